@@ -1,0 +1,34 @@
+# Entry points for a fresh machine. `make test` installs what the build needs, builds with the
+# sanitizers and runs every test; `make run` builds the converter and runs it on a bundled drawing.
+JOBS ?= $(shell nproc)
+BUILD ?= build/asan
+RELEASE ?= build/release
+
+.PHONY: deps test build run bench clean
+
+deps:
+	scripts/install-deps
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRASTOVA_SANITIZE=ON
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+$(RELEASE)/build.ninja:
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRASTOVA_TESTS=OFF
+
+run: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target rastova
+	$(RELEASE)/app/rastova /?
+
+bench: deps
+	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRASTOVA_TESTS=OFF -DRASTOVA_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
+	for b in build/bench/bench/bench_*; do $$b; done
+
+clean:
+	rm -rf build
