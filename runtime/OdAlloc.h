@@ -1,0 +1,13 @@
+#pragma once
+// The three process-wide memory hooks through which all engine memory is allocated.
+
+#include <cstddef>
+
+void* allocateMemory(std::size_t bytes);
+void* reallocateMemory(void* block, std::size_t newBytes, std::size_t oldBytes);
+void freeMemory(void* block);
+
+// Allocates through allocateMemory; throws std::bad_alloc when the hook gives null.
+void* kitAllocOrThrow(std::size_t bytes);
+// Class-level release of engine heap objects: hands the block to freeMemory.
+void kitOperatorDelete(void* block);
