@@ -1,5 +1,6 @@
 #pragma once
-// The three process-wide memory hooks through which all engine memory is allocated.
+// The three process-wide memory hooks through which all engine memory is allocated. Blocks are
+// aligned for any fundamental type (16 bytes here); array storage relies on it.
 
 #include <cstddef>
 

@@ -1,0 +1,19 @@
+#pragma once
+// 2d box: minimum x, minimum y, maximum x, maximum y; empty when a minimum exceeds its maximum.
+
+#include "geometry/OdGeFlatPoint.h"
+
+class OdGeFlatExtents {
+ public:
+  OdGeFlatExtents() : m_min(1e20, 1e20), m_max(-1e20, -1e20) {}
+  OdGeFlatExtents(const OdGeFlatPoint& minimum, const OdGeFlatPoint& maximum) : m_min(minimum), m_max(maximum) {}
+
+  const OdGeFlatPoint& minPoint() const { return m_min; }
+  const OdGeFlatPoint& maxPoint() const { return m_max; }
+  bool isNonEmpty() const { return m_min.x <= m_max.x && m_min.y <= m_max.y; }
+  OdGeFlatExtents& includePoint(const OdGeFlatPoint& p);
+
+ private:
+  OdGeFlatPoint m_min;
+  OdGeFlatPoint m_max;
+};

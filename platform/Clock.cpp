@@ -1,0 +1,47 @@
+#include "platform/Clock.h"
+
+#include <time.h>
+
+#include <chrono>
+
+namespace {
+
+// 100-nanosecond ticks between 1 January 1601 and 1 January 1970.
+constexpr std::int64_t kTicksTo1970 = 116444736000000000LL;
+
+}  // namespace
+
+std::int64_t systemTimeAsFileTime() {
+  using namespace std::chrono;
+  const auto since1970 = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+  return kTicksTo1970 + since1970 / 100;
+}
+
+std::uint32_t tickCount() {
+  using namespace std::chrono;
+  return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::int64_t performanceCounter() {
+  using namespace std::chrono;
+  return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t performanceFrequency() { return 1000000000LL; }
+
+std::int64_t utcToLocalSeconds(std::int64_t utcSeconds) {
+  const time_t t = static_cast<time_t>(utcSeconds);
+  struct tm local {};
+  if (!localtime_r(&t, &local)) return utcSeconds;
+  return utcSeconds + local.tm_gmtoff;
+}
+
+std::int64_t localToUtcSeconds(std::int64_t localSeconds) {
+  // Read the local seconds as broken-down fields and let the time zone find the instant.
+  const time_t t = static_cast<time_t>(localSeconds);
+  struct tm fields {};
+  if (!gmtime_r(&t, &fields)) return localSeconds;
+  fields.tm_isdst = -1;
+  const time_t utc = mktime(&fields);
+  return utc == static_cast<time_t>(-1) ? localSeconds : static_cast<std::int64_t>(utc);
+}

@@ -1,0 +1,107 @@
+#include "runtime/ExSystemServices.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/CodePageConv.h"
+#include "platform/PathLookup.h"
+#include "platform/PosixFile.h"
+#include "runtime/OdCodePage.h"
+#include "runtime/OdError.h"
+#include "runtime/OdFileBuf.h"
+#include "runtime/OdStreamBuf.h"
+#include "runtime/OdString.h"
+
+namespace {
+
+// A path from the engine as a native UTF-8 path; a name that only matches without regard to
+// case is found as well.
+std::string nativePath(const OdString& fileName) {
+  std::vector<char> bytes;
+  wideToUtf8(fileName.c_str(), fileName.getLength(), bytes);
+  std::string path(bytes.begin(), bytes.end());
+  while (!path.empty() && path.back() == 0) path.pop_back();
+  return resolvePathIgnoringCase(path);
+}
+
+}  // namespace
+
+ExSystemServices::ExSystemServices() : m_codePage(codePageIdOfAnsiPage(processAnsiCodePage())) {}
+
+ExSystemServices::~ExSystemServices() = default;
+
+int ExSystemServices::codePageIdOfAnsiPage(int windowsCodePage) {
+  switch (windowsCodePage) {
+    case 874: return 37;
+    case 932: return 38;
+    case 936: return 39;
+    case 949: return 40;
+    case 950: return 41;
+    case 1200: return 43;
+    case 1250: return 28;
+    case 1251: return 29;
+    case 1252: return 30;
+    case 1253: return 32;
+    case 1254: return 33;
+    case 1255: return 34;
+    case 1256: return 35;
+    case 1257: return 36;
+    default: return 0;
+  }
+}
+
+OdSmartPtr<OdStreamBuf> ExSystemServices::createFileStream(const OdString& fileName,
+                                                           OdUInt32 accessMode, OdUInt32 shareMode,
+                                                           OdUInt32 creationDisposition) {
+  if (fileName.isEmpty() || fileName.c_str()[0] == 0) throw OdError(eNoFilename);
+  const OdInt32 share = static_cast<OdInt32>(shareMode);
+  const OdInt32 creation = static_cast<OdInt32>(creationDisposition);
+  // Opening failures are raised by the streams themselves.
+  if (accessMode & kOdFileWrite) {
+    OdSmartPtr<OdWrFileBuf> stream = OdWrFileBuf::createObject();
+    stream->open(fileName, share, accessMode, creation);
+    return stream;
+  }
+  OdSmartPtr<OdRdFileBuf> stream = OdRdFileBuf::createObject();
+  stream->open(fileName, share, accessMode, creation);
+  return stream;
+}
+
+bool ExSystemServices::isFileAccessible(const OdString& fileName, OdUInt32 accessMode) {
+  if (fileName.isEmpty()) return false;
+  const std::string path = nativePath(fileName);
+  FileStatus status;
+  if (!queryFileStatus(path, status) || status.isDirectory) return false;
+  return isPathAccessible(path, (accessMode & kOdFileRead) != 0, (accessMode & kOdFileWrite) != 0);
+}
+
+OdInt64 ExSystemServices::fileCreationTime(const OdString& fileName) {
+  FileStatus status;
+  if (fileName.isEmpty() || !queryFileStatus(nativePath(fileName), status)) return -1;
+  return status.creationTime;
+}
+
+OdInt64 ExSystemServices::fileModificationTime(const OdString& fileName) {
+  FileStatus status;
+  if (fileName.isEmpty() || !queryFileStatus(nativePath(fileName), status)) return -1;
+  return status.modificationTime;
+}
+
+OdInt64 ExSystemServices::sizeOfFile(const OdString& fileName) {
+  FileStatus status;
+  // A directory search finds files only.
+  if (fileName.isEmpty() || !queryFileStatus(nativePath(fileName), status) || status.isDirectory) {
+    return -1;
+  }
+  return status.size;
+}
+
+OdString ExSystemServices::formatErrorMessage(OdResult code, va_list* args) {
+  return formatResultMessage(code, args);
+}
+
+int ExSystemServices::platformCodePage() { return m_codePage; }
+
+OdResult ExSystemServices::fixedValueA() { return eNotImplementedYet; }
+
+OdResult ExSystemServices::fixedValueB() { return eNotImplementedYet; }

@@ -1,0 +1,7 @@
+#pragma once
+// Raised by a command that the user cancelled.
+
+class OdEdCancel {
+public:
+  OdEdCancel() = default;
+};

@@ -1,0 +1,240 @@
+// Start-up and shutdown of the object run time; the registry accessors.
+
+#include "runtime/RxInit.h"
+
+#include "runtime/GroupHolder.h"
+#include "runtime/OdCodePage.h"
+#include "runtime/OdDToStr.h"
+#include "runtime/OdDbSelectionMethod.h"
+#include "runtime/OdEdCommandContext.h"
+#include "runtime/OdEdCommandStack.h"
+#include "runtime/OdEdLispEngine.h"
+#include "runtime/OdEdLispEngineReactor.h"
+#include "runtime/OdEdLispModule.h"
+#include "runtime/OdEdUserIO.h"
+#include "runtime/OdError.h"
+#include "runtime/OdFlatMemStream.h"
+#include "runtime/OdFont.h"
+#include "runtime/OdFontServices.h"
+#include "runtime/OdMemoryStream.h"
+#include "runtime/OdPsPlotStyle.h"
+#include "runtime/OdPsPlotStyleServices.h"
+#include "runtime/OdPsPlotStyleTable.h"
+#include "runtime/OdRxClassImpl.h"
+#include "runtime/OdRxDLinkerReactor.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/OdRxDynamicLinker.h"
+#include "runtime/OdRxOverrule.h"
+#include "runtime/OdRxProtocolReactorManagerFactory.h"
+#include "runtime/OdRxRasterServices.h"
+#include "runtime/OdRxSystemServices.h"
+#include "runtime/OdRxThreadPoolService.h"
+#include "runtime/OdSelectionSet.h"
+#include "runtime/OdSelectionSetIterator.h"
+#include "runtime/OdStreamBuf.h"
+#include "runtime/OdString.h"
+#include "runtime/ThreadsCounter.h"
+#include "runtime/RxGraphicsClasses.h"
+#include "gi/OdGiDrawableOverrule.h"
+#include "gi/OdGiSelfGdiDrawable.h"
+#include "gs/OdGsCache.h"
+#include "gs/OdGsLight.h"
+#include "gs/OdGsModel.h"
+#include "gs/OdGsModule.h"
+
+namespace {
+
+// One reference; also the started marker and the nesting count.
+OdRxDynamicLinker* g_linker = nullptr;
+
+const OdChar* const kClassDictionaryKey = OD_T("ClassDictionary");
+const OdChar* const kServiceDictionaryKey = OD_T("ServiceDictionary");
+const OdChar* const kCommandsKey = OD_T("ODRX_REGISTERED_COMMANDS");
+const OdChar* const kProtocolReactorManagerKey = OD_T("ProtocolReactorManager");
+
+OdRxDynamicLinker* requireLinker() {
+  if (!g_linker) throw OdError(eNotInitializedYet);
+  return g_linker;
+}
+
+OdRxDictionaryPtr registryEntryAsDictionary(const OdChar* key) {
+  OdRxObjectPtr entry = requireLinker()->rootDictionary()->itemByKey(OdString(key));
+  return OdRxDictionaryPtr::cast(entry);
+}
+
+using ClassRoutine = void (*)();
+
+void runAll(const ClassRoutine* routines, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) routines[i]();
+}
+
+// Walks the class dictionary in index order and frees every overrule node.
+void clearAllOverrules() {
+  OdRxDictionaryPtr classes = classDictionary();
+  if (!classes) return;
+  for (OdRxDictionaryIteratorPtr it = classes->createIterator(kRxIterByIndex); !it->isDone();
+       it->advance()) {
+    OdRxClassPtr c = OdRxClassPtr::cast(it->currentObject());
+    if (OdRxBaseClassImpl* withLists = rxClassWithOverrules(c.heldObject()))
+      withLists->clearOverrules();
+  }
+}
+
+
+const ClassRoutine kEditorInit[] = {
+    OdEdCommandContext::rxInit, OdEdCommand::rxInit, OdEdCommandStackReactor::rxInit,
+    GroupHolder::rxInit,        OdEdCommandStack::rxInit, OdEdUserIO::rxInit};
+const ClassRoutine kEditorUninit[] = {
+    OdEdCommandContext::rxUninit, OdEdCommand::rxUninit, OdEdCommandStackReactor::rxUninit,
+    GroupHolder::rxUninit,        OdEdCommandStack::rxUninit, OdEdUserIO::rxUninit};
+
+const ClassRoutine kStreamsAndModelsInit[] = {OdGsModel::rxInit,          OdGsCache::rxInit,
+                                              OdGiSelfGdiDrawable::rxInit, OdStreamBuf::rxInit,
+                                              OdMemoryStream::rxInit,      OdFlatMemStream::rxInit};
+const ClassRoutine kStreamsAndModelsUninit[] = {
+    OdGsCache::rxUninit,   OdGsModel::rxUninit,      OdGiSelfGdiDrawable::rxUninit,
+    OdStreamBuf::rxUninit, OdMemoryStream::rxUninit, OdFlatMemStream::rxUninit};
+
+const ClassRoutine kPlotAndLispInit[] = {
+    OdGsLight::rxInit,          OdGsModule::rxInit,          OdPsPlotStyleServices::rxInit,
+    OdPsPlotStyleTable::rxInit, OdPsPlotStyle::rxInit,       OdEdLispEngineReactor::rxInit,
+    OdEdLispEngine::rxInit,     OdEdLispModule::rxInit};
+const ClassRoutine kPlotAndLispUninit[] = {
+    OdGsLight::rxUninit,          OdGsModule::rxUninit,    OdPsPlotStyleServices::rxUninit,
+    OdPsPlotStyleTable::rxUninit, OdPsPlotStyle::rxUninit, OdEdLispEngineReactor::rxUninit,
+    OdEdLispEngine::rxUninit,     OdEdLispModule::rxUninit};
+
+const ClassRoutine kProtocolReactorInit[] = {
+    OdRxProtocolReactor::rxInit,         OdRxProtocolReactorIterator::rxInit,
+    OdRxProtocolReactorList::rxInit,     OdRxProtocolReactorListIterator::rxInit,
+    OdRxProtocolReactorManager::rxInit, OdRxProtocolReactorManagerFactory::rxInit};
+const ClassRoutine kProtocolReactorUninit[] = {
+    OdRxProtocolReactor::rxUninit,         OdRxProtocolReactorIterator::rxUninit,
+    OdRxProtocolReactorList::rxUninit,     OdRxProtocolReactorListIterator::rxUninit,
+    OdRxProtocolReactorManager::rxUninit, OdRxProtocolReactorManagerFactory::rxUninit};
+
+const ClassRoutine kServicesInit[] = {OdRxRasterServices::rxInit,    OdRxOverrule::rxInit,
+                                      OdGiDrawableOverrule::rxInit,  OdRxThreadPoolService::rxInit,
+                                      OdSelectionSetIterator::rxInit, OdSelectionSet::rxInit,
+                                      OdFontServices::rxInit};
+const ClassRoutine kServicesUninit[] = {OdFontServices::rxUninit,       OdSelectionSet::rxUninit,
+                                        OdSelectionSetIterator::rxUninit,
+                                        OdGiDrawableOverrule::rxUninit, OdRxOverrule::rxUninit,
+                                        OdRxThreadPoolService::rxUninit,
+                                        OdRxRasterServices::rxUninit};
+
+template <std::size_t N>
+void runAll(const ClassRoutine (&routines)[N]) {
+  runAll(routines, N);
+}
+
+}  // namespace
+
+OdString fontServicesServiceName;
+
+bool startObjectRuntime(OdRxSystemServices* services) {
+  if (g_linker) {
+    g_linker->addReference();
+    return false;
+  }
+  if (!services) throw OdError(eInvalidInput);
+  buildCodePageTable();
+  if (!checkPowersOfFiveTable()) throw OdError(eNotInitializedYet);
+  rxSetClassDictionaryPointer(nullptr);
+  fontServicesServiceName = OD_T("OdDbFontServices");
+
+  OdRxClass::rxInit();
+  OdRxIterator::rxInit();
+  OdRxDictionaryIterator::rxInit();
+  OdRxDictionary::rxInit();
+  OdRxModule::rxInit();
+  OdRxDLinkerReactor::rxInit();
+  OdRxDynamicLinker::rxInit();
+
+  g_linker = createDynamicLinker(services).surrender();
+  OdRxDictionary* root = g_linker->rootDictionary();
+  root->storeByKey(OdString(kClassDictionaryKey), newRegistryDictionary());
+  root->storeByKey(OdString(kServiceDictionaryKey), newRegistryDictionary());
+  rxSetClassDictionaryPointer(classDictionary().heldObject());
+
+  runAll(kEditorInit);
+  OdRxClass* stackClass = OdEdCommandStack::desc();
+  if (!stackClass) throw OdError(eNotInitializedYet);
+  // OdError_NotThatKindOfClass when the class makes something else.
+  OdEdCommandStackPtr stack(stackClass->createInstance());
+  root->storeByKey(OdString(kCommandsKey), stack);
+
+  initGraphicsInterfaceClasses();
+  runAll(kStreamsAndModelsInit);
+  OdFont::rxInit();
+  initTextureAndStyleClasses();
+  runAll(kPlotAndLispInit);
+  runAll(kProtocolReactorInit);
+  serviceDictionary()->storeByKey(OdString(kProtocolReactorManagerKey),
+                                  newProtocolReactorManagerFactory());
+  runAll(kServicesInit);
+  return true;
+}
+
+void stopObjectRuntime() {
+  OdRxDynamicLinker* linker = requireLinker();
+  if (linker->referenceCount() != 1) {
+    linker->releaseReference();
+    return;
+  }
+  clearAllOverrules();
+  if (!linker->unloadUnreferenced()) {
+    OdString message(OD_T("Can't unload locked modules\n"));
+    message += lockedModulesText();
+    throw OdError::fromMessage(message);
+  }
+  runAll(kServicesUninit);
+  serviceDictionary()->removeByKey(OdString(kProtocolReactorManagerKey));
+  runAll(kProtocolReactorUninit);
+  linker->rootDictionary()->removeByKey(OdString(kCommandsKey));
+  runAll(kEditorUninit);
+  uninitGraphicsInterfaceClasses();
+  runAll(kStreamsAndModelsUninit);
+  OdFont::rxUninit();
+  uninitTextureAndStyleClasses();
+  runAll(kPlotAndLispUninit);
+
+  rxSetClassDictionaryPointer(nullptr);
+  linker->rootDictionary()->removeByKey(OdString(kServiceDictionaryKey));
+  linker->rootDictionary()->removeByKey(OdString(kClassDictionaryKey));
+  g_linker = nullptr;
+  linker->releaseReference();
+
+  OdRxModule::rxUninit();
+  OdRxDLinkerReactor::rxUninit();
+  OdRxDynamicLinker::rxUninit();
+  OdRxDictionary::rxUninit();
+  OdRxDictionaryIterator::rxUninit();
+  OdRxIterator::rxUninit();
+  OdRxClass::rxUninit();
+
+  fontServicesServiceName.clearText();
+  freeCodePageTable();
+  freeThreadAttributeMap();
+}
+
+OdRxDynamicLinker* dynamicLinker() { return requireLinker(); }
+OdRxDictionary* systemRegistry() { return requireLinker()->rootDictionary(); }
+OdRxSystemServices* systemServices() { return requireLinker()->services(); }
+
+OdRxDictionaryPtr classDictionary() { return registryEntryAsDictionary(kClassDictionaryKey); }
+OdRxDictionaryPtr serviceDictionary() { return registryEntryAsDictionary(kServiceDictionaryKey); }
+
+OdRxDictionaryPtr makeDictionaryObject() {
+  OdRxClass* c = OdRxDictionary::desc();
+  if (!c) throw OdError(eNotInitializedYet);
+  return OdRxDictionaryPtr(c->createInstance());
+}
+
+OdRxObjectPtr createObjectByClassName(const OdString& className) {
+  OdRxDictionaryPtr classes = classDictionary();
+  if (!classes) return OdRxObjectPtr();
+  OdRxClassPtr c = OdRxClassPtr::cast(classes->itemByKey(className));
+  if (!c) return OdRxObjectPtr();
+  return c->createInstance();
+}

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <unistd.h>
+
+#include "platform/PosixFile.h"
+
+namespace {
+
+TEST(FileStatus, FilesFoldersAndMissingPaths) {
+  char name[] = "/tmp/rastova_status_XXXXXX";
+  const int fd = ::mkstemp(name);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "12345", 5), 5);
+  ::close(fd);
+  const std::string path = name;
+
+  FileStatus st;
+  ASSERT_TRUE(queryFileStatus(path, st));
+  EXPECT_TRUE(st.isRegularFile);
+  EXPECT_FALSE(st.isDirectory);
+  EXPECT_EQ(st.size, 5);
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  EXPECT_LE(std::llabs(st.modificationTime - now), 120);
+  EXPECT_LE(std::llabs(st.creationTime - now), 120);
+
+  FileStatus dir;
+  ASSERT_TRUE(queryFileStatus("/tmp", dir));
+  EXPECT_TRUE(dir.isDirectory);
+  EXPECT_FALSE(dir.isRegularFile);
+
+  EXPECT_TRUE(isPathAccessible(path, false, false));
+  EXPECT_TRUE(isPathAccessible(path, true, false));
+  std::remove(path.c_str());
+  FileStatus gone;
+  EXPECT_FALSE(queryFileStatus(path, gone));
+  EXPECT_FALSE(isPathAccessible(path, false, false));
+  EXPECT_FALSE(isPathAccessible(path, true, true));
+}
+
+TEST(PosixFile, CreationDispositions) {
+  char dirName[] = "/tmp/rastova_creation_XXXXXX";
+  ASSERT_NE(::mkdtemp(dirName), nullptr);
+  const std::string path = std::string(dirName) + "/f";
+  struct Step {
+    int creation;
+    int expectedErrno;  // 0 for success
+    std::int64_t sizeAfter;
+  };
+  // In order, on one path: each step sees what the earlier ones left.
+  const Step steps[] = {
+      {3, ENOENT, -1},  // open existing: missing
+      {5, ENOENT, -1},  // truncate existing: missing
+      {1, 0, 0},        // create new
+      {1, EEXIST, 0},   // create new: exists
+      {4, 0, 3},        // open always keeps the bytes written below
+      {5, 0, 0},        // truncate existing empties it
+      {2, 0, 0},        // create always
+      {0, EINVAL, 0},
+      {6, EINVAL, 0},
+  };
+  for (const Step& s : steps) {
+    if (s.creation == 4) {
+      PosixFile w;
+      ASSERT_EQ(w.open(path, false, true, 3), 0);
+      ASSERT_TRUE(w.write("abc", 3));
+    }
+    PosixFile f;
+    EXPECT_EQ(f.open(path, true, true, s.creation), s.expectedErrno) << s.creation;
+    EXPECT_EQ(f.isOpen(), s.expectedErrno == 0);
+    if (f.isOpen()) {
+      EXPECT_EQ(f.size(), s.sizeAfter) << s.creation;
+    }
+  }
+  std::remove(path.c_str());
+  ::rmdir(dirName);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// Dictionaries in both key orders, with erased items and iterators.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/OdError.h"
+#include "runtime/OdRxDictionaryImpl.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdString.h"
+
+namespace {
+
+class DictValue : public OdRxObject {};
+
+OdRxObjectPtr newValue() { return OdRxObjectImpl<DictValue, OdRxObject>::createObject(); }
+
+OdRxDictionaryPtr makeDictionary(OdRxDictionaryImpl::KeyOrder order) {
+  return OdRxObjectImpl<OdRxDictionaryImpl, OdRxDictionary>::createObject(
+      order, OdRxDictionaryImpl::kAlwaysLocked);
+}
+
+std::string narrow(const OdString& s) {
+  std::string out;
+  for (int i = 0; i < s.characterCount(); ++i) out += static_cast<char>(s.codeUnitAt(i));
+  return out;
+}
+
+OdString key(const char* text) { return OdString(text); }
+
+std::vector<std::string> walk(const OdRxDictionary* d, int kind) {
+  std::vector<std::string> keys;
+  OdRxDictionaryIteratorPtr it = d->createIterator(kind);
+  for (; !it->isDone(); it->advance()) keys.push_back(narrow(it->currentKey()));
+  return keys;
+}
+
+struct OrderCase {
+  OdRxDictionaryImpl::KeyOrder order;
+  bool caseSensitive;
+  std::vector<std::string> keyOrder;  // after storing "beta", "Alpha", "alpha", "Gamma"
+  OdUInt32 entries;
+};
+
+class DictionaryOrderTest : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(DictionaryOrderTest, StoresLooksUpAndOrdersKeys) {
+  const OrderCase& c = GetParam();
+  OdRxDictionaryPtr d = makeDictionary(c.order);
+  EXPECT_EQ(d->isCaseSensitive(), c.caseSensitive);
+  OdRxObjectPtr first = newValue();
+  OdRxObjectPtr second = newValue();
+  d->storeByKey(key("beta"), newValue());
+  d->storeByKey(key("Alpha"), first);
+  OdRxObjectPtr previous = d->storeByKey(key("alpha"), second);
+  d->storeByKey(key("Gamma"), newValue());
+  EXPECT_EQ(d->entryCount(), c.entries);
+  EXPECT_EQ(walk(d, kRxIterByKey), c.keyOrder);
+  if (c.caseSensitive) {
+    EXPECT_TRUE(previous.isNull());
+    EXPECT_EQ(d->itemByKey(key("Alpha")), first);
+  } else {
+    // One entry: the value replaced, the key kept as first stored.
+    EXPECT_EQ(previous, first);
+    EXPECT_EQ(d->itemByKey(key("ALPHA")), second);
+    EXPECT_EQ(narrow(d->keyAtIndex(d->indexOfKey(key("alpha")))), "Alpha");
+  }
+  EXPECT_EQ(d->indexOfKey(key("delta")), -1);
+  EXPECT_TRUE(d->itemByKey(key("delta")).isNull());
+  EXPECT_FALSE(d->hasKey(key("delta")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, DictionaryOrderTest,
+    ::testing::Values(
+        OrderCase{OdRxDictionaryImpl::kCaseSensitive, true, {"Alpha", "Gamma", "alpha", "beta"}, 4},
+        OrderCase{OdRxDictionaryImpl::kCaseInsensitive, false, {"Alpha", "beta", "Gamma"}, 3}));
+
+class DictionaryTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    d = makeDictionary(OdRxDictionaryImpl::kCaseSensitive);
+    for (const char* k : {"c", "a", "b"}) d->storeByKey(key(k), newValue());
+  }
+  OdRxDictionaryPtr d;
+};
+
+TEST_F(DictionaryTest, ErasedItemsKeepTheirPlaceAndAreReused) {
+  OdRxObjectPtr removed = d->removeAtIndex(0);
+  EXPECT_FALSE(removed.isNull());
+  EXPECT_EQ(d->entryCount(), 2u);
+  EXPECT_FALSE(d->hasIndex(0));
+  EXPECT_EQ(narrow(d->keyAtIndex(0)), "c");
+  EXPECT_TRUE(d->itemAtIndex(0).isNull());
+  EXPECT_TRUE(d->removeAtIndex(0).isNull());
+  OdUInt32 index = 99;
+  d->storeByKey(key("d"), newValue(), &index);
+  EXPECT_EQ(index, 0u);
+  EXPECT_EQ(narrow(d->keyAtIndex(0)), "d");
+  EXPECT_EQ(d->entryCount(), 3u);
+}
+
+TEST_F(DictionaryTest, RemovingTheLastItemShrinksTheArray) {
+  d->removeByKey(key("a"));  // index 1: erased
+  d->removeByKey(key("b"));  // index 2, the last: the array shrinks
+  EXPECT_EQ(d->entryCount(), 1u);
+  EXPECT_THROW(d->keyAtIndex(2), OdError_InvalidIndex);
+  EXPECT_EQ(narrow(d->keyAtIndex(1)), "a");
+  OdUInt32 index = 99;
+  d->storeByKey(key("e"), newValue(), &index);
+  EXPECT_EQ(index, 1u);  // the erased item is reused before the array grows
+}
+
+TEST_F(DictionaryTest, IteratorsInAllKinds) {
+  EXPECT_EQ(walk(d, kRxIterByKey), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(walk(d, kRxIterByIndex), (std::vector<std::string>{"c", "a", "b"}));
+  d->removeByKey(key("a"));
+  EXPECT_EQ(walk(d, kRxIterByIndexBackward), (std::vector<std::string>{"b", "c"}));
+  EXPECT_TRUE(d->createIterator(3).isNull());
+  OdRxDictionaryIteratorPtr it = d->createIterator(kRxIterByKey);
+  EXPECT_EQ(it->currentIndex(), 2u);  // "b" is item 2
+  while (it->advance()) {
+  }
+  EXPECT_TRUE(it->isDone());
+  EXPECT_THROW(it->currentObject(), OdError_InvalidIndex);
+  EXPECT_THROW(it->currentKey(), OdError_InvalidIndex);
+}
+
+TEST_F(DictionaryTest, IteratorOverErasedItemsIsDoneAtOnce) {
+  // Items 0 and 1 are erased; the last one leaves the array.
+  d->removeByKey(key("c"));
+  d->removeByKey(key("a"));
+  d->removeByKey(key("b"));
+  EXPECT_EQ(d->entryCount(), 0u);
+  for (int kind : {kRxIterByKey, kRxIterByIndex, kRxIterByIndexBackward})
+    EXPECT_TRUE(d->createIterator(kind)->isDone()) << kind;
+}
+
+TEST_F(DictionaryTest, RenameMovesTheLookup) {
+  EXPECT_TRUE(d->renameAtIndex(0, key("z")));
+  EXPECT_TRUE(d->hasKey(key("z")));
+  EXPECT_FALSE(d->hasKey(key("c")));
+  EXPECT_EQ(d->indexOfKey(key("z")), 0);
+  EXPECT_EQ(walk(d, kRxIterByKey), (std::vector<std::string>{"a", "b", "z"}));
+  EXPECT_FALSE(d->renameAtIndex(7, key("y")));
+}
+
+TEST_F(DictionaryTest, RefusesChangesThatWouldCorruptIt) {
+  // Renaming onto another entry's key would leave two entries under one key.
+  EXPECT_FALSE(d->renameAtIndex(0, key("a")));
+  EXPECT_EQ(narrow(d->keyAtIndex(0)), "c");
+  EXPECT_TRUE(d->renameAtIndex(0, key("c")));  // its own key is fine
+  // Storing into an erased item would make a live item that no key finds.
+  d->removeByKey(key("c"));
+  try {
+    d->storeAtIndex(0, newValue());
+    ADD_FAILURE() << "store into an erased item";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eKeyNotFound);
+  }
+  EXPECT_FALSE(d->hasIndex(0));
+  EXPECT_EQ(d->entryCount(), 2u);
+}
+
+TEST_F(DictionaryTest, StoreAtIndexReplacesAndChecksTheIndex) {
+  OdRxObjectPtr replacement = newValue();
+  OdRxObjectPtr old = d->itemAtIndex(1);
+  EXPECT_EQ(d->storeAtIndex(1, replacement), old);
+  EXPECT_EQ(d->itemByKey(key("a")), replacement);
+  EXPECT_THROW(d->storeAtIndex(3, replacement), OdError);
+}
+
+TEST_F(DictionaryTest, ValuesAreHeldByReference) {
+  OdRxObjectPtr value = newValue();
+  d->storeByKey(key("held"), value);
+  EXPECT_EQ(value->referenceCount(), 2);
+  d->removeByKey(key("held"));
+  EXPECT_EQ(value->referenceCount(), 1);
+}
+
+}  // namespace
