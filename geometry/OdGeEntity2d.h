@@ -7,6 +7,7 @@
 #include "runtime/OdTypes.h"
 
 class OdGeEntity2dImpl;
+class OdGeLinearEnt2d;
 
 class OdGeEntity2d {
  public:
@@ -20,6 +21,7 @@ class OdGeEntity2d {
   OdGeEntity2d& transformBy(const OdGeFlatMatrix& m);
   OdGeEntity2d& moveBy(const OdGeFlatVector& v);
   OdGeEntity2d& rotateAbout(double angle, const OdGeFlatPoint& basePoint = geFlatOriginPoint);
+  OdGeEntity2d& reflectIn(const OdGeLinearEnt2d& line);
   OdGeEntity2d& scaleAbout(double factor, const OdGeFlatPoint& basePoint = geFlatOriginPoint);
   bool isOn(const OdGeFlatPoint& point, const OdGeTolerance& tol = geDefaultTolerance) const;
   OdGeEntity2d& operator=(const OdGeEntity2d& other);

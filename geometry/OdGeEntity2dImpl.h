@@ -4,6 +4,8 @@
 #include "geometry/OdGeEntityKind.h"
 #include "geometry/OdGeFlatMatrix.h"
 
+class OdGeLinearEnt2d;
+
 class OdGeEntity2dImpl {
  public:
   virtual ~OdGeEntity2dImpl() = default;
@@ -15,6 +17,7 @@ class OdGeEntity2dImpl {
   virtual OdGeEntity2dImpl& transformBy(const OdGeFlatMatrix& m);
   virtual OdGeEntity2dImpl& moveBy(const OdGeFlatVector& v);
   virtual OdGeEntity2dImpl& rotateAbout(double angle, const OdGeFlatPoint& basePoint = geFlatOriginPoint);
+  virtual OdGeEntity2dImpl& reflectIn(const OdGeLinearEnt2d& line);
   virtual OdGeEntity2dImpl& scaleAbout(double factor, const OdGeFlatPoint& basePoint = geFlatOriginPoint);
   virtual bool isOn(const OdGeFlatPoint& point, const OdGeTolerance& tol = geDefaultTolerance) const;
 

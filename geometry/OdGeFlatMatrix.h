@@ -3,6 +3,8 @@
 
 #include "geometry/OdGeFlatPoint.h"
 
+class OdGeLinearEnt2d;
+
 class OdGeFlatMatrix {
  public:
   double entry[3][3];
@@ -14,6 +16,8 @@ class OdGeFlatMatrix {
   OdGeFlatMatrix& setToRotationAbout(double angle, const OdGeFlatPoint& centre = geFlatOriginPoint);
   static OdGeFlatMatrix rotationAbout(double angle, const OdGeFlatPoint& centre = geFlatOriginPoint);
   static OdGeFlatMatrix makeScaling(double factor, const OdGeFlatPoint& centre = geFlatOriginPoint);
+  // Mirror matrix about the line (its direction as the line gives it, not made unit).
+  static OdGeFlatMatrix makeReflectionInLine(const OdGeLinearEnt2d& line);
   OdGeFlatMatrix& setFromAxesAndOrigin(const OdGeFlatPoint& origin, const OdGeFlatVector& xAxis,
                                        const OdGeFlatVector& yAxis);
   const OdGeFlatPoint& getAxesAndOrigin(OdGeFlatPoint& origin, OdGeFlatVector& xAxis, OdGeFlatVector& yAxis) const;

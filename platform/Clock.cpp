@@ -28,20 +28,3 @@ std::int64_t performanceCounter() {
 }
 
 std::int64_t performanceFrequency() { return 1000000000LL; }
-
-std::int64_t utcToLocalSeconds(std::int64_t utcSeconds) {
-  const time_t t = static_cast<time_t>(utcSeconds);
-  struct tm local {};
-  if (!localtime_r(&t, &local)) return utcSeconds;
-  return utcSeconds + local.tm_gmtoff;
-}
-
-std::int64_t localToUtcSeconds(std::int64_t localSeconds) {
-  // Read the local seconds as broken-down fields and let the time zone find the instant.
-  const time_t t = static_cast<time_t>(localSeconds);
-  struct tm fields {};
-  if (!gmtime_r(&t, &fields)) return localSeconds;
-  fields.tm_isdst = -1;
-  const time_t utc = mktime(&fields);
-  return utc == static_cast<time_t>(-1) ? localSeconds : static_cast<std::int64_t>(utc);
-}

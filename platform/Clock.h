@@ -1,6 +1,6 @@
 #pragma once
-// The clocks the engine reads: wall time, milliseconds since start, a performance counter, and the
-// conversion of wall time between UTC and local time.
+// The clocks the engine reads: wall time, milliseconds since start, a performance counter.
+// Local/UTC conversion is in platform/TimeConv.h.
 
 #include <cstdint>
 
@@ -13,9 +13,3 @@ std::uint32_t tickCount();
 // Stand in for QueryPerformanceCounter and QueryPerformanceFrequency, over steady_clock.
 std::int64_t performanceCounter();
 std::int64_t performanceFrequency();
-
-// Seconds since 1970 UTC to the same instant's local wall-clock seconds and back, with the time zone's
-// offset at that instant (daylight saving included). Local times that occur twice or never, at a change
-// of the offset, are settled as mktime settles them.
-std::int64_t utcToLocalSeconds(std::int64_t utcSeconds);
-std::int64_t localToUtcSeconds(std::int64_t localSeconds);

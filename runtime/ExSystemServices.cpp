@@ -1,30 +1,14 @@
 #include "runtime/ExSystemServices.h"
 
 #include <string>
-#include <vector>
 
 #include "platform/CodePageConv.h"
-#include "platform/PathLookup.h"
 #include "platform/PosixFile.h"
 #include "runtime/OdCodePage.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFileBuf.h"
 #include "runtime/OdStreamBuf.h"
 #include "runtime/OdString.h"
-
-namespace {
-
-// A path from the engine as a native UTF-8 path; a name that only matches without regard to
-// case is found as well.
-std::string nativePath(const OdString& fileName) {
-  std::vector<char> bytes;
-  wideToUtf8(fileName.c_str(), fileName.getLength(), bytes);
-  std::string path(bytes.begin(), bytes.end());
-  while (!path.empty() && path.back() == 0) path.pop_back();
-  return resolvePathIgnoringCase(path);
-}
-
-}  // namespace
 
 ExSystemServices::ExSystemServices() : m_codePage(codePageIdOfAnsiPage(processAnsiCodePage())) {}
 
@@ -57,7 +41,7 @@ OdSmartPtr<OdStreamBuf> ExSystemServices::createFileStream(const OdString& fileN
   const OdInt32 share = static_cast<OdInt32>(shareMode);
   const OdInt32 creation = static_cast<OdInt32>(creationDisposition);
   // Opening failures are raised by the streams themselves.
-  if (accessMode & kOdFileWrite) {
+  if (accessMode & kOdGenericWrite) {
     OdSmartPtr<OdWrFileBuf> stream = OdWrFileBuf::createObject();
     stream->open(fileName, share, accessMode, creation);
     return stream;
@@ -69,28 +53,28 @@ OdSmartPtr<OdStreamBuf> ExSystemServices::createFileStream(const OdString& fileN
 
 bool ExSystemServices::isFileAccessible(const OdString& fileName, OdUInt32 accessMode) {
   if (fileName.isEmpty()) return false;
-  const std::string path = nativePath(fileName);
+  const std::string path = odNativeFilePath(fileName);
   FileStatus status;
   if (!queryFileStatus(path, status) || status.isDirectory) return false;
-  return isPathAccessible(path, (accessMode & kOdFileRead) != 0, (accessMode & kOdFileWrite) != 0);
+  return isPathAccessible(path, (accessMode & kOdGenericRead) != 0, (accessMode & kOdGenericWrite) != 0);
 }
 
 OdInt64 ExSystemServices::fileCreationTime(const OdString& fileName) {
   FileStatus status;
-  if (fileName.isEmpty() || !queryFileStatus(nativePath(fileName), status)) return -1;
+  if (fileName.isEmpty() || !queryFileStatus(odNativeFilePath(fileName), status)) return -1;
   return status.creationTime;
 }
 
 OdInt64 ExSystemServices::fileModificationTime(const OdString& fileName) {
   FileStatus status;
-  if (fileName.isEmpty() || !queryFileStatus(nativePath(fileName), status)) return -1;
+  if (fileName.isEmpty() || !queryFileStatus(odNativeFilePath(fileName), status)) return -1;
   return status.modificationTime;
 }
 
 OdInt64 ExSystemServices::sizeOfFile(const OdString& fileName) {
   FileStatus status;
   // A directory search finds files only.
-  if (fileName.isEmpty() || !queryFileStatus(nativePath(fileName), status) || status.isDirectory) {
+  if (fileName.isEmpty() || !queryFileStatus(odNativeFilePath(fileName), status) || status.isDirectory) {
     return -1;
   }
   return status.size;

@@ -2,6 +2,8 @@
 
 #include "runtime/OdEdCommandStack.h"
 
+#include <mutex>
+
 #include "runtime/GroupHolder.h"
 #include "runtime/OdEdCancel.h"
 #include "runtime/OdEdCommandContext.h"
@@ -92,17 +94,6 @@ public:
 
 using GroupHolderImplPtr = OdSmartPtr<GroupHolderImpl>;
 
-class StackLockScope {
-public:
-  explicit StackLockScope(OdMutex& mutex) : m_mutex(mutex) { m_mutex.lock(); }
-  ~StackLockScope() { m_mutex.unlock(); }
-  StackLockScope(const StackLockScope&) = delete;
-  StackLockScope& operator=(const StackLockScope&) = delete;
-
-private:
-  OdMutex& m_mutex;
-};
-
 // Walks the groups from the most recently used; the current object is the global-name dictionary.
 class CmdGroupIterator : public OdRxIterator {
 public:
@@ -166,12 +157,12 @@ public:
   OdEdCommandStackImpl() : m_groups(newGroupDictionary()) {}
 
   void attachReactor(OdEdCommandStackReactor* reactor) override {
-    StackLockScope lock(m_mutex);
+    std::lock_guard<OdMutex> lock(m_mutex);
     if (reactor && !isAttached(reactor)) m_reactors.append(OdEdCommandStackReactorPtr(reactor));
   }
 
   void detachReactor(OdEdCommandStackReactor* reactor) override {
-    StackLockScope lock(m_mutex);
+    std::lock_guard<OdMutex> lock(m_mutex);
     for (OdUInt32 i = 0; i < m_reactors.lengthOf(); ++i) {
       if (m_reactors[i].heldObject() == reactor) {
         m_reactors.removeAt(i);
@@ -181,7 +172,7 @@ public:
   }
 
   OdArray<OdEdCommandStackReactorPtr> reactorList() const override {
-    StackLockScope lock(m_mutex);
+    std::lock_guard<OdMutex> lock(m_mutex);
     return m_reactors;
   }
 
@@ -195,7 +186,7 @@ public:
 
   void addCommandObject(OdEdCommand* command) override {
     if (!command) throw OdError(eInvalidInput);
-    StackLockScope lock(m_mutex);
+    std::lock_guard<OdMutex> lock(m_mutex);
     const OdString groupName = command->commandGroupName();
     GroupHolderImplPtr group = findGroup(groupName);
     if (!group) {
@@ -218,26 +209,26 @@ public:
   }
 
   OdRxIteratorPtr groupCommandIterator(const OdString& groupName) override {
-    StackLockScope lock(m_mutex);
+    std::lock_guard<OdMutex> lock(m_mutex);
     GroupHolderImplPtr group = findGroup(groupName);
     if (!group) throw OdError(eInvalidKey);
     return OdRxIteratorPtr(group->m_global->createIterator(kRxIterByIndex));
   }
 
   OdRxIteratorPtr allCommandsIterator() override {
-    StackLockScope lock(m_mutex);
+    std::lock_guard<OdMutex> lock(m_mutex);
     return OdRxObjectImpl<CmdRxIterator, OdRxIterator>::createObject(
         m_groups->createIterator(kRxIterByIndex));
   }
 
   OdRxIteratorPtr groupIterator() override {
-    StackLockScope lock(m_mutex);
+    std::lock_guard<OdMutex> lock(m_mutex);
     return OdRxObjectImpl<CmdGroupIterator, OdRxIterator>::createObject(m_head);
   }
 
   OdEdCommandPtr findCommand(const OdString& name, int lookupBits,
                              const OdString& groupName) override {
-    StackLockScope lock(m_mutex);
+    std::lock_guard<OdMutex> lock(m_mutex);
     if (!groupName.isEmpty()) {
       GroupHolderImplPtr group = findGroup(groupName);
       return group ? findInGroup(group.heldObject(), name, lookupBits) : OdEdCommandPtr();
@@ -295,7 +286,7 @@ public:
   }
 
   void removeCommandByName(const OdString& groupName, const OdString& globalName) override {
-    StackLockScope lock(m_mutex);
+    std::lock_guard<OdMutex> lock(m_mutex);
     GroupHolderImplPtr group = findGroup(groupName);
     if (!group) throw OdError(eInvalidInput);
     OdEdCommandPtr command = OdEdCommandPtr::cast(group->m_global->itemByKey(globalName));
@@ -309,7 +300,7 @@ public:
   }
 
   void removeGroup(const OdString& groupName) override {
-    StackLockScope lock(m_mutex);
+    std::lock_guard<OdMutex> lock(m_mutex);
     GroupHolderImplPtr group = findGroup(groupName);
     if (!group) return;
     if (!m_reactors.isEmpty()) {
@@ -324,7 +315,7 @@ public:
   }
 
   OdResult moveGroupToTop(const OdString& groupName) override {
-    StackLockScope lock(m_mutex);
+    std::lock_guard<OdMutex> lock(m_mutex);
     GroupHolderImplPtr group = findGroup(groupName);
     if (!group) return eKeyNotFound;
     unlink(group.heldObject());
@@ -391,7 +382,7 @@ private:
   }
   template <class F>
   void notifyLocked(F call) {
-    StackLockScope lock(m_mutex);
+    std::lock_guard<OdMutex> lock(m_mutex);
     notify(call);
   }
 

@@ -15,10 +15,6 @@
 // streams open for an engine path.
 std::string odNativeFilePath(const OdString& path);
 
-// Access bits as the engine passes them.
-inline constexpr OdUInt32 kOdGenericRead = 0x80000000u;
-inline constexpr OdUInt32 kOdGenericWrite = 0x40000000u;
-
 class OdBaseFileBuf : public OdRxObjectImpl<OdStreamBuf> {
 public:
   // The file name given at open.

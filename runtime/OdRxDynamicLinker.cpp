@@ -7,6 +7,7 @@
 
 #include "platform/CaseMap.h"
 #include "platform/RecursiveLock.h"
+#include "runtime/OdCriticalSectionGuard.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDLinkerReactor.h"
 #include "runtime/OdRxDictionary.h"
@@ -39,36 +40,25 @@ struct LessNoCase {
   }
 };
 
-class LinkerLockScope {
-public:
-  explicit LinkerLockScope(RecursiveLock& lock) : m_lock(lock) { m_lock.enter(); }
-  ~LinkerLockScope() { m_lock.leave(); }
-  LinkerLockScope(const LinkerLockScope&) = delete;
-  LinkerLockScope& operator=(const LinkerLockScope&) = delete;
-
-private:
-  RecursiveLock& m_lock;
-};
-
 class OdRxDynamicLinkerImpl : public OdRxDynamicLinker {
 public:
   explicit OdRxDynamicLinkerImpl(OdRxSystemServices* services)
       : m_root(newRegistryDictionary()), m_services(services) {}
 
   void addReactor(OdRxDLinkerReactor* reactor) override {
-    LinkerLockScope lock(m_lock);
+    OdCriticalSectionGuard lock(&m_lock);
     if (!reactor || indexOfReactor(reactor) >= 0) return;
     m_reactors.push_back(OdRxDLinkerReactorPtr(reactor));
   }
 
   void removeReactor(OdRxDLinkerReactor* reactor) override {
-    LinkerLockScope lock(m_lock);
+    OdCriticalSectionGuard lock(&m_lock);
     const int i = indexOfReactor(reactor);
     if (i >= 0) m_reactors.erase(m_reactors.begin() + i);
   }
 
   OdRxModulePtr findOrLoadModule(const OdString& name, bool silent) override {
-    LinkerLockScope lock(m_lock);
+    OdCriticalSectionGuard lock(&m_lock);
     OdString fullPath;
     bool hadDirectory = false;
     const OdString key = normaliseModuleName(name, &fullPath, &hadDirectory);
@@ -89,7 +79,7 @@ public:
   }
 
   bool dropModule(const OdString& name) override {
-    LinkerLockScope lock(m_lock);
+    OdCriticalSectionGuard lock(&m_lock);
     auto found = m_table.find(normaliseModuleName(name));
     if (found == m_table.end()) return false;
     OdRxModule* module = found->second;
@@ -108,7 +98,7 @@ public:
   }
 
   bool unloadUnreferenced() override {
-    LinkerLockScope lock(m_lock);
+    OdCriticalSectionGuard lock(&m_lock);
     bool dropped = true;
     while (dropped) {
       dropped = false;
@@ -135,7 +125,7 @@ public:
 
   OdRxModule* registerModule(OdRxModule* module, bool silent) override {
     if (!module) return nullptr;
-    LinkerLockScope lock(m_lock);
+    OdCriticalSectionGuard lock(&m_lock);
     const OdString name = normaliseModuleName(module->moduleName());
     auto found = m_table.find(name);
     if (found != m_table.end()) {
@@ -164,19 +154,19 @@ public:
   }
 
   OdUInt32 moduleCount() const override {
-    LinkerLockScope lock(m_lock);
+    OdCriticalSectionGuard lock(&m_lock);
     return static_cast<OdUInt32>(m_table.size());
   }
 
   OdRxModulePtr moduleByName(const OdString& name) const override {
-    LinkerLockScope lock(m_lock);
+    OdCriticalSectionGuard lock(&m_lock);
     auto found = m_table.find(normaliseModuleName(name));
     if (found == m_table.end()) return OdRxModulePtr();
     return OdRxModulePtr(found->second);
   }
 
   OdRxModulePtr moduleAt(OdUInt32 index, OdString& name) const override {
-    LinkerLockScope lock(m_lock);
+    OdCriticalSectionGuard lock(&m_lock);
     OdUInt32 i = 0;
     for (const auto& entry : m_table) {
       if (i++ == index) {

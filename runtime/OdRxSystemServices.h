@@ -11,16 +11,10 @@
 class OdString;
 class OdRxModule;
 
-// Access flags of createFileStream and isFileAccessible.
-enum : OdUInt32 {
-  kOdFileRead = 0x80000000u,
-  kOdFileWrite = 0x40000000u
-};
-
 class OdRxSystemServices : public OdRxObject {
 public:
   // Virtual operations in their fixed order.
-  // Opens a file as a stream; access is kOdFileRead / kOdFileWrite, the creation disposition
+  // Opens a file as a stream; access is kOdGenericRead / kOdGenericWrite, the creation disposition
   // 1..5 as PosixFile numbers them.
   virtual OdSmartPtr<OdStreamBuf> createFileStream(const OdString& fileName, OdUInt32 accessMode,
                                                    OdUInt32 shareMode,

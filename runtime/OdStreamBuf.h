@@ -7,6 +7,10 @@
 #include "runtime/OdString.h"
 #include "runtime/OdTypes.h"
 
+// Access bits of the file streams and of the host's file services.
+inline constexpr OdUInt32 kOdGenericRead = 0x80000000u;
+inline constexpr OdUInt32 kOdGenericWrite = 0x40000000u;
+
 class OdStreamBuf;
 using OdStreamBufPtr = OdSmartPtr<OdStreamBuf>;
 

@@ -458,8 +458,18 @@ double parseDistanceText(const OdString& source) {
   auto optionalInchMark = [&] {
     if (p != end && *p == kInchMark) ++p;
   };
-  auto nonZeroDenominator = [](double d) {
+  // Digits after "/": a denominator that is not (nearly) zero or negative.
+  auto readDenominator = [&] {
+    const double d = readDecimalDigits(p, end);
     if (std::fabs(d) <= 1e-10 || d < 0) invalidInput();
+    return d;
+  };
+  // "n/d" with the slash required.
+  auto readFraction = [&](double& n, double& d) {
+    n = readDecimalDigits(p, end);
+    if (p == end || *p != u'/') invalidInput();
+    ++p;
+    d = readDenominator();
   };
 
   double result = number;
@@ -469,19 +479,15 @@ double parseDistanceText(const OdString& source) {
     ++p;
   } else if (*p == u' ' || *p == u'-') {
     ++p;
-    const double n = readDecimalDigits(p, end);
-    if (p == end || *p != u'/') invalidInput();
-    ++p;
-    const double d = readDecimalDigits(p, end);
-    nonZeroDenominator(d);
+    double n = 0, d = 1;
+    readFraction(n, d);
     if (!(n < d)) invalidInput();
     optionalInchMark();
     result = number + n / d;
   } else if (*p == u'/') {
     if (number != std::floor(number) || number < 0) invalidInput();
     ++p;
-    const double d = readDecimalDigits(p, end);
-    nonZeroDenominator(d);
+    const double d = readDenominator();
     optionalInchMark();
     result = number / d;
   } else if (*p == kFootMark) {
@@ -496,19 +502,15 @@ double parseDistanceText(const OdString& source) {
       if (p != end && *p == u'/') {
         if (inchPoint || inchExponent) invalidInput();
         ++p;
-        const double d = readDecimalDigits(p, end);
-        nonZeroDenominator(d);
+        const double d = readDenominator();
         fraction = first / d;
       } else {
         inches = first;
         if (p != end && (*p == u' ' || *p == u'-') && p + 1 != end && isDigit(p[1])) {
           if (inchPoint || inchExponent) invalidInput();
           ++p;
-          const double n = readDecimalDigits(p, end);
-          if (p == end || *p != u'/') invalidInput();
-          ++p;
-          const double d = readDecimalDigits(p, end);
-          nonZeroDenominator(d);
+          double n = 0, d = 1;
+          readFraction(n, d);
           fraction = n / d;
         }
       }

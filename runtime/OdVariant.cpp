@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "runtime/OdError.h"
@@ -122,14 +123,16 @@ void OdVariant::requireType(OdInt32 type) const {
 }
 
 template <class T>
-T* OdVariant::pointerAt() const noexcept {
-  T* p;
-  std::memcpy(&p, m_value, sizeof p);
-  return p;
+T OdVariant::bitsAt() const noexcept {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof m_value);
+  T v;
+  std::memcpy(&v, m_value, sizeof v);
+  return v;
 }
 
 template <class T>
-OdVariant& OdVariant::storePointer(OdInt32 type, T* value) {
+OdVariant& OdVariant::storeBits(OdInt32 type, T value) {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof m_value);
   changeType(type);
   std::memcpy(m_value, &value, sizeof value);
   return *this;
@@ -148,41 +151,17 @@ OdVariant& OdVariant::storeObject(OdInt32 type, const T& value) {
 
 OdVariant& OdVariant::setString(const OdString& value) { return storeObject(kString, value); }
 
-OdVariant& OdVariant::setBool(bool value) {
-  changeType(kBool);
-  m_value[0] = value ? 1 : 0;
-  return *this;
-}
+OdVariant& OdVariant::setBool(bool value) { return storeBits(kBool, value); }
 
-OdVariant& OdVariant::setInt8(OdInt8 value) {
-  changeType(kInt8);
-  std::memcpy(m_value, &value, sizeof value);
-  return *this;
-}
+OdVariant& OdVariant::setInt8(OdInt8 value) { return storeBits(kInt8, value); }
 
-OdVariant& OdVariant::setInt16(OdInt16 value) {
-  changeType(kInt16);
-  std::memcpy(m_value, &value, sizeof value);
-  return *this;
-}
+OdVariant& OdVariant::setInt16(OdInt16 value) { return storeBits(kInt16, value); }
 
-OdVariant& OdVariant::setInt32(OdInt32 value) {
-  changeType(kInt32);
-  std::memcpy(m_value, &value, sizeof value);
-  return *this;
-}
+OdVariant& OdVariant::setInt32(OdInt32 value) { return storeBits(kInt32, value); }
 
-OdVariant& OdVariant::setInt64(OdInt64 value) {
-  changeType(kInt64);
-  std::memcpy(m_value, &value, sizeof value);
-  return *this;
-}
+OdVariant& OdVariant::setInt64(OdInt64 value) { return storeBits(kInt64, value); }
 
-OdVariant& OdVariant::assignDouble(double value) {
-  changeType(kDouble);
-  std::memcpy(m_value, &value, sizeof value);
-  return *this;
-}
+OdVariant& OdVariant::assignDouble(double value) { return storeBits(kDouble, value); }
 
 OdVariant& OdVariant::setAnsiString(const OdAnsiString& value) {
   return storeObject(kAnsiString, value);
@@ -198,18 +177,18 @@ OdVariant& OdVariant::setObject(OdRxObject* value) {
 
 // ---- reference setters ----
 
-OdVariant& OdVariant::setReference(OdString* value) { return storePointer(kRef | kString, value); }
-OdVariant& OdVariant::setReference(bool* value) { return storePointer(kRef | kBool, value); }
-OdVariant& OdVariant::setReference(OdInt8* value) { return storePointer(kRef | kInt8, value); }
-OdVariant& OdVariant::setReference(OdInt16* value) { return storePointer(kRef | kInt16, value); }
-OdVariant& OdVariant::setReference(OdInt32* value) { return storePointer(kRef | kInt32, value); }
-OdVariant& OdVariant::setReference(OdInt64* value) { return storePointer(kRef | kInt64, value); }
-OdVariant& OdVariant::setReference(double* value) { return storePointer(kRef | kDouble, value); }
+OdVariant& OdVariant::setReference(OdString* value) { return storeBits(kRef | kString, value); }
+OdVariant& OdVariant::setReference(bool* value) { return storeBits(kRef | kBool, value); }
+OdVariant& OdVariant::setReference(OdInt8* value) { return storeBits(kRef | kInt8, value); }
+OdVariant& OdVariant::setReference(OdInt16* value) { return storeBits(kRef | kInt16, value); }
+OdVariant& OdVariant::setReference(OdInt32* value) { return storeBits(kRef | kInt32, value); }
+OdVariant& OdVariant::setReference(OdInt64* value) { return storeBits(kRef | kInt64, value); }
+OdVariant& OdVariant::setReference(double* value) { return storeBits(kRef | kDouble, value); }
 OdVariant& OdVariant::setReference(OdAnsiString* value) {
-  return storePointer(kRef | kAnsiString, value);
+  return storeBits(kRef | kAnsiString, value);
 }
 OdVariant& OdVariant::setReference(OdRxObjectPtr* value) {
-  return storePointer(kRef | kRxObjectPtr, value);
+  return storeBits(kRef | kRxObjectPtr, value);
 }
 
 // ---- array setters ----
@@ -229,31 +208,31 @@ OdVariant& OdVariant::setArray(const OdRxObjectPtrArray& value) {
 }
 
 OdVariant& OdVariant::setArrayReference(OdStringArray* value) {
-  return storePointer(kRef | kArr | kString, value);
+  return storeBits(kRef | kArr | kString, value);
 }
 OdVariant& OdVariant::setArrayReference(OdBoolArray* value) {
-  return storePointer(kRef | kArr | kBool, value);
+  return storeBits(kRef | kArr | kBool, value);
 }
 OdVariant& OdVariant::setArrayReference(OdInt8Array* value) {
-  return storePointer(kRef | kArr | kInt8, value);
+  return storeBits(kRef | kArr | kInt8, value);
 }
 OdVariant& OdVariant::setArrayReference(OdInt16Array* value) {
-  return storePointer(kRef | kArr | kInt16, value);
+  return storeBits(kRef | kArr | kInt16, value);
 }
 OdVariant& OdVariant::setArrayReference(OdInt32Array* value) {
-  return storePointer(kRef | kArr | kInt32, value);
+  return storeBits(kRef | kArr | kInt32, value);
 }
 OdVariant& OdVariant::setArrayReference(OdInt64Array* value) {
-  return storePointer(kRef | kArr | kInt64, value);
+  return storeBits(kRef | kArr | kInt64, value);
 }
 OdVariant& OdVariant::setArrayReference(OdDoubleArray* value) {
-  return storePointer(kRef | kArr | kDouble, value);
+  return storeBits(kRef | kArr | kDouble, value);
 }
 OdVariant& OdVariant::setArrayReference(OdAnsiStringArray* value) {
-  return storePointer(kRef | kArr | kAnsiString, value);
+  return storeBits(kRef | kArr | kAnsiString, value);
 }
 OdVariant& OdVariant::setArrayReference(OdRxObjectPtrArray* value) {
-  return storePointer(kRef | kArr | kRxObjectPtr, value);
+  return storeBits(kRef | kArr | kRxObjectPtr, value);
 }
 
 // ---- value getters ----
@@ -270,37 +249,27 @@ bool OdVariant::boolValue() const {
 
 OdInt8 OdVariant::int8Value() const {
   if (m_type < kBool || m_type > kInt8) throw OdError_InvalidVariantType();
-  OdInt8 v;
-  std::memcpy(&v, m_value, sizeof v);
-  return v;
+  return bitsAt<OdInt8>();
 }
 
 OdInt16 OdVariant::int16Value() const {
   if (m_type < kBool || m_type > kInt16) throw OdError_InvalidVariantType();
-  OdInt16 v;
-  std::memcpy(&v, m_value, sizeof v);
-  return v;
+  return bitsAt<OdInt16>();
 }
 
 OdInt32 OdVariant::int32Value() const {
   if (m_type < kBool || m_type > kInt32) throw OdError_InvalidVariantType();
-  OdInt32 v;
-  std::memcpy(&v, m_value, sizeof v);
-  return v;
+  return bitsAt<OdInt32>();
 }
 
 OdInt64 OdVariant::int64Value() const {
   if (m_type < kBool || m_type > kInt64) throw OdError_InvalidVariantType();
-  OdInt64 v;
-  std::memcpy(&v, m_value, sizeof v);
-  return v;
+  return bitsAt<OdInt64>();
 }
 
 double OdVariant::doubleValue() const {
   requireType(kDouble);
-  double v;
-  std::memcpy(&v, m_value, sizeof v);
-  return v;
+  return bitsAt<double>();
 }
 
 const OdAnsiString& OdVariant::ansiStringValue() const {
@@ -318,7 +287,7 @@ const OdRxObjectPtr& OdVariant::objectValue() const {
 #define OD_VARIANT_REFERENCE_GETTER(Name, T, Code) \
   T* OdVariant::Name() const {                     \
     requireType(Code);                             \
-    return pointerAt<T>();                         \
+    return bitsAt<T*>();                           \
   }
 
 OD_VARIANT_REFERENCE_GETTER(stringReference, OdString, kRef | kString)
@@ -395,5 +364,5 @@ OdVariant& OdVariant::assignFrom(const OdVariant& other) {
   }
   // References of every kind: the pointer is copied.
   if (typeFactory(type) != &g_int64) throw OdError_InvalidVariantType();
-  return storePointer(type, other.pointerAt<void>());
+  return storeBits(type, other.bitsAt<void*>());
 }

@@ -178,9 +178,11 @@ protected:
 private:
   template <class T> T& as() noexcept { return *reinterpret_cast<T*>(m_value); }
   template <class T> const T& as() const noexcept { return *reinterpret_cast<const T*>(m_value); }
-  template <class T> T* pointerAt() const noexcept;
+  // Reads a plain value or a pointer back from its bytes.
+  template <class T> T bitsAt() const noexcept;
   void requireType(OdInt32 type) const;
-  template <class T> OdVariant& storePointer(OdInt32 type, T* value);
+  // Stores a plain value or a pointer as its bytes.
+  template <class T> OdVariant& storeBits(OdInt32 type, T value);
   template <class T> OdVariant& storeObject(OdInt32 type, const T& value);
 
   OdInt32 m_type;

@@ -118,27 +118,21 @@ std::uint32_t ThreadsCounterState::currentAttributes() {
   return it == m_attributes->entries.end() ? 0 : it->second;
 }
 
-void ThreadsCounterState::threadStarted() {
+void ThreadsCounterState::notifyReactors(
+    void (ThreadsCounterReactor::*notice)(std::uint32_t, std::uint32_t)) {
   OdCriticalSectionGuard guard(&m_lock);
   if (!m_reactors) return;
   const std::uint32_t attributes = currentAttributes();
   const std::uint32_t id = platformCurrentThreadId();
   for (ReactorNode *node = m_reactors, *next; node; node = next) {
     next = node->next;  // a reactor may remove itself
-    node->reactor->threadStarted(id, attributes);
+    (node->reactor->*notice)(id, attributes);
   }
 }
 
-void ThreadsCounterState::threadStopping() {
-  OdCriticalSectionGuard guard(&m_lock);
-  if (!m_reactors) return;
-  const std::uint32_t attributes = currentAttributes();
-  const std::uint32_t id = platformCurrentThreadId();
-  for (ReactorNode *node = m_reactors, *next; node; node = next) {
-    next = node->next;  // a reactor may remove itself
-    node->reactor->threadStopping(id, attributes);
-  }
-}
+void ThreadsCounterState::threadStarted() { notifyReactors(&ThreadsCounterReactor::threadStarted); }
+
+void ThreadsCounterState::threadStopping() { notifyReactors(&ThreadsCounterReactor::threadStopping); }
 
 bool ThreadsCounterState::runOnMainThread(MainThreadFunc func, void* data, bool runHere) {
   if (!func) return false;

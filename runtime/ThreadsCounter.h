@@ -56,6 +56,8 @@ class ThreadsCounterState {
   struct AttributeMap;
 
   std::uint32_t currentAttributes();
+  // Tells every reactor, in order, that the calling thread starts or stops.
+  void notifyReactors(void (ThreadsCounterReactor::*notice)(std::uint32_t, std::uint32_t));
 
   OdAtomicCounter m_count;
   MainThreadCallback m_callback = nullptr;

@@ -8,6 +8,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Guid.h"
+#include "platform/TimeConv.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ class FixedTimeZone : public testing::Test {
     const char* tz = getenv("TZ");
     hadTz_ = tz != nullptr;
     if (tz) oldTz_ = tz;
-    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    // Three hours east of UTC all year, so the offset "now" is known.
+    setenv("TZ", "FXT-3", 1);
     tzset();
   }
   void TearDown() override {
@@ -85,13 +87,12 @@ class FixedTimeZone : public testing::Test {
   std::string oldTz_;
 };
 
-TEST_F(FixedTimeZone, UtcAndLocalSecondsUseTheOffsetOfTheInstant) {
-  const std::int64_t winter = 1736942400;  // 2025-01-15 12:00 UTC
-  const std::int64_t summer = 1752580800;  // 2025-07-15 12:00 UTC
-  EXPECT_EQ(utcToLocalSeconds(winter), winter + 3600);
-  EXPECT_EQ(utcToLocalSeconds(summer), summer + 7200);
-  EXPECT_EQ(localToUtcSeconds(winter + 3600), winter);
-  EXPECT_EQ(localToUtcSeconds(summer + 7200), summer);
+TEST_F(FixedTimeZone, LocalAndUniversalFileTimesDifferByTheZoneOffset) {
+  const std::int64_t offset = 3 * 3600 * 10000000LL;
+  const std::int64_t ticks = 133814160000000000LL;  // 2025-01-15 12:00 UTC
+  EXPECT_EQ(platformFileTimeToLocalFileTime(ticks), ticks + offset);
+  EXPECT_EQ(platformLocalFileTimeToFileTime(ticks + offset), ticks);
+  EXPECT_EQ(platformLocalFileTimeToFileTime(platformFileTimeToLocalFileTime(0)), 0);
 }
 
 }  // namespace

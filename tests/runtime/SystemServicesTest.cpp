@@ -12,6 +12,7 @@
 #include "platform/CodePageConv.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdRxStaticModule.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
@@ -89,6 +90,30 @@ TEST_F(SystemServicesTest, CodePageFollowsTheProcessAnsiPage) {
   setProcessAnsiCodePage(saved);
   EXPECT_EQ(japanese.platformCodePage(), 38);
   EXPECT_EQ(other.platformCodePage(), 0);
+}
+
+int g_servicesDestroyed = 0;
+
+class CountedServices : public ExSystemServices {
+public:
+  ~CountedServices() override { ++g_servicesDestroyed; }
+};
+
+TEST(HeapSystemServicesTest, CountedWrapperFreesAtTheLastRelease) {
+  g_servicesDestroyed = 0;
+  {
+    OdSmartPtr<ExSystemServices> heap =
+        OdRxObjectImpl<CountedServices, ExSystemServices>::createObject();
+    EXPECT_EQ(heap->referenceCount(), 1);
+    {
+      OdSmartPtr<ExSystemServices> second = heap;
+      EXPECT_EQ(heap->referenceCount(), 2);
+    }
+    EXPECT_EQ(heap->referenceCount(), 1);
+    EXPECT_EQ(heap->formatErrorMessage(eInvalidIndex, nullptr), OdString(OD_T("Invalid index")));
+    EXPECT_EQ(g_servicesDestroyed, 0);
+  }
+  EXPECT_EQ(g_servicesDestroyed, 1);
 }
 
 TEST_F(SystemServicesTest, ModuleFileNameStripsSpacesAndAddsExtension) {
@@ -210,13 +235,13 @@ TEST_F(FileQueryTest, AccessTestsAnswerForFilesOnly) {
     bool accessible;
   };
   const Case cases[] = {
-      {m_file, kOdFileRead, true},
-      {m_file, kOdFileRead | kOdFileWrite, true},
+      {m_file, kOdGenericRead, true},
+      {m_file, kOdGenericRead | kOdGenericWrite, true},
       {m_file, 0, true},
-      {m_dir + "/probe.txt", kOdFileRead, true},  // found without regard to case
-      {m_dir + "\\Probe.TXT", kOdFileRead, true},  // drawing-style separator
+      {m_dir + "/probe.txt", kOdGenericRead, true},  // found without regard to case
+      {m_dir + "\\Probe.TXT", kOdGenericRead, true},  // drawing-style separator
       {m_dir, 0, false},                          // a folder is not a file
-      {m_dir, kOdFileRead, false},
+      {m_dir, kOdGenericRead, false},
       {m_dir + "/missing.txt", 0, false},
       {"", 0, false},
   };
@@ -244,7 +269,7 @@ TEST_F(FileQueryTest, SizesAndTimes) {
 
 TEST_F(FileQueryTest, StreamWithoutNameIsRefused) {
   try {
-    services.createFileStream(OdString(), kOdFileRead, 0x40, 3);
+    services.createFileStream(OdString(), kOdGenericRead, 0x40, 3);
     FAIL() << "no throw";
   } catch (const OdError& e) {
     EXPECT_EQ(e.code(), eNoFilename);
@@ -253,7 +278,7 @@ TEST_F(FileQueryTest, StreamWithoutNameIsRefused) {
 
 TEST_F(FileQueryTest, StreamsByAccess) {
   // Read access gives a read stream over the file, found without regard to case.
-  OdStreamBufPtr in = services.createFileStream(wide(m_dir + "/probe.txt"), kOdFileRead, 0x40, 3);
+  OdStreamBufPtr in = services.createFileStream(wide(m_dir + "/probe.txt"), kOdGenericRead, 0x40, 3);
   ASSERT_FALSE(in.isNull());
   EXPECT_EQ(in->streamLength(), 5u);
   EXPECT_EQ(in->sharingMode(), 0x40);
@@ -265,7 +290,7 @@ TEST_F(FileQueryTest, StreamsByAccess) {
   // The write bit gives a write stream; creation 2 makes the file anew.
   const std::string made = m_dir + "/made.bin";
   {
-    OdStreamBufPtr out = services.createFileStream(wide(made), kOdFileWrite, 0x40, 2);
+    OdStreamBufPtr out = services.createFileStream(wide(made), kOdGenericWrite, 0x40, 2);
     ASSERT_FALSE(out.isNull());
     out->writeBytes("abc", 3);
   }
@@ -276,7 +301,7 @@ TEST_F(FileQueryTest, StreamsByAccess) {
 TEST_F(FileQueryTest, StreamOnMissingFileRaisesFileException) {
   const OdString missing = wide(m_dir + "/missing.dwg");
   try {
-    services.createFileStream(missing, kOdFileRead, 0x40, 3);
+    services.createFileStream(missing, kOdGenericRead, 0x40, 3);
     FAIL() << "no throw";
   } catch (const OdError_FileException& e) {
     EXPECT_NE(e.code(), eOk);

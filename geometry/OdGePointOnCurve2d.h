@@ -1,0 +1,23 @@
+#pragma once
+// Public point on a 2d curve: a curve (not owned) and a parameter on it.
+
+#include "geometry/OdGeEntity2d.h"
+
+class OdGeCurve2d;
+class OdGePointOnCurve2dImpl;
+
+class OdGePointOnCurve2d : public OdGeEntity2d {
+ public:
+  OdGePointOnCurve2d();
+  OdGePointOnCurve2d(const OdGePointOnCurve2d& other);
+  OdGePointOnCurve2d& operator=(const OdGePointOnCurve2d& other);
+
+  const OdGeCurve2d* curve() const;
+  double parameter() const;
+  // The curve's point at the parameter; reports 254 and gives (0, 0) without a curve.
+  OdGeFlatPoint point() const;
+  OdGePointOnCurve2d& setCurve(const OdGeCurve2d& curve);
+  OdGePointOnCurve2d& setParameter(double param);
+
+  OdGePointOnCurve2dImpl* pointImpl() const;
+};
