@@ -2,8 +2,6 @@
 
 #include "runtime/OdRxDictionaryImpl.h"
 
-#include <algorithm>
-
 #include "platform/CaseMap.h"
 #include "runtime/OdError.h"
 #include "runtime/OdMutex.h"
@@ -15,9 +13,6 @@ ODRX_DEFINE_MEMBERS(OdRxDictionary, OdRxObject, OD_T("OdRxDictionary"), newDicti
                     0, OD_T(""), OD_T(""), 0)
 
 namespace {
-
-constexpr OdInt32 kLive = -1;
-constexpr OdInt32 kEndOfFreeList = -2;
 
 // Holds the dictionary's lock for one call.
 class LockScope {
@@ -98,8 +93,14 @@ OdRxDictionaryPtr newRegistryDictionary() {
       OdRxDictionaryImpl::kCaseInsensitive, OdRxDictionaryImpl::kAlwaysLocked);
 }
 
+bool OdRxDictionaryKeyLess::operator()(const OdString& a, const OdString& b) const {
+  if (caseSensitive) return a.compareWith(b) < 0;
+  return compareIgnoringCaseUnits(a.wideChars(), static_cast<std::size_t>(a.characterCount()),
+                                  b.wideChars(), static_cast<std::size_t>(b.characterCount())) < 0;
+}
+
 OdRxDictionaryImpl::OdRxDictionaryImpl(KeyOrder order, LockKind lock)
-    : m_order(order), m_lockKind(lock) {
+    : Base(OdRxDictionaryKeyLess{order == kCaseSensitive}), m_lockKind(lock) {
   if (m_lockKind == kAlwaysLocked) m_mutex = new OdMutex();
 }
 
@@ -119,61 +120,32 @@ void OdRxDictionaryImpl::leaveLock() const {
     m_auxMutex.unlock();
 }
 
-bool OdRxDictionaryImpl::keyLess(const OdString& a, const OdString& b) const {
-  if (m_order == kCaseSensitive) return a.compareWith(b) < 0;
-  return compareIgnoringCaseUnits(a.wideChars(), static_cast<std::size_t>(a.characterCount()),
-                                  b.wideChars(), static_cast<std::size_t>(b.characterCount())) < 0;
-}
-
 bool OdRxDictionaryImpl::isCaseSensitive() const {
   return keyLess(OdString(OD_T("A")), OdString(OD_T("a")));
-}
-
-void OdRxDictionaryImpl::ensureSorted() const {
-  if (m_isSorted) return;
-  std::sort(m_sorted.begin(), m_sorted.end(), [this](OdUInt32 a, OdUInt32 b) {
-    return keyLess(m_items[a].key, m_items[b].key);
-  });
-  m_isSorted = true;
-}
-
-OdUInt32 OdRxDictionaryImpl::sortedItemIndex(OdUInt32 position) const {
-  if (position >= m_sorted.size() || m_sorted[position] >= m_items.size())
-    throw OdError_InvalidIndex();
-  return m_sorted[position];
-}
-
-bool OdRxDictionaryImpl::findKey(const OdString& key, OdUInt32& position) const {
-  ensureSorted();
-  auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), key,
-                             [this](OdUInt32 item, const OdString& k) {
-                               return keyLess(m_items[item].key, k);
-                             });
-  position = static_cast<OdUInt32>(it - m_sorted.begin());
-  return it != m_sorted.end() && !keyLess(key, m_items[*it].key);
 }
 
 void OdRxDictionaryImpl::reserveEntries(OdUInt32) {}
 
 OdRxObjectPtr OdRxDictionaryImpl::itemAtIndex(OdUInt32 index) const {
   LockScope lock(this);
-  if (index >= m_items.size()) return OdRxObjectPtr();
-  return m_items[index].value;
+  if (index >= Base::itemCount()) return OdRxObjectPtr();
+  return Base::itemAt(index).value;
 }
 
 OdRxObjectPtr OdRxDictionaryImpl::itemByKey(const OdString& key) const {
   LockScope lock(this);
   OdUInt32 position;
   if (!findKey(key, position)) return OdRxObjectPtr();
-  return m_items[sortedItemIndex(position)].value;
+  return Base::itemAt(Base::sortedItemIndex(position)).value;
 }
 
 OdRxObjectPtr OdRxDictionaryImpl::storeAtIndex(OdUInt32 index, OdRxObject* object) {
   LockScope lock(this);
   // An erased item is on the free list and out of the sorted index: it is not an entry.
-  if (index >= m_items.size() || m_items[index].nextFree != kLive) throw OdError(eKeyNotFound);
-  OdRxObjectPtr previous = m_items[index].value;
-  m_items[index].value = object;
+  if (!isLive(index)) throw OdError(eKeyNotFound);
+  Item& item = Base::itemAt(index);
+  OdRxObjectPtr previous = item.value;
+  item.value = object;
   return previous;
 }
 
@@ -184,24 +156,12 @@ OdRxObjectPtr OdRxDictionaryImpl::storeByKey(const OdString& key, OdRxObject* ob
   OdUInt32 itemIndex;
   OdRxObjectPtr previous;
   if (findKey(key, position)) {
-    itemIndex = sortedItemIndex(position);
-    previous = m_items[itemIndex].value;
-    m_items[itemIndex].value = object;
+    itemIndex = Base::sortedItemIndex(position);
+    Item& item = Base::itemAt(itemIndex);
+    previous = item.value;
+    item.value = object;
   } else {
-    m_sorted.reserve(m_sorted.size() + 1);  // so that the insert below cannot fail half-way
-    if (m_erasedCount > 0) {
-      itemIndex = static_cast<OdUInt32>(m_freeHead);
-      Item& item = m_items[itemIndex];
-      item.key = key;
-      item.value = object;
-      --m_erasedCount;
-      m_freeHead = item.nextFree;
-      item.nextFree = kLive;
-    } else {
-      itemIndex = static_cast<OdUInt32>(m_items.size());
-      m_items.push_back(Item{key, OdRxObjectPtr(object), kLive});
-    }
-    m_sorted.insert(m_sorted.begin() + position, itemIndex);
+    itemIndex = addItem(position, Item{key, OdRxObjectPtr(object), kLive});
   }
   if (index) *index = itemIndex;
   return previous;
@@ -209,28 +169,12 @@ OdRxObjectPtr OdRxDictionaryImpl::storeByKey(const OdString& key, OdRxObject* ob
 
 bool OdRxDictionaryImpl::renameAtIndex(OdUInt32 index, const OdString& newKey) {
   LockScope lock(this);
-  if (index >= m_items.size()) return false;
-  // Two live items with one key would break the lookups: refuse a key that another item has.
-  OdUInt32 position;
-  if (findKey(newKey, position) && sortedItemIndex(position) != index) return false;
-  m_items[index].key = newKey;
-  m_isSorted = false;
-  return true;
+  return renameItem(index, newKey);
 }
 
-OdRxObjectPtr OdRxDictionaryImpl::removeAtSortedPosition(OdUInt32 position) {
-  const OdUInt32 itemIndex = sortedItemIndex(position);
-  OdRxObjectPtr removed = m_items[itemIndex].value;
-  if (itemIndex + 1 == m_items.size()) {
-    m_items.pop_back();
-  } else {
-    Item& item = m_items[itemIndex];
-    item.value = nullptr;
-    item.nextFree = m_freeHead;
-    m_freeHead = static_cast<OdInt32>(itemIndex);
-    ++m_erasedCount;
-  }
-  m_sorted.erase(m_sorted.begin() + position);
+OdRxObjectPtr OdRxDictionaryImpl::removeAt(OdUInt32 position) {
+  OdRxObjectPtr removed = Base::itemAt(Base::sortedItemIndex(position)).value;
+  removeAtSortedPosition(position);
   return removed;
 }
 
@@ -238,21 +182,20 @@ OdRxObjectPtr OdRxDictionaryImpl::removeByKey(const OdString& key) {
   LockScope lock(this);
   OdUInt32 position;
   if (!findKey(key, position)) return OdRxObjectPtr();
-  return removeAtSortedPosition(position);
+  return removeAt(position);
 }
 
 OdRxObjectPtr OdRxDictionaryImpl::removeAtIndex(OdUInt32 index) {
   LockScope lock(this);
   if (!hasIndex(index)) return OdRxObjectPtr();
   OdUInt32 position;
-  if (!findKey(m_items[index].key, position) || sortedItemIndex(position) != index)
-    return OdRxObjectPtr();
-  return removeAtSortedPosition(position);
+  if (!sortedPositionOf(index, position)) return OdRxObjectPtr();
+  return removeAt(position);
 }
 
 bool OdRxDictionaryImpl::hasIndex(OdUInt32 index) const {
   LockScope lock(this);
-  return index < m_items.size() && !m_items[index].value.isNull();
+  return index < Base::itemCount() && !Base::itemAt(index).value.isNull();
 }
 
 bool OdRxDictionaryImpl::hasKey(const OdString& key) const {
@@ -265,18 +208,16 @@ OdInt32 OdRxDictionaryImpl::indexOfKey(const OdString& key) const {
   LockScope lock(this);
   OdUInt32 position;
   if (!findKey(key, position)) return -1;
-  return static_cast<OdInt32>(sortedItemIndex(position));
+  return static_cast<OdInt32>(Base::sortedItemIndex(position));
 }
 
 OdString OdRxDictionaryImpl::keyAtIndex(OdUInt32 index) const {
   LockScope lock(this);
-  if (index >= m_items.size()) throw OdError_InvalidIndex();
-  return m_items[index].key;
+  if (index >= Base::itemCount()) throw OdError_InvalidIndex();
+  return Base::itemAt(index).key;
 }
 
-OdUInt32 OdRxDictionaryImpl::entryCount() const {
-  return static_cast<OdUInt32>(m_items.size()) - m_erasedCount;
-}
+OdUInt32 OdRxDictionaryImpl::entryCount() const { return liveCount(); }
 
 OdRxDictionaryIteratorPtr OdRxDictionaryImpl::createIterator(int kind) const {
   if (kind < kRxIterByKey || kind > kRxIterByIndexBackward) return OdRxDictionaryIteratorPtr();

@@ -1,8 +1,7 @@
 #pragma once
 // The engine's dictionary: items in index order plus an index array sorted by key.
 
-#include <vector>
-
+#include "runtime/OdBaseDictionaryImpl.h"
 #include "runtime/OdRxDictionary.h"
 #include "runtime/OdString.h"
 
@@ -10,7 +9,25 @@
 
 class OdMutex;
 
-class OdRxDictionaryImpl : public OdRxDictionary {
+// One entry of an OdRxDictionaryImpl.
+struct OdRxDictionaryItemImpl {
+  OdString key;
+  OdRxObjectPtr value;   // null while the item is erased
+  OdInt32 nextFree;      // -1 live; else next erased item, -2 at the end
+  void clearValue() { value = nullptr; }
+};
+
+// The two key orders: ordinal, or ignoring case.
+struct OdRxDictionaryKeyLess {
+  bool caseSensitive = true;
+  bool operator()(const OdString& a, const OdString& b) const;
+};
+
+class OdRxDictionaryImpl
+    : public OdRxDictionary,
+      private OdBaseDictionaryImpl<OdRxDictionaryItemImpl, OdRxDictionaryKeyLess> {
+  using Base = OdBaseDictionaryImpl<OdRxDictionaryItemImpl, OdRxDictionaryKeyLess>;
+
 public:
   enum KeyOrder { kCaseSensitive, kCaseInsensitive };
   // kAlwaysLocked enters its lock on every call; kLockedWhenThreaded only while two or more
@@ -44,33 +61,21 @@ public:
   void leaveLock() const;
 
   // For iterators: lengths and entries of the two arrays (callers hold the lock).
-  struct Item {
-    OdString key;
-    OdRxObjectPtr value;   // null while the item is erased
-    OdInt32 nextFree;      // -1 live; else next erased item, -2 at the end
-  };
-  OdUInt32 itemCount() const { return static_cast<OdUInt32>(m_items.size()); }
-  const Item& itemAt(OdUInt32 index) const { return m_items[index]; }
-  OdUInt32 sortedCount() const { return static_cast<OdUInt32>(m_sorted.size()); }
+  using Item = OdRxDictionaryItemImpl;
+  OdUInt32 itemCount() const { return Base::itemCount(); }
+  const Item& itemAt(OdUInt32 index) const { return Base::itemAt(index); }
+  OdUInt32 sortedCount() const { return Base::sortedCount(); }
   // The item index at a sorted position; OdError_InvalidIndex when it refers outside.
-  OdUInt32 sortedItemIndex(OdUInt32 position) const;
-  void ensureSorted() const;
+  OdUInt32 sortedItemIndex(OdUInt32 position) const { return Base::sortedItemIndex(position); }
+  void ensureSorted() const override { Base::ensureSorted(); }
 
 protected:
   ~OdRxDictionaryImpl() override;
 
 private:
-  bool keyLess(const OdString& a, const OdString& b) const;
-  bool findKey(const OdString& key, OdUInt32& position) const;
-  OdRxObjectPtr removeAtSortedPosition(OdUInt32 position);
+  OdRxObjectPtr removeAt(OdUInt32 position);
 
-  KeyOrder m_order;
   LockKind m_lockKind;
-  mutable bool m_isSorted = true;
-  std::vector<Item> m_items;
-  mutable std::vector<OdUInt32> m_sorted;
-  OdInt32 m_freeHead = -2;
-  OdUInt32 m_erasedCount = 0;
   mutable OdMutex* m_mutex = nullptr;  // kAlwaysLocked
   mutable OdMutexAux m_auxMutex;       // kLockedWhenThreaded
 };

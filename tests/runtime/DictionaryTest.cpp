@@ -146,6 +146,20 @@ TEST_F(DictionaryTest, RenameMovesTheLookup) {
   EXPECT_FALSE(d->renameAtIndex(7, key("y")));
 }
 
+TEST_F(DictionaryTest, ChangesAfterARenameUseTheNewOrder) {
+  // Nothing has been looked up since the rename: removal and insertion must sort first.
+  EXPECT_TRUE(d->renameAtIndex(1, key("y")));  // "a" -> "y"
+  EXPECT_FALSE(d->removeAtIndex(1).isNull());
+  EXPECT_FALSE(d->hasKey(key("y")));
+  EXPECT_TRUE(d->renameAtIndex(2, key("0")));  // "b" -> "0"
+  OdUInt32 index = 99;
+  d->storeByKey(key("m"), newValue(), &index);
+  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(walk(d, kRxIterByKey), (std::vector<std::string>{"0", "c", "m"}));
+  EXPECT_EQ(d->indexOfKey(key("0")), 2);
+  EXPECT_EQ(d->indexOfKey(key("b")), -1);
+}
+
 TEST_F(DictionaryTest, RefusesChangesThatWouldCorruptIt) {
   // Renaming onto another entry's key would leave two entries under one key.
   EXPECT_FALSE(d->renameAtIndex(0, key("a")));

@@ -1,0 +1,14 @@
+// Out-of-line pieces of the generic dictionary.
+
+#include "runtime/OdBaseDictionaryImpl.h"
+
+#include <algorithm>
+
+#include "runtime/OdError.h"
+
+void odBaseDictionarySortIndexes(OdUInt32* first, OdUInt32* last, OdBaseDictionaryIndexLess less,
+                                 const void* context) {
+  std::sort(first, last, [less, context](OdUInt32 a, OdUInt32 b) { return less(context, a, b); });
+}
+
+void odBaseDictionaryThrowInvalidIndex() { throw OdError_InvalidIndex(); }
