@@ -59,19 +59,6 @@ double OdGeCurve2d::paramAtArc(double datumParam, double arcLength, bool positiv
   return curveImpl()->paramAtArc(datumParam, arcLength, positiveDirection, tol);
 }
 
-bool OdGePointOnCurve2dImpl::matchesKind(OdUInt32 kind) const {
-  return kind == OdGe::kPointOnCurve2d || OdGeEntity2dImpl::matchesKind(kind);
-}
-OdUInt32 OdGePointOnCurve2dImpl::entityKind() const { return OdGe::kPointOnCurve2d; }
-OdGeEntity2dImpl* OdGePointOnCurve2dImpl::copy() const { return new OdGePointOnCurve2dImpl(*this); }
-OdGeFlatPoint OdGePointOnCurve2dImpl::point() const {
-  if (!m_curve) {
-    OdGeGlobalHooks::reportError(eNotInitializedYet);
-    return OdGeFlatPoint();
-  }
-  return m_curve->evalPoint(m_param);
-}
-
 OdGePointOnCurve2d::OdGePointOnCurve2d() { attachImpl(new OdGePointOnCurve2dImpl()); }
 OdGePointOnCurve2d::OdGePointOnCurve2d(const OdGePointOnCurve2d& other) : OdGeEntity2d() {
   attachImpl(new OdGePointOnCurve2dImpl(*other.pointImpl()));

@@ -12,6 +12,12 @@ class OdGeFlatExtents {
   const OdGeFlatPoint& maxPoint() const { return m_max; }
   bool isNonEmpty() const { return m_min.x <= m_max.x && m_min.y <= m_max.y; }
   OdGeFlatExtents& includePoint(const OdGeFlatPoint& p);
+  // Valid extents grow by the box moved along the vector; invalid ones are left as they are.
+  OdGeFlatExtents& includeTranslated(const OdGeFlatVector& v);
+  bool contains(const OdGeFlatExtents& other) const;
+  // 1 disjoint, 2 this contains the other, 3 the other contains this, 4 overlapping; with an out:
+  // the overlap box, and 4 when it is not empty, else 0.
+  int intersectWith(const OdGeFlatExtents& other, OdGeFlatExtents* intersection = nullptr) const;
 
  private:
   OdGeFlatPoint m_min;

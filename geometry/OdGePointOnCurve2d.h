@@ -16,6 +16,14 @@ class OdGePointOnCurve2d : public OdGeEntity2d {
   double parameter() const;
   // The curve's point at the parameter; reports 254 and gives (0, 0) without a curve.
   OdGeFlatPoint point() const;
+  // These store their arguments first, and keep them even when the evaluation raises.
+  OdGeFlatPoint point(double param);
+  OdGeFlatPoint point(const OdGeCurve2d& curve, double param);
+  OdGeFlatVector deriv(int order) const;
+  OdGeFlatVector deriv(int order, double param);
+  OdGeFlatVector deriv(int order, const OdGeCurve2d& curve, double param);
+  bool isSingular(const OdGeTolerance& tol = geDefaultTolerance) const;
+  double curvature(double param);
   OdGePointOnCurve2d& setCurve(const OdGeCurve2d& curve);
   OdGePointOnCurve2d& setParameter(double param);
 
