@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/OdGeArcSampleStep.h"
 #include "geometry/OdGeBoundBlock2d.h"
 #include "geometry/OdGeFlatExtents.h"
 #include "geometry/OdGeGlobalHooks.h"
@@ -154,14 +155,7 @@ OdGeFlatPoint OdGeCircArc2dImpl::evalPoint(double param) const {
   return pointAtAngle(m_start + s * param);
 }
 
-double OdGeCircArc2dImpl::arcSampleStep(double ratio) {
-  if (!(ratio > 0.0)) return std::numbers::pi / 16.0;
-  if (ratio < 5e-6) return kTwoPi / 1000.0;
-  if (ratio >= 2.0) return std::numbers::pi / 2.0;
-  const double step = 2.0 * std::acos(1.0 - ratio);
-  const double cap = std::numbers::pi / 4.0;
-  return step > cap ? cap : step;
-}
+double OdGeCircArc2dImpl::arcSampleStep(double ratio) { return ::arcSampleStep(ratio); }
 
 void OdGeCircArc2dImpl::appendSamplesByDeviation(double from, double to, double deviation,
                                                  OdGeFlatPointArray& points, OdGeDoubleArray* params) const {

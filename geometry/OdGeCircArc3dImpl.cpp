@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geometry/OdGeArcSampleStep.h"
 #include "geometry/OdGeBoundBlock3d.h"
 #include "geometry/OdGeExtents3d.h"
 #include "geometry/OdGeGlobalHooks.h"
@@ -16,13 +17,6 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPi = 3.141592653589793;
 constexpr double kAngleBand = 1e-10;
 
-// Angle step for sampling a circle of unit radius at the given deviation ratio.
-double arcSampleStep(double ratio) {
-  if (!(ratio > 0.0)) return kPi / 16.0;
-  if (ratio < 5e-6) return kTwoPi / 1000.0;
-  if (ratio >= 2.0) return kPi / 2.0;
-  return std::min(2.0 * std::acos(1.0 - ratio), kPi / 4.0);
-}
 
 // x reduced into [0, 2pi].
 double reduceToTurn(double x) {

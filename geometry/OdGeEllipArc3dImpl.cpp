@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "geometry/OdGeArcSampleStep.h"
 #include "geometry/OdGeBoundBlock3d.h"
 #include "geometry/OdGeCircArc3dImpl.h"
 #include "geometry/OdGeExtents3d.h"
@@ -19,14 +20,6 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
 
-// Angle step for a chord deviation relative to the radius.
-double arcSampleStep(double ratio) {
-  if (!(ratio > 0.0)) return kPi / 16.0;
-  if (ratio < 5e-6) return kTwoPi / 1000.0;
-  if (ratio >= 2.0) return kHalfPi;
-  const double step = 2.0 * std::acos(1.0 - ratio);
-  return step > kPi / 4.0 ? kPi / 4.0 : step;
-}
 
 // Angle loops step by 2 pi; stored angles may be huge or not finite, so far-off values jump by
 // whole turns first and a step that no longer changes the value ends the loop.

@@ -15,9 +15,6 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 const double kHalfRoot3 = std::sqrt(3.0) / 2;
 
-OdGeCircArc3dImpl arcOf(const OdGePoint3d& c, const OdGeVector3d& n, double r, double start, double end) {
-  return OdGeCircArc3dImpl(c, n, n.perpendicular(), r, start, end);
-}
 OdGeCircArc3dImpl halfCircle() {
   return OdGeCircArc3dImpl(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 1.0, 0.0, kPi);
 }

@@ -322,7 +322,8 @@ TEST(GeEllipArc3dTest, IntersectWithLine) {
       {"horizontal", {0, 0.5, 0}, {1, 0, 0}, 2, {x, 0.5, 0}, {-x, 0.5, 0}},
       {"vertical tangent", {2, 5, 0}, {0, 1, 0}, 1, {2, 0, 0}, {}},
       {"vertical through", {0, 0, 0}, {0, -3, 0}, 2, {0, 1, 0}, {0, -1, 0}},
-      {"slanted", {-4, -2, 0}, {1, 0.5, 0}, 2, {std::sqrt(2.0), std::sqrt(0.5), 0}, {-std::sqrt(2.0), -std::sqrt(0.5), 0}},
+      {"slanted", {-4, -2, 0}, {1, 0.5, 0}, 2, {std::sqrt(2.0), std::sqrt(0.5), 0},
+       {-std::sqrt(2.0), -std::sqrt(0.5), 0}},
       {"miss", {0, 3, 0}, {1, 1, 0}, 0, {}, {}},
       {"crossing the plane on the curve", {2, -5, 5}, {0, 1, -1}, 1, {2, 0, 0}, {}},
       {"perpendicular on the curve", {0, 1, 7}, {0, 0, 1}, 1, {0, 1, 0}, {}},
@@ -412,7 +413,8 @@ TEST(GeEllipArc3dTest, Projection) {
   OdGeEllipArc3dImpl upright;
   upright.set(OdGePoint3d(), geAxisX, geAxisZ, 1.0, 1.0);
   SegCase segs[] = {
-      {"edge-on along x", OdGeEllipArc3dImpl(), OdGePlane(OdGePoint3d(5, 0, 0), geAxisX), geAxisX, {5, 1, 0}, {5, -1, 0}},
+      {"edge-on along x", OdGeEllipArc3dImpl(), OdGePlane(OdGePoint3d(5, 0, 0), geAxisX), geAxisX, {5, 1, 0},
+       {5, -1, 0}},
       {"upright circle", upright, OdGePlane(), OdGeVector3d(0, 0, -1), {-1, 0, 0}, {1, 0, 0}},
   };
   for (const SegCase& c : segs) {
