@@ -11,7 +11,7 @@ class OdGiConveyorGeometry;
 class OdGiTextStyle;
 class OdGePoint3d;
 class OdGeVector3d;
-class OdDbStub;
+class OdDbIdStub;
 struct OdPsPlotStyleValues;
 
 class OdGiContext : public OdRxObject {
@@ -22,7 +22,7 @@ public:
   // The database being drawn (null when none).
   virtual OdRxObject* drawingDatabase() const = 0;
   // The drawable of an object id opened for drawing, or null.
-  virtual OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbStub* id) const = 0;
+  virtual OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbIdStub* id) const = 0;
   virtual OdUInt32 defaultLineweightSetting() const = 0;
   virtual double drawingLinetypeScale() const = 0;
   virtual void fillDefaultTextStyle(OdGiTextStyle& style) const = 0;
@@ -50,7 +50,7 @@ public:
                            OdGePoint3d* endPosition) const = 0;
   virtual void measureTextFast(const OdGiTextStyle& style, int code, OdGePoint3d& minPoint,
                                OdGePoint3d& maxPoint) const = 0;
-  virtual OdUInt32 circleSidesSetting(OdDbStub* viewportId) const = 0;
+  virtual OdUInt32 circleSidesSetting(OdDbIdStub* viewportId) const = 0;
   virtual bool plotGenerationFlag() const = 0;
   virtual OdUInt32 paletteBackgroundColor() const = 0;
   virtual bool trueTypeFillSetting() const = 0;
@@ -64,10 +64,10 @@ public:
   virtual bool textFlagQueryA() const = 0;
   virtual bool optionFlagC() const = 0;
   virtual OdUInt32 plotStyleModeSetting() const = 0;
-  virtual void plotStyleDataByName(OdDbStub* plotStyleNameId,
+  virtual void plotStyleDataByName(OdDbIdStub* plotStyleNameId,
                                    OdPsPlotStyleValues& values) const = 0;
   virtual void plotStyleDataByColor(int colorIndex, OdPsPlotStyleValues& values) const = 0;
-  virtual OdDbStub* objectIdForHandle(OdUInt64 handle) const = 0;
+  virtual OdDbIdStub* objectIdForHandle(OdUInt64 handle) const = 0;
   virtual bool kindFlagD(OdUInt32 kind) const = 0;
   virtual bool optionFlagE() const = 0;
   virtual void setPlotGenerationFlag(bool on) = 0;

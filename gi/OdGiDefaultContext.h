@@ -50,7 +50,7 @@ public:
                        OdGePoint3d& maxPoint) const override {
     fallback().measureTextFast(style, code, minPoint, maxPoint);
   }
-  OdUInt32 circleSidesSetting(OdDbStub* viewportId) const override {
+  OdUInt32 circleSidesSetting(OdDbIdStub* viewportId) const override {
     return fallback().circleSidesSetting(viewportId);
   }
   bool plotGenerationFlag() const override { return fallback().plotGenerationFlag(); }
@@ -67,13 +67,13 @@ public:
   bool textFlagQueryA() const override { return fallback().textFlagQueryA(); }
   bool optionFlagC() const override { return fallback().optionFlagC(); }
   OdUInt32 plotStyleModeSetting() const override { return fallback().plotStyleModeSetting(); }
-  void plotStyleDataByName(OdDbStub* plotStyleNameId, OdPsPlotStyleValues& values) const override {
+  void plotStyleDataByName(OdDbIdStub* plotStyleNameId, OdPsPlotStyleValues& values) const override {
     fallback().plotStyleDataByName(plotStyleNameId, values);
   }
   void plotStyleDataByColor(int colorIndex, OdPsPlotStyleValues& values) const override {
     fallback().plotStyleDataByColor(colorIndex, values);
   }
-  OdDbStub* objectIdForHandle(OdUInt64 handle) const override {
+  OdDbIdStub* objectIdForHandle(OdUInt64 handle) const override {
     return fallback().objectIdForHandle(handle);
   }
   bool kindFlagD(OdUInt32 kind) const override { return fallback().kindFlagD(kind); }

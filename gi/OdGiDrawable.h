@@ -10,7 +10,7 @@ class OdGiWorldDraw;
 class OdGiViewportDraw;
 class OdGsCache;
 class OdGeExtents3d;
-class OdDbStub;
+class OdDbIdStub;
 
 class OdGiDrawable : public OdRxObject {
 public:
@@ -31,7 +31,7 @@ public:
     produceViewportGeometryImpl(viewportDraw);
   }
   virtual bool isDatabaseResident() const = 0;
-  virtual OdDbStub* objectIdentity() const = 0;
+  virtual OdDbIdStub* objectIdentity() const = 0;
   virtual void attachGsNode(OdGsCache* node) = 0;
   virtual OdGsCache* attachedGsNode() const = 0;
   virtual OdUInt32 viewportDependencyFlags(OdGiViewportDraw* viewportDraw) const {

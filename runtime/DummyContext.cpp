@@ -9,7 +9,7 @@ DummyContext& DummyContext::shared() {
 }
 
 OdRxObject* DummyContext::drawingDatabase() const { return nullptr; }
-OdSmartPtr<OdGiDrawable> DummyContext::fetchDrawableForId(OdDbStub*) const { return {}; }
+OdSmartPtr<OdGiDrawable> DummyContext::fetchDrawableForId(OdDbIdStub*) const { return {}; }
 OdUInt32 DummyContext::defaultLineweightSetting() const { return 0; }
 double DummyContext::drawingLinetypeScale() const { return 1.0; }
 void DummyContext::fillDefaultTextStyle(OdGiTextStyle&) const {}
@@ -27,7 +27,7 @@ void DummyContext::drawTextRunInDraw(OdGiCommonDraw*, OdGePoint3d&, const OdChar
 void DummyContext::measureText(const OdGiTextStyle&, const OdChar*, OdInt32, OdUInt32,
                                OdGePoint3d&, OdGePoint3d&, OdGePoint3d*) const {}
 void DummyContext::measureTextFast(const OdGiTextStyle&, int, OdGePoint3d&, OdGePoint3d&) const {}
-OdUInt32 DummyContext::circleSidesSetting(OdDbStub*) const { return 100; }
+OdUInt32 DummyContext::circleSidesSetting(OdDbIdStub*) const { return 100; }
 bool DummyContext::plotGenerationFlag() const { return false; }
 OdUInt32 DummyContext::paletteBackgroundColor() const { return 0; }
 bool DummyContext::trueTypeFillSetting() const { return true; }
@@ -41,9 +41,9 @@ OdUInt32 DummyContext::kindSettingB(OdUInt32 flag) const { return flag != 0 ? 2 
 bool DummyContext::textFlagQueryA() const { return false; }
 bool DummyContext::optionFlagC() const { return false; }
 OdUInt32 DummyContext::plotStyleModeSetting() const { return 0; }
-void DummyContext::plotStyleDataByName(OdDbStub*, OdPsPlotStyleValues&) const {}
+void DummyContext::plotStyleDataByName(OdDbIdStub*, OdPsPlotStyleValues&) const {}
 void DummyContext::plotStyleDataByColor(int, OdPsPlotStyleValues&) const {}
-OdDbStub* DummyContext::objectIdForHandle(OdUInt64) const { return nullptr; }
+OdDbIdStub* DummyContext::objectIdForHandle(OdUInt64) const { return nullptr; }
 bool DummyContext::kindFlagD(OdUInt32) const { return false; }
 bool DummyContext::optionFlagE() const { return false; }
 void DummyContext::setPlotGenerationFlag(bool) {}

@@ -10,7 +10,7 @@ public:
   static DummyContext& shared();
 
   OdRxObject* drawingDatabase() const override;
-  OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbStub* id) const override;
+  OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbIdStub* id) const override;
   OdUInt32 defaultLineweightSetting() const override;
   double drawingLinetypeScale() const override;
   void fillDefaultTextStyle(OdGiTextStyle& style) const override;
@@ -34,7 +34,7 @@ public:
                    OdGePoint3d* endPosition) const override;
   void measureTextFast(const OdGiTextStyle& style, int code, OdGePoint3d& minPoint,
                        OdGePoint3d& maxPoint) const override;
-  OdUInt32 circleSidesSetting(OdDbStub* viewportId) const override;
+  OdUInt32 circleSidesSetting(OdDbIdStub* viewportId) const override;
   bool plotGenerationFlag() const override;
   OdUInt32 paletteBackgroundColor() const override;
   bool trueTypeFillSetting() const override;
@@ -48,9 +48,9 @@ public:
   bool textFlagQueryA() const override;
   bool optionFlagC() const override;
   OdUInt32 plotStyleModeSetting() const override;
-  void plotStyleDataByName(OdDbStub* plotStyleNameId, OdPsPlotStyleValues& values) const override;
+  void plotStyleDataByName(OdDbIdStub* plotStyleNameId, OdPsPlotStyleValues& values) const override;
   void plotStyleDataByColor(int colorIndex, OdPsPlotStyleValues& values) const override;
-  OdDbStub* objectIdForHandle(OdUInt64 handle) const override;
+  OdDbIdStub* objectIdForHandle(OdUInt64 handle) const override;
   bool kindFlagD(OdUInt32 kind) const override;
   bool optionFlagE() const override;
   // There is no drawing to remember these for.

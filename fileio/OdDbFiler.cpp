@@ -1,0 +1,2 @@
+// Filer interfaces: out-of-line parts.
+#include "fileio/OdDbFiler.h"
