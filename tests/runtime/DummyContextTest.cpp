@@ -11,7 +11,7 @@ namespace {
 class BareContext : public OdGiDefaultContext {
 public:
   OdRxObject* drawingDatabase() const override { return nullptr; }
-  OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbStub*) const override { return {}; }
+  OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbIdStub*) const override { return {}; }
   OdUInt32 paletteBackgroundColor() const override { return m_color; }
   void setPlotGenerationFlag(bool on) override { m_plot = on; }
   void setPaletteBackgroundColor(OdUInt32 color) override { m_color = color; }

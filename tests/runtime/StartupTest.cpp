@@ -283,7 +283,7 @@ class StartupDrawable : public OdGiDrawable {
 public:
   ODRX_DECLARE_MEMBERS(StartupDrawable);
   bool isDatabaseResident() const override { return false; }
-  OdDbStub* objectIdentity() const override { return nullptr; }
+  OdDbIdStub* objectIdentity() const override { return nullptr; }
   void attachGsNode(OdGsCache*) override {}
   OdGsCache* attachedGsNode() const override { return nullptr; }
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 7; }
