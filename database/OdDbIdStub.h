@@ -40,7 +40,9 @@ class OdDbIdStub {
   void setOwnerId(const OdDbObjectId& owner) noexcept { m_owner = owner; }
   OdDbDatabase* database() const noexcept { return m_database; }
 
-  // Extension entries, one per kind bit (0x10000, 0x20000, 0x40000, ...).
+  // Extension entries, at most one per kind; a kind is one bit from 0x10000 up to 0x400000.
+  // Reading a missing entry gives null; setting a value that is not a kind throws OdError 5;
+  // removing a missing entry does nothing.
   void* extensionEntry(OdUInt32 kind) const;
   void setExtensionEntry(OdUInt32 kind, void* value);
   void removeExtensionEntry(OdUInt32 kind);
@@ -50,6 +52,8 @@ class OdDbIdStub {
   OdDbDatabase* bindObject(OdDbObject* object);
   // Swaps the held object without touching flags or the object.
   void replaceObjectReference(OdRxObject* object);
+  // Forgets the held object without releasing it: for a holder that is itself being destroyed.
+  void forgetObject() noexcept { m_object = nullptr; }
   void detachObject();
   void pinObject();
 
@@ -70,3 +74,6 @@ class OdDbIdStub {
   OdDbObjectId m_owner;
   OdDbDatabase* m_database = nullptr;
 };
+
+// True while the database reads its file: stubs still pending load then count as available.
+bool odDbIsReadingFile(const OdDbDatabase* database);

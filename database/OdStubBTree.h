@@ -31,7 +31,7 @@ class OdStubBTree {
   };
 
   OdStubBTree();
-  explicit OdStubBTree(OdDbStubFactory* factory);  // takes ownership
+  explicit OdStubBTree(OdDbStubFactory* factory);  // takes ownership; null gives the default factory
   ~OdStubBTree();
   OdStubBTree(const OdStubBTree&) = delete;
   OdStubBTree& operator=(const OdStubBTree&) = delete;

@@ -8,7 +8,8 @@
 
 void odBaseDictionarySortIndexes(OdUInt32* first, OdUInt32* last, OdBaseDictionaryIndexLess less,
                                  const void* context) {
-  std::sort(first, last, [less, context](OdUInt32 a, OdUInt32 b) { return less(context, a, b); });
+  // Stable, so keys that compare equal keep their order.
+  std::stable_sort(first, last, [less, context](OdUInt32 a, OdUInt32 b) { return less(context, a, b); });
 }
 
 void odBaseDictionaryThrowInvalidIndex() { throw OdError_InvalidIndex(); }

@@ -1,6 +1,7 @@
 #pragma once
 // Generic keyed storage: items in index order plus an array of item indexes sorted by key.
-// Indexes of live items never move; erased items stay in place on a free list until reused.
+// Indexes of live items never move; erased items stay in place on a free list until reused (or,
+// when the dictionary keeps its indexes, stay empty for good).
 //
 // TItem needs public members `OdString key` and `OdInt32 nextFree` (-1 while live) and a
 // `void clearValue()` that releases what the item holds. TKeyLess is a strict weak order on
@@ -86,6 +87,11 @@ public:
     const OdUInt32 index = sortedItemIndex(position);
     if (index + 1 == m_items.size()) {
       m_items.pop_back();
+    } else if (m_keepIndexes) {
+      // Left empty and off the free list: no later item is given this index.
+      TItem& item = m_items[index];
+      item.clearValue();
+      item.nextFree = kEndOfFreeList;
     } else {
       TItem& item = m_items[index];
       item.clearValue();
@@ -136,6 +142,11 @@ public:
   OdUInt32 liveCount() const { return static_cast<OdUInt32>(m_items.size()) - m_erasedCount; }
   OdInt32 freeListHead() const { return m_freeHead; }
 
+  // From now on removed items other than the last are left empty instead of being reused, so
+  // every index keeps naming the item first stored there.
+  void keepIndexesOnRemoval() { m_keepIndexes = true; }
+  bool keepsIndexes() const { return m_keepIndexes; }
+
 private:
   static bool indexLess(const void* context, OdUInt32 a, OdUInt32 b) {
     const auto* self = static_cast<const OdBaseDictionaryImpl*>(context);
@@ -148,4 +159,5 @@ private:
   mutable SortedArray m_sorted;
   OdInt32 m_freeHead = kEndOfFreeList;
   OdUInt32 m_erasedCount = 0;
+  bool m_keepIndexes = false;
 };

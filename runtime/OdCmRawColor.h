@@ -33,6 +33,12 @@ class OdCmRawColor {
   // The palette index (1 to 255) nearest to the colour; row 0 never answers.
   static OdUInt8 nearestColorIndex(OdUInt8 red, OdUInt8 green, OdUInt8 blue);
 
+  // The names the database layer calls these by.
+  static void setRawColor(OdUInt32& word, OdUInt32 value) { setRawValue(word, value); }
+  static OdUInt8 nearestPaletteIndex(OdUInt8 red, OdUInt8 green, OdUInt8 blue) {
+    return nearestColorIndex(red, green, blue);
+  }
+
   // The same operations on a held word.
   constexpr OdCmRawColor() noexcept : m_value(OdUInt32(kByLayer) << 24) {}
   constexpr explicit OdCmRawColor(OdUInt32 word) noexcept : m_value(word) {}
@@ -42,6 +48,7 @@ class OdCmRawColor {
   void setColorMethod(OdUInt32 method) { setColorMethod(m_value, method); }
   OdInt16 colorIndex() const { return colorIndex(m_value); }
   void setColorIndex(OdInt16 index) { setColorIndex(m_value, index); }
+  void setColorIndexMember(OdInt16 index) { setColorIndex(m_value, index); }
 
  private:
   OdUInt32 m_value;

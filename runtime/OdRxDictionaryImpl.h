@@ -71,6 +71,8 @@ public:
 
 protected:
   ~OdRxDictionaryImpl() override;
+  // For dictionaries whose indexes name their items for good: removal leaves slots empty.
+  void keepIndexesOnRemoval() { Base::keepIndexesOnRemoval(); }
 
 private:
   OdRxObjectPtr removeAt(OdUInt32 position);

@@ -130,6 +130,7 @@ public:
     }
   }
   T* heldObject() const noexcept { return m_object; }
+  T* get() const noexcept { return m_object; }
   // Hands the reference to the caller and leaves this pointer null.
   T* surrender() noexcept { T* p = m_object; m_object = nullptr; return p; }
 

@@ -1,0 +1,157 @@
+// Initialisation and shutdown of the database module.
+
+#include "database/OdDbDatabaseModule.h"
+
+#include "database/OdDbClassRegistration.h"
+#include "database/OdDbCurve.h"
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabasePE.h"
+#include "database/OdDbDatabaseReactor.h"
+#include "database/OdDbEntity.h"
+#include "database/OdDbDictionaryIterator.h"
+#include "database/OdDbIdBuffer.h"
+#include "database/OdDbIdMappingImpl.h"
+#include "database/OdResBuf.h"
+#include "database/OdXDataIterator.h"
+#include "fileio/OdDbFiler.h"
+#include "database/OdDbLinetypeTableRecord.h"
+#include "database/OdDbObject.h"
+#include "database/OdDbObjectContextManager.h"
+#include "database/OdDbObjectIterator.h"
+#include "database/OdDbOtherClassesRegistration.h"
+#include "database/OdDbPlotSettings.h"
+#include "database/OdDbSymbolTable.h"
+#include "database/OdDbXrecordRegistration.h"
+#include "database/OdEditorImpl.h"
+#include "database/OdEditorReactor.h"
+#include "database/OdFileDependencyManager.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/OdRxDynamicLinker.h"
+#include "runtime/OdStaticRxObject.h"
+#include "runtime/OdString.h"
+#include "runtime/RxInit.h"
+
+namespace {
+
+OdDwgModule* g_currentDatabaseModule = nullptr;
+
+OdStaticRxObject<OdDbDatabasePE>& databasePE() {
+  static OdStaticRxObject<OdDbDatabasePE> extension;
+  return extension;
+}
+
+const OdChar* const kDbRootModuleName = OD_T("TD_DbRoot.dll");
+const OdChar* const kGiModuleName = OD_T("TD_Gi.dll");
+const OdChar* const kEditorKey = OD_T("OdEditor");
+const OdChar* const kEventKey = OD_T("OdRxEvent");
+
+}  // namespace
+
+OdDwgModule* currentDatabaseModule() { return g_currentDatabaseModule; }
+
+OdRxModule* createDatabaseModule(const OdString& moduleName) {
+  return new OdRxStaticModule<OdDwgModule>(moduleName);
+}
+
+OdDwgModule::OdDwgModule() : m_classMap(this) {}
+
+OdDwgModule::~OdDwgModule() {
+  if (g_currentDatabaseModule == this) g_currentDatabaseModule = nullptr;
+}
+
+void OdDwgModule::initializeModule() {
+  g_currentDatabaseModule = this;
+
+  // The modules this one builds on; absent ones are simply not held.
+  if (m_dbRootModule.isNull())
+    m_dbRootModule = dynamicLinker()->findOrLoadModule(OdString(kDbRootModuleName), true);
+  if (m_giModule.isNull()) m_giModule = dynamicLinker()->findOrLoadModule(OdString(kGiModuleName), true);
+
+  // The event broadcaster classes and the one broadcaster under both of its names.
+  OdRxEvent::rxInit();
+  OdEditor::rxInit();
+  OdRxEventImpl::rxInit();
+  OdEditorImpl::rxInit();
+  OdRxObjectPtr editor = OdEditorImpl::createObject();
+  systemRegistry()->storeByKey(OdString(kEditorKey), editor.heldObject());
+  systemRegistry()->storeByKey(OdString(kEventKey), editor.heldObject());
+
+  // The abstract roots, the other bases, the built-in class table, then the classes after it.
+  OdDbObject::rxInit();
+  OdDbEntity::rxInit();
+  OdDbCurve::rxInit();
+  OdDbPlotSettings::rxInit();
+  odDbRegisterSymbolTableBases();
+  odDbRegisterViewBaseClasses();
+  OdDbIdBuffer::rxInit();
+  registerDatabaseClasses();
+  odDbRegisterLinetypeClasses();
+  odDbRegisterOtherObjectClasses();
+  odDbRegisterObjectCoreClasses();
+  odDbRegisterXrecordClasses();
+  OdDbDatabase::rxInit();
+  OdDbDatabaseReactor::rxInit();
+  OdDbObjectIterator::rxInit();
+  OdRxEventReactor::rxInit();
+  OdEditorReactor::rxInit();
+  OdDbObjectContextManager::rxInit();
+  OdFileDependencyInfo::rxInit();
+  OdFileDependencyManager::rxInit();
+
+  // The services every drawing object files and copies through.
+  odDbRegisterFilerClasses();
+  OdResBuf::rxInit();
+  OdXDataIterator::rxInit();
+  OdDbDictionaryIterator::rxInit();
+  OdDbIdMapping::rxInit();
+  OdDbIdMappingIter::rxInit();
+  OdDbIdMappingImpl::rxInit();
+  OdDbIdMappingIterImpl::rxInit();
+
+  OdDbDatabasePE::rxInit();
+  OdDbDatabase::desc()->addExtension(OdDbDatabasePE::desc(), &databasePE());
+}
+
+void OdDwgModule::uninitializeModule() {
+  OdDbDatabase::desc()->removeExtension(OdDbDatabasePE::desc());
+  OdDbDatabasePE::rxUninit();
+  OdDbIdMappingIterImpl::rxUninit();
+  OdDbIdMappingImpl::rxUninit();
+  OdDbIdMappingIter::rxUninit();
+  OdDbIdMapping::rxUninit();
+  OdDbDictionaryIterator::rxUninit();
+  OdXDataIterator::rxUninit();
+  OdResBuf::rxUninit();
+  odDbUnregisterFilerClasses();
+  OdFileDependencyManager::rxUninit();
+  OdFileDependencyInfo::rxUninit();
+  OdDbObjectContextManager::rxUninit();
+  OdEditorReactor::rxUninit();
+  OdRxEventReactor::rxUninit();
+  OdDbObjectIterator::rxUninit();
+  OdDbDatabaseReactor::rxUninit();
+  OdDbDatabase::rxUninit();
+  odDbUnregisterXrecordClasses();
+  odDbUnregisterObjectCoreClasses();
+  odDbUnregisterOtherObjectClasses();
+  odDbUnregisterLinetypeClasses();
+  unregisterDatabaseClasses();
+  OdDbIdBuffer::rxUninit();
+  odDbUnregisterViewBaseClasses();
+  odDbUnregisterSymbolTableBases();
+  OdDbPlotSettings::rxUninit();
+  OdDbEntity::rxUninit();
+  OdDbCurve::rxUninit();
+  OdDbObject::rxUninit();
+
+  systemRegistry()->removeByKey(OdString(kEditorKey));
+  systemRegistry()->removeByKey(OdString(kEventKey));
+  OdEditorImpl::rxUninit();
+  OdRxEventImpl::rxUninit();
+  OdEditor::rxUninit();
+  OdRxEvent::rxUninit();
+
+  m_giModule = nullptr;
+  m_dbRootModule = nullptr;
+  g_currentDatabaseModule = nullptr;
+}

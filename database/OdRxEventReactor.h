@@ -1,0 +1,16 @@
+#pragma once
+// A listener of the event broadcaster; every notice does nothing unless a reactor overrides it.
+
+#include "runtime/OdRxClass.h"
+
+class OdDbDatabase;
+
+class OdRxEventReactor : public OdRxObject {
+ public:
+  ODRX_DECLARE_MEMBERS(OdRxEventReactor);
+
+  virtual void onDatabaseCreated(OdDbDatabase* database) { (void)database; }
+  virtual void onDatabaseToBeDestroyed(OdDbDatabase* database) { (void)database; }
+};
+
+using OdRxEventReactorPtr = OdSmartPtr<OdRxEventReactor>;

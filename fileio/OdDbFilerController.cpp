@@ -1,0 +1,105 @@
+// Filer controller: the base answers of its table and its id queue.
+#include "fileio/OdDbFilerController.h"
+
+#include "database/OdDbIdStub.h"
+#include "runtime/OdError.h"
+#include "runtime/OdStreamBuf.h"
+
+ODRX_DEFINE_RTTI(OdDbFilerController, OdRxObject, OD_T("OdDbFilerController"))
+
+OdDbFilerController::OdDbFilerController() = default;
+
+OdDbFilerController::~OdDbFilerController() {
+  clearLoadMarks();
+  if (m_stream) m_stream->releaseReference();
+}
+
+OdDb::DwgVersion OdDbFilerController::fileVersion(OdInt32* maintenanceVersion) const {
+  if (maintenanceVersion) *maintenanceVersion = m_maintenanceVersion;
+  return m_version;
+}
+
+OdResult OdDbFilerController::readObjectAtPosition(OdUInt64, OdDbObjectPtr&) { return eUnsupportedMethod; }
+
+void OdDbFilerController::attachStream(OdStreamBuf* stream) {
+  if (stream == m_stream) return;
+  if (stream) stream->addReference();
+  OdStreamBuf* old = m_stream;
+  m_stream = stream;
+  if (old) old->releaseReference();
+}
+
+void OdDbFilerController::attachStreamWithValue(OdStreamBuf* stream, OdInt32 value) {
+  attachStream(stream);
+  m_streamValue = value;
+}
+
+void OdDbFilerController::readPreviewImages() {}
+
+void OdDbFilerController::readPreviewAtHeaderAddress() {}
+
+void OdDbFilerController::attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) {
+  // Becoming the database's current controller is the database's part of the load road.
+  m_database = database;
+  m_meter = meter;
+}
+
+void OdDbFilerController::runLoad() {}
+
+void OdDbFilerController::takeDatabaseState() { clearLoadMarks(); }
+
+void OdDbFilerController::endOperation() { stopProgress(); }
+
+void OdDbFilerController::startProgress(const OdString&) {}
+
+void OdDbFilerController::stopProgress() { m_meter = nullptr; }
+
+bool OdDbFilerController::pagesObjects() const { return true; }
+
+void OdDbFilerController::useAuditInfo(OdDbAuditInfo* auditInfo) { m_auditInfo = auditInfo; }
+
+OdDbAuditInfo* OdDbFilerController::currentAuditInfo() const { return m_auditInfo; }
+
+void OdDbFilerController::setPassword(const OdString&) {}
+
+OdDbDatabase* OdDbFilerController::loadHeaderOnly(OdDbHostAppServices*) { return nullptr; }
+
+void OdDbFilerController::recordStubWithoutOwner(OdDbIdStub*) {}
+
+void OdDbFilerController::setFileVersion(OdDb::DwgVersion version, OdInt32 maintenanceVersion) {
+  m_version = version;
+  m_maintenanceVersion = maintenanceVersion;
+}
+
+void OdDbFilerController::setLoadThreads(OdInt32 count) {
+  m_threadCount = count > 1 ? count : 1;
+  m_multiThreaded = m_threadCount > 1 ? 1 : 0;
+}
+
+void OdDbFilerController::queueForLoading(const OdDbObjectId& id, OdInt32 kind) {
+  m_queueLock.lock();
+  OdDbTypedId entry;
+  entry.id = id;
+  entry.kind = kind;
+  m_queue.append(entry);
+  m_queueLock.unlock();
+}
+
+OdDbTypedId OdDbFilerController::takeNextFromQueue() {
+  m_queueLock.lock();
+  OdDbTypedId entry;
+  if (m_queueHead < m_queue.length()) {
+    entry = m_queue[m_queueHead++];
+    // Drop the consumed front once the queue runs dry, so it does not grow without end.
+    if (m_queueHead == m_queue.length()) {
+      m_queue.clear();
+      m_queueHead = 0;
+    }
+  }
+  m_queueLock.unlock();
+  return entry;
+}
+
+void OdDbFilerController::clearLoadMarks() {
+  // Needs a walk over every stub of the database, which the database does not offer yet.
+}

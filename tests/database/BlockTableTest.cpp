@@ -1,0 +1,304 @@
+// The block table: the model space and paper space blocks beside the items, anonymous numbering,
+// iteration, filing, the old-file names of the spaces and the entity lists of old files.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SymbolTableFixture.h"
+#include "database/OdDbBlockTable.h"
+#include "database/OdDbBlockTableImpl.h"
+#include "database/OdDbBlockTableIterator.h"
+#include "database/OdDbBlockTableRecord.h"
+#include "database/OdDbBlockTableRecordImpl.h"
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdEntityContainer.h"
+#include "fileio/OdDbRecordingFiler.h"
+
+using namespace symtest;
+
+namespace {
+
+class BlockTableTest : public SymbolTableFixture {
+ protected:
+  void SetUp() override {
+    SymbolTableFixture::SetUp();
+    recordUndo();
+    ASSERT_NE(OdDbBlockTable::desc(), nullptr);
+    ASSERT_NE(OdDbBlockTableRecord::desc(), nullptr);
+    m_table = OdDbBlockTable::newInstance();
+    m_db->addObjectToDatabase(m_table);
+  }
+  void TearDown() override {
+    m_table = nullptr;
+    SymbolTableFixture::TearDown();
+  }
+
+  static OdDbBlockTableRecordPtr newBlock(const char* name) {
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
+    block->setRecordName(wide(name));
+    return block;
+  }
+  OdDbObjectId addBlock(const char* name) { return m_table->addRecord(newBlock(name)); }
+  OdDbBlockTableImpl* impl() const { return OdDbBlockTableImpl::getImpl(m_table); }
+
+  OdDbBlockTablePtr m_table;
+};
+
+TEST_F(BlockTableTest, SpaceNamesAreAlwaysContained) {
+  for (const char* name : {"*model_space", "*PAPER_SPACE", "*Model_Space"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(m_table->containsName(wide(name)));
+    EXPECT_TRUE(m_table->lookupId(wide(name)).isNull());
+    EXPECT_TRUE(m_table->openRecord(wide(name)).isNull());
+  }
+  EXPECT_FALSE(m_table->containsName(wide("*Model")));
+  EXPECT_FALSE(m_table->containsId(OdDbObjectId()));
+}
+
+TEST_F(BlockTableTest, SpaceBlocksGoToTheirFieldsAndNotToTheItems) {
+  const OdDbObjectId model = addBlock("*Model_Space");
+  const OdDbObjectId paper = addBlock("*paper_space");
+  EXPECT_EQ(impl()->modelSpaceId(), model);
+  EXPECT_EQ(impl()->paperSpaceId(), paper);
+  EXPECT_EQ(m_db->impl()->m_modelSpaceId, model);
+  EXPECT_EQ(impl()->itemCount(), 0u);
+  EXPECT_FALSE(impl()->findId(model));
+
+  EXPECT_EQ(m_table->lookupId(wide("*MODEL_SPACE")), model);
+  EXPECT_EQ(m_table->lookupId(wide("*Paper_Space")), paper);
+  EXPECT_TRUE(m_table->containsId(model));
+  EXPECT_TRUE(m_table->containsId(paper));
+  OdDbSymbolTableRecordPtr opened = m_table->openRecord(wide("*model_SPACE"));
+  ASSERT_FALSE(opened.isNull());
+  EXPECT_EQ(opened->ownId(), model);
+
+  // With the field taken a second model space name is an ordinary item, refused only when a live
+  // item holds it already.
+  const OdDbObjectId second = addBlock("*Model_Space");
+  EXPECT_EQ(impl()->itemCount(), 1u);
+  EXPECT_EQ(impl()->modelSpaceId(), model);
+  EXPECT_EQ(m_table->lookupId(wide("*Model_Space")), model);
+  EXPECT_TRUE(impl()->findId(second));
+  EXPECT_EQ(errorCode([&] { addBlock("*MODEL_SPACE"); }), eDuplicateRecordName);
+}
+
+TEST_F(BlockTableTest, AnonymousBlocksTakeTheNumberOfTheirItem) {
+  for (int i = 0; i < 7; ++i) addBlock((std::string("B") + std::to_string(i)).c_str());
+  OdDbBlockTableRecordPtr anonymous = newBlock("*U");
+  const OdDbObjectId id = m_table->addRecord(anonymous);
+  EXPECT_TRUE(anonymous->isAnonymous());
+  EXPECT_EQ(narrow(anonymous->numberedName()), "*U7");
+  EXPECT_EQ(narrow(anonymous->recordName()), "*U");
+  EXPECT_EQ(impl()->indexOfId(id), 7);
+
+  OdDbBlockTableRecordPtr plain = newBlock("*D");
+  plain->setAsksNumberedName(false);
+  m_table->addRecord(plain);
+  EXPECT_TRUE(plain->isAnonymous());
+  EXPECT_EQ(narrow(plain->numberedName()), "*D");
+
+  // An anonymous block already in the table is not added twice.
+  EXPECT_EQ(errorCode([&] { m_table->addRecord(anonymous); }), eDuplicateRecordName);
+}
+
+TEST_F(BlockTableTest, AddRecordRefusesWhatIsNotABlock) {
+  EXPECT_EQ(errorCode([&] { m_table->addRecord(nullptr); }), eInvalidInput);
+  EXPECT_EQ(errorCode([&] { m_table->addRecord(newPlainRecord("Plain")); }), eNotThatKindOfClass);
+  EXPECT_EQ(errorCode([&] { m_table->addRecord(newBlock("")); }), eEmptyRecordName);
+  EXPECT_EQ(impl()->itemCount(), 0u);
+}
+
+TEST_F(BlockTableTest, IteratorYieldsTheSpacesBeforeTheItems) {
+  {
+    // The two space entries come even while their ids are null.
+    OdDbSymbolTableIteratorPtr empty = m_table->makeIterator();
+    EXPECT_EQ(walkIds(empty, true), (std::vector<OdDbObjectId>{OdDbObjectId(), OdDbObjectId()}));
+    OdDbSymbolTableIteratorPtr emptyBack = m_table->makeIterator(false);
+    EXPECT_EQ(walkIds(emptyBack, false), (std::vector<OdDbObjectId>{OdDbObjectId(), OdDbObjectId()}));
+  }
+  const OdDbObjectId model = addBlock("*Model_Space");
+  const OdDbObjectId paper = addBlock("*Paper_Space");
+  const OdDbObjectId first = addBlock("First");
+  const OdDbObjectId erased = addBlock("Gone");
+  const OdDbObjectId second = addBlock("Second");
+  eraseId(erased);
+
+  OdDbSymbolTableIteratorPtr forward = m_table->makeIterator();
+  EXPECT_NE(OdDbBlockTableIterator::desc(), nullptr);
+  EXPECT_FALSE(OdSmartPtr<OdDbBlockTableIterator>::cast(forward).isNull());
+  EXPECT_EQ(walkIds(forward, true), (std::vector<OdDbObjectId>{model, paper, first, second}));
+  OdDbSymbolTableIteratorPtr backward = m_table->makeIterator(false);
+  EXPECT_EQ(walkIds(backward, false), (std::vector<OdDbObjectId>{second, first, paper, model}));
+  OdDbSymbolTableIteratorPtr all = m_table->makeIterator(true, false);
+  EXPECT_EQ(walkIds(all, true, false), (std::vector<OdDbObjectId>{model, paper, first, erased, second}));
+
+  OdDbSymbolTableIteratorPtr seek = m_table->makeIterator();
+  EXPECT_TRUE(seek->seekToId(paper));
+  EXPECT_EQ(seek->currentId(), paper);
+  EXPECT_TRUE(seek->seekToId(second));
+  EXPECT_EQ(seek->currentId(), second);
+  EXPECT_FALSE(seek->seekToId(m_table->ownId()));
+  EXPECT_EQ(seek->currentId(), second);
+}
+
+TEST_F(BlockTableTest, FieldsListTheItemsThenTheSpaces) {
+  const OdDbObjectId model = addBlock("*Model_Space");
+  const OdDbObjectId paper = addBlock("*Paper_Space");
+  const OdDbObjectId block = addBlock("Door");
+  for (OdDb::DwgVersion version : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007}) {
+    SCOPED_TRACE(version);
+    auto dwg = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, version);
+    dwg->setDatabase(m_db);
+    m_table->writeDwgFields(dwg);
+    EXPECT_EQ(lastLines(dwg->dump(), 4),
+              (std::vector<std::string>{"wrInt32 1", "wrSoftOwnerId " + idText(block), "wrHardOwnerId " + idText(model),
+                                        "wrHardOwnerId " + idText(paper)}))
+        << dwg->dump();
+
+    // Read back into another table: the spaces return to their fields.
+    dwg->rewind();
+    OdDbBlockTablePtr copy = OdDbBlockTable::newInstance();
+    m_db->addObjectToDatabase(copy);
+    ASSERT_EQ(copy->readDwgFields(dwg), eOk);
+    EXPECT_EQ(OdDbBlockTableImpl::getImpl(copy)->modelSpaceId(), model);
+    EXPECT_EQ(OdDbBlockTableImpl::getImpl(copy)->paperSpaceId(), paper);
+    EXPECT_EQ(copy->lookupId(wide("door")), block);
+
+    auto dxf = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, version);
+    m_table->writeDxfFields(dxf);
+    const std::vector<std::string> lines = dumpLines(dxf->dump());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "wrString 2 \"BLOCK_RECORD\"");
+    EXPECT_EQ(lines.back(), "wrInt16 70 1");
+  }
+}
+
+TEST_F(BlockTableTest, SavingToR12DxfRenamesTheSpacesAndErasesRecordsInTheWay) {
+  const OdDbObjectId model = addBlock("*Model_Space");
+  const OdDbObjectId paper = addBlock("*Paper_Space");
+  const OdDbObjectId inTheWay = addBlock("$MODEL_SPACE");
+  const OdDbObjectId other = addBlock("Other");
+
+  // A newer file leaves the names; a DWG file of R12 only upper-cases them, as every old file does.
+  impl()->downgradeForSave(m_table, 1, OdDb::kDwgVersionAC1500);
+  EXPECT_EQ(narrow(symbolRecordNameOfId(model)), "*Model_Space");
+  impl()->downgradeForSave(m_table, 0, OdDb::kDwgVersionR12);
+  EXPECT_EQ(narrow(symbolRecordNameOfId(model)), "*MODEL_SPACE");
+  EXPECT_FALSE(inTheWay.isErasedOrMissing());
+
+  impl()->downgradeForSave(m_table, 1, OdDb::kDwgVersionR12);
+  EXPECT_EQ(narrow(symbolRecordNameOfId(model)), "$MODEL_SPACE");
+  EXPECT_EQ(narrow(symbolRecordNameOfId(paper)), "$PAPER_SPACE");
+  EXPECT_TRUE(inTheWay.isErasedOrMissing());
+  EXPECT_FALSE(other.isErasedOrMissing());
+  EXPECT_TRUE(OdDbBlockTableRecord::isModelSpaceName(wide("$model_space"), OdDb::kDwgVersionR12));
+  EXPECT_FALSE(OdDbBlockTableRecord::isModelSpaceName(wide("$MODEL_SPACE"), OdDb::kDwgVersionR14));
+}
+
+TEST_F(BlockTableTest, SwitchingPaperSpaceTradesPlacesWithAnItem) {
+  addBlock("*Model_Space");
+  const OdDbObjectId paper = addBlock("*Paper_Space");
+  const OdDbObjectId before = addBlock("A");
+  const OdDbObjectId layout = addBlock("*Paper_Space0");
+  OdDbBlockTableImpl::switchPaperSpace(m_table, layout);
+  EXPECT_EQ(impl()->paperSpaceId(), layout);
+  EXPECT_TRUE(impl()->findId(paper));
+  EXPECT_FALSE(impl()->findId(layout));
+  EXPECT_EQ(impl()->indexOfId(paper), 1);
+  EXPECT_EQ(m_table->lookupId(wide("a")), before);
+  EXPECT_EQ(errorCode([&] { OdDbBlockTableImpl::switchPaperSpace(m_table, OdDbObjectId()); }), eInvalidDrawing);
+}
+
+TEST_F(BlockTableTest, AuditTakesSpaceBlocksOutOfTheItemsAndRepairsTheirNames) {
+  const OdDbObjectId model = addBlock("*Model_Space");
+  const OdDbObjectId paper = addBlock("*Paper_Space");
+  const OdDbObjectId door = addBlock("Door");
+  {
+    OdDbSymbolTableRecordPtr record = paper.fetchObject(OdDb::kForWrite);
+    OdDbSymbolTableRecordImpl::getImpl(record)->storeName(wide("Layout1"));
+  }
+  // A file that also lists model space among the items.
+  auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler);
+  filer->setDatabase(m_db);
+  m_table->OdDbObject::writeDwgFields(filer);
+  filer->writeInt32(2);
+  filer->writeSoftOwnerRef(model);
+  filer->writeSoftOwnerRef(door);
+  filer->writeHardOwnerRef(model);
+  filer->writeHardOwnerRef(paper);
+  filer->rewind();
+  ASSERT_EQ(m_table->readDwgFields(filer), eOk);
+
+  RecordingAuditInfo fix(true);
+  impl()->auditImpl(&fix);
+  EXPECT_EQ(fix.foundErrorTotal(), 2) << ::testing::PrintToString(fix.reports);
+  EXPECT_EQ(fix.fixedErrorTotal(), 2);
+  EXPECT_TRUE(impl()->idAtIndex(0).isNull());
+  EXPECT_EQ(impl()->idAtIndex(1), door);
+  EXPECT_EQ(narrow(symbolRecordNameOfId(paper)), "*Paper_Space");
+  EXPECT_EQ(m_table->lookupId(wide("door")), door);
+  EXPECT_EQ(walkIds(m_table->makeIterator(), true), (std::vector<OdDbObjectId>{model, paper, door}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entity lists of old files.
+
+// A container whose entities are linked as a chain of its own.
+class ChainedContainer : public OdEntityContainer {
+ public:
+  std::vector<std::pair<OdDbObjectId, OdDbObjectId>> links;
+  OdDbObjectId nextInChain(const OdDbObjectId& id) const override {
+    for (const auto& [from, to] : links)
+      if (from == id) return to;
+    return OdDbObjectId();
+  }
+};
+
+TEST_F(BlockTableTest, FirstAndLastEntityReferencesAreReadInOrder) {
+  const OdDbObjectId e1 = addBlock("E1");
+  const OdDbObjectId e2 = addBlock("E2");
+  const OdDbObjectId e3 = addBlock("E3");
+  struct Case {
+    const char* what;
+    OdDbObjectId first;
+    OdDbObjectId last;
+    std::vector<OdDbObjectId> list;
+  };
+  const Case cases[] = {
+      {"chain of three", e1, e3, {e1, e2, e3}},
+      {"null first: nothing to walk", OdDbObjectId(), e3, {}},
+      {"single", e2, e2, {e2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000);
+    filer->setDatabase(m_db);
+    filer->writeSoftPointerRef(c.first);
+    filer->writeSoftPointerRef(c.last);
+    filer->rewind();
+    ChainedContainer container;
+    container.links = {{e1, e2}, {e2, e3}};
+    container.readFirstLastEntityIds(filer);
+    EXPECT_EQ(container.entityIds(), c.list);
+    EXPECT_TRUE(container.firstEntityId().isNull());
+    EXPECT_TRUE(filer->atEnd());
+  }
+
+  // A block keeps both ids until its load completes, and asks the loader for the first entity.
+  auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000);
+  filer->setDatabase(m_db);
+  filer->writeSoftPointerRef(e1);
+  filer->writeSoftPointerRef(e3);
+  filer->rewind();
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
+  OdEntityContainer* container = OdDbBlockTableRecordImpl::getImpl(block)->entityContainerPart();
+  ASSERT_NE(container, nullptr);
+  container->readFirstLastEntityIds(filer);
+  EXPECT_EQ(container->firstEntityId(), e1);
+  EXPECT_EQ(container->lastEntityId(), e3);
+  EXPECT_TRUE(container->entityIds().empty());
+}
+
+}  // namespace

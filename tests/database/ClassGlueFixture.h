@@ -1,0 +1,75 @@
+#pragma once
+// The run time started, a stand-in database module holding a class map, and the roots and the
+// built-in classes registered as the database module registers them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "database/OdDbClassRegistration.h"
+#include "database/OdDbCurve.h"
+#include "database/OdDbDwgClassMap.h"
+#include "database/OdDbEntity.h"
+#include "database/OdDbObject.h"
+#include "database/OdDbPlotSettings.h"
+#include "runtime/ExSystemServices.h"
+#include "runtime/OdRxModule.h"
+#include "runtime/OdStaticRxObject.h"
+#include "runtime/OdString.h"
+#include "runtime/RxInit.h"
+
+namespace glue_test {
+
+inline std::string narrow(const OdString& s) {
+  std::string out;
+  for (int i = 0; i < s.characterCount(); ++i) out += static_cast<char>(s.codeUnitAt(i));
+  return out;
+}
+
+class StandInModule : public OdRxModule {
+ public:
+  void* moduleHandle() const override { return nullptr; }
+  void deleteModule() override {}
+  void initializeModule() override {}
+  void uninitializeModule() override {}
+  OdString moduleName() const override { return OdString(OD_T("TD_Db.dll")); }
+};
+
+// Started run time only.
+class RuntimeFixture : public ::testing::Test {
+ protected:
+  static OdStaticRxObject<ExSystemServices>& services() {
+    static OdStaticRxObject<ExSystemServices> s;
+    return s;
+  }
+  void SetUp() override { ASSERT_TRUE(startObjectRuntime(&services())); }
+  void TearDown() override { stopObjectRuntime(); }
+};
+
+// Started run time, a module with its map, the bases and the table registered.
+class RegisteredClassesFixture : public RuntimeFixture {
+ protected:
+  void SetUp() override {
+    RuntimeFixture::SetUp();
+    map = new OdDbDwgClassMap(&module);
+    for (auto init : kBaseInits) init();
+    registerDatabaseClasses();
+  }
+  void TearDown() override {
+    unregisterDatabaseClasses();
+    // The roots go last, entity before curve before object, as at module shutdown.
+    OdDbPlotSettings::rxUninit();
+    OdDbEntity::rxUninit();
+    OdDbCurve::rxUninit();
+    OdDbObject::rxUninit();
+    delete map;
+    RuntimeFixture::TearDown();
+  }
+
+  static constexpr void (*kBaseInits[])() = {OdDbObject::rxInit, OdDbEntity::rxInit,
+                                              OdDbCurve::rxInit, OdDbPlotSettings::rxInit};
+  OdStaticRxObject<StandInModule> module;
+  OdDbDwgClassMap* map = nullptr;
+};
+
+}  // namespace glue_test

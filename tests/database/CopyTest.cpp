@@ -1,0 +1,372 @@
+// Copies of objects (contents, deep, into another database), attaching copies to owner
+// dictionaries, and the hand-over and exchange of identities.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "ObjectProbe.h"
+#include "XrecordTestSupport.h"
+#include "database/OdDbDictionary.h"
+#include "database/OdDbIdMappingImpl.h"
+#include "database/OdDbIdStub.h"
+#include "database/OdDbTransactionReactor.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+
+namespace {
+
+OdResult errorCode(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const OdError& e) {
+    return e.code();
+  }
+  return eOk;
+}
+
+class SwapListener : public OdDbTransactionReactor {
+ public:
+  void objectsSwapped(const OdDbObject* object, const OdDbObject* other, OdDbDatabase*) override {
+    ++calls;
+    first = object;
+    second = other;
+  }
+  int calls = 0;
+  const OdDbObject* first = nullptr;
+  const OdDbObject* second = nullptr;
+};
+
+// A probe that its class can create, as copies need.
+class CopyProbe : public probe::ProbeObject {
+ public:
+  ODRX_DECLARE_MEMBERS(CopyProbe);
+  static OdRxObjectPtr construct() { return OdRxObjectPtr(new CopyProbe(), kOdAdopt); }
+};
+ODRX_DEFINE_MEMBERS_LINKAGE(inline, CopyProbe, probe::ProbeObject, OD_T("CopyTestProbe"), CopyProbe::construct, 0, 0,
+                            0, OD_T("COPYTESTPROBE"), OD_T(""), 0)
+
+}  // namespace
+
+class CopyTest : public XrecordFixture {
+ protected:
+  void SetUp() override {
+    XrecordFixture::SetUp();
+    probe::ProbeObject::rxInit();
+    CopyProbe::rxInit();
+    if (!OdDbDictionaryIterator::desc()) {
+      OdDbDictionaryIterator::rxInit();
+      m_ownIterator = true;
+    }
+    m_db->impl()->suspendUndo(false);
+    m_other = dbtest::newDatabase();
+    ASSERT_FALSE(m_other.isNull());
+  }
+  void TearDown() override {
+    m_other = nullptr;
+    m_db->impl()->setHostAppServices(nullptr);
+    m_db = nullptr;
+    if (m_ownIterator) OdDbDictionaryIterator::rxUninit();
+    CopyProbe::rxUninit();
+    probe::ProbeObject::rxUninit();
+    XrecordFixture::TearDown();
+  }
+
+  OdDbObjectId addProbe(OdDbDatabase* db, OdInt32 count, double weight = 0.5) {
+    probe::ProbeObjectPtr object = probe::ProbeObjectPtr(CopyProbe::construct());
+    object->setCount(count);
+    object->setWeight(weight);
+    return db->addObjectToDatabase(object);
+  }
+  OdDbObjectId addProbe(OdInt32 count) { return addProbe(m_db, count); }
+  probe::ProbeObjectPtr open(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
+    return probe::ProbeObjectPtr(id.fetchObjectOrThrow(mode));
+  }
+  OdDbObjectId withExtensionDictionary(const OdDbObjectId& id) {
+    probe::ProbeObjectPtr object = open(id, OdDb::kForWrite);
+    object->ensureExtensionDictionary();
+    return object->extensionDictionaryId();
+  }
+  OdDbDictionaryPtr residentDictionary() {
+    OdDbDictionaryPtr dictionary = OdDbDictionary::createObject();
+    m_db->addObjectToDatabase(dictionary);
+    return dictionary;
+  }
+  OdDbIdMappingPtr idMap(OdDbDatabase* destination, OdInt32 context = 1, OdUInt32 duplicateMode = 1) {
+    return OdDbIdMappingImpl::createObject(m_db, destination, context, duplicateMode, 0);
+  }
+  static OdDbObjectId ownerOf(const OdDbObjectId& id) { return id.stub()->ownerId(); }
+
+  OdDbDatabasePtr m_other;
+  bool m_ownIterator = false;
+};
+
+TEST_F(CopyTest, ContentsCopyRefusesWhatItCannotTake) {
+  const OdDbObjectId foreign = addProbe(m_other, 3);
+  const OdDbObjectId local = addProbe(4);
+  probe::ProbeObjectPtr target = open(local, OdDb::kForWrite);
+  OdDbIdMappingPtr notAnObject = idMap(m_db);
+  OdDbDictionaryPtr otherClass = OdDbDictionary::createObject();
+  probe::ProbeObjectPtr foreignSource = open(foreign);
+
+  struct Case {
+    const char* what;
+    const OdRxObject* source;
+    OdResult expected;
+  };
+  const Case cases[] = {
+      {"null", nullptr, eNullObjectPointer},
+      {"not a database object", notAnObject.heldObject(), eNotThatKindOfClass},
+      {"another class", otherClass.heldObject(), eWrongObjectType},
+      {"another database", foreignSource.heldObject(), eWrongDatabase},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(errorCode([&] { target->copyContentsFrom(c.source); }), c.expected) << c.what;
+    EXPECT_EQ(target->count(), 4) << c.what;
+  }
+}
+
+TEST_F(CopyTest, ContentsCopyTakesFieldsAndReactorsButNothingOwned) {
+  const OdDbObjectId reactorId = addProbe(9);
+  const OdDbObjectId sourceId = addProbe(7);
+  const OdDbObjectId extDict = withExtensionDictionary(sourceId);
+  probe::Journal journal;
+  OdSmartPtr<probe::JournalReactor> reactor = probe::makeReactor<probe::JournalReactor>();
+  reactor->journal = &journal;
+  {
+    probe::ProbeObjectPtr source = open(sourceId, OdDb::kForWrite);
+    source->setWeight(2.5);
+    source->attachPersistentReactor(reactorId);
+    source->addTransientReactor(reactor);
+  }
+  probe::ProbeObjectPtr source = open(sourceId);
+  journal.clear();
+
+  const OdDbObjectId targetId = addProbe(1);
+  probe::ProbeObjectPtr target = open(targetId, OdDb::kForWrite);
+  target->copyContentsFrom(source);
+  EXPECT_EQ(target->count(), 7);
+  EXPECT_EQ(target->weight(), 2.5);
+  EXPECT_TRUE(target->extensionDictionaryId().isNull());
+  ASSERT_EQ(target->persistentReactorIds().length(), 1u);
+  EXPECT_EQ(target->persistentReactorIds()[0], reactorId);
+  EXPECT_EQ(ownerOf(extDict), sourceId);
+  EXPECT_EQ(source->extensionDictionaryId(), extDict);
+  EXPECT_EQ(probe::joined(journal), "copied");
+
+  // A target outside any database learns the source's database but gets no id.
+  probe::ProbeObjectPtr loose = probe::ProbeObjectPtr(CopyProbe::construct());
+  loose->copyContentsFrom(source);
+  EXPECT_EQ(loose->count(), 7);
+  EXPECT_FALSE(loose->isInDatabase());
+  EXPECT_EQ(loose->residentDatabase(), m_db.heldObject());
+
+  // Onto itself: its own data streams back.
+  probe::ProbeObjectPtr self = open(targetId, OdDb::kForWrite);
+  self->copyContentsFrom(self);
+  EXPECT_EQ(self->count(), 7);
+  EXPECT_EQ(self->weight(), 2.5);
+  source->removeTransientReactor(reactor);
+}
+
+TEST_F(CopyTest, DeepCopyMapsTheObjectAndWhatItOwns) {
+  const OdDbObjectId sourceId = addProbe(7);
+  const OdDbObjectId extDict = withExtensionDictionary(sourceId);
+  OdDbIdMappingPtr map = idMap(m_db);
+  probe::ProbeObjectPtr source = open(sourceId);
+
+  OdDbObjectPtr copy = source->makeDeepCopy(*map, true);
+  ASSERT_FALSE(copy.isNull());
+  EXPECT_NE(copy->ownId(), sourceId);
+  EXPECT_EQ(copy->ownId().databasePtr(), m_db.heldObject());
+  EXPECT_EQ(probe::ProbeObjectPtr(copy)->count(), 7);
+  EXPECT_TRUE(copy->flagTwoSet());
+
+  OdDbIdMapPair pair(sourceId);
+  ASSERT_TRUE(map->lookUpPair(pair));
+  EXPECT_EQ(pair.value, copy->ownId());
+  EXPECT_EQ(pair.flag1, 1);
+  // The owned extension dictionary was copied too, and mapped.
+  OdDbIdMapPair owned(extDict);
+  ASSERT_TRUE(map->lookUpPair(owned));
+  EXPECT_FALSE(owned.value.isNull());
+  EXPECT_NE(owned.value, extDict);
+  EXPECT_EQ(owned.value.databasePtr(), m_db.heldObject());
+
+  EXPECT_TRUE(source->makeDeepCopy(*map, true).isNull());
+}
+
+TEST_F(CopyTest, WblockCopyLandsInTheDestinationOnce) {
+  const OdDbObjectId sourceId = addProbe(5);
+  OdDbIdMappingPtr map = idMap(m_other);
+  probe::ProbeObjectPtr source = open(sourceId);
+
+  OdDbObjectPtr copy = source->makeWblockCopy(*map, true);
+  ASSERT_FALSE(copy.isNull());
+  EXPECT_EQ(copy->ownId().databasePtr(), m_other.heldObject());
+  EXPECT_EQ(probe::ProbeObjectPtr(copy)->count(), 5);
+  EXPECT_TRUE(copy->flagTwoSet());
+  OdDbIdMapPair pair(sourceId);
+  ASSERT_TRUE(map->lookUpPair(pair));
+  EXPECT_EQ(pair.value, copy->ownId());
+  EXPECT_EQ(pair.flag1, 1);
+  EXPECT_TRUE(source->makeWblockCopy(*map, true).isNull());
+}
+
+TEST_F(CopyTest, CopiesNeedADestinationDatabase) {
+  const OdDbObjectId sourceId = addProbe(5);
+  OdDbIdMappingPtr map = OdDbIdMappingImpl::createObject(nullptr, nullptr, 1, 1, 0);
+  probe::ProbeObjectPtr source = open(sourceId);
+  EXPECT_EQ(errorCode([&] { source->makeDeepCopy(*map, true); }), eNoDatabase);
+  EXPECT_EQ(errorCode([&] { source->makeWblockCopy(*map, true); }), eNoDatabase);
+}
+
+TEST_F(CopyTest, SwapExchangesIdentitiesAndReownsOwnedObjects) {
+  const OdDbObjectId a = addProbe(1);
+  const OdDbObjectId b = addProbe(2);
+  const OdDbObjectId extDict = withExtensionDictionary(a);
+
+  open(a, OdDb::kForWrite)->swapIdentityWith(b, false, false);
+  EXPECT_EQ(open(a)->count(), 2);
+  EXPECT_EQ(open(b)->count(), 1);
+  // The dictionary stayed with its object, which now bears the other id.
+  EXPECT_EQ(open(b)->extensionDictionaryId(), extDict);
+  EXPECT_TRUE(open(a)->extensionDictionaryId().isNull());
+  EXPECT_EQ(ownerOf(extDict), b);
+
+  // Exchanging the dictionaries as well leaves the dictionary at its id.
+  open(b, OdDb::kForWrite)->swapIdentityWith(a, false, true);
+  EXPECT_EQ(open(a)->count(), 1);
+  EXPECT_EQ(open(b)->count(), 2);
+  EXPECT_EQ(open(b)->extensionDictionaryId(), extDict);
+  EXPECT_EQ(ownerOf(extDict), b);
+}
+
+TEST_F(CopyTest, SwapInsideATransactionTellsTheTransactionReactors) {
+  const OdDbObjectId a = addProbe(1);
+  const OdDbObjectId b = addProbe(2);
+  OdSmartPtr<SwapListener> listener = OdRxObjectImpl<SwapListener>::createObject();
+  m_db->attachTransactionReactor(listener);
+  m_db->beginTransactionScope();
+  {
+    probe::ProbeObjectPtr first = open(a, OdDb::kForWrite);
+    first->swapIdentityWith(b, false, false);
+    EXPECT_EQ(listener->calls, 1);
+    EXPECT_EQ(listener->first, first.heldObject());
+  }
+  m_db->commitTransactionScope();
+  m_db->detachTransactionReactor(listener);
+  EXPECT_EQ(open(a)->count(), 2);
+}
+
+TEST_F(CopyTest, SwapRefusesAnObjectOfAnotherDatabase) {
+  const OdDbObjectId a = addProbe(1);
+  const OdDbObjectId foreign = addProbe(m_other, 2);
+  EXPECT_EQ(errorCode([&] { open(a, OdDb::kForWrite)->swapIdentityWith(foreign, false, false); }), eWrongDatabase);
+  EXPECT_EQ(open(a)->count(), 1);
+  EXPECT_EQ(open(foreign)->count(), 2);
+  EXPECT_EQ(open(a)->ownId(), a);
+}
+
+TEST_F(CopyTest, HandOverGivesIdReactorsAndDictionaryToTheNewObject) {
+  const OdDbObjectId reactorId = addProbe(9);
+  const OdDbObjectId id = addProbe(1);
+  const OdDbObjectId extDict = withExtensionDictionary(id);
+  OdSmartPtr<probe::JournalReactor> reactor = probe::makeReactor<probe::JournalReactor>();
+  probe::ProbeObjectPtr old = open(id, OdDb::kForWrite);
+  old->attachPersistentReactor(reactorId);
+  old->addTransientReactor(reactor);
+
+  probe::ProbeObjectPtr fresh = probe::ProbeObject::create();
+  fresh->setCount(5);
+  old->transferIdentityTo(fresh, false, true);
+
+  EXPECT_EQ(fresh->ownId(), id);
+  EXPECT_FALSE(old->isInDatabase());
+  EXPECT_TRUE(old->persistentReactorIds().isEmpty());
+  EXPECT_TRUE(old->transientReactors().isEmpty());
+  ASSERT_EQ(fresh->persistentReactorIds().length(), 1u);
+  EXPECT_EQ(fresh->persistentReactorIds()[0], reactorId);
+  ASSERT_EQ(fresh->transientReactors().length(), 1u);
+  EXPECT_EQ(fresh->extensionDictionaryId(), extDict);
+  EXPECT_EQ(ownerOf(extDict), id);
+  fresh->removeTransientReactor(reactor);
+  fresh = nullptr;
+  EXPECT_EQ(open(id)->count(), 5);
+
+  // The old object is no longer resident, and a resident object cannot take another id.
+  probe::ProbeObjectPtr another = probe::ProbeObject::create();
+  EXPECT_EQ(errorCode([&] { old->transferIdentityTo(another, false, false); }), eIllegalReplacement);
+  const OdDbObjectId otherId = addProbe(3);
+  probe::ProbeObjectPtr resident = open(otherId, OdDb::kForWrite);
+  probe::ProbeObjectPtr current = open(id, OdDb::kForWrite);
+  EXPECT_EQ(errorCode([&] { current->transferIdentityTo(resident, false, false); }), eIllegalReplacement);
+  EXPECT_EQ(current->ownId(), id);
+  EXPECT_EQ(resident->ownId(), otherId);
+}
+
+TEST_F(CopyTest, AttachingACopyToItsOwnerDictionary) {
+  struct Case {
+    const char* what;
+    const char* sourceName;   // the source's entry name ("*" for an anonymous one)
+    bool destinationHoldsIt;  // the destination already has an entry of that name
+    OdUInt32 duplicateMode;
+    bool copyStored;          // the copy is an entry of the destination afterwards
+    bool mappedToExisting;    // the pair's copy id becomes the existing entry
+  };
+  const Case cases[] = {
+      {"free name", "Style", false, 1, true, false},
+      {"taken name", "Style", true, 1, false, true},
+      {"taken name, replacing", "Style", true, 2, true, true},
+      {"anonymous name", "*", true, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbDictionaryPtr sourceOwner = residentDictionary();
+    const OdDbObjectId sourceId = addProbe(1);
+    const OdString sourceName(c.sourceName);
+    sourceOwner->putEntry(sourceName, open(sourceId, OdDb::kForWrite));
+    const OdString storedName = sourceOwner->nameOf(sourceId);
+
+    OdDbDictionaryPtr destination = residentDictionary();
+    OdDbObjectId existing;
+    if (c.destinationHoldsIt) existing = destination->putEntry(storedName, open(addProbe(8), OdDb::kForWrite));
+    const OdUInt32 entriesBefore = destination->entryCount();
+
+    const OdDbObjectId copyId = addProbe(2);
+    probe::ProbeObjectPtr copy = open(copyId, OdDb::kForWrite);
+    OdDbIdMappingPtr map = idMap(m_db, 1, c.duplicateMode);
+    OdDbIdMapPair pair(sourceId, copyId, 1);
+    copy->attachToOwnerAfterCopy(pair, destination, *map);
+
+    EXPECT_EQ(destination->hasId(copy->ownId()), c.copyStored);
+    if (c.mappedToExisting) {
+      EXPECT_EQ(pair.value, existing);
+      OdDbIdMapPair stored(sourceId);
+      ASSERT_TRUE(map->lookUpPair(stored));
+      EXPECT_EQ(stored.value, existing);
+      EXPECT_EQ(destination->entryCount(), entriesBefore);
+    }
+    if (c.mappedToExisting && !c.copyStored) {
+      EXPECT_EQ(pair.flag1, 0);
+      EXPECT_EQ(copy->recordedOwnerId(), m_db->ownId());
+      EXPECT_EQ(destination->entryId(storedName), existing);
+    }
+    if (c.mappedToExisting && c.copyStored) {
+      // The copy now bears the existing entry's id and hears from the dictionary.
+      EXPECT_EQ(copy->ownId(), existing);
+      EXPECT_EQ(open(existing)->count(), 2);
+    }
+    if (storedName.codeUnitAt(0) == OD_T('*')) {
+      EXPECT_EQ(destination->entryCount(), entriesBefore + 1);
+    }
+  }
+
+  const OdDbObjectId loneId = addProbe(1);
+  probe::ProbeObjectPtr lone = open(loneId, OdDb::kForWrite);
+  probe::ProbeObjectPtr notADictionary = open(addProbe(3), OdDb::kForWrite);
+  OdDbIdMappingPtr map = idMap(m_db);
+  OdDbIdMapPair pair(loneId, loneId, 1);
+  EXPECT_EQ(errorCode([&] { lone->attachToOwnerAfterCopy(pair, notADictionary, *map); }), eInvalidOwnerObject);
+}

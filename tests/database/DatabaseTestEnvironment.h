@@ -1,0 +1,56 @@
+#pragma once
+// A run time with the database module "TD_Db.dll" loaded through the dynamic linker, for tests that
+// need databases. The module is unloaded and the run time stopped after each test.
+
+#include <gtest/gtest.h>
+
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseModule.h"
+#include "runtime/ExSystemServices.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxDynamicLinker.h"
+#include "runtime/OdStaticRxObject.h"
+#include "runtime/OdString.h"
+#include "runtime/RxInit.h"
+
+namespace dbtest {
+
+inline const OdRxStaticModuleEntry kDatabaseModules[] = {
+    {OD_T("TD_Db.dll"), createDatabaseModule}, {nullptr, nullptr}};
+
+inline OdStaticRxObject<ExSystemServices>& services() {
+  static OdStaticRxObject<ExSystemServices> s;
+  return s;
+}
+
+inline OdString moduleName() { return OdString(OD_T("TD_Db.dll")); }
+
+// A new database made through its class, holding the creator's reference.
+inline OdDbDatabasePtr newDatabase() {
+  OdRxObjectPtr object = createObjectByClassName(OdString(OD_T("OdDbDatabase")));
+  return OdDbDatabasePtr(object);
+}
+
+}  // namespace dbtest
+
+class DatabaseModuleFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerStaticModuleTable(dbtest::kDatabaseModules);
+    ASSERT_TRUE(startObjectRuntime(&dbtest::services()));
+    m_module = dynamicLinker()->findOrLoadModule(dbtest::moduleName(), false);
+    ASSERT_FALSE(m_module.isNull());
+  }
+  void TearDown() override {
+    m_module = nullptr;
+    try {
+      dynamicLinker()->dropModule(dbtest::moduleName());
+      stopObjectRuntime();
+    } catch (const OdError&) {
+      ADD_FAILURE() << "the run time did not stop cleanly";
+    }
+    registerStaticModuleTable(nullptr);
+  }
+
+  OdRxModulePtr m_module;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// A started run time with the result-buffer and xdata-iterator classes registered, for the tests of
+// result buffers, colours and extended data. Classes registered here are retired after each test.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "database/OdResBuf.h"
+#include "database/OdXDataIterator.h"
+#include "runtime/ExSystemServices.h"
+#include "runtime/OdError.h"
+#include "runtime/OdStaticRxObject.h"
+#include "runtime/OdString.h"
+#include "runtime/RxInit.h"
+
+namespace rxtest {
+
+inline OdStaticRxObject<ExSystemServices>& services() {
+  static OdStaticRxObject<ExSystemServices> s;
+  return s;
+}
+
+inline std::string narrow(const OdString& s) {
+  std::string out;
+  for (int i = 0; i < s.getLength(); ++i) out += static_cast<char>(s.codeUnitAt(i));
+  return out;
+}
+
+// The code of the OdError the call throws, or eOk.
+template <class F>
+OdResult codeOf(F&& call) {
+  try {
+    call();
+  } catch (const OdError& e) {
+    return e.code();
+  }
+  return eOk;
+}
+
+}  // namespace rxtest
+
+class ResBufRuntimeFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    startObjectRuntime(&rxtest::services());
+    if (!OdResBuf::desc()) {
+      OdResBuf::rxInit();
+      m_ownResBuf = true;
+    }
+    if (!OdXDataIterator::desc()) {
+      OdXDataIterator::rxInit();
+      m_ownIterator = true;
+    }
+  }
+  void TearDown() override {
+    if (m_ownIterator) OdXDataIterator::rxUninit();
+    if (m_ownResBuf && OdResBuf::desc()) OdResBuf::rxUninit();
+    stopObjectRuntime();
+  }
+
+  bool m_ownResBuf = false;
+  bool m_ownIterator = false;
+};

@@ -1,0 +1,241 @@
+// The handle tree: one stub per handle, ascending iteration, node splits, the next handle, and
+// stubs going back to their factory.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "database/OdDbIdStub.h"
+#include "database/OdStubBTree.h"
+#include "runtime/OdError.h"
+
+namespace {
+
+// Counts what it makes and frees; shares its counters so they survive the tree.
+struct StubCounts {
+  int created = 0;
+  int freed = 0;
+};
+
+class CountingFactory : public OdDbStubExtFactory {
+ public:
+  explicit CountingFactory(StubCounts& counts) : m_counts(counts) {}
+  OdDbIdStub* createStub(OdDbDatabase* database, OdObjectHandle handle) override {
+    ++m_counts.created;
+    return OdDbStubExtFactory::createStub(database, handle);
+  }
+  void freeStub(OdDbIdStub* stub) override {
+    if (stub) ++m_counts.freed;
+    OdDbStubExtFactory::freeStub(stub);
+  }
+
+ private:
+  StubCounts& m_counts;
+};
+
+std::vector<OdUInt64> walk(const OdStubBTree& tree) {
+  std::vector<OdUInt64> handles;
+  OdStubBTree::Iterator it;
+  for (it.start(tree); !it.done(); it.next()) handles.push_back(it.current()->handle());
+  EXPECT_EQ(it.current(), nullptr);
+  return handles;
+}
+
+// Checks the shape rules of the tree; returns the depth of its leaves (all must be equal).
+int checkNode(const OdStubBTree::Node* node, bool isRoot, OdUInt64 low, OdUInt64 high, bool hasLow,
+              bool hasHigh) {
+  EXPECT_LE(node->count, OdStubBTree::kMaxKeys);
+  EXPECT_GE(node->count, isRoot ? 1 : OdStubBTree::kMaxKeys / 2);
+  for (int i = 0; i < node->count; ++i) {
+    const OdUInt64 h = node->keys[i]->handle();
+    if (i > 0) {
+      EXPECT_LT(OdUInt64(node->keys[i - 1]->handle()), h);
+    }
+    if (hasLow) {
+      EXPECT_GT(h, low);
+    }
+    if (hasHigh) {
+      EXPECT_LT(h, high);
+    }
+  }
+  const bool leaf = node->children[0] == nullptr;
+  int depth = -1;
+  for (int i = 0; i <= node->count; ++i) {
+    EXPECT_EQ(node->children[i] == nullptr, leaf) << "mixed leaf and inner children";
+    if (!node->children[i]) continue;
+    const bool childHasLow = i > 0 || hasLow;
+    const bool childHasHigh = i < node->count || hasHigh;
+    const OdUInt64 childLow = i > 0 ? OdUInt64(node->keys[i - 1]->handle()) : low;
+    const OdUInt64 childHigh = i < node->count ? OdUInt64(node->keys[i]->handle()) : high;
+    const int d = checkNode(node->children[i], false, childLow, childHigh, childHasLow, childHasHigh);
+    if (depth < 0) depth = d;
+    EXPECT_EQ(d, depth) << "leaves at different depths";
+  }
+  return leaf ? 0 : depth + 1;
+}
+
+TEST(StubTreeTest, EmptyTree) {
+  OdStubBTree tree;
+  EXPECT_EQ(tree.root(), nullptr);
+  EXPECT_EQ(OdUInt64(tree.nextHandle()), 1u);
+  EXPECT_EQ(tree.stubCount(), 0);
+  EXPECT_EQ(tree.find(1), nullptr);
+  OdStubBTree::Iterator it;
+  it.start(tree);
+  EXPECT_TRUE(it.done());
+  EXPECT_EQ(it.current(), nullptr);
+  it.next();
+  EXPECT_TRUE(it.done());
+}
+
+TEST(StubTreeTest, NullFactoryFallsBackToTheDefault) {
+  OdStubBTree tree(nullptr);
+  EXPECT_EQ(OdUInt64(tree.addStub(nullptr, 5)->handle()), 5u);
+}
+
+TEST(StubTreeTest, NewStubIsBlank) {
+  OdStubBTree tree;
+  auto* database = reinterpret_cast<OdDbDatabase*>(std::uintptr_t(0x1000));  // only stored
+  OdDbIdStub* stub = tree.addStub(database, 0x2A);
+  EXPECT_EQ(stub->flags(), 0u);
+  EXPECT_EQ(OdUInt64(stub->handle()), 0x2Au);
+  EXPECT_EQ(stub->object(), nullptr);
+  EXPECT_TRUE(stub->ownerId().isNull());
+  EXPECT_EQ(stub->database(), database);
+  EXPECT_EQ(stub->extensionEntry(OdDbIdStub::kExtTarget), nullptr);
+  EXPECT_EQ(tree.find(0x2A), stub);
+}
+
+TEST(StubTreeTest, TwentyThirdHandleSplitsTheRoot) {
+  OdStubBTree tree;
+  for (OdUInt64 h = 1; h <= 22; ++h) tree.addStub(nullptr, h);
+  ASSERT_NE(tree.root(), nullptr);
+  EXPECT_EQ(tree.root()->count, 22);
+  EXPECT_EQ(tree.root()->children[0], nullptr);
+
+  tree.addStub(nullptr, 23);
+  const OdStubBTree::Node* root = tree.root();
+  ASSERT_EQ(root->count, 1);
+  EXPECT_EQ(OdUInt64(root->keys[0]->handle()), 12u);
+  ASSERT_NE(root->children[0], nullptr);
+  ASSERT_NE(root->children[1], nullptr);
+  EXPECT_EQ(root->children[0]->count, 11);
+  EXPECT_EQ(root->children[1]->count, 11);
+  EXPECT_EQ(OdUInt64(root->children[0]->keys[10]->handle()), 11u);
+  EXPECT_EQ(OdUInt64(root->children[1]->keys[0]->handle()), 13u);
+
+  std::vector<OdUInt64> expected;
+  for (OdUInt64 h = 1; h <= 23; ++h) expected.push_back(h);
+  EXPECT_EQ(walk(tree), expected);
+  for (OdUInt64 h = 1; h <= 23; ++h) EXPECT_EQ(OdUInt64(tree.find(h)->handle()), h);
+  EXPECT_EQ(tree.stubCount(), 23);
+  EXPECT_EQ(OdUInt64(tree.nextHandle()), 24u);
+}
+
+// Insertion orders that split in every position: ascending, descending, shuffled, and a middle-out
+// order that keeps filling the inner nodes.
+class StubTreeOrderTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(StubTreeOrderTest, FindsEveryHandleAndWalksInOrder) {
+  const int n = 3000;
+  std::vector<OdUInt64> handles;
+  for (int i = 0; i < n; ++i) handles.push_back(OdUInt64(i) * 7 + 3);
+  switch (GetParam()) {
+    case 0: break;
+    case 1: std::reverse(handles.begin(), handles.end()); break;
+    case 2: std::shuffle(handles.begin(), handles.end(), std::mt19937(12345)); break;
+    case 3: {
+      std::vector<OdUInt64> mid;
+      for (int lo = n / 2 - 1, hi = n / 2; lo >= 0 || hi < n; --lo, ++hi) {
+        if (hi < n) mid.push_back(handles[hi]);
+        if (lo >= 0) mid.push_back(handles[lo]);
+      }
+      handles = mid;
+      break;
+    }
+  }
+  StubCounts counts;
+  {
+    OdStubBTree tree(new CountingFactory(counts));
+    for (OdUInt64 h : handles) tree.addStub(nullptr, h);
+    EXPECT_EQ(tree.stubCount(), n);
+    checkNode(tree.root(), true, 0, 0, false, false);
+
+    std::vector<OdUInt64> sorted = handles;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(walk(tree), sorted);
+    for (OdUInt64 h : handles) {
+      OdDbIdStub* stub = tree.find(h);
+      ASSERT_NE(stub, nullptr) << h;
+      EXPECT_EQ(OdUInt64(stub->handle()), h);
+      EXPECT_EQ(tree.find(h + 1), nullptr);  // gaps between the handles stay empty
+    }
+    EXPECT_EQ(tree.find(0), nullptr);
+    EXPECT_EQ(OdUInt64(tree.nextHandle()), sorted.back() + 1);
+  }
+  // The tree hands every stub back to its factory.
+  EXPECT_EQ(counts.created, n);
+  EXPECT_EQ(counts.freed, n);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, StubTreeOrderTest, ::testing::Values(0, 1, 2, 3));
+
+TEST(StubTreeTest, ExistingHandleIsRefusedAndTheNewStubFreed) {
+  StubCounts counts;
+  OdStubBTree tree(new CountingFactory(counts));
+  for (OdUInt64 h = 1; h <= 40; ++h) tree.addStub(nullptr, h * 2);
+  OdDbIdStub* original = tree.find(30);
+  const OdUInt64 next = tree.nextHandle();
+  for (OdUInt64 h : {OdUInt64(2), OdUInt64(30), OdUInt64(80)}) {  // in a leaf, inner node, last
+    try {
+      tree.addStub(nullptr, h);
+      ADD_FAILURE() << "handle " << h << " added twice";
+    } catch (const OdError& e) {
+      EXPECT_EQ(e.code(), eHandleAlreadyExists);
+    }
+  }
+  EXPECT_EQ(tree.stubCount(), 40);
+  EXPECT_EQ(counts.created, 43);
+  EXPECT_EQ(counts.freed, 3);
+  EXPECT_EQ(tree.find(30), original);
+  EXPECT_EQ(OdUInt64(tree.nextHandle()), next);
+  EXPECT_EQ(walk(tree).size(), 40u);
+}
+
+TEST(StubTreeTest, NextHandleOnlyGrows) {
+  struct Step { OdUInt64 add; OdUInt64 next; };
+  const Step steps[] = {{0xF, 0x10}, {0x50, 0x51}, {0x20, 0x51}, {0x51, 0x52}, {0x3, 0x52}};
+  OdStubBTree tree;
+  for (const Step& s : steps) {
+    tree.addStub(nullptr, s.add);
+    EXPECT_EQ(OdUInt64(tree.nextHandle()), s.next) << "after adding " << s.add;
+  }
+}
+
+TEST(StubTreeTest, HandlesCompareUnsigned) {
+  OdStubBTree tree;
+  const OdUInt64 top = ~OdUInt64(0);
+  const OdUInt64 handles[] = {0x8000000000000000ull, 5, top, 0x7FFFFFFFFFFFFFFFull, 1};
+  for (OdUInt64 h : handles) tree.addStub(nullptr, h);
+  EXPECT_EQ(walk(tree), (std::vector<OdUInt64>{1, 5, 0x7FFFFFFFFFFFFFFFull, 0x8000000000000000ull, top}));
+  EXPECT_EQ(OdUInt64(tree.find(top)->handle()), top);
+  // After the largest handle the next handle stays on it instead of wrapping to the null handle;
+  // adding it then fails as a taken handle.
+  EXPECT_EQ(OdUInt64(tree.nextHandle()), top);
+  EXPECT_THROW(tree.addStub(nullptr, tree.nextHandle()), OdError);
+}
+
+TEST(StubTreeTest, FreeingAStubFreesItsExtensionEntries) {
+  // Left to the sanitizer: a stub with a list of entries must not leak its nodes.
+  OdStubBTree tree;
+  OdDbIdStub* stub = tree.addStub(nullptr, 1);
+  int a = 0, b = 0;
+  stub->setExtensionEntry(OdDbIdStub::kExtTarget, &a);
+  stub->setExtensionEntry(OdDbIdStub::kExtPaging, &b);
+  EXPECT_EQ(stub->extensionEntry(OdDbIdStub::kExtPaging), &b);
+}
+
+}  // namespace
