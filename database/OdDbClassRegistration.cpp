@@ -21,6 +21,9 @@
 #include "database/OdDbTextStyleTableRecord.h"
 #include "database/OdDbPlaceHolder.h"
 #include "database/OdDbXrecord.h"
+#include "database/OdDbGroup.h"
+#include "database/OdDbLongTransaction.h"
+#include "database/OdDbVbaProject.h"
 #include "database/OdDbDimStyleTable.h"
 #include "database/OdDbDimStyleTableRecord.h"
 #include "database/OdDbFontTable.h"
@@ -51,6 +54,8 @@
   WIRE(OdDbLayerTableRecord)     \
   WIRE(OdDbPlaceHolder)          \
   WIRE(OdDbXrecord)              \
+  WIRE(OdDbGroup)                \
+  WIRE(OdDbLongTransaction)      \
   WIRE(OdDbFontTable)            \
   WIRE(OdDbFontTableRecord)      \
   WIRE(OdDbViewTable)            \
@@ -64,7 +69,8 @@
   WIRE(OdDbVXTable)              \
   WIRE(OdDbVXTableRecord)        \
   WIRE(OdDbViewportTable)        \
-  WIRE(OdDbViewportTableRecord)
+  WIRE(OdDbViewportTableRecord)  \
+  WIRE(OdDbVbaProject)
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The database object: construction, life, residency of objects and the small accessors.
 
 #include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseSummaryInfo.h"
 #include "database/OdDbLayerStateManager.h"
 
 #include "database/OdDbDatabaseImpl.h"
@@ -49,6 +50,7 @@ OdDbDatabase::OdDbDatabase()
 }
 
 OdDbDatabase::~OdDbDatabase() {
+  releaseSummaryInfo(this);
   // The implementation goes while the database is still whole: the objects that the handle tree
   // releases may still ask their database.
   if (m_pImpl) {
@@ -109,6 +111,9 @@ void OdDbDatabase::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordCla
     case 10:
       setLongTransactionId(undoFiler->readSoftPointerRef());
       return;
+    case 13:
+      applySummaryInfoUndo(this, undoFiler);
+      return;
     case 2:
       undoFiler->readSoftPointerRef();
       undoFiler->readSoftPointerRef();
@@ -154,7 +159,7 @@ OdInt32 OdDbDatabase::integerDatabaseOp(OdInt32 mode) {
   return 1;
 }
 
-void OdDbDatabase::createDefaultContents(OdInt32) { throw OdError(eNotImplementedYet); }
+void OdDbDatabase::createDefaultContents(OdInt32 measurement) { createInitialContents(measurement); }
 
 OdDbObjectId OdDbDatabase::addObjectToDatabase(OdDbObject* object, const OdDbObjectId& ownerId,
                                                OdUInt64 handle) {

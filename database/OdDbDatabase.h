@@ -70,8 +70,9 @@ class OdDbDatabase : public OdDbObject {
 
   // Construction and residency.
   // Fills a new database with its root objects (measurement 0 imperial, else metric).
+  void createInitialContents(OdInt32 measurement);
+  // The same procedure under its other names.
   void createDefaultContents(OdInt32 measurement);
-  // The same procedure under its other name.
   void fillDefaultContents(OdInt32 measurement) { createDefaultContents(measurement); }
   // Makes the object resident; a zero handle takes the next free one. The null id for a null object
   // or one already resident here; OdError 15 when the handle is taken.

@@ -6,10 +6,13 @@
 #include "database/OdDbCurve.h"
 #include "database/OdDbDatabase.h"
 #include "database/OdDbDatabasePE.h"
+#include "database/OdDbDatabaseSummaryInfo.h"
+#include "database/OdDbEntityHyperlinkPE.h"
 #include "database/OdDbDatabaseReactor.h"
 #include "database/OdDbEntity.h"
 #include "database/OdDbDictionaryIterator.h"
 #include "database/OdDbIdBuffer.h"
+#include "database/OdDbSortentsTable.h"
 #include "database/OdDbIdMappingImpl.h"
 #include "database/OdResBuf.h"
 #include "database/OdXDataIterator.h"
@@ -84,6 +87,7 @@ void OdDwgModule::initializeModule() {
   odDbRegisterSymbolTableBases();
   odDbRegisterViewBaseClasses();
   OdDbIdBuffer::rxInit();
+  OdDbSortentsTable::rxInit();
   registerDatabaseClasses();
   odDbRegisterLinetypeClasses();
   odDbRegisterOtherObjectClasses();
@@ -110,9 +114,13 @@ void OdDwgModule::initializeModule() {
 
   OdDbDatabasePE::rxInit();
   OdDbDatabase::desc()->addExtension(OdDbDatabasePE::desc(), &databasePE());
+  odDbRegisterSummaryInfoClasses();
+  odDbAttachHyperlinkPE();
 }
 
 void OdDwgModule::uninitializeModule() {
+  odDbDetachHyperlinkPE();
+  odDbUnregisterSummaryInfoClasses();
   OdDbDatabase::desc()->removeExtension(OdDbDatabasePE::desc());
   OdDbDatabasePE::rxUninit();
   OdDbIdMappingIterImpl::rxUninit();
@@ -136,6 +144,7 @@ void OdDwgModule::uninitializeModule() {
   odDbUnregisterOtherObjectClasses();
   odDbUnregisterLinetypeClasses();
   unregisterDatabaseClasses();
+  OdDbSortentsTable::rxUninit();
   OdDbIdBuffer::rxUninit();
   odDbUnregisterViewBaseClasses();
   odDbUnregisterSymbolTableBases();

@@ -3,10 +3,12 @@
 #include "database/CAseDLPNTableRecord.h"
 #include "database/OdDbAbstractViewTable.h"
 #include "database/OdDbAbstractViewTableRecord.h"
+#include "database/OdDbColor.h"
 #include "database/OdDbDictionaryVar.h"
 #include "database/OdDbDictionaryWithDefault.h"
 #include "database/OdDbLayerStateManager.h"
 #include "database/OdDbLayerStateManagerReactor.h"
+#include "database/OdVLObject.h"
 
 void odDbRegisterViewBaseClasses() {
   OdDbAbstractViewTable::rxInit();
@@ -24,9 +26,13 @@ void odDbRegisterOtherObjectClasses() {
   OdDbLayerStateManager::rxInit();
   OdDbLayerStateManagerReactor::rxInit();
   CAseDLPNTableRecord::rxInit();
+  OdDbColor::rxInit();
+  OdVLObject::rxInit();
 }
 
 void odDbUnregisterOtherObjectClasses() {
+  OdVLObject::rxUninit();
+  OdDbColor::rxUninit();
   CAseDLPNTableRecord::rxUninit();
   OdDbLayerStateManagerReactor::rxUninit();
   OdDbLayerStateManager::rxUninit();

@@ -55,10 +55,6 @@ class CopyTest : public XrecordFixture {
     XrecordFixture::SetUp();
     probe::ProbeObject::rxInit();
     CopyProbe::rxInit();
-    if (!OdDbDictionaryIterator::desc()) {
-      OdDbDictionaryIterator::rxInit();
-      m_ownIterator = true;
-    }
     m_db->impl()->suspendUndo(false);
     m_other = dbtest::newDatabase();
     ASSERT_FALSE(m_other.isNull());
@@ -67,7 +63,6 @@ class CopyTest : public XrecordFixture {
     m_other = nullptr;
     m_db->impl()->setHostAppServices(nullptr);
     m_db = nullptr;
-    if (m_ownIterator) OdDbDictionaryIterator::rxUninit();
     CopyProbe::rxUninit();
     probe::ProbeObject::rxUninit();
     XrecordFixture::TearDown();
@@ -99,7 +94,6 @@ class CopyTest : public XrecordFixture {
   static OdDbObjectId ownerOf(const OdDbObjectId& id) { return id.stub()->ownerId(); }
 
   OdDbDatabasePtr m_other;
-  bool m_ownIterator = false;
 };
 
 TEST_F(CopyTest, ContentsCopyRefusesWhatItCannotTake) {

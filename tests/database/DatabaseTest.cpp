@@ -384,14 +384,13 @@ TEST_F(DatabaseTest, VersionAndMarkers) {
   EXPECT_FALSE(m_impl->undoStateBit(0x08));
 }
 
-TEST_F(DatabaseTest, CreateDefaultContentsIsNotBuiltYet) {
-  try {
-    m_db->createDefaultContents(0);
-    FAIL();
-  } catch (const OdError& error) {
-    EXPECT_EQ(error.code(), eNotImplementedYet);
-  }
-  EXPECT_THROW(m_db->fillDefaultContents(1), OdError);
+TEST_F(DatabaseTest, BothNamesOfTheDefaultContentsFillTheDatabase) {
+  m_db->createDefaultContents(0);
+  EXPECT_FALSE(m_db->idOfLayerTable().isNull());
+  OdDbDatabasePtr metric = dbtest::newDatabase();
+  metric->fillDefaultContents(1);
+  EXPECT_FALSE(metric->idOfBlockTable().isNull());
+  EXPECT_FALSE(metric->idOfNamedObjectsDictionary().isNull());
 }
 
 namespace {

@@ -75,17 +75,12 @@ class DictionaryConversionTest : public XrecordFixture {
  protected:
   void SetUp() override {
     XrecordFixture::SetUp();
-    if (!OdDbDictionaryIterator::desc()) {
-      OdDbDictionaryIterator::rxInit();
-      m_ownIterator = true;
-    }
     m_db->impl()->suspendUndo(false);
   }
   void TearDown() override {
     m_dictionary = nullptr;
     m_db->impl()->setHostAppServices(nullptr);
     m_db = nullptr;
-    if (m_ownIterator) OdDbDictionaryIterator::rxUninit();
     XrecordFixture::TearDown();
   }
 
@@ -129,7 +124,6 @@ class DictionaryConversionTest : public XrecordFixture {
   std::vector<std::string> acadXData() { return describe(m_dictionary->xDataFor(OdString(OD_T("ACAD")))); }
 
   OdDbDictionaryPtr m_dictionary;
-  bool m_ownIterator = false;
 };
 
 using Names = std::vector<std::string>;

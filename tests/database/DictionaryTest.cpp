@@ -65,17 +65,11 @@ class DictionaryTest : public DatabaseModuleFixture {
   void SetUp() override {
     DatabaseModuleFixture::SetUp();
     ASSERT_NE(OdDbDictionary::desc(), nullptr);
-    // Until the module registers the iterator class, the test does.
-    if (!OdDbDictionaryIterator::desc()) {
-      OdDbDictionaryIterator::rxInit();
-      m_ownIteratorClass = true;
-    }
     m_db = dbtest::newDatabase();
     ASSERT_FALSE(m_db.isNull());
   }
   void TearDown() override {
     m_db = nullptr;
-    if (m_ownIteratorClass) OdDbDictionaryIterator::rxUninit();
     DatabaseModuleFixture::TearDown();
   }
 
@@ -98,7 +92,6 @@ class DictionaryTest : public DatabaseModuleFixture {
   }
 
   OdDbDatabasePtr m_db;
-  bool m_ownIteratorClass = false;
 };
 
 TEST_F(DictionaryTest, NewDictionaryDefaults) {

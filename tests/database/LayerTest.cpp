@@ -139,11 +139,6 @@ class LayerTest : public DatabaseModuleFixture {
     DatabaseModuleFixture::SetUp();
     ASSERT_NE(OdDbLayerTableRecord::desc(), nullptr);
     ASSERT_NE(OdDbLayerTable::desc(), nullptr);
-    // Until the module registers the result buffer class, the test does.
-    if (!OdResBuf::desc()) {
-      OdResBuf::rxInit();
-      m_ownResBufClass = true;
-    }
     m_db = dbtest::newDatabase();
     ASSERT_FALSE(m_db.isNull());
     m_dbImpl = OdDbDatabaseImpl::getImpl(m_db);
@@ -168,7 +163,6 @@ class LayerTest : public DatabaseModuleFixture {
     m_linetypes = nullptr;
     if (m_dbImpl) m_dbImpl->setHostAppServices(nullptr);
     m_db = nullptr;
-    if (m_ownResBufClass) OdResBuf::rxUninit();
     DatabaseModuleFixture::TearDown();
   }
 
@@ -223,7 +217,6 @@ class LayerTest : public DatabaseModuleFixture {
   OdDbLinetypeTablePtr m_linetypes;
   OdDbLayerTableRecordPtr m_zero;
   OdDbObjectId m_dashed;
-  bool m_ownResBufClass = false;
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -83,11 +83,6 @@ class LinetypeTest : public DatabaseModuleFixture {
     DatabaseModuleFixture::SetUp();
     ASSERT_NE(OdDbLinetypeTable::desc(), nullptr);
     ASSERT_NE(OdDbLinetypeTableRecord::desc(), nullptr);
-    // Until the module registers the result buffer class, the test does.
-    if (!OdResBuf::desc()) {
-      OdResBuf::rxInit();
-      m_ownResBufClass = true;
-    }
     m_db = dbtest::newDatabase();
     ASSERT_FALSE(m_db.isNull());
     m_dbImpl = OdDbDatabaseImpl::getImpl(m_db);
@@ -102,7 +97,6 @@ class LinetypeTest : public DatabaseModuleFixture {
     m_byBlock = m_byLayer = m_continuous = nullptr;
     m_table = nullptr;
     m_db = nullptr;
-    if (m_ownResBufClass) OdResBuf::rxUninit();
     DatabaseModuleFixture::TearDown();
   }
 
@@ -159,7 +153,6 @@ class LinetypeTest : public DatabaseModuleFixture {
   OdDbDatabaseImpl* m_dbImpl = nullptr;
   OdDbLinetypeTablePtr m_table;
   OdDbLinetypeTableRecordPtr m_byBlock, m_byLayer, m_continuous;
-  bool m_ownResBufClass = false;
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -284,9 +284,6 @@ TEST_F(SymbolTableTest, SavingToOldVersionsCleansAndUpperCasesNames) {
 }
 
 TEST_F(SymbolTableTest, OldNamesComeBackFromTheRoundTripRecordOnLoad) {
-  // Until the module registers the result buffer class, the test does.
-  const bool ownResBufClass = !OdResBuf::desc();
-  if (ownResBufClass) OdResBuf::rxInit();
   OdStaticRxObject<OdDbHostAppServices> host;
   m_db->impl()->setHostAppServices(&host);
   OdDbSymbolTablePtr table = residentTable();
@@ -318,7 +315,6 @@ TEST_F(SymbolTableTest, OldNamesComeBackFromTheRoundTripRecordOnLoad) {
   m_db->impl()->setHostAppServices(nullptr);
   table = nullptr;
   m_db = nullptr;
-  if (ownResBufClass) OdResBuf::rxUninit();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -83,10 +83,6 @@ class TextStyleTest : public DatabaseModuleFixture {
     DatabaseModuleFixture::SetUp();
     ASSERT_NE(OdDbTextStyleTable::desc(), nullptr);
     ASSERT_NE(OdDbTextStyleTableRecord::desc(), nullptr);
-    if (!OdResBuf::desc()) {
-      OdResBuf::rxInit();
-      m_ownResBufClass = true;
-    }
     m_db = dbtest::newDatabase();
     ASSERT_FALSE(m_db.isNull());
     m_dbImpl = OdDbDatabaseImpl::getImpl(m_db);
@@ -98,7 +94,6 @@ class TextStyleTest : public DatabaseModuleFixture {
     m_standard = nullptr;
     m_table = nullptr;
     m_db = nullptr;
-    if (m_ownResBufClass) OdResBuf::rxUninit();
     DatabaseModuleFixture::TearDown();
   }
 
@@ -141,7 +136,6 @@ class TextStyleTest : public DatabaseModuleFixture {
   OdDbDatabaseImpl* m_dbImpl = nullptr;
   OdDbTextStyleTablePtr m_table;
   OdDbTextStyleTableRecordPtr m_standard;
-  bool m_ownResBufClass = false;
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -86,10 +86,6 @@ class ViewRecordFixture : public DatabaseModuleFixture {
     DatabaseModuleFixture::SetUp();
     ASSERT_NE(OdDbViewportTableRecord::desc(), nullptr);
     ASSERT_NE(OdDbViewportTable::desc(), nullptr);
-    if (!OdResBuf::desc()) {
-      OdResBuf::rxInit();
-      m_ownResBufClass = true;
-    }
     m_db = dbtest::newDatabase();
     ASSERT_FALSE(m_db.isNull());
     m_dbImpl = OdDbDatabaseImpl::getImpl(m_db);
@@ -107,7 +103,6 @@ class ViewRecordFixture : public DatabaseModuleFixture {
     m_ucss = nullptr;
     if (m_dbImpl) m_dbImpl->setHostAppServices(nullptr);
     m_db = nullptr;
-    if (m_ownResBufClass) OdResBuf::rxUninit();
     DatabaseModuleFixture::TearDown();
   }
 
@@ -149,5 +144,4 @@ class ViewRecordFixture : public DatabaseModuleFixture {
   OdDbViewportTablePtr m_viewports;
   OdDbViewTablePtr m_views;
   OdDbUCSTablePtr m_ucss;
-  bool m_ownResBufClass = false;
 };

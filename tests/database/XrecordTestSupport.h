@@ -32,10 +32,6 @@ class XrecordFixture : public DatabaseModuleFixture {
  protected:
   void SetUp() override {
     DatabaseModuleFixture::SetUp();
-    if (!OdResBuf::desc()) {
-      OdResBuf::rxInit();
-      m_ownResBufClass = true;
-    }
     if (!OdDbXrecordIterator::desc()) {
       OdDbXrecordIterator::rxInit();
       m_ownIteratorClass = true;
@@ -48,12 +44,10 @@ class XrecordFixture : public DatabaseModuleFixture {
     if (m_db) m_db->impl()->setHostAppServices(nullptr);
     m_db = nullptr;
     if (m_ownIteratorClass) OdDbXrecordIterator::rxUninit();
-    if (m_ownResBufClass) OdResBuf::rxUninit();
     DatabaseModuleFixture::TearDown();
   }
 
   OdDbDatabasePtr m_db;
   OdStaticRxObject<xrectest::WarningHost> m_host;
-  bool m_ownResBufClass = false;
   bool m_ownIteratorClass = false;
 };

@@ -1,0 +1,238 @@
+// Groups: naming in the owner dictionary, membership and the member reactor links, and filing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SymbolTableFixture.h"
+#include "database/OdDbDictionary.h"
+#include "database/OdDbGroup.h"
+#include "database/OdDbGroupImpl.h"
+#include "database/OdDbIdMapping.h"
+#include "database/OdDbIdStub.h"
+#include "database/OdDbPlaceHolder.h"
+#include "fileio/OdDbRecordingFiler.h"
+
+using symtest::errorCode;
+using symtest::narrow;
+using symtest::wide;
+
+class GroupTest : public DatabaseModuleFixture {
+ protected:
+  void SetUp() override {
+    DatabaseModuleFixture::SetUp();
+    ASSERT_NE(OdDbGroup::desc(), nullptr);
+    m_db = dbtest::newDatabase();
+    ASSERT_FALSE(m_db.isNull());
+    OdDbDictionaryPtr groups = OdDbDictionary::createObject();
+    m_groupsId = m_db->addObjectToDatabase(groups);
+  }
+  void TearDown() override {
+    m_db = nullptr;
+    DatabaseModuleFixture::TearDown();
+  }
+
+  // A closed resident object that can be a member.
+  OdDbObjectId newMember() {
+    OdDbObjectPtr member(OdDbPlaceHolder::newPairedObject());
+    return m_db->addObjectToDatabase(member);
+  }
+  // A group under the name in the group dictionary (closed again), still open for write.
+  OdDbGroupPtr namedGroup(const char* name) {
+    OdDbGroupPtr group = OdDbGroup::createObject();
+    groups(OdDb::kForWrite)->putEntry(wide(name), group);
+    return group;
+  }
+  OdDbDictionaryPtr groups(OdDb::OpenMode mode = OdDb::kForRead) const {
+    return OdDbDictionaryPtr::cast(m_groupsId.fetchObjectOrThrow(mode));
+  }
+  static bool holdsReactor(const OdDbObjectId& memberId, const OdDbObjectId& groupId) {
+    OdDbObjectPtr member = memberId.fetchObject(OdDb::kForRead, true);
+    return !member.isNull() && member->holdsPersistentReactor(groupId);
+  }
+
+  OdDbDatabasePtr m_db;
+  OdDbObjectId m_groupsId;
+};
+
+TEST_F(GroupTest, NameComesFromTheOwnerDictionary) {
+  OdDbGroupPtr loose = OdDbGroup::createObject();
+  EXPECT_EQ(narrow(loose->groupName()), "*A");
+  EXPECT_TRUE(loose->isSelectable());
+  EXPECT_FALSE(loose->isAnonymous());
+  // Without a dictionary owner there is nothing to rename.
+  EXPECT_EQ(errorCode([&] { loose->setGroupName(wide("X")); }), eInvalidOwnerObject);
+
+  OdDbGroupPtr group = namedGroup("DOORS");
+  EXPECT_EQ(narrow(group->groupName()), "DOORS");
+  group->setGroupName(wide("WINDOWS"));
+  EXPECT_EQ(narrow(group->groupName()), "WINDOWS");
+  EXPECT_FALSE(group->isAnonymous());
+
+  // The dictionary gives an anonymous key its unique form.
+  group->setGroupName(wide("*X"));
+  EXPECT_TRUE(group->isAnonymous());
+  const std::string anonymous = narrow(group->groupName());
+  EXPECT_EQ(anonymous.rfind("*", 0), 0u) << anonymous;
+  EXPECT_FALSE(groups()->hasName(wide("WINDOWS")));
+  // An anonymous group keeps its name when given another anonymous one.
+  group->setGroupName(wide("*Y"));
+  EXPECT_EQ(narrow(group->groupName()), anonymous);
+  EXPECT_TRUE(group->isAnonymous());
+}
+
+TEST_F(GroupTest, AppendingLinksTheMemberAndRefusesDuplicates) {
+  const OdDbObjectId a = newMember();
+  const OdDbObjectId b = newMember();
+  OdDbGroupPtr group = namedGroup("G");
+  group->appendEntity(a);
+  group->appendEntity(b);
+  EXPECT_TRUE(holdsReactor(a, group->ownId()));
+  EXPECT_TRUE(holdsReactor(b, group->ownId()));
+  EXPECT_EQ(errorCode([&] { group->appendEntity(a); }), eEntityAlreadyInGroup);
+  EXPECT_EQ(group->allEntityIds().size(), 2u);
+  EXPECT_TRUE(group->hasEntity(b));
+  EXPECT_FALSE(group->hasEntity(OdDbObjectId()));
+}
+
+TEST_F(GroupTest, ErasingTheGroupUnlinksItsMembersOnClose) {
+  const OdDbObjectId member = newMember();
+  OdDbGroupPtr group = namedGroup("G");
+  const OdDbObjectId groupId = group->ownId();
+  group->appendEntity(member);
+  group = nullptr;
+  ASSERT_TRUE(holdsReactor(member, groupId));
+
+  OdDbObjectPtr object;
+  ASSERT_EQ(groupId.openObject(object, OdDb::kForWrite), eOk);
+  ASSERT_EQ(object->setErasedState(true), eOk);
+  object = nullptr;
+  EXPECT_FALSE(holdsReactor(member, groupId));
+}
+
+TEST_F(GroupTest, DwgFilingDropsErasedMembersOnlyForFiles) {
+  const OdDbObjectId live = newMember();
+  const OdDbObjectId erased = newMember();
+  OdDbGroupPtr group = namedGroup("G");
+  group->setDescription(wide("desc"));
+  group->setSelectable(false);
+  group->appendEntity(live);
+  group->appendEntity(erased);
+  erased.stub()->setFlags(OdDbIdStub::kErased);
+
+  struct Case {
+    OdDbFiler::FilerKind kind;
+    std::vector<OdDbObjectId> expected;
+  };
+  const Case cases[] = {{OdDbFiler::kFileFiler, {live}}, {OdDbFiler::kCopyFiler, {live, erased}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    auto dwg = OdDbRecordingDwgFiler::createObject(c.kind);
+    dwg->setDatabase(m_db);
+    group->writeDwgFields(dwg);
+    dwg->rewind();
+    OdDbGroupPtr read = OdDbGroup::createObject();
+    ASSERT_EQ(read->readDwgFields(dwg), eOk);
+    EXPECT_TRUE(dwg->atEnd());
+    EXPECT_EQ(narrow(read->description()), "desc");
+    EXPECT_FALSE(read->isSelectable());
+    EXPECT_FALSE(read->isAnonymous());
+    const OdArray<OdDbObjectId> ids = read->allEntityIds();
+    EXPECT_EQ(std::vector<OdDbObjectId>(ids.begin(), ids.end()), c.expected);
+  }
+}
+
+TEST_F(GroupTest, DxfReadKeepsOneMemberPerEntity) {
+  const OdDbObjectId a = newMember();
+  const OdDbObjectId b = newMember();
+  auto dxf = OdDbRecordingDxfFiler::createObject();
+  dxf->writeString(100, wide("AcDbGroup"));
+  dxf->writeString(300, wide("text"));
+  dxf->writeInt16(70, 1);
+  dxf->writeInt16(71, 0);
+  dxf->writeObjectId(340, a);
+  dxf->writeInt16(99, 7);  // passed over
+  dxf->writeObjectId(340, b);
+  dxf->writeObjectId(340, a);
+  dxf->rewind();
+  OdDbGroupPtr group = OdDbGroup::createObject();
+  ASSERT_EQ(group->readDxfFields(dxf), eOk);
+  EXPECT_TRUE(dxf->atEnd());
+  EXPECT_EQ(narrow(group->description()), "text");
+  EXPECT_TRUE(group->isAnonymous());
+  EXPECT_FALSE(group->isSelectable());
+  const OdArray<OdDbObjectId> ids = group->allEntityIds();
+  EXPECT_EQ(std::vector<OdDbObjectId>(ids.begin(), ids.end()), (std::vector<OdDbObjectId>{a, b}));
+
+  // Without the subclass marker nothing more is read.
+  auto bare = OdDbRecordingDxfFiler::createObject();
+  bare->writeObjectId(340, a);
+  bare->rewind();
+  OdDbGroupPtr untouched = OdDbGroup::createObject();
+  ASSERT_EQ(untouched->readDxfFields(bare), eOk);
+  EXPECT_TRUE(untouched->allEntityIds().isEmpty());
+}
+
+TEST_F(GroupTest, DxfWriteLeavesOutErasedMembers) {
+  const OdDbObjectId live = newMember();
+  const OdDbObjectId erased = newMember();
+  OdDbGroupPtr group = namedGroup("G");
+  group->appendEntity(erased);
+  group->appendEntity(live);
+  erased.stub()->setFlags(OdDbIdStub::kErased);
+  auto dxf = OdDbRecordingDxfFiler::createObject();
+  group->writeDxfFields(dxf);
+  const std::vector<std::string> tail = symtest::lastLines(dxf->dump(), 5);
+  ASSERT_EQ(tail.size(), 5u);
+  EXPECT_EQ(tail[0], "wrString 100 \"AcDbGroup\"");
+  EXPECT_EQ(tail[2], "wrInt16 70 0");
+  EXPECT_EQ(tail[3], "wrInt16 71 1");
+  EXPECT_EQ(tail[4].rfind("wrObjectId 340", 0), 0u);
+  dxf->rewind();
+  OdDbGroupPtr read = OdDbGroup::createObject();
+  ASSERT_EQ(read->readDxfFields(dxf), eOk);
+  const OdArray<OdDbObjectId> ids = read->allEntityIds();
+  EXPECT_EQ(std::vector<OdDbObjectId>(ids.begin(), ids.end()), std::vector<OdDbObjectId>{live});
+}
+
+TEST_F(GroupTest, AuditEmptiesThePlaceOfAMemberThatIsNoEntity) {
+  const OdDbObjectId stranger = newMember();  // not an entity
+  const OdDbObjectId gone = newMember();
+  for (bool fixing : {false, true}) {
+    SCOPED_TRACE(fixing);
+    OdDbGroupPtr group = namedGroup(fixing ? "FIX" : "CHECK");
+    OdDbGroupImpl::getImpl(group)->m_entityIds = OdArray<OdDbObjectId>();
+    OdDbGroupImpl::getImpl(group)->m_entityIds.push_back(gone);
+    OdDbGroupImpl::getImpl(group)->m_entityIds.push_back(stranger);
+    OdDbGroupImpl::getImpl(group)->m_entityIds.push_back(OdDbObjectId());
+    gone.stub()->setFlags(OdDbIdStub::kErased);  // erased members are passed over
+
+    symtest::RecordingAuditInfo audit(fixing);
+    group->auditObject(&audit);
+    ASSERT_EQ(audit.reports.size(), 1u);
+    EXPECT_NE(audit.reports[0].find(symtest::idText(stranger)), std::string::npos) << audit.reports[0];
+    EXPECT_EQ(audit.foundErrorTotal(), 1);
+    EXPECT_EQ(audit.fixedErrorTotal(), fixing ? 1 : 0);
+    const OdArray<OdDbObjectId> ids = OdDbGroupImpl::getImpl(group)->m_entityIds;
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[1].isNull(), fixing);
+  }
+}
+
+TEST_F(GroupTest, ACopyIsPutIntoItsNewDictionaryAsAnonymous) {
+  OdDbIdMappingPtr mapping = OdDbIdMapping::newInstance();
+  OdDbIdMapPair pair;
+  OdDbGroupPtr copy = OdDbGroup::createObject();
+  m_db->addObjectToDatabase(copy);
+  OdDbObjectPtr notADictionary(OdDbPlaceHolder::newPairedObject());
+  EXPECT_EQ(errorCode([&] { copy->attachToOwnerAfterCopy(pair, notADictionary, *mapping); }), eInvalidOwnerObject);
+  EXPECT_FALSE(copy->isAnonymous());
+
+  OdDbDictionaryPtr target = groups(OdDb::kForWrite);
+  copy->attachToOwnerAfterCopy(pair, target, *mapping);
+  EXPECT_TRUE(copy->isAnonymous());
+  EXPECT_TRUE(target->hasId(copy->ownId()));
+  const std::string name = narrow(target->nameOf(copy->ownId()));
+  EXPECT_EQ(name.rfind("*A", 0), 0u) << name;
+}
