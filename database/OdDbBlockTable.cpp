@@ -214,68 +214,8 @@ void OdDbBlockTableImpl::renumberAnonymousBlocks() {
 // ---------------------------------------------------------------------------------------------
 // Iterator.
 
-void OdDbBlockTableIteratorImpl::restart(bool atBeginning, bool skipErased) {
-  if (atBeginning) {
-    m_state = kAtModelSpace;
-    restartItems(true, skipErased);
-    return;
-  }
-  m_state = kInItems;
-  restartItems(false, skipErased);
-  // With no items left the walk goes on with the two spaces instead of ending at once.
-  if (itemsDone()) m_state = kAtPaperSpace;
-}
-
-bool OdDbBlockTableIteratorImpl::isDone() const {
-  return m_state == kBeforeFirst || (m_state == kInItems && itemsDone());
-}
-
-OdDbObjectId OdDbBlockTableIteratorImpl::currentId() const {
-  switch (m_state) {
-    case kAtModelSpace:
-      return m_tableImpl->modelSpaceId();
-    case kAtPaperSpace:
-      return m_tableImpl->paperSpaceId();
-    case kInItems:
-      return currentItemId();
-    default:
-      throw OdError_InvalidIndex();
-  }
-}
-
-void OdDbBlockTableIteratorImpl::advance(bool forward, bool skipErased) {
-  if (forward) {
-    switch (m_state) {
-      case kAtModelSpace:
-        m_state = kAtPaperSpace;
-        break;
-      case kAtPaperSpace:
-        m_state = kInItems;
-        restartItems(true, skipErased);
-        break;
-      case kInItems:
-        stepItems(true, skipErased);
-        break;
-      default:
-        break;
-    }
-    return;
-  }
-  switch (m_state) {
-    case kInItems:
-      stepItems(false, skipErased);
-      if (itemsDone()) m_state = kAtPaperSpace;
-      break;
-    case kAtPaperSpace:
-      m_state = kAtModelSpace;
-      break;
-    case kAtModelSpace:
-      m_state = kBeforeFirst;
-      break;
-    default:
-      break;
-  }
-}
+OdDbObjectId OdDbBlockTableIteratorImpl::firstFixedId() const { return m_tableImpl->modelSpaceId(); }
+OdDbObjectId OdDbBlockTableIteratorImpl::secondFixedId() const { return m_tableImpl->paperSpaceId(); }
 
 bool OdDbBlockTableIteratorImpl::seekToId(const OdDbObjectId& id) {
   if (id == m_tableImpl->modelSpaceId()) {

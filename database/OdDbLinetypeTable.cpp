@@ -60,69 +60,8 @@ OdSmartPtr<OdDbLinetypeTableIterator> odDbNewLinetypeTableIterator(OdDbLinetypeT
 // ---------------------------------------------------------------------------------------------
 // Iterator.
 
-void OdDbLinetypeTableIteratorImpl::restart(bool atBeginning, bool skipErased) {
-  if (atBeginning) {
-    m_state = kAtByBlock;
-    restartItems(true, skipErased);
-    return;
-  }
-  m_state = kInItems;
-  restartItems(false, skipErased);
-  // Without items a backward walk goes on with the two fixed records instead of having no position.
-  if (itemsDone()) m_state = kAtByLayer;
-}
-
-bool OdDbLinetypeTableIteratorImpl::isDone() const {
-  // Before ByBlock counts as done in either direction: there is no current record there.
-  return m_state == kBeforeByBlock || (m_state == kInItems && itemsDone());
-}
-
-OdDbObjectId OdDbLinetypeTableIteratorImpl::currentId() const {
-  switch (m_state) {
-    case kAtByBlock:
-      return m_tableImpl->m_byBlockId;
-    case kAtByLayer:
-      return m_tableImpl->m_byLayerId;
-    case kInItems:
-      return currentItemId();
-    default:
-      throw OdError_InvalidIndex();
-  }
-}
-
-void OdDbLinetypeTableIteratorImpl::advance(bool forward, bool skipErased) {
-  if (forward) {
-    switch (m_state) {
-      case kAtByBlock:
-        m_state = kAtByLayer;
-        break;
-      case kAtByLayer:
-        m_state = kInItems;
-        restartItems(true, skipErased);
-        break;
-      case kInItems:
-        stepItems(true, skipErased);
-        break;
-      default:
-        break;
-    }
-    return;
-  }
-  switch (m_state) {
-    case kInItems:
-      stepItems(false, skipErased);
-      if (itemsDone()) m_state = kAtByLayer;
-      break;
-    case kAtByLayer:
-      m_state = kAtByBlock;
-      break;
-    case kAtByBlock:
-      m_state = kBeforeByBlock;
-      break;
-    default:
-      break;
-  }
-}
+OdDbObjectId OdDbLinetypeTableIteratorImpl::firstFixedId() const { return m_tableImpl->m_byBlockId; }
+OdDbObjectId OdDbLinetypeTableIteratorImpl::secondFixedId() const { return m_tableImpl->m_byLayerId; }
 
 bool OdDbLinetypeTableIteratorImpl::seekToId(const OdDbObjectId& id) {
   if (!id.isNull() && id == m_tableImpl->m_byLayerId) {

@@ -1,27 +1,24 @@
 #pragma once
 // The position of a linetype table iterator: one of the two fixed records, or in the items.
 
-#include "database/OdDbSymbolTableIteratorImpl.h"
+#include "database/OdDbFixedPairIteratorImpl.h"
 
 class OdDbLinetypeTableImpl;
 class OdDbLinetypeTableIterator;
 
-class OdDbLinetypeTableIteratorImpl : public OdDbSymbolTableIteratorImpl {
+class OdDbLinetypeTableIteratorImpl : public OdDbFixedPairIteratorImpl {
  public:
-  enum State : OdInt32 { kAtByBlock = 0, kAtByLayer = 1, kInItems = 2, kBeforeByBlock = 3 };
+  static constexpr State kAtByBlock = kAtFirst;
+  static constexpr State kAtByLayer = kAtSecond;
 
   explicit OdDbLinetypeTableIteratorImpl(const OdDbLinetypeTableImpl* table) : m_tableImpl(table) {}
 
-  void restart(bool atBeginning, bool skipErased) override;
-  bool isDone() const override;
-  OdDbObjectId currentId() const override;
-  void advance(bool forward, bool skipErased) override;
   bool seekToId(const OdDbObjectId& id) override;
 
-  State state() const noexcept { return m_state; }
-
  private:
-  State m_state = kAtByBlock;
+  OdDbObjectId firstFixedId() const override;
+  OdDbObjectId secondFixedId() const override;
+
   const OdDbLinetypeTableImpl* m_tableImpl;
 };
 
