@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestText.h"
 #include "ObjectProbe.h"
 #include "XrecordTestSupport.h"
 #include "database/OdDbAuditInfo.h"
@@ -16,11 +17,7 @@
 
 namespace {
 
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.getLength(); ++i) out.push_back(static_cast<char>(text.codeUnitAt(i)));
-  return out;
-}
+using dbtest::narrow;
 
 OdArray<OdDbObjectId> idsOf(std::initializer_list<OdDbObjectId> ids) {
   OdArray<OdDbObjectId> out;

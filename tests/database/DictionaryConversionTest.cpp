@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "TestText.h"
 #include "XrecordTestSupport.h"
 #include "database/OdDbAuditInfo.h"
 #include "database/OdDbDictionary.h"
@@ -19,11 +20,7 @@
 
 namespace {
 
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.getLength(); ++i) out.push_back(static_cast<char>(text.codeUnitAt(i)));
-  return out;
-}
+using dbtest::narrow;
 
 OdString wide(const std::string& text) { return OdString(text.c_str()); }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestText.h"
 #include "DatabaseTestEnvironment.h"
 #include "database/OdDbDatabaseImpl.h"
 #include "database/OdDbDictionary.h"
@@ -20,11 +21,7 @@
 
 namespace {
 
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.getLength(); ++i) out.push_back(static_cast<char>(text.codeUnitAt(i)));
-  return out;
-}
+using dbtest::narrow;
 
 OdString wide(const char* text) { return OdString(text); }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestText.h"
 #include "DatabaseTestEnvironment.h"
 #include "database/OdDbBlockTableRecord.h"
 #include "database/OdDbDatabaseImpl.h"
@@ -23,11 +24,7 @@
 
 namespace {
 
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.getLength(); ++i) out.push_back(static_cast<char>(text.codeUnitAt(i)));
-  return out;
-}
+using dbtest::narrow;
 
 OdUInt64 handleOf(const OdDbObjectId& id) { return static_cast<OdUInt64>(id.handleValue()); }
 

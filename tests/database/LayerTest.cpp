@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestText.h"
 #include "DatabaseTestEnvironment.h"
 #include "database/OdAuditInfo.h"
 #include "database/OdDbAuditInfo.h"
@@ -37,27 +38,11 @@ namespace {
 
 using Impl = OdDbLayerTableRecordImpl;
 
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.getLength(); ++i) out.push_back(static_cast<char>(text.codeUnitAt(i)));
-  return out;
-}
+using dbtest::narrow;
 
 std::string hexOf(const OdDbObjectId& id) { return id.isNull() ? "null" : narrow(handleToText(id.handleValue())); }
 
-std::vector<std::string> lines(const std::string& dump) {
-  std::vector<std::string> out;
-  std::string line;
-  for (char c : dump) {
-    if (c == '\n') {
-      out.push_back(line);
-      line.clear();
-    } else {
-      line.push_back(c);
-    }
-  }
-  return out;
-}
+using dbtest::lines;
 
 template <class F>
 OdResult codeOf(F&& call) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestText.h"
 #include "DatabaseTestEnvironment.h"
 #include "database/OdAuditInfo.h"
 #include "database/OdDbAuditInfo.h"
@@ -28,34 +29,11 @@
 
 namespace {
 
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.getLength(); ++i) out.push_back(static_cast<char>(text.codeUnitAt(i)));
-  return out;
-}
+using dbtest::narrow;
 
-std::vector<std::string> lines(const std::string& dump) {
-  std::vector<std::string> out;
-  std::string line;
-  for (char c : dump) {
-    if (c == '\n') {
-      out.push_back(line);
-      line.clear();
-    } else {
-      line.push_back(c);
-    }
-  }
-  return out;
-}
+using dbtest::lines;
 
-OdResult codeOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 class RecordingAudit : public OdDbAuditInfo {
  public:
