@@ -68,6 +68,8 @@ void OdDbDatabase::releaseReference() {
   // Only the own stub holds the database at 1: the last outside reference has gone.
   if (impl->m_nRefCounter.decrement() != 1) return;
   impl->m_nRefCounter.increment();
+  // Reactors may still use the database during the notices: the reference taken again keeps it.
+  odDbNotifyDatabaseToBeDestroyed(this);
   OdArray<OdDbDatabaseReactor*> reactors;
   if (impl->m_multiThreadingMode != 0) {
     impl->m_reactorListLock.lock();
@@ -124,6 +126,7 @@ void OdDbDatabase::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordCla
       return;
     default:
       if (odDbApplyHeaderUndoRecord(this, undoFiler, opcode)) return;
+      if (odDbApplyDimensionUndoRecord(this, undoFiler, opcode)) return;
       if (opcode >= 210 && opcode <= 267) return;  // codes without an action
       // The other database records come with the id-map replays.
       throw OdError(eNotImplementedYet);

@@ -2,6 +2,7 @@
 // The drawing database: the root object that owns every other object of one drawing, its header
 // variables and its handle space. Its state lives in the database implementation.
 
+#include "database/OdDbDimensionVariables.h"
 #include "database/OdDbHeaderVariables.h"
 #include "database/OdDbObject.h"
 #include "database/OdDbObjectId.h"
@@ -50,6 +51,8 @@ class OdDbDatabase : public OdDbObject {
   // makes no read check; a setter throws OdError on failure (see OdDbDatabaseHeaderAccess.cpp).
   ODDB_HEADER_TABLE(ODDB_HV_DECLARE_GETTER, 0)
   ODDB_HEADER_TABLE(ODDB_HV_DECLARE_SETTER, 0)
+  // Dimension variables in their table's order: a getter, then its setter.
+  ODDB_DIMENSION_TABLE(ODDB_DV_DECLARE_ACCESSORS, 0)
   // Undo group begin or end; OdError 193 inside a transaction.
   void markUndoGroup(bool begin);
   void writeUndoMark();
@@ -68,6 +71,16 @@ class OdDbDatabase : public OdDbObject {
   // Sets the multi-threading mode; 0 when the mode was already set, no meaning otherwise.
   virtual OdInt32 integerDatabaseOp(OdInt32 mode);
 
+  // The database level of "CANNOSCALE": the setter protocol without validation and without the
+  // unchanged-value short cut.
+  void setDatabaseAnnotationScale(OdRxObjectPtr scale);
+
+  // Reads a drawing stream into this empty database; OdError on failure (defined with the load
+  // dispatch in fileio). A partial load leaves objects on the file until completeLoadFromController.
+  void readDrawingStream(class OdStreamBuf* stream, bool partial, OdDbAuditInfo* auditInfo, const OdString& password);
+  // Runs the main load of the current filer controller and releases it; nothing without one.
+  void completeLoadFromController();
+
   // Construction and residency.
   // Fills a new database with its root objects (measurement 0 imperial, else metric).
   void createInitialContents(OdInt32 measurement);
@@ -81,6 +94,9 @@ class OdDbDatabase : public OdDbObject {
   // Appended without a duplicate check and without a reference; under the reactor-list lock while
   // the threading mode is not 0.
   void appendDatabaseReactor(OdDbDatabaseReactor* reactor);
+  // The same as appendDatabaseReactor; removal takes the first equal entry, nothing when absent.
+  void addDatabaseReactor(OdDbDatabaseReactor* reactor);
+  void removeDatabaseReactor(OdDbDatabaseReactor* reactor);
 
   // Cached root-object ids, without any check.
   OdDbObjectId idOfBlockTable() const;
@@ -126,6 +142,9 @@ class OdDbDatabase : public OdDbObject {
   void setXrefHostBlock(OdDbObject* blockRecord);
   OdDbObjectId hostXrefBlockId() const;
   OdDbHostAppServices* appServices() const;
+  // The value of a system variable in its stored form (the row's getter in "ODDB_SYSVARDICT");
+  // OdError 5 for an unknown name (see database/OdDbSysVarDictionary.cpp).
+  OdSmartPtr<class OdResBuf> sysVarByName(const OdString& name);
 
   // Database undo records. Each runs the write check first and writes only while undo is recording.
   // Record 2: the two ids of a layout switch.
@@ -161,3 +180,7 @@ class OdDbDatabaseHelper : public OdDbDatabase {
 };
 
 using OdDbDatabasePtr = OdSmartPtr<OdDbDatabase>;
+
+// Tells the event reactors that the database is about to be destroyed (its release, when the last
+// outside reference goes).
+void odDbNotifyDatabaseToBeDestroyed(OdDbDatabase* database);

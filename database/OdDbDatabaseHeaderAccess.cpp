@@ -308,11 +308,6 @@ void OdDbDatabase::setTILEMODE(OdUInt8 value) {
   throw OdError(eNotImplementedYet);
 }
 
-void OdDbDatabase::setCANNOSCALE(OdRxObjectPtr) {
-  // The current annotation scale routes to the database or to the current viewport; not built yet.
-  throw OdError(eNotImplementedYet);
-}
-
 bool odDbApplyHeaderUndoRecord(OdDbDatabase* database, OdDbDwgFiler* undoFiler, OdInt16 code) {
   const OdDbHeaderVariableInfo* row = findHeaderVariableByUndoCode(code);
   if (!row || code == 136) return false;

@@ -37,6 +37,9 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
 
   // The larger of the stored handle seed and the tree's next handle; changes nothing.
   OdUInt64 nextFreeHandle() const;
+  // Reads the header variables section's sequence of values (R13 and later) into the header fields.
+  // R14 and older files name the three arrow blocks by text; they go to blockNames[0..2] (may be null).
+  OdResult readDwgHeaderVariables(class OdDbDwgFiler* filer, OdString* blockNames);
   bool isBeingLoaded() const noexcept { return m_fileReadInProgress; }
   void setBeingLoaded(bool loading) noexcept { m_fileReadInProgress = loading; }
 

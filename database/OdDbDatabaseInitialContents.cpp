@@ -192,6 +192,7 @@ void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 file
   if (wanted) {
     db->setCLAYER(impl->m_layerZeroId);
     db->setTEXTSTYLE(standardTextId);
+    db->setDIMTXSTY(standardTextId);
   }
   db->setCELTYPE(impl->m_byLayerLinetypeId);
   impl->m_header.DIMSTYLE = dimStyleId;  // stored as it stands: no notice, no undo

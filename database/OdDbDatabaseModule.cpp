@@ -1,6 +1,7 @@
 // Initialisation and shutdown of the database module.
 
 #include "database/OdDbDatabaseModule.h"
+#include "entities/OdDbEntitiesModule.h"
 
 #include "database/OdDbClassRegistration.h"
 #include "database/OdDbCurve.h"
@@ -17,13 +18,18 @@
 #include "database/OdResBuf.h"
 #include "database/OdXDataIterator.h"
 #include "fileio/OdDbFiler.h"
+#include "fileio/dwg/OdDwgClassRegistration.h"
+#include "fileio/dwg/r18/OdDwgR18Registration.h"
 #include "database/OdDbLinetypeTableRecord.h"
 #include "database/OdDbObject.h"
 #include "database/OdDbObjectContextManager.h"
+#include "database/OdDbAnnotationScale.h"
 #include "database/OdDbObjectIterator.h"
 #include "database/OdDbOtherClassesRegistration.h"
 #include "database/OdDbPlotSettings.h"
+#include "database/OdDbProxyObject.h"
 #include "database/OdDbSymbolTable.h"
+#include "database/OdDbSysVarDictionary.h"
 #include "database/OdDbXrecordRegistration.h"
 #include "database/OdEditorImpl.h"
 #include "database/OdEditorReactor.h"
@@ -91,6 +97,7 @@ void OdDwgModule::initializeModule() {
   registerDatabaseClasses();
   odDbRegisterLinetypeClasses();
   odDbRegisterOtherObjectClasses();
+  odDbRegisterProxyClasses();
   odDbRegisterObjectCoreClasses();
   odDbRegisterXrecordClasses();
   OdDbDatabase::rxInit();
@@ -99,11 +106,14 @@ void OdDwgModule::initializeModule() {
   OdRxEventReactor::rxInit();
   OdEditorReactor::rxInit();
   OdDbObjectContextManager::rxInit();
+  OdDbAnnotationScale::rxInit();
   OdFileDependencyInfo::rxInit();
   OdFileDependencyManager::rxInit();
 
   // The services every drawing object files and copies through.
   odDbRegisterFilerClasses();
+  odDwgRegisterFileClasses();
+  odDbRegisterR18ContainerClasses();
   OdResBuf::rxInit();
   OdXDataIterator::rxInit();
   OdDbDictionaryIterator::rxInit();
@@ -116,9 +126,14 @@ void OdDwgModule::initializeModule() {
   OdDbDatabase::desc()->addExtension(OdDbDatabasePE::desc(), &databasePE());
   odDbRegisterSummaryInfoClasses();
   odDbAttachHyperlinkPE();
+  odDbRegisterEntityClasses();
+  // System variables by name.
+  registerDimensionSysvars();
 }
 
 void OdDwgModule::uninitializeModule() {
+  unregisterSysVarDictionaries();
+  odDbUnregisterEntityClasses();
   odDbDetachHyperlinkPE();
   odDbUnregisterSummaryInfoClasses();
   OdDbDatabase::desc()->removeExtension(OdDbDatabasePE::desc());
@@ -130,9 +145,12 @@ void OdDwgModule::uninitializeModule() {
   OdDbDictionaryIterator::rxUninit();
   OdXDataIterator::rxUninit();
   OdResBuf::rxUninit();
+  odDbUnregisterR18ContainerClasses();
+  odDwgUnregisterFileClasses();
   odDbUnregisterFilerClasses();
   OdFileDependencyManager::rxUninit();
   OdFileDependencyInfo::rxUninit();
+  OdDbAnnotationScale::rxUninit();
   OdDbObjectContextManager::rxUninit();
   OdEditorReactor::rxUninit();
   OdRxEventReactor::rxUninit();
@@ -141,6 +159,7 @@ void OdDwgModule::uninitializeModule() {
   OdDbDatabase::rxUninit();
   odDbUnregisterXrecordClasses();
   odDbUnregisterObjectCoreClasses();
+  odDbUnregisterProxyClasses();
   odDbUnregisterOtherObjectClasses();
   odDbUnregisterLinetypeClasses();
   unregisterDatabaseClasses();

@@ -1,8 +1,21 @@
 #pragma once
-// Root of the graphical database objects. Only its run-time members so far: the entity's own
-// operations come with the entity classes.
+// Root of the graphical database objects: the common drawing properties (colour, layer, linetype,
+// lineweight, plot style, material, visual styles, visibility, shadows, transparency), their filing and
+// the entry points of the geometric operations. The properties live in OdDbEntityImpl.
 
 #include "database/OdDbObject.h"
+#include "database/OdCmColor.h"
+#include "runtime/OdCmRawColor.h"
+
+class OdDbEntityImpl;
+class OdDbMaterialMapping;
+class OdGeMatrix3d;
+class OdGePlane;
+class OdGeExtents3d;
+class OdDbEntity;
+using OdDbEntityPtr = OdSmartPtr<OdDbEntity>;
+using OdDbMaterialMappingPtr = OdSmartPtr<OdDbMaterialMapping>;
+using OdRxObjectPtrArray = OdArray<OdRxObjectPtr, OdObjectsAllocator<OdRxObjectPtr>>;
 
 class OdDbEntity : public OdDbObject {
  public:
@@ -10,7 +23,135 @@ class OdDbEntity : public OdDbObject {
   // rxUninit: 254 when not).
   ODRX_DECLARE_MEMBERS(OdDbEntity);
 
+  // Takes ownership of the implementation. Entity classes hand in an OdDbEntityImpl (or one derived
+  // from it); an object implementation of another kind keeps only the object-level behaviour.
   explicit OdDbEntity(OdDbObjectImpl* impl);
-};
 
-using OdDbEntityPtr = OdSmartPtr<OdDbEntity>;
+  // Overrides of inherited operations, in their inherited order.
+  void copyContentsFrom(const OdRxObject* source) override;
+  // Hands the properties to the traits: answer 0x01, with 0x10 when invisible.
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
+  bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
+  OdResult drawableExtents(OdGeExtents3d& extents) const override;
+  void identityHandOverHook(OdDbObject* newObject) override;
+  void identitySwapHook(const OdDbObjectId& otherId, bool swapXData, bool swapExtDict) override;
+  OdResult readDxf(OdDbDxfFiler* filer) override;
+  void writeDxf(OdDbDxfFiler* filer) const override;
+  OdResult readDwgFields(OdDbDwgFiler* filer) override;
+  void writeDwgFields(OdDbDwgFiler* filer) const override;
+  OdResult readDxfFields(OdDbDxfFiler* filer) override;
+  void writeDxfFields(OdDbDxfFiler* filer) const override;
+  OdResult readDxfFieldsR12(OdDbDxfFiler* filer) override;
+  void writeDxfFieldsR12(OdDbDxfFiler* filer) const override;
+  void applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordClass) override;
+  void attachToOwnerAfterCopy(OdDbIdMapPair& idPair, OdDbObject* owner, OdDbIdMapping& idMap) override;
+  OdDbObjectPtr makeDeepCopyDefault(OdDbIdMapping& idMap) const override;
+  OdDbObjectPtr makeWblockCopyDefault(OdDbIdMapping& idMap) const override;
+
+  // The entity's own virtual operations, in their fixed order.
+  // Colour, transparency, plot style.
+  virtual OdResult setColorFrom(const OdCmColor& color, bool doSubents = true);
+  // The raw colour; a linked colour-book entry's colour when there is one.
+  virtual OdCmRawColor colorObject() const;
+  virtual OdResult setColorIndexValue(OdUInt16 colorIndex, bool doSubents = true);
+  virtual OdResult setColorEntryId(const OdDbObjectId& entryId, bool doSubents = true);
+  virtual OdResult setTransparencyValue(const OdUInt32& transparency, bool doSubents = true);
+  // 286 while the drawing uses colour-dependent plot styles.
+  virtual OdResult setPlotStyleRef(OdUInt8 kind, const OdDbObjectId& plotStyleId, bool doSubents = true);
+  // Plot style names, layer, linetype, material, visual style.
+  virtual OdResult setPlotStyleByName(const OdString& name, bool doSubents = true);
+  // 447 for a hidden layer (old or new) unless allowHidden; that test comes before the write check.
+  virtual OdResult setLayerById(const OdDbObjectId& layerId, bool doSubents = true, bool allowHidden = false);
+  virtual OdResult setLayerByName(const OdString& name, bool doSubents = true, bool allowHidden = false);
+  virtual OdResult setLinetypeById(const OdDbObjectId& linetypeId, bool doSubents = true);
+  virtual OdResult setLinetypeByName(const OdString& name, bool doSubents = true);
+  virtual OdResult setMaterialById(const OdDbObjectId& materialId, bool doSubents = true);
+  virtual OdResult setMaterialByName(const OdString& name, bool doSubents = true);
+  // Index 0 to 2; 28 otherwise.
+  virtual OdResult setVisualStyleId(const OdDbObjectId& visualStyleId, int index, bool doSubents = true);
+  // Material mapping, scale, visibility, lineweight.
+  virtual OdDbMaterialMappingPtr materialMapping() const;
+  virtual OdResult setMaterialMapping(const OdDbMaterialMapping* mapper, bool doSubents = true);
+  virtual OdResult setLinetypeScaleValue(double scale, bool doSubents = true);
+  // 1 invisible, anything else visible.
+  virtual OdResult setVisibilityState(OdInt32 visibility, bool doSubents = true);
+  virtual OdResult setLineweightValue(OdInt32 lineweight, bool doSubents = true);
+  // The two shadow flags (display bits 0x02 and 0x01); true means the bit is clear.
+  virtual bool secondDisplayFlagClear() const;
+  virtual void setSecondDisplayFlag(bool clear);
+  virtual bool firstDisplayFlagClear() const;
+  virtual void setFirstDisplayFlag(bool clear);
+  // Plane queries.
+  virtual int constantOneQuery() const;
+  virtual bool liesInPlane() const;
+  virtual OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const;
+  // Geometric entry points; each runs its default below.
+  virtual OdResult applyTransform(const OdGeMatrix3d& xform);
+  virtual OdResult transformedCopy(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const;
+  virtual OdResult explodeToList(OdRxObjectPtrArray& entities) const;
+  // Run at the end of applyDatabaseDefaults; nothing here.
+  virtual void applyClassDefaults(OdDbDatabase* database, bool doSubents);
+  virtual bool isSnappable() const;
+  virtual void emptyEntityHook();
+  virtual void gripStatusNotice(int status);
+  virtual bool copyForDragging() const;
+  virtual bool hideForDragging() const;
+  virtual bool drawForExplode(OdGiWorldDraw* worldDraw) const;
+  virtual OdResult compoundObjectTransform(OdGeMatrix3d& xform) const;
+  // The identity here; planar classes answer their plane.
+  virtual void entityCoordinateSystem(OdGeMatrix3d& xform) const;
+  // Defaults behind the entry points.
+  // 4 for an orthogonal matrix of uniform scale, else 137.
+  virtual OdResult applyTransformDefault(const OdGeMatrix3d& xform);
+  virtual OdResult transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const;
+  virtual OdResult explodeDefault(OdRxObjectPtrArray& entities) const;
+  virtual OdResult compoundObjectTransformDefault(OdGeMatrix3d& xform) const;
+  virtual bool copyForDraggingDefault() const;
+  virtual bool hideForDraggingDefault() const;
+  virtual void gripStatusNoticeDefault(int status);
+  virtual bool isSnappableDefault() const;
+  // 1 when invisible, else 0.
+  virtual OdInt32 visibilityDefault() const;
+  virtual OdResult setVisibilityDefault(OdInt32 visibility, bool doSubents);
+  // eNullExtents here; classes with geometry answer their extents.
+  virtual OdResult geometricExtents(OdGeExtents3d& extents) const;
+
+  // Non-virtual getters, each after the read check.
+  // Layer "0" when none is stored (written back when it is this database's).
+  OdDbObjectId fetchLayerId() const;
+  OdString fetchLayerName() const;
+  // The BYLAYER linetype when none is stored.
+  OdDbObjectId fetchLinetypeId() const;
+  OdString fetchLinetypeName() const;
+  // By the material kind when none is stored: "ByLayer", "ByBlock", "Global" or null.
+  OdDbObjectId fetchMaterialId() const;
+  OdInt16 fetchColorIndex() const;
+  OdCmColor fetchColor() const;
+  OdUInt32 fetchTransparency() const;
+  double fetchLinetypeScale() const;
+  OdInt32 fetchLineweight() const;
+  OdUInt8 fetchPlotStyleKind() const;
+  // The plot style id, the dictionary's default entry when none is stored.
+  OdDbObjectId fetchPlotStyleId() const;
+  OdDbObjectId fetchColorEntryId() const;
+  // Null for an index above 2.
+  OdDbObjectId fetchVisualStyleId(int index) const;
+  OdUInt8 fetchShadowFlags() const;
+  // 1 invisible, 0 visible.
+  OdInt32 effectiveVisibility() const;
+  // The block table record that finally owns the entity.
+  OdDbObjectId owningBlockId() const;
+
+  // Entity-level operations.
+  // Current header values ("CLAYER", "CELTYPE", ...) for a new entity; OdError 122 without any
+  // database, 40 when the given one is not the entity's.
+  void applyDatabaseDefaults(OdDbDatabase* database = nullptr, bool doSubents = false);
+  // Takes over the other entity's properties (and, with doSubents, its sub-entities do too).
+  void adoptPropertiesOf(const OdDbEntity* other, bool doSubents = false);
+
+  // The entity implementation; null when the object was built over another implementation.
+  OdDbEntityImpl* entityImpl() const;
+
+ protected:
+  ~OdDbEntity() override = default;
+};

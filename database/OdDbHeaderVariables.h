@@ -7,15 +7,19 @@
 // with a digit).
 //
 // HV(X, identifier, kind, access, undo code, rule, construction, imperial, metric)
-// Access: Set (a setter that follows the setter protocol), Own (a setter with a body of its own) or
-// Get (no setter). The undo code is -1 without a setter and 0 for a setter that writes no record of
-// its own. X is passed through to HV untouched.
+// Access: Set (a setter that follows the setter protocol), Own (a setter with a body of its own in
+// the header access code), Ext (a setter with a body of its own elsewhere: the text variables with
+// the dimension variables, the annotation scale with the annotation scales) or Get (no setter).
+// The undo code is -1 without a setter and 0 for a setter that writes no record of its own. X is
+// passed through to HV untouched. The dimension variables have a table of their own
+// (database/OdDbDimensionVariables.h) that the same kinds and rules serve.
 
 #include "database/OdDbObjectId.h"
 #include "geometry/OdGeFlatPoint.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
 #include "database/OdCmColor.h"
+#include "runtime/OdArray.h"
 #include "runtime/OdJulianDateTime.h"
 #include "runtime/OdSmartPtr.h"
 #include "runtime/OdString.h"
@@ -37,6 +41,7 @@ using OdDbHvDate = OdJulianDateTime;
 using OdDbHvTransparency = OdUInt32;  // raw transparency: method byte and alpha
 using OdDbHvObject = OdRxObjectPtr;
 using OdDbHvBool = OdUInt8;  // one byte, 0 or 1
+using OdDbHvChar = OdChar;  // a 16-bit character code
 
 // Argument type of each kind's setter.
 using OdDbHvArgDouble = double;
@@ -55,10 +60,11 @@ using OdDbHvArgGuid = const OdString&;
 using OdDbHvArgDate = const OdJulianDateTime&;
 using OdDbHvArgTransparency = OdUInt32;
 using OdDbHvArgObject = OdRxObjectPtr;
+using OdDbHvArgChar = OdChar;
 
 enum class OdDbHeaderKind {
   kDouble, kByte, kInt16, kInt32, kUInt64, kPoint2d, kPoint3d, kVector3d, kId, kColor, kString,
-  kGuid, kDate, kTransparency, kObject, kBool
+  kGuid, kDate, kTransparency, kObject, kBool, kChar
 };
 
 // The validation rule of a setter; the bounds belong to the range kinds.
@@ -67,7 +73,10 @@ struct OdDbHvRule {
     kAny, kIntRange, kRealRange, kPositive, kNotNegative, kLineweight, kPointMode,
     kLayerRecord, kLinetypeRecord, kDimStyleRecord, kUcsRecord, kTextStyleRecord,
     kMlineStyleEntry, kPlotStyleNameEntry, kTableStyleEntry, kMLeaderStyleEntry, kVisualStyleEntry,
-    kMaterialEntry, kDetailViewStyleEntry, kSectionViewStyleEntry
+    kMaterialEntry, kDetailViewStyleEntry, kSectionViewStyleEntry,
+    // Rules of the dimension variables: records of a table or the null id, and a real range whose
+    // check allows 1e-10 beyond the bounds that its error reports.
+    kBlockRecordOrNull, kTextStyleRecordOrNull, kLinetypeRecordOrNull, kToleratedRealRange
   };
   Kind kind;
   double low;
@@ -114,9 +123,9 @@ constexpr OdDbHvRule guard(OdDbHvRule::Kind kind) { return {kind, 0.0, 0.0}; }
   HV(X, MIRRTEXT, Bool, Set, 25, OdDbHv::integer(0, 1), 1, 1, 1) \
   HV(X, LTSCALE, Double, Set, 26, OdDbHv::positive(), 1.0, 1.0, 1.0) \
   HV(X, ATTMODE, Int16, Set, 27, OdDbHv::integer(0, 2), 1, 1, 1) \
-  HV(X, TEXTSIZE, Double, Set, 9, OdDbHv::any(), 0.2, 0.2, 2.5) \
+  HV(X, TEXTSIZE, Double, Ext, 9, OdDbHv::any(), 0.2, 0.2, 2.5) \
   HV(X, TRACEWID, Double, Set, 28, OdDbHv::notNegative(), 0.05, 0.05, 1.0) \
-  HV(X, TEXTSTYLE, Id, Set, 8, OdDbHv::guard(OdDbHvRule::kTextStyleRecord), OdDbHv::kNull, OdDbHv::kNull, OdDbHv::kNull) \
+  HV(X, TEXTSTYLE, Id, Ext, 8, OdDbHv::guard(OdDbHvRule::kTextStyleRecord), OdDbHv::kNull, OdDbHv::kNull, OdDbHv::kNull) \
   HV(X, CLAYER, Id, Set, 29, OdDbHv::guard(OdDbHvRule::kLayerRecord), OdDbHv::kNull, OdDbHv::kNull, OdDbHv::kNull) \
   HV(X, CELTYPE, Id, Set, 30, OdDbHv::guard(OdDbHvRule::kLinetypeRecord), OdDbHv::kNull, OdDbHv::kNull, OdDbHv::kNull) \
   HV(X, CECOLOR, Color, Set, 31, OdDbHv::any(), OdDbHv::kByLayer, OdDbHv::kByLayer, OdDbHv::kByLayer) \
@@ -237,7 +246,7 @@ constexpr OdDbHvRule guard(OdDbHvRule::Kind kind) { return {kind, 0.0, 0.0}; }
   HV(X, DWGCODEPAGE, Int32, Get, -1, OdDbHv::any(), 0, 30, 30) \
   HV(X, CTABLESTYLE, Id, Set, 134, OdDbHv::guard(OdDbHvRule::kTableStyleEntry), OdDbHv::kNull, OdDbHv::kNull, OdDbHv::kNull) \
   HV(X, CMLEADERSTYLE, Id, Set, 135, OdDbHv::guard(OdDbHvRule::kMLeaderStyleEntry), OdDbHv::kNull, OdDbHv::kNull, OdDbHv::kNull) \
-  HV(X, CANNOSCALE, Object, Own, 136, OdDbHv::any(), OdDbHv::kNull, OdDbHv::kNull, OdDbHv::kNull) \
+  HV(X, CANNOSCALE, Object, Ext, 136, OdDbHv::any(), OdDbHv::kNull, OdDbHv::kNull, OdDbHv::kNull) \
   HV(X, ANNOALLVISIBLE, Bool, Set, 137, OdDbHv::integer(0, 1), 1, 1, 1) \
   HV(X, ANNOTATIVEDWG, Byte, Set, 138, OdDbHv::integer(0, 1), 0, 0, 0) \
   HV(X, MSLTSCALE, Bool, Set, 139, OdDbHv::integer(0, 1), 1, 1, 1) \
@@ -324,6 +333,10 @@ struct OdDbHeaderVariables {
   ODDB_HEADER_VARIABLES(ODDB_HV_FIELD)
 #undef ODDB_HV_FIELD
 
+  // Every scale that the database level of "CANNOSCALE" has held, so that its undo record, which
+  // names the old scale, finds it again; it stands in for the annotation scale collection.
+  OdArray<OdRxObjectPtr> heldAnnotationScales;
+
   // Stores the construction column.
   OdDbHeaderVariables();
   // Stores the imperial (measurement 0) or metric (any other value) column.
@@ -349,7 +362,12 @@ const OdDbHeaderVariableInfo* findHeaderVariableByUndoCode(int code);
 // is Get.
 #define ODDB_HV_IF_SETTER_Set(A) A
 #define ODDB_HV_IF_SETTER_Own(A) A
+#define ODDB_HV_IF_SETTER_Ext(A) A
 #define ODDB_HV_IF_SETTER_Get(A)
+// The Ext rows as the header access code sees them: a setter that it neither defines nor replays.
+#define ODDB_HV_HAS_SETTER_Ext true
+#define ODDB_HV_DEFINE_SETTER_Ext(id, kind)
+#define ODDB_HV_REPLAY_Ext(id, kind)
 #define ODDB_HV_IF_SETTER(access, A) ODDB_HV_IF_SETTER_##access(A)
 #define ODDB_HV_DECLARE_GETTER(X, id, kind, access, code, rule, c, i, m) virtual OdDbHv##kind get##id() const;
 #define ODDB_HV_DECLARE_SETTER(X, id, kind, access, code, rule, c, i, m) \

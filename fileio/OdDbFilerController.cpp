@@ -1,11 +1,20 @@
 // Filer controller: the base answers of its table and its id queue.
 #include "fileio/OdDbFilerController.h"
 
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseImpl.h"
 #include "database/OdDbIdStub.h"
+#include "database/OdStubBTree.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStreamBuf.h"
 
 ODRX_DEFINE_RTTI(OdDbFilerController, OdRxObject, OD_T("OdDbFilerController"))
+
+namespace {
+// Transient stub marks of a load: queued for loading, and referenced by a hard pointer or owner.
+constexpr OdUInt32 kStubQueuedFlag = 0x20;
+constexpr OdUInt32 kStubHardReferencedFlag = 0x40;
+}  // namespace
 
 OdDbFilerController::OdDbFilerController() = default;
 
@@ -39,14 +48,22 @@ void OdDbFilerController::readPreviewImages() {}
 void OdDbFilerController::readPreviewAtHeaderAddress() {}
 
 void OdDbFilerController::attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) {
-  // Becoming the database's current controller is the database's part of the load road.
   m_database = database;
+  // This controller becomes the database's current one (counted), releasing any other.
+  if (database) {
+    OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(database);
+    if (impl && impl->filerController().heldObject() != this) impl->filerController() = OdRxObjectPtr(this);
+  }
   m_meter = meter;
 }
 
 void OdDbFilerController::runLoad() {}
 
-void OdDbFilerController::takeDatabaseState() { clearLoadMarks(); }
+void OdDbFilerController::takeDatabaseState() {
+  // A save writes the database's current version pair.
+  if (m_database) m_version = static_cast<OdDb::DwgVersion>(m_database->currentFileVersion(&m_maintenanceVersion));
+  clearLoadMarks();
+}
 
 void OdDbFilerController::endOperation() { stopProgress(); }
 
@@ -101,5 +118,10 @@ OdDbTypedId OdDbFilerController::takeNextFromQueue() {
 }
 
 void OdDbFilerController::clearLoadMarks() {
-  // Needs a walk over every stub of the database, which the database does not offer yet.
+  if (!m_database) return;
+  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  if (!impl || !impl->m_handleTree) return;
+  OdStubBTree::Iterator it;
+  for (it.start(impl->handleTree()); !it.done(); it.next())
+    if (OdDbIdStub* stub = it.current()) stub->setFlags(kStubQueuedFlag | kStubHardReferencedFlag, false);
 }

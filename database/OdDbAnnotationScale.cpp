@@ -1,0 +1,84 @@
+// The current annotation scale ("CANNOSCALE"): its setter, which routes a new scale to the database
+// or to the current viewport, the database-level step and the replay of its undo record.
+
+#include "database/OdDbAnnotationScale.h"
+
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbDatabaseReactor.h"
+#include "database/OdDbDimensionVariables.h"
+#include "fileio/OdDbDwgFiler.h"
+#include "fileio/OdDbUndoFiler.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+
+ODRX_DEFINE_MEMBERS(OdDbAnnotationScale, OdRxObject, OD_T("OdDbAnnotationScale"), nullptr, 0, 0, 0, OD_T(""),
+                    OD_T(""), 0)
+
+OdSmartPtr<OdDbAnnotationScale> OdDbAnnotationScale::createScale(const OdString& name) {
+  OdSmartPtr<OdDbAnnotationScale> scale = OdRxObjectImpl<OdDbAnnotationScale>::createObject();
+  scale->setName(name);
+  return scale;
+}
+
+namespace {
+
+OdString scaleName(const OdRxObjectPtr& object) {
+  if (object.isNull()) return OdString();
+  OdSmartPtr<OdDbAnnotationScale> scale = OdSmartPtr<OdDbAnnotationScale>::cast(object);
+  return scale->getName();
+}
+
+// The scale of a name among those the database has held; null for the empty text or an unknown name.
+OdRxObjectPtr heldScaleNamed(OdDbDatabase* database, const OdString& name) {
+  if (name.isEmpty()) return OdRxObjectPtr();
+  const OdArray<OdRxObjectPtr>& held = database->impl()->m_header.heldAnnotationScales;
+  for (unsigned n = 0; n < held.size(); ++n)
+    if (scaleName(held[n]).compareWith(name) == 0) return held[n];
+  return OdRxObjectPtr();
+}
+
+void rememberScale(OdDbDatabase* database, const OdRxObjectPtr& scale) {
+  if (scale.isNull()) return;
+  OdArray<OdRxObjectPtr>& held = database->impl()->m_header.heldAnnotationScales;
+  for (unsigned n = 0; n < held.size(); ++n)
+    if (held[n].heldObject() == scale.heldObject()) return;
+  held.push_back(scale);
+}
+
+}  // namespace
+
+void OdDbDatabase::setCANNOSCALE(OdRxObjectPtr value) {
+  // A given object must be an annotation scale.
+  if (!value.isNull()) OdSmartPtr<OdDbAnnotationScale>::cast(value);
+  if (getTILEMODE() != 0 || m_pDbImpl->isBeingLoaded()) {
+    setDatabaseAnnotationScale(value);
+    return;
+  }
+  // In paper space the scale belongs to the current viewport of the current layout; layouts and
+  // viewports are not built yet.
+  throw OdError(eNotImplementedYet);
+}
+
+void OdDbDatabase::setDatabaseAnnotationScale(OdRxObjectPtr scale) {
+  // The scale list dictionary is made when missing before the first notice; the scale collections
+  // it fills come with annotation scaling.
+  idOfScaleListDictionary(true);
+  const OdString name(OD_T("CANNOSCALE"));
+  odDbNotifyVariableWillChange(this, name, &OdDbDatabaseReactor::onWillChange_CANNOSCALE);
+  requireWritable(false, true);
+  OdDbHeaderVariables& header = m_pDbImpl->m_header;
+  if (OdDbUndoFiler* recorder = odDbVariableUndoRecorder(this)) {
+    recorder->writeAddress(OdDbDatabase::desc());
+    recorder->writeInt16(136);
+    recorder->writeString(scaleName(header.CANNOSCALE));
+  }
+  rememberScale(this, scale);
+  header.CANNOSCALE = scale;
+  odDbNotifyVariableChanged(this, name, &OdDbDatabaseReactor::onChanged_CANNOSCALE);
+}
+
+void odDbApplyAnnotationScaleUndoRecord(OdDbDatabase* database, OdDbDwgFiler* undoFiler) {
+  const OdString name = undoFiler->readString();
+  database->setCANNOSCALE(heldScaleNamed(database, name));
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The protocol extension through which an entity with recorded graphics draws them: the entity
+// base's world drawing asks the entity's class for it and, when present, lets it draw the entity.
+
+#include "runtime/OdRxClass.h"
+#include "runtime/OdRxObject.h"
+
+class OdDbEntity;
+class OdGiWorldDraw;
+
+class OdDbEntityWithGrDataPE : public OdRxObject {
+ public:
+  // Registered as "OdDbEntityWithGrDataPE".
+  ODRX_DECLARE_MEMBERS(OdDbEntityWithGrDataPE);
+
+  // Draws the entity's recorded graphics: with PROXYSHOW 1, or for regeneration kinds 5 to 7, the
+  // graphics are played back; otherwise nothing is drawn (the labelled bounding box of PROXYSHOW 2
+  // needs the recorder side, which is not built). Answers what the player answers, or true.
+  // OdError_NotThatKindOfClass when the context's drawing is not a drawing database.
+  virtual bool drawGraphicsData(const OdDbEntity* entity, OdGiWorldDraw* worldDraw) const;
+};
+
+using OdDbEntityWithGrDataPEImpl = OdDbEntityWithGrDataPE;
+
+// Registers the extension class (once) and attaches the one extension object to the class;
+// detaching from the last class retires the extension class.
+void odDbRegisterGrDataExtension(OdRxClass* onClass);
+void odDbUnregisterGrDataExtension(OdRxClass* onClass);

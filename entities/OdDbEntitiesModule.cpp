@@ -1,0 +1,5 @@
+#include "entities/OdDbEntitiesModule.h"
+
+void odDbRegisterEntityClasses() {}
+
+void odDbUnregisterEntityClasses() {}

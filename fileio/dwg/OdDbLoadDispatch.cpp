@@ -1,0 +1,139 @@
+// The road by which a drawing stream becomes a loaded database: the controller is chosen by the
+// stream's first bytes, attached, runs its load and is released.
+#include "fileio/dwg/OdDbLoadDispatch.h"
+
+#include "database/OdDbDatabase.h"
+#include "database/OdDbBlockTableRecord.h"
+#include "database/OdDbBlockTableRecordImpl.h"
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbSymbolTable.h"
+#include "database/OdDbSymbolTableIterator.h"
+#include "database/OdDbSymbolTableRecord.h"
+#include "fileio/dwg/OdDwgFileLoader.h"
+#include "fileio/dwg/OdDwgR18FileLoader.h"
+#include "fileio/dwg/OdDwgR21FileLoader.h"
+#include "fileio/dwg/OdDwgR24FileLoader.h"
+#include "fileio/dwg/OdDwgVersionNames.h"
+#include "runtime/OdError.h"
+#include "runtime/OdStreamBuf.h"
+
+#include <cctype>
+
+OdDbFilerControllerPtr newDwgFileLoader() { return OdDwgFileLoader::createObject(); }
+
+OdDbFilerControllerPtr createFilerControllerForStream(OdStreamBuf* stream, bool recover) {
+  (void)recover;  // the loader itself reports into the audit information it is given
+  if (!stream) throw OdError(eInvalidInput);
+  stream->seekTo(0, OdStreamBuf::kSeekFromStart);
+  OdUInt8 head[24] = {};
+  const OdUInt64 length = stream->streamLength();
+  const OdUInt32 count = length < sizeof(head) ? static_cast<OdUInt32>(length) : static_cast<OdUInt32>(sizeof(head));
+  if (count) stream->readBytes(head, count);
+  stream->seekTo(0, OdStreamBuf::kSeekFromStart);
+
+  OdDbFilerControllerPtr controller;
+  if (count >= 6 && head[0] == 'A' && head[1] == 'C') {
+    char text[7] = {};
+    for (int i = 0; i < 6; ++i) text[i] = static_cast<char>(head[i]);
+    const OdInt32 version = dwgVersionFromName(text);
+    if (version == OdDb::kDwgVersionUnknown) throw OdError(eInvalidFileVersion);
+    if (version >= OdDb::kDwgVersionAC1010 && version <= OdDb::kDwgVersionR2000) {
+      controller = newDwgFileLoader();
+    } else if (version == OdDb::kDwgVersionR2004 || version == OdDb::kDwgVersionR2010 ||
+               version == OdDb::kDwgVersionR2013) {
+      controller = version == OdDb::kDwgVersionR2004 ? newDwgR18FileLoader() : newDwgR24FileLoader();
+    } else if (version == OdDb::kDwgVersionAC701a || version == OdDb::kDwgVersionR2007) {
+      controller = newDwgR21FileLoader();
+    } else {
+      // The R12 loader is not part of this system yet.
+      throw OdError(eNotInitializedYet);
+    }
+    controller->setFileVersion(static_cast<OdDb::DwgVersion>(version), 0);
+  }
+  // Binary and ASCII DXF have no loader here yet.
+  if (controller.isNull()) throw OdError(eUnknownFileType);
+  controller->attachStream(stream);
+  return controller;
+}
+
+namespace {
+
+OdDbFilerController* currentController(OdDbDatabaseImpl* impl) {
+  // Only filer controllers are kept as the database's current controller.
+  return static_cast<OdDbFilerController*>(impl->filerController().heldObject());
+}
+
+// Old files chain a block's entities through the entities themselves; once every object is in,
+// each block record turns its chain into its list. A chain that cannot be followed stays as it is
+// and is followed again when the block is used.
+void completeBlockRecords(OdDbDatabase* database) {
+  OdDbObjectPtr object;
+  if (database->idOfBlockTable().openObject(object) != eOk) return;
+  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
+  if (table.isNull()) return;
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbSymbolTableRecordPtr record = it->openCurrent();
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record.get());
+    if (block.isNull()) continue;
+    try {
+      OdDbBlockTableRecordImpl::getImpl(block.get())->m_entities.completeAfterLoad();
+    } catch (const OdError&) {
+    }
+  }
+}
+
+}  // namespace
+
+void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAuditInfo* auditInfo,
+                                     const OdString& password) {
+  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(this);
+  impl->setBeingLoaded(true);
+  impl->m_fileName = OdString();
+  if (stream) {
+    try {
+      impl->m_fileName = stream->streamName();
+    } catch (const OdError&) {
+      // A memory stream has no name.
+    }
+  }
+  if (impl->m_blockTableId.isNull()) impl->header().INSUNITS = 0;
+  try {
+    OdDbFilerControllerPtr controller = createFilerControllerForStream(stream, auditInfo != nullptr);
+    controller->useAuditInfo(auditInfo);
+    controller->setPassword(password);
+    if (partial && controller->pagesObjects() && !auditInfo) controller->setPartialLoad(true);
+    controller->attachDatabase(this, nullptr);
+    controller->setPendingFlag(false);
+    OdInt32 maintenance = 0;
+    const OdInt32 version = controller->fileVersion(&maintenance);
+    // Header fix-ups of the first phase: files before R2007 knew no MSLTSCALE.
+    if (version < OdDb::kDwgVersionR2007 || (version == OdDb::kDwgVersionR2007 && maintenance < 15))
+      impl->header().MSLTSCALE = 0;
+    if (!controller->isPartialLoad()) completeLoadFromController();
+    // After a DWG load the database reports the newest version pair.
+    impl->m_currentVersion = OdDb::kDwgVersionCurrent;
+    impl->m_currentMaintenance = OdDb::kDwgMaintenanceCurrent;
+  } catch (...) {
+    impl->filerController() = nullptr;
+    impl->setBeingLoaded(false);
+    throw;
+  }
+  impl->setBeingLoaded(false);
+}
+
+void OdDbDatabase::completeLoadFromController() {
+  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(this);
+  if (impl->filerController().isNull()) return;
+  OdDbFilerControllerPtr controller(currentController(impl));
+  const bool wasLoading = impl->isBeingLoaded();
+  impl->setBeingLoaded(true);
+  try {
+    controller->runLoad();
+  } catch (...) {
+    impl->setBeingLoaded(wasLoading);
+    throw;
+  }
+  completeBlockRecords(this);
+  impl->setBeingLoaded(wasLoading);
+  impl->filerController() = nullptr;
+}

@@ -1,0 +1,66 @@
+#include "fileio/dwg/OdDwgClassRegistration.h"
+
+#include "fileio/OdDbFilerController.h"
+#include "fileio/dwg/OdDwgFileSplitStream.h"
+#include "fileio/dwg/OdDwgFileStream.h"
+#include "fileio/dwg/OdDwgR21FileSplitStream.h"
+#include "fileio/dwg/OdDwgR24FileSplitStream.h"
+#include "fileio/dwg/OdDwgStream.h"
+#include "runtime/OdRxClass.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/RxInit.h"
+
+namespace {
+
+// The writer classes have descriptors and no objects behind them.
+struct WriterClass {
+  const OdChar* name;
+  OdRxClass* descriptor;
+};
+WriterClass g_writers[] = {
+    {OD_T("OdDwgFileWriter"), nullptr},
+    {OD_T("OdDwgR18FileWriter"), nullptr},
+    {OD_T("OdDwgR24FileWriter"), nullptr},
+    {OD_T("OdDwgR27FileWriter"), nullptr},
+};
+
+// The parent of the first writer: the DWG file controller when its class is registered, else the
+// filer controller it derives from.
+OdRxClass* controllerClass() {
+  OdSmartPtr<OdRxDictionary> classes = classDictionary();
+  if (!classes.isNull()) {
+    OdRxObjectPtr found = classes->itemByKey(OdString(OD_T("OdDwgFileController")));
+    // The dictionary keeps the class alive.
+    if (found.get() && found->supportsInterface(OdRxClass::desc())) return static_cast<OdRxClass*>(found.get());
+  }
+  return OdDbFilerController::desc();
+}
+
+}  // namespace
+
+void odDwgRegisterFileClasses() {
+  rxInitCheck(g_writers[0].descriptor);
+  OdDwgStream::rxInit();
+  OdDwgFileStream::rxInit();
+  OdDwgFileSplitStream::rxInit();
+  OdDwgR21FileSplitStream::rxInit();
+  OdDwgR24FileSplitStream::rxInit();
+  OdRxClass* parent = controllerClass();
+  for (WriterClass& writer : g_writers) {
+    writer.descriptor = createClassDescriptor(writer.name, parent, nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0);
+    parent = writer.descriptor;
+  }
+}
+
+void odDwgUnregisterFileClasses() {
+  rxUninitCheck(g_writers[0].descriptor);
+  for (int i = 3; i >= 0; --i) {
+    retireClassDescriptor(g_writers[i].descriptor);
+    g_writers[i].descriptor = nullptr;
+  }
+  OdDwgR24FileSplitStream::rxUninit();
+  OdDwgR21FileSplitStream::rxUninit();
+  OdDwgFileSplitStream::rxUninit();
+  OdDwgFileStream::rxUninit();
+  OdDwgStream::rxUninit();
+}

@@ -1,0 +1,76 @@
+// Byte texts of the DWG controllers.
+#include "fileio/dwg/OdDwgFileController.h"
+
+#include "runtime/OdCodePage.h"
+#include "runtime/OdError.h"
+#include "runtime/OdStreamBuf.h"
+
+#include <vector>
+
+void OdDwgFileController::readCheckedBytes(OdArray<OdUInt8>& bytes, OdUInt64 count) {
+  bytes.clear();
+  if (!m_stream) throw OdError(eNotApplicable);
+  const OdUInt64 length = m_stream->streamLength();
+  const OdUInt64 position = m_stream->currentPosition();
+  if (position > length || count > length - position || count > 0x7FFFFFFFu) throw OdError(eUnexpectedEndOfFile);
+  if (count == 0) return;
+  bytes.resize(static_cast<OdUInt32>(count));
+  m_stream->readBytes(bytes.asArrayPtr(), static_cast<OdUInt32>(count));
+}
+
+OdString OdDwgFileController::readShortText() {
+  if (!m_stream) throw OdError(eNotApplicable);
+  OdUInt8 raw[2];
+  m_stream->readBytes(raw, 2);
+  const OdInt16 count = static_cast<OdInt16>(raw[0] | (raw[1] << 8));
+  if (count < 0) throw OdError(eObjectImproperlyRead);
+  OdArray<OdUInt8> bytes;
+  readCheckedBytes(bytes, static_cast<OdUInt64>(count));
+  if (bytes.isEmpty()) return OdString();
+  const int kept = static_cast<int>(bytes.length()) - 1;
+  return OdString(reinterpret_cast<const char*>(bytes.asArrayPtr()), kept, m_textCodePage);
+}
+
+OdString OdDwgFileController::readLongText() {
+  if (!m_stream) throw OdError(eNotApplicable);
+  OdUInt8 raw[4];
+  m_stream->readBytes(raw, 4);
+  const OdInt32 count = static_cast<OdInt32>(static_cast<OdUInt32>(raw[0]) | (static_cast<OdUInt32>(raw[1]) << 8) |
+                                             (static_cast<OdUInt32>(raw[2]) << 16) |
+                                             (static_cast<OdUInt32>(raw[3]) << 24));
+  if (count < 0) throw OdError(eObjectImproperlyRead);
+  OdArray<OdUInt8> bytes;
+  readCheckedBytes(bytes, static_cast<OdUInt64>(count));
+  if (bytes.isEmpty()) return OdString();
+  return OdString(reinterpret_cast<const char*>(bytes.asArrayPtr()), static_cast<int>(bytes.length()), m_textCodePage);
+}
+
+namespace {
+std::vector<char> narrowText(const OdString& text, int codePage) {
+  std::vector<char> out;
+  wideToNarrowWithCodePage(codePage, text.c_str(), text.getLength(), out);
+  return out;
+}
+}  // namespace
+
+void OdDwgFileController::writeShortText(const OdString& text) {
+  if (!m_stream) throw OdError(eNotApplicable);
+  std::vector<char> narrow = narrowText(text, m_textCodePage);
+  if (narrow.size() >= 0x7FFF) throw OdError(eInvalidInput);
+  const OdUInt16 count = static_cast<OdUInt16>(narrow.size() + 1);
+  const OdUInt8 raw[2] = {static_cast<OdUInt8>(count & 0xFF), static_cast<OdUInt8>(count >> 8)};
+  m_stream->writeBytes(raw, 2);
+  narrow.push_back('\0');
+  m_stream->writeBytes(narrow.data(), static_cast<OdUInt32>(narrow.size()));
+}
+
+void OdDwgFileController::writeLongText(const OdString& text) {
+  if (!m_stream) throw OdError(eNotApplicable);
+  const std::vector<char> narrow = narrowText(text, m_textCodePage);
+  if (narrow.size() > 0x7FFFFFFFu) throw OdError(eInvalidInput);
+  const OdUInt32 count = static_cast<OdUInt32>(narrow.size());
+  const OdUInt8 raw[4] = {static_cast<OdUInt8>(count), static_cast<OdUInt8>(count >> 8),
+                          static_cast<OdUInt8>(count >> 16), static_cast<OdUInt8>(count >> 24)};
+  m_stream->writeBytes(raw, 4);
+  if (count) m_stream->writeBytes(narrow.data(), count);
+}

@@ -1,0 +1,699 @@
+// The R13 to R15 loader: file structure, classes, header variables and the objects.
+#include "fileio/dwg/OdDwgFileLoader.h"
+
+#include "database/OdDbAuditInfo.h"
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbDwgClassMap.h"
+#include "database/OdDbEntity.h"
+#include "database/OdDbEntityImpl.h"
+#include "database/OdDbHostAppServices.h"
+#include "database/OdDbIdStub.h"
+#include "database/OdDbObject.h"
+#include "database/OdDbObjectImpl.h"
+#include "database/OdDbProxyObject.h"
+#include "database/OdStubBTree.h"
+#include "fileio/dwg/OdDwgFileSplitStream.h"
+#include "fileio/dwg/OdDwgFileStream.h"
+#include "fileio/dwg/OdDwgVersionNames.h"
+#include "fileio/dwg/OdObjLoadResolver.h"
+#include "fileio/dwg/OdStreamWithCrc.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxClass.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdStaticRxObject.h"
+#include "runtime/OdStreamBuf.h"
+#include "runtime/RxInit.h"
+
+namespace {
+
+constexpr OdUInt32 kSentinelSize = 16;
+constexpr OdUInt32 kNoAddress = 0xFFFFFFFFu;
+// A nested read deeper than this (an object whose reading opens another, and so on) is a cycle.
+constexpr OdUInt32 kMaxNestedReads = 256;
+
+[[noreturn]] void needsRecovery() { throw OdError(eDwgFileNeedsRecovery); }
+
+// Unsigned MC: seven bits per byte, low group first; at most 10 bytes.
+OdUInt64 readUnsignedMC(const OdUInt8* data, OdUInt32 size, OdUInt32& pos) {
+  OdUInt64 value = 0;
+  for (int i = 0;; ++i) {
+    if (i >= 10) needsRecovery();
+    if (pos >= size) needsRecovery();
+    const OdUInt8 byte = data[pos++];
+    if (i < 10) value |= static_cast<OdUInt64>(byte & 0x7F) << (7 * i);
+    if ((byte & 0x80) == 0) break;
+  }
+  return value;
+}
+
+// Signed MC: as above, but the last byte holds six value bits and 0x40 makes it negative; at most
+// 6 bytes.
+OdInt64 readSignedMC(const OdUInt8* data, OdUInt32 size, OdUInt32& pos) {
+  OdUInt64 value = 0;
+  for (int i = 0;; ++i) {
+    if (i >= 6) needsRecovery();
+    if (pos >= size) needsRecovery();
+    const OdUInt8 byte = data[pos++];
+    if (byte & 0x80) {
+      value |= static_cast<OdUInt64>(byte & 0x7F) << (7 * i);
+      continue;
+    }
+    value |= static_cast<OdUInt64>(byte & 0x3F) << (7 * i);
+    const OdInt64 magnitude = static_cast<OdInt64>(value);
+    return (byte & 0x40) ? -magnitude : magnitude;
+  }
+}
+
+// The object stream of the loader. Object readers ask the filer's status after each reference;
+// the bit streams keep none (a failed read throws), so for them the status is always good.
+class LoaderObjectStream : public OdDwgFileSplitStream {
+ public:
+  OdResult currentStatus() const override { return eOk; }
+};
+
+bool isEntityObject(OdDbObject* object) {
+  const OdRxClass* entity = OdDbEntity::desc();
+  const OdRxClass* cls = object->classDescriptor();
+  return entity && cls && cls->isDerivedFromClass(entity);
+}
+
+OdRxClass* classByName(const OdString& name) {
+  OdSmartPtr<OdRxDictionary> dictionary = classDictionary();
+  if (dictionary.isNull()) return nullptr;
+  OdRxObjectPtr entry = dictionary->itemByKey(name);
+  // The class dictionary holds class descriptors only.
+  return static_cast<OdRxClass*>(entry.heldObject());
+}
+
+}  // namespace
+
+// -------------------------------------------------------------------------------------------------
+// Life.
+
+OdDwgFileLoader::OdDwgFileLoader() = default;
+
+OdDwgFileLoader::~OdDwgFileLoader() {
+  for (OdUInt32 i = 0; i < m_bufferPool.length(); ++i) delete m_bufferPool[i];
+  delete m_mtContext;
+}
+
+OdSmartPtr<OdDwgFileLoader> OdDwgFileLoader::createObject() {
+  return OdRxObjectImpl<OdDwgFileLoader>::createObject();
+}
+
+// -------------------------------------------------------------------------------------------------
+// Raw reading through the CRC stream.
+
+OdUInt8 OdDwgFileLoader::readRawByte() { return m_stream->readOneByte(); }
+
+OdUInt16 OdDwgFileLoader::readRawUInt16() {
+  OdUInt8 raw[2];
+  m_stream->readBytes(raw, 2);
+  return static_cast<OdUInt16>(raw[0] | (raw[1] << 8));
+}
+
+OdUInt32 OdDwgFileLoader::readRawUInt32() {
+  OdUInt8 raw[4];
+  m_stream->readBytes(raw, 4);
+  return static_cast<OdUInt32>(raw[0]) | (static_cast<OdUInt32>(raw[1]) << 8) |
+         (static_cast<OdUInt32>(raw[2]) << 16) | (static_cast<OdUInt32>(raw[3]) << 24);
+}
+
+void OdDwgFileLoader::setCrc(OdUInt16 state) {
+  if (m_crcStream) m_crcStream->setCrc(state);
+}
+
+void OdDwgFileLoader::checkCrc() {
+  if (m_crcStream) m_crcStream->checkCrcIsZero();
+}
+
+OdUInt16 OdDwgFileLoader::currentCrc() const { return m_crcStream ? m_crcStream->crc() : 0; }
+
+OdUInt64 OdDwgFileLoader::fileLength() { return m_stream ? m_stream->streamLength() : 0; }
+
+void OdDwgFileLoader::readSectionBytes(OdInt64 count) {
+  const OdUInt64 length = fileLength();
+  const OdUInt64 position = m_stream->currentPosition();
+  const OdUInt64 left = position < length ? length - position : 0;
+  if (count < 0 || static_cast<OdUInt64>(count) > left || count > 0x7FFFFFFF) throw OdError(eInvalidInput);
+  m_sectionBuffer.resize(static_cast<OdUInt32>(count));
+  if (count > 0) m_stream->readBytes(m_sectionBuffer.asArrayPtr(), static_cast<OdUInt32>(count));
+}
+
+OdUInt64 OdDwgFileLoader::readHandleWithCountFirst(OdUInt8& code) {
+  const OdUInt8 count = readRawByte();
+  code = readRawByte();
+  if (count > 8) needsRecovery();
+  OdUInt64 handle = 0;
+  for (OdUInt8 i = 0; i < count; ++i) handle = (handle << 8) | readRawByte();
+  return handle;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Attach and the file structure.
+
+void OdDwgFileLoader::attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) {
+  if (!m_stream) throw OdError(eNotApplicable);
+  if (!m_crcStream) {
+    // Every raw read of this generation goes through the checksum.
+    OdStreamWithCrc16Ptr wrapper = OdStreamWithCrc16::createOver(m_stream);
+    attachStream(wrapper.heldObject());
+    m_crcStream = wrapper.heldObject();
+  }
+  OdDbFilerController::attachDatabase(database, meter);
+  readSections();
+}
+
+void OdDwgFileLoader::readSections() {
+  readFileHeader();
+  readObjectMap();
+  readClasses();
+  readHeaderVariables();
+  if (m_version <= OdDb::kDwgVersionR14) preloadR14();
+  if (m_sections[4].address != 0 && m_sections[4].size != 0) readMeasurementRecord();
+  readPreviewImages();
+}
+
+void OdDwgFileLoader::readFileHeader() {
+  OdStreamBuf* stream = m_stream;
+  if (fileLength() < 0x19) throw OdError(eUnexpectedEndOfFile);
+  stream->seekTo(0, OdStreamBuf::kSeekFromStart);
+  setCrc(0);
+  char text[7] = {};
+  stream->readBytes(text, 6);
+  OdUInt8 unused[5];
+  stream->readBytes(unused, 5);
+  const OdInt32 version = dwgVersionFromName(text);
+  if (version < OdDb::kDwgVersionAC1010 || version > OdDb::kDwgVersionR2000) throw OdError(eInvalidFileVersion);
+  const OdInt32 maintenance = readRawByte();
+  setFileVersion(static_cast<OdDb::DwgVersion>(version), maintenance);
+  OdDbDatabaseImpl* dbImpl = m_database ? OdDbDatabaseImpl::getImpl(m_database) : nullptr;
+  if (dbImpl) {
+    dbImpl->setLoadedFileVersion(version, maintenance);
+    dbImpl->m_currentVersion = version;
+    dbImpl->m_currentMaintenance = maintenance;
+  }
+  readRawByte();  // not used
+  m_previewAddress = readRawUInt32();
+  m_appVersion = readRawByte();
+  m_appMaintenanceVersion = readRawByte();
+  m_fileCodePage = readRawUInt16();
+  setTextCodePage(m_fileCodePage);
+  if (dbImpl) dbImpl->header().DWGCODEPAGE = m_fileCodePage;
+
+  const OdUInt32 count = readRawUInt32();
+  // Each record takes 9 bytes and the checksum 2 more; a count that cannot fit is a damaged header.
+  const OdUInt64 left = fileLength() - stream->currentPosition();
+  if (static_cast<OdUInt64>(count) * 9 + 2 > left) throw OdError(eUnexpectedEndOfFile);
+  for (OdUInt32 i = 0; i < count; ++i) {
+    const OdUInt8 number = readRawByte();
+    const OdUInt32 address = readRawUInt32();
+    const OdUInt32 size = readRawUInt32();
+    if (number < kSectionCount) {
+      m_sections[number].address = address;
+      m_sections[number].size = size;
+    }
+  }
+  setCrc(static_cast<OdUInt16>(currentCrc() ^ odDwgHeaderCrcXor(count)));
+  readRawUInt16();
+  checkCrc();
+}
+
+void OdDwgFileLoader::readObjectMap() {
+  const OdUInt32 address = m_sections[2].address;
+  const OdUInt64 length = fileLength();
+  if (address == kNoAddress || address == 0) needsRecovery();
+  if (static_cast<OdUInt64>(address) + 2 > length) throw OdError(eUnexpectedEndOfFile);
+  m_stream->seekTo(address, OdStreamBuf::kSeekFromStart);
+  OdDbDatabase* database = m_database;
+  OdArray<OdUInt8> page;
+  // Every page takes at least its two size bytes, so the file's length bounds the page count.
+  const OdUInt64 maxPages = length / 2 + 1;
+  for (OdUInt64 pageIndex = 0; pageIndex < maxPages; ++pageIndex) {
+    setCrc(0xC0C1);
+    OdUInt8 sizeBytes[2];
+    m_stream->readBytes(sizeBytes, 2);
+    const OdUInt32 pageSize = (static_cast<OdUInt32>(sizeBytes[0]) << 8) | sizeBytes[1];
+    if (pageSize < 2) needsRecovery();
+    const OdUInt32 dataSize = pageSize - 2;
+    const OdUInt64 position = m_stream->currentPosition();
+    if (position > length || static_cast<OdUInt64>(dataSize) + 2 > length - position) throw OdError(eUnexpectedEndOfFile);
+    page.resize(dataSize);
+    if (dataSize) m_stream->readBytes(page.asArrayPtr(), dataSize);
+    OdUInt64 handle = 0;
+    OdInt64 location = 0;
+    OdInt64 locationSum = 0;
+    OdUInt32 pos = 0;
+    const OdUInt8* data = page.asArrayPtr();
+    while (pos < dataSize) {
+      handle += readUnsignedMC(data, dataSize, pos);
+      const OdInt64 offset = readSignedMC(data, dataSize, pos);
+      location += offset;
+      locationSum += offset;
+      // Objects lie inside the file, before the map.
+      if (location < 0 || static_cast<OdUInt64>(location) >= length) needsRecovery();
+      if (handle == 0) continue;
+      if (!database) continue;
+      OdDbIdStub* stub = database->idFromHandle(OdObjectHandle(handle), true).stub();
+      if (!stub) continue;
+      // A stub that already holds a real object keeps it.
+      if (stub->object() && !stub->flagSet(OdDbIdStub::kPendingLoad)) continue;
+      OdObjLoadResolver::attachTo(stub, static_cast<OdUInt64>(location));
+      ++m_stats.mapEntries;
+    }
+    readRawUInt16();  // the page checksum is not compared
+    if (locationSum == 0) return;
+  }
+  needsRecovery();
+}
+
+void OdDwgFileLoader::readClasses() { readClassesSection(); }
+
+void OdDwgFileLoader::readClassesSection() {
+  const Locator& locator = m_sections[1];
+  if (locator.address == 0 || locator.size == 0) return;
+  const OdUInt64 length = fileLength();
+  if (static_cast<OdUInt64>(locator.address) + kSentinelSize + 4 > length) throw OdError(eUnexpectedEndOfFile);
+  m_stream->seekTo(static_cast<OdInt64>(locator.address) + kSentinelSize, OdStreamBuf::kSeekFromStart);
+  const OdUInt32 size = readRawUInt32();
+  if (size == 0) return;
+  readSectionBytes(size);
+  OdBinaryData bytes(m_sectionBuffer);
+
+  OdStaticRxObject<OdDwgFileStream> stream;
+  stream.openObjectBuffer(bytes, this);
+  if (m_version >= OdDb::kDwgVersionR2004) {
+    stream.readInt32();
+    stream.readBool();
+  }
+  const OdUInt64 totalBits = static_cast<OdUInt64>(size) * 8;
+  const OdUInt64 end = m_version < OdDb::kDwgVersionAC701a ? totalBits - 8 : totalBits;
+  // Every record takes well over 8 bits, so the section size bounds the records.
+  for (OdUInt64 guard = 0; stream.bitPosition() < end && guard < totalBits / 8 + 1; ++guard) {
+    OdDwgFileClassRecord record;
+    record.number = static_cast<OdUInt16>(stream.readInt16());
+    record.proxyFlags = static_cast<OdUInt16>(stream.readInt16());
+    record.appName = stream.readString();
+    record.className = stream.readString();
+    record.dxfName = stream.readString();
+    record.wasZombie = stream.readBool();
+    const OdUInt16 itemClassId = static_cast<OdUInt16>(stream.readInt16());
+    record.isEntity = itemClassId == 498;
+    if (m_version >= OdDb::kDwgVersionR2004) {
+      stream.readInt32();
+      record.drawingVersion = static_cast<OdUInt32>(stream.readInt32());
+      record.maintenanceVersion = static_cast<OdUInt32>(stream.readInt32());
+      stream.readInt32();
+      stream.readInt32();
+    }
+    registerFileClass(record);
+  }
+}
+
+void OdDwgFileLoader::registerFileClass(const OdDwgFileClassRecord& source) {
+  OdDwgFileClassRecord record = source;
+  record.boundClass = classByName(record.className);
+  if (record.boundClass) {
+    record.fileClass = record.boundClass;
+  } else {
+    // A class the engine lacks: its objects are read as proxies that keep this description.
+    record.fileClass = odDbNewStoredClass(record.className, record.dxfName, record.appName, record.proxyFlags,
+                                          record.isEntity, static_cast<OdInt32>(record.drawingVersion),
+                                          static_cast<OdInt32>(record.maintenanceVersion));
+  }
+  OdRxDictionary* list = m_database ? OdDbDatabaseImpl::getImpl(m_database)->classDictionary() : nullptr;
+  if (record.number < 0) {
+    // The DXF and R12 readers enter classes by name.
+    if (list) list->storeByKey(record.className, record.fileClass.heldObject());
+    m_classes.append(record);
+    return;
+  }
+  // Numbers 0 to 499 name no file class.
+  if (record.number < 500) return;
+  const OdUInt32 index = static_cast<OdUInt32>(record.number - 500);
+  // Class numbers run on from 500; a number far beyond the list is damage, not a gap to fill.
+  if (index > m_classes.length() + 4096) needsRecovery();
+  if (index >= m_classes.length()) m_classes.resize(index + 1);
+  m_classes[index] = record;
+  if (!list) return;
+  // The drawing's class list numbers its entries by position: fill any gap so positions match.
+  for (OdUInt32 slot = list->entryCount(); slot < index; ++slot) {
+    OdString gapName;
+    gapName.printFormatted(OD_T("*FileClassGap%u"), slot + 500);
+    list->storeByKey(gapName, odDbNewStoredClass(gapName, OdString(), OdString(), 0, false, 0, 0).heldObject());
+  }
+  if (list->entryCount() == index) list->storeByKey(record.className, record.fileClass.heldObject());
+}
+
+OdInt32 OdDwgFileLoader::classNumberOf(const OdRxClass* cls) const {
+  for (OdUInt32 i = 0; i < m_classes.length(); ++i)
+    if (cls && m_classes[i].boundClass == cls) return static_cast<OdInt32>(500 + i);
+  throw OdError(eInvalidKey);
+}
+
+OdRxClass* OdDwgFileLoader::classOfNumber(OdInt32 number) const {
+  if (number < 500 || static_cast<OdUInt32>(number - 500) >= m_classes.length()) throw OdError(eInvalidKey);
+  return m_classes[static_cast<OdUInt32>(number - 500)].boundClass;
+}
+
+OdRxClass* OdDwgFileLoader::classDescriptorOfType(OdUInt32 type) const {
+  if (type == 0) throw OdError(eInvalidInput);
+  if (type == 83 && m_version == OdDb::kDwgVersionR2004 && m_maintenanceVersion == 0) return classByName(OD_T("AcDbColor"));
+  if (type < OdDbDwgClassMap::kEntryCount) {
+    OdDbDwgClassMap* map = OdDbDwgClassMap::current();
+    return map ? &map->entryForType(static_cast<OdUInt16>(type)) : nullptr;
+  }
+  if (type < 498) needsRecovery();
+  if (type == 498) return classByName(OD_T("AcDbProxyEntity"));
+  if (type == 499) return classByName(OD_T("AcDbProxyObject"));
+  const OdUInt32 index = type - 500;
+  if (index >= m_classes.length()) needsRecovery();
+  return m_classes[index].boundClass;
+}
+
+void OdDwgFileLoader::readHeaderVariables() { readHeaderVariablesSection(); }
+
+void OdDwgFileLoader::readHeaderVariablesSection() {
+  const Locator& locator = m_sections[0];
+  const OdUInt64 length = fileLength();
+  if (locator.address == 0 || static_cast<OdUInt64>(locator.address) + kSentinelSize + 4 > length)
+    throw OdError(eUnexpectedEndOfFile);
+  m_stream->seekTo(static_cast<OdInt64>(locator.address) + kSentinelSize, OdStreamBuf::kSeekFromStart);
+  setCrc(0xC0C1);
+  const OdUInt32 size = readRawUInt32();
+  readSectionBytes(size);
+  readRawUInt16();
+  checkCrc();
+
+  OdDbDatabaseImpl* dbImpl = m_database ? OdDbDatabaseImpl::getImpl(m_database) : nullptr;
+  if (!dbImpl) return;
+  OdBinaryData bytes(m_sectionBuffer);
+  OdStaticRxObject<LoaderObjectStream> stream;
+  stream.openObjectBuffer(bytes, this);
+  stream.useSeparateHandleStream(false);
+  stream.setObjectId(dbImpl->m_id);
+  OdString blockNames[3];
+  dbImpl->readDwgHeaderVariables(&stream, blockNames);
+  for (int i = 0; i < 3; ++i) m_arrowBlockNames[i] = blockNames[i];
+  if (m_version > OdDb::kDwgVersionAC1013) {
+    try {
+      for (int i = 0; i < 4; ++i) stream.readInt16();
+    } catch (const OdError& error) {
+      if (error.code() != eObjectImproperlyRead) throw;
+    }
+  }
+  // The end sentinel and the writers' origin marker after it carry nothing the load needs.
+}
+
+void OdDwgFileLoader::readMeasurementRecord() {
+  const Locator& locator = m_sections[4];
+  if (locator.size <= 2) return;
+  const OdUInt64 end = static_cast<OdUInt64>(locator.address) + locator.size;
+  if (end > fileLength()) throw OdError(eUnexpectedEndOfFile);
+  m_stream->seekTo(static_cast<OdInt64>(end - 2), OdStreamBuf::kSeekFromStart);
+  const OdUInt16 value = readRawUInt16();
+  if (value == 1 && m_database) OdDbDatabaseImpl::getImpl(m_database)->header().MEASUREMENT = 1;
+}
+
+void OdDwgFileLoader::preloadR14() {
+  // The arrow blocks named by text in R14 headers are resolved by the dimension services, which
+  // are not part of this loader; the names are kept for them.
+}
+
+void OdDwgFileLoader::readVbaProject() {}
+void OdDwgFileLoader::readFreeSpaceInfo() {}
+
+void OdDwgFileLoader::prepareObjectPass(OdInt32 threadCount) {
+  if (!m_mtContext) throw OdError(eInvalidInput);
+  const OdInt64 ids = m_database ? OdDbDatabaseImpl::getImpl(m_database)->handleTree().stubCount() : 0;
+  OdInt64 job = threadCount > 0 ? ids / threadCount : ids;
+  if (job < 1) job = 1;
+  if (job > 100) job = 100;
+  m_mtContext->jobSize = static_cast<OdUInt32>(job);
+}
+
+OdDbDatabase* OdDwgFileLoader::loadHeaderOnly(OdDbHostAppServices*) {
+  // The host of this system creates no databases of its own (it reads no drawings).
+  return nullptr;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Objects.
+
+OdResult OdDwgFileLoader::readObjectAtPosition(OdUInt64, OdDbObjectPtr&) { throw OdError(eUnsupportedMethod); }
+
+OdDbObjectPtr OdDwgFileLoader::readOneObject(OdUInt64 position) { return loadObjectAt(position); }
+
+OdArray<OdUInt8>* OdDwgFileLoader::takeObjectBuffer() {
+  if (m_buffersInUse == m_bufferPool.length()) m_bufferPool.append(new OdArray<OdUInt8>());
+  return m_bufferPool[m_buffersInUse++];
+}
+
+void OdDwgFileLoader::giveBackObjectBuffer(OdArray<OdUInt8>*) {
+  if (m_buffersInUse) --m_buffersInUse;
+}
+
+OdDbObjectPtr OdDwgFileLoader::loadObjectAt(OdUInt64 position) {
+  const OdUInt64 length = fileLength();
+  const OdUInt64 mapAddress = m_sections[2].address;
+  if (position >= mapAddress || position >= length || position > 0xFFFFFFFFu) {
+    // Objects lie before the map; a location elsewhere is damage.
+    if (isRecovering()) {
+      m_auditInfo->countFoundErrors(1);
+      return OdDbObjectPtr();
+    }
+    needsRecovery();
+  }
+  if (m_nestedReads >= kMaxNestedReads) throw OdError(eObjectImproperlyRead);
+  struct NestGuard {
+    OdUInt32& depth;
+    explicit NestGuard(OdUInt32& d) : depth(d) { ++depth; }
+    ~NestGuard() { --depth; }
+  } nest(m_nestedReads);
+
+  // The stream position is shared with an outer read that opened this object; restore it after.
+  const OdUInt64 savedPosition = m_stream->currentPosition();
+  const OdUInt16 savedCrc = currentCrc();
+  OdArray<OdUInt8>* buffer = takeObjectBuffer();
+  struct BufferGuard {
+    OdDwgFileLoader* loader;
+    OdArray<OdUInt8>* buffer;
+    ~BufferGuard() { loader->giveBackObjectBuffer(buffer); }
+  } bufferGuard{this, buffer};
+
+  OdDbObjectPtr result;
+  try {
+    m_stream->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
+    setCrc(0xC0C1);
+    // MS size: 15 bits per word, low word first; at most two words before R2010.
+    OdUInt64 size = 0;
+    for (int word = 0; word < 2; ++word) {
+      if (m_stream->currentPosition() + 2 > length) throw OdError(eDwgFileNeedsRecovery);
+      const OdUInt16 value = readRawUInt16();
+      size |= static_cast<OdUInt64>(value & 0x7FFF) << (15 * word);
+      if ((value & 0x8000) == 0) break;
+    }
+    const OdUInt64 here = m_stream->currentPosition();
+    const OdUInt64 left = here < length ? length - here : 0;
+    if (size + 2 > left) {
+      if (!isRecovering()) needsRecovery();
+      size = left >= 2 ? left - 2 : 0;
+    }
+    buffer->resize(static_cast<OdUInt32>(size));
+    if (size) m_stream->readBytes(buffer->asArrayPtr(), static_cast<OdUInt32>(size));
+    readRawUInt16();
+    checkCrc();
+
+    OdBinaryData bytes(*buffer);
+    OdStaticRxObject<LoaderObjectStream> stream;
+    stream.openObjectBuffer(bytes, this);
+    OdDbObjectId id;
+    createObjectOfType(&stream, &id);
+    if (!id.isNull() && id.stub()) {
+      OdRxObject* held = id.stub()->object();
+      if (held && !id.stub()->flagSet(OdDbIdStub::kPendingLoad)) result = OdDbObject::castFromRx(held);
+    }
+    stream.closeStream();
+  } catch (const OdError&) {
+    m_stream->seekTo(static_cast<OdInt64>(savedPosition), OdStreamBuf::kSeekFromStart);
+    setCrc(savedCrc);
+    if (!isRecovering()) throw;
+    // Recovering: the object is left out and the audit counts it as found and removed.
+    ++m_stats.objectsFailed;
+    m_auditInfo->countFoundErrors(1);
+    m_auditInfo->countFixedErrors(1);
+    return OdDbObjectPtr();
+  }
+  m_stream->seekTo(static_cast<OdInt64>(savedPosition), OdStreamBuf::kSeekFromStart);
+  setCrc(savedCrc);
+  return result;
+}
+
+OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream) { return createObjectOfType(stream, nullptr); }
+
+OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId) {
+  const OdUInt16 type = stream->readObjectType();
+  if (m_version >= OdDb::kDwgVersionAC1500 && m_version <= OdDb::kDwgVersionR2007) stream->splitAtDataEnd();
+  const OdObjectHandle handle = stream->readHandle();
+  const OdDbObjectId id = m_database ? m_database->idFromHandle(handle, false) : OdDbObjectId();
+  if (readId) *readId = id;
+  OdDbIdStub* stub = id.stub();
+  if (!stub) {
+    if (m_database && m_database->appServices()) m_database->appServices()->warnCodeWithObjectPlain(eNullObjectId, id);
+    return eNullObjectId;
+  }
+  if (!stub->flagSet(OdDbIdStub::kPendingLoad)) {
+    // The record names an object already in memory (two map entries at one record): it is kept.
+    ++m_stats.objectsSkipped;
+    return eOk;
+  }
+  stream->setObjectId(id);
+
+  OdRxClass* cls = classDescriptorOfType(type);
+  OdDbObjectPtr object;
+  if (cls) {
+    OdRxObjectPtr created = cls->createInstance();
+    object = OdDbObject::castFromRx(created.heldObject());
+  }
+  // A drawing class the engine lacks, or whose reader is not there, is read into a proxy.
+  OdRxClass* realClass = nullptr;
+  if (object.isNull() && type >= 500) {
+    realClass = m_classes[type - 500].fileClass.heldObject();
+    if (realClass) object = odDbNewProxyFor(realClass, 0);
+  }
+  if (object.isNull()) {
+    // A built-in type whose class is not built: the record is passed over and the object left out.
+    stub->replaceObjectReference(nullptr);
+    stub->setFlags(OdDbIdStub::kPendingLoad, false);
+    stub->setFlags(OdDbIdStub::kReadByLoader);
+    ++m_stats.objectsSkipped;
+    return eOk;
+  }
+  stub->bindObject(object.heldObject());
+  stub->setFlags(OdDbIdStub::kPendingLoad, false);
+
+  OdInt64 dataPos = 0, stringPos = 0, handlePos = 0;
+  stream->streamPositions(dataPos, stringPos, handlePos);
+  OdResult status = readObjectFields(object.heldObject(), stream);
+  if (status == eMakeMeProxy && realClass == nullptr && cls) {
+    // The class's reader asks for a proxy: the record is read again into one, at the same id.
+    if (isQueueDisabled()) return eWrongObjectType;
+    object = odDbNewProxyFor(cls, 0);
+    stub->bindObject(object.heldObject());
+    stream->seekBoth(dataPos, stringPos, handlePos);
+    status = readObjectFields(object.heldObject(), stream);
+  }
+  OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(object.heldObject());
+  if (status != eOk) {
+    // The reader refused the record: the object is left out and the host told.
+    stub->replaceObjectReference(nullptr);
+    stub->setFlags(OdDbIdStub::kReadByLoader);
+    ++m_stats.objectsSkipped;
+    if (m_database && m_database->appServices()) m_database->appServices()->warnCodeWithObjectPlain(status, id);
+    return status;
+  }
+  // The after-load step may bring fields of older versions up to date, so it runs with the object
+  // still open for write; a loaded object is then closed and unmodified.
+  constexpr OdUInt32 kLoadOpenState = OdDbObjectImpl::kNewObjectFlags | OdDbObjectImpl::kOpen | OdDbObjectImpl::kOpenForWrite;
+  impl->setFlags(OdDbObjectImpl::kAppendPending, false);
+  try {
+    object->notifyStubOnce(0, m_version, nullptr);
+  } catch (const OdError&) {
+    // A failed upgrade leaves the object as read; the host hears of it, the load goes on.
+    ++m_stats.upgradesFailed;
+    if (m_database && m_database->appServices())
+      m_database->appServices()->warnCodeWithObjectPlain(eObjectImproperlyRead, id);
+  } catch (...) {
+    impl->setFlags(kLoadOpenState, false);
+    throw;
+  }
+  impl->setFlags(kLoadOpenState | OdDbObjectImpl::kModified, false);
+  stub->setFlags(OdDbIdStub::kReadByLoader);
+  ++m_stats.objectsRead;
+
+  // A record not read to its end is kept, and the host told.
+  const bool dataLeft = stream->handlesSeparate() && stream->bitPosition() != stream->bitSize();
+  bool handlesLeft = false;
+  if (stream->handlesSeparate()) {
+    OdDwgFileStream& handles = stream->handleStream();
+    const OdUInt64 hpos = handles.bitPosition();
+    const OdUInt64 hend = handles.bitSize();
+    // The handle stream ends on a byte boundary; the padding bits are not references.
+    handlesLeft = hpos < hend && (hend - hpos) >= 8 && ((hend + 7) / 8 - (hpos + 7) / 8) > 0;
+  }
+  if (dataLeft || handlesLeft) {
+    ++m_stats.recordsNotConsumed;
+    if (m_database && m_database->appServices())
+      m_database->appServices()->warnCodeWithObjectPlain(eObjectImproperlyRead, id);
+  }
+  return eOk;
+}
+
+OdResult OdDwgFileLoader::readObjectFields(OdDbObject* object, OdDwgFileSplitStream* stream) {
+  OdResult status = object->readDwgXData(stream);
+  if (status != eOk) return status;
+  if (isEntityObject(object) && stream->readBool()) {
+    // The graphics size: a BLL from R2010 on, an RL before.
+    const OdInt64 coded = m_version >= OdDb::kDwgVersionR2010 ? stream->readInt64() : static_cast<OdInt64>(stream->readRawLong());
+    if (coded < 0) throw OdError(eObjectImproperlyRead);
+    const OdUInt64 bytes = static_cast<OdUInt64>(coded);
+    if (bytes > stream->bitsLeft() / 8) throw OdError(eObjectImproperlyRead);
+    // The recorded graphics go to the entity's buffer; without one they are passed over.
+    OdDbEntityImpl* entity = OdDbEntityImpl::getImpl(object);
+    OdUInt8* buffer = entity && bytes ? entity->sizeGraphicsBuffer(static_cast<OdUInt32>(bytes)) : nullptr;
+    if (buffer)
+      stream->readBytes(buffer, static_cast<OdUInt32>(bytes));
+    else
+      stream->seekTo(static_cast<OdInt64>(bytes * 8), OdDbDwgFiler::kSeekFromCurrent);
+  }
+  if (m_version <= OdDb::kDwgVersionR14) stream->splitAtDataEnd();
+  return object->readDwgFields(stream);
+}
+
+void OdDwgFileLoader::loadQueuedUntilOwnerKnown(const OdDbObjectId& id) {
+  OdDbIdStub* target = id.stub();
+  for (OdUInt64 guard = 0; target && target->ownerId().isNull() && !isLoadQueueEmpty() && guard < 0xFFFFFFFFu; ++guard) {
+    const OdDbTypedId entry = takeNextFromQueue();
+    OdDbIdStub* stub = entry.id.stub();
+    if (!stub || !stub->flagSet(OdDbIdStub::kPendingLoad)) continue;
+    if (OdObjLoadResolver* resolver = OdObjLoadResolver::resolverOf(stub)) {
+      OdRxObject* loaded = resolver->queryInterface(OdDbObject::desc());
+      if (loaded) loaded->releaseReference();
+    }
+  }
+}
+
+void OdDwgFileLoader::setQueueDisabledState(bool disabled) {
+  if (disabled) {
+    while (!isLoadQueueEmpty()) takeNextFromQueue();
+  }
+  setQueueDisabled(disabled);
+}
+
+void OdDwgFileLoader::runLoad() {
+  if (!m_database) return;
+  auto loadStub = [](OdDbIdStub* stub) {
+    if (!stub || !stub->flagSet(OdDbIdStub::kPendingLoad)) return;
+    OdObjLoadResolver* resolver = OdObjLoadResolver::resolverOf(stub);
+    if (!resolver) return;
+    OdRxObject* loaded = resolver->queryInterface(OdDbObject::desc());
+    if (loaded) loaded->releaseReference();
+  };
+  // The ids reached from the objects read so far, in the order they were queued.
+  const OdUInt64 bound = static_cast<OdUInt64>(m_stats.mapEntries) * 4 + 16;
+  for (OdUInt64 guard = 0; !isLoadQueueEmpty() && guard < bound; ++guard) loadStub(takeNextFromQueue().id.stub());
+  // Then every object of the map that nothing reached: once the controller is gone they could
+  // never be paged in.
+  OdArray<OdDbIdStub*> pending;
+  OdStubBTree::Iterator it;
+  for (it.start(OdDbDatabaseImpl::getImpl(m_database)->handleTree()); !it.done(); it.next()) {
+    OdDbIdStub* stub = it.current();
+    if (stub && stub->flagSet(OdDbIdStub::kPendingLoad)) pending.append(stub);
+  }
+  for (OdUInt32 i = 0; i < pending.length(); ++i) {
+    loadStub(pending[i]);
+    for (OdUInt64 guard = 0; !isLoadQueueEmpty() && guard < bound; ++guard) loadStub(takeNextFromQueue().id.stub());
+  }
+}

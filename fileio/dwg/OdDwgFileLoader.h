@@ -1,0 +1,147 @@
+#pragma once
+// The loader of R13, R14 and R2000 drawings (file versions 17 to 23): the file header with its
+// section locators, the object map, the classes, the header variables and the previews, then every
+// object through the DWG object streams. The newer loaders derive from it and keep its attach,
+// its object reading and its main load.
+
+#include "fileio/dwg/OdDwgInController.h"
+#include "runtime/OdArray.h"
+#include "runtime/OdRxClass.h"
+#include "runtime/OdSmartPtr.h"
+#include "runtime/OdString.h"
+
+class OdRxClass;
+class OdStreamWithCrc16;
+class OdDwgFileStream;
+class OdDwgFileSplitStream;
+class OdDbObject;
+
+// One record of the classes section of a drawing.
+struct OdDwgFileClassRecord {
+  OdInt32 number = 0;
+  OdUInt16 proxyFlags = 0;
+  OdString appName;
+  OdString className;
+  OdString dxfName;
+  bool wasZombie = false;
+  bool isEntity = false;
+  OdUInt32 drawingVersion = 0;
+  OdUInt32 maintenanceVersion = 0;
+  OdRxClass* boundClass = nullptr;  // null when the engine has no class of that name
+  OdSmartPtr<OdRxClass> fileClass;  // the class entered in the drawing's class list
+};
+
+// Counts of what one load did with the objects of the file.
+struct OdDwgLoadStatistics {
+  OdUInt32 mapEntries = 0;       // handles of the object map
+  OdUInt32 objectsRead = 0;      // read through their own class
+  OdUInt32 objectsSkipped = 0;   // left out: their class has no reader yet
+  OdUInt32 objectsFailed = 0;    // a reader failed (only counted while recovering)
+  OdUInt32 recordsNotConsumed = 0;  // read, but not to the end of their record
+  OdUInt32 upgradesFailed = 0;   // read, but their after-load step failed
+};
+
+// The work of the multi-threaded object pass; it never runs in this system.
+struct OdDwgLoadMTContext {
+  OdUInt32 jobSize = 1;
+};
+
+class OdDwgFileLoader : public OdDwgInController {
+ public:
+  // A new loader with its first reference taken over by the caller.
+  static OdSmartPtr<OdDwgFileLoader> createObject();
+
+  // Overrides of the base controller.
+  // OdError 13: objects of this generation are read through readOneObject.
+  OdResult readObjectAtPosition(OdUInt64 position, OdDbObjectPtr& object) override;
+  OdDbObjectPtr readOneObject(OdUInt64 position) override;
+  // Wraps the stream in a CRC-16 stream, attaches and reads the file structure.
+  void attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) override;
+  void runLoad() override;
+  OdDbDatabase* loadHeaderOnly(OdDbHostAppServices* services) override;
+
+  // Added after the operations of OdDwgFileController, in this order.
+  virtual void readVbaProject();
+  virtual void readSections();
+  virtual void readHeaderVariables();
+  virtual void readClasses();
+  virtual void readFreeSpaceInfo();
+  // OdError 5 without a multi-thread context.
+  virtual void prepareObjectPass(OdInt32 threadCount);
+
+  // The file structure of R13 to R15.
+  void readFileHeader();
+  void readObjectMap();
+  void readHeaderVariablesSection();
+  void readClassesSection();
+  void readMeasurementRecord();
+  void preloadR14();
+
+  // Objects.
+  // Reads the object record at a file position; null when it cannot be read while recovering.
+  OdDbObjectPtr loadObjectAt(OdUInt64 position);
+  // Creates and reads one object from a stream positioned at the start of its data; 0, 21
+  // "Null object Id" or 39 "Wrong object type".
+  OdResult createObjectOfType(OdDwgFileSplitStream* stream);
+  // The same, giving the id the record names (null when it names none).
+  OdResult createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId);
+  OdResult readObjectFields(OdDbObject* object, OdDwgFileSplitStream* stream);
+  // Loads queued ids until the given id's stub has an owner or the queue is empty.
+  void loadQueuedUntilOwnerKnown(const OdDbObjectId& id);
+  void setQueueDisabledState(bool disabled);
+
+  // Classes.
+  // The class for an object type number (OdError 5 for 0, 169 for unknown types).
+  OdRxClass* classDescriptorOfType(OdUInt32 type) const;
+  void registerFileClass(const OdDwgFileClassRecord& record);
+  const OdArray<OdDwgFileClassRecord>& fileClasses() const { return m_classes; }
+  // 500 plus the index in the class list; OdError_InvalidKey for an unlisted class.
+  OdInt32 classNumberOf(const OdRxClass* cls) const;
+  OdRxClass* classOfNumber(OdInt32 number) const;
+
+  // Helpers of the readers.
+  // Reads n bytes at the current position into the section buffer; OdError 5 when n is negative
+  // or more than the bytes left in the file.
+  void readSectionBytes(OdInt64 count);
+  OdUInt16 currentCrc() const;
+  // A byte count, a code byte, then the bytes most significant first.
+  OdUInt64 readHandleWithCountFirst(OdUInt8& code);
+
+  // What the load found.
+  OdUInt32 objectMapAddress() const { return m_sections[2].address; }
+  const OdDwgLoadStatistics& statistics() const { return m_stats; }
+  OdUInt8 appVersion() const { return m_appVersion; }
+  OdUInt8 appMaintenanceVersion() const { return m_appMaintenanceVersion; }
+  OdUInt16 fileCodePage() const { return m_fileCodePage; }
+
+ protected:
+  OdDwgFileLoader();
+  ~OdDwgFileLoader() override;
+
+  OdUInt8 readRawByte();
+  OdUInt16 readRawUInt16();
+  OdUInt32 readRawUInt32();
+  void setCrc(OdUInt16 state);
+  void checkCrc();
+  // The bytes of the file, from its length.
+  OdUInt64 fileLength();
+  // An object buffer from the pool, and its return.
+  OdArray<OdUInt8>* takeObjectBuffer();
+  void giveBackObjectBuffer(OdArray<OdUInt8>* buffer);
+  bool isRecovering() const { return m_auditInfo != nullptr; }
+
+  OdStreamWithCrc16* m_crcStream = nullptr;  // the stream when it is the CRC wrapper (not counted)
+  OdArray<OdUInt8> m_sectionBuffer;
+  OdString m_arrowBlockNames[3];  // DIMBLK, DIMBLK1, DIMBLK2 from the R14 header
+  OdArray<OdArray<OdUInt8>*> m_bufferPool;
+  OdUInt32 m_buffersInUse = 0;
+  OdDwgLoadMTContext* m_mtContext = nullptr;
+  OdArray<OdDwgFileClassRecord> m_classes;
+  OdDwgLoadStatistics m_stats;
+  OdUInt8 m_appVersion = 0;
+  OdUInt8 m_appMaintenanceVersion = 0;
+  OdUInt16 m_fileCodePage = 0;
+  OdUInt32 m_nestedReads = 0;
+};
+
+using OdDwgFileLoaderPtr = OdSmartPtr<OdDwgFileLoader>;

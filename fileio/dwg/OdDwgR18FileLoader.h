@@ -1,0 +1,82 @@
+#pragma once
+// The loader of drawings in the paged container (R2004): the sections are found by name in the
+// container and each is handed, as an ordinary stream, to the section readers of the older loader.
+// The R2010 and later loader derives from it.
+
+#include "fileio/OdDbFilerController.h"
+#include "fileio/dwg/OdDwgFileLoader.h"
+#include "fileio/dwg/r18/OdDwgR18FileController.h"
+#include "runtime/OdSmartPtr.h"
+#include "runtime/OdStreamBuf.h"
+#include "runtime/OdString.h"
+
+class OdDwgFileSplitStream;
+
+class OdDwgR18FileLoader : public OdDwgFileLoader, public OdDwgR18FileController {
+ public:
+  // A new loader with its first reference taken over by the caller.
+  static OdSmartPtr<OdDwgR18FileLoader> createObject();
+
+  OdResult readObjectAtPosition(OdUInt64 position, OdDbObjectPtr& object) override;
+  OdDbObjectPtr readOneObject(OdUInt64 position) override;
+  // Attaches the database and runs the section pass (no CRC wrapper over the whole file).
+  void attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) override;
+  void setPassword(const OdString& password) override;
+  // A database with the header variables only; OdError 169 without a header section.
+  OdDbDatabase* loadHeaderOnly(OdDbHostAppServices* services) override;
+
+  void readVbaProject() override;
+  void readSections() override;
+  void readHeaderVariables() override;
+  void readClasses() override;
+
+  // Records the load does not use; kept for completeness of the format.
+  virtual void readApplicationInfo();
+  virtual void readSkippedItemList();
+  virtual void readRevisionHistory();
+
+  // Copies count bytes of the VBA project (from byte 16 of its section) into bytes; OdError 169
+  // when count is not 0 and the section is absent.
+  void readVbaProjectBytes(OdUInt32 count, OdArray<OdUInt8>& bytes);
+
+  const OdString& password() const { return m_password; }
+  // The objects section, as kept by the section pass (null before it).
+  OdStreamBuf* objectsSection() const { return m_objects.get(); }
+
+ protected:
+  OdDwgR18FileLoader();
+  ~OdDwgR18FileLoader() override;
+
+  // The plain header and the container maps; sets the version and code page.
+  void readContainerHeader();
+  // Makes the section the current stream, in a CRC-16 wrapper when asked.
+  void attachSection(OdStreamBuf* section, bool wrapped);
+  // A section that is present: found and not empty.
+  OdDwgR18FileSectionPtr presentSection(const char16_t* name) const;
+  // The object map from the current stream (the handles section from its start).
+  void readObjectMapSection(OdUInt64 objectsLength);
+  // The sentinel, the size (and the high size word of newer files) of a header or classes
+  // section; leaves the data in the section buffer and checks the CRC after it.
+  void readSentinelSection();
+  // The object at a position of the objects section, the objects section being current.
+  virtual OdDbObjectPtr loadObjectFromSection(OdUInt64 position);
+  // The stream the header variables and the classes are read through.
+  virtual bool usesStringStream() const { return false; }
+  void readHeaderVariablesThrough(OdDwgFileSplitStream& stream);
+  void readClassesThrough(OdDwgFileSplitStream& stream);
+  // Runs a section reader; while recovering an error counts as found and the pass goes on.
+  template <typename F>
+  void guarded(F&& reader);
+  [[noreturn]] void missingRequiredSection();
+
+  OdStreamBufPtr m_file;     // the drawing file
+  OdStreamBufPtr m_objects;  // the objects section, possibly wrapped
+  OdStreamWithCrc16* m_objectsCrc = nullptr;  // the wrapper of m_objects, when wrapped
+  OdString m_password;
+  bool m_checkCrc = true;
+};
+
+using OdDwgR18FileLoaderPtr = OdSmartPtr<OdDwgR18FileLoader>;
+
+// The controller factory of R2004 drawings.
+OdDbFilerControllerPtr newDwgR18FileLoader();

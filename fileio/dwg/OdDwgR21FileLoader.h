@@ -1,0 +1,56 @@
+#pragma once
+// The loader of R2007 drawings: the Reed-Solomon coded container, its named sections handed to the
+// section readers, texts in UTF-16, and header variables, classes and objects read through the
+// object streams with a string stream.
+
+#include "fileio/OdDbFilerController.h"
+#include "fileio/dwg/OdDwgFileLoader.h"
+#include "fileio/dwg/r21/OdDwgR21FileController.h"
+#include "runtime/OdSmartPtr.h"
+#include "runtime/OdStreamBuf.h"
+
+class OdDwgFileSplitStream;
+
+class OdDwgR21FileLoader : public OdDwgFileLoader, public OdDwgR21FileController {
+ public:
+  // A new loader with its first reference taken over by the caller.
+  static OdSmartPtr<OdDwgR21FileLoader> createObject();
+
+  OdResult readObjectAtPosition(OdUInt64 position, OdDbObjectPtr& object) override;
+  OdDbObjectPtr readOneObject(OdUInt64 position) override;
+  // Attaches the database and runs the section pass.
+  void attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) override;
+  void setPassword(const OdString& password) override;
+  OdDbDatabase* loadHeaderOnly(OdDbHostAppServices* services) override;
+
+  // A 16-bit count of UTF-16 characters with the terminating one (dropped); 0 gives an empty text.
+  OdString readShortText() override;
+  // A 32-bit byte count; below 2 an empty text, else count/2 UTF-16 characters, all kept.
+  OdString readLongText() override;
+
+  void readVbaProject() override;
+  // Every required section absent or empty is OdError 169; reader errors propagate.
+  void readSections() override;
+  void readHeaderVariables() override;
+  void readClasses() override;
+
+ protected:
+  OdDwgR21FileLoader() = default;
+  ~OdDwgR21FileLoader() override;
+
+ private:
+  void attachSection(OdStreamBuf* section, bool wrapped);
+  OdDwgR21FileSectionPtr presentSection(const char16_t* name) const;
+  void readObjectMapSection(OdUInt64 objectsLength);
+  void readSentinelSection();
+  OdDbObjectPtr loadObjectFromSection(OdUInt64 position);
+  OdString readUtf16(OdUInt64 characters, OdUInt64 kept);
+
+  OdStreamBufPtr m_file;
+  OdStreamBufPtr m_objects;
+  OdStreamWithCrc16* m_objectsCrc = nullptr;
+  OdString m_password;
+};
+
+// The controller factory of R2007 drawings.
+OdDbFilerControllerPtr newDwgR21FileLoader();

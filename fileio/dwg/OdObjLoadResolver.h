@@ -1,0 +1,50 @@
+#pragma once
+// Load resolvers: the objects an id's stub holds while its object still lies on the file. Asked
+// for an OdDbObject, a resolver has the database's current controller read the object at its
+// file position and answers the loaded object.
+
+#include "runtime/OdRxObject.h"
+#include "runtime/OdSmartPtr.h"
+#include "runtime/OdTypes.h"
+
+class OdDbIdStub;
+
+class OdObjLoadResolver : public OdRxObject {
+ public:
+  // A resolver for the stub and file position, with its first reference taken over by the caller.
+  static OdRxObjectPtr createObject(OdDbIdStub* stub, OdUInt64 position);
+
+  // Asked for OdDbObject (or any class), reads the object; null without a controller or when the
+  // object cannot be read. The answer carries a reference for the caller.
+  OdRxObject* queryInterface(const OdRxClass* asked) const override;
+
+  OdUInt64 position() const { return m_position; }
+  OdDbIdStub* stub() const { return m_stub; }
+
+  // Places a new resolver on the stub, replacing any it had, and marks it as not yet loaded.
+  static void attachTo(OdDbIdStub* stub, OdUInt64 position);
+  // The resolver a stub holds, or null.
+  static OdObjLoadResolver* resolverOf(const OdDbIdStub* stub);
+
+  // Stub flag of an object being read.
+  static constexpr OdUInt32 kLoadingFlag = 0x8;
+
+ protected:
+  OdObjLoadResolver(OdDbIdStub* stub, OdUInt64 position) : m_stub(stub), m_position(position) {}
+  ~OdObjLoadResolver() override = default;
+
+ private:
+  OdDbIdStub* m_stub;
+  OdUInt64 m_position;
+};
+
+// An object that was taken out of memory; no code of this system creates one.
+class OdObjUnloadResolver : public OdObjLoadResolver {
+ protected:
+  using OdObjLoadResolver::OdObjLoadResolver;
+};
+
+class OdObjUnloadResolverEx : public OdObjUnloadResolver {
+ protected:
+  using OdObjUnloadResolver::OdObjUnloadResolver;
+};

@@ -1,0 +1,178 @@
+// Structure reader of the paged DWG container.
+#include "fileio/dwg/r18/OdDwgR18FileController.h"
+
+#include <cstring>
+
+#include "fileio/dwg/r18/OdDwgR18Bytes.h"
+#include "fileio/dwg/r18/OdDwgR18Checksum.h"
+#include "runtime/OdAlloc.h"
+#include "runtime/OdError.h"
+#include "runtime/OdFlatMemStream.h"
+#include "runtime/RxInit.h"
+
+using namespace r18bytes;
+
+namespace {
+
+constexpr OdUInt32 kPlainHeaderSize = 0x80;
+constexpr OdUInt32 kFirstPagePosition = 0x100;
+
+[[noreturn]] void needsRecovery() { throw OdError(eDwgFileNeedsRecovery); }
+
+}  // namespace
+
+OdDwgR18FileController::Buffer::~Buffer() { freeMemory(data); }
+
+OdUInt8* OdDwgR18FileController::Buffer::reserve(OdUInt64 bytes) {
+  if (bytes <= size && data) return data;
+  if (bytes > SIZE_MAX / 2) throw OdError(eOutOfMemory);
+  void* block = allocateMemory(static_cast<size_t>(bytes ? bytes : 1));
+  if (!block) throw OdError(eOutOfMemory);
+  freeMemory(data);
+  data = static_cast<OdUInt8*>(block);
+  size = bytes;
+  return data;
+}
+
+OdDwgR18FileController::OdDwgR18FileController() : m_pageMap(0, 64) {
+  fillR18HeaderMask(m_mask);
+  m_pageMap.append(OdDwgPageMapEntry{0, kFirstPagePosition, 0});
+}
+
+OdDwgR18FileController::~OdDwgR18FileController() = default;
+
+OdStreamBufPtr OdDwgR18FileController::fileStream() { return m_file; }
+
+void OdDwgR18FileController::setFileStream(OdStreamBuf* file) { m_file = file; }
+
+void OdDwgR18FileController::readContainer(OdStreamBuf* file) {
+  setFileStream(file);
+  readPlainFileHeader();
+  readHeaderBlock();
+  readPageMap();
+  readSectionMap();
+}
+
+void OdDwgR18FileController::readPlainFileHeader() {
+  if (m_file.isNull()) throw OdError(eInvalidInput);
+  m_file->rewind();
+  OdUInt8 h[kPlainHeaderSize];
+  m_file->readBytes(h, sizeof(h));
+  OdDwgR18FileHeaderInfo info;
+  std::memcpy(info.versionText, h, 6);
+  info.maintenanceVersion = h[0x0B];
+  info.previewPosition = getU32(h + 0x0D);
+  info.applicationVersion = h[0x11];
+  info.applicationMaintenanceVersion = h[0x12];
+  info.codePage = static_cast<OdUInt16>(h[0x13] | (h[0x14] << 8));
+  info.securityFlags = getU32(h + 0x18);
+  info.summaryInfoPosition = getU32(h + 0x20);
+  info.vbaProjectPosition = getU32(h + 0x24);
+  m_fileHeader = info;
+}
+
+void OdDwgR18FileController::readHeaderBlock() {
+  if (m_file.isNull()) throw OdError(eInvalidInput);
+  m_file->seekTo(kR18HeaderBlockOffset, OdStreamBuf::kSeekFromStart);
+  OdUInt8 block[kR18HeaderBlockSize];
+  m_file->readBytes(block, sizeof(block));
+  decodeR18HeaderBlock(block, m_mask, m_headerData);
+}
+
+OdStreamBufPtr OdDwgR18FileController::readSystemPage(OdUInt32 expectedType, OdInt32 position) {
+  if (m_file.isNull()) throw OdError(eInvalidInput);
+  const OdUInt64 fileLength = m_file->streamLength();
+  const OdUInt64 start = static_cast<OdUInt64>(static_cast<OdInt64>(position));
+  if (position < 0 || start > fileLength || fileLength - start < kR18SystemPageHeaderSize)
+    throw OdError(eUnexpectedEndOfFile);
+  m_file->seekTo(static_cast<OdInt64>(start), OdStreamBuf::kSeekFromStart);
+  OdUInt8 header[kR18SystemPageHeaderSize];
+  m_file->readBytes(header, sizeof(header));
+  if (getU32(header) != expectedType) needsRecovery();
+  const OdUInt32 decompressedSize = getU32(header + 4);
+  const OdUInt32 compressedSize = getU32(header + 8);
+  const OdUInt32 checksum = getU32(header + 0x10);
+  putU32(header + 0x10, 0);
+  const OdUInt32 seed = computeAdler32(0, header, sizeof(header));
+
+  // Sizes are checked against what the file can hold before anything is allocated.
+  if (compressedSize > fileLength - start - kR18SystemPageHeaderSize) throw OdError(eUnexpectedEndOfFile);
+  if (decompressedSize == 0 || decompressedSize > OdDwgR18LzCodec::maxExpandedSize(compressedSize))
+    needsRecovery();
+  OdUInt8* stored = m_systemCompressed.reserve(compressedSize);
+  m_file->readBytes(stored, compressedSize);
+  if (computeAdler32(seed, stored, compressedSize) != checksum) needsRecovery();
+
+  OdUInt8* data = m_systemDecompressed.reserve(decompressedSize);
+  const OdUInt32 produced = OdDwgR18LzCodec::decompressR18Data(stored, compressedSize, data, decompressedSize);
+  // Fewer bytes than the header announces would leave the rest of the map undefined.
+  if (produced != decompressedSize) needsRecovery();
+  return OdFlatMemStream::createOver(data, decompressedSize);
+}
+
+void OdDwgR18FileController::readPageMap() {
+  if (m_file.isNull()) throw OdError(eInvalidInput);
+  const OdDwgR18HeaderData& h = m_headerData;
+  if (h.pageMapPosition > 0x7FFFFFFF) throw OdError(eUnexpectedEndOfFile);
+  OdStreamBufPtr map = readSystemPage(kR18PageMapPageType, static_cast<OdInt32>(h.pageMapPosition));
+
+  // Every page takes at least 16 bytes of the file (a page-map entry's worth); a larger array size
+  // than the file can hold is not trusted with an allocation.
+  if (h.pageArraySize > m_file->streamLength() / 16 + 64) needsRecovery();
+  m_pageMap.clear();
+  m_pageMap.append(OdDwgPageMapEntry{0, kFirstPagePosition, 0});
+  m_pageMap.resize(h.pageArraySize + 1, OdDwgPageMapEntry{});
+  OdDwgPageMapEntry* entries = m_pageMap.asArrayPtr();
+  const OdUInt32 entryCount = m_pageMap.size();
+
+  OdUInt32 running = kFirstPagePosition;  // a 32-bit sum, as the format keeps it
+  while (!map->isAtEnd()) {
+    const OdInt32 number = static_cast<OdInt32>(readU32(map.get()));
+    const OdUInt32 size = readU32(map.get());
+    if (number < 0) {
+      OdUInt8 gapLinks[16];
+      map->readBytes(gapLinks, sizeof(gapLinks));
+    } else {
+      if (static_cast<OdUInt32>(number) > h.pageArraySize) needsRecovery();
+      if (static_cast<OdUInt32>(number) >= entryCount) throw OdError_InvalidIndex();
+      entries[number] = OdDwgPageMapEntry{number, size, running};
+    }
+    running += size;
+  }
+
+  if (h.lastPageNumber >= entryCount) needsRecovery();
+  const OdDwgPageMapEntry& last = entries[h.lastPageNumber];
+  if (last.pageNumber != static_cast<OdInt32>(h.lastPageNumber) ||
+      last.filePosition + last.pageSize - kFirstPagePosition != h.lastPageEndPosition)
+    needsRecovery();
+}
+
+void OdDwgR18FileController::readSectionMap() {
+  if (m_file.isNull()) throw OdError(eInvalidInput);
+  if (m_headerData.sectionMapPageNumber >= m_pageMap.size()) throw OdError_InvalidIndex();
+  const OdDwgPageMapEntry& entry = m_pageMap[m_headerData.sectionMapPageNumber];
+  if (entry.filePosition > 0x7FFFFFFF) throw OdError(eUnexpectedEndOfFile);
+  OdStreamBufPtr map = readSystemPage(kR18SectionMapPageType, static_cast<OdInt32>(entry.filePosition));
+
+  m_sections = makeDictionaryObject();
+  const OdUInt32 count = readU32(map.get());
+  OdUInt8 words[16];
+  map->readBytes(words, sizeof(words));
+  // A description takes at least 0x60 bytes.
+  if (count > bytesLeft(map.get()) / 0x60) needsRecovery();
+  for (OdUInt32 i = 0; i < count; ++i) {
+    OdDwgR18FileSectionPtr section = OdDwgR18FileSection::createObject(this);
+    section->readDescription(map.get());
+    if (!section->name().isEmpty()) m_sections->storeByKey(section->name(), section.get());
+  }
+}
+
+OdDwgR18FileSectionPtr OdDwgR18FileController::findSection(const OdString& name) const {
+  if (m_sections.isNull()) return OdDwgR18FileSectionPtr();
+  OdRxObjectPtr found = m_sections->itemByKey(name);
+  return OdDwgR18FileSectionPtr(static_cast<OdDwgR18FileSection*>(found.get()));
+}
+
+OdUInt8* OdDwgR18FileController::compressedBuffer(OdUInt64 size) { return m_pageCompressed.reserve(size); }
+
+void OdDwgR18FileController::decipherPageData(OdUInt8*, OdUInt32) { throw OdError(eHostAppCannotDecryptData); }

@@ -1,0 +1,68 @@
+// Header block of the paged DWG container.
+#include "fileio/dwg/r18/OdDwgR18HeaderData.h"
+
+#include <cstring>
+
+#include "fileio/dwg/r18/OdDwgR18Bytes.h"
+#include "fileio/dwg/r18/OdStreamWithCrc32.h"
+#include "runtime/OdError.h"
+#include "runtime/OdFlatMemStream.h"
+
+namespace {
+
+using namespace r18bytes;
+
+constexpr char kFileId[] = "AcFssFcAJMB";
+constexpr OdUInt32 kCrcOffset = 0x68;
+
+void xorWithMask(OdUInt8* block, const OdUInt8* mask) {
+  for (OdUInt32 i = 0; i < kR18HeaderBlockSize; i += 4) putU32(block + i, getU32(block + i) ^ getU32(mask + i));
+}
+
+}  // namespace
+
+void fillR18HeaderMask(OdUInt8* mask) {
+  OdUInt32 x = 1;
+  for (OdUInt32 i = 0; i < kR18HeaderMaskSize; ++i) {
+    x = x * 0x343FDu + 0x269EC3u;
+    mask[i] = static_cast<OdUInt8>(x >> 16);
+  }
+}
+
+void decodeR18HeaderBlock(const OdUInt8* block, const OdUInt8* mask, OdDwgR18HeaderData& data) {
+  OdUInt8 plain[kR18HeaderBlockSize];
+  std::memcpy(plain, block, sizeof(plain));
+  xorWithMask(plain, mask);
+  const OdUInt32 storedCrc = getU32(plain + kCrcOffset);
+  putU32(plain + kCrcOffset, 0);
+
+  OdStreamWithCrc32Ptr s = OdStreamWithCrc32::createOver(OdFlatMemStream::createOver(plain, sizeof(plain)).get());
+  OdDwgR18HeaderData d;
+  s->readBytes(d.fileId, sizeof(d.fileId));
+  // Compared as zero-terminated text.
+  if (std::strncmp(d.fileId, kFileId, sizeof(d.fileId)) != 0) throw OdError(eDwgFileNeedsRecovery);
+  readU32(s.get());
+  readU32(s.get());
+  readU32(s.get());
+  d.rootGap = readU32(s.get());
+  d.lowestLeftGap = readU32(s.get());
+  d.lowestRightGap = readU32(s.get());
+  d.unknown24 = readU32(s.get());
+  d.lastPageNumber = readU32(s.get());
+  d.lastPageEndPosition = readU64(s.get());
+  d.secondHeaderPosition = readU64(s.get());
+  d.gapCount = readU32(s.get());
+  d.sectionPageCount = readU32(s.get());
+  readU32(s.get());
+  readU32(s.get());
+  readU32(s.get());
+  d.pageMapPageNumber = readU32(s.get());
+  d.pageMapPosition = readU64(s.get()) + 0x100;
+  d.sectionMapPageNumber = readU32(s.get());
+  d.pageArraySize = readU32(s.get());
+  d.gapArraySize = readU32(s.get());
+  readU32(s.get());  // the CRC field, counted as zero
+  if (~s->crc() != storedCrc) throw OdError(eCRCDoesNotMatch);
+  d.crc = storedCrc;
+  data = d;
+}

@@ -1,0 +1,260 @@
+// Section stream of the paged DWG container.
+#include "fileio/dwg/r18/OdDwgR18PagedStream.h"
+
+#include <cstring>
+
+#include "fileio/dwg/r18/OdDwgR18Bytes.h"
+#include "fileio/dwg/r18/OdDwgR18Checksum.h"
+#include "fileio/dwg/r18/OdDwgR18FileController.h"
+#include "fileio/dwg/r18/OdDwgR18FileSection.h"
+#include "runtime/OdAlloc.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+
+using namespace r18bytes;
+
+ODRX_DEFINE_RTTI(OdDwgR18PagedStream, OdStreamBuf, OD_T("OdDwgR18PagedStream"))
+
+namespace {
+
+constexpr OdUInt32 kNameSize = 64;
+constexpr OdUInt32 kPageRecordSize = 16;
+constexpr OdUInt32 kCompressed = 2;
+constexpr OdUInt32 kEnciphered = 1;
+
+[[noreturn]] void needsRecovery() { throw OdError(eDwgFileNeedsRecovery); }
+
+}  // namespace
+
+OdDwgR18FileSectionPtr OdDwgR18FileSection::createObject(OdDwgR18FileController* controller) {
+  return OdRxObjectImpl<OdDwgR18FileSection>::createObject(controller);
+}
+
+OdDwgR18PagedStream::OdDwgR18PagedStream(OdDwgR18FileController* controller) : m_controller(controller) {}
+
+OdDwgR18PagedStream::~OdDwgR18PagedStream() { freePages(); }
+
+void OdDwgR18PagedStream::setSectionName(const OdString&) {}
+
+void OdDwgR18PagedStream::freePages() {
+  for (OdDwgR18SectionPage* p = m_pages.dataOrNull(), *e = p + m_pages.size(); p && p != e; ++p) {
+    freeMemory(p->buffer);
+    p->buffer = nullptr;
+  }
+}
+
+void OdDwgR18PagedStream::endOfFile() { throw OdError(eUnexpectedEndOfFile); }
+
+bool OdDwgR18PagedStream::isAtEnd() {
+  return m_currentPage >= m_pages.size() || currentPosition() >= m_totalSize;
+}
+
+OdUInt64 OdDwgR18PagedStream::currentPosition() {
+  if (m_currentPage >= m_pages.size()) return m_totalSize;
+  return m_pages.getPtr()[m_currentPage].startPosition + m_pageOffset;
+}
+
+OdUInt64 OdDwgR18PagedStream::streamLength() { return m_totalSize; }
+
+void OdDwgR18PagedStream::rewind() {
+  m_currentPage = 0;
+  m_pageOffset = 0;
+}
+
+OdUInt32 OdDwgR18PagedStream::pageIndexAt(OdUInt64 position) const {
+  const OdDwgR18SectionPage* pages = m_pages.getPtr();
+  const OdUInt32 n = m_pages.size();
+  // Pages one page size apart: one division. Ranges of zeros cover several page sizes; then search.
+  const OdUInt64 guess = position / m_pageSize;
+  if (guess < n && pages[guess].startPosition <= position &&
+      position - pages[guess].startPosition < pages[guess].validBytes)
+    return static_cast<OdUInt32>(guess);
+  OdUInt32 low = 0;
+  OdUInt32 high = n;  // first page starting after the position
+  while (low < high) {
+    const OdUInt32 mid = low + (high - low) / 2;
+    if (pages[mid].startPosition <= position) low = mid + 1;
+    else high = mid;
+  }
+  return low - 1;  // pages cover [0, total size) without holes, so low >= 1 here
+}
+
+OdUInt64 OdDwgR18PagedStream::seekTo(OdInt64 offset, OdInt32 origin) {
+  OdUInt64 base;
+  switch (origin) {
+    case kSeekFromStart: base = 0; break;
+    case kSeekFromCurrent: base = currentPosition(); break;
+    case kSeekFromEnd: base = m_totalSize; break;
+    default: throw OdError(eInvalidInput);
+  }
+  if ((offset < 0 && OdUInt64(-(offset + 1)) + 1 > base) || (offset > 0 && OdUInt64(offset) > m_totalSize - base))
+    endOfFile();
+  const OdUInt64 target = base + static_cast<OdUInt64>(offset);
+  if (target == 0) {
+    rewind();
+  } else if (target == m_totalSize) {
+    m_currentPage = m_pages.size();
+    m_pageOffset = 0;
+  } else if (target != currentPosition()) {
+    m_currentPage = pageIndexAt(target);
+    m_pageOffset = target - m_pages.getPtr()[m_currentPage].startPosition;
+  }
+  return target;
+}
+
+void OdDwgR18PagedStream::prepareCurrentPage() {
+  OdDwgR18SectionPage& page = m_pages.dataOrNull()[m_currentPage];
+  if (!page.buffer && !page.isZeroPage()) loadPage(page);
+}
+
+OdUInt8 OdDwgR18PagedStream::readOneByte() {
+  if (m_currentPage >= m_pages.size()) endOfFile();
+  OdDwgR18SectionPage& page = m_pages.dataOrNull()[m_currentPage];
+  if (!page.buffer && !page.isZeroPage()) loadPage(page);
+  const OdUInt8 value = page.buffer ? page.buffer[m_pageOffset] : 0;
+  if (++m_pageOffset >= page.validBytes) {
+    ++m_currentPage;
+    m_pageOffset = 0;
+  }
+  return value;
+}
+
+void OdDwgR18PagedStream::readBytes(void* buffer, OdUInt32 count) {
+  if (count == 0) return;
+  if (m_currentPage >= m_pages.size() || count > m_totalSize - currentPosition()) endOfFile();
+  OdUInt8* out = static_cast<OdUInt8*>(buffer);
+  OdDwgR18SectionPage* pages = m_pages.dataOrNull();
+  while (count > 0) {
+    OdDwgR18SectionPage& page = pages[m_currentPage];
+    if (!page.buffer && !page.isZeroPage()) loadPage(page);
+    const OdUInt64 room = page.validBytes - m_pageOffset;
+    const OdUInt32 n = room < count ? static_cast<OdUInt32>(room) : count;
+    if (page.buffer) std::memcpy(out, page.buffer + m_pageOffset, n);
+    else std::memset(out, 0, n);
+    out += n;
+    count -= n;
+    m_pageOffset += n;
+    if (m_pageOffset >= page.validBytes) {
+      ++m_currentPage;
+      m_pageOffset = 0;
+    }
+  }
+}
+
+void OdDwgR18PagedStream::readDescription(OdStreamBuf* map) {
+  freePages();
+  m_pages.clear();
+  m_totalSize = readU64(map);
+  const OdUInt32 pageCount = readU32(map);
+  m_pageSize = readU32(map);
+  m_description = readU32(map);
+  m_compression = readU32(map);
+  m_sectionId = readU32(map);
+  m_encryption = readU32(map);
+  OdUInt8 rawName[kNameSize];
+  map->readBytes(rawName, kNameSize);
+  OdChar name[kNameSize + 1] = {};
+  for (OdUInt32 i = 0; i < kNameSize && rawName[i]; ++i) name[i] = rawName[i];
+  setSectionName(OdString(name));
+
+  // Every count and size is checked before it sizes anything.
+  if (pageCount > bytesLeft(map) / kPageRecordSize) needsRecovery();
+  if (m_pageSize == 0 && (m_totalSize != 0 || pageCount != 0)) needsRecovery();
+  if (m_totalSize > OdUInt64(INT64_MAX)) needsRecovery();
+  OdStreamBufPtr file = m_controller ? m_controller->fileStream() : OdStreamBufPtr();
+  if (!file.isNull() && m_totalSize > OdDwgR18LzCodec::maxExpandedSize(file->streamLength())) needsRecovery();
+
+  m_pages.reserve(2 * pageCount + 1);
+  OdUInt64 running = 0;
+  auto appendZeros = [&](OdUInt64 end) {
+    if (end <= running) return;
+    OdDwgR18SectionPage zero;
+    zero.startPosition = running;
+    zero.validBytes = end - running;
+    m_pages.append(zero);
+    running = end;
+  };
+  for (OdUInt32 i = 0; i < pageCount; ++i) {
+    OdUInt8 record[kPageRecordSize];
+    map->readBytes(record, kPageRecordSize);
+    OdDwgR18SectionPage page;
+    page.pageNumber = getU32(record);
+    page.dataSize = getU32(record + 4);
+    page.startPosition = getU64(record + 8);
+    // Pages in section order, each a real page of the map; page 0 is the file header.
+    if (page.startPosition < running || page.pageNumber == 0) needsRecovery();
+    if (page.startPosition >= m_totalSize) continue;  // holds no byte of the section
+    appendZeros(page.startPosition);
+    const OdUInt64 left = m_totalSize - page.startPosition;
+    page.validBytes = left < m_pageSize ? left : m_pageSize;
+    m_pages.append(page);
+    running = page.startPosition + page.validBytes;
+  }
+  appendZeros(m_totalSize);
+  rewind();
+}
+
+void OdDwgR18PagedStream::loadPage(OdDwgR18SectionPage& page) {
+  if (page.buffer || page.isZeroPage()) return;
+  if (!m_controller) throw OdError_InvalidIndex();
+  const OdArray<OdDwgPageMapEntry>& map = m_controller->pageMap();
+  if (page.pageNumber >= map.size()) throw OdError_InvalidIndex();
+  const OdDwgPageMapEntry& entry = map[page.pageNumber];
+  if (entry.pageNumber != static_cast<OdInt32>(page.pageNumber)) needsRecovery();
+
+  OdStreamBufPtr file = m_controller->fileStream();
+  if (file.isNull()) throw OdError(eInvalidInput);
+  const OdUInt64 fileLength = file->streamLength();
+  const OdUInt64 position = entry.filePosition;
+  if (position > fileLength || fileLength - position < kR18DataPageHeaderSize) endOfFile();
+  file->seekTo(static_cast<OdInt64>(position), kSeekFromStart);
+  OdUInt8 header[kR18DataPageHeaderSize];
+  file->readBytes(header, sizeof(header));
+  const OdUInt32 mask = kR18DataPageMask ^ static_cast<OdUInt32>(position);
+  for (OdUInt32 i = 0; i < kR18DataPageHeaderSize; i += 4) putU32(header + i, getU32(header + i) ^ mask);
+  if (getU32(header) != kR18DataPageType) needsRecovery();
+  const OdUInt32 dataSize = getU32(header + 8);
+  const OdUInt32 headerChecksum = getU32(header + 0x18);
+  const OdUInt32 dataChecksum = getU32(header + 0x1C);
+  // The page record and the page header must agree on what is stored, and the file must hold it.
+  if (dataSize != page.dataSize) needsRecovery();
+  if (dataSize > fileLength - position - kR18DataPageHeaderSize) endOfFile();
+  if (m_compression != kCompressed && dataSize > m_pageSize) needsRecovery();
+
+  OdUInt8* stored = m_controller->compressedBuffer(dataSize);
+  file->readBytes(stored, dataSize);
+  OdUInt32 checksum = computeAdler32(0, stored, dataSize);
+  putU32(header + 0x18, 0);
+  if (computeAdler32(checksum, header, sizeof(header)) != headerChecksum) needsRecovery();
+  if (m_encryption == kEnciphered) {
+    m_controller->decipherPageData(stored, dataSize);
+    checksum = computeAdler32(0, stored, dataSize);
+  }
+  if (checksum != dataChecksum) needsRecovery();
+
+  // The section's bytes of this page, and for compressed data room for a whole page (a writer
+  // compresses whole pages, the last one too), but never more than the stored bytes can expand to.
+  OdUInt64 capacity = page.validBytes;
+  if (m_compression == kCompressed) {
+    const OdUInt64 reachable = OdDwgR18LzCodec::maxExpandedSize(dataSize);
+    capacity = m_pageSize < reachable ? m_pageSize : reachable;
+    if (capacity < page.validBytes) capacity = page.validBytes;
+  }
+  OdUInt8* buffer = static_cast<OdUInt8*>(allocateMemory(static_cast<size_t>(capacity)));
+  if (!buffer) throw OdError(eOutOfMemory);
+  try {
+    OdUInt64 produced;
+    if (m_compression == kCompressed) {
+      produced = OdDwgR18LzCodec::decompressR18Data(stored, dataSize, buffer, static_cast<OdUInt32>(capacity));
+    } else {
+      produced = dataSize < capacity ? dataSize : capacity;
+      std::memcpy(buffer, stored, static_cast<size_t>(produced));
+    }
+    // Bytes the page does not produce read as zeros.
+    if (produced < capacity) std::memset(buffer + produced, 0, static_cast<size_t>(capacity - produced));
+  } catch (...) {
+    freeMemory(buffer);
+    throw;
+  }
+  page.buffer = buffer;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// One named section of a paged DWG file as an ordinary seekable stream of its decompressed bytes.
+// A page is read from the file, checked and decompressed the first time one of its bytes is
+// needed, and kept until the section is released.
+
+#include "fileio/dwg/r18/OdDwgR18SectionPage.h"
+#include "runtime/OdArray.h"
+#include "runtime/OdStreamBuf.h"
+
+class OdDwgR18FileController;
+
+class OdDwgR18PagedStream : public OdStreamBuf {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDwgR18PagedStream);
+
+  bool isAtEnd() override;
+  OdUInt64 currentPosition() override;
+  OdUInt64 streamLength() override;
+  void rewind() override;
+  // Origins 0, 1, 2; any other is OdError 5, a target outside the section OdError 46.
+  OdUInt64 seekTo(OdInt64 offset, OdInt32 origin) override;
+  // OdError 46 at the end, or when the bytes asked for pass it.
+  OdUInt8 readOneByte() override;
+  void readBytes(void* buffer, OdUInt32 count) override;
+
+  // Reads one section description from the section map and builds the page list. Inconsistent
+  // descriptions (a page size of 0 for a non-empty section, page records out of order or counts and
+  // sizes that the file cannot hold) raise OdError 169.
+  void readDescription(OdStreamBuf* sectionMap);
+  // Reads, checks and decompresses a stored page whose buffer is null.
+  void loadPage(OdDwgR18SectionPage& page);
+
+  OdUInt64 totalSize() const { return m_totalSize; }
+  OdUInt32 pageSize() const { return m_pageSize; }
+  OdUInt32 description() const { return m_description; }
+  OdUInt32 compression() const { return m_compression; }
+  OdUInt32 sectionId() const { return m_sectionId; }
+  OdUInt32 encryption() const { return m_encryption; }
+  const OdArray<OdDwgR18SectionPage>& pages() const { return m_pages; }
+
+ protected:
+  explicit OdDwgR18PagedStream(OdDwgR18FileController* controller);
+  ~OdDwgR18PagedStream() override;
+  // The name read with the description.
+  virtual void setSectionName(const OdString& name);
+
+ private:
+  void freePages();
+  OdUInt32 pageIndexAt(OdUInt64 position) const;
+  // Makes the current page readable: loads it when it is stored and still null.
+  void prepareCurrentPage();
+  [[noreturn]] static void endOfFile();
+
+  OdUInt64 m_totalSize = 0;
+  OdUInt32 m_pageSize = 0;
+  OdUInt32 m_description = 1;
+  OdUInt32 m_compression = 0;
+  OdUInt32 m_sectionId = 0;
+  OdUInt32 m_encryption = 0;
+  OdArray<OdDwgR18SectionPage> m_pages;
+  OdUInt64 m_pageOffset = 0;
+  OdUInt32 m_currentPage = 0;  // == page count: at the end
+  OdDwgR18FileController* m_controller = nullptr;  // not counted; outlives its sections
+};

@@ -1,0 +1,237 @@
+#include "fileio/dwg/r21/OdDwgR21PagedStream.h"
+
+#include <cstring>
+#include <new>
+
+#include "fileio/dwg/r21/OdDwgR21Crc.h"
+#include "fileio/dwg/r21/OdDwgR21FileController.h"
+#include "fileio/dwg/r21/OdDwgR21Limits.h"
+#include "runtime/OdError.h"
+
+ODRX_DEFINE_RTTI(OdDwgR21PagedStream, OdStreamBuf, OD_T("OdDwgR21PagedStream"))
+
+namespace {
+
+OdUInt64 readWord(OdStreamBuf& s) {
+  OdUInt8 b[8];
+  s.readBytes(b, 8);
+  OdUInt64 v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
+  return v;
+}
+
+OdUInt64 remainingIn(OdStreamBuf& s) {
+  const OdUInt64 length = s.streamLength();
+  const OdUInt64 at = s.currentPosition();
+  return at < length ? length - at : 0;
+}
+
+}  // namespace
+
+void OdDwgR21PagedStream::setDescriptionExtras(OdUInt64, OdUInt64, const OdString&) {}
+
+void OdDwgR21PagedStream::readDescription(OdStreamBuf& sectionMap) {
+  m_totalSize = readWord(sectionMap);
+  m_maxPageSize = readWord(sectionMap);
+  m_encryption = readWord(sectionMap);
+  const OdUInt64 hashCode = readWord(sectionMap);
+  const OdUInt64 nameLength = readWord(sectionMap);
+  const OdUInt64 descriptionWord = readWord(sectionMap);
+  m_encoding = readWord(sectionMap);
+  const OdUInt64 pageCount = readWord(sectionMap);
+
+  if (nameLength > remainingIn(sectionMap)) throw OdError(eUnexpectedEndOfFile);
+  OdString name;
+  if (nameLength) {
+    std::vector<OdUInt8> bytes(static_cast<size_t>(nameLength));
+    sectionMap.readBytes(bytes.data(), OdUInt32(nameLength));
+    std::vector<OdChar> text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      const OdChar c = OdChar(bytes[i] | (bytes[i + 1] << 8));
+      if (!c) break;
+      text.push_back(c);
+    }
+    if (!text.empty()) name = OdString(text.data(), int(text.size()));
+  }
+  setDescriptionExtras(hashCode, descriptionWord, name);
+
+  if (pageCount > remainingIn(sectionMap) / 56) throw OdError(eUnexpectedEndOfFile);
+  m_pages.clear();
+  m_pages.reserve(size_t(pageCount));
+  OdUInt64 runningEnd = 0;
+  for (OdUInt64 i = 0; i < pageCount; ++i) {
+    OdDwgR21SectionPage page;
+    page.start = readWord(sectionMap);
+    page.storedSize = readWord(sectionMap);
+    page.id = readWord(sectionMap);
+    page.decompressedSize = readWord(sectionMap);
+    page.compressedSize = readWord(sectionMap);
+    page.checksum = readWord(sectionMap);
+    page.crc = readWord(sectionMap);
+    // Pages must be non-empty and in order without overlap, so that the page starts can be searched.
+    // Real drawings hold pages larger than the section's maximum page size.
+    if (!page.decompressedSize || page.decompressedSize > kOdR21MaxPageBytes || page.start < runningEnd ||
+        page.start > (OdUInt64(1) << 62) || !page.id)
+      throw OdError(eInvalidInput);
+    if (page.start > runningEnd) {
+      OdDwgR21SectionPage gap;
+      gap.start = runningEnd;
+      gap.storedSize = gap.decompressedSize = page.start - runningEnd;
+      m_pages.push_back(std::move(gap));
+    }
+    runningEnd = page.start + page.decompressedSize;
+    m_pages.push_back(std::move(page));
+  }
+  if (runningEnd < m_totalSize) {
+    // Bytes the section counts but no page holds read as zeros, like a gap.
+    OdDwgR21SectionPage tail;
+    tail.start = runningEnd;
+    tail.storedSize = tail.decompressedSize = m_totalSize - runningEnd;
+    m_pages.push_back(std::move(tail));
+  }
+  rewind();
+}
+
+void OdDwgR21PagedStream::loadPage(OdDwgR21SectionPage& page) {
+  OdDwgR21FileController& c = *m_controller;
+  const OdUInt64 seed = c.headerData()[OdDwgR21HeaderData::kPageCrcSeed];
+  std::unique_ptr<OdUInt8[]> buffer(new (std::nothrow) OdUInt8[size_t(page.decompressedSize)]);
+  if (!buffer) throw OdError(eOutOfMemory);
+
+  const OdUInt64 position = c.pageFilePosition(page.id);
+  const OdUInt64 size = c.pageFileSize(page.id);
+  if (size > c.fileLength()) throw OdError(eUnexpectedEndOfFile);
+  std::vector<OdUInt8>& raw = c.rawBuffer();
+  raw.resize(size_t(size));
+  c.readFileBytes(position, raw.data(), size);
+
+  OdUInt8* data = raw.data();
+  const OdUInt64 compressed = page.compressedSize;
+  if (!compressed) throw OdError(eInvalidInput);  // a non-empty page from no bytes
+  if (m_encoding == 4) {
+    const OdUInt64 length = odR21RoundUp(compressed, 8);
+    const OdUInt64 blocks = reedSolomonBlockCount(c.dataCodec(), length);
+    if (length < compressed || blocks > size / 255) throw OdError(eInvalidInput);
+    std::vector<OdUInt8>& decoded = c.decodedBuffer();
+    decoded.resize(size_t(blocks * OdUInt64(c.dataCodec().k)));
+    decodeReedSolomonInterleaved(decoded.data(), raw.data(), length, blocks, c.dataCodec());
+    data = decoded.data();
+  } else if (compressed > size) {
+    throw OdError(eInvalidInput);
+  }
+  if (c.verifiesPageCrc() && crcR21(data, compressed, seed) != page.crc) throw OdError(eCRCDoesNotMatch);
+  if (m_encryption == 1 && c.maintenanceVersion() > 1) c.decipherPage(data, compressed);
+
+  if (compressed == page.decompressedSize) {
+    std::memcpy(buffer.get(), data, size_t(compressed));
+  } else {
+    const OdUInt64 written = c.lzCodec().decompressR21Data(data, compressed, buffer.get(), page.decompressedSize);
+    if (written < page.decompressedSize)
+      std::memset(buffer.get() + written, 0, size_t(page.decompressedSize - written));
+  }
+  if (((page.checksum >> 32) != 0 || checksumR21Page(buffer.get(), page.decompressedSize, seed) != page.checksum))
+    throw OdError(eCRCDoesNotMatch);
+  page.buffer = std::move(buffer);
+}
+
+const OdUInt8* OdDwgR21PagedStream::pageData(OdDwgR21SectionPage& page) {
+  if (!page.id) return nullptr;  // zero page
+  if (!page.buffer) loadPage(page);
+  return page.buffer.get();
+}
+
+bool OdDwgR21PagedStream::isAtEnd() { return m_currentPage >= m_pages.size() || currentPosition() >= m_totalSize; }
+
+OdUInt64 OdDwgR21PagedStream::currentPosition() {
+  if (m_currentPage >= m_pages.size()) return m_totalSize;
+  return m_pages[m_currentPage].start + m_pageOffset;
+}
+
+OdUInt64 OdDwgR21PagedStream::streamLength() { return m_totalSize; }
+
+void OdDwgR21PagedStream::rewind() {
+  m_currentPage = 0;
+  m_pageOffset = 0;
+}
+
+OdUInt64 OdDwgR21PagedStream::seekTo(OdInt64 offset, OdInt32 origin) {
+  OdUInt64 base;
+  switch (origin) {
+    case kSeekFromStart: base = 0; break;
+    case kSeekFromCurrent: base = currentPosition(); break;
+    case kSeekFromEnd: base = m_totalSize; break;
+    default: throw OdError(eInvalidInput);
+  }
+  if ((offset < 0 && OdUInt64(-(offset + 1)) + 1 > base) ||
+      (offset > 0 && OdUInt64(offset) > m_totalSize - base))
+    throw OdError(eUnexpectedEndOfFile);
+  const OdUInt64 target = base + OdUInt64(offset);
+  if (target >= m_totalSize) {
+    m_currentPage = m_pages.size();
+    m_pageOffset = 0;
+    return target;
+  }
+  if (m_currentPage < m_pages.size()) {
+    const OdDwgR21SectionPage& current = m_pages[m_currentPage];
+    if (target >= current.start && target - current.start < current.decompressedSize) {
+      m_pageOffset = target - current.start;
+      return target;
+    }
+  }
+  // The last page whose start does not exceed the target, among the pages on the target's side.
+  size_t lo = 0;
+  size_t hi = m_pages.size();
+  if (m_currentPage < m_pages.size()) {
+    if (target < m_pages[m_currentPage].start)
+      hi = m_currentPage;
+    else
+      lo = m_currentPage;
+  }
+  while (hi - lo > 1) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (m_pages[mid].start <= target)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  m_currentPage = lo;
+  m_pageOffset = target - m_pages[lo].start;
+  return target;
+}
+
+void OdDwgR21PagedStream::advanceIfPageDone() {
+  const OdDwgR21SectionPage& page = m_pages[m_currentPage];
+  if (m_pageOffset >= page.decompressedSize) {
+    ++m_currentPage;
+    m_pageOffset = 0;
+  }
+}
+
+OdUInt8 OdDwgR21PagedStream::readOneByte() {
+  OdUInt8 b;
+  readBytes(&b, 1);
+  return b;
+}
+
+void OdDwgR21PagedStream::readBytes(void* buffer, OdUInt32 count) {
+  if (!count) return;
+  if (m_currentPage >= m_pages.size() || count > m_totalSize - currentPosition())
+    throw OdError(eUnexpectedEndOfFile);
+  OdUInt8* out = static_cast<OdUInt8*>(buffer);
+  OdUInt64 left = count;
+  while (left) {
+    if (m_currentPage >= m_pages.size()) throw OdError(eUnexpectedEndOfFile);
+    OdDwgR21SectionPage& page = m_pages[m_currentPage];
+    const OdUInt8* data = pageData(page);
+    const OdUInt64 available = page.decompressedSize - m_pageOffset;
+    const OdUInt64 n = available < left ? available : left;
+    if (data)
+      std::memcpy(out, data + m_pageOffset, size_t(n));
+    else
+      std::memset(out, 0, size_t(n));
+    out += n;
+    left -= n;
+    m_pageOffset += n;
+    advanceIfPageDone();
+  }
+}

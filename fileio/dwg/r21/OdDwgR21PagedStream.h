@@ -1,0 +1,55 @@
+#pragma once
+// One section of an R21 container as a seekable read-only stream; pages are loaded, checked and
+// decompressed on first use and kept.
+
+#include <vector>
+
+#include "fileio/dwg/r21/OdDwgR21SectionPage.h"
+#include "runtime/OdStreamBuf.h"
+
+class OdDwgR21FileController;
+
+class OdDwgR21PagedStream : public OdStreamBuf {
+public:
+  ODRX_DECLARE_MEMBERS(OdDwgR21PagedStream);
+
+  bool isAtEnd() override;
+  OdUInt64 currentPosition() override;
+  OdUInt64 streamLength() override;
+  void rewind() override;
+  // Raises OdError 5 for an unknown origin and 46 for a target outside the section.
+  OdUInt64 seekTo(OdInt64 offset, OdInt32 origin) override;
+  OdUInt8 readOneByte() override;
+  // Raises OdError 46 when the section ends before count bytes.
+  void readBytes(void* buffer, OdUInt32 count) override;
+
+  // Reads one section description from the section-map stream and builds the page list.
+  void readDescription(OdStreamBuf& sectionMap);
+  // Reads, corrects, checks and expands one page into its buffer.
+  void loadPage(OdDwgR21SectionPage& page);
+
+  void setController(OdDwgR21FileController* controller) { m_controller = controller; }
+  OdUInt64 maxPageSize() const { return m_maxPageSize; }
+  OdUInt64 encryption() const { return m_encryption; }
+  OdUInt64 encoding() const { return m_encoding; }
+  const std::vector<OdDwgR21SectionPage>& pages() const { return m_pages; }
+
+protected:
+  OdDwgR21PagedStream() = default;
+  ~OdDwgR21PagedStream() override = default;
+  // Description words that only a named section keeps.
+  virtual void setDescriptionExtras(OdUInt64 hashCode, OdUInt64 descriptionWord, const OdString& name);
+
+private:
+  const OdUInt8* pageData(OdDwgR21SectionPage& page);
+  void advanceIfPageDone();
+
+  OdUInt64 m_totalSize = 0;
+  OdUInt64 m_maxPageSize = 0;
+  OdUInt64 m_encryption = 0;
+  OdUInt64 m_encoding = 0;
+  std::vector<OdDwgR21SectionPage> m_pages;
+  size_t m_currentPage = 0;  // m_pages.size() means at the end
+  OdUInt64 m_pageOffset = 0;
+  OdDwgR21FileController* m_controller = nullptr;  // owns the stream's sections; not counted
+};

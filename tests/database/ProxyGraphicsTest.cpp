@@ -1,0 +1,377 @@
+// The player of recorded graphics: records, damaged records, meshes and shells, texts, colours and
+// the drawing of a proxy entity through its graphics extension.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DatabaseTestEnvironment.h"
+#include "TestText.h"
+#include "database/GrDataDrawer.h"
+#include "database/OdDbEntityImpl.h"
+#include "database/OdDbEntityWithGrDataPE.h"
+#include "database/OdDbProxyEntity.h"
+#include "runtime/OdRxObjectImpl.h"
+
+namespace {
+
+// Builds a graphics buffer: the header, then records whose size is filled in when they end.
+class Recording {
+ public:
+  Recording() { words(8, 0); }
+
+  Recording& begin(OdInt32 opcode) {
+    m_start = m_bytes.size();
+    words(0, opcode);
+    return *this;
+  }
+  Recording& end() {
+    put32(m_start, static_cast<OdInt32>(m_bytes.size() - m_start));
+    return *this;
+  }
+  // A record header with a size of the caller's choice.
+  Recording& raw(OdInt32 size, OdInt32 opcode) { return words(size, opcode); }
+  Recording& i32(OdInt32 v) {
+    for (int k = 0; k < 4; ++k) m_bytes.push_back(static_cast<OdUInt8>(OdUInt32(v) >> (8 * k)));
+    return *this;
+  }
+  Recording& words(OdInt32 a, OdInt32 b) { return i32(a).i32(b); }
+  Recording& f64(double v) {
+    OdUInt8 b[8];
+    std::memcpy(b, &v, 8);
+    m_bytes.insert(m_bytes.end(), b, b + 8);
+    return *this;
+  }
+  Recording& pt(double x, double y, double z) { return f64(x).f64(y).f64(z); }
+  Recording& ansi(const char* text) {
+    const std::size_t n = std::strlen(text);
+    m_bytes.insert(m_bytes.end(), text, text + n);
+    m_bytes.resize(m_bytes.size() + (n / 4 * 4 + 4 - n), 0);
+    return *this;
+  }
+  Recording& wide(const char* text) {
+    const std::size_t n = std::strlen(text);
+    for (std::size_t i = 0; i < n; ++i) {
+      m_bytes.push_back(static_cast<OdUInt8>(text[i]));
+      m_bytes.push_back(0);
+    }
+    m_bytes.resize(m_bytes.size() + ((2 * n + 5) / 4 * 4 - 2 * n), 0);
+    return *this;
+  }
+  Recording& matrix() {
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) f64(r == c ? 1.0 : 0.0);
+    return *this;
+  }
+
+  const std::vector<OdUInt8>& bytes() const { return m_bytes; }
+
+ private:
+  void put32(std::size_t at, OdInt32 v) {
+    for (int k = 0; k < 4; ++k) m_bytes[at + k] = static_cast<OdUInt8>(OdUInt32(v) >> (8 * k));
+  }
+  std::vector<OdUInt8> m_bytes;
+  std::size_t m_start = 0;
+};
+
+// Writes one line per call it receives.
+class RecordingDraw : public GrDataWorldDraw {
+ public:
+  std::vector<std::string> calls;
+  OdInt32 regen = 0;
+  OdInt32 show = 1;
+
+  OdInt32 regenerationKind() const override { return regen; }
+  OdInt32 proxyShowSetting() const override { return show; }
+  void drawCircleByCenter(const OdGePoint3d& c, double r, const OdGeVector3d&) override {
+    calls.push_back("circle " + num(c.x) + " " + num(r));
+  }
+  void drawPolylinePoints(OdInt32 n, const OdGePoint3d*, const OdGeVector3d* normal, OdInt32 marker) override {
+    calls.push_back("polyline " + std::to_string(n) + (normal ? " normal" : "") + " " + std::to_string(marker));
+  }
+  void drawPolygonPoints(OdInt32 n, const OdGePoint3d*) override { calls.push_back("polygon " + std::to_string(n)); }
+  void drawMeshGrid(OdInt32 rows, OdInt32 cols, const OdGePoint3d*, const GrDataEdgeData* e, const GrDataFaceData* f,
+                    const GrDataVertexData* v) override {
+    std::string line = "mesh " + std::to_string(rows) + "x" + std::to_string(cols);
+    if (e && e->selectionMarkers) line += " edge-markers";
+    if (f && f->selectionMarkers) line += " face-markers";
+    if (v) line += " vertex-data";
+    calls.push_back(line);
+  }
+  void drawShellFaces(OdInt32 n, const OdGePoint3d*, OdInt32 listSize, const OdInt32*, const GrDataEdgeData* e,
+                      const GrDataFaceData* f, const GrDataVertexData*) override {
+    std::string line = "shell " + std::to_string(n) + " " + std::to_string(listSize);
+    if (e && e->selectionMarkers) line += " edge-markers";
+    if (f && f->selectionMarkers) line += " face-markers";
+    calls.push_back(line);
+  }
+  void drawTextScaled(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, double, double, double,
+                      const OdString& text) override {
+    calls.push_back("text " + dbtest::narrow(text));
+  }
+  void drawTextStyled(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdString& text,
+                      OdInt32 length, bool, const OdGiTextStyle& style) override {
+    calls.push_back("styled " + dbtest::narrow(text) + " " + std::to_string(length) + " " + num(style.textHeight()));
+  }
+  void stackMatrix(const OdGeMatrix3d&) override { calls.push_back("push"); }
+  void unstackMatrix() override { calls.push_back("pop"); }
+  void assignLayer(const OdDbObjectId& id) override { calls.push_back(std::string("layer ") + (id.isNull() ? "null" : "id")); }
+  void assignLinetype(const OdDbObjectId& id) override {
+    calls.push_back(std::string("linetype ") + (id.isNull() ? "null" : "id"));
+  }
+  void assignColorIndex(OdUInt16 index) override { calls.push_back("color " + std::to_string(index)); }
+  void assignTrueColor(const OdCmRawColor& color) override {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", color.rawValue());
+    calls.push_back(std::string("truecolor ") + text);
+  }
+
+ private:
+  static std::string num(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+  }
+};
+
+struct Played {
+  std::vector<std::string> calls;
+  bool failed = false;
+};
+
+Played play(const Recording& rec, bool keepHeaderSize = true) {
+  OdStaticRxObject<RecordingDraw> draw;
+  const std::vector<OdUInt8>& b = rec.bytes();
+  GrDataDrawer player(b.data(), static_cast<OdUInt32>(keepHeaderSize ? b.size() : 0), nullptr);
+  EXPECT_TRUE(player.playBack(&draw));
+  return Played{draw.calls, player.failed()};
+}
+
+using Lines = std::vector<std::string>;
+
+Recording& circle(Recording& rec, double x) {
+  return rec.begin(2).pt(x, 0, 0).f64(1.5).pt(0, 0, 1).end();
+}
+
+}  // namespace
+
+TEST(ProxyGraphicsTest, EmptyRecordingDrawsNothing) {
+  Recording empty;
+  const Played p = play(empty);
+  EXPECT_TRUE(p.calls.empty());
+  EXPECT_FALSE(p.failed);
+  // No bytes at all, too.
+  EXPECT_TRUE(play(empty, false).calls.empty());
+}
+
+TEST(ProxyGraphicsTest, RecordsPlayInOrder) {
+  Recording rec;
+  circle(rec, 1);
+  rec.begin(6).i32(3).pt(0, 0, 0).pt(1, 0, 0).pt(1, 1, 0).end();
+  rec.begin(32).i32(2).pt(0, 0, 0).pt(1, 0, 0).pt(0, 0, 1).end();
+  rec.begin(7).i32(3).pt(0, 0, 0).pt(1, 0, 0).pt(1, 1, 0).end();
+  rec.begin(2).pt(5, 0, 0).f64(1).pt(0, 0, 0).end();  // negligible normal: nothing drawn
+  rec.begin(14).i32(0x10003).end();
+  rec.begin(15).end();
+  const Played p = play(rec);
+  EXPECT_EQ(p.calls, (Lines{"circle 1 1.5", "polyline 3 -1", "polyline 2 normal -1", "polygon 3", "color 3"}));
+  EXPECT_FALSE(p.failed);
+}
+
+TEST(ProxyGraphicsTest, DamagedRecordsAreSkippedOrStopThePlayback) {
+  struct Case {
+    const char* name;
+    void (*build)(Recording&);
+    Lines calls;
+  };
+  const Case cases[] = {
+      {"unknown opcode is skipped whole",
+       [](Recording& r) { circle(r.raw(20, 50).words(0, 0).i32(0), 1); },
+       {"circle 1 1.5"}},
+      {"negative opcode is skipped whole",
+       [](Recording& r) { circle(r.raw(12, -3).i32(7), 2); },
+       {"circle 2 1.5"}},
+      {"size smaller than the header stops",
+       [](Recording& r) { circle(r.raw(4, 2), 1); },
+       {}},
+      {"record longer than its handler reads skips the rest",
+       [](Recording& r) { circle(r.raw(20, 14).i32(4).i32(99).i32(99), 3); },
+       {"color 4", "circle 3 1.5"}},
+      {"record shorter than its handler reads stops",
+       [](Recording& r) { circle(r.raw(12, 24).f64(2.0), 4); },
+       {}},
+      {"record end beyond the buffer stops",
+       [](Recording& r) { r.raw(400, 14).i32(5); },
+       {"color 5"}},
+      {"header cut off by the end",
+       [](Recording& r) { r.i32(12); },
+       {}},
+      {"count beyond the buffer",
+       [](Recording& r) { circle(r.begin(6).i32(0x7FFFFFFF).pt(0, 0, 0).end(), 6); },
+       {"circle 6 1.5"}},
+  };
+  for (const Case& c : cases) {
+    Recording rec;
+    c.build(rec);
+    const Played p = play(rec);
+    EXPECT_EQ(p.calls, c.calls) << c.name;
+    EXPECT_TRUE(p.failed) << c.name;
+  }
+}
+
+TEST(ProxyGraphicsTest, PushedTransformsArePoppedOnlyAfterAFailure) {
+  Recording broken;
+  broken.begin(29).matrix().end();
+  broken.begin(30).pt(0, 0, 1).end();
+  broken.raw(4, 2);
+  EXPECT_EQ(play(broken).calls, (Lines{"push", "pop", "pop"}));
+
+  // A clean recording leaves its pushes to its own records.
+  Recording clean;
+  clean.begin(29).matrix().end();
+  EXPECT_EQ(play(clean).calls, (Lines{"push"}));
+
+  // More pops than pushes pop nothing more.
+  Recording popped;
+  popped.begin(31).end().begin(31).end().raw(4, 2);
+  EXPECT_EQ(play(popped).calls, (Lines{"pop", "pop"}));
+}
+
+TEST(ProxyGraphicsTest, MeshAndShellCountTheirEdgesAndFaces) {
+  // A 2 x 3 mesh: 7 edges and 2 faces; both marker arrays must be read exactly for the record to fit.
+  Recording mesh;
+  mesh.begin(8).i32(2).i32(3);
+  for (int i = 0; i < 6; ++i) mesh.pt(i, 0, 0);
+  mesh.i32(0x20);
+  for (int i = 0; i < 7; ++i) mesh.i32(i);
+  mesh.i32(0x20).i32(1).i32(2).i32(0).end();
+  circle(mesh, 1);
+  Played p = play(mesh);
+  EXPECT_EQ(p.calls, (Lines{"mesh 2x3 edge-markers face-markers", "circle 1 1.5"}));
+  EXPECT_FALSE(p.failed);
+
+  // Shell {4, 0, 1, 2, 3, -3, 4, 5, 6}: one face and seven edges.
+  Recording shell;
+  shell.begin(9).i32(7);
+  for (int i = 0; i < 7; ++i) shell.pt(i, 0, 0);
+  shell.i32(9);
+  for (OdInt32 v : {4, 0, 1, 2, 3, -3, 4, 5, 6}) shell.i32(v);
+  shell.i32(0x20);
+  for (int i = 0; i < 7; ++i) shell.i32(i);
+  shell.i32(0x20).i32(9).i32(0).end();
+  p = play(shell);
+  EXPECT_EQ(p.calls, (Lines{"shell 7 9 edge-markers face-markers"}));
+  EXPECT_FALSE(p.failed);
+
+  // The last record may omit the trailing flag words.
+  Recording shortMesh;
+  shortMesh.begin(8).i32(1).i32(2).pt(0, 0, 0).pt(1, 0, 0).end();
+  p = play(shortMesh);
+  EXPECT_EQ(p.calls, (Lines{"mesh 1x2"}));
+  EXPECT_FALSE(p.failed);
+}
+
+TEST(ProxyGraphicsTest, ShellWithABadFaceListIsNotDrawn) {
+  const std::vector<std::vector<OdInt32>> lists = {
+      {3, 0, 1, 7},       // index beyond the vertices
+      {3, 0, -1, 2},      // negative index
+      {5, 0, 1, 2},       // count beyond the list
+      {-2147483647 - 1},  // the most negative count
+  };
+  for (const auto& list : lists) {
+    Recording rec;
+    rec.begin(9).i32(3).pt(0, 0, 0).pt(1, 0, 0).pt(0, 1, 0).i32(static_cast<OdInt32>(list.size()));
+    for (OdInt32 v : list) rec.i32(v);
+    rec.i32(0).i32(0).i32(0).end();
+    circle(rec, 2);
+    const Played p = play(rec);
+    EXPECT_EQ(p.calls, (Lines{"circle 2 1.5"})) << list[0];
+    EXPECT_TRUE(p.failed);
+  }
+}
+
+TEST(ProxyGraphicsTest, TrueColorWords) {
+  struct Case {
+    OdUInt32 word;
+    Lines calls;
+  };
+  const Case cases[] = {
+      {0xC3000005u, {"color 5"}},
+      {0xC2102030u, {"truecolor C2102030"}},
+      {0xC0123456u, {"truecolor C0000000"}},
+      {0xC1000000u, {"truecolor C1000000"}},
+      {0xC8000000u, {}},
+  };
+  for (const Case& c : cases) {
+    Recording rec;
+    rec.begin(22).i32(static_cast<OdInt32>(c.word)).end();
+    EXPECT_EQ(play(rec).calls, c.calls) << std::hex << c.word;
+  }
+}
+
+TEST(ProxyGraphicsTest, TextRecords) {
+  Recording rec;
+  rec.begin(10).pt(0, 0, 0).pt(0, 0, 2).pt(3, 0, 0).f64(2.5).f64(1).f64(0).ansi("abcd").end();
+  rec.begin(36).pt(0, 0, 0).pt(0, 0, 0).pt(1, 0, 0).f64(1).f64(1).f64(0).wide("lost").end();  // zero normal
+  rec.begin(36).pt(0, 0, 0).pt(0, 0, 1).pt(1, 0, 0).f64(1).f64(1).f64(0).wide("wide").end();
+  // Styled text cut to its length of 3.
+  rec.begin(11).pt(0, 0, 0).pt(0, 0, 1).pt(1, 0, 0).ansi("styled").i32(3).i32(0);
+  rec.f64(4).f64(1).f64(0).f64(0);
+  for (int i = 0; i < 5; ++i) rec.i32(0);
+  rec.ansi("").ansi("").end();
+  const Played p = play(rec);
+  EXPECT_EQ(p.calls, (Lines{"text abcd", "text wide", "styled sty 3 4"}));
+  EXPECT_TRUE(p.failed);  // the text with the zero normal
+}
+
+class ProxyGraphicsDrawTest : public DatabaseModuleFixture {};
+
+TEST_F(ProxyGraphicsDrawTest, ProxyEntityDrawsThroughItsExtensionByProxyShow) {
+  OdRxClassPtr real = odDbNewStoredClass(OdString(OD_T("SomeEntity")), OdString(OD_T("SOME")),
+                                         OdString(OD_T("App")), 0, true);
+  OdDbProxyEntityPtr proxy = OdDbProxyEntity::createFor(real, 27);
+  Recording rec;
+  circle(rec, 7);
+  OdDbEntityImpl* impl = proxy->entityImpl();
+  ASSERT_NE(impl, nullptr);
+  OdUInt8* into = impl->sizeGraphicsBuffer(static_cast<OdUInt32>(rec.bytes().size()));
+  ASSERT_NE(into, nullptr);
+  std::memcpy(into, rec.bytes().data(), rec.bytes().size());
+
+  OdRxObjectPtr found = OdDbProxyEntity::desc()->extensionFor(OdDbEntityWithGrDataPE::desc());
+  OdSmartPtr<OdDbEntityWithGrDataPE> pe = OdSmartPtr<OdDbEntityWithGrDataPE>::cast(found);
+  ASSERT_FALSE(pe.isNull());
+
+  struct Case {
+    OdInt32 show, regen;
+    bool draws;
+  };
+  for (const Case& c : {Case{1, 0, true}, Case{0, 0, false}, Case{2, 0, false}, Case{0, 5, true}, Case{0, 7, true},
+                        Case{0, 8, false}}) {
+    OdStaticRxObject<RecordingDraw> draw;
+    draw.show = c.show;
+    draw.regen = c.regen;
+    EXPECT_TRUE(pe->drawGraphicsData(proxy, &draw));
+    EXPECT_EQ(draw.calls, c.draws ? Lines{"circle 7 1.5"} : Lines{}) << c.show << " " << c.regen;
+  }
+}
+
+TEST_F(ProxyGraphicsDrawTest, TableIndicesResolveInTheDrawing) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  db->createInitialContents(0);
+  Recording rec;
+  rec.begin(16).i32(0).end();       // layer "0"
+  rec.begin(16).i32(4000).end();    // no such layer: nothing
+  rec.begin(16).i32(-1).end();
+  rec.begin(18).i32(0).end();       // the first linetype
+  rec.begin(18).i32(0x7FFF).end();  // none: a null linetype
+  const std::vector<OdUInt8>& b = rec.bytes();
+  OdStaticRxObject<RecordingDraw> draw;
+  GrDataDrawer player(b.data(), static_cast<OdUInt32>(b.size()), db);
+  EXPECT_TRUE(player.playBack(&draw));
+  EXPECT_FALSE(player.failed());
+  EXPECT_EQ(draw.calls, (Lines{"layer id", "linetype id", "linetype null"}));
+}

@@ -1,0 +1,214 @@
+#include "tests/fileio/DrawingCorpus.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "database/OdDbDatabase.h"
+#include "database/OdDbLayerTableRecord.h"
+#include "database/OdDbSymbolTableRecord.h"
+#include "database/OdDbTextStyleTableRecord.h"
+#include "runtime/OdCodePage.h"
+#include "runtime/OdString.h"
+#include "tools/summary/DrawingSummary.h"
+
+namespace corpus {
+
+std::string root() { return RASTOVA_TESTDATA_DIR; }
+
+bool readBytes(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+namespace {
+
+bool readJson(const std::string& path, SummaryJson& out) {
+  std::string text;
+  if (!readBytes(path, text)) return false;
+  try {
+    out = SummaryJson::parse(text);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool readIndex(std::vector<Drawing>& out) {
+  SummaryJson index;
+  if (!readJson(root() + "/index.json", index)) return false;
+  for (const SummaryJson& entry : index.items()) {
+    const SummaryJson* file = entry.find("file");
+    const SummaryJson* signature = entry.find("signature");
+    const SummaryJson* expected = entry.find("expected");
+    if (!file || !signature) continue;
+    out.push_back({file->asString(), signature->asString(), expected ? expected->asString() : std::string()});
+  }
+  return true;
+}
+
+bool readExpected(const Drawing& drawing, SummaryJson& out) {
+  return !drawing.expected.empty() && readJson(root() + "/" + drawing.expected, out);
+}
+
+namespace {
+
+std::string blockStem(std::string name) {
+  if (name.empty() || name[0] != '*') return name;
+  while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back()))) name.pop_back();
+  return name;
+}
+
+bool closeTo(double expected, double actual) {
+  if (expected == actual) return true;
+  const double scale = std::max(std::abs(expected), std::abs(actual));
+  return std::abs(expected - actual) <= 1e-6 * std::max(scale, 1.0);
+}
+
+}  // namespace
+
+std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string& versionText, const SummaryJson& expected) {
+  std::vector<std::string> out;
+  auto expectString = [&](const char* key, const std::string& actual) {
+    const SummaryJson* e = expected.find(key);
+    if (e && e->kind() == SummaryJson::Kind::kString && e->asString() != actual)
+      out.push_back(std::string(key) + ": expected " + e->asString() + " got " + actual);
+  };
+  expectString("version", versionText);
+  // Code page names compare without case.
+  expectString("codepage", summaryUpper(OdString(codePageDescriptor(db->getDWGCODEPAGE()).name)));
+  expectString("handseed", summaryHandleText(db->handseedRange()));
+  if (const SummaryJson* e = expected.find("insunits"); e && e->asNumber() != db->getINSUNITS())
+    out.push_back("insunits: expected " + std::to_string(e->asNumber()) + " got " + std::to_string(db->getINSUNITS()));
+  auto expectPoint = [&](const char* key, const OdGePoint3d& p) {
+    const SummaryJson* e = expected.find(key);
+    if (!e || e->items().size() != 3) return;
+    const double actual[3] = {p.x, p.y, p.z};
+    for (int i = 0; i < 3; ++i)
+      if (!closeTo(e->items()[i].asNumber(), actual[i]))
+        out.push_back(std::string(key) + "[" + std::to_string(i) + "]: expected " + std::to_string(e->items()[i].asNumber()) +
+                      " got " + std::to_string(actual[i]));
+  };
+  expectPoint("extmin", db->getEXTMIN());
+  expectPoint("extmax", db->getEXTMAX());
+
+  if (const SummaryJson* e = expected.find("layers")) {
+    std::map<std::string, OdSmartPtr<OdDbLayerTableRecord>> layers;
+    forEachTableRecord(db->idOfLayerTable(), [&](OdDbSymbolTableRecord* r) {
+      OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::tryCast(r);
+      if (!layer.isNull()) layers[summaryUpper(layer->recordName())] = layer;
+    });
+    for (const auto& [name, fields] : e->members()) {
+      auto it = layers.find(name);
+      if (it == layers.end()) {
+        out.push_back("layer " + name + ": missing");
+        continue;
+      }
+      OdDbLayerTableRecord* layer = it->second.get();
+      if (const SummaryJson* f = fields.find("color"); f && f->asNumber() != std::abs(layer->color().colorIndexValue()))
+        out.push_back("layer " + name + ".color: expected " + std::to_string(f->asNumber()));
+      if (const SummaryJson* f = fields.find("linetype"); f && f->asString() != summaryUpper(symbolRecordNameOfId(layer->linetypeObjectId())))
+        out.push_back("layer " + name + ".linetype: expected " + f->asString() + " got " +
+                      summaryUpper(symbolRecordNameOfId(layer->linetypeObjectId())));
+      if (const SummaryJson* f = fields.find("off"); f && f->asBool() != layer->isOff()) out.push_back("layer " + name + ".off");
+      if (const SummaryJson* f = fields.find("frozen"); f && f->asBool() != layer->isFrozen())
+        out.push_back("layer " + name + ".frozen");
+      if (const SummaryJson* f = fields.find("locked"); f && f->asBool() != layer->isLocked())
+        out.push_back("layer " + name + ".locked");
+    }
+    if (layers.size() != e->members().size())
+      out.push_back("layers: expected " + std::to_string(e->members().size()) + " got " + std::to_string(layers.size()));
+  }
+  if (const SummaryJson* e = expected.find("linetypes")) {
+    std::set<std::string> names;
+    forEachTableRecord(db->idOfLinetypeTable(), [&](OdDbSymbolTableRecord* r) { names.insert(summaryUpper(r->recordName())); });
+    std::set<std::string> wanted;
+    for (const SummaryJson& item : e->items()) wanted.insert(item.asString());
+    if (names != wanted) {
+      std::string got;
+      for (const auto& n : names) got += n + " ";
+      out.push_back("linetypes differ; got " + got);
+    }
+  }
+  if (const SummaryJson* e = expected.find("textstyles")) {
+    std::map<std::string, std::string> fonts;
+    forEachTableRecord(db->idOfTextStyleTable(), [&](OdDbSymbolTableRecord* r) {
+      OdSmartPtr<OdDbTextStyleTableRecord> style = OdDbTextStyleTableRecord::tryCast(r);
+      if (!style.isNull() && !style->recordName().isEmpty()) fonts[summaryUpper(style->recordName())] = summaryText(style->fontFileName());
+    });
+    for (const auto& [name, fields] : e->members()) {
+      auto it = fonts.find(name);
+      const SummaryJson* font = fields.find("font");
+      if (it == fonts.end())
+        out.push_back("textstyle " + name + ": missing");
+      else if (font && font->asString() != it->second)
+        out.push_back("textstyle " + name + ".font: expected " + font->asString() + " got " + it->second);
+    }
+    if (fonts.size() != e->members().size())
+      out.push_back("textstyles: expected " + std::to_string(e->members().size()) + " got " + std::to_string(fonts.size()));
+  }
+  if (const SummaryJson* e = expected.find("blocks")) {
+    // Anonymous and further paper space blocks are numbered by their place in the block table, which
+    // the block records do after loading; the stems ("*D", "*PAPER_SPACE") are what the file holds.
+    std::multiset<std::string> names;
+    forEachTableRecord(db->idOfBlockTable(), [&](OdDbSymbolTableRecord* r) { names.insert(blockStem(summaryUpper(r->recordName()))); });
+    std::multiset<std::string> wanted;
+    for (const auto& m : e->members()) wanted.insert(blockStem(m.first));
+    if (names != wanted) {
+      std::string got;
+      for (const auto& n : names) got += n + " ";
+      out.push_back("block names differ; got " + got);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// Differences in which the expected summary, not the load, is off: the summaries of some drawings
+// were made from a DXF conversion or a DXF twin, which renamed layers, added DEFPOINTS (the file's
+// object map holds no such layer) or were saved in a newer version.
+struct KnownDifference {
+  const char* file;
+  const char* line;
+};
+constexpr KnownDifference kKnownDifferences[] = {
+    {"example_r13.dwg", "version: expected AC1015 got AC1012"},
+    {"example_r13.dwg", "layer TAVOLO_2: missing"},  // "Tavolo 2" in the drawing
+    {"example_r13.dwg", "layer TAVOLO_3: missing"},
+    {"example_r14.dwg", "version: expected AC1015 got AC1014"},
+    {"example_r14.dwg", "layer TAVOLO_2: missing"},
+    {"example_r14.dwg", "layer TAVOLO_3: missing"},
+    {"r14_v.dwg", "version: expected AC1015 got AC1014"},
+    {"*", "layer DEFPOINTS: missing"},
+    // The R13 and R14 summaries list the dimension arrow blocks that the conversion to R2000 made,
+    // and one paper space where the R13 and R14 files hold two block records of that name.
+    {"example_r13.dwg",
+     "block names differ; got *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *PAPER_SPACE *T *X *X BLOKO "
+     "CIRKLO_PUNKTOJ "},
+    {"example_r14.dwg",
+     "block names differ; got *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *PAPER_SPACE *T BLOKO "
+     "CIRKLO_PUNKTOJ "},
+    {"r14_v.dwg", "block names differ; got *MODEL_SPACE *PAPER_SPACE "},
+};
+
+}  // namespace
+
+bool isKnownDifference(const std::string& file, const std::string& line, bool defpointsMissing) {
+  for (const KnownDifference& known : kKnownDifferences)
+    if ((file == known.file || std::string(known.file) == "*") && line == known.line) return true;
+  // The layer count is one short exactly when DEFPOINTS is the layer missing.
+  return defpointsMissing && line.rfind("layers: expected", 0) == 0;
+}
+
+}  // namespace corpus

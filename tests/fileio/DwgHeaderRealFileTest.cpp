@@ -1,0 +1,93 @@
+// Header variables of real R13 to R2000 drawings, read through the drawing reader (a partial load:
+// objects stay in the file) and compared with what an independent reader found in them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "database/OdDbDatabaseImpl.h"
+#include "runtime/OdFlatMemStream.h"
+#include "tests/database/DatabaseTestEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The numbers after "key": in a flat JSON text (a number, or an array of numbers); empty when absent.
+std::vector<double> numbersOf(const std::string& json, const std::string& key) {
+  std::vector<double> out;
+  const std::size_t at = json.find("\"" + key + "\":");
+  if (at == std::string::npos) return out;
+  std::size_t p = at + key.size() + 3;
+  const bool list = json.find_first_not_of(" \n", p) != std::string::npos && json[json.find_first_not_of(" \n", p)] == '[';
+  const std::size_t end = list ? json.find(']', p) : json.find_first_of(",}\n", p);
+  std::string body = json.substr(p, end - p);
+  for (char& c : body)
+    if (c == '[' || c == ',' || c == '\n') c = ' ';
+  std::size_t pos = 0;
+  while (pos < body.size()) {
+    const std::size_t start = body.find_first_not_of(' ', pos);
+    if (start == std::string::npos) break;
+    std::size_t used = 0;
+    out.push_back(std::stod(body.substr(start), &used));
+    pos = start + used;
+  }
+  return out;
+}
+
+bool near(double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, std::max(std::abs(a), std::abs(b))); }
+
+class DwgHeaderRealFile : public DatabaseModuleFixture {};
+
+TEST_F(DwgHeaderRealFile, InsunitsAndExtentsOfR13ToR2000Drawings) {
+  const fs::path dir = fs::path(RASTOVA_TESTDATA_DIR);
+  std::error_code ec;
+  if (!fs::is_directory(dir / "drawings", ec)) GTEST_SKIP() << "no test drawings under " << RASTOVA_TESTDATA_DIR;
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(dir / "drawings", ec)) {
+    if (entry.path().extension() != ".dwg") continue;
+    std::string bytes = readText(entry.path());
+    const std::string signature = bytes.substr(0, 6);
+    if (signature != "AC1012" && signature != "AC1014" && signature != "AC1015") continue;
+    const std::string expected = readText(dir / "expected" / (entry.path().filename().string() + ".json"));
+    if (expected.empty()) continue;
+    SCOPED_TRACE(entry.path().filename().string());
+
+    OdDbDatabasePtr db = dbtest::newDatabase();
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+    try {
+      db->readDrawingStream(stream.get(), true, nullptr, OdString());
+    } catch (const OdError& error) {
+      ADD_FAILURE() << "load failed with " << int(error.code());
+      continue;
+    }
+    const OdDbHeaderVariables& h = OdDbDatabaseImpl::getImpl(db.get())->header();
+    // R13 and R14 files hold no INSUNITS; the expected value comes from a newer twin.
+    const std::vector<double> insunits = numbersOf(expected, "insunits");
+    if (signature == "AC1015" && insunits.size() == 1) {
+      EXPECT_EQ(h.INSUNITS, OdInt32(insunits[0]));
+    }
+    const std::vector<double> extmin = numbersOf(expected, "extmin");
+    const std::vector<double> extmax = numbersOf(expected, "extmax");
+    if (extmin.size() == 3) {
+      EXPECT_TRUE(near(h.EXTMIN.x, extmin[0]) && near(h.EXTMIN.y, extmin[1]) && near(h.EXTMIN.z, extmin[2]))
+          << h.EXTMIN.x << " " << h.EXTMIN.y << " " << h.EXTMIN.z;
+    }
+    if (extmax.size() == 3) {
+      EXPECT_TRUE(near(h.EXTMAX.x, extmax[0]) && near(h.EXTMAX.y, extmax[1]) && near(h.EXTMAX.z, extmax[2]))
+          << h.EXTMAX.x << " " << h.EXTMAX.y << " " << h.EXTMAX.z;
+    }
+    ++checked;
+  }
+  if (checked == 0) GTEST_SKIP() << "no R13 to R2000 drawings with expected values";
+}
+
+}  // namespace

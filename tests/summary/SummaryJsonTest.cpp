@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "tools/summary/DrawingSummary.h"
+#include "tools/summary/SummaryJson.h"
+
+TEST(SummaryJsonTest, ReadsWhatItWrites) {
+  const std::string text =
+      R"({"version": "AC1015", "extmin": [-2680430.068109198, 1e-300, 0], "layers": {"0": {"off": false,)"
+      R"( "name": "a\"b\\c\u00e9\ud83d\ude00"}}, "empty": {}, "list": [], "n": null})";
+  SummaryJson value = SummaryJson::parse(text);
+  ASSERT_NE(value.find("extmin"), nullptr);
+  EXPECT_EQ(value.find("extmin")->items()[0].asNumber(), -2680430.068109198);
+  EXPECT_EQ(value.find("layers")->find("0")->find("name")->asString(), "a\"b\\c\xC3\xA9\xF0\x9F\x98\x80");
+  SummaryJson again = SummaryJson::parse(value.write());
+  EXPECT_EQ(again.write(), value.write());
+  EXPECT_TRUE(compareSummaries(value, again).empty());
+}
+
+TEST(SummaryJsonTest, RefusesMalformedText) {
+  for (const char* bad : {"", "{", "[1,]", "{\"a\" 1}", "\"open", "tru", "{} x", "[\"\\u12\"]"}) {
+    EXPECT_THROW(SummaryJson::parse(bad), std::runtime_error) << bad;
+  }
+  // Deep nesting is refused, not recursed into without end.
+  EXPECT_THROW(SummaryJson::parse(std::string(100000, '[')), std::runtime_error);
+}
+
+TEST(SummaryJsonTest, ComparisonFollowsTheSummaryRules) {
+  SummaryJson expected = SummaryJson::parse(
+      R"({"extmin": [1000000, 2, 3], "insunits": 4, "blocks": {"*MODEL_SPACE": {"LINE": 3}}})");
+  struct Case {
+    const char* actual;
+    std::size_t differences;
+  } cases[] = {
+      // Extents are relative, other fields may be added by the tool.
+      {R"({"extmin": [1000000.5, 2, 3], "insunits": 4, "blocks": {"*MODEL_SPACE": {"LINE": 3}}, "more": 1})", 0},
+      {R"({"extmin": [1000002, 2, 3], "insunits": 4, "blocks": {"*MODEL_SPACE": {"LINE": 3}}})", 1},
+      // Other numbers compare exactly.
+      {R"({"extmin": [1000000, 2, 3], "insunits": 5, "blocks": {"*MODEL_SPACE": {"LINE": 3}}})", 1},
+      // A count too many, an entity kind or a block not expected, a missing field.
+      {R"({"extmin": [1000000, 2, 3], "insunits": 4, "blocks": {"*MODEL_SPACE": {"LINE": 3, "ARC": 1}}})", 1},
+      {R"({"extmin": [1000000, 2, 3], "insunits": 4, "blocks": {"*MODEL_SPACE": {"LINE": 3}, "B": {}}})", 1},
+      {R"({"insunits": 4, "blocks": {"*MODEL_SPACE": {"LINE": 3}}})", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(compareSummaries(expected, SummaryJson::parse(c.actual)).size(), c.differences) << c.actual;
+  }
+}

@@ -1,0 +1,206 @@
+#include "tools/summary/DrawingSummary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "database/OdDbBlockTableRecord.h"
+#include "database/OdDbBlockTableRecordImpl.h"
+#include "database/OdDbDatabase.h"
+#include "database/OdDbEntity.h"
+#include "database/OdDbLayerTableRecord.h"
+#include "database/OdDbObjectIterator.h"
+#include "database/OdDbSymbolTable.h"
+#include "database/OdDbSymbolTableIterator.h"
+#include "database/OdDbSymbolTableRecord.h"
+#include "database/OdDbTextStyleTableRecord.h"
+#include "database/OdEntityContainer.h"
+#include "platform/CaseMap.h"
+#include "runtime/OdCodePage.h"
+#include "runtime/OdRxClass.h"
+#include "runtime/OdString.h"
+
+std::string summaryText(const OdString& text) {
+  std::vector<char> bytes;
+  if (text.getLength() > 0) wideToUtf8(text.c_str(), text.getLength(), bytes);
+  std::string out(bytes.begin(), bytes.end());
+  while (!out.empty() && out.back() == '\0') out.pop_back();
+  return out;
+}
+
+std::string summaryUpper(const OdString& text) {
+  std::vector<char16_t> units(text.c_str(), text.c_str() + text.getLength());
+  caseMapUpperInPlace(units.data(), units.size());
+  return summaryText(OdString(units.data(), static_cast<int>(units.size())));
+}
+
+void forEachTableRecord(const OdDbObjectId& tableId, const std::function<void(OdDbSymbolTableRecord*)>& visit) {
+  OdDbObjectPtr object;
+  if (tableId.isNull() || tableId.openObject(object) != eOk) return;
+  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
+  if (table.isNull()) return;
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbSymbolTableRecordPtr record = it->openCurrent();
+    if (!record.isNull()) visit(record.get());
+  }
+}
+
+std::string summaryHandleText(std::uint64_t value) {
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "%llX", static_cast<unsigned long long>(value));
+  return buffer;
+}
+
+namespace {
+
+SummaryJson point(const OdGePoint3d& p) {
+  SummaryJson a = SummaryJson::array();
+  a.append(SummaryJson::number(p.x));
+  a.append(SummaryJson::number(p.y));
+  a.append(SummaryJson::number(p.z));
+  return a;
+}
+
+SummaryJson blockCounts(OdDbSymbolTableRecord* record) {
+  std::map<std::string, int> counts;
+  OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record);
+  if (!block.isNull()) {
+    OdEntityContainer* entities = OdDbBlockTableRecordImpl::getImpl(block.get())->entityContainerPart();
+    if (entities) {
+      for (OdDbObjectIteratorPtr it = entities->createEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+        OdDbObjectPtr entity = it->openCurrent();
+        if (entity.isNull()) continue;
+        const std::string name = summaryText(entity->classDescriptor()->dxfName());
+        if (name == "VERTEX" || name == "SEQEND" || name == "ATTRIB") continue;
+        ++counts[name];
+      }
+    }
+  }
+  SummaryJson out = SummaryJson::object();
+  for (const auto& [name, count] : counts) out.set(name, SummaryJson::number(count));
+  return out;
+}
+
+}  // namespace
+
+SummaryJson summarizeDrawing(OdDbDatabase* db, const std::string& versionText) {
+  SummaryJson out = SummaryJson::object();
+  out.set("version", SummaryJson::string(versionText));
+  out.set("codepage", SummaryJson::string(summaryUpper(OdString(codePageDescriptor(db->getDWGCODEPAGE()).name))));
+  out.set("handseed", SummaryJson::string(summaryHandleText(db->handseedRange())));
+  out.set("insunits", SummaryJson::number(db->getINSUNITS()));
+  out.set("extmin", point(db->getEXTMIN()));
+  out.set("extmax", point(db->getEXTMAX()));
+
+  SummaryJson layers = SummaryJson::object();
+  forEachTableRecord(db->idOfLayerTable(), [&](OdDbSymbolTableRecord* record) {
+    OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::tryCast(record);
+    if (layer.isNull()) return;
+    SummaryJson entry = SummaryJson::object();
+    entry.set("color", SummaryJson::number(std::abs(layer->color().colorIndexValue())));
+    entry.set("linetype", SummaryJson::string(summaryUpper(symbolRecordNameOfId(layer->linetypeObjectId()))));
+    entry.set("off", SummaryJson::boolean(layer->isOff()));
+    entry.set("frozen", SummaryJson::boolean(layer->isFrozen()));
+    entry.set("locked", SummaryJson::boolean(layer->isLocked()));
+    layers.set(summaryUpper(layer->recordName()), std::move(entry));
+  });
+  out.set("layers", std::move(layers));
+
+  std::vector<std::string> linetypeNames;
+  forEachTableRecord(db->idOfLinetypeTable(),
+                [&](OdDbSymbolTableRecord* record) { linetypeNames.push_back(summaryUpper(record->recordName())); });
+  std::sort(linetypeNames.begin(), linetypeNames.end());
+  SummaryJson linetypes = SummaryJson::array();
+  for (auto& name : linetypeNames) linetypes.append(SummaryJson::string(name));
+  out.set("linetypes", std::move(linetypes));
+
+  SummaryJson styles = SummaryJson::object();
+  forEachTableRecord(db->idOfTextStyleTable(), [&](OdDbSymbolTableRecord* record) {
+    OdSmartPtr<OdDbTextStyleTableRecord> style = OdDbTextStyleTableRecord::tryCast(record);
+    if (style.isNull()) return;
+    // Shape-file records (no name, the shape flag) are not text styles.
+    if (style->recordName().isEmpty()) return;
+    SummaryJson entry = SummaryJson::object();
+    entry.set("font", SummaryJson::string(summaryText(style->fontFileName())));
+    styles.set(summaryUpper(style->recordName()), std::move(entry));
+  });
+  out.set("textstyles", std::move(styles));
+
+  SummaryJson blocks = SummaryJson::object();
+  forEachTableRecord(db->idOfBlockTable(), [&](OdDbSymbolTableRecord* record) {
+    blocks.set(summaryUpper(record->recordName()), blockCounts(record));
+  });
+  out.set("blocks", std::move(blocks));
+  return out;
+}
+
+SummaryJson summarizeLoadError(int code, const std::string& message) {
+  SummaryJson out = SummaryJson::object();
+  out.set("error", SummaryJson::number(code));
+  out.set("message", SummaryJson::string(message));
+  return out;
+}
+
+namespace {
+
+bool sameNumber(double expected, double actual, bool relative) {
+  if (!relative) return expected == actual;
+  if (expected == actual) return true;
+  const double scale = std::max(std::abs(expected), std::abs(actual));
+  return std::abs(expected - actual) <= 1e-6 * std::max(scale, 1.0);
+}
+
+void compareValue(const std::string& path, const SummaryJson& expected, const SummaryJson* actual,
+                  bool relative, std::vector<std::string>& out) {
+  if (!actual) {
+    out.push_back(path + ": missing");
+    return;
+  }
+  if (expected.kind() != actual->kind()) {
+    out.push_back(path + ": expected " + expected.write().substr(0, 80) + " got " + actual->write().substr(0, 80));
+    return;
+  }
+  switch (expected.kind()) {
+    case SummaryJson::Kind::kNull: return;
+    case SummaryJson::Kind::kBool:
+      if (expected.asBool() != actual->asBool()) out.push_back(path + ": expected " + (expected.asBool() ? "true" : "false"));
+      return;
+    case SummaryJson::Kind::kNumber:
+      if (!sameNumber(expected.asNumber(), actual->asNumber(), relative))
+        out.push_back(path + ": expected " + expected.write().substr(0, 40) + " got " + actual->write().substr(0, 40));
+      return;
+    case SummaryJson::Kind::kString:
+      if (expected.asString() != actual->asString())
+        out.push_back(path + ": expected \"" + expected.asString() + "\" got \"" + actual->asString() + "\"");
+      return;
+    case SummaryJson::Kind::kArray:
+      if (expected.items().size() != actual->items().size()) {
+        out.push_back(path + ": expected " + std::to_string(expected.items().size()) + " items, got " +
+                      std::to_string(actual->items().size()));
+        return;
+      }
+      for (std::size_t i = 0; i < expected.items().size(); ++i)
+        compareValue(path + "[" + std::to_string(i) + "]", expected.items()[i], &actual->items()[i], relative, out);
+      return;
+    case SummaryJson::Kind::kObject:
+      for (const auto& [name, value] : expected.members())
+        compareValue(path + "." + name, value, actual->find(name), relative, out);
+      // Block entity counts and the keyed lists must not hold extra entries either.
+      for (const auto& [name, value] : actual->members())
+        if (!expected.find(name)) out.push_back(path + "." + name + ": not expected");
+      return;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> compareSummaries(const SummaryJson& expected, const SummaryJson& actual) {
+  std::vector<std::string> out;
+  for (const auto& [name, value] : expected.members()) {
+    const bool relative = name == "extmin" || name == "extmax";
+    compareValue("." + name, value, actual.find(name), relative, out);
+  }
+  return out;
+}

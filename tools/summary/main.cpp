@@ -1,0 +1,68 @@
+// drawing-summary FILE: loads a drawing and prints its summary as JSON; on a file that cannot be
+// loaded, {"error": CODE, "message": TEXT} and exit status 1.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseModule.h"
+#include "fileio/dwg/OdDwgVersionNames.h"
+#include "runtime/ExSystemServices.h"
+#include "runtime/OdCodePage.h"
+#include "runtime/OdError.h"
+#include "runtime/OdFileBuf.h"
+#include "runtime/OdRxDynamicLinker.h"
+#include "runtime/OdStaticRxObject.h"
+#include "runtime/RxInit.h"
+#include "tools/summary/DrawingSummary.h"
+
+namespace {
+
+const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createDatabaseModule}, {nullptr, nullptr}};
+
+// Command-line paths are UTF-8.
+OdString pathText(const char* path) {
+  std::vector<OdChar> units;
+  utf8ToWide(path, 0, units);
+  return OdString(units.data());
+}
+
+int summarize(const char* path) {
+  OdStaticRxObject<ExSystemServices> services;
+  registerStaticModuleTable(kModules);
+  if (!startObjectRuntime(&services)) {
+    std::fputs("the run time did not start\n", stderr);
+    return 2;
+  }
+  int status = 0;
+  {
+    OdRxModulePtr module = dynamicLinker()->findOrLoadModule(OdString(OD_T("TD_Db.dll")), false);
+    std::string out;
+    try {
+      OdDbDatabasePtr db = OdDbDatabasePtr(createObjectByClassName(OdString(OD_T("OdDbDatabase"))));
+      OdSmartPtr<OdRdFileBuf> file = OdRdFileBuf::createObject();
+      file->open(pathText(path), 1, 0x80000000u, 3);
+      db->readDrawingStream(file.get(), false, nullptr, OdString());
+      const char* version = dwgVersionName(db->loadedFileVersion());
+      out = summarizeDrawing(db.get(), version ? version : "").write();
+    } catch (const OdError& e) {
+      out = summarizeLoadError(e.code(), summaryText(e.fullDescription())).write();
+      status = 1;
+    }
+    std::fputs(out.c_str(), stdout);
+  }
+  dynamicLinker()->dropModule(OdString(OD_T("TD_Db.dll")));
+  stopObjectRuntime();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: drawing-summary FILE\n", stderr);
+    return 2;
+  }
+  return summarize(argv[1]);
+}
