@@ -1,11 +1,15 @@
 #pragma once
-// The implementation of a block table record: what the block table needs of it so far.
+// The implementation of a block table record: its two names (the base name of the symbol table
+// record and the full name the table sees), the entity list and the block's own fields.
 
 #include <vector>
 
+#include "database/OdDbFileDependencyLink.h"
 #include "database/OdDbSymbolTableRecordImpl.h"
 #include "database/OdEntityContainer.h"
+#include "geometry/OdGePoint3d.h"
 
+class OdDbBlockTableImpl;
 class OdDbBlockTableRecord;
 
 // The entity list of a block: an old file's chain waits for the load to complete.
@@ -16,21 +20,81 @@ class OdDbBlockEntityContainer : public OdEntityContainer {
   bool completeAfterLoad() { return m_firstEntityId.isNull() ? true : turnChainIntoList(); }
 };
 
+// Splits a name read from a file into its stem (name, cut in place) and the full name (the name as
+// given). False when an anonymous name of a newer file has no number at the stem's end.
+bool splitAnonymousName(OdString& name, OdString& fullName, int version);
+
 class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
  public:
   // Block flag bits kept in the record flags.
-  enum : OdUInt8 { kAnonymous = 0x01, kExternalReference = 0x04, kOverlaid = 0x08 };
+  enum : OdUInt8 {
+    kAnonymous = 0x01,
+    kHasAttributeDefinitions = 0x02,
+    kExternalReference = 0x04,
+    kOverlaid = 0x08,
+    kXrefResolved = 0x20,
+    kXrefReferenced = 0x40
+  };
+  // Bits of the state word.
+  enum : OdUInt16 {
+    kStateLoadFailed = 0x01,
+    kStateUnloaded = 0x02,
+    kStateFileNotFound = 0x04,
+    kStateNameNotStem = 0x08,
+    kStateReferencesChanged = 0x10,
+    kStateBeingDrawn = 0x20,
+    kStateExtentsBusy = 0x40,
+    kStateTransient = 0x80,
+    kStateEntitiesChanged = 0x100
+  };
 
   OdDbBlockTableRecordImpl();
 
   OdEntityContainer* entityContainerPart() override;
+  // R12 space names become the current ones; anonymous names take their number in the table.
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+
+  // Names: the record's name query answers the full name; storing a name sets both.
+  OdString nameValue() const override;
+  void storeName(const OdString& name) override;
+  void renameThroughTable(const OdString& newName) override;
+
+  // A number belongs only to an anonymous stem ("*U") or a paper space name.
+  OdString fullName() const { return m_numberedName.isEmpty() || !takesNumber() ? m_name : m_numberedName; }
+  bool takesNumber() const;
+  const OdString& baseName() const noexcept { return m_name; }
+  void assignBothNames(const OdString& name);
+  // A name read from a file (OdError 106 for an empty one outside recovery).
+  void adoptStoredName(const OdString& name, int version);
+  // The base name with the record's index in the block table appended (number -1: looked up);
+  // the space blocks and records the table does not hold keep the base name.
+  void makeNumberedName(const OdString& base, OdString& output, OdDbBlockTableImpl* table, int number) const;
+  void renumberAnonymousName(OdDbBlockTableImpl* table, int number);
+
+  bool stateBit(OdUInt16 bit) const noexcept { return (m_state & bit) != 0; }
+  void setStateBit(OdUInt16 bit, bool on) noexcept {
+    m_state = on ? static_cast<OdUInt16>(m_state | bit) : static_cast<OdUInt16>(m_state & ~bit);
+  }
 
   static OdDbBlockTableRecordImpl* getImpl(const OdDbBlockTableRecord* record);
 
   bool m_asksNumberedName = true;
+  OdUInt16 m_state = kStateNameNotStem;
+  OdDbObjectId m_layoutId;
+  OdGePoint3d m_origin;
+  OdString m_description;
+  // The full name; empty while it equals the base name.
   OdString m_numberedName;
-  OdDbBlockEntityContainer m_entities;
+  std::vector<OdUInt8> m_preview;
   std::vector<OdDbObjectId> m_blockReferenceIds;
+  OdDbObjectId m_blockBeginId;
+  OdDbObjectId m_blockEndId;
+  OdDbFileDependencyLink m_xrefPath{OdString(OD_T("Acad:XRef"))};
+  std::vector<OdDbObjectId> m_nestedXrefIds;
+  OdInt16 m_insertUnits = 0;
+  OdUInt8 m_blockScaling = 0;
+  bool m_explodable = true;
+  OdDbBlockEntityContainer m_entities;
 
  protected:
   ~OdDbBlockTableRecordImpl() override;

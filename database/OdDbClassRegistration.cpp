@@ -38,6 +38,14 @@
 #include "database/OdDbViewTableRecord.h"
 #include "database/OdDbViewportTable.h"
 #include "database/OdDbViewportTableRecord.h"
+#include "entities/OdDbArc.h"
+#include "entities/OdDbBlockBegin.h"
+#include "entities/OdDbBlockEnd.h"
+#include "entities/OdDbCircle.h"
+#include "entities/OdDbEllipse.h"
+#include "entities/OdDbFace.h"
+#include "entities/OdDbLine.h"
+#include "entities/OdDbPoint.h"
 
 // The classes of the table that are built. A class joins with its header above and one entry
 // here; registration uses the descriptor pointer and the constructor function that
@@ -70,7 +78,15 @@
   WIRE(OdDbVXTableRecord)        \
   WIRE(OdDbViewportTable)        \
   WIRE(OdDbViewportTableRecord)  \
-  WIRE(OdDbVbaProject)
+  WIRE(OdDbVbaProject)          \
+  WIRE(OdDbLine)                \
+  WIRE(OdDbArc)                 \
+  WIRE(OdDbCircle)              \
+  WIRE(OdDbPoint)               \
+  WIRE(OdDbFace)                \
+  WIRE(OdDbEllipse)             \
+  WIRE(OdDbBlockBegin)          \
+  WIRE(OdDbBlockEnd)
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "database/OdDbEntityHyperlinkPE.h"
 #include "database/OdDbDatabaseReactor.h"
 #include "database/OdDbEntity.h"
+#include "database/OdDbEntityOverrule.h"
 #include "database/OdDbDictionaryIterator.h"
 #include "database/OdDbIdBuffer.h"
 #include "database/OdDbSortentsTable.h"
@@ -88,6 +89,7 @@ void OdDwgModule::initializeModule() {
   // The abstract roots, the other bases, the built-in class table, then the classes after it.
   OdDbObject::rxInit();
   OdDbEntity::rxInit();
+  odDbRegisterEntityOverruleClasses();
   OdDbCurve::rxInit();
   OdDbPlotSettings::rxInit();
   odDbRegisterSymbolTableBases();
@@ -168,6 +170,7 @@ void OdDwgModule::uninitializeModule() {
   odDbUnregisterViewBaseClasses();
   odDbUnregisterSymbolTableBases();
   OdDbPlotSettings::rxUninit();
+  odDbUnregisterEntityOverruleClasses();
   OdDbEntity::rxUninit();
   OdDbCurve::rxUninit();
   OdDbObject::rxUninit();

@@ -7,8 +7,10 @@
 #include "database/OdDbDatabase.h"
 #include "database/OdDbDatabaseImpl.h"
 #include "database/OdDbEntityImpl.h"
+#include "database/OdDbDictionaryWithDefault.h"
 #include "database/OdDbEntityWithGrDataPE.h"
 #include "database/OdDbEntityLookups.h"
+#include "database/OdDbEntityOverrule.h"
 #include "database/OdDbIdMapping.h"
 #include "database/OdDbLayerTableRecord.h"
 #include "database/OdDbMaterialMapping.h"
@@ -68,6 +70,12 @@ bool isHiddenLayer(const OdDbObjectId& id) {
   return !layer.isNull() && layer->isHidden();
 }
 
+// The head overrule of the entity's list of that kind while overruling is on, else null.
+template <class Overrule>
+Overrule* overruleOf(const OdDbEntity* entity, int list) {
+  return static_cast<Overrule*>(odDbEntityOverruleFor(entity, list));
+}
+
 }  // namespace
 
 OdDbEntityImpl* OdDbEntity::entityImpl() const { return OdDbEntityImpl::getImpl(this); }
@@ -123,11 +131,30 @@ OdResult OdDbEntity::setPlotStyleRef(OdUInt8 kind, const OdDbObjectId& plotStyle
   return eOk;
 }
 
-OdResult OdDbEntity::setPlotStyleByName(const OdString&, bool) {
+OdResult OdDbEntity::setPlotStyleByName(const OdString& name, bool doSubents) {
   Impl* impl = writeImpl(this);
-  if (impl->m_pDatabase && impl->m_pDatabase->getPSTYLEMODE() == 1) return ePlotStyleIsInColorDependentMode;
-  // Plot style names are resolved once the plot style name entries are supported.
-  return eNotImplementedYet;
+  OdDbDatabase* db = impl->m_pDatabase;
+  if (!db) throw OdError(eNoDatabase);
+  if (db->getPSTYLEMODE() == 1) return ePlotStyleIsInColorDependentMode;
+  const OdDbObjectId dictionaryId = db->idOfPlotStyleNameDictionary(true);
+  OdDbObjectPtr object = dictionaryId.fetchObjectOrThrow(OdDb::kForRead);
+  OdSmartPtr<OdDbDictionaryWithDefault> dictionary(object.get());  // OdError_NotThatKindOfClass
+  OdUInt8 kind = Impl::kPlotStyleById;
+  OdDbObjectId plotStyleId = dictionary->entryId(name);
+  if (plotStyleId.isNull()) {
+    if (name.compareIgnoringCase(OD_T("ByLayer")) == 0) {
+      kind = Impl::kPlotStyleByLayer;
+    } else if (name.compareIgnoringCase(OD_T("ByBlock")) == 0) {
+      kind = Impl::kPlotStyleByBlock;
+    } else {
+      dictionary = OdSmartPtr<OdDbDictionaryWithDefault>();  // closed before it is opened for write
+      object = OdDbObjectPtr();
+      Impl::plotStyleIdFor(db, name, plotStyleId);  // enters a placeholder under the new name
+    }
+  }
+  impl->setPlotStyle(kind, plotStyleId);
+  if (doSubents) forEachSubEntity(this, [&](OdDbEntity* sub) { sub->setPlotStyleRef(kind, plotStyleId, true); });
+  return eOk;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -213,8 +240,9 @@ OdResult OdDbEntity::setLinetypeScaleValue(double scale, bool doSubents) {
   return eOk;
 }
 
-// Overrulable (visibility kind); the default runs while no overrule exists.
 OdResult OdDbEntity::setVisibilityState(OdInt32 visibility, bool doSubents) {
+  if (auto* o = overruleOf<OdDbVisibilityOverrule>(this, kOdDbVisibilityOverruleList))
+    return o->setVisibilityState(this, visibility, doSubents);
   return setVisibilityDefault(visibility, doSubents);
 }
 
@@ -300,8 +328,10 @@ OdDbObjectId OdDbEntity::fetchVisualStyleId(int index) const {
 
 OdUInt8 OdDbEntity::fetchShadowFlags() const { return readImpl(this)->m_displayFlags & Impl::kShadowMask; }
 
-// Overrulable (visibility kind); the default runs while no overrule exists.
-OdInt32 OdDbEntity::effectiveVisibility() const { return visibilityDefault(); }
+OdInt32 OdDbEntity::effectiveVisibility() const {
+  if (auto* o = overruleOf<OdDbVisibilityOverrule>(this, kOdDbVisibilityOverruleList)) return o->effectiveVisibility(this);
+  return visibilityDefault();
+}
 
 OdInt32 OdDbEntity::visibilityDefault() const { return readImpl(this)->isInvisible() ? 1 : 0; }
 
@@ -387,8 +417,10 @@ bool OdDbEntity::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   return extension->drawGraphicsData(this, worldDraw);
 }
 
-// Overrulable (geometry kind).
-OdResult OdDbEntity::drawableExtents(OdGeExtents3d& extents) const { return geometricExtents(extents); }
+OdResult OdDbEntity::drawableExtents(OdGeExtents3d& extents) const {
+  if (auto* o = overruleOf<OdDbGeometryOverrule>(this, kOdDbGeometryOverruleList)) return o->geometricExtents(this, extents);
+  return geometricExtents(extents);
+}
 
 OdResult OdDbEntity::geometricExtents(OdGeExtents3d&) const { return eNullExtents; }
 
@@ -481,28 +513,71 @@ OdDbObjectPtr OdDbEntity::makeWblockCopyDefault(OdDbIdMapping& idMap) const {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Geometric entry points. Each is the place where an overrule of its kind (transform, osnap, grip,
-// sub-entity) will be offered the call; while none exists the default runs.
+// Geometric entry points: the head overrule of the kind while overruling is on, else the default.
 
-OdResult OdDbEntity::applyTransform(const OdGeMatrix3d& xform) { return applyTransformDefault(xform); }
+OdResult OdDbEntity::applyTransform(const OdGeMatrix3d& xform) {
+  if (auto* o = overruleOf<OdDbTransformOverrule>(this, kOdDbTransformOverruleList)) return o->applyTransform(this, xform);
+  return applyTransformDefault(xform);
+}
 
 OdResult OdDbEntity::transformedCopy(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const {
+  if (auto* o = overruleOf<OdDbTransformOverrule>(this, kOdDbTransformOverruleList))
+    return o->transformedCopy(this, xform, copy);
   return transformedCopyDefault(xform, copy);
 }
 
-OdResult OdDbEntity::explodeToList(OdRxObjectPtrArray& entities) const { return explodeDefault(entities); }
+OdResult OdDbEntity::explodeToList(OdRxObjectPtrArray& entities) const {
+  if (auto* o = overruleOf<OdDbTransformOverrule>(this, kOdDbTransformOverruleList)) return o->explodeToList(this, entities);
+  return explodeDefault(entities);
+}
 
-bool OdDbEntity::isSnappable() const { return isSnappableDefault(); }
+bool OdDbEntity::isSnappable() const {
+  if (auto* o = overruleOf<OdDbOsnapOverrule>(this, kOdDbOsnapOverruleList)) return o->isSnappable(this);
+  return isSnappableDefault();
+}
+
+OdResult OdDbEntity::gripPointList(OdGePoint3dArray& points) const {
+  if (auto* o = overruleOf<OdDbGripOverrule>(this, kOdDbGripOverruleList)) return o->gripPointList(this, points);
+  return gripPointListDefault(points);
+}
+
+OdResult OdDbEntity::moveGripPoints(const OdGeIntArray& indices, const OdGeVector3d& offset) {
+  if (auto* o = overruleOf<OdDbGripOverrule>(this, kOdDbGripOverruleList)) return o->moveGripPoints(this, indices, offset);
+  return moveGripPointsDefault(indices, offset);
+}
+
+OdResult OdDbEntity::stretchPointList(OdGePoint3dArray& points) const {
+  if (auto* o = overruleOf<OdDbGripOverrule>(this, kOdDbGripOverruleList)) return o->stretchPointList(this, points);
+  return stretchPointListDefault(points);
+}
+
+OdResult OdDbEntity::moveStretchPoints(const OdGeIntArray& indices, const OdGeVector3d& offset) {
+  if (auto* o = overruleOf<OdDbGripOverrule>(this, kOdDbGripOverruleList)) return o->moveStretchPoints(this, indices, offset);
+  return moveStretchPointsDefault(indices, offset);
+}
 
 void OdDbEntity::emptyEntityHook() {}
 
-void OdDbEntity::gripStatusNotice(int status) { gripStatusNoticeDefault(status); }
+void OdDbEntity::gripStatusNotice(int status) {
+  if (auto* o = overruleOf<OdDbGripOverrule>(this, kOdDbGripOverruleList)) return o->gripStatusNotice(this, status);
+  gripStatusNoticeDefault(status);
+}
 
-bool OdDbEntity::copyForDragging() const { return copyForDraggingDefault(); }
+bool OdDbEntity::copyForDragging() const {
+  if (auto* o = overruleOf<OdDbTransformOverrule>(this, kOdDbTransformOverruleList)) return o->copyForDragging(this);
+  return copyForDraggingDefault();
+}
 
-bool OdDbEntity::hideForDragging() const { return hideForDraggingDefault(); }
+bool OdDbEntity::hideForDragging() const {
+  if (auto* o = overruleOf<OdDbTransformOverrule>(this, kOdDbTransformOverruleList)) return o->hideForDragging(this);
+  return hideForDraggingDefault();
+}
 
-OdResult OdDbEntity::compoundObjectTransform(OdGeMatrix3d& xform) const { return compoundObjectTransformDefault(xform); }
+OdResult OdDbEntity::compoundObjectTransform(OdGeMatrix3d& xform) const {
+  if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
+    return o->compoundObjectTransform(this, xform);
+  return compoundObjectTransformDefault(xform);
+}
 
 void OdDbEntity::entityCoordinateSystem(OdGeMatrix3d& xform) const { xform.setToIdentity(); }
 
@@ -535,3 +610,38 @@ bool OdDbEntity::hideForDraggingDefault() const { return false; }
 void OdDbEntity::gripStatusNoticeDefault(int) {}
 
 bool OdDbEntity::isSnappableDefault() const { return true; }
+
+namespace {
+
+// The class's grip points extension, or null.
+OdSmartPtr<OdDbGripPointsPE> gripPointsOf(const OdDbEntity* entity) {
+  if (!OdDbGripPointsPE::desc()) return OdSmartPtr<OdDbGripPointsPE>();
+  OdRxObject* asked = entity->queryInterface(OdDbGripPointsPE::desc());
+  return OdSmartPtr<OdDbGripPointsPE>(static_cast<OdDbGripPointsPE*>(asked), kOdAdopt);
+}
+
+}  // namespace
+
+OdResult OdDbEntity::gripPointListDefault(OdGePoint3dArray& points) const {
+  if (auto extension = gripPointsOf(this); !extension.isNull()) return extension->collectGripPoints(this, points);
+  return eNotImplementedYet;
+}
+
+OdResult OdDbEntity::moveGripPointsDefault(const OdGeIntArray& indices, const OdGeVector3d& offset) {
+  if (auto extension = gripPointsOf(this); !extension.isNull())
+    return extension->moveGripPointsByIndex(this, indices, offset);
+  if (indices.isEmpty()) return eInvalidInput;
+  return applyTransform(OdGeMatrix3d::makeTranslationMatrix(offset));
+}
+
+OdResult OdDbEntity::stretchPointListDefault(OdGePoint3dArray& points) const {
+  if (auto extension = gripPointsOf(this); !extension.isNull()) return extension->collectStretchPoints(this, points);
+  return eNotImplementedYet;
+}
+
+OdResult OdDbEntity::moveStretchPointsDefault(const OdGeIntArray& indices, const OdGeVector3d& offset) {
+  if (auto extension = gripPointsOf(this); !extension.isNull())
+    return extension->moveStretchPointsByIndex(this, indices, offset);
+  if (indices.isEmpty()) return eInvalidInput;
+  return applyTransform(OdGeMatrix3d::makeTranslationMatrix(offset));
+}

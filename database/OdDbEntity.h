@@ -6,12 +6,14 @@
 #include "database/OdDbObject.h"
 #include "database/OdCmColor.h"
 #include "runtime/OdCmRawColor.h"
+#include "geometry/OdGeArrays.h"
 
 class OdDbEntityImpl;
 class OdDbMaterialMapping;
 class OdGeMatrix3d;
 class OdGePlane;
 class OdGeExtents3d;
+class OdGeVector3d;
 class OdDbEntity;
 using OdDbEntityPtr = OdSmartPtr<OdDbEntity>;
 using OdDbMaterialMappingPtr = OdSmartPtr<OdDbMaterialMapping>;
@@ -59,6 +61,8 @@ class OdDbEntity : public OdDbObject {
   // 286 while the drawing uses colour-dependent plot styles.
   virtual OdResult setPlotStyleRef(OdUInt8 kind, const OdDbObjectId& plotStyleId, bool doSubents = true);
   // Plot style names, layer, linetype, material, visual style.
+  // An entry of the plot style name dictionary (a placeholder entry is made for a new name);
+  // "ByLayer" and "ByBlock" in any case give those kinds. OdError 122 without a database.
   virtual OdResult setPlotStyleByName(const OdString& name, bool doSubents = true);
   // 447 for a hidden layer (old or new) unless allowHidden; that test comes before the write check.
   virtual OdResult setLayerById(const OdDbObjectId& layerId, bool doSubents = true, bool allowHidden = false);
@@ -85,13 +89,18 @@ class OdDbEntity : public OdDbObject {
   virtual int constantOneQuery() const;
   virtual bool liesInPlane() const;
   virtual OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const;
-  // Geometric entry points; each runs its default below.
+  // Geometric entry points. While overruling is on, the head overrule of the entry point's kind for
+  // the entity's class gets the call; otherwise (or without one) the default below runs.
   virtual OdResult applyTransform(const OdGeMatrix3d& xform);
   virtual OdResult transformedCopy(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const;
   virtual OdResult explodeToList(OdRxObjectPtrArray& entities) const;
   // Run at the end of applyDatabaseDefaults; nothing here.
   virtual void applyClassDefaults(OdDbDatabase* database, bool doSubents);
   virtual bool isSnappable() const;
+  virtual OdResult gripPointList(OdGePoint3dArray& points) const;
+  virtual OdResult moveGripPoints(const OdGeIntArray& indices, const OdGeVector3d& offset);
+  virtual OdResult stretchPointList(OdGePoint3dArray& points) const;
+  virtual OdResult moveStretchPoints(const OdGeIntArray& indices, const OdGeVector3d& offset);
   virtual void emptyEntityHook();
   virtual void gripStatusNotice(int status);
   virtual bool copyForDragging() const;
@@ -110,6 +119,13 @@ class OdDbEntity : public OdDbObject {
   virtual bool hideForDraggingDefault() const;
   virtual void gripStatusNoticeDefault(int status);
   virtual bool isSnappableDefault() const;
+  // Through the class's grip points extension; 3 without one.
+  virtual OdResult gripPointListDefault(OdGePoint3dArray& points) const;
+  // Through the extension; without one 5 for no index, else the whole entity moves by the offset
+  // through applyTransform.
+  virtual OdResult moveGripPointsDefault(const OdGeIntArray& indices, const OdGeVector3d& offset);
+  virtual OdResult stretchPointListDefault(OdGePoint3dArray& points) const;
+  virtual OdResult moveStretchPointsDefault(const OdGeIntArray& indices, const OdGeVector3d& offset);
   // 1 when invisible, else 0.
   virtual OdInt32 visibilityDefault() const;
   virtual OdResult setVisibilityDefault(OdInt32 visibility, bool doSubents);

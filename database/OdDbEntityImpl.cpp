@@ -11,6 +11,7 @@
 #include "database/OdDbDatabase.h"
 #include "database/OdDbDatabaseImpl.h"
 #include "database/OdDbDictionary.h"
+#include "database/OdDbColorBook.h"
 #include "database/OdDbDictionaryWithDefault.h"
 #include "database/OdDbEntity.h"
 #include "database/OdDbEntityLookups.h"
@@ -199,9 +200,9 @@ void OdDbEntityImpl::setColorIndex(OdUInt16 colorIndex, bool, OdDbEntity*) {
 
 void OdDbEntityImpl::setColor(const OdCmColor& color, bool, OdDbEntity*) {
   m_color = color.entityColorValue();
-  // Colour-book entries are linked once plot style and colour-book support is in; until then the
-  // colour stands on its own.
   m_colorEntryId = OdDbObjectId();
+  const OdString combined = color.bookAndColorName();
+  if (!combined.isEmpty() && m_pDatabase) linkColorEntry(this, combined);
 }
 
 void OdDbEntityImpl::setColorEntryId(const OdDbObjectId& entryId, bool, OdDbEntity*) {

@@ -4,6 +4,7 @@
 
 #include "database/OdDbObjectImpl.h"
 #include "database/OdEntityContainerChainLinks.h"
+#include "database/OdDbPlotStyleRef.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdCmRawColor.h"
 #include "runtime/OdString.h"
@@ -12,13 +13,6 @@ class OdCmColor;
 class OdDbEntity;
 class OdDbMaterialMapping;
 class OdDbAuditInfo;
-
-// Adds the plot style id to an object implementation (entities here; layer records may share it).
-template <class Base>
-class PlotStyleRef : public Base {
- public:
-  OdDbObjectId m_plotStyleId;
-};
 
 class OdDbEntityImpl : public PlotStyleRef<OdDbObjectImpl>, public OdEntityContainerChainLinks {
  public:

@@ -6,6 +6,7 @@
 #include "database/OdDbBlockTableRecord.h"
 #include "database/OdDbBlockTableRecordImpl.h"
 #include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbHeaderRoundTrip.h"
 #include "database/OdDbSymbolTable.h"
 #include "database/OdDbSymbolTableIterator.h"
 #include "database/OdDbSymbolTableRecord.h"
@@ -110,6 +111,13 @@ void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAudi
     if (version < OdDb::kDwgVersionR2007 || (version == OdDb::kDwgVersionR2007 && maintenance < 15))
       impl->header().MSLTSCALE = 0;
     if (!controller->isPartialLoad()) completeLoadFromController();
+    // Header variables that older versions park in the drawing's own dictionaries.
+    if (version <= OdDb::kDwgVersionR14) readHeaderRoundTrip(this);
+    if (version <= OdDb::kDwgVersionR2000)
+      applyVariableDictionaryOfOldFile(this, 0);
+    else if (!auditInfo)
+      applyVariableDictionary(this);
+    if (version < OdDb::kDwgVersionR2007 && !auditInfo) apply2007HeaderVarsRoundTrip(this);
     // After a DWG load the database reports the newest version pair.
     impl->m_currentVersion = OdDb::kDwgVersionCurrent;
     impl->m_currentMaintenance = OdDb::kDwgMaintenanceCurrent;

@@ -90,7 +90,8 @@ TEST_F(BlockTableTest, AnonymousBlocksTakeTheNumberOfTheirItem) {
   const OdDbObjectId id = m_table->addRecord(anonymous);
   EXPECT_TRUE(anonymous->isAnonymous());
   EXPECT_EQ(narrow(anonymous->numberedName()), "*U7");
-  EXPECT_EQ(narrow(anonymous->recordName()), "*U");
+  // The name query answers the full name.
+  EXPECT_EQ(narrow(anonymous->recordName()), "*U7");
   EXPECT_EQ(impl()->indexOfId(id), 7);
 
   OdDbBlockTableRecordPtr plain = newBlock("*D");

@@ -8,7 +8,19 @@
 #include <set>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
 #include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbIdStub.h"
+#include "database/OdStubBTree.h"
+#include "fileio/dwg/OdDwgVersionNames.h"
+#include "runtime/OdError.h"
+#include "runtime/OdFlatMemStream.h"
+#include "runtime/OdRxObject.h"
+#include "runtime/RxInit.h"
 #include "database/OdDbLayerTableRecord.h"
 #include "database/OdDbSymbolTableRecord.h"
 #include "database/OdDbTextStyleTableRecord.h"
@@ -190,6 +202,10 @@ constexpr KnownDifference kKnownDifferences[] = {
     {"example_r14.dwg", "layer TAVOLO_2: missing"},
     {"example_r14.dwg", "layer TAVOLO_3: missing"},
     {"r14_v.dwg", "version: expected AC1015 got AC1014"},
+    // The R13 and R14 files park INSUNITS 4 in their round-trip dictionary, which the load restores;
+    // the reader of the expected summary does not.
+    {"example_r13.dwg", "insunits: expected 0.000000 got 4"},
+    {"example_r14.dwg", "insunits: expected 0.000000 got 4"},
     {"*", "layer DEFPOINTS: missing"},
     // The R13 and R14 summaries list the dimension arrow blocks that the conversion to R2000 made,
     // and one paper space where the R13 and R14 files hold two block records of that name.
@@ -209,6 +225,51 @@ bool isKnownDifference(const std::string& file, const std::string& line, bool de
     if ((file == known.file || std::string(known.file) == "*") && line == known.line) return true;
   // The layer count is one short exactly when DEFPOINTS is the layer missing.
   return defpointsMissing && line.rfind("layers: expected", 0) == 0;
+}
+
+int expectDrawingsMatchTheirSummaries(const std::vector<std::string>& signatures) {
+  std::vector<Drawing> drawings;
+  if (!readIndex(drawings)) return -1;
+  int loaded = 0;
+  std::vector<std::string> report;
+  for (const Drawing& drawing : drawings) {
+    if (std::find(signatures.begin(), signatures.end(), drawing.signature) == signatures.end()) continue;
+    SCOPED_TRACE(drawing.file);
+    std::string bytes;
+    if (!readBytes(root() + "/drawings/" + drawing.file, bytes)) {
+      ADD_FAILURE() << drawing.file << ": does not read";
+      continue;
+    }
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+    OdDbDatabasePtr db = OdDbDatabasePtr(createObjectByClassName(OdString(OD_T("OdDbDatabase"))));
+    try {
+      db->readDrawingStream(stream.get(), false, nullptr, OdString());
+    } catch (const OdError& error) {
+      ADD_FAILURE() << drawing.file << ": load failed with " << error.code();
+      continue;
+    }
+    ++loaded;
+    // Every object of the map was read (or passed over); none waits on the file.
+    int pending = 0;
+    OdStubBTree::Iterator it;
+    for (it.start(db->impl()->handleTree()); !it.done(); it.next())
+      if (it.current()->flagSet(OdDbIdStub::kPendingLoad)) ++pending;
+    EXPECT_EQ(pending, 0);
+    EXPECT_EQ(db->loadedFileVersion(), dwgVersionFromName(drawing.signature.c_str()));
+    SummaryJson expected;
+    if (!readExpected(drawing, expected)) continue;
+    const std::vector<std::string> differences = compareWithExpected(db.get(), drawing.signature, expected);
+    bool defpointsMissing = false;
+    for (const auto& d : differences) defpointsMissing = defpointsMissing || d == "layer DEFPOINTS: missing";
+    for (const auto& d : differences) {
+      if (isKnownDifference(drawing.file, d, defpointsMissing))
+        report.push_back(drawing.file + ": " + d);
+      else
+        ADD_FAILURE() << drawing.file << ": " << d;
+    }
+  }
+  for (const auto& line : report) std::printf("known difference of the expected summary: %s\n", line.c_str());
+  return loaded;
 }
 
 }  // namespace corpus

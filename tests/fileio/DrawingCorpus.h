@@ -31,4 +31,10 @@ std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string
 // Whether a difference is one in which the expected summary is known to be off.
 bool isKnownDifference(const std::string& file, const std::string& line, bool defpointsMissing);
 
+// Loads every drawing of the corpus whose signature is listed (inside a running database module) and
+// reports through the test framework: a failed load, an object left on the file, a wrong version,
+// a difference from the expected summary that is not a known one. Answers the number of drawings
+// loaded, or -1 when the corpus is absent.
+int expectDrawingsMatchTheirSummaries(const std::vector<std::string>& signatures);
+
 }  // namespace corpus

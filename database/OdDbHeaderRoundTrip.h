@@ -1,0 +1,53 @@
+#pragma once
+// Taking back, after a load, the header variables that older file formats park in dictionaries and
+// xrecords of the drawing itself, and the conversion that brings a loaded database to its current
+// form. Values go through the header setters, so they are checked and announced like any change.
+
+#include "runtime/OdSmartPtr.h"
+#include "runtime/OdString.h"
+#include "runtime/OdTypes.h"
+
+class OdDbDatabase;
+class OdDbDictionary;
+class OdDbObject;
+class OdResBuf;
+class OdRxClass;
+
+// The header round-trip dictionary "ACDBHEADERROUNDTRIPXREC" of drawings of version code 21 and
+// older. Problems inside it end the reading with warning 70; structural faults of the named objects
+// dictionary propagate.
+void readHeaderRoundTrip(OdDbDatabase* database);
+// Removes the key's entry; true (and the xrecord erased) when it was an xrecord whose first item has
+// the expected group code. OdError_InvalidResBuf for an xrecord with no or another first item.
+bool takeRoundTripEntry(OdDbDictionary* dictionary, const OdString& key, int expectedCode,
+                        OdSmartPtr<OdResBuf>& chain);
+
+// The 5-bit lineweight index of the packed "LWETCUNION" value and back. A lineweight that is not
+// in the list gives index 0; indexes 24 to 28 read as ByLayer.
+OdInt32 roundTripLineweightFromIndex(unsigned index);
+unsigned roundTripLineweightIndex(OdInt32 lineweight);
+
+// The variable dictionary "AcDbVariableDictionary": the old-file form (version code 23 and older,
+// which also restores the colour and material dictionaries set aside by the round trip) and the
+// newer form.
+void applyVariableDictionaryOfOldFile(OdDbDatabase* database, OdInt32 fileFormat);
+void applyVariableDictionary(OdDbDatabase* database);
+// A value the header refused: an audit error while recovering, else a host warning; the variable
+// object (may be null) is erased.
+void reportInvalidHeaderVariable(OdDbDatabase* database, const OdString& name, OdDbObject* variable);
+
+// The dictionary "ACAD_2007HEADERVARS_RT" of DWG files older than version code 27.
+void apply2007HeaderVarsRoundTrip(OdDbDatabase* database);
+
+// The conversion of a whole database: after loading (afterLoad true) or before saving to an older
+// version. Saving to an older format is not built; that direction only registers classes and stamps.
+void convertDatabaseVersion(OdDbDatabase* database, OdInt32 targetVersion, OdInt32 fileFormat, bool afterLoad);
+// The body of the load direction.
+void convertDatabaseAfterLoad(OdDbDatabase* database, OdInt32 fileFormat, OdInt32 loadedVersion);
+// The maintenance release stamped with a version code.
+OdInt32 maintenanceReleaseOfVersion(OdInt32 version);
+
+// Adds the class to the database's class registry under its name unless an entry of that name is
+// there. The move flag (a registered class taking the next class number) is not supported yet and
+// is ignored. Null classes are ignored.
+void registerDrawingClassEntry(OdDbDatabase* database, OdRxClass* cls, bool move = false);

@@ -1,0 +1,145 @@
+#include "entities/OdDbCircleImpl.h"
+
+#include <cmath>
+#include <utility>
+
+#include "fileio/OdDbDwgFiler.h"
+#include "fileio/OdDbDxfFiler.h"
+#include "fileio/dwg/OdDwgStreamThickness.h"
+
+OdGePoint3d OdDbCircleImpl::pointAtAngle(double angle) const {
+  OdGeVector3d v(m_radius * std::cos(angle), m_radius * std::sin(angle), 0.0);
+  v.transformBy(OdGeMatrix3d::normalFrameToWorld(m_normal));
+  return m_center + v;
+}
+
+OdResult OdDbCircleImpl::readDxfData(OdDbDxfFiler* filer) {
+  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbCircle")))) return eOk;
+  const bool bag = entfile::isBagFiler(filer);
+  bool haveElevation = false;
+  double elevation = 0.0;
+  OdGePoint3d center = entfile::worldToOcs(m_center, m_normal);
+  while (!filer->atDataSectionEnd()) {
+    const int code = filer->nextGroupCode();
+    switch (code) {
+      case 10: center = filer->readPoint3d(); break;
+      case 38:
+        if (bag) {
+          elevation = filer->readDouble();
+          haveElevation = true;
+        }
+        break;
+      case 40: m_radius = filer->readDouble(); break;
+      case 210: m_normal = entfile::normalized(filer->readVector3d(), filer, this); break;
+      default: readDxfGroupImpl(filer, code, nullptr); break;
+    }
+  }
+  if (haveElevation) center.z = elevation;
+  m_center = entfile::ocsToWorld(center, m_normal);
+  return eOk;
+}
+
+void OdDbCircleImpl::writeDxfData(OdDbDxfFiler* filer) const {
+  filer->writeString(100, OdString(OD_T("AcDbCircle")));
+  if (m_thickness != 0.0 || filer->writesDefaultValues()) filer->writeDouble(39, m_thickness);
+  filer->writePoint3d(10, entfile::worldToOcs(m_center, m_normal));
+  filer->writeDouble(40, m_radius, 16);
+  entfile::writeNormalUnlessDefault(filer, 210, m_normal, true);
+}
+
+OdResult OdDbCircleImpl::readDwgData(OdDbDwgFiler* filer) {
+  const OdGePoint3d center = filer->readPoint3d();
+  const double radius = filer->readDouble();
+  // NaN and negative radii become 0.
+  m_radius = radius > 0.0 ? radius : 0.0;
+  setThickness(readDwgThickness(filer));
+  OdGeVector3d extrusion;
+  readDwgExtrusion(filer, extrusion);
+  m_normal = entfile::normalized(extrusion, filer, this);
+  m_center = entfile::ocsToWorld(center, m_normal);
+  return eOk;
+}
+
+void OdDbCircleImpl::writeDwgData(OdDbDwgFiler* filer) const {
+  filer->writePoint3d(entfile::worldToOcs(m_center, m_normal));
+  filer->writeDouble(m_radius);
+  writeDwgThickness(filer, m_thickness);
+  writeDwgExtrusion(filer, m_normal);
+}
+
+OdResult OdDbCircleImpl::transformPlane(const OdGeMatrix3d& xform) {
+  OdGeMatrix3d frame;
+  frame.orthonormalFrameFrom(m_normal);
+  OdGeVector3d x = frame.axisX(), y = frame.axisY();
+  x.transformBy(xform);
+  y.transformBy(xform);
+  const double lx = x.length(), ly = y.length();
+  if (!(ly > 0.0) || std::fabs(lx / ly - 1.0) > 1e-10 || std::fabs(x.dot(y)) > 1e-10 * lx * ly)
+    return static_cast<OdResult>(137);
+  const OdResult result = OdDb2dEntityImpl::transformPlane(xform);
+  if (result != eOk) return result;
+  m_center.transformBy(xform);
+  m_radius *= lx;
+  return eOk;
+}
+
+double OdDbArcImpl::endParam() const {
+  return m_endAngle - std::floor((m_endAngle - m_startAngle) / entfile::kTwoPi) * entfile::kTwoPi;
+}
+
+OdResult OdDbArcImpl::readDxfData(OdDbDxfFiler* filer) {
+  const OdResult result = OdDbCircleImpl::readDxfData(filer);
+  if (result != eOk) return result;
+  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbArc")))) return eOk;
+  while (!filer->atDataSectionEnd()) {
+    const int code = filer->nextGroupCode();
+    switch (code) {
+      case 50: m_startAngle = filer->readAngle(); break;
+      case 51: m_endAngle = filer->readAngle(); break;
+      default: readDxfGroupImpl(filer, code, nullptr); break;
+    }
+  }
+  return eOk;
+}
+
+void OdDbArcImpl::writeDxfData(OdDbDxfFiler* filer) const {
+  OdDbCircleImpl::writeDxfData(filer);
+  filer->writeString(100, OdString(OD_T("AcDbArc")));
+  filer->writeAngle(50, m_startAngle);
+  filer->writeAngle(51, m_endAngle);
+}
+
+OdResult OdDbArcImpl::readDwgData(OdDbDwgFiler* filer) {
+  const OdResult result = OdDbCircleImpl::readDwgData(filer);
+  if (result != eOk) return result;
+  m_startAngle = filer->readDouble();
+  m_endAngle = filer->readDouble();
+  return eOk;
+}
+
+void OdDbArcImpl::writeDwgData(OdDbDwgFiler* filer) const {
+  OdDbCircleImpl::writeDwgData(filer);
+  filer->writeDouble(m_startAngle);
+  filer->writeDouble(m_endAngle);
+}
+
+OdResult OdDbArcImpl::transformPlane(const OdGeMatrix3d& xform) {
+  OdGePoint3d start = pointAtAngle(m_startAngle);
+  OdGePoint3d end = pointAtAngle(m_endAngle);
+  const OdResult result = OdDbCircleImpl::transformPlane(xform);
+  if (result != eOk) return result;
+  start.transformBy(xform);
+  end.transformBy(xform);
+  const OdGeMatrix3d toFrame = OdGeMatrix3d::worldToNormalFrame(m_normal);
+  OdGeVector3d vs = start - m_center, ve = end - m_center;
+  vs.transformBy(toFrame);
+  ve.transformBy(toFrame);
+  const OdGeVector3d xAxis(1.0, 0.0, 0.0), zAxis(0.0, 0.0, 1.0);
+  m_startAngle = xAxis.angleAround(vs, zAxis);
+  m_endAngle = xAxis.angleAround(ve, zAxis);
+  OdGePoint3d origin;
+  OdGeVector3d mx, my, mz;
+  xform.getAxes(origin, mx, my, mz);
+  if (mx.crossProduct(my).dot(mz) < 0.0) std::swap(m_startAngle, m_endAngle);
+  return eOk;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Circle and arc data; the arc adds its start and end angle (radians about the normal, in the
+// normal's arbitrary-axis frame). The centre is kept in world coordinates.
+
+#include "entities/OdDb2dEntityImpl.h"
+
+class OdDbObject;
+
+class OdDbCircleImpl : public OdDb2dEntityImpl {
+ public:
+  static OdDbCircleImpl* getImpl(const OdDbObject* object) {
+    return static_cast<OdDbCircleImpl*>(OdDbObjectImpl::getImpl(object));
+  }
+  // The subclass groups of the newer DXF format.
+  virtual OdResult readDxfData(OdDbDxfFiler* filer);
+  virtual void writeDxfData(OdDbDxfFiler* filer) const;
+  virtual OdResult readDwgData(OdDbDwgFiler* filer);
+  virtual void writeDwgData(OdDbDwgFiler* filer) const;
+  // 137 for a matrix that does not keep the circle round.
+  OdResult transformPlane(const OdGeMatrix3d& xform) override;
+
+  OdGePoint3d pointAtAngle(double angle) const;
+
+  double m_radius = 0.0;
+  OdGePoint3d m_center;
+};
+
+class OdDbArcImpl : public OdDbCircleImpl {
+ public:
+  static OdDbArcImpl* getImpl(const OdDbObject* object) {
+    return static_cast<OdDbArcImpl*>(OdDbObjectImpl::getImpl(object));
+  }
+  OdResult readDxfData(OdDbDxfFiler* filer) override;
+  void writeDxfData(OdDbDxfFiler* filer) const override;
+  OdResult readDwgData(OdDbDwgFiler* filer) override;
+  void writeDwgData(OdDbDwgFiler* filer) const override;
+  OdResult transformPlane(const OdGeMatrix3d& xform) override;
+
+  // In [start, start + 2pi).
+  double endParam() const;
+
+  double m_startAngle = 0.0;
+  double m_endAngle = 0.0;
+};

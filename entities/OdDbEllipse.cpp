@@ -1,0 +1,286 @@
+#include "entities/OdDbEllipse.h"
+
+#include <cmath>
+#include <utility>
+
+#include "database/OdAuditInfo.h"
+#include "database/OdDbEntityImpl.h"
+#include "database/OdDbObjectXData.h"
+#include "database/OdObjectWithImpl.h"
+#include "entities/OdDb2dEntityImpl.h"
+#include "fileio/OdDbDwgFiler.h"
+#include "fileio/OdDbDwgVersion.h"
+#include "fileio/OdDbDxfFiler.h"
+#include "fileio/dwg/OdDwgStreamThickness.h"
+#include "runtime/OdError.h"
+
+using entfile::kTwoPi;
+
+class OdDbEllipseImpl : public OdDbEntityImpl {
+ public:
+  static OdDbEllipseImpl* getImpl(const OdDbEllipse* e) {
+    return static_cast<OdDbEllipseImpl*>(OdDbObjectImpl::getImpl(e));
+  }
+  OdGeVector3d normal() const {
+    OdGeVector3d n = m_major.crossProduct(m_minor);
+    const double length = n.length();
+    return length > 0.0 ? n / length : m_major.perpendicular();
+  }
+  double ratio() const { return m_majorRadius != 0.0 ? m_minorRadius / m_majorRadius : 0.0; }
+  // The end is raised by whole turns until it is not below the start.
+  void setParams(double start, double end) {
+    if (!std::isfinite(start) || !std::isfinite(end)) {
+      start = 0.0;
+      end = kTwoPi;
+    }
+    if (end < start) end += std::ceil((start - end) / kTwoPi) * kTwoPi;
+    m_start = start;
+    m_sweep = end - start;
+  }
+  OdGePoint3d pointAt(double t) const {
+    return m_center + m_major * (std::cos(t) * m_majorRadius) + m_minor * (std::sin(t) * m_minorRadius);
+  }
+  // The geometry from a centre, scaled major axis, unit normal and ratio; false when the axis is zero.
+  bool setFromFile(const OdGePoint3d& center, const OdGeVector3d& majorScaled, const OdGeVector3d& normal,
+                   double ratio, double start, double end) {
+    const double length = majorScaled.length();
+    if (!(length > 0.0) || !std::isfinite(length)) return false;
+    m_center = center;
+    m_major = majorScaled / length;
+    OdGeVector3d minor = normal.crossProduct(m_major);
+    const double minorLength = minor.length();
+    m_minor = minorLength > 0.0 ? minor / minorLength : m_major.perpendicular();
+    m_majorRadius = length;
+    m_minorRadius = length * ratio;
+    setParams(start, end);
+    return true;
+  }
+
+  OdGePoint3d m_center;
+  OdGeVector3d m_major{1.0, 0.0, 0.0};
+  OdGeVector3d m_minor{0.0, 1.0, 0.0};
+  double m_majorRadius = 1.0;
+  double m_minorRadius = 1.0;
+  double m_start = 0.0;
+  double m_sweep = kTwoPi;
+};
+
+ODDB_DEFINE_MEMBERS(OdDbEllipse, OdDbEllipseImpl, OdDbCurve, OdDbCurve)
+
+namespace {
+OdDbEllipseImpl* impl(const OdDbEllipse* e) { return OdDbEllipseImpl::getImpl(e); }
+bool ratioOutOfRange(double ratio) { return !(ratio <= 1.0000000001 && ratio >= 1e-6); }
+double angleFromParam(double t, double ratio) { return std::atan2(ratio * std::sin(t), std::cos(t)); }
+// The parameter of an angle, in the same turn as the angle.
+double paramFromAngle(double angle, double ratio) {
+  const double turns = std::floor(angle / kTwoPi);
+  const double a = angle - turns * kTwoPi;
+  double t = std::atan2(std::sin(a), ratio * std::cos(a));
+  if (t < 0.0) t += kTwoPi;
+  // Angles at 2pi stay at 2pi (and multiples map to themselves).
+  if (a > 0.0 && t == 0.0) t = kTwoPi;
+  return t + turns * kTwoPi;
+}
+}  // namespace
+
+OdDbEllipsePtr OdDbEllipse::createObject() {
+  if (!desc()) throw OdError(eNotInitializedYet);
+  return OdDbEllipsePtr(allocatePairedObject(), kOdAdopt);
+}
+
+OdGePoint3d OdDbEllipse::fetchCenter() const {
+  requireReadable();
+  return impl(this)->m_center;
+}
+
+OdGeVector3d OdDbEllipse::fetchNormal() const {
+  requireReadable();
+  return impl(this)->normal();
+}
+
+OdGeVector3d OdDbEllipse::fetchMajorAxisScaled() const {
+  requireReadable();
+  return impl(this)->m_major * impl(this)->m_majorRadius;
+}
+
+OdGeVector3d OdDbEllipse::fetchMinorAxisScaled() const {
+  requireReadable();
+  return impl(this)->m_minor * impl(this)->m_minorRadius;
+}
+
+double OdDbEllipse::fetchRadiusRatio() const {
+  requireReadable();
+  return impl(this)->ratio();
+}
+
+double OdDbEllipse::fetchStartAngle() const {
+  requireReadable();
+  double a = angleFromParam(impl(this)->m_start, impl(this)->ratio());
+  while (a < 0.0) a += kTwoPi;
+  return a;
+}
+
+double OdDbEllipse::fetchEndAngle() const {
+  const double start = fetchStartAngle();
+  const OdDbEllipseImpl* e = impl(this);
+  double a = angleFromParam(e->m_start + e->m_sweep, e->ratio());
+  // A full turn ends a full turn after the start.
+  if (std::fabs(e->m_sweep - kTwoPi) <= 1e-10) return start + kTwoPi;
+  while (a < start) a += kTwoPi;
+  return a;
+}
+
+void OdDbEllipse::setFromCenterAxesRatio(const OdGePoint3d& center, const OdGeVector3d& normal,
+                                         const OdGeVector3d& majorAxis, double ratio, double startAngle,
+                                         double endAngle) {
+  if (ratio > 1.0000000001 || !(ratio >= 1e-6)) throw OdError(eInvalidInput);
+  if (!(normal.dot(normal) >= 1e-12) || !(majorAxis.dot(majorAxis) >= 1e-12)) throw OdError(eInvalidInput);
+  const double cosine = normal.dot(majorAxis) / (normal.length() * majorAxis.length());
+  if (!(std::fabs(cosine) <= 1e-6)) throw OdError(eInvalidInput);
+  requireWritable();
+  if (!(std::fabs(endAngle - startAngle) >= 1e-7)) {
+    startAngle = 0.0;
+    endAngle = kTwoPi;
+  }
+  OdDbEllipseImpl* e = impl(this);
+  const double radius = majorAxis.length();
+  const double endParam = paramFromAngle(endAngle, ratio);
+  const double startParam = paramFromAngle(startAngle, ratio);
+  OdGeVector3d minor = normal.crossProduct(majorAxis);
+  minor = minor / minor.length();
+  e->m_center = center;
+  e->m_major = majorAxis / radius;
+  e->m_minor = minor;
+  e->m_majorRadius = radius;
+  e->m_minorRadius = radius * ratio;
+  e->setParams(startParam, endParam);
+}
+
+bool OdDbEllipse::produceWorldGeometryImpl(OdGiWorldDraw*) const {
+  requireReadable();
+  // The graphics interface offers no geometry calls yet.
+  return true;
+}
+
+OdResult OdDbEllipse::readDwgFields(OdDbDwgFiler* filer) {
+  const OdResult result = OdDbEntity::readDwgFields(filer);
+  if (result != eOk) return result;
+  const OdGePoint3d center = filer->readPoint3d();
+  const OdGeVector3d major = filer->readVector3d();
+  OdGeVector3d normal;
+  readNormalizedExtrusion(filer, normal);
+  const double ratio = filer->readDouble();
+  const double start = filer->readDouble();
+  const double end = filer->readDouble();
+  OdDbEllipseImpl* e = impl(this);
+  normal = entfile::normalized(normal, filer, e);
+  if ((ratioOutOfRange(ratio) && !filerAuditInfo(filer)) || !e->setFromFile(center, major, normal, ratio, start, end)) {
+    // A record that cannot give an ellipse is dropped rather than kept with broken geometry.
+    if (!e->m_id.isNull()) setErasedState(true);
+    return eObjectImproperlyRead;
+  }
+  return eOk;
+}
+
+void OdDbEllipse::writeDwgFields(OdDbDwgFiler* filer) const {
+  OdDbEntity::writeDwgFields(filer);
+  const OdDbEllipseImpl* e = impl(this);
+  filer->writePoint3d(e->m_center);
+  filer->writeVector3d(e->m_major * e->m_majorRadius);
+  writeNormalizedExtrusion(filer, e->normal());
+  filer->writeDouble(e->ratio());
+  filer->writeDouble(e->m_start);
+  filer->writeDouble(e->m_start + e->m_sweep);
+}
+
+OdResult OdDbEllipse::readDxfFields(OdDbDxfFiler* filer) {
+  requireWritable();
+  const OdResult result = OdDbEntity::readDxfFields(filer);
+  if (result != eOk) return result;
+  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbEllipse")))) return eOk;
+  OdDbEllipseImpl* e = impl(this);
+  OdGePoint3d center;
+  OdGeVector3d major(0.0, 0.0, 0.0), normal(0.0, 0.0, 1.0);
+  double ratio = 0.0, start = 0.0, end = 0.0;
+  while (!filer->atDataSectionEnd()) {
+    const int code = filer->nextGroupCode();
+    switch (code) {
+      case 10: center = filer->readPoint3d(); break;
+      case 11: major = filer->readVector3d(); break;
+      case 40: ratio = filer->readDouble(); break;
+      case 41: start = filer->readDouble(); break;
+      case 42: end = filer->readDouble(); break;
+      case 210: normal = entfile::normalized(filer->readVector3d(), filer, e); break;
+      default: e->readDxfGroupImpl(filer, code, nullptr); break;
+    }
+  }
+  if (ratioOutOfRange(ratio) && !filerAuditInfo(filer)) throw OdError(eInvalidInput);
+  if (!e->setFromFile(center, major, normal, ratio, start, end)) throw OdError(eInvalidInput);
+  return eOk;
+}
+
+void OdDbEllipse::writeDxfFields(OdDbDxfFiler* filer) const {
+  OdDbEntity::writeDxfFields(filer);
+  if (entfile::versionOf(filer) < OdDb::kDwgVersionAC1010) return;
+  const OdDbEllipseImpl* e = impl(this);
+  filer->writeString(100, OdString(OD_T("AcDbEllipse")));
+  filer->writePoint3d(10, e->m_center);
+  filer->writeVector3d(11, e->m_major * e->m_majorRadius, 16);
+  filer->writeVector3d(210, e->normal(), 16);
+  filer->writeDouble(40, e->ratio());
+  filer->writeDouble(41, e->m_start, 16);
+  filer->writeDouble(42, e->m_start + e->m_sweep, 16);
+}
+
+bool OdDbEllipse::liesInPlane() const { return true; }
+
+OdResult OdDbEllipse::applyTransformDefault(const OdGeMatrix3d& xform) {
+  requireWritable();
+  OdDbEllipseImpl* e = impl(this);
+  OdGeVector3d major = e->m_major * e->m_majorRadius;
+  OdGeVector3d minor = e->m_minor * e->m_minorRadius;
+  major.transformBy(xform);
+  minor.transformBy(xform);
+  const double lMajor = major.length(), lMinor = minor.length();
+  if (!(lMajor > 1e-10) && !(lMinor > 1e-10)) throw OdError(eInvalidInput);
+  // Only similarity transforms keep the axes perpendicular; others are refused.
+  if (!(lMajor > 1e-10) || !(lMinor > 1e-10) || std::fabs(major.dot(minor)) > 1e-6 * lMajor * lMinor)
+    return static_cast<OdResult>(137);
+  e->m_center.transformBy(xform);
+  e->m_major = major / lMajor;
+  e->m_minor = minor / lMinor;
+  e->m_majorRadius = lMajor;
+  e->m_minorRadius = lMinor;
+  if (e->m_minorRadius > e->m_majorRadius * 1.0000000001) {
+    // The transformed minor axis is now the longer one: swap the roles and shift the parameters.
+    std::swap(e->m_major, e->m_minor);
+    std::swap(e->m_majorRadius, e->m_minorRadius);
+    e->m_minor = -e->m_minor;
+    e->m_start -= kTwoPi / 4.0;
+  }
+  transformXDataPoints(this, xform);
+  return eOk;
+}
+
+bool OdDbEllipse::isClosedCurve() const {
+  requireReadable();
+  return std::fabs(impl(this)->m_sweep - kTwoPi) <= 1e-10;
+}
+
+OdResult OdDbEllipse::fetchStartParam(double& param) const {
+  requireReadable();
+  param = impl(this)->m_start;
+  return eOk;
+}
+
+OdResult OdDbEllipse::fetchEndParam(double& param) const {
+  requireReadable();
+  param = impl(this)->m_start + impl(this)->m_sweep;
+  return eOk;
+}
+
+OdResult OdDbEllipse::pointForParam(double param, OdGePoint3d& point) const {
+  requireReadable();
+  point = impl(this)->pointAt(param);
+  return eOk;
+}

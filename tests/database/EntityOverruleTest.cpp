@@ -1,0 +1,174 @@
+// Overrule dispatch of the entity's geometric entry points, and the defaults behind them: transform,
+// grip moves with and without a grip points extension, registration of the overrule classes.
+
+#include <gtest/gtest.h>
+
+#include "EntityTestSupport.h"
+#include "database/OdDbEntityOverrule.h"
+#include "geometry/OdGeExtents3d.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "geometry/OdGeVector3d.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxClassImpl.h"
+
+using entitytest::PlainEntity;
+
+namespace {
+
+// Remembers the last transform it saw and answers eOk without passing it on, unless told to forward.
+class RecordingTransformOverrule : public OdDbTransformOverrule {
+ public:
+  OdResult applyTransform(OdDbEntity* entity, const OdGeMatrix3d& xform) override {
+    ++calls;
+    last = xform;
+    if (forward) return OdDbTransformOverrule::applyTransform(entity, xform);
+    return eOk;
+  }
+  bool hideForDragging(const OdDbEntity*) override { return true; }
+  int calls = 0;
+  bool forward = false;
+  OdGeMatrix3d last;
+};
+
+class InvisibleOverrule : public OdDbVisibilityOverrule {
+ public:
+  OdInt32 effectiveVisibility(const OdDbEntity*) override { return 1; }
+};
+
+// Grip points of the test entity class: one fixed point; moves are counted.
+class OnePointGrips : public OdDbGripPointsPE {
+ public:
+  OdResult collectGripPoints(const OdDbEntity*, OdGePoint3dArray& points) override {
+    points.append(OdGePoint3d(1, 2, 3));
+    return eOk;
+  }
+  OdResult moveGripPointsByIndex(OdDbEntity*, const OdGeIntArray&, const OdGeVector3d&) override {
+    ++moves;
+    return eOk;
+  }
+  OdResult collectStretchPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override {
+    return collectGripPoints(entity, points);
+  }
+  OdResult moveStretchPointsByIndex(OdDbEntity* entity, const OdGeIntArray& i, const OdGeVector3d& v) override {
+    return moveGripPointsByIndex(entity, i, v);
+  }
+  int moves = 0;
+};
+
+}  // namespace
+
+class EntityOverruleTest : public EntityFixture {
+ protected:
+  void TearDown() override {
+    OdRxOverrule::setOverruling(false);
+    if (OdRxBaseClassImpl* cls = rxClassWithOverrules(PlainEntity::desc()))
+      for (int list = 0; list < kRxOverruleListCount; ++list) cls->overruleList(list) = nullptr;
+    EntityFixture::TearDown();
+  }
+  OdRxOverruleNode*& headOf(int list) { return rxClassWithOverrules(PlainEntity::desc())->overruleList(list); }
+};
+
+TEST_F(EntityOverruleTest, TransformDefaultsAnswerByMatrixKind) {
+  OdSmartPtr<PlainEntity> entity = addEntity();
+  EXPECT_EQ(entity->applyTransform(OdGeMatrix3d()), eNotApplicable);
+  EXPECT_EQ(entity->applyTransform(OdGeMatrix3d::makeAxisScaling(OdGeVector3d(2, 1, 1))),
+            eCannotTransformByNonUniformScalingMatrix);
+  OdDbEntityPtr copy;
+  EXPECT_EQ(entity->transformedCopy(OdGeMatrix3d(), copy), eNotApplicable);
+  EXPECT_TRUE(copy.isNull());  // a failed transform leaves no copy
+  OdGeMatrix3d compound = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(5, 0, 0));
+  EXPECT_EQ(entity->compoundObjectTransform(compound), eNotApplicable);
+  EXPECT_EQ(compound, OdGeMatrix3d());
+}
+
+TEST_F(EntityOverruleTest, HeadOverruleGetsTheCallOnlyWhileOverrulingIsOn) {
+  OdSmartPtr<PlainEntity> entity = addEntity();
+  OdSmartPtr<RecordingTransformOverrule> transform = OdRxObjectImpl<RecordingTransformOverrule>::createObject();
+  OdSmartPtr<InvisibleOverrule> visibility = OdRxObjectImpl<InvisibleOverrule>::createObject();
+  OdRxOverruleNode transformNode{transform.get(), nullptr};
+  OdRxOverruleNode visibilityNode{visibility.get(), nullptr};
+  headOf(kOdDbTransformOverruleList) = &transformNode;
+  headOf(kOdDbVisibilityOverruleList) = &visibilityNode;
+
+  // Off: the lists are present but the defaults answer.
+  EXPECT_EQ(entity->applyTransform(OdGeMatrix3d()), eNotApplicable);
+  EXPECT_FALSE(entity->hideForDragging());
+  EXPECT_EQ(entity->effectiveVisibility(), 0);
+  EXPECT_EQ(transform->calls, 0);
+
+  OdRxOverrule::setOverruling(true);
+  EXPECT_EQ(entity->applyTransform(OdGeMatrix3d()), eOk);
+  EXPECT_TRUE(entity->hideForDragging());
+  EXPECT_EQ(entity->effectiveVisibility(), 1);
+  EXPECT_EQ(transform->calls, 1);
+  // Lists of other kinds stay empty: their defaults run.
+  EXPECT_TRUE(entity->isSnappable());
+  OdGeExtents3d extents;
+  EXPECT_EQ(entity->drawableExtents(extents), eNullExtents);
+}
+
+TEST_F(EntityOverruleTest, HeadNodeWithoutOverruleAndForwardingReachTheDefault) {
+  OdSmartPtr<PlainEntity> entity = addEntity();
+  OdRxOverrule::setOverruling(true);
+  OdRxOverruleNode empty{nullptr, nullptr};
+  headOf(kOdDbTransformOverruleList) = &empty;
+  EXPECT_EQ(entity->applyTransform(OdGeMatrix3d()), eNotApplicable);
+
+  // The head forwards through its next link to the second overrule, which forwards to the default.
+  OdSmartPtr<RecordingTransformOverrule> first = OdRxObjectImpl<RecordingTransformOverrule>::createObject();
+  OdSmartPtr<RecordingTransformOverrule> second = OdRxObjectImpl<RecordingTransformOverrule>::createObject();
+  first->forward = second->forward = true;
+  OdRxOverruleNode secondNode{second.get(), nullptr};
+  OdRxOverruleNode firstNode{first.get(), &secondNode};
+  headOf(kOdDbTransformOverruleList) = &firstNode;
+  EXPECT_EQ(entity->applyTransform(OdGeMatrix3d::makeAxisScaling(OdGeVector3d(2, 1, 1))),
+            eCannotTransformByNonUniformScalingMatrix);
+  EXPECT_EQ(first->calls, 1);
+  EXPECT_EQ(second->calls, 1);
+}
+
+TEST_F(EntityOverruleTest, GripMovesWithoutExtensionTransformTheWholeEntity) {
+  OdSmartPtr<PlainEntity> entity = addEntity();
+  OdGePoint3dArray points;
+  EXPECT_EQ(entity->gripPointList(points), eNotImplementedYet);
+  EXPECT_EQ(entity->stretchPointList(points), eNotImplementedYet);
+  const OdGeVector3d up(0, 0, 1);
+  EXPECT_EQ(entity->moveGripPoints(OdGeIntArray(), up), eInvalidInput);
+  EXPECT_EQ(entity->moveStretchPoints(OdGeIntArray(), up), eInvalidInput);
+
+  // The move goes through the public transform, so a transform overrule sees the translation.
+  OdSmartPtr<RecordingTransformOverrule> transform = OdRxObjectImpl<RecordingTransformOverrule>::createObject();
+  OdRxOverruleNode node{transform.get(), nullptr};
+  headOf(kOdDbTransformOverruleList) = &node;
+  OdRxOverrule::setOverruling(true);
+  OdGeIntArray one;
+  one.append(0);
+  EXPECT_EQ(entity->moveGripPoints(one, up), eOk);
+  EXPECT_EQ(transform->calls, 1);
+  EXPECT_EQ(transform->last, OdGeMatrix3d::makeTranslationMatrix(up));
+}
+
+TEST_F(EntityOverruleTest, GripDefaultsUseTheClassExtension) {
+  OdSmartPtr<PlainEntity> entity = addEntity();
+  OdSmartPtr<OnePointGrips> grips = OdRxObjectImpl<OnePointGrips>::createObject();
+  PlainEntity::desc()->addExtension(OdDbGripPointsPE::desc(), grips.get());
+  OdGePoint3dArray points;
+  EXPECT_EQ(entity->gripPointList(points), eOk);
+  ASSERT_EQ(points.length(), 1u);
+  EXPECT_EQ(points[0], OdGePoint3d(1, 2, 3));
+  EXPECT_EQ(entity->moveGripPoints(OdGeIntArray(), OdGeVector3d(1, 0, 0)), eOk);  // the extension decides
+  EXPECT_EQ(grips->moves, 1);
+  PlainEntity::desc()->removeExtension(OdDbGripPointsPE::desc());
+}
+
+TEST_F(EntityOverruleTest, OverruleClassesRegisterOnce) {
+  ASSERT_NE(OdDbTransformOverrule::desc(), nullptr);
+  EXPECT_EQ(OdDbTransformOverrule::desc()->parentClass(), OdRxOverrule::desc());
+  EXPECT_EQ(OdDbGripPointsPE::desc()->parentClass(), OdRxObject::desc());
+  try {
+    odDbRegisterEntityOverruleClasses();
+    FAIL() << "registered twice";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eExtendedError);
+  }
+}

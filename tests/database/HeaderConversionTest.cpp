@@ -1,0 +1,67 @@
+// The after-load conversion: defaults older versions imply, the classes a drawing needs and the
+// version stamp.
+#include <gtest/gtest.h>
+
+#include "DatabaseTestEnvironment.h"
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbDictionary.h"
+#include "database/OdDbHeaderRoundTrip.h"
+#include "database/OdDbVbaProject.h"
+#include "runtime/OdRxDictionary.h"
+
+class HeaderConversionTest : public DatabaseModuleFixture {
+ protected:
+  void SetUp() override {
+    DatabaseModuleFixture::SetUp();
+    m_db = dbtest::newDatabase();
+    ASSERT_FALSE(m_db.isNull());
+    m_db->createInitialContents(0);
+  }
+  void TearDown() override {
+    m_db = nullptr;
+    DatabaseModuleFixture::TearDown();
+  }
+  OdDbDatabasePtr m_db;
+};
+
+TEST_F(HeaderConversionTest, OlderVersionsImplyDimensionDefaults) {
+  struct Case { OdInt32 version; bool decimalsFromLuprec; bool tmoveIsTwo; };
+  const Case cases[] = {{16, true, true}, {21, false, true}, {23, false, false}, {31, false, false}};
+  for (const Case& c : cases) {
+    OdDbDatabaseImpl* impl = m_db->impl();
+    impl->header().LUPREC = 6;
+    impl->m_DIMDEC = 1;
+    impl->m_DIMTDEC = 1;
+    impl->m_DIMTMOVE = 0;
+    convertDatabaseAfterLoad(m_db.get(), 1, c.version);
+    EXPECT_EQ(m_db->getDIMDEC(), c.decimalsFromLuprec ? 6 : 1) << c.version;
+    EXPECT_EQ(m_db->getDIMTDEC(), c.decimalsFromLuprec ? 6 : 1) << c.version;
+    EXPECT_EQ(m_db->getDIMTMOVE(), c.tmoveIsTwo ? 2 : 0) << c.version;
+  }
+}
+
+TEST_F(HeaderConversionTest, StampsCurrentVersionAndRegistersTheVbaClassOnlyWhenNeeded) {
+  ASSERT_NE(OdDbVbaProject::desc(), nullptr);
+  OdRxDictionary* classes = m_db->impl()->classDictionary();
+  const OdString vba = OdDbVbaProject::desc()->className();
+  m_db->setCurrentFileVersion(23, 6);
+  convertDatabaseVersion(m_db.get(), 31, 1, true);
+  OdInt32 maintenance = 0;
+  EXPECT_EQ(m_db->currentFileVersion(&maintenance), 31);
+  EXPECT_EQ(maintenance, 8);
+  EXPECT_FALSE(classes->hasKey(vba));
+  {
+    OdDbDictionaryPtr root =
+        OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForWrite));
+    OdDbDictionaryPtr placeholder = OdDbDictionary::createObject();
+    root->putEntry(OdString(OD_T("ACAD_VBA")), placeholder.get());
+  }
+  convertDatabaseVersion(m_db.get(), 31, 1, true);
+  EXPECT_TRUE(classes->hasKey(vba));
+}
+
+TEST_F(HeaderConversionTest, MaintenanceReleases) {
+  const OdInt32 cases[][2] = {{16, 0}, {21, 9}, {23, 6}, {25, 0}, {27, 25}, {29, 6}, {31, 8}, {30, 0}};
+  for (const auto& c : cases) EXPECT_EQ(maintenanceReleaseOfVersion(c[0]), c[1]) << c[0];
+}

@@ -1,0 +1,402 @@
+// ASCII DXF filer: line and item reading, value conversion, point look-ahead and the written forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "tests/database/DatabaseTestEnvironment.h"
+#include "database/OdResBuf.h"
+#include "tests/fileio/DxfTestSupport.h"
+#include "runtime/OdError.h"
+
+using dxftest::Ascii;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+OdResult errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const OdError& e) {
+    return e.code();
+  }
+  return eOk;
+}
+
+std::string narrow(const OdString& s) {
+  std::string out;
+  for (int i = 0; i < s.getLength(); ++i) out.push_back(static_cast<char>(s.c_str()[i]));
+  return out;
+}
+
+class DxfAsciiFilerTest : public DatabaseModuleFixture {};
+
+TEST_F(DxfAsciiFilerTest, GroupCodeLines) {
+  struct Case {
+    std::string file;
+    int code;           // expected code, or -1 for OdError 67
+    std::string value;  // expected value text
+  };
+  const Case cases[] = {
+      {"  0\nSECTION\n", 0, "SECTION"},
+      {"0abc\nX\n", 0, "X"},
+      {"  10\n1.5\n", 10, "1.5"},
+      {"\t\v 70\n 5\n", 70, " 5"},
+      {"99999\nbig\n", 99999, "big"},  // five digits are kept whole, not wrapped to 16 bits
+      {"40000\nv\n", 40000, "v"},
+      {"-1\nX\n", -1, ""},
+      {"\nX\n", -1, ""},
+      {"123456\nX\n", -1, ""},
+      {"abc\nX\n", -1, ""},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = c.file;
+    Ascii h;
+    h.readFrom(bytes);
+    if (c.code < 0) {
+      EXPECT_EQ(errorOf([&] { h.filer->nextGroupCode(); }), eInvalidGroupCode) << c.file;
+      EXPECT_EQ(h.filer->lineNumber(), 1u) << c.file;
+    } else {
+      EXPECT_EQ(h.filer->nextGroupCode(), c.code) << c.file;
+      EXPECT_EQ(h.filer->valueText(), c.value) << c.file;
+    }
+  }
+}
+
+TEST_F(DxfAsciiFilerTest, LineEndsGiveTheSameItems) {
+  for (const char* end : {"\n", "\r", "\r\n", "\n\r"}) {
+    std::string bytes;
+    for (const char* line : {"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015"})
+      bytes += std::string(line) + end;
+    Ascii h;
+    h.readFrom(bytes);
+    EXPECT_EQ(h.filer->nextGroupCode(), 0);
+    EXPECT_EQ(narrow(h.filer->readString()), "SECTION");
+    EXPECT_EQ(h.filer->nextGroupCode(), 2);
+    EXPECT_EQ(h.filer->nextGroupCode(), 9);
+    EXPECT_EQ(narrow(h.filer->readString()), "$ACADVER");
+    EXPECT_EQ(h.filer->nextGroupCode(), 1);
+    EXPECT_EQ(narrow(h.filer->readString()), "AC1015");
+    EXPECT_EQ(h.filer->lineNumber(), 8u);
+    EXPECT_EQ(errorOf([&] { h.filer->nextGroupCode(); }), eUnexpectedEndOfFile) << "no EOF group";
+  }
+  // LF LF ends two lines: an empty value, then SECTION is taken as a code line.
+  std::string bytes("0\n\nSECTION\n", 11);
+  Ascii h;
+  h.readFrom(bytes);
+  EXPECT_EQ(h.filer->nextGroupCode(), 0);
+  EXPECT_EQ(h.filer->valueText(), "");
+  EXPECT_EQ(errorOf([&] { h.filer->nextGroupCode(); }), eInvalidGroupCode);
+}
+
+TEST_F(DxfAsciiFilerTest, LongLines) {
+  // A code line is cut at 256 characters; the rest is the next line.
+  std::string bytes = "1" + std::string(299, 'x') + "\n";
+  {
+    Ascii h;
+    h.readFrom(bytes);
+    EXPECT_EQ(h.filer->nextGroupCode(), 1);
+    EXPECT_EQ(h.filer->valueText(), std::string(44, 'x'));
+  }
+  // A value line of megabytes (longer than the read buffer) is read whole, and the next item follows.
+  std::string big = "1\n" + std::string(3 * 1024 * 1024 + 7, 'v') + "\r\n  0\nEOF\n";
+  Ascii h;
+  h.readFrom(big);
+  EXPECT_EQ(h.filer->nextGroupCode(), 1);
+  EXPECT_EQ(h.filer->valueText().size(), 3u * 1024 * 1024 + 7);
+  EXPECT_EQ(h.filer->nextGroupCode(), 0);
+  EXPECT_EQ(h.filer->valueText(), "EOF");
+}
+
+TEST_F(DxfAsciiFilerTest, CommentsPeeksAndReplay) {
+  std::string bytes = "999\nnote\n 70\n5\n999\nmore\n100\nAcDbEntity\n  0\nLINE\n";
+  Ascii h;
+  h.readFrom(bytes);
+  EXPECT_EQ(h.filer->nextGroupCode(), 70);
+  EXPECT_EQ(h.filer->lineNumber(), 4u);
+  EXPECT_EQ(h.filer->readInt16(), 5);
+  h.filer->replayCurrentItem();
+  EXPECT_EQ(h.filer->nextGroupCode(), 70);
+  EXPECT_TRUE(h.filer->atDataSectionEnd());  // 100 is pending now
+  EXPECT_EQ(h.filer->lineNumber(), 8u);
+  EXPECT_FALSE(h.filer->isAtSubclassMarker(OdString(OD_T("AcDbLine"))));
+  EXPECT_TRUE(h.filer->isAtSubclassMarker(OdString(OD_T("AcDbEntity"))));
+  EXPECT_TRUE(h.filer->atNextObjectStart());
+  EXPECT_EQ(h.filer->nextGroupCode(), 0);
+  EXPECT_EQ(narrow(h.filer->readString()), "LINE");
+
+  // A seek back with the saved line number gives the same items again.
+  h.filer->seekTo(0, 0);
+  h.filer->setLineNumber(0);
+  EXPECT_EQ(h.filer->nextGroupCode(), 70);
+  EXPECT_EQ(h.filer->lineNumber(), 4u);
+}
+
+TEST_F(DxfAsciiFilerTest, NumbersAndHandles) {
+  struct Case {
+    const char* text;
+    OdInt64 integer;
+    double real;
+    OdUInt64 handle;
+  };
+  const Case cases[] = {
+      {"   -12abc", -12, -12.0, 0},
+      {"+7", 7, 7.0, 0},
+      {" 1.5e3", 1, 1500.0, 0},
+      {"1A", 1, 1.0, 0x1A},
+      {"\tff", 0, 0.0, 0xFF},
+      {"", 0, 0.0, 0},
+      {"zz", 0, 0.0, 0},
+      {"1e999", 1, HUGE_VAL, 0x1E999},
+      {"70000", 70000, 70000.0, 0x70000},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = std::string(" 90\n") + c.text + "\n";
+    Ascii h;
+    h.readFrom(bytes);
+    h.filer->nextGroupCode();
+    EXPECT_EQ(h.filer->readInt64(), c.integer) << c.text;
+    EXPECT_EQ(h.filer->readInt32(), static_cast<OdInt32>(c.integer)) << c.text;
+    EXPECT_EQ(h.filer->readInt16(), static_cast<OdInt16>(c.integer)) << c.text;
+    EXPECT_EQ(h.filer->readDouble(), c.real) << c.text;
+    EXPECT_EQ(static_cast<OdUInt64>(h.filer->readHandle()), c.handle) << c.text;
+  }
+}
+
+TEST_F(DxfAsciiFilerTest, AnglesByVersion) {
+  struct Case {
+    int version;
+    const char* text;
+    bool asAngle;
+    double degrees;
+  };
+  const Case cases[] = {
+      {OdDb::kDwgVersionR12, "370", true, 10.0},
+      {OdDb::kDwgVersionR2000, "370", true, 370.0},
+      {OdDb::kDwgVersionR12, "-90", true, 270.0},
+      {OdDb::kDwgVersionR2000, "-90", true, -90.0},
+      {OdDb::kDwgVersionR2000, "90", false, 90.0},  // readDouble of group 50
+  };
+  for (const Case& c : cases) {
+    std::string bytes = std::string(" 50\n") + c.text + "\n";
+    Ascii h(c.version);
+    h.readFrom(bytes);
+    h.filer->nextGroupCode();
+    const double r = c.asAngle ? h.filer->readAngle() : h.filer->readDouble();
+    EXPECT_NEAR(r, c.degrees * kPi / 180.0, 1e-12) << c.text << " v" << c.version;
+  }
+}
+
+TEST_F(DxfAsciiFilerTest, PointsTakeTheirFollowingItems) {
+  {
+    std::string bytes = " 10\n1.0\n 20\n2.0\n  0\nLINE\n";
+    Ascii h;
+    h.readFrom(bytes);
+    h.filer->nextGroupCode();
+    EXPECT_EQ(h.filer->readPoint3d(), OdGePoint3d(1, 2, 0));
+    EXPECT_EQ(h.filer->nextGroupCode(), 0);
+  }
+  {
+    std::string bytes = " 10\n1\n 20\n2\n 30\n3\n 40\n4\n";
+    Ascii h;
+    h.readFrom(bytes);
+    h.filer->nextGroupCode();
+    const OdGeFlatPoint p = h.filer->readPoint2d();  // its z is dropped
+    EXPECT_EQ(p.x, 1.0);
+    EXPECT_EQ(p.y, 2.0);
+    EXPECT_EQ(h.filer->nextGroupCode(), 40);
+  }
+  {
+    std::string bytes = " 41\n2\n 51\n3\n  0\nX\n";
+    Ascii h;
+    h.readFrom(bytes);
+    h.filer->nextGroupCode();
+    EXPECT_EQ(h.filer->readScale3d(), OdGeScale3d(2, 3, 1));
+  }
+  // Old files repeat y and z of extended-data points; newer ones do not.
+  for (int version : {int(OdDb::kDwgVersionR12), int(OdDb::kDwgVersionR2000)}) {
+    std::string bytes = "1011\n1\n1021\n2\n1031\n3\n1021\n4\n1031\n5\n  0\nX\n";
+    Ascii h(version);
+    h.readFrom(bytes);
+    h.filer->nextGroupCode();
+    const OdGePoint3d p = h.filer->readPoint3d();
+    if (version == OdDb::kDwgVersionR12) {
+      EXPECT_EQ(p, OdGePoint3d(1, 4, 5));
+      EXPECT_EQ(h.filer->nextGroupCode(), 0);
+    } else {
+      EXPECT_EQ(p, OdGePoint3d(1, 2, 3));
+      EXPECT_EQ(h.filer->nextGroupCode(), 1021);
+    }
+  }
+}
+
+TEST_F(DxfAsciiFilerTest, TextDecoding) {
+  struct Case {
+    int version;
+    std::string text;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {OdDb::kDwgVersionR2000, "a^ b", u"a^b"},
+      {OdDb::kDwgVersionR2000, "x^Jy^M", u"x\ny\r"},
+      {OdDb::kDwgVersionR2000, "end^", u"end^"},
+      {OdDb::kDwgVersionR2000, "\\U+00E9t\\U+00E9", u"\u00e9t\u00e9"},
+      {OdDb::kDwgVersionR2007, "caf\xC3\xA9", u"caf\u00e9"},
+      // A four-byte sequence is one character outside the basic plane: a surrogate pair.
+      {OdDb::kDwgVersionR2007, "\xF0\x9F\x98\x80!", u"\U0001F600!"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "  1\n" + c.text + "\n";
+    Ascii h(c.version);
+    h.readFrom(bytes);
+    h.filer->nextGroupCode();
+    const OdString s = h.filer->readString();
+    EXPECT_EQ(std::u16string(s.c_str(), static_cast<std::size_t>(s.getLength())), c.expected) << c.text;
+  }
+}
+
+TEST_F(DxfAsciiFilerTest, ObjectIds) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  std::string bytes = "330\n0\n330\n7FFF1\n330\n 1A\n340\n7FFF1\n";
+  Ascii h(OdDb::kDwgVersionR2000, db.get());
+  h.readFrom(bytes);
+  h.filer->nextGroupCode();
+  EXPECT_TRUE(h.filer->readObjectId().isNull());
+  h.filer->nextGroupCode();
+  const OdDbObjectId stub = h.filer->readObjectId();
+  ASSERT_FALSE(stub.isNull());
+  EXPECT_EQ(static_cast<OdUInt64>(stub.handleValue()), 0x7FFF1u);
+  h.filer->nextGroupCode();
+  EXPECT_TRUE(h.filer->readObjectId().isNull()) << "blanks are not skipped in an id";
+  h.filer->nextGroupCode();
+  EXPECT_EQ(h.filer->readObjectId(), stub) << "the same handle gives the same stub";
+}
+
+TEST_F(DxfAsciiFilerTest, BinaryChunkText) {
+  struct Case {
+    const char* text;
+    std::vector<OdUInt8> bytes;
+  };
+  const Case cases[] = {{"", {}}, {"0aFF", {0x0A, 0xFF}}, {"123", {0x01, 0x23}}};
+  for (const Case& c : cases) {
+    std::string bytes = std::string("310\n") + c.text + "\n";
+    Ascii h;
+    h.readFrom(bytes);
+    h.filer->nextGroupCode();
+    OdArray<OdUInt8> out;
+    h.filer->readBinaryChunk(out);
+    EXPECT_EQ(std::vector<OdUInt8>(out.begin(), out.end()), c.bytes) << c.text;
+  }
+}
+
+TEST_F(DxfAsciiFilerTest, RealAndVectorForms) {
+  struct Case {
+    double value;
+    int precision;
+    const char* real;
+  };
+  const Case cases[] = {
+      {0.0, 16, "0.0"},
+      {1.0, 16, "1.0"},
+      {2.5, 16, "2.5"},
+      {100.0, 16, "100.0"},
+      {0.1, 16, "0.1"},
+      {1.0 / 3.0, 16, "0.3333333333333333"},
+      {12345.678, 16, "12345.678"},
+      {1e-17, 16, "0.0"},
+      {1e-20, 16, "0.0"},
+      {-0.25, 16, "-0.25"},
+      {123456789.125, 16, "123456789.125"},
+      {1e20, 16, "1.000000000000000E+20"},
+      {1e200, 16, "1.000000000000000E+99"},
+      {HUGE_VAL, 16, "1.797693134862316E+99"},
+      {1.23456, 2, "1.23"},
+      {0.004, 2, "0.0"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(OdDbAsciiDxfFilerImpl::formatReal(c.value, c.precision), c.real) << c.value;
+  EXPECT_EQ(OdDbAsciiDxfFilerImpl::formatVector(0.0), "0.0");
+  EXPECT_EQ(OdDbAsciiDxfFilerImpl::formatVector(1.0), "1.0");
+  EXPECT_EQ(OdDbAsciiDxfFilerImpl::formatVector(0.5), "0.5");
+  EXPECT_EQ(OdDbAsciiDxfFilerImpl::formatVector(1e-5), "1.000000000000000E-5");
+}
+
+TEST_F(DxfAsciiFilerTest, WrittenLines) {
+  Ascii h;
+  h.writeToMemory();
+  h.filer->writeUInt32(90, 4294967295u);
+  h.filer->writeBool(290, true);
+  h.filer->writeInt16(1070, -3);
+  h.filer->writeHandle(5, OdObjectHandle(0x2AFu));
+  h.filer->writeString(1, OdString(OD_T("a\tb^\nc")));
+  h.filer->writeAngle(50, kPi / 2);
+  h.filer->writeDouble(50, kPi);
+  h.filer->writeBinaryChunk(310, nullptr, 0);
+  EXPECT_EQ(h.written(),
+            " 90\r\n       -1\r\n"
+            "290\r\n     1\r\n"
+            "1070\r\n    -3\r\n"
+            "  5\r\n2AF\r\n"
+            "  1\r\na^Ib^ ^Jc\r\n"
+            " 50\r\n90.0\r\n"
+            " 50\r\n180.0\r\n"
+            "310\r\n\r\n");
+}
+
+TEST_F(DxfAsciiFilerTest, WrittenItemsReadBack) {
+  Ascii w(OdDb::kDwgVersionR12);
+  w.writeToMemory();
+  std::vector<OdUInt8> chunk(300);
+  for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<OdUInt8>(i * 7);
+  w.filer->writeString(1, OdString(OD_T("line\nwith ^ caret")));
+  w.filer->writePoint3d(10, OdGePoint3d(1.5, -2.25, 1e-3));
+  w.filer->writePoint3d(1011, OdGePoint3d(4, 5, 6));
+  w.filer->writeVector3d(210, OdGeVector3d(0, 0, 1));
+  w.filer->writeBinaryChunk(310, chunk.data(), static_cast<OdUInt32>(chunk.size()));
+  w.filer->writeInt64(160, -5000000000LL);
+  w.filer->writeString(0, OdString(OD_T("EOF")));
+
+  std::string bytes = w.written();
+  Ascii r(OdDb::kDwgVersionR12);
+  r.readFrom(bytes);
+  EXPECT_EQ(r.filer->nextGroupCode(), 1);
+  EXPECT_EQ(narrow(r.filer->readString()), "line\nwith ^ caret");
+  EXPECT_EQ(r.filer->nextGroupCode(), 10);
+  EXPECT_EQ(r.filer->readPoint3d(), OdGePoint3d(1.5, -2.25, 1e-3));
+  EXPECT_EQ(r.filer->nextGroupCode(), 1011);
+  EXPECT_EQ(r.filer->readPoint3d(), OdGePoint3d(4, 5, 6));
+  EXPECT_EQ(r.filer->nextGroupCode(), 210);
+  EXPECT_EQ(r.filer->readVector3d(), OdGeVector3d(0, 0, 1));
+  std::vector<OdUInt8> back;
+  int groups = 0;
+  while (r.filer->nextGroupCode() == 310) {
+    OdArray<OdUInt8> part;
+    r.filer->readBinaryChunk(part);
+    back.insert(back.end(), part.begin(), part.end());
+    ++groups;
+  }
+  EXPECT_EQ(groups, 3);
+  EXPECT_EQ(back, chunk);
+  EXPECT_EQ(r.filer->readInt64(), -5000000000LL);
+  EXPECT_TRUE(r.filer->atNextObjectStart());
+}
+
+TEST_F(DxfAsciiFilerTest, ResultBuffersAndCopy) {
+  std::string bytes = "1001\nAPP\n1040\n2.5\n1010\n1\n1020\n2\n1030\n3\n1071\n77\n  0\nEND\n";
+  Ascii src;
+  src.readFrom(bytes);
+  Ascii dst;
+  dst.writeToMemory();
+  OdDbAsciiDxfFilerImpl* target = dst.filer.get();
+  copyItemsToObjectEnd(target, src.filer.get());
+  EXPECT_EQ(dst.written(),
+            "1001\r\nAPP\r\n1040\r\n2.5\r\n1010\r\n1.0\r\n1020\r\n2.0\r\n1030\r\n3.0\r\n1071\r\n       77\r\n");
+  src.filer->seekTo(0, 0);
+  OdResBufPtr rb = src.filer->readResultBuffer();
+  EXPECT_EQ(rb->typeCode(), 1001);
+  EXPECT_EQ(narrow(rb->stringValue()), "APP");
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// Binary DXF filer: code widths, value types, truncated items and written items read back.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/fileio/DxfTestSupport.h"
+#include "runtime/OdError.h"
+
+using dxftest::Binary;
+
+namespace {
+
+OdResult errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const OdError& e) {
+    return e.code();
+  }
+  return eOk;
+}
+
+class DxfBinaryFilerTest : public DatabaseModuleFixture {};
+
+TEST_F(DxfBinaryFilerTest, CodeWidthsAndValuelessCodes) {
+  // Width 1: 255 announces a 16-bit code. 1001 then "A", then code 80 (no value type), then 70 = 5.
+  std::string one("\xFF\xE9\x03" "A\0" "\x50" "\x46\x05\x00", 10);
+  Binary h(OdDb::kDwgVersionR12);
+  h.filer->setCodeWidth(1);
+  h.readFrom(one);
+  EXPECT_EQ(h.filer->nextGroupCode(), 1001);
+  EXPECT_EQ(h.filer->readString(), OdString(OD_T("A")));
+  EXPECT_EQ(h.filer->nextGroupCode(), 80);
+  EXPECT_EQ(h.filer->position(), 6u) << "a code without a value type has no value bytes";
+  EXPECT_EQ(h.filer->nextGroupCode(), 70);
+  EXPECT_EQ(h.filer->readInt16(), 5);
+
+  // Width 2: every code is 16 bits, negative ones included.
+  std::string two("\xFF\xFF" "1A\0" "\x46\x00\x07\x00", 9);
+  Binary w;
+  w.filer->setCodeWidth(2);
+  w.readFrom(two);
+  EXPECT_EQ(w.filer->nextGroupCode(), -1);
+  EXPECT_EQ(static_cast<OdUInt64>(w.filer->readHandle()), 0x1Au);
+  EXPECT_TRUE(w.filer->atDataSectionEnd() == false);
+  EXPECT_EQ(w.filer->nextGroupCode(), 70);
+  EXPECT_EQ(w.filer->readInt32(), 7);
+}
+
+TEST_F(DxfBinaryFilerTest, ReadersCheckTheValueType) {
+  std::string bytes("\x28\x00\x00\x00\x00\x00\x00\xF8\x3F", 9);  // 40 = 1.5
+  Binary h;
+  h.readFrom(bytes);
+  EXPECT_EQ(h.filer->nextGroupCode(), 40);
+  EXPECT_EQ(h.filer->readDouble(), 1.5);
+  EXPECT_EQ(errorOf([&] { h.filer->readInt16(); }), eInvalidResBuf);
+  EXPECT_EQ(errorOf([&] { h.filer->readString(); }), eInvalidResBuf);
+  EXPECT_EQ(errorOf([&] { h.filer->readPoint3d(); }), eInvalidResBuf);
+}
+
+TEST_F(DxfBinaryFilerTest, TruncatedItemsFail) {
+  struct Case {
+    std::string bytes;
+    const char* what;
+  };
+  const Case cases[] = {
+      {std::string("\x28\x00\x00", 3), "real cut short"},
+      {std::string("\x01" "no end", 7), "text without its zero"},
+      {std::string("\xFF\xE9", 2), "16-bit code cut short"},
+      {std::string("\x36\x05" "ab", 4), "chunk shorter than its count"},
+      {std::string("\x0A\x00\x00\x00\x00\x00\x00\xF0\x3F\x14", 10), "point cut after x"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = c.bytes;
+    Binary h;
+    h.readFrom(bytes);
+    EXPECT_EQ(errorOf([&] { h.filer->nextGroupCode(); }), eUnexpectedEndOfFile) << c.what;
+  }
+  std::string empty;
+  Binary h;
+  h.readFrom(empty);
+  EXPECT_EQ(errorOf([&] { h.filer->nextGroupCode(); }), eUnexpectedEndOfFile);
+}
+
+TEST_F(DxfBinaryFilerTest, WrittenItemsReadBack) {
+  for (int version : {int(OdDb::kDwgVersionR2000), int(OdDb::kDwgVersionR2010)}) {
+    Binary w(version);
+    w.writeToMemory();
+    std::vector<OdUInt8> chunk(300, 0xA5);
+    w.filer->writeString(0, OdString(OD_T("LINE")));
+    w.filer->writeHandle(5, OdObjectHandle(0x2AFu));
+    w.filer->writeInt16(70, -2);
+    w.filer->writeInt32(90, 123456);
+    w.filer->writeBool(290, true);
+    w.filer->writeDouble(50, 3.141592653589793 / 2);
+    w.filer->writePoint3d(10, OdGePoint3d(1, 2, 3));
+    w.filer->writePoint2d(11, OdGeFlatPoint(4, 5));
+    w.filer->writeBinaryChunk(310, chunk.data(), 300);
+    w.filer->writeString(1000, OdString(OD_T("x")));
+    std::string bytes = w.written();
+
+    Binary r(version);
+    r.filer->setCodeWidth(version > OdDb::kDwgVersionAC1011 ? 2 : 1);
+    r.readFrom(bytes);
+    EXPECT_EQ(r.filer->nextGroupCode(), 0);
+    EXPECT_TRUE(r.filer->isAtSubclassMarker(OdString(OD_T("x"))) == false);
+    EXPECT_EQ(r.filer->readString(), OdString(OD_T("LINE")));
+    EXPECT_EQ(r.filer->nextGroupCode(), 5);
+    EXPECT_EQ(static_cast<OdUInt64>(r.filer->readHandle()), 0x2AFu);
+    EXPECT_EQ(r.filer->nextGroupCode(), 70);
+    EXPECT_EQ(r.filer->readInt16(), -2);
+    r.filer->replayCurrentItem();
+    EXPECT_EQ(r.filer->nextGroupCode(), 70);
+    EXPECT_EQ(r.filer->nextGroupCode(), 90);
+    EXPECT_EQ(r.filer->readInt32(), 123456);
+    EXPECT_EQ(r.filer->nextGroupCode(), 290);
+    EXPECT_TRUE(r.filer->readBool());
+    EXPECT_EQ(r.filer->nextGroupCode(), 50);
+    EXPECT_NEAR(r.filer->readAngle(), 3.141592653589793 / 2, 1e-15);
+    EXPECT_EQ(r.filer->nextGroupCode(), 10);
+    EXPECT_EQ(r.filer->readPoint3d(), OdGePoint3d(1, 2, 3)) << version;
+    EXPECT_EQ(r.filer->nextGroupCode(), 11);
+    const OdGeFlatPoint p = r.filer->readPoint2d();
+    EXPECT_EQ(p.x, 4.0);
+    EXPECT_EQ(p.y, 5.0);
+    std::size_t total = 0;
+    int code;
+    while ((code = r.filer->nextGroupCode()) == 310) {
+      OdArray<OdUInt8> part;
+      r.filer->readBinaryChunk(part);
+      total += part.length();
+    }
+    EXPECT_EQ(total, 300u);
+    EXPECT_EQ(code, 1000);
+    EXPECT_EQ(r.filer->readString(), OdString(OD_T("x")));
+  }
+}
+
+}  // namespace
