@@ -122,6 +122,8 @@ class OdDwgFileLoader : public OdDwgInController {
   OdUInt16 readRawUInt16();
   OdUInt32 readRawUInt32();
   void setCrc(OdUInt16 state);
+  // Reads the object map of a paged container section; locations must lie below objectsLength.
+  void readPagedObjectMap(OdUInt64 objectsLength);
   void checkCrc();
   // The bytes of the file, from its length.
   OdUInt64 fileLength();

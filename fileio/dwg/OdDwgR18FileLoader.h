@@ -54,7 +54,6 @@ class OdDwgR18FileLoader : public OdDwgFileLoader, public OdDwgR18FileController
   // A section that is present: found and not empty.
   OdDwgR18FileSectionPtr presentSection(const char16_t* name) const;
   // The object map from the current stream (the handles section from its start).
-  void readObjectMapSection(OdUInt64 objectsLength);
   // The sentinel, the size (and the high size word of newer files) of a header or classes
   // section; leaves the data in the section buffer and checks the CRC after it.
   void readSentinelSection();

@@ -41,7 +41,6 @@ class OdDwgR21FileLoader : public OdDwgFileLoader, public OdDwgR21FileController
  private:
   void attachSection(OdStreamBuf* section, bool wrapped);
   OdDwgR21FileSectionPtr presentSection(const char16_t* name) const;
-  void readObjectMapSection(OdUInt64 objectsLength);
   void readSentinelSection();
   OdDbObjectPtr loadObjectFromSection(OdUInt64 position);
   OdString readUtf16(OdUInt64 characters, OdUInt64 kept);
