@@ -1,5 +1,5 @@
-// Loading real drawings of the shared corpus (skipped when it is absent): whole DWG loads by format,
-// and reading every group of an ASCII and a binary DXF file through the DXF filers.
+// Loading real drawings of the shared corpus (skipped when it is absent): whole DWG and DXF loads by
+// format, and reading every group of an ASCII and a binary DXF file through the DXF filers.
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +75,12 @@ BENCHMARK_CAPTURE(BM_LoadDwg, r2004, "example_2004.dwg")->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(BM_LoadDwg, r2007, "example_2007.dwg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadDwg, r2010, "example_2010.dwg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadDwg, r2013, "example_2013.dwg")->Unit(benchmark::kMillisecond);
+
+// Whole DXF loads go through the same dispatch.
+void BM_LoadDxf(benchmark::State& state, const char* name) { BM_LoadDwg(state, name); }
+BENCHMARK_CAPTURE(BM_LoadDxf, r2000, "example_2000.dxf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDxf, r14, "example_r14.dxf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDxf, r2000_binary, "example_2000_binary.dxf")->Unit(benchmark::kMillisecond);
 
 class StreamController : public OdDbFilerController {
  public:

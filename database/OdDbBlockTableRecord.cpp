@@ -3,12 +3,14 @@
 #include "database/OdDbBlockTable.h"
 #include "database/OdDbBlockTableImpl.h"
 #include "database/OdDbBlockTableRecordImpl.h"
+#include "database/OdDbBlockTableRecordUndo.h"
 #include "database/OdDbDatabase.h"
 #include "database/OdDbDatabaseImpl.h"
 #include "database/OdError_DuplicateRecordName.h"
 #include "database/OdObjectWithImpl.h"
 #include "fileio/OdDbDwgFiler.h"
 #include "fileio/OdDbFilerController.h"
+#include "fileio/OdDbUndoFiler.h"
 #include "runtime/OdError.h"
 #include "runtime/OdString.h"
 
@@ -94,7 +96,7 @@ bool splitAnonymousName(OdString& name, OdString& fullName, int version) {
 // ---------------------------------------------------------------------------------------------
 // Implementation.
 
-OdDbBlockTableRecordImpl::OdDbBlockTableRecordImpl() = default;
+OdDbBlockTableRecordImpl::OdDbBlockTableRecordImpl() { m_entities.m_owner = this; }
 OdDbBlockTableRecordImpl::~OdDbBlockTableRecordImpl() = default;
 OdEntityContainer* OdDbBlockTableRecordImpl::entityContainerPart() { return &m_entities; }
 OdDbBlockTableRecordImpl* OdDbBlockTableRecordImpl::getImpl(const OdDbBlockTableRecord* record) {
@@ -301,13 +303,14 @@ void OdDbBlockTableRecord::numberAnonymousName(OdUInt32 itemIndex) {
 }
 
 void OdDbBlockTableRecord::setStoredName(const OdString& name) {
-  requireWritable(false, true);
   Impl* impl = Impl::getImpl(this);
+  const OdString oldName = readImpl(this)->fullName();
+  if (OdDbUndoFiler* recorder = blockRecordUndoEntry(this, kBlockUndoStoredName)) recorder->writeString(oldName);
   impl->m_numberedName = name == impl->baseName() ? OdString() : name;
 }
 
 void OdDbBlockTableRecord::renumberAnonymousName(int number) {
-  requireWritable(false, true);
+  writeCheckWithoutUndo(this);
   Impl::getImpl(this)->renumberAnonymousName(nullptr, number);
 }
 

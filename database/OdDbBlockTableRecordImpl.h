@@ -8,9 +8,13 @@
 #include "database/OdDbSymbolTableRecordImpl.h"
 #include "database/OdEntityContainer.h"
 #include "geometry/OdGePoint3d.h"
+#include "runtime/OdSmartPtr.h"
+
+class OdGeExtents3d;
 
 class OdDbBlockTableImpl;
 class OdDbBlockTableRecord;
+class OdDbEntity;
 
 // The entity list of a block: an old file's chain waits for the load to complete.
 class OdDbBlockEntityContainer : public OdEntityContainer {
@@ -18,7 +22,20 @@ class OdDbBlockEntityContainer : public OdEntityContainer {
   void completeEntityChain(OdDbDwgFiler* filer) override;
   // Run when the load is complete.
   bool completeAfterLoad() { return m_firstEntityId.isNull() ? true : turnChainIntoList(); }
+
+  OdDbObjectImpl* ownerImplementation() const override { return m_owner; }
+  // Markers, sequence ends, vertices, face records and attributes belong to their own owners.
+  bool acceptsSubEntityClass(const OdRxClass* cls) const override;
+  OdDbObjectId adoptSubEntity(OdDbEntity* entity) override;
+  // Drops the cached iterator and removes the last id (OdError 28 when there is none).
+  OdDbObjectId popLastEntity();
+
+  OdDbObjectImpl* m_owner = nullptr;
 };
+
+class OdGiPathNode;
+// Whether a node of the draw path, from the innermost outwards, draws the object of the id.
+bool drawPathContains(const OdGiPathNode* path, const OdDbObjectId& id);
 
 // Splits a name read from a file into its stem (name, cut in place) and the full name (the name as
 // given). False when an anonymous name of a newer file has no number at the stem's end.
@@ -78,6 +95,21 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
 
   static OdDbBlockTableRecordImpl* getImpl(const OdDbBlockTableRecord* record);
 
+  // Audit.
+  void auditImpl(OdDbAuditInfo* auditInfo) override;
+  void auditName(OdDbAuditInfo* auditInfo) override;
+  // Draw order and extents.
+  // Empties the draw order table's cached order after the entity list changed.
+  void refreshSortentsTable();
+  // Refreshes each distinct block once, then the target.
+  static void refreshSortentsTablesOfOwners(std::vector<OdDbBlockTableRecord*> owners, OdDbBlockTableRecord* target);
+  OdResult computeBlockExtents(const OdDbBlockTableRecord* record, OdGeExtents3d& extents) const;
+  // Moves opened entities from their opened owners into the record (undo entry first).
+  static void moveEntitiesIn(OdDbBlockTableRecord* record, const std::vector<OdSmartPtr<OdDbEntity>>& entities,
+                             const std::vector<OdSmartPtr<OdDbBlockTableRecord>>& oldOwners);
+  bool isAnnotativeDecompositionBlock() const;
+  OdDbDatabase* xrefDatabase() const;
+
   bool m_asksNumberedName = true;
   OdUInt16 m_state = kStateNameNotStem;
   OdDbObjectId m_layoutId;
@@ -95,6 +127,8 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
   OdUInt8 m_blockScaling = 0;
   bool m_explodable = true;
   OdDbBlockEntityContainer m_entities;
+  // The drawing of a resolved external reference (an OdDbDatabase), with a reference.
+  OdRxObjectPtr m_xrefDatabase;
 
  protected:
   ~OdDbBlockTableRecordImpl() override;

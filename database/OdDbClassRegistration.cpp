@@ -20,6 +20,7 @@
 #include "database/OdDbTextStyleTable.h"
 #include "database/OdDbTextStyleTableRecord.h"
 #include "database/OdDbPlaceHolder.h"
+#include "database/OdDbMlineStyle.h"
 #include "database/OdDbXrecord.h"
 #include "database/OdDbGroup.h"
 #include "database/OdDbLongTransaction.h"
@@ -41,11 +42,17 @@
 #include "entities/OdDbArc.h"
 #include "entities/OdDbBlockBegin.h"
 #include "entities/OdDbBlockEnd.h"
+#include "entities/OdDbBlockReference.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbEllipse.h"
 #include "entities/OdDbFace.h"
 #include "entities/OdDbLine.h"
+#include "entities/OdDbMInsertBlock.h"
+#include "entities/OdDbMline.h"
+#include "entities/OdDbOle2Frame.h"
+#include "entities/OdDbOleFrame.h"
 #include "entities/OdDbPoint.h"
+#include "entities/OdDbSequenceEnd.h"
 
 // The classes of the table that are built. A class joins with its header above and one entry
 // here; registration uses the descriptor pointer and the constructor function that
@@ -61,6 +68,7 @@
   WIRE(OdDbLinetypeTableRecord)  \
   WIRE(OdDbLayerTableRecord)     \
   WIRE(OdDbPlaceHolder)          \
+  WIRE(OdDbMlineStyle)           \
   WIRE(OdDbXrecord)              \
   WIRE(OdDbGroup)                \
   WIRE(OdDbLongTransaction)      \
@@ -86,7 +94,13 @@
   WIRE(OdDbFace)                \
   WIRE(OdDbEllipse)             \
   WIRE(OdDbBlockBegin)          \
-  WIRE(OdDbBlockEnd)
+  WIRE(OdDbBlockEnd)            \
+  WIRE(OdDbSequenceEnd)         \
+  WIRE(OdDbBlockReference)      \
+  WIRE(OdDbMInsertBlock)        \
+  WIRE(OdDbMline)               \
+  WIRE(OdDbOleFrame)            \
+  WIRE(OdDbOle2Frame)
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "database/OdDbDatabaseImpl.h"
 #include "database/OdDbDatabaseHeaderAccess.h"
+#include "database/OdDbSysVarHost.h"
+#include "database/OdDbDatabaseUndo.h"
 #include "database/OdFileDependencyManagerImpl.h"
 #include "database/OdDbDatabaseReactor.h"
 #include "database/OdDbDwgClassMap.h"
@@ -127,7 +129,8 @@ void OdDbDatabase::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordCla
     default:
       if (odDbApplyHeaderUndoRecord(this, undoFiler, opcode)) return;
       if (odDbApplyDimensionUndoRecord(this, undoFiler, opcode)) return;
-      if (opcode >= 210 && opcode <= 267) return;  // codes without an action
+      if (odDbApplyDatabaseImplSysVarUndoRecord(this, undoFiler, opcode)) return;
+      if (odDbApplyDatabaseUndoRecord(this, undoFiler, opcode)) return;
       // The other database records come with the id-map replays.
       throw OdError(eNotImplementedYet);
   }

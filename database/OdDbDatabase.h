@@ -142,6 +142,8 @@ class OdDbDatabase : public OdDbObject {
   void setXrefHostBlock(OdDbObject* blockRecord);
   OdDbObjectId hostXrefBlockId() const;
   OdDbHostAppServices* appServices() const;
+  // True while the database's conversion meter is started: a conversion runs.
+  static bool isImplFlagSet(const OdDbDatabase* database);
   // The value of a system variable in its stored form (the row's getter in "ODDB_SYSVARDICT");
   // OdError 5 for an unknown name (see database/OdDbSysVarDictionary.cpp).
   OdSmartPtr<class OdResBuf> sysVarByName(const OdString& name);
@@ -158,6 +160,16 @@ class OdDbDatabase : public OdDbObject {
   void recordUndoMarkerB(OdDbDwgFiler* filer);
   // Record 10 with the old id, then stores the id.
   void setLongTransactionId(const OdDbObjectId& id);
+  // The whole current (paper-space) UCS at once: origin, axes, named UCS and orthographic view; true
+  // when something changed (see database/OdDbDatabaseUndo.cpp).
+  bool setUcs(const OdGePoint3d& origin, const OdGeVector3d& xAxis, const OdGeVector3d& yAxis,
+              const OdDbObjectId& namedUcs, OdInt16 orthoView);
+  bool setPaperUcs(const OdGePoint3d& origin, const OdGeVector3d& xAxis, const OdGeVector3d& yAxis,
+                   const OdDbObjectId& namedUcs, OdInt16 orthoView);
+  // Keeps, in order, only the ids that nothing references; adds to each count the hard references to
+  // its id, nothing without counts (see fileio/OdDbIdRefFiler.cpp).
+  void filterUnreferenced(OdArray<OdDbObjectId>& ids);
+  void countReferencesTo(const OdArray<OdDbObjectId>& ids, OdArray<OdInt32>* counts);
   OdDbObjectId longTransactionId() const;
 
   OdDbDatabaseImpl* impl() const noexcept { return m_pDbImpl; }

@@ -34,11 +34,11 @@ enum HvRow : int {
 constexpr bool kHasSetter[] = {ODDB_HEADER_TABLE(ODDB_HV_HAS_SETTER, 0)};
 #undef ODDB_HV_HAS_SETTER
 
-using VariableNotice = void (OdDbDatabaseReactor::*)(const OdDbDatabase*);
+using VariableNotice = void (OdDbDatabaseImpl::*)(OdDbDatabase*);
 
-// The variables' own notices, one per setter in setter order.
-#define ODDB_HV_WILL_CHANGE(NAME) &OdDbDatabaseReactor::onWillChange_##NAME,
-#define ODDB_HV_CHANGED(NAME) &OdDbDatabaseReactor::onChanged_##NAME,
+// The notification operations of the variables' own notices, one per setter in setter order.
+#define ODDB_HV_WILL_CHANGE(NAME) &OdDbDatabaseImpl::notifyWillChange_##NAME,
+#define ODDB_HV_CHANGED(NAME) &OdDbDatabaseImpl::notifyChanged_##NAME,
 #define ODDB_HV_NONE(NAME)
 const VariableNotice kWillChangeNotices[] = {ODDB_HEADER_VARIABLE_NOTICES(ODDB_HV_WILL_CHANGE, ODDB_HV_NONE)};
 const VariableNotice kChangedNotices[] = {ODDB_HEADER_VARIABLE_NOTICES(ODDB_HV_CHANGED, ODDB_HV_NONE)};
@@ -71,25 +71,6 @@ int setterSlot(int row) {
 const OdDbHeaderVariableInfo& rowInfo(int row) {
   int count = 0;
   return headerVariableInfo(count)[row];
-}
-
-bool inLiveList(OdDbDatabaseImpl* impl, OdDbDatabaseReactor* reactor) {
-  const OdArray<OdDbDatabaseReactor*>& live = impl->databaseReactors();
-  for (unsigned n = 0; n < live.size(); ++n)
-    if (live[n] == reactor) return true;
-  return false;
-}
-
-// Notices go to a snapshot of the list; a reactor removed meanwhile is skipped and one added
-// meanwhile waits for the next notice.
-template <class Call>
-void notifyDatabaseReactors(OdDbDatabase* database, const Call& call) {
-  OdDbDatabaseImpl* impl = database->impl();
-  const OdArray<OdDbDatabaseReactor*> snapshot = impl->databaseReactors();
-  for (unsigned n = 0; n < snapshot.size(); ++n) {
-    OdDbDatabaseReactor* reactor = snapshot[n];
-    if (inLiveList(impl, reactor)) call(reactor);
-  }
 }
 
 OdRxEventImpl* eventObject(OdSmartPtr<OdRxEvent>& holder) {
@@ -220,14 +201,13 @@ void runSetterProtocol(OdDbDatabase* database, int rowIndex, T& field, const V& 
   if (sameValue(field, value)) return;
 
   const int slot = setterSlot(rowIndex);
-  const VariableNotice willChange = kWillChangeNotices[slot];
-  notifyDatabaseReactors(database, [&](OdDbDatabaseReactor* r) { r->onHeaderVariableWillChange(database, name); });
-  notifyDatabaseReactors(database, [&](OdDbDatabaseReactor* r) { (r->*willChange)(database); });
+  OdDbDatabaseImpl* impl = database->impl();
+  impl->notifyHeaderVarWillChange(database, name);
+  (impl->*kWillChangeNotices[slot])(database);
   OdSmartPtr<OdRxEvent> holder;
   if (OdRxEventImpl* event = eventObject(holder)) event->notifySysvarAboutToChange(database, name);
 
   database->requireWritable(false, true);
-  OdDbDatabaseImpl* impl = database->impl();
   if (impl->m_undo.suspendCounter == 0 && impl->undoStateBit(OdDbDatabaseImpl::kUndoRecordOpen) && row.undoCode > 0) {
     if (OdDbUndoFiler* recorder = OdDbDatabaseImpl::undoRecorder(database, false)) {
       recorder->writeAddress(OdDbDatabase::desc());
@@ -238,9 +218,8 @@ void runSetterProtocol(OdDbDatabase* database, int rowIndex, T& field, const V& 
 
   storeValue(field, value);
 
-  const VariableNotice changed = kChangedNotices[slot];
-  notifyDatabaseReactors(database, [&](OdDbDatabaseReactor* r) { r->onHeaderVariableChanged(database, name); });
-  notifyDatabaseReactors(database, [&](OdDbDatabaseReactor* r) { (r->*changed)(database); });
+  impl->notifyHeaderVarChanged(database, name);
+  (impl->*kChangedNotices[slot])(database);
   if (OdRxEventImpl* event = eventObject(holder)) event->notifySysvarChanged(database, name);
 }
 

@@ -4,6 +4,7 @@
 
 #include "database/OdDbConversionMeter.h"
 #include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseNotifications.h"
 #include "database/OdDbHeaderVariables.h"
 #include "database/OdDbObjectImpl.h"
 #include "database/OdDbStubLockTable.h"
@@ -64,6 +65,7 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
 
   // Reactors.
   OdArray<OdDbDatabaseReactor*>& databaseReactors() noexcept { return m_databaseReactors; }
+  ODDB_DECLARE_DATABASE_NOTIFICATIONS()
 
   // Services.
   OdDbHostAppServices* hostAppServices() const noexcept { return m_hostApp; }
@@ -73,6 +75,10 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
   OdDbUnitsFormatterImpl& unitsFormatter() noexcept { return m_unitsFormatter; }
   OdRxDictionary* classDictionary() const noexcept { return m_classDictionary.heldObject(); }
   OdDbConversionMeter& conversionMeter() noexcept { return m_conversionMeter; }
+  // One conversion step of the conversion meter (the save-time conversion of each object).
+  void stepConversionMeter();
+  // The objects that took themselves apart for an older format, in order, without duplicates.
+  OdArray<OdDbObjectId> m_recomposeSet;
 
   // Versions and names.
   OdInt32 loadedFileVersion(OdInt32* maintenance = nullptr) const noexcept {
@@ -254,4 +260,10 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
   OdUInt8 m_deferredRelease = 0;
   OdDbObjectId m_longTransactionId;
   OdRxObjectPtr m_layerStateManager;
+  // USERS1 to USERS5 and BINDTYPE: set by name only, never filed.
+  struct SysVarValues {
+    OdString users[5];
+    OdInt16 bindType = 0;
+  } m_sysVarValues;
+  OdRxObjectPtr m_dataStorage;  // records and schemas of the data storage (OdDbDataStorage), made on first use
 };

@@ -2,6 +2,7 @@
 // gets while it loads.
 
 #include "database/OdDbDatabaseInitialContents.h"
+#include "database/OdDbMlineStyle.h"
 
 #include "database/OdDbBlockTable.h"
 #include "database/OdDbBlockTableRecord.h"
@@ -197,6 +198,8 @@ void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 file
   db->setCELTYPE(impl->m_byLayerLinetypeId);
   impl->m_header.DIMSTYLE = dimStyleId;  // stored as it stands: no notice, no undo
   resetHeaderTimeStamps(db);
+
+  if (!loading) addStandardMlineStyle(db);
 
   // Undo starts recording only now that the root objects exist.
   if (impl->m_undo.suspendCounter != 0) impl->suspendUndo(false);

@@ -2,8 +2,10 @@
 
 #include "database/OdDbDatabaseModule.h"
 #include "entities/OdDbEntitiesModule.h"
+#include "entities/OdDbFrame.h"
 
 #include "database/OdDbClassRegistration.h"
+#include "database/OdCrypt.h"
 #include "database/OdDbCurve.h"
 #include "database/OdDbDatabase.h"
 #include "database/OdDbDatabasePE.h"
@@ -20,11 +22,13 @@
 #include "database/OdXDataIterator.h"
 #include "fileio/OdDbFiler.h"
 #include "fileio/dwg/OdDwgClassRegistration.h"
+#include "fileio/dxf/OdDbDxfLoader.h"
 #include "fileio/dwg/r18/OdDwgR18Registration.h"
 #include "database/OdDbLinetypeTableRecord.h"
 #include "database/OdDbObject.h"
 #include "database/OdDbObjectContextManager.h"
 #include "database/OdDbAnnotationScale.h"
+#include "database/OdDbHostAppServices.h"
 #include "database/OdDbObjectIterator.h"
 #include "database/OdDbOtherClassesRegistration.h"
 #include "database/OdDbPlotSettings.h"
@@ -32,6 +36,8 @@
 #include "database/OdDbSymbolTable.h"
 #include "database/OdDbSysVarDictionary.h"
 #include "database/OdDbXrecordRegistration.h"
+#include "database/OdDbDataStorageSchema.h"
+#include "database/OdDbZombie.h"
 #include "database/OdEditorImpl.h"
 #include "database/OdEditorReactor.h"
 #include "database/OdFileDependencyManager.h"
@@ -91,6 +97,7 @@ void OdDwgModule::initializeModule() {
   OdDbEntity::rxInit();
   odDbRegisterEntityOverruleClasses();
   OdDbCurve::rxInit();
+  OdDbFrame::rxInit();
   OdDbPlotSettings::rxInit();
   odDbRegisterSymbolTableBases();
   odDbRegisterViewBaseClasses();
@@ -100,6 +107,7 @@ void OdDwgModule::initializeModule() {
   odDbRegisterLinetypeClasses();
   odDbRegisterOtherObjectClasses();
   odDbRegisterProxyClasses();
+  odDbRegisterZombieClasses();
   odDbRegisterObjectCoreClasses();
   odDbRegisterXrecordClasses();
   OdDbDatabase::rxInit();
@@ -115,7 +123,9 @@ void OdDwgModule::initializeModule() {
   // The services every drawing object files and copies through.
   odDbRegisterFilerClasses();
   odDwgRegisterFileClasses();
+  odDbRegisterDxfLoaderClasses();
   odDbRegisterR18ContainerClasses();
+  odDbRegisterDataStorageClasses();
   OdResBuf::rxInit();
   OdXDataIterator::rxInit();
   OdDbDictionaryIterator::rxInit();
@@ -123,19 +133,25 @@ void OdDwgModule::initializeModule() {
   OdDbIdMappingIter::rxInit();
   OdDbIdMappingImpl::rxInit();
   OdDbIdMappingIterImpl::rxInit();
+  // The decryption service class, without a creation function.
+  OdCrypt::rxInit();
 
   OdDbDatabasePE::rxInit();
   OdDbDatabase::desc()->addExtension(OdDbDatabasePE::desc(), &databasePE());
   odDbRegisterSummaryInfoClasses();
   odDbAttachHyperlinkPE();
   odDbRegisterEntityClasses();
+  // The host services' run-time classes.
+  odDbRegisterHostAppServicesClasses();
   // System variables by name.
   registerDimensionSysvars();
 }
 
 void OdDwgModule::uninitializeModule() {
   unregisterSysVarDictionaries();
+  odDbUnregisterHostAppServicesClasses();
   odDbUnregisterEntityClasses();
+  OdCrypt::rxUninit();
   odDbDetachHyperlinkPE();
   odDbUnregisterSummaryInfoClasses();
   OdDbDatabase::desc()->removeExtension(OdDbDatabasePE::desc());
@@ -147,7 +163,9 @@ void OdDwgModule::uninitializeModule() {
   OdDbDictionaryIterator::rxUninit();
   OdXDataIterator::rxUninit();
   OdResBuf::rxUninit();
+  odDbUnregisterDataStorageClasses();
   odDbUnregisterR18ContainerClasses();
+  odDbUnregisterDxfLoaderClasses();
   odDwgUnregisterFileClasses();
   odDbUnregisterFilerClasses();
   OdFileDependencyManager::rxUninit();
@@ -161,10 +179,12 @@ void OdDwgModule::uninitializeModule() {
   OdDbDatabase::rxUninit();
   odDbUnregisterXrecordClasses();
   odDbUnregisterObjectCoreClasses();
+  odDbUnregisterZombieClasses();
   odDbUnregisterProxyClasses();
   odDbUnregisterOtherObjectClasses();
   odDbUnregisterLinetypeClasses();
   unregisterDatabaseClasses();
+  OdDbFrame::rxUninit();
   OdDbSortentsTable::rxUninit();
   OdDbIdBuffer::rxUninit();
   odDbUnregisterViewBaseClasses();

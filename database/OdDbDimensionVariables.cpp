@@ -200,25 +200,6 @@ void runDimensionSetter(OdDbDatabase* database, int rowIndex, T& field, const V&
   odDbNotifyVariableChanged(database, name, kChanged[rowIndex]);
 }
 
-bool inLiveList(OdDbDatabaseImpl* impl, OdDbDatabaseReactor* reactor) {
-  const OdArray<OdDbDatabaseReactor*>& live = impl->databaseReactors();
-  for (unsigned n = 0; n < live.size(); ++n)
-    if (live[n] == reactor) return true;
-  return false;
-}
-
-// Notices go to a snapshot of the list; a reactor removed meanwhile is skipped and one added
-// meanwhile waits for the next notice.
-template <class Call>
-void notifyDatabaseReactors(OdDbDatabase* database, const Call& call) {
-  OdDbDatabaseImpl* impl = database->impl();
-  const OdArray<OdDbDatabaseReactor*> snapshot = impl->databaseReactors();
-  for (unsigned n = 0; n < snapshot.size(); ++n) {
-    OdDbDatabaseReactor* reactor = snapshot[n];
-    if (inLiveList(impl, reactor)) call(reactor);
-  }
-}
-
 OdRxEventImpl* eventObject(OdSmartPtr<OdRxEvent>& holder) {
   holder = findRxEventObject();
   if (holder.isNull()) return nullptr;
@@ -230,15 +211,17 @@ OdRxEventImpl* eventObject(OdSmartPtr<OdRxEvent>& holder) {
 }  // namespace
 
 void odDbNotifyVariableWillChange(OdDbDatabase* database, const OdString& name, OdDbVariableNotice own) {
-  notifyDatabaseReactors(database, [&](OdDbDatabaseReactor* r) { r->onHeaderVariableWillChange(database, name); });
-  notifyDatabaseReactors(database, [&](OdDbDatabaseReactor* r) { (r->*own)(database); });
+  OdDbDatabaseImpl* impl = database->impl();
+  impl->notifyHeaderVarWillChange(database, name);
+  impl->notifyVariableNotice(database, own);
   OdSmartPtr<OdRxEvent> holder;
   if (OdRxEventImpl* event = eventObject(holder)) event->notifySysvarAboutToChange(database, name);
 }
 
 void odDbNotifyVariableChanged(OdDbDatabase* database, const OdString& name, OdDbVariableNotice own) {
-  notifyDatabaseReactors(database, [&](OdDbDatabaseReactor* r) { r->onHeaderVariableChanged(database, name); });
-  notifyDatabaseReactors(database, [&](OdDbDatabaseReactor* r) { (r->*own)(database); });
+  OdDbDatabaseImpl* impl = database->impl();
+  impl->notifyHeaderVarChanged(database, name);
+  impl->notifyVariableNotice(database, own);
   OdSmartPtr<OdRxEvent> holder;
   if (OdRxEventImpl* event = eventObject(holder)) event->notifySysvarChanged(database, name);
 }

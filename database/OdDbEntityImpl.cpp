@@ -1,6 +1,7 @@
 // The entity implementation: property storage, the lazy fallbacks of the getters, and the setters
 // behind the public entity operations.
 #include "database/OdDbEntityImpl.h"
+#include "database/OdDbContextDataStore.h"
 
 #include <cstring>
 
@@ -142,6 +143,8 @@ OdDbEntityImpl::OdDbEntityImpl() { setFlags(kGraphicsChanged); }
 
 OdDbEntityImpl::~OdDbEntityImpl() {
   m_contextData = nullptr;
+  delete m_scaleStore;
+  m_scaleStore = nullptr;
   if (m_mapper) {
     m_mapper->releaseReference();
     m_mapper = nullptr;

@@ -13,6 +13,7 @@ class OdCmColor;
 class OdDbEntity;
 class OdDbMaterialMapping;
 class OdDbAuditInfo;
+class OdDbContextDataStore;
 
 class OdDbEntityImpl : public PlotStyleRef<OdDbObjectImpl>, public OdEntityContainerChainLinks {
  public:
@@ -41,6 +42,15 @@ class OdDbEntityImpl : public PlotStyleRef<OdDbObjectImpl>, public OdEntityConta
   OdResult readDxfGroupImpl(OdDbDxfFiler* filer, int groupCode, void* reserved) override;
   OdDbContextDataHolder* attachedDataHolder() const override;
   bool isEntityImpl() const override;
+  // Plot style, colour, linetype scale, linetype, layer and material references.
+  void auditImpl(OdDbAuditInfo* auditInfo) override;
+  // A store with annotation scales and the entity's annotative extended data saying so.
+  bool isAnnotativeImpl() const override;
+
+  // The annotation context data store (owned); null until an annotative class makes one.
+  OdDbContextDataStore* contextDataStore() const { return m_scaleStore; }
+  // Frees the store held and holds a new empty one.
+  void resetScaleMap();
 
   // Own virtual operations, in their fixed order.
   // The stored linetype, or the database's BYLAYER (written back when it is this database's).
@@ -124,6 +134,7 @@ class OdDbEntityImpl : public PlotStyleRef<OdDbObjectImpl>, public OdEntityConta
   OdDbObjectId m_nextEntity;
   bool m_hasLinks = false;
   OdDbContextDataHolder* m_contextData = nullptr;  // annotative context data; none is made yet
+  OdDbContextDataStore* m_scaleStore = nullptr;    // owned; m_contextData points at it while held
   OdDbMaterialMapping* m_mapper = nullptr;         // holds one reference
 
   // Graphics bytes gathered from DXF 310 groups while a record is read.

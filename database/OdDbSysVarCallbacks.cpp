@@ -14,6 +14,7 @@
 #include "database/OdDbDatabaseImpl.h"
 #include "database/OdDbDimensionVariables.h"
 #include "database/OdDbSysVarConverters.h"
+#include "database/OdDbSysVarHost.h"
 #include "database/OdDbSysVarTable.h"
 #include "database/OdError_InvalidResBuf.h"
 #include "database/OdError_InvalidSysvarValue.h"
@@ -315,9 +316,14 @@ const OdDbSysVarRow* headerSysVarRows(int& count) {
     std::vector<OdDbSysVarRow> kept;
     for (const OdDbSysVarRow& row : all)
       if (row.getter) kept.push_back(row);
+    int held = 0;
+    const OdDbSysVarRow* hostRows = hostSysVarRows(held);
+    kept.insert(kept.end(), hostRows, hostRows + held);
     kept.push_back({"TDCREATE", false, getTDCREATE, nullptr, nullptr});
     kept.push_back({"TDUPDATE", false, getTDUPDATE, nullptr, nullptr});
     kept.push_back({"UNDOMARKS", false, getUNDOMARKS, nullptr, nullptr});
+    const OdDbSysVarRow* implRows = databaseImplSysVarRows(held);
+    kept.insert(kept.end(), implRows, implRows + held);
     return kept;
   }();
   count = int(rows.size());

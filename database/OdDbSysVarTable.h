@@ -55,7 +55,8 @@ struct OdDbSysVarRow {
 // The 78 dimension rows in the order of the database's dimension accessors (DIMADEC first), with
 // their lower-case literals and the plain setters.
 const OdDbSysVarRow* dimensionSysVarRows(int& count);
-// The header rows in the order of the header getters, then TDCREATE, TDUPDATE and UNDOMARKS.
+// The header rows in the order of the header getters, the host-held rows, then TDCREATE, TDUPDATE,
+// UNDOMARKS, USERS1 to USERS5 and BINDTYPE.
 const OdDbSysVarRow* headerSysVarRows(int& count);
 
 // The DIMADEC setter by name: -1 to 8, -1 taking the current DIMDEC.

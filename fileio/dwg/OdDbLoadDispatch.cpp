@@ -15,6 +15,7 @@
 #include "fileio/dwg/OdDwgR21FileLoader.h"
 #include "fileio/dwg/OdDwgR24FileLoader.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
+#include "fileio/dxf/OdDbDxfLoader.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStreamBuf.h"
 
@@ -51,8 +52,8 @@ OdDbFilerControllerPtr createFilerControllerForStream(OdStreamBuf* stream, bool 
     }
     controller->setFileVersion(static_cast<OdDb::DwgVersion>(version), 0);
   }
-  // Binary and ASCII DXF have no loader here yet.
-  if (controller.isNull()) throw OdError(eUnknownFileType);
+  // Anything else is DXF: binary when it starts with the binary sentinel, ASCII otherwise.
+  if (controller.isNull()) controller = newDxfLoaderForStream(stream);
   controller->attachStream(stream);
   return controller;
 }

@@ -6,6 +6,7 @@
 #include "database/OdDbDatabaseImpl.h"
 #include "database/OdDbIdStub.h"
 #include "fileio/dwg/OdDwgAuxRecords.h"
+#include "fileio/dwg/OdDwgDataStorage.h"
 #include "fileio/dwg/OdDwgFileSplitStream.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "fileio/dwg/OdObjLoadResolver.h"
@@ -192,7 +193,10 @@ void OdDwgR18FileLoader::readSections() {
       if (m_database) readDwgSummaryInfo(m_stream, reader, m_database);
     });
   }
-  // "AcDb:AcDsPrototype_1b" holds solid-model data, for which this system has no reader yet.
+  if (OdDwgR18FileSectionPtr storage = presentSection(u"AcDb:AcDsPrototype_1b")) {
+    attachSection(storage.get(), false);
+    odDwgLoadDataStorage(m_database, m_stream, m_auditInfo);
+  }
 
   attachStream(m_file.get());
   m_crcStream = nullptr;

@@ -59,16 +59,17 @@ TEST_F(SysVarDictionaryTest, RegistrationOrderAndKeys) {
   ASSERT_FALSE(formatters.isNull());
   EXPECT_EQ(variables.get(), sysVarDictionary());
   EXPECT_EQ(formatters->entryCount(), 0u);
-  // 78 dimension rows, 162 header rows, then the dates and the undo marks.
-  ASSERT_EQ(variables->entryCount(), 243u);
+  // 78 dimension rows, 162 header rows, 58 host-held rows, the dates and the undo marks, then
+  // USERS1 to USERS5 and BINDTYPE.
+  ASSERT_EQ(variables->entryCount(), 307u);
   struct Position {
     OdUInt32 index;
     const char* key;
   };
   const Position positions[] = {{0, "DIMADEC"},   {77, "DIMALTMZS"},   {78, "ANGBASE"},
                                 {87, "TEXTSIZE"}, {100, "DIMASO"},     {101, "DIMSHO"},
-                                {221, "3DDWFPREC"}, {239, "POINTCLOUDCLIPFRAME"}, {240, "TDCREATE"},
-                                {242, "UNDOMARKS"}};
+                                {221, "3DDWFPREC"}, {239, "POINTCLOUDCLIPFRAME"}, {298, "TDCREATE"},
+                                {300, "UNDOMARKS"}};
   for (const Position& p : positions) EXPECT_EQ(narrow(variables->keyAtIndex(p.index)), p.key) << p.index;
   EXPECT_FALSE(variables->hasKey(OdString(OD_T("_3DDWFPREC"))));
   // Header values without a row by name.
@@ -199,5 +200,5 @@ TEST_F(SysVarDictionaryTest, UnregisterAndRegisterAgain) {
   OdSysVarInfoPtr fresh = findSysVar(OdString(OD_T("ANGBASE")));
   ASSERT_FALSE(fresh.isNull());
   EXPECT_NE(fresh.get(), old.get());
-  EXPECT_EQ(sysVarDictionary()->entryCount(), 243u);
+  EXPECT_EQ(sysVarDictionary()->entryCount(), 307u);
 }

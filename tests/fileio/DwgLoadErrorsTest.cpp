@@ -13,6 +13,7 @@
 #include "database/OdDbDatabaseImpl.h"
 #include "database/OdDbIdStub.h"
 #include "database/OdStubBTree.h"
+#include "fileio/dxf/OdDbDxfLoader.h"
 #include "fileio/dwg/OdDbLoadDispatch.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/OdFlatMemStream.h"
@@ -125,7 +126,7 @@ TEST_F(DwgLoadErrorsTest, DispatchBySignature) {
   struct Case {
     const char* head;
     OdResult expected;  // eOk: a controller of the version is made
-    OdInt32 version;
+    OdInt32 version;    // -1: the DXF loader, which learns the version from the file later
   } cases[] = {
       {"AC1015", eOk, OdDb::kDwgVersionR2000},
       {"AC1014", eOk, OdDb::kDwgVersionR14},
@@ -136,8 +137,8 @@ TEST_F(DwgLoadErrorsTest, DispatchBySignature) {
       {"AC1021", eOk, OdDb::kDwgVersionR2007},
       {"AC1024", eOk, OdDb::kDwgVersionR2010},
       {"AC1009 needs the R12 loader", eNotInitializedYet, 0},
-      {"0\nSECTION\n2\nHEADER\n", eUnknownFileType, 0},  // DXF has no loader here yet
-      {"AutoCAD Binary DXF\r\n\x1a", eUnknownFileType, 0},
+      {"0\nSECTION\n2\nHEADER\n", eOk, -1},
+      {"AutoCAD Binary DXF\r\n\x1a", eOk, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.head);
@@ -147,7 +148,8 @@ TEST_F(DwgLoadErrorsTest, DispatchBySignature) {
     try {
       OdDbFilerControllerPtr controller = createFilerControllerForStream(stream.get(), false);
       ASSERT_EQ(c.expected, eOk) << "no error";
-      EXPECT_EQ(controller->fileVersion(), c.version);
+      if (c.version >= 0) EXPECT_EQ(controller->fileVersion(), c.version);
+      else EXPECT_NE(dynamic_cast<OdDbDxfLoader*>(controller.get()), nullptr);
       EXPECT_EQ(controller->stream(), stream.get());
     } catch (const OdError& error) {
       EXPECT_EQ(error.code(), c.expected);

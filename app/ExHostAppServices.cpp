@@ -1,0 +1,314 @@
+#include "app/ExHostAppServices.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/OdPwdCache.h"
+#include "database/OdDbAuditInfo.h"
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseModule.h"
+#include "runtime/OdCodePage.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxDynamicLinker.h"
+#include "runtime/OdRxSystemServices.h"
+#include "runtime/OdStreamBuf.h"
+#include "runtime/RxInit.h"
+
+namespace hostpath {
+
+OdString withBackslashes(const OdString& name) {
+  OdString copy = name;
+  copy.substituteChar(OD_T('/'), OD_T('\\'));
+  return copy;
+}
+
+OdString bareName(const OdString& name) {
+  const int slash = name.lastIndexOfChar(OD_T('\\'));
+  return slash < 0 ? name : name.substringFrom(slash + 1);
+}
+
+OdString folderOf(const OdString& fileName) {
+  const int slash = fileName.lastIndexOfChar(OD_T('\\'));
+  return slash < 0 ? OdString() : fileName.leading(slash + 1);
+}
+
+OdString collapseDots(const OdString& path) {
+  // Split on "\", drop "." segments, let ".." take back the segment before it.
+  std::vector<OdString> parts;
+  int start = 0;
+  const int length = path.getLength();
+  for (int n = 0; n <= length; ++n) {
+    if (n < length && path.codeUnitAt(n) != OD_T('\\')) continue;
+    parts.push_back(path.substring(start, n - start));
+    start = n + 1;
+  }
+  std::vector<OdString> kept;
+  for (std::size_t n = 0; n < parts.size(); ++n) {
+    const OdString& part = parts[n];
+    const bool inner = n > 0 && n + 1 < parts.size();  // a segment between two separators
+    if (inner && part.compareWith(OD_T(".")) == 0) continue;
+    if (inner && part.compareWith(OD_T("..")) == 0 && !kept.empty() && !kept.back().isEmpty() &&
+        kept.back().compareWith(OD_T("..")) != 0 && kept.size() > 0) {
+      kept.pop_back();
+      continue;
+    }
+    kept.push_back(part);
+  }
+  OdString joined;
+  for (std::size_t n = 0; n < kept.size(); ++n) {
+    if (n) joined += OD_T('\\');
+    joined += kept[n];
+  }
+  return joined;
+}
+
+OdString upperExtension4(const OdString& name) {
+  OdString tail = name.getLength() < 4 ? name : name.trailing(4);
+  tail.toUpperInPlace();
+  return tail;
+}
+
+}  // namespace hostpath
+
+namespace {
+
+using namespace hostpath;
+
+bool isOneOf(const OdString& text, std::initializer_list<const OdChar*> choices) {
+  for (const OdChar* choice : choices)
+    if (text.compareWith(choice) == 0) return true;
+  return false;
+}
+
+OdString fromUtf8(const char* text) {
+  if (!text || !*text) return OdString();
+  std::vector<OdChar> wide;
+  int length = 0;
+  while (text[length]) ++length;
+  utf8ToWide(text, length, wide);
+  while (!wide.empty() && wide.back() == 0) wide.pop_back();
+  return OdString(wide.data(), int(wide.size()));
+}
+
+OdString joined(const OdString& folder, const OdString& name) {
+  OdString path = folder;
+  if (!path.isEmpty() && path.codeUnitAt(path.getLength() - 1) != OD_T('\\')) path += OD_T('\\');
+  path += name;
+  return path;
+}
+
+OdRxModulePtr& keptModule() {
+  static OdRxModulePtr module;
+  return module;
+}
+
+}  // namespace
+
+ExHostAppServices::ExHostAppServices() { setFONTALT(OdString(OD_T("simplex.shx"))); }
+
+ExHostAppServices::~ExHostAppServices() = default;
+
+bool ExHostAppServices::fileExists(const OdString& path) const {
+  if (path.isEmpty() || path.indexOfChar(OdChar(0)) >= 0) return false;
+  OdRxSystemServices* services = nullptr;
+  try {
+    services = systemServices();
+  } catch (const OdError&) {
+    return false;
+  }
+  return services && services->isFileAccessible(path, kOdGenericRead);
+}
+
+std::vector<OdString> ExHostAppServices::systemFontFolders() const {
+  std::vector<OdString> folders;
+  const OdString home = fromUtf8(std::getenv("HOME"));
+  const OdString dataHome = fromUtf8(std::getenv("XDG_DATA_HOME"));
+  if (!dataHome.isEmpty()) folders.push_back(withBackslashes(dataHome + OD_T("/fonts")));
+  if (!home.isEmpty()) {
+    if (dataHome.isEmpty()) folders.push_back(withBackslashes(home + OD_T("/.local/share/fonts")));
+    folders.push_back(withBackslashes(home + OD_T("/.fonts")));
+  }
+  folders.push_back(withBackslashes(OdString(OD_T("/usr/local/share/fonts"))));
+  folders.push_back(withBackslashes(OdString(OD_T("/usr/share/fonts"))));
+  return folders;
+}
+
+std::vector<OdString> ExHostAppServices::acadFolders() {
+  std::vector<OdString> folders;
+  const OdString value = withBackslashes(fromUtf8(std::getenv("ACAD")));
+  int start = 0;
+  const int length = value.getLength();
+  for (int n = 0; n <= length; ++n) {
+    if (n < length && value.codeUnitAt(n) != OD_T(';')) continue;
+    // An empty entry names no folder (it would otherwise send the search to the root folder).
+    if (n > start) folders.push_back(value.substring(start, n - start));
+    start = n + 1;
+  }
+  return folders;
+}
+
+OdString ExHostAppServices::locateFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) {
+  if (fileName.isEmpty() || fileName.indexOfChar(OdChar(0)) >= 0) return OdString();
+  OdInt32 kind = hint;
+  // 1, 2: the name with "\" separators, and an extension by kind when it has none.
+  OdString name = withBackslashes(fileName);
+  const int length = name.getLength();
+  if (length < 4 || name.codeUnitAt(length - 4) != OD_T('.')) {
+    if (kind == 3) name += OD_T(".ttf");
+    else if (kind == 2) name += OD_T(".shx");
+  }
+  // 3, 4: as given, then the bare name (both relative to the current folder when relative).
+  if (fileExists(name)) return name;
+  OdString bare = bareName(name);
+  if (bare.isEmpty()) return OdString();
+  if (fileExists(bare)) return bare;
+
+  const OdString drawingFolder = database ? folderOf(withBackslashes(database->storedNameString())) : OdString();
+
+  // 5: drawings and the files drawings refer to, beside the drawing.
+  if (kind == 4 || kind == 5 || (kind >= 9 && kind <= 11)) {
+    if (!database || drawingFolder.isEmpty()) return OdString();
+    const OdString nearName = collapseDots(drawingFolder + name);
+    const OdString nearBare = drawingFolder + bare;
+    const OdString candidates[] = {nearName, kind == 5 ? nearName + OD_T(".dwg") : OdString(), nearBare,
+                                   kind == 5 ? nearBare + OD_T(".dwg") : OdString()};
+    for (const OdString& candidate : candidates)
+      if (fileExists(candidate)) return candidate;
+    return OdString();
+  }
+
+  // 6: fonts, shapes, TrueType fonts and hatch patterns.
+  if (kind == 1 || kind == 2 || kind == 3 || kind == 6) {
+    const OdString extension = upperExtension4(bare);
+    if (!isOneOf(extension, {OD_T(".SHX"), OD_T(".PAT")})) {
+      if (isOneOf(extension, {OD_T(".TTF"), OD_T(".TTC"), OD_T(".OTF")}))
+        kind = 3;
+      else
+        bare += OD_T(".shx");
+    }
+    for (const OdString& folder : acadFolders()) {
+      const OdString candidate = joined(folder, bare);
+      if (fileExists(candidate)) return candidate;
+    }
+    if (kind != 3 && !drawingFolder.isEmpty()) {
+      const OdString candidate = drawingFolder + bare;
+      if (fileExists(candidate)) return candidate;
+    }
+  }
+
+  // 7: the system's font folders in place of the Windows fonts folder.
+  if (kind == 1 || kind == 3) {
+    OdString fontName = bare;
+    if (!isOneOf(upperExtension4(fontName), {OD_T(".TTF"), OD_T(".TTC"), OD_T(".OTF")})) fontName += OD_T(".ttf");
+    for (const OdString& folder : systemFontFolders()) {
+      const OdString candidate = joined(folder, fontName);
+      if (fileExists(candidate)) return candidate;
+    }
+  }
+  return OdString();
+}
+
+OdRxObjectPtr ExHostAppServices::readDrawingFile(const OdString& path, bool convert, bool partial, OdInt32 shareMode,
+                                                 const OdString& password) {
+  OdSmartPtr<OdStreamBuf> stream =
+      currentSystemServices()->createFileStream(path, kOdGenericRead, static_cast<OdUInt32>(shareMode), 3);
+  return OdRxObjectPtr(readDrawingStream(stream.get(), convert, partial, password));
+}
+
+OdDbDatabasePtr ExHostAppServices::readDrawingStream(OdStreamBuf* stream, bool, bool partial,
+                                                     const OdString& password) {
+  OdDbDatabasePtr database = newDatabase(false, 0);
+  // An error of the reader passes on; the new database goes with the unwinding.
+  database->readDrawingStream(stream, partial, nullptr, password);
+  return database;
+}
+
+OdDbDatabasePtr ExHostAppServices::recoverDrawing(OdStreamBuf* stream, OdDbAuditInfo* auditInfo,
+                                                  const OdString& password) {
+  OdDbDatabasePtr database = newDatabase(false, 0);
+  OdDbAuditInfo plain;
+  OdDbAuditInfo* used = auditInfo ? auditInfo : &plain;
+  used->assignFixMode(true);
+  database->readDrawingStream(stream, false, used, password);
+  return database;
+}
+
+OdRxObjectPtr ExHostAppServices::knownPasswordCache() {
+  m_passwordCacheLock.lock();
+  try {
+    if (m_passwordCache.isNull()) m_passwordCache = OdRxObjectPtr(OdPwdCache::createObject());
+  } catch (...) {
+    m_passwordCacheLock.unlock();
+    throw;
+  }
+  OdRxObjectPtr cache = m_passwordCache;
+  m_passwordCacheLock.unlock();
+  return cache;
+}
+
+void ExHostAppServices::printMeter(const OdString& text) {
+  std::vector<char> utf8;
+  if (text.getLength() > 0) wideToUtf8(text.c_str(), text.getLength(), utf8);
+  while (!utf8.empty() && utf8.back() == 0) utf8.pop_back();
+  if (!utf8.empty()) std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fflush(stdout);
+}
+
+void ExHostAppServices::meterBegin(const OdString& text) {
+  if (m_meterMuted) return;
+  OdString line;
+  line.printFormatted(OD_T("%ls------- Started %ls\n"), m_meterPrefix.c_str(), text.c_str());
+  printMeter(line);
+}
+
+void ExHostAppServices::meterEnd() {
+  if (m_meterMuted) return;
+  OdString line;
+  line.printFormatted(OD_T("%ls------- Stopped\n"), m_meterPrefix.c_str());
+  printMeter(line);
+}
+
+void ExHostAppServices::meterAdvance() {
+  ++m_meterCount;
+  // Without a limit there is no percentage to show.
+  if (m_meterMuted || m_meterLimit <= 0) return;
+  const double percent = 100.0 * m_meterCount / m_meterLimit;
+  const double printed = 100.0 * m_meterPrinted / m_meterLimit;
+  if (percent - printed <= 0.7) return;
+  m_meterPrinted = m_meterCount;
+  OdString line;
+  line.printFormatted(OD_T("%lsProgress: %2.2lf%%\n"), m_meterPrefix.c_str(), percent);
+  printMeter(line);
+}
+
+void ExHostAppServices::meterLimit(int limit) {
+  m_meterLimit = limit;
+  m_meterCount = 0;
+  m_meterPrinted = 0;
+  if (m_meterMuted) return;
+  OdString line;
+  line.printFormatted(OD_T("%lsMeter Limit: %d\n"), m_meterPrefix.c_str(), limit);
+  printMeter(line);
+}
+
+void startEngine(OdRxSystemServices* services) {
+  startObjectRuntime(services);
+  const OdString name(OD_T("TD_Db.dll"));
+  OdRxDynamicLinker* linker = dynamicLinker();
+  OdRxModulePtr module = linker->moduleByName(name);
+  if (module.isNull()) {
+    linker->registerModule(createDatabaseModule(name), false);
+    module = linker->moduleByName(name);
+  }
+  keptModule() = module;
+}
+
+void stopEngine() {
+  keptModule() = nullptr;
+  stopObjectRuntime();
+}
+
+OdRxSystemServices* currentSystemServices() { return systemServices(); }
+
+OdRxModulePtr engineDatabaseModule() { return keptModule(); }

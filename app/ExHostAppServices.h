@@ -1,0 +1,86 @@
+#pragma once
+// The host services that the converter gives the engine: the support file search, drawing reading
+// and recovery, a printing progress meter and the password cache; plus the calls that start and
+// stop the engine with a services object.
+
+#include <vector>
+
+#include "database/OdDbHostAppServices.h"
+#include "runtime/OdRxModule.h"
+
+class OdRxSystemServices;
+
+class ExHostAppServices : public OdDbHostAppServices2, public OdDbHostAppProgressMeter {
+ public:
+  ExHostAppServices();
+
+  // Support file search: the name as given, its bare name, then by kind the drawing's folder, the
+  // folders of the environment variable "ACAD" and the system font folders (see the .cpp).
+  OdString locateFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) override;
+  OdDbHostAppProgressMeter* meterObject() override { return this; }
+
+  OdRxObjectPtr readDrawingFile(const OdString& path, bool convert, bool partial, OdInt32 shareMode,
+                                const OdString& password) override;
+  OdDbDatabasePtr readDrawingStream(OdStreamBuf* stream, bool convert, bool partial,
+                                    const OdString& password) override;
+  // Fix mode is switched on in the audit information (a plain one is made when none is given).
+  OdDbDatabasePtr recoverDrawing(OdStreamBuf* stream, OdDbAuditInfo* auditInfo, const OdString& password) override;
+  // An OdPwdCache, made on first use and kept.
+  OdRxObjectPtr knownPasswordCache() override;
+
+  // The progress meter: "%ls------- Started %ls\n", "%ls------- Stopped\n",
+  // "%lsProgress: %2.2lf%%\n" (when the percentage grew by more than 0.7 since the last print) and
+  // "%lsMeter Limit: %d\n" on standard output, each after the prefix; nothing when muted.
+  void meterBegin(const OdString& text = OdString()) override;
+  void meterEnd() override;
+  void meterAdvance() override;
+  void meterLimit(int limit) override;
+  void setMeterPrefix(const OdString& prefix) { m_meterPrefix = prefix; }
+  void setMeterMuted(bool muted) { m_meterMuted = muted; }
+
+ protected:
+  ~ExHostAppServices() override;
+
+  // True for a readable file (not a folder) at the path; a name holding a zero character is
+  // never looked up.
+  bool fileExists(const OdString& path) const;
+  // Where TrueType and SHX fonts of the system are looked for, in the place of the Windows fonts
+  // folder: the user's font folders, then /usr/local/share/fonts and /usr/share/fonts.
+  virtual std::vector<OdString> systemFontFolders() const;
+  // The "ACAD" folders, in order; empty entries are skipped.
+  static std::vector<OdString> acadFolders();
+
+ private:
+  void printMeter(const OdString& text);
+
+  OdString m_meterPrefix;
+  int m_meterLimit = 0;
+  int m_meterCount = 0;
+  int m_meterPrinted = 0;
+  bool m_meterMuted = false;
+};
+
+// Starts the object run time with the system services and loads the database module "TD_Db.dll"
+// through the dynamic linker from its entry function, keeping a reference to it.
+void startEngine(OdRxSystemServices* services);
+// Releases the module reference and stops the run time.
+void stopEngine();
+// The run time's system services; OdError 254 before startEngine.
+OdRxSystemServices* currentSystemServices();
+// The module kept by startEngine (null outside). The database module's own currentDatabaseModule
+// answers the same module while it is initialised.
+OdRxModulePtr engineDatabaseModule();
+
+// Path helpers of the search, on names with "\" separators.
+namespace hostpath {
+// Every "/" becomes "\".
+OdString withBackslashes(const OdString& name);
+// The part after the last "\".
+OdString bareName(const OdString& name);
+// The folder of a file name up to and including its last "\"; empty without one.
+OdString folderOf(const OdString& fileName);
+// "\.\" segments removed and each "\..\" collapsed with the segment before it.
+OdString collapseDots(const OdString& path);
+// The last four characters upper-cased (fewer for a shorter name).
+OdString upperExtension4(const OdString& name);
+}  // namespace hostpath

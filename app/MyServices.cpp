@@ -1,0 +1,81 @@
+#include "app/MyServices.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "runtime/OdCodePage.h"
+
+using namespace hostpath;
+
+MyServices::MyServices() = default;
+
+MyServices::~MyServices() = default;
+
+std::vector<OdString> MyServices::profileSupportFolders() const { return {}; }
+
+OdString MyServices::systemShxFontFolder() const {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || program.empty()) return OdString();
+  const std::string folder = program.parent_path().string() + "/shxfont";
+  std::vector<OdChar> wide;
+  utf8ToWide(folder.data(), int(folder.size()), wide);
+  while (!wide.empty() && wide.back() == 0) wide.pop_back();
+  return withBackslashes(OdString(wide.data(), int(wide.size())));
+}
+
+OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) {
+  OdString found = ExHostAppServices::locateFile(fileName, database, hint);
+  if (!found.isEmpty()) return found;
+  if (hint != 1 && hint != 2 && hint != 3 && hint != 6 && hint != 8) return found;
+  if (fileName.isEmpty() || fileName.indexOfChar(OdChar(0)) >= 0) return OdString();
+
+  const OdString given = withBackslashes(fileName);
+  const OdString extension = upperExtension4(given);
+  const bool shx = extension.compareWith(OD_T(".SHX")) == 0;
+  OdString name = given;
+  if (shx)
+    name = bareName(given);
+  else if (extension.compareWith(OD_T(".PAT")) != 0 && extension.compareWith(OD_T(".TTF")) != 0 &&
+           extension.compareWith(OD_T(".TTC")) != 0)
+    name += OD_T(".shx");
+
+  auto inFolder = [&name](OdString folder) {
+    folder = withBackslashes(folder);
+    folder.stripTrailingSpaces();
+    if (folder.isEmpty()) return OdString();
+    if (folder.codeUnitAt(folder.getLength() - 1) != OD_T('\\')) folder += OD_T('\\');
+    return folder + name;
+  };
+  OdString lastTried;
+  for (const OdString& folder : m_shxFontFolders) {
+    const OdString candidate = inFolder(folder);
+    if (candidate.isEmpty()) continue;
+    lastTried = candidate;
+    if (fileExists(candidate)) return candidate;
+  }
+  if (extension.compareWith(OD_T(".TTF")) == 0 && !lastTried.isEmpty()) {
+    const OdString collection = lastTried.leading(lastTried.getLength() - 4) + OD_T(".TTC");
+    if (fileExists(collection)) return collection;
+  }
+  for (const OdString& folder : profileSupportFolders()) {
+    const OdString candidate = inFolder(folder);
+    if (!candidate.isEmpty() && fileExists(candidate)) return candidate;
+  }
+  const OdString shxFolder = systemShxFontFolder();
+  if (!shxFolder.isEmpty()) {
+    const OdString candidate = inFolder(shxFolder);
+    if (fileExists(candidate)) return candidate;
+  }
+  if (shx) {
+    const OdString bare = bareName(given);
+    std::vector<char> utf8;
+    wideToUtf8(bare.c_str(), bare.getLength(), utf8);
+    while (!utf8.empty() && utf8.back() == 0) utf8.pop_back();
+    m_missingFonts.append(utf8.data(), utf8.size());
+    m_missingFonts += ',';
+  }
+  return OdString();
+}
+
+bool MyServices::askDrawingPassword(const OdString&, bool, OdString&) { return false; }

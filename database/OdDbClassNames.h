@@ -1,0 +1,24 @@
+#pragma once
+// Class tests by registered name, for classes that another library defines or that are not
+// built yet.
+
+#include "runtime/OdRxClass.h"
+#include "runtime/OdString.h"
+
+// True when the object's class is exactly the named one.
+inline bool isOfClassNamed(const OdRxObject* object, const OdChar* name) {
+  const OdRxClass* cls = object ? object->classDescriptor() : nullptr;
+  return cls && cls->className() == OdString(name);
+}
+
+// True when the class is the named one or derives from it.
+inline bool classDerivesFromNamed(const OdRxClass* cls, const OdChar* name) {
+  const OdString wanted(name);
+  for (int depth = 0; cls && depth < 64; ++depth, cls = cls->parentClass())
+    if (cls->className() == wanted) return true;
+  return false;
+}
+
+inline bool derivesFromClassNamed(const OdRxObject* object, const OdChar* name) {
+  return object && classDerivesFromNamed(object->classDescriptor(), name);
+}

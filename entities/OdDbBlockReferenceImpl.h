@@ -1,0 +1,108 @@
+#pragma once
+// The data of a block reference: its attribute list (with the closing sequence end) and the
+// placement of the block. The position is kept in world coordinates; files hold it in the
+// reference's object coordinate system (the arbitrary-axis frame of the normal).
+
+#include "database/OdDbEntityImpl.h"
+#include "database/OdEntitySeqEndContainer.h"
+#include "fileio/OdGeScale3d.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "geometry/OdGePoint3d.h"
+#include "geometry/OdGeVector3d.h"
+#include "runtime/OdSmartPtr.h"
+
+class OdDbAuditInfo;
+class OdDbBlockReference;
+class OdDbBlockTableRecord;
+class OdDbDwgFiler;
+class OdDbFiler;
+class OdDbDxfFiler;
+
+class OdDbBlockReferenceImpl : public OdEntitySeqEndContainer, public OdDbEntityImpl {
+ public:
+  OdDbBlockReferenceImpl();
+
+  static OdDbBlockReferenceImpl* getImpl(const OdDbObject* object) {
+    return static_cast<OdDbBlockReferenceImpl*>(OdDbObjectImpl::getImpl(object));
+  }
+
+  // The container part.
+  OdDbObjectImpl* ownerImplementation() const override;
+  // Only attributes are held.
+  bool acceptsSubEntityClass(const OdRxClass* cls) const override;
+  // Only a reference with attributes closes them with a sequence end.
+  bool needsSequenceEnd() const override { return hasSubEntities(); }
+
+  // The object part.
+  OdEntityContainer* entityContainerPart() override { return this; }
+  void childModifiedImpl(OdDbObject* object, const OdDbObject* subObject) override;
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  void auditImpl(OdDbAuditInfo* auditInfo) override;
+
+  // Hooks of the INSERT readers for the multi-insert data; nothing here.
+  virtual void setRowCountHook(OdInt16 count);
+  virtual void setColumnCountHook(OdInt16 count);
+  virtual void setRowSpacingHook(double spacing);
+  virtual void setColumnSpacingHook(double spacing);
+  // The reference's audit: attributes, zero scale, a missing or erased block record.
+  virtual void auditReference(OdDbBlockReference* reference, OdDbAuditInfo* auditInfo);
+
+  // True when the reference has attributes.
+  bool hasSubEntities() const { return !firstEntityId().isNull(); }
+
+  // The cached record, else the record id opened for read; null when it does not open
+  // (OdError_NotThatKindOfClass for an object of another class).
+  OdSmartPtr<OdDbBlockTableRecord> openBlockRecord() const;
+  // B from the reference's own fields.
+  OdGeMatrix3d composeBlockTransform() const;
+  OdGePoint3d ocsPosition() const;
+  // Position, scale, rotation and normal from a block transform (the base point folded in first).
+  void setFromBlockTransform(const OdGeMatrix3d& xform);
+  // Enters the reference's id in its block record's list of references (or takes it out); the
+  // result is whether the id is there afterwards.
+  bool registerWithBlock(bool enter);
+  // Zero-like or huge scale factors become 1.0; reported to the audit information, else to the host.
+  void repairZeroScale(const OdDbObject* reference, OdDbAuditInfo* auditInfo);
+
+  OdGePoint3d m_position;
+  OdGeScale3d m_scale;
+  double m_rotation = 0.0;
+  OdGeVector3d m_normal{0.0, 0.0, 1.0};
+  OdRxObjectPtr m_derivedObject;
+  OdSmartPtr<OdDbBlockTableRecord> m_cachedBlock;
+  OdDbObjectId m_blockId;
+  bool m_registered = false;
+
+ protected:
+  ~OdDbBlockReferenceImpl() override;
+};
+
+namespace blockref {
+
+// The object as an entity, or null for null or an object of another class.
+OdDbEntity* entityOf(OdDbObject* object);
+
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+constexpr double kPi = 3.14159265358979323846264338327950;
+
+// Each component of magnitude above 1e-15 and below 1e99.
+bool isUsableScale(const OdGeScale3d& scale);
+// Above 1e15 in magnitude gives 0; above 2pi fmod; negative fmod + 2pi; 2pi itself stays.
+double normalizeRotationAngle(double angle);
+// Axis lengths equal within 1e-10 and axes pairwise perpendicular.
+bool isUniformOrthogonal(const OdGeMatrix3d& m);
+// Columns 0 to 2 pairwise perpendicular within the default tolerance.
+bool hasPerpendicularAxes(const OdGeMatrix3d& m);
+// T(position) R(rotation, normal) F(normal) S(scale), without the base point.
+OdGeMatrix3d composeTransform(const OdGePoint3d& position, const OdGeScale3d& scale, double rotation,
+                              const OdGeVector3d& normal);
+// Block flag of the record that asks for uniform scaling.
+bool requiresUniformScaling(const OdDbBlockTableRecord* record);
+// The packed scale form of file filers of version AC1500 and later.
+bool usesPackedScale(const OdDbFiler* filer);
+OdGeScale3d readPackedScaleFactors(OdDbDwgFiler* filer);
+void writePackedScaleFactors(OdDbDwgFiler* filer, const OdGeScale3d& scale);
+// The groups after the "AcDbBlockReference" marker, then the placement repairs of a load.
+void readBlockReferenceDxfGroups(OdDbBlockReference* reference, OdDbDxfFiler* filer);
+
+}  // namespace blockref

@@ -1,0 +1,13 @@
+#pragma once
+// The OLE2 frame's record fields, kept as read.
+
+#include "database/OdDbEntityImpl.h"
+#include "runtime/OdArray.h"
+
+class OdDbOle2FrameImpl : public OdDbEntityImpl {
+ public:
+  OdInt16 m_type = 0;
+  OdInt16 m_mode = 0;
+  OdUInt8 m_trailer = 0;
+  OdArray<OdUInt8> m_bytes;
+};

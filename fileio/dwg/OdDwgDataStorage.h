@@ -1,0 +1,147 @@
+#pragma once
+// The reader of the data storage section "AcDb:AcDsPrototype_1b" of R18 and later drawings: a file
+// header, a segment index and segments of seven kinds. Records are filed in the database by object
+// handle; schemas, their value pairs and the search index are handed over at the end.
+
+#include <map>
+#include <vector>
+
+#include "database/OdDbDataStorage.h"
+#include "database/OdDbDataStorageSchema.h"
+#include "runtime/OdAnsiString.h"
+#include "runtime/OdArray.h"
+#include "runtime/OdRxClass.h"
+#include "runtime/OdRxObject.h"
+#include "runtime/OdSmartPtr.h"
+#include "runtime/OdStreamBuf.h"
+
+class OdDbDatabase;
+class OdDbAuditInfo;
+
+namespace OdDs {
+
+class SectionReader;
+
+struct FileHeader {
+  // The 14 values of the file header, in file order.
+  OdInt32 values[14] = {0x6472616A, 128, 2, 2, 0, 1, 128, 0, 0, 0, 0, 0, 0, 0};
+  void read(SectionReader& reader);
+  OdUInt32 segmentIndexOffset() const { return static_cast<OdUInt32>(values[6]); }
+  OdUInt32 segmentIndexCount() const { return static_cast<OdUInt32>(values[8]); }
+  OdUInt32 schemaIndexSegment() const { return static_cast<OdUInt32>(values[9]); }
+  OdUInt32 dataIndexSegment() const { return static_cast<OdUInt32>(values[10]); }
+  OdUInt32 searchSegment() const { return static_cast<OdUInt32>(values[11]); }
+};
+
+struct FileSegment {
+  OdUInt16 signature = 0xD5AC;
+  char name[7] = {0, 0, 0, 0, 0, 0, 0};
+  // The eight 32-bit values from byte 8 of the header, in order: segment number, -, size, -, -, -,
+  // name-table position / 16, data-area position / 16.
+  OdInt32 values[8] = {0, 0, 0, 0, 1, 0, 0, 0};
+  OdUInt64 start = 0;
+
+  // The 48-byte header at the reader's position; notes the segment start.
+  void readHeader(SectionReader& reader);
+  OdUInt32 segmentNumber() const { return static_cast<OdUInt32>(values[0]); }
+  OdUInt32 segmentSize() const { return static_cast<OdUInt32>(values[2]); }
+  OdUInt64 nameTablePosition() const { return start + 16 * OdUInt64(static_cast<OdUInt32>(values[6])); }
+  OdUInt64 dataAreaField() const { return 16 * OdUInt64(static_cast<OdUInt32>(values[7])); }
+};
+
+struct SegmentIndexEntry {
+  OdUInt64 offset = 0;
+  OdUInt32 size = 0;
+};
+
+struct BlobReference {
+  OdInt64 totalSize = 0;
+  OdInt32 kept[2] = {0, 0};
+  struct Page {
+    OdUInt32 segment = 0;
+    OdUInt32 size = 0;
+  };
+  OdArray<Page> pages;
+  void read(SectionReader& reader);
+};
+
+struct DataEntry {
+  enum Kind { kNoData = 1, kInline = 2, kBlob = 3 };
+  OdUInt64 handle = 0;
+  OdUInt32 recordOffset = 0;
+  OdUInt32 dataIndex = 0;
+  Kind kind = kNoData;
+};
+
+struct SchemaIndexEntry {
+  OdUInt32 nameIndex = 0;
+  OdUInt32 segment = 0;
+  OdUInt32 localOffset = 0;
+};
+
+struct PairIndexEntry {
+  OdUInt32 segment = 0;
+  OdUInt32 localOffset = 0;
+  OdInt32 third = 0;
+};
+
+class FileController;
+using FileControllerPtr = OdSmartPtr<FileController>;
+
+class FileController : public OdRxObject {
+ public:
+  ODRX_DECLARE_MEMBERS(FileController);
+  // A new controller through its run-time class (254 when it is not registered).
+  static FileControllerPtr createObject();
+
+  void setDatabase(OdDbDatabase* database) { m_database = database; }
+  void setStream(OdStreamBuf* stream) { m_stream = stream; }
+  // Reads the whole section from the stream's current position; every failure is an OdError.
+  void readFile();
+
+  const FileHeader& fileHeader() const { return m_header; }
+
+ protected:
+  FileController() = default;
+  ~FileController() override = default;
+
+ private:
+  OdUInt64 segmentPosition(OdUInt32 segment) const;
+  void readSegmentIndex(SectionReader& reader);
+  void readDataIndex(SectionReader& reader);
+  void readDataSegment(SectionReader& reader, OdUInt32 segment, const std::vector<OdUInt32>& offsets);
+  void readBlob(SectionReader& reader, const BlobReference& blob, OdStreamBuf* into);
+  void readSchemaIndex(SectionReader& reader);
+  void readSchemaData(SectionReader& reader, OdUInt32 segment);
+  void readSearch(SectionReader& reader);
+  // Record bytes delivered so far are limited by the section's length (pages or records named
+  // twice would otherwise multiply it).
+  void spend(OdUInt64 bytes);
+
+  OdDbDatabase* m_database = nullptr;  // not held
+  OdStreamBufPtr m_stream;
+  OdUInt64 m_base = 0;
+  OdUInt64 m_budget = 0;
+  OdUInt64 m_defaultBudget = 0;
+  FileHeader m_header;
+  FileSegment m_segmentIndexHeader;
+  OdArray<SegmentIndexEntry> m_segments;
+  std::map<OdUInt32, std::vector<OdUInt32>> m_dataOffsets;
+  OdArray<SchemaIndexEntry> m_schemaEntries;
+  OdArray<PairIndexEntry> m_pairEntries;
+  OdArray<OdAnsiString> m_schemaNames;
+  std::vector<OdUInt32> m_schemaSegments;  // ascending, each once
+  OdArray<OdRxObjectPtr> m_schemas;         // in segment order
+  OdArray<SchemaPair> m_pairs;
+  OdArray<SearchEntry> m_searchEntries;
+};
+
+}  // namespace OdDs
+
+// Reads a data storage section into the database. While a drawing is recovered (an audit given) an
+// error is counted and reported for the section "AcDb:AcDsPrototype" and the load goes on; records
+// filed before it stay. Otherwise the error passes to the caller.
+void odDwgLoadDataStorage(OdDbDatabase* database, OdStreamBuf* section, OdDbAuditInfo* auditInfo);
+
+void odDsRegisterFileControllerClass();
+void odDsUnregisterFileControllerClass();

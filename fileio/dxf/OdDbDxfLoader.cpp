@@ -1,0 +1,1101 @@
+// The DXF loader: the section walk, object creation by record name, the deferred fix-ups and the
+// preview of a DXF file.
+#include "fileio/dxf/OdDbDxfLoader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "database/OdAuditInfo.h"
+#include "database/OdDbAuditInfo.h"
+#include "database/OdDbBlockTable.h"
+#include "database/OdDbBlockTableImpl.h"
+#include "database/OdDbBlockTableRecord.h"
+#include "database/OdDbBlockTableRecordImpl.h"
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbEntity.h"
+#include "database/OdDbHostAppProgressMeter.h"
+#include "database/OdDbHostAppServices.h"
+#include "database/OdDbIdStub.h"
+#include "database/OdDbObjectImpl.h"
+#include "database/OdDbProxyObject.h"
+#include "database/OdDbSymbolTable.h"
+#include "database/OdDbSymbolTableIterator.h"
+#include "database/OdDbSymbolTableRecord.h"
+#include "database/OdDbSymbolTableRecordImpl.h"
+#include "entities/OdDbBlockBegin.h"
+#include "entities/OdDbBlockEnd.h"
+#include "fileio/dwg/OdDwgVersionNames.h"
+#include "fileio/dxf/OdDbAsciiDxfFilerImpl.h"
+#include "fileio/dxf/OdDbBinaryDxfFilerImpl.h"
+#include "fileio/dxf/OdDbCommonDxfFilerImpl.h"
+#include "fileio/dxf/OdDbDxfProvisional.h"
+#include "runtime/OdAnsiString.h"
+#include "database/OdError_DuplicateRecordName.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/OdRxDynamicLinker.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdRxStaticModule.h"
+#include "runtime/OdStreamBuf.h"
+#include "runtime/RxInit.h"
+
+ODRX_DEFINE_RTTI(DxfLoadResolver, OdRxObject, OD_T("DxfLoadResolver"))
+ODRX_DEFINE_MEMBERS(OdDbDxfLoader, OdDbFilerController, OD_T("OdDbDxfLoader"), OdDbDxfLoader::createWithoutFiler, 0, 0,
+                    0, OD_T(""), OD_T(""), 0)
+
+namespace {
+
+// Message texts of the result table.
+constexpr OdResult kMsgLoadingDxf = static_cast<OdResult>(824);
+constexpr OdResult kMsgHeaderError = static_cast<OdResult>(830);
+constexpr OdResult kMsgSyntaxError = static_cast<OdResult>(831);
+constexpr OdResult kMsgObjectInvalidData = static_cast<OdResult>(767);
+constexpr OdResult kMsgUnknownTable = static_cast<OdResult>(645);
+constexpr OdResult kMsgIgnored = static_cast<OdResult>(646);
+constexpr OdResult kMsgInvalid = static_cast<OdResult>(497);
+constexpr OdResult kMsgSkip = static_cast<OdResult>(727);
+constexpr OdResult kMsgFileTooShort = static_cast<OdResult>(729);
+constexpr OdResult kMsgDwgFile = static_cast<OdResult>(450);
+constexpr OdResult kMsgInvalidSubentity = static_cast<OdResult>(690);
+constexpr OdResult kMsgRemoved = static_cast<OdResult>(516);
+constexpr OdResult kMsgOwnerId = static_cast<OdResult>(537);
+constexpr OdResult kMsgSetTo = static_cast<OdResult>(504);
+constexpr OdResult kMsgDatabase = static_cast<OdResult>(451);
+
+constexpr OdInt32 kR12 = OdDb::kDwgVersionR12;  // 16: the last version of the old DXF forms
+constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // 21 characters and the zero
+constexpr OdUInt32 kBinarySentinelSize = 22;
+// A file of n bytes holds fewer than n items; every loop over items is bounded by this.
+constexpr OdUInt64 kMinItemBytes = 2;
+
+// The entity groups that a damaged file may leave between two records of ENTITIES.
+bool isStrayEntityGroup(int code) {
+  switch (code) {
+    case 5: case 6: case 8: case 38: case 39: case 48: case 60: case 62: case 67: case 284:
+    case 347: case 348: case 370: case 390: case 410: case 420: case 430:
+      return true;
+    default:
+      return false;
+  }
+}
+
+OdString upperCopy(const OdString& text) {
+  OdString out(text);
+  out.toUpperInPlace();
+  return out;
+}
+
+bool equalsUpper(const OdString& text, const OdChar* upper) { return text.compareIgnoringCase(upper) == 0; }
+
+OdRxClass* classByName(const OdString& name) {
+  OdSmartPtr<OdRxDictionary> dictionary = classDictionary();
+  if (dictionary.isNull()) return nullptr;
+  OdRxObjectPtr entry = dictionary->itemByKey(name);
+  return static_cast<OdRxClass*>(entry.heldObject());
+}
+
+OdDbHostAppServices* hostOf(OdDbDatabase* db) { return db ? db->appServices() : nullptr; }
+
+OdString messageOf(OdDbDatabase* db, OdResult code) {
+  OdDbHostAppServices* host = hostOf(db);
+  return host ? host->formatCodeMessage(code) : OdString();
+}
+
+void reportFound(OdDbAuditInfo* audit) {
+  audit->countFoundErrors(1);
+  audit->countFixedErrors(1);
+}
+
+bool isEntity(const OdDbObject* object) {
+  const OdRxClass* entity = OdDbEntity::desc();
+  const OdRxClass* cls = object ? object->classDescriptor() : nullptr;
+  return entity && cls && cls->isDerivedFromClass(entity);
+}
+
+// The stub of a fresh id from the handle.
+OdDbIdStub* stubOf(const OdDbObjectId& id) {
+  if (!id.stub()) throw OdError(eNullObjectId);
+  return id.stub();
+}
+
+struct KeyLess {
+  bool operator()(const OdDbDxfLoader::DXFClassItem& item, const OdString& name) const {
+    return item.key.compareIgnoringCase(name) < 0;
+  }
+};
+
+// Binary search in a list sorted by compareIgnoringCase of the keys.
+template <class List>
+auto findItem(List& list, const OdString& name) {
+  auto it = std::lower_bound(list.begin(), list.end(), name, KeyLess());
+  if (it != list.end() && it->key.compareIgnoringCase(name) == 0) return it;
+  return list.end();
+}
+
+void putItem(std::vector<OdDbDxfLoader::DXFClassItem>& list, const OdString& name, OdRxClass* cls) {
+  auto it = std::lower_bound(list.begin(), list.end(), name, KeyLess());
+  if (it != list.end() && it->key.compareIgnoringCase(name) == 0) {
+    it->name = name;
+    it->cls = cls;
+    return;
+  }
+  OdDbDxfLoader::DXFClassItem item;
+  item.name = name;
+  item.key = upperCopy(name);
+  item.cls = cls;
+  list.insert(it, item);
+}
+
+}  // namespace
+
+// -------------------------------------------------------------------------------------------------
+// Resolvers.
+
+DxfLoadResolver::DxfLoadResolver() = default;
+DxfLoadResolver::~DxfLoadResolver() = default;
+void DxfLoadResolver::resolve() {}
+
+void OdDbDxfLoader::queueResolver(DxfLoadResolver* resolver) {
+  if (!resolver) return;
+  resolver->m_next = m_resolvers;
+  resolver->m_filer = m_filer.get();
+  resolver->addReference();
+  m_resolvers = resolver;
+}
+
+void OdDbDxfLoader::runResolvers() {
+  // Each is unlinked before it is released, so a resolver that throws leaves a list that the
+  // destructor still releases.
+  while (DxfLoadResolver* head = m_resolvers) {
+    head->resolve();
+    m_resolvers = head->m_next;
+    head->m_next = nullptr;
+    head->releaseReference();
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+// Life.
+
+OdDbDxfLoader::OdDbDxfLoader() {
+  m_counter = 1;
+  fillClassDictionary();
+}
+
+OdDbDxfLoader::OdDbDxfLoader(OdDbDxfFiler* filer) {
+  OdDbCommonDxfFilerImpl* common =
+      filer ? static_cast<OdDbCommonDxfFilerImpl*>(filer->queryInterface(OdDbCommonDxfFilerImpl::desc())) : nullptr;
+  if (!common) throw OdError_NotThatKindOfClass(filer ? filer->classDescriptor() : nullptr, OdDbCommonDxfFilerImpl::desc());
+  m_filer = OdSmartPtr<OdDbCommonDxfFilerImpl>(common, kOdAdopt);
+  m_filer->attachController(this);
+  m_counter = 1;
+  fillClassDictionary();
+}
+
+OdDbDxfLoader::~OdDbDxfLoader() {
+  // Pending resolvers are released without running; iteratively, however long the list.
+  while (DxfLoadResolver* head = m_resolvers) {
+    m_resolvers = head->m_next;
+    head->m_next = nullptr;
+    head->releaseReference();
+  }
+  if (!m_filer.isNull() && m_filer->attachedController() == this) m_filer->attachController(nullptr);
+}
+
+OdRxObjectPtr OdDbDxfLoader::createWithoutFiler() {
+  return OdRxObjectPtr(static_cast<OdRxObject*>(new OdRxObjectImpl<OdDbDxfLoader>()), kOdAdopt);
+}
+
+OdSmartPtr<OdDbDxfLoader> OdDbDxfLoader::createObject(OdDbDxfFiler* filer) {
+  return OdRxObjectImpl<OdDbDxfLoader>::createObject(filer);
+}
+
+void OdDbDxfLoader::fillClassDictionary() {
+  OdSmartPtr<OdRxDictionary> dictionary = classDictionary();
+  if (!dictionary.isNull()) {
+    const OdUInt32 count = dictionary->entryCount();
+    for (OdUInt32 i = 0; i < count; ++i) {
+      if (!dictionary->hasIndex(i)) continue;
+      OdRxObjectPtr entry = dictionary->itemAtIndex(i);
+      OdRxClass* cls = static_cast<OdRxClass*>(entry.heldObject());
+      if (!cls) continue;
+      const OdString dxfName = cls->dxfName();
+      if (!dxfName.isEmpty()) putItem(m_classes, dxfName, cls);
+    }
+  }
+  // The names that stand for several classes go to the provisional entities.
+  if (OdDbDxfDimension::desc()) putItem(m_classes, OdString(OD_T("DIMENSION")), OdDbDxfDimension::desc());
+  if (OdDbDxfInsert::desc()) putItem(m_classes, OdString(OD_T("INSERT")), OdDbDxfInsert::desc());
+  if (OdDbDxfVertex::desc()) putItem(m_classes, OdString(OD_T("VERTEX")), OdDbDxfVertex::desc());
+  if (OdDbDxfPolyline::desc()) putItem(m_classes, OdString(OD_T("POLYLINE")), OdDbDxfPolyline::desc());
+  if (OdRxClass* line = classByName(OdString(OD_T("AcDbLine")))) putItem(m_classes, OdString(OD_T("3DLINE")), line);
+  // The data-storage records, when their classes are there.
+  if (OdRxClass* record = classByName(OdString(OD_T("OdDs::Record"))))
+    putItem(m_dataStorageClasses, OdString(OD_T("ACDSRECORD")), record);
+  if (OdRxClass* schema = classByName(OdString(OD_T("OdDs::Schema"))))
+    putItem(m_dataStorageClasses, OdString(OD_T("ACDSSCHEMA")), schema);
+}
+
+void OdDbDxfLoader::addClassMapping(const OdString& dxfName, OdRxClass* cls) { putItem(m_classes, dxfName, cls); }
+
+OdRxClass* OdDbDxfLoader::classForDxfName(const OdString& dxfName) const {
+  auto it = findItem(m_classes, dxfName);
+  return it == m_classes.end() ? nullptr : it->cls.get();
+}
+
+OdDbObjectPtr OdDbDxfLoader::createObjectForDxfName(const OdString& dxfName) const {
+  OdRxClass* cls = classForDxfName(dxfName);
+  if (!cls) return OdDbObjectPtr();
+  OdRxObjectPtr created;
+  try {
+    created = cls->createInstance();
+  } catch (const OdError& error) {
+    // A class registered without a creation function makes nothing.
+    if (error.code() != eNotInitializedYet && error.code() != eNotApplicable) throw;
+    return OdDbObjectPtr();
+  }
+  return OdDbObjectPtr::cast(created.get());
+}
+
+OdDbCommonDxfFilerImpl& OdDbDxfLoader::requireFiler() const {
+  if (m_filer.isNull()) throw OdError(eNotApplicable);
+  return *m_filer;
+}
+
+// -------------------------------------------------------------------------------------------------
+// The stream.
+
+OdDbFilerControllerPtr newDxfLoaderForStream(OdStreamBuf* stream) {
+  if (!stream) throw OdError(eInvalidInput);
+  OdUInt8 head[kBinarySentinelSize + 2] = {};
+  const OdUInt64 length = stream->streamLength();
+  const OdUInt32 count = length < sizeof(head) ? static_cast<OdUInt32>(length) : static_cast<OdUInt32>(sizeof(head));
+  stream->seekTo(0, OdStreamBuf::kSeekFromStart);
+  if (count) stream->readBytes(head, count);
+  stream->seekTo(0, OdStreamBuf::kSeekFromStart);
+  // The first 18 characters choose the encoding; the rest of the sentinel must follow.
+  const bool binary = count >= 18 && std::memcmp(head, kBinarySentinel, 18) == 0;
+  OdDbDxfFilerPtr filer;
+  OdUInt32 dataStart = 0;
+  if (binary) {
+    if (count < kBinarySentinelSize) throw OdError(eUnexpectedEndOfFile);
+    if (std::memcmp(head, kBinarySentinel, kBinarySentinelSize) != 0) throw OdError(eBadDxfFile);
+    OdDbBinaryDxfFilerImplPtr binaryFiler = OdDbBinaryDxfFilerImpl::createObject();
+    binaryFiler->setCodeWidth(count >= kBinarySentinelSize + 2 && head[22] == 0 && head[23] == 0 ? 2 : 1);
+    filer = binaryFiler.get();
+    dataStart = kBinarySentinelSize;
+  } else {
+    filer = OdDbAsciiDxfFilerImpl::createObject().get();
+  }
+  OdSmartPtr<OdDbDxfLoader> loader = OdDbDxfLoader::createObject(filer.get());
+  loader->attachStream(stream);
+  loader->setDataStart(dataStart);
+  return OdDbFilerControllerPtr(loader.get());
+}
+
+// -------------------------------------------------------------------------------------------------
+// The load.
+
+void OdDbDxfLoader::readPreviewImages() {}
+
+void OdDbDxfLoader::readPreviewAtHeaderAddress() { readThumbnail(m_thumbnail); }
+
+void OdDbDxfLoader::runLoad() {
+  if (!m_database || m_filer.isNull() || !m_stream) return;
+  readFile();
+}
+
+void OdDbDxfLoader::updateProgress() {
+  if (m_filer.isNull()) return;
+  const OdUInt64 due = m_filer->position() / m_bytesPerStep;
+  while (m_progressSteps < due && m_progressSteps < 100) {
+    ++m_progressSteps;
+    if (m_meter) m_meter->meterProgress();
+  }
+}
+
+void OdDbDxfLoader::readFile() {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  if (m_meter) {
+    m_meter->start(messageOf(m_database, kMsgLoadingDxf));
+    m_meter->setLimit(100);
+  }
+  m_progressSteps = 0;
+  const OdUInt64 length = m_stream->streamLength();
+  m_bytesPerStep = length / 100 ? length / 100 : 1;
+  m_itemBound = length / kMinItemBytes + 16;
+
+  const bool emptyDatabase = impl->m_blockTableId.isNull();
+  filer.seekTo(static_cast<OdInt64>(m_dataStart), OdStreamBuf::kSeekFromStart);
+  filer.setLineNumber(0);
+
+  // The version decides how everything else reads, so the HEADER section is scanned first.
+  const OdUInt64 start = filer.position();
+  const OdUInt64 startLine = filer.lineNumber();
+  OdInt32 version = kR12;
+  OdUInt64 seed = 0, headerStart = 0, headerLine = 0;
+  prescanHeader(version, seed, headerStart, headerLine);
+  filer.seekTo(static_cast<OdInt64>(start), OdStreamBuf::kSeekFromStart);
+  filer.setLineNumber(startLine);
+  if (version == OdDb::kDwgVersionUnknown) throw OdError(eInvalidFileVersion);
+  setFileVersion(static_cast<OdDb::DwgVersion>(version), 0);
+
+  if (emptyDatabase) {
+    const OdInt32 codePage = impl->header().DWGCODEPAGE;
+    m_database->setCurrentFileVersion(version, 0);
+    impl->setLoadedFileVersion(version, 0);
+    if (seed) impl->setHandleSeed(seed);
+    // Old files need not carry the tables and the standard records.
+    if (version <= kR12) {
+      m_database->fillDefaultContents(0);
+      // Filling resets the header, the seed with it.
+      if (seed > impl->handleSeed()) impl->setHandleSeed(seed);
+    }
+    if (headerStart) {
+      filer.seekTo(static_cast<OdInt64>(headerStart), OdStreamBuf::kSeekFromStart);
+      filer.setLineNumber(headerLine);
+      try {
+        readHeaderSection();
+      } catch (const OdError&) {
+        if (OdDbHostAppServices* host = hostOf(m_database))
+          host->warnObject(host->formatCodeMessage(kMsgHeaderError, static_cast<int>(filer.lineNumber())));
+        throw;
+      }
+    }
+    const OdInt32 now = impl->header().DWGCODEPAGE;
+    if (now == 0 || now == 1) impl->header().DWGCODEPAGE = codePage;
+  }
+
+  try {
+    readSections(version <= kR12 && emptyDatabase, emptyDatabase);
+  } catch (const OdError& error) {
+    OdDbAuditInfo* audit = currentAuditInfo();
+    if (error.code() == eUnexpectedEndOfFile && audit) {
+      reportFound(audit);
+      audit->reportNamedError(messageOf(m_database, kMsgDwgFile), messageOf(m_database, kMsgFileTooShort), OdString(),
+                              OdString());
+    } else {
+      if (OdDbHostAppServices* host = hostOf(m_database))
+        host->warnObject(host->formatCodeMessage(kMsgSyntaxError, static_cast<int>(filer.lineNumber())));
+      throw;
+    }
+  }
+
+  OdDbObjectPtr blockTable = impl->m_blockTableId.fetchObjectOrThrow(OdDb::kForRead);
+  blockTable = nullptr;
+  if (emptyDatabase) {
+    completeStandardIds();
+    applyKeptHeaderValues();
+  }
+  runResolvers();
+  linkXrefDependentRecords();
+  if (m_meter) m_meter->stop();
+}
+
+void OdDbDxfLoader::completeStandardIds() {
+  // The ids that a DWG file names in its header; a DXF file gives only the records.
+  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  auto lookup = [](const OdDbObjectId& tableId, const OdChar* name) {
+    OdDbObjectPtr object = tableId.fetchObject(OdDb::kForRead);
+    OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
+    return table.isNull() ? OdDbObjectId() : table->lookupId(OdString(name));
+  };
+  auto fill = [](OdDbObjectId& field, const OdDbObjectId& found) {
+    if (field.isErasedOrMissing() && !found.isNull()) field = found;
+  };
+  fill(impl->m_layerZeroId, lookup(impl->m_layerTableId, OD_T("0")));
+  fill(impl->m_continuousLinetypeId, lookup(impl->m_linetypeTableId, OD_T("Continuous")));
+  fill(impl->m_byLayerLinetypeId, lookup(impl->m_linetypeTableId, OD_T("ByLayer")));
+  fill(impl->m_byBlockLinetypeId, lookup(impl->m_linetypeTableId, OD_T("ByBlock")));
+  fill(impl->m_acadRegAppId, lookup(impl->m_regAppTableId, OD_T("ACAD")));
+  OdDbObjectPtr object = impl->m_blockTableId.fetchObject(OdDb::kForRead);
+  if (OdDbBlockTable* table = dynamic_cast<OdDbBlockTable*>(object.get())) {
+    OdDbBlockTableImpl* tableImpl = OdDbBlockTableImpl::getImpl(table);
+    fill(impl->m_modelSpaceId, tableImpl->modelSpaceId());
+  }
+}
+
+void OdDbDxfLoader::linkXrefDependentRecords() {
+  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbObjectPtr blockTable = impl->m_blockTableId.fetchObject(OdDb::kForRead);
+  if (blockTable.isNull()) return;
+  const OdDbObjectId tables[] = {impl->m_blockTableId,    impl->m_linetypeTableId, impl->m_layerTableId,
+                                 impl->m_textStyleTableId, impl->m_viewTableId,     impl->m_ucsTableId,
+                                 impl->m_regAppTableId,    impl->m_dimStyleTableId};
+  for (const OdDbObjectId& tableId : tables) {
+    OdDbObjectPtr object = tableId.fetchObject(OdDb::kForRead);
+    OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
+    if (table.isNull()) continue;
+    for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
+      OdDbSymbolTableRecordPtr record = it->openCurrent();
+      if (record.isNull() || !record->isDependent()) continue;
+      OdDbSymbolTableRecordImpl::getImpl(record.get())->resolveXrefBlockFromName(blockTable.get());
+    }
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+// Sections.
+
+OdString OdDbDxfLoader::findNextSection() {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
+    if (filer.nextGroupCode() != 0) continue;
+    const OdString value = filer.readString();
+    if (equalsUpper(value, OD_T("EOF"))) return OdString();
+    if (!equalsUpper(value, OD_T("SECTION"))) continue;
+    if (filer.nextGroupCode() != 2) throw OdError(eBadDxfSequence);
+    return filer.readString();
+  }
+  throw OdError(eBadDxfFile);
+}
+
+void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
+  (void)emptyDatabase;
+  bool defaultsMade = false;
+  auto makeDefaults = [&]() {
+    if (!r12 || defaultsMade) return;
+    defaultsMade = true;
+    createR12DefaultRecords();
+  };
+  for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
+    const OdString name = findNextSection();
+    if (name.isEmpty()) break;
+    if (name == OdString(OD_T("CLASSES"))) {
+      readClassesSection();
+    } else if (name == OdString(OD_T("TABLES"))) {
+      readTablesSection();
+      makeDefaults();
+    } else if (name == OdString(OD_T("BLOCKS"))) {
+      makeDefaults();
+      readBlocksSection();
+    } else if (name == OdString(OD_T("ENTITIES"))) {
+      makeDefaults();
+      readEntitiesSection();
+    } else if (name == OdString(OD_T("OBJECTS"))) {
+      makeDefaults();
+      readObjectsSection();
+    } else if (name == OdString(OD_T("THUMBNAILIMAGE"))) {
+      readThumbnailSection(m_thumbnail);
+      continue;
+    } else if (name == OdString(OD_T("ACDSDATA")) && !r12) {
+      readDataStorageSection();
+      continue;
+    } else {
+      continue;  // the search for the next section passes over its items
+    }
+    updateProgress();
+  }
+  makeDefaults();
+}
+
+void OdDbDxfLoader::readClassesSection() {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  OdRxDictionary* fileClasses = OdDbDatabaseImpl::getImpl(m_database)->classDictionary();
+  for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
+    if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
+    const OdString value = filer.readString();
+    if (equalsUpper(value, OD_T("ENDSEC"))) return;
+    if (!equalsUpper(value, OD_T("CLASS"))) throw OdError(eBadDxfSequence);
+    OdString dxfName, className, appName;
+    OdUInt32 proxyFlags = 0;
+    bool isEntityClass = false;
+    while (!filer.atNextObjectStart()) {
+      switch (filer.nextGroupCode()) {
+        case 1: dxfName = filer.readString(); break;
+        case 2: className = filer.readString(); break;
+        case 3: appName = filer.readString(); break;
+        case 90: proxyFlags = filer.readUInt32(); break;
+        case 280: filer.readInt8(); break;
+        case 281: isEntityClass = filer.readInt8() != 0; break;
+        default: break;
+      }
+    }
+    OdRxClass* registered = classByName(className);
+    if (!registered && loadsClassModule(appName)) registered = classByName(className);
+    OdRxClassPtr cls = registered;
+    if (!registered) cls = odDbNewStoredClass(className, dxfName, appName, proxyFlags, isEntityClass);
+    if (fileClasses && !className.isEmpty()) fileClasses->storeByKey(className, cls.get());
+    if (!dxfName.isEmpty()) addClassMapping(dxfName, cls.get());
+  }
+  throw OdError(eBadDxfFile);
+}
+
+// A class record names an application; only a module of the static module table is loaded for it,
+// so that a name in a file never makes the host look for a module file.
+bool OdDbDxfLoader::loadsClassModule(const OdString& applicationName) const {
+  OdString name(applicationName);
+  name.stripLeadingSpaces();
+  name.stripTrailingSpaces();
+  if (name.isEmpty()) return false;
+  const OdRxStaticModuleEntry* entry = staticModuleTable();
+  for (; entry && entry->moduleName; ++entry) {
+    if (name.compareWith(entry->moduleName) != 0) continue;
+    OdRxDynamicLinker* linker = dynamicLinker();
+    if (!linker) return false;
+    try {
+      return !linker->findOrLoadModule(OdString(entry->moduleName), true).isNull();
+    } catch (const OdError&) {
+      return false;
+    }
+  }
+  return false;
+}
+
+OdDbObjectId OdDbDxfLoader::idOfHandle(const OdObjectHandle& handle) {
+  return m_database->idFromHandle(handle, true);
+}
+
+OdObjectHandle OdDbDxfLoader::searchR12Handle() {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  const OdUInt64 at = filer.position();
+  const OdUInt64 line = filer.lineNumber();
+  OdObjectHandle handle;
+  for (OdUInt64 guard = 0; guard < m_itemBound && !filer.atDataSectionEnd(); ++guard) {
+    const int code = filer.nextGroupCode();
+    if (code == 5 || code == 105) {
+      handle = filer.readHandle();
+      break;
+    }
+  }
+  filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
+  filer.setLineNumber(line);
+  return handle;
+}
+
+OdString OdDbDxfLoader::searchR12BlockName() {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  const OdUInt64 at = filer.position();
+  const OdUInt64 line = filer.lineNumber();
+  OdString name;
+  for (OdUInt64 guard = 0; guard < m_itemBound && !filer.atNextObjectStart(); ++guard) {
+    if (filer.nextGroupCode() != 2) continue;
+    name = filer.readString();
+    if (!name.isEmpty()) break;
+  }
+  filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
+  filer.setLineNumber(line);
+  return name;
+}
+
+OdObjectHandle OdDbDxfLoader::readOrMakeHandle() {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdObjectHandle handle;
+  if (m_version > kR12) {
+    const int code = filer.nextGroupCode();
+    if (code == 5 || code == 105)
+      handle = filer.readHandle();
+    else
+      filer.replayCurrentItem();
+  } else if (impl->handleSeed() != 0) {
+    handle = searchR12Handle();
+    if (!handle.isNull() && !m_database->idFromHandle(handle, false).isNull()) handle = OdObjectHandle();
+  }
+  if (handle.isNull()) handle = impl->nextFreeHandle();
+  return handle;
+}
+
+void OdDbDxfLoader::skipToNextRecord() {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
+    if (filer.nextGroupCode() == 0) {
+      filer.replayCurrentItem();
+      return;
+    }
+  }
+  throw OdError(eBadDxfFile);
+}
+
+void OdDbDxfLoader::readOneTable(const OdString& tableName) {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  struct TableRow {
+    const OdChar* name;
+    OdDbObjectId OdDbDatabaseImpl::*field;
+    const OdChar* className;
+  };
+  static const TableRow kTables[] = {
+      {OD_T("VPORT"), &OdDbDatabaseImpl::m_viewportTableId, OD_T("AcDbViewportTable")},
+      {OD_T("LTYPE"), &OdDbDatabaseImpl::m_linetypeTableId, OD_T("AcDbLinetypeTable")},
+      {OD_T("LAYER"), &OdDbDatabaseImpl::m_layerTableId, OD_T("AcDbLayerTable")},
+      {OD_T("STYLE"), &OdDbDatabaseImpl::m_textStyleTableId, OD_T("AcDbTextStyleTable")},
+      {OD_T("VIEW"), &OdDbDatabaseImpl::m_viewTableId, OD_T("AcDbViewTable")},
+      {OD_T("UCS"), &OdDbDatabaseImpl::m_ucsTableId, OD_T("AcDbUCSTable")},
+      {OD_T("APPID"), &OdDbDatabaseImpl::m_regAppTableId, OD_T("AcDbRegAppTable")},
+      {OD_T("DIMSTYLE"), &OdDbDatabaseImpl::m_dimStyleTableId, OD_T("AcDbDimStyleTable")},
+      {OD_T("BLOCK_RECORD"), &OdDbDatabaseImpl::m_blockTableId, OD_T("AcDbBlockTable")},
+  };
+  const OdObjectHandle handle = readOrMakeHandle();
+  const TableRow* row = nullptr;
+  for (const TableRow& candidate : kTables)
+    if (tableName == OdString(candidate.name)) row = &candidate;
+  if (!row) {
+    if (OdDbAuditInfo* audit = currentAuditInfo()) {
+      reportFound(audit);
+      OdDbHostAppServices* host = hostOf(m_database);
+      audit->reportNamedError(messageOf(m_database, kMsgDatabase),
+                              host ? host->formatCodeMessage(kMsgUnknownTable, tableName) : tableName,
+                              messageOf(m_database, kMsgInvalid), messageOf(m_database, kMsgIgnored));
+    }
+    for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
+      if (filer.nextGroupCode() == 0 && equalsUpper(filer.readString(), OD_T("ENDTAB"))) return;
+    }
+    throw OdError(eBadDxfFile);
+  }
+  OdDbObjectId& field = impl->*(row->field);
+  OdDbObjectPtr table;
+  if (!field.isNull()) {
+    table = field.fetchObjectOrThrow(OdDb::kForWrite);
+  } else {
+    const OdDbObjectId id = idOfHandle(handle);
+    OdRxObjectPtr created;
+    try {
+      created = createObjectByClassName(OdString(row->className));
+    } catch (const OdError&) {
+    }
+    if (created.isNull()) {
+      skipToNextRecord();
+      return;
+    }
+    OdSmartPtr<OdDbSymbolTable> symbolTable = OdDbSymbolTable::castOrThrow(created.get());
+    table = symbolTable.get();
+    stubOf(id)->bindObject(table.get());
+    field = id;
+  }
+  const OdResult result = table->readDxf(&filer);
+  if (result != eOk) throw OdError(result);
+}
+
+void OdDbDxfLoader::readTablesSection() {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
+    if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
+    const OdString value = filer.readString();
+    if (equalsUpper(value, OD_T("ENDSEC"))) return;
+    if (!equalsUpper(value, OD_T("TABLE"))) throw OdError(eBadDxfSequence);
+    OdString tableName;
+    for (OdUInt64 inner = 0; inner < m_itemBound; ++inner) {
+      const int code = filer.nextGroupCode();
+      if (code == 2) {
+        tableName = upperCopy(filer.readString());
+        break;
+      }
+      if (code == 0) throw OdError(eBadDxfSequence);
+    }
+    readOneTable(tableName);
+    // The table hands back the item after its ENDTAB; it must start the next record.
+    if (filer.atNextObjectStart()) continue;
+    throw OdError(eInvalidGroupCode);
+  }
+  throw OdError(eBadDxfFile);
+}
+
+// Makes or finds the block record of a block-begin object whose reader left it without one: the
+// record is found by the name of the BLOCK record, or made with that name.
+OdDbObjectId OdDbDxfLoader::blockRecordForName(const OdString& name) {
+  if (name.isEmpty()) return OdDbObjectId();
+  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbObjectPtr object = impl->m_blockTableId.fetchObjectOrThrow(OdDb::kForWrite);
+  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(object.get());
+  OdDbObjectId id = table->lookupId(name);
+  if (!id.isNull()) return id;
+  OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::newInstance();
+  // An anonymous block is named by its stem; the table numbers it.
+  const bool anonymous = name.getLength() > 2 && name.codeUnitAt(0) == OD_T('*') &&
+                         !OdDbBlockTableRecord::isModelSpaceName(name) && !OdDbBlockTableRecord::isPaperSpaceName(name);
+  record->setRecordName(anonymous ? name.leading(2) : name);
+  try {
+    return table->addRecord(record.get());
+  } catch (const OdError_DuplicateRecordName& duplicate) {
+    // A name the lookup does not find but the table holds (an anonymous block's numbered name).
+    return duplicate.existingRecordId();
+  }
+}
+
+void OdDbDxfLoader::reportBlockEntityRefused(OdDbBlockTableRecord* block, OdDbEntity* entity) {
+  OdDbHostAppServices* host = hostOf(m_database);
+  const OdString text = host ? host->formatCodeMessage(kMsgInvalidSubentity, describeObject(entity)) : OdString();
+  if (OdDbAuditInfo* audit = currentAuditInfo()) {
+    reportFound(audit);
+    audit->reportObjectError(block, text, messageOf(m_database, kMsgInvalid), messageOf(m_database, kMsgRemoved));
+  } else if (host) {
+    host->warnObject(text);
+  }
+}
+
+void OdDbDxfLoader::readBlocksSection() {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
+    if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
+    const OdString value = filer.readString();
+    if (equalsUpper(value, OD_T("ENDSEC"))) return;
+    if (!equalsUpper(value, OD_T("BLOCK"))) throw OdError(eBadDxfSequence);
+
+    // The block-begin object.
+    const OdString blockName = searchR12BlockName();
+    OdDbObjectId existingRecord;
+    OdObjectHandle handle;
+    if (m_version > kR12) {
+      handle = readOrMakeHandle();
+    } else {
+      OdDbObjectPtr object = OdDbDatabaseImpl::getImpl(m_database)->m_blockTableId.fetchObjectOrThrow(OdDb::kForRead);
+      OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(object.get());
+      existingRecord = blockName.isEmpty() ? OdDbObjectId() : table->lookupId(blockName);
+      handle = OdDbDatabaseImpl::getImpl(m_database)->nextFreeHandle();
+    }
+    OdDbBlockBeginPtr begin = OdDbBlockBegin::createObject();
+    const OdDbObjectId beginId = idOfHandle(handle);
+    stubOf(beginId)->bindObject(begin.get());
+    if (!existingRecord.isNull()) begin->assignOwnerId(existingRecord);
+    const OdResult beginResult = begin->readDxf(&filer);
+    if (beginResult != eOk) throw OdError(beginResult);
+    skipToNextRecord();
+    // Old files name the block only by its name; the reader of the record may leave it owned by
+    // a space.
+    OdDbObjectPtr ownerObject;
+    if (m_version > kR12 || blockName.isEmpty()) ownerObject = begin->recordedOwnerId().fetchObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(ownerObject.get());
+    if (block.isNull()) {
+      // A block begin that names no record (old files have no block records): the record of its
+      // name is found or made.
+      const OdDbObjectId recordId = blockRecordForName(blockName);
+      ownerObject = recordId.fetchObject(OdDb::kForWrite);
+      block = OdDbBlockTableRecord::tryCast(ownerObject.get());
+      if (block.isNull()) throw OdError(eBadDxfSequence);
+      begin->assignOwnerId(recordId);
+    }
+    OdDbBlockTableRecordImpl* blockImpl = OdDbBlockTableRecordImpl::getImpl(block.get());
+    blockImpl->m_blockBeginId = beginId;
+    begin = nullptr;
+
+    for (OdUInt64 inner = 0; inner < m_itemBound; ++inner) {
+      if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
+      const OdString record = filer.readString();
+      if (equalsUpper(record, OD_T("ENDBLK"))) {
+        const OdObjectHandle endHandle =
+            m_version > kR12 ? readOrMakeHandle() : OdObjectHandle(OdDbDatabaseImpl::getImpl(m_database)->nextFreeHandle());
+        OdDbBlockEndPtr end = OdDbBlockEnd::createObject();
+        const OdDbObjectId endId = idOfHandle(endHandle);
+        stubOf(endId)->bindObject(end.get());
+        const OdResult endResult = end->readDxf(&filer);
+        if (endResult != eOk) throw OdError(endResult);
+        skipToNextRecord();
+        end->assignOwnerId(block->ownId());
+        blockImpl->m_blockEndId = endId;
+        break;
+      }
+      filer.replayCurrentItem();
+      if (equalsUpper(record, OD_T("BLOCK")) || equalsUpper(record, OD_T("ENDSEC")) || equalsUpper(record, OD_T("EOF")))
+        break;
+      OdDbObjectPtr object = readOneObject(0);
+      if (!isEntity(object.get())) continue;
+      OdDbEntity* entity = static_cast<OdDbEntity*>(object.get());
+      entity->assignOwnerId(OdDbObjectId());
+      try {
+        blockImpl->m_entities.addEntity(entity);
+      } catch (const OdError& error) {
+        if (error.code() != eIllegalEntityType) throw;
+        reportBlockEntityRefused(block.get(), entity);
+      }
+    }
+  }
+  throw OdError(eBadDxfFile);
+}
+
+void OdDbDxfLoader::readEntitiesSection() {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  // The two spaces, made when the file gave none.
+  OdDbObjectId modelId = impl->m_modelSpaceId;
+  OdDbObjectId paperId;
+  {
+    OdDbObjectPtr object = impl->m_blockTableId.fetchObject(OdDb::kForRead);
+    if (OdDbBlockTable* table = dynamic_cast<OdDbBlockTable*>(object.get())) {
+      if (modelId.isNull()) modelId = OdDbBlockTableImpl::getImpl(table)->modelSpaceId();
+      paperId = OdDbBlockTableImpl::getImpl(table)->paperSpaceId();
+    }
+  }
+  if (modelId.isNull() || paperId.isNull()) {
+    OdDbObjectPtr object = impl->m_blockTableId.fetchObject(OdDb::kForWrite);
+    if (object.isNull()) {
+      OdRxObjectPtr created = createObjectByClassName(OdString(OD_T("AcDbBlockTable")));
+      object = OdDbObjectPtr::cast(created.get());
+      if (object.isNull()) throw OdError(eNotInitializedYet);
+      impl->m_blockTableId = m_database->addObjectToDatabase(object.get(), m_database->ownId());
+    }
+    OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(object.get());
+    const bool old = m_database->currentFileVersion() <= kR12;
+    auto make = [&](const OdChar* oldName, const OdChar* newName) {
+      OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::newInstance();
+      record->setRecordName(OdString(old ? oldName : newName));
+      return table->addRecord(record.get());
+    };
+    if (modelId.isNull()) modelId = make(OD_T("$MODEL_SPACE"), OD_T("*Model_Space"));
+    if (paperId.isNull()) paperId = make(OD_T("$PAPER_SPACE"), OD_T("*Paper_Space"));
+  }
+  OdDbObjectPtr modelObject = modelId.fetchObjectOrThrow(OdDb::kForWrite);
+  OdDbObjectPtr paperObject = paperId.fetchObjectOrThrow(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::castOrThrow(modelObject.get());
+  OdDbBlockTableRecordPtr paper = OdDbBlockTableRecord::castOrThrow(paperObject.get());
+  OdDbBlockTableRecordImpl* modelImpl = OdDbBlockTableRecordImpl::getImpl(model.get());
+  OdDbBlockTableRecordImpl* paperImpl = OdDbBlockTableRecordImpl::getImpl(paper.get());
+
+  for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
+    const int code = filer.nextGroupCode();
+    if (code != 0) {
+      if (isStrayEntityGroup(code)) continue;
+      throw OdError(eInvalidGroupCode);
+    }
+    if (equalsUpper(filer.readString(), OD_T("ENDSEC"))) return;
+    filer.replayCurrentItem();
+    OdDbObjectPtr object = readOneObject(0);
+    if (object.isNull()) continue;
+    if (!isEntity(object.get())) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbEntity::desc());
+    OdDbEntity* entity = static_cast<OdDbEntity*>(object.get());
+    const OdDbObjectId owner = entity->recordedOwnerId();
+    OdDbBlockTableRecordImpl* target = owner == paperId ? paperImpl : modelImpl;
+    if (!owner.isNull() && owner != paperId && owner != modelId) {
+      OdDbHostAppServices* host = hostOf(m_database);
+      if (OdDbAuditInfo* audit = currentAuditInfo()) {
+        reportFound(audit);
+        audit->reportObjectError(entity, host ? host->formatCodeMessage(kMsgOwnerId, describeObjectId(owner)) : OdString(),
+                                 messageOf(m_database, kMsgInvalid),
+                                 host ? host->formatCodeMessage(kMsgSetTo, describeObjectId(modelId)) : OdString());
+      } else if (host) {
+        host->warnCodeWithObjectPlain(eInvalidOwnerObject, entity->ownId());
+      }
+    }
+    entity->assignOwnerId(OdDbObjectId());
+    // A record that no space may hold (a SEQEND or VERTEX left alone when its owner's class is not
+    // there) is left out and reported, as in a block, rather than failing the whole file.
+    try {
+      target->m_entities.addEntity(entity);
+    } catch (const OdError& error) {
+      if (error.code() != eIllegalEntityType) throw;
+      reportBlockEntityRefused(target == paperImpl ? paper.get() : model.get(), entity);
+    }
+  }
+  throw OdError(eBadDxfFile);
+}
+
+void OdDbDxfLoader::readObjectsSection() {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  bool first = true;
+  for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
+    if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
+    if (equalsUpper(filer.readString(), OD_T("ENDSEC"))) return;
+    filer.replayCurrentItem();
+    OdDbObjectPtr object = readOneObject(0);
+    if (first && !object.isNull()) {
+      impl->m_namedObjectsDictionaryId = object->ownId();
+      first = false;
+    }
+  }
+  throw OdError(eBadDxfFile);
+}
+
+void OdDbDxfLoader::readThumbnailSection(OdArray<OdUInt8>& holder) {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  holder.clear();
+  OdArray<OdUInt8> chunk;
+  for (OdUInt64 guard = 0; guard < m_itemBound && !filer.atDataSectionEnd(); ++guard) {
+    const int code = filer.nextGroupCode();
+    if (code == 90) {
+      filer.readInt32();
+    } else if (code == 310) {
+      chunk.clear();
+      filer.readBinaryChunk(chunk);
+      if (!chunk.isEmpty()) holder.insert(holder.end(), chunk.begin(), chunk.end());
+    }
+  }
+}
+
+void OdDbDxfLoader::readDataStorageSection() {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  if (filer.nextGroupCode() != 70) throw OdError(eInvalidGroupCode);
+  filer.readInt16();
+  if (filer.nextGroupCode() != 71) throw OdError(eInvalidGroupCode);
+  filer.readInt16();
+  for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
+    if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
+    const OdString kind = filer.readString();
+    if (equalsUpper(kind, OD_T("ENDSEC"))) return;
+    // The record kinds are known by name; their readers come with the data-storage classes, and
+    // until then their items are passed over.
+    if (findItem(m_dataStorageClasses, kind) == m_dataStorageClasses.end() && !equalsUpper(kind, OD_T("ACDSRECORD")) &&
+        !equalsUpper(kind, OD_T("ACDSSCHEMA")))
+      throw OdError(eInvalidGroupCode);
+    skipToNextRecord();
+  }
+  throw OdError(eBadDxfFile);
+}
+
+// -------------------------------------------------------------------------------------------------
+// One object.
+
+void OdDbDxfLoader::reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object) {
+  if (OdDbAuditInfo* audit = currentAuditInfo()) {
+    reportFound(audit);
+    audit->reportNamedError(recordName, describeObjectId(id), messageOf(m_database, kMsgInvalid),
+                            messageOf(m_database, kMsgSkip));
+  } else if (OdDbHostAppServices* host = hostOf(m_database)) {
+    host->warnObject(host->formatCodeMessage(kMsgObjectInvalidData, describeObject(object)));
+  }
+}
+
+OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  // A reader that hands back the group 0 and passes the position it stands at keeps its item.
+  if (position && position != filer.position()) filer.seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
+  if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
+  const OdString recordName = filer.readString();
+  m_currentObject = OdDbObjectId();
+  const OdObjectHandle handle = readOrMakeHandle();
+  const OdDbObjectId id = idOfHandle(handle);
+  OdDbIdStub* stub = stubOf(id);
+  m_currentObject = id;
+
+  OdDbObjectPtr object;
+  if (stub->object()) {
+    id.openObject(object, OdDb::kForWrite, true);
+  } else {
+    object = createObjectForDxfName(recordName);
+    if (!object.isNull()) stub->bindObject(object.get());
+  }
+  if (object.isNull()) {
+    // A name no class gives: the record is passed over without a report.
+    m_currentObject = OdDbObjectId();
+    skipToNextRecord();
+    updateProgress();
+    return OdDbObjectPtr();
+  }
+
+  const OdUInt64 at = filer.position();
+  const OdUInt64 line = filer.lineNumber();
+  OdResult result = eOk;
+  try {
+    result = object->readDxf(&filer);
+    if (result == eMakeMeProxy) {
+      OdDbObjectPtr proxy = odDbNewProxyFor(object->classDescriptor(), 0);
+      stub->bindObject(proxy.get());
+      object = proxy;
+      filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
+      filer.setLineNumber(line);
+      result = object->readDxf(&filer);
+    }
+  } catch (const OdError&) {
+    if (!currentAuditInfo()) {
+      m_currentObject = OdDbObjectId();
+      throw;
+    }
+    result = eInvalidInput;
+  }
+  // A provisional entity leaves its real entity at the id.
+  if (result == eOk && stub->object() != static_cast<OdRxObject*>(object.get())) {
+    object = nullptr;
+    id.openObject(object, OdDb::kForWrite, true);
+    if (object.isNull()) result = eBadDxfSequence;
+  }
+  if (result != eOk) {
+    reportDroppedRecord(recordName, id, object.get());
+    object = nullptr;
+    stub->replaceObjectReference(nullptr);
+    OdDbObjectId(id).markPermanentlyErased();
+  }
+  // The record ends at the next group 0, whatever its reader left.
+  skipToNextRecord();
+  m_currentObject = OdDbObjectId();
+  updateProgress();
+  return object;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Preview.
+
+void OdDbDxfLoader::readThumbnail(OdArray<OdUInt8>& holder) {
+  holder.clear();
+  if (m_filer.isNull() || !m_stream) return;
+  OdDbCommonDxfFilerImpl& filer = *m_filer;
+  const OdUInt64 length = m_stream->streamLength();
+  if (length < 1024) return;
+  if (!m_itemBound) m_itemBound = length / kMinItemBytes + 16;
+  // The version: only files after R14 keep a preview.
+  const OdString first = findNextSection();
+  if (first == OdString(OD_T("HEADER"))) {
+    bool found = false;
+    for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
+      const int code = filer.nextGroupCode();
+      if (code == 0) return;
+      if (code == 9 && equalsUpper(filer.readString(), OD_T("$ACADVER"))) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) return;
+    filer.nextGroupCode();
+    const OdAnsiString text(filer.readString());
+    if (dwgVersionFromName(text.c_str()) <= OdDb::kDwgVersionR14) return;
+  } else if (!first.isEmpty()) {
+    return;
+  }
+  // The last part of the file, searched backwards in windows of 1024 bytes for the line "SECTION".
+  constexpr OdUInt64 kWindow = 1024;
+  char window[kWindow + 10];
+  for (OdUInt64 back = kWindow; back <= length; back = back == kWindow ? 2028 : back + kWindow) {
+    OdUInt64 start = length - back;
+    m_stream->seekTo(static_cast<OdInt64>(start), OdStreamBuf::kSeekFromStart);
+    m_stream->readBytes(window, static_cast<OdUInt32>(kWindow));
+    const char* hit = nullptr;
+    for (OdUInt64 i = 0; i + 7 <= kWindow; ++i)
+      if (std::memcmp(window + i, "SECTION", 7) == 0) {
+        hit = window + i;
+        break;
+      }
+    if (!hit) continue;
+    OdUInt64 offset = static_cast<OdUInt64>(hit - window);
+    if (offset < 10) {
+      if (start < 10) return;
+      start -= 10;
+      m_stream->seekTo(static_cast<OdInt64>(start), OdStreamBuf::kSeekFromStart);
+      m_stream->readBytes(window, static_cast<OdUInt32>(kWindow));
+      offset += 10;
+    }
+    OdUInt64 p = offset;
+    if (window[p - 1] != '\r' && window[p - 1] != '\n') return;
+    --p;
+    if (p > 0 && window[p] == '\n' && window[p - 1] == '\r') --p;
+    bool lineStart = false;
+    for (int k = 0; k < 10 && p > 0; ++k) {
+      if (window[p - 1] == '\r' || window[p - 1] == '\n') {
+        lineStart = true;
+        break;
+      }
+      --p;
+    }
+    if (!lineStart) return;
+    filer.seekTo(static_cast<OdInt64>(start + p), OdStreamBuf::kSeekFromStart);
+    if (filer.nextGroupCode() == 0 && equalsUpper(filer.readString(), OD_T("SECTION"))) {
+      if (filer.nextGroupCode() == 2 && filer.readString() == OdString(OD_T("THUMBNAILIMAGE"))) readThumbnailSection(holder);
+      return;
+    }
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+// Registration.
+
+void odDbRegisterDxfLoaderClasses() {
+  DxfLoadResolver::rxInit();
+  OdDbDxfLoader::rxInit();
+  odDbRegisterDxfProvisionalClasses();
+}
+
+void odDbUnregisterDxfLoaderClasses() {
+  odDbUnregisterDxfProvisionalClasses();
+  OdDbDxfLoader::rxUninit();
+  DxfLoadResolver::rxUninit();
+}

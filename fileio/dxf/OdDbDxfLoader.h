@@ -1,0 +1,168 @@
+#pragma once
+// The controller of a DXF load: walks an ASCII or binary DXF file section by section, makes every
+// object by its DXF record name and lets it read its own groups through the filer, then runs the
+// deferred fix-ups queued by the readers and lets the database complete its standard objects.
+
+#include <vector>
+
+#include "database/OdObjectHandle.h"
+#include "fileio/OdDbFilerController.h"
+#include "fileio/dxf/DxfHeaderKeptValues.h"
+#include "runtime/OdArray.h"
+#include "runtime/OdRxClass.h"
+#include "runtime/OdSmartPtr.h"
+#include "runtime/OdString.h"
+
+class OdDbCommonDxfFilerImpl;
+class OdDbDxfFiler;
+class OdDbDxfLoader;
+class OdDbObject;
+class OdDbBlockTableRecord;
+class OdDbEntity;
+class OdStreamBuf;
+
+// A fix-up that an object reader queues on the DXF loader when it names a record that may not have
+// been read yet; the loader runs it after the last section.
+class DxfLoadResolver : public OdRxObject {
+ public:
+  ODRX_DECLARE_MEMBERS(DxfLoadResolver);
+
+  virtual void resolve();
+
+  DxfLoadResolver* nextResolver() const { return m_next; }
+  OdDbDxfFiler* filer() const { return m_filer; }
+
+ protected:
+  DxfLoadResolver();
+  ~DxfLoadResolver() override;
+
+ private:
+  friend class OdDbDxfLoader;
+  DxfLoadResolver* m_next = nullptr;   // counted by the loader's list
+  OdDbDxfFiler* m_filer = nullptr;     // not counted: the loader holds the filer
+};
+
+using DxfLoadResolverPtr = OdSmartPtr<DxfLoadResolver>;
+
+class OdDbDxfLoader : public OdDbFilerController {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbDxfLoader);
+
+  // One entry of the DXF class dictionary: the name as given, its upper-case key, and the class.
+  struct DXFClassItem {
+    OdString name;
+    OdString key;
+    OdRxClassPtr cls;
+  };
+
+  // A loader reading through the filer, with one reference; the filer must be an
+  // OdDbCommonDxfFilerImpl (OdError_NotThatKindOfClass otherwise).
+  static OdSmartPtr<OdDbDxfLoader> createObject(OdDbDxfFiler* filer);
+
+  // Controller operations.
+  OdDbObjectPtr readOneObject(OdUInt64 position) override;
+  void readPreviewImages() override;
+  // Reads the THUMBNAILIMAGE data into the loader's preview bytes.
+  void readPreviewAtHeaderAddress() override;
+  void runLoad() override;
+  bool pagesObjects() const override { return false; }
+
+  // Fills the holder with the THUMBNAILIMAGE data of the file; empty when there is none.
+  void readThumbnail(OdArray<OdUInt8>& holder);
+  const OdArray<OdUInt8>& thumbnailBytes() const { return m_thumbnail; }
+
+  // The DXF class dictionary (names compared without case; a name present is replaced).
+  void addClassMapping(const OdString& dxfName, OdRxClass* cls);
+  OdRxClass* classForDxfName(const OdString& dxfName) const;
+  // A new object of the class of that name; null when the name is absent or the class makes none.
+  OdDbObjectPtr createObjectForDxfName(const OdString& dxfName) const;
+
+  // Deferred fix-ups: queued newest first, run newest first by runResolvers.
+  void queueResolver(DxfLoadResolver* resolver);
+  void runResolvers();
+
+  // The HEADER section (defined with the header reader).
+  // Out: the file version (untouched without $ACADVER), the handle seed (untouched without
+  // $HANDSEED), the position and line number of the first item after the group 2 "HEADER" (untouched
+  // without a HEADER section). The caller sets the defaults and puts the filer back.
+  void prescanHeader(OdInt32& version, OdUInt64& handseed, OdUInt64& headerStart, OdUInt64& headerLine);
+  // Reads the header variables; the filer stands at the first item after the group 2 "HEADER".
+  void readHeaderSection();
+  // R12 and older files: the records every drawing needs.
+  void createR12DefaultRecords();
+  // After all sections: the held record names and the "*Active" viewport values.
+  void applyKeptHeaderValues();
+
+  OdDbCommonDxfFilerImpl* dxfFiler() const { return m_filer.get(); }
+  // Where the items start in the stream: after the sentinel of a binary file.
+  void setDataStart(OdUInt64 offset) { m_dataStart = offset; }
+  OdDbObjectId currentObjectId() const { return m_currentObject; }
+  DxfHeaderKeptValues& keptHeaderValues() { return m_keptHeader; }
+  const DxfHeaderKeptValues& keptHeaderValues() const { return m_keptHeader; }
+
+ protected:
+  // The loader that the class's creation function makes: no filer.
+  OdDbDxfLoader();
+  explicit OdDbDxfLoader(OdDbDxfFiler* filer);
+  ~OdDbDxfLoader() override;
+
+ private:
+  static OdRxObjectPtr createWithoutFiler();
+  void fillClassDictionary();
+  OdDbCommonDxfFilerImpl& requireFiler() const;
+
+  // Sections.
+  void readFile();
+  // The name of the next section; empty at "EOF" or at the end of the sections.
+  OdString findNextSection();
+  void readSections(bool r12, bool emptyDatabase);
+  void readClassesSection();
+  void readTablesSection();
+  void readBlocksSection();
+  void readEntitiesSection();
+  void readObjectsSection();
+  void readThumbnailSection(OdArray<OdUInt8>& holder);
+  void readDataStorageSection();
+  void linkXrefDependentRecords();
+  void completeStandardIds();
+  OdDbObjectId blockRecordForName(const OdString& name);
+  void reportBlockEntityRefused(OdDbBlockTableRecord* block, OdDbEntity* entity);
+
+  // Records.
+  OdObjectHandle readOrMakeHandle();
+  OdObjectHandle searchR12Handle();
+  OdString searchR12BlockName();
+  void skipToNextRecord();
+  void skipSectionItems();
+  OdDbObjectId idOfHandle(const OdObjectHandle& handle);
+  void reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object);
+  void updateProgress();
+  void readOneTable(const OdString& tableName);
+  bool loadsClassModule(const OdString& applicationName) const;
+
+  OdDbObjectId m_currentObject;
+  OdUInt32 m_progressSteps = 1;
+  OdUInt64 m_bytesPerStep = 1;
+  std::vector<DXFClassItem> m_classes;  // sorted by key
+  OdSmartPtr<OdDbCommonDxfFilerImpl> m_filer;
+  DxfLoadResolver* m_resolvers = nullptr;  // newest first, each counted once
+  std::vector<DXFClassItem> m_dataStorageClasses;
+
+ public:
+  DxfHeaderKeptValues m_keptHeader;
+
+ private:
+  OdArray<OdUInt8> m_thumbnail;
+  OdUInt64 m_dataStart = 0;
+  OdUInt64 m_itemBound = 0;  // bound of every loop over items: the stream cannot hold more
+};
+
+using OdDbDxfLoaderPtr = OdSmartPtr<OdDbDxfLoader>;
+
+// The DXF controller for a stream: binary when it starts with the binary sentinel, else ASCII.
+// The stream is attached; the loader holds its filer.
+OdDbFilerControllerPtr newDxfLoaderForStream(OdStreamBuf* stream);
+
+// Registration of the loader's run-time classes and the provisional entities (database module).
+void odDbRegisterDxfLoaderClasses();
+void odDbUnregisterDxfLoaderClasses();

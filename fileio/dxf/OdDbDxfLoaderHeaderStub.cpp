@@ -1,0 +1,1 @@
+// The HEADER operations of the DXF loader are defined in fileio/dxf/OdDbDxfLoaderHeader.cpp.

@@ -1,0 +1,368 @@
+// The DXF HEADER section: the pre-scan for the version and handle seed, and the reader that gives
+// every variable to its setter, to the header, to the kept values or to the summary information.
+
+#include "fileio/dxf/OdDxfHeaderReader.h"
+
+#include <cstring>
+#include <string>
+
+#include "database/OdAuditInfo.h"
+#include "database/OdCmColor.h"
+#include "database/OdDbAuditInfo.h"
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbDatabaseSummaryInfo.h"
+#include "database/OdDbHostAppServices.h"
+#include "database/OdError_InvalidSysvarValue.h"
+#include "database/OdInvalidSysvarValueErrCtx.h"
+#include "fileio/OdDbFilerController.h"
+#include "fileio/dwg/OdDwgVersionNames.h"
+#include "fileio/dxf/DxfHeaderKeptValues.h"
+#include "fileio/dxf/OdDbCommonDxfFilerImpl.h"
+#include "fileio/dxf/OdDxfHeaderVariables.h"
+#include "runtime/OdCodePage.h"
+#include "runtime/OdError.h"
+#include "runtime/OdJulianDateTime.h"
+#include "runtime/OdResult.h"
+
+namespace {
+
+// The state of one reading of the section.
+struct HeaderReadContext {
+  OdDbCommonDxfFilerImpl* filer;
+  OdDbDatabase* db;
+  OdDbDatabaseImpl* impl;
+  DxfHeaderKeptValues& kept;
+  OdDbAuditInfo* audit;
+  OdString rawName;                    // the current variable's name as read
+  OdDbDatabaseSummaryInfoPtr summary;  // fetched by the first summary variable
+  OdString pendingTag;                 // set by $CUSTOMPROPERTYTAG
+  OdCmColor dimColor;                  // shared by the four dimension colours
+
+  OdDbDatabaseSummaryInfo* summaryInfo() {
+    if (summary.isNull()) summary = fetchSummaryInfo(db);
+    return summary.get();
+  }
+};
+
+// A message of the result-message table, formatted by the database's host when it has one.
+template <class... Args>
+OdString message(OdDbDatabase* db, OdResult code, const Args&... args) {
+  if (OdDbHostAppServices* host = db ? db->appServices() : nullptr) return host->formatCodeMessage(code, args...);
+  OdString text;
+  const OdChar* format = (code >= 0 && code < kResultMessageCount) ? resultMessageTable[code] : OD_T("");
+  text.printFormatted(format, args...);
+  return text;
+}
+
+// One header problem: counted and reported to the audit information, or else a host warning.
+void reportProblem(HeaderReadContext& c, const OdString& valueText, const OdString& validationText,
+                   const OdString& warningText) {
+  if (c.audit) {
+    c.audit->countFoundErrors(1);
+    c.audit->countFixedErrors(1);
+    c.audit->reportNamedError(message(c.db, eMsgDatabaseHeader), valueText, validationText,
+                              message(c.db, eMsgIgnored));
+    return;
+  }
+  if (OdDbHostAppServices* host = c.db->appServices()) host->warnObject(warningText);
+}
+
+OdString warningPrefix(HeaderReadContext& c, const OdString& valueText) {
+  OdString text = message(c.db, eMsgDatabaseHeader);
+  text += OD_T(": ");
+  text += valueText;
+  return text;
+}
+
+void reportRejectedValue(HeaderReadContext& c, const OdError& error) {
+  OdString name;
+  OdString validation;
+  const OdErrorContext* context = error.context().get();
+  if (const auto* range = dynamic_cast<const OdInvalidSysvarValueErrCtx*>(context)) {
+    name = range->name();
+    validation = range->isRealRange() ? message(c.db, eMsgNotGG, range->low(), range->high())
+                                      : message(c.db, eMsgNotDD, int(range->minimum()), int(range->maximum()));
+  } else {
+    if (const auto* plain = dynamic_cast<const OdInvalidSysvarValueDefErrCtx*>(context)) name = plain->name();
+    validation = message(c.db, eMsgInvalid);
+  }
+  const OdString valueText = message(c.db, eMsgSystemVariableLs, name);
+  OdString warning = warningPrefix(c, valueText);
+  warning += OD_T(" - ");
+  warning += message(c.db, eMsgInvalid);
+  reportProblem(c, valueText, validation, warning);
+}
+
+void reportBadCurrentColor(HeaderReadContext& c, OdInt16 value) {
+  const OdString valueText = message(c.db, eMsgSystemVariableLs, c.rawName);
+  OdString warning = warningPrefix(c, valueText);
+  warning += OD_T(" = ");
+  warning += message(c.db, eMsgNotD, int(value));
+  warning += OD_T(" - ");
+  warning += message(c.db, eMsgInvalid);
+  reportProblem(c, valueText, message(c.db, eMsgNotDD, 0, 256), warning);
+}
+
+void reportUnknownName(HeaderReadContext& c, const OdString& name) {
+  const OdString valueText = message(c.db, eMsgUnknownSystemVariableLs, name);
+  reportProblem(c, valueText, message(c.db, eMsgInvalid), warningPrefix(c, valueText));
+}
+
+// ---- Value readers by kind -------------------------------------------------------------------
+
+OdCmColor colorOfIndex(OdInt16 index) {
+  OdCmColor color;
+  color.setColorIndexValue(index);  // above 257 (taken unsigned): OdError 5
+  return color;
+}
+
+OdCmColor dimensionColor(HeaderReadContext& c) {
+  c.dimColor.setColorIndexValue(c.filer->readInt16());
+  return c.dimColor;
+}
+
+#define DXH_READ_Real(c) (c).filer->readDouble()
+#define DXH_READ_Angle(c) (c).filer->readAngle()
+#define DXH_READ_Int16(c) (c).filer->readInt16()
+#define DXH_READ_Int16Flag(c) OdUInt8((c).filer->readInt16() != 0 ? 1 : 0)
+#define DXH_READ_Int16LowFlag(c) OdUInt8(((c).filer->readInt16() & 0xFF) != 0 ? 1 : 0)
+#define DXH_READ_Int16Low8(c) OdUInt8((c).filer->readInt16() & 0xFF)
+#define DXH_READ_Int16To32(c) OdInt32((c).filer->readInt16())
+#define DXH_READ_UInt16(c) (c).filer->readUInt16()
+#define DXH_READ_Int8(c) OdUInt8((c).filer->readInt8())
+#define DXH_READ_Int8To16(c) OdInt16((c).filer->readInt8())
+#define DXH_READ_Int8To32(c) OdInt32((c).filer->readInt8())
+#define DXH_READ_Int8Flag(c) OdUInt8((c).filer->readInt8() != 0 ? 1 : 0)
+#define DXH_READ_Bool(c) OdUInt8((c).filer->readBool() ? 1 : 0)
+#define DXH_READ_Point3(c) (c).filer->readPoint3d()
+#define DXH_READ_Point2(c) (c).filer->readPoint2d()
+#define DXH_READ_Text(c) (c).filer->readString()
+#define DXH_READ_Color(c) dimensionColor(c)
+
+// ---- Handlers of the other variables ---------------------------------------------------------
+
+// Read as a 32-bit value: newer files give it in a 32-bit group, which the binary filer will not
+// read as 16 bits.
+void maintenanceVersion(HeaderReadContext& c) {
+  const OdInt32 maintenance = c.filer->readInt32();
+  c.impl->setLoadedFileVersion(c.impl->loadedFileVersion(), maintenance);
+  c.impl->m_currentMaintenance = maintenance;
+  if (OdDbFilerController* controller = c.filer->attachedController())
+    controller->setFileVersion(controller->fileVersion(), maintenance);
+}
+
+void currentColor(HeaderReadContext& c) {
+  const OdUInt16 index = c.filer->readUInt16();
+  if (index <= 256) {
+    c.db->setCECOLOR(colorOfIndex(OdInt16(index)));
+  } else {
+    reportBadCurrentColor(c, OdInt16(index));
+  }
+}
+
+void interfereColor(HeaderReadContext& c) {
+  const OdUInt16 index = c.filer->readUInt16();
+  if (index <= 256) c.db->setINTERFERECOLOR(colorOfIndex(OdInt16(index)));
+}
+
+// A handle of 0 is invalid input (idFromHandle with creation).
+OdDbObjectId directId(HeaderReadContext& c) {
+  const OdObjectHandle handle = c.filer->readHandle();
+  return c.db->idFromHandle(handle, true);
+}
+
+void customProperty(HeaderReadContext& c) {
+  const OdString value = c.filer->readString();
+  c.summaryInfo()->addCustom(c.pendingTag, value);
+}
+
+void customPropertyTag(HeaderReadContext& c) {
+  c.pendingTag = c.filer->readString();
+  c.summaryInfo();
+}
+
+void hyperlinkBase(HeaderReadContext& c) {
+  const OdString value = c.filer->readString();
+  c.db->setHYPERLINKBASE(value);
+  if (!c.summary.isNull()) c.summary->setHyperlinkBase(value);
+}
+
+void measurement(HeaderReadContext& c) {
+  if (c.filer->readInt16() == 1) c.db->setMEASUREMENT(1);
+}
+
+// A Julian day with its fraction; a negative value (or not a number) leaves the empty date.
+OdJulianDateTime julianDate(HeaderReadContext& c, bool localTime) {
+  const double value = c.filer->readDouble();
+  OdJulianDateTime date;
+  if (value >= 0.0) {
+    date.setFromJulianDouble(value);
+    if (localTime) date.localToUniversal();
+  }
+  return date;
+}
+
+void clipFrame(HeaderReadContext& c) {
+  if (static_cast<int>(c.filer->fileVersion()) < 29) {
+    c.impl->m_header.XCLIPFRAME = OdInt16(c.filer->readBool() ? 1 : 0);
+  } else {
+    c.impl->m_header.XCLIPFRAME = OdInt16(c.filer->readInt8());
+  }
+}
+
+#define DXH_DO_MaintenanceVersion(c, a) maintenanceVersion(c)
+#define DXH_DO_Nothing(c, a) (void)(c)
+#define DXH_DO_DropInt16(c, a) (void)(c).filer->readInt16()
+#define DXH_DO_DropPoint2(c, a) (void)(c).filer->readPoint2d()
+#define DXH_DO_Summary(c, a) (c).summaryInfo()->a((c).filer->readString())
+#define DXH_DO_CurrentColor(c, a) currentColor(c)
+#define DXH_DO_InterfereColor(c, a) interfereColor(c)
+#define DXH_DO_HeldText(c, a) (c).kept.a = (c).filer->readString()
+#define DXH_DO_HeldInt16(c, a) (c).kept.a = (c).filer->readInt16()
+#define DXH_DO_HeldReal(c, a) (c).kept.a = (c).filer->readDouble()
+#define DXH_DO_HeldAngle(c, a) (c).kept.a = (c).filer->readAngle()
+#define DXH_DO_HeldPoint2(c, a) (c).kept.a = (c).filer->readPoint2d()
+#define DXH_DO_HeldPoint3(c, a) (c).kept.a = (c).filer->readPoint3d()
+#define DXH_DO_DirectId(c, a) (c).impl->m_header.a = directId(c)
+#define DXH_DO_CustomProperty(c, a) customProperty(c)
+#define DXH_DO_CustomPropertyTag(c, a) customPropertyTag(c)
+#define DXH_DO_LegacyDimfit(c, a) (c).impl->applyLegacyDimfit((c).filer->readInt16())
+#define DXH_DO_LegacyDimunit(c, a) (c).impl->applyLegacyDimunit((c).filer->readInt16())
+#define DXH_DO_CodePage(c, a) (c).impl->m_header.DWGCODEPAGE = dxfCodePageFromName((c).filer->readString())
+#define DXH_DO_HyperlinkBase(c, a) hyperlinkBase(c)
+#define DXH_DO_Measurement(c, a) measurement(c)
+#define DXH_DO_DirectPoint2(c, a) (c).impl->m_header.a = (c).filer->readPoint2d()
+#define DXH_DO_DirectPoint3(c, a) (c).impl->m_header.a = (c).filer->readPoint3d()
+#define DXH_DO_DirectVector3(c, a) (c).impl->m_header.a = (c).filer->readPoint3d().asVector()
+#define DXH_DO_SetterPoint3(c, a) (c).db->set##a((c).filer->readPoint3d())
+#define DXH_DO_DirectText(c, a) (c).impl->m_header.a = (c).filer->readString()
+#define DXH_DO_DirectBool(c, a) (c).impl->m_header.a = OdUInt8((c).filer->readBool() ? 1 : 0)
+#define DXH_DO_DirectInt64(c, a) (c).impl->m_header.a = OdUInt64((c).filer->readInt64())
+#define DXH_DO_DirectInt8(c, a) (c).impl->m_header.a = OdUInt8((c).filer->readInt8())
+#define DXH_DO_DirectInt8To16(c, a) (c).impl->m_header.a = OdInt16((c).filer->readInt8())
+#define DXH_DO_DirectInt16(c, a) (c).impl->m_header.a = (c).filer->readInt16()
+#define DXH_DO_DirectInt16Flag(c, a) (c).impl->m_header.a = OdUInt8((c).filer->readInt16() != 0 ? 1 : 0)
+#define DXH_DO_DirectReal(c, a) (c).impl->m_header.a = (c).filer->readDouble()
+#define DXH_DO_LocalDate(c, a) (c).impl->m_header.a = julianDate(c, true)
+#define DXH_DO_UniversalDate(c, a) (c).impl->m_header.a = julianDate(c, false)
+#define DXH_DO_Duration(c, a) (c).impl->m_header.a = julianDate(c, false)
+#define DXH_DO_ClipFrame(c, a) clipFrame(c)
+
+// ---- The table -------------------------------------------------------------------------------
+
+using Handler = void (*)(HeaderReadContext&);
+
+struct HeaderRow {
+  const char* name;
+  Handler handle;
+};
+
+#define DXH_SETTER_ROW(NAME, KIND, SETTER) \
+  {NAME, [](HeaderReadContext& c) { c.db->set##SETTER(DXH_READ_##KIND(c)); }},
+#define DXH_ACTION_ROW(NAME, ACTION, ARG) {NAME, [](HeaderReadContext& c) { DXH_DO_##ACTION(c, ARG); }},
+
+const HeaderRow kHeaderRows[] = {ODDXF_HEADER_VARIABLES(DXH_SETTER_ROW, DXH_ACTION_ROW)};
+
+#undef DXH_SETTER_ROW
+#undef DXH_ACTION_ROW
+
+// The row of a normalised name, or null. Names are plain ASCII; anything else matches nothing.
+const HeaderRow* findRow(const OdString& name) {
+  std::string narrow;
+  const OdChar* text = name.c_str();
+  for (int i = 0, n = name.getLength(); i < n; ++i) {
+    if (text[i] == 0 || text[i] > 0x7E) return nullptr;
+    narrow.push_back(static_cast<char>(text[i]));
+  }
+  for (const HeaderRow& row : kHeaderRows)
+    if (narrow == row.name) return &row;
+  return nullptr;
+}
+
+// Trailing blanks (U+0020 only) removed, upper case; leading blanks stay.
+OdString normalisedName(const OdString& name) {
+  OdString text(name);
+  text.stripTrailingChar(OdChar(' '));
+  text.toUpperInPlace();
+  return text;
+}
+
+// Passes over the groups of a value whose name is unknown: up to the next group 0 or 9, which stays
+// pending. The value's first group is already taken; when that group is itself a group 0 or 9 (a
+// name without a value), it is the one left pending, so that the next variable is not lost.
+void skipUnknownValue(OdDbCommonDxfFilerImpl* filer, int firstCode) {
+  int code = firstCode;
+  while (code != 0 && code != 9) code = filer->nextGroupCode();
+  filer->replayCurrentItem();
+}
+
+}  // namespace
+
+int dxfCodePageFromName(const OdString& name) {
+  for (int id = 0; id < kCodePageCount; ++id) {
+    if (codePageTable[id].name && name.compareIgnoringCase(codePageTable[id].name) == 0) return id;
+  }
+  return 0;
+}
+
+void dxfPrescanHeader(OdDbCommonDxfFilerImpl* filer, DxfHeaderScan& scan) {
+  // Each turn takes at least one item, so the end of the file ends the scan with the filer's error.
+  for (;;) {
+    const int code = filer->nextGroupCode();
+    if (code == 0) {
+      if (filer->readString().compareIgnoringCase(OD_T("SECTION")) != 0) return;
+      if (filer->nextGroupCode() != 2) return;
+      if (filer->readString().compareIgnoringCase(OD_T("HEADER")) != 0) return;
+      scan.headerStart = filer->position();
+      scan.headerLine = filer->lineNumber();
+    } else if (code == 9) {
+      OdString name = filer->readString();
+      name.stripTrailingChar(OdChar(' '));
+      filer->nextGroupCode();
+      if (name.compareIgnoringCase(OD_T("$ACADVER")) == 0) {
+        const OdString version = filer->readString();
+        scan.version = dwgVersionFromName(version.ansiChars());
+      } else if (name.compareIgnoringCase(OD_T("$HANDSEED")) == 0) {
+        scan.handseed = OdUInt64(filer->readHandle());
+      }
+    }
+  }
+}
+
+void dxfReadHeaderSection(OdDbCommonDxfFilerImpl* filer, OdDbDatabase* database, DxfHeaderKeptValues& kept,
+                          OdDbAuditInfo* auditInfo) {
+  if (!filer || !database) throw OdError(eNullObjectPointer);
+  kept.viewSize = 0.0;
+  kept.snapMode = 0;
+  kept.snapAngle = 0.0;
+  kept.snapStyle = 0;
+  kept.snapIsoPair = 0;
+  kept.gridMode = 0;
+  kept.fastZoom = 0;
+
+  HeaderReadContext c{filer, database, OdDbDatabaseImpl::getImpl(database), kept, auditInfo, OdString(),
+                      OdDbDatabaseSummaryInfoPtr(), OdString(), OdCmColor()};
+  // Each turn takes at least one item, so a section without its end ends with the filer's error.
+  while (!filer->atDataSectionEnd()) {
+    if (filer->nextGroupCode() != 9) throw OdError(eInvalidGroupCode);
+    c.rawName = filer->readString();
+    const int valueCode = filer->nextGroupCode();
+    const OdString name = c.rawName.getLength() < 2 ? c.rawName : normalisedName(c.rawName);
+    const HeaderRow* row = c.rawName.getLength() < 2 ? nullptr : findRow(name);
+    if (!row) {
+      reportUnknownName(c, name);
+      skipUnknownValue(filer, valueCode);
+      continue;
+    }
+    try {
+      row->handle(c);
+    } catch (const OdError_InvalidSysvarValue& error) {
+      reportRejectedValue(c, error);
+    }
+  }
+  if (!c.summary.isNull()) {
+    storeSummaryInfo(c.summary.get());
+    c.summary = nullptr;
+  }
+}

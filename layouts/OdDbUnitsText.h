@@ -1,0 +1,34 @@
+#pragma once
+// Text forms of the values users read and type, in the drawing's own units.
+
+#include "database/OdCmColor.h"
+#include "geometry/OdGePoint3d.h"
+#include "runtime/OdString.h"
+
+class OdDbDatabase;
+
+// "BYLAYER", "BYBLOCK", "RGB:r,g,b" or the colour index; empty for other methods.
+OdString formatColorText(const OdCmColor& color);
+// Reads those forms back (and the names RED ... WHITE); OdError 5 for bad text.
+OdCmColor parseColorText(const OdString& text);
+
+// Formats with the header variables of one database (LUNITS, LUPREC, AUNITS, AUPREC, DIMZIN,
+// UNITMODE, ANGBASE, ANGDIR), read at each call.
+class OdDbDatabaseUnitsFormatter {
+ public:
+  explicit OdDbDatabaseUnitsFormatter(OdDbDatabase* database) : m_database(database) {}
+
+  OdString colorToText(OdUInt32 rawColor) const;
+  OdCmColor textToColor(const OdString& text) const { return parseColorText(text); }
+  OdString distanceToText(double value) const;
+  double textToDistance(const OdString& text) const;
+  OdString angleToText(double radians) const;
+  double textToAngle(const OdString& text) const;
+  double angleToUserBase(double angle) const;
+  double angleFromUserBase(double angle) const;
+  OdString pointToText(const OdGePoint3d& point) const;
+  OdGePoint3d textToPoint(const OdString& text) const;
+
+ private:
+  OdDbDatabase* m_database;
+};

@@ -1,0 +1,351 @@
+// The converter's host services: engine start and stop, the support file search over temporary
+// folders (names from drawings with "\" separators, drive letters and other letter cases), the
+// converter's further search and missing-font list, fonts, thumbnails, threads, the password cache,
+// the progress meter, reading drawings, and the small service operations.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/MyServices.h"
+#include "app/OdPwdCache.h"
+#include "app/OdServiceOps.h"
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdResBuf.h"
+#include "runtime/OdError.h"
+#include "runtime/OdStaticRxObject.h"
+#include "runtime/RxInit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string narrow(const OdString& text) {
+  std::string out;
+  for (int i = 0; i < text.getLength(); ++i) out.push_back(static_cast<char>(text.codeUnitAt(i)));
+  return out;
+}
+
+OdString wide(const std::string& text) { return OdString(text.c_str()); }
+
+std::string slashes(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+int errorCode(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const OdError& error) {
+    return error.code();
+  }
+  return 0;
+}
+
+// A folder of its own under the temporary folder, removed with the object.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "hostsvc-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back(0);
+    if (mkdtemp(buffer.data())) m_path = buffer.data();
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!m_path.empty()) fs::remove_all(m_path, ignored);
+  }
+  const std::string& path() const { return m_path; }
+  std::string file(const std::string& relative, const std::string& contents = "x") const {
+    const fs::path full = fs::path(m_path) / relative;
+    fs::create_directories(full.parent_path());
+    std::ofstream(full, std::ios::binary) << contents;
+    return full.string();
+  }
+
+ private:
+  std::string m_path;
+};
+
+// The converter's services with the system folders pointed into the test's folder.
+class FolderServices : public MyServices {
+ public:
+  std::string root;
+
+ protected:
+  std::vector<OdString> systemFontFolders() const override { return {wide(root + "/fonts")}; }
+  OdString systemShxFontFolder() const override { return wide(root + "/sysshx"); }
+};
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old, m_had = true;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (m_had)
+      setenv(m_name, m_old.c_str(), 1);
+    else
+      unsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  std::string m_old;
+  bool m_had = false;
+};
+
+}  // namespace
+
+class HostServicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(m_temp.path().empty());
+    m_services.root = m_temp.path();
+    startEngine(static_cast<ExSystemServices*>(&m_services));
+  }
+  void TearDown() override { stopEngine(); }
+  OdDbHostAppServices& host() { return m_services; }
+  // A database that says it was read from the file.
+  OdDbDatabasePtr drawingAt(const std::string& path) {
+    OdDbDatabasePtr database = host().newDatabase(false, 0);
+    database->impl()->m_fileName = wide(path);
+    return database;
+  }
+
+  TempFolder m_temp;
+  OdStaticRxObject<FolderServices> m_services;
+};
+
+TEST_F(HostServicesTest, EngineStartsWithTheServicesAndStopsAgain) {
+  EXPECT_EQ(currentSystemServices(), static_cast<OdRxSystemServices*>(static_cast<ExSystemServices*>(&m_services)));
+  EXPECT_FALSE(engineDatabaseModule().isNull());
+  EXPECT_NE(OdDbDatabase::desc(), nullptr);
+  stopEngine();
+  EXPECT_EQ(errorCode([] { currentSystemServices(); }), eNotInitializedYet);
+  EXPECT_TRUE(engineDatabaseModule().isNull());
+  startEngine(static_cast<ExSystemServices*>(&m_services));
+  EXPECT_NE(OdDbDatabase::desc(), nullptr);
+}
+
+TEST_F(HostServicesTest, DefaultSearchFollowsTheKindOfFile) {
+  const std::string root = m_temp.path();
+  m_temp.file("dwg/Romans.SHX");
+  m_temp.file("dwg/xref/part.dwg");
+  m_temp.file("dwg/site.dwg");
+  m_temp.file("dwg/Logo.PNG");
+  m_temp.file("acad2/txt.shx");
+  m_temp.file("acad2/hatch.pat");
+  m_temp.file("fonts/arial.ttf");
+  fs::create_directories(fs::path(root) / "acad1");
+  fs::create_directories(fs::path(root) / "acad2" / "folder.shx");
+  // An empty entry between the folders names no folder.
+  ScopedEnv acad("ACAD", root + "/acad1;;" + root + "/acad2");
+  OdDbDatabasePtr drawing = drawingAt(root + "/dwg/plan.dwg");
+  struct Case {
+    const char* name;
+    int kind;
+    bool withDrawing;
+    std::string expected;  // relative to the folder, or empty
+  };
+  const Case cases[] = {
+      // A font named with a drive letter, "\" separators and another case is found beside the drawing.
+      {"C:\\Fonts\\ROMANS.shx", 1, true, "/dwg/ROMANS.shx"},
+      {"ROMANS", 1, true, "/dwg/ROMANS.shx"},
+      // Kind 2: ".shx" added; the "ACAD" folders, the drawing's folder, nothing else.
+      {"txt", 2, false, "/acad2/txt.shx"},
+      {"romans", 2, false, ""},
+      {"hatch.PAT", 6, true, "/acad2/hatch.PAT"},
+      // Kind 3: ".ttf" added and the system font folder.
+      {"arial", 3, false, "/fonts/arial.ttf"},
+      {"Arial.TTF", 1, false, "/fonts/Arial.TTF"},
+      // Drawings: the name with its folder part beside the drawing, with ".dwg", then the bare name.
+      {"xref\\part", 5, true, "/dwg/xref\\part.dwg"},
+      {"..\\dwg\\xref\\part.dwg", 5, true, "/dwg/xref\\part.dwg"},
+      {"D:\\old/SITE", 5, true, "/dwg/SITE.dwg"},
+      {"xref\\part", 5, false, ""},
+      {"e:\\pictures\\logo.png", 4, true, "/dwg/logo.png"},
+      {"e:\\pictures\\logo.png", 4, false, ""},
+      // A folder is never answered for a file.
+      {"folder.shx", 1, false, ""},
+      {"", 1, true, ""},
+  };
+  for (const Case& c : cases) {
+    const OdString found = m_services.ExHostAppServices::locateFile(wide(c.name), c.withDrawing ? drawing.get() : nullptr, c.kind);
+    const std::string expected = c.expected.empty() ? std::string() : root + c.expected;
+    EXPECT_EQ(slashes(narrow(found)), slashes(expected)) << c.name << " kind " << c.kind;
+  }
+  // A name with a zero character is not looked up.
+  const OdChar withZero[] = {u't', u'x', u't', 0, u'.', u's', u'h', u'x'};
+  EXPECT_TRUE(m_services.ExHostAppServices::locateFile(OdString(withZero, 8), nullptr, 2).isEmpty());
+}
+
+TEST_F(HostServicesTest, ConverterSearchLooksFurtherAndCollectsMissingFonts) {
+  const std::string root = m_temp.path();
+  m_temp.file("shx1/complex.shx");
+  m_temp.file("sysshx/gothic.shx");
+  m_temp.file("shx2/isocp.TTC");
+  ScopedEnv acad("ACAD", "");
+  m_services.setShxFontFolders({OdString(), wide(root + "/shx1  "), wide(root + "/shx2")});
+  struct Case {
+    const char* name;
+    int kind;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"C:\\some\\where\\COMPLEX.SHX", 1, "/shx1\\COMPLEX.SHX"},
+      {"complex", 2, "/shx1\\complex.shx"},
+      {"gothic", 8, "/sysshx\\gothic.shx"},
+      {"isocp.ttf", 3, "/shx2\\isocp.TTC"},
+      // Kinds the converter does not look further for.
+      {"complex.shx", 4, ""},
+      {"nosuch.SHX", 1, ""},
+      {"other", 1, ""},
+  };
+  for (const Case& c : cases) {
+    const OdString found = host().locateFile(wide(c.name), nullptr, c.kind);
+    const std::string expected = c.expected.empty() ? std::string() : root + c.expected;
+    EXPECT_EQ(slashes(narrow(found)), slashes(expected)) << c.name;
+  }
+  // Only the requested ".shx" names that were found nowhere.
+  EXPECT_EQ(m_services.missingFonts(), "nosuch.SHX,");
+}
+
+TEST_F(HostServicesTest, FontChoicesAndTables) {
+  struct FontCase {
+    const char* name;
+    int kind;
+    const char* expected;
+  };
+  const FontCase fonts[] = {{"GDT.SHX", 1, ""},           {"gdt", 1, ""},         {"GDT.SHX", 2, "simplex.shx"},
+                            {"romans", 1, "simplex.shx"}, {"romans", 3, ""},      {"romans", 4, ""}};
+  for (const FontCase& c : fonts) EXPECT_EQ(narrow(host().replacementFont(wide(c.name), c.kind)), c.expected) << c.name;
+  EXPECT_TRUE(host().mappedFontName(wide("romans"), 1).isEmpty());
+  EXPECT_TRUE(host().trueTypeFontFile(wide("Arial"), true, false).isEmpty());
+
+  const std::pair<OdInt16, OdInt32> thumbnails[] = {{0, 64}, {3, 512}, {5, 1440}, {8, 2560}, {9, 2560}, {-1, 2560}};
+  for (const auto& [size, pixels] : thumbnails) {
+    host().setTHUMBSIZE(size);
+    OdInt32 width = 0, height = 0;
+    host().tableLookupPair(width, height);
+    EXPECT_EQ(width, pixels) << size;
+    EXPECT_EQ(height, pixels) << size;
+  }
+  // No thread pool is registered: one thread whatever MtMode asks.
+  host().setMtMode(3);
+  for (int kind : {1, 2, 7}) EXPECT_EQ(host().threadCountFor(kind), 1);
+  EXPECT_EQ(narrow(host().productInfoText3()), "3.09");
+  EXPECT_EQ(host().versionMajor(), 3);
+}
+
+TEST_F(HostServicesTest, NewDatabasesTakeTheConvertersSettings) {
+  OdDbDatabasePtr database = host().newDatabase(true, 0);
+  EXPECT_EQ(database->appServices(), &host());
+  EXPECT_EQ(narrow(database->sysVarByName(wide("FONTALT"))->stringValue()), "simplex.shx");
+  host().setOSMODE(5);
+  EXPECT_EQ(database->sysVarByName(wide("OSMODE"))->int16Value(), 5);
+}
+
+TEST_F(HostServicesTest, LazyObjectsAndPasswords) {
+  OdRxObjectPtr cache = host().knownPasswordCache();
+  ASSERT_FALSE(cache.isNull());
+  EXPECT_EQ(host().knownPasswordCache().get(), cache.get());
+  OdPwdCachePtr passwords = OdPwdCachePtr::cast(cache);
+  ASSERT_FALSE(passwords.isNull());
+  // Neither class is registered in this system.
+  EXPECT_EQ(errorCode([&] { host().lazyObjectA(); }), eNotInitializedYet);
+  EXPECT_EQ(errorCode([&] { host().lazyObjectB(); }), eNotInitializedYet);
+  EXPECT_TRUE(host().settingsValidatorForPlots().isNull());
+  // A command-line job gives no password.
+  OdString password(OD_T("unchanged"));
+  EXPECT_FALSE(host().askPassword(wide("locked.dwg"), false, password));
+  EXPECT_EQ(narrow(password), "unchanged");
+  EXPECT_EQ(host().disposeObject(nullptr), eInvalidInput);
+}
+
+TEST_F(HostServicesTest, MeterPrintsStepsThatMoveTheBar) {
+  m_services.setMeterPrefix(wide("> "));
+  testing::internal::CaptureStdout();
+  OdDbHostAppProgressMeter* meter = host().meterObject();
+  meter->meterBegin(wide("Loading"));
+  meter->meterLimit(1000);
+  // 0.1% a step: a line only once the bar has moved by more than 0.7%.
+  for (int n = 0; n < 20; ++n) meter->meterAdvance();
+  // A new limit starts the count again.
+  meter->meterLimit(100);
+  for (int n = 0; n < 100; ++n) meter->meterAdvance();
+  meter->meterEnd();
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string head =
+      "> ------- Started Loading\n> Meter Limit: 1000\n> Progress: 0.80%\n> Progress: 1.60%\n"
+      "> Meter Limit: 100\n> Progress: 1.00%\n> Progress: 2.00%\n";
+  EXPECT_EQ(out.substr(0, head.size()), head);
+  const std::string tail = "> Progress: 99.00%\n> Progress: 100.00%\n> ------- Stopped\n";
+  ASSERT_GE(out.size(), tail.size());
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  // Without a limit a step prints nothing (there is no percentage); muted, nothing at all.
+  testing::internal::CaptureStdout();
+  meter->meterLimit(0);
+  meter->meterAdvance();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "> Meter Limit: 0\n");
+  m_services.setMeterMuted(true);
+  testing::internal::CaptureStdout();
+  meter->meterBegin(wide("Quiet"));
+  meter->meterAdvance();
+  meter->meterEnd();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(HostServicesTest, ReadingPassesTheReadersErrorOn) {
+  const std::string notADrawing = m_temp.file("notes.dwg", "this is no drawing at all, only text");
+  EXPECT_NE(errorCode([&] { host().readDrawingFile(wide(notADrawing), false, false, 0x40, OdString()); }), 0);
+  EXPECT_NE(errorCode([&] { host().readDrawingFile(wide(m_temp.path() + "/missing.dwg"), false, false, 0x40, OdString()); }),
+            0);
+  OdSmartPtr<OdStreamBuf> stream = currentSystemServices()->createFileStream(wide(notADrawing), kOdGenericRead, 0x40, 3);
+  EXPECT_NE(errorCode([&] { host().recoverDrawing(stream.get(), nullptr, OdString()); }), 0);
+}
+
+TEST(ServiceOps, UnitRatiosAndGuardedDivision) {
+  EXPECT_DOUBLE_EQ(insertionUnitsRatio(1, 4), 25.4);
+  EXPECT_DOUBLE_EQ(insertionUnitsRatio(4, 1), 1.0 / 25.4);
+  EXPECT_DOUBLE_EQ(insertionUnitsRatio(6, 7), 0.001);
+  for (const auto& [from, to] : {std::pair{21, 1}, std::pair{0, 4}, std::pair{4, -1}}) EXPECT_EQ(insertionUnitsRatio(from, to), 1.0);
+  struct Case {
+    double a, b, expected;
+  };
+  const Case cases[] = {{1, 0, 1e300},   {-1, 0, -1e300},   {0, 0, 0},          {6, 3, 2},
+                        {-1, -0.0, -1e300}, {1e300, 1e-300, 1e300}, {1e10, -1e-300, -1e300}, {-4, -2, 2}};
+  for (const Case& c : cases) EXPECT_EQ(guardedDivide(c.a, c.b), c.expected) << c.a << " / " << c.b;
+}
+
+TEST(ServiceOps, SmallStores) {
+  OdUInt8 mode = 3;
+  EXPECT_EQ(setRenderModeValue(mode, 6), 6);
+  EXPECT_EQ(setRenderModeValue(mode, 7), 0);
+  EXPECT_EQ(mode, 0);
+  double value = 0;
+  OdUInt32 flags = 0x11;
+  setScaledValue(value, flags, -1e-9);
+  EXPECT_EQ(flags, 0x15u);
+  setScaledValue(value, flags, 1e-11);
+  EXPECT_EQ(flags, 0x11u);
+  EXPECT_EQ(value, 1e-11);
+  const OdUInt32 source[6] = {1, 2, 3, 4, 5, 6};
+  OdUInt32 target[6] = {};
+  copySixWords(target, source);
+  EXPECT_EQ(std::vector<OdUInt32>(target, target + 6), std::vector<OdUInt32>(source, source + 6));
+  OdChar buffer[8] = {u'x'};
+  EXPECT_EQ(multiByteToWide(buffer, "abc", 8, 1252), buffer);
+  EXPECT_EQ(std::u16string(buffer), u"abc");
+  EXPECT_EQ(multiByteToWide(nullptr, "abc", 8, 1252), nullptr);
+  EXPECT_EQ(multiByteToWide(buffer, nullptr, 8, 1252), nullptr);
+  EXPECT_EQ(castToDatabase(nullptr).get(), nullptr);
+}

@@ -1,0 +1,133 @@
+// The database's own undo records: undoing a change of the whole UCS (model and paper space) and of
+// a header variable restores the old values through the setters, which record what they replace, so
+// that redo puts the change back.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DatabaseTestEnvironment.h"
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbDatabaseReactor.h"
+#include "fileio/OdDbUndoFiler.h"
+#include "runtime/OdStaticRxObject.h"
+
+namespace {
+
+class UcsJournal : public OdDbDatabaseReactor {
+ public:
+  std::vector<std::string> names;
+  void onHeaderVariableChanged(const OdDbDatabase*, const OdString& name) override {
+    std::string text;
+    for (int i = 0; i < name.getLength(); ++i) text += static_cast<char>(name.codeUnitAt(i));
+    names.push_back(text);
+  }
+};
+
+struct Ucs {
+  OdGePoint3d origin;
+  OdGeVector3d x, y;
+  OdInt16 view;
+};
+
+}  // namespace
+
+class DatabaseUndoTest : public DatabaseModuleFixture {
+ protected:
+  void SetUp() override {
+    DatabaseModuleFixture::SetUp();
+    m_db = dbtest::newDatabase();
+    ASSERT_FALSE(m_db.isNull());
+    m_db->createInitialContents(0);
+    m_db->impl()->suspendUndo(false);
+    m_db->finishUndoStep();
+  }
+  void TearDown() override {
+    m_db = nullptr;
+    DatabaseModuleFixture::TearDown();
+  }
+  Ucs modelUcs() const { return {m_db->getUCSORG(), m_db->getUCSXDIR(), m_db->getUCSYDIR(), m_db->getUCSORTHOVIEW()}; }
+  Ucs paperUcs() const {
+    return {m_db->getPUCSORG(), m_db->getPUCSXDIR(), m_db->getPUCSYDIR(), m_db->getPUCSORTHOVIEW()};
+  }
+  static void expectUcs(const Ucs& actual, const Ucs& expected) {
+    EXPECT_TRUE(actual.origin.isEqualTo(expected.origin));
+    EXPECT_TRUE(actual.x.isEqualTo(expected.x));
+    EXPECT_TRUE(actual.y.isEqualTo(expected.y));
+    EXPECT_EQ(actual.view, expected.view);
+  }
+  OdDbUndoFiler* recorder() const { return m_db->impl()->m_undo.recorder; }
+
+  OdDbDatabasePtr m_db;
+};
+
+TEST_F(DatabaseUndoTest, UndoRestoresTheWholeUcsAndRedoPutsItBack) {
+  const Ucs rotated{OdGePoint3d(5.0, 6.0, 7.0), OdGeVector3d(0.0, 1.0, 0.0), OdGeVector3d(-1.0, 0.0, 0.0), 2};
+  for (const bool paper : {false, true}) {
+    SCOPED_TRACE(paper ? "paper space" : "model space");
+    const Ucs before = paper ? paperUcs() : modelUcs();
+    if (paper) ASSERT_TRUE(m_db->setPaperUcs(rotated.origin, rotated.x, rotated.y, OdDbObjectId(), rotated.view));
+    else ASSERT_TRUE(m_db->setUcs(rotated.origin, rotated.x, rotated.y, OdDbObjectId(), rotated.view));
+    expectUcs(paper ? paperUcs() : modelUcs(), rotated);
+
+    OdStaticRxObject<UcsJournal> journal;
+    m_db->addDatabaseReactor(&journal);
+    m_db->undoLastStep();
+    expectUcs(paper ? paperUcs() : modelUcs(), before);
+    // The other space is untouched.
+    expectUcs(paper ? modelUcs() : paperUcs(), paper ? rotated : before);
+    m_db->redoLastStep();
+    expectUcs(paper ? paperUcs() : modelUcs(), rotated);
+    m_db->removeDatabaseReactor(&journal);
+    const std::string name = paper ? "PUCS" : "UCS";
+    EXPECT_EQ(journal.names, (std::vector<std::string>{name, name}));
+    m_db->finishUndoStep();
+  }
+}
+
+TEST_F(DatabaseUndoTest, UndoOfAHeaderVariableLeavesARecordForRedo) {
+  ASSERT_EQ(m_db->getANGBASE(), 0.0);
+  m_db->setANGBASE(1.5);
+  m_db->undoLastStep();
+  EXPECT_EQ(m_db->getANGBASE(), 0.0);
+  m_db->redoLastStep();
+  EXPECT_EQ(m_db->getANGBASE(), 1.5);
+}
+
+TEST_F(DatabaseUndoTest, UnchangedUcsRecordsNothing) {
+  const Ucs current = modelUcs();
+  const OdInt32 before = recorder() ? recorder()->lastRecordPosition() : -1;
+  EXPECT_FALSE(m_db->setUcs(current.origin, current.x, current.y, m_db->getUCSNAME(), current.view));
+  EXPECT_EQ(recorder() ? recorder()->lastRecordPosition() : -1, before);
+}
+
+TEST_F(DatabaseUndoTest, UserTextsAndBindTypeComeBackWithoutANewRecord) {
+  OdDbUndoFiler* undo = OdDbDatabaseImpl::undoRecorder(m_db.get(), true);
+  ASSERT_NE(undo, nullptr);
+  const OdInt32 records = undo->lastRecordPosition();
+  const OdInt64 start = static_cast<OdInt64>(undo->position());
+  undo->writeInt16(270);
+  undo->writeString(OdString(OD_T("third")));
+  undo->writeInt16(273);
+  undo->writeInt16(1);
+  undo->seekTo(start, OdDbDwgFiler::kSeekFromStart);
+  m_db->applyUndoRecord(undo, OdDbDatabase::desc());
+  m_db->applyUndoRecord(undo, OdDbDatabase::desc());
+  EXPECT_EQ(m_db->impl()->m_sysVarValues.users[2].compareWith(OD_T("third")), 0);
+  EXPECT_EQ(m_db->impl()->m_sysVarValues.users[0].getLength(), 0);
+  EXPECT_EQ(m_db->impl()->m_sysVarValues.bindType, 1);
+  EXPECT_EQ(undo->lastRecordPosition(), records);
+}
+
+TEST_F(DatabaseUndoTest, UnusedAndUnknownOpcodesAreIgnored) {
+  OdDbUndoFiler* undo = OdDbDatabaseImpl::undoRecorder(m_db.get(), true);
+  ASSERT_NE(undo, nullptr);
+  for (const OdInt16 opcode : {OdInt16(220), OdInt16(210), OdInt16(267), OdInt16(352), OdInt16(-6)}) {
+    SCOPED_TRACE(opcode);
+    const OdInt64 start = static_cast<OdInt64>(undo->position());
+    undo->writeInt16(opcode);
+    undo->seekTo(start, OdDbDwgFiler::kSeekFromStart);
+    EXPECT_NO_THROW(m_db->applyUndoRecord(undo, OdDbDatabase::desc()));
+  }
+}

@@ -1,0 +1,190 @@
+// The DXF filers whose medium is not a DXF file: over one xrecord's items, and the proxy DXF filers
+// that keep DXF groups in DWG bit streams (a proxy's data block, or a DWG output stream).
+#include <gtest/gtest.h>
+
+#include "../database/DatabaseTestEnvironment.h"
+#include "database/OdDbDatabase.h"
+#include "database/OdDbXrecord.h"
+#include "database/OdDbZombie.h"
+#include "database/OdResBuf.h"
+#include "fileio/OdDbXrecordDxfFiler.h"
+#include "fileio/OdDbXrecordDxfFilerProxy.h"
+#include "runtime/OdStaticRxObject.h"
+
+namespace {
+
+class XrecordDxfFilerTest : public DatabaseModuleFixture {};
+
+TEST_F(XrecordDxfFilerTest, WritesLandInTheXrecordAndReadBack) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  OdDbXrecordPtr xrecord = OdDbXrecord::createObject();
+  {
+    OdDbXrecDxfFilerPtr writer = OdDbXrecDxfFiler::createObject(xrecord.get(), db.get());
+    EXPECT_TRUE(writer->atDataSectionEnd());  // empty at once
+    writer->writeString(1, OdString(OD_T("light")));
+    writer->writePoint2d(10, OdGeFlatPoint(3, 4));
+    writer->writeAngle(50, 1.5);
+    writer->writeInt16(70, -2);
+    writer->writeBool(290, true);
+  }
+  OdDbXrecDxfFilerPtr reader = OdDbXrecDxfFiler::createObject(xrecord.get(), db.get());
+  EXPECT_EQ(reader->kindOfFiler(), OdDbFiler::kCopyFiler);
+  OdInt32 maintenance = 0;
+  EXPECT_EQ(static_cast<int>(reader->fileVersion(&maintenance)), 31);
+  EXPECT_EQ(maintenance, 8);
+  EXPECT_EQ(reader->nextGroupCode(), 1);
+  EXPECT_EQ(reader->readString(), OdString(OD_T("light")));
+  EXPECT_EQ(reader->nextGroupCode(), 10);
+  const OdGePoint3d p = reader->readPoint3d();
+  EXPECT_EQ(p.x, 3.0);
+  EXPECT_EQ(p.z, 0.0);
+  // One replay before the next read; a second is refused.
+  reader->replayCurrentItem();
+  EXPECT_THROW(reader->replayCurrentItem(), OdError);
+  EXPECT_FALSE(reader->atDataSectionEnd());
+  EXPECT_EQ(reader->nextGroupCode(), 10);
+  EXPECT_EQ(reader->nextGroupCode(), 50);
+  EXPECT_EQ(reader->readAngle(), 1.5);  // no degree conversion
+  EXPECT_EQ(reader->nextGroupCode(), 70);
+  EXPECT_EQ(reader->readInt16(), -2);
+  EXPECT_EQ(reader->nextGroupCode(), 290);
+  EXPECT_TRUE(reader->readBool());
+  EXPECT_TRUE(reader->atDataSectionEnd());
+  for (auto call : {+[](OdDbXrecDxfFiler* f) { f->position(); }, +[](OdDbXrecDxfFiler* f) { f->atXdataStart(); },
+                    +[](OdDbXrecDxfFiler* f) { f->seekTo(0, 0); }}) {
+    try {
+      call(reader.get());
+      ADD_FAILURE() << "accepted";
+    } catch (const OdError& error) {
+      EXPECT_EQ(error.code(), eNotApplicable);
+    }
+  }
+}
+
+class ProxyDxfFilerTest : public DatabaseModuleFixture {
+ protected:
+  // A fresh data block of the stored version.
+  OdProxyStuff* block(OdInt32 version) {
+    m_proxy = newProxyObject();
+    OdProxyStuff* stuff = odDbProxyStuffOf(m_proxy.get());
+    stuff->m_storedVersion = version;
+    return stuff;
+  }
+  void TearDown() override {
+    m_proxy = nullptr;
+    DatabaseModuleFixture::TearDown();
+  }
+  OdDbObjectPtr m_proxy;
+};
+
+// Every kind of group written into a data block reads back through the DWG coding, with strings in
+// their own stream from version 26 on and in the data stream before.
+TEST_F(ProxyDxfFilerTest, GroupsRoundTripThroughADataBlock) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  const OdDbObjectId ids[2] = {db->idOfBlockTable(), db->idOfLayerTable()};
+  for (OdInt32 version : {23, 27}) {
+    SCOPED_TRACE(version);
+    OdProxyStuff* stuff = block(version);
+    std::vector<OdUInt8> big(40000);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<OdUInt8>(i * 7);
+    {
+      OdStaticRxObject<OdProxy2OrigDxfFiler> writer;
+      writer.openForWriting(db.get(), stuff);
+      writer.writeString(1, OdString(OD_T("text")));
+      writer.writeInt8(280, -1);
+      writer.writeUInt8(281, 255);
+      writer.writePoint2d(10, OdGeFlatPoint(1.5, -2));
+      writer.writeObjectId(340, ids[0]);
+      writer.writeObjectId(360, ids[1]);
+      writer.writeBinaryChunk(310, big.data(), static_cast<OdUInt32>(big.size()));
+      std::vector<OdUInt8> tooBig(70000);
+      EXPECT_THROW(writer.writeBinaryChunk(310, tooBig.data(), 70000), OdError);
+      writer.writeInt64(160, -1234567890123LL);
+      writer.writeString(3, OdString(OD_T("last")));
+      writer.close();
+    }
+    EXPECT_EQ(stuff->m_strings.isEmpty(), version < 26);
+    ASSERT_EQ(stuff->m_references.size(), 2u);
+    EXPECT_EQ(stuff->m_references[0].kind, OdDb::kHardPointerRef);
+    EXPECT_EQ(stuff->m_references[1].kind, OdDb::kHardOwnerRef);
+
+    OdStaticRxObject<OdProxy2OrigDxfFiler> reader;
+    reader.openForReading(db.get(), stuff);
+    EXPECT_EQ(reader.kindOfFiler(), OdDbFiler::kFileFiler);
+    EXPECT_EQ(static_cast<int>(reader.fileVersion()), version);
+    EXPECT_THROW(reader.readInt16(), OdError);  // no group code pending
+    EXPECT_EQ(reader.nextGroupCode(), 1);
+    EXPECT_EQ(reader.readString(), OdString(OD_T("text")));
+    reader.replayCurrentItem();
+    EXPECT_EQ(reader.nextGroupCode(), 1);
+    EXPECT_EQ(reader.readString(), OdString(OD_T("text")));
+    EXPECT_EQ(reader.nextGroupCode(), 280);
+    EXPECT_EQ(reader.readInt8(), -1);
+    EXPECT_EQ(reader.nextGroupCode(), 281);
+    EXPECT_EQ(reader.readUInt8(), 255);
+    EXPECT_EQ(reader.nextGroupCode(), 10);
+    const OdGePoint3d p = reader.readPoint3d();
+    EXPECT_EQ(p.x, 1.5);
+    EXPECT_EQ(p.y, -2.0);
+    EXPECT_EQ(p.z, 0.0);
+    EXPECT_EQ(reader.nextGroupCode(), 310);  // the ids left no trace in the streams
+    OdArray<OdUInt8> chunk;
+    reader.readBinaryChunk(chunk);
+    ASSERT_EQ(chunk.size(), 40000u);
+    EXPECT_EQ(chunk[39999], big[39999]);
+    // An unread value is skipped by its group code's type.
+    EXPECT_EQ(reader.nextGroupCode(), 160);
+    EXPECT_EQ(reader.nextGroupCode(), 3);
+    EXPECT_EQ(reader.readString(), OdString(OD_T("last")));
+    EXPECT_TRUE(reader.atNextObjectStart());
+    EXPECT_TRUE(reader.atDataSectionEnd());
+    reader.close();
+  }
+}
+
+// Ids are kept in the block's list, not in the streams; reading one beyond the list is an error.
+TEST_F(ProxyDxfFilerTest, ObjectIdBeyondTheReferencesIsAnError) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  OdProxyStuff* stuff = block(27);
+  {
+    OdStaticRxObject<OdProxy2OrigDxfFiler> writer;
+    writer.openForWriting(db.get(), stuff);
+    writer.writeInt16(70, 1);
+    writer.close();
+  }
+  EXPECT_TRUE(stuff->m_references.isEmpty());
+  OdStaticRxObject<OdProxy2OrigDxfFiler> reader;
+  reader.openForReading(db.get(), stuff);
+  EXPECT_EQ(reader.nextGroupCode(), 70);
+  try {
+    reader.readObjectId();
+    ADD_FAILURE() << "read past the references";
+  } catch (const OdError& error) {
+    EXPECT_EQ(error.code(), eInvalidIndex);
+  }
+  reader.close();
+}
+
+// Into a DWG output stream ids are not written, and the sequence ends with group code 0.
+TEST_F(ProxyDxfFilerTest, ProxyToProxyWritesNoIds) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  OdStaticRxObject<OdDwgStream> stream;
+  stream.openForWriting();
+  OdStaticRxObject<OdProxy2ProxyDxfFiler> writer;
+  writer.openForWriting(&stream);
+  writer.writeInt16(70, 5);
+  writer.writeObjectId(330, db->idOfBlockTable());
+  writer.writeDouble(40, 0.5);
+  writer.endWriting();
+  const OdUInt64 bits = stream.bitPosition();
+  const OdBinaryData bytes = stream.detachBuffer();
+  stream.openForReading(bytes, bits);
+  EXPECT_EQ(stream.readInt16(), 70);
+  EXPECT_EQ(stream.readInt16(), 5);
+  EXPECT_EQ(stream.readInt16(), 40);
+  EXPECT_EQ(stream.readDouble(), 0.5);
+  EXPECT_EQ(stream.readInt16(), 0);
+  EXPECT_EQ(stream.bitsLeft(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,350 @@
+// Small crafted DXF files: the section walk, damaged and hostile input, and the class records that
+// must never make the loader look for a module by a name from the file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../database/DatabaseTestEnvironment.h"
+#include "database/OdDbAuditInfo.h"
+#include "database/OdDbBlockTableRecord.h"
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbEntity.h"
+#include "database/OdDbIdStub.h"
+#include "database/OdDbObjectIterator.h"
+#include "database/OdDbProxyEntity.h"
+#include "database/OdDbProxyObject.h"
+#include "database/OdDbSymbolTable.h"
+#include "fileio/dwg/OdDbLoadDispatch.h"
+#include "fileio/dxf/OdDbDxfLoader.h"
+#include "fileio/dxf/OdDbCommonDxfFilerImpl.h"
+#include "fileio/dxf/OdDbDxfProvisional.h"
+#include "database/OdDbBlockTableRecordImpl.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdRxStaticModule.h"
+#include "runtime/OdAnsiString.h"
+#include "runtime/OdFlatMemStream.h"
+#include "runtime/OdRxModule.h"
+
+namespace {
+
+using Items = std::vector<std::pair<int, std::string>>;
+
+std::string ascii(const Items& items) {
+  std::string out;
+  for (const auto& [code, value] : items) {
+    out += std::to_string(code);
+    out += '\n';
+    out += value;
+    out += '\n';
+  }
+  return out;
+}
+
+Items section(const char* name, const Items& body) {
+  Items out = {{0, "SECTION"}, {2, name}};
+  out.insert(out.end(), body.begin(), body.end());
+  out.push_back({0, "ENDSEC"});
+  return out;
+}
+
+Items join(std::initializer_list<Items> parts) {
+  Items out;
+  for (const Items& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+const Items kEof = {{0, "EOF"}};
+
+Items line(double x) {
+  return {{0, "LINE"}, {8, "0"}, {10, std::to_string(x)}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"}};
+}
+
+// Binary DXF with two-byte group codes: texts for the name codes, reals for the coordinates.
+std::string binary(const Items& items) {
+  std::string out("AutoCAD Binary DXF\r\n\x1a", 21);
+  out += '\0';
+  for (const auto& [code, value] : items) {
+    out += static_cast<char>(code & 0xFF);
+    out += static_cast<char>((code >> 8) & 0xFF);
+    if (code >= 10 && code < 60) {
+      const double v = std::stod(value);
+      char bytes[8];
+      std::memcpy(bytes, &v, 8);
+      out.append(bytes, 8);
+    } else {
+      out += value;
+      out += '\0';
+    }
+  }
+  return out;
+}
+
+int entityCount(OdDbDatabase* db) {
+  OdDbObjectPtr object = OdDbDatabaseImpl::getImpl(db)->m_modelSpaceId.fetchObject();
+  if (object.isNull()) return -1;
+  int count = 0;
+  OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::castOrThrow(object.get());
+  OdDbObjectIteratorPtr it = OdDbBlockTableRecordImpl::getImpl(model.get())->m_entities.createEntityIterator();
+  for (; !it->isAtEnd(); it->stepOnce()) ++count;
+  return count;
+}
+
+class DxfLoadErrorsTest : public DatabaseModuleFixture {
+ protected:
+  // The load's error code, 0 when it loads.
+  int load(const std::string& bytes, OdDbAuditInfo* audit = nullptr) {
+    m_bytes = bytes;
+    m_db = dbtest::newDatabase();
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+    try {
+      m_db->readDrawingStream(stream.get(), false, audit, OdString());
+    } catch (const OdError& error) {
+      return error.code();
+    }
+    return 0;
+  }
+  void TearDown() override {
+    m_db = nullptr;
+    DatabaseModuleFixture::TearDown();
+  }
+
+  std::string m_bytes;
+  OdDbDatabasePtr m_db;
+};
+
+TEST_F(DxfLoadErrorsTest, DispatchMakesTheLoaderOfEachEncoding) {
+  for (const std::string& bytes : {ascii(kEof), binary(kEof)}) {
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(const_cast<char*>(bytes.data()), bytes.size());
+    OdDbFilerControllerPtr controller = createFilerControllerForStream(stream.get(), false);
+    OdSmartPtr<OdDbDxfLoader> loader = OdSmartPtr<OdDbDxfLoader>::cast(controller.get());
+    ASSERT_FALSE(loader.isNull());
+    EXPECT_FALSE(loader->pagesObjects());
+    EXPECT_EQ(loader->stream(), stream.get());
+  }
+}
+
+TEST_F(DxfLoadErrorsTest, SectionWalk) {
+  struct Case {
+    const char* what;
+    std::string file;
+    int code;      // the load's error, 0 when it loads
+    int entities;  // entities of model space after a load
+  } cases[] = {
+      {"no sections at all", ascii(kEof), 0, 0},
+      {"two lines", ascii(join({section("ENTITIES", join({line(1), line(2)})), kEof})), 0, 2},
+      {"binary: two lines", binary(join({section("ENTITIES", join({line(1), line(2)})), kEof})), 0, 2},
+      {"an unknown record between two lines is skipped",
+       ascii(join({section("ENTITIES", join({line(1), {{0, "NOSUCHTHING"}, {8, "0"}, {1, "x"}}, line(2)})), kEof})), 0, 2},
+      {"an unlisted section is passed over with its items",
+       ascii(join({section("ENTITIES", line(1)), section("UNLISTED", line(5)), kEof})), 0, 1},
+      {"a lower-case section name is passed over; \"eof\" ends the file",
+       ascii(join({section("entities", line(1)), {{0, "eof"}}, section("ENTITIES", line(2))})), 0, 0},
+      {"a stray layer group between entities is passed over",
+       ascii(join({section("ENTITIES", join({line(1), {{8, "0"}}, line(2)})), kEof})), 0, 2},
+      {"a stray layer group before the first entity", ascii(join({section("ENTITIES", join({{{8, "0"}}, line(2)})), kEof})), 0, 1},
+      {"a stray point group before the first entity",
+       ascii(join({section("ENTITIES", join({{{10, "0"}}, line(2)})), kEof})), eInvalidGroupCode, 0},
+      {"a group code above 32767 before the first entity",
+       ascii(join({section("ENTITIES", join({{{40000, "x"}}, line(2)})), kEof})), eInvalidGroupCode, 0},
+      {"a group code above 32767 after an entity is part of its record",
+       ascii(join({section("ENTITIES", join({line(1), {{40000, "x"}}, line(2)})), kEof})), 0, 2},
+      {"a group code above 32767 inside an entity",
+       ascii(join({section("ENTITIES", join({line(1), {{40000, "x"}}})), kEof})), 0, 1},
+      {"SECTION without a name", ascii(join({{{0, "SECTION"}, {8, "ENTITIES"}}, kEof})), eBadDxfSequence, 0},
+      {"a file version this system lacks",
+       ascii(join({section("HEADER", {{9, "$ACADVER"}, {1, "AC1032"}}), kEof})), eInvalidFileVersion, 0},
+      {"no EOF", ascii(section("ENTITIES", line(1))), eUnexpectedEndOfFile, 0},
+      {"cut inside a record", ascii(join({section("ENTITIES", line(1))})).substr(0, 40), eUnexpectedEndOfFile, 0},
+      {"binary cut inside a record", binary(section("ENTITIES", line(1))).substr(0, 60), eUnexpectedEndOfFile, 0},
+      {"binary sentinel only", std::string("AutoCAD Binary DXF\r\n\x1a", 21), eUnexpectedEndOfFile, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(load(c.file), c.code);
+    if (c.code == 0) EXPECT_EQ(entityCount(m_db.get()), c.entities);
+  }
+}
+
+TEST_F(DxfLoadErrorsTest, ValueLinesOfMegabytesStayBoundedByTheFile) {
+  const std::string huge(4 << 20, 'A');
+  // In a record of no known class the value is read and passed over.
+  EXPECT_EQ(load(ascii(join({section("ENTITIES", join({{{0, "NOSUCHTHING"}, {1, huge}}, line(1)})), kEof}))), 0);
+  EXPECT_EQ(entityCount(m_db.get()), 1);
+  // As a section name, it is an unlisted section.
+  EXPECT_EQ(load(ascii(join({{{0, "SECTION"}, {2, huge}, {0, "ENDSEC"}}, kEof}))), 0);
+  // As a record name between entities, it names no class.
+  EXPECT_EQ(load(ascii(join({section("ENTITIES", join({{{0, huge}}, line(1)})), kEof}))), 0);
+  EXPECT_EQ(entityCount(m_db.get()), 1);
+}
+
+TEST_F(DxfLoadErrorsTest, MissingEofWithAuditInformationKeepsWhatWasRead) {
+  OdDbAuditInfo audit(true);
+  EXPECT_EQ(load(ascii(section("ENTITIES", join({line(1), line(2)}))), &audit), 0);
+  EXPECT_EQ(entityCount(m_db.get()), 2);
+  EXPECT_EQ(audit.foundErrorTotal(), 1);
+  EXPECT_EQ(audit.fixedErrorTotal(), 1);
+}
+
+TEST_F(DxfLoadErrorsTest, UnknownTableIsPassedOverUpToItsEnd) {
+  const Items tables = {{0, "TABLE"}, {2, "NOSUCHTABLE"}, {70, "1"}, {0, "THING"}, {2, "X"}, {0, "ENDTAB"}};
+  OdDbAuditInfo audit(true);
+  EXPECT_EQ(load(ascii(join({section("TABLES", tables), section("ENTITIES", line(1)), kEof})), &audit), 0);
+  EXPECT_EQ(entityCount(m_db.get()), 1);
+  EXPECT_EQ(audit.foundErrorTotal(), 1);
+  EXPECT_EQ(load(ascii(join({section("TABLES", tables), section("ENTITIES", line(1)), kEof}))), 0);
+}
+
+TEST_F(DxfLoadErrorsTest, ProvisionalDimensionOfAnUnknownTypeIsDropped) {
+  const Items dimension = {{0, "DIMENSION"}, {8, "0"}, {70, "7"}, {10, "0"}, {20, "0"}, {30, "0"}};
+  OdDbAuditInfo audit(true);
+  EXPECT_EQ(load(ascii(join({section("ENTITIES", join({dimension, line(1)})), kEof})), &audit), 0);
+  EXPECT_EQ(entityCount(m_db.get()), 1);
+  EXPECT_EQ(audit.foundErrorTotal(), 1);
+}
+
+// The provisional polyline maps the vertices that follow it by its flags.
+TEST_F(DxfLoadErrorsTest, PolylineRemapsTheVertexName) {
+  const std::string file = ascii(join({section("ENTITIES", {{0, "POLYLINE"}, {8, "0"}, {70, "65"}}), kEof}));
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(const_cast<char*>(file.data()), file.size());
+  OdDbFilerControllerPtr controller = createFilerControllerForStream(stream.get(), false);
+  OdSmartPtr<OdDbDxfLoader> loader = OdSmartPtr<OdDbDxfLoader>::cast(controller.get());
+  m_db = dbtest::newDatabase();
+  controller->attachDatabase(m_db.get(), nullptr);
+  m_db->completeLoadFromController();
+  // The load is over; the dictionary keeps what the last polyline chose.
+  ASSERT_NE(OdDbDxfVertex::desc(), nullptr);
+  EXPECT_EQ(loader->classForDxfName(OdString(OD_T("VERTEX"))), OdDbDxfVertex::desc());
+  EXPECT_EQ(loader->classForDxfName(OdString(OD_T("vertex"))), OdDbDxfVertex::desc());
+}
+
+// Resolvers run newest first, once; pending ones are released with the loader.
+class CountingResolver : public DxfLoadResolver {
+ public:
+  CountingResolver(std::vector<int>& order, int tag) : m_order(order), m_tag(tag) {}
+  void resolve() override { m_order.push_back(m_tag); }
+
+ private:
+  std::vector<int>& m_order;
+  int m_tag;
+};
+
+TEST_F(DxfLoadErrorsTest, ResolversRunNewestFirst) {
+  const std::string file = ascii(kEof);
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(const_cast<char*>(file.data()), file.size());
+  OdSmartPtr<OdDbDxfLoader> loader = OdSmartPtr<OdDbDxfLoader>::cast(createFilerControllerForStream(stream.get(), false).get());
+  std::vector<int> order;
+  OdSmartPtr<DxfLoadResolver> a = OdRxObjectImpl<CountingResolver>::createObject(order, 1);
+  OdSmartPtr<DxfLoadResolver> b = OdRxObjectImpl<CountingResolver>::createObject(order, 2);
+  OdSmartPtr<DxfLoadResolver> c = OdRxObjectImpl<CountingResolver>::createObject(order, 3);
+  loader->queueResolver(a.get());
+  loader->queueResolver(b.get());
+  loader->queueResolver(c.get());
+  EXPECT_EQ(c->nextResolver(), b.get());
+  EXPECT_EQ(static_cast<const void*>(c->filer()), static_cast<const void*>(loader->dxfFiler()));
+  loader->runResolvers();
+  EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
+  loader->runResolvers();
+  EXPECT_EQ(order.size(), 3u);
+  // A pending resolver is released with the loader, without running.
+  loader->queueResolver(a.get());
+  EXPECT_EQ(a->referenceCount(), 2);
+  loader = nullptr;
+  EXPECT_EQ(a->referenceCount(), 1);
+  EXPECT_EQ(order.size(), 3u);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Class records: names from the file never choose a module to load.
+
+class RecordingServices : public ExSystemServices {
+ public:
+  OdRxModule* loadModuleFile(const OdString& moduleName, bool silent) override {
+    requests.push_back(moduleName);
+    return ExSystemServices::loadModuleFile(moduleName, silent);
+  }
+  std::vector<OdString> requests;
+};
+
+class TestModule : public OdRxModule {
+ public:
+  void initializeModule() override { ++initialized(); }
+  void uninitializeModule() override {}
+  static int& initialized() {
+    static int count = 0;
+    return count;
+  }
+};
+
+const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createDatabaseModule},
+                                          {OD_T("DxlTestModule"), OdRxStaticModule<TestModule>::createModule},
+                                          {nullptr, nullptr}};
+
+class DxfClassRecordTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerStaticModuleTable(kModules);
+    ASSERT_TRUE(startObjectRuntime(&m_services));
+    m_module = dynamicLinker()->findOrLoadModule(OdString(OD_T("TD_Db.dll")), false);
+    ASSERT_FALSE(m_module.isNull());
+    m_services.requests.clear();
+  }
+  void TearDown() override {
+    m_db = nullptr;
+    m_module = nullptr;
+    dynamicLinker()->unloadUnreferenced();
+    stopObjectRuntime();
+    registerStaticModuleTable(nullptr);
+  }
+  int load(const std::string& bytes) {
+    m_bytes = bytes;
+    m_db = dbtest::newDatabase();
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+    try {
+      m_db->readDrawingStream(stream.get(), false, nullptr, OdString());
+    } catch (const OdError& error) {
+      return error.code();
+    }
+    return 0;
+  }
+
+  OdStaticRxObject<RecordingServices> m_services;
+  OdRxModulePtr m_module;
+  std::string m_bytes;
+  OdDbDatabasePtr m_db;
+};
+
+Items classRecord(const char* dxfName, const char* className, const char* app, bool entity) {
+  return {{0, "CLASS"}, {1, dxfName}, {2, className}, {3, app}, {90, "0"}, {280, "0"}, {281, entity ? "1" : "0"}};
+}
+
+TEST_F(DxfClassRecordTest, ApplicationNamesLoadOnlyModulesOfTheStaticTable) {
+  // An old file (no version): its objects section holds nothing that reads, its entities do.
+  const std::string file = ascii(join(
+      {section("CLASSES", join({classRecord("DXLENT", "DxlEntityClass", "EvilModule", true),
+                                classRecord("DXLOBJ", "DxlObjectClass", "../../tmp/evil", false),
+                                classRecord("DXLOTHER", "DxlOtherClass", "DxlTestModule", false)})),
+       section("ENTITIES", join({{{0, "DXLENT"}, {5, "1F0"}, {100, "AcDbEntity"}, {8, "0"}}, line(1)})),
+       kEof}));
+  const int before = TestModule::initialized();
+  ASSERT_EQ(load(file), 0);
+  // Nothing was asked of the host by a name from the file.
+  for (const OdString& request : m_services.requests) {
+    EXPECT_LT(request.indexOfText(OD_T("Evil")), 0) << "asked for a module named by the file";
+    EXPECT_LT(request.indexOfText(OD_T("evil")), 0) << "asked for a module path named by the file";
+  }
+  // A module of the static table named by a class record is loaded.
+  EXPECT_FALSE(dynamicLinker()->moduleByName(OdString(OD_T("DxlTestModule"))).isNull());
+  EXPECT_EQ(TestModule::initialized(), before + 1);
+  // An entity of a class that is not registered becomes a proxy.
+  OdDbObjectId entityId = m_db->idFromHandle(OdObjectHandle(0x1F0));
+  OdDbObjectPtr entity = entityId.fetchObject();
+  ASSERT_FALSE(entity.isNull());
+  EXPECT_FALSE(OdDbProxyEntityPtr::cast(entity.get()).isNull());
+  EXPECT_EQ(entityCount(m_db.get()), 2);
+}
+
+}  // namespace
