@@ -2,6 +2,7 @@
 #include "fileio/dwg/OdDwgFileLoader.h"
 
 #include "database/OdDbAuditInfo.h"
+#include "database/OdDbClassTable.h"
 #include "database/OdDbDatabase.h"
 #include "database/OdDbDatabaseImpl.h"
 #include "database/OdDbDwgClassMap.h"
@@ -531,6 +532,57 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectAt(OdUInt64 position) {
   return result;
 }
 
+namespace {
+
+struct BuiltinRow {
+  OdUInt16 type;
+  const OdChar* className;
+  const OdChar* dxfName;
+  const OdChar* parentName;
+};
+
+constexpr BuiltinRow kBuiltinRows[] = {
+#define ODDB_STAND_IN_ROW(TYPE, CLASS, NAME, DXF, PARENT, ...) {TYPE, OD_T(NAME), OD_T(DXF), OD_T(PARENT)},
+    ODDB_BUILTIN_CLASSES(ODDB_STAND_IN_ROW)
+#undef ODDB_STAND_IN_ROW
+};
+
+const BuiltinRow* builtinRowOfType(OdUInt32 type) {
+  for (const BuiltinRow& row : kBuiltinRows)
+    if (row.type == type) return &row;
+  return nullptr;
+}
+
+// Whether a built-in row describes an entity: its parents are followed through the table and the
+// registered classes.
+bool builtinRowIsEntity(const BuiltinRow* row) {
+  const OdRxClass* entity = OdDbEntity::desc();
+  for (int depth = 0; row && depth < 8; ++depth) {
+    const OdString parent(row->parentName);
+    if (parent == OD_T("AcDbEntity")) return true;
+    if (OdRxClass* cls = classByName(parent)) return entity && cls->isDerivedFromClass(entity);
+    const BuiltinRow* next = nullptr;
+    for (const BuiltinRow& candidate : kBuiltinRows)
+      if (parent == candidate.className) next = &candidate;
+    if (!next) return parent == OD_T("AcDbCurve") || parent == OD_T("AcDbDimension") || parent == OD_T("AcDbVertex");
+    row = next;
+  }
+  return false;
+}
+
+}  // namespace
+
+OdRxClass* OdDwgFileLoader::standInClassOfType(OdUInt32 type) {
+  if (type >= kStandInCount) return nullptr;
+  if (m_standInClasses[type].isNull()) {
+    const BuiltinRow* row = builtinRowOfType(type);
+    if (!row || !builtinRowIsEntity(row)) return nullptr;
+    m_standInClasses[type] = odDbNewStoredClass(OdString(row->className), OdString(row->dxfName),
+                                                OdString(OD_T("ObjectDBX Classes")), 0, true);
+  }
+  return m_standInClasses[type].get();
+}
+
 OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream) { return createObjectOfType(stream, nullptr); }
 
 OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId) {
@@ -562,6 +614,11 @@ OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbO
   if (object.isNull() && type >= 500) {
     realClass = m_classes[type - 500].fileClass.heldObject();
     if (realClass) object = odDbNewProxyFor(realClass, 0);
+  }
+  if (object.isNull() && type < 500 && m_version <= OdDb::kDwgVersionR2000) {
+    // Files of these versions chain a block's entities through the entities: an entity of a built-in
+    // type whose class is not built is kept as a proxy so that the chain goes on past it.
+    if (OdRxClass* standIn = standInClassOfType(type)) object = odDbNewProxyFor(standIn, 0);
   }
   if (object.isNull()) {
     // A built-in type whose class is not built: the record is passed over and the object left out.

@@ -139,6 +139,10 @@ class OdDwgFileLoader : public OdDwgInController {
   OdUInt32 m_buffersInUse = 0;
   OdDwgLoadMTContext* m_mtContext = nullptr;
   OdArray<OdDwgFileClassRecord> m_classes;
+  // Stored classes that stand for built-in entity types whose classes are not built, by type.
+  static constexpr OdUInt32 kStandInCount = 83;
+  OdRxClassPtr m_standInClasses[kStandInCount];
+  OdRxClass* standInClassOfType(OdUInt32 type);
   OdDwgLoadStatistics m_stats;
   OdUInt8 m_appVersion = 0;
   OdUInt8 m_appMaintenanceVersion = 0;
