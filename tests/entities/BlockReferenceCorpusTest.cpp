@@ -1,5 +1,5 @@
 // The real drawings of the shared test data: every block holds as many block references (INSERT)
-// and OLE2 frames as the independent reader's summary counts.
+// OLE2 frames and multilines as the independent reader's summary counts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,11 +39,9 @@ TEST_F(BlockReferenceCorpus, InsertAndOle2FrameCountsMatchTheSummaries) {
   std::string indexText;
   if (!readFile(corpusRoot() + "/index.json", indexText)) GTEST_SKIP() << "no test drawings at " << corpusRoot();
   const SummaryJson index = SummaryJson::parse(indexText);
-  // The DWG generations whose blocks list their entities by id. Older files chain the entities
-  // through each other, and a chain stops at the first entity of a class not built yet, so their
-  // counts wait for those classes.
-  const std::string loaded[] = {"AC1018", "AC1021", "AC1024", "AC1027"};
-  int drawings = 0, inserts = 0;
+  // R14 files are left out: their expected summaries come from a reader that converts them.
+  const std::string loaded[] = {"AC1015", "AC1018", "AC1021", "AC1024", "AC1027"};
+  int drawings = 0, inserts = 0, mlines = 0;
   for (const SummaryJson& entry : index.items()) {
     const SummaryJson* file = entry.find("file");
     const SummaryJson* signature = entry.find("signature");
@@ -73,14 +71,16 @@ TEST_F(BlockReferenceCorpus, InsertAndOle2FrameCountsMatchTheSummaries) {
       const SummaryJson* got = actualBlocks->find(name);
       // Block names that differ are the load's concern, compared elsewhere.
       if (!got) continue;
-      for (const char* kind : {"INSERT", "OLE2FRAME"}) {
+      for (const char* kind : {"INSERT", "OLE2FRAME", "MLINE"}) {
         EXPECT_EQ(countOf(*got, kind), countOf(counts, kind)) << name << " " << kind;
-        if (std::string(kind) == "INSERT") inserts += countOf(*got, kind);
       }
+      inserts += countOf(*got, "INSERT");
+      mlines += countOf(*got, "MLINE");
     }
   }
   EXPECT_GT(drawings, 0);
   EXPECT_GT(inserts, 0);
+  EXPECT_GT(mlines, 0);
 }
 
 }  // namespace
