@@ -3,6 +3,7 @@
 #include "database/OdDbDatabaseModule.h"
 #include "entities/OdDbEntitiesModule.h"
 #include "entities/OdDbFrame.h"
+#include "layouts/OdDbLayoutsModule.h"
 
 #include "database/OdDbClassRegistration.h"
 #include "database/OdCrypt.h"
@@ -31,7 +32,7 @@
 #include "database/OdDbHostAppServices.h"
 #include "database/OdDbObjectIterator.h"
 #include "database/OdDbOtherClassesRegistration.h"
-#include "database/OdDbPlotSettings.h"
+#include "layouts/OdDbPlotSettings.h"
 #include "database/OdDbProxyObject.h"
 #include "database/OdDbSymbolTable.h"
 #include "database/OdDbSysVarDictionary.h"
@@ -141,6 +142,7 @@ void OdDwgModule::initializeModule() {
   odDbRegisterSummaryInfoClasses();
   odDbAttachHyperlinkPE();
   odDbRegisterEntityClasses();
+  odDbRegisterLayoutClasses();
   // The host services' run-time classes.
   odDbRegisterHostAppServicesClasses();
   // System variables by name.
@@ -150,6 +152,7 @@ void OdDwgModule::initializeModule() {
 void OdDwgModule::uninitializeModule() {
   unregisterSysVarDictionaries();
   odDbUnregisterHostAppServicesClasses();
+  odDbUnregisterLayoutClasses();
   odDbUnregisterEntityClasses();
   OdCrypt::rxUninit();
   odDbDetachHyperlinkPE();

@@ -3,7 +3,6 @@
 
 #include "database/OdDbCurve.h"
 #include "database/OdDbEntity.h"
-#include "database/OdDbPlotSettings.h"
 #include "runtime/OdString.h"
 
 ODRX_DEFINE_MEMBERS(OdDbEntity, OdDbObject, OD_T("AcDbEntity"), nullConstructor, 19, 0, 0, OD_T(""),
@@ -13,7 +12,3 @@ OdDbEntity::OdDbEntity(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 ODRX_DEFINE_MEMBERS(OdDbCurve, OdDbEntity, OD_T("AcDbCurve"), nullConstructor, 19, 0, 0, OD_T(""),
                     OD_T(""), 0)
 OdDbCurve::OdDbCurve(OdDbObjectImpl* impl) : OdDbEntity(impl) {}
-
-ODRX_DEFINE_MEMBERS(OdDbPlotSettings, OdDbObject, OD_T("AcDbPlotSettings"), nullConstructor, 22, 42,
-                    0x8000, OD_T("PLOTSETTINGS"), OD_T("ObjectDBX Classes"), 128)
-OdDbPlotSettings::OdDbPlotSettings(OdDbObjectImpl* impl) : OdDbObject(impl) {}

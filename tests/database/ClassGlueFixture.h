@@ -11,7 +11,7 @@
 #include "database/OdDbDwgClassMap.h"
 #include "database/OdDbEntity.h"
 #include "database/OdDbObject.h"
-#include "database/OdDbPlotSettings.h"
+#include "layouts/OdDbPlotSettings.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdRxModule.h"
 #include "runtime/OdStaticRxObject.h"

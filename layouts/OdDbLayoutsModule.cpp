@@ -1,0 +1,5 @@
+#include "layouts/OdDbLayoutsModule.h"
+
+void odDbRegisterLayoutClasses() {}
+
+void odDbUnregisterLayoutClasses() {}
