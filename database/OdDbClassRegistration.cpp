@@ -53,6 +53,8 @@
 #include "entities/OdDbOleFrame.h"
 #include "entities/OdDbPoint.h"
 #include "entities/OdDbSequenceEnd.h"
+#include "layouts/OdDbLayout.h"
+#include "layouts/OdDbViewport.h"
 
 // The classes of the table that are built. A class joins with its header above and one entry
 // here; registration uses the descriptor pointer and the constructor function that
@@ -100,7 +102,9 @@
   WIRE(OdDbMInsertBlock)        \
   WIRE(OdDbMline)               \
   WIRE(OdDbOleFrame)            \
-  WIRE(OdDbOle2Frame)
+  WIRE(OdDbOle2Frame)          \
+  WIRE(OdDbViewport)           \
+  WIRE(OdDbLayout)
 
 namespace {
 

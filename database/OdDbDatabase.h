@@ -53,6 +53,24 @@ class OdDbDatabase : public OdDbObject {
   ODDB_HEADER_TABLE(ODDB_HV_DECLARE_SETTER, 0)
   // Dimension variables in their table's order: a getter, then its setter.
   ODDB_DIMENSION_TABLE(ODDB_DV_DECLARE_ACCESSORS, 0)
+  // Layouts, in their fixed slot order (bodies in layouts/OdDbLayoutActivation.cpp).
+  virtual void activateLayout(const OdDbObjectId& layoutId);
+  virtual void activateLayoutByName(const OdString& name);
+  virtual OdString activeLayoutName(bool allowModel = true);
+  virtual OdDbObjectId currentSpaceId() const;
+  virtual OdDbObjectId findLayoutByName(const OdString& name);
+  virtual void deleteLayoutByName(const OdString& name);
+  virtual OdDbObjectId addLayout(const OdString& name, OdDbObjectId* blockId = nullptr);
+  virtual int layoutCount();
+  virtual void changeLayoutName(const OdString& oldName, const OdString& newName);
+  // The layout of the current space block (model space while TILEMODE is 1, else paper space).
+  OdDbObjectId layoutIdOfCurrentSpace() const;
+  // The model space block and the current paper space block, from the block table.
+  OdDbObjectId idOfModelSpace() const;
+  OdDbObjectId idOfPaperSpace() const;
+  // After a drawing is read: drops dictionary entries that are no layouts, relinks blocks and
+  // layouts, adds a missing model or paper layout and renumbers the tab orders from 0.
+  void relinkLayoutsAndBlocks();
   // Undo group begin or end; OdError 193 inside a transaction.
   void markUndoGroup(bool begin);
   void writeUndoMark();

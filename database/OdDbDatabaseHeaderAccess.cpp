@@ -5,6 +5,7 @@
 
 #include "database/OdDbDatabaseHeaderAccess.h"
 
+#include "database/OdDbBlockTableRecord.h"
 #include "database/OdDbDatabase.h"
 #include "database/OdDbDatabaseImpl.h"
 #include "database/OdDbDatabaseReactor.h"
@@ -281,10 +282,19 @@ ODDB_HEADER_TABLE(ODDB_HV_DEFINE_SETTER, 0)
 #undef ODDB_HV_DEFINE_SETTER
 
 void OdDbDatabase::setTILEMODE(OdUInt8 value) {
-  if (value == m_pDbImpl->m_header.TILEMODE) return;
-  // Switching the tile mode makes the model or paper space layout current; the layouts are not
-  // built yet.
-  throw OdError(eNotImplementedYet);
+  if (value > 1) throw makeSysvarRangeErrorInt(OdString(OD_T("TILEMODE")), 0, 1);
+  const OdUInt8 toModel = value;
+  if (toModel == m_pDbImpl->m_header.TILEMODE) return;
+  // The tile mode follows the current layout: switching it makes the model layout or the current
+  // paper layout current, and the activation stores TILEMODE and sends its notices.
+  const OdDbObjectId blockId = toModel ? idOfModelSpace() : idOfPaperSpace();
+  OdDbObjectPtr block = blockId.fetchObjectOrThrow(OdDb::kForRead);
+  OdSmartPtr<OdDbBlockTableRecord> record = OdSmartPtr<OdDbBlockTableRecord>::cast(block);
+  if (record.isNull()) throw OdError_NotThatKindOfClass(block->classDescriptor(), OdDbBlockTableRecord::desc());
+  const OdDbObjectId layoutId = record->layoutId();
+  record = nullptr;
+  block = nullptr;
+  activateLayout(layoutId);
 }
 
 bool odDbApplyHeaderUndoRecord(OdDbDatabase* database, OdDbDwgFiler* undoFiler, OdInt16 code) {

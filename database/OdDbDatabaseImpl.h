@@ -228,6 +228,8 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
   OdDbObjectId m_modelSpaceId;
   OdDbObjectId m_acadRegAppId;
   OdDbObjectId m_layerZeroId;
+  // "Standard" text style and default dimension style, cached on first lookup (null until then).
+  OdDbObjectId m_standardStyleIds[2];
   OdDbObjectId m_byLayerLinetypeId;
   OdDbObjectId m_byBlockLinetypeId;
   OdDbObjectId m_continuousLinetypeId;
@@ -266,4 +268,12 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
     OdInt16 bindType = 0;
   } m_sysVarValues;
   OdRxObjectPtr m_dataStorage;  // records and schemas of the data storage (OdDbDataStorage), made on first use
+  // The block snapshot: the last entity of the tracked block, that block and the handle seed when
+  // it was taken, and a cached object (reset when another paper layout becomes current).
+  struct BlockSnapshot {
+    OdDbObjectId lastEntityId;
+    OdDbObjectId blockId;
+    OdUInt64 handleSeed = 0;
+    OdRxObjectPtr cached;
+  } m_blockSnapshot;
 };

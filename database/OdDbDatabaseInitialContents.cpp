@@ -28,6 +28,7 @@
 #include "database/OdDbViewTable.h"
 #include "database/OdDbViewportTable.h"
 #include "database/OdDbViewportTableRecord.h"
+#include "layouts/OdDbLayoutActivation.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxSystemServices.h"
 #include "runtime/OdString.h"
@@ -170,14 +171,18 @@ void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 file
       addSpaceBlock(impl->m_blockTableId, OD_T("*Model_Space"), OD_T("$MODEL_SPACE"), version);
 
   OdDbObjectId dimStyleId;
+  OdDbObjectId secondPaperId;
   if (!loading) {
     OdSmartPtr<OdDbBlockTableRecord> secondPaper = namedRecord<OdDbBlockTableRecord>(OD_T("*Paper_Space"));
-    addToTable(impl->m_blockTableId, secondPaper.heldObject());
+    secondPaperId = addToTable(impl->m_blockTableId, secondPaper.heldObject());
 
     OdSmartPtr<OdDbDimStyleTableRecord> dimStyle =
         namedRecord<OdDbDimStyleTableRecord>(metric ? OD_T("ISO-25") : OD_T("Standard"));
     dimStyleId = addToTable(impl->m_dimStyleTableId, dimStyle.heldObject());
   }
+
+  // Layout1 on the paper space block, Model, and Layout2 on the second paper block.
+  if (OdDbLayout::desc()) odDbCreateDefaultLayouts(db, secondPaperId);
 
   {
     OdSmartPtr<OdDbFontTable> fonts = openForWrite<OdDbFontTable>(impl->m_fontTableId);

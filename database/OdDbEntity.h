@@ -9,6 +9,7 @@
 #include "geometry/OdGeArrays.h"
 
 class OdDbEntityImpl;
+class OdDbBlockTableRecord;
 class OdDbMaterialMapping;
 class OdGeMatrix3d;
 class OdGePlane;
@@ -131,6 +132,22 @@ class OdDbEntity : public OdDbObject {
   virtual OdResult setVisibilityDefault(OdInt32 visibility, bool doSubents);
   // eNullExtents here; classes with geometry answer their extents.
   virtual OdResult geometricExtents(OdGeExtents3d& extents) const;
+  // The pieces of explodeToList appended to the block record (each given the entity's extended
+  // data), their ids to the array when one is given; the explode result. A piece that is no entity
+  // throws OdError_NotThatKindOfClass, a null block record OdError 5.
+  virtual OdResult explodeIntoOwner(OdDbBlockTableRecord* owner, OdArray<OdDbObjectId>* ids = nullptr) const;
+  // The same through explodeGeometryToList, without the extended data.
+  virtual OdResult explodeGeometryIntoOwner(OdDbBlockTableRecord* owner, OdArray<OdDbObjectId>* ids = nullptr) const;
+  // What the entity draws, as plain geometry entities (nested drawables drawn in as well); eOk, or
+  // eCanNotExplodeEntity when nothing was drawn.
+  virtual OdResult explodeGeometryToList(OdRxObjectPtrArray& entities) const;
+
+  // An entity the target version cannot hold, replaced by what it draws (for R12 targets with curves
+  // followed within the host's R12 save deviation): no piece erases it, one
+  // piece takes its place, several go into a new "*X" block inserted in its place. With handOver the
+  // replacement takes the entity's identity and null is returned; without it the replacement is
+  // returned (null when the one piece is already in a database).
+  OdDbObjectPtr buildSaveReplacement(int version, bool handOver);
 
   // Non-virtual getters, each after the read check.
   // Layer "0" when none is stored (written back when it is this database's).

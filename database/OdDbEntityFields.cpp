@@ -5,6 +5,7 @@
 
 #include "database/OdAuditInfo.h"
 #include "database/OdDbAuditInfo.h"
+#include "database/OdDbColorBook.h"
 #include "database/OdDbDatabase.h"
 #include "database/OdDbDwgClassMap.h"
 #include "database/OdDbEntityFiling.h"
@@ -19,6 +20,8 @@
 #include "geometry/OdGeVector3d.h"
 #include "fileio/OdDbDxfFiler.h"
 #include "fileio/OdDbFilerController.h"
+#include "fileio/dxf/OdDbDxfLoader.h"
+#include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxClass.h"
 
@@ -473,13 +476,61 @@ void readEntityCompactRecord(OdDbEntity*, Impl* impl, OdDbDwgFiler* filer) {
 // ---------------------------------------------------------------------------------------------------
 // DXF.
 
+namespace {
+
+// The after-load conversion of an entity read from a DXF file: it runs once every object is read,
+// because the round-trip data names objects (colour entries, materials) that come later in the file.
+class EntityUpgradeDxfLoadResolver : public DxfLoadResolver {
+ public:
+  EntityUpgradeDxfLoadResolver(const OdDbObjectId& entityId, int version) : m_entityId(entityId), m_version(version) {}
+  void resolve() override {
+    if (m_entityId.isErasedOrMissing()) return;
+    OdDbObjectPtr object = m_entityId.fetchObject(OdDb::kForWrite);
+    if (object.isNull()) return;
+    try {
+      object->notifyStubOnce(1, m_version, nullptr);
+      // As after a DWG load: a loaded object closes unmodified.
+      OdDbObjectImpl::getImpl(object.get())->setFlags(OdDbObjectImpl::kModified | OdDbObjectImpl::kGraphicsChanged, false);
+    } catch (const OdError&) {
+      // A failed conversion leaves the entity as read; the load goes on.
+      OdDbDatabase* db = m_entityId.databaseOf();
+      if (OdDbHostAppServices* host = db ? db->appServices() : nullptr)
+        host->warnCodeWithObjectPlain(eObjectImproperlyRead, m_entityId);
+    }
+  }
+
+ private:
+  OdDbObjectId m_entityId;
+  int m_version;
+};
+
+OdDbDxfLoader* dxfLoaderOf(OdDbDxfFiler* filer) {
+  OdDbFilerController* controller = filer->attachedController();
+  if (!controller || !OdDbDxfLoader::desc()) return nullptr;
+  OdRxObject* asked = controller->queryInterface(OdDbDxfLoader::desc());
+  if (!asked) return nullptr;
+  asked->releaseReference();  // the controller holds the loader while it loads
+  return static_cast<OdDbDxfLoader*>(asked);
+}
+
+}  // namespace
+
 OdResult OdDbEntity::readDxf(OdDbDxfFiler* filer) {
   Impl* impl = OdDbEntityImpl::getImpl(this);
-  if (impl && isFileKind(filer)) {
+  const bool fromFile = impl && isFileKind(filer);
+  if (fromFile) {
     OdDbDatabase* db = databaseFor(impl, filer);
     impl->storeInOwnerRecord(lk::modelSpace(db));
   }
-  return OdDbObject::readDxf(filer);
+  const OdResult result = OdDbObject::readDxf(filer);
+  if (result == eOk && fromFile && !impl->m_id.isNull()) {
+    if (OdDbDxfLoader* loader = dxfLoaderOf(filer)) {
+      OdSmartPtr<DxfLoadResolver> resolver =
+          OdRxObjectImpl<EntityUpgradeDxfLoadResolver>::createObject(impl->m_id, filer->fileVersion());
+      loader->queueResolver(resolver.get());
+    }
+  }
+  return result;
 }
 
 void OdDbEntity::writeDxf(OdDbDxfFiler* filer) const {
@@ -649,6 +700,33 @@ void MissingLayerReferenceResolver::resolve() {
   entity->setLayerById(layer, true, false);
 }
 
+namespace {
+
+// A DXF colour that names a colour-book colour: the entry is linked once every object is read, when
+// the drawing's colour entries exist.
+class ColorNameDxfLoadResolver : public DxfLoadResolver {
+ public:
+  ColorNameDxfLoadResolver(const OdDbObjectId& entityId, const OdString& name) : m_entityId(entityId), m_name(name) {}
+  void resolve() override {
+    if (m_entityId.isErasedOrMissing()) return;
+    OdDbObjectPtr object = m_entityId.fetchObject(OdDb::kForWrite);
+    if (Impl* impl = object.isNull() ? nullptr : OdDbEntityImpl::getImpl(object.get())) linkColorEntry(impl, m_name);
+  }
+
+ private:
+  OdDbObjectId m_entityId;
+  OdString m_name;
+};
+
+void queueColorNameLink(OdDbDxfFiler* filer, const OdDbObjectId& entityId, const OdString& name) {
+  OdDbDxfLoader* loader = dxfLoaderOf(filer);
+  if (!loader || entityId.isNull()) return;
+  OdSmartPtr<DxfLoadResolver> resolver = OdRxObjectImpl<ColorNameDxfLoadResolver>::createObject(entityId, name);
+  loader->queueResolver(resolver.get());
+}
+
+}  // namespace
+
 OdResult OdDbEntityImpl::readDxfGroupImpl(OdDbDxfFiler* filer, int groupCode, void*) {
   switch (groupCode) {
     case 6:
@@ -674,7 +752,9 @@ OdResult OdDbEntityImpl::readDxfGroupImpl(OdDbDxfFiler* filer, int groupCode, vo
       color.readDxfGroup(filer);
       if (color.methodCode() > OdCmRawColor::kTrueColor && color.colorIndexValue() == 257) color.setColorIndexValue(256);
       m_color = color.entityColorValue();
-      // Colour-book names are linked once colour-book entries are supported.
+      m_colorEntryId = OdDbObjectId();
+      const OdString combined = color.bookAndColorName();
+      if (!combined.isEmpty()) queueColorNameLink(filer, m_id, combined);
       break;
     }
     case 67: {

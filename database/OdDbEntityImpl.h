@@ -46,6 +46,12 @@ class OdDbEntityImpl : public PlotStyleRef<OdDbObjectImpl>, public OdEntityConta
   void auditImpl(OdDbAuditInfo* auditInfo) override;
   // A store with annotation scales and the entity's annotative extended data saying so.
   bool isAnnotativeImpl() const override;
+  // Older versions: what they cannot hold goes into round-trip groups of the "ACAD" extended data
+  // (while SAVEROUNDTRIP is on); loading takes the groups back and removes them.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+  // The annotative part of the save conversion; true when the entity was replaced.
+  bool decomposeAnnotativeForSave(OdDbObject* object, int format, int version);
 
   // The annotation context data store (owned); null until an annotative class makes one.
   OdDbContextDataStore* contextDataStore() const { return m_scaleStore; }

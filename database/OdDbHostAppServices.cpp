@@ -1,5 +1,7 @@
 #include "database/OdDbHostAppServices.h"
 
+#include "layouts/OdDbPlotSettingsValidator.h"
+
 #include "database/OdAuditInfo.h"
 #include "database/OdDbDatabase.h"
 #include "database/OdDbDatabaseImpl.h"
@@ -210,7 +212,19 @@ void OdDbHostAppServices::warnCodeWithObjectPlain(OdResult code, const OdDbObjec
 
 bool OdDbHostAppServices::alwaysTrue() { return true; }
 
-OdRxObjectPtr OdDbHostAppServices::settingsValidatorForPlots() { return OdRxObjectPtr(); }
+OdRxObjectPtr OdDbHostAppServices::settingsValidatorForPlots() {
+  m_validatorLock.lock();
+  struct Unlock {
+    OdMutex& m;
+    ~Unlock() { m.unlock(); }
+  } unlock{m_validatorLock};
+  if (m_validator.isNull()) {
+    OdDbPlotSettingsValidatorPtr validator = newPlotSettingsValidator();
+    validator->rebuildLists(nullptr);
+    m_validator = validator.get();
+  }
+  return m_validator;
+}
 
 #define ODDB_HOST_DEFINE_ACCESSORS(id, T, init, form, check, low, high)             \
   T OdDbHostAppServices::get##id() const { return m_##id; }                          \

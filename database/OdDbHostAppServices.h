@@ -164,7 +164,7 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
   virtual void warnCodeWithObject(const OdString& prefix, OdResult code, const OdDbObjectId& objectId);
   virtual void warnCodeWithObjectPlain(OdResult code, const OdDbObjectId& objectId);
   virtual bool alwaysTrue();
-  // The plot settings validator; null, as plot settings validation is not built.
+  // The plot settings validator, made on first use with its lists built.
   virtual OdRxObjectPtr settingsValidatorForPlots();
 
   // The setting pairs, in table order: getter, then setter. Setters store as given; the checks

@@ -270,8 +270,10 @@ OdResult OdDbMlineStyle::readDxfFields(OdDbDxfFiler* filer) {
         break;
       case 70: self->m_flags = static_cast<OdUInt16>(filer->readInt16()); break;
       case 71: {
-        // A negative count reads nothing; each record must be in the data, not just counted.
+        // A negative count reads nothing; each record must be in the data, not just counted. The
+        // records replace the list, so a record read again does not double the elements.
         const int count = filer->readInt16();
+        self->m_elements.clear();
         for (int i = 0; i < count; ++i) {
           if (filer->atDataSectionEnd()) break;
           OdDbMlineStyleElement element;
@@ -311,7 +313,9 @@ void OdDbMlineStyle::writeDwgFields(OdDbDwgFiler* filer) const {
   self->m_fillColor.writeDwg(filer);
   filer->writeDouble(self->m_startAngle);
   filer->writeDouble(self->m_endAngle);
-  filer->writeUInt8(static_cast<OdUInt8>(self->m_elements.length()));
+  // The count is 8 bits wide: no more elements are written than it can say, so readers stay in step.
+  const OdUInt32 written = self->m_elements.length() < 255 ? self->m_elements.length() : 255;
+  filer->writeUInt8(static_cast<OdUInt8>(written));
   const bool file = filer->kindOfFiler() == OdDbFiler::kFileFiler;
   OdDbLinetypeTablePtr linetypes;
   OdDbObjectId byLayer;
@@ -321,7 +325,8 @@ void OdDbMlineStyle::writeDwgFields(OdDbDwgFiler* filer) const {
     linetypes = linetypeTableOf(db);
     byLayer = odDbEntityLookups::byLayerLinetype(db);
   }
-  for (const OdDbMlineStyleElement& element : self->m_elements) {
+  for (OdUInt32 i = 0; i < written; ++i) {
+    const OdDbMlineStyleElement& element = self->m_elements[i];
     filer->writeDouble(element.offset);
     element.color.writeDwg(filer);
     if (!file) {

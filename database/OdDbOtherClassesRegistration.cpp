@@ -6,8 +6,10 @@
 #include "database/OdDbColor.h"
 #include "database/OdDbDictionaryVar.h"
 #include "database/OdDbDictionaryWithDefault.h"
+#include "database/OdDbFilter.h"
 #include "database/OdDbLayerStateManager.h"
 #include "database/OdDbLayerStateManagerReactor.h"
+#include "database/OdDbSpatialFilter.h"
 #include "database/OdVLObject.h"
 
 void odDbRegisterViewBaseClasses() {
@@ -28,9 +30,13 @@ void odDbRegisterOtherObjectClasses() {
   CAseDLPNTableRecord::rxInit();
   OdDbColor::rxInit();
   OdVLObject::rxInit();
+  OdDbFilter::rxInit();
+  OdDbSpatialFilter::rxInit();
 }
 
 void odDbUnregisterOtherObjectClasses() {
+  OdDbSpatialFilter::rxUninit();
+  OdDbFilter::rxUninit();
   OdVLObject::rxUninit();
   OdDbColor::rxUninit();
   CAseDLPNTableRecord::rxUninit();

@@ -5,11 +5,13 @@
 
 #include "database/OdDbDatabase.h"
 #include "database/OdDbSysVarTable.h"
+#include "database/OdError_InvalidSysvarValue.h"
 #include "database/OdResBuf.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDictionaryImpl.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/RxInit.h"
+#include "layouts/OdDbViewSysVars.h"
 
 namespace {
 
@@ -73,6 +75,7 @@ void registerHeaderSysvars() {
   int count = 0;
   const OdDbSysVarRow* rows = headerSysVarRows(count);
   storeRows(rows, count);
+  registerViewSysvars();
 }
 
 void unregisterSysVarDictionaries() {
@@ -90,13 +93,13 @@ OdSysVarInfoPtr findSysVar(const OdString& name) {
 
 OdResBufPtr OdDbDatabase::sysVarByName(const OdString& name) {
   OdSysVarInfoPtr row = findSysVar(name);
-  if (row.isNull() || !row->getter) throw OdError(eInvalidInput);
+  if (row.isNull() || !row->getter) throw makeUnknownSysvarError(name);
   return row->getter(this);
 }
 
 void setSysVarByName(OdDbDatabase* database, const OdString& name, const OdResBuf* value) {
   OdSysVarInfoPtr row = findSysVar(name);
-  if (row.isNull()) throw OdError(eInvalidInput);
+  if (row.isNull()) throw makeUnknownSysvarError(name);
   if (!row->setter) throw OdError(eNotApplicable);
   // Nothing to write into, as the setters themselves do for a null database.
   if (!database) return;
@@ -114,7 +117,7 @@ void setSysVarByName(OdDbDatabase* database, const OdString& name, const OdResBu
 
 OdResBufPtr sysVarOutsideValue(OdDbDatabase* database, const OdString& name) {
   OdSysVarInfoPtr row = findSysVar(name);
-  if (row.isNull()) throw OdError(eInvalidInput);
+  if (row.isNull()) throw makeUnknownSysvarError(name);
   OdResBufPtr value = row->getter(database);
   if (!value.isNull() && row->converter) row->converter(database, value.get(), 0);
   return value;

@@ -1,6 +1,7 @@
 #pragma once
-// The error of a header or system variable given a value outside its rule: code 5 "Invalid input"
-// with a context that names the variable and says what it requires.
+// The errors of a header or system variable given a value outside its rule, and of a variable name
+// that nothing registers: code 5 "Invalid input" with a context that names the variable and says
+// what it requires.
 
 #include "runtime/OdError.h"
 #include "runtime/OdString.h"
@@ -10,6 +11,11 @@ class OdError_InvalidSysvarValue : public OdError {
   explicit OdError_InvalidSysvarValue(const OdSmartPtr<OdErrorContext>& context);
 };
 
+class OdError_UnknownSysvar : public OdError {
+ public:
+  explicit OdError_UnknownSysvar(const OdSmartPtr<OdErrorContext>& context);
+};
+
 // "Requires %d or %d only." when the maximum is the minimum plus 1, else
 // "Requires an integer between %d and %d.".
 OdError_InvalidSysvarValue makeSysvarRangeErrorInt(const OdString& name, OdInt32 minimum, OdInt32 maximum);
@@ -17,3 +23,5 @@ OdError_InvalidSysvarValue makeSysvarRangeErrorInt(const OdString& name, OdInt32
 OdError_InvalidSysvarValue makeSysvarRangeErrorReal(const OdString& name, double low, double high);
 // "Cannot set %s to that value." with the name.
 OdError_InvalidSysvarValue makeInvalidSysvarError(const OdString& name);
+// "Unknown System Variable %ls" with the name.
+OdError_UnknownSysvar makeUnknownSysvarError(const OdString& name);

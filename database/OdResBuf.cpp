@@ -7,7 +7,10 @@
 #include "database/OdCmColor.h"
 #include "database/OdDxfGroupCodes.h"
 #include "database/OdError_InvalidResBuf.h"
+#include "database/OdDbDatabase.h"
+#include "database/OdDbLayerTableRecord.h"
 #include "database/OdXDataLookups.h"
+#include "fileio/OdDbDxfFiler.h"
 #include "geometry/OdGeFlatPoint.h"
 #include "geometry/OdGePoint3d.h"
 #include "runtime/OdError.h"
@@ -455,4 +458,52 @@ void colorFromResBuf(const OdResBuf* buffer, OdCmColor& color) {
   OdCmColor fresh;
   fresh.setColorIndexValue(index);
   color = fresh;
+}
+
+namespace {
+
+// The name of the layer whose handle the buffer holds; false when it leads to no layer record.
+bool layerNameOfHandle(const OdResBuf* buffer, OdDbDatabase* database, OdString& name) {
+  if (!database) return false;
+  try {
+    const OdDbObjectId id = database->idFromHandle(buffer->handleFieldValue());
+    if (id.isNull()) return false;
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(id.fetchObject(OdDb::kForRead).heldObject());
+    if (layer.isNull()) return false;
+    name = layer->recordName();
+    return true;
+  } catch (const OdError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void writeResBufChainToDxf(const OdResBuf* chain, OdDbDxfFiler* filer) {
+  for (OdResBufPtr item(const_cast<OdResBuf*>(chain)); !item.isNull(); item = item->next()) {
+    const int code = item->typeCode();
+    switch (dxfGroupCodeValueType(code)) {
+      case OdDxfCode::kName: filer->writeName(code, item->stringValue()); break;
+      case OdDxfCode::kString: filer->writeString(code, item->stringValue()); break;
+      case OdDxfCode::kBool: filer->writeBool(code, item->boolValue()); break;
+      case OdDxfCode::kInteger8: filer->writeInt8(code, item->int8Value()); break;
+      case OdDxfCode::kInteger16: filer->writeInt16(code, item->int16Value()); break;
+      case OdDxfCode::kInteger32: filer->writeInt32(code, item->int32Value()); break;
+      case OdDxfCode::kDouble: filer->writeDouble(code, item->doubleValue()); break;
+      case OdDxfCode::kAngle: filer->writeAngle(code, item->doubleValue()); break;
+      case OdDxfCode::kPoint: filer->writePoint3d(code, item->pointValue()); break;
+      case OdDxfCode::kBinaryChunk: {
+        const OdBinaryData& bytes = item->binaryChunkValue();
+        filer->writeBinaryChunk(code, bytes.getPtr(), static_cast<OdUInt32>(bytes.length()));
+        break;
+      }
+      case OdDxfCode::kLayerName: {
+        OdString name;
+        if (layerNameOfHandle(item.get(), filer->targetDatabase(), name)) filer->writeString(code, name);
+        break;
+      }
+      case OdDxfCode::kHandle: filer->writeHandle(code, item->handleFieldValue()); break;
+      default: return;
+    }
+  }
 }

@@ -116,6 +116,15 @@ class OdResBuf : public OdRxObject {
   OdResBufPtr m_next;
 };
 
+class OdDbDxfFiler;
+
+// findResBufEntry, the chain search, is in database/OdDbRoundTripXrecord.h.
+
+// Writes the buffers in order, each by the value type of its group code; a layer-name buffer holds
+// a layer handle and is written as that layer's name (nothing for a handle that is no layer). The
+// first buffer of another value type ends the writing.
+void writeResBufChainToDxf(const OdResBuf* chain, OdDbDxfFiler* filer);
+
 // The text of the buffer (68 for a buffer without text).
 void resBufStringOf(const OdResBufPtr& buffer, OdString& text);
 // Code 5011 gives its colour; a 16-bit code gives the colour of its index (outside 0..257: 0).

@@ -101,6 +101,21 @@ void OdRxEventImpl::notifyDatabaseToBeDestroyed(OdDbDatabase* database) {
       database, false);
 }
 
+void OdRxEventImpl::notifyDxfReadStarted(OdDbDatabase* database) {
+  sendNotice([](OdRxEventReactor* r, void* db) { r->dxfReadStarted(static_cast<OdDbDatabase*>(db)); }, database,
+             false);
+}
+
+void OdRxEventImpl::notifyDxfReadAborted(OdDbDatabase* database) {
+  sendNotice([](OdRxEventReactor* r, void* db) { r->dxfReadAborted(static_cast<OdDbDatabase*>(db)); }, database,
+             false);
+}
+
+void OdRxEventImpl::notifyDxfReadCompleted(OdDbDatabase* database) {
+  sendNotice([](OdRxEventReactor* r, void* db) { r->dxfReadCompleted(static_cast<OdDbDatabase*>(db)); }, database,
+             false);
+}
+
 void OdRxEventImpl::notifySysvarAboutToChange(OdDbDatabase* database, const OdString& name) {
   SysvarNotice args{database, &name};
   sendNotice(

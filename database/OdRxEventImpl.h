@@ -24,6 +24,9 @@ class OdRxEventImpl : public OdEditor {
   // Notices to every attached reactor.
   void notifyDatabaseCreated(OdDbDatabase* database);
   void notifyDatabaseToBeDestroyed(OdDbDatabase* database);
+  void notifyDxfReadStarted(OdDbDatabase* database);
+  void notifyDxfReadAborted(OdDbDatabase* database);
+  void notifyDxfReadCompleted(OdDbDatabase* database);
   // Notices to the attached reactors that are editor reactors.
   void notifySysvarAboutToChange(OdDbDatabase* database, const OdString& name);
   void notifySysvarChanged(OdDbDatabase* database, const OdString& name);

@@ -11,6 +11,10 @@ class OdRxEventReactor : public OdRxObject {
 
   virtual void onDatabaseCreated(OdDbDatabase* database) { (void)database; }
   virtual void onDatabaseToBeDestroyed(OdDbDatabase* database) { (void)database; }
+  // Reading of a DXF file into the database: begins, ends by an error, ends.
+  virtual void dxfReadStarted(OdDbDatabase* database) { (void)database; }
+  virtual void dxfReadAborted(OdDbDatabase* database) { (void)database; }
+  virtual void dxfReadCompleted(OdDbDatabase* database) { (void)database; }
 };
 
 using OdRxEventReactorPtr = OdSmartPtr<OdRxEventReactor>;

@@ -210,8 +210,3 @@ void OdDbBlockReference::auditObject(OdDbAuditInfo* auditInfo) {
   impl(this)->auditReference(this, auditInfo);
 }
 
-bool OdDbBlockReference::produceWorldGeometryImpl(OdGiWorldDraw*) const {
-  requireReadable();
-  // Drawing the block through the block transform belongs to the graphics side.
-  return true;
-}

@@ -29,7 +29,9 @@ class OdDbBlockReference : public OdDbEntity {
 
   // Overrides of object and entity operations.
   void copyContentsFrom(const OdRxObject* source) override;
+  // An annotative reference answers false below regeneration kind 7, for viewport drawing.
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
+  void produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const override;
   void beforeCloseHook() override;
   void identityHandOverHook(OdDbObject* newObject) override;
   void auditObject(OdDbAuditInfo* auditInfo) override;

@@ -17,6 +17,9 @@ class OdDbBlockTableRecord;
 class OdDbDwgFiler;
 class OdDbFiler;
 class OdDbDxfFiler;
+class OdGiCommonDraw;
+class OdGiGeometry;
+class OdGiViewport;
 
 class OdDbBlockReferenceImpl : public OdEntitySeqEndContainer, public OdDbEntityImpl {
  public:
@@ -64,6 +67,18 @@ class OdDbBlockReferenceImpl : public OdEntitySeqEndContainer, public OdDbEntity
   // Zero-like or huge scale factors become 1.0; reported to the audit information, else to the host.
   void repairZeroScale(const OdDbObject* reference, OdDbAuditInfo* auditInfo);
 
+  // Drawing. self is the reference drawn; viewportReference is it again for viewport drawing and
+  // null for world drawing.
+  void drawReference(const OdDbBlockReference* self, OdGiCommonDraw* draw, OdGiGeometry* geometry,
+                     const OdDbBlockReference* viewportReference) const;
+  // Pushes the clip of the reference's spatial filter; true when one was pushed (the caller pops
+  // it). OdError_NotThatKindOfClass for a wrong object where the filter is looked up.
+  bool pushSpatialClip(const OdDbBlockReference* self, OdGiCommonDraw* draw, OdGiGeometry* geometry) const;
+  // The clip of the reference, when it carries one, pushed; true when one was pushed.
+  bool pushClipBoundary(const OdDbBlockReference* self, OdGiCommonDraw* draw, OdGiGeometry* geometry) const {
+    return pushSpatialClip(self, draw, geometry);
+  }
+
   OdGePoint3d m_position;
   OdGeScale3d m_scale;
   double m_rotation = 0.0;
@@ -104,5 +119,9 @@ OdGeScale3d readPackedScaleFactors(OdDbDwgFiler* filer);
 void writePackedScaleFactors(OdDbDwgFiler* filer, const OdGeScale3d& scale);
 // The groups after the "AcDbBlockReference" marker, then the placement repairs of a load.
 void readBlockReferenceDxfGroups(OdDbBlockReference* reference, OdDbDxfFiler* filer);
+
+// Turns the block transform about the viewing direction (through the insertion point) until the
+// block's x axis lies along the view's horizontal; with no viewport, the world's x axis.
+void orientBlockToView(const OdGiViewport* viewport, OdGeMatrix3d& xform);
 
 }  // namespace blockref

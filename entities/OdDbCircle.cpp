@@ -61,12 +61,6 @@ void OdDbCircle::assign2dNormal(const OdGeVector3d& normal) {
   impl(this)->m_normal = normal / length;
 }
 
-bool OdDbCircle::produceWorldGeometryImpl(OdGiWorldDraw*) const {
-  requireReadable();
-  // The graphics interface offers no geometry calls yet; nothing is asked of the viewports.
-  return true;
-}
-
 OdResult OdDbCircle::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;

@@ -156,12 +156,6 @@ void OdDbEllipse::setFromCenterAxesRatio(const OdGePoint3d& center, const OdGeVe
   e->setParams(startParam, endParam);
 }
 
-bool OdDbEllipse::produceWorldGeometryImpl(OdGiWorldDraw*) const {
-  requireReadable();
-  // The graphics interface offers no geometry calls yet.
-  return true;
-}
-
 OdResult OdDbEllipse::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;

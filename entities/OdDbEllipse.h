@@ -47,3 +47,10 @@ class OdDbEllipse : public OdDbCurve {
  protected:
   ~OdDbEllipse() override = default;
 };
+
+class OdDbEntityImpl;
+
+// The save conversion of entities that the R12 format has no record for (ellipses, multilines, rays,
+// xlines): the entity conversion, then for "AC1009" and older targets the entity hands its identity
+// to the entities it draws (OdDbEntity::buildSaveReplacement).
+void downgradeToSaveReplacement(OdDbEntityImpl* impl, OdDbObject* object, int format, int version);

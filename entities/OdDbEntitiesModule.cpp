@@ -1,5 +1,17 @@
 #include "entities/OdDbEntitiesModule.h"
 
-void odDbRegisterEntityClasses() {}
+#include "entities/OdDbImage.h"
+#include "entities/OdDbRasterImageDefReactor.h"
+#include "entities/OdDbRasterVariables.h"
 
-void odDbUnregisterEntityClasses() {}
+void odDbRegisterEntityClasses() {
+  OdDbImage::rxInit();
+  OdDbRasterImageDefReactor::rxInit();
+  OdDbRasterVariables::rxInit();
+}
+
+void odDbUnregisterEntityClasses() {
+  OdDbRasterVariables::rxUninit();
+  OdDbRasterImageDefReactor::rxUninit();
+  OdDbImage::rxUninit();
+}

@@ -62,12 +62,6 @@ bool OdDbFace::isEdgeVisibleAt(OdUInt16 index) const {
   return (impl(this)->m_invisibleEdges & (1u << index)) == 0;
 }
 
-bool OdDbFace::produceWorldGeometryImpl(OdGiWorldDraw*) const {
-  requireReadable();
-  // The graphics interface offers no geometry calls yet.
-  return true;
-}
-
 OdResult OdDbFace::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;

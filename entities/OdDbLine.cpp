@@ -81,12 +81,6 @@ void OdDbLine::assign2dNormal(const OdGeVector3d& normal) {
   OdDbLineImpl::getImpl(this)->m_normal = normal / length;
 }
 
-bool OdDbLine::produceWorldGeometryImpl(OdGiWorldDraw*) const {
-  requireReadable();
-  // The graphics interface has no geometry calls yet; the line answers that it needs no viewport pass.
-  return true;
-}
-
 OdResult OdDbLine::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;

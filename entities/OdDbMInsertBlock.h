@@ -14,6 +14,8 @@ class OdDbMInsertBlock : public OdDbBlockReference {
 
   static OdDbMInsertBlockPtr createObject();
 
+  // The block at every place of the array, then the attributes at every place; true.
+  bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;

@@ -1,4 +1,5 @@
 #include "entities/OdDbMline.h"
+#include "entities/OdDbEllipse.h"
 
 #include "database/OdAuditInfo.h"
 #include "database/OdDbAuditInfo.h"
@@ -168,6 +169,10 @@ void OdDbMlineImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   }
   auditInfo->countFoundErrors(errors);
   if (fix) auditInfo->countFixedErrors(errors);
+}
+
+void OdDbMlineImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  downgradeToSaveReplacement(this, object, format, version);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -467,13 +467,6 @@ class ExtentsSink : public OdDbMlineGeometrySink {
 
 }  // namespace
 
-bool OdDbMline::produceWorldGeometryImpl(OdGiWorldDraw*) const {
-  requireReadable();
-  // The graphics interface offers no geometry calls yet; the primitives are those of
-  // OdDbMlineImpl::produceGeometry, which explode and extents already use.
-  return true;
-}
-
 OdResult OdDbMline::applyTransformDefault(const OdGeMatrix3d& xform) {
   if (!xform.isOrthogonalUniformScale()) return eCannotTransformByNonUniformScalingMatrix;
   OdDbMlineImpl* self = OdDbMlineImpl::getImpl(this);

@@ -73,12 +73,6 @@ void OdDbPoint::assign2dNormal(const OdGeVector3d& normal) {
   impl(this)->m_normal = normal / length;
 }
 
-bool OdDbPoint::produceWorldGeometryImpl(OdGiWorldDraw*) const {
-  requireReadable();
-  // The graphics interface offers no geometry calls yet.
-  return true;
-}
-
 OdResult OdDbPoint::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;

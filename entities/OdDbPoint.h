@@ -25,7 +25,12 @@ class OdDbPoint : public OdDbEntity {
   // OdError 5 for a vector of length not above 1e-10; stored unit length.
   void assign2dNormal(const OdGeVector3d& normal);
 
+  // A point on the "Defpoints" layer draws on layer "0".
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
+  // The symbol chosen by PDMODE; modes above 1 ask for viewport drawing in standard display.
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
+  // The symbol at the size PDSIZE gives in the viewport.
+  void produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;

@@ -74,6 +74,8 @@ public:
   virtual void setPaletteBackgroundColor(OdUInt32 color) = 0;
   virtual bool textFlagQueryB() const = 0;
   virtual bool verticalGlyphQuery() const = 0;
+  // True while drawing for plot output (bit 0 of the flags the context's owner sets); false here.
+  virtual bool plotOutputFlag() const { return false; }
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdGiContext, OdRxObject, OD_T("OdGiContext"))

@@ -1,11 +1,22 @@
 #pragma once
-// The viewport a drawable is drawn in.
+// The viewport a drawable is drawn in. Only forward declarations: the run time registers this class
+// without the geometry library, so the operations have no bodies here.
 
 #include "runtime/OdRxClass.h"
+
+class OdGeMatrix3d;
+struct OdGeFlatPoint;
 
 class OdGiViewport : public OdRxObject {
 public:
   ODRX_DECLARE_MEMBERS(OdGiViewport);
+
+  // Model to eye coordinates of the view.
+  virtual OdGeMatrix3d modelToEyeMatrix() const = 0;
+  // Eye to model coordinates.
+  virtual OdGeMatrix3d eyeToModelMatrix() const = 0;
+  // The viewport's lower-left and upper-right corners in device units.
+  virtual void deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const = 0;
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdGiViewport, OdRxObject, OD_T("OdGiViewport"))

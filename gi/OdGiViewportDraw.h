@@ -2,8 +2,10 @@
 // Drawing context for view-dependent geometry.
 
 #include "gi/OdGiCommonDraw.h"
+#include "gi/OdGiViewportGeometry.h"
 
 class OdGiSubEntityTraits;
+class OdGiViewport;
 class OdDbIdStub;
 
 class OdGiViewportDraw : public OdGiCommonDraw {
@@ -14,6 +16,13 @@ public:
   virtual OdGiSubEntityTraits* subEntityTraits() const { return nullptr; }
   // The id of the viewport object being drawn; null when it has none.
   virtual OdDbIdStub* viewportObjectId() const { return nullptr; }
+  // The geometry drawn into; null here.
+  virtual OdGiViewportGeometry* viewportGeometry() const { return nullptr; }
+  // The viewport being drawn; null here.
+  virtual OdGiViewport* currentViewport() const { return nullptr; }
+
+  OdGiGeometry* baseGeometry() const override { return viewportGeometry(); }
+  OdGiSubEntityTraits* entityTraits() const override { return subEntityTraits(); }
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdGiViewportDraw, OdGiCommonDraw, OD_T("OdGiViewportDraw"))

@@ -2,8 +2,7 @@
 // Drawing context for view-independent geometry.
 
 #include "gi/OdGiCommonDraw.h"
-
-class OdGiWorldGeometry;
+#include "gi/OdGiWorldGeometry.h"
 
 class OdGiWorldDraw : public OdGiCommonDraw {
 public:
@@ -11,6 +10,9 @@ public:
 
   // The geometry drawn into; null here.
   virtual OdGiWorldGeometry* geometry() const { return nullptr; }
+  // The same geometry under the name drawing code uses.
+  virtual OdGiWorldGeometry* worldGeometry() const { return geometry(); }
+  OdGiGeometry* baseGeometry() const override { return worldGeometry(); }
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdGiWorldDraw, OdGiCommonDraw, OD_T("OdGiWorldDraw"))

@@ -1,5 +1,19 @@
 #include "layouts/OdDbLayoutsModule.h"
 
-void odDbRegisterLayoutClasses() {}
+#include "layouts/OdDbLayoutManager.h"
+#include "layouts/OdDbPlotSettingsValidator.h"
+#include "layouts/OdDbUnitsFormatter.h"
 
-void odDbUnregisterLayoutClasses() {}
+void odDbRegisterLayoutClasses() {
+  OdDbLayoutManagerReactor::rxInit();
+  OdDbLayoutManager::rxInit();
+  registerPlotSettingsValidatorClasses();
+  registerDbUnitsFormatterClass();
+}
+
+void odDbUnregisterLayoutClasses() {
+  unregisterDbUnitsFormatterClass();
+  unregisterPlotSettingsValidatorClasses();
+  OdDbLayoutManager::rxUninit();
+  OdDbLayoutManagerReactor::rxUninit();
+}

@@ -1,6 +1,10 @@
 #include "layouts/OdDbUnitsText.h"
 
 #include "database/OdDbDatabase.h"
+#include "database/OdDbUnitsFormatterImpl.h"
+#include "database/OdResBuf.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "layouts/OdDbUnitsFormatter.h"
 #include "runtime/OdError.h"
 #include "runtime/OdResult.h"
 #include "runtime/OdUnitsFormatterText.h"
@@ -139,4 +143,160 @@ OdGePoint3d OdDbDatabaseUnitsFormatter::textToPoint(const OdString& text) const 
     *coords[i] = textToDistance(part);
   }
   return p;
+}
+
+// ---- system-variable values ------------------------------------------------------------------
+
+OdString formatSysvarValue(OdDbDatabase* database, const OdResBuf* value) {
+  OdString out;
+  if (!value) return out;
+  switch (value->typeCode()) {
+    case 160: out.printFormatted(OD_T("%I64d"), value->int64Value()); break;
+    case 280: out.printFormatted(OD_T("%d"), int(value->int8Value())); break;
+    case 290: out = value->boolValue() ? OD_T("ON") : OD_T("OFF"); break;
+    case 5001: formatDistanceText(out, value->doubleValue(), 2, 4, 0, 0, 0); break;
+    case 5002:
+    case 5009: {
+      const OdGePoint3d& p = value->pointValue();
+      const double coords[3] = {p.x, p.y, p.z};
+      const int n = value->typeCode() == 5002 ? 2 : 3;
+      for (int i = 0; i < n; ++i) {
+        OdString part;
+        formatDistanceText(part, coords[i], database->getLUNITS(), database->getLUPREC(), 0,
+                           OdUInt32(database->getUNITMODE()), 0);
+        if (i) out += OD_T(",");
+        out += part;
+      }
+      break;
+    }
+    case 5003: out.printFormatted(OD_T("%d"), int(value->int16Value())); break;
+    case 5004: {
+      const double angle = OdDbDatabaseUnitsFormatter(database).angleToUserBase(value->doubleValue());
+      formatAngleText(out, angle, database->getAUNITS(), database->getAUPREC(), 1,
+                      OdUInt32(database->getUNITMODE()), 0);
+      break;
+    }
+    case 5005: out = value->stringValue(); break;
+    case 5008:
+      formatAngleText(out, value->doubleValue(), database->getAUNITS(), database->getAUPREC(), 1,
+                      OdUInt32(database->getUNITMODE()), 0);
+      break;
+    case 5010: out.printFormatted(OD_T("%d"), int(value->int32Value())); break;
+    case 5011: out = formatColorText(value->colorValue()); break;
+    default: break;
+  }
+  return out;
+}
+
+void convertColorResBuf(OdDbDatabase*, OdResBuf* value, int direction) {
+  if (!value) throw OdError(eInvalidInput);
+  if (direction == 1) {
+    const OdCmColor color = parseColorText(value->stringValue());
+    value->setTypeCode(5011);
+    value->setColorValue(color);
+  } else {
+    const OdString text = formatColorText(value->colorValue());
+    value->setTypeCode(5005);
+    value->setStringValue(text);
+  }
+}
+
+// ---- the database's formatter ----------------------------------------------------------------
+
+ODRX_DEFINE_RTTI(OdDbUnitsFormatter, OdUnitsFormatter, OD_T("OdDbUnitsFormatter"))
+
+namespace {
+bool g_registeredParent = false;
+}
+
+void registerDbUnitsFormatterClass() {
+  rxInitCheck(OdDbUnitsFormatter::desc());
+  if (!OdUnitsFormatter::desc()) {
+    registerUnitsFormatterClass();
+    g_registeredParent = true;
+  }
+  OdDbUnitsFormatter::rxInit();
+}
+
+void unregisterDbUnitsFormatterClass() {
+  OdDbUnitsFormatter::rxUninit();
+  if (g_registeredParent) {
+    g_registeredParent = false;
+    unregisterUnitsFormatterClass();
+  }
+}
+
+OdRxObject* OdDbUnitsFormatterImpl::queryInterface(const OdRxClass* asked) const {
+  if (asked && (asked == OdDbUnitsFormatter::desc())) {
+    OdRxObject* self = const_cast<OdDbUnitsFormatterImpl*>(this);
+    self->addReference();
+    return self;
+  }
+  return OdDbUnitsFormatter::queryInterface(asked);
+}
+
+OdString OdDbUnitsFormatterImpl::colorToText(OdUInt32 rawColor) const {
+  return OdDbDatabaseUnitsFormatter(m_database).colorToText(rawColor);
+}
+
+OdSharedPtr<OdCmColor> OdDbUnitsFormatterImpl::textToColor(const OdString& text) const {
+  return OdSharedPtr<OdCmColor>(new OdCmColor(parseColorText(text)));
+}
+
+OdString OdDbUnitsFormatterImpl::distanceToText(double value) const {
+  return OdDbDatabaseUnitsFormatter(m_database).distanceToText(value);
+}
+
+double OdDbUnitsFormatterImpl::textToDistance(const OdString& text) const { return parseDistanceText(text); }
+
+OdString OdDbUnitsFormatterImpl::angleToText(double radians) const {
+  return OdDbDatabaseUnitsFormatter(m_database).angleToText(radians);
+}
+
+double OdDbUnitsFormatterImpl::textToAngle(const OdString& text) const { return parseAngleText(text); }
+
+double OdDbUnitsFormatterImpl::angleToUserBase(double angle) const {
+  return OdDbDatabaseUnitsFormatter(m_database).angleToUserBase(angle);
+}
+
+double OdDbUnitsFormatterImpl::angleFromUserBase(double angle) const {
+  return OdDbDatabaseUnitsFormatter(m_database).angleFromUserBase(angle);
+}
+
+OdString OdDbUnitsFormatterImpl::pointToText(const OdGePoint3d& point) const {
+  return OdDbDatabaseUnitsFormatter(m_database).pointToText(point);
+}
+
+OdGePoint3d OdDbUnitsFormatterImpl::textToPoint(const OdString& text) const {
+  return OdDbDatabaseUnitsFormatter(m_database).textToPoint(text);
+}
+
+OdGePoint3d OdDbUnitsFormatterImpl::worldToUcsPoint(const OdGePoint3d& point) const {
+  return OdDbDatabaseUnitsFormatter(m_database).worldToUcsPoint(point);
+}
+
+OdGePoint3d OdDbUnitsFormatterImpl::ucsToWorldPoint(const OdGePoint3d& point) const {
+  return OdDbDatabaseUnitsFormatter(m_database).ucsToWorldPoint(point);
+}
+
+namespace {
+
+OdGeMatrix3d ucsToWorldMatrix(OdDbDatabase* database) {
+  const OdGeVector3d x = database->getUCSXDIR();
+  const OdGeVector3d y = database->getUCSYDIR();
+  OdGeMatrix3d m;
+  m.setFromAxes(database->getUCSORG(), x, y, x.crossProduct(y));
+  return m;
+}
+
+}  // namespace
+
+OdGePoint3d OdDbDatabaseUnitsFormatter::worldToUcsPoint(const OdGePoint3d& point) const {
+  OdGePoint3d p = point;
+  return p.transformBy(ucsToWorldMatrix(m_database).inverse());
+}
+
+OdGePoint3d OdDbDatabaseUnitsFormatter::ucsToWorldPoint(const OdGePoint3d& point) const {
+  OdGePoint3d p = point;
+  return p.transformBy(ucsToWorldMatrix(m_database));
 }

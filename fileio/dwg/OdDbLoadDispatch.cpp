@@ -145,4 +145,9 @@ void OdDbDatabase::completeLoadFromController() {
   completeBlockRecords(this);
   impl->setBeingLoaded(wasLoading);
   impl->filerController() = nullptr;
+  // The DXF loader repairs its layouts itself.
+  if (impl->loadedRecordsMarker() != 1) {
+    impl->setLoadedRecordsMarker(0);
+    relinkLayoutsAndBlocks();
+  }
 }

@@ -2,6 +2,9 @@
 // preview of a DXF file.
 #include "fileio/dxf/OdDbDxfLoader.h"
 
+#include "database/OdRxEvent.h"
+#include "database/OdRxEventImpl.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,6 +15,7 @@
 #include "database/OdDbBlockTableRecord.h"
 #include "database/OdDbBlockTableRecordImpl.h"
 #include "database/OdDbDatabase.h"
+#include "database/OdDbDataStorageSchema.h"
 #include "database/OdDbDatabaseImpl.h"
 #include "database/OdDbEntity.h"
 #include "database/OdDbHostAppProgressMeter.h"
@@ -303,7 +307,15 @@ void OdDbDxfLoader::readPreviewAtHeaderAddress() { readThumbnail(m_thumbnail); }
 
 void OdDbDxfLoader::runLoad() {
   if (!m_database || m_filer.isNull() || !m_stream) return;
-  readFile();
+  OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject());
+  if (events) events->notifyDxfReadStarted(m_database);
+  try {
+    readFile();
+  } catch (...) {
+    if (events) events->notifyDxfReadAborted(m_database);
+    throw;
+  }
+  if (events) events->notifyDxfReadCompleted(m_database);
 }
 
 void OdDbDxfLoader::updateProgress() {
@@ -391,6 +403,10 @@ void OdDbDxfLoader::readFile() {
   }
   runResolvers();
   linkXrefDependentRecords();
+  if (emptyDatabase) {
+    impl->setLoadedRecordsMarker(1);
+    m_database->relinkLayoutsAndBlocks();
+  }
   if (m_meter) m_meter->stop();
 }
 
@@ -924,12 +940,20 @@ void OdDbDxfLoader::readDataStorageSection() {
     if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
     const OdString kind = filer.readString();
     if (equalsUpper(kind, OD_T("ENDSEC"))) return;
-    // The record kinds are known by name; their readers come with the data-storage classes, and
-    // until then their items are passed over.
-    if (findItem(m_dataStorageClasses, kind) == m_dataStorageClasses.end() && !equalsUpper(kind, OD_T("ACDSRECORD")) &&
-        !equalsUpper(kind, OD_T("ACDSSCHEMA")))
-      throw OdError(eInvalidGroupCode);
+    auto found = findItem(m_dataStorageClasses, kind);
+    if (found == m_dataStorageClasses.end()) throw OdError(eInvalidGroupCode);
+    OdSmartPtr<OdDs::Object> record = OdSmartPtr<OdDs::Object>::cast(found->cls->createInstance());
+    if (record.isNull()) throw OdError(eInvalidGroupCode);
+    record->setDatabase(m_database);
+    try {
+      record->readDxf(&filer);
+    } catch (const OdError&) {
+      if (!currentAuditInfo()) throw;
+      skipToNextRecord();
+      continue;
+    }
     skipToNextRecord();
+    record->afterDxfRead();
   }
   throw OdError(eBadDxfFile);
 }

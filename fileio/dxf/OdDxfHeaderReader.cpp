@@ -79,12 +79,13 @@ void reportRejectedValue(HeaderReadContext& c, const OdError& error) {
   OdString name;
   OdString validation;
   const OdErrorContext* context = error.context().get();
-  if (const auto* range = dynamic_cast<const OdInvalidSysvarValueErrCtx*>(context)) {
-    name = range->name();
-    validation = range->isRealRange() ? message(c.db, eMsgNotGG, range->low(), range->high())
-                                      : message(c.db, eMsgNotDD, int(range->minimum()), int(range->maximum()));
+  const auto* refused = dynamic_cast<const OdInvalidSysvarValueErrCtx*>(context);
+  if (refused) name = refused->name();
+  // A context without bounds (the plain "cannot set" one among them) reports no range.
+  if (refused && !refused->lowestValue().isNull() && !refused->highestValue().isNull()) {
+    validation = refused->isRealRange() ? message(c.db, eMsgNotGG, refused->low(), refused->high())
+                                        : message(c.db, eMsgNotDD, int(refused->minimum()), int(refused->maximum()));
   } else {
-    if (const auto* plain = dynamic_cast<const OdInvalidSysvarValueDefErrCtx*>(context)) name = plain->name();
     validation = message(c.db, eMsgInvalid);
   }
   const OdString valueText = message(c.db, eMsgSystemVariableLs, name);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "layouts/OdDbPlotSettingsValidator.h"
 #include "app/MyServices.h"
 #include "app/OdPwdCache.h"
 #include "app/OdServiceOps.h"
@@ -260,10 +261,21 @@ TEST_F(HostServicesTest, LazyObjectsAndPasswords) {
   EXPECT_EQ(host().knownPasswordCache().get(), cache.get());
   OdPwdCachePtr passwords = OdPwdCachePtr::cast(cache);
   ASSERT_FALSE(passwords.isNull());
-  // Neither class is registered in this system.
+  // The hatch pattern manager class is not registered in this system; the layout manager is, and
+  // is made once.
   EXPECT_EQ(errorCode([&] { host().lazyObjectA(); }), eNotInitializedYet);
-  EXPECT_EQ(errorCode([&] { host().lazyObjectB(); }), eNotInitializedYet);
-  EXPECT_TRUE(host().settingsValidatorForPlots().isNull());
+  OdRxObjectPtr layouts = host().lazyObjectB();
+  ASSERT_FALSE(layouts.isNull());
+  EXPECT_EQ(host().lazyObjectB().get(), layouts.get());
+  // The plot settings validator is made once, with its device list built.
+  OdRxObjectPtr validator = host().settingsValidatorForPlots();
+  ASSERT_FALSE(validator.isNull());
+  EXPECT_EQ(host().settingsValidatorForPlots().get(), validator.get());
+  OdDbPlotSettingsValidatorPtr plots = OdDbPlotSettingsValidatorPtr::cast(validator);
+  ASSERT_FALSE(plots.isNull());
+  OdPlotTextPointerArray devices;
+  EXPECT_EQ(plots->listPlotDevices(devices), eOk);
+  EXPECT_FALSE(devices.isEmpty());
   // A command-line job gives no password.
   OdString password(OD_T("unchanged"));
   EXPECT_FALSE(host().askPassword(wide("locked.dwg"), false, password));

@@ -304,10 +304,11 @@ TEST_F(ClassRegistrationTest, AbstractRootsAndBases) {
     OdRxClass* descriptor;
     const char* name;
     OdRxClass* parent;
+    bool creates;
   };
-  const Case cases[] = {{OdDbEntity::desc(), "AcDbEntity", OdDbObject::desc()},
-                        {OdDbCurve::desc(), "AcDbCurve", OdDbEntity::desc()},
-                        {OdDbPlotSettings::desc(), "AcDbPlotSettings", OdDbObject::desc()}};
+  const Case cases[] = {{OdDbEntity::desc(), "AcDbEntity", OdDbObject::desc(), false},
+                        {OdDbCurve::desc(), "AcDbCurve", OdDbEntity::desc(), false},
+                        {OdDbPlotSettings::desc(), "AcDbPlotSettings", OdDbObject::desc(), true}};
   OdRxDictionaryPtr classes = classDictionary();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -315,8 +316,8 @@ TEST_F(ClassRegistrationTest, AbstractRootsAndBases) {
     EXPECT_EQ(narrow(c.descriptor->className()), c.name);
     EXPECT_EQ(c.descriptor->parentClass(), c.parent);
     EXPECT_EQ(classes->itemByKey(c.descriptor->className()).heldObject(), c.descriptor);
-    // Abstract so far: creating gives nothing rather than an error.
-    EXPECT_TRUE(c.descriptor->createInstance().isNull());
+    // The abstract roots create nothing rather than raise; plot settings are a real object.
+    EXPECT_EQ(c.descriptor->createInstance().isNull(), !c.creates);
     EXPECT_FALSE(map->holdsEntry(c.descriptor));
     EXPECT_EQ(map->typeOfEntry(c.descriptor), 0);
   }

@@ -60,8 +60,8 @@ TEST_F(SysVarDictionaryTest, RegistrationOrderAndKeys) {
   EXPECT_EQ(variables.get(), sysVarDictionary());
   EXPECT_EQ(formatters->entryCount(), 0u);
   // 78 dimension rows, 162 header rows, 58 host-held rows, the dates and the undo marks, then
-  // USERS1 to USERS5 and BINDTYPE.
-  ASSERT_EQ(variables->entryCount(), 307u);
+  // USERS1 to USERS5 and BINDTYPE; then the 52 names the computed view and layout rows add.
+  ASSERT_EQ(variables->entryCount(), 359u);
   struct Position {
     OdUInt32 index;
     const char* key;
@@ -72,8 +72,8 @@ TEST_F(SysVarDictionaryTest, RegistrationOrderAndKeys) {
                                 {300, "UNDOMARKS"}};
   for (const Position& p : positions) EXPECT_EQ(narrow(variables->keyAtIndex(p.index)), p.key) << p.index;
   EXPECT_FALSE(variables->hasKey(OdString(OD_T("_3DDWFPREC"))));
-  // Header values without a row by name.
-  for (const OdChar* absent : {OD_T("INSBASE"), OD_T("MENUNAME"), OD_T("UCSORG"), OD_T("FINGERPRINTGUID")})
+  // Header values without a row by name (INSBASE and UCSORG come with the computed rows).
+  for (const OdChar* absent : {OD_T("MENUNAME"), OD_T("FINGERPRINTGUID")})
     EXPECT_FALSE(variables->hasKey(OdString(absent))) << narrow(OdString(absent));
 }
 
@@ -200,5 +200,5 @@ TEST_F(SysVarDictionaryTest, UnregisterAndRegisterAgain) {
   OdSysVarInfoPtr fresh = findSysVar(OdString(OD_T("ANGBASE")));
   ASSERT_FALSE(fresh.isNull());
   EXPECT_NE(fresh.get(), old.get());
-  EXPECT_EQ(sysVarDictionary()->entryCount(), 307u);
+  EXPECT_EQ(sysVarDictionary()->entryCount(), 359u);
 }

@@ -128,7 +128,7 @@ class SysVarHostTest : public DatabaseModuleFixture {
 TEST_F(SysVarHostTest, RowsStandInRegistrationOrderUnderUpperCaseKeys) {
   OdRxDictionary* variables = sysVarDictionary();
   ASSERT_NE(variables, nullptr);
-  ASSERT_EQ(variables->entryCount(), 307u);
+  ASSERT_EQ(variables->entryCount(), 359u);
   struct Position {
     OdUInt32 index;
     const char* key;

@@ -611,6 +611,48 @@ TEST_F(DataStorageTest, RealDrawingsWithTheSectionReadIt) {
   std::printf("%d paged drawings carry a data storage section\n", withStorage);
 }
 
+// A DXF drawing saved beside a DWG one carries the same schemas in its ACDSDATA section; of its
+// records only the solid-model ones are filed (the DWG section files every record stream).
+TEST_F(DataStorageTest, DxfDrawingsReadTheSameStorageAsTheirDwgTwins) {
+  std::vector<corpus::Drawing> drawings;
+  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  auto load = [](const std::string& file, std::string& bytes) -> OdDbDatabasePtr {
+    if (!corpus::readBytes(corpus::root() + "/drawings/" + file, bytes)) return OdDbDatabasePtr();
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+    OdDbDatabasePtr loaded = dbtest::newDatabase();
+    try {
+      loaded->readDrawingStream(stream.get(), false, nullptr, OdString());
+    } catch (const OdError&) {
+      return OdDbDatabasePtr();  // a DWG version this system does not read
+    }
+    return loaded;
+  };
+  int compared = 0;
+  for (const corpus::Drawing& drawing : drawings) {
+    const std::string& file = drawing.file;
+    if (file.size() < 4 || file.compare(file.size() - 4, 4, ".dxf") != 0) continue;
+    std::string dxfBytes, dwgBytes;
+    if (!corpus::readBytes(corpus::root() + "/drawings/" + file, dxfBytes)) continue;
+    if (dxfBytes.find("ACDSDATA") == std::string::npos) continue;
+    const std::string twin = file.substr(0, file.size() - 4) + ".dwg";
+    SCOPED_TRACE(file);
+    OdDbDatabasePtr fromDxf = load(file, dxfBytes);
+    OdDbDatabasePtr fromDwg = load(twin, dwgBytes);
+    if (fromDxf.isNull() || fromDwg.isNull()) continue;  // a version this system does not read
+    OdDbDataStorage* dxfStore = OdDbDataStorage::of(fromDxf.get(), false);
+    OdDbDataStorage* dwgStore = OdDbDataStorage::of(fromDwg.get(), false);
+    ASSERT_NE(dwgStore, nullptr);
+    ASSERT_NE(dxfStore, nullptr);
+    EXPECT_GT(dxfStore->objectDataStreamCount(), 0u);
+    EXPECT_LE(dxfStore->objectDataStreamCount(), dwgStore->objectDataStreamCount());
+    ASSERT_EQ(dxfStore->schemaCount(), dwgStore->schemaCount());
+    for (OdUInt32 i = 0; i < dwgStore->schemaCount(); ++i)
+      EXPECT_EQ(dxfStore->schemaAt(i)->m_name, dwgStore->schemaAt(i)->m_name);
+    ++compared;
+  }
+  std::printf("%d DXF drawings with a data storage section compared with their DWG twins\n", compared);
+}
+
 // The DXF forms of records and schemas through a chain of groups: a record whose second item is
 // "ASM_Data" (exactly) files its bytes under the first item's handle; a 64-bit value under group
 // 161 stays a 64-bit value; an attribute names its property by index (95) or by name (1).

@@ -227,29 +227,36 @@ constexpr KnownDifference kKnownDifferences[] = {
     {"example_r13.dxf", "block names differ; got *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *T *X *X *X BLOKO CIRKLO_PUNKTOJ "},
     {"example_r14.dxf", "version: expected AC1015 got AC1014"},
     {"example_r14.dxf", "block names differ; got *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *T *U *X BLOKO CIRKLO_PUNKTOJ "},
-    {"example_r12.dxf", "handseed: expected 2854 got 28F8"},
+    {"example_r12.dxf", "handseed: expected 2854 got 28FA"},
     {"example_r12.dxf", "block names differ; got $MODEL_SPACE $PAPER_SPACE *D *D *D *D *D *D *D *D *D *D *D *T *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *X BLOKO CIRKLO_PUNKTOJ "},
     {"r9_entities.dxf", "version: expected AC1009 got AC1004"},
-    {"r9_entities.dxf", "handseed: expected  got 51"},
+    {"r9_entities.dxf", "handseed: expected  got 53"},
     {"r9_entities.dxf", "block names differ; got $MODEL_SPACE $PAPER_SPACE *D BLOCK1 BLOCK2 "},
     {"r10_entities.dxf", "version: expected AC1009 got AC1006"},
-    {"r10_entities.dxf", "handseed: expected 0 got 51"},
+    {"r10_entities.dxf", "handseed: expected 0 got 53"},
     {"r10_entities.dxf", "block names differ; got $MODEL_SPACE $PAPER_SPACE *D BLOCK1 BLOCK2 "},
-    {"r11_entities-2d.dxf", "handseed: expected 0 got 4A"},
+    {"r11_entities-2d.dxf", "handseed: expected 0 got 4C"},
     {"r11_entities-2d.dxf", "block names differ; got $MODEL_SPACE $PAPER_SPACE *D BLOCK1 BLOCK2 "},
-    {"r11_entities-3d.dxf", "handseed: expected 0 got 4B"},
+    {"r11_entities-3d.dxf", "handseed: expected 0 got 4D"},
     {"r11_entities-3d.dxf", "block names differ; got $MODEL_SPACE $PAPER_SPACE *D BLOCK1 BLOCK2 "},
-    {"ezdxf_bin_dxf_r12.dxf", "handseed: expected 116 got 13D"},
+    {"ezdxf_bin_dxf_r12.dxf", "handseed: expected 116 got 13F"},
     {"ezdxf_bin_dxf_r12.dxf", "block names differ; got $MODEL_SPACE $PAPER_SPACE "},
     {"ezdxf_bin_dxf_r13.dxf", "version: expected AC1015 got AC1012"},
     {"ezdxf_bin_dxf_r13.dxf", "block names differ; got *MODEL_SPACE *PAPER_SPACE "},
-    {"ezdxf_R12_with_trash_beyond_EOF.dxf", "handseed: expected 100 got 20"},
+    {"ezdxf_R12_with_trash_beyond_EOF.dxf", "handseed: expected 100 got 22"},
     {"ezdxf_R12_with_trash_beyond_EOF.dxf", "insunits: expected 6.000000 got 0"},
     {"ezdxf_R12_with_trash_beyond_EOF.dxf", "textstyle STANDARD.font: expected  got txt"},
     {"ezdxf_R12_with_trash_beyond_EOF.dxf", "block names differ; got $MODEL_SPACE $PAPER_SPACE "},
-    // Not explained yet: the load of this file ends one handle above the file's seed.
-    {"example_r14.dxf", "handseed: expected E78 got E79"},
-    {"example_r14.dxf", ".handseed: expected \"E38\" got \"E79\""},
+    // Files without LAYOUT objects (R12 and older, R13 and R14 DXF) get their model and paper
+    // layouts made by the load, two handles above what the file leaves.
+    {"example_r13.dxf", "handseed: expected 336F got 3371"},
+    {"example_r13.dxf", ".handseed: expected \"1FAF\" got \"3371\""},
+    {"ezdxf_bin_dxf_r13.dxf", "handseed: expected 11D got 11F"},
+    // The file has no *MODEL_SPACE record (its first block record is named *U): the one the load
+    // makes takes handle E78, the file's seed, so the seed after loading is one above it (and two
+    // more for the layouts).
+    {"example_r14.dxf", "handseed: expected E78 got E7B"},
+    {"example_r14.dxf", ".handseed: expected \"E38\" got \"E7B\""},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Small crafted DXF files: the section walk, damaged and hostile input, and the class records that
 // must never make the loader look for a module by a name from the file.
+#include "database/OdRxEventReactor.h"
+#include "database/OdRxEvent.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -167,6 +169,56 @@ TEST_F(DxfLoadErrorsTest, SectionWalk) {
     EXPECT_EQ(load(c.file), c.code);
     if (c.code == 0) EXPECT_EQ(entityCount(m_db.get()), c.entities);
   }
+}
+
+namespace {
+
+// Records the DXF read notices of the event broadcaster.
+class DxfReadRecorder : public OdRxEventReactor {
+ public:
+  void dxfReadStarted(OdDbDatabase* db) override { m_log += note("started", db); }
+  void dxfReadAborted(OdDbDatabase* db) override { m_log += note("aborted", db); }
+  void dxfReadCompleted(OdDbDatabase* db) override { m_log += note("completed", db); }
+  std::string m_log;
+  OdDbDatabase* m_expected = nullptr;
+
+ private:
+  std::string note(const char* what, OdDbDatabase* db) const {
+    return std::string(what) + (db == m_expected ? " " : "(other database) ");
+  }
+};
+
+}  // namespace
+
+TEST_F(DxfLoadErrorsTest, EventReactorsHearTheReadBeginAndEndOrAbort) {
+  OdSmartPtr<OdRxEvent> events = findRxEventObject();
+  ASSERT_FALSE(events.isNull());
+  OdSmartPtr<DxfReadRecorder> recorder = OdRxObjectImpl<DxfReadRecorder>::createObject();
+  events->addReactor(recorder.get());
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* log;
+  } cases[] = {
+      {"a file that loads", ascii(join({section("ENTITIES", line(1)), kEof})), "started completed "},
+      {"a file without EOF", ascii(section("ENTITIES", line(1))), "started aborted "},
+      {"a version this system lacks", ascii(join({section("HEADER", {{9, "$ACADVER"}, {1, "AC1032"}}), kEof})),
+       "started aborted "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder->m_log.clear();
+    m_bytes = c.file;
+    m_db = dbtest::newDatabase();
+    recorder->m_expected = m_db.get();
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+    try {
+      m_db->readDrawingStream(stream.get(), false, nullptr, OdString());
+    } catch (const OdError&) {
+    }
+    EXPECT_EQ(recorder->m_log, c.log);
+  }
+  events->removeReactor(recorder.get());
 }
 
 TEST_F(DxfLoadErrorsTest, ValueLinesOfMegabytesStayBoundedByTheFile) {

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbUnitsFormatterImpl.h"
+#include "database/OdResBuf.h"
+#include "layouts/OdDbUnitsFormatter.h"
 #include "layouts/OdDbUnitsText.h"
 #include "runtime/OdError.h"
 #include "tests/database/DatabaseTestEnvironment.h"
@@ -26,7 +30,9 @@ TEST_F(UnitsTextTest, ColorTextForms) {
       EXPECT_EQ(c.g, color.greenByte());
       EXPECT_EQ(c.b, color.blueByte());
     }
-    if (c.index >= 0) EXPECT_EQ(c.index, color.colorIndexValue());
+    if (c.index >= 0) {
+      EXPECT_EQ(c.index, color.colorIndexValue());
+    }
   }
   for (const char16_t* bad : {u"10,20", u"1,2,3,4", u"RGB:1,2,256", u"257", u"-1", u"pink"})
     EXPECT_THROW(parseColorText(OdString(bad)), OdError) << OdString(bad).ansiChars();
@@ -73,6 +79,95 @@ TEST_F(UnitsTextTest, UserAngleBase) {
   db->setANGDIR(false);
   EXPECT_DOUBLE_EQ(-quarter, f.angleToUserBase(0.0));
   EXPECT_DOUBLE_EQ(2 * quarter, f.angleFromUserBase(quarter));
+}
+
+TEST_F(UnitsTextTest, SysvarValuesAsText) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  db->setLUNITS(2);
+  db->setLUPREC(2);
+  db->setAUNITS(0);
+  db->setAUPREC(0);
+  OdCmColor blue = OdCmColor::constructWithMethod(0xC3);
+  blue.setColorIndexValue(5);
+  struct Case { const char* what; OdResBufPtr value; const char* text; };
+  const Case cases[] = {
+      {"boolean on", OdResBuf::createWithTypeCode(290), "ON"},
+      {"boolean off", OdResBuf::createWithTypeCode(290), "OFF"},
+      {"real", OdResBuf::newWithDouble(5001, 0.5), "0.5000"},
+      {"int16", OdResBuf::newWithInt16(5003, -7), "-7"},
+      {"int32", OdResBuf::newWithInt32(5010, 70000), "70000"},
+      {"int8", OdResBuf::newWithInt8(280, 3), "3"},
+      {"text", OdResBuf::newWithString(5005, OdString(OD_T("abc"))), "abc"},
+      {"2d point", OdResBuf::newWithPoint3d(5002, OdGePoint3d(1, 2.5, 9)), "1.00,2.50"},
+      {"3d point", OdResBuf::newWithPoint3d(5009, OdGePoint3d(1, 2.5, 9)), "1.00,2.50,9.00"},
+      {"orientation", OdResBuf::newWithDouble(5008, std::acos(-1.0) / 2), "90"},
+      {"colour", OdResBuf::createWithTypeCode(5011), "5"},
+      {"64-bit", OdResBuf::createWithTypeCode(160), "1234567890123"},
+      {"entity name", OdResBuf::createWithTypeCode(5006), ""},
+      {"unknown", OdResBuf::createWithTypeCode(5007), ""},
+  };
+  cases[0].value->setBoolValue(true);
+  cases[1].value->setBoolValue(false);
+  cases[10].value->setColorValue(blue);
+  cases[11].value->setInt64Value(1234567890123LL);
+  for (const Case& c : cases) EXPECT_STREQ(c.text, formatSysvarValue(db.get(), c.value.get()).ansiChars()) << c.what;
+
+  // Angles are shown from the user's base.
+  db->setANGBASE(std::acos(-1.0) / 2);
+  EXPECT_STREQ("0", formatSysvarValue(db.get(), OdResBuf::newWithDouble(5004, std::acos(-1.0) / 2).get()).ansiChars());
+  EXPECT_TRUE(formatSysvarValue(db.get(), nullptr).isEmpty());
+}
+
+TEST_F(UnitsTextTest, ColourValuesConvertBothWays) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  OdResBufPtr value = OdResBuf::newWithString(5005, OdString(OD_T("rgb:1,2,3")));
+  convertColorResBuf(db.get(), value.get(), 1);
+  EXPECT_EQ(5011, value->typeCode());
+  EXPECT_EQ(0xC2, value->colorValue().methodCode());
+  EXPECT_EQ(3, value->colorValue().blueByte());
+  convertColorResBuf(db.get(), value.get(), 0);
+  EXPECT_EQ(5005, value->typeCode());
+  EXPECT_STREQ("RGB:1,2,3", value->stringValue().ansiChars());
+  OdResBufPtr bad = OdResBuf::newWithString(5005, OdString(OD_T("1,2")));
+  EXPECT_THROW(convertColorResBuf(db.get(), bad.get(), 1), OdError);
+  EXPECT_EQ(5005, bad->typeCode());  // left as it was
+}
+
+TEST_F(UnitsTextTest, DatabaseFormatterObject) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(db.get());
+  OdDbUnitsFormatterImpl& f = impl->unitsFormatter();
+  EXPECT_EQ(db.get(), f.database());
+  ASSERT_NE(nullptr, OdDbUnitsFormatter::desc());
+  EXPECT_TRUE(f.supportsInterface(OdDbUnitsFormatter::desc()));
+  EXPECT_TRUE(f.supportsInterface(OdUnitsFormatter::desc()));
+  EXPECT_FALSE(f.supportsInterface(OdDbDatabase::desc()));
+
+  OdUnitsFormatter& base = f;
+  OdSharedPtr<OdCmColor> color = base.textToColor(OdString(OD_T("magenta")));
+  ASSERT_FALSE(color.isNull());
+  EXPECT_EQ(1, color.useCount());
+  EXPECT_EQ(6, color->colorIndexValue());
+  {
+    OdSharedPtr<OdCmColor> copy = color;
+    EXPECT_EQ(2, color.useCount());
+  }
+  EXPECT_EQ(1, color.useCount());
+  EXPECT_THROW(base.textToColor(OdString(OD_T("257"))), OdError);
+
+  db->setLUNITS(2);
+  db->setLUPREC(1);
+  EXPECT_STREQ("1.5,0.0,-2.0", base.pointToText(OdGePoint3d(1.5, 0, -2)).ansiChars());
+
+  // A UCS moved to (10, 0, 0) and turned a quarter about Z.
+  db->setUcs(OdGePoint3d(10, 0, 0), OdGeVector3d(0, 1, 0), OdGeVector3d(-1, 0, 0), OdDbObjectId(), 0);
+  const OdGePoint3d inUcs = base.worldToUcsPoint(OdGePoint3d(10, 5, 1));
+  EXPECT_NEAR(5.0, inUcs.x, 1e-12);
+  EXPECT_NEAR(0.0, inUcs.y, 1e-12);
+  EXPECT_NEAR(1.0, inUcs.z, 1e-12);
+  const OdGePoint3d back = base.ucsToWorldPoint(inUcs);
+  EXPECT_NEAR(10.0, back.x, 1e-12);
+  EXPECT_NEAR(5.0, back.y, 1e-12);
 }
 
 }  // namespace

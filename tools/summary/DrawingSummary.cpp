@@ -6,17 +6,25 @@
 #include <map>
 #include <vector>
 
+#include "database/OdDbBlockTable.h"
+#include "database/OdDbBlockTableImpl.h"
 #include "database/OdDbBlockTableRecord.h"
 #include "database/OdDbBlockTableRecordImpl.h"
 #include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseImpl.h"
 #include "database/OdDbEntity.h"
 #include "database/OdDbLayerTableRecord.h"
 #include "database/OdDbObjectIterator.h"
 #include "database/OdDbSymbolTable.h"
 #include "database/OdDbSymbolTableIterator.h"
 #include "database/OdDbSymbolTableRecord.h"
+#include "database/OdDbDictionary.h"
+#include "database/OdDbDictionaryIterator.h"
 #include "database/OdDbTextStyleTableRecord.h"
 #include "database/OdEntityContainer.h"
+#include "layouts/OdDbLayout.h"
+#include "layouts/OdDbViewport.h"
+#include "layouts/OdDbViewportImpl.h"
 #include "platform/CaseMap.h"
 #include "runtime/OdCodePage.h"
 #include "runtime/OdRxClass.h"
@@ -83,7 +91,82 @@ SummaryJson blockCounts(OdDbSymbolTableRecord* record) {
   return out;
 }
 
+SummaryJson flatPoint(const OdGeFlatPoint& p) {
+  SummaryJson a = SummaryJson::array();
+  a.append(SummaryJson::number(p.x));
+  a.append(SummaryJson::number(p.y));
+  return a;
+}
+
+SummaryJson viewportSummary(const OdDbObjectId& id) {
+  SummaryJson entry = SummaryJson::object();
+  OdDbObjectPtr object = id.fetchObject();
+  OdDbViewportPtr viewport = OdDbViewportPtr::cast(object);
+  if (viewport.isNull()) return entry;
+  entry.set("center", point(viewport->fetchCenterPoint()));
+  entry.set("width", SummaryJson::number(viewport->fetchWidth()));
+  entry.set("height", SummaryJson::number(viewport->fetchHeight()));
+  entry.set("viewCenter", flatPoint(viewport->fetchViewCenter()));
+  entry.set("viewHeight", SummaryJson::number(OdDbViewportImpl::getImpl(viewport.get())->m_height));
+  entry.set("status", SummaryJson::number(viewport->fetchStatusFlags()));
+  return entry;
+}
+
+// The layout of the current space: the model layout while TILEMODE is on, else the paper space
+// block's layout.
+OdDbObjectId currentLayoutId(OdDbDatabase* db) {
+  OdDbObjectId blockId;
+  if (db->getTILEMODE()) {
+    blockId = db->impl()->m_modelSpaceId;
+  } else {
+    OdDbObjectPtr object = db->idOfBlockTable().fetchObject();
+    OdSmartPtr<OdDbBlockTable> table = OdSmartPtr<OdDbBlockTable>::cast(object);
+    if (!table.isNull()) blockId = OdDbBlockTableImpl::getImpl(table.get())->paperSpaceId();
+  }
+  OdDbObjectPtr block = blockId.fetchObject();
+  OdSmartPtr<OdDbBlockTableRecord> record = OdDbBlockTableRecord::tryCast(block.get());
+  return record.isNull() ? OdDbObjectId() : record->layoutId();
+}
+
 }  // namespace
+
+std::vector<SummaryLayout> collectSummaryLayouts(OdDbDatabase* db) {
+  std::vector<SummaryLayout> layouts;
+  OdDbObjectPtr object = db->idOfLayoutDictionary(false).fetchObject();
+  OdSmartPtr<OdDbDictionary> dictionary = OdSmartPtr<OdDbDictionary>::cast(object);
+  if (dictionary.isNull()) return layouts;
+  for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance()) {
+    OdDbObjectPtr entry = it->openEntryObject();
+    OdDbLayoutPtr layout = OdDbLayout::tryCast(entry.get());
+    if (layout.isNull()) continue;
+    layouts.push_back({layout->ownId(), summaryText(layout->fetchLayoutName()), layout->fetchTabOrder()});
+  }
+  std::stable_sort(layouts.begin(), layouts.end(),
+                   [](const SummaryLayout& a, const SummaryLayout& b) { return a.tabOrder < b.tabOrder; });
+  return layouts;
+}
+
+void summarizeLayouts(OdDbDatabase* db, SummaryJson& out) {
+  const std::vector<SummaryLayout> layouts = collectSummaryLayouts(db);
+  SummaryJson names = SummaryJson::array();
+  for (const SummaryLayout& layout : layouts) names.append(SummaryJson::string(layout.name));
+  out.set("layouts", std::move(names));
+
+  const OdDbObjectId current = currentLayoutId(db);
+  std::string currentName;
+  SummaryJson viewports = SummaryJson::object();
+  for (const SummaryLayout& entry : layouts) {
+    if (entry.id == current) currentName = entry.name;
+    OdDbObjectPtr object = entry.id.fetchObject();
+    OdDbLayoutPtr layout = OdDbLayout::tryCast(object.get());
+    if (layout.isNull() || layout->isModelLayout()) continue;
+    SummaryJson list = SummaryJson::array();
+    for (const OdDbObjectId& id : collectViewportIds(layout.get())) list.append(viewportSummary(id));
+    viewports.set(entry.name, std::move(list));
+  }
+  out.set("currentLayout", SummaryJson::string(currentName));
+  out.set("layoutViewports", std::move(viewports));
+}
 
 SummaryJson summarizeDrawing(OdDbDatabase* db, const std::string& versionText) {
   SummaryJson out = SummaryJson::object();
@@ -133,6 +216,7 @@ SummaryJson summarizeDrawing(OdDbDatabase* db, const std::string& versionText) {
     blocks.set(summaryUpper(record->recordName()), blockCounts(record));
   });
   out.set("blocks", std::move(blocks));
+  summarizeLayouts(db, out);
   return out;
 }
 
@@ -199,7 +283,8 @@ void compareValue(const std::string& path, const SummaryJson& expected, const Su
 std::vector<std::string> compareSummaries(const SummaryJson& expected, const SummaryJson& actual) {
   std::vector<std::string> out;
   for (const auto& [name, value] : expected.members()) {
-    const bool relative = name == "extmin" || name == "extmax";
+    // Coordinates and viewport sizes differ in their last digits between binary and text files.
+    const bool relative = name == "extmin" || name == "extmax" || name == "layoutViewports";
     compareValue("." + name, value, actual.find(name), relative, out);
   }
   return out;

@@ -1,6 +1,7 @@
 #pragma once
 // The summary of a drawing that the test tools print and compare: version, code page, handle seed,
-// units, extents, layers, linetypes, text styles, blocks with their entity counts, layouts.
+// units, extents, layers, linetypes, text styles, blocks with their entity counts, layouts (with the
+// current layout and the paper-space viewports as extra keys).
 
 #include <string>
 #include <vector>
@@ -16,12 +17,24 @@ SummaryJson summarizeDrawing(OdDbDatabase* database, const std::string& versionT
 SummaryJson summarizeLoadError(int code, const std::string& message);
 
 // The fields of expected that actual lacks or holds otherwise, one line each; empty when they
-// agree. Extents compare to a relative 1e-6; every other number exactly.
+// agree. Extents and viewports compare to a relative 1e-6; every other number exactly.
 std::vector<std::string> compareSummaries(const SummaryJson& expected, const SummaryJson& actual);
 
 class OdString;
-class OdDbObjectId;
 class OdDbSymbolTableRecord;
+#include "database/OdDbObjectId.h"
+
+// The layouts of the drawing's layout dictionary in tab order (equal orders keep the dictionary's).
+struct SummaryLayout {
+  OdDbObjectId id;
+  std::string name;
+  int tabOrder = 0;
+};
+std::vector<SummaryLayout> collectSummaryLayouts(OdDbDatabase* database);
+// Sets "layouts" (names in tab order) and, as keys the expected summaries lack, "currentLayout"
+// (the layout of the current space, empty when none) and "layoutViewports" (per paper layout its
+// viewports in viewport-list order: center, width, height, viewCenter, viewHeight, status).
+void summarizeLayouts(OdDbDatabase* database, SummaryJson& out);
 #include <cstdint>
 #include <functional>
 

@@ -1,0 +1,9 @@
+#pragma once
+// The implementation of the raster image definition reactor: the object part and a class version.
+
+#include "database/OdDbObjectImpl.h"
+
+class OdDbRasterImageDefReactorImpl : public OdDbObjectImpl {
+ public:
+  OdInt32 m_classVersion = 2;
+};

@@ -1,0 +1,295 @@
+// The layout operations of the database: the current space, finding, making current, adding,
+// renaming and deleting layouts.
+
+#include "layouts/OdDbLayoutActivation.h"
+
+#include "database/OdDbBlockTable.h"
+#include "database/OdDbBlockTableImpl.h"
+#include "database/OdDbBlockTableRecord.h"
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbDictionary.h"
+#include "database/OdDbDictionaryIterator.h"
+#include "database/OdDbHostAppServices.h"
+#include "database/OdDbObjectIterator.h"
+#include "database/OdRxEvent.h"
+#include "database/OdRxEventImpl.h"
+#include "layouts/OdDbLayoutImpl.h"
+#include "layouts/OdDbLayoutManagerImpl.h"
+#include "layouts/OdDbPlotSettingsValidator.h"
+#include "runtime/OdError.h"
+
+namespace {
+
+OdDbLayoutPtr castLayout(const OdDbObjectPtr& object) {
+  OdDbLayoutPtr layout = OdDbLayout::tryCast(object.get());
+  if (layout.isNull())
+    throw OdError_NotThatKindOfClass(object.isNull() ? nullptr : object->classDescriptor(), OdDbLayout::desc());
+  return layout;
+}
+
+OdDbLayoutPtr openLayout(const OdDbObjectId& id, OdDb::OpenMode mode) {
+  return castLayout(id.fetchObjectOrThrow(mode));
+}
+
+OdDbBlockTableRecordPtr openBlock(const OdDbObjectId& id, OdDb::OpenMode mode) {
+  return OdDbBlockTableRecord::castOrThrow(id.fetchObjectOrThrow(mode).get());
+}
+
+OdDbDictionaryPtr openLayoutDictionary(OdDbDatabase* database, bool create, OdDb::OpenMode mode) {
+  const OdDbObjectId id = database->idOfLayoutDictionary(create);
+  if (id.isNull()) return OdDbDictionaryPtr();
+  OdDbObjectPtr object = id.fetchObjectOrThrow(mode);
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(object);
+  if (dictionary.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionary::desc());
+  return dictionary;
+}
+
+OdDbLayoutManagerImpl* managerOf(const OdDbDatabase* database) { return OdDbLayoutManagerImpl::of(database); }
+
+void makePaperSpaceBlock(OdDbDatabase* database, const OdDbObjectId& blockId) {
+  OdDbObjectPtr object = database->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite);
+  OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::tryCast(object.get());
+  if (table.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbBlockTable::desc());
+  OdDbBlockTableImpl::switchPaperSpace(table.get(), blockId);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Spaces.
+
+OdDbObjectId OdDbDatabase::idOfModelSpace() const {
+  if (!m_pDbImpl->m_modelSpaceId.isNull()) return m_pDbImpl->m_modelSpaceId;
+  OdDbObjectPtr object = idOfBlockTable().fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::tryCast(object.get());
+  return table.isNull() ? OdDbObjectId() : OdDbBlockTableImpl::getImpl(table.get())->modelSpaceId();
+}
+
+OdDbObjectId OdDbDatabase::idOfPaperSpace() const {
+  OdDbObjectPtr object = idOfBlockTable().fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::tryCast(object.get());
+  return table.isNull() ? OdDbObjectId() : OdDbBlockTableImpl::getImpl(table.get())->paperSpaceId();
+}
+
+OdDbObjectId OdDbDatabase::currentSpaceId() const {
+  return getTILEMODE() ? idOfModelSpace() : idOfPaperSpace();
+}
+
+OdDbObjectId OdDbDatabase::layoutIdOfCurrentSpace() const {
+  OdDbObjectPtr object = currentSpaceId().fetchObjectOrThrow(OdDb::kForRead);
+  return OdDbBlockTableRecord::castOrThrow(object.get())->layoutId();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finding.
+
+OdDbObjectId OdDbDatabase::findLayoutByName(const OdString& name) {
+  OdDbDictionaryPtr dictionary = openLayoutDictionary(this, false, OdDb::kForRead);
+  return dictionary.isNull() ? OdDbObjectId() : dictionary->entryId(name);
+}
+
+OdString OdDbDatabase::activeLayoutName(bool allowModel) {
+  const OdDbObjectId blockId = allowModel ? currentSpaceId() : idOfPaperSpace();
+  const OdDbObjectId layoutId = openBlock(blockId, OdDb::kForRead)->layoutId();
+  OdDbDictionaryPtr dictionary = openLayoutDictionary(this, false, OdDb::kForRead);
+  if (dictionary.isNull() || layoutId.isNull()) return OdString();
+  for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance())
+    if (it->entryObjectId() == layoutId) return it->entryName();
+  return OdString();
+}
+
+int OdDbDatabase::layoutCount() {
+  OdDbDictionaryPtr dictionary = openLayoutDictionary(this, true, OdDb::kForRead);
+  return dictionary.isNull() ? 0 : static_cast<int>(dictionary->entryCount());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Making a layout current.
+
+void OdDbDatabase::activateLayoutByName(const OdString& name) {
+  const OdDbObjectId id = findLayoutByName(name);
+  if (id.isNull()) throw OdError(eSettingActiveLayoutFailed);
+  activateLayout(id);
+}
+
+void OdDbDatabase::activateLayout(const OdDbObjectId& layoutId) {
+  OdDbDatabaseImpl* impl = m_pDbImpl;
+  const OdDbObjectId oldId = layoutIdOfCurrentSpace();
+  if (oldId == layoutId) return;
+  const bool oldAvailable = !oldId.isNull() && oldId.objectAvailable();
+  if (oldAvailable) {
+    OdDbLayoutPtr old = openLayout(oldId, OdDb::kForRead);
+    if (OdDbLayoutManagerImpl* manager = managerOf(this)) manager->fireLayoutLeaving(old->fetchLayoutName(), oldId);
+  }
+
+  OdDbLayoutPtr layout = openLayout(layoutId, OdDb::kForRead);
+  OdDbLayoutImpl* layoutImpl = OdDbLayoutImpl::refreshViewportLists(layout.get());
+  const OdDbObjectId blockId = layout->fetchBlockRecordId();
+  const OdDbObjectId paperId = idOfPaperSpace();
+  const bool toModel = blockId == idOfModelSpace();
+  const bool swapPaper = !toModel && blockId != paperId;
+
+  recordLayoutSwitch(oldId, blockId == paperId ? OdDbObjectId() : paperId);
+  if (swapPaper) makePaperSpaceBlock(this, blockId);
+
+  const OdUInt8 tilemode = toModel ? 1 : 0;
+  if (impl->m_header.TILEMODE != tilemode) {
+    const OdString name(OD_T("TILEMODE"));
+    impl->notifyHeaderVarWillChange(this, name);
+    impl->notifyWillChange_TILEMODE(this);
+    OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject());
+    if (!events.isNull()) events->notifySysvarAboutToChange(this, name);
+    impl->m_header.TILEMODE = tilemode;
+    layoutImpl->m_pendingFlags |= OdDbLayoutImpl::kAnnounceTilemode;
+  }
+
+  if (oldAvailable && !changedByUndo()) {
+    OdDbLayoutPtr old = openLayout(oldId, OdDb::kForRead);
+    const bool headerValue = getPSLTSCALE() != 0;
+    if (old->fetchPsltscale() != headerValue) {
+      old->upgradeToWrite();
+      old->assignPsltscale(headerValue);
+    }
+  }
+
+  layoutImpl->applyToDatabase();
+
+  if (swapPaper) {
+    OdDbBlockTableRecordPtr block = openBlock(blockId, OdDb::kForRead);
+    OdDbObjectIteratorPtr it = block->makeEntityIterator(false, true, false);
+    OdDbDatabaseImpl::BlockSnapshot& snapshot = impl->m_blockSnapshot;
+    if (!it->isAtEnd()) snapshot.lastEntityId = it->currentId();
+    snapshot.blockId = blockId;
+    snapshot.handleSeed = impl->nextFreeHandle();
+    snapshot.cached = nullptr;
+  }
+  // Releasing the layout closes it: its close hook announces TILEMODE and the switch.
+  layout = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adding.
+
+OdDbPlotSettingsValidatorPtr plotValidatorOf(OdDbDatabase* database) {
+  OdDbHostAppServices* host = database->appServices();
+  OdRxObjectPtr holder = host ? host->settingsValidatorForPlots() : OdRxObjectPtr();
+  if (holder.isNull() || !OdDbPlotSettingsValidator::desc()) return OdDbPlotSettingsValidatorPtr();
+  return OdDbPlotSettingsValidatorPtr::cast(holder);
+}
+
+OdDbLayoutPtr makeBoundLayout(OdDbDatabase* database, const OdString& name, const OdDbObjectId& blockId) {
+  OdDbLayoutPtr layout = OdDbLayout::createObject();
+  if (!isValidLayoutName(name, database)) throw OdError(eInvalidLayoutName);
+  layout->assignLayoutName(name);
+  if (database->getMEASUREMENT() == 1) {
+    if (OdDbPlotSettingsValidatorPtr validator = plotValidatorOf(database))
+      validator->assignPaperUnits(layout.get(), 1);
+    else
+      OdDbLayoutImpl::getImpl(layout.get())->m_paperUnits = 1;
+  }
+  layout->bindToDatabase(database, blockId);
+  if (OdDbLayoutManagerImpl* manager = managerOf(database))
+    manager->fireLayoutAdded(layout->fetchLayoutName(), layout->ownId());
+  return layout;
+}
+
+OdDbObjectId OdDbDatabase::addLayout(const OdString& name, OdDbObjectId* blockId) {
+  OdDbObjectPtr object = idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite);
+  OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::tryCast(object.get());
+  if (table.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbBlockTable::desc());
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
+  block->setRecordName(OdString(OD_T("*Paper_Space")));
+  const OdDbObjectId newBlockId = table->addRecord(block.get());
+  block = nullptr;
+  table = nullptr;
+  object = nullptr;
+  OdDbLayoutPtr layout;
+  try {
+    layout = makeBoundLayout(this, name, newBlockId);
+  } catch (...) {
+    // A refused layout leaves no orphan block behind.
+    OdDbObjectPtr orphan = newBlockId.fetchObject(OdDb::kForWrite);
+    if (!orphan.isNull()) orphan->setErasedState(true);
+    throw;
+  }
+  if (blockId) *blockId = newBlockId;
+  return layout->ownId();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Renaming.
+
+void OdDbDatabase::changeLayoutName(const OdString& oldName, const OdString& newName) {
+  const OdDbObjectId id = findLayoutByName(oldName);
+  OdDbLayoutManagerImpl* manager = managerOf(this);
+  if (manager) manager->fireLayoutNameChanging(oldName, newName, id);
+  try {
+    if (id.isNull()) throw OdError(eInvalidKey);
+    OdDbLayoutPtr layout = openLayout(id, OdDb::kForWrite);
+    layout->assignLayoutName(newName);
+  } catch (...) {
+    if (manager) manager->fireLayoutNameChangeAborted(oldName, newName, id);
+    throw;
+  }
+  if (manager) manager->fireLayoutNameChanged(oldName, newName, id);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deleting.
+
+void OdDbDatabase::deleteLayoutByName(const OdString& name) {
+  const OdDbObjectId id = findLayoutByName(name);
+  if (id.isNull() || id.isErasedOrMissing()) throw OdError_InvalidKey();
+  OdDbLayoutManagerImpl* manager = managerOf(this);
+  if (manager) manager->fireLayoutRemoving(name, id);
+
+  OdDbLayoutPtr layout = openLayout(id, OdDb::kForWrite);
+  const OdDbObjectId blockId = layout->fetchBlockRecordId();
+  if (blockId == idOfModelSpace()) {
+    if (manager) manager->fireLayoutRemoveAborted(name, id);
+    throw OdError(eModelSpaceLayoutCanTBeDeleted);
+  }
+
+  OdDbDictionaryPtr dictionary = openLayoutDictionary(this, true, OdDb::kForRead);
+  if (blockId == idOfPaperSpace()) {
+    const OdDbObjectId modelLayoutId = openBlock(idOfModelSpace(), OdDb::kForRead)->layoutId();
+    OdDbObjectId replacement;
+    for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone();
+         it->advance()) {
+      const OdDbObjectId entry = it->entryObjectId();
+      if (entry != modelLayoutId && entry != id) replacement = entry;
+    }
+    if (replacement.isNull()) {
+      if (manager) manager->fireLayoutRemoveAborted(name, id);
+      throw OdError(eLastPaperSpaceLayoutCanTBeDeleted);
+    }
+    if (getTILEMODE() == 0) {
+      // The layout being deleted is current: let the replacement take over.
+      layout = nullptr;
+      activateLayout(replacement);
+      layout = openLayout(id, OdDb::kForWrite);
+    } else {
+      OdDbLayoutPtr next = openLayout(replacement, OdDb::kForRead);
+      if (next->fetchBlockRecordId() != idOfPaperSpace()) {
+        makePaperSpaceBlock(this, next->fetchBlockRecordId());
+        OdDbLayoutImpl::getImpl(next.get())->applyToDatabase();
+      }
+    }
+  }
+
+  OdDbBlockTableRecordPtr block = openBlock(blockId, OdDb::kForWrite);
+  const OdInt32 tabOrder = layout->fetchTabOrder();
+  layout->setErasedState(true);
+  block->setErasedState(true);
+  layout = nullptr;
+  block = nullptr;
+  if (manager) manager->fireLayoutRemoved(name, id);
+
+  for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance()) {
+    OdDbLayoutPtr other = OdDbLayout::tryCast(it->entryObjectId().fetchObject(OdDb::kForRead).get());
+    if (other.isNull() || other->fetchTabOrder() <= tabOrder) continue;
+    other->upgradeToWrite();
+    other->assignTabOrder(static_cast<OdInt16>(other->fetchTabOrder() - 1));
+  }
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Creating layouts bound to a database: the common step, the default model and paper layouts, and
+// the layouts a new database gets.
+
+#include "layouts/OdDbLayout.h"
+#include "layouts/OdDbPlotSettingsValidator.h"
+
+class OdDbDatabase;
+
+// The host services' plot settings validator; null without host services or validator.
+OdDbPlotSettingsValidatorPtr plotValidatorOf(OdDbDatabase* database);
+
+// A new layout through its registered class (OdError 254 when not registered), named (OdError 235
+// for a refused name), with millimetre paper units in a metric drawing, bound into "ACAD_LAYOUT" and
+// to the block; the layout-added notice is sent.
+OdDbLayoutPtr makeBoundLayout(OdDbDatabase* database, const OdString& name, const OdDbObjectId& blockId);
+// "Model" with tab order 0 on the model space block, from LIMMAX, EXTMIN, EXTMAX, INSBASE, LIMCHECK.
+OdDbLayoutPtr createModelLayout(OdDbDatabase* database, const OdDbObjectId& modelSpaceId);
+// "Layout<t>" with tab order t; the first also takes the paper-space header values.
+OdDbLayoutPtr createPaperLayout(OdDbDatabase* database, const OdDbObjectId& paperBlockId, int tabOrder);
+
+// The layouts of a new database, after its space blocks exist: Layout1 on the paper space block,
+// Model, and (when not loading) Layout2 on the second paper block given. Attaches the updater.
+void odDbCreateDefaultLayouts(OdDbDatabase* database, const OdDbObjectId& secondPaperBlockId);

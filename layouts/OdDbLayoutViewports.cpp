@@ -1,0 +1,347 @@
+// The two viewport lists of a layout, their iterator, and the numbering of viewports.
+
+#include <algorithm>
+#include <vector>
+
+#include "database/OdDbBlockTableRecord.h"
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbEntity.h"
+#include "database/OdDbSymbolTable.h"
+#include "database/OdDbSymbolTableIterator.h"
+#include "database/OdDbVXTable.h"
+#include "database/OdDbVXTableRecord.h"
+#include "database/OdDbViewportTable.h"
+#include "layouts/OdDbLayout.h"
+#include "layouts/OdDbLayoutImpl.h"
+#include "layouts/OdDbLayoutSupport.h"
+#include "layouts/OdDbViewport.h"
+#include "layouts/OdDbViewportImpl.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+
+namespace {
+
+OdDbLayoutImpl* impl(const OdDbLayout* layout) { return OdDbLayoutImpl::getImpl(layout); }
+
+OdDbViewportPtr viewportOf(const OdDbObjectPtr& object) { return OdDbViewportPtr::cast(object); }
+
+void moveToFront(OdArray<OdDbObjectId>& list, const OdDbObjectId& id) {
+  for (OdUInt32 i = 0; i < list.size(); ++i) {
+    if (list[i] != id) continue;
+    list.removeAt(i);
+    break;
+  }
+  list.insertAt(0, id);
+}
+
+bool contains(const OdArray<OdDbObjectId>& list, const OdDbObjectId& id) {
+  for (const OdDbObjectId& each : list)
+    if (each == id) return true;
+  return false;
+}
+
+// The iterator over one of the two lists, read in place.
+class LayoutVpIter : public OdDbObjectIterator {
+ public:
+  LayoutVpIter() = default;
+  void init(const OdDbLayout* layout, const OdArray<OdDbObjectId>* list) {
+    m_layout = const_cast<OdDbLayout*>(layout);
+    m_list = list;
+  }
+
+  void rewindTo(bool atBeginning, bool skipErased) override {
+    m_index = atBeginning ? 0 : static_cast<OdInt32>(m_list->size()) - 1;
+    if (skipErased && !isAtEnd() && (*m_list)[m_index].isErasedOrMissing()) stepOnce(atBeginning, true);
+  }
+  bool isAtEnd() const override { return m_index < 0 || m_index >= static_cast<OdInt32>(m_list->size()); }
+  OdDbObjectId currentId() const override {
+    if (isAtEnd()) throw OdError_InvalidIndex();
+    return (*m_list)[m_index];
+  }
+  OdDbObjectPtr openCurrent(OdDb::OpenMode mode, bool openErased) override {
+    if (isAtEnd()) throw OdError_InvalidIndex();
+    OdDbObjectPtr object = (*m_list)[m_index].fetchObject(mode, openErased);
+    if (!object) return OdDbObjectPtr();
+    if (!object->asEntity()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbEntity::desc());
+    return object;
+  }
+  void stepOnce(bool forward, bool skipErased) override {
+    const OdInt32 step = forward ? 1 : -1;
+    m_index += step;
+    if (!skipErased) return;
+    while (!isAtEnd() && (*m_list)[m_index].isErasedOrMissing()) m_index += step;
+  }
+  bool findObject(const OdDbObject* object) override { return object && findId(object->ownId()); }
+  bool findId(const OdDbObjectId& id) override {
+    for (OdUInt32 i = 0; i < m_list->size(); ++i) {
+      if ((*m_list)[i] != id) continue;
+      m_index = static_cast<OdInt32>(i);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  OdDbLayoutPtr m_layout;  // keeps the layout alive
+  const OdArray<OdDbObjectId>* m_list = nullptr;
+  OdInt32 m_index = 0;
+};
+
+OdDbObjectIteratorPtr makeIterator(const OdDbLayout* layout, const OdArray<OdDbObjectId>* list) {
+  OdDbObjectIteratorPtr iterator = OdRxObjectImpl<LayoutVpIter, OdDbObjectIterator>::createObject();
+  static_cast<LayoutVpIter*>(iterator.heldObject())->init(layout, list);
+  iterator->rewindTo(true, true);
+  return iterator;
+}
+
+// The layout of a viewport's owner block; null when there is none.
+OdDbLayoutPtr layoutOfViewport(const OdDbViewport* viewport, OdDb::OpenMode mode) {
+  OdDbObjectId layoutId = viewport->owningLayoutId();
+  if (layoutId.isNull()) {
+    OdDbObjectPtr owner = viewport->recordedOwnerId().fetchObject();
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(owner.heldObject());
+    if (block) layoutId = block->layoutId();
+  }
+  if (layoutId.isNull()) return OdDbLayoutPtr();
+  OdDbObjectPtr object = layoutId.fetchObject(mode);
+  if (!object) return OdDbLayoutPtr();
+  return OdDbLayoutPtr(object.heldObject());  // another class throws
+}
+
+}  // namespace
+
+bool isViewportId(const OdDbObjectId& id) {
+  OdDbObjectPtr object = id.fetchObject(OdDb::kForRead, true);
+  return viewportOf(object) != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keeping the lists up to date.
+
+OdDbLayoutImpl* OdDbLayoutImpl::refreshViewportLists(const OdDbLayout* layout) {
+  layout->requireReadable();
+  OdDbLayoutImpl* self = impl(layout);
+  if (self->m_viewportIds.size() == self->m_currentViewportIds.size()) return self;
+  if (self->isModelLayout()) {
+    self->m_viewportIds.clear();
+    self->m_currentViewportIds.clear();
+    return self;
+  }
+  OdDbObjectPtr object = self->m_blockRecordId.fetchObject();
+  if (!object) return self;
+  OdDbBlockTableRecordPtr block(object.heldObject());  // another class throws
+  self->m_viewportIds.clear();
+  for (OdDbObjectIteratorPtr it = block->makeEntityIterator(true, false, false); !it->isAtEnd(); it->stepOnce(true, false)) {
+    const OdDbObjectId id = it->currentId();
+    if (isViewportId(id)) self->m_viewportIds.push_back(id);
+  }
+  const OdDbObjectId remembered = self->m_currentViewportIds.isEmpty() ? OdDbObjectId() : self->m_currentViewportIds[0];
+  self->m_currentViewportIds = self->m_viewportIds;
+  if (!remembered.isNull() && !self->m_currentViewportIds.isEmpty() && self->m_currentViewportIds[0] != remembered)
+    moveToFront(self->m_currentViewportIds, remembered);
+  return self;
+}
+
+void OdDbLayoutImpl::resetViewportLists(const OdDbLayout* layout) {
+  layout->requireReadable();
+  OdDbLayoutImpl* self = impl(layout);
+  self->m_viewportIds.clear();
+  self->m_currentViewportIds.clear();
+  self->m_currentViewportIds.push_back(OdDbObjectId());
+}
+
+void OdDbLayoutImpl::rebuildViewportListsFromViewports(const OdDbLayout* layout) {
+  layout->requireReadable();
+  OdDbLayoutImpl* self = impl(layout);
+  OdDbObjectPtr object = self->m_blockRecordId.fetchObject();
+  if (!object) return;
+  OdDbBlockTableRecordPtr block(object.heldObject());  // another class throws
+  struct Entry {
+    OdDbObjectId id;
+    OdUInt16 number;
+    OdUInt16 status;
+  };
+  std::vector<Entry> work;
+  work.reserve(100);
+  for (OdDbObjectIteratorPtr it = block->makeEntityIterator(true, true, false); !it->isAtEnd(); it->stepOnce(true, true)) {
+    OdDbViewportPtr viewport = viewportOf(it->openCurrent(OdDb::kForRead, false));
+    if (!viewport) continue;
+    const OdDbViewportImpl* data = OdDbViewportImpl::getImpl(viewport.heldObject());
+    work.push_back({viewport->ownId(), static_cast<OdUInt16>(data->m_r12Number - 1),
+                    static_cast<OdUInt16>(data->m_r12Status)});
+  }
+  if (work.empty()) return;
+  std::stable_sort(work.begin(), work.end(), [](const Entry& a, const Entry& b) { return a.number < b.number; });
+  self->m_viewportIds.clear();
+  for (const Entry& entry : work) self->m_viewportIds.push_back(entry.id);
+  const OdDbObjectId remembered = self->m_currentViewportIds.size() == 1 ? self->m_currentViewportIds[0] : OdDbObjectId();
+  std::stable_sort(work.begin(), work.end(), [](const Entry& a, const Entry& b) { return a.status < b.status; });
+  self->m_currentViewportIds.clear();
+  for (const Entry& entry : work) self->m_currentViewportIds.push_back(entry.id);
+  if (!remembered.isNull() && contains(self->m_currentViewportIds, remembered))
+    moveToFront(self->m_currentViewportIds, remembered);
+}
+
+void OdDbLayoutImpl::rebuildViewportListsFromVxTable(const OdDbLayout* layout, OdDbDatabase* database) {
+  OdDbLayoutImpl* self = impl(layout);
+  try {
+    layout->requireReadable();
+    self->m_viewportIds.clear();
+    if (!database) throw OdError(eNoDatabase);
+    OdDbObjectPtr object = database->impl()->m_vxTableId.fetchObject();
+    if (!object) throw OdError(eNullObjectId);
+    OdDbVXTablePtr table(object.heldObject());  // another class throws
+    int records = 0;
+    bool first = true;
+    for (OdDbSymbolTableIteratorPtr it = table->makeIterator(true, true); !it->isDone(); it->advance(true, true)) {
+      if (first) {
+        first = false;
+        continue;
+      }
+      OdDbObjectPtr recordObject = it->openCurrent(OdDb::kForRead, false);
+      if (!recordObject) continue;
+      OdDbVXTableRecordPtr record(recordObject.heldObject());  // another class throws
+      const OdDbObjectId viewportId = record->viewportId();
+      if (!contains(self->m_viewportIds, viewportId)) self->m_viewportIds.push_back(viewportId);
+      ++records;
+    }
+    if (records > 0) {
+      // No current VX record is kept by the database: the current list follows the block order.
+      self->m_currentViewportIds = self->m_viewportIds;
+    } else if (self->m_viewportIds.size() == 1) {
+      self->m_currentViewportIds = self->m_viewportIds;
+    }
+  } catch (const OdError&) {
+    resetViewportLists(layout);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries.
+
+OdDbObjectId OdDbLayout::fetchOverallViewportId() const {
+  const OdDbLayoutImpl* self = OdDbLayoutImpl::refreshViewportLists(this);
+  return self->m_viewportIds.isEmpty() ? OdDbObjectId() : self->m_viewportIds[0];
+}
+
+OdDbObjectId OdDbLayout::currentViewportId() const {
+  requireReadable();
+  const OdDbLayoutImpl* self = impl(this);
+  OdDbDatabase* database = residentDatabase();
+  if (database && self->isModelLayout()) {
+    OdDbObjectPtr object = database->idOfViewportTable().fetchObject();
+    OdDbViewportTablePtr table = OdDbViewportTablePtr::cast(object);
+    return table ? table->activeRecordId() : OdDbObjectId();
+  }
+  OdDbObjectIteratorPtr iterator = newCurrentFirstViewportIterator();
+  return iterator->isAtEnd() ? OdDbObjectId() : iterator->currentId();
+}
+
+OdDbObjectIteratorPtr OdDbLayout::newViewportIterator() const {
+  const OdDbLayoutImpl* self = OdDbLayoutImpl::refreshViewportLists(this);
+  return makeIterator(this, &self->m_viewportIds);
+}
+
+OdDbObjectIteratorPtr OdDbLayout::newCurrentFirstViewportIterator() const {
+  const OdDbLayoutImpl* self = OdDbLayoutImpl::refreshViewportLists(this);
+  return makeIterator(this, &self->m_currentViewportIds);
+}
+
+OdArray<OdDbObjectId> collectViewportIds(const OdDbLayout* layout) {
+  layout->requireReadable();
+  OdArray<OdDbObjectId> ids;
+  for (OdDbObjectIteratorPtr it = layout->newViewportIterator(); !it->isAtEnd(); it->stepOnce(true, true))
+    ids.push_back(it->currentId());
+  return ids;
+}
+
+void OdDbLayout::makeViewportCurrent(const OdDbObjectId& viewportId) {
+  OdDbObjectPtr object = viewportId.fetchObject(OdDb::kForWrite);
+  OdDbViewportPtr viewport;
+  if (object) viewport = OdDbViewportPtr(object.heldObject());  // another class throws
+  OdDbLayoutImpl* self = OdDbLayoutImpl::refreshViewportLists(this);
+  if (!contains(self->m_viewportIds, viewportId)) throw OdError(eInvalidInput);
+  requireWritable();
+  moveToFront(self->m_currentViewportIds, viewportId);
+  // The current layout's current viewport sets the header's view.
+  OdDbDatabase* database = residentDatabase();
+  if (!database || !viewport || database->layoutIdOfCurrentSpace() != ownId()) return;
+  if (viewportId == self->m_viewportIds[0])
+    OdDbViewport::syncPaperSpaceUcs(viewport.heldObject());
+  else
+    OdDbViewport::syncModelSpaceUcs(viewport.heldObject(), false);
+}
+
+void OdDbLayout::registerViewport(OdDbViewport* viewport) {
+  if (!viewport) return;
+  OdDbLayoutPtr layout = layoutOfViewport(viewport, OdDb::kForWrite);
+  if (!layout) return;
+  layout->requireWritable();
+  OdDbLayoutImpl* self = impl(layout.heldObject());
+  const OdDbObjectId id = viewport->ownId();
+  if (!self->m_viewportIds.isEmpty() && !self->m_currentViewportIds.isEmpty()) {
+    OdDbObjectId reference;
+    if (self->m_currentViewportIds[0] != self->m_viewportIds[0])
+      reference = self->m_currentViewportIds[0];
+    else if (self->m_currentViewportIds.size() >= 2)
+      reference = self->m_currentViewportIds[1];
+    if (!reference.isNull() && reference != id) {
+      OdDbViewportPtr other = viewportOf(reference.fetchObject(OdDb::kForRead, true));
+      if (other && other->ucsFollowFlag()) OdDbViewportImpl::getImpl(viewport)->setStatus(OdDbViewport::kUcsFollow, true);
+    }
+  }
+  if (self->m_viewportIds.size() != self->m_currentViewportIds.size()) {
+    OdDbLayoutImpl::refreshViewportLists(layout.heldObject());
+    return;
+  }
+  if (contains(self->m_viewportIds, id)) return;
+  self->m_viewportIds.push_back(id);
+  if (!self->m_currentViewportIds.isEmpty()) {
+    const OdDbObjectId remembered = self->m_currentViewportIds[0];
+    self->m_currentViewportIds = self->m_viewportIds;
+    if (!remembered.isNull() && self->m_currentViewportIds[0] != remembered)
+      moveToFront(self->m_currentViewportIds, remembered);
+  } else {
+    self->m_currentViewportIds.push_back(id);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbering.
+
+OdInt16 layoutViewportNumber(const OdDbViewport* viewport, bool skipErased) {
+  OdDbLayoutPtr layout = layoutOfViewport(viewport, OdDb::kForRead);
+  if (!layout) return -1;
+  const OdDbObjectId id = viewport->ownId();
+  OdDbObjectIteratorPtr it = layout->newViewportIterator();
+  it->rewindTo(true, skipErased);
+  for (OdInt16 number = 1; !it->isAtEnd(); it->stepOnce(true, skipErased), ++number) {
+    const OdDbObjectId each = it->currentId();
+    if (each != id) continue;
+    if (!skipErased && each.isErasedOrMissing()) return -1;
+    return number;
+  }
+  return -1;
+}
+
+OdInt16 layoutViewportActiveOrder(const OdDbViewport* viewport) {
+  if (!viewport->isOnAndVisible()) return 0;
+  OdDbLayoutPtr layout = layoutOfViewport(viewport, OdDb::kForRead);
+  if (!layout) return 0;
+  OdDbObjectIteratorPtr it = layout->newCurrentFirstViewportIterator();
+  if (it->isAtEnd()) return 0;
+  OdDbDatabase* database = layout->residentDatabase();
+  const int limit = database ? database->getMAXACTVP() : 64;
+  const OdDbObjectId id = viewport->ownId();
+  int counter = 1;
+  for (; !it->isAtEnd() && counter <= limit; it->stepOnce(true, true)) {
+    const OdDbObjectId each = it->currentId();
+    OdDbObjectPtr object = (each == id) ? OdDbObjectPtr() : each.fetchObject();
+    if (each == id) return static_cast<OdInt16>(counter);
+    if (!object) continue;
+    OdDbViewportPtr other(object.heldObject());  // another class throws
+    if (other->isOnAndVisible()) ++counter;
+  }
+  return -1;
+}

@@ -1,0 +1,197 @@
+// The rows of the computed system variables and the protocol every settable row follows: compare
+// with the current value, check early, announce, put, announce again.
+
+#include "layouts/OdDbViewSysVars.h"
+
+#include <utility>
+
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbSysVarConverters.h"
+#include "database/OdDbSysVarDictionary.h"
+#include "database/OdDxfGroupCodes.h"
+#include "database/OdError_InvalidResBuf.h"
+#include "database/OdError_InvalidSysvarValue.h"
+#include "database/OdRxEvent.h"
+#include "database/OdRxEventImpl.h"
+#include "database/SysvarChangeGuard.h"
+#include "layouts/OdDbViewSysVarsImpl.h"
+#include "runtime/OdRxDictionary.h"
+
+using namespace viewsysvar;
+
+namespace {
+
+// How a setter compares the new value with the current one.
+enum class Compare : OdUInt8 { kBool, kInt16, kInt8, kReal, kFlatPoint, kPoint, kId, kText };
+// The check that runs before any notice.
+enum class Early : OdUInt8 { kNone, kBoolean, kLayoutEntry, kTextStyleRecord };
+
+struct ViewRow {
+  const char* name;
+  Getter getter;
+  PutStep put;  // null: read-only
+  SysVarConverterFn converter;
+  Compare compare;
+  Early early;
+};
+
+constexpr ViewRow kRows[] = {
+    {"BACKZ", readBackz, nullptr, nullptr, Compare::kReal, Early::kNone},
+    {"CTAB", readCtab, putCtab, convertCtabValue, Compare::kId, Early::kLayoutEntry},
+    {"CPLOTSTYLE", readCplotstyle, putCplotstyle, nullptr, Compare::kText, Early::kNone},
+    {"CVPORT", readCvport, putCvport, nullptr, Compare::kInt16, Early::kNone},
+    {"DWGNAME", readDwgname, nullptr, nullptr, Compare::kText, Early::kNone},
+    {"DWGPREFIX", readDwgprefix, nullptr, nullptr, Compare::kText, Early::kNone},
+    {"DWGTITLED", readDwgtitled, nullptr, nullptr, Compare::kInt16, Early::kNone},
+    {"ELEVATION", readElevation, putElevation, nullptr, Compare::kReal, Early::kNone},
+    {"EXTMAX", readExtmax, nullptr, nullptr, Compare::kPoint, Early::kNone},
+    {"EXTMIN", readExtmin, nullptr, nullptr, Compare::kPoint, Early::kNone},
+    {"FRONTZ", readFrontz, nullptr, nullptr, Compare::kReal, Early::kNone},
+    {"GRIDMODE", readGridmode, putGridmode, nullptr, Compare::kBool, Early::kBoolean},
+    {"GRIDUNIT", readGridunit, putGridunit, nullptr, Compare::kFlatPoint, Early::kNone},
+    {"INSBASE", readInsbase, putInsbase, nullptr, Compare::kPoint, Early::kNone},
+    {"LENSLENGTH", readLenslength, nullptr, nullptr, Compare::kReal, Early::kNone},
+    {"LIMCHECK", readLimcheck, putLimcheck, nullptr, Compare::kBool, Early::kBoolean},
+    {"LIMMAX", readLimmax, putLimmax, nullptr, Compare::kFlatPoint, Early::kNone},
+    {"LIMMIN", readLimmin, putLimmin, nullptr, Compare::kFlatPoint, Early::kNone},
+    {"SNAPANG", readSnapang, putSnapang, nullptr, Compare::kReal, Early::kNone},
+    {"SNAPBASE", readSnapbase, putSnapbase, nullptr, Compare::kFlatPoint, Early::kNone},
+    {"SNAPISOPAIR", readSnapisopair, putSnapisopair, nullptr, Compare::kInt16, Early::kNone},
+    {"SNAPMODE", readSnapmode, putSnapmode, nullptr, Compare::kBool, Early::kBoolean},
+    {"SNAPSTYL", readSnapstyl, putSnapstyl, nullptr, Compare::kBool, Early::kBoolean},
+    {"SNAPUNIT", readSnapunit, putSnapunit, nullptr, Compare::kFlatPoint, Early::kNone},
+    {"SYSCODEPAGE", readSyscodepage, nullptr, convertCodePageSysVar, Compare::kInt16, Early::kNone},
+    {"TARGET", readTarget, nullptr, nullptr, Compare::kPoint, Early::kNone},
+    {"UCSFOLLOW", readUcsfollow, putUcsfollow, nullptr, Compare::kBool, Early::kBoolean},
+    {"UCSICON", readUcsicon, putUcsicon, nullptr, Compare::kInt16, Early::kNone},
+    {"UCSVP", readUcsvp, putUcsvp, nullptr, Compare::kBool, Early::kBoolean},
+    {"UCSNAME", readUcsname, nullptr, convertUcsNameValue, Compare::kId, Early::kNone},
+    {"UCSORG", readUcsorg, nullptr, nullptr, Compare::kPoint, Early::kNone},
+    {"UCSXDIR", readUcsxdir, nullptr, nullptr, Compare::kPoint, Early::kNone},
+    {"UCSYDIR", readUcsydir, nullptr, nullptr, Compare::kPoint, Early::kNone},
+    {"VIEWCTR", readViewctr, nullptr, nullptr, Compare::kPoint, Early::kNone},
+    {"VIEWDIR", readViewdir, nullptr, nullptr, Compare::kPoint, Early::kNone},
+    {"VIEWMODE", readViewmode, nullptr, nullptr, Compare::kInt16, Early::kNone},
+    {"VIEWSIZE", readViewsize, nullptr, nullptr, Compare::kReal, Early::kNone},
+    {"VIEWTWIST", readViewtwist, nullptr, nullptr, Compare::kReal, Early::kNone},
+    {"WORLDUCS", readWorlducs, nullptr, nullptr, Compare::kInt16, Early::kNone},
+    {"LOGINNAME", readLoginname, nullptr, nullptr, Compare::kText, Early::kNone},
+    {"DATE", readDate, nullptr, nullptr, Compare::kReal, Early::kNone},
+    {"CDATE", readCdate, nullptr, nullptr, Compare::kReal, Early::kNone},
+    {"PERSPECTIVE", readPerspective, putPerspective, nullptr, Compare::kBool, Early::kNone},
+    {"DIMUNIT", readDimunit, putDimunit, nullptr, Compare::kInt16, Early::kNone},
+    {"IMAGEFRAME", readImageframe, putImageframe, nullptr, Compare::kInt16, Early::kNone},
+    {"FRAME", readFrame, putFrame, nullptr, Compare::kInt16, Early::kNone},
+    {"PDFFRAME", readPdfframe, putPdfframe, nullptr, Compare::kInt16, Early::kNone},
+    {"XCLIPFRAME", readXclipframe, putXclipframe, nullptr, Compare::kInt16, Early::kNone},
+    {"DWFFRAME", readDwfframe, putDwfframe, nullptr, Compare::kInt8, Early::kNone},
+    {"DGNFRAME", readDgnframe, putDgnframe, nullptr, Compare::kInt8, Early::kNone},
+    {"OLEFRAME", readOleframe, putOleframe, nullptr, Compare::kInt8, Early::kNone},
+    {"WIPEOUTFRAME", readWipeoutframe, putWipeoutframe, nullptr, Compare::kInt16, Early::kNone},
+    {"POINTCLOUDCLIPFRAME", readPointcloudclipframe, putPointcloudclipframe, nullptr, Compare::kInt16, Early::kNone},
+    {"TEXTSTYLE", readTextstyle, putTextstyle, convertTextStyleSysVar, Compare::kId, Early::kTextStyleRecord},
+    {"TEXTSIZE", readTextsize, putTextsize, nullptr, Compare::kReal, Early::kNone},
+    {"GRIDDISPLAY", readGriddisplay, putGriddisplay, nullptr, Compare::kInt16, Early::kNone},
+    {"GRIDMAJOR", readGridmajor, putGridmajor, nullptr, Compare::kInt16, Early::kNone},
+};
+constexpr int kRowCount = int(sizeof(kRows) / sizeof(kRows[0]));
+static_assert(kRowCount == 57, "one row per computed variable");
+
+bool sameValue(Compare compare, const OdResBuf* current, const OdResBuf* value, OdDbDatabase* database) {
+  switch (compare) {
+    case Compare::kBool: return current->boolValue() == value->boolValue();
+    case Compare::kInt16: return current->int16Value() == value->int16Value();
+    case Compare::kInt8: return current->int8Value() == value->int8Value();
+    case Compare::kReal: return current->doubleValue() == value->doubleValue();
+    case Compare::kFlatPoint: {
+      const OdGePoint3d& a = current->pointValue();
+      const OdGePoint3d& b = value->pointValue();
+      return OdGeFlatPoint(a.x, a.y).isEqualTo(OdGeFlatPoint(b.x, b.y));
+    }
+    case Compare::kPoint: return current->pointValue().isEqualTo(value->pointValue());
+    case Compare::kId: return !(current->objectIdValue(database) != value->objectIdValue(database));
+    case Compare::kText: return current->stringValue().compareWith(value->stringValue()) == 0;
+  }
+  return false;
+}
+
+// A boolean-typed buffer holds one byte that may be other than 0 or 1; other codes read as
+// booleans always give 0 or 1.
+void requireBooleanByte(const OdString& name, const OdResBuf* value) {
+  if (dxfGroupCodeValueType(value->typeCode()) != OdDxfCode::kBool) return;
+  OdResBufPtr copy = OdResBuf::createWithTypeCode(value->typeCode());
+  copy->copyContentsFrom(value);
+  copy->setTypeCode(280);  // same plain storage: the byte stays
+  const OdUInt8 byte = static_cast<OdUInt8>(copy->int8Value());
+  if (byte > 1) throw makeSysvarRangeErrorInt(name, 0, 1);
+}
+
+void runEarlyCheck(Early early, const OdString& name, OdDbDatabase* database, const OdResBuf* value) {
+  switch (early) {
+    case Early::kNone: return;
+    case Early::kBoolean: requireBooleanByte(name, value); return;
+    case Early::kLayoutEntry: {
+      SysvarChangeGuard guard(name, database, value->objectIdValue(database));
+      OdDbDatabase* owner = guard.requireDatabase();
+      guard.requireDictionaryEntry(owner->idOfLayoutDictionary(true));
+      return;
+    }
+    case Early::kTextStyleRecord:
+      SysvarChangeGuard(name, database, value->objectIdValue(database)).requireTextStyleRecord(false);
+      return;
+  }
+}
+
+OdSmartPtr<OdRxEventImpl> eventBroadcaster() {
+  OdSmartPtr<OdRxEvent> event = findRxEventObject();
+  if (event.isNull()) return OdSmartPtr<OdRxEventImpl>();
+  OdSmartPtr<OdRxEventImpl> impl = OdSmartPtr<OdRxEventImpl>::cast(event);
+  if (impl.isNull()) throw OdError_NotThatKindOfClass(event->classDescriptor(), OdRxEventImpl::desc());
+  return impl;
+}
+
+void runSetter(const ViewRow& row, OdDbDatabase* database, const OdResBuf* value) {
+  if (!database) return;
+  if (!value) throw OdError_InvalidResBuf();
+  OdResBufPtr current = row.getter(database);
+  if (current.isNull()) throw OdError_InvalidResBuf();
+  if (sameValue(row.compare, current.get(), value, database)) return;
+  const OdString name(row.name);
+  runEarlyCheck(row.early, name, database, value);
+
+  OdDbDatabaseImpl* impl = database->impl();
+  impl->notifyHeaderVarWillChange(database, name);
+  if (OdSmartPtr<OdRxEventImpl> event = eventBroadcaster()) event->notifySysvarAboutToChange(database, name);
+  row.put(database, value);
+  impl->notifyHeaderVarChanged(database, name);
+  if (OdSmartPtr<OdRxEventImpl> event = eventBroadcaster()) event->notifySysvarChanged(database, name);
+}
+
+template <int N>
+void rowSetter(OdDbDatabase* database, const OdResBuf* value) {
+  runSetter(kRows[N], database, value);
+}
+
+template <int... N>
+constexpr SysVarSetterFn setterAt(int index, std::integer_sequence<int, N...>) {
+  constexpr SysVarSetterFn setters[] = {&rowSetter<N>...};
+  return setters[index];
+}
+
+}  // namespace
+
+void registerViewSysvars() {
+  OdRxDictionary* dictionary = sysVarDictionary();
+  if (!dictionary) return;
+  for (int n = 0; n < kRowCount; ++n) {
+    const ViewRow& row = kRows[n];
+    OdSysVarInfoPtr info = newSysVarInfo();
+    OdString key(row.name);
+    key.toUpperInPlace();
+    dictionary->storeByKey(key, info.get());
+    info->getter = row.getter;
+    info->setter = row.put ? setterAt(n, std::make_integer_sequence<int, kRowCount>()) : nullptr;
+    info->converter = row.converter;
+  }
+}

@@ -1,0 +1,743 @@
+#include "layouts/OdDbViewport.h"
+
+#include "database/OdObjectWithImpl.h"
+#include "layouts/OdDbViewportImpl.h"
+#include <cmath>
+
+#include "database/OdDbAnnotationScale.h"
+#include "database/OdDbBlockTableRecord.h"
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbHeaderVariables.h"
+#include "database/OdDbUCSTableRecord.h"
+#include "layouts/OdDbLayout.h"
+#include "gi/OdGiToneOperatorParameters.h"
+#include "runtime/OdError.h"
+
+ODDB_DEFINE_MEMBERS(OdDbViewport, OdDbViewportImpl, OdDbEntity, OdDbEntity)
+
+namespace {
+OdDbViewportImpl* impl(const OdDbViewport* viewport) { return OdDbViewportImpl::getImpl(viewport); }
+
+constexpr double kMinSize = 1e-10;
+
+void requireAboveMin(double value) {
+  if (!(value > kMinSize)) throw OdError(eInvalidInput);
+}
+
+// Ratios of the standard scale codes 2 to 28 and 30, in the order they are matched.
+struct StandardScale {
+  int code;
+  double ratio;
+};
+constexpr StandardScale kStandardScales[] = {
+    {2, 1.0},           {3, 1.0 / 2},    {4, 1.0 / 4},    {5, 1.0 / 5},    {6, 1.0 / 8},    {7, 1.0 / 10},
+    {8, 1.0 / 16},      {9, 1.0 / 20},   {10, 1.0 / 30},  {11, 1.0 / 40},  {12, 1.0 / 50},  {13, 1.0 / 100},
+    {14, 2.0},          {15, 4.0},       {16, 8.0},       {17, 10.0},      {18, 100.0},     {19, 1.0 / 1536},
+    {20, 1.0 / 768},    {21, 1.0 / 384}, {22, 1.0 / 192}, {23, 1.0 / 128}, {24, 1.0 / 96},  {25, 1.0 / 64},
+    {26, 1.0 / 48},     {27, 1.0 / 32},  {28, 1.0 / 24},  {30, 1.0 / 12},  {29, 1.0 / 16},  {31, 1.0 / 8},
+    {32, 1.0 / 4},      {33, 1.0 / 2},   {34, 1.0}};
+// Codes 29 and 31 to 34 are only set, never reported: they follow the others in the table.
+constexpr int kReportedScaleCount = 28;
+
+// Height / view height without overflow: 0 for a zero height, +-1e300 when the quotient would be
+// out of range or the view height is 0.
+double guardedScale(double height, double viewHeight) {
+  if (height == 0.0) return 0.0;
+  const bool negative = (height < 0.0) != (viewHeight < 0.0);
+  if (viewHeight == 0.0) return negative ? -1e300 : 1e300;
+  int heightExponent = 0;
+  int viewExponent = 0;
+  std::frexp(height, &heightExponent);
+  std::frexp(viewHeight, &viewExponent);
+  if (heightExponent - viewExponent >= 997) return negative ? -1e300 : 1e300;
+  return height / viewHeight;
+}
+
+OdDbHeaderVariables& headerOf(OdDbDatabase* database) { return database->impl()->header(); }
+
+// The layout that owns the viewport's block, opened for read; null when there is none.
+OdDbLayoutPtr openOwningLayout(const OdDbViewport* viewport) {
+  const OdDbObjectId layoutId = viewport->owningLayoutId();
+  if (layoutId.isNull()) return OdDbLayoutPtr();
+  return OdDbLayout::tryCast(layoutId.fetchObject(OdDb::kForRead).heldObject());
+}
+}  // namespace
+
+OdDbViewportImpl::OdDbViewportImpl() { m_height = -1.0; }
+OdDbViewportImpl::~OdDbViewportImpl() = default;
+
+OdDbViewportImpl* OdDbViewportImpl::getImpl(const OdDbViewport* viewport) {
+  return static_cast<OdDbViewportImpl*>(OdDbObjectImpl::getImpl(viewport));
+}
+
+OdDbViewportPtr OdDbViewport::createObject() {
+  if (!desc()) throw OdError(eNotInitializedYet);
+  return OdDbViewportPtr(allocatePairedObject(), kOdAdopt);
+}
+
+// Rectangle.
+
+OdGePoint3d OdDbViewport::fetchCenterPoint() const {
+  requireReadable();
+  return impl(this)->m_paperCenter;
+}
+
+void OdDbViewport::setCenterPointValue(const OdGePoint3d& center) {
+  requireWritable();
+  impl(this)->m_paperCenter = center;
+}
+
+double OdDbViewport::fetchWidth() const {
+  requireReadable();
+  return impl(this)->m_paperWidth;
+}
+
+void OdDbViewport::setWidthValue(double width) {
+  requireAboveMin(width);
+  requireWritable();
+  impl(this)->m_paperWidth = width;
+}
+
+double OdDbViewport::fetchHeight() const {
+  requireReadable();
+  return impl(this)->m_paperHeight;
+}
+
+void OdDbViewport::setHeightValue(double height) {
+  requireAboveMin(height);
+  requireWritable();
+  impl(this)->m_paperHeight = height;
+}
+
+// View.
+
+OdGePoint3d OdDbViewport::fetchViewTarget() const {
+  requireReadable();
+  return impl(this)->m_target;
+}
+
+void OdDbViewport::setViewTargetValue(const OdGePoint3d& target) {
+  requireWritable();
+  impl(this)->m_target = target;
+}
+
+OdGeVector3d OdDbViewport::fetchViewDirection() const {
+  requireReadable();
+  return impl(this)->m_viewDirection;
+}
+
+void OdDbViewport::setViewHeightValue(double viewHeight) {
+  requireAboveMin(viewHeight);
+  requireWritable();
+  impl(this)->m_height = viewHeight;
+}
+
+void OdDbViewport::setViewDirectionValue(const OdGeVector3d& direction) {
+  requireWritable();
+  impl(this)->m_viewDirection = direction;
+}
+
+double OdDbViewport::fetchViewHeight() const {
+  requireReadable();
+  return impl(this)->m_height;
+}
+
+double OdDbViewport::fetchTwistAngle() const {
+  requireReadable();
+  return impl(this)->m_twist;
+}
+
+double OdDbViewport::fetchUcsElevation() const {
+  requireReadable();
+  return impl(this)->m_elevation;
+}
+
+OdGeFlatPoint OdDbViewport::fetchViewCenter() const {
+  requireReadable();
+  return impl(this)->m_viewCenter;
+}
+
+void OdDbViewport::setViewCenterValue(const OdGeFlatPoint& center) {
+  requireWritable();
+  impl(this)->m_viewCenter = center;
+}
+
+void OdDbViewport::setTwistAngleValue(double angle) {
+  requireWritable();
+  impl(this)->m_twist = angle;
+}
+
+double OdDbViewport::fetchLensLength() const {
+  requireReadable();
+  return impl(this)->m_lensLength;
+}
+
+void OdDbViewport::setLensLengthValue(double length) {
+  requireWritable();
+  impl(this)->m_lensLength = length;
+}
+
+double OdDbViewport::fetchFrontClipDistance() const {
+  requireReadable();
+  return impl(this)->m_frontClip;
+}
+
+void OdDbViewport::setFrontClipDistanceValue(double distance) {
+  requireWritable();
+  impl(this)->m_frontClip = distance;
+}
+
+double OdDbViewport::fetchBackClipDistance() const {
+  requireReadable();
+  return impl(this)->m_backClip;
+}
+
+void OdDbViewport::setBackClipDistanceValue(double distance) {
+  requireWritable();
+  impl(this)->m_backClip = distance;
+}
+
+// Status flags: one query, setter and clearer per bit.
+
+#define ODDB_VIEWPORT_FLAG(QUERY, SET, CLEAR, BIT)   \
+  bool OdDbViewport::QUERY() const {                 \
+    requireReadable();                               \
+    return impl(this)->statusSet(BIT);               \
+  }                                                  \
+  void OdDbViewport::SET() {                         \
+    requireWritable();                               \
+    impl(this)->setStatus(BIT, true);                \
+  }                                                  \
+  void OdDbViewport::CLEAR() {                       \
+    requireWritable();                               \
+    impl(this)->setStatus(BIT, false);               \
+  }
+
+ODDB_VIEWPORT_FLAG(perspectiveFlag, setPerspectiveFlag, clearPerspectiveFlag, kPerspective)
+ODDB_VIEWPORT_FLAG(frontClipFlag, setFrontClipFlag, clearFrontClipFlag, kFrontClip)
+ODDB_VIEWPORT_FLAG(backClipFlag, setBackClipFlag, clearBackClipFlag, kBackClip)
+ODDB_VIEWPORT_FLAG(ucsFollowFlag, setUcsFollowFlag, clearUcsFollowFlag, kUcsFollow)
+ODDB_VIEWPORT_FLAG(ucsIconVisibleFlag, setUcsIconVisibleFlag, clearUcsIconVisibleFlag, kUcsIconVisible)
+ODDB_VIEWPORT_FLAG(ucsIconAtOriginFlag, setUcsIconAtOriginFlag, clearUcsIconAtOriginFlag, kUcsIconAtOrigin)
+ODDB_VIEWPORT_FLAG(snapFlag, setSnapFlag, clearSnapFlag, kSnap)
+ODDB_VIEWPORT_FLAG(gridFlag, setGridFlag, clearGridFlag, kGrid)
+ODDB_VIEWPORT_FLAG(isoSnapFlag, setIsoSnapFlag, clearIsoSnapFlag, kIsoSnap)
+ODDB_VIEWPORT_FLAG(hiddenPlotFlag, setHiddenPlotFlag, clearHiddenPlotFlag, kHiddenPlot)
+#undef ODDB_VIEWPORT_FLAG
+
+bool OdDbViewport::frontClipAtEyeFlag() const {
+  requireReadable();
+  return !impl(this)->statusSet(kFrontClipNotAtEye);
+}
+
+void OdDbViewport::setFrontClipAtEye() {
+  requireWritable();
+  impl(this)->setStatus(kFrontClipNotAtEye, false);
+}
+
+void OdDbViewport::clearFrontClipAtEye() {
+  requireWritable();
+  impl(this)->setStatus(kFrontClipNotAtEye, true);
+}
+
+void OdDbViewport::setFastZoomFlag() {
+  requireWritable();
+  impl(this)->setStatus(kFastZoom, true);
+}
+
+void OdDbViewport::clearFastZoomFlag() {
+  requireWritable();
+  impl(this)->setStatus(kFastZoom, false);
+}
+
+bool OdDbViewport::gridBoundToLimitsFlag() const {
+  requireReadable();
+  return !impl(this)->statusSet(kGridBeyondLimits);
+}
+
+void OdDbViewport::setGridBoundToLimits(bool bound) {
+  requireWritable();
+  impl(this)->setStatus(kGridBeyondLimits, !bound);
+}
+
+bool OdDbViewport::adaptiveGridFlag() const {
+  requireReadable();
+  return impl(this)->statusSet(kAdaptiveGrid);
+}
+
+void OdDbViewport::setAdaptiveGrid(bool adaptive) {
+  requireWritable();
+  impl(this)->setStatus(kAdaptiveGrid, adaptive);
+}
+
+bool OdDbViewport::gridSubdivisionRestrictedFlag() const {
+  requireReadable();
+  return !impl(this)->statusSet(kGridSubdivision);
+}
+
+void OdDbViewport::setGridSubdivisionRestricted(bool restricted) {
+  requireWritable();
+  impl(this)->setStatus(kGridSubdivision, !restricted);
+}
+
+bool OdDbViewport::gridFollowsWorkplaneFlag() const {
+  requireReadable();
+  return impl(this)->statusSet(kGridFollowsWorkplane);
+}
+
+void OdDbViewport::setGridFollowsWorkplane(bool follows) {
+  requireWritable();
+  impl(this)->setStatus(kGridFollowsWorkplane, follows);
+}
+
+bool OdDbViewport::nonRectClipFlag() const {
+  requireReadable();
+  return impl(this)->statusSet(kNonRectClip);
+}
+
+OdUInt32 OdDbViewport::fetchStatusFlags() const {
+  requireReadable();
+  return impl(this)->m_status;
+}
+
+// Drawing aids.
+
+OdInt16 OdDbViewport::fetchCircleZoomPercent() const {
+  requireReadable();
+  return impl(this)->m_circleZoom;
+}
+
+void OdDbViewport::setCircleZoomPercentValue(OdInt16 percent) {
+  requireWritable();
+  impl(this)->m_circleZoom = percent;
+}
+
+double OdDbViewport::fetchSnapAngle() const {
+  requireReadable();
+  return impl(this)->m_snapAngle;
+}
+
+void OdDbViewport::setSnapAngleValue(double angle) {
+  requireWritable();
+  impl(this)->m_snapAngle = angle;
+}
+
+OdGeFlatPoint OdDbViewport::fetchSnapBase() const {
+  requireReadable();
+  return impl(this)->m_snapBase;
+}
+
+void OdDbViewport::setSnapBaseValue(const OdGeFlatPoint& base) {
+  requireWritable();
+  impl(this)->m_snapBase = base;
+}
+
+OdGeFlatVector OdDbViewport::fetchSnapIncrements() const {
+  requireReadable();
+  return impl(this)->m_snapIncrements;
+}
+
+void OdDbViewport::setSnapIncrementsValue(const OdGeFlatVector& increments) {
+  requireWritable();
+  if (increments.x < 1e-13 || increments.y < 1e-13) return;
+  impl(this)->m_snapIncrements = increments;
+}
+
+OdInt16 OdDbViewport::fetchSnapIsoPair() const {
+  requireReadable();
+  return impl(this)->m_snapIsoPair;
+}
+
+void OdDbViewport::setSnapIsoPairValue(OdInt16 pair) {
+  requireWritable();
+  impl(this)->m_snapIsoPair = pair;
+}
+
+OdGeFlatVector OdDbViewport::fetchGridIncrements() const {
+  requireReadable();
+  return impl(this)->m_gridIncrements;
+}
+
+void OdDbViewport::setGridIncrementsValue(const OdGeFlatVector& increments) {
+  requireWritable();
+  impl(this)->m_gridIncrements = increments;
+}
+
+OdInt16 OdDbViewport::fetchGridMajor() const {
+  requireReadable();
+  return impl(this)->m_gridMajor;
+}
+
+void OdDbViewport::setGridMajorValue(OdInt16 gridMajor) {
+  requireWritable();
+  impl(this)->m_gridMajor = gridMajor;
+}
+
+// Plot and shading.
+
+OdString OdDbViewport::fetchPlotStyleSheet() const {
+  requireReadable();
+  return impl(this)->m_plotStyleSheet;
+}
+
+void OdDbViewport::setPlotStyleSheetValue(const OdString& name) {
+  requireWritable();
+  impl(this)->m_plotStyleSheet = name;
+}
+
+OdUInt8 OdDbViewport::fetchRenderMode() const {
+  requireReadable();
+  return impl(this)->m_renderMode;
+}
+
+void OdDbViewport::setRenderModeChecked(int renderMode) {
+  requireWritable();
+  impl(this)->m_renderMode = (renderMode < 0 || renderMode > 6) ? 0 : static_cast<OdUInt8>(renderMode);
+}
+
+OdInt16 OdDbViewport::fetchShadePlotMode() const {
+  requireReadable();
+  return impl(this)->m_shadePlotMode;
+}
+
+void OdDbViewport::setShadePlotModeValue(OdInt16 mode) {
+  requireWritable();
+  impl(this)->m_shadePlotMode = mode;
+}
+
+OdDbObjectId OdDbViewport::fetchShadePlotId() const {
+  requireReadable();
+  return impl(this)->m_shadePlotId;
+}
+
+void OdDbViewport::setShadePlotModeAndId(OdInt16 mode, const OdDbObjectId& shadePlotId) {
+  requireWritable();
+  impl(this)->m_shadePlotMode = mode;
+  impl(this)->m_shadePlotId = shadePlotId;
+}
+
+OdDbObjectId OdDbViewport::fetchVisualStyleId() const {
+  requireReadable();
+  return impl(this)->m_visualStyleId;
+}
+
+bool OdDbViewport::shadePlotIsWireframe() const {
+  requireReadable();
+  return impl(this)->m_renderMode <= 1;
+}
+
+bool OdDbViewport::shadePlotIsShaded() const { return !shadePlotIsWireframe(); }
+
+// UCS.
+
+void OdDbViewport::fetchUcs(OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const {
+  requireReadable();
+  origin = impl(this)->m_origin;
+  xAxis = impl(this)->m_xAxis;
+  yAxis = impl(this)->m_yAxis;
+}
+
+void OdDbViewport::setUcsValue(const OdGePoint3d& origin, const OdGeVector3d& xAxis, const OdGeVector3d& yAxis) {
+  const double xLength = xAxis.length();
+  const double yLength = yAxis.length();
+  const double tolerance = geDefaultTolerance.vectorTolerance;
+  if (!(xLength > tolerance) || !(yLength > tolerance)) throw OdError(eInvalidAxis);
+  const OdGeVector3d x = xAxis / xLength;
+  const OdGeVector3d y = yAxis / yLength;
+  if (!x.isPerpendicularTo(y)) throw OdError(eInvalidAxis);
+  requireWritable();
+  OdDbViewportImpl* data = impl(this);
+  data->m_origin = origin;
+  data->m_xAxis = x;
+  data->m_yAxis = y;
+  data->m_baseUcsId = OdDbObjectId();
+  data->m_namedUcsId = OdDbObjectId();
+  data->m_orthoType = 0;
+}
+
+void OdDbViewport::setUcsFromRecord(const OdDbObjectId& ucsRecordId) {
+  OdDbObjectPtr object = ucsRecordId.fetchObjectOrThrow(OdDb::kForRead);
+  OdDbUCSTableRecordPtr ucs = OdDbUCSTableRecord::tryCast(object.heldObject());
+  if (ucs.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbUCSTableRecord::desc());
+  setUcsValue(ucs->fetchOrigin(), ucs->fetchXAxis(), ucs->fetchYAxis());
+  impl(this)->m_namedUcsId = ucsRecordId;
+  impl(this)->m_baseUcsId = OdDbObjectId();
+}
+
+OdDbObjectId OdDbViewport::setUcsFromOrthoType(int orthoType, OdDbDatabase* database) {
+  OdDbDatabase* db = residentDatabase() ? residentDatabase() : database;
+  if (!db) throw OdError(eNoDatabase);
+  if (orthoType < 1 || orthoType > 6) throw OdError(eInvalidInput);
+  const bool paper = isOverallViewport();
+  const OdDbHeaderVariables& h = headerOf(db);
+  const OdDbObjectId baseId = paper ? h.PUCSBASE : h.UCSBASE;
+  OdGePoint3d origin;
+  OdGeVector3d X(1.0, 0.0, 0.0);
+  OdGeVector3d Y(0.0, 1.0, 0.0);
+  OdDbObjectPtr base = baseId.fetchObject(OdDb::kForRead);
+  if (!base.isNull()) {
+    OdDbUCSTableRecordPtr ucs = OdDbUCSTableRecord::tryCast(base.heldObject());
+    if (ucs.isNull()) throw OdError_NotThatKindOfClass(base->classDescriptor(), OdDbUCSTableRecord::desc());
+    origin = ucs->orthographicOrigin(orthoType);
+    X = ucs->fetchXAxis();
+    Y = ucs->fetchYAxis();
+  } else {
+    static const OdGePoint3d OdDbHeaderVariables::* const kModel[] = {
+        &OdDbHeaderVariables::UCSORGTOP,  &OdDbHeaderVariables::UCSORGBOTTOM, &OdDbHeaderVariables::UCSORGFRONT,
+        &OdDbHeaderVariables::UCSORGBACK, &OdDbHeaderVariables::UCSORGLEFT,   &OdDbHeaderVariables::UCSORGRIGHT};
+    static const OdGePoint3d OdDbHeaderVariables::* const kPaper[] = {
+        &OdDbHeaderVariables::PUCSORGTOP,  &OdDbHeaderVariables::PUCSORGBOTTOM, &OdDbHeaderVariables::PUCSORGFRONT,
+        &OdDbHeaderVariables::PUCSORGBACK, &OdDbHeaderVariables::PUCSORGLEFT,   &OdDbHeaderVariables::PUCSORGRIGHT};
+    origin = h.*(paper ? kPaper : kModel)[orthoType - 1];
+  }
+  const OdGeVector3d Z = X.crossProduct(Y);
+  OdGeVector3d xAxis, yAxis;
+  switch (orthoType) {
+    case 1: xAxis = X; yAxis = Y; break;
+    case 2: xAxis = -X; yAxis = Y; break;
+    case 3: xAxis = X; yAxis = Z; break;
+    case 4: xAxis = -X; yAxis = Z; break;
+    case 5: xAxis = -Y; yAxis = Z; break;
+    default: xAxis = Y; yAxis = Z; break;
+  }
+  setUcsValue(origin, xAxis, yAxis);
+  impl(this)->m_orthoType = orthoType;
+  impl(this)->m_baseUcsId = baseId;
+  return baseId;
+}
+
+bool OdDbViewport::ucsOrthoType(int& outType, OdDbDatabase* database) const {
+  requireReadable();
+  const OdDbViewportImpl* self = impl(this);
+  outType = self->m_orthoType;
+  if (outType < 1 || outType > 6) return false;
+  OdDbDatabase* db = residentDatabase() ? residentDatabase() : database;
+  if (!db) return false;
+  const int number = fetchViewportNumber(true);
+  const bool offWithNumber = self->statusSet(kOff) && number != -1;
+  const OdDbHeaderVariables& h = headerOf(db);
+  return self->m_baseUcsId == ((offWithNumber || number < 2) ? h.PUCSBASE : h.UCSBASE);
+}
+
+void OdDbViewport::setUcsElevationValue(double elevation) {
+  requireWritable();
+  impl(this)->m_elevation = elevation;
+}
+
+bool OdDbViewport::ucsPerViewportFlag() const {
+  requireReadable();
+  return impl(this)->m_ucsPerViewport;
+}
+
+void OdDbViewport::setUcsPerViewportValue(bool perViewport) {
+  requireWritable();
+  impl(this)->m_ucsPerViewport = perViewport;
+}
+
+// Scales.
+
+double OdDbViewport::fetchCustomScale() const {
+  requireReadable();
+  return guardedScale(impl(this)->m_paperHeight, impl(this)->m_height);
+}
+
+void OdDbViewport::setCustomScaleValue(double scale) {
+  requireAboveMin(scale);
+  requireWritable();
+  impl(this)->m_height = impl(this)->m_paperHeight / scale;
+}
+
+int OdDbViewport::fetchStandardScale() const {
+  requireReadable();
+  const double ratio = guardedScale(impl(this)->m_paperHeight, impl(this)->m_height);
+  for (int i = 0; i < kReportedScaleCount; ++i)
+    if (std::fabs(kStandardScales[i].ratio - ratio) <= 1e-10) return kStandardScales[i].code;
+  return 1;
+}
+
+void OdDbViewport::setStandardScaleValue(int code) {
+  if (code == 0) {
+    zoomToExtents();
+    return;
+  }
+  for (const StandardScale& scale : kStandardScales) {
+    if (scale.code != code) continue;
+    requireWritable();
+    impl(this)->m_height = impl(this)->m_paperHeight / scale.ratio;
+    return;
+  }
+  throw OdError(eInvalidInput);
+}
+
+// On and off.
+
+void OdDbViewport::switchOn() {
+  if (!impl(this)->statusSet(kOff)) return;
+  requireWritable();
+  impl(this)->setStatus(kOff, false);
+  if (fetchViewportNumber(true) == -1) impl(this)->m_numberRefreshPending = true;
+}
+
+void OdDbViewport::switchOff() {
+  if (impl(this)->statusSet(kOff)) return;
+  requireWritable();
+  impl(this)->setStatus(kOff, true);
+}
+
+bool OdDbViewport::isOnAndVisible() const {
+  requireReadable();
+  return !impl(this)->statusSet(kOff) && fetchViewportNumber(true) > 0;
+}
+
+int OdDbViewport::fetchNumberUnlessOff() const {
+  requireReadable();
+  const int number = fetchViewportNumber(false);
+  return (number != -1 && impl(this)->statusSet(kOff)) ? -1 : number;
+}
+
+int OdDbViewport::fetchViewportNumber(bool skipErased) const {
+  requireReadable();
+  return layoutViewportNumber(this, skipErased);
+}
+
+int OdDbViewport::fetchActiveOrder() const {
+  requireReadable();
+  return layoutViewportActiveOrder(this);
+}
+
+bool OdDbViewport::isOverallViewport() const {
+  requireReadable();
+  OdDbLayoutPtr layout = openOwningLayout(this);
+  return !layout.isNull() && layout->fetchOverallViewportId() == ownId() && !ownId().isNull();
+}
+
+OdDbObjectId OdDbViewport::owningLayoutId() const {
+  requireReadable();
+  OdDbBlockTableRecordPtr block =
+      OdDbBlockTableRecord::tryCast(recordedOwnerId().fetchObject(OdDb::kForRead).heldObject());
+  return block.isNull() ? OdDbObjectId() : block->layoutId();
+}
+
+// Frozen layers.
+
+bool OdDbViewport::isLayerFrozenHere(const OdDbObjectId& layerId) const {
+  requireReadable();
+  for (const OdDbObjectId& id : impl(this)->m_frozenLayers)
+    if (id == layerId) return true;
+  return false;
+}
+
+void OdDbViewport::fetchFrozenLayers(OdArray<OdDbObjectId>& outIds) const {
+  requireReadable();
+  for (const OdDbObjectId& id : impl(this)->m_frozenLayers)
+    if (!id.isErasedOrMissing()) outIds.push_back(id);
+}
+
+void OdDbViewport::freezeLayers(const OdArray<OdDbObjectId>& layerIds) {
+  requireWritable();
+  impl(this)->addFrozenLayers(layerIds);
+}
+
+void OdDbViewport::thawAllLayers() {
+  requireWritable();
+  impl(this)->m_frozenLayers.clear();
+}
+
+void OdDbViewportImpl::addFrozenLayers(const OdArray<OdDbObjectId>& ids) {
+  for (const OdDbObjectId& id : ids) {
+    bool present = false;
+    for (const OdDbObjectId& held : m_frozenLayers)
+      if (held == id) {
+        present = true;
+        break;
+      }
+    if (!present) m_frozenLayers.push_back(id);
+  }
+}
+
+// Annotation scale, tone, sun.
+
+OdSmartPtr<OdDbAnnotationScale> OdDbViewport::fetchAnnotationScale() const {
+  requireReadable();
+  return OdSmartPtr<OdDbAnnotationScale>();
+}
+
+OdResult OdDbViewport::setAnnotationScale(const OdDbAnnotationScale*) {
+  requireWritable();
+  return eInvalidInput;
+}
+
+void OdDbViewport::fetchToneOperatorParameters(OdGiToneOperatorParameters&) const { requireReadable(); }
+
+OdDbObjectId OdDbViewport::fetchSunId() const {
+  requireReadable();
+  return impl(this)->m_sunId;
+}
+
+OdDbObjectId OdDbViewport::setSunObject(OdDbObject* sun) {
+  OdDbDatabase* database = residentDatabase();
+  if (!database) throw OdError(eNoDatabase);
+  requireWritable();
+  const OdDbObjectId sunId = database->addObjectToDatabase(sun, ownId());
+  impl(this)->m_sunId = sunId;
+  return sunId;
+}
+
+// Clip entity, graphics view.
+
+OdDbObjectId OdDbViewport::fetchNonRectClipEntityId() const {
+  requireReadable();
+  return impl(this)->m_clipEntityId;
+}
+
+void OdDbViewport::setNonRectClipEntityId(const OdDbObjectId& clipEntityId) {
+  if (clipEntityId == impl(this)->m_clipEntityId) return;
+  requireWritable();
+  const OdDbObjectId self = ownId();
+  if (!impl(this)->m_clipEntityId.isNull()) {
+    OdDbObjectPtr old = impl(this)->m_clipEntityId.fetchObject(OdDb::kForWrite);
+    if (!old.isNull()) old->detachPersistentReactor(self);
+  }
+  if (!clipEntityId.isNull()) {
+    OdDbObjectPtr entity = clipEntityId.fetchObject(OdDb::kForWrite);
+    if (!entity.isNull() && !entity->holdsPersistentReactor(self)) entity->attachPersistentReactor(self);
+  }
+  impl(this)->m_clipEntityId = clipEntityId;
+  impl(this)->setStatus(kNonRectClip, !clipEntityId.isNull());
+}
+
+OdGsView* OdDbViewport::fetchGsView() const {
+  requireReadable();
+  return impl(this)->m_gsView;
+}
+
+void OdDbViewport::attachGsView(OdGsView* view) const {
+  requireReadable();
+  impl(this)->m_gsView = view;
+}
+
+void OdDbViewport::zoomToExtents() { throw OdError(eNotThatKindOfClass); }
+
+OdDbDatabase* OdDbViewport::databaseFromObject(OdRxObject* object) {
+  if (!object) return nullptr;
+  OdRxObject* found = object->queryInterface(OdDbDatabase::desc());
+  if (!found) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDatabase::desc());
+  // The query added a reference that the caller does not take over.
+  OdDbDatabase* database = static_cast<OdDbDatabase*>(found);
+  database->releaseReference();
+  return database;
+}
+
+// Overrides.
+
+OdResult OdDbViewport::eraseRequestHook(bool) { return eOk; }
+
+void OdDbViewport::applyClassDefaults(OdDbDatabase* database, bool) {
+  OdDbDatabase* db = database ? database : residentDatabase();
+  if (!db) throw OdError(eNoDatabase);
+  const double spacing = headerOf(db).MEASUREMENT != 0 ? 10.0 : 0.5;
+  requireWritable();
+  impl(this)->m_snapIncrements = OdGeFlatVector(spacing, spacing);
+  impl(this)->m_gridIncrements = OdGeFlatVector(spacing, spacing);
+}

@@ -1,0 +1,317 @@
+#pragma once
+// A world and a viewport drawing context that write every geometry and trait call into one log,
+// as text, so that tests can compare what an entity draws. Nested drawables are drawn into the same
+// contexts (world first, viewport drawing when the world drawing answers false), as the graphics
+// system does.
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "database/OdDbObject.h"
+#include "geometry/OdGeEllipArc3d.h"
+#include "geometry/OdGeFlatPoint.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "gi/OdGiAbstractClipBoundary.h"
+#include "gi/OdGiClipBoundary.h"
+#include "gi/OdGiDefaultContext.h"
+#include "gi/OdGiDrawable.h"
+#include "gi/OdGiEdgeData.h"
+#include "gi/OdGiInvertedClipBoundary.h"
+#include "gi/OdGiSubEntityTraits.h"
+#include "gi/OdGiTextStyle.h"
+#include "gi/OdGiViewport.h"
+#include "gi/OdGiViewportDraw.h"
+#include "gi/OdGiWorldDraw.h"
+#include "runtime/OdError.h"
+#include "runtime/OdStaticRxObject.h"
+
+namespace drawtest {
+
+// Six significant digits; values within 1e-9 of zero print as 0.
+inline std::string num(double v) {
+  if (std::fabs(v) < 1e-9) v = 0.0;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.6g", v);
+  return buffer;
+}
+inline std::string pt(const OdGePoint3d& p) { return "(" + num(p.x) + "," + num(p.y) + "," + num(p.z) + ")"; }
+inline std::string vec(const OdGeVector3d& v) { return "(" + num(v.x) + "," + num(v.y) + "," + num(v.z) + ")"; }
+inline std::string pts(OdInt32 count, const OdGePoint3d* points) {
+  std::string s;
+  for (OdInt32 i = 0; i < count; ++i) s += (i ? " " : "") + pt(points[i]);
+  return s;
+}
+inline std::string hex(OdUInt32 v) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%08X", v);
+  return buffer;
+}
+inline std::string narrow(const OdChar* text) {
+  std::string s;
+  for (; text && *text; ++text) s += *text < 128 ? static_cast<char>(*text) : '?';
+  return s;
+}
+
+struct Log {
+  std::vector<std::string> calls;
+  std::vector<OdGeMatrix3d> stackedMatrices;
+  std::vector<OdGiClipBoundary> clips;
+  // Kind and polygon of each extra boundary passed with a clip; kind -1 when none.
+  std::vector<OdInt32> extraKinds;
+  std::vector<OdGeFlatPointArray> extraPolygons;
+  std::vector<const OdGiDrawable*> nested;
+  std::vector<OdDbIdStub*> layers;
+  std::vector<OdDbIdStub*> linetypes;
+  std::vector<std::vector<OdUInt8>> edgeVisibility;
+  std::vector<std::vector<OdInt32>> edgeMarkers;
+  std::vector<OdGiTextStyle> textStyles;
+
+  void add(const std::string& call) { calls.push_back(call); }
+  // The calls that start with the prefix, in order.
+  std::vector<std::string> only(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+      if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
+    return out;
+  }
+  // Calls of the stack operations only: "push", "pop", "clip", "unclip" and nested drawing.
+  std::vector<std::string> stackOrder() const {
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+      if (c == "pop" || c == "unclip" || c.rfind("push", 0) == 0 || c.rfind("clip", 0) == 0 ||
+          c.rfind("nested", 0) == 0 || c == "attributesFollow")
+        out.push_back(c);
+    return out;
+  }
+};
+
+class Recorder;
+
+template <class Base>
+class RecordingGeometry : public Base {
+ public:
+  explicit RecordingGeometry(Recorder& recorder) : m_recorder(recorder) {}
+
+  void drawNestedDrawable(const OdGiDrawable* drawable) override;
+  void drawCircleByCenter(const OdGePoint3d& c, double r, const OdGeVector3d& n) override {
+    log().add("circle " + pt(c) + " r=" + num(r) + " n=" + vec(n));
+  }
+  void drawArcByCenter(const OdGePoint3d& c, double r, const OdGeVector3d& n, const OdGeVector3d& start,
+                       double sweep, OdInt32 kind) override {
+    log().add("arc " + pt(c) + " r=" + num(r) + " n=" + vec(n) + " start=" + vec(start) + " sweep=" + num(sweep) +
+              " kind=" + std::to_string(kind));
+  }
+  void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
+                          OdInt32 marker) override {
+    log().add("polyline " + pts(count, points) + " n=" + (normal ? vec(*normal) : std::string("none")) +
+              " m=" + std::to_string(marker));
+  }
+  void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override {
+    log().add("polygon " + pts(count, points));
+  }
+  void drawMeshGrid(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges,
+                    const OdGiFaceData* faces, const OdGiVertexData* vertexData) override {
+    log().add("mesh " + std::to_string(rows) + "x" + std::to_string(columns) + " " + pts(rows * columns, vertices) +
+              (faces ? " faces" : "") + (vertexData ? " vertices" : ""));
+    const int edgeCount = rows * (columns - 1) + columns * (rows - 1);
+    std::vector<OdUInt8> visible;
+    std::vector<OdInt32> markers;
+    for (int i = 0; edges && i < edgeCount; ++i) {
+      if (edges->visibilities) visible.push_back(edges->visibilities[i]);
+      if (edges->selectionMarkers) markers.push_back(edges->selectionMarkers[i]);
+    }
+    log().edgeVisibility.push_back(visible);
+    log().edgeMarkers.push_back(markers);
+  }
+  void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
+                      const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle* style) override {
+    log().add("text \"" + narrow(text) + "\" " + pt(position) + " n=" + vec(normal) + " dir=" + vec(direction) +
+              " len=" + std::to_string(length) + (raw ? " raw" : "") +
+              " height=" + num(style ? style->textHeight() : -1.0));
+    if (style) log().textStyles.push_back(*style);
+  }
+  void drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* ends, OdInt32 kind) override {
+    log().add("ellipse " + pt(arc.center()) + " major=" + num(arc.semiMajorLength()) +
+              " minor=" + num(arc.semiMinorLength()) + " n=" + vec(arc.normal()) + (ends ? " ends" : "") +
+              " kind=" + std::to_string(kind));
+  }
+  void stackMatrix(const OdGeMatrix3d& m) override {
+    log().stackedMatrices.push_back(m);
+    log().add("push " + pt(OdGeMatrix3d::transformPoint(m, OdGePoint3d(0.0, 0.0, 0.0))));
+  }
+  void unstackMatrix() override { log().add("pop"); }
+  void stackClipOutline(const OdGiClipBoundary& boundary) override {
+    log().clips.push_back(boundary);
+    log().extraKinds.push_back(-1);
+    log().extraPolygons.emplace_back();
+    log().add("clip");
+  }
+  void stackClipOutlineWithInverse(const OdGiClipBoundary& boundary,
+                                   const OdGiAbstractClipBoundary* extra) override {
+    log().clips.push_back(boundary);
+    log().extraKinds.push_back(extra ? extra->boundaryKind() : -1);
+    OdGeFlatPointArray polygon;
+    if (extra && extra->boundaryKind() == OdGiAbstractClipBoundary::kInvertedBoundary)
+      polygon = static_cast<const OdGiInvertedClipBoundary*>(extra)->points();
+    log().extraPolygons.push_back(polygon);
+    log().add("clip inverted");
+  }
+  void unstackClipOutline() override { log().add("unclip"); }
+
+ protected:
+  Log& log();
+  Recorder& m_recorder;
+};
+
+class RecordingWorldGeometry : public RecordingGeometry<OdGiWorldGeometry> {
+ public:
+  using RecordingGeometry::RecordingGeometry;
+  void declareDrawableBox(const OdGePoint3d& low, const OdGePoint3d& high) override {
+    log().add("box " + pt(low) + " " + pt(high));
+  }
+  void markAttributesFollow() override { log().add("attributesFollow"); }
+};
+
+class RecordingViewportGeometry : public RecordingGeometry<OdGiViewportGeometry> {
+ public:
+  using RecordingGeometry::RecordingGeometry;
+};
+
+class RecordingTraits : public OdGiSubEntityTraits {
+ public:
+  explicit RecordingTraits(Log& log) : m_log(log) {}
+  void assignTrueColor(const OdCmRawColor& color) override { m_log.add("color " + hex(color.rawValue())); }
+  void assignLayer(OdDbIdStub* id) override {
+    m_log.layers.push_back(id);
+    m_log.add("layer");
+  }
+  void assignLinetype(OdDbIdStub* id) override {
+    m_log.linetypes.push_back(id);
+    m_log.add(id ? "linetype" : "linetype null");
+  }
+  void assignLineWeight(int lineweight) override { m_log.add("lineweight " + std::to_string(lineweight)); }
+  void assignFillMode(OdInt32 mode) override { m_log.add("fill " + std::to_string(mode)); }
+
+ private:
+  Log& m_log;
+};
+
+// A viewport with fixed transforms and device corners.
+class FakeViewport : public OdGiViewport {
+ public:
+  OdGeMatrix3d modelToEyeMatrix() const override { return modelToEye; }
+  OdGeMatrix3d eyeToModelMatrix() const override { return modelToEye.inverse(); }
+  void deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const override {
+    lowerLeft = low;
+    upperRight = high;
+  }
+  OdGeMatrix3d modelToEye;
+  OdGeFlatPoint low{0.0, 0.0};
+  OdGeFlatPoint high{0.0, 0.0};
+};
+
+// A context that draws the given database (or any other object standing for one).
+class FakeContext : public OdGiDefaultContext {
+ public:
+  OdRxObject* drawingDatabase() const override { return database; }
+  OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbIdStub*) const override { return OdSmartPtr<OdGiDrawable>(); }
+  OdUInt32 paletteBackgroundColor() const override { return 0; }
+  void setPlotGenerationFlag(bool) override {}
+  void setPaletteBackgroundColor(OdUInt32) override {}
+  bool plotOutputFlag() const override { return plotOutput; }
+  OdRxObject* database = nullptr;
+  bool plotOutput = false;
+};
+
+class RecordingWorldDraw : public OdGiWorldDraw {
+ public:
+  explicit RecordingWorldDraw(Recorder& recorder) : m_recorder(recorder) {}
+  OdInt32 regenerationKind() const override;
+  OdGiContext* drawContext() const override;
+  bool isAbortRequested() const override;
+  OdGiWorldGeometry* geometry() const override;
+  OdGiSubEntityTraits* entityTraits() const override;
+
+ private:
+  Recorder& m_recorder;
+};
+
+class RecordingViewportDraw : public OdGiViewportDraw {
+ public:
+  explicit RecordingViewportDraw(Recorder& recorder) : m_recorder(recorder) {}
+  OdInt32 regenerationKind() const override;
+  OdGiContext* drawContext() const override;
+  bool isAbortRequested() const override;
+  OdGiSubEntityTraits* subEntityTraits() const override;
+  OdGiViewportGeometry* viewportGeometry() const override;
+  OdGiViewport* currentViewport() const override;
+
+ private:
+  Recorder& m_recorder;
+};
+
+// Everything a test draws into. Nested drawables are drawn when nestDrawables is on (at most
+// maxNested of them, so a fault cannot run forever); abortAfterNested > 0 makes the abort query
+// answer true once that many were drawn.
+class Recorder {
+ public:
+  Log log;
+  OdStaticRxObject<RecordingTraits> traits{log};
+  OdStaticRxObject<RecordingWorldGeometry> worldGeometry{*this};
+  OdStaticRxObject<RecordingViewportGeometry> viewportGeometry{*this};
+  OdStaticRxObject<RecordingWorldDraw> world{*this};
+  OdStaticRxObject<RecordingViewportDraw> viewport{*this};
+  OdStaticRxObject<FakeContext> context;
+  OdStaticRxObject<FakeViewport> view;
+  OdInt32 regeneration = kGiRegenStandardDisplay;
+  bool hasContext = true;
+  bool hasViewport = true;
+  bool nestDrawables = true;
+  std::size_t maxNested = 1000;
+  std::size_t abortAfterNested = 0;
+  // Drawing a nested drawable throws OdError 5 when set.
+  bool failNested = false;
+
+  void drawNested(const OdGiDrawable* drawable) {
+    log.nested.push_back(drawable);
+    if (failNested) throw OdError(eInvalidInput);
+    if (!nestDrawables || log.nested.size() > maxNested) return;
+    if (!drawable->produceWorldGeometry(&world)) drawable->produceViewportGeometry(&viewport);
+  }
+  bool aborted() const { return abortAfterNested > 0 && log.nested.size() >= abortAfterNested; }
+};
+
+template <class Base>
+Log& RecordingGeometry<Base>::log() {
+  return m_recorder.log;
+}
+
+template <class Base>
+void RecordingGeometry<Base>::drawNestedDrawable(const OdGiDrawable* drawable) {
+  const OdRxClass* cls = drawable ? drawable->classDescriptor() : nullptr;
+  log().add("nested " + (cls ? narrow(cls->className().c_str()) : std::string("?")));
+  if (drawable) m_recorder.drawNested(drawable);
+}
+
+inline OdInt32 RecordingWorldDraw::regenerationKind() const { return m_recorder.regeneration; }
+inline OdGiContext* RecordingWorldDraw::drawContext() const {
+  return m_recorder.hasContext ? &m_recorder.context : nullptr;
+}
+inline bool RecordingWorldDraw::isAbortRequested() const { return m_recorder.aborted(); }
+inline OdGiWorldGeometry* RecordingWorldDraw::geometry() const { return &m_recorder.worldGeometry; }
+inline OdGiSubEntityTraits* RecordingWorldDraw::entityTraits() const { return &m_recorder.traits; }
+
+inline OdInt32 RecordingViewportDraw::regenerationKind() const { return m_recorder.regeneration; }
+inline OdGiContext* RecordingViewportDraw::drawContext() const {
+  return m_recorder.hasContext ? &m_recorder.context : nullptr;
+}
+inline bool RecordingViewportDraw::isAbortRequested() const { return m_recorder.aborted(); }
+inline OdGiSubEntityTraits* RecordingViewportDraw::subEntityTraits() const { return &m_recorder.traits; }
+inline OdGiViewportGeometry* RecordingViewportDraw::viewportGeometry() const { return &m_recorder.viewportGeometry; }
+inline OdGiViewport* RecordingViewportDraw::currentViewport() const {
+  return m_recorder.hasViewport ? &m_recorder.view : nullptr;
+}
+
+}  // namespace drawtest

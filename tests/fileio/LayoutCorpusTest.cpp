@@ -1,0 +1,193 @@
+// The layouts of the shared test drawings: names in tab order as the independent reader lists them,
+// and the same layouts, current layout and paper-space viewports from a DWG and the DXF saved from
+// the same drawing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../database/DatabaseTestEnvironment.h"
+#include "database/OdDbDatabase.h"
+#include "runtime/OdFlatMemStream.h"
+#include "tests/fileio/DrawingCorpus.h"
+#include "tools/summary/DrawingSummary.h"
+
+namespace {
+
+class LayoutCorpusTest : public DatabaseModuleFixture {};
+
+// The versions the DWG loader reads; DXF drawings have no signature.
+bool isReadDwg(const std::string& signature) {
+  static const char* const kSignatures[] = {"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027"};
+  return std::find(std::begin(kSignatures), std::end(kSignatures), signature) != std::end(kSignatures);
+}
+
+bool isDxfFile(const std::string& file) { return file.size() > 4 && file.compare(file.size() - 4, 4, ".dxf") == 0; }
+
+// The layout keys of the drawing's summary; false (with the error code) when it does not load.
+bool layoutSummary(const std::string& file, SummaryJson& out, int& error) {
+  std::string bytes;
+  error = -1;
+  if (!corpus::readBytes(corpus::root() + "/drawings/" + file, bytes)) return false;
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  try {
+    db->readDrawingStream(stream.get(), false, nullptr, OdString());
+  } catch (const OdError& e) {
+    error = e.code();
+    return false;
+  }
+  out = SummaryJson::object();
+  summarizeLayouts(db.get(), out);
+  return true;
+}
+
+std::vector<std::string> names(const SummaryJson* list) {
+  std::vector<std::string> out;
+  if (list)
+    for (const SummaryJson& item : list->items()) out.push_back(item.asString());
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& list) {
+  std::string out;
+  for (const std::string& name : list) out += (out.empty() ? "" : ", ") + name;
+  return "[" + out + "]";
+}
+
+// Differences between two values; numbers agree to a relative 1e-6 (some DXF files keep six
+// decimals).
+void compareValues(const std::string& path, const SummaryJson& a, const SummaryJson& b, std::vector<std::string>& out) {
+  if (a.kind() != b.kind()) {
+    out.push_back(path + ": " + a.write() + " against " + b.write());
+    return;
+  }
+  switch (a.kind()) {
+    case SummaryJson::Kind::kNumber: {
+      const double x = a.asNumber(), y = b.asNumber();
+      if (std::abs(x - y) > 1e-6 * std::max({std::abs(x), std::abs(y), 1.0}))
+        out.push_back(path + ": " + a.write() + " against " + b.write());
+      return;
+    }
+    case SummaryJson::Kind::kArray:
+      if (a.items().size() != b.items().size()) {
+        out.push_back(path + ": " + std::to_string(a.items().size()) + " items against " + std::to_string(b.items().size()));
+        return;
+      }
+      for (std::size_t i = 0; i < a.items().size(); ++i)
+        compareValues(path + "[" + std::to_string(i) + "]", a.items()[i], b.items()[i], out);
+      return;
+    case SummaryJson::Kind::kObject: {
+      for (const auto& [name, value] : a.members()) {
+        const SummaryJson* other = b.find(name);
+        if (!other)
+          out.push_back(path + "." + name + ": only in the DWG");
+        else
+          compareValues(path + "." + name, value, *other, out);
+      }
+      for (const auto& [name, value] : b.members())
+        if (!a.find(name)) out.push_back(path + "." + name + ": only in the DXF");
+      return;
+    }
+    default:
+      if (a.write() != b.write()) out.push_back(path + ": " + a.write() + " against " + b.write());
+      return;
+  }
+}
+
+TEST_F(LayoutCorpusTest, LayoutNamesInTabOrderMatchTheExpectedSummaries) {
+  std::vector<corpus::Drawing> drawings;
+  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "the shared test drawings are absent";
+  int compared = 0;
+  for (const corpus::Drawing& drawing : drawings) {
+    const bool dxf = drawing.signature.empty() && isDxfFile(drawing.file);
+    if (!dxf && !isReadDwg(drawing.signature)) continue;
+    SummaryJson expected;
+    if (!corpus::readExpected(drawing, expected)) continue;
+    const SummaryJson* version = expected.find("version");
+    if (version && version->asString() == "AC1032") continue;  // newer than this system reads
+    const SummaryJson* wanted = expected.find("layouts");
+    if (!wanted) continue;
+    SCOPED_TRACE(drawing.file);
+    SummaryJson actual;
+    int error = 0;
+    if (!layoutSummary(drawing.file, actual, error)) {
+      ADD_FAILURE() << drawing.file << ": load failed with " << error;
+      continue;
+    }
+    ++compared;
+    EXPECT_EQ(joined(names(actual.find("layouts"))), joined(names(wanted))) << drawing.file;
+  }
+  std::printf("layout names compared for %d drawings\n", compared);
+  EXPECT_GT(compared, 0);
+}
+
+// Known differences, by path: the R13 and R14 drawings hold a second paper space block record,
+// which gets a layout of its own, where their DXF twins hold one; and the view of their viewports
+// (kept in the viewports' extended data in those versions) is not taken back from DWG files yet.
+struct KnownTwinDifference {
+  const char* file;
+  const char* path;
+};
+constexpr KnownTwinDifference kKnownTwinDifferences[] = {
+    {"example_r13.dwg", ".layouts"},
+    {"example_r13.dwg", ".layoutViewports.Layout2"},
+    {"example_r13.dwg", ".layoutViewports.Layout1[0].viewCenter[0]"},
+    {"example_r13.dwg", ".layoutViewports.Layout1[0].viewCenter[1]"},
+    {"example_r13.dwg", ".layoutViewports.Layout1[0].viewHeight"},
+    {"example_r13.dwg", ".layoutViewports.Layout1[0].status"},
+    {"example_r14.dwg", ".layouts"},
+    {"example_r14.dwg", ".layoutViewports.Layout2"},
+    {"example_r14.dwg", ".layoutViewports.Layout1[0].viewCenter[0]"},
+    {"example_r14.dwg", ".layoutViewports.Layout1[0].viewCenter[1]"},
+    {"example_r14.dwg", ".layoutViewports.Layout1[0].viewHeight"},
+    {"example_r14.dwg", ".layoutViewports.Layout1[0].status"},
+};
+
+bool isKnownTwinDifference(const std::string& file, const std::string& line) {
+  const std::string path = line.substr(0, line.find(": "));
+  for (const KnownTwinDifference& known : kKnownTwinDifferences)
+    if (file == known.file && path == known.path) return true;
+  return false;
+}
+
+TEST_F(LayoutCorpusTest, DwgAndItsDxfTwinGiveTheSameLayoutsAndViewports) {
+  std::string text;
+  if (!corpus::readBytes(corpus::root() + "/index.json", text)) GTEST_SKIP() << "the shared test drawings are absent";
+  const SummaryJson index = SummaryJson::parse(text);
+  int pairs = 0;
+  for (const SummaryJson& entry : index.items()) {
+    const SummaryJson* file = entry.find("file");
+    const SummaryJson* signature = entry.find("signature");
+    const SummaryJson* twin = entry.find("twin");
+    if (!file || !signature || !twin || !isReadDwg(signature->asString())) continue;
+    SCOPED_TRACE(file->asString());
+    SummaryJson fromDwg, fromDxf;
+    int error = 0;
+    if (!layoutSummary(file->asString(), fromDwg, error)) {
+      ADD_FAILURE() << file->asString() << ": load failed with " << error;
+      continue;
+    }
+    if (!layoutSummary(twin->asString(), fromDxf, error)) {
+      ADD_FAILURE() << twin->asString() << ": load failed with " << error;
+      continue;
+    }
+    ++pairs;
+    std::vector<std::string> differences;
+    compareValues("", fromDwg, fromDxf, differences);
+    for (const std::string& d : differences) {
+      if (isKnownTwinDifference(file->asString(), d))
+        std::printf("known difference of the two files: %s: %s\n", file->asString().c_str(), d.c_str());
+      else
+        ADD_FAILURE() << file->asString() << " / " << twin->asString() << d;
+    }
+  }
+  std::printf("layouts compared for %d DWG and DXF pairs\n", pairs);
+  EXPECT_GT(pairs, 0);
+}
+
+}  // namespace
