@@ -271,16 +271,14 @@ OdDbObjectId baseUcsIdFor(const Impl* impl, OdDbDatabase* database) {
 }
 }  // namespace
 
-void odDbOrthographicFrame(const OdDbAbstractViewTableRecord* record, int type, OdDbDatabase* database,
-                           OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) {
+void odDbOrthographicUcsFrame(OdDbDatabase* database, bool paper, int type, OdGePoint3d& origin,
+                              OdGeVector3d& xAxis, OdGeVector3d& yAxis) {
   if (!database) throw OdError(eNoDatabase);
   if (type < 1 || type > 6) throw OdError(eInvalidInput);
-  const Impl* impl = Impl::getImpl(record);
-  const bool model = impl->isModelSpaceRecord();
   const OdDbHeaderVariables& h = database->impl()->header();
   OdGeVector3d X(1.0, 0.0, 0.0);
   OdGeVector3d Y(0.0, 1.0, 0.0);
-  OdDbObjectPtr base = baseUcsIdFor(impl, database).fetchObject(OdDb::kForRead);
+  OdDbObjectPtr base = (paper ? h.PUCSBASE : h.UCSBASE).fetchObject(OdDb::kForRead);
   if (!base.isNull()) {
     OdDbUCSTableRecordPtr ucs = OdDbUCSTableRecord::tryCast(base.heldObject());
     if (ucs.isNull()) throw OdError_NotThatKindOfClass(base->classDescriptor(), OdDbUCSTableRecord::desc());
@@ -294,7 +292,7 @@ void odDbOrthographicFrame(const OdDbAbstractViewTableRecord* record, int type, 
     static const OdGePoint3d OdDbHeaderVariables::* const kPaper[] = {
         &OdDbHeaderVariables::PUCSORGTOP,  &OdDbHeaderVariables::PUCSORGBOTTOM, &OdDbHeaderVariables::PUCSORGFRONT,
         &OdDbHeaderVariables::PUCSORGBACK, &OdDbHeaderVariables::PUCSORGLEFT,   &OdDbHeaderVariables::PUCSORGRIGHT};
-    origin = h.*(model ? kModel : kPaper)[type - 1];
+    origin = h.*(paper ? kPaper : kModel)[type - 1];
   }
   const OdGeVector3d Z = X.crossProduct(Y);
   switch (type) {
@@ -305,6 +303,11 @@ void odDbOrthographicFrame(const OdDbAbstractViewTableRecord* record, int type, 
     case 5: xAxis = -Y; yAxis = Z; break;
     default: xAxis = Y; yAxis = Z; break;
   }
+}
+
+void odDbOrthographicFrame(const OdDbAbstractViewTableRecord* record, int type, OdDbDatabase* database,
+                           OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) {
+  odDbOrthographicUcsFrame(database, !Impl::getImpl(record)->isModelSpaceRecord(), type, origin, xAxis, yAxis);
 }
 
 void OdDbAbstractViewTableRecord::setUcsOrthographic(int type, OdDbDatabase* database) {

@@ -88,3 +88,6 @@ class OdDbAbstractViewTableRecord : public OdDbSymbolTableRecord {
 // (OdError 122 without database, 5 for a type outside 1 to 6).
 void odDbOrthographicFrame(const OdDbAbstractViewTableRecord* record, int type, OdDbDatabase* database,
                            OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis);
+// The same for a paper-space (paper true) or model-space UCS base of the database; viewports share it.
+void odDbOrthographicUcsFrame(OdDbDatabase* database, bool paper, int type, OdGePoint3d& origin,
+                              OdGeVector3d& xAxis, OdGeVector3d& yAxis);

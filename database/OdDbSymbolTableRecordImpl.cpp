@@ -1,5 +1,7 @@
 #include "database/OdDbSymbolTableRecordImpl.h"
 
+#include "database/OdDbSymbolNameRanges.h"
+
 #include "database/OdAuditInfo.h"
 #include "database/OdDbAuditInfo.h"
 #include "database/OdDbDatabase.h"
@@ -16,12 +18,7 @@
 namespace {
 
 // Inclusive ranges of the code units a record name may hold (besides the rules for "*", " ", "|").
-struct UnitRange {
-  char16_t low;
-  char16_t high;
-};
-
-constexpr UnitRange kNameRanges[] = {
+constexpr OdSymbolNameRange kNameRanges[] = {
     {0x0021, 0x0021}, {0x0023, 0x0029}, {0x002B, 0x002B}, {0x002D, 0x002E}, {0x0030, 0x0039},
     {0x0040, 0x005B}, {0x005D, 0x005F}, {0x0061, 0x007B}, {0x007D, 0x007E}, {0x00A0, 0x05FF},
     {0x0604, 0x06DC}, {0x06DE, 0x070E}, {0x0710, 0x17B3}, {0x17B6, 0x200A}, {0x2010, 0x2029},
@@ -37,12 +34,16 @@ constexpr UnitRange kNameRanges[] = {
 static_assert(sizeof(kNameRanges) / sizeof(kNameRanges[0]) == 55);
 
 bool inNameRanges(char16_t unit) {
-  for (const UnitRange& r : kNameRanges)
-    if (unit >= r.low && unit <= r.high) return true;
+  for (const OdSymbolNameRange& r : kNameRanges)
+    if (unit >= r.first && unit <= r.last) return true;
   return false;
 }
 
 }  // namespace
+
+OdSymbolNameTable<OdSymbolNameRange> standardNameRanges() {
+  return {kNameRanges, int(sizeof(kNameRanges) / sizeof(kNameRanges[0]))};
+}
 
 OdString odDbAuditGeneratedName(OdUInt64 number) {
   OdString name;

@@ -3,17 +3,12 @@
 // standard styles.
 
 #include "database/OdDbObjectId.h"
+#include "database/OdDbSymbolNameRanges.h"
 #include "runtime/OdResult.h"
 #include "runtime/OdString.h"
 #include "runtime/OdTypes.h"
 
 class OdDbDatabase;
-
-// An inclusive range of UTF-16 codes.
-struct OdSymbolNameRange {
-  OdUInt16 first;
-  OdUInt16 last;
-};
 
 // A character allowed only in the positions whose class shares a bit with the mask.
 struct OdSymbolNameClassRule {
@@ -21,15 +16,8 @@ struct OdSymbolNameClassRule {
   OdUInt32 mask;
 };
 
-template <class T>
-struct OdSymbolNameTable {
-  const T* rows;
-  int count;
-};
-
-// The built-in tables: characters allowed anywhere, and the blank (inside only) and the vertical
-// bar (inside extended names only).
-OdSymbolNameTable<OdSymbolNameRange> standardNameRanges();
+// The built-in rules beside the allowed ranges (database/OdDbSymbolNameRanges.h): the blank (inside
+// only) and the vertical bar (inside extended names only).
 OdSymbolNameTable<OdSymbolNameClassRule> standardNameClassRules();
 
 // Position of the first character neither table allows, else -1. An empty text gives 0; a text of

@@ -1,5 +1,7 @@
 #include "layouts/OdDbViewport.h"
 
+#include "database/OdDbAbstractViewTableRecord.h"
+
 #include "database/OdObjectWithImpl.h"
 #include "layouts/OdDbViewportImpl.h"
 #include <cmath>
@@ -473,34 +475,8 @@ OdDbObjectId OdDbViewport::setUcsFromOrthoType(int orthoType, OdDbDatabase* data
   const OdDbHeaderVariables& h = headerOf(db);
   const OdDbObjectId baseId = paper ? h.PUCSBASE : h.UCSBASE;
   OdGePoint3d origin;
-  OdGeVector3d X(1.0, 0.0, 0.0);
-  OdGeVector3d Y(0.0, 1.0, 0.0);
-  OdDbObjectPtr base = baseId.fetchObject(OdDb::kForRead);
-  if (!base.isNull()) {
-    OdDbUCSTableRecordPtr ucs = OdDbUCSTableRecord::tryCast(base.heldObject());
-    if (ucs.isNull()) throw OdError_NotThatKindOfClass(base->classDescriptor(), OdDbUCSTableRecord::desc());
-    origin = ucs->orthographicOrigin(orthoType);
-    X = ucs->fetchXAxis();
-    Y = ucs->fetchYAxis();
-  } else {
-    static const OdGePoint3d OdDbHeaderVariables::* const kModel[] = {
-        &OdDbHeaderVariables::UCSORGTOP,  &OdDbHeaderVariables::UCSORGBOTTOM, &OdDbHeaderVariables::UCSORGFRONT,
-        &OdDbHeaderVariables::UCSORGBACK, &OdDbHeaderVariables::UCSORGLEFT,   &OdDbHeaderVariables::UCSORGRIGHT};
-    static const OdGePoint3d OdDbHeaderVariables::* const kPaper[] = {
-        &OdDbHeaderVariables::PUCSORGTOP,  &OdDbHeaderVariables::PUCSORGBOTTOM, &OdDbHeaderVariables::PUCSORGFRONT,
-        &OdDbHeaderVariables::PUCSORGBACK, &OdDbHeaderVariables::PUCSORGLEFT,   &OdDbHeaderVariables::PUCSORGRIGHT};
-    origin = h.*(paper ? kPaper : kModel)[orthoType - 1];
-  }
-  const OdGeVector3d Z = X.crossProduct(Y);
   OdGeVector3d xAxis, yAxis;
-  switch (orthoType) {
-    case 1: xAxis = X; yAxis = Y; break;
-    case 2: xAxis = -X; yAxis = Y; break;
-    case 3: xAxis = X; yAxis = Z; break;
-    case 4: xAxis = -X; yAxis = Z; break;
-    case 5: xAxis = -Y; yAxis = Z; break;
-    default: xAxis = Y; yAxis = Z; break;
-  }
+  odDbOrthographicUcsFrame(db, paper, orthoType, origin, xAxis, yAxis);
   setUcsValue(origin, xAxis, yAxis);
   impl(this)->m_orthoType = orthoType;
   impl(this)->m_baseUcsId = baseId;
