@@ -21,6 +21,13 @@ OdSmartPtr<OdDbAnnotationScale> OdDbAnnotationScale::createScale(const OdString&
   return scale;
 }
 
+bool OdDbAnnotationScale::isSameScale(const OdDbAnnotationScale* other) const {
+  if (!other) return false;
+  if (other == this) return true;
+  if (!m_scaleId.isNull() || !other->m_scaleId.isNull()) return m_scaleId == other->m_scaleId;
+  return m_name.compareIgnoringCase(other->m_name) == 0;
+}
+
 namespace {
 
 OdString scaleName(const OdRxObjectPtr& object) {

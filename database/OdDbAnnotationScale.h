@@ -3,6 +3,7 @@
 // its name is kept so far; the scale factors and the scale list objects come with annotation
 // scaling.
 
+#include "database/OdDbObjectId.h"
 #include "runtime/OdRxClass.h"
 #include "runtime/OdString.h"
 
@@ -19,8 +20,16 @@ class OdDbAnnotationScale : public OdRxObject {
   OdString getName() const { return m_name; }
   void setName(const OdString& name) { m_name = name; }
 
+  // The scale object of the drawing's scale list that this annotation scale shows; may be null.
+  OdDbObjectId scaleId() const { return m_scaleId; }
+  void setScaleId(const OdDbObjectId& id) { m_scaleId = id; }
+  // Two annotation scales are the same when they refer to the same scale object; without scale
+  // objects, when their names are equal.
+  bool isSameScale(const OdDbAnnotationScale* other) const;
+
  private:
   OdString m_name;
+  OdDbObjectId m_scaleId;
 };
 
 using OdDbAnnotationScalePtr = OdSmartPtr<OdDbAnnotationScale>;

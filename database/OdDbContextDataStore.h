@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "database/OdDbContextDataHolder.h"
+#include "runtime/OdResult.h"
 #include "runtime/OdRxObject.h"
 #include "runtime/OdSmartPtr.h"
 #include "runtime/OdString.h"
 
+class OdDbAnnotationScale;
 class OdDbEntity;
 class OdDbEntityImpl;
 
@@ -30,6 +32,15 @@ class OdDbContextDataStore final : public OdDbContextDataHolder {
   void addContextData(const OdString& collection, OdRxObject* data, bool isDefault = false);
   std::size_t dataCount(const OdString& collection) const;
   OdRxObjectPtr defaultData(const OdString& collection) const;
+  // The collection's data in the order added; empty when the collection is not held.
+  std::vector<OdRxObjectPtr> dataList(const OdString& collection) const;
+  // Empties the collection.
+  void clearData(const OdString& collection);
+  // Flags as default the context data whose context is the scale and unflags the others;
+  // eKeyNotFound (26) when that context is not in the collection.
+  OdResult markDefaultContext(const OdString& collection, const OdDbAnnotationScale* context);
+  // The data of the context, or null when the context is not in the collection.
+  OdRxObjectPtr dataForContext(const OdString& collection, const OdDbAnnotationScale* context) const;
 
   // The entity's data for the drawing's current annotation scale, or null. Without the database's
   // context collections the current context is not known: the default data answer.

@@ -18,6 +18,7 @@
 #include "database/OdDbEntityLookups.h"
 #include "database/OdDbHostAppServices.h"
 #include "database/OdDbMaterialMapping.h"
+#include "database/OdDbProxyGraphicsSaver.h"
 #include "database/OdDbAuditInfo.h"
 #include "database/OdDbSymbolTable.h"
 #include "database/OdDbSymbolTableRecord.h"
@@ -227,7 +228,15 @@ const OdUInt8* OdDbEntityImpl::graphicsBuffer(OdUInt32& size) const {
   return size ? m_graphicsData.getPtr() : nullptr;
 }
 
-void OdDbEntityImpl::proxyGraphicsFor(const OdDbEntity*, OdArray<OdUInt8>& bytes, int) const { bytes.clear(); }
+void OdDbEntityImpl::proxyGraphicsFor(const OdDbEntity* entity, OdArray<OdUInt8>& bytes, int version) const {
+  bytes.clear();
+  if (!entity) return;
+  odDbBuildProxyGraphics(entity, bytes, version);
+  // A stream without records (an entity that draws nothing) is no graphics to keep.
+  OdInt32 records = 0;
+  if (bytes.length() >= 8) std::memcpy(&records, bytes.getPtr() + 4, sizeof(records));
+  if (records <= 0) bytes.clear();
+}
 
 void OdDbEntityImpl::setLayerId(const OdDbObjectId& id, bool, OdDbEntity*) {
   if (!m_pDatabase && !id.isNull()) m_pDatabase = id.databaseOf();

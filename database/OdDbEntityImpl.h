@@ -73,7 +73,7 @@ class OdDbEntityImpl : public PlotStyleRef<OdDbObjectImpl>, public OdEntityConta
   // Sets the byte count; the writable bytes, null for 0.
   virtual OdUInt8* sizeGraphicsBuffer(OdUInt32 size);
   virtual const OdUInt8* graphicsBuffer(OdUInt32& size) const;
-  // The entity's graphics as proxy graphics of the version; nothing recorded here.
+  // The entity's drawing recorded as proxy graphics for the target version code.
   virtual void proxyGraphicsFor(const OdDbEntity* entity, OdArray<OdUInt8>& bytes, int version) const;
   virtual void setLayerId(const OdDbObjectId& id, bool doSubents, OdDbEntity* entity);
   virtual double thickness() const;

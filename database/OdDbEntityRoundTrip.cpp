@@ -86,18 +86,7 @@ bool isControlClose(const OdResBufPtr& item) {
 // ---------------------------------------------------------------------------------------------------
 // Save.
 
-bool OdDbEntityImpl::decomposeAnnotativeForSave(OdDbObject* object, int, int version) {
-  // Versions 17 to 28 would keep one representation per scale; that decomposition is not built, so
-  // those entities are saved as they are. The oldest versions keep no annotative data at all.
-  if (version > OdDb::kDwgVersionR12) return false;
-  const OdString app(OD_T("AcadAnnotative"));
-  if (xDataForApp(app, 0).isNull()) return false;
-  const bool wasChanged = flagSet(kGraphicsChanged);
-  OdResBufPtr only = OdResBuf::newWithString(kAppName, app);
-  object->replaceXData(only.get());
-  if (!wasChanged) setFlags(kGraphicsChanged, false);
-  return false;
-}
+// decomposeAnnotativeForSave is in OdDbAnnotativeDecompose.cpp.
 
 void OdDbEntityImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   PlotStyleRef<OdDbObjectImpl>::downgradeForSave(object, format, version);

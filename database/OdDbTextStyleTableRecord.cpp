@@ -57,9 +57,16 @@ const OdDbObject* objectOfImpl(const OdDbObjectImpl* impl) {
 // ---------------------------------------------------------------------------------------------
 // Free functions.
 
+// Borrowed: the caller's hold on the object keeps the record alive, so the query's reference is
+// given back at once.
 OdDbTextStyleTableRecord* asTextStyleRecord(OdRxObject* object) {
   if (!object || !OdDbTextStyleTableRecord::desc()) return nullptr;
-  return static_cast<OdDbTextStyleTableRecord*>(object->queryInterface(OdDbTextStyleTableRecord::desc()));
+  OdRxObject* asked = object->queryInterface(OdDbTextStyleTableRecord::desc());
+  if (!asked) return nullptr;
+  // An extension object answering for the class is not the record itself.
+  const bool self = asked == object;
+  asked->releaseReference();
+  return self ? static_cast<OdDbTextStyleTableRecord*>(object) : nullptr;
 }
 
 OdString shxFileName(const OdString& name) {

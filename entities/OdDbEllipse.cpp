@@ -55,6 +55,10 @@ class OdDbEllipseImpl : public OdDbEntityImpl {
     setParams(start, end);
     return true;
   }
+  // R12 has no ellipse record: older targets get the entities it draws in its place.
+  void downgradeForSave(OdDbObject* object, int format, int version) override {
+    downgradeToSaveReplacement(this, object, format, version);
+  }
 
   OdGePoint3d m_center;
   OdGeVector3d m_major{1.0, 0.0, 0.0};

@@ -1,5 +1,7 @@
 #include "entities/OdDbEntitiesModule.h"
 
+#include "database/OdDbContextDataObject.h"
+
 #include "entities/OdDbImage.h"
 #include "entities/OdDbRasterImageDefReactor.h"
 #include "entities/OdDbRasterVariables.h"
@@ -8,9 +10,11 @@ void odDbRegisterEntityClasses() {
   OdDbImage::rxInit();
   OdDbRasterImageDefReactor::rxInit();
   OdDbRasterVariables::rxInit();
+  odDbRegisterContextDataClasses();
 }
 
 void odDbUnregisterEntityClasses() {
+  odDbUnregisterContextDataClasses();
   OdDbRasterVariables::rxUninit();
   OdDbRasterImageDefReactor::rxUninit();
   OdDbImage::rxUninit();

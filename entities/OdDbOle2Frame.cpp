@@ -1,12 +1,17 @@
 #include "entities/OdDbOle2Frame.h"
 
 #include "database/OdObjectWithImpl.h"
+#include "entities/OdDbImage.h"
 #include "entities/OdDbOle2FrameImpl.h"
 #include "fileio/OdDbDwgFiler.h"
 #include "fileio/dwg/OdDwgStream.h"
 #include "runtime/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbOle2Frame, OdDbOle2FrameImpl, OdDbOleFrame, OdDbOleFrame)
+
+void OdDbOle2FrameImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  eraseWhenSavedToR12(this, object, format, version);
+}
 
 namespace {
 

@@ -6,6 +6,9 @@
 
 class OdDbOle2FrameImpl : public OdDbEntityImpl {
  public:
+  // R12 files cannot carry the frame: it is erased for them.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+
   OdInt16 m_type = 0;
   OdInt16 m_mode = 0;
   OdUInt8 m_trailer = 0;

@@ -151,6 +151,45 @@ void putItem(std::vector<OdDbDxfLoader::DXFClassItem>& list, const OdString& nam
   list.insert(it, item);
 }
 
+// The after-load step of an object that is no entity (entities queue their own): as a DWG load
+// gives it to every object read, but only once every record is read, since the round-trip data of
+// a record may name records further on in the file.
+class ObjectUpgradeDxfLoadResolver : public DxfLoadResolver {
+ public:
+  ObjectUpgradeDxfLoadResolver(const OdDbObjectId& objectId, int version) : m_objectId(objectId), m_version(version) {}
+  void resolve() override {
+    if (m_objectId.isErasedOrMissing()) return;
+    OdDbObjectPtr object = m_objectId.fetchObject(OdDb::kForWrite);
+    if (object.isNull()) return;
+    try {
+      object->notifyStubOnce(1, m_version, nullptr);
+      // As after a DWG load: a loaded object closes unmodified.
+      OdDbObjectImpl::getImpl(object.get())->setFlags(OdDbObjectImpl::kModified | OdDbObjectImpl::kGraphicsChanged, false);
+    } catch (const OdError&) {
+      // A failed conversion leaves the object as read; the load goes on.
+      if (OdDbHostAppServices* host = hostOf(m_objectId.databaseOf()))
+        host->warnCodeWithObjectPlain(eObjectImproperlyRead, m_objectId);
+    }
+  }
+
+ private:
+  OdDbObjectId m_objectId;
+  int m_version;
+};
+
+void queueObjectUpgrade(OdDbDxfLoader& loader, OdDbObject* object, int version) {
+  if (!object || isEntity(object)) return;
+  // Block records keep the names the file gives them: their step would number anonymous blocks
+  // again, as for the stems a DWG file keeps.
+  if (OdDbBlockTable::desc() && object->classDescriptor()->isDerivedFromClass(OdDbBlockTable::desc())) return;
+  if (OdDbBlockTableRecord::desc() && object->classDescriptor()->isDerivedFromClass(OdDbBlockTableRecord::desc())) return;
+  const OdDbObjectId id = object->ownId();
+  OdDbIdStub* stub = id.stub();
+  if (!stub || stub->flagSet(OdDbIdStub::kUpgraded)) return;
+  OdSmartPtr<DxfLoadResolver> resolver = OdRxObjectImpl<ObjectUpgradeDxfLoadResolver>::createObject(id, version);
+  loader.queueResolver(resolver.get());
+}
+
 }  // namespace
 
 // -------------------------------------------------------------------------------------------------
@@ -683,6 +722,7 @@ void OdDbDxfLoader::readOneTable(const OdString& tableName) {
   }
   const OdResult result = table->readDxf(&filer);
   if (result != eOk) throw OdError(result);
+  queueObjectUpgrade(*this, table.get(), m_version);
 }
 
 void OdDbDxfLoader::readTablesSection() {
@@ -1030,6 +1070,7 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
     stub->replaceObjectReference(nullptr);
     OdDbObjectId(id).markPermanentlyErased();
   }
+  queueObjectUpgrade(*this, object.get(), m_version);
   // The record ends at the next group 0, whatever its reader left.
   skipToNextRecord();
   m_currentObject = OdDbObjectId();

@@ -207,6 +207,9 @@ constexpr KnownDifference kKnownDifferences[] = {
     {"example_r13.dwg", "insunits: expected 0.000000 got 4"},
     {"example_r14.dwg", "insunits: expected 0.000000 got 4"},
     {"*", "layer DEFPOINTS: missing"},
+    // Loading a file older than 2007 gives the lights layer its hidden name "*ADSK_SYSTEM_LIGHTS"; the
+    // expected summaries give the name the file stores.
+    {"*", "layer ADSK_SYSTEM_LIGHTS: missing"},
     // The R13 and R14 summaries list the dimension arrow blocks that the conversion to R2000 made,
     // and one paper space where the R13 and R14 files hold two block records of that name.
     {"example_r13.dwg",

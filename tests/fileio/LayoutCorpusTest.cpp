@@ -126,9 +126,11 @@ TEST_F(LayoutCorpusTest, LayoutNamesInTabOrderMatchTheExpectedSummaries) {
   EXPECT_GT(compared, 0);
 }
 
-// Known differences, by path: the R13 and R14 drawings hold a second paper space block record,
-// which gets a layout of its own, where their DXF twins hold one; and the view of their viewports
-// (kept in the viewports' extended data in those versions) is not taken back from DWG files yet.
+// Known differences, by path. They are in the files, not in the loading: the R13 and R14 DWG files
+// carry layout objects (Model, Layout1 on a second "*PAPER_SPACE" block record of the block table,
+// Layout2 on the paper space block) that their DXF twins lack, and the overall viewport's
+// round-trip xrecord in the DWG holds the grid display bits (adaptive grid off) that the DXF
+// viewport, without an extension dictionary, cannot carry.
 struct KnownTwinDifference {
   const char* file;
   const char* path;
@@ -136,15 +138,9 @@ struct KnownTwinDifference {
 constexpr KnownTwinDifference kKnownTwinDifferences[] = {
     {"example_r13.dwg", ".layouts"},
     {"example_r13.dwg", ".layoutViewports.Layout2"},
-    {"example_r13.dwg", ".layoutViewports.Layout1[0].viewCenter[0]"},
-    {"example_r13.dwg", ".layoutViewports.Layout1[0].viewCenter[1]"},
-    {"example_r13.dwg", ".layoutViewports.Layout1[0].viewHeight"},
     {"example_r13.dwg", ".layoutViewports.Layout1[0].status"},
     {"example_r14.dwg", ".layouts"},
     {"example_r14.dwg", ".layoutViewports.Layout2"},
-    {"example_r14.dwg", ".layoutViewports.Layout1[0].viewCenter[0]"},
-    {"example_r14.dwg", ".layoutViewports.Layout1[0].viewCenter[1]"},
-    {"example_r14.dwg", ".layoutViewports.Layout1[0].viewHeight"},
     {"example_r14.dwg", ".layoutViewports.Layout1[0].status"},
 };
 

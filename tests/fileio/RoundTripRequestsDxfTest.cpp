@@ -1,0 +1,65 @@
+// A DXF load gives its after-load step to every object it reads, not only to the entities, as a
+// DWG load does.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../database/DatabaseTestEnvironment.h"
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbDictionary.h"
+#include "database/OdDbIdStub.h"
+#include "database/OdDbSymbolTable.h"
+#include "database/OdDbSymbolTableIterator.h"
+#include "runtime/OdFlatMemStream.h"
+#include "tests/fileio/DrawingCorpus.h"
+
+namespace {
+
+class RoundTripRequestsDxfTest : public DatabaseModuleFixture {};
+
+bool upgraded(const OdDbObjectId& id) { return id.stub() && id.stub()->flagSet(OdDbIdStub::kUpgraded); }
+
+TEST_F(RoundTripRequestsDxfTest, TablesRecordsAndObjectsOfADxfFileGetTheAfterLoadStep) {
+  std::vector<corpus::Drawing> drawings;
+  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "the shared test drawings are absent";
+  int checked = 0;
+  for (const corpus::Drawing& drawing : drawings) {
+    const std::string& file = drawing.file;
+    if (!drawing.signature.empty() || file.size() < 4 || file.compare(file.size() - 4, 4, ".dxf") != 0) continue;
+    std::string bytes;
+    if (!corpus::readBytes(corpus::root() + "/drawings/" + file, bytes)) continue;
+    OdDbDatabasePtr db = dbtest::newDatabase();
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+    try {
+      db->readDrawingStream(stream.get(), false, nullptr, OdString());
+    } catch (const OdError&) {
+      continue;  // the corpus tests report drawings that do not load
+    }
+    // R12 files carry neither object records nor block records.
+    if (db->loadedFileVersion() <= 16) continue;
+    SCOPED_TRACE(file);
+    OdDbDatabaseImpl* impl = db->impl();
+    // Block records keep the names the file gives: the loader leaves them out.
+    const OdDbObjectId tables[] = {impl->m_layerTableId, impl->m_linetypeTableId, impl->m_textStyleTableId,
+                                   impl->m_regAppTableId, impl->m_dimStyleTableId, impl->m_viewportTableId};
+    for (const OdDbObjectId& tableId : tables) {
+      OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(tableId.fetchObject(OdDb::kForRead).get());
+      ASSERT_FALSE(table.isNull());
+      EXPECT_TRUE(upgraded(tableId));
+      for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance())
+        EXPECT_TRUE(upgraded(it->currentId()));
+    }
+    const OdDbObjectId named = db->idOfNamedObjectsDictionary();
+    EXPECT_TRUE(upgraded(named));
+    OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(named.fetchObject(OdDb::kForRead));
+    ASSERT_FALSE(dictionary.isNull());
+    for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(); !it->isDone(); it->advance())
+      EXPECT_TRUE(upgraded(it->entryObjectId()));
+    if (++checked == 3) break;
+  }
+  if (checked == 0) GTEST_SKIP() << "no DXF drawing after R12 loads";
+}
+
+}  // namespace
