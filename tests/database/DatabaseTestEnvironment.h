@@ -54,3 +54,19 @@ class DatabaseModuleFixture : public ::testing::Test {
 
   OdRxModulePtr m_module;
 };
+
+// The module fixture with a new database holding its initial contents.
+class NewDatabaseFixture : public DatabaseModuleFixture {
+ protected:
+  void SetUp() override {
+    DatabaseModuleFixture::SetUp();
+    m_db = dbtest::newDatabase();
+    ASSERT_FALSE(m_db.isNull());
+    m_db->createInitialContents(0);
+  }
+  void TearDown() override {
+    m_db = nullptr;
+    DatabaseModuleFixture::TearDown();
+  }
+  OdDbDatabasePtr m_db;
+};

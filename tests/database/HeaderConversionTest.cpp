@@ -10,19 +10,8 @@
 #include "database/OdDbVbaProject.h"
 #include "runtime/OdRxDictionary.h"
 
-class HeaderConversionTest : public DatabaseModuleFixture {
+class HeaderConversionTest : public NewDatabaseFixture {
  protected:
-  void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createInitialContents(0);
-  }
-  void TearDown() override {
-    m_db = nullptr;
-    DatabaseModuleFixture::TearDown();
-  }
-  OdDbDatabasePtr m_db;
 };
 
 TEST_F(HeaderConversionTest, OlderVersionsImplyDimensionDefaults) {

@@ -31,19 +31,8 @@ std::string refusal(const std::function<void()>& call) {
 
 }  // namespace
 
-class HeaderVariableRangesTest : public DatabaseModuleFixture {
+class HeaderVariableRangesTest : public NewDatabaseFixture {
  protected:
-  void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createInitialContents(0);
-  }
-  void TearDown() override {
-    m_db = nullptr;
-    DatabaseModuleFixture::TearDown();
-  }
-  OdDbDatabasePtr m_db;
 };
 
 TEST_F(HeaderVariableRangesTest, EdgesOfTheRules) {

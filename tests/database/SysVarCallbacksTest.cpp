@@ -35,18 +35,8 @@ std::string outcome(const std::function<void()>& call) {
 
 }  // namespace
 
-class SysVarCallbacksTest : public DatabaseModuleFixture {
+class SysVarCallbacksTest : public NewDatabaseFixture {
  protected:
-  void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createInitialContents(0);
-  }
-  void TearDown() override {
-    m_db = nullptr;
-    DatabaseModuleFixture::TearDown();
-  }
   OdSysVarInfoPtr row(const char* name) {
     OdSysVarInfoPtr info = findSysVar(OdString(name));
     EXPECT_FALSE(info.isNull()) << name;
@@ -75,7 +65,6 @@ class SysVarCallbacksTest : public DatabaseModuleFixture {
     buffer->setBoolValue(value);
     return buffer;
   }
-  OdDbDatabasePtr m_db;
 };
 
 TEST_F(SysVarCallbacksTest, DimadecTakesMinusOneAsTheCurrentDimdec) {

@@ -34,22 +34,11 @@ OdRxDictionaryPtr registryEntry(const OdChar* key) {
 
 }  // namespace
 
-class SysVarDictionaryTest : public DatabaseModuleFixture {
+class SysVarDictionaryTest : public NewDatabaseFixture {
  protected:
-  void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createInitialContents(0);
-  }
-  void TearDown() override {
-    m_db = nullptr;
-    DatabaseModuleFixture::TearDown();
-  }
   void setByName(const char* name, const OdResBufPtr& value) {
     setSysVarByName(m_db.get(), OdString(name), value.get());
   }
-  OdDbDatabasePtr m_db;
 };
 
 TEST_F(SysVarDictionaryTest, RegistrationOrderAndKeys) {

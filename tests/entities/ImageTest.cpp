@@ -20,22 +20,11 @@
 
 namespace {
 
-class ImageTest : public DatabaseModuleFixture {
+class ImageTest : public NewDatabaseFixture {
  protected:
-  void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createInitialContents(0);
-  }
-  void TearDown() override {
-    m_db = nullptr;
-    DatabaseModuleFixture::TearDown();
-  }
   OdDbDictionaryPtr namedObjects() {
     return OdDbDictionaryPtr(m_db->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForRead));
   }
-  OdDbDatabasePtr m_db;
 };
 
 bool contains(const std::string& dump, const std::string& line) { return dump.find(line + "\n") != std::string::npos; }

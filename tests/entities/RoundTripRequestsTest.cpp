@@ -17,25 +17,14 @@
 
 namespace {
 
-class RoundTripRequestsTest : public DatabaseModuleFixture {
+class RoundTripRequestsTest : public NewDatabaseFixture {
  protected:
-  void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createInitialContents(0);
-  }
-  void TearDown() override {
-    m_db = nullptr;
-    DatabaseModuleFixture::TearDown();
-  }
   OdDbObjectId addToModelSpace(OdDbEntity* entity) {
     return m_db->addObjectToDatabase(entity, m_db->impl()->m_modelSpaceId);
   }
   static void downgrade(OdDbObject* object, int version) {
     OdDbObjectImpl::getImpl(object)->downgradeForSave(object, 0, version);
   }
-  OdDbDatabasePtr m_db;
 };
 
 OdInt32 int32At(const OdArray<OdUInt8>& bytes, OdUInt32 at) {

@@ -37,25 +37,14 @@ OdDbViewportPtr makeViewport(const OdGePoint3d& centre, double width, double hei
   return viewport;
 }
 
-class ViewportDrawTest : public DatabaseModuleFixture {
+class ViewportDrawTest : public NewDatabaseFixture {
  protected:
-  void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createInitialContents(0);
-  }
-  void TearDown() override {
-    m_db = nullptr;
-    DatabaseModuleFixture::TearDown();
-  }
   // The entity resident in model space, still open for write.
   OdDbObjectId addToModelSpace(OdDbEntity* entity) {
     OdDbBlockTableRecordPtr model =
         OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
     return model->addEntity(entity);
   }
-  OdDbDatabasePtr m_db;
 };
 
 TEST_F(ViewportDrawTest, OutlineIsOneUnfilledPolygonAtZeroElevation) {
