@@ -22,6 +22,7 @@
 #include "fileio/OdDbDxfFiler.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
+#include "database/OdXDataLookups.h"
 #include "runtime/OdError.h"
 
 namespace {
@@ -227,10 +228,7 @@ bool findAcadEntryById(const OdDbViewportImpl* self, AcadEntry& out) {
     const OdUInt32 entryOffset = offset;
     OdDbXDataEntry entry;
     if (!block->nextEntry(offset, entry)) return false;
-    if (entry.m_appId.isNull()) continue;
-    OdSmartPtr<OdDbSymbolTableRecord> app =
-        OdSmartPtr<OdDbSymbolTableRecord>::cast(entry.m_appId.fetchObject(OdDb::kForRead));
-    if (app.isNull() || app->recordName().compareIgnoringCase(kAcad) != 0) continue;
+    if (entry.m_appId.isNull() || OdXDataLookups::regAppName(entry.m_appId).compareIgnoringCase(kAcad) != 0) continue;
     out.offset = entryOffset;
     out.appId = entry.m_appId;
     out.chain = OdResBuf::newWithString(1001, OdString(kAcad));
