@@ -7,6 +7,7 @@
 #include "database/OdDbDatabaseImpl.h"
 #include "database/OdDbDatabaseReactor.h"
 #include "database/OdDbDimensionVariables.h"
+#include "database/OdDbScale.h"
 #include "fileio/OdDbDwgFiler.h"
 #include "fileio/OdDbUndoFiler.h"
 #include "runtime/OdError.h"
@@ -88,4 +89,23 @@ void OdDbDatabase::setDatabaseAnnotationScale(OdRxObjectPtr scale) {
 void odDbApplyAnnotationScaleUndoRecord(OdDbDatabase* database, OdDbDwgFiler* undoFiler) {
   const OdString name = undoFiler->readString();
   database->setCANNOSCALE(heldScaleNamed(database, name));
+}
+
+OdString odDbScaleNameOf(const OdDbObjectId& scaleId) {
+  OdDbDatabase* database = scaleId.databaseOf();
+  if (scaleId.isNull() || !database) return OdString();
+  try {
+    OdDbScalePtr scale = OdDbScalePtr::cast(scaleId.fetchObject(OdDb::kForRead).get());
+    if (!scale.isNull()) return scale->scaleName();
+  } catch (const OdError&) {
+    // A scale object that does not load leaves the held scales to ask.
+  }
+  const OdDbDatabaseImpl* impl = database->impl();
+  OdArray<OdRxObjectPtr> held = impl->m_header.heldAnnotationScales;
+  held.push_back(impl->m_header.CANNOSCALE);
+  for (unsigned n = 0; n < held.size(); ++n) {
+    OdSmartPtr<OdDbAnnotationScale> scale = OdSmartPtr<OdDbAnnotationScale>::cast(held[n].get());
+    if (!scale.isNull() && scale->scaleId() == scaleId) return scale->getName();
+  }
+  return OdString();
 }

@@ -36,4 +36,8 @@ using OdDbAnnotationScalePtr = OdSmartPtr<OdDbAnnotationScale>;
 
 // The replay of code 136: reads the name of the scale held before the change and gives the scale of
 // that name (none for the empty text or an unknown name) to the setter of "CANNOSCALE".
+// The name of the scale object the id leads to; the name of a held annotation scale of that object
+// when the object gives none; empty otherwise.
+OdString odDbScaleNameOf(const OdDbObjectId& scaleId);
+
 void odDbApplyAnnotationScaleUndoRecord(OdDbDatabase* database, OdDbDwgFiler* undoFiler);

@@ -18,21 +18,24 @@
 #include "database/OdDbEntityAnnotative.h"
 #include "database/OdDbEntityImpl.h"
 #include "database/OdDbHostAppServices.h"
+#include "database/OdDbLayerTable.h"
 #include "database/OdDbLayerTableRecord.h"
+#include "database/OdDbScale.h"
 #include "database/OdDbSymbolTable.h"
 #include "database/OdDbXrecord.h"
 #include "database/OdResBuf.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbBlockReferenceImpl.h"
 #include "fileio/OdDbDwgVersion.h"
+#include "runtime/OdDToStr.h"
 #include "runtime/OdError.h"
 
 namespace {
 
 const OdChar* const kAnnotativeApp = OD_T("AcadAnnotative");
 const OdChar* const kScaleInfo = OD_T("ASDK_XREC_ANNO_SCALE_INFO");
-// Name attempts for a scale layer before giving up; each takes one lookup.
-constexpr int kLayerNameAttempts = 1000;
+// Numbered names tried for a decomposition layer before giving up; each takes one lookup.
+constexpr int kLayerNameAttempts = 10000;
 
 // Drops the object's "AcadAnnotative" data (a chain of the 1001 item alone removes it).
 void dropAnnotativeXData(OdDbObject* object) {
@@ -40,59 +43,93 @@ void dropAnnotativeXData(OdDbObject* object) {
   object->replaceXData(only.get());
 }
 
-// Characters a layer name cannot hold become '_'.
-OdString layerNamePart(const OdString& text) {
-  OdString out;
-  for (int n = 0; n < text.getLength(); ++n) {
-    OdChar c = text[n];
-    switch (c) {
-      case u'<': case u'>': case u'/': case u'\\': case u'"': case u':': case u';': case u'?':
-      case u'*': case u'|': case u',': case u'=': case u'`':
-        c = u'_';
-        break;
-      default:
-        break;
-    }
-    out += c;
-  }
-  return out;
+bool layerNamesScale(const OdDbObjectId& layerId, const OdDbObjectId& scaleId) {
+  return !layerId.isNull() && readAnnoScaleInfo(layerId) == scaleId;
 }
 
-bool layerShowsScale(const OdDbObjectId& layerId, const OdDbAnnotationScale* scale, const OdDbObjectId& homeId) {
-  OdDbObjectId home;
-  const OdDbObjectId scaleId = readAnnoScaleInfo(layerId, &home);
-  return !scaleId.isNull() && scaleId == scale->scaleId() && home == homeId;
+// "name @ scale" or "name @ scale (n)".
+OdString decompositionLayerName(const OdString& home, const OdString& scaleText, int number) {
+  OdString name = home + OD_T(" @ ") + scaleText;
+  if (number > 0) name += OdString((" (" + std::to_string(number) + ")").c_str());
+  return name;
 }
 
-// The layer that shows the home layer's objects at the scale: a copy of the home layer whose
-// scale information names the scale and the home layer; made when missing.
-OdDbObjectId scaleLayer(OdDbDatabase* db, const OdDbObjectId& homeId, const OdDbAnnotationScale* scale) {
-  OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForRead).get());
+// A copy of the home layer under the name, carrying the scale information and the marker; the
+// entity goes on it.
+void makeDecompositionLayer(OdDbEntity* entity, OdDbSymbolTable* table, const OdString& name, const OdDbObjectId& scaleId) {
+  OdDbDatabase* db = table->residentDatabase();
+  const OdDbObjectId homeId = OdDbEntityImpl::getImpl(entity)->layerIdOrDefault();
   OdDbObjectPtr homeObject = homeId.fetchObjectOrThrow(OdDb::kForRead);
   OdDbLayerTableRecordPtr home = OdDbLayerTableRecord::tryCast(homeObject.get());
   if (home.isNull()) throw OdError_NotThatKindOfClass(homeObject->classDescriptor(), OdDbLayerTableRecord::desc());
-  const OdString base = home->recordName() + OD_T("_") + layerNamePart(scale->getName());
-  for (int attempt = 0; attempt < kLayerNameAttempts; ++attempt) {
-    OdString name = base;
-    if (attempt) name += OdString(("_" + std::to_string(attempt)).c_str());
-    const OdDbObjectId found = table->lookupId(name);
-    if (!found.isNull()) {
-      if (layerShowsScale(found, scale, homeId)) return found;
-      continue;
+  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(home->cloneObject().get());
+  if (layer.isNull()) throw OdError(eWrongObjectType);
+  layer->setRecordName(name);
+  table->upgradeToWrite();
+  table->addRecord(layer.get());
+  entity->setLayerById(layer->ownId(), false, false);
+  OdSmartPtr<OdDbXrecord> info = layer->namedXrecordInExtensionDictionary(OdString(kScaleInfo));
+  OdResBufPtr chain = OdResBuf::newWithInt16(70, 1);
+  OdResBufPtr tail = chain->linkNext(OdResBuf::newWithObjectId(340, scaleId).get());
+  tail = tail->linkNext(OdResBuf::newWithObjectId(340, homeId).get());
+  tail->linkNext(OdResBuf::newWithInt16(70, -1).get());
+  info->replaceItems(chain.get(), db);
+  writeDecompositionMarker(layer.get(), OdString(OD_T("AcadAnnotativeDecomposition")));
+}
+
+}  // namespace
+
+void assignDecompositionLayer(OdDbEntity* entity, const OdDbObjectId& scaleId) {
+  if (!entity) throw OdError(eNullObjectPointer);
+  OdDbDatabase* db = scaleId.databaseOf();
+  if (!db) throw OdError(eNoDatabase);
+  OdDbObjectPtr tableObject = db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForRead);
+  if (OdSmartPtr<OdDbLayerTable>::cast(tableObject.get()).isNull())
+    throw OdError_NotThatKindOfClass(tableObject->classDescriptor(), OdDbLayerTable::desc());
+  OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(tableObject.get());
+  OdDbObjectPtr scaleObject = scaleId.fetchObjectOrThrow(OdDb::kForRead);
+  OdDbScalePtr scale = OdDbScalePtr::cast(scaleObject.get());
+  if (scale.isNull()) throw OdError_NotThatKindOfClass(scaleObject->classDescriptor(), OdDbScale::desc());
+
+  if (layerNamesScale(entity->fetchLayerId(), scaleId)) return;
+  const OdString home = entity->fetchLayerName();
+  const double ratio = scale->scaleFactor();
+  OdString text;
+  formatDoubleByKind(text, ratio != 0.0 ? 1.0 / ratio : 0.0, 'g', 4, 0);
+
+  const OdString first = decompositionLayerName(home, text, 1);
+  OdDbObjectId found = table->lookupId(first);
+  if (found.isNull()) {
+    const OdString plain = decompositionLayerName(home, text, 0);
+    found = table->lookupId(plain);
+    if (found.isNull()) return makeDecompositionLayer(entity, table.get(), plain, scaleId);
+    if (layerNamesScale(found, scaleId)) {
+      entity->setLayerById(found, false, false);
+      return;
     }
-    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(home->cloneObject().get());
-    if (layer.isNull()) throw OdError(eWrongObjectType);
-    layer->setRecordName(name);
-    table->upgradeToWrite();
-    const OdDbObjectId id = table->addRecord(layer.get());
-    OdSmartPtr<OdDbXrecord> info = layer->namedXrecordInExtensionDictionary(OdString(kScaleInfo));
-    OdResBufPtr chain = OdResBuf::newWithObjectId(340, scale->scaleId());
-    chain->linkNext(OdResBuf::newWithObjectId(340, homeId).get());
-    info->replaceItems(chain.get(), db);
-    return id;
+    // The plain name is another scale's: it takes the first number, this scale the second.
+    OdDbObjectPtr other = found.fetchObjectOrThrow(OdDb::kForWrite);
+    OdDbSymbolTableRecordPtr record(other);
+    record->setRecordName(first);
+    return makeDecompositionLayer(entity, table.get(), decompositionLayerName(home, text, 2), scaleId);
+  }
+  if (layerNamesScale(found, scaleId)) {
+    entity->setLayerById(found, false, false);
+    return;
+  }
+  for (int number = 2; number < kLayerNameAttempts; ++number) {
+    const OdString name = decompositionLayerName(home, text, number);
+    found = table->lookupId(name);
+    if (found.isNull()) return makeDecompositionLayer(entity, table.get(), name, scaleId);
+    if (layerNamesScale(found, scaleId)) {
+      entity->setLayerById(found, false, false);
+      return;
+    }
   }
   throw OdError(eInvalidInput);
 }
+
+namespace {
 
 // The context data of the entity's scales, checked: each is context data with a scale that has a
 // scale object (OdError otherwise).
@@ -111,7 +148,6 @@ void replaceByScaleBlock(OdDbObject* object, OdDbEntityImpl* impl, int format, i
                          const std::vector<OdDbObjectContextDataPtr>& scales) {
   OdDbDatabase* db = impl->m_pDatabase;
   OdDbEntityPtr entity(object);
-  const OdDbObjectId homeLayer = impl->layerIdOrDefault();
 
   // Every copy is made before the drawing changes, so a bad one leaves it as it was.
   std::vector<OdDbEntityPtr> copies;
@@ -140,9 +176,8 @@ void replaceByScaleBlock(OdDbObject* object, OdDbEntityImpl* impl, int format, i
     block->setRecordName(OdString(OD_T("*U")));
     const OdDbObjectId blockId = table->addRecord(block.get());
     for (std::size_t n = 0; n < copies.size(); ++n) {
-      const OdDbObjectId layer = scaleLayer(db, homeLayer, scales[n]->context());
-      OdDbEntityImpl::getImpl(copies[n].get())->setLayerId(layer, true, copies[n].get());
       block->addEntity(copies[n].get());
+      assignDecompositionLayer(copies[n].get(), scales[n]->context()->scaleId());
     }
     OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
     reference->assignBlockRecord(blockId);

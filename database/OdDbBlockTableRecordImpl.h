@@ -108,6 +108,9 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
   static void moveEntitiesIn(OdDbBlockTableRecord* record, const std::vector<OdSmartPtr<OdDbEntity>>& entities,
                              const std::vector<OdSmartPtr<OdDbBlockTableRecord>>& oldOwners);
   bool isAnnotativeDecompositionBlock() const;
+  // An anonymous block that represents another ("AcDbBlockRepBTag" ending in a handle) answers for
+  // that block; others by their own "AcadAnnotative" data.
+  bool isAnnotativeImpl() const override;
   OdDbDatabase* xrefDatabase() const;
 
   bool m_asksNumberedName = true;

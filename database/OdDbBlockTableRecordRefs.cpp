@@ -203,6 +203,40 @@ void OdDbBlockTableRecord::setUnloaded(bool unloaded) {
   Impl::getImpl(this)->setStateBit(Impl::kStateUnloaded, unloaded);
 }
 
+namespace {
+
+// The block record an anonymous block represents: the last item of its "AcDbBlockRepBTag" data,
+// when that is a handle; null otherwise.
+OdDbObjectId representedBlockId(const OdDbBlockTableRecordImpl* impl) {
+  if (!impl->flagBit(OdDbBlockTableRecordImpl::kAnonymous) || !impl->m_pDatabase) return OdDbObjectId();
+  OdResBufPtr item = impl->xDataForApp(OdString(OD_T("AcDbBlockRepBTag")), 0);
+  OdResBufPtr last;
+  for (int guard = 0; !item.isNull() && guard < 4096; ++guard, item = item->next()) last = item;
+  if (last.isNull() || last->typeCode() != 1005) return OdDbObjectId();
+  try {
+    return last->objectIdValue(impl->m_pDatabase);
+  } catch (const OdError&) {
+    return OdDbObjectId();
+  }
+}
+
+}  // namespace
+
+bool OdDbBlockTableRecordImpl::isAnnotativeImpl() const {
+  // Representations can name each other; a short chain is followed, a loop ends as not annotative.
+  const OdDbBlockTableRecordImpl* current = this;
+  OdSmartPtr<OdDbBlockTableRecord> held;
+  for (int depth = 0; depth < 8; ++depth) {
+    const OdDbObjectId next = representedBlockId(current);
+    if (next.isNull() || next == current->m_id) return current->hasAnnotativeXData();
+    OdDbObjectPtr object = next.fetchObject(OdDb::kForRead);
+    held = OdDbBlockTableRecord::tryCast(object.get());
+    if (held.isNull()) return current->hasAnnotativeXData();
+    current = Impl::getImpl(held.get());
+  }
+  return false;
+}
+
 bool OdDbBlockTableRecordImpl::isAnnotativeDecompositionBlock() const {
   const OdDbObjectId* first = nullptr;
   for (const OdDbObjectId& id : m_blockReferenceIds)

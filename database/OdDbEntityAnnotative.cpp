@@ -6,6 +6,11 @@
 #include "database/OdAuditInfo.h"
 #include "database/OdCmColor.h"
 #include "database/OdDbAuditInfo.h"
+#include "database/OdDbAnnotationScale.h"
+#include "database/OdDbAnnotativeObjectPE.h"
+#include "database/OdDbBlockTableRecord.h"
+#include "database/OdDbBlockTableRecordImpl.h"
+#include "database/OdDbObjectContextInterface.h"
 #include "database/OdDbClassNames.h"
 #include "database/OdDbContextDataStore.h"
 #include "database/OdDbDatabase.h"
@@ -23,10 +28,25 @@
 #include "database/OdDbRegAppTable.h"
 #include "database/OdDbRegAppTableRecord.h"
 #include "database/OdResBuf.h"
+#include "database/OdXDataLookups.h"
 #include "database/OdDbXrecord.h"
 #include "runtime/OdError.h"
 
 const OdChar* const kAnnotationScalesCollection = OD_T("ACDB_ANNOTATIONSCALES");
+
+namespace {
+
+// "AnnotativeData" { format, flag }: the flag is the second 16-bit item.
+bool annotativeFlagOf(OdResBufPtr item) {
+  int shorts = 0;
+  for (int guard = 0; !item.isNull() && guard < 4096; ++guard, item = item->next()) {
+    if (item->typeCode() != 1070) continue;
+    if (++shorts == 2) return item->int16Value() != 0;
+  }
+  return false;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The context data store.
@@ -78,27 +98,18 @@ void OdDbEntityImpl::resetScaleMap() {
 bool OdDbEntityImpl::isAnnotativeImpl() const {
   if (!m_scaleStore || m_scaleStore->isEmpty()) return false;
   if (m_scaleStore->dataCount(OdString(kAnnotationScalesCollection)) == 0) return false;
-  // "AcadAnnotative": "AnnotativeData" { version, annotative }.
-  OdResBufPtr item = xDataForApp(OdString(OD_T("AcadAnnotative")), 0);
-  int shorts = 0;
-  for (int guard = 0; !item.isNull() && guard < 4096; ++guard, item = item->next()) {
-    if (item->typeCode() != 1070) continue;
-    if (++shorts == 2) return item->int16Value() != 0;
-  }
-  return false;
+  return annotativeFlagOf(xDataForApp(OdString(OD_T("AcadAnnotative")), 0));
+}
+
+bool OdDbObjectImpl::hasAnnotativeXData() const {
+  OdResBufPtr chain = xDataForApp(OdString(OD_T("AcadAnnotative")), 0);
+  if (chain.isNull()) chain = xDataForApp(OdString(OD_T("AcadAnnotativeDecomposition")), 0);
+  return annotativeFlagOf(chain);
 }
 
 void writeDecompositionMarker(OdDbObject* object, const OdString& appName) {
   if (!object) throw OdError(eNullObjectPointer);
-  if (OdDbDatabase* db = object->residentDatabase()) {
-    OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(db->idOfRegAppTable().fetchObjectOrThrow(OdDb::kForRead).get());
-    if (!table->containsName(appName)) {
-      table->upgradeToWrite();
-      OdDbRegAppTableRecordPtr record = OdDbRegAppTableRecord::newInstance();
-      record->setRecordName(appName);
-      table->addRecord(record.get());
-    }
-  }
+  OdXDataLookups::registerApp(object->residentDatabase(), appName);
   OdResBufPtr head = OdResBuf::newWithString(1001, appName);
   OdResBufPtr tail = head->linkNext(OdResBuf::newWithString(1000, OdString(OD_T("AnnotativeData"))).get());
   tail = tail->linkNext(OdResBuf::newWithString(1002, OdString(OD_T("{"))).get());
@@ -283,4 +294,64 @@ OdDbObjectId readAnnoScaleInfo(const OdDbObjectId& objectId, OdDbObjectId* homeL
   }
   if (homeLayerId) *homeLayerId = found[1];
   return found[0];
+}
+
+OdSmartPtr<OdDbAnnotationScale> annotationScaleOfLayer(const OdDbObjectId& layerId, OdDbObjectId* homeLayerId) {
+  const OdDbObjectId scaleId = readAnnoScaleInfo(layerId, homeLayerId);
+  if (scaleId.isNull()) return OdSmartPtr<OdDbAnnotationScale>();
+  OdSmartPtr<OdDbAnnotationScale> scale = OdDbAnnotationScale::createScale(OdString());
+  scale->setScaleId(scaleId);
+  scale->setName(odDbScaleNameOf(scaleId));
+  return scale;
+}
+
+OdResBufPtr findDecompositionXData(const OdDbObjectImpl* impl) {
+  static const OdChar* const kMarkers[] = {OD_T("AcadAnnotativeDecomposition"), OD_T("AcadAnnotativeMTextDecomposition"),
+                                           OD_T("AcadNonAnnoHatchDecomposition")};
+  if (!impl) return OdResBufPtr();
+  for (const OdChar* app : kMarkers) {
+    OdResBufPtr chain = impl->xDataForApp(OdString(app), 0);
+    if (!chain.isNull()) return chain;
+  }
+  return OdResBufPtr();
+}
+
+void OdDbEntityImpl::restoreFromDecompositionLayer(OdDbEntity* entity) {
+  if (!entity) return;
+  if (m_scaleStore) m_scaleStore->updateFromObject(entity);
+  if (m_layerId.isNull()) return;
+  OdDbObjectPtr layerObject = m_layerId.fetchObject(OdDb::kForRead, true);
+  if (layerObject.isNull()) return;  // a missing layer is the audit's to repair
+  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(layerObject.get());
+  if (layer.isNull()) throw OdError_NotThatKindOfClass(layerObject->classDescriptor(), OdDbLayerTableRecord::desc());
+  if (layer->xDataFor(OdString(OD_T("AcadAnnotativeDecomposition"))).isNull()) return;
+
+  // The copies inside a decomposition block are recomposed by the reference that inserts it.
+  const OdDbObjectId ownerId = ownerIdFromStub();
+  if (!ownerId.isNull()) {
+    OdDbObjectPtr owner = ownerId.fetchObject(OdDb::kForRead, true);
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(owner.get());
+    if (!block.isNull() && block->isAnonymous() &&
+        OdDbBlockTableRecordImpl::getImpl(block.get())->isAnnotativeDecompositionBlock())
+      return;
+  }
+
+  const OdDbObjectId layerId = m_layerId;
+  layer = nullptr;
+  layerObject = nullptr;
+  OdDbObjectId homeId;
+  OdSmartPtr<OdDbAnnotationScale> scale = annotationScaleOfLayer(layerId, &homeId);
+  if (!scale.isNull()) {
+    OdDbObjectContextInterface::addContext(entity, scale.get());
+    OdDbAnnotativeObjectPE::setAnnotative(entity, true);
+    if (!homeId.isNull()) setLayerId(homeId, false, entity);
+    return;
+  }
+  if (!layerId.isErasedOrMissing()) return;
+  OdDbObjectPtr erased = layerId.fetchObject(OdDb::kForWrite, true);
+  if (!erased.isNull() && !OdDbLayerTableRecord::tryCast(erased.get()).isNull()) {
+    erased->setErasedState(false);
+    return;
+  }
+  if (m_pDatabase) setLayerId(m_pDatabase->impl()->m_layerZeroId, false, entity);
 }

@@ -55,16 +55,6 @@ bool readOne(OdResBufPtr& cursor, OdString& name, OdString& description, OdStrin
   return true;
 }
 
-void ensureRegApp(OdDbDatabase* database) {
-  if (OdXDataLookups::regAppId(database, OdString(kAppName)) != OdDbObjectId()) return;
-  OdDbObjectPtr tableObject;
-  if (database->idOfRegAppTable().openObject(tableObject, OdDb::kForWrite) != eOk) return;
-  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(tableObject.get());
-  OdDbRegAppTableRecordPtr record = OdDbRegAppTableRecord::newInstance();
-  record->setRecordName(OdString(kAppName));
-  table->addRecord(record);
-}
-
 OdDbObjectPtr openForRead(const OdDbObjectId& id) {
   OdDbObjectPtr object;
   const OdResult status = id.openObject(object, OdDb::kForRead);
@@ -110,7 +100,7 @@ OdDbHyperlinkCollectionPtr OdDbEntityHyperlinkPE::hyperlinksOf(const OdDbObject*
 void OdDbEntityHyperlinkPE::setHyperlinks(OdDbObject* object, const OdDbHyperlinkCollection* links) const {
   if (!object) throw OdError(eNullObjectPointer);
   object->requireWritable();
-  if (OdDbDatabase* database = object->residentDatabase()) ensureRegApp(database);
+  if (OdDbDatabase* database = object->residentDatabase()) OdXDataLookups::registerApp(database, OdString(kAppName));
   OdResBufPtr head = OdResBuf::newWithString(1001, OdString(kAppName));
   OdResBufPtr tail = head;
   auto add = [&tail](int code, const OdString& text) { tail = tail->linkNext(OdResBuf::newWithString(code, text)); };

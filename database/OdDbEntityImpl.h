@@ -52,6 +52,9 @@ class OdDbEntityImpl : public PlotStyleRef<OdDbObjectImpl>, public OdEntityConta
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
   // The annotative part of the save conversion; true when the entity was replaced.
   bool decomposeAnnotativeForSave(OdDbObject* object, int format, int version);
+  // After loading: an entity on a decomposition layer outside a decomposition block goes back to its
+  // home layer and takes that layer's scale as a context.
+  void restoreFromDecompositionLayer(OdDbEntity* entity);
 
   // The annotation context data store (owned); null until an annotative class makes one.
   OdDbContextDataStore* contextDataStore() const { return m_scaleStore; }

@@ -269,5 +269,7 @@ void OdDbEntityImpl::upgradeAfterLoad(OdDbObject* object, int format, int versio
     // A chain left with its 1001 item alone removes the application's data.
     if (changed) storeXData(chain.get(), 0x4000, false);
   }
+  OdDbEntityPtr entity = OdDbEntityPtr::cast(object);
+  if (!entity.isNull()) restoreFromDecompositionLayer(entity.get());
   setFlags(kGraphicsChanged, false);
 }

@@ -14,6 +14,7 @@
 #include "database/OdDbXrecordIteratorImpl.h"
 #include "database/OdDxfGroupCodes.h"
 #include "database/OdResBuf.h"
+#include "database/OdXDataLookups.h"
 #include "gi/OdGiLayerTraits.h"
 #include "gi/OdGiSubEntityTraits.h"
 #include "gi/OdGiViewportDraw.h"
@@ -131,16 +132,6 @@ bool readLineweight(const OverrideValue& value, int& out) {
   } catch (const OdError&) {
     return false;
   }
-}
-
-// The registered application of that name, added to the database's table when missing.
-void registerAppIfMissing(OdDbDatabase* database, const OdString& name) {
-  OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(database->idOfRegAppTable().fetchObject(OdDb::kForRead));
-  if (table.isNull() || table->containsName(name)) return;
-  table->upgradeToWrite();
-  OdDbRegAppTableRecordPtr application = OdDbRegAppTableRecord::newInstance();
-  application->setRecordName(name);
-  table->addRecord(application);
 }
 
 void setFound(bool* found, bool value) {
@@ -312,7 +303,7 @@ void OdDbLayerTableRecord::setDescription(const OdString& description) {
   } else {
     OdDbDatabase* database = residentDatabase();
     if (!database) throw OdError(eNoDatabase);
-    registerAppIfMissing(database, app);
+    OdXDataLookups::registerApp(database, app);
     chain = OdResBuf::newWithString(1001, app);
     OdResBufPtr empty = OdResBuf::newWithString(1000, OdString());
     chain->linkNext(empty.heldObject());

@@ -7,6 +7,7 @@
 #include "database/OdDbRegAppTableRecord.h"
 #include "database/OdDbSymbolTable.h"
 #include "database/OdResBuf.h"
+#include "database/OdXDataLookups.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdString.h"
 
@@ -24,17 +25,6 @@ OdResBufPtr appendItem(OdResBufPtr& tail, OdResBufPtr item) {
   tail->linkNext(item.get());
   tail = item;
   return item;
-}
-
-void registerApp(OdDbDatabase* db, const OdString& name) {
-  if (!db) return;
-  OdDbObjectPtr object = db->idOfRegAppTable().fetchObject(OdDb::kForRead);
-  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
-  if (table.isNull() || !table->lookupId(name).isNull()) return;
-  table->upgradeToWrite();
-  OdDbRegAppTableRecordPtr record = OdDbRegAppTableRecord::newInstance();
-  record->setRecordName(name);
-  table->addRecord(record.get());
 }
 
 // The chain cut back to its application name, which removes the application's items when stored.
@@ -141,10 +131,10 @@ OdResult OdDbEntityImpl::setMaterialMapper(OdDbEntity*, const OdDbMaterialMappin
       m_mapper->addReference();
     }
     if (m_mapper != mapper) *m_mapper = *mapper;
-    registerApp(m_pDatabase, OdString(kMapperApp));
+    OdXDataLookups::registerApp(m_pDatabase, OdString(kMapperApp));
     mapperChain = buildMaterialMapperXData(*m_mapper);
     if (m_mapper->uTiling != m_mapper->vTiling) {
-      registerApp(m_pDatabase, OdString(kTilingApp));
+      OdXDataLookups::registerApp(m_pDatabase, OdString(kTilingApp));
       tilingChain = buildMaterialMapperTilingXData(*m_mapper);
     } else if (!tilingChain.isNull()) {
       tilingChain = emptyChain(kTilingApp);

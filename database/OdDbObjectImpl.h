@@ -83,6 +83,9 @@ class OdDbObjectImpl {
   virtual void threeArgImplHook(void* first, void* second, void* third);
   virtual bool isEntityImpl() const;
   virtual bool isAnnotativeImpl() const;
+  // The annotative flag of the "AcadAnnotative" extended data ("AnnotativeData" { format, flag });
+  // without those, of the "AcadAnnotativeDecomposition" marker.
+  bool hasAnnotativeXData() const;
 
   // The implementation of an object; no check.
   static OdDbObjectImpl* getImpl(const OdDbObject* object);

@@ -9,6 +9,7 @@
 #include "database/OdDbFilter.h"
 #include "database/OdDbLayerStateManager.h"
 #include "database/OdDbLayerStateManagerReactor.h"
+#include "database/OdDbScale.h"
 #include "database/OdDbSpatialFilter.h"
 #include "database/OdVLObject.h"
 
@@ -32,9 +33,11 @@ void odDbRegisterOtherObjectClasses() {
   OdVLObject::rxInit();
   OdDbFilter::rxInit();
   OdDbSpatialFilter::rxInit();
+  OdDbScale::rxInit();
 }
 
 void odDbUnregisterOtherObjectClasses() {
+  OdDbScale::rxUninit();
   OdDbSpatialFilter::rxUninit();
   OdDbFilter::rxUninit();
   OdVLObject::rxUninit();

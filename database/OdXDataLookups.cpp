@@ -51,6 +51,18 @@ OdDbObjectId OdXDataLookups::regAppId(OdDbDatabase* database, const OdString& na
   return recordOf<OdDbRegAppTableRecord>(id).isNull() ? OdDbObjectId() : id;
 }
 
+void OdXDataLookups::registerApp(OdDbDatabase* database, const OdString& name) {
+  if (!database || name.isEmpty()) return;
+  OdDbObjectPtr object = database->idOfRegAppTable().fetchObject(OdDb::kForRead);
+  if (object.isNull()) return;
+  OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(object.get());
+  if (table->containsName(name)) return;
+  table->upgradeToWrite();
+  OdDbRegAppTableRecordPtr record = OdDbRegAppTableRecord::newInstance();
+  record->setRecordName(name);
+  table->addRecord(record.get());
+}
+
 OdString OdXDataLookups::layerName(OdDbDatabase* database, const OdObjectHandle& handle) {
   if (!database || handle.isNull()) return OdString();
   OdDbObjectId id;

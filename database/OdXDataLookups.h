@@ -18,6 +18,9 @@ OdDbObjectId idOfHandle(OdDbDatabase* database, const OdObjectHandle& handle, bo
 OdString regAppName(const OdDbObjectId& id);
 // The registered application of that name; null when there is none.
 OdDbObjectId regAppId(OdDbDatabase* database, const OdString& name);
+// Adds the application to the database's table when missing; nothing without a database or a
+// table (OdError_NotThatKindOfClass when the table's id leads to another class).
+void registerApp(OdDbDatabase* database, const OdString& name);
 // The layer's name; empty when the handle is unknown or the record does not open.
 OdString layerName(OdDbDatabase* database, const OdObjectHandle& handle);
 // The layer's handle; zero when the layer table has no such name.

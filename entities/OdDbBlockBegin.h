@@ -18,6 +18,14 @@ class OdDbBlockBegin : public OdDbEntity {
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
+  // The block record's name, flags, base point, path and description travel in the BLOCK record.
+  OdResult readDxfFields(OdDbDxfFiler* filer) override;
+  void writeDxfFields(OdDbDxfFiler* filer) const override;
+  OdResult readDxfFieldsR12(OdDbDxfFiler* filer) override;
+  void writeDxfFieldsR12(OdDbDxfFiler* filer) const override;
+  // An old BLOCK record read before its block record existed: the values it carried go to the owner
+  // the loader has since given it.
+  void applyKeptFieldsToOwner();
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
   // 35: no extents.
   OdResult geometricExtents(OdGeExtents3d& extents) const override;

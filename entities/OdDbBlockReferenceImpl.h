@@ -3,6 +3,8 @@
 // placement of the block. The position is kept in world coordinates; files hold it in the
 // reference's object coordinate system (the arbitrary-axis frame of the normal).
 
+#include <vector>
+
 #include "database/OdDbEntityImpl.h"
 #include "database/OdEntitySeqEndContainer.h"
 #include "fileio/OdGeScale3d.h"
@@ -11,7 +13,9 @@
 #include "geometry/OdGeVector3d.h"
 #include "runtime/OdSmartPtr.h"
 
+class OdDbAnnotationScale;
 class OdDbAuditInfo;
+class OdResBuf;
 class OdDbBlockReference;
 class OdDbBlockTableRecord;
 class OdDbDwgFiler;
@@ -41,6 +45,14 @@ class OdDbBlockReferenceImpl : public OdEntitySeqEndContainer, public OdDbEntity
   void childModifiedImpl(OdDbObject* object, const OdDbObject* subObject) override;
   void downgradeForSave(OdDbObject* object, int format, int version) override;
   void auditImpl(OdDbAuditInfo* auditInfo) override;
+  // The entity's step, then the recomposition of a decomposed annotative object, the attributes'
+  // step outside a load, the default context of an annotative reference and the registration.
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+  // The block record's answer; false when the record does not open.
+  bool isAnnotativeImpl() const override;
+  // Replaces the reference by the object its decomposition block stands for (same id) and erases
+  // the block; false when nothing was recomposed.
+  bool recomposeAnnotative(OdDbBlockReference* reference, const OdResBuf* marker, int format, int version);
 
   // Hooks of the INSERT readers for the multi-insert data; nothing here.
   virtual void setRowCountHook(OdInt16 count);
@@ -91,6 +103,10 @@ class OdDbBlockReferenceImpl : public OdEntitySeqEndContainer, public OdDbEntity
  protected:
   ~OdDbBlockReferenceImpl() override;
 };
+
+// The first context data of the list whose context is the scale; the list's size when none is.
+std::size_t findContextDataForScale(const std::vector<OdSmartPtr<class OdDbObjectContextData>>& list,
+                                    const OdDbAnnotationScale* scale);
 
 namespace blockref {
 

@@ -823,6 +823,7 @@ void OdDbDxfLoader::readBlocksSection() {
       if (block.isNull()) throw OdError(eBadDxfSequence);
       begin->assignOwnerId(recordId);
     }
+    begin->applyKeptFieldsToOwner();
     OdDbBlockTableRecordImpl* blockImpl = OdDbBlockTableRecordImpl::getImpl(block.get());
     blockImpl->m_blockBeginId = beginId;
     begin = nullptr;

@@ -8,6 +8,7 @@
 
 #include "EntityTestSupport.h"
 #include "database/OdDbAnnotationScale.h"
+#include "database/OdDbAnnotativeObjectPE.h"
 #include "database/OdDbBlockTable.h"
 #include "database/OdDbBlockTableRecord.h"
 #include "database/OdDbContextDataBlockReference.h"
@@ -18,6 +19,7 @@
 #include "database/OdDbSymbolTableRecord.h"
 #include "database/OdDbObjectIterator.h"
 #include "database/OdDbSymbolTableIterator.h"
+#include "database/OdDbScale.h"
 #include "database/OdDbXrecord.h"
 #include "database/OdResBuf.h"
 #include "entities/OdDbBlockReference.h"
@@ -58,9 +60,11 @@ class AnnotativeDecomposeTest : public EntityFixture {
     m_blockId = table->addRecord(block.get());
   }
 
-  // A scale object (an xrecord stands in for it).
+  // A scale object "1:n" of one paper unit for n drawing units.
   OdSmartPtr<OdDbAnnotationScale> makeScale(const char* name) {
-    OdDbXrecordPtr record = OdDbXrecord::createObject();
+    OdDbScalePtr record = OdDbScale::newInstance();
+    record->setScaleName(OdString(name));
+    record->setDrawingUnits(std::stod(std::string(name).substr(2)));
     const OdDbObjectId id = m_db->addObjectToDatabase(record, m_db->idOfNamedObjectsDictionary());
     OdSmartPtr<OdDbAnnotationScale> scale = OdDbAnnotationScale::createScale(OdString(name));
     scale->setScaleId(id);
@@ -83,6 +87,8 @@ class AnnotativeDecomposeTest : public EntityFixture {
       data->assignContextScaleFactors(c.scale);
       impl->contextDataStore()->addContextData(kScales, data.get());
     }
+    // A reference is annotative through its block; the reference's own annotative data must go too.
+    OdDbAnnotativeObjectPE::setAnnotativeXData(m_blockId.fetchObjectOrThrow(OdDb::kForWrite).get(), annotative);
     if (annotative) writeDecompositionMarker(reference.get(), OdString(OD_T("AcadAnnotative")));
     return reference;
   }
@@ -136,7 +142,8 @@ TEST_F(AnnotativeDecomposeTest, TwoScalesBecomeOneReferencePerScaleInAnAnonymous
     EXPECT_EQ(narrow(data->context()->getName()), kTwoScales[n].name);
     // Its layer names the scale and the home layer.
     OdDbObjectPtr layer = copy->fetchLayerId().fetchObjectOrThrow(OdDb::kForRead);
-    EXPECT_EQ(narrow(OdDbSymbolTableRecordPtr(layer)->recordName()), std::string("0_") + (n ? "1_2" : "1_1"));
+    EXPECT_EQ(narrow(OdDbSymbolTableRecordPtr(layer)->recordName()), std::string("0 @ ") + (n ? "2" : "1"));
+    EXPECT_FALSE(layer->xDataFor(OdString(OD_T("AcadAnnotativeDecomposition"))).isNull());
     OdDbObjectId home;
     EXPECT_EQ(readAnnoScaleInfo(copy->fetchLayerId(), &home), data->context()->scaleId());
     EXPECT_EQ(home, homeLayer);

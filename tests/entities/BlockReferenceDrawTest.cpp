@@ -10,6 +10,7 @@
 #include "BlockReferenceTestSupport.h"
 #include "DrawRecordingFake.h"
 #include "database/OdDbAnnotationScale.h"
+#include "database/OdDbAnnotativeObjectPE.h"
 #include "database/OdDbContextDataStore.h"
 #include "database/OdDbDictionary.h"
 #include "database/OdDbEntityAnnotative.h"
@@ -262,7 +263,9 @@ TEST_F(BlockReferenceDrawTest, AnnotativeReferenceDrawsPerViewport) {
     impl->resetScaleMap();
     OdRxObjectPtr scale = OdDbAnnotationScale::createScale(OdString(OD_T("1:1")));
     impl->contextDataStore()->addContextData(OdString(kAnnotationScalesCollection), scale.get());
-    writeDecompositionMarker(ref.get(), OdString(OD_T("AcadAnnotative")));
+    // A reference is annotative when its block is.
+    ASSERT_FALSE(impl->isAnnotativeImpl());
+    OdDbAnnotativeObjectPE::setAnnotativeXData(m_block.fetchObjectOrThrow(OdDb::kForWrite).get(), true);
     ASSERT_TRUE(impl->isAnnotativeImpl());
   }
   struct Case {

@@ -1,0 +1,174 @@
+// After loading, a block reference that stands for a decomposed annotative object (an anonymous
+// block with one copy per annotation scale, each on a layer naming its scale) becomes that object
+// again, with one context data per scale. The step also gives annotative references their default
+// context and enters the reference in its block record's list of references.
+
+#include <cmath>
+#include <vector>
+
+#include "database/OdDbAnnotationScale.h"
+#include "database/OdDbAnnotativeObjectPE.h"
+#include "database/OdDbBlockTableRecord.h"
+#include "database/OdDbContextDataBlockReference.h"
+#include "database/OdDbContextDataStore.h"
+#include "database/OdDbDatabase.h"
+#include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbEntity.h"
+#include "database/OdDbEntityAnnotative.h"
+#include "database/OdDbObjectContextInterface.h"
+#include "database/OdDbObjectIterator.h"
+#include "database/OdDbProxyEntity.h"
+#include "database/OdResBuf.h"
+#include "entities/OdDbBlockReference.h"
+#include "entities/OdDbBlockReferenceImpl.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "runtime/OdError.h"
+
+namespace {
+
+const OdChar* const kNonAnnotativeHatch = OD_T("AcadNonAnnoHatchDecomposition");
+
+OdDbEntityPtr openEntityForWrite(const OdDbObjectId& id) {
+  OdDbObjectPtr object = id.fetchObject(OdDb::kForWrite);
+  if (object.isNull()) return OdDbEntityPtr();
+  OdDbEntityPtr entity = OdDbEntityPtr::cast(object.get());
+  if (entity.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbEntity::desc());
+  return entity;
+}
+
+// Axis columns of unit length; the translation stays.
+OdGeMatrix3d withUnitAxes(const OdGeMatrix3d& m) {
+  OdGeMatrix3d out = m;
+  for (int column = 0; column < 3; ++column) {
+    const double length = std::sqrt(m(0, column) * m(0, column) + m(1, column) * m(1, column) + m(2, column) * m(2, column));
+    if (length <= 1e-300) continue;
+    for (int row = 0; row < 3; ++row) out(row, column) = m(row, column) / length;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::size_t findContextDataForScale(const std::vector<OdDbObjectContextDataPtr>& list, const OdDbAnnotationScale* scale) {
+  for (std::size_t n = 0; n < list.size(); ++n)
+    if (list[n]->isForContext(scale)) return n;
+  return list.size();
+}
+
+bool OdDbBlockReferenceImpl::isAnnotativeImpl() const {
+  try {
+    OdSmartPtr<OdDbBlockTableRecord> record = openBlockRecord();
+    return !record.isNull() && OdDbObjectImpl::getImpl(record.get())->isAnnotativeImpl();
+  } catch (const OdError&) {
+    return false;
+  }
+}
+
+void OdDbBlockReferenceImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  OdDbEntityImpl::upgradeAfterLoad(object, format, version);
+  OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(object);
+  if (reference.isNull()) return;
+
+  if (m_pXData) {
+    // Hatches saved as blocks by older versions come back once hatches are built.
+    OdResBufPtr marker = findDecompositionXData(this);
+    if (!marker.isNull() && recomposeAnnotative(reference.get(), marker.get(), format, version)) return;
+  }
+
+  if (m_pDatabase && m_pDatabase->impl()->filerController().isNull()) propagateLoadUpgrade(format, version);
+
+  if (isAnnotativeImpl()) {
+    OdDbObjectContextDataPtr data =
+        OdDbObjectContextInterface::defaultContextData(object, OdString(kAnnotationScalesCollection));
+    if (!data.isNull()) {
+      OdDbBlkRefObjectContextDataPtr own = OdDbBlkRefObjectContextDataPtr::cast(data.get());
+      if (own.isNull()) throw OdError_NotThatKindOfClass(data->classDescriptor(), OdDbBlkRefObjectContextData::desc());
+      own->assignContextScaleFactors(m_scale);
+      own->assignContextRotation(m_rotation);
+      own->assignContextPosition(ocsPosition());
+    } else {
+      OdSmartPtr<OdDbAnnotationScale> current = OdDbObjectContextInterface::currentAnnotationScale(object);
+      OdDbObjectContextInterface::addContext(object, current.get());
+    }
+  }
+
+  if (!m_id.isNull() && !m_registered) m_registered = registerWithBlock(true);
+}
+
+bool OdDbBlockReferenceImpl::recomposeAnnotative(OdDbBlockReference* reference, const OdResBuf* marker, int format,
+                                                 int version) {
+  OdDbObjectPtr blockObject = m_blockId.fetchObject(OdDb::kForWrite);
+  if (blockObject.isNull()) return false;
+  OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(blockObject.get());
+  if (block.isNull()) throw OdError_NotThatKindOfClass(blockObject->classDescriptor(), OdDbBlockTableRecord::desc());
+
+  std::vector<OdDbObjectId> ids;
+  for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) ids.push_back(it->currentId());
+
+  OdDbEntityPtr recomposed;
+  std::vector<OdDbObjectContextDataPtr> collected;
+  bool lastWasProxy = false;
+  for (const OdDbObjectId& id : ids) {
+    {
+      // Nested decompositions recompose first; the id may lead to another object afterwards.
+      OdDbEntityPtr first = openEntityForWrite(id);
+      if (first.isNull()) continue;
+      first->notifyStubOnce(format, version, nullptr);
+    }
+    OdDbEntityPtr entity = openEntityForWrite(id);
+    if (entity.isNull()) continue;
+    lastWasProxy = entity->supportsInterface(OdDbProxyEntity::desc());
+    OdDbObjectId homeLayer;
+    OdSmartPtr<OdDbAnnotationScale> scale = annotationScaleOfLayer(entity->fetchLayerId(), &homeLayer);
+    if (scale.isNull() || findContextDataForScale(collected, scale.get()) != collected.size()) continue;
+
+    if (recomposed.isNull()) {
+      OdRxObjectPtr copy = entity->cloneObject();
+      OdDbEntity* asEntity = copy.isNull() ? nullptr : OdDbEntityPtr::cast(copy.get()).get();
+      if (!asEntity) throw OdError_NotThatKindOfClass(copy.isNull() ? nullptr : copy->classDescriptor(), OdDbEntity::desc());
+      recomposed = asEntity;
+      if (!homeLayer.isNull()) recomposed->setLayerById(homeLayer, true, false);
+    }
+    if (lastWasProxy) break;
+
+    OdDbObjectContextDataPtr data = OdDbObjectContextInterface::contextDataFor(entity.get(), scale.get());
+    data = data.isNull() ? OdDbObjectContextInterface::createContextData(entity.get(), scale.get()) : data->duplicate();
+    data->setDefaultFlag(collected.empty());
+    collected.push_back(data);
+  }
+  if (recomposed.isNull()) return false;
+
+  // The reference leaves its decomposition block's list; the recomposed object, when it is a
+  // reference, enters the list of its own block.
+  registerWithBlock(false);
+  m_registered = false;
+  reference->transferIdentityTo(recomposed.get(), true, true);
+  OdDbBlockReferencePtr recomposedReference = OdDbBlockReference::tryCast(recomposed.get());
+  if (!recomposedReference.isNull()) {
+    OdDbBlockReferenceImpl* other = getImpl(recomposedReference.get());
+    other->m_registered = other->registerWithBlock(true);
+  }
+
+  if (!lastWasProxy) {
+    OdDbEntityImpl* target = OdDbEntityImpl::getImpl(recomposed.get());
+    target->resetScaleMap();
+    const OdString scales(kAnnotationScalesCollection);
+    for (const OdDbObjectContextDataPtr& data : collected)
+      target->contextDataStore()->addContextData(scales, data.get(), data->fetchDefaultFlag());
+    // Attributes and dimensions take their share of the context data once those classes are built.
+    const OdString app = marker->stringValue();
+    OdResBufPtr dropped = OdResBuf::newWithString(1001, app);
+    recomposed->replaceXData(dropped.get());
+    if (app != OdString(kNonAnnotativeHatch)) OdDbAnnotativeObjectPE::setAnnotative(recomposed.get(), true);
+  }
+
+  block->setErasedState(true);
+
+  OdGeMatrix3d xform = composeBlockTransform();
+  if (!xform.isEqualTo(OdGeMatrix3d())) {
+    if (!blockref::isUniformOrthogonal(xform)) xform = withUnitAxes(xform);
+    recomposed->applyTransform(xform);
+  }
+  OdDbObjectImpl::getImpl(recomposed.get())->setFlags(kGraphicsChanged, false);
+  return true;
+}

@@ -1,0 +1,362 @@
+// The scale object of the scale list: registration, accessors and their refusals, the scale
+// factor, DWG and DXF filing with the untrusted values of files, and the scales of real drawings.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "SymbolTableFixture.h"
+#include "database/OdDbDictionary.h"
+#include "database/OdDbDictionaryIterator.h"
+#include "database/OdDbScale.h"
+#include "fileio/OdDbRecordingFiler.h"
+#include "runtime/OdFileBuf.h"
+
+using symtest::errorCode;
+using symtest::narrow;
+using symtest::wide;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+std::string lines(const OdDbFilerLog& log, std::size_t first) { return log.dump(first, log.size() - first); }
+
+std::size_t indexOf(const OdDbFilerLog& log, const std::string& line) {
+  for (std::size_t i = 0; i < log.size(); ++i)
+    if (OdDbFilerLog::describe(log.entries()[i]) == line) return i;
+  return log.size();
+}
+
+// The same value, NaN equal to NaN.
+bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+}  // namespace
+
+class ScaleObjectTest : public DatabaseModuleFixture {
+ protected:
+  void SetUp() override {
+    DatabaseModuleFixture::SetUp();
+    ASSERT_NE(OdDbScale::desc(), nullptr);
+  }
+
+  static OdDbScalePtr scale(const char* name, double paper, double drawing, bool unit) {
+    OdDbScalePtr s = OdDbScale::newInstance();
+    s->setScaleName(wide(name));
+    s->setPaperUnits(paper);
+    s->setDrawingUnits(drawing);
+    s->setIsUnitScale(unit);
+    return s;
+  }
+
+  // The DWG entries of the object part at that version, so that tests see the scale's own fields.
+  static std::size_t objectPart(OdDb::DwgVersion version, OdDbObject* object) {
+    auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, version);
+    object->OdDbObject::writeDwgFields(filer.get());
+    return filer->log().size();
+  }
+
+  // A DXF record of the scale part: the marker, then the given groups, then the next object.
+  template <class Groups>
+  static OdSmartPtr<OdDbRecordingDxfFiler> dxfRecord(const char* marker, Groups groups) {
+    auto filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler);
+    filer->writeString(100, wide(marker));
+    groups(filer.get());
+    filer->writeString(0, wide("ENDOBJ"));
+    filer->rewind();
+    return filer;
+  }
+};
+
+TEST_F(ScaleObjectTest, RegisteredClassAndDefaults) {
+  OdRxClass* cls = OdDbScale::desc();
+  EXPECT_EQ(cls->className(), wide("AcDbScale"));
+  EXPECT_EQ(cls->parentClass(), OdDbObject::desc());
+  EXPECT_EQ(cls->dxfName(), wide("SCALE"));
+  EXPECT_EQ(cls->applicationName(), wide("ObjectDBX Classes"));
+  int maintenance = 0;
+  EXPECT_EQ(cls->classVersion(&maintenance), 27);
+  EXPECT_EQ(maintenance, 1);
+  EXPECT_EQ(cls->proxyFlags(), 0x481u);
+  EXPECT_EQ(cls->customFlags(), 128u);
+
+  // Made by class name, as the loaders make it.
+  OdDbScalePtr made = OdDbScalePtr::cast(createObjectByClassName(wide("AcDbScale")));
+  ASSERT_FALSE(made.isNull());
+  EXPECT_TRUE(made->scaleName().isEmpty());
+  EXPECT_EQ(made->paperUnits(), 1.0);
+  EXPECT_EQ(made->drawingUnits(), 1.0);
+  EXPECT_EQ(made->scaleFactor(), 1.0);
+  EXPECT_FALSE(made->isUnitScale());
+  EXPECT_FALSE(made->isTemporary());
+  EXPECT_FALSE(createScaleObject().isNull());
+}
+
+TEST_F(ScaleObjectTest, UnitSettersRefuseValuesNotAboveZero) {
+  struct Case {
+    const char* label;
+    double value;
+    bool refused;
+  } cases[] = {{"zero", 0.0, true},         {"negative zero", -0.0, true}, {"negative", -2.0, true},
+               {"minus infinity", -kInf, true}, {"tiny", 1e-300, false},   {"infinity", kInf, false},
+               {"NaN is stored", kNaN, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    OdDbScalePtr s = scale("1:4", 1.0, 4.0, false);
+    const OdResult paper = errorCode([&] { s->setPaperUnits(c.value); });
+    const OdResult drawing = errorCode([&] { s->setDrawingUnits(c.value); });
+    EXPECT_EQ(paper, c.refused ? eInvalidInput : eOk);
+    EXPECT_EQ(drawing, c.refused ? eInvalidInput : eOk);
+    EXPECT_TRUE(same(s->paperUnits(), c.refused ? 1.0 : c.value));
+    EXPECT_TRUE(same(s->drawingUnits(), c.refused ? 4.0 : c.value));
+  }
+}
+
+TEST_F(ScaleObjectTest, AccessorsCheckTheOpenState) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  OdDbObjectId id;
+  {
+    OdDbScalePtr s = scale("1:2", 1.0, 2.0, false);
+    id = db->addObjectToDatabase(s, db->ownId());
+  }
+  OdDbScalePtr reader = OdDbScalePtr::cast(id.fetchObject(OdDb::kForRead));
+  ASSERT_FALSE(reader.isNull());
+  EXPECT_EQ(narrow(reader->scaleName()), "1:2");
+  EXPECT_EQ(reader->scaleFactor(), 0.5);
+  EXPECT_EQ(errorCode([&] { reader->setScaleName(wide("x")); }), eNotOpenedForWrite);
+  EXPECT_EQ(errorCode([&] { reader->setPaperUnits(3.0); }), eNotOpenedForWrite);
+  EXPECT_EQ(errorCode([&] { reader->setIsUnitScale(true); }), eNotOpenedForWrite);
+  EXPECT_EQ(reader->paperUnits(), 1.0);
+  EXPECT_FALSE(reader->isUnitScale());
+}
+
+TEST_F(ScaleObjectTest, DwgFieldsInOrderBeforeAndFrom2007) {
+  for (OdDb::DwgVersion version : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007}) {
+    SCOPED_TRACE(version);
+    OdDbScalePtr source = scale("1:50", 1.0, 50.0, true);
+    auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, version);
+    source->writeDwgFields(filer.get());
+    EXPECT_EQ(lines(filer->log(), objectPart(version, source)),
+              "wrInt16 0\nwrString \"1:50\"\nwrDouble 1\nwrDouble 50\nwrBool true\n");
+    filer->rewind();
+    OdDbScalePtr copy = OdDbScale::newInstance();
+    ASSERT_EQ(copy->readDwgFields(filer.get()), eOk);
+    EXPECT_TRUE(filer->atEnd());
+    EXPECT_EQ(narrow(copy->scaleName()), "1:50");
+    EXPECT_EQ(copy->paperUnits(), 1.0);
+    EXPECT_EQ(copy->drawingUnits(), 50.0);
+    EXPECT_TRUE(copy->isUnitScale());
+    EXPECT_FALSE(copy->isTemporary());
+  }
+}
+
+// Only a leading 1 marks the scale temporary; whatever was read, 0 is written back. Units from a
+// file are kept as read, and the factor guards the division.
+TEST_F(ScaleObjectTest, DwgLeadingValueAndUntrustedUnits) {
+  struct Case {
+    const char* label;
+    OdInt16 leading;
+    double paper;
+    double drawing;
+    bool temporary;
+    double factor;
+  } cases[] = {{"one is temporary", 1, 1.0, 100.0, true, 0.01},
+               {"zero", 0, 2.0, 1.0, false, 2.0},
+               {"two", 2, 1.0, 0.0, false, 0.0},
+               {"minus one", -1, 1.0, 1e-11, false, 0.0},
+               {"negative units", 0, -1.0, -4.0, false, 0.25},
+               {"NaN drawing units", 1, 1.0, kNaN, true, 0.0},
+               {"NaN paper units", 0, kNaN, 2.0, false, kNaN},
+               {"infinite paper units", 0, kInf, 2.0, false, kInf}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    OdDbScalePtr loaded = OdDbScale::newInstance();
+    auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler);
+    loaded->OdDbObject::writeDwgFields(filer.get());
+    const std::size_t own = filer->log().size();
+    filer->writeInt16(c.leading);
+    filer->writeString(wide("1:100"));
+    filer->writeDouble(c.paper);
+    filer->writeDouble(c.drawing);
+    filer->writeBool(false);
+    filer->rewind();
+    ASSERT_EQ(loaded->readDwgFields(filer.get()), eOk);
+    EXPECT_EQ(loaded->isTemporary(), c.temporary);
+    EXPECT_TRUE(same(loaded->paperUnits(), c.paper));
+    EXPECT_TRUE(same(loaded->drawingUnits(), c.drawing));
+    EXPECT_TRUE(same(loaded->scaleFactor(), c.factor));
+
+    auto out = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler);
+    loaded->writeDwgFields(out.get());
+    ASSERT_GT(out->log().size(), own);
+    EXPECT_EQ(OdDbFilerLog::describe(out->log().entries()[own]), "wrInt16 0");
+  }
+}
+
+TEST_F(ScaleObjectTest, DwgRecordCutShortFails) {
+  OdDbScalePtr loaded = OdDbScale::newInstance();
+  auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler);
+  loaded->OdDbObject::writeDwgFields(filer.get());
+  filer->writeInt16(0);
+  filer->writeString(wide("1:2"));
+  filer->writeDouble(1.0);
+  filer->rewind();
+  EXPECT_NE(errorCode([&] { loaded->readDwgFields(filer.get()); }), eOk);
+}
+
+TEST_F(ScaleObjectTest, DxfGroupsInOrderAndBack) {
+  OdDbScalePtr source = scale("1:50", 1.0, 50.0, true);
+  auto filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler);
+  source->writeDxfFields(filer.get());
+  const OdDbFilerLog& log = filer->log();
+  const std::size_t start = indexOf(log, "wrString 100 \"AcDbScale\"");
+  ASSERT_LT(start, log.size());
+  EXPECT_EQ(lines(log, start),
+            "wrString 100 \"AcDbScale\"\nwrInt16 70 0\nwrString 300 \"1:50\"\nwrDouble 140 1\n"
+            "wrDouble 141 50\nwrBool 290 true\n");
+  filer->rewind();
+  OdDbScalePtr copy = OdDbScale::newInstance();
+  ASSERT_EQ(copy->readDxfFields(filer.get()), eOk);
+  EXPECT_EQ(narrow(copy->scaleName()), "1:50");
+  EXPECT_EQ(copy->drawingUnits(), 50.0);
+  EXPECT_EQ(copy->scaleFactor(), 0.02);
+  EXPECT_TRUE(copy->isUnitScale());
+}
+
+// Groups come in any order; 70 and unknown groups are passed over whatever they hold, and the
+// reading stops at the next subclass marker.
+TEST_F(ScaleObjectTest, DxfReaderTakesGroupsInAnyOrder) {
+  for (OdInt16 flags : {OdInt16(0), OdInt16(1), OdInt16(-7), OdInt16(32767)}) {
+    SCOPED_TRACE(flags);
+    auto filer = dxfRecord("AcDbScale", [flags](OdDbDxfFiler* f) {
+      f->writeBool(290, true);
+      f->writeDouble(141, 0.0);
+      f->writeInt32(90, 12);
+      f->writeString(300, wide("odd"));
+      f->writeInt16(70, flags);
+      f->writeDouble(140, -3.0);
+      f->writeString(100, wide("AcDbLater"));
+      f->writeString(300, wide("not mine"));
+    });
+    OdDbScalePtr s = OdDbScale::newInstance();
+    ASSERT_EQ(s->readDxfFields(filer.get()), eOk);
+    EXPECT_EQ(narrow(s->scaleName()), "odd");
+    EXPECT_EQ(s->paperUnits(), -3.0);
+    EXPECT_EQ(s->drawingUnits(), 0.0);
+    EXPECT_EQ(s->scaleFactor(), 0.0);
+    EXPECT_TRUE(s->isUnitScale());
+    EXPECT_FALSE(s->isTemporary());
+  }
+}
+
+TEST_F(ScaleObjectTest, DxfRecordWithoutTheMarkerKeepsTheDefaults) {
+  auto filer = dxfRecord("AcDbOther", [](OdDbDxfFiler* f) {
+    f->writeString(300, wide("1:8"));
+    f->writeDouble(140, 1.0);
+    f->writeDouble(141, 8.0);
+    f->writeBool(290, true);
+  });
+  OdDbScalePtr s = OdDbScale::newInstance();
+  ASSERT_EQ(s->readDxfFields(filer.get()), eOk);
+  EXPECT_TRUE(s->scaleName().isEmpty());
+  EXPECT_EQ(s->paperUnits(), 1.0);
+  EXPECT_EQ(s->drawingUnits(), 1.0);
+  EXPECT_FALSE(s->isUnitScale());
+}
+
+// ----- Real drawings ------------------------------------------------------------------------
+
+namespace {
+
+std::string drawingPath(const std::string& name) { return std::string(RASTOVA_TESTDATA_DIR) + "/drawings/" + name; }
+
+OdDbDatabasePtr loadDrawing(const std::string& path) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  OdSmartPtr<OdRdFileBuf> file = OdRdFileBuf::createObject();
+  std::vector<OdChar> units(path.begin(), path.end());
+  units.push_back(0);
+  file->open(OdString(units.data()), 1, 0x80000000u, 3);
+  db->readDrawingStream(file.get(), false, nullptr, OdString());
+  return db;
+}
+
+struct ScaleEntry {
+  std::string key;
+  std::string name;
+  double paper;
+  double drawing;
+  bool unit;
+};
+
+// The entries of "ACAD_SCALELIST" in item order; a failure when an entry is not a scale.
+std::vector<ScaleEntry> scaleList(OdDbDatabase* db) {
+  std::vector<ScaleEntry> out;
+  OdDbDictionaryPtr root = OdDbDictionaryPtr::cast(db->idOfNamedObjectsDictionary().fetchObject());
+  if (root.isNull()) {
+    ADD_FAILURE() << "no named objects dictionary";
+    return out;
+  }
+  OdDbDictionaryPtr list = OdDbDictionaryPtr::cast(root->openEntry(wide("ACAD_SCALELIST")));
+  if (list.isNull()) {
+    ADD_FAILURE() << "no scale list";
+    return out;
+  }
+  for (OdDbDictionaryIteratorPtr it = list->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance()) {
+    OdDbObjectPtr entry = it->openEntryObject();
+    OdDbScalePtr s = OdDbScalePtr::cast(entry);
+    if (s.isNull()) {
+      ADD_FAILURE() << narrow(it->entryName()) << " is a "
+                    << (entry.isNull() ? std::string("null") : narrow(entry->classDescriptor()->className()));
+      continue;
+    }
+    out.push_back({narrow(it->entryName()), narrow(s->scaleName()), s->paperUnits(), s->drawingUnits(),
+                   s->isUnitScale()});
+  }
+  return out;
+}
+
+}  // namespace
+
+class ScaleObjectDrawings : public DatabaseModuleFixture {
+ protected:
+  void SetUp() override {
+    DatabaseModuleFixture::SetUp();
+    if (!std::ifstream(drawingPath("example_2007.dwg")).good()) GTEST_SKIP() << "test drawings not found";
+  }
+};
+
+TEST_F(ScaleObjectDrawings, ScaleListsOfDwgAndDxfTwinsLoadAsScales) {
+  for (const char* base : {"example_2007", "example_2013", "2007_Line"}) {
+    SCOPED_TRACE(base);
+    const std::string dwgPath = drawingPath(std::string(base) + ".dwg");
+    const std::string dxfPath = drawingPath(std::string(base) + ".dxf");
+    if (!std::ifstream(dwgPath).good() || !std::ifstream(dxfPath).good()) {
+      GTEST_LOG_(INFO) << base << " not found, skipped";
+      continue;
+    }
+    OdDbDatabasePtr dwg = loadDrawing(dwgPath);
+    OdDbDatabasePtr dxf = loadDrawing(dxfPath);
+    const std::vector<ScaleEntry> fromDwg = scaleList(dwg.get());
+    const std::vector<ScaleEntry> fromDxf = scaleList(dxf.get());
+    ASSERT_FALSE(fromDwg.empty());
+    EXPECT_EQ(fromDwg.front().name, "1:1");
+    EXPECT_EQ(fromDwg.front().paper, 1.0);
+    EXPECT_EQ(fromDwg.front().drawing, 1.0);
+    EXPECT_TRUE(fromDwg.front().unit);
+    ASSERT_EQ(fromDwg.size(), fromDxf.size());
+    for (std::size_t i = 0; i < fromDwg.size(); ++i) {
+      SCOPED_TRACE(fromDwg[i].key);
+      EXPECT_EQ(fromDwg[i].key, fromDxf[i].key);
+      EXPECT_EQ(fromDwg[i].name, fromDxf[i].name);
+      // DXF text carries the doubles to its own precision.
+      EXPECT_NEAR(fromDwg[i].paper, fromDxf[i].paper, 1e-9 * std::fabs(fromDwg[i].paper));
+      EXPECT_NEAR(fromDwg[i].drawing, fromDxf[i].drawing, 1e-9 * std::fabs(fromDwg[i].drawing));
+      EXPECT_EQ(fromDwg[i].unit, fromDxf[i].unit);
+    }
+  }
+}
