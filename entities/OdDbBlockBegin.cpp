@@ -92,6 +92,21 @@ OdDbBlockTableRecordPtr ownerRecord(const OdDbBlockBegin* begin, OdDb::OpenMode 
   return record;
 }
 
+// Group 70: the overlay, resolved and referenced bits count only for external references; old
+// files know no overlay.
+OdInt16 writtenFlags(const RecordImpl* impl, bool overlay, bool externallyDependent) {
+  OdInt16 flags = static_cast<OdInt16>(impl->flagBit(RecordImpl::kAnonymous) ? 1 : 0);
+  if (impl->flagBit(RecordImpl::kHasAttributeDefinitions)) flags |= 2;
+  if (impl->flagBit(RecordImpl::kExternalReference)) {
+    flags |= 4;
+    if (overlay && impl->flagBit(RecordImpl::kOverlaid)) flags |= 8;
+    if (impl->flagBit(RecordImpl::kXrefResolved)) flags |= 32;
+    if (impl->flagBit(RecordImpl::kXrefReferenced)) flags |= 64;
+  }
+  if (externallyDependent && impl->flagBit(kFlagExternallyDependent)) flags |= 16;
+  return flags;
+}
+
 void setFlag(RecordImpl* impl, OdUInt8 bit, OdInt16 value) { impl->setFlagBit(bit, (value & bit) != 0); }
 
 // A repair found while reading: told to the audit of the load, else to the host.
@@ -186,16 +201,7 @@ void OdDbBlockBegin::writeDxfFields(OdDbDxfFiler* filer) const {
   filer->writeString(100, OdString(OD_T("AcDbBlockBegin")));
   const OdString name = record->recordName();
   filer->writeName(2, name);
-  OdInt16 flags = static_cast<OdInt16>(impl->flagBit(RecordImpl::kAnonymous) ? 1 : 0);
-  if (impl->flagBit(RecordImpl::kHasAttributeDefinitions)) flags |= 2;
-  if (impl->flagBit(RecordImpl::kExternalReference)) {
-    flags |= 4;
-    if (impl->flagBit(RecordImpl::kOverlaid)) flags |= 8;
-    if (impl->flagBit(RecordImpl::kXrefResolved)) flags |= 32;
-    if (impl->flagBit(RecordImpl::kXrefReferenced)) flags |= 64;
-  }
-  if (impl->flagBit(kFlagExternallyDependent)) flags |= 16;
-  filer->writeInt16(70, flags);
+  filer->writeInt16(70, writtenFlags(impl, true, true));
   if (impl->stateBit(RecordImpl::kStateUnloaded)) filer->writeInt16(71, 1);
   filer->writePoint3d(10, impl->m_origin);
   filer->writeString(3, name);
@@ -265,15 +271,7 @@ void OdDbBlockBegin::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   filer->writeName(8, layer);
   const OdString name = record->recordName();
   filer->writeName(2, name);
-  OdInt16 flags = static_cast<OdInt16>(impl->flagBit(RecordImpl::kAnonymous) ? 1 : 0);
-  if (impl->flagBit(RecordImpl::kHasAttributeDefinitions)) flags |= 2;
-  if (impl->flagBit(RecordImpl::kExternalReference)) {
-    flags |= 4;
-    if (impl->flagBit(RecordImpl::kXrefResolved)) flags |= 32;
-    if (impl->flagBit(RecordImpl::kXrefReferenced)) flags |= 64;
-  }
-  if (impl->flagBit(kFlagExternallyDependent) && version >= kVersionAC1007) flags |= 16;
-  filer->writeInt16(70, flags);
+  filer->writeInt16(70, writtenFlags(impl, false, version >= kVersionAC1007));
   if (version < kVersionAC1005)
     filer->writePoint2d(10, OdGeFlatPoint(impl->m_origin.x, impl->m_origin.y));
   else

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "database/OdDbDatabase.h"
 #include "database/OdDbDatabaseModule.h"
 #include "runtime/ExSystemServices.h"
+#include "runtime/OdFileBuf.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDynamicLinker.h"
 #include "runtime/OdStaticRxObject.h"
@@ -29,6 +33,17 @@ inline OdString moduleName() { return OdString(OD_T("TD_Db.dll")); }
 inline OdDbDatabasePtr newDatabase() {
   OdRxObjectPtr object = createObjectByClassName(OdString(OD_T("OdDbDatabase")));
   return OdDbDatabasePtr(object);
+}
+
+// A new database loaded from the drawing file at the path; OdError when it does not load.
+inline OdDbDatabasePtr loadDrawingFile(const std::string& path) {
+  OdDbDatabasePtr db = newDatabase();
+  OdSmartPtr<OdRdFileBuf> file = OdRdFileBuf::createObject();
+  std::vector<OdChar> units(path.begin(), path.end());
+  units.push_back(0);
+  file->open(OdString(units.data()), 1, 0x80000000u, 3);
+  db->readDrawingStream(file.get(), false, nullptr, OdString());
+  return db;
 }
 
 }  // namespace dbtest

@@ -155,15 +155,7 @@ std::string drawingPath(const char* name) { return std::string(RASTOVA_TESTDATA_
 
 bool exists(const std::string& path) { return std::ifstream(path).good(); }
 
-OdDbDatabasePtr loadDrawing(const std::string& path) {
-  OdDbDatabasePtr db = dbtest::newDatabase();
-  OdSmartPtr<OdRdFileBuf> file = OdRdFileBuf::createObject();
-  std::vector<OdChar> units(path.begin(), path.end());
-  units.push_back(0);
-  file->open(OdString(units.data()), 1, 0x80000000u, 3);
-  db->readDrawingStream(file.get(), false, nullptr, OdString());
-  return db;
-}
+OdDbDatabasePtr loadDrawing(const std::string& path) { return dbtest::loadDrawingFile(path); }
 
 void forEachEntity(OdDbDatabase* db, const std::function<void(OdDbObject*)>& visit) {
   OdDbObjectPtr object;

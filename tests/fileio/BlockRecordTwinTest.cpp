@@ -39,17 +39,8 @@ std::string upper(const OdString& text) {
 
 // The block records by upper-case name; false (with the error code) when the drawing does not load.
 bool blockFacts(const std::string& file, std::map<std::string, BlockFacts>& out, int& error) {
-  std::string bytes;
-  error = -1;
-  if (!corpus::readBytes(corpus::root() + "/drawings/" + file, bytes)) return false;
-  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
-  OdDbDatabasePtr db = dbtest::newDatabase();
-  try {
-    db->readDrawingStream(stream.get(), false, nullptr, OdString());
-  } catch (const OdError& e) {
-    error = e.code();
-    return false;
-  }
+  OdDbDatabasePtr db = corpus::loadDrawing(file, error);
+  if (db.isNull()) return false;
   OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForRead).get());
   for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
     OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::tryCast(it->openCurrent().get());

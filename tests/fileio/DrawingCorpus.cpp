@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "database/OdDbDatabase.h"
+#include "tests/database/DatabaseTestEnvironment.h"
 #include "database/OdDbDatabaseImpl.h"
 #include "database/OdDbIdStub.h"
 #include "database/OdStubBTree.h"
@@ -314,6 +315,17 @@ int expectDrawingsMatchTheirSummaries(const std::vector<std::string>& signatures
   }
   for (const auto& line : report) std::printf("known difference of the expected summary: %s\n", line.c_str());
   return loaded;
+}
+
+OdDbDatabasePtr loadDrawing(const std::string& file, int& error) {
+  try {
+    OdDbDatabasePtr db = dbtest::loadDrawingFile(root() + "/drawings/" + file);
+    error = 0;
+    return db;
+  } catch (const OdError& e) {
+    error = e.code();
+    return OdDbDatabasePtr();
+  }
 }
 
 }  // namespace corpus

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/OdSmartPtr.h"
 #include "tools/summary/SummaryJson.h"
 
 class OdDbDatabase;
@@ -24,6 +25,9 @@ bool readIndex(std::vector<Drawing>& out);
 bool readBytes(const std::string& path, std::string& out);
 // False when the drawing has no expected summary or it does not read.
 bool readExpected(const Drawing& drawing, SummaryJson& out);
+// The drawing of the corpus loaded into a new database; null (with the error code) when it does not
+// load.
+OdSmartPtr<OdDbDatabase> loadDrawing(const std::string& file, int& error);
 
 // The differences between the expected summary and the database, one line each.
 std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string& versionText,

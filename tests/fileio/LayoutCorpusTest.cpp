@@ -30,17 +30,8 @@ bool isDxfFile(const std::string& file) { return file.size() > 4 && file.compare
 
 // The layout keys of the drawing's summary; false (with the error code) when it does not load.
 bool layoutSummary(const std::string& file, SummaryJson& out, int& error) {
-  std::string bytes;
-  error = -1;
-  if (!corpus::readBytes(corpus::root() + "/drawings/" + file, bytes)) return false;
-  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
-  OdDbDatabasePtr db = dbtest::newDatabase();
-  try {
-    db->readDrawingStream(stream.get(), false, nullptr, OdString());
-  } catch (const OdError& e) {
-    error = e.code();
-    return false;
-  }
+  OdDbDatabasePtr db = corpus::loadDrawing(file, error);
+  if (db.isNull()) return false;
   out = SummaryJson::object();
   summarizeLayouts(db.get(), out);
   return true;

@@ -563,15 +563,7 @@ TEST_F(ViewportEntity, LoadTakesBackRoundTripGroups) {
 
 std::string drawingPath(const char* name) { return std::string(RASTOVA_TESTDATA_DIR) + "/drawings/" + name; }
 
-OdDbDatabasePtr loadDrawing(const std::string& path) {
-  OdDbDatabasePtr db = dbtest::newDatabase();
-  OdSmartPtr<OdRdFileBuf> file = OdRdFileBuf::createObject();
-  std::vector<OdChar> units(path.begin(), path.end());
-  units.push_back(0);
-  file->open(OdString(units.data()), 1, 0x80000000u, 3);
-  db->readDrawingStream(file.get(), false, nullptr, OdString());
-  return db;
-}
+OdDbDatabasePtr loadDrawing(const std::string& path) { return dbtest::loadDrawingFile(path); }
 
 // Every viewport entity of every block, by handle.
 std::map<OdUInt64, OdDbViewportPtr> viewportsOf(OdDbDatabase* db) {
