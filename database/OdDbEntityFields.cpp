@@ -504,15 +504,6 @@ class EntityUpgradeDxfLoadResolver : public DxfLoadResolver {
   int m_version;
 };
 
-OdDbDxfLoader* dxfLoaderOf(OdDbDxfFiler* filer) {
-  OdDbFilerController* controller = filer->attachedController();
-  if (!controller || !OdDbDxfLoader::desc()) return nullptr;
-  OdRxObject* asked = controller->queryInterface(OdDbDxfLoader::desc());
-  if (!asked) return nullptr;
-  asked->releaseReference();  // the controller holds the loader while it loads
-  return static_cast<OdDbDxfLoader*>(asked);
-}
-
 }  // namespace
 
 OdResult OdDbEntity::readDxf(OdDbDxfFiler* filer) {
@@ -524,7 +515,7 @@ OdResult OdDbEntity::readDxf(OdDbDxfFiler* filer) {
   }
   const OdResult result = OdDbObject::readDxf(filer);
   if (result == eOk && fromFile && !impl->m_id.isNull()) {
-    if (OdDbDxfLoader* loader = dxfLoaderOf(filer)) {
+    if (OdDbDxfLoader* loader = OdDbDxfLoader::loaderOf(filer)) {
       OdSmartPtr<DxfLoadResolver> resolver =
           OdRxObjectImpl<EntityUpgradeDxfLoadResolver>::createObject(impl->m_id, filer->fileVersion());
       loader->queueResolver(resolver.get());
@@ -719,7 +710,7 @@ class ColorNameDxfLoadResolver : public DxfLoadResolver {
 };
 
 void queueColorNameLink(OdDbDxfFiler* filer, const OdDbObjectId& entityId, const OdString& name) {
-  OdDbDxfLoader* loader = dxfLoaderOf(filer);
+  OdDbDxfLoader* loader = OdDbDxfLoader::loaderOf(filer);
   if (!loader || entityId.isNull()) return;
   OdSmartPtr<DxfLoadResolver> resolver = OdRxObjectImpl<ColorNameDxfLoadResolver>::createObject(entityId, name);
   loader->queueResolver(resolver.get());

@@ -159,6 +159,10 @@ OdResult OdDbBlockBegin::readDxfFields(OdDbDxfFiler* filer) {
   } catch (const OdError_NotThatKindOfClass&) {
     record = nullptr;
   }
+  // Without an owner group the entity's reader leaves the model space as owner.
+  if (!record.isNull() && db && record->ownId() == db->idOfModelSpace() && !name.isEmpty() &&
+      !OdDbBlockTableRecord::isModelSpaceName(name))
+    record = nullptr;
   if (name.isEmpty()) {
     if (!record.isNull() && db && record->ownId() != db->idOfModelSpace() && record->ownId() != db->idOfPaperSpace())
       name = record->recordName();
@@ -238,9 +242,9 @@ OdResult OdDbBlockBegin::readDxfFieldsR12(OdDbDxfFiler* filer) {
       default: self->readDxfGroupImpl(filer, code, nullptr); break;
     }
   }
+  // The entity's reader makes the model space the owner for now: the loader finds or makes the
+  // record of the name, gives it to the entity and then hands it these values.
   self->m_kept = kept;
-  // The loader finds or makes the record of the name and gives it to the entity afterwards.
-  if (!recordedOwnerId().isNull()) applyKeptFieldsToOwner();
   return eOk;
 }
 

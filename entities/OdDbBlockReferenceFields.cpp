@@ -12,10 +12,63 @@
 #include "entities/OdDbBlockReferenceImpl.h"
 #include "fileio/OdDbDwgFiler.h"
 #include "fileio/OdDbDxfFiler.h"
+#include "fileio/OdDbFilerController.h"
+#include "fileio/dxf/OdDbDxfLoader.h"
+#include "database/OdDbAuditInfo.h"
+#include "database/OdDbBlockTable.h"
+#include "database/OdDbHostAppServices.h"
+#include "database/OdDbHostMessages.h"
+#include "runtime/OdRxObjectImpl.h"
 #include "fileio/dwg/OdDwgStreamThickness.h"
 #include "runtime/OdError.h"
 
 namespace {
+
+bool isAnonymousName(const OdString& name) { return name.getLength() > 1 && name.codeUnitAt(0) == OD_T('*'); }
+
+// The record an old file means by the name: anonymous ones as the loader numbered them.
+OdDbObjectId recordForOldName(OdDbDxfLoader* loader, const OdString& name, OdDbDatabase* db) {
+  if (loader && isAnonymousName(name)) return loader->blockIdForFileName(name);
+  return OdDbBlockReference::findBlockRecordIdByName(name, db);
+}
+
+// An old INSERT may name a block defined further on in the file: once the file is read, the record
+// of the name is bound, made (and reported) when the file never defined it.
+class BlockNameDxfLoadResolver : public DxfLoadResolver {
+ public:
+  BlockNameDxfLoadResolver(const OdDbObjectId& referenceId, const OdString& name) : m_referenceId(referenceId), m_name(name) {}
+  void resolve() override {
+    if (m_referenceId.isErasedOrMissing()) return;
+    OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(m_referenceId.fetchObjectOrThrow(OdDb::kForWrite).get());
+    if (reference.isNull()) return;
+    OdDbDatabase* db = m_referenceId.databaseOf();
+    OdDbObjectId recordId = recordForOldName(OdDbDxfLoader::loaderOf(filer()), m_name, db);
+    if (recordId.isNull() && db && !m_name.isEmpty()) {
+      OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::tryCast(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+      if (table.isNull()) return;
+      OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::newInstance();
+      // An anonymous name is given by its stem; the table numbers the record.
+      record->setRecordName(m_name.codeUnitAt(0) == OD_T('*') ? m_name.leading(2) : m_name);
+      recordId = table->addRecord(record.get());
+      OdDbHostAppServices& host = hostServicesFor(db);
+      const OdString what = host.formatCodeMessage(eMsgBlockTableRecordLsIsMissing, m_name);
+      const OdString created = host.formatCodeMessage(eMsgCreated);
+      OdDbFilerController* controller = filer() ? filer()->attachedController() : nullptr;
+      if (OdDbAuditInfo* audit = controller ? controller->currentAuditInfo() : nullptr) {
+        audit->reportObjectError(reference.get(), what, host.formatCodeMessage(eMsgInvalid), created);
+        audit->countFoundErrors(1);
+        audit->countFixedErrors(1);
+      } else {
+        host.warnObject(describeObject(reference.get()) + OD_T(": ") + what + OD_T(" - ") + created);
+      }
+    }
+    if (!recordId.isNull()) reference->assignBlockRecord(recordId);
+  }
+
+ private:
+  OdDbObjectId m_referenceId;
+  OdString m_name;
+};
 
 OdDbBlockReferenceImpl* impl(const OdDbBlockReference* object) { return OdDbBlockReferenceImpl::getImpl(object); }
 
@@ -195,8 +248,11 @@ OdResult OdDbBlockReference::readDxfFieldsR12(OdDbDxfFiler* filer) {
     switch (code) {
       case 2: {
         const OdString name = filer->readString();
-        self->m_blockId = findBlockRecordIdByName(name, self->m_pDatabase ? self->m_pDatabase : filer->targetDatabase());
+        OdDbDxfLoader* loader = OdDbDxfLoader::loaderOf(filer);
+        self->m_blockId = recordForOldName(loader, name, self->m_pDatabase ? self->m_pDatabase : filer->targetDatabase());
         self->m_cachedBlock = nullptr;
+        if (self->m_blockId.isNull() && !self->m_id.isNull() && loader)
+          loader->queueResolver(OdRxObjectImpl<BlockNameDxfLoadResolver>::createObject(self->m_id, name).get());
         break;
       }
       case 10: position.x = filer->readDouble(); break;

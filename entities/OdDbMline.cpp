@@ -399,14 +399,9 @@ OdResult OdDbMline::readDxfFields(OdDbDxfFiler* filer) {
     }
   }
   if (self->m_styleId.isNull()) {
-    OdSmartPtr<OdDbDxfLoader> loader;
-    OdDbFilerController* controller = filer->attachedController();
-    if (controller && OdDbDxfLoader::desc()) {
-      OdRxObject* asked = controller->queryInterface(OdDbDxfLoader::desc());
-      if (asked) loader = OdSmartPtr<OdDbDxfLoader>(static_cast<OdDbDxfLoader*>(asked), kOdAdopt);
-    }
+    OdDbDxfLoader* loader = OdDbDxfLoader::loaderOf(filer);
     OdSmartPtr<DxfLoadResolver> resolver = OdRxObjectImpl<MlStyleDxfLoadResolver>::createObject(self->m_id);
-    if (!loader.isNull()) {
+    if (loader) {
       loader->queueResolver(resolver.get());
     } else if (!self->m_id.isNull()) {
       resolver->resolve();

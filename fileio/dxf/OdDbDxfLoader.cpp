@@ -48,6 +48,15 @@ ODRX_DEFINE_RTTI(DxfLoadResolver, OdRxObject, OD_T("DxfLoadResolver"))
 ODRX_DEFINE_MEMBERS(OdDbDxfLoader, OdDbFilerController, OD_T("OdDbDxfLoader"), OdDbDxfLoader::createWithoutFiler, 0, 0,
                     0, OD_T(""), OD_T(""), 0)
 
+OdDbDxfLoader* OdDbDxfLoader::loaderOf(OdDbDxfFiler* filer) {
+  OdDbFilerController* controller = filer ? filer->attachedController() : nullptr;
+  if (!controller || !desc()) return nullptr;
+  OdRxObject* asked = controller->queryInterface(desc());
+  if (!asked) return nullptr;
+  asked->releaseReference();  // the controller holds the loader while it loads
+  return static_cast<OdDbDxfLoader*>(asked);
+}
+
 namespace {
 
 // Message texts of the result table.
@@ -756,19 +765,36 @@ OdDbObjectId OdDbDxfLoader::blockRecordForName(const OdString& name) {
   OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
   OdDbObjectPtr object = impl->m_blockTableId.fetchObjectOrThrow(OdDb::kForWrite);
   OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(object.get());
-  OdDbObjectId id = table->lookupId(name);
-  if (!id.isNull()) return id;
-  OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::newInstance();
-  // An anonymous block is named by its stem; the table numbers it.
   const bool anonymous = name.getLength() > 2 && name.codeUnitAt(0) == OD_T('*') &&
                          !OdDbBlockTableRecord::isModelSpaceName(name) && !OdDbBlockTableRecord::isPaperSpaceName(name);
+  if (anonymous) {
+    const OdDbObjectId known = blockIdForFileName(name);
+    if (!known.isNull()) return known;
+  } else {
+    const OdDbObjectId id = table->lookupId(name);
+    if (!id.isNull()) return id;
+  }
+  OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::newInstance();
+  // An anonymous block is named by its stem; the table numbers it.
   record->setRecordName(anonymous ? name.leading(2) : name);
+  OdDbObjectId id;
   try {
-    return table->addRecord(record.get());
+    id = table->addRecord(record.get());
   } catch (const OdError_DuplicateRecordName& duplicate) {
     // A name the lookup does not find but the table holds (an anonymous block's numbered name).
-    return duplicate.existingRecordId();
+    id = duplicate.existingRecordId();
   }
+  if (anonymous) {
+    const OdString key = upperCopy(name);
+    m_fileBlockNames[std::u16string(key.c_str(), static_cast<std::size_t>(key.getLength()))] = id;
+  }
+  return id;
+}
+
+OdDbObjectId OdDbDxfLoader::blockIdForFileName(const OdString& name) const {
+  const OdString key = upperCopy(name);
+  const auto found = m_fileBlockNames.find(std::u16string(key.c_str(), static_cast<std::size_t>(key.getLength())));
+  return found == m_fileBlockNames.end() ? OdDbObjectId() : found->second;
 }
 
 void OdDbDxfLoader::reportBlockEntityRefused(OdDbBlockTableRecord* block, OdDbEntity* entity) {

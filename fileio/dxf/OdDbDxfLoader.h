@@ -3,6 +3,8 @@
 // object by its DXF record name and lets it read its own groups through the filer, then runs the
 // deferred fix-ups queued by the readers and lets the database complete its standard objects.
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "database/OdObjectHandle.h"
@@ -58,6 +60,8 @@ class OdDbDxfLoader : public OdDbFilerController {
   // A loader reading through the filer, with one reference; the filer must be an
   // OdDbCommonDxfFilerImpl (OdError_NotThatKindOfClass otherwise).
   static OdSmartPtr<OdDbDxfLoader> createObject(OdDbDxfFiler* filer);
+  // The loader the filer reads for, or null; the filer's controller keeps it alive while it loads.
+  static OdDbDxfLoader* loaderOf(OdDbDxfFiler* filer);
 
   // Controller operations.
   OdDbObjectPtr readOneObject(OdUInt64 position) override;
@@ -76,6 +80,10 @@ class OdDbDxfLoader : public OdDbFilerController {
   OdRxClass* classForDxfName(const OdString& dxfName) const;
   // A new object of the class of that name; null when the name is absent or the class makes none.
   OdDbObjectPtr createObjectForDxfName(const OdString& dxfName) const;
+
+  // The block record an old file names (as "*U12"): anonymous records of old files are numbered by
+  // the table, not as the file numbers them; null when the file defined no such block so far.
+  OdDbObjectId blockIdForFileName(const OdString& name) const;
 
   // Deferred fix-ups: queued newest first, run newest first by runResolvers.
   void queueResolver(DxfLoadResolver* resolver);
@@ -147,6 +155,7 @@ class OdDbDxfLoader : public OdDbFilerController {
   OdSmartPtr<OdDbCommonDxfFilerImpl> m_filer;
   DxfLoadResolver* m_resolvers = nullptr;  // newest first, each counted once
   std::vector<DXFClassItem> m_dataStorageClasses;
+  std::map<std::u16string, OdDbObjectId> m_fileBlockNames;  // upper-case names of old files
 
  public:
   DxfHeaderKeptValues m_keptHeader;

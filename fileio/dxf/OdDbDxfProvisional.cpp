@@ -38,16 +38,6 @@ using Impl = OdDbDxfBaseImpl;
 
 constexpr int kFirstR13Version = 17;
 
-OdDbDxfLoader* loaderOf(OdDbDxfFiler* filer) {
-  OdDbFilerController* controller = filer->attachedController();
-  if (!controller || !OdDbDxfLoader::desc()) return nullptr;
-  // The query adds a reference; the filer's controller outlives this call.
-  OdRxObject* found = controller->queryInterface(OdDbDxfLoader::desc());
-  if (!found) return nullptr;
-  found->releaseReference();
-  return static_cast<OdDbDxfLoader*>(found);
-}
-
 OdRxClass* classByName(const OdChar* name) {
   OdSmartPtr<OdRxDictionary> dictionary = classDictionary();
   if (dictionary.isNull()) return nullptr;
@@ -99,7 +89,7 @@ bool OdDbDxfBase::makeRealEntityOfClass(const OdChar* className) {
 
 OdResult OdDbDxfBase::readDxf(OdDbDxfFiler* filer) {
   requireWritable();
-  OdDbDxfLoader* loader = loaderOf(filer);
+  OdDbDxfLoader* loader = OdDbDxfLoader::loaderOf(filer);
   OdDbCommonDxfFilerImpl* lines = loader ? loader->dxfFiler() : nullptr;
   const OdUInt64 at = filer->position();
   const OdUInt64 line = lines ? lines->lineNumber() : 0;
@@ -182,7 +172,7 @@ void OdDbDxfBase::readR12Flags(OdDbDxfFiler* filer) {
 namespace {
 
 void remapVertexName(OdDbDxfFiler* filer, OdUInt16 flags) {
-  OdDbDxfLoader* loader = loaderOf(filer);
+  OdDbDxfLoader* loader = OdDbDxfLoader::loaderOf(filer);
   if (!loader) return;
   OdRxClass* cls = nullptr;
   if (flags & 64)
