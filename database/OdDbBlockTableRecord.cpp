@@ -6,6 +6,9 @@
 #include "database/OdDbBlockTableRecordUndo.h"
 #include "database/OdDbDatabase.h"
 #include "database/OdDbDatabaseImpl.h"
+#include "database/OdDbDictionary.h"
+#include "database/OdDbXrecord.h"
+#include "database/OdResBuf.h"
 #include "database/OdError_DuplicateRecordName.h"
 #include "database/OdObjectWithImpl.h"
 #include "fileio/OdDbDwgFiler.h"
@@ -208,6 +211,56 @@ void OdDbBlockTableRecordImpl::renameThroughTable(const OdString& newName) {
   }
 }
 
+namespace {
+
+// Erases the entry's object and removes the entry; false when there is none.
+bool eraseEntry(OdDbDictionary* dictionary, const OdChar* name) {
+  const OdString key(name);
+  if (!dictionary->hasName(key)) return false;
+  OdDbObjectPtr entry = dictionary->openEntry(key, OdDb::kForWrite);
+  if (!entry.isNull()) entry->setErasedState(true);
+  dictionary->removeName(key);
+  return true;
+}
+
+// Older versions keep the editing options in an "Edit" xrecord: (…, block scaling, explodable).
+void restoreEditData(OdDbBlockTableRecordImpl* impl, OdDbDictionary* extension) {
+  OdDbDictionaryPtr data = OdDbDictionaryPtr::cast(extension->openEntry(OdString(OD_T("AcDbBlockTableRecordData")), OdDb::kForWrite).get());
+  if (data.isNull()) return;
+  OdDbXrecordPtr edit = OdDbXrecordPtr::cast(data->openEntry(OdString(OD_T("Edit")), OdDb::kForWrite).get());
+  if (edit.isNull()) return;
+  OdResBufPtr item;
+  edit->itemChain(item);
+  if (!item.isNull()) item = item->next();
+  if (!item.isNull()) {
+    impl->m_blockScaling = static_cast<OdUInt8>(item->int16Value());
+    item = item->next();
+    if (!item.isNull()) impl->m_explodable = item->int16Value() != 0;
+  }
+  edit->setErasedState(true);
+  data->removeName(OdString(OD_T("Edit")));
+}
+
+// The insert units kept in the "ACAD" data: "DesignCenter Data" { 1070 version, 1070 units ... };
+// 0 for a malformed group, and the units as they are when there is none (DXF files of these
+// versions may give them in the record itself).
+OdInt16 designCenterUnits(const OdDbBlockTableRecordImpl* impl) {
+  OdResBufPtr item = impl->xDataForApp(OdString(OD_T("ACAD")), 0);
+  for (int guard = 0; !item.isNull() && guard < 4096; ++guard, item = item->next()) {
+    if (item->typeCode() != 1000 || item->stringValue() != OdString(OD_T("DesignCenter Data"))) continue;
+    OdResBufPtr open = item->next();
+    OdResBufPtr first = open.isNull() ? OdResBufPtr() : open->next();
+    OdResBufPtr second = first.isNull() ? OdResBufPtr() : first->next();
+    if (open.isNull() || open->typeCode() != 1002 || first->typeCode() != 1070 || second.isNull() ||
+        second->typeCode() != 1070)
+      return 0;
+    return second->int16Value();
+  }
+  return impl->m_insertUnits;
+}
+
+}  // namespace
+
 void OdDbBlockTableRecordImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   if (version <= OdDb::kDwgVersionR12) {
     if (m_name.compareIgnoringCase(OD_T("$MODEL_SPACE")) == 0) {
@@ -226,7 +279,23 @@ void OdDbBlockTableRecordImpl::upgradeAfterLoad(OdDbObject* object, int format, 
       }
     }
   }
+  // Older files keep the unloaded state of a reference and the editing options beside the record.
+  const OdDbObjectId extensionId = object->extensionDictionaryId();
+  OdDbObjectPtr extensionObject = extensionId.isNull() ? OdDbObjectPtr() : extensionId.fetchObject(OdDb::kForWrite);
+  OdDbDictionaryPtr extension = OdDbDictionaryPtr::cast(extensionObject.get());
+  if (!extension.isNull() && version <= OdDb::kDwgVersionR14) {
+    eraseEntry(extension.get(), OD_T("ACAD_BLKREFS"));
+    if (flagBit(kExternalReference) && eraseEntry(extension.get(), OD_T("ACAD_UNLOAD"))) setStateBit(kStateUnloaded, true);
+  }
+  if (version <= OdDb::kDwgVersionR2004) {
+    if (!extension.isNull()) restoreEditData(this, extension.get());
+    m_insertUnits = designCenterUnits(this);
+  }
+  extension = nullptr;
+  extensionObject = nullptr;
+
   OdDbSymbolTableRecordImpl::upgradeAfterLoad(object, format, version);
+  if (!extensionId.isNull()) object->dropEmptyExtensionDictionary();
   // Files keep the stems of anonymous names; the number is the record's place in the table.
   if (startsWithStar(m_name) && !m_id.isNull()) {
     const OdString before = fullName();

@@ -1,0 +1,116 @@
+// Older files keep some block record data beside the record: the unloaded state of an external
+// reference and a stale reference list in the extension dictionary, the editing options in an
+// "Edit" xrecord and the insert units in the "ACAD" extended data. Loading takes them back.
+
+#include <gtest/gtest.h>
+
+#include "EntityTestSupport.h"
+#include "database/OdDbBlockTable.h"
+#include "database/OdDbBlockTableRecord.h"
+#include "database/OdDbBlockTableRecordImpl.h"
+#include "database/OdDbDictionary.h"
+#include "database/OdDbIdStub.h"
+#include "database/OdDbXrecord.h"
+#include "database/OdResBuf.h"
+#include "fileio/OdDbDwgVersion.h"
+
+namespace {
+
+class BlockRecordOldDataTest : public EntityFixture {
+ protected:
+  OdDbBlockTableRecordPtr makeRecord(const char* name, bool external) {
+    OdSmartPtr<OdDbBlockTable> table(m_db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite));
+    OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::newInstance();
+    record->setRecordName(OdString(name));
+    table->addRecord(record.get());
+    OdDbBlockTableRecordImpl::getImpl(record.get())->setFlagBit(OdDbBlockTableRecordImpl::kExternalReference, external);
+    return record;
+  }
+
+  // An xrecord under the name in the dictionary.
+  OdDbXrecordPtr putXrecord(OdDbDictionary* dictionary, const char* name, OdResBuf* items = nullptr) {
+    OdDbXrecordPtr xrecord = OdDbXrecord::newInstance();
+    dictionary->putEntry(OdString(name), xrecord.get());
+    if (items) xrecord->replaceItems(items, m_db.get());
+    return xrecord;
+  }
+
+  OdDbDictionaryPtr extensionOf(OdDbBlockTableRecord* record) {
+    record->ensureExtensionDictionary();
+    return OdDbDictionaryPtr::cast(record->extensionDictionaryId().fetchObjectOrThrow(OdDb::kForWrite).get());
+  }
+
+  void afterLoad(OdDbBlockTableRecord* record, int version) {
+    record->ownId().stub()->setFlags(OdDbIdStub::kUpgraded, false);
+    record->notifyStubOnce(0, version, nullptr);
+  }
+};
+
+TEST_F(BlockRecordOldDataTest, UnloadedStateAndStaleListsComeBackFromOldFiles) {
+  struct Case {
+    const char* what;
+    int version;
+    bool external;
+    bool unloaded;
+    bool dictionaryLeft;
+  };
+  const Case cases[] = {
+      {"R14 external reference", OdDb::kDwgVersionR14, true, true, false},
+      {"R14 ordinary block: the unload entry is not its own", OdDb::kDwgVersionR14, false, false, true},
+      {"2000 external reference: entries are kept", OdDb::kDwgVersionR2000, true, false, true},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbBlockTableRecordPtr record = makeRecord(("X" + std::to_string(++number)).c_str(), c.external);
+    {
+      OdDbDictionaryPtr extension = extensionOf(record.get());
+      putXrecord(extension.get(), "ACAD_BLKREFS");
+      putXrecord(extension.get(), "ACAD_UNLOAD");
+    }
+    afterLoad(record.get(), c.version);
+    EXPECT_EQ(record->isUnloaded(), c.unloaded);
+    EXPECT_EQ(!record->extensionDictionaryId().isNull(), c.dictionaryLeft);
+    if (c.dictionaryLeft && c.version <= OdDb::kDwgVersionR14) {
+      OdDbDictionaryPtr extension = extensionOf(record.get());
+      EXPECT_FALSE(extension->hasName(OdString(OD_T("ACAD_BLKREFS"))));
+      EXPECT_TRUE(extension->hasName(OdString(OD_T("ACAD_UNLOAD"))));
+    }
+  }
+}
+
+TEST_F(BlockRecordOldDataTest, EditingOptionsAndInsertUnitsComeBackUpTo2004) {
+  for (int version : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007}) {
+    SCOPED_TRACE(version);
+    OdDbBlockTableRecordPtr record = makeRecord(version == OdDb::kDwgVersionR2004 ? "Old" : "New", false);
+    {
+      OdDbDictionaryPtr extension = extensionOf(record.get());
+      OdDbDictionaryPtr data = OdDbDictionary::createObject();
+      extension->putEntry(OdString(OD_T("AcDbBlockTableRecordData")), data.get());
+      OdResBufPtr items = OdResBuf::newWithInt16(1070, 1);
+      items->linkNext(OdResBuf::newWithInt16(1070, 1).get())->linkNext(OdResBuf::newWithInt16(1070, 0).get());
+      putXrecord(data.get(), "Edit", items.get());
+    }
+    OdResBufPtr xdata = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
+    xdata->linkNext(OdResBuf::newWithString(1000, OdString(OD_T("DesignCenter Data"))).get())
+        ->linkNext(OdResBuf::newWithString(1002, OdString(OD_T("{"))).get())
+        ->linkNext(OdResBuf::newWithInt16(1070, 1).get())
+        ->linkNext(OdResBuf::newWithInt16(1070, 4).get())
+        ->linkNext(OdResBuf::newWithString(1002, OdString(OD_T("}"))).get());
+    record->replaceXData(xdata.get());
+
+    afterLoad(record.get(), version);
+    const OdDbBlockTableRecordImpl* impl = OdDbBlockTableRecordImpl::getImpl(record.get());
+    const bool old = version == OdDb::kDwgVersionR2004;
+    EXPECT_EQ(impl->m_blockScaling, old ? 1 : 0);
+    EXPECT_EQ(impl->m_explodable, !old);
+    EXPECT_EQ(impl->m_insertUnits, old ? 4 : 0);
+    OdDbDictionaryPtr extension = extensionOf(record.get());
+    OdDbDictionaryPtr data =
+        OdDbDictionaryPtr::cast(extension->openEntry(OdString(OD_T("AcDbBlockTableRecordData"))).get());
+    ASSERT_FALSE(data.isNull());
+    EXPECT_EQ(data->hasName(OdString(OD_T("Edit"))), !old);
+  }
+}
+
+}  // namespace
