@@ -235,27 +235,43 @@ bool OdDbEllipse::liesInPlane() const { return true; }
 OdResult OdDbEllipse::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
   OdDbEllipseImpl* e = impl(this);
-  OdGeVector3d major = e->m_major * e->m_majorRadius;
-  OdGeVector3d minor = e->m_minor * e->m_minorRadius;
-  major.transformBy(xform);
-  minor.transformBy(xform);
-  const double lMajor = major.length(), lMinor = minor.length();
-  if (!(lMajor > 1e-10) && !(lMinor > 1e-10)) throw OdError(eInvalidInput);
-  // Only similarity transforms keep the axes perpendicular; others are refused.
-  if (!(lMajor > 1e-10) || !(lMinor > 1e-10) || std::fabs(major.dot(minor)) > 1e-6 * lMajor * lMinor)
-    return static_cast<OdResult>(137);
-  e->m_center.transformBy(xform);
-  e->m_major = major / lMajor;
-  e->m_minor = minor / lMinor;
-  e->m_majorRadius = lMajor;
-  e->m_minorRadius = lMinor;
-  if (e->m_minorRadius > e->m_majorRadius * 1.0000000001) {
-    // The transformed minor axis is now the longer one: swap the roles and shift the parameters.
-    std::swap(e->m_major, e->m_minor);
-    std::swap(e->m_majorRadius, e->m_minorRadius);
-    e->m_minor = -e->m_minor;
-    e->m_start -= kTwoPi / 4.0;
+  // The transformed radii vectors are conjugate semi-diameters of the new curve:
+  // P(t) = C + u cos t + v sin t.
+  OdGeVector3d u = e->m_major * e->m_majorRadius;
+  OdGeVector3d v = e->m_minor * e->m_minorRadius;
+  OdGeVector3d normal = e->normal();
+  u.transformBy(xform);
+  v.transformBy(xform);
+  normal.transformBy(xform);
+  if (!(u.length() > 1e-10) && !(v.length() > 1e-10)) throw OdError(eInvalidInput);
+
+  // Principal axes: the parameter t0 where |P - C| is extreme, tan 2t0 = 2 u.v / (u.u - v.v).
+  const double t0 = 0.5 * std::atan2(2.0 * u.dot(v), u.dot(u) - v.dot(v));
+  const double c = std::cos(t0), sn = std::sin(t0);
+  OdGeVector3d major = u * c + v * sn;
+  OdGeVector3d minor = v * c - u * sn;
+  double start = e->m_start - t0;
+  if (minor.length() > major.length() * 1.0000000001) {
+    // The second axis is the longer one: it leads, a quarter turn later.
+    const OdGeVector3d first = major;
+    major = minor;
+    minor = -first;
+    start -= kTwoPi / 4.0;
   }
+  const double majorLength = major.length();
+  const double minorLength = minor.length();
+  e->m_center.transformBy(xform);
+  e->m_major = major / majorLength;
+  e->m_majorRadius = majorLength;
+  e->m_minorRadius = minorLength > 1e-10 ? minorLength : 0.0;
+  if (minorLength > 1e-10) {
+    e->m_minor = minor / minorLength;
+  } else {
+    // A collapsed minor axis keeps a direction in the transformed plane.
+    OdGeVector3d side = normal.crossProduct(e->m_major);
+    e->m_minor = side.length() > 1e-12 ? side / side.length() : e->m_major.perpendicular();
+  }
+  e->m_start = start;
   transformXDataPoints(this, xform);
   return eOk;
 }
