@@ -83,6 +83,16 @@ void OdDbArc::writeDxfFields(OdDbDxfFiler* filer) const {
   impl(this)->writeDxfData(filer);
 }
 
+OdResult OdDbArc::readDxfFieldsR12(OdDbDxfFiler* filer) {
+  requireWritable();
+  return impl(this)->readDxfDataR12(filer, impl(this));
+}
+
+void OdDbArc::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
+  OdDbEntity::writeDxfFieldsR12(filer);
+  impl(this)->writeDxfDataR12(filer, impl(this));
+}
+
 bool OdDbArc::liesInPlane() const { return true; }
 
 OdResult OdDbArc::planeOf(OdGePlane& plane, OdInt32& planarity) const {

@@ -83,6 +83,16 @@ void OdDbCircle::writeDxfFields(OdDbDxfFiler* filer) const {
   impl(this)->writeDxfData(filer);
 }
 
+OdResult OdDbCircle::readDxfFieldsR12(OdDbDxfFiler* filer) {
+  requireWritable();
+  return impl(this)->readDxfDataR12(filer, nullptr);
+}
+
+void OdDbCircle::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
+  OdDbEntity::writeDxfFieldsR12(filer);
+  impl(this)->writeDxfDataR12(filer, nullptr);
+}
+
 bool OdDbCircle::liesInPlane() const { return true; }
 
 OdResult OdDbCircle::planeOf(OdGePlane& plane, OdInt32& planarity) const {

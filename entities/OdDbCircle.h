@@ -32,6 +32,8 @@ class OdDbCircle : public OdDbCurve {
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   void writeDxfFields(OdDbDxfFiler* filer) const override;
+  OdResult readDxfFieldsR12(OdDbDxfFiler* filer) override;
+  void writeDxfFieldsR12(OdDbDxfFiler* filer) const override;
   bool liesInPlane() const override;
   OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const override;
   void entityCoordinateSystem(OdGeMatrix3d& xform) const override;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "entities/OdDbPlanarR12Dxf.h"
 #include "fileio/OdDbDwgFiler.h"
 #include "fileio/OdDbDxfFiler.h"
 #include "fileio/dwg/OdDwgStreamThickness.h"
@@ -45,6 +46,36 @@ void OdDbCircleImpl::writeDxfData(OdDbDxfFiler* filer) const {
   filer->writePoint3d(10, entfile::worldToOcs(m_center, m_normal));
   filer->writeDouble(40, m_radius, 16);
   entfile::writeNormalUnlessDefault(filer, 210, m_normal, true);
+}
+
+OdResult OdDbCircleImpl::readDxfDataR12(OdDbDxfFiler* filer, OdDbArcImpl* arc) {
+  m_dxfGraphics.clear();
+  OdGePoint3d center = entfile::worldToOcs(m_center, m_normal);
+  OdGeVector3d extrusion(0.0, 0.0, 0.0);
+  bool zRead = false;
+  double elevation = 0.0;
+  while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
+    const int code = filer->nextGroupCode();
+    if (entfile::readR12Coordinate(filer, code, 10, center, zRead)) continue;
+    if (entfile::readR12Coordinate(filer, code, 210, extrusion)) continue;
+    if (arc && arc->readAngleGroup(filer, code)) continue;
+    if (code == 38) elevation = filer->readDouble();
+    else if (code == 40) m_radius = filer->readDouble();
+    else readDxfGroupImpl(filer, code, nullptr);
+  }
+  m_dxfGraphics.clear();
+  entfile::applyR12Extrusion(this, extrusion, filer);
+  if (entfile::isR12Elevation(elevation) && !zRead) center.z = elevation;
+  m_center = entfile::ocsToWorld(center, m_normal);
+  return eOk;
+}
+
+void OdDbCircleImpl::writeDxfDataR12(OdDbDxfFiler* filer, const OdDbArcImpl* arc) const {
+  if (m_thickness != 0.0 || filer->writesDefaultValues()) filer->writeDouble(39, m_thickness);
+  entfile::writeR12Point(filer, 10, entfile::worldToOcs(m_center, m_normal));
+  filer->writeDouble(40, m_radius, 16);
+  if (arc) arc->writeAngleGroups(filer);
+  if (!entfile::writesR12FlatPoints(filer)) entfile::writeNormalUnlessDefault(filer, 210, m_normal, false);
 }
 
 OdResult OdDbCircleImpl::readDwgData(OdDbDwgFiler* filer) {
@@ -93,11 +124,7 @@ OdResult OdDbArcImpl::readDxfData(OdDbDxfFiler* filer) {
   if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbArc")))) return eOk;
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
-    switch (code) {
-      case 50: m_startAngle = filer->readAngle(); break;
-      case 51: m_endAngle = filer->readAngle(); break;
-      default: readDxfGroupImpl(filer, code, nullptr); break;
-    }
+    if (!readAngleGroup(filer, code)) readDxfGroupImpl(filer, code, nullptr);
   }
   return eOk;
 }
@@ -105,6 +132,18 @@ OdResult OdDbArcImpl::readDxfData(OdDbDxfFiler* filer) {
 void OdDbArcImpl::writeDxfData(OdDbDxfFiler* filer) const {
   OdDbCircleImpl::writeDxfData(filer);
   filer->writeString(100, OdString(OD_T("AcDbArc")));
+  writeAngleGroups(filer);
+}
+
+// Stored as read: the angle accessors' wrapping is not applied to file values.
+bool OdDbArcImpl::readAngleGroup(OdDbDxfFiler* filer, int code) {
+  if (code == 50) m_startAngle = filer->readAngle();
+  else if (code == 51) m_endAngle = filer->readAngle();
+  else return false;
+  return true;
+}
+
+void OdDbArcImpl::writeAngleGroups(OdDbDxfFiler* filer) const {
   filer->writeAngle(50, m_startAngle);
   filer->writeAngle(51, m_endAngle);
 }

@@ -5,6 +5,7 @@
 #include "entities/OdDb2dEntityImpl.h"
 
 class OdDbObject;
+class OdDbArcImpl;
 
 class OdDbCircleImpl : public OdDb2dEntityImpl {
  public:
@@ -16,6 +17,9 @@ class OdDbCircleImpl : public OdDb2dEntityImpl {
   virtual void writeDxfData(OdDbDxfFiler* filer) const;
   virtual OdResult readDwgData(OdDbDwgFiler* filer);
   virtual void writeDwgData(OdDbDwgFiler* filer) const;
+  // The groups of the old (R12) DXF format; arc is this object's arc part, or null for a circle.
+  OdResult readDxfDataR12(OdDbDxfFiler* filer, OdDbArcImpl* arc);
+  void writeDxfDataR12(OdDbDxfFiler* filer, const OdDbArcImpl* arc) const;
   // 137 for a matrix that does not keep the circle round.
   OdResult transformPlane(const OdGeMatrix3d& xform) override;
 
@@ -38,6 +42,9 @@ class OdDbArcImpl : public OdDbCircleImpl {
 
   // In [start, start + 2pi).
   double endParam() const;
+  // The angle groups 50 and 51 of both DXF formats; false for another group.
+  bool readAngleGroup(OdDbDxfFiler* filer, int code);
+  void writeAngleGroups(OdDbDxfFiler* filer) const;
 
   double m_startAngle = 0.0;
   double m_endAngle = 0.0;

@@ -4,6 +4,7 @@
 #include "database/OdDbObjectXData.h"
 #include "database/OdObjectWithImpl.h"
 #include "entities/OdDb2dEntityImpl.h"
+#include "entities/OdDbPlanarR12Dxf.h"
 #include "fileio/OdDbDwgFiler.h"
 #include "fileio/OdDbDxfFiler.h"
 #include "fileio/dwg/OdDwgStream.h"
@@ -136,6 +137,31 @@ void OdDbFace::writeDxfFields(OdDbDxfFiler* filer) const {
   filer->writeString(100, OdString(OD_T("AcDbFace")));
   for (int i = 0; i < 4; ++i) filer->writePoint3d(10 + i, f->m_corners[i]);
   if (f->m_invisibleEdges != 0 || entfile::isBagFiler(filer) || filer->writesDefaultValues())
+    filer->writeInt16(70, f->m_invisibleEdges);
+}
+
+OdResult OdDbFace::readDxfFieldsR12(OdDbDxfFiler* filer) {
+  requireWritable();
+  OdDbFaceImpl* f = impl(this);
+  f->m_dxfGraphics.clear();
+  bool zRead = false;
+  while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
+    const int code = filer->nextGroupCode();
+    bool corner = false;
+    for (int i = 0; i < 4 && !corner; ++i) corner = entfile::readR12Coordinate(filer, code, 10 + i, f->m_corners[i], zRead);
+    if (corner) continue;
+    if (code == 70) f->m_invisibleEdges = static_cast<OdUInt8>(filer->readInt16() & 0xFF);
+    else f->readDxfGroupImpl(filer, code, nullptr);
+  }
+  f->m_dxfGraphics.clear();
+  return eOk;
+}
+
+void OdDbFace::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
+  OdDbEntity::writeDxfFieldsR12(filer);
+  const OdDbFaceImpl* f = impl(this);
+  for (int i = 0; i < 4; ++i) entfile::writeR12Point(filer, 10 + i, f->m_corners[i]);
+  if (!entfile::writesR12FlatPoints(filer) && (f->m_invisibleEdges != 0 || filer->writesDefaultValues()))
     filer->writeInt16(70, f->m_invisibleEdges);
 }
 

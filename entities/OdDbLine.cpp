@@ -5,6 +5,7 @@
 #include "database/OdDbObjectXData.h"
 #include "database/OdObjectWithImpl.h"
 #include "entities/OdDb2dEntityImpl.h"
+#include "entities/OdDbPlanarR12Dxf.h"
 #include "fileio/OdDbDwgFiler.h"
 #include "fileio/OdDbDxfFiler.h"
 #include "fileio/dwg/OdDwgStream.h"
@@ -161,6 +162,38 @@ void OdDbLine::writeDxfFields(OdDbDxfFiler* filer) const {
   filer->writePoint3d(10, impl->m_start);
   filer->writePoint3d(11, impl->m_end);
   entfile::writeNormalUnlessDefault(filer, 210, impl->m_normal, true);
+}
+
+OdResult OdDbLine::readDxfFieldsR12(OdDbDxfFiler* filer) {
+  requireWritable();
+  OdDbLineImpl* impl = OdDbLineImpl::getImpl(this);
+  impl->m_dxfGraphics.clear();
+  OdGePoint3d start = impl->m_start, end = impl->m_end;
+  OdGeVector3d extrusion(0.0, 0.0, 0.0);
+  bool startZ = false, endZ = false;
+  double elevation = 0.0;
+  while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
+    const int code = filer->nextGroupCode();
+    if (entfile::readR12Coordinate(filer, code, 10, start, startZ)) continue;
+    if (entfile::readR12Coordinate(filer, code, 11, end, endZ)) continue;
+    if (entfile::readR12Coordinate(filer, code, 210, extrusion)) continue;
+    if (code == 38) elevation = filer->readDouble();
+    else impl->readDxfGroupImpl(filer, code, nullptr);
+  }
+  impl->m_dxfGraphics.clear();
+  entfile::applyR12Extrusion(impl, extrusion, filer);
+  if (entfile::isR12Elevation(elevation) && !startZ && !endZ) start.z = end.z = elevation;
+  impl->assignEndPoints(start, end);
+  return eOk;
+}
+
+void OdDbLine::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
+  OdDbEntity::writeDxfFieldsR12(filer);
+  const OdDbLineImpl* impl = OdDbLineImpl::getImpl(this);
+  if (impl->m_thickness != 0.0 || filer->writesDefaultValues()) filer->writeDouble(39, impl->m_thickness);
+  entfile::writeR12Point(filer, 10, impl->m_start);
+  entfile::writeR12Point(filer, 11, impl->m_end);
+  if (!entfile::writesR12FlatPoints(filer)) entfile::writeNormalUnlessDefault(filer, 210, impl->m_normal, false);
 }
 
 bool OdDbLine::liesInPlane() const { return true; }

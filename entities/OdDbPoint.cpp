@@ -5,6 +5,7 @@
 #include "database/OdDbObjectXData.h"
 #include "database/OdObjectWithImpl.h"
 #include "entities/OdDb2dEntityImpl.h"
+#include "entities/OdDbPlanarR12Dxf.h"
 #include "fileio/OdDbDwgFiler.h"
 #include "fileio/OdDbDxfFiler.h"
 #include "fileio/dwg/OdDwgStreamThickness.h"
@@ -121,6 +122,38 @@ void OdDbPoint::writeDxfFields(OdDbDxfFiler* filer) const {
   entfile::writeNormalUnlessDefault(filer, 210, p->m_normal, true);
   if (p->m_xAxisAngle != 0.0 || entfile::isBagFiler(filer) || filer->writesDefaultValues())
     filer->writeAngle(50, p->m_xAxisAngle);
+}
+
+OdResult OdDbPoint::readDxfFieldsR12(OdDbDxfFiler* filer) {
+  requireWritable();
+  OdDbPointImpl* p = impl(this);
+  p->m_dxfGraphics.clear();
+  OdGePoint3d position = p->m_position;
+  OdGeVector3d extrusion(0.0, 0.0, 0.0);
+  bool zRead = false;
+  double elevation = 0.0;
+  while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
+    const int code = filer->nextGroupCode();
+    if (entfile::readR12Coordinate(filer, code, 10, position, zRead)) continue;
+    if (entfile::readR12Coordinate(filer, code, 210, extrusion)) continue;
+    if (code == 38) elevation = filer->readDouble();
+    else if (code == 50) p->m_xAxisAngle = filer->readAngle();
+    else p->readDxfGroupImpl(filer, code, nullptr);
+  }
+  p->m_dxfGraphics.clear();
+  entfile::applyR12Extrusion(p, extrusion, filer);
+  if (entfile::isR12Elevation(elevation) && !zRead) position.z = elevation;
+  p->m_position = position;
+  return eOk;
+}
+
+void OdDbPoint::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
+  OdDbEntity::writeDxfFieldsR12(filer);
+  const OdDbPointImpl* p = impl(this);
+  if (p->m_thickness != 0.0 || filer->writesDefaultValues()) filer->writeDouble(39, p->m_thickness);
+  filer->writePoint3d(10, p->m_position);
+  if (p->m_xAxisAngle != 0.0 || filer->writesDefaultValues()) filer->writeAngle(50, p->m_xAxisAngle);
+  entfile::writeNormalUnlessDefault(filer, 210, p->m_normal, false);
 }
 
 bool OdDbPoint::liesInPlane() const { return true; }

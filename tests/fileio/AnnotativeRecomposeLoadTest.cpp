@@ -15,44 +15,39 @@
 #include "database/OdResBuf.h"
 #include "entities/OdDbLine.h"
 #include "runtime/OdError.h"
-#include "runtime/OdFlatMemStream.h"
+#include "tests/fileio/DxfTextSupport.h"
 
 namespace {
 
-// Group code and value pairs, one per line each.
-std::string dxf(std::initializer_list<std::pair<int, const char*>> items) {
-  std::string out;
-  for (const auto& [code, value] : items) out += std::to_string(code) + "\n" + value + "\n";
-  return out;
-}
+using dxftext::items;
 
 std::string decomposedDrawing() {
-  const std::string marker = dxf({{1001, "AcadAnnotativeDecomposition"}, {1000, "AnnotativeData"}, {1002, "{"},
+  const std::string marker = items({{1001, "AcadAnnotativeDecomposition"}, {1000, "AnnotativeData"}, {1002, "{"},
                                   {1070, "1"}, {1070, "1"}, {1002, "}"}});
   std::string s;
-  s += dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "FFFF"}, {0, "ENDSEC"}});
-  s += dxf({{0, "SECTION"}, {2, "CLASSES"}, {0, "CLASS"}, {1, "SCALE"}, {2, "AcDbScale"}, {3, "ObjectDBX Classes"},
+  s += items({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "FFFF"}, {0, "ENDSEC"}});
+  s += items({{0, "SECTION"}, {2, "CLASSES"}, {0, "CLASS"}, {1, "SCALE"}, {2, "AcDbScale"}, {3, "ObjectDBX Classes"},
             {90, "1153"}, {280, "0"}, {281, "0"}, {0, "ENDSEC"}});
-  s += dxf({{0, "SECTION"}, {2, "TABLES"}});
-  s += dxf({{0, "TABLE"}, {2, "APPID"}, {5, "9"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "2"},
+  s += items({{0, "SECTION"}, {2, "TABLES"}});
+  s += items({{0, "TABLE"}, {2, "APPID"}, {5, "9"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "2"},
             {0, "APPID"}, {5, "12"}, {330, "9"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbRegAppTableRecord"},
             {2, "ACAD"}, {70, "0"},
             {0, "APPID"}, {5, "A0"}, {330, "9"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbRegAppTableRecord"},
             {2, "AcadAnnotativeDecomposition"}, {70, "0"}, {0, "ENDTAB"}});
   // Tables without records: their records are made as for a new drawing.
-  s += dxf({{0, "TABLE"}, {2, "VPORT"}, {5, "8"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "0"}, {0, "ENDTAB"},
+  s += items({{0, "TABLE"}, {2, "VPORT"}, {5, "8"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "0"}, {0, "ENDTAB"},
             {0, "TABLE"}, {2, "STYLE"}, {5, "3"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "0"}, {0, "ENDTAB"},
             {0, "TABLE"}, {2, "VIEW"}, {5, "6"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "0"}, {0, "ENDTAB"},
             {0, "TABLE"}, {2, "UCS"}, {5, "7"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "0"}, {0, "ENDTAB"},
             {0, "TABLE"}, {2, "DIMSTYLE"}, {5, "A"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "0"}, {0, "ENDTAB"}});
-  s += dxf({{0, "TABLE"}, {2, "LTYPE"}, {5, "5"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "3"},
+  s += items({{0, "TABLE"}, {2, "LTYPE"}, {5, "5"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "3"},
             {0, "LTYPE"}, {5, "14"}, {330, "5"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLinetypeTableRecord"},
             {2, "ByBlock"}, {70, "0"}, {3, ""}, {72, "65"}, {73, "0"}, {40, "0.0"},
             {0, "LTYPE"}, {5, "15"}, {330, "5"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLinetypeTableRecord"},
             {2, "ByLayer"}, {70, "0"}, {3, ""}, {72, "65"}, {73, "0"}, {40, "0.0"},
             {0, "LTYPE"}, {5, "16"}, {330, "5"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLinetypeTableRecord"},
             {2, "Continuous"}, {70, "0"}, {3, "Solid line"}, {72, "65"}, {73, "0"}, {40, "0.0"}, {0, "ENDTAB"}});
-  s += dxf({{0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "3"},
+  s += items({{0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "3"},
             {0, "LAYER"}, {5, "10"}, {330, "2"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"},
             {2, "0"}, {70, "0"}, {62, "7"}, {6, "Continuous"},
             {0, "LAYER"}, {5, "A1"}, {330, "2"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"},
@@ -61,15 +56,15 @@ std::string decomposedDrawing() {
             {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"}, {2, "Notes @ 50"}, {70, "0"}, {62, "1"},
             {6, "Continuous"}});
   s += marker;
-  s += dxf({{0, "ENDTAB"}});
-  s += dxf({{0, "TABLE"}, {2, "BLOCK_RECORD"}, {5, "1"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "3"},
+  s += items({{0, "ENDTAB"}});
+  s += items({{0, "TABLE"}, {2, "BLOCK_RECORD"}, {5, "1"}, {330, "0"}, {100, "AcDbSymbolTable"}, {70, "3"},
             {0, "BLOCK_RECORD"}, {5, "1F"}, {330, "1"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbBlockTableRecord"},
             {2, "*Model_Space"},
             {0, "BLOCK_RECORD"}, {5, "1B"}, {330, "1"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbBlockTableRecord"},
             {2, "*Paper_Space"},
             {0, "BLOCK_RECORD"}, {5, "B1"}, {330, "1"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbBlockTableRecord"},
             {2, "*U1"}, {0, "ENDTAB"}, {0, "ENDSEC"}});
-  s += dxf({{0, "SECTION"}, {2, "BLOCKS"},
+  s += items({{0, "SECTION"}, {2, "BLOCKS"},
             {0, "BLOCK"}, {5, "20"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockBegin"},
             {2, "*Model_Space"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "*Model_Space"}, {1, ""},
             {0, "ENDBLK"}, {5, "21"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"},
@@ -82,12 +77,12 @@ std::string decomposedDrawing() {
             {10, "0"}, {20, "0"}, {30, "0"}, {11, "2"}, {21, "0"}, {31, "0"},
             {0, "ENDBLK"}, {5, "B4"}, {330, "B1"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"},
             {0, "ENDSEC"}});
-  s += dxf({{0, "SECTION"}, {2, "ENTITIES"},
+  s += items({{0, "SECTION"}, {2, "ENTITIES"},
             {0, "INSERT"}, {5, "C0"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockReference"},
             {2, "*U1"}, {10, "5"}, {20, "0"}, {30, "0"}});
   s += marker;
-  s += dxf({{0, "ENDSEC"}});
-  s += dxf({{0, "SECTION"}, {2, "OBJECTS"},
+  s += items({{0, "ENDSEC"}});
+  s += items({{0, "SECTION"}, {2, "OBJECTS"},
             {0, "DICTIONARY"}, {5, "A3"}, {330, "A2"}, {100, "AcDbDictionary"}, {281, "1"},
             {3, "ASDK_XREC_ANNO_SCALE_INFO"}, {360, "A4"},
             {0, "XRECORD"}, {5, "A4"}, {330, "A3"}, {100, "AcDbXrecord"}, {280, "1"}, {70, "1"}, {340, "D1"},
@@ -109,10 +104,9 @@ class AnnotativeRecomposeLoadTest : public DatabaseModuleFixture {};
 
 TEST_F(AnnotativeRecomposeLoadTest, ADecomposedObjectLoadsRecomposed) {
   std::string bytes = decomposedDrawing();
-  OdDbDatabasePtr db = dbtest::newDatabase();
-  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+  OdDbDatabasePtr db;
   try {
-    db->readDrawingStream(stream.get(), false, nullptr, OdString());
+    db = dxftext::load(bytes);
   } catch (const OdError& error) {
     FAIL() << "load failed with " << error.code();
   }

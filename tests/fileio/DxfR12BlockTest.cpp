@@ -11,15 +11,11 @@
 #include "database/OdDbObjectIterator.h"
 #include "entities/OdDbBlockReference.h"
 #include "runtime/OdError.h"
-#include "runtime/OdFlatMemStream.h"
+#include "tests/fileio/DxfTextSupport.h"
 
 namespace {
 
-std::string dxf(std::initializer_list<std::pair<int, const char*>> items) {
-  std::string out;
-  for (const auto& [code, value] : items) out += std::to_string(code) + "\n" + value + "\n";
-  return out;
-}
+using dxftext::items;
 
 class DxfR12BlockTest : public DatabaseModuleFixture {};
 
@@ -35,7 +31,7 @@ std::vector<OdDbBlockReferencePtr> referencesIn(const OdDbObjectId& blockId) {
 }
 
 TEST_F(DxfR12BlockTest, BlocksNamedBeforeTheyAreDefinedAreBoundAfterTheLoad) {
-  std::string bytes = dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"},
+  std::string bytes = items({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"},
                            {0, "SECTION"}, {2, "BLOCKS"},
                            {0, "BLOCK"}, {8, "0"}, {2, "OUTER"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
                            {0, "INSERT"}, {8, "0"}, {2, "INNER"}, {10, "1"}, {20, "0"}, {30, "0"},
@@ -55,10 +51,9 @@ TEST_F(DxfR12BlockTest, BlocksNamedBeforeTheyAreDefinedAreBoundAfterTheLoad) {
                            {0, "INSERT"}, {8, "0"}, {2, "OUTER"}, {10, "0"}, {20, "0"}, {30, "0"},
                            {0, "INSERT"}, {8, "0"}, {2, "NOWHERE"}, {10, "0"}, {20, "0"}, {30, "0"},
                            {0, "ENDSEC"}, {0, "EOF"}});
-  OdDbDatabasePtr db = dbtest::newDatabase();
-  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+  OdDbDatabasePtr db;
   try {
-    db->readDrawingStream(stream.get(), false, nullptr, OdString());
+    db = dxftext::load(bytes);
   } catch (const OdError& error) {
     FAIL() << "load failed with " << error.code();
   }
