@@ -5,6 +5,7 @@
 #include "database/OdDbObjectXData.h"
 #include "database/OdObjectWithImpl.h"
 #include "entities/OdDbCircleImpl.h"
+#include "entities/OdDbEllipse.h"
 #include "geometry/OdGePlane.h"
 #include "runtime/OdError.h"
 
@@ -105,6 +106,21 @@ OdResult OdDbArc::planeOf(OdGePlane& plane, OdInt32& planarity) const {
 void OdDbArc::entityCoordinateSystem(OdGeMatrix3d& xform) const {
   requireReadable();
   xform = OdGeMatrix3d::normalFrameToWorld(impl(this)->m_normal);
+}
+
+OdResult OdDbArc::transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const {
+  const OdResult own = OdDbEntity::transformedCopyDefault(xform, copy);
+  if (own == eOk && !copy.isNull()) return eOk;
+  try {
+    OdDbEllipsePtr ellipse = OdDbEllipse::newInstance();
+    entfile::fillTransformedEllipse(ellipse.get(), this, fetchCenter(), fetchNormal(), fetchRadius(), fetchStartAngle(),
+                                    fetchEndAngle(), xform);
+    copy = OdDbEntityPtr(ellipse.get());
+  } catch (const OdError&) {
+    copy = OdDbEntityPtr();
+    return eCannotTransformByNonUniformScalingMatrix;
+  }
+  return eOk;
 }
 
 OdResult OdDbArc::applyTransformDefault(const OdGeMatrix3d& xform) {

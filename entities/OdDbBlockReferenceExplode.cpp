@@ -31,41 +31,10 @@ OdSmartPtr<OdDbBlockTableRecord> requireRecord(const OdDbBlockReferenceImpl* sel
   return record;
 }
 
-// A circle or an arc under a matrix that does not keep it round: an ellipse with its common data.
-OdDbEntityPtr roundCurveAsEllipse(const OdDbEntity* entity, const OdGeMatrix3d& xform) {
-  OdGePoint3d center;
-  OdGeVector3d normal;
-  double radius = 0.0, start = 0.0, end = blockref::kTwoPi;
-  if (OdDbCirclePtr circle = OdDbCirclePtr::cast(entity); !circle.isNull()) {
-    center = circle->fetchCenter();
-    normal = circle->fetchNormal();
-    radius = circle->fetchRadius();
-  } else if (OdDbArcPtr arc = OdDbArcPtr::cast(entity); !arc.isNull()) {
-    center = arc->fetchCenter();
-    normal = arc->fetchNormal();
-    radius = arc->fetchRadius();
-    start = arc->fetchStartAngle();
-    end = arc->fetchEndAngle();
-  } else {
-    return OdDbEntityPtr();
-  }
-  if (!(radius > 0.0)) return OdDbEntityPtr();
-  try {
-    OdDbEllipsePtr ellipse = OdDbEllipse::newInstance();
-    ellipse->adoptPropertiesOf(entity);
-    const OdGeVector3d major = OdGeMatrix3d::normalFrameToWorld(normal).axisX() * radius;
-    ellipse->setFromCenterAxesRatio(center, normal, major, 1.0, start, end);
-    if (ellipse->applyTransform(xform) != eOk) return OdDbEntityPtr();
-    return OdDbEntityPtr(ellipse.get());
-  } catch (const OdError&) {
-    return OdDbEntityPtr();
-  }
-}
-
 }  // namespace
 
 // The entity itself transformed when the matrix keeps shapes and orientation, else a transformed
-// copy; circles and arcs that cannot take the matrix become ellipses.
+// copy (circles and arcs that cannot take the matrix give ellipses).
 static OdResult transformEntityOrCopy(OdDbEntity* entity, const OdGeMatrix3d& xform, OdDbEntityPtr& result) {
   if (blockref::isUniformOrthogonal(xform) && xform.determinantOf3x3() > 0.0) {
     const OdResult r = entity->applyTransform(xform);
@@ -76,11 +45,6 @@ static OdResult transformEntityOrCopy(OdDbEntity* entity, const OdGeMatrix3d& xf
   const OdResult r = entity->transformedCopy(xform, copy);
   if (r == eOk && !copy.isNull()) {
     result = copy;
-    return eOk;
-  }
-  OdDbEntityPtr ellipse = roundCurveAsEllipse(entity, xform);
-  if (!ellipse.isNull()) {
-    result = ellipse;
     return eOk;
   }
   return r == eOk ? eCanNotExplodeEntity : r;

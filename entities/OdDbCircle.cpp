@@ -5,6 +5,7 @@
 #include "database/OdDbObjectXData.h"
 #include "database/OdObjectWithImpl.h"
 #include "entities/OdDbCircleImpl.h"
+#include "entities/OdDbEllipse.h"
 #include "geometry/OdGePlane.h"
 #include "runtime/OdError.h"
 
@@ -105,6 +106,21 @@ OdResult OdDbCircle::planeOf(OdGePlane& plane, OdInt32& planarity) const {
 void OdDbCircle::entityCoordinateSystem(OdGeMatrix3d& xform) const {
   requireReadable();
   xform = OdGeMatrix3d::normalFrameToWorld(impl(this)->m_normal);
+}
+
+OdResult OdDbCircle::transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const {
+  const OdResult own = OdDbEntity::transformedCopyDefault(xform, copy);
+  if (own == eOk && !copy.isNull()) return eOk;
+  OdDbEllipsePtr ellipse = OdDbEllipse::newInstance();
+  try {
+    entfile::fillTransformedEllipse(ellipse.get(), this, fetchCenter(), fetchNormal(), fetchRadius(), 0.0,
+                                    entfile::kTwoPi, xform);
+  } catch (const OdError& error) {
+    copy = OdDbEntityPtr();
+    return error.code();
+  }
+  copy = OdDbEntityPtr(ellipse.get());
+  return eOk;
 }
 
 OdResult OdDbCircle::applyTransformDefault(const OdGeMatrix3d& xform) {

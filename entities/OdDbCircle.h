@@ -38,6 +38,8 @@ class OdDbCircle : public OdDbCurve {
   OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const override;
   void entityCoordinateSystem(OdGeMatrix3d& xform) const override;
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
+  // A matrix that does not keep the curve round gives an ellipse with the curve's common data.
+  OdResult transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const override;
 
   // Curve queries; the parameter is the angle.
   bool isClosedCurve() const;

@@ -3,7 +3,12 @@
 #include <cmath>
 #include <utility>
 
+#include "database/OdDbEntity.h"
+#include "database/OdResBuf.h"
+#include "entities/OdDbEllipse.h"
 #include "entities/OdDbPlanarR12Dxf.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "runtime/OdError.h"
 #include "fileio/OdDbDwgFiler.h"
 #include "fileio/OdDbDxfFiler.h"
 #include "fileio/dwg/OdDwgStreamThickness.h"
@@ -181,4 +186,15 @@ OdResult OdDbArcImpl::transformPlane(const OdGeMatrix3d& xform) {
   xform.getAxes(origin, mx, my, mz);
   if (mx.crossProduct(my).dot(mz) < 0.0) std::swap(m_startAngle, m_endAngle);
   return eOk;
+}
+
+void entfile::fillTransformedEllipse(OdDbEllipse* ellipse, const OdDbEntity* source, const OdGePoint3d& center,
+                                     const OdGeVector3d& normal, double radius, double start, double end,
+                                     const OdGeMatrix3d& xform) {
+  if (OdResBufPtr xdata = source->xDataFor(OdString()); !xdata.isNull()) ellipse->replaceXData(xdata.get());
+  ellipse->adoptPropertiesOf(source);
+  const OdGeVector3d major = OdGeMatrix3d::normalFrameToWorld(normal).axisX() * radius;
+  ellipse->setFromCenterAxesRatio(center, normal, major, 1.0, start, end);
+  const OdResult result = ellipse->applyTransform(xform);
+  if (result != eOk) throw OdError(result);
 }

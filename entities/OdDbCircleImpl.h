@@ -49,3 +49,15 @@ class OdDbArcImpl : public OdDbCircleImpl {
   double m_startAngle = 0.0;
   double m_endAngle = 0.0;
 };
+
+class OdDbEllipse;
+
+namespace entfile {
+
+// The ellipse a circle or arc of the given geometry becomes under the matrix: the source's extended
+// and common data, the curve, then the transform. OdError when any step fails.
+void fillTransformedEllipse(OdDbEllipse* ellipse, const OdDbEntity* source, const OdGePoint3d& center,
+                            const OdGeVector3d& normal, double radius, double start, double end,
+                            const OdGeMatrix3d& xform);
+
+}  // namespace entfile

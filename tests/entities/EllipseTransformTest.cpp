@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "database/OdResBuf.h"
+#include "entities/OdDbArc.h"
+#include "entities/OdDbCircle.h"
 #include "entities/OdDbEllipse.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "runtime/OdError.h"
@@ -90,6 +93,50 @@ TEST_F(EllipseTransformTest, OnlyAMapThatCollapsesBothAxesThrows) {
   EXPECT_EQ(ellipse->applyTransformDefault(matrix(1.0, 0.0, 0.0, 0.0)), eOk);
   EXPECT_NEAR(ellipse->fetchMajorAxisScaled().length(), 2.0, 1e-12);
   EXPECT_NEAR(ellipse->fetchMinorAxisScaled().length(), 0.0, 1e-12);
+}
+
+TEST_F(EllipseTransformTest, CirclesAndArcsThatCannotStayRoundCopyAsEllipses) {
+  const OdGeMatrix3d stretch = matrix(2.0, 0.0, 0.0, 1.0);
+  OdDbCirclePtr circle = OdDbCircle::createObject();
+  circle->assignCenter(OdGePoint3d(1.0, 1.0, 0.0));
+  circle->assignRadius(3.0);
+  OdDbArcPtr arc = OdDbArc::createObject();
+  arc->assignCenter(OdGePoint3d(1.0, 1.0, 0.0));
+  arc->assignRadius(3.0);
+  arc->assignStartAngle(0.0);
+  arc->assignEndAngle(kPi / 2.0);
+  for (OdDbEntity* curve : {static_cast<OdDbEntity*>(circle.get()), static_cast<OdDbEntity*>(arc.get())}) {
+    SCOPED_TRACE(curve == circle.get() ? "circle" : "arc");
+    m_db->addObjectToDatabase(curve, modelSpaceId());
+    curve->setColorIndexValue(3);
+    OdResBufPtr xdata = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
+    xdata->linkNext(OdResBuf::newWithString(1000, OdString(OD_T("kept"))).get());
+    curve->replaceXData(xdata.get());
+
+    // The curve itself refuses the matrix and stays as it was.
+    EXPECT_EQ(curve->applyTransform(stretch), eCannotTransformByNonUniformScalingMatrix);
+    OdDbEntityPtr copy;
+    ASSERT_EQ(curve->transformedCopy(stretch, copy), eOk);
+    OdDbEllipsePtr ellipse = OdDbEllipsePtr::cast(copy.get());
+    ASSERT_FALSE(ellipse.isNull());
+    EXPECT_EQ(ellipse->fetchColorIndex(), 3);
+    EXPECT_FALSE(ellipse->xDataFor(OdString(OD_T("ACAD"))).isNull());
+    EXPECT_TRUE(ellipse->fetchCenter().isEqualTo(OdGePoint3d(2.0, 1.0, 0.0)));
+    EXPECT_NEAR(ellipse->fetchMajorAxisScaled().length(), 6.0, 1e-9);
+    EXPECT_NEAR(ellipse->fetchMinorAxisScaled().length(), 3.0, 1e-9);
+    double start = 0.0, end = 0.0;
+    ellipse->fetchStartParam(start);
+    ellipse->fetchEndParam(end);
+    OdGePoint3d first, last;
+    ellipse->pointForParam(start, first);
+    ellipse->pointForParam(end, last);
+    if (curve == arc.get()) {
+      EXPECT_TRUE(first.isEqualTo(OdGePoint3d(8.0, 1.0, 0.0))) << first.x << "," << first.y;
+      EXPECT_TRUE(last.isEqualTo(OdGePoint3d(2.0, 4.0, 0.0))) << last.x << "," << last.y;
+    } else {
+      EXPECT_NEAR(end - start, 2.0 * kPi, 1e-12);
+    }
+  }
 }
 
 }  // namespace
