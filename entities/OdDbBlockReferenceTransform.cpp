@@ -27,14 +27,9 @@ OdSmartPtr<OdDbBlockTableRecord> quietRecord(const OdDbBlockReferenceImpl* self)
   }
 }
 
-bool isUnresolvedXref(const OdDbBlockTableRecord* record) {
-  const OdDbBlockTableRecordImpl* r = OdDbBlockTableRecordImpl::getImpl(record);
-  if (!record->isExternalReference()) return false;
-  return r->stateBit(OdDbBlockTableRecordImpl::kStateLoadFailed) ||
-         r->stateBit(OdDbBlockTableRecordImpl::kStateUnloaded) ||
-         r->stateBit(OdDbBlockTableRecordImpl::kStateFileNotFound) ||
-         !r->flagBit(OdDbBlockTableRecordImpl::kXrefResolved);
-}
+// An external reference whose drawing is not at hand (status above 3); unloaded and unreferenced
+// ones keep their block's extents.
+bool isUnresolvedXref(const OdDbBlockTableRecord* record) { return record->xrefStatus() > 3; }
 
 void transformAttributes(OdDbBlockReferenceImpl* self, const OdGeMatrix3d& xform) {
   for (OdDbObjectIteratorPtr it = self->createEntityIterator(true, true); !it->isAtEnd(); it->stepOnce()) {

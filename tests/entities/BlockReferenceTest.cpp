@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "database/OdDbAuditInfo.h"
+#include "database/OdDbBlockTableRecordImpl.h"
 #include "entities/OdDbArc.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbEllipse.h"
@@ -192,6 +193,41 @@ TEST_F(BlockReferenceTest, ExtentsOfNestedReferences) {
   OdGeExtents3d exploded;
   ASSERT_EQ(ref->extentsThroughExplode(exploded), eOk);
   EXPECT_TRUE(near(exploded.minPoint(), box.minPoint()) && near(exploded.maxPoint(), box.maxPoint()));
+}
+
+TEST_F(BlockReferenceTest, ExternalReferencesGiveBlockExtentsUnlessTheirDrawingIsMissing) {
+  struct Case {
+    const char* what;
+    OdUInt8 flags;   // besides the external reference bit
+    OdUInt16 state;
+    int status;
+    bool blockExtents;
+  };
+  using Impl = OdDbBlockTableRecordImpl;
+  const Case cases[] = {
+      {"resolved", Impl::kXrefResolved, 0, 1, true},
+      {"unloaded", 0, Impl::kStateUnloaded, 2, true},
+      {"file not found", 0, Impl::kStateFileNotFound, 4, false},
+      {"unresolved", 0, 0, 5, false},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OdDbObjectId block = makeBlock(OdString(("XREF" + std::to_string(++number)).c_str()));
+    addLine(block, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
+    {
+      OdSmartPtr<OdDbBlockTableRecord> record = open<OdDbBlockTableRecord>(block);
+      Impl* impl = Impl::getImpl(record.get());
+      impl->setFlagBit(Impl::kExternalReference, true);
+      if (c.flags) impl->setFlagBit(c.flags, true);
+      if (c.state) impl->setStateBit(c.state, true);
+    }
+    OdDbBlockReferencePtr ref = open<OdDbBlockReference>(addReference(modelSpaceId(), block, OdGePoint3d(10, 0, 0)), OdDb::kForRead);
+    EXPECT_EQ(open<OdDbBlockTableRecord>(block, OdDb::kForRead)->xrefStatus(), c.status);
+    OdGeExtents3d box;
+    const OdResult result = ref->geometricExtents(box);
+    EXPECT_EQ(result == eOk && near(box.maxPoint(), OdGePoint3d(11, 1, 0)), c.blockExtents);
+  }
 }
 
 TEST_F(BlockReferenceTest, BlocksThatContainThemselvesStopTheWalk) {
