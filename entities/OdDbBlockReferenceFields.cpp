@@ -10,6 +10,7 @@
 #include "entities/OdDb2dEntityImpl.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbBlockReferenceImpl.h"
+#include "entities/OdDbPlanarR12Dxf.h"
 #include "fileio/OdDbDwgFiler.h"
 #include "fileio/OdDbDxfFiler.h"
 #include "fileio/OdDbFilerController.h"
@@ -245,6 +246,9 @@ OdResult OdDbBlockReference::readDxfFieldsR12(OdDbDxfFiler* filer) {
   double elevation = 0.0;
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
     const int code = filer->nextGroupCode();
+    // A bag filer hands over the whole point or extrusion under the x group.
+    if (entfile::readR12Coordinate(filer, code, 10, position, haveZ) || entfile::readR12Coordinate(filer, code, 210, normal))
+      continue;
     switch (code) {
       case 2: {
         const OdString name = filer->readString();
@@ -255,20 +259,11 @@ OdResult OdDbBlockReference::readDxfFieldsR12(OdDbDxfFiler* filer) {
           loader->queueResolver(OdRxObjectImpl<BlockNameDxfLoadResolver>::createObject(self->m_id, name).get());
         break;
       }
-      case 10: position.x = filer->readDouble(); break;
-      case 20: position.y = filer->readDouble(); break;
-      case 30:
-        position.z = filer->readDouble();
-        haveZ = true;
-        break;
       case 38: elevation = filer->readDouble(); break;
       case 41: self->m_scale.sx = filer->readDouble(); break;
       case 42: self->m_scale.sy = filer->readDouble(); break;
       case 43: self->m_scale.sz = filer->readDouble(); break;
       case 50: self->m_rotation = filer->readAngle(); break;
-      case 210: normal.x = filer->readDouble(); break;
-      case 220: normal.y = filer->readDouble(); break;
-      case 230: normal.z = filer->readDouble(); break;
       case 44: self->setColumnSpacingHook(filer->readDouble()); break;
       case 45: self->setRowSpacingHook(filer->readDouble()); break;
       case 70: self->setColumnCountHook(filer->readInt16()); break;

@@ -189,6 +189,20 @@ TEST_F(BlockReferenceFields, R12ElevationAndGroups) {
     EXPECT_TRUE(near(ref->fetchRotation(), 2 * brtest::kPi - 1.0));
     EXPECT_FALSE(ref->fetchBlockRecordId().isNull());
   }
+  {
+    // A bag filer hands over the whole point and extrusion under their x groups.
+    auto bag = OdDbRecordingDxfFiler::createObject(OdDbFiler::kBagFiler, OdDb::kDwgVersionR12);
+    bag->setDatabase(m_db.get());
+    bag->writeString(2, OdString(OD_T("R12BLOCK")));
+    bag->writePoint3d(10, OdGePoint3d(7.0, 8.0, 9.0));
+    bag->writeVector3d(210, OdGeVector3d(0.0, 0.0, 2.0));
+    bag->rewind();
+    OdDbBlockReferencePtr fromBag = OdDbBlockReference::newInstance();
+    m_db->addObjectToDatabase(fromBag.get(), modelSpaceId());
+    ASSERT_EQ(fromBag->readDxfFieldsR12(bag.get()), eOk);
+    EXPECT_TRUE(near(fromBag->fetchPosition(), OdGePoint3d(7, 8, 9)));
+    EXPECT_TRUE(near(fromBag->fetchNormal(), OdGeVector3d(0, 0, 1)));
+  }
   OdDbBlockReferencePtr ref = placed();
   auto out = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR12);
   ref->writeDxfFieldsR12(out.get());
