@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "tests/database/ResBufTestSupport.h"
 #include "EntityTestSupport.h"
 #include "database/OdDbMaterialMapping.h"
 #include "database/OdResBuf.h"
@@ -13,16 +14,7 @@ using entitytest::PlainEntity;
 
 namespace {
 
-OdResBufPtr chainOf(std::initializer_list<OdResBufPtr> items) {
-  OdResBufPtr head;
-  OdResBufPtr tail;
-  for (const OdResBufPtr& item : items) {
-    if (tail) tail->linkNext(item.get());
-    else head = item;
-    tail = item;
-  }
-  return head;
-}
+using rxtest::chainOf;
 
 OdResBufPtr app(const OdChar* name) { return OdResBuf::newWithString(1001, OdString(name)); }
 OdResBufPtr i16(OdInt16 value) { return OdResBuf::newWithInt16(1070, value); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/database/ResBufTestSupport.h"
 #include "EntityTestSupport.h"
 #include "database/OdDbColor.h"
 #include "database/OdDbDictionary.h"
@@ -42,11 +43,7 @@ std::vector<std::string> chainText(const OdResBufPtr& chain) {
   return items;
 }
 
-OdResBufPtr chainOf(std::initializer_list<OdResBufPtr> items) {
-  OdResBufPtr head, tail;
-  for (const OdResBufPtr& item : items) tail = tail.isNull() ? (head = item) : tail->linkNext(item.get());
-  return head;
-}
+using rxtest::chainOf;
 
 OdResBufPtr str(int code, const OdChar* text) { return OdResBuf::newWithString(code, OdString(text)); }
 OdResBufPtr i16(int code, int value) { return OdResBuf::newWithInt16(code, static_cast<OdInt16>(value)); }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "tests/database/ResBufTestSupport.h"
 #include "XrecordTestSupport.h"
 #include "database/OdBinaryData.h"
 #include "database/OdDbDatabase.h"
@@ -23,14 +24,7 @@ class NotingHost : public xrectest::WarningHost {
 };
 
 // Links the items into one chain and returns its head.
-OdResBufPtr chainOf(std::initializer_list<OdResBufPtr> items) {
-  OdResBufPtr head, tail;
-  for (const OdResBufPtr& item : items) {
-    if (tail) tail->linkNext(item.get()); else head = item;
-    tail = item;
-  }
-  return head;
-}
+using rxtest::chainOf;
 
 OdResBufPtr str(int code, const OdChar* text) { return OdResBuf::newWithString(code, OdString(text)); }
 OdResBufPtr i16(int code, int value) { return OdResBuf::newWithInt16(code, OdInt16(value)); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "database/OdResBuf.h"
@@ -36,6 +37,17 @@ OdResult codeOf(F&& call) {
     return e.code();
   }
   return eOk;
+}
+
+// The buffers linked in the order given; null for none.
+inline OdResBufPtr chainOf(std::initializer_list<OdResBufPtr> items) {
+  OdResBufPtr head, tail;
+  for (const OdResBufPtr& item : items) {
+    if (tail) tail->linkNext(item.get());
+    else head = item;
+    tail = item;
+  }
+  return head;
 }
 
 }  // namespace rxtest

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/database/ResBufTestSupport.h"
 #include "ObjectProbe.h"
 #include "XrecordTestSupport.h"
 #include "database/OdDbDictionary.h"
@@ -27,18 +28,7 @@ OdResult errorCode(const std::function<void()>& action) {
 
 OdString text(const char* value) { return OdString(value); }
 
-OdResBufPtr chainOf(std::initializer_list<OdResBufPtr> items) {
-  OdResBufPtr head;
-  OdResBufPtr tail;
-  for (const OdResBufPtr& item : items) {
-    if (tail)
-      tail->linkNext(item);
-    else
-      head = item;
-    tail = item;
-  }
-  return head;
-}
+using rxtest::chainOf;
 
 OdResBufPtr marker(const char* key) { return OdResBuf::newWithString(102, text(key)); }
 

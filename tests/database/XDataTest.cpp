@@ -60,11 +60,7 @@ OdResBufPtr chunk(const OdBinaryData& bytes) {
   b->setBinaryChunkValue(bytes);
   return b;
 }
-OdResBufPtr chainOf(std::initializer_list<OdResBufPtr> items) {
-  OdResBufPtr head, tail;
-  for (const OdResBufPtr& item : items) tail = tail ? tail->linkNext(item) : (head = item);
-  return head;
-}
+using rxtest::chainOf;
 
 // The value of a buffer as comparable text.
 std::string valueText(const OdResBuf* b) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/database/ResBufTestSupport.h"
 #include "XrecordTestSupport.h"
 #include "database/OdBinaryData.h"
 #include "database/OdDbAuditInfo.h"
@@ -107,18 +108,7 @@ OdResBufPtr chunkItem(int code, std::initializer_list<OdUInt8> bytes) {
 }
 
 // Links the buffers into one chain and returns its head.
-OdResBufPtr chainOf(std::initializer_list<OdResBufPtr> items) {
-  OdResBufPtr head;
-  OdResBufPtr tail;
-  for (const OdResBufPtr& item : items) {
-    if (tail)
-      tail->linkNext(item);
-    else
-      head = item;
-    tail = item;
-  }
-  return head;
-}
+using rxtest::chainOf;
 
 // A readable form of one item: code and value.
 std::string describe(const OdResBuf* item) {

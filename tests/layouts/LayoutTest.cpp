@@ -22,35 +22,12 @@
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
 #include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/layouts/LayoutTestSupport.h"
 
 namespace {
 
-// Host services whose lazily made objects (the plot settings validator, the layout manager) are
-// dropped before the run time stops.
-class DroppingHost : public OdDbHostAppServices {
- public:
-  void dropLazyObjects() {
-    m_validator = nullptr;
-    m_layoutManager = nullptr;
-  }
-};
-
-class LayoutObject : public DatabaseModuleFixture {
+class LayoutObject : public DefaultContentsFixture {
  protected:
-  void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createDefaultContents(0);
-    // After the default contents: their layouts would make the host's validator.
-    m_db->impl()->setHostAppServices(&m_host);
-  }
-  void TearDown() override {
-    m_db = nullptr;
-    m_host.dropLazyObjects();
-    DatabaseModuleFixture::TearDown();
-  }
-
   OdDbObjectId newBlock(const OdChar* name) {
     OdDbBlockTablePtr table(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite).get());
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
@@ -81,8 +58,6 @@ class LayoutObject : public DatabaseModuleFixture {
     return ids;
   }
 
-  OdStaticRxObject<DroppingHost> m_host;
-  OdDbDatabasePtr m_db;
 };
 
 using Ids = std::vector<OdDbObjectId>;

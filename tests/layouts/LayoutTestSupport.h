@@ -79,6 +79,37 @@ class TilemodeReactor : public OdDbDatabaseReactor {
 
 }  // namespace layouttest
 
+// Host services whose lazily made objects (the plot settings validator, the layout manager) are
+// dropped before the run time stops.
+class DroppingHost : public OdDbHostAppServices {
+ public:
+  void dropLazyObjects() {
+    m_validator = nullptr;
+    m_layoutManager = nullptr;
+  }
+};
+
+// A database with its default contents, then bound to host services (after the contents: their
+// layouts would make the host's validator).
+class DefaultContentsFixture : public DatabaseModuleFixture {
+ protected:
+  void SetUp() override {
+    DatabaseModuleFixture::SetUp();
+    m_db = dbtest::newDatabase();
+    ASSERT_FALSE(m_db.isNull());
+    m_db->createDefaultContents(0);
+    m_db->impl()->setHostAppServices(&m_host);
+  }
+  void TearDown() override {
+    m_db = nullptr;
+    m_host.dropLazyObjects();
+    DatabaseModuleFixture::TearDown();
+  }
+
+  OdStaticRxObject<DroppingHost> m_host;
+  OdDbDatabasePtr m_db;
+};
+
 // A database with default contents (imperial unless the fixture says metric) bound to host services
 // whose layout manager the fixture's reactor listens to.
 class LayoutDatabaseFixture : public DatabaseModuleFixture {

@@ -18,35 +18,12 @@
 #include "layouts/OdDbPlotSettings.h"
 #include "layouts/OdDbPlotSettingsImpl.h"
 #include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/layouts/LayoutTestSupport.h"
 
 namespace {
 
-// Host services whose lazily made objects (the plot settings validator, the layout manager) are
-// dropped before the run time stops.
-class DroppingHost : public OdDbHostAppServices {
- public:
-  void dropLazyObjects() {
-    m_validator = nullptr;
-    m_layoutManager = nullptr;
-  }
-};
-
-class PlotSettingsObject : public DatabaseModuleFixture {
+class PlotSettingsObject : public DefaultContentsFixture {
  protected:
-  void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createDefaultContents(0);
-    // After the default contents: their layouts would make the host's validator.
-    m_db->impl()->setHostAppServices(&m_host);
-  }
-  void TearDown() override {
-    m_db = nullptr;
-    m_host.dropLazyObjects();
-    DatabaseModuleFixture::TearDown();
-  }
-
   // A resident plot settings object with a distinct value in every field.
   OdDbPlotSettingsPtr newFilledSettings() {
     OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
@@ -68,8 +45,6 @@ class PlotSettingsObject : public DatabaseModuleFixture {
     return settings;
   }
 
-  OdStaticRxObject<DroppingHost> m_host;
-  OdDbDatabasePtr m_db;
 };
 
 const char* const kDwgCommon =

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "tests/database/ResBufTestSupport.h"
 #include "database/OdDbIdStub.h"
 #include "database/OdDbLayerTable.h"
 #include "database/OdDbLayerTableRecord.h"
@@ -24,18 +25,7 @@ OdResult codeOf(const std::function<void()>& action) {
   return eOk;
 }
 
-OdResBufPtr chainOf(std::initializer_list<OdResBufPtr> items) {
-  OdResBufPtr head;
-  OdResBufPtr last;
-  for (const OdResBufPtr& item : items) {
-    if (last.isNull())
-      head = item;
-    else
-      last->linkNext(item.get());
-    last = item;
-  }
-  return head;
-}
+using rxtest::chainOf;
 
 class ResBufHelpers : public DatabaseModuleFixture {};
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/database/ResBufTestSupport.h"
 #include "database/OdDbBlockTable.h"
 #include "database/OdDbBlockTableRecord.h"
 #include "database/OdDbBlockTableRecordImpl.h"
@@ -422,18 +423,7 @@ std::vector<int> codesOf(const OdResBufPtr& chain) {
   return codes;
 }
 
-OdResBufPtr chainOf(std::initializer_list<OdResBufPtr> items) {
-  OdResBufPtr head;
-  OdResBufPtr last;
-  for (const OdResBufPtr& item : items) {
-    if (last.isNull())
-      head = item;
-    else
-      last->linkNext(item.get());
-    last = item;
-  }
-  return head;
-}
+using rxtest::chainOf;
 
 TEST_F(ViewportEntity, AcadExtendedDataCarriesTheMviewGroup) {
   OdDbViewportPtr vp = OdDbViewport::createObject();
