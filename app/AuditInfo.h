@@ -2,7 +2,7 @@
 // The converter's audit information, handed to the recovery of a drawing that failed to open. It
 // shows nothing: the conversion logs only whether the drawing was converted.
 
-#include "database/OdDbAuditInfo.h"
+#include "database/object/OdDbAuditInfo.h"
 
 class AuditInfo : public OdDbAuditInfo {
  public:

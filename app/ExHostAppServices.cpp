@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/OdPwdCache.h"
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseModule.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseModule.h"
 #include "runtime/OdCodePage.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDynamicLinker.h"

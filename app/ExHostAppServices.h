@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "database/OdDbHostAppServices.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "runtime/OdRxModule.h"
 
 class OdRxSystemServices;

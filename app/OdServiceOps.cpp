@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
 #include "platform/CodePageConv.h"
 
 double insertionUnitsRatio(int fromUnit, int toUnit) {

@@ -2,11 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseModule.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdStubBTree.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseModule.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdStubBTree.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdRxDynamicLinker.h"
 #include "runtime/OdRxStaticModule.h"

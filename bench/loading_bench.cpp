@@ -9,12 +9,12 @@
 #include <string>
 #include <type_traits>
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseModule.h"
-#include "database/OdResBuf.h"
-#include "fileio/OdDbFilerController.h"
-#include "fileio/dxf/OdDbAsciiDxfFilerImpl.h"
-#include "fileio/dxf/OdDbBinaryDxfFilerImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseModule.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDbAsciiDxfFilerImpl.h"
+#include "database/filers/OdDbBinaryDxfFilerImpl.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdRxDynamicLinker.h"

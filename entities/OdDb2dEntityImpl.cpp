@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "database/OdAuditInfo.h"
-#include "database/OdDbEntityFiling.h"
-#include "fileio/OdDbDwgFiler.h"
-#include "fileio/OdDbDwgVersion.h"
-#include "fileio/OdDbDxfFiler.h"
-#include "fileio/dwg/OdDwgStream.h"
+#include "database/object/OdAuditInfo.h"
+#include "database/entity/OdDbEntityFiling.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDwgStream.h"
 
 OdResult OdDb2dEntityImpl::transformPlane(const OdGeMatrix3d& xform) {
   OdGeVector3d normal = m_normal;

@@ -2,7 +2,7 @@
 // Planar entity data shared by lines, points, circles and arcs: the extrusion normal and the
 // thickness along it. Also small filing helpers the simple entities share.
 
-#include "database/OdDbEntityImpl.h"
+#include "database/entity/OdDbEntityImpl.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"

@@ -1,8 +1,8 @@
 #pragma once
 // A circular arc: the circle's data and a start and end angle about the normal, counter-clockwise.
 
-#include "database/OdDbClassGlue.h"
-#include "database/OdDbCurve.h"
+#include "database/object/OdDbClassGlue.h"
+#include "database/entity/OdDbCurve.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
 

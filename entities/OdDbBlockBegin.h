@@ -1,8 +1,8 @@
 #pragma once
 // The entity that opens a block record's entity list; its DWG record carries the block name.
 
-#include "database/OdDbClassGlue.h"
-#include "database/OdDbEntity.h"
+#include "database/object/OdDbClassGlue.h"
+#include "database/entity/OdDbEntity.h"
 
 class OdDbBlockBegin;
 using OdDbBlockBeginPtr = OdSmartPtr<OdDbBlockBegin>;

@@ -1,8 +1,8 @@
 #include "entities/OdDbBlockEnd.h"
 
-#include "database/OdDbEntityImpl.h"
-#include "database/OdObjectWithImpl.h"
-#include "fileio/OdDbDxfFiler.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "database/filers/OdDbDxfFiler.h"
 #include "runtime/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbBlockEnd, OdDbEntityImpl, OdDbEntity, OdDbEntity)

@@ -1,8 +1,8 @@
 #pragma once
 // The entity that closes a block record's entity list; only the common entity data.
 
-#include "database/OdDbClassGlue.h"
-#include "database/OdDbEntity.h"
+#include "database/object/OdDbClassGlue.h"
+#include "database/entity/OdDbEntity.h"
 
 class OdDbBlockEnd;
 using OdDbBlockEndPtr = OdSmartPtr<OdDbBlockEnd>;

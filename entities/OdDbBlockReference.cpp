@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "database/OdDbBlockTable.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbBlockTableRecordImpl.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdObjectWithImpl.h"
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/object/OdObjectWithImpl.h"
 #include "entities/OdDbBlockReferenceImpl.h"
 #include "runtime/OdError.h"
 

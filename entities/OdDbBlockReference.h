@@ -3,13 +3,13 @@
 // (world coordinates), with three scale factors, a rotation about its normal and the normal that
 // fixes its plane. It owns the attributes of this one insertion, closed by a sequence end.
 
-#include "database/OdDbClassGlue.h"
-#include "database/OdDbEntity.h"
-#include "database/OdDbObjectIterator.h"
+#include "database/object/OdDbClassGlue.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
-#include "fileio/OdGeScale3d.h"
+#include "geometry/OdGeScale3d.h"
 #include "runtime/OdArray.h"
 
 class OdDbBlockReference;

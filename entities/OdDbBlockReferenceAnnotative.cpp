@@ -1,8 +1,8 @@
 // The block reference's part of decomposing an annotative reference for older versions.
 
-#include "database/OdDbContextDataDecompose.h"
-#include "database/OdDbContextDataObject.h"
-#include "database/OdDbContextDataStore.h"
+#include "database/entity/OdDbContextDataDecompose.h"
+#include "database/entity/OdDbContextDataObject.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbBlockReferenceImpl.h"
 #include "runtime/OdError.h"

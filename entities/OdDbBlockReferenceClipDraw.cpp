@@ -1,8 +1,8 @@
 // The clip of a block reference: the spatial filter kept under "ACAD_FILTER" / "SPATIAL" in the
 // reference's extension dictionary, pushed on the geometry as a clip boundary.
 
-#include "database/OdDbDictionary.h"
-#include "database/OdDbSpatialFilter.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbSpatialFilter.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbBlockReferenceImpl.h"
 #include "gi/OdGiClipBoundary.h"

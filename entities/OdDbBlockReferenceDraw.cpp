@@ -3,14 +3,14 @@
 
 #include <cmath>
 
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbContextDataStore.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbObjectIterator.h"
-#include "database/OdDbSymbolTable.h"
-#include "database/OdDbSymbolTableIterator.h"
-#include "database/OdDbTextStyleTableRecord.h"
-#include "database/OdResBuf.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
+#include "database/xdata/OdResBuf.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbBlockReferenceImpl.h"
 #include "entities/OdDbBlockReferenceNesting.h"

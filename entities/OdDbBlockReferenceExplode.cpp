@@ -2,11 +2,11 @@
 // list or into the block that owns the reference.
 #include <cmath>
 
-#include "database/OdDbBlockTable.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbBlockTableRecordImpl.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdEntityContainer.h"
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/blocks/OdEntityContainer.h"
 #include "entities/OdDbArc.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbBlockReferenceImpl.h"

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "database/OdDbEntityImpl.h"
-#include "database/OdEntitySeqEndContainer.h"
-#include "fileio/OdGeScale3d.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/blocks/OdEntitySeqEndContainer.h"
+#include "geometry/OdGeScale3d.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"

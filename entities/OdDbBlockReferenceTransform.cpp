@@ -1,10 +1,10 @@
 // Transformation, plane, compound transform and extents of a block reference.
 #include <cmath>
 
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbBlockTableRecordImpl.h"
-#include "database/OdDbObjectXData.h"
-#include "database/OdEntityContainer.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/object/OdDbObjectXData.h"
+#include "database/blocks/OdEntityContainer.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbBlockReferenceImpl.h"
 #include "entities/OdDbBlockReferenceNesting.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "database/OdDbObjectXData.h"
-#include "database/OdObjectWithImpl.h"
+#include "database/object/OdDbObjectXData.h"
+#include "database/object/OdObjectWithImpl.h"
 #include "entities/OdDbCircleImpl.h"
 #include "entities/OdDbEllipse.h"
 #include "geometry/OdGePlane.h"

@@ -1,8 +1,8 @@
 #pragma once
 // A full circle: centre (world coordinates), radius and normal, with thickness.
 
-#include "database/OdDbClassGlue.h"
-#include "database/OdDbCurve.h"
+#include "database/object/OdDbClassGlue.h"
+#include "database/entity/OdDbCurve.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
 

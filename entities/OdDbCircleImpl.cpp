@@ -3,15 +3,15 @@
 #include <cmath>
 #include <utility>
 
-#include "database/OdDbEntity.h"
-#include "database/OdResBuf.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/xdata/OdResBuf.h"
 #include "entities/OdDbEllipse.h"
 #include "entities/OdDbPlanarR12Dxf.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "runtime/OdError.h"
-#include "fileio/OdDbDwgFiler.h"
-#include "fileio/OdDbDxfFiler.h"
-#include "fileio/dwg/OdDwgStreamThickness.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDwgStreamThickness.h"
 
 OdGePoint3d OdDbCircleImpl::pointAtAngle(double angle) const {
   OdGeVector3d v(m_radius * std::cos(angle), m_radius * std::sin(angle), 0.0);

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <utility>
 
-#include "database/OdAuditInfo.h"
-#include "database/OdDbEntityImpl.h"
-#include "database/OdDbObjectXData.h"
-#include "database/OdObjectWithImpl.h"
+#include "database/object/OdAuditInfo.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/object/OdDbObjectXData.h"
+#include "database/object/OdObjectWithImpl.h"
 #include "entities/OdDb2dEntityImpl.h"
-#include "fileio/OdDbDwgFiler.h"
-#include "fileio/OdDbDwgVersion.h"
-#include "fileio/OdDbDxfFiler.h"
-#include "fileio/dwg/OdDwgStreamThickness.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDwgStreamThickness.h"
 #include "runtime/OdError.h"
 
 using entfile::kTwoPi;

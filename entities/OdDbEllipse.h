@@ -2,8 +2,8 @@
 // An elliptical arc or full ellipse: centre, unit major and minor axes with their radii, and a start
 // and end parameter (not angles: the point at t is centre + cos t * major + sin t * minor).
 
-#include "database/OdDbClassGlue.h"
-#include "database/OdDbCurve.h"
+#include "database/object/OdDbClassGlue.h"
+#include "database/entity/OdDbCurve.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
 

@@ -1,7 +1,7 @@
 #include "entities/OdDbEllipse.h"
 
-#include "database/OdDbEntityImpl.h"
-#include "fileio/OdDbDwgVersion.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/filers/OdDbDwgVersion.h"
 
 void downgradeToSaveReplacement(OdDbEntityImpl* impl, OdDbObject* object, int format, int version) {
   impl->OdDbEntityImpl::downgradeForSave(object, format, version);

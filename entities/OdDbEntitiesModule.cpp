@@ -1,6 +1,6 @@
 #include "entities/OdDbEntitiesModule.h"
 
-#include "database/OdDbContextDataObject.h"
+#include "database/entity/OdDbContextDataObject.h"
 
 #include "entities/OdDbImage.h"
 #include "entities/OdDbRasterImageDefReactor.h"

@@ -1,6 +1,6 @@
 #include "entities/OdDbEntityDrawSupport.h"
 
-#include "database/OdDbObject.h"
+#include "database/object/OdDbObject.h"
 
 namespace entdraw {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers the drawing code of the simple entities shares.
 
-#include "database/OdDbDatabase.h"
+#include "database/core/OdDbDatabase.h"
 #include "gi/OdGiCommonDraw.h"
 #include "gi/OdGiContext.h"
 #include "gi/OdGiGeometry.h"

@@ -1,13 +1,13 @@
 #include "entities/OdDbFace.h"
 
-#include "database/OdDbEntityImpl.h"
-#include "database/OdDbObjectXData.h"
-#include "database/OdObjectWithImpl.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/object/OdDbObjectXData.h"
+#include "database/object/OdObjectWithImpl.h"
 #include "entities/OdDb2dEntityImpl.h"
 #include "entities/OdDbPlanarR12Dxf.h"
-#include "fileio/OdDbDwgFiler.h"
-#include "fileio/OdDbDxfFiler.h"
-#include "fileio/dwg/OdDwgStream.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDwgStream.h"
 #include "runtime/OdError.h"
 
 class OdDbFaceImpl : public OdDbEntityImpl {

@@ -2,8 +2,8 @@
 // A flat or twisted quadrilateral of four corners; a flag bit per edge hides that edge
 // (edge i + 1 runs from corner i + 1 to the next, the last back to corner 1).
 
-#include "database/OdDbClassGlue.h"
-#include "database/OdDbEntity.h"
+#include "database/object/OdDbClassGlue.h"
+#include "database/entity/OdDbEntity.h"
 #include "geometry/OdGePoint3d.h"
 
 class OdDbFace;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "database/OdDbEntityLookups.h"
+#include "database/entity/OdDbEntityLookups.h"
 #include "entities/OdDbEntityDrawSupport.h"
 #include "entities/OdDbFace.h"
 #include "gi/OdGiEdgeData.h"

@@ -2,7 +2,7 @@
 // The abstract base of the OLE frame entities ("AcDbFrame"). Registered before the built-in class
 // table so that the OLE frame classes find it as their parent.
 
-#include "database/OdDbEntity.h"
+#include "database/entity/OdDbEntity.h"
 
 class OdDbFrame : public OdDbEntity {
  public:

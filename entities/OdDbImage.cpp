@@ -1,7 +1,7 @@
 #include "entities/OdDbImage.h"
 
-#include "database/OdDbEntityImpl.h"
-#include "fileio/OdDbDwgVersion.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/filers/OdDbDwgVersion.h"
 
 ODRX_DEFINE_MEMBERS(OdDbImage, OdDbEntity, OD_T("AcDbImage"), nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0)
 

@@ -2,7 +2,7 @@
 // The abstract root of the raster-image-like entities. It holds nothing itself: the derived class
 // hands in its implementation object.
 
-#include "database/OdDbEntity.h"
+#include "database/entity/OdDbEntity.h"
 
 class OdDbEntityImpl;
 

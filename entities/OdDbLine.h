@@ -1,8 +1,8 @@
 #pragma once
 // A straight segment from a start point to an end point (world coordinates), with thickness and normal.
 
-#include "database/OdDbClassGlue.h"
-#include "database/OdDbCurve.h"
+#include "database/object/OdDbClassGlue.h"
+#include "database/entity/OdDbCurve.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
 

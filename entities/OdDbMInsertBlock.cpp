@@ -1,14 +1,14 @@
 #include "entities/OdDbMInsertBlock.h"
 
-#include "database/OdAuditInfo.h"
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbObjectXData.h"
-#include "database/OdObjectWithImpl.h"
+#include "database/object/OdAuditInfo.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/object/OdDbObjectXData.h"
+#include "database/object/OdObjectWithImpl.h"
 #include "entities/OdDb2dEntityImpl.h"
 #include "entities/OdDbMInsertBlockImpl.h"
-#include "fileio/OdDbDwgFiler.h"
-#include "fileio/OdDbDxfFiler.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
 #include "runtime/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbMInsertBlock, OdDbMInsertBlockImpl, OdDbBlockReference, OdDbBlockReference)

@@ -2,7 +2,7 @@
 // A block reference that places its block in a rectangular array of rows and columns. The
 // spacings are distances in the reference's coordinate system before scaling.
 
-#include "database/OdDbClassGlue.h"
+#include "database/object/OdDbClassGlue.h"
 #include "entities/OdDbBlockReference.h"
 
 class OdDbMInsertBlock;

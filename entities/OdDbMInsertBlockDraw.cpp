@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbObjectIterator.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "entities/OdDbBlockReferenceNesting.h"
 #include "entities/OdDbEntityDrawSupport.h"
 #include "entities/OdDbMInsertBlock.h"

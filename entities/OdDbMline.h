@@ -2,8 +2,8 @@
 // A multiline: a run of vertices along which the elements of a multiline style are drawn as
 // parallel lines, with the style's fill, joints and caps.
 
-#include "database/OdDbClassGlue.h"
-#include "database/OdDbEntity.h"
+#include "database/object/OdDbClassGlue.h"
+#include "database/entity/OdDbEntity.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
 

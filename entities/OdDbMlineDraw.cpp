@@ -1,8 +1,8 @@
 // Drawing of a multiline: the primitives of its geometry (fill, cap arcs, joints and element
 // lines) sent to the world geometry with each element's colour and linetype.
 
-#include "database/OdDbMlineStyle.h"
-#include "database/OdDbMlineStyleImpl.h"
+#include "database/objects/OdDbMlineStyle.h"
+#include "database/objects/OdDbMlineStyleImpl.h"
 #include "entities/OdDbMline.h"
 #include "entities/OdDbMlineImpl.h"
 #include "gi/OdGiSubEntityTraits.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "database/OdDbMlineStyle.h"
-#include "database/OdDbMlineStyleImpl.h"
-#include "database/OdDbObjectXData.h"
+#include "database/objects/OdDbMlineStyle.h"
+#include "database/objects/OdDbMlineStyleImpl.h"
+#include "database/object/OdDbObjectXData.h"
 #include "entities/OdDbArc.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbMline.h"

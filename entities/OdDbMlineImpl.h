@@ -4,7 +4,7 @@
 
 #include <cfloat>
 
-#include "database/OdDbEntityImpl.h"
+#include "database/entity/OdDbEntityImpl.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
 #include "runtime/OdArray.h"

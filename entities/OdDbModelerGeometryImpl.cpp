@@ -1,6 +1,6 @@
 #include "entities/OdDbModelerGeometryImpl.h"
 
-#include "database/OdDbEntity.h"
+#include "database/entity/OdDbEntity.h"
 #include "runtime/OdError.h"
 
 OdModelerGeometryPtr OdDbModelerGeometryImpl::makeModelerGeometry() { return OdModelerGeometryPtr(); }

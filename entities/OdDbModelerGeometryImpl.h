@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "database/OdDbEntityImpl.h"
+#include "database/entity/OdDbEntityImpl.h"
 #include "entities/OdDbModelerGeometryInterfaces.h"
 
 class OdDbModelerGeometryImpl : public OdDbEntityImpl {

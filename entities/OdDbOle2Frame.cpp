@@ -1,10 +1,10 @@
 #include "entities/OdDbOle2Frame.h"
 
-#include "database/OdObjectWithImpl.h"
+#include "database/object/OdObjectWithImpl.h"
 #include "entities/OdDbImage.h"
 #include "entities/OdDbOle2FrameImpl.h"
-#include "fileio/OdDbDwgFiler.h"
-#include "fileio/dwg/OdDwgStream.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDwgStream.h"
 #include "runtime/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbOle2Frame, OdDbOle2FrameImpl, OdDbOleFrame, OdDbOleFrame)

@@ -2,7 +2,7 @@
 // The OLE2 frame entity ("OLE2FRAME"). OLE items do not exist here: the frame keeps the item's
 // bytes as read so that the drawing loads whole and its entity counts hold.
 
-#include "database/OdDbClassGlue.h"
+#include "database/object/OdDbClassGlue.h"
 #include "entities/OdDbOleFrame.h"
 #include "runtime/OdArray.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The OLE2 frame's record fields, kept as read.
 
-#include "database/OdDbEntityImpl.h"
+#include "database/entity/OdDbEntityImpl.h"
 #include "runtime/OdArray.h"
 
 class OdDbOle2FrameImpl : public OdDbEntityImpl {

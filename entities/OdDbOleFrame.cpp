@@ -1,7 +1,7 @@
 #include "entities/OdDbOleFrame.h"
 
-#include "database/OdDbEntityImpl.h"
-#include "database/OdObjectWithImpl.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/object/OdObjectWithImpl.h"
 #include "runtime/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbOleFrame, OdDbEntityImpl, OdDbFrame, OdDbFrame)

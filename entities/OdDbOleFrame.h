@@ -2,7 +2,7 @@
 // The older OLE frame entity ("OLEFRAME"): only the common entity data is filed; it draws through
 // the entity defaults.
 
-#include "database/OdDbClassGlue.h"
+#include "database/object/OdDbClassGlue.h"
 #include "entities/OdDbFrame.h"
 
 class OdDbOleFrame;

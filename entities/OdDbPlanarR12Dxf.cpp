@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "fileio/OdDbDxfFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
 
 namespace entfile {
 

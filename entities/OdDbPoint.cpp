@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "database/OdDbObjectXData.h"
-#include "database/OdObjectWithImpl.h"
+#include "database/object/OdDbObjectXData.h"
+#include "database/object/OdObjectWithImpl.h"
 #include "entities/OdDb2dEntityImpl.h"
 #include "entities/OdDbPlanarR12Dxf.h"
-#include "fileio/OdDbDwgFiler.h"
-#include "fileio/OdDbDxfFiler.h"
-#include "fileio/dwg/OdDwgStreamThickness.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDwgStreamThickness.h"
 #include "geometry/OdGePlane.h"
 #include "runtime/OdError.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // A single point with thickness, normal and an x-axis angle that turns its display symbol.
 
-#include "database/OdDbClassGlue.h"
-#include "database/OdDbEntity.h"
+#include "database/object/OdDbClassGlue.h"
+#include "database/entity/OdDbEntity.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
 

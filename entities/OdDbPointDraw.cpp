@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "database/OdDbEntityImpl.h"
-#include "database/OdDbEntityLookups.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/entity/OdDbEntityLookups.h"
 #include "entities/OdDbEntityDrawSupport.h"
 #include "entities/OdDbPoint.h"
 #include "geometry/OdGeFlatPoint.h"

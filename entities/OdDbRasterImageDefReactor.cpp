@@ -1,9 +1,9 @@
 #include "entities/OdDbRasterImageDefReactor.h"
 
 #include "entities/OdDbRasterImageDefReactorImpl.h"
-#include "database/OdObjectWithImpl.h"
-#include "fileio/OdDbDwgFiler.h"
-#include "fileio/OdDbDxfFiler.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
 
 ODRX_DEFINE_MEMBERS(OdDbRasterImageDefReactor, OdDbObject, OD_T("AcDbRasterImageDefReactor"),
                     OdDbRasterImageDefReactor::newPairedObject, 21, 0, 0x8001, OD_T("IMAGEDEF_REACTOR"), OD_T("ISM"),

@@ -2,7 +2,7 @@
 // The small object a raster image owns and attaches to its image definition as a persistent
 // reactor: a change of the definition marks the image changed, so its graphics are made again.
 
-#include "database/OdDbObject.h"
+#include "database/object/OdDbObject.h"
 
 class OdDbRasterImageDefReactor : public OdDbObject {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // The implementation of the raster image definition reactor: the object part and a class version.
 
-#include "database/OdDbObjectImpl.h"
+#include "database/object/OdDbObjectImpl.h"
 
 class OdDbRasterImageDefReactorImpl : public OdDbObjectImpl {
  public:

@@ -1,11 +1,11 @@
 #include "entities/OdDbRasterVariables.h"
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdObjectWithImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/object/OdObjectWithImpl.h"
 #include "entities/OdDbRasterVariablesImpl.h"
-#include "fileio/OdDbDwgFiler.h"
-#include "fileio/OdDbDxfFiler.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
 #include "runtime/OdError.h"
 
 ODRX_DEFINE_MEMBERS(OdDbRasterVariables, OdDbObject, OD_T("AcDbRasterVariables"), OdDbRasterVariables::newPairedObject,

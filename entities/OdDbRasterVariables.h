@@ -2,7 +2,7 @@
 // The one drawing-wide object under "ACAD_IMAGE_VARS" of the named objects dictionary that holds the
 // image frame, image quality and units settings of all raster images.
 
-#include "database/OdDbObject.h"
+#include "database/object/OdDbObject.h"
 
 class OdDbRasterVariables;
 using OdDbRasterVariablesPtr = OdSmartPtr<OdDbRasterVariables>;

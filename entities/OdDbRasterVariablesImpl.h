@@ -1,7 +1,7 @@
 #pragma once
 // The implementation of the raster variables object: the object part and four settings.
 
-#include "database/OdDbObjectImpl.h"
+#include "database/object/OdDbObjectImpl.h"
 
 class OdDbRasterVariablesImpl : public OdDbObjectImpl {
  public:

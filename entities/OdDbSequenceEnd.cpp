@@ -1,9 +1,9 @@
 #include "entities/OdDbSequenceEnd.h"
 
-#include "database/OdDbEntityImpl.h"
-#include "database/OdObjectWithImpl.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/object/OdObjectWithImpl.h"
 #include "entities/OdDb2dEntityImpl.h"
-#include "fileio/OdDbDxfFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
 #include "runtime/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbSequenceEnd, OdDbEntityImpl, OdDbEntity, OdDbEntity)

@@ -2,8 +2,8 @@
 // The entity that closes the sub-entity list of a block reference (its attributes) or of a
 // polyline or mesh (its vertices). It cannot be erased on its own.
 
-#include "database/OdDbClassGlue.h"
-#include "database/OdDbEntity.h"
+#include "database/object/OdDbClassGlue.h"
+#include "database/entity/OdDbEntity.h"
 
 class OdDbSequenceEnd;
 using OdDbSequenceEndPtr = OdSmartPtr<OdDbSequenceEnd>;

@@ -2,7 +2,7 @@
 // One dash of a linetype pattern, and the pattern itself: the layout the graphics interface and
 // the linetype records share.
 
-#include "database/OdDbObjectId.h"
+#include "database/object/OdDbObjectId.h"
 #include "geometry/OdGeFlatVector.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdString.h"

@@ -5,8 +5,8 @@
 // the viewports on the sheet: the viewport list in block order (its first element is the overall
 // viewport) and the current viewport list (the same ids, the current viewport first).
 
-#include "database/OdDbClassGlue.h"
-#include "database/OdDbObjectIterator.h"
+#include "database/object/OdDbClassGlue.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "geometry/OdGeFlatPoint.h"
 #include "geometry/OdGePoint3d.h"
 #include "layouts/OdDbPlotSettings.h"

@@ -1,6 +1,6 @@
 // Copying a layout with its block.
 
-#include "database/OdDbDatabase.h"
+#include "database/core/OdDbDatabase.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbLayoutManager.h"
 #include "layouts/OdDbLayoutManagerImpl.h"

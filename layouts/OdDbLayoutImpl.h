@@ -4,7 +4,7 @@
 // The two viewport lists are up to date exactly when they have the same length: whatever may
 // invalidate them makes the lengths differ, and every reader refreshes them first.
 
-#include "database/OdUCSInfo.h"
+#include "database/tables/OdUCSInfo.h"
 #include "geometry/OdGeFlatPoint.h"
 #include "geometry/OdGePoint3d.h"
 #include "layouts/OdDbPlotSettingsImpl.h"

@@ -1,7 +1,7 @@
 #include "layouts/OdDbLayoutManager.h"
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbHostAppServices.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "layouts/OdDbLayoutManagerImpl.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"

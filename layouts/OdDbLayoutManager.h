@@ -3,7 +3,7 @@
 // the list of layout manager reactors. The host services make it on first request through the
 // registered class "OdDbLayoutManager" (OdDbHostAppServices::lazyObjectB).
 
-#include "database/OdDbObjectId.h"
+#include "database/object/OdDbObjectId.h"
 #include "runtime/OdRxClass.h"
 #include "runtime/OdRxObject.h"
 #include "runtime/OdSmartPtr.h"

@@ -3,7 +3,7 @@
 // the reactor list and calls a reactor only while the live list still holds it: a reactor detached
 // during the walk is skipped, one attached during it waits for the next notice.
 
-#include "database/OdDbObjectId.h"
+#include "database/object/OdDbObjectId.h"
 #include "layouts/OdDbLayoutManager.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdString.h"

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbDictionaryIterator.h"
-#include "database/OdDbHostAppServices.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbDictionaryIterator.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "layouts/OdDbLayoutActivation.h"
 #include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbLayoutUpdater.h"

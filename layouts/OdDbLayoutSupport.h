@@ -1,7 +1,7 @@
 #pragma once
 // Lookups shared by the layout sources.
 
-#include "database/OdDbObjectId.h"
+#include "database/object/OdDbObjectId.h"
 
 class OdDbDatabase;
 class OdDbLayoutImpl;

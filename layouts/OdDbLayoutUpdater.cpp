@@ -3,12 +3,12 @@
 
 #include "layouts/OdDbLayoutUpdater.h"
 
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbViewportTable.h"
-#include "database/OdDbViewportTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/tables/OdDbViewportTable.h"
+#include "database/tables/OdDbViewportTableRecord.h"
 #include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbLayoutViewSync.h"
 #include "layouts/OdDbViewport.h"

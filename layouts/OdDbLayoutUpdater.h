@@ -4,7 +4,7 @@
 // variables into the model or current paper layout. Also the default paper and the first overall
 // viewport a paper layout gets when it is made current.
 
-#include "database/OdDbDatabaseReactor.h"
+#include "database/core/OdDbDatabaseReactor.h"
 #include "layouts/OdDbLayout.h"
 #include "runtime/OdStaticRxObject.h"
 

@@ -4,7 +4,7 @@
 // changed through the plot settings validator, which writes the implementation's fields directly
 // (layouts/OdDbPlotSettingsImpl.h); the accessors here read them.
 
-#include "database/OdDbObject.h"
+#include "database/object/OdDbObject.h"
 #include "runtime/OdString.h"
 
 class OdDbPlotSettings;

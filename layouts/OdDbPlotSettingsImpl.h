@@ -2,8 +2,8 @@
 // The fields of a plot settings object (lengths in millimetres unless said otherwise). The plot
 // settings validator writes them directly after its write check.
 
-#include "database/OdDbFileDependencyLink.h"
-#include "database/OdDbObjectImpl.h"
+#include "database/objects/OdDbFileDependencyLink.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "runtime/OdString.h"
 
 class OdDbDwgFiler;

@@ -1,6 +1,6 @@
 #include "layouts/OdDbPlotSettingsValidator.h"
 
-#include "database/OdDbFileDependencyLink.h"
+#include "database/objects/OdDbFileDependencyLink.h"
 #include "layouts/OdDbPlotSettingsValidatorImpl.h"
 #include "layouts/OdDbPlotSettingsValidatorPE.h"
 #include "runtime/OdError.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "database/OdDbAbstractViewTableRecord.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbSymbolTable.h"
-#include "database/OdDbViewportTable.h"
-#include "database/OdViInfo.h"
+#include "database/tables/OdDbAbstractViewTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbViewportTable.h"
+#include "database/tables/OdViInfo.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbPlotSettings.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "database/OdDbDatabaseModule.h"
+#include "database/core/OdDbDatabaseModule.h"
 #include "layouts/OdDbPlotSettingsValidator.h"
 #include "layouts/OdDbPlotSettingsValidatorTables.h"
 #include "platform/PathLookup.h"

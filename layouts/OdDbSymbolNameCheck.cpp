@@ -1,9 +1,9 @@
 #include "layouts/OdDbSymbolNameCheck.h"
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbSymbolTable.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/tables/OdDbSymbolTable.h"
 #include "runtime/OdError.h"
 
 namespace {

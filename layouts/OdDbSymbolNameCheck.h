@@ -2,8 +2,8 @@
 // The check that a symbol name holds only allowed characters, and the lookups of the drawing's
 // standard styles.
 
-#include "database/OdDbObjectId.h"
-#include "database/OdDbSymbolNameRanges.h"
+#include "database/object/OdDbObjectId.h"
+#include "database/tables/OdDbSymbolNameRanges.h"
 #include "runtime/OdResult.h"
 #include "runtime/OdString.h"
 #include "runtime/OdTypes.h"

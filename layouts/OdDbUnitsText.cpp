@@ -1,8 +1,8 @@
 #include "layouts/OdDbUnitsText.h"
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbUnitsFormatterImpl.h"
-#include "database/OdResBuf.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/header/OdDbUnitsFormatterImpl.h"
+#include "database/xdata/OdResBuf.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "layouts/OdDbUnitsFormatter.h"
 #include "runtime/OdError.h"

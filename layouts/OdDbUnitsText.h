@@ -1,7 +1,7 @@
 #pragma once
 // Text forms of the values users read and type, in the drawing's own units.
 
-#include "database/OdCmColor.h"
+#include "database/color/OdCmColor.h"
 #include "geometry/OdGePoint3d.h"
 #include "runtime/OdString.h"
 

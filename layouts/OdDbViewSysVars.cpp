@@ -5,16 +5,16 @@
 
 #include <utility>
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbSysVarConverters.h"
-#include "database/OdDbSysVarDictionary.h"
-#include "database/OdDxfGroupCodes.h"
-#include "database/OdError_InvalidResBuf.h"
-#include "database/OdError_InvalidSysvarValue.h"
-#include "database/OdRxEvent.h"
-#include "database/OdRxEventImpl.h"
-#include "database/SysvarChangeGuard.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/header/OdDbSysVarConverters.h"
+#include "database/header/OdDbSysVarDictionary.h"
+#include "database/xdata/OdDxfGroupCodes.h"
+#include "database/xdata/OdError_InvalidResBuf.h"
+#include "database/header/OdError_InvalidSysvarValue.h"
+#include "database/core/OdRxEvent.h"
+#include "database/core/OdRxEventImpl.h"
+#include "database/header/SysvarChangeGuard.h"
 #include "layouts/OdDbViewSysVarsImpl.h"
 #include "runtime/OdRxDictionary.h"
 

@@ -3,7 +3,7 @@
 // values kept outside the header (file name, clock, frames, plot style). Their rows join
 // "ODDB_SYSVARDICT" after the header rows, replacing rows of the same name.
 
-#include "database/OdDbObjectId.h"
+#include "database/object/OdDbObjectId.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdTypes.h"
 

@@ -1,10 +1,10 @@
 // What the computed system variables share: result buffers, checked opens, the current space and
 // layout, and the current viewport.
 
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbViewportTable.h"
-#include "database/OdDbViewportTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/tables/OdDbViewportTable.h"
+#include "database/tables/OdDbViewportTableRecord.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbViewSysVarsImpl.h"
 #include "layouts/OdDbViewport.h"

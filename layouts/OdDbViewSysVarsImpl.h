@@ -2,9 +2,9 @@
 // Shared pieces of the computed system variables: result buffers, the current space and layout,
 // the current viewport, and the getters and put steps of every row.
 
-#include "database/OdDbObject.h"
-#include "database/OdDbObjectId.h"
-#include "database/OdResBuf.h"
+#include "database/object/OdDbObject.h"
+#include "database/object/OdDbObjectId.h"
+#include "database/xdata/OdResBuf.h"
 #include "geometry/OdGeFlatPoint.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"

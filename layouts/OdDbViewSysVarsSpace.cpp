@@ -3,14 +3,14 @@
 
 #include <algorithm>
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbSymbolTableIterator.h"
-#include "database/OdDbSymbolTableRecord.h"
-#include "database/OdDbUCSTableRecord.h"
-#include "database/OdDbViewportTable.h"
-#include "database/OdDbViewportTableRecord.h"
-#include "database/OdDxfGroupCodes.h"
-#include "database/OdError_InvalidResBuf.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbSymbolTableRecord.h"
+#include "database/tables/OdDbUCSTableRecord.h"
+#include "database/tables/OdDbViewportTable.h"
+#include "database/tables/OdDbViewportTableRecord.h"
+#include "database/xdata/OdDxfGroupCodes.h"
+#include "database/xdata/OdError_InvalidResBuf.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbViewSysVars.h"
 #include "layouts/OdDbViewSysVarsImpl.h"

@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbViewportTable.h"
-#include "database/OdDbViewportTableRecord.h"
-#include "database/OdError_InvalidResBuf.h"
-#include "database/OdError_InvalidSysvarValue.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/tables/OdDbViewportTable.h"
+#include "database/tables/OdDbViewportTableRecord.h"
+#include "database/xdata/OdError_InvalidResBuf.h"
+#include "database/header/OdError_InvalidSysvarValue.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbViewSysVarsImpl.h"

@@ -1,17 +1,17 @@
 #include "layouts/OdDbViewport.h"
 
-#include "database/OdDbAbstractViewTableRecord.h"
+#include "database/tables/OdDbAbstractViewTableRecord.h"
 
-#include "database/OdObjectWithImpl.h"
+#include "database/object/OdObjectWithImpl.h"
 #include "layouts/OdDbViewportImpl.h"
 #include <cmath>
 
-#include "database/OdDbAnnotationScale.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbHeaderVariables.h"
-#include "database/OdDbUCSTableRecord.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/header/OdDbHeaderVariables.h"
+#include "database/tables/OdDbUCSTableRecord.h"
 #include "layouts/OdDbLayout.h"
 #include "gi/OdGiToneOperatorParameters.h"
 #include "runtime/OdError.h"

@@ -2,9 +2,9 @@
 // A viewport entity: a rectangle on a paper layout through which the model is shown, with its own
 // view, UCS, drawing aids, frozen layers and shading. The data live in OdDbViewportImpl.
 
-#include "database/OdDbAnnotationScale.h"
-#include "database/OdDbClassGlue.h"
-#include "database/OdDbEntity.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/object/OdDbClassGlue.h"
+#include "database/entity/OdDbEntity.h"
 #include "geometry/OdGeFlatPoint.h"
 #include "geometry/OdGeFlatVector.h"
 #include "geometry/OdGePoint3d.h"

@@ -1,12 +1,12 @@
 // The audit of a viewport entity: a usable rectangle, positive snap spacing, the overall viewport
 // on layer "0" and a usable saved UCS.
 
-#include "database/OdAuditInfo.h"
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbHostAppServices.h"
-#include "database/OdDbHostMessages.h"
-#include "database/OdDbLayerTable.h"
+#include "database/object/OdAuditInfo.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
+#include "database/tables/OdDbLayerTable.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
 

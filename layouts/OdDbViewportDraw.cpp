@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbLinetypeTable.h"
-#include "database/OdDbObjectXData.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/tables/OdDbLinetypeTable.h"
+#include "database/object/OdDbObjectXData.h"
 #include "geometry/OdGeExtents3d.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "gi/OdGiContext.h"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "database/OdCmColor.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbIdBufferIdArrays.h"
-#include "database/OdDbIdStub.h"
-#include "fileio/OdDbDwgFiler.h"
-#include "fileio/OdDbDxfFiler.h"
+#include "database/color/OdCmColor.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/object/OdDbIdBufferIdArrays.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
 

@@ -2,8 +2,8 @@
 // The data of a viewport entity: the entity part, the viewport's own UCS and view (OdViInfo), then
 // the paper-space rectangle, drawing aids, frozen layers and status.
 
-#include "database/OdDbEntityImpl.h"
-#include "database/OdViInfo.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/tables/OdViInfo.h"
 #include "geometry/OdGeFlatPoint.h"
 #include "geometry/OdGeFlatVector.h"
 #include "runtime/OdArray.h"

@@ -2,12 +2,12 @@
 
 #include "layouts/OdGsLayoutViews.h"
 
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbHostAppServices.h"
-#include "database/OdDbSymbolTable.h"
-#include "database/OdDbSymbolTableIterator.h"
-#include "database/OdDbViewportTable.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbViewportTable.h"
 #include "gs/OdGiContextForDbDatabase.h"
 #include "gs/OdGsClientViewInfo.h"
 #include "layouts/OdDbLayout.h"

@@ -2,7 +2,7 @@
 // The views a device renders for a layout: for the model layout one view per "*Active" viewport
 // table record, for a paper layout the overall paper view and one view per visible viewport.
 
-#include "database/OdDbObjectId.h"
+#include "database/object/OdDbObjectId.h"
 #include "gs/OdGsLayoutHelper.h"
 #include "runtime/OdArray.h"
 

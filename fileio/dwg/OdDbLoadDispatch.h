@@ -1,7 +1,7 @@
 #pragma once
 // Choosing the filer controller for a drawing stream by its first bytes.
 
-#include "fileio/OdDbFilerController.h"
+#include "database/filers/OdDbFilerController.h"
 
 class OdStreamBuf;
 

@@ -2,7 +2,7 @@
 
 #include "fileio/dwg/OdDwgAuxRecords.h"
 
-#include "database/OdDbDatabaseSummaryInfo.h"
+#include "database/objects/OdDbDatabaseSummaryInfo.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdStreamBuf.h"
 

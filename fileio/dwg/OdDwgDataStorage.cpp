@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <set>
 
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbDataStorageReader.h"
-#include "database/OdDbHostAppServices.h"
-#include "database/OdDbHostMessages.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/objects/OdDbDataStorageReader.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
 #include "runtime/OdError.h"
 #include "runtime/OdMemoryStream.h"
 #include "runtime/OdRxObjectImpl.h"

@@ -6,8 +6,8 @@
 #include <map>
 #include <vector>
 
-#include "database/OdDbDataStorage.h"
-#include "database/OdDbDataStorageSchema.h"
+#include "database/objects/OdDbDataStorage.h"
+#include "database/objects/OdDbDataStorageSchema.h"
 #include "runtime/OdAnsiString.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdRxClass.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The controller of a DWG file: the section table of the file and the controller's byte texts.
 
-#include "fileio/OdDbFilerController.h"
+#include "database/filers/OdDbFilerController.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdString.h"
 

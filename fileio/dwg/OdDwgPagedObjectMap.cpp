@@ -1,7 +1,7 @@
 #include "fileio/dwg/OdDwgFileLoader.h"
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbIdStub.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/object/OdDbIdStub.h"
 #include "fileio/dwg/OdObjLoadResolver.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdError.h"

@@ -1,13 +1,13 @@
 // The R2004 loader: named sections of the paged container read by the older section readers.
 #include "fileio/dwg/OdDwgR18FileLoader.h"
 
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbIdStub.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbIdStub.h"
 #include "fileio/dwg/OdDwgAuxRecords.h"
 #include "fileio/dwg/OdDwgDataStorage.h"
-#include "fileio/dwg/OdDwgFileSplitStream.h"
+#include "database/filers/OdDwgFileSplitStream.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "fileio/dwg/OdObjLoadResolver.h"
 #include "fileio/dwg/OdStreamWithCrc.h"

@@ -3,7 +3,7 @@
 // container and each is handed, as an ordinary stream, to the section readers of the older loader.
 // The R2010 and later loader derives from it.
 
-#include "fileio/OdDbFilerController.h"
+#include "database/filers/OdDbFilerController.h"
 #include "fileio/dwg/OdDwgFileLoader.h"
 #include "fileio/dwg/r18/OdDwgR18FileController.h"
 #include "runtime/OdSmartPtr.h"

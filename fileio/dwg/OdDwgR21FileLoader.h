@@ -3,7 +3,7 @@
 // section readers, texts in UTF-16, and header variables, classes and objects read through the
 // object streams with a string stream.
 
-#include "fileio/OdDbFilerController.h"
+#include "database/filers/OdDbFilerController.h"
 #include "fileio/dwg/OdDwgFileLoader.h"
 #include "fileio/dwg/r21/OdDwgR21FileController.h"
 #include "runtime/OdSmartPtr.h"

@@ -1,11 +1,11 @@
 // The R2010 and R2013 loader.
 #include "fileio/dwg/OdDwgR24FileLoader.h"
 
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbObject.h"
-#include "fileio/dwg/OdDwgR21FileSplitStream.h"
-#include "fileio/dwg/OdDwgR24FileSplitStream.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObject.h"
+#include "database/filers/OdDwgR21FileSplitStream.h"
+#include "database/filers/OdDwgR24FileSplitStream.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"

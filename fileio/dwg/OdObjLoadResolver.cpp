@@ -1,12 +1,12 @@
 // Paging objects in through their stubs.
 #include "fileio/dwg/OdObjLoadResolver.h"
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbObject.h"
-#include "database/OdDbObjectImpl.h"
-#include "fileio/OdDbFilerController.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObject.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/filers/OdDbFilerController.h"
 #include "runtime/OdRxObjectImpl.h"
 
 OdRxObjectPtr OdObjLoadResolver::createObject(OdDbIdStub* stub, OdUInt64 position) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "database/OdObjectHandle.h"
-#include "fileio/OdDbFilerController.h"
+#include "database/object/OdObjectHandle.h"
+#include "database/filers/OdDbFilerController.h"
 #include "fileio/dxf/DxfHeaderKeptValues.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdRxClass.h"

@@ -1,7 +1,7 @@
 // The HEADER operations of the DXF loader, over its filer and database.
 #include "fileio/dxf/OdDbDxfLoader.h"
 
-#include "fileio/dxf/OdDbCommonDxfFilerImpl.h"
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "fileio/dxf/OdDxfHeaderReader.h"
 #include "runtime/OdError.h"
 

@@ -3,8 +3,8 @@
 // DIMENSION): each reads ahead just far enough to choose the class, makes the real entity, gives it
 // its id and lets it read the record again from its start. Nothing of the stand-in stays.
 
-#include "database/OdDbClassGlue.h"
-#include "database/OdDbEntity.h"
+#include "database/object/OdDbClassGlue.h"
+#include "database/entity/OdDbEntity.h"
 
 class OdDbDxfBase : public OdDbEntity {
  public:

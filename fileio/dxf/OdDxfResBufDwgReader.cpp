@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "database/OdBinaryData.h"
-#include "database/OdCmColor.h"
-#include "database/OdDxfGroupCodes.h"
-#include "fileio/OdDbDwgFiler.h"
+#include "database/xdata/OdBinaryData.h"
+#include "database/color/OdCmColor.h"
+#include "database/xdata/OdDxfGroupCodes.h"
+#include "database/filers/OdDbDwgFiler.h"
 #include "runtime/OdError.h"
 
 OdResBufPtr readResBufFromDwgFiler(OdDbDwgFiler* filer) {

@@ -2,7 +2,7 @@
 // Reads one result-buffer item (group code and value) from a DWG filer: the twin of
 // writeResBufToDwgFiler, item for item.
 
-#include "database/OdResBuf.h"
+#include "database/xdata/OdResBuf.h"
 
 class OdDbDwgFiler;
 

@@ -8,7 +8,7 @@
 
 #include "app/OdPwdCache.h"
 #include "app/OdPwdCacheImpl.h"
-#include "database/OdCrypt.h"
+#include "database/core/OdCrypt.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/database/DatabaseTestEnvironment.h"

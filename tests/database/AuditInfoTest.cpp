@@ -10,9 +10,9 @@
 #include "ObjectProbe.h"
 #include "TestText.h"
 #include "XrecordTestSupport.h"
-#include "database/OdAuditInfo.h"
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbHostAppServices.h"
+#include "database/object/OdAuditInfo.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/core/OdDbHostAppServices.h"
 
 namespace {
 

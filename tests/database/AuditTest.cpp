@@ -10,9 +10,9 @@
 #include "TestText.h"
 #include "ObjectProbe.h"
 #include "XrecordTestSupport.h"
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbIdStub.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/object/OdDbIdStub.h"
 #include "runtime/OdError.h"
 
 namespace {

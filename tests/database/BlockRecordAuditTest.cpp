@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "BlockRecordTestSupport.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbSortentsTable.h"
-#include "database/OdDbXrecord.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbSortentsTable.h"
+#include "database/objects/OdDbXrecord.h"
 #include "runtime/OdRxDictionary.h"
 #include "runtime/RxInit.h"
 #include "entities/OdDbBlockBegin.h"

@@ -2,7 +2,7 @@
 // point, an empty block, the draw order table and its refresh, and a block that shows itself.
 
 #include "BlockRecordTestSupport.h"
-#include "database/OdDbSortentsTable.h"
+#include "database/objects/OdDbSortentsTable.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbLine.h"
 #include "runtime/OdStaticRxObject.h"

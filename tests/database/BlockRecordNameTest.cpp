@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "SymbolTableFixture.h"
-#include "database/OdDbBlockTable.h"
-#include "database/OdDbBlockTableImpl.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbBlockTableRecordImpl.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/blocks/OdDbBlockTableImpl.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/filers/OdDbRecordingFiler.h"
 
 using namespace symtest;
 

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "EntityTestSupport.h"
-#include "database/OdDbBlockTable.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbBlockTableRecordImpl.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbXrecord.h"
-#include "database/OdResBuf.h"
-#include "fileio/OdDbDwgVersion.h"
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/filers/OdDbDwgVersion.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "BlockRecordTestSupport.h"
 #include "entities/OdDbBlockBegin.h"
-#include "fileio/OdDbUndoFiler.h"
+#include "database/filers/OdDbUndoFiler.h"
 
 class BlockRecordUndoTest : public BlockRecordFixture {
  protected:

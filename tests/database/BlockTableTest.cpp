@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "SymbolTableFixture.h"
-#include "database/OdDbBlockTable.h"
-#include "database/OdDbBlockTableImpl.h"
-#include "database/OdDbBlockTableIterator.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbBlockTableRecordImpl.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdEntityContainer.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/blocks/OdDbBlockTableImpl.h"
+#include "database/blocks/OdDbBlockTableIterator.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/blocks/OdEntityContainer.h"
+#include "database/filers/OdDbRecordingFiler.h"
 
 using namespace symtest;
 

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "database/OdDbClassRegistration.h"
-#include "database/OdDbCurve.h"
-#include "database/OdDbDwgClassMap.h"
-#include "database/OdDbEntity.h"
-#include "database/OdDbObject.h"
+#include "database/object/OdDbClassRegistration.h"
+#include "database/entity/OdDbCurve.h"
+#include "database/object/OdDbDwgClassMap.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/object/OdDbObject.h"
 #include "layouts/OdDbPlotSettings.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdRxModule.h"

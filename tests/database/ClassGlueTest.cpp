@@ -7,8 +7,8 @@
 #include <string>
 
 #include "ClassGlueFixture.h"
-#include "database/OdDbPlaceHolder.h"
-#include "database/OdObjectWithImpl.h"
+#include "database/object/OdDbPlaceHolder.h"
+#include "database/object/OdObjectWithImpl.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDictionary.h"
 #include "runtime/OdRxObjectImpl.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ClassGlueFixture.h"
-#include "database/OdDbClassTable.h"
-#include "database/OdDbPlaceHolder.h"
+#include "database/object/OdDbClassTable.h"
+#include "database/object/OdDbPlaceHolder.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDictionary.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "SymbolTableFixture.h"
-#include "database/OdDbColor.h"
-#include "database/OdDbColorImpl.h"
-#include "database/OdResBuf.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/color/OdDbColor.h"
+#include "database/color/OdDbColorImpl.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/filers/OdDbRecordingFiler.h"
 
 using symtest::errorCode;
 using symtest::lastLines;

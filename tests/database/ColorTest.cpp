@@ -5,11 +5,11 @@
 #include <string>
 
 #include "ResBufTestSupport.h"
-#include "database/OdCmColor.h"
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbObject.h"
-#include "fileio/OdDbFilerController.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/color/OdCmColor.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/object/OdDbObject.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdCmRawColor.h"
 #include "runtime/OdStaticRxObject.h"
 

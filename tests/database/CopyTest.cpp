@@ -8,10 +8,10 @@
 
 #include "ObjectProbe.h"
 #include "XrecordTestSupport.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbIdMappingImpl.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbTransactionReactor.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/object/OdDbIdMappingImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/core/OdDbTransactionReactor.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 

@@ -1,9 +1,9 @@
 // Ids of a real database: handles to stubs, stubs made on demand, and objects still being read.
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbPlaceHolder.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbPlaceHolder.h"
 
 namespace {
 

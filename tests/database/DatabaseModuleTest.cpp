@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbDatabasePE.h"
-#include "database/OdDbDwgClassMap.h"
-#include "database/OdDbObject.h"
-#include "database/OdEditorImpl.h"
+#include "database/core/OdDbDatabasePE.h"
+#include "database/object/OdDbDwgClassMap.h"
+#include "database/object/OdDbObject.h"
+#include "database/core/OdEditorImpl.h"
 #include "runtime/OdRxDictionary.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "database/OdDbDatabaseReactor.h"
-#include "database/OdDbHeaderVariables.h"
+#include "database/core/OdDbDatabaseReactor.h"
+#include "database/header/OdDbHeaderVariables.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDatabaseReactor.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbPlaceHolder.h"
-#include "fileio/OdDbUndoFiler.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseReactor.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/object/OdDbPlaceHolder.h"
+#include "database/filers/OdDbUndoFiler.h"
 #include "runtime/OdRxDictionary.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseModule.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseModule.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdFileBuf.h"
 #include "runtime/OdError.h"

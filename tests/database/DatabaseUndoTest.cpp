@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDatabaseReactor.h"
-#include "fileio/OdDbUndoFiler.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseReactor.h"
+#include "database/filers/OdDbUndoFiler.h"
 #include "runtime/OdStaticRxObject.h"
 
 namespace {

@@ -9,13 +9,13 @@
 
 #include "TestText.h"
 #include "XrecordTestSupport.h"
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbDictionaryImpl.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbPlaceHolder.h"
-#include "database/OdDbXrecord.h"
-#include "database/OdResBuf.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbDictionaryImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbPlaceHolder.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
 #include "runtime/OdError.h"
 
 namespace {

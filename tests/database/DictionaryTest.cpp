@@ -9,14 +9,14 @@
 
 #include "TestText.h"
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbDictionaryImpl.h"
-#include "database/OdDbIdMappingImpl.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbPlaceHolder.h"
-#include "fileio/OdDbRecordingFiler.h"
-#include "fileio/OdDbWblockCloneFiler.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbDictionaryImpl.h"
+#include "database/object/OdDbIdMappingImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbPlaceHolder.h"
+#include "database/filers/OdDbRecordingFiler.h"
+#include "database/filers/OdDbWblockCloneFiler.h"
 #include "runtime/OdError.h"
 
 namespace {

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "SymbolTableFixture.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbDictionaryImpl.h"
-#include "database/OdDbDictionaryVar.h"
-#include "database/OdDbDictionaryVarImpl.h"
-#include "database/OdDbDictionaryWithDefault.h"
-#include "database/OdDbPlaceHolder.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbDictionaryImpl.h"
+#include "database/header/OdDbDictionaryVar.h"
+#include "database/header/OdDbDictionaryVarImpl.h"
+#include "database/objects/OdDbDictionaryWithDefault.h"
+#include "database/object/OdDbPlaceHolder.h"
+#include "database/filers/OdDbRecordingFiler.h"
 
 using symtest::errorCode;
 using symtest::idText;

@@ -4,12 +4,12 @@
 #include <functional>
 
 #include "BlockRecordTestSupport.h"
-#include "database/OdDbEntityAnnotative.h"
-#include "database/OdDbContextDataStore.h"
-#include "database/OdCmColor.h"
-#include "database/OdDbAnnotationScale.h"
-#include "database/OdDbXrecord.h"
-#include "database/OdResBuf.h"
+#include "database/entity/OdDbEntityAnnotative.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "database/color/OdCmColor.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
 
 using blocktest::Finding;
 using blocktest::KeepingAuditInfo;

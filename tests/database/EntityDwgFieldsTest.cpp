@@ -7,10 +7,10 @@
 #include <string>
 
 #include "EntityTestSupport.h"
-#include "database/OdDbEntityFiling.h"
-#include "database/OdDbEntityLookups.h"
-#include "database/OdDbAuditInfo.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/entity/OdDbEntityFiling.h"
+#include "database/entity/OdDbEntityLookups.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "geometry/OdGeVector3d.h"
 
 using entitytest::hex;

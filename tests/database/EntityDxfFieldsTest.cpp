@@ -7,10 +7,10 @@
 #include <string>
 
 #include "EntityTestSupport.h"
-#include "database/OdDbEntityLookups.h"
-#include "database/OdDbLayerTableRecord.h"
-#include "database/OdDbSymbolTable.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/entity/OdDbEntityLookups.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/filers/OdDbRecordingFiler.h"
 
 using entitytest::hex;
 using entitytest::PlainEntity;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "EntityTestSupport.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdResBuf.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/xdata/OdResBuf.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbLine.h"
 #include "gi/OdGiWorldDraw.h"

@@ -7,8 +7,8 @@
 
 #include "tests/database/ResBufTestSupport.h"
 #include "EntityTestSupport.h"
-#include "database/OdDbMaterialMapping.h"
-#include "database/OdResBuf.h"
+#include "database/objects/OdDbMaterialMapping.h"
+#include "database/xdata/OdResBuf.h"
 
 using entitytest::PlainEntity;
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EntityTestSupport.h"
-#include "database/OdDbEntityOverrule.h"
+#include "database/entity/OdDbEntityOverrule.h"
 #include "geometry/OdGeExtents3d.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "geometry/OdGeVector3d.h"

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "EntityTestSupport.h"
-#include "database/OdDbDictionaryWithDefault.h"
-#include "database/OdDbLayerTableRecord.h"
-#include "database/OdDbSymbolTable.h"
-#include "database/OdDbSymbolTableRecordImpl.h"
+#include "database/objects/OdDbDictionaryWithDefault.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "gi/OdGiSubEntityTraits.h"
 

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbEntity.h"
-#include "database/OdDbEntityImpl.h"
-#include "database/OdDbObjectIterator.h"
-#include "database/OdResBuf.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "database/xdata/OdResBuf.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
 

@@ -7,13 +7,13 @@
 
 #include "tests/database/ResBufTestSupport.h"
 #include "EntityTestSupport.h"
-#include "database/OdDbColor.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbRegAppTableRecord.h"
-#include "database/OdDbSymbolTable.h"
-#include "database/OdError_InvalidResBuf.h"
-#include "database/OdResBuf.h"
-#include "fileio/OdDbDwgVersion.h"
+#include "database/color/OdDbColor.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/tables/OdDbRegAppTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/xdata/OdError_InvalidResBuf.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/filers/OdDbDwgVersion.h"
 
 namespace {
 

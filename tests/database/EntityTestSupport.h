@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbEntity.h"
-#include "database/OdDbEntityImpl.h"
-#include "database/OdDbHostAppServices.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdEntityContainer.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/blocks/OdEntityContainer.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdStaticRxObject.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdEditorImpl.h"
-#include "database/OdEditorReactor.h"
-#include "database/OdRxEventImpl.h"
+#include "database/core/OdEditorImpl.h"
+#include "database/core/OdEditorReactor.h"
+#include "database/core/OdRxEventImpl.h"
 #include "runtime/OdRxDictionary.h"
 #include "runtime/OdRxObjectImpl.h"
 

@@ -7,13 +7,13 @@
 
 #include "ObjectProbe.h"
 #include "XrecordTestSupport.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbDictionaryImpl.h"
-#include "database/OdDbField.h"
-#include "database/OdDbFieldList.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbPlaceHolder.h"
-#include "database/OdDbXrecord.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbDictionaryImpl.h"
+#include "database/objects/OdDbField.h"
+#include "database/objects/OdDbFieldList.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbPlaceHolder.h"
+#include "database/objects/OdDbXrecord.h"
 #include "runtime/OdError.h"
 
 namespace {

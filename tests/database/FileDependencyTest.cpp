@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbFileDependencyLink.h"
-#include "database/OdDbHostAppServices.h"
-#include "database/OdFileDependencyManager.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbFileDependencyLink.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/objects/OdFileDependencyManager.h"
 
 namespace {
 

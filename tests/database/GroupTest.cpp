@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "SymbolTableFixture.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbGroup.h"
-#include "database/OdDbGroupImpl.h"
-#include "database/OdDbIdMapping.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbPlaceHolder.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbGroup.h"
+#include "database/objects/OdDbGroupImpl.h"
+#include "database/object/OdDbIdMapping.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbPlaceHolder.h"
+#include "database/filers/OdDbRecordingFiler.h"
 
 using symtest::errorCode;
 using symtest::narrow;

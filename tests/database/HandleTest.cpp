@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "database/OdObjectHandle.h"
+#include "database/object/OdObjectHandle.h"
 #include "runtime/OdString.h"
 
 namespace {

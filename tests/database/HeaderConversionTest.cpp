@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbHeaderRoundTrip.h"
-#include "database/OdDbVbaProject.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/header/OdDbHeaderRoundTrip.h"
+#include "database/objects/OdDbVbaProject.h"
 #include "runtime/OdRxDictionary.h"
 
 class HeaderConversionTest : public NewDatabaseFixture {

@@ -5,14 +5,14 @@
 
 #include "tests/database/ResBufTestSupport.h"
 #include "XrecordTestSupport.h"
-#include "database/OdBinaryData.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbDictionaryVar.h"
-#include "database/OdDbHeaderRoundTrip.h"
-#include "database/OdDbXrecord.h"
-#include "database/OdResBuf.h"
+#include "database/xdata/OdBinaryData.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/header/OdDbDictionaryVar.h"
+#include "database/header/OdDbHeaderRoundTrip.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
 #include "runtime/OdError.h"
 
 namespace {

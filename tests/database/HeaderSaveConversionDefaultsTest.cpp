@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDimensionDefaults.h"
-#include "database/OdDimensionInfo.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/header/OdDbDimensionDefaults.h"
+#include "database/header/OdDimensionInfo.h"
 
 TEST(DimensionDefaultsTest, ProvidersAgreeWithTheDimensionTable) {
   struct Row {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbConversionMeter.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbHeaderSaveConversion.h"
-#include "database/OdDbXrecord.h"
+#include "database/core/OdDbConversionMeter.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/header/OdDbHeaderSaveConversion.h"
+#include "database/objects/OdDbXrecord.h"
 #include "runtime/OdStaticRxObject.h"
 
 namespace {

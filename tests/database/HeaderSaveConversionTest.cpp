@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbDictionaryVar.h"
-#include "database/OdDbHeaderRoundTrip.h"
-#include "database/OdDbHeaderSaveConversion.h"
-#include "database/OdDbHostAppServices.h"
-#include "database/OdDbXrecord.h"
-#include "database/OdResBuf.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/header/OdDbDictionaryVar.h"
+#include "database/header/OdDbHeaderRoundTrip.h"
+#include "database/header/OdDbHeaderSaveConversion.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
 #include "runtime/OdStaticRxObject.h"
 
 namespace {

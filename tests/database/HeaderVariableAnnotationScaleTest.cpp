@@ -6,11 +6,11 @@
 
 #include "DatabaseTestEnvironment.h"
 #include "TestText.h"
-#include "database/OdDbAnnotationScale.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDatabaseReactor.h"
-#include "database/OdDbObjectImpl.h"
-#include "fileio/OdDbUndoFiler.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseReactor.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/filers/OdDbUndoFiler.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "DatabaseTestEnvironment.h"
 #include "TestText.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbObjectImpl.h"
-#include "database/OdError_InvalidSysvarValue.h"
-#include "fileio/OdDbUndoFiler.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/header/OdError_InvalidSysvarValue.h"
+#include "database/filers/OdDbUndoFiler.h"
 #include "runtime/OdErrorContext.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "SymbolTableFixture.h"
-#include "database/OdDbEntity.h"
-#include "database/OdDbEntityHyperlinkPE.h"
-#include "database/OdDbHyperlinkCollectionImpl.h"
-#include "database/OdDbXrecord.h"
-#include "database/OdResBuf.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/entity/OdDbEntityHyperlinkPE.h"
+#include "database/objects/OdDbHyperlinkCollectionImpl.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
 
 using symtest::errorCode;
 using symtest::narrow;

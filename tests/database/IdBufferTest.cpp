@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbIdBuffer.h"
-#include "database/OdDbIdBufferIdArrays.h"
-#include "database/OdDbIdStub.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbIdBuffer.h"
+#include "database/object/OdDbIdBufferIdArrays.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/filers/OdDbRecordingFiler.h"
 
 namespace {
 using Ids = std::vector<OdDbObjectId>;

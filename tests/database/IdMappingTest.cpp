@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "database/OdDbIdMappingImpl.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdStubBTree.h"
+#include "database/object/OdDbIdMappingImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdStubBTree.h"
 #include "runtime/OdError.h"
 
 namespace {

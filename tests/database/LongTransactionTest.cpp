@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "SymbolTableFixture.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbLongTransaction.h"
-#include "database/OdDbLongTransactionImpl.h"
-#include "database/OdDbPlaceHolder.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/core/OdDbLongTransaction.h"
+#include "database/core/OdDbLongTransactionImpl.h"
+#include "database/object/OdDbPlaceHolder.h"
+#include "database/filers/OdDbRecordingFiler.h"
 
 using Impl = OdDbLongTransactionImpl;
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "database/OdDbIdStub.h"
-#include "database/OdDbObject.h"
-#include "database/OdDbObjectImpl.h"
-#include "database/OdResBuf.h"
-#include "database/OdStubBTree.h"
-#include "fileio/OdDbFilerController.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObject.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/object/OdStubBTree.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxClass.h"

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "database/OdDbIdStub.h"
-#include "database/OdError_WithId.h"
-#include "database/OdStubBTree.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdError_WithId.h"
+#include "database/object/OdStubBTree.h"
 #include "runtime/OdString.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "EntityTestSupport.h"
-#include "database/OdDbColor.h"
-#include "database/OdDbDictionaryWithDefault.h"
-#include "database/OdDbPlaceHolder.h"
-#include "database/OdDbPlotStyleRef.h"
+#include "database/color/OdDbColor.h"
+#include "database/objects/OdDbDictionaryWithDefault.h"
+#include "database/object/OdDbPlaceHolder.h"
+#include "database/entity/OdDbPlotStyleRef.h"
 #include "runtime/OdError.h"
 
 using entitytest::PlainEntity;

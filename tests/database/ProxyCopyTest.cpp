@@ -6,13 +6,13 @@
 #include <algorithm>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbProxyCopy.h"
-#include "database/OdDbProxyEntityImpl.h"
-#include "database/OdDbXrecord.h"
-#include "database/OdResBuf.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/proxies/OdDbProxyCopy.h"
+#include "database/proxies/OdDbProxyEntityImpl.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
 #include "entities/OdDbCircle.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include "DatabaseTestEnvironment.h"
 #include "TestText.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbEntityImpl.h"
-#include "database/OdDbProxyEntity.h"
-#include "database/OdDbProxyObject.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/proxies/OdDbProxyEntity.h"
+#include "database/proxies/OdDbProxyObject.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdRxDictionary.h"
 
 namespace {

@@ -5,12 +5,12 @@
 
 #include "DatabaseTestEnvironment.h"
 #include "TestText.h"
-#include "database/OdDbColor.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbProxyObject.h"
-#include "database/OdStubBTree.h"
-#include "fileio/OdDbFilerController.h"
-#include "fileio/dwg/OdDwgFileSplitStream.h"
+#include "database/color/OdDbColor.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/proxies/OdDbProxyObject.h"
+#include "database/object/OdStubBTree.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDwgFileSplitStream.h"
 
 namespace {
 

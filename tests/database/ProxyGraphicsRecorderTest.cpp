@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbProxyGraphicsSaver.h"
-#include "database/OdDbProxyGraphicsSaverR14.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/proxies/OdDbProxyGraphicsSaver.h"
+#include "database/proxies/OdDbProxyGraphicsSaverR14.h"
 #include "entities/OdDbLine.h"
 #include "gi/OdGiClipBoundary.h"
 #include "gi/OdGiFaceData.h"

@@ -10,10 +10,10 @@
 
 #include "DatabaseTestEnvironment.h"
 #include "TestText.h"
-#include "database/GrDataDrawer.h"
-#include "database/OdDbEntityImpl.h"
-#include "database/OdDbEntityWithGrDataPE.h"
-#include "database/OdDbProxyEntity.h"
+#include "database/proxies/GrDataDrawer.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/entity/OdDbEntityWithGrDataPE.h"
+#include "database/proxies/OdDbProxyEntity.h"
 #include "runtime/OdRxObjectImpl.h"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include "DatabaseTestEnvironment.h"
 #include "TestText.h"
-#include "database/OdDbDwgClassMap.h"
-#include "database/OdDbEntityWithGrDataPE.h"
-#include "database/OdDbIdMapping.h"
-#include "database/OdDbProxyEntity.h"
-#include "database/OdDbProxyObject.h"
+#include "database/object/OdDbDwgClassMap.h"
+#include "database/entity/OdDbEntityWithGrDataPE.h"
+#include "database/object/OdDbIdMapping.h"
+#include "database/proxies/OdDbProxyEntity.h"
+#include "database/proxies/OdDbProxyObject.h"
 #include "geometry/OdGeMatrix3d.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDatabaseReactor.h"
-#include "database/OdRxEvent.h"
-#include "database/OdRxEventImpl.h"
-#include "database/OdRxEventReactor.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseReactor.h"
+#include "database/core/OdRxEvent.h"
+#include "database/core/OdRxEventImpl.h"
+#include "database/core/OdRxEventReactor.h"
 #include "runtime/OdRxObjectImpl.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ResBufTestSupport.h"
-#include "database/OdBinaryData.h"
-#include "database/OdCmColor.h"
-#include "database/OdDxfGroupCodes.h"
-#include "database/OdResBuf.h"
+#include "database/xdata/OdBinaryData.h"
+#include "database/color/OdCmColor.h"
+#include "database/xdata/OdDxfGroupCodes.h"
+#include "database/xdata/OdResBuf.h"
 #include "geometry/OdGeFlatPoint.h"
 #include "geometry/OdGePoint3d.h"
 #include "runtime/OdRxObjectImpl.h"

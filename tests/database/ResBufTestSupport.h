@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "database/OdResBuf.h"
-#include "database/OdXDataIterator.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/xdata/OdXDataIterator.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"

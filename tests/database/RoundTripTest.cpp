@@ -10,9 +10,9 @@
 #include "tests/database/ResBufTestSupport.h"
 #include "ObjectProbe.h"
 #include "XrecordTestSupport.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbRoundTripXrecord.h"
-#include "database/OdDbXrecord.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/objects/OdDbXrecord.h"
 #include "runtime/OdError.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "SymbolTableFixture.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbDictionaryIterator.h"
-#include "database/OdDbScale.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbDictionaryIterator.h"
+#include "database/objects/OdDbScale.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdFileBuf.h"
 
 using symtest::errorCode;

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbBlockTableRecordImpl.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbEntity.h"
-#include "database/OdDbSortentsTable.h"
-#include "database/OdDbSortentsTableImpl.h"
-#include "database/OdDbSortentsTableIterator.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/objects/OdDbSortentsTable.h"
+#include "database/objects/OdDbSortentsTableImpl.h"
+#include "database/objects/OdDbSortentsTableIterator.h"
+#include "database/filers/OdDbRecordingFiler.h"
 
 namespace {
 using Ids = std::vector<OdDbObjectId>;

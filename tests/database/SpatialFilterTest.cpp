@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "SymbolTableFixture.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbHostAppServices.h"
-#include "database/OdDbRoundTripXrecord.h"
-#include "database/OdDbSpatialFilter.h"
-#include "database/OdDbSpatialFilterImpl.h"
-#include "database/OdDbXrecord.h"
-#include "database/OdResBuf.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/objects/OdDbSpatialFilter.h"
+#include "database/objects/OdDbSpatialFilterImpl.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "gi/OdGiClipBoundary.h"
 
 using symtest::errorCode;

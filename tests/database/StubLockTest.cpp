@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "database/OdDbIdStub.h"
-#include "database/OdDbStubLockTable.h"
-#include "database/OdStubBTree.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbStubLockTable.h"
+#include "database/object/OdStubBTree.h"
 #include "runtime/ThreadsCounter.h"
 
 namespace {

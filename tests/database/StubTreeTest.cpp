@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "database/OdDbIdStub.h"
-#include "database/OdStubBTree.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdStubBTree.h"
 #include "runtime/OdError.h"
 
 namespace {

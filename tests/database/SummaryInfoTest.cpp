@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "SymbolTableFixture.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDatabaseSummaryInfo.h"
-#include "database/OdDbSummaryInfoImpl.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbXrecord.h"
-#include "database/OdResBuf.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbDatabaseSummaryInfo.h"
+#include "database/objects/OdDbSummaryInfoImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
 
 using symtest::errorCode;
 using symtest::narrow;

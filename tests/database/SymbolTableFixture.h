@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbSymbolTable.h"
-#include "database/OdDbSymbolTableImpl.h"
-#include "database/OdDbSymbolTableIterator.h"
-#include "database/OdDbSymbolTableRecord.h"
-#include "database/OdDbSymbolTableRecordImpl.h"
-#include "database/OdError_DuplicateRecordName.h"
-#include "database/OdObjectWithImpl.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableImpl.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbSymbolTableRecord.h"
+#include "database/tables/OdDbSymbolTableRecordImpl.h"
+#include "database/tables/OdError_DuplicateRecordName.h"
+#include "database/object/OdObjectWithImpl.h"
 #include "runtime/OdError.h"
 
 namespace symtest {

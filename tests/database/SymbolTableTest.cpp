@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "SymbolTableFixture.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbHostAppServices.h"
-#include "database/OdResBuf.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/xdata/OdResBuf.h"
 #include "runtime/OdStaticRxObject.h"
-#include "fileio/OdDbFilerController.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDbRecordingFiler.h"
 
 using namespace symtest;
 

@@ -6,9 +6,9 @@
 
 #include "DatabaseTestEnvironment.h"
 #include "TestText.h"
-#include "database/OdDbSysVarDictionary.h"
-#include "database/OdError_InvalidSysvarValue.h"
-#include "database/OdResBuf.h"
+#include "database/header/OdDbSysVarDictionary.h"
+#include "database/header/OdError_InvalidSysvarValue.h"
+#include "database/xdata/OdResBuf.h"
 #include "runtime/OdErrorContext.h"
 #include "runtime/OdRxDictionary.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "database/OdDbTextFrame.h"
+#include "database/objects/OdDbTextFrame.h"
 #include "runtime/OdError.h"
 
 namespace {

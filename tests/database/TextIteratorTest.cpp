@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "database/OdStringBuf.h"
+#include "database/xdata/OdStringBuf.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdCodePage.h"
 #include "runtime/OdError.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ViewRecordFixture.h"
-#include "database/OdDbUCSTableRecordImpl.h"
+#include "database/tables/OdDbUCSTableRecordImpl.h"
 
 using namespace viewtest;
 

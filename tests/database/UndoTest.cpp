@@ -2,10 +2,10 @@
 
 #include "ObjectProbe.h"
 
-#include "database/OdDbTransactionReactor.h"
-#include "fileio/OdDbUndoXlateFiler.h"
+#include "database/core/OdDbTransactionReactor.h"
+#include "database/filers/OdDbUndoXlateFiler.h"
 #include "runtime/OdRxObjectImpl.h"
-#include "fileio/OdDbUndoFiler.h"
+#include "database/filers/OdDbUndoFiler.h"
 
 using probe::Journal;
 using probe::ProbeObject;

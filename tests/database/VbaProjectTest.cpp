@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "SymbolTableFixture.h"
-#include "database/OdDbVbaProject.h"
-#include "database/OdDbVbaProjectImpl.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/objects/OdDbVbaProject.h"
+#include "database/objects/OdDbVbaProjectImpl.h"
+#include "database/filers/OdDbRecordingFiler.h"
 
 using symtest::lastLines;
 using symtest::wide;

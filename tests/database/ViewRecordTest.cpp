@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "ViewRecordFixture.h"
-#include "database/OdDbObjectImpl.h"
-#include "database/OdDbRoundTripXrecord.h"
-#include "database/OdDbViewTableRecordImpl.h"
-#include "database/OdDbXrecord.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/tables/OdDbViewTableRecordImpl.h"
+#include "database/objects/OdDbXrecord.h"
 
 using namespace viewtest;
 

@@ -3,13 +3,13 @@
 #include <map>
 
 #include "ViewRecordFixture.h"
-#include "database/OdDbAbstractViewTableRecordImpl.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbObjectImpl.h"
-#include "database/OdDbRoundTripXrecord.h"
-#include "database/OdDbSymbolTableImpl.h"
-#include "database/OdDbViewportTableRecordImpl.h"
-#include "database/OdDbXrecord.h"
+#include "database/tables/OdDbAbstractViewTableRecordImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/tables/OdDbSymbolTableImpl.h"
+#include "database/tables/OdDbViewportTableRecordImpl.h"
+#include "database/objects/OdDbXrecord.h"
 
 using namespace viewtest;
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "SymbolTableFixture.h"
-#include "database/OdDbPlaceHolder.h"
-#include "database/OdVLObject.h"
-#include "database/OdVLObjectImpl.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/object/OdDbPlaceHolder.h"
+#include "database/objects/OdVLObject.h"
+#include "database/objects/OdVLObjectImpl.h"
+#include "database/filers/OdDbRecordingFiler.h"
 
 using symtest::idText;
 using symtest::lastLines;

@@ -2,11 +2,11 @@
 // makes in its database.
 #include <gtest/gtest.h>
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbLayerTableRecord.h"
-#include "database/OdDbRegAppTableRecord.h"
-#include "database/OdDbSymbolTable.h"
-#include "database/OdXDataLookups.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbRegAppTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/xdata/OdXDataLookups.h"
 #include "DatabaseTestEnvironment.h"
 
 namespace {

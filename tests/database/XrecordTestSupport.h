@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbHostAppServices.h"
-#include "database/OdDbXrecordIterator.h"
-#include "database/OdResBuf.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/objects/OdDbXrecordIterator.h"
+#include "database/xdata/OdResBuf.h"
 #include "runtime/OdStaticRxObject.h"
 
 namespace xrectest {

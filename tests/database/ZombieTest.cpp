@@ -7,16 +7,16 @@
 #include <cmath>
 
 #include "DatabaseTestEnvironment.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbProxyCopy.h"
-#include "database/OdDbXrecord.h"
-#include "database/OdDbZombie.h"
-#include "database/OdResBuf.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/proxies/OdDbProxyCopy.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/object/OdDbZombie.h"
+#include "database/xdata/OdResBuf.h"
 #include "entities/OdDbCircle.h"
-#include "fileio/OdDbBagFiler.h"
+#include "database/filers/OdDbBagFiler.h"
 #include "runtime/OdRxDictionary.h"
 
 namespace {

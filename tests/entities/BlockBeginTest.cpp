@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "database/OdDbBlockTableRecordImpl.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "entities/OdDbBlockBegin.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdError.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "database/OdDbDatabase.h"
+#include "database/core/OdDbDatabase.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tests/database/DatabaseTestEnvironment.h"

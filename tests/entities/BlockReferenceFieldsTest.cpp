@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "fileio/OdDbFilerController.h"
-#include "fileio/OdDbRecordingFiler.h"
-#include "fileio/dwg/OdDwgFileStream.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDbRecordingFiler.h"
+#include "database/filers/OdDwgFileStream.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 #include "tests/entities/BlockReferenceTestSupport.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbBlockTableRecordImpl.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "entities/OdDbArc.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbEllipse.h"

@@ -6,11 +6,11 @@
 
 #include <cmath>
 
-#include "database/OdDbBlockTable.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbBlockTableRecordImpl.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdEntityContainer.h"
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/blocks/OdEntityContainer.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbBlockReferenceImpl.h"
 #include "entities/OdDbLine.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "database/OdDbObject.h"
+#include "database/object/OdDbObject.h"
 #include "geometry/OdGeEllipArc3d.h"
 #include "geometry/OdGeFlatPoint.h"
 #include "geometry/OdGeMatrix3d.h"

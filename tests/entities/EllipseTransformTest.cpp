@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "database/OdResBuf.h"
+#include "database/xdata/OdResBuf.h"
 #include "entities/OdDbArc.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbEllipse.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/database/BlockRecordTestSupport.h"
-#include "database/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tools/summary/SummaryJson.h"
 

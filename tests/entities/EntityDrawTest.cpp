@@ -8,9 +8,9 @@
 
 #include "BlockReferenceTestSupport.h"
 #include "DrawRecordingFake.h"
-#include "database/OdDbEntityLookups.h"
-#include "database/OdDbLayerTableRecord.h"
-#include "database/OdDbSymbolTable.h"
+#include "database/entity/OdDbEntityLookups.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
 #include "entities/OdDbArc.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbEllipse.h"

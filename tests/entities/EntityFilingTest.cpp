@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbBlockTableRecordImpl.h"
-#include "database/OdDbObjectIterator.h"
-#include "database/OdDbSymbolTable.h"
-#include "database/OdDbSymbolTableIterator.h"
-#include "database/OdDbSymbolTableRecord.h"
-#include "database/OdEntityContainer.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbSymbolTableRecord.h"
+#include "database/blocks/OdEntityContainer.h"
 #include "entities/OdDbArc.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbEllipse.h"

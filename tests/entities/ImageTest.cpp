@@ -4,17 +4,17 @@
 #include <cstdio>
 #include <string>
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbEntityImpl.h"
-#include "database/OdDbIdStub.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/object/OdDbIdStub.h"
 #include "entities/OdDbImage.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbRasterImageDefReactor.h"
 #include "entities/OdDbRasterVariables.h"
-#include "database/OdDbObjectReactor.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/object/OdDbObjectReactor.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/database/DatabaseTestEnvironment.h"
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "database/OdDbAuditInfo.h"
+#include "database/object/OdDbAuditInfo.h"
 #include "entities/OdDbMInsertBlock.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
 
 namespace {

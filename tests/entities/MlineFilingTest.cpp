@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbMlineStyle.h"
-#include "database/OdDbMlineStyleImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbMlineStyle.h"
+#include "database/objects/OdDbMlineStyleImpl.h"
 #include "entities/OdDbMline.h"
 #include "entities/OdDbMlineImpl.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "geometry/OdGeExtents3d.h"
 #include "tests/database/DatabaseTestEnvironment.h"
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "database/OdDbEntity.h"
+#include "database/entity/OdDbEntity.h"
 #include "entities/OdDbModelerGeometryImpl.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"

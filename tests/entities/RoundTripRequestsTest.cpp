@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbEntityImpl.h"
-#include "database/OdDbObjectImpl.h"
-#include "database/OdDbTextStyleTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
 #include "entities/OdDbEllipse.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbOle2Frame.h"

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "database/OdDbObjectIterator.h"
-#include "database/OdDbSymbolTable.h"
-#include "database/OdDbSymbolTableIterator.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
 #include "entities/OdDbArc.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbFace.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbPoint.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
 
 namespace {

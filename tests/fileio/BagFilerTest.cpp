@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "../database/DatabaseTestEnvironment.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbXrecord.h"
-#include "database/OdResBuf.h"
-#include "fileio/OdDbBagFiler.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/filers/OdDbBagFiler.h"
 
 namespace {
 

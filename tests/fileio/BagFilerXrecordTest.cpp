@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "../database/DatabaseTestEnvironment.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbXrecord.h"
-#include "database/OdDbZombie.h"
-#include "database/OdResBuf.h"
-#include "fileio/OdDbXrecordDxfFiler.h"
-#include "fileio/OdDbXrecordDxfFilerProxy.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/object/OdDbZombie.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/filers/OdDbXrecordDxfFiler.h"
+#include "database/filers/OdDbXrecordDxfFilerProxy.h"
 #include "runtime/OdStaticRxObject.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "../database/DatabaseTestEnvironment.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbBlockTableRecordImpl.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbSymbolTable.h"
-#include "database/OdDbSymbolTableIterator.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tests/fileio/DrawingCorpus.h"

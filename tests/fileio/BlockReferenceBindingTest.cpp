@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "../database/DatabaseTestEnvironment.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbObjectIterator.h"
-#include "database/OdDbSymbolTable.h"
-#include "database/OdDbSymbolTableIterator.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
 #include "entities/OdDbBlockReference.h"
 #include "tests/fileio/DrawingCorpus.h"
 

@@ -7,16 +7,16 @@
 
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
-#include "database/OdDbIdMappingImpl.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbObject.h"
-#include "database/OdDbObjectImpl.h"
-#include "database/OdDbObjectReactor.h"
-#include "database/OdStubBTree.h"
-#include "fileio/OdDbDeepCloneFiler.h"
-#include "fileio/OdDbDeepCloneFilerImpl.h"
-#include "fileio/OdDbWblockCloneFiler.h"
-#include "fileio/OdDbXlateFilerImpl.h"
+#include "database/object/OdDbIdMappingImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObject.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/object/OdDbObjectReactor.h"
+#include "database/object/OdStubBTree.h"
+#include "database/filers/OdDbDeepCloneFiler.h"
+#include "database/filers/OdDbDeepCloneFilerImpl.h"
+#include "database/filers/OdDbWblockCloneFiler.h"
+#include "database/filers/OdDbXlateFilerImpl.h"
 
 namespace {
 

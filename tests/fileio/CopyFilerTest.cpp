@@ -14,10 +14,10 @@
 #include "runtime/OdMemoryStream.h"
 #include "runtime/OdMemoryStreamImpl.h"
 #include "runtime/OdStaticRxObject.h"
-#include "database/OdStubBTree.h"
-#include "fileio/OdDbDwgCopyFiler.h"
-#include "fileio/OdDbDwgCopyFilerForClone.h"
-#include "fileio/OdDbUndoXlateFiler.h"
+#include "database/object/OdStubBTree.h"
+#include "database/filers/OdDbDwgCopyFiler.h"
+#include "database/filers/OdDbDwgCopyFilerForClone.h"
+#include "database/filers/OdDbUndoXlateFiler.h"
 
 namespace {
 

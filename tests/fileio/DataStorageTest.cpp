@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "../database/DatabaseTestEnvironment.h"
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbDataStorage.h"
-#include "database/OdDbDataStorageSchema.h"
-#include "database/OdDbDatabase.h"
-#include "fileio/OdDbBagFiler.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/objects/OdDbDataStorage.h"
+#include "database/objects/OdDbDataStorageSchema.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/filers/OdDbBagFiler.h"
 #include "fileio/dwg/OdDwgDataStorage.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tests/fileio/DrawingCorpus.h"

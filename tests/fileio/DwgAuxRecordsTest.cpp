@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "database/OdDbDatabaseSummaryInfo.h"
+#include "database/objects/OdDbDatabaseSummaryInfo.h"
 #include "fileio/dwg/OdDwgAppInfo.h"
 #include "fileio/dwg/OdDwgAuxRecords.h"
 #include "fileio/dwg/OdDwgClassRegistration.h"

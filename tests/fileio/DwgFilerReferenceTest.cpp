@@ -1,11 +1,11 @@
 // Reference bookkeeping shared by the DWG filers, and the filer controller's queue of ids to load.
 #include <gtest/gtest.h>
 
-#include "database/OdDbIdStub.h"
-#include "database/OdDbObject.h"
-#include "database/OdStubBTree.h"
-#include "fileio/OdDbFilerController.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObject.h"
+#include "database/object/OdStubBTree.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdStaticRxObject.h"
 
 namespace {

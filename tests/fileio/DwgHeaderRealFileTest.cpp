@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "database/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseImpl.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tests/database/DatabaseTestEnvironment.h"
 

@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "database/OdDbDatabaseDwgHeader.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdResBuf.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/header/OdDbDatabaseDwgHeader.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/database/DatabaseTestEnvironment.h"
 

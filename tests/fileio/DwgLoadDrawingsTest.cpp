@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "../database/DatabaseTestEnvironment.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdStubBTree.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdStubBTree.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tests/fileio/DrawingCorpus.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "../database/DatabaseTestEnvironment.h"
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdStubBTree.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdStubBTree.h"
 #include "fileio/dxf/OdDbDxfLoader.h"
 #include "fileio/dwg/OdDbLoadDispatch.h"
 #include "fileio/dwg/OdStreamWithCrc.h"

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fileio/dwg/OdDwgStream.h"
-#include "fileio/dwg/OdDwgR21Stream.h"
+#include "database/filers/OdDwgStream.h"
+#include "database/filers/OdDwgR21Stream.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 

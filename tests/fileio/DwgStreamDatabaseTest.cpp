@@ -2,9 +2,9 @@
 // drawing's code page.
 #include <gtest/gtest.h>
 
-#include "database/OdDbDatabaseImpl.h"
-#include "fileio/OdDbFilerController.h"
-#include "fileio/dwg/OdDwgFileSplitStream.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDwgFileSplitStream.h"
 #include "runtime/OdCodePage.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdStaticRxObject.h"

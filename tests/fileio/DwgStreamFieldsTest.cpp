@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "database/OdDbObject.h"
-#include "fileio/OdDbFilerController.h"
-#include "fileio/dwg/OdDwgFileStream.h"
-#include "fileio/dwg/OdDwgStreamThickness.h"
+#include "database/object/OdDbObject.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDwgFileStream.h"
+#include "database/filers/OdDwgStreamThickness.h"
 #include "runtime/OdStaticRxObject.h"
 
 namespace {

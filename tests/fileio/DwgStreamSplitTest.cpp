@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "database/OdDbIdStub.h"
-#include "database/OdDbObject.h"
-#include "database/OdStubBTree.h"
-#include "fileio/OdDbFilerController.h"
-#include "fileio/dwg/OdDwgFileSplitStream.h"
-#include "fileio/dwg/OdDwgR21FileSplitStream.h"
-#include "fileio/dwg/OdDwgR24FileSplitStream.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObject.h"
+#include "database/object/OdStubBTree.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDwgFileSplitStream.h"
+#include "database/filers/OdDwgR21FileSplitStream.h"
+#include "database/filers/OdDwgR24FileSplitStream.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/database/DatabaseTestEnvironment.h"
-#include "database/OdResBuf.h"
+#include "database/xdata/OdResBuf.h"
 #include "tests/fileio/DxfTestSupport.h"
 #include "runtime/OdError.h"
 

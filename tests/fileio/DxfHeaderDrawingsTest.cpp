@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbDatabase.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/core/OdDbDatabase.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "fileio/dxf/DxfHeaderKeptValues.h"
 #include "fileio/dxf/OdDxfHeaderReader.h"

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbSymbolTable.h"
-#include "database/OdDbTextStyleTableRecord.h"
-#include "database/OdDbViewportTable.h"
-#include "database/OdDbViewportTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
+#include "database/tables/OdDbViewportTable.h"
+#include "database/tables/OdDbViewportTableRecord.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tests/database/DatabaseTestEnvironment.h"

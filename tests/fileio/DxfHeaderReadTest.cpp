@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "database/OdCmColor.h"
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDatabaseSummaryInfo.h"
-#include "database/OdDbHostAppServices.h"
+#include "database/color/OdCmColor.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbDatabaseSummaryInfo.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "fileio/dxf/DxfHeaderKeptValues.h"
 #include "fileio/dxf/OdDxfHeaderReader.h"
 #include "runtime/OdError.h"

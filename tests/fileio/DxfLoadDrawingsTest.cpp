@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "../database/DatabaseTestEnvironment.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbEntity.h"
-#include "fileio/OdDbDwgVersion.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdRxDictionary.h"

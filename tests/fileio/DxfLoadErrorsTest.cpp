@@ -1,7 +1,7 @@
 // Small crafted DXF files: the section walk, damaged and hostile input, and the class records that
 // must never make the loader look for a module by a name from the file.
-#include "database/OdRxEventReactor.h"
-#include "database/OdRxEvent.h"
+#include "database/core/OdRxEventReactor.h"
+#include "database/core/OdRxEvent.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,21 +10,21 @@
 #include <vector>
 
 #include "../database/DatabaseTestEnvironment.h"
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbEntity.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbObjectIterator.h"
-#include "database/OdDbProxyEntity.h"
-#include "database/OdDbProxyObject.h"
-#include "database/OdDbSymbolTable.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "database/proxies/OdDbProxyEntity.h"
+#include "database/proxies/OdDbProxyObject.h"
+#include "database/tables/OdDbSymbolTable.h"
 #include "fileio/dwg/OdDbLoadDispatch.h"
 #include "fileio/dxf/OdDbDxfLoader.h"
-#include "fileio/dxf/OdDbCommonDxfFilerImpl.h"
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "fileio/dxf/OdDbDxfProvisional.h"
-#include "database/OdDbBlockTableRecordImpl.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdRxStaticModule.h"
 #include "runtime/OdAnsiString.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "../database/DatabaseTestEnvironment.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbObjectIterator.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "entities/OdDbBlockReference.h"
 #include "runtime/OdError.h"
 #include "tests/fileio/DxfTextSupport.h"

@@ -8,7 +8,7 @@
 
 #include "tests/database/DatabaseTestEnvironment.h"
 #include "tests/fileio/DxfTestSupport.h"
-#include "database/OdResBuf.h"
+#include "database/xdata/OdResBuf.h"
 
 namespace {
 

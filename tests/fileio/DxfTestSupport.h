@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "database/OdDbDatabase.h"
-#include "fileio/OdDbFilerController.h"
-#include "fileio/dxf/OdDbAsciiDxfFilerImpl.h"
-#include "fileio/dxf/OdDbBinaryDxfFilerImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDbAsciiDxfFilerImpl.h"
+#include "database/filers/OdDbBinaryDxfFilerImpl.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdMemoryStream.h"
 #include "runtime/OdRxObjectImpl.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "database/OdDbDatabase.h"
+#include "database/core/OdDbDatabase.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tests/database/DatabaseTestEnvironment.h"
 

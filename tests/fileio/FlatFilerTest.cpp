@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/OdFlatFiler.h"
+#include "database/filers/OdFlatFiler.h"
 #include "runtime/OdError.h"
 #include "runtime/OdMemoryStream.h"
 #include "runtime/OdStaticRxObject.h"

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/database/EntityTestSupport.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbLayerTable.h"
-#include "database/OdDbLayerTableRecord.h"
-#include "database/OdDbLinetypeTable.h"
-#include "database/OdDbLinetypeTableRecord.h"
-#include "database/OdDbIdStub.h"
-#include "fileio/OdDbIdRefFiler.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/tables/OdDbLayerTable.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbLinetypeTable.h"
+#include "database/tables/OdDbLinetypeTableRecord.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/filers/OdDbIdRefFiler.h"
 #include "runtime/OdStaticRxObject.h"
 
 class IdRefFilerTest : public EntityFixture {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../database/DatabaseTestEnvironment.h"
-#include "database/OdDbDatabase.h"
+#include "database/core/OdDbDatabase.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tests/fileio/DrawingCorpus.h"
 #include "tools/summary/DrawingSummary.h"

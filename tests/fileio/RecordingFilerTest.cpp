@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "database/OdStubBTree.h"
-#include "database/OdDbIdStub.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/object/OdStubBTree.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"

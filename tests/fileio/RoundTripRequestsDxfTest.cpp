@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "../database/DatabaseTestEnvironment.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbSymbolTable.h"
-#include "database/OdDbSymbolTableIterator.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tests/fileio/DrawingCorpus.h"
 

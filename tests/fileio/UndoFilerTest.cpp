@@ -11,13 +11,13 @@
 #include "runtime/OdRxStaticModule.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDatabaseModule.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbObject.h"
-#include "database/OdStubBTree.h"
-#include "fileio/OdDbUndoFiler.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseModule.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObject.h"
+#include "database/object/OdStubBTree.h"
+#include "database/filers/OdDbUndoFiler.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "database/OdDbViewportTable.h"
-#include "database/OdDbViewportTableRecord.h"
+#include "database/tables/OdDbViewportTable.h"
+#include "database/tables/OdDbViewportTableRecord.h"
 #include "gs/OdGiContextForDbDatabase.h"
 #include "gs/OdGsClientViewInfo.h"
 #include "layouts/OdDbViewport.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "database/OdDbViewportTable.h"
+#include "database/tables/OdDbViewportTable.h"
 #include "layouts/OdDbLayoutUpdater.h"
 #include "layouts/OdDbViewport.h"
 #include "tests/layouts/LayoutTestSupport.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "database/OdDbBlockTable.h"
-#include "database/OdDbSymbolTableIterator.h"
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
 #include "layouts/OdDbLayoutActivation.h"
 #include "layouts/OdDbLayoutUpdater.h"
 #include "tests/layouts/LayoutTestSupport.h"

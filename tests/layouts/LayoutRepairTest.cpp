@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "database/OdDbBlockTable.h"
+#include "database/blocks/OdDbBlockTable.h"
 #include "layouts/OdDbLayoutActivation.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tests/layouts/LayoutTestSupport.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbDatabaseReactor.h"
-#include "database/OdDbDictionary.h"
-#include "database/OdDbDictionaryIterator.h"
-#include "database/OdDbHostAppServices.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseReactor.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbDictionaryIterator.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbLayoutManager.h"

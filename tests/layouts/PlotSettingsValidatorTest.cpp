@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "database/OdDbDictionary.h"
-#include "database/OdDbObjectId.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/object/OdDbObjectId.h"
 #include "layouts/OdDbPlotSettings.h"
 #include "layouts/OdDbPlotSettingsImpl.h"
 #include "layouts/OdDbPlotSettingsValidator.h"

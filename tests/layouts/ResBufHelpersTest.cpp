@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "tests/database/ResBufTestSupport.h"
-#include "database/OdDbIdStub.h"
-#include "database/OdDbLayerTable.h"
-#include "database/OdDbLayerTableRecord.h"
-#include "database/OdDbRoundTripXrecord.h"
-#include "database/OdResBuf.h"
-#include "fileio/OdDbRecordingFiler.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/tables/OdDbLayerTable.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "tests/database/DatabaseTestEnvironment.h"
 
 namespace {

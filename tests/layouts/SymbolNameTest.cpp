@@ -3,9 +3,9 @@
 #include <clocale>
 #include <string>
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbSymbolTable.h"
-#include "database/OdDbSymbolTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableRecord.h"
 #include "layouts/OdDbSymbolNameCheck.h"
 #include "layouts/OdDbSymbolNameLocaleGuard.h"
 #include "layouts/OdDbSymbolNameScanner.h"

@@ -3,9 +3,9 @@
 #include <climits>
 #include <string>
 
-#include "database/OdError_InvalidSysvarValue.h"
-#include "database/OdInvalidSysvarValueErrCtx.h"
-#include "database/OdResBuf.h"
+#include "database/header/OdError_InvalidSysvarValue.h"
+#include "database/header/OdInvalidSysvarValueErrCtx.h"
+#include "database/xdata/OdResBuf.h"
 #include "runtime/OdErrorContext.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/database/DatabaseTestEnvironment.h"

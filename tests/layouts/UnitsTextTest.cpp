@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "database/OdDbDatabaseImpl.h"
-#include "database/OdDbUnitsFormatterImpl.h"
-#include "database/OdResBuf.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/header/OdDbUnitsFormatterImpl.h"
+#include "database/xdata/OdResBuf.h"
 #include "layouts/OdDbUnitsFormatter.h"
 #include "layouts/OdDbUnitsText.h"
 #include "runtime/OdError.h"

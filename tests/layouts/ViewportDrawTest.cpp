@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "database/OdDbAuditInfo.h"
-#include "database/OdDbBlockTableRecord.h"
-#include "database/OdDbDatabase.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
 #include "entities/OdDbLine.h"
 #include "geometry/OdGeExtents3d.h"
 #include "geometry/OdGeMatrix3d.h"

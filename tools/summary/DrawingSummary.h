@@ -22,7 +22,7 @@ std::vector<std::string> compareSummaries(const SummaryJson& expected, const Sum
 
 class OdString;
 class OdDbSymbolTableRecord;
-#include "database/OdDbObjectId.h"
+#include "database/object/OdDbObjectId.h"
 
 // The layouts of the drawing's layout dictionary in tab order (equal orders keep the dictionary's).
 struct SummaryLayout {

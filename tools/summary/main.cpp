@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "database/OdDbDatabase.h"
-#include "database/OdDbDatabaseModule.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseModule.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdCodePage.h"

@@ -1,3 +1,0 @@
-#include "database/OdCrypt.h"
-
-ODRX_DEFINE_RTTI(OdCrypt, OdRxObject, OD_T("OdCrypt"))

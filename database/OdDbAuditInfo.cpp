@@ -1,6 +1,0 @@
-#include "database/OdDbAuditInfo.h"
-
-void OdDbAuditInfo::reportObjectError(const OdDbObject* object, const OdString& valueText,
-                                      const OdString& validationText, const OdString& defaultText) {
-  reportNamedError(describeObject(object), valueText, validationText, defaultText);
-}

@@ -1,7 +1,0 @@
-// The run-time members of the entity iterator interface.
-
-#include "database/OdDbObjectIterator.h"
-
-#include "runtime/OdString.h"
-
-ODRX_DEFINE_RTTI(OdDbObjectIterator, OdRxObject, OD_T("OdDbObjectIterator"))

@@ -1,9 +1,0 @@
-#include "database/OdError_DuplicateRecordName.h"
-
-OdError_DuplicateRecordName::OdError_DuplicateRecordName(const OdDbObjectId& existingId)
-    : OdError_WithId(eDuplicateRecordName, existingId) {}
-
-OdDbObjectId OdError_DuplicateRecordName::existingRecordId() const {
-  const auto* withId = dynamic_cast<const OdErrorContextWithId*>(context().heldObject());
-  return withId ? withId->objectId() : OdDbObjectId();
-}

@@ -1,3 +1,0 @@
-#include "database/OdError_InvalidResBuf.h"
-
-OdError_InvalidResBuf::OdError_InvalidResBuf() : OdError(eInvalidResBuf) {}

@@ -1,5 +1,0 @@
-#include "database/OdObjectWithImpl.h"
-
-const char* OdBadAllocation::what() const noexcept { return "bad allocation"; }
-
-void odThrowBadAllocation() { throw OdBadAllocation(); }

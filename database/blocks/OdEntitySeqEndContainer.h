@@ -1,0 +1,38 @@
+#pragma once
+// The entity list of owners whose list is closed by a sequence end (block references with their
+// attributes, polylines and meshes with their vertices). The sequence end lives outside the list:
+// its id is kept here, filed after the list and visited after the last sub-entity.
+
+#include "database/blocks/OdEntityContainer.h"
+
+class OdEntitySeqEndContainer : public OdEntityContainer {
+ public:
+  explicit OdEntitySeqEndContainer(OdUInt32 pageCapacity = 8);
+
+  void writeSubEntitiesDxf(OdDbDxfFiler* filer) const override;
+  void propagateLoadUpgrade(int format, int version) override;
+  void propagateSaveDowngrade(int format, int version) override;
+  // The sequence end follows the last sub-entity; after the sequence end comes the null id.
+  OdDbObjectId nextSubEntityId(const OdDbObjectId& id) override;
+
+  // Virtual operations added after those of OdEntityContainer.
+  // Makes the sequence end, resident and owned by the owner, unless there is one or the owner is
+  // erased or missing.
+  virtual void createSequenceEndIfMissing();
+  // The list audit, then a missing sequence end reported and (when fixing) created.
+  virtual void auditSubEntities(OdDbAuditInfo* auditInfo);
+  virtual bool needsSequenceEnd() const;
+
+  // The list, then the sequence end (a hard-owner reference; a copy filer gets the null id).
+  void readDwgIds(OdDbDwgFiler* filer);
+  void writeDwgIds(OdDbDwgFiler* filer);
+
+  OdDbObjectId sequenceEndId() const noexcept { return m_sequenceEndId; }
+  void setSequenceEndId(const OdDbObjectId& id) noexcept { m_sequenceEndId = id; }
+
+  // The class "AcDbSequenceEnd"; null while it is not registered.
+  static OdRxClass* sequenceEndClass();
+
+ protected:
+  OdDbObjectId m_sequenceEndId;
+};

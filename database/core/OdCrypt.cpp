@@ -1,0 +1,3 @@
+#include "database/core/OdCrypt.h"
+
+ODRX_DEFINE_RTTI(OdCrypt, OdRxObject, OD_T("OdCrypt"))

@@ -1,0 +1,315 @@
+// The database object: construction, life, residency of objects and the small accessors.
+
+#include "database/core/OdDbDatabase.h"
+#include "database/objects/OdDbDatabaseSummaryInfo.h"
+#include "database/objects/OdDbLayerStateManager.h"
+
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/header/OdDbDatabaseHeaderAccess.h"
+#include "database/header/OdDbSysVarHost.h"
+#include "database/core/OdDbDatabaseUndo.h"
+#include "database/objects/OdFileDependencyManagerImpl.h"
+#include "database/core/OdDbDatabaseReactor.h"
+#include "database/object/OdDbDwgClassMap.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/filers/OdDbUndoFiler.h"
+#include "runtime/OdCriticalSectionGuard.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxDictionary.h"
+
+namespace {
+
+constexpr OdUInt32 kOwnStubFlag = 0x80000;  // carried only by a database's own stub
+
+OdRxObjectPtr createDatabaseObject() {
+  return OdRxObjectPtr(static_cast<OdRxObject*>(new OdDbDatabaseHelper()), kOdAdopt);
+}
+
+OdDbObjectImpl* newDatabaseImpl() { return new OdDbDatabaseImpl(); }
+
+}  // namespace
+
+ODRX_DEFINE_MEMBERS(OdDbDatabase, OdDbObject, OD_T("OdDbDatabase"), createDatabaseObject, 0, 0, 0,
+                    OD_T(""), OD_T(""), 0)
+
+OdDbDatabase::OdDbDatabase()
+    : OdDbObject(newDatabaseImpl()), m_pDbImpl(static_cast<OdDbDatabaseImpl*>(m_pImpl)) {
+  OdDbDatabaseImpl* impl = m_pDbImpl;
+  // The own stub: handle 0, never in the handle tree; it keeps a reference to the database.
+  OdDbIdStub* own = OdDbStubExtFactory().createStub(this, 0);
+  impl->m_id = OdDbObjectId(own);
+  impl->m_undoTransactionMark = -1;
+  impl->m_transactionAddMark = -1;
+  impl->m_pDatabase = this;
+  own->setFlags(kOwnStubFlag);
+  // The stub holds the database, so the database opens through its id like any object.
+  own->replaceObjectReference(this);
+  impl->m_unitsFormatter.setDatabase(this);
+  // One layer state manager for the database's life; it does not count the database.
+  impl->m_layerStateManager = OdDbLayerStateManager::createFor(this);
+  // One file dependency manager for the database's life; it does not count the database.
+  impl->m_fileDependencyManager = OdFileDependencyManagerImpl::createFor(this);
+}
+
+OdDbDatabase::~OdDbDatabase() {
+  releaseSummaryInfo(this);
+  // The implementation goes while the database is still whole: the objects that the handle tree
+  // releases may still ask their database.
+  if (m_pImpl) {
+    OdDbObjectImpl* impl = m_pImpl;
+    m_pImpl = nullptr;
+    m_pDbImpl = nullptr;
+    impl->destroyAndFree(true);
+  }
+}
+
+void OdDbDatabase::addReference() { m_pImpl->m_nRefCounter.increment(); }
+
+void OdDbDatabase::releaseReference() {
+  OdDbDatabaseImpl* impl = m_pDbImpl;
+  // Only the own stub holds the database at 1: the last outside reference has gone.
+  if (impl->m_nRefCounter.decrement() != 1) return;
+  impl->m_nRefCounter.increment();
+  // Reactors may still use the database during the notices: the reference taken again keeps it.
+  odDbNotifyDatabaseToBeDestroyed(this);
+  OdArray<OdDbDatabaseReactor*> reactors;
+  if (impl->m_multiThreadingMode != 0) {
+    impl->m_reactorListLock.lock();
+    reactors = impl->m_databaseReactors;
+    impl->m_reactorListLock.unlock();
+  } else {
+    reactors = impl->m_databaseReactors;
+  }
+  for (unsigned n = 0; n < reactors.size(); ++n) {
+    OdDbDatabaseReactor* reactor = reactors[n];
+    bool attached = false;
+    for (unsigned k = 0; k < impl->m_databaseReactors.size() && !attached; ++k)
+      attached = impl->m_databaseReactors[k] == reactor;
+    if (attached) reactor->onDatabaseGoingAway(this);
+  }
+  impl->m_nRefCounter.decrement();
+  delete this;
+}
+
+void OdDbDatabase::auditObject(OdDbAuditInfo*) {}
+
+OdResult OdDbDatabase::readDwgFields(OdDbDwgFiler*) { return eOk; }
+
+void OdDbDatabase::writeDwgFields(OdDbDwgFiler*) const {}
+
+void OdDbDatabase::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordClass) {
+  if (recordClass != OdDbDatabase::desc()) {
+    OdDbObject::applyUndoRecord(undoFiler, recordClass);
+    return;
+  }
+  const OdInt16 opcode = undoFiler->readInt16();
+  if (OdDbDatabaseImpl::applyMarkUndoRecord(this, undoFiler, opcode)) return;
+  switch (opcode) {
+    case 1: {
+      // Restoring through the setter writes the record that redo needs.
+      const OdInt16 version = undoFiler->readInt16();
+      const OdInt16 maintenance = undoFiler->readInt16();
+      setCurrentFileVersion(version, maintenance);
+      return;
+    }
+    case 10:
+      setLongTransactionId(undoFiler->readSoftPointerRef());
+      return;
+    case 13:
+      applySummaryInfoUndo(this, undoFiler);
+      return;
+    case 2:
+      undoFiler->readSoftPointerRef();
+      undoFiler->readSoftPointerRef();
+      return;
+    case 12:
+    case -4:
+    case -5:
+      return;
+    default:
+      if (odDbApplyHeaderUndoRecord(this, undoFiler, opcode)) return;
+      if (odDbApplyDimensionUndoRecord(this, undoFiler, opcode)) return;
+      if (odDbApplyDatabaseImplSysVarUndoRecord(this, undoFiler, opcode)) return;
+      if (odDbApplyDatabaseUndoRecord(this, undoFiler, opcode)) return;
+      // The other database records come with the id-map replays.
+      throw OdError(eNotImplementedYet);
+  }
+}
+
+OdDbObjectPtr OdDbDatabase::makeWblockCopyDefault(OdDbIdMapping&) const { return OdDbObjectPtr(); }
+
+OdString OdDbDatabase::storedNameString() const { return m_pDbImpl->m_fileName; }
+
+void* OdDbDatabase::implDataBlock() const { return m_pDbImpl; }
+
+OdInt32 OdDbDatabase::integerDatabaseOp(OdInt32 mode) {
+  OdDbDatabaseImpl* impl = m_pDbImpl;
+  if (mode == impl->m_multiThreadingMode) return 0;
+  const OdInt32 previous = impl->m_multiThreadingMode;
+  impl->m_multiThreadingMode = mode;
+  if (mode == 1) {
+    if (!impl->m_lockPool) impl->m_lockPool = new OdDbStubLockTable();
+  } else if (mode == 0 && previous == 1) {
+    delete impl->m_lockPool;
+    impl->m_lockPool = nullptr;
+    // Objects pinned while several threads ran give back the reference they were pinned with.
+    OdStubBTree::Iterator it;
+    for (it.start(impl->handleTree()); !it.done(); it.next()) {
+      OdDbIdStub* stub = it.current();
+      if (!stub->flagSet(OdDbIdStub::kPinned)) continue;
+      stub->setFlags(OdDbIdStub::kPinned | OdDbIdStub::kNoLock, false);
+      if (OdRxObject* object = stub->object()) object->releaseReference();
+    }
+  }
+  impl->m_deferredRelease = 0;
+  return 1;
+}
+
+void OdDbDatabase::createDefaultContents(OdInt32 measurement) { createInitialContents(measurement); }
+
+OdDbObjectId OdDbDatabase::addObjectToDatabase(OdDbObject* object, const OdDbObjectId& ownerId,
+                                               OdUInt64 handle) {
+  if (!object) return OdDbObjectId();
+  OdDbObjectImpl* objectImpl = OdDbObjectImpl::getImpl(object);
+  if (objectImpl->m_id.stub()) {
+    if (objectImpl->m_id.stub()->database() == this) return OdDbObjectId();
+    // Binding it here would leave the other database's stub pointing at an object it no longer owns.
+    throw OdError(eWrongDatabase);
+  }
+  OdDbDatabaseImpl* impl = m_pDbImpl;
+  if (handle == 0) handle = impl->nextFreeHandle();
+  // The handle is reserved before the object changes: a taken handle throws 15 and leaves it as it was.
+  OdDbIdStub* stub = impl->handleTree().addStub(this, handle);
+  objectImpl->m_pDatabase = this;
+  stub->bindObject(object);
+  stub->setOwnerId(ownerId);
+  // Classes that are not built into the module are numbered by the drawing's class dictionary.
+  if (OdRxClass* cls = object->classDescriptor()) {
+    const OdDbDwgClassMap* builtIn = OdDbDwgClassMap::current();
+    if (!(builtIn && builtIn->holdsEntry(cls)) && impl->m_classDictionary)
+      impl->m_classDictionary->storeByKey(cls->className(), cls);
+  }
+  if (!impl->isBeingLoaded() || impl->m_loadedVersion > 16) stub->setFlags(OdDbIdStub::kUpgraded);
+  objectImpl->moveInMemoryFields(object);
+  impl->setUndoStateBit(OdDbDatabaseImpl::kUndoForceRecord, true);
+  object->requireWritable(false, true);
+  if (impl->m_undo.suspendCounter == 0 && impl->undoStateBit(OdDbDatabaseImpl::kUndoRecordOpen)) {
+    if (OdDbUndoFiler* recorder = OdDbDatabaseImpl::undoRecorder(this, false)) {
+      recorder->writeAddress(OdDbObject::desc());
+      recorder->writeInt16(2);  // object added
+    }
+  }
+  objectImpl->m_undoTransactionMark = openTransactionCount();
+  const OdDbObjectId id(stub);
+  object->assignOwnerId(ownerId);
+  return id;
+}
+
+void OdDbDatabase::appendDatabaseReactor(OdDbDatabaseReactor* reactor) {
+  OdDbDatabaseImpl* impl = m_pDbImpl;
+  if (impl->m_multiThreadingMode != 0) {
+    impl->m_reactorListLock.lock();
+    impl->m_databaseReactors.push_back(reactor);
+    impl->m_reactorListLock.unlock();
+  } else {
+    impl->m_databaseReactors.push_back(reactor);
+  }
+}
+
+OdDbObjectId OdDbDatabase::idOfBlockTable() const { return m_pDbImpl->m_blockTableId; }
+OdDbObjectId OdDbDatabase::idOfDimStyleTable() const { return m_pDbImpl->m_dimStyleTableId; }
+OdDbObjectId OdDbDatabase::idOfLayerTable() const { return m_pDbImpl->m_layerTableId; }
+OdDbObjectId OdDbDatabase::idOfLinetypeTable() const { return m_pDbImpl->m_linetypeTableId; }
+OdDbObjectId OdDbDatabase::idOfTextStyleTable() const { return m_pDbImpl->m_textStyleTableId; }
+OdDbObjectId OdDbDatabase::idOfUcsTable() const { return m_pDbImpl->m_ucsTableId; }
+OdDbObjectId OdDbDatabase::idOfViewTable() const { return m_pDbImpl->m_viewTableId; }
+OdDbObjectId OdDbDatabase::idOfViewportTable() const { return m_pDbImpl->m_viewportTableId; }
+OdDbObjectId OdDbDatabase::idOfRegAppTable() const { return m_pDbImpl->m_regAppTableId; }
+OdDbObjectId OdDbDatabase::idOfNamedObjectsDictionary() const {
+  return m_pDbImpl->m_namedObjectsDictionaryId;
+}
+
+OdInt32 OdDbDatabase::loadedFileVersion(OdInt32* maintenance) const {
+  return m_pDbImpl->loadedFileVersion(maintenance);
+}
+
+OdInt32 OdDbDatabase::currentFileVersion(OdInt32* maintenance) const {
+  if (maintenance) *maintenance = m_pDbImpl->m_currentMaintenance;
+  return m_pDbImpl->m_currentVersion;
+}
+
+OdDbUndoFiler* OdDbDatabase::recorderForDatabaseRecord() {
+  requireWritable(false, true);
+  OdDbDatabaseImpl* impl = m_pDbImpl;
+  if (impl->m_undo.suspendCounter != 0 || !impl->undoStateBit(OdDbDatabaseImpl::kUndoRecordOpen))
+    return nullptr;
+  OdDbUndoFiler* recorder = OdDbDatabaseImpl::undoRecorder(this, false);
+  if (recorder) {
+    recorder->writeAddress(OdDbDatabase::desc());
+  }
+  return recorder;
+}
+
+void OdDbDatabase::setCurrentFileVersion(OdInt32 version, OdInt32 maintenance) {
+  OdDbDatabaseImpl* impl = m_pDbImpl;
+  if (OdDbUndoFiler* recorder = recorderForDatabaseRecord()) {
+    recorder->writeInt16(1);
+    recorder->writeInt16(static_cast<OdInt16>(impl->m_currentVersion));
+    recorder->writeInt16(static_cast<OdInt16>(impl->m_currentMaintenance));
+  }
+  impl->m_currentVersion = version;
+  impl->m_currentMaintenance = maintenance;
+}
+
+OdUInt64 OdDbDatabase::handseedRange() const { return m_pDbImpl->nextFreeHandle(); }
+
+OdRxObjectPtr OdDbDatabase::contextManagerRef() const { return m_pDbImpl->m_contextManager; }
+
+void OdDbDatabase::setXrefHostBlock(OdDbObject* blockRecord) {
+  OdDbDatabaseImpl* impl = m_pDbImpl;
+  impl->m_xrefHostBlock = static_cast<OdRxObject*>(blockRecord);
+  impl->m_xrefHostBlockId = blockRecord ? blockRecord->ownId() : OdDbObjectId();
+}
+
+OdDbObjectId OdDbDatabase::hostXrefBlockId() const { return m_pDbImpl->m_xrefHostBlockId; }
+
+OdDbHostAppServices* OdDbDatabase::appServices() const { return m_pDbImpl->m_hostApp; }
+
+void OdDbDatabase::recordUndoMarkerA() {
+  if (OdDbUndoFiler* recorder = recorderForDatabaseRecord()) recorder->writeInt16(-4);
+  m_pDbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoMarkA, false);
+}
+
+void OdDbDatabase::recordUndoMarkerB(OdDbDwgFiler* filer) {
+  OdDbDatabaseImpl* impl = m_pDbImpl;
+  if (impl->undoStateBit(OdDbDatabaseImpl::kUndoReplayMarker)) {
+    if (filer && filer->readInt32() < 2)
+      impl->setUndoStateBit(OdDbDatabaseImpl::kUndoReplayMarker, false);
+    return;
+  }
+  if (OdDbUndoFiler* recorder = recorderForDatabaseRecord()) recorder->writeInt16(-5);
+  impl->setUndoStateBit(OdDbDatabaseImpl::kUndoMarkA | OdDbDatabaseImpl::kUndoGroupOpen, false);
+}
+
+void OdDbDatabase::recordLayoutSwitch(const OdDbObjectId& first, const OdDbObjectId& second) {
+  if (OdDbUndoFiler* recorder = recorderForDatabaseRecord()) {
+    recorder->writeInt16(2);
+    recorder->writeSoftPointerRef(first);
+    recorder->writeSoftPointerRef(second);
+  }
+}
+
+void OdDbDatabase::recordLongTransactionEnd() {
+  if (OdDbUndoFiler* recorder = recorderForDatabaseRecord()) recorder->writeInt16(12);
+}
+
+void OdDbDatabase::setLongTransactionId(const OdDbObjectId& id) {
+  OdDbDatabaseImpl* impl = m_pDbImpl;
+  if (OdDbUndoFiler* recorder = recorderForDatabaseRecord()) {
+    recorder->writeInt16(10);
+    recorder->writeSoftPointerRef(impl->m_longTransactionId);
+  }
+  impl->m_longTransactionId = id;
+}
+
+OdDbObjectId OdDbDatabase::longTransactionId() const { return m_pDbImpl->m_longTransactionId; }

@@ -1,0 +1,29 @@
+// The database's side of ids and handles.
+
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "runtime/OdError.h"
+
+bool odDbIsReadingFile(const OdDbDatabase* database) {
+  const OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(database);
+  return impl && impl->isBeingLoaded();
+}
+
+void OdDbDatabase::idFromHandle(OdDbObjectId& id, const OdObjectHandle& handle, bool create) {
+  id.setNull();
+  if (handle.isNull()) {
+    if (create) throw OdError(eInvalidInput);
+    return;
+  }
+  OdStubBTree& tree = OdDbDatabaseImpl::getImpl(this)->handleTree();
+  OdDbIdStub* stub = tree.find(handle);
+  if (!stub && create) stub = tree.addStub(this, handle);
+  id = OdDbObjectId(stub);
+}
+
+OdDbObjectId OdDbDatabase::idFromHandle(const OdObjectHandle& handle, bool create) {
+  OdDbObjectId id;
+  idFromHandle(id, handle, create);
+  return id;
+}

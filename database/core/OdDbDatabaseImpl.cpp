@@ -1,0 +1,67 @@
+// The database implementation: construction with the header defaults, the reset for a new drawing,
+// the next free handle and the order of destruction.
+
+#include "database/core/OdDbDatabaseImpl.h"
+
+#include "database/object/OdDbIdStub.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxClassesDictionaryImpl.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdString.h"
+#include "runtime/RxInit.h"
+
+OdDbDatabaseImpl::OdDbDatabaseImpl() {
+  // Undo: only the record-open bit, and no undo until the default contents or a load lower the
+  // suspension.
+  m_undo.bits = kUndoRecordOpen;
+  m_undo.suspendCounter += 1;
+  m_handleTree = new OdStubBTree();
+  m_header.DWGCODEPAGE = 0;
+  // A new database lives in one thread until told otherwise.
+  m_multiThreadingMode = 0;
+  m_deferredRelease = 0;
+  m_classDictionary = OdRxObjectImpl<OdRxClassesDictionaryImpl, OdRxDictionary>::createObject();
+  m_contextManager = createObjectByClassName(OdString(OD_T("OdDbObjectContextManager")));
+  if (m_contextManager.isNull()) throw OdError(eNotInitializedYet);
+  m_constructedFlag = 1;
+}
+
+OdDbDatabaseImpl::~OdDbDatabaseImpl() {
+  m_xrefHostBlock = nullptr;
+  // The tree frees every stub and the objects they still hold.
+  delete m_handleTree;
+  m_handleTree = nullptr;
+  // The own stub (handle 0) is not in the tree.
+  if (OdDbIdStub* own = m_id.stub()) {
+    // Its reference is the database's own count, which is going away with it.
+    own->forgetObject();
+    OdDbStubExtFactory().freeStub(own);
+    m_id.setNull();
+  }
+  m_filerController = nullptr;
+  m_layerStateManager = nullptr;
+  delete m_lockPool;
+  m_lockPool = nullptr;
+}
+
+void OdDbDatabaseImpl::destroyAndFree(bool freeBlock) {
+  // The block begins with the dimension part, not with the object part.
+  void* block = static_cast<void*>(this);
+  this->~OdDbDatabaseImpl();
+  if (freeBlock) OdDbObjectImpl::operator delete(block);
+}
+
+OdDbDatabaseImpl* OdDbDatabaseImpl::getImpl(const OdDbDatabase* database) {
+  return database ? database->impl() : nullptr;
+}
+
+void OdDbDatabaseImpl::resetForMeasurement(OdInt32 measurement) {
+  OdDimensionInfo::resetForMeasurement(measurement);
+  m_header.resetForMeasurement(measurement);
+}
+
+OdUInt64 OdDbDatabaseImpl::nextFreeHandle() const {
+  const OdUInt64 treeNext = m_handleTree->nextHandle();
+  return m_handleSeed > treeNext ? m_handleSeed : treeNext;
+}

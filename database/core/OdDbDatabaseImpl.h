@@ -1,0 +1,279 @@
+#pragma once
+// The implementation object behind every database: the header, the root-object ids, the handle
+// tree, the reactor lists, the undo and transaction state and the services a database needs.
+
+#include "database/core/OdDbConversionMeter.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseNotifications.h"
+#include "database/header/OdDbHeaderVariables.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/object/OdDbStubLockTable.h"
+#include "database/header/OdDbUnitsFormatterImpl.h"
+#include "database/header/OdDimensionInfo.h"
+#include "database/object/OdStubBTree.h"
+#include "runtime/OdArray.h"
+#include "runtime/OdMutex.h"
+#include "runtime/OdString.h"
+
+class OdDbDatabaseReactor;
+class OdDbHostAppServices;
+class OdRxDictionary;
+
+class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
+ public:
+  // Undo state bits cleared by the database's undo markers; 0x80 is set by the undo replay.
+  static constexpr unsigned kUndoMarkA = 0x20;
+  static constexpr unsigned kUndoReplayMarker = 0x80;
+
+  OdDbDatabaseImpl();
+  OdDbDatabaseImpl(const OdDbDatabaseImpl&) = delete;
+  OdDbDatabaseImpl& operator=(const OdDbDatabaseImpl&) = delete;
+
+  // The implementation of a database; no check.
+  static OdDbDatabaseImpl* getImpl(const OdDbDatabase* database);
+
+  // Resets the dimension variables and every header variable to a new drawing's defaults.
+  void resetForMeasurement(OdInt32 measurement) override;
+  void destroyAndFree(bool freeBlock) override;
+
+  // The larger of the stored handle seed and the tree's next handle; changes nothing.
+  OdUInt64 nextFreeHandle() const;
+  // Reads the header variables section's sequence of values (R13 and later) into the header fields.
+  // R14 and older files name the three arrow blocks by text; they go to blockNames[0..2] (may be null).
+  OdResult readDwgHeaderVariables(class OdDbDwgFiler* filer, OdString* blockNames);
+  bool isBeingLoaded() const noexcept { return m_fileReadInProgress; }
+  void setBeingLoaded(bool loading) noexcept { m_fileReadInProgress = loading; }
+
+  // Header variables (table order) and the round-trip values kept with them.
+  OdDbHeaderVariables& header() noexcept { return m_header; }
+  const OdDbHeaderVariables& header() const noexcept { return m_header; }
+
+  // Threading and release.
+  OdInt32 multiThreadingMode() const noexcept { return m_multiThreadingMode; }
+  void setMultiThreadingMode(OdInt32 mode) noexcept { m_multiThreadingMode = mode; }
+  bool deferredRelease() const noexcept { return m_deferredRelease != 0; }
+  void setDeferredRelease(bool on) noexcept { m_deferredRelease = on ? 1 : 0; }
+  // The lock pool; null while the threading mode is not 1.
+  OdDbStubLockTable* lockPool() const noexcept { return m_lockPool; }
+  OdMutex& reactorListLock() noexcept { return m_reactorListLock; }
+
+  // Ids and handles.
+  OdStubBTree& handleTree() noexcept { return *m_handleTree; }
+  const OdStubBTree& handleTree() const noexcept { return *m_handleTree; }
+  OdUInt64 handleSeed() const noexcept { return m_handleSeed; }
+  void setHandleSeed(OdUInt64 seed) noexcept { m_handleSeed = seed; }
+
+  // Reactors.
+  OdArray<OdDbDatabaseReactor*>& databaseReactors() noexcept { return m_databaseReactors; }
+  ODDB_DECLARE_DATABASE_NOTIFICATIONS()
+
+  // Services.
+  OdDbHostAppServices* hostAppServices() const noexcept { return m_hostApp; }
+  void setHostAppServices(OdDbHostAppServices* services) noexcept { m_hostApp = services; }
+  OdRxObjectPtr& filerController() noexcept { return m_filerController; }
+  OdRxObject* contextManager() const noexcept { return m_contextManager.heldObject(); }
+  OdDbUnitsFormatterImpl& unitsFormatter() noexcept { return m_unitsFormatter; }
+  OdRxDictionary* classDictionary() const noexcept { return m_classDictionary.heldObject(); }
+  OdDbConversionMeter& conversionMeter() noexcept { return m_conversionMeter; }
+  // One conversion step of the conversion meter (the save-time conversion of each object).
+  void stepConversionMeter();
+  // The objects that took themselves apart for an older format, in order, without duplicates.
+  OdArray<OdDbObjectId> m_recomposeSet;
+
+  // Versions and names.
+  OdInt32 loadedFileVersion(OdInt32* maintenance = nullptr) const noexcept {
+    if (maintenance) *maintenance = m_loadedMaintenance;
+    return m_loadedVersion;
+  }
+  void setLoadedFileVersion(OdInt32 version, OdInt32 maintenance) noexcept {
+    m_loadedVersion = version;
+    m_loadedMaintenance = maintenance;
+  }
+  OdInt32 loadedRecordsMarker() const noexcept { return m_loadedRecordsMarker; }
+  void setLoadedRecordsMarker(OdInt32 marker) noexcept { m_loadedRecordsMarker = marker; }
+
+  // Raw header values: copies in and out, without checks, notices or undo. The dimension-variable
+  // table, the DXF header reader and the merging of external references store through the setters.
+  OdString rawDIMAPOST() const { return m_DIMAPOST; }
+  void setRawDIMAPOST(const OdString& value) { m_DIMAPOST = value; }
+  OdCmColor rawDIMCLRD() const { return m_DIMCLRD; }
+  void setRawDIMCLRD(const OdCmColor& value) { m_DIMCLRD.assignFrom(value); }
+  OdCmColor rawDIMCLRE() const { return m_DIMCLRE; }
+  void setRawDIMCLRE(const OdCmColor& value) { m_DIMCLRE.assignFrom(value); }
+  OdCmColor rawDIMCLRT() const { return m_DIMCLRT; }
+  void setRawDIMCLRT(const OdCmColor& value) { m_DIMCLRT.assignFrom(value); }
+  OdString rawDIMPOST() const { return m_DIMPOST; }
+  void setRawDIMPOST(const OdString& value) { m_DIMPOST = value; }
+  OdCmColor rawDIMTFILLCLR() const { return m_DIMTFILLCLR; }
+  void setRawDIMTFILLCLR(const OdCmColor& value) { m_DIMTFILLCLR.assignFrom(value); }
+  OdString rawDIMMZS() const { return m_DIMMZS; }
+  void setRawDIMMZS(const OdString& value) { m_DIMMZS = value; }
+  OdString rawDIMALTMZS() const { return m_DIMALTMZS; }
+  void setRawDIMALTMZS(const OdString& value) { m_DIMALTMZS = value; }
+  OdCmColor rawCECOLOR() const { return m_header.CECOLOR; }
+  OdString rawMENUNAME() const { return m_header.MENUNAME; }
+  OdString rawHYPERLINKBASE() const { return m_header.HYPERLINKBASE; }
+  OdString rawSTYLESHEET() const { return m_header.STYLESHEET; }
+  OdString rawFINGERPRINTGUID() const { return m_header.FINGERPRINTGUID; }
+  OdString rawVERSIONGUID() const { return m_header.VERSIONGUID; }
+  OdString rawPROJECTNAME() const { return m_header.PROJECTNAME; }
+  void setRawPROJECTNAME(const OdString& value) { m_header.PROJECTNAME = value; }
+  OdCmColor rawINTERFERECOLOR() const { return m_header.INTERFERECOLOR; }
+  OdUInt32 rawCETRANSPARENCY() const { return m_header.CETRANSPARENCY; }
+  void setRawLIMMIN(const OdGeFlatPoint& value) { m_header.LIMMIN = value; }
+  void setRawLIMMAX(const OdGeFlatPoint& value) { m_header.LIMMAX = value; }
+  void setRawUCSORG(const OdGePoint3d& value) { m_header.UCSORG = value; }
+  void setRawPUCSORG(const OdGePoint3d& value) { m_header.PUCSORG = value; }
+
+  // Ids and handles.
+
+  // Write access, transactions and undo.
+  // Undo state bits.
+  enum UndoStateBits : unsigned {
+    kUndoPlayback = 0x1,     // an undo or redo step is being played
+    kUndoRecordOpen = 0x2,   // the last write check opened a record for its caller
+    kUndoForceRecord = 0x4,  // the next recording write check records even at a saved depth
+    kUndoGroupOpen = 0x8
+  };
+  // The undo and transaction state of a database (bodies in OdDbDatabaseTransactions.cpp).
+  struct TransactionNode;
+  struct UndoState {
+    UndoState();
+    ~UndoState();
+    UndoState(const UndoState&) = delete;
+    UndoState& operator=(const UndoState&) = delete;
+    class OdDbUndoFiler* recorder = nullptr;  // holds one reference
+    int suspendCounter = 0;                   // changed atomically
+    unsigned bits = 0;
+    int depth = 0;
+    struct OdDbTransactionReactorList* reactors = nullptr;// transaction reactors, no references held
+    TransactionNode* newest = nullptr;
+    TransactionNode* oldest = nullptr;
+  } m_undo;
+  // The recorder, made when missing and asked for; null while undo is suspended.
+  static class OdDbUndoFiler* undoRecorder(OdDbDatabase* database, bool create);
+  // Replaces the recorder (one reference taken).
+  void setUndoRecorder(class OdDbUndoFiler* recorder);
+  bool undoGroupOpen() const { return (m_undo.bits & kUndoGroupOpen) != 0; }
+  void suspendUndo(bool suspend);
+  bool undoSuspended() const;
+  bool undoStateBit(unsigned bit) const { return (m_undo.bits & bit) != 0; }
+  void setUndoStateBit(unsigned bit, bool on) { m_undo.bits = on ? (m_undo.bits | bit) : (m_undo.bits & ~bit); }
+  // Puts the object in front of the transaction object list (the node holds a reference).
+  void addTransactionObject(class OdDbObject* object);
+  // Replays the database's own records of marks and undo groups (opcodes 0, -1, -2, -3 of the class
+  // OdDbDatabase); false for any other opcode, which the caller replays.
+  static bool applyMarkUndoRecord(OdDbDatabase* database, class OdDbDwgFiler* undoFiler, OdInt16 opcode);
+  // Tells the transaction reactors still attached that two objects exchanged identities.
+  void fireObjectsSwapped(const class OdDbObject* object, const class OdDbObject* other, OdDbDatabase* database);
+
+ protected:
+  ~OdDbDatabaseImpl() override;
+
+ public:
+  // Values the file round trip keeps without giving them names.
+  struct RoundTripValues {
+    double value = 412148564080.0;
+    double ones[3] = {1.0, 1.0, 1.0};
+    OdString strings[4] = {OdString(OD_T("m")), OdString(), OdString(), OdString()};
+    OdInt32 ints[2] = {0, 0};
+    OdInt16 shortValue = 0;
+  };
+  // Strings and values the file readers and writers keep.
+  struct HeaderStringSet {
+    OdInt32 first = 0;
+    OdString firstText;
+    OdInt32 second = 0;
+    OdString secondText;
+    OdInt32 third = 26625;
+    OdInt32 fourth = 40;
+    OdString texts[5];
+  };
+
+  // Fields, in order (after the OdDimensionInfo and OdDbObjectImpl parts).
+  OdDbObjectId m_fontTableId;
+  OdSmartPtr<OdRxDictionary> m_classDictionary;  // the drawing's classes
+  OdDbConversionMeter m_conversionMeter;
+  OdRxObjectPtr m_xrefHostBlock;
+  OdDbHostAppServices* m_hostApp = nullptr;
+  OdArray<OdDbDatabaseReactor*> m_databaseReactors;
+  OdStubBTree* m_handleTree = nullptr;
+  OdRxObjectPtr m_filerController;
+
+  // Cached root-object ids.
+  OdDbObjectId m_namedObjectsDictionaryId;
+  OdDbObjectId m_groupDictionaryId;
+  OdDbObjectId m_mlineStyleDictionaryId;
+  OdDbObjectId m_layoutDictionaryId;
+  OdDbObjectId m_plotSettingsDictionaryId;
+  OdDbObjectId m_colorDictionaryId;
+  OdDbObjectId m_materialDictionaryId;
+  OdDbObjectId m_visualStyleDictionaryId;
+  OdDbObjectId m_tableStyleDictionaryId;
+  OdDbObjectId m_mleaderStyleDictionaryId;
+  OdDbObjectId m_plotStyleNameDictionaryId;
+  OdDbObjectId m_scaleListDictionaryId;
+  OdDbObjectId m_detailViewStyleDictionaryId;
+  OdDbObjectId m_sectionViewStyleDictionaryId;
+  OdDbObjectId m_blockTableId;
+  OdDbObjectId m_dimStyleTableId;
+  OdDbObjectId m_layerTableId;
+  OdDbObjectId m_linetypeTableId;
+  OdDbObjectId m_textStyleTableId;
+  OdDbObjectId m_ucsTableId;
+  OdDbObjectId m_viewTableId;
+  OdDbObjectId m_viewportTableId;
+  OdDbObjectId m_regAppTableId;
+  OdDbObjectId m_vxTableId;
+  OdDbObjectId m_modelSpaceId;
+  OdDbObjectId m_acadRegAppId;
+  OdDbObjectId m_layerZeroId;
+  // "Standard" text style and default dimension style, cached on first lookup (null until then).
+  OdDbObjectId m_standardStyleIds[2];
+  OdDbObjectId m_byLayerLinetypeId;
+  OdDbObjectId m_byBlockLinetypeId;
+  OdDbObjectId m_continuousLinetypeId;
+  OdDbObjectId m_byLayerMaterialId;
+  OdDbObjectId m_byBlockMaterialId;
+  OdDbObjectId m_globalMaterialId;
+
+  OdDbHeaderVariables m_header;
+  RoundTripValues m_roundTrip;
+  OdDbObjectId m_currentSpaceId;
+  OdInt32 m_hostZeroA = 0;  // from OdDbHostAppServices::zeroA, read by the undo replay
+  OdInt32 m_loadedVersion = 31;
+  OdInt32 m_loadedMaintenance = 8;
+  OdInt32 m_loadedRecordsMarker = -1;
+  HeaderStringSet m_headerStrings;
+  OdRxObjectPtr m_fileDependencyManager;
+  OdRxObjectPtr m_contextManager;
+  OdUInt64 m_handleSeed = 0;
+  OdInt32 m_currentVersion = 31;
+  OdInt32 m_currentMaintenance = 8;
+  OdString m_fileName;
+  OdDbObjectId m_anonymousWorkBlockId;
+  OdDbObjectId m_xrefHostBlockId;
+  OdDbUnitsFormatterImpl m_unitsFormatter;
+  OdUInt8 m_constructedFlag = 0;
+  bool m_fileReadInProgress = false;
+  OdInt32 m_multiThreadingMode = 0;
+  OdDbStubLockTable* m_lockPool = nullptr;  // owned; made with 97 buckets in threading mode 1
+  OdMutex m_reactorListLock;
+  OdUInt8 m_deferredRelease = 0;
+  OdDbObjectId m_longTransactionId;
+  OdRxObjectPtr m_layerStateManager;
+  // USERS1 to USERS5 and BINDTYPE: set by name only, never filed.
+  struct SysVarValues {
+    OdString users[5];
+    OdInt16 bindType = 0;
+  } m_sysVarValues;
+  OdRxObjectPtr m_dataStorage;  // records and schemas of the data storage (OdDbDataStorage), made on first use
+  // The block snapshot: the last entity of the tracked block, that block and the handle seed when
+  // it was taken, and a cached object (reset when another paper layout becomes current).
+  struct BlockSnapshot {
+    OdDbObjectId lastEntityId;
+    OdDbObjectId blockId;
+    OdUInt64 handleSeed = 0;
+    OdRxObjectPtr cached;
+  } m_blockSnapshot;
+};

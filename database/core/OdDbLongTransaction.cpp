@@ -1,0 +1,140 @@
+#include "database/core/OdDbLongTransaction.h"
+
+#include "database/core/OdDbLongTransactionImpl.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+
+ODDB_DEFINE_MEMBERS(OdDbLongTransaction, OdDbLongTransactionImpl, OdDbObject, OdDbObject)
+
+using Impl = OdDbLongTransactionImpl;
+
+namespace {
+
+// Walks the work set of a transaction. It keeps the transaction alive so that the map it walks
+// cannot go away under it.
+class WorkSetIteratorImpl : public OdDbLongTransWorkSetIterator {
+ public:
+  explicit WorkSetIteratorImpl(const OdDbLongTransaction* transaction)
+      : m_transaction(transaction), m_workSet(&Impl::getImpl(transaction)->m_workSet), m_position(m_workSet->end()) {}
+
+  void restart(bool includeRemoved, bool includeNonMembers) override {
+    m_includeRemoved = includeRemoved;
+    m_includeNonMembers = includeNonMembers;
+    m_position = m_workSet->begin();
+    skip();
+  }
+  bool isDone() const override { return m_position == m_workSet->end(); }
+  void advance() override {
+    if (isDone()) return;
+    ++m_position;
+    skip();
+  }
+  OdDbObjectId currentId() const override { return isDone() ? OdDbObjectId() : m_position->first; }
+  bool currentIsErased() const override { return currentId().isErasedOrMissing(); }
+  bool currentIsRemoved() const override { return !isDone() && (m_position->second & Impl::kRemoved) != 0; }
+  bool currentIsMember() const override { return !isDone() && (m_position->second & Impl::kMember) != 0; }
+
+ private:
+  void skip() {
+    for (; m_position != m_workSet->end(); ++m_position) {
+      const OdUInt8 status = m_position->second;
+      const bool memberOk = (status & Impl::kMember) != 0 || m_includeNonMembers;
+      const bool removedOk = (status & Impl::kRemoved) == 0 || m_includeRemoved;
+      if (memberOk && removedOk) return;
+    }
+  }
+
+  OdSmartPtr<OdDbLongTransaction> m_transaction;
+  const Impl::WorkSet* m_workSet;
+  Impl::WorkSet::const_iterator m_position;
+  bool m_includeRemoved = false;
+  bool m_includeNonMembers = false;
+};
+
+}  // namespace
+
+Impl::OdDbLongTransactionImpl() = default;
+Impl::~OdDbLongTransactionImpl() = default;
+
+Impl* Impl::getImpl(const OdDbLongTransaction* transaction) {
+  return static_cast<Impl*>(OdDbObjectImpl::getImpl(transaction));
+}
+
+void Impl::eraseWorkSetObjects(bool spareFlagged) {
+  for (const auto& [id, status] : m_workSet) {
+    if ((status & kRemoved) != 0) continue;
+    if (spareFlagged && (status & kSpared) != 0) continue;
+    OdDbObjectPtr object;
+    if (id.openObject(object, OdDb::kForWrite, true) != eOk || object.isNull()) continue;
+    if (!object->isErasedChecked()) object->setErasedState(true);
+  }
+}
+
+OdDbLongTransaction::~OdDbLongTransaction() = default;
+
+OdDbLongTransactionPtr OdDbLongTransaction::createObject() {
+  if (!desc()) throw OdError(eNotInitializedYet);
+  return OdDbLongTransactionPtr::cast(desc()->createInstance());
+}
+
+OdDbLongTransWorkSetIteratorPtr OdDbLongTransaction::makeWorkSetIterator(bool includeRemoved,
+                                                                        bool includeNonMembers) const {
+  requireReadable();
+  OdDbLongTransWorkSetIteratorPtr it = OdRxObjectImpl<WorkSetIteratorImpl, OdDbLongTransWorkSetIterator>::createObject(this);
+  it->restart(includeRemoved, includeNonMembers);
+  return it;
+}
+
+bool OdDbLongTransaction::isInWorkSet(const OdDbObjectId& id, bool includeRemoved) const {
+  requireReadable();
+  const Impl::WorkSet& workSet = Impl::getImpl(this)->m_workSet;
+  const auto found = workSet.find(id);
+  if (found == workSet.end()) return false;
+  if (includeRemoved) return true;
+  return (found->second & Impl::kRemoved) == 0 && !id.isErasedOrMissing();
+}
+
+OdResult OdDbLongTransaction::eraseRequestHook(bool erasing) {
+  if (erasing) Impl::getImpl(this)->m_idMapping = nullptr;
+  return eOk;
+}
+
+void OdDbLongTransaction::writeDwgFields(OdDbDwgFiler* filer) const {
+  requireReadable();
+  OdDbObject::writeDwgFields(filer);
+  // Only undo carries the transaction: it is never stored in a drawing file.
+  if (filer->kindOfFiler() != OdDbFiler::kUndoFiler) return;
+  const Impl* impl = Impl::getImpl(this);
+  filer->writeInt32(static_cast<OdInt32>(impl->m_workSet.size()));
+  for (const auto& [id, status] : impl->m_workSet) {
+    filer->writeSoftPointerRef(id);
+    filer->writeUInt8(status);
+  }
+  filer->writeSoftPointerRef(impl->m_originBlockId);
+  filer->writeSoftPointerRef(impl->m_destinationBlockId);
+  filer->writeSoftPointerRef(impl->m_originEntityId);
+  filer->writeSoftPointerRef(impl->m_savedLayerId);
+  filer->writeInt32(impl->m_transactionType);
+}
+
+OdResult OdDbLongTransaction::readDwgFields(OdDbDwgFiler* filer) {
+  requireWritable();
+  const OdResult status = OdDbObject::readDwgFields(filer);
+  if (status != eOk) return status;
+  if (filer->kindOfFiler() != OdDbFiler::kUndoFiler) return eOk;
+  Impl* impl = Impl::getImpl(this);
+  impl->m_workSet.clear();
+  const OdInt32 count = filer->readInt32();
+  for (OdInt32 i = 0; i < count; ++i) {
+    const OdDbObjectId id = filer->readSoftPointerRef();
+    impl->m_workSet[id] = filer->readUInt8();
+  }
+  impl->m_originBlockId = filer->readSoftPointerRef();
+  impl->m_destinationBlockId = filer->readSoftPointerRef();
+  impl->m_originEntityId = filer->readSoftPointerRef();
+  impl->m_savedLayerId = filer->readSoftPointerRef();
+  impl->m_transactionType = filer->readInt32();
+  return eOk;
+}

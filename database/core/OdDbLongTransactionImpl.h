@@ -1,0 +1,41 @@
+#pragma once
+// The implementation of a long transaction and the operations its manager calls.
+
+#include <map>
+
+#include "database/object/OdDbIdMapping.h"
+#include "database/object/OdDbObjectImpl.h"
+
+class OdDbLongTransaction;
+
+class OdDbLongTransactionImpl : public OdDbObjectImpl {
+ public:
+  // Bits of a work set status byte.
+  enum WorkSetStatus : OdUInt8 {
+    kMember = 0x01,
+    kRemoved = 0x02,
+    kSpared = 0x08,      // kept when the work set is erased with sparing
+    kStaysHidden = 0x20  // its source object is not shown again at the end
+  };
+  using WorkSet = std::map<OdDbObjectId, OdUInt8>;
+
+  OdDbLongTransactionImpl();
+
+  static OdDbLongTransactionImpl* getImpl(const OdDbLongTransaction* transaction);
+
+  // Erases every work set object not removed (and, when sparing, not spared).
+  void eraseWorkSetObjects(bool spareFlagged);
+
+  // 0 same database, 1 origin is an attached external reference, 2 otherwise.
+  OdInt32 m_transactionType = 0;
+  OdDbObjectId m_originBlockId;
+  OdDbObjectId m_destinationBlockId;
+  OdDbObjectId m_originEntityId;
+  OdDbObjectId m_savedLayerId;
+  WorkSet m_workSet;
+  OdDbIdMappingPtr m_idMapping;
+  OdDbObjectId m_savedCurrentLayerId;
+
+ protected:
+  ~OdDbLongTransactionImpl() override;
+};

@@ -1,0 +1,180 @@
+// Merging the root objects, plot style names and dependent records of an external reference into
+// its host drawing, and resolving the reference's stored path.
+
+#include "database/core/OdDbXrefMerge.h"
+
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbDictionaryIterator.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/object/OdDbIdMapping.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/object/OdDbPlaceHolder.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbSymbolTableRecord.h"
+#include "database/tables/OdDbSymbolTableRecordImpl.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "runtime/OdError.h"
+#include "runtime/OdFolderPath.h"
+
+namespace {
+
+const OdChar kDefpoints[] = u"Defpoints";
+
+void mapPair(OdDbIdMapping& idMap, const OdDbObjectId& source, const OdDbObjectId& destination) {
+  if (source.isNull()) return;
+  idMap.storePair(OdDbIdMapPair(source, destination, 0, 1));
+}
+
+OdDbSymbolTablePtr openTable(const OdDbObjectId& id, OdDb::OpenMode mode) {
+  return OdDbSymbolTable::castOrThrow(id.fetchObjectOrThrow(mode).heldObject());
+}
+
+OdDbDictionaryPtr openDictionary(const OdDbObjectId& id, OdDb::OpenMode mode) {
+  return OdDbDictionaryPtr(OdSmartPtr<OdDbDictionary>::cast(id.fetchObjectOrThrow(mode).heldObject()));
+}
+
+// The root objects, in the order in which they are mapped and unmapped after the layers.
+struct RootIds {
+  OdDbObjectId ids[11];
+};
+RootIds rootsAfterLayers(OdDbDatabase* db) {
+  OdDbDatabaseImpl* impl = db->impl();
+  return {{db->idOfLinetypeTable(), impl->m_continuousLinetypeId, impl->m_byBlockLinetypeId,
+           impl->m_byLayerLinetypeId, db->idOfRegAppTable(), db->idOfTextStyleTable(), db->idOfViewTable(),
+           db->idOfViewportTable(), db->idOfUcsTable(), db->idOfNamedObjectsDictionary(), OdDbObjectId()}};
+}
+
+OdDbObjectId xrefBlockOf(const OdDbSymbolTableRecord* record) {
+  return OdDbSymbolTableRecordImpl::getImpl(record)->xrefBlockId();
+}
+
+// The folder of a path up to and including its last back-slash, and the rest.
+void splitFolder(const OdString& path, OdString& folder, OdString& name) {
+  int last = -1;
+  for (int n = 0; n < path.getLength(); ++n)
+    if (path.codeUnitAt(n) == u'\\') last = n;
+  folder = path.substring(0, last + 1);
+  name = path.substringFrom(last + 1);
+}
+
+OdString locate(OdDbDatabase* host, const OdString& path, OdDbDatabase* searchDatabase) {
+  OdDbHostAppServices* services = host ? host->appServices() : nullptr;
+  if (!services) return OdString();
+  return services->locateFile(path, searchDatabase, 5);
+}
+
+}  // namespace
+
+bool isByLayerName(const OdString& name) { return name.compareIgnoringCase(OD_T("ByLayer")) == 0; }
+
+bool isByBlockName(const OdString& name) { return name.compareIgnoringCase(OD_T("ByBlock")) == 0; }
+
+void unmapSourceRootObjects(OdDbIdMapping& idMap) {
+  OdDbDatabase* source = idMap.originDatabase();
+  if (!source) throw OdError(eNoDatabase);
+  const OdDbObjectId layers = source->idOfLayerTable();
+  if (!layers.isNull()) idMap.removePair(layers);
+  for (const OdDbObjectId& id : rootsAfterLayers(source).ids)
+    if (!id.isNull()) idMap.removePair(id);
+}
+
+void mapRootObjects(OdDbIdMapping& idMap) {
+  OdDbDatabase* destination = idMap.destinationDatabase();
+  if (!destination) return;
+  OdDbDatabase* source = idMap.originDatabase();
+  if (!source) throw OdError(eNoDatabase);
+  if (destination == source) return;
+
+  mapPair(idMap, source->idOfLayerTable(), destination->idOfLayerTable());
+  const OdDbObjectId sourceZero = source->impl()->m_layerZeroId;
+  if (!sourceZero.isErasedOrMissing()) mapPair(idMap, sourceZero, destination->impl()->m_layerZeroId);
+
+  const OdString defpoints(kDefpoints);
+  const OdDbObjectId sourceDefpoints = openTable(source->idOfLayerTable(), OdDb::kForRead)->lookupId(defpoints);
+  if (!sourceDefpoints.isNull()) {
+    OdDbSymbolTablePtr layers = openTable(destination->idOfLayerTable(), OdDb::kForRead);
+    OdDbObjectId destinationDefpoints = layers->lookupId(defpoints);
+    if (destinationDefpoints.isNull()) {
+      layers->upgradeToWrite();
+      OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
+      layer->setRecordName(defpoints);
+      destinationDefpoints = layers->addRecord(layer);
+    }
+    mapPair(idMap, sourceDefpoints, destinationDefpoints);
+  }
+
+  const RootIds from = rootsAfterLayers(source);
+  const RootIds to = rootsAfterLayers(destination);
+  for (int n = 0; n < 10; ++n) mapPair(idMap, from.ids[n], to.ids[n]);
+}
+
+void mergePlotStyleNames(OdDbIdMapping& idMap) {
+  OdDbDatabase* source = idMap.originDatabase();
+  OdDbDatabase* destination = idMap.destinationDatabase();
+  if (!source || !destination) throw OdError(eNoDatabase);
+  OdDbDictionaryPtr from = openDictionary(source->idOfPlotStyleNameDictionary(false), OdDb::kForRead);
+  OdDbDictionaryPtr to = openDictionary(destination->idOfPlotStyleNameDictionary(true), OdDb::kForWrite);
+  for (OdDbDictionaryIteratorPtr it = from->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance()) {
+    const OdString name = it->entryName();
+    OdDbObjectId target = to->entryId(name);
+    if (target.isNull()) {
+      OdDbPlaceHolderPtr placeholder = OdDbPlaceHolder::newInstance();
+      target = to->putEntry(name, placeholder);
+    }
+    mapPair(idMap, it->entryObjectId(), target);
+  }
+}
+
+void eraseDependentRecords(const OdDbObjectId& tableId, const OdDbObjectId& blockId) {
+  OdDbSymbolTablePtr table = openTable(tableId, OdDb::kForRead);
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(true, false); !it->isDone(); it->advance(true, false)) {
+    OdDbSymbolTableRecordPtr record = it->openCurrent(OdDb::kForWrite, true);
+    if (record.isNull() || xrefBlockOf(record) != blockId) continue;
+    if (!record->isErasedChecked()) record->setErasedState(true);
+  }
+}
+
+void purgeDependentRecords(const OdDbObjectId& tableId, const OdDbObjectId& blockId, OdDbDwgFiler* filer) {
+  OdDbSymbolTablePtr table = openTable(tableId, OdDb::kForRead);
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbSymbolTableRecordPtr record = it->openCurrent(OdDb::kForRead);
+    if (record.isNull() || !record->isDependent() || xrefBlockOf(record) != blockId) continue;
+    if (!record->isResolved()) {
+      record->upgradeToWrite();
+      record->setErasedState(true);
+    } else if (filer) {
+      record->writeDwgFields(filer);
+    }
+  }
+}
+
+void resolveXrefPath(OdString& storedPath, OdString& foundPath, OdDbDatabase* searchDatabase,
+                     OdDbDatabase* hostDatabase) {
+  foundPath = locate(hostDatabase, storedPath, searchDatabase);
+  if (storedPath.indexOfChar(u':') >= 0) return;
+  if (foundPath.isEmpty()) {
+    foundPath = locate(hostDatabase, storedPath, hostDatabase);
+    return;
+  }
+  OdString hostFolder;
+  OdString hostName;
+  splitFolder(hostDatabase ? hostDatabase->storedNameString() : OdString(), hostFolder, hostName);
+  OdString foundFolder;
+  OdString foundName;
+  splitFolder(foundPath, foundFolder, foundName);
+  OdString relative;
+  if (collapseDotSegments(hostFolder) && collapseDotSegments(foundFolder) &&
+      relativeFolderPath(hostFolder, foundFolder, relative)) {
+    storedPath = relative + foundName;
+  } else {
+    storedPath = foundPath;
+  }
+}
+
+void reportCircularReference(OdDbHostAppServices* services, const OdString& from, const OdString& to) {
+  if (!services) return;
+  services->warnObject(services->formatCodeMessage(eMsgBreakingCircularReferenceFromLsToLs, from, to));
+}

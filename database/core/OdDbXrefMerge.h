@@ -1,0 +1,41 @@
+#pragma once
+// The steps with which the external reference loader and the long transactions prepare and finish
+// a copy between two databases through an id mapping: root objects mapped onto each other, shared
+// dictionaries merged, dependent records removed, and the stored path of a reference resolved.
+// Pairs made here carry the flag bytes 0 and 1 (the copied mark clear).
+
+#include "database/object/OdDbObjectId.h"
+#include "runtime/OdString.h"
+
+class OdDbDatabase;
+class OdDbDwgFiler;
+class OdDbHostAppServices;
+class OdDbIdMapping;
+
+// True when the name is "ByLayer" (or "ByBlock") compared without case.
+bool isByLayerName(const OdString& name);
+bool isByBlockName(const OdString& name);
+
+// Drops the pairs of the source database's root objects. OdError 122 without a source database.
+void unmapSourceRootObjects(OdDbIdMapping& idMap);
+// Maps each root object of the source onto the destination's counterpart; nothing when the
+// destination is missing or is the source, OdError 122 without a source. A source "Defpoints"
+// layer makes the destination have one too.
+void mapRootObjects(OdDbIdMapping& idMap);
+// Maps every entry of the source's "ACAD_PLOTSTYLENAME" onto the destination's entry of that name,
+// a new placeholder when the destination has none (its dictionary made when missing).
+void mergePlotStyleNames(OdDbIdMapping& idMap);
+
+// Erases every record of the table, erased ones included, whose xref block is the given block.
+void eraseDependentRecords(const OdDbObjectId& tableId, const OdDbObjectId& blockId);
+// For each dependent record of the given block: an unresolved one is erased, a resolved one is
+// written to the filer (when there is one).
+void purgeDependentRecords(const OdDbObjectId& tableId, const OdDbObjectId& blockId, OdDbDwgFiler* filer = nullptr);
+
+// Looks the stored path of a reference drawing up through the host services (hint 5, drawings)
+// and, unless it holds ':', makes it relative to the host drawing's folder when it can, else the
+// found path. Nothing found: the search is made again with the host database.
+void resolveXrefPath(OdString& storedPath, OdString& foundPath, OdDbDatabase* searchDatabase,
+                     OdDbDatabase* hostDatabase);
+// Message 626 with the two names, given to the host services' object warning.
+void reportCircularReference(OdDbHostAppServices* services, const OdString& from, const OdString& to);

@@ -1,0 +1,16 @@
+#pragma once
+// The editor's event listener: hears of system variables about to change and changed.
+
+#include "database/core/OdRxEventReactor.h"
+
+class OdString;
+
+class OdEditorReactor : public OdRxEventReactor {
+ public:
+  ODRX_DECLARE_MEMBERS(OdEditorReactor);
+
+  virtual void onSysvarAboutToChange(OdDbDatabase* database, const OdString& name) { (void)database; (void)name; }
+  virtual void onSysvarChanged(OdDbDatabase* database, const OdString& name) { (void)database; (void)name; }
+};
+
+using OdEditorReactorPtr = OdSmartPtr<OdEditorReactor>;

@@ -1,0 +1,137 @@
+#include "database/core/OdRxEventImpl.h"
+
+#include "database/core/OdEditorReactor.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/OdString.h"
+#include "runtime/RxInit.h"
+
+ODRX_DEFINE_RTTI(OdRxEventReactor, OdRxObject, OD_T("OdRxEventReactor"))
+ODRX_DEFINE_RTTI(OdEditorReactor, OdRxEventReactor, OD_T("OdEditorReactor"))
+
+namespace {
+
+class LockHold {
+ public:
+  explicit LockHold(RecursiveLock& lock) : m_lock(lock) { m_lock.enter(); }
+  ~LockHold() { m_lock.leave(); }
+  LockHold(const LockHold&) = delete;
+  LockHold& operator=(const LockHold&) = delete;
+
+ private:
+  RecursiveLock& m_lock;
+};
+
+struct SysvarNotice {
+  OdDbDatabase* database;
+  const OdString* name;
+};
+
+}  // namespace
+
+OdSmartPtr<OdRxEvent> findRxEventObject() {
+  OdRxDictionary* registry = nullptr;
+  try {
+    registry = systemRegistry();
+  } catch (const OdError&) {
+    return OdSmartPtr<OdRxEvent>();
+  }
+  if (!registry || !OdRxEvent::desc()) return OdSmartPtr<OdRxEvent>();
+  OdRxObjectPtr found = registry->itemByKey(OdString(OD_T("OdRxEvent")));
+  return OdSmartPtr<OdRxEvent>::cast(found);
+}
+
+bool OdRxEventImpl::isAttached(const OdRxEventReactor* reactor) const {
+  for (const OdRxEventReactorPtr& attached : m_reactors)
+    if (attached.heldObject() == reactor) return true;
+  return false;
+}
+
+void OdRxEventImpl::addReactor(OdRxEventReactor* reactor) {
+  if (!reactor) return;
+  LockHold hold(m_lock);
+  if (isAttached(reactor)) return;
+  m_reactors.push_back(OdRxEventReactorPtr(reactor));
+}
+
+void OdRxEventImpl::removeReactor(OdRxEventReactor* reactor) {
+  LockHold hold(m_lock);
+  const OdRxEventReactorPtr* items = m_reactors.getPtr();
+  for (unsigned int i = 0; i < m_reactors.length(); ++i) {
+    if (items[i].heldObject() == reactor) {
+      m_reactors.removeAt(i);
+      return;
+    }
+  }
+}
+
+OdArray<OdRxEventReactorPtr> OdRxEventImpl::reactors() const {
+  LockHold hold(m_lock);
+  return m_reactors;
+}
+
+void OdRxEventImpl::sendNotice(Notice notice, void* context, bool editorsOnly) {
+  // Without the editor reactor class no reactor can be one.
+  if (editorsOnly && !OdEditorReactor::desc()) return;
+  LockHold hold(m_lock);
+  // Shares the buffer: a change made during the notice goes to a fresh copy of the live array.
+  const OdArray<OdRxEventReactorPtr> snapshot = m_reactors;
+  for (unsigned int i = 0; i < snapshot.length(); ++i) {
+    OdRxEventReactor* reactor = snapshot[i].heldObject();
+    if (!isAttached(reactor)) continue;
+    if (editorsOnly) {
+      OdEditorReactorPtr editor = OdEditorReactorPtr::cast(reactor);
+      if (editor.isNull()) continue;
+      notice(editor.heldObject(), context);
+    } else {
+      OdRxEventReactorPtr held(reactor);
+      notice(held.heldObject(), context);
+    }
+  }
+}
+
+void OdRxEventImpl::notifyDatabaseCreated(OdDbDatabase* database) {
+  sendNotice([](OdRxEventReactor* r, void* db) { r->onDatabaseCreated(static_cast<OdDbDatabase*>(db)); },
+             database, false);
+}
+
+void OdRxEventImpl::notifyDatabaseToBeDestroyed(OdDbDatabase* database) {
+  sendNotice(
+      [](OdRxEventReactor* r, void* db) { r->onDatabaseToBeDestroyed(static_cast<OdDbDatabase*>(db)); },
+      database, false);
+}
+
+void OdRxEventImpl::notifyDxfReadStarted(OdDbDatabase* database) {
+  sendNotice([](OdRxEventReactor* r, void* db) { r->dxfReadStarted(static_cast<OdDbDatabase*>(db)); }, database,
+             false);
+}
+
+void OdRxEventImpl::notifyDxfReadAborted(OdDbDatabase* database) {
+  sendNotice([](OdRxEventReactor* r, void* db) { r->dxfReadAborted(static_cast<OdDbDatabase*>(db)); }, database,
+             false);
+}
+
+void OdRxEventImpl::notifyDxfReadCompleted(OdDbDatabase* database) {
+  sendNotice([](OdRxEventReactor* r, void* db) { r->dxfReadCompleted(static_cast<OdDbDatabase*>(db)); }, database,
+             false);
+}
+
+void OdRxEventImpl::notifySysvarAboutToChange(OdDbDatabase* database, const OdString& name) {
+  SysvarNotice args{database, &name};
+  sendNotice(
+      [](OdRxEventReactor* r, void* c) {
+        const SysvarNotice* a = static_cast<const SysvarNotice*>(c);
+        static_cast<OdEditorReactor*>(r)->onSysvarAboutToChange(a->database, *a->name);
+      },
+      &args, true);
+}
+
+void OdRxEventImpl::notifySysvarChanged(OdDbDatabase* database, const OdString& name) {
+  SysvarNotice args{database, &name};
+  sendNotice(
+      [](OdRxEventReactor* r, void* c) {
+        const SysvarNotice* a = static_cast<const SysvarNotice*>(c);
+        static_cast<OdEditorReactor*>(r)->onSysvarChanged(a->database, *a->name);
+      },
+      &args, true);
+}

@@ -1,0 +1,156 @@
+// The annotative setting of objects and the annotation contexts of entities.
+
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
+#include "database/entity/OdDbContextDataBlockReference.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/entity/OdDbObjectContextInterface.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/xdata/OdXDataLookups.h"
+#include "entities/OdDbBlockReference.h"
+#include "entities/OdDbBlockReferenceImpl.h"
+#include "runtime/OdError.h"
+
+namespace {
+
+const OdChar* const kAnnotativeApp = OD_T("AcadAnnotative");
+
+// The entity implementation's store, or null for objects that are no entities.
+OdDbContextDataStore* storeOf(const OdDbObject* object) {
+  if (!object) return nullptr;
+  const OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(object);
+  if (!impl || !impl->isEntityImpl()) return nullptr;
+  return static_cast<const OdDbEntityImpl*>(impl)->contextDataStore();
+}
+
+bool isBlockReference(const OdDbObject* object) { return !OdDbBlockReference::tryCast(object).isNull(); }
+
+// The expected item after the cursor: matched, the cursor moves onto it; otherwise one is inserted.
+using Matcher = bool (*)(const OdResBuf* item, const void* expected);
+
+bool sameString(const OdResBuf* item, const void* expected) {
+  const OdResBuf* e = static_cast<const OdResBuf*>(expected);
+  return item->typeCode() == e->typeCode() && item->stringValue() == e->stringValue();
+}
+
+bool sameShort(const OdResBuf* item, const void* expected) {
+  const OdResBuf* e = static_cast<const OdResBuf*>(expected);
+  return item->typeCode() == e->typeCode() && item->int16Value() == e->int16Value();
+}
+
+bool anyShort(const OdResBuf* item, const void*) { return item->typeCode() == 1070; }
+
+OdResBufPtr step(const OdResBufPtr& cursor, Matcher matches, const OdResBufPtr& expected, bool insert = true) {
+  OdResBufPtr next = cursor->next();
+  if (!next.isNull() && matches(next.get(), expected.get())) return next;
+  if (!insert) return cursor;
+  cursor->insertChainAfter(expected.get());
+  return expected;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The annotative setting.
+
+bool OdDbAnnotativeObjectPE::isAnnotative(const OdDbObject* object) {
+  return object && OdDbObjectImpl::getImpl(object)->isAnnotativeImpl();
+}
+
+void OdDbAnnotativeObjectPE::setAnnotativeXData(OdDbObject* object, bool flag) {
+  if (!object) throw OdError(eNullObjectPointer);
+  OdDbDatabase* db = object->residentDatabase();
+  if (!db) throw OdError(eNoDatabase);
+  const OdString app(kAnnotativeApp);
+  OdResBufPtr head = object->xDataFor(app);
+  if (head.isNull()) head = OdResBuf::newWithString(1001, app);
+  OdResBufPtr cursor = head;
+  cursor = step(cursor, sameString, OdResBuf::newWithString(1000, OdString(OD_T("AnnotativeData"))));
+  cursor = step(cursor, sameString, OdResBuf::newWithString(1002, OdString(OD_T("{"))));
+  cursor = step(cursor, sameShort, OdResBuf::newWithInt16(1070, 1));
+  cursor = step(cursor, anyShort, OdResBuf::newWithInt16(1070, flag ? 1 : 0));
+  cursor->setInt16Value(flag ? 1 : 0);
+  cursor = step(cursor, anyShort, OdResBufPtr(), false);
+  step(cursor, sameString, OdResBuf::newWithString(1002, OdString(OD_T("}"))));
+  OdXDataLookups::registerApp(db, app);
+  object->replaceXData(head.get());
+}
+
+OdResult OdDbAnnotativeObjectPE::setAnnotative(OdDbObject* object, bool flag) {
+  if (!object) throw OdError(eNullObjectPointer);
+  if (isBlockReference(object)) return eOk;
+  OdDbContextDataStore* store = storeOf(object);
+  if (!store) return eNotImplementedYet;
+  setAnnotativeXData(object, flag);
+  const OdString scales(kAnnotationScalesCollection);
+  if (!flag) {
+    store->clearData(scales);
+    return eOk;
+  }
+  if (store->dataCount(scales) != 0) return eOk;
+  OdSmartPtr<OdDbAnnotationScale> current = OdDbObjectContextInterface::currentAnnotationScale(object);
+  OdDbObjectContextInterface::addContext(object, current.get());
+  return eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Annotation contexts.
+
+OdSmartPtr<OdDbAnnotationScale> OdDbObjectContextInterface::currentAnnotationScale(const OdDbObject* object) {
+  OdDbDatabase* db = object ? object->residentDatabase() : nullptr;
+  if (!db) return OdSmartPtr<OdDbAnnotationScale>();
+  const OdRxObjectPtr current = db->impl()->m_header.CANNOSCALE;
+  return OdSmartPtr<OdDbAnnotationScale>::cast(current.get());
+}
+
+OdDbObjectContextDataPtr OdDbObjectContextInterface::defaultContextData(const OdDbObject* object,
+                                                                        const OdString& collection) {
+  const OdDbContextDataStore* store = storeOf(object);
+  if (!store) return OdDbObjectContextDataPtr();
+  const OdRxObjectPtr data = store->defaultData(collection);
+  return data.isNull() ? OdDbObjectContextDataPtr() : odDbContextDataOf(data);
+}
+
+OdDbObjectContextDataPtr OdDbObjectContextInterface::contextDataFor(const OdDbObject* object,
+                                                                    const OdDbAnnotationScale* context) {
+  const OdDbContextDataStore* store = storeOf(object);
+  if (!store || !context) return OdDbObjectContextDataPtr();
+  const OdRxObjectPtr data = store->dataForContext(OdString(kAnnotationScalesCollection), context);
+  return data.isNull() ? OdDbObjectContextDataPtr() : odDbContextDataOf(data);
+}
+
+OdDbObjectContextDataPtr OdDbObjectContextInterface::createContextData(const OdDbObject* object,
+                                                                       const OdDbAnnotationScale* context) {
+  OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(object);
+  if (!reference.isNull()) {
+    const OdDbBlockReferenceImpl* impl = OdDbBlockReferenceImpl::getImpl(reference.get());
+    OdDbBlkRefObjectContextDataPtr data = OdDbBlkRefObjectContextData::createObject();
+    data->setContext(context);
+    data->assignContextPosition(impl->ocsPosition());
+    data->assignContextRotation(impl->m_rotation);
+    data->assignContextScaleFactors(impl->m_scale);
+    return OdDbObjectContextDataPtr(data.get());
+  }
+  OdDbObjectContextDataPtr data = OdDbObjectContextData::createObject();
+  data->setContext(context);
+  return data;
+}
+
+void OdDbObjectContextInterface::addContext(OdDbObject* object, const OdDbAnnotationScale* context) {
+  if (!object || !context) return;
+  OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(object);
+  if (!impl->isEntityImpl()) return;
+  OdDbEntityImpl* entity = static_cast<OdDbEntityImpl*>(impl);
+  if (!entity->contextDataStore()) entity->resetScaleMap();
+  if (!contextDataFor(object, context).isNull()) return;
+  OdDbContextDataStore* store = entity->contextDataStore();
+  const OdString scales(kAnnotationScalesCollection);
+  OdDbObjectContextDataPtr data = createContextData(object, context);
+  const bool first = store->dataCount(scales) == 0;
+  data->setDefaultFlag(first);
+  store->addContextData(scales, data.get(), first);
+}

@@ -1,0 +1,357 @@
+// The entity base's share of annotation scaling (the context data store, the annotative test, the
+// decomposition marker) and the entity audit with the shared colour checks.
+
+#include <cmath>
+
+#include "database/object/OdAuditInfo.h"
+#include "database/color/OdCmColor.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/entity/OdDbObjectContextInterface.h"
+#include "database/object/OdDbClassNames.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbDictionaryWithDefault.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/entity/OdDbEntityAnnotative.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbLinetypeTableRecord.h"
+#include "database/proxies/OdDbProxyObject.h"
+#include "database/tables/OdDbRegAppTable.h"
+#include "database/tables/OdDbRegAppTableRecord.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/xdata/OdXDataLookups.h"
+#include "database/objects/OdDbXrecord.h"
+#include "runtime/OdError.h"
+
+const OdChar* const kAnnotationScalesCollection = OD_T("ACDB_ANNOTATIONSCALES");
+
+namespace {
+
+// "AnnotativeData" { format, flag }: the flag is the second 16-bit item.
+bool annotativeFlagOf(OdResBufPtr item) {
+  int shorts = 0;
+  for (int guard = 0; !item.isNull() && guard < 4096; ++guard, item = item->next()) {
+    if (item->typeCode() != 1070) continue;
+    if (++shorts == 2) return item->int16Value() != 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The context data store.
+
+void OdDbContextDataStore::updateFromObject(OdDbObject*) {}
+
+const OdDbContextDataStore::Collection* OdDbContextDataStore::find(const OdString& name) const {
+  for (const Collection& collection : m_collections)
+    if (collection.name == name) return &collection;
+  return nullptr;
+}
+
+void OdDbContextDataStore::addContextData(const OdString& collection, OdRxObject* data, bool isDefault) {
+  Collection* found = const_cast<Collection*>(find(collection));
+  if (!found) {
+    m_collections.push_back(Collection{collection, {}, OdRxObjectPtr()});
+    found = &m_collections.back();
+  }
+  found->data.push_back(OdRxObjectPtr(data));
+  if (isDefault || found->defaultData.isNull()) found->defaultData = data;
+}
+
+std::size_t OdDbContextDataStore::dataCount(const OdString& collection) const {
+  const Collection* found = find(collection);
+  return found ? found->data.size() : 0;
+}
+
+OdRxObjectPtr OdDbContextDataStore::defaultData(const OdString& collection) const {
+  const Collection* found = find(collection);
+  return found ? found->defaultData : OdRxObjectPtr();
+}
+
+OdRxObjectPtr OdDbContextDataStore::currentScaleData(const OdDbEntityImpl* impl, const OdDbEntity* entity) {
+  if (!impl || !entity || !entity->residentDatabase()) return OdRxObjectPtr();
+  const OdDbContextDataStore* store = impl->contextDataStore();
+  const OdString scales(kAnnotationScalesCollection);
+  if (!store || store->dataCount(scales) == 0) return OdRxObjectPtr();
+  return store->defaultData(scales);
+}
+
+void OdDbEntityImpl::resetScaleMap() {
+  m_contextData = nullptr;
+  delete m_scaleStore;
+  m_scaleStore = nullptr;
+  m_scaleStore = new OdDbContextDataStore();
+  m_contextData = m_scaleStore;
+}
+
+bool OdDbEntityImpl::isAnnotativeImpl() const {
+  if (!m_scaleStore || m_scaleStore->isEmpty()) return false;
+  if (m_scaleStore->dataCount(OdString(kAnnotationScalesCollection)) == 0) return false;
+  return annotativeFlagOf(xDataForApp(OdString(OD_T("AcadAnnotative")), 0));
+}
+
+bool OdDbObjectImpl::hasAnnotativeXData() const {
+  OdResBufPtr chain = xDataForApp(OdString(OD_T("AcadAnnotative")), 0);
+  if (chain.isNull()) chain = xDataForApp(OdString(OD_T("AcadAnnotativeDecomposition")), 0);
+  return annotativeFlagOf(chain);
+}
+
+void writeDecompositionMarker(OdDbObject* object, const OdString& appName) {
+  if (!object) throw OdError(eNullObjectPointer);
+  OdXDataLookups::registerApp(object->residentDatabase(), appName);
+  OdResBufPtr head = OdResBuf::newWithString(1001, appName);
+  OdResBufPtr tail = head->linkNext(OdResBuf::newWithString(1000, OdString(OD_T("AnnotativeData"))).get());
+  tail = tail->linkNext(OdResBuf::newWithString(1002, OdString(OD_T("{"))).get());
+  tail = tail->linkNext(OdResBuf::newWithInt16(1070, 1).get());
+  tail = tail->linkNext(OdResBuf::newWithInt16(1070, 1).get());
+  tail->linkNext(OdResBuf::newWithString(1002, OdString(OD_T("}"))).get());
+  object->replaceXData(head.get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Audit.
+
+bool auditColorIndex(OdInt16& index, OdDbAuditInfo* auditInfo, OdDbHostAppServices* host, const OdDbObject* object) {
+  if (index >= 0 && index <= 256) return true;
+  if (!auditInfo) return false;
+  auditInfo->countFoundErrors(1);
+  if (host)
+    auditInfo->reportObjectError(object, host->formatCodeMessage(eMsgColorIndexD, static_cast<int>(index)),
+                                 host->formatCodeMessage(eMsgNot1255ByBlockOrByLayer),
+                                 host->formatCodeMessage(eMsgSetToByLayer));
+  if (auditInfo->fixErrors()) {
+    index = 256;
+    auditInfo->countFixedErrors(1);
+  }
+  return false;
+}
+
+bool auditCmColor(OdCmColor& color, OdDbAuditInfo* auditInfo, OdDbHostAppServices* host, const OdDbObject* object) {
+  if ((color.rawValue() >> 24) != OdCmRawColor::kColorIndex) return true;
+  OdInt16 index = color.colorIndexValue();
+  if (auditColorIndex(index, auditInfo, host, object)) return true;
+  if (auditInfo && auditInfo->fixErrors()) color.setRawValue(OdUInt32(OdCmRawColor::kByLayer) << 24);
+  return false;
+}
+
+namespace {
+
+// Whether the id opens as an object of the class (or of one derived from it). A proxy counts as
+// the class it stands for: classes not built yet (materials among them) load as proxies.
+bool opensAs(const OdDbObjectId& id, const OdChar* className) {
+  OdDbObjectPtr object = id.fetchObject(OdDb::kForRead);
+  if (object.isNull()) return false;
+  if (derivesFromClassNamed(object.get(), className)) return true;
+  OdSmartPtr<OdDbProxyObject> proxy = OdSmartPtr<OdDbProxyObject>::cast(object.get());
+  return !proxy.isNull() && proxy->storedClassName() == OdString(className);
+}
+
+bool dictionaryHolds(const OdDbObjectId& dictionaryId, const OdDbObjectId& id) {
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForRead).get());
+  return !dictionary.isNull() && dictionary->hasId(id);
+}
+
+}  // namespace
+
+void OdDbEntityImpl::auditImpl(OdDbAuditInfo* auditInfo) {
+  PlotStyleRef<OdDbObjectImpl>::auditImpl(auditInfo);
+  if (!auditInfo || m_id.isNull() || !m_pDatabase) return;
+  OdDbObjectPtr self = m_id.fetchObject(OdDb::kForRead, true);
+  OdDbEntityPtr entityPtr = OdDbEntityPtr::cast(self.get());
+  OdDbEntity* entity = entityPtr.get();
+  if (!entity) return;
+  const bool fixing = auditInfo->fixErrors();
+  OdDbHostAppServices& host = hostServicesFor(m_pDatabase);
+  OdDbDatabaseImpl* dbImpl = m_pDatabase->impl();
+  int errors = 0;
+  auto report = [&](const OdString& name, const OdString& validation, const OdString& repair) {
+    auditInfo->reportObjectError(self.get(), name, validation, repair);
+  };
+
+  if (m_plotStyleKind == kPlotStyleById) {
+    const OdDbObjectId id = plotStyleIdOrDefault();
+    const OdDbObjectId dictionaryId = m_pDatabase->idOfPlotStyleNameDictionary(true);
+    if (id.fetchObject(OdDb::kForRead).isNull() || !dictionaryHolds(dictionaryId, id)) {
+      ++errors;
+      report(host.formatCodeMessage(eMsgPlotStyleNameIdLs, describeObjectId(id)), host.formatCodeMessage(eMsgInvalid),
+             host.formatCodeMessage(eMsgSetToByLayer_549));
+      if (fixing) setPlotStyle(kPlotStyleByLayer, OdDbObjectId());
+    }
+  }
+
+  if (m_color.colorMethod() > OdCmRawColor::kTrueColor) {
+    OdInt16 index = m_color.colorIndex();
+    if (!auditColorIndex(index, auditInfo, &host, self.get())) {
+      report(host.formatCodeMessage(eMsgColorValue), OdString(), OdString());
+      // Outside fixing the index stays as it is; writing it back could only fail or change it.
+      if (fixing) m_color.setColorIndex(index);
+    }
+  }
+
+  if (!(m_linetypeScale > 0.0)) {
+    ++errors;
+    report(host.formatCodeMessage(eMsgLsG, OdString(OD_T("LinetypeScale")), m_linetypeScale),
+           host.formatCodeMessage(eMsgNot0), host.formatCodeMessage(eMsgSetToG, 1.0));
+    if (fixing) m_linetypeScale = 1.0;
+  }
+
+  {
+    OdDbObjectId id;
+    bool valid = false;
+    try {
+      id = linetypeId();
+      valid = opensAs(id, OD_T("AcDbLinetypeTableRecord"));
+    } catch (const OdError&) {
+      valid = false;
+    }
+    if (!valid) {
+      ++errors;
+      report(host.formatCodeMessage(eMsgLineTypeIdLs, describeObjectId(id)), host.formatCodeMessage(eMsgInvalid),
+             host.formatCodeMessage(eMsgSetToDefaultLineTypeLs, OdString(OD_T("ByLayer"))));
+      if (fixing) setLinetypeId(dbImpl->m_byLayerLinetypeId);
+    }
+  }
+
+  {
+    OdDbObjectId id;
+    bool valid = false;
+    try {
+      id = layerIdOrDefault();
+      valid = opensAs(id, OD_T("AcDbLayerTableRecord"));
+    } catch (const OdError&) {
+      valid = false;
+    }
+    if (!valid) {
+      ++errors;
+      report(host.formatCodeMessage(eMsgLayerIdLs, describeObjectId(id)), host.formatCodeMessage(eMsgInvalid),
+             host.formatCodeMessage(eMsgSetToDefaultLayerLs, OdString(OD_T("0"))));
+      if (fixing) setLayerId(dbImpl->m_layerZeroId, true, entity);
+    }
+  }
+
+  const OdDbObjectId materialIdValue = materialId();
+  if (!materialIdValue.isNull()) {
+    const OdDbObjectId dictionaryId = m_pDatabase->idOfMaterialDictionary(false);
+    if (!opensAs(materialIdValue, OD_T("AcDbMaterial")) || !dictionaryHolds(dictionaryId, materialIdValue)) {
+      ++errors;
+      report(host.formatCodeMessage(eMsgMaterialIdLs, describeObjectId(materialIdValue)),
+             host.formatCodeMessage(eMsgInvalid), host.formatCodeMessage(eMsgSetToByLayer_551));
+      if (fixing) {
+        m_materialId = dbImpl->m_byLayerMaterialId;
+        setMaterialKind(0);
+      }
+    }
+  }
+
+  if (errors) {
+    auditInfo->countFoundErrors(errors);
+    if (fixing) auditInfo->countFixedErrors(errors);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scale information of decomposition layers.
+
+OdDbObjectId readAnnoScaleInfo(const OdDbObjectId& objectId, OdDbObjectId* homeLayerId) {
+  if (homeLayerId) *homeLayerId = OdDbObjectId();
+  OdDbObjectPtr object = objectId.fetchObject(OdDb::kForWrite, true);
+  if (object.isNull()) return OdDbObjectId();
+  const OdDbObjectId dictionaryId = object->extensionDictionaryId();
+  if (dictionaryId.isNull()) return OdDbObjectId();
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForRead).get());
+  if (dictionary.isNull()) return OdDbObjectId();
+  OdDbXrecordPtr xrecord = OdDbXrecordPtr::cast(
+      dictionary->entryId(OdString(OD_T("ASDK_XREC_ANNO_SCALE_INFO"))).fetchObject(OdDb::kForRead).get());
+  if (xrecord.isNull()) return OdDbObjectId();
+  OdDbDatabase* db = object->residentDatabase();
+  OdResBufPtr item;
+  xrecord->itemChain(item, db);
+  OdDbObjectId found[2];
+  int references = 0;
+  for (int guard = 0; !item.isNull() && references < 2 && guard < 4096; ++guard, item = item->next()) {
+    if (item->typeCode() < 330 || item->typeCode() > 369) continue;
+    try {
+      found[references] = item->objectIdValue(db);
+    } catch (const OdError&) {
+      found[references] = OdDbObjectId();
+    }
+    ++references;
+  }
+  if (found[0].isNull()) {
+    object->setErasedState(false);
+    return OdDbObjectId();
+  }
+  if (homeLayerId) *homeLayerId = found[1];
+  return found[0];
+}
+
+OdSmartPtr<OdDbAnnotationScale> annotationScaleOfLayer(const OdDbObjectId& layerId, OdDbObjectId* homeLayerId) {
+  const OdDbObjectId scaleId = readAnnoScaleInfo(layerId, homeLayerId);
+  if (scaleId.isNull()) return OdSmartPtr<OdDbAnnotationScale>();
+  OdSmartPtr<OdDbAnnotationScale> scale = OdDbAnnotationScale::createScale(OdString());
+  scale->setScaleId(scaleId);
+  scale->setName(odDbScaleNameOf(scaleId));
+  return scale;
+}
+
+OdResBufPtr findDecompositionXData(const OdDbObjectImpl* impl) {
+  static const OdChar* const kMarkers[] = {OD_T("AcadAnnotativeDecomposition"), OD_T("AcadAnnotativeMTextDecomposition"),
+                                           OD_T("AcadNonAnnoHatchDecomposition")};
+  if (!impl) return OdResBufPtr();
+  for (const OdChar* app : kMarkers) {
+    OdResBufPtr chain = impl->xDataForApp(OdString(app), 0);
+    if (!chain.isNull()) return chain;
+  }
+  return OdResBufPtr();
+}
+
+void OdDbEntityImpl::restoreFromDecompositionLayer(OdDbEntity* entity) {
+  if (!entity) return;
+  if (m_scaleStore) m_scaleStore->updateFromObject(entity);
+  if (m_layerId.isNull()) return;
+  OdDbObjectPtr layerObject = m_layerId.fetchObject(OdDb::kForRead, true);
+  if (layerObject.isNull()) return;  // a missing layer is the audit's to repair
+  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(layerObject.get());
+  if (layer.isNull()) throw OdError_NotThatKindOfClass(layerObject->classDescriptor(), OdDbLayerTableRecord::desc());
+  if (layer->xDataFor(OdString(OD_T("AcadAnnotativeDecomposition"))).isNull()) return;
+
+  // The copies inside a decomposition block are recomposed by the reference that inserts it.
+  const OdDbObjectId ownerId = ownerIdFromStub();
+  if (!ownerId.isNull()) {
+    OdDbObjectPtr owner = ownerId.fetchObject(OdDb::kForRead, true);
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(owner.get());
+    if (!block.isNull() && block->isAnonymous() &&
+        OdDbBlockTableRecordImpl::getImpl(block.get())->isAnnotativeDecompositionBlock())
+      return;
+  }
+
+  const OdDbObjectId layerId = m_layerId;
+  layer = nullptr;
+  layerObject = nullptr;
+  OdDbObjectId homeId;
+  OdSmartPtr<OdDbAnnotationScale> scale = annotationScaleOfLayer(layerId, &homeId);
+  if (!scale.isNull()) {
+    OdDbObjectContextInterface::addContext(entity, scale.get());
+    OdDbAnnotativeObjectPE::setAnnotative(entity, true);
+    if (!homeId.isNull()) setLayerId(homeId, false, entity);
+    return;
+  }
+  if (!layerId.isErasedOrMissing()) return;
+  OdDbObjectPtr erased = layerId.fetchObject(OdDb::kForWrite, true);
+  if (!erased.isNull() && !OdDbLayerTableRecord::tryCast(erased.get()).isNull()) {
+    erased->setErasedState(false);
+    return;
+  }
+  if (m_pDatabase) setLayerId(m_pDatabase->impl()->m_layerZeroId, false, entity);
+}

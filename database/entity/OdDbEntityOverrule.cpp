@@ -1,0 +1,131 @@
+#include "database/entity/OdDbEntityOverrule.h"
+
+#include "geometry/OdGeExtents3d.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "runtime/OdRxClassImpl.h"
+
+ODRX_DEFINE_RTTI(OdDbTransformOverrule, OdRxOverrule, OD_T("OdDbTransformOverrule"))
+ODRX_DEFINE_RTTI(OdDbGripOverrule, OdRxOverrule, OD_T("OdDbGripOverrule"))
+ODRX_DEFINE_RTTI(OdDbOsnapOverrule, OdRxOverrule, OD_T("OdDbOsnapOverrule"))
+ODRX_DEFINE_RTTI(OdDbSubentityOverrule, OdRxOverrule, OD_T("OdDbSubentityOverrule"))
+ODRX_DEFINE_RTTI(OdDbHighlightOverrule, OdRxOverrule, OD_T("OdDbHighlightOverrule"))
+ODRX_DEFINE_RTTI(OdDbVisibilityOverrule, OdRxOverrule, OD_T("OdDbVisibilityOverrule"))
+ODRX_DEFINE_RTTI(OdDbGeometryOverrule, OdRxOverrule, OD_T("OdDbGeometryOverrule"))
+ODRX_DEFINE_RTTI(OdDbGripPointsPE, OdRxObject, OD_T("OdDbGripPointsPE"))
+ODRX_DEFINE_RTTI(OdDbEntityIntersectionPE, OdRxObject, OD_T("OdDbEntityIntersectionPE"))
+
+OdRxOverrule* odDbEntityOverruleFor(const OdDbEntity* entity, int list) {
+  if (!entity || !OdRxOverrule::isOverruling() || list < 0 || list >= kRxOverruleListCount) return nullptr;
+  OdRxBaseClassImpl* c = rxClassWithOverrules(entity->classDescriptor());
+  if (!c) return nullptr;
+  OdRxOverruleNode* head = c->overruleList(list);
+  if (!head || !head->overrule) return nullptr;
+  auto* overrule = static_cast<OdRxOverrule*>(head->overrule);
+  overrule->setNextOverrule(head->next ? static_cast<OdRxOverrule*>(head->next->overrule) : nullptr);
+  return overrule;
+}
+
+// The base operations: the next overrule of the list, else the entity's own default.
+template <class Overrule>
+static Overrule* nextOf(const OdRxOverrule* overrule) {
+  return static_cast<Overrule*>(overrule->nextOverrule());
+}
+
+OdResult OdDbTransformOverrule::applyTransform(OdDbEntity* entity, const OdGeMatrix3d& xform) {
+  if (auto* next = nextOf<OdDbTransformOverrule>(this)) return next->applyTransform(entity, xform);
+  return entity->applyTransformDefault(xform);
+}
+
+OdResult OdDbTransformOverrule::transformedCopy(const OdDbEntity* entity, const OdGeMatrix3d& xform, OdDbEntityPtr& copy) {
+  if (auto* next = nextOf<OdDbTransformOverrule>(this)) return next->transformedCopy(entity, xform, copy);
+  return entity->transformedCopyDefault(xform, copy);
+}
+
+OdResult OdDbTransformOverrule::explodeToList(const OdDbEntity* entity, OdRxObjectPtrArray& entities) {
+  if (auto* next = nextOf<OdDbTransformOverrule>(this)) return next->explodeToList(entity, entities);
+  return entity->explodeDefault(entities);
+}
+
+bool OdDbTransformOverrule::copyForDragging(const OdDbEntity* entity) {
+  if (auto* next = nextOf<OdDbTransformOverrule>(this)) return next->copyForDragging(entity);
+  return entity->copyForDraggingDefault();
+}
+
+bool OdDbTransformOverrule::hideForDragging(const OdDbEntity* entity) {
+  if (auto* next = nextOf<OdDbTransformOverrule>(this)) return next->hideForDragging(entity);
+  return entity->hideForDraggingDefault();
+}
+
+OdResult OdDbGripOverrule::gripPointList(const OdDbEntity* entity, OdGePoint3dArray& points) {
+  if (auto* next = nextOf<OdDbGripOverrule>(this)) return next->gripPointList(entity, points);
+  return entity->gripPointListDefault(points);
+}
+
+OdResult OdDbGripOverrule::moveGripPoints(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) {
+  if (auto* next = nextOf<OdDbGripOverrule>(this)) return next->moveGripPoints(entity, indices, offset);
+  return entity->moveGripPointsDefault(indices, offset);
+}
+
+OdResult OdDbGripOverrule::stretchPointList(const OdDbEntity* entity, OdGePoint3dArray& points) {
+  if (auto* next = nextOf<OdDbGripOverrule>(this)) return next->stretchPointList(entity, points);
+  return entity->stretchPointListDefault(points);
+}
+
+OdResult OdDbGripOverrule::moveStretchPoints(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) {
+  if (auto* next = nextOf<OdDbGripOverrule>(this)) return next->moveStretchPoints(entity, indices, offset);
+  return entity->moveStretchPointsDefault(indices, offset);
+}
+
+void OdDbGripOverrule::gripStatusNotice(OdDbEntity* entity, int status) {
+  if (auto* next = nextOf<OdDbGripOverrule>(this)) return next->gripStatusNotice(entity, status);
+  entity->gripStatusNoticeDefault(status);
+}
+
+bool OdDbOsnapOverrule::isSnappable(const OdDbEntity* entity) {
+  if (auto* next = nextOf<OdDbOsnapOverrule>(this)) return next->isSnappable(entity);
+  return entity->isSnappableDefault();
+}
+
+OdResult OdDbSubentityOverrule::compoundObjectTransform(const OdDbEntity* entity, OdGeMatrix3d& xform) {
+  if (auto* next = nextOf<OdDbSubentityOverrule>(this)) return next->compoundObjectTransform(entity, xform);
+  return entity->compoundObjectTransformDefault(xform);
+}
+
+OdInt32 OdDbVisibilityOverrule::effectiveVisibility(const OdDbEntity* entity) {
+  if (auto* next = nextOf<OdDbVisibilityOverrule>(this)) return next->effectiveVisibility(entity);
+  return entity->visibilityDefault();
+}
+
+OdResult OdDbVisibilityOverrule::setVisibilityState(OdDbEntity* entity, OdInt32 visibility, bool doSubents) {
+  if (auto* next = nextOf<OdDbVisibilityOverrule>(this)) return next->setVisibilityState(entity, visibility, doSubents);
+  return entity->setVisibilityDefault(visibility, doSubents);
+}
+
+OdResult OdDbGeometryOverrule::geometricExtents(const OdDbEntity* entity, OdGeExtents3d& extents) {
+  if (auto* next = nextOf<OdDbGeometryOverrule>(this)) return next->geometricExtents(entity, extents);
+  return entity->geometricExtents(extents);
+}
+
+void odDbRegisterEntityOverruleClasses() {
+  OdDbGripOverrule::rxInit();
+  OdDbOsnapOverrule::rxInit();
+  OdDbTransformOverrule::rxInit();
+  OdDbSubentityOverrule::rxInit();
+  OdDbHighlightOverrule::rxInit();
+  OdDbVisibilityOverrule::rxInit();
+  OdDbGeometryOverrule::rxInit();
+  OdDbGripPointsPE::rxInit();
+  OdDbEntityIntersectionPE::rxInit();
+}
+
+void odDbUnregisterEntityOverruleClasses() {
+  OdDbEntityIntersectionPE::rxUninit();
+  OdDbGripPointsPE::rxUninit();
+  OdDbGeometryOverrule::rxUninit();
+  OdDbVisibilityOverrule::rxUninit();
+  OdDbHighlightOverrule::rxUninit();
+  OdDbSubentityOverrule::rxUninit();
+  OdDbTransformOverrule::rxUninit();
+  OdDbOsnapOverrule::rxUninit();
+  OdDbGripOverrule::rxUninit();
+}

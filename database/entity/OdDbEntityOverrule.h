@@ -1,0 +1,94 @@
+#pragma once
+// Overrules of entities and the two protocol extensions behind the grip and intersection defaults.
+// While overruling is on, the head overrule of the entity's class list of the matching kind gets the
+// call in place of the entity's own default. Each base operation here passes the call to the next
+// overrule of the list, and the last one to the entity's default.
+
+#include "runtime/OdRxOverrule.h"
+#include "database/entity/OdDbEntity.h"
+#include "geometry/OdGeArrays.h"
+
+class OdGeVector3d;
+
+// The overrule lists of a class descriptor (slot numbers of the list heads).
+constexpr int kOdDbGeometryOverruleList = 3;
+constexpr int kOdDbHighlightOverruleList = 4;
+constexpr int kOdDbSubentityOverruleList = 5;
+constexpr int kOdDbGripOverruleList = 6;
+constexpr int kOdDbTransformOverruleList = 7;
+constexpr int kOdDbOsnapOverruleList = 8;
+constexpr int kOdDbVisibilityOverruleList = 9;
+
+class OdDbTransformOverrule : public OdRxOverrule {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbTransformOverrule);
+  virtual OdResult applyTransform(OdDbEntity* entity, const OdGeMatrix3d& xform);
+  virtual OdResult transformedCopy(const OdDbEntity* entity, const OdGeMatrix3d& xform, OdDbEntityPtr& copy);
+  virtual OdResult explodeToList(const OdDbEntity* entity, OdRxObjectPtrArray& entities);
+  virtual bool copyForDragging(const OdDbEntity* entity);
+  virtual bool hideForDragging(const OdDbEntity* entity);
+};
+
+class OdDbGripOverrule : public OdRxOverrule {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbGripOverrule);
+  virtual OdResult gripPointList(const OdDbEntity* entity, OdGePoint3dArray& points);
+  virtual OdResult moveGripPoints(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset);
+  virtual OdResult stretchPointList(const OdDbEntity* entity, OdGePoint3dArray& points);
+  virtual OdResult moveStretchPoints(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset);
+  virtual void gripStatusNotice(OdDbEntity* entity, int status);
+};
+
+class OdDbOsnapOverrule : public OdRxOverrule {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbOsnapOverrule);
+  virtual bool isSnappable(const OdDbEntity* entity);
+};
+
+class OdDbSubentityOverrule : public OdRxOverrule {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbSubentityOverrule);
+  virtual OdResult compoundObjectTransform(const OdDbEntity* entity, OdGeMatrix3d& xform);
+};
+
+class OdDbHighlightOverrule : public OdRxOverrule {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbHighlightOverrule);
+};
+
+class OdDbVisibilityOverrule : public OdRxOverrule {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbVisibilityOverrule);
+  virtual OdInt32 effectiveVisibility(const OdDbEntity* entity);
+  virtual OdResult setVisibilityState(OdDbEntity* entity, OdInt32 visibility, bool doSubents);
+};
+
+class OdDbGeometryOverrule : public OdRxOverrule {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbGeometryOverrule);
+  virtual OdResult geometricExtents(const OdDbEntity* entity, OdGeExtents3d& extents);
+};
+
+// Grip points of a class supplied from outside the class; the entity's grip defaults ask for it.
+class OdDbGripPointsPE : public OdRxObject {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbGripPointsPE);
+  virtual OdResult collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points) = 0;
+  virtual OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) = 0;
+  virtual OdResult collectStretchPoints(const OdDbEntity* entity, OdGePoint3dArray& points) = 0;
+  virtual OdResult moveStretchPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) = 0;
+};
+
+// Intersections of a class supplied from outside the class (no operation of this system uses it yet).
+class OdDbEntityIntersectionPE : public OdRxObject {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbEntityIntersectionPE);
+};
+
+// The head overrule of the entity's class list while overruling is on, with its successor set;
+// null when overruling is off, the class has no list or the head node carries no overrule.
+OdRxOverrule* odDbEntityOverruleFor(const OdDbEntity* entity, int list);
+
+// Registered by the database module; twice gives OdError 312, removing an absent one 254.
+void odDbRegisterEntityOverruleClasses();
+void odDbUnregisterEntityOverruleClasses();

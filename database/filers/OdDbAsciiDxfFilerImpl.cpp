@@ -1,0 +1,611 @@
+// ASCII DXF filer: line reading, value conversion and the text forms of written values.
+#include "database/filers/OdDbAsciiDxfFilerImpl.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "database/core/OdDbDatabase.h"
+#include "database/xdata/OdDxfGroupCodes.h"
+#include "runtime/OdCodePage.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+
+ODRX_DEFINE_RTTI(OdDbAsciiDxfFilerImpl, OdDbCommonDxfFilerImpl, OD_T("OdDbAsciiDxfFilerImpl"))
+
+namespace {
+
+constexpr std::size_t kCodeLineLimit = 256;
+constexpr double kDegToRad = 3.141592653589793 / 180.0;
+constexpr double kThresholds[17] = {0.5,   0.05,  5e-3,  5e-4,  5e-5,  5e-6,  5e-7,  5e-8, 5e-9,
+                                    5e-10, 5e-11, 5e-12, 5e-13, 5e-14, 5e-15, 5e-16, 5e-17};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+OdObjectHandle parseHandle(const char* p, const char* e) {
+  OdUInt64 v = 0;
+  if (p == e) return OdObjectHandle();
+  for (; p < e; ++p) {
+    const int d = hexDigit(*p);
+    if (d < 0) return OdObjectHandle();
+    v = (v << 4) | static_cast<OdUInt64>(d);
+  }
+  return OdObjectHandle(v);
+}
+
+// Undoes caret escapes in place; returns the new length.
+template <typename T>
+std::size_t undoCarets(T* s, std::size_t n) {
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < n; ++r) {
+    if (s[r] == '^' && r + 1 < n) {
+      const T next = s[++r];
+      s[w++] = next == ' ' ? T('^') : static_cast<T>(next - 64);
+    } else {
+      s[w++] = s[r];
+    }
+  }
+  return w;
+}
+
+}  // namespace
+
+OdDbAsciiDxfFilerImpl::OdDbAsciiDxfFilerImpl() {
+  m_value.reserve(1024);
+  m_codeLine.reserve(kCodeLineLimit);
+  m_wide.reserve(1024);
+}
+
+OdDbAsciiDxfFilerImpl::~OdDbAsciiDxfFilerImpl() = default;
+
+OdSmartPtr<OdDbAsciiDxfFilerImpl> OdDbAsciiDxfFilerImpl::createObject() {
+  return OdRxObjectImpl<OdDbAsciiDxfFilerImpl>::createObject();
+}
+
+OdDbDxfFilerPtr newAsciiDxfFiler() { return OdDbDxfFilerPtr(OdDbAsciiDxfFilerImpl::createObject().get()); }
+
+void copyItemsToObjectEnd(OdDbDxfFiler* target, OdDbDxfFiler* source) {
+  // The source is the one read, so it is the one that knows where the object ends.
+  while (!source->atNextObjectStart()) source->copyItemTo(target);
+}
+
+void OdDbAsciiDxfFilerImpl::seekTo(OdInt64 offset, OdInt32 origin) {
+  OdDbCommonDxfFilerImpl::seekTo(offset, origin);
+  m_pending = false;
+}
+
+void OdDbAsciiDxfFilerImpl::setDoublePrecision(int precision) {
+  if (precision < 0) precision = 0;
+  m_precision = precision;
+  m_threshold = zeroThreshold(precision);
+}
+
+double OdDbAsciiDxfFilerImpl::zeroThreshold(int precision) const {
+  if (precision < 0) return m_threshold;
+  if (precision <= 16) return kThresholds[precision];
+  double t = 5e-17;
+  for (int i = 16; i < precision && t > 0.0; ++i) t *= 0.1;
+  return t;
+}
+
+// ---- reading ----
+
+void OdDbAsciiDxfFilerImpl::readLine(std::string& out, std::size_t limit) {
+  out.clear();
+  if (m_bufPos >= m_bufLen && !fillBuffer()) throw OdError(eUnexpectedEndOfFile);
+  for (;;) {
+    const char* start = m_buf.data() + m_bufPos;
+    std::size_t avail = m_bufLen - m_bufPos;
+    if (limit && avail > limit - out.size()) avail = limit - out.size();
+    const char* p = start;
+    const char* e = start + avail;
+    while (p < e && *p != '\n' && *p != '\r') ++p;
+    out.append(start, static_cast<std::size_t>(p - start));
+    m_bufPos += static_cast<OdUInt32>(p - start);
+    if (p < e) {
+      const char end = *p;
+      ++m_bufPos;
+      if (m_bufPos < m_bufLen || fillBuffer()) {
+        const char next = m_buf[m_bufPos];
+        if ((next == '\n' || next == '\r') && next != end) ++m_bufPos;
+      }
+      return;
+    }
+    if (limit && out.size() >= limit) return;
+    if (!fillBuffer()) return;  // the end of the stream ends the line
+  }
+}
+
+void OdDbAsciiDxfFilerImpl::readItem() {
+  do {
+    readLine(m_codeLine, kCodeLineLimit);
+    ++m_lineCounter;
+    const char* p = m_codeLine.data();
+    const char* e = p + m_codeLine.size();
+    while (p < e && isBlank(*p)) ++p;
+    const char* digits = p;
+    OdInt32 code = 0;
+    while (p < e && *p >= '0' && *p <= '9' && p - digits < 6) code = code * 10 + (*p++ - '0');
+    const std::ptrdiff_t n = p - digits;
+    if (n == 0 || n > 5) throw OdError(eInvalidGroupCode);
+    readLine(m_value, 0);
+    ++m_lineCounter;
+    m_groupCode = code;
+  } while (m_groupCode == 999);
+  m_pending = true;
+}
+
+int OdDbAsciiDxfFilerImpl::peekCode() {
+  if (!m_pending) readItem();
+  return m_groupCode;
+}
+
+int OdDbAsciiDxfFilerImpl::nextGroupCode() {
+  if (!m_pending) readItem();
+  m_pending = false;
+  return m_groupCode;
+}
+
+bool OdDbAsciiDxfFilerImpl::atDataSectionEnd() {
+  const int c = peekCode();
+  return c == 0 || c == 100 || c == 1001;
+}
+
+bool OdDbAsciiDxfFilerImpl::atNextObjectStart() { return peekCode() == 0; }
+
+bool OdDbAsciiDxfFilerImpl::atXdataStart() { return peekCode() == 1001; }
+
+bool OdDbAsciiDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
+  if (peekCode() != 100) return false;
+  OdString text;
+  readStringInto(text);
+  if (text.compareWith(className) != 0) return false;
+  m_pending = false;
+  return true;
+}
+
+OdInt64 OdDbAsciiDxfFilerImpl::integerValue() const {
+  const char* p = m_value.data();
+  const char* e = p + m_value.size();
+  while (p < e && isBlank(*p)) ++p;
+  bool negative = false;
+  if (p < e && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  OdUInt64 v = 0;
+  for (; p < e && *p >= '0' && *p <= '9'; ++p) {
+    if (v > (std::numeric_limits<OdUInt64>::max() - 9) / 10) break;  // absurdly long: keep what we have
+    v = v * 10 + static_cast<OdUInt64>(*p - '0');
+  }
+  return negative ? static_cast<OdInt64>(0 - v) : static_cast<OdInt64>(v);
+}
+
+double OdDbAsciiDxfFilerImpl::realValue() const {
+  const char* p = m_value.data();
+  const char* e = p + m_value.size();
+  while (p < e && isBlank(*p)) ++p;
+  if (p < e && *p == '+') ++p;
+  double v = 0.0;
+  const auto r = std::from_chars(p, e, v);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Keep the sign and the magnitude class of an out-of-range text.
+    const bool negative = p < e && *p == '-';
+    bool tiny = false;
+    for (const char* q = p; q < r.ptr; ++q)
+      if (*q == 'e' || *q == 'E') tiny = q + 1 < r.ptr && q[1] == '-';
+    if (tiny) return negative ? -0.0 : 0.0;
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
+  if (r.ec != std::errc()) return 0.0;
+  return v;
+}
+
+bool OdDbAsciiDxfFilerImpl::readBool() { return static_cast<OdInt32>(integerValue()) != 0; }
+OdInt8 OdDbAsciiDxfFilerImpl::readInt8() { return static_cast<OdInt8>(integerValue()); }
+OdInt16 OdDbAsciiDxfFilerImpl::readInt16() { return static_cast<OdInt16>(integerValue()); }
+OdInt32 OdDbAsciiDxfFilerImpl::readInt32() { return static_cast<OdInt32>(integerValue()); }
+OdInt64 OdDbAsciiDxfFilerImpl::readInt64() { return integerValue(); }
+OdUInt8 OdDbAsciiDxfFilerImpl::readUInt8() { return static_cast<OdUInt8>(integerValue()); }
+OdUInt16 OdDbAsciiDxfFilerImpl::readUInt16() { return static_cast<OdUInt16>(integerValue()); }
+OdUInt32 OdDbAsciiDxfFilerImpl::readUInt32() { return static_cast<OdUInt32>(integerValue()); }
+OdUInt64 OdDbAsciiDxfFilerImpl::readUInt64() { return static_cast<OdUInt64>(integerValue()); }
+
+OdObjectHandle OdDbAsciiDxfFilerImpl::readHandle() {
+  const char* p = m_value.data();
+  const char* e = p + m_value.size();
+  while (p < e && (*p == ' ' || *p == '\t')) ++p;
+  return parseHandle(p, e);
+}
+
+OdDbObjectId OdDbAsciiDxfFilerImpl::readObjectId() {
+  // The value text exactly as read: a blank makes it no handle.
+  const OdObjectHandle h = parseHandle(m_value.data(), m_value.data() + m_value.size());
+  return idOfHandle(h);
+}
+
+double OdDbAsciiDxfFilerImpl::readAngle() {
+  double deg = realValue();
+  if (fileVersion() <= OdDb::kDwgVersionR12 && std::isfinite(deg)) deg -= 360.0 * std::floor(deg / 360.0);
+  return deg * kDegToRad;
+}
+
+double OdDbAsciiDxfFilerImpl::readDouble() {
+  const double v = realValue();
+  return dxfGroupCodeValueType(m_groupCode) == OdDxfCode::kAngle ? v * kDegToRad : v;
+}
+
+OdGeFlatPoint OdDbAsciiDxfFilerImpl::readPoint2d() {
+  const int c = m_groupCode;
+  OdGeFlatPoint p(realValue(), 0.0);
+  if (peekCode() != c + 10) return p;
+  m_pending = false;
+  p.y = realValue();
+  if (peekCode() == c + 20) m_pending = false;  // a z given to a 2d point is dropped
+  return p;
+}
+
+OdGePoint3d OdDbAsciiDxfFilerImpl::readPoint3d() {
+  const int c = m_groupCode;
+  OdGePoint3d p(realValue(), 0.0, 0.0);
+  if (peekCode() != c + 10) return p;
+  m_pending = false;
+  p.y = realValue();
+  if (peekCode() != c + 20) return p;
+  m_pending = false;
+  p.z = realValue();
+  // Old files write extended-data points with their y and z twice.
+  if (peekCode() == c + 10 && m_groupCode >= 1001 && fileVersion() <= OdDb::kDwgVersionR12) {
+    m_pending = false;
+    p.y = realValue();
+    if (peekCode() == c + 20) {
+      m_pending = false;
+      p.z = realValue();
+    }
+  }
+  return p;
+}
+
+OdGeFlatVector OdDbAsciiDxfFilerImpl::readVector2d() {
+  const int c = m_groupCode;
+  OdGeFlatVector v(realValue(), 0.0);
+  if (peekCode() != c + 10) return v;
+  m_pending = false;
+  v.y = realValue();
+  return v;
+}
+
+OdGeVector3d OdDbAsciiDxfFilerImpl::readVector3d() {
+  const int c = m_groupCode;
+  OdGeVector3d v(realValue(), 0.0, 0.0);
+  if (peekCode() != c + 10) return v;
+  m_pending = false;
+  v.y = realValue();
+  if (peekCode() != c + 20) return v;
+  m_pending = false;
+  v.z = realValue();
+  return v;
+}
+
+OdGeScale3d OdDbAsciiDxfFilerImpl::readScale3d() {
+  const int c = m_groupCode;
+  OdGeScale3d s(realValue(), 1.0, 1.0);
+  if (peekCode() != c + 10) return s;
+  m_pending = false;
+  s.sy = realValue();
+  if (peekCode() != c + 20) return s;
+  m_pending = false;
+  s.sz = realValue();
+  return s;
+}
+
+void OdDbAsciiDxfFilerImpl::readBinaryChunk(OdArray<OdUInt8>& bytes) {
+  const std::size_t n = m_value.size();
+  bytes.resize(static_cast<OdUInt32>((n + 1) / 2));
+  if (!n) return;
+  OdUInt8* out = bytes.asArrayPtr();
+  auto nibble = [](char c) { const int d = hexDigit(c); return d < 0 ? 0 : d; };
+  std::size_t i = 0;
+  if (n & 1) *out++ = static_cast<OdUInt8>(nibble(m_value[i++]));
+  for (; i < n; i += 2) *out++ = static_cast<OdUInt8>((nibble(m_value[i]) << 4) | nibble(m_value[i + 1]));
+}
+
+void OdDbAsciiDxfFilerImpl::readStringInto(OdString& value) {
+  const char* s = m_value.data();
+  const std::size_t n = m_value.size();
+  bool plain = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80 || c == '^' || c == '\\' || c == 0) { plain = false; break; }
+  }
+  m_wide.clear();
+  if (plain) {
+    m_wide.resize(n);
+    for (std::size_t i = 0; i < n; ++i) m_wide[i] = static_cast<OdChar>(s[i]);
+  } else {
+    if (fileVersion() >= OdDb::kDwgVersionAC701a) utf8ToWide(s, static_cast<int>(n), m_wide);
+    else narrowToWideWithCodePage(drawingCodePage(), s, static_cast<int>(n), m_wide);
+    if (!m_wide.empty() && m_wide.back() == 0) m_wide.pop_back();
+    // A text zero inside the line (no valid DXF text has one) ends the text.
+    for (std::size_t i = 0; i < m_wide.size(); ++i)
+      if (m_wide[i] == 0) { m_wide.resize(i); break; }
+    m_wide.resize(undoCarets(m_wide.data(), m_wide.size()));
+  }
+  value = OdString(m_wide.data(), static_cast<int>(m_wide.size()));
+}
+
+void OdDbAsciiDxfFilerImpl::readAnsiString(OdAnsiString& value) {
+  const std::size_t n = m_value.size();
+  bool ascii = true;
+  for (std::size_t i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(m_value[i]) >= 0x80) { ascii = false; break; }
+  if (fileVersion() < OdDb::kDwgVersionAC701a || ascii) {
+    m_narrow.assign(m_value.begin(), m_value.end());
+    m_narrow.resize(undoCarets(m_narrow.data(), m_narrow.size()));
+    value.assignChars(m_narrow.data(), static_cast<int>(m_narrow.size()));
+    return;
+  }
+  OdString wide;
+  readStringInto(wide);
+  value = wide;
+}
+
+// ---- writing ----
+
+void OdDbAsciiDxfFilerImpl::writeCodeLine(int groupCode) {
+  char line[32];
+  const int n = std::snprintf(line, sizeof line, "%3d\r\n", groupCode);
+  writeRaw(line, static_cast<OdUInt32>(n));
+}
+
+void OdDbAsciiDxfFilerImpl::writeValueLine(const char* text, std::size_t length) {
+  if (length) writeRaw(text, static_cast<OdUInt32>(length));
+  writeRaw("\r\n", 2);
+}
+
+void OdDbAsciiDxfFilerImpl::writeEncodedText(int groupCode, const char* bytes, std::size_t length, int codePage) {
+  const bool doubleByte = isDoubleByteCodePage(codePage);
+  bool needs = false;
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c < 32 || c == '^') { needs = true; break; }
+  }
+  writeCodeLine(groupCode);
+  if (!needs) {
+    writeValueLine(bytes, length);
+    return;
+  }
+  std::string out;
+  out.reserve(length + 16);
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (doubleByte && isLeadByte(c, codePage) && i + 1 < length) {
+      out.push_back(static_cast<char>(c));
+      out.push_back(bytes[++i]);  // a trail byte is never escaped
+    } else if (c < 32) {
+      out.push_back('^');
+      out.push_back(static_cast<char>(c + 64));
+    } else if (c == '^') {
+      out.push_back('^');
+      out.push_back(' ');
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  m_escaped.assignChars(out.data(), static_cast<int>(out.size()));
+  writeValueLine(m_escaped.c_str(), static_cast<std::size_t>(m_escaped.length()));
+}
+
+void OdDbAsciiDxfFilerImpl::writeString(int groupCode, const OdString& value) {
+  std::vector<char> bytes;
+  int cp = 0;
+  if (fileVersion() >= OdDb::kDwgVersionAC701a) {
+    wideToUtf8(value.c_str(), value.getLength(), bytes);
+  } else {
+    cp = drawingCodePage();
+    wideToNarrowWithCodePage(cp, value.c_str(), value.getLength(), bytes);
+  }
+  std::size_t n = bytes.size();
+  while (n && bytes[n - 1] == 0) --n;
+  writeEncodedText(groupCode, bytes.data(), n, cp);
+}
+
+void OdDbAsciiDxfFilerImpl::writeName(int groupCode, const OdString& value) { writeString(groupCode, value); }
+
+void OdDbAsciiDxfFilerImpl::writeAnsiString(int groupCode, const OdAnsiString& value) {
+  const int cp = fileVersion() < OdDb::kDwgVersionAC701a ? drawingCodePage() : 0;
+  writeEncodedText(groupCode, value.c_str(), static_cast<std::size_t>(value.length()), cp);
+}
+
+namespace {
+template <typename... A>
+std::string format(const char* f, A... a) {
+  char b[64];
+  const int n = std::snprintf(b, sizeof b, f, a...);
+  return std::string(b, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+}  // namespace
+
+void OdDbAsciiDxfFilerImpl::writeBool(int c, bool v) { writeInt16(c, v ? 1 : 0); }
+void OdDbAsciiDxfFilerImpl::writeInt8(int c, OdInt8 v) { writeInt16(c, v); }
+void OdDbAsciiDxfFilerImpl::writeUInt8(int c, OdUInt8 v) { writeUInt16(c, v); }
+void OdDbAsciiDxfFilerImpl::writeInt16(int c, OdInt16 v) {
+  writeCodeLine(c);
+  const std::string s = format("%6d", static_cast<int>(v));
+  writeValueLine(s.data(), s.size());
+}
+void OdDbAsciiDxfFilerImpl::writeUInt16(int c, OdUInt16 v) {
+  writeCodeLine(c);
+  const std::string s = format("%6u", static_cast<unsigned>(v));
+  writeValueLine(s.data(), s.size());
+}
+void OdDbAsciiDxfFilerImpl::writeInt32(int c, OdInt32 v) {
+  writeCodeLine(c);
+  const std::string s = format("%9d", static_cast<int>(v));
+  writeValueLine(s.data(), s.size());
+}
+void OdDbAsciiDxfFilerImpl::writeUInt32(int c, OdUInt32 v) { writeInt32(c, static_cast<OdInt32>(v)); }
+void OdDbAsciiDxfFilerImpl::writeInt64(int c, OdInt64 v) {
+  writeCodeLine(c);
+  const std::string s = format("%18lld", static_cast<long long>(v));
+  writeValueLine(s.data(), s.size());
+}
+void OdDbAsciiDxfFilerImpl::writeUInt64(int c, OdUInt64 v) { writeInt64(c, static_cast<OdInt64>(v)); }
+
+void OdDbAsciiDxfFilerImpl::writeHandle(int c, const OdObjectHandle& v) {
+  writeCodeLine(c);
+  const std::string s = format("%llX", static_cast<unsigned long long>(static_cast<OdUInt64>(v)));
+  writeValueLine(s.data(), s.size());
+}
+
+void OdDbAsciiDxfFilerImpl::writeObjectId(int c, const OdDbObjectId& id) {
+  OdObjectHandle h;
+  if (!id.isNull() && !id.isErasedOrMissing()) h = id.handleValue();
+  writeHandle(c, h);
+}
+
+std::string OdDbAsciiDxfFilerImpl::formatReal(double x, int p) {
+  if (p < 0) p = 16;
+  const double threshold = p <= 16 ? kThresholds[p] : 5e-17 * std::pow(0.1, p - 16);
+  if (std::isnan(x)) return "0.0";
+  if (std::fabs(x) < threshold) return "0.0";
+  if (std::fabs(x) >= 1e16) {
+    if (std::isinf(x)) x = x > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+    char b[64];
+    std::snprintf(b, sizeof b, "%.*E", p == 16 ? 15 : p, x);
+    std::string s(b);
+    const std::size_t e = s.find('E');
+    // Exponent as sign and digits: three digits become two.
+    std::string digits = s.substr(e + 2);
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    if (digits[0] == '0') digits.erase(0, 1);
+    else digits = "99";
+    return s.substr(0, e + 2) + digits;
+  }
+  int d = p;
+  if (std::fabs(x) >= 1.0) {
+    const int k = static_cast<int>(std::floor(std::log10(std::fabs(x)))) + 1;
+    if (d > 16 - k) d = 16 - k;
+    if (d < 0) d = 0;
+  }
+  char b[400];
+  std::snprintf(b, sizeof b, "%.*f", d, x);
+  std::string s(b);
+  const std::size_t dot = s.find('.');
+  if (dot == std::string::npos) return s + ".0";
+  std::size_t end = s.size();
+  while (end > dot + 2 && s[end - 1] == '0') --end;
+  s.resize(end);
+  if (s.size() == dot + 1) s.push_back('0');
+  return s;
+}
+
+std::string OdDbAsciiDxfFilerImpl::formatVector(double x) {
+  if (x == 0.0 || std::isnan(x)) return "0.0";
+  char b[64];
+  std::snprintf(b, sizeof b, "%#.16G", x);
+  std::string s(b);
+  const std::size_t e = s.find('E');
+  if (e != std::string::npos) {
+    std::size_t i = e + 2;
+    std::size_t j = i;
+    while (j + 1 < s.size() && s[j] == '0') ++j;
+    s.erase(i, j - i);
+    return s;
+  }
+  const std::size_t dot = s.find('.');
+  if (dot == std::string::npos) return s + ".0";
+  std::size_t end = s.size();
+  while (end > dot + 2 && s[end - 1] == '0') --end;
+  s.resize(end);
+  if (s.size() == dot + 1) s.push_back('0');
+  return s;
+}
+
+void OdDbAsciiDxfFilerImpl::writeDouble(int c, double v, int precision) {
+  if (dxfGroupCodeValueType(c) == OdDxfCode::kAngle) v /= kDegToRad;
+  writeCodeLine(c);
+  const std::string s = formatReal(v, precision < 0 ? m_precision : precision);
+  writeValueLine(s.data(), s.size());
+}
+
+void OdDbAsciiDxfFilerImpl::writeAngle(int c, double v, int precision) {
+  writeCodeLine(c);
+  const std::string s = formatReal(v / kDegToRad, precision < 0 ? m_precision : precision);
+  writeValueLine(s.data(), s.size());
+}
+
+void OdDbAsciiDxfFilerImpl::writePoint2d(int c, const OdGeFlatPoint& v, int precision) {
+  const int p = precision < 0 ? m_precision : precision;
+  const double xy[2] = {v.x, v.y};
+  for (int i = 0; i < 2; ++i) {
+    writeCodeLine(c + 10 * i);
+    const std::string s = formatReal(xy[i], p);
+    writeValueLine(s.data(), s.size());
+  }
+}
+
+void OdDbAsciiDxfFilerImpl::writePoint3d(int c, const OdGePoint3d& v, int precision) {
+  const int p = precision < 0 ? m_precision : precision;
+  const double xyz[5] = {v.x, v.y, v.z, v.y, v.z};
+  const int count = c > 1010 && fileVersion() <= OdDb::kDwgVersionR12 ? 5 : 3;
+  for (int i = 0; i < count; ++i) {
+    writeCodeLine(c + 10 * (i < 3 ? i : i - 2));
+    const std::string s = formatReal(xyz[i], p);
+    writeValueLine(s.data(), s.size());
+  }
+}
+
+void OdDbAsciiDxfFilerImpl::writeVector2d(int c, const OdGeFlatVector& v, int) {
+  const double xy[2] = {v.x, v.y};
+  for (int i = 0; i < 2; ++i) {
+    writeCodeLine(c + 10 * i);
+    const std::string s = formatVector(xy[i]);
+    writeValueLine(s.data(), s.size());
+  }
+}
+
+void OdDbAsciiDxfFilerImpl::writeVector3d(int c, const OdGeVector3d& v, int) {
+  const double xyz[3] = {v.x, v.y, v.z};
+  for (int i = 0; i < 3; ++i) {
+    writeCodeLine(c + 10 * i);
+    const std::string s = formatVector(xyz[i]);
+    writeValueLine(s.data(), s.size());
+  }
+}
+
+void OdDbAsciiDxfFilerImpl::writeScale3d(int c, const OdGeScale3d& v, int precision) {
+  const int p = precision < 0 ? m_precision : precision;
+  const double xyz[3] = {v.sx, v.sy, v.sz};
+  for (int i = 0; i < 3; ++i) {
+    writeCodeLine(c + 10 * i);
+    const std::string s = formatReal(xyz[i], p);
+    writeValueLine(s.data(), s.size());
+  }
+}
+
+void OdDbAsciiDxfFilerImpl::writeBinaryChunk(int c, const OdUInt8* bytes, OdUInt32 length) {
+  static const char kHex[] = "0123456789ABCDEF";
+  if (!length || !bytes) {
+    writeCodeLine(c);
+    writeValueLine(nullptr, 0);
+    return;
+  }
+  char line[254];
+  for (OdUInt32 at = 0; at < length;) {
+    const OdUInt32 n = std::min<OdUInt32>(127, length - at);
+    for (OdUInt32 i = 0; i < n; ++i) {
+      line[2 * i] = kHex[bytes[at + i] >> 4];
+      line[2 * i + 1] = kHex[bytes[at + i] & 15];
+    }
+    writeCodeLine(c);
+    writeValueLine(line, 2 * n);
+    at += n;
+  }
+}

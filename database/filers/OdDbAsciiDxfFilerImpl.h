@@ -1,0 +1,119 @@
+#pragma once
+// ASCII DXF: each item is a group-code line and a value line. The value text is kept as read and
+// converted by the reader that asks for it.
+
+#include <string>
+#include <vector>
+
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
+#include "runtime/OdAnsiString.h"
+
+class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbAsciiDxfFilerImpl);
+
+  // A new filer without a controller, with one reference.
+  static OdSmartPtr<OdDbAsciiDxfFilerImpl> createObject();
+
+  void seekTo(OdInt64 offset, OdInt32 origin) override;
+  int doublePrecision() const override { return m_precision; }
+  void setDoublePrecision(int precision) override;
+  bool atDataSectionEnd() override;
+  bool atNextObjectStart() override;
+  bool atXdataStart() override;
+  bool isAtSubclassMarker(const OdString& className) override;
+  int nextGroupCode() override;
+  void replayCurrentItem() override { m_pending = true; }
+
+  void readStringInto(OdString& value) override;
+  bool readBool() override;
+  OdInt8 readInt8() override;
+  OdInt16 readInt16() override;
+  OdInt32 readInt32() override;
+  OdInt64 readInt64() override;
+  OdUInt8 readUInt8() override;
+  OdUInt16 readUInt16() override;
+  OdUInt32 readUInt32() override;
+  OdUInt64 readUInt64() override;
+  OdObjectHandle readHandle() override;
+  OdDbObjectId readObjectId() override;
+  double readAngle() override;
+  double readDouble() override;
+  OdGeFlatPoint readPoint2d() override;
+  OdGePoint3d readPoint3d() override;
+  OdGeFlatVector readVector2d() override;
+  OdGeVector3d readVector3d() override;
+  OdGeScale3d readScale3d() override;
+  void readBinaryChunk(OdArray<OdUInt8>& bytes) override;
+
+  void writeName(int groupCode, const OdString& value) override;
+  void writeString(int groupCode, const OdString& value) override;
+  void writeBool(int groupCode, bool value) override;
+  void writeInt8(int groupCode, OdInt8 value) override;
+  void writeUInt8(int groupCode, OdUInt8 value) override;
+  void writeInt16(int groupCode, OdInt16 value) override;
+  void writeUInt16(int groupCode, OdUInt16 value) override;
+  void writeInt32(int groupCode, OdInt32 value) override;
+  void writeUInt32(int groupCode, OdUInt32 value) override;
+  void writeInt64(int groupCode, OdInt64 value) override;
+  void writeUInt64(int groupCode, OdUInt64 value) override;
+  void writeHandle(int groupCode, const OdObjectHandle& value) override;
+  void writeObjectId(int groupCode, const OdDbObjectId& id) override;
+  void writeAngle(int groupCode, double value, int precision = -1) override;
+  void writeDouble(int groupCode, double value, int precision = -1) override;
+  void writePoint2d(int groupCode, const OdGeFlatPoint& value, int precision = -1) override;
+  void writePoint3d(int groupCode, const OdGePoint3d& value, int precision = -1) override;
+  void writeVector2d(int groupCode, const OdGeFlatVector& value, int precision = -1) override;
+  void writeVector3d(int groupCode, const OdGeVector3d& value, int precision = -1) override;
+  void writeScale3d(int groupCode, const OdGeScale3d& value, int precision = -1) override;
+  void writeBinaryChunk(int groupCode, const OdUInt8* bytes, OdUInt32 length) override;
+
+  OdUInt64 lineNumber() const override { return m_lineCounter; }
+  void setLineNumber(OdUInt64 line) override { m_lineCounter = line; }
+
+  // The current value as narrow text, caret escapes undone.
+  void readAnsiString(OdAnsiString& value);
+  void writeAnsiString(int groupCode, const OdAnsiString& value);
+
+  // The current value line as read (no decoding); valid until the next item is read.
+  const std::string& valueText() const { return m_value; }
+
+  // The text of a real in the real and the vector forms (without the line end).
+  static std::string formatReal(double value, int precision);
+  static std::string formatVector(double value);
+
+ protected:
+  OdDbAsciiDxfFilerImpl();
+  ~OdDbAsciiDxfFilerImpl() override;
+
+ private:
+  // Reads the next item (comments skipped) and marks it pending.
+  void readItem();
+  // Reads one line into out; at most limit bytes (0: no limit). OdError 46 at the end of the stream.
+  void readLine(std::string& out, std::size_t limit);
+  int peekCode();
+  double realValue() const;
+  OdInt64 integerValue() const;
+  void writeCodeLine(int groupCode);
+  void writeValueLine(const char* text, std::size_t length);
+  void writeEncodedText(int groupCode, const char* bytes, std::size_t length, int codePage);
+  double zeroThreshold(int precision) const;
+
+  OdAnsiString m_escaped;
+  bool m_pending = false;
+  OdUInt64 m_lineCounter = 0;
+  OdInt32 m_groupCode = 0;  // 32 bits: five-digit codes above 32767 stay as written
+  std::string m_value;
+  std::string m_codeLine;
+  int m_precision = 16;
+  double m_threshold = 5e-17;
+  std::vector<OdChar> m_wide;
+  std::vector<char> m_narrow;
+};
+
+using OdDbAsciiDxfFilerImplPtr = OdSmartPtr<OdDbAsciiDxfFilerImpl>;
+
+// A new ASCII filer with one reference; the caller attaches the controller.
+OdDbDxfFilerPtr newAsciiDxfFiler();
+// Copies items from the source until the target is at the start of the next object.
+void copyItemsToObjectEnd(OdDbDxfFiler* target, OdDbDxfFiler* source);

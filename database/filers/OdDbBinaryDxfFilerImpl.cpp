@@ -1,0 +1,395 @@
+// Binary DXF filer.
+#include "database/filers/OdDbBinaryDxfFilerImpl.h"
+
+#include <cstring>
+
+#include "database/core/OdDbDatabase.h"
+#include "database/xdata/OdDxfGroupCodes.h"
+#include "runtime/OdCodePage.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+
+ODRX_DEFINE_RTTI(OdDbBinaryDxfFilerImpl, OdDbCommonDxfFilerImpl, OD_T("OdDbBinaryDxfFilerImpl"))
+
+namespace {
+constexpr double kDegToRad = 3.141592653589793 / 180.0;
+using namespace OdDxfCode;
+}  // namespace
+
+OdDbBinaryDxfFilerImpl::OdDbBinaryDxfFilerImpl() = default;
+OdDbBinaryDxfFilerImpl::~OdDbBinaryDxfFilerImpl() = default;
+
+OdSmartPtr<OdDbBinaryDxfFilerImpl> OdDbBinaryDxfFilerImpl::createObject() {
+  return OdRxObjectImpl<OdDbBinaryDxfFilerImpl>::createObject();
+}
+
+OdInt64 OdDbBinaryDxfFilerImpl::readRawInteger(int size) {
+  OdUInt8 b[8];
+  readRaw(b, static_cast<OdUInt32>(size));
+  OdUInt64 v = 0;
+  for (int i = size - 1; i >= 0; --i) v = (v << 8) | b[i];
+  switch (size) {
+    case 1: return static_cast<OdInt8>(v);
+    case 2: return static_cast<OdInt16>(v);
+    case 4: return static_cast<OdInt32>(v);
+    default: return static_cast<OdInt64>(v);
+  }
+}
+
+double OdDbBinaryDxfFilerImpl::readRawDouble() {
+  const OdUInt64 bits = static_cast<OdUInt64>(readRawInteger(8));
+  double d;
+  std::memcpy(&d, &bits, 8);
+  return d;
+}
+
+OdInt32 OdDbBinaryDxfFilerImpl::readCode() {
+  if (m_codeWidth == 2) return static_cast<OdInt32>(readRawInteger(2));
+  const OdUInt8 b = readRawByte();
+  if (b != 255) return b;
+  return static_cast<OdInt32>(readRawInteger(2));
+}
+
+void OdDbBinaryDxfFilerImpl::readZeroEnded(std::string& out) {
+  out.clear();
+  for (;;) {
+    if (m_bufPos >= m_bufLen && !fillBuffer()) throw OdError(eUnexpectedEndOfFile);
+    const char* start = m_buf.data() + m_bufPos;
+    const void* z = std::memchr(start, 0, m_bufLen - m_bufPos);
+    if (z) {
+      const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(z) - start);
+      out.append(start, n);
+      m_bufPos += static_cast<OdUInt32>(n + 1);
+      return;
+    }
+    out.append(start, m_bufLen - m_bufPos);
+    m_bufPos = m_bufLen;
+  }
+}
+
+int OdDbBinaryDxfFilerImpl::nextGroupCode() {
+  m_itemStart = position();
+  const OdInt32 code = readCode();
+  int type = dxfGroupCodeValueType(code);
+  m_groupCode = code;
+  if (code == 1003) type = kString;
+  const bool old = fileVersion() <= OdDb::kDwgVersionR12;
+  if (old && type == kPoint) type = kDouble;
+  Value& v = m_value;
+  v.type = type;
+  switch (type) {
+    case kBool: v.integer = readRawByte() != 0; break;
+    case kInteger8: v.integer = static_cast<OdInt8>(readRawInteger(2)); break;
+    case kInteger16: v.integer = readRawInteger(2); break;
+    case kInteger32: v.integer = readRawInteger(4); break;
+    case kInteger64: v.integer = readRawInteger(8); break;
+    case kDouble: v.real[0] = readRawDouble(); break;
+    case kAngle: v.real[0] = readRawDouble() * kDegToRad; break;
+    case kPoint: {
+      v.real[0] = readRawDouble();
+      readCode();  // the y code, not examined
+      v.real[1] = readRawDouble();
+      const OdUInt64 at = position();
+      if (readCode() == code + 20) {
+        v.real[2] = readRawDouble();
+      } else {
+        v.real[2] = 0.0;
+        seekTo(static_cast<OdInt64>(at), 0);
+      }
+      break;
+    }
+    case kBinaryChunk: {
+      const OdUInt8 n = readRawByte();
+      v.bytes.resize(n);
+      if (n) readRaw(&v.bytes[0], n);
+      break;
+    }
+    case kObjectId:
+    case kSoftPointerId:
+    case kHardPointerId:
+    case kSoftOwnershipId:
+    case kHardOwnershipId:
+      readZeroEnded(v.bytes);
+      v.handle = handleFromText(OdString(v.bytes.c_str(), static_cast<int>(v.bytes.size()), 0));
+      break;
+    case kName:
+    case kString:
+    case kLayerName:
+    case kHandle: readZeroEnded(v.bytes); break;
+    default: break;  // no value: only the code
+  }
+  return code;
+}
+
+int OdDbBinaryDxfFilerImpl::peekCode() {
+  const OdUInt64 at = position();
+  const int code = readCode();
+  seekTo(static_cast<OdInt64>(at), 0);
+  return code;
+}
+
+bool OdDbBinaryDxfFilerImpl::atDataSectionEnd() {
+  const int c = peekCode();
+  return c == 0 || c == 100 || c == 1001;
+}
+
+bool OdDbBinaryDxfFilerImpl::atNextObjectStart() { return peekCode() == 0; }
+bool OdDbBinaryDxfFilerImpl::atXdataStart() { return peekCode() == 1001; }
+
+bool OdDbBinaryDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
+  if (peekCode() != 100) return false;
+  nextGroupCode();
+  OdString text;
+  readStringInto(text);
+  if (text.compareWith(className) == 0) return true;
+  replayCurrentItem();
+  return false;
+}
+
+void OdDbBinaryDxfFilerImpl::replayCurrentItem() { seekTo(static_cast<OdInt64>(m_itemStart), 0); }
+
+const OdDbBinaryDxfFilerImpl::Value& OdDbBinaryDxfFilerImpl::expect(std::initializer_list<int> types) const {
+  for (int t : types)
+    if (t == m_value.type) return m_value;
+  throw OdError(eInvalidResBuf);
+}
+
+void OdDbBinaryDxfFilerImpl::readStringInto(OdString& value) {
+  const Value& v = expect({kName, kString, kLayerName, kHandle});
+  const std::string& s = v.bytes;
+  bool ascii = true;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') { ascii = false; break; }
+  if (ascii) {
+    std::vector<OdChar> w(s.begin(), s.end());
+    value = OdString(w.data(), static_cast<int>(w.size()));
+    return;
+  }
+  std::vector<OdChar> w;
+  if (fileVersion() >= OdDb::kDwgVersionAC701a) utf8ToWide(s.data(), static_cast<int>(s.size()), w);
+  else narrowToWideWithCodePage(drawingCodePage(), s.data(), static_cast<int>(s.size()), w);
+  if (!w.empty() && w.back() == 0) w.pop_back();
+  value = OdString(w.data(), static_cast<int>(w.size()));
+}
+
+bool OdDbBinaryDxfFilerImpl::readBool() { return expect({kBool, kInteger16}).integer != 0; }
+OdInt8 OdDbBinaryDxfFilerImpl::readInt8() { return static_cast<OdInt8>(expect({kInteger8, kInteger16}).integer); }
+OdInt16 OdDbBinaryDxfFilerImpl::readInt16() { return static_cast<OdInt16>(expect({kInteger8, kInteger16}).integer); }
+OdInt32 OdDbBinaryDxfFilerImpl::readInt32() {
+  return static_cast<OdInt32>(expect({kInteger8, kInteger16, kInteger32}).integer);
+}
+OdInt64 OdDbBinaryDxfFilerImpl::readInt64() {
+  return expect({kInteger8, kInteger16, kInteger32, kInteger64}).integer;
+}
+OdUInt8 OdDbBinaryDxfFilerImpl::readUInt8() { return static_cast<OdUInt8>(readInt8()); }
+OdUInt16 OdDbBinaryDxfFilerImpl::readUInt16() { return static_cast<OdUInt16>(readInt16()); }
+OdUInt32 OdDbBinaryDxfFilerImpl::readUInt32() { return static_cast<OdUInt32>(readInt32()); }
+OdUInt64 OdDbBinaryDxfFilerImpl::readUInt64() { return static_cast<OdUInt64>(readInt64()); }
+
+OdObjectHandle OdDbBinaryDxfFilerImpl::readHandle() {
+  const Value& v = expect({kName, kString, kLayerName, kHandle, kObjectId, kSoftPointerId, kHardPointerId,
+                           kSoftOwnershipId, kHardOwnershipId});
+  if (v.type >= kObjectId) return v.handle;
+  return handleFromText(OdString(v.bytes.c_str(), static_cast<int>(v.bytes.size()), 0));
+}
+
+OdDbObjectId OdDbBinaryDxfFilerImpl::readObjectId() { return idOfHandle(readHandle()); }
+
+double OdDbBinaryDxfFilerImpl::readAngle() { return expect({kDouble, kAngle}).real[0]; }
+double OdDbBinaryDxfFilerImpl::readDouble() { return expect({kDouble, kAngle}).real[0]; }
+
+OdGePoint3d OdDbBinaryDxfFilerImpl::readPoint3d() {
+  if (fileVersion() > OdDb::kDwgVersionR12) {
+    const Value& v = expect({kPoint});
+    return OdGePoint3d(v.real[0], v.real[1], v.real[2]);
+  }
+  const int c = m_groupCode;
+  OdGePoint3d p(readDouble(), 0.0, 0.0);
+  if (peekCode() != c + 10) return p;
+  nextGroupCode();
+  p.y = readDouble();
+  if (peekCode() != c + 20) return p;
+  nextGroupCode();
+  p.z = readDouble();
+  return p;
+}
+
+OdGeFlatPoint OdDbBinaryDxfFilerImpl::readPoint2d() {
+  if (fileVersion() > OdDb::kDwgVersionR12) {
+    const Value& v = expect({kPoint});
+    return OdGeFlatPoint(v.real[0], v.real[1]);
+  }
+  OdGeFlatPoint p(readDouble(), 0.0);
+  nextGroupCode();
+  p.y = readDouble();
+  return p;
+}
+
+OdGeFlatVector OdDbBinaryDxfFilerImpl::readVector2d() {
+  const OdGeFlatPoint p = readPoint2d();
+  return OdGeFlatVector(p.x, p.y);
+}
+
+OdGeVector3d OdDbBinaryDxfFilerImpl::readVector3d() {
+  if (fileVersion() > OdDb::kDwgVersionR12) {
+    const Value& v = expect({kPoint});
+    return OdGeVector3d(v.real[0], v.real[1], v.real[2]);
+  }
+  OdGeVector3d r(readDouble(), 0.0, 0.0);
+  nextGroupCode();
+  r.y = readDouble();
+  nextGroupCode();
+  r.z = readDouble();
+  return r;
+}
+
+OdGeScale3d OdDbBinaryDxfFilerImpl::readScale3d() {
+  const OdGeVector3d v = readVector3d();
+  return OdGeScale3d(v.x, v.y, v.z);
+}
+
+void OdDbBinaryDxfFilerImpl::readBinaryChunk(OdArray<OdUInt8>& bytes) {
+  const Value& v = expect({kBinaryChunk});
+  bytes.resize(static_cast<OdUInt32>(v.bytes.size()));
+  if (!v.bytes.empty()) std::memcpy(bytes.asArrayPtr(), v.bytes.data(), v.bytes.size());
+}
+
+// ---- writing ----
+
+void OdDbBinaryDxfFilerImpl::putCode(int c) {
+  OdUInt8 b[3];
+  if (fileVersion() > OdDb::kDwgVersionAC1011) {
+    b[0] = static_cast<OdUInt8>(c);
+    b[1] = static_cast<OdUInt8>(c >> 8);
+    putBytes(b, 2);
+  } else if (c >= 0 && c < 1000) {
+    b[0] = static_cast<OdUInt8>(c);
+    putBytes(b, 1);
+  } else {
+    b[0] = 255;
+    b[1] = static_cast<OdUInt8>(c);
+    b[2] = static_cast<OdUInt8>(c >> 8);
+    putBytes(b, 3);
+  }
+}
+
+void OdDbBinaryDxfFilerImpl::putDouble(double v) {
+  OdUInt64 bits;
+  std::memcpy(&bits, &v, 8);
+  OdUInt8 b[8];
+  for (int i = 0; i < 8; ++i) b[i] = static_cast<OdUInt8>(bits >> (8 * i));
+  putBytes(b, 8);
+}
+
+void OdDbBinaryDxfFilerImpl::putText(const OdString& text) {
+  std::vector<char> bytes;
+  if (fileVersion() >= OdDb::kDwgVersionAC701a) wideToUtf8(text.c_str(), text.getLength(), bytes);
+  else wideToNarrowWithCodePage(drawingCodePage(), text.c_str(), text.getLength(), bytes);
+  std::size_t n = bytes.size();
+  while (n && bytes[n - 1] == 0) --n;
+  if (n) putBytes(bytes.data(), static_cast<OdUInt32>(n));
+  const OdUInt8 zero = 0;
+  putBytes(&zero, 1);
+}
+
+namespace {
+template <typename T>
+void le(OdUInt8* b, T v, int n) {
+  const auto u = static_cast<OdUInt64>(v);
+  for (int i = 0; i < n; ++i) b[i] = static_cast<OdUInt8>(u >> (8 * i));
+}
+}  // namespace
+
+void OdDbBinaryDxfFilerImpl::writeName(int c, const OdString& v) { writeString(c, v); }
+void OdDbBinaryDxfFilerImpl::writeString(int c, const OdString& v) {
+  putCode(c);
+  putText(v);
+}
+void OdDbBinaryDxfFilerImpl::writeBool(int c, bool v) {
+  putCode(c);
+  const OdUInt8 b = v ? 1 : 0;
+  putBytes(&b, 1);
+}
+void OdDbBinaryDxfFilerImpl::writeInt8(int c, OdInt8 v) { writeInt16(c, v); }
+void OdDbBinaryDxfFilerImpl::writeUInt8(int c, OdUInt8 v) { writeInt16(c, static_cast<OdInt16>(v)); }
+void OdDbBinaryDxfFilerImpl::writeInt16(int c, OdInt16 v) {
+  putCode(c);
+  OdUInt8 b[2];
+  le(b, static_cast<OdUInt16>(v), 2);
+  putBytes(b, 2);
+}
+void OdDbBinaryDxfFilerImpl::writeUInt16(int c, OdUInt16 v) { writeInt16(c, static_cast<OdInt16>(v)); }
+void OdDbBinaryDxfFilerImpl::writeInt32(int c, OdInt32 v) {
+  putCode(c);
+  OdUInt8 b[4];
+  le(b, static_cast<OdUInt32>(v), 4);
+  putBytes(b, 4);
+}
+void OdDbBinaryDxfFilerImpl::writeUInt32(int c, OdUInt32 v) { writeInt32(c, static_cast<OdInt32>(v)); }
+void OdDbBinaryDxfFilerImpl::writeInt64(int c, OdInt64 v) {
+  putCode(c);
+  OdUInt8 b[8];
+  le(b, static_cast<OdUInt64>(v), 8);
+  putBytes(b, 8);
+}
+void OdDbBinaryDxfFilerImpl::writeUInt64(int c, OdUInt64 v) { writeInt64(c, static_cast<OdInt64>(v)); }
+
+void OdDbBinaryDxfFilerImpl::writeHandle(int c, const OdObjectHandle& v) {
+  putCode(c);
+  char text[24];
+  const int n = std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(static_cast<OdUInt64>(v)));
+  putBytes(text, static_cast<OdUInt32>(n + 1));
+}
+
+void OdDbBinaryDxfFilerImpl::writeObjectId(int c, const OdDbObjectId& id) {
+  OdObjectHandle h;
+  if (!id.isNull() && !id.isErasedOrMissing()) h = id.handleValue();
+  writeHandle(c, h);
+}
+
+void OdDbBinaryDxfFilerImpl::writeAngle(int c, double v, int) {
+  putCode(c);
+  putDouble(v / kDegToRad);
+}
+
+void OdDbBinaryDxfFilerImpl::writeDouble(int c, double v, int) {
+  if (dxfGroupCodeValueType(c) == kAngle) v /= kDegToRad;
+  putCode(c);
+  putDouble(v);
+}
+
+void OdDbBinaryDxfFilerImpl::writePoint2d(int c, const OdGeFlatPoint& v, int) {
+  putCode(c);
+  putDouble(v.x);
+  putCode(c + 10);
+  putDouble(v.y);
+}
+
+void OdDbBinaryDxfFilerImpl::writePoint3d(int c, const OdGePoint3d& v, int) {
+  writePoint2d(c, OdGeFlatPoint(v.x, v.y));
+  putCode(c + 20);
+  putDouble(v.z);
+}
+
+void OdDbBinaryDxfFilerImpl::writeVector2d(int c, const OdGeFlatVector& v, int) {
+  writePoint2d(c, OdGeFlatPoint(v.x, v.y));
+}
+
+void OdDbBinaryDxfFilerImpl::writeVector3d(int c, const OdGeVector3d& v, int) {
+  writePoint3d(c, OdGePoint3d(v.x, v.y, v.z));
+}
+
+void OdDbBinaryDxfFilerImpl::writeScale3d(int c, const OdGeScale3d& v, int) {
+  writePoint3d(c, OdGePoint3d(v.sx, v.sy, v.sz));
+}
+
+void OdDbBinaryDxfFilerImpl::writeBinaryChunk(int c, const OdUInt8* bytes, OdUInt32 length) {
+  if (!bytes) return;
+  for (OdUInt32 at = 0; at < length;) {
+    const OdUInt8 n = static_cast<OdUInt8>(std::min<OdUInt32>(127, length - at));
+    putCode(c);
+    putBytes(&n, 1);
+    putBytes(bytes + at, n);
+    at += n;
+  }
+}

@@ -1,0 +1,233 @@
+// Shared DXF filer: stream buffering, result buffers and item copy.
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "database/xdata/OdBinaryData.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/xdata/OdDxfGroupCodes.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/filers/OdDbFilerController.h"
+#include "runtime/OdError.h"
+#include "runtime/OdStreamBuf.h"
+
+ODRX_DEFINE_RTTI(OdDbCommonDxfFilerImpl, OdDbDxfFiler, OD_T("OdDbCommonDxfFilerImpl"))
+
+namespace {
+constexpr OdUInt32 kBufferSize = 1u << 16;
+}
+
+OdDbCommonDxfFilerImpl::OdDbCommonDxfFilerImpl() = default;
+OdDbCommonDxfFilerImpl::~OdDbCommonDxfFilerImpl() = default;
+
+OdResult OdDbCommonDxfFilerImpl::currentStatus() const { throw OdError(eNotApplicable); }
+void OdDbCommonDxfFilerImpl::changeStatus(OdResult) { throw OdError(eNotApplicable); }
+
+OdDbDatabase* OdDbCommonDxfFilerImpl::targetDatabase() const {
+  return m_controller ? m_controller->database() : nullptr;
+}
+
+OdDb::DwgVersion OdDbCommonDxfFilerImpl::fileVersion(OdInt32* maintenanceVersion) const {
+  if (m_controller) return m_controller->fileVersion(maintenanceVersion);
+  if (maintenanceVersion) *maintenanceVersion = 8;
+  return OdDb::kDwgVersionR2013;
+}
+
+void OdDbCommonDxfFilerImpl::attachController(OdDbFilerController* controller) {
+  m_controller = controller;
+  m_bufStream = nullptr;
+  m_bufPos = m_bufLen = 0;
+}
+
+OdStreamBuf* OdDbCommonDxfFilerImpl::stream() {
+  OdStreamBuf* s = m_controller ? m_controller->stream() : nullptr;
+  if (!s) throw OdError(eNotApplicable);
+  return s;
+}
+
+void OdDbCommonDxfFilerImpl::syncBuffer() {
+  OdStreamBuf* s = stream();
+  if (s == m_bufStream && s->currentPosition() == m_bufStart + m_bufLen) return;
+  m_bufStream = s;
+  m_bufStart = s->currentPosition();
+  m_streamEnd = s->streamLength();
+  m_bufPos = m_bufLen = 0;
+}
+
+bool OdDbCommonDxfFilerImpl::fillBuffer() {
+  syncBuffer();
+  if (m_bufPos < m_bufLen) return true;
+  m_bufStart += m_bufLen;
+  m_bufPos = m_bufLen = 0;
+  if (m_bufStart >= m_streamEnd) {
+    // The stream may have grown (a memory stream written meanwhile).
+    m_streamEnd = m_bufStream->streamLength();
+    if (m_bufStart >= m_streamEnd) return false;
+  }
+  const OdUInt32 n = static_cast<OdUInt32>(std::min<OdUInt64>(kBufferSize, m_streamEnd - m_bufStart));
+  if (m_buf.size() < kBufferSize) m_buf.resize(kBufferSize);
+  m_bufStream->readBytes(m_buf.data(), n);
+  m_bufLen = n;
+  return true;
+}
+
+void OdDbCommonDxfFilerImpl::releaseBuffer() {
+  if (!m_bufStream) return;
+  OdStreamBuf* s = stream();
+  if (s == m_bufStream && s->currentPosition() == m_bufStart + m_bufLen)
+    s->seekTo(static_cast<OdInt64>(m_bufStart + m_bufPos), OdStreamBuf::kSeekFromStart);
+  m_bufStream = nullptr;
+  m_bufPos = m_bufLen = 0;
+}
+
+void OdDbCommonDxfFilerImpl::readRaw(void* out, OdUInt32 count) {
+  auto* dst = static_cast<char*>(out);
+  while (count) {
+    if (m_bufPos >= m_bufLen && !fillBuffer()) throw OdError(eUnexpectedEndOfFile);
+    const OdUInt32 n = std::min(count, m_bufLen - m_bufPos);
+    std::memcpy(dst, m_buf.data() + m_bufPos, n);
+    m_bufPos += n;
+    dst += n;
+    count -= n;
+  }
+}
+
+OdUInt8 OdDbCommonDxfFilerImpl::readRawByte() {
+  if (m_bufPos >= m_bufLen && !fillBuffer()) throw OdError(eUnexpectedEndOfFile);
+  return static_cast<OdUInt8>(m_buf[m_bufPos++]);
+}
+
+void OdDbCommonDxfFilerImpl::writeRaw(const void* data, OdUInt32 count) {
+  releaseBuffer();
+  stream()->writeBytes(data, count);
+}
+
+void OdDbCommonDxfFilerImpl::seekTo(OdInt64 offset, OdInt32 origin) {
+  OdStreamBuf* s = stream();
+  if (origin == OdStreamBuf::kSeekFromCurrent) {
+    offset += static_cast<OdInt64>(position());
+    origin = OdStreamBuf::kSeekFromStart;
+  }
+  // A target inside the buffer needs no stream work.
+  if (origin == OdStreamBuf::kSeekFromStart && s == m_bufStream && offset >= 0 &&
+      s->currentPosition() == m_bufStart + m_bufLen && static_cast<OdUInt64>(offset) >= m_bufStart &&
+      static_cast<OdUInt64>(offset) <= m_bufStart + m_bufLen) {
+    m_bufPos = static_cast<OdUInt32>(static_cast<OdUInt64>(offset) - m_bufStart);
+    return;
+  }
+  m_bufStream = nullptr;
+  m_bufPos = m_bufLen = 0;
+  s->seekTo(offset, origin);
+}
+
+OdUInt64 OdDbCommonDxfFilerImpl::position() {
+  OdStreamBuf* s = stream();
+  if (s == m_bufStream && s->currentPosition() == m_bufStart + m_bufLen) return m_bufStart + m_bufPos;
+  return s->currentPosition();
+}
+
+int OdDbCommonDxfFilerImpl::valueTypeOf(int code) { return dxfGroupCodeValueType(code); }
+
+OdDbObjectId OdDbCommonDxfFilerImpl::idOfHandle(const OdObjectHandle& handle) {
+  if (handle.isNull()) return OdDbObjectId();
+  OdDbDatabase* db = targetDatabase();
+  if (!db) return OdDbObjectId();
+  return db->idFromHandle(handle, true);
+}
+
+int OdDbCommonDxfFilerImpl::drawingCodePage() const {
+  OdDbDatabase* db = targetDatabase();
+  return db ? static_cast<int>(db->getDWGCODEPAGE()) : 0;
+}
+
+OdResBufPtr OdDbCommonDxfFilerImpl::readResultBuffer() {
+  const int code = nextGroupCode();
+  OdResBufPtr rb = OdResBuf::createWithTypeCode(code);
+  switch (valueTypeOf(code)) {
+    case OdDxfCode::kName:
+    case OdDxfCode::kString:
+    case OdDxfCode::kLayerName:
+    case OdDxfCode::kHandle: rb->setStringValue(readString()); break;
+    case OdDxfCode::kBool: rb->setBoolValue(readBool()); break;
+    case OdDxfCode::kInteger8: rb->setInt8Value(readInt8()); break;
+    case OdDxfCode::kInteger16: rb->setInt16Value(readInt16()); break;
+    case OdDxfCode::kInteger32: rb->setInt32Value(readInt32()); break;
+    case OdDxfCode::kInteger64: rb->setInt64Value(readInt64()); break;
+    case OdDxfCode::kDouble: rb->setDoubleValue(readDouble()); break;
+    case OdDxfCode::kAngle: rb->setDoubleValue(readAngle()); break;
+    case OdDxfCode::kPoint: rb->setPointValue(readPoint3d()); break;
+    case OdDxfCode::kBinaryChunk: {
+      OdArray<OdUInt8> bytes;
+      readBinaryChunk(bytes);
+      OdBinaryData data;
+      data.resize(bytes.length());
+      if (bytes.length()) std::memcpy(data.asArrayPtr(), bytes.getPtr(), bytes.length());
+      rb->setBinaryChunkValue(data);
+      break;
+    }
+    case OdDxfCode::kObjectId:
+    case OdDxfCode::kSoftPointerId:
+    case OdDxfCode::kHardPointerId:
+    case OdDxfCode::kSoftOwnershipId:
+    case OdDxfCode::kHardOwnershipId: rb->setObjectIdValue(readObjectId()); break;
+    default: break;
+  }
+  return rb;
+}
+
+void OdDbCommonDxfFilerImpl::writeResultBuffer(const OdResBuf* item) {
+  const int code = item->typeCode();
+  switch (valueTypeOf(code)) {
+    case OdDxfCode::kName:
+    case OdDxfCode::kString:
+    case OdDxfCode::kLayerName:
+    case OdDxfCode::kHandle: writeString(code, item->stringValue()); break;
+    case OdDxfCode::kBool: writeBool(code, item->boolValue()); break;
+    case OdDxfCode::kInteger8: writeInt8(code, item->int8Value()); break;
+    case OdDxfCode::kInteger16: writeInt16(code, item->int16Value()); break;
+    case OdDxfCode::kInteger32: writeInt32(code, item->int32Value()); break;
+    case OdDxfCode::kInteger64: writeInt64(code, item->int64Value()); break;
+    case OdDxfCode::kDouble: writeDouble(code, item->doubleValue(), -1); break;
+    case OdDxfCode::kAngle: writeAngle(code, item->doubleValue(), -1); break;
+    case OdDxfCode::kPoint: writePoint3d(code, item->pointValue(), -1); break;
+    case OdDxfCode::kBinaryChunk: {
+      const OdBinaryData& bytes = item->binaryChunkValue();
+      writeBinaryChunk(code, bytes.getPtr(), bytes.length());
+      break;
+    }
+    case OdDxfCode::kObjectId:
+    case OdDxfCode::kSoftPointerId:
+    case OdDxfCode::kHardPointerId:
+    case OdDxfCode::kSoftOwnershipId:
+    case OdDxfCode::kHardOwnershipId: writeObjectId(code, item->objectIdValue(targetDatabase())); break;
+    default: break;
+  }
+}
+
+void OdDbCommonDxfFilerImpl::copyItemTo(OdDbDxfFiler* target) {
+  OdResBufPtr rb = readResultBuffer();
+  target->writeResultBuffer(rb.get());
+}
+
+void OdDbCommonDxfFilerImpl::copyItemFrom(OdDbDxfFiler* source) {
+  OdResBufPtr rb = source->readResultBuffer();
+  writeResultBuffer(rb.get());
+}
+
+OdObjectHandle handleFromText(const OdString& text) {
+  OdUInt64 value = 0;
+  const int n = text.getLength();
+  if (n == 0 || n > 16) return OdObjectHandle();
+  const OdChar* chars = text.c_str();
+  for (int i = 0; i < n; ++i) {
+    const OdChar c = chars[i];
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return OdObjectHandle();
+    value = (value << 4) | static_cast<OdUInt64>(d);
+  }
+  return OdObjectHandle(value);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The part of the DXF file filers shared by both encodings: the controller, a read buffer over the
+// controller's stream, result buffers and item copy. Reading goes through the buffer so that a
+// large file costs no virtual call per byte; the buffer is dropped whenever the stream moved under it.
+
+#include <string>
+#include <vector>
+
+#include "database/filers/OdDbDxfFiler.h"
+
+class OdStreamBuf;
+
+class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbCommonDxfFilerImpl);
+
+  OdResult currentStatus() const override;
+  void changeStatus(OdResult status) override;
+  FilerKind kindOfFiler() const override { return kFileFiler; }
+  OdDbDatabase* targetDatabase() const override;
+  OdDb::DwgVersion fileVersion(OdInt32* maintenanceVersion = nullptr) const override;
+  void attachController(OdDbFilerController* controller) override;
+  OdDbFilerController* attachedController() const override { return m_controller; }
+
+  void seekTo(OdInt64 offset, OdInt32 origin) override;
+  OdUInt64 position() override;
+
+  OdResBufPtr readResultBuffer() override;
+  void writeResultBuffer(const OdResBuf* item) override;
+  void copyItemTo(OdDbDxfFiler* target) override;
+  // Reads the next item of the source by its value type and writes it here.
+  void copyItemFrom(OdDbDxfFiler* source);
+
+  // The ASCII filer's line counter; 0 and ignored here.
+  virtual OdUInt64 lineNumber() const { return 0; }
+  virtual void setLineNumber(OdUInt64) {}
+
+ protected:
+  OdDbCommonDxfFilerImpl();
+  ~OdDbCommonDxfFilerImpl() override;
+
+  // The controller's stream; OdError 4 without one.
+  OdStreamBuf* stream();
+  // Makes the buffer agree with the stream's position; drops it when the stream moved.
+  void syncBuffer();
+  // Refills the buffer; false at the end of the stream.
+  bool fillBuffer();
+  bool bufferAtEnd() {
+    return m_bufPos >= m_bufLen && !fillBuffer();
+  }
+  // The stream is placed where reading stopped, so that others see the logical position.
+  void releaseBuffer();
+  // Exactly count bytes; OdError 46 when the stream ends first.
+  void readRaw(void* out, OdUInt32 count);
+  OdUInt8 readRawByte();
+  void writeRaw(const void* data, OdUInt32 count);
+  // Value type of a group code; angle codes and all.
+  static int valueTypeOf(int code);
+  // The id of a handle in the target database (a stub made for an unknown handle); null for 0.
+  OdDbObjectId idOfHandle(const OdObjectHandle& handle);
+  int drawingCodePage() const;
+
+  OdDbFilerController* m_controller = nullptr;  // not counted: the controller holds the filer
+
+  std::vector<char> m_buf;
+  OdUInt32 m_bufPos = 0;
+  OdUInt32 m_bufLen = 0;
+  OdUInt64 m_bufStart = 0;   // stream position of m_buf[0]
+  OdUInt64 m_streamEnd = 0;  // stream length when the buffer was synced
+  OdStreamBuf* m_bufStream = nullptr;
+};
+
+// Handle text of either case to a handle; anything else gives handle 0.
+OdObjectHandle handleFromText(const OdString& text);

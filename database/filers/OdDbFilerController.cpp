@@ -1,0 +1,127 @@
+// Filer controller: the base answers of its table and its id queue.
+#include "database/filers/OdDbFilerController.h"
+
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdStubBTree.h"
+#include "runtime/OdError.h"
+#include "runtime/OdStreamBuf.h"
+
+ODRX_DEFINE_RTTI(OdDbFilerController, OdRxObject, OD_T("OdDbFilerController"))
+
+namespace {
+// Transient stub marks of a load: queued for loading, and referenced by a hard pointer or owner.
+constexpr OdUInt32 kStubQueuedFlag = 0x20;
+constexpr OdUInt32 kStubHardReferencedFlag = 0x40;
+}  // namespace
+
+OdDbFilerController::OdDbFilerController() = default;
+
+OdDbFilerController::~OdDbFilerController() {
+  clearLoadMarks();
+  if (m_stream) m_stream->releaseReference();
+}
+
+OdDb::DwgVersion OdDbFilerController::fileVersion(OdInt32* maintenanceVersion) const {
+  if (maintenanceVersion) *maintenanceVersion = m_maintenanceVersion;
+  return m_version;
+}
+
+OdResult OdDbFilerController::readObjectAtPosition(OdUInt64, OdDbObjectPtr&) { return eUnsupportedMethod; }
+
+void OdDbFilerController::attachStream(OdStreamBuf* stream) {
+  if (stream == m_stream) return;
+  if (stream) stream->addReference();
+  OdStreamBuf* old = m_stream;
+  m_stream = stream;
+  if (old) old->releaseReference();
+}
+
+void OdDbFilerController::attachStreamWithValue(OdStreamBuf* stream, OdInt32 value) {
+  attachStream(stream);
+  m_streamValue = value;
+}
+
+void OdDbFilerController::readPreviewImages() {}
+
+void OdDbFilerController::readPreviewAtHeaderAddress() {}
+
+void OdDbFilerController::attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) {
+  m_database = database;
+  // This controller becomes the database's current one (counted), releasing any other.
+  if (database) {
+    OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(database);
+    if (impl && impl->filerController().heldObject() != this) impl->filerController() = OdRxObjectPtr(this);
+  }
+  m_meter = meter;
+}
+
+void OdDbFilerController::runLoad() {}
+
+void OdDbFilerController::takeDatabaseState() {
+  // A save writes the database's current version pair.
+  if (m_database) m_version = static_cast<OdDb::DwgVersion>(m_database->currentFileVersion(&m_maintenanceVersion));
+  clearLoadMarks();
+}
+
+void OdDbFilerController::endOperation() { stopProgress(); }
+
+void OdDbFilerController::startProgress(const OdString&) {}
+
+void OdDbFilerController::stopProgress() { m_meter = nullptr; }
+
+bool OdDbFilerController::pagesObjects() const { return true; }
+
+void OdDbFilerController::useAuditInfo(OdDbAuditInfo* auditInfo) { m_auditInfo = auditInfo; }
+
+OdDbAuditInfo* OdDbFilerController::currentAuditInfo() const { return m_auditInfo; }
+
+void OdDbFilerController::setPassword(const OdString&) {}
+
+OdDbDatabase* OdDbFilerController::loadHeaderOnly(OdDbHostAppServices*) { return nullptr; }
+
+void OdDbFilerController::recordStubWithoutOwner(OdDbIdStub*) {}
+
+void OdDbFilerController::setFileVersion(OdDb::DwgVersion version, OdInt32 maintenanceVersion) {
+  m_version = version;
+  m_maintenanceVersion = maintenanceVersion;
+}
+
+void OdDbFilerController::setLoadThreads(OdInt32 count) {
+  m_threadCount = count > 1 ? count : 1;
+  m_multiThreaded = m_threadCount > 1 ? 1 : 0;
+}
+
+void OdDbFilerController::queueForLoading(const OdDbObjectId& id, OdInt32 kind) {
+  m_queueLock.lock();
+  OdDbTypedId entry;
+  entry.id = id;
+  entry.kind = kind;
+  m_queue.append(entry);
+  m_queueLock.unlock();
+}
+
+OdDbTypedId OdDbFilerController::takeNextFromQueue() {
+  m_queueLock.lock();
+  OdDbTypedId entry;
+  if (m_queueHead < m_queue.length()) {
+    entry = m_queue[m_queueHead++];
+    // Drop the consumed front once the queue runs dry, so it does not grow without end.
+    if (m_queueHead == m_queue.length()) {
+      m_queue.clear();
+      m_queueHead = 0;
+    }
+  }
+  m_queueLock.unlock();
+  return entry;
+}
+
+void OdDbFilerController::clearLoadMarks() {
+  if (!m_database) return;
+  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  if (!impl || !impl->m_handleTree) return;
+  OdStubBTree::Iterator it;
+  for (it.start(impl->handleTree()); !it.done(); it.next())
+    if (OdDbIdStub* stub = it.current()) stub->setFlags(kStubQueuedFlag | kStubHardReferencedFlag, false);
+}

@@ -1,0 +1,116 @@
+#pragma once
+// A filer controller drives one load or save of a whole drawing: it holds the database, the stream,
+// the file version, the progress meter, the audit information of a recover and the queue of ids
+// still to be loaded. Every DWG and DXF loader derives from it.
+
+#include "runtime/OdArray.h"
+#include "runtime/OdMutex.h"
+#include "runtime/OdRxClass.h"
+#include "runtime/OdRxObject.h"
+#include "runtime/OdResult.h"
+#include "runtime/OdSmartPtr.h"
+#include "runtime/OdString.h"
+#include "runtime/OdTypes.h"
+#include "database/object/OdDbObjectId.h"
+#include "database/filers/OdDbDwgVersion.h"
+
+class OdStreamBuf;
+class OdDbDatabase;
+class OdDbAuditInfo;
+class OdDbHostAppServices;
+class OdDbHostAppProgressMeter;
+class OdDbIdStub;
+
+// An id with the kind of reference through which it was reached.
+struct OdDbTypedId {
+  OdDbObjectId id;
+  OdInt32 kind = 0;
+};
+
+class OdDbFilerController : public OdRxObject {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbFilerController);
+
+  // Virtual operations in their fixed order, after those of OdRxObject.
+  // The version and, through the optional out-parameter, its maintenance release.
+  virtual OdDb::DwgVersion fileVersion(OdInt32* maintenanceVersion = nullptr) const;
+  // Answers 13 "Unsupported method" here; the newer loaders read an object at a file position.
+  virtual OdResult readObjectAtPosition(OdUInt64 position, OdDbObjectPtr& object);
+  virtual OdDbObjectPtr readOneObject(OdUInt64 position) = 0;
+  // Replaces the stream (the old one released, the new one referenced); nothing when it is the same.
+  virtual void attachStream(OdStreamBuf* stream);
+  virtual void attachStreamWithValue(OdStreamBuf* stream, OdInt32 value);
+  virtual void readPreviewImages();
+  virtual void readPreviewAtHeaderAddress();
+  virtual void attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter);
+  // The main load of a loader.
+  virtual void runLoad();
+  virtual void takeDatabaseState();
+  virtual void endOperation();
+  virtual void startProgress(const OdString& text);
+  virtual void stopProgress();
+  // True when objects may stay on the file and be paged in on demand.
+  virtual bool pagesObjects() const;
+  virtual void useAuditInfo(OdDbAuditInfo* auditInfo);
+  virtual OdDbAuditInfo* currentAuditInfo() const;
+  virtual void setPassword(const OdString& password);
+  // A database holding the file header and header variables only, with one reference for the
+  // caller; null here.
+  virtual OdDbDatabase* loadHeaderOnly(OdDbHostAppServices* services);
+
+  // After the table: the stub of an object read from the file with a null owner, whose owner is to
+  // be settled after loading. Nothing here; the DWG loaders keep them.
+  virtual void recordStubWithoutOwner(OdDbIdStub* stub);
+
+  // Not virtual.
+  OdDbDatabase* database() const { return m_database; }
+  OdStreamBuf* stream() const { return m_stream; }
+  void setFileVersion(OdDb::DwgVersion version, OdInt32 maintenanceVersion);
+  bool isPartialLoad() const { return m_partialLoad != 0; }
+  void setPartialLoad(bool on) { m_partialLoad = on ? 1 : 0; }
+  // The second flag of the controller; the read clears it.
+  bool pendingFlag() const { return m_pending != 0; }
+  void setPendingFlag(bool on) { m_pending = on ? 1 : 0; }
+  OdInt32 streamValue() const { return m_streamValue; }
+  OdDbHostAppProgressMeter* progressMeter() const { return m_meter; }
+  bool isQueueDisabled() const { return m_queueDisabled != 0; }
+  void setQueueDisabled(bool on) { m_queueDisabled = on ? 1 : 0; }
+  bool isMultiThreaded() const { return m_multiThreaded != 0; }
+  OdInt32 loadThreadCount() const { return m_threadCount; }
+  void setLoadThreads(OdInt32 count);
+
+  // The queue of ids still to load, first in first out.
+  void queueForLoading(const OdDbObjectId& id, OdInt32 kind);
+  bool isLoadQueueEmpty() const { return m_queueHead >= m_queue.length(); }
+  OdUInt32 loadQueueLength() const { return m_queue.length() - m_queueHead; }
+  OdDbTypedId takeNextFromQueue();
+
+  // Every id of the database loses the transient flags 0x20 and 0x40 of its stub.
+  void clearLoadMarks();
+
+ protected:
+  OdDbFilerController();
+  ~OdDbFilerController() override;
+
+  OdDbDatabase* m_database = nullptr;  // not counted: the database holds the controller
+  OdStreamBuf* m_stream = nullptr;     // counted
+  OdDb::DwgVersion m_version = OdDb::kDwgVersionCurrent;
+  OdInt32 m_maintenanceVersion = OdDb::kDwgMaintenanceCurrent;
+  OdUInt8 m_partialLoad = 0;
+  OdUInt8 m_pending = 0;
+  OdArray<OdDbTypedId> m_queue;
+  OdUInt32 m_queueHead = 0;
+  OdInt32 m_streamValue = 0;
+  OdDbAuditInfo* m_auditInfo = nullptr;  // not counted
+  OdDbHostAppProgressMeter* m_meter = nullptr;
+  OdInt32 m_counter = 0;
+  OdUInt8 m_multiThreaded = 0;
+  OdUInt8 m_queueDisabled = 0;
+  OdMutex m_queueLock;
+  OdMutex m_spareLock;
+  OdMutex m_meterLock;
+  OdArray<OdDbObjectId> m_deferredIds;
+  OdInt32 m_threadCount = 1;
+};
+
+using OdDbFilerControllerPtr = OdSmartPtr<OdDbFilerController>;

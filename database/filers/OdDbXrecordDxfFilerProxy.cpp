@@ -1,0 +1,399 @@
+#include "database/filers/OdDbXrecordDxfFilerProxy.h"
+
+#include "database/xdata/OdDxfGroupCodes.h"
+#include "runtime/OdError.h"
+#include "runtime/OdStreamBuf.h"
+
+namespace {
+constexpr OdUInt32 kMaxChunk = 0xFFFFu;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+OdResult OdProxyDxfFiler::currentStatus() const { throw OdError(eNotApplicable); }
+void OdProxyDxfFiler::changeStatus(OdResult) { throw OdError(eNotApplicable); }
+void OdProxyDxfFiler::attachController(OdDbFilerController*) { throw OdError(eNotApplicable); }
+void OdProxyDxfFiler::seekTo(OdInt64, OdInt32) { throw OdError(eNotApplicable); }
+OdUInt64 OdProxyDxfFiler::position() { throw OdError(eNotApplicable); }
+int OdProxyDxfFiler::doublePrecision() const { throw OdError(eNotApplicable); }
+void OdProxyDxfFiler::setDoublePrecision(int) { throw OdError(eNotApplicable); }
+
+// ---------------------------------------------------------------------------------------------
+// Reading: one group code in hand
+
+bool OdProxyDxfFiler::peek() {
+  // A value left unread belongs to the group in hand: the question is about the group after it.
+  if (m_state == kValuePending) {
+    skipPendingValue();
+    m_state = kCodeNotRead;
+  }
+  if (m_state == kCodeNotRead) {
+    if (!m_data || m_data->bitPosition() >= m_data->bitSize()) return false;
+    m_heldCode = m_data->readInt16();
+    m_state = kCodeHeld;
+  }
+  return m_state == kCodeHeld;
+}
+
+bool OdProxyDxfFiler::atDataSectionEnd() {
+  if (!peek()) return true;
+  return m_heldCode == 0 || m_heldCode == 100 || m_heldCode == 1001;
+}
+
+bool OdProxyDxfFiler::atNextObjectStart() { return !peek() || m_heldCode == 0; }
+
+bool OdProxyDxfFiler::atXdataStart() { return peek() && m_heldCode == 1001; }
+
+bool OdProxyDxfFiler::isAtSubclassMarker(const OdString& className) {
+  if (!peek() || m_heldCode != 100) return false;
+  const OdUInt64 noted = m_strings->bitPosition();
+  const OdString text = m_strings->readString();
+  if (text == className) {
+    m_state = kCodeNotRead;
+    return true;
+  }
+  m_strings->seekTo(static_cast<OdInt64>(noted), OdStreamBuf::kSeekFromStart);
+  return false;
+}
+
+int OdProxyDxfFiler::nextGroupCode() {
+  if (m_state == kValuePending) {
+    skipPendingValue();
+    m_state = kCodeNotRead;
+  }
+  if (m_state == kCodeNotRead) {
+    m_heldCode = m_data->readInt16();
+    m_state = kCodeHeld;
+  }
+  if (m_state != kCodeHeld) throw OdError(eBadDxfSequence);
+  m_state = kValuePending;
+  m_savedPosition = m_data->bitPosition();
+  m_savedInData = 1;
+  return m_heldCode;
+}
+
+void OdProxyDxfFiler::replayCurrentItem() {
+  OdDwgStream* stream = m_savedInData ? m_data : m_strings;
+  stream->seekTo(static_cast<OdInt64>(m_savedPosition), OdStreamBuf::kSeekFromStart);
+  m_state = kCodeHeld;
+}
+
+void OdProxyDxfFiler::skipPendingValue() {
+  m_state = kValuePending;
+  OdArray<OdUInt8> bytes;
+  switch (dxfGroupCodeValueType(m_heldCode)) {
+    case OdDxfCode::kName:
+    case OdDxfCode::kString:
+    case OdDxfCode::kLayerName:
+    case OdDxfCode::kHandle: readString(); break;
+    case OdDxfCode::kBool: readBool(); break;
+    case OdDxfCode::kInteger8: readInt8(); break;
+    case OdDxfCode::kInteger16: readInt16(); break;
+    case OdDxfCode::kInteger32: readInt32(); break;
+    case OdDxfCode::kDouble: readDouble(); break;
+    case OdDxfCode::kAngle: readAngle(); break;
+    case OdDxfCode::kPoint: readPoint3d(); break;
+    case OdDxfCode::kBinaryChunk: readBinaryChunk(bytes); break;
+    case OdDxfCode::kInteger64: readInt64(); break;
+    case OdDxfCode::kObjectId:
+    case OdDxfCode::kSoftPointerId:
+    case OdDxfCode::kHardPointerId:
+    case OdDxfCode::kSoftOwnershipId:
+    case OdDxfCode::kHardOwnershipId: readObjectId(); break;
+    default: break;
+  }
+  m_state = kCodeNotRead;
+}
+
+void OdProxyDxfFiler::beginValue() {
+  if (m_state != kValuePending) throw OdError(eBadDxfSequence);
+  m_state = kCodeNotRead;
+}
+
+void OdProxyDxfFiler::readStringInto(OdString& value) {
+  beginValue();
+  m_savedPosition = m_strings->bitPosition();
+  m_savedInData = 0;
+  value = m_strings->readString();
+}
+bool OdProxyDxfFiler::readBool() {
+  beginValue();
+  return m_data->readInt16() != 0;
+}
+OdInt8 OdProxyDxfFiler::readInt8() {
+  beginValue();
+  return static_cast<OdInt8>(m_data->readInt16());
+}
+OdUInt8 OdProxyDxfFiler::readUInt8() {
+  beginValue();
+  return static_cast<OdUInt8>(m_data->readInt16());
+}
+OdInt16 OdProxyDxfFiler::readInt16() {
+  beginValue();
+  return m_data->readInt16();
+}
+OdUInt16 OdProxyDxfFiler::readUInt16() {
+  beginValue();
+  return static_cast<OdUInt16>(m_data->readInt16());
+}
+OdInt32 OdProxyDxfFiler::readInt32() {
+  beginValue();
+  return m_data->readInt32();
+}
+OdUInt32 OdProxyDxfFiler::readUInt32() {
+  beginValue();
+  return static_cast<OdUInt32>(m_data->readInt32());
+}
+OdInt64 OdProxyDxfFiler::readInt64() {
+  beginValue();
+  return m_data->readInt64();
+}
+OdUInt64 OdProxyDxfFiler::readUInt64() {
+  beginValue();
+  return static_cast<OdUInt64>(m_data->readInt64());
+}
+OdObjectHandle OdProxyDxfFiler::readHandle() {
+  beginValue();
+  return m_data->readHandle();
+}
+OdDbObjectId OdProxyDxfFiler::readObjectId() { return takeObjectId(); }
+double OdProxyDxfFiler::readAngle() {
+  beginValue();
+  return m_data->readDouble();
+}
+double OdProxyDxfFiler::readDouble() {
+  beginValue();
+  return m_data->readDouble();
+}
+OdGePoint3d OdProxyDxfFiler::readPoint3d() {
+  beginValue();
+  return m_data->readPoint3d();
+}
+OdGeFlatPoint OdProxyDxfFiler::readPoint2d() {
+  const OdGePoint3d p = readPoint3d();
+  return OdGeFlatPoint(p.x, p.y);
+}
+OdGeVector3d OdProxyDxfFiler::readVector3d() {
+  beginValue();
+  return m_data->readVector3d();
+}
+OdGeFlatVector OdProxyDxfFiler::readVector2d() {
+  const OdGeVector3d v = readVector3d();
+  return OdGeFlatVector(v.x, v.y);
+}
+OdGeScale3d OdProxyDxfFiler::readScale3d() {
+  beginValue();
+  return m_data->readScale3d();
+}
+void OdProxyDxfFiler::readBinaryChunk(OdArray<OdUInt8>& bytes) {
+  beginValue();
+  const OdUInt32 count = static_cast<OdUInt16>(m_data->readInt16());
+  bytes.resize(count);
+  if (count) m_data->readBytes(bytes.asArrayPtr(), count);
+}
+
+void OdProxyDxfFiler::keepObjectId(int, const OdDbObjectId&) {}
+OdDbObjectId OdProxyDxfFiler::takeObjectId() { return OdDbObjectId(); }
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+void OdProxyDxfFiler::writeName(int groupCode, const OdString& value) { writeString(groupCode, value); }
+void OdProxyDxfFiler::writeString(int groupCode, const OdString& value) {
+  m_data->writeInt16(static_cast<OdInt16>(groupCode));
+  m_strings->writeString(value);
+}
+void OdProxyDxfFiler::writeBool(int groupCode, bool value) {
+  m_data->writeInt16(static_cast<OdInt16>(groupCode));
+  m_data->writeInt16(value ? 1 : 0);
+}
+void OdProxyDxfFiler::writeInt8(int groupCode, OdInt8 value) {
+  m_data->writeInt16(static_cast<OdInt16>(groupCode));
+  m_data->writeInt16(static_cast<OdInt16>(value));
+}
+void OdProxyDxfFiler::writeUInt8(int groupCode, OdUInt8 value) {
+  m_data->writeInt16(static_cast<OdInt16>(groupCode));
+  m_data->writeInt16(static_cast<OdInt16>(static_cast<OdUInt16>(value)));
+}
+void OdProxyDxfFiler::writeInt16(int groupCode, OdInt16 value) {
+  m_data->writeInt16(static_cast<OdInt16>(groupCode));
+  m_data->writeInt16(value);
+}
+void OdProxyDxfFiler::writeUInt16(int groupCode, OdUInt16 value) {
+  writeInt16(groupCode, static_cast<OdInt16>(value));
+}
+void OdProxyDxfFiler::writeInt32(int groupCode, OdInt32 value) {
+  m_data->writeInt16(static_cast<OdInt16>(groupCode));
+  m_data->writeInt32(value);
+}
+void OdProxyDxfFiler::writeUInt32(int groupCode, OdUInt32 value) {
+  writeInt32(groupCode, static_cast<OdInt32>(value));
+}
+void OdProxyDxfFiler::writeInt64(int groupCode, OdInt64 value) {
+  m_data->writeInt16(static_cast<OdInt16>(groupCode));
+  m_data->writeInt64(value);
+}
+void OdProxyDxfFiler::writeUInt64(int groupCode, OdUInt64 value) {
+  writeInt64(groupCode, static_cast<OdInt64>(value));
+}
+void OdProxyDxfFiler::writeHandle(int groupCode, const OdObjectHandle& value) {
+  m_data->writeInt16(static_cast<OdInt16>(groupCode));
+  m_data->writeHandle(value);
+}
+void OdProxyDxfFiler::writeObjectId(int groupCode, const OdDbObjectId& id) { keepObjectId(groupCode, id); }
+void OdProxyDxfFiler::writeAngle(int groupCode, double value, int) { writeDouble(groupCode, value); }
+void OdProxyDxfFiler::writeDouble(int groupCode, double value, int) {
+  m_data->writeInt16(static_cast<OdInt16>(groupCode));
+  m_data->writeDouble(value);
+}
+void OdProxyDxfFiler::writePoint2d(int groupCode, const OdGeFlatPoint& value, int) {
+  writePoint3d(groupCode, OdGePoint3d(value.x, value.y, 0.0));
+}
+void OdProxyDxfFiler::writePoint3d(int groupCode, const OdGePoint3d& value, int) {
+  m_data->writeInt16(static_cast<OdInt16>(groupCode));
+  m_data->writePoint3d(value);
+}
+void OdProxyDxfFiler::writeVector2d(int groupCode, const OdGeFlatVector& value, int) {
+  writeVector3d(groupCode, OdGeVector3d(value.x, value.y, 0.0));
+}
+void OdProxyDxfFiler::writeVector3d(int groupCode, const OdGeVector3d& value, int) {
+  m_data->writeInt16(static_cast<OdInt16>(groupCode));
+  m_data->writeVector3d(value);
+}
+void OdProxyDxfFiler::writeScale3d(int groupCode, const OdGeScale3d& value, int) {
+  m_data->writeInt16(static_cast<OdInt16>(groupCode));
+  m_data->writeScale3d(value);
+}
+void OdProxyDxfFiler::writeBinaryChunk(int groupCode, const OdUInt8* bytes, OdUInt32 length) {
+  if (length > kMaxChunk) throw OdError(eInvalidInput);
+  m_data->writeInt16(static_cast<OdInt16>(groupCode));
+  m_data->writeInt16(static_cast<OdInt16>(static_cast<OdUInt16>(length)));
+  if (length) m_data->writeBytes(bytes, length);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Over a proxy's data block
+
+OdProxy2OrigDxfFiler::~OdProxy2OrigDxfFiler() {
+  m_ownData.closeStream();
+  m_ownStrings.closeStream();
+}
+
+OdDb::DwgVersion OdProxy2OrigDxfFiler::fileVersion(OdInt32* maintenanceVersion) const {
+  const OdInt32 stored = m_block ? m_block->m_storedVersion : 0;
+  if (maintenanceVersion) *maintenanceVersion = (stored >> 16) & 0xFFFF;
+  return static_cast<OdDb::DwgVersion>(stored & 0xFFFF);
+}
+
+void OdProxy2OrigDxfFiler::openForWriting(OdDbDatabase* database, OdProxyStuff* block) {
+  if (!block) throw OdError(eNullObjectPointer);
+  m_database = database;
+  m_block = block;
+  m_ownData.openForWriting(block->m_data);
+  m_data = &m_ownData;
+  if ((block->m_storedVersion & 0xFFFF) >= OdDb::kDwgVersionAC701a) {
+    m_ownStrings.openForWriting(block->m_strings);
+    m_strings = &m_ownStrings;
+  } else {
+    m_strings = &m_ownData;
+  }
+  m_references = &block->m_references;
+  m_referenceCount = 0;
+  m_state = kWriting;
+  m_savedInData = 1;
+}
+
+void OdProxy2OrigDxfFiler::openForReading(OdDbDatabase* database, OdProxyStuff* block) {
+  if (!block) throw OdError(eNullObjectPointer);
+  m_database = database;
+  m_block = block;
+  // The bit counts never exceed the bytes held (the data block keeps them so).
+  m_ownData.openForReading(block->m_data, block->m_dataBits);
+  m_data = &m_ownData;
+  if (!block->m_strings.isEmpty()) {
+    m_ownStrings.openForReading(block->m_strings, block->m_stringBits);
+    m_strings = &m_ownStrings;
+  } else {
+    m_strings = &m_ownData;
+  }
+  m_references = &block->m_references;
+  m_referenceCount = 0;
+  m_state = kCodeNotRead;
+  m_savedInData = 1;
+}
+
+void OdProxy2OrigDxfFiler::close() {
+  if (!m_block) return;
+  if (m_state == kWriting) {
+    m_ownData.writeInt16(0);
+    const OdUInt64 bits = m_ownData.bitPosition();
+    m_block->m_data = m_ownData.detachBuffer();
+    m_block->m_dataBits = static_cast<OdUInt32>(bits);
+    m_block->m_data.resize(static_cast<OdUInt32>((bits + 7) / 8));
+    if (m_strings == &m_ownStrings) {
+      const OdUInt64 stringBits = m_ownStrings.bitPosition();
+      m_block->m_strings = m_ownStrings.detachBuffer();
+      m_block->m_stringBits = static_cast<OdUInt32>(stringBits);
+      m_block->m_strings.resize(static_cast<OdUInt32>((stringBits + 7) / 8));
+    }
+  } else {
+    m_ownData.closeStream();
+    m_ownStrings.closeStream();
+  }
+  m_data = nullptr;
+  m_strings = nullptr;
+  m_references = nullptr;
+  m_block = nullptr;
+  m_state = kNew;
+}
+
+void OdProxy2OrigDxfFiler::keepObjectId(int groupCode, const OdDbObjectId& id) {
+  if (!m_references) return;
+  OdProxyReference reference;
+  reference.id = id;
+  // 330, 340, 350, 360: soft pointer, hard pointer, soft owner, hard owner; other reference codes by
+  // the kind of their value type.
+  if (groupCode >= 330 && groupCode < 370) {
+    reference.kind = (groupCode - 330) / 10;
+  } else {
+    switch (dxfGroupCodeValueType(groupCode)) {
+      case OdDxfCode::kHardPointerId: reference.kind = OdDb::kHardPointerRef; break;
+      case OdDxfCode::kSoftOwnershipId: reference.kind = OdDb::kSoftOwnerRef; break;
+      case OdDxfCode::kHardOwnershipId: reference.kind = OdDb::kHardOwnerRef; break;
+      default: reference.kind = OdDb::kSoftPointerRef; break;
+    }
+  }
+  m_references->push_back(reference);
+  ++m_referenceCount;
+}
+
+OdDbObjectId OdProxy2OrigDxfFiler::takeObjectId() {
+  beginValue();
+  if (!m_references || m_referenceCount < 0 || static_cast<OdUInt32>(m_referenceCount) >= m_references->size())
+    throw OdError(eInvalidIndex);
+  return (*m_references)[static_cast<OdUInt32>(m_referenceCount++)].id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Into a DWG output stream
+
+OdDb::DwgVersion OdProxy2ProxyDxfFiler::fileVersion(OdInt32* maintenanceVersion) const {
+  if (m_data) return m_data->fileVersion(maintenanceVersion);
+  return OdDbFiler::fileVersion(maintenanceVersion);
+}
+
+void OdProxy2ProxyDxfFiler::openForWriting(OdDwgStream* stream) {
+  if (!stream) throw OdError(eNullObjectPointer);
+  m_database = stream->targetDatabase();
+  m_data = stream;
+  m_strings = stream;
+  m_references = nullptr;
+  m_referenceCount = 0;
+  m_state = kWriting;
+  m_savedInData = 1;
+}
+
+void OdProxy2ProxyDxfFiler::endWriting() {
+  if (m_state == kWriting && m_data) m_data->writeInt16(0);
+}

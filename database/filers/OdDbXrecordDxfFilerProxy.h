@@ -1,0 +1,140 @@
+#pragma once
+// The proxy DXF filers: DXF groups kept inside DWG bit streams, each a bit-coded 16-bit group code
+// followed by the value in the DWG coding of its kind (texts in the string stream), the sequence
+// ended by group code 0. OdProxy2OrigDxfFiler keeps the groups in a proxy's data block (object ids
+// in its reference list); OdProxy2ProxyDxfFiler writes them into a DWG output stream (without ids,
+// which a proxy writes separately). Both live on the stack (OdStaticRxObject).
+
+#include "database/proxies/OdProxyStuff.h"
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
+#include "database/filers/OdDwgR21Stream.h"
+#include "database/filers/OdDwgStream.h"
+#include "runtime/OdStaticRxObject.h"
+
+class OdProxyDxfFiler : public OdDbCommonDxfFilerImpl {
+ public:
+  FilerKind kindOfFiler() const override { return kFileFiler; }
+  OdDbDatabase* targetDatabase() const override { return m_database; }
+  OdResult currentStatus() const override;
+  void changeStatus(OdResult status) override;
+  void attachController(OdDbFilerController* controller) override;
+  OdDbFilerController* attachedController() const override { return nullptr; }
+
+  void seekTo(OdInt64 offset, OdInt32 origin) override;
+  OdUInt64 position() override;
+  int doublePrecision() const override;
+  void setDoublePrecision(int precision) override;
+  void beginItems() override {}
+  bool writesDefaultValues() const override { return false; }
+  bool atDataSectionEnd() override;
+  bool atNextObjectStart() override;
+  bool atXdataStart() override;
+  bool isAtSubclassMarker(const OdString& className) override;
+  int nextGroupCode() override;
+  void replayCurrentItem() override;
+
+  void readStringInto(OdString& value) override;
+  bool readBool() override;
+  OdInt8 readInt8() override;
+  OdInt16 readInt16() override;
+  OdInt32 readInt32() override;
+  OdInt64 readInt64() override;
+  OdUInt8 readUInt8() override;
+  OdUInt16 readUInt16() override;
+  OdUInt32 readUInt32() override;
+  OdUInt64 readUInt64() override;
+  OdObjectHandle readHandle() override;
+  OdDbObjectId readObjectId() override;
+  double readAngle() override;
+  double readDouble() override;
+  OdGeFlatPoint readPoint2d() override;
+  OdGePoint3d readPoint3d() override;
+  OdGeFlatVector readVector2d() override;
+  OdGeVector3d readVector3d() override;
+  OdGeScale3d readScale3d() override;
+  void readBinaryChunk(OdArray<OdUInt8>& bytes) override;
+
+  void writeName(int groupCode, const OdString& value) override;
+  void writeString(int groupCode, const OdString& value) override;
+  void writeBool(int groupCode, bool value) override;
+  void writeInt8(int groupCode, OdInt8 value) override;
+  void writeUInt8(int groupCode, OdUInt8 value) override;
+  void writeInt16(int groupCode, OdInt16 value) override;
+  void writeUInt16(int groupCode, OdUInt16 value) override;
+  void writeInt32(int groupCode, OdInt32 value) override;
+  void writeUInt32(int groupCode, OdUInt32 value) override;
+  void writeInt64(int groupCode, OdInt64 value) override;
+  void writeUInt64(int groupCode, OdUInt64 value) override;
+  void writeHandle(int groupCode, const OdObjectHandle& value) override;
+  void writeObjectId(int groupCode, const OdDbObjectId& id) override;
+  void writeAngle(int groupCode, double value, int precision = -1) override;
+  void writeDouble(int groupCode, double value, int precision = -1) override;
+  void writePoint2d(int groupCode, const OdGeFlatPoint& value, int precision = -1) override;
+  void writePoint3d(int groupCode, const OdGePoint3d& value, int precision = -1) override;
+  void writeVector2d(int groupCode, const OdGeFlatVector& value, int precision = -1) override;
+  void writeVector3d(int groupCode, const OdGeVector3d& value, int precision = -1) override;
+  void writeScale3d(int groupCode, const OdGeScale3d& value, int precision = -1) override;
+  void writeBinaryChunk(int groupCode, const OdUInt8* bytes, OdUInt32 length) override;
+
+  // Reads and drops the value of the held group code by the value type of its code.
+  void skipPendingValue();
+
+ protected:
+  OdProxyDxfFiler() = default;
+  ~OdProxyDxfFiler() override = default;
+
+  enum State : OdInt32 { kNew = 0, kCodeNotRead = 1, kCodeHeld = 2, kValuePending = 3, kWriting = 4 };
+
+  // Ids: the reference list keeps them (null: they are dropped).
+  virtual void keepObjectId(int groupCode, const OdDbObjectId& id);
+  virtual OdDbObjectId takeObjectId();
+  // Makes the next group code the held one, skipping a value left unread; false at the end.
+  bool peek();
+  // The value readers' check: a group code was returned and its value is pending.
+  void beginValue();
+
+  OdInt32 m_state = kNew;
+  OdDbDatabase* m_database = nullptr;  // not held
+  OdDwgStream* m_data = nullptr;       // not held
+  OdDwgStream* m_strings = nullptr;    // the data stream itself, or a second stream
+  OdArray<OdProxyReference>* m_references = nullptr;
+  OdInt32 m_referenceCount = 0;
+  OdInt32 m_heldCode = 0;
+  OdUInt64 m_savedPosition = 0;
+  OdUInt8 m_savedInData = 1;
+};
+
+class OdProxy2OrigDxfFiler : public OdProxyDxfFiler {
+ public:
+  OdDb::DwgVersion fileVersion(OdInt32* maintenanceVersion = nullptr) const override;
+
+  // Writing into the block's data (and, from version 26 on, string) bytes; the reference list is the
+  // block's.
+  void openForWriting(OdDbDatabase* database, OdProxyStuff* block);
+  void openForReading(OdDbDatabase* database, OdProxyStuff* block);
+  // After writing: the terminating group code 0, and the block's bit counts and bytes trimmed.
+  void close();
+
+ protected:
+  OdProxy2OrigDxfFiler() = default;
+  ~OdProxy2OrigDxfFiler() override;
+  void keepObjectId(int groupCode, const OdDbObjectId& id) override;
+  OdDbObjectId takeObjectId() override;
+
+ private:
+  OdProxyStuff* m_block = nullptr;  // not held
+  OdStaticRxObject<OdDwgStream> m_ownData;
+  OdStaticRxObject<OdDwgR21Stream> m_ownStrings;
+};
+
+class OdProxy2ProxyDxfFiler : public OdProxyDxfFiler {
+ public:
+  OdDb::DwgVersion fileVersion(OdInt32* maintenanceVersion = nullptr) const override;
+  // Data and texts both go into the stream; ids are not written.
+  void openForWriting(OdDwgStream* stream);
+  void endWriting();
+
+ protected:
+  OdProxy2ProxyDxfFiler() = default;
+  ~OdProxy2ProxyDxfFiler() override = default;
+};

@@ -1,0 +1,83 @@
+#pragma once
+// The object stream of R13 and later files: an object's data is followed by its references in a
+// separate handle stream. The stream reads both as one: values come from the data part, references
+// from the handle part, relative handles against the object's own handle.
+
+#include "runtime/OdStaticRxObject.h"
+#include "database/filers/OdDwgFileStream.h"
+
+class OdDwgFileSplitStream : public OdDwgFileStream {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDwgFileSplitStream);
+
+  OdDwgFileSplitStream();
+  ~OdDwgFileSplitStream() override;
+
+  // References: read from the current handle stream with the codes of a file; owned references give
+  // their target this object as owner when it has none, and are queued for loading.
+  OdDbObjectId readReference(OdDb::ReferenceType& kind) override;
+  OdDbObjectId readSoftOwnerRef() override;
+  OdDbObjectId readHardOwnerRef() override;
+  OdDbObjectId readHardPointerRef() override;
+  OdDbObjectId readSoftPointerRef() override;
+  // Owned references to erased or missing targets are written as handle 0.
+  void writeSoftOwnerRef(const OdDbObjectId& id) override;
+  void writeHardOwnerRef(const OdDbObjectId& id) override;
+  void writeSoftPointerRef(const OdDbObjectId& id) override;
+  void writeHardPointerRef(const OdDbObjectId& id) override;
+
+  // The object block: the handle stream sees the same bytes.
+  OdBinaryData detachBuffer() override;
+  void beginObjectRead(const OdBinaryData& bytes, OdUInt32 bitCount, OdDbFilerController* controller) override;
+  const OdBinaryData& openObjectBuffer(const OdBinaryData& bytes, OdDbFilerController* controller) override;
+  void beginObjectWrite(OdDbFilerController* controller) override;
+  // R13 to R2004: reads the RL data size and places the handle stream there (when it is separate).
+  void splitAtDataEnd() override;
+  // After the type, for R2000 to R2007 with separate handles, a place is kept for the data size.
+  void writeObjectType(OdUInt16 type) override;
+
+  // Added after the operations of OdDwgFileStream, in this order.
+  // In bits; the string position is -1 without a string stream.
+  virtual void streamPositions(OdInt64& dataPosition, OdInt64& stringPosition, OdInt64& handlePosition);
+  // A negative string position leaves the string stream where it is.
+  virtual void seekBoth(OdInt64 dataPosition, OdInt64 stringPosition, OdInt64 handlePosition);
+  // None before R2007.
+  virtual OdDwgStream* stringStream();
+  // On: references go to the embedded handle stream; off: they stay in place in the data.
+  virtual void useSeparateHandleStream(bool separate);
+
+  // Not virtual.
+  // The handle of the object being read or written (0 when none is set).
+  OdUInt64 ownHandle() const;
+  const OdDbObjectId& objectId() const { return m_objectId; }
+  void setObjectId(const OdDbObjectId& id);
+  // Relative references of a stream that has no id use this handle.
+  void setOwnHandle(OdUInt64 handle) { m_ownHandle = handle; }
+  bool handlesSeparate() const { return m_currentHandles != this; }
+  // The data part's size in bits, which is where the handle stream begins.
+  OdUInt64 dataSizeBits() const { return m_dataSize; }
+  // R2010 and later: where the handle stream begins, given before splitAtDataEnd.
+  void setHandleStreamStart(OdUInt64 bitPosition) { m_dataSize = bitPosition; }
+  OdDwgFileStream& handleStream() { return m_handleStream; }
+
+ protected:
+  // Where references go and come from: the embedded handle stream or this stream.
+  OdDwgStream* m_currentHandles;
+  OdUInt64 m_dataSizeFieldPos = 0;  // writing: where the RL data size goes
+  bool m_hasDataSizeField = false;
+  OdUInt64 m_dataSize = 0;
+  OdDbObjectId m_objectId;
+  OdUInt64 m_ownHandle = 0;
+  OdStaticRxObject<OdDwgFileStream> m_handleStream;
+
+  // Step 2 of a reference: the handle from its code and value against the own handle.
+  OdUInt64 resolveHandle(OdUInt8 code, OdUInt64 value) const;
+  // Writes the code and the id's handle (0 for erased or missing ids).
+  void writeIdWithCode(OdUInt8 code, const OdDbObjectId& id);
+  // The data size RL of R2000 to R2007, when a place was kept for it.
+  void fillDataSizeField();
+  // Writing with separate handles: the handle stream's bits appended after the data.
+  void appendHandleStream();
+};
+
+using OdDwgFileSplitStreamPtr = OdSmartPtr<OdDwgFileSplitStream>;

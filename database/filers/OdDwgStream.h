@@ -1,0 +1,170 @@
+#pragma once
+// The DWG bit stream: the DWG filer interface over a byte buffer in the DWG bit coding. Values are
+// packed most significant bit first; the common integers and doubles carry two-bit prefixes that
+// shorten them. Object streams of the file loaders derive from it; on its own it is an in-memory
+// filer whose references are the ids themselves.
+//
+// Reading never goes past the size: a read that needs more bits than remain throws OdError 83 and
+// leaves the position where that read started.
+
+#include "database/xdata/OdBinaryData.h"
+#include "database/filers/OdDbDwgFiler.h"
+
+class OdDwgStream : public OdDbDwgFiler {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDwgStream);
+
+  OdDwgStream();
+  ~OdDwgStream() override;
+  // The object streams point into themselves; a copy would share them.
+  OdDwgStream(const OdDwgStream&) = delete;
+  OdDwgStream& operator=(const OdDwgStream&) = delete;
+
+  // Opening. A byte array holds eight bits per byte; a bit array gives its own count of valid bits
+  // (never more than its bytes hold). The bytes are shared, not copied.
+  void openForReading(const OdBinaryData& bytes);
+  void openForReading(const OdBinaryData& bytes, OdUInt64 bitCount);
+  // Writing starts at position 0 with size 0 into the given buffer's storage (a fresh buffer of 256
+  // bytes when it is empty); the buffer grows in steps of 4096 bytes.
+  void openForWriting();
+  void openForWriting(const OdBinaryData& buffer);
+  // Back to the state of a new stream: no buffer, position 0, size 0.
+  void closeStream();
+
+  bool isWriting() const { return m_writing != 0; }
+  // The number of valid bits; a reading stream can be cut shorter (never longer than its bytes).
+  OdUInt64 bitSize() const { return m_size; }
+  void setBitSize(OdUInt64 bits);
+  OdUInt64 bitsLeft() const { return m_pos < m_size ? m_size - m_pos : 0; }
+  // The bytes under the stream (while writing, valid up to the size rounded up to whole bytes).
+  const OdBinaryData& bufferBytes() const { return m_buffer; }
+
+  // OdDbFiler.
+  // OdError 4: the bit stream keeps no status.
+  OdResult currentStatus() const override;
+  void changeStatus(OdResult status) override;
+  FilerKind kindOfFiler() const override;
+  OdDbDatabase* targetDatabase() const override;
+  OdDb::DwgVersion fileVersion(OdInt32* maintenanceVersion = nullptr) const override;
+  // OdError 4.
+  void attachController(OdDbFilerController* controller) override;
+  OdDbFilerController* attachedController() const override;
+
+  // OdDbDwgFiler. A seek to before the start throws OdError 145.
+  void seekTo(OdInt64 offset, OdInt32 origin) override;
+  OdUInt64 position() override;
+
+  bool readBool() override;
+  OdString readString() override;
+  void readBytes(void* buffer, OdUInt32 count) override;
+  OdInt8 readInt8() override;
+  OdUInt8 readUInt8() override;
+  OdInt16 readInt16() override;
+  OdInt32 readInt32() override;
+  OdInt64 readInt64() override;
+  void* readAddress() override;
+  double readDouble() override;
+  OdObjectHandle readHandle() override;
+  OdDbObjectId readSoftOwnerRef() override;
+  OdDbObjectId readHardOwnerRef() override;
+  OdDbObjectId readHardPointerRef() override;
+  OdDbObjectId readSoftPointerRef() override;
+  OdGeFlatPoint readPoint2d() override;
+  OdGePoint3d readPoint3d() override;
+  OdGeFlatVector readVector2d() override;
+  OdGeVector3d readVector3d() override;
+  OdGeScale3d readScale3d() override;
+
+  void writeBool(bool value) override;
+  void writeString(const OdString& value) override;
+  void writeBytes(const void* buffer, OdUInt32 count) override;
+  void writeInt8(OdInt8 value) override;
+  void writeUInt8(OdUInt8 value) override;
+  void writeInt16(OdInt16 value) override;
+  void writeInt32(OdInt32 value) override;
+  // Values up to 2^56 - 1 (OdError 5 above); a negative value is written as count 0.
+  void writeInt64(OdInt64 value) override;
+  void writeAddress(const void* value) override;
+  void writeDouble(double value) override;
+  void writeHandle(const OdObjectHandle& value) override;
+  void writeSoftOwnerRef(const OdDbObjectId& id) override;
+  void writeHardOwnerRef(const OdDbObjectId& id) override;
+  void writeSoftPointerRef(const OdDbObjectId& id) override;
+  void writeHardPointerRef(const OdDbObjectId& id) override;
+  void writePoint2d(const OdGeFlatPoint& value) override;
+  void writePoint3d(const OdGePoint3d& value) override;
+  void writeVector2d(const OdGeFlatVector& value) override;
+  void writeVector3d(const OdGeVector3d& value) override;
+  void writeScale3d(const OdGeScale3d& value) override;
+
+  // Added after the operations of OdDbDwgFiler, in this order.
+  virtual OdUInt64 bitPosition() const;
+  // Writing: the buffer cut to the position rounded up to whole bytes, handed over; the stream then
+  // holds none. Reading: nothing.
+  virtual OdBinaryData detachBuffer();
+  // A reference and its kind. Here the in-memory form: a BB kind, then the id's pointer bytes.
+  virtual OdDbObjectId readReference(OdDb::ReferenceType& kind);
+  virtual double readRawDouble();
+  virtual void writeRawDouble(double value);
+  // The bits from the position to the size, packed from the first bit of the first byte.
+  virtual void copyRemainingBits(OdBinaryData& bytes, OdUInt32& bitCount);
+  // Whole bytes, then the remaining bits one by one; OdError 5 when the count exceeds the bytes.
+  virtual void writeBitArray(const OdBinaryData& bytes, OdUInt32 bitCount);
+
+  // Not virtual.
+  OdUInt8 readBitPair();
+  OdUInt8 readBitTriple();
+  OdUInt16 readRawShort();
+  OdUInt32 readRawLong();
+  void writeBitPair(OdUInt8 value);
+  void writeBitTriple(OdUInt8 value);
+  void writeRawShort(OdUInt16 value);
+  void writeRawLong(OdUInt32 value);
+  double readDefaultedDouble(double defaultValue);
+  void writeDefaultedDouble(double value, double defaultValue);
+  // Two points with defaults: the second point's coordinates are coded against the first's.
+  void readPointPairWithDefaults(OdGePoint3d& first, OdGePoint3d& second);
+  void writePointPairWithDefaults(const OdGePoint3d& first, const OdGePoint3d& second);
+  // A handle with its reference code (the high nibble of its code byte).
+  OdUInt64 readHandleWithCode(OdUInt8& code);
+  void writeHandleWithCode(OdUInt8 code, OdUInt64 handle);
+  // The links between entities: relative to the base handle when that is no longer than absolute.
+  void writeRelativeHandleRef(OdUInt64 baseHandle, OdUInt64 targetHandle);
+  // The code-page text (T) and the UTF-16 text (TU) forms, whatever readString of the class uses.
+  OdString readCodePageText();
+  void writeCodePageText(const OdString& value);
+  OdString readWideText();
+  void writeWideText(const OdString& value);
+  // Bits as an unsigned value, first bit high; at most 32.
+  OdUInt32 readBits(unsigned count);
+  void writeBits(OdUInt32 value, unsigned count);
+
+ protected:
+  // The code page of texts: the target database's, else the thread's ANSI code page.
+  int textCodePage() const;
+
+ private:
+  [[noreturn]] static void throwImproperlyRead();
+  void requireBits(OdUInt64 count) const {
+    if (m_pos > m_size || count > m_size - m_pos) throwImproperlyRead();
+  }
+  OdUInt8 takeByte();
+  void takeBytes(OdUInt8* out, OdUInt64 count);
+  void putByte(OdUInt8 value);
+  void putBytes(const OdUInt8* data, OdUInt64 count);
+  void reserveForBits(OdUInt64 bits);
+  void growTo(OdUInt64 bytes);
+  void noteWritten() {
+    if (m_pos > m_size) m_size = m_pos;
+  }
+
+  OdUInt8 m_writing = 0;
+  OdUInt64 m_size = 0;             // valid bits
+  OdBinaryData m_buffer;
+  const OdUInt8* m_data = nullptr;  // the buffer's bytes
+  OdUInt8* m_wdata = nullptr;       // the same, writable, while writing
+  OdUInt64 m_capacity = 0;          // bytes under m_data
+  OdUInt64 m_pos = 0;               // position in bits
+};
+
+using OdDwgStreamPtr = OdSmartPtr<OdDwgStream>;

@@ -1,0 +1,117 @@
+// Bringing a loaded database to its current form: the parked header variables, the defaults that
+// older formats imply, the after-load conversion of the root objects, the classes the drawing
+// needs and the version stamp.
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/header/OdDbHeaderRoundTrip.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
+#include "database/objects/OdDbVbaProject.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/object/OdDbPlaceHolder.h"
+#include "database/filers/OdDbFilerController.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxDictionary.h"
+
+namespace {
+
+OdDbObjectPtr openRootForWrite(const OdDbObjectId& id) {
+  OdDbObjectPtr object;
+  if (id.isNull()) return object;
+  id.openObject(object, OdDb::kForWrite);
+  return object;
+}
+
+}  // namespace
+
+OdInt32 maintenanceReleaseOfVersion(OdInt32 version) {
+  switch (version) {
+    case 21: return 9;
+    case 23: return 6;
+    case 27: return 25;
+    case 29: return 6;
+    case 31: return 8;
+    default: return 0;
+  }
+}
+
+void registerDrawingClassEntry(OdDbDatabase* database, OdRxClass* cls, bool move) {
+  if (!database || !cls) return;
+  OdRxDictionary* classes = database->impl()->classDictionary();
+  if (!classes) return;
+  const OdString name = cls->className();
+  // Moving a class to the end of the registry is the file class reader's business.
+  (void)move;
+  if (!classes->hasKey(name)) classes->storeByKey(name, cls);
+}
+
+void convertDatabaseAfterLoad(OdDbDatabase* database, OdInt32 fileFormat, OdInt32 loadedVersion) {
+  OdDbDatabaseImpl* impl = database->impl();
+  if (loadedVersion <= 21) readHeaderRoundTrip(database);
+  if (loadedVersion <= 23) applyVariableDictionaryOfOldFile(database, fileFormat);
+  // Older formats lack these; straight into the header, without notices or undo.
+  if (loadedVersion < 19) {
+    impl->m_DIMDEC = impl->header().LUPREC;
+    impl->m_DIMTDEC = impl->header().LUPREC;
+  }
+  if (loadedVersion < 23) impl->m_DIMTMOVE = 2;
+  const OdDbObjectId styleId = impl->header().TEXTSTYLE;
+  if (!styleId.isNull()) {
+    OdDbObjectPtr object = styleId.fetchObjectOrThrow(OdDb::kForRead);
+    OdSmartPtr<OdDbTextStyleTableRecord> style = OdSmartPtr<OdDbTextStyleTableRecord>::cast(object);
+    if (style.isNull())
+      throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbTextStyleTableRecord::desc());
+    impl->header().TEXTSIZE = style->priorSize();
+  }
+  if (!impl->filerController().isNull()) return;  // the load is not complete yet
+
+  OdDbAuditInfo* audit = nullptr;
+  {
+    OdDbObjectPtr object = database->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForWrite);
+    if (OdDbDictionaryPtr::cast(object).isNull())
+      throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionary::desc());
+    object->notifyStubOnce(fileFormat, loadedVersion, audit);
+  }
+  const OdDbObjectId tables[] = {database->idOfBlockTable(),   database->idOfLayerTable(),
+                                 database->idOfTextStyleTable(), database->idOfLinetypeTable(),
+                                 database->idOfViewTable(),    database->idOfUcsTable(),
+                                 database->idOfViewportTable(), database->idOfRegAppTable(),
+                                 database->idOfDimStyleTable()};
+  for (const OdDbObjectId& id : tables) {
+    // A table that does not open is skipped.
+    OdDbObjectPtr object = openRootForWrite(id);
+    if (object.isNull()) continue;
+    if (OdSmartPtr<OdDbSymbolTable>::cast(object).isNull())
+      throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbSymbolTable::desc());
+    object->notifyStubOnce(fileFormat, loadedVersion, audit);
+  }
+}
+
+void convertDatabaseVersion(OdDbDatabase* database, OdInt32 targetVersion, OdInt32 fileFormat, bool afterLoad) {
+  if (!database) throw OdError(eNullObjectPointer);
+  const OdInt32 current = database->currentFileVersion();
+  if (afterLoad) convertDatabaseAfterLoad(database, fileFormat, current);
+
+  if (targetVersion > 16) {
+    OdDbHostAppServices* host = database->appServices();
+    const bool keepRoundTrip = host && host->saveRoundTrip();
+    OdRxClass* toRegister[5] = {};
+    int count = 0;
+    if (targetVersion == 19 || targetVersion == 21) {
+      toRegister[count++] = OdDbXrecord::desc();
+      // Polylines and hatches have no classes here yet.
+    }
+    if (targetVersion == 23 || ((targetVersion == 19 || targetVersion == 21) && keepRoundTrip)) {
+      toRegister[count++] = OdDbPlaceHolder::desc();
+    }
+    for (int i = 0; i < count; ++i) registerDrawingClassEntry(database, toRegister[i], false);
+
+    OdDbObjectPtr object = database->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForRead);
+    OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(object);
+    if (named.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionary::desc());
+    if (named->hasName(OdString(OD_T("ACAD_VBA")))) registerDrawingClassEntry(database, OdDbVbaProject::desc(), false);
+  }
+  database->setCurrentFileVersion(targetVersion, maintenanceReleaseOfVersion(targetVersion));
+}

@@ -1,0 +1,124 @@
+// The system-variable dictionary: its creation in the system registry, the rows in registration
+// order, lookups by name and its removal.
+
+#include "database/header/OdDbSysVarDictionary.h"
+
+#include "database/core/OdDbDatabase.h"
+#include "database/header/OdDbSysVarTable.h"
+#include "database/header/OdError_InvalidSysvarValue.h"
+#include "database/xdata/OdResBuf.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxDictionaryImpl.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/RxInit.h"
+#include "layouts/OdDbViewSysVars.h"
+
+namespace {
+
+const OdChar* const kSysVarKey = OD_T("ODDB_SYSVARDICT");
+const OdChar* const kSetVarKey = OD_T("ODDB_SETVARDICT");
+
+// Uncounted: the registry holds the dictionary's one reference.
+OdRxDictionary* g_sysVarDictionary = nullptr;
+
+OdRxObjectPtr newVariableDictionary() {
+  return OdRxObjectImpl<OdRxDictionaryImpl, OdRxDictionary>::createObject(OdRxDictionaryImpl::kCaseInsensitive,
+                                                                         OdRxDictionaryImpl::kAlwaysLocked);
+}
+
+void storeRows(const OdDbSysVarRow* rows, int count) {
+  for (int n = 0; n < count; ++n) {
+    OdSysVarInfoPtr info = newSysVarInfo();
+    info->getter = rows[n].getter;
+    info->setter = rows[n].setter;
+    info->converter = rows[n].converter;
+    OdString key(rows[n].literal);
+    if (rows[n].upperCase) key.toUpperInPlace();
+    g_sysVarDictionary->storeByKey(key, info.get());
+  }
+}
+
+}  // namespace
+
+OdSysVarInfoPtr newSysVarInfo() { return OdRxObjectImpl<OdSysVarInfo>::createObject(); }
+
+OdSysVarInfo* sysVarInfoOf(OdRxObject* object) { return dynamic_cast<OdSysVarInfo*>(object); }
+
+OdRxDictionary* sysVarDictionary() { return g_sysVarDictionary; }
+
+void registerDimensionSysvars() {
+  OdRxDictionary* registry = systemRegistry();
+  {
+    OdRxObjectPtr dictionary = newVariableDictionary();
+    g_sysVarDictionary = static_cast<OdRxDictionary*>(dictionary.get());
+    registry->storeByKey(OdString(kSysVarKey), dictionary.get());
+  }
+  {
+    OdRxObjectPtr formatters = newVariableDictionary();
+    registry->storeByKey(OdString(kSetVarKey), formatters.get());
+  }
+
+  int count = 0;
+  const OdDbSysVarRow* rows = dimensionSysVarRows(count);
+  storeRows(rows, count);
+
+  // DIMADEC by name also takes -1 (the current DIMDEC), which its database setter refuses.
+  OdRxObjectPtr row = g_sysVarDictionary->itemByKey(OdString(OD_T("DIMADEC")));
+  OdSysVarInfo* dimadec = sysVarInfoOf(row.get());
+  if (!dimadec) throw OdError_NotThatKindOfClass(row.isNull() ? nullptr : row->classDescriptor(), OdRxObject::desc());
+  dimadec->setter = dimadecSetterCallback;
+
+  registerHeaderSysvars();
+}
+
+void registerHeaderSysvars() {
+  int count = 0;
+  const OdDbSysVarRow* rows = headerSysVarRows(count);
+  storeRows(rows, count);
+  registerViewSysvars();
+}
+
+void unregisterSysVarDictionaries() {
+  OdRxDictionary* registry = systemRegistry();
+  OdRxObjectPtr removed = registry->removeByKey(OdString(kSysVarKey));
+  removed = registry->removeByKey(OdString(kSetVarKey));
+  g_sysVarDictionary = nullptr;
+}
+
+OdSysVarInfoPtr findSysVar(const OdString& name) {
+  if (!g_sysVarDictionary) return OdSysVarInfoPtr();
+  OdRxObjectPtr item = g_sysVarDictionary->itemByKey(name);
+  return OdSysVarInfoPtr(sysVarInfoOf(item.get()));
+}
+
+OdResBufPtr OdDbDatabase::sysVarByName(const OdString& name) {
+  OdSysVarInfoPtr row = findSysVar(name);
+  if (row.isNull() || !row->getter) throw makeUnknownSysvarError(name);
+  return row->getter(this);
+}
+
+void setSysVarByName(OdDbDatabase* database, const OdString& name, const OdResBuf* value) {
+  OdSysVarInfoPtr row = findSysVar(name);
+  if (row.isNull()) throw makeUnknownSysvarError(name);
+  if (!row->setter) throw OdError(eNotApplicable);
+  // Nothing to write into, as the setters themselves do for a null database.
+  if (!database) return;
+  if (!row->converter) {
+    row->setter(database, value);
+    return;
+  }
+  if (!value) throw OdError(static_cast<OdResult>(68));
+  // The caller's buffer stays as given: the converter works on a copy.
+  OdResBufPtr stored = OdResBuf::createWithTypeCode(OdResBuf::kRtNone);
+  stored->copyContentsFrom(value);
+  row->converter(database, stored.get(), 1);
+  row->setter(database, stored.get());
+}
+
+OdResBufPtr sysVarOutsideValue(OdDbDatabase* database, const OdString& name) {
+  OdSysVarInfoPtr row = findSysVar(name);
+  if (row.isNull()) throw makeUnknownSysvarError(name);
+  OdResBufPtr value = row->getter(database);
+  if (!value.isNull() && row->converter) row->converter(database, value.get(), 0);
+  return value;
+}

@@ -1,0 +1,70 @@
+#include "database/object/OdDbObjectCoreLink.h"
+
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseReactor.h"
+#include "runtime/OdArray.h"
+
+namespace OdDbCoreLink {
+
+OdDbObject* databaseObject(OdDbDatabase* database) { return database; }
+OdDbDatabaseImpl* databaseImpl(OdDbDatabase* database) { return database ? database->impl() : nullptr; }
+
+int threadingMode(const OdDbDatabase* database) {
+  const OdDbDatabaseImpl* impl = database ? database->impl() : nullptr;
+  return impl ? impl->multiThreadingMode() : 0;
+}
+
+bool deferredReleaseOn(const OdDbDatabase* database) {
+  const OdDbDatabaseImpl* impl = database ? database->impl() : nullptr;
+  return impl && impl->deferredRelease();
+}
+
+OdDbStubLockTable* stubLockPool(OdDbDatabase* database) {
+  const OdDbDatabaseImpl* impl = database ? database->impl() : nullptr;
+  return impl ? impl->lockPool() : nullptr;
+}
+
+// The database keeps no object pager in this system (the host gives no page controller).
+void handToPager(OdDbDatabase*, OdDbIdStub*) {}
+
+namespace {
+
+template <class Call>
+void fanOut(OdDbDatabase* database, Call call) {
+  OdDbDatabaseImpl* impl = database ? database->impl() : nullptr;
+  if (!impl) return;
+  const OdArray<OdDbDatabaseReactor*> copy = impl->databaseReactors();
+  for (OdDbDatabaseReactor* r : copy) {
+    bool live = false;
+    for (const OdDbDatabaseReactor* x : static_cast<const OdArray<OdDbDatabaseReactor*>&>(impl->databaseReactors()))
+      if (x == r) {
+        live = true;
+        break;
+      }
+    if (live) call(r);
+  }
+}
+
+}  // namespace
+
+void fireObjectOpenedForModify(OdDbDatabase* db, const OdDbObject* object) {
+  fanOut(db, [&](OdDbDatabaseReactor* r) { r->objectOpenedForModifyNotice(db, object); });
+}
+void fireObjectAppended(OdDbDatabase* db, const OdDbObject* object) {
+  fanOut(db, [&](OdDbDatabaseReactor* r) { r->objectAppendedNotice(db, object); });
+}
+void fireObjectUnappended(OdDbDatabase* db, const OdDbObject* object) {
+  fanOut(db, [&](OdDbDatabaseReactor* r) { r->objectUnappendedNotice(db, object); });
+}
+void fireObjectReappended(OdDbDatabase* db, const OdDbObject* object) {
+  fanOut(db, [&](OdDbDatabaseReactor* r) { r->objectReappendedNotice(db, object); });
+}
+void fireObjectModified(OdDbDatabase* db, const OdDbObject* object) {
+  fanOut(db, [&](OdDbDatabaseReactor* r) { r->objectModifiedNotice(db, object); });
+}
+void fireObjectErased(OdDbDatabase* db, const OdDbObject* object, bool erased) {
+  fanOut(db, [&](OdDbDatabaseReactor* r) { r->objectErasedNotice(db, object, erased); });
+}
+
+}  // namespace OdDbCoreLink

@@ -1,0 +1,7 @@
+// The run-time members of the entity iterator interface.
+
+#include "database/object/OdDbObjectIterator.h"
+
+#include "runtime/OdString.h"
+
+ODRX_DEFINE_RTTI(OdDbObjectIterator, OdRxObject, OD_T("OdDbObjectIterator"))

@@ -1,0 +1,5 @@
+#include "database/object/OdObjectWithImpl.h"
+
+const char* OdBadAllocation::what() const noexcept { return "bad allocation"; }
+
+void odThrowBadAllocation() { throw OdBadAllocation(); }

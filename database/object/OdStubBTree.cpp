@@ -1,0 +1,216 @@
+// Stub factories and the handle tree.
+
+#include "database/object/OdStubBTree.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "database/object/OdDbIdStub.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObject.h"
+
+OdDbIdStub* OdDbStubExtFactory::createStub(OdDbDatabase* database, OdObjectHandle handle) {
+  return new OdDbIdStub(database, handle);
+}
+
+void OdDbStubExtFactory::freeStub(OdDbIdStub* stub) {
+  if (!stub) return;
+  stub->detachObject();
+  if (OdRxObject* object = stub->m_object) {
+    stub->m_object = nullptr;
+    object->releaseReference();
+  }
+  stub->freeExtensionList();
+  delete stub;
+}
+
+// Shares one factory between trees; the count lives in its own block.
+struct OdStubBTree::FactoryHolder {
+  OdDbStubFactory* factory;
+  long* count;
+};
+
+namespace {
+
+OdUInt64 handleOf(const OdDbIdStub* stub) { return stub->handle(); }
+
+// Number of keys below `handle`, scanning from the last key down.
+OdInt32 positionIn(const OdStubBTree::Node* node, OdUInt64 handle) {
+  OdInt32 i = node->count;
+  while (i > 0 && handleOf(node->keys[i - 1]) >= handle) --i;
+  return i;
+}
+
+void insertAt(OdStubBTree::Node* node, OdInt32 position, OdDbIdStub* key, OdStubBTree::Node* right) {
+  for (OdInt32 i = node->count; i > position; --i) {
+    node->keys[i] = node->keys[i - 1];
+    node->children[i + 1] = node->children[i];
+  }
+  node->keys[position] = key;
+  node->children[position + 1] = right;
+  ++node->count;
+}
+
+// Splits a full node taking one more key: the left half stays, the middle key and the new right
+// node go up.
+void splitInsert(OdStubBTree::Node* node, OdInt32 position, OdDbIdStub*& key, OdStubBTree::Node*& right,
+                 OdStubBTree::Node* sibling) {
+  constexpr int kAll = OdStubBTree::kMaxKeys + 1;  // 23 keys, 24 children
+  OdDbIdStub* keys[kAll];
+  OdStubBTree::Node* children[kAll + 1];
+  for (int i = 0, k = 0; i < kAll; ++i) keys[i] = (i == position) ? key : node->keys[k++];
+  children[0] = node->children[0];
+  for (int i = 0, c = 1; i < kAll; ++i) children[i + 1] = (i == position) ? right : node->children[c++];
+
+  constexpr int kLeft = kAll / 2;  // 11 keys stay, the 12th goes up, 11 go right
+  *node = OdStubBTree::Node();
+  node->count = kLeft;
+  for (int i = 0; i < kLeft; ++i) node->keys[i] = keys[i];
+  for (int i = 0; i <= kLeft; ++i) node->children[i] = children[i];
+  *sibling = OdStubBTree::Node();
+  sibling->count = kAll - kLeft - 1;
+  for (int i = 0; i < sibling->count; ++i) sibling->keys[i] = keys[kLeft + 1 + i];
+  for (int i = 0; i <= sibling->count; ++i) sibling->children[i] = children[kLeft + 1 + i];
+  key = keys[kLeft];
+  right = sibling;
+}
+
+}  // namespace
+
+OdStubBTree::OdStubBTree() : OdStubBTree(new OdDbStubExtFactory()) {}
+
+OdStubBTree::OdStubBTree(OdDbStubFactory* factory) {
+  // A tree cannot work without a factory: no factory means the one databases use.
+  std::unique_ptr<OdDbStubFactory> owned(factory ? factory : new OdDbStubExtFactory());
+  std::unique_ptr<long> count(new long(1));
+  m_factory = new FactoryHolder{owned.get(), count.get()};
+  owned.release();
+  count.release();
+}
+
+OdStubBTree::~OdStubBTree() {
+  if (m_root) {
+    std::vector<Node*> work{m_root};
+    for (std::size_t next = 0; next < work.size(); ++next) {
+      Node* node = work[next];
+      for (OdInt32 i = 0; i < node->count; ++i) {
+        if (m_factory && m_factory->factory) m_factory->factory->freeStub(node->keys[i]);
+      }
+      for (OdInt32 i = 0; i <= node->count; ++i) {
+        if (node->children[i]) work.push_back(node->children[i]);
+      }
+    }
+    for (Node* node : work) delete node;
+    m_root = nullptr;
+  }
+  m_array.clear();
+  if (m_factory && --*m_factory->count == 0) {
+    delete m_factory->factory;
+    delete m_factory->count;
+    delete m_factory;
+  }
+  m_factory = nullptr;
+}
+
+OdDbIdStub* OdStubBTree::find(OdObjectHandle handle) const {
+  const OdUInt64 sought = handle;
+  for (const Node* node = m_root; node;) {
+    const OdInt32 position = positionIn(node, sought);
+    if (position < node->count && handleOf(node->keys[position]) == sought) return node->keys[position];
+    node = node->children[position];
+  }
+  return nullptr;
+}
+
+OdDbIdStub* OdStubBTree::addStub(OdDbDatabase* database, OdObjectHandle handle) {
+  OdDbStubFactory* factory = m_factory->factory;
+  OdDbIdStub* stub = factory->createStub(database, handle);
+  if (find(handle)) {
+    factory->freeStub(stub);
+    throw OdError(eHandleAlreadyExists);
+  }
+  const OdUInt64 value = handle;
+
+  // The path down to the leaf where the key goes, and the new nodes its splits need, made
+  // before the tree changes so that a failed allocation leaves it whole.
+  struct Level { Node* node; OdInt32 position; };
+  std::vector<Level> path;
+  std::vector<std::unique_ptr<Node>> spare;
+  try {
+    for (Node* node = m_root; node; node = node->children[path.back().position])
+      path.push_back({node, positionIn(node, value)});
+    std::size_t splits = 0;
+    while (splits < path.size() && path[path.size() - 1 - splits].node->count >= kMaxKeys) ++splits;
+    const std::size_t needed = (splits == path.size()) ? splits + 1 : splits;  // a new root too
+    for (std::size_t i = 0; i < needed; ++i) spare.emplace_back(new Node());
+  } catch (...) {
+    factory->freeStub(stub);
+    throw;
+  }
+
+  OdDbIdStub* key = stub;
+  Node* right = nullptr;
+  bool placed = false;
+  for (std::size_t level = path.size(); level-- > 0;) {
+    Level& at = path[level];
+    if (at.node->count < kMaxKeys) {
+      insertAt(at.node, at.position, key, right);
+      placed = true;
+      break;
+    }
+    Node* sibling = spare.back().release();
+    spare.pop_back();
+    splitInsert(at.node, at.position, key, right, sibling);
+  }
+  if (!placed) {
+    Node* root = spare.back().release();
+    spare.pop_back();
+    root->count = 1;
+    root->keys[0] = key;
+    root->children[0] = m_root;  // null for the first key
+    root->children[1] = right;
+    m_root = root;
+  }
+
+  ++m_count;
+  // The next handle only grows; after the largest handle it stays there rather than wrapping to 0.
+  if (value >= OdUInt64(m_nextHandle)) m_nextHandle = OdObjectHandle(value == UINT64_MAX ? value : value + 1);
+  return stub;
+}
+
+void OdStubBTree::Iterator::start(const OdStubBTree& tree) {
+  m_stack.clear();
+  m_position = 0;
+  m_node = tree.m_root;
+  if (!m_node) return;
+  while (m_node->children[0]) {
+    m_stack.push_back(Step{m_node, 0});
+    m_node = m_node->children[0];
+  }
+}
+
+bool OdStubBTree::Iterator::done() const { return !m_node || m_position >= m_node->count; }
+
+OdDbIdStub* OdStubBTree::Iterator::current() const { return done() ? nullptr : m_node->keys[m_position]; }
+
+void OdStubBTree::Iterator::next() {
+  if (done()) return;
+  ++m_position;
+  if (const Node* child = m_node->children[m_position]) {
+    m_stack.push_back(Step{m_node, m_position});
+    m_node = child;
+    m_position = 0;
+    while (m_node->children[0]) {
+      m_stack.push_back(Step{m_node, 0});
+      m_node = m_node->children[0];
+    }
+    return;
+  }
+  while (m_position >= m_node->count && !m_stack.isEmpty()) {
+    const Step step = m_stack.last();
+    m_stack.removeAt(m_stack.length() - 1);
+    m_node = step.node;
+    m_position = step.position;
+  }
+}

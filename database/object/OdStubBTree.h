@@ -1,0 +1,66 @@
+#pragma once
+// The handle tree through which a database finds the stub of a handle: wide nodes of 22 keys.
+
+#include "database/object/OdObjectHandle.h"
+#include "runtime/OdArray.h"
+
+class OdDbIdStub;
+class OdDbDatabase;
+
+class OdDbStubFactory {
+ public:
+  virtual ~OdDbStubFactory() = default;
+  virtual OdDbIdStub* createStub(OdDbDatabase* database, OdObjectHandle handle) = 0;
+  virtual void freeStub(OdDbIdStub* stub) = 0;
+};
+
+// The factory databases use.
+class OdDbStubExtFactory : public OdDbStubFactory {
+ public:
+  OdDbIdStub* createStub(OdDbDatabase* database, OdObjectHandle handle) override;
+  void freeStub(OdDbIdStub* stub) override;
+};
+
+class OdStubBTree {
+ public:
+  enum { kMaxKeys = 22 };
+  struct Node {
+    OdInt32 count = 0;
+    OdDbIdStub* keys[kMaxKeys] = {};
+    Node* children[kMaxKeys + 1] = {};
+  };
+
+  OdStubBTree();
+  explicit OdStubBTree(OdDbStubFactory* factory);  // takes ownership; null gives the default factory
+  ~OdStubBTree();
+  OdStubBTree(const OdStubBTree&) = delete;
+  OdStubBTree& operator=(const OdStubBTree&) = delete;
+
+  OdDbIdStub* find(OdObjectHandle handle) const;
+  // Throws OdError 15 when the handle is present.
+  OdDbIdStub* addStub(OdDbDatabase* database, OdObjectHandle handle);
+  OdObjectHandle nextHandle() const noexcept { return m_nextHandle; }
+  OdInt32 stubCount() const noexcept { return m_count; }
+  const Node* root() const noexcept { return m_root; }
+
+  class Iterator {
+   public:
+    void start(const OdStubBTree& tree);
+    bool done() const;
+    OdDbIdStub* current() const;
+    void next();
+   private:
+    struct Step { const Node* node; OdInt32 position; };
+    OdArray<Step> m_stack;
+    const Node* m_node = nullptr;
+    OdInt32 m_position = 0;
+  };
+
+ private:
+  struct FactoryHolder;
+  Node* m_root = nullptr;
+  OdObjectHandle m_nextHandle{1};
+  OdInt32 m_count = 0;
+  FactoryHolder* m_factory = nullptr;
+  OdArray<void*> m_array;
+};

@@ -1,0 +1,17 @@
+#include "database/objects/OdDbXrecordRegistration.h"
+
+#include "database/objects/OdDbField.h"
+#include "database/objects/OdDbFieldList.h"
+#include "database/objects/OdDbXrecordIterator.h"
+
+void odDbRegisterXrecordClasses() {
+  OdDbXrecordIterator::rxInit();
+  OdDbField::rxInit();
+  OdDbFieldList::rxInit();
+}
+
+void odDbUnregisterXrecordClasses() {
+  OdDbFieldList::rxUninit();
+  OdDbField::rxUninit();
+  OdDbXrecordIterator::rxUninit();
+}

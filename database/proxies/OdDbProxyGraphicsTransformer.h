@@ -1,0 +1,23 @@
+#pragma once
+// A proxy graphics recorder that transforms what it records by a matrix: points by the matrix,
+// normals and directions as vectors, radii and text sizes by the largest axis scale. Clip records
+// are written untransformed.
+
+#include "database/proxies/OdDbProxyGraphicsSaver.h"
+#include "geometry/OdGeMatrix3d.h"
+
+class OdGrDataTransformer : public OdStaticRxObject<OdGrDataSaver> {
+ public:
+  OdGrDataTransformer() = default;
+  explicit OdGrDataTransformer(const OdGeMatrix3d& xform) : m_xform(xform) {}
+
+  const OdGeMatrix3d& currentTransform() const { return m_xform; }
+
+ protected:
+  OdGePoint3d mapPoint(const OdGePoint3d& p) const override;
+  OdGeVector3d mapVector(const OdGeVector3d& v) const override;
+  double mapLength(double length) const override;
+  void mapBox(OdGePoint3d& minPoint, OdGePoint3d& maxPoint) const override;
+
+  OdGeMatrix3d m_xform;
+};

@@ -1,0 +1,200 @@
+#include "database/proxies/OdDbProxyObject.h"
+
+#include "database/entity/OdDbEntity.h"
+#include "database/entity/OdDbEntityWithGrDataPE.h"
+#include "database/object/OdDbIdMapping.h"
+#include "database/proxies/OdDbProxyEntity.h"
+#include "database/proxies/OdDbProxyObjectImpl.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxClassImpl.h"
+#include "runtime/OdRxObjectImpl.h"
+
+ODRX_DEFINE_MEMBERS(OdDbProxyObject, OdDbObject, OD_T("AcDbProxyObject"), OdDbProxyObject::newPairedObject, 0, 0, 0,
+                    OD_T("ACAD_PROXY_OBJECT"), OD_T("ObjectDBX Classes"), 128)
+
+using Impl = OdDbProxyObjectImpl;
+
+namespace {
+
+OdUInt32 flagsOf(const OdProxyStuff* stuff) {
+  return stuff->m_realClass ? stuff->m_realClass->proxyFlags() : 0;
+}
+
+// A class of a drawing's class list that the engine lacks; it owns its names.
+class StoredClass : public OdDxfClassImpl {
+ public:
+  StoredClass(const OdString& className, const OdString& dxfName, const OdString& appName,
+              OdUInt32 proxyFlags, OdRxClass* parent, OdInt32 drawingVersion, OdInt32 maintenanceVersion)
+      : m_classText(className), m_dxfText(dxfName), m_appText(appName) {
+    m_className = m_classText.wideChars();
+    m_dxfName = m_dxfText.wideChars();
+    m_appName = m_appText.wideChars();
+    m_proxyFlags = proxyFlags;
+    m_parent = parent;
+    m_drawingVersion = static_cast<OdUInt16>(drawingVersion);
+    m_maintenanceVersion = static_cast<OdUInt16>(maintenanceVersion);
+  }
+
+  // An object of the class is a proxy standing for it (its stored version is set when it is read).
+  OdRxObjectPtr createInstance() const override {
+    OdDbObjectPtr proxy = odDbNewProxyFor(const_cast<StoredClass*>(this), 0);
+    return OdRxObjectPtr(proxy.heldObject());
+  }
+
+ private:
+  const OdString m_classText;
+  const OdString m_dxfText;
+  const OdString m_appText;
+};
+
+}  // namespace
+
+bool odDbProxyWblockAllowed(OdUInt32 proxyFlags, const OdDbIdMapping& idMap) {
+  if (proxyFlags & OdDbProxyFlags::kCloningAllowed) return true;
+  switch (idMap.cloneContext()) {
+    case 3: case 4: case 6: case 9: case 10: return true;
+    default: return false;  // 7 needs the id map's flag byte, which the map does not offer
+  }
+}
+
+Impl::OdDbProxyObjectImpl() = default;
+Impl::~OdDbProxyObjectImpl() = default;
+
+Impl* Impl::getImpl(const OdDbProxyObject* object) {
+  return static_cast<Impl*>(OdDbObjectImpl::getImpl(object));
+}
+
+OdDbObjectPtr Impl::owningProxy() const {
+  OdDbObjectPtr object;
+  if (!m_id.isNull()) m_id.openObject(object, OdDb::kForRead);
+  return object;
+}
+
+OdDbProxyObject::OdDbProxyObject(OdDbObjectImpl* impl) : OdDbObject(impl) {}
+
+OdRxObjectPtr OdDbProxyObject::newPairedObject() {
+  return OdRxObjectPtr(OdObjectWithImpl<OdDbProxyObject, Impl>::allocatePairedObject(), kOdAdopt);
+}
+
+OdDbProxyObjectPtr OdDbProxyObject::createFor(OdRxClass* realClass, OdInt32 storedVersion) {
+  if (!desc()) throw OdError(eNotInitializedYet);
+  OdDbProxyObjectPtr proxy = OdDbProxyObjectPtr::cast(desc()->createInstance());
+  OdProxyStuff* stuff = proxy->proxyStuff();
+  stuff->m_realClass = realClass;
+  stuff->m_storedVersion = storedVersion;
+  return proxy;
+}
+
+OdProxyStuff* OdDbProxyObject::proxyStuff() const { return Impl::getImpl(this); }
+
+OdResult OdDbProxyObject::eraseRequestHook(bool) {
+  return (flagsOf(proxyStuff()) & OdDbProxyFlags::kEraseAllowed) ? eOk : eNotAllowedForThisProxy;
+}
+
+OdResult OdDbProxyObject::readDwgFields(OdDbDwgFiler* filer) {
+  requireWritable();
+  const OdResult status = OdDbObject::readDwgFields(filer);
+  if (status != eOk) return status;
+  // Restoring the real object after a proxy record (its class registered meanwhile) is not built.
+  return proxyStuff()->readDwgData(filer);
+}
+
+void OdDbProxyObject::writeDwgFields(OdDbDwgFiler* filer) const {
+  requireReadable();
+  OdDbObject::writeDwgFields(filer);
+  proxyStuff()->writeDwgData(filer);
+}
+
+OdResult OdDbProxyObject::readDxfFields(OdDbDxfFiler* filer) {
+  requireWritable();
+  OdResult status = OdDbObject::readDxfFields(filer);
+  if (status != eOk) return status;
+  OdProxyStuff* stuff = proxyStuff();
+  if (filer->isAtSubclassMarker(OdString(OD_T("AcDbProxyObject"))) ||
+      filer->isAtSubclassMarker(OdString(OD_T("AcDbZombieObject"))))
+    status = stuff->readDxfData(filer);
+  else
+    status = stuff->keepDxfRecord(filer);
+  return stuff->m_realClass.isNull() ? eNoClassId : status;
+}
+
+void OdDbProxyObject::writeDxfFields(OdDbDxfFiler* filer) const {
+  OdDbObject::writeDxfFields(filer);
+  proxyStuff()->writeDxfData(filer);
+}
+
+int OdDbProxyObject::duplicateRecordMode() const {
+  const OdUInt32 flags = flagsOf(proxyStuff());
+  if (flags & OdDbProxyFlags::kLineweightChangeAllowed) return 2;
+  if (flags & OdDbProxyFlags::kPlotStyleNameChangeAllowed) return 4;
+  return 1;
+}
+
+OdDbObjectPtr OdDbProxyObject::makeDeepCopyDefault(OdDbIdMapping& idMap) const {
+  if (!(flagsOf(proxyStuff()) & OdDbProxyFlags::kCloningAllowed)) throw OdError(eNotAllowedForThisProxy);
+  return OdDbObject::makeDeepCopyDefault(idMap);
+}
+
+OdDbObjectPtr OdDbProxyObject::makeWblockCopyDefault(OdDbIdMapping& idMap) const {
+  if (!odDbProxyWblockAllowed(flagsOf(proxyStuff()), idMap)) throw OdError(eNotAllowedForThisProxy);
+  return OdDbObject::makeWblockCopyDefault(idMap);
+}
+
+int OdDbProxyObject::storedProxyFlags() const {
+  requireReadable();
+  return static_cast<int>(flagsOf(proxyStuff()));
+}
+
+OdString OdDbProxyObject::storedClassName() const {
+  requireReadable();
+  const OdProxyStuff* stuff = proxyStuff();
+  return stuff->m_realClass ? stuff->m_realClass->className() : OdString();
+}
+
+OdString OdDbProxyObject::storedDxfName() const {
+  requireReadable();
+  const OdProxyStuff* stuff = proxyStuff();
+  return stuff->m_realClass ? stuff->m_realClass->dxfName() : OdString();
+}
+
+OdString OdDbProxyObject::storedApplicationName() const {
+  requireReadable();
+  const OdProxyStuff* stuff = proxyStuff();
+  return stuff->m_realClass ? stuff->m_realClass->applicationName() : OdString();
+}
+
+OdArray<OdProxyReference> OdDbProxyObject::storedReferences() const {
+  requireReadable();
+  return proxyStuff()->m_references;
+}
+
+OdRxClassPtr odDbNewStoredClass(const OdString& className, const OdString& dxfName,
+                                const OdString& applicationName, OdUInt32 proxyFlags, bool isEntity,
+                                OdInt32 drawingVersion, OdInt32 maintenanceVersion) {
+  OdRxClass* parent = isEntity ? OdDbEntity::desc() : OdDbObject::desc();
+  return OdRxObjectImpl<StoredClass, OdRxClass>::createObject(className, dxfName, applicationName, proxyFlags,
+                                                             parent, drawingVersion, maintenanceVersion);
+}
+
+OdDbObjectPtr odDbNewProxyFor(OdRxClass* realClass, OdInt32 storedVersion) {
+  if (!realClass) throw OdError(eInvalidInput);
+  const OdRxClass* entity = OdDbEntity::desc();
+  if (entity && realClass->isDerivedFromClass(entity))
+    return OdDbProxyEntity::createFor(realClass, storedVersion);
+  return OdDbProxyObject::createFor(realClass, storedVersion);
+}
+
+void odDbRegisterProxyClasses() {
+  OdDbProxyObject::rxInit();
+  OdDbProxyEntity::rxInit();
+  odDbRegisterGrDataExtension(OdDbProxyEntity::desc());
+}
+
+void odDbUnregisterProxyClasses() {
+  odDbUnregisterGrDataExtension(OdDbProxyEntity::desc());
+  OdDbProxyEntity::rxUninit();
+  OdDbProxyObject::rxUninit();
+}

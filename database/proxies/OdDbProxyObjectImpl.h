@@ -1,0 +1,21 @@
+#pragma once
+// The implementation of a proxy object: the object part and the proxy data block.
+
+#include "database/object/OdDbObjectImpl.h"
+#include "database/proxies/OdProxyStuff.h"
+
+class OdDbProxyObject;
+
+class OdDbProxyObjectImpl : public OdDbObjectImpl, public OdProxyStuff {
+ public:
+  OdDbProxyObjectImpl();
+  static OdDbProxyObjectImpl* getImpl(const OdDbProxyObject* object);
+
+  OdProxyStuff* proxyStuffPart() override { return this; }
+  OdRxClass* passThroughValue(OdRxClass* cls) const override { return classForWriting(cls); }
+  OdDbObjectPtr owningProxy() const override;
+
+ protected:
+  OdDbDatabase* ownDatabase() const override { return m_pDatabase; }
+  ~OdDbProxyObjectImpl() override;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The implementation of the view-like tables: the plain table implementation.
+
+#include "database/tables/OdDbSymbolTableImpl.h"
+
+class OdDbAbstractViewTableImpl : public OdDbSymbolTableImpl {
+ public:
+  OdDbAbstractViewTableImpl();
+
+ protected:
+  ~OdDbAbstractViewTableImpl() override;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// A layer's linetype named in a DXF file before the linetype table could be read: the loader runs
+// the fix-up once the whole file is read.
+
+#include "database/object/OdDbObjectId.h"
+#include "runtime/OdRxObject.h"
+#include "runtime/OdSmartPtr.h"
+#include "runtime/OdString.h"
+
+class LinetypeDxfLoadResolver : public OdRxObject {
+ public:
+  LinetypeDxfLoadResolver(const OdDbObjectId& layerId, const OdString& linetypeName);
+
+  // Nothing for an erased or missing layer; otherwise the layer (opened for write, throwing when it
+  // does not open) takes the linetype of the name, the null id when the name is still unknown.
+  virtual void applyFix();
+
+  const OdDbObjectId& layerId() const { return m_layerId; }
+  const OdString& linetypeName() const { return m_linetypeName; }
+
+ private:
+  OdDbObjectId m_layerId;
+  OdString m_linetypeName;
+};
+
+OdSmartPtr<LinetypeDxfLoadResolver> makeLinetypeDxfLoadResolver(const OdDbObjectId& layerId,
+                                                                 const OdString& linetypeName);

@@ -1,0 +1,38 @@
+#pragma once
+// The implementation of a linetype record: the pattern, the description and the alignment.
+
+#include "database/tables/OdDbSymbolTableRecordImpl.h"
+#include "gi/OdGiLinetypeDash.h"
+#include "runtime/OdString.h"
+
+class OdDbLinetypeTableRecord;
+
+class OdDbLinetypeTableRecordImpl : public OdDbSymbolTableRecordImpl {
+ public:
+  OdDbLinetypeTableRecordImpl();
+
+  // Overrides of OdDbObjectImpl.
+  void auditImpl(OdDbAuditInfo* auditInfo) override;
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+  // Overrides of OdDbSymbolTableRecordImpl.
+  void resolveXrefBlockFromName(OdDbObject* blockTable) override;
+  // The fixed linetypes keep their names (OdError 5).
+  void renameThroughTable(const OdString& newName) override;
+
+  static OdDbLinetypeTableRecordImpl* getImpl(const OdDbLinetypeTableRecord* record);
+
+  // Throws OdError_InvalidIndex outside the dashes.
+  OdGiLinetypeDash& dashForWrite(int index);
+  const OdGiLinetypeDash& dashAt(int index) const;
+  // Pattern length rule of setPatternLength.
+  void storePatternLength(double length);
+
+  // Fields, in order (after those of the record base).
+  OdGiLinetypeDashes m_pattern;
+  OdString m_description;
+  OdUInt8 m_alignment = 'A';
+
+ protected:
+  ~OdDbLinetypeTableRecordImpl() override;
+};

@@ -1,0 +1,403 @@
+#include "database/tables/OdDbSymbolTableImpl.h"
+
+#include <algorithm>
+
+#include "database/object/OdAuditInfo.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbSymbolTableRecord.h"
+#include "database/tables/OdDbSymbolTableRecordImpl.h"
+#include "runtime/OdBaseDictionaryImpl.h"
+#include "runtime/OdError.h"
+
+bool lessnocase::operator()(const OdString& a, const OdString& b) const { return a.compareIgnoringCase(b) < 0; }
+bool lessnocase::equal(const OdString& a, const OdString& b) { return a.compareIgnoringCase(b) == 0; }
+
+namespace {
+
+struct SortContext {
+  const std::vector<OdString>* names;
+};
+
+bool nameIndexLess(const void* context, OdUInt32 a, OdUInt32 b) {
+  const auto* names = static_cast<const SortContext*>(context)->names;
+  return lessnocase()((*names)[a], (*names)[b]);
+}
+
+}  // namespace
+
+int nextGroupCodeOrEnd(OdDbDxfFiler* filer) {
+  try {
+    return filer->nextGroupCode();
+  } catch (const OdError& error) {
+    if (error.code() == eUnexpectedEndOfFile) return -1;
+    throw;
+  }
+}
+
+OdDbSymbolTableImpl::OdDbSymbolTableImpl() = default;
+OdDbSymbolTableImpl::~OdDbSymbolTableImpl() = default;
+
+OdDbSymbolTableImpl* OdDbSymbolTableImpl::getImpl(const OdDbSymbolTable* table) {
+  return static_cast<OdDbSymbolTableImpl*>(OdDbObjectImpl::getImpl(table));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Name dictionary.
+
+void OdDbSymbolTableImpl::sortIfNeeded() {
+  if (m_sorted) return;
+  // Each record is opened once; the sort then compares the strings.
+  std::vector<OdString> names(m_items.size());
+  for (std::size_t i = 0; i < m_items.size(); ++i) names[i] = symbolRecordNameOfId(m_items[i].id);
+  // Entries that refer outside the items would make the comparison read past the names.
+  m_sortedIndex.erase(std::remove_if(m_sortedIndex.begin(), m_sortedIndex.end(),
+                                     [&](OdUInt32 v) { return v >= m_items.size(); }),
+                      m_sortedIndex.end());
+  SortContext context{&names};
+  odBaseDictionarySortIndexes(m_sortedIndex.data(), m_sortedIndex.data() + m_sortedIndex.size(), &nameIndexLess,
+                              &context);
+  m_sorted = true;
+}
+
+OdDbObjectId OdDbSymbolTableImpl::idAtIndex(OdUInt16 index) const {
+  if (index >= m_items.size()) throw OdError_InvalidIndex();
+  return m_items[index].id;
+}
+
+OdInt16 OdDbSymbolTableImpl::indexOfId(const OdDbObjectId& id) const {
+  for (OdUInt32 entry : m_sortedIndex)
+    if (entry < m_items.size() && m_items[entry].id == id) return static_cast<OdInt16>(entry);
+  return -1;
+}
+
+OdString OdDbSymbolTableImpl::nameAtIndex(OdUInt16 index) const {
+  if (index >= m_items.size()) throw OdError_InvalidIndex();
+  return symbolRecordNameOfId(m_items[index].id);
+}
+
+OdInt16 OdDbSymbolTableImpl::indexOfName(const OdString& name) {
+  OdUInt32 position = 0;
+  if (!findName(name, position, false)) return -1;
+  return static_cast<OdInt16>(m_sortedIndex[position]);
+}
+
+bool OdDbSymbolTableImpl::checksUniqueName(const OdDbSymbolTableRecord*) const { return true; }
+
+bool OdDbSymbolTableImpl::acceptsRecordClass(const OdRxClass* recordClass) const {
+  const OdRxClass* base = OdDbSymbolTableRecord::desc();
+  return recordClass && base && recordClass->isDerivedFromClass(base);
+}
+
+OdString OdDbSymbolTableImpl::tableDxfName() const { return OdString(OD_T("SYMBOL_TABLE_RECORD")); }
+
+// ---------------------------------------------------------------------------------------------
+// Lookups.
+
+bool OdDbSymbolTableImpl::findName(const OdString& name, OdUInt32& position, bool includeErased) {
+  sortIfNeeded();
+  const lessnocase less;
+  const OdUInt32 count = static_cast<OdUInt32>(m_sortedIndex.size());
+  OdUInt32 low = 0;
+  OdUInt32 span = count;
+  while (span > 0) {
+    const OdUInt32 half = span / 2;
+    if (less(symbolRecordNameOfId(m_items[m_sortedIndex[low + half]].id), name)) {
+      low += half + 1;
+      span -= half + 1;
+    } else {
+      span = half;
+    }
+  }
+  if (low == count || less(name, symbolRecordNameOfId(m_items[m_sortedIndex[low]].id))) {
+    position = low;
+    return false;
+  }
+  const OdUInt32 first = low;
+  OdUInt32 walk = first;
+  for (; walk < count; ++walk) {
+    const OdDbObjectId& id = m_items[m_sortedIndex[walk]].id;
+    if (walk != first && !lessnocase::equal(symbolRecordNameOfId(id), name)) break;
+    if (!id.isErasedOrMissing()) {
+      position = walk;
+      return true;
+    }
+  }
+  if (includeErased) {
+    position = first;
+    return true;
+  }
+  position = walk;
+  return false;
+}
+
+OdDbObjectId OdDbSymbolTableImpl::idOfName(const OdString& name) {
+  OdUInt32 position = 0;
+  if (!findName(name, position, false)) return OdDbObjectId();
+  return m_items[m_sortedIndex[position]].id;
+}
+
+bool OdDbSymbolTableImpl::findId(const OdDbObjectId& id, OdUInt32* position) const {
+  for (OdUInt32 i = 0; i < m_sortedIndex.size(); ++i) {
+    const OdUInt32 entry = m_sortedIndex[i];
+    if (entry < m_items.size() && m_items[entry].id == id) {
+      if (position) *position = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes.
+
+void OdDbSymbolTableImpl::appendItem(const OdDbObjectId& id) {
+  const bool wasEmpty = m_sortedIndex.empty();
+  m_sortedIndex.reserve(m_sortedIndex.size() + 1);
+  m_items.push_back(OdSymbolTableItem{id});
+  m_sortedIndex.push_back(static_cast<OdUInt32>(m_items.size() - 1));
+  m_sorted = wasEmpty;
+}
+
+void OdDbSymbolTableImpl::appendNullItem() { m_items.push_back(OdSymbolTableItem{}); }
+
+OdUInt32 OdDbSymbolTableImpl::insertItemSorted(const OdDbObjectId& id, OdUInt32 position) {
+  if (position > m_sortedIndex.size()) throw OdError_InvalidIndex();
+  m_sortedIndex.reserve(m_sortedIndex.size() + 1);  // so the insert below cannot fail half-way
+  m_items.push_back(OdSymbolTableItem{id});
+  const OdUInt32 index = static_cast<OdUInt32>(m_items.size() - 1);
+  m_sortedIndex.insert(m_sortedIndex.begin() + position, index);
+  return index;
+}
+
+OdResult OdDbSymbolTableImpl::renameItem(const OdString& oldName, const OdString& newName,
+                                         const OdDbObjectId& recordId) {
+  // The lower bound of the old name, then the entry of this record among the equal names.
+  OdUInt32 position = 0;
+  findName(oldName, position, true);
+  OdUInt32 entry = position;
+  bool found = false;
+  for (; entry < m_sortedIndex.size(); ++entry) {
+    const OdDbObjectId& id = m_items[m_sortedIndex[entry]].id;
+    if (id == recordId) {
+      found = true;
+      break;
+    }
+    if (!lessnocase::equal(symbolRecordNameOfId(id), oldName)) break;
+  }
+  if (!found) return eKeyNotFound;
+
+  const OdUInt32 value = m_sortedIndex[entry];
+  m_sortedIndex.erase(m_sortedIndex.begin() + entry);
+  const bool renamedIsErased = recordId.isErasedOrMissing();
+  OdUInt32 newPosition = 0;
+  if (findName(newName, newPosition, renamedIsErased) && !renamedIsErased) {
+    m_sortedIndex.insert(m_sortedIndex.begin() + entry, value);
+    return eDuplicateRecordName;
+  }
+  m_sortedIndex.insert(m_sortedIndex.begin() + newPosition, value);
+  setNameOfItem(recordId, newName);
+  return eOk;
+}
+
+void OdDbSymbolTableImpl::setNameOfItem(const OdDbObjectId& item, const OdString& newName) {
+  OdDbObjectPtr object = item.fetchObjectOrThrow(OdDb::kForWrite, true);
+  OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::castOrThrow(object.heldObject());
+  OdDbSymbolTableRecordImpl::getImpl(record.heldObject())->storeName(newName);
+}
+
+void OdDbSymbolTableImpl::moveRecordToFront(const OdDbObjectId& id) {
+  OdUInt32 position = 0;
+  if (!findId(id, &position)) return;
+  const OdUInt32 moved = m_sortedIndex[position];
+  if (moved == 0) return;
+  std::swap(m_items[0], m_items[moved]);
+  for (OdUInt32& entry : m_sortedIndex) {
+    if (entry == 0) {
+      entry = moved;
+      break;
+    }
+  }
+  m_sortedIndex[position] = 0;
+  m_sorted = false;
+}
+
+void OdDbSymbolTableImpl::clearItem(OdUInt32 itemIndex) {
+  if (itemIndex >= m_items.size()) throw OdError_InvalidIndex();
+  m_items[itemIndex].id = OdDbObjectId();
+  auto it = std::find(m_sortedIndex.begin(), m_sortedIndex.end(), itemIndex);
+  if (it != m_sortedIndex.end()) m_sortedIndex.erase(it);
+}
+
+void OdDbSymbolTableImpl::clearItems() {
+  m_items.clear();
+  m_sortedIndex.clear();
+  m_sorted = true;
+}
+
+void OdDbSymbolTableImpl::dropTrailingNullItems() {
+  while (!m_items.empty() && m_items.back().id.isNull()) m_items.pop_back();
+}
+
+void OdDbSymbolTableImpl::collectXrefBlocksOfLongNames(std::vector<OdDbObjectId>& xrefBlocks) const {
+  for (const OdSymbolTableItem& item : m_items) {
+    OdDbObjectPtr object = item.id.fetchObject(OdDb::kForRead, false);
+    OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::tryCast(object.heldObject());
+    if (!record.isNull()) OdDbSymbolTableRecordImpl::getImpl(record)->noteLongDependentName(xrefBlocks);
+  }
+}
+
+void OdDbSymbolTableImpl::markUnsorted(OdDbObject* table) {
+  if (!table) return;
+  OdDbSymbolTablePtr asTable = OdDbSymbolTable::tryCast(table);
+  if (asTable.isNull()) return;
+  getImpl(asTable.heldObject())->clearSortedFlag();
+}
+
+OdString OdDbSymbolTableImpl::formatMessage(const OdDbObject* object, OdResult code, const OdString& argument) {
+  OdDbDatabase* db = object ? OdDbObjectImpl::getImpl(object)->m_pDatabase : nullptr;
+  OdDbHostAppServices* host = db ? db->appServices() : nullptr;
+  if (!host) return argument;
+  return argument.isEmpty() ? host->formatCodeMessage(code) : host->formatCodeMessage(code, argument);
+}
+
+void OdDbSymbolTableImpl::reportRecordRead(OdDbDxfFiler* filer, const OdDbObject* table, const OdDbObject* record,
+                                           const OdString& message, OdResult fixCode, const OdString& fixArgument) {
+  OdString fix = formatMessage(table, fixCode);
+  if (!fixArgument.isEmpty()) fix = fixArgument;
+  if (OdDbAuditInfo* audit = filerAuditInfo(filer)) {
+    audit->countFoundErrors(1);
+    audit->countFixedErrors(1);
+    audit->reportObjectError(record, message, formatMessage(table, eMsgInvalid), fix);
+    return;
+  }
+  OdDbDatabase* db = OdDbObjectImpl::getImpl(table)->m_pDatabase;
+  OdDbHostAppServices* host = db ? db->appServices() : nullptr;
+  if (!host) return;
+  OdString text = describeObject(record);
+  text += OdString(OD_T(": "));
+  text += message;
+  text += OdString(OD_T(" - "));
+  text += fix;
+  host->warnObject(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Audit, save and load.
+
+void OdDbSymbolTableImpl::auditImpl(OdDbAuditInfo* auditInfo) {
+  OdDbObjectImpl::auditImpl(auditInfo);
+  if (!auditInfo || m_id.isNull()) return;
+  OdDbObjectPtr table = m_id.fetchObject(OdDb::kForRead, true);
+  if (table.isNull()) return;
+  const bool fixing = auditInfo->fixErrors();
+  const int totalBefore = auditInfo->foundErrorTotal();
+  const OdString invalid = formatMessage(table, eMsgInvalid);
+  const OdString removed = formatMessage(table, eMsgRemoved);
+  int errors = 0;
+
+  // Entry walk: every id once, of the table's record class.
+  const OdUInt32 count = itemCount();
+  for (OdUInt32 i = 0; i < count && i < m_items.size(); ++i) {
+    const OdDbObjectId id = m_items[i].id;
+    if (id.isErasedOrMissing()) continue;
+    OdDbIdStub* stub = id.stub();
+    if (stub->flagSet(OdDbSymbolTableRecordImpl::kStubVisited)) {
+      ++errors;
+      auditInfo->reportObjectError(table, formatMessage(table, eMsgMultipleEntriesOfReferenceLs, describeObjectId(id)),
+                                   invalid, removed);
+      if (fixing) clearItem(i);
+      continue;
+    }
+    stub->setFlags(OdDbSymbolTableRecordImpl::kStubVisited);
+    OdDbObjectPtr object = id.fetchObject(OdDb::kForRead, false);
+    if (object.isNull() || !acceptsRecordClass(object->classDescriptor())) {
+      ++errors;
+      const OdString what = object.isNull() ? describeObjectId(id) : describeObject(object);
+      auditInfo->reportObjectError(table, formatMessage(table, eMsgEntryObjectLs, what), invalid, removed);
+      if (fixing) clearItem(i);
+    }
+    OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::tryCast(object.heldObject());
+    if (!record.isNull()) {
+      OdDbSymbolTableRecordImpl* recordImpl = OdDbSymbolTableRecordImpl::getImpl(record);
+      recordImpl->auditXrefDependence(auditInfo);
+      recordImpl->auditName(auditInfo);
+    }
+  }
+  if (fixing && (errors > 0 || auditInfo->foundErrorTotal() > totalBefore)) m_sorted = false;
+  for (const OdSymbolTableItem& item : m_items)
+    if (OdDbIdStub* stub = item.id.stub()) stub->setFlags(OdDbSymbolTableRecordImpl::kStubVisited, false);
+
+  // Duplicate names: of two records of one name the one added later gets a generated name.
+  if (checksUniqueName(nullptr)) {
+    sortIfNeeded();
+    OdDbSymbolTableRecordPtr kept;
+    OdUInt32 keptItem = 0;
+    OdString keptName;
+    const SortedIndex order = m_sortedIndex;  // fixes below do not move entries
+    for (OdUInt32 itemIndex : order) {
+      if (itemIndex >= m_items.size()) continue;
+      OdDbObjectPtr object = m_items[itemIndex].id.fetchObject(OdDb::kForRead, false);
+      if (object.isNull()) continue;
+      OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::castOrThrow(object.heldObject());
+      if (!checksUniqueName(record)) continue;
+      const OdString name = OdDbSymbolTableRecordImpl::getImpl(record)->nameValue();
+      const bool duplicate = !kept.isNull() && !name.isEmpty() && name.codeUnitAt(0) != OD_T('*') &&
+                             lessnocase::equal(name, keptName);
+      if (!duplicate) {
+        kept = record;
+        keptItem = itemIndex;
+        keptName = name;
+        continue;
+      }
+      ++errors;
+      OdDbSymbolTableRecordPtr victim = record;
+      if (keptItem > itemIndex) {
+        victim = kept;
+        kept = record;
+        keptItem = itemIndex;
+        keptName = name;
+      }
+      OdDbSymbolTableRecordImpl* victimImpl = OdDbSymbolTableRecordImpl::getImpl(victim);
+      const OdString newName = odDbAuditGeneratedName(static_cast<OdUInt64>(victimImpl->m_id.handleValue()));
+      auditInfo->reportObjectError(victim, formatMessage(table, eMsgDuplicateRecordNameLs, victimImpl->nameValue()),
+                                   invalid, newName);
+      if (fixing) {
+        victim->upgradeToWrite();
+        victim->requireWritable(true, true);
+        victimImpl->storeName(newName);
+        m_sorted = false;
+      }
+    }
+  }
+  if (errors > 0) {
+    auditInfo->countFoundErrors(errors);
+    if (fixing) auditInfo->countFixedErrors(errors);
+  }
+}
+
+void OdDbSymbolTableImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  OdDbObjectImpl::downgradeForSave(object, format, version);
+  OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(object);
+  if (table.isNull()) return;
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(true, true); !it->isDone(); it->advance()) {
+    OdDbObjectPtr record = it->currentId().fetchObject(OdDb::kForWrite, false);
+    if (record.isNull()) continue;
+    OdDbObjectImpl::getImpl(record)->downgradeForSave(record, format, version);
+  }
+}
+
+void OdDbSymbolTableImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  OdDbObjectImpl::upgradeAfterLoad(object, format, version);
+  OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(object);
+  if (table.isNull()) return;
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(true, true); !it->isDone(); it->advance()) {
+    OdDbObjectPtr record = it->currentId().fetchObject(OdDb::kForWrite, false);
+    if (!record.isNull()) record->notifyStubOnce(format, version, nullptr);
+  }
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The implementation of every symbol table: the record ids in the order they came, and an index of
+// those items sorted by the records' names. Names are never stored here; each lookup asks the
+// records (sorting takes all names once, so no record is opened per comparison).
+
+#include <vector>
+
+#include "database/object/OdDbObjectId.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "runtime/OdString.h"
+
+class OdDbSymbolTable;
+class OdDbSymbolTableRecord;
+class OdDbObject;
+class OdRxClass;
+class OdDbDxfFiler;
+
+// The next DXF group code, or -1 at the end of the input (a table cut short).
+int nextGroupCodeOrEnd(OdDbDxfFiler* filer);
+
+// One item of a table: the id of a record, or the null id.
+struct OdSymbolTableItem {
+  OdDbObjectId id;
+};
+
+// The name ordering of the tables: the one case-insensitive comparison of the system.
+struct lessnocase {
+  bool operator()(const OdString& a, const OdString& b) const;
+  static bool equal(const OdString& a, const OdString& b);
+};
+
+class OdDbSymbolTableImpl : public OdDbObjectImpl {
+ public:
+  using ItemArray = std::vector<OdSymbolTableItem>;
+  using SortedIndex = std::vector<OdUInt32>;
+
+  OdDbSymbolTableImpl();
+
+  // Name-dictionary operations, in their fixed order.
+  virtual void sortIfNeeded();
+  // OdError_InvalidIndex past the end.
+  virtual OdDbObjectId idAtIndex(OdUInt16 index) const;
+  // -1 when absent.
+  virtual OdInt16 indexOfId(const OdDbObjectId& id) const;
+  // OdError_InvalidIndex past the end.
+  virtual OdString nameAtIndex(OdUInt16 index) const;
+  // The first non-erased record of the name; -1 when absent.
+  virtual OdInt16 indexOfName(const OdString& name);
+  // Whether the record (null: the table) takes part in the duplicate-name check of audit.
+  virtual bool checksUniqueName(const OdDbSymbolTableRecord* record) const;
+  virtual bool acceptsRecordClass(const OdRxClass* recordClass) const;
+  // The name written in DXF group 2.
+  virtual OdString tableDxfName() const;
+
+  // Overrides of OdDbObjectImpl.
+  void auditImpl(OdDbAuditInfo* auditInfo) override;
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+
+  static OdDbSymbolTableImpl* getImpl(const OdDbSymbolTable* table);
+
+  // The sorted-index position of the name (a lower bound when false). Among several records of
+  // one name the first live one wins; an erased one only with includeErased and no live one.
+  bool findName(const OdString& name, OdUInt32& position, bool includeErased);
+  // The first non-erased record of the name, else the null id.
+  OdDbObjectId idOfName(const OdString& name);
+  // The sorted-index position of an entry whose item equals the id (linear).
+  bool findId(const OdDbObjectId& id, OdUInt32* position = nullptr) const;
+  // Appends to the items and to the end of the index; the index stays sorted only when the table
+  // was empty.
+  void appendItem(const OdDbObjectId& id);
+  // Appends a null item (no index entry).
+  void appendNullItem();
+  // Appends the item and inserts its index entry at a lower bound from findName.
+  OdUInt32 insertItemSorted(const OdDbObjectId& id, OdUInt32 position);
+  // 0, 26 when the record is not in the index, 104 when the new name is taken.
+  OdResult renameItem(const OdString& oldName, const OdString& newName, const OdDbObjectId& recordId);
+  // Stores the name in the record with no check.
+  void setNameOfItem(const OdDbObjectId& item, const OdString& newName);
+  // Swaps the record's item with item 0 (each index entry keeps its record).
+  void moveRecordToFront(const OdDbObjectId& id);
+  // Clears the item to null and drops the first index entry that refers to it.
+  void clearItem(OdUInt32 itemIndex);
+  // Empties both arrays; the index is then sorted.
+  void clearItems();
+  // Drops null items from the end.
+  void dropTrailingNullItems();
+
+  // A problem with a record read from DXF: counted and printed by the recovery audit when there is
+  // one (message, "Invalid", the fix text), else a warning to the host services.
+  static void reportRecordRead(OdDbDxfFiler* filer, const OdDbObject* table, const OdDbObject* record,
+                               const OdString& message, OdResult fixCode, const OdString& fixArgument = OdString());
+  // A message of the table's host services (the argument fills a %ls when given).
+  static OdString formatMessage(const OdDbObject* object, OdResult code, const OdString& argument = OdString());
+
+  // Lets every record mark the xref block of its long dependent name (save to old versions).
+  void collectXrefBlocksOfLongNames(std::vector<OdDbObjectId>& xrefBlocks) const;
+
+  // Clears the sorted flag of the table the object is (nothing for another object).
+  static void markUnsorted(OdDbObject* table);
+  void clearSortedFlag() noexcept { m_sorted = false; }
+  bool isSorted() const noexcept { return m_sorted; }
+
+  const ItemArray& items() const noexcept { return m_items; }
+  const SortedIndex& sortedIndex() const noexcept { return m_sortedIndex; }
+  OdUInt32 itemCount() const noexcept { return static_cast<OdUInt32>(m_items.size()); }
+
+ protected:
+  ~OdDbSymbolTableImpl() override;
+
+  // Fields, in order.
+  bool m_sorted = true;
+  ItemArray m_items;
+  SortedIndex m_sortedIndex;
+};

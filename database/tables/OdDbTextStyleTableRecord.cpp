@@ -1,0 +1,523 @@
+#include "database/tables/OdDbTextStyleTableRecord.h"
+
+#include <cmath>
+
+#include "database/object/OdAuditInfo.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableImpl.h"
+#include "database/tables/OdDbTextStyleTableRecordImpl.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "gi/OdGiTextStyleTraits.h"
+#include "runtime/OdError.h"
+
+ODDB_DEFINE_MEMBERS(OdDbTextStyleTableRecord, OdDbTextStyleTableRecordImpl, OdDbSymbolTableRecord,
+                    OdDbSymbolTableRecord)
+
+namespace {
+
+using Impl = OdDbTextStyleTableRecordImpl;
+
+constexpr OdUInt8 kGenerationBackwards = 2;
+constexpr OdUInt8 kGenerationUpsideDown = 4;
+const OdChar* const kAcadApp = OD_T("ACAD");
+
+Impl* readImpl(const OdDbTextStyleTableRecord* record) { return static_cast<Impl*>(record->requireReadable()); }
+Impl* rawImpl(const OdDbTextStyleTableRecord* record) { return Impl::getImpl(record); }
+
+bool isFileFiler(const OdDbFiler* filer) { return filer->kindOfFiler() == OdDbFiler::kFileFiler; }
+
+OdUInt8 generationOf(const OdGiTextStyle& style) {
+  OdUInt8 value = 0;
+  if (style.isBackwards()) value |= kGenerationBackwards;
+  if (style.isUpsideDown()) value |= kGenerationUpsideDown;
+  return value;
+}
+
+void applyGeneration(OdGiTextStyle& style, int value) {
+  style.switchFlag80((value & kGenerationBackwards) != 0);
+  style.switchFlag02((value & kGenerationUpsideDown) != 0);
+}
+
+const OdDbObject* objectOfImpl(const OdDbObjectImpl* impl) {
+  if (impl->m_id.isNull()) return nullptr;
+  return static_cast<const OdDbObject*>(static_cast<OdDbIdStub*>(impl->m_id)->object());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Free functions.
+
+// Borrowed: the caller's hold on the object keeps the record alive, so the query's reference is
+// given back at once.
+OdDbTextStyleTableRecord* asTextStyleRecord(OdRxObject* object) {
+  if (!object || !OdDbTextStyleTableRecord::desc()) return nullptr;
+  OdRxObject* asked = object->queryInterface(OdDbTextStyleTableRecord::desc());
+  if (!asked) return nullptr;
+  // An extension object answering for the class is not the record itself.
+  const bool self = asked == object;
+  asked->releaseReference();
+  return self ? static_cast<OdDbTextStyleTableRecord*>(object) : nullptr;
+}
+
+OdString shxFileName(const OdString& name) {
+  const int length = name.getLength();
+  if (length == 0) return name;
+  if (length >= 4 && name.codeUnitAt(length - 4) == OD_T('.')) return name;
+  return name + OdString(OD_T(".shx"));
+}
+
+OdString fontDependencyName(const OdGiTextStyle& style, OdDbDatabase*) {
+  // No host yet finds TrueType font files, so a TrueType style keeps its file name as it is.
+  if (style.typeface().isEmpty()) return shxFileName(style.fontName());
+  return style.fontName();
+}
+
+OdString bigFontDependencyName(const OdGiTextStyle& style) { return shxFileName(style.bigFontName()); }
+
+void copyTextStyleToGi(const OdDbTextStyleTableRecord* record, OdGiTextStyle& style) {
+  Impl* impl = readImpl(record);
+  if (impl->m_pDatabase && !impl->m_style.fontsLoaded()) {
+    impl->m_style.loadFonts(impl->m_pDatabase);
+    impl->m_style.assignCodePage(impl->m_pDatabase->impl()->m_header.DWGCODEPAGE);
+  }
+  style.assignFrom(impl->m_style);
+  style.assignStyleName(impl->nameValue());
+}
+
+void loadTextStyleById(const OdDbObjectId& id, OdGiTextStyle& style) {
+  OdDbObjectPtr object = id.fetchObject(OdDb::kForRead, true);
+  if (OdDbTextStyleTableRecord* record = asTextStyleRecord(object.heldObject())) copyTextStyleToGi(record, style);
+}
+
+OdUInt16 shapeNumberFromName(const OdDbObjectId&, const OdString&) { return 0; }
+
+OdString shapeNameFromNumber(const OdDbObjectId&, OdUInt16) { return OdString(); }
+
+// ---------------------------------------------------------------------------------------------
+// Implementation.
+
+OdDbTextStyleTableRecordImpl::OdDbTextStyleTableRecordImpl() = default;
+OdDbTextStyleTableRecordImpl::~OdDbTextStyleTableRecordImpl() = default;
+
+void OdDbTextStyleTableRecordImpl::relinkFiles(OdDbDatabase* database) {
+  m_fontLink.replaceFileName(fontDependencyName(m_style, database), database, true);
+  m_bigFontLink.replaceFileName(bigFontDependencyName(m_style), database, true);
+}
+
+void OdDbTextStyleTableRecordImpl::unlinkFiles(OdDbDatabase* database) {
+  m_fontLink.setRegistered(true, database);
+  m_bigFontLink.setRegistered(true, database);
+}
+
+OdDbTextStyleTableRecordImpl* OdDbTextStyleTableRecordImpl::getImpl(const OdDbTextStyleTableRecord* record) {
+  return static_cast<OdDbTextStyleTableRecordImpl*>(OdDbObjectImpl::getImpl(record));
+}
+
+OdUInt8 OdDbTextStyleTableRecordImpl::flagsValue() const {
+  OdUInt8 flags = m_recordFlags;
+  if (m_style.isShapeFile()) flags |= 0x01;
+  if (m_style.isVertical()) flags |= 0x04;
+  return flags;
+}
+
+void OdDbTextStyleTableRecordImpl::setFlagsValue(OdUInt8 flags) {
+  m_style.switchShapeFile((flags & 0x01) != 0);
+  m_style.switchVertical((flags & 0x04) != 0);
+  m_recordFlags = static_cast<OdUInt8>(flags & 0xFA);
+}
+
+bool OdDbTextStyleTableRecordImpl::composeCloneName(int context, int mode, const OdString& baseName, int number,
+                                                    const OdString& prefix) {
+  if (!isShapeFile()) return OdDbSymbolTableRecordImpl::composeCloneName(context, mode, baseName, number, prefix);
+  if (context == 4 && mode == 3) storeName(OdString(OD_T("SHAPE|REF")));
+  return true;
+}
+
+void OdDbTextStyleTableRecordImpl::validateName(const OdString& name) const {
+  if (!isShapeFile()) OdDbSymbolTableRecordImpl::validateName(name);
+}
+
+void OdDbTextStyleTableRecordImpl::auditName(OdDbAuditInfo* auditInfo) {
+  if (!isShapeFile()) OdDbSymbolTableRecordImpl::auditName(auditInfo);
+}
+
+OdString OdDbTextStyleTableRecordImpl::nameForFiling() const {
+  return isShapeFile() ? OdString() : OdDbSymbolTableRecordImpl::nameForFiling();
+}
+
+void OdDbTextStyleTableRecordImpl::resolveXrefBlockFromName(OdDbObject* blockTable) {
+  OdDbSymbolTableRecordImpl::resolveXrefBlockFromName(blockTable);
+  if (isShapeFile() && m_xrefBlockId.isNull()) markStubFlag(true);
+}
+
+void OdDbTextStyleTableRecordImpl::auditImpl(OdDbAuditInfo* auditInfo) {
+  OdDbSymbolTableRecordImpl::auditImpl(auditInfo);
+  if (!auditInfo) return;
+  const OdDbObject* record = objectOfImpl(this);
+  OdDbHostAppServices& host = hostServicesFor(m_pDatabase);
+  const bool fix = auditInfo->fixErrors();
+  int errors = 0;
+  if (m_priorSize < 0.0) {
+    ++errors;
+    auditInfo->reportObjectError(record, host.formatCodeMessage(static_cast<OdResult>(638), m_priorSize),
+                                 host.formatCodeMessage(static_cast<OdResult>(489)),
+                                 host.formatCodeMessage(static_cast<OdResult>(502), 0.0));
+    if (fix) m_priorSize = 0.0;
+  }
+  const double width = m_style.widthFactor();
+  if (!(width >= 0.01 && width <= 100.0)) {
+    ++errors;
+    auditInfo->reportObjectError(record, host.formatCodeMessage(static_cast<OdResult>(639), width),
+                                 host.formatCodeMessage(static_cast<OdResult>(493), 0.01, 100.0),
+                                 host.formatCodeMessage(static_cast<OdResult>(502), 1.0));
+    if (fix) m_style.assignWidthFactor(1.0);
+  }
+  const double height = m_style.textHeight();
+  if (!(height == 0.0 || height > 1e-10)) {
+    ++errors;
+    auditInfo->reportObjectError(record, host.formatCodeMessage(static_cast<OdResult>(640), height),
+                                 host.formatCodeMessage(static_cast<OdResult>(489)),
+                                 host.formatCodeMessage(static_cast<OdResult>(502), 0.0));
+    if (fix) m_style.assignTextHeight(0.0);
+  }
+  auditInfo->countFoundErrors(errors);
+  if (fix) auditInfo->countFixedErrors(errors);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation and casts.
+
+OdDbTextStyleTableRecordPtr OdDbTextStyleTableRecord::newInstance() {
+  if (!desc()) throw OdError(eNotInitializedYet);
+  return OdDbTextStyleTableRecordPtr(allocatePairedObject(), kOdAdopt);
+}
+
+OdDbTextStyleTableRecordPtr OdDbTextStyleTableRecord::tryCast(const OdRxObject* object) {
+  if (!object || !desc()) return OdDbTextStyleTableRecordPtr();
+  return OdDbTextStyleTableRecordPtr::cast(object);
+}
+
+const OdGiTextStyle& OdDbTextStyleTableRecord::giStyle() const { return readImpl(this)->m_style; }
+
+// ---------------------------------------------------------------------------------------------
+// Properties.
+
+bool OdDbTextStyleTableRecord::isShapeFile() const { return readImpl(this)->m_style.isShapeFile(); }
+void OdDbTextStyleTableRecord::setIsShapeFile(bool shapeFile) {
+  requireWritable();
+  rawImpl(this)->m_style.switchShapeFile(shapeFile);
+}
+
+bool OdDbTextStyleTableRecord::isVertical() const { return readImpl(this)->m_style.isVertical(); }
+void OdDbTextStyleTableRecord::setIsVertical(bool vertical) {
+  requireWritable();
+  rawImpl(this)->m_style.switchVertical(vertical);
+}
+
+bool OdDbTextStyleTableRecord::isBackwards() const { return readImpl(this)->m_style.isBackwards(); }
+void OdDbTextStyleTableRecord::setIsBackwards(bool backwards) {
+  requireWritable();
+  rawImpl(this)->m_style.switchFlag80(backwards);
+}
+
+bool OdDbTextStyleTableRecord::isUpsideDown() const { return readImpl(this)->m_style.isUpsideDown(); }
+void OdDbTextStyleTableRecord::setIsUpsideDown(bool upsideDown) {
+  requireWritable();
+  rawImpl(this)->m_style.switchFlag02(upsideDown);
+}
+
+double OdDbTextStyleTableRecord::textHeight() const { return readImpl(this)->m_style.textHeight(); }
+void OdDbTextStyleTableRecord::setTextHeight(double height) {
+  requireWritable();
+  rawImpl(this)->m_style.assignTextHeight(height);
+}
+
+double OdDbTextStyleTableRecord::widthFactor() const { return readImpl(this)->m_style.widthFactor(); }
+void OdDbTextStyleTableRecord::setWidthFactor(double factor) {
+  requireWritable();
+  rawImpl(this)->m_style.assignWidthFactor(factor);
+}
+
+double OdDbTextStyleTableRecord::obliqueAngle() const { return readImpl(this)->m_style.slantAngle(); }
+void OdDbTextStyleTableRecord::setObliqueAngle(double angle) {
+  requireWritable();
+  rawImpl(this)->m_style.assignSlantAngle(angle);
+}
+
+double OdDbTextStyleTableRecord::priorSize() const { return readImpl(this)->m_priorSize; }
+void OdDbTextStyleTableRecord::setPriorSize(double size) {
+  requireWritable(true, true);
+  rawImpl(this)->m_priorSize = size;
+}
+
+OdString OdDbTextStyleTableRecord::fontFileName() const { return readImpl(this)->m_style.fontName(); }
+void OdDbTextStyleTableRecord::setFontFileName(const OdString& name) {
+  requireWritable();
+  Impl* impl = rawImpl(this);
+  impl->m_style.assignFontName(name);
+  syncTrueTypeXData();
+  if (impl->m_pDatabase)
+    impl->m_fontLink.replaceFileName(fontDependencyName(impl->m_style, impl->m_pDatabase), impl->m_pDatabase, true);
+}
+
+OdString OdDbTextStyleTableRecord::bigFontFileName() const { return readImpl(this)->m_style.bigFontName(); }
+void OdDbTextStyleTableRecord::setBigFontFileName(const OdString& name) {
+  requireWritable();
+  Impl* impl = rawImpl(this);
+  impl->m_style.assignBigFontName(name);
+  if (impl->m_pDatabase)
+    impl->m_bigFontLink.replaceFileName(bigFontDependencyName(impl->m_style), impl->m_pDatabase, true);
+}
+
+void OdDbTextStyleTableRecord::fontDescription(OdString& typeface, bool& bold, bool& italic, int& charset,
+                                               int& pitchAndFamily) const {
+  const OdGiTextStyle& style = readImpl(this)->m_style;
+  const OdUInt32 flags = style.trueTypeFlags();
+  typeface = style.typeface();
+  bold = (flags & Impl::kBold) != 0;
+  italic = (flags & Impl::kItalic) != 0;
+  charset = static_cast<int>((flags >> 8) & 0xFF);
+  pitchAndFamily = static_cast<int>(flags & 0xFF);
+}
+
+void OdDbTextStyleTableRecord::setFontDescription(const OdString& typeface, bool bold, bool italic, int charset,
+                                                  int pitchAndFamily) {
+  requireWritable();
+  OdGiTextStyle& style = rawImpl(this)->m_style;
+  OdUInt32 flags = style.trueTypeFlags() & ~(Impl::kBold | Impl::kItalic | 0xFFFFu);
+  if (bold) flags |= Impl::kBold;
+  if (italic) flags |= Impl::kItalic;
+  flags |= (static_cast<OdUInt32>(charset & 0xFF) << 8) | static_cast<OdUInt32>(pitchAndFamily & 0xFF);
+  style.assignTrueTypeFlags(flags);
+  style.assignTypeface(typeface);
+  // The font lookup of the style resolves to the same name its dependency goes by.
+  if (OdDbDatabase* db = rawImpl(this)->m_pDatabase)
+    rawImpl(this)->m_fontLink.replaceFileName(fontDependencyName(style, db), db, true);
+  syncTrueTypeXData();
+}
+
+void OdDbTextStyleTableRecord::applyDefaults(bool metric) {
+  Impl* impl = rawImpl(this);
+  impl->m_style.assignTextHeight(0.0);
+  impl->m_style.assignSlantAngle(0.0);
+  impl->m_style.assignWidthFactor(1.0);
+  impl->m_style.switchFlag80(false);
+  impl->m_style.switchFlag02(false);
+  impl->m_priorSize = metric ? 2.5 : 0.2;
+}
+
+void OdDbTextStyleTableRecord::syncTrueTypeXData() {
+  const OdGiTextStyle& style = rawImpl(this)->m_style;
+  const OdString app(kAcadApp);
+  if (!style.typeface().isEmpty() || style.trueTypeFlags() != 0) {
+    OdResBufPtr chain = OdResBuf::newWithString(1001, app);
+    OdResBufPtr face = OdResBuf::newWithString(1000, style.typeface());
+    OdResBufPtr flags = OdResBuf::newWithInt32(1071, static_cast<OdInt32>(style.trueTypeFlags()));
+    chain->linkNext(face);
+    face->linkNext(flags);
+    replaceXData(chain);
+  } else if (!xDataFor(app).isNull()) {
+    replaceXData(OdResBuf::newWithString(1001, app));
+  }
+}
+
+void OdDbTextStyleTableRecord::readTrueTypeXData() {
+  OdGiTextStyle& style = rawImpl(this)->m_style;
+  OdResBufPtr chain = rawImpl(this)->xDataForApp(OdString(kAcadApp), 0);
+  if (chain.isNull()) return;
+  for (OdResBufPtr item = chain->next(); !item.isNull(); item = item->next()) {
+    if (item->typeCode() == 1000)
+      style.assignTypeface(item->stringValue());
+    else if (item->typeCode() == 1071)
+      style.assignTrueTypeFlags(static_cast<OdUInt32>(item->int32Value()));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hooks.
+
+OdUInt32 OdDbTextStyleTableRecord::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
+  Impl* impl = readImpl(this);
+  if (impl->m_pDatabase) {
+    impl->m_style.loadFonts(impl->m_pDatabase);
+    impl->m_style.assignCodePage(impl->m_pDatabase->impl()->m_header.DWGCODEPAGE);
+  }
+  if (traits && OdGiTextStyleTraits::desc()) {
+    OdSmartPtr<OdGiTextStyleTraits> styleTraits = OdSmartPtr<OdGiTextStyleTraits>::cast(traits);
+    if (!styleTraits.isNull()) styleTraits->setTextStyle(impl->m_style);
+  }
+  return 0;
+}
+
+void OdDbTextStyleTableRecord::beforeCloseHook() {
+  Impl* impl = rawImpl(this);
+  OdDbDatabase* db = impl->m_pDatabase;
+  const bool loading = db && db->impl()->isBeingLoaded();
+  const bool erased = isErasedChecked();
+  if (db && !loading && notifyPendingFlagSet() && !changedByUndo() && !erased)
+    impl->m_priorSize = db->impl()->m_header.TEXTSIZE;
+  if (isNewOrChanged()) {
+    if (!loading) ++impl->m_changeCounter;
+    // An erased record keeps its files released: erasing closes the record right after the
+    // erase hook let them go.
+    if (!erased) {
+      if (!impl->m_fontLink.isRegistered())
+        impl->m_fontLink.replaceFileName(fontDependencyName(impl->m_style, db), db, true);
+      if (!impl->m_bigFontLink.isRegistered())
+        impl->m_bigFontLink.replaceFileName(bigFontDependencyName(impl->m_style), db, true);
+    }
+    impl->m_style.markFontsLoaded(false);
+  }
+  OdDbSymbolTableRecord::beforeCloseHook();
+}
+
+OdResult OdDbTextStyleTableRecord::eraseRequestHook(bool erasing) {
+  Impl* impl = rawImpl(this);
+  OdDbDatabase* db = impl->m_pDatabase;
+  if (erasing && db && !impl->m_id.isNull()) {
+    if (impl->m_id == db->impl()->m_header.TEXTSTYLE) return eObjectCanTBeErased;
+    OdDbObjectPtr tableObject = db->idOfTextStyleTable().fetchObject(OdDb::kForRead, false);
+    OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(tableObject.heldObject());
+    if (!table.isNull()) {
+      const auto& items = OdDbSymbolTableImpl::getImpl(table.heldObject())->items();
+      if (!items.empty() && items.front().id == impl->m_id) return eObjectCanTBeErased;
+    }
+  }
+  if (erasing)
+    impl->unlinkFiles(db);
+  else
+    impl->relinkFiles(db);
+  return OdDbSymbolTableRecord::eraseRequestHook(erasing);
+}
+
+void OdDbTextStyleTableRecord::identityHandOverHook(OdDbObject*) { rawImpl(this)->unlinkFiles(rawImpl(this)->m_pDatabase); }
+
+// ---------------------------------------------------------------------------------------------
+// DWG.
+
+void OdDbTextStyleTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
+  Impl* impl = readImpl(this);
+  OdDbSymbolTableRecord::writeDwgFields(filer);
+  const OdGiTextStyle& style = impl->m_style;
+  filer->writeBool(style.isShapeFile());
+  filer->writeBool(style.isVertical());
+  filer->writeDouble(style.textHeight());
+  filer->writeDouble(style.widthFactor());
+  filer->writeDouble(style.slantAngle());
+  filer->writeUInt8(generationOf(style));
+  filer->writeDouble(impl->m_priorSize);
+  filer->writeString(style.fontName());
+  filer->writeString(style.bigFontName());
+  if (!isFileFiler(filer)) {
+    filer->writeInt32(static_cast<OdInt32>(style.trueTypeFlags()));
+    filer->writeString(style.typeface());
+  }
+}
+
+OdResult OdDbTextStyleTableRecord::readDwgFields(OdDbDwgFiler* filer) {
+  const OdResult status = OdDbSymbolTableRecord::readDwgFields(filer);
+  if (status != eOk) return status;
+  Impl* impl = rawImpl(this);
+  OdGiTextStyle& style = impl->m_style;
+  style.switchShapeFile(filer->readBool());
+  style.switchVertical(filer->readBool());
+  style.assignTextHeight(filer->readDouble());
+  style.assignWidthFactor(filer->readDouble());
+  style.assignSlantAngle(filer->readDouble());
+  applyGeneration(style, filer->readUInt8());
+  impl->m_priorSize = filer->readDouble();
+  style.assignFontName(filer->readString());
+  style.assignBigFontName(filer->readString());
+  if (!isFileFiler(filer)) {
+    style.assignTrueTypeFlags(static_cast<OdUInt32>(filer->readInt32()));
+    style.assignTypeface(filer->readString());
+  } else {
+    readTrueTypeXData();
+    impl->relinkFiles(filer->targetDatabase());
+  }
+  return eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// DXF.
+
+namespace {
+
+void writeStyleGroups(OdDbDxfFiler* filer, const Impl* impl) {
+  const OdGiTextStyle& style = impl->m_style;
+  filer->writeDouble(40, style.textHeight());
+  filer->writeDouble(41, style.widthFactor());
+  filer->writeAngle(50, style.slantAngle());
+  filer->writeInt16(71, static_cast<OdInt16>(generationOf(style)));
+  filer->writeDouble(42, impl->m_priorSize);
+  filer->writeString(3, style.fontName());
+  filer->writeString(4, style.bigFontName());
+}
+
+}  // namespace
+
+void OdDbTextStyleTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
+  Impl* impl = readImpl(this);
+  OdDbSymbolTableRecord::writeDxfFields(filer);
+  writeStyleGroups(filer, impl);
+}
+
+void OdDbTextStyleTableRecord::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
+  Impl* impl = readImpl(this);
+  OdDbSymbolTableRecord::writeDxfFieldsR12(filer);
+  writeStyleGroups(filer, impl);
+}
+
+OdResult OdDbTextStyleTableRecord::readDxf(OdDbDxfFiler* filer) {
+  const OdResult status = OdDbSymbolTableRecord::readDxf(filer);
+  if (status == eOk && isFileFiler(filer)) readTrueTypeXData();
+  return status;
+}
+
+namespace {
+
+// One group of a text style record; false when the group is not one of them.
+bool readStyleGroup(OdDbTextStyleTableRecord* record, Impl* impl, OdDbDxfFiler* filer, int code) {
+  OdGiTextStyle& style = impl->m_style;
+  switch (code) {
+    case 2: impl->storeName(filer->readString()); return true;
+    case 3: record->setFontFileName(filer->readString()); return true;
+    case 4: record->setBigFontFileName(filer->readString()); return true;
+    case 40: style.assignTextHeight(filer->readDouble()); return true;
+    case 41: style.assignWidthFactor(filer->readDouble()); return true;
+    case 42: impl->m_priorSize = filer->readDouble(); return true;
+    case 50: style.assignSlantAngle(filer->readAngle()); return true;
+    case 70: impl->setFlagsValue(static_cast<OdUInt8>(filer->readInt16() & 0xFF)); return true;
+    case 71: applyGeneration(style, filer->readInt16()); return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+OdResult OdDbTextStyleTableRecord::readDxfFields(OdDbDxfFiler* filer) {
+  requireWritable();
+  const OdResult status = OdDbSymbolTableRecord::readDxfFields(filer);
+  if (status != eOk) return status;
+  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbTextStyleTableRecord")))) return eOk;
+  Impl* impl = rawImpl(this);
+  while (!filer->atDataSectionEnd()) readStyleGroup(this, impl, filer, filer->nextGroupCode());
+  return eOk;
+}
+
+OdResult OdDbTextStyleTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
+  requireWritable();
+  Impl* impl = rawImpl(this);
+  while (!filer->atNextObjectStart() && !filer->atXdataStart()) readStyleGroup(this, impl, filer, filer->nextGroupCode());
+  return eOk;
+}

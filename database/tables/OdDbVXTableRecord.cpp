@@ -1,0 +1,93 @@
+#include "database/tables/OdDbVXTableRecord.h"
+
+#include "database/tables/OdDbVXTableRecordImpl.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "runtime/OdError.h"
+
+ODDB_DEFINE_MEMBERS(OdDbVXTableRecord, OdDbVXTableRecordImpl, OdDbSymbolTableRecord, OdDbSymbolTableRecord)
+
+using Impl = OdDbVXTableRecordImpl;
+
+namespace {
+Impl* vxImpl(const OdDbVXTableRecord* record) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(record)); }
+}  // namespace
+
+OdDbVXTableRecordPtr OdDbVXTableRecord::newInstance() {
+  if (!desc()) throw OdError(eNotInitializedYet);
+  return OdDbVXTableRecordPtr::cast(desc()->createInstance());
+}
+
+Impl::OdDbVXTableRecordImpl() = default;
+Impl::~OdDbVXTableRecordImpl() = default;
+
+void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  // The viewport's on state follows the record after a DWG load; the viewport entity does that
+  // part once it exists.
+  OdDbSymbolTableRecordImpl::upgradeAfterLoad(object, format, version);
+}
+
+void Impl::validateName(const OdString&) const {}
+void Impl::auditName(OdDbAuditInfo*) {}
+
+bool OdDbVXTableRecord::isOn() const {
+  requireReadable();
+  return vxImpl(this)->flagBit(Impl::kOn);
+}
+
+void OdDbVXTableRecord::setOn(bool on) {
+  requireWritable();
+  vxImpl(this)->setFlagBit(Impl::kOn, on);
+}
+
+OdDbObjectId OdDbVXTableRecord::viewportId() const {
+  requireReadable();
+  return m_viewportId;
+}
+
+void OdDbVXTableRecord::setViewportId(const OdDbObjectId& id) {
+  requireWritable();
+  m_viewportId = id;
+}
+
+OdDbObjectId OdDbVXTableRecord::nextVXRecordId() const {
+  requireReadable();
+  return m_nextVXRecordId;
+}
+
+void OdDbVXTableRecord::setNextVXRecordId(const OdDbObjectId& id) {
+  requireWritable();
+  m_nextVXRecordId = id;
+}
+
+void OdDbVXTableRecord::setRecordName(const OdString& name) {
+  requireWritable();
+  vxImpl(this)->storeName(name);
+}
+
+void OdDbVXTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
+  requireReadable();
+  OdDbSymbolTableRecord::writeDwgFields(filer);
+  filer->writeBool(vxImpl(this)->flagBit(Impl::kOn));
+  filer->writeSoftPointerRef(m_viewportId);
+  filer->writeHardPointerRef(m_nextVXRecordId);
+}
+
+OdResult OdDbVXTableRecord::readDwgFields(OdDbDwgFiler* filer) {
+  requireWritable();
+  const OdResult status = OdDbSymbolTableRecord::readDwgFields(filer);
+  if (status != eOk) return status;
+  vxImpl(this)->setFlagBit(Impl::kOn, filer->readBool());
+  m_viewportId = filer->readSoftPointerRef();
+  m_nextVXRecordId = filer->readHardPointerRef();
+  return eOk;
+}
+
+void OdDbVXTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
+  requireReadable();
+  OdDbSymbolTableRecord::writeDxfFields(filer);
+  filer->writeBool(290, vxImpl(this)->flagBit(Impl::kOn));
+  filer->writeObjectId(338, m_viewportId);
+  filer->writeObjectId(348, m_nextVXRecordId);
+}

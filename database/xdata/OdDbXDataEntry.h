@@ -1,0 +1,24 @@
+#pragma once
+// One application's entry of an extended-data block, as the block reads it.
+
+#include "database/object/OdDbObjectId.h"
+#include "database/xdata/OdXDataIterator.h"
+#include "runtime/OdString.h"
+
+class OdDbXDataBlock;
+class OdDbDatabase;
+
+class OdDbXDataEntry {
+ public:
+  // Fills the name from the registered application of the id when it is empty.
+  OdString applicationName();
+  // Fills the id by looking the name up (OdError 122 without a database).
+  OdDbObjectId applicationId(OdDbDatabase* database);
+  OdXDataIteratorPtr newIterator(OdUInt8 layerNameMode = 0) const;
+
+  OdDbObjectId m_appId;
+  OdString m_appName;
+  OdDbXDataBlock* m_block = nullptr;
+  OdUInt32 m_dataLength = 0;
+  OdUInt32 m_dataOffset = 0;
+};

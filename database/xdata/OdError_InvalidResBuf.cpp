@@ -1,0 +1,3 @@
+#include "database/xdata/OdError_InvalidResBuf.h"
+
+OdError_InvalidResBuf::OdError_InvalidResBuf() : OdError(eInvalidResBuf) {}

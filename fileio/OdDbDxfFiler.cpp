@@ -1,8 +1,0 @@
-// DXF filer interface: the defaults of its optional slots.
-#include "fileio/OdDbDxfFiler.h"
-
-ODRX_DEFINE_RTTI(OdDbDxfFiler, OdDbFiler, OD_T("OdDbDxfFiler"))
-
-void OdDbDxfFiler::beginItems() {}
-
-bool OdDbDxfFiler::writesDefaultValues() const { return false; }
