@@ -266,7 +266,8 @@ void geometricStroke(Painter& painter, const GdiDC& dc, const GdiPen& pen, const
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, right - left, bottom - top);
   cairo_t* cr = cairo_create(mask);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_translate(cr, -left, -top);
+  // A pen is centred on the pixel centres its coordinates name.
+  cairo_translate(cr, 0.5 - left, 0.5 - top);
   cairo_set_line_width(cr, width);
   const std::uint32_t style = pen.info().style;
   const bool extended = pen.isExtended();
