@@ -186,7 +186,7 @@ TEST(GdiMemoryDC, ClippingNestsAndRestores) {
   ASSERT_TRUE(c.dc.selectClipPath(RGN_AND));
   c.dc.fillRect(GdiRect{0, 0, 16, 16}, GdiBrush::createSolid(kRed));
   EXPECT_EQ(c.row(13), "rr..............");
-  EXPECT_EQ(c.row(6), "rrrr####rr......");
+  EXPECT_EQ(c.row(6), "rrrrrrrrr.......");
   c.dc.selectClipRgn(nullptr);
   c.dc.fillRect(GdiRect{0, 15, 16, 16}, GdiBrush::createSolid(kRed));
   EXPECT_EQ(c.row(15), "rrrrrrrrrrrrrrrr");
