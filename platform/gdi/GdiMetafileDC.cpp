@@ -59,10 +59,15 @@ struct GdiMetafileDC::Recorder {
 
   explicit Recorder(Format f) : format(f) {
     if (f == Format::kWmf) {
-      failed = wmf_start(nullptr, 4096, 4096, &wt) != 0 || wmf_htable_create(32, 32, &wht) != 0;
-      if (!failed) append(U_WMRHEADER_set(nullptr, 0));
+      // libUEMF's tracker wants a file to finish into; the records are taken from memory instead
+      // and nothing is written to it.
+      failed = wmf_start("/dev/null", 4096, 4096, &wt) != 0 || wmf_htable_create(32, 32, &wht) != 0;
+      if (!failed) {
+        char* header = U_WMRHEADER_set(nullptr, 0);
+        failed = !header || wmf_header_append(reinterpret_cast<U_METARECORD*>(header), wt, 1) != 0;
+      }
     } else {
-      failed = emf_start(nullptr, 4096, 4096, &et) != 0 || emf_htable_create(32, 32, &eht) != 0;
+      failed = emf_start("/dev/null", 4096, 4096, &et) != 0 || emf_htable_create(32, 32, &eht) != 0;
       if (!failed) {
         const U_RECTL empty{0, 0, 0, 0};
         append(U_EMRHEADER_set(empty, empty, nullptr, 0, nullptr, U_SIZEL{1920, 1080},
@@ -124,11 +129,15 @@ struct GdiMetafileDC::Recorder {
     return nullptr;
   }
 
-  // The metafile object of a pen, brush or region, created on first use; 0 when it cannot be.
-  std::uint32_t handleFor(const GdiDC& dc, const GdiHandle& object) {
-    if (!object || failed) return 0;
-    if (const Entry* e = find(object.get())) return e->ih;
-    std::uint32_t ih = 0;
+  // The metafile object of a pen, brush or region, created on first use; false when it cannot
+  // be. WMF object indices count from 0, EMF ones from 1.
+  bool handleFor(const GdiDC& dc, const GdiHandle& object, std::uint32_t& ih) {
+    if (!object || failed) return false;
+    if (const Entry* e = find(object.get())) {
+      ih = e->ih;
+      return true;
+    }
+    ih = 0;
     char* record = nullptr;
     switch (object->kind()) {
       case GdiObject::Kind::kPen: {
@@ -145,7 +154,7 @@ struct GdiMetafileDC::Recorder {
                                            static_cast<int32_t>(info.brush.hatch),
                                            static_cast<U_NUM_STYLEENTRY>(dashes.size()),
                                            dashes.empty() ? nullptr : dashes.data());
-          if (!elp) { failed = true; return 0; }
+          if (!elp) { failed = true; return false; }
           record = extcreatepen_set(&ih, eht, nullptr, 0, nullptr, elp);
           free(elp);
         } else {
@@ -173,20 +182,20 @@ struct GdiMetafileDC::Recorder {
         break;
       }
       case GdiObject::Kind::kRegion: {
-        if (!wmf()) return 0;  // EMF keeps regions inside the records that use them
+        if (!wmf()) return false;  // EMF keeps regions inside the records that use them
         record = regionRecord(static_cast<const GdiRegion&>(*object), ih);
         break;
       }
       default:
-        return 0;
+        return false;
     }
     if (!record) {
       failed = true;
-      return 0;
+      return false;
     }
     append(record);
     objects.push_back(Entry{object, object.get(), ih, dc.textColor()});
-    return ih;
+    return !failed;
   }
 
   // META_CREATEREGION: the region's scans, each a band of spans.
@@ -220,7 +229,7 @@ struct GdiMetafileDC::Recorder {
       }
       i = j;
     }
-    const std::size_t size = 22 + scans.size() * 2;
+    const std::size_t size = 20 + scans.size() * 2;
     if (size > 0x7FFF) return nullptr;
     if (scans.empty()) scans.push_back(0);
     U_REGION* data = U_REGION_set(static_cast<int16_t>(size), sCount, sMax, box, scans.data());
@@ -287,8 +296,8 @@ GdiHandle GdiMetafileDC::selectObject(const GdiHandle& object) {
   const auto kind = object->kind();
   if (kind == GdiObject::Kind::kPen || kind == GdiObject::Kind::kBrush) {
     m_recorder->sweep();
-    const std::uint32_t ih = m_recorder->handleFor(*this, object);
-    if (ih) m_recorder->append(m_recorder->wmf() ? wselectobject_set(ih, m_recorder->wht)
+    std::uint32_t ih = 0;
+    if (m_recorder->handleFor(*this, object, ih)) m_recorder->append(m_recorder->wmf() ? wselectobject_set(ih, m_recorder->wht)
                                                  : selectobject_set(ih, m_recorder->eht));
   }
   return previous;
@@ -448,15 +457,15 @@ GdiColorRef GdiMetafileDC::setPixel(std::int32_t x, std::int32_t y, GdiColorRef 
 bool GdiMetafileDC::fillRgn(const std::shared_ptr<GdiRegion>& region, const std::shared_ptr<GdiBrush>& brush) {
   if (!region || !brush) return false;
   m_recorder->sweep();
-  const std::uint32_t brushIh = m_recorder->handleFor(*this, brush);
-  if (!brushIh) return false;
+  std::uint32_t brushIh = 0;
+  if (!m_recorder->handleFor(*this, brush, brushIh)) return false;
   const GdiRect box = region->bounds();
   m_recorder->include(*this, box.left, box.top);
   m_recorder->include(*this, box.right, box.bottom);
   if (m_recorder->wmf()) {
-    const std::uint32_t regionIh = m_recorder->handleFor(*this, region);
-    if (!regionIh) return false;
-    m_recorder->append(U_WMRFILLREGION_set(static_cast<uint16_t>(regionIh - 1), static_cast<uint16_t>(brushIh - 1)));
+    std::uint32_t regionIh = 0;
+    if (!m_recorder->handleFor(*this, region, regionIh)) return false;
+    m_recorder->append(U_WMRFILLREGION_set(static_cast<uint16_t>(regionIh), static_cast<uint16_t>(brushIh)));
   } else {
     std::vector<GdiRect> rects;
     if (!region->rectangles(rects, 1u << 16)) return false;
