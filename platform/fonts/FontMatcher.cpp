@@ -51,6 +51,8 @@ FcConfig* config() {
   std::call_once(once, [] {
     FcInit();
     current = FcConfigGetCurrent();
+    // fontconfig keeps its set-up until FcFini; releasing it at exit keeps leak checks clean.
+    std::atexit(FcFini);
   });
   return current;
 }

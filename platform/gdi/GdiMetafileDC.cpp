@@ -231,7 +231,8 @@ struct GdiMetafileDC::Recorder {
     }
     const std::size_t size = 20 + scans.size() * 2;
     if (size > 0x7FFF) return nullptr;
-    if (scans.empty()) scans.push_back(0);
+    // libUEMF copies a little past the scans it is given; padding keeps that inside the buffer.
+    scans.resize(scans.size() + 8, 0);
     U_REGION* data = U_REGION_set(static_cast<int16_t>(size), sCount, sMax, box, scans.data());
     if (!data) return nullptr;
     char* record = wcreateregion_set(&ih, wht, data);
