@@ -17,18 +17,6 @@ using Polys = std::vector<std::vector<GdiDC::DPoint>>;
 
 namespace {
 
-std::vector<std::vector<gdiraster::Pt>> toRaster(const Polys& in) {
-  std::vector<std::vector<gdiraster::Pt>> out;
-  out.reserve(in.size());
-  for (const auto& poly : in) {
-    std::vector<gdiraster::Pt> p;
-    p.reserve(poly.size());
-    for (const auto& q : poly) p.push_back(gdiraster::Pt{q.x, q.y});
-    out.push_back(std::move(p));
-  }
-  return out;
-}
-
 std::int32_t roundHalfAway(double v) {
   if (!(v > -2147483647.0)) return -2147483647;
   if (!(v < 2147483647.0)) return 2147483647;
@@ -122,12 +110,7 @@ void buildClipMask(const GdiDC& dc, const GdiBitmap& bitmap, std::vector<std::ui
   std::vector<std::uint8_t> count(static_cast<std::size_t>(w) * h, 0);
   std::uint8_t shapes = 0;
   for (const auto& region : dc.clip()) {
-    std::vector<std::vector<gdiraster::Pt>> polys;
-    for (const auto& poly : region->polygons()) {
-      std::vector<gdiraster::Pt> p;
-      for (const auto& q : poly) p.push_back(gdiraster::Pt{q.x, q.y});
-      polys.push_back(std::move(p));
-    }
+    const auto polys = gdiraster::toRaster(region->polygons());
     const std::uint8_t expected = shapes;
     gdiraster::scanPolygons(polys, region->fillMode() == WINDING, 0, 0, w, h,
                             [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
@@ -195,7 +178,7 @@ void fillWithBrush(Painter& painter, const GdiDC& dc, const Polys& polys, bool w
                    const GdiBrush& brush, int rop) {
   if (brush.info().style == BS_NULL) return;
   GdiBitmap& b = painter.bitmap();
-  gdiraster::scanPolygons(toRaster(polys), winding, 0, 0, b.width(), b.height(),
+  gdiraster::scanPolygons(gdiraster::toRaster(polys), winding, 0, 0, b.width(), b.height(),
                           [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
                             for (std::int32_t x = x0; x < x1; ++x) {
                               GdiColorRef c;
@@ -206,7 +189,7 @@ void fillWithBrush(Painter& painter, const GdiDC& dc, const Polys& polys, bool w
 
 void fillColor(Painter& painter, const Polys& polys, bool winding, GdiColorRef color) {
   GdiBitmap& b = painter.bitmap();
-  gdiraster::scanPolygons(toRaster(polys), winding, 0, 0, b.width(), b.height(),
+  gdiraster::scanPolygons(gdiraster::toRaster(polys), winding, 0, 0, b.width(), b.height(),
                           [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
                             for (std::int32_t x = x0; x < x1; ++x) painter.plot(x, y, color);
                           });
@@ -457,7 +440,7 @@ bool GdiMemoryDC::gradientFill(const GdiTriVertex* vertices, std::uint32_t verte
     for (int i = 0; i < 3; ++i) p[i] = toDevice(v[i]->x, v[i]->y);
     const double area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
     if (area == 0 || !std::isfinite(area)) continue;
-    gdiraster::scanPolygons(toRaster({{p[0], p[1], p[2]}}), false, 0, 0, b.width(), b.height(),
+    gdiraster::scanPolygons(gdiraster::toRaster(Polys{{p[0], p[1], p[2]}}), false, 0, 0, b.width(), b.height(),
                             [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
                               for (std::int32_t x = x0; x < x1; ++x) {
                                 const double cx = x + 0.5, cy = y + 0.5;
@@ -552,9 +535,8 @@ std::shared_ptr<GdiBitmap> dibFromBits(const GdiDC& dc, const void* bits, std::s
   const std::uint64_t usable = std::min<std::uint64_t>(rows, dib->height() - firstRow);
   const std::uint64_t needed = usable * dib->stride();
   if (needed > bitsSize) return nullptr;
-  // Row `firstRow` counts from the bottom of a bottom-up picture, as the bits run.
-  const std::uint64_t offset = dib->topDown() ? std::uint64_t(firstRow) * dib->stride()
-                                              : std::uint64_t(firstRow) * dib->stride();
+  // The bits start at row `firstRow` in memory order (from the bottom of a bottom-up picture).
+  const std::uint64_t offset = std::uint64_t(firstRow) * dib->stride();
   std::memcpy(dib->bits() + offset, bits, needed);
   return dib;
 }
@@ -589,24 +571,33 @@ bool GdiMemoryDC::stretchBlt(std::int32_t x, std::int32_t y, std::int32_t width,
   return true;
 }
 
+namespace {
+
+// Draws a packed DIB's rectangle (its top measured from the bottom row of a bottom-up DIB, as
+// the DIB calls measure it) onto a device rectangle.
+void blitDib(Painter& painter, const GdiDC& dc, const GdiBitmap& dib, GdiDC::DPoint a, GdiDC::DPoint c,
+             double sourceX, double sourceY, double sourceWidth, double sourceHeight, std::uint32_t rop) {
+  const double top = dib.topDown() ? sourceY : double(dib.height()) - sourceY - sourceHeight;
+  blit(painter, dc, a, c, sourceX, top, sourceWidth, sourceHeight, rop,
+       [&](std::int32_t px, std::int32_t py, GdiColorRef& color) {
+         if (px < 0 || py < 0 || px >= dib.width() || py >= dib.height()) return false;
+         color = dib.pixel(px, py);
+         return true;
+       });
+}
+
+}  // namespace
+
 int GdiMemoryDC::stretchDIBits(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                                std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth,
                                std::int32_t sourceHeight, const void* bits, std::size_t bitsSize,
                                const GdiBitmapInfo32& info, std::uint32_t usage, std::uint32_t rop) {
   const std::int32_t rows = info.header.height < 0 ? -info.header.height : info.header.height;
   auto dib = dibFromBits(*this, bits, bitsSize, info, usage, 0, static_cast<std::uint32_t>(rows));
-  if (!dib) return 0;
-  if (!m_state.bitmap) return 0;
+  if (!dib || !m_state.bitmap) return 0;
   RASTOVA_PAINTER();
-  // The source rectangle of a bottom-up DIB is measured from its bottom row.
-  const double top = dib->topDown() ? sourceY : double(dib->height()) - sourceY - sourceHeight;
-  const DPoint a = toDevice(x, y), c = toDevice(static_cast<double>(x) + width, static_cast<double>(y) + height);
-  blit(painter, *this, a, c, sourceX, top, sourceWidth, sourceHeight, rop,
-       [&](std::int32_t px, std::int32_t py, GdiColorRef& color) {
-         if (px < 0 || py < 0 || px >= dib->width() || py >= dib->height()) return false;
-         color = dib->pixel(px, py);
-         return true;
-       });
+  blitDib(painter, *this, *dib, toDevice(x, y), toDevice(static_cast<double>(x) + width, static_cast<double>(y) + height),
+          sourceX, sourceY, sourceWidth, sourceHeight, rop);
   return rows;
 }
 
@@ -617,14 +608,8 @@ int GdiMemoryDC::setDIBitsToDevice(std::int32_t x, std::int32_t y, std::uint32_t
   auto dib = dibFromBits(*this, bits, bitsSize, info, usage, startScan, scanCount);
   if (!dib || !m_state.bitmap) return 0;
   RASTOVA_PAINTER();
-  const double top = dib->topDown() ? sourceY : double(dib->height()) - sourceY - height;
-  const DPoint a = toDevice(x, y), c = toDevice(static_cast<double>(x) + width, static_cast<double>(y) + height);
-  blit(painter, *this, a, c, sourceX, top, width, height, SRCCOPY,
-       [&](std::int32_t px, std::int32_t py, GdiColorRef& color) {
-         if (px < 0 || py < 0 || px >= dib->width() || py >= dib->height()) return false;
-         color = dib->pixel(px, py);
-         return true;
-       });
+  blitDib(painter, *this, *dib, toDevice(x, y), toDevice(static_cast<double>(x) + width, static_cast<double>(y) + height),
+          sourceX, sourceY, width, height, SRCCOPY);
   return static_cast<int>(scanCount);
 }
 

@@ -187,23 +187,9 @@ std::shared_ptr<GdiRegion> GdiRegion::createPolygons(std::vector<std::vector<Poi
   return region;
 }
 
-namespace {
-std::vector<std::vector<gdiraster::Pt>> asRaster(const std::vector<std::vector<GdiRegion::Point>>& in) {
-  std::vector<std::vector<gdiraster::Pt>> out;
-  out.reserve(in.size());
-  for (const auto& poly : in) {
-    std::vector<gdiraster::Pt> p;
-    p.reserve(poly.size());
-    for (const auto& q : poly) p.push_back(gdiraster::Pt{q.x, q.y});
-    out.push_back(std::move(p));
-  }
-  return out;
-}
-}  // namespace
-
 bool GdiRegion::rectangles(std::vector<GdiRect>& out, std::size_t maxRects) const {
   out.clear();
-  const auto polys = asRaster(m_polygons);
+  const auto polys = gdiraster::toRaster(m_polygons);
   std::int32_t l, t, r, b;
   if (!gdiraster::polygonBounds(polys, l, t, r, b)) return true;
   // Rows with the same spans as the row above extend its band.

@@ -19,6 +19,20 @@ void scanPolygons(const std::vector<std::vector<Pt>>& polygons, bool winding, st
                   std::int32_t top, std::int32_t right, std::int32_t bottom,
                   const std::function<void(std::int32_t, std::int32_t, std::int32_t)>& span);
 
+// Polygons of any point type with x and y members, as scan-conversion input.
+template <typename Point>
+std::vector<std::vector<Pt>> toRaster(const std::vector<std::vector<Point>>& polygons) {
+  std::vector<std::vector<Pt>> out;
+  out.reserve(polygons.size());
+  for (const auto& polygon : polygons) {
+    std::vector<Pt> points;
+    points.reserve(polygon.size());
+    for (const auto& p : polygon) points.push_back(Pt{p.x, p.y});
+    out.push_back(std::move(points));
+  }
+  return out;
+}
+
 // The pixel rows a polygon set can touch (floor of its bounds, clamped to 32-bit values).
 bool polygonBounds(const std::vector<std::vector<Pt>>& polygons, std::int32_t& left,
                    std::int32_t& top, std::int32_t& right, std::int32_t& bottom);

@@ -21,7 +21,9 @@ std::vector<std::uint8_t> table(const FontFace& face, std::uint32_t which) {
   const std::uint32_t size = face.fontData(which, 0, nullptr, 0);
   EXPECT_NE(size, FontFace::kError);
   std::vector<std::uint8_t> bytes(size == FontFace::kError ? 0 : size);
-  if (!bytes.empty()) EXPECT_EQ(face.fontData(which, 0, bytes.data(), size), size);
+  if (!bytes.empty()) {
+    EXPECT_EQ(face.fontData(which, 0, bytes.data(), size), size);
+  }
   return bytes;
 }
 

@@ -64,7 +64,9 @@ TEST(GpImageCodecs, EveryEncoderWritesSizeAndResolutionThatReadBack) {
     EXPECT_EQ(FreeImage_GetWidth(read), 7u);
     EXPECT_EQ(FreeImage_GetHeight(read), 5u);
     // GIF has no field for a resolution.
-    if (c.hasResolution) EXPECT_NEAR(FreeImage_GetDotsPerMeterX(read) * 0.0254, 150.0, 0.6);
+    if (c.hasResolution) {
+      EXPECT_NEAR(FreeImage_GetDotsPerMeterX(read) * 0.0254, 150.0, 0.6);
+    }
     FreeImage_Unload(read);
   }
 }
