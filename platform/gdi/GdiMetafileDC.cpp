@@ -19,6 +19,16 @@ namespace {
 std::int16_t s16(std::int32_t v) { return static_cast<std::int16_t>(std::clamp<std::int32_t>(v, -32768, 32767)); }
 U_POINT16 p16(std::int32_t x, std::int32_t y) { return U_POINT16{s16(x), s16(y)}; }
 U_POINTL pl(std::int32_t x, std::int32_t y) { return U_POINTL{x, y}; }
+// libUEMF writes META_SETVIEWPORTEXT with the function number of META_SETWINDOWEXT.
+char* viewportExtRecord(std::int32_t cx, std::int32_t cy) {
+  char* record = U_WMRSETVIEWPORTEXT_set(p16(cx, cy));
+  if (record) {
+    record[4] = 0x0E;
+    record[5] = 0x02;
+  }
+  return record;
+}
+
 U_COLORREF cref(GdiColorRef c) {
   U_COLORREF out;
   out.Red = static_cast<std::uint8_t>(gdiRed(c));
@@ -381,7 +391,7 @@ bool GdiMetafileDC::setViewportOrgEx(std::int32_t x, std::int32_t y, GdiPoint* p
   return GdiDC::setViewportOrgEx(x, y, previous);
 }
 bool GdiMetafileDC::setViewportExtEx(std::int32_t cx, std::int32_t cy, GdiSize* previous) {
-  RECORD(U_WMRSETVIEWPORTEXT_set(p16(cx, cy)), U_EMRSETVIEWPORTEXTEX_set(U_SIZEL{cx, cy}));
+  RECORD(viewportExtRecord(cx, cy), U_EMRSETVIEWPORTEXTEX_set(U_SIZEL{cx, cy}));
   return GdiDC::setViewportExtEx(cx, cy, previous);
 }
 bool GdiMetafileDC::moveToEx(std::int32_t x, std::int32_t y, GdiPoint* previous) {

@@ -127,7 +127,7 @@ TEST(GdiMetafileDC, WindowsMetafileHoldsTheRecordsDrawn) {
   EXPECT_EQ(std::size_t(header.Sizew[0] | (header.Sizew[1] << 16)) * 2, length);
 
   std::vector<int> types;
-  bool pen = false, line = false, polygon = false, fill = false, extent = false;
+  bool pen = false, line = false, polygon = false, fill = false, extent = false, viewport = false, region = false;
   const char* r = contents + headerSize;
   while (r < limit) {
     const size_t size = U_WMRRECSAFE_get(r, limit);
@@ -149,6 +149,15 @@ TEST(GdiMetafileDC, WindowsMetafileHoldsTheRecordsDrawn) {
       polygon = count == 3;
     } else if (type == U_WMR_FILLREGION) {
       fill = true;
+    } else if (type == U_WMR_CREATEREGION) {
+      const char* data = nullptr;
+      ASSERT_GT(U_WMRCREATEREGION_get(r, &data), 0);
+      U_REGION head;
+      std::memcpy(&head, data, sizeof head);
+      region = head.sCount == 1 && head.sRect.left == 120 && head.sRect.top == 30 && head.sRect.right == 160 &&
+               head.sRect.bottom == 70;
+    } else if (type == U_WMR_SETVIEWPORTEXT) {
+      viewport = true;
     } else if (type == U_WMR_SETWINDOWEXT) {
       U_POINT16 ext;
       U_WMRSETWINDOWEXT_get(r, &ext);
@@ -163,6 +172,8 @@ TEST(GdiMetafileDC, WindowsMetafileHoldsTheRecordsDrawn) {
   EXPECT_TRUE(polygon);
   EXPECT_TRUE(fill);
   EXPECT_TRUE(extent);
+  EXPECT_TRUE(viewport);
+  EXPECT_TRUE(region);
   EXPECT_EQ(types.back(), U_WMR_EOF);
 }
 
@@ -185,6 +196,10 @@ TEST(GdiMetafile, WindowsMetafileConvertsToEnhancedRecords) {
   auto emf = wmf->toEnhanced(nullptr);
   ASSERT_NE(emf, nullptr);
   checkEmfDrawing(emf->bits());
+  int viewportExtents = 0;
+  for (const U_EMR* r : emfRecords(emf->bits())) viewportExtents += r->iType == U_EMR_SETVIEWPORTEXTEX;
+  EXPECT_EQ(viewportExtents, 1);
+  EXPECT_EQ(emf->enhancedBounds().left, 10);  // the drawing, in reference pixels
   // With a picture record the frame is its extents.
   GdiMetafile::Picture picture{MM_ANISOTROPIC, 20000, 10000};
   auto framed = wmf->toEnhanced(&picture);
