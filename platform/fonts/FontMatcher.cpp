@@ -1,0 +1,171 @@
+#include "platform/fonts/FontMatcher.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/fonts/FontFace.h"
+
+namespace {
+
+std::string toUtf8(const std::u16string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::string requestedFamily(const std::u16string& faceName) {
+  std::u16string name = faceName;
+  const std::size_t amp = name.find(u" &");
+  if (amp != std::u16string::npos) name.erase(amp);
+  if (name.size() > 31) name.resize(31);  // LF_FACESIZE less the terminator
+  return toUtf8(name);
+}
+
+FcConfig* config() {
+  static std::once_flag once;
+  static FcConfig* current = nullptr;
+  std::call_once(once, [] {
+    FcInit();
+    current = FcConfigGetCurrent();
+    // fontconfig keeps its set-up until FcFini; releasing it at exit keeps leak checks clean.
+    std::atexit(FcFini);
+  });
+  return current;
+}
+
+// The request and the families fontconfig's set-up binds to it (strong or same binding);
+// weakly bound families are generic fall-backs, not aliases.
+std::vector<std::string> acceptedFamilies(const std::string& family) {
+  std::vector<std::string> accepted;
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return accepted;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(config(), pattern, FcMatchPattern);
+  for (int i = 0; i < 256; ++i) {
+    FcValue value;
+    FcValueBinding binding;
+    if (FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) != FcResultMatch) break;
+    if (value.type != FcTypeString || binding == FcValueBindingWeak) continue;
+    accepted.emplace_back(reinterpret_cast<const char*>(value.u.s));
+  }
+  FcPatternDestroy(pattern);
+  if (accepted.empty()) accepted.push_back(family);
+  return accepted;
+}
+
+bool covers(const FontFace& face, std::uint8_t charSet) {
+  if (charSet == 1) return true;
+  const std::vector<std::uint8_t>& sets = face.charSets();
+  return std::find(sets.begin(), sets.end(), charSet) != sets.end();
+}
+
+struct Candidate {
+  std::string path;
+  int index;
+  std::string family;
+};
+
+// Every installed face whose family is one of the names.
+std::vector<Candidate> facesOf(const std::vector<std::string>& families) {
+  std::vector<Candidate> out;
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_OUTLINE, nullptr);
+  if (!objects) return out;
+  for (const std::string& family : families) {
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) break;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcFontSet* set = FcFontList(config(), pattern, objects);
+    FcPatternDestroy(pattern);
+    if (!set) continue;
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* file = nullptr;
+      int index = 0;
+      if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+      FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+      out.push_back(Candidate{reinterpret_cast<const char*>(file), index, family});
+    }
+    FcFontSetDestroy(set);
+    if (!out.empty()) break;  // the request itself, else the first alias that is installed
+  }
+  FcObjectSetDestroy(objects);
+  return out;
+}
+
+std::vector<std::shared_ptr<FontFace>> openFaces(const std::vector<Candidate>& candidates) {
+  std::vector<std::shared_ptr<FontFace>> faces;
+  for (const Candidate& c : candidates) {
+    if (auto face = FontFace::open(c.path, c.index)) faces.push_back(std::move(face));
+  }
+  // Regular faces first, then by weight, italic last: the order GDI enumerates a family in.
+  std::stable_sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) {
+    if (a->isItalic() != b->isItalic()) return !a->isItalic();
+    const int da = std::abs(a->weight() - 400), db = std::abs(b->weight() - 400);
+    return da < db;
+  });
+  return faces;
+}
+
+}  // namespace
+
+std::shared_ptr<FontFace> FontMatcher::match(const std::u16string& faceName, std::uint8_t charSet,
+                                             int weight, bool italic) {
+  const std::string family = requestedFamily(faceName);
+  if (family.empty()) return nullptr;
+  std::shared_ptr<FontFace> best;
+  int bestScore = 0;
+  for (const auto& face : openFaces(facesOf(acceptedFamilies(family)))) {
+    if (!covers(*face, charSet)) continue;
+    const int wanted = weight <= 0 ? 400 : weight;
+    const int score = std::abs(face->weight() - wanted) + (face->isItalic() != italic ? 10000 : 0);
+    if (!best || score < bestScore) {
+      best = face;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+std::vector<FontFamilyMember> FontMatcher::enumerateFamily(const std::u16string& faceName,
+                                                           std::uint8_t charSet) {
+  std::vector<FontFamilyMember> members;
+  const std::string family = requestedFamily(faceName);
+  if (family.empty()) return members;
+  for (const auto& face : openFaces(facesOf(acceptedFamilies(family)))) {
+    if (!covers(*face, charSet)) continue;
+    FontFamilyMember m;
+    m.path = face->filePath();
+    m.faceIndex = face->faceIndex();
+    m.family = face->familyName();
+    m.style = face->styleName();
+    m.weight = face->weight();
+    m.italic = face->isItalic();
+    m.charSet = charSet == 1 ? face->charSets().front() : charSet;
+    members.push_back(std::move(m));
+  }
+  return members;
+}

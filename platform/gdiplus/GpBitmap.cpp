@@ -1,0 +1,35 @@
+#include "platform/gdiplus/GpBitmap.h"
+
+#include <algorithm>
+#include <new>
+
+GpBitmap::GpBitmap(int width, int height) {
+  if (width < 1 || height < 1 || width > 65535 || height > 65535) return;
+  try {
+    m_pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  m_width = width;
+  m_height = height;
+}
+
+GpStatus GpBitmap::setResolution(float dpiX, float dpiY) {
+  if (!(dpiX > 0.0f) || !(dpiY > 0.0f)) return GpStatus::kInvalidParameter;
+  m_dpiX = dpiX;
+  m_dpiY = dpiY;
+  return GpStatus::kOk;
+}
+
+GpArgb GpBitmap::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+  const std::uint32_t p = m_pixels[static_cast<std::size_t>(y) * m_width + x];
+  const std::uint32_t a = p >> 24;
+  if (a == 0) return 0;
+  if (a == 255) return p;
+  auto channel = [&](int shift) {
+    const std::uint32_t c = (p >> shift) & 0xFF;
+    return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a);
+  };
+  return (a << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+}

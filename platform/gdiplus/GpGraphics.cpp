@@ -1,0 +1,167 @@
+#include "platform/gdiplus/GpGraphics.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/gdiplus/GpBitmap.h"
+#include "platform/gdiplus/GpImage.h"
+
+struct GpGraphics::Impl {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+
+  ~Impl() {
+    if (cr) cairo_destroy(cr);
+    if (surface) cairo_surface_destroy(surface);
+  }
+  bool ok() const { return cr && cairo_status(cr) == CAIRO_STATUS_SUCCESS; }
+
+  void setColor(GpArgb color) {
+    cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                          (color & 0xFF) / 255.0, (color >> 24) / 255.0);
+  }
+  void addPath(const GpPath& path) {
+    cairo_new_path(cr);
+    for (const auto& figure : path.figures()) {
+      if (figure.size() < 3) continue;
+      cairo_move_to(cr, figure[0].x, figure[0].y);
+      for (std::size_t i = 1; i < figure.size(); ++i) cairo_line_to(cr, figure[i].x, figure[i].y);
+      cairo_close_path(cr);
+    }
+    cairo_set_fill_rule(cr, path.fillMode() == GpPath::FillMode::kWinding
+                                ? CAIRO_FILL_RULE_WINDING
+                                : CAIRO_FILL_RULE_EVEN_ODD);
+  }
+};
+
+GpGraphics::GpGraphics(GpBitmap& bitmap) : m_impl(std::make_unique<Impl>()) {
+  if (!bitmap.ok()) return;
+  m_impl->surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(bitmap.premultipliedData()), CAIRO_FORMAT_ARGB32,
+      bitmap.width(), bitmap.height(), bitmap.strideBytes());
+  m_impl->cr = cairo_create(m_impl->surface);
+  // Cairo puts pixel centres at half-integers, GDI+ at integers.
+  cairo_translate(m_impl->cr, 0.5, 0.5);
+  cairo_set_antialias(m_impl->cr, CAIRO_ANTIALIAS_NONE);
+}
+
+GpGraphics::~GpGraphics() {
+  if (m_impl->surface) cairo_surface_flush(m_impl->surface);
+}
+
+GpStatus GpGraphics::clear(GpArgb color) {
+  if (!m_impl->ok()) return GpStatus::kInvalidParameter;
+  cairo_t* cr = m_impl->cr;
+  cairo_save(cr);
+  cairo_reset_clip(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  m_impl->setColor(color);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_flush(m_impl->surface);
+  return GpStatus::kOk;
+}
+
+GpStatus GpGraphics::setSmoothingMode(Smoothing mode) {
+  if (mode != Smoothing::kNone && mode != Smoothing::kAntiAlias) return GpStatus::kInvalidParameter;
+  m_smoothing = mode;
+  return GpStatus::kOk;
+}
+
+GpStatus GpGraphics::drawLine(GpArgb color, float width, float x1, float y1, float x2, float y2) {
+  if (!m_impl->ok()) return GpStatus::kInvalidParameter;
+  if (!std::isfinite(width) || width < 0.0f || !std::isfinite(x1) || !std::isfinite(y1) ||
+      !std::isfinite(x2) || !std::isfinite(y2))
+    return GpStatus::kInvalidParameter;
+  cairo_t* cr = m_impl->cr;
+  cairo_save(cr);
+  cairo_set_antialias(cr, m_smoothing == Smoothing::kAntiAlias ? CAIRO_ANTIALIAS_GRAY
+                                                               : CAIRO_ANTIALIAS_NONE);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_width(cr, width < 1.0f ? 1.0 : static_cast<double>(width));
+  m_impl->setColor(color);
+  cairo_new_path(cr);
+  cairo_move_to(cr, x1, y1);
+  cairo_line_to(cr, x2, y2);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  cairo_surface_flush(m_impl->surface);
+  return GpStatus::kOk;
+}
+
+GpStatus GpGraphics::fillRegion(GpArgb color, const GpPath& path) {
+  if (!m_impl->ok()) return GpStatus::kInvalidParameter;
+  cairo_t* cr = m_impl->cr;
+  cairo_save(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  m_impl->setColor(color);
+  m_impl->addPath(path);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_surface_flush(m_impl->surface);
+  return GpStatus::kOk;
+}
+
+GpStatus GpGraphics::setClip(const GpPath& path, CombineMode mode) {
+  if (!m_impl->ok()) return GpStatus::kInvalidParameter;
+  cairo_t* cr = m_impl->cr;
+  if (mode == CombineMode::kReplace) cairo_reset_clip(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  m_impl->addPath(path);
+  cairo_clip(cr);
+  return GpStatus::kOk;
+}
+
+GpStatus GpGraphics::resetClip() {
+  if (!m_impl->ok()) return GpStatus::kInvalidParameter;
+  cairo_reset_clip(m_impl->cr);
+  return GpStatus::kOk;
+}
+
+GpStatus GpGraphics::drawImage(const GpImage& image, int dstX, int dstY, int dstWidth,
+                               int dstHeight, int srcX, int srcY, int srcWidth, int srcHeight) {
+  if (!m_impl->ok()) return GpStatus::kInvalidParameter;
+  if (dstWidth == 0 || dstHeight == 0 || srcWidth <= 0 || srcHeight <= 0 || srcX < 0 || srcY < 0 ||
+      static_cast<long long>(srcX) + srcWidth > image.width() ||
+      static_cast<long long>(srcY) + srcHeight > image.height())
+    return GpStatus::kInvalidParameter;
+  cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
+  if (cairo_surface_status(source) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(source);
+    return GpStatus::kOutOfMemory;
+  }
+  cairo_surface_flush(source);
+  unsigned char* data = cairo_image_surface_get_data(source);
+  const int stride = cairo_image_surface_get_stride(source);
+  for (int y = 0; y < image.height(); ++y) {
+    const std::uint32_t* in = image.premultipliedData() + static_cast<std::size_t>(y) * image.width();
+    auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+    for (int x = 0; x < image.width(); ++x) out[x] = in[x];
+  }
+  cairo_surface_mark_dirty(source);
+
+  cairo_t* cr = m_impl->cr;
+  cairo_save(cr);
+  // Pictures are placed on pixel edges: an unscaled picture maps pixel to pixel.
+  cairo_translate(cr, -0.5, -0.5);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+  cairo_matrix_t m;
+  const double sx = static_cast<double>(srcWidth) / dstWidth;
+  const double sy = static_cast<double>(srcHeight) / dstHeight;
+  cairo_matrix_init(&m, sx, 0.0, 0.0, sy, srcX - dstX * sx, srcY - dstY * sy);
+  cairo_pattern_set_matrix(pattern, &m);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  cairo_set_source(cr, pattern);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, dstX, dstY, dstWidth, dstHeight);
+  cairo_fill(cr);
+  cairo_pattern_destroy(pattern);
+  cairo_restore(cr);
+  cairo_surface_destroy(source);
+  cairo_surface_flush(m_impl->surface);
+  return GpStatus::kOk;
+}

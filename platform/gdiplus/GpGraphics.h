@@ -1,0 +1,49 @@
+#pragma once
+// Drawing on a GpBitmap (stands in for Gdiplus::Graphics over a bitmap: Clear, SetSmoothingMode,
+// DrawLine with a Gdiplus::Pen, FillRegion with a solid brush, SetClip, ResetClip and
+// DrawImage into a rectangle), over Cairo.
+//
+// Coordinates follow GDI+'s default pixel offset mode: pixel (x, y) has its centre at the integer
+// point (x, y), so a one-pixel horizontal line at an integer y covers exactly one row.
+
+#include <memory>
+
+#include "platform/gdiplus/GpPath.h"
+#include "platform/gdiplus/GpTypes.h"
+
+class GpBitmap;
+class GpImage;
+
+class GpGraphics {
+ public:
+  enum class Smoothing { kNone = 3, kAntiAlias = 4 };  // SmoothingModeNone, SmoothingModeAntiAlias
+  enum class CombineMode { kReplace = 0, kIntersect = 1 };
+
+  // Draws into the bitmap, which must outlive the graphics object.
+  explicit GpGraphics(GpBitmap& bitmap);
+  ~GpGraphics();
+  GpGraphics(const GpGraphics&) = delete;
+  GpGraphics& operator=(const GpGraphics&) = delete;
+
+  // Fills the whole bitmap, ignoring the clip, as Graphics::Clear does.
+  GpStatus clear(GpArgb color);
+  GpStatus setSmoothingMode(Smoothing mode);
+  Smoothing smoothingMode() const { return m_smoothing; }
+
+  // A straight line with flat caps. The width is used as given for the geometry; a pen
+  // narrower than one pixel is drawn one pixel wide, as GDI+ renders such pens on screen.
+  GpStatus drawLine(GpArgb color, float width, float x1, float y1, float x2, float y2);
+  // Fills a path made into a region: aliased, hard-edged, by the path's fill mode.
+  GpStatus fillRegion(GpArgb color, const GpPath& path);
+  // Combines the clip with the region of the path (aliased, as GDI+ regions are).
+  GpStatus setClip(const GpPath& path, CombineMode mode);
+  GpStatus resetClip();
+  // The whole or a part of a picture stretched into a rectangle, under the clip.
+  GpStatus drawImage(const GpImage& image, int dstX, int dstY, int dstWidth, int dstHeight,
+                     int srcX, int srcY, int srcWidth, int srcHeight);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+  Smoothing m_smoothing = Smoothing::kNone;
+};

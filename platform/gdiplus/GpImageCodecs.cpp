@@ -1,0 +1,96 @@
+#include "platform/gdiplus/GpImageCodecs.h"
+
+#include <FreeImage.h>
+
+#include <cmath>
+
+#include "platform/gdiplus/GpBitmap.h"
+
+namespace {
+
+struct Encoder {
+  const char16_t* mime;
+  FREE_IMAGE_FORMAT format;
+};
+constexpr Encoder kEncoders[] = {
+    {u"image/bmp", FIF_BMP},
+    {u"image/jpeg", FIF_JPEG},
+    {u"image/gif", FIF_GIF},
+    {u"image/tiff", FIF_TIFF},
+    {u"image/png", FIF_PNG},
+};
+constexpr int kEncoderCount = sizeof(kEncoders) / sizeof(kEncoders[0]);
+
+void setResolution(FIBITMAP* dib, const GpBitmap& bitmap) {
+  FreeImage_SetDotsPerMeterX(dib, static_cast<unsigned>(std::lround(bitmap.horizontalResolution() / 0.0254)));
+  FreeImage_SetDotsPerMeterY(dib, static_cast<unsigned>(std::lround(bitmap.verticalResolution() / 0.0254)));
+}
+
+// The bitmap as a 32-bit FreeImage picture, not premultiplied.
+FIBITMAP* toFreeImage(const GpBitmap& bitmap) {
+  const int width = bitmap.width(), height = bitmap.height();
+  FIBITMAP* dib = FreeImage_Allocate(width, height, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
+                                     FI_RGBA_BLUE_MASK);
+  if (!dib) return nullptr;
+  for (int y = 0; y < height; ++y) {
+    BYTE* row = FreeImage_GetScanLine(dib, height - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      const GpArgb p = bitmap.pixel(x, y);
+      row[4 * x + FI_RGBA_BLUE] = static_cast<BYTE>(p & 0xFF);
+      row[4 * x + FI_RGBA_GREEN] = static_cast<BYTE>((p >> 8) & 0xFF);
+      row[4 * x + FI_RGBA_RED] = static_cast<BYTE>((p >> 16) & 0xFF);
+      row[4 * x + FI_RGBA_ALPHA] = static_cast<BYTE>(p >> 24);
+    }
+  }
+  setResolution(dib, bitmap);
+  return dib;
+}
+
+}  // namespace
+
+int GpImageCodecs::findEncoder(const std::u16string& mimeType) {
+  for (int i = 0; i < kEncoderCount; ++i)
+    if (mimeType == kEncoders[i].mime) return i;
+  return -1;
+}
+
+GpStatus GpImageCodecs::save(const GpBitmap& bitmap, const std::string& path, int encoder,
+                             const GpEncoderParameters* parameters) {
+  if (encoder < 0 || encoder >= kEncoderCount || !bitmap.ok() || path.empty())
+    return GpStatus::kInvalidParameter;
+  const FREE_IMAGE_FORMAT format = kEncoders[encoder].format;
+  if (parameters && parameters->hasCompression &&
+      (format != FIF_TIFF || parameters->compression != kCompressionLzw))
+    return GpStatus::kInvalidParameter;
+
+  FIBITMAP* argb = toFreeImage(bitmap);
+  if (!argb) return GpStatus::kOutOfMemory;
+  FIBITMAP* output = argb;
+  int flags = 0;
+  switch (format) {
+    case FIF_JPEG:
+      output = FreeImage_ConvertTo24Bits(argb);
+      flags = JPEG_QUALITYGOOD;
+      break;
+    case FIF_GIF: {
+      FIBITMAP* rgb = FreeImage_ConvertTo24Bits(argb);
+      output = rgb ? FreeImage_ColorQuantize(rgb, FIQ_WUQUANT) : nullptr;
+      if (rgb) FreeImage_Unload(rgb);
+      break;
+    }
+    case FIF_TIFF:
+      flags = TIFF_LZW;
+      break;
+    default:
+      break;
+  }
+  if (!output) {
+    FreeImage_Unload(argb);
+    return GpStatus::kOutOfMemory;
+  }
+  if (output != argb) setResolution(output, bitmap);
+  const bool written = FreeImage_Save(format, output, path.c_str(), flags) == TRUE;
+  if (output != argb) FreeImage_Unload(output);
+  FreeImage_Unload(argb);
+  return written ? GpStatus::kOk : GpStatus::kWin32Error;
+}

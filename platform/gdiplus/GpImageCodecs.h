@@ -1,0 +1,34 @@
+#pragma once
+// The image encoders by MIME type (stands in for GdipGetImageEncodersSize, GdipGetImageEncoders
+// and Gdiplus::Image::Save with encoder parameters), writing through FreeImage.
+//
+// Encoders, in their index order: "image/bmp", "image/jpeg", "image/gif", "image/tiff",
+// "image/png". BMP, PNG and TIFF keep the 32-bit ARGB pixels; JPEG is written as 24 bits and GIF
+// as 8 bits with an optimised palette. Every file carries the bitmap's resolution.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/gdiplus/GpTypes.h"
+
+class GpBitmap;
+
+// The encoder parameter list of a save (Gdiplus::EncoderParameters).
+struct GpEncoderParameters {
+  // EncoderCompression with a Long value; only EncoderValueCompressionLZW (2) is offered,
+  // for "image/tiff". A TIFF saved without parameters is LZW-compressed too, as GDI+ does.
+  bool hasCompression = false;
+  std::int32_t compression = 0;
+};
+
+class GpImageCodecs {
+ public:
+  static constexpr std::int32_t kCompressionLzw = 2;
+
+  // The index of the encoder whose MIME type equals the text exactly, or -1.
+  static int findEncoder(const std::u16string& mimeType);
+  // Saves the bitmap with the encoder of that index to a UTF-8 path. kInvalidParameter for an
+  // unknown index or parameter, kWin32Error when the file cannot be written.
+  static GpStatus save(const GpBitmap& bitmap, const std::string& path, int encoder,
+                       const GpEncoderParameters* parameters = nullptr);
+};

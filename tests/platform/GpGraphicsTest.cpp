@@ -1,0 +1,220 @@
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/gdiplus/GpBitmap.h"
+#include "platform/gdiplus/GpGraphics.h"
+#include "platform/gdiplus/GpImage.h"
+#include "platform/gdiplus/GpImageCodecs.h"
+
+namespace {
+
+constexpr GpArgb kWhite = 0xFFFFFFFF;
+constexpr GpArgb kBlack = 0xFF000000;
+
+std::string tempPath(const std::string& name) {
+  char pattern[] = "/tmp/rastova-gp-XXXXXX";
+  const char* dir = mkdtemp(pattern);
+  return std::string(dir ? dir : "/tmp") + "/" + name;
+}
+
+GpPath polygon(std::initializer_list<GpPointF> points, GpPath::FillMode mode = GpPath::FillMode::kAlternate) {
+  GpPath path(mode);
+  path.addPolygon(std::vector<GpPointF>(points));
+  return path;
+}
+
+// 'B' black, 'W' white, 'g' partly covered grey.
+char level(GpArgb p) {
+  if (p == kWhite) return 'W';
+  if (p == kBlack) return 'B';
+  return 'g';
+}
+
+}  // namespace
+
+TEST(GpImageCodecs, EveryEncoderWritesSizeAndResolutionThatReadBack) {
+  struct Case {
+    const char16_t* mime;
+    const char* name;
+    bool hasResolution;
+  } cases[] = {{u"image/bmp", "a.bmp", true},  {u"image/jpeg", "a.jpg", true},
+               {u"image/gif", "a.gif", false}, {u"image/png", "a.png", true},
+               {u"image/tiff", "a.tif", true}};
+  GpBitmap bitmap(7, 5);
+  ASSERT_TRUE(bitmap.ok());
+  ASSERT_EQ(bitmap.setResolution(150.0f, 150.0f), GpStatus::kOk);
+  GpGraphics graphics(bitmap);
+  graphics.clear(kWhite);
+  graphics.fillRegion(0xFFFF0000, polygon({{0, 0}, {3, 0}, {3, 3}, {0, 3}}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = tempPath(c.name);
+    const int encoder = GpImageCodecs::findEncoder(c.mime);
+    ASSERT_GE(encoder, 0);
+    ASSERT_EQ(GpImageCodecs::save(bitmap, path, encoder), GpStatus::kOk);
+    FIBITMAP* read = FreeImage_Load(FreeImage_GetFileType(path.c_str(), 0), path.c_str(), 0);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(FreeImage_GetWidth(read), 7u);
+    EXPECT_EQ(FreeImage_GetHeight(read), 5u);
+    // GIF has no field for a resolution.
+    if (c.hasResolution) {
+      EXPECT_NEAR(FreeImage_GetDotsPerMeterX(read) * 0.0254, 150.0, 0.6);
+    }
+    FreeImage_Unload(read);
+  }
+}
+
+TEST(GpImageCodecs, TiffCarriesLzwCompressionWithAndWithoutTheParameter) {
+  GpBitmap bitmap(9, 4);
+  bitmap.setResolution(300.0f, 300.0f);
+  GpGraphics(bitmap).clear(kWhite);
+  const int tiff = GpImageCodecs::findEncoder(u"image/tiff");
+  GpEncoderParameters lzw;
+  lzw.hasCompression = true;
+  lzw.compression = GpImageCodecs::kCompressionLzw;
+  const GpEncoderParameters* choices[] = {nullptr, &lzw};
+  for (const GpEncoderParameters* parameters : choices) {
+    const std::string path = tempPath("b.tif");
+    ASSERT_EQ(GpImageCodecs::save(bitmap, path, tiff, parameters), GpStatus::kOk);
+    TIFF* t = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(t, nullptr);
+    uint32_t width = 0, height = 0;
+    uint16_t compression = 0;
+    float xres = 0;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetField(t, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetField(t, TIFFTAG_XRESOLUTION, &xres);
+    TIFFClose(t);
+    EXPECT_EQ(width, 9u);
+    EXPECT_EQ(height, 4u);
+    EXPECT_EQ(compression, COMPRESSION_LZW);
+    EXPECT_NEAR(xres, 300.0f, 0.6f);
+  }
+}
+
+TEST(GpImageCodecs, UnknownTypesAndParametersAreRefused) {
+  EXPECT_EQ(GpImageCodecs::findEncoder(u"image/x-icon"), -1);
+  EXPECT_EQ(GpImageCodecs::findEncoder(u"IMAGE/PNG"), -1);  // exact match, as GDI+ compares
+  GpBitmap bitmap(2, 2);
+  GpEncoderParameters lzw{true, GpImageCodecs::kCompressionLzw};
+  EXPECT_EQ(GpImageCodecs::save(bitmap, tempPath("c.png"), GpImageCodecs::findEncoder(u"image/png"), &lzw),
+            GpStatus::kInvalidParameter);
+  EXPECT_EQ(GpImageCodecs::save(bitmap, tempPath("c.png"), 99), GpStatus::kInvalidParameter);
+  EXPECT_EQ(GpImageCodecs::save(bitmap, "/nonexistent-dir/c.png", GpImageCodecs::findEncoder(u"image/png")),
+            GpStatus::kWin32Error);
+}
+
+// Anti-aliased lines put pixel centres on integer coordinates, as GDI+ does.
+TEST(GpGraphics, AntiAliasedLinesFollowThePixelCentreConvention) {
+  struct Case {
+    const char* name;
+    float width, x1, y1, x2, y2;
+    const char* rows[8];  // the 8 x 8 picture, one string a row
+  } cases[] = {
+      {"one pixel at integer y covers one row", 1.0f, 2, 4, 6, 4,
+       {"WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWgBBBgW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW"}},
+      {"a hairline pen is drawn one pixel wide", 0.25f, 2, 4, 6, 4,
+       {"WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWgBBBgW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW"}},
+      {"two pixels straddle three rows", 2.0f, 2, 4, 6, 4,
+       {"WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWgggggW", "WWgBBBgW", "WWgggggW", "WWWWWWWW", "WWWWWWWW"}},
+      {"one pixel at integer x covers one column", 1.0f, 3, 1, 3, 6,
+       {"WWWWWWWW", "WWWgWWWW", "WWWBWWWW", "WWWBWWWW", "WWWBWWWW", "WWWBWWWW", "WWWgWWWW", "WWWWWWWW"}},
+      {"half-integer y shares two rows", 1.0f, 2, 4.5f, 6, 4.5f,
+       {"WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWgggggW", "WWgggggW", "WWWWWWWW", "WWWWWWWW"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GpBitmap bitmap(8, 8);
+    GpGraphics graphics(bitmap);
+    graphics.clear(kWhite);
+    graphics.setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
+    ASSERT_EQ(graphics.drawLine(kBlack, c.width, c.x1, c.y1, c.x2, c.y2), GpStatus::kOk);
+    for (int y = 0; y < 8; ++y) {
+      std::string row;
+      for (int x = 0; x < 8; ++x) row.push_back(level(bitmap.pixel(x, y)));
+      EXPECT_EQ(row, c.rows[y]) << "row " << y;
+    }
+  }
+}
+
+TEST(GpGraphics, RegionFillsAreHardEdgedAndEvenOdd) {
+  GpBitmap bitmap(12, 12);
+  GpGraphics graphics(bitmap);
+  graphics.clear(kWhite);
+  graphics.setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
+  GpPath path;
+  path.addPolygon(std::vector<GpPointF>{{1, 1}, {10.3f, 1.7f}, {9, 10}, {1.2f, 9}});
+  path.addPolygon(std::vector<GpPointF>{{4, 4}, {7, 4}, {7, 7}, {4, 7}});
+  ASSERT_EQ(graphics.fillRegion(kBlack, path), GpStatus::kOk);
+  int black = 0;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const char l = level(bitmap.pixel(x, y));
+      EXPECT_NE(l, 'g') << x << "," << y;
+      black += l == 'B';
+    }
+  EXPECT_GT(black, 40);
+  EXPECT_EQ(bitmap.pixel(5, 5), kWhite);  // inside the inner figure: a hole
+  EXPECT_EQ(bitmap.pixel(2, 5), kBlack);
+}
+
+TEST(GpGraphics, ClipIntersectsAndResets) {
+  GpBitmap bitmap(10, 10);
+  GpGraphics graphics(bitmap);
+  graphics.clear(kWhite);
+  const GpPath all = polygon({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
+  graphics.setClip(polygon({{0, 0}, {6, 0}, {6, 10}, {0, 10}}), GpGraphics::CombineMode::kReplace);
+  graphics.setClip(polygon({{3, 0}, {10, 0}, {10, 10}, {3, 10}}), GpGraphics::CombineMode::kIntersect);
+  graphics.fillRegion(kBlack, all);
+  for (int x = 0; x < 10; ++x) EXPECT_EQ(level(bitmap.pixel(x, 5)), x >= 3 && x < 6 ? 'B' : 'W') << x;
+  graphics.resetClip();
+  graphics.fillRegion(kBlack, all);
+  EXPECT_EQ(bitmap.pixel(0, 0), kBlack);
+  EXPECT_EQ(bitmap.pixel(9, 9), kBlack);
+}
+
+TEST(GpGraphics, DecodedPictureIsStretchedIntoItsRectangleUnderTheClip) {
+  // A 2 x 2 picture: red, green / blue, white.
+  GpBitmap source(2, 2);
+  {
+    GpGraphics g(source);
+    g.clear(kWhite);
+    g.fillRegion(0xFFFF0000, polygon({{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}));
+    g.fillRegion(0xFF00FF00, polygon({{0.5f, -0.5f}, {1.5f, -0.5f}, {1.5f, 0.5f}, {0.5f, 0.5f}}));
+    g.fillRegion(0xFF0000FF, polygon({{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1.5f}, {-0.5f, 1.5f}}));
+  }
+  const std::string path = tempPath("pic.png");
+  ASSERT_EQ(GpImageCodecs::save(source, path, GpImageCodecs::findEncoder(u"image/png")), GpStatus::kOk);
+  GpStatus status;
+  auto image = GpImage::load(path, &status);
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->width(), 2);
+
+  GpBitmap target(10, 10);
+  GpGraphics graphics(target);
+  graphics.clear(kBlack);
+  graphics.setClip(polygon({{-0.5f, -0.5f}, {4.5f, -0.5f}, {4.5f, 9.5f}, {-0.5f, 9.5f}}), GpGraphics::CombineMode::kReplace);
+  ASSERT_EQ(graphics.drawImage(*image, 2, 2, 4, 4, 0, 0, 2, 2), GpStatus::kOk);
+  EXPECT_EQ(target.pixel(2, 2), 0xFFFF0000u);
+  EXPECT_EQ(target.pixel(2, 5), 0xFF0000FFu);
+  EXPECT_EQ(target.pixel(1, 1), kBlack);  // outside the rectangle
+  EXPECT_EQ(target.pixel(5, 2), kBlack);  // inside the rectangle, outside the clip
+}
+
+TEST(GpImage, MissingAndUndecodableFilesGiveAStatus) {
+  GpStatus status = GpStatus::kOk;
+  EXPECT_EQ(GpImage::load("/nonexistent/picture.png", &status), nullptr);
+  EXPECT_EQ(status, GpStatus::kFileNotFound);
+  const std::string path = tempPath("garbage.png");
+  std::ofstream(path) << "\x89PNG\r\n\x1a\n this is not a picture";
+  EXPECT_EQ(GpImage::load(path, &status), nullptr);
+  EXPECT_EQ(status, GpStatus::kUnknownImageFormat);
+}
