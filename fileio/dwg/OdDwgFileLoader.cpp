@@ -9,6 +9,7 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/header/OdDbDatabaseDwgHeader.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
@@ -16,6 +17,8 @@
 #include "database/object/OdStubBTree.h"
 #include "database/filers/OdDwgFileSplitStream.h"
 #include "database/filers/OdDwgFileStream.h"
+#include "fileio/dwg/OdDwgBytes.h"
+#include "fileio/dwg/OdDwgLoaderObjectStream.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "fileio/dwg/OdObjLoadResolver.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
@@ -34,45 +37,7 @@ constexpr OdUInt32 kNoAddress = 0xFFFFFFFFu;
 // A nested read deeper than this (an object whose reading opens another, and so on) is a cycle.
 constexpr OdUInt32 kMaxNestedReads = 256;
 
-[[noreturn]] void needsRecovery() { throw OdError(eDwgFileNeedsRecovery); }
-
-// Unsigned MC: seven bits per byte, low group first; at most 10 bytes.
-OdUInt64 readUnsignedMC(const OdUInt8* data, OdUInt32 size, OdUInt32& pos) {
-  OdUInt64 value = 0;
-  for (int i = 0;; ++i) {
-    if (i >= 10) needsRecovery();
-    if (pos >= size) needsRecovery();
-    const OdUInt8 byte = data[pos++];
-    if (i < 10) value |= static_cast<OdUInt64>(byte & 0x7F) << (7 * i);
-    if ((byte & 0x80) == 0) break;
-  }
-  return value;
-}
-
-// Signed MC: as above, but the last byte holds six value bits and 0x40 makes it negative; at most
-// 6 bytes.
-OdInt64 readSignedMC(const OdUInt8* data, OdUInt32 size, OdUInt32& pos) {
-  OdUInt64 value = 0;
-  for (int i = 0;; ++i) {
-    if (i >= 6) needsRecovery();
-    if (pos >= size) needsRecovery();
-    const OdUInt8 byte = data[pos++];
-    if (byte & 0x80) {
-      value |= static_cast<OdUInt64>(byte & 0x7F) << (7 * i);
-      continue;
-    }
-    value |= static_cast<OdUInt64>(byte & 0x3F) << (7 * i);
-    const OdInt64 magnitude = static_cast<OdInt64>(value);
-    return (byte & 0x40) ? -magnitude : magnitude;
-  }
-}
-
-// The object stream of the loader. Object readers ask the filer's status after each reference;
-// the bit streams keep none (a failed read throws), so for them the status is always good.
-class LoaderObjectStream : public OdDwgFileSplitStream {
- public:
-  OdResult currentStatus() const override { return eOk; }
-};
+using dwgbytes::needsRecovery;
 
 bool isEntityObject(OdDbObject* object) {
   const OdRxClass* entity = OdDbEntity::desc();
@@ -109,18 +74,9 @@ OdSmartPtr<OdDwgFileLoader> OdDwgFileLoader::createObject() {
 
 OdUInt8 OdDwgFileLoader::readRawByte() { return m_stream->readOneByte(); }
 
-OdUInt16 OdDwgFileLoader::readRawUInt16() {
-  OdUInt8 raw[2];
-  m_stream->readBytes(raw, 2);
-  return static_cast<OdUInt16>(raw[0] | (raw[1] << 8));
-}
+OdUInt16 OdDwgFileLoader::readRawUInt16() { return dwgbytes::readU16(m_stream); }
 
-OdUInt32 OdDwgFileLoader::readRawUInt32() {
-  OdUInt8 raw[4];
-  m_stream->readBytes(raw, 4);
-  return static_cast<OdUInt32>(raw[0]) | (static_cast<OdUInt32>(raw[1]) << 8) |
-         (static_cast<OdUInt32>(raw[2]) << 16) | (static_cast<OdUInt32>(raw[3]) << 24);
-}
+OdUInt32 OdDwgFileLoader::readRawUInt32() { return dwgbytes::readU32(m_stream); }
 
 void OdDwgFileLoader::setCrc(OdUInt16 state) {
   if (m_crcStream) m_crcStream->setCrc(state);
@@ -228,46 +184,8 @@ void OdDwgFileLoader::readObjectMap() {
   if (address == kNoAddress || address == 0) needsRecovery();
   if (static_cast<OdUInt64>(address) + 2 > length) throw OdError(eUnexpectedEndOfFile);
   m_stream->seekTo(address, OdStreamBuf::kSeekFromStart);
-  OdDbDatabase* database = m_database;
-  OdArray<OdUInt8> page;
-  // Every page takes at least its two size bytes, so the file's length bounds the page count.
-  const OdUInt64 maxPages = length / 2 + 1;
-  for (OdUInt64 pageIndex = 0; pageIndex < maxPages; ++pageIndex) {
-    setCrc(0xC0C1);
-    OdUInt8 sizeBytes[2];
-    m_stream->readBytes(sizeBytes, 2);
-    const OdUInt32 pageSize = (static_cast<OdUInt32>(sizeBytes[0]) << 8) | sizeBytes[1];
-    if (pageSize < 2) needsRecovery();
-    const OdUInt32 dataSize = pageSize - 2;
-    const OdUInt64 position = m_stream->currentPosition();
-    if (position > length || static_cast<OdUInt64>(dataSize) + 2 > length - position) throw OdError(eUnexpectedEndOfFile);
-    page.resize(dataSize);
-    if (dataSize) m_stream->readBytes(page.asArrayPtr(), dataSize);
-    OdUInt64 handle = 0;
-    OdInt64 location = 0;
-    OdInt64 locationSum = 0;
-    OdUInt32 pos = 0;
-    const OdUInt8* data = page.asArrayPtr();
-    while (pos < dataSize) {
-      handle += readUnsignedMC(data, dataSize, pos);
-      const OdInt64 offset = readSignedMC(data, dataSize, pos);
-      location += offset;
-      locationSum += offset;
-      // Objects lie inside the file, before the map.
-      if (location < 0 || static_cast<OdUInt64>(location) >= length) needsRecovery();
-      if (handle == 0) continue;
-      if (!database) continue;
-      OdDbIdStub* stub = database->idFromHandle(OdObjectHandle(handle), true).stub();
-      if (!stub) continue;
-      // A stub that already holds a real object keeps it.
-      if (stub->object() && !stub->flagSet(OdDbIdStub::kPendingLoad)) continue;
-      OdObjLoadResolver::attachTo(stub, static_cast<OdUInt64>(location));
-      ++m_stats.mapEntries;
-    }
-    readRawUInt16();  // the page checksum is not compared
-    if (locationSum == 0) return;
-  }
-  needsRecovery();
+  // Objects lie inside the file.
+  readObjectMapPages(length);
 }
 
 void OdDwgFileLoader::readClasses() { readClassesSection(); }
@@ -391,20 +309,14 @@ void OdDwgFileLoader::readHeaderVariablesSection() {
   OdDbDatabaseImpl* dbImpl = m_database ? OdDbDatabaseImpl::getImpl(m_database) : nullptr;
   if (!dbImpl) return;
   OdBinaryData bytes(m_sectionBuffer);
-  OdStaticRxObject<LoaderObjectStream> stream;
+  OdStaticRxObject<OdDwgLoaderObjectStream<OdDwgFileSplitStream>> stream;
   stream.openObjectBuffer(bytes, this);
   stream.useSeparateHandleStream(false);
   stream.setObjectId(dbImpl->m_id);
   OdString blockNames[3];
   dbImpl->readDwgHeaderVariables(&stream, blockNames);
   for (int i = 0; i < 3; ++i) m_arrowBlockNames[i] = blockNames[i];
-  if (m_version > OdDb::kDwgVersionAC1013) {
-    try {
-      for (int i = 0; i < 4; ++i) stream.readInt16();
-    } catch (const OdError& error) {
-      if (error.code() != eObjectImproperlyRead) throw;
-    }
-  }
+  readDwgHeaderTail(&stream);
   // The end sentinel and the writers' origin marker after it carry nothing the load needs.
 }
 
@@ -457,10 +369,35 @@ void OdDwgFileLoader::giveBackObjectBuffer(OdArray<OdUInt8>*) {
 }
 
 OdDbObjectPtr OdDwgFileLoader::loadObjectAt(OdUInt64 position) {
+  OdStaticRxObject<OdDwgLoaderObjectStream<OdDwgFileSplitStream>> stream;
+  return loadObjectRecord(position, stream);
+}
+
+OdUInt64 OdDwgFileLoader::readObjectRecord(OdArray<OdUInt8>& data) {
+  // Two size words before R2010 (a third is never read), five from R2010 on.
+  const bool from2010 = m_version >= OdDb::kDwgVersionR2010;
+  OdUInt64 size = dwgbytes::readUnsignedMS(m_stream, from2010 ? 5 : 2);
+  const OdUInt64 handleBits = from2010 ? dwgbytes::readUnsignedMC(m_stream) : 0;
+  const OdUInt64 left = dwgbytes::bytesLeft(m_stream);
+  if (left < 2 || size > left - 2) {
+    // While recovering the record is cut to what the stream holds; its CRC decides.
+    if (!isRecovering()) needsRecovery();
+    size = left >= 2 ? left - 2 : 0;
+  }
+  if (handleBits > size * 8) needsRecovery();
+  data.resize(static_cast<OdUInt32>(size));
+  if (size) m_stream->readBytes(data.asArrayPtr(), static_cast<OdUInt32>(size));
+  readRawUInt16();
+  checkCrc();
+  return handleBits;
+}
+
+OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, OdDwgFileSplitStream& stream) {
   const OdUInt64 length = fileLength();
   const OdUInt64 mapAddress = m_sections[2].address;
   if (position >= mapAddress || position >= length || position > 0xFFFFFFFFu) {
-    // Objects lie before the map; a location elsewhere is damage.
+    // Objects lie before the map (in a container, inside the objects section); a location
+    // elsewhere is damage.
     if (isRecovering()) {
       m_auditInfo->countFoundErrors(1);
       return OdDbObjectPtr();
@@ -488,28 +425,15 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectAt(OdUInt64 position) {
   try {
     m_stream->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
     setCrc(0xC0C1);
-    // MS size: 15 bits per word, low word first; at most two words before R2010.
-    OdUInt64 size = 0;
-    for (int word = 0; word < 2; ++word) {
-      if (m_stream->currentPosition() + 2 > length) throw OdError(eDwgFileNeedsRecovery);
-      const OdUInt16 value = readRawUInt16();
-      size |= static_cast<OdUInt64>(value & 0x7FFF) << (15 * word);
-      if ((value & 0x8000) == 0) break;
-    }
-    const OdUInt64 here = m_stream->currentPosition();
-    const OdUInt64 left = here < length ? length - here : 0;
-    if (size + 2 > left) {
-      if (!isRecovering()) needsRecovery();
-      size = left >= 2 ? left - 2 : 0;
-    }
-    buffer->resize(static_cast<OdUInt32>(size));
-    if (size) m_stream->readBytes(buffer->asArrayPtr(), static_cast<OdUInt32>(size));
-    readRawUInt16();
-    checkCrc();
+    const OdUInt64 handleBits = readObjectRecord(*buffer);
 
     OdBinaryData bytes(*buffer);
-    OdStaticRxObject<LoaderObjectStream> stream;
     stream.openObjectBuffer(bytes, this);
+    if (m_version >= OdDb::kDwgVersionR2010) {
+      // The handle stream fills the end of the data.
+      stream.setHandleStreamStart(static_cast<OdUInt64>(buffer->length()) * 8 - handleBits);
+      stream.splitAtDataEnd();
+    }
     OdDbObjectId id;
     createObjectOfType(&stream, &id);
     if (!id.isNull() && id.stub()) {

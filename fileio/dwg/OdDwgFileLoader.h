@@ -78,7 +78,8 @@ class OdDwgFileLoader : public OdDwgInController {
   void preloadR14();
 
   // Objects.
-  // Reads the object record at a file position; null when it cannot be read while recovering.
+  // Reads the object record at a position of the current stream through the object stream of R13
+  // to R2004 files; null when it cannot be read while recovering.
   OdDbObjectPtr loadObjectAt(OdUInt64 position);
   // Creates and reads one object from a stream positioned at the start of its data; 0, 21
   // "Null object Id" or 39 "Wrong object type".
@@ -118,12 +119,24 @@ class OdDwgFileLoader : public OdDwgInController {
   OdDwgFileLoader();
   ~OdDwgFileLoader() override;
 
+  // The one object reader of every loader: the record at a position of the current stream, read
+  // through the object stream of the file's generation. A position at or beyond the objects' end
+  // (the map's address, or the objects section's length) counts an error and gives null while
+  // recovering, else it is OdError 169; errors of the record give null while recovering.
+  OdDbObjectPtr loadObjectRecord(OdUInt64 position, OdDwgFileSplitStream& stream);
+  // The framing of the object record at the current position: its MS size (two words at most
+  // before R2010, five from R2010 on), from R2010 on the MC size of its handle stream in bits
+  // (returned; else 0), its data into data, and its CRC. A size beyond the stream is OdError 169, or
+  // is cut to what the stream holds while recovering.
+  OdUInt64 readObjectRecord(OdArray<OdUInt8>& data);
+
   OdUInt8 readRawByte();
   OdUInt16 readRawUInt16();
   OdUInt32 readRawUInt32();
   void setCrc(OdUInt16 state);
-  // Reads the object map of a paged container section; locations must lie below objectsLength.
-  void readPagedObjectMap(OdUInt64 objectsLength);
+  // Reads the object map in pages from the current stream, up to the page whose location offsets
+  // add up to 0; every location must lie below locationBound (the file, or the objects section).
+  void readObjectMapPages(OdUInt64 locationBound);
   void checkCrc();
   // The bytes of the file, from its length.
   OdUInt64 fileLength();

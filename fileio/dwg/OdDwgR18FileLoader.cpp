@@ -147,7 +147,7 @@ void OdDwgR18FileLoader::readSections() {
   OdDwgFileSectionsInfo::m_sections[2].address = objectsLength > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<OdUInt32>(objectsLength);
   attachSection(handles.get(), m_checkCrc);
   OdDwgFileSectionsInfo::m_sections[2].size = static_cast<OdUInt32>(handles->totalSize());
-  guarded([&] { readPagedObjectMap(objectsLength); });
+  guarded([&] { readObjectMapPages(objectsLength); });
 
   OdDwgR18FileSectionPtr classes = presentSection(u"AcDb:Classes");
   if (classes.isNull()) {

@@ -8,6 +8,7 @@
 #include "database/object/OdDbObject.h"
 #include "fileio/dwg/OdDwgAuxRecords.h"
 #include "database/filers/OdDwgR21FileSplitStream.h"
+#include "fileio/dwg/OdDwgLoaderObjectStream.h"
 #include "fileio/dwg/OdObjLoadResolver.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/OdError.h"
@@ -29,16 +30,6 @@ class LoaderTextReader : public OdDwgTextReader {
  private:
   OdDwgFileController* m_controller;
 };
-
-// Object readers ask the filer's status after each reference; the bit streams keep none (a failed
-// read throws), so for them the status is always good.
-class R21ObjectStream : public OdDwgR21FileSplitStream {
- public:
-  OdResult currentStatus() const override { return eOk; }
-};
-
-// A nested read deeper than this (an object whose reading opens another, and so on) is a cycle.
-constexpr OdUInt32 kMaxNestedReads = 256;
 
 }  // namespace
 
@@ -124,7 +115,7 @@ void OdDwgR21FileLoader::readSections() {
       objectsLength > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<OdUInt32>(objectsLength);
   attachSection(handles.get(), true);
   OdDwgFileSectionsInfo::m_sections[2].size = static_cast<OdUInt32>(handles->streamLength());
-  readPagedObjectMap(objectsLength);
+  readObjectMapPages(objectsLength);
 
   attachSection(classes.get(), true);
   OdDwgFileSectionsInfo::m_sections[1].address = 0;
@@ -265,75 +256,7 @@ OdResult OdDwgR21FileLoader::readObjectAtPosition(OdUInt64 position, OdDbObjectP
   return eOk;
 }
 
-// -------------------------------------------------------------------------------------------------
-// Objects: an MS size, the data and a CRC; the data gives the handle stream's start itself.
-
 OdDbObjectPtr OdDwgR21FileLoader::loadObjectFromSection(OdUInt64 position) {
-  const OdUInt64 length = m_stream->streamLength();
-  if (position >= length) {
-    if (isRecovering()) {
-      m_auditInfo->countFoundErrors(1);
-      return OdDbObjectPtr();
-    }
-    needsRecovery();
-  }
-  if (m_nestedReads >= kMaxNestedReads) throw OdError(eObjectImproperlyRead);
-  struct NestGuard {
-    OdUInt32& depth;
-    explicit NestGuard(OdUInt32& d) : depth(d) { ++depth; }
-    ~NestGuard() { --depth; }
-  } nest(m_nestedReads);
-
-  // The position is shared with an outer read that opened this object; it is restored after.
-  const OdUInt64 savedPosition = m_stream->currentPosition();
-  const OdUInt16 savedCrc = currentCrc();
-  OdArray<OdUInt8>* buffer = takeObjectBuffer();
-  struct BufferGuard {
-    OdDwgR21FileLoader* loader;
-    OdArray<OdUInt8>* buffer;
-    ~BufferGuard() { loader->giveBackObjectBuffer(buffer); }
-  } bufferGuard{this, buffer};
-
-  OdDbObjectPtr result;
-  try {
-    m_stream->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
-    setCrc(0xC0C1);
-    OdUInt64 size = 0;
-    for (int word = 0;; ++word) {
-      if (word >= 4) needsRecovery();
-      const OdUInt16 value = readRawUInt16();
-      size |= static_cast<OdUInt64>(value & 0x7FFF) << (15 * word);
-      if ((value & 0x8000) == 0) break;
-    }
-    const OdUInt64 here = m_stream->currentPosition();
-    const OdUInt64 left = here < length ? length - here : 0;
-    if (size + 2 > left) needsRecovery();
-    buffer->resize(static_cast<OdUInt32>(size));
-    if (size) m_stream->readBytes(buffer->asArrayPtr(), static_cast<OdUInt32>(size));
-    readRawUInt16();
-    checkCrc();
-
-    OdBinaryData bytes(*buffer);
-    OdStaticRxObject<R21ObjectStream> stream;
-    stream.openObjectBuffer(bytes, this);
-    OdDbObjectId id;
-    createObjectOfType(&stream, &id);
-    if (!id.isNull() && id.stub()) {
-      OdRxObject* held = id.stub()->object();
-      if (held && !id.stub()->flagSet(OdDbIdStub::kPendingLoad)) result = OdDbObject::castFromRx(held);
-    }
-    stream.closeStream();
-  } catch (const OdError&) {
-    m_stream->seekTo(static_cast<OdInt64>(savedPosition), OdStreamBuf::kSeekFromStart);
-    setCrc(savedCrc);
-    if (!isRecovering()) throw;
-    // Recovering: the object is left out and the audit counts it as found and removed.
-    ++m_stats.objectsFailed;
-    m_auditInfo->countFoundErrors(1);
-    m_auditInfo->countFixedErrors(1);
-    return OdDbObjectPtr();
-  }
-  m_stream->seekTo(static_cast<OdInt64>(savedPosition), OdStreamBuf::kSeekFromStart);
-  setCrc(savedCrc);
-  return result;
+  OdStaticRxObject<OdDwgLoaderObjectStream<OdDwgR21FileSplitStream>> stream;
+  return loadObjectRecord(position, stream);
 }

@@ -6,26 +6,11 @@
 #include "database/object/OdDbObject.h"
 #include "database/filers/OdDwgR21FileSplitStream.h"
 #include "database/filers/OdDwgR24FileSplitStream.h"
+#include "fileio/dwg/OdDwgLoaderObjectStream.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdStaticRxObject.h"
-
-namespace {
-
-[[noreturn]] void needsRecovery() { throw OdError(eDwgFileNeedsRecovery); }
-
-// Object readers ask the filer's status after each reference; the bit streams keep none (a failed
-// read throws), so for them the status is always good.
-class R24ObjectStream : public OdDwgR24FileSplitStream {
- public:
-  OdResult currentStatus() const override { return eOk; }
-};
-
-// A nested read deeper than this (an object whose reading opens another, and so on) is a cycle.
-constexpr OdUInt32 kMaxNestedReads = 256;
-
-}  // namespace
 
 OdSmartPtr<OdDwgR24FileLoader> OdDwgR24FileLoader::createObject() {
   return OdRxObjectImpl<OdDwgR24FileLoader>::createObject();
@@ -117,83 +102,9 @@ void OdDwgR24FileLoader::readRevisionHistory() {
 }
 
 // -------------------------------------------------------------------------------------------------
-// Objects: an MS size, an MC size of the handle stream in bits, the data and a CRC.
+// Objects: read as by the other loaders, through the object stream of R2010 and later.
 
 OdDbObjectPtr OdDwgR24FileLoader::loadObjectFromSection(OdUInt64 position) {
-  const OdUInt64 length = fileLength();
-  if (position >= length) {
-    if (isRecovering()) {
-      m_auditInfo->countFoundErrors(1);
-      return OdDbObjectPtr();
-    }
-    needsRecovery();
-  }
-  if (m_nestedReads >= kMaxNestedReads) throw OdError(eObjectImproperlyRead);
-  struct NestGuard {
-    OdUInt32& depth;
-    explicit NestGuard(OdUInt32& d) : depth(d) { ++depth; }
-    ~NestGuard() { --depth; }
-  } nest(m_nestedReads);
-
-  // The position is shared with an outer read that opened this object; it is restored after.
-  const OdUInt64 savedPosition = m_stream->currentPosition();
-  const OdUInt16 savedCrc = currentCrc();
-  OdArray<OdUInt8>* buffer = takeObjectBuffer();
-  struct BufferGuard {
-    OdDwgR24FileLoader* loader;
-    OdArray<OdUInt8>* buffer;
-    ~BufferGuard() { loader->giveBackObjectBuffer(buffer); }
-  } bufferGuard{this, buffer};
-
-  OdDbObjectPtr result;
-  try {
-    m_stream->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
-    setCrc(0xC0C1);
-    OdUInt64 size = 0;
-    for (int word = 0;; ++word) {
-      if (word >= 4) needsRecovery();
-      const OdUInt16 value = readRawUInt16();
-      size |= static_cast<OdUInt64>(value & 0x7FFF) << (15 * word);
-      if ((value & 0x8000) == 0) break;
-    }
-    OdUInt64 handleBits = 0;
-    for (int i = 0;; ++i) {
-      if (i >= 10) needsRecovery();
-      const OdUInt8 byte = readRawByte();
-      handleBits |= static_cast<OdUInt64>(byte & 0x7F) << (7 * i);
-      if ((byte & 0x80) == 0) break;
-    }
-    const OdUInt64 here = m_stream->currentPosition();
-    const OdUInt64 left = here < length ? length - here : 0;
-    if (size + 2 > left || handleBits > size * 8) needsRecovery();
-    buffer->resize(static_cast<OdUInt32>(size));
-    if (size) m_stream->readBytes(buffer->asArrayPtr(), static_cast<OdUInt32>(size));
-    readRawUInt16();
-    checkCrc();
-
-    OdBinaryData bytes(*buffer);
-    OdStaticRxObject<R24ObjectStream> stream;
-    stream.openObjectBuffer(bytes, this);
-    stream.setHandleStreamStart(size * 8 - handleBits);
-    stream.splitAtDataEnd();
-    OdDbObjectId id;
-    createObjectOfType(&stream, &id);
-    if (!id.isNull() && id.stub()) {
-      OdRxObject* held = id.stub()->object();
-      if (held && !id.stub()->flagSet(OdDbIdStub::kPendingLoad)) result = OdDbObject::castFromRx(held);
-    }
-    stream.closeStream();
-  } catch (const OdError&) {
-    m_stream->seekTo(static_cast<OdInt64>(savedPosition), OdStreamBuf::kSeekFromStart);
-    setCrc(savedCrc);
-    if (!isRecovering()) throw;
-    // Recovering: the object is left out and the audit counts it as found and removed.
-    ++m_stats.objectsFailed;
-    m_auditInfo->countFoundErrors(1);
-    m_auditInfo->countFixedErrors(1);
-    return OdDbObjectPtr();
-  }
-  m_stream->seekTo(static_cast<OdInt64>(savedPosition), OdStreamBuf::kSeekFromStart);
-  setCrc(savedCrc);
-  return result;
+  OdStaticRxObject<OdDwgLoaderObjectStream<OdDwgR24FileSplitStream>> stream;
+  return loadObjectRecord(position, stream);
 }
