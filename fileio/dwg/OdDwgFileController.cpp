@@ -40,6 +40,23 @@ OdString OdDwgFileController::readLongText() {
   return OdString(reinterpret_cast<const char*>(bytes.asArrayPtr()), static_cast<int>(bytes.length()), m_textCodePage);
 }
 
+OdString OdDwgFileController::readWideShortText() {
+  const OdUInt16 count = dwgbytes::readU16(m_stream);
+  if (count == 0) return OdString();
+  OdArray<OdUInt8> bytes;
+  readCheckedBytes(bytes, static_cast<OdUInt64>(count) * 2);
+  // The terminating unit is not part of the text.
+  return dwgbytes::utf16Text(bytes.asArrayPtr(), count, count - 1u);
+}
+
+OdString OdDwgFileController::readWideLongText() {
+  const OdUInt32 count = dwgbytes::readU32(m_stream);
+  if (count < 2) return OdString();
+  OdArray<OdUInt8> bytes;
+  readCheckedBytes(bytes, static_cast<OdUInt64>(count / 2) * 2);
+  return dwgbytes::utf16Text(bytes.asArrayPtr(), count / 2, count / 2);
+}
+
 namespace {
 std::vector<char> narrowText(const OdString& text, int codePage) {
   std::vector<char> out;

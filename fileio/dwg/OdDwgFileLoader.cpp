@@ -17,6 +17,8 @@
 #include "database/object/OdStubBTree.h"
 #include "database/filers/OdDwgFileSplitStream.h"
 #include "database/filers/OdDwgFileStream.h"
+#include "database/filers/OdDwgR21FileSplitStream.h"
+#include "fileio/dwg/OdDwgAuxRecords.h"
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/OdDwgLoaderObjectStream.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
@@ -51,6 +53,27 @@ OdRxClass* classByName(const OdString& name) {
   OdRxObjectPtr entry = dictionary->itemByKey(name);
   // The class dictionary holds class descriptors only.
   return static_cast<OdRxClass*>(entry.heldObject());
+}
+
+// One record of a classes section; from R2004 on five counts and versions follow the flags.
+OdDwgFileClassRecord readClassRecord(OdDwgFileStream& stream, bool withCounts) {
+  OdDwgFileClassRecord record;
+  record.number = static_cast<OdUInt16>(stream.readInt16());
+  record.proxyFlags = static_cast<OdUInt16>(stream.readInt16());
+  record.appName = stream.readString();
+  record.className = stream.readString();
+  record.dxfName = stream.readString();
+  record.wasZombie = stream.readBool();
+  // Item class 498 marks an entity class, 499 an object class.
+  record.isEntity = static_cast<OdUInt16>(stream.readInt16()) == 498;
+  if (withCounts) {
+    stream.readInt32();  // objects of the class in the drawing
+    record.drawingVersion = static_cast<OdUInt32>(stream.readInt32());
+    record.maintenanceVersion = static_cast<OdUInt32>(stream.readInt32());
+    stream.readInt32();
+    stream.readInt32();
+  }
+  return record;
 }
 
 }  // namespace
@@ -144,21 +167,12 @@ void OdDwgFileLoader::readFileHeader() {
   stream->readBytes(unused, 5);
   const OdInt32 version = dwgVersionFromName(text);
   if (version < OdDb::kDwgVersionAC1010 || version > OdDb::kDwgVersionR2000) throw OdError(eInvalidFileVersion);
-  const OdInt32 maintenance = readRawByte();
-  setFileVersion(static_cast<OdDb::DwgVersion>(version), maintenance);
-  OdDbDatabaseImpl* dbImpl = m_database ? OdDbDatabaseImpl::getImpl(m_database) : nullptr;
-  if (dbImpl) {
-    dbImpl->setLoadedFileVersion(version, maintenance);
-    dbImpl->m_currentVersion = version;
-    dbImpl->m_currentMaintenance = maintenance;
-  }
+  takeFileVersion(version, readRawByte());
   readRawByte();  // not used
   m_previewAddress = readRawUInt32();
   m_appVersion = readRawByte();
   m_appMaintenanceVersion = readRawByte();
-  m_fileCodePage = readRawUInt16();
-  setTextCodePage(m_fileCodePage);
-  if (dbImpl) dbImpl->header().DWGCODEPAGE = m_fileCodePage;
+  takeCodePage(readRawUInt16());
 
   const OdUInt32 count = readRawUInt32();
   // Each record takes 9 bytes and the checksum 2 more; a count that cannot fit is a damaged header.
@@ -211,23 +225,7 @@ void OdDwgFileLoader::readClassesSection() {
   const OdUInt64 end = m_version < OdDb::kDwgVersionAC701a ? totalBits - 8 : totalBits;
   // Every record takes well over 8 bits, so the section size bounds the records.
   for (OdUInt64 guard = 0; stream.bitPosition() < end && guard < totalBits / 8 + 1; ++guard) {
-    OdDwgFileClassRecord record;
-    record.number = static_cast<OdUInt16>(stream.readInt16());
-    record.proxyFlags = static_cast<OdUInt16>(stream.readInt16());
-    record.appName = stream.readString();
-    record.className = stream.readString();
-    record.dxfName = stream.readString();
-    record.wasZombie = stream.readBool();
-    const OdUInt16 itemClassId = static_cast<OdUInt16>(stream.readInt16());
-    record.isEntity = itemClassId == 498;
-    if (m_version >= OdDb::kDwgVersionR2004) {
-      stream.readInt32();
-      record.drawingVersion = static_cast<OdUInt32>(stream.readInt32());
-      record.maintenanceVersion = static_cast<OdUInt32>(stream.readInt32());
-      stream.readInt32();
-      stream.readInt32();
-    }
-    registerFileClass(record);
+    registerFileClass(readClassRecord(stream, m_version >= OdDb::kDwgVersionR2004));
   }
 }
 
@@ -295,29 +293,181 @@ OdRxClass* OdDwgFileLoader::classDescriptorOfType(OdUInt32 type) const {
 void OdDwgFileLoader::readHeaderVariables() { readHeaderVariablesSection(); }
 
 void OdDwgFileLoader::readHeaderVariablesSection() {
-  const Locator& locator = m_sections[0];
-  const OdUInt64 length = fileLength();
-  if (locator.address == 0 || static_cast<OdUInt64>(locator.address) + kSentinelSize + 4 > length)
-    throw OdError(eUnexpectedEndOfFile);
-  m_stream->seekTo(static_cast<OdInt64>(locator.address) + kSentinelSize, OdStreamBuf::kSeekFromStart);
+  if (m_sections[0].address == 0) throw OdError(eUnexpectedEndOfFile);
+  readSentinelSection(m_sections[0].address);
+  OdStaticRxObject<OdDwgLoaderObjectStream<OdDwgFileSplitStream>> stream;
+  readHeaderVariablesThrough(stream, false);
+  // The end sentinel and the writers' origin marker after it carry nothing the load needs.
+}
+
+void OdDwgFileLoader::takeFileVersion(OdInt32 version, OdInt32 maintenance) {
+  setFileVersion(static_cast<OdDb::DwgVersion>(version), maintenance);
+  if (!m_database) return;
+  OdDbDatabaseImpl* dbImpl = OdDbDatabaseImpl::getImpl(m_database);
+  dbImpl->setLoadedFileVersion(version, maintenance);
+  dbImpl->m_currentVersion = version;
+  dbImpl->m_currentMaintenance = maintenance;
+}
+
+void OdDwgFileLoader::takeCodePage(OdUInt16 codePage) {
+  m_fileCodePage = codePage;
+  setTextCodePage(m_fileCodePage);
+  if (m_database) OdDbDatabaseImpl::getImpl(m_database)->header().DWGCODEPAGE = m_fileCodePage;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Section readers shared by the loaders.
+
+void OdDwgFileLoader::readSentinelSection(OdUInt64 start) {
+  const OdUInt64 length = m_stream->streamLength();
+  if (start > length || length - start < kSentinelSize + 6) throw OdError(eUnexpectedEndOfFile);
+  m_stream->seekTo(static_cast<OdInt64>(start + kSentinelSize), OdStreamBuf::kSeekFromStart);
   setCrc(0xC0C1);
   const OdUInt32 size = readRawUInt32();
+  // Newer files carry the high word of the size.
+  if (m_version >= OdDb::kDwgVersionR2010 && m_maintenanceVersion > 3 && readRawUInt32() != 0)
+    throw OdError(eUnexpectedEndOfFile);
   readSectionBytes(size);
   readRawUInt16();
   checkCrc();
+}
 
+void OdDwgFileLoader::readHeaderVariablesThrough(OdDwgFileSplitStream& stream, bool stringStream) {
   OdDbDatabaseImpl* dbImpl = m_database ? OdDbDatabaseImpl::getImpl(m_database) : nullptr;
   if (!dbImpl) return;
   OdBinaryData bytes(m_sectionBuffer);
-  OdStaticRxObject<OdDwgLoaderObjectStream<OdDwgFileSplitStream>> stream;
   stream.openObjectBuffer(bytes, this);
-  stream.useSeparateHandleStream(false);
+  if (stringStream) {
+    stream.splitAtDataEnd();
+  } else {
+    // The references stay in place, among the values.
+    stream.useSeparateHandleStream(false);
+  }
   stream.setObjectId(dbImpl->m_id);
   OdString blockNames[3];
   dbImpl->readDwgHeaderVariables(&stream, blockNames);
   for (int i = 0; i < 3; ++i) m_arrowBlockNames[i] = blockNames[i];
   readDwgHeaderTail(&stream);
-  // The end sentinel and the writers' origin marker after it carry nothing the load needs.
+}
+
+void OdDwgFileLoader::readClassesThrough(OdDwgFileSplitStream& stream, bool stringStream) {
+  const OdUInt64 size = m_sectionBuffer.length();
+  if (size == 0) needsRecovery();
+  OdBinaryData bytes(m_sectionBuffer);
+  stream.openObjectBuffer(bytes, this);
+  const OdUInt64 end = size * 8;
+  if (stringStream) stream.splitAtDataEnd();
+  const OdUInt16 maxClass = static_cast<OdUInt16>(stream.readInt16());
+  stream.readUInt8();
+  stream.readUInt8();
+  stream.readBool();
+  if (maxClass < 499) return;
+  const OdUInt32 count = static_cast<OdUInt32>(maxClass) - 499;
+  for (OdUInt32 i = 0; i < count && stream.bitPosition() + 16 < end; ++i) {
+    const OdDwgFileClassRecord record = readClassRecord(stream, true);
+    if (record.number < 500) needsRecovery();
+    registerFileClass(record);
+  }
+}
+
+void OdDwgFileLoader::readSectionHeaderVariables(bool wideStreams) {
+  readSentinelSection(0);
+  if (wideStreams) {
+    OdStaticRxObject<OdDwgR21FileSplitStream> stream;
+    readHeaderVariablesThrough(stream, true);
+  } else {
+    OdStaticRxObject<OdDwgFileSplitStream> stream;
+    readHeaderVariablesThrough(stream, false);
+  }
+}
+
+void OdDwgFileLoader::readSectionClasses(bool wideStreams) {
+  readSentinelSection(0);
+  if (wideStreams) {
+    OdStaticRxObject<OdDwgR21FileSplitStream> stream;
+    readClassesThrough(stream, true);
+  } else {
+    OdStaticRxObject<OdDwgFileSplitStream> stream;
+    readClassesThrough(stream, false);
+  }
+}
+
+void OdDwgFileLoader::readTemplateSection(OdUInt64 sectionLength) {
+  const OdUInt32 textLength = readRawUInt16();
+  if (static_cast<OdUInt64>(textLength) + 4 > sectionLength) throw OdError(eUnexpectedEndOfFile);
+  m_stream->seekTo(textLength, OdStreamBuf::kSeekFromCurrent);
+  if (readRawUInt16() == 1 && m_database) OdDbDatabaseImpl::getImpl(m_database)->header().MEASUREMENT = 1;
+}
+
+namespace {
+
+// Summary texts come through the loader's own short-text reader, from the current stream.
+class LoaderTextReader : public OdDwgTextReader {
+ public:
+  explicit LoaderTextReader(OdDwgFileController* controller) : m_controller(controller) {}
+  OdString readText(OdStreamBuf*) override { return m_controller->readShortText(); }
+
+ private:
+  OdDwgFileController* m_controller;
+};
+
+}  // namespace
+
+void OdDwgFileLoader::readSummaryInfoSection() {
+  LoaderTextReader reader(this);
+  if (m_database) readDwgSummaryInfo(m_stream, reader, m_database);
+}
+
+void OdDwgFileLoader::attachContainer(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) {
+  if (!m_stream) throw OdError(eNotApplicable);
+  if (m_drawingFile.isNull()) m_drawingFile = m_stream;
+  OdDbFilerController::attachDatabase(database, meter);
+  readSections();
+}
+
+void OdDwgFileLoader::attachDrawingFile() {
+  attachStream(m_drawingFile.get());
+  m_crcStream = nullptr;
+}
+
+void OdDwgFileLoader::attachSection(OdStreamBuf* section, bool wrapped) {
+  if (wrapped) {
+    OdStreamWithCrc16Ptr wrapper = OdStreamWithCrc16::createOver(section);
+    attachStream(wrapper.heldObject());
+    m_crcStream = wrapper.heldObject();
+  } else {
+    attachStream(section);
+    m_crcStream = nullptr;
+  }
+  m_stream->seekTo(0, OdStreamBuf::kSeekFromStart);
+}
+
+void OdDwgFileLoader::keepObjectsSection(OdStreamBuf* objects, OdUInt64 length, bool wrapped) {
+  if (wrapped) {
+    OdStreamWithCrc16Ptr wrapper = OdStreamWithCrc16::createOver(objects);
+    m_objectsCrc = wrapper.heldObject();
+    m_objects = wrapper.heldObject();
+  } else {
+    m_objectsCrc = nullptr;
+    m_objects = objects;
+  }
+  // Objects lie before this bound in their section; the object reader checks positions against it.
+  m_sections[2].address = length > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<OdUInt32>(length);
+}
+
+void OdDwgFileLoader::attachObjectsSection() {
+  if (m_objects.isNull()) needsRecovery();
+  if (m_stream != m_objects.get()) {
+    attachStream(m_objects.get());
+    m_crcStream = m_objectsCrc;
+  }
+}
+
+void OdDwgFileLoader::releaseSections() {
+  attachStream(nullptr);
+  m_crcStream = nullptr;
+  m_objectsCrc = nullptr;
+  m_objects = nullptr;
 }
 
 void OdDwgFileLoader::readMeasurementRecord() {

@@ -1,13 +1,9 @@
 // The R2010 and R2013 loader.
 #include "fileio/dwg/OdDwgR24FileLoader.h"
 
-#include "database/object/OdDbAuditInfo.h"
-#include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
-#include "database/filers/OdDwgR21FileSplitStream.h"
 #include "database/filers/OdDwgR24FileSplitStream.h"
 #include "fileio/dwg/OdDwgLoaderObjectStream.h"
-#include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdStaticRxObject.h"
@@ -21,29 +17,9 @@ OdDbFilerControllerPtr newDwgR24FileLoader() { return OdDwgR24FileLoader::create
 // -------------------------------------------------------------------------------------------------
 // Texts.
 
-OdString OdDwgR24FileLoader::readUtf16(OdUInt64 characters, OdUInt64 kept) {
-  OdArray<OdUInt8> bytes;
-  readCheckedBytes(bytes, characters * 2);
-  if (characters == 0) return OdString();
-  OdArray<OdChar> text;
-  text.resize(static_cast<OdUInt32>(characters));
-  for (OdUInt32 i = 0; i < characters; ++i)
-    text[i] = static_cast<OdChar>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-  return kept ? OdString(text.asArrayPtr(), static_cast<int>(kept)) : OdString();
-}
+OdString OdDwgR24FileLoader::readShortText() { return readWideShortText(); }
 
-OdString OdDwgR24FileLoader::readShortText() {
-  const OdUInt16 count = readRawUInt16();
-  if (count == 0) return OdString();
-  // The terminating character is not part of the text.
-  return readUtf16(count, count - 1u);
-}
-
-OdString OdDwgR24FileLoader::readLongText() {
-  const OdUInt32 count = readRawUInt32();
-  if (count < 2) return OdString();
-  return readUtf16(count / 2, count / 2);
-}
+OdString OdDwgR24FileLoader::readLongText() { return readWideLongText(); }
 
 void OdDwgR24FileLoader::skipBytes(OdUInt64 count) {
   const OdUInt64 here = m_stream->currentPosition();
@@ -55,15 +31,9 @@ void OdDwgR24FileLoader::skipBytes(OdUInt64 count) {
 // -------------------------------------------------------------------------------------------------
 // Sections.
 
-void OdDwgR24FileLoader::readHeaderVariables() {
-  OdStaticRxObject<OdDwgR21FileSplitStream> stream;
-  readHeaderVariablesThrough(stream);
-}
+void OdDwgR24FileLoader::readHeaderVariables() { readSectionHeaderVariables(true); }
 
-void OdDwgR24FileLoader::readClasses() {
-  OdStaticRxObject<OdDwgR21FileSplitStream> stream;
-  readClassesThrough(stream);
-}
+void OdDwgR24FileLoader::readClasses() { readSectionClasses(true); }
 
 void OdDwgR24FileLoader::readFreeSpaceInfo() {
   skipBytes(16);  // two 64-bit words
