@@ -370,26 +370,23 @@ void OdDwgFileLoader::readClassesThrough(OdDwgFileSplitStream& stream, bool stri
   }
 }
 
-void OdDwgFileLoader::readSectionHeaderVariables(bool wideStreams) {
+void OdDwgFileLoader::readSectionThrough(bool wideStreams, SectionReader reader) {
   readSentinelSection(0);
   if (wideStreams) {
     OdStaticRxObject<OdDwgR21FileSplitStream> stream;
-    readHeaderVariablesThrough(stream, true);
+    (this->*reader)(stream, true);
   } else {
     OdStaticRxObject<OdDwgFileSplitStream> stream;
-    readHeaderVariablesThrough(stream, false);
+    (this->*reader)(stream, false);
   }
 }
 
+void OdDwgFileLoader::readSectionHeaderVariables(bool wideStreams) {
+  readSectionThrough(wideStreams, &OdDwgFileLoader::readHeaderVariablesThrough);
+}
+
 void OdDwgFileLoader::readSectionClasses(bool wideStreams) {
-  readSentinelSection(0);
-  if (wideStreams) {
-    OdStaticRxObject<OdDwgR21FileSplitStream> stream;
-    readClassesThrough(stream, true);
-  } else {
-    OdStaticRxObject<OdDwgFileSplitStream> stream;
-    readClassesThrough(stream, false);
-  }
+  readSectionThrough(wideStreams, &OdDwgFileLoader::readClassesThrough);
 }
 
 void OdDwgFileLoader::readTemplateSection(OdUInt64 sectionLength) {

@@ -148,6 +148,8 @@ class OdDwgFileLoader : public OdDwgInController {
   // the split stream of R2004 files, or with wideStreams through that of R2007 and later files.
   void readSectionHeaderVariables(bool wideStreams);
   void readSectionClasses(bool wideStreams);
+  using SectionReader = void (OdDwgFileLoader::*)(OdDwgFileSplitStream& stream, bool stringStream);
+  void readSectionThrough(bool wideStreams, SectionReader reader);
   // The template section of a container (sectionLength bytes): a description text, then the
   // measurement value.
   void readTemplateSection(OdUInt64 sectionLength);
