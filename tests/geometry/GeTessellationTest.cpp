@@ -292,7 +292,9 @@ TEST(GeTessellationTest, OversizedOrNonFiniteInputGivesNothing) {
     const Input in(Rings{b.ring});
     EXPECT_TRUE(tessellatePooled(in).empty());
     EXPECT_TRUE(tessellateCounted(in).empty());
-    if (b.ring.size() < 10) EXPECT_TRUE(tessellatePooled(in, OdGeTess2::kWorkOnCopy).empty());
+    if (b.ring.size() < 10) {
+      EXPECT_TRUE(tessellatePooled(in, OdGeTess2::kWorkOnCopy).empty());
+    }
   }
 }
 }  // namespace
