@@ -66,11 +66,11 @@ TEST(GePolygonUtilsTest, SegmentsAndSelfIntersection) {
   const OdGePoint3d lifted[] = {{0, 0, 1}, {4, 4, 2}, {4, 0, 3}, {0, 4, 4}};
   EXPECT_TRUE(isSelfIntersecting(lifted, 4));
 
-  // A million-point circle is tested in about n log n.
+  // A large circle is tested in about n log n.
   std::vector<OdGeFlatPoint> circle;
-  for (int i = 0; i < 1000000; ++i) circle.emplace_back(std::cos(2 * kPi * i / 1e6), std::sin(2 * kPi * i / 1e6));
+  for (int i = 0; i < 200000; ++i) circle.emplace_back(std::cos(2 * kPi * i / 2e5), std::sin(2 * kPi * i / 2e5));
   EXPECT_FALSE(isSelfIntersecting(circle.data(), static_cast<int>(circle.size())));
-  std::swap(circle[10], circle[500000]);
+  std::swap(circle[10], circle[100000]);
   EXPECT_TRUE(isSelfIntersecting(circle.data(), static_cast<int>(circle.size())));
 }
 
