@@ -52,6 +52,9 @@ TEST(GeRay2dTest, IntersectionsAndInterval) {
     EXPECT_EQ(ray.rayImpl()->intersectWith(c.other->linearImpl(), x), c.meets);
     if (c.meets) expectNear(OdGePoint3d(x.x, x.y, 0), OdGePoint3d(c.at.x, c.at.y, 0));
   }
+  // A segment made from the ray keeps its base point and direction.
+  const OdGeLineSeg2d fromRay(ray);
+  EXPECT_EQ(fromRay.endPoint().x, 2.0);
   // Equality is the linear one: same kind, base point and direction.
   EXPECT_TRUE(ray.isEqualTo(OdGeRay2d(OdGeFlatPoint(0, 0), OdGeFlatVector(2, 0))));
   EXPECT_FALSE(ray.isEqualTo(OdGeRay2d(OdGeFlatPoint(0, 0), OdGeFlatVector(1, 0))));
