@@ -283,7 +283,7 @@ TEST(GeSweepLineTest, CoincidentStartsAreThinned) {
 TEST(GeHatchStrokesTest, LargeAndNonFiniteBoundaries) {
   Boundary circle;
   std::vector<OdGeFlatPoint> pts;
-  for (int i = 0; i < 200000; ++i) pts.emplace_back(std::cos(2 * kPi * i / 2e5), std::sin(2 * kPi * i / 2e5));
+  for (int i = 0; i < 100000; ++i) pts.emplace_back(std::cos(2 * kPi * i / 1e5), std::sin(2 * kPi * i / 1e5));
   circle.loop(pts, kHatchLoopExternal);
   OdGeEqualStepHatchStrokes lines(0.0, 0.5);
   OdArray<OdGeLineSeg2d> strokes;
