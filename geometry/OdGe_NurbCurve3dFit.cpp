@@ -1,6 +1,7 @@
 // Fit data of the NURBS curve: the cubic interpolation that builds the spline on demand, the
 // reverse derivation of fit data from a spline, and the closing operations.
 #include <cmath>
+#include <vector>
 
 #include "geometry/OdGeBSplineBasis.h"
 #include "geometry/OdGeGlobalHooks.h"
@@ -27,18 +28,17 @@ OdGeKnotSequence fitKnotsFor(const OdGePoint3dArray& points, int knotParam, cons
     copy.setTolerance(1e-10);
     return copy;
   }
-  OdGeDoubleArray k;
-  k.resize(static_cast<unsigned>(n + 6), 0.0);
+  std::vector<double> k(static_cast<size_t>(n + 6), 0.0);
   for (int i = 1; i < n; ++i) {
     const double chord = points[static_cast<unsigned>(i)].distanceTo(points[static_cast<unsigned>(i - 1)]);
     // Unknown parameterizations are taken as chord, the default.
     const double step = knotParam == OdGe_NurbCurve3dImpl::kSqrtChord ? std::sqrt(chord)
                         : knotParam == OdGe_NurbCurve3dImpl::kUniform ? 1.0
                                                                       : chord;
-    k[static_cast<unsigned>(3 + i)] = k[static_cast<unsigned>(2 + i)] + step;
+    k[static_cast<size_t>(3 + i)] = k[static_cast<size_t>(2 + i)] + step;
   }
-  for (int j = 3; j < 6; ++j) k[static_cast<unsigned>(n + j)] = k[static_cast<unsigned>(n + 2)];
-  return OdGeKnotSequence(k, 1e-10);
+  for (int j = 3; j < 6; ++j) k[static_cast<size_t>(n + j)] = k[static_cast<size_t>(n + 2)];
+  return OdGeKnotSequence(n + 6, k.data(), 1e-10);
 }
 
 OdGePoint3d asPoint(const OdGeVector3d& v) { return OdGePoint3d(v.x, v.y, v.z); }

@@ -502,9 +502,9 @@ double OdGe_NurbCurve3dImpl::paramOf(const OdGePoint3d& point, const OdGeToleran
 
 bool OdGe_NurbCurve3dImpl::isClosed(const OdGeTolerance& tol) const {
   if (!spline()) return false;
-  if (!m_interval.hasBothBounds() && !m_fitPoints.isEmpty() &&
-      m_fitPoints.first().isEqualTo(m_fitPoints.last(), tol))
-    return true;
+  const unsigned fitCount = m_fitPoints.length();
+  const OdGePoint3d* fit = m_fitPoints.getPtr();
+  if (!m_interval.hasBothBounds() && fitCount > 0 && fit[0].isEqualTo(fit[fitCount - 1], tol)) return true;
   return startPoint().isEqualTo(endPoint(), tol);
 }
 
@@ -595,7 +595,8 @@ void OdGe_NurbCurve3dImpl::getSplitCurves(double t, OdGeCurve3dImpl*& head, OdGe
       piece->m_spline = parts[k];
       parts[k] = nullptr;
       out[k] = piece;
-      if (m_periodic && piece->isClosed(geDefaultTolerance)) piece->m_periodic = true;
+      // A piece has no fit data: it is closed when its ends meet.
+      if (m_periodic && piece->startPoint().isEqualTo(piece->endPoint(), geDefaultTolerance)) piece->m_periodic = true;
     }
   } catch (...) {
     for (SISLCurve* p : parts)

@@ -109,10 +109,18 @@ bool splitByCut(const OdArray<typename Cut::Point>& polygon, OdArray<OdArray<typ
   const int n = static_cast<int>(polygon.length());
   auto edgeStart = [&](int k) -> const Point& { return polygon[static_cast<unsigned>(k % n)]; };
   auto edgeEnd = [&](int k) -> const Point& { return polygon[static_cast<unsigned>((k + 1) % n)]; };
+  // An edge crosses into the kept side from a negative start, and out of it to a negative end: a vertex
+  // lying on the cut line is not a crossing of the edges that merely touch the line there.
+  auto entering = [&](const Point& s, const Point& e, Point& at) {
+    return cut.negative(s) && !cut.negative(e) && cut.meets(s, e, at);
+  };
+  auto leaving = [&](const Point& s, const Point& e, Point& at) {
+    return !cut.negative(s) && cut.negative(e) && cut.meets(s, e, at);
+  };
   int first = -1;
   Point x;
   for (int k = 0; k < n && first < 0; ++k)
-    if (cut.negative(edgeStart(k)) && cut.meets(edgeStart(k), edgeEnd(k), x)) first = k;
+    if (entering(edgeStart(k), edgeEnd(k), x)) first = k;
   if (first < 0) {
     if (n > 0 && cut.negative(polygon[0])) return true;
     pieces.append(polygon);
@@ -125,12 +133,11 @@ bool splitByCut(const OdArray<typename Cut::Point>& polygon, OdArray<OdArray<typ
     const Point& s = edgeStart(k);
     const Point& e = edgeEnd(k);
     if (s.isEqualTo(e, geDefaultTolerance)) continue;
-    const bool met = cut.meets(s, e, x);
-    if (met && cut.negative(s)) {
+    if (entering(s, e, x)) {
       pieces.append(Piece());
       open = true;
       if (!x.isEqualTo(e, geDefaultTolerance)) pieces.last().append(x);
-    } else if (met && open) {
+    } else if (open && leaving(s, e, x)) {
       Piece& piece = pieces.last();
       piece.append(s);
       if (!x.isEqualTo(s, geDefaultTolerance)) piece.append(x);
@@ -146,7 +153,7 @@ bool splitByCut(const OdArray<typename Cut::Point>& polygon, OdArray<OdArray<typ
           break;
         }
       }
-    } else if (!met && open) {
+    } else if (open) {
       pieces.last().append(s);
     }
   }

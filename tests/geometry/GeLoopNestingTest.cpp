@@ -84,6 +84,25 @@ TEST(GeLoopNestingTest, OrderOfLoopsAndTouchingLoops) {
             eInvalidIndex);
 }
 
+// Crossing loops: the new loop lies inside the first root and contains the second, which crosses
+// the first. The second stays a root rather than being lost.
+TEST(GeLoopNestingTest, CrossingLoopsKeepEveryLoop) {
+  OdArray<OdGeFlatPointArray> loops;
+  loops.append(square(0, 0, 10, 10));
+  OdGeFlatPointArray crossing;
+  for (const OdGeFlatPoint& p : {OdGeFlatPoint(12, 4), OdGeFlatPoint(8, 4), OdGeFlatPoint(8, 6), OdGeFlatPoint(12, 6)})
+    crossing.append(p);
+  loops.append(crossing);
+  OdGeFlatPointArray around;
+  for (const OdGeFlatPoint& p : {OdGeFlatPoint(7, 3), OdGeFlatPoint(13, 3), OdGeFlatPoint(13, 7), OdGeFlatPoint(7, 7)})
+    around.append(p);
+  loops.append(around);
+  OdGeFlatPointArray vertices;
+  OdGeIntArray faces;
+  buildNestedFaces(loops, 0, vertices, faces, geDefaultTolerance);
+  EXPECT_EQ(shapeOf(faces), (std::vector<int>{4, -4, 4}));
+}
+
 // Loops nested as deep as there are loops: neither the nesting nor the release recurses.
 TEST(GeLoopNestingTest, DeepNesting) {
   OdArray<OdGeFlatPointArray> loops;

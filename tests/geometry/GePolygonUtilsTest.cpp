@@ -162,6 +162,7 @@ TEST(GePolygonUtilsTest, SplitByLine) {
       {"cut in half", kSquare, {2, 0}, {1, 0}, true, {8}},
       {"U cut across both arms", kU, {0, 2}, {0, 1}, true, {1, 1}},
       {"U cut below the notch", kU, {0, 0.5}, {0, -1}, true, {1.5}},
+      {"a vertex on the cut line", flatPoints({{0, 0}, {4, 0}, {4, 2}, {4, 4}, {0, 4}}), {0, 2}, {0, 1}, true, {8}},
       {"nested cuts join", flatPoints({{0, -1}, {0, 5}, {10, 5}, {10, -1}, {7, -1}, {7, 2}, {3, 2}, {3, -1}}),
        {0, 0}, {0, 1}, true, {42}},
   };
