@@ -1,13 +1,16 @@
+#include <initializer_list>
 #include <vector>
 
 #include "geometry/polygon/ShellNode.h"
 #include "tests/geometry/GeTestSupport.h"
 
 namespace {
-OdGeFlatPointArray square(double x0, double y0, double x1, double y1) {
+OdGeFlatPointArray loopOf(std::initializer_list<OdGeFlatPoint> list);
+OdGeFlatPointArray square(double x0, double y0, double x1, double y1) { return loopOf({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}); }
+
+OdGeFlatPointArray loopOf(std::initializer_list<OdGeFlatPoint> list) {
   OdGeFlatPointArray out;
-  for (const OdGeFlatPoint& p : {OdGeFlatPoint(x0, y0), OdGeFlatPoint(x1, y0), OdGeFlatPoint(x1, y1), OdGeFlatPoint(x0, y1)})
-    out.append(p);
+  for (const OdGeFlatPoint& p : list) out.append(p);
   return out;
 }
 
@@ -64,10 +67,7 @@ TEST(GeLoopNestingTest, OrderOfLoopsAndTouchingLoops) {
   // A loop whose vertices all lie on another's boundary is neither inside nor outside of it.
   OdArray<OdGeFlatPointArray> touching;
   touching.append(square(0, 0, 4, 4));
-  OdGeFlatPointArray onEdges;
-  for (const OdGeFlatPoint& p : {OdGeFlatPoint(2, 0), OdGeFlatPoint(4, 2), OdGeFlatPoint(2, 4), OdGeFlatPoint(0, 2)})
-    onEdges.append(p);
-  touching.append(onEdges);
+  touching.append(loopOf({{2, 0}, {4, 2}, {2, 4}, {0, 2}}));
   buildNestedFaces(touching, 0, vertices, faces, geDefaultTolerance);
   EXPECT_EQ(shapeOf(faces), (std::vector<int>{4, 4}));
 
@@ -89,14 +89,8 @@ TEST(GeLoopNestingTest, OrderOfLoopsAndTouchingLoops) {
 TEST(GeLoopNestingTest, CrossingLoopsKeepEveryLoop) {
   OdArray<OdGeFlatPointArray> loops;
   loops.append(square(0, 0, 10, 10));
-  OdGeFlatPointArray crossing;
-  for (const OdGeFlatPoint& p : {OdGeFlatPoint(12, 4), OdGeFlatPoint(8, 4), OdGeFlatPoint(8, 6), OdGeFlatPoint(12, 6)})
-    crossing.append(p);
-  loops.append(crossing);
-  OdGeFlatPointArray around;
-  for (const OdGeFlatPoint& p : {OdGeFlatPoint(7, 3), OdGeFlatPoint(13, 3), OdGeFlatPoint(13, 7), OdGeFlatPoint(7, 7)})
-    around.append(p);
-  loops.append(around);
+  loops.append(loopOf({{12, 4}, {8, 4}, {8, 6}, {12, 6}}));
+  loops.append(loopOf({{7, 3}, {13, 3}, {13, 7}, {7, 7}}));
   OdGeFlatPointArray vertices;
   OdGeIntArray faces;
   buildNestedFaces(loops, 0, vertices, faces, geDefaultTolerance);

@@ -17,15 +17,7 @@ OdGeFlatPointArray flatPoints(std::initializer_list<OdGeFlatPoint> list) {
   return out;
 }
 
-double area(const OdGeFlatPointArray& p) {
-  double sum = 0.0;
-  for (unsigned i = 0; i < p.length(); ++i) {
-    const OdGeFlatPoint& a = p[i];
-    const OdGeFlatPoint& b = p[(i + 1) % p.length()];
-    sum += a.x * b.y - b.x * a.y;
-  }
-  return std::fabs(sum) / 2;
-}
+double area(const OdGeFlatPointArray& p) { return std::fabs(signedAreaOf(p)); }
 
 const OdGeFlatPointArray kSquare = flatPoints({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
 // Open at the top between x = 1 and x = 2.
