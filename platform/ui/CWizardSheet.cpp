@@ -246,7 +246,7 @@ void CWizardSheet::onPaint(GdiDC& dc) {
     const GdiRect b{r.left, r.top, r.right, kCaptionBandHeight};
     const GdiHandle oldBrush = dc.selectObject(GdiBrush::createSolid(gdiRgb(255, 255, 255)));
     dc.selectObject(GdiPen::create(gdi::PS_NULL, 0, 0));
-    dc.rectangle(b.left, b.top, b.right + 1, b.bottom + 1);
+    dc.rectangle(b.left, b.top, b.right, b.bottom);
     etched(b.left, b.right, kCaptionBandHeight);
 
     if (current->captionBitmap() != 0) {

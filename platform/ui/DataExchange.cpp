@@ -3,8 +3,10 @@
 #include "platform/ui/DataExchange.h"
 
 #include <charconv>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
@@ -65,41 +67,39 @@ void DataExchange::text(int id, std::string& value) {
     window->setText(value);
 }
 
-void DataExchange::text(int id, int& value) {
-  Window* window = control(id);
-  if (!window) return;
-  if (!m_save) {
-    const std::string shown = std::to_string(value);
-    if (window->text() != shown) window->setText(shown);
-    return;
-  }
-  const std::string text = trimmed(window->text());
-  int parsed = 0;
+namespace {
+
+// A number as the whole text, blanks around it allowed; nullopt for anything else.
+template <class T>
+std::optional<T> parseNumber(const std::string& shown) {
+  const std::string text = trimmed(shown);
+  T parsed{};
   const char* begin = text.data();
   const char* end = begin + text.size();
   if (begin != end && *begin == '+') ++begin;
   const auto result = std::from_chars(begin, end, parsed);
-  if (text.empty() || result.ec != std::errc() || result.ptr != end) fail("Enter a whole number.");
-  value = parsed;
+  if (text.empty() || result.ec != std::errc() || result.ptr != end) return std::nullopt;
+  return parsed;
 }
 
-void DataExchange::text(int id, double& value) {
+}  // namespace
+
+template <class T>
+void DataExchange::number(int id, T& value, const char* refusal) {
   Window* window = control(id);
   if (!window) return;
   if (!m_save) {
-    const std::string shown = numberText(value);
+    const std::string shown = std::is_integral_v<T> ? std::to_string(value) : numberText(value);
     if (window->text() != shown) window->setText(shown);
     return;
   }
-  const std::string text = trimmed(window->text());
-  double parsed = 0.0;
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  if (begin != end && *begin == '+') ++begin;
-  const auto result = std::from_chars(begin, end, parsed);
-  if (text.empty() || result.ec != std::errc() || result.ptr != end) fail("Enter a number.");
-  value = parsed;
+  const std::optional<T> parsed = parseNumber<T>(window->text());
+  if (!parsed) fail(refusal);
+  value = *parsed;
 }
+
+void DataExchange::text(int id, int& value) { number(id, value, "Enter a whole number."); }
+void DataExchange::text(int id, double& value) { number(id, value, "Enter a number."); }
 
 void DataExchange::check(int id, int& value) {
   m_lastId = id;

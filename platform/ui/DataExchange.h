@@ -44,6 +44,8 @@ class DataExchange {
 
  private:
   Window* control(int id);
+  template <class T>
+  void number(int id, T& value, const char* refusal);
   Dialog& m_dialog;
   bool m_save;
   int m_lastId = 0;

@@ -4,8 +4,9 @@
 // are reached by their numbers (GetDlgItem); they live as long as the window.
 //
 // Message flow as in the system's dialogs: Enter presses the default push button (IDOK when
-// there is none), Esc and closing the window send IDCANCEL, and IDOK and IDCANCEL without an
-// entry of the message map reach onOK and onCancel.
+// there is none; inside a page, that of the dialog holding the page), Esc and closing the window
+// send IDCANCEL, F1 reaches onHelp, and IDOK and IDCANCEL without an entry of the message map
+// reach onOK and onCancel.
 //
 // Without a display a modal dialog cannot be answered: doModal returns -1 at once, unless a
 // headless driver (HeadlessDriver.h) answers it.
@@ -90,6 +91,9 @@ class Dialog : public Window {
   virtual void onPaint(GdiDC& dc);
   // WM_TIMER of the dialog's timers.
   virtual void onTimer(int timerId);
+  // WM_HELP (the F1 key): true when handled; otherwise a page passes it on to the dialog that
+  // holds it.
+  virtual bool onHelp();
 
   bool defaultCommand(int id, int code) override;
 

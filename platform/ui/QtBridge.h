@@ -49,6 +49,8 @@ QColor qcolor(GdiColorRef color);
 GdiColorRef colorRef(const QColor& color);
 QFont qfont(const GdiLogFont& font);
 GdiLogFont logFontOf(const QFont& font);
+// A 32-bit top-down DIB section (null for a bad size).
+std::shared_ptr<GdiBitmap> newBitmap32(int width, int height);
 // 32-bit top-down bitmaps to and from images of the same pixels.
 std::shared_ptr<GdiBitmap> bitmapOf(const QImage& image);
 QImage imageOf(const GdiBitmap& bitmap);

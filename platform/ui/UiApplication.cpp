@@ -209,14 +209,18 @@ GdiLogFont logFontOf(const QFont& font) {
   return result;
 }
 
+std::shared_ptr<GdiBitmap> newBitmap32(int width, int height) {
+  GdiBitmapInfo32 info;
+  info.header.width = width;
+  info.header.height = -height;
+  info.header.bitCount = 32;
+  return GdiBitmap::createDIBSection(nullptr, info, gdi::DIB_RGB_COLORS);
+}
+
 std::shared_ptr<GdiBitmap> bitmapOf(const QImage& source) {
   if (source.isNull()) return nullptr;
   const QImage image = source.convertToFormat(QImage::Format_RGB32);
-  GdiBitmapInfo32 info;
-  info.header.width = image.width();
-  info.header.height = -image.height();
-  info.header.bitCount = 32;
-  auto bitmap = GdiBitmap::createDIBSection(nullptr, info, gdi::DIB_RGB_COLORS);
+  auto bitmap = newBitmap32(image.width(), image.height());
   if (!bitmap) return nullptr;
   const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * 4;
   for (int y = 0; y < image.height(); ++y) {

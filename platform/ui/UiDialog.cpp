@@ -115,6 +115,7 @@ struct Dialog::Private {
   static void close(Dialog& dialog) { dialog.onClose(); }
   static void paint(Dialog& dialog, GdiDC& dc) { dialog.onPaint(dc); }
   static void timer(Dialog& dialog, int id) { dialog.onTimer(id); }
+  static bool help(Dialog& dialog) { return dialog.onHelp(); }
 
   const Control* find(int id) const {
     for (const Control& control : controls)
@@ -173,6 +174,12 @@ class Surface : public detail::Hooked<Base>, public SurfaceState {
       case Qt::Key_Escape:
         event->accept();
         owner->sendCommand(IDCANCEL);
+        return;
+      case Qt::Key_F1:
+        if (Dialog::Private::help(*owner) || this->isWindow())
+          event->accept();
+        else
+          event->ignore();
         return;
       case Qt::Key_Return:
       case Qt::Key_Enter:
@@ -362,6 +369,11 @@ void Dialog::destroy() {
   QWidget* widget = m_private->widget;
   if (!widget) return;
   onDestroy();
+  // Destroyed inside its own modal loop: the loop ends too.
+  if (m_private->inLoop) {
+    m_private->inLoop = false;
+    if (auto* dialog = qobject_cast<QDialog*>(widget)) dialog->done(m_private->result);
+  }
   for (const auto& timer : impl()->timers) widget->killTimer(timer.second);
   impl()->timers.clear();
   // The controls' windows go first and detach from their widgets, so no event reaches them.
@@ -450,6 +462,7 @@ void Dialog::onClose() { sendCommand(IDCANCEL); }
 void Dialog::onDestroy() {}
 void Dialog::onPaint(GdiDC&) {}
 void Dialog::onTimer(int) {}
+bool Dialog::onHelp() { return false; }
 
 bool Dialog::defaultCommand(int id, int code) {
   if (code != BN_CLICKED) return false;

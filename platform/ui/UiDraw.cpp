@@ -273,11 +273,7 @@ bool drawState(GdiDC& dc, const GdiBitmap& bitmap, int x, int y, int cx, int cy,
 }
 
 std::shared_ptr<GdiBitmap> createMappedBitmap(const GdiBitmap& bitmap, GdiColorRef from, GdiColorRef to) {
-  GdiBitmapInfo32 info;
-  info.header.width = bitmap.width();
-  info.header.height = -bitmap.height();
-  info.header.bitCount = 32;
-  auto copy = GdiBitmap::createDIBSection(nullptr, info, gdi::DIB_RGB_COLORS);
+  auto copy = detail::newBitmap32(bitmap.width(), bitmap.height());
   if (!copy) return nullptr;
   for (int y = 0; y < bitmap.height(); ++y)
     for (int x = 0; x < bitmap.width(); ++x) {
