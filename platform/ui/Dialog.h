@@ -87,7 +87,8 @@ class Dialog : public Window {
   virtual void onClose();
   // WM_DESTROY: before the window and its controls go.
   virtual void onDestroy();
-  // WM_PAINT of the dialog's own surface, under its controls; dc holds the background.
+  // WM_PAINT of the dialog's own surface, under its controls; dc holds the background. The
+  // base draws nothing, and an override does not call it.
   virtual void onPaint(GdiDC& dc);
   // WM_TIMER of the dialog's timers.
   virtual void onTimer(int timerId);

@@ -511,14 +511,24 @@ int ComboBox::insertString(int index, const std::string& text) {
   auto* combo = detail::comboOf(*this);
   if (!combo || index < -1 || index > combo->count()) return -1;
   const int at = index < 0 ? combo->count() : index;
-  quietly(combo, [&] { combo->insertItem(at, detail::qs(text)); });
+  quietly(combo, [&] {
+    const int selected = combo->currentIndex();
+    combo->insertItem(at, detail::qs(text));
+    // The first item of an empty list is not selected by adding it.
+    if (selected < 0) combo->setCurrentIndex(-1);
+  });
   return at;
 }
 
 int ComboBox::deleteString(int index) {
   auto* combo = detail::comboOf(*this);
   if (!combo || index < 0 || index >= combo->count()) return -1;
-  quietly(combo, [&] { combo->removeItem(index); });
+  quietly(combo, [&] {
+    // Deleting the selected item leaves none selected.
+    const bool selected = combo->currentIndex() == index;
+    combo->removeItem(index);
+    if (selected) combo->setCurrentIndex(-1);
+  });
   return combo->count();
 }
 

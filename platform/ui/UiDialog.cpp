@@ -111,6 +111,7 @@ struct Dialog::Private {
   bool modal = false;
   bool inLoop = false;
   bool endedEarly = false;
+  bool paintsNothing = false;
 
   static void close(Dialog& dialog) { dialog.onClose(); }
   static void paint(Dialog& dialog, GdiDC& dc) { dialog.onPaint(dc); }
@@ -294,7 +295,12 @@ bool Dialog::build(Window* parent, bool modal) {
 
   detail::attach(*this, widget, 0, m_parent ? m_parent : parent, child ? WS_CHILD : 0, 0);
   setText(dialogTemplate->caption);
-  impl()->ownPaint = [this](GdiDC& dc) { Private::paint(*this, dc); };
+  // A dialog that leaves its surface to the base painting is not painted through GDI again.
+  impl()->ownPaint = [this](GdiDC& dc) {
+    m_private->paintsNothing = false;
+    Private::paint(*this, dc);
+    if (m_private->paintsNothing) impl()->ownPaint = nullptr;
+  };
   impl()->ownTimer = [this](int id) { Private::timer(*this, id); };
 
   int group = 0;
@@ -460,7 +466,7 @@ void Dialog::onOK() {
 void Dialog::onCancel() { endDialog(IDCANCEL); }
 void Dialog::onClose() { sendCommand(IDCANCEL); }
 void Dialog::onDestroy() {}
-void Dialog::onPaint(GdiDC&) {}
+void Dialog::onPaint(GdiDC&) { m_private->paintsNothing = true; }
 void Dialog::onTimer(int) {}
 bool Dialog::onHelp() { return false; }
 

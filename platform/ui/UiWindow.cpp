@@ -13,6 +13,7 @@
 #include <QtWidgets/QLabel>
 
 #include <algorithm>
+#include <map>
 
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/GdiFont.h"
@@ -64,11 +65,27 @@ void attach(Window& window, QWidget* widget, int id, Window* parent, std::uint32
   if (auto* hook = dynamic_cast<Hook*>(widget)) hook->hookWindow = impl;
 }
 
+namespace {
+
+// The GDI fonts of the widgets' fonts, made once each.
+std::shared_ptr<GdiFont> fontOf(const QFont& font) {
+  static std::map<QString, std::shared_ptr<GdiFont>> fonts;
+  const QString key = font.key();
+  auto found = fonts.find(key);
+  if (found != fonts.end()) return found->second;
+  if (fonts.size() >= 64) fonts.clear();
+  auto made = createFont(logFontOf(font));
+  fonts.emplace(key, made);
+  return made;
+}
+
+}  // namespace
+
 void withDC(QWidget* widget, const std::shared_ptr<GdiBitmap>& bitmap,
             const std::function<void(GdiDC&)>& fn, int originX, int originY) {
   GdiMemoryDC dc;
   dc.selectObject(bitmap);
-  if (auto font = createFont(logFontOf(widget->font()))) dc.selectObject(font);
+  if (auto font = fontOf(widget->font())) dc.selectObject(font);
   if (originX || originY) dc.setViewportOrgEx(originX, originY, nullptr);
   fn(dc);
 }
@@ -103,7 +120,9 @@ bool routePaint(QWidget* widget, WindowImpl* window) {
   if (qobject_cast<QAbstractScrollArea*>(widget)) return false;
   if (window->ownPaint) {
     QImage image = backgroundImage(widget);
-    paintThroughDC(widget, image, window->ownPaint);
+    // A copy: the dialog may drop its painting while it runs.
+    const std::function<void(GdiDC&)> paint = window->ownPaint;
+    paintThroughDC(widget, image, paint);
     QPainter(widget).drawImage(0, 0, image);
     return true;
   }

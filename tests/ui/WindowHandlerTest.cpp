@@ -179,6 +179,18 @@ TEST_F(WindowHandlerTest, OwnerDrawnComboBoxesDrawTheSelectionFieldAndTheListIte
   colors->setCurSel(5);
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(colors->text(), "Blue");
+
+  // Adding to an empty list selects nothing; deleting the selected item leaves none selected.
+  colors->resetContent();
+  EXPECT_EQ(colors->addString(" 8 "), 0);
+  EXPECT_EQ(colors->insertString(0, " 9 "), 0);
+  EXPECT_EQ(colors->curSel(), -1);
+  colors->setCurSel(1);
+  EXPECT_EQ(colors->deleteString(1), 1);
+  EXPECT_EQ(colors->curSel(), -1);
+  EXPECT_EQ(colors->itemText(0), " 9 ");
+  EXPECT_EQ(colors->deleteString(3), -1);
+  EXPECT_EQ(changes, 0);
 }
 
 TEST_F(WindowHandlerTest, APaintHandlerReplacesTheControlsOwnPainting) {
