@@ -25,6 +25,7 @@ class DataExchange;
 class Edit;
 class ListView;
 class Static;
+struct ControlTemplate;
 struct DialogTemplate;
 
 class Dialog : public Window {
@@ -52,6 +53,10 @@ class Dialog : public Window {
   // UpdateData: doDataExchange in the save direction (true) or the load direction; false when
   // a value was refused (its message has been shown and the control has the focus).
   bool updateData(bool save);
+
+  // CWnd::Create of a control at run time: its place in pixels of the dialog's client area,
+  // styles as in a template (WS_VISIBLE to show it). Null when the dialog has no window.
+  Window* createControl(const ControlTemplate& control, const GdiRect& place);
 
   // GetDlgItem, and the control as its kind (null when absent or of another kind).
   Window* item(int id) const;

@@ -395,6 +395,17 @@ void Dialog::destroy() {
   widget->deleteLater();
 }
 
+Window* Dialog::createControl(const ControlTemplate& control, const GdiRect& place) {
+  QWidget* widget = m_private->widget;
+  if (!widget) return nullptr;
+  const int group = m_private->controls.empty() ? 0
+                    : m_private->controls.back().group + ((control.style & WS_GROUP) ? 1 : 0);
+  auto window = detail::createControl(
+      control, widget, *this, QRect(place.left, place.top, place.right - place.left, place.bottom - place.top));
+  m_private->controls.push_back({std::move(window), control.controlClass, control.style, group});
+  return m_private->controls.back().window.get();
+}
+
 Window* Dialog::item(int id) const {
   const Private::Control* control = m_private->find(id);
   return control ? control->window.get() : nullptr;

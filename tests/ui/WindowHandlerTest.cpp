@@ -242,6 +242,27 @@ TEST_F(WindowHandlerTest, ControlsNotifyTheirDialogAndStylesChange) {
   EXPECT_EQ(label->text(), "&About");
 }
 
+TEST_F(WindowHandlerTest, ControlsMadeAtRunTimeJoinTheDialog) {
+  ControlTemplate button;
+  button.controlClass = ControlClass::kButton;
+  button.id = 2001;
+  button.text = "More";
+  button.style = BS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP;
+  Window* made = dialog.createControl(button, GdiRect{10, 10, 70, 32});
+  ASSERT_TRUE(made);
+  EXPECT_EQ(dialog.button(2001), made);
+  EXPECT_EQ(made->rectInParent().right, 70);
+  EXPECT_TRUE(made->isVisible());
+  made->setHandler(&recorder);
+  made->updateNow();
+  ASSERT_FALSE(recorder.items.empty());
+  EXPECT_EQ(recorder.items.back().ctlId, 2001);
+  int clicks = 0;
+  dialog.onCommand(2001, BN_CLICKED, [&clicks] { ++clicks; });
+  static_cast<Button*>(made)->click();
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(WindowHandlerTest, AHandlerThatGoesAwayDetachesItself) {
   Button* help = dialog.button(kHelp);
   {
