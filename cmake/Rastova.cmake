@@ -17,9 +17,25 @@ function(rastova_library folder)
   target_link_libraries(rastova_${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
 endfunction()
 
-# rastova_tests(<folder> DEPS lib...): one test program from every source under tests/<folder>.
+# The test programs' options: each test runs as its own process under ctest, so that `ctest -j`
+# spreads single tests over the cores; the list is taken when the tests run (not at link time).
+option(RASTOVA_UNITY_TESTS "Compile the test programs as unity builds" ON)
+set(RASTOVA_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+include(GoogleTest)
+
+# The defines every test source is compiled with; one list, so that the precompiled GoogleTest
+# header below fits every test program.
+function(rastova_test_defines target)
+  target_compile_definitions(${target} PRIVATE
+    RASTOVA_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
+    RASTOVA_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+endfunction()
+
+# rastova_tests(<folder> DEPS lib... [UNITY_BATCH n]): one test program from every source under
+# tests/<folder>; its tests are named <folder>.<Suite>.<Test> in ctest. UNITY_BATCH sets how many
+# sources a unity build puts together (0, the default: none).
 function(rastova_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY_BATCH" "DEPS" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
@@ -28,9 +44,20 @@ function(rastova_tests folder)
   endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(test_${name} PRIVATE
-    RASTOVA_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
-    RASTOVA_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  add_test(NAME ${name} COMMAND test_${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  rastova_test_defines(test_${name})
+  if(TARGET rastova_test_pch)
+    target_precompile_headers(test_${name} REUSE_FROM rastova_test_pch)
+  endif()
+  if(NOT DEFINED ARG_UNITY_BATCH)
+    set(ARG_UNITY_BATCH 0)
+  endif()
+  if(RASTOVA_UNITY_TESTS AND ARG_UNITY_BATCH GREATER 0)
+    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_BATCH})
+  endif()
+  gtest_discover_tests(test_${name}
+    TEST_PREFIX "${name}."
+    DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "${RASTOVA_TEST_ENVIRONMENT}")
 endfunction()

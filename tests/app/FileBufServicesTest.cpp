@@ -15,6 +15,7 @@
 #include "runtime/OdError.h"
 #include "runtime/OdFileBuf.h"
 #include "runtime/OdStaticRxObject.h"
+#include "tests/support/TestText.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ OdString engineString(const std::string& ascii) {
   return OdString(units.c_str());
 }
 
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.characterCount(); ++i) out.push_back(static_cast<char>(text.codeUnitAt(i)));
-  return out;
-}
+using dbtest::narrow;
 
 class FileBufServicesTest : public ::testing::Test {
  protected:

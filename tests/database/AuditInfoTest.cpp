@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ObjectProbe.h"
-#include "TestText.h"
+#include "tests/support/TestText.h"
 #include "XrecordTestSupport.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TestText.h"
+#include "tests/support/TestText.h"
 #include "ObjectProbe.h"
 #include "XrecordTestSupport.h"
 #include "database/object/OdDbAuditInfo.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabasePE.h"
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/object/OdDbObject.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "TestText.h"
+#include "tests/support/TestText.h"
 #include "XrecordTestSupport.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/objects/OdDbDictionary.h"

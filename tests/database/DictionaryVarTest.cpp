@@ -17,7 +17,7 @@
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
-using symtest::errorCode;
+using symtest::codeOf;
 using symtest::idText;
 using symtest::lastLines;
 using symtest::narrow;
@@ -271,7 +271,7 @@ TEST_F(DictionaryVarTest, TooLargeRealsAreRefusedNamingTheVariable) {
   }
   // Outside a database there is no name to give: plain invalid input.
   OdDbDictionaryVarPtr loose = variable("kept");
-  EXPECT_EQ(errorCode([&] { loose->setValueFromDouble(1e100); }), eInvalidInput);
+  EXPECT_EQ(codeOf([&] { loose->setValueFromDouble(1e100); }), eInvalidInput);
   EXPECT_EQ(narrow(loose->value()), "kept");
 }
 

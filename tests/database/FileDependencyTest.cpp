@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/objects/OdDbFileDependencyLink.h"
 #include "database/core/OdDbHostAppServices.h"

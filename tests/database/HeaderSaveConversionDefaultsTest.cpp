@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/header/OdDbDimensionDefaults.h"
 #include "database/header/OdDimensionInfo.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbConversionMeter.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/header/OdDbHeaderSaveConversion.h"

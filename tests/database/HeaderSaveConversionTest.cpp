@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/header/OdDbDictionaryVar.h"
@@ -21,19 +21,16 @@ OdString text(const char* s) { return OdString(s); }
 
 }  // namespace
 
-class HeaderSaveConversionTest : public DatabaseModuleFixture {
+class HeaderSaveConversionTest : public NewDatabaseFixture {
  protected:
   void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createInitialContents(0);
+    NewDatabaseFixture::SetUp();
+    if (HasFatalFailure()) return;
     m_db->impl()->setHostAppServices(&m_host);
   }
   void TearDown() override {
     m_db->impl()->setHostAppServices(nullptr);
-    m_db = nullptr;
-    DatabaseModuleFixture::TearDown();
+    NewDatabaseFixture::TearDown();
   }
   OdDbDictionaryPtr named(OdDb::OpenMode mode = OdDb::kForRead) {
     return OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObjectOrThrow(mode));
@@ -73,7 +70,6 @@ class HeaderSaveConversionTest : public DatabaseModuleFixture {
   }
 
   OdStaticRxObject<OdDbHostAppServices> m_host;
-  OdDbDatabasePtr m_db;
 };
 
 // A save to version code 21 parks the header values; putting the header back to what an old file

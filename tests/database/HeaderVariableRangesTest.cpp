@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "DatabaseTestEnvironment.h"
-#include "TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/header/OdError_InvalidSysvarValue.h"
@@ -18,16 +18,7 @@ namespace {
 
 using dbtest::narrow;
 
-std::string refusal(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const OdError_InvalidSysvarValue& error) {
-    return narrow(error.context()->errorText());
-  } catch (const OdError& error) {
-    return "error " + std::to_string(error.code());
-  }
-  return "accepted";
-}
+using dbtest::refusal;
 
 }  // namespace
 

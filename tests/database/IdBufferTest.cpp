@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbIdBuffer.h"
 #include "database/object/OdDbIdBufferIdArrays.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
-#include "TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/proxies/OdDbProxyEntity.h"

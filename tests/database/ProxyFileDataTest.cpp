@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DatabaseTestEnvironment.h"
-#include "TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/color/OdDbColor.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/proxies/OdDbProxyObject.h"

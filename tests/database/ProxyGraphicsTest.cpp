@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
-#include "TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/proxies/GrDataDrawer.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/entity/OdDbEntityWithGrDataPE.h"

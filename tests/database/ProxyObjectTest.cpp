@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DatabaseTestEnvironment.h"
-#include "TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/entity/OdDbEntityWithGrDataPE.h"
 #include "database/object/OdDbIdMapping.h"

@@ -327,7 +327,7 @@ TEST(DxfGroupCodeTypes, RangeEdges) {
 
 }  // namespace
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 
 namespace {
 

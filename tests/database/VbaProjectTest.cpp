@@ -89,7 +89,7 @@ TEST_F(VbaProjectTest, NegativeCountIsRefused) {
   scratch->OdDbObject::writeDwgFields(dwg);
   dwg->writeInt32(-5);
   dwg->rewind();
-  EXPECT_EQ(symtest::errorCode([&] { project({})->readDwgFields(dwg); }), eObjectImproperlyRead);
+  EXPECT_EQ(symtest::codeOf([&] { project({})->readDwgFields(dwg); }), eObjectImproperlyRead);
 }
 
 TEST_F(VbaProjectTest, DxfChunksRoundTripAndOldVersionsHoldNothing) {

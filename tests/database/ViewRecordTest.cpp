@@ -82,7 +82,7 @@ TEST_F(ViewRecordTest, UcsCountsOnlyWhileAssociated) {
   OdDbViewTableRecordPtr view = addView("Front");
   OdGePoint3d origin;
   OdGeVector3d x, y;
-  EXPECT_EQ(errorCode([&] { view->fetchUcs(origin, x, y); }), eBadUCS);
+  EXPECT_EQ(codeOf([&] { view->fetchUcs(origin, x, y); }), eBadUCS);
   EXPECT_TRUE(view->fetchNamedUcsId().isNull());
   int type = 0;
   EXPECT_FALSE(view->isUcsOrthographic(type));
@@ -102,7 +102,7 @@ TEST_F(ViewRecordTest, UcsCountsOnlyWhileAssociated) {
   EXPECT_EQ(ownDxfCodes(view, OdDb::kDwgVersionR14), (std::vector<int>{40, 10, 41, 11, 12, 42, 43, 44, 50, 71}));
 
   view->disassociateUcs();
-  EXPECT_EQ(errorCode([&] { view->fetchUcs(origin, x, y); }), eBadUCS);
+  EXPECT_EQ(codeOf([&] { view->fetchUcs(origin, x, y); }), eBadUCS);
 }
 
 TEST_F(ViewRecordTest, DxfReadingRules) {

@@ -7,7 +7,7 @@
 #include "database/tables/OdDbRegAppTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/xdata/OdXDataLookups.h"
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 
 namespace {
 

@@ -554,7 +554,7 @@ TEST_F(XDataTest, AuditFindsAndFixesBadItems) {
 
 }  // namespace
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 
 namespace {
 

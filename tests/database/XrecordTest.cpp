@@ -26,6 +26,7 @@
 #include "runtime/OdError.h"
 #include "runtime/OdRxSystemServices.h"
 #include "runtime/RxInit.h"
+#include "tests/support/TestText.h"
 
 namespace {
 
@@ -52,14 +53,7 @@ std::string codePageByte() {
   return hex(&page, 1);
 }
 
-OdResult errorCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 std::vector<std::string> dumpLines(const std::string& dump) {
   std::vector<std::string> lines;
@@ -290,9 +284,9 @@ TEST_F(XrecordTest, BadItemsAreRefusedWithoutChangingTheXrecord) {
   big.resize(256);
   OdResBufPtr longChunk = OdResBuf::createWithTypeCode(310);
   longChunk->setBinaryChunkValue(big);
-  EXPECT_EQ(errorCode([&] { xrecord->appendItems(chainOf({OdResBuf::newWithInt16(71, 2), longChunk})); }),
+  EXPECT_EQ(codeOf([&] { xrecord->appendItems(chainOf({OdResBuf::newWithInt16(71, 2), longChunk})); }),
             eInvalidInput);
-  EXPECT_EQ(errorCode([&] { xrecord->appendItems(OdResBuf::createWithTypeCode(999)); }), eInvalidGroupCode);
+  EXPECT_EQ(codeOf([&] { xrecord->appendItems(OdResBuf::createWithTypeCode(999)); }), eInvalidGroupCode);
   EXPECT_EQ(hex(implOf(xrecord)->m_items), before);
 }
 
@@ -319,7 +313,7 @@ TEST_F(XrecordTest, DamagedBuffersReportThroughTheStatus) {
     xrecord->itemChain(chain, nullptr, &status);
     EXPECT_EQ(status, c.expected);
     EXPECT_TRUE(chain.isNull());
-    EXPECT_EQ(errorCode([&] { xrecord->itemChain(chain); }), c.expected);
+    EXPECT_EQ(codeOf([&] { xrecord->itemChain(chain); }), c.expected);
     EXPECT_FALSE(xrecord->codesFitVersion(OdDb::kDwgVersionCurrent));
   }
 }

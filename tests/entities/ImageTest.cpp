@@ -16,7 +16,7 @@
 #include "database/object/OdDbObjectReactor.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdRxObjectImpl.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 
 namespace {
 

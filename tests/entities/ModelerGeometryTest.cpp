@@ -8,7 +8,7 @@
 #include "entities/OdDbModelerGeometryImpl.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 
 namespace {
 

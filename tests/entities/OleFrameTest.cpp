@@ -10,7 +10,7 @@
 #include "database/filers/OdDwgFileStream.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 
 namespace {
 

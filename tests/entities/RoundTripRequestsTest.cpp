@@ -13,7 +13,7 @@
 #include "entities/OdDbLine.h"
 #include "entities/OdDbOle2Frame.h"
 #include "gi/OdGiTextStyle.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 
 namespace {
 

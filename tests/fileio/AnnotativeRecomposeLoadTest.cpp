@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbContextDataObject.h"
@@ -15,11 +15,11 @@
 #include "database/xdata/OdResBuf.h"
 #include "entities/OdDbLine.h"
 #include "runtime/OdError.h"
-#include "tests/fileio/DxfTextSupport.h"
+#include "tests/support/DxfTestSupport.h"
 
 namespace {
 
-using dxftext::items;
+using dxftest::items;
 
 std::string decomposedDrawing() {
   const std::string marker = items({{1001, "AcadAnnotativeDecomposition"}, {1000, "AnnotativeData"}, {1002, "{"},
@@ -106,7 +106,7 @@ TEST_F(AnnotativeRecomposeLoadTest, ADecomposedObjectLoadsRecomposed) {
   std::string bytes = decomposedDrawing();
   OdDbDatabasePtr db;
   try {
-    db = dxftext::load(bytes);
+    db = dbtest::loadDrawingBytes(bytes);
   } catch (const OdError& error) {
     FAIL() << "load failed with " << error.code();
   }

@@ -3,7 +3,7 @@
 // an object's DXF-style data with its extended data by application name or pattern.
 #include <gtest/gtest.h>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"

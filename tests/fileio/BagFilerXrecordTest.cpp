@@ -2,7 +2,7 @@
 // that keep DXF groups in DWG bit streams (a proxy's data block, or a DWG output stream).
 #include <gtest/gtest.h>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/objects/OdDbXrecord.h"
 #include "database/object/OdDbZombie.h"

@@ -10,7 +10,7 @@
 
 #include "database/core/OdDbDatabaseImpl.h"
 #include "runtime/OdFlatMemStream.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "fileio/dwg/OdDwgFileLoader.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
+#include "tests/support/TestText.h"
 
 namespace {
 
@@ -19,11 +20,7 @@ OdDwgFileLoaderPtr loaderOver(Bytes& bytes, OdFlatMemStreamPtr& keep) {
   return loader;
 }
 
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.getLength(); ++i) out += static_cast<char>(text.c_str()[i]);
-  return out;
-}
+using dbtest::narrow;
 
 TEST(DwgLoadControllerTest, ByteTexts) {
   struct Case {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "tests/database/DatabaseTestEnvironment.h"
-#include "tests/fileio/DxfTestSupport.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DxfTestSupport.h"
 #include "database/xdata/OdResBuf.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
+#include "tests/support/TestText.h"
 
 namespace {
 
@@ -43,11 +44,7 @@ Bytes readFile(const fs::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.getLength(); ++i) out += char(s[i]);
-  return out;
-}
+using dbtest::narrow;
 
 class R21RealDrawing : public ::testing::Test {
  protected:

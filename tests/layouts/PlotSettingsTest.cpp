@@ -17,7 +17,7 @@
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbPlotSettings.h"
 #include "layouts/OdDbPlotSettingsImpl.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/layouts/LayoutTestSupport.h"
 
 namespace {

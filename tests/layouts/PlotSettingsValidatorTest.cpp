@@ -18,7 +18,7 @@
 #include "layouts/OdDbPlotSettingsValidatorPE.h"
 #include "layouts/OdDbPlotSettingsValidatorTables.h"
 #include "runtime/OdError.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 
 namespace {
 

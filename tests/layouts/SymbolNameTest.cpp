@@ -11,7 +11,7 @@
 #include "layouts/OdDbSymbolNameScanner.h"
 #include "runtime/OdCodePage.h"
 #include "runtime/OdError.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "database/xdata/OdResBuf.h"
 #include "runtime/OdErrorContext.h"
 #include "runtime/OdRxObjectImpl.h"
-#include "tests/database/DatabaseTestEnvironment.h"
-#include "tests/database/TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "layouts/OdDbUnitsFormatter.h"
 #include "layouts/OdDbUnitsText.h"
 #include "runtime/OdError.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "geometry/OdGeMatrix3d.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
-#include "tests/database/DatabaseTestEnvironment.h"
-#include "tests/database/TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "tests/entities/DrawRecordingFake.h"
 
 namespace {

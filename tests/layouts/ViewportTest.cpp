@@ -29,18 +29,12 @@
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
 #include "runtime/OdFileBuf.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 
 namespace {
 
-OdResult codeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const OdError& error) {
-    return error.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 OdDbViewportImpl* impl(const OdDbViewportPtr& viewport) { return OdDbViewportImpl::getImpl(viewport.get()); }
 

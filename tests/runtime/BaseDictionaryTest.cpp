@@ -8,6 +8,7 @@
 #include "runtime/OdBaseDictionaryImpl.h"
 #include "runtime/OdError.h"
 #include "runtime/OdString.h"
+#include "tests/support/TestText.h"
 
 namespace {
 
@@ -24,11 +25,7 @@ struct OrdinalLess {
 
 using TagDictionary = OdBaseDictionaryImpl<TagItem, OrdinalLess>;
 
-std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.characterCount(); ++i) out += static_cast<char>(s.codeUnitAt(i));
-  return out;
-}
+using dbtest::narrow;
 
 class BaseDictionaryTest : public ::testing::Test {
 protected:

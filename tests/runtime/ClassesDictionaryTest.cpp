@@ -11,6 +11,7 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
+#include "tests/support/TestText.h"
 
 namespace {
 
@@ -18,11 +19,7 @@ class ClassValue : public OdRxObject {};
 
 OdRxObjectPtr newValue() { return OdRxObjectImpl<ClassValue, OdRxObject>::createObject(); }
 
-std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.characterCount(); ++i) out += static_cast<char>(s.codeUnitAt(i));
-  return out;
-}
+using dbtest::narrow;
 
 OdString key(const char* text) { return OdString(text); }
 

@@ -10,6 +10,7 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
+#include "tests/support/TestText.h"
 
 namespace {
 
@@ -48,11 +49,7 @@ ODRX_DEFINE_RTTI(RxcProtocol, OdRxObject, OD_T("RxcProtocol"))
 
 OdRxObjectPtr newExtension() { return OdRxObjectImpl<RxcProtocol, OdRxObject>::createObject(); }
 
-std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.characterCount(); ++i) out += static_cast<char>(s.codeUnitAt(i));
-  return out;
-}
+using dbtest::narrow;
 
 class RxClassTest : public ::testing::Test {
 protected:
