@@ -17,6 +17,8 @@
 #include "runtime/OdStaticRxObject.h"
 #include "tests/support/TestText.h"
 
+namespace app_file_buf_services_test {
+
 namespace {
 
 constexpr OdUInt32 kShareAll = 64;
@@ -154,3 +156,5 @@ TEST_F(FileBufServicesTest, PositionsPastFourGibibytesThroughTheServices) {
   EXPECT_EQ(r->seekTo(static_cast<OdInt64>(OdUInt64(1) << 32), OdStreamBuf::kSeekFromCurrent), OdUInt64(1) << 32);
   EXPECT_EQ(r->readOneByte(), 0);
 }
+
+}  // namespace app_file_buf_services_test

@@ -24,6 +24,8 @@
 #include "runtime/RxInit.h"
 #include "tests/support/TestText.h"
 
+namespace app_host_services_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -358,3 +360,5 @@ TEST(ServiceOps, SmallStores) {
   EXPECT_EQ(multiByteToWide(buffer, nullptr, 8, 1252), nullptr);
   EXPECT_EQ(castToDatabase(nullptr).get(), nullptr);
 }
+
+}  // namespace app_host_services_test

@@ -13,6 +13,8 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
+namespace app_pwd_cache_test {
+
 namespace {
 
 // Passwords are compared, never printed: a failure shows only positions and lengths.
@@ -214,3 +216,5 @@ TEST_F(PwdCacheCryptTest, WithAServiceTheCacheSavesTheSecondPrompt) {
   EXPECT_EQ(prompts, 1);
   // Unloading the module at the end of the test retires the class with its creation function.
 }
+
+}  // namespace app_pwd_cache_test

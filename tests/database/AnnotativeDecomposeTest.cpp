@@ -27,6 +27,8 @@
 #include "geometry/OdGeMatrix3d.h"
 #include "tests/support/TestText.h"
 
+namespace database_annotative_decompose_test {
+
 namespace {
 
 const OdString kScales(kAnnotationScalesCollection);
@@ -213,3 +215,5 @@ TEST_F(AnnotativeDecomposeTest, OldestVersionsDropTheAnnotativeDataWithoutDecomp
   EXPECT_EQ(blockCount(), blocksBefore);
   EXPECT_TRUE(reference->xDataFor(OdString(OD_T("AcadAnnotative"))).isNull());
 }
+
+}  // namespace database_annotative_decompose_test

@@ -14,6 +14,8 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbHostAppServices.h"
 
+namespace database_audit_info_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -227,3 +229,5 @@ TEST_F(AuditInfoObjectTest, AnAuditsFindingsReachTheNamedReportInBothModes) {
     EXPECT_EQ(audit.fixedErrorTotal(), fixing ? 3 : 0);
   }
 }
+
+}  // namespace database_audit_info_test

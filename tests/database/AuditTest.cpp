@@ -15,6 +15,8 @@
 #include "database/object/OdDbIdStub.h"
 #include "runtime/OdError.h"
 
+namespace database_audit_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -190,3 +192,5 @@ TEST_F(AuditTest, OpenModeAndModifiedFlagFollowWhetherTheAuditFixes) {
     EXPECT_NE(probe::flagsOf(object) & OdDbObjectImpl::kModified, 0u);
   }
 }
+
+}  // namespace database_audit_test

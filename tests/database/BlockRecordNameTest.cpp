@@ -13,6 +13,8 @@
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
+namespace database_block_record_name_test {
+
 using namespace symtest;
 
 namespace {
@@ -202,3 +204,5 @@ TEST_F(BlockRecordNameTest, NegativePreviewSizeIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace database_block_record_name_test

@@ -16,6 +16,8 @@
 #include "database/blocks/OdEntityContainer.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
+namespace database_block_table_test {
+
 using namespace symtest;
 
 namespace {
@@ -303,3 +305,5 @@ TEST_F(BlockTableTest, FirstAndLastEntityReferencesAreReadInOrder) {
 }
 
 }  // namespace
+
+}  // namespace database_block_table_test

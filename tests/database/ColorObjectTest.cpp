@@ -12,6 +12,8 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
+namespace database_color_object_test {
+
 using symtest::codeOf;
 using symtest::lastLines;
 using symtest::wide;
@@ -206,3 +208,5 @@ TEST_F(ColorObjectTest, MalformedExtendedDataIsRefused) {
               eInvalidResBuf);
   }
 }
+
+}  // namespace database_color_object_test

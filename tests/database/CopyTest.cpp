@@ -16,6 +16,8 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/support/TestText.h"
 
+namespace database_copy_test {
+
 namespace {
 
 using dbtest::codeOf;
@@ -358,3 +360,5 @@ TEST_F(CopyTest, AttachingACopyToItsOwnerDictionary) {
   OdDbIdMapPair pair(loneId, loneId, 1);
   EXPECT_EQ(codeOf([&] { lone->attachToOwnerAfterCopy(pair, notADictionary, *map); }), eInvalidOwnerObject);
 }
+
+}  // namespace database_copy_test

@@ -5,6 +5,8 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbPlaceHolder.h"
 
+namespace database_database_handles_test {
+
 namespace {
 
 class DatabaseHandlesTest : public DatabaseModuleFixture {
@@ -80,3 +82,5 @@ TEST_F(DatabaseHandlesTest, PendingObjectsCountOnlyWhileTheFileIsRead) {
 }
 
 }  // namespace
+
+}  // namespace database_database_handles_test

@@ -10,6 +10,8 @@
 #include "database/core/OdEditorImpl.h"
 #include "runtime/OdRxDictionary.h"
 
+namespace database_database_module_test {
+
 namespace {
 
 bool classRegistered(const OdChar* name) {
@@ -88,3 +90,5 @@ TEST_F(DatabaseModuleTest, DatabaseExtensionAnswersForDatabasesOnly) {
   EXPECT_THROW(extension->fileName(editor.heldObject()), OdError_NotThatKindOfClass);
   EXPECT_THROW(extension->appServices(nullptr), OdError);
 }
+
+}  // namespace database_database_module_test

@@ -14,6 +14,8 @@
 #include "runtime/OdStaticRxObject.h"
 #include "tests/support/TestText.h"
 
+namespace database_database_reactor_notify_test {
+
 namespace {
 
 using Journal = std::vector<std::string>;
@@ -273,3 +275,5 @@ TEST_F(DatabaseReactorNotifyTest, GoingAwayIsSentOnceToEveryReactor) {
   }
   EXPECT_EQ(journal, (Journal{"first.goingAway", "second.goingAway"}));
 }
+
+}  // namespace database_database_reactor_notify_test

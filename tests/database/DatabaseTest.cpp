@@ -17,6 +17,8 @@
 #include "runtime/OdRxDictionary.h"
 #include "tests/support/TestText.h"
 
+namespace database_database_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -597,3 +599,5 @@ TEST_F(DatabaseTest, ClassesOutsideTheModuleAreNumberedByTheDrawing) {
   m_db = nullptr;
   ForeignObject::rxUninit();
 }
+
+}  // namespace database_database_test

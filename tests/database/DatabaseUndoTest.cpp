@@ -13,6 +13,8 @@
 #include "database/filers/OdDbUndoFiler.h"
 #include "runtime/OdStaticRxObject.h"
 
+namespace database_database_undo_test {
+
 namespace {
 
 class UcsJournal : public OdDbDatabaseReactor {
@@ -124,3 +126,5 @@ TEST_F(DatabaseUndoTest, UnusedAndUnknownOpcodesAreIgnored) {
     EXPECT_NO_THROW(m_db->applyUndoRecord(undo, OdDbDatabase::desc()));
   }
 }
+
+}  // namespace database_database_undo_test

@@ -18,6 +18,8 @@
 #include "database/xdata/OdResBuf.h"
 #include "runtime/OdError.h"
 
+namespace database_dictionary_conversion_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -316,3 +318,5 @@ TEST_F(DictionaryConversionTest, DictionariesHoldingEachOtherAreSavedOnce) {
   EXPECT_EQ(namesOf(reopened), (Names{"LEAF", "OUTER"}));
   EXPECT_TRUE(m_dictionary->isOpenForWrite());
 }
+
+}  // namespace database_dictionary_conversion_test

@@ -19,6 +19,8 @@
 #include "database/filers/OdDbWblockCloneFiler.h"
 #include "runtime/OdError.h"
 
+namespace database_dictionary_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -719,3 +721,5 @@ TEST_F(DictionaryUndoTest, ReplayOfARemovalChecksItsIndexes) {
     EXPECT_EQ(names(dictionary, OdDbDictionary::kByItem), (std::vector<std::string>{"keep", "old"}));
   }
 }
+
+}  // namespace database_dictionary_test

@@ -17,6 +17,8 @@
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
+namespace database_dictionary_var_test {
+
 using symtest::codeOf;
 using symtest::idText;
 using symtest::lastLines;
@@ -311,3 +313,5 @@ TEST_F(DictionaryVarTest, FieldOrderAndReadBack) {
   ASSERT_EQ(untouched->readDxfFields(bare), eOk);
   EXPECT_EQ(narrow(untouched->value()), "");
 }
+
+}  // namespace database_dictionary_var_test

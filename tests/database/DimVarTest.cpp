@@ -24,6 +24,8 @@
 #include "runtime/OdErrorContext.h"
 #include "runtime/OdRxObjectImpl.h"
 
+namespace database_dim_var_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -414,3 +416,5 @@ TEST(DimVarLegacy, DimfitAndDimunitMapOntoTheirFields) {
   EXPECT_EQ(odd.legacyDimfitValue(), 3);
   EXPECT_EQ(odd.legacyDimunitValue(), 2);
 }
+
+}  // namespace database_dim_var_test

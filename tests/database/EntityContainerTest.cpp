@@ -21,6 +21,8 @@
 #include "runtime/OdStaticRxObject.h"
 #include "tests/support/TestText.h"
 
+namespace database_entity_container_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -742,3 +744,5 @@ TEST_F(EntityContainerTest, IdsOfAnotherDatabaseAreRefusedWhenTheOwnerBecomesRes
     EXPECT_EQ(e.code(), eIllegalReplacement);
   }
 }
+
+}  // namespace database_entity_container_test

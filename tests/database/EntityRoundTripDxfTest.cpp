@@ -14,6 +14,8 @@
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
 
+namespace database_entity_round_trip_dxf_test {
+
 namespace {
 
 class EntityRoundTripDxfTest : public DatabaseModuleFixture {};
@@ -38,3 +40,5 @@ TEST_F(EntityRoundTripDxfTest, LineweightGroupOfAnOldFileIsTakenBackAfterLoading
 }
 
 }  // namespace
+
+}  // namespace database_entity_round_trip_dxf_test

@@ -16,6 +16,8 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/support/TestText.h"
 
+namespace database_event_test {
+
 namespace {
 
 using Journal = std::vector<std::string>;
@@ -204,3 +206,5 @@ TEST_F(EventTest, NoticesRunUnderTheBroadcasterLock) {
   EXPECT_TRUE(broadcaster->lockFreeForAnotherThread());
   broadcaster->removeReactor(r);
 }
+
+}  // namespace database_event_test

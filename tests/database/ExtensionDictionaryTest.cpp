@@ -17,6 +17,8 @@
 #include "runtime/OdError.h"
 #include "tests/support/TestText.h"
 
+namespace database_extension_dictionary_test {
+
 namespace {
 
 using dbtest::codeOf;
@@ -415,3 +417,5 @@ TEST_F(ObjectFieldTest, AttachingAndDetachingCheckTheirArguments) {
   EXPECT_EQ(codeOf([&] { object->attachField(OdString(OD_T("X")), OdDbField::createObject()); }),
             eNotOpenedForWrite);
 }
+
+}  // namespace database_extension_dictionary_test

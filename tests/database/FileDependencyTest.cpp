@@ -11,6 +11,8 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/objects/OdFileDependencyManager.h"
 
+namespace database_file_dependency_test {
+
 namespace {
 
 std::string narrowText(const OdString& s) {
@@ -256,3 +258,5 @@ TEST_F(FileDependencyTest, LinksRegisterTheirFileWithTheDatabase) {
   EXPECT_TRUE(loose.isRegistered());
   EXPECT_EQ(m_manager->entryForFile(kText, OdString(OD_T("c.shx")), entry, true), eOk);
 }
+
+}  // namespace database_file_dependency_test

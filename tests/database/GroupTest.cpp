@@ -14,6 +14,8 @@
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
+namespace database_group_test {
+
 using symtest::codeOf;
 using symtest::narrow;
 using symtest::wide;
@@ -236,3 +238,5 @@ TEST_F(GroupTest, ACopyIsPutIntoItsNewDictionaryAsAnonymous) {
   const std::string name = narrow(target->nameOf(copy->ownId()));
   EXPECT_EQ(name.rfind("*A", 0), 0u) << name;
 }
+
+}  // namespace database_group_test

@@ -11,6 +11,8 @@
 #include "runtime/OdString.h"
 #include "tests/support/TestText.h"
 
+namespace database_handle_test {
+
 namespace {
 
 std::u16string wide(const char* text) { return std::u16string(text, text + std::strlen(text)); }
@@ -100,3 +102,5 @@ TEST(HandleLayoutTest, LowWordIsStoredFirst) {
 }
 
 }  // namespace
+
+}  // namespace database_handle_test

@@ -21,6 +21,8 @@
 #include "runtime/OdErrorContext.h"
 #include "runtime/OdRxObjectImpl.h"
 
+namespace database_header_access_test {
+
 namespace {
 
 using Journal = std::vector<std::string>;
@@ -332,3 +334,5 @@ TEST_F(HeaderAccessTest, NewDrawingTimeStamps) {
     EXPECT_EQ(timer.milliseconds(), 1u);
   }
 }
+
+}  // namespace database_header_access_test

@@ -8,6 +8,8 @@
 #include "database/header/OdDbDimensionDefaults.h"
 #include "database/header/OdDimensionInfo.h"
 
+namespace database_header_save_conversion_defaults_test {
+
 TEST(DimensionDefaultsTest, ProvidersAgreeWithTheDimensionTable) {
   struct Row {
     int code;
@@ -76,3 +78,5 @@ TEST_F(UndoSuppressionGuardTest, ReleaseEndsTheSuspensionOnce) {
   }
   EXPECT_FALSE(db->impl()->undoSuspended());
 }
+
+}  // namespace database_header_save_conversion_defaults_test

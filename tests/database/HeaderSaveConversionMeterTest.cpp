@@ -12,6 +12,8 @@
 #include "database/objects/OdDbXrecord.h"
 #include "runtime/OdStaticRxObject.h"
 
+namespace database_header_save_conversion_meter_test {
+
 namespace {
 
 class CountingMeter : public OdDbHostAppProgressMeter {
@@ -134,3 +136,5 @@ TEST_F(ConversionMeterTest, SaveConversionRunsUnderTheHostMeter) {
   EXPECT_EQ(m_db->currentFileVersion(), 27);
   m_db->impl()->setHostAppServices(nullptr);
 }
+
+}  // namespace database_header_save_conversion_meter_test

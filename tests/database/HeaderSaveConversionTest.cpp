@@ -15,6 +15,8 @@
 #include "database/xdata/OdResBuf.h"
 #include "runtime/OdStaticRxObject.h"
 
+namespace database_header_save_conversion_test {
+
 namespace {
 
 OdString text(const char* s) { return OdString(s); }
@@ -239,3 +241,5 @@ TEST_F(HeaderSaveConversionTest, RecomposeRecord) {
   EXPECT_FALSE(hasNamed("ACDB_RECOMPOSE_DATA"));
   EXPECT_FALSE(isListedForRecompose(m_db.get(), listedId));
 }
+
+}  // namespace database_header_save_conversion_test

@@ -12,6 +12,8 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/filers/OdDbUndoFiler.h"
 
+namespace database_header_variable_annotation_scale_test {
+
 namespace {
 
 using Journal = std::vector<std::string>;
@@ -104,3 +106,5 @@ TEST_F(HeaderVariableAnnotationScaleTest, PaperSpaceIsRoutedToTheDatabaseOnlyWhi
   EXPECT_TRUE(m_journal.empty());
   EXPECT_EQ(nameOf(m_db->getCANNOSCALE()), "1:4");
 }
+
+}  // namespace database_header_variable_annotation_scale_test

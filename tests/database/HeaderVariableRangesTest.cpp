@@ -14,6 +14,8 @@
 #include "database/filers/OdDbUndoFiler.h"
 #include "runtime/OdErrorContext.h"
 
+namespace database_header_variable_ranges_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -144,3 +146,5 @@ TEST_F(HeaderVariableRangesTest, MetricDefaultsDifferWhereTheTablesSay) {
   EXPECT_EQ(m_db->getCMLSCALE(), 1.0);
   EXPECT_EQ(m_db->getINSUNITS(), 1);
 }
+
+}  // namespace database_header_variable_ranges_test

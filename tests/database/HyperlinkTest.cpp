@@ -14,6 +14,8 @@
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 
+namespace database_hyperlink_test {
+
 using symtest::codeOf;
 using symtest::narrow;
 using symtest::wide;
@@ -185,3 +187,5 @@ TEST_F(HyperlinkTest, ExtensionIsAttachedToEntities) {
   OdRxObjectPtr found = OdDbEntity::desc()->extensionFor(OdDbEntityHyperlinkPE::desc());
   EXPECT_EQ(found.get(), static_cast<OdRxObject*>(&entityHyperlinkPE()));
 }
+
+}  // namespace database_hyperlink_test

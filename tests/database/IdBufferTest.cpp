@@ -13,6 +13,8 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
+namespace database_id_buffer_test {
+
 namespace {
 using Ids = std::vector<OdDbObjectId>;
 
@@ -171,3 +173,5 @@ TEST_F(IdBufferTest, DxfFieldsListEveryIdAndAppendOnRead) {
   ASSERT_EQ(reader->readDxfFields(dxf), eOk);
   EXPECT_EQ(asVector(reader->ids()), (Ids{b, a, b}));
 }
+
+}  // namespace database_id_buffer_test

@@ -22,6 +22,8 @@
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/filers/OdDbUndoFiler.h"
 
+namespace database_initial_contents_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -217,3 +219,5 @@ TEST_F(InitialContentsTest, DrawingsBeingLoaded) {
     }
   }
 }
+
+}  // namespace database_initial_contents_test

@@ -34,6 +34,8 @@
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 
+namespace database_layer_test {
+
 namespace {
 
 using Impl = OdDbLayerTableRecordImpl;
@@ -1134,3 +1136,5 @@ TEST_F(LayerConversionTest, AnnotationScaleLayerStandsForAnotherAndReadsAsErased
   EXPECT_EQ(m_dbImpl->header().CLAYER, plain->ownId());
   EXPECT_FALSE(plain->ownId().isErasedOrMissing());
 }
+
+}  // namespace database_layer_test

@@ -27,6 +27,8 @@
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 
+namespace database_linetype_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -759,3 +761,5 @@ TEST_F(LinetypeTest, XrefBlockPassesToTheDependentShapeFilesOfItsDashes) {
   EXPECT_TRUE(shapesImpl->flagBit(OdDbSymbolTableRecordImpl::kDependent));
   EXPECT_TRUE(OdDbTextStyleTableRecordImpl::getImpl(plain)->xrefBlockId().isNull());
 }
+
+}  // namespace database_linetype_test

@@ -38,6 +38,8 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdStaticRxObject.h"
 
+namespace database_other_tables_test {
+
 using symtest::codeOf;
 using symtest::idText;
 using symtest::lastLines;
@@ -659,3 +661,5 @@ TEST_F(OtherTablesTest, LayerStateManagerKnowsItsDatabase) {
   ASSERT_FALSE(OdDbLayerStateManagerPtr::cast(byClass).isNull());
   EXPECT_EQ(OdDbLayerStateManagerPtr::cast(byClass)->database(), nullptr);
 }
+
+}  // namespace database_other_tables_test

@@ -15,6 +15,8 @@
 #include "database/xdata/OdResBuf.h"
 #include "entities/OdDbCircle.h"
 
+namespace database_proxy_copy_test {
+
 namespace {
 
 class ProxyCopyTest : public DatabaseModuleFixture {
@@ -94,3 +96,5 @@ TEST_F(ProxyCopyTest, ProxyEntityOfACircle) {
 }
 
 }  // namespace
+
+}  // namespace database_proxy_copy_test

@@ -15,6 +15,8 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdRxDictionary.h"
 
+namespace database_proxy_data_test {
+
 namespace {
 
 OdRxClassPtr storedClass(bool entity) {
@@ -250,3 +252,5 @@ TEST_F(ProxyDataTest, WritingAsStoredNeedsAFileFilerOfTheKeptVersion) {
   proxy->proxyStuff()->writeDwgData(copy);
   EXPECT_EQ(proxy->proxyStuff()->m_writeAsStored, 0);
 }
+
+}  // namespace database_proxy_data_test

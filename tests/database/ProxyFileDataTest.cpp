@@ -12,6 +12,8 @@
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDwgFileSplitStream.h"
 
+namespace database_proxy_file_data_test {
+
 namespace {
 
 class PlainController : public OdDbFilerController {
@@ -123,3 +125,5 @@ TEST_F(ProxyFileDataTest, ProxyRecordHeaderNamesTheClass) {
     EXPECT_EQ(proxy->proxyStuff()->m_dataBits, 10u);  // the BS 5 (code 01, one byte) after the header
   }
 }
+
+}  // namespace database_proxy_file_data_test

@@ -16,6 +16,8 @@
 #include "gi/OdGiTextStyle.h"
 #include "runtime/OdMemoryStream.h"
 
+namespace database_proxy_graphics_recorder_test {
+
 namespace {
 
 struct Record {
@@ -294,3 +296,5 @@ TEST_F(ProxyGraphicsRecorderTest, BuilderFillsTheHeader) {
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].opcode, 11);  // 8-bit styled text below version 26
 }
+
+}  // namespace database_proxy_graphics_recorder_test

@@ -16,6 +16,8 @@
 #include "database/proxies/OdDbProxyEntity.h"
 #include "runtime/OdRxObjectImpl.h"
 
+namespace database_proxy_graphics_test {
+
 namespace {
 
 // Builds a graphics buffer: the header, then records whose size is filled in when they end.
@@ -375,3 +377,5 @@ TEST_F(ProxyGraphicsDrawTest, TableIndicesResolveInTheDrawing) {
   EXPECT_FALSE(player.failed());
   EXPECT_EQ(draw.calls, (Lines{"layer id", "linetype id", "linetype null"}));
 }
+
+}  // namespace database_proxy_graphics_test

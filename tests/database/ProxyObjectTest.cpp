@@ -12,6 +12,8 @@
 #include "database/proxies/OdDbProxyObject.h"
 #include "geometry/OdGeMatrix3d.h"
 
+namespace database_proxy_object_test {
+
 namespace {
 
 OdString text(const char* s) { return OdString(s); }
@@ -154,3 +156,5 @@ TEST_F(ProxyObjectTest, CopiesNeedTheCloningFlag) {
   EXPECT_TRUE(entity->makeDeepCopyDefault(*idMap).isNull());
   EXPECT_EQ(dbtest::codeOf([&] { entity->makeWblockCopyDefault(*idMap); }), eNotAllowedForThisProxy);
 }
+
+}  // namespace database_proxy_object_test

@@ -13,6 +13,8 @@
 #include "database/core/OdRxEventReactor.h"
 #include "runtime/OdRxObjectImpl.h"
 
+namespace database_reactor_list_test {
+
 namespace {
 
 using Journal = std::vector<std::string>;
@@ -92,3 +94,5 @@ TEST_F(ReactorListTest, ReleaseTellsEventReactorsFirstThenTheDatabaseReactors) {
   event->removeReactor(listener);
   EXPECT_EQ(journal, (Journal{"event.destroying ltscale=1.000000", "first.going-away", "second.going-away"}));
 }
+
+}  // namespace database_reactor_list_test

@@ -16,6 +16,8 @@
 #include "runtime/OdError.h"
 #include "tests/support/TestText.h"
 
+namespace database_round_trip_test {
+
 namespace {
 
 using dbtest::codeOf;
@@ -258,3 +260,5 @@ TEST_F(RoundTripTest, BooleanItemsNeedABooleanCode) {
   EXPECT_FALSE(makeBoolResBuf(291, false)->boolValue());
   EXPECT_EQ(codeOf([] { makeBoolResBuf(70, true); }), eInvalidResBuf);
 }
+
+}  // namespace database_round_trip_test

@@ -16,6 +16,8 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdFileBuf.h"
 
+namespace database_scale_object_test {
+
 using symtest::codeOf;
 using symtest::narrow;
 using symtest::wide;
@@ -352,3 +354,5 @@ TEST_F(ScaleObjectDrawings, ScaleListsOfDwgAndDxfTwinsLoadAsScales) {
     }
   }
 }
+
+}  // namespace database_scale_object_test

@@ -18,6 +18,8 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "gi/OdGiClipBoundary.h"
 
+namespace database_spatial_filter_test {
+
 using symtest::codeOf;
 using symtest::narrow;
 using symtest::wide;
@@ -421,3 +423,5 @@ TEST_F(SpatialFilterTest, RoundTripThatNoLongerMatchesTheFileIsIgnored) {
   impl->downgradeForSave(filter, 0, OdDb::kDwgVersionR12);
   EXPECT_TRUE(filter->openXrecordByName(OdString(kOdDbRoundTripXrecordName)).isNull());
 }
+
+}  // namespace database_spatial_filter_test

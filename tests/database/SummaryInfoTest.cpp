@@ -16,6 +16,8 @@
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 
+namespace database_summary_info_test {
+
 using symtest::codeOf;
 using symtest::narrow;
 using symtest::wide;
@@ -246,3 +248,5 @@ TEST_F(SummaryInfoTest, XrecordEntryOfAnotherClassIsRefused) {
   EXPECT_EQ(codeOf([&] { saveSummaryInfoToXrecord(m_db.get()); }), eNotThatKindOfClass);
   EXPECT_EQ(codeOf([] { loadSummaryInfoFromXrecord(nullptr); }), eNullObjectPointer);
 }
+
+}  // namespace database_summary_info_test

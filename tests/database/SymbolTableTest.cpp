@@ -14,6 +14,8 @@
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
+namespace database_symbol_table_test {
+
 using namespace symtest;
 
 namespace {
@@ -699,3 +701,5 @@ TEST_F(SymbolTableFilingTest, DxfFieldsReadBackIgnoringTheCount) {
 }
 
 }  // namespace
+
+}  // namespace database_symbol_table_test

@@ -18,6 +18,8 @@
 #include "geometry/OdGePoint3d.h"
 #include "runtime/OdErrorContext.h"
 
+namespace database_sys_var_callbacks_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -229,3 +231,5 @@ TEST_F(SysVarCallbacksTest, AnnotationScaleByName) {
   EXPECT_EQ(refusal([&] { setDirect("CANNOSCALE", text("")); }), "Cannot set CANNOSCALE to that value.");
   EXPECT_EQ(m_db->getCANNOSCALE().get(), half.get());
 }
+
+}  // namespace database_sys_var_callbacks_test

@@ -12,6 +12,8 @@
 #include "runtime/OdErrorContext.h"
 #include "runtime/OdRxDictionary.h"
 
+namespace database_sys_var_dictionary_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -181,3 +183,5 @@ TEST_F(SysVarDictionaryTest, UnregisterAndRegisterAgain) {
   EXPECT_NE(fresh.get(), old.get());
   EXPECT_EQ(sysVarDictionary()->entryCount(), 359u);
 }
+
+}  // namespace database_sys_var_dictionary_test

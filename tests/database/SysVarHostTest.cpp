@@ -25,6 +25,8 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdRxSystemServices.h"
 
+namespace database_sys_var_host_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -332,3 +334,5 @@ TEST_F(SysVarHostTest, HostServicesClassIsRegisteredOnce) {
   EXPECT_EQ(self, static_cast<OdRxObject*>(&m_host));
   if (self) self->releaseReference();
 }
+
+}  // namespace database_sys_var_host_test

@@ -28,6 +28,8 @@
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 
+namespace database_text_style_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -529,3 +531,5 @@ TEST_F(TextStyleTest, AuditFindsValuesOutOfRange) {
     EXPECT_TRUE(record->textHeight() == 0.0 || record->textHeight() > 1e-10);
   }
 }
+
+}  // namespace database_text_style_test

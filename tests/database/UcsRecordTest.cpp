@@ -3,6 +3,8 @@
 #include "ViewRecordFixture.h"
 #include "database/tables/OdDbUCSTableRecordImpl.h"
 
+namespace database_ucs_record_test {
+
 using namespace viewtest;
 
 class UcsRecordTest : public ViewRecordFixture {};
@@ -140,3 +142,5 @@ TEST_F(UcsRecordTest, AccessNeedsTheRightOpenMode) {
   EXPECT_EQ(read->fetchXAxis(), OdGeVector3d(1, 0, 0));
   EXPECT_EQ(codeOf([&] { read->setOrigin(OdGePoint3d(1, 1, 1)); }), eNotOpenedForWrite);
 }
+
+}  // namespace database_ucs_record_test

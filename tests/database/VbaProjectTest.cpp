@@ -10,6 +10,8 @@
 #include "database/objects/OdDbVbaProjectImpl.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
+namespace database_vba_project_test {
+
 using symtest::lastLines;
 using symtest::wide;
 
@@ -109,3 +111,5 @@ TEST_F(VbaProjectTest, DxfChunksRoundTripAndOldVersionsHoldNothing) {
   EXPECT_TRUE(dxf->atEnd());
   EXPECT_EQ(data(target), (std::vector<OdUInt8>{0x10, 0x20, 0x30}));
 }
+
+}  // namespace database_vba_project_test

@@ -6,6 +6,8 @@
 #include "database/tables/OdDbViewTableRecordImpl.h"
 #include "database/objects/OdDbXrecord.h"
 
+namespace database_view_record_test {
+
 using namespace viewtest;
 
 class ViewRecordTest : public ViewRecordFixture {
@@ -267,3 +269,5 @@ TEST_F(ViewRecordTest, ViewInfoXrecordStartsWithFourFalseBooleans) {
     EXPECT_EQ(viewInfoObjectId(view) == view->ownId(), c.found);
   }
 }
+
+}  // namespace database_view_record_test

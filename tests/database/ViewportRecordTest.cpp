@@ -11,6 +11,8 @@
 #include "database/tables/OdDbViewportTableRecordImpl.h"
 #include "database/objects/OdDbXrecord.h"
 
+namespace database_viewport_record_test {
+
 using namespace viewtest;
 
 class ViewportRecordTest : public ViewRecordFixture {
@@ -427,3 +429,5 @@ TEST_F(ViewportTableTest, TableRoundTripForVersions21To25) {
   EXPECT_EQ(OdDbViewportTableRecordImpl::getImpl(first)->m_brightness, 0.75);
   EXPECT_TRUE(m_viewports->extensionDictionaryId().isNull());
 }
+
+}  // namespace database_viewport_record_test

@@ -9,6 +9,8 @@
 #include "database/xdata/OdXDataLookups.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
+namespace database_x_data_lookups_test {
+
 namespace {
 
 class XDataLookupsTest : public DatabaseModuleFixture {
@@ -66,3 +68,5 @@ TEST_F(XDataLookupsTest, LayersByNameAndHandle) {
 }
 
 }  // namespace
+
+}  // namespace database_x_data_lookups_test

@@ -28,6 +28,8 @@
 #include "runtime/RxInit.h"
 #include "tests/support/TestText.h"
 
+namespace database_xrecord_test {
+
 namespace {
 
 std::string hex(const OdUInt8* bytes, OdUInt32 count) {
@@ -534,3 +536,5 @@ TEST_F(XrecordTest, SaveConversionDropsWhatOlderFilesCannotHold) {
     EXPECT_EQ(xrecord->ownId().isErasedOrMissing(), c.erased);
   }
 }
+
+}  // namespace database_xrecord_test

@@ -18,6 +18,8 @@
 #include "database/core/OdDbXrefMerge.h"
 #include "runtime/OdRxObjectImpl.h"
 
+namespace database_xref_merge_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -226,3 +228,5 @@ TEST_F(XrefMergeTest, StoredPathBecomesRelativeToTheHostFolder) {
   ASSERT_EQ(services.warnings.size(), 1u);
   EXPECT_EQ(services.warnings[0], "Breaking circular reference from \"plan\" to \"door\"");
 }
+
+}  // namespace database_xref_merge_test

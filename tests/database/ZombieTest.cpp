@@ -19,6 +19,8 @@
 #include "database/filers/OdDbBagFiler.h"
 #include "runtime/OdRxDictionary.h"
 
+namespace database_zombie_test {
+
 namespace {
 
 class ZombieTest : public DatabaseModuleFixture {
@@ -251,3 +253,5 @@ TEST_F(ZombieTest, KeptTransformOfRestoredEntities) {
 }
 
 }  // namespace
+
+}  // namespace database_zombie_test

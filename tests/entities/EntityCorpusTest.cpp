@@ -15,6 +15,8 @@
 #include "tools/summary/DrawingSummary.h"
 #include "tools/summary/SummaryJson.h"
 
+namespace entities_entity_corpus_test {
+
 namespace {
 
 bool isOneOf(const std::string& signature, std::initializer_list<const char*> signatures) {
@@ -107,3 +109,5 @@ TEST(EntityCorpusIndex, SummariesCountInsertsAndMultilines) {
 }
 
 }  // namespace
+
+}  // namespace entities_entity_corpus_test

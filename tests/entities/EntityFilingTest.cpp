@@ -30,6 +30,8 @@
 #include "runtime/OdFileBuf.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
+namespace entities_entity_filing_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -297,3 +299,5 @@ TEST_F(EntityDrawings, CirclesArcsAndEllipsesMatchTheirDxfTwins) {
 }
 
 }  // namespace
+
+}  // namespace entities_entity_filing_test

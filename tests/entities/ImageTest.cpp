@@ -18,6 +18,8 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
+namespace entities_image_test {
+
 namespace {
 
 class ImageTest : public NewDatabaseFixture {
@@ -239,3 +241,5 @@ TEST_F(ImageTest, ImageLikeEntitiesAreErasedWhenSavedToR12) {
 }
 
 }  // namespace
+
+}  // namespace entities_image_test

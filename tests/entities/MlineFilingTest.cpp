@@ -15,6 +15,8 @@
 #include "geometry/OdGeExtents3d.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
+namespace entities_mline_filing_test {
+
 namespace {
 
 std::vector<std::string> typesOf(const OdDbFilerLog& log, std::size_t first) {
@@ -371,3 +373,5 @@ TEST_F(MlineStyleFilingTest, DxfElementRecordsShortOrReadTwice) {
 }
 
 }  // namespace
+
+}  // namespace entities_mline_filing_test

@@ -10,6 +10,8 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
+namespace entities_modeler_geometry_test {
+
 namespace {
 
 // A model whose fill points the B-rep at itself, or fails in the chosen way first.
@@ -134,3 +136,5 @@ TEST_F(ModelerGeometryTest, QueriesNeedTheEntityOpen) {
 }
 
 }  // namespace
+
+}  // namespace entities_modeler_geometry_test

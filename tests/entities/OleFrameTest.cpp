@@ -12,6 +12,8 @@
 #include "runtime/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
+namespace entities_ole_frame_test {
+
 namespace {
 
 class PlainController : public OdDbFilerController {
@@ -95,3 +97,5 @@ TEST_F(OleFrameTest, Ole2FrameByteCountBeyondTheRecordIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace entities_ole_frame_test

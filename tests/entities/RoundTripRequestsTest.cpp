@@ -15,6 +15,8 @@
 #include "gi/OdGiTextStyle.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
+namespace entities_round_trip_requests_test {
+
 namespace {
 
 class RoundTripRequestsTest : public NewDatabaseFixture {
@@ -99,3 +101,5 @@ TEST_F(RoundTripRequestsTest, LoadingATextStyleKeepsNoReferenceOfTheRecord) {
 }
 
 }  // namespace
+
+}  // namespace entities_round_trip_requests_test

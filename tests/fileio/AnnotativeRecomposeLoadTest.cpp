@@ -17,6 +17,8 @@
 #include "runtime/OdError.h"
 #include "tests/support/DxfTestSupport.h"
 
+namespace fileio_annotative_recompose_load_test {
+
 namespace {
 
 using dxftest::items;
@@ -131,3 +133,5 @@ TEST_F(AnnotativeRecomposeLoadTest, ADecomposedObjectLoadsRecomposed) {
   EXPECT_TRUE(idOf(db.get(), 0xA2).isErasedOrMissing());
   EXPECT_FALSE(idOf(db.get(), 0xA2).fetchObject(OdDb::kForRead, true).isNull());
 }
+
+}  // namespace fileio_annotative_recompose_load_test

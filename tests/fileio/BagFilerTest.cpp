@@ -9,6 +9,8 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbBagFiler.h"
 
+namespace fileio_bag_filer_test {
+
 namespace {
 
 class BagFilerTest : public DatabaseModuleFixture {};
@@ -212,3 +214,5 @@ TEST_F(BagFilerTest, RegisteredOnceWithTheModule) {
 }
 
 }  // namespace
+
+}  // namespace fileio_bag_filer_test

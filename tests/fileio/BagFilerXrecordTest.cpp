@@ -11,6 +11,8 @@
 #include "database/filers/OdDbXrecordDxfFilerProxy.h"
 #include "runtime/OdStaticRxObject.h"
 
+namespace fileio_bag_filer_xrecord_test {
+
 namespace {
 
 class XrecordDxfFilerTest : public DatabaseModuleFixture {};
@@ -188,3 +190,5 @@ TEST_F(ProxyDxfFilerTest, ProxyToProxyWritesNoIds) {
 }
 
 }  // namespace
+
+}  // namespace fileio_bag_filer_xrecord_test

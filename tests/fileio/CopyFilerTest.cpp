@@ -20,6 +20,8 @@
 #include "database/filers/OdDbUndoXlateFiler.h"
 #include "tests/support/TestText.h"
 
+namespace fileio_copy_filer_test {
+
 namespace {
 
 using MemoryCopyFiler =
@@ -376,3 +378,5 @@ TEST(CopyFilerTest, FilerOverExternalStreamWritesIntoIt) {
 }
 
 }  // namespace
+
+}  // namespace fileio_copy_filer_test

@@ -9,6 +9,8 @@
 #include "tests/fileio/CorpusChecks.h"
 #include "tests/support/DrawingCorpus.h"
 
+namespace fileio_corpus_drawing_test {
+
 namespace {
 
 using CorpusDrawingTest = corpus::DrawingTest;
@@ -53,3 +55,5 @@ TEST(CorpusIndex, HoldsEveryKindOfDrawingTheChecksRead) {
 }
 
 }  // namespace
+
+}  // namespace fileio_corpus_drawing_test

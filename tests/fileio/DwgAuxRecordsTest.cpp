@@ -14,6 +14,8 @@
 #include "runtime/OdRxDictionary.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
+namespace fileio_dwg_aux_records_test {
+
 namespace {
 
 // Little-endian record bytes.
@@ -219,3 +221,5 @@ TEST_F(DwgAuxRecordsTest, FileClassesAreRegisteredOnceWithTheirParents) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_aux_records_test

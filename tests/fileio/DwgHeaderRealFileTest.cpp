@@ -12,6 +12,8 @@
 #include "runtime/OdFlatMemStream.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
+namespace fileio_dwg_header_real_file_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -91,3 +93,5 @@ TEST_F(DwgHeaderRealFile, InsunitsAndExtentsOfR13ToR2000Drawings) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_header_real_file_test

@@ -12,6 +12,8 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
+namespace fileio_dwg_header_tail_test {
+
 namespace {
 
 // A recording filer whose data ends with a chosen error, as a bit stream's would.
@@ -201,3 +203,5 @@ TEST_F(DwgHeaderResBufWriteTest, HandleTextNeedsTheFilersDatabase) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_header_tail_test

@@ -16,6 +16,8 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
+namespace fileio_dwg_header_variables_test {
+
 namespace {
 
 enum Kind { B, I8, U8, I16, I32, I64, D, S, H, HP, HO, P2, P3, CLR, DATE };
@@ -582,3 +584,5 @@ TEST_F(DwgHeaderReaderTest, NextFreeHandleIsTheLargerOfSeedAndTree) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_header_variables_test

@@ -9,6 +9,8 @@
 #include "runtime/OdFlatMemStream.h"
 #include "tests/support/TestText.h"
 
+namespace fileio_dwg_load_controller_test {
+
 namespace {
 
 using Bytes = std::vector<OdUInt8>;
@@ -109,3 +111,5 @@ TEST(DwgLoadControllerTest, PreviewDirectory) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_load_controller_test

@@ -18,6 +18,8 @@
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/OdFlatMemStream.h"
 
+namespace fileio_dwg_load_errors_test {
+
 namespace {
 
 using Bytes = std::vector<OdUInt8>;
@@ -336,3 +338,5 @@ TEST_F(DwgLoadErrorsTest, PartialLoadPagesObjectsInOnDemand) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_load_errors_test

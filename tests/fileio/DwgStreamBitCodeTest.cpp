@@ -15,6 +15,8 @@
 #include "runtime/OdStaticRxObject.h"
 #include "tests/support/TestText.h"
 
+namespace fileio_dwg_stream_bit_code_test {
+
 namespace {
 
 using Stream = OdStaticRxObject<OdDwgStream>;
@@ -493,3 +495,5 @@ TEST(DwgStreamBitCodeTest, FilerAnswersAndBuffers) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_stream_bit_code_test

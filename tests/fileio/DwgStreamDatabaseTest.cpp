@@ -10,6 +10,8 @@
 #include "runtime/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
+namespace fileio_dwg_stream_database_test {
+
 namespace {
 
 class PlainController : public OdDbFilerController {
@@ -82,3 +84,5 @@ TEST_F(DwgStreamDatabaseTest, TextsUseTheDrawingCodePage) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_stream_database_test

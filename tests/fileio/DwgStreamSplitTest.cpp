@@ -18,6 +18,8 @@
 #include "runtime/OdStaticRxObject.h"
 #include "tests/support/TestText.h"
 
+namespace fileio_dwg_stream_split_test {
+
 namespace {
 
 class PlainController : public OdDbFilerController {
@@ -450,3 +452,5 @@ TEST_F(DwgStreamSplitTest, R2010ObjectTypesAndGivenHandleStart) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_stream_split_test

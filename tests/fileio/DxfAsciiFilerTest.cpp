@@ -11,6 +11,8 @@
 #include "runtime/OdError.h"
 #include "tests/support/TestText.h"
 
+namespace fileio_dxf_ascii_filer_test {
+
 using dxftest::Ascii;
 
 namespace {
@@ -390,3 +392,5 @@ TEST_F(DxfAsciiFilerTest, ResultBuffersAndCopy) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_ascii_filer_test

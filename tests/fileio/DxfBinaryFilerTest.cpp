@@ -9,6 +9,8 @@
 #include "runtime/OdError.h"
 #include "tests/support/TestText.h"
 
+namespace fileio_dxf_binary_filer_test {
+
 using dxftest::Binary;
 
 namespace {
@@ -132,3 +134,5 @@ TEST_F(DxfBinaryFilerTest, WrittenItemsReadBack) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_binary_filer_test

@@ -20,6 +20,8 @@
 #include "tests/support/DxfTestSupport.h"
 #include "tests/support/TestText.h"
 
+namespace fileio_dxf_header_drawings_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -129,3 +131,5 @@ TEST_F(DxfHeaderDrawingsTest, HeaderValuesOfTheRealDrawings) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_header_drawings_test

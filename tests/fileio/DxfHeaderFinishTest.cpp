@@ -22,6 +22,8 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 
+namespace fileio_dxf_header_finish_test {
+
 namespace {
 
 OdString text(const char* s) { return OdString(s); }
@@ -236,3 +238,5 @@ TEST_F(DxfHeaderFinishTest, WithoutAViewSizeTheActiveViewportTakesANewDrawingsVi
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_header_finish_test

@@ -17,6 +17,8 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 
+namespace fileio_dxf_header_load_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -92,3 +94,5 @@ TEST_F(DxfHeaderLoadTest, HeldNamesAreResolvedAfterTheTables) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_header_load_test

@@ -23,6 +23,8 @@
 #include "tests/fileio/DxfHeaderTestSupport.h"
 #include "tests/support/TestText.h"
 
+namespace fileio_dxf_header_read_test {
+
 using dxhtest::Encoding;
 using dxhtest::HeaderFiler;
 using dxhtest::Items;
@@ -520,3 +522,5 @@ TEST_F(DxfHeaderPrescanTest, UnknownVersionTextsAndMissingValues) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_header_read_test

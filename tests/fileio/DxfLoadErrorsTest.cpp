@@ -31,6 +31,8 @@
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdRxModule.h"
 
+namespace fileio_dxf_load_errors_test {
+
 namespace {
 
 using Items = std::vector<std::pair<int, std::string>>;
@@ -400,3 +402,5 @@ TEST_F(DxfClassRecordTest, ApplicationNamesLoadOnlyModulesOfTheStaticTable) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_load_errors_test

@@ -13,6 +13,8 @@
 #include "runtime/OdError.h"
 #include "tests/support/DxfTestSupport.h"
 
+namespace fileio_dxf_r12_block_test {
+
 namespace {
 
 using dxftest::items;
@@ -88,3 +90,5 @@ TEST_F(DxfR12BlockTest, BlocksNamedBeforeTheyAreDefinedAreBoundAfterTheLoad) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_r12_block_test

@@ -10,6 +10,8 @@
 #include "tests/support/DxfTestSupport.h"
 #include "database/xdata/OdResBuf.h"
 
+namespace fileio_dxf_real_drawing_test {
+
 namespace {
 
 class DxfRealDrawingTest : public DatabaseModuleFixture {};
@@ -76,3 +78,5 @@ TEST_F(DxfRealDrawingTest, EveryGroupOfEveryDrawingReads) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_real_drawing_test

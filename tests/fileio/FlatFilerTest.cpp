@@ -18,6 +18,8 @@
 #include "runtime/OdString.h"
 #include "tests/support/TestText.h"
 
+namespace fileio_flat_filer_test {
+
 namespace {
 
 using Bytes = std::vector<OdUInt8>;
@@ -246,3 +248,5 @@ TEST_F(FlatFilerTest, WithoutStreamOrWideAddressNothingIsWritten) {
   counted->writeInt16(7);
   EXPECT_EQ(written(), (Bytes{7, 0}));
 }
+
+}  // namespace fileio_flat_filer_test

@@ -16,6 +16,10 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
 #include "tests/support/TestText.h"
+#include "fileio/dwg/r18/OdDwgR18PagedStream.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace fileio_r18_container_test {
 
 using namespace r18test;
 
@@ -382,8 +386,6 @@ TEST_F(R18Container, FaultsOfDataPages) {
 
 }  // namespace
 
-#include "fileio/dwg/r18/OdDwgR18PagedStream.h"
-#include "tests/support/DatabaseTestEnvironment.h"
 
 namespace {
 
@@ -412,3 +414,5 @@ TEST_F(R18Registration, StreamClassesComeAndGoWithTheModule) {
 }
 
 }  // namespace
+
+}  // namespace fileio_r18_container_test

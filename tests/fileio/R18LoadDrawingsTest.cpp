@@ -36,6 +36,8 @@
 #include "runtime/OdCodePage.h"
 #include "runtime/OdFlatMemStream.h"
 
+namespace fileio_r18_load_drawings_test {
+
 namespace {
 
 class R18LoadDrawingsTest : public DatabaseModuleFixture {};
@@ -209,3 +211,5 @@ TEST_F(R18LoadDrawingsTest, WideTextsOfTheNewerLoader) {
 }
 
 }  // namespace
+
+}  // namespace fileio_r18_load_drawings_test

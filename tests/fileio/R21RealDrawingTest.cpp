@@ -18,6 +18,8 @@
 #include "runtime/RxInit.h"
 #include "tests/support/TestText.h"
 
+namespace fileio_r21_real_drawing_test {
+
 namespace {
 
 using Bytes = std::vector<OdUInt8>;
@@ -131,3 +133,5 @@ TEST_F(R21RealDrawing, ADamagedPageBeyondRepairFailsItsChecksum) {
 }
 
 }  // namespace
+
+}  // namespace fileio_r21_real_drawing_test

@@ -13,6 +13,8 @@
 #include "runtime/RxInit.h"
 #include "tests/support/TestText.h"
 
+namespace fileio_recording_filer_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -260,3 +262,5 @@ TEST(FilerClassesTest, RegisteredFilersAnswerTheirInterfaces) {
 }
 
 }  // namespace
+
+}  // namespace fileio_recording_filer_test

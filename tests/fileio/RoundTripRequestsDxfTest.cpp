@@ -15,6 +15,8 @@
 #include "runtime/OdFlatMemStream.h"
 #include "tests/support/DrawingCorpus.h"
 
+namespace fileio_round_trip_requests_dxf_test {
+
 namespace {
 
 class RoundTripRequestsDxfTest : public DatabaseModuleFixture {};
@@ -63,3 +65,5 @@ TEST_F(RoundTripRequestsDxfTest, TablesRecordsAndObjectsOfADxfFileGetTheAfterLoa
 }
 
 }  // namespace
+
+}  // namespace fileio_round_trip_requests_dxf_test

@@ -3,6 +3,9 @@
 #include "geometry/OdGeNurbCurve3d.h"
 #include "runtime/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
+#include "geometry/OdGeNurbSurface.h"
+
+namespace geometry_ge_nurb_curve3d_test {
 
 namespace {
 TEST(GeNurbCurve3dTest, DataQueriesAndIndexChecks) {
@@ -48,7 +51,6 @@ TEST(GeNurbCurve3dTest, DataQueriesAndIndexChecks) {
 }
 }  // namespace
 
-#include "geometry/OdGeNurbSurface.h"
 
 namespace {
 TEST(GeNurbSurfaceTest, DefinitionRoundTripAndChecks) {
@@ -89,3 +91,5 @@ TEST(GeNurbSurfaceTest, DefinitionRoundTripAndChecks) {
   EXPECT_EQ(s.controlCountU(), 2);
 }
 }  // namespace
+
+}  // namespace geometry_ge_nurb_curve3d_test

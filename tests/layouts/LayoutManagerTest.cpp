@@ -10,6 +10,8 @@
 #include "tests/layouts/LayoutTestSupport.h"
 #include "tests/support/TestText.h"
 
+namespace layouts_layout_manager_test {
+
 using layouttest::Journal;
 
 namespace {
@@ -162,3 +164,5 @@ TEST_F(LayoutManager, CopyWithoutSourceSendsNothingAndAFailedCopyIsAborted) {
 }
 
 }  // namespace
+
+}  // namespace layouts_layout_manager_test

@@ -25,6 +25,8 @@
 #include "tests/layouts/LayoutTestSupport.h"
 #include "tests/support/TestText.h"
 
+namespace layouts_layout_test {
+
 namespace {
 
 class LayoutObject : public DefaultContentsFixture {
@@ -372,3 +374,5 @@ TEST_F(LayoutObject, AuditRepairsTheModelTypeFlagAndTheOverallViewport) {
 }
 
 }  // namespace
+
+}  // namespace layouts_layout_test

@@ -20,6 +20,8 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/layouts/LayoutTestSupport.h"
 
+namespace layouts_plot_settings_test {
+
 namespace {
 
 class PlotSettingsObject : public DefaultContentsFixture {
@@ -307,3 +309,5 @@ TEST_F(PlotSettingsObject, CopyContentsChecksTheSource) {
 }
 
 }  // namespace
+
+}  // namespace layouts_plot_settings_test

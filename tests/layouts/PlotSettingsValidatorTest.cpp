@@ -20,6 +20,8 @@
 #include "runtime/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
+namespace layouts_plot_settings_validator_test {
+
 namespace {
 
 std::u16string text(const OdString& s) { return std::u16string(s.c_str()); }
@@ -495,3 +497,5 @@ TEST_F(PlotSettingsValidatorTest, PlotConfigLinkFollowsPc3Names) {
 }
 
 }  // namespace
+
+}  // namespace layouts_plot_settings_validator_test

@@ -15,6 +15,8 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 
+namespace layouts_res_buf_helpers_test {
+
 namespace {
 
 using dbtest::codeOf;
@@ -87,3 +89,5 @@ TEST_F(ResBufHelpers, ChainToDxfStopsAtTheFirstUnsupportedType) {
 }
 
 }  // namespace
+
+}  // namespace layouts_res_buf_helpers_test

@@ -13,6 +13,8 @@
 #include "runtime/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
+namespace layouts_symbol_name_test {
+
 namespace {
 
 std::u16string text(const OdString& s) { return std::u16string(s.c_str()); }
@@ -150,3 +152,5 @@ TEST_F(StandardStyleLookupTest, StylesOfANewDrawing) {
 }
 
 }  // namespace
+
+}  // namespace layouts_symbol_name_test

@@ -11,6 +11,8 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 
+namespace layouts_sys_var_error_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -93,3 +95,5 @@ TEST_F(SysVarErrorTest, BoundsOfAnotherKindReadAsInvalidInput) {
 }
 
 }  // namespace
+
+}  // namespace layouts_sys_var_error_test

@@ -10,6 +10,8 @@
 #include "runtime/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
+namespace layouts_units_text_test {
+
 namespace {
 
 class UnitsTextTest : public DatabaseModuleFixture {};
@@ -171,3 +173,5 @@ TEST_F(UnitsTextTest, DatabaseFormatterObject) {
 }
 
 }  // namespace
+
+}  // namespace layouts_units_text_test

@@ -26,6 +26,8 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 
+namespace layouts_view_sys_var_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -491,3 +493,5 @@ TEST_F(ViewSysVarTest, LoadedDrawingsAnswerEveryRow) {
 }
 
 }  // namespace
+
+}  // namespace layouts_view_sys_var_test

@@ -17,6 +17,8 @@
 #include "tests/support/TestText.h"
 #include "tests/entities/DrawRecordingFake.h"
 
+namespace layouts_viewport_draw_test {
+
 namespace {
 
 class FindingsAuditInfo : public OdDbAuditInfo {
@@ -169,3 +171,5 @@ TEST_F(ViewportDrawTest, AuditFixesTheRectangleAndTheSnapSpacing) {
 }
 
 }  // namespace
+
+}  // namespace layouts_viewport_draw_test

@@ -32,6 +32,8 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 
+namespace layouts_viewport_test {
+
 namespace {
 
 using dbtest::codeOf;
@@ -607,3 +609,5 @@ TEST_F(ViewportDrawings, DwgAndItsDxfTwinGiveTheSameViewports) {
 }
 
 }  // namespace
+
+}  // namespace layouts_viewport_test

@@ -10,6 +10,8 @@
 #include "runtime/OdString.h"
 #include "tests/support/TestText.h"
 
+namespace runtime_base_dictionary_test {
+
 namespace {
 
 struct TagItem {
@@ -157,3 +159,5 @@ TEST_F(BaseDictionaryTest, SortedPositionOfLiveItemsOnly) {
 }
 
 }  // namespace
+
+}  // namespace runtime_base_dictionary_test

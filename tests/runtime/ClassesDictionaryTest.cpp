@@ -13,6 +13,8 @@
 #include "runtime/OdString.h"
 #include "tests/support/TestText.h"
 
+namespace runtime_classes_dictionary_test {
+
 namespace {
 
 class ClassValue : public OdRxObject {};
@@ -148,3 +150,5 @@ TEST_P(DictionaryEntryTest, RenameIsFoundByTheNewKey) {
 INSTANTIATE_TEST_SUITE_P(Kinds, DictionaryEntryTest, ::testing::Values(Kind::kPlain, Kind::kClasses));
 
 }  // namespace
+
+}  // namespace runtime_classes_dictionary_test

@@ -15,6 +15,8 @@
 #include "runtime/RxInit.h"
 #include "tests/support/TestText.h"
 
+namespace runtime_command_stack_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -229,3 +231,5 @@ TEST_F(CommandStackTest, FunctionCommandWithoutFunction) {
 }
 
 }  // namespace
+
+}  // namespace runtime_command_stack_test

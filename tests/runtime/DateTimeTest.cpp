@@ -10,6 +10,8 @@
 #include "runtime/OdString.h"
 #include "tests/support/TestText.h"
 
+namespace runtime_date_time_test {
+
 namespace {
 
 constexpr OdUInt32 kJan1st1970 = 2440588;
@@ -340,3 +342,5 @@ TEST_F(JulianDateTimeZone, PatternFailuresLeaveTheOutputAlone) {
 }
 
 }  // namespace
+
+}  // namespace runtime_date_time_test

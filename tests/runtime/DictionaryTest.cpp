@@ -11,6 +11,8 @@
 #include "runtime/OdString.h"
 #include "tests/support/TestText.h"
 
+namespace runtime_dictionary_test {
+
 namespace {
 
 class DictValue : public OdRxObject {};
@@ -191,3 +193,5 @@ TEST_F(DictionaryTest, ValuesAreHeldByReference) {
 }
 
 }  // namespace
+
+}  // namespace runtime_dictionary_test

@@ -15,6 +15,8 @@
 #include "runtime/RxInit.h"
 #include "tests/support/TestText.h"
 
+namespace runtime_module_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -255,3 +257,5 @@ TEST_F(ModuleTest, ReactorRemovedDuringNotificationIsSkipped) {
 }
 
 }  // namespace
+
+}  // namespace runtime_module_test

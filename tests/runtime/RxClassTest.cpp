@@ -12,6 +12,8 @@
 #include "runtime/RxInit.h"
 #include "tests/support/TestText.h"
 
+namespace runtime_rx_class_test {
+
 namespace {
 
 class RxcBase : public OdRxObject {
@@ -212,3 +214,5 @@ TEST_F(RxClassDictionaryTest, CreateObjectByClassName) {
 }
 
 }  // namespace
+
+}  // namespace runtime_rx_class_test

@@ -21,6 +21,8 @@
 #include "runtime/RxInit.h"
 #include "tests/support/TestText.h"
 
+namespace runtime_startup_test {
+
 namespace {
 
 std::vector<std::string>& startupLog() {
@@ -329,3 +331,5 @@ TEST(DeviceRectTest, RoundsHalfAwayFromZeroAndClamps) {
 }
 
 }  // namespace
+
+}  // namespace runtime_startup_test

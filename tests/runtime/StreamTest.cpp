@@ -16,6 +16,8 @@
 #include "runtime/OdStaticRxObject.h"
 #include "tests/support/TestText.h"
 
+namespace runtime_stream_test {
+
 namespace {
 
 using dbtest::codeOf;
@@ -475,3 +477,5 @@ TEST(StreamCopy, FlatStreamCopiesWithoutMoving) {
 }
 
 }  // namespace
+
+}  // namespace runtime_stream_test

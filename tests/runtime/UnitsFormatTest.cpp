@@ -11,6 +11,8 @@
 #include "runtime/OdUnitsFormatterText.h"
 #include "tests/support/TestText.h"
 
+namespace runtime_units_format_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -343,3 +345,5 @@ TEST(UnitsFormatterClass, RegistrationIsCounted) {
 }
 
 }  // namespace
+
+}  // namespace runtime_units_format_test

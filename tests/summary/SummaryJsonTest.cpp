@@ -7,6 +7,8 @@
 #include "tools/summary/DrawingSummary.h"
 #include "tools/summary/SummaryJson.h"
 
+namespace summary_summary_json_test {
+
 TEST(SummaryJsonTest, ReadsWhatItWrites) {
   const std::string text =
       R"({"version": "AC1015", "extmin": [-2680430.068109198, 1e-300, 0], "layers": {"0": {"off": false,)"
@@ -72,3 +74,5 @@ TEST(SummaryJsonTest, NumberTexts) {
   list.append(SummaryJson::number(std::numeric_limits<double>::quiet_NaN()));
   EXPECT_EQ(list.write(), "[\n  2,\n  -3,\n  1000000,\n  0.5,\n  -2680430.068109198,\n  1e-300,\n  null\n]\n");
 }
+
+}  // namespace summary_summary_json_test
