@@ -20,6 +20,7 @@ endfunction()
 # The test programs' options: each test runs as its own process under ctest, so that `ctest -j`
 # spreads single tests over the cores; the list is taken when the tests run (not at link time).
 option(RASTOVA_UNITY_TESTS "Compile the test programs as unity builds" ON)
+set(RASTOVA_UNITY_BATCH 8 CACHE STRING "Test sources a unity build puts together")
 option(RASTOVA_TEST_PCH "Precompile the GoogleTest headers for the test programs" ON)
 # ctest runs each test program in shares of whole suites (cmake/RastovaTestGroups.cmake) rather than
 # one process per test: a program start costs more than most single tests do.
@@ -55,7 +56,7 @@ function(rastova_tests folder)
     target_precompile_headers(test_${name} REUSE_FROM rastova_test_pch)
   endif()
   if(NOT DEFINED ARG_UNITY_BATCH)
-    set(ARG_UNITY_BATCH 8)
+    set(ARG_UNITY_BATCH ${RASTOVA_UNITY_BATCH})
   endif()
   if(RASTOVA_UNITY_TESTS AND ARG_UNITY_BATCH GREATER 0)
     set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_BATCH})

@@ -6,8 +6,8 @@
 # drawings lives in the process, so each drawing is still loaded once). Each ctest test is
 # labelled with its suites: `ctest -L <Suite>` runs the share that holds a suite.
 
-set(kSuiteShare 40)
-set(kCaseShare 8)
+set(kSuiteShare 120)
+set(kCaseShare 16)
 
 function(rastova_write_test_groups executable prefix out environment)
   execute_process(COMMAND "${executable}" --gtest_list_tests

@@ -34,19 +34,9 @@ inline std::string idText(const OdDbObjectId& id) {
   return buffer;
 }
 
+// Every line, a last one without its line end too.
 inline std::vector<std::string> dumpLines(const std::string& dump) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : dump) {
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line.push_back(c);
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
+  return dbtest::lines(dump.empty() || dump.back() == '\n' ? dump : dump + '\n');
 }
 
 inline std::vector<std::string> lastLines(const std::string& dump, std::size_t count) {

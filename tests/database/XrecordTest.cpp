@@ -57,19 +57,7 @@ std::string codePageByte() {
 
 using dbtest::codeOf;
 
-std::vector<std::string> dumpLines(const std::string& dump) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : dump) {
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line.push_back(c);
-    }
-  }
-  return lines;
-}
+std::vector<std::string> dumpLines(const std::string& dump) { return dbtest::lines(dump); }
 
 std::vector<std::string> lastLines(const std::string& dump, std::size_t count) {
   std::vector<std::string> lines = dumpLines(dump);

@@ -212,18 +212,7 @@ TEST_F(ViewportEntity, ClassDefaultsFollowMeasurement) {
 
 // The entries of the log after the common entity data, as one line each.
 std::vector<std::string> lines(const OdDbFilerLog& log, std::size_t first) {
-  std::vector<std::string> out;
-  std::string dump = log.dump(first, log.size() - first);
-  std::string line;
-  for (char c : dump) {
-    if (c == '\n') {
-      out.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  return out;
+  return dbtest::lines(log.dump(first, log.size() - first));
 }
 
 std::size_t entityEntries(OdDbDatabase*, OdDb::DwgVersion version, bool dxf) {
