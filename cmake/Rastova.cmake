@@ -21,7 +21,9 @@ endfunction()
 # spreads single tests over the cores; the list is taken when the tests run (not at link time).
 option(RASTOVA_UNITY_TESTS "Compile the test programs as unity builds" ON)
 set(RASTOVA_UNITY_BATCH 8 CACHE STRING "Test sources a unity build puts together")
-option(RASTOVA_TEST_PCH "Precompile the GoogleTest headers for the test programs" ON)
+# Pays only with unity builds: each compile maps the 130 MB header, which costs more than parsing
+# GoogleTest does for a single test source.
+option(RASTOVA_TEST_PCH "Precompile the GoogleTest headers for the test programs" ${RASTOVA_UNITY_TESTS})
 # ctest runs each test program in shares of whole suites (cmake/RastovaTestGroups.cmake) rather than
 # one process per test: a program start costs more than most single tests do.
 option(RASTOVA_TESTS_IN_SHARES "Run the tests in ctest in shares of suites" ON)
@@ -38,9 +40,10 @@ endfunction()
 
 # rastova_tests(<folder> DEPS lib... [UNITY_BATCH n]): one test program from every source under
 # tests/<folder>; in ctest its tests are shares named <folder>.<n>.<first suite>+<more suites>,
-# labelled with their suites (or <folder>.<Suite>.<Test> each, with RASTOVA_TESTS_IN_SHARES off). UNITY_BATCH sets how many
-# sources a unity build puts together (0: none); each test source keeps its names in a namespace of
-# its own (<folder>_<file>) so that sources can share one.
+# labelled with their suites (or <folder>.<Suite>.<Test> each, with RASTOVA_TESTS_IN_SHARES off).
+# UNITY_BATCH sets how many sources a unity build puts together (0: none; RASTOVA_UNITY_BATCH by
+# default); each test source keeps its names in a namespace of its own (<folder>_<file>) so that
+# sources can share one.
 function(rastova_tests folder)
   cmake_parse_arguments(ARG "" "UNITY_BATCH" "DEPS" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
@@ -60,6 +63,9 @@ function(rastova_tests folder)
   endif()
   if(RASTOVA_UNITY_TESTS AND ARG_UNITY_BATCH GREATER 0)
     set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_BATCH})
+    # Included into the unity source, a test file is no longer the main file, where g++ keeps quiet
+    # about fixtures holding members of file-local types.
+    target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
   endif()
   if(RASTOVA_TESTS_IN_SHARES)
     # The list is taken when ctest runs, and again only after the program was linked anew.

@@ -1,13 +1,15 @@
 # Run by ctest (through the TEST_INCLUDE_FILES that rastova_tests adds): lists the tests of a test
 # program and writes ctest tests that each run a share of them, so that `ctest -j` spreads the
-# program over the cores while the program starts (which costs more than most single tests do)
+# program over the cores while each program starts (which costs more than most single tests do)
 # only a few times. A share holds whole suites up to about kSuiteShare tests, or kCaseShare tests of
 # a value-parameterized suite ("Instance/Suite", one drawing or case each: the cache of loaded
 # drawings lives in the process, so each drawing is still loaded once). Each ctest test is
 # labelled with its suites: `ctest -L <Suite>` runs the share that holds a suite.
 
-set(kSuiteShare 120)
-set(kCaseShare 16)
+# A start of a test program built with the sanitizers costs about a second of CPU: shares this
+# large keep them to about 35 for the whole run.
+set(kSuiteShare 250)
+set(kCaseShare 35)
 
 function(rastova_write_test_groups executable prefix out environment)
   execute_process(COMMAND "${executable}" --gtest_list_tests
