@@ -22,16 +22,15 @@
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
+#include "tests/support/TestText.h"
+
+namespace app_host_services_test {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.getLength(); ++i) out.push_back(static_cast<char>(text.codeUnitAt(i)));
-  return out;
-}
+using dbtest::narrow;
 
 OdString wide(const std::string& text) { return OdString(text.c_str()); }
 
@@ -361,3 +360,5 @@ TEST(ServiceOps, SmallStores) {
   EXPECT_EQ(multiByteToWide(buffer, nullptr, 8, 1252), nullptr);
   EXPECT_EQ(castToDatabase(nullptr).get(), nullptr);
 }
+
+}  // namespace app_host_services_test

@@ -12,6 +12,8 @@
 #include "entities/OdDbBlockBegin.h"
 #include "entities/OdDbBlockEnd.h"
 
+namespace database_block_record_audit_test {
+
 using blocktest::Finding;
 using blocktest::KeepingAuditInfo;
 
@@ -293,3 +295,5 @@ TEST_F(BlockRecordAuditTest, AttributeDefinitionsSetTheFlagOutsideLayoutsAndTheA
   m_db = nullptr;
   StandInAttributeDefinition::rxUninit();
 }
+
+}  // namespace database_block_record_audit_test

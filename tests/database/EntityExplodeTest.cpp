@@ -10,6 +10,8 @@
 #include "gi/OdGiWorldDraw.h"
 #include "geometry/OdGePoint3d.h"
 
+namespace database_entity_explode_test {
+
 namespace explodetest {
 
 // An entity whose explode makes new plain entities and whose drawing is as many unit segments along x.
@@ -187,3 +189,5 @@ TEST_F(EntityExplodeTest, SaveReplacementByPieceCount) {
     EXPECT_FALSE(OdDbBlockReference::tryCast(id.fetchObjectOrThrow().get()).isNull());
   }
 }
+
+}  // namespace database_entity_explode_test

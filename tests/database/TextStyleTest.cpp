@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "TestText.h"
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -27,6 +27,8 @@
 #include "gi/OdGiTextStyleTraits.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
+
+namespace database_text_style_test {
 
 namespace {
 
@@ -529,3 +531,5 @@ TEST_F(TextStyleTest, AuditFindsValuesOutOfRange) {
     EXPECT_TRUE(record->textHeight() == 0.0 || record->textHeight() > 1e-10);
   }
 }
+
+}  // namespace database_text_style_test

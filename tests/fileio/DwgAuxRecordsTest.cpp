@@ -12,7 +12,9 @@
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdMemoryStream.h"
 #include "runtime/OdRxDictionary.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace fileio_dwg_aux_records_test {
 
 namespace {
 
@@ -219,3 +221,5 @@ TEST_F(DwgAuxRecordsTest, FileClassesAreRegisteredOnceWithTheirParents) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_aux_records_test

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
@@ -30,6 +30,8 @@
 #include "runtime/OdAnsiString.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdRxModule.h"
+
+namespace fileio_dxf_load_errors_test {
 
 namespace {
 
@@ -400,3 +402,5 @@ TEST_F(DxfClassRecordTest, ApplicationNamesLoadOnlyModulesOfTheStaticTable) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_load_errors_test

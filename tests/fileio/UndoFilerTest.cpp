@@ -19,6 +19,8 @@
 #include "database/object/OdStubBTree.h"
 #include "database/filers/OdDbUndoFiler.h"
 
+namespace fileio_undo_filer_test {
+
 namespace {
 
 constexpr OdUInt64 kPtr = sizeof(void*);
@@ -455,3 +457,5 @@ TEST_F(UndoDatabaseTest, FailedReplayRestoresTheCurrentLevelFirst) {
 }
 
 }  // namespace
+
+}  // namespace fileio_undo_filer_test

@@ -5,6 +5,8 @@
 #include "runtime/DummyContext.h"
 #include "runtime/OdStaticRxObject.h"
 
+namespace runtime_dummy_context_test {
+
 namespace {
 
 // The least concrete context: only what the default context leaves open.
@@ -98,3 +100,5 @@ TEST(DummyContextTest, DerivedContextKeepsItsOwnAnswers) {
 }
 
 }  // namespace
+
+}  // namespace runtime_dummy_context_test

@@ -19,6 +19,9 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
+#include "tests/support/TestText.h"
+
+namespace runtime_startup_test {
 
 namespace {
 
@@ -27,11 +30,7 @@ std::vector<std::string>& startupLog() {
   return log;
 }
 
-std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.characterCount(); ++i) out += static_cast<char>(s.codeUnitAt(i));
-  return out;
-}
+using dbtest::narrow;
 
 // A class of the base module, made by name.
 class StartupGadget : public OdRxObject {
@@ -332,3 +331,5 @@ TEST(DeviceRectTest, RoundsHalfAwayFromZeroAndClamps) {
 }
 
 }  // namespace
+
+}  // namespace runtime_startup_test

@@ -1,7 +1,10 @@
 #pragma once
-// A controller that only holds a stream, a database and a file version, for DXF filer tests.
+// DXF filer tests: a controller that only holds a stream, a database and a file version, and small
+// DXF files written out as text (group code and value pairs, one line each).
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbFilerController.h"
@@ -12,6 +15,12 @@
 #include "runtime/OdRxObjectImpl.h"
 
 namespace dxftest {
+
+inline std::string items(std::initializer_list<std::pair<int, const char*>> list) {
+  std::string out;
+  for (const auto& [code, value] : list) out += std::to_string(code) + "\n" + value + "\n";
+  return out;
+}
 
 class StreamController : public OdDbFilerController {
  public:

@@ -1,5 +1,5 @@
 #pragma once
-// Small text and error helpers shared by the database tests.
+// Small text and error helpers shared by the tests.
 
 #include <functional>
 #include <string>
@@ -14,6 +14,13 @@ namespace dbtest {
 inline std::string narrow(const OdString& text) {
   std::string out;
   for (int i = 0; i < text.getLength(); ++i) out.push_back(static_cast<char>(text.codeUnitAt(i)));
+  return out;
+}
+
+// The same for a terminated text; a null pointer is the empty text.
+inline std::string narrow(const OdChar* text) {
+  std::string out;
+  for (; text && *text; ++text) out.push_back(static_cast<char>(*text));
   return out;
 }
 
@@ -41,5 +48,9 @@ inline OdResult codeOf(const std::function<void()>& call) {
   }
   return eOk;
 }
+
+// The error text of a system variable value that the call refuses, "accepted" when it takes the
+// value, or "error N" for another engine error.
+std::string refusal(const std::function<void()>& call);
 
 }  // namespace dbtest

@@ -10,61 +10,52 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseModule.h"
 #include "runtime/ExSystemServices.h"
-#include "runtime/OdFileBuf.h"
 #include "runtime/OdError.h"
+#include "runtime/OdFileBuf.h"
 #include "runtime/OdRxDynamicLinker.h"
+#include "runtime/OdRxStaticModule.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
 
 namespace dbtest {
 
-inline const OdRxStaticModuleEntry kDatabaseModules[] = {
-    {OD_T("TD_Db.dll"), createDatabaseModule}, {nullptr, nullptr}};
+extern const OdRxStaticModuleEntry kDatabaseModules[];
 
-inline OdStaticRxObject<ExSystemServices>& services() {
-  static OdStaticRxObject<ExSystemServices> s;
-  return s;
-}
+OdString moduleName();
+OdStaticRxObject<ExSystemServices>& services();
 
-inline OdString moduleName() { return OdString(OD_T("TD_Db.dll")); }
+// Starts the run time with the database module loaded; the module, null when it did not load.
+OdRxModulePtr startDatabaseRuntime();
+// Drops the module and stops the run time; false when they did not stop cleanly.
+bool stopDatabaseRuntime();
 
 // A new database made through its class, holding the creator's reference.
-inline OdDbDatabasePtr newDatabase() {
-  OdRxObjectPtr object = createObjectByClassName(OdString(OD_T("OdDbDatabase")));
-  return OdDbDatabasePtr(object);
-}
+OdDbDatabasePtr newDatabase();
 
 // A new database loaded from the drawing file at the path; OdError when it does not load.
-inline OdDbDatabasePtr loadDrawingFile(const std::string& path) {
-  OdDbDatabasePtr db = newDatabase();
-  OdSmartPtr<OdRdFileBuf> file = OdRdFileBuf::createObject();
-  std::vector<OdChar> units(path.begin(), path.end());
-  units.push_back(0);
-  file->open(OdString(units.data()), 1, 0x80000000u, 3);
-  db->readDrawingStream(file.get(), false, nullptr, OdString());
-  return db;
-}
+OdDbDatabasePtr loadDrawingFile(const std::string& path);
+// A new database loaded from the bytes of a drawing (kept by the caller while the database pages
+// objects in); OdError when it does not load.
+OdDbDatabasePtr loadDrawingBytes(std::string& bytes);
+
+// Replays the newest undo record of the database as the undo filer does: positioned after its
+// class, with the database marked as changed by undo. Recording is suspended meanwhile so the
+// replay's own record does not land in the stream being read; true when the record was the
+// database's.
+bool replayNewestUndoRecord(OdDbDatabase* db);
 
 }  // namespace dbtest
 
 class DatabaseModuleFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerStaticModuleTable(dbtest::kDatabaseModules);
-    ASSERT_TRUE(startObjectRuntime(&dbtest::services()));
-    m_module = dynamicLinker()->findOrLoadModule(dbtest::moduleName(), false);
+    m_module = dbtest::startDatabaseRuntime();
     ASSERT_FALSE(m_module.isNull());
   }
   void TearDown() override {
     m_module = nullptr;
-    try {
-      dynamicLinker()->dropModule(dbtest::moduleName());
-      stopObjectRuntime();
-    } catch (const OdError&) {
-      ADD_FAILURE() << "the run time did not stop cleanly";
-    }
-    registerStaticModuleTable(nullptr);
+    if (!dbtest::stopDatabaseRuntime()) ADD_FAILURE() << "the run time did not stop cleanly";
   }
 
   OdRxModulePtr m_module;
@@ -75,6 +66,7 @@ class NewDatabaseFixture : public DatabaseModuleFixture {
  protected:
   void SetUp() override {
     DatabaseModuleFixture::SetUp();
+    if (HasFatalFailure()) return;
     m_db = dbtest::newDatabase();
     ASSERT_FALSE(m_db.isNull());
     m_db->createInitialContents(0);

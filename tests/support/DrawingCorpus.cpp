@@ -1,4 +1,4 @@
-#include "tests/fileio/DrawingCorpus.h"
+#include "tests/support/DrawingCorpus.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "database/core/OdDbDatabase.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdStubBTree.h"
@@ -64,8 +64,10 @@ bool readIndex(std::vector<Drawing>& out) {
     const SummaryJson* file = entry.find("file");
     const SummaryJson* signature = entry.find("signature");
     const SummaryJson* expected = entry.find("expected");
+    const SummaryJson* twin = entry.find("twin");
     if (!file || !signature) continue;
-    out.push_back({file->asString(), signature->asString(), expected ? expected->asString() : std::string()});
+    out.push_back({file->asString(), signature->asString(), expected ? expected->asString() : std::string(),
+                   twin ? twin->asString() : std::string()});
   }
   return true;
 }
@@ -272,49 +274,112 @@ bool isKnownDifference(const std::string& file, const std::string& line, bool de
   return defpointsMissing && line.rfind("layers: expected", 0) == 0;
 }
 
-int expectDrawingsMatchTheirSummaries(const std::vector<std::string>& signatures) {
-  std::vector<Drawing> drawings;
-  if (!readIndex(drawings)) return -1;
-  int loaded = 0;
-  std::vector<std::string> report;
-  for (const Drawing& drawing : drawings) {
-    if (std::find(signatures.begin(), signatures.end(), drawing.signature) == signatures.end()) continue;
-    SCOPED_TRACE(drawing.file);
-    std::string bytes;
-    if (!readBytes(root() + "/drawings/" + drawing.file, bytes)) {
-      ADD_FAILURE() << drawing.file << ": does not read";
-      continue;
-    }
-    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
-    OdDbDatabasePtr db = OdDbDatabasePtr(createObjectByClassName(OdString(OD_T("OdDbDatabase"))));
-    try {
-      db->readDrawingStream(stream.get(), false, nullptr, OdString());
-    } catch (const OdError& error) {
-      ADD_FAILURE() << drawing.file << ": load failed with " << error.code();
-      continue;
-    }
-    ++loaded;
-    // Every object of the map was read (or passed over); none waits on the file.
-    int pending = 0;
-    OdStubBTree::Iterator it;
-    for (it.start(db->impl()->handleTree()); !it.done(); it.next())
-      if (it.current()->flagSet(OdDbIdStub::kPendingLoad)) ++pending;
-    EXPECT_EQ(pending, 0);
-    EXPECT_EQ(db->loadedFileVersion(), dwgVersionFromName(drawing.signature.c_str()));
-    SummaryJson expected;
-    if (!readExpected(drawing, expected)) continue;
-    const std::vector<std::string> differences = compareWithExpected(db.get(), drawing.signature, expected);
-    bool defpointsMissing = false;
-    for (const auto& d : differences) defpointsMissing = defpointsMissing || d == "layer DEFPOINTS: missing";
-    for (const auto& d : differences) {
-      if (isKnownDifference(drawing.file, d, defpointsMissing))
-        report.push_back(drawing.file + ": " + d);
-      else
-        ADD_FAILURE() << drawing.file << ": " << d;
+void expectDrawingMatchesItsSummary(const Drawing& drawing) {
+  const LoadedDrawing& load = loaded(drawing.file);
+  if (!load.readable) {
+    ADD_FAILURE() << drawing.file << ": does not read";
+    return;
+  }
+  if (load.db.isNull()) {
+    ADD_FAILURE() << drawing.file << ": load failed with " << load.error;
+    return;
+  }
+  OdDbDatabase* db = load.db.get();
+  // Every object of the map was read (or passed over); none waits on the file.
+  int pending = 0;
+  OdStubBTree::Iterator it;
+  for (it.start(db->impl()->handleTree()); !it.done(); it.next())
+    if (it.current()->flagSet(OdDbIdStub::kPendingLoad)) ++pending;
+  EXPECT_EQ(pending, 0);
+  EXPECT_EQ(db->loadedFileVersion(), dwgVersionFromName(drawing.signature.c_str()));
+  SummaryJson expected;
+  if (!readExpected(drawing, expected)) return;
+  const std::vector<std::string> differences = compareWithExpected(db, drawing.signature, expected);
+  bool defpointsMissing = false;
+  for (const auto& d : differences) defpointsMissing = defpointsMissing || d == "layer DEFPOINTS: missing";
+  for (const auto& d : differences) {
+    if (isKnownDifference(drawing.file, d, defpointsMissing))
+      std::printf("known difference of the expected summary: %s: %s\n", drawing.file.c_str(), d.c_str());
+    else
+      ADD_FAILURE() << drawing.file << ": " << d;
+  }
+}
+
+namespace {
+
+// By file name; node-based, so references handed out stay valid while others are added.
+std::map<std::string, LoadedDrawing>& cache() {
+  static std::map<std::string, LoadedDrawing> drawings;
+  return drawings;
+}
+
+OdRxModulePtr& suiteModule() {
+  static OdRxModulePtr module;
+  return module;
+}
+
+}  // namespace
+
+const Drawing* find(const std::string& file) {
+  static const std::vector<Drawing> drawings = [] {
+    std::vector<Drawing> out;
+    readIndex(out);
+    return out;
+  }();
+  for (const Drawing& d : drawings)
+    if (d.file == file) return &d;
+  return nullptr;
+}
+
+const std::string& bytesOf(const std::string& file) {
+  auto [it, added] = cache().try_emplace(file);
+  if (added) it->second.readable = readBytes(root() + "/drawings/" + file, it->second.bytes);
+  return it->second.bytes;
+}
+
+const LoadedDrawing& loaded(const std::string& file) {
+  bytesOf(file);
+  LoadedDrawing& drawing = cache()[file];
+  if (drawing.db.isNull() && drawing.error == 0) {
+    if (!drawing.readable) {
+      drawing.error = -1;
+    } else {
+      try {
+        drawing.db = dbtest::loadDrawingBytes(drawing.bytes);
+      } catch (const OdError& e) {
+        drawing.error = e.code();
+      }
     }
   }
-  for (const auto& line : report) std::printf("known difference of the expected summary: %s\n", line.c_str());
-  return loaded;
+  return drawing;
+}
+
+void releaseLoaded() { cache().clear(); }
+
+std::vector<Drawing> parameters() {
+  std::vector<Drawing> drawings;
+  if (!readIndex(drawings) || drawings.empty()) drawings.assign(1, Drawing());
+  return drawings;
+}
+
+std::string testName(const ::testing::TestParamInfo<Drawing>& info) {
+  std::string name = info.param.file.empty() ? std::string("absent") : info.param.file;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+void DrawingTest::SetUpTestSuite() { suiteModule() = dbtest::startDatabaseRuntime(); }
+
+void DrawingTest::TearDownTestSuite() {
+  releaseLoaded();
+  suiteModule() = nullptr;
+  if (!dbtest::stopDatabaseRuntime()) ADD_FAILURE() << "the run time did not stop cleanly";
+}
+
+void DrawingTest::SetUp() {
+  if (GetParam().file.empty()) GTEST_SKIP() << "no test drawings at " << root();
+  ASSERT_FALSE(suiteModule().isNull()) << "the database module did not load";
 }
 
 OdDbDatabasePtr loadDrawing(const std::string& file, int& error) {
