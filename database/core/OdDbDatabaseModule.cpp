@@ -47,6 +47,8 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
+#include "gi/OdGiClassRegistration.h"
+#include "gs/OdGsClassRegistration.h"
 
 namespace {
 
@@ -83,6 +85,9 @@ void OdDwgModule::initializeModule() {
   if (m_dbRootModule.isNull())
     m_dbRootModule = dynamicLinker()->findOrLoadModule(OdString(kDbRootModuleName), true);
   if (m_giModule.isNull()) m_giModule = dynamicLinker()->findOrLoadModule(OdString(kGiModuleName), true);
+
+  odGiRegisterLibrary();
+  odGsRegisterLibrary();
 
   // The event broadcaster classes and the one broadcaster under both of its names.
   OdRxEvent::rxInit();
@@ -204,6 +209,8 @@ void OdDwgModule::uninitializeModule() {
   OdRxEventImpl::rxUninit();
   OdEditor::rxUninit();
   OdRxEvent::rxUninit();
+  odGsUnregisterLibrary();
+  odGiUnregisterLibrary();
 
   m_giModule = nullptr;
   m_dbRootModule = nullptr;
