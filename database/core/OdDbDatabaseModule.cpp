@@ -1,9 +1,8 @@
 // Initialisation and shutdown of the database module.
 
 #include "database/core/OdDbDatabaseModule.h"
-#include "entities/OdDbEntitiesModule.h"
-#include "entities/OdDbFrame.h"
-#include "layouts/OdDbLayoutsModule.h"
+#include "entities/OdDbEntitiesLibrary.h"
+#include "layouts/OdDbLayoutsLibrary.h"
 
 #include "database/object/OdDbClassRegistration.h"
 #include "database/core/OdCrypt.h"
@@ -32,7 +31,6 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/core/OdDbOtherClassesRegistration.h"
-#include "layouts/OdDbPlotSettings.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/header/OdDbSysVarDictionary.h"
@@ -103,8 +101,6 @@ void OdDwgModule::initializeModule() {
   OdDbEntity::rxInit();
   odDbRegisterEntityOverruleClasses();
   OdDbCurve::rxInit();
-  OdDbFrame::rxInit();
-  OdDbPlotSettings::rxInit();
   odDbRegisterSymbolTableBases();
   odDbRegisterViewBaseClasses();
   OdDbIdBuffer::rxInit();
@@ -146,8 +142,8 @@ void OdDwgModule::initializeModule() {
   OdDbDatabase::desc()->addExtension(OdDbDatabasePE::desc(), &databasePE());
   odDbRegisterSummaryInfoClasses();
   odDbAttachHyperlinkPE();
-  odDbRegisterEntityClasses();
-  odDbRegisterLayoutClasses();
+  odDbRegisterEntitiesLibrary();
+  odDbRegisterLayoutsLibrary();
   // The host services' run-time classes.
   odDbRegisterHostAppServicesClasses();
   // System variables by name.
@@ -157,8 +153,8 @@ void OdDwgModule::initializeModule() {
 void OdDwgModule::uninitializeModule() {
   unregisterSysVarDictionaries();
   odDbUnregisterHostAppServicesClasses();
-  odDbUnregisterLayoutClasses();
-  odDbUnregisterEntityClasses();
+  odDbUnregisterLayoutsLibrary();
+  odDbUnregisterEntitiesLibrary();
   OdCrypt::rxUninit();
   odDbDetachHyperlinkPE();
   odDbUnregisterSummaryInfoClasses();
@@ -192,12 +188,10 @@ void OdDwgModule::uninitializeModule() {
   odDbUnregisterOtherObjectClasses();
   odDbUnregisterLinetypeClasses();
   unregisterDatabaseClasses();
-  OdDbFrame::rxUninit();
   OdDbSortentsTable::rxUninit();
   OdDbIdBuffer::rxUninit();
   odDbUnregisterViewBaseClasses();
   odDbUnregisterSymbolTableBases();
-  OdDbPlotSettings::rxUninit();
   odDbUnregisterEntityOverruleClasses();
   OdDbEntity::rxUninit();
   OdDbCurve::rxUninit();
