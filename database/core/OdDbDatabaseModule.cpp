@@ -28,6 +28,7 @@
 #include "database/object/OdDbObject.h"
 #include "database/entity/OdDbObjectContextManager.h"
 #include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbContextDataObject.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/core/OdDbOtherClassesRegistration.h"
@@ -119,6 +120,7 @@ void OdDwgModule::initializeModule() {
   OdEditorReactor::rxInit();
   OdDbObjectContextManager::rxInit();
   OdDbAnnotationScale::rxInit();
+  odDbRegisterContextDataClasses();
   OdFileDependencyInfo::rxInit();
   OdFileDependencyManager::rxInit();
 
@@ -174,6 +176,7 @@ void OdDwgModule::uninitializeModule() {
   odDbUnregisterFilerClasses();
   OdFileDependencyManager::rxUninit();
   OdFileDependencyInfo::rxUninit();
+  odDbUnregisterContextDataClasses();
   OdDbAnnotationScale::rxUninit();
   OdDbObjectContextManager::rxUninit();
   OdEditorReactor::rxUninit();
