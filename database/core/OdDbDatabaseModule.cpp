@@ -35,6 +35,7 @@
 #include "database/proxies/OdDbProxyObject.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/header/OdDbSysVarDictionary.h"
+#include "database/header/OdDbUnitsFormatter.h"
 #include "database/objects/OdDbXrecordRegistration.h"
 #include "database/objects/OdDbDataStorageSchema.h"
 #include "database/object/OdDbZombie.h"
@@ -144,19 +145,21 @@ void OdDwgModule::initializeModule() {
   OdDbDatabase::desc()->addExtension(OdDbDatabasePE::desc(), &databasePE());
   odDbRegisterSummaryInfoClasses();
   odDbAttachHyperlinkPE();
-  odDbRegisterEntitiesLibrary();
-  odDbRegisterLayoutsLibrary();
   // The host services' run-time classes.
   odDbRegisterHostAppServicesClasses();
+  registerDbUnitsFormatterClass();
   // System variables by name.
   registerDimensionSysvars();
+  odDbRegisterEntitiesLibrary();
+  odDbRegisterLayoutsLibrary();
 }
 
 void OdDwgModule::uninitializeModule() {
-  unregisterSysVarDictionaries();
-  odDbUnregisterHostAppServicesClasses();
   odDbUnregisterLayoutsLibrary();
   odDbUnregisterEntitiesLibrary();
+  unregisterSysVarDictionaries();
+  unregisterDbUnitsFormatterClass();
+  odDbUnregisterHostAppServicesClasses();
   OdCrypt::rxUninit();
   odDbDetachHyperlinkPE();
   odDbUnregisterSummaryInfoClasses();
