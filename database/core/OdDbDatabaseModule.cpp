@@ -21,9 +21,9 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/xdata/OdXDataIterator.h"
 #include "database/filers/OdDbFiler.h"
-#include "fileio/dwg/OdDwgClassRegistration.h"
-#include "fileio/dxf/OdDbDxfLoader.h"
-#include "fileio/dwg/r18/OdDwgR18Registration.h"
+#include "database/filers/OdDbDxfLoadController.h"
+#include "database/filers/OdDwgStreamClasses.h"
+#include "fileio/OdDbFileIoLibrary.h"
 #include "database/tables/OdDbLinetypeTableRecord.h"
 #include "database/object/OdDbObject.h"
 #include "database/entity/OdDbObjectContextManager.h"
@@ -127,9 +127,8 @@ void OdDwgModule::initializeModule() {
 
   // The services every drawing object files and copies through.
   odDbRegisterFilerClasses();
-  odDwgRegisterFileClasses();
-  odDbRegisterDxfLoaderClasses();
-  odDbRegisterR18ContainerClasses();
+  odDwgRegisterStreamClasses();
+  odDbRegisterDxfLoadClasses();
   odDbRegisterDataStorageClasses();
   OdResBuf::rxInit();
   OdXDataIterator::rxInit();
@@ -152,9 +151,11 @@ void OdDwgModule::initializeModule() {
   registerDimensionSysvars();
   odDbRegisterEntitiesLibrary();
   odDbRegisterLayoutsLibrary();
+  odDbRegisterFileIoLibrary();
 }
 
 void OdDwgModule::uninitializeModule() {
+  odDbUnregisterFileIoLibrary();
   odDbUnregisterLayoutsLibrary();
   odDbUnregisterEntitiesLibrary();
   unregisterSysVarDictionaries();
@@ -173,9 +174,8 @@ void OdDwgModule::uninitializeModule() {
   OdXDataIterator::rxUninit();
   OdResBuf::rxUninit();
   odDbUnregisterDataStorageClasses();
-  odDbUnregisterR18ContainerClasses();
-  odDbUnregisterDxfLoaderClasses();
-  odDwgUnregisterFileClasses();
+  odDbUnregisterDxfLoadClasses();
+  odDwgUnregisterStreamClasses();
   odDbUnregisterFilerClasses();
   OdFileDependencyManager::rxUninit();
   OdFileDependencyInfo::rxUninit();

@@ -44,8 +44,7 @@
 #include "runtime/OdStreamBuf.h"
 #include "runtime/RxInit.h"
 
-ODRX_DEFINE_RTTI(DxfLoadResolver, OdRxObject, OD_T("DxfLoadResolver"))
-ODRX_DEFINE_MEMBERS(OdDbDxfLoader, OdDbFilerController, OD_T("OdDbDxfLoader"), OdDbDxfLoader::createWithoutFiler, 0, 0,
+ODRX_DEFINE_MEMBERS(OdDbDxfLoader, OdDbDxfLoadController, OD_T("OdDbDxfLoader"), OdDbDxfLoader::createWithoutFiler, 0, 0,
                     0, OD_T(""), OD_T(""), 0)
 
 OdDbDxfLoader* OdDbDxfLoader::loaderOf(OdDbDxfFiler* filer) {
@@ -203,10 +202,6 @@ void queueObjectUpgrade(OdDbDxfLoader& loader, OdDbObject* object, int version) 
 
 // -------------------------------------------------------------------------------------------------
 // Resolvers.
-
-DxfLoadResolver::DxfLoadResolver() = default;
-DxfLoadResolver::~DxfLoadResolver() = default;
-void DxfLoadResolver::resolve() {}
 
 void OdDbDxfLoader::queueResolver(DxfLoadResolver* resolver) {
   if (!resolver) return;
@@ -1181,7 +1176,6 @@ void OdDbDxfLoader::readThumbnail(OdArray<OdUInt8>& holder) {
 // Registration.
 
 void odDbRegisterDxfLoaderClasses() {
-  DxfLoadResolver::rxInit();
   OdDbDxfLoader::rxInit();
   odDbRegisterDxfProvisionalClasses();
 }
@@ -1189,5 +1183,4 @@ void odDbRegisterDxfLoaderClasses() {
 void odDbUnregisterDxfLoaderClasses() {
   odDbUnregisterDxfProvisionalClasses();
   OdDbDxfLoader::rxUninit();
-  DxfLoadResolver::rxUninit();
 }
