@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
+#include "app/OdEngineModules.h"
 #include "database/core/OdDbDatabaseModule.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdFileBuf.h"
@@ -20,7 +21,7 @@
 namespace dbtest {
 
 inline const OdRxStaticModuleEntry kDatabaseModules[] = {
-    {OD_T("TD_Db.dll"), createDatabaseModule}, {nullptr, nullptr}};
+    {OD_T("TD_Db.dll"), createEngineModule}, {nullptr, nullptr}};
 
 inline OdStaticRxObject<ExSystemServices>& services() {
   static OdStaticRxObject<ExSystemServices> s;

@@ -331,7 +331,7 @@ class TestModule : public OdRxModule {
   }
 };
 
-const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createDatabaseModule},
+const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule},
                                           {OD_T("DxlTestModule"), OdRxStaticModule<TestModule>::createModule},
                                           {nullptr, nullptr}};
 
