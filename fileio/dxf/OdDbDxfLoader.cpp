@@ -48,12 +48,9 @@ ODRX_DEFINE_MEMBERS(OdDbDxfLoader, OdDbDxfLoadController, OD_T("OdDbDxfLoader"),
                     0, OD_T(""), OD_T(""), 0)
 
 OdDbDxfLoader* OdDbDxfLoader::loaderOf(OdDbDxfFiler* filer) {
-  OdDbFilerController* controller = filer ? filer->attachedController() : nullptr;
-  if (!controller || !desc()) return nullptr;
-  OdRxObject* asked = controller->queryInterface(desc());
-  if (!asked) return nullptr;
-  asked->releaseReference();  // the controller holds the loader while it loads
-  return static_cast<OdDbDxfLoader*>(asked);
+  OdDbDxfLoadController* load = OdDbDxfLoadController::loaderOf(filer);
+  if (!load || !desc() || !load->supportsInterface(desc())) return nullptr;
+  return static_cast<OdDbDxfLoader*>(load);
 }
 
 namespace {
