@@ -1,5 +1,6 @@
-# rastova_library(<folder> [DEPS lib...] [PACKAGES lib...]): one static library from every source of
-# the folder (subfolders included).
+# rastova_library(<folder> [DEPS lib...] [LIBS lib...]): one static library from every source of
+# the folder (subfolders included). DEPS names exactly the engine libraries it uses (all below it),
+# LIBS its system libraries; rastova_layer_check holds it to that.
 function(rastova_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
@@ -15,6 +16,54 @@ function(rastova_library folder)
   add_library(rastova_${name} STATIC ${sources})
   target_include_directories(rastova_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(rastova_${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
+  rastova_layer_check(rastova_${name} DEPS ${ARG_DEPS} LIBS ${ARG_LIBS})
+endfunction()
+
+# The layering check, link only: the archive of a static library, all of it, goes alone into a
+# shared object linked with --no-undefined against the check objects of the libraries it names and
+# its system libraries. A symbol of a library it does not name (a layer above it, or one it forgot
+# to name) stays undefined and fails the link. Nothing is compiled again: the archives are the
+# build's own (objects are position independent) and the one empty source is shared. The targets
+# are outside the default build; the "layers" test links them.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_library(rastova_layer_check_stub OBJECT EXCLUDE_FROM_ALL "${CMAKE_CURRENT_LIST_DIR}/LayerCheckStub.cpp")
+add_custom_target(rastova_layer_checks)
+
+function(rastova_layer_check target)
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  set(check ${target}_layer_check)
+  add_library(${check} SHARED EXCLUDE_FROM_ALL $<TARGET_OBJECTS:rastova_layer_check_stub>)
+  add_dependencies(${check} ${target})
+  set_property(TARGET ${check} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${target}>)
+  target_link_options(${check} PRIVATE "LINKER:--no-undefined")
+  set(named "")
+  foreach(dep IN LISTS ARG_DEPS)
+    # Libraries of headers only have nothing to link.
+    list(APPEND named "$<TARGET_NAME_IF_EXISTS:${dep}_layer_check>")
+  endforeach()
+  # A system archive that is not position independent cannot go into a shared object: the check
+  # links a stand-in that defines its symbols instead.
+  set(libs "")
+  foreach(lib IN LISTS ARG_LIBS)
+    if(lib MATCHES "\\.a$")
+      get_filename_component(stem "${lib}" NAME_WE)
+      set(stub_source "${CMAKE_BINARY_DIR}/layer_check_stubs/${stem}_stub.c")
+      if(NOT TARGET ${stem}_layer_check_stub)
+        add_custom_command(OUTPUT "${stub_source}"
+          COMMAND "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/cmake/archive_stub.py" "${lib}" "${stub_source}"
+          DEPENDS "${lib}" "${PROJECT_SOURCE_DIR}/cmake/archive_stub.py" VERBATIM)
+        add_library(${stem}_layer_check_stub SHARED EXCLUDE_FROM_ALL "${stub_source}")
+        target_compile_options(${stem}_layer_check_stub PRIVATE -w)
+      endif()
+      list(APPEND libs ${stem}_layer_check_stub)
+    else()
+      list(APPEND libs "${lib}")
+    endif()
+  endforeach()
+  target_link_libraries(${check} PRIVATE
+    -Wl,--whole-archive "$<TARGET_FILE:${target}>" -Wl,--no-whole-archive
+    ${named} ${libs})
+  add_dependencies(rastova_layer_checks ${check})
 endfunction()
 
 # The test programs' options: each test runs as its own process under ctest, so that `ctest -j`

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "app/OdEngineModules.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
@@ -333,7 +334,7 @@ class TestModule : public OdRxModule {
   }
 };
 
-const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createDatabaseModule},
+const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule},
                                           {OD_T("DxlTestModule"), OdRxStaticModule<TestModule>::createModule},
                                           {nullptr, nullptr}};
 

@@ -13,6 +13,7 @@
 #include "runtime/RxInit.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "app/OdEngineModules.h"
 #include "database/core/OdDbDatabaseModule.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
@@ -343,7 +344,7 @@ TEST_F(UndoReplayTest, AFailingRecordPassesItsErrorOn) {
 }
 
 // With a database: its recorder, its mark records, and the recovery of a failed replay.
-const OdRxStaticModuleEntry kDatabaseModules[] = {{OD_T("TD_Db.dll"), createDatabaseModule}, {nullptr, nullptr}};
+const OdRxStaticModuleEntry kDatabaseModules[] = {{OD_T("TD_Db.dll"), createEngineModule}, {nullptr, nullptr}};
 
 class UndoDatabaseTest : public UndoReplayTest {
 protected:

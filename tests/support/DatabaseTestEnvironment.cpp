@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/OdEngineModules.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseModule.h"
 #include "database/filers/OdDbUndoFiler.h"
@@ -12,7 +13,7 @@
 
 namespace dbtest {
 
-const OdRxStaticModuleEntry kDatabaseModules[] = {{OD_T("TD_Db.dll"), createDatabaseModule}, {nullptr, nullptr}};
+const OdRxStaticModuleEntry kDatabaseModules[] = {{OD_T("TD_Db.dll"), createEngineModule}, {nullptr, nullptr}};
 
 OdStaticRxObject<ExSystemServices>& services() {
   static OdStaticRxObject<ExSystemServices> s;

@@ -13,6 +13,8 @@
 #include "platform/ui/Resources.h"
 #include "tests/ui/UiTestSupport.h"
 
+namespace ui_data_exchange_test {
+
 using namespace ui;
 
 namespace {
@@ -227,3 +229,5 @@ TEST_F(DataExchangeTest, OkSavesTheDataAndEndsTheModalDialog) {
   EXPECT_EQ(modal.doModal(), IDCANCEL);
   EXPECT_EQ(modal.v.count, 77);
 }
+
+}  // namespace ui_data_exchange_test

@@ -20,6 +20,8 @@
 #include "platform/ui/WaitCursor.h"
 #include "tests/ui/UiTestSupport.h"
 
+namespace ui_headless_services_test {
+
 using namespace ui;
 
 TEST(MessageBox, WithoutADisplayWritesTheTextAndAnswersTheDefaultButton) {
@@ -191,3 +193,5 @@ TEST(WaitCursor, ShowsWhileItLivesAndNests) {
   }
   EXPECT_FALSE(WaitCursor::isShown());
 }
+
+}  // namespace ui_headless_services_test

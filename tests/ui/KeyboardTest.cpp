@@ -17,6 +17,8 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Resources.h"
 
+namespace ui_keyboard_test {
+
 using namespace ui;
 
 namespace {
@@ -134,3 +136,5 @@ TEST_F(KeyboardTest, AnUpperCaseEditTurnsTypedLettersIntoCapitals) {
   QTest::keyClicks(QApplication::focusWidget(), "secret9x");
   EXPECT_EQ(password.text(), "SECRET9X");
 }
+
+}  // namespace ui_keyboard_test

@@ -12,6 +12,8 @@
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/UserDraw.h"
 
+namespace ui_user_draw_test {
+
 using namespace ui;
 
 namespace {
@@ -166,3 +168,5 @@ TEST(UserDraw, FontsFallBackToAnInstalledFace) {
   setFaceName(font, "\xE5\xAE\x8B\xE4\xBD\x93");  // a face that is not installed here
   EXPECT_TRUE(createFont(font));
 }
+
+}  // namespace ui_user_draw_test

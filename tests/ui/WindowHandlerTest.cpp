@@ -20,6 +20,8 @@
 #include "platform/ui/UserDraw.h"
 #include "platform/ui/WindowHandler.h"
 
+namespace ui_window_handler_test {
+
 using namespace ui;
 
 namespace {
@@ -274,3 +276,5 @@ TEST_F(WindowHandlerTest, AHandlerThatGoesAwayDetachesItself) {
   EXPECT_EQ(help->handler(), nullptr);
   help->updateNow();
 }
+
+}  // namespace ui_window_handler_test

@@ -14,6 +14,8 @@
 #include "platform/ui/Resources.h"
 #include "tests/ui/UiTestSupport.h"
 
+namespace ui_wizard_sheet_test {
+
 using namespace ui;
 
 namespace {
@@ -259,3 +261,5 @@ TEST_F(WizardSheetTest, WithoutADisplayOrDriverTheModalSheetEndsAtOnce) {
   EXPECT_EQ(sheet.doModal(), -1);
   EXPECT_FALSE(sheet.page(0).isCreated());
 }
+
+}  // namespace ui_wizard_sheet_test

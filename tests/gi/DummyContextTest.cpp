@@ -2,8 +2,10 @@
 
 #include "gi/OdGiDefaultContext.h"
 #include "gi/OdGiDrawable.h"
-#include "runtime/DummyContext.h"
+#include "gi/DummyContext.h"
 #include "runtime/OdStaticRxObject.h"
+
+namespace gi_dummy_context_test {
 
 namespace runtime_dummy_context_test {
 
@@ -102,3 +104,5 @@ TEST(DummyContextTest, DerivedContextKeepsItsOwnAnswers) {
 }  // namespace
 
 }  // namespace runtime_dummy_context_test
+
+}  // namespace gi_dummy_context_test
