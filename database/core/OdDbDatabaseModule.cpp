@@ -1,9 +1,8 @@
 // Initialisation and shutdown of the database module.
 
 #include "database/core/OdDbDatabaseModule.h"
-#include "entities/OdDbEntitiesModule.h"
-#include "entities/OdDbFrame.h"
-#include "layouts/OdDbLayoutsModule.h"
+#include "entities/OdDbEntitiesLibrary.h"
+#include "layouts/OdDbLayoutsLibrary.h"
 
 #include "database/object/OdDbClassRegistration.h"
 #include "database/core/OdCrypt.h"
@@ -32,7 +31,6 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/core/OdDbOtherClassesRegistration.h"
-#include "layouts/OdDbPlotSettings.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/header/OdDbSysVarDictionary.h"
@@ -47,6 +45,8 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
+#include "gi/OdGiClassRegistration.h"
+#include "gs/OdGsClassRegistration.h"
 
 namespace {
 
@@ -84,6 +84,9 @@ void OdDwgModule::initializeModule() {
     m_dbRootModule = dynamicLinker()->findOrLoadModule(OdString(kDbRootModuleName), true);
   if (m_giModule.isNull()) m_giModule = dynamicLinker()->findOrLoadModule(OdString(kGiModuleName), true);
 
+  odGiRegisterLibrary();
+  odGsRegisterLibrary();
+
   // The event broadcaster classes and the one broadcaster under both of its names.
   OdRxEvent::rxInit();
   OdEditor::rxInit();
@@ -98,8 +101,6 @@ void OdDwgModule::initializeModule() {
   OdDbEntity::rxInit();
   odDbRegisterEntityOverruleClasses();
   OdDbCurve::rxInit();
-  OdDbFrame::rxInit();
-  OdDbPlotSettings::rxInit();
   odDbRegisterSymbolTableBases();
   odDbRegisterViewBaseClasses();
   OdDbIdBuffer::rxInit();
@@ -141,8 +142,8 @@ void OdDwgModule::initializeModule() {
   OdDbDatabase::desc()->addExtension(OdDbDatabasePE::desc(), &databasePE());
   odDbRegisterSummaryInfoClasses();
   odDbAttachHyperlinkPE();
-  odDbRegisterEntityClasses();
-  odDbRegisterLayoutClasses();
+  odDbRegisterEntitiesLibrary();
+  odDbRegisterLayoutsLibrary();
   // The host services' run-time classes.
   odDbRegisterHostAppServicesClasses();
   // System variables by name.
@@ -152,8 +153,8 @@ void OdDwgModule::initializeModule() {
 void OdDwgModule::uninitializeModule() {
   unregisterSysVarDictionaries();
   odDbUnregisterHostAppServicesClasses();
-  odDbUnregisterLayoutClasses();
-  odDbUnregisterEntityClasses();
+  odDbUnregisterLayoutsLibrary();
+  odDbUnregisterEntitiesLibrary();
   OdCrypt::rxUninit();
   odDbDetachHyperlinkPE();
   odDbUnregisterSummaryInfoClasses();
@@ -187,12 +188,10 @@ void OdDwgModule::uninitializeModule() {
   odDbUnregisterOtherObjectClasses();
   odDbUnregisterLinetypeClasses();
   unregisterDatabaseClasses();
-  OdDbFrame::rxUninit();
   OdDbSortentsTable::rxUninit();
   OdDbIdBuffer::rxUninit();
   odDbUnregisterViewBaseClasses();
   odDbUnregisterSymbolTableBases();
-  OdDbPlotSettings::rxUninit();
   odDbUnregisterEntityOverruleClasses();
   OdDbEntity::rxUninit();
   OdDbCurve::rxUninit();
@@ -204,6 +203,8 @@ void OdDwgModule::uninitializeModule() {
   OdRxEventImpl::rxUninit();
   OdEditor::rxUninit();
   OdRxEvent::rxUninit();
+  odGsUnregisterLibrary();
+  odGiUnregisterLibrary();
 
   m_giModule = nullptr;
   m_dbRootModule = nullptr;
