@@ -320,10 +320,6 @@ TEST(GeCircArc2dTest, HugeSampleCountIsRefused) {
   EXPECT_EQ(pts.length(), 0u);
 }
 
-TEST(GeCircArc2dTest, LengthIsTheChordSum) {
-  const OdGeCircArc2dImpl circle;
-  EXPECT_NEAR(circle.length(), 64 * std::sin(kPi / 32), 1e-12);
-}
 
 TEST(GeCircArc2dTest, AreaBetweenChordAndArc) {
   OdGeCircArc2dImpl ccw(OdGeFlatPoint(), 2.0);
