@@ -45,7 +45,7 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
-#include "gi/OdGiClassRegistration.h"
+#include "gi/interfaces/OdGiClassRegistration.h"
 #include "gs/OdGsClassRegistration.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "gi/OdGiTextStyleTraits.h"
+#include "gi/interfaces/OdGiTextStyleTraits.h"
 #include "runtime/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbTextStyleTableRecord, OdDbTextStyleTableRecordImpl, OdDbSymbolTableRecord,

@@ -23,8 +23,8 @@
 #include "database/objects/OdFileDependencyManager.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "gi/OdGiTextStyle.h"
-#include "gi/OdGiTextStyleTraits.h"
+#include "gi/interfaces/OdGiTextStyle.h"
+#include "gi/interfaces/OdGiTextStyleTraits.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 
