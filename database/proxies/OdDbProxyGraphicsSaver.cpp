@@ -489,7 +489,7 @@ void OdGrDataSaver::drawTextStyled(const OdGePoint3d& position, const OdGeVector
     writeName(s.typeface());
     writeName(s.fontName());
   } else {
-    const bool trueType = (s.state() & OdGiTextStyle::kReloadNeeded) == 0 && !s.typeface().isEmpty();
+    const bool trueType = !s.isShapeFont() && !s.typeface().isEmpty();
     writeName(trueType ? s.typeface() : s.fontName());
   }
   writeName(s.bigFontName());

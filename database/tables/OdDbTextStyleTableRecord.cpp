@@ -106,7 +106,10 @@ OdString shapeNameFromNumber(const OdDbObjectId&, OdUInt16) { return OdString();
 // ---------------------------------------------------------------------------------------------
 // Implementation.
 
-OdDbTextStyleTableRecordImpl::OdDbTextStyleTableRecordImpl() = default;
+OdDbTextStyleTableRecordImpl::OdDbTextStyleTableRecordImpl() {
+  // A new record has no fixed height; the graphics style's own default is 0.2.
+  m_style.assignTextHeight(0.0);
+}
 OdDbTextStyleTableRecordImpl::~OdDbTextStyleTableRecordImpl() = default;
 
 void OdDbTextStyleTableRecordImpl::relinkFiles(OdDbDatabase* database) {

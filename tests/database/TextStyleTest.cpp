@@ -221,8 +221,9 @@ TEST_F(TextStyleTest, ShapeFileNamesGetTheirExtension) {
   style.assignBigFontName(OdString(OD_T("bigfont")));
   EXPECT_EQ(narrow(fontDependencyName(style, m_db)), "txt.shx");
   EXPECT_EQ(narrow(bigFontDependencyName(style)), "bigfont.shx");
-  style.assignTypeface(OdString(OD_T("Arial")));
+  // Setting a font name empties the typeface, so the typeface comes second.
   style.assignFontName(OdString(OD_T("arial")));
+  style.assignTypeface(OdString(OD_T("Arial")));
   EXPECT_EQ(narrow(fontDependencyName(style, m_db)), "arial");
 }
 
