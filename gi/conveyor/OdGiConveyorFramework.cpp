@@ -10,8 +10,14 @@
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/conveyor/OdGiConveyorNodeImpl.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
+#include "runtime/OdError.h"
 
 ODRX_DEFINE_RTTI(OdGiConveyorNode, OdRxObject, OD_T("OdGiConveyorNode"))
+
+OdRxObjectPtr odGiCreateThroughClass(const OdRxClass* stageClass) {
+  if (!stageClass) throw OdError(eNotInitializedYet);
+  return stageClass->createInstance();
+}
 
 void OdGiConveyorGeometry::receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction,
                                                const OdGeVector3d& upVector, const OdChar* characters,

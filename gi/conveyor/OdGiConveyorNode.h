@@ -38,3 +38,12 @@ public:
 };
 
 using OdGiConveyorNodePtr = OdSmartPtr<OdGiConveyorNode>;
+
+// A new object of a registered stage class: OdError 254 when the class is not registered,
+// OdError_NotThatKindOfClass when it makes an object of another kind.
+OdRxObjectPtr odGiCreateThroughClass(const OdRxClass* stageClass);
+
+template <class TStage>
+OdSmartPtr<TStage> odGiCreateStage() {
+  return OdSmartPtr<TStage>(odGiCreateThroughClass(TStage::desc()));
+}

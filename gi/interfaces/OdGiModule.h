@@ -1,0 +1,38 @@
+#pragma once
+// The graphics-interface module "TD_Gi.dll": while it runs, the conveyor stages and the other
+// implementation classes are registered, and the module-wide services they share exist.
+
+#include "gi/stages/OdGiLinetypeDash.h"
+#include "runtime/OdRxModule.h"
+#include "runtime/OdString.h"
+
+class OdGiModuleObject : public OdRxModule {
+public:
+  OdGiModuleObject() = default;
+  ~OdGiModuleObject() override;
+
+  void initializeModule() override;
+  void uninitializeModule() override;
+
+  // The "RasterProcessor" module held while this module runs; null when there is none.
+  OdRxModule* rasterProcessorModule() const { return m_rasterProcessor.get(); }
+
+private:
+  OdRxModulePtr m_rasterProcessor;
+};
+
+// The module's entry function (for a static module table).
+OdRxModule* odGiCreateModule(const OdString& moduleName);
+
+// Creates the module on first use (through the dynamic linker) and adds one reference.
+void loadGiModule();
+// Drops one reference and answers how many remain; at zero the module is dropped by its name.
+// OdError 254 when no module exists.
+int releaseGiModule();
+
+// The module now running, or null.
+OdGiModuleObject* currentGiModule();
+
+// One all-zero dash (a dot), used for patterns without a visible element; null while the module
+// does not run.
+const OdGiLinetypeDashArray* defaultLinetypeDashes();
