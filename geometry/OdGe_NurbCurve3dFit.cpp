@@ -1,6 +1,7 @@
 // Fit data of the NURBS curve: the cubic interpolation that builds the spline on demand, the
 // reverse derivation of fit data from a spline, and the closing operations.
 #include <cmath>
+#include <vector>
 
 #include "geometry/OdGeBSplineBasis.h"
 #include "geometry/OdGeGlobalHooks.h"
@@ -27,21 +28,33 @@ OdGeKnotSequence fitKnotsFor(const OdGePoint3dArray& points, int knotParam, cons
     copy.setTolerance(1e-10);
     return copy;
   }
-  OdGeDoubleArray k;
-  k.resize(static_cast<unsigned>(n + 6), 0.0);
+  std::vector<double> k(static_cast<size_t>(n + 6), 0.0);
   for (int i = 1; i < n; ++i) {
     const double chord = points[static_cast<unsigned>(i)].distanceTo(points[static_cast<unsigned>(i - 1)]);
     // Unknown parameterizations are taken as chord, the default.
     const double step = knotParam == OdGe_NurbCurve3dImpl::kSqrtChord ? std::sqrt(chord)
                         : knotParam == OdGe_NurbCurve3dImpl::kUniform ? 1.0
                                                                       : chord;
-    k[static_cast<unsigned>(3 + i)] = k[static_cast<unsigned>(2 + i)] + step;
+    k[static_cast<size_t>(3 + i)] = k[static_cast<size_t>(2 + i)] + step;
   }
-  for (int j = 3; j < 6; ++j) k[static_cast<unsigned>(n + j)] = k[static_cast<unsigned>(n + 2)];
-  return OdGeKnotSequence(k, 1e-10);
+  for (int j = 3; j < 6; ++j) k[static_cast<size_t>(n + j)] = k[static_cast<size_t>(n + 2)];
+  return OdGeKnotSequence(n + 6, k.data(), 1e-10);
 }
 
 OdGePoint3d asPoint(const OdGeVector3d& v) { return OdGePoint3d(v.x, v.y, v.z); }
+
+// A curve's definition data, read in one go.
+struct Definition {
+  int degree = 0;
+  bool rational = false;
+  bool periodic = false;
+  OdGeKnotSequence knots;
+  OdGePoint3dArray points;
+  OdGeDoubleArray weights;
+  explicit Definition(const OdGe_NurbCurve3dImpl& curve) {
+    curve.getDefinitionData(degree, rational, periodic, knots, points, weights);
+  }
+};
 }  // namespace
 
 // ---- fit data queries
@@ -274,15 +287,10 @@ void OdGe_NurbCurve3dImpl::buildFromFitData() {
   }
   bezier.setFitDataWithTangents(r, c, endDir, geDefaultTolerance);
   bezier.setFitKnotParameterization(m_knotParam);
-  int degree = 0;
-  bool rational = false, periodic = false;
-  OdGeKnotSequence knots;
-  OdGePoint3dArray points;
-  OdGeDoubleArray weights;
-  bezier.getDefinitionData(degree, rational, periodic, knots, points, weights);
-  if (points.isEmpty()) return;
-  setNurbsData(3, knots.values().getPtr(), knots.length(), points.getPtr(), static_cast<int>(points.length()), nullptr,
-               m_periodic, false);
+  const Definition approximated(bezier);
+  if (approximated.points.isEmpty()) return;
+  setNurbsData(3, approximated.knots.values().getPtr(), approximated.knots.length(), approximated.points.getPtr(),
+               static_cast<int>(approximated.points.length()), nullptr, m_periodic, false);
 }
 
 bool OdGe_NurbCurve3dImpl::buildFitData(int knotParam) {
@@ -339,12 +347,11 @@ void OdGe_NurbCurve3dImpl::makeClosed() {
   if (degree() < 3) elevateDegree(3 - degree());
   if (!m_spline) return;
 
-  int deg = 0;
-  bool rational = false, periodic = false;
-  OdGeKnotSequence knots;
-  OdGePoint3dArray points;
-  OdGeDoubleArray weights;
-  getDefinitionData(deg, rational, periodic, knots, points, weights);
+  Definition def(*this);
+  const int deg = def.degree;
+  OdGeKnotSequence& knots = def.knots;
+  OdGePoint3dArray& points = def.points;
+  OdGeDoubleArray& weights = def.weights;
   double s = 0.0, e = 0.0;
   splineRange(s, e);
   const OdGeVector3d d0 = firstDerivativeAt(s), d1 = firstDerivativeAt(e);
@@ -375,7 +382,7 @@ void OdGe_NurbCurve3dImpl::makeClosed() {
   points.append(last + d1 * w);
   points.append(first - d0 * w);
   points.append(first);
-  if (rational) {
+  if (def.rational) {
     const double lw = weights.last();
     weights[0] = lw;
     for (int i = 0; i < 3; ++i) weights.append(lw);
@@ -396,15 +403,10 @@ void OdGe_NurbCurve3dImpl::convertToPeriodic() {
     return;
   }
   if (!spline() || isClosed(geDefaultTolerance)) return;
-  int deg = 0;
-  bool rational = false, periodic = false;
-  OdGeKnotSequence knots;
-  OdGePoint3dArray points;
-  OdGeDoubleArray weights;
-  getDefinitionData(deg, rational, periodic, knots, points, weights);
+  const Definition def(*this);
   OdGeDoubleArray k;
-  for (unsigned i = 0; i <= points.length(); ++i) k.append(static_cast<double>(i));
-  setDefinitionData(deg, OdGeKnotSequence(k), points, weights, true);
+  for (unsigned i = 0; i <= def.points.length(); ++i) k.append(static_cast<double>(i));
+  setDefinitionData(def.degree, OdGeKnotSequence(k), def.points, def.weights, true);
 }
 
 void OdGe_NurbCurve3dImpl::interpolateClosedFitData() {

@@ -140,12 +140,24 @@ void OdGe_NurbCurve3dImpl::replaceSpline(SISLCurve* curve) {
   m_spline = curve;
 }
 
-void OdGe_NurbCurve3dImpl::adoptSplineOf(const OdGe_NurbCurve3dImpl& piece) {
-  if (!piece.m_spline) reportError(eGeneralModelingFailure);
-  SISLCurve* duplicate = copyCurve(piece.m_spline);
-  if (!duplicate) throw OdError(eOutOfMemory);
-  m_dimension = piece.m_dimension;
-  replaceSpline(duplicate);
+void OdGe_NurbCurve3dImpl::keepFirstPiece(double t) {
+  SISLCurve* first = nullptr;
+  SISLCurve* second = nullptr;
+  int status = 0;
+  s1710(m_spline, t, &first, &second, &status);
+  if (second) freeCurve(second);
+  if (!first) reportError(eGeneralModelingFailure);
+  replaceSpline(first);
+}
+
+void OdGe_NurbCurve3dImpl::shiftKnots(double delta) {
+  if (delta == 0.0) return;
+  const SISLCurve* c = m_spline;
+  std::vector<double> k(c->et, c->et + knotCountOf(c));
+  for (double& v : k) v += delta;
+  SISLCurve* moved = recordLike(c, k.data(), buildCoefficientsOf(c));
+  if (!moved) throw OdError(eOutOfMemory);
+  replaceSpline(moved);
 }
 
 void OdGe_NurbCurve3dImpl::splineRange(double& start, double& end) const {
@@ -278,26 +290,18 @@ void OdGe_NurbCurve3dImpl::setNurbsData(int d, const double* knotValues, int m, 
   if (!curve) reportError(eGeneralModelingFailure);
   replaceSpline(curve);
 
-  // Unclamped ends are cut away: the stored spline is always clamped.
+  // Unclamped ends are cut away: the stored spline is always clamped. The library splits an unclamped
+  // start with overlapping copies, so the start is cut as the end of the reversed curve.
   const int mp = static_cast<int>(K.size());
-  if (!shortForm && (std::fabs(K[0] - K[d]) > kClampedTolerance ||
-                     std::fabs(K[mp - d - 1] - K[mp - 1]) > kClampedTolerance)) {
-    for (int pass = 0; pass < 2; ++pass) {
-      OdGeCurve3dImpl* first = nullptr;
-      OdGeCurve3dImpl* second = nullptr;
-      getSplitCurves(pass == 0 ? K[mp - d - 1] : K[d], first, second);
-      OdGeCurve3dImpl* kept = pass == 0 ? first : second;
-      OdGeCurve3dImpl* other = pass == 0 ? second : first;
-      delete other;
-      if (!kept) reportError(eGeneralModelingFailure);
-      try {
-        adoptSplineOf(*static_cast<OdGe_NurbCurve3dImpl*>(kept));
-      } catch (...) {
-        delete kept;
-        throw;
-      }
-      delete kept;
-    }
+  if (!shortForm && std::fabs(K[mp - d - 1] - K[mp - 1]) > kClampedTolerance) keepFirstPiece(K[mp - d - 1]);
+  if (!shortForm && std::fabs(K[0] - K[d]) > kClampedTolerance) {
+    s1706(m_spline);
+    double a = 0.0, b = 0.0;
+    splineRange(a, b);
+    keepFirstPiece(b);
+    s1706(m_spline);
+    splineRange(a, b);
+    shiftKnots(K[d] - a);
   }
   m_periodic = periodic;
   if (periodic) makeClosed();
@@ -498,9 +502,9 @@ double OdGe_NurbCurve3dImpl::paramOf(const OdGePoint3d& point, const OdGeToleran
 
 bool OdGe_NurbCurve3dImpl::isClosed(const OdGeTolerance& tol) const {
   if (!spline()) return false;
-  if (!m_interval.hasBothBounds() && !m_fitPoints.isEmpty() &&
-      m_fitPoints.first().isEqualTo(m_fitPoints.last(), tol))
-    return true;
+  const unsigned fitCount = m_fitPoints.length();
+  const OdGePoint3d* fit = m_fitPoints.getPtr();
+  if (!m_interval.hasBothBounds() && fitCount > 0 && fit[0].isEqualTo(fit[fitCount - 1], tol)) return true;
   return startPoint().isEqualTo(endPoint(), tol);
 }
 
@@ -591,7 +595,8 @@ void OdGe_NurbCurve3dImpl::getSplitCurves(double t, OdGeCurve3dImpl*& head, OdGe
       piece->m_spline = parts[k];
       parts[k] = nullptr;
       out[k] = piece;
-      if (m_periodic && piece->isClosed(geDefaultTolerance)) piece->m_periodic = true;
+      // A piece has no fit data: it is closed when its ends meet.
+      if (m_periodic && piece->startPoint().isEqualTo(piece->endPoint(), geDefaultTolerance)) piece->m_periodic = true;
     }
   } catch (...) {
     for (SISLCurve* p : parts)

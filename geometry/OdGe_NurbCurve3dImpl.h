@@ -157,8 +157,9 @@ class OdGe_NurbCurve3dImpl : public OdGeSplineEnt3dImpl {
   SISLCurve* spline() const;
   void dropSpline();
   void replaceSpline(SISLCurve* curve);
-  // Copies the definition of a curve returned by the library; 144 when there is none.
-  void adoptSplineOf(const OdGe_NurbCurve3dImpl& piece);
+  // Replaces the spline by its part before the parameter; 144 when the library gives none.
+  void keepFirstPiece(double t);
+  void shiftKnots(double delta);
   void splineRange(double& start, double& end) const;
   double clampParameter(double param) const;
   bool isClosedSpline(double tol) const;

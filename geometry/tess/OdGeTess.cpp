@@ -8,20 +8,19 @@ namespace {
 struct CountedRecords {
   using Contour = OdGeTess::Contour;
   using Vertex = OdGeTess::Vertex;
+  using Handle = OdSmartPtr<Contour>;
   // A piece may outlive the contour it was cut from, so its vertices name the piece.
   static constexpr bool kPiecesOwnTheirVertices = true;
 
-  static Vertex* newVertex(Contour* owner) {
-    Vertex* v = new Vertex{};
-    v->owner = owner;
-    return v;
-  }
+  static Vertex* allocateVertex(Contour*) { return new Vertex{}; }
   static void freeVertex(Contour*, Vertex* v) { delete v; }
-  static Contour* newPieceAfter(Contour* c) {
-    OdSmartPtr<Contour> piece = Contour::create(c->points, (c->flags & OdGeTess2::kFlatPoints) != 0);
+  static Handle newContour(const Contour* like) {
+    return Contour::create(like->points, (like->flags & OdGeTess2::kFlatPoints) != 0);
+  }
+  static Contour* raw(const Handle& h) { return h.get(); }
+  static void insertAfter(Contour* c, const Handle& piece) {
     piece->nextContour = c->nextContour;
     c->nextContour = piece;
-    return piece.get();
   }
   static Contour* next(const Contour* c) { return c->nextContour.get(); }
   static void unlinkAfter(Contour* predecessor) {
@@ -62,36 +61,9 @@ Contour::~Contour() {
   deleteRing(firstVertex);
 }
 
-Vertex* Contour::addVertex(OdInt32 pointIndex, OdInt32 edgeValue) {
-  Vertex* v = CountedRecords::newVertex(this);
-  v->pointIndex = pointIndex;
-  v->edgeValue = edgeValue;
-  Steps::append(this, v);
-  return v;
-}
+Vertex* Contour::addVertex(OdInt32 pointIndex, OdInt32 edgeValue) { return Steps::addVertex(this, pointIndex, edgeValue); }
 
-OdSmartPtr<Contour> Contour::copyChain(bool wholeChain) const {
-  OdSmartPtr<Contour> first;
-  Contour* last = nullptr;
-  for (const Contour* source = this; source; source = wholeChain ? source->nextContour.get() : nullptr) {
-    OdSmartPtr<Contour> copy = create(points, (flags & OdGeTess2::kFlatPoints) != 0);
-    copy->flags |= source->flags & OdGeTess2::kClockwise;
-    if (const Vertex* f = source->firstVertex) {
-      const Vertex* v = f;
-      do {
-        copy->addVertex(v->pointIndex, v->edgeValue);
-        v = v->next;
-      } while (v != f);
-    }
-    Contour* raw = copy.get();
-    if (last)
-      last->nextContour = copy;
-    else
-      first = copy;
-    last = raw;
-  }
-  return first;
-}
+OdSmartPtr<Contour> Contour::copyChain(bool wholeChain) const { return Steps::copyChain(this, wholeChain); }
 
 OdSmartPtr<Contour> Contour::tessellate(OdUInt32 tessFlags, double tol) {
   if (!Steps::admits(this)) {

@@ -2,6 +2,7 @@
 // The reference-counted twin of the pooled tessellator: the same steps and predicates, with each
 // contour a counted object chained through counted references and each vertex its own heap record.
 
+#include "geometry/tess/OdGeTessVertex.h"
 #include "runtime/OdRxObject.h"
 #include "runtime/OdSmartPtr.h"
 #include "runtime/OdTypes.h"
@@ -9,14 +10,7 @@
 namespace OdGeTess {
 
 class Contour;
-
-struct Vertex {
-  Contour* owner;
-  Vertex* next;
-  Vertex* prev;
-  OdInt32 pointIndex;
-  OdInt32 edgeValue;
-};
+using Vertex = OdGeTessVertex<Contour>;
 
 class Contour : public OdRxObject {
  public:

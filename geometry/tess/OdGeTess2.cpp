@@ -43,19 +43,18 @@ namespace {
 struct PooledRecords {
   using Contour = OdGeTess2::Contour;
   using Vertex = OdGeTess2::Vertex;
+  using Handle = Contour*;
   static constexpr bool kPiecesOwnTheirVertices = false;
 
-  static Vertex* newVertex(Contour* owner) {
-    Vertex* v = owner->holder->newVertex();
-    v->owner = owner;
-    return v;
-  }
+  static Vertex* allocateVertex(Contour* owner) { return owner->holder->newVertex(); }
   static void freeVertex(Contour* c, Vertex* v) { c->holder->freeVertex(v); }
-  static Contour* newPieceAfter(Contour* c) {
-    Contour* piece = Contour::create(c->points, (c->flags & OdGeTess2::kFlatPoints) != 0, *c->holder);
+  static Handle newContour(const Contour* like) {
+    return Contour::create(like->points, (like->flags & OdGeTess2::kFlatPoints) != 0, *like->holder);
+  }
+  static Contour* raw(Handle h) { return h; }
+  static void insertAfter(Contour* c, Handle piece) {
     piece->nextContour = c->nextContour;
     c->nextContour = piece;
-    return piece;
   }
   static Contour* next(const Contour* c) { return c->nextContour; }
   static void unlinkAfter(Contour* predecessor) {
@@ -139,35 +138,9 @@ Contour* Contour::create(const void* points, bool flatPoints, MemoryHolder& hold
   return c;
 }
 
-Vertex* Contour::addVertex(OdInt32 pointIndex, OdInt32 edgeValue) {
-  Vertex* v = PooledRecords::newVertex(this);
-  v->pointIndex = pointIndex;
-  v->edgeValue = edgeValue;
-  Steps::append(this, v);
-  return v;
-}
+Vertex* Contour::addVertex(OdInt32 pointIndex, OdInt32 edgeValue) { return Steps::addVertex(this, pointIndex, edgeValue); }
 
-Contour* Contour::copyChain(bool wholeChain) const {
-  Contour* first = nullptr;
-  Contour* last = nullptr;
-  for (const Contour* source = this; source; source = wholeChain ? source->nextContour : nullptr) {
-    Contour* copy = create(points, (flags & kFlatPoints) != 0, *holder);
-    copy->flags |= source->flags & kClockwise;
-    if (const Vertex* f = source->firstVertex) {
-      const Vertex* v = f;
-      do {
-        copy->addVertex(v->pointIndex, v->edgeValue);
-        v = v->next;
-      } while (v != f);
-    }
-    if (last)
-      last->nextContour = copy;
-    else
-      first = copy;
-    last = copy;
-  }
-  return first;
-}
+Contour* Contour::copyChain(bool wholeChain) const { return Steps::copyChain(this, wholeChain); }
 
 Contour* Contour::tessellate(OdUInt32 tessFlags, double tol) {
   if (!Steps::admits(this)) {

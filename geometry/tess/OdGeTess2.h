@@ -5,21 +5,13 @@
 // Every record comes from the caller's holder and lives until the holder goes.
 
 #include "geometry/OdGeFlatPoint.h"
+#include "geometry/tess/OdGeTessVertex.h"
 #include "runtime/OdTypes.h"
 
 namespace OdGeTess2 {
 
 struct Contour;
-
-// One ring node. The edge value belongs to the edge from this vertex to its successor; edges the
-// tessellator makes (bridges, diagonals) carry 0.
-struct Vertex {
-  Contour* owner;
-  Vertex* next;
-  Vertex* prev;
-  OdInt32 pointIndex;
-  OdInt32 edgeValue;
-};
+using Vertex = OdGeTessVertex<Contour>;
 
 class MemoryHolder {
  public:

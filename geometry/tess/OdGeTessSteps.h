@@ -2,9 +2,12 @@
 // The steps both tessellators share, over their two kinds of records. Included only by the two
 // tessellator sources. Records supplies the contour and vertex types and how records are made,
 // freed and chained:
-//   static V* newVertex(C* owner);             zeroed, owner set
+//   Handle                                      what holds a contour (a pointer or a counted reference)
+//   static V* allocateVertex(C* owner);         zeroed
 //   static void freeVertex(C* contour, V* v);
-//   static C* newPieceAfter(C* c);              same points and flat flag, linked right after c
+//   static Handle newContour(const C* like);    the same points and flat flag, clockwise clear
+//   static C* raw(const Handle& h);
+//   static void insertAfter(C* c, const Handle& piece);
 //   static C* next(const C* c);
 //   static void unlinkAfter(C* predecessor);    may destroy the unlinked contour
 //   static constexpr bool kPiecesOwnTheirVertices;
@@ -86,8 +89,54 @@ struct Steps {
     return true;
   }
 
+  using Handle = typename Records::Handle;
+
+  static V* newVertex(C* owner) {
+    V* v = Records::allocateVertex(owner);
+    v->owner = owner;
+    return v;
+  }
+
+  static V* addVertex(C* c, OdInt32 pointIndex, OdInt32 edgeValue) {
+    V* v = newVertex(c);
+    v->pointIndex = pointIndex;
+    v->edgeValue = edgeValue;
+    append(c, v);
+    return v;
+  }
+
+  // Copies of the contours in order (only the first unless whole), over the first one's points.
+  static Handle copyChain(const C* source, bool whole) {
+    Handle first{};
+    C* last = nullptr;
+    for (const C* s = source; s; s = whole ? Records::next(s) : nullptr) {
+      const Handle copy = Records::newContour(source);
+      C* c = Records::raw(copy);
+      c->flags |= s->flags & OdGeTess2::kClockwise;
+      if (const V* f = s->firstVertex) {
+        const V* v = f;
+        do {
+          addVertex(c, v->pointIndex, v->edgeValue);
+          v = v->next;
+        } while (v != f);
+      }
+      if (last)
+        Records::insertAfter(last, copy);
+      else
+        first = copy;
+      last = c;
+    }
+    return first;
+  }
+
+  static C* newPieceAfter(C* c) {
+    const Handle piece = Records::newContour(c);
+    Records::insertAfter(c, piece);
+    return Records::raw(piece);
+  }
+
   static V* copyOf(const V* v, C* owner) {
-    V* c = Records::newVertex(owner);
+    V* c = newVertex(owner);
     c->pointIndex = v->pointIndex;
     c->edgeValue = 0;
     return c;
@@ -98,6 +147,25 @@ struct Steps {
     fresh->next = at;
     at->prev->next = fresh;
     at->prev = fresh;
+  }
+
+  static void link(V* from, V* to) {
+    from->next = to;
+    to->prev = from;
+  }
+
+  // The ring from the vertex on becomes a new contour right after this one.
+  static C* cutOff(C* c, V* first) {
+    C* piece = newPieceAfter(c);
+    piece->firstVertex = first;
+    if (Records::kPiecesOwnTheirVertices) {
+      V* v = first;
+      do {
+        v->owner = piece;
+        v = v->next;
+      } while (v != first);
+    }
+    return piece;
   }
 
   static void append(C* c, V* v) {
@@ -215,10 +283,8 @@ struct Steps {
       v->owner = self;
       v = v->next;
     } while (v != b);
-    a2->next = b;
-    b->prev = a2;
-    b2->next = a;
-    a->prev = b2;
+    link(a2, b);
+    link(b2, a);
     other->firstVertex = nullptr;
   }
 
@@ -228,24 +294,10 @@ struct Steps {
     insertBefore(a2, a);
     V* b2 = copyOf(b, b->owner);
     insertBefore(b2, b);
-    b2->next = a;
-    a->prev = b2;
-    a2->next = b;
-    b->prev = a2;
+    link(b2, a);
+    link(a2, b);
     self->firstVertex = a;
-    C* piece = Records::newPieceAfter(self);
-    piece->firstVertex = b;
-    adoptRing(piece);
-    return piece;
-  }
-
-  static void adoptRing(C* piece) {
-    if (!Records::kPiecesOwnTheirVertices) return;
-    V* v = piece->firstVertex;
-    do {
-      v->owner = piece;
-      v = v->next;
-    } while (v != piece->firstVertex);
+    return cutOff(self, b);
   }
 
   // A vertex that lies on a non-adjacent edge of its own ring cuts the ring there in two.
@@ -262,7 +314,7 @@ struct Steps {
         c->flags &= ~OdGeTess2::kProbeMark;
         const double t = seg.paramOf(qp, geDefaultTolerance);
         if (std::fabs(t - 1.0) > 1e-10) {
-          V* v = Records::newVertex(s->owner);
+          V* v = newVertex(s->owner);
           v->pointIndex = q->pointIndex;
           v->edgeValue = n->edgeValue;
           insertBefore(v, n);
@@ -270,13 +322,9 @@ struct Steps {
         }
         V* before = q->prev;
         c->firstVertex = before;
-        before->next = n;
-        n->prev = before;
-        s->next = q;
-        q->prev = s;
-        C* piece = Records::newPieceAfter(c);
-        piece->firstVertex = q;
-        adoptRing(piece);
+        link(before, n);
+        link(s, q);
+        cutOff(c, q);
         return true;
       }
       q = q->next;

@@ -14,41 +14,28 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 // Counts the evaluations that reach the curve, and a sampling call as a thousand of them.
-template <class Impl>
-class Counting3d : public Impl {
+template <class Impl, class Point, class Points, class Vectors>
+class Counting : public Impl {
  public:
   using Impl::Impl;
   mutable int calls = 0;
-  OdGePoint3d evalPoint(double t, int n, OdGeVector3dArray& d) const override {
+  Point evalPoint(double t, int n, Vectors& d) const override {
     ++calls;
     return Impl::evalPoint(t, n, d);
   }
-  OdGePoint3d evalPoint(double t) const override {
+  Point evalPoint(double t) const override {
     ++calls;
     return Impl::evalPoint(t);
   }
-  void appendSamplesByDeviation(double a, double b, double dev, OdGePoint3dArray& pts,
-                                OdGeDoubleArray* ts) const override {
+  void appendSamplesByDeviation(double a, double b, double dev, Points& pts, OdGeDoubleArray* ts) const override {
     calls += 1000;
     Impl::appendSamplesByDeviation(a, b, dev, pts, ts);
   }
 };
-
 template <class Impl>
-class Counting2d : public Impl {
- public:
-  using Impl::Impl;
-  mutable int calls = 0;
-  OdGeFlatPoint evalPoint(double t) const override {
-    ++calls;
-    return Impl::evalPoint(t);
-  }
-  void appendSamplesByDeviation(double a, double b, double dev, OdGeFlatPointArray& pts,
-                                OdGeDoubleArray* ts) const override {
-    calls += 1000;
-    Impl::appendSamplesByDeviation(a, b, dev, pts, ts);
-  }
-};
+using Counting3d = Counting<Impl, OdGePoint3d, OdGePoint3dArray, OdGeVector3dArray>;
+template <class Impl>
+using Counting2d = Counting<Impl, OdGeFlatPoint, OdGeFlatPointArray, OdArray<OdGeFlatVector>>;
 
 TEST(GeExactLengthTest, ArcsAndSegmentsAnswerWithoutSampling) {
   Counting3d<OdGeCircArc3dImpl> arc3d(OdGePoint3d(1, 2, 3), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 2.5, 0.0,

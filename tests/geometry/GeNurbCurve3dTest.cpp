@@ -59,6 +59,11 @@ double distanceToSegment(const OdGePoint3d& p, const OdGePoint3d& a, const OdGeP
   return p.distanceTo(a + ab * t);
 }
 
+// How far the point lies from the curve, through the library's closest point.
+double offCurve(const OdGeNurbCurve3d& curve, const OdGePoint3d& p) {
+  return curve.evalPoint(curve.paramOf(p, OdGeTolerance{1e-9, 1e-9})).distanceTo(p);
+}
+
 // The largest distance of the curve from the chords of the samples, measured at 32 points per chord.
 double measuredChordError(const OdGeCurve3d& curve, const OdGePoint3dArray& pts, const OdGeDoubleArray& ts) {
   double worst = 0.0;
@@ -372,7 +377,7 @@ TEST(GeNurbCurve3dTest, FitDataEdits) {
   for (unsigned i = 1; i + 1 < fit.length(); ++i) {
     const double t = exact.knotAt(3 + i);
     moved = moved || !loose.evalPoint(loose.paramOf(fit[i], OdGeTolerance{1e-6, 1e-6})).isEqualTo(fit[i]);
-    EXPECT_LE(loose.nurbImpl()->distanceTo(fit[i]), 0.2 + 1e-6);
+    EXPECT_LE(offCurve(loose, fit[i]), 0.2 + 1e-6);
     expectNear(exact.evalPoint(t), fit[i], 1e-9);
   }
   EXPECT_TRUE(moved);
@@ -459,7 +464,7 @@ TEST(GeNurbCurve3dTest, ClosingCurves) {
   EXPECT_FALSE(fitted.hasFitData());
   EXPECT_TRUE(fitted.isClosed());
   const OdGePoint3dArray fit = wavyFitPoints();
-  for (const OdGePoint3d& p : fit) EXPECT_LE(fitted.nurbImpl()->distanceTo(p, OdGeTolerance{1e-9, 1e-9}), 1e-6);
+  for (const OdGePoint3d& p : fit) EXPECT_LE(offCurve(fitted, p), 1e-6);
 
   // The periodic interpolation of closed fit data: through every point, smooth across the seam.
   OdGeNurbCurve3d ring;
@@ -470,7 +475,7 @@ TEST(GeNurbCurve3dTest, ClosingCurves) {
   for (int i = 0; i < 4; ++i) {
     OdGePoint3d p;
     ring.getFitPointAt(i, p);
-    EXPECT_LE(ring.nurbImpl()->distanceTo(p, OdGeTolerance{1e-9, 1e-9}), 1e-6) << i;
+    EXPECT_LE(offCurve(ring, p), 1e-6) << i;
   }
   OdGeVector3dArray d0, d1;
   ring.evalPoint(ring.startParam(), 1, d0);

@@ -21,15 +21,7 @@ struct Triangle {
   OdInt32 edges[3];  // edge values of a->b, b->c, c->a; -1 for a fan's inner edge
 };
 
-double signedArea(const Ring& ring) {
-  double sum = 0.0;
-  for (size_t i = 0; i < ring.size(); ++i) {
-    const OdGeFlatPoint& p = ring[i];
-    const OdGeFlatPoint& q = ring[(i + 1) % ring.size()];
-    sum += p.x * q.y - q.x * p.y;
-  }
-  return sum / 2;
-}
+double signedArea(const Ring& ring) { return signedAreaOf(ring); }
 
 double triangleArea(const Triangle& t) { return signedArea(Ring{t.a, t.b, t.c}); }
 
@@ -292,7 +284,9 @@ TEST(GeTessellationTest, OversizedOrNonFiniteInputGivesNothing) {
     const Input in(Rings{b.ring});
     EXPECT_TRUE(tessellatePooled(in).empty());
     EXPECT_TRUE(tessellateCounted(in).empty());
-    if (b.ring.size() < 10) EXPECT_TRUE(tessellatePooled(in, OdGeTess2::kWorkOnCopy).empty());
+    if (b.ring.size() < 10) {
+      EXPECT_TRUE(tessellatePooled(in, OdGeTess2::kWorkOnCopy).empty());
+    }
   }
 }
 }  // namespace

@@ -51,3 +51,17 @@ std::u16string geNotImplementedTextOf(F&& f) {
 inline std::u16string geNotImplementedText(const char16_t* method, const char16_t* kind) {
   return std::u16string(u"Not implemented yet method ") + method + u" for Ge type " + kind;
 }
+
+// The signed area of a closed polygon of anything with x and y: positive counter-clockwise.
+template <class Points>
+double signedAreaOf(const Points& pts) {
+  double sum = 0.0;
+  using Index = decltype(pts.size());
+  const Index n = pts.size();
+  for (Index i = 0; i < n; ++i) {
+    const auto& a = pts[i];
+    const auto& b = pts[(i + 1) % n];
+    sum += a.x * b.y - b.x * a.y;
+  }
+  return sum / 2;
+}
