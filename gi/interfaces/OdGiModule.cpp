@@ -2,7 +2,10 @@
 
 #include "gi/conveyor/OdGiConveyorNode.h"
 #include "gi/conveyor/OdGiXform.h"
+#include "gi/conveyor/OdGiPerspectivePreprocessor.h"
 #include "gi/interfaces/OdGiPolyline.h"
+#include "gi/stages/OdGiExtAccum.h"
+#include "gi/stages/OdGiSpatialFilter.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDynamicLinker.h"
 #include "runtime/OdRxStaticModule.h"
@@ -21,6 +24,9 @@ using ClassRoutine = void (*)();
 // The stage classes in registration order; classes of stages not built yet have no entry.
 const ClassRoutine kStageInit[] = {
     OdGiConveyorNode::rxInit,
+    OdGiExtAccum::rxInit,
+    OdGiPerspectivePreprocessor::rxInit,
+    OdGiSpatialFilter::rxInit,
     OdGiXform::rxInit,
     OdGiPolyline::rxInit,
     OdGiXformOptimizer::rxInit,
@@ -31,6 +37,9 @@ const ClassRoutine kStageInit[] = {
 const ClassRoutine kStageUninit[] = {
     OdGiTranslationXform::rxUninit,
     OdGiXformOptimizer::rxUninit,
+    OdGiExtAccum::rxUninit,
+    OdGiPerspectivePreprocessor::rxUninit,
+    OdGiSpatialFilter::rxUninit,
     OdGiXform::rxUninit,
     OdGiConveyorNode::rxUninit,
     OdGiPolyline::rxUninit,

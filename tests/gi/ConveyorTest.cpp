@@ -8,7 +8,11 @@
 #include "geometry/OdGeMatrix3d.h"
 #include "gi/conveyor/OdGiConveyorConnector.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
+#include "gi/conveyor/OdGiPerspectivePreprocessor.h"
 #include "gi/conveyor/OdGiXformImpl.h"
+#include "gi/stages/OdGiSpatialFilter.h"
+#include "geometry/OdGeFlatPoint.h"
+#include "runtime/OdRxDictionary.h"
 #include "runtime/OdError.h"
 #include "tests/gi/GiTestSupport.h"
 
@@ -243,5 +247,128 @@ TEST_F(ConveyorTest, StageDestroyedWithSourcesFailsLoudly) {
       "source");
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// entry -> transform -> perspective preprocessor -> spatial filter -> device: which receiver the
+// entry point holds as the stages switch themselves on and off.
+class ChainTest : public gitest::GiModuleTest {
+protected:
+  void SetUp() override {
+    GiModuleTest::SetUp();
+    xform = odGiCreateStage<OdGiXform>();
+    perspective = odGiCreateStage<OdGiPerspectivePreprocessor>();
+    filter = odGiCreateStage<OdGiSpatialFilter>();
+    filter->outputSide().routeTo(device);
+    filter->outsideOutput().routeTo(device);
+    filter->inputSide().attachSource(perspective->outputSide());
+    perspective->inputSide().attachSource(xform->outputSide());
+    xform->inputSide().attachSource(entry);
+  }
+  void TearDown() override {
+    // Chains are torn down from the entry point on: every source is detached before its stage goes.
+    xform->inputSide().detachSource(entry);
+    perspective->inputSide().detachSource(xform->outputSide());
+    filter->inputSide().detachSource(perspective->outputSide());
+    xform.releaseHeld();
+    perspective.releaseHeld();
+    filter.releaseHeld();
+    GiModuleTest::TearDown();
+  }
+  template <class T>
+  static OdGiConveyorGeometry* receiverOf(const OdSmartPtr<T>& stage) {
+    return dynamic_cast<OdGiConveyorGeometry*>(stage.get());
+  }
+
+  gitest::RecordingGeometry device;
+  OdGiConveyorEntryPoint entry;
+  OdGiXformPtr xform;
+  OdGiPerspectivePreprocessorPtr perspective;
+  OdGiSpatialFilterPtr filter;
+};
+
+TEST_F(ChainTest, EntryPointHoldsTheFirstWorkingStage) {
+  struct Case {
+    const char* name;
+    OdGeMatrix3d matrix;
+    bool perspectiveOn;
+    bool filterOn;
+    const char* expected;
+  };
+  const OdGeMatrix3d identity;
+  const OdGeMatrix3d move = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(5, 0, 0));
+  const OdGeMatrix3d turn = OdGeMatrix3d::makeRotationMatrix(1.0, OdGeVector3d(0, 0, 1));
+  const Case cases[] = {
+      {"all idle", identity, false, false, "device"},
+      {"clipping on", identity, false, true, "filter"},
+      {"clipping off again", identity, false, false, "device"},
+      {"perspective on", identity, true, false, "perspective"},
+      {"perspective and clipping", identity, true, true, "perspective"},
+      {"translation", move, true, true, "translation"},
+      {"general matrix", turn, true, true, "xform"},
+      {"general matrix, the rest idle", turn, false, false, "xform"},
+      {"translation, the rest idle", move, false, false, "translation"},
+      {"identity, clipping on", identity, false, true, "filter"},
+      {"everything off", identity, false, false, "device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    xform->loadMatrix(c.matrix);
+    perspective->setEnabled(c.perspectiveOn);
+    if (c.filterOn) filter->assignFilter(OdGeFlatPoint(0, 0), OdGeFlatPoint(10, 10), false, 0, false, 0);
+    else filter->assignFilter(OdGeFlatPoint(1e20, 1e20), OdGeFlatPoint(-1e20, -1e20), false, 0, false, 0);
+    OdGiConveyorGeometry* held = &entry.routedTo();
+    const std::string expected = c.expected;
+    if (expected == "device") EXPECT_EQ(held, &device);
+    if (expected == "filter") EXPECT_EQ(held, receiverOf(filter));
+    if (expected == "perspective") EXPECT_EQ(held, receiverOf(perspective));
+    if (expected == "xform") EXPECT_EQ(held, receiverOf(xform));
+    if (expected == "translation") {
+      for (OdGiConveyorGeometry* other : {static_cast<OdGiConveyorGeometry*>(&device), receiverOf(filter),
+                                          receiverOf(perspective), receiverOf(xform)})
+        EXPECT_NE(held, other);
+    }
+  }
+}
+
+// The perspective preprocessor breaks curves into polylines without normals and passes the rest.
+TEST_F(ChainTest, PerspectiveTessellatesCurves) {
+  OdArray<double> values;
+  for (int i = 0; i < 5; ++i) values.append(0.01);
+  perspective->assignDeviationValues(values);
+  gitest::TestConveyorContext context;
+  perspective->bindConveyorContext(&context);
+  entry.routedTo().receiveArc(OdGePoint3d(), 1.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 1.0, 0, nullptr);
+  ASSERT_EQ(device.kinds(), std::vector<std::string>{"polyline"});
+  EXPECT_FALSE(device.log[0].hasNormal);
+  EXPECT_EQ(device.log[0].marker, -1);
+  const OdGePoint3d pts[2] = {{0, 0, 0}, {1, 0, 0}};
+  const OdGeVector3d z(0, 0, 1);
+  entry.routedTo().receivePolyline(2, pts, &z, nullptr, 7);
+  EXPECT_FALSE(device.log.back().hasNormal);
+  EXPECT_EQ(device.log.back().marker, 7);
+  entry.routedTo().receiveMetafile(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), nullptr, false, false);
+  EXPECT_EQ(device.kinds().back(), "polyline");
+  perspective->bindConveyorContext(nullptr);
+}
+
+// The module registers its stage classes once; a second start fails at the first class.
+TEST_F(ChainTest, ModuleRegistersItsClassesOnce) {
+  OdRxDictionaryPtr classes = classDictionary();
+  for (const char* name : {"OdGiConveyorNode", "OdGiExtAccum", "OdGiPerspectivePreprocessor", "OdGiSpatialFilter",
+                           "OdGiXform", "OdGiPolyline", "OdGiXformOptimizer", "OdGiTranslationXform"})
+    EXPECT_TRUE(classes->hasKey(OdString(name))) << name;
+  try {
+    currentGiModule()->initializeModule();
+    ADD_FAILURE() << "a second start was accepted";
+  } catch (const OdError& error) {
+    EXPECT_EQ(error.code(), eExtendedError);
+  }
+  ASSERT_NE(defaultLinetypeDashes(), nullptr);
+  EXPECT_EQ(defaultLinetypeDashes()->size(), 1u);
+  EXPECT_EQ((*defaultLinetypeDashes())[0].length, 0.0);
+}
 
 }  // namespace
