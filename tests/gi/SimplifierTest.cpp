@@ -274,6 +274,22 @@ TEST_F(SimplifierTest, WidePolylinesAsMitredOutlines) {
     for (const OdGePoint3d& q : quad) EXPECT_LE((q - OdGePoint3d(2, 0, 0)).length(), 4.0 + 1e-9);
 }
 
+TEST_F(SimplifierTest, ThinPolylinesAsOneRunOrPerSegment) {
+  setDeviation(0.01);
+  MemoryPolyline polyline;
+  polyline.vertices = {{0, 0}, {1, 0}, {1, 1}, {2, 1}};
+  out.receiveLwPolyline(polyline, nullptr, 0, 0);
+  ASSERT_EQ(out.polylines.size(), 1u);
+  EXPECT_EQ(out.polylines[0].size(), 4u);
+  EXPECT_TRUE(context.traits.markers.empty());
+  // Per-segment mode: each segment its own polyline with its own selection marker.
+  out.polylines.clear();
+  context.optionBits = kGiPerSegmentMarkers;
+  out.receiveLwPolyline(polyline, nullptr, 0, 0);
+  EXPECT_EQ(out.polylines.size(), 3u);
+  EXPECT_EQ(context.traits.markers, (std::vector<OdInt32>{1, 2, 3}));
+}
+
 TEST_F(SimplifierTest, ShellsAndMeshesCoverTheirArea) {
   context.traits.fillMode = kGiFillAlways;
   // A 10 x 10 square with a 4 x 4 hole, then a concave L-shaped face.
