@@ -1,5 +1,6 @@
 #include "gi/interfaces/OdGiModule.h"
 
+#include "geometry/polygon/OdGePolygonUtils.h"
 #include "gi/conveyor/OdGiConveyorNode.h"
 #include "gi/conveyor/OdGiXform.h"
 #include "gi/conveyor/OdGiPerspectivePreprocessor.h"
@@ -92,3 +93,10 @@ int releaseGiModule() {
 }
 
 const OdGiLinetypeDashArray* defaultLinetypeDashes() { return g_defaultDashes; }
+
+bool isValidPolygon(const OdGeFlatPointArray& points) {
+  if (points.isEmpty()) return false;
+  int count = static_cast<int>(points.size());
+  if (count > 1 && points[count - 1].isEqualTo(points[0], geDefaultTolerance)) --count;
+  return count > 2 && !isSelfIntersecting(points.getPtr(), count);
+}

@@ -8,6 +8,7 @@
 #include "geometry/OdGeExtents3d.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
+#include "gi/interfaces/OdGiModule.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/OdStaticRxObject.h"
 
@@ -105,6 +106,23 @@ TEST(DrawableTest, DefaultAnswers) {
   EXPECT_EQ(box.minPoint().x, 1.0);
   EXPECT_EQ(box.maxPoint().z, 6.0);
   EXPECT_EQ(drawable.viewportDependencyFlags(nullptr), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PolygonValidityTest, ClosingPointAndCrossings) {
+  const auto polygon = [](std::initializer_list<OdGeFlatPoint> points) {
+    OdGeFlatPointArray a;
+    for (const OdGeFlatPoint& p : points) a.append(p);
+    return a;
+  };
+  EXPECT_FALSE(isValidPolygon(OdGeFlatPointArray()));
+  EXPECT_TRUE(isValidPolygon(polygon({{0, 0}, {1, 0}, {0, 1}, {0, 0}})));
+  EXPECT_FALSE(isValidPolygon(polygon({{0, 0}, {1, 0}, {0, 0}})));
+  EXPECT_FALSE(isValidPolygon(polygon({{0, 0}, {1, 1}, {1, 0}, {0, 1}})));  // a bow tie
+  EXPECT_TRUE(isValidPolygon(polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}})));
 }
 
 }  // namespace
