@@ -1,5 +1,7 @@
 #include "gi/interfaces/OdGiModule.h"
 
+#include <memory>
+
 #include "geometry/polygon/OdGePolygonUtils.h"
 #include "gi/conveyor/OdGiConveyorNode.h"
 #include "gi/conveyor/OdGiXform.h"
@@ -7,6 +9,7 @@
 #include "gi/interfaces/OdGiPolyline.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdGiSpatialFilter.h"
+#include "runtime/MtAllocatorBank.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDynamicLinker.h"
 #include "runtime/OdRxStaticModule.h"
@@ -18,6 +21,19 @@ const OdChar* const kGiModuleName = OD_T("TD_Gi.dll");
 const OdChar* const kRasterProcessorName = OD_T("RasterProcessor");
 
 OdGiModuleObject* g_currentModule = nullptr;
+
+// The bank of multithreaded allocators: built at program start (2 allocators, mask 2), destroyed
+// by a module stop and built again, with the same count and mask, by the next start.
+struct AllocatorBankState {
+  int count = 2;
+  std::uint32_t mask = 2;
+  std::unique_ptr<MtAllocatorBank> bank = std::make_unique<MtAllocatorBank>(count, mask);
+};
+
+AllocatorBankState& allocatorBankState() {
+  static AllocatorBankState state;
+  return state;
+}
 OdGiLinetypeDashArray* g_defaultDashes = nullptr;
 
 using ClassRoutine = void (*)();
@@ -58,10 +74,13 @@ void OdGiModuleObject::initializeModule() {
   for (ClassRoutine init : kStageInit) init();
   if (!g_defaultDashes) g_defaultDashes = new OdGiLinetypeDashArray(1, 1);
   if (g_defaultDashes->isEmpty()) g_defaultDashes->append(OdGiLinetypeDash());
+  AllocatorBankState& bank = allocatorBankState();
+  if (!bank.bank) bank.bank = std::make_unique<MtAllocatorBank>(bank.count, bank.mask);
   m_rasterProcessor = dynamicLinker()->loadApplication(OdString(kRasterProcessorName), true);
 }
 
 void OdGiModuleObject::uninitializeModule() {
+  allocatorBankState().bank.reset();
   delete g_defaultDashes;
   g_defaultDashes = nullptr;
   for (ClassRoutine uninit : kStageUninit) uninit();
@@ -93,6 +112,8 @@ int releaseGiModule() {
 }
 
 const OdGiLinetypeDashArray* defaultLinetypeDashes() { return g_defaultDashes; }
+
+MtAllocatorBank* giAllocatorBank() { return allocatorBankState().bank.get(); }
 
 bool isValidPolygon(const OdGeFlatPointArray& points) {
   if (points.isEmpty()) return false;

@@ -7,6 +7,8 @@
 #include "runtime/OdRxModule.h"
 #include "runtime/OdString.h"
 
+class MtAllocatorBank;
+
 class OdGiModuleObject : public OdRxModule {
 public:
   OdGiModuleObject() = default;
@@ -37,6 +39,10 @@ OdGiModuleObject* currentGiModule();
 // False for an empty array; otherwise, leaving out a last point equal to the first, true when more
 // than two points remain and their closed polygon does not cross itself.
 bool isValidPolygon(const OdGeFlatPointArray& points);
+
+// The module's bank of multithreaded allocators (slot 0 an MtAllocator, slot 1 an MtEnhAllocator);
+// null between a module stop and the next start.
+MtAllocatorBank* giAllocatorBank();
 
 // One all-zero dash (a dot), used for patterns without a visible element; null while the module
 // does not run.
