@@ -6,7 +6,7 @@
 #include "database/core/OdDbDatabaseModule.h"
 #include "entities/OdDbEntitiesLibrary.h"
 #include "fileio/OdDbFileIoLibrary.h"
-#include "gi/OdGiClassRegistration.h"
+#include "gi/interfaces/OdGiClassRegistration.h"
 #include "gs/OdGsClassRegistration.h"
 #include "layouts/OdDbLayoutsLibrary.h"
 

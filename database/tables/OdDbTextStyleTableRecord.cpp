@@ -16,7 +16,7 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "gi/OdGiTextStyleTraits.h"
+#include "gi/interfaces/OdGiTextStyleTraits.h"
 #include "runtime/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbTextStyleTableRecord, OdDbTextStyleTableRecordImpl, OdDbSymbolTableRecord,
@@ -106,7 +106,10 @@ OdString shapeNameFromNumber(const OdDbObjectId&, OdUInt16) { return OdString();
 // ---------------------------------------------------------------------------------------------
 // Implementation.
 
-OdDbTextStyleTableRecordImpl::OdDbTextStyleTableRecordImpl() = default;
+OdDbTextStyleTableRecordImpl::OdDbTextStyleTableRecordImpl() {
+  // A new record has no fixed height; the graphics style's own default is 0.2.
+  m_style.assignTextHeight(0.0);
+}
 OdDbTextStyleTableRecordImpl::~OdDbTextStyleTableRecordImpl() = default;
 
 void OdDbTextStyleTableRecordImpl::relinkFiles(OdDbDatabase* database) {

@@ -23,8 +23,8 @@
 #include "database/objects/OdFileDependencyManager.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "gi/OdGiTextStyle.h"
-#include "gi/OdGiTextStyleTraits.h"
+#include "gi/interfaces/OdGiTextStyle.h"
+#include "gi/interfaces/OdGiTextStyleTraits.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 
@@ -223,8 +223,9 @@ TEST_F(TextStyleTest, ShapeFileNamesGetTheirExtension) {
   style.assignBigFontName(OdString(OD_T("bigfont")));
   EXPECT_EQ(narrow(fontDependencyName(style, m_db)), "txt.shx");
   EXPECT_EQ(narrow(bigFontDependencyName(style)), "bigfont.shx");
-  style.assignTypeface(OdString(OD_T("Arial")));
+  // Setting a font name empties the typeface, so the typeface comes second.
   style.assignFontName(OdString(OD_T("arial")));
+  style.assignTypeface(OdString(OD_T("Arial")));
   EXPECT_EQ(narrow(fontDependencyName(style, m_db)), "arial");
 }
 
