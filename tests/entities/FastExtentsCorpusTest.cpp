@@ -16,7 +16,7 @@
 #include "gi/stages/OdGiFastExtCalc.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "tools/summary/SummaryJson.h"
 
 namespace entities_fast_extents_corpus_test {
