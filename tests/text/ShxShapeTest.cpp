@@ -274,4 +274,23 @@ TEST_F(ShxShapeTest, BigFontSubshapesFallBackToTheCompanionAtItsSize) {
   EXPECT_NEAR(advance.x, 1.0, kEps);
 }
 
+TEST_F(ShxShapeTest, BigFontsServingEachOtherStillStopAfterFourLevels) {
+  // Each lacks the subshape and hands it to the other: the nesting depth goes along, so the chain
+  // ends with "not found" instead of running for ever.
+  std::vector<OdUInt8> firstBytes = bigFontFile({{0x41, "a", {1, 0x10, 7, 0x42}}}, {{0x81, 0x9F}}, {8, 0, 0, 0, 0});
+  std::vector<OdUInt8> secondBytes = bigFontFile({{0x42, "b", {1, 0x10, 7, 0x41}}}, {{0x81, 0x9F}}, {8, 0, 0, 0, 0});
+  OdShxBigFontPtr first = queryShxBigFont(loadShxFontFromStream(streamOver(firstBytes).get()).get());
+  OdShxBigFontPtr second = queryShxBigFont(loadShxFontFromStream(streamOver(secondBytes).get()).get());
+  first->setCompanionFont(second.get());
+  second->setCompanionFont(first.get());
+  RecordingGeometry geometry;
+  OdGeFlatVector advance;
+  EXPECT_NO_THROW(drawInto(*first, 0x41, geometry, advance));
+  // Four levels drew one stroke each before the fifth was refused.
+  EXPECT_EQ(geometry.rec.polylines.size(), 4u);
+  EXPECT_FALSE(first->glyphFor(0x41, OdTextCharProperties(), false, nullptr)->valid);
+  first->setCompanionFont(nullptr);
+  second->setCompanionFont(nullptr);
+}
+
 }  // namespace

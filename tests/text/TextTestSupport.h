@@ -12,7 +12,7 @@
 #include "geometry/OdGeFlatVector.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
-#include "gi/conveyor/OdGiConveyorGeometry.h"
+#include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
@@ -45,23 +45,18 @@ struct Recording {
   void clear() { *this = Recording(); }
 };
 
-class RecordingGeometry : public OdGiConveyorGeometry {
+// Keeps what glyphs send; everything else is dropped as the empty geometry drops it.
+class RecordingGeometry : public OdGiEmptyGeometry {
  public:
   Recording rec;
   OdInt32 downstreamAnswer = 0;
   bool takeWhole = false;
   int offers = 0;
 
-  void receiveLwPolyline(const OdGiPolyline&, const OdGeMatrix3d*, OdUInt32, OdUInt32) override {}
   void receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, const OdGeVector3d*,
                        OdInt32) override {
     rec.polylines.push_back(Polyline{std::vector<OdGePoint3d>(points, points + count)});
   }
-  void receivePolygon(OdInt32, const OdGePoint3d*, const OdGeVector3d*, const OdGeVector3d*) override {}
-  void receiveInfiniteLine(const OdGePoint3d&, const OdGePoint3d&) override {}
-  void receiveRay(const OdGePoint3d&, const OdGePoint3d&) override {}
-  void receiveMesh(OdInt32, OdInt32, const OdGePoint3d*, const OdGiEdgeData*, const OdGiFaceData*,
-                   const OdGiVertexData*) override {}
   void receiveShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
                     const OdGiEdgeData*, const OdGiFaceData* faces, const OdGiVertexData*) override {
     rec.shells.push_back(Shell{std::vector<OdGePoint3d>(vertices, vertices + vertexCount),
@@ -73,8 +68,6 @@ class RecordingGeometry : public OdGiConveyorGeometry {
                                std::vector<OdInt32>(faceList, faceList + faceListSize), kinds != nullptr,
                                faces != nullptr});
   }
-  void receiveCircleBy3Points(const OdGePoint3d&, const OdGePoint3d&, const OdGePoint3d&,
-                              const OdGeVector3d*) override {}
   void receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d&, const OdGeVector3d*) override {
     rec.circles.emplace_back(center, radius);
   }
@@ -82,18 +75,6 @@ class RecordingGeometry : public OdGiConveyorGeometry {
                            const OdGeVector3d*) override {
     rec.arcs.push_back({a, b, c});
   }
-  void receiveArc(const OdGePoint3d&, double, const OdGeVector3d&, const OdGeVector3d&, double, OdInt32,
-                  const OdGeVector3d*) override {}
-  void receiveEllipticalArc(const OdGeEllipArc3d&, const OdGePoint3d*, OdInt32, const OdGeVector3d*) override {}
-  void receiveNurbsCurve(const OdGeNurbCurve3d&) override {}
-  void receiveText(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdChar*, OdInt32, bool,
-                   const OdGiTextStyle*, const OdGeVector3d*) override {}
-  void receiveShape(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, OdInt32, const OdGiTextStyle*,
-                    const OdGeVector3d*) override {}
-  void receiveRasterImage(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdGiRasterImage*,
-                          const OdGeFlatPoint*, OdUInt32, bool, double, double, double) override {}
-  void receiveMetafile(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdGiMetafile*, bool,
-                       bool) override {}
   OdInt32 queryDownstream() override { return downstreamAnswer; }
   bool offerPointWithBox(OdUInt32, const OdGePoint3d&, const OdGeBoundBlock3d*) override {
     ++offers;

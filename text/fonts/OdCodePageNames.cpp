@@ -36,14 +36,3 @@ int codePageFromEscapeDigit(OdChar digit) {
   if (digit >= u'1' && digit <= u'5') return kDigitPages[digit - u'1'];
   return 0;
 }
-
-OdChar escapeDigitOfCodePage(int id) {
-  switch (id) {
-    case 22: case 38: return u'1';
-    case 24: case 41: return u'2';
-    case 25: case 40: return u'3';
-    case 26: case 42: return u'4';
-    case 31: case 39: return u'5';
-    default: return u'0';
-  }
-}

@@ -12,5 +12,3 @@ OdString codePageName(unsigned id);
 // The code page of the digit of a "\M+nXXXX" escape: "1" to "5" name the double-byte ANSI pages,
 // anything else gives 0.
 int codePageFromEscapeDigit(OdChar digit);
-// The escape digit written for a code page id ("0" for pages without one).
-OdChar escapeDigitOfCodePage(int id);

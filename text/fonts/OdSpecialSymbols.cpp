@@ -1,44 +1,36 @@
 #include "text/fonts/OdSpecialSymbols.h"
 
+#include <cstddef>
+
 #include "runtime/OdFont.h"
 
 namespace {
 
-OdInt32 flagsOf(const OdFont* font) { return font ? font->kindFlags() : 0; }
+// The first row whose bits the font's flags hold gives the code; the last row has no bits.
+struct SymbolRow {
+  OdInt32 bits;
+  OdUInt16 code;
+};
+
+constexpr SymbolRow kDegree[] = {{0x40, 126}, {0x10, 248}, {0x04, 127}, {0x22, 176}, {0x200, 94}, {0, 256}};
+constexpr SymbolRow kPlusMinus[] = {{0x80, 177}, {0x40, 96},  {0x10, 241}, {0x04, 128},
+                                    {0x22, 177}, {0x200, 200}, {0, 257}};
+constexpr SymbolRow kDiameter[] = {{0x40, 110}, {0x10, 237},  {0x04, 129}, {0x20, 216},
+                                   {0x02, 0x2205}, {0x200, 201}, {0, 258}};
+
+template <std::size_t N>
+OdUInt16 codeOf(const SymbolRow (&rows)[N], const OdFont* font) {
+  const OdInt32 flags = font ? font->kindFlags() : 0;
+  for (const SymbolRow& row : rows)
+    if (row.bits == 0 || (flags & row.bits) != 0) return row.code;
+  return rows[N - 1].code;
+}
 
 }  // namespace
 
-OdUInt16 degreeSymbolCode(const OdFont* font) {
-  const OdInt32 f = flagsOf(font);
-  if (f & 0x40) return 126;
-  if (f & 0x10) return 248;
-  if (f & 0x04) return 127;
-  if (f & 0x22) return 176;
-  if (f & 0x200) return 94;
-  return 256;
-}
-
-OdUInt16 plusMinusSymbolCode(const OdFont* font) {
-  const OdInt32 f = flagsOf(font);
-  if (f & 0x80) return 177;
-  if (f & 0x40) return 96;
-  if (f & 0x10) return 241;
-  if (f & 0x04) return 128;
-  if (f & 0x22) return 177;
-  if (f & 0x200) return 200;
-  return 257;
-}
-
-OdUInt16 diameterSymbolCode(const OdFont* font) {
-  const OdInt32 f = flagsOf(font);
-  if (f & 0x40) return 110;
-  if (f & 0x10) return 237;
-  if (f & 0x04) return 129;
-  if (f & 0x20) return 216;
-  if (f & 0x02) return 0x2205;
-  if (f & 0x200) return 201;
-  return 258;
-}
+OdUInt16 degreeSymbolCode(const OdFont* font) { return codeOf(kDegree, font); }
+OdUInt16 plusMinusSymbolCode(const OdFont* font) { return codeOf(kPlusMinus, font); }
+OdUInt16 diameterSymbolCode(const OdFont* font) { return codeOf(kDiameter, font); }
 
 OdUInt16 mapSpecialSymbol(const OdFont* font, OdUInt16 code, bool& replaced) {
   replaced = true;

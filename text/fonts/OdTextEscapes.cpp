@@ -1,7 +1,6 @@
 #include "text/fonts/OdTextEscapes.h"
 
 #include "runtime/OdCodePage.h"
-#include "text/fonts/OdCodePageNames.h"
 
 namespace {
 
@@ -75,7 +74,7 @@ int formatCodePageEscape(OdUInt16 code, int codePage, char* buffer, int size) {
   buffer[0] = '\\';
   buffer[1] = 'M';
   buffer[2] = '+';
-  buffer[3] = static_cast<char>(escapeDigitOfCodePage(codePage));
+  buffer[3] = static_cast<char>(codePageEscapeDigit(codePage));
   writeHex4(code, buffer + 4);
   return 8;
 }

@@ -26,17 +26,6 @@ int platformCodePage() {
   return 0;
 }
 
-int ansiTwin(int id) {
-  switch (id) {
-    case 22: return 38;
-    case 24: return 41;
-    case 25: return 40;
-    case 26: return 42;
-    case 31: return 39;
-    default: return id;
-  }
-}
-
 }  // namespace
 
 OdTextIterator::OdTextIterator(const OdChar* text, int length, bool raw, int codePage, const OdFont* font,
@@ -273,7 +262,7 @@ int OdTextIterator::takeLeadingText(int maxUnits, OdString& piece) {
 }
 
 void OdTextIterator::toNarrowText(OdAnsiString& out, int targetCodePage) {
-  const int source = ansiTwin(m_codePage);
+  const int source = ansiTwinCodePage(m_codePage);
   const int target = targetCodePage;
   std::string bytes;
   char escape[8];

@@ -307,27 +307,39 @@ OdResult OdTrueTypeFontWin::currentGlyph(OdUInt16 code, const OdTextCharProperti
                                  textQualityDeviation(properties.quality, fill), fill, glyph);
 }
 
+template <class Sink>
+void OdTrueTypeFontWin::decorate(const OdTextCharProperties& properties, double length, Sink&& sink) const {
+  auto line = [&](double y) {
+    const OdGePoint3d segment[2] = {OdGePoint3d(0.0, y, 0.0), OdGePoint3d(length, y, 0.0)};
+    sink(segment);
+  };
+  if (properties.flags & OdTextCharProperties::kUnderline) line(m_negatedDescent);
+  if (properties.flags & OdTextCharProperties::kOverline) line(m_ascent);
+  if (properties.flags & OdTextCharProperties::kStrikeThrough) line(m_capHeight / 2.0);
+}
+
 double OdTrueTypeFontWin::trackedAdvance(const TtfGlyph& glyph, const OdTextCharProperties& properties) const {
   return glyph.advanceX + (properties.tracking - 1.0) * m_averageWidth;
+}
+
+OdResult OdTrueTypeFontWin::glyphToDraw(OdUInt16 code, const OdTextCharProperties& properties,
+                                        OdGeFlatVector& advance, TtfGlyph*& glyph) {
+  glyph = nullptr;
+  advance = OdGeFlatVector(0.0, 0.0);
+  // Control codes draw nothing and advance by nothing.
+  if (code < 32 && !needsReordering()) return eOk;
+  const OdResult result = currentGlyph(code, properties, glyph);
+  if (glyph) advance = OdGeFlatVector(trackedAdvance(*glyph, properties), glyph->advanceY);
+  return result;
 }
 
 OdResult OdTrueTypeFontWin::emitCharacterGeometry(OdUInt16 code, OdGeFlatVector& advance,
                                                   OdGiConveyorGeometry* geometry,
                                                   const OdTextCharProperties& properties) {
-  // Control codes draw nothing and advance by nothing.
-  if (code < 32 && !needsReordering()) {
-    advance = OdGeFlatVector(0.0, 0.0);
-    return eOk;
-  }
   std::lock_guard<OdMutex> guard(m_lock);
   TtfGlyph* glyph = nullptr;
-  const OdResult result = currentGlyph(code, properties, glyph);
-  if (!glyph) {
-    advance = OdGeFlatVector(0.0, 0.0);
-    return result;
-  }
-  advance = OdGeFlatVector(trackedAdvance(*glyph, properties), glyph->advanceY);
-  if (!geometry) return eOk;
+  const OdResult result = glyphToDraw(code, properties, advance, glyph);
+  if (!glyph || !geometry) return glyph ? eOk : result;
   bool taken = false;
   if (const OdInt32 answer = geometry->queryDownstream()) {
     // A receiver may take the character whole (with its box) instead of its outline.
@@ -348,32 +360,19 @@ OdResult OdTrueTypeFontWin::emitCharacterGeometry(OdUInt16 code, OdGeFlatVector&
       geometry->receiveShell(glyph->vertexCount, glyph->points.getPtr(), listSize, glyph->faceList.data(), nullptr,
                              faces, nullptr);
   }
-  auto line = [&](double y) {
-    const OdGePoint3d segment[2] = {OdGePoint3d(0.0, y, 0.0), OdGePoint3d(advance.x, y, 0.0)};
+  decorate(properties, advance.x, [geometry](const OdGePoint3d* segment) {
     geometry->receivePolyline(2, segment, nullptr, nullptr, -1);
-  };
-  if (properties.flags & OdTextCharProperties::kUnderline) line(m_negatedDescent);
-  if (properties.flags & OdTextCharProperties::kOverline) line(m_ascent);
-  if (properties.flags & OdTextCharProperties::kStrikeThrough) line(m_capHeight / 2.0);
+  });
   return eOk;
 }
 
 OdResult OdTrueTypeFontWin::emitCharacterVariant(OdUInt16 code, OdGeFlatVector& advance, OdGiCommonDraw* draw,
                                                  const OdTextCharProperties& properties) {
-  if (code < 32 && !needsReordering()) {
-    advance = OdGeFlatVector(0.0, 0.0);
-    return eOk;
-  }
   std::lock_guard<OdMutex> guard(m_lock);
   TtfGlyph* glyph = nullptr;
-  const OdResult result = currentGlyph(code, properties, glyph);
-  if (!glyph) {
-    advance = OdGeFlatVector(0.0, 0.0);
-    return result;
-  }
-  advance = OdGeFlatVector(trackedAdvance(*glyph, properties), glyph->advanceY);
+  const OdResult result = glyphToDraw(code, properties, advance, glyph);
   OdGiGeometry* geometry = draw ? draw->baseGeometry() : nullptr;
-  if (!geometry) return result;
+  if (!glyph || !geometry) return result;
   if (draw->regenerationKind() == kGiRegenForExtents) {
     if (glyph->hasContours()) {
       const OdGePoint3d diagonal[2] = {glyph->extents.minPoint(), glyph->extents.maxPoint()};
@@ -393,13 +392,9 @@ OdResult OdTrueTypeFontWin::emitCharacterVariant(OdUInt16 code, OdGeFlatVector& 
                              glyph->faceList.data(), nullptr, nullptr, nullptr);
     if (traits) traits->assignFillMode(previous);
   }
-  auto line = [&](double y) {
-    const OdGePoint3d segment[2] = {OdGePoint3d(0.0, y, 0.0), OdGePoint3d(glyph->advanceX, y, 0.0)};
+  decorate(properties, glyph->advanceX, [geometry](const OdGePoint3d* segment) {
     geometry->drawPolylinePoints(2, segment, nullptr, -1);
-  };
-  if (properties.flags & OdTextCharProperties::kUnderline) line(m_negatedDescent);
-  if (properties.flags & OdTextCharProperties::kOverline) line(m_ascent);
-  if (properties.flags & OdTextCharProperties::kStrikeThrough) line(m_capHeight / 2.0);
+  });
   return result;
 }
 

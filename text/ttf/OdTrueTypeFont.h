@@ -99,6 +99,12 @@ class OdTrueTypeFontWin : public OdTrueTypeFont {
   // The glyph made current under the lock; null with eCharacterNotFound when there is no outline.
   OdResult currentGlyph(OdUInt16 code, const OdTextCharProperties& properties, TtfGlyph*& glyph);
   double trackedAdvance(const TtfGlyph& glyph, const OdTextCharProperties& properties) const;
+  // The glyph of a drawable code with its advance (zero for control codes and missing outlines).
+  OdResult glyphToDraw(OdUInt16 code, const OdTextCharProperties& properties, OdGeFlatVector& advance,
+                       TtfGlyph*& glyph);
+  // Underline, overline and strike-through segments of the given length.
+  template <class Sink>
+  void decorate(const OdTextCharProperties& properties, double length, Sink&& sink) const;
 
   mutable OdMutex m_lock;
   std::unique_ptr<FontContext> m_context;
