@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "TextTestSupport.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFontServices.h"
@@ -230,6 +231,30 @@ TEST_F(FontServicesTest, TheFontMapFollowsValuesAndStopsAtCycles) {
   releaseFontMapper();
   releaseFontMapper();
   EXPECT_TRUE(mappedFontNameFromMap(OdString(OD_T("romans.shx")), hostServicesOf(nullptr), true).isEmpty());
+}
+
+// A host that names a font map file.
+class MapHost : public OdDbHostAppServices {
+ public:
+  OdString path;
+  OdString fontMapFilePath() override { return path; }
+};
+
+TEST_F(FontServicesTest, TheSharedMapIsReadAgainAfterARelease) {
+  OdStaticRxObject<MapHost> host;
+  const std::string text = "romans.shx;first.shx\n";
+  const std::string path = writeTemp("fonts.fmp", std::vector<OdUInt8>(text.begin(), text.end()));
+  host.path = wide(path);
+  EXPECT_TRUE(mappedFontNameFromMap(OdString(OD_T("romans.shx")), &host, true) == OdString(OD_T("first.shx")));
+  const std::string changed = "romans.shx;second.shx\n";
+  writeTemp("fonts.fmp", std::vector<OdUInt8>(changed.begin(), changed.end()));
+  // The loaded map stays until it is released; then the file is read afresh.
+  EXPECT_TRUE(mappedFontNameFromMap(OdString(OD_T("romans.shx")), &host, true) == OdString(OD_T("first.shx")));
+  releaseFontMapper();
+  EXPECT_TRUE(mappedFontNameFromMap(OdString(OD_T("romans.shx")), &host, true) == OdString(OD_T("second.shx")));
+  EXPECT_TRUE(mappedFontNameFromMap(OdString(OD_T("ROMANS.SHX")), &host, false) == OdString(OD_T("second.shx")));
+  releaseFontMapper();
+  std::remove(path.c_str());
 }
 
 TEST_F(FontServicesTest, TheEngineAndServicesAreRegistered) {
