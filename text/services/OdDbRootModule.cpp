@@ -1,6 +1,7 @@
 #include "text/services/OdDbRootModule.h"
 
 #include "database/tables/OdDbTextStyleTableRecord.h"
+#include "geometry/OdGeImplPool.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDictionary.h"
 #include "runtime/OdRxDynamicLinker.h"
@@ -82,6 +83,7 @@ void OdDbRootModuleObject::uninitializeModule() {
   OdShxFont::rxUninit();
   releaseFontMapper();
   clearReportedFontNames();
+  releaseAllImplPools();
   g_rootModule = nullptr;
 }
 
