@@ -9,6 +9,7 @@
 #include "text/fonts/OdSpecialSymbols.h"
 #include "text/fonts/OdTextEscapes.h"
 #include "text/fonts/OdTextIterator.h"
+#include "text/services/OdFontTable.h"
 
 using namespace texttest;
 
@@ -184,6 +185,28 @@ TEST_F(TextIteratorTest, BigFontCodesFromPairsAndEscapes) {
   EXPECT_TRUE(escape.isBigFontCode());
   // With a big font an unknown control code reads on to the next character.
   EXPECT_EQ(codesOf(u"%%xA", -1, false, m_shapes10.get(), big.get()), (std::vector<OdUInt16>{u'A'}));
+}
+
+TEST_F(TextIteratorTest, AStringIsDrawnCodeByCodeWithOneHandle) {
+  // The way text drawing uses the pieces: the iterator gives codes, the font draws each with the
+  // string's handle, and the pen moves by each advance.
+  OdFontPtr font = fontTable()->defaultTextFont();
+  OdShxFontPtr shx = OdShxFontPtr::cast(font);
+  SequenceHandlePtr handle = SequenceHandle::create();
+  OdTextIterator it(u"A%%dB", -1, false, 30, font.get(), nullptr);
+  RecordingGeometry geometry;
+  double pen = 0.0;
+  std::vector<OdUInt16> drawn;
+  for (OdUInt16 code = it.readNextCode(); code != 0; code = it.readNextCode()) {
+    OdTextCharProperties props;
+    if (it.underlineOn()) props.flags |= OdTextCharProperties::kUnderline;
+    OdGeFlatVector advance;
+    ASSERT_EQ(shx->emitToConveyor(code, advance, &geometry, props, handle.get()), eOk);
+    pen += advance.x;
+    drawn.push_back(code);
+  }
+  EXPECT_EQ(drawn, (std::vector<OdUInt16>{u'A', 256, u'B'}));
+  EXPECT_DOUBLE_EQ(pen, 16.0 + 8.0 + 15.0);
 }
 
 }  // namespace
