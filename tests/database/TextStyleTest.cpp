@@ -224,9 +224,15 @@ TEST_F(TextStyleTest, ShapeFileNamesGetTheirExtension) {
   EXPECT_EQ(narrow(fontDependencyName(style, m_db)), "txt.shx");
   EXPECT_EQ(narrow(bigFontDependencyName(style)), "bigfont.shx");
   // Setting a font name empties the typeface, so the typeface comes second.
+  // A TrueType style goes by the installed file of its face (Arial is Liberation Sans here), and
+  // keeps its file name when no face matches.
   style.assignFontName(OdString(OD_T("arial")));
   style.assignTypeface(OdString(OD_T("Arial")));
-  EXPECT_EQ(narrow(fontDependencyName(style, m_db)), "arial");
+  const std::string file = narrow(fontDependencyName(style, m_db));
+  EXPECT_NE(file.find("LiberationSans-Regular"), std::string::npos) << file;
+  style.assignFontName(OdString(OD_T("nosuch.ttf")));
+  style.assignTypeface(OdString(OD_T("No Such Face Installed")));
+  EXPECT_EQ(narrow(fontDependencyName(style, m_db)), "nosuch.ttf");
 }
 
 TEST_F(TextStyleTest, FontFilesAreRegisteredUnderTheirDependencyNames) {
