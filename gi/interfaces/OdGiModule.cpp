@@ -1,9 +1,12 @@
 #include "gi/interfaces/OdGiModule.h"
 
+#include "gi/clip/OdGiOrthoPrismIntersector.h"
 #include "gi/conveyor/OdGiConveyorNode.h"
 #include "gi/conveyor/OdGiXform.h"
 #include "gi/conveyor/OdGiPerspectivePreprocessor.h"
 #include "gi/interfaces/OdGiPolyline.h"
+#include "gi/metafile/OdGiGeometryMetafile.h"
+#include "gi/metafile/OdGiMetafiler.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdGiSpatialFilter.h"
 #include "runtime/OdError.h"
@@ -25,9 +28,12 @@ using ClassRoutine = void (*)();
 const ClassRoutine kStageInit[] = {
     OdGiConveyorNode::rxInit,
     OdGiExtAccum::rxInit,
+    OdGiOrthoPrismIntersector::rxInit,
     OdGiPerspectivePreprocessor::rxInit,
     OdGiSpatialFilter::rxInit,
     OdGiXform::rxInit,
+    OdGiMetafiler::rxInit,
+    OdGiGeometryMetafile::rxInit,
     OdGiPolyline::rxInit,
     OdGiXformOptimizer::rxInit,
     OdGiTranslationXform::rxInit,
@@ -38,10 +44,13 @@ const ClassRoutine kStageUninit[] = {
     OdGiTranslationXform::rxUninit,
     OdGiXformOptimizer::rxUninit,
     OdGiExtAccum::rxUninit,
+    OdGiOrthoPrismIntersector::rxUninit,
     OdGiPerspectivePreprocessor::rxUninit,
     OdGiSpatialFilter::rxUninit,
     OdGiXform::rxUninit,
     OdGiConveyorNode::rxUninit,
+    OdGiMetafiler::rxUninit,
+    OdGiGeometryMetafile::rxUninit,
     OdGiPolyline::rxUninit,
 };
 
@@ -57,10 +66,12 @@ void OdGiModuleObject::initializeModule() {
   for (ClassRoutine init : kStageInit) init();
   if (!g_defaultDashes) g_defaultDashes = new OdGiLinetypeDashArray(1, 1);
   if (g_defaultDashes->isEmpty()) g_defaultDashes->append(OdGiLinetypeDash());
+  createMetafileAllocators();
   m_rasterProcessor = dynamicLinker()->loadApplication(OdString(kRasterProcessorName), true);
 }
 
 void OdGiModuleObject::uninitializeModule() {
+  destroyMetafileAllocators();
   delete g_defaultDashes;
   g_defaultDashes = nullptr;
   for (ClassRoutine uninit : kStageUninit) uninit();
