@@ -5,9 +5,13 @@
 #include "gi/conveyor/OdGiXform.h"
 #include "gi/conveyor/OdGiPerspectivePreprocessor.h"
 #include "gi/interfaces/OdGiPolyline.h"
+#include "gi/linetype/OdGiContextualColors.h"
+#include "gi/linetype/OdGiDgLinetyper.h"
+#include "gi/linetype/OdGiLinetyper.h"
 #include "gi/metafile/OdGiGeometryMetafile.h"
 #include "gi/metafile/OdGiMetafiler.h"
 #include "gi/stages/OdGiExtAccum.h"
+#include "gi/stages/OdGiLinetypeApplier.h"
 #include "gi/stages/OdGiSpatialFilter.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDynamicLinker.h"
@@ -27,7 +31,9 @@ using ClassRoutine = void (*)();
 // The stage classes in registration order; classes of stages not built yet have no entry.
 const ClassRoutine kStageInit[] = {
     OdGiConveyorNode::rxInit,
+    OdGiLinetypeApplier::rxInit,
     OdGiExtAccum::rxInit,
+    OdGiLinetyper::rxInit,
     OdGiOrthoPrismIntersector::rxInit,
     OdGiPerspectivePreprocessor::rxInit,
     OdGiSpatialFilter::rxInit,
@@ -37,13 +43,25 @@ const ClassRoutine kStageInit[] = {
     OdGiPolyline::rxInit,
     OdGiXformOptimizer::rxInit,
     OdGiTranslationXform::rxInit,
+    OdGiDgLinetypeTraits::rxInit,
+    OdGiDgLinetyper::rxInit,
+    OdGiContextualColors::rxInit,
+    OdGiContextualColorsImpl::rxInit,
+    OdGiContextualColorsRedir::rxInit,
 };
 
 // The same classes in retirement order.
 const ClassRoutine kStageUninit[] = {
+    OdGiContextualColorsRedir::rxUninit,
+    OdGiContextualColorsImpl::rxUninit,
+    OdGiContextualColors::rxUninit,
+    OdGiDgLinetyper::rxUninit,
+    OdGiDgLinetypeTraits::rxUninit,
     OdGiTranslationXform::rxUninit,
     OdGiXformOptimizer::rxUninit,
+    OdGiLinetypeApplier::rxUninit,
     OdGiExtAccum::rxUninit,
+    OdGiLinetyper::rxUninit,
     OdGiOrthoPrismIntersector::rxUninit,
     OdGiPerspectivePreprocessor::rxUninit,
     OdGiSpatialFilter::rxUninit,
