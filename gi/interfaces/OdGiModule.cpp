@@ -3,11 +3,18 @@
 #include <memory>
 
 #include "geometry/polygon/OdGePolygonUtils.h"
+#include "gi/clip/OdGiOrthoPrismIntersector.h"
 #include "gi/conveyor/OdGiConveyorNode.h"
 #include "gi/conveyor/OdGiXform.h"
 #include "gi/conveyor/OdGiPerspectivePreprocessor.h"
 #include "gi/interfaces/OdGiPolyline.h"
+#include "gi/linetype/OdGiContextualColors.h"
+#include "gi/linetype/OdGiDgLinetyper.h"
+#include "gi/linetype/OdGiLinetyper.h"
+#include "gi/metafile/OdGiGeometryMetafile.h"
+#include "gi/metafile/OdGiMetafiler.h"
 #include "gi/stages/OdGiExtAccum.h"
+#include "gi/stages/OdGiLinetypeApplier.h"
 #include "gi/stages/OdGiSpatialFilter.h"
 #include "runtime/MtAllocatorBank.h"
 #include "runtime/OdError.h"
@@ -41,24 +48,44 @@ using ClassRoutine = void (*)();
 // The stage classes in registration order; classes of stages not built yet have no entry.
 const ClassRoutine kStageInit[] = {
     OdGiConveyorNode::rxInit,
+    OdGiLinetypeApplier::rxInit,
     OdGiExtAccum::rxInit,
+    OdGiLinetyper::rxInit,
+    OdGiOrthoPrismIntersector::rxInit,
     OdGiPerspectivePreprocessor::rxInit,
     OdGiSpatialFilter::rxInit,
     OdGiXform::rxInit,
+    OdGiMetafiler::rxInit,
+    OdGiGeometryMetafile::rxInit,
     OdGiPolyline::rxInit,
     OdGiXformOptimizer::rxInit,
     OdGiTranslationXform::rxInit,
+    OdGiDgLinetypeTraits::rxInit,
+    OdGiDgLinetyper::rxInit,
+    OdGiContextualColors::rxInit,
+    OdGiContextualColorsImpl::rxInit,
+    OdGiContextualColorsRedir::rxInit,
 };
 
 // The same classes in retirement order.
 const ClassRoutine kStageUninit[] = {
+    OdGiContextualColorsRedir::rxUninit,
+    OdGiContextualColorsImpl::rxUninit,
+    OdGiContextualColors::rxUninit,
+    OdGiDgLinetyper::rxUninit,
+    OdGiDgLinetypeTraits::rxUninit,
     OdGiTranslationXform::rxUninit,
     OdGiXformOptimizer::rxUninit,
+    OdGiLinetypeApplier::rxUninit,
     OdGiExtAccum::rxUninit,
+    OdGiLinetyper::rxUninit,
+    OdGiOrthoPrismIntersector::rxUninit,
     OdGiPerspectivePreprocessor::rxUninit,
     OdGiSpatialFilter::rxUninit,
     OdGiXform::rxUninit,
     OdGiConveyorNode::rxUninit,
+    OdGiMetafiler::rxUninit,
+    OdGiGeometryMetafile::rxUninit,
     OdGiPolyline::rxUninit,
 };
 
@@ -76,11 +103,13 @@ void OdGiModuleObject::initializeModule() {
   if (g_defaultDashes->isEmpty()) g_defaultDashes->append(OdGiLinetypeDash());
   AllocatorBankState& bank = allocatorBankState();
   if (!bank.bank) bank.bank = std::make_unique<MtAllocatorBank>(bank.count, bank.mask);
+  createMetafileAllocators();
   m_rasterProcessor = dynamicLinker()->loadApplication(OdString(kRasterProcessorName), true);
 }
 
 void OdGiModuleObject::uninitializeModule() {
   allocatorBankState().bank.reset();
+  destroyMetafileAllocators();
   delete g_defaultDashes;
   g_defaultDashes = nullptr;
   for (ClassRoutine uninit : kStageUninit) uninit();
