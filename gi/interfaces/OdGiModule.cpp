@@ -4,12 +4,16 @@
 
 #include "geometry/polygon/OdGePolygonUtils.h"
 #include "gi/clip/OdGiOrthoPrismIntersector.h"
+#include "gi/conveyor/OdGiConveyorEmbranchment.h"
 #include "gi/conveyor/OdGiConveyorNode.h"
+#include "gi/conveyor/OdGiModelToViewProc.h"
+#include "gi/conveyor/OdGiOrthoClipper.h"
 #include "gi/conveyor/OdGiXform.h"
 #include "gi/conveyor/OdGiPerspectivePreprocessor.h"
 #include "gi/interfaces/OdGiPolyline.h"
 #include "gi/linetype/OdGiContextualColors.h"
 #include "gi/linetype/OdGiDgLinetyper.h"
+#include "gi/linetype/OdGiLinetypeRedir.h"
 #include "gi/linetype/OdGiLinetyper.h"
 #include "gi/metafile/OdGiGeometryMetafile.h"
 #include "gi/metafile/OdGiMetafiler.h"
@@ -49,8 +53,11 @@ using ClassRoutine = void (*)();
 const ClassRoutine kStageInit[] = {
     OdGiConveyorNode::rxInit,
     OdGiLinetypeApplier::rxInit,
+    OdGiConveyorEmbranchment::rxInit,
     OdGiExtAccum::rxInit,
     OdGiLinetyper::rxInit,
+    OdGiModelToViewProc::rxInit,
+    OdGiOrthoClipper::rxInit,
     OdGiOrthoPrismIntersector::rxInit,
     OdGiPerspectivePreprocessor::rxInit,
     OdGiSpatialFilter::rxInit,
@@ -62,6 +69,7 @@ const ClassRoutine kStageInit[] = {
     OdGiTranslationXform::rxInit,
     OdGiDgLinetypeTraits::rxInit,
     OdGiDgLinetyper::rxInit,
+    OdGiLinetypeRedir::rxInit,
     OdGiContextualColors::rxInit,
     OdGiContextualColorsImpl::rxInit,
     OdGiContextualColorsRedir::rxInit,
@@ -72,13 +80,17 @@ const ClassRoutine kStageUninit[] = {
     OdGiContextualColorsRedir::rxUninit,
     OdGiContextualColorsImpl::rxUninit,
     OdGiContextualColors::rxUninit,
+    OdGiLinetypeRedir::rxUninit,
     OdGiDgLinetyper::rxUninit,
     OdGiDgLinetypeTraits::rxUninit,
     OdGiTranslationXform::rxUninit,
     OdGiXformOptimizer::rxUninit,
     OdGiLinetypeApplier::rxUninit,
+    OdGiConveyorEmbranchment::rxUninit,
     OdGiExtAccum::rxUninit,
     OdGiLinetyper::rxUninit,
+    OdGiModelToViewProc::rxUninit,
+    OdGiOrthoClipper::rxUninit,
     OdGiOrthoPrismIntersector::rxUninit,
     OdGiPerspectivePreprocessor::rxUninit,
     OdGiSpatialFilter::rxUninit,
