@@ -19,6 +19,7 @@
 #include "gi/metafile/OdGiMetafiler.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdGiLinetypeApplier.h"
+#include "gi/stages/OdGiPlotGenerator.h"
 #include "gi/stages/OdGiSpatialFilter.h"
 #include "runtime/MtAllocatorBank.h"
 #include "runtime/OdError.h"
@@ -65,6 +66,7 @@ const ClassRoutine kStageInit[] = {
     OdGiMetafiler::rxInit,
     OdGiGeometryMetafile::rxInit,
     OdGiPolyline::rxInit,
+    OdGiPlotGenerator::rxInit,
     OdGiXformOptimizer::rxInit,
     OdGiTranslationXform::rxInit,
     OdGiDgLinetypeTraits::rxInit,
@@ -77,6 +79,7 @@ const ClassRoutine kStageInit[] = {
 
 // The same classes in retirement order.
 const ClassRoutine kStageUninit[] = {
+    OdGiPlotGenerator::rxUninit,
     OdGiContextualColorsRedir::rxUninit,
     OdGiContextualColorsImpl::rxUninit,
     OdGiContextualColors::rxUninit,
@@ -111,6 +114,7 @@ void OdGiModuleObject::initializeModule() {
   g_currentModule = this;
   // A class already registered stops the start there (OdError 312); those before it stay.
   for (ClassRoutine init : kStageInit) init();
+  buildPlotStyleLinetypes();
   if (!g_defaultDashes) g_defaultDashes = new OdGiLinetypeDashArray(1, 1);
   if (g_defaultDashes->isEmpty()) g_defaultDashes->append(OdGiLinetypeDash());
   AllocatorBankState& bank = allocatorBankState();
@@ -124,6 +128,7 @@ void OdGiModuleObject::uninitializeModule() {
   destroyMetafileAllocators();
   delete g_defaultDashes;
   g_defaultDashes = nullptr;
+  clearPlotStyleLinetypes();
   for (ClassRoutine uninit : kStageUninit) uninit();
   if (g_currentModule == this) g_currentModule = nullptr;
   m_rasterProcessor.releaseHeld();
