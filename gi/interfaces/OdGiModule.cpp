@@ -17,6 +17,7 @@
 #include "gi/linetype/OdGiLinetyper.h"
 #include "gi/metafile/OdGiGeometryMetafile.h"
 #include "gi/metafile/OdGiMetafiler.h"
+#include "gi/raster/OdGiRasterImageLoader.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdGiLinetypeApplier.h"
 #include "gi/stages/OdGiPlotGenerator.h"
@@ -67,6 +68,8 @@ const ClassRoutine kStageInit[] = {
     OdGiGeometryMetafile::rxInit,
     OdGiPolyline::rxInit,
     OdGiPlotGenerator::rxInit,
+    OdGiRasterImageLoaderPE::rxInit,
+    OdGiRasterImageLoader::rxInit,
     OdGiXformOptimizer::rxInit,
     OdGiTranslationXform::rxInit,
     OdGiDgLinetypeTraits::rxInit,
@@ -88,6 +91,8 @@ const ClassRoutine kStageUninit[] = {
     OdGiDgLinetypeTraits::rxUninit,
     OdGiTranslationXform::rxUninit,
     OdGiXformOptimizer::rxUninit,
+    OdGiRasterImageLoader::rxUninit,
+    OdGiRasterImageLoaderPE::rxUninit,
     OdGiLinetypeApplier::rxUninit,
     OdGiConveyorEmbranchment::rxUninit,
     OdGiExtAccum::rxUninit,
