@@ -6,6 +6,7 @@
 #include "gi/clip/OdGiOrthoPrismIntersector.h"
 #include "gi/conveyor/OdGiConveyorEmbranchment.h"
 #include "gi/conveyor/OdGiConveyorNode.h"
+#include "gi/conveyor/OdGiModelSection.h"
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/conveyor/OdGiOrthoClipper.h"
 #include "gi/conveyor/OdGiXform.h"
@@ -59,6 +60,7 @@ const ClassRoutine kStageInit[] = {
     OdGiExtAccum::rxInit,
     OdGiLinetyper::rxInit,
     OdGiModelToViewProc::rxInit,
+    OdGiModelSection::rxInit,
     OdGiOrthoClipper::rxInit,
     OdGiOrthoPrismIntersector::rxInit,
     OdGiPerspectivePreprocessor::rxInit,
@@ -97,6 +99,7 @@ const ClassRoutine kStageUninit[] = {
     OdGiConveyorEmbranchment::rxUninit,
     OdGiExtAccum::rxUninit,
     OdGiLinetyper::rxUninit,
+    OdGiModelSection::rxUninit,
     OdGiModelToViewProc::rxUninit,
     OdGiOrthoClipper::rxUninit,
     OdGiOrthoPrismIntersector::rxUninit,
