@@ -23,6 +23,7 @@
 #include "gi/stages/OdGiLinetypeApplier.h"
 #include "gi/stages/OdGiPlotGenerator.h"
 #include "gi/stages/OdGiSpatialFilter.h"
+#include "gi/stages/TextExtentsCache.h"
 #include "runtime/MtAllocatorBank.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDynamicLinker.h"
@@ -125,6 +126,7 @@ void OdGiModuleObject::initializeModule() {
   buildPlotStyleLinetypes();
   if (!g_defaultDashes) g_defaultDashes = new OdGiLinetypeDashArray(1, 1);
   if (g_defaultDashes->isEmpty()) g_defaultDashes->append(OdGiLinetypeDash());
+  textExtentsCacheCreate();
   AllocatorBankState& bank = allocatorBankState();
   if (!bank.bank) bank.bank = std::make_unique<MtAllocatorBank>(bank.count, bank.mask);
   createMetafileAllocators();
@@ -134,6 +136,7 @@ void OdGiModuleObject::initializeModule() {
 void OdGiModuleObject::uninitializeModule() {
   allocatorBankState().bank.reset();
   destroyMetafileAllocators();
+  textExtentsCacheDestroy();
   delete g_defaultDashes;
   g_defaultDashes = nullptr;
   clearPlotStyleLinetypes();
