@@ -165,6 +165,11 @@ TEST_F(OrthoClipperTest, PlanesAloneCutAlongZ) {
   ASSERT_EQ(out.kinds(), (std::vector<std::string>{"polyline"}));
   EXPECT_NEAR(out.log[0].points.front().z, 0.0, 1e-9);
   EXPECT_NEAR(out.log[0].points.back().z, 5.0, 1e-9);
+  // Curves go through the filter: between the planes they pass, beyond them they are dropped.
+  out.log.clear();
+  entry.geometry().receiveCircle(OdGePoint3d(0, 0, 2), 1, geAxisZ, nullptr);
+  entry.geometry().receiveCircle(OdGePoint3d(0, 0, 9), 1, geAxisZ, nullptr);
+  EXPECT_EQ(out.kinds(), (std::vector<std::string>{"circle"}));
 }
 
 }  // namespace
