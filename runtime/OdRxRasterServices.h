@@ -1,11 +1,20 @@
 #pragma once
 // The module that loads and saves raster images.
 
+#include "runtime/OdArray.h"
 #include "runtime/OdRxModule.h"
 
 class OdRxRasterServices : public OdRxModule {
 public:
   ODRX_DECLARE_MEMBERS(OdRxRasterServices);
+
+  // The image read from the file (an OdGiRasterImage), or null.
+  virtual OdRxObjectPtr loadRasterImage(const OdString& fileName, OdUInt32 flags) {
+    (void)fileName, (void)flags;
+    return OdRxObjectPtr();
+  }
+  // The type ids the services read and write.
+  virtual OdArray<OdUInt32> rasterImageTypes() const { return OdArray<OdUInt32>(); }
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdRxRasterServices, OdRxModule, OD_T("OdRxRasterServices"))

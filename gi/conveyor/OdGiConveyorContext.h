@@ -59,6 +59,9 @@ public:
   virtual const OdGiDeviation& deviationInEyeUnits() const = 0;
   // An OdGiDrawOptionBits word; 0 here.
   virtual OdUInt32 drawOptionBits() const { return 0; }
+  // The vectorizer's by-block traits reference: the traits that by-block values resolve against
+  // (null outside a block). Replayed metafiles read and set it. Null here: no such reference.
+  virtual OdGiEffectiveTraitsData** byBlockTraitsSlot() { return nullptr; }
 };
 
 // Forwards every operation to the context it holds.
@@ -86,6 +89,7 @@ public:
   const OdGiDeviation& deviationInModelUnits() const override;
   const OdGiDeviation& deviationInEyeUnits() const override;
   OdUInt32 drawOptionBits() const override;
+  OdGiEffectiveTraitsData** byBlockTraitsSlot() override;
 
 private:
   OdGiConveyorContext* m_original;

@@ -117,3 +117,4 @@ const OdGiDeviation& OdGiConveyorContextWrapper::deviationInEyeUnits() const {
   return m_original->deviationInEyeUnits();
 }
 OdUInt32 OdGiConveyorContextWrapper::drawOptionBits() const { return m_original->drawOptionBits(); }
+OdGiEffectiveTraitsData** OdGiConveyorContextWrapper::byBlockTraitsSlot() { return m_original->byBlockTraitsSlot(); }

@@ -1,13 +1,15 @@
 #pragma once
-// A texture from an image file.
+// A texture from an image file (class "OdGiImageFileTexture", created through its class).
 
 #include "gi/interfaces/OdGiImageTexture.h"
+#include "runtime/OdString.h"
 
 class OdGiImageFileTexture : public OdGiImageTexture {
 public:
   ODRX_DECLARE_MEMBERS(OdGiImageFileTexture);
-};
 
-ODRX_DEFINE_RTTI_INLINE(OdGiImageFileTexture, OdGiImageTexture, OD_T("OdGiImageFileTexture"))
+  virtual void assignFileName(const OdString& fileName) = 0;
+  virtual const OdString& fileName() const = 0;
+};
 
 using OdGiImageFileTexturePtr = OdSmartPtr<OdGiImageFileTexture>;

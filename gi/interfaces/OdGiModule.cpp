@@ -3,12 +3,27 @@
 #include <memory>
 
 #include "geometry/polygon/OdGePolygonUtils.h"
+#include "gi/clip/OdGiOrthoPrismIntersector.h"
+#include "gi/conveyor/OdGiConveyorEmbranchment.h"
 #include "gi/conveyor/OdGiConveyorNode.h"
+#include "gi/conveyor/OdGiModelSection.h"
+#include "gi/conveyor/OdGiModelToViewProc.h"
+#include "gi/conveyor/OdGiOrthoClipper.h"
 #include "gi/conveyor/OdGiXform.h"
 #include "gi/conveyor/OdGiPerspectivePreprocessor.h"
 #include "gi/interfaces/OdGiPolyline.h"
+#include "gi/linetype/OdGiContextualColors.h"
+#include "gi/linetype/OdGiDgLinetyper.h"
+#include "gi/linetype/OdGiLinetypeRedir.h"
+#include "gi/linetype/OdGiLinetyper.h"
+#include "gi/metafile/OdGiGeometryMetafile.h"
+#include "gi/metafile/OdGiMetafiler.h"
+#include "gi/raster/OdGiRasterImageLoader.h"
 #include "gi/stages/OdGiExtAccum.h"
+#include "gi/stages/OdGiLinetypeApplier.h"
+#include "gi/stages/OdGiPlotGenerator.h"
 #include "gi/stages/OdGiSpatialFilter.h"
+#include "gi/stages/TextExtentsCache.h"
 #include "runtime/MtAllocatorBank.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDynamicLinker.h"
@@ -41,24 +56,60 @@ using ClassRoutine = void (*)();
 // The stage classes in registration order; classes of stages not built yet have no entry.
 const ClassRoutine kStageInit[] = {
     OdGiConveyorNode::rxInit,
+    OdGiLinetypeApplier::rxInit,
+    OdGiConveyorEmbranchment::rxInit,
     OdGiExtAccum::rxInit,
+    OdGiLinetyper::rxInit,
+    OdGiModelToViewProc::rxInit,
+    OdGiModelSection::rxInit,
+    OdGiOrthoClipper::rxInit,
+    OdGiOrthoPrismIntersector::rxInit,
     OdGiPerspectivePreprocessor::rxInit,
     OdGiSpatialFilter::rxInit,
     OdGiXform::rxInit,
+    OdGiMetafiler::rxInit,
+    OdGiGeometryMetafile::rxInit,
     OdGiPolyline::rxInit,
+    OdGiPlotGenerator::rxInit,
+    OdGiRasterImageLoaderPE::rxInit,
+    OdGiRasterImageLoader::rxInit,
     OdGiXformOptimizer::rxInit,
     OdGiTranslationXform::rxInit,
+    OdGiDgLinetypeTraits::rxInit,
+    OdGiDgLinetyper::rxInit,
+    OdGiLinetypeRedir::rxInit,
+    OdGiContextualColors::rxInit,
+    OdGiContextualColorsImpl::rxInit,
+    OdGiContextualColorsRedir::rxInit,
 };
 
 // The same classes in retirement order.
 const ClassRoutine kStageUninit[] = {
+    OdGiPlotGenerator::rxUninit,
+    OdGiContextualColorsRedir::rxUninit,
+    OdGiContextualColorsImpl::rxUninit,
+    OdGiContextualColors::rxUninit,
+    OdGiLinetypeRedir::rxUninit,
+    OdGiDgLinetyper::rxUninit,
+    OdGiDgLinetypeTraits::rxUninit,
     OdGiTranslationXform::rxUninit,
     OdGiXformOptimizer::rxUninit,
+    OdGiRasterImageLoader::rxUninit,
+    OdGiRasterImageLoaderPE::rxUninit,
+    OdGiLinetypeApplier::rxUninit,
+    OdGiConveyorEmbranchment::rxUninit,
     OdGiExtAccum::rxUninit,
+    OdGiLinetyper::rxUninit,
+    OdGiModelSection::rxUninit,
+    OdGiModelToViewProc::rxUninit,
+    OdGiOrthoClipper::rxUninit,
+    OdGiOrthoPrismIntersector::rxUninit,
     OdGiPerspectivePreprocessor::rxUninit,
     OdGiSpatialFilter::rxUninit,
     OdGiXform::rxUninit,
     OdGiConveyorNode::rxUninit,
+    OdGiMetafiler::rxUninit,
+    OdGiGeometryMetafile::rxUninit,
     OdGiPolyline::rxUninit,
 };
 
@@ -72,17 +123,23 @@ void OdGiModuleObject::initializeModule() {
   g_currentModule = this;
   // A class already registered stops the start there (OdError 312); those before it stay.
   for (ClassRoutine init : kStageInit) init();
+  buildPlotStyleLinetypes();
   if (!g_defaultDashes) g_defaultDashes = new OdGiLinetypeDashArray(1, 1);
   if (g_defaultDashes->isEmpty()) g_defaultDashes->append(OdGiLinetypeDash());
+  textExtentsCacheCreate();
   AllocatorBankState& bank = allocatorBankState();
   if (!bank.bank) bank.bank = std::make_unique<MtAllocatorBank>(bank.count, bank.mask);
+  createMetafileAllocators();
   m_rasterProcessor = dynamicLinker()->loadApplication(OdString(kRasterProcessorName), true);
 }
 
 void OdGiModuleObject::uninitializeModule() {
   allocatorBankState().bank.reset();
+  destroyMetafileAllocators();
+  textExtentsCacheDestroy();
   delete g_defaultDashes;
   g_defaultDashes = nullptr;
+  clearPlotStyleLinetypes();
   for (ClassRoutine uninit : kStageUninit) uninit();
   if (g_currentModule == this) g_currentModule = nullptr;
   m_rasterProcessor.releaseHeld();

@@ -25,6 +25,8 @@ public:
   virtual double constantWidthValue() const = 0;
   // Whether any vertex has a non-zero start or end width.
   virtual bool hasVertexWidths() const = 0;
+  // Whether the linetype runs on continuously over the vertices (LWPOLYLINE flag 128); false here.
+  virtual bool hasContinuousLinetype() const { return false; }
   virtual double elevationValue() const = 0;
   // A SegmentKind; any other value: nothing to draw.
   virtual OdInt32 segmentKind(OdUInt32 index) const = 0;

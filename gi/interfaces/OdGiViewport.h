@@ -15,6 +15,9 @@ public:
   virtual OdGeMatrix3d modelToEyeMatrix() const = 0;
   // Eye to model coordinates.
   virtual OdGeMatrix3d eyeToModelMatrix() const = 0;
+  // World to eye coordinates and back; the identity here, views answer their own.
+  virtual OdGeMatrix3d worldToEyeMatrix() const;
+  virtual OdGeMatrix3d eyeToWorldMatrix() const;
   // The viewport's lower-left and upper-right corners in device units.
   virtual void deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const = 0;
 };

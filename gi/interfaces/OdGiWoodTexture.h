@@ -1,13 +1,23 @@
 #pragma once
-// A wood texture.
+// A wood texture (class "OdGiWoodTexture", created through its class): two colours, three values.
 
+#include "gi/interfaces/OdGiMaterialColor.h"
 #include "gi/interfaces/OdGiProceduralTexture.h"
 
 class OdGiWoodTexture : public OdGiProceduralTexture {
 public:
   ODRX_DECLARE_MEMBERS(OdGiWoodTexture);
-};
 
-ODRX_DEFINE_RTTI_INLINE(OdGiWoodTexture, OdGiProceduralTexture, OD_T("OdGiWoodTexture"))
+  virtual void assignFirstColor(const OdGiMaterialColor& color) = 0;
+  virtual const OdGiMaterialColor& firstColor() const = 0;
+  virtual void assignSecondColor(const OdGiMaterialColor& color) = 0;
+  virtual const OdGiMaterialColor& secondColor() const = 0;
+  virtual void assignFirstValue(double value) = 0;
+  virtual double firstValue() const = 0;
+  virtual void assignSecondValue(double value) = 0;
+  virtual double secondValue() const = 0;
+  virtual void assignThirdValue(double value) = 0;
+  virtual double thirdValue() const = 0;
+};
 
 using OdGiWoodTexturePtr = OdSmartPtr<OdGiWoodTexture>;

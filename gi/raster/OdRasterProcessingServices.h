@@ -1,13 +1,21 @@
 #pragma once
-// Services that process raster images.
+// The module interface of raster processing ("RasterProcessor"); the raster file services
+// ("RxRasterServices") are the run time's OdRxRasterServices.
 
-#include "runtime/OdRxClass.h"
+#include "gi/raster/OdGiRasterImage.h"
+#include "runtime/OdArray.h"
+#include "runtime/OdRxModule.h"
+#include "runtime/OdRxRasterServices.h"
 
-class OdRasterProcessingServices : public OdRxObject {
+class OdRasterProcessingServices : public OdRxModule {
 public:
   ODRX_DECLARE_MEMBERS(OdRasterProcessingServices);
 };
 
-ODRX_DEFINE_RTTI_INLINE(OdRasterProcessingServices, OdRxObject, OD_T("OdRasterProcessingServices"))
+ODRX_DEFINE_RTTI_INLINE(OdRasterProcessingServices, OdRxModule, OD_T("OdRasterProcessingServices"))
 
 using OdRasterProcessingServicesPtr = OdSmartPtr<OdRasterProcessingServices>;
+
+
+// Whether the raster services (when present) list the type id.
+bool isRasterImageTypeSupported(OdUInt32 typeId);

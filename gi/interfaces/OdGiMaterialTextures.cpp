@@ -1,0 +1,95 @@
+// The image file, wood and marble textures: fields, copying and equality.
+
+#include "gi/interfaces/OdGiImageFileTexture.h"
+#include "gi/interfaces/OdGiMarbleTexture.h"
+#include "gi/interfaces/OdGiWoodTexture.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+
+namespace {
+
+class OdGiImageFileTextureImpl : public OdGiImageFileTexture {
+public:
+  void assignFileName(const OdString& fileName) override { m_fileName = fileName; }
+  const OdString& fileName() const override { return m_fileName; }
+  bool isEqualTo(const OdGiMaterialTexture* other) const override {
+    if (!other || other->classDescriptor() != classDescriptor()) return false;
+    return static_cast<const OdGiImageFileTexture*>(other)->fileName() == m_fileName;
+  }
+  void copyContentsFrom(const OdRxObject* source) override {
+    OdSmartPtr<OdGiImageFileTexture> from = OdSmartPtr<OdGiImageFileTexture>::cast(source);
+    if (from.isNull()) throw OdError(eNotApplicable);
+    assignFileName(from->fileName());
+  }
+
+private:
+  OdString m_fileName;
+};
+
+// Wood and marble differ only in their class and in the wood's third value.
+template <class TInterface, bool kThirdValue>
+class TwoColorTextureImpl : public TInterface {
+public:
+  void assignFirstColor(const OdGiMaterialColor& color) override { m_colors[0] = color; }
+  const OdGiMaterialColor& firstColor() const override { return m_colors[0]; }
+  void assignSecondColor(const OdGiMaterialColor& color) override { m_colors[1] = color; }
+  const OdGiMaterialColor& secondColor() const override { return m_colors[1]; }
+  void assignFirstValue(double value) override { m_values[0] = value; }
+  double firstValue() const override { return m_values[0]; }
+  void assignSecondValue(double value) override { m_values[1] = value; }
+  double secondValue() const override { return m_values[1]; }
+
+  bool isEqualTo(const OdGiMaterialTexture* other) const override {
+    if (!other || other->classDescriptor() != this->classDescriptor()) return false;
+    const auto* o = static_cast<const TwoColorTextureImpl*>(other);
+    return o->m_colors[0] == m_colors[0] && o->m_colors[1] == m_colors[1] && o->m_values[0] == m_values[0] &&
+           o->m_values[1] == m_values[1] && (!kThirdValue || o->m_values[2] == m_values[2]);
+  }
+  void copyContentsFrom(const OdRxObject* source) override {
+    OdSmartPtr<TInterface> from = OdSmartPtr<TInterface>::cast(source);
+    if (from.isNull()) throw OdError(eNotApplicable);
+    assignFirstColor(from->firstColor());
+    assignSecondColor(from->secondColor());
+    assignFirstValue(from->firstValue());
+    assignSecondValue(from->secondValue());
+  }
+
+protected:
+  OdGiMaterialColor m_colors[2];
+  double m_values[3] = {0.0, 0.0, 0.0};
+};
+
+class OdGiWoodTextureImpl : public TwoColorTextureImpl<OdGiWoodTexture, true> {
+public:
+  OdGiProceduralTexture::Kind proceduralKind() const override { return kWood; }
+  void assignThirdValue(double value) override { m_values[2] = value; }
+  double thirdValue() const override { return m_values[2]; }
+  void copyContentsFrom(const OdRxObject* source) override {
+    TwoColorTextureImpl::copyContentsFrom(source);
+    assignThirdValue(OdSmartPtr<OdGiWoodTexture>::cast(source)->thirdValue());
+  }
+};
+
+class OdGiMarbleTextureImpl : public TwoColorTextureImpl<OdGiMarbleTexture, false> {
+public:
+  OdGiProceduralTexture::Kind proceduralKind() const override { return kMarble; }
+};
+
+OdRxObjectPtr createImageFileTexture() {
+  return OdRxObjectPtr(OdRxObjectImpl<OdGiImageFileTextureImpl, OdGiImageFileTexture>::createObject());
+}
+OdRxObjectPtr createWoodTexture() {
+  return OdRxObjectPtr(OdRxObjectImpl<OdGiWoodTextureImpl, OdGiWoodTexture>::createObject());
+}
+OdRxObjectPtr createMarbleTexture() {
+  return OdRxObjectPtr(OdRxObjectImpl<OdGiMarbleTextureImpl, OdGiMarbleTexture>::createObject());
+}
+
+}  // namespace
+
+ODRX_DEFINE_MEMBERS(OdGiImageFileTexture, OdGiImageTexture, OD_T("OdGiImageFileTexture"), createImageFileTexture, 0, 0,
+                    0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdGiWoodTexture, OdGiProceduralTexture, OD_T("OdGiWoodTexture"), createWoodTexture, 0, 0, 0,
+                    OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdGiMarbleTexture, OdGiProceduralTexture, OD_T("OdGiMarbleTexture"), createMarbleTexture, 0, 0, 0,
+                    OD_T(""), OD_T(""), 0)
