@@ -15,6 +15,7 @@
 #include "runtime/OdError.h"
 #include "tests/gi/PipelineTestSupport.h"
 
+namespace gi_metafile_test {
 namespace {
 
 using gitest::Primitive;
@@ -464,3 +465,4 @@ TEST_F(MetafileTest, RegisteringTwiceAndRemovingTwiceFail) {
 }
 
 }  // namespace
+}  // namespace gi_metafile_test

@@ -18,6 +18,7 @@
 #include "runtime/OdError.h"
 #include "tests/gi/PipelineTestSupport.h"
 
+namespace gi_prism_clipper_test {
 namespace {
 
 using gitest::Primitive;
@@ -605,3 +606,4 @@ TEST_F(PrismClipperTest, RegisteringTwiceAndRemovingTwiceFail) {
 }
 
 }  // namespace
+}  // namespace gi_prism_clipper_test
