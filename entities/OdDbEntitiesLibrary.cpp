@@ -1,11 +1,12 @@
 #include "entities/OdDbEntitiesLibrary.h"
 
-#include "database/entity/OdDbContextDataObject.h"
+#include "database/entity/OdDbEntityHooks.h"
 #include "database/object/OdDbClassRegistration.h"
-
+#include "entities/OdDbAnnotativeDecompose.h"
 #include "entities/OdDbArc.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbCircle.h"
+#include "entities/OdDbContextDataBlockReference.h"
 #include "entities/OdDbEllipse.h"
 #include "entities/OdDbFace.h"
 #include "entities/OdDbFrame.h"
@@ -19,6 +20,8 @@
 #include "entities/OdDbRasterImageDefReactor.h"
 #include "entities/OdDbRasterVariables.h"
 #include "entities/OdDbSequenceEnd.h"
+#include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
+#include "runtime/OdStaticRxObject.h"
 
 namespace {
 
@@ -32,6 +35,13 @@ constexpr OdDbBuiltinClass kEntityClasses[] = {
     ODDB_BUILTIN_CLASS(OdDbOleFrame),     ODDB_BUILTIN_CLASS(OdDbOle2Frame),
 };
 
+OdResult explodeGeometry(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) {
+  OdStaticRxObject<OdGiDrawObjectForExplodeGeometry> collector;
+  return collector.gatherPieces(entity, pieces);
+}
+
+constexpr OdDbEntityHooks kHooks = {explodeGeometry, decomposeAnnotativeForSave, referenceContextData};
+
 }  // namespace
 
 void odDbRegisterEntitiesLibrary() {
@@ -40,11 +50,13 @@ void odDbRegisterEntitiesLibrary() {
   OdDbImage::rxInit();
   OdDbRasterImageDefReactor::rxInit();
   OdDbRasterVariables::rxInit();
-  odDbRegisterContextDataClasses();
+  OdDbBlkRefObjectContextData::rxInit();
+  odDbInstallEntityHooks(&kHooks);
 }
 
 void odDbUnregisterEntitiesLibrary() {
-  odDbUnregisterContextDataClasses();
+  odDbInstallEntityHooks(nullptr);
+  OdDbBlkRefObjectContextData::rxUninit();
   OdDbRasterVariables::rxUninit();
   OdDbRasterImageDefReactor::rxUninit();
   OdDbImage::rxUninit();

@@ -176,5 +176,16 @@ void unregisterBuiltinClasses(const OdDbBuiltinClass* classes, std::size_t count
   }
 }
 
+OdRxClass* builtinClassOfType(OdUInt16 type) {
+  if (type >= OdDbDwgClassMap::kEntryCount) return nullptr;
+  OdRxClass** slot = g_wired[type].descriptor;
+  return slot ? *slot : nullptr;
+}
+
+bool isOfBuiltinClass(const OdRxObject* object, OdUInt16 type) {
+  OdRxClass* descriptor = builtinClassOfType(type);
+  return object && descriptor && object->supportsInterface(descriptor);
+}
+
 void registerDatabaseClasses() { registerBuiltinClasses(kDatabaseClasses); }
 void unregisterDatabaseClasses() { unregisterBuiltinClasses(kDatabaseClasses); }

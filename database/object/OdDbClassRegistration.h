@@ -46,6 +46,12 @@ void unregisterBuiltinClasses(const OdDbBuiltinClass (&classes)[N]) {
   unregisterBuiltinClasses(classes, N);
 }
 
+// The registered class of the row of that type, whichever library built it; null while none is.
+// The database reaches the classes of the libraries above it by their rows.
+OdRxClass* builtinClassOfType(OdUInt16 type);
+// True when the object is of the registered class of the row (or derives from it).
+bool isOfBuiltinClass(const OdRxObject* object, OdUInt16 type);
+
 // The database's own rows.
 void registerDatabaseClasses();
 void unregisterDatabaseClasses();

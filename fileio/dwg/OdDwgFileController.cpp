@@ -1,6 +1,7 @@
 // Byte texts of the DWG controllers.
 #include "fileio/dwg/OdDwgFileController.h"
 
+#include "fileio/dwg/OdDwgBytes.h"
 #include "runtime/OdCodePage.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStreamBuf.h"
@@ -20,9 +21,7 @@ void OdDwgFileController::readCheckedBytes(OdArray<OdUInt8>& bytes, OdUInt64 cou
 
 OdString OdDwgFileController::readShortText() {
   if (!m_stream) throw OdError(eNotApplicable);
-  OdUInt8 raw[2];
-  m_stream->readBytes(raw, 2);
-  const OdInt16 count = static_cast<OdInt16>(raw[0] | (raw[1] << 8));
+  const OdInt16 count = static_cast<OdInt16>(dwgbytes::readU16(m_stream));
   if (count < 0) throw OdError(eObjectImproperlyRead);
   OdArray<OdUInt8> bytes;
   readCheckedBytes(bytes, static_cast<OdUInt64>(count));
@@ -33,16 +32,29 @@ OdString OdDwgFileController::readShortText() {
 
 OdString OdDwgFileController::readLongText() {
   if (!m_stream) throw OdError(eNotApplicable);
-  OdUInt8 raw[4];
-  m_stream->readBytes(raw, 4);
-  const OdInt32 count = static_cast<OdInt32>(static_cast<OdUInt32>(raw[0]) | (static_cast<OdUInt32>(raw[1]) << 8) |
-                                             (static_cast<OdUInt32>(raw[2]) << 16) |
-                                             (static_cast<OdUInt32>(raw[3]) << 24));
+  const OdInt32 count = static_cast<OdInt32>(dwgbytes::readU32(m_stream));
   if (count < 0) throw OdError(eObjectImproperlyRead);
   OdArray<OdUInt8> bytes;
   readCheckedBytes(bytes, static_cast<OdUInt64>(count));
   if (bytes.isEmpty()) return OdString();
   return OdString(reinterpret_cast<const char*>(bytes.asArrayPtr()), static_cast<int>(bytes.length()), m_textCodePage);
+}
+
+OdString OdDwgFileController::readWideShortText() {
+  const OdUInt16 count = dwgbytes::readU16(m_stream);
+  if (count == 0) return OdString();
+  OdArray<OdUInt8> bytes;
+  readCheckedBytes(bytes, static_cast<OdUInt64>(count) * 2);
+  // The terminating unit is not part of the text.
+  return dwgbytes::utf16Text(bytes.asArrayPtr(), count, count - 1u);
+}
+
+OdString OdDwgFileController::readWideLongText() {
+  const OdUInt32 count = dwgbytes::readU32(m_stream);
+  if (count < 2) return OdString();
+  OdArray<OdUInt8> bytes;
+  readCheckedBytes(bytes, static_cast<OdUInt64>(count / 2) * 2);
+  return dwgbytes::utf16Text(bytes.asArrayPtr(), count / 2, count / 2);
 }
 
 namespace {
@@ -69,8 +81,8 @@ void OdDwgFileController::writeLongText(const OdString& text) {
   const std::vector<char> narrow = narrowText(text, m_textCodePage);
   if (narrow.size() > 0x7FFFFFFFu) throw OdError(eInvalidInput);
   const OdUInt32 count = static_cast<OdUInt32>(narrow.size());
-  const OdUInt8 raw[4] = {static_cast<OdUInt8>(count), static_cast<OdUInt8>(count >> 8),
-                          static_cast<OdUInt8>(count >> 16), static_cast<OdUInt8>(count >> 24)};
+  OdUInt8 raw[4];
+  dwgbytes::putU32(raw, count);
   m_stream->writeBytes(raw, 4);
   if (count) m_stream->writeBytes(narrow.data(), count);
 }

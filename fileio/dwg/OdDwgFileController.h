@@ -38,6 +38,11 @@ class OdDwgFileController : public OdDbFilerController, public OdDwgFileSections
   ~OdDwgFileController() override = default;
   // Reads count bytes from the stream after checking that many remain (OdError 46 otherwise).
   void readCheckedBytes(OdArray<OdUInt8>& bytes, OdUInt64 count);
+  // The texts of R2007 and later files, in UTF-16 units. A 16-bit count of units with the
+  // terminating one (dropped); 0 gives an empty text.
+  OdString readWideShortText();
+  // A 32-bit byte count; below 2 an empty text, else count/2 units, all kept.
+  OdString readWideLongText();
 
   OdInt32 m_textCodePage = 30;  // ANSI_1252
 };

@@ -9,6 +9,7 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/header/OdDbDatabaseDwgHeader.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
@@ -16,6 +17,10 @@
 #include "database/object/OdStubBTree.h"
 #include "database/filers/OdDwgFileSplitStream.h"
 #include "database/filers/OdDwgFileStream.h"
+#include "database/filers/OdDwgR21FileSplitStream.h"
+#include "fileio/dwg/OdDwgAuxRecords.h"
+#include "fileio/dwg/OdDwgBytes.h"
+#include "fileio/dwg/OdDwgLoaderObjectStream.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "fileio/dwg/OdObjLoadResolver.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
@@ -34,45 +39,7 @@ constexpr OdUInt32 kNoAddress = 0xFFFFFFFFu;
 // A nested read deeper than this (an object whose reading opens another, and so on) is a cycle.
 constexpr OdUInt32 kMaxNestedReads = 256;
 
-[[noreturn]] void needsRecovery() { throw OdError(eDwgFileNeedsRecovery); }
-
-// Unsigned MC: seven bits per byte, low group first; at most 10 bytes.
-OdUInt64 readUnsignedMC(const OdUInt8* data, OdUInt32 size, OdUInt32& pos) {
-  OdUInt64 value = 0;
-  for (int i = 0;; ++i) {
-    if (i >= 10) needsRecovery();
-    if (pos >= size) needsRecovery();
-    const OdUInt8 byte = data[pos++];
-    if (i < 10) value |= static_cast<OdUInt64>(byte & 0x7F) << (7 * i);
-    if ((byte & 0x80) == 0) break;
-  }
-  return value;
-}
-
-// Signed MC: as above, but the last byte holds six value bits and 0x40 makes it negative; at most
-// 6 bytes.
-OdInt64 readSignedMC(const OdUInt8* data, OdUInt32 size, OdUInt32& pos) {
-  OdUInt64 value = 0;
-  for (int i = 0;; ++i) {
-    if (i >= 6) needsRecovery();
-    if (pos >= size) needsRecovery();
-    const OdUInt8 byte = data[pos++];
-    if (byte & 0x80) {
-      value |= static_cast<OdUInt64>(byte & 0x7F) << (7 * i);
-      continue;
-    }
-    value |= static_cast<OdUInt64>(byte & 0x3F) << (7 * i);
-    const OdInt64 magnitude = static_cast<OdInt64>(value);
-    return (byte & 0x40) ? -magnitude : magnitude;
-  }
-}
-
-// The object stream of the loader. Object readers ask the filer's status after each reference;
-// the bit streams keep none (a failed read throws), so for them the status is always good.
-class LoaderObjectStream : public OdDwgFileSplitStream {
- public:
-  OdResult currentStatus() const override { return eOk; }
-};
+using dwgbytes::needsRecovery;
 
 bool isEntityObject(OdDbObject* object) {
   const OdRxClass* entity = OdDbEntity::desc();
@@ -86,6 +53,27 @@ OdRxClass* classByName(const OdString& name) {
   OdRxObjectPtr entry = dictionary->itemByKey(name);
   // The class dictionary holds class descriptors only.
   return static_cast<OdRxClass*>(entry.heldObject());
+}
+
+// One record of a classes section; from R2004 on five counts and versions follow the flags.
+OdDwgFileClassRecord readClassRecord(OdDwgFileStream& stream, bool withCounts) {
+  OdDwgFileClassRecord record;
+  record.number = static_cast<OdUInt16>(stream.readInt16());
+  record.proxyFlags = static_cast<OdUInt16>(stream.readInt16());
+  record.appName = stream.readString();
+  record.className = stream.readString();
+  record.dxfName = stream.readString();
+  record.wasZombie = stream.readBool();
+  // Item class 498 marks an entity class, 499 an object class.
+  record.isEntity = static_cast<OdUInt16>(stream.readInt16()) == 498;
+  if (withCounts) {
+    stream.readInt32();  // objects of the class in the drawing
+    record.drawingVersion = static_cast<OdUInt32>(stream.readInt32());
+    record.maintenanceVersion = static_cast<OdUInt32>(stream.readInt32());
+    stream.readInt32();
+    stream.readInt32();
+  }
+  return record;
 }
 
 }  // namespace
@@ -109,18 +97,9 @@ OdSmartPtr<OdDwgFileLoader> OdDwgFileLoader::createObject() {
 
 OdUInt8 OdDwgFileLoader::readRawByte() { return m_stream->readOneByte(); }
 
-OdUInt16 OdDwgFileLoader::readRawUInt16() {
-  OdUInt8 raw[2];
-  m_stream->readBytes(raw, 2);
-  return static_cast<OdUInt16>(raw[0] | (raw[1] << 8));
-}
+OdUInt16 OdDwgFileLoader::readRawUInt16() { return dwgbytes::readU16(m_stream); }
 
-OdUInt32 OdDwgFileLoader::readRawUInt32() {
-  OdUInt8 raw[4];
-  m_stream->readBytes(raw, 4);
-  return static_cast<OdUInt32>(raw[0]) | (static_cast<OdUInt32>(raw[1]) << 8) |
-         (static_cast<OdUInt32>(raw[2]) << 16) | (static_cast<OdUInt32>(raw[3]) << 24);
-}
+OdUInt32 OdDwgFileLoader::readRawUInt32() { return dwgbytes::readU32(m_stream); }
 
 void OdDwgFileLoader::setCrc(OdUInt16 state) {
   if (m_crcStream) m_crcStream->setCrc(state);
@@ -188,21 +167,12 @@ void OdDwgFileLoader::readFileHeader() {
   stream->readBytes(unused, 5);
   const OdInt32 version = dwgVersionFromName(text);
   if (version < OdDb::kDwgVersionAC1010 || version > OdDb::kDwgVersionR2000) throw OdError(eInvalidFileVersion);
-  const OdInt32 maintenance = readRawByte();
-  setFileVersion(static_cast<OdDb::DwgVersion>(version), maintenance);
-  OdDbDatabaseImpl* dbImpl = m_database ? OdDbDatabaseImpl::getImpl(m_database) : nullptr;
-  if (dbImpl) {
-    dbImpl->setLoadedFileVersion(version, maintenance);
-    dbImpl->m_currentVersion = version;
-    dbImpl->m_currentMaintenance = maintenance;
-  }
+  takeFileVersion(version, readRawByte());
   readRawByte();  // not used
   m_previewAddress = readRawUInt32();
   m_appVersion = readRawByte();
   m_appMaintenanceVersion = readRawByte();
-  m_fileCodePage = readRawUInt16();
-  setTextCodePage(m_fileCodePage);
-  if (dbImpl) dbImpl->header().DWGCODEPAGE = m_fileCodePage;
+  takeCodePage(readRawUInt16());
 
   const OdUInt32 count = readRawUInt32();
   // Each record takes 9 bytes and the checksum 2 more; a count that cannot fit is a damaged header.
@@ -228,46 +198,8 @@ void OdDwgFileLoader::readObjectMap() {
   if (address == kNoAddress || address == 0) needsRecovery();
   if (static_cast<OdUInt64>(address) + 2 > length) throw OdError(eUnexpectedEndOfFile);
   m_stream->seekTo(address, OdStreamBuf::kSeekFromStart);
-  OdDbDatabase* database = m_database;
-  OdArray<OdUInt8> page;
-  // Every page takes at least its two size bytes, so the file's length bounds the page count.
-  const OdUInt64 maxPages = length / 2 + 1;
-  for (OdUInt64 pageIndex = 0; pageIndex < maxPages; ++pageIndex) {
-    setCrc(0xC0C1);
-    OdUInt8 sizeBytes[2];
-    m_stream->readBytes(sizeBytes, 2);
-    const OdUInt32 pageSize = (static_cast<OdUInt32>(sizeBytes[0]) << 8) | sizeBytes[1];
-    if (pageSize < 2) needsRecovery();
-    const OdUInt32 dataSize = pageSize - 2;
-    const OdUInt64 position = m_stream->currentPosition();
-    if (position > length || static_cast<OdUInt64>(dataSize) + 2 > length - position) throw OdError(eUnexpectedEndOfFile);
-    page.resize(dataSize);
-    if (dataSize) m_stream->readBytes(page.asArrayPtr(), dataSize);
-    OdUInt64 handle = 0;
-    OdInt64 location = 0;
-    OdInt64 locationSum = 0;
-    OdUInt32 pos = 0;
-    const OdUInt8* data = page.asArrayPtr();
-    while (pos < dataSize) {
-      handle += readUnsignedMC(data, dataSize, pos);
-      const OdInt64 offset = readSignedMC(data, dataSize, pos);
-      location += offset;
-      locationSum += offset;
-      // Objects lie inside the file, before the map.
-      if (location < 0 || static_cast<OdUInt64>(location) >= length) needsRecovery();
-      if (handle == 0) continue;
-      if (!database) continue;
-      OdDbIdStub* stub = database->idFromHandle(OdObjectHandle(handle), true).stub();
-      if (!stub) continue;
-      // A stub that already holds a real object keeps it.
-      if (stub->object() && !stub->flagSet(OdDbIdStub::kPendingLoad)) continue;
-      OdObjLoadResolver::attachTo(stub, static_cast<OdUInt64>(location));
-      ++m_stats.mapEntries;
-    }
-    readRawUInt16();  // the page checksum is not compared
-    if (locationSum == 0) return;
-  }
-  needsRecovery();
+  // Objects lie inside the file.
+  readObjectMapPages(length);
 }
 
 void OdDwgFileLoader::readClasses() { readClassesSection(); }
@@ -293,23 +225,7 @@ void OdDwgFileLoader::readClassesSection() {
   const OdUInt64 end = m_version < OdDb::kDwgVersionAC701a ? totalBits - 8 : totalBits;
   // Every record takes well over 8 bits, so the section size bounds the records.
   for (OdUInt64 guard = 0; stream.bitPosition() < end && guard < totalBits / 8 + 1; ++guard) {
-    OdDwgFileClassRecord record;
-    record.number = static_cast<OdUInt16>(stream.readInt16());
-    record.proxyFlags = static_cast<OdUInt16>(stream.readInt16());
-    record.appName = stream.readString();
-    record.className = stream.readString();
-    record.dxfName = stream.readString();
-    record.wasZombie = stream.readBool();
-    const OdUInt16 itemClassId = static_cast<OdUInt16>(stream.readInt16());
-    record.isEntity = itemClassId == 498;
-    if (m_version >= OdDb::kDwgVersionR2004) {
-      stream.readInt32();
-      record.drawingVersion = static_cast<OdUInt32>(stream.readInt32());
-      record.maintenanceVersion = static_cast<OdUInt32>(stream.readInt32());
-      stream.readInt32();
-      stream.readInt32();
-    }
-    registerFileClass(record);
+    registerFileClass(readClassRecord(stream, m_version >= OdDb::kDwgVersionR2004));
   }
 }
 
@@ -377,35 +293,178 @@ OdRxClass* OdDwgFileLoader::classDescriptorOfType(OdUInt32 type) const {
 void OdDwgFileLoader::readHeaderVariables() { readHeaderVariablesSection(); }
 
 void OdDwgFileLoader::readHeaderVariablesSection() {
-  const Locator& locator = m_sections[0];
-  const OdUInt64 length = fileLength();
-  if (locator.address == 0 || static_cast<OdUInt64>(locator.address) + kSentinelSize + 4 > length)
-    throw OdError(eUnexpectedEndOfFile);
-  m_stream->seekTo(static_cast<OdInt64>(locator.address) + kSentinelSize, OdStreamBuf::kSeekFromStart);
+  if (m_sections[0].address == 0) throw OdError(eUnexpectedEndOfFile);
+  readSentinelSection(m_sections[0].address);
+  OdStaticRxObject<OdDwgLoaderObjectStream<OdDwgFileSplitStream>> stream;
+  readHeaderVariablesThrough(stream, false);
+  // The end sentinel and the writers' origin marker after it carry nothing the load needs.
+}
+
+void OdDwgFileLoader::takeFileVersion(OdInt32 version, OdInt32 maintenance) {
+  setFileVersion(static_cast<OdDb::DwgVersion>(version), maintenance);
+  if (!m_database) return;
+  OdDbDatabaseImpl* dbImpl = OdDbDatabaseImpl::getImpl(m_database);
+  dbImpl->setLoadedFileVersion(version, maintenance);
+  dbImpl->m_currentVersion = version;
+  dbImpl->m_currentMaintenance = maintenance;
+}
+
+void OdDwgFileLoader::takeCodePage(OdUInt16 codePage) {
+  m_fileCodePage = codePage;
+  setTextCodePage(m_fileCodePage);
+  if (m_database) OdDbDatabaseImpl::getImpl(m_database)->header().DWGCODEPAGE = m_fileCodePage;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Section readers shared by the loaders.
+
+void OdDwgFileLoader::readSentinelSection(OdUInt64 start) {
+  const OdUInt64 length = m_stream->streamLength();
+  if (start > length || length - start < kSentinelSize + 6) throw OdError(eUnexpectedEndOfFile);
+  m_stream->seekTo(static_cast<OdInt64>(start + kSentinelSize), OdStreamBuf::kSeekFromStart);
   setCrc(0xC0C1);
   const OdUInt32 size = readRawUInt32();
+  // Newer files carry the high word of the size.
+  if (m_version >= OdDb::kDwgVersionR2010 && m_maintenanceVersion > 3 && readRawUInt32() != 0)
+    throw OdError(eUnexpectedEndOfFile);
   readSectionBytes(size);
   readRawUInt16();
   checkCrc();
+}
 
+void OdDwgFileLoader::readHeaderVariablesThrough(OdDwgFileSplitStream& stream, bool stringStream) {
   OdDbDatabaseImpl* dbImpl = m_database ? OdDbDatabaseImpl::getImpl(m_database) : nullptr;
   if (!dbImpl) return;
   OdBinaryData bytes(m_sectionBuffer);
-  OdStaticRxObject<LoaderObjectStream> stream;
   stream.openObjectBuffer(bytes, this);
-  stream.useSeparateHandleStream(false);
+  if (stringStream) {
+    stream.splitAtDataEnd();
+  } else {
+    // The references stay in place, among the values.
+    stream.useSeparateHandleStream(false);
+  }
   stream.setObjectId(dbImpl->m_id);
   OdString blockNames[3];
   dbImpl->readDwgHeaderVariables(&stream, blockNames);
   for (int i = 0; i < 3; ++i) m_arrowBlockNames[i] = blockNames[i];
-  if (m_version > OdDb::kDwgVersionAC1013) {
-    try {
-      for (int i = 0; i < 4; ++i) stream.readInt16();
-    } catch (const OdError& error) {
-      if (error.code() != eObjectImproperlyRead) throw;
-    }
+  readDwgHeaderTail(&stream);
+}
+
+void OdDwgFileLoader::readClassesThrough(OdDwgFileSplitStream& stream, bool stringStream) {
+  const OdUInt64 size = m_sectionBuffer.length();
+  if (size == 0) needsRecovery();
+  OdBinaryData bytes(m_sectionBuffer);
+  stream.openObjectBuffer(bytes, this);
+  const OdUInt64 end = size * 8;
+  if (stringStream) stream.splitAtDataEnd();
+  const OdUInt16 maxClass = static_cast<OdUInt16>(stream.readInt16());
+  stream.readUInt8();
+  stream.readUInt8();
+  stream.readBool();
+  if (maxClass < 499) return;
+  const OdUInt32 count = static_cast<OdUInt32>(maxClass) - 499;
+  for (OdUInt32 i = 0; i < count && stream.bitPosition() + 16 < end; ++i) {
+    const OdDwgFileClassRecord record = readClassRecord(stream, true);
+    if (record.number < 500) needsRecovery();
+    registerFileClass(record);
   }
-  // The end sentinel and the writers' origin marker after it carry nothing the load needs.
+}
+
+void OdDwgFileLoader::readSectionThrough(bool wideStreams, SectionReader reader) {
+  readSentinelSection(0);
+  if (wideStreams) {
+    OdStaticRxObject<OdDwgR21FileSplitStream> stream;
+    (this->*reader)(stream, true);
+  } else {
+    OdStaticRxObject<OdDwgFileSplitStream> stream;
+    (this->*reader)(stream, false);
+  }
+}
+
+void OdDwgFileLoader::readSectionHeaderVariables(bool wideStreams) {
+  readSectionThrough(wideStreams, &OdDwgFileLoader::readHeaderVariablesThrough);
+}
+
+void OdDwgFileLoader::readSectionClasses(bool wideStreams) {
+  readSectionThrough(wideStreams, &OdDwgFileLoader::readClassesThrough);
+}
+
+void OdDwgFileLoader::readTemplateSection(OdUInt64 sectionLength) {
+  const OdUInt32 textLength = readRawUInt16();
+  if (static_cast<OdUInt64>(textLength) + 4 > sectionLength) throw OdError(eUnexpectedEndOfFile);
+  m_stream->seekTo(textLength, OdStreamBuf::kSeekFromCurrent);
+  if (readRawUInt16() == 1 && m_database) OdDbDatabaseImpl::getImpl(m_database)->header().MEASUREMENT = 1;
+}
+
+namespace {
+
+// Summary texts come through the loader's own short-text reader, from the current stream.
+class LoaderTextReader : public OdDwgTextReader {
+ public:
+  explicit LoaderTextReader(OdDwgFileController* controller) : m_controller(controller) {}
+  OdString readText(OdStreamBuf*) override { return m_controller->readShortText(); }
+
+ private:
+  OdDwgFileController* m_controller;
+};
+
+}  // namespace
+
+void OdDwgFileLoader::readSummaryInfoSection() {
+  LoaderTextReader reader(this);
+  if (m_database) readDwgSummaryInfo(m_stream, reader, m_database);
+}
+
+void OdDwgFileLoader::attachContainer(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) {
+  if (!m_stream) throw OdError(eNotApplicable);
+  if (m_drawingFile.isNull()) m_drawingFile = m_stream;
+  OdDbFilerController::attachDatabase(database, meter);
+  readSections();
+}
+
+void OdDwgFileLoader::attachDrawingFile() {
+  attachStream(m_drawingFile.get());
+  m_crcStream = nullptr;
+}
+
+void OdDwgFileLoader::attachSection(OdStreamBuf* section, bool wrapped) {
+  if (wrapped) {
+    OdStreamWithCrc16Ptr wrapper = OdStreamWithCrc16::createOver(section);
+    attachStream(wrapper.heldObject());
+    m_crcStream = wrapper.heldObject();
+  } else {
+    attachStream(section);
+    m_crcStream = nullptr;
+  }
+  m_stream->seekTo(0, OdStreamBuf::kSeekFromStart);
+}
+
+void OdDwgFileLoader::keepObjectsSection(OdStreamBuf* objects, OdUInt64 length, bool wrapped) {
+  if (wrapped) {
+    OdStreamWithCrc16Ptr wrapper = OdStreamWithCrc16::createOver(objects);
+    m_objectsCrc = wrapper.heldObject();
+    m_objects = wrapper.heldObject();
+  } else {
+    m_objectsCrc = nullptr;
+    m_objects = objects;
+  }
+  // Objects lie before this bound in their section; the object reader checks positions against it.
+  m_sections[2].address = length > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<OdUInt32>(length);
+}
+
+void OdDwgFileLoader::attachObjectsSection() {
+  if (m_objects.isNull()) needsRecovery();
+  if (m_stream != m_objects.get()) {
+    attachStream(m_objects.get());
+    m_crcStream = m_objectsCrc;
+  }
+}
+
+void OdDwgFileLoader::releaseSections() {
+  attachStream(nullptr);
+  m_crcStream = nullptr;
+  m_objectsCrc = nullptr;
+  m_objects = nullptr;
 }
 
 void OdDwgFileLoader::readMeasurementRecord() {
@@ -457,10 +516,35 @@ void OdDwgFileLoader::giveBackObjectBuffer(OdArray<OdUInt8>*) {
 }
 
 OdDbObjectPtr OdDwgFileLoader::loadObjectAt(OdUInt64 position) {
+  OdStaticRxObject<OdDwgLoaderObjectStream<OdDwgFileSplitStream>> stream;
+  return loadObjectRecord(position, stream);
+}
+
+OdUInt64 OdDwgFileLoader::readObjectRecord(OdArray<OdUInt8>& data) {
+  // Two size words before R2010 (a third is never read), five from R2010 on.
+  const bool from2010 = m_version >= OdDb::kDwgVersionR2010;
+  OdUInt64 size = dwgbytes::readUnsignedMS(m_stream, from2010 ? 5 : 2);
+  const OdUInt64 handleBits = from2010 ? dwgbytes::readUnsignedMC(m_stream) : 0;
+  const OdUInt64 left = dwgbytes::bytesLeft(m_stream);
+  if (left < 2 || size > left - 2) {
+    // While recovering the record is cut to what the stream holds; its CRC decides.
+    if (!isRecovering()) needsRecovery();
+    size = left >= 2 ? left - 2 : 0;
+  }
+  if (handleBits > size * 8) needsRecovery();
+  data.resize(static_cast<OdUInt32>(size));
+  if (size) m_stream->readBytes(data.asArrayPtr(), static_cast<OdUInt32>(size));
+  readRawUInt16();
+  checkCrc();
+  return handleBits;
+}
+
+OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, OdDwgFileSplitStream& stream) {
   const OdUInt64 length = fileLength();
   const OdUInt64 mapAddress = m_sections[2].address;
   if (position >= mapAddress || position >= length || position > 0xFFFFFFFFu) {
-    // Objects lie before the map; a location elsewhere is damage.
+    // Objects lie before the map (in a container, inside the objects section); a location
+    // elsewhere is damage.
     if (isRecovering()) {
       m_auditInfo->countFoundErrors(1);
       return OdDbObjectPtr();
@@ -488,28 +572,15 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectAt(OdUInt64 position) {
   try {
     m_stream->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
     setCrc(0xC0C1);
-    // MS size: 15 bits per word, low word first; at most two words before R2010.
-    OdUInt64 size = 0;
-    for (int word = 0; word < 2; ++word) {
-      if (m_stream->currentPosition() + 2 > length) throw OdError(eDwgFileNeedsRecovery);
-      const OdUInt16 value = readRawUInt16();
-      size |= static_cast<OdUInt64>(value & 0x7FFF) << (15 * word);
-      if ((value & 0x8000) == 0) break;
-    }
-    const OdUInt64 here = m_stream->currentPosition();
-    const OdUInt64 left = here < length ? length - here : 0;
-    if (size + 2 > left) {
-      if (!isRecovering()) needsRecovery();
-      size = left >= 2 ? left - 2 : 0;
-    }
-    buffer->resize(static_cast<OdUInt32>(size));
-    if (size) m_stream->readBytes(buffer->asArrayPtr(), static_cast<OdUInt32>(size));
-    readRawUInt16();
-    checkCrc();
+    const OdUInt64 handleBits = readObjectRecord(*buffer);
 
     OdBinaryData bytes(*buffer);
-    OdStaticRxObject<LoaderObjectStream> stream;
     stream.openObjectBuffer(bytes, this);
+    if (m_version >= OdDb::kDwgVersionR2010) {
+      // The handle stream fills the end of the data.
+      stream.setHandleStreamStart(static_cast<OdUInt64>(buffer->length()) * 8 - handleBits);
+      stream.splitAtDataEnd();
+    }
     OdDbObjectId id;
     createObjectOfType(&stream, &id);
     if (!id.isNull() && id.stub()) {

@@ -8,6 +8,7 @@
 #include "runtime/OdArray.h"
 #include "runtime/OdRxClass.h"
 #include "runtime/OdSmartPtr.h"
+#include "runtime/OdStreamBuf.h"
 #include "runtime/OdString.h"
 
 class OdRxClass;
@@ -78,7 +79,8 @@ class OdDwgFileLoader : public OdDwgInController {
   void preloadR14();
 
   // Objects.
-  // Reads the object record at a file position; null when it cannot be read while recovering.
+  // Reads the object record at a position of the current stream through the object stream of R13
+  // to R2004 files; null when it cannot be read while recovering.
   OdDbObjectPtr loadObjectAt(OdUInt64 position);
   // Creates and reads one object from a stream positioned at the start of its data; 0, 21
   // "Null object Id" or 39 "Wrong object type".
@@ -118,12 +120,63 @@ class OdDwgFileLoader : public OdDwgInController {
   OdDwgFileLoader();
   ~OdDwgFileLoader() override;
 
+  // The one object reader of every loader: the record at a position of the current stream, read
+  // through the object stream of the file's generation. A position at or beyond the objects' end
+  // (the map's address, or the objects section's length) counts an error and gives null while
+  // recovering, else it is OdError 169; errors of the record give null while recovering.
+  OdDbObjectPtr loadObjectRecord(OdUInt64 position, OdDwgFileSplitStream& stream);
+  // The framing of the object record at the current position: its MS size (two words at most
+  // before R2010, five from R2010 on), from R2010 on the MC size of its handle stream in bits
+  // (returned; else 0), its data into data, and its CRC. A size beyond the stream is OdError 169, or
+  // is cut to what the stream holds while recovering.
+  OdUInt64 readObjectRecord(OdArray<OdUInt8>& data);
+
+  // The version pair and code page of the file header, given to the loader and the database.
+  void takeFileVersion(OdInt32 version, OdInt32 maintenance);
+  void takeCodePage(OdUInt16 codePage);
+
+  // Section readers shared by the loaders; each reads from the current stream.
+  // A header-variables or classes section at start: a sentinel, the size (and the high size word of
+  // R2010 files after maintenance 3), the data into the section buffer, then the CRC.
+  void readSentinelSection(OdUInt64 start);
+  // The header variables of the section buffer, then the section's tail, through stream; from R2007
+  // on its texts lie in a string stream at the end of the data (stringStream).
+  void readHeaderVariablesThrough(OdDwgFileSplitStream& stream, bool stringStream);
+  // The classes section of R2004 and later: the highest class number and the records after it.
+  void readClassesThrough(OdDwgFileSplitStream& stream, bool stringStream);
+  // The header variables and the classes of container sections, the section being current: through
+  // the split stream of R2004 files, or with wideStreams through that of R2007 and later files.
+  void readSectionHeaderVariables(bool wideStreams);
+  void readSectionClasses(bool wideStreams);
+  using SectionReader = void (OdDwgFileLoader::*)(OdDwgFileSplitStream& stream, bool stringStream);
+  void readSectionThrough(bool wideStreams, SectionReader reader);
+  // The template section of a container (sectionLength bytes): a description text, then the
+  // measurement value.
+  void readTemplateSection(OdUInt64 sectionLength);
+  // The summary information section, its texts through the loader's own short-text reader.
+  void readSummaryInfoSection();
+
+  // The named sections of the container loaders (R2004 and later).
+  // Their attach: the stream attached so far is the drawing file; then the section pass.
+  void attachContainer(OdDbDatabase* database, OdDbHostAppProgressMeter* meter);
+  // Makes the drawing file the current stream again.
+  void attachDrawingFile();
+  // Makes a section the current stream from its start, in a CRC-16 wrapper when asked.
+  void attachSection(OdStreamBuf* section, bool wrapped);
+  // Keeps the objects section (in a CRC-16 wrapper when asked); object locations lie below its length.
+  void keepObjectsSection(OdStreamBuf* objects, OdUInt64 length, bool wrapped);
+  // Makes the objects section the current stream; OdError 169 before it is kept.
+  void attachObjectsSection();
+  // Lets the section streams go; the container loaders do so before their container goes.
+  void releaseSections();
+
   OdUInt8 readRawByte();
   OdUInt16 readRawUInt16();
   OdUInt32 readRawUInt32();
   void setCrc(OdUInt16 state);
-  // Reads the object map of a paged container section; locations must lie below objectsLength.
-  void readPagedObjectMap(OdUInt64 objectsLength);
+  // Reads the object map in pages from the current stream, up to the page whose location offsets
+  // add up to 0; every location must lie below locationBound (the file, or the objects section).
+  void readObjectMapPages(OdUInt64 locationBound);
   void checkCrc();
   // The bytes of the file, from its length.
   OdUInt64 fileLength();
@@ -148,6 +201,10 @@ class OdDwgFileLoader : public OdDwgInController {
   OdUInt8 m_appMaintenanceVersion = 0;
   OdUInt16 m_fileCodePage = 0;
   OdUInt32 m_nestedReads = 0;
+  // The container loaders: the drawing file and the objects section, possibly wrapped.
+  OdStreamBufPtr m_drawingFile;
+  OdStreamBufPtr m_objects;
+  OdStreamWithCrc16* m_objectsCrc = nullptr;  // the wrapper of m_objects, when wrapped
 };
 
 using OdDwgFileLoaderPtr = OdSmartPtr<OdDwgFileLoader>;

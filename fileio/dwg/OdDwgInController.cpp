@@ -1,26 +1,18 @@
 // Preview images of a DWG file.
 #include "fileio/dwg/OdDwgInController.h"
 
+#include "fileio/dwg/OdDwgBytes.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStreamBuf.h"
 
-namespace {
-
-OdUInt32 readLE32(OdStreamBuf* stream) {
-  OdUInt8 raw[4];
-  stream->readBytes(raw, 4);
-  return static_cast<OdUInt32>(raw[0]) | (static_cast<OdUInt32>(raw[1]) << 8) |
-         (static_cast<OdUInt32>(raw[2]) << 16) | (static_cast<OdUInt32>(raw[3]) << 24);
-}
-
-}  // namespace
+using dwgbytes::readU32;
 
 void OdDwgInController::readPreviewDirectory() {
   OdStreamBuf* stream = m_stream;
   const OdUInt64 length = stream->streamLength();
   if (m_previewAddress == 0 || static_cast<OdUInt64>(m_previewAddress) + 21 > length) return;
   stream->seekTo(static_cast<OdInt64>(m_previewAddress) + 16, OdStreamBuf::kSeekFromStart);
-  readLE32(stream);  // overall size, not needed
+  readU32(stream);  // overall size, not needed
   const OdUInt8 count = stream->readOneByte();
   if (count < 1 || count > 3) return;
   struct Entry {
@@ -43,8 +35,8 @@ void OdDwgInController::readPreviewDirectory() {
       stream->seekTo(8, OdStreamBuf::kSeekFromCurrent);
       continue;
     }
-    entries[slot].start = readLE32(stream);
-    entries[slot].size = readLE32(stream);
+    entries[slot].start = readU32(stream);
+    entries[slot].size = readU32(stream);
     entries[slot].present = true;
   }
   OdArray<OdUInt8>* images[4] = {&m_previewHeader, &m_previewBmp, &m_previewWmf, &m_previewPng};
@@ -80,7 +72,7 @@ void OdDwgInController::readPreviewAtHeaderAddress() {
   try {
     if (m_stream->streamLength() < 0x11) return;
     m_stream->seekTo(0x0D, OdStreamBuf::kSeekFromStart);
-    m_previewAddress = readLE32(m_stream);
+    m_previewAddress = readU32(m_stream);
   } catch (const OdError&) {
     return;
   }

@@ -49,28 +49,15 @@ class OdDwgR18FileLoader : public OdDwgFileLoader, public OdDwgR18FileController
 
   // The plain header and the container maps; sets the version and code page.
   void readContainerHeader();
-  // Makes the section the current stream, in a CRC-16 wrapper when asked.
-  void attachSection(OdStreamBuf* section, bool wrapped);
   // A section that is present: found and not empty.
   OdDwgR18FileSectionPtr presentSection(const char16_t* name) const;
-  // The object map from the current stream (the handles section from its start).
-  // The sentinel, the size (and the high size word of newer files) of a header or classes
-  // section; leaves the data in the section buffer and checks the CRC after it.
-  void readSentinelSection();
   // The object at a position of the objects section, the objects section being current.
   virtual OdDbObjectPtr loadObjectFromSection(OdUInt64 position);
-  // The stream the header variables and the classes are read through.
-  virtual bool usesStringStream() const { return false; }
-  void readHeaderVariablesThrough(OdDwgFileSplitStream& stream);
-  void readClassesThrough(OdDwgFileSplitStream& stream);
   // Runs a section reader; while recovering an error counts as found and the pass goes on.
   template <typename F>
   void guarded(F&& reader);
   [[noreturn]] void missingRequiredSection();
 
-  OdStreamBufPtr m_file;     // the drawing file
-  OdStreamBufPtr m_objects;  // the objects section, possibly wrapped
-  OdStreamWithCrc16* m_objectsCrc = nullptr;  // the wrapper of m_objects, when wrapped
   OdString m_password;
   bool m_checkCrc = true;
 };

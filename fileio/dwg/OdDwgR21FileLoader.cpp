@@ -1,53 +1,18 @@
 // The R2007 loader.
 #include "fileio/dwg/OdDwgR21FileLoader.h"
 
-#include "database/object/OdDbAuditInfo.h"
-#include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
-#include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
-#include "fileio/dwg/OdDwgAuxRecords.h"
+#include "fileio/dwg/OdDwgBytes.h"
 #include "database/filers/OdDwgR21FileSplitStream.h"
-#include "fileio/dwg/OdObjLoadResolver.h"
-#include "fileio/dwg/OdStreamWithCrc.h"
-#include "runtime/OdError.h"
+#include "fileio/dwg/OdDwgLoaderObjectStream.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdStaticRxObject.h"
 
-namespace {
-
-constexpr OdUInt32 kSentinelSize = 16;
-
-[[noreturn]] void needsRecovery() { throw OdError(eDwgFileNeedsRecovery); }
-
-// Summary texts come through the loader's own short-text reader, from the current stream.
-class LoaderTextReader : public OdDwgTextReader {
- public:
-  explicit LoaderTextReader(OdDwgFileController* controller) : m_controller(controller) {}
-  OdString readText(OdStreamBuf*) override { return m_controller->readShortText(); }
-
- private:
-  OdDwgFileController* m_controller;
-};
-
-// Object readers ask the filer's status after each reference; the bit streams keep none (a failed
-// read throws), so for them the status is always good.
-class R21ObjectStream : public OdDwgR21FileSplitStream {
- public:
-  OdResult currentStatus() const override { return eOk; }
-};
-
-// A nested read deeper than this (an object whose reading opens another, and so on) is a cycle.
-constexpr OdUInt32 kMaxNestedReads = 256;
-
-}  // namespace
+using dwgbytes::needsRecovery;
 
 OdDwgR21FileLoader::~OdDwgR21FileLoader() {
   // The section streams go first: their pages belong to the container part.
-  attachStream(nullptr);
-  m_crcStream = nullptr;
-  m_objectsCrc = nullptr;
-  m_objects = nullptr;
+  releaseSections();
 }
 
 OdSmartPtr<OdDwgR21FileLoader> OdDwgR21FileLoader::createObject() {
@@ -57,10 +22,7 @@ OdSmartPtr<OdDwgR21FileLoader> OdDwgR21FileLoader::createObject() {
 OdDbFilerControllerPtr newDwgR21FileLoader() { return OdDwgR21FileLoader::createObject(); }
 
 void OdDwgR21FileLoader::attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) {
-  if (!m_stream) throw OdError(eNotApplicable);
-  if (m_file.isNull()) m_file = m_stream;
-  OdDbFilerController::attachDatabase(database, meter);
-  readSections();
+  attachContainer(database, meter);
 }
 
 void OdDwgR21FileLoader::setPassword(const OdString& password) { m_password = password; }
@@ -78,36 +40,14 @@ OdDwgR21FileSectionPtr OdDwgR21FileLoader::presentSection(const char16_t* name) 
   return section;
 }
 
-void OdDwgR21FileLoader::attachSection(OdStreamBuf* section, bool wrapped) {
-  if (wrapped) {
-    OdStreamWithCrc16Ptr wrapper = OdStreamWithCrc16::createOver(section);
-    attachStream(wrapper.heldObject());
-    m_crcStream = wrapper.heldObject();
-  } else {
-    attachStream(section);
-    m_crcStream = nullptr;
-  }
-  m_stream->seekTo(0, OdStreamBuf::kSeekFromStart);
-}
-
 void OdDwgR21FileLoader::readSections() {
-  setFileStream(m_file.get());
+  setFileStream(m_drawingFile.get());
   OdDwgR21FileController::readFileHeader();
-  const OdInt32 version = versionCode();
-  const OdInt32 maintenance = maintenanceVersion();
-  setFileVersion(static_cast<OdDb::DwgVersion>(version), maintenance);
+  takeFileVersion(versionCode(), maintenanceVersion());
   m_previewAddress = previewPosition();
   OdDwgFileLoader::m_appVersion = static_cast<OdUInt8>(OdDwgR21FileController::appVersion());
   OdDwgFileLoader::m_appMaintenanceVersion = static_cast<OdUInt8>(OdDwgR21FileController::appMaintenanceVersion());
-  m_fileCodePage = static_cast<OdUInt16>(codePage());
-  setTextCodePage(m_fileCodePage);
-  if (m_database) {
-    OdDbDatabaseImpl* dbImpl = OdDbDatabaseImpl::getImpl(m_database);
-    dbImpl->setLoadedFileVersion(version, maintenance);
-    dbImpl->m_currentVersion = version;
-    dbImpl->m_currentMaintenance = maintenance;
-    dbImpl->header().DWGCODEPAGE = m_fileCodePage;
-  }
+  takeCodePage(static_cast<OdUInt16>(codePage()));
 
   OdDwgR21FileSectionPtr handles = presentSection(u"AcDb:Handles");
   OdDwgR21FileSectionPtr objects = presentSection(u"AcDb:AcDbObjects");
@@ -116,15 +56,10 @@ void OdDwgR21FileLoader::readSections() {
   if (handles.isNull() || objects.isNull() || classes.isNull() || header.isNull()) needsRecovery();
 
   const OdUInt64 objectsLength = objects->streamLength();
-  OdStreamWithCrc16Ptr wrapper = OdStreamWithCrc16::createOver(objects.get());
-  m_objectsCrc = wrapper.heldObject();
-  m_objects = wrapper.heldObject();
-  // Objects lie before this bound in their section.
-  OdDwgFileSectionsInfo::m_sections[2].address =
-      objectsLength > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<OdUInt32>(objectsLength);
+  keepObjectsSection(objects.get(), objectsLength, true);
   attachSection(handles.get(), true);
   OdDwgFileSectionsInfo::m_sections[2].size = static_cast<OdUInt32>(handles->streamLength());
-  readPagedObjectMap(objectsLength);
+  readObjectMapPages(objectsLength);
 
   attachSection(classes.get(), true);
   OdDwgFileSectionsInfo::m_sections[1].address = 0;
@@ -138,125 +73,29 @@ void OdDwgR21FileLoader::readSections() {
     attachSection(templ.get(), false);
     OdDwgFileSectionsInfo::m_sections[4].address = 0;
     OdDwgFileSectionsInfo::m_sections[4].size = static_cast<OdUInt32>(templ->streamLength());
-    // A description text, then the measurement value.
-    OdUInt8 raw[2];
-    m_stream->readBytes(raw, 2);
-    const OdUInt32 textLength = static_cast<OdUInt32>(raw[0] | (raw[1] << 8));
-    if (static_cast<OdUInt64>(textLength) + 4 > templ->streamLength()) throw OdError(eUnexpectedEndOfFile);
-    m_stream->seekTo(textLength, OdStreamBuf::kSeekFromCurrent);
-    m_stream->readBytes(raw, 2);
-    if (raw[0] == 1 && raw[1] == 0 && m_database) OdDbDatabaseImpl::getImpl(m_database)->header().MEASUREMENT = 1;
+    readTemplateSection(templ->streamLength());
   }
 
-  attachStream(m_file.get());
-  m_crcStream = nullptr;
+  attachDrawingFile();
   readPreviewImages();
 
   if (OdDwgR21FileSectionPtr summary = presentSection(u"AcDb:SummaryInfo")) {
     attachSection(summary.get(), false);
-    struct Reader : OdDwgTextReader {
-      OdDwgFileController* loader;
-      explicit Reader(OdDwgFileController* l) : loader(l) {}
-      OdString readText(OdStreamBuf*) override { return loader->readShortText(); }
-    } reader(this);
-    if (m_database) readDwgSummaryInfo(m_stream, reader, m_database);
+    readSummaryInfoSection();
   }
-  attachStream(m_file.get());
-  m_crcStream = nullptr;
+  attachDrawingFile();
 }
 
-void OdDwgR21FileLoader::readSentinelSection() {
-  const OdUInt64 length = m_stream->streamLength();
-  if (length < kSentinelSize + 6) throw OdError(eUnexpectedEndOfFile);
-  m_stream->seekTo(kSentinelSize, OdStreamBuf::kSeekFromStart);
-  setCrc(0xC0C1);
-  const OdUInt32 size = readRawUInt32();
-  // Newer files carry the high word of the size.
-  if (m_version >= OdDb::kDwgVersionR2010 && OdDbFilerController::m_maintenanceVersion > 3 && readRawUInt32() != 0)
-    throw OdError(eUnexpectedEndOfFile);
-  readSectionBytes(size);
-  readRawUInt16();
-  checkCrc();
-}
+void OdDwgR21FileLoader::readHeaderVariables() { readSectionHeaderVariables(true); }
 
-void OdDwgR21FileLoader::readHeaderVariables() {
-  readSentinelSection();
-  OdDbDatabaseImpl* dbImpl = m_database ? OdDbDatabaseImpl::getImpl(m_database) : nullptr;
-  if (!dbImpl) return;
-  OdBinaryData bytes(m_sectionBuffer);
-  OdStaticRxObject<OdDwgR21FileSplitStream> stream;
-  stream.openObjectBuffer(bytes, this);
-  stream.splitAtDataEnd();
-  stream.setObjectId(dbImpl->m_id);
-  OdString blockNames[3];
-  dbImpl->readDwgHeaderVariables(&stream, blockNames);
-  for (int i = 0; i < 3; ++i) m_arrowBlockNames[i] = blockNames[i];
-}
+void OdDwgR21FileLoader::readClasses() { readSectionClasses(true); }
 
-void OdDwgR21FileLoader::readClasses() {
-  readSentinelSection();
-  const OdUInt64 size = m_sectionBuffer.length();
-  if (size == 0) needsRecovery();
-  OdBinaryData bytes(m_sectionBuffer);
-  OdStaticRxObject<OdDwgR21FileSplitStream> stream;
-  stream.openObjectBuffer(bytes, this);
-  const OdUInt64 end = size * 8;
-  stream.splitAtDataEnd();
-  const OdUInt16 maxClass = static_cast<OdUInt16>(stream.readInt16());
-  stream.readUInt8();
-  stream.readUInt8();
-  stream.readBool();
-  if (maxClass < 499) return;
-  const OdUInt32 count = static_cast<OdUInt32>(maxClass) - 499;
-  for (OdUInt32 i = 0; i < count && stream.bitPosition() + 16 < end; ++i) {
-    OdDwgFileClassRecord record;
-    record.number = static_cast<OdUInt16>(stream.readInt16());
-    record.proxyFlags = static_cast<OdUInt16>(stream.readInt16());
-    record.appName = stream.readString();
-    record.className = stream.readString();
-    record.dxfName = stream.readString();
-    record.wasZombie = stream.readBool();
-    record.isEntity = static_cast<OdUInt16>(stream.readInt16()) == 498;
-    stream.readInt32();  // objects of the class in the drawing
-    record.drawingVersion = static_cast<OdUInt32>(stream.readInt32());
-    record.maintenanceVersion = static_cast<OdUInt32>(stream.readInt32());
-    stream.readInt32();
-    stream.readInt32();
-    if (record.number < 500) needsRecovery();
-    registerFileClass(record);
-  }
-}
+OdString OdDwgR21FileLoader::readShortText() { return readWideShortText(); }
 
-OdString OdDwgR21FileLoader::readUtf16(OdUInt64 characters, OdUInt64 kept) {
-  OdArray<OdUInt8> bytes;
-  readCheckedBytes(bytes, characters * 2);
-  if (characters == 0) return OdString();
-  OdArray<OdChar> text;
-  text.resize(static_cast<OdUInt32>(characters));
-  for (OdUInt32 i = 0; i < characters; ++i)
-    text[i] = static_cast<OdChar>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-  return kept ? OdString(text.asArrayPtr(), static_cast<int>(kept)) : OdString();
-}
-
-OdString OdDwgR21FileLoader::readShortText() {
-  const OdUInt16 count = readRawUInt16();
-  if (count == 0) return OdString();
-  // The terminating character is not part of the text.
-  return readUtf16(count, count - 1u);
-}
-
-OdString OdDwgR21FileLoader::readLongText() {
-  const OdUInt32 count = readRawUInt32();
-  if (count < 2) return OdString();
-  return readUtf16(count / 2, count / 2);
-}
+OdString OdDwgR21FileLoader::readLongText() { return readWideLongText(); }
 
 OdDbObjectPtr OdDwgR21FileLoader::readOneObject(OdUInt64 position) {
-  if (m_objects.isNull()) needsRecovery();
-  if (m_stream != m_objects.get()) {
-    attachStream(m_objects.get());
-    m_crcStream = m_objectsCrc;
-  }
+  attachObjectsSection();
   return loadObjectFromSection(position);
 }
 
@@ -265,75 +104,7 @@ OdResult OdDwgR21FileLoader::readObjectAtPosition(OdUInt64 position, OdDbObjectP
   return eOk;
 }
 
-// -------------------------------------------------------------------------------------------------
-// Objects: an MS size, the data and a CRC; the data gives the handle stream's start itself.
-
 OdDbObjectPtr OdDwgR21FileLoader::loadObjectFromSection(OdUInt64 position) {
-  const OdUInt64 length = m_stream->streamLength();
-  if (position >= length) {
-    if (isRecovering()) {
-      m_auditInfo->countFoundErrors(1);
-      return OdDbObjectPtr();
-    }
-    needsRecovery();
-  }
-  if (m_nestedReads >= kMaxNestedReads) throw OdError(eObjectImproperlyRead);
-  struct NestGuard {
-    OdUInt32& depth;
-    explicit NestGuard(OdUInt32& d) : depth(d) { ++depth; }
-    ~NestGuard() { --depth; }
-  } nest(m_nestedReads);
-
-  // The position is shared with an outer read that opened this object; it is restored after.
-  const OdUInt64 savedPosition = m_stream->currentPosition();
-  const OdUInt16 savedCrc = currentCrc();
-  OdArray<OdUInt8>* buffer = takeObjectBuffer();
-  struct BufferGuard {
-    OdDwgR21FileLoader* loader;
-    OdArray<OdUInt8>* buffer;
-    ~BufferGuard() { loader->giveBackObjectBuffer(buffer); }
-  } bufferGuard{this, buffer};
-
-  OdDbObjectPtr result;
-  try {
-    m_stream->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
-    setCrc(0xC0C1);
-    OdUInt64 size = 0;
-    for (int word = 0;; ++word) {
-      if (word >= 4) needsRecovery();
-      const OdUInt16 value = readRawUInt16();
-      size |= static_cast<OdUInt64>(value & 0x7FFF) << (15 * word);
-      if ((value & 0x8000) == 0) break;
-    }
-    const OdUInt64 here = m_stream->currentPosition();
-    const OdUInt64 left = here < length ? length - here : 0;
-    if (size + 2 > left) needsRecovery();
-    buffer->resize(static_cast<OdUInt32>(size));
-    if (size) m_stream->readBytes(buffer->asArrayPtr(), static_cast<OdUInt32>(size));
-    readRawUInt16();
-    checkCrc();
-
-    OdBinaryData bytes(*buffer);
-    OdStaticRxObject<R21ObjectStream> stream;
-    stream.openObjectBuffer(bytes, this);
-    OdDbObjectId id;
-    createObjectOfType(&stream, &id);
-    if (!id.isNull() && id.stub()) {
-      OdRxObject* held = id.stub()->object();
-      if (held && !id.stub()->flagSet(OdDbIdStub::kPendingLoad)) result = OdDbObject::castFromRx(held);
-    }
-    stream.closeStream();
-  } catch (const OdError&) {
-    m_stream->seekTo(static_cast<OdInt64>(savedPosition), OdStreamBuf::kSeekFromStart);
-    setCrc(savedCrc);
-    if (!isRecovering()) throw;
-    // Recovering: the object is left out and the audit counts it as found and removed.
-    ++m_stats.objectsFailed;
-    m_auditInfo->countFoundErrors(1);
-    m_auditInfo->countFixedErrors(1);
-    return OdDbObjectPtr();
-  }
-  m_stream->seekTo(static_cast<OdInt64>(savedPosition), OdStreamBuf::kSeekFromStart);
-  setCrc(savedCrc);
-  return result;
+  OdStaticRxObject<OdDwgLoaderObjectStream<OdDwgR21FileSplitStream>> stream;
+  return loadObjectRecord(position, stream);
 }

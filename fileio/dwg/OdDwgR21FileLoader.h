@@ -39,15 +39,9 @@ class OdDwgR21FileLoader : public OdDwgFileLoader, public OdDwgR21FileController
   ~OdDwgR21FileLoader() override;
 
  private:
-  void attachSection(OdStreamBuf* section, bool wrapped);
   OdDwgR21FileSectionPtr presentSection(const char16_t* name) const;
-  void readSentinelSection();
   OdDbObjectPtr loadObjectFromSection(OdUInt64 position);
-  OdString readUtf16(OdUInt64 characters, OdUInt64 kept);
 
-  OdStreamBufPtr m_file;
-  OdStreamBufPtr m_objects;
-  OdStreamWithCrc16* m_objectsCrc = nullptr;
   OdString m_password;
 };
 

@@ -26,12 +26,9 @@ class OdDwgR24FileLoader : public OdDwgR18FileLoader {
   OdDwgR24FileLoader() = default;
   ~OdDwgR24FileLoader() override = default;
 
-  bool usesStringStream() const override { return true; }
   OdDbObjectPtr loadObjectFromSection(OdUInt64 position) override;
 
  private:
-  // Reads the characters and keeps the first of them.
-  OdString readUtf16(OdUInt64 characters, OdUInt64 kept);
   void skipBytes(OdUInt64 count);
 };
 

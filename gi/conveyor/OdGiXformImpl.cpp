@@ -159,6 +159,14 @@ void OdGiXformImpl::loadMatrix(const OdGeMatrix3d& matrix) {
     pointSourcesAt(feedTarget());
 }
 
+const OdGeVector3d* OdGiXformImpl::unitNormal(const OdGeVector3d* normal, OdGeVector3d& slot) const {
+  if (!normal) return nullptr;
+  slot = vector(*normal);
+  if (isZeroVector(slot)) return nullptr;
+  if (slot.lengthSqrd() != 1.0) slot *= 1.0 / slot.length();
+  return &slot;
+}
+
 const OdGeVector3d* OdGiXformImpl::extrusion(const OdGeVector3d* e, OdGeVector3d& slot) const {
   if (!e) return nullptr;
   slot = vector(*e);
@@ -205,12 +213,7 @@ void OdGiXformImpl::receiveLwPolyline(const OdGiPolyline& polyline, const OdGeMa
 void OdGiXformImpl::receivePolyline(OdInt32 count, const OdGePoint3d* pts, const OdGeVector3d* normal,
                                     const OdGeVector3d* extr, OdInt32 baseMarker) {
   OdGeVector3d n, e;
-  const OdGeVector3d* outNormal = nullptr;
-  if (normal) {
-    n = vector(*normal);
-    if (n.lengthSqrd() != 1.0 && !isZeroVector(n)) n *= 1.0 / n.length();
-    if (!isZeroVector(n)) outNormal = &n;
-  }
+  const OdGeVector3d* outNormal = unitNormal(normal, n);
   const OdGePoint3d* moved = points(count, pts, m_option != 0);
   m_destination->receivePolyline(count, moved, outNormal, extrusion(extr, e), baseMarker);
 }
@@ -218,12 +221,7 @@ void OdGiXformImpl::receivePolyline(OdInt32 count, const OdGePoint3d* pts, const
 void OdGiXformImpl::receivePolygon(OdInt32 count, const OdGePoint3d* pts, const OdGeVector3d* normal,
                                    const OdGeVector3d* extr) {
   OdGeVector3d n, e;
-  const OdGeVector3d* outNormal = nullptr;
-  if (normal) {
-    n = vector(*normal);
-    if (n.lengthSqrd() != 1.0 && !isZeroVector(n)) n *= 1.0 / n.length();
-    if (!isZeroVector(n)) outNormal = &n;
-  }
+  const OdGeVector3d* outNormal = unitNormal(normal, n);
   const OdGePoint3d* moved = points(count, pts, m_option != 0);
   m_destination->receivePolygon(count, moved, outNormal, extrusion(extr, e));
 }

@@ -101,6 +101,8 @@ private:
   OdGeVector3d vector(const OdGeVector3d& v) const { return OdGeMatrix3d::transformVector(m_matrix, v); }
   // Transformed extrusion into the slot, or null when it becomes (or was) no vector.
   const OdGeVector3d* extrusion(const OdGeVector3d* e, OdGeVector3d& slot) const;
+  // Transformed normal made unit length into the slot; null when it becomes (or was) no vector.
+  const OdGeVector3d* unitNormal(const OdGeVector3d* normal, OdGeVector3d& slot) const;
   const OdGePoint3d* points(OdInt32 count, const OdGePoint3d* source, bool flatten);
   OdGeBoundBlock3d remadeBlock(const OdGeBoundBlock3d& block) const;
   void sampleCurve(const OdGeEllipArc3d& arc, double from, double to, bool closeLoop, const OdGeVector3d& normal,

@@ -1,5 +1,8 @@
 #include "gi/interfaces/OdGiModule.h"
 
+#include <memory>
+
+#include "geometry/polygon/OdGePolygonUtils.h"
 #include "gi/clip/OdGiOrthoPrismIntersector.h"
 #include "gi/conveyor/OdGiConveyorNode.h"
 #include "gi/conveyor/OdGiXform.h"
@@ -13,6 +16,7 @@
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdGiLinetypeApplier.h"
 #include "gi/stages/OdGiSpatialFilter.h"
+#include "runtime/MtAllocatorBank.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDynamicLinker.h"
 #include "runtime/OdRxStaticModule.h"
@@ -24,6 +28,19 @@ const OdChar* const kGiModuleName = OD_T("TD_Gi.dll");
 const OdChar* const kRasterProcessorName = OD_T("RasterProcessor");
 
 OdGiModuleObject* g_currentModule = nullptr;
+
+// The bank of multithreaded allocators: built at program start (2 allocators, mask 2), destroyed
+// by a module stop and built again, with the same count and mask, by the next start.
+struct AllocatorBankState {
+  int count = 2;
+  std::uint32_t mask = 2;
+  std::unique_ptr<MtAllocatorBank> bank = std::make_unique<MtAllocatorBank>(count, mask);
+};
+
+AllocatorBankState& allocatorBankState() {
+  static AllocatorBankState state;
+  return state;
+}
 OdGiLinetypeDashArray* g_defaultDashes = nullptr;
 
 using ClassRoutine = void (*)();
@@ -84,11 +101,14 @@ void OdGiModuleObject::initializeModule() {
   for (ClassRoutine init : kStageInit) init();
   if (!g_defaultDashes) g_defaultDashes = new OdGiLinetypeDashArray(1, 1);
   if (g_defaultDashes->isEmpty()) g_defaultDashes->append(OdGiLinetypeDash());
+  AllocatorBankState& bank = allocatorBankState();
+  if (!bank.bank) bank.bank = std::make_unique<MtAllocatorBank>(bank.count, bank.mask);
   createMetafileAllocators();
   m_rasterProcessor = dynamicLinker()->loadApplication(OdString(kRasterProcessorName), true);
 }
 
 void OdGiModuleObject::uninitializeModule() {
+  allocatorBankState().bank.reset();
   destroyMetafileAllocators();
   delete g_defaultDashes;
   g_defaultDashes = nullptr;
@@ -121,3 +141,12 @@ int releaseGiModule() {
 }
 
 const OdGiLinetypeDashArray* defaultLinetypeDashes() { return g_defaultDashes; }
+
+MtAllocatorBank* giAllocatorBank() { return allocatorBankState().bank.get(); }
+
+bool isValidPolygon(const OdGeFlatPointArray& points) {
+  if (points.isEmpty()) return false;
+  int count = static_cast<int>(points.size());
+  if (count > 1 && points[count - 1].isEqualTo(points[0], geDefaultTolerance)) --count;
+  return count > 2 && !isSelfIntersecting(points.getPtr(), count);
+}

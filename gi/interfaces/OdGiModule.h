@@ -2,9 +2,12 @@
 // The graphics-interface module "TD_Gi.dll": while it runs, the conveyor stages and the other
 // implementation classes are registered, and the module-wide services they share exist.
 
+#include "geometry/OdGeArrays.h"
 #include "gi/stages/OdGiLinetypeDash.h"
 #include "runtime/OdRxModule.h"
 #include "runtime/OdString.h"
+
+class MtAllocatorBank;
 
 class OdGiModuleObject : public OdRxModule {
 public:
@@ -32,6 +35,14 @@ int releaseGiModule();
 
 // The module now running, or null.
 OdGiModuleObject* currentGiModule();
+
+// False for an empty array; otherwise, leaving out a last point equal to the first, true when more
+// than two points remain and their closed polygon does not cross itself.
+bool isValidPolygon(const OdGeFlatPointArray& points);
+
+// The module's bank of multithreaded allocators (slot 0 an MtAllocator, slot 1 an MtEnhAllocator);
+// null between a module stop and the next start.
+MtAllocatorBank* giAllocatorBank();
 
 // One all-zero dash (a dot), used for patterns without a visible element; null while the module
 // does not run.

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "runtime/OdError.h"
+#include "runtime/OdFontServices.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/RxInit.h"
+
 OdGiTextStyle::OdGiTextStyle() = default;
 OdGiTextStyle::~OdGiTextStyle() = default;
 
@@ -81,15 +86,39 @@ void OdGiTextStyle::assignAll(const OdString& fontName, const OdString& bigFontN
   setFlag(kFontsLoaded, false);
 }
 
-void OdGiTextStyle::loadFonts(OdDbDatabase*) {
+namespace {
+
+// The font services the text library installs, or null while none is running.
+OdFontServicesPtr findFontServices() {
+  try {
+    OdRxObjectPtr service = systemRegistry()->itemByKey(fontServicesServiceName);
+    if (service.isNull() || !OdFontServices::desc()) return OdFontServicesPtr();
+    return OdFontServicesPtr::cast(service);
+  } catch (const OdError&) {
+    return OdFontServicesPtr();
+  }
+}
+
+}  // namespace
+
+void OdGiTextStyle::loadFonts(OdDbDatabase* database) {
   if (fontsLoaded()) return;
-  // The font services decide the shape-font flag from the font they load; until they load fonts,
-  // the flag set by the name setters stands, the path is the file name and the load counts as done.
-  m_resolvedPath = m_fontName;
+  OdFontServicesPtr services = findFontServices();
+  if (services.isNull()) {
+    // Without font services the flag set by the name setters stands, the path is the file name and
+    // the load counts as done.
+    m_resolvedPath = m_fontName;
+    setFlag(kFontsLoaded, true);
+    return;
+  }
+  services->loadStyleFonts(*this, database);
+  setFlag(kShapeFont, m_font.get() && m_font->isShapeFont());
   setFlag(kFontsLoaded, true);
 }
 
-OdString OdGiTextStyle::resolvedFontFilePath(OdDbDatabase*) const {
-  if (!fontsLoaded()) m_resolvedPath = m_fontName;
+OdString OdGiTextStyle::resolvedFontFilePath(OdDbDatabase* database) const {
+  if (fontsLoaded()) return m_resolvedPath;
+  OdFontServicesPtr services = findFontServices();
+  m_resolvedPath = services.isNull() ? m_fontName : services->fontFilePath(*this, database);
   return m_resolvedPath;
 }

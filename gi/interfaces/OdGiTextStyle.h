@@ -81,6 +81,13 @@ class OdGiTextStyle {
     m_font = font;
     m_bigFont = bigFont;
   }
+  // Set by the font services as they resolve the style's files: the paths found, and the file
+  // name alone (the typeface stays).
+  void assignResolvedFontPath(const OdString& path) { m_resolvedPath = path; }
+  void assignResolvedBigFontPath(const OdString& path) { m_furtherString = path; }
+  void assignFontFileNameOnly(const OdString& name) { m_fontName = name; }
+  const OdString& resolvedFontPath() const noexcept { return m_resolvedPath; }
+  const OdString& resolvedBigFontPath() const noexcept { return m_furtherString; }
 
   double textHeight() const noexcept { return m_textHeight; }
   double widthFactor() const noexcept { return m_widthFactor; }
@@ -115,7 +122,7 @@ class OdGiTextStyle {
   OdSmartPtr<OdFont> m_font;
   OdSmartPtr<OdFont> m_bigFont;
   mutable OdString m_resolvedPath;
-  OdString m_furtherString;
+  OdString m_furtherString;  // the resolved big-font path
   OdString m_bigFontName;
   double m_textHeight = 0.2;
   double m_widthFactor = 1.0;

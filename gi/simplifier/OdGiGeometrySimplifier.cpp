@@ -247,7 +247,10 @@ void OdGiGeometrySimplifier::receiveCircle(const OdGePoint3d& center, double rad
                                            const OdGeVector3d* extrusion) {
   if (!m_circArc) m_circArc = std::make_unique<OdGeCircArc3d>();
   m_circArc->set(center, normal, radius);
-  const double deviation = deviationForKind(kGiDeviationCircle, center);
+  emitSampledCircle(deviationForKind(kGiDeviationCircle, center), extrusion);
+}
+
+void OdGiGeometrySimplifier::emitSampledCircle(double deviation, const OdGeVector3d* extrusion) {
   OdGePoint3dArray points;
   m_circArc->appendSamplesByDeviation(0.0, kTwoPi, deviation, points);
   if (points.isEmpty()) return;
@@ -269,17 +272,8 @@ void OdGiGeometrySimplifier::receiveCircleBy3Points(const OdGePoint3d& first, co
     receivePolyline(3, pts, nullptr, extrusion, -1);
     return;
   }
-  const double deviation = deviationForKind(kGiDeviationCircle, second);
-  OdGePoint3dArray points;
   m_circArc->set(m_circArc->center(), m_circArc->normal(), m_circArc->radius());
-  m_circArc->appendSamplesByDeviation(0.0, kTwoPi, deviation, points);
-  if (points.isEmpty()) return;
-  points.last() = points.first();
-  const OdGeVector3d n = m_circArc->normal();
-  if (closedCurveIsArea(static_cast<OdInt32>(points.size())))
-    receivePolygon(static_cast<OdInt32>(points.size()), points.getPtr(), &n, extrusion);
-  else
-    receivePolyline(static_cast<OdInt32>(points.size()), points.getPtr(), &n, extrusion, -1);
+  emitSampledCircle(deviationForKind(kGiDeviationCircle, second), extrusion);
 }
 
 void OdGiGeometrySimplifier::receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,

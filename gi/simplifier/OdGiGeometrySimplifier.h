@@ -153,6 +153,8 @@ private:
   // Whether a closed curve goes out as a polygon (the area rule).
   bool closedCurveIsArea(OdInt32 pointCount) const;
   void sampleArc(const OdGeEllipArc3d& arc, double deviation, OdGePoint3dArray& points);
+  // The full circle of the scratch arc, closed exactly, by the area rule.
+  void emitSampledCircle(double deviation, const OdGeVector3d* extrusion);
   const OdGePoint3d& vertexAt(OdInt32 index) const;
   void emitLoopAsPolyline(OdInt32 count, const OdInt32* indices);
   void triangulateLoops(OdInt32 entryCount, const OdInt32* entries, const OdGeVector3d& projectionNormal,

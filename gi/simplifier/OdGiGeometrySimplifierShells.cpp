@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geometry/OdGeMatrix3d.h"
+#include "geometry/polygon/OdGePolygonUtils.h"
 #include "geometry/tess/OdGeTess2.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/conveyor/OdGiDeviation.h"
@@ -40,6 +41,9 @@ bool faceDataHoldsMoreThanNormals(const OdGiFaceData* f) {
   return f && (f->colors || f->trueColors || f->layers || f->selectionMarkers || f->visibilities || f->materials ||
                f->mappers || f->transparencies);
 }
+
+// Kind 6 or bit 0x2: a point on the curve; otherwise bit 0x4: a cubic Bezier control point.
+bool isBezierPoint(OdUInt8 kind) { return kind != 6 && !(kind & 0x2) && (kind & 0x4); }
 
 double cubicBezierLength(const OdGePoint3d* p) {
   return 0.05 * std::sqrt((p[1] - p[0]).lengthSqrd() + (p[2] - p[1]).lengthSqrd() + (p[3] - p[2]).lengthSqrd());
@@ -479,7 +483,7 @@ void OdGiGeometrySimplifier::receiveFaceShell(OdInt32 vertexCount, const OdGePoi
     if (firstIndex < 0 || OdInt64(firstIndex) + n > vertexCount) throw OdError(eInvalidIndex);
     const std::size_t loopStart = points.size();
     bool bezier = false;
-    for (OdInt32 k = 0; pointKinds && k < n; ++k) bezier = bezier || (pointKinds[firstIndex + k] & 0x4) != 0;
+    for (OdInt32 k = 0; pointKinds && k < n; ++k) bezier = bezier || isBezierPoint(pointKinds[firstIndex + k]);
     if (!bezier) {
       points.insert(points.end(), vertices + firstIndex, vertices + firstIndex + n);
       if (points.size() - loopStart > 1 && coincide(points.back(), points[loopStart])) points.pop_back();
@@ -492,7 +496,7 @@ void OdGiGeometrySimplifier::receiveFaceShell(OdInt32 vertexCount, const OdGePoi
       for (OdInt32 k = 0; k < n; ++k) {
         const OdUInt8 kind = pointKinds[firstIndex + k];
         const OdGePoint3d& p = vertices[firstIndex + k];
-        if (kind & 0x4) {
+        if (isBezierPoint(kind)) {
           if (points.size() == loopStart) points.push_back(p);  // a span needs a start point
           span[++collected] = p;
           if (collected == 3) {
@@ -518,7 +522,15 @@ void OdGiGeometrySimplifier::receiveFaceShell(OdInt32 vertexCount, const OdGePoi
           while (points.size() - loopStart > 1 && coincide(points.back(), points[loopStart])) points.pop_back();
       }
     }
-    const OdInt32 made = static_cast<OdInt32>(points.size() - loopStart);
+    OdInt32 made = static_cast<OdInt32>(points.size() - loopStart);
+    if (made > 3 && isSelfIntersecting(points.data() + loopStart, made)) {
+      // A loop that crosses itself gets its crossing points in both crossing edges.
+      OdGePoint3dArray loop;
+      for (OdInt32 k = 0; k < made; ++k) loop.append(points[loopStart + static_cast<std::size_t>(k)]);
+      made = insertSelfCrossings(loop, 0, made);
+      points.resize(loopStart);
+      for (OdInt32 k = 0; k < made; ++k) points.push_back(loop[static_cast<OdUInt32>(k)]);
+    }
     newList.push_back(signedCount < 0 ? -made : made);
     for (OdInt32 k = 0; k < made; ++k) newList.push_back(static_cast<OdInt32>(loopStart) + k);
     i += 1 + n;

@@ -59,6 +59,19 @@ void cornersOfLine(const OdGiLwWidths& widths, OdUInt32 i, OdGeFlatPoint corners
   wideLineCorners(segment, sw, ew, corners);
 }
 
+// Where the edge lines of a wide line (corners 0-3 and 1-2) meet the radial line through the arc's
+// centre and its end at the joint; accepted when both lie within 2w of the joint, their midpoint
+// within w/4, and one of them on its edge.
+bool radialJoin(const OdGeFlatPoint corners[4], const OdGeFlatPoint& center, const OdGeFlatPoint& radial,
+                const OdGeFlatPoint& joint, double w, OdGeFlatPoint& first, OdGeFlatPoint& second) {
+  if (!intersect(corners[0], corners[3], center, radial, first) || !intersect(corners[1], corners[2], center, radial, second))
+    return false;
+  const OdGeFlatPoint middle((first.x + second.x) / 2.0, (first.y + second.y) / 2.0);
+  if (distance(first, joint) > 2.0 * w || distance(second, joint) > 2.0 * w || distance(middle, joint) > w / 4.0)
+    return false;
+  return isBetweenOnSegment(first, corners[0], corners[3]) || isBetweenOnSegment(second, corners[1], corners[2]);
+}
+
 V lineDirection(const OdGiPolyline& polyline, OdUInt32 i) {
   OdGeLineSeg2d segment;
   polyline.lineSegment2d(i, segment);
@@ -168,18 +181,10 @@ bool joinLineToArc(const OdGiLwWidths& widths, OdUInt32 i, OdUInt32 j, OdGeFlatP
   if (std::fabs(wis - wie) > kZero || std::fabs(wjs - wje) > kZero || std::fabs(wie) <= kZero) return false;
   OdGeCircArc2d arc;
   widths.polyline.arcSegment2d(j, arc);
-  OdGeFlatPoint first, second;
-  if (!intersect(corners[0], corners[3], arc.center(), arc.startPoint(), first) ||
-      !intersect(corners[1], corners[2], arc.center(), arc.startPoint(), second))
-    return false;
   OdGeLineSeg2d segment;
   widths.polyline.lineSegment2d(i, segment);
-  const OdGeFlatPoint joint = segment.endPoint();
-  const double w = std::fmax(wie, wjs);
-  const OdGeFlatPoint middle((first.x + second.x) / 2.0, (first.y + second.y) / 2.0);
-  if (distance(first, joint) > 2.0 * w || distance(second, joint) > 2.0 * w || distance(middle, joint) > w / 4.0)
-    return false;
-  if (!isBetweenOnSegment(first, corners[0], corners[3]) && !isBetweenOnSegment(second, corners[1], corners[2]))
+  OdGeFlatPoint first, second;
+  if (!radialJoin(corners, arc.center(), arc.startPoint(), segment.endPoint(), std::fmax(wie, wjs), first, second))
     return false;
   corners[3] = first;
   corners[2] = second;
@@ -194,18 +199,11 @@ bool joinArcToLine(const OdGiLwWidths& widths, OdUInt32 i, OdUInt32 j, OdGeFlatP
   if (std::fabs(wjs) <= kZero || std::fabs(wjs - wje) > kZero || std::fabs(wis - wie) > kZero) return false;
   OdGeCircArc2d arc;
   widths.polyline.arcSegment2d(i, arc);
-  OdGeFlatPoint first, second;
-  if (!intersect(cj[0], cj[3], arc.center(), arc.endPoint(), first) ||
-      !intersect(cj[1], cj[2], arc.center(), arc.endPoint(), second))
-    return false;
   OdGeLineSeg2d segment;
   widths.polyline.lineSegment2d(j, segment);
-  const OdGeFlatPoint joint = segment.startPoint();
-  const double w = std::fmax(wjs, wie);
-  const OdGeFlatPoint middle((first.x + second.x) / 2.0, (first.y + second.y) / 2.0);
-  if (distance(first, joint) > 2.0 * w || distance(second, joint) > 2.0 * w || distance(middle, joint) > w / 4.0)
+  OdGeFlatPoint first, second;
+  if (!radialJoin(cj, arc.center(), arc.endPoint(), segment.startPoint(), std::fmax(wjs, wie), first, second))
     return false;
-  if (!isBetweenOnSegment(first, cj[0], cj[3]) && !isBetweenOnSegment(second, cj[1], cj[2])) return false;
   startCorners[0] = first;
   startCorners[1] = second;
   return true;

@@ -9,6 +9,8 @@
 #include "compat/OdGePolygonTristrips.h"
 #include "compat/OdGpc.h"
 
+namespace compat_gpc_stand_in_test {
+
 namespace {
 constexpr double kPi = std::numbers::pi;
 
@@ -219,3 +221,5 @@ TEST(GpcStandInTest, OversizedOrNonFiniteInputGivesNothing) {
   }
 }
 }  // namespace
+
+}  // namespace compat_gpc_stand_in_test

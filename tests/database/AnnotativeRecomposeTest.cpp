@@ -13,9 +13,10 @@
 #include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/entity/OdDbContextDataBlockReference.h"
+#include "entities/OdDbContextDataBlockReference.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/entity/OdDbEntityAnnotative.h"
+#include "entities/OdDbAnnotativeDecompose.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/tables/OdDbLayerTableRecord.h"
@@ -25,6 +26,8 @@
 #include "entities/OdDbLine.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "geometry/OdGeMatrix3d.h"
+
+namespace database_annotative_recompose_test {
 
 namespace {
 
@@ -362,3 +365,5 @@ TEST_F(AnnotativeRecomposeTest, DecompositionLayersAreNamedAfterTheHomeLayerAndT
   OdDbEntityPtr line = open(a, OdDb::kForWrite);
   EXPECT_THROW(assignDecompositionLayer(line.get(), m_homeLayer), OdError_NotThatKindOfClass);
 }
+
+}  // namespace database_annotative_recompose_test

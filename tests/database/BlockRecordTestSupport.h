@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "EntityTestSupport.h"
-#include "TestText.h"
+#include "tests/support/TestText.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"

@@ -18,14 +18,11 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
+#include "tests/support/TestText.h"
 
 namespace glue_test {
 
-inline std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.characterCount(); ++i) out += static_cast<char>(s.codeUnitAt(i));
-  return out;
-}
+using dbtest::narrow;
 
 class StandInModule : public OdRxModule {
  public:

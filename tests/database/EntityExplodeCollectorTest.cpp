@@ -17,6 +17,8 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/OdStaticRxObject.h"
 
+namespace database_entity_explode_collector_test {
+
 namespace collectortest {
 
 // An entity whose drawing is a function of the test.
@@ -185,3 +187,5 @@ TEST_F(EntityExplodeCollectorTest, DamagedShellAndMeshDataAreLeftWhereTheyGoWron
   ASSERT_EQ(collector.gatherPieces(entity.get(), pieces), eOk);
   EXPECT_EQ(pieces.length(), 3u);  // the good face's edges
 }
+
+}  // namespace database_entity_explode_collector_test

@@ -12,6 +12,8 @@
 #include "geometry/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 
+namespace database_entity_properties_test {
+
 using entitytest::PlainEntity;
 
 namespace {
@@ -331,3 +333,5 @@ TEST_F(EntityPropertiesTest, MissingPlotStyleIdFallsBackToTheDictionaryDefault) 
   OdSmartPtr<PlainEntity> loose = PlainEntity::create();
   EXPECT_TRUE(loose->fetchPlotStyleId().isNull());
 }
+
+}  // namespace database_entity_properties_test

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "TestText.h"
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -34,6 +34,8 @@
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 
+namespace database_layer_test {
+
 namespace {
 
 using Impl = OdDbLayerTableRecordImpl;
@@ -44,15 +46,7 @@ std::string hexOf(const OdDbObjectId& id) { return id.isNull() ? "null" : narrow
 
 using dbtest::lines;
 
-template <class F>
-OdResult codeOf(F&& call) {
-  try {
-    call();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 // A host that keeps the warnings it is given.
 class RecordingHost : public OdDbHostAppServices {
@@ -1142,3 +1136,5 @@ TEST_F(LayerConversionTest, AnnotationScaleLayerStandsForAnotherAndReadsAsErased
   EXPECT_EQ(m_dbImpl->header().CLAYER, plain->ownId());
   EXPECT_FALSE(plain->ownId().isErasedOrMissing());
 }
+
+}  // namespace database_layer_test

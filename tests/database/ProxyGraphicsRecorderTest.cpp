@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/proxies/OdDbProxyGraphicsSaver.h"
 #include "database/proxies/OdDbProxyGraphicsSaverR14.h"
@@ -15,6 +15,8 @@
 #include "gi/interfaces/OdGiFaceData.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/OdMemoryStream.h"
+
+namespace database_proxy_graphics_recorder_test {
 
 namespace {
 
@@ -294,3 +296,5 @@ TEST_F(ProxyGraphicsRecorderTest, BuilderFillsTheHeader) {
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].opcode, 11);  // 8-bit styled text below version 26
 }
+
+}  // namespace database_proxy_graphics_recorder_test

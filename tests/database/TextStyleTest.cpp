@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "TestText.h"
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -27,6 +27,8 @@
 #include "gi/interfaces/OdGiTextStyleTraits.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
+
+namespace database_text_style_test {
 
 namespace {
 
@@ -222,9 +224,15 @@ TEST_F(TextStyleTest, ShapeFileNamesGetTheirExtension) {
   EXPECT_EQ(narrow(fontDependencyName(style, m_db)), "txt.shx");
   EXPECT_EQ(narrow(bigFontDependencyName(style)), "bigfont.shx");
   // Setting a font name empties the typeface, so the typeface comes second.
+  // A TrueType style goes by the installed file of its face (Arial is Liberation Sans here), and
+  // keeps its file name when no face matches.
   style.assignFontName(OdString(OD_T("arial")));
   style.assignTypeface(OdString(OD_T("Arial")));
-  EXPECT_EQ(narrow(fontDependencyName(style, m_db)), "arial");
+  const std::string file = narrow(fontDependencyName(style, m_db));
+  EXPECT_NE(file.find("LiberationSans-Regular"), std::string::npos) << file;
+  style.assignFontName(OdString(OD_T("nosuch.ttf")));
+  style.assignTypeface(OdString(OD_T("No Such Face Installed")));
+  EXPECT_EQ(narrow(fontDependencyName(style, m_db)), "nosuch.ttf");
 }
 
 TEST_F(TextStyleTest, FontFilesAreRegisteredUnderTheirDependencyNames) {
@@ -530,3 +538,5 @@ TEST_F(TextStyleTest, AuditFindsValuesOutOfRange) {
     EXPECT_TRUE(record->textHeight() == 0.0 || record->textHeight() > 1e-10);
   }
 }
+
+}  // namespace database_text_style_test

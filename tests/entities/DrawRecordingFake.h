@@ -26,6 +26,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
+#include "tests/support/TestText.h"
 
 namespace drawtest {
 
@@ -48,11 +49,7 @@ inline std::string hex(OdUInt32 v) {
   std::snprintf(buffer, sizeof buffer, "%08X", v);
   return buffer;
 }
-inline std::string narrow(const OdChar* text) {
-  std::string s;
-  for (; text && *text; ++text) s += *text < 128 ? static_cast<char>(*text) : '?';
-  return s;
-}
+using dbtest::narrow;
 
 struct Log {
   std::vector<std::string> calls;

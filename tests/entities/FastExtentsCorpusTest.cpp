@@ -16,8 +16,10 @@
 #include "gi/stages/OdGiFastExtCalc.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "tools/summary/SummaryJson.h"
+
+namespace entities_fast_extents_corpus_test {
 
 namespace {
 
@@ -174,3 +176,5 @@ TEST_F(FastExtentsCorpus, ModelSpaceExtentsAgreeWithTheHeaderWhereItIsCurrent) {
 }
 
 }  // namespace
+
+}  // namespace entities_fast_extents_corpus_test

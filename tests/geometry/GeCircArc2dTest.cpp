@@ -14,6 +14,8 @@
 #include "runtime/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_circ_arc2d_test {
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -658,3 +660,5 @@ TEST(GeCircArc2dTest, PublicIntersectionsReachEveryLinearKind) {
 }
 
 }  // namespace
+
+}  // namespace geometry_ge_circ_arc2d_test

@@ -12,6 +12,8 @@
 #include "runtime/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_curve3d_test {
+
 namespace {
 constexpr double kPi = std::numbers::pi;
 
@@ -232,3 +234,5 @@ TEST(GePosition3dTest, StoresItsPoint) {
   EXPECT_FALSE(pos.isEqualTo(OdGePointOnCurve3d(line, 0.0)));
 }
 }  // namespace
+
+}  // namespace geometry_ge_curve3d_test

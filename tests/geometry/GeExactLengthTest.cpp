@@ -10,6 +10,8 @@
 #include "geometry/OdGeLineSeg3dImpl.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_exact_length_test {
+
 namespace {
 constexpr double kPi = std::numbers::pi;
 
@@ -67,3 +69,5 @@ TEST(GeExactLengthTest, ArcsAndSegmentsAnswerWithoutSampling) {
   }
 }
 }  // namespace
+
+}  // namespace geometry_ge_exact_length_test

@@ -11,6 +11,8 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_hatch_sweep_test {
+
 namespace {
 constexpr double kPi = std::numbers::pi;
 const SwLnTolerances kTol{1e-10, 1e-10};
@@ -314,3 +316,5 @@ TEST(GeHatchStrokesTest, LargeAndNonFiniteBoundaries) {
             eInvalidIndex);
 }
 }  // namespace
+
+}  // namespace geometry_ge_hatch_sweep_test

@@ -4,6 +4,8 @@
 #include "geometry/polygon/ShellNode.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_loop_nesting_test {
+
 namespace {
 OdGeFlatPointArray loopOf(std::initializer_list<OdGeFlatPoint> list);
 OdGeFlatPointArray square(double x0, double y0, double x1, double y1) { return loopOf({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}); }
@@ -113,3 +115,5 @@ TEST(GeLoopNestingTest, DeepNesting) {
   EXPECT_EQ(faces[1], 4 * (depth - 1));  // the outermost loop opens the list
 }
 }  // namespace
+
+}  // namespace geometry_ge_loop_nesting_test

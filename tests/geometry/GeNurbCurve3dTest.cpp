@@ -14,6 +14,9 @@
 #include "geometry/nurbs/OdGeMatrix.h"
 #include "runtime/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
+#include "geometry/OdGeNurbSurface.h"
+
+namespace geometry_ge_nurb_curve3d_test {
 
 namespace {
 constexpr double kPi = std::numbers::pi;
@@ -617,7 +620,6 @@ TEST(GeSplineMatricesTest, TridiagonalAndDenseSolves) {
 }
 }  // namespace
 
-#include "geometry/OdGeNurbSurface.h"
 
 namespace {
 TEST(GeNurbSurfaceTest, DefinitionRoundTripAndChecks) {
@@ -658,3 +660,5 @@ TEST(GeNurbSurfaceTest, DefinitionRoundTripAndChecks) {
   EXPECT_EQ(s.controlCountU(), 2);
 }
 }  // namespace
+
+}  // namespace geometry_ge_nurb_curve3d_test

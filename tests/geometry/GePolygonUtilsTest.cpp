@@ -8,6 +8,8 @@
 #include "geometry/polygon/OdGePolygonUtils.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_polygon_utils_test {
+
 namespace {
 constexpr double kPi = std::numbers::pi;
 
@@ -213,3 +215,5 @@ TEST(GePolygonUtilsTest, ClipSegmentByPolygon) {
   EXPECT_NEAR(parts[1].endPoint().x, 3.0, 1e-12);
 }
 }  // namespace
+
+}  // namespace geometry_ge_polygon_utils_test

@@ -13,6 +13,8 @@
 #include "geometry/OdGeSegmentChain2dImpl.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_ray_segment_chain_test {
+
 namespace {
 TEST(GeRay2dTest, IntersectionsAndInterval) {
   const OdGeRay2d ray(OdGeFlatPoint(0, 0), OdGeFlatVector(2, 0));
@@ -127,3 +129,5 @@ TEST(GeSegmentChain2dTest, RoutedOperationsReportNotImplemented) {
   }
 }
 }  // namespace
+
+}  // namespace geometry_ge_ray_segment_chain_test

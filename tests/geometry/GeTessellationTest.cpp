@@ -10,6 +10,8 @@
 #include "geometry/tess/OdGeTess2.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_tessellation_test {
+
 namespace {
 constexpr double kPi = std::numbers::pi;
 
@@ -290,3 +292,5 @@ TEST(GeTessellationTest, OversizedOrNonFiniteInputGivesNothing) {
   }
 }
 }  // namespace
+
+}  // namespace geometry_ge_tessellation_test

@@ -12,9 +12,14 @@
 #include "gi/conveyor/OdGiXformImpl.h"
 #include "gi/stages/OdGiSpatialFilter.h"
 #include "geometry/OdGeFlatPoint.h"
+#include "runtime/MtAllocator.h"
+#include "runtime/MtAllocatorBank.h"
+#include "runtime/MtEnhAllocator.h"
 #include "runtime/OdRxDictionary.h"
 #include "runtime/OdError.h"
 #include "tests/gi/GiTestSupport.h"
+
+namespace gi_conveyor_test {
 
 namespace {
 
@@ -366,9 +371,31 @@ TEST_F(ChainTest, ModuleRegistersItsClassesOnce) {
   } catch (const OdError& error) {
     EXPECT_EQ(error.code(), eExtendedError);
   }
+  // The allocator bank lives from start to stop and is built again by the next start.
+  ASSERT_NE(giAllocatorBank(), nullptr);
+  EXPECT_EQ(giAllocatorBank()->count(), 2);
+  xform->inputSide().detachSource(entry);
+  perspective->inputSide().detachSource(xform->outputSide());
+  filter->inputSide().detachSource(perspective->outputSide());
+  xform.releaseHeld(), perspective.releaseHeld(), filter.releaseHeld();
+  EXPECT_EQ(releaseGiModule(), 0);
+  EXPECT_EQ(giAllocatorBank(), nullptr);
+  EXPECT_EQ(defaultLinetypeDashes(), nullptr);
+  loadGiModule();
+  ASSERT_NE(giAllocatorBank(), nullptr);
+  EXPECT_NE(dynamic_cast<MtAllocator*>(giAllocatorBank()->allocatorAt(0)), nullptr);
+  EXPECT_NE(dynamic_cast<MtEnhAllocator*>(giAllocatorBank()->allocatorAt(1)), nullptr);
+  xform = odGiCreateStage<OdGiXform>();
+  perspective = odGiCreateStage<OdGiPerspectivePreprocessor>();
+  filter = odGiCreateStage<OdGiSpatialFilter>();
+  filter->inputSide().attachSource(perspective->outputSide());
+  perspective->inputSide().attachSource(xform->outputSide());
+  xform->inputSide().attachSource(entry);
   ASSERT_NE(defaultLinetypeDashes(), nullptr);
   EXPECT_EQ(defaultLinetypeDashes()->size(), 1u);
   EXPECT_EQ((*defaultLinetypeDashes())[0].length, 0.0);
 }
 
 }  // namespace
+
+}  // namespace gi_conveyor_test

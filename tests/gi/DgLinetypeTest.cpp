@@ -63,6 +63,24 @@ public:
   }
 };
 
+// A symbol drawing a line and two texts, each text in a style of its own that goes out of scope
+// after drawing.
+class TextSymbol : public lttest::TestDrawable {
+public:
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    const OdGeVector3d z(0, 0, 1), x(1, 0, 0);
+    const OdGePoint3d points[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)};
+    draw->worldGeometry()->drawPolylinePoints(2, points, nullptr, -1);
+    for (int i = 0; i < 2; ++i) {
+      OdGiTextStyle style;
+      style.assignTextHeight(2.0 + i);
+      const OdChar* text = i == 0 ? OD_T("AB") : OD_T("CDE");
+      draw->worldGeometry()->drawTextStyled(OdGePoint3d(i * 5.0, 0, 0), z, x, text, -1, true, &style);
+    }
+    return true;
+  }
+};
+
 DgStroke dash(double length, OdUInt32 flags = 0) {
   DgStroke s;
   s.flags = DgStroke::kDash | flags;
@@ -426,6 +444,25 @@ TEST_F(DgLinetypeTest, ARecordedPolylineReplaysWithItsArc) {
   EXPECT_EQ(capture.polylines[0].kinds, (std::vector<OdInt32>{OdGiPolyline::kArc, OdGiPolyline::kLine}));
   ASSERT_EQ(capture.polylines[0].bulges.size(), 1u);
   EXPECT_NEAR(capture.polylines[0].bulges[0], 0.5, 1e-9);
+}
+
+// The recording refers to the styles of its texts by address: each text comes back with its own.
+TEST_F(DgLinetypeTest, RecordedTextsReplayWithTheirStyles) {
+  class TextCapture : public gitest::RecordingGeometry {
+  public:
+    std::vector<std::pair<std::u16string, double>> texts;
+    void receiveText(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdChar* text, OdInt32 count,
+                     bool, const OdGiTextStyle* style, const OdGeVector3d*) override {
+      texts.emplace_back(std::u16string(text, text + (count < 0 ? std::char_traits<OdChar>::length(text) : count)),
+                         style ? style->textHeight() : -1.0);
+    }
+  };
+  TextSymbol source;
+  OdStaticRxObject<OdGiDgSymDrawable> recorded;
+  ASSERT_TRUE(recordSymbol(recorded, source, &drawables));
+  TextCapture capture;
+  replaySymbol(recorded, capture, nullptr, true, true);
+  EXPECT_EQ(capture.texts, (std::vector<std::pair<std::u16string, double>>{{u"AB", 2.0}, {u"CDE", 3.0}}));
 }
 
 }  // namespace

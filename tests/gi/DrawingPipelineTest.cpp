@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/OdEngineModules.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbLinetypeTable.h"
@@ -24,21 +25,22 @@
 #include "runtime/MtAllocator.h"
 #include "runtime/MtAllocatorBank.h"
 #include "runtime/OdRxStaticModule.h"
-#include "tests/database/DatabaseTestEnvironment.h"
 #include "tests/gi/LinetypeTestSupport.h"
 #include "tests/gi/PipelineTestSupport.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 
 namespace gi_drawing_pipeline_test {
 namespace {
 
 using gitest::Primitive;
-using Pieces = std::vector<std::pair<double, double>>;
+using lttest::expectPieces;
+using lttest::Pieces;
 
 std::string drawingPath(const char* name) { return std::string(RASTOVA_TESTDATA_DIR) + "/drawings/" + name; }
 bool exists(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
 
 const OdRxStaticModuleEntry kModules[] = {
-    {OD_T("TD_Db.dll"), createDatabaseModule}, {OD_T("TD_Gi.dll"), odGiCreateModule}, {nullptr, nullptr}};
+    {OD_T("TD_Db.dll"), createEngineModule}, {OD_T("TD_Gi.dll"), odGiCreateModule}, {nullptr, nullptr}};
 
 // The drawing context of one database: it opens the objects of its ids.
 class DatabaseContext : public DummyContext {
@@ -196,48 +198,6 @@ Pieces layout(const std::vector<double>& elements, double L, bool closed) {
   return pieces;
 }
 
-// Joins pieces that continue each other (the parts of one dash on two segments).
-Pieces joined(const Pieces& pieces) {
-  Pieces out;
-  for (const auto& p : pieces) {
-    if (!out.empty() && std::fabs(out.back().second - p.first) < 1e-9)
-      out.back().second = p.second;
-    else
-      out.push_back(p);
-  }
-  return out;
-}
-
-void expectPieces(const Pieces& actual, const Pieces& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_NEAR(actual[i].first, expected[i].first, 1e-9) << "piece " << i;
-    EXPECT_NEAR(actual[i].second, expected[i].second, 1e-9) << "piece " << i;
-  }
-}
-
-// The position along a closed rectangle 0..w by 0..h, measured from (w, 0) anticlockwise, of a
-// point followed by another point of the same side.
-double aroundRectangle(const OdGePoint3d& p, const OdGePoint3d& next, double w, double h) {
-  const OdGePoint3d corners[5] = {OdGePoint3d(w, 0, 0), OdGePoint3d(w, h, 0), OdGePoint3d(0, h, 0),
-                                  OdGePoint3d(0, 0, 0), OdGePoint3d(w, 0, 0)};
-  double start = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    const OdGeVector3d side = corners[i + 1] - corners[i];
-    const double length = side.length();
-    const OdGeVector3d u = side / length;
-    const auto along = [&](const OdGePoint3d& q) { return (q - corners[i]).dot(u); };
-    const auto on = [&](const OdGePoint3d& q) {
-      const double a = along(q);
-      return a > -1e-9 && a < length + 1e-9 && (q - corners[i] - u * a).length() < 1e-9;
-    };
-    if (on(p) && on(next) && along(next) > along(p)) return start + along(p);
-    start += length;
-  }
-  ADD_FAILURE() << "not on the rectangle: " << gitest::pt(p);
-  return 0.0;
-}
-
 // The linetypes PHANTOM2 and ACAD_ISO02W100, as the drawings define them, along a line, an arc and
 // a closed polyline.
 TEST_F(DrawingPipelineTest, TheDrawingsLinetypesAreLaidByTheFittingRules) {
@@ -305,6 +265,7 @@ TEST_F(DrawingPipelineTest, TheDrawingsLinetypesAreLaidByTheFittingRules) {
     {
       SCOPED_TRACE("closed polyline");
       out.log.clear();
+      const lttest::RectangleWalk rectangle20{30, 20.3};
       lttest::TestPolyline rectangle;
       rectangle.vertices = {{0, 0}, {30, 0}, {30, 20.3}, {0, 20.3}};
       rectangle.closed = rectangle.continuous = true;
@@ -312,12 +273,12 @@ TEST_F(DrawingPipelineTest, TheDrawingsLinetypesAreLaidByTheFittingRules) {
       Pieces pieces;
       for (const Primitive& p : out.log) {
         ASSERT_GE(p.points.size(), 2u);
-        const double from = aroundRectangle(p.points[0], p.points[1], 30, 20.3);
+        const double from = rectangle20.along(p.points[0], &p.points[1]);
         double length = 0.0;
         for (std::size_t i = 1; i < p.points.size(); ++i) length += p.points[i].distanceTo(p.points[i - 1]);
         pieces.emplace_back(from, from + length);
       }
-      expectPieces(joined(pieces), layout(scaled, 100.6, true));
+      expectPieces(lttest::joined(pieces), layout(scaled, 100.6, true));
     }
     stage->inputSide().detachSource(entry);
   }

@@ -5,6 +5,10 @@
 #include "gi/interfaces/DummyContext.h"
 #include "runtime/OdStaticRxObject.h"
 
+namespace gi_dummy_context_test {
+
+namespace runtime_dummy_context_test {
+
 namespace {
 
 // The least concrete context: only what the default context leaves open.
@@ -98,3 +102,7 @@ TEST(DummyContextTest, DerivedContextKeepsItsOwnAnswers) {
 }
 
 }  // namespace
+
+}  // namespace runtime_dummy_context_test
+
+}  // namespace gi_dummy_context_test

@@ -17,6 +17,8 @@
 #include "runtime/OdError.h"
 #include "tests/gi/GiTestSupport.h"
 
+namespace gi_extents_test {
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -248,3 +250,5 @@ TEST(FastExtCalcTest, LevelsBoxesAndNestedDrawables) {
 }
 
 }  // namespace
+
+}  // namespace gi_extents_test

@@ -19,6 +19,8 @@
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
 
+namespace gi_graphics_classes_test {
+
 namespace {
 
 std::string narrow(const OdString& s) {
@@ -124,3 +126,5 @@ TEST(DeviceRectTest, RoundsHalfAwayFromZeroAndClamps) {
 }
 
 }  // namespace
+
+}  // namespace gi_graphics_classes_test

@@ -19,7 +19,8 @@
 namespace gi_linetype_applier_test {
 namespace {
 
-using Pieces = std::vector<std::pair<double, double>>;
+using lttest::expectPieces;
+using lttest::Pieces;
 
 // Notes every piece as arc lengths from the curve's start.
 class LengthTaker : public OdGiLinetypeApplier::SegTaker {
@@ -58,14 +59,6 @@ OdGiLinetypeDashes patternOf(std::initializer_list<double> lengths) {
   p.flags = 0;
   for (double l : lengths) p.dashes.append(lttest::dash(l));
   return p;
-}
-
-void expectPieces(const Pieces& actual, const Pieces& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_NEAR(actual[i].first, expected[i].first, 1e-9) << "piece " << i;
-    EXPECT_NEAR(actual[i].second, expected[i].second, 1e-9) << "piece " << i;
-  }
 }
 
 void expectValues(const std::vector<double>& actual, const std::vector<double>& expected) {

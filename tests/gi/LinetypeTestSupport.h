@@ -2,8 +2,10 @@
 // Fakes of the linetype tests: drawables the drawing context opens by id, a lightweight polyline,
 // and a stage fixture that routes a linetype stage into a recording geometry.
 
+#include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/OdGeCircArc2d.h"
@@ -17,9 +19,74 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiTextStyleTraits.h"
 #include "gi/linetype/OdGiLinetyper.h"
+#include "tests/gi/GiTestSupport.h"
 #include "tests/gi/PipelineTestSupport.h"
 
 namespace lttest {
+
+using Pieces = std::vector<std::pair<double, double>>;
+
+// Joins pieces that continue each other (the parts of one dash on two segments).
+inline Pieces joined(const Pieces& pieces) {
+  Pieces out;
+  for (const auto& p : pieces) {
+    if (!out.empty() && std::fabs(out.back().second - p.first) < 1e-9)
+      out.back().second = p.second;
+    else
+      out.push_back(p);
+  }
+  return out;
+}
+
+inline void expectPieces(const Pieces& actual, const Pieces& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(actual[i].first, expected[i].first, 1e-9) << "piece " << i;
+    EXPECT_NEAR(actual[i].second, expected[i].second, 1e-9) << "piece " << i;
+  }
+}
+
+// A closed rectangle 0..w by 0..h walked anticlockwise from (w, 0), as a closed polyline whose
+// pattern starts at vertex 1.
+struct RectangleWalk {
+  double w, h;
+  OdGePoint3d corner(int i) const {
+    const OdGePoint3d corners[5] = {OdGePoint3d(w, 0, 0), OdGePoint3d(w, h, 0), OdGePoint3d(0, h, 0),
+                                    OdGePoint3d(0, 0, 0), OdGePoint3d(w, 0, 0)};
+    return corners[i];
+  }
+  // The point at the distance s along the walk and the direction there.
+  OdGePoint3d at(double s, OdGeVector3d& direction) const {
+    for (int i = 0; i < 4; ++i) {
+      const OdGeVector3d side = corner(i + 1) - corner(i);
+      const double length = side.length();
+      if (s <= length || i == 3) {
+        direction = side / length;
+        return corner(i) + direction * s;
+      }
+      s -= length;
+    }
+    return OdGePoint3d();
+  }
+  // The distance along the walk of a point of it; with a later point of the same piece, the side
+  // both lie on decides a corner, without one the first side holding the point does.
+  double along(const OdGePoint3d& p, const OdGePoint3d* next = nullptr) const {
+    double start = 0.0;
+    for (int i = 0; i < 4; ++i) {
+      const OdGeVector3d side = corner(i + 1) - corner(i);
+      const double length = side.length();
+      const OdGeVector3d u = side / length;
+      const auto on = [&](const OdGePoint3d& q) {
+        const double a = (q - corner(i)).dot(u);
+        return a > -1e-9 && a < length + 1e-9 && (q - corner(i) - u * a).length() < 1e-9;
+      };
+      if (on(p) && (!next || (on(*next) && (*next - p).dot(u) > 0))) return start + (p - corner(i)).dot(u);
+      start += length;
+    }
+    ADD_FAILURE() << "not on the rectangle: " << gitest::pt(p);
+    return 0.0;
+  }
+};
 
 inline OdDbIdStub* fakeId(std::uintptr_t n) { return reinterpret_cast<OdDbIdStub*>(n * 16); }
 

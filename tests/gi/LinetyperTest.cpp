@@ -18,7 +18,8 @@ namespace {
 
 using gitest::Primitive;
 using lttest::dash;
-using Pieces = std::vector<std::pair<double, double>>;
+using lttest::expectPieces;
+using lttest::Pieces;
 
 OdGiLinetypeDashArray dashesOf(std::initializer_list<double> lengths) {
   OdGiLinetypeDashArray a;
@@ -32,14 +33,6 @@ Pieces xPieces(const std::vector<Primitive>& log) {
   for (const Primitive& p : log)
     if (p.kind == "polyline") pieces.emplace_back(p.points.front().x, p.points.back().x);
   return pieces;
-}
-
-void expectPieces(const Pieces& actual, const Pieces& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_NEAR(actual[i].first, expected[i].first, 1e-9) << "piece " << i;
-    EXPECT_NEAR(actual[i].second, expected[i].second, 1e-9) << "piece " << i;
-  }
 }
 
 void expectPoint(const OdGePoint3d& actual, const OdGePoint3d& expected) {
@@ -402,6 +395,133 @@ TEST_F(LinetypeSymbolTest, AbsoluteRotationKeepsTheXAxisAndMirroredStylesReverse
   expectVector(out.symbols[0].u, OdGeVector3d(-1, 0, 0));
   expectVector(out.symbols[0].v, OdGeVector3d(0, -1, 0));
   EXPECT_EQ(out.symbols[0].styleFlags & (OdGiTextStyle::kBackwards | OdGiTextStyle::kUpsideDown), 0u);
+}
+
+// Fixture patterns (dots, a gap then a dash, a dash carrying a shape) laid along a line of 100, an
+// arc of 100 and a closed rectangle of 110 whose pattern starts at vertex 1. Dashes and dots are
+// noted as distances along the curve; shapes stand at the end of their dash, offset along and
+// across the curve there.
+TEST_F(LinetypeSymbolTest, FixturePatternsAlongALineAnArcAndAClosedPolyline) {
+  enum Curve { kLine, kArc, kClosed };
+  const double kRadius = 40.0;  // the arc sweeps 2.5 radians
+  const lttest::RectangleWalk rectangle{30, 25};
+  const auto spaced = [](int count, double first, double step) {
+    std::vector<double> values;
+    for (int i = 0; i < count; ++i) values.push_back(first + step * i);
+    return values;
+  };
+  const auto pieces = [](int count, double first, double length, double step) {
+    Pieces values;
+    for (int i = 0; i < count; ++i) values.emplace_back(first + step * i, first + step * i + length);
+    return values;
+  };
+  const auto joinedTo = [](Pieces head, const Pieces& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  OdGiLinetypeDash shaped = dash(10, OdGiLinetypeDash::kCarriesShape);
+  shaped.shapeNumber = 7;
+  shaped.shapeScale = 1.0;
+  shaped.shapeOffset = OdGeFlatVector(0.5, 0.25);
+  shaped.styleId = kStyle;
+  OdGiLinetypeDashArray shapePattern;
+  shapePattern.append(shaped);
+  shapePattern.append(dash(-5));
+  // Closed, the repetitions are stretched to fill 110 exactly.
+  const double dotStretch = 110.0 / 108.0, shapeStretch = 110.0 / 105.0;
+
+  struct Case {
+    const char* name;
+    OdGiLinetypeDashArray dashes;
+    Curve curve;
+    Pieces expectedDashes;
+    std::vector<double> expectedDots;
+    std::vector<double> expectedShapes;
+  };
+  std::vector<double> openDots = spaced(10, 9.5, 9);
+  openDots.insert(openDots.begin(), 0.0);
+  openDots.push_back(100.0);
+  const Pieces openGapDash = joinedTo(pieces(9, 6, 6, 10), {{96, 100}});
+  const Pieces openShapes = joinedTo(joinedTo({{0, 10}}, pieces(5, 15, 10, 15)), {{90, 100}});
+  const Case cases[] = {
+      // Open, the gaps next to the ends take the leftover.
+      {"dots, line", dashesOf({0, -9}), kLine, {}, openDots, {}},
+      {"dots, arc", dashesOf({0, -9}), kArc, {}, openDots, {}},
+      {"dots, closed", dashesOf({0, -9}), kClosed, {}, spaced(12, 0, 9 * dotStretch), {}},
+      // The pattern keeps its leading gap: no dot is added.
+      {"gap then dash, line", dashesOf({-4, 6}), kLine, openGapDash, {}, {}},
+      {"gap then dash, arc", dashesOf({-4, 6}), kArc, openGapDash, {}, {}},
+      {"gap then dash, closed", dashesOf({-4, 6}), kClosed, pieces(11, 4, 6, 10), {}, {}},
+      {"shape on a dash, line", shapePattern, kLine, openShapes, {}, spaced(6, 10, 15)},
+      {"shape on a dash, arc", shapePattern, kArc, openShapes, {}, spaced(6, 10, 15)},
+      {"shape on a dash, closed", shapePattern, kClosed, pieces(7, 0, 10 * shapeStretch, 15 * shapeStretch), {},
+       spaced(7, 10 * shapeStretch, 15 * shapeStretch)},
+  };
+  stage->setAnalyticArcs(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    out.log.clear(), out.symbols.clear();
+    use(c.dashes);
+    if (c.curve == kLine) {
+      line(0, 0, 100, 0, &kZ);
+    } else if (c.curve == kArc) {
+      input().receiveArc(OdGePoint3d(0, 0, 0), kRadius, kZ, OdGeVector3d(kRadius, 0, 0), 2.5, 0, nullptr);
+    } else {
+      lttest::TestPolyline polyline;
+      polyline.vertices = {{0, 0}, {30, 0}, {30, 25}, {0, 25}};
+      polyline.closed = polyline.continuous = true;
+      input().receiveLwPolyline(polyline, nullptr, 0, 0);
+    }
+    // The distance along the curve of a point of it, and the point and direction at a distance.
+    const auto along = [&](const OdGePoint3d& p, const OdGePoint3d* next) {
+      if (c.curve == kLine) return p.x;
+      if (c.curve == kArc) return std::atan2(p.y, p.x) * kRadius;
+      return rectangle.along(p, next);
+    };
+    const auto at = [&](double s, OdGeVector3d& direction) {
+      if (c.curve == kLine) return direction = OdGeVector3d(1, 0, 0), OdGePoint3d(s, 0, 0);
+      if (c.curve == kArc) {
+        const double a = s / kRadius;
+        direction = OdGeVector3d(-std::sin(a), std::cos(a), 0);
+        return OdGePoint3d(kRadius * std::cos(a), kRadius * std::sin(a), 0);
+      }
+      return rectangle.at(s, direction);
+    };
+    Pieces dashes;
+    std::vector<double> dots;
+    for (const Primitive& p : out.log) {
+      if (p.kind == "arc") {
+        ASSERT_EQ(c.curve, kArc);
+        const double from = along(p.points[1], nullptr);
+        dashes.emplace_back(from, from + p.sweep * kRadius);
+      } else if (p.kind != "polyline") {
+        continue;  // the shapes, checked below
+      } else if (p.points.size() == 1) {
+        dots.push_back(along(p.points[0], nullptr));
+      } else {
+        double length = 0.0;
+        for (std::size_t i = 1; i < p.points.size(); ++i) length += p.points[i].distanceTo(p.points[i - 1]);
+        const double from = along(p.points[0], &p.points[1]);
+        dashes.emplace_back(from, from + length);
+      }
+    }
+    expectPieces(lttest::joined(dashes), c.expectedDashes);
+    ASSERT_EQ(dots.size(), c.expectedDots.size());
+    for (std::size_t i = 0; i < dots.size(); ++i) EXPECT_NEAR(dots[i], c.expectedDots[i], 1e-9) << "dot " << i;
+    ASSERT_EQ(out.symbols.size(), c.expectedShapes.size());
+    for (std::size_t i = 0; i < out.symbols.size(); ++i) {
+      SCOPED_TRACE(i);
+      OdGeVector3d direction;
+      const OdGePoint3d base = at(c.expectedShapes[i], direction);
+      const OdGeVector3d across = kZ.crossProduct(direction);
+      // The stretch of a closed curve scales the symbol and its offset too.
+      const double k = c.curve == kClosed ? shapeStretch : 1.0;
+      EXPECT_EQ(out.symbols[i].kind, "shape");
+      expectPoint(out.symbols[i].position, base + direction * (0.5 * k) + across * (0.25 * k));
+      expectVector(out.symbols[i].u, direction * k);
+      expectVector(out.symbols[i].v, across * k);
+    }
+  }
 }
 
 TEST_F(LinetypeSymbolTest, AStyleThatDoesNotOpenSuppressesItsSymbols) {

@@ -2,6 +2,7 @@
 // gives and a measured chord error), faces with holes and meshes cut into triangles that cover the
 // face area, wide lightweight polylines as mitred outlines, and the base output's polygon loop.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -12,6 +13,8 @@
 #include "gi/interfaces/OdGiPolyline.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "tests/gi/GiTestSupport.h"
+
+namespace gi_simplifier_test {
 
 namespace {
 
@@ -274,6 +277,22 @@ TEST_F(SimplifierTest, WidePolylinesAsMitredOutlines) {
     for (const OdGePoint3d& q : quad) EXPECT_LE((q - OdGePoint3d(2, 0, 0)).length(), 4.0 + 1e-9);
 }
 
+TEST_F(SimplifierTest, ThinPolylinesAsOneRunOrPerSegment) {
+  setDeviation(0.01);
+  MemoryPolyline polyline;
+  polyline.vertices = {{0, 0}, {1, 0}, {1, 1}, {2, 1}};
+  out.receiveLwPolyline(polyline, nullptr, 0, 0);
+  ASSERT_EQ(out.polylines.size(), 1u);
+  EXPECT_EQ(out.polylines[0].size(), 4u);
+  EXPECT_TRUE(context.traits.markers.empty());
+  // Per-segment mode: each segment its own polyline with its own selection marker.
+  out.polylines.clear();
+  context.optionBits = kGiPerSegmentMarkers;
+  out.receiveLwPolyline(polyline, nullptr, 0, 0);
+  EXPECT_EQ(out.polylines.size(), 3u);
+  EXPECT_EQ(context.traits.markers, (std::vector<OdInt32>{1, 2, 3}));
+}
+
 TEST_F(SimplifierTest, ShellsAndMeshesCoverTheirArea) {
   context.traits.fillMode = kGiFillAlways;
   // A 10 x 10 square with a 4 x 4 hole, then a concave L-shaped face.
@@ -308,6 +327,53 @@ TEST_F(SimplifierTest, ShellsAndMeshesCoverTheirArea) {
   out.receiveMesh(1, 4, grid.data(), nullptr, nullptr, nullptr);
   ASSERT_EQ(out.polylines.size(), 1u);
   EXPECT_EQ(out.polylines[0].size(), 4u);
+}
+
+// Face-shell loops: a repeated closing point is dropped, Bezier spans are flattened, a loop that
+// crosses itself gets its crossing point.
+class ShellCatcher : public RecordingOutput {
+public:
+  std::vector<OdGePoint3d> vertices;
+  std::vector<OdInt32> faces;
+  void receiveShell(OdInt32 n, const OdGePoint3d* v, OdInt32 size, const OdInt32* list, const OdGiEdgeData*,
+                    const OdGiFaceData*, const OdGiVertexData*) override {
+    vertices.assign(v, v + n);
+    faces.assign(list, list + size);
+  }
+};
+
+TEST_F(SimplifierTest, FaceShellLoops) {
+  ShellCatcher shells;
+  shells.bindContext(&context);
+  OdGiDeviationValues values;
+  for (int i = 0; i < 5; ++i) values.append(0.01);
+  shells.assignDeviationValues(values);
+  const OdGePoint3d square[5] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+  const OdInt32 loop[6] = {5, 0, 1, 2, 3, 4};
+  shells.receiveFaceShell(5, square, 6, loop, nullptr, nullptr);
+  EXPECT_EQ(shells.faces, (std::vector<OdInt32>{4, 0, 1, 2, 3}));
+
+  // On-curve (0,0), a cubic span to (3,0) bulging up, then on-curve (3,-1), closing.
+  const OdGePoint3d curved[5] = {{0, 0, 0}, {1, 2, 0}, {2, 2, 0}, {3, 0, 0}, {3, -1, 0}};
+  const OdUInt8 kinds[5] = {6, 4, 4, 4, 3};
+  const OdInt32 curvedLoop[6] = {5, 0, 1, 2, 3, 4};
+  shells.receiveFaceShell(5, curved, 6, curvedLoop, kinds, nullptr);
+  // The span: L = 0.05 x root of the summed squared control legs, n = ceil(L / deviation) = 17.
+  ASSERT_EQ(shells.vertices.size(), 1u + 16u + 1u + 1u);
+  EXPECT_EQ(gitest::pt(shells.vertices.front()), "(0,0,0)");
+  EXPECT_EQ(gitest::pt(shells.vertices.back()), "(3,-1,0)");
+  double highest = 0.0;
+  for (const OdGePoint3d& p : shells.vertices) highest = std::fmax(highest, p.y);
+  EXPECT_NEAR(highest, 1.5, 0.01);  // the span's top at t = 0.5
+
+  // A bow tie gets its crossing inserted into both crossing edges.
+  const OdGePoint3d bow[4] = {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}};
+  const OdInt32 bowLoop[5] = {4, 0, 1, 2, 3};
+  shells.receiveFaceShell(4, bow, 5, bowLoop, nullptr, nullptr);
+  EXPECT_EQ(shells.faces.front(), 6);
+  EXPECT_EQ(std::count_if(shells.vertices.begin(), shells.vertices.end(),
+                          [](const OdGePoint3d& p) { return p.isEqualTo(OdGePoint3d(1, 1, 0)); }),
+            2);
 }
 
 TEST_F(SimplifierTest, ArcKindsAndExtrusions) {
@@ -353,3 +419,5 @@ TEST_F(SimplifierTest, BaseOutputEndsThePolygonLoop) {
 }
 
 }  // namespace
+
+}  // namespace gi_simplifier_test

@@ -13,6 +13,8 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/layouts/LayoutTestSupport.h"
 
+namespace layouts_active_layout_views_test {
+
 namespace {
 
 struct ViewLog {
@@ -199,3 +201,5 @@ TEST_F(ActiveLayoutViews, WithoutHelperMakersTheBuildFailsCleanly) {
 }
 
 }  // namespace
+
+}  // namespace layouts_active_layout_views_test

@@ -5,10 +5,12 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/header/OdDbUnitsFormatterImpl.h"
 #include "database/xdata/OdResBuf.h"
-#include "layouts/OdDbUnitsFormatter.h"
-#include "layouts/OdDbUnitsText.h"
+#include "database/header/OdDbUnitsFormatter.h"
+#include "database/header/OdDbUnitsText.h"
 #include "runtime/OdError.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace layouts_units_text_test {
 
 namespace {
 
@@ -171,3 +173,5 @@ TEST_F(UnitsTextTest, DatabaseFormatterObject) {
 }
 
 }  // namespace
+
+}  // namespace layouts_units_text_test

@@ -3,22 +3,19 @@
 
 #include <cstring>
 
-#include "fileio/dwg/r18/OdDwgR18Bytes.h"
+#include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/r18/OdDwgR18Checksum.h"
 #include "runtime/OdAlloc.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/RxInit.h"
 
-using namespace r18bytes;
+using namespace dwgbytes;
 
 namespace {
 
 constexpr OdUInt32 kPlainHeaderSize = 0x80;
 constexpr OdUInt32 kFirstPagePosition = 0x100;
-
-[[noreturn]] void needsRecovery() { throw OdError(eDwgFileNeedsRecovery); }
-
 }  // namespace
 
 OdDwgR18FileController::Buffer::~Buffer() { freeMemory(data); }
@@ -64,7 +61,7 @@ void OdDwgR18FileController::readPlainFileHeader() {
   info.previewPosition = getU32(h + 0x0D);
   info.applicationVersion = h[0x11];
   info.applicationMaintenanceVersion = h[0x12];
-  info.codePage = static_cast<OdUInt16>(h[0x13] | (h[0x14] << 8));
+  info.codePage = getU16(h + 0x13);
   info.securityFlags = getU32(h + 0x18);
   info.summaryInfoPosition = getU32(h + 0x20);
   info.vbaProjectPosition = getU32(h + 0x24);

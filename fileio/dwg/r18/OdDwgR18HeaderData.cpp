@@ -3,14 +3,14 @@
 
 #include <cstring>
 
-#include "fileio/dwg/r18/OdDwgR18Bytes.h"
+#include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/r18/OdStreamWithCrc32.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
 
 namespace {
 
-using namespace r18bytes;
+using namespace dwgbytes;
 
 constexpr char kFileId[] = "AcFssFcAJMB";
 constexpr OdUInt32 kCrcOffset = 0x68;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "fileio/dwg/r18/OdDwgR18Bytes.h"
+#include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/r18/OdDwgR18Checksum.h"
 #include "fileio/dwg/r18/OdDwgR18FileController.h"
 #include "fileio/dwg/r18/OdDwgR18FileSection.h"
@@ -11,7 +11,7 @@
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 
-using namespace r18bytes;
+using namespace dwgbytes;
 
 ODRX_DEFINE_RTTI(OdDwgR18PagedStream, OdStreamBuf, OD_T("OdDwgR18PagedStream"))
 
@@ -21,9 +21,6 @@ constexpr OdUInt32 kNameSize = 64;
 constexpr OdUInt32 kPageRecordSize = 16;
 constexpr OdUInt32 kCompressed = 2;
 constexpr OdUInt32 kEnciphered = 1;
-
-[[noreturn]] void needsRecovery() { throw OdError(eDwgFileNeedsRecovery); }
-
 }  // namespace
 
 OdDwgR18FileSectionPtr OdDwgR18FileSection::createObject(OdDwgR18FileController* controller) {

@@ -2,24 +2,18 @@
 
 #include <cstring>
 
+#include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/r21/OdDwgR21Crc.h"
 #include "fileio/dwg/r21/OdDwgR21Limits.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
 
+using dwgbytes::getU16;
+using dwgbytes::getU32;
+using dwgbytes::getU64;
+using dwgbytes::putU64;
+
 namespace {
-
-OdUInt64 wordAt(const OdUInt8* p) {
-  OdUInt64 v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-
-void putWord(OdUInt8* p, OdUInt64 v) {
-  for (int i = 0; i < 8; ++i) p[i] = OdUInt8(v >> (8 * i));
-}
-
-OdUInt32 dwordAt(const OdUInt8* p) { return OdUInt32(p[0]) | OdUInt32(p[1]) << 8 | OdUInt32(p[2]) << 16 | OdUInt32(p[3]) << 24; }
 
 OdUInt64 rotateLeft(OdUInt64 v, unsigned r) { return r ? (v << r) | (v >> (64 - r)) : v; }
 
@@ -86,14 +80,14 @@ void OdDwgR21FileController::readPlainHeader() {
   else
     throw OdError(eInvalidFileVersion);
   m_maintenanceVersion = h[0x0B];
-  m_previewPosition = dwordAt(h + 0x0D);
+  m_previewPosition = getU32(h + 0x0D);
   m_appVersion = h[0x11];
   m_appMaintenanceVersion = h[0x12];
-  m_codePage = int(OdUInt32(h[0x13]) | OdUInt32(h[0x14]) << 8);
-  m_securityFlags = dwordAt(h + 0x18);
-  m_summaryInfoPosition = dwordAt(h + 0x20);
-  m_vbaProjectPosition = dwordAt(h + 0x24);
-  m_headerWord2C = dwordAt(h + 0x2C);
+  m_codePage = int(getU16(h + 0x13));
+  m_securityFlags = getU32(h + 0x18);
+  m_summaryInfoPosition = getU32(h + 0x20);
+  m_vbaProjectPosition = getU32(h + 0x24);
+  m_headerWord2C = getU32(h + 0x2C);
 }
 
 void OdDwgR21FileController::decodeR21HeaderBlock() {
@@ -105,16 +99,16 @@ void OdDwgR21FileController::decodeR21HeaderBlock() {
   OdUInt8 decoded[3 * 239];
   decodeReedSolomonInterleaved(decoded, block, sizeof(decoded), 3, m_systemCodec);
 
-  const OdUInt64 check = wordAt(decoded + (code26 ? 8 : 0));
-  const OdUInt64 seed = wordAt(decoded + (code26 ? 0 : 8));
+  const OdUInt64 check = getU64(decoded + (code26 ? 8 : 0));
+  const OdUInt64 seed = getU64(decoded + (code26 ? 0 : 8));
   OdUInt8 pair[16];
-  putWord(pair, seed);
-  putWord(pair + 8, code26 ? seed : rotateLeft(seed, unsigned(seed & 31)));
+  putU64(pair, seed);
+  putU64(pair + 8, code26 ? seed : rotateLeft(seed, unsigned(seed & 31)));
   const OdUInt64 expectedCheck = code26 ? crcR21(pair, 16, 0) : crcR21Header(pair, 16, 0);
   if (expectedCheck != check) throw OdError(eCRCDoesNotMatch);
 
-  const OdUInt64 dataCrc = wordAt(decoded + (code26 ? 0x18 : 0x10));
-  const OdUInt64 lengthAndMode = wordAt(decoded + (code26 ? 0x10 : 0x18));
+  const OdUInt64 dataCrc = getU64(decoded + (code26 ? 0x18 : 0x10));
+  const OdUInt64 lengthAndMode = getU64(decoded + (code26 ? 0x10 : 0x18));
   const OdInt32 length = OdInt32(OdUInt32(lengthAndMode));
   const OdInt32 mode = OdInt32(OdUInt32(lengthAndMode >> 32));
   const bool compressed = mode == 0 && length >= 0;
@@ -136,11 +130,11 @@ void OdDwgR21FileController::decodeR21HeaderBlock() {
   const OdUInt64 crcOffset = code26 ? 48 : 264;
   if (code26) {
     for (int word = 1; word <= 29; ++word)
-      if (kCode26Fields[word] >= 0) f[kCode26Fields[word]] = wordAt(fields + 8 * (word - 1));
+      if (kCode26Fields[word] >= 0) f[kCode26Fields[word]] = getU64(fields + 8 * (word - 1));
   } else {
-    for (int i = 0; i < OdDwgR21HeaderData::kFieldCount; ++i) f[i] = wordAt(fields + 8 * i);
+    for (int i = 0; i < OdDwgR21HeaderData::kFieldCount; ++i) f[i] = getU64(fields + 8 * i);
   }
-  putWord(fields + crcOffset, 0);
+  putU64(fields + crcOffset, 0);
   const OdUInt64 fieldCrc = code26 ? crcR21Header(fields, dataSize, 0) : crcR21HeaderB(fields, dataSize, 0);
   if (fieldCrc != f[OdDwgR21HeaderData::kHeaderCrc]) throw OdError(eCRCDoesNotMatch);
 
@@ -195,8 +189,8 @@ void OdDwgR21FileController::readPageMap() {
   m_pageMap.assign(size_t(highest + 1), OdDwgR21PageMapEntry());
   OdUInt64 offset = 0;
   for (size_t at = 0; at + 16 <= data.size(); at += 16) {
-    const OdUInt64 size = wordAt(data.data() + at);
-    const OdInt64 id = OdInt64(wordAt(data.data() + at + 8));
+    const OdUInt64 size = getU64(data.data() + at);
+    const OdInt64 id = OdInt64(getU64(data.data() + at + 8));
     const OdUInt64 index = id < 0 ? OdUInt64(0) - OdUInt64(id) : OdUInt64(id);
     if (index >= m_pageMap.size()) throw OdError(eInvalidIndex);
     if (size > (OdUInt64(1) << 48)) throw OdError(eInvalidInput);

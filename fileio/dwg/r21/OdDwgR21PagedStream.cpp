@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/r21/OdDwgR21Crc.h"
 #include "fileio/dwg/r21/OdDwgR21FileController.h"
 #include "fileio/dwg/r21/OdDwgR21Limits.h"
@@ -10,37 +11,22 @@
 
 ODRX_DEFINE_RTTI(OdDwgR21PagedStream, OdStreamBuf, OD_T("OdDwgR21PagedStream"))
 
-namespace {
-
-OdUInt64 readWord(OdStreamBuf& s) {
-  OdUInt8 b[8];
-  s.readBytes(b, 8);
-  OdUInt64 v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
-  return v;
-}
-
-OdUInt64 remainingIn(OdStreamBuf& s) {
-  const OdUInt64 length = s.streamLength();
-  const OdUInt64 at = s.currentPosition();
-  return at < length ? length - at : 0;
-}
-
-}  // namespace
+using dwgbytes::bytesLeft;
+using dwgbytes::readU64;
 
 void OdDwgR21PagedStream::setDescriptionExtras(OdUInt64, OdUInt64, const OdString&) {}
 
 void OdDwgR21PagedStream::readDescription(OdStreamBuf& sectionMap) {
-  m_totalSize = readWord(sectionMap);
-  m_maxPageSize = readWord(sectionMap);
-  m_encryption = readWord(sectionMap);
-  const OdUInt64 hashCode = readWord(sectionMap);
-  const OdUInt64 nameLength = readWord(sectionMap);
-  const OdUInt64 descriptionWord = readWord(sectionMap);
-  m_encoding = readWord(sectionMap);
-  const OdUInt64 pageCount = readWord(sectionMap);
+  m_totalSize = readU64(&sectionMap);
+  m_maxPageSize = readU64(&sectionMap);
+  m_encryption = readU64(&sectionMap);
+  const OdUInt64 hashCode = readU64(&sectionMap);
+  const OdUInt64 nameLength = readU64(&sectionMap);
+  const OdUInt64 descriptionWord = readU64(&sectionMap);
+  m_encoding = readU64(&sectionMap);
+  const OdUInt64 pageCount = readU64(&sectionMap);
 
-  if (nameLength > remainingIn(sectionMap)) throw OdError(eUnexpectedEndOfFile);
+  if (nameLength > bytesLeft(&sectionMap)) throw OdError(eUnexpectedEndOfFile);
   OdString name;
   if (nameLength) {
     std::vector<OdUInt8> bytes(static_cast<size_t>(nameLength));
@@ -55,19 +41,19 @@ void OdDwgR21PagedStream::readDescription(OdStreamBuf& sectionMap) {
   }
   setDescriptionExtras(hashCode, descriptionWord, name);
 
-  if (pageCount > remainingIn(sectionMap) / 56) throw OdError(eUnexpectedEndOfFile);
+  if (pageCount > bytesLeft(&sectionMap) / 56) throw OdError(eUnexpectedEndOfFile);
   m_pages.clear();
   m_pages.reserve(size_t(pageCount));
   OdUInt64 runningEnd = 0;
   for (OdUInt64 i = 0; i < pageCount; ++i) {
     OdDwgR21SectionPage page;
-    page.start = readWord(sectionMap);
-    page.storedSize = readWord(sectionMap);
-    page.id = readWord(sectionMap);
-    page.decompressedSize = readWord(sectionMap);
-    page.compressedSize = readWord(sectionMap);
-    page.checksum = readWord(sectionMap);
-    page.crc = readWord(sectionMap);
+    page.start = readU64(&sectionMap);
+    page.storedSize = readU64(&sectionMap);
+    page.id = readU64(&sectionMap);
+    page.decompressedSize = readU64(&sectionMap);
+    page.compressedSize = readU64(&sectionMap);
+    page.checksum = readU64(&sectionMap);
+    page.crc = readU64(&sectionMap);
     // Pages must be non-empty and in order without overlap, so that the page starts can be searched.
     // Real drawings hold pages larger than the section's maximum page size.
     if (!page.decompressedSize || page.decompressedSize > kOdR21MaxPageBytes || page.start < runningEnd ||

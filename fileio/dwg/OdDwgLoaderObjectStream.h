@@ -1,0 +1,12 @@
+#pragma once
+// The object stream a loader reads one object record through, over the split stream of the file's
+// generation. Object readers ask the filer's status after each reference; the bit streams keep none
+// (a failed read throws), so for them the status is always good.
+
+#include "runtime/OdResult.h"
+
+template <typename SplitStream>
+class OdDwgLoaderObjectStream : public SplitStream {
+ public:
+  OdResult currentStatus() const override { return eOk; }
+};

@@ -1,0 +1,150 @@
+// The record framing and the object map that every DWG loader reads through the same routines: the
+// size words by version, the handle-stream size from R2010 on, sizes beyond the stream with and
+// without recovery, and the end of the map by the sum of a page's location offsets.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "fileio/dwg/OdDwgFileLoader.h"
+#include "runtime/OdError.h"
+#include "runtime/OdFlatMemStream.h"
+#include "runtime/OdRxObjectImpl.h"
+
+namespace fileio_dwg_object_record_test {
+
+namespace {
+
+using Bytes = std::vector<OdUInt8>;
+
+// The base loader with its shared readers open to the test, over a stream of the test's bytes.
+class RecordLoader : public OdDwgFileLoader {
+ public:
+  void prepare(OdStreamBuf* stream, OdDb::DwgVersion version, OdDbAuditInfo* audit) {
+    attachStream(stream);
+    setFileVersion(version, 0);
+    m_auditInfo = audit;
+  }
+  using OdDwgFileLoader::readObjectMapPages;
+  using OdDwgFileLoader::readObjectRecord;
+};
+
+Bytes words(std::initializer_list<OdUInt16> values) {
+  Bytes b;
+  for (OdUInt16 v : values) {
+    b.push_back(static_cast<OdUInt8>(v));
+    b.push_back(static_cast<OdUInt8>(v >> 8));
+  }
+  return b;
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Bytes filler(std::size_t count) { return Bytes(count, 0xDD); }
+
+// An object map page: its size (high byte first) counting itself, the pairs, two checksum bytes.
+Bytes page(const Bytes& pairs) {
+  const std::size_t size = pairs.size() + 2;
+  Bytes b = {static_cast<OdUInt8>(size >> 8), static_cast<OdUInt8>(size)};
+  return b + pairs + Bytes{0, 0};
+}
+
+class DwgObjectRecordTest : public DatabaseModuleFixture {
+ protected:
+  // Runs a reader over the bytes; the error code, or eOk with the stream position after it.
+  template <typename Read>
+  OdResult run(Bytes bytes, OdDb::DwgVersion version, bool recovering, Read&& read, OdUInt64& endPosition) {
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+    OdDbAuditInfo audit;
+    OdSmartPtr<RecordLoader> loader = OdRxObjectImpl<RecordLoader>::createObject();
+    loader->prepare(stream.get(), version, recovering ? &audit : nullptr);
+    OdResult result = eOk;
+    try {
+      read(*loader);
+      endPosition = stream->currentPosition();
+    } catch (const OdError& error) {
+      result = error.code();
+    }
+    loader->prepare(nullptr, version, nullptr);
+    return result;
+  }
+};
+
+TEST_F(DwgObjectRecordTest, FramingFollowsTheVersion) {
+  const OdDb::DwgVersion r2000 = OdDb::kDwgVersionR2000, r2007 = OdDb::kDwgVersionR2007,
+                         r2010 = OdDb::kDwgVersionR2010;
+  struct Case {
+    const char* what;
+    OdDb::DwgVersion version;
+    bool recovering;
+    Bytes bytes;
+    OdResult error;
+    OdUInt64 size, handleBits, end;
+  } cases[] = {
+      {"one size word", r2000, false, words({3}) + filler(3 + 2), eOk, 3, 0, 7},
+      {"two words: 1 + (2 << 15)", r2000, false, words({0x8001, 0x0002}) + filler(65537 + 2), eOk, 65537, 0, 65543},
+      // Before R2010 a third word is never read, whatever the second's top bit says: the bytes after
+      // two words are the data.
+      {"R2007 stops after two words", r2007, false, words({0x8003, 0x8000, 0x0005}) + filler(1 + 2), eOk, 3, 0, 9},
+      {"R2010 reads five words", r2010, false,
+       words({0x8002, 0x8000, 0x8000, 0x8000, 0x0000}) + Bytes{8} + filler(2 + 2), eOk, 2, 8, 15},
+      {"R2010 size beyond 64 bits", r2010, false, words({0x8000, 0x8000, 0x8000, 0x8000, 0x7FFF}) + Bytes{0} + filler(8),
+       eDwgFileNeedsRecovery, 0, 0, 0},
+      {"R2010 handle stream longer than the data", r2010, false, words({1}) + Bytes{9} + filler(1 + 2),
+       eDwgFileNeedsRecovery, 0, 0, 0},
+      {"size word cut off", r2000, false, words({0x8001}) + filler(1), eDwgFileNeedsRecovery, 0, 0, 0},
+      {"size beyond the stream", r2007, false, words({16}) + filler(6), eDwgFileNeedsRecovery, 0, 0, 0},
+      // While recovering the record is cut to what is left before its CRC, in every generation.
+      {"size beyond the stream, recovering R2000", r2000, true, words({16}) + filler(6), eOk, 4, 0, 8},
+      {"size beyond the stream, recovering R2007", r2007, true, words({16}) + filler(6), eOk, 4, 0, 8},
+      {"size beyond the stream, recovering R2010", r2010, true, words({16}) + Bytes{0} + filler(5), eOk, 3, 0, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdArray<OdUInt8> data;
+    OdUInt64 handleBits = 0, end = 0;
+    const OdResult result = run(c.bytes, c.version, c.recovering,
+                                [&](RecordLoader& loader) { handleBits = loader.readObjectRecord(data); }, end);
+    EXPECT_EQ(result, c.error);
+    if (c.error != eOk) continue;
+    EXPECT_EQ(data.length(), c.size);
+    EXPECT_EQ(handleBits, c.handleBits);
+    EXPECT_EQ(end, c.end);
+  }
+}
+
+TEST_F(DwgObjectRecordTest, ObjectMapEndsAfterAPageWhoseLocationsAddUpToZero) {
+  // Pairs: an unsigned MC handle offset, then a signed MC location offset (0x45 is -5).
+  const Bytes notAPage = {0x00, 0x01};  // a page size below 2, damage if it is read
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    OdResult error;
+    OdUInt64 end;
+  } cases[] = {
+      {"empty page", page({}) + notAPage, eOk, 4},
+      {"offsets adding up to 0", page({0x01, 0x05, 0x01, 0x45}) + notAPage, eOk, 8},
+      {"a page that ends elsewhere goes on", page({0x01, 0x05}) + page({}), eOk, 10},
+      {"no last page", page({0x01, 0x05}), eUnexpectedEndOfFile, 0},
+      {"location at the objects' end", page({0x01, 0x30}) + page({}), eDwgFileNeedsRecovery, 0},
+      {"location before the objects", page({0x01, 0x41}) + page({}), eDwgFileNeedsRecovery, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdUInt64 end = 0;
+    const OdResult result = run(c.bytes, OdDb::kDwgVersionR2004, false,
+                                [](RecordLoader& loader) { loader.readObjectMapPages(0x30); }, end);
+    EXPECT_EQ(result, c.error);
+    if (c.error == eOk) {
+      EXPECT_EQ(end, c.end);
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace fileio_dwg_object_record_test
