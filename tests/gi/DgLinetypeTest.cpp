@@ -22,7 +22,9 @@ namespace gi_dg_linetype_test {
 namespace {
 
 using gitest::Primitive;
-using Pieces = std::vector<std::pair<double, double>>;
+using lttest::expectPieces;
+using lttest::Pieces;
+using lttest::xPieces;
 
 // A line-style provider: it writes its components through the DGN traits face.
 class StyleProvider : public lttest::TestDrawable {
@@ -109,21 +111,6 @@ DgLinetypeComponent component(std::initializer_list<DgStroke> strokes, OdUInt32 
     c.length += s.length;
   }
   return c;
-}
-
-Pieces xPieces(const std::vector<Primitive>& log) {
-  Pieces pieces;
-  for (const Primitive& p : log)
-    if (p.kind == "polyline") pieces.emplace_back(p.points.front().x, p.points.back().x);
-  return pieces;
-}
-
-void expectPieces(const Pieces& actual, const Pieces& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_NEAR(actual[i].first, expected[i].first, 1e-9) << "piece " << i;
-    EXPECT_NEAR(actual[i].second, expected[i].second, 1e-9) << "piece " << i;
-  }
 }
 
 bool hasPoint(const std::vector<OdGePoint3d>& points, const OdGePoint3d& wanted) {

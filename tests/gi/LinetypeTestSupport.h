@@ -46,6 +46,14 @@ inline void expectPieces(const Pieces& actual, const Pieces& expected) {
   }
 }
 
+// The x extent of every polyline along the x axis; dots as one value twice.
+inline Pieces xPieces(const std::vector<gitest::Primitive>& log) {
+  Pieces pieces;
+  for (const gitest::Primitive& p : log)
+    if (p.kind == "polyline") pieces.emplace_back(p.points.front().x, p.points.back().x);
+  return pieces;
+}
+
 // A closed rectangle 0..w by 0..h walked anticlockwise from (w, 0), as a closed polyline whose
 // pattern starts at vertex 1.
 struct RectangleWalk {

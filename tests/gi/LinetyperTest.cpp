@@ -20,19 +20,12 @@ using gitest::Primitive;
 using lttest::dash;
 using lttest::expectPieces;
 using lttest::Pieces;
+using lttest::xPieces;
 
 OdGiLinetypeDashArray dashesOf(std::initializer_list<double> lengths) {
   OdGiLinetypeDashArray a;
   for (double l : lengths) a.append(dash(l));
   return a;
-}
-
-// The x extent of every polyline along the x axis; dots as one value twice.
-Pieces xPieces(const std::vector<Primitive>& log) {
-  Pieces pieces;
-  for (const Primitive& p : log)
-    if (p.kind == "polyline") pieces.emplace_back(p.points.front().x, p.points.back().x);
-  return pieces;
 }
 
 void expectPoint(const OdGePoint3d& actual, const OdGePoint3d& expected) {
