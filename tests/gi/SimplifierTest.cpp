@@ -101,7 +101,9 @@ TEST_F(SimplifierTest, CirclesArcsAndEllipsesWithinTheDeviation) {
     OdGeCircArc3d geCircle(OdGePoint3d(1, 2, 0), OdGeVector3d(0, 0, 1), radius);
     // Below a relative deviation of 5e-6 the count stops at 1000 segments per turn.
     const bool capped = d / radius < 5e-6;
-    if (d > 0.0 && d < radius && !capped) EXPECT_LE(chordError(geCircle, circle, 0.0, 2 * kPi), d * (1 + 1e-9));
+    if (d > 0.0 && d < radius && !capped) {
+      EXPECT_LE(chordError(geCircle, circle, 0.0, 2 * kPi), d * (1 + 1e-9));
+    }
 
     // Arc of 100 degrees.
     out.polylines.clear();
@@ -113,7 +115,9 @@ TEST_F(SimplifierTest, CirclesArcsAndEllipsesWithinTheDeviation) {
     } else {
       EXPECT_EQ(static_cast<int>(out.polylines[0].size()) - 1, ruleSegments(sweep, d / radius));
       OdGeCircArc3d geArc(OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), radius, 0.0, sweep);
-      if (d > 0.0 && !capped) EXPECT_LE(chordError(geArc, out.polylines[0], 0.0, sweep), d * (1 + 1e-9));
+      if (d > 0.0 && !capped) {
+        EXPECT_LE(chordError(geArc, out.polylines[0], 0.0, sweep), d * (1 + 1e-9));
+      }
     }
 
     // Elliptical arc: the step follows the major radius.
@@ -122,7 +126,9 @@ TEST_F(SimplifierTest, CirclesArcsAndEllipsesWithinTheDeviation) {
     out.receiveEllipticalArc(ellipse, nullptr, 0, nullptr);
     ASSERT_EQ(out.polylines.size(), 1u);
     EXPECT_EQ(static_cast<int>(out.polylines[0].size()) - 1, ruleSegments(kPi, d / 3.0));
-    if (d / 3.0 >= 5e-6 && d < 3.0) EXPECT_LE(chordError(ellipse, out.polylines[0], 0.0, kPi), d * (1 + 1e-9));
+    if (d / 3.0 >= 5e-6 && d < 3.0) {
+      EXPECT_LE(chordError(ellipse, out.polylines[0], 0.0, kPi), d * (1 + 1e-9));
+    }
   }
 }
 
