@@ -23,7 +23,10 @@ public:
   }
 
 private:
-  OdCmRawColor m_colors[15] = {};
+  // Raw 0, not the ByLayer of a default colour.
+  OdCmRawColor m_colors[15] = {OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u),
+                               OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u),
+                               OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u)};
   bool m_switches[3] = {};
   OdUInt32 m_flags = 0;
   OdInt32 m_mode = -1;

@@ -19,6 +19,7 @@
 #include "runtime/OdError.h"
 #include "tests/gi/GiTestSupport.h"
 
+namespace gi_geometry_recorder_test {
 namespace {
 
 using gitest::Primitive;
@@ -279,3 +280,4 @@ TEST(SpatialShape, TheBaseNeitherCopiesNorMovesAndDestroysThroughItsBase) {
 }
 
 }  // namespace
+}  // namespace gi_geometry_recorder_test

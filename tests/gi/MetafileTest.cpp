@@ -10,11 +10,13 @@
 
 #include "geometry/OdGeKnotSequence.h"
 #include "geometry/OdGeNurbCurve3d.h"
+#include "gi/interfaces/OdGiMetafile.h"
 #include "gi/metafile/OdGiMetafilerImpl.h"
 #include "gi/metafile/OdGiRasterAdjustment.h"
 #include "runtime/OdError.h"
 #include "tests/gi/PipelineTestSupport.h"
 
+namespace gi_metafile_test {
 namespace {
 
 using gitest::Primitive;
@@ -92,6 +94,12 @@ TEST_F(MetafileTest, PlaybackGivesTheDrawnStreamWithItsTraits) {
   const OdGePoint3d ends[2] = {OdGePoint3d(9, 9, 9), OdGePoint3d(8, 8, 8)};
   const OdGiRasterImagePtr image = pipetest::SizedImage::create(10, 20, 24);
   const OdGeFlatPoint boundary[3] = {OdGeFlatPoint(0, 0), OdGeFlatPoint(5, 0), OdGeFlatPoint(0, 5)};
+  // A nested metafile that is not copied: the record holds it.
+  class HeldMetafile : public OdGiMetafile {
+  public:
+    OdRxObjectPtr cloneObject() const override { return OdRxObjectPtr(); }
+  };
+  const OdGiMetafilePtr nested = OdRxObjectImpl<HeldMetafile>::createObject();
 
   struct Step {
     const char* name;
@@ -114,6 +122,7 @@ TEST_F(MetafileTest, PlaybackGivesTheDrawnStreamWithItsTraits) {
        [&](OdGiConveyorGeometry& g) {
          g.receiveRasterImage(line[1], z, e, image.get(), boundary, 3, true, 50.0, 50.0, 0.0);
        }},
+      {"metafile", [&](OdGiConveyorGeometry& g) { g.receiveMetafile(line[2], z, e, nested.get(), true, false); }},
   };
 
   // The drawable: each primitive under its own colour and lineweight.
@@ -464,3 +473,4 @@ TEST_F(MetafileTest, RegisteringTwiceAndRemovingTwiceFail) {
 }
 
 }  // namespace
+}  // namespace gi_metafile_test

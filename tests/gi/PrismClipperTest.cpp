@@ -3,6 +3,7 @@
 // or in pieces; raster images and bounding blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "runtime/OdError.h"
 #include "tests/gi/PipelineTestSupport.h"
 
+namespace gi_prism_clipper_test {
 namespace {
 
 using gitest::Primitive;
@@ -94,9 +96,10 @@ struct PieceCase {
   bool caps;  // lower 0 and upper 5
   std::function<void(OdGiConveyorGeometry&)> draw;
   std::vector<std::string> expected;  // per piece: kind and points, or kind and area
+  bool filled = false;                 // meshes cut as faces, else as their edges
 };
 
-TEST_F(PrismClipperTest, PiecesOfLinesPolylinesAndPolygons) {
+TEST_F(PrismClipperTest, PiecesOfLinesPolylinesPolygonsShellsAndMeshes) {
   const auto line = [](OdGePoint3d a, OdGePoint3d b) {
     return [a, b](OdGiConveyorGeometry& g) {
       const OdGePoint3d pts[2] = {a, b};
@@ -114,6 +117,27 @@ TEST_F(PrismClipperTest, PiecesOfLinesPolylinesAndPolygons) {
                                          OdGePoint3d(2, 5, 8)};
   const std::vector<OdGePoint3d> tilted = {OdGePoint3d(2, 2, 0), OdGePoint3d(8, 2, 0), OdGePoint3d(8, 8, 12),
                                            OdGePoint3d(2, 8, 12)};
+  // A square face with a square hole, as a shell.
+  const auto frame = [](double lo, double hi, OdGeFlatPoint holeLo, OdGeFlatPoint holeHi, double z) {
+    const std::vector<OdGePoint3d> pts = {OdGePoint3d(lo, lo, z),         OdGePoint3d(hi, lo, z),
+                                          OdGePoint3d(hi, hi, z),         OdGePoint3d(lo, hi, z),
+                                          OdGePoint3d(holeLo.x, holeLo.y, z), OdGePoint3d(holeLo.x, holeHi.y, z),
+                                          OdGePoint3d(holeHi.x, holeHi.y, z), OdGePoint3d(holeHi.x, holeLo.y, z)};
+    return [pts](OdGiConveyorGeometry& g) {
+      const OdInt32 faces[10] = {4, 0, 1, 2, 3, -4, 4, 5, 6, 7};
+      g.receiveShell(8, pts.data(), 10, faces, nullptr, nullptr, nullptr);
+    };
+  };
+  // A 3 by 3 grid over lo..hi, its height rising by the slope along x.
+  const auto grid = [](double lo, double hi, double z, double slope) {
+    std::vector<OdGePoint3d> pts;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) {
+        const double x = lo + (hi - lo) * c / 2, y = lo + (hi - lo) * r / 2;
+        pts.emplace_back(x, y, z + slope * (x - lo));
+      }
+    return [pts](OdGiConveyorGeometry& g) { g.receiveMesh(3, 3, pts.data(), nullptr, nullptr, nullptr); };
+  };
   const PieceCase cases[] = {
       {"line inside", false, false, line({2, 2, 1}, {3, 3, 1}), {"polyline (2,2,1)(3,3,1)"}},
       {"line crossing", false, false, line({5, 5, 1}, {15, 5, 1}), {"polyline (5,5,1)(10,5,1)"}},
@@ -138,18 +162,40 @@ TEST_F(PrismClipperTest, PiecesOfLinesPolylinesAndPolygons) {
       {"wall through both caps", false, true, polygon(wall), {"polygon 30"}},
       {"wall through the notch", true, false, polygon(wall), {"polygon 20"}},
       {"tilted through the upper cap", false, true, polygon(tilted), {"polygon 33.541"}},
+      {"framed shell inside, between the caps", false, true, frame(2, 8, {4, 4}, {6, 6}, 1), {"shell 32 holes 1"}},
+      {"framed shell above the caps", false, true, frame(2, 8, {4, 4}, {6, 6}, 6), {}},
+      // The hole lies in the arm of the L and stays.
+      {"framed shell over the notch", true, false, frame(1, 9, {1.5, 5}, {3, 8}, 1), {"shell 34.5 holes 1"}},
+      {"framed shell over the notch, between the caps", true, true, frame(1, 9, {1.5, 5}, {3, 8}, 1),
+       {"shell 34.5 holes 1"}},
+      {"framed shell crossing the wall", false, false, frame(5, 15, {7, 7}, {9, 9}, 1), {"shell 21 holes 1"}},
+      {"mesh inside", false, false, grid(2, 8, 1, 0), {"8 triangle shells of 36"}, true},
+      {"mesh outside", false, false, grid(20, 30, 1, 0), {}, true},
+      {"mesh over the notch", true, false, grid(1, 9, 1, 0), {"6 triangle shells of 39"}, true},
+      // Rising from 0 to 8: the part beyond x = 6 is above the upper cap.
+      {"sloping mesh through the upper cap", false, true, grid(1, 9, 0, 1), {"8 triangle shells of 56.5685"}, true},
   };
   for (const PieceCase& c : cases) {
     SCOPED_TRACE(c.name);
     prism(c.ell ? kEll : kRectangle, c.ell ? 6 : 2, c.caps);
+    context.traits.assignFillMode(c.filled ? kGiFillAlways : kGiFillNever);
     out.log.clear();
     c.draw(input());
     std::vector<std::string> got;
     for (const Primitive& p : out.log) {
       if (p.kind == "polygon")
         got.push_back("polygon " + gitest::num(area(p.points)));
+      else if (p.kind == "shell")
+        got.push_back("shell " + gitest::num(shellArea(p)) + " holes " + std::to_string(holeCount(p)));
       else
         got.push_back(p.kind + " " + points(p.points));
+    }
+    // A filled mesh is cut triangle by triangle: its pieces are one-face shells.
+    if (c.filled && !out.log.empty()) {
+      double total = 0.0;
+      for (const Primitive& p : out.log) total += p.kind == "shell" ? shellArea(p) : 0.0;
+      got = {std::to_string(out.kinds().size()) + " triangle shells of " + gitest::num(total)};
+      EXPECT_EQ(out.kinds(), std::vector<std::string>(out.log.size(), "shell"));
     }
     EXPECT_EQ(got, c.expected);
   }
@@ -248,11 +294,16 @@ public:
   std::vector<OdCmRawColor> colors;
   std::vector<OdGeVector3d> normals;
   bool hadEdges = false, hadFaces = false;
+  std::vector<OdUInt16> edgeColors, faceColors;
   void receiveShell(OdInt32 n, const OdGePoint3d* v, OdInt32 s, const OdInt32* l, const OdGiEdgeData* e,
                     const OdGiFaceData* f, const OdGiVertexData* d) override {
     RecordingGeometry::receiveShell(n, v, s, l, e, f, d);
     hadEdges = e && e->colors;
     hadFaces = f && f->colors;
+    OdInt32 edges = 0, faces = 0;
+    for (OdInt32 i = 0; i < s; i += 1 + std::abs(l[i])) edges += std::abs(l[i]), faces += l[i] > 0;
+    if (hadEdges) edgeColors.assign(e->colors, e->colors + edges);
+    if (hadFaces) faceColors.assign(f->colors, f->colors + faces);
     if (d && d->trueColors) colors.insert(colors.end(), d->trueColors, d->trueColors + n);
     if (d && d->normals) normals.insert(normals.end(), d->normals, d->normals + n);
   }
@@ -357,6 +408,11 @@ TEST_F(PrismClipperTest, AComplexFaceKeepsItsDataAfterTheCut) {
   ASSERT_EQ(data.log.size(), 1u);
   EXPECT_TRUE(data.hadEdges);
   EXPECT_TRUE(data.hadFaces);
+  // The piece keeps the face's colour; its edges keep theirs, the new edge along the cut has none.
+  EXPECT_EQ(data.faceColors, std::vector<OdUInt16>{3});
+  std::vector<OdUInt16> kept = data.edgeColors;
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<OdUInt16>{0, 1, 2, 6}));
   ASSERT_EQ(data.colors.size(), data.log[0].points.size());
   for (std::size_t i = 0; i < data.colors.size(); ++i) {
     // Nothing turns yellow: the points on the cut line are grey mixtures of black and white.
@@ -605,3 +661,4 @@ TEST_F(PrismClipperTest, RegisteringTwiceAndRemovingTwiceFail) {
 }
 
 }  // namespace
+}  // namespace gi_prism_clipper_test

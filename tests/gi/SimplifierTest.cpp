@@ -6,13 +6,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry/OdGeCircArc2d.h"
 #include "geometry/OdGeCircArc3d.h"
 #include "geometry/OdGeKnotSequence.h"
-#include "geometry/OdGeLineSeg2d.h"
-#include "gi/interfaces/OdGiPolyline.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "tests/gi/GiTestSupport.h"
+#include "tests/gi/LinetypeTestSupport.h"
 
 namespace gi_simplifier_test {
 
@@ -103,7 +101,9 @@ TEST_F(SimplifierTest, CirclesArcsAndEllipsesWithinTheDeviation) {
     OdGeCircArc3d geCircle(OdGePoint3d(1, 2, 0), OdGeVector3d(0, 0, 1), radius);
     // Below a relative deviation of 5e-6 the count stops at 1000 segments per turn.
     const bool capped = d / radius < 5e-6;
-    if (d > 0.0 && d < radius && !capped) EXPECT_LE(chordError(geCircle, circle, 0.0, 2 * kPi), d * (1 + 1e-9));
+    if (d > 0.0 && d < radius && !capped) {
+      EXPECT_LE(chordError(geCircle, circle, 0.0, 2 * kPi), d * (1 + 1e-9));
+    }
 
     // Arc of 100 degrees.
     out.polylines.clear();
@@ -115,7 +115,9 @@ TEST_F(SimplifierTest, CirclesArcsAndEllipsesWithinTheDeviation) {
     } else {
       EXPECT_EQ(static_cast<int>(out.polylines[0].size()) - 1, ruleSegments(sweep, d / radius));
       OdGeCircArc3d geArc(OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), radius, 0.0, sweep);
-      if (d > 0.0 && !capped) EXPECT_LE(chordError(geArc, out.polylines[0], 0.0, sweep), d * (1 + 1e-9));
+      if (d > 0.0 && !capped) {
+        EXPECT_LE(chordError(geArc, out.polylines[0], 0.0, sweep), d * (1 + 1e-9));
+      }
     }
 
     // Elliptical arc: the step follows the major radius.
@@ -124,7 +126,9 @@ TEST_F(SimplifierTest, CirclesArcsAndEllipsesWithinTheDeviation) {
     out.receiveEllipticalArc(ellipse, nullptr, 0, nullptr);
     ASSERT_EQ(out.polylines.size(), 1u);
     EXPECT_EQ(static_cast<int>(out.polylines[0].size()) - 1, ruleSegments(kPi, d / 3.0));
-    if (d / 3.0 >= 5e-6 && d < 3.0) EXPECT_LE(chordError(ellipse, out.polylines[0], 0.0, kPi), d * (1 + 1e-9));
+    if (d / 3.0 >= 5e-6 && d < 3.0) {
+      EXPECT_LE(chordError(ellipse, out.polylines[0], 0.0, kPi), d * (1 + 1e-9));
+    }
   }
 }
 
@@ -161,56 +165,8 @@ TEST_F(SimplifierTest, NurbsCurvesWithinTheDeviation) {
   }
 }
 
-// A lightweight polyline held in memory: 2d vertices with bulges and widths in the xy plane.
-class MemoryPolyline : public OdStaticRxObject<OdGiPolyline> {
-public:
-  struct Vertex {
-    double x, y, bulge = 0.0, startWidth = 0.0, endWidth = 0.0;
-  };
-  std::vector<Vertex> vertices;
-  bool closed = false;
-  double constantWidth = 0.0;
-  double thickness = 0.0;
-
-  OdUInt32 vertexCount() const override { return static_cast<OdUInt32>(vertices.size()); }
-  bool isClosedLoop() const override { return closed; }
-  OdGeVector3d planeNormal() const override { return OdGeVector3d(0, 0, 1); }
-  double thicknessValue() const override { return thickness; }
-  double constantWidthValue() const override { return constantWidth; }
-  bool hasVertexWidths() const override {
-    for (const Vertex& v : vertices)
-      if (v.startWidth != 0.0 || v.endWidth != 0.0) return true;
-    return false;
-  }
-  double elevationValue() const override { return 0.0; }
-  const Vertex& from(OdUInt32 i) const { return vertices.at(i); }
-  const Vertex& to(OdUInt32 i) const { return vertices.at((i + 1) % vertices.size()); }
-  OdInt32 segmentKind(OdUInt32 i) const override {
-    if (from(i).x == to(i).x && from(i).y == to(i).y) return kPoint;
-    return from(i).bulge != 0.0 ? kArc : kLine;
-  }
-  void lineSegment2d(OdUInt32 i, OdGeLineSeg2d& s) const override {
-    s.set(OdGeFlatPoint(from(i).x, from(i).y), OdGeFlatPoint(to(i).x, to(i).y));
-  }
-  OdGeFlatPoint middle(OdUInt32 i) const {
-    const double dx = to(i).x - from(i).x, dy = to(i).y - from(i).y;
-    const double sagitta = from(i).bulge / 2.0;  // times the chord length, across to the right
-    return OdGeFlatPoint((from(i).x + to(i).x) / 2 + dy * sagitta, (from(i).y + to(i).y) / 2 - dx * sagitta);
-  }
-  void arcSegment3d(OdUInt32 i, OdGeCircArc3d& arc) const override {
-    const OdGeFlatPoint m = middle(i);
-    int status = 0;
-    arc.set(OdGePoint3d(from(i).x, from(i).y, 0), OdGePoint3d(m.x, m.y, 0), OdGePoint3d(to(i).x, to(i).y, 0), status);
-  }
-  void arcSegment2d(OdUInt32 i, OdGeCircArc2d& arc) const override {
-    arc = OdGeCircArc2d(OdGeFlatPoint(from(i).x, from(i).y), middle(i), OdGeFlatPoint(to(i).x, to(i).y));
-  }
-  void point2dAt(OdUInt32 i, OdGeFlatPoint& p) const override { p.set(from(i).x, from(i).y); }
-  void widthsAt(OdUInt32 i, double& s, double& e) const override { s = from(i).startWidth, e = from(i).endWidth; }
-};
-
 TEST_F(SimplifierTest, BulgedPolylineArcsWithinTheDeviation) {
-  MemoryPolyline polyline;
+  lttest::TestPolyline polyline;
   polyline.vertices = {{0, 0, 1.0}, {4, 0}};  // a half circle of radius 2 below the chord
   for (double d : {0.001, 0.01, 0.1}) {
     SCOPED_TRACE(d);
@@ -234,7 +190,7 @@ TEST_F(SimplifierTest, BulgedPolylineArcsWithinTheDeviation) {
 
 TEST_F(SimplifierTest, WidePolylinesAsMitredOutlines) {
   setDeviation(0.01);
-  MemoryPolyline polyline;
+  lttest::TestPolyline polyline;
   polyline.constantWidth = 2.0;
   polyline.vertices = {{0, 0}, {10, 0}, {10, 10}};
   out.receiveLwPolyline(polyline, nullptr, 0, 0);
@@ -279,7 +235,7 @@ TEST_F(SimplifierTest, WidePolylinesAsMitredOutlines) {
 
 TEST_F(SimplifierTest, ThinPolylinesAsOneRunOrPerSegment) {
   setDeviation(0.01);
-  MemoryPolyline polyline;
+  lttest::TestPolyline polyline;
   polyline.vertices = {{0, 0}, {1, 0}, {1, 1}, {2, 1}};
   out.receiveLwPolyline(polyline, nullptr, 0, 0);
   ASSERT_EQ(out.polylines.size(), 1u);
