@@ -504,6 +504,8 @@ OdDbObjectPtr checkedEntityCopy(const OdDbEntity* source, OdDbObjectPtr copy) {
 
 }  // namespace
 
+OdDbEntity* OdDbEntity::asEntity() { return this; }
+
 OdDbObjectPtr OdDbEntity::makeDeepCopyDefault(OdDbIdMapping& idMap) const {
   return checkedEntityCopy(this, OdDbObject::makeDeepCopyDefault(idMap));
 }

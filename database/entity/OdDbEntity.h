@@ -48,6 +48,7 @@ class OdDbEntity : public OdDbObject {
   void writeDxfFieldsR12(OdDbDxfFiler* filer) const override;
   void applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordClass) override;
   void attachToOwnerAfterCopy(OdDbIdMapPair& idPair, OdDbObject* owner, OdDbIdMapping& idMap) override;
+  OdDbEntity* asEntity() override;
   OdDbObjectPtr makeDeepCopyDefault(OdDbIdMapping& idMap) const override;
   OdDbObjectPtr makeWblockCopyDefault(OdDbIdMapping& idMap) const override;
 

@@ -224,11 +224,7 @@ OdObjectHandle OdDbAsciiDxfFilerImpl::readHandle() {
   return parseHandle(p, e);
 }
 
-OdDbObjectId OdDbAsciiDxfFilerImpl::readObjectId() {
-  // The value text exactly as read: a blank makes it no handle.
-  const OdObjectHandle h = parseHandle(m_value.data(), m_value.data() + m_value.size());
-  return idOfHandle(h);
-}
+OdDbObjectId OdDbAsciiDxfFilerImpl::readObjectId() { return idOfHandle(readHandle()); }
 
 double OdDbAsciiDxfFilerImpl::readAngle() {
   double deg = realValue();

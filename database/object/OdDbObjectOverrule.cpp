@@ -10,11 +10,11 @@ namespace {
 
 // The head of the list while overruling is on, with its successor set.
 OdRxOverrule* headOf(const OdDbObject* object, int list) {
-  if (!object || !OdRxOverrule::isOverruling()) return nullptr;
+  if (!object || !OdRxOverrule::isOverruling() || list < 0 || list >= kRxOverruleListCount) return nullptr;
   OdRxBaseClassImpl* c = rxClassWithOverrules(object->classDescriptor());
   if (!c) return nullptr;
   OdRxOverruleNode* head = c->overruleList(list);
-  if (!head) return nullptr;
+  if (!head || !head->overrule) return nullptr;
   auto* overrule = static_cast<OdRxOverrule*>(head->overrule);
   overrule->setNextOverrule(head->next ? static_cast<OdRxOverrule*>(head->next->overrule) : nullptr);
   return overrule;

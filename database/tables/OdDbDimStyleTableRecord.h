@@ -1,6 +1,6 @@
 #pragma once
-// A dimension style. Only what the dimension style table needs is here so far: the class, so that
-// the table can tell its records from others; the style's settings come with the dimensions.
+// A dimension style: one complete set of the dimension variables under a name. The variables live in
+// the implementation (OdDbDimStyleTableRecordImpl.h).
 
 #include "database/object/OdDbClassGlue.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
@@ -14,7 +14,26 @@ class OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
 
   // A new record through the registered class: OdError 254 when it is not registered.
   static OdDbDimStyleTableRecordPtr newInstance();
+  // The record interface of an object; null for another class.
+  static OdDbDimStyleTableRecordPtr tryCast(const OdRxObject* object);
+
+  // Overrides, in slot order.
+  // The drawing's current style refuses to be erased (116).
+  OdResult eraseRequestHook(bool erasing) override;
+  OdResult readDwgFields(OdDbDwgFiler* filer) override;
+  void writeDwgFields(OdDbDwgFiler* filer) const override;
+  OdResult readDxfFields(OdDbDxfFiler* filer) override;
+  void writeDxfFields(OdDbDxfFiler* filer) const override;
+  OdResult readDxfFieldsR12(OdDbDxfFiler* filer) override;
+  void writeDxfFieldsR12(OdDbDxfFiler* filer) const override;
+
+  // With DIMSAH set, end 0 gives DIMBLK1 and end 1 DIMBLK2; DIMBLK otherwise, and for a null
+  // separate block or another end.
+  OdDbObjectId arrowBlockForEnd(int end) const;
 
  protected:
   ~OdDbDimStyleTableRecord() override = default;
 };
+
+// Whether the object is a dimension style changed since it stopped being new.
+bool dimStyleModifiedFlagOf(const OdDbObject* object);

@@ -389,13 +389,6 @@ void OdDwgFileLoader::readSectionClasses(bool wideStreams) {
   readSectionThrough(wideStreams, &OdDwgFileLoader::readClassesThrough);
 }
 
-void OdDwgFileLoader::readTemplateSection(OdUInt64 sectionLength) {
-  const OdUInt32 textLength = readRawUInt16();
-  if (static_cast<OdUInt64>(textLength) + 4 > sectionLength) throw OdError(eUnexpectedEndOfFile);
-  m_stream->seekTo(textLength, OdStreamBuf::kSeekFromCurrent);
-  if (readRawUInt16() == 1 && m_database) OdDbDatabaseImpl::getImpl(m_database)->header().MEASUREMENT = 1;
-}
-
 namespace {
 
 // Summary texts come through the loader's own short-text reader, from the current stream.

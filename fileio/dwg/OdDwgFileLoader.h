@@ -75,6 +75,8 @@ class OdDwgFileLoader : public OdDwgInController {
   void readObjectMap();
   void readHeaderVariablesSection();
   void readClassesSection();
+  // The template record, and from 2004 on the template section: its last two bytes, whatever the
+  // encoding of the description before them.
   void readMeasurementRecord();
   void preloadR14();
 
@@ -150,9 +152,6 @@ class OdDwgFileLoader : public OdDwgInController {
   void readSectionClasses(bool wideStreams);
   using SectionReader = void (OdDwgFileLoader::*)(OdDwgFileSplitStream& stream, bool stringStream);
   void readSectionThrough(bool wideStreams, SectionReader reader);
-  // The template section of a container (sectionLength bytes): a description text, then the
-  // measurement value.
-  void readTemplateSection(OdUInt64 sectionLength);
   // The summary information section, its texts through the loader's own short-text reader.
   void readSummaryInfoSection();
 

@@ -113,7 +113,7 @@ void OdDwgR18FileLoader::readSections() {
     attachSection(templ.get(), false);
     OdDwgFileSectionsInfo::m_sections[4].address = 0;
     OdDwgFileSectionsInfo::m_sections[4].size = static_cast<OdUInt32>(templ->totalSize());
-    guarded([&] { readTemplateSection(templ->totalSize()); });
+    guarded([&] { readMeasurementRecord(); });
   }
 
   // The previews lie in the file itself, outside the sections.

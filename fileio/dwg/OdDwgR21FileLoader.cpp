@@ -73,7 +73,7 @@ void OdDwgR21FileLoader::readSections() {
     attachSection(templ.get(), false);
     OdDwgFileSectionsInfo::m_sections[4].address = 0;
     OdDwgFileSectionsInfo::m_sections[4].size = static_cast<OdUInt32>(templ->streamLength());
-    readTemplateSection(templ->streamLength());
+    readMeasurementRecord();
   }
 
   attachDrawingFile();

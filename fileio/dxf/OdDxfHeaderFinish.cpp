@@ -5,6 +5,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/objects/OdDbDictionary.h"
+#include "database/tables/OdDbArrowBlocks.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLinetypeTableRecord.h"
@@ -54,11 +55,6 @@ OdDbObjectId textStyleOrFirst(const OdDbObjectId& tableId, const OdString& name)
   OdDbSymbolTablePtr table = openTable(tableId, OdDb::kForRead);
   const OdDbObjectId id = table->lookupId(name);
   return id.objectAvailable() ? id : firstRecordId(table.get());
-}
-
-// The block that draws an arrowhead of that name, or the null id when the drawing has none.
-OdDbObjectId arrowBlockId(OdDbDatabase* db, const OdString& name) {
-  return lookUp(db->idOfBlockTable(), name);
 }
 
 // The "*Active" record from the held values. A view size that is not positive (a file without a
@@ -150,8 +146,6 @@ void dxfCreateR12DefaultRecords(OdDbDatabase* db) {
         OdDbDimStyleTableRecordPtr first(it->openCurrent(OdDb::kForRead).get());
         id = it->currentId();
       } else {
-        // The dimension style record holds no dimension variables or text style of its own yet,
-        // so the new style is the named record alone.
         OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::newInstance();
         style->setRecordName(standard);
         id = dimStyles->addRecord(style.get());
@@ -187,7 +181,7 @@ void dxfApplyKeptHeaderValues(OdDbDatabase* db, const DxfHeaderKeptValues& kept)
   for (int i = 0; i < 4; ++i) {
     const OdString& name = *arrows[i];
     if (name.isEmpty() || name.compareWith(dot) == 0) continue;
-    const OdDbObjectId id = arrowBlockId(db, name);
+    const OdDbObjectId id = lookupArrowBlock(db, name);
     if (!id.isNull()) (db->*arrowSetters[i])(id);
   }
 

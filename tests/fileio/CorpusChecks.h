@@ -22,5 +22,8 @@ void dxfTwinGivesTheSameBlockBasePointsAndFlags(const corpus::Drawing& drawing);
 // DataStorageTest.cpp
 void pagedDrawingWithTheSectionReadsIt(const corpus::Drawing& drawing);
 void dxfReadsTheSameStorageAsItsDwgTwin(const corpus::Drawing& drawing);
+// DimStyleTwinTest.cpp
+void dimensionStylesLoadWithTheirNames(const corpus::Drawing& drawing);
+void dxfTwinGivesTheSameDimensionStyles(const corpus::Drawing& drawing);
 
 }  // namespace corpuscheck

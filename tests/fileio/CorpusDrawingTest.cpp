@@ -30,6 +30,8 @@ TEST_P(CorpusDrawingTest, PassesEveryCheck) {
       {"twin gives the same block base points and flags", corpuscheck::dxfTwinGivesTheSameBlockBasePointsAndFlags},
       {"data storage section reads", corpuscheck::pagedDrawingWithTheSectionReadsIt},
       {"data storage of the DWG twin", corpuscheck::dxfReadsTheSameStorageAsItsDwgTwin},
+      {"dimension styles load with their names", corpuscheck::dimensionStylesLoadWithTheirNames},
+      {"twin gives the same dimension styles", corpuscheck::dxfTwinGivesTheSameDimensionStyles},
   };
   for (const auto& c : checks) {
     SCOPED_TRACE(c.name);

@@ -261,7 +261,9 @@ TEST_F(DxfAsciiFilerTest, ObjectIds) {
   ASSERT_FALSE(stub.isNull());
   EXPECT_EQ(static_cast<OdUInt64>(stub.handleValue()), 0x7FFF1u);
   h.filer->nextGroupCode();
-  EXPECT_TRUE(h.filer->readObjectId().isNull()) << "blanks are not skipped in an id";
+  const OdDbObjectId afterBlank = h.filer->readObjectId();
+  ASSERT_FALSE(afterBlank.isNull()) << "leading blanks are skipped as in a handle";
+  EXPECT_EQ(static_cast<OdUInt64>(afterBlank.handleValue()), 0x1Au);
   h.filer->nextGroupCode();
   EXPECT_EQ(h.filer->readObjectId(), stub) << "the same handle gives the same stub";
 }

@@ -7,6 +7,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseInitialContents.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLinetypeTableRecord.h"
@@ -153,6 +154,33 @@ TEST_F(DxfHeaderFinishTest, HeldNamesBecomeIds) {
   EXPECT_TRUE(db->getPUCSBASE().isNull());
   EXPECT_TRUE(db->getDIMLTYPE() == dashed);
   EXPECT_TRUE(db->getDIMBLK().isNull()) << "\".\" names no block";
+}
+
+// Header arrows given by a built-in arrow's name find its block, whose name has a leading underscore.
+TEST_F(DxfHeaderFinishTest, ArrowNamesFindBlocksWithOrWithoutTheUnderscore) {
+  OdDbDatabasePtr db = loadedDatabase(true, 23);
+  const OdDbObjectId archTick = addRecord<OdDbBlockTableRecord>(db->idOfBlockTable(), "_ArchTick");
+  const OdDbObjectId oblique = addRecord<OdDbBlockTableRecord>(db->idOfBlockTable(), "_Oblique");
+  const OdDbObjectId mine = addRecord<OdDbBlockTableRecord>(db->idOfBlockTable(), "MyArrow");
+  const struct {
+    const char* name;
+    OdDbObjectId expected;
+  } cases[] = {
+      {"ArchTick", archTick}, {"_ArchTick", archTick}, {"archtick", archTick}, {"OBLIQUE", oblique},
+      {"MyArrow", mine},      {".", OdDbObjectId()},   {"Closed", OdDbObjectId()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db->setDIMBLK(OdDbObjectId());
+    db->setDIMLDRBLK(OdDbObjectId());
+    DxfHeaderKeptValues kept;
+    kept.arrowBlockName = text(c.name);
+    kept.leaderArrowBlockName = text(c.name);
+    kept.viewSize = 10.0;
+    applyKept(db.get(), kept);
+    EXPECT_TRUE(db->getDIMBLK() == c.expected);
+    EXPECT_TRUE(db->getDIMLDRBLK() == c.expected);
+  }
 }
 
 TEST_F(DxfHeaderFinishTest, NamesThatMatchNothing) {

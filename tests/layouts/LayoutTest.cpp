@@ -156,6 +156,14 @@ TEST_F(LayoutObject, ViewportListsFollowTheBlockAndTheCurrentViewport) {
   EXPECT_EQ(layoutViewportNumber(third.get(), false), 3);
   EXPECT_EQ(layoutViewportNumber(third.get(), true), 2);
 
+  // Opening through an iterator answers the viewport itself, an entity.
+  for (OdDbObjectIteratorPtr open = layout->newCurrentFirstViewportIterator(); !open->isAtEnd(); open->stepOnce(true, true)) {
+    OdDbObjectPtr object = open->openCurrent(OdDb::kForRead, false);
+    ASSERT_FALSE(object.isNull());
+    EXPECT_EQ(object->asEntity(), OdDbViewportPtr::cast(object).get());
+    EXPECT_EQ(object->ownId(), open->currentId());
+  }
+
   // A finished iterator has no current id.
   OdDbObjectIteratorPtr it = layout->newViewportIterator();
   while (!it->isAtEnd()) it->stepOnce(true, true);

@@ -1,0 +1,31 @@
+#include "database/tables/OdDbArrowBlocks.h"
+
+#include "database/core/OdDbDatabase.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableRecord.h"
+#include "runtime/OdError.h"
+
+OdDbObjectId lookupArrowBlock(OdDbDatabase* database, const OdString& arrowName) {
+  if (!database) throw OdError(eNoDatabase);
+  if (arrowName.isEmpty() || arrowName == OdString(OD_T("."))) return OdDbObjectId();
+  const OdDbObjectId tableId = database->idOfBlockTable();
+  if (tableId.isNull()) return OdDbObjectId();
+  OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(tableId.fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbObjectId id = table->lookupId(arrowName);
+  if (id.isNull() && arrowName.codeUnitAt(0) != OD_T('_')) {
+    OdString builtIn(OD_T("_"));
+    builtIn += arrowName;
+    id = table->lookupId(builtIn);
+  }
+  return id;
+}
+
+OdString arrowNameOfBlock(const OdDbObjectId& blockId) {
+  if (blockId.isNull()) return OdString();
+  OdDbObjectPtr object = blockId.fetchObject(OdDb::kForRead);
+  OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::tryCast(object.get());
+  if (record.isNull()) return OdString();
+  OdString name = record->recordName();
+  if (!name.isEmpty() && name.codeUnitAt(0) == OD_T('_')) name = name.substringFrom(1);
+  return name;
+}
