@@ -143,6 +143,28 @@ TEST_F(ViewCameraTest, LineweightsInPixels) {
   EXPECT_THROW(view->lineweightToPixels(30), OdError_InvalidIndex);
 }
 
+TEST_F(ViewCameraTest, ClipContoursDecideWhichDevicePointsAreInside) {
+  place({0, 0, 100, 100});
+  struct Case {
+    OdGeFlatPoint point;
+    bool withoutContours, withContours;
+  } cases[] = {
+      {{1, 1}, true, true},     // inside the outer square only
+      {{5, 5}, true, false},    // inside both: even-odd leaves it out
+      {{100, 50}, true, false}, // on the view's edge
+      {{20, 20}, true, false},
+      {{101, 50}, false, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(view->containsDevicePoint(c.point), c.withoutContours);
+  const OdInt32 counts[] = {4, 4};
+  const OdGeFlatPoint points[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {2, 2}, {8, 2}, {8, 8}, {2, 8}};
+  view->assignClipContours(2, counts, 8, points);
+  for (const Case& c : cases) EXPECT_EQ(view->containsDevicePoint(c.point), c.withContours);
+  // Counts that add up to more points than given are refused.
+  const OdInt32 tooMany[] = {4, 5};
+  EXPECT_THROW(view->assignClipContours(2, tooMany, 8, points), OdError);
+}
+
 TEST_F(ViewCameraTest, RepeatedSettingsDoNotInvalidateAgain) {
   place({0, 0, 100, 100});
   view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 2, 0);
