@@ -15,6 +15,7 @@
 #include "gi/metafile/OdGiMetafiler.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdGiLinetypeApplier.h"
+#include "gi/stages/OdGiHLRemover.h"
 #include "gi/stages/OdGiSpatialFilter.h"
 #include "runtime/MtAllocatorBank.h"
 #include "runtime/OdError.h"
@@ -65,10 +66,14 @@ const ClassRoutine kStageInit[] = {
     OdGiContextualColors::rxInit,
     OdGiContextualColorsImpl::rxInit,
     OdGiContextualColorsRedir::rxInit,
+    OdGiHLRemover::rxInit,
+    OdGiHlrResults::rxInit,
 };
 
 // The same classes in retirement order.
 const ClassRoutine kStageUninit[] = {
+    OdGiHlrResults::rxUninit,
+    OdGiHLRemover::rxUninit,
     OdGiContextualColorsRedir::rxUninit,
     OdGiContextualColorsImpl::rxUninit,
     OdGiContextualColors::rxUninit,
