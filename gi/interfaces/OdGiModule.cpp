@@ -16,6 +16,7 @@
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdGiLinetypeApplier.h"
 #include "gi/stages/OdGiHLRemover.h"
+#include "gi/stages/OdGiSelectProc.h"
 #include "gi/stages/OdGiSpatialFilter.h"
 #include "runtime/MtAllocatorBank.h"
 #include "runtime/OdError.h"
@@ -68,10 +69,12 @@ const ClassRoutine kStageInit[] = {
     OdGiContextualColorsRedir::rxInit,
     OdGiHLRemover::rxInit,
     OdGiHlrResults::rxInit,
+    OdGiSelectProc::rxInit,
 };
 
 // The same classes in retirement order.
 const ClassRoutine kStageUninit[] = {
+    OdGiSelectProc::rxUninit,
     OdGiHlrResults::rxUninit,
     OdGiHLRemover::rxUninit,
     OdGiContextualColorsRedir::rxUninit,
