@@ -4,18 +4,23 @@
 
 #include "geometry/polygon/OdGePolygonUtils.h"
 #include "gi/clip/OdGiOrthoPrismIntersector.h"
+#include "gi/conveyor/OdGiConveyorEmbranchment.h"
 #include "gi/conveyor/OdGiConveyorNode.h"
+#include "gi/conveyor/OdGiModelToViewProc.h"
+#include "gi/conveyor/OdGiOrthoClipper.h"
 #include "gi/conveyor/OdGiXform.h"
 #include "gi/conveyor/OdGiPerspectivePreprocessor.h"
 #include "gi/interfaces/OdGiPolyline.h"
 #include "gi/linetype/OdGiContextualColors.h"
 #include "gi/linetype/OdGiDgLinetyper.h"
+#include "gi/linetype/OdGiLinetypeRedir.h"
 #include "gi/linetype/OdGiLinetyper.h"
 #include "gi/metafile/OdGiGeometryMetafile.h"
 #include "gi/metafile/OdGiMetafiler.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdGiLinetypeApplier.h"
 #include "gi/stages/OdGiHLRemover.h"
+#include "gi/stages/OdGiPlotGenerator.h"
 #include "gi/stages/OdGiSelectProc.h"
 #include "gi/stages/OdGiSpatialFilter.h"
 #include "runtime/MtAllocatorBank.h"
@@ -51,8 +56,11 @@ using ClassRoutine = void (*)();
 const ClassRoutine kStageInit[] = {
     OdGiConveyorNode::rxInit,
     OdGiLinetypeApplier::rxInit,
+    OdGiConveyorEmbranchment::rxInit,
     OdGiExtAccum::rxInit,
     OdGiLinetyper::rxInit,
+    OdGiModelToViewProc::rxInit,
+    OdGiOrthoClipper::rxInit,
     OdGiOrthoPrismIntersector::rxInit,
     OdGiPerspectivePreprocessor::rxInit,
     OdGiSpatialFilter::rxInit,
@@ -60,10 +68,12 @@ const ClassRoutine kStageInit[] = {
     OdGiMetafiler::rxInit,
     OdGiGeometryMetafile::rxInit,
     OdGiPolyline::rxInit,
+    OdGiPlotGenerator::rxInit,
     OdGiXformOptimizer::rxInit,
     OdGiTranslationXform::rxInit,
     OdGiDgLinetypeTraits::rxInit,
     OdGiDgLinetyper::rxInit,
+    OdGiLinetypeRedir::rxInit,
     OdGiContextualColors::rxInit,
     OdGiContextualColorsImpl::rxInit,
     OdGiContextualColorsRedir::rxInit,
@@ -77,16 +87,21 @@ const ClassRoutine kStageUninit[] = {
     OdGiSelectProc::rxUninit,
     OdGiHlrResults::rxUninit,
     OdGiHLRemover::rxUninit,
+    OdGiPlotGenerator::rxUninit,
     OdGiContextualColorsRedir::rxUninit,
     OdGiContextualColorsImpl::rxUninit,
     OdGiContextualColors::rxUninit,
+    OdGiLinetypeRedir::rxUninit,
     OdGiDgLinetyper::rxUninit,
     OdGiDgLinetypeTraits::rxUninit,
     OdGiTranslationXform::rxUninit,
     OdGiXformOptimizer::rxUninit,
     OdGiLinetypeApplier::rxUninit,
+    OdGiConveyorEmbranchment::rxUninit,
     OdGiExtAccum::rxUninit,
     OdGiLinetyper::rxUninit,
+    OdGiModelToViewProc::rxUninit,
+    OdGiOrthoClipper::rxUninit,
     OdGiOrthoPrismIntersector::rxUninit,
     OdGiPerspectivePreprocessor::rxUninit,
     OdGiSpatialFilter::rxUninit,
@@ -107,6 +122,7 @@ void OdGiModuleObject::initializeModule() {
   g_currentModule = this;
   // A class already registered stops the start there (OdError 312); those before it stay.
   for (ClassRoutine init : kStageInit) init();
+  buildPlotStyleLinetypes();
   if (!g_defaultDashes) g_defaultDashes = new OdGiLinetypeDashArray(1, 1);
   if (g_defaultDashes->isEmpty()) g_defaultDashes->append(OdGiLinetypeDash());
   AllocatorBankState& bank = allocatorBankState();
@@ -120,6 +136,7 @@ void OdGiModuleObject::uninitializeModule() {
   destroyMetafileAllocators();
   delete g_defaultDashes;
   g_defaultDashes = nullptr;
+  clearPlotStyleLinetypes();
   for (ClassRoutine uninit : kStageUninit) uninit();
   if (g_currentModule == this) g_currentModule = nullptr;
   m_rasterProcessor.releaseHeld();
