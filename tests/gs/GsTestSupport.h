@@ -15,6 +15,7 @@
 #include "gi/interfaces/OdGiLayerTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
+#include "gi/stages/OdPsPlotStyleValues.h"
 #include "gs/OdGsClassRegistration.h"
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
 #include "runtime/ExSystemServices.h"
@@ -90,6 +91,14 @@ public:
     return it == objects.end() ? OdSmartPtr<OdGiDrawable>() : it->second;
   }
   bool plotOutputFlag() const override { return plotting; }
+  OdUInt32 plotStyleKind = 0;
+  OdPsPlotStyleValues byColor;  // answered for every colour index
+  int byColorQueries = 0;
+  OdUInt32 plotStyleModeSetting() const override { return plotStyleKind; }
+  void plotStyleDataByColor(int, OdPsPlotStyleValues& values) const override {
+    ++const_cast<TestContext*>(this)->byColorQueries;
+    values = byColor;
+  }
   OdUInt32 defaultLineweightSetting() const override { return defaultLineweight; }
 };
 
