@@ -1,8 +1,13 @@
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
 
+#include "geometry/OdGePlane.h"
+#include "gi/conveyor/OdGiModelToViewProc.h"
+#include "gi/conveyor/OdGiXform.h"
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "runtime/OdError.h"
+
+#include <cmath>
 
 namespace {
 
@@ -33,9 +38,133 @@ OdRxObject* OdGiLayerTraitsTaker::queryInterface(const OdRxClass* asked) const {
   return OdGiLayerTraits::queryInterface(asked);
 }
 
-OdGiBaseVectorizer::OdGiBaseVectorizer() : m_context(&DummyContext::shared()) {}
+OdGiBaseVectorizer::OdGiBaseVectorizer() : m_context(&DummyContext::shared()) {
+  // The stages come from their registered classes: the graphics-interface module must run.
+  m_modelToView = OdSmartPtr<OdGiModelToViewProc>(odGiCreateThroughClass(OdGiModelToViewProc::desc()));
+  if (m_modelToView.isNull()) throw OdError_NotThatKindOfClass(nullptr, OdGiModelToViewProc::desc());
+  m_outputXform = odGiCreateStage<OdGiXform>();
+  m_modelToView->eyeEntry().attachSource(m_eyeEntry);
+  m_modelToView->modelEntry().attachSource(m_modelEntry);
+  m_outputXform->inputSide().attachSource(m_deviceEntry);
+  m_output.attachSource(m_modelToView->outputSide());
+  m_output.attachSource(m_outputXform->outputSide());
+}
 
-OdGiBaseVectorizer::~OdGiBaseVectorizer() = default;
+OdGiBaseVectorizer::~OdGiBaseVectorizer() {
+  // Stages hold plain pointers to what feeds them: unlink before they go.
+  m_output.detachSource(m_outputXform->outputSide());
+  m_output.detachSource(m_modelToView->outputSide());
+  m_outputXform->inputSide().detachSource(m_deviceEntry);
+  m_modelToView->modelEntry().detachSource(m_modelEntry);
+  m_modelToView->eyeEntry().detachSource(m_eyeEntry);
+  m_modelToView->bindConveyorContext(nullptr);
+}
+
+void OdGiBaseVectorizer::setOutputTransform(const OdGeMatrix3d& matrix) {
+  m_outputXform->loadMatrix(matrix);
+  m_modelToView->setEyeToOutputTransform(matrix);
+}
+
+const OdGiDeviation& OdGiBaseVectorizer::deviationInModelUnits() const { return m_modelToView->modelDeviation(); }
+const OdGiDeviation& OdGiBaseVectorizer::deviationInEyeUnits() const { return m_modelToView->eyeDeviation(); }
+
+bool OdGiBaseVectorizer::beforePrimitive() {
+  if (!drawsUnder()) return false;
+  if (static_cast<const OdGiCommonDraw*>(this)->isAbortRequested()) return false;
+  traitsChangedNotice();
+  return true;
+}
+
+const OdGeVector3d* OdGiBaseVectorizer::normalExtrusion(const OdGeVector3d* normal, OdGeVector3d& storage) {
+  const double thickness = effectiveTraits().thickness;
+  if (!normal || std::fabs(thickness) <= 1e-10) return nullptr;
+  const double len = normal->length();
+  if (len <= 1e-300) return nullptr;
+  storage = *normal * (thickness / len);
+  return &storage;
+}
+
+void OdGiBaseVectorizer::drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
+                                            OdInt32 baseMarker) {
+  if (count <= 0 || !points || !beforePrimitive()) return;
+  OdGeVector3d ext;
+  if (baseMarker <= 0 || !(m_modeFlags & 0x100)) {
+    modelGeometry().receivePolyline(count, points, normal, normalExtrusion(normal, ext), baseMarker);
+    return;
+  }
+  // One selection marker per segment.
+  if (count < 2) {
+    assignSelectionMarker(baseMarker);
+    modelGeometry().receivePolyline(count, points, nullptr, nullptr, -1);
+    return;
+  }
+  for (OdInt32 i = 0; i + 1 < count; ++i) {
+    assignSelectionMarker(baseMarker + i);
+    modelGeometry().receivePolyline(2, points + i, nullptr, nullptr, -1);
+  }
+}
+
+void OdGiBaseVectorizer::drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) {
+  if (count <= 0 || !points || !beforePrimitive()) return;
+  modelGeometry().receivePolygon(count, points, nullptr, nullptr);
+}
+
+void OdGiBaseVectorizer::drawCircleByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal) {
+  if (!beforePrimitive()) return;
+  OdGeVector3d ext;
+  modelGeometry().receiveCircle(center, radius, normal, normalExtrusion(&normal, ext));
+}
+
+void OdGiBaseVectorizer::drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
+                                        const OdInt32* faceList, const OdGiEdgeData* edges,
+                                        const OdGiFaceData* faces, const OdGiVertexData* vertexData) {
+  if (!beforePrimitive()) return;
+  modelGeometry().receiveShell(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData);
+}
+
+void OdGiBaseVectorizer::drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) {
+  if (!beforePrimitive()) return;
+  m_modelEntry.geometry().receiveInfiniteLineByDirection(first, second - first);
+}
+
+void OdGiBaseVectorizer::drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) {
+  if (!beforePrimitive()) return;
+  m_modelEntry.geometry().receiveRayByDirection(origin, through - origin);
+}
+
+OdGeMatrix3d OdGiBaseVectorizer::stackedModelMatrix() const { return m_modelToView->modelToWorldTransform(); }
+OdGeMatrix3d OdGiBaseVectorizer::stackedInverseModelMatrix() const { return m_modelToView->worldToModelTransform(); }
+void OdGiBaseVectorizer::stackMatrix(const OdGeMatrix3d& xform) { m_modelToView->pushModelTransform(xform); }
+void OdGiBaseVectorizer::stackMatrixFromNormal(const OdGeVector3d& normal) {
+  m_modelToView->pushModelTransform(OdGeMatrix3d::normalFrameToWorld(normal));
+}
+void OdGiBaseVectorizer::unstackMatrix() { m_modelToView->popModelTransform(); }
+
+const OdGiPathNode* OdGiBaseVectorizer::activeDrawPath() const {
+  if (!m_desc) return nullptr;
+  auto* local = static_cast<OdGiLocalDrawableDesc*>(m_desc);
+  local->m_marker = m_marker;
+  return local;
+}
+
+void OdGiBaseVectorizer::applyTraitsData(const OdGiEffectiveTraitsData& t) {
+  assignTrueColor(t.color);
+  assignFillMode(t.fillType);
+  assignLayer(t.layer);
+  assignLinetype(t.linetype);
+  assignLinetypeScale(t.linetypeScale);
+  assignLineWeight(t.lineweight);
+  assignPlotStyle(t.plotStyleKind, t.plotStyleId);
+  assignMaterial(t.material);
+  assignThickness(t.thickness);
+  assignVisualStyle(t.visualStyle);
+  assignTransparency(t.transparency);
+  assignDrawFlags(t.drawFlags);
+  assignSelectionOnly((t.selectionWord & 0x100) != 0);
+  assignShadowMode(t.shadowFlags);
+  assignSectionable((t.selectionWord & 0x200) != 0);
+  assignSelectionFlags(OdUInt8(t.selectionWord & 0xFF));
+}
 
 OdRxObject* OdGiBaseVectorizer::queryInterface(const OdRxClass* asked) const {
   auto* self = const_cast<OdGiBaseVectorizer*>(this);
@@ -159,6 +288,7 @@ const OdGiEffectiveTraitsData& OdGiBaseVectorizer::effectiveTraits() {
 }
 
 void OdGiBaseVectorizer::startViewPass() {
+  m_modelToView->bindConveyorContext(this);
   m_lastLayer = nullptr;
   m_currentLayer = nullptr;
   m_layerTaker.reset();
@@ -174,6 +304,7 @@ void OdGiBaseVectorizer::startViewPass() {
 }
 
 void OdGiBaseVectorizer::finishViewPass() {
+  m_modelToView->bindConveyorContext(nullptr);
   m_desc = nullptr;
   m_parentTraits = nullptr;
 }
@@ -211,7 +342,7 @@ bool OdGiBaseVectorizer::needsDrawing(OdUInt32 attributeFlags) {
   return true;
 }
 
-bool OdGiBaseVectorizer::drawsUnderCurrentTraits() {
+bool OdGiBaseVectorizer::drawsUnder() {
   const OdGiEffectiveTraitsData& e = effectiveTraits();
   if (!(m_switches & kDrawOffLayers) && (e.flags & kGiTraitsLayerOff)) return false;
   if (!(m_switches & kDrawFrozenLayers) && (e.flags & kGiTraitsLayerFrozen)) return false;
@@ -219,7 +350,8 @@ bool OdGiBaseVectorizer::drawsUnderCurrentTraits() {
 }
 
 void OdGiBaseVectorizer::drawNestedDrawable(const OdGiDrawable* drawable) {
-  if (!drawable || isAbortRequested()) return;
+  if (!drawable || static_cast<const OdGiCommonDraw*>(this)->isAbortRequested()) return;
+  if (m_modelToView->clipsEverything()) return;
   if (m_nestingDepth >= kMaxNesting) return;
   struct Depth {
     int& d;

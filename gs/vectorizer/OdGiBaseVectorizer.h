@@ -3,6 +3,10 @@
 // traits that geometry carries, and resolves the effective record on demand: ByLayer and ByBlock
 // values replaced, the layer's visibility folded into two flag bits, defaults filled in.
 
+#include "gi/conveyor/OdGiConveyorConnector.h"
+#include "gi/conveyor/OdGiConveyorContext.h"
+#include "gi/conveyor/OdGiConveyorEntryPoint.h"
+#include "gi/conveyor/OdGiDeviation.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiLayerTraits.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
@@ -11,6 +15,8 @@
 
 class OdGiContext;
 class OdGiBaseVectorizer;
+class OdGiModelToViewProc;
+class OdGiXform;
 
 // Learns a layer's traits: the layer sets them on it through OdGiLayerTraits.
 class OdGiLayerTraitsTaker : public OdGiLayerTraits, public OdGiWorldDraw {
@@ -46,7 +52,14 @@ private:
   OdGiLayerTraitsData m_data;
 };
 
-class OdGiBaseVectorizer : public OdGiWorldDraw, public OdGiWorldGeometry, public OdGiSubEntityTraits {
+// Each drawing call becomes a conveyor primitive: model geometry enters the model-to-view stage,
+// device geometry the output transform; both end in the vectorizer's output, which a derived class
+// routes to its device geometry.
+class OdGiBaseVectorizer : public OdGiWorldDraw,
+                           public OdGiWorldGeometry,
+                           public OdGiSubEntityTraits,
+                           public OdGiConveyorContext,
+                           public OdGiDeviation {
 public:
   // Drawing switches.
   enum : OdUInt32 {
@@ -87,7 +100,7 @@ public:
   bool drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable);
   bool needsDrawing(OdUInt32 attributeFlags);
   // Whether geometry is drawn under the effective traits.
-  bool drawsUnderCurrentTraits();
+  bool drawsUnder();
 
   OdUInt32 drawingSwitches() const { return m_switches; }
   void setDrawingSwitches(OdUInt32 switches) { m_switches = switches; }
@@ -97,6 +110,53 @@ public:
   // Geometry.
   void drawNestedDrawable(const OdGiDrawable* drawable) override;
   void markAttributesFollow() override;
+  void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
+                          OdInt32 baseMarker) override;
+  void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override;
+  void drawCircleByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal) override;
+  void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
+                      const OdInt32* faceList, const OdGiEdgeData* edges, const OdGiFaceData* faces,
+                      const OdGiVertexData* vertexData) override;
+  void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override;
+  void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override;
+  OdGeMatrix3d stackedModelMatrix() const override;
+  OdGeMatrix3d stackedInverseModelMatrix() const override;
+  void stackMatrix(const OdGeMatrix3d& xform) override;
+  void stackMatrixFromNormal(const OdGeVector3d& normal) override;
+  void unstackMatrix() override;
+  const OdGiPathNode* activeDrawPath() const override;
+
+  // The conveyor context the stages ask.
+  OdGiContext* contextOfDrawing() override { return m_context; }
+  OdGiSubEntityTraits& drawableTraits() override { return *this; }
+  const OdGiEffectiveTraitsData& resolvedTraitsRecord() const override {
+    return const_cast<OdGiBaseVectorizer*>(this)->effectiveTraits();
+  }
+  void applyTraitsData(const OdGiEffectiveTraitsData& traits) override;
+  bool drawsUnderCurrentTraits() const override {
+    return const_cast<OdGiBaseVectorizer*>(this)->drawsUnder();
+  }
+  const OdGiDrawableDesc* activeDrawableDescriptor() const override { return m_desc; }
+  const OdGiDrawable* activeDrawable() const override { return m_desc ? m_desc->drawable : nullptr; }
+  const OdGiViewport* activeViewportInterface() const override { return nullptr; }
+  OdGsView* activeGsView() const override { return nullptr; }
+  void traitsChangedNotice() override {}
+  void threeArgumentNotification(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&) override {}
+  bool isAbortRequested() override { return false; }
+  const OdGiDeviation& deviationSource() const override { return *this; }
+  const OdGiDeviation& deviationInModelUnits() const override;
+  const OdGiDeviation& deviationInEyeUnits() const override;
+  OdUInt32 drawOptionBits() const override { return m_modeFlags; }
+  double toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const override {
+    (void)kind, (void)point;
+    return 0.0;
+  }
+
+  // The chain.
+  OdGiConveyorOutput& vectorizerOutput() { return m_output; }
+  OdGiModelToViewProc& modelToView() const { return *m_modelToView; }
+  void setOutputTransform(const OdGeMatrix3d& matrix);
+  void setModeFlag(OdUInt32 bits, bool on) { m_modeFlags = on ? (m_modeFlags | bits) : (m_modeFlags & ~bits); }
 
   // Traits setters: each records its change bit when the value changes.
   void assignColorIndex(OdUInt16 index) override;
@@ -140,6 +200,12 @@ public:
   OdCmRawColor currentSecondaryColor() const override { return m_secondary; }
 
 protected:
+  // The visibility, abort and notice steps before a primitive; false when it is not sent.
+  bool beforePrimitive();
+  OdGiConveyorGeometry& modelGeometry() { return m_modelEntry.geometry(); }
+  // The normal scaled to the effective thickness, or null without thickness.
+  const OdGeVector3d* normalExtrusion(const OdGeVector3d* normal, OdGeVector3d& storage);
+
   // Called after each drawable that was drawn; a view-bound vectorizer routes it to its view.
   virtual void drawableDrawn(const OdGiDrawable* drawable) { (void)drawable; }
   void resolveLayerState(OdGiEffectiveTraitsData& record);
@@ -166,4 +232,11 @@ protected:
   OdUInt32 m_switches = kNoViewportDraw;
   OdUInt32 m_modeFlags = 0;
   int m_nestingDepth = 0;
+
+  OdSmartPtr<OdGiModelToViewProc> m_modelToView;
+  OdSmartPtr<OdGiXform> m_outputXform;
+  OdGiConveyorConnector m_modelEntry;
+  OdGiConveyorConnector m_eyeEntry;
+  OdGiConveyorEntryPoint m_deviceEntry;
+  OdGiConveyorConnector m_output;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gi/interfaces/OdGiDrawable.h"
+#include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -27,6 +28,10 @@ bool OdGsBaseVectorizer::isLayerVisibleInView(OdDbIdStub* layerId) const {
 
 void OdGsBaseVectorizer::startViewPass() {
   OdGiBaseVectorizer::startViewPass();
+  if (m_view) {
+    modelToView().setWorldToEyeTransform(m_view->worldToEyeMatrix());
+    modelToView().setEyeToOutputTransform(m_view->eyeToDeviceTransform());
+  }
   m_plotStyle = OdPsPlotStyleValues();
   m_plotStyleId = nullptr;
   m_plotStyleIndex = -1;

@@ -1,6 +1,7 @@
 // The device's update loop: views updated one after the other, each once; what the device and its
 // views treat as invalid; the region the device keeps; viewport ids of views.
 
+#include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/model/OdGsBaseModel.h"
@@ -40,6 +41,27 @@ public:
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override {
     ++drawn;
     return true;
+  }
+};
+
+// An entity that draws one line.
+class LineEntity : public gstest::TestDrawable {
+public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    const OdGePoint3d points[] = {{0, 0, 0}, {1, 0, 0}};
+    draw->worldGeometry()->drawPolylinePoints(2, points, nullptr, -1);
+    return true;
+  }
+};
+
+// Keeps the polylines that reach the device.
+class DeviceGeometry : public OdGiEmptyGeometry {
+public:
+  std::vector<std::vector<OdGePoint3d>> polylines;
+  void receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, const OdGeVector3d*,
+                       OdInt32) override {
+    polylines.emplace_back(points, points + count);
   }
 };
 
@@ -101,6 +123,24 @@ TEST_F(DeviceUpdateTest, TwoViewsOverOneModelUpdateOnceEach) {
   device->updateDevice(nullptr);
   EXPECT_EQ(left->updates, 3);
   EXPECT_EQ(right->updates, 2);
+}
+
+TEST_F(DeviceUpdateTest, AnUpdateDrawsIntoTheDeviceInDeviceCoordinates) {
+  OdSmartPtr<LineEntity> entity = OdRxObjectImpl<LineEntity>::createObject();
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  device->setOutputRect({0, 0, 100, 100});
+  view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 2, 0);
+  view->attachDrawable(entity.get(), nullptr);
+  DeviceGeometry geometry;
+  view->vectorizer().vectorizerOutput().routeTo(geometry);
+  device->updateDevice(nullptr);
+  ASSERT_EQ(geometry.polylines.size(), 1u);
+  ASSERT_EQ(geometry.polylines[0].size(), 2u);
+  EXPECT_NEAR(geometry.polylines[0][0].x, 50.0, 1e-9);
+  EXPECT_NEAR(geometry.polylines[0][0].y, 50.0, 1e-9);
+  EXPECT_NEAR(geometry.polylines[0][1].x, 100.0, 1e-9);
+  EXPECT_NEAR(geometry.polylines[0][1].y, 50.0, 1e-9);
+  view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
 }
 
 TEST_F(DeviceUpdateTest, AViewFrozenLayerChangeAsksForRegeneration) {

@@ -13,6 +13,7 @@
 #include "gi/interfaces/OdGiClassRegistration.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiLayerTraits.h"
+#include "gi/interfaces/OdGiModule.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "gi/stages/OdPsPlotStyleValues.h"
@@ -35,10 +36,12 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(startObjectRuntime(&services()));
     odGiRegisterLibrary();
+    loadGiModule();
     odGsRegisterLibrary();
   }
   void TearDown() override {
     odGsUnregisterLibrary();
+    releaseGiModule();
     odGiUnregisterLibrary();
     stopObjectRuntime();
   }

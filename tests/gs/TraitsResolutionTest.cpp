@@ -1,6 +1,8 @@
 // ByLayer and ByBlock traits as drawables meet them: at the top level and inside nested blocks, on
 // layer "0", on frozen, off and non-plotting layers, and on layers frozen in one view only.
 
+#include <memory>
+
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "tests/gs/GsTestSupport.h"
@@ -32,10 +34,13 @@ protected:
     addLayer(kOff, 0x40000 | 0x20000, kRed, 25);
     addLayer(kNoPlot, 0, kRed, 25);
     addLayer(kGreenLayer, 0x40000, kGreen, -1);
-    vectorizer.useGiContext(&context);
-    vectorizer.startViewPass();
+    holder = std::make_unique<OdStaticRxObject<OdGiBaseVectorizer>>();
+    holder->useGiContext(&context);
+    holder->startViewPass();
   }
   void TearDown() override {
+    holder->finishViewPass();
+    holder.reset();
     context.objects.clear();
     GsTest::TearDown();
   }
@@ -55,7 +60,7 @@ protected:
     e->color = OdCmRawColor(color);
     e->lineweight = lineweight;
     e->attributes = attributes;
-    e->vectorizer = &vectorizer;
+    e->vectorizer = holder.get();
     e->log = &log;
     return e;
   }
@@ -66,7 +71,8 @@ protected:
   }
 
   TestContext context;
-  OdStaticRxObject<OdGiBaseVectorizer> vectorizer;
+  // Made once the graphics-interface module runs: the vectorizer's stages come from it.
+  std::unique_ptr<OdStaticRxObject<OdGiBaseVectorizer>> holder;
   std::vector<Drawn> log;
 };
 
@@ -92,7 +98,7 @@ TEST_F(TraitsResolutionTest, TopLevelValuesResolveFromTheLayerOrToFixedDefaults)
   };
   for (const Case& c : cases) {
     log.clear();
-    vectorizer.drawNestedDrawable(entity(c.name, c.layer, c.color, c.lineweight).get());
+    holder->drawNestedDrawable(entity(c.name, c.layer, c.color, c.lineweight).get());
     ASSERT_EQ(log.size(), 1u) << c.name;
     EXPECT_EQ(log[0].traits.color.rawValue(), c.wantColor) << c.name;
     EXPECT_EQ(log[0].traits.lineweight, c.wantLineweight) << c.name;
@@ -120,8 +126,8 @@ TEST_F(TraitsResolutionTest, LayerStateDecidesWhatIsDrawn) {
   for (const Case& c : cases) {
     log.clear();
     context.plotting = c.plotting;
-    vectorizer.startViewPass();
-    vectorizer.drawNestedDrawable(entity(c.name, c.layer, kByLayer, -1, c.attributes).get());
+    holder->startViewPass();
+    holder->drawNestedDrawable(entity(c.name, c.layer, kByLayer, -1, c.attributes).get());
     EXPECT_EQ(find(c.name) != nullptr, c.drawn) << c.name;
   }
 }
@@ -137,7 +143,7 @@ TEST_F(TraitsResolutionTest, NestedBlocksPassTheirTraitsDown) {
   auto onFrozen = entity("on frozen", kFrozen, kByLayer, -1);
   inner->children = {byBlockLeaf, byLayerOnZero, byLayerOnGreen, onFrozen};
   outer->children = {inner};
-  vectorizer.drawNestedDrawable(outer.get());
+  holder->drawNestedDrawable(outer.get());
 
   struct Want {
     const char* name;
@@ -163,7 +169,7 @@ TEST_F(TraitsResolutionTest, NestedBlocksPassTheirTraitsDown) {
 
   // After a compound drawable the next one starts from default traits.
   auto next = entity("next", kRedLayer, kByLayer, -1);
-  vectorizer.drawNestedDrawable(next.get());
+  holder->drawNestedDrawable(next.get());
   ASSERT_NE(find("next"), nullptr);
   EXPECT_EQ(find("next")->traits.color.rawValue(), kRed);
 }
