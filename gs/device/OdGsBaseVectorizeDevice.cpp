@@ -27,6 +27,8 @@ OdGsBaseVectorizeDevice::OdGsBaseVectorizeDevice() : m_context(&DummyContext::sh
 
 OdGsBaseVectorizeDevice::~OdGsBaseVectorizeDevice() {
   try {
+    // Views hold a plain pointer back; one that outlives the device must not reach it.
+    for (const OdGsViewImplPtr& view : m_views) view->forgetDevice();
     dropAllViews();
   } catch (...) {
   }

@@ -53,6 +53,8 @@ public:
   // Device binding.
   OdGsBaseVectorizeDevice* owningDevice() const { return m_device; }
   virtual void attachToDevice(OdGsBaseVectorizeDevice* device, const OdGsClientViewInfo* info);
+  // The device is going away while the view may live on.
+  void forgetDevice() { m_device = nullptr; }
   OdInt32 viewportId() const { return m_viewportId; }
   const OdGsClientViewInfo& viewInformation() const { return m_info; }
   virtual OdGiContext* drawingContext() const { return nullptr; }

@@ -222,6 +222,19 @@ TEST_F(DeviceUpdateTest, ViewportIdsAreReused) {
   EXPECT_EQ(static_cast<OdGsViewImpl*>(third.get())->viewportId(), 1);
 }
 
+TEST_F(DeviceUpdateTest, AViewOutlivesItsDevice) {
+  OdGsViewPtr kept;
+  {
+    OdSmartPtr<TestDevice> shortLived = OdRxObjectImpl<TestDevice>::createObject();
+    kept = shortLived->makeView(nullptr, nullptr);
+    shortLived->adoptView(kept.get());
+  }
+  auto* view = static_cast<OdGsViewImpl*>(kept.get());
+  EXPECT_EQ(view->owningDevice(), nullptr);
+  view->invalidateWholeView();
+  kept.releaseHeld();
+}
+
 TEST_F(DeviceUpdateTest, RefusesForeignViewsAndBadInput) {
   OdSmartPtr<TestDevice> other = OdRxObjectImpl<TestDevice>::createObject();
   OdGsViewPtr foreign = other->makeView(nullptr, nullptr);
