@@ -6,6 +6,9 @@
 #include "gs/OdGsModel.h"
 #include "gs/OdGsModule.h"
 #include "gs/OdGsView.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "gs/view/OdGsViewImpl.h"
 
 void odGsRegisterLibrary() {
   OdGsDevice::rxInit();
@@ -14,9 +17,15 @@ void odGsRegisterLibrary() {
   OdGsCache::rxInit();
   OdGsLight::rxInit();
   OdGsModule::rxInit();
+  OdGsViewImpl::rxInit();
+  OdGsBaseModel::rxInit();
+  OdGsBaseVectorizeDevice::rxInit();
 }
 
 void odGsUnregisterLibrary() {
+  OdGsBaseVectorizeDevice::rxUninit();
+  OdGsBaseModel::rxUninit();
+  OdGsViewImpl::rxUninit();
   OdGsDevice::rxUninit();
   OdGsView::rxUninit();
   OdGsCache::rxUninit();

@@ -21,7 +21,9 @@
 #include "gi/raster/OdGiRasterImageLoader.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdGiLinetypeApplier.h"
+#include "gi/stages/OdGiHLRemover.h"
 #include "gi/stages/OdGiPlotGenerator.h"
+#include "gi/stages/OdGiSelectProc.h"
 #include "gi/stages/OdGiSpatialFilter.h"
 #include "gi/stages/TextExtentsCache.h"
 #include "runtime/MtAllocatorBank.h"
@@ -81,10 +83,16 @@ const ClassRoutine kStageInit[] = {
     OdGiContextualColors::rxInit,
     OdGiContextualColorsImpl::rxInit,
     OdGiContextualColorsRedir::rxInit,
+    OdGiHLRemover::rxInit,
+    OdGiHlrResults::rxInit,
+    OdGiSelectProc::rxInit,
 };
 
 // The same classes in retirement order.
 const ClassRoutine kStageUninit[] = {
+    OdGiSelectProc::rxUninit,
+    OdGiHlrResults::rxUninit,
+    OdGiHLRemover::rxUninit,
     OdGiPlotGenerator::rxUninit,
     OdGiContextualColorsRedir::rxUninit,
     OdGiContextualColorsImpl::rxUninit,

@@ -1,0 +1,89 @@
+#pragma once
+// The device of one output surface: its views in drawing order, the output rectangle, the backdrop
+// colour and logical palette, the invalid region and the drawing context. Its update walks the
+// views one after the other and lets every view that is shown and not up to date update itself.
+
+#include <vector>
+
+#include "gs/OdGsDevice.h"
+#include "gs/view/OdGsViewImpl.h"
+
+class OdGiContext;
+
+class OdGsBaseVectorizeDevice : public OdGsDevice {
+public:
+  ODRX_DECLARE_MEMBERS(OdGsBaseVectorizeDevice);
+
+  // State flags.
+  enum : OdUInt32 {
+    kWhollyInvalid = 0x1,
+    kOrdersRootDrawables = 0x2,
+    kSeveralViews = 0x800,
+    kScaledLinetypes = 0x1000
+  };
+
+  OdGsBaseVectorizeDevice();
+  ~OdGsBaseVectorizeDevice() override;
+
+  OdGiContext* drawingContext() const { return m_context.get(); }
+  void assignDrawingContext(OdGiContext* context) override;
+
+  void invalidateRegion(const OdGsDCRect& rect);
+  void invalidateEverything();
+  bool isEverythingValid() const;
+  // Updates the invalid views; the rectangle, when given, receives what changed.
+  void updateDevice(OdGsDCRect* changed);
+  void setOutputRect(const OdGsDCRect& rect) override;
+  const OdGsDCRect& outputRect() const { return m_output; }
+  OdInt32 outputWidth() const;
+  OdInt32 outputHeight() const;
+
+  OdGsViewPtr makeView(const OdGsClientViewInfo* info, OdGsModel* model) override;
+  void adoptView(OdGsView* view) override;
+  void placeViewAt(int index, OdGsView* view);
+  bool dropViewAt(int index);
+  bool dropView(OdGsView* view);
+  void dropAllViews();
+  int viewCount() const { return static_cast<int>(m_views.size()); }
+  OdGsViewImpl* viewByIndex(int index) const;
+  OdGsViewImpl* firstPrimaryView() const;
+
+  bool assignBackdropColor(OdUInt32 color);
+  OdUInt32 backdropColor() const { return m_backdrop; }
+  void assignPalette(const OdUInt32* colors, int count);
+  const std::vector<OdUInt32>& palette() const { return m_palette; }
+
+  OdUInt32 stateFlags() const { return m_flags; }
+  void setStateFlags(OdUInt32 bits, bool on) { m_flags = on ? (m_flags | bits) : (m_flags & ~bits); }
+  const std::vector<OdGsDCRect>& invalidRects() const { return m_invalidRects; }
+  OdInt32 invalidationMarker() const { return m_marker; }
+  void setValid(bool valid);
+  virtual bool usesOwnUpdateLoop() const { return false; }
+
+  // Viewport ids of views without an id of their own.
+  OdInt32 takeViewportId();
+  void giveBackViewportId(OdInt32 id);
+
+protected:
+  // The view of this device's kind; the base makes none.
+  virtual OdGsViewImplPtr createView() { return OdGsViewImplPtr(); }
+  void addInvalidRect(OdGsDCRect rect);
+  bool abortRequested() const;
+
+private:
+  void insertView(std::size_t index, OdGsView* view);
+  OdGsViewImpl* checkedView(OdGsView* view) const;
+
+  std::vector<OdInt32> m_freeIds;
+  OdInt32 m_nextId = 0;
+  std::vector<OdGsViewImplPtr> m_views;
+  std::vector<OdUInt32> m_palette;
+  OdUInt32 m_backdrop = 0;
+  OdGsDCRect m_output;
+  OdSmartPtr<OdGiContext> m_context;
+  OdUInt32 m_flags = kWhollyInvalid;
+  std::vector<OdGsDCRect> m_invalidRects;
+  OdInt32 m_marker = -1;
+};
+
+using OdGsBaseVectorizeDevicePtr = OdSmartPtr<OdGsBaseVectorizeDevice>;

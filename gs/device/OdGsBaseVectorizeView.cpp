@@ -1,0 +1,56 @@
+#include "gs/device/OdGsBaseVectorizeView.h"
+
+#include "gi/interfaces/OdGiContext.h"
+
+OdGsBaseVectorizeView::~OdGsBaseVectorizeView() {
+  try {
+    detachAllDrawables();
+  } catch (...) {
+  }
+}
+
+OdGiContext* OdGsBaseVectorizeView::drawingContext() const {
+  if (!m_context.isNull()) return m_context.get();
+  auto* self = const_cast<OdGsBaseVectorizeView*>(this);
+  OdGsBaseVectorizer* v = self->obtainVectorizer(false);
+  OdGiContext* context = v ? v->drawContext() : nullptr;
+  if (v) self->releaseVectorizer(v);
+  return context;
+}
+
+void OdGsBaseVectorizeView::assignDrawingContext(OdGiContext* context) {
+  m_context = context;
+  invalidateWholeView();
+}
+
+void OdGsBaseVectorizeView::updateView() {
+  syncFrozenLayers();
+  if (!(m_flags & kInvalid)) {
+    m_flags &= ~kRegenPending;
+    return;
+  }
+  clearInvalidMarks();
+  OdGsBaseVectorizer* v = obtainVectorizer(true);
+  if (!v) return;
+  // The lease ends and the pass is finished also when a drawable's error leaves the pass.
+  struct Lease {
+    OdGsBaseVectorizeView& view;
+    OdGsBaseVectorizer* vectorizer;
+    ~Lease() {
+      vectorizer->finishViewPass();
+      view.releaseVectorizer(vectorizer);
+    }
+  } lease{*this, v};
+  v->useGiContext(m_context.get());
+  v->startViewPass();
+  refreshModelViewRecords();
+  v->viewPass();
+  setFlag(kInvalid | kRegenPending, v->isAbortRequested());
+}
+
+OdGsBaseViewVectorizer::OdGsBaseViewVectorizer() { m_vectorizer.attachView(this); }
+
+OdGsBaseVectorizer* OdGsBaseViewVectorizer::obtainVectorizer(bool forUpdate) {
+  (void)forUpdate;
+  return &m_vectorizer;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A view that draws itself: for each update it borrows a vectorizer, runs the pass over its root
+// drawables and records the outcome in its state bits. OdGsBaseViewVectorizer embeds the one
+// vectorizer it lends.
+
+#include "gs/vectorizer/OdGsBaseVectorizer.h"
+#include "gs/view/OdGsViewImpl.h"
+#include "runtime/OdStaticRxObject.h"
+
+class OdGsBaseVectorizeView : public OdGsViewImpl {
+public:
+  ~OdGsBaseVectorizeView() override;
+
+  OdGiContext* drawingContext() const override;
+  void assignDrawingContext(OdGiContext* context) override;
+  void updateView() override;
+
+  virtual int maxVectorizerCount() const = 0;
+  virtual OdGsBaseVectorizer* obtainVectorizer(bool forUpdate) = 0;
+  virtual void releaseVectorizer(OdGsBaseVectorizer* vectorizer) = 0;
+
+private:
+  OdSmartPtr<OdGiContext> m_context;
+};
+
+class OdGsBaseViewVectorizer : public OdGsBaseVectorizeView {
+public:
+  OdGsBaseViewVectorizer();
+
+  int maxVectorizerCount() const override { return 1; }
+  OdGsBaseVectorizer* obtainVectorizer(bool forUpdate) override;
+  void releaseVectorizer(OdGsBaseVectorizer* vectorizer) override { (void)vectorizer; }
+
+  OdGsBaseVectorizer& vectorizer() { return m_vectorizer; }
+
+private:
+  OdStaticRxObject<OdGsBaseVectorizer> m_vectorizer;
+};

@@ -1,0 +1,502 @@
+#include "gs/vectorizer/OdGiBaseVectorizer.h"
+
+#include "geometry/OdGePlane.h"
+#include "gi/conveyor/OdGiModelToViewProc.h"
+#include "gi/conveyor/OdGiXform.h"
+#include "gi/interfaces/DummyContext.h"
+#include "gi/interfaces/OdGiDrawable.h"
+#include "runtime/OdError.h"
+
+#include <cmath>
+
+namespace {
+
+// Block nesting in a drawing can be cyclic or absurdly deep; deeper contents are not drawn.
+constexpr int kMaxNesting = 512;
+
+bool isByBlockColor(const OdCmRawColor& c) {
+  const OdUInt32 m = c.colorMethod();
+  return m == OdCmRawColor::kByBlock || (m == OdCmRawColor::kColorIndex && (c.rawValue() & 0xFFFF) == 0);
+}
+
+bool isByLayerColor(const OdCmRawColor& c) {
+  const OdUInt32 m = c.colorMethod();
+  return m == OdCmRawColor::kByLayer || (m == OdCmRawColor::kColorIndex && (c.rawValue() & 0xFFFF) == 256);
+}
+
+}  // namespace
+
+OdRxObject* OdGiLayerTraitsTaker::queryInterface(const OdRxClass* asked) const {
+  if (asked && asked == OdGiLayerTraits::desc()) {
+    const_cast<OdGiLayerTraitsTaker*>(this)->addReference();
+    return static_cast<OdGiLayerTraits*>(const_cast<OdGiLayerTraitsTaker*>(this));
+  }
+  if (asked && asked == OdGiWorldDraw::desc()) {
+    const_cast<OdGiLayerTraitsTaker*>(this)->addReference();
+    return static_cast<OdGiWorldDraw*>(const_cast<OdGiLayerTraitsTaker*>(this));
+  }
+  return OdGiLayerTraits::queryInterface(asked);
+}
+
+OdGiBaseVectorizer::OdGiBaseVectorizer() : m_context(&DummyContext::shared()) {
+  // The stages come from their registered classes: the graphics-interface module must run.
+  m_modelToView = OdSmartPtr<OdGiModelToViewProc>(odGiCreateThroughClass(OdGiModelToViewProc::desc()));
+  if (m_modelToView.isNull()) throw OdError_NotThatKindOfClass(nullptr, OdGiModelToViewProc::desc());
+  m_outputXform = odGiCreateStage<OdGiXform>();
+  m_modelToView->eyeEntry().attachSource(m_eyeEntry);
+  m_modelToView->modelEntry().attachSource(m_modelEntry);
+  m_outputXform->inputSide().attachSource(m_deviceEntry);
+  m_output.attachSource(m_modelToView->outputSide());
+  m_output.attachSource(m_outputXform->outputSide());
+}
+
+OdGiBaseVectorizer::~OdGiBaseVectorizer() {
+  // Stages hold plain pointers to what feeds them: unlink before they go.
+  m_output.detachSource(m_outputXform->outputSide());
+  m_output.detachSource(m_modelToView->outputSide());
+  m_outputXform->inputSide().detachSource(m_deviceEntry);
+  m_modelToView->modelEntry().detachSource(m_modelEntry);
+  m_modelToView->eyeEntry().detachSource(m_eyeEntry);
+  m_modelToView->bindConveyorContext(nullptr);
+}
+
+void OdGiBaseVectorizer::setOutputTransform(const OdGeMatrix3d& matrix) {
+  m_outputXform->loadMatrix(matrix);
+  m_modelToView->setEyeToOutputTransform(matrix);
+}
+
+const OdGiDeviation& OdGiBaseVectorizer::deviationInModelUnits() const { return m_modelToView->modelDeviation(); }
+const OdGiDeviation& OdGiBaseVectorizer::deviationInEyeUnits() const { return m_modelToView->eyeDeviation(); }
+
+bool OdGiBaseVectorizer::beforePrimitive() {
+  if (!drawsUnder()) return false;
+  if (static_cast<const OdGiCommonDraw*>(this)->isAbortRequested()) return false;
+  traitsChangedNotice();
+  return true;
+}
+
+const OdGeVector3d* OdGiBaseVectorizer::normalExtrusion(const OdGeVector3d* normal, OdGeVector3d& storage) {
+  const double thickness = effectiveTraits().thickness;
+  if (!normal || std::fabs(thickness) <= 1e-10) return nullptr;
+  const double len = normal->length();
+  if (len <= 1e-300) return nullptr;
+  storage = *normal * (thickness / len);
+  return &storage;
+}
+
+void OdGiBaseVectorizer::drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
+                                            OdInt32 baseMarker) {
+  if (count <= 0 || !points || !beforePrimitive()) return;
+  OdGeVector3d ext;
+  if (baseMarker <= 0 || !(m_modeFlags & 0x100)) {
+    modelGeometry().receivePolyline(count, points, normal, normalExtrusion(normal, ext), baseMarker);
+    return;
+  }
+  // One selection marker per segment.
+  if (count < 2) {
+    assignSelectionMarker(baseMarker);
+    modelGeometry().receivePolyline(count, points, nullptr, nullptr, -1);
+    return;
+  }
+  for (OdInt32 i = 0; i + 1 < count; ++i) {
+    assignSelectionMarker(baseMarker + i);
+    modelGeometry().receivePolyline(2, points + i, nullptr, nullptr, -1);
+  }
+}
+
+void OdGiBaseVectorizer::drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) {
+  if (count <= 0 || !points || !beforePrimitive()) return;
+  modelGeometry().receivePolygon(count, points, nullptr, nullptr);
+}
+
+void OdGiBaseVectorizer::drawCircleByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal) {
+  if (!beforePrimitive()) return;
+  OdGeVector3d ext;
+  modelGeometry().receiveCircle(center, radius, normal, normalExtrusion(&normal, ext));
+}
+
+void OdGiBaseVectorizer::drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
+                                        const OdInt32* faceList, const OdGiEdgeData* edges,
+                                        const OdGiFaceData* faces, const OdGiVertexData* vertexData) {
+  if (!beforePrimitive()) return;
+  modelGeometry().receiveShell(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData);
+}
+
+void OdGiBaseVectorizer::drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) {
+  if (!beforePrimitive()) return;
+  m_modelEntry.geometry().receiveInfiniteLineByDirection(first, second - first);
+}
+
+void OdGiBaseVectorizer::drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) {
+  if (!beforePrimitive()) return;
+  m_modelEntry.geometry().receiveRayByDirection(origin, through - origin);
+}
+
+OdGeMatrix3d OdGiBaseVectorizer::stackedModelMatrix() const { return m_modelToView->modelToWorldTransform(); }
+OdGeMatrix3d OdGiBaseVectorizer::stackedInverseModelMatrix() const { return m_modelToView->worldToModelTransform(); }
+void OdGiBaseVectorizer::stackMatrix(const OdGeMatrix3d& xform) { m_modelToView->pushModelTransform(xform); }
+void OdGiBaseVectorizer::stackMatrixFromNormal(const OdGeVector3d& normal) {
+  m_modelToView->pushModelTransform(OdGeMatrix3d::normalFrameToWorld(normal));
+}
+void OdGiBaseVectorizer::unstackMatrix() { m_modelToView->popModelTransform(); }
+
+const OdGiPathNode* OdGiBaseVectorizer::activeDrawPath() const {
+  if (!m_desc) return nullptr;
+  auto* local = static_cast<OdGiLocalDrawableDesc*>(m_desc);
+  local->m_marker = m_marker;
+  return local;
+}
+
+void OdGiBaseVectorizer::applyTraitsData(const OdGiEffectiveTraitsData& t) {
+  assignTrueColor(t.color);
+  assignFillMode(t.fillType);
+  assignLayer(t.layer);
+  assignLinetype(t.linetype);
+  assignLinetypeScale(t.linetypeScale);
+  assignLineWeight(t.lineweight);
+  assignPlotStyle(t.plotStyleKind, t.plotStyleId);
+  assignMaterial(t.material);
+  assignThickness(t.thickness);
+  assignVisualStyle(t.visualStyle);
+  assignTransparency(t.transparency);
+  assignDrawFlags(t.drawFlags);
+  assignSelectionOnly((t.selectionWord & 0x100) != 0);
+  assignShadowMode(t.shadowFlags);
+  assignSectionable((t.selectionWord & 0x200) != 0);
+  assignSelectionFlags(OdUInt8(t.selectionWord & 0xFF));
+}
+
+OdRxObject* OdGiBaseVectorizer::queryInterface(const OdRxClass* asked) const {
+  auto* self = const_cast<OdGiBaseVectorizer*>(this);
+  OdRxObject* answer = nullptr;
+  if (!asked)
+    answer = nullptr;
+  else if (asked == OdGiSubEntityTraits::desc() || asked == OdGiDrawableTraits::desc())
+    answer = static_cast<OdGiSubEntityTraits*>(self);
+  else if (asked == OdGiWorldDraw::desc() || asked == OdGiCommonDraw::desc())
+    answer = static_cast<OdGiWorldDraw*>(self);
+  else if (asked == OdGiWorldGeometry::desc())
+    answer = static_cast<OdGiWorldGeometry*>(self);
+  if (answer) {
+    static_cast<OdGiWorldDraw*>(self)->addReference();
+    return answer;
+  }
+  return OdGiWorldDraw::queryInterface(asked);
+}
+
+void OdGiBaseVectorizer::useGiContext(OdGiContext* context) {
+  m_context = context ? context : static_cast<OdGiContext*>(&DummyContext::shared());
+}
+
+bool OdGiBaseVectorizer::isLayerVisibleInView(OdDbIdStub* layerId) const {
+  (void)layerId;
+  return true;
+}
+
+OdDbIdStub* OdGiBaseVectorizer::fetchLayerTraits(OdDbIdStub* layerId) {
+  OdSmartPtr<OdGiDrawable> layer = layerId ? m_context->fetchDrawableForId(layerId) : OdSmartPtr<OdGiDrawable>();
+  if (layer.isNull()) {
+    m_layerTaker.reset();
+    return nullptr;
+  }
+  m_layerTaker.reset();
+  m_layerTaker.data().layerFlags = layer->setDrawTraits(static_cast<OdGiLayerTraits*>(&m_layerTaker));
+  m_layerTaker.owner = this;
+  layer->produceWorldGeometry(&m_layerTaker);
+  return layer->objectIdentity();
+}
+
+void OdGiBaseVectorizer::resolveLayerState(OdGiEffectiveTraitsData& record) {
+  if (record.layer != m_lastLayer) {
+    m_lastLayer = record.layer;
+    m_currentLayer = fetchLayerTraits(record.layer);
+  }
+  const OdUInt32 layerFlags = m_layerTaker.data().layerFlags;
+  const bool plotting = m_context->plotOutputFlag();
+  OdUInt32 low = 0;
+  if ((layerFlags & kGiLayerFrozen) || (plotting && !(layerFlags & kGiLayerPlottable))) low |= kGiTraitsLayerFrozen;
+  if (layerFlags & kGiLayerOff) low |= kGiTraitsLayerOff;
+  record.flags = (record.flags & 0xFFFF0000u) | low;
+}
+
+void OdGiBaseVectorizer::resolveMaterialState(OdDbIdStub* materialId) {
+  if (materialId == m_lastMaterial) return;
+  m_lastMaterial = materialId;
+  if (!materialId) {
+    m_materialFlags = 0;
+    return;
+  }
+  if (materialId == m_byBlockMaterial) {
+    m_materialFlags = kGiMaterialByBlock;
+    return;
+  }
+  if (materialId == m_byLayerMaterial) {
+    m_materialFlags = kGiMaterialByLayer;
+    return;
+  }
+  if (m_byBlockMaterial && m_byLayerMaterial) {
+    m_materialFlags = 0;
+    return;
+  }
+  OdSmartPtr<OdGiDrawable> material = m_context->fetchDrawableForId(materialId);
+  m_materialFlags = material.isNull() ? 0 : (material->setDrawTraits(nullptr) & (kGiMaterialByBlock | kGiMaterialByLayer));
+  if ((m_materialFlags & kGiMaterialByLayer) && !m_byLayerMaterial) m_byLayerMaterial = materialId;
+  if ((m_materialFlags & kGiMaterialByBlock) && !m_byBlockMaterial) m_byBlockMaterial = materialId;
+}
+
+void OdGiBaseVectorizer::resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent,
+                                                OdGiEffectiveTraitsData& r) {
+  resolveLayerState(r);
+  resolveMaterialState(r.material);
+  const OdGiLayerTraitsData& layer = m_layerTaker.data();
+  if (parent && (layer.layerFlags & kGiLayerZero)) {
+    // Layer "0" inside a block takes the block reference's layer.
+    r.layer = parent->layer;
+    resolveLayerState(r);
+  }
+  const OdGiLayerTraitsData& lt = m_layerTaker.data();
+  if (isByBlockColor(r.color)) r.color = parent ? parent->color : OdCmRawColor(0xC3000007u);
+  if (r.lineweight == -2) r.lineweight = parent ? parent->lineweight : -3;
+  if (r.plotStyleKind == 1) {
+    r.plotStyleKind = parent ? parent->plotStyleKind : 2;
+    r.plotStyleId = parent ? parent->plotStyleId : nullptr;
+  }
+  if ((m_materialFlags & kGiMaterialByBlock) && parent) {
+    r.material = parent->material;
+    resolveMaterialState(r.material);
+  }
+  if ((r.transparency >> 24) == 1) r.transparency = parent ? parent->transparency : 0x020000FFu;
+  if (isByLayerColor(r.color)) r.color = lt.color;
+  if (r.lineweight == -1) r.lineweight = lt.lineweight == -1 ? -3 : lt.lineweight;
+  if (r.lineweight == -3) r.lineweight = OdInt32(m_context->defaultLineweightSetting());
+  if (r.plotStyleKind == 0) {
+    r.plotStyleKind = lt.plotStyleKind;
+    r.plotStyleId = lt.plotStyleId;
+  }
+  if (!(r.flags & kGiTraitsLayerFrozen) && !isLayerVisibleInView(m_currentLayer)) r.flags |= kGiTraitsLayerFrozen;
+  if (m_materialFlags & kGiMaterialByLayer) r.material = lt.material;
+  if ((r.transparency >> 24) == 0) r.transparency = lt.transparency;
+}
+
+const OdGiEffectiveTraitsData& OdGiBaseVectorizer::effectiveTraits() {
+  if (m_pending & kGiChangedAll) {
+    m_effective = m_set;
+    resolveEffectiveTraits(m_parentTraits, m_effective);
+    m_pending = 0;
+  }
+  return m_effective;
+}
+
+void OdGiBaseVectorizer::startViewPass() {
+  m_modelToView->bindConveyorContext(this);
+  m_lastLayer = nullptr;
+  m_currentLayer = nullptr;
+  m_layerTaker.reset();
+  m_modeFlags |= 0xF;
+  m_desc = nullptr;
+  m_parentTraits = nullptr;
+  m_lastMaterial = m_byLayerMaterial = m_byBlockMaterial = nullptr;
+  m_materialFlags = 0;
+  m_resetTraits = false;
+  m_set = OdGiEffectiveTraitsData();
+  markAllTraitsChanged();
+  m_effective = m_set;
+}
+
+void OdGiBaseVectorizer::finishViewPass() {
+  m_modelToView->bindConveyorContext(nullptr);
+  m_desc = nullptr;
+  m_parentTraits = nullptr;
+}
+
+OdUInt32 OdGiBaseVectorizer::beginDrawable(const OdGiDrawable* drawable) {
+  if (m_resetTraits) {
+    m_resetTraits = false;
+    m_set = OdGiEffectiveTraitsData();
+    markAllTraitsChanged();
+  } else {
+    assignSectionable(false);
+    assignSelectionOnly(false);
+    assignSelectionFlags(0);
+    assignDrawFlags(0);
+  }
+  return drawable->setDrawTraits(static_cast<OdGiSubEntityTraits*>(this));
+}
+
+bool OdGiBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable) {
+  (void)attributeFlags;
+  const bool answer = drawable->produceWorldGeometry(static_cast<OdGiWorldDraw*>(this));
+  drawableDrawn(drawable);
+  return answer;
+}
+
+bool OdGiBaseVectorizer::needsDrawing(OdUInt32 attributeFlags) {
+  const OdGiEffectiveTraitsData& e = effectiveTraits();
+  if ((attributeFlags & kGiAttrInvisible) && !(m_switches & kDrawInvisible)) return false;
+  if (!(m_switches & kDrawFrozenLayers) && (e.flags & kGiTraitsLayerFrozen)) return false;
+  if (m_switches & kDrawOffLayers) return true;
+  const OdUInt32 dimensionLike = kGiAttrEntity | kGiAttrCompound | kGiAttrDimension;
+  const OdUInt32 saving =
+      ((m_switches & kDimensionSavedByFlag2) && (attributeFlags & dimensionLike) == dimensionLike) ? 0x2u : 0x6u;
+  if (!(attributeFlags & saving) && (e.flags & kGiTraitsLayerOff)) return false;
+  return true;
+}
+
+bool OdGiBaseVectorizer::drawsUnder() {
+  const OdGiEffectiveTraitsData& e = effectiveTraits();
+  if (!(m_switches & kDrawOffLayers) && (e.flags & kGiTraitsLayerOff)) return false;
+  if (!(m_switches & kDrawFrozenLayers) && (e.flags & kGiTraitsLayerFrozen)) return false;
+  return true;
+}
+
+void OdGiBaseVectorizer::drawNestedDrawable(const OdGiDrawable* drawable) {
+  if (!drawable || static_cast<const OdGiCommonDraw*>(this)->isAbortRequested()) return;
+  if (m_modelToView->clipsEverything()) return;
+  if (m_nestingDepth >= kMaxNesting) return;
+  struct Depth {
+    int& d;
+    explicit Depth(int& v) : d(v) { ++d; }
+    ~Depth() { --d; }
+  } depth(m_nestingDepth);
+
+  OdGiDrawableDesc* parentDesc = m_desc;
+  OdGiLocalDrawableDesc desc(m_desc);
+  desc.objectId = drawable->objectIdentity();
+  desc.drawable = drawable;
+  if (parentDesc) static_cast<OdGiLocalDrawableDesc*>(parentDesc)->m_marker = m_marker;
+
+  const OdUInt32 savedAttributeSwitch = m_switches & kAttributesFollow;
+  const OdInt32 savedMarker = m_marker;
+  if (m_switches & kAttributesFollow) {
+    m_previousMarker = m_marker;
+    ++m_marker;
+  }
+
+  OdUInt32 flags = 0;
+  if (parentDesc && (parentDesc->attributeFlags & kGiAttrCompound)) {
+    // Contents of a compound drawable: resolve against the parent's effective traits.
+    OdGiEffectiveTraitsData local = m_set;
+    const OdGiEffectiveTraitsData* oldParent = m_parentTraits;
+    const OdGiEffectiveTraitsData savedSet = m_set;
+    const OdGiEffectiveTraitsData savedEffective = m_effective;
+    resolveEffectiveTraits(oldParent, local);
+    m_parentTraits = &local;
+    markAllTraitsChanged();
+    try {
+      flags = beginDrawable(drawable);
+      m_lastAttributeFlags = flags;
+      desc.attributeFlags = flags;
+      if (needsDrawing(flags)) {
+        const OdUInt32 dimensionLike = kGiAttrEntity | kGiAttrCompound | kGiAttrDimension;
+        const bool inDimension = (parentDesc->attributeFlags & dimensionLike) == dimensionLike;
+        const OdUInt32 before = m_switches;
+        if (inDimension) m_switches |= kInDimension;
+        drawDrawable(flags, drawable);
+        m_switches = (m_switches & ~kInDimension) | (before & kInDimension);
+      }
+    } catch (...) {
+      m_effective = savedEffective;
+      m_set = savedSet;
+      m_parentTraits = oldParent;
+      markAllTraitsChanged();
+      throw;
+    }
+    markAllTraitsChanged();
+    m_effective = savedEffective;
+    m_set = savedSet;
+    m_parentTraits = oldParent;
+  } else {
+    flags = beginDrawable(drawable);
+    m_lastAttributeFlags = flags;
+    desc.attributeFlags = flags;
+    const OdUInt32 kind = drawable->drawableKind();
+    if (needsDrawing(flags) || kind == 1 || kind == 2 || kind == 3 || kind == 10) drawDrawable(flags, drawable);
+  }
+  if (m_lastAttributeFlags & kGiAttrCompound) m_resetTraits = true;
+  m_lastAttributeFlags = flags;
+  if ((flags & kGiAttrPropagate) && parentDesc) parentDesc->attributeFlags |= kGiAttrPropagate;
+  m_marker = savedMarker;
+  m_switches = (m_switches & ~kAttributesFollow) | savedAttributeSwitch;
+}
+
+void OdGiBaseVectorizer::markAttributesFollow() {
+  m_switches |= kAttributesFollow;
+  if (m_marker == 0) m_previousMarker = 0;
+}
+
+// ---- traits setters
+
+void OdGiBaseVectorizer::assignColorIndex(OdUInt16 index) {
+  if (index > 257) throw OdError(eInvalidInput);
+  if (m_set.color.colorMethod() != OdCmRawColor::kTrueColor && OdUInt16(m_set.color.colorIndex()) == index) return;
+  markTraitsChanged(kGiChangedColor, true);
+  OdUInt32 word = m_set.color.rawValue();
+  OdCmRawColor::setColorIndex(word, OdInt16(index));
+  m_set.color = OdCmRawColor(word);
+}
+
+OdUInt16 OdGiBaseVectorizer::currentColorIndex() const { return OdUInt16(m_set.color.colorIndex()); }
+
+void OdGiBaseVectorizer::assignTrueColor(const OdCmRawColor& color) {
+  if (m_set.color.rawValue() == color.rawValue()) return;
+  markTraitsChanged(kGiChangedColor, true);
+  m_set.color = color;
+}
+
+#define RASTOVA_TRAITS_SETTER(Name, Type, Field, Bit) \
+  void OdGiBaseVectorizer::Name(Type value) {         \
+    if (m_set.Field == value) return;                 \
+    markTraitsChanged(Bit, true);                     \
+    m_set.Field = value;                              \
+  }
+RASTOVA_TRAITS_SETTER(assignLayer, OdDbIdStub*, layer, kGiChangedLayer)
+RASTOVA_TRAITS_SETTER(assignLinetype, OdDbIdStub*, linetype, kGiChangedLinetype)
+RASTOVA_TRAITS_SETTER(assignFillMode, OdInt32, fillType, kGiChangedFillType)
+RASTOVA_TRAITS_SETTER(assignLineWeight, int, lineweight, kGiChangedLineweight)
+RASTOVA_TRAITS_SETTER(assignLinetypeScale, double, linetypeScale, kGiChangedLinetypeScale)
+RASTOVA_TRAITS_SETTER(assignThickness, double, thickness, kGiChangedThickness)
+RASTOVA_TRAITS_SETTER(assignMaterial, OdDbIdStub*, material, kGiChangedMaterial)
+RASTOVA_TRAITS_SETTER(assignVisualStyle, OdDbIdStub*, visualStyle, kGiChangedVisualStyle)
+RASTOVA_TRAITS_SETTER(assignTransparency, OdUInt32, transparency, kGiChangedTransparency)
+RASTOVA_TRAITS_SETTER(assignShadowMode, OdUInt32, shadowFlags, kGiChangedShadowFlags)
+#undef RASTOVA_TRAITS_SETTER
+
+void OdGiBaseVectorizer::assignPlotStyle(OdUInt32 kind, OdDbIdStub* id) {
+  if (m_set.plotStyleKind == kind && m_set.plotStyleId == id) return;
+  markTraitsChanged(kGiChangedPlotStyle, true);
+  m_set.plotStyleKind = kind;
+  m_set.plotStyleId = id;
+}
+
+void OdGiBaseVectorizer::assignDrawFlags(OdUInt32 flags) {
+  if ((m_set.drawFlags ^ flags) & ~0x90000u) markTraitsChanged(kGiChangedDrawFlags, true);
+  m_set.drawFlags = flags;
+}
+
+void OdGiBaseVectorizer::assignSelectionOnly(bool on) {
+  if (((m_set.selectionWord & 0x100) != 0) == on) return;
+  markTraitsChanged(kGiChangedSelectionOnly, true);
+  m_set.selectionWord ^= 0x100;
+}
+
+void OdGiBaseVectorizer::assignSectionable(bool on) {
+  if (((m_set.selectionWord & 0x200) != 0) == on) return;
+  markTraitsChanged(kGiChangedSectionable, true);
+  m_set.selectionWord ^= 0x200;
+}
+
+void OdGiBaseVectorizer::assignSelectionFlags(OdUInt8 flags) {
+  if ((m_set.selectionWord & 0xFF) == flags) return;
+  markTraitsChanged(kGiChangedSelectionFlags, true);
+  m_set.selectionWord = (m_set.selectionWord & ~0xFFu) | flags;
+}
+
+void OdGiBaseVectorizer::assignSelectionMarker(OdInt32 marker) {
+  if (m_switches & kAttributesFollow) return;
+  if (marker == m_marker) {
+    m_previousMarker = marker;
+    return;
+  }
+  m_previousMarker = m_marker;
+  m_marker = marker;
+}

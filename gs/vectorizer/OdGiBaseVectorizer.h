@@ -1,0 +1,242 @@
+#pragma once
+// The object a drawable draws into. It keeps the traits the drawable set apart from the effective
+// traits that geometry carries, and resolves the effective record on demand: ByLayer and ByBlock
+// values replaced, the layer's visibility folded into two flag bits, defaults filled in.
+
+#include "gi/conveyor/OdGiConveyorConnector.h"
+#include "gi/conveyor/OdGiConveyorContext.h"
+#include "gi/conveyor/OdGiConveyorEntryPoint.h"
+#include "gi/conveyor/OdGiDeviation.h"
+#include "gi/interfaces/OdGiEffectiveTraitsData.h"
+#include "gi/interfaces/OdGiLayerTraits.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldGeometry.h"
+
+class OdGiContext;
+class OdGiBaseVectorizer;
+class OdGiModelToViewProc;
+class OdGiXform;
+
+// Learns a layer's traits: the layer sets them on it through OdGiLayerTraits.
+class OdGiLayerTraitsTaker : public OdGiLayerTraits, public OdGiWorldDraw {
+public:
+  void reset() { m_data = OdGiLayerTraitsData(); }
+  OdGiLayerTraitsData& data() { return m_data; }
+  const OdGiLayerTraitsData& data() const { return m_data; }
+
+  OdRxObject* queryInterface(const OdRxClass* asked) const override;
+  void addReference() override {}
+  void releaseReference() override {}
+
+  int layerLineweight() const override { return m_data.lineweight; }
+  OdDbIdStub* layerLinetype() const override { return m_data.linetype; }
+  OdUInt32 layerPlotStyleKind() const override { return m_data.plotStyleKind; }
+  OdDbIdStub* layerPlotStyleId() const override { return m_data.plotStyleId; }
+  OdDbIdStub* layerMaterial() const override { return m_data.material; }
+  OdUInt32 layerTransparency() const override { return m_data.transparency; }
+  void assignLayerColor(const OdCmRawColor& color) override { m_data.color = color; }
+  void assignLayerLineweight(int lineweight) override { m_data.lineweight = lineweight; }
+  void assignLayerLinetype(OdDbIdStub* id) override { m_data.linetype = id; }
+  void assignLayerPlotStyle(OdUInt32 kind, OdDbIdStub* id) override {
+    m_data.plotStyleKind = kind;
+    m_data.plotStyleId = id;
+  }
+  void assignLayerMaterial(OdDbIdStub* id) override { m_data.material = id; }
+  void assignLayerTransparency(OdUInt32 transparency) override { m_data.transparency = transparency; }
+  void layerTrueColor(OdCmRawColor& color) const override { color = m_data.color; }
+
+  OdGiBaseVectorizer* owner = nullptr;
+
+private:
+  OdGiLayerTraitsData m_data;
+};
+
+// Each drawing call becomes a conveyor primitive: model geometry enters the model-to-view stage,
+// device geometry the output transform; both end in the vectorizer's output, which a derived class
+// routes to its device geometry.
+class OdGiBaseVectorizer : public OdGiWorldDraw,
+                           public OdGiWorldGeometry,
+                           public OdGiSubEntityTraits,
+                           public OdGiConveyorContext,
+                           public OdGiDeviation {
+public:
+  // Drawing switches.
+  enum : OdUInt32 {
+    kNoViewportDraw = 0x1,
+    kDrawInvisible = 0x2,
+    kDrawOffLayers = 0x4,
+    kDrawFrozenLayers = 0x8,
+    kInDimension = 0x10,
+    kDimensionSavedByFlag2 = 0x20,
+    kAttributesFollow = 0x40
+  };
+
+  OdGiBaseVectorizer();
+  ~OdGiBaseVectorizer() override;
+
+  OdRxObject* queryInterface(const OdRxClass* asked) const override;
+
+  // Drawing context.
+  OdInt32 regenerationKind() const override { return kGiRegenStandardDisplay; }
+  bool isAbortRequested() const override { return false; }
+  OdGiSubEntityTraits* entityTraits() const override { return const_cast<OdGiBaseVectorizer*>(this); }
+  OdGiWorldGeometry* worldGeometry() const override { return const_cast<OdGiBaseVectorizer*>(this); }
+  OdGiContext* drawContext() const override { return m_context; }
+
+  virtual void useGiContext(OdGiContext* context);
+  OdDbIdStub* fetchLayerTraits(OdDbIdStub* layerId);
+  const OdGiLayerTraitsData& currentLayerTraits() const { return m_layerTaker.data(); }
+  virtual bool isLayerVisibleInView(OdDbIdStub* layerId) const;
+  void markTraitsChanged(OdUInt32 bits, bool on) { m_pending = on ? (m_pending | bits) : (m_pending & ~bits); }
+  void markAllTraitsChanged() { m_pending = kGiChangedAll; }
+  virtual void resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent, OdGiEffectiveTraitsData& record);
+  // The effective traits, resolved first when a change is pending.
+  const OdGiEffectiveTraitsData& effectiveTraits();
+  const OdGiEffectiveTraitsData& setTraits() const { return m_set; }
+  virtual void startViewPass();
+  virtual void finishViewPass();
+  OdUInt32 beginDrawable(const OdGiDrawable* drawable);
+  bool drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable);
+  bool needsDrawing(OdUInt32 attributeFlags);
+  // Whether geometry is drawn under the effective traits.
+  bool drawsUnder();
+
+  OdUInt32 drawingSwitches() const { return m_switches; }
+  void setDrawingSwitches(OdUInt32 switches) { m_switches = switches; }
+  OdInt32 selectionMarker() const { return m_marker; }
+  const OdGiDrawableDesc* currentDescriptor() const { return m_desc; }
+
+  // Geometry.
+  void drawNestedDrawable(const OdGiDrawable* drawable) override;
+  void markAttributesFollow() override;
+  void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
+                          OdInt32 baseMarker) override;
+  void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override;
+  void drawCircleByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal) override;
+  void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
+                      const OdInt32* faceList, const OdGiEdgeData* edges, const OdGiFaceData* faces,
+                      const OdGiVertexData* vertexData) override;
+  void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override;
+  void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override;
+  OdGeMatrix3d stackedModelMatrix() const override;
+  OdGeMatrix3d stackedInverseModelMatrix() const override;
+  void stackMatrix(const OdGeMatrix3d& xform) override;
+  void stackMatrixFromNormal(const OdGeVector3d& normal) override;
+  void unstackMatrix() override;
+  const OdGiPathNode* activeDrawPath() const override;
+
+  // The conveyor context the stages ask.
+  OdGiContext* contextOfDrawing() override { return m_context; }
+  OdGiSubEntityTraits& drawableTraits() override { return *this; }
+  const OdGiEffectiveTraitsData& resolvedTraitsRecord() const override {
+    return const_cast<OdGiBaseVectorizer*>(this)->effectiveTraits();
+  }
+  void applyTraitsData(const OdGiEffectiveTraitsData& traits) override;
+  bool drawsUnderCurrentTraits() const override {
+    return const_cast<OdGiBaseVectorizer*>(this)->drawsUnder();
+  }
+  const OdGiDrawableDesc* activeDrawableDescriptor() const override { return m_desc; }
+  const OdGiDrawable* activeDrawable() const override { return m_desc ? m_desc->drawable : nullptr; }
+  const OdGiViewport* activeViewportInterface() const override { return nullptr; }
+  OdGsView* activeGsView() const override { return nullptr; }
+  void traitsChangedNotice() override {}
+  void threeArgumentNotification(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&) override {}
+  bool isAbortRequested() override { return false; }
+  const OdGiDeviation& deviationSource() const override { return *this; }
+  const OdGiDeviation& deviationInModelUnits() const override;
+  const OdGiDeviation& deviationInEyeUnits() const override;
+  OdUInt32 drawOptionBits() const override { return m_modeFlags; }
+  double toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const override {
+    (void)kind, (void)point;
+    return 0.0;
+  }
+
+  // The chain.
+  OdGiConveyorOutput& vectorizerOutput() { return m_output; }
+  OdGiModelToViewProc& modelToView() const { return *m_modelToView; }
+  void setOutputTransform(const OdGeMatrix3d& matrix);
+  void setModeFlag(OdUInt32 bits, bool on) { m_modeFlags = on ? (m_modeFlags | bits) : (m_modeFlags & ~bits); }
+
+  // Traits setters: each records its change bit when the value changes.
+  void assignColorIndex(OdUInt16 index) override;
+  void assignTrueColor(const OdCmRawColor& color) override;
+  void assignLayer(OdDbIdStub* id) override;
+  void assignLinetype(OdDbIdStub* id) override;
+  void assignSelectionMarker(OdInt32 marker) override;
+  void assignFillMode(OdInt32 mode) override;
+  void assignLineWeight(int lineweight) override;
+  void assignLinetypeScale(double scale) override;
+  void assignThickness(double thickness) override;
+  void assignPlotStyle(OdUInt32 kind, OdDbIdStub* id) override;
+  void assignMaterial(OdDbIdStub* id) override;
+  void assignVisualStyle(OdDbIdStub* id) override;
+  void assignTransparency(OdUInt32 transparency) override;
+  void assignDrawFlags(OdUInt32 flags) override;
+  void assignSelectionOnly(bool on) override;
+  void assignShadowMode(OdUInt32 flags) override;
+  void assignSectionable(bool on) override;
+  void assignSelectionFlags(OdUInt8 flags) override;
+  void assignSecondaryColor(const OdCmRawColor& color) override { m_secondary = color; }
+
+  OdUInt16 currentColorIndex() const override;
+  OdCmRawColor currentTrueColor() const override { return m_set.color; }
+  OdDbIdStub* currentLayer() const override { return m_set.layer; }
+  OdDbIdStub* currentLinetype() const override { return m_set.linetype; }
+  OdInt32 currentFillMode() const override { return m_set.fillType; }
+  int currentLineWeight() const override { return m_set.lineweight; }
+  double currentLinetypeScale() const override { return m_set.linetypeScale; }
+  double currentThickness() const override { return m_set.thickness; }
+  OdUInt32 currentPlotStyleKind() const override { return m_set.plotStyleKind; }
+  OdDbIdStub* currentPlotStyleId() const override { return m_set.plotStyleId; }
+  OdDbIdStub* currentMaterial() const override { return m_set.material; }
+  OdDbIdStub* currentVisualStyle() const override { return m_set.visualStyle; }
+  OdUInt32 currentTransparency() const override { return m_set.transparency; }
+  OdUInt32 currentDrawFlags() const override { return m_set.drawFlags; }
+  bool currentSelectionOnly() const override { return (m_set.selectionWord & 0x100) != 0; }
+  OdUInt32 currentShadowMode() const override { return m_set.shadowFlags; }
+  bool currentSectionable() const override { return (m_set.selectionWord & 0x200) != 0; }
+  OdUInt8 currentSelectionFlags() const override { return OdUInt8(m_set.selectionWord & 0xFF); }
+  OdCmRawColor currentSecondaryColor() const override { return m_secondary; }
+
+protected:
+  // The visibility, abort and notice steps before a primitive; false when it is not sent.
+  bool beforePrimitive();
+  OdGiConveyorGeometry& modelGeometry() { return m_modelEntry.geometry(); }
+  // The normal scaled to the effective thickness, or null without thickness.
+  const OdGeVector3d* normalExtrusion(const OdGeVector3d* normal, OdGeVector3d& storage);
+
+  // Called after each drawable that was drawn; a view-bound vectorizer routes it to its view.
+  virtual void drawableDrawn(const OdGiDrawable* drawable) { (void)drawable; }
+  void resolveLayerState(OdGiEffectiveTraitsData& record);
+  void resolveMaterialState(OdDbIdStub* materialId);
+
+  OdGiContext* m_context;
+  OdGiEffectiveTraitsData m_set;
+  OdGiEffectiveTraitsData m_effective;
+  const OdGiEffectiveTraitsData* m_parentTraits = nullptr;
+  OdDbIdStub* m_lastLayer = nullptr;
+  OdDbIdStub* m_currentLayer = nullptr;
+  OdGiLayerTraitsTaker m_layerTaker;
+  OdDbIdStub* m_lastMaterial = nullptr;
+  OdDbIdStub* m_byLayerMaterial = nullptr;
+  OdDbIdStub* m_byBlockMaterial = nullptr;
+  OdUInt32 m_materialFlags = 0;
+  OdInt32 m_marker = 0;
+  OdInt32 m_previousMarker = 0;
+  OdCmRawColor m_secondary = OdCmRawColor(0xC3000007u);
+  bool m_resetTraits = true;
+  OdUInt32 m_pending = kGiChangedAll;
+  OdGiDrawableDesc* m_desc = nullptr;
+  OdUInt32 m_lastAttributeFlags = 0;
+  OdUInt32 m_switches = kNoViewportDraw;
+  OdUInt32 m_modeFlags = 0;
+  int m_nestingDepth = 0;
+
+  OdSmartPtr<OdGiModelToViewProc> m_modelToView;
+  OdSmartPtr<OdGiXform> m_outputXform;
+  OdGiConveyorConnector m_modelEntry;
+  OdGiConveyorConnector m_eyeEntry;
+  OdGiConveyorEntryPoint m_deviceEntry;
+  OdGiConveyorConnector m_output;
+};

@@ -1,0 +1,39 @@
+#include "gs/vectorizer/OdGiExtCalc.h"
+
+#include "gi/conveyor/OdGiModelToViewProc.h"
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gi/stages/OdGiExtAccum.h"
+
+OdGiExtCalc::OdGiExtCalc() : m_accum(odGiCreateStage<OdGiExtAccum>()) {
+  m_accum->inputSide().attachSource(modelToView().outputSide());
+  modelToView().bindConveyorContext(this);
+  m_accum->bindConveyorContext(this);
+}
+
+OdGiExtCalc::~OdGiExtCalc() {
+  m_accum->inputSide().detachSource(modelToView().outputSide());
+  modelToView().bindConveyorContext(nullptr);
+  m_accum->bindConveyorContext(nullptr);
+}
+
+void OdGiExtCalc::useGiContext(OdGiContext* context) {
+  OdGiBaseVectorizer::useGiContext(context);
+  modelToView().bindConveyorContext(this);
+  m_accum->bindConveyorContext(this);
+}
+
+bool OdGiExtCalc::accumulatedExtents(OdGeExtents3d& box) const { return m_accum->accumulatedExtents(box); }
+
+void OdGiExtCalc::drawNestedDrawable(const OdGiDrawable* drawable) {
+  if (!drawable) return;
+  m_boxDeclared = false;
+  drawable->setDrawTraits(static_cast<OdGiSubEntityTraits*>(this));
+  drawable->produceWorldGeometry(static_cast<OdGiWorldDraw*>(this));
+  m_boxDeclared = false;
+}
+
+void OdGiExtCalc::declareDrawableBox(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) {
+  const OdGePoint3d corners[2] = {minPoint, maxPoint};
+  drawPolylinePoints(2, corners, nullptr, -1);
+  m_boxDeclared = true;
+}

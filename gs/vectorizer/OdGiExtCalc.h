@@ -1,0 +1,34 @@
+#pragma once
+// Measures drawables: a vectorizer whose model-to-view stage feeds an extents accumulator, so what a
+// drawable draws grows one world box. No layer or other trait hides anything; a drawable that
+// declares its box is told to stop (the abort queries answer true) until its nested drawing ends.
+// Construct one per measurement, give it the context, draw, read the box.
+
+#include "geometry/OdGeExtents3d.h"
+#include "gs/vectorizer/OdGiBaseVectorizer.h"
+
+class OdGiExtAccum;
+
+class OdGiExtCalc : public OdGiBaseVectorizer {
+public:
+  OdGiExtCalc();
+  ~OdGiExtCalc() override;
+
+  void useGiContext(OdGiContext* context) override;
+  // False while nothing was accumulated; callers preset the box to the empty box.
+  bool accumulatedExtents(OdGeExtents3d& box) const;
+
+  OdInt32 regenerationKind() const override { return kGiRegenForExtents; }
+  bool isAbortRequested() const override { return m_boxDeclared; }
+  bool isAbortRequested() override { return m_boxDeclared; }
+  const OdGiEffectiveTraitsData& resolvedTraitsRecord() const override { return m_set; }
+  void resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent, OdGiEffectiveTraitsData& record) override {
+    (void)parent, (void)record;
+  }
+  void drawNestedDrawable(const OdGiDrawable* drawable) override;
+  void declareDrawableBox(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) override;
+
+private:
+  bool m_boxDeclared = false;
+  OdSmartPtr<OdGiExtAccum> m_accum;
+};

@@ -1,0 +1,130 @@
+#include "gs/vectorizer/OdGsBaseVectorizer.h"
+
+#include <cmath>
+
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gi/conveyor/OdGiModelToViewProc.h"
+#include "gi/interfaces/OdGiContext.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/view/OdGsViewImpl.h"
+#include "runtime/OdError.h"
+
+namespace {
+
+// Device palette entries keep red in the low byte; output colours are true-colour words.
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb fromPaletteEntry(OdUInt32 entry) { return Rgb{int(entry & 0xFF), int((entry >> 8) & 0xFF), int((entry >> 16) & 0xFF)}; }
+Rgb fromTrueColor(OdUInt32 word) { return Rgb{int((word >> 16) & 0xFF), int((word >> 8) & 0xFF), int(word & 0xFF)}; }
+OdUInt32 toTrueColor(const Rgb& c) { return 0xC2000000u | (OdUInt32(c.r) << 16) | (OdUInt32(c.g) << 8) | OdUInt32(c.b); }
+
+}  // namespace
+
+bool OdGsBaseVectorizer::isLayerVisibleInView(OdDbIdStub* layerId) const {
+  return !m_view || m_view->isLayerNotFrozen(layerId);
+}
+
+void OdGsBaseVectorizer::startViewPass() {
+  OdGiBaseVectorizer::startViewPass();
+  if (m_view) {
+    modelToView().setWorldToEyeTransform(m_view->worldToEyeMatrix());
+    modelToView().setEyeToOutputTransform(m_view->eyeToDeviceTransform());
+  }
+  m_plotStyle = OdPsPlotStyleValues();
+  m_plotStyleId = nullptr;
+  m_plotStyleIndex = -1;
+}
+
+void OdGsBaseVectorizer::viewPass() {
+  if (!m_view) return;
+  // A drawable may detach others while it draws: walk a copy of the entries.
+  const std::vector<OdGsViewDrawableEntry> entries = m_view->rootDrawables();
+  for (const OdGsViewDrawableEntry& entry : entries) {
+    if (isAbortRequested()) break;
+    OdSmartPtr<OdGiDrawable> drawable = m_view->openEntryDrawable(entry);
+    if (!drawable.isNull()) drawNestedDrawable(drawable.get());
+  }
+}
+
+const OdPsPlotStyleValues& OdGsBaseVectorizer::plotStyleForTraits() {
+  if (m_view && m_view->renderingStyle() != 0) return m_plotStyle;
+  const OdGiEffectiveTraitsData& traits = effectiveTraits();
+  const OdUInt32 kind = m_context->plotStyleModeSetting();
+  const OdUInt32 method = traits.color.colorMethod();
+  if (kind == 2 && !(traits.drawFlags & 0x80)) {
+    if (traits.plotStyleId != m_plotStyleId || m_plotStyleIndex != -2) {
+      m_plotStyle = OdPsPlotStyleValues();
+      m_context->plotStyleDataByName(traits.plotStyleId, m_plotStyle);
+      m_plotStyleId = traits.plotStyleId;
+      m_plotStyleIndex = -2;
+    }
+  } else if (kind == 1 && !(traits.drawFlags & 0x80) && method == OdCmRawColor::kColorIndex) {
+    const OdInt32 index = traits.color.colorIndex();
+    if (index != m_plotStyleIndex) {
+      m_plotStyle = OdPsPlotStyleValues();
+      m_context->plotStyleDataByColor(index, m_plotStyle);
+      m_plotStyleIndex = index;
+    }
+  } else {
+    m_plotStyle = OdPsPlotStyleValues();
+    m_plotStyleIndex = -1;
+  }
+  return m_plotStyle;
+}
+
+OdPsPlotStyleValues OdGsBaseVectorizer::outputPlotStyleValues() {
+  OdPsPlotStyleValues out = plotStyleForTraits();
+  const std::vector<OdUInt32>* palette = (m_view && m_view->owningDevice()) ? &m_view->owningDevice()->palette() : nullptr;
+  if (!palette || palette->empty()) {
+    out.m_color = OdPsPlotStyleValues().m_color;
+    return out;
+  }
+  const OdGiEffectiveTraitsData& traits = effectiveTraits();
+  auto resolve = [palette](OdUInt32 word) {
+    const OdUInt32 method = word >> 24;
+    if (method == OdCmRawColor::kColorIndex || method == OdCmRawColor::kIndexedKeepsIndex) {
+      const std::size_t index = word & 0xFFFF;
+      if (index >= palette->size()) throw OdError_InvalidIndex();
+      return fromPaletteEntry((*palette)[index]);
+    }
+    return fromTrueColor(word);
+  };
+  const Rgb background = fromPaletteEntry(palette->front());
+  Rgb c;
+  if (out.m_color == 0xC2FFFFFFu) {
+    c = resolve(traits.color.rawValue());
+  } else {
+    c = resolve(out.m_color);
+    if (c.r == background.r && c.g == background.g && c.b == background.b) {
+      if (background.r == 255 && background.g == 255 && background.b == 255)
+        c = Rgb{0, 0, 0};
+      else if (background.r == 0 && background.g == 0 && background.b == 0)
+        c = Rgb{255, 255, 255};
+    }
+  }
+  const int s = out.m_screen;
+  if (s >= 1 && s <= 99) {
+    auto screen = [s](int comp, int bg) {
+      const int scaled = (comp - bg) * s;
+      // Rounded half up, also for negative differences.
+      return bg + int(std::floor(scaled / 100.0 + 0.5));
+    };
+    c = Rgb{screen(c.r, background.r), screen(c.g, background.g), screen(c.b, background.b)};
+  } else if (s == 0) {
+    c = background;
+  }
+  if (out.m_colorPolicy & 0x2) {
+    const int gray = (30 * c.r + 59 * c.g + 11 * c.b) / 100;
+    c = Rgb{gray, gray, gray};
+  }
+  if (!(c.r == 255 && c.g == 255 && c.b == 255)) out.m_colorPolicy |= 0x4;
+  out.m_color = toTrueColor(c);
+  if (out.m_lineweight < 0.0) out.m_lineweight = traits.lineweight / 100.0;
+  if (traits.fillType != kGiFillAlways)
+    out.m_fillStyle = 73;
+  else if (out.m_fillStyle == 73)
+    out.m_fillStyle = 64;
+  return out;
+}

@@ -1,0 +1,812 @@
+#include "gs/view/OdGsViewImpl.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "runtime/OdError.h"
+
+ODRX_DEFINE_RTTI(OdGsViewImpl, OdGsView, OD_T("OdGsViewImpl"))
+
+namespace {
+
+// Rounds half away from zero and saturates at the 32-bit limits.
+OdInt32 toDeviceInt(double value) { return roundToDeviceCoordinate(value); }
+
+// The four device rotations by quarter turns.
+OdGeMatrix3d rotationMatrix(int degrees) {
+  OdGeMatrix3d m;
+  switch (degrees) {
+    case 90:
+      m(0, 0) = 0.0, m(0, 1) = -1.0, m(1, 0) = 1.0, m(1, 1) = 0.0;
+      break;
+    case 180:
+      m(0, 0) = -1.0, m(1, 1) = -1.0;
+      break;
+    case 270:
+      m(0, 0) = 0.0, m(0, 1) = 1.0, m(1, 0) = -1.0, m(1, 1) = 0.0;
+      break;
+    default:
+      break;
+  }
+  return m;
+}
+
+double clampFieldSize(double v) {
+  if (std::fabs(v) > 1e-15) return v;
+  return std::signbit(v) ? -1e-15 : 1e-15;
+}
+
+OdGePoint3d transformWithDivision(const OdGeMatrix3d& m, const OdGePoint3d& p) {
+  const double x = m(0, 0) * p.x + m(0, 1) * p.y + m(0, 2) * p.z + m(0, 3);
+  const double y = m(1, 0) * p.x + m(1, 1) * p.y + m(1, 2) * p.z + m(1, 3);
+  const double z = m(2, 0) * p.x + m(2, 1) * p.y + m(2, 2) * p.z + m(2, 3);
+  const double w = m(3, 0) * p.x + m(3, 1) * p.y + m(3, 2) * p.z + m(3, 3);
+  if (w == 0.0 || w == 1.0) return OdGePoint3d(x, y, z);
+  return OdGePoint3d(x / w, y / w, z / w);
+}
+
+// Unit vector of v, or v itself when its length is not above the threshold.
+double normalizeInPlace(OdGeVector3d& v) {
+  const double len = v.length();
+  if (len > 1e-300) v = v / len;
+  return len;
+}
+
+bool segmentsCross(const OdGeFlatPoint& a, const OdGeFlatPoint& b, const OdGeFlatPoint& c,
+                   const OdGeFlatPoint& d) {
+  const double tol = 1e-10;
+  auto cross = [](const OdGeFlatPoint& o, const OdGeFlatPoint& p, const OdGeFlatPoint& q) {
+    return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+  };
+  const double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
+  auto onSeg = [tol](const OdGeFlatPoint& p, const OdGeFlatPoint& q, const OdGeFlatPoint& r) {
+    return std::min(p.x, q.x) - tol <= r.x && r.x <= std::max(p.x, q.x) + tol &&
+           std::min(p.y, q.y) - tol <= r.y && r.y <= std::max(p.y, q.y) + tol;
+  };
+  if (((d1 > tol && d2 < -tol) || (d1 < -tol && d2 > tol)) &&
+      ((d3 > tol && d4 < -tol) || (d3 < -tol && d4 > tol)))
+    return true;
+  if (std::fabs(d1) <= tol && onSeg(c, d, a)) return true;
+  if (std::fabs(d2) <= tol && onSeg(c, d, b)) return true;
+  if (std::fabs(d3) <= tol && onSeg(a, b, c)) return true;
+  if (std::fabs(d4) <= tol && onSeg(a, b, d)) return true;
+  return false;
+}
+
+}  // namespace
+
+OdGsViewImpl::OdGsViewImpl() = default;
+
+OdGsViewImpl::~OdGsViewImpl() {
+  if (m_device && !(m_info.flags & 0x8)) m_device->giveBackViewportId(m_viewportId);
+  try {
+    for (auto it = m_drawables.rbegin(); it != m_drawables.rend(); ++it)
+      if (!it->model.isNull()) it->model->removeViewReference(this);
+    m_drawables.clear();
+  } catch (...) {
+  }
+}
+
+void OdGsViewImpl::attachToDevice(OdGsBaseVectorizeDevice* device, const OdGsClientViewInfo* info) {
+  m_device = device;
+  if (info && (info->flags & 0x8))
+    m_viewportId = info->viewportNumber;
+  else if (!device)
+    m_viewportId = 0;
+  else
+    m_viewportId = device->takeViewportId();
+  if (info) m_info = *info;
+}
+
+// ---- placement
+
+void OdGsViewImpl::placeOutputRect(double x0, double y0, double x1, double y1) {
+  const OdGeTolerance tol(1e-10, 1e-10);
+  if (OdGeFlatPoint(x0, y0).isEqualTo(OdGeFlatPoint(m_output.minX, m_output.minY), tol) &&
+      OdGeFlatPoint(x1, y1).isEqualTo(OdGeFlatPoint(m_output.maxX, m_output.maxY), tol))
+    return;
+  m_flags &= ~kWorldToDeviceCached;
+  m_output = OdGsDCRectDouble{x0, y0, x1, y1};
+  invalidateWholeView();
+}
+
+void OdGsViewImpl::placeViewportFromInts(const OdGsDCRect& rect) {
+  placeOutputRect(rect.minX, rect.minY, rect.maxX, rect.maxY);
+}
+
+void OdGsViewImpl::setAxisReversal(bool xReversed, bool yReversed) {
+  if (m_xReversed != xReversed || m_yReversed != yReversed) m_flags &= ~kWorldToDeviceCached;
+  m_xReversed = xReversed;
+  m_yReversed = yReversed;
+}
+
+void OdGsViewImpl::placeNormalizedViewport(const OdGeFlatPoint& lowerLeft, const OdGeFlatPoint& upperRight) {
+  const OdGeTolerance tol(1e-100, 1e-100);
+  if (lowerLeft.isEqualTo(m_viewportLL, tol) && upperRight.isEqualTo(m_viewportUR, tol)) return;
+  m_flags &= ~kWorldToDeviceCached;
+  m_viewportLL = lowerLeft;
+  m_viewportUR = upperRight;
+  invalidateWholeView();
+}
+
+OdGsDCRect OdGsViewImpl::deviceViewportCorners() const {
+  return OdGsDCRect{toDeviceInt(m_output.minX), toDeviceInt(m_output.minY), toDeviceInt(m_output.maxX),
+                    toDeviceInt(m_output.maxY)};
+}
+
+void OdGsViewImpl::normalizedViewport(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const {
+  lowerLeft = m_viewportLL;
+  upperRight = m_viewportUR;
+}
+
+void OdGsViewImpl::assignClipContours(OdInt32 contourCount, const OdInt32* counts, OdInt32 pointCount,
+                                      const OdGeFlatPoint* points) {
+  if (contourCount < 0 || pointCount < 0 || (contourCount > 0 && !counts)) throw OdError(eInvalidInput);
+  OdInt64 total = 0;
+  for (OdInt32 i = 0; i < contourCount; ++i) {
+    if (counts[i] < 0) throw OdError(eInvalidInput);
+    total += counts[i];
+  }
+  if (total > pointCount || (total > 0 && !points)) throw OdError(eInvalidInput);
+  const bool same = m_contourCounts.size() == std::size_t(contourCount) &&
+                    m_contourPoints.size() == std::size_t(total) &&
+                    (contourCount == 0 || std::memcmp(m_contourCounts.data(), counts, sizeof(OdInt32) * contourCount) == 0) &&
+                    (total == 0 || std::memcmp(m_contourPoints.data(), points, sizeof(OdGeFlatPoint) * total) == 0);
+  if (same) return;
+  m_contourCounts.assign(counts, counts + contourCount);
+  m_contourPoints.assign(points, points + total);
+  invalidateWholeView();
+}
+
+bool OdGsViewImpl::containsDevicePoint(const OdGeFlatPoint& point) const {
+  if (!m_contourCounts.empty()) {
+    // Even-odd over the contours: a ray in +x from the point, the far end beyond every contour.
+    double farX = point.x;
+    for (const OdGeFlatPoint& p : m_contourPoints) farX = std::max(farX, p.x);
+    const OdGeFlatPoint rayEnd(farX + 1.0, point.y);
+    std::size_t base = 0;
+    int inside = 0;
+    for (OdInt32 count : m_contourCounts) {
+      int crossings = 0;
+      for (OdInt32 i = 0; i < count; ++i) {
+        const OdGeFlatPoint& a = m_contourPoints[base + i];
+        const OdGeFlatPoint& b = m_contourPoints[base + (i + 1) % count];
+        if (segmentsCross(point, rayEnd, a, b)) ++crossings;
+      }
+      if (crossings & 1) ++inside;
+      base += count;
+    }
+    return (inside & 1) != 0;
+  }
+  OdGeFlatPoint a, b;
+  viewportDeviceCorners(a, b);
+  const double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+  const double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+  return point.x >= std::round(x0) && point.x <= std::round(x1) && point.y >= std::round(y0) &&
+         point.y <= std::round(y1);
+}
+
+// ---- camera
+
+void OdGsViewImpl::cameraChanged(OdUInt32 clearedBits) {
+  m_flags &= ~clearedBits;
+  invalidateWholeView();
+}
+
+bool OdGsViewImpl::placeCamera(const OdGePoint3d& position, const OdGePoint3d& target, const OdGeVector3d& up,
+                               double fieldWidth, double fieldHeight, int projection) {
+  const bool perspective = projection == 1;
+  auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-100; };
+  if (position.distanceTo(m_position) <= 1e-100 && target.distanceTo(m_target) <= 1e-100 &&
+      near(up.x, m_up.x) && near(up.y, m_up.y) && near(up.z, m_up.z) && near(fieldWidth, m_fieldWidth) &&
+      near(fieldHeight, m_fieldHeight) && perspective == usesPerspective())
+    return true;
+  m_flags &= ~kWorldToDeviceCached;
+  m_position = position;
+  m_target = target;
+  m_up = up;
+  m_direction = position - target;
+  m_cameraDistance = normalizeInPlace(m_direction);
+  m_xAxis = m_up.crossProduct(m_direction);
+  m_fieldWidth = fieldWidth;
+  m_fieldHeight = fieldHeight;
+  setFlag(kPerspective, perspective);
+  cameraChanged(kEyeToWorldCached | kWorldToEyeCached);
+  return true;
+}
+
+void OdGsViewImpl::assignFocalLength(double lensLength) {
+  if (lensLength == m_lensLength) return;
+  m_lensLength = lensLength;
+  cameraChanged(kWorldToDeviceCached);
+}
+
+double OdGsViewImpl::visibleWidth() const {
+  const int r = deviceRotation();
+  return (r == 90 || r == 270) ? effectiveFieldHeight() : effectiveFieldWidth();
+}
+
+double OdGsViewImpl::visibleHeight() const {
+  const int r = deviceRotation();
+  return (r == 90 || r == 270) ? effectiveFieldWidth() : effectiveFieldHeight();
+}
+
+void OdGsViewImpl::moveCamera(double dx, double dy, double dz) {
+  const OdGeVector3d d = m_xAxis * dx + m_up * dy + m_direction * dz;
+  m_position += d;
+  m_target += d;
+  cameraChanged(kEyeToWorldCached | kWorldToEyeCached | kWorldToDeviceCached);
+}
+
+void OdGsViewImpl::turnAboutViewAxis(double angle) {
+  m_up.rotateAbout(angle, m_direction);
+  m_xAxis.rotateAbout(angle, m_direction);
+  cameraChanged(kEyeToWorldCached | kWorldToEyeCached | kWorldToDeviceCached);
+}
+
+void OdGsViewImpl::rotateCamera(double aboutX, double aboutUp, bool moveTarget) {
+  if (aboutX == 0.0 && aboutUp == 0.0) return;
+  auto offset = [this]() {
+    OdGeVector3d r = m_position - m_target;
+    if (r.isNegligible()) r = m_direction * m_cameraDistance;
+    return r;
+  };
+  auto place = [this, moveTarget](const OdGeVector3d& r) {
+    m_direction = r;
+    m_cameraDistance = normalizeInPlace(m_direction);
+    if (moveTarget)
+      m_target = m_position - r;
+    else
+      m_position = m_target + r;
+  };
+  if (aboutX != 0.0) {
+    OdGeVector3d r = offset();
+    r.rotateAbout(aboutX, m_xAxis);
+    m_up.rotateAbout(aboutX, m_xAxis);
+    place(r);
+  }
+  if (aboutUp != 0.0) {
+    OdGeVector3d r = offset();
+    r.rotateAbout(aboutUp, m_up);
+    place(r);
+    m_xAxis = m_up.crossProduct(m_direction);
+  }
+  cameraChanged(kEyeToWorldCached | kWorldToEyeCached | kWorldToDeviceCached);
+}
+
+void OdGsViewImpl::orbitCamera(double aboutX, double aboutUp) { rotateCamera(aboutX, aboutUp, false); }
+
+void OdGsViewImpl::pivotCamera(double aboutX, double aboutUp) { rotateCamera(aboutX, aboutUp, true); }
+
+void OdGsViewImpl::zoomBy(double factor) {
+  if (!(factor > 0.0)) return;
+  m_flags &= ~kWorldToDeviceCached;
+  if (!usesPerspective()) {
+    m_fieldWidth /= factor;
+    m_fieldHeight /= factor;
+  } else {
+    OdGeVector3d d = m_target - m_position;
+    const double length = normalizeInPlace(d);
+    const double v = perspectiveDistance() + m_lensLength;
+    double working = length;
+    if (length < v) {
+      m_position = m_target - d * v;
+      d = m_target - m_position;
+      d.makeUnitLength();
+      working = v;
+    }
+    if (factor * m_lensLength <= working) {
+      m_fieldWidth *= 1.0 / factor;
+      m_fieldHeight *= 1.0 / factor;
+      m_position = m_target - d * (v / factor);
+    } else {
+      const OdGeVector3d step = d * ((factor - 1.0) * working);
+      m_position += step;
+      m_target += step;
+    }
+  }
+  cameraChanged(kEyeToWorldCached | kWorldToEyeCached);
+}
+
+// ---- clipping planes
+
+void OdGsViewImpl::enableNearPlane(bool on) {
+  if (hasNearPlane() == on) return;
+  setFlag(kFrontClip, on);
+  invalidateWholeView();
+}
+
+void OdGsViewImpl::assignNearPlane(double distance) {
+  if (distance == m_frontClip) return;
+  m_frontClip = distance;
+  invalidateWholeView();
+}
+
+void OdGsViewImpl::enableFarPlane(bool on) {
+  if (hasFarPlane() == on) return;
+  setFlag(kBackClip, on);
+  invalidateWholeView();
+}
+
+void OdGsViewImpl::assignFarPlane(double distance) {
+  if (distance == m_backClip) return;
+  m_backClip = distance;
+  invalidateWholeView();
+}
+
+// ---- transforms
+
+void OdGsViewImpl::eyeFrameAxes(OdGeVector3d& xAxis, OdGeVector3d& yAxis) const {
+  yAxis = m_up - m_direction * m_up.dot(m_direction);
+  if (yAxis.length() <= 1e-300) {
+    // Up along the view direction: keep the stored axes; the frame is singular.
+    xAxis = m_xAxis;
+    yAxis = m_up;
+    return;
+  }
+  yAxis = yAxis / yAxis.length();
+  xAxis = yAxis.crossProduct(m_direction);
+}
+
+const OdGeMatrix3d& OdGsViewImpl::eyeToWorldMatrix() const {
+  if (!(m_flags & kEyeToWorldCached)) {
+    OdGeVector3d x, y;
+    eyeFrameAxes(x, y);
+    m_eyeToWorld.setFromAxes(m_target, x, y, m_direction);
+    const_cast<OdGsViewImpl*>(this)->m_flags |= kEyeToWorldCached;
+  }
+  return m_eyeToWorld;
+}
+
+const OdGeMatrix3d& OdGsViewImpl::worldToEyeMatrix() const {
+  if (!(m_flags & kWorldToEyeCached)) {
+    if (!eyeToWorldMatrix().invertInto(m_worldToEye, 1e-300)) m_worldToEye.setToIdentity();
+    const_cast<OdGsViewImpl*>(this)->m_flags |= kWorldToEyeCached;
+  }
+  return m_worldToEye;
+}
+
+OdGeMatrix3d OdGsViewImpl::eyeToNormalizedTransform() const {
+  const double w = clampFieldSize(effectiveFieldWidth());
+  const double h = clampFieldSize(effectiveFieldHeight());
+  OdGeMatrix3d s;
+  const double sx = (m_viewportUR.x - m_viewportLL.x) / w;
+  const double sy = (m_viewportUR.y - m_viewportLL.y) / h;
+  s(0, 0) = sx;
+  s(0, 3) = (m_viewportLL.x + m_viewportUR.x) / 2.0;
+  s(1, 1) = sy;
+  s(1, 3) = (m_viewportLL.y + m_viewportUR.y) / 2.0;
+  double sz = (sx < 0.0 && sy > 0.0) ? -sy : sy;
+  if (std::fabs(sz) <= 1e-10) sz = 1.0;
+  s(2, 2) = sz;
+  return s * perspectiveMatrix() * rotationMatrix(deviceRotation());
+}
+
+OdGeMatrix3d OdGsViewImpl::normalizedToDeviceTransform() const {
+  OdGeMatrix3d m;
+  const double width = std::fabs(m_output.maxX - m_output.minX);
+  const double height = std::fabs(m_output.maxY - m_output.minY);
+  m(0, 0) = m_xReversed ? -width : width;
+  m(0, 3) = m_xReversed ? std::max(m_output.minX, m_output.maxX) : std::min(m_output.minX, m_output.maxX);
+  m(1, 1) = m_yReversed ? -height : height;
+  m(1, 3) = m_yReversed ? std::max(m_output.minY, m_output.maxY) : std::min(m_output.minY, m_output.maxY);
+  m(2, 2) = -height;
+  return m;
+}
+
+OdGeMatrix3d OdGsViewImpl::combinedTransform() const {
+  if (!(m_flags & kWorldToDeviceCached)) {
+    m_worldToDevice = eyeToDeviceTransform() * worldToEyeMatrix();
+    const_cast<OdGsViewImpl*>(this)->m_flags |= kWorldToDeviceCached;
+  }
+  return m_worldToDevice;
+}
+
+OdGeMatrix3d OdGsViewImpl::eyeToDeviceTransform() const {
+  return normalizedToDeviceTransform() * eyeToNormalizedTransform();
+}
+
+// ---- measures
+
+double OdGsViewImpl::aspectRatio() const {
+  double h = (m_viewportUR.y - m_viewportLL.y) * (m_output.maxY - m_output.minY);
+  if (std::fabs(h) <= 0.5) h = 0.5;
+  const double w = (m_viewportUR.x - m_viewportLL.x) * (m_output.maxX - m_output.minX);
+  if (std::fabs(w) <= 0.5) return std::fabs(0.5 / h);
+  return std::fabs(w / h);
+}
+
+int OdGsViewImpl::deviceRotation() const {
+  double sx = m_output.maxX > m_output.minX ? 1.0 : -1.0;
+  double sy = m_output.maxY > m_output.minY ? 1.0 : -1.0;
+  if (m_xReversed) sx = -sx;
+  if (m_yReversed) sy = -sy;
+  if (sx > 0 && sy > 0) return 0;
+  if (sx > 0) return 270;
+  if (sy > 0) return 90;
+  return 180;
+}
+
+double OdGsViewImpl::effectiveFieldWidth() const {
+  const int r = deviceRotation();
+  const double u = (r == 90 || r == 270) ? m_fieldHeight : m_fieldWidth;
+  const double v = (r == 90 || r == 270) ? m_fieldWidth : m_fieldHeight;
+  return std::max(u, aspectRatio() * v);
+}
+
+double OdGsViewImpl::effectiveFieldHeight() const {
+  const int r = deviceRotation();
+  const double u = (r == 90 || r == 270) ? m_fieldHeight : m_fieldWidth;
+  const double v = (r == 90 || r == 270) ? m_fieldWidth : m_fieldHeight;
+  const double a = aspectRatio();
+  return u > a * v ? u / a : v;
+}
+
+double OdGsViewImpl::perspectiveDistance() const {
+  const double w = effectiveFieldWidth(), h = effectiveFieldHeight();
+  return std::sqrt(w * w + h * h) * m_lensLength / 42.0;
+}
+
+OdGeMatrix3d OdGsViewImpl::perspectiveMatrix() const {
+  OdGeMatrix3d m;
+  if (usesPerspective()) {
+    const double f = perspectiveDistance();
+    m(3, 2) = std::fabs(f) <= 1e-10 ? -1.0 : -1.0 / f;
+  }
+  return m;
+}
+
+bool OdGsViewImpl::applyPerspective(OdGePoint3d& point) const {
+  if (!usesPerspective()) return false;
+  const double f = perspectiveDistance();
+  if (!(f > point.z)) return false;
+  point = transformWithDivision(perspectiveMatrix(), point);
+  return true;
+}
+
+bool OdGsViewImpl::removePerspective(OdGePoint3d& point) const {
+  if (!usesPerspective()) return false;
+  const double f = perspectiveDistance();
+  if (!(std::fabs(f + point.z) > 1e-10)) return false;
+  const double z = f * point.z / (f + point.z);
+  point.x *= 1.0 - z / f;
+  point.y *= 1.0 - z / f;
+  point.z = z;
+  return true;
+}
+
+OdGeFlatPoint OdGsViewImpl::pixelsPerUnitAt(const OdGePoint3d& point, bool perspectiveAware) const {
+  const double w = clampFieldSize(effectiveFieldWidth());
+  const double h = clampFieldSize(effectiveFieldHeight());
+  OdGeFlatPoint out(std::fabs((m_output.maxX - m_output.minX) / w * (m_viewportUR.x - m_viewportLL.x)),
+                    std::fabs((m_output.maxY - m_output.minY) / h * (m_viewportUR.y - m_viewportLL.y)));
+  if (perspectiveAware && usesPerspective()) {
+    const double z = OdGeMatrix3d::transformPoint(worldToEyeMatrix(), point).z;
+    const double k = std::fabs(1.0 - z / perspectiveDistance());
+    out.x /= k;
+    out.y /= k;
+  }
+  return out;
+}
+
+double OdGsViewImpl::pixelScaleAtOrigin() const {
+  const OdGeFlatPoint p = pixelsPerUnitAt(OdGePoint3d(0, 0, 0), false);
+  const double m = std::max(std::fabs(p.x), std::fabs(p.y));
+  return m > 0.0 ? 0.3 / m : 0.0;
+}
+
+double OdGsViewImpl::deviationAt(int kind, const OdGePoint3d& point) const {
+  if (std::fabs(m_output.maxX - m_output.minX) <= 1e-10 || std::fabs(m_output.maxY - m_output.minY) <= 1e-10)
+    return 1e100;
+  OdGeFlatPoint p = pixelsPerUnitAt(point, false);
+  double d = 0.5 / std::max(std::fabs(p.x), std::fabs(p.y));
+  if (usesPerspective()) {
+    const double z = OdGeMatrix3d::transformPoint(worldToEyeMatrix(), point).z;
+    d *= std::fabs(1.0 - z / perspectiveDistance());
+  }
+  (void)kind;  // the deviation percentage of kind 0 is the drawing context's; 100 without one
+  return std::fabs(d);
+}
+
+void OdGsViewImpl::computeDeviations() {
+  const OdGePoint3d ref = usesPerspective() ? m_target : OdGePoint3d(0, 0, 0);
+  auto powerOfTwoBelow = [](double v) {
+    if (!(v > 0.0) || !std::isfinite(v)) return v;
+    return std::exp2(std::floor(std::log2(v)));
+  };
+  m_deviations[0] = powerOfTwoBelow(deviationAt(0, ref));
+  const double rest = powerOfTwoBelow(deviationAt(1, ref));
+  for (int k = 1; k < 5; ++k) m_deviations[k] = rest;
+}
+
+double OdGsViewImpl::deviationFor(int kind, const OdGePoint3d& point, bool recompute) const {
+  if (kind < 0 || kind > 4) throw OdError_InvalidIndex();
+  return recompute ? deviationAt(kind, point) : m_deviations[kind];
+}
+
+// ---- device rectangles
+
+void OdGsViewImpl::viewportDeviceCorners(OdGeFlatPoint& first, OdGeFlatPoint& second) const {
+  const OdGeMatrix3d m = normalizedToDeviceTransform();
+  OdGeFlatPoint a(m(0, 0) * m_viewportLL.x + m(0, 3), m(1, 1) * m_viewportLL.y + m(1, 3));
+  OdGeFlatPoint b(m(0, 0) * m_viewportUR.x + m(0, 3), m(1, 1) * m_viewportUR.y + m(1, 3));
+  const bool swapX = m_xReversed ? a.x < b.x : a.x > b.x;
+  if (swapX) std::swap(a.x, b.x);
+  const bool swapY = m_yReversed ? a.y < b.y : a.y > b.y;
+  if (swapY) std::swap(a.y, b.y);
+  first = a;
+  second = b;
+}
+
+OdGsDCRect OdGsViewImpl::deviceBoundingRect() const {
+  OdGeFlatPoint a, b;
+  viewportDeviceCorners(a, b);
+  return OdGsDCRect{toDeviceInt(std::floor(std::min(a.x, b.x))), toDeviceInt(std::floor(std::min(a.y, b.y))),
+                    toDeviceInt(std::ceil(std::max(a.x, b.x))), toDeviceInt(std::ceil(std::max(a.y, b.y)))};
+}
+
+bool OdGsViewImpl::isVisibleOnDevice() const {
+  if (m_output.minX == m_output.maxX || m_output.minY == m_output.maxY) return false;
+  if (!m_device) return false;
+  const OdGsDCRect& o = m_device->outputRect();
+  const OdGsDCRect v = deviceBoundingRect();
+  const OdInt32 x0 = std::max(std::min(o.minX, o.maxX), v.minX);
+  const OdInt32 x1 = std::min(std::max(o.minX, o.maxX), v.maxX);
+  const OdInt32 y0 = std::max(std::min(o.minY, o.maxY), v.minY);
+  const OdInt32 y1 = std::min(std::max(o.minY, o.maxY), v.maxY);
+  return x0 <= x1 && y0 <= y1;
+}
+
+// ---- lineweights
+
+int OdGsViewImpl::lineweightIndex(int lineweight) {
+  static constexpr int kStandard[] = {5,  9,  13, 15, 18, 20,  25,  30,  35,  40,  50, 53,
+                                      60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+  for (int i = 0; i < 23; ++i)
+    if (kStandard[i] == lineweight) return i + 1;
+  return 0;
+}
+
+int OdGsViewImpl::lineweightToPixels(int lineweight) const {
+  if (!m_lineweightTable.empty()) {
+    const std::size_t index = std::size_t(lineweightIndex(lineweight));
+    if (index >= m_lineweightTable.size()) throw OdError_InvalidIndex();
+    return m_lineweightTable[index];
+  }
+  return static_cast<int>(std::nearbyint(lineweight * m_lineweightScale));
+}
+
+void OdGsViewImpl::setLineweightPixelScale(double scale) {
+  if (m_lineweightTable.empty() && scale == m_lineweightScale) return;
+  m_lineweightTable.clear();
+  m_lineweightScale = scale;
+  invalidateWholeView();
+}
+
+void OdGsViewImpl::setLineweightPixelTable(int count, const OdUInt8* widths) {
+  if (count < 0 || (count > 0 && !widths)) throw OdError(eInvalidInput);
+  m_lineweightTable.assign(widths, widths + count);
+  invalidateWholeView();
+}
+
+void OdGsViewImpl::assignLinetypeScaleFactor(double factor) {
+  if (factor == m_linetypeScale) return;
+  m_linetypeScale = factor;
+  invalidateWholeView();
+}
+
+void OdGsViewImpl::setRenderingStyle(OdInt32 code) {
+  if (code == m_renderingStyle) return;
+  if (code == 1) {
+    OdGiContext* context = drawingContext();
+    if (context && context->plotOutputFlag()) code = 0;
+  }
+  m_renderingStyle = code;
+  m_regenKind = code == 2 ? 3 : (code >= 3 && code <= 6) ? 4 : code == -1 ? 7 : 2;
+  invalidateWholeView();
+}
+
+// ---- root drawables
+
+void OdGsViewImpl::attachDrawable(OdGiDrawable* drawable, OdGsModel* model) {
+  if (!drawable) throw OdError(eNullObjectPointer);
+  OdGsBaseModel* baseModel = nullptr;
+  if (model) {
+    baseModel = OdGsBaseModelPtr::cast(model).get();
+    if (!baseModel) throw OdError_NotThatKindOfClass(model->classDescriptor(), OdGsBaseModel::desc());
+  }
+  OdGsViewDrawableEntry entry;
+  if (drawable->isDatabaseResident())
+    entry.drawableId = drawable->objectIdentity();
+  else
+    entry.drawable = drawable;
+  entry.model = baseModel;
+  std::size_t at = m_drawables.size();
+  if (m_device && (m_device->stateFlags() & OdGsBaseVectorizeDevice::kOrdersRootDrawables)) {
+    auto key = [](const OdGsBaseModel* m) { return OdUInt32(m ? m->drawingOrderClass() : 0); };
+    const OdUInt32 k = key(baseModel);
+    at = 0;
+    while (at < m_drawables.size() && key(m_drawables[at].model.get()) <= k) ++at;
+  }
+  m_drawables.insert(m_drawables.begin() + std::ptrdiff_t(at), entry);
+  if (baseModel) {
+    ++m_modelDrawableCount;
+    baseModel->addViewReference(this);
+  }
+}
+
+OdSmartPtr<OdGiDrawable> OdGsViewImpl::openEntryDrawable(const OdGsViewDrawableEntry& entry) const {
+  if (!entry.drawable.isNull()) return entry.drawable;
+  OdGiContext* context = drawingContext();
+  if (entry.drawableId && context) return context->fetchDrawableForId(entry.drawableId);
+  return OdSmartPtr<OdGiDrawable>();
+}
+
+bool OdGsViewImpl::detachDrawable(OdGiDrawable* drawable) {
+  if (!drawable) throw OdError(eNullObjectPointer);
+  const bool resident = drawable->isDatabaseResident();
+  OdDbIdStub* id = resident ? drawable->objectIdentity() : nullptr;
+  for (std::size_t i = m_drawables.size(); i-- > 0;) {
+    OdGsViewDrawableEntry& entry = m_drawables[i];
+    const bool match = (resident && entry.drawableId == id) ||
+                       (!entry.drawable.isNull() && entry.drawable.get() == drawable);
+    if (!match) continue;
+    if (!entry.model.isNull()) {
+      --m_modelDrawableCount;
+      entry.model->removeViewReference(this);
+    }
+    if (entry.extents.isNonEmpty()) invalidateExtentsRegion(entry.extents, 0);
+    m_drawables.erase(m_drawables.begin() + std::ptrdiff_t(i));
+    return true;
+  }
+  return false;
+}
+
+void OdGsViewImpl::detachAllDrawables() {
+  m_modelDrawableCount = 0;
+  while (!m_drawables.empty()) {
+    if (!m_drawables.back().model.isNull()) m_drawables.back().model->removeViewReference(this);
+    m_drawables.pop_back();
+  }
+  invalidateWholeView();
+}
+
+// ---- frozen layers
+
+void OdGsViewImpl::hideLayerInView(OdDbIdStub* layerId) {
+  if (!layerId) return;
+  auto it = std::lower_bound(m_frozenLayers.begin(), m_frozenLayers.end(), layerId, std::less<OdDbIdStub*>());
+  if (it != m_frozenLayers.end() && *it == layerId) return;
+  m_frozenLayers.insert(it, layerId);
+  m_flags |= kRegenPending;
+}
+
+void OdGsViewImpl::unhideLayerInView(OdDbIdStub* layerId) {
+  auto it = std::find(m_frozenLayers.begin(), m_frozenLayers.end(), layerId);
+  if (it != m_frozenLayers.end()) m_frozenLayers.erase(it);
+  m_flags |= kRegenPending;
+}
+
+void OdGsViewImpl::unhideAllLayersInView() {
+  m_frozenLayers.clear();
+  m_flags |= kRegenPending;
+}
+
+bool OdGsViewImpl::isLayerNotFrozen(OdDbIdStub* layerId) const {
+  return !std::binary_search(m_frozenLayers.begin(), m_frozenLayers.end(), layerId, std::less<OdDbIdStub*>());
+}
+
+void OdGsViewImpl::syncFrozenLayers() {
+  if (m_modelDrawableCount > 0) {
+    if (m_frozenLayers == m_frozenAtRegen) {
+      if (!(m_flags & kInvalid)) m_flags &= ~kRegenPending;
+      return;
+    }
+    invalidateWholeView();
+    invalidateModelsForView(0x20000);
+  }
+  m_frozenAtRegen = m_frozenLayers;
+}
+
+void OdGsViewImpl::invalidateModelsForView(OdUInt32 mask) {
+  for (const OdGsViewDrawableEntry& entry : m_drawables)
+    if (!entry.model.isNull()) entry.model->invalidateViewCaches(this, mask);
+}
+
+// ---- validity
+
+void OdGsViewImpl::invalidateWholeView() {
+  if (m_flags & kInvalid) return;
+  if (m_device) m_device->invalidateRegion(deviceBoundingRect());
+  m_flags |= kInvalid;
+}
+
+void OdGsViewImpl::invalidateViewRect(const OdGsDCRect& rect) {
+  if (m_flags & kInvalid) return;
+  if (!m_device) {
+    m_flags |= kInvalid;
+    return;
+  }
+  const OdGsDCRect v = deviceBoundingRect();
+  OdGsDCRect r{std::max(std::min(rect.minX, rect.maxX), v.minX), std::max(std::min(rect.minY, rect.maxY), v.minY),
+               std::min(std::max(rect.minX, rect.maxX), v.maxX), std::min(std::max(rect.minY, rect.maxY), v.maxY)};
+  m_device->invalidateRegion(r);
+}
+
+void OdGsViewImpl::invalidateExtentsRegion(const OdGeExtents3d& extents, int lineweight) {
+  if (m_flags & kInvalid) return;
+  OdGeExtents3d box;
+  if (usesPerspective()) {
+    OdGeExtents3d eye = extents;
+    eye.reboxAfterTransform(worldToEyeMatrix());
+    const double fm = perspectiveDistance() - 1e-10;
+    if (fm < eye.minPoint().z) return;
+    const bool clipped = fm < eye.maxPoint().z;
+    const OdGeExtents3d& src = clipped ? eye : extents;
+    OdGePoint3d lo = src.minPoint(), hi = src.maxPoint();
+    if (clipped) hi.z = fm;
+    const OdGeMatrix3d m = clipped ? eyeToDeviceTransform() : combinedTransform();
+    for (int c = 0; c < 8; ++c)
+      box.includePoint(transformWithDivision(
+          m, OdGePoint3d((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z)));
+  } else {
+    box = extents;
+    box.reboxAfterTransform(combinedTransform());
+  }
+  auto clamp = [](double v) { return std::clamp(v, -65533.0, 65533.0); };
+  const double h = lineweightToPixels(lineweight) / 2.0;
+  const OdGsDCRect r{OdInt32(std::floor(clamp(box.minPoint().x) - h)) - 1,
+                     OdInt32(std::floor(clamp(box.minPoint().y) - h)) - 1,
+                     OdInt32(std::ceil(clamp(box.maxPoint().x) + h)) + 1,
+                     OdInt32(std::ceil(clamp(box.maxPoint().y) + h)) + 1};
+  if (m_device) m_device->invalidateRegion(r);
+}
+
+bool OdGsViewImpl::isUpToDate() const {
+  if (m_flags & (kInvalid | kRegenPending)) return false;
+  if (m_device && (m_device->stateFlags() & OdGsBaseVectorizeDevice::kWhollyInvalid)) return false;
+  if (m_modelDrawableCount > 0) {
+    for (const OdGsViewDrawableEntry& entry : m_drawables) {
+      if (entry.model.isNull()) return false;
+      if (entry.model->isViewRecordInvalid(this)) {
+        const_cast<OdGsViewImpl*>(this)->m_flags |= kRegenPending;
+        return false;
+      }
+    }
+  }
+  if (m_device) {
+    const OdGsDCRect v = deviceBoundingRect();
+    for (const OdGsDCRect& r : m_device->invalidRects())
+      if (r.minX <= v.maxX && v.minX <= r.maxX && r.minY <= v.maxY && v.minY <= r.maxY) return false;
+  }
+  return true;
+}
+
+void OdGsViewImpl::clearInvalidMarks() {
+  if (m_modelDrawableCount <= 0) return;
+  for (const OdGsViewDrawableEntry& entry : m_drawables)
+    if (!entry.model.isNull()) entry.model->clearViewRecordMark(this);
+}
+
+void OdGsViewImpl::refreshModelViewRecords() {
+  std::vector<OdGsBaseModel*> seen;
+  for (const OdGsViewDrawableEntry& entry : m_drawables) {
+    OdGsBaseModel* m = entry.model.get();
+    if (!m || std::find(seen.begin(), seen.end(), m) != seen.end()) continue;
+    seen.push_back(m);
+    m->refreshViewRecord(this);
+  }
+}
+
+void OdGsViewImpl::storeDrawablesExtents(const OdGeExtents3d& extents, bool widen) {
+  if (widen)
+    m_drawablesExtents.includeExtents(extents);
+  else
+    m_drawablesExtents = extents;
+}

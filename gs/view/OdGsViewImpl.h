@@ -1,0 +1,238 @@
+#pragma once
+// A view of a device: its place on the device, its camera and the transforms from world to
+// device coordinates, clipping, lineweights, frozen layers and its root drawables. It never draws;
+// it records what is invalid and the device's update loop lets the invalid views update.
+
+#include <vector>
+
+#include "geometry/OdGeExtents3d.h"
+#include "geometry/OdGeFlatPoint.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "geometry/OdGePoint3d.h"
+#include "geometry/OdGeVector3d.h"
+#include "gs/OdGsClientViewInfo.h"
+#include "gs/OdGsDCRect.h"
+#include "gs/OdGsView.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "runtime/OdSmartPtr.h"
+
+class OdGsBaseVectorizeDevice;
+class OdGiContext;
+class OdDbIdStub;
+
+// One root drawable of a view with the model that caches it.
+struct OdGsViewDrawableEntry {
+  OdDbIdStub* drawableId = nullptr;     // database-resident drawables
+  OdSmartPtr<OdGiDrawable> drawable;    // any other drawable
+  OdSmartPtr<OdGsBaseModel> model;      // null: drawn without cache
+  OdGeExtents3d extents;
+};
+
+class OdGsViewImpl : public OdGsView {
+public:
+  ODRX_DECLARE_MEMBERS(OdGsViewImpl);
+
+  // State flags.
+  enum : OdUInt32 {
+    kInvalid = 0x1,
+    kRegenPending = 0x2,
+    kBorderShown = 0x4,
+    kFrontClip = 0x8,
+    kBackClip = 0x10,
+    kPerspective = 0x20,
+    kDisplaySuppressed = 0x40,
+    kEyeToWorldCached = 0x200,
+    kWorldToEyeCached = 0x400,
+    kWorldToDeviceCached = 0x800,
+    kSelecting = 0x2000
+  };
+
+  OdGsViewImpl();
+  ~OdGsViewImpl() override;
+
+  // Device binding.
+  OdGsBaseVectorizeDevice* owningDevice() const { return m_device; }
+  virtual void attachToDevice(OdGsBaseVectorizeDevice* device, const OdGsClientViewInfo* info);
+  // The device is going away while the view may live on.
+  void forgetDevice() { m_device = nullptr; }
+  OdInt32 viewportId() const { return m_viewportId; }
+  const OdGsClientViewInfo& viewInformation() const { return m_info; }
+  virtual OdGiContext* drawingContext() const { return nullptr; }
+  virtual void assignDrawingContext(OdGiContext* context) { (void)context; }
+
+  // Placement on the device.
+  void placeOutputRect(double x0, double y0, double x1, double y1);
+  void placeViewportFromInts(const OdGsDCRect& rect);
+  void setAxisReversal(bool xReversed, bool yReversed);
+  void placeViewportCorners(const OdGeFlatPoint& lowerLeft, const OdGeFlatPoint& upperRight) override {
+    placeNormalizedViewport(lowerLeft, upperRight);
+  }
+  void placeNormalizedViewport(const OdGeFlatPoint& lowerLeft, const OdGeFlatPoint& upperRight);
+  OdGsDCRectDouble outputRect() const { return m_output; }
+  OdGsDCRect deviceViewportCorners() const;
+  void normalizedViewport(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const;
+
+  // Clip contours in device units; counts must add up to at most the points given.
+  void assignClipContours(OdInt32 contourCount, const OdInt32* counts, OdInt32 pointCount,
+                          const OdGeFlatPoint* points);
+  bool containsDevicePoint(const OdGeFlatPoint& point) const;
+
+  void showBorder(bool shown) override { setFlag(kBorderShown, shown); }
+  bool isBorderShown() const { return (m_flags & kBorderShown) != 0; }
+  void suppressDisplay() override { m_flags |= kDisplaySuppressed; }
+  void allowDisplay() override { m_flags &= ~kDisplaySuppressed; }
+  bool isDisplayAllowed() const override { return (m_flags & kDisplaySuppressed) == 0; }
+
+  // Camera.
+  bool placeCamera(const OdGePoint3d& position, const OdGePoint3d& target, const OdGeVector3d& up,
+                   double fieldWidth, double fieldHeight, int projection);
+  OdGePoint3d eyePoint() const { return m_position; }
+  OdGePoint3d lookAtPoint() const { return m_target; }
+  // As given to placeCamera: neither normalized nor made perpendicular.
+  OdGeVector3d upDirection() const { return m_up; }
+  double focalLength() const { return m_lensLength; }
+  void assignFocalLength(double lensLength);
+  bool usesPerspective() const { return (m_flags & kPerspective) != 0; }
+  double visibleWidth() const;
+  double visibleHeight() const;
+  void moveCamera(double dx, double dy, double dz);
+  void turnAboutViewAxis(double angle);
+  void orbitCamera(double aboutX, double aboutUp);
+  void pivotCamera(double aboutX, double aboutUp);
+  void zoomBy(double factor);
+
+  // Clipping planes.
+  void enableNearPlane(bool on);
+  bool hasNearPlane() const { return (m_flags & kFrontClip) != 0; }
+  void assignNearPlane(double distance);
+  double nearPlane() const { return m_frontClip; }
+  void enableFarPlane(bool on);
+  bool hasFarPlane() const { return (m_flags & kBackClip) != 0; }
+  void assignFarPlane(double distance);
+  double farPlane() const { return m_backClip; }
+
+  // Transforms.
+  const OdGeMatrix3d& eyeToWorldMatrix() const;
+  const OdGeMatrix3d& worldToEyeMatrix() const;
+  OdGeMatrix3d worldToEyeTransform() const { return worldToEyeMatrix(); }
+  OdGeMatrix3d eyeToNormalizedTransform() const;
+  OdGeMatrix3d normalizedToDeviceTransform() const;
+  OdGeMatrix3d combinedTransform() const;
+  OdGeMatrix3d eyeToDeviceTransform() const;
+
+  // Measures.
+  double aspectRatio() const;
+  int deviceRotation() const;
+  double effectiveFieldWidth() const;
+  double effectiveFieldHeight() const;
+  double perspectiveDistance() const;
+  OdGeMatrix3d perspectiveMatrix() const;
+  bool applyPerspective(OdGePoint3d& point) const;
+  bool removePerspective(OdGePoint3d& point) const;
+  OdGeFlatPoint pixelsPerUnitAt(const OdGePoint3d& point, bool perspectiveAware) const;
+  double pixelScaleAtOrigin() const;
+  double deviationAt(int kind, const OdGePoint3d& point) const;
+  void computeDeviations();
+  double deviationFor(int kind, const OdGePoint3d& point, bool recompute) const;
+
+  // Device rectangles.
+  void viewportDeviceCorners(OdGeFlatPoint& first, OdGeFlatPoint& second) const;
+  OdGsDCRect deviceBoundingRect() const;
+  bool isVisibleOnDevice() const;
+
+  // Lineweights.
+  static int lineweightIndex(int lineweight);
+  int lineweightToPixels(int lineweight) const;
+  double millimetresToPixels(double mm) const { return mm * 100.0 * m_lineweightScale; }
+  void setLineweightPixelScale(double scale) override;
+  void setLineweightPixelTable(int count, const OdUInt8* widths) override;
+  double lineweightPixelScale() const { return m_lineweightScale; }
+
+  void assignLinetypeScaleFactor(double factor);
+  double linetypeScaleFactor() const { return m_linetypeScale; }
+
+  // Rendering style and the regeneration kind derived from it.
+  void setRenderingStyle(OdInt32 code);
+  OdInt32 renderingStyle() const { return m_renderingStyle; }
+  OdInt32 regenerationKind() const { return m_regenKind; }
+
+  // Root drawables.
+  void attachDrawable(OdGiDrawable* drawable, OdGsModel* model) override;
+  bool detachDrawable(OdGiDrawable* drawable);
+  void detachAllDrawables();
+  const std::vector<OdGsViewDrawableEntry>& rootDrawables() const { return m_drawables; }
+  OdSmartPtr<OdGiDrawable> openEntryDrawable(const OdGsViewDrawableEntry& entry) const;
+
+  // Layers frozen in this view only.
+  void hideLayerInView(OdDbIdStub* layerId);
+  void unhideLayerInView(OdDbIdStub* layerId);
+  void unhideAllLayersInView();
+  bool isLayerNotFrozen(OdDbIdStub* layerId) const;
+  void syncFrozenLayers();
+
+  // Validity.
+  void invalidateWholeView();
+  void invalidateViewRect(const OdGsDCRect& rect);
+  void invalidateExtentsRegion(const OdGeExtents3d& extents, int lineweight);
+  virtual bool isUpToDate() const;
+  void clearInvalidMarks();
+  void refreshModelViewRecords();
+  virtual void updateView() {}
+  OdUInt32 stateFlags() const { return m_flags; }
+  void setStateFlags(OdUInt32 bits, bool on) { setFlag(bits, on); }
+
+  void storeDrawablesExtents(const OdGeExtents3d& extents, bool widen);
+  OdGeExtents3d drawablesExtentsCopy() const { return m_drawablesExtents; }
+
+protected:
+  void setFlag(OdUInt32 bits, bool on) { m_flags = on ? (m_flags | bits) : (m_flags & ~bits); }
+  void cameraChanged(OdUInt32 clearedBits);
+  // Orbit (the target stays) or pivot (the camera stays).
+  void rotateCamera(double aboutX, double aboutUp, bool moveTarget);
+  // The eye frame's y and x axes: the up vector made unit and perpendicular to the view
+  // direction, so a skewed up vector does not skew the projection.
+  void eyeFrameAxes(OdGeVector3d& xAxis, OdGeVector3d& yAxis) const;
+  void invalidateModelsForView(OdUInt32 mask);
+
+  OdGsBaseVectorizeDevice* m_device = nullptr;
+  OdGsClientViewInfo m_info;
+  OdInt32 m_viewportId = 0;
+  OdUInt32 m_flags = kInvalid;
+  double m_frontClip = 1.0;
+  double m_backClip = 0.0;
+  bool m_xReversed = false;
+  bool m_yReversed = true;
+  OdGsDCRectDouble m_output{0.0, 0.0, 1.0, 1.0};
+  OdGeFlatPoint m_viewportLL{0.0, 0.0};
+  OdGeFlatPoint m_viewportUR{1.0, 1.0};
+
+  double m_fieldWidth = 1.0;
+  double m_fieldHeight = 1.0;
+  double m_lensLength = 50.0;
+  double m_cameraDistance = 1.0;
+  OdGePoint3d m_position{0.0, 0.0, 1.0};
+  OdGePoint3d m_target{0.0, 0.0, 0.0};
+  OdGeVector3d m_up{0.0, 1.0, 0.0};
+  OdGeVector3d m_direction{0.0, 0.0, 1.0};
+  OdGeVector3d m_xAxis{1.0, 0.0, 0.0};
+
+  mutable OdGeMatrix3d m_worldToDevice;
+  mutable OdGeMatrix3d m_eyeToWorld;
+  mutable OdGeMatrix3d m_worldToEye;
+
+  std::vector<OdInt32> m_contourCounts;
+  std::vector<OdGeFlatPoint> m_contourPoints;
+  double m_linetypeScale = 1.0;
+  double m_lineweightScale = 1.0;
+  std::vector<OdUInt8> m_lineweightTable;
+  double m_deviations[5] = {0, 0, 0, 0, 0};
+  OdInt32 m_modelDrawableCount = 0;
+  OdGeExtents3d m_drawablesExtents;
+  OdInt32 m_regenKind = 2;
+  OdInt32 m_renderingStyle = 0;
+  std::vector<OdGsViewDrawableEntry> m_drawables;
+  std::vector<OdDbIdStub*> m_frozenLayers;
+  std::vector<OdDbIdStub*> m_frozenAtRegen;
+};
+
+using OdGsViewImplPtr = OdSmartPtr<OdGsViewImpl>;

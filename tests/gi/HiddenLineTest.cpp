@@ -1,0 +1,173 @@
+// Hidden-line removal: a square of two triangles hides what lies behind it, and the pieces that
+// come out are checked by their end points; pierced, coplanar and point-like segments, the
+// inverted depth sense and the kept hidden pieces.
+
+#include <cmath>
+
+#include "gi/conveyor/OdGiConveyorEntryPoint.h"
+#include "gi/stages/OdGiHLRemover.h"
+#include "tests/gi/PipelineTestSupport.h"
+
+namespace gi_hidden_line_test {
+
+namespace {
+
+struct Piece {
+  double x0, y0, z0, x1, y1, z1;
+};
+
+bool samePieces(const std::vector<Piece>& got, const std::vector<Piece>& want, std::string& why) {
+  if (got.size() != want.size()) {
+    why = "got " + std::to_string(got.size()) + " pieces, want " + std::to_string(want.size());
+    return false;
+  }
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    const double* g = &got[i].x0;
+    const double* w = &want[i].x0;
+    for (int k = 0; k < 6; ++k)
+      if (std::fabs(g[k] - w[k]) > 1e-9) {
+        why = "piece " + std::to_string(i) + " coordinate " + std::to_string(k) + " is " + std::to_string(g[k]);
+        return false;
+      }
+  }
+  return true;
+}
+
+class HiddenLineTest : public gitest::GiModuleTest {
+protected:
+  void SetUp() override {
+    GiModuleTest::SetUp();
+    node = odGiCreateStage<OdGiHLRemover>();
+    context.traits.data().fillType = kGiFillAlways;
+    context.traits.data().color = OdCmRawColor(0xC2FF0000u);
+    context.traits.data().lineweight = 35;
+    node->bindConveyorContext(&context);
+    node->inputSide().attachSource(entry);
+    node->outputSide().routeTo(device);
+    node->switchOn(true);
+  }
+  void TearDown() override {
+    node->inputSide().detachSource(entry);
+    node.releaseHeld();
+    GiModuleTest::TearDown();
+  }
+  // The square (0,0)-(10,10) at depth 5, as one quad face split into two triangles.
+  void drawSquare() {
+    // A flush leaves the traits unfilled; the square is drawn filled so that it hides.
+    context.traits.data().fillType = kGiFillAlways;
+    const OdGePoint3d v[] = {{0, 0, 5}, {10, 0, 5}, {10, 10, 5}, {0, 10, 5}};
+    const OdInt32 faces[] = {3, 0, 1, 2, 3, 0, 2, 3};
+    entry.geometry().receiveShell(4, v, 8, faces, nullptr, nullptr, nullptr);
+  }
+  void drawLine(const std::vector<OdGePoint3d>& points) {
+    entry.geometry().receivePolyline(OdInt32(points.size()), points.data(), nullptr, nullptr, -1);
+  }
+  std::vector<Piece> emitted() const {
+    std::vector<Piece> out;
+    for (const gitest::Primitive& p : device.log) {
+      EXPECT_EQ(p.kind, "polyline");
+      EXPECT_EQ(p.points.size(), 2u);
+      if (p.points.size() == 2)
+        out.push_back(Piece{p.points[0].x, p.points[0].y, p.points[0].z, p.points[1].x, p.points[1].y, p.points[1].z});
+    }
+    return out;
+  }
+
+  OdGiHLRemoverPtr node;
+  OdGiConveyorEntryPoint entry;
+  gitest::RecordingGeometry device;
+  pipetest::TraitsContext context;
+};
+
+TEST_F(HiddenLineTest, OnlyTheVisiblePiecesComeOut) {
+  struct Case {
+    const char* name;
+    bool inverted;
+    std::vector<OdGePoint3d> line;
+    std::vector<Piece> want;
+  } cases[] = {
+      {"behind, across", false, {{-5, 5, 0}, {15, 5, 0}}, {{-5, 5, 0, 0, 5, 0}, {10, 5, 0, 15, 5, 0}}},
+      {"in front", false, {{-5, 5, 10}, {15, 5, 10}}, {{-5, 5, 10, 15, 5, 10}}},
+      {"behind, inside", false, {{2, 2, 0}, {8, 8, 0}}, {}},
+      {"in the plane", false, {{2, 5, 5}, {8, 5, 5}}, {{2, 5, 5, 8, 5, 5}}},
+      // From behind to in front: cut where it pierces the square (x = 5), the far part hidden.
+      {"piercing", false, {{2, 5, 0}, {8, 5, 10}}, {{5, 5, 5, 8, 5, 10}}},
+      {"polyline with a corner behind", false, {{-5, 5, 0}, {5, 5, 0}, {5, 15, 0}},
+       {{-5, 5, 0, 0, 5, 0}, {5, 10, 0, 5, 15, 0}}},
+      {"beside", false, {{12, -5, 0}, {12, 15, 0}}, {{12, -5, 0, 12, 15, 0}}},
+      // With smaller depth nearer the roles swap.
+      {"inverted: in front is hidden", true, {{-5, 5, 10}, {15, 5, 10}},
+       {{-5, 5, 10, 0, 5, 10}, {10, 5, 10, 15, 5, 10}}},
+      {"inverted: behind is seen", true, {{2, 2, 0}, {8, 8, 0}}, {{2, 2, 0, 8, 8, 0}}},
+      {"point-like, hidden", false, {{5, 5, 0}, {5, 5, 0}}, {}},
+      {"point-like, seen", false, {{5, 5, 9}, {5, 5, 9}}, {{5, 5, 9, 5, 5, 9}}},
+  };
+  for (const Case& c : cases) {
+    device.log.clear();
+    node->setDepthInverted(c.inverted);
+    drawSquare();
+    drawLine(c.line);
+    node->removeHiddenLines();
+    std::string why;
+    EXPECT_TRUE(samePieces(emitted(), c.want, why)) << c.name << ": " << why;
+  }
+}
+
+TEST_F(HiddenLineTest, PiecesCarryTheirLinesTraits) {
+  drawSquare();
+  context.traits.data().color = OdCmRawColor(0xC200FF00u);
+  context.traits.data().lineweight = 50;
+  drawLine({{-5, 5, 0}, {15, 5, 0}});
+  OdUInt32 colors = 0;
+  context.onNotice = [&] { colors = context.traits.data().color.rawValue(); };
+  node->removeHiddenLines();
+  ASSERT_EQ(device.log.size(), 2u);
+  EXPECT_EQ(colors, 0xC200FF00u);
+  EXPECT_EQ(context.traits.data().lineweight, 50);
+  EXPECT_EQ(context.traits.data().fillType, kGiFillNever);
+}
+
+TEST_F(HiddenLineTest, WithoutDestinationTheResultsStayWithHiddenPieces) {
+  node->outputSide().routeTo(OdGiEmptyGeometry::defaultInstance());
+  node->setKeepHidden(true);
+  drawSquare();
+  drawLine({{-5, 5, 0}, {15, 5, 0}});
+  drawLine({{-5, 5, 10}, {15, 5, 10}});
+  node->removeHiddenLines();
+  EXPECT_TRUE(device.log.empty());
+  OdUInt32 count = 0;
+  OdGiHlrResultsPtr results = node->openResults(&count);
+  EXPECT_EQ(count, 2u);
+  const HlrLine* behind = results->nextLine();
+  ASSERT_NE(behind, nullptr);
+  EXPECT_EQ(behind->key->lineweight, 35);
+  ASSERT_EQ(behind->visible.size(), 4u);
+  ASSERT_EQ(behind->second.size(), 2u);
+  EXPECT_DOUBLE_EQ(behind->second[0].x, 0.0);
+  EXPECT_DOUBLE_EQ(behind->second[1].x, 10.0);
+  const HlrLine* front = results->nextLine();
+  ASSERT_NE(front, nullptr);
+  EXPECT_EQ(front->visible.size(), 2u);
+  EXPECT_TRUE(front->second.empty());
+  EXPECT_EQ(results->nextLine(), nullptr);
+  results->rewind();
+  EXPECT_EQ(results->nextLine(), behind);
+  node->dropCollected();
+}
+
+TEST_F(HiddenLineTest, SwitchedOffTheNodeIsTransparent) {
+  node->switchOn(false);
+  drawSquare();
+  drawLine({{-5, 5, 0}, {15, 5, 0}});
+  EXPECT_EQ(device.kinds(), (std::vector<std::string>{"shell", "polyline"}));
+  node->switchOn(true);
+  device.log.clear();
+  drawLine({{-5, 5, 0}, {15, 5, 0}});
+  node->removeHiddenLines();
+  // Nothing of the first square was collected: the whole line is seen.
+  EXPECT_EQ(device.log.size(), 1u);
+}
+
+}  // namespace
+
+}  // namespace gi_hidden_line_test

@@ -1,0 +1,254 @@
+// The device's update loop: views updated one after the other, each once; what the device and its
+// views treat as invalid; the region the device keeps; viewport ids of views.
+
+#include "gi/conveyor/OdGiEmptyGeometry.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/device/OdGsBaseVectorizeView.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "runtime/OdError.h"
+#include "tests/gs/GsTestSupport.h"
+
+namespace gs_device_update_test {
+
+namespace {
+
+// Counts the passes of each view.
+class CountingView : public OdGsBaseViewVectorizer {
+public:
+  int updates = 0;
+  void updateView() override {
+    if (stateFlags() & kInvalid) ++updates;
+    OdGsBaseViewVectorizer::updateView();
+  }
+};
+
+class TestDevice : public OdGsBaseVectorizeDevice {
+public:
+  bool ownLoop = false;
+  bool usesOwnUpdateLoop() const override { return ownLoop; }
+
+protected:
+  OdGsViewImplPtr createView() override {
+    return OdGsViewImplPtr(OdRxObjectImpl<CountingView>::createObject().get());
+  }
+};
+
+// An entity that counts how often it is drawn.
+class CountedEntity : public gstest::TestDrawable {
+public:
+  mutable int drawn = 0;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override {
+    ++drawn;
+    return true;
+  }
+};
+
+// An entity that draws one line.
+class LineEntity : public gstest::TestDrawable {
+public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    const OdGePoint3d points[] = {{0, 0, 0}, {1, 0, 0}};
+    draw->worldGeometry()->drawPolylinePoints(2, points, nullptr, -1);
+    return true;
+  }
+};
+
+// Keeps the polylines that reach the device.
+class DeviceGeometry : public OdGiEmptyGeometry {
+public:
+  std::vector<std::vector<OdGePoint3d>> polylines;
+  void receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, const OdGeVector3d*,
+                       OdInt32) override {
+    polylines.emplace_back(points, points + count);
+  }
+};
+
+class DeviceUpdateTest : public gstest::GsTest {
+protected:
+  void SetUp() override {
+    GsTest::SetUp();
+    device = OdRxObjectImpl<TestDevice>::createObject();
+  }
+  void TearDown() override {
+    device.releaseHeld();
+    GsTest::TearDown();
+  }
+  CountingView* addView(const OdGeFlatPoint& ll, const OdGeFlatPoint& ur) {
+    OdGsViewPtr view = device->makeView(nullptr, nullptr);
+    device->adoptView(view.get());
+    auto* counting = static_cast<CountingView*>(view.get());
+    counting->placeNormalizedViewport(ll, ur);
+    return counting;
+  }
+  OdSmartPtr<TestDevice> device;
+};
+
+TEST_F(DeviceUpdateTest, TwoViewsOverOneModelUpdateOnceEach) {
+  OdGsModelPtr model(OdRxObjectImpl<OdGsBaseModel>::createObject().get());
+  OdSmartPtr<CountedEntity> entity = OdRxObjectImpl<CountedEntity>::createObject();
+  CountingView* left = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(0.5, 1));
+  CountingView* right = addView(OdGeFlatPoint(0.5, 0), OdGeFlatPoint(1, 1));
+  device->setOutputRect({0, 0, 200, 100});
+  left->attachDrawable(entity.get(), model.get());
+  right->attachDrawable(entity.get(), model.get());
+  EXPECT_EQ(static_cast<OdGsBaseModel*>(model.get())->viewCount(), 2);
+
+  OdGsDCRect changed{};
+  device->updateDevice(&changed);
+  EXPECT_EQ(left->updates, 1);
+  EXPECT_EQ(right->updates, 1);
+  EXPECT_EQ(entity->drawn, 2);
+  EXPECT_TRUE(left->isUpToDate());
+  EXPECT_TRUE(right->isUpToDate());
+  EXPECT_EQ(changed.maxX, 200);
+  EXPECT_EQ(device->invalidationMarker(), 0);
+
+  // Nothing changed: a second update draws nothing.
+  device->updateDevice(nullptr);
+  EXPECT_EQ(entity->drawn, 2);
+
+  // A camera change of one view redraws that view; with view-after-view updates the device keeps
+  // no partial region, so the whole device and both views are redrawn.
+  left->placeCamera(OdGePoint3d(0, 0, 5), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 3, 3, 0);
+  EXPECT_TRUE(device->stateFlags() & OdGsBaseVectorizeDevice::kWhollyInvalid);
+  device->updateDevice(nullptr);
+  EXPECT_EQ(left->updates, 2);
+  EXPECT_EQ(right->updates, 2);
+
+  // A suppressed view is left alone.
+  right->suppressDisplay();
+  device->invalidateEverything();
+  device->updateDevice(nullptr);
+  EXPECT_EQ(left->updates, 3);
+  EXPECT_EQ(right->updates, 2);
+}
+
+TEST_F(DeviceUpdateTest, AnUpdateDrawsIntoTheDeviceInDeviceCoordinates) {
+  OdSmartPtr<LineEntity> entity = OdRxObjectImpl<LineEntity>::createObject();
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  device->setOutputRect({0, 0, 100, 100});
+  view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 2, 0);
+  view->attachDrawable(entity.get(), nullptr);
+  DeviceGeometry geometry;
+  view->vectorizer().vectorizerOutput().routeTo(geometry);
+  device->updateDevice(nullptr);
+  ASSERT_EQ(geometry.polylines.size(), 1u);
+  ASSERT_EQ(geometry.polylines[0].size(), 2u);
+  EXPECT_NEAR(geometry.polylines[0][0].x, 50.0, 1e-9);
+  EXPECT_NEAR(geometry.polylines[0][0].y, 50.0, 1e-9);
+  EXPECT_NEAR(geometry.polylines[0][1].x, 100.0, 1e-9);
+  EXPECT_NEAR(geometry.polylines[0][1].y, 50.0, 1e-9);
+  view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+}
+
+TEST_F(DeviceUpdateTest, AViewFrozenLayerChangeAsksForRegeneration) {
+  OdGsModelPtr model(OdRxObjectImpl<OdGsBaseModel>::createObject().get());
+  OdSmartPtr<CountedEntity> entity = OdRxObjectImpl<CountedEntity>::createObject();
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  device->setOutputRect({0, 0, 200, 100});
+  view->attachDrawable(entity.get(), model.get());
+  device->updateDevice(nullptr);
+  ASSERT_TRUE(view->isUpToDate());
+  view->hideLayerInView(gstest::fakeId(3));
+  EXPECT_FALSE(view->isUpToDate());
+  device->updateDevice(nullptr);
+  EXPECT_EQ(entity->drawn, 2);
+  EXPECT_TRUE(view->isUpToDate());
+  // The same frozen layers again: nothing to draw.
+  device->updateDevice(nullptr);
+  EXPECT_EQ(entity->drawn, 2);
+}
+
+TEST_F(DeviceUpdateTest, NearbyInvalidRectanglesMerge) {
+  device->ownLoop = true;
+  device->setOutputRect({0, 0, 200, 100});
+  device->setValid(true);
+  struct Step {
+    OdGsDCRect add;
+    std::vector<OdGsDCRect> after;
+  } steps[] = {
+      {{10, 10, 20, 20}, {{10, 10, 20, 20}}},
+      // Gaps of 30 along x and 40 along y: apart.
+      {{50, 60, 60, 70}, {{10, 10, 20, 20}, {50, 60, 60, 70}}},
+      {{100, 30, 110, 40}, {{10, 10, 20, 20}, {50, 60, 60, 70}, {100, 30, 110, 40}}},
+      // Near the first along x and the third along y; the grown rectangle then meets the second.
+      {{25, 25, 30, 30}, {{10, 10, 110, 70}}},
+      // Outside the output rectangle: nothing.
+      {{300, 300, 400, 400}, {{10, 10, 110, 70}}},
+  };
+  for (const Step& s : steps) {
+    device->invalidateRegion(s.add);
+    const auto& rects = device->invalidRects();
+    ASSERT_EQ(rects.size(), s.after.size());
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      EXPECT_EQ(rects[i].minX, s.after[i].minX);
+      EXPECT_EQ(rects[i].minY, s.after[i].minY);
+      EXPECT_EQ(rects[i].maxX, s.after[i].maxX);
+      EXPECT_EQ(rects[i].maxY, s.after[i].maxY);
+    }
+  }
+  // The whole output rectangle makes the device wholly invalid.
+  device->invalidateRegion({200, 100, 0, 0});
+  EXPECT_TRUE(device->stateFlags() & OdGsBaseVectorizeDevice::kWhollyInvalid);
+  EXPECT_TRUE(device->invalidRects().empty());
+}
+
+TEST_F(DeviceUpdateTest, ExtentsInvalidateTheirDeviceRegionWithAMargin) {
+  device->ownLoop = true;
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  device->setOutputRect({0, 0, 1000, 1000});
+  view->placeCamera(OdGePoint3d(500, 500, 10), OdGePoint3d(500, 500, 0), OdGeVector3d(0, 1, 0), 1000, 1000, 0);
+  device->setValid(true);
+  view->setStateFlags(OdGsViewImpl::kInvalid, false);
+  view->invalidateExtentsRegion(OdGeExtents3d(OdGePoint3d(100.2, 10, 0), OdGePoint3d(200.7, 20, 0)), 0);
+  ASSERT_EQ(device->invalidRects().size(), 1u);
+  const OdGsDCRect r = device->invalidRects()[0];
+  EXPECT_EQ(r.minX, 99);
+  EXPECT_EQ(r.maxX, 202);
+  EXPECT_EQ(r.minY, 9);
+  EXPECT_EQ(r.maxY, 21);
+  EXPECT_FALSE(view->isUpToDate());
+}
+
+TEST_F(DeviceUpdateTest, ViewportIdsAreReused) {
+  OdGsViewPtr first = device->makeView(nullptr, nullptr);
+  OdGsViewPtr second = device->makeView(nullptr, nullptr);
+  EXPECT_EQ(static_cast<OdGsViewImpl*>(first.get())->viewportId(), 0);
+  EXPECT_EQ(static_cast<OdGsViewImpl*>(second.get())->viewportId(), 1);
+  second.releaseHeld();
+  OdGsViewPtr third = device->makeView(nullptr, nullptr);
+  EXPECT_EQ(static_cast<OdGsViewImpl*>(third.get())->viewportId(), 1);
+}
+
+TEST_F(DeviceUpdateTest, AViewOutlivesItsDevice) {
+  OdGsViewPtr kept;
+  {
+    OdSmartPtr<TestDevice> shortLived = OdRxObjectImpl<TestDevice>::createObject();
+    kept = shortLived->makeView(nullptr, nullptr);
+    shortLived->adoptView(kept.get());
+  }
+  auto* view = static_cast<OdGsViewImpl*>(kept.get());
+  EXPECT_EQ(view->owningDevice(), nullptr);
+  view->invalidateWholeView();
+  kept.releaseHeld();
+}
+
+TEST_F(DeviceUpdateTest, RefusesForeignViewsAndBadInput) {
+  OdSmartPtr<TestDevice> other = OdRxObjectImpl<TestDevice>::createObject();
+  OdGsViewPtr foreign = other->makeView(nullptr, nullptr);
+  EXPECT_THROW(device->adoptView(foreign.get()), OdError);
+  OdGsViewPtr mine = device->makeView(nullptr, nullptr);
+  EXPECT_THROW(device->dropView(mine.get()), OdError_InvalidIndex);
+  EXPECT_FALSE(device->dropViewAt(5));
+  EXPECT_THROW(device->assignPalette(nullptr, 4), OdError);
+  EXPECT_THROW(static_cast<OdGsViewImpl*>(mine.get())->attachDrawable(nullptr, nullptr), OdError);
+  const OdInt32 counts[] = {4};
+  const OdGeFlatPoint points[] = {OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 0)};
+  EXPECT_THROW(static_cast<OdGsViewImpl*>(mine.get())->assignClipContours(1, counts, 2, points), OdError);
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test

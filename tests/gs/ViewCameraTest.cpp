@@ -1,0 +1,186 @@
+// The camera of a view and the transforms from world to device: the visible field fitted to the
+// viewport's shape, reversed device axes, twisted and perspective views, the unit up vector of the
+// eye frame, lineweights in pixels and what invalidates the view.
+
+#include <cmath>
+
+#include "gs/view/OdGsViewImpl.h"
+#include "runtime/OdError.h"
+#include "tests/gs/GsTestSupport.h"
+
+namespace gs_view_camera_test {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+OdGePoint3d toDevice(const OdGsViewImpl& view, const OdGePoint3d& world) {
+  // The combined transform carries the perspective row: divide by w.
+  const OdGeMatrix3d m = view.combinedTransform();
+  const double x = m(0, 0) * world.x + m(0, 1) * world.y + m(0, 2) * world.z + m(0, 3);
+  const double y = m(1, 0) * world.x + m(1, 1) * world.y + m(1, 2) * world.z + m(1, 3);
+  const double z = m(2, 0) * world.x + m(2, 1) * world.y + m(2, 2) * world.z + m(2, 3);
+  const double w = m(3, 0) * world.x + m(3, 1) * world.y + m(3, 2) * world.z + m(3, 3);
+  return OdGePoint3d(x / w, y / w, z / w);
+}
+
+OdGePoint3d normalizedToDevice(const OdGsViewImpl& view, double x, double y) {
+  return OdGeMatrix3d::transformPoint(view.normalizedToDeviceTransform(), OdGePoint3d(x, y, 0.0));
+}
+
+class ViewCameraTest : public gstest::GsTest {
+protected:
+  void SetUp() override {
+    GsTest::SetUp();
+    view = OdRxObjectImpl<OdGsViewImpl>::createObject();
+  }
+  void TearDown() override {
+    view.releaseHeld();
+    GsTest::TearDown();
+  }
+  void place(const OdGsDCRect& rect, const OdGeFlatPoint& ll = OdGeFlatPoint(0, 0),
+             const OdGeFlatPoint& ur = OdGeFlatPoint(1, 1)) {
+    view->placeViewportFromInts(rect);
+    view->setAxisReversal(rect.maxX < rect.minX, rect.maxY < rect.minY);
+    view->placeNormalizedViewport(ll, ur);
+  }
+  OdGsViewImplPtr view;
+};
+
+TEST_F(ViewCameraTest, DeviceCornersAndVisibleFieldForATableOfViews) {
+  struct Case {
+    const char* name;
+    OdGsDCRect output;
+    OdGeFlatPoint viewportUR;
+    double fieldWidth, fieldHeight;
+    double visibleWidth, visibleHeight;
+    OdGePoint3d normalizedOrigin, normalizedUnit;  // where (0,0) and (1,1) land on the device
+  } cases[] = {
+      {"square", {0, 0, 100, 100}, {1, 1}, 2, 1, 2, 2, {0, 0, 0}, {100, 100, 0}},
+      {"viewport wider than the field", {0, 0, 100, 100}, {1, 0.5}, 2, 1, 2, 1, {0, 0, 0}, {100, 100, 0}},
+      {"field taller than the viewport", {0, 0, 200, 100}, {1, 1}, 1, 2, 4, 2, {0, 0, 0}, {200, 100, 0}},
+      {"device y runs down", {0, 480, 640, 0}, {1, 1}, 4, 3, 4, 3, {0, 480, 0}, {640, 0, 0}},
+      {"device x runs left", {640, 0, 0, 480}, {1, 1}, 4, 3, 4, 3, {640, 0, 0}, {0, 480, 0}},
+  };
+  for (const Case& c : cases) {
+    place(c.output, OdGeFlatPoint(0, 0), c.viewportUR);
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), c.fieldWidth,
+                      c.fieldHeight, 0);
+    EXPECT_EQ(view->deviceRotation(), 0) << c.name;
+    EXPECT_NEAR(view->visibleWidth(), c.visibleWidth, 1e-12) << c.name;
+    EXPECT_NEAR(view->visibleHeight(), c.visibleHeight, 1e-12) << c.name;
+    const OdGePoint3d o = normalizedToDevice(*view, 0, 0), u = normalizedToDevice(*view, 1, 1);
+    EXPECT_NEAR(o.x, c.normalizedOrigin.x, 1e-9) << c.name;
+    EXPECT_NEAR(o.y, c.normalizedOrigin.y, 1e-9) << c.name;
+    EXPECT_NEAR(u.x, c.normalizedUnit.x, 1e-9) << c.name;
+    EXPECT_NEAR(u.y, c.normalizedUnit.y, 1e-9) << c.name;
+  }
+}
+
+TEST_F(ViewCameraTest, WorldPointsLandWhereTheCameraPutsThem) {
+  struct Case {
+    const char* name;
+    OdGsDCRect output;
+    OdGeVector3d up;
+    double twist;
+    int projection;
+    double lens;
+    OdGePoint3d world, device;
+  } cases[] = {
+      {"plain", {0, 0, 100, 100}, {0, 1, 0}, 0, 0, 50, {1, 0, 0}, {100, 50, 0}},
+      {"y down", {0, 100, 100, 0}, {0, 1, 0}, 0, 0, 50, {0, 1, 0}, {50, 0, 0}},
+      // Twisted by a quarter turn: the world x axis points down the screen.
+      {"twisted", {0, 0, 100, 100}, {0, 1, 0}, kPi / 2, 0, 50, {1, 0, 0}, {50, 0, 0}},
+      // The up vector is used as a unit vector perpendicular to the view direction.
+      {"long up", {0, 0, 100, 100}, {0, 2, 0}, 0, 0, 50, {0, 1, 0}, {50, 100, 0}},
+      {"slanted up", {0, 0, 100, 100}, {0, 0.5, -3}, 0, 0, 50, {0, 1, 0}, {50, 100, 0}},
+      // Perspective with lens 42 and field 2 x 2: F = sqrt(8), a point at depth F/2 doubles.
+      {"perspective", {0, 0, 100, 100}, {0, 1, 0}, 0, 1, 42, {0.5, 0, std::sqrt(8.0) / 2}, {100, 50, 0}},
+      {"perspective slanted up", {0, 0, 100, 100}, {0, 3, 1}, 0, 1, 42, {0, 0.5, std::sqrt(8.0) / 2}, {50, 100, 0}},
+  };
+  for (const Case& c : cases) {
+    view = OdRxObjectImpl<OdGsViewImpl>::createObject();
+    place(c.output);
+    view->assignFocalLength(c.lens);
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), c.up, 2, 2, c.projection);
+    if (c.twist != 0.0) view->turnAboutViewAxis(c.twist);
+    const OdGePoint3d d = toDevice(*view, c.world);
+    EXPECT_NEAR(d.x, c.device.x, 1e-9) << c.name;
+    EXPECT_NEAR(d.y, c.device.y, 1e-9) << c.name;
+    // The stored up vector stays as it was given.
+    if (c.twist == 0.0) {
+      EXPECT_EQ(view->upDirection().y, c.up.y) << c.name;
+      EXPECT_EQ(view->upDirection().z, c.up.z) << c.name;
+    }
+  }
+}
+
+TEST_F(ViewCameraTest, PerspectiveDistanceAndItsInverse) {
+  place({0, 0, 300, 400});
+  view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 3, 4, 1);
+  EXPECT_DOUBLE_EQ(view->effectiveFieldWidth(), 3.0);
+  EXPECT_DOUBLE_EQ(view->effectiveFieldHeight(), 4.0);
+  EXPECT_DOUBLE_EQ(view->perspectiveDistance(), 5.0 * 50.0 / 42.0);
+  for (const OdGePoint3d& start : {OdGePoint3d(1, 2, 0), OdGePoint3d(-1, 0.5, 3), OdGePoint3d(2, -1, -7)}) {
+    OdGePoint3d p = start;
+    ASSERT_TRUE(view->applyPerspective(p));
+    ASSERT_TRUE(view->removePerspective(p));
+    EXPECT_NEAR(p.distanceTo(start), 0.0, 1e-9);
+  }
+  // Behind the focal point nothing is projected.
+  OdGePoint3d behind(0, 0, 10);
+  EXPECT_FALSE(view->applyPerspective(behind));
+}
+
+TEST_F(ViewCameraTest, LineweightsInPixels) {
+  view->setLineweightPixelScale(0.1);
+  EXPECT_EQ(view->lineweightToPixels(25), 2);  // 2.5 rounds to even
+  EXPECT_EQ(view->lineweightToPixels(35), 4);
+  const OdUInt8 table[8] = {0, 1, 1, 2, 2, 3, 3, 9};
+  view->setLineweightPixelTable(8, table);
+  EXPECT_EQ(view->lineweightToPixels(25), 9);
+  EXPECT_EQ(view->lineweightToPixels(17), 0);  // not a standard lineweight
+  EXPECT_THROW(view->lineweightToPixels(30), OdError_InvalidIndex);
+}
+
+TEST_F(ViewCameraTest, ClipContoursDecideWhichDevicePointsAreInside) {
+  place({0, 0, 100, 100});
+  struct Case {
+    OdGeFlatPoint point;
+    bool withoutContours, withContours;
+  } cases[] = {
+      {{1, 1}, true, true},     // inside the outer square only
+      {{5, 5}, true, false},    // inside both: even-odd leaves it out
+      {{100, 50}, true, false}, // on the view's edge
+      {{20, 20}, true, false},
+      {{101, 50}, false, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(view->containsDevicePoint(c.point), c.withoutContours);
+  const OdInt32 counts[] = {4, 4};
+  const OdGeFlatPoint points[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {2, 2}, {8, 2}, {8, 8}, {2, 8}};
+  view->assignClipContours(2, counts, 8, points);
+  for (const Case& c : cases) EXPECT_EQ(view->containsDevicePoint(c.point), c.withContours);
+  // Counts that add up to more points than given are refused.
+  const OdInt32 tooMany[] = {4, 5};
+  EXPECT_THROW(view->assignClipContours(2, tooMany, 8, points), OdError);
+}
+
+TEST_F(ViewCameraTest, RepeatedSettingsDoNotInvalidateAgain) {
+  place({0, 0, 100, 100});
+  view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 2, 0);
+  view->assignNearPlane(2.0);
+  view->setStateFlags(OdGsViewImpl::kInvalid, false);
+  view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 2, 0);
+  view->placeViewportFromInts({0, 0, 100, 100});
+  view->placeNormalizedViewport(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  view->assignNearPlane(2.0);
+  view->orbitCamera(0.0, 0.0);
+  EXPECT_FALSE(view->stateFlags() & OdGsViewImpl::kInvalid);
+  view->zoomBy(2.0);
+  EXPECT_TRUE(view->stateFlags() & OdGsViewImpl::kInvalid);
+  EXPECT_DOUBLE_EQ(view->visibleWidth(), 1.0);
+}
+
+}  // namespace
+
+}  // namespace gs_view_camera_test
