@@ -32,11 +32,7 @@ OdDbBlockReferencePtr OdDbBlockReference::tryCast(const OdRxObject* object) {
 }
 
 OdDbObjectId OdDbBlockReference::findBlockRecordIdByName(const OdString& name, OdDbDatabase* database) {
-  if (!database) return OdDbObjectId();
-  OdDbObjectPtr object = database->idOfBlockTable().fetchObject(OdDb::kForRead);
-  OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::tryCast(object.get());
-  if (table.isNull()) return OdDbObjectId();
-  return table->lookupId(name);
+  return OdDbBlockTable::recordIdByName(name, database);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The block reference's part of decomposing an annotative reference for older versions.
 
-#include "database/entity/OdDbContextDataDecompose.h"
+#include "entities/OdDbAnnotativeDecompose.h"
 #include "database/entity/OdDbContextDataObject.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "entities/OdDbBlockReference.h"

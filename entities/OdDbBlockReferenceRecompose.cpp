@@ -9,7 +9,7 @@
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/entity/OdDbContextDataBlockReference.h"
+#include "entities/OdDbContextDataBlockReference.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"

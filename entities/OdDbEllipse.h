@@ -52,5 +52,5 @@ class OdDbEntityImpl;
 
 // The save conversion of entities that the R12 format has no record for (ellipses, multilines, rays,
 // xlines): the entity conversion, then for "AC1009" and older targets the entity hands its identity
-// to the entities it draws (OdDbEntity::buildSaveReplacement).
+// to the entities it draws (buildSaveReplacement).
 void downgradeToSaveReplacement(OdDbEntityImpl* impl, OdDbObject* object, int format, int version);

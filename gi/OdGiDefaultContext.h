@@ -3,7 +3,7 @@
 // query it answers on to the shared fallback context; the database, the drawables, the palette
 // colour and the plot generation switch are left to the derived contexts, as is reference counting.
 
-#include "runtime/DummyContext.h"
+#include "gi/DummyContext.h"
 
 class OdGiDefaultContext : public OdGiContext {
 public:

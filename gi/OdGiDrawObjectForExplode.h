@@ -2,7 +2,7 @@
 // The explode collector: an entity draws itself into it and every primitive it draws becomes a new
 // entity of a list (segments as lines, circles and arcs as such, curves as runs of lines), carrying
 // the drawing properties the entity set. Built on the stack as OdStaticRxObject<...>.
-// The database entities are made by the database library, which defines the members.
+// The entities are made by the entities library, which defines the members.
 
 #include "gi/OdGiSubEntityTraits.h"
 #include "gi/OdGiWorldDraw.h"

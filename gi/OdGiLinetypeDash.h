@@ -2,11 +2,12 @@
 // One dash of a linetype pattern, and the pattern itself: the layout the graphics interface and
 // the linetype records share.
 
-#include "database/object/OdDbObjectId.h"
 #include "geometry/OdGeFlatVector.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdString.h"
 #include "runtime/OdTypes.h"
+
+class OdDbIdStub;
 
 struct OdGiLinetypeDash {
   enum Flags : OdUInt16 {
@@ -24,7 +25,8 @@ struct OdGiLinetypeDash {
   OdInt16 shapeNumber = 0;
   OdGeFlatVector shapeOffset;
   OdString text;
-  OdDbObjectId styleId;  // the shape file of a shape dash, the style of a text dash
+  // The shape file of a shape dash, the style of a text dash: an id of the drawing it belongs to.
+  OdDbIdStub* styleId = nullptr;
 
   bool carriesText() const noexcept { return (flags & kCarriesText) != 0; }
   bool carriesShape() const noexcept { return (flags & kCarriesShape) != 0; }

@@ -1,4 +1,4 @@
-// The layout operations of the database: the current space, finding, making current, adding,
+// The layout operations of the database that the layouts library installs: making current, adding,
 // renaming and deleting layouts.
 
 #include "layouts/OdDbLayoutActivation.h"
@@ -11,6 +11,7 @@
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbDictionaryIterator.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbLayoutHooks.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/core/OdRxEvent.h"
 #include "database/core/OdRxEventImpl.h"
@@ -36,15 +37,6 @@ OdDbBlockTableRecordPtr openBlock(const OdDbObjectId& id, OdDb::OpenMode mode) {
   return OdDbBlockTableRecord::castOrThrow(id.fetchObjectOrThrow(mode).get());
 }
 
-OdDbDictionaryPtr openLayoutDictionary(OdDbDatabase* database, bool create, OdDb::OpenMode mode) {
-  const OdDbObjectId id = database->idOfLayoutDictionary(create);
-  if (id.isNull()) return OdDbDictionaryPtr();
-  OdDbObjectPtr object = id.fetchObjectOrThrow(mode);
-  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(object);
-  if (dictionary.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionary::desc());
-  return dictionary;
-}
-
 OdDbLayoutManagerImpl* managerOf(const OdDbDatabase* database) { return OdDbLayoutManagerImpl::of(database); }
 
 void makePaperSpaceBlock(OdDbDatabase* database, const OdDbObjectId& blockId) {
@@ -57,96 +49,42 @@ void makePaperSpaceBlock(OdDbDatabase* database, const OdDbObjectId& blockId) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Spaces.
-
-OdDbObjectId OdDbDatabase::idOfModelSpace() const {
-  if (!m_pDbImpl->m_modelSpaceId.isNull()) return m_pDbImpl->m_modelSpaceId;
-  OdDbObjectPtr object = idOfBlockTable().fetchObject(OdDb::kForRead);
-  OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::tryCast(object.get());
-  return table.isNull() ? OdDbObjectId() : OdDbBlockTableImpl::getImpl(table.get())->modelSpaceId();
-}
-
-OdDbObjectId OdDbDatabase::idOfPaperSpace() const {
-  OdDbObjectPtr object = idOfBlockTable().fetchObject(OdDb::kForRead);
-  OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::tryCast(object.get());
-  return table.isNull() ? OdDbObjectId() : OdDbBlockTableImpl::getImpl(table.get())->paperSpaceId();
-}
-
-OdDbObjectId OdDbDatabase::currentSpaceId() const {
-  return getTILEMODE() ? idOfModelSpace() : idOfPaperSpace();
-}
-
-OdDbObjectId OdDbDatabase::layoutIdOfCurrentSpace() const {
-  OdDbObjectPtr object = currentSpaceId().fetchObjectOrThrow(OdDb::kForRead);
-  return OdDbBlockTableRecord::castOrThrow(object.get())->layoutId();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Finding.
-
-OdDbObjectId OdDbDatabase::findLayoutByName(const OdString& name) {
-  OdDbDictionaryPtr dictionary = openLayoutDictionary(this, false, OdDb::kForRead);
-  return dictionary.isNull() ? OdDbObjectId() : dictionary->entryId(name);
-}
-
-OdString OdDbDatabase::activeLayoutName(bool allowModel) {
-  const OdDbObjectId blockId = allowModel ? currentSpaceId() : idOfPaperSpace();
-  const OdDbObjectId layoutId = openBlock(blockId, OdDb::kForRead)->layoutId();
-  OdDbDictionaryPtr dictionary = openLayoutDictionary(this, false, OdDb::kForRead);
-  if (dictionary.isNull() || layoutId.isNull()) return OdString();
-  for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance())
-    if (it->entryObjectId() == layoutId) return it->entryName();
-  return OdString();
-}
-
-int OdDbDatabase::layoutCount() {
-  OdDbDictionaryPtr dictionary = openLayoutDictionary(this, true, OdDb::kForRead);
-  return dictionary.isNull() ? 0 : static_cast<int>(dictionary->entryCount());
-}
-
-// ---------------------------------------------------------------------------------------------
 // Making a layout current.
 
-void OdDbDatabase::activateLayoutByName(const OdString& name) {
-  const OdDbObjectId id = findLayoutByName(name);
-  if (id.isNull()) throw OdError(eSettingActiveLayoutFailed);
-  activateLayout(id);
-}
-
-void OdDbDatabase::activateLayout(const OdDbObjectId& layoutId) {
-  OdDbDatabaseImpl* impl = m_pDbImpl;
-  const OdDbObjectId oldId = layoutIdOfCurrentSpace();
+void activateLayout(OdDbDatabase* database, const OdDbObjectId& layoutId) {
+  OdDbDatabaseImpl* impl = database->impl();
+  const OdDbObjectId oldId = database->layoutIdOfCurrentSpace();
   if (oldId == layoutId) return;
   const bool oldAvailable = !oldId.isNull() && oldId.objectAvailable();
   if (oldAvailable) {
     OdDbLayoutPtr old = openLayout(oldId, OdDb::kForRead);
-    if (OdDbLayoutManagerImpl* manager = managerOf(this)) manager->fireLayoutLeaving(old->fetchLayoutName(), oldId);
+    if (OdDbLayoutManagerImpl* manager = managerOf(database)) manager->fireLayoutLeaving(old->fetchLayoutName(), oldId);
   }
 
   OdDbLayoutPtr layout = openLayout(layoutId, OdDb::kForRead);
   OdDbLayoutImpl* layoutImpl = OdDbLayoutImpl::refreshViewportLists(layout.get());
   const OdDbObjectId blockId = layout->fetchBlockRecordId();
-  const OdDbObjectId paperId = idOfPaperSpace();
-  const bool toModel = blockId == idOfModelSpace();
+  const OdDbObjectId paperId = database->idOfPaperSpace();
+  const bool toModel = blockId == database->idOfModelSpace();
   const bool swapPaper = !toModel && blockId != paperId;
 
-  recordLayoutSwitch(oldId, blockId == paperId ? OdDbObjectId() : paperId);
-  if (swapPaper) makePaperSpaceBlock(this, blockId);
+  database->recordLayoutSwitch(oldId, blockId == paperId ? OdDbObjectId() : paperId);
+  if (swapPaper) makePaperSpaceBlock(database, blockId);
 
   const OdUInt8 tilemode = toModel ? 1 : 0;
   if (impl->m_header.TILEMODE != tilemode) {
     const OdString name(OD_T("TILEMODE"));
-    impl->notifyHeaderVarWillChange(this, name);
-    impl->notifyWillChange_TILEMODE(this);
+    impl->notifyHeaderVarWillChange(database, name);
+    impl->notifyWillChange_TILEMODE(database);
     OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject());
-    if (!events.isNull()) events->notifySysvarAboutToChange(this, name);
+    if (!events.isNull()) events->notifySysvarAboutToChange(database, name);
     impl->m_header.TILEMODE = tilemode;
     layoutImpl->m_pendingFlags |= OdDbLayoutImpl::kAnnounceTilemode;
   }
 
-  if (oldAvailable && !changedByUndo()) {
+  if (oldAvailable && !database->changedByUndo()) {
     OdDbLayoutPtr old = openLayout(oldId, OdDb::kForRead);
-    const bool headerValue = getPSLTSCALE() != 0;
+    const bool headerValue = database->getPSLTSCALE() != 0;
     if (old->fetchPsltscale() != headerValue) {
       old->upgradeToWrite();
       old->assignPsltscale(headerValue);
@@ -194,8 +132,8 @@ OdDbLayoutPtr makeBoundLayout(OdDbDatabase* database, const OdString& name, cons
   return layout;
 }
 
-OdDbObjectId OdDbDatabase::addLayout(const OdString& name, OdDbObjectId* blockId) {
-  OdDbObjectPtr object = idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite);
+OdDbObjectId addLayout(OdDbDatabase* database, const OdString& name, OdDbObjectId* blockId) {
+  OdDbObjectPtr object = database->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite);
   OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::tryCast(object.get());
   if (table.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbBlockTable::desc());
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
@@ -206,7 +144,7 @@ OdDbObjectId OdDbDatabase::addLayout(const OdString& name, OdDbObjectId* blockId
   object = nullptr;
   OdDbLayoutPtr layout;
   try {
-    layout = makeBoundLayout(this, name, newBlockId);
+    layout = makeBoundLayout(database, name, newBlockId);
   } catch (...) {
     // A refused layout leaves no orphan block behind.
     OdDbObjectPtr orphan = newBlockId.fetchObject(OdDb::kForWrite);
@@ -220,9 +158,9 @@ OdDbObjectId OdDbDatabase::addLayout(const OdString& name, OdDbObjectId* blockId
 // ---------------------------------------------------------------------------------------------
 // Renaming.
 
-void OdDbDatabase::changeLayoutName(const OdString& oldName, const OdString& newName) {
-  const OdDbObjectId id = findLayoutByName(oldName);
-  OdDbLayoutManagerImpl* manager = managerOf(this);
+void changeLayoutName(OdDbDatabase* database, const OdString& oldName, const OdString& newName) {
+  const OdDbObjectId id = database->findLayoutByName(oldName);
+  OdDbLayoutManagerImpl* manager = managerOf(database);
   if (manager) manager->fireLayoutNameChanging(oldName, newName, id);
   try {
     if (id.isNull()) throw OdError(eInvalidKey);
@@ -238,22 +176,22 @@ void OdDbDatabase::changeLayoutName(const OdString& oldName, const OdString& new
 // ---------------------------------------------------------------------------------------------
 // Deleting.
 
-void OdDbDatabase::deleteLayoutByName(const OdString& name) {
-  const OdDbObjectId id = findLayoutByName(name);
+void deleteLayoutByName(OdDbDatabase* database, const OdString& name) {
+  const OdDbObjectId id = database->findLayoutByName(name);
   if (id.isNull() || id.isErasedOrMissing()) throw OdError_InvalidKey();
-  OdDbLayoutManagerImpl* manager = managerOf(this);
+  OdDbLayoutManagerImpl* manager = managerOf(database);
   if (manager) manager->fireLayoutRemoving(name, id);
 
   OdDbLayoutPtr layout = openLayout(id, OdDb::kForWrite);
   const OdDbObjectId blockId = layout->fetchBlockRecordId();
-  if (blockId == idOfModelSpace()) {
+  if (blockId == database->idOfModelSpace()) {
     if (manager) manager->fireLayoutRemoveAborted(name, id);
     throw OdError(eModelSpaceLayoutCanTBeDeleted);
   }
 
-  OdDbDictionaryPtr dictionary = openLayoutDictionary(this, true, OdDb::kForRead);
-  if (blockId == idOfPaperSpace()) {
-    const OdDbObjectId modelLayoutId = openBlock(idOfModelSpace(), OdDb::kForRead)->layoutId();
+  OdDbDictionaryPtr dictionary = odDbOpenLayoutDictionary(database, true, OdDb::kForRead);
+  if (blockId == database->idOfPaperSpace()) {
+    const OdDbObjectId modelLayoutId = openBlock(database->idOfModelSpace(), OdDb::kForRead)->layoutId();
     OdDbObjectId replacement;
     for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone();
          it->advance()) {
@@ -264,15 +202,15 @@ void OdDbDatabase::deleteLayoutByName(const OdString& name) {
       if (manager) manager->fireLayoutRemoveAborted(name, id);
       throw OdError(eLastPaperSpaceLayoutCanTBeDeleted);
     }
-    if (getTILEMODE() == 0) {
+    if (database->getTILEMODE() == 0) {
       // The layout being deleted is current: let the replacement take over.
       layout = nullptr;
-      activateLayout(replacement);
+      database->activateLayout(replacement);
       layout = openLayout(id, OdDb::kForWrite);
     } else {
       OdDbLayoutPtr next = openLayout(replacement, OdDb::kForRead);
-      if (next->fetchBlockRecordId() != idOfPaperSpace()) {
-        makePaperSpaceBlock(this, next->fetchBlockRecordId());
+      if (next->fetchBlockRecordId() != database->idOfPaperSpace()) {
+        makePaperSpaceBlock(database, next->fetchBlockRecordId());
         OdDbLayoutImpl::getImpl(next.get())->applyToDatabase();
       }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Creating layouts bound to a database: the common step, the default model and paper layouts, and
-// the layouts a new database gets.
+// the layouts a new database gets; the layout operations of the database that the layouts library
+// installs as its hooks (OdDbLayoutHooks).
 
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbPlotSettingsValidator.h"
@@ -22,3 +23,11 @@ OdDbLayoutPtr createPaperLayout(OdDbDatabase* database, const OdDbObjectId& pape
 // The layouts of a new database, after its space blocks exist: Layout1 on the paper space block,
 // Model, and (when not loading) Layout2 on the second paper block given. Attaches the updater.
 void odDbCreateDefaultLayouts(OdDbDatabase* database, const OdDbObjectId& secondPaperBlockId);
+
+// The bodies of OdDbDatabase::activateLayout, addLayout, changeLayoutName, deleteLayoutByName and
+// relinkLayoutsAndBlocks.
+void activateLayout(OdDbDatabase* database, const OdDbObjectId& layoutId);
+OdDbObjectId addLayout(OdDbDatabase* database, const OdString& name, OdDbObjectId* blockId);
+void changeLayoutName(OdDbDatabase* database, const OdString& oldName, const OdString& newName);
+void deleteLayoutByName(OdDbDatabase* database, const OdString& name);
+void relinkLayoutsAndBlocks(OdDbDatabase* database);

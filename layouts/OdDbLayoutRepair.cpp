@@ -75,17 +75,17 @@ void odDbCreateDefaultLayouts(OdDbDatabase* database, const OdDbObjectId& second
   attachLayoutUpdater(database);
 }
 
-void OdDbDatabase::relinkLayoutsAndBlocks() {
-  OdDbDatabaseImpl* impl = m_pDbImpl;
+void relinkLayoutsAndBlocks(OdDbDatabase* database) {
+  OdDbDatabaseImpl* impl = database->impl();
   // Without the layout class every entry would look foreign; leave the dictionary alone.
   if (!OdDbLayout::desc()) return;
   const bool readByDxf = impl->loadedRecordsMarker() == 1;
-  OdDbObjectPtr object = idOfLayoutDictionary(true).fetchObjectOrThrow(OdDb::kForWrite);
+  OdDbObjectPtr object = database->idOfLayoutDictionary(true).fetchObjectOrThrow(OdDb::kForWrite);
   OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(object);
   if (dictionary.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionary::desc());
 
-  const OdDbObjectId modelId = idOfModelSpace();
-  const OdDbObjectId paperId = idOfPaperSpace();
+  const OdDbObjectId modelId = database->idOfModelSpace();
+  const OdDbObjectId paperId = database->idOfPaperSpace();
   std::vector<OdDbLayoutPtr> layouts;
   layouts.reserve(dictionary->entryCount());
   bool modelFound = false;
@@ -125,13 +125,13 @@ void OdDbDatabase::relinkLayoutsAndBlocks() {
   dictionary = nullptr;
   object = nullptr;
 
-  if (!modelFound && !modelId.isNull()) layouts.push_back(createModelLayout(this, modelId));
+  if (!modelFound && !modelId.isNull()) layouts.push_back(createModelLayout(database, modelId));
   if (!paperFound && !paperId.isNull()) {
-    OdDbLayoutPtr paper = createPaperLayout(this, paperId, 1);
+    OdDbLayoutPtr paper = createPaperLayout(database, paperId, 1);
     if (readByDxf)
       OdDbLayoutImpl::rebuildViewportListsFromViewports(paper.get());
-    else if (loadedFileVersion() <= 23)
-      OdDbLayoutImpl::rebuildViewportListsFromVxTable(paper.get(), this);
+    else if (database->loadedFileVersion() <= 23)
+      OdDbLayoutImpl::rebuildViewportListsFromVxTable(paper.get(), database);
     layouts.push_back(paper);
   }
 
@@ -141,5 +141,5 @@ void OdDbDatabase::relinkLayoutsAndBlocks() {
   for (std::size_t i = 0; i < layouts.size(); ++i)
     OdDbLayoutImpl::getImpl(layouts[i].get())->m_tabOrder = static_cast<OdInt32>(i);
   layouts.clear();
-  attachLayoutUpdater(this);
+  attachLayoutUpdater(database);
 }

@@ -10,7 +10,8 @@
 class OdDbDatabase;
 class OdResBuf;
 
-// Stores every row; the last step of the header rows' registration.
+// Stores every row in the system-variable dictionary, after the database's rows; nothing without
+// the dictionary. Called by the layouts library's entry function.
 void registerViewSysvars();
 
 // The handles of the viewport table's records named "*Active" (ignoring case), sorted ascending;

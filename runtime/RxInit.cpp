@@ -5,7 +5,6 @@
 #include "runtime/GroupHolder.h"
 #include "runtime/OdCodePage.h"
 #include "runtime/OdDToStr.h"
-#include "runtime/OdDbSelectionMethod.h"
 #include "runtime/OdEdCommandContext.h"
 #include "runtime/OdEdCommandStack.h"
 #include "runtime/OdEdLispEngine.h"
@@ -34,13 +33,6 @@
 #include "runtime/OdStreamBuf.h"
 #include "runtime/OdString.h"
 #include "runtime/ThreadsCounter.h"
-#include "runtime/RxGraphicsClasses.h"
-#include "gi/OdGiDrawableOverrule.h"
-#include "gi/OdGiSelfGdiDrawable.h"
-#include "gs/OdGsCache.h"
-#include "gs/OdGsLight.h"
-#include "gs/OdGsModel.h"
-#include "gs/OdGsModule.h"
 
 namespace {
 
@@ -88,21 +80,17 @@ const ClassRoutine kEditorUninit[] = {
     OdEdCommandContext::rxUninit, OdEdCommand::rxUninit, OdEdCommandStackReactor::rxUninit,
     GroupHolder::rxUninit,        OdEdCommandStack::rxUninit, OdEdUserIO::rxUninit};
 
-const ClassRoutine kStreamsAndModelsInit[] = {OdGsModel::rxInit,          OdGsCache::rxInit,
-                                              OdGiSelfGdiDrawable::rxInit, OdStreamBuf::rxInit,
-                                              OdMemoryStream::rxInit,      OdFlatMemStream::rxInit};
-const ClassRoutine kStreamsAndModelsUninit[] = {
-    OdGsCache::rxUninit,   OdGsModel::rxUninit,      OdGiSelfGdiDrawable::rxUninit,
-    OdStreamBuf::rxUninit, OdMemoryStream::rxUninit, OdFlatMemStream::rxUninit};
+const ClassRoutine kStreamsInit[] = {OdStreamBuf::rxInit, OdMemoryStream::rxInit,
+                                     OdFlatMemStream::rxInit};
+const ClassRoutine kStreamsUninit[] = {OdStreamBuf::rxUninit, OdMemoryStream::rxUninit,
+                                       OdFlatMemStream::rxUninit};
 
 const ClassRoutine kPlotAndLispInit[] = {
-    OdGsLight::rxInit,          OdGsModule::rxInit,          OdPsPlotStyleServices::rxInit,
-    OdPsPlotStyleTable::rxInit, OdPsPlotStyle::rxInit,       OdEdLispEngineReactor::rxInit,
-    OdEdLispEngine::rxInit,     OdEdLispModule::rxInit};
+    OdPsPlotStyleServices::rxInit, OdPsPlotStyleTable::rxInit, OdPsPlotStyle::rxInit,
+    OdEdLispEngineReactor::rxInit, OdEdLispEngine::rxInit,     OdEdLispModule::rxInit};
 const ClassRoutine kPlotAndLispUninit[] = {
-    OdGsLight::rxUninit,          OdGsModule::rxUninit,    OdPsPlotStyleServices::rxUninit,
-    OdPsPlotStyleTable::rxUninit, OdPsPlotStyle::rxUninit, OdEdLispEngineReactor::rxUninit,
-    OdEdLispEngine::rxUninit,     OdEdLispModule::rxUninit};
+    OdPsPlotStyleServices::rxUninit, OdPsPlotStyleTable::rxUninit, OdPsPlotStyle::rxUninit,
+    OdEdLispEngineReactor::rxUninit, OdEdLispEngine::rxUninit,     OdEdLispModule::rxUninit};
 
 const ClassRoutine kProtocolReactorInit[] = {
     OdRxProtocolReactor::rxInit,         OdRxProtocolReactorIterator::rxInit,
@@ -113,13 +101,11 @@ const ClassRoutine kProtocolReactorUninit[] = {
     OdRxProtocolReactorList::rxUninit,     OdRxProtocolReactorListIterator::rxUninit,
     OdRxProtocolReactorManager::rxUninit, OdRxProtocolReactorManagerFactory::rxUninit};
 
-const ClassRoutine kServicesInit[] = {OdRxRasterServices::rxInit,    OdRxOverrule::rxInit,
-                                      OdGiDrawableOverrule::rxInit,  OdRxThreadPoolService::rxInit,
-                                      OdSelectionSetIterator::rxInit, OdSelectionSet::rxInit,
-                                      OdFontServices::rxInit};
-const ClassRoutine kServicesUninit[] = {OdFontServices::rxUninit,       OdSelectionSet::rxUninit,
-                                        OdSelectionSetIterator::rxUninit,
-                                        OdGiDrawableOverrule::rxUninit, OdRxOverrule::rxUninit,
+const ClassRoutine kServicesInit[] = {OdRxRasterServices::rxInit,     OdRxOverrule::rxInit,
+                                      OdRxThreadPoolService::rxInit,  OdSelectionSetIterator::rxInit,
+                                      OdSelectionSet::rxInit,         OdFontServices::rxInit};
+const ClassRoutine kServicesUninit[] = {OdFontServices::rxUninit,        OdSelectionSet::rxUninit,
+                                        OdSelectionSetIterator::rxUninit, OdRxOverrule::rxUninit,
                                         OdRxThreadPoolService::rxUninit,
                                         OdRxRasterServices::rxUninit};
 
@@ -164,10 +150,8 @@ bool startObjectRuntime(OdRxSystemServices* services) {
   OdEdCommandStackPtr stack(stackClass->createInstance());
   root->storeByKey(OdString(kCommandsKey), stack);
 
-  initGraphicsInterfaceClasses();
-  runAll(kStreamsAndModelsInit);
+  runAll(kStreamsInit);
   OdFont::rxInit();
-  initTextureAndStyleClasses();
   runAll(kPlotAndLispInit);
   runAll(kProtocolReactorInit);
   serviceDictionary()->storeByKey(OdString(kProtocolReactorManagerKey),
@@ -193,10 +177,8 @@ void stopObjectRuntime() {
   runAll(kProtocolReactorUninit);
   linker->rootDictionary()->removeByKey(OdString(kCommandsKey));
   runAll(kEditorUninit);
-  uninitGraphicsInterfaceClasses();
-  runAll(kStreamsAndModelsUninit);
+  runAll(kStreamsUninit);
   OdFont::rxUninit();
-  uninitTextureAndStyleClasses();
   runAll(kPlotAndLispUninit);
 
   rxSetClassDictionaryPointer(nullptr);

@@ -244,6 +244,14 @@ OdSmartPtr<OdDbBlockTable> OdDbBlockTable::tryCast(const OdRxObject* object) {
   return OdSmartPtr<OdDbBlockTable>::cast(object);
 }
 
+OdDbObjectId OdDbBlockTable::recordIdByName(const OdString& name, OdDbDatabase* database) {
+  if (!database) return OdDbObjectId();
+  OdDbObjectPtr object = database->idOfBlockTable().fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::tryCast(object.get());
+  if (table.isNull()) return OdDbObjectId();
+  return table->lookupId(name);
+}
+
 OdDbObjectId OdDbBlockTable::lookupId(const OdString& name, bool includeErased) const {
   Impl* impl = readImpl(this);
   if (spaceRecordIsNamed(impl->m_modelSpaceId, name)) return impl->m_modelSpaceId;

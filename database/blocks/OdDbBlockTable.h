@@ -28,6 +28,8 @@ class OdDbBlockTable : public OdDbSymbolTable {
   OdDbObjectId addRecord(OdDbSymbolTableRecord* record) override;
 
   static OdSmartPtr<OdDbBlockTable> tryCast(const OdRxObject* object);
+  // The record of that name in the database's block table; null without a database or a table.
+  static OdDbObjectId recordIdByName(const OdString& name, OdDbDatabase* database);
 };
 
 using OdDbBlockTablePtr = OdSmartPtr<OdDbBlockTable>;

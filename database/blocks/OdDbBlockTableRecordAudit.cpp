@@ -14,8 +14,8 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/objects/OdDbSortentsTable.h"
-#include "entities/OdDbBlockBegin.h"
-#include "entities/OdDbBlockEnd.h"
+#include "database/blocks/OdDbBlockBegin.h"
+#include "database/blocks/OdDbBlockEnd.h"
 #include "runtime/OdError.h"
 
 using Impl = OdDbBlockTableRecordImpl;

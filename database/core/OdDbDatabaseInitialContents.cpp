@@ -9,6 +9,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/header/OdDbDatabaseHeaderAccess.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbLayoutHooks.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbDictionaryWithDefault.h"
 #include "database/tables/OdDbDimStyleTable.h"
@@ -28,7 +29,6 @@
 #include "database/tables/OdDbViewTable.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
-#include "layouts/OdDbLayoutActivation.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxSystemServices.h"
 #include "runtime/OdString.h"
@@ -182,7 +182,7 @@ void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 file
   }
 
   // Layout1 on the paper space block, Model, and Layout2 on the second paper block.
-  if (OdDbLayout::desc()) odDbCreateDefaultLayouts(db, secondPaperId);
+  odDbLayoutHooks().createDefaultLayouts(db, secondPaperId);
 
   {
     OdSmartPtr<OdDbFontTable> fonts = openForWrite<OdDbFontTable>(impl->m_fontTableId);

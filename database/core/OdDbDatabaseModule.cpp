@@ -1,9 +1,8 @@
 // Initialisation and shutdown of the database module.
 
 #include "database/core/OdDbDatabaseModule.h"
-#include "entities/OdDbEntitiesModule.h"
-#include "entities/OdDbFrame.h"
-#include "layouts/OdDbLayoutsModule.h"
+#include "entities/OdDbEntitiesLibrary.h"
+#include "layouts/OdDbLayoutsLibrary.h"
 
 #include "database/object/OdDbClassRegistration.h"
 #include "database/core/OdCrypt.h"
@@ -29,13 +28,14 @@
 #include "database/object/OdDbObject.h"
 #include "database/entity/OdDbObjectContextManager.h"
 #include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbContextDataObject.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/core/OdDbOtherClassesRegistration.h"
-#include "layouts/OdDbPlotSettings.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/header/OdDbSysVarDictionary.h"
+#include "database/header/OdDbUnitsFormatter.h"
 #include "database/objects/OdDbXrecordRegistration.h"
 #include "database/objects/OdDbDataStorageSchema.h"
 #include "database/object/OdDbZombie.h"
@@ -47,6 +47,8 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
+#include "gi/OdGiClassRegistration.h"
+#include "gs/OdGsClassRegistration.h"
 
 namespace {
 
@@ -84,6 +86,9 @@ void OdDwgModule::initializeModule() {
     m_dbRootModule = dynamicLinker()->findOrLoadModule(OdString(kDbRootModuleName), true);
   if (m_giModule.isNull()) m_giModule = dynamicLinker()->findOrLoadModule(OdString(kGiModuleName), true);
 
+  odGiRegisterLibrary();
+  odGsRegisterLibrary();
+
   // The event broadcaster classes and the one broadcaster under both of its names.
   OdRxEvent::rxInit();
   OdEditor::rxInit();
@@ -98,8 +103,6 @@ void OdDwgModule::initializeModule() {
   OdDbEntity::rxInit();
   odDbRegisterEntityOverruleClasses();
   OdDbCurve::rxInit();
-  OdDbFrame::rxInit();
-  OdDbPlotSettings::rxInit();
   odDbRegisterSymbolTableBases();
   odDbRegisterViewBaseClasses();
   OdDbIdBuffer::rxInit();
@@ -118,6 +121,7 @@ void OdDwgModule::initializeModule() {
   OdEditorReactor::rxInit();
   OdDbObjectContextManager::rxInit();
   OdDbAnnotationScale::rxInit();
+  odDbRegisterContextDataClasses();
   OdFileDependencyInfo::rxInit();
   OdFileDependencyManager::rxInit();
 
@@ -141,19 +145,21 @@ void OdDwgModule::initializeModule() {
   OdDbDatabase::desc()->addExtension(OdDbDatabasePE::desc(), &databasePE());
   odDbRegisterSummaryInfoClasses();
   odDbAttachHyperlinkPE();
-  odDbRegisterEntityClasses();
-  odDbRegisterLayoutClasses();
   // The host services' run-time classes.
   odDbRegisterHostAppServicesClasses();
+  registerDbUnitsFormatterClass();
   // System variables by name.
   registerDimensionSysvars();
+  odDbRegisterEntitiesLibrary();
+  odDbRegisterLayoutsLibrary();
 }
 
 void OdDwgModule::uninitializeModule() {
+  odDbUnregisterLayoutsLibrary();
+  odDbUnregisterEntitiesLibrary();
   unregisterSysVarDictionaries();
+  unregisterDbUnitsFormatterClass();
   odDbUnregisterHostAppServicesClasses();
-  odDbUnregisterLayoutClasses();
-  odDbUnregisterEntityClasses();
   OdCrypt::rxUninit();
   odDbDetachHyperlinkPE();
   odDbUnregisterSummaryInfoClasses();
@@ -173,6 +179,7 @@ void OdDwgModule::uninitializeModule() {
   odDbUnregisterFilerClasses();
   OdFileDependencyManager::rxUninit();
   OdFileDependencyInfo::rxUninit();
+  odDbUnregisterContextDataClasses();
   OdDbAnnotationScale::rxUninit();
   OdDbObjectContextManager::rxUninit();
   OdEditorReactor::rxUninit();
@@ -187,12 +194,10 @@ void OdDwgModule::uninitializeModule() {
   odDbUnregisterOtherObjectClasses();
   odDbUnregisterLinetypeClasses();
   unregisterDatabaseClasses();
-  OdDbFrame::rxUninit();
   OdDbSortentsTable::rxUninit();
   OdDbIdBuffer::rxUninit();
   odDbUnregisterViewBaseClasses();
   odDbUnregisterSymbolTableBases();
-  OdDbPlotSettings::rxUninit();
   odDbUnregisterEntityOverruleClasses();
   OdDbEntity::rxUninit();
   OdDbCurve::rxUninit();
@@ -204,6 +209,8 @@ void OdDwgModule::uninitializeModule() {
   OdRxEventImpl::rxUninit();
   OdEditor::rxUninit();
   OdRxEvent::rxUninit();
+  odGsUnregisterLibrary();
+  odGiUnregisterLibrary();
 
   m_giModule = nullptr;
   m_dbRootModule = nullptr;

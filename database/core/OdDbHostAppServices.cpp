@@ -1,10 +1,9 @@
 #include "database/core/OdDbHostAppServices.h"
 
-#include "layouts/OdDbPlotSettingsValidator.h"
-
 #include "database/object/OdAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbLayoutHooks.h"
 #include "database/object/OdDbObject.h"
 #include "database/core/OdRxEvent.h"
 #include "database/core/OdRxEventImpl.h"
@@ -218,11 +217,7 @@ OdRxObjectPtr OdDbHostAppServices::settingsValidatorForPlots() {
     OdMutex& m;
     ~Unlock() { m.unlock(); }
   } unlock{m_validatorLock};
-  if (m_validator.isNull()) {
-    OdDbPlotSettingsValidatorPtr validator = newPlotSettingsValidator();
-    validator->rebuildLists(nullptr);
-    m_validator = validator.get();
-  }
+  if (m_validator.isNull()) m_validator = odDbLayoutHooks().newPlotSettingsValidator();
   return m_validator;
 }
 

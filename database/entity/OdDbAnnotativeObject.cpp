@@ -2,17 +2,16 @@
 
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
-#include "database/entity/OdDbContextDataBlockReference.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbEntity.h"
+#include "database/entity/OdDbEntityHooks.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/entity/OdDbObjectContextInterface.h"
+#include "database/object/OdDbClassRegistration.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/xdata/OdXDataLookups.h"
-#include "entities/OdDbBlockReference.h"
-#include "entities/OdDbBlockReferenceImpl.h"
 #include "runtime/OdError.h"
 
 namespace {
@@ -27,7 +26,7 @@ OdDbContextDataStore* storeOf(const OdDbObject* object) {
   return static_cast<const OdDbEntityImpl*>(impl)->contextDataStore();
 }
 
-bool isBlockReference(const OdDbObject* object) { return !OdDbBlockReference::tryCast(object).isNull(); }
+bool isBlockReference(const OdDbObject* object) { return isOfBuiltinClass(object, kTypeOfOdDbBlockReference); }
 
 // The expected item after the cursor: matched, the cursor moves onto it; otherwise one is inserted.
 using Matcher = bool (*)(const OdResBuf* item, const void* expected);
@@ -125,17 +124,9 @@ OdDbObjectContextDataPtr OdDbObjectContextInterface::contextDataFor(const OdDbOb
 
 OdDbObjectContextDataPtr OdDbObjectContextInterface::createContextData(const OdDbObject* object,
                                                                        const OdDbAnnotationScale* context) {
-  OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(object);
-  if (!reference.isNull()) {
-    const OdDbBlockReferenceImpl* impl = OdDbBlockReferenceImpl::getImpl(reference.get());
-    OdDbBlkRefObjectContextDataPtr data = OdDbBlkRefObjectContextData::createObject();
-    data->setContext(context);
-    data->assignContextPosition(impl->ocsPosition());
-    data->assignContextRotation(impl->m_rotation);
-    data->assignContextScaleFactors(impl->m_scale);
-    return OdDbObjectContextDataPtr(data.get());
-  }
-  OdDbObjectContextDataPtr data = OdDbObjectContextData::createObject();
+  OdDbObjectContextDataPtr data = odDbEntityHooks().referenceContextData(object, context);
+  if (!data.isNull()) return data;
+  data = OdDbObjectContextData::createObject();
   data->setContext(context);
   return data;
 }

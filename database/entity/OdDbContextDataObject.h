@@ -42,6 +42,6 @@ using OdDbObjectContextDataPtr = OdSmartPtr<OdDbObjectContextData>;
 // The context data object held at an entry of a store, or OdError_NotThatKindOfClass.
 OdDbObjectContextDataPtr odDbContextDataOf(const OdRxObjectPtr& entry);
 
-// Registration of the context data classes with the run time, and their removal (reverse order).
+// Registration of the common context data class with the run time, and its removal.
 void odDbRegisterContextDataClasses();
 void odDbUnregisterContextDataClasses();

@@ -142,13 +142,6 @@ class OdDbEntity : public OdDbObject {
   // eCanNotExplodeEntity when nothing was drawn.
   virtual OdResult explodeGeometryToList(OdRxObjectPtrArray& entities) const;
 
-  // An entity the target version cannot hold, replaced by what it draws (for R12 targets with curves
-  // followed within the host's R12 save deviation): no piece erases it, one
-  // piece takes its place, several go into a new "*X" block inserted in its place. With handOver the
-  // replacement takes the entity's identity and null is returned; without it the replacement is
-  // returned (null when the one piece is already in a database).
-  OdDbObjectPtr buildSaveReplacement(int version, bool handOver);
-
   // Non-virtual getters, each after the read check.
   // Layer "0" when none is stored (written back when it is this database's).
   OdDbObjectId fetchLayerId() const;
@@ -188,3 +181,6 @@ class OdDbEntity : public OdDbObject {
  protected:
   ~OdDbEntity() override = default;
 };
+
+// A piece of an explosion as an entity; OdError_NotThatKindOfClass when it is none.
+OdDbEntityPtr odDbPieceAsEntity(const OdRxObjectPtr& piece);

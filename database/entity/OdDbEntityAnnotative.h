@@ -29,10 +29,6 @@ void writeDecompositionMarker(OdDbObject* object, const OdString& appName);
 // reference item) and, when asked, the home layer (the second). The null id when the object has
 // no such xrecord; an object whose xrecord names no scale is un-erased.
 OdDbObjectId readAnnoScaleInfo(const OdDbObjectId& objectId, OdDbObjectId* homeLayerId = nullptr);
-// Puts the entity on the decomposition layer of its layer for the scale ("layer @ 50" for 1:50, with
-// a running number when another scale has the name), made when missing. OdError_NotThatKindOfClass
-// when the id is no scale object.
-void assignDecompositionLayer(OdDbEntity* entity, const OdDbObjectId& scaleId);
 // A new annotation scale for the scale named by the layer's scale information (with the home layer
 // when asked); null when the layer carries none.
 OdSmartPtr<OdDbAnnotationScale> annotationScaleOfLayer(const OdDbObjectId& layerId, OdDbObjectId* homeLayerId = nullptr);

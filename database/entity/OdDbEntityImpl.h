@@ -50,8 +50,6 @@ class OdDbEntityImpl : public PlotStyleRef<OdDbObjectImpl>, public OdEntityConta
   // (while SAVEROUNDTRIP is on); loading takes the groups back and removes them.
   void downgradeForSave(OdDbObject* object, int format, int version) override;
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
-  // The annotative part of the save conversion; true when the entity was replaced.
-  bool decomposeAnnotativeForSave(OdDbObject* object, int format, int version);
   // After loading: an entity on a decomposition layer outside a decomposition block goes back to its
   // home layer and takes that layer's scale as a context.
   void restoreFromDecompositionLayer(OdDbEntity* entity);

@@ -6,6 +6,7 @@
 #include "database/color/OdDbColor.h"
 #include "database/color/OdDbColorBook.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbEntityHooks.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityLookups.h"
@@ -86,12 +87,10 @@ bool isControlClose(const OdResBufPtr& item) {
 // ---------------------------------------------------------------------------------------------------
 // Save.
 
-// decomposeAnnotativeForSave is in OdDbAnnotativeDecompose.cpp.
-
 void OdDbEntityImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   PlotStyleRef<OdDbObjectImpl>::downgradeForSave(object, format, version);
   // No save context is handed in by this system's savers; the round-trip groups always follow.
-  if (decomposeAnnotativeForSave(object, format, version)) return;
+  if (odDbEntityHooks().decomposeAnnotativeForSave(object, this, format, version)) return;
   if (version <= OdDb::kDwgVersionR12 || !odDbSaveRoundTripOn(object)) return;
 
   if (version <= OdDb::kDwgVersionR14 && m_lineweight != -1) {

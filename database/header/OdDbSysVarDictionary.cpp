@@ -11,7 +11,6 @@
 #include "runtime/OdRxDictionaryImpl.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/RxInit.h"
-#include "layouts/OdDbViewSysVars.h"
 
 namespace {
 
@@ -75,7 +74,6 @@ void registerHeaderSysvars() {
   int count = 0;
   const OdDbSysVarRow* rows = headerSysVarRows(count);
   storeRows(rows, count);
-  registerViewSysvars();
 }
 
 void unregisterSysVarDictionaries() {

@@ -9,9 +9,10 @@
 class OdRxDictionary;
 class OdDbDatabase;
 
-// Builds both dictionaries and all rows; called once by the database module's initialisation.
+// Builds both dictionaries and the database's rows; called once by the database library's entry
+// function. The layouts library adds the view rows after them.
 void registerDimensionSysvars();
-// The header rows and the rows after them; called only by registerDimensionSysvars.
+// The header rows; called only by registerDimensionSysvars.
 void registerHeaderSysvars();
 // Removes both registry entries and forgets the dictionary; called by the module's shutdown.
 void unregisterSysVarDictionaries();

@@ -3,7 +3,7 @@
 // so it only needs to know its database. It lives inside the database and is not reference
 // counted.
 
-#include "layouts/OdDbUnitsFormatter.h"
+#include "database/header/OdDbUnitsFormatter.h"
 #include "runtime/OdSharedPtr.h"
 
 class OdDbDatabase;

@@ -1,6 +1,5 @@
 #include "database/object/OdDbClassRegistration.h"
 
-#include <array>
 #include <string_view>
 
 #include "database/object/OdDbClassTable.h"
@@ -10,6 +9,8 @@
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
 
+#include "database/blocks/OdDbBlockBegin.h"
+#include "database/blocks/OdDbBlockEnd.h"
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/objects/OdDbDictionary.h"
@@ -39,27 +40,12 @@
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
-#include "entities/OdDbArc.h"
-#include "entities/OdDbBlockBegin.h"
-#include "entities/OdDbBlockEnd.h"
-#include "entities/OdDbBlockReference.h"
-#include "entities/OdDbCircle.h"
-#include "entities/OdDbEllipse.h"
-#include "entities/OdDbFace.h"
-#include "entities/OdDbLine.h"
-#include "entities/OdDbMInsertBlock.h"
-#include "entities/OdDbMline.h"
-#include "entities/OdDbOle2Frame.h"
-#include "entities/OdDbOleFrame.h"
-#include "entities/OdDbPoint.h"
-#include "entities/OdDbSequenceEnd.h"
-#include "layouts/OdDbLayout.h"
-#include "layouts/OdDbViewport.h"
 
-// The classes of the table that are built. A class joins with its header above and one entry
-// here; registration uses the descriptor pointer and the constructor function that
-// ODDB_DECLARE_MEMBERS gives it. The other rows stay data until their class is built.
-#define ODDB_BUILT_CLASSES(WIRE) \
+// The database's own classes of the table; the libraries above wire theirs in the same way. A
+// class joins with its header above and one entry here; registration uses the descriptor pointer
+// and the constructor function that ODDB_DECLARE_MEMBERS gives it. The other rows stay data until
+// their class is built.
+#define ODDB_DATABASE_CLASSES(WIRE) \
   WIRE(OdDbBlockTable)           \
   WIRE(OdDbBlockTableRecord)     \
   WIRE(OdDbDictionary)           \
@@ -88,33 +74,13 @@
   WIRE(OdDbVXTableRecord)        \
   WIRE(OdDbViewportTable)        \
   WIRE(OdDbViewportTableRecord)  \
-  WIRE(OdDbVbaProject)          \
-  WIRE(OdDbLine)                \
-  WIRE(OdDbArc)                 \
-  WIRE(OdDbCircle)              \
-  WIRE(OdDbPoint)               \
-  WIRE(OdDbFace)                \
-  WIRE(OdDbEllipse)             \
-  WIRE(OdDbBlockBegin)          \
-  WIRE(OdDbBlockEnd)            \
-  WIRE(OdDbSequenceEnd)         \
-  WIRE(OdDbBlockReference)      \
-  WIRE(OdDbMInsertBlock)        \
-  WIRE(OdDbMline)               \
-  WIRE(OdDbOleFrame)            \
-  WIRE(OdDbOle2Frame)          \
-  WIRE(OdDbViewport)           \
-  WIRE(OdDbLayout)
+  WIRE(OdDbVbaProject)           \
+  WIRE(OdDbBlockBegin)           \
+  WIRE(OdDbBlockEnd)
 
 namespace {
 
 const OdChar* const kAppName = OD_T("ObjectDBX Classes");
-
-enum BuiltinType : OdUInt16 {
-#define ODDB_TYPE_OF(TYPE, CLASS, ...) kTypeOf##CLASS = TYPE,
-  ODDB_BUILTIN_CLASSES(ODDB_TYPE_OF)
-#undef ODDB_TYPE_OF
-};
 
 struct Row {
   OdUInt16 type;
@@ -134,22 +100,14 @@ constexpr Row kRows[] = {
 #undef ODDB_ROW
 };
 
-struct Wiring {
-  OdRxClass** descriptor = nullptr;
-  OdPseudoConstructorType constructor = nullptr;
-};
-using WiringTable = std::array<Wiring, OdDbDwgClassMap::kEntryCount>;
-
-const WiringTable& wiring() {
-  static const WiringTable table = [] {
-    WiringTable t{};
-#define ODDB_WIRE(CLASS) t[kTypeOf##CLASS] = Wiring{&CLASS::g_classDesc, &CLASS::newPairedObject};
-    ODDB_BUILT_CLASSES(ODDB_WIRE)
+constexpr OdDbBuiltinClass kDatabaseClasses[] = {
+#define ODDB_WIRE(CLASS) ODDB_BUILTIN_CLASS(CLASS),
+    ODDB_DATABASE_CLASSES(ODDB_WIRE)
 #undef ODDB_WIRE
-    return t;
-  }();
-  return table;
-}
+};
+
+// Every built class of the libraries registered so far, at its row's type.
+OdDbBuiltinClass g_wired[OdDbDwgClassMap::kEntryCount] = {};
 
 OdDbDwgClassMap& requireMap() {
   OdDbDwgClassMap* map = OdDbDwgClassMap::current();
@@ -165,7 +123,7 @@ OdRxClass* parentDescriptor(const Row& row) {
   for (const Row& earlier : kRows) {
     if (earlier.type >= row.type) break;
     if (parent != earlier.className) continue;
-    OdRxClass** slot = wiring()[earlier.type].descriptor;
+    OdRxClass** slot = g_wired[earlier.type].descriptor;
     return slot ? *slot : nullptr;
   }
   OdRxDictionary* classes = rxClassDictionaryPointer();
@@ -173,37 +131,65 @@ OdRxClass* parentDescriptor(const Row& row) {
   return OdSmartPtr<OdRxClass>::cast(classes->itemByKey(OdString(row.parentName))).heldObject();
 }
 
+// The classes of the list that have the row's type; null when none.
+const OdDbBuiltinClass* wiringOf(const Row& row, const OdDbBuiltinClass* classes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (classes[i].type == row.type) return &classes[i];
+  return nullptr;
+}
+
 }  // namespace
 
-void registerDatabaseClasses() {
+void registerBuiltinClasses(const OdDbBuiltinClass* classes, std::size_t count) {
   OdDbDwgClassMap& map = requireMap();
   for (const Row& row : kRows) {
-    const Wiring& wired = wiring()[row.type];
-    if (!wired.descriptor) continue;
+    const OdDbBuiltinClass* wired = wiringOf(row, classes, count);
+    if (!wired) continue;
+    g_wired[row.type] = *wired;
     OdDbDwgClassMap::Entry& entry = map.entryForType(row.type);
-    *wired.descriptor = &entry;
-    entry.fill(map.module(), parentDescriptor(row), wired.constructor, row.className, row.dxfName,
+    *wired->descriptor = &entry;
+    entry.fill(map.module(), parentDescriptor(row), wired->constructor, row.className, row.dxfName,
                kAppName, row.drawingVersion, row.maintenanceVersion, row.proxyFlags,
                row.customFlags);
-    OdSmartPtr<OdRxDictionary> classes = classDictionary();
-    if (!classes) throw OdError(eNotInitializedYet);
+    OdSmartPtr<OdRxDictionary> dictionary = classDictionary();
+    if (!dictionary) throw OdError(eNotInitializedYet);
     // The object stored before under the name is released with the returned pointer.
-    classes->storeByKey(entry.className(), &entry);
+    dictionary->storeByKey(entry.className(), &entry);
   }
 }
 
-void unregisterDatabaseClasses() {
+void unregisterBuiltinClasses(const OdDbBuiltinClass* classes, std::size_t count) {
   for (const Row& row : kRows) {
-    const Wiring& wired = wiring()[row.type];
-    if (!wired.descriptor || !*wired.descriptor) continue;
-    OdRxClass* descriptor = *wired.descriptor;
+    const OdDbBuiltinClass* wired = wiringOf(row, classes, count);
+    if (!wired) continue;
+    g_wired[row.type] = OdDbBuiltinClass{};
+    if (!*wired->descriptor) continue;
+    OdRxClass* descriptor = *wired->descriptor;
     // The pointer is cleared even when the run time is gone: the entries die with their map.
-    *wired.descriptor = nullptr;
-    OdRxDictionary* classes = rxClassDictionaryPointer();
-    if (!classes) continue;
+    *wired->descriptor = nullptr;
+    OdRxDictionary* dictionary = rxClassDictionaryPointer();
+    if (!dictionary) continue;
     // Only our own entry: a class registered later under the same name keeps its place.
     const OdString name = descriptor->className();
-    if (classes->itemByKey(name).heldObject() == static_cast<OdRxObject*>(descriptor))
-      classes->removeByKey(name);
+    if (dictionary->itemByKey(name).heldObject() == static_cast<OdRxObject*>(descriptor))
+      dictionary->removeByKey(name);
   }
 }
+
+OdRxClass* builtinClassOfType(OdUInt16 type) {
+  if (type >= OdDbDwgClassMap::kEntryCount) return nullptr;
+  OdRxClass** slot = g_wired[type].descriptor;
+  return slot ? *slot : nullptr;
+}
+
+bool isOfBuiltinClass(const OdRxObject* object, OdUInt16 type) {
+  OdRxClass* descriptor = builtinClassOfType(type);
+  if (!object || !descriptor) return false;
+  OdRxObject* asked = object->queryInterface(descriptor);
+  if (!asked) return false;
+  asked->releaseReference();
+  return true;
+}
+
+void registerDatabaseClasses() { registerBuiltinClasses(kDatabaseClasses); }
+void unregisterDatabaseClasses() { unregisterBuiltinClasses(kDatabaseClasses); }

@@ -12,7 +12,8 @@
 #include "database/objects/OdDbSpatialFilterImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/xdata/OdResBuf.h"
-#include "entities/OdDbBlockReference.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/object/OdDbClassRegistration.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "gi/OdGiClipBoundary.h"
@@ -163,21 +164,22 @@ class FlagsOffForMeasure {
 
 // The block reference whose extension dictionary holds the filter: filter, its dictionary, the
 // extension dictionary, the reference.
-OdSmartPtr<OdDbBlockReference> owningReference(const OdDbSpatialFilter* filter) {
+OdDbEntityPtr owningReference(const OdDbSpatialFilter* filter) {
   OdDbObjectId id = filter->recordedOwnerId();
   for (int step = 0; step < 2 && !id.isNull(); ++step) {
     OdDbObjectPtr dictionary = id.fetchObject(OdDb::kForRead, false);
-    if (dictionary.isNull()) return OdSmartPtr<OdDbBlockReference>();
+    if (dictionary.isNull()) return OdDbEntityPtr();
     id = dictionary->recordedOwnerId();
   }
-  if (id.isNull()) return OdSmartPtr<OdDbBlockReference>();
+  if (id.isNull()) return OdDbEntityPtr();
   OdDbObjectPtr owner = id.fetchObject(OdDb::kForRead, false);
-  return OdSmartPtr<OdDbBlockReference>::cast(owner);
+  if (!isOfBuiltinClass(owner.get(), kTypeOfOdDbBlockReference)) return OdDbEntityPtr();
+  return OdDbEntityPtr::cast(owner);
 }
 
 // The drawn extents of the reference with the filter switched off, grown by 5% of their size on
 // each axis; an empty measure becomes a point box at the origin.
-OdGeExtents3d measuredReference(const OdDbBlockReference* reference) {
+OdGeExtents3d measuredReference(const OdDbEntity* reference) {
   OdGeExtents3d box;
   if (reference->geometricExtents(box) != eOk || !box.isNonEmpty()) box.set(geOriginPoint, geOriginPoint);
   const OdGeVector3d size = box.maxPoint() - box.minPoint();
@@ -536,7 +538,7 @@ OdGeFlatPointArray OdDbSpatialFilter::invertedBoundary() const {
   if (self->m_points.size() < 2) return self->m_points;
 
   OdGeExtents3d frame;
-  OdSmartPtr<OdDbBlockReference> reference = owningReference(this);
+  OdDbEntityPtr reference = owningReference(this);
   if (!reference.isNull()) {
     OdGeExtents3d measured;
     {
@@ -544,7 +546,10 @@ OdGeFlatPointArray OdDbSpatialFilter::invertedBoundary() const {
       measured = measuredReference(reference);
     }
     OdGeMatrix3d toBlock;
-    const OdGeMatrix3d placement = reference->blockTransform() * self->m_inverseBlockTransform;
+    // A block reference's own transform is its block transform.
+    OdGeMatrix3d blockTransform;
+    reference->compoundObjectTransformDefault(blockTransform);
+    const OdGeMatrix3d placement = blockTransform * self->m_inverseBlockTransform;
     if (isValidBox(measured) && placement.invertInto(toBlock, 1e-300)) {
       measured.reboxAfterTransform(toBlock);
       measured.reboxAfterTransform(self->m_toClipSpace);

@@ -203,8 +203,9 @@ void OdDbLinetypeTableRecordImpl::renameThroughTable(const OdString& newName) {
 void OdDbLinetypeTableRecordImpl::resolveXrefBlockFromName(OdDbObject* blockTable) {
   OdDbSymbolTableRecordImpl::resolveXrefBlockFromName(blockTable);
   for (const Dash& dash : m_pattern.dashes) {
-    if (dash.styleId.isNull()) continue;
-    OdDbObjectPtr object = dash.styleId.fetchObject(OdDb::kForRead, false);
+    const OdDbObjectId styleId(dash.styleId);
+    if (styleId.isNull()) continue;
+    OdDbObjectPtr object = styleId.fetchObject(OdDb::kForRead, false);
     OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::tryCast(object.heldObject());
     if (style.isNull()) continue;
     OdDbTextStyleTableRecordImpl* styleImpl = OdDbTextStyleTableRecordImpl::getImpl(style.heldObject());

@@ -11,7 +11,7 @@
 #include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/entity/OdDbContextDataBlockReference.h"
+#include "entities/OdDbContextDataBlockReference.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/entity/OdDbEntityAnnotative.h"

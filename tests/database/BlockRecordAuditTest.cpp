@@ -9,8 +9,8 @@
 #include "database/objects/OdDbXrecord.h"
 #include "runtime/OdRxDictionary.h"
 #include "runtime/RxInit.h"
-#include "entities/OdDbBlockBegin.h"
-#include "entities/OdDbBlockEnd.h"
+#include "database/blocks/OdDbBlockBegin.h"
+#include "database/blocks/OdDbBlockEnd.h"
 
 using blocktest::Finding;
 using blocktest::KeepingAuditInfo;

@@ -3,7 +3,7 @@
 // external reference.
 
 #include "BlockRecordTestSupport.h"
-#include "entities/OdDbBlockBegin.h"
+#include "database/blocks/OdDbBlockBegin.h"
 #include "database/filers/OdDbUndoFiler.h"
 
 class BlockRecordUndoTest : public BlockRecordFixture {

@@ -11,6 +11,7 @@
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbObject.h"
+#include "gi/OdGiClassRegistration.h"
 #include "layouts/OdDbPlotSettings.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdRxModule.h"
@@ -35,15 +36,21 @@ class StandInModule : public OdRxModule {
   OdString moduleName() const override { return OdString(OD_T("TD_Db.dll")); }
 };
 
-// Started run time only.
+// Started run time with the graphics classes that the database classes derive from.
 class RuntimeFixture : public ::testing::Test {
  protected:
   static OdStaticRxObject<ExSystemServices>& services() {
     static OdStaticRxObject<ExSystemServices> s;
     return s;
   }
-  void SetUp() override { ASSERT_TRUE(startObjectRuntime(&services())); }
-  void TearDown() override { stopObjectRuntime(); }
+  void SetUp() override {
+    ASSERT_TRUE(startObjectRuntime(&services()));
+    odGiRegisterLibrary();
+  }
+  void TearDown() override {
+    odGiUnregisterLibrary();
+    stopObjectRuntime();
+  }
 };
 
 // Started run time, a module with its map, the bases and the table registered.

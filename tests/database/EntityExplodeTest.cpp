@@ -6,6 +6,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "entities/OdDbBlockReference.h"
+#include "entities/OdDbEntitySaveReplacement.h"
 #include "entities/OdDbLine.h"
 #include "gi/OdGiWorldDraw.h"
 #include "geometry/OdGePoint3d.h"
@@ -142,14 +143,14 @@ TEST_F(EntityExplodeTest, SaveReplacementByPieceCount) {
     // No piece: the entity goes.
     OdSmartPtr<PiecesEntity> entity = addExploding(0);
     const OdDbObjectId id = entity->ownId();
-    EXPECT_TRUE(entity->buildSaveReplacement(16, true).isNull());
+    EXPECT_TRUE(buildSaveReplacement(entity.get(), 16, true).isNull());
     EXPECT_TRUE(id.isErasedOrMissing());
   }
   {
     // One loose piece without hand-over is the replacement itself, with the entity's properties.
     OdSmartPtr<PiecesEntity> entity = addExploding(1);
     entity->entityImpl()->m_lineweight = 35;
-    OdDbObjectPtr replacement = entity->buildSaveReplacement(16, false);
+    OdDbObjectPtr replacement = buildSaveReplacement(entity.get(), 16, false);
     OdDbLinePtr line = OdDbLinePtr::cast(replacement.get());
     ASSERT_FALSE(line.isNull());
     EXPECT_EQ(line->fetchEndPoint(), OdGePoint3d(1, 0, 0));
@@ -160,7 +161,7 @@ TEST_F(EntityExplodeTest, SaveReplacementByPieceCount) {
     // One piece with hand-over takes the entity's identity.
     OdSmartPtr<PiecesEntity> entity = addExploding(1);
     const OdDbObjectId id = entity->ownId();
-    EXPECT_TRUE(entity->buildSaveReplacement(23, true).isNull());
+    EXPECT_TRUE(buildSaveReplacement(entity.get(), 23, true).isNull());
     entity = nullptr;
     EXPECT_FALSE(OdDbLinePtr::cast(id.fetchObjectOrThrow().get()).isNull());
   }
@@ -168,7 +169,7 @@ TEST_F(EntityExplodeTest, SaveReplacementByPieceCount) {
     // Several pieces go into a "*X" block that a reference in the entity's place inserts.
     OdSmartPtr<PiecesEntity> entity = addExploding(3);
     entity->entityImpl()->m_lineweight = 50;
-    OdDbObjectPtr replacement = entity->buildSaveReplacement(16, false);
+    OdDbObjectPtr replacement = buildSaveReplacement(entity.get(), 16, false);
     OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(replacement.get());
     ASSERT_FALSE(reference.isNull());
     EXPECT_EQ(OdDbEntityImpl::getImpl(reference.get())->m_lineweight, 50);
@@ -182,7 +183,7 @@ TEST_F(EntityExplodeTest, SaveReplacementByPieceCount) {
   {
     OdSmartPtr<PiecesEntity> entity = addExploding(2);
     const OdDbObjectId id = entity->ownId();
-    EXPECT_TRUE(entity->buildSaveReplacement(16, true).isNull());
+    EXPECT_TRUE(buildSaveReplacement(entity.get(), 16, true).isNull());
     entity = nullptr;
     EXPECT_FALSE(OdDbBlockReference::tryCast(id.fetchObjectOrThrow().get()).isNull());
   }

@@ -9,6 +9,7 @@
 #include "database/header/OdDbSysVarDictionary.h"
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/xdata/OdResBuf.h"
+#include "layouts/OdDbViewSysVars.h"
 #include "runtime/OdErrorContext.h"
 #include "runtime/OdRxDictionary.h"
 
@@ -186,6 +187,7 @@ TEST_F(SysVarDictionaryTest, UnregisterAndRegisterAgain) {
   EXPECT_TRUE(findSysVar(OdString(OD_T("ANGBASE"))).isNull());
   EXPECT_EQ(outcome([&] { m_db->sysVarByName(OdString(OD_T("ANGBASE"))); }), "error 5");
   registerDimensionSysvars();
+  registerViewSysvars();  // the layouts library's rows follow the database's
   OdSysVarInfoPtr fresh = findSysVar(OdString(OD_T("ANGBASE")));
   ASSERT_FALSE(fresh.isNull());
   EXPECT_NE(fresh.get(), old.get());

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
-#include "entities/OdDbBlockBegin.h"
+#include "database/blocks/OdDbBlockBegin.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdError.h"
 #include "tests/entities/BlockReferenceTestSupport.h"

@@ -5,8 +5,8 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/header/OdDbUnitsFormatterImpl.h"
 #include "database/xdata/OdResBuf.h"
-#include "layouts/OdDbUnitsFormatter.h"
-#include "layouts/OdDbUnitsText.h"
+#include "database/header/OdDbUnitsFormatter.h"
+#include "database/header/OdDbUnitsText.h"
 #include "runtime/OdError.h"
 #include "tests/database/DatabaseTestEnvironment.h"
 

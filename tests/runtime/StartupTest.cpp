@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "runtime/ExSystemServices.h"
-#include "gi/OdGiDrawable.h"
-#include "gs/OdGsDevice.h"
 #include "runtime/OdEdCommandStack.h"
 #include "runtime/OdRxProtocolReactorManagerFactory.h"
 #include "runtime/OdError.h"
@@ -123,9 +119,8 @@ TEST_F(StartupTest, WholeLifeOfTheRunTime) {
   EXPECT_FALSE(classes->isCaseSensitive());
   EXPECT_FALSE(serviceDictionary().isNull());
   EXPECT_TRUE(serviceDictionary()->hasKey(OdString(OD_T("ProtocolReactorManager"))));
-  EXPECT_TRUE(classes->hasKey(OdString(OD_T("OdGiContext"))));
-  EXPECT_TRUE(classes->hasKey(OdString(OD_T("AcGiDrawable"))));
-  EXPECT_FALSE(classes->hasKey(OdString(OD_T("OdGiDrawable"))));
+  // The graphics classes are the graphics library's to register.
+  EXPECT_FALSE(classes->hasKey(OdString(OD_T("OdGiContext"))));
   EXPECT_FALSE(registeredCommands().isNull());
   // Registered before the class dictionary existed.
   EXPECT_TRUE(createObjectByClassName(OdString(OD_T("OdRxDictionary"))).isNull());
@@ -276,59 +271,6 @@ TEST_F(StartupTest, ProtocolReactorManagers) {
   StartupProtocol::rxUninit();
   StartupReactorKind::rxUninit();
   stopObjectRuntime();
-}
-
-// Root interface defaults: drawables and device rectangles.
-class StartupDrawable : public OdGiDrawable {
-public:
-  ODRX_DECLARE_MEMBERS(StartupDrawable);
-  bool isDatabaseResident() const override { return false; }
-  OdDbIdStub* objectIdentity() const override { return nullptr; }
-  void attachGsNode(OdGsCache*) override {}
-  OdGsCache* attachedGsNode() const override { return nullptr; }
-  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 7; }
-  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return true; }
-  void produceViewportGeometryImpl(OdGiViewportDraw*) const override {}
-};
-ODRX_DEFINE_MEMBERS(StartupDrawable, OdGiDrawable, OD_T("StartupDrawable"), nullptr, 0, 0, 0,
-                    OD_T(""), OD_T(""), 0x23)
-
-TEST_F(StartupTest, DrawableDefaults) {
-  ASSERT_TRUE(startObjectRuntime(&startupServices()));
-  StartupDrawable::rxInit();
-  OdSmartPtr<StartupDrawable> d = OdRxObjectImpl<StartupDrawable>::createObject();
-  EXPECT_EQ(narrow(OdGiDrawable::desc()->className()), "AcGiDrawable");
-  EXPECT_EQ(d->drawableCategory(), 3u);
-  EXPECT_EQ(d->setDrawTraits(nullptr), 7u);  // overruling is off: the implementation answers
-  EXPECT_EQ(d->viewportDependencyFlags(nullptr), 0u);
-  EXPECT_EQ(d->zeroDefaultQuery(), 0u);
-  EXPECT_TRUE(d->supportsInterface(OdGiDrawable::desc()));
-  d = nullptr;
-  StartupDrawable::rxUninit();
-  stopObjectRuntime();
-}
-
-TEST(DeviceRectTest, RoundsHalfAwayFromZeroAndClamps) {
-  struct Case {
-    double in;
-    OdInt32 out;
-  };
-  const Case cases[] = {{2.5, 3},          {-2.5, -3},          {2.4999, 2},
-                        {3e9, 2147483647}, {-3e9, INT32_MIN},   {2147483646.6, 2147483647},
-                        {0.0, 0},          {std::nan(""), 0}};
-  for (const Case& c : cases) EXPECT_EQ(roundToDeviceCoordinate(c.in), c.out) << c.in;
-
-  class RecordingDevice : public OdGsDevice {
-  public:
-    OdGsDCRect last;
-    void setOutputRect(const OdGsDCRect& rect) override { last = rect; }
-  };
-  OdStaticRxObject<RecordingDevice> device;
-  device.resizeFromRect(OdGsDCRectDouble{0.5, -0.5, 1023.4, 767.5});
-  EXPECT_EQ(device.last.minX, 1);
-  EXPECT_EQ(device.last.minY, -1);
-  EXPECT_EQ(device.last.maxX, 1023);
-  EXPECT_EQ(device.last.maxY, 768);
 }
 
 }  // namespace

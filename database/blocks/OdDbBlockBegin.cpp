@@ -1,4 +1,4 @@
-#include "entities/OdDbBlockBegin.h"
+#include "database/blocks/OdDbBlockBegin.h"
 
 #include <initializer_list>
 
@@ -10,15 +10,19 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
-#include "entities/OdDbBlockReference.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "entities/OdDb2dEntityImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "runtime/OdError.h"
+
+namespace {
+
+bool isFileFiler(const OdDbFiler* filer) { return filer->kindOfFiler() == OdDbFiler::kFileFiler; }
+
+}  // namespace
 
 class OdDbBlockBeginImpl : public OdDbEntityImpl {
  public:
@@ -49,7 +53,7 @@ OdString OdDbBlockBegin::pendingBlockName() const {
 
 OdResult OdDbBlockBegin::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
-  if (result != eOk || !entfile::isFileFiler(filer)) return result;
+  if (result != eOk || !isFileFiler(filer)) return result;
   const OdString name = filer->readString();
   // Only anonymous names matter: the block record's own name is read with the record.
   if (!name.isEmpty() && name.codeUnitAt(0) == OD_T('*')) OdDbBlockBeginImpl::getImpl(this)->m_pendingName = name;
@@ -58,7 +62,7 @@ OdResult OdDbBlockBegin::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbBlockBegin::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  if (!entfile::isFileFiler(filer)) return;
+  if (!isFileFiler(filer)) return;
   OdString name;
   OdDbObjectPtr owner = recordedOwnerId().fetchObject();
   if (OdDbBlockTableRecord* record = dynamic_cast<OdDbBlockTableRecord*>(owner.heldObject())) name = record->recordName();
@@ -171,7 +175,7 @@ OdResult OdDbBlockBegin::readDxfFields(OdDbDxfFiler* filer) {
     reportRead(this, filer, host.formatCodeMessage(eMsgRecordNameIsEmpty), host.formatCodeMessage(eMsgInvalid), name);
   }
   if (record.isNull()) {
-    OdDbObjectId id = OdDbBlockReference::findBlockRecordIdByName(name, db);
+    OdDbObjectId id = OdDbBlockTable::recordIdByName(name, db);
     if (id.isNull() && db) {
       OdDbBlockTableRecordPtr made = OdDbBlockTableRecord::newInstance();
       made->setRecordName(name);
@@ -191,7 +195,7 @@ OdResult OdDbBlockBegin::readDxfFields(OdDbDxfFiler* filer) {
     setFlag(impl, bit, flags);
   impl->setFlagBit(RecordImpl::kXrefResolved, false);
   impl->m_description = description;
-  impl->m_xrefPath.replaceFileName(path, db, entfile::isFileFiler(filer));
+  impl->m_xrefPath.replaceFileName(path, db, isFileFiler(filer));
   impl->m_origin = origin;
   impl->setStateBit(RecordImpl::kStateUnloaded, unloaded != 0);
   return eOk;

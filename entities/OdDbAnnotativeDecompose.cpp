@@ -3,13 +3,14 @@
 // that names its scale), inserted by a marked reference; otherwise the entity keeps the data of
 // the current scale.
 
+#include "entities/OdDbAnnotativeDecompose.h"
+
 #include <string>
 #include <vector>
 
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/entity/OdDbContextDataDecompose.h"
 #include "database/entity/OdDbContextDataObject.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/core/OdDbDatabase.h"
@@ -215,28 +216,29 @@ void keepCurrentScale(OdDbObject* object, OdDbEntityImpl* impl) {
 
 }  // namespace
 
-bool OdDbEntityImpl::decomposeAnnotativeForSave(OdDbObject* object, int format, int version) {
+bool decomposeAnnotativeForSave(OdDbObject* object, OdDbEntityImpl* impl, int format, int version) {
   if (version >= OdDb::kDwgVersionR2010) return false;
   if (version <= OdDb::kDwgVersionR12) {
     // The oldest versions keep no annotative data at all.
     const OdString app(kAnnotativeApp);
-    if (xDataForApp(app, 0).isNull()) return false;
-    const bool wasChanged = flagSet(kGraphicsChanged);
+    if (impl->xDataForApp(app, 0).isNull()) return false;
+    const bool wasChanged = impl->flagSet(OdDbObjectImpl::kGraphicsChanged);
     dropAnnotativeXData(object);
-    if (!wasChanged) setFlags(kGraphicsChanged, false);
+    if (!wasChanged) impl->setFlags(OdDbObjectImpl::kGraphicsChanged, false);
     return false;
   }
   // This system's savers hand in no save context, so the older versions decompose too.
-  if (!m_scaleStore || m_scaleStore->dataCount(OdString(kAnnotationScalesCollection)) == 0) return false;
-  if (!isAnnotativeImpl() || !m_pDatabase) return false;
+  OdDbContextDataStore* store = impl->contextDataStore();
+  if (!store || store->dataCount(OdString(kAnnotationScalesCollection)) == 0) return false;
+  if (!impl->isAnnotativeImpl() || !impl->m_pDatabase) return false;
   try {
-    OdDbHostAppServices* host = m_pDatabase->appServices();
-    const std::vector<OdDbObjectContextDataPtr> scales = checkedScaleData(m_scaleStore);
+    OdDbHostAppServices* host = impl->m_pDatabase->appServices();
+    const std::vector<OdDbObjectContextDataPtr> scales = checkedScaleData(store);
     if (host && host->getSAVEFIDELITY() != 0 && scales.size() > 1) {
-      replaceByScaleBlock(object, this, format, version, scales);
+      replaceByScaleBlock(object, impl, format, version, scales);
       return true;
     }
-    keepCurrentScale(object, this);
+    keepCurrentScale(object, impl);
   } catch (const OdError&) {
     // Bad context data: the entity is saved as it is.
   }

@@ -1,10 +1,10 @@
-#include "layouts/OdDbUnitsText.h"
+#include "database/header/OdDbUnitsText.h"
 
 #include "database/core/OdDbDatabase.h"
 #include "database/header/OdDbUnitsFormatterImpl.h"
 #include "database/xdata/OdResBuf.h"
 #include "geometry/OdGeMatrix3d.h"
-#include "layouts/OdDbUnitsFormatter.h"
+#include "database/header/OdDbUnitsFormatter.h"
 #include "runtime/OdError.h"
 #include "runtime/OdResult.h"
 #include "runtime/OdUnitsFormatterText.h"

@@ -1,7 +1,7 @@
-// The graphics-interface classes that start-up registers and shutdown retires, in their orders.
-// Written out once here; the two graphics orders differ, so each is its own list.
+// The graphics-interface classes that the library's entry function registers and its exit retires,
+// in their orders. Written out once here; the two graphics orders differ, so each is its own list.
 
-#include "runtime/RxGraphicsClasses.h"
+#include "gi/OdGiClassRegistration.h"
 
 #include "gi/OdGiCommonDraw.h"
 #include "gi/OdGiContext.h"
@@ -9,6 +9,7 @@
 #include "gi/OdGiDistantLightTraits.h"
 #include "gi/OdGiDistantLightTraits2.h"
 #include "gi/OdGiDrawable.h"
+#include "gi/OdGiDrawableOverrule.h"
 #include "gi/OdGiDrawableTraits.h"
 #include "gi/OdGiEdgeStyle.h"
 #include "gi/OdGiFaceStyle.h"
@@ -34,6 +35,7 @@
 #include "gi/OdGiRasterImageParam.h"
 #include "gi/OdGiRenderEnvironmentTraits.h"
 #include "gi/OdGiRenderSettingsTraits.h"
+#include "gi/OdGiSelfGdiDrawable.h"
 #include "gi/OdGiSkyBackgroundTraits.h"
 #include "gi/OdGiSolidBackgroundTraits.h"
 #include "gi/OdGiSpotLightTraits.h"
@@ -53,8 +55,6 @@
 #include "gi/OdGiWoodTexture.h"
 #include "gi/OdGiWorldDraw.h"
 #include "gi/OdGiWorldGeometry.h"
-#include "gs/OdGsDevice.h"
-#include "gs/OdGsView.h"
 #include "gi/OdRasterConvertPE.h"
 #include "gi/OdRasterProcessingServices.h"
 
@@ -106,8 +106,6 @@ const ClassRoutine kGraphicsInit[] = {
     OdGiGroundPlaneBackgroundTraits::rxInit,
     OdGiSkyBackgroundTraits::rxInit,
     OdGiViewport::rxInit,
-    OdGsDevice::rxInit,
-    OdGsView::rxInit,
 };
 
 const ClassRoutine kGraphicsUninit[] = {
@@ -150,8 +148,6 @@ const ClassRoutine kGraphicsUninit[] = {
     OdGiSubEntityTraits::rxUninit,
     OdGiDrawableTraits::rxUninit,
     OdGiViewport::rxUninit,
-    OdGsDevice::rxUninit,
-    OdGsView::rxUninit,
 };
 
 const ClassRoutine kTexturesInit[] = {
@@ -186,9 +182,25 @@ const ClassRoutine kTexturesUninit[] = {
     OdGiToneOperatorParameters::rxUninit,
 };
 
+template <std::size_t N>
+void runAll(const ClassRoutine (&routines)[N]) {
+  runAll(routines, N);
+}
+
 }  // namespace
 
-void initGraphicsInterfaceClasses() { runAll(kGraphicsInit, sizeof(kGraphicsInit) / sizeof(kGraphicsInit[0])); }
-void uninitGraphicsInterfaceClasses() { runAll(kGraphicsUninit, sizeof(kGraphicsUninit) / sizeof(kGraphicsUninit[0])); }
-void initTextureAndStyleClasses() { runAll(kTexturesInit, sizeof(kTexturesInit) / sizeof(kTexturesInit[0])); }
-void uninitTextureAndStyleClasses() { runAll(kTexturesUninit, sizeof(kTexturesUninit) / sizeof(kTexturesUninit[0])); }
+// The drawing interfaces and traits, the self-drawing interface, the textures and styles, and the
+// drawable overrule, whose parent is the run time's overrule.
+void odGiRegisterLibrary() {
+  runAll(kGraphicsInit);
+  OdGiSelfGdiDrawable::rxInit();
+  runAll(kTexturesInit);
+  OdGiDrawableOverrule::rxInit();
+}
+
+void odGiUnregisterLibrary() {
+  OdGiDrawableOverrule::rxUninit();
+  runAll(kGraphicsUninit);
+  OdGiSelfGdiDrawable::rxUninit();
+  runAll(kTexturesUninit);
+}

@@ -1,4 +1,4 @@
-#include "entities/OdDbBlockEnd.h"
+#include "database/blocks/OdDbBlockEnd.h"
 
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/object/OdObjectWithImpl.h"

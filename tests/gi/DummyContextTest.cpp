@@ -2,7 +2,7 @@
 
 #include "gi/OdGiDefaultContext.h"
 #include "gi/OdGiDrawable.h"
-#include "runtime/DummyContext.h"
+#include "gi/DummyContext.h"
 #include "runtime/OdStaticRxObject.h"
 
 namespace {

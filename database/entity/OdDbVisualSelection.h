@@ -1,7 +1,7 @@
 #pragma once
 // Selection by a visual shape.
 
-#include "runtime/OdDbSelectionMethod.h"
+#include "database/entity/OdDbSelectionMethod.h"
 
 class OdDbVisualSelection : public OdDbSelectionMethod {
 public:

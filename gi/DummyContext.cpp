@@ -1,4 +1,4 @@
-#include "runtime/DummyContext.h"
+#include "gi/DummyContext.h"
 
 #include "gi/OdGiDrawable.h"
 

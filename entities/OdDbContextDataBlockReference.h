@@ -30,3 +30,10 @@ class OdDbBlkRefObjectContextData : public OdDbObjectContextData {
 };
 
 using OdDbBlkRefObjectContextDataPtr = OdSmartPtr<OdDbBlkRefObjectContextData>;
+
+class OdDbAnnotationScale;
+class OdDbObject;
+
+// New context data for the context from a block reference's current values; null for any other
+// object (installed as the database's hook).
+OdDbObjectContextDataPtr referenceContextData(const OdDbObject* object, const OdDbAnnotationScale* context);

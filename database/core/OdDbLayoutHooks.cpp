@@ -1,0 +1,26 @@
+#include "database/core/OdDbLayoutHooks.h"
+
+#include "runtime/OdError.h"
+
+namespace {
+
+[[noreturn]] void withoutLayouts() { throw OdError(eNotInitializedYet); }
+
+void activateWithoutLayouts(OdDbDatabase*, const OdDbObjectId&) { withoutLayouts(); }
+OdDbObjectId addWithoutLayouts(OdDbDatabase*, const OdString&, OdDbObjectId*) { withoutLayouts(); }
+void renameWithoutLayouts(OdDbDatabase*, const OdString&, const OdString&) { withoutLayouts(); }
+void deleteWithoutLayouts(OdDbDatabase*, const OdString&) { withoutLayouts(); }
+void nothingToRelink(OdDbDatabase*) {}
+void noDefaultLayouts(OdDbDatabase*, const OdDbObjectId&) {}
+OdRxObjectPtr noValidator() { return OdRxObjectPtr(); }
+
+constexpr OdDbLayoutHooks kWithoutLayouts = {activateWithoutLayouts, addWithoutLayouts, renameWithoutLayouts,
+                                             deleteWithoutLayouts,   nothingToRelink,   noDefaultLayouts,
+                                             noValidator};
+const OdDbLayoutHooks* g_hooks = &kWithoutLayouts;
+
+}  // namespace
+
+void odDbInstallLayoutHooks(const OdDbLayoutHooks* hooks) { g_hooks = hooks ? hooks : &kWithoutLayouts; }
+
+const OdDbLayoutHooks& odDbLayoutHooks() { return *g_hooks; }

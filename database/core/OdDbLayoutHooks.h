@@ -1,0 +1,36 @@
+#pragma once
+// What the database asks of layouts, which the layouts library above it builds: the library's entry
+// function installs the hooks and its exit removes them. Without them the database holds no layouts:
+// the layout operations raise OdError 254, a new or loaded database gets and repairs none.
+
+#include "database/object/OdDbObjectId.h"
+#include "runtime/OdRxObject.h"
+#include "runtime/OdSmartPtr.h"
+
+class OdDbDatabase;
+class OdDbDictionary;
+class OdString;
+
+struct OdDbLayoutHooks {
+  // The layout operations of OdDbDatabase that change layouts.
+  void (*activateLayout)(OdDbDatabase* database, const OdDbObjectId& layoutId);
+  OdDbObjectId (*addLayout)(OdDbDatabase* database, const OdString& name, OdDbObjectId* blockId);
+  void (*changeLayoutName)(OdDbDatabase* database, const OdString& oldName, const OdString& newName);
+  void (*deleteLayoutByName)(OdDbDatabase* database, const OdString& name);
+  // After a drawing is read (OdDbDatabase::relinkLayoutsAndBlocks).
+  void (*relinkLayoutsAndBlocks)(OdDbDatabase* database);
+  // The layouts of a new database, after its space blocks exist.
+  void (*createDefaultLayouts)(OdDbDatabase* database, const OdDbObjectId& secondPaperBlockId);
+  // A new plot settings validator with its lists built, for the host services to keep.
+  OdRxObjectPtr (*newPlotSettingsValidator)();
+};
+
+// Installs the hooks (they must outlive their installation); null puts back the ones without the
+// layouts library.
+void odDbInstallLayoutHooks(const OdDbLayoutHooks* hooks);
+// The installed hooks.
+const OdDbLayoutHooks& odDbLayoutHooks();
+
+// The layout dictionary ("ACAD_LAYOUT") of the database, open in the mode; made when missing with
+// create, null when missing without. OdError_NotThatKindOfClass when the entry is no dictionary.
+OdSmartPtr<OdDbDictionary> odDbOpenLayoutDictionary(OdDbDatabase* database, bool create, OdDb::OpenMode mode);

@@ -1,0 +1,18 @@
+#include "database/entity/OdDbEntityHooks.h"
+
+#include "runtime/OdError.h"
+
+namespace {
+
+OdResult explodeWithoutEntities(const OdDbEntity*, OdRxObjectPtrArray&) { throw OdError(eNotInitializedYet); }
+bool keepWithoutEntities(OdDbObject*, OdDbEntityImpl*, int, int) { return false; }
+OdDbObjectContextDataPtr noReferenceData(const OdDbObject*, const OdDbAnnotationScale*) { return {}; }
+
+constexpr OdDbEntityHooks kWithoutEntities = {explodeWithoutEntities, keepWithoutEntities, noReferenceData};
+const OdDbEntityHooks* g_hooks = &kWithoutEntities;
+
+}  // namespace
+
+void odDbInstallEntityHooks(const OdDbEntityHooks* hooks) { g_hooks = hooks ? hooks : &kWithoutEntities; }
+
+const OdDbEntityHooks& odDbEntityHooks() { return *g_hooks; }

@@ -1,0 +1,32 @@
+#pragma once
+// What the database asks of the entity classes, which the entities library above it builds: the
+// library's entry function installs the hooks and its exit removes them. Without them the database
+// behaves as one that holds no entities of those classes.
+
+#include "database/entity/OdDbContextDataObject.h"
+#include "runtime/OdArray.h"
+#include "runtime/OdResult.h"
+
+class OdDbAnnotationScale;
+class OdDbEntity;
+class OdDbEntityImpl;
+class OdDbObject;
+using OdRxObjectPtrArray = OdArray<OdRxObjectPtr, OdObjectsAllocator<OdRxObjectPtr>>;
+
+struct OdDbEntityHooks {
+  // What the entity draws, as plain geometry entities (OdDbEntity::explodeGeometryToList). Without
+  // the entities library: OdError 254.
+  OdResult (*explodeGeometry)(const OdDbEntity* entity, OdRxObjectPtrArray& pieces);
+  // The annotative part of an entity's save conversion; true when the entity was replaced. Without
+  // the entities library: false, the entity is saved as it is.
+  bool (*decomposeAnnotativeForSave)(OdDbObject* object, OdDbEntityImpl* impl, int format, int version);
+  // New context data for the context from a block reference's current values; null for any other
+  // object, which gets the common context data.
+  OdDbObjectContextDataPtr (*referenceContextData)(const OdDbObject* object, const OdDbAnnotationScale* context);
+};
+
+// Installs the hooks (they must outlive their installation); null puts back the ones without the
+// entities library.
+void odDbInstallEntityHooks(const OdDbEntityHooks* hooks);
+// The installed hooks.
+const OdDbEntityHooks& odDbEntityHooks();

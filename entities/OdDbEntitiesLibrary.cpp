@@ -1,0 +1,65 @@
+#include "entities/OdDbEntitiesLibrary.h"
+
+#include "database/entity/OdDbEntityHooks.h"
+#include "database/object/OdDbClassRegistration.h"
+#include "entities/OdDbAnnotativeDecompose.h"
+#include "entities/OdDbArc.h"
+#include "entities/OdDbBlockReference.h"
+#include "entities/OdDbCircle.h"
+#include "entities/OdDbContextDataBlockReference.h"
+#include "entities/OdDbEllipse.h"
+#include "entities/OdDbFace.h"
+#include "entities/OdDbFrame.h"
+#include "entities/OdDbImage.h"
+#include "entities/OdDbLine.h"
+#include "entities/OdDbMInsertBlock.h"
+#include "entities/OdDbMline.h"
+#include "entities/OdDbOle2Frame.h"
+#include "entities/OdDbOleFrame.h"
+#include "entities/OdDbPoint.h"
+#include "entities/OdDbRasterImageDefReactor.h"
+#include "entities/OdDbRasterVariables.h"
+#include "entities/OdDbSequenceEnd.h"
+#include "gi/OdGiDrawObjectForExplodeGeometry.h"
+#include "runtime/OdStaticRxObject.h"
+
+namespace {
+
+// The entities' rows of the built-in class table.
+constexpr OdDbBuiltinClass kEntityClasses[] = {
+    ODDB_BUILTIN_CLASS(OdDbLine),         ODDB_BUILTIN_CLASS(OdDbArc),
+    ODDB_BUILTIN_CLASS(OdDbCircle),       ODDB_BUILTIN_CLASS(OdDbPoint),
+    ODDB_BUILTIN_CLASS(OdDbFace),         ODDB_BUILTIN_CLASS(OdDbEllipse),
+    ODDB_BUILTIN_CLASS(OdDbSequenceEnd),  ODDB_BUILTIN_CLASS(OdDbBlockReference),
+    ODDB_BUILTIN_CLASS(OdDbMInsertBlock), ODDB_BUILTIN_CLASS(OdDbMline),
+    ODDB_BUILTIN_CLASS(OdDbOleFrame),     ODDB_BUILTIN_CLASS(OdDbOle2Frame),
+};
+
+OdResult explodeGeometry(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) {
+  OdStaticRxObject<OdGiDrawObjectForExplodeGeometry> collector;
+  return collector.gatherPieces(entity, pieces);
+}
+
+constexpr OdDbEntityHooks kHooks = {explodeGeometry, decomposeAnnotativeForSave, referenceContextData};
+
+}  // namespace
+
+void odDbRegisterEntitiesLibrary() {
+  OdDbFrame::rxInit();
+  registerBuiltinClasses(kEntityClasses);
+  OdDbImage::rxInit();
+  OdDbRasterImageDefReactor::rxInit();
+  OdDbRasterVariables::rxInit();
+  OdDbBlkRefObjectContextData::rxInit();
+  odDbInstallEntityHooks(&kHooks);
+}
+
+void odDbUnregisterEntitiesLibrary() {
+  odDbInstallEntityHooks(nullptr);
+  OdDbBlkRefObjectContextData::rxUninit();
+  OdDbRasterVariables::rxUninit();
+  OdDbRasterImageDefReactor::rxUninit();
+  OdDbImage::rxUninit();
+  unregisterBuiltinClasses(kEntityClasses);
+  OdDbFrame::rxUninit();
+}

@@ -1,0 +1,126 @@
+// The graphics libraries' classes: registered by their entry functions, retired by their exits, and
+// the defaults of the root interfaces.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "gi/OdGiClassRegistration.h"
+#include "gi/OdGiDrawable.h"
+#include "gs/OdGsClassRegistration.h"
+#include "gs/OdGsDevice.h"
+#include "runtime/ExSystemServices.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdStaticRxObject.h"
+#include "runtime/OdString.h"
+#include "runtime/RxInit.h"
+
+namespace {
+
+std::string narrow(const OdString& s) {
+  std::string out;
+  for (int i = 0; i < s.characterCount(); ++i) out += static_cast<char>(s.codeUnitAt(i));
+  return out;
+}
+
+OdStaticRxObject<ExSystemServices>& graphicsServices() {
+  static OdStaticRxObject<ExSystemServices> services;
+  return services;
+}
+
+// A started run time with both graphics libraries registered.
+class GraphicsClassesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(startObjectRuntime(&graphicsServices()));
+    odGiRegisterLibrary();
+    odGsRegisterLibrary();
+  }
+  void TearDown() override {
+    odGsUnregisterLibrary();
+    odGiUnregisterLibrary();
+    stopObjectRuntime();
+  }
+};
+
+TEST_F(GraphicsClassesTest, EntryFunctionsRegisterAndExitsRetire) {
+  OdRxDictionaryPtr classes = classDictionary();
+  const char* const names[] = {"OdGiContext",   "AcGiDrawable",         "OdGiSelfGdiDrawable",
+                               "OdGiVisualStyle", "OdGiDrawableOverrule", "OdGsDevice",
+                               "OdGsView",      "OdGsModel",            "OdGsModule"};
+  for (const char* name : names) EXPECT_TRUE(classes->hasKey(OdString(name))) << name;
+  // Registered under its product name only.
+  EXPECT_FALSE(classes->hasKey(OdString(OD_T("OdGiDrawable"))));
+
+  // A second registration is refused.
+  try {
+    odGiRegisterLibrary();
+    ADD_FAILURE() << "registered twice";
+  } catch (const OdError& error) {
+    EXPECT_EQ(error.code(), static_cast<OdResult>(312));
+  }
+
+  odGsUnregisterLibrary();
+  odGiUnregisterLibrary();
+  for (const char* name : names) EXPECT_FALSE(classes->hasKey(OdString(name))) << name;
+  odGiRegisterLibrary();
+  odGsRegisterLibrary();
+  for (const char* name : names) EXPECT_TRUE(classes->hasKey(OdString(name))) << name;
+}
+
+// Root interface defaults: drawables and device rectangles.
+class StartupDrawable : public OdGiDrawable {
+public:
+  ODRX_DECLARE_MEMBERS(StartupDrawable);
+  bool isDatabaseResident() const override { return false; }
+  OdDbIdStub* objectIdentity() const override { return nullptr; }
+  void attachGsNode(OdGsCache*) override {}
+  OdGsCache* attachedGsNode() const override { return nullptr; }
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 7; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return true; }
+  void produceViewportGeometryImpl(OdGiViewportDraw*) const override {}
+};
+ODRX_DEFINE_MEMBERS(StartupDrawable, OdGiDrawable, OD_T("StartupDrawable"), nullptr, 0, 0, 0,
+                    OD_T(""), OD_T(""), 0x23)
+
+TEST_F(GraphicsClassesTest, DrawableDefaults) {
+  StartupDrawable::rxInit();
+  OdSmartPtr<StartupDrawable> d = OdRxObjectImpl<StartupDrawable>::createObject();
+  EXPECT_EQ(narrow(OdGiDrawable::desc()->className()), "AcGiDrawable");
+  EXPECT_EQ(d->drawableCategory(), 3u);
+  EXPECT_EQ(d->setDrawTraits(nullptr), 7u);  // overruling is off: the implementation answers
+  EXPECT_EQ(d->viewportDependencyFlags(nullptr), 0u);
+  EXPECT_EQ(d->zeroDefaultQuery(), 0u);
+  EXPECT_TRUE(d->supportsInterface(OdGiDrawable::desc()));
+  d = nullptr;
+  StartupDrawable::rxUninit();
+}
+
+TEST(DeviceRectTest, RoundsHalfAwayFromZeroAndClamps) {
+  struct Case {
+    double in;
+    OdInt32 out;
+  };
+  const Case cases[] = {{2.5, 3},          {-2.5, -3},          {2.4999, 2},
+                        {3e9, 2147483647}, {-3e9, INT32_MIN},   {2147483646.6, 2147483647},
+                        {0.0, 0},          {std::nan(""), 0}};
+  for (const Case& c : cases) EXPECT_EQ(roundToDeviceCoordinate(c.in), c.out) << c.in;
+
+  class RecordingDevice : public OdGsDevice {
+  public:
+    OdGsDCRect last;
+    void setOutputRect(const OdGsDCRect& rect) override { last = rect; }
+  };
+  OdStaticRxObject<RecordingDevice> device;
+  device.resizeFromRect(OdGsDCRectDouble{0.5, -0.5, 1023.4, 767.5});
+  EXPECT_EQ(device.last.minX, 1);
+  EXPECT_EQ(device.last.minY, -1);
+  EXPECT_EQ(device.last.maxX, 1023);
+  EXPECT_EQ(device.last.maxY, 768);
+}
+
+}  // namespace
