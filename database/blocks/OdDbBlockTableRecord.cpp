@@ -1,5 +1,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 
+#include "database/blocks/OdDbBlockBegin.h"
+#include "database/blocks/OdDbBlockEnd.h"
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableImpl.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
@@ -262,6 +264,18 @@ OdInt16 designCenterUnits(const OdDbBlockTableRecordImpl* impl) {
 }  // namespace
 
 void OdDbBlockTableRecordImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  // A record read without its block begin or end marker (a damaged file) gets new ones.
+  if (!m_id.isNull() && m_pDatabase) {
+    for (OdDbObjectId* marker : {&m_blockBeginId, &m_blockEndId}) {
+      if (!marker->isNull()) continue;
+      OdDbObjectPtr made;
+      if (marker == &m_blockBeginId)
+        made = OdDbBlockBegin::createObject();
+      else
+        made = OdDbBlockEnd::createObject();
+      *marker = m_pDatabase->addObjectToDatabase(made.get(), m_id);
+    }
+  }
   if (version <= OdDb::kDwgVersionR12) {
     if (m_name.compareIgnoringCase(OD_T("$MODEL_SPACE")) == 0) {
       assignBothNames(OdString(kModelSpace));

@@ -6,6 +6,9 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
+#include "database/object/OdDbAuditInfo.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
@@ -15,6 +18,7 @@
 #include "fileio/dwg/OdDwgR21FileLoader.h"
 #include "fileio/dwg/OdDwgR24FileLoader.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
+#include "fileio/dwg/recover/OdDwgRecover.h"
 #include "fileio/dxf/OdDbDxfLoader.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStreamBuf.h"
@@ -24,7 +28,6 @@
 OdDbFilerControllerPtr newDwgFileLoader() { return OdDwgFileLoader::createObject(); }
 
 OdDbFilerControllerPtr createFilerControllerForStream(OdStreamBuf* stream, bool recover) {
-  (void)recover;  // the loader itself reports into the audit information it is given
   if (!stream) throw OdError(eInvalidInput);
   stream->seekTo(0, OdStreamBuf::kSeekFromStart);
   OdUInt8 head[24] = {};
@@ -40,7 +43,7 @@ OdDbFilerControllerPtr createFilerControllerForStream(OdStreamBuf* stream, bool 
     const OdInt32 version = dwgVersionFromName(text);
     if (version == OdDb::kDwgVersionUnknown) throw OdError(eInvalidFileVersion);
     if (version >= OdDb::kDwgVersionAC1010 && version <= OdDb::kDwgVersionR2000) {
-      controller = newDwgFileLoader();
+      controller = recover ? newDwgRecover() : newDwgFileLoader();
     } else if (version == OdDb::kDwgVersionR2004 || version == OdDb::kDwgVersionR2010 ||
                version == OdDb::kDwgVersionR2013) {
       controller = version == OdDb::kDwgVersionR2004 ? newDwgR18FileLoader() : newDwgR24FileLoader();
@@ -106,19 +109,35 @@ void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAudi
     if (partial && controller->pagesObjects() && !auditInfo) controller->setPartialLoad(true);
     controller->attachDatabase(this, nullptr);
     controller->setPendingFlag(false);
+    // The recovering loader reads the whole file in its main load and takes back the header
+    // variables kept in the drawing's dictionaries itself, while its findings still reach the audit.
+    const bool recovering = !OdSmartPtr<OdDwgRecover>::cast(controller.get()).isNull();
     OdInt32 maintenance = 0;
-    const OdInt32 version = controller->fileVersion(&maintenance);
+    OdInt32 version = controller->fileVersion(&maintenance);
     // Header fix-ups of the first phase: files before R2007 knew no MSLTSCALE.
-    if (version < OdDb::kDwgVersionR2007 || (version == OdDb::kDwgVersionR2007 && maintenance < 15))
-      impl->header().MSLTSCALE = 0;
+    auto fixHeader = [&] {
+      if (version < OdDb::kDwgVersionR2007 || (version == OdDb::kDwgVersionR2007 && maintenance < 15))
+        impl->header().MSLTSCALE = 0;
+    };
+    if (!recovering) fixHeader();
     if (!controller->isPartialLoad()) completeLoadFromController();
-    // Header variables that older versions park in the drawing's own dictionaries.
-    if (version <= OdDb::kDwgVersionR14) readHeaderRoundTrip(this);
-    if (version <= OdDb::kDwgVersionR2000)
-      applyVariableDictionaryOfOldFile(this, 0);
-    else if (!auditInfo)
-      applyVariableDictionary(this);
-    if (version < OdDb::kDwgVersionR2007 && !auditInfo) apply2007HeaderVarsRoundTrip(this);
+    if (recovering) {
+      version = controller->fileVersion(&maintenance);
+      fixHeader();
+    } else {
+      // Header variables that older versions park in the drawing's own dictionaries.
+      if (version <= OdDb::kDwgVersionR14) readHeaderRoundTrip(this);
+      if (version <= OdDb::kDwgVersionR2000)
+        applyVariableDictionaryOfOldFile(this, 0);
+      else if (!auditInfo)
+        applyVariableDictionary(this);
+      if (version < OdDb::kDwgVersionR2007 && !auditInfo) apply2007HeaderVarsRoundTrip(this);
+    }
+    if (auditInfo) {
+      // A drawing read with audit information is audited, and repaired, before it is used.
+      auditInfo->reportInfo(hostServicesFor(this).formatCodeMessage(eMsgAuditRecoveredDatabase));
+      auditObject(auditInfo);
+    }
     // After a DWG load the database reports the newest version pair.
     impl->m_currentVersion = OdDb::kDwgVersionCurrent;
     impl->m_currentMaintenance = OdDb::kDwgMaintenanceCurrent;

@@ -6,6 +6,7 @@
 #include "database/filers/OdDwgR21FileSplitStream.h"
 #include "database/filers/OdDwgR24FileSplitStream.h"
 #include "database/filers/OdDwgStream.h"
+#include "fileio/dwg/recover/OdDwgRecover.h"
 #include "runtime/OdRxClass.h"
 #include "runtime/OdRxDictionary.h"
 #include "runtime/RxInit.h"
@@ -50,10 +51,12 @@ void odDwgRegisterFileClasses() {
     writer.descriptor = createClassDescriptor(writer.name, parent, nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0);
     parent = writer.descriptor;
   }
+  registerDwgRecoverClass();
 }
 
 void odDwgUnregisterFileClasses() {
   rxUninitCheck(g_writers[0].descriptor);
+  unregisterDwgRecoverClass();
   for (int i = 3; i >= 0; --i) {
     retireClassDescriptor(g_writers[i].descriptor);
     g_writers[i].descriptor = nullptr;

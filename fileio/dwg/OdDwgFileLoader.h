@@ -88,6 +88,10 @@ class OdDwgFileLoader : public OdDwgInController {
   // The same, giving the id the record names (null when it names none).
   OdResult createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId);
   OdResult readObjectFields(OdDbObject* object, OdDwgFileSplitStream* stream);
+  // A new object for an object type: an instance of its class, else a proxy for the drawing's class
+  // or (files up to R2000) for a built-in entity type whose class is not built; null when there is
+  // none. cls is the class of the type, realClass the drawing's class a proxy stands for.
+  OdDbObjectPtr newObjectOfType(OdUInt16 type, OdRxClass*& cls, OdRxClass*& realClass);
   // Loads queued ids until the given id's stub has an owner or the queue is empty.
   void loadQueuedUntilOwnerKnown(const OdDbObjectId& id);
   void setQueueDisabledState(bool disabled);
@@ -96,6 +100,8 @@ class OdDwgFileLoader : public OdDwgInController {
   // The class for an object type number (OdError 5 for 0, 169 for unknown types).
   OdRxClass* classDescriptorOfType(OdUInt32 type) const;
   void registerFileClass(const OdDwgFileClassRecord& record);
+  // One record of a classes section into record; what was read before an error stays in it.
+  static void readClassRecordInto(OdDwgFileStream& stream, bool withCounts, OdDwgFileClassRecord& record);
   const OdArray<OdDwgFileClassRecord>& fileClasses() const { return m_classes; }
   // 500 plus the index in the class list; OdError_InvalidKey for an unlisted class.
   OdInt32 classNumberOf(const OdRxClass* cls) const;
@@ -130,6 +136,11 @@ class OdDwgFileLoader : public OdDwgInController {
   // (returned; else 0), its data into data, and its CRC. A size beyond the stream is OdError 169, or
   // is cut to what the stream holds while recovering.
   OdUInt64 readObjectRecord(OdArray<OdUInt8>& data);
+
+  // The section locator records of an R13 to R15 file header: a 32-bit count, then per record its
+  // number, address and size; records of other numbers than 0 to 5 are passed over. Answers the
+  // count; OdError 46 when the records cannot fit in the file.
+  OdUInt32 readSectionLocatorRecords(OdDwgFileSectionsInfo& into);
 
   // The version pair and code page of the file header, given to the loader and the database.
   void takeFileVersion(OdInt32 version, OdInt32 maintenance);
