@@ -18,6 +18,7 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdStubBTree.h"
+#include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/OdAnsiString.h"
@@ -285,6 +286,36 @@ Bytes loseClassesLocator(Bytes b) {
   return b;
 }
 
+// The map entry of a handle.
+const MapEntry* entryOf(const std::vector<MapEntry>& map, OdUInt64 handle) {
+  for (const MapEntry& e : map)
+    if (e.handle == handle) return &e;
+  return nullptr;
+}
+
+// The object record at the offset: where its data begin and how many bytes they take.
+void recordData(const Bytes& b, std::size_t offset, std::size_t& data, std::size_t& size) {
+  size = OdUInt8(b[offset]) | (OdUInt8(b[offset + 1]) << 8);
+  data = offset + 2;
+  if (size & 0x8000) {
+    size = (size & 0x7FFF) | ((OdUInt8(b[data]) | (OdUInt8(b[data + 1]) << 8)) << 15);
+    data += 2;
+  }
+}
+
+// Zeroes the whole record of the handle's object (no type is left to read), or only the back part
+// of its data (the object is made and its data break off).
+Bytes damageRecord(Bytes b, OdUInt64 handle, bool whole) {
+  const std::vector<MapEntry> map = readObjectMap(b, readLocators(b).address[2]);
+  const MapEntry* entry = entryOf(map, handle);
+  if (!entry) return Bytes();
+  std::size_t data = 0, size = 0;
+  recordData(b, entry->offset, data, size);
+  const std::size_t from = whole ? data : data + size / 2;
+  std::fill(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(data + size), '\0');
+  return b;
+}
+
 class DwgRecoverDamageTest : public DwgRecoverTest {
  protected:
   // Recovers the damaged copy and checks what every damaged copy must show: it opens, the recovery
@@ -390,6 +421,143 @@ TEST_F(DwgRecoverDamageTest, LostClassesLocatorIsFoundAgain) {
     if (!readCorpus(file, bytes)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
     recoverAndCompare(file, loseClassesLocator(bytes), true);
     EXPECT_EQ(m_audit->count("Classes section-locator"), 1) << m_audit->dump();
+  }
+}
+
+// The handle of the first object of the ordinary load that the test picks.
+template <class Pick>
+OdUInt64 handleOf(OdDbDatabase* db, Pick&& pick) {
+  OdStubBTree::Iterator it;
+  for (it.start(db->impl()->handleTree()); !it.done(); it.next()) {
+    OdDbObjectPtr object = OdDbObjectId(it.current()).fetchObject();
+    if (!object.isNull() && pick(object.get())) return OdUInt64(it.current()->handle());
+  }
+  return 0;
+}
+
+bool isOfClass(const OdDbObject* object, const char* name) {
+  return std::string(OdAnsiString(object->classDescriptor()->className()).c_str()) == name;
+}
+
+TEST_F(DwgRecoverDamageTest, ObjectsWhoseDataBreakOffAreHandledByTheirClass) {
+  struct Case {
+    const char* file;
+    const char* className;
+    const char* fix;          // the repair text of the finding
+    bool erasedStandIn;       // an erased entity keeps the id
+  } cases[] = {
+      {"2000_Multiline.dwg", "AcDbMline", "Removed", true},
+      {"example_2000.dwg", "AcDbXrecord", "Removed", false},
+      {"example_2000.dwg", "AcDbLine", "Recover", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.className);
+    Bytes bytes;
+    if (!readCorpus(c.file, bytes)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+    OdDbDatabasePtr sound = read(bytes, nullptr);
+    const OdUInt64 handle = handleOf(sound.get(), [&](const OdDbObject* o) { return isOfClass(o, c.className); });
+    ASSERT_NE(handle, 0u);
+    sound = nullptr;
+    recoverAndCompare(c.file, damageRecord(bytes, handle, false), false);
+    char value[96];
+    std::snprintf(value, sizeof(value), "Object %s(%llX) has invalid data", c.className, static_cast<unsigned long long>(handle));
+    ASSERT_EQ(m_audit->count(value), 1) << m_audit->dump();
+    for (const RecordingAuditInfo::Line& line : m_audit->lines)
+      if (line.value == value) EXPECT_EQ(line.fix, c.fix);
+    const OdDbObjectId id = m_db->idFromHandle(OdObjectHandle(handle));
+    OdDbObjectPtr kept = id.fetchObject(OdDb::kForRead, true);
+    if (std::string(c.fix) == "Recover") {
+      // The part read stays, under its id.
+      ASSERT_FALSE(kept.isNull());
+      EXPECT_TRUE(isOfClass(kept.get(), c.className));
+    } else if (c.erasedStandIn) {
+      ASSERT_FALSE(kept.isNull());
+      EXPECT_TRUE(id.isErasedOrMissing()) << m_audit->dump();
+      EXPECT_FALSE(isOfClass(kept.get(), c.className));
+    } else {
+      EXPECT_TRUE(kept.isNull());
+      EXPECT_TRUE(id.stub()->flagSet(OdDbIdStub::kPermErased));
+    }
+  }
+}
+
+TEST_F(DwgRecoverDamageTest, LostRootObjectsAreMadeAgain) {
+  Bytes bytes;
+  if (!readCorpus("example_2000.dwg", bytes)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+  OdDbDatabasePtr sound = read(bytes, nullptr);
+  const OdUInt64 layerTable = OdUInt64(sound->idOfLayerTable().handleValue());
+  const OdUInt64 styles = OdUInt64(sound->idOfMlineStyleDictionary().handleValue());
+  const OdUInt64 layerZero = handleOf(sound.get(), [](const OdDbObject* o) {
+    OdSmartPtr<OdDbSymbolTableRecord> r = OdDbSymbolTableRecord::tryCast(o);
+    return isOfClass(o, "AcDbLayerTableRecord") && !r.isNull() && r->recordName() == OdString(OD_T("0"));
+  });
+  sound = nullptr;
+
+  // The layer table: a new, empty one at the id the header names, which takes the records found.
+  recoverAndCompare("example_2000.dwg", damageRecord(bytes, layerTable, true), true);
+  EXPECT_EQ(m_audit->count("Root object AcDbLayerTable"), 1) << m_audit->dump();
+  EXPECT_GT(m_audit->count("is skipped"), 0) << m_audit->dump();
+  EXPECT_EQ(m_db->idOfLayerTable().handleValue(), OdObjectHandle(layerTable));
+
+  // The multiline style dictionary, and its "Standard" style with it.
+  recoverAndCompare("example_2000.dwg", damageRecord(bytes, styles, true), false);
+  EXPECT_EQ(m_audit->count("AcDbDictionary (ACAD_MLINESTYLE)"), 1) << m_audit->dump();
+  EXPECT_EQ(m_audit->count("MLineStyle Standard"), 1) << m_audit->dump();
+
+  // Layer "0".
+  recoverAndCompare("example_2000.dwg", damageRecord(bytes, layerZero, true), false);
+  EXPECT_EQ(m_audit->count("Layer Zero"), 1) << m_audit->dump();
+  OdSmartPtr<OdDbSymbolTable> layers = OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfLayerTable().fetchObject());
+  ASSERT_FALSE(layers.isNull());
+  EXPECT_FALSE(layers->lookupId(OdString(OD_T("0"))).isNull());
+}
+
+// An unsigned MC number.
+std::string encodeMC(OdUInt64 v) {
+  std::string out;
+  do {
+    OdUInt8 c = v & 0x7F;
+    v >>= 7;
+    if (v) c |= 0x80;
+    out += static_cast<char>(c);
+  } while (v);
+  return out;
+}
+
+TEST_F(DwgRecoverDamageTest, AHandleRepeatedInTheMapRebuildsIt) {
+  for (const char* file : kDrawings) {
+    SCOPED_TRACE(file);
+    Bytes bytes;
+    if (!readCorpus(file, bytes)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+    const Locators l = readLocators(bytes);
+    const std::size_t first = l.address[2];
+    const std::size_t firstSize = (OdUInt8(bytes[first]) << 8) | OdUInt8(bytes[first + 1]);
+    const std::size_t second = first + firstSize + 2;
+    ASSERT_LT(second + 4, bytes.size());
+    // The second page's first handle becomes one of the first page's, of the same encoded length.
+    std::size_t at = second + 2;
+    std::size_t length = 0;
+    while (OdUInt8(bytes[at + length]) & 0x80) ++length;
+    ++length;
+    const std::vector<MapEntry> map = readObjectMap(bytes, l.address[2]);
+    OdUInt64 repeated = 0;
+    for (const MapEntry& e : map)
+      if (encodeMC(e.handle).size() == length) {
+        repeated = e.handle;
+        break;
+      }
+    ASSERT_NE(repeated, 0u);
+    Bytes damaged = bytes;
+    damaged.replace(at, length, encodeMC(repeated));
+    // With its CRC made right again, only the repeated handle is wrong.
+    const std::size_t secondSize = (OdUInt8(bytes[second]) << 8) | OdUInt8(bytes[second + 1]);
+    const OdUInt16 crc = OdStreamWithCrc16::update(0xC0C1, reinterpret_cast<const OdUInt8*>(damaged.data()) + second, secondSize);
+    damaged[second + secondSize] = static_cast<char>(crc >> 8);
+    damaged[second + secondSize + 1] = static_cast<char>(crc);
+    recoverAndCompare(file, damaged, true);
+    EXPECT_EQ(m_audit->count("ObjectMap has errors"), 1) << m_audit->dump();
+    EXPECT_EQ(m_audit->count("CRC does not match in ObjectMap"), 0) << m_audit->dump();
+    EXPECT_TRUE(m_audit->hasInfo("Handle table (ObjectMap) was reconstructed from objects."));
   }
 }
 

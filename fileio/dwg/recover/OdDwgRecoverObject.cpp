@@ -260,7 +260,8 @@ OdDbObjectPtr OdDwgRecover::handleFailedObject(OdUInt32 index, const OdDbObjectP
     }
     forgetReplaced(object.get());
     bindToId(id, replacement.get());
-    replacement->setErasedState(true);
+    // Erased as the loader's repair: a stand-in proxy would refuse an erase request.
+    OdDbObjectImpl::getImpl(replacement.get())->markStubFlag(true);
     return replacement;
   }
   if (isAnyOf(object.get(), {OD_T("AcDbProxyObject"), OD_T("AcDbXrecord"), OD_T("AcDbSpatialIndex"), OD_T("AcDbLayerIndex")})) {
