@@ -166,26 +166,26 @@ bool passes(Test&& test) {
   }
 }
 
+// A record of the table that the guard's requirement names, opening as the record class.
+template <class Record>
+bool isRecordOf(const OdString& variable, OdDbDatabase* db, const OdDbObjectId& id,
+                void (SysvarChangeGuard::*require)() const) {
+  return passes([&] {
+    (SysvarChangeGuard(variable, db, id).*require)();
+    return !openAs<Record>(id).isNull();
+  });
+}
+
 }  // namespace
 
 void HeaderVarAudit::checkLayer(OdDbObjectId& place) {
-  const OdDbObjectId id = place;
-  const bool good = passes([&] {
-    SysvarChangeGuard(m_variable, m_db, id).requireLayerRecord();
-    return !openAs<OdDbLayerTableRecord>(id).isNull();
-  });
-  if (good) return;
+  if (isRecordOf<OdDbLayerTableRecord>(m_variable, m_db, place, &SysvarChangeGuard::requireLayerRecord)) return;
   reportBadId(place, host().formatCodeMessage(eMsgInvalid), OdString(OD_T("0")),
               [&] { return odDbEntityLookups::layerZero(m_db); });
 }
 
 void HeaderVarAudit::checkDimStyle(OdDbObjectId& place) {
-  const OdDbObjectId id = place;
-  const bool good = passes([&] {
-    SysvarChangeGuard(m_variable, m_db, id).requireDimStyleRecord();
-    return !openAs<OdDbDimStyleTableRecord>(id).isNull();
-  });
-  if (good) return;
+  if (isRecordOf<OdDbDimStyleTableRecord>(m_variable, m_db, place, &SysvarChangeGuard::requireDimStyleRecord)) return;
   const bool metric = m_db->impl()->header().MEASUREMENT != 0;
   const OdChar* standard = metric ? OD_T("ISO-25") : OD_T("Standard");
   reportBadId(place, host().formatCodeMessage(eMsgInvalid), OdString(standard), [&] {
@@ -238,24 +238,14 @@ void HeaderVarAudit::checkTextStyle(OdDbObjectId& place) {
 }
 
 void HeaderVarAudit::checkLinetype(OdDbObjectId& place) {
-  const OdDbObjectId id = place;
-  const bool good = passes([&] {
-    SysvarChangeGuard(m_variable, m_db, id).requireLinetypeRecord();
-    return !openAs<OdDbLinetypeTableRecord>(id).isNull();
-  });
-  if (good) return;
+  if (isRecordOf<OdDbLinetypeTableRecord>(m_variable, m_db, place, &SysvarChangeGuard::requireLinetypeRecord)) return;
   reportBadId(place, host().formatCodeMessage(eMsgInvalid), OdString(OD_T("ByLayer")),
               [&] { return odDbEntityLookups::byLayerLinetype(m_db); });
 }
 
 void HeaderVarAudit::checkUcs(OdDbObjectId& place) {
-  const OdDbObjectId id = place;
-  if (id.isNull()) return;
-  const bool good = passes([&] {
-    SysvarChangeGuard(m_variable, m_db, id).requireUcsRecord();
-    return !openAs<OdDbUCSTableRecord>(id).isNull();
-  });
-  if (good) return;
+  if (place.isNull()) return;
+  if (isRecordOf<OdDbUCSTableRecord>(m_variable, m_db, place, &SysvarChangeGuard::requireUcsRecord)) return;
   reportBadId(place, host().formatCodeMessage(eMsgInvalid), host().formatCodeMessage(eMsgSetToNull),
               [] { return OdDbObjectId(); });
 }

@@ -4,6 +4,7 @@
 #include "database/audit/OdDbAuditController.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "database/audit/OdDbAuditSupport.h"
 #include "database/audit/OdDbBlockCycleAudit.h"
@@ -209,33 +210,27 @@ void OdDbAuditFiler::checkReal(double value, const OdChar* label, double valueSe
 
 void OdDbAuditFiler::writeDouble(double value) { checkReal(value, OD_T("Double"), 0.0); }
 
-void OdDbAuditFiler::writePoint2d(const OdGeFlatPoint& value) {
-  checkReal(value.x, OD_T("X coordinate"), 0.0);
-  checkReal(value.y, OD_T("Y coordinate"), 0.0);
+void OdDbAuditFiler::checkReals(std::initializer_list<double> values, const OdChar* const* labels, double valueSet) {
+  for (double value : values) checkReal(value, *labels++, valueSet);
 }
+
+namespace {
+const OdChar* const kCoordinates[] = {OD_T("X coordinate"), OD_T("Y coordinate"), OD_T("Z coordinate")};
+const OdChar* const kOffsets[] = {OD_T("X offset"), OD_T("Y offset"), OD_T("Z offset")};
+const OdChar* const kScales[] = {OD_T("X scale"), OD_T("Y scale"), OD_T("Z scale")};
+}  // namespace
+
+void OdDbAuditFiler::writePoint2d(const OdGeFlatPoint& value) { checkReals({value.x, value.y}, kCoordinates, 0.0); }
 
 void OdDbAuditFiler::writePoint3d(const OdGePoint3d& value) {
-  checkReal(value.x, OD_T("X coordinate"), 0.0);
-  checkReal(value.y, OD_T("Y coordinate"), 0.0);
-  checkReal(value.z, OD_T("Z coordinate"), 0.0);
+  checkReals({value.x, value.y, value.z}, kCoordinates, 0.0);
 }
 
-void OdDbAuditFiler::writeVector2d(const OdGeFlatVector& value) {
-  checkReal(value.x, OD_T("X offset"), 0.0);
-  checkReal(value.y, OD_T("Y offset"), 0.0);
-}
+void OdDbAuditFiler::writeVector2d(const OdGeFlatVector& value) { checkReals({value.x, value.y}, kOffsets, 0.0); }
 
-void OdDbAuditFiler::writeVector3d(const OdGeVector3d& value) {
-  checkReal(value.x, OD_T("X offset"), 0.0);
-  checkReal(value.y, OD_T("Y offset"), 0.0);
-  checkReal(value.z, OD_T("Z offset"), 0.0);
-}
+void OdDbAuditFiler::writeVector3d(const OdGeVector3d& value) { checkReals({value.x, value.y, value.z}, kOffsets, 0.0); }
 
-void OdDbAuditFiler::writeScale3d(const OdGeScale3d& value) {
-  checkReal(value.sx, OD_T("X scale"), 1.0);
-  checkReal(value.sy, OD_T("Y scale"), 1.0);
-  checkReal(value.sz, OD_T("Z scale"), 1.0);
-}
+void OdDbAuditFiler::writeScale3d(const OdGeScale3d& value) { checkReals({value.sx, value.sy, value.sz}, kScales, 1.0); }
 
 void OdDbAuditFiler::removeDuplicateOwnerships(OdDbObject* object) {
   if (m_duplicates.empty()) return;

@@ -3,6 +3,7 @@
 // nine symbol tables and the named objects dictionary, each auditing itself while an audit filer
 // watches its owned references and its reals, then the nesting of block references.
 
+#include <initializer_list>
 #include <set>
 
 #include "database/filers/OdDbFilerController.h"
@@ -45,6 +46,8 @@ class OdDbAuditFiler : public OdIdFiler {
   OdDbAuditInfo* auditInfo() const;
   OdDbObjectPtr currentObject() const;
   void checkReal(double value, const OdChar* label, double valueSet);
+  // The coordinates in order x, y, z, each with its label.
+  void checkReals(std::initializer_list<double> values, const OdChar* const* labels, double valueSet);
   void reset();
 
   OdDbObjectId m_current;

@@ -142,14 +142,17 @@ OdUInt64 OdDwgFileLoader::readHandleWithCountFirst(OdUInt8& code) {
 // -------------------------------------------------------------------------------------------------
 // Attach and the file structure.
 
-void OdDwgFileLoader::attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) {
+void OdDwgFileLoader::readThroughCrcStream() {
   if (!m_stream) throw OdError(eNotApplicable);
-  if (!m_crcStream) {
-    // Every raw read of this generation goes through the checksum.
-    OdStreamWithCrc16Ptr wrapper = OdStreamWithCrc16::createOver(m_stream);
-    attachStream(wrapper.heldObject());
-    m_crcStream = wrapper.heldObject();
-  }
+  if (m_crcStream) return;
+  // Every raw read of this generation goes through the checksum.
+  OdStreamWithCrc16Ptr wrapper = OdStreamWithCrc16::createOver(m_stream);
+  attachStream(wrapper.heldObject());
+  m_crcStream = wrapper.heldObject();
+}
+
+void OdDwgFileLoader::attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) {
+  readThroughCrcStream();
   OdDbFilerController::attachDatabase(database, meter);
   readSections();
 }
@@ -575,14 +578,9 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, OdDwgFileSpli
   } nest(m_nestedReads);
 
   // The stream position is shared with an outer read that opened this object; restore it after.
-  const OdUInt64 savedPosition = m_stream->currentPosition();
-  const OdUInt16 savedCrc = currentCrc();
-  OdArray<OdUInt8>* buffer = takeObjectBuffer();
-  struct BufferGuard {
-    OdDwgFileLoader* loader;
-    OdArray<OdUInt8>* buffer;
-    ~BufferGuard() { loader->giveBackObjectBuffer(buffer); }
-  } bufferGuard{this, buffer};
+  StreamPlace place(*this);
+  ObjectBufferLease lease(*this);
+  OdArray<OdUInt8>* buffer = &lease.bytes();
 
   OdDbObjectPtr result;
   try {
@@ -605,8 +603,6 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, OdDwgFileSpli
     }
     stream.closeStream();
   } catch (const OdError&) {
-    m_stream->seekTo(static_cast<OdInt64>(savedPosition), OdStreamBuf::kSeekFromStart);
-    setCrc(savedCrc);
     if (!isRecovering()) throw;
     // Recovering: the object is left out and the audit counts it as found and removed.
     ++m_stats.objectsFailed;
@@ -614,9 +610,19 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, OdDwgFileSpli
     m_auditInfo->countFixedErrors(1);
     return OdDbObjectPtr();
   }
-  m_stream->seekTo(static_cast<OdInt64>(savedPosition), OdStreamBuf::kSeekFromStart);
-  setCrc(savedCrc);
   return result;
+}
+
+OdDwgFileLoader::StreamPlace::StreamPlace(OdDwgFileLoader& loader)
+    : m_loader(loader), m_position(loader.m_stream->currentPosition()), m_crc(loader.currentCrc()) {}
+
+OdDwgFileLoader::StreamPlace::~StreamPlace() {
+  try {
+    m_loader.m_stream->seekTo(static_cast<OdInt64>(m_position), OdStreamBuf::kSeekFromStart);
+  } catch (const OdError&) {
+    // A position that was reached once is reached again; nothing to do if not.
+  }
+  m_loader.setCrc(m_crc);
 }
 
 namespace {

@@ -194,6 +194,35 @@ class OdDwgFileLoader : public OdDwgInController {
   // An object buffer from the pool, and its return.
   OdArray<OdUInt8>* takeObjectBuffer();
   void giveBackObjectBuffer(OdArray<OdUInt8>* buffer);
+  // A buffer of the pool for the length of one object read.
+  class ObjectBufferLease {
+   public:
+    explicit ObjectBufferLease(OdDwgFileLoader& loader) : m_loader(loader), m_buffer(loader.takeObjectBuffer()) {}
+    ~ObjectBufferLease() { m_loader.giveBackObjectBuffer(m_buffer); }
+    ObjectBufferLease(const ObjectBufferLease&) = delete;
+    ObjectBufferLease& operator=(const ObjectBufferLease&) = delete;
+    OdArray<OdUInt8>& bytes() { return *m_buffer; }
+
+   private:
+    OdDwgFileLoader& m_loader;
+    OdArray<OdUInt8>* m_buffer;
+  };
+  // Keeps the stream's position and running CRC, and puts both back when it goes: an object read
+  // inside another object's read leaves the outer read where it was.
+  class StreamPlace {
+   public:
+    explicit StreamPlace(OdDwgFileLoader& loader);
+    ~StreamPlace();
+    StreamPlace(const StreamPlace&) = delete;
+    StreamPlace& operator=(const StreamPlace&) = delete;
+
+   private:
+    OdDwgFileLoader& m_loader;
+    OdUInt64 m_position;
+    OdUInt16 m_crc;
+  };
+  // Makes the current stream a CRC-16 wrapper around itself, once; OdError 4 without a stream.
+  void readThroughCrcStream();
   bool isRecovering() const { return m_auditInfo != nullptr; }
 
   OdStreamWithCrc16* m_crcStream = nullptr;  // the stream when it is the CRC wrapper (not counted)

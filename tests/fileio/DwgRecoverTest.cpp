@@ -336,10 +336,11 @@ class DwgRecoverDamageTest : public DwgRecoverTest {
     EXPECT_TRUE(m_audit->hasInfo("Audit recovered Database.")) << m_audit->dump();
     EXPECT_TRUE(m_audit->hasInfo("Total errors found during audit")) << m_audit->dump();
     EXPECT_GT(m_audit->recoveryFindings(), 0) << m_audit->dump();
-    if (keepsContents)
+    if (keepsContents) {
       EXPECT_EQ(joined(lostContents(summarizeDrawing(sound.get(), "AC1015"), summarizeDrawing(m_db.get(), "AC1015"))),
                 "")
           << m_audit->dump();
+    }
   }
   void TearDown() override {
     m_db = nullptr;
@@ -349,79 +350,66 @@ class DwgRecoverDamageTest : public DwgRecoverTest {
   OdDbDatabasePtr m_db;
 };
 
-TEST_F(DwgRecoverDamageTest, CutObjectMapIsRebuiltFromTheObjects) {
-  for (const char* file : kDrawings) {
-    SCOPED_TRACE(file);
-    Bytes bytes;
-    if (!readCorpus(file, bytes)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
-    recoverAndCompare(file, cutObjectMap(bytes), true);
-    EXPECT_EQ(m_audit->count("ObjectMap has errors"), 1) << m_audit->dump();
-    EXPECT_TRUE(m_audit->hasInfo("Handle table (ObjectMap) was reconstructed from objects."));
+// The damages on each of the R13, R14 and R2000 drawings.
+class DwgRecoverDamageOf : public DwgRecoverDamageTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    DwgRecoverDamageTest::SetUp();
+    if (!readCorpus(GetParam(), m_sound)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+  }
+  Bytes m_sound;
+};
+
+INSTANTIATE_TEST_SUITE_P(Drawings, DwgRecoverDamageOf, ::testing::ValuesIn(kDrawings));
+
+TEST_P(DwgRecoverDamageOf, CutObjectMapIsRebuiltFromTheObjects) {
+  recoverAndCompare(GetParam(), cutObjectMap(m_sound), true);
+  EXPECT_EQ(m_audit->count("ObjectMap has errors"), 1) << m_audit->dump();
+  EXPECT_TRUE(m_audit->hasInfo("Handle table (ObjectMap) was reconstructed from objects."));
+}
+
+TEST_P(DwgRecoverDamageOf, ZeroedClassesSection) {
+  recoverAndCompare(GetParam(), zeroClassesSection(m_sound), false);
+  // The objects of the drawing's own classes cannot be typed and are skipped; the entities of the
+  // built-in types all stay.
+  EXPECT_GT(m_audit->count("Object ("), 0) << m_audit->dump();
+  OdDbDatabasePtr sound = read(m_sound, nullptr);
+  const SummaryJson soundSummary = summarizeDrawing(sound.get(), "AC1015");
+  const SummaryJson recoveredSummary = summarizeDrawing(m_db.get(), "AC1015");
+  const SummaryJson* before = soundSummary.find("blocks")->find("*MODEL_SPACE");
+  const SummaryJson* after = recoveredSummary.find("blocks")->find("*MODEL_SPACE");
+  ASSERT_TRUE(before && after);
+  for (const auto& [kind, count] : before->members()) {
+    if (kind == "ACAD_PROXY_ENTITY") continue;
+    const SummaryJson* kept = after->find(kind);
+    EXPECT_TRUE(kept && kept->asNumber() == count.asNumber()) << kind;
   }
 }
 
-TEST_F(DwgRecoverDamageTest, ZeroedClassesSection) {
-  for (const char* file : kDrawings) {
-    SCOPED_TRACE(file);
-    Bytes bytes;
-    if (!readCorpus(file, bytes)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
-    recoverAndCompare(file, zeroClassesSection(bytes), false);
-    // The objects of the drawing's own classes cannot be typed and are skipped; the entities of the
-    // built-in types all stay.
-    EXPECT_GT(m_audit->count("Object ("), 0) << m_audit->dump();
-    OdDbDatabasePtr sound = read(bytes, nullptr);
-    const SummaryJson soundSummary = summarizeDrawing(sound.get(), "AC1015");
-    const SummaryJson recoveredSummary = summarizeDrawing(m_db.get(), "AC1015");
-    const SummaryJson* before = soundSummary.find("blocks")->find("*MODEL_SPACE");
-    const SummaryJson* after = recoveredSummary.find("blocks")->find("*MODEL_SPACE");
-    ASSERT_TRUE(before && after);
-    for (const auto& [kind, count] : before->members()) {
-      if (kind == "ACAD_PROXY_ENTITY") continue;
-      const SummaryJson* kept = after->find(kind);
-      EXPECT_TRUE(kept && kept->asNumber() == count.asNumber()) << kind;
-    }
-  }
+TEST_P(DwgRecoverDamageOf, WrongObjectCrcIsReportedAndTheObjectRead) {
+  OdUInt64 handle = 0;
+  const Bytes damaged = wrongObjectCrc(m_sound, handle);
+  recoverAndCompare(GetParam(), damaged, true);
+  char text[64];
+  std::snprintf(text, sizeof(text), "CRC does not match in Object (%llX)", static_cast<unsigned long long>(handle));
+  EXPECT_EQ(m_audit->count(text), 1) << m_audit->dump();
 }
 
-TEST_F(DwgRecoverDamageTest, WrongObjectCrcIsReportedAndTheObjectRead) {
-  for (const char* file : kDrawings) {
-    SCOPED_TRACE(file);
-    Bytes bytes;
-    if (!readCorpus(file, bytes)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
-    OdUInt64 handle = 0;
-    const Bytes damaged = wrongObjectCrc(bytes, handle);
-    recoverAndCompare(file, damaged, true);
-    char text[64];
-    std::snprintf(text, sizeof(text), "CRC does not match in Object (%llX)", static_cast<unsigned long long>(handle));
-    EXPECT_EQ(m_audit->count(text), 1) << m_audit->dump();
-  }
+TEST_P(DwgRecoverDamageOf, TruncatedHeaderVariables) {
+  recoverAndCompare(GetParam(), truncateHeaderVariables(m_sound), true);
+  EXPECT_EQ(m_audit->count("CRC does not match in Header"), 1) << m_audit->dump();
+  EXPECT_EQ(m_audit->count("Database header has errors"), 1) << m_audit->dump();
+  // The variables after the cut keep their defaults, which the audit repairs: the current layer
+  // becomes layer "0".
+  EXPECT_EQ(m_audit->count("System Variable \"CLAYER\""), 1) << m_audit->dump();
+  OdDbObjectPtr layer = m_db->getCLAYER().fetchObject();
+  ASSERT_FALSE(layer.isNull());
+  EXPECT_EQ(std::string(OdAnsiString(OdDbSymbolTableRecord::castOrThrow(layer.get())->recordName()).c_str()), "0");
 }
 
-TEST_F(DwgRecoverDamageTest, TruncatedHeaderVariables) {
-  for (const char* file : kDrawings) {
-    SCOPED_TRACE(file);
-    Bytes bytes;
-    if (!readCorpus(file, bytes)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
-    recoverAndCompare(file, truncateHeaderVariables(bytes), true);
-    EXPECT_EQ(m_audit->count("CRC does not match in Header"), 1) << m_audit->dump();
-    EXPECT_EQ(m_audit->count("Database header has errors"), 1) << m_audit->dump();
-    // The variables after the cut keep their defaults, which the audit repairs: the current layer
-    // becomes layer "0".
-    EXPECT_EQ(m_audit->count("System Variable \"CLAYER\""), 1) << m_audit->dump();
-    OdDbObjectPtr layer = m_db->getCLAYER().fetchObject();
-    ASSERT_FALSE(layer.isNull());
-    EXPECT_EQ(std::string(OdAnsiString(OdDbSymbolTableRecord::castOrThrow(layer.get())->recordName()).c_str()), "0");
-  }
-}
-
-TEST_F(DwgRecoverDamageTest, LostClassesLocatorIsFoundAgain) {
-  for (const char* file : kDrawings) {
-    SCOPED_TRACE(file);
-    Bytes bytes;
-    if (!readCorpus(file, bytes)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
-    recoverAndCompare(file, loseClassesLocator(bytes), true);
-    EXPECT_EQ(m_audit->count("Classes section-locator"), 1) << m_audit->dump();
-  }
+TEST_P(DwgRecoverDamageOf, LostClassesLocatorIsFoundAgain) {
+  recoverAndCompare(GetParam(), loseClassesLocator(m_sound), true);
+  EXPECT_EQ(m_audit->count("Classes section-locator"), 1) << m_audit->dump();
 }
 
 // The handle of the first object of the ordinary load that the test picks.
@@ -462,8 +450,11 @@ TEST_F(DwgRecoverDamageTest, ObjectsWhoseDataBreakOffAreHandledByTheirClass) {
     char value[96];
     std::snprintf(value, sizeof(value), "Object %s(%llX) has invalid data", c.className, static_cast<unsigned long long>(handle));
     ASSERT_EQ(m_audit->count(value), 1) << m_audit->dump();
-    for (const RecordingAuditInfo::Line& line : m_audit->lines)
-      if (line.value == value) EXPECT_EQ(line.fix, c.fix);
+    for (const RecordingAuditInfo::Line& line : m_audit->lines) {
+      if (line.value == value) {
+        EXPECT_EQ(line.fix, c.fix);
+      }
+    }
     const OdDbObjectId id = m_db->idFromHandle(OdObjectHandle(handle));
     OdDbObjectPtr kept = id.fetchObject(OdDb::kForRead, true);
     if (std::string(c.fix) == "Recover") {
@@ -524,41 +515,36 @@ std::string encodeMC(OdUInt64 v) {
   return out;
 }
 
-TEST_F(DwgRecoverDamageTest, AHandleRepeatedInTheMapRebuildsIt) {
-  for (const char* file : kDrawings) {
-    SCOPED_TRACE(file);
-    Bytes bytes;
-    if (!readCorpus(file, bytes)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
-    const Locators l = readLocators(bytes);
-    const std::size_t first = l.address[2];
-    const std::size_t firstSize = (OdUInt8(bytes[first]) << 8) | OdUInt8(bytes[first + 1]);
-    const std::size_t second = first + firstSize + 2;
-    ASSERT_LT(second + 4, bytes.size());
-    // The second page's first handle becomes one of the first page's, of the same encoded length.
-    std::size_t at = second + 2;
-    std::size_t length = 0;
-    while (OdUInt8(bytes[at + length]) & 0x80) ++length;
-    ++length;
-    const std::vector<MapEntry> map = readObjectMap(bytes, l.address[2]);
-    OdUInt64 repeated = 0;
-    for (const MapEntry& e : map)
-      if (encodeMC(e.handle).size() == length) {
-        repeated = e.handle;
-        break;
-      }
-    ASSERT_NE(repeated, 0u);
-    Bytes damaged = bytes;
-    damaged.replace(at, length, encodeMC(repeated));
-    // With its CRC made right again, only the repeated handle is wrong.
-    const std::size_t secondSize = (OdUInt8(bytes[second]) << 8) | OdUInt8(bytes[second + 1]);
-    const OdUInt16 crc = OdStreamWithCrc16::update(0xC0C1, reinterpret_cast<const OdUInt8*>(damaged.data()) + second, secondSize);
-    damaged[second + secondSize] = static_cast<char>(crc >> 8);
-    damaged[second + secondSize + 1] = static_cast<char>(crc);
-    recoverAndCompare(file, damaged, true);
-    EXPECT_EQ(m_audit->count("ObjectMap has errors"), 1) << m_audit->dump();
-    EXPECT_EQ(m_audit->count("CRC does not match in ObjectMap"), 0) << m_audit->dump();
-    EXPECT_TRUE(m_audit->hasInfo("Handle table (ObjectMap) was reconstructed from objects."));
-  }
+TEST_P(DwgRecoverDamageOf, AHandleRepeatedInTheMapRebuildsIt) {
+  const Locators l = readLocators(m_sound);
+  const std::size_t first = l.address[2];
+  const std::size_t firstSize = (OdUInt8(m_sound[first]) << 8) | OdUInt8(m_sound[first + 1]);
+  const std::size_t second = first + firstSize + 2;
+  ASSERT_LT(second + 4, m_sound.size());
+  // The second page's first handle becomes one of the first page's, of the same encoded length.
+  std::size_t at = second + 2;
+  std::size_t length = 0;
+  while (OdUInt8(m_sound[at + length]) & 0x80) ++length;
+  ++length;
+  const std::vector<MapEntry> map = readObjectMap(m_sound, l.address[2]);
+  OdUInt64 repeated = 0;
+  for (const MapEntry& e : map)
+    if (encodeMC(e.handle).size() == length) {
+      repeated = e.handle;
+      break;
+    }
+  ASSERT_NE(repeated, 0u);
+  Bytes damaged = m_sound;
+  damaged.replace(at, length, encodeMC(repeated));
+  // With its CRC made right again, only the repeated handle is wrong.
+  const std::size_t secondSize = (OdUInt8(m_sound[second]) << 8) | OdUInt8(m_sound[second + 1]);
+  const OdUInt16 crc = OdStreamWithCrc16::update(0xC0C1, reinterpret_cast<const OdUInt8*>(damaged.data()) + second, secondSize);
+  damaged[second + secondSize] = static_cast<char>(crc >> 8);
+  damaged[second + secondSize + 1] = static_cast<char>(crc);
+  recoverAndCompare(GetParam(), damaged, true);
+  EXPECT_EQ(m_audit->count("ObjectMap has errors"), 1) << m_audit->dump();
+  EXPECT_EQ(m_audit->count("CRC does not match in ObjectMap"), 0) << m_audit->dump();
+  EXPECT_TRUE(m_audit->hasInfo("Handle table (ObjectMap) was reconstructed from objects."));
 }
 
 }  // namespace

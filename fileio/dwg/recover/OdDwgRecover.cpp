@@ -50,12 +50,7 @@ void OdDwgRecover::useAuditInfo(OdDbAuditInfo* auditInfo) {
 }
 
 void OdDwgRecover::attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) {
-  if (!m_stream) throw OdError(eNotApplicable);
-  if (!m_crcStream) {
-    OdStreamWithCrc16Ptr wrapper = OdStreamWithCrc16::createOver(m_stream);
-    attachStream(wrapper.heldObject());
-    m_crcStream = wrapper.heldObject();
-  }
+  readThroughCrcStream();
   useCrcStream(m_crcStream);
   OdDbFilerController::attachDatabase(database, meter);
   startRecover(database);

@@ -98,7 +98,9 @@ class OdDwgRecover : public OdDwgFileLoader, public OdDbRecover {
   void recoverHeaderVariables();
   void recoverTemplate();
   void recoverAuxiliarySection();
-  bool seekToRecoveredSection(OdUInt32 headerAddress, OdUInt32 secondAddress, const OdUInt8* sentinel,
+  // Reaches a section at the file header's address, the second header's, or its start sentinel;
+  // when none works, 784 is reported and OdError 170 ends the recovery.
+  void seekToRecoveredSection(OdUInt32 headerAddress, OdUInt32 secondAddress, const OdUInt8* sentinel,
                               const OdString& name);
   void attachOrphanEntities();
   void createPaperSpaceLayouts();

@@ -88,22 +88,13 @@ OdDbObjectPtr OdDwgRecover::readOneObject(OdUInt64 entryIndex) {
   if (m_reading.size() >= kMaxNestedReads) return OdDbObjectPtr();
 
   // The stream is shared with an outer read that opened this object; it goes back where it was.
-  const OdUInt64 savedPosition = m_stream->currentPosition();
-  const OdUInt16 savedCrc = currentCrc();
+  StreamPlace place(*this);
   m_reading.push_back(index);
-  OdDbObjectPtr result;
-  try {
-    result = readRecoveredObject(index);
-  } catch (...) {
-    m_reading.pop_back();
-    m_stream->seekTo(static_cast<OdInt64>(savedPosition), OdStreamBuf::kSeekFromStart);
-    setCrc(savedCrc);
-    throw;
-  }
-  m_reading.pop_back();
-  m_stream->seekTo(static_cast<OdInt64>(savedPosition), OdStreamBuf::kSeekFromStart);
-  setCrc(savedCrc);
-  return result;
+  struct ReadingGuard {
+    std::vector<OdUInt32>& reading;
+    ~ReadingGuard() { reading.pop_back(); }
+  } reading{m_reading};
+  return readRecoveredObject(index);
 }
 
 OdResult OdDwgRecover::readRecoveredBody(OdDbObject* object, OdObjectDwgRecoverStream& stream, OdUInt64 recordSize) {
@@ -152,12 +143,8 @@ OdDbObjectPtr OdDwgRecover::readRecoveredObject(OdUInt32 index) {
                     message(eMsgResize));
       size = available >= 2 ? available - 2 : 0;
     }
-    OdArray<OdUInt8>* buffer = takeObjectBuffer();
-    struct BufferGuard {
-      OdDwgRecover* recover;
-      OdArray<OdUInt8>* buffer;
-      ~BufferGuard() { recover->giveBackObjectBuffer(buffer); }
-    } bufferGuard{this, buffer};
+    ObjectBufferLease lease(*this);
+    OdArray<OdUInt8>* buffer = &lease.bytes();
     buffer->resize(static_cast<OdUInt32>(size));
     if (size) m_stream->readBytes(buffer->asArrayPtr(), static_cast<OdUInt32>(size));
     readRawUInt16();

@@ -67,19 +67,11 @@ OdDbObjectId OdObjectDwgRecoverStream::idFromHandle(OdUInt64 handle) {
 
 void OdDwgRecover::recoverObjectMap() {
   const OdString name = message(eMsgObjectMap);
-  OdUInt64 mapStart = 0;
-  OdUInt64 mapSize = 0;
-  if (m_sections[2].address != 0 && seekToSection(this, m_sections[2].address, name)) {
-    mapStart = m_sections[2].address;
-    mapSize = m_sections[2].size;
-  } else if (m_secondHeader.m_sections[2].address != 0 &&
-             seekToSection(this, m_secondHeader.m_sections[2].address, name)) {
-    mapStart = m_secondHeader.m_sections[2].address;
-    mapSize = m_secondHeader.m_sections[2].size;
-  } else {
-    reportFinding(message(eMsgUnableToRecoverAddressOfSectionLs, name), message(eMsgFailed));
-    throw OdError(eRecoveryFailed);
-  }
+  // The map has no sentinel to search for.
+  seekToRecoveredSection(m_sections[2].address, m_secondHeader.m_sections[2].address, nullptr, name);
+  const OdUInt64 mapStart = m_stream->currentPosition();
+  const OdUInt64 mapSize =
+      mapStart == m_sections[2].address ? m_sections[2].size : m_secondHeader.m_sections[2].size;
   try {
     const OdUInt64 mapEnd = mapStart + mapSize;
     if (m_meter) {

@@ -207,22 +207,22 @@ void OdDwgRecover::readSecondHeader(OdUInt64 address) {
   skipBytes(m_stream, kSentinelSize);
 }
 
-bool OdDwgRecover::seekToRecoveredSection(OdUInt32 headerAddress, OdUInt32 secondAddress, const OdUInt8* sentinel,
+void OdDwgRecover::seekToRecoveredSection(OdUInt32 headerAddress, OdUInt32 secondAddress, const OdUInt8* sentinel,
                                           const OdString& name) {
-  if (headerAddress != 0 && seekToSection(this, headerAddress, name)) return true;
-  if (secondAddress != 0 && seekToSection(this, secondAddress, name)) return true;
-  if (!sentinel) return false;
-  const OdUInt32 found = findInFile(this, sentinel, kSentinelSize);
-  return found != 0 && seekToSection(this, found, name);
+  if (headerAddress != 0 && seekToSection(this, headerAddress, name)) return;
+  if (secondAddress != 0 && seekToSection(this, secondAddress, name)) return;
+  if (sentinel) {
+    const OdUInt32 found = findInFile(this, sentinel, kSentinelSize);
+    if (found != 0 && seekToSection(this, found, name)) return;
+  }
+  // Without this section nothing of the drawing can be read.
+  reportFinding(message(eMsgUnableToRecoverAddressOfSectionLs, name), message(eMsgFailed));
+  throw OdError(eRecoveryFailed);
 }
 
 void OdDwgRecover::recoverClasses() {
-  const OdString name = message(eMsgClasses);
-  if (!seekToRecoveredSection(m_sections[1].address, m_secondHeader.m_sections[1].address, kClassesStartSentinel,
-                              name)) {
-    reportFinding(message(eMsgUnableToRecoverAddressOfSectionLs, name), message(eMsgFailed));
-    throw OdError(eRecoveryFailed);
-  }
+  seekToRecoveredSection(m_sections[1].address, m_secondHeader.m_sections[1].address, kClassesStartSentinel,
+                         message(eMsgClasses));
   OdDwgFileClassRecord record;
   try {
     skipBytes(m_stream, kSentinelSize);
@@ -275,11 +275,7 @@ void OdDwgRecover::ensureClass(OdRxClass* cls) {
 
 void OdDwgRecover::recoverHeaderVariables() {
   const OdString name = message(eMsgHeader);
-  if (!seekToRecoveredSection(m_sections[0].address, m_secondHeader.m_sections[0].address, kHeaderStartSentinel,
-                              name)) {
-    reportFinding(message(eMsgUnableToRecoverAddressOfSectionLs, name), message(eMsgFailed));
-    throw OdError(eRecoveryFailed);
-  }
+  seekToRecoveredSection(m_sections[0].address, m_secondHeader.m_sections[0].address, kHeaderStartSentinel, name);
   try {
     skipBytes(m_stream, kSentinelSize);
     setCrc(kSectionCrcSeed);
