@@ -87,8 +87,9 @@ void OdDwgRecover::runLoad() {
       loadRemainingObjects();
     } else {
       attachOrphanEntities();
+      // The layouts of the model and current paper space are made again here; one for each further
+      // paper-space block would be made by the layout manager, which lies above the loaders.
       m_database->relinkLayoutsAndBlocks();
-      if (m_version >= OdDb::kDwgVersionAC1500) createPaperSpaceLayouts();
     }
     resolveMissingReferences();
   } catch (const OdError&) {
@@ -157,11 +158,6 @@ void OdDwgRecover::attachOrphanEntities() {
     }
   }
   while (!isLoadQueueEmpty()) takeNextFromQueue();
-}
-
-void OdDwgRecover::createPaperSpaceLayouts() {
-  // A layout for a paper-space block other than the current one is made by the layout manager of
-  // the layouts library, which the loaders do not reach; such blocks stay without a layout here.
 }
 
 void OdDwgRecover::loadRemainingObjects() {

@@ -103,7 +103,6 @@ class OdDwgRecover : public OdDwgFileLoader, public OdDbRecover {
   void seekToRecoveredSection(OdUInt32 headerAddress, OdUInt32 secondAddress, const OdUInt8* sentinel,
                               const OdString& name);
   void attachOrphanEntities();
-  void createPaperSpaceLayouts();
   void loadRemainingObjects();
   void releaseUnreadPlaceholders();
   void releasePlaceholder(RecoverMapEntry& entry);
@@ -142,9 +141,7 @@ class OdDwgRecover : public OdDwgFileLoader, public OdDbRecover {
   SectionLocators m_secondHeader;
   bool m_mapRebuilt = false;
   OdArray<OdDbObjectId> m_missingReferences;
-  OdArray<OdDbObjectId> m_paperSpaceBlocks;
   bool m_conversionSuppressed = false;
-  OdUInt32 m_progressCount = 0;
 };
 
 using OdDwgRecoverPtr = OdSmartPtr<OdDwgRecover>;

@@ -302,7 +302,4 @@ void OdDwgRecover::checkRootRecord(OdDbObject* object) {
       m_auditInfo->reportObjectError(object, message(eMsgOwnerIdLs, describeObjectId(owner)), tableText, tableText);
     OdDbObjectImpl::getImpl(object)->storeInOwnerRecord(tableId);
   }
-  if (blockTable && m_version >= OdDb::kDwgVersionAC1500 && name.getLength() >= 12 &&
-      name.substring(0, 12) == OdString(OD_T("*Paper_Space")))
-    m_paperSpaceBlocks.append(recordId);
 }
