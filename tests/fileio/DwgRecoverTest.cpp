@@ -412,6 +412,28 @@ TEST_P(DwgRecoverDamageOf, LostClassesLocatorIsFoundAgain) {
   EXPECT_EQ(m_audit->count("Classes section-locator"), 1) << m_audit->dump();
 }
 
+TEST_F(DwgRecoverTest, AFileWithoutClassesEndsTheRecoveryAfterItsSummary) {
+  // A file header with no locator records, and nothing after it to search.
+  Bytes bytes("AC1015", 6);
+  bytes.append(13, '\0');
+  bytes.append("\x1e\0", 2);  // code page 30
+  bytes.append(4, '\0');       // no locator records
+  const OdUInt16 crc = static_cast<OdUInt16>(OdStreamWithCrc16::update(0, reinterpret_cast<const OdUInt8*>(bytes.data()), bytes.size()));
+  bytes += static_cast<char>(crc);
+  bytes += static_cast<char>(crc >> 8);
+  bytes.append(64, '\0');
+  RecordingAuditInfo audit;
+  int error = 0;
+  EXPECT_TRUE(read(bytes, &audit, &error).isNull());
+  EXPECT_EQ(error, eRecoveryFailed);
+  EXPECT_EQ(audit.count("Header section-locator"), 1) << audit.dump();
+  EXPECT_EQ(audit.count("Unable to recover address of section Classes"), 1) << audit.dump();
+  // The summary, then the end of the recovery.
+  ASSERT_GE(audit.lines.size(), 2u);
+  EXPECT_EQ(audit.lines[audit.lines.size() - 2].name, "Total errors found during recover: 4.");
+  EXPECT_EQ(audit.lines.back().name, "Recovery failed.");
+}
+
 // The handle of the first object of the ordinary load that the test picks.
 template <class Pick>
 OdUInt64 handleOf(OdDbDatabase* db, Pick&& pick) {
@@ -513,6 +535,14 @@ std::string encodeMC(OdUInt64 v) {
     out += static_cast<char>(c);
   } while (v);
   return out;
+}
+
+TEST_P(DwgRecoverDamageOf, AWrongFileHeaderCrcIsReportedAndItsLocatorsUsed) {
+  Bytes damaged = m_sound;
+  const std::size_t crcAt = 0x19 + 9 * le32(m_sound, 0x15);
+  damaged[crcAt] ^= 0x01;
+  recoverAndCompare(GetParam(), damaged, true);
+  EXPECT_EQ(m_audit->count("CRC does not match in Sections"), 1) << m_audit->dump();
 }
 
 TEST_P(DwgRecoverDamageOf, AHandleRepeatedInTheMapRebuildsIt) {
