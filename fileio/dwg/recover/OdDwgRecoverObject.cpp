@@ -67,8 +67,11 @@ bool readToTheEnd(OdDwgFileSplitStream& stream) {
 void OdDwgRecover::forgetReplaced(OdDbObject* object) {
   OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(object);
   impl->setFlags(kReadOpenState, false);
+  // As a stub detaches its object: the extension dictionary member of a resident object is an id,
+  // which an object out of the database would take for a dictionary of its own.
   impl->m_id = OdDbObjectId();
   impl->m_pDatabase = nullptr;
+  impl->m_extensionDictionary = nullptr;
 }
 
 void OdDwgRecover::bindToId(const OdDbObjectId& id, OdDbObject* object) {
