@@ -17,7 +17,11 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdStubBTree.h"
+#include "database/objects/OdDbXrecord.h"
+#include "fileio/dwg/recover/OdDwgRecover.h"
+#include "database/proxies/OdDbProxyEntity.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
@@ -434,6 +438,23 @@ TEST_F(DwgRecoverTest, AFileWithoutClassesEndsTheRecoveryAfterItsSummary) {
   EXPECT_EQ(audit.lines.back().name, "Recovery failed.");
 }
 
+TEST_F(DwgRecoverTest, AReplacedObjectLetsGoOfItsExtensionDictionaryId) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  db->createInitialContents(0);
+  OdDbXrecordPtr replaced = OdDbXrecord::createObject();
+  const OdDbObjectId id = db->addObjectToDatabase(replaced.get(), db->idOfNamedObjectsDictionary());
+  replaced->ensureExtensionDictionary();
+  ASSERT_FALSE(replaced->extensionDictionaryId().isNull());
+  // Another object takes the id, as the recovery's replacements do.
+  OdDbXrecordPtr successor = OdDbXrecord::createObject();
+  OdDwgRecover::bindToId(id, successor.get());
+  OdDwgRecover::forgetReplaced(replaced.get());
+  // Out of the database, the member would otherwise be taken for a dictionary of its own.
+  EXPECT_EQ(OdDbObjectImpl::getImpl(replaced.get())->inMemoryDictionary(), nullptr);
+  replaced = nullptr;
+  EXPECT_EQ(id.fetchObject().get(), successor.get());
+}
+
 // The handle of the first object of the ordinary load that the test picks.
 template <class Pick>
 OdUInt64 handleOf(OdDbDatabase* db, Pick&& pick) {
@@ -455,17 +476,21 @@ TEST_F(DwgRecoverDamageTest, ObjectsWhoseDataBreakOffAreHandledByTheirClass) {
     const char* className;
     const char* fix;          // the repair text of the finding
     bool erasedStandIn;       // an erased entity keeps the id
+    bool withDictionary;      // the object picked has an extension dictionary
   } cases[] = {
-      {"2000_Multiline.dwg", "AcDbMline", "Removed", true},
-      {"example_2000.dwg", "AcDbXrecord", "Removed", false},
-      {"example_2000.dwg", "AcDbLine", "Recover", false},
+      {"2000_Multiline.dwg", "AcDbMline", "Removed", true, false},
+      {"example_2000.dwg", "AcDbProxyEntity", "Removed", true, true},
+      {"example_2000.dwg", "AcDbXrecord", "Removed", false, false},
+      {"example_2000.dwg", "AcDbLine", "Recover", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.className);
     Bytes bytes;
     if (!readCorpus(c.file, bytes)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
     OdDbDatabasePtr sound = read(bytes, nullptr);
-    const OdUInt64 handle = handleOf(sound.get(), [&](const OdDbObject* o) { return isOfClass(o, c.className); });
+    const OdUInt64 handle = handleOf(sound.get(), [&](const OdDbObject* o) {
+      return isOfClass(o, c.className) && (!c.withDictionary || !o->extensionDictionaryId().isNull());
+    });
     ASSERT_NE(handle, 0u);
     sound = nullptr;
     recoverAndCompare(c.file, damageRecord(bytes, handle, false), false);
@@ -486,7 +511,11 @@ TEST_F(DwgRecoverDamageTest, ObjectsWhoseDataBreakOffAreHandledByTheirClass) {
     } else if (c.erasedStandIn) {
       ASSERT_FALSE(kept.isNull());
       EXPECT_TRUE(id.isErasedOrMissing()) << m_audit->dump();
-      EXPECT_FALSE(isOfClass(kept.get(), c.className));
+      // The stand-in is a text: of its class, or a proxy for it while that class is not built.
+      OdString stood;
+      if (OdSmartPtr<OdDbProxyEntity> proxy = OdSmartPtr<OdDbProxyEntity>::cast(kept); !proxy.isNull())
+        proxy->storedClassName(stood);
+      EXPECT_TRUE(isOfClass(kept.get(), "AcDbText") || stood == OdString(OD_T("AcDbText")));
     } else {
       EXPECT_TRUE(kept.isNull());
       EXPECT_TRUE(id.stub()->flagSet(OdDbIdStub::kPermErased));

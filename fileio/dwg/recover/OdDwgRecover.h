@@ -81,6 +81,11 @@ class OdDwgRecover : public OdDwgFileLoader, public OdDbRecover {
   // The database's id of the row's table.
   OdDbObjectId rootTableIdOfRow(int row) const;
 
+  // An object another took the place of no longer stands for the id, and closes as nothing.
+  static void forgetReplaced(OdDbObject* object);
+  // Binds the object to the id in place of what its stub held.
+  static void bindToId(const OdDbObjectId& id, OdDbObject* object);
+
   const SectionLocators& fileHeaderLocators() const { return m_fileHeader; }
   const SectionLocators& secondHeaderLocators() const { return m_secondHeader; }
   const RootTableSlot& rootTableSlot(int row) const { return m_rootTables[row]; }
@@ -116,11 +121,6 @@ class OdDwgRecover : public OdDwgFileLoader, public OdDbRecover {
   void checkRootRecord(OdDbObject* object);
   OdUInt64 readRecordSize();
   std::vector<OdUInt32> m_reading;  // entries being read, innermost last
-
-  // An object another took the place of no longer stands for the id, and closes as nothing.
-  static void forgetReplaced(OdDbObject* object);
-  // Binds the object to the id in place of what its stub held.
-  static void bindToId(const OdDbObjectId& id, OdDbObject* object);
 
   // Standard records.
   void ensureLinetype(const OdChar* name, bool byBlock);
