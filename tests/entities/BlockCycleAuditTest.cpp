@@ -7,27 +7,14 @@
 
 #include "BlockReferenceTestSupport.h"
 #include "database/audit/OdDbBlockCycleAudit.h"
-#include "database/object/OdDbAuditInfo.h"
-#include "runtime/OdAnsiString.h"
+#include "AuditFindingsSupport.h"
 
 namespace {
-
-class Cycles : public OdDbAuditInfo {
- public:
-  void reportNamedError(const OdString& name, const OdString& value, const OdString& validation,
-                        const OdString& fix) override {
-    lines.push_back(text(name) + "|" + text(value) + "|" + text(validation) + "|" + text(fix));
-  }
-  std::vector<std::string> lines;
-
- private:
-  static std::string text(const OdString& s) { return OdAnsiString(s).c_str(); }
-};
 
 class BlockCycleAuditTest : public BlockFixture {
  protected:
   std::vector<std::string> audit(bool fix = true) {
-    Cycles findings;
+    AuditFindings findings;
     findings.assignFixMode(fix);
     auditBlockReferenceCycles(m_db.get(), &findings);
     m_found = findings.foundErrorTotal();

@@ -7,43 +7,19 @@
 #include <vector>
 
 #include "BlockReferenceTestSupport.h"
-#include "database/object/OdDbAuditInfo.h"
+#include "AuditFindingsSupport.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbXrecord.h"
 #include "entities/OdDbLine.h"
-#include "runtime/OdAnsiString.h"
 
 namespace {
-
-class Findings : public OdDbAuditInfo {
- public:
-  void reportNamedError(const OdString& name, const OdString& value, const OdString& validation,
-                        const OdString& fix) override {
-    lines.push_back(text(name) + "|" + text(value) + "|" + text(validation) + "|" + text(fix));
-  }
-  void reportInfo(const OdString& info) override { infos.push_back(text(info)); }
-  bool has(const std::string& line) const {
-    for (const std::string& l : lines)
-      if (l == line) return true;
-    return false;
-  }
-  std::string all() const {
-    std::string out;
-    for (const std::string& l : lines) out += "  " + l + "\n";
-    return out;
-  }
-  std::vector<std::string> lines, infos;
-
- private:
-  static std::string text(const OdString& s) { return OdAnsiString(s).c_str(); }
-};
 
 std::string idText(const OdDbObjectId& id) { return OdAnsiString(describeObjectId(id)).c_str(); }
 
 class DatabaseAuditTest : public BlockFixture {
  protected:
-  void audit(Findings& findings, bool fix) {
+  void audit(AuditFindings& findings, bool fix) {
     findings.assignFixMode(fix);
     m_db->auditObject(&findings);
   }
@@ -51,7 +27,7 @@ class DatabaseAuditTest : public BlockFixture {
 };
 
 TEST_F(DatabaseAuditTest, ANewDrawingAuditsClean) {
-  Findings findings;
+  AuditFindings findings;
   audit(findings, true);
   EXPECT_TRUE(findings.lines.empty()) << findings.all();
   ASSERT_EQ(findings.infos.size(), 2u);
@@ -63,17 +39,17 @@ TEST_F(DatabaseAuditTest, ANewDrawingAuditsClean) {
 
 TEST_F(DatabaseAuditTest, HugeRealsAreSetToZero) {
   const OdDbObjectId line = addLine(modelSpaceId(), OdGePoint3d(1e200, 0, 0), OdGePoint3d(1, std::nan(""), 0));
-  Findings report;
+  AuditFindings report;
   audit(report, false);
   EXPECT_TRUE(report.has("AcDbLine" + idText(line) + "|X coordinate - 1e+200|Invalid|Set to 0")) << report.all();
   EXPECT_EQ(report.lines.size(), 1u) << report.all();
 
-  Findings fix;
+  AuditFindings fix;
   audit(fix, true);
   EXPECT_EQ(fix.fixedErrorTotal(), 1);
   OdDbLinePtr repaired = open<OdDbLine>(line, OdDb::kForRead);
   EXPECT_EQ(repaired->fetchStartPoint().x, 0.0);
-  Findings again;
+  AuditFindings again;
   audit(again, true);
   EXPECT_TRUE(again.lines.empty()) << again.all();
 }
@@ -92,7 +68,7 @@ TEST_F(DatabaseAuditTest, AnObjectOwnedTwiceStaysWithItsFirstOwner) {
   second = nullptr;
   shared = nullptr;
 
-  Findings findings;
+  AuditFindings findings;
   audit(findings, true);
   // The object records its last owner; the first owner to file it takes it back, the second loses it.
   EXPECT_TRUE(findings.has("AcDbXrecord" + idText(sharedId) + "|Owner Id " + idText(secondId) + "|Invalid|Set to AcDbDictionary" +
@@ -115,12 +91,12 @@ TEST_F(DatabaseAuditTest, AStandardEntryOfAnotherClassIsErased) {
   stray = nullptr;
   const std::string line = "AcDbXrecord" + idText(strayId) + "|AcDbXrecord (ACAD_GROUP)|AcDbDictionary|Removed";
 
-  Findings report;
+  AuditFindings report;
   audit(report, false);
   EXPECT_TRUE(report.has(line)) << report.all();
   EXPECT_FALSE(strayId.isErasedOrMissing());
 
-  Findings fix;
+  AuditFindings fix;
   audit(fix, true);
   EXPECT_TRUE(fix.has(line)) << fix.all();
   EXPECT_TRUE(strayId.isErasedOrMissing());
