@@ -7,7 +7,7 @@
 #include "app/OdPwdCache.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseModule.h"
+#include "app/OdEngineModules.h"
 #include "runtime/OdCodePage.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDynamicLinker.h"
@@ -298,7 +298,7 @@ void startEngine(OdRxSystemServices* services) {
   OdRxDynamicLinker* linker = dynamicLinker();
   OdRxModulePtr module = linker->moduleByName(name);
   if (module.isNull()) {
-    linker->registerModule(createDatabaseModule(name), false);
+    linker->registerModule(createEngineModule(name), false);
     module = linker->moduleByName(name);
   }
   keptModule() = module;

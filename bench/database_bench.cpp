@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseModule.h"
+#include "app/OdEngineModules.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdStubBTree.h"
@@ -39,7 +39,7 @@ void BM_HandleTreeInsert(benchmark::State& state) {
 }
 BENCHMARK(BM_HandleTreeInsert)->Arg(100000);
 
-const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createDatabaseModule}, {nullptr, nullptr}};
+const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule}, {nullptr, nullptr}};
 
 void BM_OpenForWriteAndClose(benchmark::State& state) {
   static OdStaticRxObject<ExSystemServices> services;

@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseModule.h"
+#include "app/OdEngineModules.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbAsciiDxfFilerImpl.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createDatabaseModule}, {nullptr, nullptr}};
+const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule}, {nullptr, nullptr}};
 
 // The run time and the database module for the length of one benchmark.
 struct Engine {

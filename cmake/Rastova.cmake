@@ -1,5 +1,6 @@
-# rastova_library(<folder> [DEPS lib...] [PACKAGES lib...]): one static library from every source of
-# the folder (subfolders included).
+# rastova_library(<folder> [DEPS lib...] [LIBS lib...]): one static library from every source of
+# the folder (subfolders included). DEPS names exactly the engine libraries it uses (all below it),
+# LIBS its system libraries; rastova_layer_check holds it to that.
 function(rastova_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
@@ -15,11 +16,85 @@ function(rastova_library folder)
   add_library(rastova_${name} STATIC ${sources})
   target_include_directories(rastova_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(rastova_${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
+  rastova_layer_check(rastova_${name} DEPS ${ARG_DEPS} LIBS ${ARG_LIBS})
 endfunction()
 
-# rastova_tests(<folder> DEPS lib...): one test program from every source under tests/<folder>.
+# The layering check, link only: the archive of a static library, all of it, goes alone into a
+# shared object linked with --no-undefined against the check objects of the libraries it names and
+# its system libraries. A symbol of a library it does not name (a layer above it, or one it forgot
+# to name) stays undefined and fails the link. Nothing is compiled again: the archives are the
+# build's own (objects are position independent) and the one empty source is shared. The targets
+# are outside the default build; the "layers" test links them.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_library(rastova_layer_check_stub OBJECT EXCLUDE_FROM_ALL "${CMAKE_CURRENT_LIST_DIR}/LayerCheckStub.cpp")
+add_custom_target(rastova_layer_checks)
+
+function(rastova_layer_check target)
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  set(check ${target}_layer_check)
+  add_library(${check} SHARED EXCLUDE_FROM_ALL $<TARGET_OBJECTS:rastova_layer_check_stub>)
+  add_dependencies(${check} ${target})
+  set_property(TARGET ${check} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${target}>)
+  target_link_options(${check} PRIVATE "LINKER:--no-undefined")
+  set(named "")
+  foreach(dep IN LISTS ARG_DEPS)
+    # Libraries of headers only have nothing to link.
+    list(APPEND named "$<TARGET_NAME_IF_EXISTS:${dep}_layer_check>")
+  endforeach()
+  # A system archive that is not position independent cannot go into a shared object: the check
+  # links a stand-in that defines its symbols instead.
+  set(libs "")
+  foreach(lib IN LISTS ARG_LIBS)
+    if(lib MATCHES "\\.a$")
+      get_filename_component(stem "${lib}" NAME_WE)
+      set(stub_source "${CMAKE_BINARY_DIR}/layer_check_stubs/${stem}_stub.c")
+      if(NOT TARGET ${stem}_layer_check_stub)
+        add_custom_command(OUTPUT "${stub_source}"
+          COMMAND "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/cmake/archive_stub.py" "${lib}" "${stub_source}"
+          DEPENDS "${lib}" "${PROJECT_SOURCE_DIR}/cmake/archive_stub.py" VERBATIM)
+        add_library(${stem}_layer_check_stub SHARED EXCLUDE_FROM_ALL "${stub_source}")
+        target_compile_options(${stem}_layer_check_stub PRIVATE -w)
+      endif()
+      list(APPEND libs ${stem}_layer_check_stub)
+    else()
+      list(APPEND libs "${lib}")
+    endif()
+  endforeach()
+  target_link_libraries(${check} PRIVATE
+    -Wl,--whole-archive "$<TARGET_FILE:${target}>" -Wl,--no-whole-archive
+    ${named} ${libs})
+  add_dependencies(rastova_layer_checks ${check})
+endfunction()
+
+# The test programs' options: each test runs as its own process under ctest, so that `ctest -j`
+# spreads single tests over the cores; the list is taken when the tests run (not at link time).
+option(RASTOVA_UNITY_TESTS "Compile the test programs as unity builds" ON)
+set(RASTOVA_UNITY_BATCH 8 CACHE STRING "Test sources a unity build puts together")
+# Pays only with unity builds: each compile maps the 130 MB header, which costs more than parsing
+# GoogleTest does for a single test source.
+option(RASTOVA_TEST_PCH "Precompile the GoogleTest headers for the test programs" ${RASTOVA_UNITY_TESTS})
+# ctest runs each test program in shares of whole suites (cmake/RastovaTestGroups.cmake) rather than
+# one process per test: a program start costs more than most single tests do.
+option(RASTOVA_TESTS_IN_SHARES "Run the tests in ctest in shares of suites" ON)
+set(RASTOVA_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+include(GoogleTest)
+
+# The defines every test source is compiled with; one list, so that the precompiled GoogleTest
+# header below fits every test program.
+function(rastova_test_defines target)
+  target_compile_definitions(${target} PRIVATE
+    RASTOVA_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
+    RASTOVA_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+endfunction()
+
+# rastova_tests(<folder> DEPS lib... [UNITY_BATCH n]): one test program from every source under
+# tests/<folder>; in ctest its tests are shares named <folder>.<n>.<first suite>+<more suites>,
+# labelled with their suites (or <folder>.<Suite>.<Test> each, with RASTOVA_TESTS_IN_SHARES off).
+# UNITY_BATCH sets how many sources a unity build puts together (0: none; RASTOVA_UNITY_BATCH by
+# default); each test source keeps its names in a namespace of its own (<folder>_<file>) so that
+# sources can share one.
 function(rastova_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY_BATCH" "DEPS" ${ARGN})
   string(REPLACE "/" "_" name "${folder}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
@@ -28,9 +103,41 @@ function(rastova_tests folder)
   endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(test_${name} PRIVATE
-    RASTOVA_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
-    RASTOVA_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  add_test(NAME ${name} COMMAND test_${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  rastova_test_defines(test_${name})
+  if(RASTOVA_TEST_PCH)
+    target_precompile_headers(test_${name} REUSE_FROM rastova_test_pch)
+  endif()
+  if(NOT DEFINED ARG_UNITY_BATCH)
+    set(ARG_UNITY_BATCH ${RASTOVA_UNITY_BATCH})
+  endif()
+  if(RASTOVA_UNITY_TESTS AND ARG_UNITY_BATCH GREATER 0)
+    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_BATCH})
+    # Included into the unity source, a test file is no longer the main file, where g++ keeps quiet
+    # about fixtures holding members of file-local types.
+    target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
+  endif()
+  if(RASTOVA_TESTS_IN_SHARES)
+    # The list is taken when ctest runs, and again only after the program was linked anew.
+    set(listed "${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake")
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/test_${name}_include.cmake")
+    file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(EXISTS \"$<TARGET_FILE:test_${name}>\")
+  if(NOT EXISTS \"${listed}\" OR \"$<TARGET_FILE:test_${name}>\" IS_NEWER_THAN \"${listed}\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/RastovaTestGroups.cmake\")
+    rastova_write_test_groups(\"$<TARGET_FILE:test_${name}>\" \"${name}\" \"${listed}\" \"${RASTOVA_TEST_ENVIRONMENT}\")
+  endif()
+  include(\"${listed}\")
+else()
+  add_test(${name}_NOT_BUILT test_${name}_NOT_BUILT)
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+  else()
+    gtest_discover_tests(test_${name}
+      TEST_PREFIX "${name}."
+      DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES ENVIRONMENT "${RASTOVA_TEST_ENVIRONMENT}")
+  endif()
 endfunction()

@@ -14,7 +14,7 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFilerController.h"
-#include "fileio/dxf/OdDbDxfLoader.h"
+#include "database/filers/OdDbDxfLoadController.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/core/OdDbHostAppServices.h"
@@ -28,7 +28,7 @@ namespace {
 bool isAnonymousName(const OdString& name) { return name.getLength() > 1 && name.codeUnitAt(0) == OD_T('*'); }
 
 // The record an old file means by the name: anonymous ones as the loader numbered them.
-OdDbObjectId recordForOldName(OdDbDxfLoader* loader, const OdString& name, OdDbDatabase* db) {
+OdDbObjectId recordForOldName(OdDbDxfLoadController* loader, const OdString& name, OdDbDatabase* db) {
   if (loader && isAnonymousName(name)) return loader->blockIdForFileName(name);
   return OdDbBlockReference::findBlockRecordIdByName(name, db);
 }
@@ -43,7 +43,7 @@ class BlockNameDxfLoadResolver : public DxfLoadResolver {
     OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(m_referenceId.fetchObjectOrThrow(OdDb::kForWrite).get());
     if (reference.isNull()) return;
     OdDbDatabase* db = m_referenceId.databaseOf();
-    OdDbObjectId recordId = recordForOldName(OdDbDxfLoader::loaderOf(filer()), m_name, db);
+    OdDbObjectId recordId = recordForOldName(OdDbDxfLoadController::loaderOf(filer()), m_name, db);
     if (recordId.isNull() && db && !m_name.isEmpty()) {
       OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::tryCast(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
       if (table.isNull()) return;
@@ -252,7 +252,7 @@ OdResult OdDbBlockReference::readDxfFieldsR12(OdDbDxfFiler* filer) {
     switch (code) {
       case 2: {
         const OdString name = filer->readString();
-        OdDbDxfLoader* loader = OdDbDxfLoader::loaderOf(filer);
+        OdDbDxfLoadController* loader = OdDbDxfLoadController::loaderOf(filer);
         self->m_blockId = recordForOldName(loader, name, self->m_pDatabase ? self->m_pDatabase : filer->targetDatabase());
         self->m_cachedBlock = nullptr;
         if (self->m_blockId.isNull() && !self->m_id.isNull() && loader)

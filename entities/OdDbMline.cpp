@@ -18,7 +18,7 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDwgStream.h"
 #include "database/filers/OdDwgStreamThickness.h"
-#include "fileio/dxf/OdDbDxfLoader.h"
+#include "database/filers/OdDbDxfLoadController.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 
@@ -399,7 +399,7 @@ OdResult OdDbMline::readDxfFields(OdDbDxfFiler* filer) {
     }
   }
   if (self->m_styleId.isNull()) {
-    OdDbDxfLoader* loader = OdDbDxfLoader::loaderOf(filer);
+    OdDbDxfLoadController* loader = OdDbDxfLoadController::loaderOf(filer);
     OdSmartPtr<DxfLoadResolver> resolver = OdRxObjectImpl<MlStyleDxfLoadResolver>::createObject(self->m_id);
     if (loader) {
       loader->queueResolver(resolver.get());

@@ -80,6 +80,10 @@ void OdGeCircArc2dImpl::getInterval(OdGeParamInterval& interval) const {
   interval.setBounds(0.0, std::fabs(m_sweep));
 }
 
+double OdGeCircArc2dImpl::length(double fromParam, double toParam, double) const {
+  return std::fabs(toParam - fromParam) * std::fabs(m_radius);
+}
+
 OdGeCurve2dImpl& OdGeCircArc2dImpl::reverseParam() {
   m_start = reduceToTurn(m_start + m_sweep);
   m_sweep = -m_sweep;

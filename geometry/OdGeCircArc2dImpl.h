@@ -30,6 +30,9 @@ class OdGeCircArc2dImpl : public OdGeCurve2dImpl {
   OdGeCurve2dImpl& reverseParam() override;
   double paramOf(const OdGeFlatPoint& point, const OdGeTolerance& tol = geDefaultTolerance) const override;
   bool isClosed(const OdGeTolerance& tol = geDefaultTolerance) const override;
+  // Exact: the swept angle times the radius, never sampled.
+  using OdGeCurve2dImpl::length;
+  double length(double fromParam, double toParam, double tol = 1e-10) const override;
   bool areaOf(double startParam, double endParam, double& value,
               const OdGeTolerance& tol = geDefaultTolerance) const override;
   using OdGeCurve2dImpl::boundBlock;

@@ -10,6 +10,8 @@ class OdGeLineSeg2d : public OdGeLinearEnt2d {
   OdGeLineSeg2d();
   OdGeLineSeg2d(const OdGeFlatPoint& start, const OdGeFlatPoint& end);
   OdGeLineSeg2d(const OdGeLineSeg2d& other);
+  // The other entity's base point and direction, as a segment.
+  explicit OdGeLineSeg2d(const OdGeLinearEnt2d& other);
   OdGeLineSeg2d& operator=(const OdGeLineSeg2d& other);
 
   OdGeLineSeg2d& set(const OdGeFlatPoint& start, const OdGeFlatPoint& end);

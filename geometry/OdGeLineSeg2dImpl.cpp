@@ -59,6 +59,9 @@ OdGeLineSeg2d::OdGeLineSeg2d(const OdGeFlatPoint& start, const OdGeFlatPoint& en
 OdGeLineSeg2d::OdGeLineSeg2d(const OdGeLineSeg2d& other) : OdGeLinearEnt2d() {
   attachImpl(new OdGeLineSeg2dImpl(*other.linearImpl()));
 }
+OdGeLineSeg2d::OdGeLineSeg2d(const OdGeLinearEnt2d& other) : OdGeLinearEnt2d() {
+  attachImpl(new OdGeLineSeg2dImpl(*other.linearImpl()));
+}
 OdGeLineSeg2d& OdGeLineSeg2d::operator=(const OdGeLineSeg2d& other) {
   if (this == &other) return *this;
   if (impl()->entityKind() == OdGe::kLineSeg2d && other.impl()->entityKind() == OdGe::kLineSeg2d) {

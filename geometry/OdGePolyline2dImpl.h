@@ -50,6 +50,8 @@ class OdGePolyline2dImpl : public OdGeSplineEnt2dImpl {
   bool hasNonZeroBulge() const;
   const OdGeFlatPointArray& vertices() const { return m_vertices; }
   const OdGeDoubleArray& bulges() const { return m_bulges; }
+  OdGeFlatPointArray& verticesForWrite() { return m_vertices; }
+  OdGeDoubleArray& bulgesForWrite() { return m_bulges; }
 
  private:
   struct Segment;

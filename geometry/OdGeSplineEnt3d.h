@@ -17,6 +17,8 @@ class OdGeSplineEnt3d : public OdGeCurve3d {
   int continuityAtKnot(int index, const OdGeTolerance& tol = geDefaultTolerance) const;
   double startParam() const;
   double endParam() const;
+  OdGePoint3d startPoint() const;
+  OdGePoint3d endPoint() const;
   bool hasFitData() const;
   double knotAt(int index) const;
   OdGeSplineEnt3d& setKnotAt(int index, double value);

@@ -3,8 +3,11 @@
 
 The input holds the result codes ten to a line: `- N "text"; N "text"; ...` with backslash
 escapes \\n and \\". Enumerator names are derived from the texts; a name used twice gets the
-code appended. Run from the repository root: python3 tools/gen_result_messages.py
+code appended. Run from the repository root: python3 tools/gen_result_messages.py [--out FOLDER]
+which writes FOLDER/runtime/OdResult.h and FOLDER/runtime/OdResultMessages.cpp (FOLDER is the
+repository root by default).
 """
+import argparse
 import os
 import re
 import sys
@@ -32,6 +35,10 @@ def ident(code, text):
     return "e" + name
 
 def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--out", default=ROOT, help="folder that receives runtime/OdResult.h and OdResultMessages.cpp")
+    out_dir = os.path.join(parser.parse_args().out, "runtime")
+    os.makedirs(out_dir, exist_ok=True)
     entries = {}
     with open(SRC, encoding="utf-8") as f:
         for line in f:
@@ -70,7 +77,7 @@ def main():
     hdr += ["};", "", f"inline constexpr std::int32_t kResultMessageCount = {count};", "",
             "// Texts of the result codes, indexed by code.",
             "extern const char16_t* const resultMessageTable[kResultMessageCount];", ""]
-    with open(os.path.join(ROOT, "runtime", "OdResult.h"), "w", encoding="utf-8") as f:
+    with open(os.path.join(out_dir, "OdResult.h"), "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(hdr))
 
     def lit(s):
@@ -89,7 +96,7 @@ def main():
     for c in range(count):
         src.append(f"  /* {c} */ {lit(entries[c])},")
     src += ["};", ""]
-    with open(os.path.join(ROOT, "runtime", "OdResultMessages.cpp"), "w", encoding="utf-8") as f:
+    with open(os.path.join(out_dir, "OdResultMessages.cpp"), "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(src))
 
 if __name__ == "__main__":

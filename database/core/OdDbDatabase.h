@@ -53,7 +53,7 @@ class OdDbDatabase : public OdDbObject {
   ODDB_HEADER_TABLE(ODDB_HV_DECLARE_SETTER, 0)
   // Dimension variables in their table's order: a getter, then its setter.
   ODDB_DIMENSION_TABLE(ODDB_DV_DECLARE_ACCESSORS, 0)
-  // Layouts, in their fixed slot order (bodies in layouts/OdDbLayoutActivation.cpp).
+  // Layouts, in their fixed slot order; the changes go through the layouts library (OdDbLayoutHooks).
   virtual void activateLayout(const OdDbObjectId& layoutId);
   virtual void activateLayoutByName(const OdString& name);
   virtual OdString activeLayoutName(bool allowModel = true);
@@ -93,8 +93,9 @@ class OdDbDatabase : public OdDbObject {
   // unchanged-value short cut.
   void setDatabaseAnnotationScale(OdRxObjectPtr scale);
 
-  // Reads a drawing stream into this empty database; OdError on failure (defined with the load
-  // dispatch in fileio). A partial load leaves objects on the file until completeLoadFromController.
+  // Reads a drawing stream into this empty database through the installed loader factory
+  // (OdDbLoaderFactory); OdError on failure. A partial load leaves objects on the file until
+  // completeLoadFromController.
   void readDrawingStream(class OdStreamBuf* stream, bool partial, OdDbAuditInfo* auditInfo, const OdString& password);
   // Runs the main load of the current filer controller and releases it; nothing without one.
   void completeLoadFromController();

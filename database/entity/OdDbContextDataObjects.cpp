@@ -1,11 +1,7 @@
-// The context data classes: the common part (context and default flag) and the block reference's.
+// The common part of context data: the context and the default flag.
 
-#include "entities/OdDbContextDataBlockReference.h"
 #include "database/entity/OdDbContextDataObject.h"
 
-#include "entities/OdDbBlockReference.h"
-#include "entities/OdDbBlockReferenceImpl.h"
-#include "geometry/OdGeMatrix3d.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 

@@ -20,7 +20,7 @@
 #include "geometry/OdGeVector3d.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFilerController.h"
-#include "fileio/dxf/OdDbDxfLoader.h"
+#include "database/filers/OdDbDxfLoadController.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxClass.h"
@@ -515,7 +515,7 @@ OdResult OdDbEntity::readDxf(OdDbDxfFiler* filer) {
   }
   const OdResult result = OdDbObject::readDxf(filer);
   if (result == eOk && fromFile && !impl->m_id.isNull()) {
-    if (OdDbDxfLoader* loader = OdDbDxfLoader::loaderOf(filer)) {
+    if (OdDbDxfLoadController* loader = OdDbDxfLoadController::loaderOf(filer)) {
       OdSmartPtr<DxfLoadResolver> resolver =
           OdRxObjectImpl<EntityUpgradeDxfLoadResolver>::createObject(impl->m_id, filer->fileVersion());
       loader->queueResolver(resolver.get());
@@ -710,7 +710,7 @@ class ColorNameDxfLoadResolver : public DxfLoadResolver {
 };
 
 void queueColorNameLink(OdDbDxfFiler* filer, const OdDbObjectId& entityId, const OdString& name) {
-  OdDbDxfLoader* loader = OdDbDxfLoader::loaderOf(filer);
+  OdDbDxfLoadController* loader = OdDbDxfLoadController::loaderOf(filer);
   if (!loader || entityId.isNull()) return;
   OdSmartPtr<DxfLoadResolver> resolver = OdRxObjectImpl<ColorNameDxfLoadResolver>::createObject(entityId, name);
   loader->queueResolver(resolver.get());

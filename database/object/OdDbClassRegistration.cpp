@@ -184,11 +184,7 @@ OdRxClass* builtinClassOfType(OdUInt16 type) {
 
 bool isOfBuiltinClass(const OdRxObject* object, OdUInt16 type) {
   OdRxClass* descriptor = builtinClassOfType(type);
-  if (!object || !descriptor) return false;
-  OdRxObject* asked = object->queryInterface(descriptor);
-  if (!asked) return false;
-  asked->releaseReference();
-  return true;
+  return object && descriptor && object->supportsInterface(descriptor);
 }
 
 void registerDatabaseClasses() { registerBuiltinClasses(kDatabaseClasses); }

@@ -7,8 +7,6 @@
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 
-void odDsRegisterFileControllerClass();
-void odDsUnregisterFileControllerClass();
 void odDbRegisterBagFilerClass();
 void odDbUnregisterBagFilerClass();
 
@@ -321,13 +319,11 @@ void odDbRegisterDataStorageClasses() {
   OdDs::Object::rxInit();
   OdDs::Schema::rxInit();
   OdDs::Record::rxInit();
-  odDsRegisterFileControllerClass();
   odDbRegisterBagFilerClass();
 }
 
 void odDbUnregisterDataStorageClasses() {
   odDbUnregisterBagFilerClass();
-  odDsUnregisterFileControllerClass();
   OdDs::Record::rxUninit();
   OdDs::Schema::rxUninit();
   OdDs::Object::rxUninit();

@@ -137,7 +137,8 @@ class Record : public Object {
 
 }  // namespace OdDs
 
-// Registration of "OdDs::Object", "OdDs::Schema", "OdDs::Record" and the data storage reader
-// (312 / 254 on a second registration / a retirement without one).
+// Registration of "OdDs::Object", "OdDs::Schema", "OdDs::Record" and the bag filer (312 / 254 on a
+// second registration / a retirement without one); the fileio library registers the data storage
+// reader.
 void odDbRegisterDataStorageClasses();
 void odDbUnregisterDataStorageClasses();

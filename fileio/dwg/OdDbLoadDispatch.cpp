@@ -1,18 +1,8 @@
-// The road by which a drawing stream becomes a loaded database: the controller is chosen by the
-// stream's first bytes, attached, runs its load and is released.
+// The loader factory of this library: the controller for a drawing stream is chosen by the stream's
+// first bytes.
 #include "fileio/dwg/OdDbLoadDispatch.h"
 
-#include "database/core/OdDbDatabase.h"
-#include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/blocks/OdDbBlockTableRecordImpl.h"
-#include "database/core/OdDbDatabaseImpl.h"
-#include "database/core/OdDbHostAppServices.h"
-#include "database/core/OdDbHostMessages.h"
-#include "database/object/OdDbAuditInfo.h"
-#include "database/header/OdDbHeaderRoundTrip.h"
-#include "database/tables/OdDbSymbolTable.h"
-#include "database/tables/OdDbSymbolTableIterator.h"
-#include "database/tables/OdDbSymbolTableRecord.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "fileio/dwg/OdDwgFileLoader.h"
 #include "fileio/dwg/OdDwgR18FileLoader.h"
 #include "fileio/dwg/OdDwgR21FileLoader.h"
@@ -63,110 +53,16 @@ OdDbFilerControllerPtr createFilerControllerForStream(OdStreamBuf* stream, bool 
 
 namespace {
 
-OdDbFilerController* currentController(OdDbDatabaseImpl* impl) {
-  // Only filer controllers are kept as the database's current controller.
-  return static_cast<OdDbFilerController*>(impl->filerController().heldObject());
-}
-
-// Old files chain a block's entities through the entities themselves; once every object is in,
-// each block record turns its chain into its list. A chain that cannot be followed stays as it is
-// and is followed again when the block is used.
-void completeBlockRecords(OdDbDatabase* database) {
-  OdDbObjectPtr object;
-  if (database->idOfBlockTable().openObject(object) != eOk) return;
-  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
-  if (table.isNull()) return;
-  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
-    OdDbSymbolTableRecordPtr record = it->openCurrent();
-    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record.get());
-    if (block.isNull()) continue;
-    try {
-      OdDbBlockTableRecordImpl::getImpl(block.get())->m_entities.completeAfterLoad();
-    } catch (const OdError&) {
-    }
+class FileLoaderFactory : public OdDbLoaderFactory {
+ public:
+  OdDbFilerControllerPtr controllerForStream(OdStreamBuf* stream, bool recover) override {
+    return createFilerControllerForStream(stream, recover);
   }
-}
+};
 
 }  // namespace
 
-void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAuditInfo* auditInfo,
-                                     const OdString& password) {
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(this);
-  impl->setBeingLoaded(true);
-  impl->m_fileName = OdString();
-  if (stream) {
-    try {
-      impl->m_fileName = stream->streamName();
-    } catch (const OdError&) {
-      // A memory stream has no name.
-    }
-  }
-  if (impl->m_blockTableId.isNull()) impl->header().INSUNITS = 0;
-  try {
-    OdDbFilerControllerPtr controller = createFilerControllerForStream(stream, auditInfo != nullptr);
-    controller->useAuditInfo(auditInfo);
-    controller->setPassword(password);
-    if (partial && controller->pagesObjects() && !auditInfo) controller->setPartialLoad(true);
-    controller->attachDatabase(this, nullptr);
-    controller->setPendingFlag(false);
-    // The recovering loader reads the whole file in its main load and takes back the header
-    // variables kept in the drawing's dictionaries itself, while its findings still reach the audit.
-    const bool recovering = !OdSmartPtr<OdDwgRecover>::cast(controller.get()).isNull();
-    OdInt32 maintenance = 0;
-    OdInt32 version = controller->fileVersion(&maintenance);
-    // Header fix-ups of the first phase: files before R2007 knew no MSLTSCALE.
-    auto fixHeader = [&] {
-      if (version < OdDb::kDwgVersionR2007 || (version == OdDb::kDwgVersionR2007 && maintenance < 15))
-        impl->header().MSLTSCALE = 0;
-    };
-    if (!recovering) fixHeader();
-    if (!controller->isPartialLoad()) completeLoadFromController();
-    if (recovering) {
-      version = controller->fileVersion(&maintenance);
-      fixHeader();
-    } else {
-      // Header variables that older versions park in the drawing's own dictionaries.
-      if (version <= OdDb::kDwgVersionR14) readHeaderRoundTrip(this);
-      if (version <= OdDb::kDwgVersionR2000)
-        applyVariableDictionaryOfOldFile(this, 0);
-      else if (!auditInfo)
-        applyVariableDictionary(this);
-      if (version < OdDb::kDwgVersionR2007 && !auditInfo) apply2007HeaderVarsRoundTrip(this);
-    }
-    if (auditInfo) {
-      // A drawing read with audit information is audited, and repaired, before it is used.
-      auditInfo->reportInfo(hostServicesFor(this).formatCodeMessage(eMsgAuditRecoveredDatabase));
-      auditObject(auditInfo);
-    }
-    // After a DWG load the database reports the newest version pair.
-    impl->m_currentVersion = OdDb::kDwgVersionCurrent;
-    impl->m_currentMaintenance = OdDb::kDwgMaintenanceCurrent;
-  } catch (...) {
-    impl->filerController() = nullptr;
-    impl->setBeingLoaded(false);
-    throw;
-  }
-  impl->setBeingLoaded(false);
-}
-
-void OdDbDatabase::completeLoadFromController() {
-  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(this);
-  if (impl->filerController().isNull()) return;
-  OdDbFilerControllerPtr controller(currentController(impl));
-  const bool wasLoading = impl->isBeingLoaded();
-  impl->setBeingLoaded(true);
-  try {
-    controller->runLoad();
-  } catch (...) {
-    impl->setBeingLoaded(wasLoading);
-    throw;
-  }
-  completeBlockRecords(this);
-  impl->setBeingLoaded(wasLoading);
-  impl->filerController() = nullptr;
-  // The DXF loader repairs its layouts itself.
-  if (impl->loadedRecordsMarker() != 1) {
-    impl->setLoadedRecordsMarker(0);
-    relinkLayoutsAndBlocks();
-  }
+OdDbLoaderFactory& fileLoaderFactory() {
+  static FileLoaderFactory factory;
+  return factory;
 }

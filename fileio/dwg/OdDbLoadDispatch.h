@@ -1,7 +1,9 @@
 #pragma once
-// Choosing the filer controller for a drawing stream by its first bytes.
+// Choosing the filer controller for a drawing stream by its first bytes: the loader factory that the
+// library installs in the database.
 
 #include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDbLoaderFactory.h"
 
 class OdStreamBuf;
 
@@ -11,3 +13,6 @@ OdDbFilerControllerPtr createFilerControllerForStream(OdStreamBuf* stream, bool 
 
 // The controller factories of the DWG generations.
 OdDbFilerControllerPtr newDwgFileLoader();
+
+// The factory over createFilerControllerForStream; it lives as long as the program.
+OdDbLoaderFactory& fileLoaderFactory();

@@ -1,11 +1,6 @@
 #include "fileio/dwg/OdDwgClassRegistration.h"
 
 #include "database/filers/OdDbFilerController.h"
-#include "database/filers/OdDwgFileSplitStream.h"
-#include "database/filers/OdDwgFileStream.h"
-#include "database/filers/OdDwgR21FileSplitStream.h"
-#include "database/filers/OdDwgR24FileSplitStream.h"
-#include "database/filers/OdDwgStream.h"
 #include "fileio/dwg/recover/OdDwgRecover.h"
 #include "runtime/OdRxClass.h"
 #include "runtime/OdRxDictionary.h"
@@ -41,11 +36,6 @@ OdRxClass* controllerClass() {
 
 void odDwgRegisterFileClasses() {
   rxInitCheck(g_writers[0].descriptor);
-  OdDwgStream::rxInit();
-  OdDwgFileStream::rxInit();
-  OdDwgFileSplitStream::rxInit();
-  OdDwgR21FileSplitStream::rxInit();
-  OdDwgR24FileSplitStream::rxInit();
   OdRxClass* parent = controllerClass();
   for (WriterClass& writer : g_writers) {
     writer.descriptor = createClassDescriptor(writer.name, parent, nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0);
@@ -61,9 +51,4 @@ void odDwgUnregisterFileClasses() {
     retireClassDescriptor(g_writers[i].descriptor);
     g_writers[i].descriptor = nullptr;
   }
-  OdDwgR24FileSplitStream::rxUninit();
-  OdDwgR21FileSplitStream::rxUninit();
-  OdDwgFileSplitStream::rxUninit();
-  OdDwgFileStream::rxUninit();
-  OdDwgStream::rxUninit();
 }

@@ -44,17 +44,13 @@
 #include "runtime/OdStreamBuf.h"
 #include "runtime/RxInit.h"
 
-ODRX_DEFINE_RTTI(DxfLoadResolver, OdRxObject, OD_T("DxfLoadResolver"))
-ODRX_DEFINE_MEMBERS(OdDbDxfLoader, OdDbFilerController, OD_T("OdDbDxfLoader"), OdDbDxfLoader::createWithoutFiler, 0, 0,
+ODRX_DEFINE_MEMBERS(OdDbDxfLoader, OdDbDxfLoadController, OD_T("OdDbDxfLoader"), OdDbDxfLoader::createWithoutFiler, 0, 0,
                     0, OD_T(""), OD_T(""), 0)
 
 OdDbDxfLoader* OdDbDxfLoader::loaderOf(OdDbDxfFiler* filer) {
-  OdDbFilerController* controller = filer ? filer->attachedController() : nullptr;
-  if (!controller || !desc()) return nullptr;
-  OdRxObject* asked = controller->queryInterface(desc());
-  if (!asked) return nullptr;
-  asked->releaseReference();  // the controller holds the loader while it loads
-  return static_cast<OdDbDxfLoader*>(asked);
+  OdDbDxfLoadController* load = OdDbDxfLoadController::loaderOf(filer);
+  if (!load || !desc() || !load->supportsInterface(desc())) return nullptr;
+  return static_cast<OdDbDxfLoader*>(load);
 }
 
 namespace {
@@ -203,10 +199,6 @@ void queueObjectUpgrade(OdDbDxfLoader& loader, OdDbObject* object, int version) 
 
 // -------------------------------------------------------------------------------------------------
 // Resolvers.
-
-DxfLoadResolver::DxfLoadResolver() = default;
-DxfLoadResolver::~DxfLoadResolver() = default;
-void DxfLoadResolver::resolve() {}
 
 void OdDbDxfLoader::queueResolver(DxfLoadResolver* resolver) {
   if (!resolver) return;
@@ -1181,7 +1173,6 @@ void OdDbDxfLoader::readThumbnail(OdArray<OdUInt8>& holder) {
 // Registration.
 
 void odDbRegisterDxfLoaderClasses() {
-  DxfLoadResolver::rxInit();
   OdDbDxfLoader::rxInit();
   odDbRegisterDxfProvisionalClasses();
 }
@@ -1189,5 +1180,4 @@ void odDbRegisterDxfLoaderClasses() {
 void odDbUnregisterDxfLoaderClasses() {
   odDbUnregisterDxfProvisionalClasses();
   OdDbDxfLoader::rxUninit();
-  DxfLoadResolver::rxUninit();
 }

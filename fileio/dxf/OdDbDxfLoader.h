@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "database/object/OdObjectHandle.h"
-#include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDbDxfLoadController.h"
 #include "fileio/dxf/DxfHeaderKeptValues.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdRxClass.h"
@@ -23,30 +23,7 @@ class OdDbBlockTableRecord;
 class OdDbEntity;
 class OdStreamBuf;
 
-// A fix-up that an object reader queues on the DXF loader when it names a record that may not have
-// been read yet; the loader runs it after the last section.
-class DxfLoadResolver : public OdRxObject {
- public:
-  ODRX_DECLARE_MEMBERS(DxfLoadResolver);
-
-  virtual void resolve();
-
-  DxfLoadResolver* nextResolver() const { return m_next; }
-  OdDbDxfFiler* filer() const { return m_filer; }
-
- protected:
-  DxfLoadResolver();
-  ~DxfLoadResolver() override;
-
- private:
-  friend class OdDbDxfLoader;
-  DxfLoadResolver* m_next = nullptr;   // counted by the loader's list
-  OdDbDxfFiler* m_filer = nullptr;     // not counted: the loader holds the filer
-};
-
-using DxfLoadResolverPtr = OdSmartPtr<DxfLoadResolver>;
-
-class OdDbDxfLoader : public OdDbFilerController {
+class OdDbDxfLoader : public OdDbDxfLoadController {
  public:
   ODRX_DECLARE_MEMBERS(OdDbDxfLoader);
 
@@ -81,12 +58,9 @@ class OdDbDxfLoader : public OdDbFilerController {
   // A new object of the class of that name; null when the name is absent or the class makes none.
   OdDbObjectPtr createObjectForDxfName(const OdString& dxfName) const;
 
-  // The block record an old file names (as "*U12"): anonymous records of old files are numbered by
-  // the table, not as the file numbers them; null when the file defined no such block so far.
-  OdDbObjectId blockIdForFileName(const OdString& name) const;
-
-  // Deferred fix-ups: queued newest first, run newest first by runResolvers.
-  void queueResolver(DxfLoadResolver* resolver);
+  OdDbObjectId blockIdForFileName(const OdString& name) const override;
+  void queueResolver(DxfLoadResolver* resolver) override;
+  // Runs the queued fix-ups, newest first.
   void runResolvers();
 
   // The HEADER section (defined with the header reader).
@@ -172,6 +146,7 @@ using OdDbDxfLoaderPtr = OdSmartPtr<OdDbDxfLoader>;
 // The stream is attached; the loader holds its filer.
 OdDbFilerControllerPtr newDxfLoaderForStream(OdStreamBuf* stream);
 
-// Registration of the loader's run-time classes and the provisional entities (database module).
+// Registration of the loader's run-time class and the provisional entities (the library's entry
+// function).
 void odDbRegisterDxfLoaderClasses();
 void odDbUnregisterDxfLoaderClasses();

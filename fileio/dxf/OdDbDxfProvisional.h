@@ -78,6 +78,6 @@ class OdDbDxfDimension : public OdDbDxfBase {
   ~OdDbDxfDimension() override = default;
 };
 
-// Registration of the five classes (the database module, after the entity root).
+// Registration of the five classes (the fileio library's entry function, after the entity root).
 void odDbRegisterDxfProvisionalClasses();
 void odDbUnregisterDxfProvisionalClasses();

@@ -5,6 +5,8 @@
 
 #include "app/AuditInfo.h"
 
+namespace app_audit_info_converter_test {
+
 TEST(AuditInfoConverterTest, StartsEmptyAndReportsQuietly) {
   AuditInfo audit;
   EXPECT_EQ(audit.foundErrorTotal(), 0);
@@ -26,3 +28,5 @@ TEST(AuditInfoConverterTest, StartsEmptyAndReportsQuietly) {
   EXPECT_TRUE(audit.errorsReported());
   EXPECT_EQ(audit.foundErrorTotal(), 0);  // counting is the auditor's
 }
+
+}  // namespace app_audit_info_converter_test

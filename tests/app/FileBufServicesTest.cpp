@@ -15,6 +15,9 @@
 #include "runtime/OdError.h"
 #include "runtime/OdFileBuf.h"
 #include "runtime/OdStaticRxObject.h"
+#include "tests/support/TestText.h"
+
+namespace app_file_buf_services_test {
 
 namespace {
 
@@ -27,11 +30,7 @@ OdString engineString(const std::string& ascii) {
   return OdString(units.c_str());
 }
 
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.characterCount(); ++i) out.push_back(static_cast<char>(text.codeUnitAt(i)));
-  return out;
-}
+using dbtest::narrow;
 
 class FileBufServicesTest : public ::testing::Test {
  protected:
@@ -157,3 +156,5 @@ TEST_F(FileBufServicesTest, PositionsPastFourGibibytesThroughTheServices) {
   EXPECT_EQ(r->seekTo(static_cast<OdInt64>(OdUInt64(1) << 32), OdStreamBuf::kSeekFromCurrent), OdUInt64(1) << 32);
   EXPECT_EQ(r->readOneByte(), 0);
 }
+
+}  // namespace app_file_buf_services_test

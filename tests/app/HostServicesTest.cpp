@@ -25,16 +25,15 @@
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
+#include "tests/support/TestText.h"
+
+namespace app_host_services_test {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.getLength(); ++i) out.push_back(static_cast<char>(text.codeUnitAt(i)));
-  return out;
-}
+using dbtest::narrow;
 
 OdString wide(const std::string& text) { return OdString(text.c_str()); }
 
@@ -233,7 +232,9 @@ TEST_F(HostServicesTest, FontChoicesAndTables) {
                             {"romans", 1, "simplex.shx"}, {"romans", 3, ""},      {"romans", 4, ""}};
   for (const FontCase& c : fonts) EXPECT_EQ(narrow(host().replacementFont(wide(c.name), c.kind)), c.expected) << c.name;
   EXPECT_TRUE(host().mappedFontName(wide("romans"), 1).isEmpty());
-  EXPECT_TRUE(host().trueTypeFontFile(wide("Arial"), true, false).isEmpty());
+  // The installed fonts answer for the font registry: Arial is Liberation Sans.
+  EXPECT_GE(host().trueTypeFontFile(wide("Arial"), true, false).indexOfText(OD_T("LiberationSans-Bold")), 0);
+  EXPECT_TRUE(host().trueTypeFontFile(wide("No Such Face Installed"), false, false).isEmpty());
 
   const std::pair<OdInt16, OdInt32> thumbnails[] = {{0, 64}, {3, 512}, {5, 1440}, {8, 2560}, {9, 2560}, {-1, 2560}};
   for (const auto& [size, pixels] : thumbnails) {
@@ -401,3 +402,5 @@ TEST(ServiceOps, SmallStores) {
   EXPECT_EQ(multiByteToWide(buffer, nullptr, 8, 1252), nullptr);
   EXPECT_EQ(castToDatabase(nullptr).get(), nullptr);
 }
+
+}  // namespace app_host_services_test

@@ -11,7 +11,9 @@
 #include "database/core/OdCrypt.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace app_pwd_cache_test {
 
 namespace {
 
@@ -214,3 +216,5 @@ TEST_F(PwdCacheCryptTest, WithAServiceTheCacheSavesTheSecondPrompt) {
   EXPECT_EQ(prompts, 1);
   // Unloading the module at the end of the test retires the class with its creation function.
 }
+
+}  // namespace app_pwd_cache_test

@@ -7,6 +7,8 @@
 #include "common/PenStyle.h"
 #include "runtime/ColorIndexPalette.h"
 
+namespace common_device_color_test {
+
 namespace {
 
 constexpr OdUInt32 dc(OdUInt32 r, OdUInt32 g, OdUInt32 b) { return r | (g << 8) | (b << 16); }
@@ -106,3 +108,5 @@ TEST(PenStyleTest, ExtendedPenOnlyForDashesCapsAndJoins) {
 }
 
 }  // namespace
+
+}  // namespace common_device_color_test

@@ -9,6 +9,8 @@
 #include "geometry/OdGeMatrix3d.h"
 #include "runtime/OdError.h"
 
+namespace common_device_geometry_test {
+
 namespace {
 
 constexpr OdInt32 kMax = 2147483647;
@@ -146,3 +148,5 @@ TEST(SharedPointOpsTest, ResultsGoIntoTheCallersObject) {
 }
 
 }  // namespace
+
+}  // namespace common_device_geometry_test

@@ -14,6 +14,8 @@
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
 
+namespace common_dwf_importer_test {
+
 namespace {
 
 using TD_DWF_IMPORT::OdDwfImport;
@@ -130,3 +132,5 @@ TEST_F(DwfImporterTest, TypedPointerThrowsOrGivesNull) {
 }
 
 }  // namespace
+
+}  // namespace common_dwf_importer_test

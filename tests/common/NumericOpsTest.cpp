@@ -9,6 +9,8 @@
 #include "common/ScalarTolerance.h"
 #include "runtime/OdError.h"
 
+namespace common_numeric_ops_test {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -115,3 +117,5 @@ TEST(SharedRoundingTest, HalfUpStaysDouble) {
 }
 
 }  // namespace
+
+}  // namespace common_numeric_ops_test

@@ -25,6 +25,9 @@
 #include "entities/OdDbBlockReference.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "geometry/OdGeMatrix3d.h"
+#include "tests/support/TestText.h"
+
+namespace database_annotative_decompose_test {
 
 namespace {
 
@@ -42,11 +45,7 @@ const ScaleCase kTwoScales[] = {
     {"1:2", OdGePoint3d(5.0, 6.0, 0.0), 1.5707963267948966, OdGeScale3d(2.0, 2.0, 2.0)},
 };
 
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.getLength(); ++i) out += static_cast<char>(text.codeUnitAt(i));
-  return out;
-}
+using dbtest::narrow;
 
 }  // namespace
 
@@ -216,3 +215,5 @@ TEST_F(AnnotativeDecomposeTest, OldestVersionsDropTheAnnotativeDataWithoutDecomp
   EXPECT_EQ(blockCount(), blocksBefore);
   EXPECT_TRUE(reference->xDataFor(OdString(OD_T("AcadAnnotative"))).isNull());
 }
+
+}  // namespace database_annotative_decompose_test

@@ -27,6 +27,8 @@
 #include "database/filers/OdDbDwgVersion.h"
 #include "geometry/OdGeMatrix3d.h"
 
+namespace database_annotative_recompose_test {
+
 namespace {
 
 const OdString kScales(kAnnotationScalesCollection);
@@ -363,3 +365,5 @@ TEST_F(AnnotativeRecomposeTest, DecompositionLayersAreNamedAfterTheHomeLayerAndT
   OdDbEntityPtr line = open(a, OdDb::kForWrite);
   EXPECT_THROW(assignDecompositionLayer(line.get(), m_homeLayer), OdError_NotThatKindOfClass);
 }
+
+}  // namespace database_annotative_recompose_test

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "ObjectProbe.h"
-#include "TestText.h"
+#include "tests/support/TestText.h"
 #include "XrecordTestSupport.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbHostAppServices.h"
+
+namespace database_audit_info_test {
 
 namespace {
 
@@ -227,3 +229,5 @@ TEST_F(AuditInfoObjectTest, AnAuditsFindingsReachTheNamedReportInBothModes) {
     EXPECT_EQ(audit.fixedErrorTotal(), fixing ? 3 : 0);
   }
 }
+
+}  // namespace database_audit_info_test

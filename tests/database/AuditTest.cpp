@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "TestText.h"
+#include "tests/support/TestText.h"
 #include "ObjectProbe.h"
 #include "XrecordTestSupport.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/object/OdDbIdStub.h"
 #include "runtime/OdError.h"
+
+namespace database_audit_test {
 
 namespace {
 
@@ -190,3 +192,5 @@ TEST_F(AuditTest, OpenModeAndModifiedFlagFollowWhetherTheAuditFixes) {
     EXPECT_NE(probe::flagsOf(object) & OdDbObjectImpl::kModified, 0u);
   }
 }
+
+}  // namespace database_audit_test

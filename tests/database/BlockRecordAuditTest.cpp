@@ -12,6 +12,8 @@
 #include "database/blocks/OdDbBlockBegin.h"
 #include "database/blocks/OdDbBlockEnd.h"
 
+namespace database_block_record_audit_test {
+
 using blocktest::Finding;
 using blocktest::KeepingAuditInfo;
 
@@ -299,3 +301,5 @@ TEST_F(BlockRecordAuditTest, AttributeDefinitionsSetTheFlagOutsideLayoutsAndTheA
   m_db = nullptr;
   StandInAttributeDefinition::rxUninit();
 }
+
+}  // namespace database_block_record_audit_test

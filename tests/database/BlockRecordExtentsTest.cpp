@@ -7,6 +7,8 @@
 #include "entities/OdDbLine.h"
 #include "runtime/OdStaticRxObject.h"
 
+namespace database_block_record_extents_test {
+
 using blocktest::NotingGeometry;
 using blocktest::NotingWorldDraw;
 
@@ -141,3 +143,5 @@ TEST_F(BlockRecordExtentsTest, DrawOrderTableIsMadeOnlyWhenAskedAndOrdersTheSort
   OdDbSortentsTablePtr again = block->sortentsTable(false);
   ASSERT_FALSE(again.isNull());
 }
+
+}  // namespace database_block_record_extents_test

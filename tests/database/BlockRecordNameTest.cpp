@@ -13,6 +13,8 @@
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
+namespace database_block_record_name_test {
+
 using namespace symtest;
 
 namespace {
@@ -91,9 +93,9 @@ TEST_F(BlockRecordNameTest, RenamingFollowsTheAnonymousRules) {
   block->setRecordName(wide("*U"));
   EXPECT_EQ(narrow(block->recordName()), "*U1");
 
-  EXPECT_EQ(errorCode([&] { block->setRecordName(wide("*AB")); }), eInvalidBlockName);
-  EXPECT_EQ(errorCode([&] { block->setRecordName(OdString()); }), eEmptyRecordName);
-  EXPECT_EQ(errorCode([&] { block->setRecordName(wide("door")); }), eDuplicateRecordName);
+  EXPECT_EQ(codeOf([&] { block->setRecordName(wide("*AB")); }), eInvalidBlockName);
+  EXPECT_EQ(codeOf([&] { block->setRecordName(OdString()); }), eEmptyRecordName);
+  EXPECT_EQ(codeOf([&] { block->setRecordName(wide("door")); }), eDuplicateRecordName);
   EXPECT_EQ(narrow(block->recordName()), "*U1");
 
   block->setRecordName(wide("Frame"));
@@ -122,7 +124,7 @@ TEST_F(BlockRecordNameTest, StoredNamesAndRenumbering) {
   block->renumberAnonymousName(5);
   EXPECT_EQ(narrow(block->recordName()), "*T5");
 
-  EXPECT_EQ(errorCode([&] { impl->adoptStoredName(OdString(), 23); }), eEmptyRecordName);
+  EXPECT_EQ(codeOf([&] { impl->adoptStoredName(OdString(), 23); }), eEmptyRecordName);
 }
 
 // What one record brings through a DWG file filer of each version.
@@ -198,7 +200,9 @@ TEST_F(BlockRecordNameTest, NegativePreviewSizeIsRefused) {
   damaged->writeInt32(-5);
   damaged->rewind();
   OdDbBlockTableRecordPtr target = OdDbBlockTableRecord::newInstance();
-  EXPECT_EQ(errorCode([&] { target->readDwgFields(damaged); }), eObjectImproperlyRead);
+  EXPECT_EQ(codeOf([&] { target->readDwgFields(damaged); }), eObjectImproperlyRead);
 }
 
 }  // namespace
+
+}  // namespace database_block_record_name_test

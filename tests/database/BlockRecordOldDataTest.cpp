@@ -14,6 +14,8 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDwgVersion.h"
 
+namespace database_block_record_old_data_test {
+
 namespace {
 
 class BlockRecordOldDataTest : public EntityFixture {
@@ -114,3 +116,5 @@ TEST_F(BlockRecordOldDataTest, EditingOptionsAndInsertUnitsComeBackUpTo2004) {
 }
 
 }  // namespace
+
+}  // namespace database_block_record_old_data_test

@@ -6,6 +6,8 @@
 #include "database/blocks/OdDbBlockBegin.h"
 #include "database/filers/OdDbUndoFiler.h"
 
+namespace database_block_record_undo_test {
+
 class BlockRecordUndoTest : public BlockRecordFixture {
  protected:
   OdDbObjectId ownerOf(const OdDbObjectId& id) { return id.fetchObjectOrThrow(OdDb::kForRead, true)->recordedOwnerId(); }
@@ -313,3 +315,5 @@ TEST_F(BlockRecordUndoTest, StoredNameChangeIsUndoneAndRedone) {
   m_db->redoLastStep();
   EXPECT_EQ(dbtest::narrow(openBlock(id, OdDb::kForRead)->numberedName()), "*U77");
 }
+
+}  // namespace database_block_record_undo_test

@@ -16,6 +16,8 @@
 #include "database/blocks/OdEntityContainer.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
+namespace database_block_table_test {
+
 using namespace symtest;
 
 namespace {
@@ -81,7 +83,7 @@ TEST_F(BlockTableTest, SpaceBlocksGoToTheirFieldsAndNotToTheItems) {
   EXPECT_EQ(impl()->modelSpaceId(), model);
   EXPECT_EQ(m_table->lookupId(wide("*Model_Space")), model);
   EXPECT_TRUE(impl()->findId(second));
-  EXPECT_EQ(errorCode([&] { addBlock("*MODEL_SPACE"); }), eDuplicateRecordName);
+  EXPECT_EQ(codeOf([&] { addBlock("*MODEL_SPACE"); }), eDuplicateRecordName);
 }
 
 TEST_F(BlockTableTest, AnonymousBlocksTakeTheNumberOfTheirItem) {
@@ -101,13 +103,13 @@ TEST_F(BlockTableTest, AnonymousBlocksTakeTheNumberOfTheirItem) {
   EXPECT_EQ(narrow(plain->numberedName()), "*D");
 
   // An anonymous block already in the table is not added twice.
-  EXPECT_EQ(errorCode([&] { m_table->addRecord(anonymous); }), eDuplicateRecordName);
+  EXPECT_EQ(codeOf([&] { m_table->addRecord(anonymous); }), eDuplicateRecordName);
 }
 
 TEST_F(BlockTableTest, AddRecordRefusesWhatIsNotABlock) {
-  EXPECT_EQ(errorCode([&] { m_table->addRecord(nullptr); }), eInvalidInput);
-  EXPECT_EQ(errorCode([&] { m_table->addRecord(newPlainRecord("Plain")); }), eNotThatKindOfClass);
-  EXPECT_EQ(errorCode([&] { m_table->addRecord(newBlock("")); }), eEmptyRecordName);
+  EXPECT_EQ(codeOf([&] { m_table->addRecord(nullptr); }), eInvalidInput);
+  EXPECT_EQ(codeOf([&] { m_table->addRecord(newPlainRecord("Plain")); }), eNotThatKindOfClass);
+  EXPECT_EQ(codeOf([&] { m_table->addRecord(newBlock("")); }), eEmptyRecordName);
   EXPECT_EQ(impl()->itemCount(), 0u);
 }
 
@@ -209,7 +211,7 @@ TEST_F(BlockTableTest, SwitchingPaperSpaceTradesPlacesWithAnItem) {
   EXPECT_FALSE(impl()->findId(layout));
   EXPECT_EQ(impl()->indexOfId(paper), 1);
   EXPECT_EQ(m_table->lookupId(wide("a")), before);
-  EXPECT_EQ(errorCode([&] { OdDbBlockTableImpl::switchPaperSpace(m_table, OdDbObjectId()); }), eInvalidDrawing);
+  EXPECT_EQ(codeOf([&] { OdDbBlockTableImpl::switchPaperSpace(m_table, OdDbObjectId()); }), eInvalidDrawing);
 }
 
 TEST_F(BlockTableTest, AuditTakesSpaceBlocksOutOfTheItemsAndRepairsTheirNames) {
@@ -303,3 +305,5 @@ TEST_F(BlockTableTest, FirstAndLastEntityReferencesAreReadInOrder) {
 }
 
 }  // namespace
+
+}  // namespace database_block_table_test

@@ -11,21 +11,18 @@
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbObject.h"
-#include "gi/OdGiClassRegistration.h"
+#include "gi/interfaces/OdGiClassRegistration.h"
 #include "layouts/OdDbPlotSettings.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdRxModule.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
+#include "tests/support/TestText.h"
 
 namespace glue_test {
 
-inline std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.characterCount(); ++i) out += static_cast<char>(s.codeUnitAt(i));
-  return out;
-}
+using dbtest::narrow;
 
 class StandInModule : public OdRxModule {
  public:

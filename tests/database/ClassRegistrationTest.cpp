@@ -13,6 +13,8 @@
 #include "runtime/OdError.h"
 #include "runtime/OdRxDictionary.h"
 
+namespace database_class_registration_test {
+
 using namespace glue_test;
 
 namespace {
@@ -44,6 +46,7 @@ const TableRow* rowNamed(std::u16string_view name) {
   return nullptr;
 }
 
+using dbtest::narrow;
 std::string narrow(std::u16string_view s) { return glue_test::narrow(OdString(s.data(), static_cast<int>(s.size()))); }
 
 OdResult codeOf(void (*action)()) {
@@ -388,3 +391,5 @@ TEST(ClassRegistrationWithoutRuntimeTest, StopsAtTheFirstClass) {
   unregisterDatabaseClasses();
   EXPECT_EQ(OdDbPlaceHolder::desc(), nullptr);
 }
+
+}  // namespace database_class_registration_test

@@ -12,7 +12,9 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
-using symtest::errorCode;
+namespace database_color_object_test {
+
+using symtest::codeOf;
 using symtest::lastLines;
 using symtest::wide;
 
@@ -202,7 +204,9 @@ TEST_F(ColorObjectTest, MalformedExtendedDataIsRefused) {
     chain->linkNext(OdResBuf::newWithString(1000, wide("DBColXD")))->linkNext(c.tail);
     OdDbColorPtr object = resident();
     object->replaceXData(chain);
-    EXPECT_EQ(errorCode([&] { OdDbColorImpl::getImpl(object)->upgradeAfterLoad(object, 0, OdDb::kDwgVersionR2000); }),
+    EXPECT_EQ(codeOf([&] { OdDbColorImpl::getImpl(object)->upgradeAfterLoad(object, 0, OdDb::kDwgVersionR2000); }),
               eInvalidResBuf);
   }
 }
+
+}  // namespace database_color_object_test

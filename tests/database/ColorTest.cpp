@@ -13,6 +13,8 @@
 #include "runtime/OdCmRawColor.h"
 #include "runtime/OdStaticRxObject.h"
 
+namespace database_color_test {
+
 using rxtest::codeOf;
 using rxtest::narrow;
 
@@ -277,3 +279,5 @@ TEST_F(CmColorTest, DxfGroupsByVersion) {
 }
 
 }  // namespace
+
+}  // namespace database_color_test

@@ -14,17 +14,13 @@
 #include "database/core/OdDbTransactionReactor.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
+#include "tests/support/TestText.h"
+
+namespace database_copy_test {
 
 namespace {
 
-OdResult errorCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 class SwapListener : public OdDbTransactionReactor {
  public:
@@ -116,7 +112,7 @@ TEST_F(CopyTest, ContentsCopyRefusesWhatItCannotTake) {
       {"another database", foreignSource.heldObject(), eWrongDatabase},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(errorCode([&] { target->copyContentsFrom(c.source); }), c.expected) << c.what;
+    EXPECT_EQ(codeOf([&] { target->copyContentsFrom(c.source); }), c.expected) << c.what;
     EXPECT_EQ(target->count(), 4) << c.what;
   }
 }
@@ -212,8 +208,8 @@ TEST_F(CopyTest, CopiesNeedADestinationDatabase) {
   const OdDbObjectId sourceId = addProbe(5);
   OdDbIdMappingPtr map = OdDbIdMappingImpl::createObject(nullptr, nullptr, 1, 1, 0);
   probe::ProbeObjectPtr source = open(sourceId);
-  EXPECT_EQ(errorCode([&] { source->makeDeepCopy(*map, true); }), eNoDatabase);
-  EXPECT_EQ(errorCode([&] { source->makeWblockCopy(*map, true); }), eNoDatabase);
+  EXPECT_EQ(codeOf([&] { source->makeDeepCopy(*map, true); }), eNoDatabase);
+  EXPECT_EQ(codeOf([&] { source->makeWblockCopy(*map, true); }), eNoDatabase);
 }
 
 TEST_F(CopyTest, SwapExchangesIdentitiesAndReownsOwnedObjects) {
@@ -257,7 +253,7 @@ TEST_F(CopyTest, SwapInsideATransactionTellsTheTransactionReactors) {
 TEST_F(CopyTest, SwapRefusesAnObjectOfAnotherDatabase) {
   const OdDbObjectId a = addProbe(1);
   const OdDbObjectId foreign = addProbe(m_other, 2);
-  EXPECT_EQ(errorCode([&] { open(a, OdDb::kForWrite)->swapIdentityWith(foreign, false, false); }), eWrongDatabase);
+  EXPECT_EQ(codeOf([&] { open(a, OdDb::kForWrite)->swapIdentityWith(foreign, false, false); }), eWrongDatabase);
   EXPECT_EQ(open(a)->count(), 1);
   EXPECT_EQ(open(foreign)->count(), 2);
   EXPECT_EQ(open(a)->ownId(), a);
@@ -291,11 +287,11 @@ TEST_F(CopyTest, HandOverGivesIdReactorsAndDictionaryToTheNewObject) {
 
   // The old object is no longer resident, and a resident object cannot take another id.
   probe::ProbeObjectPtr another = probe::ProbeObject::create();
-  EXPECT_EQ(errorCode([&] { old->transferIdentityTo(another, false, false); }), eIllegalReplacement);
+  EXPECT_EQ(codeOf([&] { old->transferIdentityTo(another, false, false); }), eIllegalReplacement);
   const OdDbObjectId otherId = addProbe(3);
   probe::ProbeObjectPtr resident = open(otherId, OdDb::kForWrite);
   probe::ProbeObjectPtr current = open(id, OdDb::kForWrite);
-  EXPECT_EQ(errorCode([&] { current->transferIdentityTo(resident, false, false); }), eIllegalReplacement);
+  EXPECT_EQ(codeOf([&] { current->transferIdentityTo(resident, false, false); }), eIllegalReplacement);
   EXPECT_EQ(current->ownId(), id);
   EXPECT_EQ(resident->ownId(), otherId);
 }
@@ -362,5 +358,7 @@ TEST_F(CopyTest, AttachingACopyToItsOwnerDictionary) {
   probe::ProbeObjectPtr notADictionary = open(addProbe(3), OdDb::kForWrite);
   OdDbIdMappingPtr map = idMap(m_db);
   OdDbIdMapPair pair(loneId, loneId, 1);
-  EXPECT_EQ(errorCode([&] { lone->attachToOwnerAfterCopy(pair, notADictionary, *map); }), eInvalidOwnerObject);
+  EXPECT_EQ(codeOf([&] { lone->attachToOwnerAfterCopy(pair, notADictionary, *map); }), eInvalidOwnerObject);
 }
+
+}  // namespace database_copy_test

@@ -1,9 +1,11 @@
 // Ids of a real database: handles to stubs, stubs made on demand, and objects still being read.
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbPlaceHolder.h"
+
+namespace database_database_handles_test {
 
 namespace {
 
@@ -80,3 +82,5 @@ TEST_F(DatabaseHandlesTest, PendingObjectsCountOnlyWhileTheFileIsRead) {
 }
 
 }  // namespace
+
+}  // namespace database_database_handles_test

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabasePE.h"
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/object/OdDbObject.h"
 #include "database/core/OdEditorImpl.h"
 #include "runtime/OdRxDictionary.h"
+
+namespace database_database_module_test {
 
 namespace {
 
@@ -88,3 +90,5 @@ TEST_F(DatabaseModuleTest, DatabaseExtensionAnswersForDatabasesOnly) {
   EXPECT_THROW(extension->fileName(editor.heldObject()), OdError_NotThatKindOfClass);
   EXPECT_THROW(extension->appServices(nullptr), OdError);
 }
+
+}  // namespace database_database_module_test

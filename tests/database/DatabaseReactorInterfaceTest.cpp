@@ -11,6 +11,8 @@
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/header/OdDbHeaderVariables.h"
 
+namespace database_database_reactor_interface_test {
+
 namespace {
 
 // The vtable slot of a virtual member function (Itanium C++ ABI: the pointer holds one plus the
@@ -148,3 +150,5 @@ TEST(DatabaseReactorInterfaceTest, BlockBoundaries) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.slot - first, c.offset) << c.what;
 }
+
+}  // namespace database_database_reactor_interface_test

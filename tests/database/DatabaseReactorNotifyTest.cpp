@@ -8,20 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
 #include "runtime/OdStaticRxObject.h"
+#include "tests/support/TestText.h"
+
+namespace database_database_reactor_notify_test {
 
 namespace {
 
 using Journal = std::vector<std::string>;
 
-std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.getLength(); ++i) out += static_cast<char>(s.codeUnitAt(i));
-  return out;
-}
+using dbtest::narrow;
 
 // Hears every notice of the interface and writes "tag.kind:NAME" for it.
 class AllNoticesReactor : public OdDbDatabaseReactor {
@@ -112,13 +111,12 @@ const char* variableName(const char* identifier) { return identifier[0] == '_' ?
 
 }  // namespace
 
-class DatabaseReactorNotifyTest : public DatabaseModuleFixture {
+class DatabaseReactorNotifyTest : public NewDatabaseFixture {
  public:
+  using NewDatabaseFixture::m_db;  // the cases reach it
   void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createInitialContents(0);
+    NewDatabaseFixture::SetUp();
+    if (HasFatalFailure()) return;
     m_a.journal = &m_journal;
     m_a.tag = "a";
     m_b.journal = &m_journal;
@@ -130,8 +128,7 @@ class DatabaseReactorNotifyTest : public DatabaseModuleFixture {
     for (OdDbDatabaseReactor* r : {static_cast<OdDbDatabaseReactor*>(&m_a), static_cast<OdDbDatabaseReactor*>(&m_b),
                                    static_cast<OdDbDatabaseReactor*>(&m_c)})
       while (listed(r)) m_db->removeDatabaseReactor(r);
-    m_db = nullptr;
-    DatabaseModuleFixture::TearDown();
+    NewDatabaseFixture::TearDown();
   }
 
   bool listed(OdDbDatabaseReactor* reactor) const {
@@ -143,7 +140,6 @@ class DatabaseReactorNotifyTest : public DatabaseModuleFixture {
 
   Journal m_journal;
   OdStaticRxObject<AllNoticesReactor> m_a, m_b, m_c;
-  OdDbDatabasePtr m_db;
 };
 
 // Every variable with a setter, changed to another valid value, tells both reactors the general
@@ -279,3 +275,5 @@ TEST_F(DatabaseReactorNotifyTest, GoingAwayIsSentOnceToEveryReactor) {
   }
   EXPECT_EQ(journal, (Journal{"first.goingAway", "second.goingAway"}));
 }
+
+}  // namespace database_database_reactor_notify_test

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/object/OdDbIdStub.h"
@@ -15,14 +15,13 @@
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/filers/OdDbUndoFiler.h"
 #include "runtime/OdRxDictionary.h"
+#include "tests/support/TestText.h"
+
+namespace database_database_test {
 
 namespace {
 
-std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.characterCount(); ++i) out += static_cast<char>(s.codeUnitAt(i));
-  return out;
-}
+using dbtest::narrow;
 
 std::string num(double v) {
   char buffer[64];
@@ -600,3 +599,5 @@ TEST_F(DatabaseTest, ClassesOutsideTheModuleAreNumberedByTheDrawing) {
   m_db = nullptr;
   ForeignObject::rxUninit();
 }
+
+}  // namespace database_database_test

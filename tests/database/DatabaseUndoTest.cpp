@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/filers/OdDbUndoFiler.h"
 #include "runtime/OdStaticRxObject.h"
+
+namespace database_database_undo_test {
 
 namespace {
 
@@ -33,19 +35,13 @@ struct Ucs {
 
 }  // namespace
 
-class DatabaseUndoTest : public DatabaseModuleFixture {
+class DatabaseUndoTest : public NewDatabaseFixture {
  protected:
   void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createInitialContents(0);
+    NewDatabaseFixture::SetUp();
+    if (HasFatalFailure()) return;
     m_db->impl()->suspendUndo(false);
     m_db->finishUndoStep();
-  }
-  void TearDown() override {
-    m_db = nullptr;
-    DatabaseModuleFixture::TearDown();
   }
   Ucs modelUcs() const { return {m_db->getUCSORG(), m_db->getUCSXDIR(), m_db->getUCSYDIR(), m_db->getUCSORTHOVIEW()}; }
   Ucs paperUcs() const {
@@ -59,7 +55,6 @@ class DatabaseUndoTest : public DatabaseModuleFixture {
   }
   OdDbUndoFiler* recorder() const { return m_db->impl()->m_undo.recorder; }
 
-  OdDbDatabasePtr m_db;
 };
 
 TEST_F(DatabaseUndoTest, UndoRestoresTheWholeUcsAndRedoPutsItBack) {
@@ -131,3 +126,5 @@ TEST_F(DatabaseUndoTest, UnusedAndUnknownOpcodesAreIgnored) {
     EXPECT_NO_THROW(m_db->applyUndoRecord(undo, OdDbDatabase::desc()));
   }
 }
+
+}  // namespace database_database_undo_test

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "TestText.h"
+#include "tests/support/TestText.h"
 #include "XrecordTestSupport.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/objects/OdDbDictionary.h"
@@ -17,6 +17,8 @@
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "runtime/OdError.h"
+
+namespace database_dictionary_conversion_test {
 
 namespace {
 
@@ -316,3 +318,5 @@ TEST_F(DictionaryConversionTest, DictionariesHoldingEachOtherAreSavedOnce) {
   EXPECT_EQ(namesOf(reopened), (Names{"LEAF", "OUTER"}));
   EXPECT_TRUE(m_dictionary->isOpenForWrite());
 }
+
+}  // namespace database_dictionary_conversion_test

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "TestText.h"
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbDictionaryImpl.h"
@@ -19,6 +19,8 @@
 #include "database/filers/OdDbWblockCloneFiler.h"
 #include "runtime/OdError.h"
 
+namespace database_dictionary_test {
+
 namespace {
 
 using dbtest::narrow;
@@ -26,19 +28,7 @@ using dbtest::narrow;
 OdString wide(const char* text) { return OdString(text); }
 
 // The lines of a filer dump.
-std::vector<std::string> dumpLines(const std::string& dump) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : dump) {
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line.push_back(c);
-    }
-  }
-  return lines;
-}
+std::vector<std::string> dumpLines(const std::string& dump) { return dbtest::lines(dump); }
 
 std::vector<std::string> lastLines(const std::string& dump, std::size_t count) {
   std::vector<std::string> lines = dumpLines(dump);
@@ -46,14 +36,7 @@ std::vector<std::string> lastLines(const std::string& dump, std::size_t count) {
   return std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(count), lines.end());
 }
 
-OdResult errorCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 }  // namespace
 
@@ -208,9 +191,9 @@ TEST_F(DictionaryTest, IteratorPositionsAndErrors) {
   EXPECT_FALSE(it->advance());
   EXPECT_TRUE(it->isDone());
   EXPECT_FALSE(it->advance());
-  EXPECT_EQ(errorCode([&] { it->entryName(); }), eInvalidIndex);
-  EXPECT_EQ(errorCode([&] { it->entryObjectId(); }), eInvalidIndex);
-  EXPECT_EQ(errorCode([&] { it->openEntryObject(); }), eInvalidIndex);
+  EXPECT_EQ(codeOf([&] { it->entryName(); }), eInvalidIndex);
+  EXPECT_EQ(codeOf([&] { it->entryObjectId(); }), eInvalidIndex);
+  EXPECT_EQ(codeOf([&] { it->openEntryObject(); }), eInvalidIndex);
 }
 
 TEST_F(DictionaryTest, AnonymousNamesAreNumbered) {
@@ -273,8 +256,8 @@ TEST_F(DictionaryTest, RemovesByNameAndById) {
 TEST_F(DictionaryTest, ErrorsOfTheOperations) {
   OdDbDictionaryPtr resident = residentDictionary();
   OdDbDictionaryPtr loose = OdDbDictionary::createObject();
-  EXPECT_EQ(errorCode([&] { resident->putEntry(wide("x"), nullptr); }), eNullEntityPointer);
-  EXPECT_EQ(errorCode([&] { loose->putEntry(wide("x"), newEntry()); }), eObjectNotInDatabase);
+  EXPECT_EQ(codeOf([&] { resident->putEntry(wide("x"), nullptr); }), eNullEntityPointer);
+  EXPECT_EQ(codeOf([&] { loose->putEntry(wide("x"), newEntry()); }), eObjectNotInDatabase);
 
   // A dictionary opened for read refuses every change with 62.
   const OdDbObjectId id = resident->ownId();
@@ -291,10 +274,10 @@ TEST_F(DictionaryTest, ErrorsOfTheOperations) {
       [&] { reading->renameEntry(wide("kept"), wide("other")); },
       [&] { reading->setEntriesHardOwned(true); },
   };
-  for (const auto& change : changes) EXPECT_EQ(errorCode(change), eNotOpenedForWrite);
+  for (const auto& change : changes) EXPECT_EQ(codeOf(change), eNotOpenedForWrite);
   EXPECT_TRUE(reading->hasName(wide("KEPT")));
   // The notices that need the notify mode refuse other modes.
-  EXPECT_EQ(errorCode([&] { reading->notificationHookC(reading); }), eInvalidOpenState);
+  EXPECT_EQ(codeOf([&] { reading->notificationHookC(reading); }), eInvalidOpenState);
 }
 
 TEST_F(DictionaryTest, ErasingAnEntryObjectRemovesTheEntry) {
@@ -520,13 +503,13 @@ TEST_F(DictionaryFilingTest, DwgReadOfANegativeCountFails) {
   const_cast<OdDbFilerLog::Entry&>(log.entries()[countAt]).integer = -1;
   filer->rewind();
   OdDbDictionaryPtr target = residentDictionary();
-  EXPECT_NE(errorCode([&] { target->readDwgFields(filer); }), eOk);
+  EXPECT_NE(codeOf([&] { target->readDwgFields(filer); }), eOk);
 }
 
 TEST_F(DictionaryFilingTest, WblockCloneOfASoftDictionaryNeedsACloneFiler) {
   OdDbDictionaryPtr soft = sample(false);
   auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kWblockCloneFiler);
-  EXPECT_EQ(errorCode([&] { soft->writeDwgFields(filer); }), eNotThatKindOfClass);
+  EXPECT_EQ(codeOf([&] { soft->writeDwgFields(filer); }), eNotThatKindOfClass);
   // A hard-owning dictionary hands its entries over as hard owners without asking.
   OdDbDictionaryPtr hard = sample(true);
   auto hardFiler = OdDbRecordingDwgFiler::createObject(OdDbFiler::kWblockCloneFiler);
@@ -701,7 +684,7 @@ TEST_F(DictionaryUndoTest, UnknownOpcodesAndOtherClassesOfRecords) {
   auto foreign = OdDbRecordingDwgFiler::createObject(OdDbFiler::kUndoFiler);
   foreign->writeInt16(0);
   foreign->rewind();
-  EXPECT_EQ(errorCode([&] { dictionary->applyUndoRecord(foreign, OdDbDictionaryIterator::desc()); }),
+  EXPECT_EQ(codeOf([&] { dictionary->applyUndoRecord(foreign, OdDbDictionaryIterator::desc()); }),
             eNotThatKindOfClass);
 }
 
@@ -722,7 +705,9 @@ TEST_F(DictionaryUndoTest, ReplayOfARemovalChecksItsIndexes) {
     record->writeInt32(c.item);
     record->writeInt32(c.position);
     record->rewind();
-    EXPECT_EQ(errorCode([&] { dictionary->applyUndoRecord(record, OdDbDictionary::desc()); }), eInvalidIndex);
+    EXPECT_EQ(codeOf([&] { dictionary->applyUndoRecord(record, OdDbDictionary::desc()); }), eInvalidIndex);
     EXPECT_EQ(names(dictionary, OdDbDictionary::kByItem), (std::vector<std::string>{"keep", "old"}));
   }
 }
+
+}  // namespace database_dictionary_test

@@ -17,7 +17,9 @@
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
-using symtest::errorCode;
+namespace database_dictionary_var_test {
+
+using symtest::codeOf;
 using symtest::idText;
 using symtest::lastLines;
 using symtest::narrow;
@@ -271,7 +273,7 @@ TEST_F(DictionaryVarTest, TooLargeRealsAreRefusedNamingTheVariable) {
   }
   // Outside a database there is no name to give: plain invalid input.
   OdDbDictionaryVarPtr loose = variable("kept");
-  EXPECT_EQ(errorCode([&] { loose->setValueFromDouble(1e100); }), eInvalidInput);
+  EXPECT_EQ(codeOf([&] { loose->setValueFromDouble(1e100); }), eInvalidInput);
   EXPECT_EQ(narrow(loose->value()), "kept");
 }
 
@@ -311,3 +313,5 @@ TEST_F(DictionaryVarTest, FieldOrderAndReadBack) {
   ASSERT_EQ(untouched->readDxfFields(bare), eOk);
   EXPECT_EQ(narrow(untouched->value()), "");
 }
+
+}  // namespace database_dictionary_var_test

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
-#include "TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/header/OdDbDimensionVariables.h"
@@ -23,6 +23,8 @@
 #include "database/filers/OdDbUndoFiler.h"
 #include "runtime/OdErrorContext.h"
 #include "runtime/OdRxObjectImpl.h"
+
+namespace database_dim_var_test {
 
 namespace {
 
@@ -61,27 +63,15 @@ std::string num(double v) {
   return text;
 }
 
-// The error text of a refused call, "accepted" when it is taken, or the code of another error.
-std::string refusal(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const OdError_InvalidSysvarValue& error) {
-    return narrow(error.context()->errorText());
-  } catch (const OdError& error) {
-    return "error " + std::to_string(error.code());
-  }
-  return "accepted";
-}
+using dbtest::refusal;
 
 }  // namespace
 
-class DimVarTest : public DatabaseModuleFixture {
+class DimVarTest : public NewDatabaseFixture {
  protected:
   void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createInitialContents(0);
+    NewDatabaseFixture::SetUp();
+    if (HasFatalFailure()) return;
     m_reactor.journal = &m_journal;
     m_db->appendDatabaseReactor(&m_reactor);
     m_event = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject());
@@ -94,37 +84,13 @@ class DimVarTest : public DatabaseModuleFixture {
     m_event->removeReactor(m_events);
     m_event = nullptr;
     m_events = nullptr;
-    m_db = nullptr;
-    DatabaseModuleFixture::TearDown();
+    NewDatabaseFixture::TearDown();
   }
   void setOpenForWrite(bool write) {
     OdDbObjectImpl::getImpl(m_db.heldObject())->setFlags(OdDbObjectImpl::kOpenForWrite, write);
   }
   OdDbUndoFiler* recorder() const { return m_db->impl()->m_undo.recorder; }
-  // Replays the newest undo record of the database as the undo filer does; true when it was the
-  // database's.
-  bool replayNewestRecord() {
-    OdDbUndoFiler* undo = recorder();
-    if (!undo || undo->lastRecordPosition() < 0) return false;
-    undo->seekTo(undo->lastRecordPosition(), OdDbDwgFiler::kSeekFromStart);
-    undo->readInt32();
-    const OdDbObjectId id = undo->readSoftPointerRef();
-    if (id != m_db->ownId() || undo->readBool()) return false;
-    OdRxClass* recordClass = static_cast<OdRxClass*>(undo->readAddress());
-    OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(m_db.heldObject());
-    m_db->impl()->suspendUndo(true);
-    impl->setFlags(OdDbObjectImpl::kChangedByUndo, true);
-    try {
-      m_db->applyUndoRecord(undo, recordClass);
-    } catch (...) {
-      impl->setFlags(OdDbObjectImpl::kChangedByUndo, false);
-      m_db->impl()->suspendUndo(false);
-      throw;
-    }
-    impl->setFlags(OdDbObjectImpl::kChangedByUndo, false);
-    m_db->impl()->suspendUndo(false);
-    return true;
-  }
+  bool replayNewestRecord() { return dbtest::replayNewestUndoRecord(m_db.get()); }
   OdDbObjectId addTextStyle(const OdChar* name) {
     OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::newInstance();
     style->setRecordName(OdString(name));
@@ -140,7 +106,6 @@ class DimVarTest : public DatabaseModuleFixture {
   OdStaticRxObject<DimJournalReactor> m_reactor;
   OdSmartPtr<OdRxEventImpl> m_event;
   OdSmartPtr<EventJournal> m_events;
-  OdDbDatabasePtr m_db;
 };
 
 TEST(DimVarTable, FollowsTheNoticeListWithItsUndoCodes) {
@@ -451,3 +416,5 @@ TEST(DimVarLegacy, DimfitAndDimunitMapOntoTheirFields) {
   EXPECT_EQ(odd.legacyDimfitValue(), 3);
   EXPECT_EQ(odd.legacyDimunitValue(), 2);
 }
+
+}  // namespace database_dim_var_test

@@ -11,6 +11,8 @@
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 
+namespace database_entity_audit_test {
+
 using blocktest::Finding;
 using blocktest::KeepingAuditInfo;
 using entitytest::PlainEntity;
@@ -226,3 +228,5 @@ TEST_F(EntityAuditTest, ScaleInformationOfADecompositionLayer) {
   EXPECT_TRUE(readAnnoScaleInfo(empty).isNull());
   EXPECT_FALSE(empty.isErasedOrMissing());
 }
+
+}  // namespace database_entity_audit_test

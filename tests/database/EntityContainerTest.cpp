@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbEntity.h"
@@ -19,8 +19,13 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdStaticRxObject.h"
+#include "tests/support/TestText.h"
+
+namespace database_entity_container_test {
 
 namespace {
+
+using dbtest::narrow;
 
 // An entity that keeps the links of the old chain.
 class LinkedEntityImpl : public OdDbObjectImpl, public OdEntityContainerChainLinks {
@@ -153,11 +158,6 @@ class NotedAudit : public OdDbAuditInfo {
   void reportObjectError(const OdDbObject*, const OdString& value, const OdString& validation,
                          const OdString& action) override {
     reports.push_back(narrow(value) + " | " + narrow(validation) + " | " + narrow(action));
-  }
-  static std::string narrow(const OdString& text) {
-    std::string s;
-    for (int i = 0; i < text.getLength(); ++i) s += static_cast<char>(text.codeUnitAt(i));
-    return s;
   }
   std::vector<std::string> reports;
 };
@@ -718,7 +718,7 @@ TEST_F(EntityContainerTest, DxfWritesLiveEntitiesThenTheSequenceEndToFilesOnly) 
     owner->list().writeSubEntitiesDxf(dxf);
     std::vector<std::string> records;
     for (const auto& entry : dxf->log().entries())
-      if (entry.groupCode == 0) records.push_back(NotedAudit::narrow(entry.text));
+      if (entry.groupCode == 0) records.push_back(narrow(entry.text));
     EXPECT_EQ(records, kind == OdDbFiler::kFileFiler
                            ? (std::vector<std::string>{"CONTAINERTESTENTITY", "CONTAINERTESTENTITY", "SEQEND"})
                            : std::vector<std::string>{});
@@ -744,3 +744,5 @@ TEST_F(EntityContainerTest, IdsOfAnotherDatabaseAreRefusedWhenTheOwnerBecomesRes
     EXPECT_EQ(e.code(), eIllegalReplacement);
   }
 }
+
+}  // namespace database_entity_container_test

@@ -13,6 +13,8 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "geometry/OdGeVector3d.h"
 
+namespace database_entity_dwg_fields_test {
+
 using entitytest::hex;
 using entitytest::PlainEntity;
 
@@ -398,3 +400,5 @@ TEST_F(EntityDwgFieldsTest, LoadedVectorsAreMadeUnitAndTheChangeReported) {
   EXPECT_EQ(result, OdGeVector3d(0, 0, 1));
   ASSERT_EQ(m_host.texts.size(), 1u);
 }
+
+}  // namespace database_entity_dwg_fields_test

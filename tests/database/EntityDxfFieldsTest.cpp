@@ -12,6 +12,8 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
+namespace database_entity_dxf_fields_test {
+
 using entitytest::hex;
 using entitytest::PlainEntity;
 
@@ -233,3 +235,5 @@ TEST_F(EntityDxfFieldsTest, R12GroupsAreReadUpToTheNextObject) {
   EXPECT_EQ(entity->fetchColorIndex(), 3);
   EXPECT_TRUE(filer->atNextObjectStart());
 }
+
+}  // namespace database_entity_dxf_fields_test

@@ -10,6 +10,8 @@
 #include "database/objects/OdDbMaterialMapping.h"
 #include "database/xdata/OdResBuf.h"
 
+namespace database_entity_material_mapping_test {
+
 using entitytest::PlainEntity;
 
 namespace {
@@ -122,3 +124,5 @@ TEST_F(EntityMaterialMappingTest, NullMapperRemovesBothApplications) {
   entity->impl()->m_displayFlags &= ~OdDbEntityImpl::kMapperLoaded;
   EXPECT_TRUE(entity->materialMapping().isNull());
 }
+
+}  // namespace database_entity_material_mapping_test

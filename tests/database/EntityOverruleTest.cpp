@@ -11,6 +11,8 @@
 #include "runtime/OdError.h"
 #include "runtime/OdRxClassImpl.h"
 
+namespace database_entity_overrule_test {
+
 using entitytest::PlainEntity;
 
 namespace {
@@ -172,3 +174,5 @@ TEST_F(EntityOverruleTest, OverruleClassesRegisterOnce) {
     EXPECT_EQ(e.code(), eExtendedError);
   }
 }
+
+}  // namespace database_entity_overrule_test

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -13,6 +13,8 @@
 #include "database/xdata/OdResBuf.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
+
+namespace database_entity_round_trip_dxf_test {
 
 namespace {
 
@@ -38,3 +40,5 @@ TEST_F(EntityRoundTripDxfTest, LineweightGroupOfAnOldFileIsTakenBackAfterLoading
 }
 
 }  // namespace
+
+}  // namespace database_entity_round_trip_dxf_test

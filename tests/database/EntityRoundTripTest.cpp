@@ -15,6 +15,8 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDwgVersion.h"
 
+namespace database_entity_round_trip_test {
+
 namespace {
 
 using entitytest::PlainEntity;
@@ -290,3 +292,5 @@ TEST_F(EntityRoundTripTest, SavingToR12DropsAnnotativeData) {
   downgrade(entity.get(), OdDb::kDwgVersionR12);
   EXPECT_TRUE(entity->xDataFor(OdString(OD_T("AcadAnnotative"))).isNull());
 }
+
+}  // namespace database_entity_round_trip_test

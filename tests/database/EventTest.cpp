@@ -8,22 +8,21 @@
 #include <thread>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdEditorImpl.h"
 #include "database/core/OdEditorReactor.h"
 #include "database/core/OdRxEventImpl.h"
 #include "runtime/OdRxDictionary.h"
 #include "runtime/OdRxObjectImpl.h"
+#include "tests/support/TestText.h"
+
+namespace database_event_test {
 
 namespace {
 
 using Journal = std::vector<std::string>;
 
-std::string narrow(const OdString& text) {
-  std::string s;
-  for (int i = 0; i < text.getLength(); ++i) s += static_cast<char>(text.codeUnitAt(i));
-  return s;
-}
+using dbtest::narrow;
 
 // Writes its name and the notice into a journal and runs an action once, inside the notice.
 class EditorRecorder : public OdEditorReactor {
@@ -207,3 +206,5 @@ TEST_F(EventTest, NoticesRunUnderTheBroadcasterLock) {
   EXPECT_TRUE(broadcaster->lockFreeForAnotherThread());
   broadcaster->removeReactor(r);
 }
+
+}  // namespace database_event_test

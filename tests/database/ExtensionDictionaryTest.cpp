@@ -15,17 +15,13 @@
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/objects/OdDbXrecord.h"
 #include "runtime/OdError.h"
+#include "tests/support/TestText.h"
+
+namespace database_extension_dictionary_test {
 
 namespace {
 
-OdResult errorCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 bool hardOwning(const OdDbObjectId& dictionaryId) {
   OdDbDictionaryPtr dictionary = OdDbDictionaryPtr(dictionaryId.fetchObject(OdDb::kForRead, true));
@@ -98,8 +94,8 @@ TEST_F(ExtensionDictionaryTest, CreationNeedsAResidentObjectOpenForWrite) {
 
   const OdDbObjectId id = addProbe();
   probe::ProbeObjectPtr object = open(id, OdDb::kForRead);
-  EXPECT_EQ(errorCode([&] { object->ensureExtensionDictionary(); }), eNotOpenedForWrite);
-  EXPECT_EQ(errorCode([&] { object->namedXrecordInExtensionDictionary(OdString(OD_T("X")), 1); }),
+  EXPECT_EQ(codeOf([&] { object->ensureExtensionDictionary(); }), eNotOpenedForWrite);
+  EXPECT_EQ(codeOf([&] { object->namedXrecordInExtensionDictionary(OdString(OD_T("X")), 1); }),
             eNotOpenedForWrite);
 }
 
@@ -151,7 +147,7 @@ TEST_F(ExtensionDictionaryTest, ADictionaryErasedForGoodIsReplacedByANewOne) {
   EXPECT_TRUE(object->extensionDictionaryId().isNull());
   object = nullptr;
   object = open(id, OdDb::kForRead);
-  EXPECT_EQ(errorCode([&] { object->ensureExtensionDictionary(); }), eNotOpenedForWrite);
+  EXPECT_EQ(codeOf([&] { object->ensureExtensionDictionary(); }), eNotOpenedForWrite);
   object = nullptr;
   object = open(id, OdDb::kForWrite);
   object->ensureExtensionDictionary();
@@ -167,8 +163,8 @@ TEST_F(ExtensionDictionaryTest, DroppingRefusesAnExtensionDictionaryOfAnotherCla
   other = nullptr;
   probe::ProbeObjectPtr object = open(id, OdDb::kForWrite);
   OdDbObjectImpl::getImpl(object)->setExtensionDictionaryMemberId(otherId);
-  EXPECT_EQ(errorCode([&] { object->dropEmptyExtensionDictionary(); }), eNotThatKindOfClass);
-  EXPECT_EQ(errorCode([&] { object->namedXrecordInExtensionDictionary(OdString(OD_T("X")), 1); }),
+  EXPECT_EQ(codeOf([&] { object->dropEmptyExtensionDictionary(); }), eNotThatKindOfClass);
+  EXPECT_EQ(codeOf([&] { object->namedXrecordInExtensionDictionary(OdString(OD_T("X")), 1); }),
             eNotThatKindOfClass);
 }
 
@@ -228,7 +224,7 @@ TEST_F(ExtensionDictionaryTest, XrecordsOpenByPathThroughNestedDictionaries) {
   found = nullptr;
 
   // The first name holds a dictionary, so an xrecord by that name is of the wrong class.
-  EXPECT_EQ(errorCode([&] { object->openXrecordByName(OdString(OD_T("APP")), 0, 1); }), eNotThatKindOfClass);
+  EXPECT_EQ(codeOf([&] { object->openXrecordByName(OdString(OD_T("APP")), 0, 1); }), eNotThatKindOfClass);
   EXPECT_TRUE(object->openXrecordByName(OdString(OD_T("MISSING")), 0, 1).isNull());
   EXPECT_FALSE(object->openXrecordByName(OdString(OD_T("MISSING")), 1, 1).isNull());
 }
@@ -245,7 +241,7 @@ TEST_F(ExtensionDictionaryTest, PersistentReactorsAreKeptOnceAndNeedWriteAccessT
   object = open(id, OdDb::kForRead);
   object->attachPersistentReactor(reactorId);
   EXPECT_EQ(object->persistentReactorIds().length(), 1u);
-  EXPECT_EQ(errorCode([&] { object->detachPersistentReactor(id); }), eNotOpenedForWrite);
+  EXPECT_EQ(codeOf([&] { object->detachPersistentReactor(id); }), eNotOpenedForWrite);
   object = nullptr;
 
   object = open(id, OdDb::kForWrite);
@@ -411,13 +407,15 @@ TEST_F(ObjectFieldTest, FieldsHeldByAFieldAreItsChildren) {
 
 TEST_F(ObjectFieldTest, AttachingAndDetachingCheckTheirArguments) {
   probe::ProbeObjectPtr loose = probe::ProbeObject::create();
-  EXPECT_EQ(errorCode([&] { loose->attachField(OdString(OD_T("X")), OdDbField::createObject()); }), eNoDatabase);
+  EXPECT_EQ(codeOf([&] { loose->attachField(OdString(OD_T("X")), OdDbField::createObject()); }), eNoDatabase);
   const OdDbObjectId id = addProbe();
   probe::ProbeObjectPtr object = open(id, OdDb::kForWrite);
-  EXPECT_EQ(errorCode([&] { object->attachField(OdString(OD_T("X")), nullptr); }), eInvalidInput);
+  EXPECT_EQ(codeOf([&] { object->attachField(OdString(OD_T("X")), nullptr); }), eInvalidInput);
   EXPECT_EQ(object->removeFieldById(OdDbObjectId()), eInvalidInput);
   object = nullptr;
   object = open(id, OdDb::kForRead);
-  EXPECT_EQ(errorCode([&] { object->attachField(OdString(OD_T("X")), OdDbField::createObject()); }),
+  EXPECT_EQ(codeOf([&] { object->attachField(OdString(OD_T("X")), OdDbField::createObject()); }),
             eNotOpenedForWrite);
 }
+
+}  // namespace database_extension_dictionary_test

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/objects/OdDbFileDependencyLink.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/objects/OdFileDependencyManager.h"
+
+namespace database_file_dependency_test {
 
 namespace {
 
@@ -256,3 +258,5 @@ TEST_F(FileDependencyTest, LinksRegisterTheirFileWithTheDatabase) {
   EXPECT_TRUE(loose.isRegistered());
   EXPECT_EQ(m_manager->entryForFile(kText, OdString(OD_T("c.shx")), entry, true), eOk);
 }
+
+}  // namespace database_file_dependency_test

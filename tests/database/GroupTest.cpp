@@ -14,7 +14,9 @@
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
-using symtest::errorCode;
+namespace database_group_test {
+
+using symtest::codeOf;
 using symtest::narrow;
 using symtest::wide;
 
@@ -62,7 +64,7 @@ TEST_F(GroupTest, NameComesFromTheOwnerDictionary) {
   EXPECT_TRUE(loose->isSelectable());
   EXPECT_FALSE(loose->isAnonymous());
   // Without a dictionary owner there is nothing to rename.
-  EXPECT_EQ(errorCode([&] { loose->setGroupName(wide("X")); }), eInvalidOwnerObject);
+  EXPECT_EQ(codeOf([&] { loose->setGroupName(wide("X")); }), eInvalidOwnerObject);
 
   OdDbGroupPtr group = namedGroup("DOORS");
   EXPECT_EQ(narrow(group->groupName()), "DOORS");
@@ -90,7 +92,7 @@ TEST_F(GroupTest, AppendingLinksTheMemberAndRefusesDuplicates) {
   group->appendEntity(b);
   EXPECT_TRUE(holdsReactor(a, group->ownId()));
   EXPECT_TRUE(holdsReactor(b, group->ownId()));
-  EXPECT_EQ(errorCode([&] { group->appendEntity(a); }), eEntityAlreadyInGroup);
+  EXPECT_EQ(codeOf([&] { group->appendEntity(a); }), eEntityAlreadyInGroup);
   EXPECT_EQ(group->allEntityIds().size(), 2u);
   EXPECT_TRUE(group->hasEntity(b));
   EXPECT_FALSE(group->hasEntity(OdDbObjectId()));
@@ -226,7 +228,7 @@ TEST_F(GroupTest, ACopyIsPutIntoItsNewDictionaryAsAnonymous) {
   OdDbGroupPtr copy = OdDbGroup::createObject();
   m_db->addObjectToDatabase(copy);
   OdDbObjectPtr notADictionary(OdDbPlaceHolder::newPairedObject());
-  EXPECT_EQ(errorCode([&] { copy->attachToOwnerAfterCopy(pair, notADictionary, *mapping); }), eInvalidOwnerObject);
+  EXPECT_EQ(codeOf([&] { copy->attachToOwnerAfterCopy(pair, notADictionary, *mapping); }), eInvalidOwnerObject);
   EXPECT_FALSE(copy->isAnonymous());
 
   OdDbDictionaryPtr target = groups(OdDb::kForWrite);
@@ -236,3 +238,5 @@ TEST_F(GroupTest, ACopyIsPutIntoItsNewDictionaryAsAnonymous) {
   const std::string name = narrow(target->nameOf(copy->ownId()));
   EXPECT_EQ(name.rfind("*A", 0), 0u) << name;
 }
+
+}  // namespace database_group_test

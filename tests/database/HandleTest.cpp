@@ -9,16 +9,15 @@
 
 #include "database/object/OdObjectHandle.h"
 #include "runtime/OdString.h"
+#include "tests/support/TestText.h"
+
+namespace database_handle_test {
 
 namespace {
 
 std::u16string wide(const char* text) { return std::u16string(text, text + std::strlen(text)); }
 
-std::string narrow(const OdChar* text) {
-  std::string out;
-  for (; *text; ++text) out += static_cast<char>(*text);
-  return out;
-}
+using dbtest::narrow;
 
 struct ParseCase {
   const char* text;
@@ -103,3 +102,5 @@ TEST(HandleLayoutTest, LowWordIsStoredFirst) {
 }
 
 }  // namespace
+
+}  // namespace database_handle_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/header/OdDbDatabaseHeaderAccess.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
@@ -20,6 +20,8 @@
 #include "database/filers/OdDbUndoFiler.h"
 #include "runtime/OdErrorContext.h"
 #include "runtime/OdRxObjectImpl.h"
+
+namespace database_header_access_test {
 
 namespace {
 
@@ -102,25 +104,7 @@ class HeaderAccessTest : public DatabaseModuleFixture {
     OdDbObjectImpl::getImpl(m_db.heldObject())->setFlags(OdDbObjectImpl::kOpenForWrite, write);
   }
   OdDbUndoFiler* recorder() const { return m_db->impl()->m_undo.recorder; }
-  // Replays the newest undo record as the undo filer does: positioned after its class, with the
-  // database marked as changed by undo. Recording is suspended meanwhile so the replay's own
-  // record does not land in the stream being read; true when the record was the database's.
-  bool replayNewestRecord() {
-    OdDbUndoFiler* undo = recorder();
-    if (!undo || undo->lastRecordPosition() < 0) return false;
-    undo->seekTo(undo->lastRecordPosition(), OdDbDwgFiler::kSeekFromStart);
-    undo->readInt32();
-    const OdDbObjectId id = undo->readSoftPointerRef();
-    if (id != m_db->ownId() || undo->readBool()) return false;
-    OdRxClass* recordClass = static_cast<OdRxClass*>(undo->readAddress());
-    OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(m_db.heldObject());
-    m_db->impl()->suspendUndo(true);
-    impl->setFlags(OdDbObjectImpl::kChangedByUndo, true);
-    m_db->applyUndoRecord(undo, recordClass);
-    impl->setFlags(OdDbObjectImpl::kChangedByUndo, false);
-    m_db->impl()->suspendUndo(false);
-    return true;
-  }
+  bool replayNewestRecord() { return dbtest::replayNewestUndoRecord(m_db.get()); }
 
   Journal m_journal;
   OdStaticRxObject<HeaderJournalReactor> m_first;
@@ -350,3 +334,5 @@ TEST_F(HeaderAccessTest, NewDrawingTimeStamps) {
     EXPECT_EQ(timer.milliseconds(), 1u);
   }
 }
+
+}  // namespace database_header_access_test

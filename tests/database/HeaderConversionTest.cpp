@@ -2,13 +2,15 @@
 // version stamp.
 #include <gtest/gtest.h>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
 #include "database/objects/OdDbVbaProject.h"
 #include "runtime/OdRxDictionary.h"
+
+namespace database_header_conversion_test {
 
 class HeaderConversionTest : public NewDatabaseFixture {
  protected:
@@ -54,3 +56,5 @@ TEST_F(HeaderConversionTest, MaintenanceReleases) {
   const OdInt32 cases[][2] = {{16, 0}, {21, 9}, {23, 6}, {25, 0}, {27, 25}, {29, 6}, {31, 8}, {30, 0}};
   for (const auto& c : cases) EXPECT_EQ(maintenanceReleaseOfVersion(c[0]), c[1]) << c[0];
 }
+
+}  // namespace database_header_conversion_test

@@ -15,6 +15,8 @@
 #include "database/xdata/OdResBuf.h"
 #include "runtime/OdError.h"
 
+namespace database_header_round_trip_test {
+
 namespace {
 
 class NotingHost : public xrectest::WarningHost {
@@ -298,3 +300,5 @@ TEST_F(HeaderRoundTripTest, ShortColourChunkIsTreatedAsAbsent) {
   EXPECT_TRUE(m_db->getDIMTFILLCLR() == before);
   EXPECT_TRUE(m_host.texts.empty());
 }
+
+}  // namespace database_header_round_trip_test

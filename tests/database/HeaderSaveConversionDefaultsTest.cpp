@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/header/OdDbDimensionDefaults.h"
 #include "database/header/OdDimensionInfo.h"
+
+namespace database_header_save_conversion_defaults_test {
 
 TEST(DimensionDefaultsTest, ProvidersAgreeWithTheDimensionTable) {
   struct Row {
@@ -76,3 +78,5 @@ TEST_F(UndoSuppressionGuardTest, ReleaseEndsTheSuspensionOnce) {
   }
   EXPECT_FALSE(db->impl()->undoSuspended());
 }
+
+}  // namespace database_header_save_conversion_defaults_test

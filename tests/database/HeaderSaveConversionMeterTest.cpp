@@ -5,12 +5,14 @@
 
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbConversionMeter.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/header/OdDbHeaderSaveConversion.h"
 #include "database/objects/OdDbXrecord.h"
 #include "runtime/OdStaticRxObject.h"
+
+namespace database_header_save_conversion_meter_test {
 
 namespace {
 
@@ -134,3 +136,5 @@ TEST_F(ConversionMeterTest, SaveConversionRunsUnderTheHostMeter) {
   EXPECT_EQ(m_db->currentFileVersion(), 27);
   m_db->impl()->setHostAppServices(nullptr);
 }
+
+}  // namespace database_header_save_conversion_meter_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/header/OdDbDictionaryVar.h"
@@ -15,25 +15,24 @@
 #include "database/xdata/OdResBuf.h"
 #include "runtime/OdStaticRxObject.h"
 
+namespace database_header_save_conversion_test {
+
 namespace {
 
 OdString text(const char* s) { return OdString(s); }
 
 }  // namespace
 
-class HeaderSaveConversionTest : public DatabaseModuleFixture {
+class HeaderSaveConversionTest : public NewDatabaseFixture {
  protected:
   void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createInitialContents(0);
+    NewDatabaseFixture::SetUp();
+    if (HasFatalFailure()) return;
     m_db->impl()->setHostAppServices(&m_host);
   }
   void TearDown() override {
     m_db->impl()->setHostAppServices(nullptr);
-    m_db = nullptr;
-    DatabaseModuleFixture::TearDown();
+    NewDatabaseFixture::TearDown();
   }
   OdDbDictionaryPtr named(OdDb::OpenMode mode = OdDb::kForRead) {
     return OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObjectOrThrow(mode));
@@ -73,7 +72,6 @@ class HeaderSaveConversionTest : public DatabaseModuleFixture {
   }
 
   OdStaticRxObject<OdDbHostAppServices> m_host;
-  OdDbDatabasePtr m_db;
 };
 
 // A save to version code 21 parks the header values; putting the header back to what an old file
@@ -243,3 +241,5 @@ TEST_F(HeaderSaveConversionTest, RecomposeRecord) {
   EXPECT_FALSE(hasNamed("ACDB_RECOMPOSE_DATA"));
   EXPECT_FALSE(isListedForRecompose(m_db.get(), listedId));
 }
+
+}  // namespace database_header_save_conversion_test

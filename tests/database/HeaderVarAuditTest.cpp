@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/audit/HeaderVarAudit.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "runtime/OdAnsiString.h"
+
+namespace database_header_var_audit_test {
 
 namespace {
 
@@ -160,3 +162,5 @@ TEST_F(HeaderVarAuditTest, WithoutFixingNothingChanges) {
 }
 
 }  // namespace
+
+}  // namespace database_header_var_audit_test

@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
-#include "TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/filers/OdDbUndoFiler.h"
+
+namespace database_header_variable_annotation_scale_test {
 
 namespace {
 
@@ -36,41 +38,19 @@ std::string nameOf(const OdRxObjectPtr& object) {
 
 }  // namespace
 
-class HeaderVariableAnnotationScaleTest : public DatabaseModuleFixture {
+class HeaderVariableAnnotationScaleTest : public NewDatabaseFixture {
  protected:
   void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createInitialContents(0);
+    NewDatabaseFixture::SetUp();
+    if (HasFatalFailure()) return;
     m_reactor.journal = &m_journal;
     m_db->appendDatabaseReactor(&m_reactor);
   }
-  void TearDown() override {
-    m_db = nullptr;
-    DatabaseModuleFixture::TearDown();
-  }
   OdDbUndoFiler* recorder() const { return m_db->impl()->m_undo.recorder; }
-  bool replayNewestRecord() {
-    OdDbUndoFiler* undo = recorder();
-    if (!undo || undo->lastRecordPosition() < 0) return false;
-    undo->seekTo(undo->lastRecordPosition(), OdDbDwgFiler::kSeekFromStart);
-    undo->readInt32();
-    const OdDbObjectId id = undo->readSoftPointerRef();
-    if (id != m_db->ownId() || undo->readBool()) return false;
-    OdRxClass* recordClass = static_cast<OdRxClass*>(undo->readAddress());
-    OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(m_db.heldObject());
-    m_db->impl()->suspendUndo(true);
-    impl->setFlags(OdDbObjectImpl::kChangedByUndo, true);
-    m_db->applyUndoRecord(undo, recordClass);
-    impl->setFlags(OdDbObjectImpl::kChangedByUndo, false);
-    m_db->impl()->suspendUndo(false);
-    return true;
-  }
+  bool replayNewestRecord() { return dbtest::replayNewestUndoRecord(m_db.get()); }
 
   Journal m_journal;
   OdStaticRxObject<ScaleJournal> m_reactor;
-  OdDbDatabasePtr m_db;
 };
 
 TEST_F(HeaderVariableAnnotationScaleTest, EveryChangeIsNotifiedEvenToTheHeldScale) {
@@ -126,3 +106,5 @@ TEST_F(HeaderVariableAnnotationScaleTest, PaperSpaceIsRoutedToTheDatabaseOnlyWhi
   EXPECT_TRUE(m_journal.empty());
   EXPECT_EQ(nameOf(m_db->getCANNOSCALE()), "1:4");
 }
+
+}  // namespace database_header_variable_annotation_scale_test

@@ -6,28 +6,21 @@
 #include <limits>
 #include <string>
 
-#include "DatabaseTestEnvironment.h"
-#include "TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/filers/OdDbUndoFiler.h"
 #include "runtime/OdErrorContext.h"
 
+namespace database_header_variable_ranges_test {
+
 namespace {
 
 using dbtest::narrow;
 
-std::string refusal(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const OdError_InvalidSysvarValue& error) {
-    return narrow(error.context()->errorText());
-  } catch (const OdError& error) {
-    return "error " + std::to_string(error.code());
-  }
-  return "accepted";
-}
+using dbtest::refusal;
 
 }  // namespace
 
@@ -153,3 +146,5 @@ TEST_F(HeaderVariableRangesTest, MetricDefaultsDifferWhereTheTablesSay) {
   EXPECT_EQ(m_db->getCMLSCALE(), 1.0);
   EXPECT_EQ(m_db->getINSUNITS(), 1);
 }
+
+}  // namespace database_header_variable_ranges_test

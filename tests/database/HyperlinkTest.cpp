@@ -14,7 +14,9 @@
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 
-using symtest::errorCode;
+namespace database_hyperlink_test {
+
+using symtest::codeOf;
 using symtest::narrow;
 using symtest::wide;
 
@@ -95,7 +97,7 @@ TEST_F(HyperlinkTest, CollectionInsertsAndRemovesAtBothEnds) {
   c->addAt(2, wide("c"), OdString(), OdString());
   c->addAt(9, wide("x"), OdString(), OdString());  // past the end: nothing
   EXPECT_EQ(linksOf(c.get()), (Links{{"a"}, {"b"}, {"c"}, {"d"}}));
-  EXPECT_EQ(errorCode([&] { c->addAt(-1, wide("y"), OdString(), OdString()); }), eInvalidIndex);
+  EXPECT_EQ(codeOf([&] { c->addAt(-1, wide("y"), OdString(), OdString()); }), eInvalidIndex);
 
   c->removeHead();
   c->removeTail();
@@ -113,7 +115,7 @@ TEST_F(HyperlinkTest, CollectionInsertsAndRemovesAtBothEnds) {
       {"removeAt negative", [&] { c->removeAt(-1); }},
       {"item", [&] { c->item(0); }},
   };
-  for (const auto& r : refused) EXPECT_EQ(errorCode(r.action), eInvalidIndex) << r.what;
+  for (const auto& r : refused) EXPECT_EQ(codeOf(r.action), eInvalidIndex) << r.what;
 }
 
 TEST_F(HyperlinkTest, DisplayStringPrefersDescriptionThenSubLocation) {
@@ -124,8 +126,8 @@ TEST_F(HyperlinkTest, DisplayStringPrefersDescriptionThenSubLocation) {
   EXPECT_EQ(narrow(link.displayString()), "file.dwg - View1");
   link.setDescription(wide("Plan"));
   EXPECT_EQ(narrow(link.displayString()), "Plan");
-  EXPECT_EQ(errorCode([&] { link.isOutermostContainer(); }), eNotImplementedYet);
-  EXPECT_EQ(errorCode([&] { link.getNestedLevel(); }), eNotImplementedYet);
+  EXPECT_EQ(codeOf([&] { link.isOutermostContainer(); }), eNotImplementedYet);
+  EXPECT_EQ(codeOf([&] { link.getNestedLevel(); }), eNotImplementedYet);
 }
 
 TEST_F(HyperlinkTest, WrittenLayoutAndRoundTrip) {
@@ -185,3 +187,5 @@ TEST_F(HyperlinkTest, ExtensionIsAttachedToEntities) {
   OdRxObjectPtr found = OdDbEntity::desc()->extensionFor(OdDbEntityHyperlinkPE::desc());
   EXPECT_EQ(found.get(), static_cast<OdRxObject*>(&entityHyperlinkPE()));
 }
+
+}  // namespace database_hyperlink_test

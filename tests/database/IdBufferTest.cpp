@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbIdBuffer.h"
 #include "database/object/OdDbIdBufferIdArrays.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/filers/OdDbRecordingFiler.h"
+
+namespace database_id_buffer_test {
 
 namespace {
 using Ids = std::vector<OdDbObjectId>;
@@ -171,3 +173,5 @@ TEST_F(IdBufferTest, DxfFieldsListEveryIdAndAppendOnRead) {
   ASSERT_EQ(reader->readDxfFields(dxf), eOk);
   EXPECT_EQ(asVector(reader->ids()), (Ids{b, a, b}));
 }
+
+}  // namespace database_id_buffer_test

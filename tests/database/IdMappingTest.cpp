@@ -10,6 +10,8 @@
 #include "database/object/OdStubBTree.h"
 #include "runtime/OdError.h"
 
+namespace database_id_mapping_test {
+
 namespace {
 
 constexpr OdUInt32 kMapBits = 0x0F000000u;
@@ -171,3 +173,5 @@ TEST(IdMappingClassTest, MadeThroughItsRegisteredClass) {
 }
 
 }  // namespace
+
+}  // namespace database_id_mapping_test

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "TestText.h"
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseInitialContents.h"
@@ -21,6 +21,8 @@
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/filers/OdDbUndoFiler.h"
+
+namespace database_initial_contents_test {
 
 namespace {
 
@@ -217,3 +219,5 @@ TEST_F(InitialContentsTest, DrawingsBeingLoaded) {
     }
   }
 }
+
+}  // namespace database_initial_contents_test

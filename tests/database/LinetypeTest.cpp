@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "TestText.h"
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -23,9 +23,11 @@
 #include "database/tables/OdError_DuplicateRecordName.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "gi/OdGiLinetypeTraits.h"
+#include "gi/interfaces/OdGiLinetypeTraits.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
+
+namespace database_linetype_test {
 
 namespace {
 
@@ -759,3 +761,5 @@ TEST_F(LinetypeTest, XrefBlockPassesToTheDependentShapeFilesOfItsDashes) {
   EXPECT_TRUE(shapesImpl->flagBit(OdDbSymbolTableRecordImpl::kDependent));
   EXPECT_TRUE(OdDbTextStyleTableRecordImpl::getImpl(plain)->xrefBlockId().isNull());
 }
+
+}  // namespace database_linetype_test

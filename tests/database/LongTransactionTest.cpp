@@ -11,6 +11,8 @@
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
+namespace database_long_transaction_test {
+
 using Impl = OdDbLongTransactionImpl;
 
 class LongTransactionTest : public DatabaseModuleFixture {
@@ -158,3 +160,5 @@ TEST_F(LongTransactionTest, OnlyUndoCarriesTheFields) {
     EXPECT_EQ(r->m_transactionType, 1);
   }
 }
+
+}  // namespace database_long_transaction_test

@@ -18,6 +18,8 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
 
+namespace database_object_filing_test {
+
 namespace {
 
 // A plain record class with a DXF name, and one standing in for dimension style records.
@@ -557,3 +559,5 @@ TEST_F(ObjectFilingTest, DxfRecordReadTakesExtendedDataAfterFields) {
 }
 
 }  // namespace
+
+}  // namespace database_object_filing_test

@@ -12,6 +12,8 @@
 #include "database/object/OdStubBTree.h"
 #include "runtime/OdString.h"
 
+namespace database_object_id_test {
+
 namespace {
 
 // Database pointers that are only stored and compared, never followed.
@@ -215,3 +217,5 @@ TEST_F(ObjectIdTest, ErrorWithIdNamesClassAndHandle) {
 }
 
 }  // namespace
+
+}  // namespace database_object_id_test

@@ -3,6 +3,8 @@
 
 #include "ObjectProbe.h"
 
+namespace database_object_notify_test {
+
 using probe::Journal;
 using probe::JournalDatabaseReactor;
 using probe::JournalReactor;
@@ -232,3 +234,5 @@ TEST_F(ObjectNotifyTest, DeferredReleaseOnlyLowersTheCount) {
 }
 
 }  // namespace
+
+}  // namespace database_object_notify_test

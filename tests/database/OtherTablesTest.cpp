@@ -38,7 +38,9 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdStaticRxObject.h"
 
-using symtest::errorCode;
+namespace database_other_tables_test {
+
+using symtest::codeOf;
 using symtest::idText;
 using symtest::lastLines;
 using symtest::narrow;
@@ -185,7 +187,7 @@ TEST_F(OtherTablesTest, ClassesRegisterWithTheirNamesAndFlags) {
       ASSERT_FALSE(made.isNull());
       EXPECT_EQ(made->classDescriptor(), c.cls);
     } else {
-      EXPECT_EQ(errorCode([&] { c.cls->createInstance(); }), eNotApplicable);
+      EXPECT_EQ(codeOf([&] { c.cls->createInstance(); }), eNotApplicable);
     }
   }
   // The view table is an abstract view table although it registers under the symbol table.
@@ -218,7 +220,7 @@ TEST_F(OtherTablesTest, TablesAcceptOnlyTheirOwnRecords) {
       record->setRecordName(wide("R"));
       const bool accepted = tableKind == recordKind || tableKind == kFont;
       OdDbObjectId id;
-      const OdResult code = errorCode([&] { id = table->addRecord(record); });
+      const OdResult code = codeOf([&] { id = table->addRecord(record); });
       EXPECT_EQ(code, accepted ? eOk : eNotThatKindOfClass);
       EXPECT_EQ(table->containsId(id), accepted);
       EXPECT_EQ(OdDbSymbolTableImpl::getImpl(table)->itemCount(), accepted ? 1u : 0u);
@@ -233,7 +235,7 @@ TEST_F(OtherTablesTest, DimStyleTableKeepsEveryAddedIdInItsSecondList) {
   const OdDbObjectId a = addNamed(table, kDimStyle, "Standard");
   const OdDbObjectId b = addNamed(table, kDimStyle, "Annotative");
   // A refused add leaves the list alone.
-  EXPECT_EQ(errorCode([&] { addNamed(table, kDimStyle, "STANDARD"); }), eDuplicateRecordName);
+  EXPECT_EQ(codeOf([&] { addNamed(table, kDimStyle, "STANDARD"); }), eDuplicateRecordName);
   const OdArray<OdDbObjectId>& ids = OdDbDimStyleTableImpl::getImpl(OdDbDimStyleTablePtr::cast(table))->m_secondIds;
   ASSERT_EQ(ids.length(), 2u);
   EXPECT_EQ(ids[0], a);
@@ -483,8 +485,8 @@ TEST_F(OtherTablesTest, VxTableNamesOnlyItsSecondRecord) {
 
   // The unnamed add keeps the checks of the named one.
   OdDbSymbolTablePtr loose = makeTable(kVx);
-  EXPECT_EQ(errorCode([&] { loose->addRecord(makeRecord(kVx)); }), eNoDatabase);
-  EXPECT_EQ(errorCode([&] { table->addRecord(nullptr); }), eInvalidInput);
+  EXPECT_EQ(codeOf([&] { loose->addRecord(makeRecord(kVx)); }), eNoDatabase);
+  EXPECT_EQ(codeOf([&] { table->addRecord(nullptr); }), eInvalidInput);
 }
 
 TEST_F(OtherTablesTest, VxRecordOnStateNamesAndFields) {
@@ -610,7 +612,7 @@ TEST_F(OtherTablesTest, VxRebuildGivesOneRecordPerViewportChainedInTheSecondOrde
     }
     EXPECT_EQ(chain, (std::vector<OdDbObjectId>{result.recordIds[2], result.recordIds[0], result.recordIds[1]}));
   }
-  EXPECT_EQ(errorCode([&] { rebuildVxRecords(nullptr, walk, chainOrder); }), eNoDatabase);
+  EXPECT_EQ(codeOf([&] { rebuildVxRecords(nullptr, walk, chainOrder); }), eNoDatabase);
 }
 
 // Fonts.
@@ -630,7 +632,7 @@ TEST_F(OtherTablesTest, FontTableAddsTheHostsAlternateFont) {
 TEST_F(OtherTablesTest, FontRecordNamesAreNotCheckedAndSurviveACopy) {
   // A file name that no other record may carry.
   const OdString path = wide("fonts/a<b>.shx");
-  EXPECT_EQ(errorCode([&] { makeRecord(kPlain)->setRecordName(path); }), eInvalidSymbolTableName);
+  EXPECT_EQ(codeOf([&] { makeRecord(kPlain)->setRecordName(path); }), eInvalidSymbolTableName);
   OdDbFontTableRecordPtr record = OdDbFontTableRecord::newInstance();
   record->setRecordName(path);
   EXPECT_EQ(narrow(record->recordName()), "fonts/a<b>.shx");
@@ -659,3 +661,5 @@ TEST_F(OtherTablesTest, LayerStateManagerKnowsItsDatabase) {
   ASSERT_FALSE(OdDbLayerStateManagerPtr::cast(byClass).isNull());
   EXPECT_EQ(OdDbLayerStateManagerPtr::cast(byClass)->database(), nullptr);
 }
+
+}  // namespace database_other_tables_test

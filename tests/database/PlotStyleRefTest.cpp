@@ -9,6 +9,8 @@
 #include "database/entity/OdDbPlotStyleRef.h"
 #include "runtime/OdError.h"
 
+namespace database_plot_style_ref_test {
+
 using entitytest::PlainEntity;
 using PsRef = PlotStyleRef<OdDbEntityImpl>;
 
@@ -140,3 +142,5 @@ TEST_F(PlotStyleRefTest, IndexedColourWithNamesLinksOnlyAnExistingEqualEntry) {
   ASSERT_EQ(entity->setColorFrom(indexed), eOk);
   EXPECT_EQ(entity->fetchColorEntryId(), entryId);
 }
+
+}  // namespace database_plot_style_ref_test

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -14,6 +14,8 @@
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "entities/OdDbCircle.h"
+
+namespace database_proxy_copy_test {
 
 namespace {
 
@@ -94,3 +96,5 @@ TEST_F(ProxyCopyTest, ProxyEntityOfACircle) {
 }
 
 }  // namespace
+
+}  // namespace database_proxy_copy_test

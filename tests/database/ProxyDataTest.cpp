@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
-#include "TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdRxDictionary.h"
+
+namespace database_proxy_data_test {
 
 namespace {
 
@@ -250,3 +252,5 @@ TEST_F(ProxyDataTest, WritingAsStoredNeedsAFileFilerOfTheKeptVersion) {
   proxy->proxyStuff()->writeDwgData(copy);
   EXPECT_EQ(proxy->proxyStuff()->m_writeAsStored, 0);
 }
+
+}  // namespace database_proxy_data_test

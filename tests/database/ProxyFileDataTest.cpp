@@ -3,14 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "DatabaseTestEnvironment.h"
-#include "TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/color/OdDbColor.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "database/object/OdStubBTree.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDwgFileSplitStream.h"
+
+namespace database_proxy_file_data_test {
 
 namespace {
 
@@ -123,3 +125,5 @@ TEST_F(ProxyFileDataTest, ProxyRecordHeaderNamesTheClass) {
     EXPECT_EQ(proxy->proxyStuff()->m_dataBits, 10u);  // the BS 5 (code 01, one byte) after the header
   }
 }
+
+}  // namespace database_proxy_file_data_test

@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
-#include "TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/proxies/GrDataDrawer.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/entity/OdDbEntityWithGrDataPE.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "runtime/OdRxObjectImpl.h"
+
+namespace database_proxy_graphics_test {
 
 namespace {
 
@@ -375,3 +377,5 @@ TEST_F(ProxyGraphicsDrawTest, TableIndicesResolveInTheDrawing) {
   EXPECT_FALSE(player.failed());
   EXPECT_EQ(draw.calls, (Lines{"layer id", "linetype id", "linetype null"}));
 }
+
+}  // namespace database_proxy_graphics_test

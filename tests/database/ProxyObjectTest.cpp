@@ -3,14 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "DatabaseTestEnvironment.h"
-#include "TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/entity/OdDbEntityWithGrDataPE.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "geometry/OdGeMatrix3d.h"
+
+namespace database_proxy_object_test {
 
 namespace {
 
@@ -154,3 +156,5 @@ TEST_F(ProxyObjectTest, CopiesNeedTheCloningFlag) {
   EXPECT_TRUE(entity->makeDeepCopyDefault(*idMap).isNull());
   EXPECT_EQ(dbtest::codeOf([&] { entity->makeWblockCopyDefault(*idMap); }), eNotAllowedForThisProxy);
 }
+
+}  // namespace database_proxy_object_test

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/core/OdRxEvent.h"
 #include "database/core/OdRxEventImpl.h"
 #include "database/core/OdRxEventReactor.h"
 #include "runtime/OdRxObjectImpl.h"
+
+namespace database_reactor_list_test {
 
 namespace {
 
@@ -92,3 +94,5 @@ TEST_F(ReactorListTest, ReleaseTellsEventReactorsFirstThenTheDatabaseReactors) {
   event->removeReactor(listener);
   EXPECT_EQ(journal, (Journal{"event.destroying ltscale=1.000000", "first.going-away", "second.going-away"}));
 }
+
+}  // namespace database_reactor_list_test

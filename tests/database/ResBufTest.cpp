@@ -10,6 +10,9 @@
 #include "geometry/OdGeFlatPoint.h"
 #include "geometry/OdGePoint3d.h"
 #include "runtime/OdRxObjectImpl.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace database_res_buf_test {
 
 using rxtest::codeOf;
 using rxtest::narrow;
@@ -327,7 +330,6 @@ TEST(DxfGroupCodeTypes, RangeEdges) {
 
 }  // namespace
 
-#include "DatabaseTestEnvironment.h"
 
 namespace {
 
@@ -365,3 +367,5 @@ TEST_F(ResBufDatabaseTest, HandlesBecomeIdsWithoutNewStubs) {
 }
 
 }  // namespace
+
+}  // namespace database_res_buf_test

@@ -14,6 +14,7 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
+#include "tests/support/TestText.h"
 
 namespace rxtest {
 
@@ -22,22 +23,9 @@ inline OdStaticRxObject<ExSystemServices>& services() {
   return s;
 }
 
-inline std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.getLength(); ++i) out += static_cast<char>(s.codeUnitAt(i));
-  return out;
-}
+using dbtest::narrow;
 
-// The code of the OdError the call throws, or eOk.
-template <class F>
-OdResult codeOf(F&& call) {
-  try {
-    call();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 // The buffers linked in the order given; null for none.
 inline OdResBufPtr chainOf(std::initializer_list<OdResBufPtr> items) {

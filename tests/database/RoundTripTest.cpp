@@ -14,17 +14,13 @@
 #include "database/objects/OdDbRoundTripXrecord.h"
 #include "database/objects/OdDbXrecord.h"
 #include "runtime/OdError.h"
+#include "tests/support/TestText.h"
+
+namespace database_round_trip_test {
 
 namespace {
 
-OdResult errorCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 OdString text(const char* value) { return OdString(value); }
 
@@ -151,7 +147,7 @@ TEST_F(RoundTripTest, ParkedEntriesGoToOneContainerMadeOnDemand) {
 TEST_F(RoundTripTest, ParkingOnAnObjectWithoutDictionaryNeedsWriteAccess) {
   const OdDbObjectId id = addProbe();
   probe::ProbeObjectPtr object = open(id, OdDb::kForRead);
-  EXPECT_EQ(errorCode([&] { odDbParkRoundTripItems(object, layerEntries(1)); }), eNotOpenedForWrite);
+  EXPECT_EQ(codeOf([&] { odDbParkRoundTripItems(object, layerEntries(1)); }), eNotOpenedForWrite);
   EXPECT_TRUE(object->extensionDictionaryId().isNull());
 }
 
@@ -262,5 +258,7 @@ TEST_F(RoundTripTest, BooleanItemsNeedABooleanCode) {
   EXPECT_EQ(item->typeCode(), 290);
   EXPECT_TRUE(item->boolValue());
   EXPECT_FALSE(makeBoolResBuf(291, false)->boolValue());
-  EXPECT_EQ(errorCode([] { makeBoolResBuf(70, true); }), eInvalidResBuf);
+  EXPECT_EQ(codeOf([] { makeBoolResBuf(70, true); }), eInvalidResBuf);
 }
+
+}  // namespace database_round_trip_test

@@ -16,7 +16,9 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdFileBuf.h"
 
-using symtest::errorCode;
+namespace database_scale_object_test {
+
+using symtest::codeOf;
 using symtest::narrow;
 using symtest::wide;
 
@@ -108,8 +110,8 @@ TEST_F(ScaleObjectTest, UnitSettersRefuseValuesNotAboveZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     OdDbScalePtr s = scale("1:4", 1.0, 4.0, false);
-    const OdResult paper = errorCode([&] { s->setPaperUnits(c.value); });
-    const OdResult drawing = errorCode([&] { s->setDrawingUnits(c.value); });
+    const OdResult paper = codeOf([&] { s->setPaperUnits(c.value); });
+    const OdResult drawing = codeOf([&] { s->setDrawingUnits(c.value); });
     EXPECT_EQ(paper, c.refused ? eInvalidInput : eOk);
     EXPECT_EQ(drawing, c.refused ? eInvalidInput : eOk);
     EXPECT_TRUE(same(s->paperUnits(), c.refused ? 1.0 : c.value));
@@ -128,9 +130,9 @@ TEST_F(ScaleObjectTest, AccessorsCheckTheOpenState) {
   ASSERT_FALSE(reader.isNull());
   EXPECT_EQ(narrow(reader->scaleName()), "1:2");
   EXPECT_EQ(reader->scaleFactor(), 0.5);
-  EXPECT_EQ(errorCode([&] { reader->setScaleName(wide("x")); }), eNotOpenedForWrite);
-  EXPECT_EQ(errorCode([&] { reader->setPaperUnits(3.0); }), eNotOpenedForWrite);
-  EXPECT_EQ(errorCode([&] { reader->setIsUnitScale(true); }), eNotOpenedForWrite);
+  EXPECT_EQ(codeOf([&] { reader->setScaleName(wide("x")); }), eNotOpenedForWrite);
+  EXPECT_EQ(codeOf([&] { reader->setPaperUnits(3.0); }), eNotOpenedForWrite);
+  EXPECT_EQ(codeOf([&] { reader->setIsUnitScale(true); }), eNotOpenedForWrite);
   EXPECT_EQ(reader->paperUnits(), 1.0);
   EXPECT_FALSE(reader->isUnitScale());
 }
@@ -206,7 +208,7 @@ TEST_F(ScaleObjectTest, DwgRecordCutShortFails) {
   filer->writeString(wide("1:2"));
   filer->writeDouble(1.0);
   filer->rewind();
-  EXPECT_NE(errorCode([&] { loaded->readDwgFields(filer.get()); }), eOk);
+  EXPECT_NE(codeOf([&] { loaded->readDwgFields(filer.get()); }), eOk);
 }
 
 TEST_F(ScaleObjectTest, DxfGroupsInOrderAndBack) {
@@ -352,3 +354,5 @@ TEST_F(ScaleObjectDrawings, ScaleListsOfDwgAndDxfTwinsLoadAsScales) {
     }
   }
 }
+
+}  // namespace database_scale_object_test

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
@@ -18,6 +18,8 @@
 #include "database/objects/OdDbSortentsTableImpl.h"
 #include "database/objects/OdDbSortentsTableIterator.h"
 #include "database/filers/OdDbRecordingFiler.h"
+
+namespace database_sortents_table_test {
 
 namespace {
 using Ids = std::vector<OdDbObjectId>;
@@ -338,3 +340,5 @@ TEST_F(SortentsTableTest, AuditRepairsDuplicateSortHandles) {
   EXPECT_EQ(again.reports, 0);
   EXPECT_EQ(drawOrder(table), (Ids{e[0], e[1], e[2]}));
 }
+
+}  // namespace database_sortents_table_test

@@ -16,9 +16,11 @@
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "gi/OdGiClipBoundary.h"
+#include "gi/interfaces/OdGiClipBoundary.h"
 
-using symtest::errorCode;
+namespace database_spatial_filter_test {
+
+using symtest::codeOf;
 using symtest::narrow;
 using symtest::wide;
 
@@ -102,7 +104,7 @@ TEST_F(SpatialFilterTest, NewFilterIsEnabledUninvertedAndUnclipped) {
   ASSERT_NE(cls->parentClass(), nullptr);
   EXPECT_EQ(narrow(cls->parentClass()->className()), "AcDbFilter");
   EXPECT_EQ(filter->matchingIndexKind(), nullptr);  // no spatial index class registered yet
-  EXPECT_EQ(errorCode([] { OdDbSpatialFilter::rxInit(); }), static_cast<OdResult>(312));
+  EXPECT_EQ(codeOf([] { OdDbSpatialFilter::rxInit(); }), static_cast<OdResult>(312));
 }
 
 TEST_F(SpatialFilterTest, DefinitionInPlaneKeepsPlaneAndDistances) {
@@ -129,7 +131,7 @@ TEST_F(SpatialFilterTest, DefinitionInPlaneKeepsPlaneAndDistances) {
   EXPECT_EQ(unclipped->boundaryExtents().minPoint().z, -1e300);
   OdDbSpatialFilterPtr single = OdDbSpatialFilter::newInstance();
   single->setDefinitionInPlane(points({{0, 0}}), OdGeVector3d(0, 0, 1), 0.0, 1e300, 1e300, true);
-  EXPECT_EQ(errorCode([&] { single->boundaryExtents(); }), eNotInitializedYet);
+  EXPECT_EQ(codeOf([&] { single->boundaryExtents(); }), eNotInitializedYet);
 }
 
 TEST_F(SpatialFilterTest, DwgFieldsInOrderAndTheInvertedPartOnlyForMemoryFilers) {
@@ -202,7 +204,7 @@ TEST_F(SpatialFilterTest, TruncatedDwgDataFails) {
   bad->writeInt16(-1);  // 65535 points as an unsigned count
   bad->writePoint2d(OdGeFlatPoint(0, 0));
   OdDbSpatialFilterPtr copy = OdDbSpatialFilter::newInstance();
-  EXPECT_NE(errorCode([&] { copy->readDwgFields(bad.get()); }), eOk);
+  EXPECT_NE(codeOf([&] { copy->readDwgFields(bad.get()); }), eOk);
 }
 
 TEST_F(SpatialFilterTest, DxfGroupsAndFrontClipOff) {
@@ -286,7 +288,7 @@ TEST_F(SpatialFilterTest, DxfPointsBeyondTheirCountAreRefused) {
     filer->writeString(0, wide("ENDOBJ"));
     filer->rewind();
     OdDbSpatialFilterPtr filter = OdDbSpatialFilter::newInstance();
-    EXPECT_EQ(errorCode([&] { filter->readDxfFields(filer.get()); }), eInvalidIndex);
+    EXPECT_EQ(codeOf([&] { filter->readDxfFields(filer.get()); }), eInvalidIndex);
   }
 }
 
@@ -357,7 +359,7 @@ TEST_F(SpatialFilterTest, InvertedPolygonRunsAroundFrameAndThroughSlit) {
   EXPECT_EQ(polygon[0].y, 10.0);
 
   OdGeFlatPointArray none;
-  EXPECT_EQ(errorCode([&] { OdDbSpatialFilter::buildInvertedPolygon(OdGeFlatPointArray(), frame, none); }),
+  EXPECT_EQ(codeOf([&] { OdDbSpatialFilter::buildInvertedPolygon(OdGeFlatPointArray(), frame, none); }),
             eInvalidIndex);
   // A boundary that leaves the frame cannot be cut out of it.
   EXPECT_FALSE(OdDbSpatialFilter::buildInvertedPolygon(points({{0, 0}, {40, 0}, {40, 10}, {0, 10}}), frame, none));
@@ -421,3 +423,5 @@ TEST_F(SpatialFilterTest, RoundTripThatNoLongerMatchesTheFileIsIgnored) {
   impl->downgradeForSave(filter, 0, OdDb::kDwgVersionR12);
   EXPECT_TRUE(filter->openXrecordByName(OdString(kOdDbRoundTripXrecordName)).isNull());
 }
+
+}  // namespace database_spatial_filter_test

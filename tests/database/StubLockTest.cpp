@@ -9,6 +9,8 @@
 #include "database/object/OdStubBTree.h"
 #include "runtime/ThreadsCounter.h"
 
+namespace database_stub_lock_test {
+
 namespace {
 
 // Addresses that are only hashed, never followed.
@@ -73,3 +75,5 @@ TEST(StubLockTest, GuardLocksOnlyWithSeveralThreadsAndWhenTheStubNeedsIt) {
 }
 
 }  // namespace
+
+}  // namespace database_stub_lock_test

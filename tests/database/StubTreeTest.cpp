@@ -12,6 +12,8 @@
 #include "database/object/OdStubBTree.h"
 #include "runtime/OdError.h"
 
+namespace database_stub_tree_test {
+
 namespace {
 
 // Counts what it makes and frees; shares its counters so they survive the tree.
@@ -239,3 +241,5 @@ TEST(StubTreeTest, FreeingAStubFreesItsExtensionEntries) {
 }
 
 }  // namespace
+
+}  // namespace database_stub_tree_test

@@ -16,7 +16,9 @@
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 
-using symtest::errorCode;
+namespace database_summary_info_test {
+
+using symtest::codeOf;
 using symtest::narrow;
 using symtest::wide;
 
@@ -136,7 +138,7 @@ TEST_F(SummaryInfoTest, SetCustomAtGrowsTheListAndIndicesAreChecked) {
       {"removeCustomAt negative", [&] { info->removeCustomAt(-1); }},
       {"setCustomAt negative", [&] { info->setCustomAt(-1, key, value); }},
   };
-  for (const auto& c : refused) EXPECT_EQ(errorCode(c.action), eInvalidIndex) << c.what;
+  for (const auto& c : refused) EXPECT_EQ(codeOf(c.action), eInvalidIndex) << c.what;
   EXPECT_EQ(info->customCount(), 4);
 }
 
@@ -183,9 +185,9 @@ TEST_F(SummaryInfoTest, FetchGivesACopyThatOnlyStoreHandsBack) {
 
 TEST_F(SummaryInfoTest, NullDatabaseAndObjectsWithoutDatabaseAreRefused) {
   OdDbDatabaseSummaryInfoPtr loose = OdDbSummaryInfoImpl::createObject();
-  EXPECT_EQ(errorCode([] { fetchSummaryInfo(nullptr); }), eNullObjectPointer);
-  EXPECT_EQ(errorCode([] { storeSummaryInfo(nullptr); }), eNullObjectPointer);
-  EXPECT_EQ(errorCode([&] { storeSummaryInfo(loose.get()); }), eNoDatabase);
+  EXPECT_EQ(codeOf([] { fetchSummaryInfo(nullptr); }), eNullObjectPointer);
+  EXPECT_EQ(codeOf([] { storeSummaryInfo(nullptr); }), eNullObjectPointer);
+  EXPECT_EQ(codeOf([&] { storeSummaryInfo(loose.get()); }), eNoDatabase);
 }
 
 TEST_F(SummaryInfoTest, XrecordRoundTripKeepsTheFirstTenPairs) {
@@ -242,7 +244,9 @@ TEST_F(SummaryInfoTest, XrecordEntryOfAnotherClassIsRefused) {
     root->putEntry(wide("DWGPROPS"), other.get());
   }
   storeSummaryInfo(fetchSummaryInfo(m_db.get()).get());
-  EXPECT_EQ(errorCode([&] { loadSummaryInfoFromXrecord(m_db.get()); }), eNotThatKindOfClass);
-  EXPECT_EQ(errorCode([&] { saveSummaryInfoToXrecord(m_db.get()); }), eNotThatKindOfClass);
-  EXPECT_EQ(errorCode([] { loadSummaryInfoFromXrecord(nullptr); }), eNullObjectPointer);
+  EXPECT_EQ(codeOf([&] { loadSummaryInfoFromXrecord(m_db.get()); }), eNotThatKindOfClass);
+  EXPECT_EQ(codeOf([&] { saveSummaryInfoToXrecord(m_db.get()); }), eNotThatKindOfClass);
+  EXPECT_EQ(codeOf([] { loadSummaryInfoFromXrecord(nullptr); }), eNullObjectPointer);
 }
+
+}  // namespace database_summary_info_test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -17,25 +17,15 @@
 #include "database/tables/OdError_DuplicateRecordName.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "runtime/OdError.h"
+#include "tests/support/TestText.h"
 
 namespace symtest {
 
-inline std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.getLength(); ++i) out.push_back(static_cast<char>(text.codeUnitAt(i)));
-  return out;
-}
+using dbtest::narrow;
 
 inline OdString wide(const char* text) { return OdString(text); }
 
-inline OdResult errorCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 inline std::string idText(const OdDbObjectId& id) {
   char buffer[32];
@@ -44,19 +34,9 @@ inline std::string idText(const OdDbObjectId& id) {
   return buffer;
 }
 
+// Every line, a last one without its line end too.
 inline std::vector<std::string> dumpLines(const std::string& dump) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : dump) {
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line.push_back(c);
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
+  return dbtest::lines(dump.empty() || dump.back() == '\n' ? dump : dump + '\n');
 }
 
 inline std::vector<std::string> lastLines(const std::string& dump, std::size_t count) {

@@ -14,6 +14,8 @@
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
+namespace database_symbol_table_test {
+
 using namespace symtest;
 
 namespace {
@@ -58,12 +60,12 @@ TEST_F(SymbolTableTest, FindsRecordsIgnoringCaseAndRefusesTheSameNameInAnotherCa
 
 TEST_F(SymbolTableTest, AddRecordRefusesBeforeChangingAnything) {
   OdDbSymbolTablePtr loose(OdObjectWithImpl<OdDbSymbolTable, OdDbSymbolTableImpl>::allocatePairedObject(), kOdAdopt);
-  EXPECT_EQ(errorCode([&] { loose->addRecord(newPlainRecord("A")); }), eNoDatabase);
+  EXPECT_EQ(codeOf([&] { loose->addRecord(newPlainRecord("A")); }), eNoDatabase);
 
   OdDbSymbolTablePtr table = residentTable();
   OdDbSymbolTableRecordPtr unnamed(OdDbSymbolTableRecord::newPairedObject());
-  EXPECT_EQ(errorCode([&] { table->addRecord(unnamed); }), eEmptyRecordName);
-  EXPECT_EQ(errorCode([&] { table->addRecord(nullptr); }), eInvalidInput);
+  EXPECT_EQ(codeOf([&] { table->addRecord(unnamed); }), eEmptyRecordName);
+  EXPECT_EQ(codeOf([&] { table->addRecord(nullptr); }), eInvalidInput);
   EXPECT_TRUE(unnamed->ownId().isNull());
   EXPECT_EQ(OdDbSymbolTableImpl::getImpl(table)->itemCount(), 0u);
 }
@@ -110,12 +112,12 @@ TEST_F(SymbolTableTest, RecordNamesFollowTheCharacterRules) {
     const OdString name(reinterpret_cast<const OdChar*>(c.name));
     SCOPED_TRACE(narrow(name));
     OdDbSymbolTableRecordPtr record(OdDbSymbolTableRecord::newPairedObject());
-    EXPECT_EQ(errorCode([&] { record->setRecordName(name); }), c.valid ? eOk : eInvalidSymbolTableName);
+    EXPECT_EQ(codeOf([&] { record->setRecordName(name); }), c.valid ? eOk : eInvalidSymbolTableName);
     EXPECT_EQ(record->recordName() == name, c.valid);
   }
   // Bars can be refused where a caller asks for it.
   EXPECT_EQ(OdDbSymbolTableRecordImpl::validateNameChars(wide("a|b"), false), 1);
-  EXPECT_EQ(errorCode([] { OdDbSymbolTableRecordImpl::validateNameChars(OdString(OD_T('a'), 65535), true); }),
+  EXPECT_EQ(codeOf([] { OdDbSymbolTableRecordImpl::validateNameChars(OdString(OD_T('a'), 65535), true); }),
             eInvalidInput);
 }
 
@@ -147,16 +149,16 @@ TEST_F(SymbolTableTest, RenamesKeepTheIndexInOrder) {
   EXPECT_TRUE(table->lookupId(wide("Second")).isNull());
   EXPECT_EQ(addPlain(table, "Second").isNull(), false);
 
-  EXPECT_EQ(errorCode([&] { second->setRecordName(OdString()); }), eEmptyRecordName);
+  EXPECT_EQ(codeOf([&] { second->setRecordName(OdString()); }), eEmptyRecordName);
   EXPECT_EQ(narrow(second->recordName()), "Zeta");
 }
 
 TEST_F(SymbolTableTest, RenamingALooseRecordToItsOwnNameDoesNothing) {
   OdDbSymbolTableRecordPtr record = newPlainRecord("Same");
-  EXPECT_EQ(errorCode([&] { record->setRecordName(wide("Same")); }), eOk);
+  EXPECT_EQ(codeOf([&] { record->setRecordName(wide("Same")); }), eOk);
   EXPECT_EQ(narrow(record->recordName()), "Same");
   // Outside a database even the empty name is just stored.
-  EXPECT_EQ(errorCode([&] { record->setRecordName(OdString()); }), eOk);
+  EXPECT_EQ(codeOf([&] { record->setRecordName(OdString()); }), eOk);
   EXPECT_TRUE(record->recordName().isEmpty());
 }
 
@@ -179,7 +181,7 @@ TEST_F(SymbolTableTest, IteratesInItemOrderBothWaysSkippingErased) {
   {
     OdDbSymbolTableIteratorPtr it = table->makeIterator();
     EXPECT_TRUE(it->isDone());
-    EXPECT_EQ(errorCode([&] { it->currentId(); }), eInvalidIndex);
+    EXPECT_EQ(codeOf([&] { it->currentId(); }), eInvalidIndex);
     EXPECT_TRUE(table->makeIterator(false)->isDone());
   }
   // Added out of name order: the walk follows the order of adding.
@@ -227,8 +229,8 @@ TEST_F(SymbolTableTest, FrontMoveKeepsEveryIndexEntryOnItsRecord) {
   EXPECT_EQ(impl->indexOfName(wide("X")), 2);
   EXPECT_EQ(impl->indexOfId(z), 0);
   EXPECT_EQ(narrow(impl->nameAtIndex(1)), "Y");
-  EXPECT_EQ(errorCode([&] { impl->nameAtIndex(3); }), eInvalidIndex);
-  EXPECT_EQ(errorCode([&] { impl->idAtIndex(3); }), eInvalidIndex);
+  EXPECT_EQ(codeOf([&] { impl->nameAtIndex(3); }), eInvalidIndex);
+  EXPECT_EQ(codeOf([&] { impl->idAtIndex(3); }), eInvalidIndex);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,7 +242,7 @@ TEST_F(SymbolTableTest, NameCounterRunsThroughDigitsThenLetters) {
   };
   for (const auto& [from, to] : steps)
     EXPECT_EQ(narrow(OdDbSymbolTableRecordImpl::advanceNameCounter(wide(from))), to) << from;
-  EXPECT_EQ(errorCode([] { OdDbSymbolTableRecordImpl::advanceNameCounter(wide("ZZZZZZZ")); }), eOutOfRange);
+  EXPECT_EQ(codeOf([] { OdDbSymbolTableRecordImpl::advanceNameCounter(wide("ZZZZZZZ")); }), eOutOfRange);
 }
 
 TEST_F(SymbolTableTest, UniqueNamesAppendOrOverwriteTheCounter) {
@@ -499,7 +501,7 @@ TEST_F(SymbolTableFilingTest, DwgReadOfANegativeCountFails) {
   filer->writeInt32(-1);
   filer->rewind();
   OdDbSymbolTablePtr target = residentTable();
-  EXPECT_NE(errorCode([&] { target->readDwgFields(filer); }), eOk);
+  EXPECT_NE(codeOf([&] { target->readDwgFields(filer); }), eOk);
 }
 
 TEST_F(SymbolTableFilingTest, TableDxfFieldOrder) {
@@ -622,7 +624,7 @@ TEST_F(SymbolTableFilingTest, RecordDxfFieldOrder) {
   }
   OdDbSymbolTableRecordPtr unnamed(OdDbSymbolTableRecord::newPairedObject());
   auto filer = OdDbRecordingDxfFiler::createObject();
-  EXPECT_EQ(errorCode([&] { unnamed->writeDxfFields(filer); }), eInvalidSymbolTableName);
+  EXPECT_EQ(codeOf([&] { unnamed->writeDxfFields(filer); }), eInvalidSymbolTableName);
 }
 
 // Hands out prepared records, one per record start of the stream.
@@ -699,3 +701,5 @@ TEST_F(SymbolTableFilingTest, DxfFieldsReadBackIgnoringTheCount) {
 }
 
 }  // namespace
+
+}  // namespace database_symbol_table_test

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "DatabaseTestEnvironment.h"
-#include "TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/color/OdCmColor.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -18,20 +18,13 @@
 #include "geometry/OdGePoint3d.h"
 #include "runtime/OdErrorContext.h"
 
+namespace database_sys_var_callbacks_test {
+
 namespace {
 
 using dbtest::narrow;
 
-std::string outcome(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const OdError_InvalidSysvarValue& error) {
-    return narrow(error.context()->errorText());
-  } catch (const OdError& error) {
-    return "error " + std::to_string(error.code());
-  }
-  return "accepted";
-}
+using dbtest::refusal;
 
 }  // namespace
 
@@ -74,7 +67,7 @@ TEST_F(SysVarCallbacksTest, DimadecTakesMinusOneAsTheCurrentDimdec) {
   m_db->setDIMDEC(2);
   EXPECT_EQ(m_db->getDIMADEC(), 4);  // resolved once, at the set
   for (OdInt16 bad : {OdInt16(9), OdInt16(-2)})
-    EXPECT_EQ(outcome([&] { setDirect("DIMADEC", int16(bad)); }), "Requires an integer between -1 and 8.");
+    EXPECT_EQ(refusal([&] { setDirect("DIMADEC", int16(bad)); }), "Requires an integer between -1 and 8.");
   EXPECT_EQ(m_db->getDIMADEC(), 4);
   setDirect("DIMADEC", int16(8));
   EXPECT_EQ(m_db->getDIMADEC(), 8);
@@ -99,7 +92,7 @@ TEST_F(SysVarCallbacksTest, SettersTakeTheCodesOfTheirKind) {
       // Sign extension reaches the header setter, which refuses -1.
       {"MEASUREMENT", [] { return int16(-1); }, "Requires 0 or 1 only."},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome([&] { setDirect(c.name, c.value()); }), c.expected) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(refusal([&] { setDirect(c.name, c.value()); }), c.expected) << c.name;
   EXPECT_EQ(m_db->getORTHOMODE(), 1);
   EXPECT_EQ(get("ORTHOMODE")->int16Value(), 1);
   EXPECT_EQ(m_db->getLTSCALE(), 2.0);
@@ -143,16 +136,16 @@ TEST_F(SysVarCallbacksTest, ColoursPointsAndTransparency) {
   EXPECT_EQ(m_db->getCETRANSPARENCY(), 0u);
   setDirect("CETRANSPARENCY", text("50"));
   EXPECT_EQ(m_db->getCETRANSPARENCY(), 0x02000080u);
-  for (const char* bad : {"91", "5x"}) EXPECT_EQ(outcome([&] { setDirect("CETRANSPARENCY", text(bad)); }), "error 145") << bad;
-  EXPECT_EQ(outcome([&] { setDirect("CETRANSPARENCY", text("")); }), "error 5");
-  EXPECT_EQ(outcome([&] { setDirect("CETRANSPARENCY", int16(5)); }), "error 68");
+  for (const char* bad : {"91", "5x"}) EXPECT_EQ(refusal([&] { setDirect("CETRANSPARENCY", text(bad)); }), "error 145") << bad;
+  EXPECT_EQ(refusal([&] { setDirect("CETRANSPARENCY", text("")); }), "error 5");
+  EXPECT_EQ(refusal([&] { setDirect("CETRANSPARENCY", int16(5)); }), "error 68");
 }
 
 TEST_F(SysVarCallbacksTest, SimpleConverters) {
   // Booleans and bytes show as 16-bit numbers; the byte stays unsigned.
   EXPECT_EQ(convert("DIMALT", boolean(true), 0)->int16Value(), 1);
   EXPECT_EQ(convert("DIMALT", int16(0), 1)->typeCode(), 290);
-  EXPECT_EQ(outcome([&] { convert("DIMALT", int16(2), 1); }), "Requires 0 or 1 only.");
+  EXPECT_EQ(refusal([&] { convert("DIMALT", int16(2), 1); }), "Requires 0 or 1 only.");
   OdResBufPtr shown = convert("DIMZIN", OdResBuf::newWithInt8(280, OdInt8(200)), 0);
   EXPECT_EQ(shown->typeCode(), 5003);
   EXPECT_EQ(shown->int16Value(), 200);
@@ -160,12 +153,12 @@ TEST_F(SysVarCallbacksTest, SimpleConverters) {
   // The decimal separator is one character.
   EXPECT_EQ(narrow(convert("DIMDSEP", int16(','), 0)->stringValue()), ",");
   EXPECT_EQ(convert("DIMDSEP", text("."), 1)->int16Value(), 46);
-  for (const char* bad : {"", ".,"}) EXPECT_EQ(outcome([&] { convert("DIMDSEP", text(bad), 1); }), "error 5") << bad;
+  for (const char* bad : {"", ".,"}) EXPECT_EQ(refusal([&] { convert("DIMDSEP", text(bad), 1); }), "error 5") << bad;
 
   // Code pages show by name.
   EXPECT_EQ(narrow(convert("DWGCODEPAGE", int16(30), 0)->stringValue()), "ansi_1252");
   EXPECT_EQ(convert("DWGCODEPAGE", text("ANSI_1252"), 1)->int16Value(), 30);
-  EXPECT_EQ(outcome([&] { convert("DWGCODEPAGE", text("no such page"), 1); }), "error 5");
+  EXPECT_EQ(refusal([&] { convert("DWGCODEPAGE", text("no such page"), 1); }), "error 5");
 
   struct ColourText {
     const char* text;
@@ -177,7 +170,7 @@ TEST_F(SysVarCallbacksTest, SimpleConverters) {
                                 {"257", nullptr},           {"RGB:1,2,300", nullptr}, {"pink", nullptr}};
   for (const ColourText& c : colours) {
     if (!c.shownAgain) {
-      EXPECT_EQ(outcome([&] { convert("CECOLOR", text(c.text), 1); }), "error 5") << c.text;
+      EXPECT_EQ(refusal([&] { convert("CECOLOR", text(c.text), 1); }), "error 5") << c.text;
       continue;
     }
     OdResBufPtr stored = convert("CECOLOR", text(c.text), 1);
@@ -191,8 +184,8 @@ TEST_F(SysVarCallbacksTest, NamedObjectConverters) {
   EXPECT_EQ(layerZero, m_db->getCLAYER());
   EXPECT_EQ(narrow(convert("CLAYER", get("CLAYER"), 0)->stringValue()), "0");
   for (const char* bad : {"NoSuchLayer", ".", ""})
-    EXPECT_EQ(outcome([&] { convert("CLAYER", text(bad), 1); }), "error 5") << bad;
-  EXPECT_EQ(outcome([&] { convert("DIMTXSTY", text("NoSuchStyle"), 1); }), "error 5");
+    EXPECT_EQ(refusal([&] { convert("CLAYER", text(bad), 1); }), "error 5") << bad;
+  EXPECT_EQ(refusal([&] { convert("DIMTXSTY", text("NoSuchStyle"), 1); }), "error 5");
 
   // "." means no record for the UCS and block variables.
   EXPECT_TRUE(convert("UCSBASE", text("."), 1)->objectIdValue(m_db.get()).isNull());
@@ -212,8 +205,8 @@ TEST_F(SysVarCallbacksTest, NamedObjectConverters) {
 
   // Dictionary entries: unknown multiline styles give no style; the table style's default name.
   EXPECT_TRUE(convert("CMLSTYLE", text("NoSuchStyle"), 1)->objectIdValue(m_db.get()).isNull());
-  EXPECT_EQ(outcome([&] { convert("CTABLESTYLE", text("NoSuchStyle"), 1); }), "error 5");
-  EXPECT_EQ(outcome([&] { convert("CMATERIAL", text("NoSuchMaterial"), 1); }), "error 5");
+  EXPECT_EQ(refusal([&] { convert("CTABLESTYLE", text("NoSuchStyle"), 1); }), "error 5");
+  EXPECT_EQ(refusal([&] { convert("CMATERIAL", text("NoSuchMaterial"), 1); }), "error 5");
   EXPECT_TRUE(convert("CMATERIAL", text(""), 1)->objectIdValue(m_db.get()).isNull());
   EXPECT_EQ(narrow(convert("CTABLESTYLE", OdResBuf::newWithObjectId(330, closed), 0)->stringValue()), "Standard");
   EXPECT_EQ(narrow(convert("CMATERIAL", OdResBuf::newWithObjectId(330, closed), 0)->stringValue()), "");
@@ -234,7 +227,9 @@ TEST_F(SysVarCallbacksTest, AnnotationScaleByName) {
   // A scale the database has held is found again by its name; an unknown name is refused.
   setDirect("CANNOSCALE", text("1:2"));
   EXPECT_EQ(m_db->getCANNOSCALE().get(), half.get());
-  EXPECT_EQ(outcome([&] { setDirect("CANNOSCALE", text("1:7")); }), "Cannot set CANNOSCALE to that value.");
-  EXPECT_EQ(outcome([&] { setDirect("CANNOSCALE", text("")); }), "Cannot set CANNOSCALE to that value.");
+  EXPECT_EQ(refusal([&] { setDirect("CANNOSCALE", text("1:7")); }), "Cannot set CANNOSCALE to that value.");
+  EXPECT_EQ(refusal([&] { setDirect("CANNOSCALE", text("")); }), "Cannot set CANNOSCALE to that value.");
   EXPECT_EQ(m_db->getCANNOSCALE().get(), half.get());
 }
+
+}  // namespace database_sys_var_callbacks_test

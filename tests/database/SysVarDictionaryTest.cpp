@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "DatabaseTestEnvironment.h"
-#include "TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/header/OdDbSysVarDictionary.h"
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/xdata/OdResBuf.h"
@@ -13,21 +13,13 @@
 #include "runtime/OdErrorContext.h"
 #include "runtime/OdRxDictionary.h"
 
+namespace database_sys_var_dictionary_test {
+
 namespace {
 
 using dbtest::narrow;
 
-// "accepted", the refusal's text, or "error N".
-std::string outcome(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const OdError_InvalidSysvarValue& error) {
-    return narrow(error.context()->errorText());
-  } catch (const OdError& error) {
-    return "error " + std::to_string(error.code());
-  }
-  return "accepted";
-}
+using dbtest::refusal;
 
 OdRxDictionaryPtr registryEntry(const OdChar* key) {
   return OdRxDictionaryPtr::cast(systemRegistry()->itemByKey(OdString(key)));
@@ -95,8 +87,8 @@ TEST_F(SysVarDictionaryTest, ReadByNameGivesTheStoredForm) {
   }
   EXPECT_EQ(m_db->sysVarByName(OdString(OD_T("ltscale")))->doubleValue(), 1.0);
   EXPECT_EQ(m_db->sysVarByName(OdString(OD_T("CLAYER")))->objectIdValue(m_db.get()), m_db->getCLAYER());
-  EXPECT_EQ(outcome([&] { m_db->sysVarByName(OdString(OD_T("NOSUCHVAR"))); }), "error 5");
-  EXPECT_EQ(outcome([&] { m_db->sysVarByName(OdString()); }), "error 5");
+  EXPECT_EQ(refusal([&] { m_db->sysVarByName(OdString(OD_T("NOSUCHVAR"))); }), "error 5");
+  EXPECT_EQ(refusal([&] { m_db->sysVarByName(OdString()); }), "error 5");
 }
 
 TEST_F(SysVarDictionaryTest, SetByNameRefusesBadValues) {
@@ -122,7 +114,7 @@ TEST_F(SysVarDictionaryTest, SetByNameRefusesBadValues) {
       {"NOSUCHVAR", [] { return OdResBuf::newWithInt16(5003, 1); }, "error 5"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(outcome([&] { setByName(c.name, c.value()); }), c.expected) << c.name;
+    EXPECT_EQ(refusal([&] { setByName(c.name, c.value()); }), c.expected) << c.name;
   }
   // Refused values leave the variables as they were.
   EXPECT_EQ(m_db->getLUNITS(), 2);
@@ -185,7 +177,7 @@ TEST_F(SysVarDictionaryTest, UnregisterAndRegisterAgain) {
   EXPECT_TRUE(registryEntry(OD_T("ODDB_SYSVARDICT")).isNull());
   EXPECT_TRUE(registryEntry(OD_T("ODDB_SETVARDICT")).isNull());
   EXPECT_TRUE(findSysVar(OdString(OD_T("ANGBASE"))).isNull());
-  EXPECT_EQ(outcome([&] { m_db->sysVarByName(OdString(OD_T("ANGBASE"))); }), "error 5");
+  EXPECT_EQ(refusal([&] { m_db->sysVarByName(OdString(OD_T("ANGBASE"))); }), "error 5");
   registerDimensionSysvars();
   registerViewSysvars();  // the layouts library's rows follow the database's
   OdSysVarInfoPtr fresh = findSysVar(OdString(OD_T("ANGBASE")));
@@ -193,3 +185,5 @@ TEST_F(SysVarDictionaryTest, UnregisterAndRegisterAgain) {
   EXPECT_NE(fresh.get(), old.get());
   EXPECT_EQ(sysVarDictionary()->entryCount(), 359u);
 }
+
+}  // namespace database_sys_var_dictionary_test

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
-#include "TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/core/OdDbHostAppServices.h"
@@ -24,6 +24,8 @@
 #include "runtime/OdRxDictionary.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdRxSystemServices.h"
+
+namespace database_sys_var_host_test {
 
 namespace {
 
@@ -46,17 +48,7 @@ class HeaderJournal : public OdDbDatabaseReactor {
   }
 };
 
-// "accepted", the refusal's text, or "error N".
-std::string outcome(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const OdError_InvalidSysvarValue& error) {
-    return narrow(error.context()->errorText());
-  } catch (const OdError& error) {
-    return "error " + std::to_string(error.code());
-  }
-  return "accepted";
-}
+using dbtest::refusal;
 
 OdResBufPtr shortValue(OdInt16 v) { return OdResBuf::newWithInt16(5003, v); }
 OdResBufPtr realValue(double v) { return OdResBuf::newWithDouble(5001, v); }
@@ -93,29 +85,13 @@ class SysVarHostTest : public DatabaseModuleFixture {
     row->setter(m_db.get(), value.get());
   }
   std::string setting(const char* name, const OdResBufPtr& value) {
-    return outcome([&] { setRaw(name, value); });
+    return refusal([&] { setRaw(name, value); });
   }
   void setOpenForWrite(bool write) {
     OdDbObjectImpl::getImpl(m_db.heldObject())->setFlags(OdDbObjectImpl::kOpenForWrite, write);
   }
   OdDbUndoFiler* recorder() const { return m_db->impl()->m_undo.recorder; }
-  // Replays the newest undo record of the database as the undo filer does.
-  bool replayNewestRecord() {
-    OdDbUndoFiler* undo = recorder();
-    if (!undo || undo->lastRecordPosition() < 0) return false;
-    undo->seekTo(undo->lastRecordPosition(), OdDbDwgFiler::kSeekFromStart);
-    undo->readInt32();
-    const OdDbObjectId id = undo->readSoftPointerRef();
-    if (id != m_db->ownId() || undo->readBool()) return false;
-    OdRxClass* recordClass = static_cast<OdRxClass*>(undo->readAddress());
-    OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(m_db.heldObject());
-    m_db->impl()->suspendUndo(true);
-    impl->setFlags(OdDbObjectImpl::kChangedByUndo, true);
-    m_db->applyUndoRecord(undo, recordClass);
-    impl->setFlags(OdDbObjectImpl::kChangedByUndo, false);
-    m_db->impl()->suspendUndo(false);
-    return true;
-  }
+  bool replayNewestRecord() { return dbtest::replayNewestUndoRecord(m_db.get()); }
 
   OdStaticRxObject<OdDbHostAppServices> m_host;
   OdDbDatabasePtr m_db;
@@ -255,7 +231,7 @@ TEST_F(SysVarHostTest, SettersStoreAcceptedValuesAsTheHostKeepsThem) {
   EXPECT_FALSE(m_host.saveRoundTrip());
   setSysVarByName(m_db.get(), OdString(OD_T("ACISPROXYMODE")), shortValue(0).get());
   EXPECT_EQ(m_host.getAcisProxyMode(), 0);
-  EXPECT_EQ(outcome([&] { setSysVarByName(m_db.get(), OdString(OD_T("SAVEROUNDTRIP")), shortValue(2).get()); }),
+  EXPECT_EQ(refusal([&] { setSysVarByName(m_db.get(), OdString(OD_T("SAVEROUNDTRIP")), shortValue(2).get()); }),
             "Requires 0 or 1 only.");
 }
 
@@ -283,7 +259,7 @@ TEST_F(SysVarHostTest, AHostlessDatabaseReadsInitialValuesAndRefusesSets) {
   OdDbDatabasePtr bare = dbtest::newDatabase();
   EXPECT_EQ(bare->sysVarByName(OdString(OD_T("GRIPSIZE")))->int16Value(), 5);
   OdSysVarInfoPtr row = findSysVar(OdString(OD_T("GRIPSIZE")));
-  EXPECT_EQ(outcome([&] { row->setter(bare.get(), shortValue(6).get()); }), "error 4");
+  EXPECT_EQ(refusal([&] { row->setter(bare.get(), shortValue(6).get()); }), "error 4");
   EXPECT_EQ(bare->sysVarByName(OdString(OD_T("GRIPSIZE")))->int16Value(), 5);
 }
 
@@ -358,3 +334,5 @@ TEST_F(SysVarHostTest, HostServicesClassIsRegisteredOnce) {
   EXPECT_EQ(self, static_cast<OdRxObject*>(&m_host));
   if (self) self->releaseReference();
 }
+
+}  // namespace database_sys_var_host_test

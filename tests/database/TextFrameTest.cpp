@@ -5,6 +5,8 @@
 #include "database/objects/OdDbTextFrame.h"
 #include "runtime/OdError.h"
 
+namespace database_text_frame_test {
+
 namespace {
 
 struct AttachmentCase {
@@ -126,3 +128,5 @@ TEST(TextFrameTest, ToleranceFrameYDirectionPrefersContextDirection) {
 }
 
 }  // namespace
+
+}  // namespace database_text_frame_test

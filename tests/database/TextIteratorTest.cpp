@@ -12,6 +12,8 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
 
+namespace database_text_iterator_test {
+
 namespace {
 
 // A text file held in memory with the reader attached to it.
@@ -150,3 +152,5 @@ TEST_F(StringBufTest, NoMarkReadsSystemCodePage) {
 }
 
 }  // namespace
+
+}  // namespace database_text_iterator_test

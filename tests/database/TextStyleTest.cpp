@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "TestText.h"
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -23,10 +23,12 @@
 #include "database/objects/OdFileDependencyManager.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "gi/OdGiTextStyle.h"
-#include "gi/OdGiTextStyleTraits.h"
+#include "gi/interfaces/OdGiTextStyle.h"
+#include "gi/interfaces/OdGiTextStyleTraits.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
+
+namespace database_text_style_test {
 
 namespace {
 
@@ -221,9 +223,16 @@ TEST_F(TextStyleTest, ShapeFileNamesGetTheirExtension) {
   style.assignBigFontName(OdString(OD_T("bigfont")));
   EXPECT_EQ(narrow(fontDependencyName(style, m_db)), "txt.shx");
   EXPECT_EQ(narrow(bigFontDependencyName(style)), "bigfont.shx");
-  style.assignTypeface(OdString(OD_T("Arial")));
+  // Setting a font name empties the typeface, so the typeface comes second.
+  // A TrueType style goes by the installed file of its face (Arial is Liberation Sans here), and
+  // keeps its file name when no face matches.
   style.assignFontName(OdString(OD_T("arial")));
-  EXPECT_EQ(narrow(fontDependencyName(style, m_db)), "arial");
+  style.assignTypeface(OdString(OD_T("Arial")));
+  const std::string file = narrow(fontDependencyName(style, m_db));
+  EXPECT_NE(file.find("LiberationSans-Regular"), std::string::npos) << file;
+  style.assignFontName(OdString(OD_T("nosuch.ttf")));
+  style.assignTypeface(OdString(OD_T("No Such Face Installed")));
+  EXPECT_EQ(narrow(fontDependencyName(style, m_db)), "nosuch.ttf");
 }
 
 TEST_F(TextStyleTest, FontFilesAreRegisteredUnderTheirDependencyNames) {
@@ -529,3 +538,5 @@ TEST_F(TextStyleTest, AuditFindsValuesOutOfRange) {
     EXPECT_TRUE(record->textHeight() == 0.0 || record->textHeight() > 1e-10);
   }
 }
+
+}  // namespace database_text_style_test

@@ -3,6 +3,8 @@
 #include "ViewRecordFixture.h"
 #include "database/tables/OdDbUCSTableRecordImpl.h"
 
+namespace database_ucs_record_test {
+
 using namespace viewtest;
 
 class UcsRecordTest : public ViewRecordFixture {};
@@ -74,7 +76,7 @@ TEST_F(UcsRecordTest, DxfOriginBeforeAnyTypeIsAnInvalidIndex) {
   filer->rewind();
   OdDbUCSTableRecordPtr copy = OdDbUCSTableRecord::newInstance();
   m_db->addObjectToDatabase(copy, m_ucss->ownId());
-  EXPECT_EQ(errorCode([&] { copy->readDxfFields(filer); }), eInvalidIndex);
+  EXPECT_EQ(codeOf([&] { copy->readDxfFields(filer); }), eInvalidIndex);
 }
 
 TEST_F(UcsRecordTest, R12DxfReadsCoordinatesOneByOne) {
@@ -138,5 +140,7 @@ TEST_F(UcsRecordTest, AccessNeedsTheRightOpenMode) {
   OdDbUCSTableRecordPtr read = OdDbUCSTableRecord::tryCast(id.fetchObject(OdDb::kForRead).heldObject());
   ASSERT_FALSE(read.isNull());
   EXPECT_EQ(read->fetchXAxis(), OdGeVector3d(1, 0, 0));
-  EXPECT_EQ(errorCode([&] { read->setOrigin(OdGePoint3d(1, 1, 1)); }), eNotOpenedForWrite);
+  EXPECT_EQ(codeOf([&] { read->setOrigin(OdGePoint3d(1, 1, 1)); }), eNotOpenedForWrite);
 }
+
+}  // namespace database_ucs_record_test

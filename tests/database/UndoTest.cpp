@@ -7,6 +7,8 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "database/filers/OdDbUndoFiler.h"
 
+namespace database_undo_test {
+
 using probe::Journal;
 using probe::ProbeObject;
 using probe::ProbeObjectPtr;
@@ -308,3 +310,5 @@ TEST_F(UndoTest, TaggedRecordOfAnotherClassIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace database_undo_test

@@ -10,6 +10,8 @@
 #include "database/objects/OdDbVbaProjectImpl.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
+namespace database_vba_project_test {
+
 using symtest::lastLines;
 using symtest::wide;
 
@@ -89,7 +91,7 @@ TEST_F(VbaProjectTest, NegativeCountIsRefused) {
   scratch->OdDbObject::writeDwgFields(dwg);
   dwg->writeInt32(-5);
   dwg->rewind();
-  EXPECT_EQ(symtest::errorCode([&] { project({})->readDwgFields(dwg); }), eObjectImproperlyRead);
+  EXPECT_EQ(symtest::codeOf([&] { project({})->readDwgFields(dwg); }), eObjectImproperlyRead);
 }
 
 TEST_F(VbaProjectTest, DxfChunksRoundTripAndOldVersionsHoldNothing) {
@@ -109,3 +111,5 @@ TEST_F(VbaProjectTest, DxfChunksRoundTripAndOldVersionsHoldNothing) {
   EXPECT_TRUE(dxf->atEnd());
   EXPECT_EQ(data(target), (std::vector<OdUInt8>{0x10, 0x20, 0x30}));
 }
+
+}  // namespace database_vba_project_test

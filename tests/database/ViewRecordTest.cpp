@@ -6,6 +6,8 @@
 #include "database/tables/OdDbViewTableRecordImpl.h"
 #include "database/objects/OdDbXrecord.h"
 
+namespace database_view_record_test {
+
 using namespace viewtest;
 
 class ViewRecordTest : public ViewRecordFixture {
@@ -82,7 +84,7 @@ TEST_F(ViewRecordTest, UcsCountsOnlyWhileAssociated) {
   OdDbViewTableRecordPtr view = addView("Front");
   OdGePoint3d origin;
   OdGeVector3d x, y;
-  EXPECT_EQ(errorCode([&] { view->fetchUcs(origin, x, y); }), eBadUCS);
+  EXPECT_EQ(codeOf([&] { view->fetchUcs(origin, x, y); }), eBadUCS);
   EXPECT_TRUE(view->fetchNamedUcsId().isNull());
   int type = 0;
   EXPECT_FALSE(view->isUcsOrthographic(type));
@@ -102,7 +104,7 @@ TEST_F(ViewRecordTest, UcsCountsOnlyWhileAssociated) {
   EXPECT_EQ(ownDxfCodes(view, OdDb::kDwgVersionR14), (std::vector<int>{40, 10, 41, 11, 12, 42, 43, 44, 50, 71}));
 
   view->disassociateUcs();
-  EXPECT_EQ(errorCode([&] { view->fetchUcs(origin, x, y); }), eBadUCS);
+  EXPECT_EQ(codeOf([&] { view->fetchUcs(origin, x, y); }), eBadUCS);
 }
 
 TEST_F(ViewRecordTest, DxfReadingRules) {
@@ -267,3 +269,5 @@ TEST_F(ViewRecordTest, ViewInfoXrecordStartsWithFourFalseBooleans) {
     EXPECT_EQ(viewInfoObjectId(view) == view->ownId(), c.found);
   }
 }
+
+}  // namespace database_view_record_test

@@ -11,6 +11,8 @@
 #include "database/tables/OdDbViewportTableRecordImpl.h"
 #include "database/objects/OdDbXrecord.h"
 
+namespace database_viewport_record_test {
+
 using namespace viewtest;
 
 class ViewportRecordTest : public ViewRecordFixture {
@@ -189,11 +191,11 @@ TEST_F(ViewportRecordTest, CornersReadFromFilesAreChecked) {
 
 TEST_F(ViewportRecordTest, SettersCheckBeforeChanging) {
   OdDbViewportTableRecordPtr vp = addViewport("*Active");
-  EXPECT_EQ(errorCode([&] { vp->setLowerLeftCorner(OdGeFlatPoint(-0.1, 0.0)); }), eInvalidInput);
-  EXPECT_EQ(errorCode([&] { vp->setUpperRightCorner(OdGeFlatPoint(0.5, 1.01)); }), eInvalidInput);
-  EXPECT_EQ(errorCode([&] { vp->setLowerLeftCorner(OdGeFlatPoint(1.0, 1.0)); }), eOk);
-  EXPECT_EQ(errorCode([&] { vp->setHeightValue(1e-10); }), eInvalidInput);
-  EXPECT_EQ(errorCode([&] { vp->setWidthValue(0.0); }), eInvalidInput);
+  EXPECT_EQ(codeOf([&] { vp->setLowerLeftCorner(OdGeFlatPoint(-0.1, 0.0)); }), eInvalidInput);
+  EXPECT_EQ(codeOf([&] { vp->setUpperRightCorner(OdGeFlatPoint(0.5, 1.01)); }), eInvalidInput);
+  EXPECT_EQ(codeOf([&] { vp->setLowerLeftCorner(OdGeFlatPoint(1.0, 1.0)); }), eOk);
+  EXPECT_EQ(codeOf([&] { vp->setHeightValue(1e-10); }), eInvalidInput);
+  EXPECT_EQ(codeOf([&] { vp->setWidthValue(0.0); }), eInvalidInput);
   EXPECT_EQ(vp->fetchHeight(), 9.0);
   vp->setRenderModeValue(7);
   EXPECT_EQ(vp->fetchRenderMode(), 0);
@@ -215,8 +217,8 @@ TEST_F(ViewportRecordTest, UcsAxesAreNormalisedAndChecked) {
   EXPECT_EQ(origin, OdGePoint3d(1, 2, 3));
   EXPECT_EQ(x, OdGeVector3d(1, 0, 0));
   EXPECT_EQ(y, OdGeVector3d(0, 1, 0));
-  EXPECT_EQ(errorCode([&] { vp->setUcsAxes(origin, OdGeVector3d(1, 0, 0), OdGeVector3d(1, 1, 0)); }), eInvalidAxis);
-  EXPECT_EQ(errorCode([&] { vp->setUcsAxes(origin, OdGeVector3d(), OdGeVector3d(0, 1, 0)); }), eInvalidInput);
+  EXPECT_EQ(codeOf([&] { vp->setUcsAxes(origin, OdGeVector3d(1, 0, 0), OdGeVector3d(1, 1, 0)); }), eInvalidAxis);
+  EXPECT_EQ(codeOf([&] { vp->setUcsAxes(origin, OdGeVector3d(), OdGeVector3d(0, 1, 0)); }), eInvalidInput);
   vp->fetchUcs(origin, x, y);
   EXPECT_EQ(origin, OdGePoint3d(1, 2, 3));  // failed checks change nothing
 }
@@ -255,11 +257,11 @@ TEST_F(ViewportRecordTest, UcsTakenFromARecordAndOrthographicFrames) {
   vp->setUcsOrthographic(3, nullptr);
   vp->fetchUcs(origin, x, y);
   EXPECT_EQ(origin, OdGePoint3d(7, 0, 0));
-  EXPECT_EQ(errorCode([&] { vp->setUcsOrthographic(7, nullptr); }), eInvalidInput);
+  EXPECT_EQ(codeOf([&] { vp->setUcsOrthographic(7, nullptr); }), eInvalidInput);
 
   // A base UCS that is no UCS record is refused.
   m_dbImpl->header().UCSBASE = vp->ownId();
-  EXPECT_EQ(errorCode([&] { vp->setUcsOrthographic(1, nullptr); }), eNotThatKindOfClass);
+  EXPECT_EQ(codeOf([&] { vp->setUcsOrthographic(1, nullptr); }), eNotThatKindOfClass);
   m_dbImpl->header().UCSBASE = OdDbObjectId();
 }
 
@@ -378,12 +380,12 @@ TEST_F(ViewportTableTest, ActiveRecordIsTheFirstNamedActive) {
 
 TEST_F(ViewportTableTest, TableOperationsRefuseWhatTheyCannotHold) {
   OdDbViewportTableRecordPtr unnamed = OdDbViewportTableRecord::newInstance();
-  EXPECT_EQ(errorCode([&] { m_viewports->addRecord(unnamed); }), eEmptyRecordName);
+  EXPECT_EQ(codeOf([&] { m_viewports->addRecord(unnamed); }), eEmptyRecordName);
   OdDbViewTableRecordPtr view = OdDbViewTableRecord::newInstance();
   view->setRecordName(OdString("V"));
-  EXPECT_EQ(errorCode([&] { m_viewports->addRecord(view); }), eNotThatKindOfClass);
+  EXPECT_EQ(codeOf([&] { m_viewports->addRecord(view); }), eNotThatKindOfClass);
   OdDbViewTableRecordPtr stranger = addView("Elsewhere");
-  EXPECT_EQ(errorCode([&] { m_viewports->makeRecordActive(stranger->ownId()); }), eKeyNotFound);
+  EXPECT_EQ(codeOf([&] { m_viewports->makeRecordActive(stranger->ownId()); }), eKeyNotFound);
   // A renamed record keeps its place and may take a name already used.
   OdDbViewportTableRecordPtr a = addViewport("*Active");
   OdDbViewportTableRecordPtr b = addViewport("B");
@@ -427,3 +429,5 @@ TEST_F(ViewportTableTest, TableRoundTripForVersions21To25) {
   EXPECT_EQ(OdDbViewportTableRecordImpl::getImpl(first)->m_brightness, 0.75);
   EXPECT_TRUE(m_viewports->extensionDictionaryId().isNull());
 }
+
+}  // namespace database_viewport_record_test

@@ -11,6 +11,8 @@
 #include "database/objects/OdVLObjectImpl.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
+namespace database_vl_object_test {
+
 using symtest::idText;
 using symtest::lastLines;
 using symtest::wide;
@@ -148,3 +150,5 @@ TEST_F(VlObjectTest, DxfRoundTripAndMissingMarker) {
   EXPECT_EQ(untouched->readDxfFields(bare), eBadDxfSequence);
   EXPECT_EQ(describe(untouched), "(f) r1.500000 id" + idText(m_target));
 }
+
+}  // namespace database_vl_object_test

@@ -7,7 +7,9 @@
 #include "database/tables/OdDbRegAppTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/xdata/OdXDataLookups.h"
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace database_x_data_lookups_test {
 
 namespace {
 
@@ -66,3 +68,5 @@ TEST_F(XDataLookupsTest, LayersByNameAndHandle) {
 }
 
 }  // namespace
+
+}  // namespace database_x_data_lookups_test

@@ -20,6 +20,9 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "geometry/OdGePoint3d.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace database_x_data_test {
 
 using rxtest::codeOf;
 using rxtest::narrow;
@@ -554,7 +557,6 @@ TEST_F(XDataTest, AuditFindsAndFixesBadItems) {
 
 }  // namespace
 
-#include "DatabaseTestEnvironment.h"
 
 namespace {
 
@@ -596,3 +598,5 @@ TEST_F(XDataDatabaseTest, ResidentObjectsKeepTheirDataAndCheckHandles) {
 }
 
 }  // namespace
+
+}  // namespace database_x_data_test

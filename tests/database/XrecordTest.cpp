@@ -26,6 +26,9 @@
 #include "runtime/OdError.h"
 #include "runtime/OdRxSystemServices.h"
 #include "runtime/RxInit.h"
+#include "tests/support/TestText.h"
+
+namespace database_xrecord_test {
 
 namespace {
 
@@ -52,28 +55,9 @@ std::string codePageByte() {
   return hex(&page, 1);
 }
 
-OdResult errorCode(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
-std::vector<std::string> dumpLines(const std::string& dump) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : dump) {
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line.push_back(c);
-    }
-  }
-  return lines;
-}
+std::vector<std::string> dumpLines(const std::string& dump) { return dbtest::lines(dump); }
 
 std::vector<std::string> lastLines(const std::string& dump, std::size_t count) {
   std::vector<std::string> lines = dumpLines(dump);
@@ -290,9 +274,9 @@ TEST_F(XrecordTest, BadItemsAreRefusedWithoutChangingTheXrecord) {
   big.resize(256);
   OdResBufPtr longChunk = OdResBuf::createWithTypeCode(310);
   longChunk->setBinaryChunkValue(big);
-  EXPECT_EQ(errorCode([&] { xrecord->appendItems(chainOf({OdResBuf::newWithInt16(71, 2), longChunk})); }),
+  EXPECT_EQ(codeOf([&] { xrecord->appendItems(chainOf({OdResBuf::newWithInt16(71, 2), longChunk})); }),
             eInvalidInput);
-  EXPECT_EQ(errorCode([&] { xrecord->appendItems(OdResBuf::createWithTypeCode(999)); }), eInvalidGroupCode);
+  EXPECT_EQ(codeOf([&] { xrecord->appendItems(OdResBuf::createWithTypeCode(999)); }), eInvalidGroupCode);
   EXPECT_EQ(hex(implOf(xrecord)->m_items), before);
 }
 
@@ -319,7 +303,7 @@ TEST_F(XrecordTest, DamagedBuffersReportThroughTheStatus) {
     xrecord->itemChain(chain, nullptr, &status);
     EXPECT_EQ(status, c.expected);
     EXPECT_TRUE(chain.isNull());
-    EXPECT_EQ(errorCode([&] { xrecord->itemChain(chain); }), c.expected);
+    EXPECT_EQ(codeOf([&] { xrecord->itemChain(chain); }), c.expected);
     EXPECT_FALSE(xrecord->codesFitVersion(OdDb::kDwgVersionCurrent));
   }
 }
@@ -540,3 +524,5 @@ TEST_F(XrecordTest, SaveConversionDropsWhatOlderFilesCannotHold) {
     EXPECT_EQ(xrecord->ownId().isErasedOrMissing(), c.erased);
   }
 }
+
+}  // namespace database_xrecord_test

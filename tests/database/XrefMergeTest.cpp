@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "DatabaseTestEnvironment.h"
-#include "TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/core/OdDbHostAppServices.h"
@@ -17,6 +17,8 @@
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/core/OdDbXrefMerge.h"
 #include "runtime/OdRxObjectImpl.h"
+
+namespace database_xref_merge_test {
 
 namespace {
 
@@ -226,3 +228,5 @@ TEST_F(XrefMergeTest, StoredPathBecomesRelativeToTheHostFolder) {
   ASSERT_EQ(services.warnings.size(), 1u);
   EXPECT_EQ(services.warnings[0], "Breaking circular reference from \"plan\" to \"door\"");
 }
+
+}  // namespace database_xref_merge_test

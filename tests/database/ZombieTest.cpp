@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -18,6 +18,8 @@
 #include "entities/OdDbCircle.h"
 #include "database/filers/OdDbBagFiler.h"
 #include "runtime/OdRxDictionary.h"
+
+namespace database_zombie_test {
 
 namespace {
 
@@ -251,3 +253,5 @@ TEST_F(ZombieTest, KeptTransformOfRestoredEntities) {
 }
 
 }  // namespace
+
+}  // namespace database_zombie_test

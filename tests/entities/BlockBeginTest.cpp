@@ -10,6 +10,8 @@
 #include "runtime/OdError.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
 
+namespace entities_block_begin_test {
+
 namespace {
 
 using Impl = OdDbBlockTableRecordImpl;
@@ -167,3 +169,5 @@ TEST_F(BlockBeginTest, OldBlockRecordsKeepTheirValuesForTheRecordMadeLater) {
 }
 
 }  // namespace
+
+}  // namespace entities_block_begin_test

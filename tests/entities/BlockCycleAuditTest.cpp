@@ -9,6 +9,8 @@
 #include "database/audit/OdDbBlockCycleAudit.h"
 #include "AuditFindingsSupport.h"
 
+namespace entities_block_cycle_audit_test {
+
 namespace {
 
 class BlockCycleAuditTest : public BlockFixture {
@@ -115,3 +117,5 @@ TEST_F(BlockCycleAuditTest, TenThousandLevelsOfNesting) {
 }
 
 }  // namespace
+
+}  // namespace entities_block_cycle_audit_test

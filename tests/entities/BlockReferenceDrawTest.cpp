@@ -24,6 +24,8 @@
 #include "runtime/OdRxDictionary.h"
 #include "runtime/RxInit.h"
 
+namespace entities_block_reference_draw_test {
+
 using drawtest::Recorder;
 using Calls = std::vector<std::string>;
 
@@ -450,3 +452,5 @@ TEST_F(MInsertDrawTest, AbortStopsALargeArray) {
   EXPECT_EQ(rec.log.nested.size(), 5u);
   EXPECT_EQ(rec.log.only("push").size(), rec.log.only("pop").size());
 }
+
+}  // namespace entities_block_reference_draw_test

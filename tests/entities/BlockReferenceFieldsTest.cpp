@@ -12,6 +12,8 @@
 #include "runtime/OdStaticRxObject.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
 
+namespace entities_block_reference_fields_test {
+
 namespace {
 
 using brtest::near;
@@ -212,3 +214,5 @@ TEST_F(BlockReferenceFields, R12ElevationAndGroups) {
 }
 
 }  // namespace
+
+}  // namespace entities_block_reference_fields_test

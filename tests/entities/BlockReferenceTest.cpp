@@ -16,6 +16,8 @@
 #include "runtime/OdError.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
 
+namespace entities_block_reference_test {
+
 namespace {
 
 using brtest::kPi;
@@ -472,3 +474,5 @@ TEST_F(BlockReferenceTest, SequenceEndRefusesErase) {
 }
 
 }  // namespace
+
+}  // namespace entities_block_reference_test

@@ -15,7 +15,7 @@
 #include "entities/OdDbBlockReferenceImpl.h"
 #include "entities/OdDbLine.h"
 #include "geometry/OdGeExtents3d.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 
 namespace brtest {
 
@@ -31,19 +31,8 @@ inline bool near(const OdGeVector3d& a, const OdGeVector3d& b, double tol = 1e-9
 
 }  // namespace brtest
 
-class BlockFixture : public DatabaseModuleFixture {
+class BlockFixture : public NewDatabaseFixture {
  protected:
-  void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createInitialContents(0);
-  }
-  void TearDown() override {
-    m_db = nullptr;
-    DatabaseModuleFixture::TearDown();
-  }
-
   OdDbObjectId modelSpaceId() const { return m_db->impl()->m_modelSpaceId; }
 
   template <class T>
@@ -89,6 +78,4 @@ class BlockFixture : public DatabaseModuleFixture {
     OdSmartPtr<OdDbBlockTableRecord> block = open<OdDbBlockTableRecord>(blockId, OdDb::kForRead);
     return OdDbBlockTableRecordImpl::getImpl(block.get())->entityContainerPart()->entityIds();
   }
-
-  OdDbDatabasePtr m_db;
 };

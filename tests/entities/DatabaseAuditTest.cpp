@@ -13,6 +13,8 @@
 #include "database/objects/OdDbXrecord.h"
 #include "entities/OdDbLine.h"
 
+namespace entities_database_audit_test {
+
 namespace {
 
 std::string idText(const OdDbObjectId& id) { return OdAnsiString(describeObjectId(id)).c_str(); }
@@ -103,3 +105,5 @@ TEST_F(DatabaseAuditTest, AStandardEntryOfAnotherClassIsErased) {
 }
 
 }  // namespace
+
+}  // namespace entities_database_audit_test

@@ -12,6 +12,8 @@
 #include "runtime/OdError.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
 
+namespace entities_ellipse_transform_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -140,3 +142,5 @@ TEST_F(EllipseTransformTest, CirclesAndArcsThatCannotStayRoundCopyAsEllipses) {
 }
 
 }  // namespace
+
+}  // namespace entities_ellipse_transform_test

@@ -19,6 +19,8 @@
 #include "entities/OdDbPoint.h"
 #include "runtime/OdError.h"
 
+namespace entities_entity_draw_test {
+
 using drawtest::Recorder;
 using Calls = std::vector<std::string>;
 
@@ -265,3 +267,5 @@ TEST_F(EntityDrawTest, FaceIsAMeshWhoseEdgesFollowTheFlags) {
   EXPECT_TRUE(drawn->produceWorldGeometry(&extents.world));
   EXPECT_EQ(extents.log.calls, (Calls{"box (0,0,0) (1,1,2)"}));
 }
+
+}  // namespace entities_entity_draw_test

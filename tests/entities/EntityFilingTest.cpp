@@ -28,7 +28,9 @@
 #include "geometry/OdGeExtents3d.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "runtime/OdFileBuf.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace entities_entity_filing_test {
 
 namespace {
 
@@ -297,3 +299,5 @@ TEST_F(EntityDrawings, CirclesArcsAndEllipsesMatchTheirDxfTwins) {
 }
 
 }  // namespace
+
+}  // namespace entities_entity_filing_test

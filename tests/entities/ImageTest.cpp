@@ -16,7 +16,9 @@
 #include "database/object/OdDbObjectReactor.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdRxObjectImpl.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace entities_image_test {
 
 namespace {
 
@@ -239,3 +241,5 @@ TEST_F(ImageTest, ImageLikeEntitiesAreErasedWhenSavedToR12) {
 }
 
 }  // namespace
+
+}  // namespace entities_image_test

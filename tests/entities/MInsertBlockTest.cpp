@@ -9,6 +9,8 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
 
+namespace entities_m_insert_block_test {
+
 namespace {
 
 using brtest::near;
@@ -151,3 +153,5 @@ TEST_F(MInsertBlockTest, TransformScalesSpacingsAndExplodeIntoOwnerIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace entities_m_insert_block_test

@@ -17,6 +17,8 @@
 #include "entities/OdDbMlineImpl.h"
 #include "runtime/OdError.h"
 
+namespace entities_mline_draw_test {
+
 using drawtest::Recorder;
 using Calls = std::vector<std::string>;
 
@@ -134,3 +136,5 @@ TEST_F(MlineDrawTest, StyleOfAnotherClassIsRefused) {
   EXPECT_TRUE(rec.log.calls.empty());
   impl->m_styleId = styleId;  // nothing recomputes against the wrong object afterwards
 }
+
+}  // namespace entities_mline_draw_test

@@ -13,7 +13,9 @@
 #include "entities/OdDbMlineImpl.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "geometry/OdGeExtents3d.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace entities_mline_filing_test {
 
 namespace {
 
@@ -36,19 +38,13 @@ std::size_t afterMarker(const OdDbFilerLog& log, const OdChar* marker) {
   return log.size();
 }
 
-class MlineFilingTest : public DatabaseModuleFixture {
+class MlineFilingTest : public NewDatabaseFixture {
  protected:
   void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createInitialContents(0);
+    NewDatabaseFixture::SetUp();
+    if (HasFatalFailure()) return;
     m_standard = m_db->getCMLSTYLE();
     ASSERT_FALSE(m_standard.isNull());
-  }
-  void TearDown() override {
-    m_db = nullptr;
-    DatabaseModuleFixture::TearDown();
   }
   // A resident multiline of the Standard style with two vertices of two element records each.
   OdDbMlinePtr makeMline() {
@@ -94,7 +90,6 @@ class MlineFilingTest : public DatabaseModuleFixture {
     return filer;
   }
 
-  OdDbDatabasePtr m_db;
   OdDbObjectId m_standard;
 };
 
@@ -378,3 +373,5 @@ TEST_F(MlineStyleFilingTest, DxfElementRecordsShortOrReadTwice) {
 }
 
 }  // namespace
+
+}  // namespace entities_mline_filing_test

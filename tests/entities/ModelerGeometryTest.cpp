@@ -8,7 +8,9 @@
 #include "entities/OdDbModelerGeometryImpl.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace entities_modeler_geometry_test {
 
 namespace {
 
@@ -134,3 +136,5 @@ TEST_F(ModelerGeometryTest, QueriesNeedTheEntityOpen) {
 }
 
 }  // namespace
+
+}  // namespace entities_modeler_geometry_test

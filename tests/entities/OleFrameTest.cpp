@@ -10,7 +10,9 @@
 #include "database/filers/OdDwgFileStream.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace entities_ole_frame_test {
 
 namespace {
 
@@ -95,3 +97,5 @@ TEST_F(OleFrameTest, Ole2FrameByteCountBeyondTheRecordIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace entities_ole_frame_test

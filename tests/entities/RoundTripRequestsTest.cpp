@@ -12,8 +12,10 @@
 #include "entities/OdDbEllipse.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbOle2Frame.h"
-#include "gi/OdGiTextStyle.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "gi/interfaces/OdGiTextStyle.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace entities_round_trip_requests_test {
 
 namespace {
 
@@ -99,3 +101,5 @@ TEST_F(RoundTripRequestsTest, LoadingATextStyleKeepsNoReferenceOfTheRecord) {
 }
 
 }  // namespace
+
+}  // namespace entities_round_trip_requests_test

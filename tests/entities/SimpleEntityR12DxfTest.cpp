@@ -23,6 +23,8 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
 
+namespace entities_simple_entity_r12_dxf_test {
+
 namespace {
 
 using brtest::kPi;
@@ -461,3 +463,5 @@ TEST_F(SimpleEntityR12OlderDrawing, FlatRecordsKeepTheirGeometry) {
 }
 
 }  // namespace
+
+}  // namespace entities_simple_entity_r12_dxf_test

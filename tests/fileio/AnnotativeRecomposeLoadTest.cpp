@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbContextDataObject.h"
@@ -15,11 +15,13 @@
 #include "database/xdata/OdResBuf.h"
 #include "entities/OdDbLine.h"
 #include "runtime/OdError.h"
-#include "tests/fileio/DxfTextSupport.h"
+#include "tests/support/DxfTestSupport.h"
+
+namespace fileio_annotative_recompose_load_test {
 
 namespace {
 
-using dxftext::items;
+using dxftest::items;
 
 std::string decomposedDrawing() {
   const std::string marker = items({{1001, "AcadAnnotativeDecomposition"}, {1000, "AnnotativeData"}, {1002, "{"},
@@ -106,7 +108,7 @@ TEST_F(AnnotativeRecomposeLoadTest, ADecomposedObjectLoadsRecomposed) {
   std::string bytes = decomposedDrawing();
   OdDbDatabasePtr db;
   try {
-    db = dxftext::load(bytes);
+    db = dbtest::loadDrawingBytes(bytes);
   } catch (const OdError& error) {
     FAIL() << "load failed with " << error.code();
   }
@@ -131,3 +133,5 @@ TEST_F(AnnotativeRecomposeLoadTest, ADecomposedObjectLoadsRecomposed) {
   EXPECT_TRUE(idOf(db.get(), 0xA2).isErasedOrMissing());
   EXPECT_FALSE(idOf(db.get(), 0xA2).fetchObject(OdDb::kForRead, true).isNull());
 }
+
+}  // namespace fileio_annotative_recompose_load_test

@@ -3,11 +3,13 @@
 // an object's DXF-style data with its extended data by application name or pattern.
 #include <gtest/gtest.h>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbBagFiler.h"
+
+namespace fileio_bag_filer_test {
 
 namespace {
 
@@ -212,3 +214,5 @@ TEST_F(BagFilerTest, RegisteredOnceWithTheModule) {
 }
 
 }  // namespace
+
+}  // namespace fileio_bag_filer_test

@@ -2,7 +2,7 @@
 // that keep DXF groups in DWG bit streams (a proxy's data block, or a DWG output stream).
 #include <gtest/gtest.h>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/objects/OdDbXrecord.h"
 #include "database/object/OdDbZombie.h"
@@ -10,6 +10,8 @@
 #include "database/filers/OdDbXrecordDxfFiler.h"
 #include "database/filers/OdDbXrecordDxfFilerProxy.h"
 #include "runtime/OdStaticRxObject.h"
+
+namespace fileio_bag_filer_xrecord_test {
 
 namespace {
 
@@ -188,3 +190,5 @@ TEST_F(ProxyDxfFilerTest, ProxyToProxyWritesNoIds) {
 }
 
 }  // namespace
+
+}  // namespace fileio_bag_filer_xrecord_test

@@ -18,6 +18,8 @@
 #include "database/filers/OdDbWblockCloneFiler.h"
 #include "database/filers/OdDbXlateFilerImpl.h"
 
+namespace fileio_clone_filer_test {
+
 namespace {
 
 // An object that notes the copies asked of it; it may write a further owned reference into a filer
@@ -331,3 +333,5 @@ TEST(XlateFilerTest, TranslateAllRewritesTheClonesAndNotifiesTheSources) {
 }
 
 }  // namespace
+
+}  // namespace fileio_clone_filer_test

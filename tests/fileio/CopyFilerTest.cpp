@@ -18,6 +18,9 @@
 #include "database/filers/OdDbDwgCopyFiler.h"
 #include "database/filers/OdDbDwgCopyFilerForClone.h"
 #include "database/filers/OdDbUndoXlateFiler.h"
+#include "tests/support/TestText.h"
+
+namespace fileio_copy_filer_test {
 
 namespace {
 
@@ -250,14 +253,7 @@ TEST(CopyFilerTest, StringsAtAndBeyondTheShortCountRoundTrip) {
   }
 }
 
-OdResult codeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 // Every reader fails with "Unexpected end of file" once the written data is used up, also when only
 // part of the value is left (one byte here); the scale reader too.
@@ -382,3 +378,5 @@ TEST(CopyFilerTest, FilerOverExternalStreamWritesIntoIt) {
 }
 
 }  // namespace
+
+}  // namespace fileio_copy_filer_test

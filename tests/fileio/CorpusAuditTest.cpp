@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "runtime/OdAnsiString.h"
-#include "tests/fileio/DrawingCorpus.h"
+#include "tests/support/DrawingCorpus.h"
+
+namespace fileio_corpus_audit_test {
 
 namespace {
 
@@ -103,3 +105,5 @@ TEST_F(CorpusAuditTest, CorpusDrawingsAuditWithOnlyKnownFindings) {
 }
 
 }  // namespace
+
+}  // namespace fileio_corpus_audit_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/objects/OdDbDataStorage.h"
 #include "database/objects/OdDbDataStorageSchema.h"
@@ -20,7 +20,8 @@
 #include "database/filers/OdDbBagFiler.h"
 #include "fileio/dwg/OdDwgDataStorage.h"
 #include "runtime/OdFlatMemStream.h"
-#include "tests/fileio/DrawingCorpus.h"
+#include "tests/fileio/CorpusChecks.h"
+#include "tests/support/DrawingCorpus.h"
 
 namespace {
 
@@ -579,79 +580,51 @@ TEST_F(DataStorageTest, RecoveringReportsTheSectionAndKeepsFiledRecords) {
   EXPECT_EQ(store()->objectDataStreamCount(0x50), 1u);
 }
 
-// The paged drawings of the shared test data: those that carry the section read it with the rest.
-TEST_F(DataStorageTest, RealDrawingsWithTheSectionReadIt) {
-  std::vector<corpus::Drawing> drawings;
-  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
-  int withStorage = 0;
-  for (const corpus::Drawing& drawing : drawings) {
-    if (drawing.signature != "AC1018" && drawing.signature != "AC1021" && drawing.signature != "AC1024" &&
-        drawing.signature != "AC1027")
-      continue;
-    SCOPED_TRACE(drawing.file);
-    std::string bytes;
-    ASSERT_TRUE(corpus::readBytes(corpus::root() + "/drawings/" + drawing.file, bytes));
-    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
-    OdDbDatabasePtr loaded = dbtest::newDatabase();
-    try {
-      loaded->readDrawingStream(stream.get(), false, nullptr, OdString());
-    } catch (const OdError& error) {
-      ADD_FAILURE() << drawing.file << ": load failed with " << error.code();
-      continue;
-    }
-    OdDbDataStorage* s = OdDbDataStorage::of(loaded.get(), false);
-    if (!s) continue;
-    ++withStorage;
-    std::printf("data storage of %s: %u record streams, %u schemas, %u pairs, %u search entries\n",
-                drawing.file.c_str(), s->objectDataStreamCount(), s->schemaCount(), s->pairs().size(),
-                s->searchEntries().size());
-    EXPECT_GT(s->schemaCount(), 0u);
-    for (OdUInt32 i = 0; i < s->schemaCount(); ++i) EXPECT_FALSE(s->schemaAt(i)->m_name.isEmpty());
+}  // namespace
+
+// The paged drawings of the shared test data: those that carry the section read it with the rest
+// (run by the test per drawing).
+void corpuscheck::pagedDrawingWithTheSectionReadsIt(const corpus::Drawing& drawing) {
+  if (drawing.signature != "AC1018" && drawing.signature != "AC1021" && drawing.signature != "AC1024" &&
+      drawing.signature != "AC1027")
+    return;
+  const corpus::LoadedDrawing& load = corpus::loaded(drawing.file);
+  ASSERT_TRUE(load.readable);
+  if (load.db.isNull()) {
+    ADD_FAILURE() << drawing.file << ": load failed with " << load.error;
+    return;
   }
-  std::printf("%d paged drawings carry a data storage section\n", withStorage);
+  OdDbDataStorage* s = OdDbDataStorage::of(load.db.get(), false);
+  if (!s) return;
+  std::printf("data storage of %s: %u record streams, %u schemas, %u pairs, %u search entries\n", drawing.file.c_str(),
+              s->objectDataStreamCount(), s->schemaCount(), s->pairs().size(), s->searchEntries().size());
+  EXPECT_GT(s->schemaCount(), 0u);
+  for (OdUInt32 i = 0; i < s->schemaCount(); ++i) EXPECT_FALSE(s->schemaAt(i)->m_name.isEmpty());
 }
 
 // A DXF drawing saved beside a DWG one carries the same schemas in its ACDSDATA section; of its
-// records only the solid-model ones are filed (the DWG section files every record stream).
-TEST_F(DataStorageTest, DxfDrawingsReadTheSameStorageAsTheirDwgTwins) {
-  std::vector<corpus::Drawing> drawings;
-  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
-  auto load = [](const std::string& file, std::string& bytes) -> OdDbDatabasePtr {
-    if (!corpus::readBytes(corpus::root() + "/drawings/" + file, bytes)) return OdDbDatabasePtr();
-    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
-    OdDbDatabasePtr loaded = dbtest::newDatabase();
-    try {
-      loaded->readDrawingStream(stream.get(), false, nullptr, OdString());
-    } catch (const OdError&) {
-      return OdDbDatabasePtr();  // a DWG version this system does not read
-    }
-    return loaded;
-  };
-  int compared = 0;
-  for (const corpus::Drawing& drawing : drawings) {
-    const std::string& file = drawing.file;
-    if (file.size() < 4 || file.compare(file.size() - 4, 4, ".dxf") != 0) continue;
-    std::string dxfBytes, dwgBytes;
-    if (!corpus::readBytes(corpus::root() + "/drawings/" + file, dxfBytes)) continue;
-    if (dxfBytes.find("ACDSDATA") == std::string::npos) continue;
-    const std::string twin = file.substr(0, file.size() - 4) + ".dwg";
-    SCOPED_TRACE(file);
-    OdDbDatabasePtr fromDxf = load(file, dxfBytes);
-    OdDbDatabasePtr fromDwg = load(twin, dwgBytes);
-    if (fromDxf.isNull() || fromDwg.isNull()) continue;  // a version this system does not read
-    OdDbDataStorage* dxfStore = OdDbDataStorage::of(fromDxf.get(), false);
-    OdDbDataStorage* dwgStore = OdDbDataStorage::of(fromDwg.get(), false);
-    ASSERT_NE(dwgStore, nullptr);
-    ASSERT_NE(dxfStore, nullptr);
-    EXPECT_GT(dxfStore->objectDataStreamCount(), 0u);
-    EXPECT_LE(dxfStore->objectDataStreamCount(), dwgStore->objectDataStreamCount());
-    ASSERT_EQ(dxfStore->schemaCount(), dwgStore->schemaCount());
-    for (OdUInt32 i = 0; i < dwgStore->schemaCount(); ++i)
-      EXPECT_EQ(dxfStore->schemaAt(i)->m_name, dwgStore->schemaAt(i)->m_name);
-    ++compared;
-  }
-  std::printf("%d DXF drawings with a data storage section compared with their DWG twins\n", compared);
+// records only the solid-model ones are filed (the DWG section files every record stream). Run by
+// the test per drawing, the DXF's.
+void corpuscheck::dxfReadsTheSameStorageAsItsDwgTwin(const corpus::Drawing& drawing) {
+  const std::string& file = drawing.file;
+  if (file.size() < 4 || file.compare(file.size() - 4, 4, ".dxf") != 0) return;
+  if (corpus::bytesOf(file).find("ACDSDATA") == std::string::npos) return;
+  const std::string twin = file.substr(0, file.size() - 4) + ".dwg";
+  const corpus::LoadedDrawing& fromDxf = corpus::loaded(file);
+  const corpus::LoadedDrawing& fromDwg = corpus::loaded(twin);
+  if (fromDxf.db.isNull() || fromDwg.db.isNull()) return;  // a version this system does not read
+  OdDbDataStorage* dxfStore = OdDbDataStorage::of(fromDxf.db.get(), false);
+  OdDbDataStorage* dwgStore = OdDbDataStorage::of(fromDwg.db.get(), false);
+  ASSERT_NE(dwgStore, nullptr);
+  ASSERT_NE(dxfStore, nullptr);
+  EXPECT_GT(dxfStore->objectDataStreamCount(), 0u);
+  EXPECT_LE(dxfStore->objectDataStreamCount(), dwgStore->objectDataStreamCount());
+  ASSERT_EQ(dxfStore->schemaCount(), dwgStore->schemaCount());
+  for (OdUInt32 i = 0; i < dwgStore->schemaCount(); ++i)
+    EXPECT_EQ(dxfStore->schemaAt(i)->m_name, dwgStore->schemaAt(i)->m_name);
 }
+
+namespace {
 
 // The DXF forms of records and schemas through a chain of groups: a record whose second item is
 // "ASM_Data" (exactly) files its bytes under the first item's handle; a 64-bit value under group

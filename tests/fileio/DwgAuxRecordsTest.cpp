@@ -8,11 +8,14 @@
 #include "database/objects/OdDbDatabaseSummaryInfo.h"
 #include "fileio/dwg/OdDwgAppInfo.h"
 #include "fileio/dwg/OdDwgAuxRecords.h"
+#include "database/filers/OdDwgStreamClasses.h"
 #include "fileio/dwg/OdDwgClassRegistration.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdMemoryStream.h"
 #include "runtime/OdRxDictionary.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace fileio_dwg_aux_records_test {
 
 namespace {
 
@@ -209,13 +212,22 @@ TEST_F(DwgAuxRecordsTest, FileClassesAreRegisteredOnceWithTheirParents) {
     }
     return 0;
   };
+  // The writers are the file layer's, the streams the database's.
   EXPECT_EQ(codeOf(odDwgRegisterFileClasses), 312);
+  EXPECT_EQ(codeOf(odDwgRegisterStreamClasses), 312);
   EXPECT_EQ(codeOf(odDwgUnregisterFileClasses), 0);
   EXPECT_EQ(parentOf("OdDwgR27FileWriter"), "");
+  EXPECT_EQ(parentOf("OdDwgFileStream"), "OdDwgStream");
+  EXPECT_EQ(codeOf(odDwgUnregisterStreamClasses), 0);
   EXPECT_EQ(parentOf("OdDwgFileStream"), "");
   EXPECT_EQ(codeOf(odDwgUnregisterFileClasses), 254);
-  EXPECT_EQ(codeOf(odDwgRegisterFileClasses), 0);  // the module removes them again
+  EXPECT_EQ(codeOf(odDwgUnregisterStreamClasses), 254);
+  // The module removes them again.
+  EXPECT_EQ(codeOf(odDwgRegisterStreamClasses), 0);
+  EXPECT_EQ(codeOf(odDwgRegisterFileClasses), 0);
   EXPECT_EQ(parentOf("OdDwgR27FileWriter"), "OdDwgR24FileWriter");
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_aux_records_test

@@ -8,6 +8,8 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdStaticRxObject.h"
 
+namespace fileio_dwg_filer_reference_test {
+
 namespace {
 
 class PlainController : public OdDbFilerController {
@@ -99,3 +101,5 @@ TEST_F(DwgFilerReferenceTest, ControllerQueueIsFirstInFirstOut) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_filer_reference_test

@@ -10,7 +10,9 @@
 
 #include "database/core/OdDbDatabaseImpl.h"
 #include "runtime/OdFlatMemStream.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace fileio_dwg_header_real_file_test {
 
 namespace {
 
@@ -91,3 +93,5 @@ TEST_F(DwgHeaderRealFile, InsunitsAndExtentsOfR13ToR2000Drawings) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_header_real_file_test

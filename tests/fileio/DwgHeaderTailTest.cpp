@@ -10,7 +10,9 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdRxObjectImpl.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace fileio_dwg_header_tail_test {
 
 namespace {
 
@@ -201,3 +203,5 @@ TEST_F(DwgHeaderResBufWriteTest, HandleTextNeedsTheFilersDatabase) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_header_tail_test

@@ -14,7 +14,9 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace fileio_dwg_header_variables_test {
 
 namespace {
 
@@ -582,3 +584,5 @@ TEST_F(DwgHeaderReaderTest, NextFreeHandleIsTheLargerOfSeedAndTree) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_header_variables_test

@@ -3,6 +3,8 @@
 
 #include "fileio/dwg/OdDwgVersionNames.h"
 
+namespace fileio_dwg_header_version_names_test {
+
 namespace {
 
 TEST(DwgHeaderVersionNames, KnownStringsAndLookAlikes) {
@@ -35,3 +37,5 @@ TEST(DwgHeaderVersionNames, NumbersNameTheirNewestString) {
   EXPECT_EQ(dwgVersionName(24), nullptr);
   EXPECT_EQ(dwgVersionName(32766), nullptr);
 }
+
+}  // namespace fileio_dwg_header_version_names_test

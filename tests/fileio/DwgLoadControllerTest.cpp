@@ -7,6 +7,9 @@
 #include "fileio/dwg/OdDwgFileLoader.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
+#include "tests/support/TestText.h"
+
+namespace fileio_dwg_load_controller_test {
 
 namespace {
 
@@ -19,11 +22,7 @@ OdDwgFileLoaderPtr loaderOver(Bytes& bytes, OdFlatMemStreamPtr& keep) {
   return loader;
 }
 
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.getLength(); ++i) out += static_cast<char>(text.c_str()[i]);
-  return out;
-}
+using dbtest::narrow;
 
 TEST(DwgLoadControllerTest, ByteTexts) {
   struct Case {
@@ -112,3 +111,5 @@ TEST(DwgLoadControllerTest, PreviewDirectory) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_load_controller_test

@@ -1,30 +1,37 @@
-// Loading the R13, R14 and R2000 drawings of the shared test data and comparing what the load
-// gives with the expected summaries of an independent reader.
+// Loading the R13 to R2013 drawings of the shared test data and comparing what the load gives with
+// the expected summaries of an independent reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdStubBTree.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "runtime/OdFlatMemStream.h"
-#include "tests/fileio/DrawingCorpus.h"
+#include "tests/fileio/CorpusChecks.h"
+#include "tests/support/DrawingCorpus.h"
 #include "tools/summary/DrawingSummary.h"
 
 namespace {
 
 class DwgLoadDrawingsTest : public DatabaseModuleFixture {};
 
-TEST_F(DwgLoadDrawingsTest, OldGenerationDrawingsMatchTheirSummaries) {
-  const int loaded = corpus::expectDrawingsMatchTheirSummaries({"AC1012", "AC1014", "AC1015"});
-  if (loaded < 0) GTEST_SKIP() << "no test drawings at " << corpus::root();
-  EXPECT_GT(loaded, 0);
+}  // namespace
+
+// The R13 to R2013 drawings match their summaries (run by the test per drawing).
+void corpuscheck::dwgMatchesItsSummary(const corpus::Drawing& drawing) {
+  static const char* const kSignatures[] = {"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027"};
+  if (std::find(std::begin(kSignatures), std::end(kSignatures), drawing.signature) == std::end(kSignatures)) return;
+  corpus::expectDrawingMatchesItsSummary(drawing);
 }
+
+namespace {
 
 // Old files chain a block's entities through the entities: one of a kind not built here (text,
 // solid, dimension...) must not end the chain, or every entity after it is lost.

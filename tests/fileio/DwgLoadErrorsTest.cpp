@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -17,6 +17,8 @@
 #include "fileio/dwg/OdDbLoadDispatch.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/OdFlatMemStream.h"
+
+namespace fileio_dwg_load_errors_test {
 
 namespace {
 
@@ -345,3 +347,5 @@ TEST_F(DwgLoadErrorsTest, PartialLoadPagesObjectsInOnDemand) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_load_errors_test

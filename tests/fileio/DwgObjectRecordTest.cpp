@@ -5,12 +5,14 @@
 
 #include <vector>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "fileio/dwg/OdDwgFileLoader.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdRxObjectImpl.h"
+
+namespace fileio_dwg_object_record_test {
 
 namespace {
 
@@ -144,3 +146,5 @@ TEST_F(DwgObjectRecordTest, ObjectMapEndsAfterAPageWhoseLocationsAddUpToZero) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_object_record_test

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbAuditInfo.h"
@@ -28,6 +28,8 @@
 #include "runtime/OdAnsiString.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tools/summary/DrawingSummary.h"
+
+namespace fileio_dwg_recover_test {
 
 namespace {
 
@@ -607,3 +609,5 @@ TEST_P(DwgRecoverDamageOf, AHandleRepeatedInTheMapRebuildsIt) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_recover_test

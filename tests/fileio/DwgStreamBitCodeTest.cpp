@@ -13,6 +13,9 @@
 #include "database/filers/OdDwgR21Stream.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
+#include "tests/support/TestText.h"
+
+namespace fileio_dwg_stream_bit_code_test {
 
 namespace {
 
@@ -67,14 +70,7 @@ std::string rdBitsOfPattern(OdUInt64 bits) {
   return rdBits(value);
 }
 
-OdResult errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 // One value: how it is written, the bits it must give, and how reading it back is checked.
 struct CodeCase {
@@ -262,9 +258,9 @@ TEST(DwgStreamBitCodeTest, ReadsOfSpecialPrefixesAndValues) {
   // BS prefix 3 is 256; BL and BD prefix 3 are errors that leave the position.
   openBits(in, "11 11 11", bits);
   EXPECT_EQ(in.readInt16(), 256);
-  EXPECT_EQ(errorOf([&] { in.readInt32(); }), eObjectImproperlyRead);
+  EXPECT_EQ(codeOf([&] { in.readInt32(); }), eObjectImproperlyRead);
   EXPECT_EQ(in.bitPosition(), 2u);
-  EXPECT_EQ(errorOf([&] { in.readDouble(); }), eObjectImproperlyRead);
+  EXPECT_EQ(codeOf([&] { in.readDouble(); }), eObjectImproperlyRead);
   EXPECT_EQ(in.bitPosition(), 2u);
 
   // NaN, infinity and subnormal bits read as 0.0, in RD and in BD.
@@ -283,7 +279,7 @@ TEST(DwgStreamBitCodeTest, ReadsOfSpecialPrefixesAndValues) {
 
   // A handle byte count above 8 is an error.
   openBits(in, "0101 1001" + std::string(72, '0'), bits);
-  EXPECT_EQ(errorOf([&] { in.readHandle(); }), eObjectImproperlyRead);
+  EXPECT_EQ(codeOf([&] { in.readHandle(); }), eObjectImproperlyRead);
   EXPECT_EQ(in.bitPosition(), 0u);
 
   // Coordinates beyond 1e100 are clamped; a scale is not.
@@ -305,14 +301,14 @@ TEST(DwgStreamBitCodeTest, TextsDropOneTerminatorAndAreBoundedByTheBitsLeft) {
 
   // A count of 0xFFFF over a few bytes fails before taking anything.
   openBits(in, "00 11111111 11111111 01100001 01100010", bits);
-  EXPECT_EQ(errorOf([&] { in.readString(); }), eObjectImproperlyRead);
+  EXPECT_EQ(codeOf([&] { in.readString(); }), eObjectImproperlyRead);
   EXPECT_EQ(in.bitPosition(), 0u);
-  EXPECT_EQ(errorOf([&] { in.readWideText(); }), eObjectImproperlyRead);
+  EXPECT_EQ(codeOf([&] { in.readWideText(); }), eObjectImproperlyRead);
   EXPECT_EQ(in.bitPosition(), 0u);
 
   // TU needs two bytes a unit: one unit short fails.
   openBits(in, "01 00000010 01100001 00000000", bits);
-  EXPECT_EQ(errorOf([&] { in.readWideText(); }), eObjectImproperlyRead);
+  EXPECT_EQ(codeOf([&] { in.readWideText(); }), eObjectImproperlyRead);
 
   // The UTF-16 stream reads its texts as TU through readString.
   OdStaticRxObject<OdDwgR21Stream> wide;
@@ -333,7 +329,7 @@ TEST(DwgStreamBitCodeTest, ReadingStopsExactlyAtTheSize) {
   in.openForReading(bytes, 10);
   EXPECT_EQ(in.readUInt8(), 0xB3);
   EXPECT_EQ(in.readBits(2), 1u);
-  EXPECT_EQ(errorOf([&] { in.readBool(); }), eObjectImproperlyRead);
+  EXPECT_EQ(codeOf([&] { in.readBool(); }), eObjectImproperlyRead);
   EXPECT_EQ(in.bitPosition(), 10u);
 
   // With one bit left every reader of more fails the same way, never reading beyond the bytes.
@@ -351,7 +347,7 @@ TEST(DwgStreamBitCodeTest, ReadingStopsExactlyAtTheSize) {
     SCOPED_TRACE(name);
     in.openForReading(bytes, 9);
     in.seekTo(8, OdDbDwgFiler::kSeekFromStart);
-    EXPECT_EQ(errorOf(read), eObjectImproperlyRead);
+    EXPECT_EQ(codeOf(read), eObjectImproperlyRead);
   }
   // A bit count beyond the bytes is cut to the bytes.
   in.openForReading(bytesOf("1", &bits), 1000);
@@ -367,12 +363,12 @@ TEST(DwgStreamBitCodeTest, SeekAndPosition) {
   EXPECT_EQ(s.bitPosition(), 8u);
   s.seekTo(-1, OdDbDwgFiler::kSeekFromEnd);
   EXPECT_EQ(s.position(), 15u);
-  EXPECT_EQ(errorOf([&] { s.seekTo(-16, OdDbDwgFiler::kSeekFromCurrent); }), eOutOfRange);
-  EXPECT_EQ(errorOf([&] { s.seekTo(-17, OdDbDwgFiler::kSeekFromEnd); }), eOutOfRange);
+  EXPECT_EQ(codeOf([&] { s.seekTo(-16, OdDbDwgFiler::kSeekFromCurrent); }), eOutOfRange);
+  EXPECT_EQ(codeOf([&] { s.seekTo(-17, OdDbDwgFiler::kSeekFromEnd); }), eOutOfRange);
   EXPECT_EQ(s.position(), 15u);
   // A reading stream may stand past its end; the next read fails.
   s.seekTo(100, OdDbDwgFiler::kSeekFromStart);
-  EXPECT_EQ(errorOf([&] { s.readBool(); }), eObjectImproperlyRead);
+  EXPECT_EQ(codeOf([&] { s.readBool(); }), eObjectImproperlyRead);
 
   // A writing stream grows when seeking past its buffer; the size follows the writes only.
   Stream w;
@@ -463,7 +459,7 @@ TEST(DwgStreamBitCodeTest, InMemoryReferencesAndBitArrays) {
   const OdUInt64 m = w.bitPosition();
   EXPECT_EQ(bitsOf(w.detachBuffer(), m), "0110011001010");
   w.openForWriting();
-  EXPECT_EQ(errorOf([&] { w.writeBitArray(rest, 17); }), eInvalidInput);
+  EXPECT_EQ(codeOf([&] { w.writeBitArray(rest, 17); }), eInvalidInput);
 }
 
 TEST(DwgStreamBitCodeTest, FilerAnswersAndBuffers) {
@@ -474,14 +470,14 @@ TEST(DwgStreamBitCodeTest, FilerAnswersAndBuffers) {
   EXPECT_EQ(maintenance, 8);
   EXPECT_EQ(s.targetDatabase(), nullptr);
   EXPECT_EQ(s.attachedController(), nullptr);
-  EXPECT_EQ(errorOf([&] { s.currentStatus(); }), eNotApplicable);
-  EXPECT_EQ(errorOf([&] { s.changeStatus(eOk); }), eNotApplicable);
-  EXPECT_EQ(errorOf([&] { s.attachController(nullptr); }), eNotApplicable);
+  EXPECT_EQ(codeOf([&] { s.currentStatus(); }), eNotApplicable);
+  EXPECT_EQ(codeOf([&] { s.changeStatus(eOk); }), eNotApplicable);
+  EXPECT_EQ(codeOf([&] { s.attachController(nullptr); }), eNotApplicable);
   EXPECT_TRUE(s.tracksReferences());
 
   // A new stream is empty; a reading stream hands nothing over.
   EXPECT_EQ(s.bitSize(), 0u);
-  EXPECT_EQ(errorOf([&] { s.readBool(); }), eObjectImproperlyRead);
+  EXPECT_EQ(codeOf([&] { s.readBool(); }), eObjectImproperlyRead);
   s.openForReading(bytesOf("1"));
   EXPECT_TRUE(s.detachBuffer().isEmpty());
 
@@ -499,3 +495,5 @@ TEST(DwgStreamBitCodeTest, FilerAnswersAndBuffers) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_stream_bit_code_test

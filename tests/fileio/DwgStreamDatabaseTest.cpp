@@ -8,7 +8,9 @@
 #include "runtime/OdCodePage.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdStaticRxObject.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace fileio_dwg_stream_database_test {
 
 namespace {
 
@@ -82,3 +84,5 @@ TEST_F(DwgStreamDatabaseTest, TextsUseTheDrawingCodePage) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_stream_database_test

@@ -10,6 +10,8 @@
 #include "database/filers/OdDwgStreamThickness.h"
 #include "runtime/OdStaticRxObject.h"
 
+namespace fileio_dwg_stream_fields_test {
+
 namespace {
 
 class PlainController : public OdDbFilerController {
@@ -114,3 +116,5 @@ TEST_F(DwgStreamFieldsTest, ExtrusionByVersionAndNormalisation) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_stream_fields_test

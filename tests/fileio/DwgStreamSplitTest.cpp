@@ -16,6 +16,9 @@
 #include "database/filers/OdDwgR24FileSplitStream.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
+#include "tests/support/TestText.h"
+
+namespace fileio_dwg_stream_split_test {
 
 namespace {
 
@@ -40,14 +43,7 @@ using Tree = OdStaticRxObject<TreeStream<TStream>>;
 constexpr OdUInt32 kQueued = 0x20;
 constexpr OdUInt32 kHardReferenced = 0x40;
 
-OdResult errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 std::string bitsOf(const OdBinaryData& bytes, OdUInt64 from, OdUInt64 count) {
   std::string out;
@@ -122,7 +118,7 @@ TEST_F(DwgStreamSplitTest, ReferenceCodesResolveAgainstTheOwnHandle) {
     attach(s);
     s.openObjectBuffer(r14Block({code, 0x01}), &controller);
     s.splitAtDataEnd();
-    EXPECT_EQ(errorOf([&] { s.readHardPointerRef(); }), eDwgFileNeedsRecovery);
+    EXPECT_EQ(codeOf([&] { s.readHardPointerRef(); }), eDwgFileNeedsRecovery);
   }
 }
 
@@ -239,7 +235,7 @@ TEST_F(DwgStreamSplitTest, R2000BlockRoundTripAndPositions) {
   EXPECT_EQ(r.position(), r.bitSize());
   EXPECT_EQ(r.readHardPointerRef(), target);
   // The data part ends at the RL: reading on fails even though handle bytes follow.
-  EXPECT_EQ(errorOf([&] { r.readBool(); }), eObjectImproperlyRead);
+  EXPECT_EQ(codeOf([&] { r.readBool(); }), eObjectImproperlyRead);
 
   r.seekBoth(data, strings, handles);
   EXPECT_EQ(r.readInt16(), 7);
@@ -313,7 +309,7 @@ TEST_F(DwgStreamSplitTest, R2007StringStreamLayoutAndRoundTrip) {
     EXPECT_EQ(r.readInt32(), 5);
     EXPECT_EQ(r.position(), r.bitSize());
     EXPECT_EQ(r.readHardPointerRef(), target);
-    EXPECT_EQ(errorOf([&] { r.readString(); }), eObjectImproperlyRead);
+    EXPECT_EQ(codeOf([&] { r.readString(); }), eObjectImproperlyRead);
   }
 }
 
@@ -349,7 +345,7 @@ TEST_F(DwgStreamSplitTest, R2007BlocksWhoseSizeFieldsDoNotFitFail) {
     Tree<OdDwgR21FileSplitStream> r;
     attach(r);
     r.openObjectBuffer(block, &controller);
-    EXPECT_EQ(errorOf([&] { r.splitAtDataEnd(); }), eObjectImproperlyRead);
+    EXPECT_EQ(codeOf([&] { r.splitAtDataEnd(); }), eObjectImproperlyRead);
   }
 }
 
@@ -386,7 +382,7 @@ TEST_F(DwgStreamSplitTest, StringStreamCutAndAppendRoundTrip) {
   OdUInt32 badBits = 8;
   OdBinaryData out;
   OdUInt32 outBits = 0;
-  EXPECT_EQ(errorOf([&] { splitStringStream(bad, badBits, out, outBits); }), eObjectImproperlyRead);
+  EXPECT_EQ(codeOf([&] { splitStringStream(bad, badBits, out, outBits); }), eObjectImproperlyRead);
   EXPECT_EQ(badBits, 8u);
 }
 
@@ -456,3 +452,5 @@ TEST_F(DwgStreamSplitTest, R2010ObjectTypesAndGivenHandleStart) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dwg_stream_split_test

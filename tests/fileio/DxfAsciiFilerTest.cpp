@@ -5,10 +5,13 @@
 #include <functional>
 #include <string>
 
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/xdata/OdResBuf.h"
-#include "tests/fileio/DxfTestSupport.h"
+#include "tests/support/DxfTestSupport.h"
 #include "runtime/OdError.h"
+#include "tests/support/TestText.h"
+
+namespace fileio_dxf_ascii_filer_test {
 
 using dxftest::Ascii;
 
@@ -16,20 +19,9 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-OdResult errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
-std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.getLength(); ++i) out.push_back(static_cast<char>(s.c_str()[i]));
-  return out;
-}
+using dbtest::narrow;
 
 class DxfAsciiFilerTest : public DatabaseModuleFixture {};
 
@@ -56,7 +48,7 @@ TEST_F(DxfAsciiFilerTest, GroupCodeLines) {
     Ascii h;
     h.readFrom(bytes);
     if (c.code < 0) {
-      EXPECT_EQ(errorOf([&] { h.filer->nextGroupCode(); }), eInvalidGroupCode) << c.file;
+      EXPECT_EQ(codeOf([&] { h.filer->nextGroupCode(); }), eInvalidGroupCode) << c.file;
       EXPECT_EQ(h.filer->lineNumber(), 1u) << c.file;
     } else {
       EXPECT_EQ(h.filer->nextGroupCode(), c.code) << c.file;
@@ -80,7 +72,7 @@ TEST_F(DxfAsciiFilerTest, LineEndsGiveTheSameItems) {
     EXPECT_EQ(h.filer->nextGroupCode(), 1);
     EXPECT_EQ(narrow(h.filer->readString()), "AC1015");
     EXPECT_EQ(h.filer->lineNumber(), 8u);
-    EXPECT_EQ(errorOf([&] { h.filer->nextGroupCode(); }), eUnexpectedEndOfFile) << "no EOF group";
+    EXPECT_EQ(codeOf([&] { h.filer->nextGroupCode(); }), eUnexpectedEndOfFile) << "no EOF group";
   }
   // LF LF ends two lines: an empty value, then SECTION is taken as a code line.
   std::string bytes("0\n\nSECTION\n", 11);
@@ -88,7 +80,7 @@ TEST_F(DxfAsciiFilerTest, LineEndsGiveTheSameItems) {
   h.readFrom(bytes);
   EXPECT_EQ(h.filer->nextGroupCode(), 0);
   EXPECT_EQ(h.filer->valueText(), "");
-  EXPECT_EQ(errorOf([&] { h.filer->nextGroupCode(); }), eInvalidGroupCode);
+  EXPECT_EQ(codeOf([&] { h.filer->nextGroupCode(); }), eInvalidGroupCode);
 }
 
 TEST_F(DxfAsciiFilerTest, LongLines) {
@@ -400,3 +392,5 @@ TEST_F(DxfAsciiFilerTest, ResultBuffersAndCopy) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_ascii_filer_test

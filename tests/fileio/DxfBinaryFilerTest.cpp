@@ -4,22 +4,18 @@
 #include <functional>
 #include <string>
 
-#include "tests/database/DatabaseTestEnvironment.h"
-#include "tests/fileio/DxfTestSupport.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DxfTestSupport.h"
 #include "runtime/OdError.h"
+#include "tests/support/TestText.h"
+
+namespace fileio_dxf_binary_filer_test {
 
 using dxftest::Binary;
 
 namespace {
 
-OdResult errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 class DxfBinaryFilerTest : public DatabaseModuleFixture {};
 
@@ -54,9 +50,9 @@ TEST_F(DxfBinaryFilerTest, ReadersCheckTheValueType) {
   h.readFrom(bytes);
   EXPECT_EQ(h.filer->nextGroupCode(), 40);
   EXPECT_EQ(h.filer->readDouble(), 1.5);
-  EXPECT_EQ(errorOf([&] { h.filer->readInt16(); }), eInvalidResBuf);
-  EXPECT_EQ(errorOf([&] { h.filer->readString(); }), eInvalidResBuf);
-  EXPECT_EQ(errorOf([&] { h.filer->readPoint3d(); }), eInvalidResBuf);
+  EXPECT_EQ(codeOf([&] { h.filer->readInt16(); }), eInvalidResBuf);
+  EXPECT_EQ(codeOf([&] { h.filer->readString(); }), eInvalidResBuf);
+  EXPECT_EQ(codeOf([&] { h.filer->readPoint3d(); }), eInvalidResBuf);
 }
 
 TEST_F(DxfBinaryFilerTest, TruncatedItemsFail) {
@@ -75,12 +71,12 @@ TEST_F(DxfBinaryFilerTest, TruncatedItemsFail) {
     std::string bytes = c.bytes;
     Binary h;
     h.readFrom(bytes);
-    EXPECT_EQ(errorOf([&] { h.filer->nextGroupCode(); }), eUnexpectedEndOfFile) << c.what;
+    EXPECT_EQ(codeOf([&] { h.filer->nextGroupCode(); }), eUnexpectedEndOfFile) << c.what;
   }
   std::string empty;
   Binary h;
   h.readFrom(empty);
-  EXPECT_EQ(errorOf([&] { h.filer->nextGroupCode(); }), eUnexpectedEndOfFile);
+  EXPECT_EQ(codeOf([&] { h.filer->nextGroupCode(); }), eUnexpectedEndOfFile);
 }
 
 TEST_F(DxfBinaryFilerTest, WrittenItemsReadBack) {
@@ -138,3 +134,5 @@ TEST_F(DxfBinaryFilerTest, WrittenItemsReadBack) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_binary_filer_test

@@ -15,17 +15,16 @@
 #include "fileio/dxf/OdDxfHeaderReader.h"
 #include "runtime/OdCodePage.h"
 #include "runtime/OdError.h"
-#include "tests/database/DatabaseTestEnvironment.h"
-#include "tests/fileio/DrawingCorpus.h"
-#include "tests/fileio/DxfTestSupport.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DrawingCorpus.h"
+#include "tests/support/DxfTestSupport.h"
+#include "tests/support/TestText.h"
+
+namespace fileio_dxf_header_drawings_test {
 
 namespace {
 
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.getLength(); ++i) out.push_back(static_cast<char>(text.c_str()[i]));
-  return out;
-}
+using dbtest::narrow;
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
@@ -132,3 +131,5 @@ TEST_F(DxfHeaderDrawingsTest, HeaderValuesOfTheRealDrawings) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_header_drawings_test

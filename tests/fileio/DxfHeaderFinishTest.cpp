@@ -19,20 +19,16 @@
 #include "fileio/dxf/DxfHeaderKeptValues.h"
 #include "fileio/dxf/OdDxfHeaderReader.h"
 #include "runtime/OdError.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+
+namespace fileio_dxf_header_finish_test {
 
 namespace {
 
 OdString text(const char* s) { return OdString(s); }
 
-OdResult errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 OdDbSymbolTablePtr table(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
   return OdDbSymbolTable::castOrThrow(id.fetchObjectOrThrow(mode).get());
@@ -232,7 +228,7 @@ TEST_F(DxfHeaderFinishTest, WithoutAViewSizeTheActiveViewportTakesANewDrawingsVi
   // a view; the load goes on with the view of a new drawing.
   OdDbDatabasePtr db = loadedDatabase(true, 16);
   DxfHeaderKeptValues kept;
-  EXPECT_EQ(errorOf([&] { applyKept(db.get(), kept); }), eOk);
+  EXPECT_EQ(codeOf([&] { applyKept(db.get(), kept); }), eOk);
   OdDbViewportTablePtr viewports(db->idOfViewportTable().fetchObjectOrThrow().get());
   ASSERT_FALSE(viewports->activeRecordId().isNull());
   OdDbViewportTableRecordPtr record(viewports->activeRecordId().fetchObjectOrThrow().get());
@@ -242,3 +238,5 @@ TEST_F(DxfHeaderFinishTest, WithoutAViewSizeTheActiveViewportTakesANewDrawingsVi
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_header_finish_test

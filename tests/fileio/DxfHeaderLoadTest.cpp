@@ -14,15 +14,14 @@
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+
+namespace fileio_dxf_header_load_test {
 
 namespace {
 
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.getLength(); ++i) out.push_back(static_cast<char>(text.c_str()[i]));
-  return out;
-}
+using dbtest::narrow;
 
 // Loads the bytes into a new database; the error code, or eOk.
 OdResult load(std::string& bytes, OdDbDatabasePtr& db, std::string* message = nullptr) {
@@ -95,3 +94,5 @@ TEST_F(DxfHeaderLoadTest, HeldNamesAreResolvedAfterTheTables) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_header_load_test

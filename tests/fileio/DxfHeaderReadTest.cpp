@@ -19,8 +19,11 @@
 #include "runtime/OdError.h"
 #include "runtime/OdJulianDateTime.h"
 #include "runtime/OdStaticRxObject.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/fileio/DxfHeaderTestSupport.h"
+#include "tests/support/TestText.h"
+
+namespace fileio_dxf_header_read_test {
 
 using dxhtest::Encoding;
 using dxhtest::HeaderFiler;
@@ -30,11 +33,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.getLength(); ++i) out.push_back(static_cast<char>(text.c_str()[i]));
-  return out;
-}
+using dbtest::narrow;
 
 // Keeps every finding with its four texts.
 class RecordingAudit : public OdDbAuditInfo {
@@ -55,14 +54,7 @@ class RecordingHost : public OdDbHostAppServices {
   std::vector<std::string> warnings;
 };
 
-OdResult errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 class DxfHeaderReadTest : public DatabaseModuleFixture {
  protected:
@@ -354,14 +346,14 @@ TEST_F(DxfHeaderReadTest, FaultsThatEndTheSection) {
       items.insert(items.end(), c.items.begin(), c.items.end());
       items.push_back({0, "ENDSEC"});
       HeaderFiler h(e, items, db.get(), 23);
-      EXPECT_EQ(errorOf([&] { dxfReadHeaderSection(h.filer(), db.get(), kept, nullptr); }), c.code);
+      EXPECT_EQ(codeOf([&] { dxfReadHeaderSection(h.filer(), db.get(), kept, nullptr); }), c.code);
       EXPECT_TRUE(fetchSummaryInfo(db.get())->title().isEmpty()) << "the summary is stored only at the end";
     }
   }
   // The end of the file inside the section, also while an unknown variable is skipped.
   for (const Items& items : {Items{{9, "$LTSCALE"}, {40, "2"}}, Items{{9, "$BOGUS"}, {10, "1"}}}) {
     HeaderFiler h(Encoding::kAscii, items, db.get(), 23);
-    EXPECT_NE(errorOf([&] { dxfReadHeaderSection(h.filer(), db.get(), kept, nullptr); }), eOk);
+    EXPECT_NE(codeOf([&] { dxfReadHeaderSection(h.filer(), db.get(), kept, nullptr); }), eOk);
   }
 }
 
@@ -526,7 +518,9 @@ TEST_F(DxfHeaderPrescanTest, UnknownVersionTextsAndMissingValues) {
 
   HeaderFiler cut(Encoding::kAscii, {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}}, db.get(), 16);
   DxfHeaderScan partial;
-  EXPECT_NE(errorOf([&] { dxfPrescanHeader(cut.filer(), partial); }), eOk) << "the filer's error passes";
+  EXPECT_NE(codeOf([&] { dxfPrescanHeader(cut.filer(), partial); }), eOk) << "the filer's error passes";
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_header_read_test

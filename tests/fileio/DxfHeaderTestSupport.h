@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/OdError.h"
-#include "tests/fileio/DxfTestSupport.h"
+#include "tests/support/DxfTestSupport.h"
 
 namespace dxhtest {
 

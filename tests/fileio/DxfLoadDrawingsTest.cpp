@@ -9,37 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdRxDictionary.h"
-#include "tests/fileio/DrawingCorpus.h"
+#include "tests/fileio/CorpusChecks.h"
+#include "tests/support/DrawingCorpus.h"
 #include "tools/summary/DrawingSummary.h"
 
 namespace {
 
-class DxfLoadDrawingsTest : public DatabaseModuleFixture {};
-
 bool isDxf(const corpus::Drawing& drawing) {
   return drawing.signature.empty() && drawing.file.size() > 4 && drawing.file.compare(drawing.file.size() - 4, 4, ".dxf") == 0;
-}
-
-// Loads the drawing's bytes; the load's error code, 0 on success.
-int load(const std::string& file, OdDbDatabasePtr& db) {
-  std::string bytes;
-  if (!corpus::readBytes(corpus::root() + "/drawings/" + file, bytes)) return -1;
-  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
-  db = dbtest::newDatabase();
-  try {
-    db->readDrawingStream(stream.get(), false, nullptr, OdString());
-  } catch (const OdError& error) {
-    db = nullptr;
-    return error.code();
-  }
-  return 0;
 }
 
 std::string versionText(OdDbDatabase* db) {
@@ -78,93 +62,75 @@ bool isUnbuiltKindCount(const std::string& line, const std::set<std::string>& bu
   return false;
 }
 
-TEST_F(DxfLoadDrawingsTest, DxfDrawingsMatchTheirSummaries) {
-  std::vector<corpus::Drawing> drawings;
-  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
-  int loaded = 0;
-  for (const corpus::Drawing& drawing : drawings) {
-    if (!isDxf(drawing)) continue;
-    SCOPED_TRACE(drawing.file);
-    SummaryJson expected;
-    const bool haveExpected = corpus::readExpected(drawing, expected);
-    const SummaryJson* version = haveExpected ? expected.find("version") : nullptr;
-    OdDbDatabasePtr db;
-    const int code = load(drawing.file, db);
-    // Drawings newer than this system fail for that file with "Invalid file version".
-    if (version && dwgVersionFromName(version->asString().c_str()) == OdDb::kDwgVersionUnknown) {
-      EXPECT_EQ(code, eInvalidFileVersion);
-      continue;
-    }
-    if (code != 0) {
-      ADD_FAILURE() << drawing.file << ": load failed with " << code;
-      continue;
-    }
-    ++loaded;
-    if (!haveExpected) continue;
-    const std::vector<std::string> differences = corpus::compareWithExpected(db.get(), versionText(db.get()), expected);
-    bool defpointsMissing = false;
-    for (const auto& d : differences) defpointsMissing = defpointsMissing || d == "layer DEFPOINTS: missing";
-    for (const auto& d : differences) {
-      if (corpus::isKnownDifference(drawing.file, d, defpointsMissing))
-        std::printf("known difference of the expected summary: %s: %s\n", drawing.file.c_str(), d.c_str());
-      else
-        ADD_FAILURE() << drawing.file << ": " << d;
-    }
+}  // namespace
+
+// A DXF drawing matches its summary (run by the test per drawing).
+void corpuscheck::dxfMatchesItsSummary(const corpus::Drawing& drawing) {
+  if (!isDxf(drawing)) return;
+  SummaryJson expected;
+  const bool haveExpected = corpus::readExpected(drawing, expected);
+  const SummaryJson* version = haveExpected ? expected.find("version") : nullptr;
+  const corpus::LoadedDrawing& load = corpus::loaded(drawing.file);
+  const int code = load.error;
+  // Drawings newer than this system fail for that file with "Invalid file version".
+  if (version && dwgVersionFromName(version->asString().c_str()) == OdDb::kDwgVersionUnknown) {
+    EXPECT_EQ(code, eInvalidFileVersion);
+    return;
   }
-  EXPECT_GT(loaded, 0);
+  if (code != 0) {
+    ADD_FAILURE() << drawing.file << ": load failed with " << code;
+    return;
+  }
+  if (!haveExpected) return;
+  OdDbDatabase* db = load.db.get();
+  const std::vector<std::string> differences = corpus::compareWithExpected(db, versionText(db), expected);
+  bool defpointsMissing = false;
+  for (const auto& d : differences) defpointsMissing = defpointsMissing || d == "layer DEFPOINTS: missing";
+  for (const auto& d : differences) {
+    if (corpus::isKnownDifference(drawing.file, d, defpointsMissing))
+      std::printf("known difference of the expected summary: %s: %s\n", drawing.file.c_str(), d.c_str());
+    else
+      ADD_FAILURE() << drawing.file << ": " << d;
+  }
 }
+
+namespace {
 
 std::string pathOf(const std::string& line) { return line.substr(0, line.find(": ")); }
 
-TEST_F(DxfLoadDrawingsTest, DwgAndItsDxfTwinGiveTheSameSummary) {
-  std::vector<corpus::Drawing> drawings;
-  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
-  std::map<std::string, corpus::Drawing> byName;
-  for (const corpus::Drawing& d : drawings) byName[d.file] = d;
-  // The twins come from the index entries of the DWG files.
-  std::string text;
-  ASSERT_TRUE(corpus::readBytes(corpus::root() + "/index.json", text));
-  const SummaryJson index = SummaryJson::parse(text);
+}  // namespace
+
+// A DWG and its DXF twin give the same summary (run by the test per drawing, the DWG's).
+void corpuscheck::dxfTwinGivesTheSameSummary(const corpus::Drawing& drawing) {
+  if (drawing.twin.empty()) return;
+  // Only the DWG generations this system loads (R13 and later).
+  const OdInt32 dwgVersion = dwgVersionFromName(drawing.signature.c_str());
+  if (dwgVersion == OdDb::kDwgVersionUnknown || dwgVersion <= OdDb::kDwgVersionR12) return;
   const std::set<std::string> built = builtEntityKinds();
-  int compared = 0;
-  for (const SummaryJson& entry : index.items()) {
-    const SummaryJson* file = entry.find("file");
-    const SummaryJson* twin = entry.find("twin");
-    const SummaryJson* signature = entry.find("signature");
-    if (!file || !twin || !signature) continue;
-    // Only the DWG generations this system loads (R13 and later).
-    const OdInt32 dwgVersion = dwgVersionFromName(signature->asString().c_str());
-    if (dwgVersion == OdDb::kDwgVersionUnknown || dwgVersion <= OdDb::kDwgVersionR12) continue;
-    SCOPED_TRACE(file->asString());
-    OdDbDatabasePtr dwg, dxf;
-    const int dwgCode = load(file->asString(), dwg);
-    const int dxfCode = load(twin->asString(), dxf);
-    if (dwgCode != 0 || dxfCode != 0) {
-      ADD_FAILURE() << "load failed: DWG " << dwgCode << ", DXF " << dxfCode;
+  const corpus::LoadedDrawing& dwg = corpus::loaded(drawing.file);
+  const corpus::LoadedDrawing& dxf = corpus::loaded(drawing.twin);
+  if (dwg.db.isNull() || dxf.db.isNull()) {
+    ADD_FAILURE() << "load failed: DWG " << dwg.error << ", DXF " << dxf.error;
+    return;
+  }
+  const SummaryJson fromDwg = summarizeDrawing(dwg.db.get(), versionText(dwg.db.get()));
+  const SummaryJson fromDxf = summarizeDrawing(dxf.db.get(), versionText(dxf.db.get()));
+  // Where the DXF load agrees with the independent reader of the DXF file, a difference from the
+  // DWG lies in the two files (or in the DWG load), not in the DXF load.
+  std::set<std::string> dxfOff;
+  SummaryJson expected;
+  const corpus::Drawing* twin = corpus::find(drawing.twin);
+  const bool haveExpected = twin && corpus::readExpected(*twin, expected);
+  if (haveExpected)
+    for (const std::string& d : compareSummaries(expected, fromDxf)) dxfOff.insert(pathOf(d));
+  for (const std::string& d : compareSummaries(fromDwg, fromDxf)) {
+    if (isUnbuiltKindCount(d, built)) continue;
+    if (haveExpected && !dxfOff.count(pathOf(d))) {
+      std::printf("twins differ where the DXF load agrees with its expected summary: %s: %s\n",
+                  drawing.twin.c_str(), d.c_str());
       continue;
     }
-    ++compared;
-    const SummaryJson fromDwg = summarizeDrawing(dwg.get(), versionText(dwg.get()));
-    const SummaryJson fromDxf = summarizeDrawing(dxf.get(), versionText(dxf.get()));
-    // Where the DXF load agrees with the independent reader of the DXF file, a difference from the
-    // DWG lies in the two files (or in the DWG load), not in the DXF load.
-    std::set<std::string> dxfOff;
-    SummaryJson expected;
-    const bool haveExpected = byName.count(twin->asString()) && corpus::readExpected(byName[twin->asString()], expected);
-    if (haveExpected)
-      for (const std::string& d : compareSummaries(expected, fromDxf)) dxfOff.insert(pathOf(d));
-    for (const std::string& d : compareSummaries(fromDwg, fromDxf)) {
-      if (isUnbuiltKindCount(d, built)) continue;
-      if (haveExpected && !dxfOff.count(pathOf(d))) {
-        std::printf("twins differ where the DXF load agrees with its expected summary: %s: %s\n",
-                    twin->asString().c_str(), d.c_str());
-        continue;
-      }
-      if (corpus::isKnownDifference(twin->asString(), d, false)) continue;
-      ADD_FAILURE() << twin->asString() << ": " << d;
-    }
+    if (corpus::isKnownDifference(drawing.twin, d, false)) continue;
+    ADD_FAILURE() << drawing.twin << ": " << d;
   }
-  EXPECT_GT(compared, 0);
 }
-
-}  // namespace

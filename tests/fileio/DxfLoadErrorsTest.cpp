@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "app/OdEngineModules.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
@@ -30,6 +31,8 @@
 #include "runtime/OdAnsiString.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdRxModule.h"
+
+namespace fileio_dxf_load_errors_test {
 
 namespace {
 
@@ -349,7 +352,7 @@ class TestModule : public OdRxModule {
   }
 };
 
-const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createDatabaseModule},
+const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule},
                                           {OD_T("DxlTestModule"), OdRxStaticModule<TestModule>::createModule},
                                           {nullptr, nullptr}};
 
@@ -418,3 +421,5 @@ TEST_F(DxfClassRecordTest, ApplicationNamesLoadOnlyModulesOfTheStaticTable) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_load_errors_test

@@ -5,17 +5,19 @@
 
 #include <string>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "entities/OdDbBlockReference.h"
 #include "runtime/OdError.h"
-#include "tests/fileio/DxfTextSupport.h"
+#include "tests/support/DxfTestSupport.h"
+
+namespace fileio_dxf_r12_block_test {
 
 namespace {
 
-using dxftext::items;
+using dxftest::items;
 
 class DxfR12BlockTest : public DatabaseModuleFixture {};
 
@@ -53,7 +55,7 @@ TEST_F(DxfR12BlockTest, BlocksNamedBeforeTheyAreDefinedAreBoundAfterTheLoad) {
                            {0, "ENDSEC"}, {0, "EOF"}});
   OdDbDatabasePtr db;
   try {
-    db = dxftext::load(bytes);
+    db = dbtest::loadDrawingBytes(bytes);
   } catch (const OdError& error) {
     FAIL() << "load failed with " << error.code();
   }
@@ -88,3 +90,5 @@ TEST_F(DxfR12BlockTest, BlocksNamedBeforeTheyAreDefinedAreBoundAfterTheLoad) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_r12_block_test

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <string>
 
-#include "tests/database/DatabaseTestEnvironment.h"
-#include "tests/fileio/DxfTestSupport.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DxfTestSupport.h"
 #include "database/xdata/OdResBuf.h"
+
+namespace fileio_dxf_real_drawing_test {
 
 namespace {
 
@@ -76,3 +78,5 @@ TEST_F(DxfRealDrawingTest, EveryGroupOfEveryDrawingReads) {
 }
 
 }  // namespace
+
+}  // namespace fileio_dxf_real_drawing_test

@@ -16,6 +16,9 @@
 #include "runtime/OdMemoryStream.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
+#include "tests/support/TestText.h"
+
+namespace fileio_flat_filer_test {
 
 namespace {
 
@@ -54,14 +57,7 @@ class FlatFilerTest : public ::testing::Test {
   OdStaticRxObject<OdFlatFiler> m_filer;
 };
 
-OdResult errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 }  // namespace
 
@@ -187,14 +183,14 @@ TEST_F(FlatFilerTest, AnyNonZeroBoolByteReadsTrue) {
 TEST_F(FlatFilerTest, BadStringsAreRefused) {
   // A negative count.
   feed({0xFF, 0xFF, 'a'});
-  EXPECT_EQ(errorOf([&] { m_filer.readString(); }), eObjectImproperlyRead);
+  EXPECT_EQ(codeOf([&] { m_filer.readString(); }), eObjectImproperlyRead);
   // A count beyond the data fails as the stream does, without reading past it.
   feed({0x10, 0x00, 'a', 'b'});
-  EXPECT_NE(errorOf([&] { m_filer.readString(); }), eOk);
+  EXPECT_NE(codeOf([&] { m_filer.readString(); }), eOk);
   // A text too long for the int16 count is not written with a wrapped count.
   SetUp();
   const OdString longText(u'x', 0x8000);
-  EXPECT_EQ(errorOf([&] { m_filer.writeString(longText); }), eInvalidInput);
+  EXPECT_EQ(codeOf([&] { m_filer.writeString(longText); }), eInvalidInput);
   EXPECT_EQ(m_filer.position(), 0u);
   const OdString longest(u'x', 0x7FFF);
   m_filer.writeString(longest);
@@ -234,17 +230,17 @@ TEST_F(FlatFilerTest, OperationsOutsideThePlainBytesAreNotApplicable) {
       {"copyContentsFrom", [&] { m_filer.copyContentsFrom(nullptr); }},
       {"noteReference", [&] { m_filer.noteReference(OdDbObjectId(), OdDb::kHardPointerRef); }},
   };
-  for (const auto& [name, call] : calls) EXPECT_EQ(errorOf(call), eNotApplicable) << name;
+  for (const auto& [name, call] : calls) EXPECT_EQ(codeOf(call), eNotApplicable) << name;
   EXPECT_EQ(m_filer.position(), 0u);
 }
 
 TEST_F(FlatFilerTest, WithoutStreamOrWideAddressNothingIsWritten) {
   OdStaticRxObject<OdFlatFiler> bare;
-  EXPECT_EQ(errorOf([&] { bare.writeInt32(1); }), eInvalidInput);
-  EXPECT_EQ(errorOf([&] { bare.readInt32(); }), eInvalidInput);
+  EXPECT_EQ(codeOf([&] { bare.writeInt32(1); }), eInvalidInput);
+  EXPECT_EQ(codeOf([&] { bare.readInt32(); }), eInvalidInput);
   if (sizeof(void*) > 4) {
     const void* wide = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(0x123456789ull));
-    EXPECT_EQ(errorOf([&] { m_filer.writeAddress(wide); }), eNotApplicable);
+    EXPECT_EQ(codeOf([&] { m_filer.writeAddress(wide); }), eNotApplicable);
     EXPECT_EQ(m_filer.position(), 0u);
   }
   // The counted form holds its stream.
@@ -252,3 +248,5 @@ TEST_F(FlatFilerTest, WithoutStreamOrWideAddressNothingIsWritten) {
   counted->writeInt16(7);
   EXPECT_EQ(written(), (Bytes{7, 0}));
 }
+
+}  // namespace fileio_flat_filer_test

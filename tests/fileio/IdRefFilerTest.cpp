@@ -13,6 +13,8 @@
 #include "database/filers/OdDbIdRefFiler.h"
 #include "runtime/OdStaticRxObject.h"
 
+namespace fileio_id_ref_filer_test {
+
 class IdRefFilerTest : public EntityFixture {
  protected:
   OdDbObjectId addLayer(const char* name) {
@@ -105,3 +107,5 @@ TEST(IdFilerTest, ReadersAreNeutralAndSoftPointersNoteNothing) {
   filer.writeHardPointerRef(OdDbObjectId());
   filer.writeSoftOwnerRef(OdDbObjectId());
 }
+
+}  // namespace fileio_id_ref_filer_test

@@ -10,15 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
 #include "runtime/OdFlatMemStream.h"
-#include "tests/fileio/DrawingCorpus.h"
+#include "tests/fileio/CorpusChecks.h"
+#include "tests/support/DrawingCorpus.h"
 #include "tools/summary/DrawingSummary.h"
 
 namespace {
-
-class LayoutCorpusTest : public DatabaseModuleFixture {};
 
 // The versions the DWG loader reads; DXF drawings have no signature.
 bool isReadDwg(const std::string& signature) {
@@ -30,10 +29,11 @@ bool isDxfFile(const std::string& file) { return file.size() > 4 && file.compare
 
 // The layout keys of the drawing's summary; false (with the error code) when it does not load.
 bool layoutSummary(const std::string& file, SummaryJson& out, int& error) {
-  OdDbDatabasePtr db = corpus::loadDrawing(file, error);
-  if (db.isNull()) return false;
+  const corpus::LoadedDrawing& load = corpus::loaded(file);
+  error = load.error;
+  if (load.db.isNull()) return false;
   out = SummaryJson::object();
-  summarizeLayouts(db.get(), out);
+  summarizeLayouts(load.db.get(), out);
   return true;
 }
 
@@ -90,32 +90,28 @@ void compareValues(const std::string& path, const SummaryJson& a, const SummaryJ
   }
 }
 
-TEST_F(LayoutCorpusTest, LayoutNamesInTabOrderMatchTheExpectedSummaries) {
-  std::vector<corpus::Drawing> drawings;
-  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "the shared test drawings are absent";
-  int compared = 0;
-  for (const corpus::Drawing& drawing : drawings) {
-    const bool dxf = drawing.signature.empty() && isDxfFile(drawing.file);
-    if (!dxf && !isReadDwg(drawing.signature)) continue;
-    SummaryJson expected;
-    if (!corpus::readExpected(drawing, expected)) continue;
-    const SummaryJson* version = expected.find("version");
-    if (version && version->asString() == "AC1032") continue;  // newer than this system reads
-    const SummaryJson* wanted = expected.find("layouts");
-    if (!wanted) continue;
-    SCOPED_TRACE(drawing.file);
-    SummaryJson actual;
-    int error = 0;
-    if (!layoutSummary(drawing.file, actual, error)) {
-      ADD_FAILURE() << drawing.file << ": load failed with " << error;
-      continue;
-    }
-    ++compared;
-    EXPECT_EQ(joined(names(actual.find("layouts"))), joined(names(wanted))) << drawing.file;
+}  // namespace
+
+// The layout names in tab order are the ones the expected summary lists (run by the test per drawing).
+void corpuscheck::layoutNamesInTabOrderMatchTheSummary(const corpus::Drawing& drawing) {
+  const bool dxf = drawing.signature.empty() && isDxfFile(drawing.file);
+  if (!dxf && !isReadDwg(drawing.signature)) return;
+  SummaryJson expected;
+  if (!corpus::readExpected(drawing, expected)) return;
+  const SummaryJson* version = expected.find("version");
+  if (version && version->asString() == "AC1032") return;  // newer than this system reads
+  const SummaryJson* wanted = expected.find("layouts");
+  if (!wanted) return;
+  SummaryJson actual;
+  int error = 0;
+  if (!layoutSummary(drawing.file, actual, error)) {
+    ADD_FAILURE() << drawing.file << ": load failed with " << error;
+    return;
   }
-  std::printf("layout names compared for %d drawings\n", compared);
-  EXPECT_GT(compared, 0);
+  EXPECT_EQ(joined(names(actual.find("layouts"))), joined(names(wanted))) << drawing.file;
 }
+
+namespace {
 
 // Known differences, by path. They are in the files, not in the loading: the R13 and R14 DWG files
 // carry layout objects (Model, Layout1 on a second "*PAPER_SPACE" block record of the block table,
@@ -142,39 +138,28 @@ bool isKnownTwinDifference(const std::string& file, const std::string& line) {
   return false;
 }
 
-TEST_F(LayoutCorpusTest, DwgAndItsDxfTwinGiveTheSameLayoutsAndViewports) {
-  std::string text;
-  if (!corpus::readBytes(corpus::root() + "/index.json", text)) GTEST_SKIP() << "the shared test drawings are absent";
-  const SummaryJson index = SummaryJson::parse(text);
-  int pairs = 0;
-  for (const SummaryJson& entry : index.items()) {
-    const SummaryJson* file = entry.find("file");
-    const SummaryJson* signature = entry.find("signature");
-    const SummaryJson* twin = entry.find("twin");
-    if (!file || !signature || !twin || !isReadDwg(signature->asString())) continue;
-    SCOPED_TRACE(file->asString());
-    SummaryJson fromDwg, fromDxf;
-    int error = 0;
-    if (!layoutSummary(file->asString(), fromDwg, error)) {
-      ADD_FAILURE() << file->asString() << ": load failed with " << error;
-      continue;
-    }
-    if (!layoutSummary(twin->asString(), fromDxf, error)) {
-      ADD_FAILURE() << twin->asString() << ": load failed with " << error;
-      continue;
-    }
-    ++pairs;
-    std::vector<std::string> differences;
-    compareValues("", fromDwg, fromDxf, differences);
-    for (const std::string& d : differences) {
-      if (isKnownTwinDifference(file->asString(), d))
-        std::printf("known difference of the two files: %s: %s\n", file->asString().c_str(), d.c_str());
-      else
-        ADD_FAILURE() << file->asString() << " / " << twin->asString() << d;
-    }
-  }
-  std::printf("layouts compared for %d DWG and DXF pairs\n", pairs);
-  EXPECT_GT(pairs, 0);
-}
-
 }  // namespace
+
+// A DWG and its DXF twin give the same layouts, current layout and paper-space viewports (run by the
+// test per drawing, the DWG's).
+void corpuscheck::dxfTwinGivesTheSameLayoutsAndViewports(const corpus::Drawing& drawing) {
+  if (drawing.twin.empty() || !isReadDwg(drawing.signature)) return;
+  SummaryJson fromDwg, fromDxf;
+  int error = 0;
+  if (!layoutSummary(drawing.file, fromDwg, error)) {
+    ADD_FAILURE() << drawing.file << ": load failed with " << error;
+    return;
+  }
+  if (!layoutSummary(drawing.twin, fromDxf, error)) {
+    ADD_FAILURE() << drawing.twin << ": load failed with " << error;
+    return;
+  }
+  std::vector<std::string> differences;
+  compareValues("", fromDwg, fromDxf, differences);
+  for (const std::string& d : differences) {
+    if (isKnownTwinDifference(drawing.file, d))
+      std::printf("known difference of the two files: %s: %s\n", drawing.file.c_str(), d.c_str());
+    else
+      ADD_FAILURE() << drawing.file << " / " << drawing.twin << d;
+  }
+}

@@ -15,6 +15,11 @@
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
+#include "tests/support/TestText.h"
+#include "fileio/dwg/r18/OdDwgR18PagedStream.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace fileio_r18_container_test {
 
 using namespace r18test;
 
@@ -49,15 +54,7 @@ class R18Container : public ::testing::Test {
   OdDwgR18FileController m_controller;
 };
 
-template <class F>
-OdResult codeOf(F&& f) {
-  try {
-    f();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 Bytes pattern(size_t n, unsigned seed) {
   std::mt19937 gen(seed);
@@ -389,8 +386,6 @@ TEST_F(R18Container, FaultsOfDataPages) {
 
 }  // namespace
 
-#include "fileio/dwg/r18/OdDwgR18PagedStream.h"
-#include "tests/database/DatabaseTestEnvironment.h"
 
 namespace {
 
@@ -419,3 +414,5 @@ TEST_F(R18Registration, StreamClassesComeAndGoWithTheModule) {
 }
 
 }  // namespace
+
+}  // namespace fileio_r18_container_test

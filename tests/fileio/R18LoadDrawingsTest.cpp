@@ -1,6 +1,6 @@
-// Loading the R2004, R2007, R2010 and R2013 drawings of the shared test data and comparing what the load
-// gives with the expected summaries of an independent reader; small paged files show the faults of
-// the section pass, and byte fixtures the UTF-16 texts of the newer loader.
+// Small paged files show the faults of the section pass of the R2004 to R2013 loaders, and byte
+// fixtures the UTF-16 texts of the newer loader (the real drawings are checked with the others, one
+// test per drawing).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -35,17 +35,12 @@
 #include "platform/CaseMap.h"
 #include "runtime/OdCodePage.h"
 #include "runtime/OdFlatMemStream.h"
-#include "tests/fileio/DrawingCorpus.h"
+
+namespace fileio_r18_load_drawings_test {
 
 namespace {
 
 class R18LoadDrawingsTest : public DatabaseModuleFixture {};
-
-TEST_F(R18LoadDrawingsTest, PagedDrawingsMatchTheirSummaries) {
-  const int loaded = corpus::expectDrawingsMatchTheirSummaries({"AC1018", "AC1021", "AC1024", "AC1027"});
-  if (loaded < 0) GTEST_SKIP() << "no test drawings at " << corpus::root();
-  EXPECT_GT(loaded, 0);
-}
 
 // --- Small paged files. -------------------------------------------------------------------------
 
@@ -216,3 +211,5 @@ TEST_F(R18LoadDrawingsTest, WideTextsOfTheNewerLoader) {
 }
 
 }  // namespace
+
+}  // namespace fileio_r18_load_drawings_test

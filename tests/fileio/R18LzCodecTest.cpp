@@ -10,6 +10,8 @@
 #include "fileio/dwg/r18/OdDwgR18LzCodec.h"
 #include "runtime/OdError.h"
 
+namespace fileio_r18_lz_codec_test {
+
 namespace {
 
 using Bytes = std::vector<OdUInt8>;
@@ -211,3 +213,5 @@ TEST(R18LzCodec, TruncatedAndCorruptedStreamsNeverOverrun) {
 }
 
 }  // namespace
+
+}  // namespace fileio_r18_lz_codec_test

@@ -17,6 +17,8 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
 
+namespace fileio_r18_real_drawing_test {
+
 namespace {
 
 using Bytes = std::vector<OdUInt8>;
@@ -155,3 +157,5 @@ TEST_F(R18RealDrawing, DamagedDrawingsFailCleanly) {
 }
 
 }  // namespace
+
+}  // namespace fileio_r18_real_drawing_test

@@ -7,6 +7,8 @@
 
 #include "fileio/dwg/r21/OdDwgR21Crc.h"
 
+namespace fileio_r21_checksum_test {
+
 namespace {
 
 std::vector<OdUInt8> fromHex(const std::string& hex) {
@@ -76,3 +78,5 @@ TEST(R21Checksum, Crc64RegistersContinueAcrossBlockBoundaries) {
 }
 
 }  // namespace
+
+}  // namespace fileio_r21_checksum_test

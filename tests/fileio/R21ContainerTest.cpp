@@ -13,6 +13,8 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
 
+namespace fileio_r21_container_test {
+
 using namespace r21test;
 
 namespace {
@@ -373,3 +375,5 @@ TEST_F(R21Container, DamagedDataPageCodewordsAreRepairedOrCaughtByTheCrc) {
 }
 
 }  // namespace
+
+}  // namespace fileio_r21_container_test

@@ -11,6 +11,8 @@
 #include "fileio/dwg/r21/OdDwgR21LzCodec.h"
 #include "runtime/OdError.h"
 
+namespace fileio_r21_lz_codec_test {
+
 namespace {
 
 using Bytes = std::vector<OdUInt8>;
@@ -181,3 +183,5 @@ TEST(R21LzCodec, EncoderRoundTripsAndCompresses) {
 }
 
 }  // namespace
+
+}  // namespace fileio_r21_lz_codec_test

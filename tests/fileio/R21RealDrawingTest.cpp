@@ -16,6 +16,9 @@
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
+#include "tests/support/TestText.h"
+
+namespace fileio_r21_real_drawing_test {
 
 namespace {
 
@@ -43,11 +46,7 @@ Bytes readFile(const fs::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.getLength(); ++i) out += char(s[i]);
-  return out;
-}
+using dbtest::narrow;
 
 class R21RealDrawing : public ::testing::Test {
  protected:
@@ -134,3 +133,5 @@ TEST_F(R21RealDrawing, ADamagedPageBeyondRepairFailsItsChecksum) {
 }
 
 }  // namespace
+
+}  // namespace fileio_r21_real_drawing_test

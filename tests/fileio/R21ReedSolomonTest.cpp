@@ -10,6 +10,8 @@
 
 #include "fileio/dwg/r21/OdDwgR21ReedSolomon.h"
 
+namespace fileio_r21_reed_solomon_test {
+
 namespace {
 
 using Bytes = std::vector<OdUInt8>;
@@ -172,3 +174,5 @@ TEST(R21ReedSolomon, SeparateParityMatchesBlockParityPerRun) {
 }
 
 }  // namespace
+
+}  // namespace fileio_r21_reed_solomon_test

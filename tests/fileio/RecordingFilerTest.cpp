@@ -11,14 +11,13 @@
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
+#include "tests/support/TestText.h"
+
+namespace fileio_recording_filer_test {
 
 namespace {
 
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.getLength(); ++i) out += static_cast<char>(text.codeUnitAt(i));
-  return out;
-}
+using dbtest::narrow;
 
 // The message of an error that a call raises, or "" when it raises none.
 template <class F>
@@ -263,3 +262,5 @@ TEST(FilerClassesTest, RegisteredFilersAnswerTheirInterfaces) {
 }
 
 }  // namespace
+
+}  // namespace fileio_recording_filer_test

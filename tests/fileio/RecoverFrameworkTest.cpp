@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
@@ -14,6 +14,8 @@
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdMemoryStream.h"
 #include "runtime/OdStaticRxObject.h"
+
+namespace fileio_recover_framework_test {
 
 namespace {
 
@@ -161,3 +163,5 @@ TEST_F(RecoverFrameworkTest, SearchingAnEmptyFileEndsTheRecovery) {
 }
 
 }  // namespace
+
+}  // namespace fileio_recover_framework_test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/objects/OdDbDictionary.h"
@@ -13,7 +13,9 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "runtime/OdFlatMemStream.h"
-#include "tests/fileio/DrawingCorpus.h"
+#include "tests/support/DrawingCorpus.h"
+
+namespace fileio_round_trip_requests_dxf_test {
 
 namespace {
 
@@ -63,3 +65,5 @@ TEST_F(RoundTripRequestsDxfTest, TablesRecordsAndObjectsOfADxfFileGetTheAfterLoa
 }
 
 }  // namespace
+
+}  // namespace fileio_round_trip_requests_dxf_test

@@ -13,11 +13,14 @@
 #include "runtime/RxInit.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "app/OdEngineModules.h"
 #include "database/core/OdDbDatabaseModule.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdStubBTree.h"
 #include "database/filers/OdDbUndoFiler.h"
+
+namespace fileio_undo_filer_test {
 
 namespace {
 
@@ -341,7 +344,7 @@ TEST_F(UndoReplayTest, AFailingRecordPassesItsErrorOn) {
 }
 
 // With a database: its recorder, its mark records, and the recovery of a failed replay.
-const OdRxStaticModuleEntry kDatabaseModules[] = {{OD_T("TD_Db.dll"), createDatabaseModule}, {nullptr, nullptr}};
+const OdRxStaticModuleEntry kDatabaseModules[] = {{OD_T("TD_Db.dll"), createEngineModule}, {nullptr, nullptr}};
 
 class UndoDatabaseTest : public UndoReplayTest {
 protected:
@@ -455,3 +458,5 @@ TEST_F(UndoDatabaseTest, FailedReplayRestoresTheCurrentLevelFirst) {
 }
 
 }  // namespace
+
+}  // namespace fileio_undo_filer_test

@@ -6,6 +6,8 @@
 #include "geometry/OdGeKnotSequence.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_b_spline_basis_test {
+
 namespace {
 OdGeKnotSequence knots(std::vector<double> v) { return OdGeKnotSequence(static_cast<int>(v.size()), v.data()); }
 
@@ -188,3 +190,5 @@ TEST(GeBSplineBasisTest, DoubleTableLayoutAndErrors) {
   EXPECT_EQ(geErrorCodeOf([] { allocateDoubleTable(1 << 20, 1 << 20); }), 5);
 }
 }  // namespace
+
+}  // namespace geometry_ge_b_spline_basis_test

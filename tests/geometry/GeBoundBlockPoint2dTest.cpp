@@ -17,6 +17,8 @@
 #include "runtime/OdString.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_bound_block_point2d_test {
+
 namespace {
 
 std::u16string textOf(const OdString& s) { return std::u16string(s.wideChars(), s.characterCount()); }
@@ -400,3 +402,5 @@ TEST(GeSplineEnt2d, MatchesKindChain) {
     EXPECT_TRUE(s.matchesKind(k)) << k;
   EXPECT_FALSE(s.matchesKind(OdGe::kEntity3d));
 }
+
+}  // namespace geometry_ge_bound_block_point2d_test

@@ -9,6 +9,8 @@
 #include "runtime/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_bound_block_polyline_test {
+
 namespace {
 constexpr double kPi = std::numbers::pi;
 
@@ -214,3 +216,5 @@ TEST(GePolyline3dTest, ApproximatesCurves) {
   EXPECT_EQ(geErrorCodeOf([&] { OdGePolyline3d(endless, 0.1); }), eInvalidInput);
 }
 }  // namespace
+
+}  // namespace geometry_ge_bound_block_polyline_test

@@ -14,6 +14,8 @@
 #include "runtime/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_circ_arc2d_test {
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -320,10 +322,6 @@ TEST(GeCircArc2dTest, HugeSampleCountIsRefused) {
   EXPECT_EQ(pts.length(), 0u);
 }
 
-TEST(GeCircArc2dTest, LengthIsTheChordSum) {
-  const OdGeCircArc2dImpl circle;
-  EXPECT_NEAR(circle.length(), 64 * std::sin(kPi / 32), 1e-12);
-}
 
 TEST(GeCircArc2dTest, AreaBetweenChordAndArc) {
   OdGeCircArc2dImpl ccw(OdGeFlatPoint(), 2.0);
@@ -662,3 +660,5 @@ TEST(GeCircArc2dTest, PublicIntersectionsReachEveryLinearKind) {
 }
 
 }  // namespace
+
+}  // namespace geometry_ge_circ_arc2d_test

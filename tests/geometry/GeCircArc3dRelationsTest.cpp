@@ -11,6 +11,8 @@
 #include "runtime/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_circ_arc3d_relations_test {
+
 namespace {
 constexpr double kPi = 3.141592653589793;
 const double kHalfRoot3 = std::sqrt(3.0) / 2;
@@ -244,3 +246,5 @@ TEST(GeCircArc3dRelationsTest, ProjectedIntersectWith) {
     }
   }
 }
+
+}  // namespace geometry_ge_circ_arc3d_relations_test

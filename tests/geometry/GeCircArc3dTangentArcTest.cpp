@@ -8,6 +8,8 @@
 #include "runtime/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_circ_arc3d_tangent_arc_test {
+
 namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
@@ -169,3 +171,5 @@ TEST(GeCircArc3dTangentArcTest, OtherPairsAndTangencyTest) {
     EXPECT_EQ(OdGeCircArc3dImpl::isTangencyPointOn(c.point, c.radius, quarter), c.on) << c.point.x << " " << c.point.y;
   EXPECT_EQ(geErrorCodeOf([&] { OdGeCircArc3dImpl::isTangencyPointOn(OdGePoint3d(), 1.0, quarter); }), eInvalidInput);
 }
+
+}  // namespace geometry_ge_circ_arc3d_tangent_arc_test

@@ -10,6 +10,8 @@
 #include "runtime/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_circ_arc3d_test {
+
 namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
@@ -368,3 +370,5 @@ TEST(GeCircArc3dTest, OperationsLeftToTheCurveBase) {
   EXPECT_NE(copy.arcImpl(), handle.arcImpl());
   EXPECT_TRUE(copy.isEqualTo(handle));
 }
+
+}  // namespace geometry_ge_circ_arc3d_test

@@ -12,6 +12,8 @@
 #include "runtime/OdString.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_curve2d_test {
+
 namespace {
 
 std::u16string textOf(const OdString& s) { return std::u16string(s.wideChars(), s.characterCount()); }
@@ -521,3 +523,5 @@ TEST(GeLine2dTest, ReflectionInLine) {
 }
 
 }  // namespace
+
+}  // namespace geometry_ge_curve2d_test

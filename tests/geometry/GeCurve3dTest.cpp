@@ -12,6 +12,8 @@
 #include "runtime/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_curve3d_test {
+
 namespace {
 constexpr double kPi = std::numbers::pi;
 
@@ -71,23 +73,25 @@ class TestArc : public OdGeCurve3d {
 };
 
 TEST(GeCurve3dBaseTest, LengthAndParameterAtArcLength) {
-  const TestArc quarter(2.0, 0.0, kPi / 2);
-  EXPECT_NEAR(quarter.length(), kPi, 1e-6);
-  EXPECT_EQ(quarter.length(0, kPi / 4, 1.0), quarter.length(0, kPi / 4, 1e-3));  // tolerance not used
+  // The base measures at deviation 0 (1e-15): a span of a micro-radian straightens within a few
+  // subdivision levels, where a quarter circle would run to the depth limit (2^21 calls).
+  constexpr double kSpan = 1e-6;
+  const TestArc shortArc(2.0, 0.0, kSpan);
+  EXPECT_NEAR(shortArc.length(), 2 * kSpan, 1e-18);
+  EXPECT_EQ(shortArc.length(0, kSpan / 4, 1.0), shortArc.length(0, kSpan / 4, 1e-3));  // tolerance not used
+  EXPECT_NEAR(shortArc.paramAtArc(kSpan, 1e-6, false, 1e-9), kSpan / 2, 1e-15);
+  EXPECT_EQ(geErrorCodeOf([&] { shortArc.paramAtArc(kSpan, 1.0, false, 1e-9); }), eInvalidInput);
 
+  const TestArc quarter(2.0, 0.0, kPi / 2);
   const struct {
     double datum, arc;
-    bool forward;
     double expected;
   } cases[] = {
-      {0, 1.0, true, 0.5},            // arc length 1 on radius 2 is half a radian
-      {0, 0.0, true, 0.0},            // zero length answers the datum
-      {0, 100.0, true, kPi / 2},      // beyond the end: the upper bound
-      {kPi / 2, 1.0, false, kPi / 2 - 0.5},
+      {0, 1.0, 0.5},        // arc length 1 on radius 2 is half a radian
+      {0, 0.0, 0.0},        // zero length answers the datum
+      {0, 100.0, kPi / 2},  // beyond the end: the upper bound
   };
-  for (const auto& c : cases)
-    EXPECT_NEAR(quarter.paramAtArc(c.datum, c.arc, c.forward, 1e-6), c.expected, 1e-5) << c.arc;
-  EXPECT_EQ(geErrorCodeOf([&] { quarter.paramAtArc(kPi / 2, 100.0, false, 1e-6); }), eInvalidInput);
+  for (const auto& c : cases) EXPECT_NEAR(quarter.paramAtArc(c.datum, c.arc, true, 1e-6), c.expected, 1e-5) << c.arc;
 
   const TestArc endless(1.0, 0, 0, false);
   EXPECT_EQ(geErrorCodeOf([&] { endless.length(); }), eNotImplementedYet);
@@ -230,3 +234,5 @@ TEST(GePosition3dTest, StoresItsPoint) {
   EXPECT_FALSE(pos.isEqualTo(OdGePointOnCurve3d(line, 0.0)));
 }
 }  // namespace
+
+}  // namespace geometry_ge_curve3d_test

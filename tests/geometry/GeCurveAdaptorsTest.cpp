@@ -10,6 +10,8 @@
 #include "geometry/OdGeOffsetCurve3dImpl.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_curve_adaptors_test {
+
 namespace {
 // A polyline whose vertex i sits at parameter i; its deviation samples are its vertices.
 class ChainImpl : public OdGeCurve3dImpl {
@@ -270,3 +272,5 @@ TEST(GeLengthScaledCurve3d, ScalesLengthsOnly) {
   EXPECT_FALSE(scaled.isEqualTo(TestCurve(new ChainImpl({{0, 0, 0}, {1, 0, 0}}))));
 }
 }  // namespace
+
+}  // namespace geometry_ge_curve_adaptors_test

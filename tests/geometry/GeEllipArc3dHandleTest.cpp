@@ -10,6 +10,8 @@
 #include "geometry/OdGePlane.h"
 #include "runtime/OdError.h"
 
+namespace geometry_ge_ellip_arc3d_handle_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -61,3 +63,5 @@ TEST(GeEllipArc3dHandle, IntersectionsThroughTheHandles) {
 }
 
 }  // namespace
+
+}  // namespace geometry_ge_ellip_arc3d_handle_test

@@ -13,6 +13,8 @@
 #include "geometry/OdGePlanarEntImpl.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_ellip_arc3d_test {
+
 namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
@@ -535,3 +537,5 @@ TEST(GeEllipArc3dTest, HostileAnglesTerminate) {
   e.setStartEndAngles(1e17, 0.0);
   EXPECT_GE(e.angleAtEnd(), e.angleAtStart());
 }
+
+}  // namespace geometry_ge_ellip_arc3d_test

@@ -15,6 +15,11 @@
 #include "geometry/OdGeStaticImpl.h"
 #include "runtime/OdString.h"
 #include "tests/geometry/GeTestSupport.h"
+#include "geometry/OdGeEntity2d.h"
+#include "geometry/OdGeEntity2dImpl.h"
+#include <utility>
+
+namespace geometry_ge_entity_base_test {
 
 namespace {
 
@@ -180,8 +185,6 @@ TEST(GeHandleTest, ForwardersRefuseMissingImplementation) {
 
 }  // namespace
 
-#include "geometry/OdGeEntity2d.h"
-#include "geometry/OdGeEntity2dImpl.h"
 
 namespace {
 // A 2d class with no operations of its own: everything is the root's.
@@ -202,7 +205,6 @@ TEST(GeEntity2dTest, RootBehaviour) {
 }
 }  // namespace
 
-#include <utility>
 
 namespace {
 template <int N>
@@ -229,3 +231,5 @@ TEST(GeImplPoolTest, RegistryHoldsManyPoolsAndExitReleaseEmptiesFreeLists) {
   EXPECT_THROW(OdGeImplPool::instanceFor<PoolTag<0>>().takeBlock(64), std::bad_alloc);
 }
 }  // namespace
+
+}  // namespace geometry_ge_entity_base_test

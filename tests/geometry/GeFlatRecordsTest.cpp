@@ -7,6 +7,8 @@
 #include "runtime/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_flat_records_test {
+
 namespace {
 constexpr double kPi = std::numbers::pi;
 
@@ -124,3 +126,5 @@ TEST(GeParamIntervalTest, BoundsContainmentAndIntersection) {
   EXPECT_FALSE(unit.isEqualTo(onlyBelow));
 }
 }  // namespace
+
+}  // namespace geometry_ge_flat_records_test

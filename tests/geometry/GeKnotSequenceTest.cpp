@@ -4,6 +4,8 @@
 #include "runtime/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_knot_sequence_test {
+
 namespace {
 std::vector<double> valuesOf(const OdGeKnotSequence& k) {
   std::vector<double> v;
@@ -74,3 +76,5 @@ TEST(GeKnotSequenceTest, IndexErrorsAndSharing) {
   EXPECT_EQ(valuesOf(copy), (std::vector<double>{9, 5, 2, 4}));
 }
 }  // namespace
+
+}  // namespace geometry_ge_knot_sequence_test

@@ -7,6 +7,8 @@
 #include "runtime/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_line_seg2d_test {
+
 namespace {
 
 void expectNearFlat(const OdGeFlatPoint& a, const OdGeFlatPoint& b, double eps = 1e-9) {
@@ -118,3 +120,5 @@ TEST(GeLineSeg2dTest, PerpendicularBisectorAndSetters) {
 }
 
 }  // namespace
+
+}  // namespace geometry_ge_line_seg2d_test

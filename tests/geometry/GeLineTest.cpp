@@ -8,6 +8,8 @@
 #include "runtime/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_line_test {
+
 namespace {
 const OdGeTolerance kTight{1e-10, 1e-10};
 
@@ -162,3 +164,5 @@ TEST(GeLineSeg3dTest, Overlap) {
   EXPECT_FALSE(point.overlap(a, overlapping));
 }
 }  // namespace
+
+}  // namespace geometry_ge_line_test

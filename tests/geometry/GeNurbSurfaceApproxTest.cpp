@@ -11,6 +11,8 @@
 #include "runtime/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_nurb_surface_approx_test {
+
 namespace {
 constexpr double kPi = std::numbers::pi;
 
@@ -247,3 +249,5 @@ TEST(GeNurbSurfaceApproxTest, BlendRefusesSpineWithoutTwoDistinctSamples) {
   EXPECT_EQ(s.controlCountU(), 0);
 }
 }  // namespace
+
+}  // namespace geometry_ge_nurb_surface_approx_test

@@ -8,6 +8,8 @@
 #include "runtime/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_plane_test {
+
 namespace {
 const double kHalfRoot2 = std::sqrt(0.5);
 
@@ -160,3 +162,5 @@ TEST(GePointOnSurfaceTest, EvaluatesOnItsSurface) {
   EXPECT_FALSE(pos.isEqualTo(other));
 }
 }  // namespace
+
+}  // namespace geometry_ge_plane_test

@@ -12,6 +12,8 @@
 #include "geometry/OdGeSphere.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_point_set_plane_test {
+
 namespace {
 constexpr double kPi = std::numbers::pi;
 
@@ -186,3 +188,5 @@ TEST(GePointSetPlane, UnboundedSurfaceGivesNoFlags) {
   EXPECT_EQ(v, 88u);
 }
 }  // namespace
+
+}  // namespace geometry_ge_point_set_plane_test

@@ -12,6 +12,8 @@
 #include "runtime/OdString.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_polyline2d_test {
+
 namespace {
 
 void expectNear2(const OdGeFlatPoint& a, const OdGeFlatPoint& b, double eps = 1e-9) {
@@ -236,3 +238,5 @@ TEST(GePolyline2d, KindsAndBaseQueries) {
   expectNear2(pl.endPoint(), OdGeFlatPoint(0, 1));
   EXPECT_NEAR(pl.endParam(), 3.0, 1e-12);
 }
+
+}  // namespace geometry_ge_polyline2d_test

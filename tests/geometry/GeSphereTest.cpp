@@ -6,6 +6,8 @@
 #include "geometry/OdGeSphereImpl.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_sphere_test {
+
 namespace {
 constexpr double kPi = std::numbers::pi;
 
@@ -156,3 +158,5 @@ TEST(GeSphere, BadAxesAndUnsupportedOperations) {
   expectNear(foot, OdGePoint3d(0, 0, -1));
 }
 }  // namespace
+
+}  // namespace geometry_ge_sphere_test

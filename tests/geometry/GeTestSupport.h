@@ -28,3 +28,40 @@ inline void expectNear(const OdGeVector3d& a, const OdGeVector3d& b, double eps 
   EXPECT_NEAR(a.y, b.y, eps);
   EXPECT_NEAR(a.z, b.z, eps);
 }
+
+#include <string>
+
+#include "geometry/OdError_GeNotImplemted.h"
+#include "runtime/OdString.h"
+
+// The text of the not-implemented error the statement raises ("none" when it raises nothing).
+template <class F>
+std::u16string geNotImplementedTextOf(F&& f) {
+  try {
+    f();
+  } catch (const OdError_GeNotImplemted& e) {
+    const OdString text = e.fullDescription();
+    return std::u16string(text.wideChars(), text.characterCount());
+  } catch (const OdError&) {
+    return u"other error";
+  }
+  return u"none";
+}
+
+inline std::u16string geNotImplementedText(const char16_t* method, const char16_t* kind) {
+  return std::u16string(u"Not implemented yet method ") + method + u" for Ge type " + kind;
+}
+
+// The signed area of a closed polygon of anything with x and y: positive counter-clockwise.
+template <class Points>
+double signedAreaOf(const Points& pts) {
+  double sum = 0.0;
+  using Index = decltype(pts.size());
+  const Index n = pts.size();
+  for (Index i = 0; i < n; ++i) {
+    const auto& a = pts[i];
+    const auto& b = pts[(i + 1) % n];
+    sum += a.x * b.y - b.x * a.y;
+  }
+  return sum / 2;
+}

@@ -7,6 +7,8 @@
 #include "runtime/OdResult.h"
 #include "tests/geometry/GeTestSupport.h"
 
+namespace geometry_ge_vector_matrix_test {
+
 static_assert(std::is_standard_layout_v<OdGePoint3d> && sizeof(OdGePoint3d) == 24);
 static_assert(std::is_standard_layout_v<OdGeVector3d> && sizeof(OdGeVector3d) == 24);
 static_assert(std::is_standard_layout_v<OdGeMatrix3d> && sizeof(OdGeMatrix3d) == 128);
@@ -306,3 +308,5 @@ TEST(GeExtents3dTest, RelationsUnderTolerance) {
 }
 
 }  // namespace
+
+}  // namespace geometry_ge_vector_matrix_test

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "gi/OdGiDefaultContext.h"
-#include "gi/OdGiDrawable.h"
-#include "gi/DummyContext.h"
+#include "gi/interfaces/OdGiDefaultContext.h"
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gi/interfaces/DummyContext.h"
 #include "runtime/OdStaticRxObject.h"
+
+namespace gi_dummy_context_test {
+
+namespace runtime_dummy_context_test {
 
 namespace {
 
@@ -98,3 +102,7 @@ TEST(DummyContextTest, DerivedContextKeepsItsOwnAnswers) {
 }
 
 }  // namespace
+
+}  // namespace runtime_dummy_context_test
+
+}  // namespace gi_dummy_context_test

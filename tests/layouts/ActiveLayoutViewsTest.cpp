@@ -9,9 +9,11 @@
 #include "gs/OdGsClientViewInfo.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdGsLayoutViews.h"
-#include "gi/DummyContext.h"
+#include "gi/interfaces/DummyContext.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/layouts/LayoutTestSupport.h"
+
+namespace layouts_active_layout_views_test {
 
 namespace {
 
@@ -199,3 +201,5 @@ TEST_F(ActiveLayoutViews, WithoutHelperMakersTheBuildFailsCleanly) {
 }
 
 }  // namespace
+
+}  // namespace layouts_active_layout_views_test

@@ -9,6 +9,8 @@
 #include "layouts/OdDbViewport.h"
 #include "tests/layouts/LayoutTestSupport.h"
 
+namespace layouts_layout_activation_test {
+
 using layouttest::Journal;
 
 namespace {
@@ -178,3 +180,5 @@ TEST_F(LayoutActivation, ModelLayoutWithoutActiveRecordGetsOne) {
 }
 
 }  // namespace
+
+}  // namespace layouts_layout_activation_test

@@ -8,6 +8,9 @@
 #include "layouts/OdDbLayoutActivation.h"
 #include "layouts/OdDbLayoutUpdater.h"
 #include "tests/layouts/LayoutTestSupport.h"
+#include "tests/support/TestText.h"
+
+namespace layouts_layout_manager_test {
 
 using layouttest::Journal;
 
@@ -15,14 +18,7 @@ namespace {
 
 class LayoutManager : public LayoutDatabaseFixture {};
 
-OdResult codeOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const OdError& error) {
-    return error.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 TEST_F(LayoutManager, NewDatabaseHasModelAndTwoPaperLayoutsOnTheirBlocks) {
   EXPECT_EQ(namesByTabOrder(), (std::vector<std::string>{"0:Model", "1:Layout1", "2:Layout2"}));
@@ -168,3 +164,5 @@ TEST_F(LayoutManager, CopyWithoutSourceSendsNothingAndAFailedCopyIsAborted) {
 }
 
 }  // namespace
+
+}  // namespace layouts_layout_manager_test

@@ -13,6 +13,8 @@
 #include "runtime/OdFlatMemStream.h"
 #include "tests/layouts/LayoutTestSupport.h"
 
+namespace layouts_layout_repair_test {
+
 namespace {
 
 class LayoutRepair : public LayoutDatabaseFixture {
@@ -174,3 +176,5 @@ TEST_F(LoadedDrawingRepair, LoadedDrawingGetsItsLayoutsBackAfterLosingThem) {
 }
 
 }  // namespace
+
+}  // namespace layouts_layout_repair_test

@@ -21,8 +21,11 @@
 #include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/layouts/LayoutTestSupport.h"
+#include "tests/support/TestText.h"
+
+namespace layouts_layout_test {
 
 namespace {
 
@@ -64,14 +67,7 @@ using Ids = std::vector<OdDbObjectId>;
 
 Ids vec(const OdArray<OdDbObjectId>& list) { return Ids(list.begin(), list.end()); }
 
-OdResult codeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const OdError& error) {
-    return error.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 TEST_F(LayoutObject, RenamingChecksModelLayoutCharactersAndTakenNames) {
   std::vector<OdDbObjectId> viewports;
@@ -378,3 +374,5 @@ TEST_F(LayoutObject, AuditRepairsTheModelTypeFlagAndTheOverallViewport) {
 }
 
 }  // namespace
+
+}  // namespace layouts_layout_test

@@ -17,15 +17,12 @@
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbLayoutManager.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 
 namespace layouttest {
 
-inline std::string narrow(const OdString& text) {
-  std::string out;
-  for (int i = 0; i < text.characterCount(); ++i) out.push_back(static_cast<char>(text.wideChars()[i]));
-  return out;
-}
+using dbtest::narrow;
 
 using Journal = std::vector<std::string>;
 

@@ -17,8 +17,10 @@
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbPlotSettings.h"
 #include "layouts/OdDbPlotSettingsImpl.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/layouts/LayoutTestSupport.h"
+
+namespace layouts_plot_settings_test {
 
 namespace {
 
@@ -307,3 +309,5 @@ TEST_F(PlotSettingsObject, CopyContentsChecksTheSource) {
 }
 
 }  // namespace
+
+}  // namespace layouts_plot_settings_test

@@ -18,7 +18,9 @@
 #include "layouts/OdDbPlotSettingsValidatorPE.h"
 #include "layouts/OdDbPlotSettingsValidatorTables.h"
 #include "runtime/OdError.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace layouts_plot_settings_validator_test {
 
 namespace {
 
@@ -495,3 +497,5 @@ TEST_F(PlotSettingsValidatorTest, PlotConfigLinkFollowsPc3Names) {
 }
 
 }  // namespace
+
+}  // namespace layouts_plot_settings_validator_test

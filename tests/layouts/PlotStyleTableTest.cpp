@@ -10,6 +10,8 @@
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdMemoryStream.h"
 
+namespace layouts_plot_style_table_test {
+
 namespace {
 
 OdPsPlotStyleServicesImpl& services() { return OdPsPlotStyleServicesImpl::instance(); }
@@ -280,3 +282,5 @@ TEST(PlotStyleTableObject, IndexErrorsAndRemoval) {
 }
 
 }  // namespace
+
+}  // namespace layouts_plot_style_table_test

@@ -12,18 +12,14 @@
 #include "database/objects/OdDbRoundTripXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+
+namespace layouts_res_buf_helpers_test {
 
 namespace {
 
-OdResult codeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const OdError& error) {
-    return error.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 using rxtest::chainOf;
 
@@ -93,3 +89,5 @@ TEST_F(ResBufHelpers, ChainToDxfStopsAtTheFirstUnsupportedType) {
 }
 
 }  // namespace
+
+}  // namespace layouts_res_buf_helpers_test

@@ -11,7 +11,9 @@
 #include "layouts/OdDbSymbolNameScanner.h"
 #include "runtime/OdCodePage.h"
 #include "runtime/OdError.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace layouts_symbol_name_test {
 
 namespace {
 
@@ -150,3 +152,5 @@ TEST_F(StandardStyleLookupTest, StylesOfANewDrawing) {
 }
 
 }  // namespace
+
+}  // namespace layouts_symbol_name_test

@@ -8,8 +8,10 @@
 #include "database/xdata/OdResBuf.h"
 #include "runtime/OdErrorContext.h"
 #include "runtime/OdRxObjectImpl.h"
-#include "tests/database/DatabaseTestEnvironment.h"
-#include "tests/database/TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+
+namespace layouts_sys_var_error_test {
 
 namespace {
 
@@ -93,3 +95,5 @@ TEST_F(SysVarErrorTest, BoundsOfAnotherKindReadAsInvalidInput) {
 }
 
 }  // namespace
+
+}  // namespace layouts_sys_var_error_test

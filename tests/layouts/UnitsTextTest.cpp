@@ -8,7 +8,9 @@
 #include "database/header/OdDbUnitsFormatter.h"
 #include "database/header/OdDbUnitsText.h"
 #include "runtime/OdError.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace layouts_units_text_test {
 
 namespace {
 
@@ -171,3 +173,5 @@ TEST_F(UnitsTextTest, DatabaseFormatterObject) {
 }
 
 }  // namespace
+
+}  // namespace layouts_units_text_test

@@ -23,8 +23,10 @@
 #include "layouts/OdDbViewSysVarsImpl.h"
 #include "runtime/OdErrorContext.h"
 #include "runtime/OdFlatMemStream.h"
-#include "tests/database/DatabaseTestEnvironment.h"
-#include "tests/database/TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+
+namespace layouts_view_sys_var_test {
 
 namespace {
 
@@ -43,40 +45,21 @@ class NameJournal : public OdDbDatabaseReactor {
   std::vector<std::string> notes;
 };
 
-// "accepted", the refusal's text, or "error N".
-template <typename F>
-std::string outcome(F call) {
-  try {
-    call();
-  } catch (const OdError_InvalidSysvarValue& error) {
-    return narrow(error.context()->errorText());
-  } catch (const OdError& error) {
-    return "error " + std::to_string(error.code());
-  }
-  return "accepted";
-}
+using dbtest::refusal;
 
 OdResBufPtr int16(OdInt16 value) { return OdResBuf::newWithInt16(5003, value); }
 OdResBufPtr flat(double x, double y) { return OdResBuf::newWithPoint3d(5002, OdGePoint3d(x, y, 0.0)); }
 
-class ViewSysVarTest : public DatabaseModuleFixture {
+class ViewSysVarTest : public NewDatabaseFixture {
  protected:
-  void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    m_db = dbtest::newDatabase();
-    ASSERT_FALSE(m_db.isNull());
-    m_db->createInitialContents(0);
-  }
   void TearDown() override {
     if (!m_db.isNull()) m_db->removeDatabaseReactor(&m_journal);
-    m_db = nullptr;
-    DatabaseModuleFixture::TearDown();
+    NewDatabaseFixture::TearDown();
   }
   OdResBufPtr get(const char* name) { return m_db->sysVarByName(OdString(name)); }
   void set(const char* name, const OdResBufPtr& value) { setSysVarByName(m_db.get(), OdString(name), value.get()); }
   void listen() { m_db->addDatabaseReactor(&m_journal); }
 
-  OdDbDatabasePtr m_db;
   NameJournal m_journal;
 };
 
@@ -133,7 +116,7 @@ TEST_F(ViewSysVarTest, ReadOnlyRowsAndUnknownNames) {
   for (const char* name : {"BACKZ", "DWGNAME", "DWGPREFIX", "DWGTITLED", "EXTMAX", "EXTMIN", "FRONTZ", "LENSLENGTH",
                            "SYSCODEPAGE", "TARGET", "UCSNAME", "UCSORG", "UCSXDIR", "UCSYDIR", "VIEWCTR", "VIEWDIR",
                            "VIEWMODE", "VIEWSIZE", "VIEWTWIST", "WORLDUCS", "LOGINNAME", "DATE", "CDATE"})
-    EXPECT_EQ(outcome([&] { set(name, int16(1)); }), "error 4") << name;
+    EXPECT_EQ(refusal([&] { set(name, int16(1)); }), "error 4") << name;
   try {
     get("NOSUCHVARIABLE");
     ADD_FAILURE() << "an unknown name was read";
@@ -177,7 +160,7 @@ TEST_F(ViewSysVarTest, RefusedValuesLeaveTheViewportAsItWas) {
     SCOPED_TRACE(c.name);
     m_journal.notes.clear();
     OdResBufPtr before = get(c.name);
-    EXPECT_EQ(outcome([&] { set(c.name, c.value); }), c.refusal);
+    EXPECT_EQ(refusal([&] { set(c.name, c.value); }), c.refusal);
     const std::vector<std::string> expected =
         c.announced ? std::vector<std::string>{std::string("will:") + c.name} : std::vector<std::string>{};
     EXPECT_EQ(m_journal.notes, expected);
@@ -229,7 +212,7 @@ TEST_F(ViewSysVarTest, AcceptedValuesReadBackAndAreAnnounced) {
 
 TEST_F(ViewSysVarTest, PerspectiveNeedsAWireframeStyle) {
   // A new drawing has no "Wireframe" visual style: the value is refused and the view stays.
-  EXPECT_EQ(outcome([&] { set("PERSPECTIVE", int16(1)); }), "error 21");
+  EXPECT_EQ(refusal([&] { set("PERSPECTIVE", int16(1)); }), "error 21");
   EXPECT_EQ(get("PERSPECTIVE")->int16Value(), 0);
   EXPECT_EQ(get("VIEWMODE")->int32Value() & 1, 0);
 
@@ -332,7 +315,7 @@ TEST_F(ViewSysVarTest, CvportNumbersTheActiveRecordsByHandle) {
   EXPECT_EQ(get("CVPORT")->int16Value(), 3);
   set("CVPORT", int16(2));
   EXPECT_EQ(get("CVPORT")->int16Value(), 2);
-  EXPECT_EQ(outcome([&] { set("CVPORT", int16(4)); }), "error 28");
+  EXPECT_EQ(refusal([&] { set("CVPORT", int16(4)); }), "error 28");
 }
 
 TEST_F(ViewSysVarTest, HandleSearchBounds) {
@@ -375,11 +358,11 @@ TEST_F(ViewSysVarTest, PlotStyleNamesWhenStylesAreNamed) {
   EXPECT_EQ(narrow(get("CPLOTSTYLE")->stringValue()), "ByBlock");
   set("CPLOTSTYLE", OdResBuf::newWithString(5005, OdString(OD_T("bylayer"))));
   EXPECT_EQ(narrow(get("CPLOTSTYLE")->stringValue()), "ByLayer");
-  EXPECT_EQ(outcome([&] { set("CPLOTSTYLE", OdResBuf::newWithString(5005, OdString(OD_T("ByColor")))); }), "error 4");
+  EXPECT_EQ(refusal([&] { set("CPLOTSTYLE", OdResBuf::newWithString(5005, OdString(OD_T("ByColor")))); }), "error 4");
 
   m_db->impl()->header().PSTYLEMODE = 1;
-  EXPECT_EQ(outcome([&] { set("CPLOTSTYLE", OdResBuf::newWithString(5005, OdString(OD_T("Halftone")))); }), "error 4");
-  EXPECT_EQ(outcome([&] { set("CPLOTSTYLE", OdResBuf::newWithString(5005, OdString(OD_T("bycolor")))); }), "accepted");
+  EXPECT_EQ(refusal([&] { set("CPLOTSTYLE", OdResBuf::newWithString(5005, OdString(OD_T("Halftone")))); }), "error 4");
+  EXPECT_EQ(refusal([&] { set("CPLOTSTYLE", OdResBuf::newWithString(5005, OdString(OD_T("bycolor")))); }), "accepted");
 }
 
 TEST_F(ViewSysVarTest, DimunitMapsOntoItsSuccessors) {
@@ -415,7 +398,7 @@ TEST_F(ViewSysVarTest, TilemodeAndCtabSwitchTheCurrentLayout) {
   EXPECT_EQ(get("PERSPECTIVE")->int16Value(), 0);
   EXPECT_EQ(m_journal.notes, (std::vector<std::string>{"will:PERSPECTIVE", "changed:PERSPECTIVE"}));
   m_db->removeDatabaseReactor(&m_journal);
-  EXPECT_EQ(outcome([&] { set("CVPORT", int16(5)); }), "error 28");
+  EXPECT_EQ(refusal([&] { set("CVPORT", int16(5)); }), "error 28");
   set("TILEMODE", int16(1));
   EXPECT_EQ(m_db->getTILEMODE(), 1);
   EXPECT_EQ(currentLayoutName(), "Model");
@@ -424,7 +407,7 @@ TEST_F(ViewSysVarTest, TilemodeAndCtabSwitchTheCurrentLayout) {
   setSysVarByName(m_db.get(), OdString(OD_T("CTAB")), OdResBuf::newWithString(5005, OdString(paper.c_str())).get());
   EXPECT_EQ(m_db->getTILEMODE(), 0);
   EXPECT_EQ(currentLayoutName(), paper);
-  EXPECT_EQ(outcome([&] { set("CTAB", OdResBuf::newWithString(5005, OdString(OD_T("No such sheet")))); }), "error 5");
+  EXPECT_EQ(refusal([&] { set("CTAB", OdResBuf::newWithString(5005, OdString(OD_T("No such sheet")))); }), "error 5");
   EXPECT_EQ(currentLayoutName(), paper);
   set("CTAB", OdResBuf::newWithString(5005, OdString(OD_T("Model"))));
   EXPECT_EQ(m_db->getTILEMODE(), 1);
@@ -510,3 +493,5 @@ TEST_F(ViewSysVarTest, LoadedDrawingsAnswerEveryRow) {
 }
 
 }  // namespace
+
+}  // namespace layouts_view_sys_var_test

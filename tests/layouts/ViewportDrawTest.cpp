@@ -13,9 +13,11 @@
 #include "geometry/OdGeMatrix3d.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
-#include "tests/database/DatabaseTestEnvironment.h"
-#include "tests/database/TestText.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "tests/entities/DrawRecordingFake.h"
+
+namespace layouts_viewport_draw_test {
 
 namespace {
 
@@ -169,3 +171,5 @@ TEST_F(ViewportDrawTest, AuditFixesTheRectangleAndTheSnapSpacing) {
 }
 
 }  // namespace
+
+}  // namespace layouts_viewport_draw_test

@@ -29,18 +29,14 @@
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
 #include "runtime/OdFileBuf.h"
-#include "tests/database/DatabaseTestEnvironment.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+
+namespace layouts_viewport_test {
 
 namespace {
 
-OdResult codeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const OdError& error) {
-    return error.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 OdDbViewportImpl* impl(const OdDbViewportPtr& viewport) { return OdDbViewportImpl::getImpl(viewport.get()); }
 
@@ -216,18 +212,7 @@ TEST_F(ViewportEntity, ClassDefaultsFollowMeasurement) {
 
 // The entries of the log after the common entity data, as one line each.
 std::vector<std::string> lines(const OdDbFilerLog& log, std::size_t first) {
-  std::vector<std::string> out;
-  std::string dump = log.dump(first, log.size() - first);
-  std::string line;
-  for (char c : dump) {
-    if (c == '\n') {
-      out.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  return out;
+  return dbtest::lines(log.dump(first, log.size() - first));
 }
 
 std::size_t entityEntries(OdDbDatabase*, OdDb::DwgVersion version, bool dxf) {
@@ -613,3 +598,5 @@ TEST_F(ViewportDrawings, DwgAndItsDxfTwinGiveTheSameViewports) {
 }
 
 }  // namespace
+
+}  // namespace layouts_viewport_test

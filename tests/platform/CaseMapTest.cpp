@@ -4,6 +4,8 @@
 
 #include "platform/CaseMapTable.h"
 
+namespace platform_case_map_test {
+
 namespace {
 
 struct CaseCase {
@@ -87,3 +89,5 @@ TEST(CaseMapTest, CountedCompareSeesEmbeddedZeros) {
 }
 
 }  // namespace
+
+}  // namespace platform_case_map_test

@@ -7,6 +7,8 @@
 
 #include "platform/CodePageConv.h"
 
+namespace platform_code_page_conv_test {
+
 namespace {
 
 // Decodes one byte sequence with iconv directly; false when iconv rejects it.
@@ -222,3 +224,5 @@ TEST_F(ProcessCodePages, SymbolicPagesFollowTheProcessSettings) {
 }
 
 }  // namespace
+
+}  // namespace platform_code_page_conv_test

@@ -6,6 +6,8 @@
 #include "platform/fonts/FontFace.h"
 #include "platform/fonts/FontMatcher.h"
 
+namespace platform_font_test {
+
 namespace {
 
 // A GDI table tag: first letter in the low byte.
@@ -167,3 +169,5 @@ TEST(FontFace, TrueTypeAndCffOutlinesAreClosedWithTheirAdvance) {
     EXPECT_FALSE(face->glyphOutline(0xFFFE, space));
   }
 }
+
+}  // namespace platform_font_test

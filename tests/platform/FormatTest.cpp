@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace platform_format_test {
+
 namespace {
 
 std::string narrowOf(const std::u16string& s) {
@@ -268,3 +270,5 @@ TEST(FormatListTest, ArgumentListIsReadAsTheFormatSays) {
 }
 
 }  // namespace
+
+}  // namespace platform_format_test

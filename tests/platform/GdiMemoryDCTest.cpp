@@ -9,6 +9,8 @@
 #include "platform/gdi/GdiPen.h"
 #include "platform/gdi/GdiRegion.h"
 
+namespace platform_gdi_memory_dc_test {
+
 using namespace gdi;
 
 namespace {
@@ -275,3 +277,5 @@ TEST(GdiMemoryDC, TextOutputAndPlacementWithAFont) {
   c.dc.getCharacterPlacementW(u"HI", 2, 0, wider, 0);
   EXPECT_EQ(wider.dx[0], placement.dx[0] + 3);
 }
+
+}  // namespace platform_gdi_memory_dc_test

@@ -17,6 +17,8 @@
 #include "platform/gdi/GdiPen.h"
 #include "platform/gdi/GdiRegion.h"
 
+namespace platform_gdi_metafile_test {
+
 using namespace gdi;
 
 namespace {
@@ -247,3 +249,5 @@ TEST(GdiMetafile, DamagedBytesAreRefused) {
   EXPECT_EQ(GdiMetafile::fromWindowsBits(badWmf.data(), badWmf.size()), nullptr);
   EXPECT_EQ(GdiMetafile::fromWindowsBits(w.data(), 10), nullptr);
 }
+
+}  // namespace platform_gdi_metafile_test

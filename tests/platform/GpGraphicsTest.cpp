@@ -13,6 +13,8 @@
 #include "platform/gdiplus/GpImage.h"
 #include "platform/gdiplus/GpImageCodecs.h"
 
+namespace platform_gp_graphics_test {
+
 namespace {
 
 constexpr GpArgb kWhite = 0xFFFFFFFF;
@@ -218,3 +220,5 @@ TEST(GpImage, MissingAndUndecodableFilesGiveAStatus) {
   EXPECT_EQ(GpImage::load(path, &status), nullptr);
   EXPECT_EQ(status, GpStatus::kUnknownImageFormat);
 }
+
+}  // namespace platform_gp_graphics_test

@@ -10,6 +10,8 @@
 #include "platform/Guid.h"
 #include "platform/TimeConv.h"
 
+namespace platform_guid_clock_test {
+
 namespace {
 
 bool isHex(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'); }
@@ -96,3 +98,5 @@ TEST_F(FixedTimeZone, LocalAndUniversalFileTimesDifferByTheZoneOffset) {
 }
 
 }  // namespace
+
+}  // namespace platform_guid_clock_test

@@ -11,6 +11,8 @@
 
 #include "platform/PathLookup.h"
 
+namespace platform_path_lookup_test {
+
 namespace {
 
 // A scratch folder with a few files, removed afterwards.
@@ -83,3 +85,5 @@ TEST_F(PathLookupTest, RelativeNamesLookInTheWorkingFolder) {
 }
 
 }  // namespace
+
+}  // namespace platform_path_lookup_test

@@ -9,6 +9,8 @@
 
 #include "platform/PosixFile.h"
 
+namespace platform_posix_file_test {
+
 namespace {
 
 TEST(FileStatus, FilesFoldersAndMissingPaths) {
@@ -81,3 +83,5 @@ TEST(PosixFile, CreationDispositions) {
 }
 
 }  // namespace
+
+}  // namespace platform_posix_file_test

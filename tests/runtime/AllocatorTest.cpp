@@ -15,6 +15,8 @@
 #include "runtime/OdError.h"
 #include "runtime/ThreadsCounter.h"
 
+namespace runtime_allocator_test {
+
 namespace {
 
 struct WorkersRunning {
@@ -319,3 +321,5 @@ TEST(AllocatorBank, MaskChoosesTheKind) {
 }
 
 }  // namespace
+
+}  // namespace runtime_allocator_test

@@ -8,6 +8,8 @@
 #include "runtime/OdError.h"
 #include "runtime/OdString.h"
 
+namespace runtime_ansi_string_test {
+
 namespace {
 
 std::string text(const OdAnsiString& s) { return std::string(s.chars(), static_cast<std::size_t>(s.length())); }
@@ -214,3 +216,5 @@ TEST(AnsiStringTest, Fingerprint) {
 }
 
 }  // namespace
+
+}  // namespace runtime_ansi_string_test

@@ -7,6 +7,8 @@
 #include "runtime/OdArray.h"
 #include "runtime/OdError.h"
 
+namespace runtime_array_test {
+
 namespace {
 
 using IntArray = OdArray<int, OdMemoryAllocator<int>>;
@@ -363,3 +365,5 @@ TEST_F(ArrayOfObjects, ObjectsAreBuiltAndDestroyedByTheirOwnOperations) {
 }
 
 }  // namespace
+
+}  // namespace runtime_array_test

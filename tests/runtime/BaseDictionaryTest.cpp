@@ -8,6 +8,9 @@
 #include "runtime/OdBaseDictionaryImpl.h"
 #include "runtime/OdError.h"
 #include "runtime/OdString.h"
+#include "tests/support/TestText.h"
+
+namespace runtime_base_dictionary_test {
 
 namespace {
 
@@ -24,11 +27,7 @@ struct OrdinalLess {
 
 using TagDictionary = OdBaseDictionaryImpl<TagItem, OrdinalLess>;
 
-std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.characterCount(); ++i) out += static_cast<char>(s.codeUnitAt(i));
-  return out;
-}
+using dbtest::narrow;
 
 class BaseDictionaryTest : public ::testing::Test {
 protected:
@@ -160,3 +159,5 @@ TEST_F(BaseDictionaryTest, SortedPositionOfLiveItemsOnly) {
 }
 
 }  // namespace
+
+}  // namespace runtime_base_dictionary_test

@@ -11,6 +11,9 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
+#include "tests/support/TestText.h"
+
+namespace runtime_classes_dictionary_test {
 
 namespace {
 
@@ -18,11 +21,7 @@ class ClassValue : public OdRxObject {};
 
 OdRxObjectPtr newValue() { return OdRxObjectImpl<ClassValue, OdRxObject>::createObject(); }
 
-std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.characterCount(); ++i) out += static_cast<char>(s.codeUnitAt(i));
-  return out;
-}
+using dbtest::narrow;
 
 OdString key(const char* text) { return OdString(text); }
 
@@ -151,3 +150,5 @@ TEST_P(DictionaryEntryTest, RenameIsFoundByTheNewKey) {
 INSTANTIATE_TEST_SUITE_P(Kinds, DictionaryEntryTest, ::testing::Values(Kind::kPlain, Kind::kClasses));
 
 }  // namespace
+
+}  // namespace runtime_classes_dictionary_test

@@ -8,6 +8,8 @@
 #include "platform/CodePageConv.h"
 #include "runtime/OdCodePage.h"
 
+namespace runtime_code_page_test {
+
 namespace {
 
 std::string narrow(int id, const std::u16string& text) {
@@ -385,3 +387,5 @@ TEST(CodePage, BigFontNames) {
 }
 
 }  // namespace
+
+}  // namespace runtime_code_page_test

@@ -4,6 +4,8 @@
 #include "runtime/OdCmRawColor.h"
 #include "runtime/OdError.h"
 
+namespace runtime_color_test {
+
 namespace {
 
 constexpr OdUInt32 kTrueColor123456 = 0xC2123456;
@@ -155,3 +157,5 @@ TEST(ColorPalette, SearchTakesRedInTheLowByte) {
 }
 
 }  // namespace
+
+}  // namespace runtime_color_test

@@ -13,14 +13,13 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
+#include "tests/support/TestText.h"
+
+namespace runtime_command_stack_test {
 
 namespace {
 
-std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.characterCount(); ++i) out += static_cast<char>(s.codeUnitAt(i));
-  return out;
-}
+using dbtest::narrow;
 
 std::vector<std::string>& stackLog() {
   static std::vector<std::string> log;
@@ -232,3 +231,5 @@ TEST_F(CommandStackTest, FunctionCommandWithoutFunction) {
 }
 
 }  // namespace
+
+}  // namespace runtime_command_stack_test

@@ -8,6 +8,9 @@
 #include "runtime/OdError.h"
 #include "runtime/OdJulianDateTime.h"
 #include "runtime/OdString.h"
+#include "tests/support/TestText.h"
+
+namespace runtime_date_time_test {
 
 namespace {
 
@@ -23,15 +26,7 @@ OdJulianDateTime dateTime(int month, int day, int year, int h = 0, int m = 0, in
   return v;
 }
 
-template <class F>
-OdResult codeOf(F&& f) {
-  try {
-    f();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 // Pins the process time zone for one test and restores it afterwards.
 class JulianDateTimeZone : public ::testing::Test {
@@ -347,3 +342,5 @@ TEST_F(JulianDateTimeZone, PatternFailuresLeaveTheOutputAlone) {
 }
 
 }  // namespace
+
+}  // namespace runtime_date_time_test

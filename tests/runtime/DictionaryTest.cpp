@@ -9,6 +9,9 @@
 #include "runtime/OdRxDictionaryImpl.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdString.h"
+#include "tests/support/TestText.h"
+
+namespace runtime_dictionary_test {
 
 namespace {
 
@@ -21,11 +24,7 @@ OdRxDictionaryPtr makeDictionary(OdRxDictionaryImpl::KeyOrder order) {
       order, OdRxDictionaryImpl::kAlwaysLocked);
 }
 
-std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.characterCount(); ++i) out += static_cast<char>(s.codeUnitAt(i));
-  return out;
-}
+using dbtest::narrow;
 
 OdString key(const char* text) { return OdString(text); }
 
@@ -194,3 +193,5 @@ TEST_F(DictionaryTest, ValuesAreHeldByReference) {
 }
 
 }  // namespace
+
+}  // namespace runtime_dictionary_test

@@ -7,6 +7,8 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdString.h"
 
+namespace runtime_error_test {
+
 namespace {
 
 std::u16string text(const OdString& s) { return s.c_str(); }
@@ -175,3 +177,5 @@ TEST_F(ErrorTest, NotThatKindOfClassWithoutDescriptors) {
 }
 
 }  // namespace
+
+}  // namespace runtime_error_test

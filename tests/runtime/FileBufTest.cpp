@@ -13,6 +13,8 @@
 #include "runtime/OdFileBuf.h"
 #include "runtime/OdMemoryStream.h"
 
+namespace runtime_file_buf_test {
+
 namespace {
 
 constexpr OdInt32 kShareAll = 64;
@@ -452,3 +454,5 @@ TEST_F(FileBufTest, PositionsBeyondFourGibibytes) {
 }
 
 }  // namespace
+
+}  // namespace runtime_file_buf_test

@@ -12,6 +12,8 @@
 #include "runtime/ThreadsCounter.h"
 #include "runtime/ThreadsCounterReactor.h"
 
+namespace runtime_lock_test {
+
 namespace {
 
 // Raises the process-wide running-threads count for the scope, as starting workers does.
@@ -307,3 +309,5 @@ TEST(ThreadsCounter, RunOnMainThread) {
 }
 
 }  // namespace
+
+}  // namespace runtime_lock_test

@@ -10,6 +10,8 @@
 #include "runtime/OdError.h"
 #include "runtime/OdString.h"
 
+namespace runtime_number_text_test {
+
 namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
@@ -260,3 +262,5 @@ TEST(NumberText, WideFormMatchesNarrowForm) {
 TEST(NumberText, StartUpCheckPasses) { EXPECT_TRUE(checkPowersOfFiveTable()); }
 
 }  // namespace
+
+}  // namespace runtime_number_text_test

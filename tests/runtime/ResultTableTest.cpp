@@ -4,6 +4,8 @@
 
 #include "runtime/OdResult.h"
 
+namespace runtime_result_table_test {
+
 namespace {
 
 std::u16string text(int code) { return resultMessageTable[code]; }
@@ -28,3 +30,5 @@ TEST(ResultTable, PaddedAndSpacedTexts) {
 }
 
 }  // namespace
+
+}  // namespace runtime_result_table_test

@@ -10,6 +10,9 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
+#include "tests/support/TestText.h"
+
+namespace runtime_rx_class_test {
 
 namespace {
 
@@ -48,11 +51,7 @@ ODRX_DEFINE_RTTI(RxcProtocol, OdRxObject, OD_T("RxcProtocol"))
 
 OdRxObjectPtr newExtension() { return OdRxObjectImpl<RxcProtocol, OdRxObject>::createObject(); }
 
-std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.characterCount(); ++i) out += static_cast<char>(s.codeUnitAt(i));
-  return out;
-}
+using dbtest::narrow;
 
 class RxClassTest : public ::testing::Test {
 protected:
@@ -215,3 +214,5 @@ TEST_F(RxClassDictionaryTest, CreateObjectByClassName) {
 }
 
 }  // namespace
+
+}  // namespace runtime_rx_class_test

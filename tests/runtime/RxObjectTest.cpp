@@ -9,6 +9,8 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
 
+namespace runtime_rx_object_test {
+
 namespace {
 
 int g_destroyed = 0;  // destructor runs of Tracked objects
@@ -300,3 +302,5 @@ TEST_F(RxObjectTest, PlainObjectReportsRootDescriptor) {
 }
 
 }  // namespace
+
+}  // namespace runtime_rx_object_test

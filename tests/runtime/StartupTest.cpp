@@ -15,6 +15,9 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
+#include "tests/support/TestText.h"
+
+namespace runtime_startup_test {
 
 namespace {
 
@@ -23,11 +26,7 @@ std::vector<std::string>& startupLog() {
   return log;
 }
 
-std::string narrow(const OdString& s) {
-  std::string out;
-  for (int i = 0; i < s.characterCount(); ++i) out += static_cast<char>(s.codeUnitAt(i));
-  return out;
-}
+using dbtest::narrow;
 
 // A class of the base module, made by name.
 class StartupGadget : public OdRxObject {
@@ -274,3 +273,5 @@ TEST_F(StartupTest, ProtocolReactorManagers) {
 }
 
 }  // namespace
+
+}  // namespace runtime_startup_test

@@ -14,18 +14,13 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdRxClass.h"
 #include "runtime/OdStaticRxObject.h"
+#include "tests/support/TestText.h"
+
+namespace runtime_stream_test {
 
 namespace {
 
-// The result code an operation raises, or eOk when it raises nothing.
-OdResult codeOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 using PagedStream = OdStaticRxObject<OdMemoryStreamImpl<OdMemoryStream>>;
 
@@ -482,3 +477,5 @@ TEST(StreamCopy, FlatStreamCopiesWithoutMoving) {
 }
 
 }  // namespace
+
+}  // namespace runtime_stream_test

@@ -7,6 +7,8 @@
 
 #include "runtime/OdError.h"
 
+namespace runtime_string_test {
+
 namespace {
 
 std::u16string text(const OdString& s) {
@@ -604,3 +606,5 @@ TEST(StringNumberTest, ToDoubleReadsTheLeadingNumber) {
 }
 
 }  // namespace
+
+}  // namespace runtime_string_test

@@ -18,6 +18,8 @@
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
 
+namespace runtime_system_services_test {
+
 namespace {
 
 std::u16string text(const OdString& s) { return s.c_str(); }
@@ -334,3 +336,5 @@ TEST(RunningServicesTest, ErrorTextsComeFromTheRunningServices) {
 }
 
 }  // namespace
+
+}  // namespace runtime_system_services_test

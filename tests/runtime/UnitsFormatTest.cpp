@@ -9,17 +9,16 @@
 #include "runtime/OdString.h"
 #include "runtime/OdUnitsFormatter.h"
 #include "runtime/OdUnitsFormatterText.h"
+#include "tests/support/TestText.h"
+
+namespace runtime_units_format_test {
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kDeg = kPi / 180;
 
-std::string narrow(const OdString& s) {
-  std::string out;
-  for (const OdChar* p = s.wideChars(); *p; ++p) out.push_back(char(*p));
-  return out;
-}
+using dbtest::narrow;
 
 OdString wide(const char* text) { return OdString(text); }
 
@@ -37,15 +36,7 @@ std::string angle(double radians, int mode, int precision, unsigned bits = 0, un
   return narrow(out);
 }
 
-template <class F>
-OdResult codeOf(F&& f) {
-  try {
-    f();
-  } catch (const OdError& e) {
-    return e.code();
-  }
-  return eOk;
-}
+using dbtest::codeOf;
 
 struct DistanceCase {
   double value;
@@ -354,3 +345,5 @@ TEST(UnitsFormatterClass, RegistrationIsCounted) {
 }
 
 }  // namespace
+
+}  // namespace runtime_units_format_test

@@ -9,6 +9,8 @@
 #include "runtime/OdRxVariant.h"
 #include "runtime/OdVariant.h"
 
+namespace runtime_variant_test {
+
 namespace {
 
 bool raisesInvalidVariantType(const std::function<void()>& operation) {
@@ -367,3 +369,5 @@ TEST(RxVariant, CreationFunctions) {
 }
 
 }  // namespace
+
+}  // namespace runtime_variant_test

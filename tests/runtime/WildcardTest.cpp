@@ -6,6 +6,8 @@
 #include "runtime/OdString.h"
 #include "runtime/OdWildcardPattern.h"
 
+namespace runtime_wildcard_test {
+
 namespace {
 
 std::u16string text(const OdString& s) { return std::u16string(s.wideChars()); }
@@ -297,3 +299,5 @@ TEST(FolderPath, RelativeFolderPath) {
 }
 
 }  // namespace
+
+}  // namespace runtime_wildcard_test

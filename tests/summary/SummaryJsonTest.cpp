@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 
 #include "tools/summary/DrawingSummary.h"
 #include "tools/summary/SummaryJson.h"
+
+namespace summary_summary_json_test {
 
 TEST(SummaryJsonTest, ReadsWhatItWrites) {
   const std::string text =
@@ -48,3 +51,28 @@ TEST(SummaryJsonTest, ComparisonFollowsTheSummaryRules) {
     EXPECT_EQ(compareSummaries(expected, SummaryJson::parse(c.actual)).size(), c.differences) << c.actual;
   }
 }
+
+// An object of 100,000 members (a drawing with as many layers) builds, writes and reads back with
+// every member in its place; members are found by name, not by a walk of the object.
+TEST(SummaryJsonTest, LargeObjectsKeepTheirOrder) {
+  constexpr int kCount = 100000;
+  SummaryJson layers = SummaryJson::object();
+  for (int i = 0; i < kCount; ++i) layers.set("L" + std::to_string(i), SummaryJson::number(i));
+  layers.set("L7", SummaryJson::string("replaced"));  // a name set again keeps its place
+  const SummaryJson back = SummaryJson::parse(layers.write());
+  ASSERT_EQ(back.members().size(), static_cast<std::size_t>(kCount));
+  EXPECT_EQ(back.members()[7].first, "L7");
+  EXPECT_EQ(back.find("L7")->asString(), "replaced");
+  EXPECT_EQ(back.members().back().first, "L99999");
+  EXPECT_EQ(back.find("L99999")->asNumber(), 99999);
+}
+
+// The text of numbers: integral values as integers, others in their shortest round-trip form.
+TEST(SummaryJsonTest, NumberTexts) {
+  SummaryJson list = SummaryJson::array();
+  for (double v : {2.0, -3.0, 1000000.0, 0.5, -2680430.068109198, 1e-300}) list.append(SummaryJson::number(v));
+  list.append(SummaryJson::number(std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_EQ(list.write(), "[\n  2,\n  -3,\n  1000000,\n  0.5,\n  -2680430.068109198,\n  1e-300,\n  null\n]\n");
+}
+
+}  // namespace summary_summary_json_test

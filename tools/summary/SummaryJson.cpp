@@ -1,9 +1,10 @@
 #include "tools/summary/SummaryJson.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <limits>
 #include <stdexcept>
+
+#include <nlohmann/json.hpp>
 
 SummaryJson SummaryJson::boolean(bool value) {
   SummaryJson v;
@@ -44,11 +45,11 @@ SummaryJson& SummaryJson::append(SummaryJson value) {
 }
 
 SummaryJson& SummaryJson::set(const std::string& name, SummaryJson value) {
-  for (auto& member : m_members) {
-    if (member.first == name) {
-      member.second = std::move(value);
-      return member.second;
-    }
+  auto [it, added] = m_index.try_emplace(name, m_members.size());
+  if (!added) {
+    SummaryJson& member = m_members[it->second].second;
+    member = std::move(value);
+    return member;
   }
   m_members.emplace_back(name, std::move(value));
   return m_members.back().second;
@@ -56,233 +57,131 @@ SummaryJson& SummaryJson::set(const std::string& name, SummaryJson value) {
 
 const SummaryJson* SummaryJson::find(const std::string& name) const {
   if (m_kind != Kind::kObject) return nullptr;
-  for (const auto& member : m_members)
-    if (member.first == name) return &member.second;
-  return nullptr;
+  const auto it = m_index.find(name);
+  return it == m_index.end() ? nullptr : &m_members[it->second].second;
 }
 
-namespace {
-
-void writeString(std::string& out, const std::string& text) {
-  out.push_back('"');
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buffer[8];
-          std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-          out += buffer;
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
-    }
-  }
-  out.push_back('"');
-}
-
-void indent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 2, ' '); }
-
-class Reader {
+// The conversions to and from nlohmann's values.
+class SummaryJsonText {
  public:
-  explicit Reader(const std::string& text) : m_text(text) {}
+  using Json = nlohmann::ordered_json;
 
-  SummaryJson document() {
-    SummaryJson value = parseValue(0);
-    skipSpace();
-    if (m_pos != m_text.size()) fail("text after the value");
-    return value;
+  static Json toJson(const SummaryJson& value) {
+    switch (value.m_kind) {
+      case SummaryJson::Kind::kNull: return Json();
+      case SummaryJson::Kind::kBool: return Json(value.m_bool);
+      case SummaryJson::Kind::kNumber: return number(value.m_number);
+      case SummaryJson::Kind::kString: return Json(value.m_string);
+      case SummaryJson::Kind::kArray: {
+        Json out = Json::array();
+        auto& items = out.get_ref<Json::array_t&>();
+        items.reserve(value.m_items.size());
+        for (const SummaryJson& item : value.m_items) items.push_back(toJson(item));
+        return out;
+      }
+      case SummaryJson::Kind::kObject: {
+        Json out = Json::object();
+        // The names are unique already: appended to the ordered map's vector without its search for
+        // an equal name, which would make a large object quadratic.
+        auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(out.get_ref<Json::object_t&>());
+        members.reserve(value.m_members.size());
+        for (const auto& [name, member] : value.m_members) members.emplace_back(name, toJson(member));
+        return out;
+      }
+    }
+    return Json();
   }
 
- private:
-  [[noreturn]] void fail(const char* what) const {
-    throw std::runtime_error(std::string("JSON: ") + what + " at offset " + std::to_string(m_pos));
-  }
+  // Builds the value from the parser's events; stops at a nesting deeper than the bound.
+  class Builder {
+   public:
+    using Number = Json::number_float_t;
 
-  void skipSpace() {
-    while (m_pos < m_text.size() &&
-           (m_text[m_pos] == ' ' || m_text[m_pos] == '\n' || m_text[m_pos] == '\r' || m_text[m_pos] == '\t'))
-      ++m_pos;
-  }
-
-  bool take(char c) {
-    skipSpace();
-    if (m_pos < m_text.size() && m_text[m_pos] == c) {
-      ++m_pos;
+    bool null() { return add(SummaryJson()); }
+    bool boolean(bool v) { return add(SummaryJson::boolean(v)); }
+    bool number_integer(Json::number_integer_t v) { return add(SummaryJson::number(static_cast<double>(v))); }
+    bool number_unsigned(Json::number_unsigned_t v) { return add(SummaryJson::number(static_cast<double>(v))); }
+    bool number_float(Json::number_float_t v, const std::string&) { return add(SummaryJson::number(v)); }
+    bool string(std::string& v) { return add(SummaryJson::string(std::move(v))); }
+    bool binary(Json::binary_t&) { return fail("binary value"); }
+    bool start_object(std::size_t) { return open(SummaryJson::object()); }
+    bool key(std::string& name) {
+      m_key = std::move(name);
       return true;
     }
-    return false;
-  }
-
-  void expectWord(const char* word) {
-    for (const char* p = word; *p; ++p, ++m_pos)
-      if (m_pos >= m_text.size() || m_text[m_pos] != *p) fail("bad literal");
-  }
-
-  static void appendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-      out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(SummaryJson::array()); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
+      m_error = error.what();
+      m_position = position;
+      return false;
     }
-  }
 
-  unsigned hex4() {
-    if (m_text.size() - m_pos < 4) fail("short escape");
-    unsigned value = 0;
-    auto [end, ec] = std::from_chars(m_text.data() + m_pos, m_text.data() + m_pos + 4, value, 16);
-    if (ec != std::errc() || end != m_text.data() + m_pos + 4) fail("bad escape");
-    m_pos += 4;
-    return value;
-  }
+    SummaryJson take(bool parsed) {
+      if (!parsed || !m_error.empty() || !m_open.empty())
+        throw std::runtime_error("JSON: " + (m_error.empty() ? std::string("incomplete text") : m_error) + " at offset " +
+                                 std::to_string(m_position));
+      return std::move(m_root);
+    }
 
-  std::string parseString() {
-    std::string out;
-    ++m_pos;  // the opening quote
-    while (true) {
-      if (m_pos >= m_text.size()) fail("unterminated string");
-      const char c = m_text[m_pos++];
-      if (c == '"') return out;
-      if (c != '\\') {
-        out.push_back(c);
-        continue;
+   private:
+    static constexpr std::size_t kMaxDepth = 64;
+
+    bool fail(const char* what) {
+      m_error = what;
+      return false;
+    }
+    // Places the value in the innermost open container (or makes it the document); its address.
+    SummaryJson* place(SummaryJson value) {
+      if (m_open.empty()) {
+        m_root = std::move(value);
+        return &m_root;
       }
-      if (m_pos >= m_text.size()) fail("unterminated escape");
-      const char e = m_text[m_pos++];
-      switch (e) {
-        case '"': case '\\': case '/': out.push_back(e); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
-        case 't': out.push_back('\t'); break;
-        case 'u': {
-          unsigned code = hex4();
-          if (code >= 0xD800 && code < 0xDC00 && m_text.compare(m_pos, 2, "\\u") == 0) {
-            m_pos += 2;
-            const unsigned low = hex4();
-            if (low >= 0xDC00 && low < 0xE000) code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-          }
-          appendUtf8(out, code);
-          break;
-        }
-        default: fail("bad escape");
-      }
+      SummaryJson& container = *m_open.back();
+      if (container.m_kind == SummaryJson::Kind::kArray) return &container.append(std::move(value));
+      return &container.set(m_key, std::move(value));
     }
-  }
+    bool add(SummaryJson value) {
+      place(std::move(value));
+      return true;
+    }
+    // Containers stay where they are placed while open: their parent grows only after they close.
+    bool open(SummaryJson container) {
+      if (m_open.size() >= kMaxDepth) return fail("nesting too deep");
+      m_open.push_back(place(std::move(container)));
+      return true;
+    }
+    bool close() {
+      m_open.pop_back();
+      return true;
+    }
 
-  SummaryJson parseValue(int depth) {
-    if (depth > 64) fail("nesting too deep");
-    skipSpace();
-    if (m_pos >= m_text.size()) fail("missing value");
-    const char c = m_text[m_pos];
-    if (c == '{') {
-      ++m_pos;
-      SummaryJson object = SummaryJson::object();
-      if (take('}')) return object;
-      do {
-        skipSpace();
-        if (m_pos >= m_text.size() || m_text[m_pos] != '"') fail("member name expected");
-        std::string name = parseString();
-        if (!take(':')) fail("':' expected");
-        object.set(name, parseValue(depth + 1));
-      } while (take(','));
-      if (!take('}')) fail("'}' expected");
-      return object;
-    }
-    if (c == '[') {
-      ++m_pos;
-      SummaryJson array = SummaryJson::array();
-      if (take(']')) return array;
-      do array.append(parseValue(depth + 1));
-      while (take(','));
-      if (!take(']')) fail("']' expected");
-      return array;
-    }
-    if (c == '"') return SummaryJson::string(parseString());
-    if (c == 't') { expectWord("true"); return SummaryJson::boolean(true); }
-    if (c == 'f') { expectWord("false"); return SummaryJson::boolean(false); }
-    if (c == 'n') { expectWord("null"); return SummaryJson(); }
-    double value = 0;
-    auto [end, ec] = std::from_chars(m_text.data() + m_pos, m_text.data() + m_text.size(), value);
-    if (ec != std::errc()) fail("bad number");
-    m_pos = static_cast<std::size_t>(end - m_text.data());
-    return SummaryJson::number(value);
-  }
+    SummaryJson m_root;
+    std::vector<SummaryJson*> m_open;
+    std::string m_key;
+    std::string m_error;
+    std::size_t m_position = 0;
+  };
 
-  const std::string& m_text;
-  std::size_t m_pos = 0;
+ private:
+  // Integral values as integers ("2", not "2.0"); others as nlohmann's shortest round-trip form.
+  static Json number(double v) {
+    if (!std::isfinite(v)) return Json();
+    if (v == std::trunc(v) && std::abs(v) < 9.0e15 && !(v == 0 && std::signbit(v)))
+      return Json(static_cast<Json::number_integer_t>(v));
+    return Json(v);
+  }
 };
 
-}  // namespace
-
-void SummaryJson::writeTo(std::string& out, int depth) const {
-  switch (m_kind) {
-    case Kind::kNull: out += "null"; break;
-    case Kind::kBool: out += m_bool ? "true" : "false"; break;
-    case Kind::kNumber: {
-      if (!std::isfinite(m_number)) {
-        out += "null";
-        break;
-      }
-      char buffer[32];
-      auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, m_number);
-      out.append(buffer, ec == std::errc() ? end : buffer);
-      break;
-    }
-    case Kind::kString: writeString(out, m_string); break;
-    case Kind::kArray:
-      if (m_items.empty()) {
-        out += "[]";
-        break;
-      }
-      out += "[\n";
-      for (std::size_t i = 0; i < m_items.size(); ++i) {
-        indent(out, depth + 1);
-        m_items[i].writeTo(out, depth + 1);
-        out += i + 1 < m_items.size() ? ",\n" : "\n";
-      }
-      indent(out, depth);
-      out += "]";
-      break;
-    case Kind::kObject:
-      if (m_members.empty()) {
-        out += "{}";
-        break;
-      }
-      out += "{\n";
-      for (std::size_t i = 0; i < m_members.size(); ++i) {
-        indent(out, depth + 1);
-        writeString(out, m_members[i].first);
-        out += ": ";
-        m_members[i].second.writeTo(out, depth + 1);
-        out += i + 1 < m_members.size() ? ",\n" : "\n";
-      }
-      indent(out, depth);
-      out += "}";
-      break;
-  }
-}
-
 std::string SummaryJson::write() const {
-  std::string out;
-  writeTo(out, 0);
+  std::string out = SummaryJsonText::toJson(*this).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   out.push_back('\n');
   return out;
 }
 
-SummaryJson SummaryJson::parse(const std::string& text) { return Reader(text).document(); }
+SummaryJson SummaryJson::parse(const std::string& text) {
+  SummaryJsonText::Builder builder;
+  const bool parsed = nlohmann::ordered_json::sax_parse(text, &builder);
+  return builder.take(parsed);
+}

@@ -1,8 +1,12 @@
 #pragma once
-// A small JSON value with a reader and a writer: what the drawing summary prints and what its tests
-// read back from the expected summaries. Object members keep their order.
+// A small JSON value: what the drawing summary prints and what its tests read back from the expected
+// summaries. Object members keep their order; members are found by name through an index, so that an
+// object of many members (a drawing with 100,000 layers) builds in linear time. The text is read and
+// written by nlohmann's JSON library, kept out of this header.
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,13 +36,14 @@ class SummaryJson {
   // Null when absent (or not an object).
   const SummaryJson* find(const std::string& name) const;
 
-  // Two-space indented text; numbers in their shortest round-trip form.
+  // Two-space indented text ending in a line end; integral numbers as integers, others in their
+  // shortest round-trip form, non-finite ones as null.
   std::string write() const;
   // Throws std::runtime_error with the offset on malformed text; nesting is bounded.
   static SummaryJson parse(const std::string& text);
 
  private:
-  void writeTo(std::string& out, int depth) const;
+  friend class SummaryJsonText;
 
   Kind m_kind = Kind::kNull;
   bool m_bool = false;
@@ -46,4 +51,5 @@ class SummaryJson {
   std::string m_string;
   std::vector<SummaryJson> m_items;
   std::vector<std::pair<std::string, SummaryJson>> m_members;
+  std::unordered_map<std::string, std::size_t> m_index;  // member name -> place in m_members
 };

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseModule.h"
+#include "app/OdEngineModules.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdCodePage.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createDatabaseModule}, {nullptr, nullptr}};
+const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule}, {nullptr, nullptr}};
 
 // Command-line paths are UTF-8.
 OdString pathText(const char* path) {

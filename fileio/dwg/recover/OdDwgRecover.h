@@ -43,6 +43,7 @@ class OdDwgRecover : public OdDwgFileLoader, public OdDbRecover {
   // The recovery; it ends with the summary, also when it throws.
   void runLoad() override;
   bool pagesObjects() const override { return false; }
+  bool convertsHeaderVariables() const override { return true; }
   // OdError 20 for null.
   void useAuditInfo(OdDbAuditInfo* auditInfo) override;
   void reportSummary() override;

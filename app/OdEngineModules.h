@@ -1,0 +1,10 @@
+#pragma once
+// The engine's static module table: the database module "TD_Db.dll", whose initialisation runs the
+// entry function of every library in layer order (graphics interface, graphics system, database,
+// entities, layouts, fileio) and whose uninitialisation runs their exits in reverse. The converter,
+// the tests and the tools load the engine through it.
+
+#include "runtime/OdRxStaticModule.h"
+
+// The entry function of "TD_Db.dll" for a static module table.
+OdRxModule* createEngineModule(const OdString& moduleName);

@@ -1,0 +1,134 @@
+// The database library's classes and services, registered in one list.
+
+#include "database/core/OdDbDatabaseLibrary.h"
+
+#include "database/object/OdDbClassRegistration.h"
+#include "database/core/OdCrypt.h"
+#include "database/entity/OdDbCurve.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabasePE.h"
+#include "database/objects/OdDbDatabaseSummaryInfo.h"
+#include "database/entity/OdDbEntityHyperlinkPE.h"
+#include "database/core/OdDbDatabaseReactor.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/entity/OdDbEntityOverrule.h"
+#include "database/objects/OdDbDictionaryIterator.h"
+#include "database/object/OdDbIdBuffer.h"
+#include "database/objects/OdDbSortentsTable.h"
+#include "database/object/OdDbIdMappingImpl.h"
+#include "database/xdata/OdResBuf.h"
+#include "database/xdata/OdXDataIterator.h"
+#include "database/filers/OdDbFiler.h"
+#include "database/filers/OdDbDxfLoadController.h"
+#include "database/filers/OdDwgStreamClasses.h"
+#include "database/tables/OdDbLinetypeTableRecord.h"
+#include "database/object/OdDbObject.h"
+#include "database/entity/OdDbObjectContextManager.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbContextDataObject.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "database/core/OdDbOtherClassesRegistration.h"
+#include "database/proxies/OdDbProxyObject.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/header/OdDbSysVarDictionary.h"
+#include "database/header/OdDbUnitsFormatter.h"
+#include "database/objects/OdDbXrecordRegistration.h"
+#include "database/objects/OdDbDataStorageSchema.h"
+#include "database/object/OdDbZombie.h"
+#include "database/core/OdEditorImpl.h"
+#include "database/core/OdEditorReactor.h"
+#include "database/objects/OdFileDependencyManager.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/OdRxRegistrationPair.h"
+#include "runtime/OdStaticRxObject.h"
+#include "runtime/OdString.h"
+#include "runtime/RxInit.h"
+
+namespace {
+
+const OdChar* const kEditorKey = OD_T("OdEditor");
+const OdChar* const kEventKey = OD_T("OdRxEvent");
+
+OdStaticRxObject<OdDbDatabasePE>& databasePE() {
+  static OdStaticRxObject<OdDbDatabasePE> extension;
+  return extension;
+}
+
+// The one broadcaster under both of its names.
+void storeEditor() {
+  OdRxObjectPtr editor = OdEditorImpl::createObject();
+  systemRegistry()->storeByKey(OdString(kEditorKey), editor.heldObject());
+  systemRegistry()->storeByKey(OdString(kEventKey), editor.heldObject());
+}
+void removeEditor() {
+  systemRegistry()->removeByKey(OdString(kEditorKey));
+  systemRegistry()->removeByKey(OdString(kEventKey));
+}
+
+void attachDatabasePE() { OdDbDatabase::desc()->addExtension(OdDbDatabasePE::desc(), &databasePE()); }
+void detachDatabasePE() { OdDbDatabase::desc()->removeExtension(OdDbDatabasePE::desc()); }
+
+constexpr OdRxRegistrationPair kDatabaseLibrary[] = {
+    // The event broadcaster classes and the broadcaster.
+    ODRX_CLASS_REGISTRATION(OdRxEvent),
+    ODRX_CLASS_REGISTRATION(OdEditor),
+    ODRX_CLASS_REGISTRATION(OdRxEventImpl),
+    ODRX_CLASS_REGISTRATION(OdEditorImpl),
+    {storeEditor, removeEditor},
+    // The abstract roots, the other bases, the built-in class table, then the classes after it.
+    ODRX_CLASS_REGISTRATION(OdDbObject),
+    ODRX_CLASS_REGISTRATION(OdDbEntity),
+    {odDbRegisterEntityOverruleClasses, odDbUnregisterEntityOverruleClasses},
+    ODRX_CLASS_REGISTRATION(OdDbCurve),
+    {odDbRegisterSymbolTableBases, odDbUnregisterSymbolTableBases},
+    {odDbRegisterViewBaseClasses, odDbUnregisterViewBaseClasses},
+    ODRX_CLASS_REGISTRATION(OdDbIdBuffer),
+    ODRX_CLASS_REGISTRATION(OdDbSortentsTable),
+    {registerDatabaseClasses, unregisterDatabaseClasses},
+    {odDbRegisterLinetypeClasses, odDbUnregisterLinetypeClasses},
+    {odDbRegisterOtherObjectClasses, odDbUnregisterOtherObjectClasses},
+    {odDbRegisterProxyClasses, odDbUnregisterProxyClasses},
+    {odDbRegisterZombieClasses, odDbUnregisterZombieClasses},
+    {odDbRegisterObjectCoreClasses, odDbUnregisterObjectCoreClasses},
+    {odDbRegisterXrecordClasses, odDbUnregisterXrecordClasses},
+    ODRX_CLASS_REGISTRATION(OdDbDatabase),
+    ODRX_CLASS_REGISTRATION(OdDbDatabaseReactor),
+    ODRX_CLASS_REGISTRATION(OdDbObjectIterator),
+    ODRX_CLASS_REGISTRATION(OdRxEventReactor),
+    ODRX_CLASS_REGISTRATION(OdEditorReactor),
+    ODRX_CLASS_REGISTRATION(OdDbObjectContextManager),
+    ODRX_CLASS_REGISTRATION(OdDbAnnotationScale),
+    {odDbRegisterContextDataClasses, odDbUnregisterContextDataClasses},
+    ODRX_CLASS_REGISTRATION(OdFileDependencyInfo),
+    ODRX_CLASS_REGISTRATION(OdFileDependencyManager),
+    // The services every drawing object files and copies through.
+    {odDbRegisterFilerClasses, odDbUnregisterFilerClasses},
+    {odDwgRegisterStreamClasses, odDwgUnregisterStreamClasses},
+    {odDbRegisterDxfLoadClasses, odDbUnregisterDxfLoadClasses},
+    {odDbRegisterDataStorageClasses, odDbUnregisterDataStorageClasses},
+    ODRX_CLASS_REGISTRATION(OdResBuf),
+    ODRX_CLASS_REGISTRATION(OdXDataIterator),
+    ODRX_CLASS_REGISTRATION(OdDbDictionaryIterator),
+    ODRX_CLASS_REGISTRATION(OdDbIdMapping),
+    ODRX_CLASS_REGISTRATION(OdDbIdMappingIter),
+    ODRX_CLASS_REGISTRATION(OdDbIdMappingImpl),
+    ODRX_CLASS_REGISTRATION(OdDbIdMappingIterImpl),
+    // The decryption service class, without a creation function.
+    ODRX_CLASS_REGISTRATION(OdCrypt),
+    ODRX_CLASS_REGISTRATION(OdDbDatabasePE),
+    {attachDatabasePE, detachDatabasePE},
+    {odDbRegisterSummaryInfoClasses, odDbUnregisterSummaryInfoClasses},
+    {odDbAttachHyperlinkPE, odDbDetachHyperlinkPE},
+    // The host services' run-time classes and the units formatter.
+    {odDbRegisterHostAppServicesClasses, odDbUnregisterHostAppServicesClasses},
+    {registerDbUnitsFormatterClass, unregisterDbUnitsFormatterClass},
+    // System variables by name.
+    {registerDimensionSysvars, unregisterSysVarDictionaries},
+};
+
+}  // namespace
+
+void odDbRegisterDatabaseLibrary() { runRegistrations(kDatabaseLibrary); }
+
+void odDbUnregisterDatabaseLibrary() { runUnregistrations(kDatabaseLibrary); }

@@ -1,0 +1,57 @@
+#pragma once
+// What object readers reach of a DXF load while it runs: the queue of deferred fix-ups and the block
+// names of old files. The DXF loader of the fileio library derives from the controller here.
+
+#include "database/filers/OdDbFilerController.h"
+#include "runtime/OdRxClass.h"
+#include "runtime/OdSmartPtr.h"
+
+class OdDbDxfFiler;
+class OdDbDxfLoader;
+class OdString;
+
+// A fix-up that an object reader queues on the DXF loader when it names a record that may not have
+// been read yet; the loader runs it after the last section.
+class DxfLoadResolver : public OdRxObject {
+ public:
+  ODRX_DECLARE_MEMBERS(DxfLoadResolver);
+
+  virtual void resolve();
+
+  DxfLoadResolver* nextResolver() const { return m_next; }
+  OdDbDxfFiler* filer() const { return m_filer; }
+
+ protected:
+  DxfLoadResolver();
+  ~DxfLoadResolver() override;
+
+ private:
+  friend class OdDbDxfLoader;
+  DxfLoadResolver* m_next = nullptr;   // counted by the loader's list
+  OdDbDxfFiler* m_filer = nullptr;     // not counted: the loader holds the filer
+};
+
+using DxfLoadResolverPtr = OdSmartPtr<DxfLoadResolver>;
+
+class OdDbDxfLoadController : public OdDbFilerController {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbDxfLoadController);
+
+  // The DXF load the filer reads for, or null; the filer's controller keeps it alive while it loads.
+  static OdDbDxfLoadController* loaderOf(OdDbDxfFiler* filer);
+
+  // Own operations, after those of the filer controller.
+  // The block record an old file names (as "*U12"): anonymous records of old files are numbered by
+  // the table, not as the file numbers them; null when the file defined no such block so far.
+  virtual OdDbObjectId blockIdForFileName(const OdString& name) const = 0;
+  // Deferred fix-ups: queued newest first, run newest first after the last section.
+  virtual void queueResolver(DxfLoadResolver* resolver) = 0;
+
+ protected:
+  OdDbDxfLoadController() = default;
+  ~OdDbDxfLoadController() override = default;
+};
+
+// Registration of the two classes (312 / 254 on a second registration / a retirement without one).
+void odDbRegisterDxfLoadClasses();
+void odDbUnregisterDxfLoadClasses();

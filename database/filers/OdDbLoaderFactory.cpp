@@ -1,0 +1,16 @@
+#include "database/filers/OdDbLoaderFactory.h"
+
+#include "runtime/OdError.h"
+
+namespace {
+
+OdDbLoaderFactory* g_factory = nullptr;
+
+}  // namespace
+
+void odDbInstallLoaderFactory(OdDbLoaderFactory* factory) { g_factory = factory; }
+
+OdDbLoaderFactory& odDbLoaderFactory() {
+  if (!g_factory) throw OdError(eNotInitializedYet);
+  return *g_factory;
+}

@@ -1,0 +1,24 @@
+#include "fileio/OdDbFileIoLibrary.h"
+
+#include "database/filers/OdDbLoaderFactory.h"
+#include "fileio/dwg/OdDbLoadDispatch.h"
+#include "fileio/dwg/OdDwgClassRegistration.h"
+#include "fileio/dwg/OdDwgDataStorage.h"
+#include "fileio/dwg/r18/OdDwgR18Registration.h"
+#include "fileio/dxf/OdDbDxfLoader.h"
+
+void odDbRegisterFileIoLibrary() {
+  odDwgRegisterFileClasses();
+  odDbRegisterDxfLoaderClasses();
+  odDbRegisterR18ContainerClasses();
+  odDsRegisterFileControllerClass();
+  odDbInstallLoaderFactory(&fileLoaderFactory());
+}
+
+void odDbUnregisterFileIoLibrary() {
+  odDbInstallLoaderFactory(nullptr);
+  odDsUnregisterFileControllerClass();
+  odDbUnregisterR18ContainerClasses();
+  odDbUnregisterDxfLoaderClasses();
+  odDwgUnregisterFileClasses();
+}

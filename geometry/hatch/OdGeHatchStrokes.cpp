@@ -1,0 +1,157 @@
+#include "geometry/hatch/OdGeHatchStrokes.h"
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "geometry/hatch/OdGeSwLnEventCatcherImpl.h"
+#include "geometry/hatch/OdGeSweepLine.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+
+// ---- stroke positions
+
+double OdGeEqualStepHatchStrokes::firstStrokeFrom(double x) {
+  return m_origin - std::floor((m_origin - x) / m_step) * m_step;
+}
+
+double OdGeEqualStepHatchStrokes::nextStroke(double x) { return x + m_step; }
+
+double OdGeNonEqualStepHatchStrokes::firstStrokeFrom(double x) {
+  for (unsigned i = 0; i < m_positions.length(); ++i) {
+    if (m_positions[i] >= x) {
+      m_index = static_cast<OdInt32>(i);
+      return m_positions[i];
+    }
+  }
+  m_index = -1;
+  return HUGE_VAL;
+}
+
+double OdGeNonEqualStepHatchStrokes::nextStroke(double) {
+  if (m_index < 0 || static_cast<unsigned>(m_index) + 1 >= m_positions.length()) return HUGE_VAL;
+  ++m_index;
+  return m_positions[static_cast<unsigned>(m_index)];
+}
+
+// ---- the sweep
+
+void hatchSweep(const OdArray<OdGeLineSeg2d>& segments, const OdGeIntArray& loopOfSegment, const OdGeIntArray& loopFlags,
+                OdGeHatchStrokes& strokes, int fillMode, bool fill, OdArray<OdGeLineSeg2d>& strokeOut,
+                const SwLnTolerances& tol, OdArray<EdgePair>* strokeSources, SwLnFillShell* fillOut, bool alongY) {
+  strokeOut.eraseAll();
+  const unsigned n = segments.length();
+  if (loopOfSegment.length() < n) throw OdError_InvalidIndex();
+  SwLnSegmentArray sweep;
+  OdGeIntArray sweepLoops, inputIndexes;
+  sweep.reserve(n);
+  sweepLoops.reserve(n);
+  if (strokeSources) inputIndexes.reserve(n);
+  if (fill && fillOut) {
+    // Storage that doubles whenever it fills up.
+    if (fillOut->vertices.isEmpty()) fillOut->vertices = OdGePoint3dArray(0, -100);
+    if (fillOut->faces.isEmpty()) fillOut->faces = OdGeIntArray(0, -100);
+    if (fillOut->edgeVisibility.isEmpty()) fillOut->edgeVisibility = OdArray<OdUInt8>(0, -100);
+  }
+  // Sweep coordinates: u along the axis, v across it; the end with the smaller u comes first.
+  for (unsigned i = 0; i < n; ++i) {
+    const OdGeFlatPoint s = segments[i].startPoint(), e = segments[i].endPoint();
+    double x0 = alongY ? s.y : s.x, y0 = alongY ? s.x : s.y;
+    double x1 = alongY ? e.y : e.x, y1 = alongY ? e.x : e.y;
+    if (x1 < x0) {
+      std::swap(x0, x1);
+      std::swap(y0, y1);
+    }
+    // Segments too short along the axis take no part; nor do those that are not finite.
+    if (x1 - x0 < tol.tolD || !std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+      continue;
+    const double slope = x1 == x0 ? DBL_MAX : (y1 - y0) / (x1 - x0);
+    sweep.append(SwLnSegment{x0, y0, x1, y1, slope});
+    sweepLoops.append(loopOfSegment[i]);
+    if (strokeSources) inputIndexes.append(static_cast<int>(i));
+  }
+  OdSmartPtr<OdGeSwLnEventCatcherImpl> catcher = OdRxObjectImpl<OdGeSwLnEventCatcherImpl>::createObject(
+      sweep, sweepLoops, loopFlags, strokeSources ? &inputIndexes : nullptr, &strokes, &strokeOut, strokeSources,
+      fillOut, tol, fillMode, fill && fillOut, alongY);
+  runSweepLine(*catcher, sweep, tol);
+  if (fill && fillOut) {
+    fillOut->vertices.setPhysicalLength(fillOut->vertices.length());
+    fillOut->faces.setPhysicalLength(fillOut->faces.length());
+    fillOut->edgeVisibility.setPhysicalLength(fillOut->edgeVisibility.length());
+    markFillBoundaryEdges(segments, *fillOut, tol);
+  }
+}
+
+void hatchSweepAlongX(const OdArray<OdGeLineSeg2d>& segments, const OdGeIntArray& loopOfSegment,
+                      const OdGeIntArray& loopFlags, OdGeHatchStrokes& strokes, int fillMode, bool fill,
+                      OdArray<OdGeLineSeg2d>& strokeOut, const SwLnTolerances& tol, OdArray<EdgePair>* strokeSources,
+                      SwLnFillShell* fillOut) {
+  hatchSweep(segments, loopOfSegment, loopFlags, strokes, fillMode, fill, strokeOut, tol, strokeSources, fillOut, false);
+}
+
+void hatchSweepAlongY(const OdArray<OdGeLineSeg2d>& segments, const OdGeIntArray& loopOfSegment,
+                      const OdGeIntArray& loopFlags, OdGeHatchStrokes& strokes, int fillMode, bool fill,
+                      OdArray<OdGeLineSeg2d>& strokeOut, const SwLnTolerances& tol, OdArray<EdgePair>* strokeSources,
+                      SwLnFillShell* fillOut) {
+  hatchSweep(segments, loopOfSegment, loopFlags, strokes, fillMode, fill, strokeOut, tol, strokeSources, fillOut, true);
+}
+
+void markFillBoundaryEdges(const OdArray<OdGeLineSeg2d>& segments, SwLnFillShell& shell, const SwLnTolerances& tol) {
+  struct Candidate {
+    OdGeFlatPoint s, e;
+    bool used;
+  };
+  std::vector<Candidate> candidates;
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  for (const OdGeLineSeg2d& seg : segments) {
+    const OdGeFlatPoint s = seg.startPoint(), e = seg.endPoint();
+    if (!(std::fabs(e.x - s.x) < tol.tolD && std::fabs(e.y - s.y) > tol.tolA)) continue;
+    candidates.push_back(Candidate{s, e, false});
+    lo = std::fmin(lo, std::fmin(s.x, e.x));
+    hi = std::fmax(hi, std::fmax(s.x, e.x));
+  }
+  if (candidates.empty()) return;
+  // Bins along x, so that each fill edge meets only the candidates near it.
+  int binCount = static_cast<int>(candidates.size() / 50);
+  binCount = binCount < 1 ? 1 : (binCount > 100 ? 100 : binCount);
+  double width = (hi - lo) / binCount;
+  if (width < 0.0001) {
+    binCount = 1;
+    width = std::fmax(hi - lo, 0.0001);
+  }
+  auto binOf = [&](double x) {
+    const int b = static_cast<int>(std::floor((x - lo) / width));
+    return b < 0 ? 0 : (b >= binCount ? binCount - 1 : b);
+  };
+  std::vector<std::vector<size_t>> bins(static_cast<size_t>(binCount));
+  for (size_t c = 0; c < candidates.size(); ++c) {
+    const int from = binOf(std::fmin(candidates[c].s.x, candidates[c].e.x));
+    const int to = binOf(std::fmax(candidates[c].s.x, candidates[c].e.x));
+    for (int b = from; b <= to; ++b) bins[static_cast<size_t>(b)].push_back(c);
+  }
+  auto near = [&tol](const OdGeFlatPoint& a, const OdGeFlatPoint& b) {
+    return std::fabs(a.x - b.x) <= tol.tolD && std::fabs(a.y - b.y) <= tol.tolD;
+  };
+  unsigned edge = 0;
+  for (unsigned f = 0; f + 3 < shell.faces.length(); f += 4) {
+    const int corners[3] = {shell.faces[f + 1], shell.faces[f + 2], shell.faces[f + 3]};
+    for (int k = 0; k < 3; ++k, ++edge) {
+      if (shell.edgeVisibility[edge] != 0) continue;
+      const OdGePoint3d& p3 = shell.vertices[static_cast<unsigned>(corners[k])];
+      const OdGePoint3d& q3 = shell.vertices[static_cast<unsigned>(corners[(k + 1) % 3])];
+      const OdGeFlatPoint p(p3.x, p3.y), q(q3.x, q3.y);
+      if (!(std::fabs(q.x - p.x) < tol.tolD && std::fabs(q.y - p.y) > tol.tolA)) continue;
+      bool found = false;
+      for (int b = binOf(std::fmin(p.x, q.x)); b <= binOf(std::fmax(p.x, q.x)) && !found; ++b) {
+        for (size_t c : bins[static_cast<size_t>(b)]) {
+          Candidate& cand = candidates[c];
+          if (cand.used || !((near(cand.s, p) && near(cand.e, q)) || (near(cand.s, q) && near(cand.e, p)))) continue;
+          cand.used = true;
+          shell.edgeVisibility[edge] = 1;
+          found = true;
+          break;
+        }
+      }
+    }
+  }
+}

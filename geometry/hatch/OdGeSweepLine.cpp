@@ -1,0 +1,401 @@
+#include "geometry/hatch/OdGeSweepLine.h"
+
+#include <cfloat>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "geometry/hatch/OdGeSwLnEventCatcher.h"
+#include "geometry/hatch/SwLnSweepSets.h"
+#include "runtime/OdError.h"
+#include "runtime/OdResult.h"
+
+// ---- the records of the sweep
+
+void SwLnEventEdges::add(const Entry& entry) {
+  auto pairsOf = [](const Entry& e, std::set<Pair>& out) {
+    out.insert(Pair{e.edge, e.kind});
+    if (e.kind == kSwLnCross) out.insert(Pair{e.secondEdge, e.kind});
+  };
+  if (!m_setForm) {
+    auto present = [this](int edge) { return edge == m_inline.edge || (edge >= 0 && edge == m_inline.secondEdge); };
+    if (present(entry.edge) && (entry.kind != kSwLnCross || present(entry.secondEdge))) return;
+    m_setForm = true;
+    pairsOf(m_inline, m_pairs);
+  }
+  pairsOf(entry, m_pairs);
+}
+
+double SwLnSweepState::yAt(int edge, double x) const {
+  const SwLnSegment& s = (*segments)[static_cast<unsigned>(edge)];
+  if (x < s.x0) return s.y0;
+  if (x > s.x1) return s.y1;
+  return s.y0 + s.slope * (x - s.x0);
+}
+
+bool SwLnSweepState::before(int a, int b) const {
+  const double ya = yAt(a, sx), yb = yAt(b, sx);
+  if (yb - ya > tol.tolD) return true;
+  if (ya - yb > tol.tolD) return false;
+  const double sa = (*segments)[static_cast<unsigned>(a)].slope, sb = (*segments)[static_cast<unsigned>(b)].slope;
+  const bool above = ya - sy > tol.tolD && yb - sy > tol.tolD;
+  const bool below = sy - ya > tol.tolD && sy - yb > tol.tolD;
+  // Meeting above the sweep point, or at it while edges are removed: the order left of the meeting point.
+  if (above || (!below && phase != 1)) return sa - sb > tol.tolA;
+  return sb - sa > tol.tolA;
+}
+
+namespace {
+
+constexpr double kLargest = DBL_MAX;
+
+struct EventPoint {
+  double x, y;
+};
+
+struct EventOrder {
+  double tolD;
+  bool operator()(const EventPoint& p, const EventPoint& q) const {
+    return q.x - p.x > tolD || (std::fabs(p.x - q.x) < tolD && q.y - p.y > tolD);
+  }
+};
+
+struct Crossing {
+  int lower, upper;
+  double x, y;
+};
+
+class Sweep {
+ public:
+  Sweep(OdGeSwLnEventCatcher& catcher, const SwLnSegmentArray& segments, const SwLnTolerances& tol)
+      : m_catcher(catcher), m_segments(segments), m_tol(tol), m_active(m_state), m_events(EventOrder{tol.tolD}) {
+    m_state.tol = tol;
+    m_state.segments = &segments;
+    m_crossings.reserve(2);
+  }
+
+  void run() {
+    const int n = static_cast<int>(m_segments.length());
+    for (int e = 0; e < n; ++e) {
+      const SwLnSegment& s = m_segments[static_cast<unsigned>(e)];
+      if (s.slope == kLargest) continue;
+      addEventEntry(EventPoint{s.x0, s.y0}, {kSwLnBegin, e, -1});
+      addEventEntry(EventPoint{s.x1, s.y1}, {kSwLnEnd, e, -1});
+    }
+    thinCoincidentStarts();
+    const long long budget = 4LL * n + kMaxSweepCrossingEvents;
+    long long processed = 0;
+    while (!m_events.empty()) {
+      if (++processed > budget) throw OdError(eInvalidInput);
+      const auto event = m_events.begin();
+      const EventPoint p = event->first;
+      m_state.sx = p.x;
+      m_state.sy = -kLargest;
+      m_catcher.catchEvent(OdGeFlatPoint(p.x, p.y), m_active, event->second);
+      m_state.sy = p.y;
+      m_state.phase = 0;
+      m_crossings.clear();
+      if (event->second.isSetForm())
+        processSet(event->second);
+      else
+        processInline(event->second.inlineEntry());
+      registerCollected();
+      m_events.erase(event);
+    }
+    m_active.nodes().clear();
+  }
+
+ private:
+  using Iter = SwLnActiveEdges::Set::iterator;
+
+  const SwLnSegment& seg(int e) const { return m_segments[static_cast<unsigned>(e)]; }
+  Iter begin() { return m_active.nodes().begin(); }
+  Iter end() { return m_active.nodes().end(); }
+  bool before(int a, int b) const { return m_state.before(a, b); }
+  bool equal(int a, int b) const { return !before(a, b) && !before(b, a); }
+
+  void addEventEntry(const EventPoint& p, const SwLnEventEdges::Entry& entry) {
+    const auto it = m_events.find(p);
+    if (it == m_events.end())
+      m_events.emplace(p, SwLnEventEdges(entry));
+    else
+      it->second.add(entry);
+  }
+
+  // Coincident segments that begin at one crowded event: an odd group keeps one, an even group two.
+  void thinCoincidentStarts() {
+    for (auto& [point, entries] : m_events) {
+      if (!entries.isSetForm() || entries.pairs().size() <= 10) continue;
+      std::map<EventPoint, std::vector<int>, EventOrder> groups(EventOrder{m_tol.tolD});
+      for (const SwLnEventEdges::Pair& pair : entries.pairs())
+        if (pair.kind == kSwLnBegin) groups[EventPoint{seg(pair.edge).x1, seg(pair.edge).y1}].push_back(pair.edge);
+      for (const auto& [end, edges] : groups) {
+        if (edges.size() < 3) continue;
+        const size_t keep = edges.size() % 2 ? 1 : 2;
+        for (size_t i = keep; i < edges.size(); ++i) entries.pairs().erase(SwLnEventEdges::Pair{edges[i], kSwLnBegin});
+      }
+    }
+  }
+
+  Iter findActiveEdge(int e) {
+    Iter it = m_active.nodes().lower_bound(e);
+    if (it == end() || before(e, *it)) return end();
+    for (; it != end() && !before(e, *it); ++it)
+      if (*it == e) return it;
+    return end();
+  }
+
+  Iter linearScan(int e) {
+    for (Iter it = begin(); it != end(); ++it)
+      if (*it == e) return it;
+    return end();
+  }
+
+  // The lookups of single-entry events: one repair of the order, then the scan.
+  Iter locate(int e) {
+    Iter it = findActiveEdge(e);
+    if (it == end() && repairActiveOrder()) it = findActiveEdge(e);
+    return it != end() ? it : linearScan(e);
+  }
+
+  bool repairActiveOrder() {
+    std::vector<int> moved;
+    auto& nodes = m_active.nodes();
+    if (nodes.empty()) return false;
+    Iter prev = nodes.begin();
+    for (Iter it = std::next(prev); it != nodes.end();) {
+      if (before(*it, *prev) && !before(*prev, *it)) {
+        moved.push_back(*it);
+        it = nodes.erase(it);
+      } else {
+        prev = it++;
+      }
+    }
+    for (int e : moved) nodes.insert(e);
+    return !moved.empty();
+  }
+
+  // The end of the run that starts at the node: the first node strictly after it.
+  Iter runEnd(Iter start) {
+    Iter it = start;
+    while (it != end() && !before(*start, *it)) ++it;
+    return it;
+  }
+  // The start of the run that holds the node, walking down over nodes equal to it.
+  Iter runStartBelow(Iter node) {
+    Iter it = node;
+    while (it != begin() && equal(*std::prev(it), *it)) --it;
+    return it;
+  }
+
+  bool segmentsCross(int a, int b, EventPoint& p) const {
+    const SwLnSegment& s = seg(a);
+    const SwLnSegment& t = seg(b);
+    const double dx = s.x1 - s.x0, dy = s.y1 - s.y0, ex = t.x1 - t.x0, ey = t.y1 - t.y0;
+    const double c = dy * ex - dx * ey;
+    if (c == 0.0) return false;
+    const double sine2 = c * c / (ex * ex + ey * ey) / (dx * dx + dy * dy);
+    if (sine2 <= m_tol.tolA * m_tol.tolA) return false;
+    const double u = (ex * (t.y0 - s.y0) - ey * (t.x0 - s.x0)) / c;
+    p = EventPoint{s.x0 + dx * u, s.y0 + dy * u};
+    auto strictlyWithin = [](double v, double a0, double a1) {
+      if (a0 == a1) return v == a0;
+      return v > std::fmin(a0, a1) && v < std::fmax(a0, a1);
+    };
+    return strictlyWithin(p.x, s.x0, s.x1) && strictlyWithin(p.y, s.y0, s.y1) && strictlyWithin(p.x, t.x0, t.x1) &&
+           strictlyWithin(p.y, t.y0, t.y1);
+  }
+
+  bool collinear(int a, int b) const {
+    const SwLnSegment& s = seg(a);
+    const SwLnSegment& t = seg(b);
+    return std::fabs(s.slope - t.slope) <= m_tol.tolA &&
+           std::fabs((s.y0 - s.slope * s.x0) - (t.y0 - t.slope * t.x0)) <= m_tol.tolA;
+  }
+
+  // Crossings are kept as (lower edge, upper edge) in the order of the moment.
+  void registerCrossing(int lower, int upper) {
+    EventPoint p{};
+    if (!segmentsCross(lower, upper, p)) return;
+    const bool after = p.x - m_state.sx > m_tol.tolD ||
+                       (std::fabs(m_state.sx - p.x) < m_tol.tolD && p.y - m_state.sy > m_tol.tolD);
+    if (after) m_crossings.push_back(Crossing{lower, upper, p.x, p.y});
+  }
+
+  void crossAdjacentGroups(Iter lowerStart, Iter upperStart) {
+    const Iter lowerEnd = runEnd(lowerStart), upperEnd = runEnd(upperStart);
+    for (Iter a = lowerStart; a != lowerEnd; ++a)
+      for (Iter b = upperStart; b != upperEnd; ++b)
+        if (*a != *b) registerCrossing(*a, *b);
+  }
+
+  void processSet(SwLnEventEdges& entries) {
+    bool allEnd = true;
+    for (const SwLnEventEdges::Pair& pair : entries.pairs()) allEnd = allEnd && pair.kind == kSwLnEnd;
+    repairActiveOrder();
+
+    std::vector<Iter> collected;
+    std::set<int> collectedEdges;
+    for (const SwLnEventEdges::Pair& pair : entries.pairs()) {
+      if (pair.kind == kSwLnBegin || collectedEdges.count(pair.edge)) continue;
+      Iter it = findActiveEdge(pair.edge);
+      if (it == end()) {
+        m_state.phase = 1;
+        it = findActiveEdge(pair.edge);
+        m_state.phase = 0;
+      }
+      if (it == end()) it = linearScan(pair.edge);
+      if (it == end()) continue;
+      collected.push_back(it);
+      collectedEdges.insert(pair.edge);
+    }
+    Iter lowerNeighbour = end(), upperNeighbour = end();
+    if (allEnd && !collected.empty()) neighboursOfRemovedBlock(collected.front(), collectedEdges, lowerNeighbour, upperNeighbour);
+    for (Iter it : collected) m_active.nodes().erase(it);
+
+    m_state.phase = 1;
+    std::set<int> inserted;
+    int top = -1, bottom = -1;
+    for (const SwLnEventEdges::Pair& pair : entries.pairs()) {
+      if (pair.kind == kSwLnEnd || !inserted.insert(pair.edge).second) continue;
+      m_active.nodes().insert(pair.edge);
+      const double slope = seg(pair.edge).slope;
+      if (top < 0 || slope > seg(top).slope) top = pair.edge;
+      if (bottom < 0 || slope < seg(bottom).slope) bottom = pair.edge;
+    }
+    if (top >= 0) {
+      Iter topIt = acceptedLowerBound(top), bottomIt = acceptedLowerBound(bottom);
+      if ((topIt == end() || bottomIt == end()) && repairActiveOrder()) {
+        topIt = acceptedLowerBound(top);
+        bottomIt = acceptedLowerBound(bottom);
+      }
+      if (topIt != end()) {
+        const Iter above = runEnd(topIt);
+        if (above != end()) crossAdjacentGroups(topIt, above);
+      }
+      if (bottomIt != end() && bottomIt != begin()) crossAdjacentGroups(runStartBelow(std::prev(bottomIt)), bottomIt);
+    } else if (lowerNeighbour != end() && upperNeighbour != end()) {
+      crossAdjacentGroups(runStartBelow(lowerNeighbour), upperNeighbour);
+    }
+  }
+
+  // The first node of the edge's run: the lower bound, unless the edge comes strictly before it.
+  Iter acceptedLowerBound(int e) {
+    const Iter it = m_active.nodes().lower_bound(e);
+    return (it == end() || before(e, *it)) ? end() : it;
+  }
+
+  // The surviving nodes next to the block of nodes about to be removed, widened over equal and
+  // removed neighbours.
+  void neighboursOfRemovedBlock(Iter from, const std::set<int>& removed, Iter& lower, Iter& upper) {
+    Iter lo = from, hi = from;
+    while (lo != begin()) {
+      const Iter p = std::prev(lo);
+      if (!removed.count(*p) && !equal(*p, *lo)) break;
+      lo = p;
+    }
+    for (Iter n = std::next(hi); n != end() && (removed.count(*n) || equal(*n, *hi)); n = std::next(hi)) hi = n;
+    lower = lo != begin() ? std::prev(lo) : end();
+    upper = std::next(hi);
+    if (lower != end() && removed.count(*lower)) lower = end();
+    if (upper != end() && removed.count(*upper)) upper = end();
+  }
+
+  void processInline(const SwLnEventEdges::Entry& entry) {
+    switch (entry.kind) {
+      case kSwLnBegin: {
+        m_state.phase = 1;
+        const Iter it = m_active.nodes().insert(entry.edge);
+        EventPoint p{};
+        const Iter above = std::next(it);
+        if (above != end())
+          for (Iter k = above, stop = runEnd(above); k != stop; ++k)
+            if (segmentsCross(entry.edge, *k, p)) m_crossings.push_back(Crossing{entry.edge, *k, p.x, p.y});
+        if (it != begin()) {
+          const Iter below = std::prev(it);
+          for (Iter k = runStartBelow(below);; ++k) {
+            if (segmentsCross(*k, entry.edge, p)) m_crossings.push_back(Crossing{*k, entry.edge, p.x, p.y});
+            if (k == below) break;
+          }
+        }
+        break;
+      }
+      case kSwLnEnd: {
+        const Iter it = locate(entry.edge);
+        if (it == end()) return;
+        Iter lo = runStartBelow(it);
+        Iter hi = it;
+        for (Iter n = std::next(hi); n != end() && equal(*n, *it); n = std::next(hi)) hi = n;
+        if (lo != begin() && std::next(hi) != end()) {
+          const Iter below = std::prev(lo), above = std::next(hi);
+          const Iter belowStart = runStartBelow(below), aboveEnd = runEnd(above);
+          for (Iter a = belowStart;; ++a) {
+            for (Iter b = above; b != aboveEnd; ++b) registerCrossing(*a, *b);
+            if (a == below) break;
+          }
+        }
+        m_active.nodes().erase(it);
+        break;
+      }
+      default: {
+        const Iter b = locate(entry.secondEdge);
+        const Iter a = locate(entry.edge);
+        if (a == end() || b == end()) return;
+        if (std::next(b) != end()) registerCrossing(entry.edge, *std::next(b));
+        if (a != begin()) registerCrossing(*std::prev(a), entry.secondEdge);
+        // The two edges change places in the order.
+        const int edgeA = *a;
+        const int edgeB = *b;
+        const_cast<int&>(*b) = edgeA;
+        const_cast<int&>(*a) = edgeB;
+        m_state.phase = 1;
+        break;
+      }
+    }
+  }
+
+  void registerCollected() {
+    for (const Crossing& c : m_crossings) {
+      const EventPoint p{c.x, c.y};
+      auto it = m_events.find(p);
+      const SwLnEventEdges::Entry entry{kSwLnCross, c.lower, c.upper};
+      if (it == m_events.end()) {
+        it = m_events.emplace(p, SwLnEventEdges(entry)).first;
+      } else {
+        // A crossing on an existing event counts only for segments that both begin after it.
+        const double limit = it->first.x + m_tol.tolD;
+        if (!(seg(c.lower).x0 >= limit && seg(c.upper).x0 >= limit)) continue;
+        it->second.add(entry);
+      }
+      const Iter pIt = locate(c.lower), qIt = locate(c.upper);
+      if (pIt == end() || qIt == end()) continue;
+      EventPoint x{};
+      for (Iter k = pIt; k != begin();) {
+        --k;
+        if (!collinear(*k, c.lower)) break;
+        if (segmentsCross(*k, c.upper, x)) it->second.add({kSwLnCross, *k, c.upper});
+      }
+      for (Iter f = std::next(qIt); f != end() && collinear(*f, c.upper); ++f) {
+        for (Iter g = pIt;; --g) {
+          if (g != pIt && !collinear(*g, c.lower)) break;
+          if (segmentsCross(*g, *f, x)) it->second.add({kSwLnCross, *g, *f});
+          if (g == begin()) break;
+        }
+      }
+    }
+  }
+
+  OdGeSwLnEventCatcher& m_catcher;
+  const SwLnSegmentArray& m_segments;
+  SwLnTolerances m_tol;
+  SwLnSweepState m_state;
+  SwLnActiveEdges m_active;
+  std::map<EventPoint, SwLnEventEdges, EventOrder> m_events;
+  std::vector<Crossing> m_crossings;
+};
+
+}  // namespace
+
+void runSweepLine(OdGeSwLnEventCatcher& catcher, const SwLnSegmentArray& segments, const SwLnTolerances& tol) {
+  Sweep(catcher, segments, tol).run();
+}

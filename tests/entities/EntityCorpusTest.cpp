@@ -1,0 +1,113 @@
+// The entities of the real drawings of the shared test data, one test per drawing (the drawing is
+// loaded once for both checks): every block holds as many block references (INSERT), OLE2 frames and
+// multilines as the independent reader's summary counts, and drawings that a CAD program wrote hold
+// no bad references, so an audit without fixing finds nothing there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "tests/database/BlockRecordTestSupport.h"
+#include "tests/support/DrawingCorpus.h"
+#include "tools/summary/DrawingSummary.h"
+#include "tools/summary/SummaryJson.h"
+
+namespace entities_entity_corpus_test {
+
+namespace {
+
+bool isOneOf(const std::string& signature, std::initializer_list<const char*> signatures) {
+  return std::find(signatures.begin(), signatures.end(), signature) != signatures.end();
+}
+
+int countOf(const SummaryJson& block, const char* name) {
+  const SummaryJson* n = block.find(name);
+  return n ? static_cast<int>(n->asNumber()) : 0;
+}
+
+// The INSERT, OLE2FRAME and MLINE counts of every block that both the load and the summary name.
+void insertAndOle2FrameCountsMatchTheSummary(const corpus::Drawing& drawing) {
+  // R14 files are left out: their expected summaries come from a reader that converts them.
+  if (!isOneOf(drawing.signature, {"AC1015", "AC1018", "AC1021", "AC1024", "AC1027"})) return;
+  SummaryJson expected;
+  if (!corpus::readExpected(drawing, expected)) return;
+  const SummaryJson* expectedBlocks = expected.find("blocks");
+  if (!expectedBlocks) return;
+  const corpus::LoadedDrawing& load = corpus::loaded(drawing.file);
+  if (load.db.isNull()) {
+    ADD_FAILURE() << "load failed with " << load.error;
+    return;
+  }
+  const SummaryJson actual = summarizeDrawing(load.db.get(), drawing.signature);
+  const SummaryJson* actualBlocks = actual.find("blocks");
+  ASSERT_NE(actualBlocks, nullptr);
+  for (const auto& [name, counts] : expectedBlocks->members()) {
+    const SummaryJson* got = actualBlocks->find(name);
+    // Block names that differ are the load's concern, compared elsewhere.
+    if (!got) continue;
+    for (const char* kind : {"INSERT", "OLE2FRAME", "MLINE"}) {
+      EXPECT_EQ(countOf(*got, kind), countOf(counts, kind)) << name << " " << kind;
+    }
+  }
+}
+
+void auditsClean(const corpus::Drawing& drawing) {
+  if (!isOneOf(drawing.signature, {"AC1018", "AC1021", "AC1024", "AC1027"})) return;
+  const corpus::LoadedDrawing& load = corpus::loaded(drawing.file);
+  ASSERT_TRUE(load.readable);
+  if (load.db.isNull()) return;  // loading is checked elsewhere
+  blocktest::KeepingAuditInfo info(false);
+  OdSmartPtr<OdDbSymbolTable> blocks = OdDbSymbolTable::castOrThrow(load.db->idOfBlockTable().fetchObjectOrThrow().get());
+  for (OdDbSymbolTableIteratorPtr it = blocks->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(it->openCurrent().get());
+    block->auditObject(&info);
+    for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
+      OdDbObjectPtr entity = e->openCurrent();
+      if (entity.isNull()) continue;
+      entity->auditObject(&info);
+    }
+  }
+  for (const blocktest::Finding& f : info.findings)
+    ADD_FAILURE() << entitytest::hex(f.object) << ": " << f.value << " / " << f.validation << " / " << f.repair;
+  EXPECT_EQ(info.foundErrorTotal(), 0);
+}
+
+using EntityCorpus = corpus::DrawingTest;
+
+TEST_P(EntityCorpus, CountsMatchTheSummaryAndTheAuditIsClean) {
+  {
+    SCOPED_TRACE("INSERT, OLE2FRAME and MLINE counts");
+    insertAndOle2FrameCountsMatchTheSummary(GetParam());
+  }
+  SCOPED_TRACE("audit without fixing");
+  auditsClean(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, EntityCorpus, ::testing::ValuesIn(corpus::parameters()), corpus::testName);
+
+// The counts above compare something: the summaries of the drawings they read count block references
+// and multilines.
+TEST(EntityCorpusIndex, SummariesCountInsertsAndMultilines) {
+  std::vector<corpus::Drawing> drawings;
+  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  int inserts = 0, mlines = 0;
+  for (const corpus::Drawing& drawing : drawings) {
+    SummaryJson expected;
+    if (!isOneOf(drawing.signature, {"AC1015", "AC1018", "AC1021", "AC1024", "AC1027"}) ||
+        !corpus::readExpected(drawing, expected) || !expected.find("blocks"))
+      continue;
+    for (const auto& [name, counts] : expected.find("blocks")->members()) {
+      inserts += countOf(counts, "INSERT");
+      mlines += countOf(counts, "MLINE");
+    }
+  }
+  EXPECT_GT(inserts, 0);
+  EXPECT_GT(mlines, 0);
+}
+
+}  // namespace
+
+}  // namespace entities_entity_corpus_test

@@ -1,0 +1,26 @@
+#pragma once
+// The checks of the shared test drawings that the test per drawing runs (CorpusDrawingTest.cpp), so
+// that each drawing is loaded once however many checks read it. Each check returns at once for a
+// drawing it does not apply to; they only read the cached databases.
+
+#include "tests/support/DrawingCorpus.h"
+
+namespace corpuscheck {
+
+// DwgLoadDrawingsTest.cpp, R18LoadDrawingsTest.cpp: a DWG of R13 to R2013 matches its summary.
+void dwgMatchesItsSummary(const corpus::Drawing& drawing);
+// DxfLoadDrawingsTest.cpp
+void dxfMatchesItsSummary(const corpus::Drawing& drawing);
+void dxfTwinGivesTheSameSummary(const corpus::Drawing& drawing);
+// LayoutCorpusTest.cpp
+void layoutNamesInTabOrderMatchTheSummary(const corpus::Drawing& drawing);
+void dxfTwinGivesTheSameLayoutsAndViewports(const corpus::Drawing& drawing);
+// BlockReferenceBindingTest.cpp
+void everyReferenceNamesABlockThatOpens(const corpus::Drawing& drawing);
+// BlockRecordTwinTest.cpp
+void dxfTwinGivesTheSameBlockBasePointsAndFlags(const corpus::Drawing& drawing);
+// DataStorageTest.cpp
+void pagedDrawingWithTheSectionReadsIt(const corpus::Drawing& drawing);
+void dxfReadsTheSameStorageAsItsDwgTwin(const corpus::Drawing& drawing);
+
+}  // namespace corpuscheck

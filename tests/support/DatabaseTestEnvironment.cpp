@@ -1,0 +1,88 @@
+#include "tests/support/DatabaseTestEnvironment.h"
+
+#include <vector>
+
+#include "app/OdEngineModules.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseModule.h"
+#include "database/filers/OdDbUndoFiler.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "runtime/OdError.h"
+#include "runtime/OdFileBuf.h"
+#include "runtime/OdFlatMemStream.h"
+
+namespace dbtest {
+
+const OdRxStaticModuleEntry kDatabaseModules[] = {{OD_T("TD_Db.dll"), createEngineModule}, {nullptr, nullptr}};
+
+OdStaticRxObject<ExSystemServices>& services() {
+  static OdStaticRxObject<ExSystemServices> s;
+  return s;
+}
+
+OdString moduleName() { return OdString(OD_T("TD_Db.dll")); }
+
+OdRxModulePtr startDatabaseRuntime() {
+  registerStaticModuleTable(kDatabaseModules);
+  if (!startObjectRuntime(&services())) return OdRxModulePtr();
+  return dynamicLinker()->findOrLoadModule(moduleName(), false);
+}
+
+bool stopDatabaseRuntime() {
+  bool clean = true;
+  try {
+    dynamicLinker()->dropModule(moduleName());
+    stopObjectRuntime();
+  } catch (const OdError&) {
+    clean = false;
+  }
+  registerStaticModuleTable(nullptr);
+  return clean;
+}
+
+OdDbDatabasePtr newDatabase() {
+  OdRxObjectPtr object = createObjectByClassName(OdString(OD_T("OdDbDatabase")));
+  return OdDbDatabasePtr(object);
+}
+
+OdDbDatabasePtr loadDrawingFile(const std::string& path) {
+  OdDbDatabasePtr db = newDatabase();
+  OdSmartPtr<OdRdFileBuf> file = OdRdFileBuf::createObject();
+  std::vector<OdChar> units(path.begin(), path.end());
+  units.push_back(0);
+  file->open(OdString(units.data()), 1, 0x80000000u, 3);
+  db->readDrawingStream(file.get(), false, nullptr, OdString());
+  return db;
+}
+
+OdDbDatabasePtr loadDrawingBytes(std::string& bytes) {
+  OdDbDatabasePtr db = newDatabase();
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+  db->readDrawingStream(stream.get(), false, nullptr, OdString());
+  return db;
+}
+
+bool replayNewestUndoRecord(OdDbDatabase* db) {
+  OdDbUndoFiler* undo = db->impl()->m_undo.recorder;
+  if (!undo || undo->lastRecordPosition() < 0) return false;
+  undo->seekTo(undo->lastRecordPosition(), OdDbDwgFiler::kSeekFromStart);
+  undo->readInt32();
+  const OdDbObjectId id = undo->readSoftPointerRef();
+  if (id != db->ownId() || undo->readBool()) return false;
+  OdRxClass* recordClass = static_cast<OdRxClass*>(undo->readAddress());
+  OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(db);
+  db->impl()->suspendUndo(true);
+  impl->setFlags(OdDbObjectImpl::kChangedByUndo, true);
+  try {
+    db->applyUndoRecord(undo, recordClass);
+  } catch (...) {
+    impl->setFlags(OdDbObjectImpl::kChangedByUndo, false);
+    db->impl()->suspendUndo(false);
+    throw;
+  }
+  impl->setFlags(OdDbObjectImpl::kChangedByUndo, false);
+  db->impl()->suspendUndo(false);
+  return true;
+}
+
+}  // namespace dbtest

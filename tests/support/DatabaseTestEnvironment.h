@@ -1,0 +1,79 @@
+#pragma once
+// A run time with the database module "TD_Db.dll" loaded through the dynamic linker, for tests that
+// need databases. The module is unloaded and the run time stopped after each test.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseModule.h"
+#include "runtime/ExSystemServices.h"
+#include "runtime/OdError.h"
+#include "runtime/OdFileBuf.h"
+#include "runtime/OdRxDynamicLinker.h"
+#include "runtime/OdRxStaticModule.h"
+#include "runtime/OdStaticRxObject.h"
+#include "runtime/OdString.h"
+#include "runtime/RxInit.h"
+
+namespace dbtest {
+
+extern const OdRxStaticModuleEntry kDatabaseModules[];
+
+OdString moduleName();
+OdStaticRxObject<ExSystemServices>& services();
+
+// Starts the run time with the database module loaded; the module, null when it did not load.
+OdRxModulePtr startDatabaseRuntime();
+// Drops the module and stops the run time; false when they did not stop cleanly.
+bool stopDatabaseRuntime();
+
+// A new database made through its class, holding the creator's reference.
+OdDbDatabasePtr newDatabase();
+
+// A new database loaded from the drawing file at the path; OdError when it does not load.
+OdDbDatabasePtr loadDrawingFile(const std::string& path);
+// A new database loaded from the bytes of a drawing (kept by the caller while the database pages
+// objects in); OdError when it does not load.
+OdDbDatabasePtr loadDrawingBytes(std::string& bytes);
+
+// Replays the newest undo record of the database as the undo filer does: positioned after its
+// class, with the database marked as changed by undo. Recording is suspended meanwhile so the
+// replay's own record does not land in the stream being read; true when the record was the
+// database's.
+bool replayNewestUndoRecord(OdDbDatabase* db);
+
+}  // namespace dbtest
+
+class DatabaseModuleFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_module = dbtest::startDatabaseRuntime();
+    ASSERT_FALSE(m_module.isNull());
+  }
+  void TearDown() override {
+    m_module = nullptr;
+    if (!dbtest::stopDatabaseRuntime()) ADD_FAILURE() << "the run time did not stop cleanly";
+  }
+
+  OdRxModulePtr m_module;
+};
+
+// The module fixture with a new database holding its initial contents.
+class NewDatabaseFixture : public DatabaseModuleFixture {
+ protected:
+  void SetUp() override {
+    DatabaseModuleFixture::SetUp();
+    if (HasFatalFailure()) return;
+    m_db = dbtest::newDatabase();
+    ASSERT_FALSE(m_db.isNull());
+    m_db->createInitialContents(0);
+  }
+  void TearDown() override {
+    m_db = nullptr;
+    DatabaseModuleFixture::TearDown();
+  }
+  OdDbDatabasePtr m_db;
+};

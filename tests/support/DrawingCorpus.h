@@ -1,0 +1,88 @@
+#pragma once
+// The shared test drawings: their index, their bytes and the comparison of a loaded drawing with the
+// expected summary of an independent reader, with the differences in which the expected summary, not
+// the load, is known to be off.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "database/core/OdDbDatabase.h"
+#include "runtime/OdSmartPtr.h"
+#include "tools/summary/SummaryJson.h"
+
+namespace corpus {
+
+struct Drawing {
+  std::string file;
+  std::string signature;
+  std::string expected;  // path below the corpus folder, empty when there is none
+  std::string twin;      // the DXF saved from the same drawing as this DWG, empty when there is none
+};
+
+// How the test framework prints a drawing (a test parameter): its file name.
+inline void PrintTo(const Drawing& drawing, std::ostream* out) { *out << drawing.file; }
+
+// The corpus folder (next to the repository), and its drawings; false when it is absent.
+std::string root();
+bool readIndex(std::vector<Drawing>& out);
+bool readBytes(const std::string& path, std::string& out);
+// False when the drawing has no expected summary or it does not read.
+bool readExpected(const Drawing& drawing, SummaryJson& out);
+// The drawing of the corpus loaded into a new database; null (with the error code) when it does not
+// load.
+OdSmartPtr<OdDbDatabase> loadDrawing(const std::string& file, int& error);
+
+// The differences between the expected summary and the database, one line each.
+std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string& versionText,
+                                             const SummaryJson& expected);
+// Whether a difference is one in which the expected summary is known to be off.
+bool isKnownDifference(const std::string& file, const std::string& line, bool defpointsMissing);
+
+// --- Drawings loaded once per test program. ------------------------------------------------------
+
+// A drawing of the corpus as the cache keeps it: its bytes (which the database may page objects in
+// from) and the database loaded from them, null with the load's error code when it does not load.
+struct LoadedDrawing {
+  std::string bytes;
+  bool readable = false;  // false when the file does not read
+  OdDbDatabasePtr db;
+  int error = 0;
+};
+
+// The index entry of the file, read on first use; null when the index does not list it.
+const Drawing* find(const std::string& file);
+// The bytes of a drawing of the corpus, read on first use; empty when the file does not read.
+const std::string& bytesOf(const std::string& file);
+// The drawing loaded on first use inside the running database module; later calls answer the same
+// database. Checks only read it.
+const LoadedDrawing& loaded(const std::string& file);
+// Drops every database of the cache (before the run time stops) and the bytes with them.
+void releaseLoaded();
+
+// The drawings of the index, one parameter each of a test per drawing; a single drawing without a
+// file name when the corpus is absent, which the fixture skips.
+std::vector<Drawing> parameters();
+// A test name for the drawing: its file name with every other character than letters and digits
+// made '_'.
+std::string testName(const ::testing::TestParamInfo<Drawing>& info);
+
+// A test per drawing: the run time with the database module runs through the whole suite, so that
+// the cached databases outlive single tests, and stops after the suite with the cache released.
+class DrawingTest : public ::testing::TestWithParam<Drawing> {
+ public:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+
+ protected:
+  void SetUp() override;
+};
+
+// Checks the drawing loaded through the cache (inside a running database module) and reports through
+// the test framework: a failed load, an object left on the file, a wrong version, a difference from
+// the expected summary that is not a known one.
+void expectDrawingMatchesItsSummary(const Drawing& drawing);
+
+}  // namespace corpus

@@ -1,0 +1,1 @@
+// Builds the precompiled GoogleTest headers that the test programs reuse.
