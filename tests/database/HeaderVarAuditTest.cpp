@@ -12,6 +12,7 @@
 #include "database/audit/HeaderVarAudit.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbAuditInfo.h"
+#include "tests/support/AuditFindings.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "runtime/OdAnsiString.h"
 
@@ -19,25 +20,13 @@ namespace database_header_var_audit_test {
 
 namespace {
 
-class Findings : public OdDbAuditInfo {
- public:
-  void reportNamedError(const OdString& name, const OdString& value, const OdString& validation,
-                        const OdString& fix) override {
-    lines.push_back(text(name) + "|" + text(value) + "|" + text(validation) + "|" + text(fix));
-  }
-  std::vector<std::string> lines;
-
- private:
-  static std::string text(const OdString& s) { return OdAnsiString(s).c_str(); }
-};
-
 class HeaderVarAuditTest : public NewDatabaseFixture {
  protected:
   OdDbHeaderVariables& header() { return m_db->impl()->header(); }
   // The findings of an audit after the change, fixing or not.
   std::vector<std::string> audit(const std::function<void(OdDbHeaderVariables&)>& change, bool fix = true) {
     change(header());
-    Findings findings;
+    AuditFindings findings;
     findings.assignFixMode(fix);
     auditDatabaseHeader(m_db.get(), &findings);
     m_found = findings.foundErrorTotal();

@@ -7,7 +7,7 @@
 
 #include "BlockReferenceTestSupport.h"
 #include "database/audit/OdDbBlockCycleAudit.h"
-#include "AuditFindingsSupport.h"
+#include "tests/support/AuditFindings.h"
 
 namespace entities_block_cycle_audit_test {
 

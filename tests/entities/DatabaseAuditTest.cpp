@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "BlockReferenceTestSupport.h"
-#include "AuditFindingsSupport.h"
+#include "tests/support/AuditFindings.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbXrecord.h"

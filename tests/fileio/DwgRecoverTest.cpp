@@ -7,12 +7,11 @@
 #include <algorithm>
 #include <memory>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DrawingCorpus.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbAuditInfo.h"
@@ -77,12 +76,7 @@ class RecordingAuditInfo : public OdDbAuditInfo {
 };
 
 bool readCorpus(const std::string& file, Bytes& out) {
-  std::ifstream in(std::string(RASTOVA_TESTDATA_DIR) + "/drawings/" + file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
+  return corpus::readBytes(corpus::root() + "/drawings/" + file, out);
 }
 
 OdUInt32 le32(const Bytes& b, std::size_t at) {

@@ -8,6 +8,7 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/object/OdDbAuditInfo.h"
+#include "tests/support/AuditFindings.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "fileio/dwg/recover/OdDbRecover.h"
 #include "runtime/OdAnsiString.h"
@@ -18,19 +19,6 @@
 namespace fileio_recover_framework_test {
 
 namespace {
-
-class Reports : public OdDbAuditInfo {
- public:
-  void reportNamedError(const OdString& name, const OdString& value, const OdString& validation,
-                        const OdString& fix) override {
-    errors.push_back(text(name) + "|" + text(value) + "|" + text(validation) + "|" + text(fix));
-  }
-  void reportInfo(const OdString& info) override { infos.push_back(text(info)); }
-  std::vector<std::string> errors, infos;
-
- private:
-  static std::string text(const OdString& s) { return OdAnsiString(s).c_str(); }
-};
 
 // A controller with the recover base over a stream read through the CRC wrapper.
 class TestRecover : public OdDbFilerController, public OdDbRecover {
@@ -57,7 +45,7 @@ class RecoverFrameworkTest : public DatabaseModuleFixture {
     m_recover.over(OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size()).get());
   }
   OdStaticRxObject<TestRecover> m_recover;
-  Reports m_reports;
+  AuditFindings m_reports;
   std::string m_bytes;
 };
 
@@ -77,8 +65,8 @@ TEST_F(RecoverFrameworkTest, AuditInformationAndTheStartOfARecovery) {
   ASSERT_EQ(m_reports.infos.size(), 1u);
   EXPECT_EQ(m_reports.infos[0], "Recover .dwg file.");
   m_recover.reportFinding(OdString(OD_T("value")), OdString(OD_T("Skip")));
-  ASSERT_EQ(m_reports.errors.size(), 1u);
-  EXPECT_EQ(m_reports.errors[0], ".dwg file|value||Skip");
+  ASSERT_EQ(m_reports.lines.size(), 1u);
+  EXPECT_EQ(m_reports.lines[0], ".dwg file|value||Skip");
   // The recovery keeps its own count; the audit information's counters are the audit's.
   EXPECT_EQ(m_recover.errorsFound(), 2);
   EXPECT_EQ(m_reports.foundErrorTotal(), 0);
@@ -100,15 +88,15 @@ TEST_F(RecoverFrameworkTest, SeekingToASection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
-    m_reports.errors.clear();
+    m_reports.lines.clear();
     const OdUInt64 before = m_recover.stream()->currentPosition();
     EXPECT_EQ(m_recover.seekToSection(&m_recover, c.address, OdString(OD_T("Header"))), c.reached);
     if (c.reached) {
-      EXPECT_TRUE(m_reports.errors.empty());
+      EXPECT_TRUE(m_reports.lines.empty());
       EXPECT_EQ(m_recover.stream()->currentPosition(), c.address);
     } else {
-      ASSERT_EQ(m_reports.errors.size(), 1u);
-      EXPECT_EQ(m_reports.errors[0], c.report);
+      ASSERT_EQ(m_reports.lines.size(), 1u);
+      EXPECT_EQ(m_reports.lines[0], c.report);
       EXPECT_EQ(m_recover.stream()->currentPosition(), before);
     }
   }
@@ -119,11 +107,11 @@ TEST_F(RecoverFrameworkTest, SectionCrc) {
   m_recover.assignAuditInfo(&m_reports);
   m_recover.m_crc->setCrc(0);
   m_recover.checkSectionCrc(&m_recover, OdString(OD_T("Header")));
-  EXPECT_TRUE(m_reports.errors.empty());
+  EXPECT_TRUE(m_reports.lines.empty());
   m_recover.m_crc->setCrc(0x1234);
   m_recover.checkSectionCrc(&m_recover, OdString(OD_T("Header")));
-  ASSERT_EQ(m_reports.errors.size(), 1u);
-  EXPECT_EQ(m_reports.errors[0], ".dwg file|CRC does not match in Header||");
+  ASSERT_EQ(m_reports.lines.size(), 1u);
+  EXPECT_EQ(m_reports.lines[0], ".dwg file|CRC does not match in Header||");
   EXPECT_EQ(m_recover.errorsFound(), 1);
 }
 
@@ -158,8 +146,8 @@ TEST_F(RecoverFrameworkTest, SearchingAnEmptyFileEndsTheRecovery) {
   } catch (const OdError& error) {
     EXPECT_EQ(error.code(), eRecoveryFailed);
   }
-  ASSERT_EQ(m_reports.errors.size(), 1u);
-  EXPECT_EQ(m_reports.errors[0], ".dwg file|File too short||Failed");
+  ASSERT_EQ(m_reports.lines.size(), 1u);
+  EXPECT_EQ(m_reports.lines[0], ".dwg file|File too short||Failed");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Audit information that keeps every finding as one line "name|value|validation|repair", and every
-// information line.
+// information line. Shared by the audit and recovery tests.
 
 #include <string>
 #include <vector>
