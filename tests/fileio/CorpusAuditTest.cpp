@@ -50,8 +50,9 @@ constexpr KnownKind kKnownKinds[] = {
     {"hasAttributeDefinitions flag is", false, false},
     // Extended data handles to objects not read.
     {"XData handle", false, false},
-    // R12 DXF files: the space blocks made during the load have no markers, and the block table's
-    // audit names them by the old-version names.
+    // DXF files: the space blocks that an R12 load makes, and a block of the R14 example that the
+    // file gives no markers, are read without block begin and end; the block table's audit names
+    // the R12 space blocks by their old-version names.
     {"BlockBegin Id", false, true},
     {"BlockEnd Id", false, true},
     {"AcDbBlockTable(", true, true},
