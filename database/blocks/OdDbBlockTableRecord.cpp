@@ -1,5 +1,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 
+#include "database/blocks/OdDbBlockBegin.h"
+#include "database/blocks/OdDbBlockEnd.h"
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableImpl.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
@@ -261,7 +263,30 @@ OdInt16 designCenterUnits(const OdDbBlockTableRecordImpl* impl) {
 
 }  // namespace
 
+void OdDbBlockTableRecordImpl::createMissingMarkers() {
+  if (m_id.isNull() || !m_pDatabase) return;
+  for (OdDbObjectId* marker : {&m_blockBeginId, &m_blockEndId}) {
+    if (!marker->isNull()) continue;
+    OdDbObjectPtr made;
+    if (marker == &m_blockBeginId)
+      made = OdDbBlockBegin::createObject();
+    else
+      made = OdDbBlockEnd::createObject();
+    // The markers come with the record: no undo entry of their own.
+    m_pDatabase->impl()->suspendUndo(true);
+    try {
+      *marker = m_pDatabase->addObjectToDatabase(made.get(), m_id);
+    } catch (...) {
+      m_pDatabase->impl()->suspendUndo(false);
+      throw;
+    }
+    m_pDatabase->impl()->suspendUndo(false);
+  }
+}
+
 void OdDbBlockTableRecordImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  // A record read without its block begin or end marker (a damaged file) gets new ones.
+  createMissingMarkers();
   if (version <= OdDb::kDwgVersionR12) {
     if (m_name.compareIgnoringCase(OD_T("$MODEL_SPACE")) == 0) {
       assignBothNames(OdString(kModelSpace));

@@ -183,4 +183,7 @@ void OdDbBlockTableRecord::beforeCloseHook() {
   Impl* impl = Impl::getImpl(this);
   if (impl->stateBit(Impl::kStateEntitiesChanged) && isNewOrChanged()) impl->refreshSortentsTable();
   impl->setStateBit(Impl::kStateEntitiesChanged, false);
+  // A new or changed record closes with its block begin and end markers; a load makes them after
+  // the record is read.
+  if (isNewOrChanged() && impl->m_pDatabase && !impl->m_pDatabase->impl()->isBeingLoaded()) impl->createMissingMarkers();
 }

@@ -70,6 +70,8 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
   OdEntityContainer* entityContainerPart() override;
   // R12 space names become the current ones; anonymous names take their number in the table.
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+  // Makes the block begin and end markers that the record lacks (a resident record only).
+  void createMissingMarkers();
 
   // Names: the record's name query answers the full name; storing a name sets both.
   OdString nameValue() const override;

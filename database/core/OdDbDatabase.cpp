@@ -91,7 +91,7 @@ void OdDbDatabase::releaseReference() {
   delete this;
 }
 
-void OdDbDatabase::auditObject(OdDbAuditInfo*) {}
+// The audit entry is with the database audit (database/audit/OdDbAuditController.cpp).
 
 OdResult OdDbDatabase::readDwgFields(OdDbDwgFiler*) { return eOk; }
 

@@ -35,6 +35,8 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
   // Resets the dimension variables and every header variable to a new drawing's defaults.
   void resetForMeasurement(OdInt32 measurement) override;
   void destroyAndFree(bool freeBlock) override;
+  // The header-variable audit (database/audit/HeaderVarAudit.cpp).
+  void auditImpl(OdDbAuditInfo* auditInfo) override;
 
   // The larger of the stored handle seed and the tree's next handle; changes nothing.
   OdUInt64 nextFreeHandle() const;

@@ -6,9 +6,12 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbLoaderFactory.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
+#include "database/object/OdDbAuditInfo.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
@@ -63,19 +66,35 @@ void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAudi
     if (partial && controller->pagesObjects() && !auditInfo) controller->setPartialLoad(true);
     controller->attachDatabase(this, nullptr);
     controller->setPendingFlag(false);
+    // The recovering loader learns the version while it reads and takes back the header variables
+    // kept in the drawing's dictionaries itself; its findings still reach the audit below.
+    const bool convertedByLoader = controller->convertsHeaderVariables();
     OdInt32 maintenance = 0;
-    const OdInt32 version = controller->fileVersion(&maintenance);
+    OdInt32 version = controller->fileVersion(&maintenance);
     // Header fix-ups of the first phase: files before R2007 knew no MSLTSCALE.
-    if (version < OdDb::kDwgVersionR2007 || (version == OdDb::kDwgVersionR2007 && maintenance < 15))
-      impl->header().MSLTSCALE = 0;
+    const auto fixLinetypeScale = [&] {
+      if (version < OdDb::kDwgVersionR2007 || (version == OdDb::kDwgVersionR2007 && maintenance < 15))
+        impl->header().MSLTSCALE = 0;
+    };
+    if (!convertedByLoader) fixLinetypeScale();
     if (!controller->isPartialLoad()) completeLoadFromController();
-    // Header variables that older versions park in the drawing's own dictionaries.
-    if (version <= OdDb::kDwgVersionR14) readHeaderRoundTrip(this);
-    if (version <= OdDb::kDwgVersionR2000)
-      applyVariableDictionaryOfOldFile(this, 0);
-    else if (!auditInfo)
-      applyVariableDictionary(this);
-    if (version < OdDb::kDwgVersionR2007 && !auditInfo) apply2007HeaderVarsRoundTrip(this);
+    if (convertedByLoader) {
+      version = controller->fileVersion(&maintenance);
+      fixLinetypeScale();
+    } else {
+      // Header variables that older versions park in the drawing's own dictionaries.
+      if (version <= OdDb::kDwgVersionR14) readHeaderRoundTrip(this);
+      if (version <= OdDb::kDwgVersionR2000)
+        applyVariableDictionaryOfOldFile(this, 0);
+      else if (!auditInfo)
+        applyVariableDictionary(this);
+      if (version < OdDb::kDwgVersionR2007 && !auditInfo) apply2007HeaderVarsRoundTrip(this);
+    }
+    if (auditInfo) {
+      // A drawing read with audit information is audited, and repaired, before it is used.
+      auditInfo->reportInfo(hostServicesFor(this).formatCodeMessage(eMsgAuditRecoveredDatabase));
+      auditObject(auditInfo);
+    }
     // After a DWG load the database reports the newest version pair.
     impl->m_currentVersion = OdDb::kDwgVersionCurrent;
     impl->m_currentMaintenance = OdDb::kDwgMaintenanceCurrent;

@@ -83,6 +83,8 @@ OdDbDatabase* OdDbFilerController::loadHeaderOnly(OdDbHostAppServices*) { return
 
 void OdDbFilerController::recordStubWithoutOwner(OdDbIdStub*) {}
 
+bool OdDbFilerController::convertsHeaderVariables() const { return false; }
+
 void OdDbFilerController::setFileVersion(OdDb::DwgVersion version, OdInt32 maintenanceVersion) {
   m_version = version;
   m_maintenanceVersion = maintenanceVersion;

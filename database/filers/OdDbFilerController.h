@@ -61,6 +61,9 @@ class OdDbFilerController : public OdRxObject {
   // After the table: the stub of an object read from the file with a null owner, whose owner is to
   // be settled after loading. Nothing here; the DWG loaders keep them.
   virtual void recordStubWithoutOwner(OdDbIdStub* stub);
+  // True when the main load itself takes back the header variables that old files keep in the
+  // drawing's dictionaries (the recovering loader does); the reader then leaves them alone.
+  virtual bool convertsHeaderVariables() const;
 
   // Not virtual.
   OdDbDatabase* database() const { return m_database; }

@@ -211,9 +211,8 @@ void reportInvalidHeaderVariable(OdDbDatabase* database, const OdString& name, O
     value.printFormatted(format.c_str(), name.c_str());
     const OdString finding = host ? host->errorText(kMsgInvalid) : OdString(OD_T("Invalid"));
     const OdString action = host ? host->errorText(kMsgIgnored) : OdString(OD_T("Ignored"));
-    // The audit record names objects only; the database stands for "Database header".
-    (void)kMsgDatabaseHeader;
-    audit->reportObjectError(database, value, finding, action);
+    const OdString item = host ? host->errorText(kMsgDatabaseHeader) : OdString(OD_T("Database header"));
+    audit->reportNamedError(item, value, finding, action);
     audit->countFoundErrors(1);
     if (audit->fixErrors()) {
       if (variable) variable->setErasedState(true);

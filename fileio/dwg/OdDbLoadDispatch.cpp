@@ -8,6 +8,7 @@
 #include "fileio/dwg/OdDwgR21FileLoader.h"
 #include "fileio/dwg/OdDwgR24FileLoader.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
+#include "fileio/dwg/recover/OdDwgRecover.h"
 #include "fileio/dxf/OdDbDxfLoader.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStreamBuf.h"
@@ -17,7 +18,6 @@
 OdDbFilerControllerPtr newDwgFileLoader() { return OdDwgFileLoader::createObject(); }
 
 OdDbFilerControllerPtr createFilerControllerForStream(OdStreamBuf* stream, bool recover) {
-  (void)recover;  // the loader itself reports into the audit information it is given
   if (!stream) throw OdError(eInvalidInput);
   stream->seekTo(0, OdStreamBuf::kSeekFromStart);
   OdUInt8 head[24] = {};
@@ -33,7 +33,7 @@ OdDbFilerControllerPtr createFilerControllerForStream(OdStreamBuf* stream, bool 
     const OdInt32 version = dwgVersionFromName(text);
     if (version == OdDb::kDwgVersionUnknown) throw OdError(eInvalidFileVersion);
     if (version >= OdDb::kDwgVersionAC1010 && version <= OdDb::kDwgVersionR2000) {
-      controller = newDwgFileLoader();
+      controller = recover ? newDwgRecover() : newDwgFileLoader();
     } else if (version == OdDb::kDwgVersionR2004 || version == OdDb::kDwgVersionR2010 ||
                version == OdDb::kDwgVersionR2013) {
       controller = version == OdDb::kDwgVersionR2004 ? newDwgR18FileLoader() : newDwgR24FileLoader();

@@ -111,6 +111,23 @@ inline OdUInt64 readUnsignedMC(OdStreamBuf* s) {
   return decodeUnsignedMC([&] { return s->readOneByte(); });
 }
 
+// The entries of one page of the object map (its bytes between the size and the CRC): per entry an
+// unsigned MC handle difference and a signed MC location difference, both summed from 0 on every
+// page; visit gets each handle and location. Answers the page's last summed location (0 for an
+// empty page).
+template <typename Visit>
+OdInt64 forEachObjectMapEntry(const OdUInt8* data, OdUInt32 size, Visit&& visit) {
+  OdUInt64 handle = 0;
+  OdInt64 location = 0;
+  OdUInt32 pos = 0;
+  while (pos < size) {
+    handle += readUnsignedMC(data, size, pos);
+    location += readSignedMC(data, size, pos);
+    visit(handle, location);
+  }
+  return location;
+}
+
 // MS: 16-bit words, low byte first, 15 bits each, low group first, the top bit set while another word
 // follows; after maxWords words the number ends whatever the last top bit says. A word that would
 // run past the stream's end is damage; a value beyond 64 bits is given as the largest one.

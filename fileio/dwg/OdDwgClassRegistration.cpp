@@ -1,6 +1,7 @@
 #include "fileio/dwg/OdDwgClassRegistration.h"
 
 #include "database/filers/OdDbFilerController.h"
+#include "fileio/dwg/recover/OdDwgRecover.h"
 #include "runtime/OdRxClass.h"
 #include "runtime/OdRxDictionary.h"
 #include "runtime/RxInit.h"
@@ -40,10 +41,12 @@ void odDwgRegisterFileClasses() {
     writer.descriptor = createClassDescriptor(writer.name, parent, nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0);
     parent = writer.descriptor;
   }
+  registerDwgRecoverClass();
 }
 
 void odDwgUnregisterFileClasses() {
   rxUninitCheck(g_writers[0].descriptor);
+  unregisterDwgRecoverClass();
   for (int i = 3; i >= 0; --i) {
     retireClassDescriptor(g_writers[i].descriptor);
     g_writers[i].descriptor = nullptr;

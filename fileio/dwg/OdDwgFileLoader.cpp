@@ -55,9 +55,10 @@ OdRxClass* classByName(const OdString& name) {
   return static_cast<OdRxClass*>(entry.heldObject());
 }
 
-// One record of a classes section; from R2004 on five counts and versions follow the flags.
-OdDwgFileClassRecord readClassRecord(OdDwgFileStream& stream, bool withCounts) {
-  OdDwgFileClassRecord record;
+}  // namespace
+
+// From R2004 on five counts and versions follow the flags.
+void OdDwgFileLoader::readClassRecordInto(OdDwgFileStream& stream, bool withCounts, OdDwgFileClassRecord& record) {
   record.number = static_cast<OdUInt16>(stream.readInt16());
   record.proxyFlags = static_cast<OdUInt16>(stream.readInt16());
   record.appName = stream.readString();
@@ -73,6 +74,13 @@ OdDwgFileClassRecord readClassRecord(OdDwgFileStream& stream, bool withCounts) {
     stream.readInt32();
     stream.readInt32();
   }
+}
+
+namespace {
+
+OdDwgFileClassRecord readClassRecord(OdDwgFileStream& stream, bool withCounts) {
+  OdDwgFileClassRecord record;
+  OdDwgFileLoader::readClassRecordInto(stream, withCounts, record);
   return record;
 }
 
@@ -134,14 +142,17 @@ OdUInt64 OdDwgFileLoader::readHandleWithCountFirst(OdUInt8& code) {
 // -------------------------------------------------------------------------------------------------
 // Attach and the file structure.
 
-void OdDwgFileLoader::attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) {
+void OdDwgFileLoader::readThroughCrcStream() {
   if (!m_stream) throw OdError(eNotApplicable);
-  if (!m_crcStream) {
-    // Every raw read of this generation goes through the checksum.
-    OdStreamWithCrc16Ptr wrapper = OdStreamWithCrc16::createOver(m_stream);
-    attachStream(wrapper.heldObject());
-    m_crcStream = wrapper.heldObject();
-  }
+  if (m_crcStream) return;
+  // Every raw read of this generation goes through the checksum.
+  OdStreamWithCrc16Ptr wrapper = OdStreamWithCrc16::createOver(m_stream);
+  attachStream(wrapper.heldObject());
+  m_crcStream = wrapper.heldObject();
+}
+
+void OdDwgFileLoader::attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) {
+  readThroughCrcStream();
   OdDbFilerController::attachDatabase(database, meter);
   readSections();
 }
@@ -174,22 +185,30 @@ void OdDwgFileLoader::readFileHeader() {
   m_appMaintenanceVersion = readRawByte();
   takeCodePage(readRawUInt16());
 
+  const OdUInt32 count = readSectionLocatorRecords(*this);
+  setCrc(static_cast<OdUInt16>(currentCrc() ^ odDwgHeaderCrcXor(count)));
+  readRawUInt16();
+  checkCrc();
+}
+
+OdUInt32 OdDwgFileLoader::readSectionLocatorRecords(OdDwgFileSectionsInfo& into) {
   const OdUInt32 count = readRawUInt32();
   // Each record takes 9 bytes and the checksum 2 more; a count that cannot fit is a damaged header.
-  const OdUInt64 left = fileLength() - stream->currentPosition();
+  const OdUInt64 length = fileLength();
+  const OdUInt64 position = m_stream->currentPosition();
+  const OdUInt64 left = position < length ? length - position : 0;
   if (static_cast<OdUInt64>(count) * 9 + 2 > left) throw OdError(eUnexpectedEndOfFile);
   for (OdUInt32 i = 0; i < count; ++i) {
     const OdUInt8 number = readRawByte();
     const OdUInt32 address = readRawUInt32();
     const OdUInt32 size = readRawUInt32();
+    // Records of other numbers are read and passed over.
     if (number < kSectionCount) {
-      m_sections[number].address = address;
-      m_sections[number].size = size;
+      into.m_sections[number].address = address;
+      into.m_sections[number].size = size;
     }
   }
-  setCrc(static_cast<OdUInt16>(currentCrc() ^ odDwgHeaderCrcXor(count)));
-  readRawUInt16();
-  checkCrc();
+  return count;
 }
 
 void OdDwgFileLoader::readObjectMap() {
@@ -552,14 +571,9 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, OdDwgFileSpli
   } nest(m_nestedReads);
 
   // The stream position is shared with an outer read that opened this object; restore it after.
-  const OdUInt64 savedPosition = m_stream->currentPosition();
-  const OdUInt16 savedCrc = currentCrc();
-  OdArray<OdUInt8>* buffer = takeObjectBuffer();
-  struct BufferGuard {
-    OdDwgFileLoader* loader;
-    OdArray<OdUInt8>* buffer;
-    ~BufferGuard() { loader->giveBackObjectBuffer(buffer); }
-  } bufferGuard{this, buffer};
+  StreamPlace place(*this);
+  ObjectBufferLease lease(*this);
+  OdArray<OdUInt8>* buffer = &lease.bytes();
 
   OdDbObjectPtr result;
   try {
@@ -582,8 +596,6 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, OdDwgFileSpli
     }
     stream.closeStream();
   } catch (const OdError&) {
-    m_stream->seekTo(static_cast<OdInt64>(savedPosition), OdStreamBuf::kSeekFromStart);
-    setCrc(savedCrc);
     if (!isRecovering()) throw;
     // Recovering: the object is left out and the audit counts it as found and removed.
     ++m_stats.objectsFailed;
@@ -591,9 +603,19 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, OdDwgFileSpli
     m_auditInfo->countFixedErrors(1);
     return OdDbObjectPtr();
   }
-  m_stream->seekTo(static_cast<OdInt64>(savedPosition), OdStreamBuf::kSeekFromStart);
-  setCrc(savedCrc);
   return result;
+}
+
+OdDwgFileLoader::StreamPlace::StreamPlace(OdDwgFileLoader& loader)
+    : m_loader(loader), m_position(loader.m_stream->currentPosition()), m_crc(loader.currentCrc()) {}
+
+OdDwgFileLoader::StreamPlace::~StreamPlace() {
+  try {
+    m_loader.m_stream->seekTo(static_cast<OdInt64>(m_position), OdStreamBuf::kSeekFromStart);
+  } catch (const OdError&) {
+    // A position that was reached once is reached again; nothing to do if not.
+  }
+  m_loader.setCrc(m_crc);
 }
 
 namespace {
@@ -647,6 +669,27 @@ OdRxClass* OdDwgFileLoader::standInClassOfType(OdUInt32 type) {
   return m_standInClasses[type].get();
 }
 
+OdDbObjectPtr OdDwgFileLoader::newObjectOfType(OdUInt16 type, OdRxClass*& cls, OdRxClass*& realClass) {
+  cls = classDescriptorOfType(type);
+  realClass = nullptr;
+  OdDbObjectPtr object;
+  if (cls) {
+    OdRxObjectPtr created = cls->createInstance();
+    object = OdDbObject::castFromRx(created.heldObject());
+  }
+  // A drawing class the engine lacks, or whose reader is not there, is read into a proxy.
+  if (object.isNull() && type >= 500) {
+    realClass = m_classes[type - 500].fileClass.heldObject();
+    if (realClass) object = odDbNewProxyFor(realClass, 0);
+  }
+  if (object.isNull() && type < 500 && m_version <= OdDb::kDwgVersionR2000) {
+    // Files of these versions chain a block's entities through the entities: an entity of a built-in
+    // type whose class is not built is kept as a proxy so that the chain goes on past it.
+    if (OdRxClass* standIn = standInClassOfType(type)) object = odDbNewProxyFor(standIn, 0);
+  }
+  return object;
+}
+
 OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream) { return createObjectOfType(stream, nullptr); }
 
 OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId) {
@@ -667,23 +710,9 @@ OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbO
   }
   stream->setObjectId(id);
 
-  OdRxClass* cls = classDescriptorOfType(type);
-  OdDbObjectPtr object;
-  if (cls) {
-    OdRxObjectPtr created = cls->createInstance();
-    object = OdDbObject::castFromRx(created.heldObject());
-  }
-  // A drawing class the engine lacks, or whose reader is not there, is read into a proxy.
+  OdRxClass* cls = nullptr;
   OdRxClass* realClass = nullptr;
-  if (object.isNull() && type >= 500) {
-    realClass = m_classes[type - 500].fileClass.heldObject();
-    if (realClass) object = odDbNewProxyFor(realClass, 0);
-  }
-  if (object.isNull() && type < 500 && m_version <= OdDb::kDwgVersionR2000) {
-    // Files of these versions chain a block's entities through the entities: an entity of a built-in
-    // type whose class is not built is kept as a proxy so that the chain goes on past it.
-    if (OdRxClass* standIn = standInClassOfType(type)) object = odDbNewProxyFor(standIn, 0);
-  }
+  OdDbObjectPtr object = newObjectOfType(type, cls, realClass);
   if (object.isNull()) {
     // A built-in type whose class is not built: the record is passed over and the object left out.
     stub->replaceObjectReference(nullptr);

@@ -90,6 +90,10 @@ class OdDwgFileLoader : public OdDwgInController {
   // The same, giving the id the record names (null when it names none).
   OdResult createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId);
   OdResult readObjectFields(OdDbObject* object, OdDwgFileSplitStream* stream);
+  // A new object for an object type: an instance of its class, else a proxy for the drawing's class
+  // or (files up to R2000) for a built-in entity type whose class is not built; null when there is
+  // none. cls is the class of the type, realClass the drawing's class a proxy stands for.
+  OdDbObjectPtr newObjectOfType(OdUInt16 type, OdRxClass*& cls, OdRxClass*& realClass);
   // Loads queued ids until the given id's stub has an owner or the queue is empty.
   void loadQueuedUntilOwnerKnown(const OdDbObjectId& id);
   void setQueueDisabledState(bool disabled);
@@ -98,6 +102,8 @@ class OdDwgFileLoader : public OdDwgInController {
   // The class for an object type number (OdError 5 for 0, 169 for unknown types).
   OdRxClass* classDescriptorOfType(OdUInt32 type) const;
   void registerFileClass(const OdDwgFileClassRecord& record);
+  // One record of a classes section into record; what was read before an error stays in it.
+  static void readClassRecordInto(OdDwgFileStream& stream, bool withCounts, OdDwgFileClassRecord& record);
   const OdArray<OdDwgFileClassRecord>& fileClasses() const { return m_classes; }
   // 500 plus the index in the class list; OdError_InvalidKey for an unlisted class.
   OdInt32 classNumberOf(const OdRxClass* cls) const;
@@ -132,6 +138,11 @@ class OdDwgFileLoader : public OdDwgInController {
   // (returned; else 0), its data into data, and its CRC. A size beyond the stream is OdError 169, or
   // is cut to what the stream holds while recovering.
   OdUInt64 readObjectRecord(OdArray<OdUInt8>& data);
+
+  // The section locator records of an R13 to R15 file header: a 32-bit count, then per record its
+  // number, address and size; records of other numbers than 0 to 5 are passed over. Answers the
+  // count; OdError 46 when the records cannot fit in the file.
+  OdUInt32 readSectionLocatorRecords(OdDwgFileSectionsInfo& into);
 
   // The version pair and code page of the file header, given to the loader and the database.
   void takeFileVersion(OdInt32 version, OdInt32 maintenance);
@@ -182,6 +193,35 @@ class OdDwgFileLoader : public OdDwgInController {
   // An object buffer from the pool, and its return.
   OdArray<OdUInt8>* takeObjectBuffer();
   void giveBackObjectBuffer(OdArray<OdUInt8>* buffer);
+  // A buffer of the pool for the length of one object read.
+  class ObjectBufferLease {
+   public:
+    explicit ObjectBufferLease(OdDwgFileLoader& loader) : m_loader(loader), m_buffer(loader.takeObjectBuffer()) {}
+    ~ObjectBufferLease() { m_loader.giveBackObjectBuffer(m_buffer); }
+    ObjectBufferLease(const ObjectBufferLease&) = delete;
+    ObjectBufferLease& operator=(const ObjectBufferLease&) = delete;
+    OdArray<OdUInt8>& bytes() { return *m_buffer; }
+
+   private:
+    OdDwgFileLoader& m_loader;
+    OdArray<OdUInt8>* m_buffer;
+  };
+  // Keeps the stream's position and running CRC, and puts both back when it goes: an object read
+  // inside another object's read leaves the outer read where it was.
+  class StreamPlace {
+   public:
+    explicit StreamPlace(OdDwgFileLoader& loader);
+    ~StreamPlace();
+    StreamPlace(const StreamPlace&) = delete;
+    StreamPlace& operator=(const StreamPlace&) = delete;
+
+   private:
+    OdDwgFileLoader& m_loader;
+    OdUInt64 m_position;
+    OdUInt16 m_crc;
+  };
+  // Makes the current stream a CRC-16 wrapper around itself, once; OdError 4 without a stream.
+  void readThroughCrcStream();
   bool isRecovering() const { return m_auditInfo != nullptr; }
 
   OdStreamWithCrc16* m_crcStream = nullptr;  // the stream when it is the CRC wrapper (not counted)

@@ -27,22 +27,16 @@ void OdDwgFileLoader::readObjectMapPages(OdUInt64 locationBound) {
     if (position > length || static_cast<OdUInt64>(dataSize) + 2 > length - position) throw OdError(eUnexpectedEndOfFile);
     page.resize(dataSize);
     if (dataSize) m_stream->readBytes(page.asArrayPtr(), dataSize);
-    OdUInt64 handle = 0;
-    OdInt64 location = 0;
-    OdUInt32 pos = 0;
-    const OdUInt8* data = page.asArrayPtr();
-    while (pos < dataSize) {
-      handle += dwgbytes::readUnsignedMC(data, dataSize, pos);
-      location += dwgbytes::readSignedMC(data, dataSize, pos);
-      if (location < 0 || static_cast<OdUInt64>(location) >= locationBound) dwgbytes::needsRecovery();
-      if (handle == 0 || !database) continue;
+    const OdInt64 location = dwgbytes::forEachObjectMapEntry(page.asArrayPtr(), dataSize, [&](OdUInt64 handle, OdInt64 at) {
+      if (at < 0 || static_cast<OdUInt64>(at) >= locationBound) dwgbytes::needsRecovery();
+      if (handle == 0 || !database) return;
       OdDbIdStub* stub = database->idFromHandle(OdObjectHandle(handle), true).stub();
-      if (!stub) continue;
+      if (!stub) return;
       // A stub that already holds a real object keeps it.
-      if (stub->object() && !stub->flagSet(OdDbIdStub::kPendingLoad)) continue;
-      OdObjLoadResolver::attachTo(stub, static_cast<OdUInt64>(location));
+      if (stub->object() && !stub->flagSet(OdDbIdStub::kPendingLoad)) return;
+      OdObjLoadResolver::attachTo(stub, static_cast<OdUInt64>(at));
       ++m_stats.mapEntries;
-    }
+    });
     dwgbytes::readU16(m_stream);  // the page checksum is not compared
     // The map ends after a page whose location offsets add up to 0, as those of the empty last page.
     if (location == 0) return;

@@ -198,6 +198,12 @@ TEST_F(BlockRecordAuditTest, FixingAForeignBlockBeginLeavesItWithItsOwner) {
 
 TEST_F(BlockRecordAuditTest, BothMarkersMissingAreTwoFindings) {
   const OdDbObjectId id = makeBlock("Bare");
+  // A new record closes with its markers; these are taken away again.
+  {
+    OdDbBlockTableRecordPtr bare = openBlock(id);
+    blockImpl(bare)->m_blockBeginId = OdDbObjectId();
+    blockImpl(bare)->m_blockEndId = OdDbObjectId();
+  }
   int found = 0, fixed = 0;
   const std::vector<Finding> findings = audit(id, true, &found, &fixed);
   ASSERT_EQ(findings.size(), 2u);

@@ -24,6 +24,15 @@ namespace {
 
 using Bytes = std::vector<OdUInt8>;
 
+// Counts the checksum findings that a recovery reports.
+class RecoveryFindings : public OdDbAuditInfo {
+ public:
+  void reportNamedError(const OdString&, const OdString& value, const OdString&, const OdString&) override {
+    if (value.indexOfText(OD_T("CRC does not match")) >= 0) ++crcFindings;
+  }
+  int crcFindings = 0;
+};
+
 void put16(Bytes& b, OdUInt16 v) {
   b.push_back(static_cast<OdUInt8>(v));
   b.push_back(static_cast<OdUInt8>(v >> 8));
@@ -260,14 +269,14 @@ TEST_F(DwgLoadErrorsTest, DamagedObjectRecord) {
   flipped[at + 4] ^= 0x10;  // inside the record's data
   EXPECT_EQ(loadError(flipped), eCRCDoesNotMatch);
 
-  // Recovering, the damaged object is left out and counted; the rest of the drawing loads.
+  // Recovering, the record's checksum is reported and its contents are still read; the rest of the
+  // drawing loads.
   {
-    OdDbAuditInfo audit(true);
+    RecoveryFindings audit;
     OdDbDatabasePtr db = dbtest::newDatabase();
     OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(flipped.data(), flipped.size());
     EXPECT_NO_THROW(db->readDrawingStream(stream.get(), false, &audit, OdString()));
-    EXPECT_EQ(audit.foundErrorTotal(), 1);
-    EXPECT_EQ(audit.fixedErrorTotal(), 1);
+    EXPECT_EQ(audit.crcFindings, 1);
   }
 
   Bytes oversized = original;

@@ -64,6 +64,24 @@ Items join(std::initializer_list<Items> parts) {
 
 const Items kEof = {{0, "EOF"}};
 
+// The totals of the load itself, taken when the audit that follows a read with audit information
+// begins.
+class LoadAuditInfo : public OdDbAuditInfo {
+ public:
+  explicit LoadAuditInfo(bool fix) : OdDbAuditInfo(fix) {}
+  void reportInfo(const OdString& text) override {
+    if (m_loadFound >= 0 || text != OdString(OD_T("Audit recovered Database."))) return;
+    m_loadFound = foundErrorTotal();
+    m_loadFixed = fixedErrorTotal();
+  }
+  int loadFound() const { return m_loadFound; }
+  int loadFixed() const { return m_loadFixed; }
+
+ private:
+  int m_loadFound = -1;
+  int m_loadFixed = -1;
+};
+
 Items line(double x) {
   return {{0, "LINE"}, {8, "0"}, {10, std::to_string(x)}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"}};
 }
@@ -237,28 +255,28 @@ TEST_F(DxfLoadErrorsTest, ValueLinesOfMegabytesStayBoundedByTheFile) {
 }
 
 TEST_F(DxfLoadErrorsTest, MissingEofWithAuditInformationKeepsWhatWasRead) {
-  OdDbAuditInfo audit(true);
+  LoadAuditInfo audit(true);
   EXPECT_EQ(load(ascii(section("ENTITIES", join({line(1), line(2)}))), &audit), 0);
   EXPECT_EQ(entityCount(m_db.get()), 2);
-  EXPECT_EQ(audit.foundErrorTotal(), 1);
-  EXPECT_EQ(audit.fixedErrorTotal(), 1);
+  EXPECT_EQ(audit.loadFound(), 1);
+  EXPECT_EQ(audit.loadFixed(), 1);
 }
 
 TEST_F(DxfLoadErrorsTest, UnknownTableIsPassedOverUpToItsEnd) {
   const Items tables = {{0, "TABLE"}, {2, "NOSUCHTABLE"}, {70, "1"}, {0, "THING"}, {2, "X"}, {0, "ENDTAB"}};
-  OdDbAuditInfo audit(true);
+  LoadAuditInfo audit(true);
   EXPECT_EQ(load(ascii(join({section("TABLES", tables), section("ENTITIES", line(1)), kEof})), &audit), 0);
   EXPECT_EQ(entityCount(m_db.get()), 1);
-  EXPECT_EQ(audit.foundErrorTotal(), 1);
+  EXPECT_EQ(audit.loadFound(), 1);
   EXPECT_EQ(load(ascii(join({section("TABLES", tables), section("ENTITIES", line(1)), kEof}))), 0);
 }
 
 TEST_F(DxfLoadErrorsTest, ProvisionalDimensionOfAnUnknownTypeIsDropped) {
   const Items dimension = {{0, "DIMENSION"}, {8, "0"}, {70, "7"}, {10, "0"}, {20, "0"}, {30, "0"}};
-  OdDbAuditInfo audit(true);
+  LoadAuditInfo audit(true);
   EXPECT_EQ(load(ascii(join({section("ENTITIES", join({dimension, line(1)})), kEof})), &audit), 0);
   EXPECT_EQ(entityCount(m_db.get()), 1);
-  EXPECT_EQ(audit.foundErrorTotal(), 1);
+  EXPECT_EQ(audit.loadFound(), 1);
 }
 
 // The provisional polyline maps the vertices that follow it by its flags.

@@ -1,0 +1,78 @@
+#pragma once
+// The audit of a drawing's header variables: one short-lived record per variable checks the stored
+// value, reports a bad one as "Database header" / System Variable "NAME" and, when fixing, writes the
+// default straight into the header's storage (no setter, no notice, no undo).
+
+#include "database/object/OdDbObjectId.h"
+#include "runtime/OdResult.h"
+#include "runtime/OdString.h"
+#include "runtime/OdTypes.h"
+
+class OdDbAuditInfo;
+class OdDbDatabase;
+class OdDbHostAppServices;
+class OdDbObject;
+
+class HeaderVarAudit {
+ public:
+  // Without an owner the name text is 452 "Database header" and the value text 477 with the
+  // variable's name; with one, describeObject of the owner and 526 with the name.
+  HeaderVarAudit(OdDbDatabase* database, const OdString& variable, OdDbAuditInfo* auditInfo,
+                 const OdDbObject* owner = nullptr);
+
+  // One finding: counted, reported, and only when fixing repaired (counted fixed, default stored).
+  template <class T>
+  void reportAndFix(T& place, const T& fallback, const OdString& validation, const OdString& repair) {
+    report(validation, repair);
+    if (fixing()) {
+      place = fallback;
+      countFixed();
+    }
+  }
+
+  // The value checks; each reports (and repairs) what it finds wrong and never throws.
+  void checkBoolean(OdUInt8& place, OdUInt8 fallback);
+  void checkRange(OdUInt8& place, OdInt32 low, OdInt32 high, OdUInt8 fallback);
+  void checkRange(OdInt16& place, OdInt32 low, OdInt32 high, OdInt16 fallback);
+  void checkRange(OdInt32& place, OdInt32 low, OdInt32 high, OdInt32 fallback);
+  void checkRangeUnsigned(OdInt16& place, OdInt32 low, OdInt32 high, OdInt16 fallback);
+  void checkRange(double& place, double low, double high, double fallback);
+  void checkPositive(double& place, double fallback);
+  void checkAtLeast(double& place, double bound, double fallback);
+  void checkAtLeastAsPositive(double& place, double bound, double fallback);
+  void checkPointDisplayMode(OdInt16& place, OdInt16 fallback);
+  void checkLineweight(OdInt32& place, OdInt32 fallback);
+
+  // The id checks; the fix value is looked up (or made) only when fixing.
+  void checkLayer(OdDbObjectId& place);
+  void checkDimStyle(OdDbObjectId& place);
+  void checkMlineStyle(OdDbObjectId& place);
+  void checkTextStyle(OdDbObjectId& place);
+  void checkLinetype(OdDbObjectId& place);
+  void checkUcs(OdDbObjectId& place);
+  // An id of a style dictionary of the named objects dictionary whose object must be of the named
+  // class; null passes; the fix is the null id.
+  void checkDictionaryEntry(OdDbObjectId& place, const OdChar* dictionaryName, const OdChar* className);
+
+  // The report texts of the record.
+  const OdString& nameText() const { return m_nameText; }
+  const OdString& valueText() const { return m_valueText; }
+
+ private:
+  void report(const OdString& validation, const OdString& repair);
+  void countFixed();
+  bool fixing() const;
+  OdDbHostAppServices& host() const;
+  // A bad id: reported with the repair text; when fixing the fix value is asked for and stored.
+  template <class FixValue>
+  void reportBadId(OdDbObjectId& place, const OdString& validation, const OdString& repair, FixValue&& fixValue);
+
+  OdString m_variable;
+  OdDbDatabase* m_db;
+  OdDbAuditInfo* m_audit;
+  OdString m_nameText;
+  OdString m_valueText;
+};
+
+// The whole header audit of a database (the database implementation's audit).
+void auditDatabaseHeader(OdDbDatabase* database, OdDbAuditInfo* auditInfo);

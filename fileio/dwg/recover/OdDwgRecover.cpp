@@ -1,0 +1,196 @@
+// The recovering loader: its class, its attach, the order of the whole recovery and its summary,
+// and what is done with the objects that nothing reached.
+
+#include "fileio/dwg/recover/OdDwgRecover.h"
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdEntityContainerChainLinks.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/header/OdDbHeaderRoundTrip.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObject.h"
+#include "fileio/dwg/OdStreamWithCrc.h"
+#include "fileio/dwg/recover/OdObjRecoverResolver.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+
+namespace {
+
+OdRxObjectPtr constructDwgRecover() { return OdRxObjectImpl<OdDwgRecover, OdRxObject>::createObject(); }
+
+bool derivesFrom(const OdRxClass* cls, const OdRxClass* base) { return cls && base && cls->isDerivedFromClass(base); }
+
+}  // namespace
+
+ODRX_DEFINE_MEMBERS(OdDwgRecover, OdDbFilerController, OD_T("OdDwgRecover"), constructDwgRecover, 0, 0, 0, OD_T(""),
+                    OD_T(""), 0)
+
+void registerDwgRecoverClass() { OdDwgRecover::rxInit(); }
+
+void unregisterDwgRecoverClass() { OdDwgRecover::rxUninit(); }
+
+OdDbFilerControllerPtr newDwgRecover() {
+  if (!OdDwgRecover::desc()) throw OdError(eNotInitializedYet);
+  OdDbFilerControllerPtr controller = OdDbFilerControllerPtr::cast(OdDwgRecover::desc()->createInstance());
+  if (controller.isNull()) throw OdError(eNotThatKindOfClass);
+  return controller;
+}
+
+OdDwgRecover::OdDwgRecover() = default;
+
+OdDwgRecover::~OdDwgRecover() = default;
+
+void OdDwgRecover::useAuditInfo(OdDbAuditInfo* auditInfo) {
+  if (!auditInfo) throw OdError(eNullObjectPointer);
+  assignAuditInfo(auditInfo);
+  OdDbFilerController::useAuditInfo(auditInfo);
+}
+
+void OdDwgRecover::attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) {
+  readThroughCrcStream();
+  useCrcStream(m_crcStream);
+  OdDbFilerController::attachDatabase(database, meter);
+  startRecover(database);
+}
+
+// -------------------------------------------------------------------------------------------------
+// The recovery.
+
+void OdDwgRecover::runLoad() {
+  if (!m_database) return;
+  try {
+    m_mapRebuilt = false;
+    recoverFileHeader();
+    while (!isLoadQueueEmpty()) takeNextFromQueue();
+    if (m_meter) {
+      m_meter->start(message(eMsgRecoveringObjects));
+      m_meter->setLimit(static_cast<int>(m_located.length()));
+    }
+    recoverRootTables(0, 8);
+    recoverNamedObjects();
+    recoverDefaultRecords();
+    if (m_version <= OdDb::kDwgVersionR14) {
+      try {
+        preloadR14();
+      } catch (const OdError&) {
+        reportFinding(message(eMsgDatabaseHeaderHasErrors), message(eMsgSkip));
+      }
+    }
+    if (errorsFound() == 0) {
+      recoverRootTables(9, 9);
+      checkRecordClasses(9);
+      loadPendingObjects();
+      // A sound file gives every object of its map, as the ordinary load does.
+      loadRemainingObjects();
+    } else {
+      attachOrphanEntities();
+      // The layouts of the model and current paper space are made again here; one for each further
+      // paper-space block would be made by the layout manager, which lies above the loaders.
+      m_database->relinkLayoutsAndBlocks();
+    }
+    resolveMissingReferences();
+  } catch (const OdError&) {
+    if (m_meter) m_meter->stop();
+    releaseUnreadPlaceholders();
+    reportSummary();
+    reportInfo(message(eMsgRecoveryFailed));
+    throw;
+  }
+  if (m_meter) m_meter->stop();
+  releaseUnreadPlaceholders();
+  // The header variables that older versions keep in the drawing's dictionaries, read while this
+  // controller is attached so that their findings reach the audit information.
+  try {
+    if (m_version <= OdDb::kDwgVersionR14) readHeaderRoundTrip(m_database);
+    applyVariableDictionaryOfOldFile(m_database, 0);
+  } catch (const OdError&) {
+    reportFinding(message(eMsgDatabaseHeaderHasErrors), message(eMsgSkip));
+  }
+  reportSummary();
+}
+
+void OdDwgRecover::reportSummary() {
+  OdInt32 loaded = 0, withErrors = 0, invalid = 0;
+  for (const RecoverMapEntry& entry : m_located) {
+    if (entry.loaded) {
+      ++loaded;
+      if (entry.invalid) ++withErrors;
+    } else if (entry.invalid) {
+      ++invalid;
+    }
+  }
+  reportInfo(message(eMsgTotalObjectsInTheHandleTableFoundD, static_cast<int>(m_located.length())));
+  reportInfo(message(eMsgLoadedObjectsDWithErrorsDInvalidObjectsD, loaded, withErrors, invalid));
+  reportInfo(message(eMsgTotalErrorsFoundDuringRecoverD, errorsFound()));
+}
+
+// -------------------------------------------------------------------------------------------------
+// Objects nothing reached.
+
+void OdDwgRecover::attachOrphanEntities() {
+  const OdRxClass* entityClass = OdDbEntity::desc();
+  for (OdUInt32 index = 0; index < m_located.length(); ++index) {
+    RecoverMapEntry& entry = m_located[index];
+    if (entry.loaded || entry.invalid) continue;
+    if (!derivesFrom(entry.objectClass, entityClass)) {
+      // Objects of other classes that nothing reached are never read.
+      releasePlaceholder(entry);
+      continue;
+    }
+    try {
+      OdDbObjectPtr object = entry.id.fetchObject(OdDb::kForRead);
+      if (object.isNull()) continue;
+      OdSmartPtr<OdDbEntity> entity = OdSmartPtr<OdDbEntity>::cast(object);
+      if (entity.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), entityClass);
+      // Its links would lead into a chain it no longer belongs to.
+      if (OdEntityContainerChainLinks* links = OdEntityContainerChainLinks::of(entity.get()))
+        links->setChainNeighbourIds(OdDbObjectId(), OdDbObjectId());
+      OdDbObjectPtr owner = entity->recordedOwnerId().fetchObject(OdDb::kForWrite);
+      if (!owner.isNull() && owner->classDescriptor() == OdDbBlockTableRecord::desc()) {
+        entity->upgradeToWrite();
+        OdDbBlockTableRecord::tryCast(owner.get())->addEntity(entity.get());
+      }
+    } catch (const OdError&) {
+      reportFinding(message(eMsgRemainsEntry), message(eMsgSkip));
+    }
+  }
+  while (!isLoadQueueEmpty()) takeNextFromQueue();
+}
+
+void OdDwgRecover::loadRemainingObjects() {
+  for (OdUInt32 index = 0; index < m_located.length(); ++index) {
+    const RecoverMapEntry& entry = m_located[index];
+    if (entry.loaded || entry.invalid) continue;
+    entry.id.fetchObject(OdDb::kForRead);
+    loadPendingObjects();
+  }
+}
+
+void OdDwgRecover::releasePlaceholder(RecoverMapEntry& entry) {
+  OdDbIdStub* stub = entry.id.stub();
+  if (!stub || !stub->flagSet(OdDbIdStub::kPendingLoad)) return;
+  stub->replaceObjectReference(nullptr);
+  stub->setFlags(OdDbIdStub::kPendingLoad, false);
+}
+
+void OdDwgRecover::releaseUnreadPlaceholders() {
+  for (RecoverMapEntry& entry : m_located) releasePlaceholder(entry);
+}
+
+void OdDwgRecover::addLocated(const OdDbObjectId& id, OdUInt64 offset, bool invalid) {
+  RecoverMapEntry entry;
+  entry.id = id;
+  entry.fileOffset = offset;
+  entry.invalid = invalid;
+  m_located.append(entry);
+  if (invalid) return;
+  OdDbIdStub* stub = id.stub();
+  OdRxObjectPtr placeholder = makeObjRecoverResolver(m_database, m_located.length() - 1);
+  stub->replaceObjectReference(placeholder.heldObject());
+  stub->setFlags(OdDbIdStub::kPendingLoad);
+}
+
+OdString OdDwgRecover::describeEntry(const RecoverMapEntry& entry) const { return describeObjectId(entry.id); }

@@ -1,0 +1,240 @@
+// The object map of a damaged file: read page by page, or rebuilt from the object records when a
+// page is damaged; then every located object gets its class and the root tables are noted. Also the
+// placeholder that reads a located object on first use and the object stream of the recovery.
+
+#include "fileio/dwg/recover/OdDwgRecover.h"
+
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/filers/OdDwgStream.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObject.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "fileio/dwg/OdDwgBytes.h"
+#include "fileio/dwg/OdStreamWithCrc.h"
+#include "fileio/dwg/recover/OdObjRecoverResolver.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdStaticRxObject.h"
+
+namespace {
+
+constexpr OdUInt32 kProgressStep = 2032;
+constexpr OdUInt8 kClassesEndSentinel[16] = {0x72, 0x5E, 0x3B, 0x47, 0x3B, 0x56, 0x07, 0x3A,
+                                            0x3F, 0x23, 0x0B, 0xA0, 0x18, 0x30, 0x49, 0x75};
+// The first object record lies this far after the classes end sentinel.
+constexpr OdUInt32 kObjectsAfterClasses = 0x210;
+
+}  // namespace
+
+// -------------------------------------------------------------------------------------------------
+// Placeholder and stream.
+
+OdRxObjectPtr makeObjRecoverResolver(OdDbDatabase* database, OdUInt32 entryIndex) {
+  return OdRxObjectImpl<OdObjRecoverResolver, OdRxObject>::createObject(database, entryIndex);
+}
+
+OdRxObject* OdObjRecoverResolver::queryInterface(const OdRxClass* asked) const {
+  const OdRxClass* objectClass = OdDbObject::desc();
+  if (!asked || !objectClass || !asked->isDerivedFromClass(objectClass)) return OdRxObject::queryInterface(asked);
+  OdDbDatabaseImpl* impl = m_database ? OdDbDatabaseImpl::getImpl(m_database) : nullptr;
+  if (!impl || impl->filerController().isNull()) return nullptr;
+  // Only filer controllers are kept as the database's current controller.
+  OdSmartPtr<OdDbFilerController> controller(static_cast<OdDbFilerController*>(impl->filerController().heldObject()));
+  // Binding the object read releases this placeholder: keep it alive until it has answered.
+  OdRxObjectPtr self(const_cast<OdObjRecoverResolver*>(this));
+  OdDbObjectPtr object = controller->readOneObject(m_entryIndex);
+  if (object.isNull()) return nullptr;
+  return object->queryInterface(asked);
+}
+
+OdDbObjectId OdObjectDwgRecoverStream::idFromHandle(OdUInt64 handle) {
+  if (handle == 0 || !m_recover) return OdDbObjectId();
+  OdDbDatabase* database = m_recover->database();
+  if (!database) return OdDbObjectId();
+  const OdObjectHandle wanted(handle);
+  OdDbObjectId id = database->idFromHandle(wanted, false);
+  if (!id.isNull() || !m_recover->mapRebuilt() || handle >= database->handseedRange()) return id;
+  // The rebuilt map misses the records that could not be read; what refers to them gets an id that
+  // is marked erased at the end unless something fills it.
+  id = database->idFromHandle(wanted, true);
+  m_recover->noteMissingReference(id);
+  return id;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Reading the map.
+
+void OdDwgRecover::recoverObjectMap() {
+  const OdString name = message(eMsgObjectMap);
+  // The map has no sentinel to search for.
+  seekToRecoveredSection(m_sections[2].address, m_secondHeader.m_sections[2].address, nullptr, name);
+  const OdUInt64 mapStart = m_stream->currentPosition();
+  const OdUInt64 mapSize =
+      mapStart == m_sections[2].address ? m_sections[2].size : m_secondHeader.m_sections[2].size;
+  try {
+    const OdUInt64 mapEnd = mapStart + mapSize;
+    if (m_meter) {
+      m_meter->start(message(eMsgLoadingObjectMap));
+      m_meter->setLimit(static_cast<int>(mapSize / kProgressStep + 1));
+    }
+    const OdUInt64 length = fileLength();
+    OdArray<OdUInt8> page;
+    OdUInt32 progress = 0;
+    // Every page takes at least its two size bytes.
+    for (OdUInt64 guard = 0; guard <= length / 2; ++guard) {
+      setCrc(0xC0C1);
+      OdUInt8 sizeBytes[2];
+      m_stream->readBytes(sizeBytes, 2);
+      const OdUInt32 pageSize = dwgbytes::getU16HighFirst(sizeBytes);
+      if (pageSize < 2) dwgbytes::needsRecovery();
+      progress += pageSize;
+      const OdUInt32 dataSize = pageSize - 2;
+      if (static_cast<OdUInt64>(dataSize) + 2 > dwgbytes::bytesLeft(m_stream)) throw OdError(eUnexpectedEndOfFile);
+      page.resize(dataSize);
+      if (dataSize) m_stream->readBytes(page.asArrayPtr(), dataSize);
+      const OdInt64 lastOffset =
+          dwgbytes::forEachObjectMapEntry(page.asArrayPtr(), dataSize, [&](OdUInt64 handle, OdInt64 offset) {
+            const OdObjectHandle key(handle);
+            if (!m_database->idFromHandle(key, false).isNull()) throw OdError(eInvalidInput);
+            addLocated(m_database->idFromHandle(key, true), static_cast<OdUInt64>(offset), false);
+          });
+      const OdUInt16 computed = currentCrc();
+      m_stream->readBytes(sizeBytes, 2);
+      if (dwgbytes::getU16HighFirst(sizeBytes) != computed) {
+        reportFinding(message(eMsgCRCDoesNotMatchInLs, name), OdString());
+        throw OdError(eInvalidInput);
+      }
+      for (; progress >= kProgressStep; progress -= kProgressStep)
+        if (m_meter) m_meter->meterProgress();
+      if (lastOffset == 0 || m_stream->currentPosition() >= mapEnd) break;
+    }
+    if (m_meter) m_meter->stop();
+  } catch (const OdError&) {
+    if (m_meter) m_meter->stop();
+    reportFinding(message(eMsgObjectMapHasErrors), message(eMsgReconstruct));
+    rebuildObjectMapFromObjects();
+  }
+  classifyMapEntries();
+}
+
+OdUInt64 OdDwgRecover::readRecordSize() { return dwgbytes::readUnsignedMS(m_stream, 2); }
+
+void OdDwgRecover::rebuildObjectMapFromObjects() {
+  m_mapRebuilt = true;
+  reportInfo(message(eMsgHandleTableObjectMapWasReconstructedFromObjects));
+  OdUInt64 start = 0;
+  for (const RecoverMapEntry& entry : m_located)
+    if (entry.fileOffset != 0 && (start == 0 || entry.fileOffset < start)) start = entry.fileOffset;
+  if (start == 0) {
+    m_sections[2].address = 0;
+    const OdUInt32 sentinel = findInFile(this, kClassesEndSentinel, sizeof(kClassesEndSentinel));
+    if (sentinel == 0) throw OdError(eRecoveryFailed);
+    start = static_cast<OdUInt64>(sentinel) + kObjectsAfterClasses;
+  }
+  const OdUInt64 length = fileLength();
+  const OdUInt64 end = m_sections[2].address != 0 && m_sections[2].address < length ? m_sections[2].address : length;
+  releaseUnreadPlaceholders();
+  m_located.clear();
+  if (start >= length) throw OdError(eRecoveryFailed);
+
+  m_stream->seekTo(static_cast<OdInt64>(start), OdStreamBuf::kSeekFromStart);
+  if (m_meter) {
+    m_meter->start(message(eMsgLoadingObjectMapFromObjects));
+    m_meter->setLimit(static_cast<int>((end > start ? end - start : 0) / kProgressStep + 1));
+  }
+  OdUInt64 progress = 0;
+  OdArray<OdUInt8> record;
+  try {
+    // Every record takes at least its size word and CRC.
+    for (OdUInt64 guard = 0; m_stream->currentPosition() < end && guard <= length / 2; ++guard) {
+      const OdUInt64 position = m_stream->currentPosition();
+      setCrc(0xC0C1);
+      OdUInt64 size = readRecordSize();
+      const OdUInt64 left = dwgbytes::bytesLeft(m_stream);
+      if (left < size) {
+        reportFinding(message(eMsgObjectAtAddress08XHasInvalidSizeD, static_cast<OdUInt32>(position), static_cast<int>(size)),
+                      message(eMsgResize));
+        size = left >= 2 ? left - 2 : 0;
+      } else if (size == 0) {
+        reportFinding(message(eMsgObjectAtAddress08XHasInvalidSizeD, static_cast<OdUInt32>(position), 0), message(eMsgSkip));
+        throw OdError(eInvalidInput);
+      }
+      record.resize(static_cast<OdUInt32>(size));
+      if (size) m_stream->readBytes(record.asArrayPtr(), static_cast<OdUInt32>(size));
+      if (dwgbytes::bytesLeft(m_stream) >= 2) readRawUInt16();
+      try {
+        OdBinaryData bytes(record);
+        OdStaticRxObject<OdObjectDwgRecoverStream> stream(this);
+        stream.openObjectBuffer(bytes, this);
+        const OdUInt16 type = stream.readObjectType();
+        OdRxClass* cls = recoveredClassOfType(type);
+        if (m_version >= OdDb::kDwgVersionAC1500) stream.readRawLong();
+        const OdObjectHandle handle = stream.readHandle();
+        const OdDbObjectId id = m_database->idFromHandle(handle, true);
+        OdDbIdStub* stub = id.stub();
+        // A handle met twice: the first record stays usable, the later one is listed as invalid.
+        addLocated(id, position, stub->object() != nullptr);
+        m_located[m_located.length() - 1].objectClass = cls;
+      } catch (const OdError&) {
+        // A record that does not decode is passed over.
+      }
+      progress += 2 + size;
+      for (; progress >= kProgressStep; progress -= kProgressStep)
+        if (m_meter) m_meter->meterProgress();
+    }
+  } catch (const OdError&) {
+    if (m_meter) m_meter->stop();
+    if (m_located.isEmpty()) throw;
+    return;
+  }
+  if (m_meter) m_meter->stop();
+}
+
+void OdDwgRecover::classifyMapEntries() {
+  const OdUInt64 mapAddress = m_sections[2].address;
+  for (OdUInt32 index = 0; index < m_located.length(); ++index) {
+    RecoverMapEntry& entry = m_located[index];
+    try {
+      if (!entry.objectClass) {
+        if (mapAddress != 0 && entry.fileOffset >= mapAddress) dwgbytes::needsRecovery();
+        m_stream->seekTo(static_cast<OdInt64>(entry.fileOffset), OdStreamBuf::kSeekFromStart);
+        readRecordSize();
+        OdBinaryData head;
+        head.resize(3);
+        m_stream->readBytes(head.asArrayPtr(), 3);
+        OdStaticRxObject<OdDwgStream> stream;
+        stream.openForReading(head);
+        entry.objectClass = recoveredClassOfType(static_cast<OdUInt16>(stream.readInt16()));
+      }
+      if (!entry.invalid) noteRootTable(index);
+    } catch (const OdError&) {
+      const bool beyondMap = mapAddress != 0 && entry.fileOffset >= mapAddress;
+      reportFinding(message(beyondMap ? eMsgObjectLsHasInvalidOffset08X : eMsgObjectLs_762, describeEntry(entry),
+                            static_cast<OdUInt32>(entry.fileOffset)),
+                    message(eMsgSkip));
+      releasePlaceholder(entry);
+      entry.invalid = true;
+    }
+  }
+}
+
+OdRxClass* OdDwgRecover::recoveredClassOfType(OdUInt16 type) {
+  OdRxClass* cls = classDescriptorOfType(type);
+  // The fixed types whose classes are not built have descriptors without a name.
+  if (cls && !cls->className().isEmpty()) return cls;
+  if (type >= 500) {
+    const OdUInt32 index = type - 500u;
+    return index < m_classes.length() ? m_classes[index].fileClass.heldObject() : nullptr;
+  }
+  OdRxClass* standIn = m_version <= OdDb::kDwgVersionR2000 ? standInClassOfType(type) : nullptr;
+  return standIn ? standIn : cls;
+}
+
+void OdDwgRecover::resolveMissingReferences() {
+  for (const OdDbObjectId& id : m_missingReferences) {
+    if (!id.fetchObject(OdDb::kForRead).isNull()) continue;
+    if (OdDbIdStub* stub = id.stub()) stub->setFlags(OdDbIdStub::kErased);
+  }
+  m_missingReferences.clear();
+}

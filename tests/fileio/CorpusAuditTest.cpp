@@ -1,0 +1,110 @@
+// Every drawing of the shared test data that loads is audited without fixing. The R13 to R2000 DWG
+// drawings audit without a finding of the header, the audit filer or the block nesting; the
+// findings that remain come from parts of this system that read less than the file holds, each
+// kind listed below with the reason.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "runtime/OdAnsiString.h"
+#include "tests/support/DrawingCorpus.h"
+
+namespace fileio_corpus_audit_test {
+
+namespace {
+
+struct Finding {
+  std::string name, value;
+};
+
+class Findings : public OdDbAuditInfo {
+ public:
+  void reportNamedError(const OdString& name, const OdString& value, const OdString&, const OdString&) override {
+    lines.push_back({OdAnsiString(name).c_str(), OdAnsiString(value).c_str()});
+  }
+  std::vector<Finding> lines;
+};
+
+// Findings that the drawings of the corpus give for reasons outside the audit, by a part of the
+// finding's text.
+struct KnownKind {
+  const char* part;
+  bool inName;  // the part is of the finding's name, not of its value
+  bool dxfOnly;
+};
+
+constexpr KnownKind kKnownKinds[] = {
+    // Layer records of these files name a material whose object is read as no material.
+    {"Material Id (", false, false},
+    // The block name audit turns any "*P..." name but "*Paper_Space" into "*N": the numbered paper
+    // space blocks and the anonymous names of DXF files.
+    {"Character(s) in record name", false, false},
+    {"<Invalid Anonymous Flag>", false, false},
+    // Reactors on objects of classes this system reads as proxies, or not at all.
+    {"Reactor Id (", false, false},
+    // Attributes and attribute definitions are read as proxies while their classes are not built.
+    {"Invalid subentity type AcDbProxyEntity", false, false},
+    {"hasAttributeDefinitions flag is", false, false},
+    // Extended data handles to objects not read.
+    {"XData handle", false, false},
+    // DXF files: the space blocks that an R12 load makes, and a block of the R14 example that the
+    // file gives no markers, are read without block begin and end; the block table's audit names
+    // the R12 space blocks by their old-version names.
+    {"BlockBegin Id", false, true},
+    {"BlockEnd Id", false, true},
+    {"AcDbBlockTable(", true, true},
+    // DXF files: the dimension style records are not read yet, so DIMSTYLE names none; R12 files
+    // name no multiline style.
+    {"System Variable \"DIMSTYLE\"", false, true},
+    {"System Variable \"CMLSTYLE\"", false, true},
+};
+
+bool isKnown(const Finding& finding, bool dxf) {
+  for (const KnownKind& kind : kKnownKinds) {
+    if (kind.dxfOnly && !dxf) continue;
+    const std::string& text = kind.inName ? finding.name : finding.value;
+    if (text.find(kind.part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+class CorpusAuditTest : public DatabaseModuleFixture {};
+
+TEST_F(CorpusAuditTest, CorpusDrawingsAuditWithOnlyKnownFindings) {
+  std::vector<corpus::Drawing> drawings;
+  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  int audited = 0, oldDwg = 0;
+  for (const corpus::Drawing& drawing : drawings) {
+    if (drawing.file.size() < 4) continue;
+    const std::string extension = drawing.file.substr(drawing.file.size() - 4);
+    const bool dxf = extension == ".dxf";
+    if (!dxf && extension != ".dwg") continue;
+    SCOPED_TRACE(drawing.file);
+    int error = 0;
+    OdDbDatabasePtr db = corpus::loadDrawing(drawing.file, error);
+    // Newer versions than this system reads, and DWG files before R13, whose loader is not built.
+    if (db.isNull()) {
+      EXPECT_TRUE(error == eInvalidFileVersion || error == eNotInitializedYet) << error;
+      continue;
+    }
+    Findings findings;
+    db->auditObject(&findings);
+    ++audited;
+    const bool old = drawing.signature == "AC1012" || drawing.signature == "AC1014" || drawing.signature == "AC1015";
+    if (!dxf && old) ++oldDwg;
+    for (const Finding& finding : findings.lines) {
+      EXPECT_TRUE(isKnown(finding, dxf)) << finding.name << " " << finding.value;
+      if (!dxf && old) EXPECT_NE(finding.name, "Database header") << finding.value;
+    }
+    EXPECT_EQ(findings.fixedErrorTotal(), 0);
+  }
+  EXPECT_GT(audited, 0);
+  EXPECT_GT(oldDwg, 0);
+}
+
+}  // namespace
+
+}  // namespace fileio_corpus_audit_test
