@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/AppText.h"
+#include "app/OdHatchPatternManager.h"
 #include "app/OdPwdCache.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
@@ -247,26 +249,30 @@ OdRxObjectPtr ExHostAppServices::knownPasswordCache() {
   return cache;
 }
 
-void ExHostAppServices::printMeter(const OdString& text) {
-  std::vector<char> utf8;
-  if (text.getLength() > 0) wideToUtf8(text.c_str(), text.getLength(), utf8);
-  while (!utf8.empty() && utf8.back() == 0) utf8.pop_back();
+OdRxObjectPtr ExHostAppServices::lazyObjectA() {
+  const bool fresh = m_patternManager.isNull();
+  OdRxObjectPtr made = OdDbHostAppServices::lazyObjectA();
+  if (fresh) {
+    OdHatchPatternManagerPtr manager = OdHatchPatternManagerPtr(made.get());
+    manager->attachServices(this);
+  }
+  return made;
+}
+
+void printMessageText(const OdString& text) {
+  const std::string utf8 = narrowText(text);
   if (!utf8.empty()) std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fflush(stdout);
 }
 
 void ExHostAppServices::meterBegin(const OdString& text) {
   if (m_meterMuted) return;
-  OdString line;
-  line.printFormatted(OD_T("%ls------- Started %ls\n"), m_meterPrefix.c_str(), text.c_str());
-  printMeter(line);
+  printMessage(OD_T("%ls------- Started %ls\n"), m_meterPrefix.c_str(), text.c_str());
 }
 
 void ExHostAppServices::meterEnd() {
   if (m_meterMuted) return;
-  OdString line;
-  line.printFormatted(OD_T("%ls------- Stopped\n"), m_meterPrefix.c_str());
-  printMeter(line);
+  printMessage(OD_T("%ls------- Stopped\n"), m_meterPrefix.c_str());
 }
 
 void ExHostAppServices::meterAdvance() {
@@ -277,9 +283,7 @@ void ExHostAppServices::meterAdvance() {
   const double printed = 100.0 * m_meterPrinted / m_meterLimit;
   if (percent - printed <= 0.7) return;
   m_meterPrinted = m_meterCount;
-  OdString line;
-  line.printFormatted(OD_T("%lsProgress: %2.2lf%%\n"), m_meterPrefix.c_str(), percent);
-  printMeter(line);
+  printMessage(OD_T("%lsProgress: %2.2lf%%\n"), m_meterPrefix.c_str(), percent);
 }
 
 void ExHostAppServices::meterLimit(int limit) {
@@ -287,9 +291,7 @@ void ExHostAppServices::meterLimit(int limit) {
   m_meterCount = 0;
   m_meterPrinted = 0;
   if (m_meterMuted) return;
-  OdString line;
-  line.printFormatted(OD_T("%lsMeter Limit: %d\n"), m_meterPrefix.c_str(), limit);
-  printMeter(line);
+  printMessage(OD_T("%lsMeter Limit: %d\n"), m_meterPrefix.c_str(), limit);
 }
 
 void startEngine(OdRxSystemServices* services) {

@@ -1,8 +1,6 @@
 #include "app/MyServices.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "app/AppText.h"
 #include "runtime/OdCodePage.h"
 
 using namespace hostpath;
@@ -14,14 +12,9 @@ MyServices::~MyServices() = default;
 std::vector<OdString> MyServices::profileSupportFolders() const { return {}; }
 
 OdString MyServices::systemShxFontFolder() const {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || program.empty()) return OdString();
-  const std::string folder = program.parent_path().string() + "/shxfont";
-  std::vector<OdChar> wide;
-  utf8ToWide(folder.data(), int(folder.size()), wide);
-  while (!wide.empty() && wide.back() == 0) wide.pop_back();
-  return withBackslashes(OdString(wide.data(), int(wide.size())));
+  const std::string program = programFolder();
+  if (program.empty()) return OdString();
+  return withBackslashes(wideText(program + "shxfont"));
 }
 
 OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) {
