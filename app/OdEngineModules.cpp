@@ -6,9 +6,10 @@
 #include "database/core/OdDbDatabaseModule.h"
 #include "entities/OdDbEntitiesLibrary.h"
 #include "fileio/OdDbFileIoLibrary.h"
-#include "gi/OdGiClassRegistration.h"
+#include "gi/interfaces/OdGiClassRegistration.h"
 #include "gs/OdGsClassRegistration.h"
 #include "layouts/OdDbLayoutsLibrary.h"
+#include "text/OdTextLibrary.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr OdRxRegistrationPair kLibraries[] = {
     {odGsRegisterLibrary, odGsUnregisterLibrary},
     {odDbRegisterDatabaseLibrary, odDbUnregisterDatabaseLibrary},
     {odDbRegisterEntitiesLibrary, odDbUnregisterEntitiesLibrary},
+    {odTextRegisterLibrary, odTextUnregisterLibrary},
     {odDbRegisterLayoutsLibrary, odDbUnregisterLayoutsLibrary},
     {odDbRegisterFileIoLibrary, odDbUnregisterFileIoLibrary},
 };

@@ -5,11 +5,11 @@
 #include "database/objects/OdDbSpatialFilter.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbBlockReferenceImpl.h"
-#include "gi/OdGiClipBoundary.h"
-#include "gi/OdGiCommonDraw.h"
-#include "gi/OdGiContext.h"
-#include "gi/OdGiGeometry.h"
-#include "gi/OdGiInvertedClipBoundary.h"
+#include "gi/interfaces/OdGiClipBoundary.h"
+#include "gi/interfaces/OdGiCommonDraw.h"
+#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiGeometry.h"
+#include "gi/interfaces/OdGiInvertedClipBoundary.h"
 #include "runtime/OdError.h"
 
 namespace {

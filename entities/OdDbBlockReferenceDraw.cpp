@@ -15,10 +15,10 @@
 #include "entities/OdDbBlockReferenceImpl.h"
 #include "entities/OdDbBlockReferenceNesting.h"
 #include "entities/OdDbEntityDrawSupport.h"
-#include "gi/OdGiTextStyle.h"
-#include "gi/OdGiViewport.h"
-#include "gi/OdGiViewportDraw.h"
-#include "gi/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiTextStyle.h"
+#include "gi/interfaces/OdGiViewport.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "entities/OdDbArc.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbCircleImpl.h"
-#include "gi/OdGiSubEntityTraits.h"
-#include "gi/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
 
 bool OdDbCircle::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();

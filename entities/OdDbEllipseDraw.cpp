@@ -2,7 +2,7 @@
 
 #include "entities/OdDbEllipse.h"
 #include "geometry/OdGeEllipArc3d.h"
-#include "gi/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
 
 bool OdDbEllipse::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();

@@ -20,7 +20,7 @@
 #include "entities/OdDbRasterImageDefReactor.h"
 #include "entities/OdDbRasterVariables.h"
 #include "entities/OdDbSequenceEnd.h"
-#include "gi/OdGiDrawObjectForExplodeGeometry.h"
+#include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
 #include "runtime/OdStaticRxObject.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // Small helpers the drawing code of the simple entities shares.
 
 #include "database/core/OdDbDatabase.h"
-#include "gi/OdGiCommonDraw.h"
-#include "gi/OdGiContext.h"
-#include "gi/OdGiGeometry.h"
-#include "gi/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiCommonDraw.h"
+#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiGeometry.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
 
 class OdDbObject;
 

@@ -1,7 +1,7 @@
 // The explode collectors: what an entity draws into them becomes new entities.
-#include "gi/OdGiDrawObjectForExplode.h"
-#include "gi/OdGiDrawObjectForExplodeAsR12.h"
-#include "gi/OdGiDrawObjectForExplodeGeometry.h"
+#include "gi/interfaces/OdGiDrawObjectForExplode.h"
+#include "gi/interfaces/OdGiDrawObjectForExplodeAsR12.h"
+#include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
 
 #include <cmath>
 
@@ -128,7 +128,7 @@ class OdGiDrawObjectForExplode::Geometry : public OdStaticRxObject<OdGiWorldGeom
       m_owner->addRun(face.getPtr(), face.length(), face.length() > 2);
     }
   }
-  void drawWorldLine(const OdGePoint3d* twoPoints) override {
+  void drawLineInWorldCoords(const OdGePoint3d* twoPoints) override {
     if (!twoPoints) return;
     // World coordinates: the stacked transform does not apply.
     const OdGeMatrix3d kept = m_owner->currentTransform();
@@ -160,7 +160,7 @@ class OdGiDrawObjectForExplode::TraitsPart : public OdStaticRxObject<OdGiSubEnti
  public:
   explicit TraitsPart(Traits& traits) : m_traits(traits) {}
 
-  void setTrueColor(const OdCmRawColor& color) override { m_traits.color = color, m_traits.set |= Traits::kColor; }
+  void assignTrueColor(const OdCmRawColor& color) override { m_traits.color = color, m_traits.set |= Traits::kColor; }
   void assignColorIndex(OdUInt16 index) override {
     OdCmRawColor color;
     try {
@@ -168,23 +168,23 @@ class OdGiDrawObjectForExplode::TraitsPart : public OdStaticRxObject<OdGiSubEnti
     } catch (const OdError&) {
       return;
     }
-    setTrueColor(color);
+    assignTrueColor(color);
   }
-  void setLineType(OdDbIdStub* id) override { m_traits.linetype = id, m_traits.set |= Traits::kLinetype; }
-  void setLineWeight(int lineweight) override { m_traits.lineweight = lineweight, m_traits.set |= Traits::kLineweight; }
-  void setTransparency(OdUInt32 value) override { m_traits.transparency = value, m_traits.set |= Traits::kTransparency; }
+  void assignLinetype(OdDbIdStub* id) override { m_traits.linetype = id, m_traits.set |= Traits::kLinetype; }
+  void assignLineWeight(int lineweight) override { m_traits.lineweight = lineweight, m_traits.set |= Traits::kLineweight; }
+  void assignTransparency(OdUInt32 value) override { m_traits.transparency = value, m_traits.set |= Traits::kTransparency; }
   void assignLayer(OdDbIdStub* id) override { m_traits.layer = id, m_traits.set |= Traits::kLayer; }
   void assignLinetypeScale(double scale) override { m_traits.linetypeScale = scale, m_traits.set |= Traits::kLinetypeScale; }
   void assignThickness(double value) override { m_traits.thickness = value, m_traits.set |= Traits::kThickness; }
   void assignMaterial(OdDbIdStub* id) override { m_traits.material = id, m_traits.set |= Traits::kMaterial; }
 
-  OdCmRawColor fetchTrueColor() const override { return m_traits.color; }
-  OdDbIdStub* fetchLayer() const override { return m_traits.layer; }
-  OdDbIdStub* fetchLinetype() const override { return m_traits.linetype; }
-  int fetchLineWeight() const override { return m_traits.lineweight; }
-  double fetchLinetypeScale() const override { return m_traits.linetypeScale; }
-  double fetchThickness() const override { return m_traits.thickness; }
-  OdDbIdStub* fetchMaterial() const override { return m_traits.material; }
+  OdCmRawColor currentTrueColor() const override { return m_traits.color; }
+  OdDbIdStub* currentLayer() const override { return m_traits.layer; }
+  OdDbIdStub* currentLinetype() const override { return m_traits.linetype; }
+  int currentLineWeight() const override { return m_traits.lineweight; }
+  double currentLinetypeScale() const override { return m_traits.linetypeScale; }
+  double currentThickness() const override { return m_traits.thickness; }
+  OdDbIdStub* currentMaterial() const override { return m_traits.material; }
 
  private:
   Traits& m_traits;
@@ -201,7 +201,7 @@ OdGiDrawObjectForExplode::~OdGiDrawObjectForExplode() {
   delete m_geometry;
 }
 
-OdGiWorldGeometry* OdGiDrawObjectForExplode::geometry() const { return m_geometry; }
+OdGiWorldGeometry* OdGiDrawObjectForExplode::worldGeometry() const { return m_geometry; }
 
 OdGiSubEntityTraits* OdGiDrawObjectForExplode::entityTraits() const { return m_traitsPart; }
 

@@ -9,7 +9,7 @@
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/objects/OdDbDictionary.h"
 #include "entities/OdDbBlockReference.h"
-#include "gi/OdGiDrawObjectForExplodeAsR12.h"
+#include "gi/interfaces/OdGiDrawObjectForExplodeAsR12.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 

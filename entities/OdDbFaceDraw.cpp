@@ -5,8 +5,8 @@
 #include "database/entity/OdDbEntityLookups.h"
 #include "entities/OdDbEntityDrawSupport.h"
 #include "entities/OdDbFace.h"
-#include "gi/OdGiEdgeData.h"
-#include "gi/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiEdgeData.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
 
 bool OdDbFace::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();

@@ -1,7 +1,7 @@
 // Drawing of the line.
 
 #include "entities/OdDbLine.h"
-#include "gi/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
 
 bool OdDbLine::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();

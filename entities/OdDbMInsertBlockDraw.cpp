@@ -9,7 +9,7 @@
 #include "entities/OdDbEntityDrawSupport.h"
 #include "entities/OdDbMInsertBlock.h"
 #include "entities/OdDbMInsertBlockImpl.h"
-#include "gi/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
 
 namespace {
 

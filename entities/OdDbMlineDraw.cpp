@@ -5,8 +5,8 @@
 #include "database/objects/OdDbMlineStyleImpl.h"
 #include "entities/OdDbMline.h"
 #include "entities/OdDbMlineImpl.h"
-#include "gi/OdGiSubEntityTraits.h"
-#include "gi/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/OdError.h"
 
 namespace {

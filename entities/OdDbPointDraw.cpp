@@ -8,9 +8,9 @@
 #include "entities/OdDbPoint.h"
 #include "geometry/OdGeFlatPoint.h"
 #include "geometry/OdGeMatrix3d.h"
-#include "gi/OdGiViewport.h"
-#include "gi/OdGiViewportDraw.h"
-#include "gi/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiViewport.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
 
 namespace {
 

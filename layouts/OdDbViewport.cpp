@@ -13,7 +13,7 @@
 #include "database/header/OdDbHeaderVariables.h"
 #include "database/tables/OdDbUCSTableRecord.h"
 #include "layouts/OdDbLayout.h"
-#include "gi/OdGiToneOperatorParameters.h"
+#include "gi/interfaces/OdGiToneOperatorParameters.h"
 #include "runtime/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbViewport, OdDbViewportImpl, OdDbEntity, OdDbEntity)

@@ -11,12 +11,12 @@
 #include "database/object/OdDbObjectXData.h"
 #include "geometry/OdGeExtents3d.h"
 #include "geometry/OdGeMatrix3d.h"
-#include "gi/OdGiContext.h"
-#include "gi/OdGiSubEntityTraits.h"
-#include "gi/OdGiToneOperatorParameters.h"
-#include "gi/OdGiViewportTraits.h"
-#include "gi/OdGiWorldDraw.h"
-#include "gi/OdGiWorldGeometry.h"
+#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiToneOperatorParameters.h"
+#include "gi/interfaces/OdGiViewportTraits.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldGeometry.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbViewSysVarsImpl.h"
 #include "layouts/OdDbViewport.h"
@@ -93,7 +93,7 @@ bool OdDbViewport::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   const double halfH = data->m_paperHeight / 2.0;
   const OdGePoint3d outline[4] = {OdGePoint3d(cx - halfW, cy - halfH, 0.0), OdGePoint3d(cx - halfW, cy + halfH, 0.0),
                                   OdGePoint3d(cx + halfW, cy + halfH, 0.0), OdGePoint3d(cx + halfW, cy - halfH, 0.0)};
-  if (OdGiWorldGeometry* geometry = worldDraw->geometry()) geometry->drawPolygonPoints(4, outline);
+  if (OdGiWorldGeometry* geometry = worldDraw->worldGeometry()) geometry->drawPolygonPoints(4, outline);
   return true;
 }
 

@@ -90,6 +90,10 @@ constexpr BigFont kBigFonts[] = {
 
 }  // namespace
 
+int ansiTwinCodePage(int id) { return replaceDosId(id); }
+
+OdChar codePageEscapeDigit(int id) { return escapeDigitOf(id); }
+
 void buildCodePageTable() {}
 void freeCodePageTable() {}
 

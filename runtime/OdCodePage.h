@@ -75,5 +75,10 @@ int writeUnicodeEscape(OdChar c, char* buffer, int size);
 // "\M+nXXXX" into a unit buffer: returns 8, or 0 when size < 8 (nothing written).
 int writeMultiByteEscape(OdUInt16 code, int id, OdChar* buffer, int size);
 
+// The ANSI twin of an older double-byte id (22, 24, 25, 26, 31); any other id as it is.
+int ansiTwinCodePage(int id);
+// The digit n of a "\M+nXXXX" escape for an id ("0" for ids without one).
+OdChar codePageEscapeDigit(int id);
+
 // The code page id of a big-font file name (path allowed; ".shx" assumed); 0 when not known.
 int bigFontCodePage(const OdChar* fileName);

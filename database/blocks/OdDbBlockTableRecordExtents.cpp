@@ -14,10 +14,10 @@
 #include "database/objects/OdDbSortentsTable.h"
 #include "database/objects/OdDbSortentsTableImpl.h"
 #include "geometry/OdGeExtents3d.h"
-#include "gi/OdGiContext.h"
-#include "gi/OdGiPathNode.h"
-#include "gi/OdGiWorldDraw.h"
-#include "gi/OdGiWorldGeometry.h"
+#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiPathNode.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/OdError.h"
 
 using Impl = OdDbBlockTableRecordImpl;
@@ -46,8 +46,8 @@ bool liveId(const OdDbObjectId& id) { return !id.isNull() && !id.isErasedOrMissi
 
 bool drawPathContains(const OdGiPathNode* path, const OdDbObjectId& id) {
   // A path is short; the bound only keeps a damaged chain from running forever.
-  for (int depth = 0; path && depth < 100000; ++depth, path = path->parent())
-    if (path->persistentDrawableId() == id.stub()) return true;
+  for (int depth = 0; path && depth < 100000; ++depth, path = path->parentNode())
+    if (path->drawableObjectId() == id.stub()) return true;
   return false;
 }
 
@@ -104,7 +104,7 @@ bool OdDbBlockTableRecord::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) co
     OdSmartPtr<OdDbDatabase> drawn = OdSmartPtr<OdDbDatabase>::cast(context->drawingDatabase());
     if (!drawn.isNull()) db = drawn.get();
   }
-  OdGiWorldGeometry* geometry = worldDraw->geometry();
+  OdGiWorldGeometry* geometry = worldDraw->worldGeometry();
 
   // Several drawing threads share the record: the draw path is the guard then, not the record.
   bool ownsGuard = false;

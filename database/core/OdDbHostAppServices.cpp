@@ -7,6 +7,9 @@
 #include "database/object/OdDbObject.h"
 #include "database/core/OdRxEvent.h"
 #include "database/core/OdRxEventImpl.h"
+#include "platform/fonts/FontFace.h"
+#include "platform/fonts/FontMatcher.h"
+#include "runtime/OdCodePage.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDictionary.h"
 #include "runtime/OdRxSystemServices.h"
@@ -108,7 +111,17 @@ OdRxObjectPtr OdDbHostAppServices::nullObjectA() { return OdRxObjectPtr(); }
 
 void OdDbHostAppServices::entityHook(OdRxObject*) {}
 
-OdString OdDbHostAppServices::trueTypeFontFile(const OdString&, bool, bool) { return OdString(); }
+OdString OdDbHostAppServices::trueTypeFontFile(const OdString& faceName, bool bold, bool italic) {
+  // The installed fonts stand in for the system's font registry: the file of the face closest to
+  // the style, found only for the family itself or a configured alias of it.
+  if (faceName.isEmpty()) return OdString();
+  const std::u16string face(faceName.c_str(), static_cast<std::size_t>(faceName.getLength()));
+  std::shared_ptr<FontFace> match = FontMatcher::match(face, 1, bold ? 700 : 400, italic);
+  if (!match) return OdString();
+  std::vector<OdChar> units;
+  utf8ToWide(match->filePath().c_str(), static_cast<int>(match->filePath().size()), units);
+  return OdString(units.data());
+}
 
 OdString OdDbHostAppServices::fallbackFontName() { return getFONTALT(); }
 

@@ -130,8 +130,7 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
   virtual OdString formatCodeMessageArgs(OdResult code, const FormatArg* args, std::size_t count);
   virtual OdRxObjectPtr nullObjectA();
   virtual void entityHook(OdRxObject* object);
-  // The file of a TrueType face; empty: this system reads no font registry (see the report of the
-  // font subsystem).
+  // The file of the installed TrueType face nearest to the style, or empty.
   virtual OdString trueTypeFontFile(const OdString& faceName, bool bold, bool italic);
   // FONTALT.
   virtual OdString fallbackFontName();

@@ -19,7 +19,7 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "geometry/OdGeExtents3d.h"
 #include "geometry/OdGeMatrix3d.h"
-#include "gi/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "runtime/OdError.h"
 
 namespace lk = odDbEntityLookups;
@@ -397,12 +397,12 @@ OdUInt32 OdDbEntity::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
   if (!sub.isNull()) {
     requireReadable();
     // The traits interface here carries colour, linetype, lineweight, transparency and plot style.
-    sub->setTrueColor(impl->m_color);
-    sub->setLineType(impl->linetypeId());
-    sub->setLineWeight(impl->m_lineweight);
-    sub->setTransparency(impl->m_transparency);
+    sub->assignTrueColor(impl->m_color);
+    sub->assignLinetype(impl->linetypeId());
+    sub->assignLineWeight(impl->m_lineweight);
+    sub->assignTransparency(impl->m_transparency);
     const bool byId = impl->m_plotStyleKind == Impl::kPlotStyleById;
-    sub->setPlotStyleName(impl->m_plotStyleKind, byId ? impl->plotStyleIdOrDefault().stub() : nullptr);
+    sub->assignPlotStyle(impl->m_plotStyleKind, byId ? impl->plotStyleIdOrDefault().stub() : nullptr);
   }
   if (effectiveVisibility() != 0) flags |= 0x10;
   return flags;

@@ -4,7 +4,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
-#include "gi/OdGiContext.h"
+#include "gi/interfaces/OdGiContext.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "gi/OdGiDrawable.h"
+#include "gi/interfaces/OdGiDrawable.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdResult.h"
 #include "runtime/OdSmartPtr.h"

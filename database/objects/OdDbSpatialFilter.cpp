@@ -16,7 +16,7 @@
 #include "database/object/OdDbClassRegistration.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "gi/OdGiClipBoundary.h"
+#include "gi/interfaces/OdGiClipBoundary.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDictionary.h"
 #include "runtime/RxInit.h"

@@ -7,7 +7,7 @@
 #include "database/objects/OdDbDictionary.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
-#include "gi/OdGiContext.h"
+#include "gi/interfaces/OdGiContext.h"
 #include "runtime/OdError.h"
 
 ODRX_DEFINE_MEMBERS(GrDataWorldDraw, OdGiWorldDraw, OD_T("GrDataWorldDraw"), nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0)

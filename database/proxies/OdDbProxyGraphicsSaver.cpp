@@ -17,12 +17,12 @@
 #include "geometry/OdGeMatrix3d.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
-#include "gi/OdGiClipBoundary.h"
-#include "gi/OdGiDrawable.h"
-#include "gi/OdGiEdgeData.h"
-#include "gi/OdGiFaceData.h"
-#include "gi/OdGiTextStyle.h"
-#include "gi/OdGiVertexData.h"
+#include "gi/interfaces/OdGiClipBoundary.h"
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gi/interfaces/OdGiEdgeData.h"
+#include "gi/interfaces/OdGiFaceData.h"
+#include "gi/interfaces/OdGiTextStyle.h"
+#include "gi/interfaces/OdGiVertexData.h"
 #include "runtime/OdAnsiString.h"
 #include "runtime/OdError.h"
 #include "runtime/OdMemoryStream.h"
@@ -50,7 +50,7 @@ class OdGrDataSaver::Draw : public OdGiWorldDraw {
  public:
   explicit Draw(OdGrDataSaver* saver) : m_saver(saver) {}
   OdInt32 regenerationKind() const override { return kGiRegenForRecording; }
-  OdGiWorldGeometry* geometry() const override { return m_saver; }
+  OdGiWorldGeometry* worldGeometry() const override { return m_saver; }
   OdGiSubEntityTraits* entityTraits() const override { return m_saver->traits(); }
   void addReference() override {}
   void releaseReference() override {}
@@ -104,26 +104,18 @@ class OdGrDataSaver::Traits : public OdGiSubEntityTraits {
     m_marker = marker;
     m_saver->writeSelectionMarker(marker);
   }
-  // The older setters reach the same fields.
-  void setTrueColor(const OdCmRawColor& color) override { assignTrueColor(color); }
-  void setLineType(OdDbIdStub* id) override { assignLinetype(id); }
-  void setLineWeight(int lineweight) override { assignLineWeight(lineweight); }
-  void setPlotStyleName(OdUInt32 kind, OdDbIdStub* id) override { assignPlotStyle(kind, id); }
 
-  OdCmRawColor fetchTrueColor() const override { return current.color; }
-  OdUInt16 fetchColorIndex() const override { return current.colorIndex; }
-  OdDbIdStub* fetchLayer() const override { return current.layer; }
-  OdDbIdStub* fetchLinetype() const override { return current.linetype; }
-  OdInt32 fetchFillMode() const override { return current.fillMode; }
-  int fetchLineWeight() const override { return current.lineweight; }
-  double fetchLinetypeScale() const override { return current.linetypeScale; }
-  double fetchThickness() const override { return current.thickness; }
-  OdUInt32 fetchPlotStyle(OdDbIdStub*& id) const override {
-    id = current.plotStyle;
-    return current.plotStyleKind;
-  }
-  OdDbIdStub* fetchMaterial() const override { return current.material; }
-  OdInt32 fetchSelectionMarker() const override { return m_marker; }
+  OdCmRawColor currentTrueColor() const override { return current.color; }
+  OdUInt16 currentColorIndex() const override { return current.colorIndex; }
+  OdDbIdStub* currentLayer() const override { return current.layer; }
+  OdDbIdStub* currentLinetype() const override { return current.linetype; }
+  OdInt32 currentFillMode() const override { return current.fillMode; }
+  int currentLineWeight() const override { return current.lineweight; }
+  double currentLinetypeScale() const override { return current.linetypeScale; }
+  double currentThickness() const override { return current.thickness; }
+  OdUInt32 currentPlotStyleKind() const override { return current.plotStyleKind; }
+  OdDbIdStub* currentPlotStyleId() const override { return current.plotStyle; }
+  OdDbIdStub* currentMaterial() const override { return current.material; }
 
   OdGrDataTraits current;
 
@@ -497,7 +489,7 @@ void OdGrDataSaver::drawTextStyled(const OdGePoint3d& position, const OdGeVector
     writeName(s.typeface());
     writeName(s.fontName());
   } else {
-    const bool trueType = (s.state() & OdGiTextStyle::kReloadNeeded) == 0 && !s.typeface().isEmpty();
+    const bool trueType = !s.isShapeFont() && !s.typeface().isEmpty();
     writeName(trueType ? s.typeface() : s.fontName());
   }
   writeName(s.bigFontName());

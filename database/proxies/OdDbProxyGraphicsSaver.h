@@ -8,9 +8,9 @@
 
 #include "database/object/OdDbObjectId.h"
 #include "database/filers/OdFlatFiler.h"
-#include "gi/OdGiSubEntityTraits.h"
-#include "gi/OdGiWorldDraw.h"
-#include "gi/OdGiWorldGeometry.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdCmRawColor.h"
 #include "runtime/OdStaticRxObject.h"

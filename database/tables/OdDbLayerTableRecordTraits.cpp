@@ -15,9 +15,9 @@
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/xdata/OdXDataLookups.h"
-#include "gi/OdGiLayerTraits.h"
-#include "gi/OdGiSubEntityTraits.h"
-#include "gi/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiLayerTraits.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
 #include "runtime/OdError.h"
 
 using Impl = OdDbLayerTableRecordImpl;
@@ -154,12 +154,12 @@ OdUInt32 OdDbLayerTableRecord::setDrawTraitsImpl(OdGiDrawableTraits* traits) con
   setBit(kFrozenFlag, impl->flagBit(Impl::kFrozen));
   setBit(kOffFlag, impl->m_off);
   setBit(kPlottableFlag, impl->effectivePlottable());
-  layerTraits->setColor(impl->m_color.entityColorValue());
-  layerTraits->setPlotStyleName(kPlotStyleById, impl->plotStyleIdOrDefault());
-  layerTraits->setLinetype(impl->linetypeIdOrContinuous());
-  layerTraits->setLineweight(impl->m_lineweight);
-  layerTraits->setMaterial(impl->materialIdOrGlobal());
-  layerTraits->setTransparency(transparency());
+  layerTraits->assignLayerColor(impl->m_color.entityColorValue());
+  layerTraits->assignLayerPlotStyle(kPlotStyleById, impl->plotStyleIdOrDefault());
+  layerTraits->assignLayerLinetype(impl->linetypeIdOrContinuous());
+  layerTraits->assignLayerLineweight(impl->m_lineweight);
+  layerTraits->assignLayerMaterial(impl->materialIdOrGlobal());
+  layerTraits->assignLayerTransparency(transparency());
   return flags;
 }
 
@@ -174,14 +174,14 @@ bool OdDbLayerTableRecord::produceWorldGeometryImpl(OdGiWorldDraw*) const {
 
 void OdDbLayerTableRecord::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
   if (!viewportDraw) return;
-  OdGiSubEntityTraits* traits = viewportDraw->subEntityTraits();
+  OdGiSubEntityTraits* traits = viewportDraw->entityTraits();
   if (!traits) return;
-  const OdDbObjectId viewportId(viewportDraw->viewportObjectId());
-  traits->setTrueColor(colorForViewport(viewportId).entityColorValue());
-  traits->setPlotStyleName(kPlotStyleById, plotStyleForViewport(viewportId));
-  traits->setLineType(linetypeForViewport(viewportId));
-  traits->setLineWeight(lineWeightForViewport(viewportId));
-  traits->setTransparency(transparencyForViewport(viewportId));
+  const OdDbObjectId viewportId(viewportDraw->drawnViewportRef());
+  traits->assignTrueColor(colorForViewport(viewportId).entityColorValue());
+  traits->assignPlotStyle(kPlotStyleById, plotStyleForViewport(viewportId));
+  traits->assignLinetype(linetypeForViewport(viewportId));
+  traits->assignLineWeight(lineWeightForViewport(viewportId));
+  traits->assignTransparency(transparencyForViewport(viewportId));
 }
 
 // ---------------------------------------------------------------------------------------------------

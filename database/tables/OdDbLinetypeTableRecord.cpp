@@ -22,7 +22,7 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "gi/OdGiLinetypeTraits.h"
+#include "gi/interfaces/OdGiLinetypeTraits.h"
 #include "runtime/OdAnsiString.h"
 #include "runtime/OdError.h"
 

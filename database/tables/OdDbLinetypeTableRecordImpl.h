@@ -2,7 +2,7 @@
 // The implementation of a linetype record: the pattern, the description and the alignment.
 
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
-#include "gi/OdGiLinetypeDash.h"
+#include "gi/stages/OdGiLinetypeDash.h"
 #include "runtime/OdString.h"
 
 class OdDbLinetypeTableRecord;

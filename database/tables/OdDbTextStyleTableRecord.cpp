@@ -16,8 +16,9 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "gi/OdGiTextStyleTraits.h"
+#include "gi/interfaces/OdGiTextStyleTraits.h"
 #include "runtime/OdError.h"
+#include "runtime/OdFont.h"
 
 ODDB_DEFINE_MEMBERS(OdDbTextStyleTableRecord, OdDbTextStyleTableRecordImpl, OdDbSymbolTableRecord,
                     OdDbSymbolTableRecord)
@@ -76,10 +77,13 @@ OdString shxFileName(const OdString& name) {
   return name + OdString(OD_T(".shx"));
 }
 
-OdString fontDependencyName(const OdGiTextStyle& style, OdDbDatabase*) {
-  // No host yet finds TrueType font files, so a TrueType style keeps its file name as it is.
+OdString fontDependencyName(const OdGiTextStyle& style, OdDbDatabase* database) {
   if (style.typeface().isEmpty()) return shxFileName(style.fontName());
-  return style.fontName();
+  // A TrueType style goes by the file the host finds for its face.
+  const OdString file =
+      hostServicesFor(database).trueTypeFontFile(style.typeface(), (style.trueTypeFlags() & Impl::kBold) != 0,
+                                                 (style.trueTypeFlags() & Impl::kItalic) != 0);
+  return file.isEmpty() ? style.fontName() : file;
 }
 
 OdString bigFontDependencyName(const OdGiTextStyle& style) { return shxFileName(style.bigFontName()); }
@@ -99,14 +103,44 @@ void loadTextStyleById(const OdDbObjectId& id, OdGiTextStyle& style) {
   if (OdDbTextStyleTableRecord* record = asTextStyleRecord(object.heldObject())) copyTextStyleToGi(record, style);
 }
 
-OdUInt16 shapeNumberFromName(const OdDbObjectId&, const OdString&) { return 0; }
+namespace {
 
-OdString shapeNameFromNumber(const OdDbObjectId&, OdUInt16) { return OdString(); }
+const OdDbShapeFontQueries* g_shapeQueries = nullptr;
+
+// The loaded font of a shape-file record, or null.
+OdFontPtr shapeFileFont(const OdDbObjectId& styleId, OdGiTextStyle& style) {
+  OdDbObjectPtr object = styleId.fetchObject(OdDb::kForRead, false);
+  OdDbTextStyleTableRecord* record = asTextStyleRecord(object.heldObject());
+  if (!record || !record->isShapeFile()) return OdFontPtr();
+  copyTextStyleToGi(record, style);
+  return OdFontPtr(style.font());
+}
+
+}  // namespace
+
+void setShapeFontQueries(const OdDbShapeFontQueries* queries) { g_shapeQueries = queries; }
+
+OdUInt16 shapeNumberFromName(const OdDbObjectId& styleId, const OdString& shapeName) {
+  if (!g_shapeQueries) return 0;
+  OdGiTextStyle style;
+  OdFontPtr font = shapeFileFont(styleId, style);
+  return font.isNull() ? 0 : g_shapeQueries->numberOf(font.get(), shapeName);
+}
+
+OdString shapeNameFromNumber(const OdDbObjectId& styleId, OdUInt16 shapeNumber) {
+  if (!g_shapeQueries) return OdString();
+  OdGiTextStyle style;
+  OdFontPtr font = shapeFileFont(styleId, style);
+  return font.isNull() ? OdString() : g_shapeQueries->nameOf(font.get(), shapeNumber);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Implementation.
 
-OdDbTextStyleTableRecordImpl::OdDbTextStyleTableRecordImpl() = default;
+OdDbTextStyleTableRecordImpl::OdDbTextStyleTableRecordImpl() {
+  // A new record has no fixed height; the graphics style's own default is 0.2.
+  m_style.assignTextHeight(0.0);
+}
 OdDbTextStyleTableRecordImpl::~OdDbTextStyleTableRecordImpl() = default;
 
 void OdDbTextStyleTableRecordImpl::relinkFiles(OdDbDatabase* database) {

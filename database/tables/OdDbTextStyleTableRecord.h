@@ -8,6 +8,7 @@
 
 class OdDbTextStyleTableRecord;
 class OdGiTextStyle;
+class OdFont;
 using OdDbTextStyleTableRecordPtr = OdSmartPtr<OdDbTextStyleTableRecord>;
 
 class OdDbTextStyleTableRecord : public OdDbSymbolTableRecord {
@@ -82,9 +83,17 @@ OdDbTextStyleTableRecord* asTextStyleRecord(OdRxObject* object);
 void loadTextStyleById(const OdDbObjectId& id, OdGiTextStyle& style);
 // Loads the record's fonts when needed and copies its style, named after the record.
 void copyTextStyleToGi(const OdDbTextStyleTableRecord* record, OdGiTextStyle& style);
-// The shape of a shape file by name and by number; 0 and empty while no shape font can be loaded.
+// The shape of a shape file by name and by number, asked of the style's loaded font; 0 and empty
+// for another record, or while the text library has installed no shape queries.
 OdUInt16 shapeNumberFromName(const OdDbObjectId& styleId, const OdString& shapeName);
 OdString shapeNameFromNumber(const OdDbObjectId& styleId, OdUInt16 shapeNumber);
+// The shape queries of SHX fonts, installed by the text library (null removes them). Each answers
+// 0 or empty for a font that is no SHX font.
+struct OdDbShapeFontQueries {
+  OdUInt16 (*numberOf)(OdFont* font, const OdString& shapeName);
+  OdString (*nameOf)(OdFont* font, OdUInt16 shapeNumber);
+};
+void setShapeFontQueries(const OdDbShapeFontQueries* queries);
 // An empty name stays empty, a name with a three-letter extension stays as it is, any other gets
 // ".shx".
 OdString shxFileName(const OdString& name);

@@ -4,7 +4,7 @@
 
 #include "database/objects/OdDbFileDependencyLink.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
-#include "gi/OdGiTextStyle.h"
+#include "gi/interfaces/OdGiTextStyle.h"
 
 class OdDbTextStyleTableRecord;
 

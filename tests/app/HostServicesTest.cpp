@@ -229,7 +229,9 @@ TEST_F(HostServicesTest, FontChoicesAndTables) {
                             {"romans", 1, "simplex.shx"}, {"romans", 3, ""},      {"romans", 4, ""}};
   for (const FontCase& c : fonts) EXPECT_EQ(narrow(host().replacementFont(wide(c.name), c.kind)), c.expected) << c.name;
   EXPECT_TRUE(host().mappedFontName(wide("romans"), 1).isEmpty());
-  EXPECT_TRUE(host().trueTypeFontFile(wide("Arial"), true, false).isEmpty());
+  // The installed fonts answer for the font registry: Arial is Liberation Sans.
+  EXPECT_GE(host().trueTypeFontFile(wide("Arial"), true, false).indexOfText(OD_T("LiberationSans-Bold")), 0);
+  EXPECT_TRUE(host().trueTypeFontFile(wide("No Such Face Installed"), false, false).isEmpty());
 
   const std::pair<OdInt16, OdInt32> thumbnails[] = {{0, 64}, {3, 512}, {5, 1440}, {8, 2560}, {9, 2560}, {-1, 2560}};
   for (const auto& [size, pixels] : thumbnails) {

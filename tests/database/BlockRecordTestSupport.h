@@ -17,8 +17,8 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "geometry/OdGeExtents3d.h"
-#include "gi/OdGiWorldDraw.h"
-#include "gi/OdGiWorldGeometry.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldGeometry.h"
 
 namespace blocktest {
 
@@ -54,7 +54,7 @@ class ShowBlockEntity : public OdDbEntity {
   }
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override {
     OdDbObjectPtr block = blockId.fetchObject(OdDb::kForRead);
-    if (!block.isNull() && worldDraw->geometry()) worldDraw->geometry()->drawNestedDrawable(block.get());
+    if (!block.isNull() && worldDraw->worldGeometry()) worldDraw->worldGeometry()->drawNestedDrawable(block.get());
     return true;
   }
   OdResult geometricExtents(OdGeExtents3d& extents) const override {
@@ -100,7 +100,7 @@ class NotingGeometry : public OdGiWorldGeometry {
 
 class NotingWorldDraw : public OdGiWorldDraw {
  public:
-  OdGiWorldGeometry* geometry() const override { return geometryPart; }
+  OdGiWorldGeometry* worldGeometry() const override { return geometryPart; }
   OdInt32 regenerationKind() const override { return regeneration; }
   OdGiWorldGeometry* geometryPart = nullptr;
   OdInt32 regeneration = 2;

@@ -11,7 +11,7 @@
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbObject.h"
-#include "gi/OdGiClassRegistration.h"
+#include "gi/interfaces/OdGiClassRegistration.h"
 #include "layouts/OdDbPlotSettings.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdRxModule.h"

@@ -11,10 +11,10 @@
 #include "geometry/OdGeMatrix3d.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
-#include "gi/OdGiDrawObjectForExplodeAsR12.h"
-#include "gi/OdGiDrawObjectForExplodeGeometry.h"
-#include "gi/OdGiSubEntityTraits.h"
-#include "gi/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiDrawObjectForExplodeAsR12.h"
+#include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/OdStaticRxObject.h"
 
 namespace database_entity_explode_collector_test {
@@ -75,15 +75,15 @@ TEST_F(EntityExplodeCollectorTest, PrimitivesBecomeEntitiesWithTheDrawingPropert
     draw->entityTraits()->assignColorIndex(3);
     draw->entityTraits()->assignLineWeight(50);
     const OdGePoint3d run[3] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0)};
-    draw->geometry()->drawPolylinePoints(3, run, nullptr, -1);
-    draw->geometry()->drawCircleByCenter(OdGePoint3d(5, 5, 0), 2.0, OdGeVector3d(0, 0, 1));
-    draw->geometry()->drawArcByCenter(OdGePoint3d(0, 0, 0), 1.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+    draw->worldGeometry()->drawPolylinePoints(3, run, nullptr, -1);
+    draw->worldGeometry()->drawCircleByCenter(OdGePoint3d(5, 5, 0), 2.0, OdGeVector3d(0, 0, 1));
+    draw->worldGeometry()->drawArcByCenter(OdGePoint3d(0, 0, 0), 1.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
                                       1.5707963267948966, kGiArcOpen);
     // A transform stacked for what follows, and taken off again.
-    draw->geometry()->stackMatrix(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(0, 0, 5)));
+    draw->worldGeometry()->stackMatrix(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(0, 0, 5)));
     const OdGePoint3d lifted[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 0, 0)};
-    draw->geometry()->drawPolylinePoints(2, lifted, nullptr, -1);
-    draw->geometry()->unstackMatrix();
+    draw->worldGeometry()->drawPolylinePoints(2, lifted, nullptr, -1);
+    draw->worldGeometry()->unstackMatrix();
   });
   entity->entityImpl()->m_linetypeScale = 4.0;
   OdStaticRxObject<OdGiDrawObjectForExplode> collector;
@@ -113,7 +113,7 @@ TEST_F(EntityExplodeCollectorTest, NothingDrawnOrAFailingDrawingGivesNoPieces) {
   EXPECT_EQ(collector.gatherPieces(scripted(nullptr).get(), pieces), eCanNotExplodeEntity);
   OdSmartPtr<ScriptedEntity> failing = scripted([](OdGiWorldDraw* draw) {
     const OdGePoint3d run[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)};
-    draw->geometry()->drawPolylinePoints(2, run, nullptr, -1);
+    draw->worldGeometry()->drawPolylinePoints(2, run, nullptr, -1);
     throw OdError(eInvalidInput);
   });
   EXPECT_EQ(collector.gatherPieces(failing.get(), pieces), eCanNotExplodeEntity);
@@ -126,9 +126,9 @@ TEST_F(EntityExplodeCollectorTest, NothingDrawnOrAFailingDrawingGivesNoPieces) {
 TEST_F(EntityExplodeCollectorTest, NestedEntitiesStayWholeExceptInTheGeometryExplode) {
   OdSmartPtr<ScriptedEntity> inner = scripted([](OdGiWorldDraw* draw) {
     const OdGePoint3d square[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};
-    draw->geometry()->drawPolygonPoints(4, square);
+    draw->worldGeometry()->drawPolygonPoints(4, square);
   });
-  OdSmartPtr<ScriptedEntity> outer = scripted([&](OdGiWorldDraw* draw) { draw->geometry()->drawNestedDrawable(inner.get()); });
+  OdSmartPtr<ScriptedEntity> outer = scripted([&](OdGiWorldDraw* draw) { draw->worldGeometry()->drawNestedDrawable(inner.get()); });
 
   OdRxObjectPtrArray whole;
   OdStaticRxObject<OdGiDrawObjectForExplode> ordinary;
@@ -148,8 +148,8 @@ TEST_F(EntityExplodeCollectorTest, SelfNestingDrawableIsBounded) {
   ScriptedEntity* self = entity.get();
   entity->draw = [self](OdGiWorldDraw* draw) {
     const OdGePoint3d run[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)};
-    draw->geometry()->drawPolylinePoints(2, run, nullptr, -1);
-    draw->geometry()->drawNestedDrawable(self);
+    draw->worldGeometry()->drawPolylinePoints(2, run, nullptr, -1);
+    draw->worldGeometry()->drawNestedDrawable(self);
   };
   OdRxObjectPtrArray pieces;
   ASSERT_EQ(entity->explodeGeometryToList(pieces), eOk);
@@ -161,7 +161,7 @@ TEST_F(EntityExplodeCollectorTest, SelfNestingDrawableIsBounded) {
 TEST_F(EntityExplodeCollectorTest, R12CollectorDrawsForExplodeAndFollowsCurvesByLines) {
   OdSmartPtr<ScriptedEntity> entity = scripted([](OdGiWorldDraw* draw) {
     const OdGeEllipArc3d arc(OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 4.0, 1.0);
-    draw->geometry()->drawEllipticalArc(arc, nullptr, kGiArcOpen);
+    draw->worldGeometry()->drawEllipticalArc(arc, nullptr, kGiArcOpen);
   });
   OdStaticRxObject<OdGiDrawObjectForExplodeAsR12> collector;
   OdArray<double> deviations;
@@ -179,8 +179,8 @@ TEST_F(EntityExplodeCollectorTest, DamagedShellAndMeshDataAreLeftWhereTheyGoWron
     const OdGePoint3d vertices[3] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0)};
     // One good face, then one naming a vertex that is not there, then one running past the list.
     const OdInt32 faces[] = {3, 0, 1, 2, 3, 0, 1, 7, 9, 0};
-    draw->geometry()->drawShellFaces(3, vertices, 10, faces, nullptr, nullptr, nullptr);
-    draw->geometry()->drawMeshGrid(-1, 3, vertices, nullptr, nullptr, nullptr);
+    draw->worldGeometry()->drawShellFaces(3, vertices, 10, faces, nullptr, nullptr, nullptr);
+    draw->worldGeometry()->drawMeshGrid(-1, 3, vertices, nullptr, nullptr, nullptr);
   });
   OdStaticRxObject<OdGiDrawObjectForExplode> collector;
   OdRxObjectPtrArray pieces;

@@ -8,7 +8,7 @@
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbEntitySaveReplacement.h"
 #include "entities/OdDbLine.h"
-#include "gi/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
 #include "geometry/OdGePoint3d.h"
 
 namespace database_entity_explode_test {
@@ -30,7 +30,7 @@ class PiecesEntity : public OdDbEntity {
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override {
     for (int i = 0; i < segments; ++i) {
       const OdGePoint3d points[2] = {OdGePoint3d(i, 0, 0), OdGePoint3d(i + 1, 0, 0)};
-      worldDraw->geometry()->drawPolylinePoints(2, points, nullptr, -1);
+      worldDraw->worldGeometry()->drawPolylinePoints(2, points, nullptr, -1);
     }
     return true;
   }

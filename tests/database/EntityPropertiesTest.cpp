@@ -10,7 +10,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "geometry/OdGeMatrix3d.h"
-#include "gi/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
 
 namespace database_entity_properties_test {
 
@@ -21,14 +21,14 @@ namespace {
 // Traits that keep what the entity hands them.
 class RecordingTraits : public OdGiSubEntityTraits {
  public:
-  void setTrueColor(const OdCmRawColor& color) override { this->color = color.rawValue(); }
-  void setLineType(OdDbIdStub* id) override { linetype = OdDbObjectId(id); }
-  void setLineWeight(int value) override { lineweight = value; }
-  void setPlotStyleName(OdUInt32 kind, OdDbIdStub* id) override {
+  void assignTrueColor(const OdCmRawColor& color) override { this->color = color.rawValue(); }
+  void assignLinetype(OdDbIdStub* id) override { linetype = OdDbObjectId(id); }
+  void assignLineWeight(int value) override { lineweight = value; }
+  void assignPlotStyle(OdUInt32 kind, OdDbIdStub* id) override {
     plotStyleKind = kind;
     plotStyleId = OdDbObjectId(id);
   }
-  void setTransparency(OdUInt32 value) override { transparency = value; }
+  void assignTransparency(OdUInt32 value) override { transparency = value; }
   OdUInt32 color = 0;
   OdDbObjectId linetype;
   int lineweight = 0;

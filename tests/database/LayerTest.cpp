@@ -28,9 +28,9 @@
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "gi/OdGiLayerTraits.h"
-#include "gi/OdGiSubEntityTraits.h"
-#include "gi/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiLayerTraits.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 
@@ -72,14 +72,14 @@ class RecordingAudit : public OdDbAuditInfo {
 // Traits receivers that log what the layer hands them, in call order.
 class LayerTraitsLog : public OdGiLayerTraits {
  public:
-  void setColor(const OdCmRawColor& color) override { log.push_back("color " + hex32(color.rawValue())); }
-  void setLineweight(int lineweight) override { log.push_back("lineweight " + std::to_string(lineweight)); }
-  void setLinetype(OdDbIdStub* id) override { log.push_back("linetype " + hexOf(id)); }
-  void setPlotStyleName(OdUInt32 kind, OdDbIdStub* id) override {
+  void assignLayerColor(const OdCmRawColor& color) override { log.push_back("color " + hex32(color.rawValue())); }
+  void assignLayerLineweight(int lineweight) override { log.push_back("lineweight " + std::to_string(lineweight)); }
+  void assignLayerLinetype(OdDbIdStub* id) override { log.push_back("linetype " + hexOf(id)); }
+  void assignLayerPlotStyle(OdUInt32 kind, OdDbIdStub* id) override {
     log.push_back("plotstyle " + std::to_string(kind) + " " + hexOf(id));
   }
-  void setMaterial(OdDbIdStub* id) override { log.push_back("material " + hexOf(id)); }
-  void setTransparency(OdUInt32 value) override { log.push_back("transparency " + hex32(value)); }
+  void assignLayerMaterial(OdDbIdStub* id) override { log.push_back("material " + hexOf(id)); }
+  void assignLayerTransparency(OdUInt32 value) override { log.push_back("transparency " + hex32(value)); }
   static std::string hex32(OdUInt32 value) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%08X", value);
@@ -90,22 +90,22 @@ class LayerTraitsLog : public OdGiLayerTraits {
 
 class SubEntityTraitsLog : public OdGiSubEntityTraits {
  public:
-  void setTrueColor(const OdCmRawColor& color) override {
+  void assignTrueColor(const OdCmRawColor& color) override {
     log.push_back("color " + LayerTraitsLog::hex32(color.rawValue()));
   }
-  void setLineType(OdDbIdStub* id) override { log.push_back("linetype " + hexOf(id)); }
-  void setLineWeight(int lineweight) override { log.push_back("lineweight " + std::to_string(lineweight)); }
-  void setPlotStyleName(OdUInt32 kind, OdDbIdStub* id) override {
+  void assignLinetype(OdDbIdStub* id) override { log.push_back("linetype " + hexOf(id)); }
+  void assignLineWeight(int lineweight) override { log.push_back("lineweight " + std::to_string(lineweight)); }
+  void assignPlotStyle(OdUInt32 kind, OdDbIdStub* id) override {
     log.push_back("plotstyle " + std::to_string(kind) + " " + hexOf(id));
   }
-  void setTransparency(OdUInt32 value) override { log.push_back("transparency " + LayerTraitsLog::hex32(value)); }
+  void assignTransparency(OdUInt32 value) override { log.push_back("transparency " + LayerTraitsLog::hex32(value)); }
   std::vector<std::string> log;
 };
 
 class ViewportDrawStub : public OdGiViewportDraw {
  public:
-  OdGiSubEntityTraits* subEntityTraits() const override { return traits; }
-  OdDbIdStub* viewportObjectId() const override { return viewport; }
+  OdGiSubEntityTraits* entityTraits() const override { return traits; }
+  OdDbIdStub* drawnViewportRef() const override { return viewport; }
   OdGiSubEntityTraits* traits = nullptr;
   OdDbIdStub* viewport = nullptr;
 };

@@ -23,7 +23,7 @@
 #include "database/tables/OdError_DuplicateRecordName.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "gi/OdGiLinetypeTraits.h"
+#include "gi/interfaces/OdGiLinetypeTraits.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 

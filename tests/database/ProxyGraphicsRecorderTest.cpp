@@ -11,9 +11,9 @@
 #include "database/proxies/OdDbProxyGraphicsSaver.h"
 #include "database/proxies/OdDbProxyGraphicsSaverR14.h"
 #include "entities/OdDbLine.h"
-#include "gi/OdGiClipBoundary.h"
-#include "gi/OdGiFaceData.h"
-#include "gi/OdGiTextStyle.h"
+#include "gi/interfaces/OdGiClipBoundary.h"
+#include "gi/interfaces/OdGiFaceData.h"
+#include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/OdMemoryStream.h"
 
 namespace database_proxy_graphics_recorder_test {
@@ -96,7 +96,7 @@ TEST_F(ProxyGraphicsRecorderTest, OneCircleIsOneRecordOf64Bytes) {
   OdStaticRxObject<OdGrDataSaver> saver;
   start(saver, 31);
   EXPECT_EQ(saver.worldDraw()->regenerationKind(), kGiRegenForRecording);
-  saver.worldDraw()->geometry()->drawCircleByCenter(OdGePoint3d(1, 2, 3), 4.0, OdGeVector3d(0, 0, 1));
+  saver.worldDraw()->worldGeometry()->drawCircleByCenter(OdGePoint3d(1, 2, 3), 4.0, OdGeVector3d(0, 0, 1));
   const std::vector<OdUInt8> bytes = finish(saver);
   ASSERT_EQ(bytes.size(), 72u);
   EXPECT_EQ(int32At(bytes, 0), 72);
@@ -143,7 +143,7 @@ TEST_F(ProxyGraphicsRecorderTest, RecordsChangeWithTheVersion) {
     SCOPED_TRACE(c.name);
     OdStaticRxObject<OdGrDataSaver> saver;
     start(saver, c.version);
-    c.draw(*saver.worldDraw()->geometry());
+    c.draw(*saver.worldDraw()->worldGeometry());
     const std::vector<Record> r = records(finish(saver));
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].opcode, c.opcode);

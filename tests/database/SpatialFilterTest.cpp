@@ -16,7 +16,7 @@
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "gi/OdGiClipBoundary.h"
+#include "gi/interfaces/OdGiClipBoundary.h"
 
 namespace database_spatial_filter_test {
 

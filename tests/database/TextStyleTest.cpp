@@ -23,8 +23,8 @@
 #include "database/objects/OdFileDependencyManager.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "gi/OdGiTextStyle.h"
-#include "gi/OdGiTextStyleTraits.h"
+#include "gi/interfaces/OdGiTextStyle.h"
+#include "gi/interfaces/OdGiTextStyleTraits.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 
@@ -223,9 +223,16 @@ TEST_F(TextStyleTest, ShapeFileNamesGetTheirExtension) {
   style.assignBigFontName(OdString(OD_T("bigfont")));
   EXPECT_EQ(narrow(fontDependencyName(style, m_db)), "txt.shx");
   EXPECT_EQ(narrow(bigFontDependencyName(style)), "bigfont.shx");
-  style.assignTypeface(OdString(OD_T("Arial")));
+  // Setting a font name empties the typeface, so the typeface comes second.
+  // A TrueType style goes by the installed file of its face (Arial is Liberation Sans here), and
+  // keeps its file name when no face matches.
   style.assignFontName(OdString(OD_T("arial")));
-  EXPECT_EQ(narrow(fontDependencyName(style, m_db)), "arial");
+  style.assignTypeface(OdString(OD_T("Arial")));
+  const std::string file = narrow(fontDependencyName(style, m_db));
+  EXPECT_NE(file.find("LiberationSans-Regular"), std::string::npos) << file;
+  style.assignFontName(OdString(OD_T("nosuch.ttf")));
+  style.assignTypeface(OdString(OD_T("No Such Face Installed")));
+  EXPECT_EQ(narrow(fontDependencyName(style, m_db)), "nosuch.ttf");
 }
 
 TEST_F(TextStyleTest, FontFilesAreRegisteredUnderTheirDependencyNames) {

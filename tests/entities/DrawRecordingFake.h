@@ -13,17 +13,17 @@
 #include "geometry/OdGeEllipArc3d.h"
 #include "geometry/OdGeFlatPoint.h"
 #include "geometry/OdGeMatrix3d.h"
-#include "gi/OdGiAbstractClipBoundary.h"
-#include "gi/OdGiClipBoundary.h"
-#include "gi/OdGiDefaultContext.h"
-#include "gi/OdGiDrawable.h"
-#include "gi/OdGiEdgeData.h"
-#include "gi/OdGiInvertedClipBoundary.h"
-#include "gi/OdGiSubEntityTraits.h"
-#include "gi/OdGiTextStyle.h"
-#include "gi/OdGiViewport.h"
-#include "gi/OdGiViewportDraw.h"
-#include "gi/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiAbstractClipBoundary.h"
+#include "gi/interfaces/OdGiClipBoundary.h"
+#include "gi/interfaces/OdGiDefaultContext.h"
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gi/interfaces/OdGiEdgeData.h"
+#include "gi/interfaces/OdGiInvertedClipBoundary.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiTextStyle.h"
+#include "gi/interfaces/OdGiViewport.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 #include "tests/support/TestText.h"
@@ -228,7 +228,7 @@ class RecordingWorldDraw : public OdGiWorldDraw {
   OdInt32 regenerationKind() const override;
   OdGiContext* drawContext() const override;
   bool isAbortRequested() const override;
-  OdGiWorldGeometry* geometry() const override;
+  OdGiWorldGeometry* worldGeometry() const override;
   OdGiSubEntityTraits* entityTraits() const override;
 
  private:
@@ -241,7 +241,7 @@ class RecordingViewportDraw : public OdGiViewportDraw {
   OdInt32 regenerationKind() const override;
   OdGiContext* drawContext() const override;
   bool isAbortRequested() const override;
-  OdGiSubEntityTraits* subEntityTraits() const override;
+  OdGiSubEntityTraits* entityTraits() const override;
   OdGiViewportGeometry* viewportGeometry() const override;
   OdGiViewport* currentViewport() const override;
 
@@ -297,7 +297,7 @@ inline OdGiContext* RecordingWorldDraw::drawContext() const {
   return m_recorder.hasContext ? &m_recorder.context : nullptr;
 }
 inline bool RecordingWorldDraw::isAbortRequested() const { return m_recorder.aborted(); }
-inline OdGiWorldGeometry* RecordingWorldDraw::geometry() const { return &m_recorder.worldGeometry; }
+inline OdGiWorldGeometry* RecordingWorldDraw::worldGeometry() const { return &m_recorder.worldGeometry; }
 inline OdGiSubEntityTraits* RecordingWorldDraw::entityTraits() const { return &m_recorder.traits; }
 
 inline OdInt32 RecordingViewportDraw::regenerationKind() const { return m_recorder.regeneration; }
@@ -305,7 +305,7 @@ inline OdGiContext* RecordingViewportDraw::drawContext() const {
   return m_recorder.hasContext ? &m_recorder.context : nullptr;
 }
 inline bool RecordingViewportDraw::isAbortRequested() const { return m_recorder.aborted(); }
-inline OdGiSubEntityTraits* RecordingViewportDraw::subEntityTraits() const { return &m_recorder.traits; }
+inline OdGiSubEntityTraits* RecordingViewportDraw::entityTraits() const { return &m_recorder.traits; }
 inline OdGiViewportGeometry* RecordingViewportDraw::viewportGeometry() const { return &m_recorder.viewportGeometry; }
 inline OdGiViewport* RecordingViewportDraw::currentViewport() const {
   return m_recorder.hasViewport ? &m_recorder.view : nullptr;

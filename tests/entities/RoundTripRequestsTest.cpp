@@ -12,7 +12,7 @@
 #include "entities/OdDbEllipse.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbOle2Frame.h"
-#include "gi/OdGiTextStyle.h"
+#include "gi/interfaces/OdGiTextStyle.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace entities_round_trip_requests_test {

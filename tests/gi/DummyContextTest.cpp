@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "gi/OdGiDefaultContext.h"
-#include "gi/OdGiDrawable.h"
-#include "gi/DummyContext.h"
+#include "gi/interfaces/OdGiDefaultContext.h"
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gi/interfaces/DummyContext.h"
 #include "runtime/OdStaticRxObject.h"
 
 namespace gi_dummy_context_test {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "gi/OdGiClassRegistration.h"
-#include "gi/OdGiDrawable.h"
+#include "gi/interfaces/OdGiClassRegistration.h"
+#include "gi/interfaces/OdGiDrawable.h"
 #include "gs/OdGsClassRegistration.h"
 #include "gs/OdGsDevice.h"
 #include "runtime/ExSystemServices.h"
@@ -96,7 +96,7 @@ TEST_F(GraphicsClassesTest, DrawableDefaults) {
   EXPECT_EQ(d->drawableCategory(), 3u);
   EXPECT_EQ(d->setDrawTraits(nullptr), 7u);  // overruling is off: the implementation answers
   EXPECT_EQ(d->viewportDependencyFlags(nullptr), 0u);
-  EXPECT_EQ(d->zeroDefaultQuery(), 0u);
+  EXPECT_EQ(d->drawableKind(), 0u);
   EXPECT_TRUE(d->supportsInterface(OdGiDrawable::desc()));
   d = nullptr;
   StartupDrawable::rxUninit();

@@ -9,7 +9,7 @@
 #include "gs/OdGsClientViewInfo.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdGsLayoutViews.h"
-#include "gi/DummyContext.h"
+#include "gi/interfaces/DummyContext.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/layouts/LayoutTestSupport.h"
 

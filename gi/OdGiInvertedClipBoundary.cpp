@@ -1,7 +1,0 @@
-#include "gi/OdGiInvertedClipBoundary.h"
-
-OdGiInvertedClipBoundary::~OdGiInvertedClipBoundary() = default;
-
-OdGiAbstractClipBoundary* OdGiInvertedClipBoundary::copyBoundary() const {
-  return new OdGiInvertedClipBoundary(m_points);
-}

@@ -1,0 +1,9 @@
+#include "gi/interfaces/OdGiGeometry.h"
+
+#include "geometry/OdGeMatrix3d.h"
+
+ODRX_DEFINE_RTTI(OdGiGeometry, OdRxObject, OD_T("OdGiGeometry"))
+
+OdGeMatrix3d OdGiGeometry::stackedModelMatrix() const { return OdGeMatrix3d(); }
+
+OdGeMatrix3d OdGiGeometry::stackedInverseModelMatrix() const { return OdGeMatrix3d(); }

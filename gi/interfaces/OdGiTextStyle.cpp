@@ -1,0 +1,124 @@
+#include "gi/interfaces/OdGiTextStyle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "runtime/OdError.h"
+#include "runtime/OdFontServices.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/RxInit.h"
+
+OdGiTextStyle::OdGiTextStyle() = default;
+OdGiTextStyle::~OdGiTextStyle() = default;
+
+void OdGiTextStyle::assignFrom(const OdGiTextStyle& other) {
+  if (this != &other) *this = other;
+}
+
+void OdGiTextStyle::assignFontName(const OdString& name) {
+  m_fontName = name;
+  m_typeface = OdString();
+  m_trueType = 0;
+  setFlag(kShapeFont, true);
+  setFlag(kFontsLoaded, false);
+}
+
+void OdGiTextStyle::assignBigFontName(const OdString& name) {
+  m_bigFontName = name;
+  setFlag(kShapeFont, true);
+  setFlag(kFontsLoaded, false);
+}
+
+void OdGiTextStyle::assignTrueTypeDescriptor(const OdString& typeface, bool bold, bool italic, int charset,
+                                             int pitchAndFamily) {
+  m_typeface = typeface;
+  setFlag(kShapeFont, false);
+  m_fontName = OdString();
+  m_bigFontName = OdString();
+  m_trueType = (static_cast<OdUInt32>(pitchAndFamily) & 0xFFu) | ((static_cast<OdUInt32>(charset) & 0xFFu) << 8) |
+               (italic ? kItalic : 0u) | (bold ? kBold : 0u);
+  setFlag(kFontsLoaded, false);
+}
+
+void OdGiTextStyle::trueTypeDescriptor(OdString& typeface, bool& bold, bool& italic, int& charset,
+                                       int& pitchAndFamily) const {
+  typeface = m_typeface;
+  bold = (m_trueType & kBold) != 0;
+  italic = (m_trueType & kItalic) != 0;
+  charset = static_cast<int>((m_trueType >> 8) & 0xFFu);
+  pitchAndFamily = static_cast<int>(m_trueType & 0xFFu);
+}
+
+void OdGiTextStyle::assignWidthFactor(double factor) { m_widthFactor = factor > 0.0 ? factor : 1.0; }
+
+void OdGiTextStyle::assignSlantAngle(double angle) {
+  constexpr double kTwoPi = 2.0 * std::numbers::pi;
+  if (!std::isfinite(angle)) {
+    m_slantAngle = 0.0;
+    return;
+  }
+  double reduced = std::fmod(angle, kTwoPi);
+  if (reduced < 0.0) reduced += kTwoPi;
+  if (reduced >= kTwoPi) reduced = 0.0;
+  m_slantAngle = (reduced <= 1.4835298641951802 || reduced >= 4.799655442984406) ? reduced : 0.0;
+}
+
+void OdGiTextStyle::assignTrackingPercent(double tracking) {
+  // NaN is corrected like any other value out of range.
+  m_tracking = std::isnan(tracking) ? 0.75 : std::clamp(tracking, 0.75, 4.0);
+}
+
+void OdGiTextStyle::assignAll(const OdString& fontName, const OdString& bigFontName, double textSize,
+                              double widthFactor, double obliqueAngle, double tracking, bool backward,
+                              bool upsideDown, bool vertical, bool overline, bool underline) {
+  assignFontName(fontName);
+  assignBigFontName(bigFontName);
+  assignTextHeight(textSize);
+  assignWidthFactor(widthFactor);
+  assignSlantAngle(obliqueAngle);
+  assignTrackingPercent(tracking);
+  switchFlag80(backward);
+  switchFlag02(upsideDown);
+  switchVertical(vertical);
+  switchOverline(overline);
+  switchUnderline(underline);
+  setFlag(kFontsLoaded, false);
+}
+
+namespace {
+
+// The font services the text library installs, or null while none is running.
+OdFontServicesPtr findFontServices() {
+  try {
+    OdRxObjectPtr service = systemRegistry()->itemByKey(fontServicesServiceName);
+    if (service.isNull() || !OdFontServices::desc()) return OdFontServicesPtr();
+    return OdFontServicesPtr::cast(service);
+  } catch (const OdError&) {
+    return OdFontServicesPtr();
+  }
+}
+
+}  // namespace
+
+void OdGiTextStyle::loadFonts(OdDbDatabase* database) {
+  if (fontsLoaded()) return;
+  OdFontServicesPtr services = findFontServices();
+  if (services.isNull()) {
+    // Without font services the flag set by the name setters stands, the path is the file name and
+    // the load counts as done.
+    m_resolvedPath = m_fontName;
+    setFlag(kFontsLoaded, true);
+    return;
+  }
+  services->loadStyleFonts(*this, database);
+  setFlag(kShapeFont, m_font.get() && m_font->isShapeFont());
+  setFlag(kFontsLoaded, true);
+}
+
+OdString OdGiTextStyle::resolvedFontFilePath(OdDbDatabase* database) const {
+  if (fontsLoaded()) return m_resolvedPath;
+  OdFontServicesPtr services = findFontServices();
+  m_resolvedPath = services.isNull() ? m_fontName : services->fontFilePath(*this, database);
+  return m_resolvedPath;
+}

@@ -1,0 +1,254 @@
+// The extents stages: the accumulator's box per primitive (the shell box counts only the vertices
+// its faces use), the spatial filter's three outputs, and the fast extents calculator's transform
+// levels, declared boxes and nested drawables.
+
+#include <numbers>
+
+#include "geometry/OdGeExtents3d.h"
+#include "geometry/OdGeFlatPoint.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "gi/conveyor/OdGiConveyorEntryPoint.h"
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gi/interfaces/OdGiEffectiveTraitsData.h"
+#include "gi/raster/OdGiRasterImage.h"
+#include "gi/stages/OdGiExtAccum.h"
+#include "gi/stages/OdGiFastExtCalc.h"
+#include "gi/stages/OdGiSpatialFilter.h"
+#include "runtime/OdError.h"
+#include "tests/gi/GiTestSupport.h"
+
+namespace gi_extents_test {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+std::string box(const OdGeExtents3d& e) { return gitest::pt(e.minPoint()) + "-" + gitest::pt(e.maxPoint()); }
+
+class ExtentsTest : public gitest::GiModuleTest {
+protected:
+  void SetUp() override {
+    GiModuleTest::SetUp();
+    accum = odGiCreateStage<OdGiExtAccum>();
+    accum->bindConveyorContext(&context);
+  }
+  void TearDown() override {
+    accum.releaseHeld();
+    GiModuleTest::TearDown();
+  }
+  // The box of one primitive drawn into an emptied accumulator.
+  template <class Draw>
+  std::string measure(Draw&& draw) {
+    accum->assignAccumulatedExtents(OdGeExtents3d());
+    draw(accum->accumulatorGeometry());
+    OdGeExtents3d extents;
+    return accum->accumulatedExtents(extents) ? box(extents) : "none";
+  }
+  gitest::TestConveyorContext context;
+  OdGiExtAccumPtr accum;
+};
+
+class TenByTwentyImage : public OdStaticRxObject<OdGiRasterImage> {
+public:
+  OdUInt32 widthInPixels() const override { return 10; }
+  OdUInt32 heightInPixels() const override { return 20; }
+};
+
+TEST_F(ExtentsTest, AccumulatorBoxesPerPrimitive) {
+  const OdGeVector3d z(0, 0, 1), up(0, 0, 5);
+  EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) { g.receiveCircle(OdGePoint3d(), 2.0, z, nullptr); }),
+            "(-2,-2,0)-(2,2,0)");
+  EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) { g.receiveCircle(OdGePoint3d(), 2.0, z, &up); }),
+            "(-2,-2,0)-(2,2,5)");
+  for (OdInt32 kind : {0, 1}) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) {
+                g.receiveArc(OdGePoint3d(), 1.0, z, OdGeVector3d(1, 0, 0), kPi / 2, kind, nullptr);
+              }),
+              "(0,0,0)-(1,1,0)");
+  }
+  EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) {
+              g.receiveArc(OdGePoint3d(5, 5, 0), 1.0, z, OdGeVector3d(0, 1, 0), kPi / 2, 1, nullptr);
+            }),
+            "(4,5,0)-(5,6,0)");
+  EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) { g.receiveInfiniteLine(OdGePoint3d(), OdGePoint3d(1, 1, 1)); }),
+            "none");
+  const TenByTwentyImage image;
+  EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) {
+              g.receiveRasterImage(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), &image, nullptr, 0,
+                                   false, 50, 50, 0);
+            }),
+            "(0,0,0)-(10,20,0)");
+  // A mesh with face visibility in a shaded style counts only its visible quads.
+  std::vector<OdGePoint3d> grid;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 3; ++j) grid.emplace_back(j, i, 0);
+  EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) { g.receiveMesh(2, 3, grid.data(), nullptr, nullptr, nullptr); }),
+            "(0,0,0)-(2,1,0)");
+}
+
+// The shell box starts from the vertices its faces use: an unused vertex 0 or a hole's vertices do
+// not widen it.
+TEST_F(ExtentsTest, ShellBoxCountsOnlyUsedVertices) {
+  const OdGePoint3d pts[8] = {{-100, -100, -100}, {0, 0, 0}, {4, 0, 0}, {4, 4, 0},
+                              {0, 4, 0},          {1, 1, 9}, {2, 1, 9}, {2, 2, 9}};
+  const OdInt32 faces[] = {4, 1, 2, 3, 4, -3, 5, 6, 7};
+  EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) {
+              g.receiveShell(8, pts, static_cast<OdInt32>(std::size(faces)), faces, nullptr, nullptr, nullptr);
+            }),
+            "(0,0,0)-(4,4,0)");
+  const OdInt32 bad[] = {4, 1, 2, 3, 99};
+  EXPECT_THROW(measure([&](OdGiConveyorGeometry& g) { g.receiveShell(8, pts, 5, bad, nullptr, nullptr, nullptr); }),
+               OdError);
+}
+
+class SpatialFilterTest : public gitest::GiModuleTest {
+protected:
+  void SetUp() override {
+    GiModuleTest::SetUp();
+    filter = odGiCreateStage<OdGiSpatialFilter>();
+    // Routing an output only stores it: the outputs are routed before the source is attached.
+    filter->outputSide().routeTo(inside);
+    filter->crossingOutput().routeTo(crossing);
+    filter->outsideOutput().routeTo(outside);
+    filter->inputSide().attachSource(entry);
+  }
+  void TearDown() override {
+    filter->inputSide().detachSource(entry);
+    filter.releaseHeld();
+    GiModuleTest::TearDown();
+  }
+  void line(double x0, double y0, double x1, double y1) {
+    const OdGePoint3d pts[2] = {{x0, y0, 0}, {x1, y1, 0}};
+    entry.routedTo().receivePolyline(2, pts, nullptr, nullptr, -1);
+  }
+  std::string where() {
+    std::string s = inside.log.size() ? "inside" : crossing.log.size() ? "crossing" : outside.log.size() ? "outside" : "none";
+    inside.log.clear(), crossing.log.clear(), outside.log.clear();
+    return s;
+  }
+  OdGiSpatialFilterPtr filter;
+  OdGiConveyorEntryPoint entry;
+  gitest::RecordingGeometry inside, crossing, outside;
+};
+
+TEST_F(SpatialFilterTest, PrimitivesGoWhereTheirBoxLies) {
+  // An empty filter hands everything to the outside output without looking.
+  EXPECT_EQ(&entry.routedTo(), &outside);
+  filter->assignFilter(OdGeFlatPoint(0, 0), OdGeFlatPoint(10, 10), false, 0, false, 0);
+  EXPECT_NE(&entry.routedTo(), &outside);
+  struct Case {
+    double x0, y0, x1, y1;
+    const char* expected;
+  };
+  const Case cases[] = {{1, 1, 9, 9, "inside"},
+                        {5, 5, 15, 5, "crossing"},
+                        {11, 11, 12, 12, "outside"},
+                        {10, 0, 10, 10, "inside"},
+                        {-5, 10, 20, 10, "crossing"}};
+  for (const Case& c : cases) {
+    line(c.x0, c.y0, c.x1, c.y1);
+    EXPECT_EQ(where(), c.expected) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+  }
+  entry.routedTo().receiveInfiniteLine(OdGePoint3d(100, 100, 0), OdGePoint3d(101, 100, 0));
+  EXPECT_EQ(where(), "crossing");
+  entry.routedTo().receiveMetafile(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), nullptr, false, false);
+  EXPECT_EQ(where(), "outside");
+
+  // Only a lower z limit at 0.
+  filter->assignFilter(OdGeFlatPoint(1e20, 1e20), OdGeFlatPoint(-1e20, -1e20), true, 0.0, false, 0.0);
+  const OdGeVector3d z(0, 0, 1), two(0, 0, 2);
+  entry.routedTo().receiveCircle(OdGePoint3d(0, 0, -1), 1.0, z, nullptr);
+  EXPECT_EQ(where(), "outside");
+  entry.routedTo().receiveCircle(OdGePoint3d(0, 0, 0), 1.0, z, nullptr);
+  EXPECT_EQ(where(), "inside");
+  entry.routedTo().receiveCircle(OdGePoint3d(0, 0, -1), 1.0, z, &two);
+  EXPECT_EQ(where(), "crossing");
+}
+
+// A drawable that declares a box or draws through the calculator.
+class BoxDrawable : public OdStaticRxObject<OdGiDrawable> {
+public:
+  bool declares = false;
+  OdUInt32 attributes = kGiAttrEntity;
+  const OdGiDrawable* nested = nullptr;
+  double radius = 100.0;
+  bool isDatabaseResident() const override { return false; }
+  OdDbIdStub* objectIdentity() const override { return nullptr; }
+  void attachGsNode(OdGsCache*) override {}
+  OdGsCache* attachedGsNode() const override { return nullptr; }
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return attributes; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    OdGiWorldGeometry* g = draw->worldGeometry();
+    if (declares) g->declareDrawableBox(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1));
+    g->drawCircleByCenter(OdGePoint3d(), radius, OdGeVector3d(0, 0, 1));
+    if (nested) g->drawNestedDrawable(nested);
+    return true;
+  }
+  void produceViewportGeometryImpl(OdGiViewportDraw*) const override {}
+};
+
+TEST(FastExtCalcTest, LevelsBoxesAndNestedDrawables) {
+  {
+    OdStaticRxObject<OdGiFastExtCalc> calc;
+    calc.stackMatrix(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 0)));
+    const OdGePoint3d origin;
+    calc.drawPolylinePoints(1, &origin, nullptr, -1);
+    // A world-coordinate line is not transformed.
+    const OdGePoint3d world[2] = {{-1, -1, 0}, {-1, -1, 0}};
+    calc.drawLineInWorldCoords(world);
+    calc.unstackMatrix();
+    OdGeExtents3d e;
+    calc.extents(e);
+    EXPECT_EQ(box(e), "(-1,-1,0)-(10,0,0)");
+  }
+  {
+    // Thickness sweeps polylines with a normal, not polygons.
+    OdStaticRxObject<OdGiFastExtCalc> calc;
+    calc.assignThickness(2.0);
+    const OdGePoint3d pts[2] = {{0, 0, 0}, {1, 0, 0}};
+    const OdGeVector3d z(0, 0, 1);
+    calc.drawPolylinePoints(2, pts, &z, -1);
+    OdGeExtents3d e;
+    calc.extents(e);
+    EXPECT_EQ(box(e), "(0,0,0)-(1,0,2)");
+    OdStaticRxObject<OdGiFastExtCalc> polygon;
+    polygon.assignThickness(2.0);
+    polygon.drawPolygonPoints(2, pts);
+    polygon.extents(e);
+    EXPECT_EQ(box(e), "(0,0,0)-(1,0,0)");
+  }
+  {
+    // A declared box ends the drawable's measurement.
+    BoxDrawable declaring;
+    declaring.declares = true;
+    OdStaticRxObject<OdGiFastExtCalc> calc;
+    calc.measure(&declaring);
+    OdGeExtents3d e;
+    calc.extents(e);
+    EXPECT_EQ(box(e), "(0,0,0)-(1,1,1)");
+  }
+  {
+    // An invisible nested drawable is measured with the default options; once something nested was
+    // drawn, clearing 0x4 skips it.
+    BoxDrawable small;
+    small.radius = 1.0;
+    BoxDrawable invisible;
+    invisible.attributes = kGiAttrEntity | kGiAttrInvisible;
+    OdStaticRxObject<OdGiFastExtCalc> measuring;
+    measuring.drawNestedDrawable(&invisible);
+    OdGeExtents3d e;
+    measuring.extents(e);
+    EXPECT_EQ(box(e), "(-100,-100,0)-(100,100,0)");
+    OdStaticRxObject<OdGiFastExtCalc> skipping;
+    skipping.setOptions(skipping.options() & ~OdGiFastExtCalc::kInvisibleNested);
+    skipping.drawNestedDrawable(&small);
+    skipping.drawNestedDrawable(&invisible);
+    skipping.extents(e);
+    EXPECT_EQ(box(e), "(-1,-1,0)-(1,1,0)");
+  }
+}
+
+}  // namespace
+
+}  // namespace gi_extents_test

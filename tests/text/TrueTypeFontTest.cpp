@@ -1,0 +1,190 @@
+// TrueType and OpenType fonts through the platform's font faces.
+
+#include <cmath>
+
+#include "TextTestSupport.h"
+#include "platform/fonts/FontFace.h"
+#include "text/services/OdFontTable.h"
+#include "text/ttf/OdTrueTypeFont.h"
+#include "text/ttf/TtfGlyphCache.h"
+
+namespace text_true_type_font_test {
+
+using namespace texttest;
+
+namespace {
+
+const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kCantarell = "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf";
+
+class TrueTypeFontTest : public FontFixture {
+ protected:
+  OdFontPtr byTypeface(const char* typeface) {
+    OdFontDescription d;
+    d.typeface = wide(typeface);
+    return fontTable()->createTrueTypeFont(d, OdString());
+  }
+};
+
+double signedArea(const std::vector<OdGePoint3d>& v, const std::vector<OdInt32>& faces, std::size_t at) {
+  const int count = std::abs(faces[at]);
+  double sum = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const OdGePoint3d& a = v[faces[at + 1 + i]];
+    const OdGePoint3d& b = v[faces[at + 1 + (i + 1) % count]];
+    sum += a.x * b.y - b.x * a.y;
+  }
+  return sum;
+}
+
+TEST_F(TrueTypeFontTest, CapitalAIsAThousandUnitsHigh) {
+  for (const char* face : {"DejaVu Sans", "Liberation Sans", "Liberation Serif"}) {
+    SCOPED_TRACE(face);
+    OdFontPtr font = byTypeface(face);
+    ASSERT_FALSE(font.isNull());
+    EXPECT_FALSE(font->isShapeFont());
+    EXPECT_EQ(font->kindFlags() & OdFont::kTrueType, OdFont::kTrueType);
+    EXPECT_NEAR(font->ascentHeight(), 1000.0, 1.5);
+    RecordingGeometry geometry;
+    OdGeFlatVector advance;
+    ASSERT_EQ(drawInto(*font, u'A', geometry, advance), eOk);
+    ASSERT_EQ(geometry.rec.shells.size(), 1u);
+    double top = -1e9;
+    for (const OdGePoint3d& p : geometry.rec.shells[0].vertices) top = std::max(top, p.y);
+    EXPECT_NEAR(top, font->ascentHeight(), 1e-6);
+    EXPECT_GT(advance.x, 0.0);
+    EXPECT_LT(font->underlineOffset(1.0), 0.0);
+  }
+}
+
+TEST_F(TrueTypeFontTest, TheHoleOfOIsReversedAfterItsBoundary) {
+  OdFontPtr font = byTypeface("DejaVu Sans");
+  ASSERT_FALSE(font.isNull());
+  RecordingGeometry geometry;
+  OdGeFlatVector advance;
+  ASSERT_EQ(drawInto(*font, u'O', geometry, advance), eOk);
+  ASSERT_EQ(geometry.rec.shells.size(), 1u);
+  const Shell& shell = geometry.rec.shells[0];
+  ASSERT_GT(shell.faces.size(), 2u);
+  EXPECT_GT(shell.faces[0], 0);
+  const std::size_t hole = 1 + static_cast<std::size_t>(shell.faces[0]);
+  ASSERT_LT(hole, shell.faces.size());
+  EXPECT_LT(shell.faces[hole], 0);
+  EXPECT_EQ(hole + 1 + static_cast<std::size_t>(-shell.faces[hole]), shell.faces.size());
+  const double outer = signedArea(shell.vertices, shell.faces, 0);
+  const double inner = signedArea(shell.vertices, shell.faces, hole);
+  EXPECT_LT(outer * inner, 0.0);
+  EXPECT_GT(std::fabs(outer), std::fabs(inner));
+  EXPECT_TRUE(shell.withFaceData);
+}
+
+TEST_F(TrueTypeFontTest, ASpaceHasNoContoursAndAnAdvance) {
+  OdFontPtr font = byTypeface("Liberation Sans");
+  ASSERT_FALSE(font.isNull());
+  RecordingGeometry geometry;
+  OdGeFlatVector advance;
+  ASSERT_EQ(drawInto(*font, u' ', geometry, advance), eOk);
+  EXPECT_TRUE(geometry.rec.shells.empty());
+  EXPECT_GT(advance.x, 0.0);
+  // Control codes draw nothing and do not advance.
+  advance = OdGeFlatVector(7, 7);
+  ASSERT_EQ(drawInto(*font, 9, geometry, advance), eOk);
+  EXPECT_EQ(advance.x, 0.0);
+  EXPECT_EQ(advance.y, 0.0);
+  EXPECT_TRUE(geometry.rec.shells.empty());
+}
+
+TEST_F(TrueTypeFontTest, CffOutlinesGiveClosedContoursAtEveryQuality) {
+  OdFontPtr font = fontTable()->loadFontFile(wide(kCantarell));
+  ASSERT_FALSE(font.isNull());
+  ASSERT_TRUE(FontFace::open(kCantarell)->hasCubicOutlines());
+  OdSmartPtr<OdTrueTypeFontWin> ttf = OdSmartPtr<OdTrueTypeFontWin>::cast(font);
+  ASSERT_FALSE(ttf.isNull());
+  for (int quality : {50, 90, 100}) {
+    SCOPED_TRACE(quality);
+    OdTextCharProperties props;
+    props.quality = quality;
+    RecordingGeometry geometry;
+    OdGeFlatVector advance;
+    ASSERT_EQ(drawInto(*font, u'g', geometry, advance, props), eOk);
+    ASSERT_EQ(geometry.rec.shells.size(), 1u);
+    const Shell& shell = geometry.rec.shells[0];
+    for (std::size_t at = 0; at < shell.faces.size(); at += 1 + std::abs(shell.faces[at])) {
+      const int count = std::abs(shell.faces[at]);
+      ASSERT_GE(count, 4);
+      const OdGePoint3d& first = shell.vertices[shell.faces[at + 1]];
+      const OdGePoint3d& last = shell.vertices[shell.faces[at + count]];
+      EXPECT_NEAR(first.x, last.x, 1e-9);
+      EXPECT_NEAR(first.y, last.y, 1e-9);
+    }
+  }
+}
+
+TEST_F(TrueTypeFontTest, TextQualityChoosesTheDeviation) {
+  const struct {
+    int quality;
+    bool fill;
+    double deviation;
+  } cases[] = {{0, false, 2.0},  {50, false, 2.0},   {51, false, 1.96}, {75, false, 1.0},
+               {99, false, 0.04}, {100, false, 0.02}, {101, false, 0.02}, {90, true, 2.0}};
+  for (const auto& c : cases) EXPECT_NEAR(textQualityDeviation(c.quality, c.fill), c.deviation, 1e-12) << c.quality;
+}
+
+TEST_F(TrueTypeFontTest, AGlyphIsReusedWithinItsDeviationWindow) {
+  std::shared_ptr<FontFace> face = FontFace::open(kDejaVu);
+  ASSERT_TRUE(face);
+  TtfGlyphCache cache;
+  TtfGlyph* glyph = nullptr;
+  ASSERT_EQ(cache.build(*face, 1.0, u'S', textQualityDeviation(75, false), false, glyph), eOk);
+  const std::size_t fine = glyph->points.length();
+  EXPECT_DOUBLE_EQ(glyph->deviation, 1.0);
+  for (int quality : {50, 60, 75}) {
+    cache.build(*face, 1.0, u'S', textQualityDeviation(quality, false), false, glyph);
+    EXPECT_DOUBLE_EQ(glyph->deviation, 1.0) << quality;
+  }
+  cache.build(*face, 1.0, u'S', textQualityDeviation(100, false), false, glyph);
+  EXPECT_DOUBLE_EQ(glyph->deviation, 0.02);
+  EXPECT_GT(glyph->points.length(), fine);
+  // The other fill state is rebuilt as a filled path with its point kinds.
+  cache.build(*face, 1.0, u'S', textQualityDeviation(50, true), true, glyph);
+  EXPECT_TRUE(glyph->isFilledPath());
+  EXPECT_EQ(glyph->pointKinds.size(), glyph->points.length());
+}
+
+TEST_F(TrueTypeFontTest, DrawingThroughAContextFillsAndRestores) {
+  OdFontPtr font = byTypeface("DejaVu Sans");
+  ASSERT_FALSE(font.isNull());
+  RecordingDraw draw;
+  OdGeFlatVector advance;
+  OdTextCharProperties props;
+  props.flags = OdTextCharProperties::kUnderline;
+  ASSERT_EQ(font->emitCharacterVariant(u'B', advance, &draw, props), eOk);
+  EXPECT_EQ(draw.geometry.rec.shells.size(), 1u);
+  ASSERT_EQ(draw.geometry.rec.polylines.size(), 1u);
+  EXPECT_NEAR(draw.geometry.rec.polylines[0].points[0].y, font->descentDepth(), 1e-9);
+  EXPECT_EQ(draw.traits.fillHistory, (std::vector<OdInt32>{kGiFillAlways, kGiFillNever}));
+  draw.kind = kGiRegenForExtents;
+  draw.geometry.rec.clear();
+  font->emitCharacterVariant(u'B', advance, &draw, props);
+  EXPECT_TRUE(draw.geometry.rec.shells.empty());
+  EXPECT_EQ(draw.geometry.rec.polylines.size(), 1u);
+}
+
+TEST_F(TrueTypeFontTest, AReceiverMayTakeTheCharacterWhole) {
+  OdFontPtr font = byTypeface("DejaVu Sans");
+  RecordingGeometry geometry;
+  geometry.downstreamAnswer = 2;
+  geometry.takeWhole = true;
+  OdGeFlatVector advance;
+  drawInto(*font, u'A', geometry, advance);
+  EXPECT_EQ(geometry.offers, 1);
+  EXPECT_TRUE(geometry.rec.shells.empty());
+}
+
+TEST_F(TrueTypeFontTest, MissingTypefacesMatchNothing) {
+  EXPECT_TRUE(byTypeface("No Such Family Anywhere").isNull());
+}
+
+}  // namespace
+
+}  // namespace text_true_type_font_test

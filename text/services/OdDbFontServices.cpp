@@ -1,0 +1,541 @@
+#include "text/services/OdDbFontServices.h"
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabasePE.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "gi/interfaces/OdGiTextStyle.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdRxSystemServices.h"
+#include "runtime/OdStaticRxObject.h"
+#include "runtime/OdStreamBuf.h"
+#include "runtime/RxInit.h"
+#include "text/fonts/OdShxBigFont.h"
+#include "text/services/OdFontTable.h"
+#include "text/ttf/OdTrueTypeFont.h"
+
+namespace {
+
+OdRxObjectPtr constructFontServices() { return OdRxObjectImpl<OdDbFontServices>::createObject(); }
+
+const OdChar* const kPrefix = OD_T("FNTSUBST");
+
+// Names already reported in this run, under their own lock.
+std::mutex g_reportedLock;
+std::unique_ptr<std::set<OdString>> g_reported;
+
+// True when the name enters the set now (it was not reported before).
+bool enterReported(const OdString& name) {
+  std::lock_guard<std::mutex> guard(g_reportedLock);
+  if (!g_reported) g_reported = std::make_unique<std::set<OdString>>();
+  return g_reported->insert(name).second;
+}
+
+OdString stripLeadingSpaces(const OdString& name) {
+  int i = 0;
+  while (i < name.getLength() && name.codeUnitAt(i) == u' ') ++i;
+  return OdString(name.c_str() + i);
+}
+
+OdString upperTail(const OdString& name) {
+  const int n = name.getLength();
+  OdString tail(n >= 4 ? name.c_str() + n - 4 : name.c_str());
+  tail.toUpperInPlace();
+  return tail;
+}
+
+OdFontDescription descriptionOf(const OdGiTextStyle& style) {
+  OdFontDescription d;
+  d.flags = style.trueTypeFlags();
+  d.fileName = style.fontName();
+  d.typeface = style.typeface();
+  return d;
+}
+
+OdShxFont* asShxFont(OdFont* font) {
+  if (!font || !OdShxFont::desc() || !(font->kindFlags() & OdFont::kShxMask) || !font->isShapeFont()) return nullptr;
+  OdRxObject* asked = font->queryInterface(OdShxFont::desc());
+  if (!asked) return nullptr;
+  asked->releaseReference();
+  return static_cast<OdShxFont*>(font);
+}
+
+bool isBigFont(OdFont* font) { return font && (font->kindFlags() & OdFont::kBigFont) != 0; }
+
+void nameFont(OdFont* font, const OdString& name) {
+  if (OdShxFont* shx = asShxFont(font)) {
+    shx->setSourceFileName(name);
+  } else if (font && OdTrueTypeFontWin::desc()) {
+    OdSmartPtr<OdTrueTypeFontWin> ttf = OdSmartPtr<OdTrueTypeFontWin>::cast(font);
+    if (!ttf.isNull()) ttf->setSourceFileName(name);
+  }
+}
+
+OdFontTable& table() {
+  OdFontTable* t = fontTable();
+  if (!t) throw OdError(eNotInitializedYet);
+  return *t;
+}
+
+// Caches the style's font under the key with the style's path, finding the path first if needed.
+void cacheStyle(OdDbFontServices& services, const OdString& key, OdGiTextStyle& style, OdDbDatabase* database) {
+  if (style.resolvedFontPath().isEmpty()) style.assignResolvedFontPath(services.fontFilePath(style, database));
+  table().addFont(key, style.font(), style.resolvedFontPath());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Family names of TrueType files.
+
+class BigEndianStream {
+ public:
+  explicit BigEndianStream(OdStreamBuf* stream) : m_stream(stream), m_length(stream->streamLength()) {}
+  OdUInt64 length() const { return m_length; }
+  // False when the position or the bytes after it lie outside the file.
+  bool seek(OdUInt64 position, OdUInt64 needed = 0) {
+    if (position > m_length || needed > m_length - position) return false;
+    m_stream->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
+    return true;
+  }
+  OdUInt64 position() { return m_stream->currentPosition(); }
+  void read(void* buffer, OdUInt32 count) {
+    if (count > m_length - std::min(m_length, position())) throw OdError_InvalidIndex();
+    if (count) m_stream->readBytes(buffer, count);
+  }
+  OdUInt16 u16() {
+    OdUInt8 b[2];
+    read(b, 2);
+    return static_cast<OdUInt16>((b[0] << 8) | b[1]);
+  }
+  OdUInt32 u32() {
+    const OdUInt32 high = u16();
+    return (high << 16) | u16();
+  }
+
+ private:
+  OdStreamBuf* m_stream;
+  OdUInt64 m_length;
+};
+
+struct FamilyRead {
+  OdString family;
+  bool bold = false;
+  bool italic = false;
+};
+
+OdString lowerCopy(const OdString& s) {
+  OdString l = s;
+  l.toLowerInPlace();
+  return l;
+}
+
+// The names of the font whose offset table starts at the stream's position.
+void readOneFontNames(BigEndianStream& in, FamilyRead& read) {
+  OdUInt8 version[4];
+  in.read(version, 4);
+  const OdUInt16 tableCount = in.u16();
+  OdUInt8 rest[6];
+  in.read(rest, 6);
+  OdString tag(reinterpret_cast<const char*>(version), 4, 45);
+  tag = lowerCopy(tag);
+  if (tag.compareWith(OD_T("otto")) != 0 && tag.compareWith(OD_T("true")) != 0) {
+    const OdUInt16 major = static_cast<OdUInt16>((version[0] << 8) | version[1]);
+    const OdUInt16 minor = static_cast<OdUInt16>((version[2] << 8) | version[3]);
+    if (major != 1 || minor != 0) return;
+  }
+  OdUInt32 nameOffset = 0;
+  bool haveName = false;
+  for (OdUInt32 i = 0; i < tableCount; ++i) {
+    const OdUInt32 t = in.u32();
+    in.u32();
+    const OdUInt32 offset = in.u32();
+    in.u32();
+    if (t == 0) break;
+    if (t == 0x6E616D65) {  // "name"
+      nameOffset = offset;
+      haveName = true;
+      break;
+    }
+  }
+  if (!haveName || !in.seek(nameOffset, 6)) return;
+  in.u16();
+  const OdUInt16 recordCount = in.u16();
+  const OdUInt16 storage = in.u16();
+  for (OdUInt32 i = 0; i < recordCount; ++i) {
+    in.u16();
+    const OdUInt16 encoding = in.u16();
+    in.u16();
+    const OdUInt16 nameId = in.u16();
+    const OdUInt16 length = in.u16();
+    const OdUInt16 offset = in.u16();
+    if (nameId != 1 && nameId != 2) continue;
+    const OdUInt64 back = in.position();
+    if (!in.seek(OdUInt64(nameOffset) + storage + offset, length)) break;
+    std::vector<OdUInt8> bytes(length);
+    in.read(bytes.data(), length);
+    if (!in.seek(back)) break;
+    OdString text;
+    if (encoding == 1) {
+      std::vector<OdChar> units;
+      for (std::size_t k = 0; k + 1 < bytes.size(); k += 2)
+        units.push_back(static_cast<OdChar>((bytes[k] << 8) | bytes[k + 1]));
+      text = OdString(units.data(), static_cast<int>(units.size()));
+    } else if (encoding == 10) {
+      continue;
+    } else {
+      text = OdString(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 45);
+      if (text.isEmpty()) continue;
+    }
+    if (nameId == 1) {
+      if (!text.isEmpty() && read.family.indexOfText(text.c_str()) < 0) {
+        if (!read.family.isEmpty()) read.family += OD_T(" & ");
+        read.family += text;
+      }
+    } else {
+      const OdString sub = lowerCopy(text);
+      if (sub.indexOfText(OD_T("bold")) >= 0) read.bold = true;
+      if (sub.indexOfText(OD_T("italic")) >= 0 || sub.indexOfText(OD_T("bold i")) >= 0) read.italic = true;
+    }
+  }
+}
+
+bool readFamily(OdStreamBuf* stream, FamilyRead& read) {
+  BigEndianStream in(stream);
+  if (!in.seek(0, 4)) return false;
+  OdUInt8 magic[4];
+  in.read(magic, 4);
+  in.seek(0);
+  if (magic[0] == 't' && magic[1] == 't' && magic[2] == 'c' && magic[3] == 'f') {
+    in.u32();
+    const OdUInt16 major = in.u16();
+    const OdUInt16 minor = in.u16();
+    OdUInt32 count = in.u32();
+    if ((major != 1 && major != 2) || minor != 0) return false;
+    // The count cannot exceed the offsets the file has room for.
+    const OdUInt64 room = (in.length() - 12) / 4;
+    if (count > room) count = static_cast<OdUInt32>(room);
+    std::vector<OdUInt32> offsets;
+    for (OdUInt32 i = 0; i < count; ++i) offsets.push_back(in.u32());
+    for (OdUInt32 offset : offsets) {
+      if (!in.seek(offset, 12)) continue;
+      readOneFontNames(in, read);
+    }
+  } else {
+    readOneFontNames(in, read);
+  }
+  return !read.family.isEmpty();
+}
+
+}  // namespace
+
+ODRX_DEFINE_MEMBERS(OdDbFontServices, OdFontServices, OD_T("OdDbFontServices"), constructFontServices, 0, 0, 0,
+                    OD_T(""), OD_T(""), 0)
+
+OdDbHostAppServices* hostServicesOf(OdDbDatabase* database) {
+  static OdStaticRxObject<OdDbHostAppServices> plain;
+  if (!database) return &plain;
+  OdRxObject* asked = database->queryInterface(OdDbDatabasePE::desc());
+  if (!asked) return &plain;
+  OdRxObjectPtr held(asked, kOdAdopt);
+  OdSmartPtr<OdDbDatabasePE> pe = OdSmartPtr<OdDbDatabasePE>::cast(held);
+  if (pe.isNull()) throw OdError_NotThatKindOfClass(asked->classDescriptor(), OdDbDatabasePE::desc());
+  OdDbHostAppServices* host = pe->appServices(database);
+  return host ? host : &plain;
+}
+
+OdString fontCacheKey(const OdFontDescription& d) {
+  OdString base;
+  if (!d.typeface.isEmpty())
+    base = d.typeface + OdString(OD_T("_Font"));
+  else
+    base = d.fileName + OdString(OD_T("_File"));
+  OdString key;
+  key.printFormatted(OD_T("%ls%ls%ls%03d%03d"), base.c_str(), d.isBold() ? OD_T("1") : OD_T("0"),
+                     d.isItalic() ? OD_T("1") : OD_T("0"), d.charSet(), d.pitchAndFamily());
+  return key;
+}
+
+void reportFontSubstitution(const OdString& replacedName, OdDbHostAppServices* host, const OdString& replacementName,
+                            const OdString& replacementPath) {
+  if (replacedName.isEmpty() || !enterReported(replacedName) || !host) return;
+  host->warnText(OdString(kPrefix),
+                 host->formatCodeMessage(eMsgSubstitutingFontLsByFontLs, replacedName, replacementName));
+  host->warnText(OdString(kPrefix), host->formatCodeMessage(eMsgFontPathLs, replacementPath));
+}
+
+void clearReportedFontNames() {
+  std::lock_guard<std::mutex> guard(g_reportedLock);
+  g_reported.reset();
+}
+
+OdFontPtr OdDbFontServices::defaultFont() { return table().defaultTextFont(); }
+
+bool OdDbFontServices::readFontFamilyName(const OdString& path, OdFontDescription& description) {
+  if (path.isEmpty()) return false;
+  FamilyRead read;
+  try {
+    OdStreamBufPtr stream = systemServices()->createFileStream(path, kOdGenericRead, 0x40, 3);
+    if (stream.isNull() || !readFamily(stream.get(), read)) return false;
+  } catch (const OdError&) {
+    return false;
+  }
+  description.setBold(read.bold);
+  description.setItalic(read.italic);
+  description.typeface = read.family;
+  return true;
+}
+
+OdString OdDbFontServices::fontFilePath(const OdGiTextStyle& style, OdDbDatabase* database) {
+  OdDbHostAppServices* host = hostServicesOf(database);
+  const OdString name = stripLeadingSpaces(style.fontName());
+  const OdString& typeface = style.typeface();
+  if (style.isShapeFile() && !(style.flags() & OdGiTextStyle::kFontLookup)) {
+    OdString path;
+    const OdString mapped = host->mappedFontName(name, 3);
+    if (!mapped.isEmpty()) path = host->locateFile(mapped, database, 2);
+    if (path.isEmpty()) path = host->locateFile(name, database, 2);
+    if (path.isEmpty()) path = host->locateFile(host->replacementFont(name, 3), database, 2);
+    return path;
+  }
+  const OdString mapped = !name.isEmpty()       ? host->mappedFontName(name, 1)
+                          : !typeface.isEmpty() ? host->mappedFontName(typeface, 2)
+                                                : OdString();
+  if (!mapped.isEmpty()) {
+    const OdString path = host->locateFile(mapped, database, 1);
+    if (!path.isEmpty()) return path;
+  }
+  if (!name.isEmpty()) {
+    const OdString path = host->locateFile(name, database, 1);
+    if (!path.isEmpty()) return path;
+  }
+  if (!typeface.isEmpty()) {
+    const OdFontDescription d = descriptionOf(style);
+    const OdString file = host->trueTypeFontFile(typeface, d.isBold(), d.isItalic());
+    const OdString path = host->locateFile(file, database, 3);
+    if (!path.isEmpty()) return path;
+  }
+  const OdString replacement = !typeface.isEmpty() ? host->replacementFont(typeface, 2)
+                               : !name.isEmpty()   ? host->replacementFont(name, 1)
+                                                   : host->replacementFont(name, 0);
+  return host->locateFile(replacement, database, 1);
+}
+
+OdString OdDbFontServices::bigFontFilePath(const OdGiTextStyle& style, OdDbDatabase* database) {
+  const OdString big = stripLeadingSpaces(style.bigFontName());
+  if (big.isEmpty()) return OdString();
+  OdDbHostAppServices* host = hostServicesOf(database);
+  const OdString mapped = host->mappedFontName(big, 4);
+  if (!mapped.isEmpty()) {
+    const OdString path = host->locateFile(mapped, database, 1);
+    if (!path.isEmpty()) return path;
+  }
+  OdString path = host->locateFile(big, database, 2);
+  if (path.isEmpty()) path = host->locateFile(host->replacementFont(big, 4), database, 1);
+  return path;
+}
+
+void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* database) {
+  OdFontTable& fonts = table();
+  std::lock_guard<OdFontTable> guard(fonts);
+  const OdFontDescription description = descriptionOf(style);
+  const OdString key = fontCacheKey(description);
+  bool found = false;
+  if (fonts.isCached(key)) {
+    OdString path;
+    OdFontPtr cached = fonts.findFont(key, path);
+    style.assignFonts(cached, style.bigFont());
+    style.assignResolvedFontPath(path);
+    if (style.isShapeFile()) style.switchFlag100(true);
+    found = true;
+  } else if (style.isShapeFile()) {
+    if (style.flags() & OdGiTextStyle::kFontLookup) return;
+    const OdString path = fontFilePath(style, database);
+    OdFontPtr font;
+    if (!path.isEmpty()) {
+      font = fonts.loadFontFile(path);
+      style.switchFlag100(true);
+    } else {
+      font = fonts.defaultShapeFont();
+    }
+    style.assignFonts(font, style.bigFont());
+    style.assignResolvedFontPath(path);
+    style.markFontsLoaded(true);
+    fonts.addFont(key, font, path);
+    if (OdShxFont* shx = asShxFont(font)) shx->setSourceFileName(path);
+    return;
+  } else {
+    OdDbHostAppServices* host = hostServicesOf(database);
+    const OdString& typeface = style.typeface();
+    OdString name = stripLeadingSpaces(style.fontName());
+    name.substituteText(OD_T(".shp"), OD_T(".shx"));
+    // a. The font map.
+    const OdString mapped = !name.isEmpty()       ? host->mappedFontName(name, 1)
+                            : !typeface.isEmpty() ? host->mappedFontName(typeface, 2)
+                                                  : OdString();
+    if (!mapped.isEmpty()) {
+      const OdString path = host->locateFile(mapped, database, 1);
+      if (!path.isEmpty()) {
+        OdFontPtr font = fonts.loadFontFile(path);
+        style.assignFonts(font, style.bigFont());
+        if (!font.isNull()) {
+          reportFontSubstitution(name, host, mapped, path);
+          style.assignResolvedFontPath(path);
+          name = mapped;
+          found = true;
+        }
+      }
+    }
+    // b. The file itself.
+    if (!found && !name.isEmpty()) {
+      const OdString path = host->locateFile(name, database, 1);
+      if (!path.isEmpty()) {
+        if (typeface.isEmpty()) {
+          OdFontPtr font = fonts.loadFontFile(path);
+          if (isBigFont(font)) {
+            // A big font named as the font: it serves as the big font beside the default text font.
+            style.assignFonts(fonts.defaultTextFont(), font);
+            style.assignResolvedBigFontPath(path);
+            nameFont(font, name);
+            cacheStyle(*this, key, style, database);
+            return;
+          }
+          style.assignFonts(font, style.bigFont());
+          if (!font.isNull()) {
+            style.assignResolvedFontPath(path);
+            found = true;
+          }
+        } else {
+          OdFontPtr font = fonts.createTrueTypeFont(description, path);
+          if (font.isNull()) {
+            OdFontDescription plain = description;
+            plain.typeface = OdString();
+            font = fonts.createTrueTypeFont(plain, path);
+          }
+          if (!font.isNull()) {
+            style.assignFonts(font, style.bigFont());
+            style.assignResolvedFontPath(path);
+            found = true;
+          }
+        }
+      }
+    }
+    // c. A TrueType typeface through the host's font registry.
+    if (!found && !typeface.isEmpty()) {
+      const OdString file = host->trueTypeFontFile(typeface, description.isBold(), description.isItalic());
+      if (!file.isEmpty()) {
+        const OdString path = host->locateFile(file, database, 3);
+        OdFontPtr font = fonts.createTrueTypeFont(description, path);
+        if (!font.isNull()) {
+          const int cut = std::max(file.lastIndexOfChar(u'\\'), file.lastIndexOfChar(u'/'));
+          const OdString bare(file.c_str() + cut + 1);
+          style.assignFonts(font, style.bigFont());
+          if (!path.isEmpty()) style.assignFontFileNameOnly(bare);
+          style.assignResolvedFontPath(path);
+          name = path.isEmpty() ? file : bare;
+          found = true;
+        }
+      }
+    }
+    // d. A file name that may be a typeface.
+    if (!found && !style.fontName().isEmpty() && typeface.isEmpty() &&
+        upperTail(style.fontName()).compareWith(OD_T(".SHX")) != 0) {
+      OdFontDescription asFace = description;
+      asFace.typeface = style.fontName();
+      asFace.fileName = OdString();
+      const OdString file = host->trueTypeFontFile(asFace.typeface, asFace.isBold(), asFace.isItalic());
+      OdFontPtr font = fonts.createTrueTypeFont(asFace, file);
+      if (!font.isNull()) {
+        style.assignFonts(font, style.bigFont());
+        name = style.fontName();
+        found = true;
+      }
+    }
+    // e. The host's replacement.
+    if (!found) {
+      OdString replaced;
+      OdInt32 kind = 0;
+      if (!typeface.isEmpty()) {
+        replaced = typeface;
+        kind = 2;
+      } else if (!style.fontName().isEmpty()) {
+        const OdString tail = upperTail(style.fontName());
+        replaced = style.fontName();
+        if (tail == OdString(OD_T(".TTF")) || tail == OdString(OD_T(".TTC")) || tail == OdString(OD_T(".OTF"))) {
+          kind = 2;
+        } else {
+          if (tail.compareWith(OD_T(".SHX")) != 0) replaced += OD_T(".shx");
+          kind = 1;
+        }
+      }
+      const OdString replacement = host->replacementFont(replaced, kind);
+      const OdString path = host->locateFile(replacement, database, 1);
+      if (!path.isEmpty()) {
+        reportFontSubstitution(replaced, host, replacement, path);
+        OdFontPtr font = fonts.loadFontFile(path);
+        style.assignFonts(font, style.bigFont());
+        style.assignResolvedFontPath(path);
+        name = replaced;
+        found = !font.isNull();
+      }
+    }
+    if (found) {
+      cacheStyle(*this, key, style, database);
+      nameFont(style.font(), name);
+    }
+  }
+
+  style.assignFonts(style.font(), OdFontPtr());
+  if (found && asShxFont(style.font()) && !style.bigFontName().isEmpty()) {
+    OdString bigName = stripLeadingSpaces(style.bigFontName());
+    if (bigName.indexOfChar(u'.') < 0) bigName += OD_T(".shx");
+    OdFontDescription bigDescription;
+    bigDescription.fileName = bigName;
+    const OdString bigKey = fontCacheKey(bigDescription);
+    OdFontPtr obtained;
+    if (fonts.isCached(bigKey)) {
+      OdString path;
+      obtained = fonts.findFont(bigKey, path);
+      if (isBigFont(obtained)) {
+        style.assignFonts(style.font(), obtained);
+        style.assignResolvedBigFontPath(path);
+      } else {
+        style.assignFonts(obtained, OdFontPtr());
+      }
+    } else {
+      const OdString path = bigFontFilePath(style, database);
+      if (!path.isEmpty()) {
+        obtained = fonts.loadFontFile(path);
+        if (isBigFont(obtained)) {
+          style.assignFonts(style.font(), obtained);
+          style.assignResolvedBigFontPath(path);
+          fonts.addFont(bigKey, obtained, path);
+        } else {
+          style.assignFonts(obtained, OdFontPtr());
+        }
+      }
+    }
+    OdShxBigFontPtr big = queryShxBigFont(obtained.get());
+    if (!big.isNull()) {
+      big->setSourceFileName(bigName);
+      if (OdShxFont* main = asShxFont(style.font())) big->setCompanionFont(main);
+    }
+  }
+  if (!found) {
+    const OdString& file = style.fontName();
+    const bool gdt = file.compareIgnoringCase(OD_T("gdt")) == 0 || file.compareIgnoringCase(OD_T("gdt.shx")) == 0;
+    style.assignFonts(gdt ? fonts.defaultGdtFont() : fonts.defaultTextFont(), OdFontPtr());
+    const OdString reported = file.isEmpty() ? style.typeface() : file;
+    if (!reported.isEmpty() && enterReported(reported)) {
+      OdDbHostAppServices* host = hostServicesOf(database);
+      host->warnText(OdString(kPrefix),
+                     host->formatCodeMessage(gdt ? eMsgSubstitutingFontLsByDefaultGdtFont
+                                                 : eMsgSubstitutingFontLsByDefaultFont,
+                                             reported));
+    }
+    fonts.addFont(key, style.font(), style.resolvedFontPath());
+  }
+}

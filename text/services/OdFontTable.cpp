@@ -1,0 +1,108 @@
+#include "text/services/OdFontTable.h"
+
+#include <mutex>
+
+#include "runtime/OdError.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdRxSystemServices.h"
+#include "runtime/OdStreamBuf.h"
+#include "runtime/RxInit.h"
+#include "text/services/OdBuiltinFonts.h"
+#include "text/ttf/OdTrueTypeFont.h"
+
+namespace {
+
+OdFontTablePtr g_fontTable;
+
+bool hasShxExtension(const OdString& path) {
+  const int n = path.getLength();
+  if (n < 4) return false;
+  OdString tail(path.c_str() + n - 4);
+  tail.toUpperInPlace();
+  return tail.compareWith(OD_T(".SHX")) == 0;
+}
+
+}  // namespace
+
+OdFontTable* fontTable() { return g_fontTable.get(); }
+
+void createFontTable() {
+  if (g_fontTable.isNull()) g_fontTable = OdRxObjectImpl<OdFontTable>::createObject();
+}
+
+void releaseFontTable() { g_fontTable = nullptr; }
+
+OdFontTable::OdFontTable() {
+  m_defaultText = OdFontPtr(makeBuiltinFont(OdBuiltinFont::kText));
+  m_defaultGdt = OdFontPtr(makeBuiltinFont(OdBuiltinFont::kGdt));
+  m_defaultShape = OdFontPtr(makeBuiltinFont(OdBuiltinFont::kShape));
+}
+
+OdFontPtr OdFontTable::findFont(const OdString& key, OdString& path) const {
+  std::lock_guard<OdMutex> guard(m_lock);
+  auto it = m_cache.find(key);
+  if (it == m_cache.end()) return OdFontPtr();
+  path = it->second.path;
+  return it->second.font;
+}
+
+bool OdFontTable::isCached(const OdString& key) const {
+  std::lock_guard<OdMutex> guard(m_lock);
+  return m_cache.count(key) != 0;
+}
+
+void OdFontTable::addFont(const OdString& key, OdFont* font, const OdString& path) {
+  std::lock_guard<OdMutex> guard(m_lock);
+  m_cache.try_emplace(key, Entry{path, OdFontPtr(font)});
+}
+
+OdFontPtr OdFontTable::defaultTextFont() const {
+  std::lock_guard<OdMutex> guard(m_lock);
+  return m_defaultText;
+}
+
+OdFontPtr OdFontTable::defaultGdtFont() const {
+  std::lock_guard<OdMutex> guard(m_lock);
+  return m_defaultGdt;
+}
+
+OdFontPtr OdFontTable::defaultShapeFont() const {
+  std::lock_guard<OdMutex> guard(m_lock);
+  return m_defaultShape;
+}
+
+OdFontPtr OdFontTable::loadFontFile(const OdString& path) {
+  std::lock_guard<OdMutex> guard(m_lock);
+  if (hasShxExtension(path)) return loadShxFile(path);
+  return createTrueTypeFont(OdFontDescription(), path);
+}
+
+OdFontPtr OdFontTable::loadShxFile(const OdString& path) {
+  std::lock_guard<OdMutex> guard(m_lock);
+  OdFontPtr font = m_defaultText;
+  try {
+    OdRxSystemServices* services = systemServices();
+    if (services && services->isFileAccessible(path, kOdGenericRead)) {
+      OdStreamBufPtr stream = services->createFileStream(path, kOdGenericRead, 0x40, 3);
+      // A bad file fails on its own: the default text font draws in its place.
+      if (!stream.isNull()) {
+        OdFontPtr made = loadShxFontFromStream(stream.get());
+        if (!made.isNull()) font = made;
+      }
+    }
+  } catch (const OdError&) {
+    font = m_defaultText;
+  }
+  return font;
+}
+
+OdFontPtr OdFontTable::createTrueTypeFont(const OdFontDescription& description, const OdString& path) {
+  std::lock_guard<OdMutex> guard(m_lock);
+  const OdFontDescription copy = description;
+  OdRxObjectPtr service = systemRegistry()->itemByKey(OdString(OD_T("TT_FONT_ENGINE")));
+  if (service.isNull()) return OdFontPtr();
+  OdSmartPtr<OdTrueTypeEngineWin> engine = OdSmartPtr<OdTrueTypeEngineWin>::cast(service);
+  if (engine.isNull()) throw OdError_NotThatKindOfClass(service->classDescriptor(), OdTrueTypeEngine::desc());
+  return engine->createFont(path, copy);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The process-wide store of fonts: the three built-in SHX fonts and the cache of every font the
+// font services resolved, keyed by font description. It also loads a font file by its path.
+
+#include <map>
+
+#include "runtime/OdFont.h"
+#include "runtime/OdFontDescription.h"
+#include "runtime/OdMutex.h"
+#include "runtime/OdRxObject.h"
+#include "runtime/OdSmartPtr.h"
+#include "runtime/OdString.h"
+
+class OdFontTable : public OdRxObject {
+ public:
+  // Every operation takes the table's lock, which is recursive, so the font services may hold it
+  // around several calls.
+  void lock() const { m_lock.lock(); }
+  void unlock() const { m_lock.unlock(); }
+
+  // The cached font (and its path) of a key, or null with the path untouched.
+  OdFontPtr findFont(const OdString& key, OdString& path) const;
+  bool isCached(const OdString& key) const;
+  // An existing key keeps its entry.
+  void addFont(const OdString& key, OdFont* font, const OdString& path);
+  OdFontPtr defaultTextFont() const;
+  OdFontPtr defaultGdtFont() const;
+  OdFontPtr defaultShapeFont() const;
+  // ".shx" paths (any case) load an SHX font, any other a TrueType font from the file.
+  OdFontPtr loadFontFile(const OdString& path);
+  // The SHX or big font of the file; the default text font when it is missing or unreadable.
+  OdFontPtr loadShxFile(const OdString& path);
+  // Through the "TT_FONT_ENGINE" service; null without it or when nothing matches.
+  OdFontPtr createTrueTypeFont(const OdFontDescription& description, const OdString& path);
+
+ protected:
+  OdFontTable();
+  ~OdFontTable() override = default;
+
+ private:
+  struct Entry {
+    OdString path;
+    OdFontPtr font;
+  };
+  mutable OdMutex m_lock;
+  OdFontPtr m_defaultText;
+  OdFontPtr m_defaultGdt;
+  OdFontPtr m_defaultShape;
+  std::map<OdString, Entry> m_cache;
+};
+
+using OdFontTablePtr = OdSmartPtr<OdFontTable>;
+
+// The table of the running root module; null outside it.
+OdFontTable* fontTable();
+// Made when absent, dropped with its cache and built-in fonts.
+void createFontTable();
+void releaseFontTable();

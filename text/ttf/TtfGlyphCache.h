@@ -1,0 +1,55 @@
+#pragma once
+// TrueType glyphs as drawing geometry: the outline the font gives becomes closed contours of
+// points, flattened at the deviation the text quality asks for, sorted into outer boundaries and
+// holes, and kept per character code until a request wants another flatness or fill state.
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "geometry/OdGeArrays.h"
+#include "geometry/OdGeExtents3d.h"
+#include "runtime/OdResult.h"
+#include "runtime/OdTypes.h"
+
+class FontFace;
+struct GlyphOutline;
+
+// The chord deviation for a text quality; fill asks for the coarse filled path. Quality 100 keeps
+// the finest deviation, 0.02, rather than 0 (sampling at 0 would never end).
+double textQualityDeviation(int quality, bool fill);
+
+// Point kinds of a filled path.
+enum TtfPointKind : OdUInt8 { kTtfLinePoint = 2, kTtfClosePoint = 3, kTtfBezierPoint = 4, kTtfStartPoint = 6 };
+
+struct TtfGlyph {
+  double deviation = 0.0;
+  // The exact outline, in font units, kept for fine flattening so a finer request needs no new read.
+  std::shared_ptr<GlyphOutline> storedOutline;
+  OdGePoint3dArray points;        // the flattened contours one after the other
+  std::vector<OdInt32> counts;    // points per contour
+  std::vector<OdInt32> faceList;  // outer boundaries, each followed by its holes (negative counts)
+  OdInt32 vertexCount = 0;
+  std::vector<OdUInt8> pointKinds;  // one per vertex for a filled path, else empty
+  OdGeExtents3d extents;
+  double advanceX = 0.0;
+  double advanceY = 0.0;
+  bool hasOutline = false;
+
+  bool isFilledPath() const { return !pointKinds.empty(); }
+  bool hasContours() const { return !counts.empty(); }
+};
+
+class TtfGlyphCache {
+ public:
+  // Makes the glyph of a code current for the deviation and fill state: eOk, or eCharacterNotFound
+  // when the font gives no outline (the record then keeps its previous state).
+  OdResult build(const FontFace& face, double scale, OdUInt16 code, double deviation, bool fill, TtfGlyph*& glyph);
+  // The record of a code already in the cache, or null.
+  TtfGlyph* find(OdUInt16 code);
+  // Builds the face list of the glyph when it has contours and none yet.
+  static void buildFaces(TtfGlyph& glyph);
+
+ private:
+  std::map<OdUInt16, TtfGlyph> m_glyphs;
+};
