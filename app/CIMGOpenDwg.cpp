@@ -20,14 +20,6 @@ namespace {
 // The share code the engine's readers open drawings with: no restriction.
 constexpr OdInt32 kShareDenyNo = 0x40;
 
-OdUInt32 opaqueColorOfIndex(int index) {
-  const OdUInt32 colorRef = g_colorIndexPalette[static_cast<std::size_t>(index)];
-  const OdUInt32 red = colorRef & 0xFF;
-  const OdUInt32 green = (colorRef >> 8) & 0xFF;
-  const OdUInt32 blue = (colorRef >> 16) & 0xFF;
-  return 0xFF000000u | (red << 16) | (green << 8) | blue;
-}
-
 }  // namespace
 
 CIMGOpenDwg::CIMGOpenDwg() { loadOffLayers(); }
@@ -64,6 +56,11 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
   }
   failureText = "not converted: this build has no image devices to render drawings with yet";
   return 0;
+}
+
+OdUInt32 CIMGOpenDwg::opaqueColorOfIndex(int index) {
+  const OdUInt32 colorRef = g_colorIndexPalette[static_cast<std::size_t>(index & 0xFF)];
+  return 0xFF000000u | ((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) | ((colorRef >> 16) & 0xFF);
 }
 
 double CIMGOpenDwg::pixelsPerMmOfDpi(int dpi) { return dpi / 25.416666667; }

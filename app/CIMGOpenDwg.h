@@ -36,6 +36,8 @@ class CIMGOpenDwg {
   // the engine and answers that the drawing was not converted.
   virtual int convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText);
 
+  // The opaque ARGB colour of a palette entry (0 to 255).
+  static OdUInt32 opaqueColorOfIndex(int index);
   // The output format page's pixels per millimetre: DPI / 25.416666667.
   static double pixelsPerMmOfDpi(int dpi);
   // The background: g_backColor, g_backMode, pixelsPerMm and g_pixelsPerMm, then backgroundArgb

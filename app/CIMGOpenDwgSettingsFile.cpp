@@ -136,11 +136,6 @@ std::string fixedText(double value, int precision) {
   return std::string(buffer, result.ptr);
 }
 
-OdUInt32 opaquePaletteColor(int index) {
-  const OdUInt32 colorRef = g_colorIndexPalette[static_cast<std::size_t>(index)];
-  return 0xFF000000u | ((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) | ((colorRef >> 16) & 0xFF);
-}
-
 // The reading of one file: the values, and the first reason to refuse them.
 class SettingsReader {
  public:
@@ -243,7 +238,7 @@ class SettingsReader {
       return;
     }
     m_values.BackColor = index;
-    m_values.backgroundArgb = opaquePaletteColor(index);
+    m_values.backgroundArgb = CIMGOpenDwg::opaqueColorOfIndex(index);
   }
 
   // Pixels per millimetre follow the resolution; without OutPutPx they give the output size, which

@@ -150,6 +150,23 @@ std::vector<OdString> ExHostAppServices::acadFolders() {
   return folders;
 }
 
+namespace {
+
+// A relative name without ".." segments: it names nothing outside the folder it is joined to.
+bool staysInsideFolder(const OdString& name) {
+  if (name.isEmpty() || name.codeUnitAt(0) == OD_T('\\')) return false;
+  int start = 0;
+  for (int i = 0; i <= name.getLength(); ++i) {
+    if (i < name.getLength() && name.codeUnitAt(i) != OD_T('\\')) continue;
+    if (i - start == 2 && name.codeUnitAt(start) == OD_T('.') && name.codeUnitAt(start + 1) == OD_T('.'))
+      return false;
+    start = i + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 OdString ExHostAppServices::locateFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) {
   if (fileName.isEmpty() || fileName.indexOfChar(OdChar(0)) >= 0) return OdString();
   OdInt32 kind = hint;
@@ -160,8 +177,11 @@ OdString ExHostAppServices::locateFile(const OdString& fileName, OdDbDatabase* d
     if (kind == 3) name += OD_T(".ttf");
     else if (kind == 2) name += OD_T(".shx");
   }
-  // 3, 4: as given, then the bare name (both relative to the current folder when relative).
-  if (fileExists(name)) return name;
+  // 3, 4: as given, then the bare name (both relative to the current folder when relative). Names
+  // of fonts, patterns and pictures come from drawings: as given they count only when they stay
+  // inside the current folder.
+  const bool fromDrawing = kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 6;
+  if ((!fromDrawing || staysInsideFolder(name)) && fileExists(name)) return name;
   OdString bare = bareName(name);
   if (bare.isEmpty()) return OdString();
   if (fileExists(bare)) return bare;
@@ -171,7 +191,9 @@ OdString ExHostAppServices::locateFile(const OdString& fileName, OdDbDatabase* d
   // 5: drawings and the files drawings refer to, beside the drawing.
   if (kind == 4 || kind == 5 || (kind >= 9 && kind <= 11)) {
     if (!database || drawingFolder.isEmpty()) return OdString();
-    const OdString nearName = collapseDots(drawingFolder + name);
+    // A picture's name leads no further than the drawing's folder.
+    const OdString nearName =
+        kind == 4 && !staysInsideFolder(name) ? OdString() : collapseDots(drawingFolder + name);
     const OdString nearBare = drawingFolder + bare;
     const OdString candidates[] = {nearName, kind == 5 ? nearName + OD_T(".dwg") : OdString(), nearBare,
                                    kind == 5 ? nearBare + OD_T(".dwg") : OdString()};

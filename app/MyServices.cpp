@@ -26,11 +26,12 @@ OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* d
   const OdString given = withBackslashes(fileName);
   const OdString extension = upperExtension4(given);
   const bool shx = extension.compareWith(OD_T(".SHX")) == 0;
-  OdString name = given;
-  if (shx)
-    name = bareName(given);
-  else if (extension.compareWith(OD_T(".PAT")) != 0 && extension.compareWith(OD_T(".TTF")) != 0 &&
-           extension.compareWith(OD_T(".TTC")) != 0)
+  // Only the bare name is looked for in the folders: a name from a drawing with folder parts (a
+  // "..", or a path of its own) never leads the search outside them.
+  OdString name = bareName(given);
+  if (name.isEmpty() || name.compareWith(OD_T("..")) == 0) return OdString();
+  if (!shx && extension.compareWith(OD_T(".PAT")) != 0 && extension.compareWith(OD_T(".TTF")) != 0 &&
+      extension.compareWith(OD_T(".TTC")) != 0)
     name += OD_T(".shx");
 
   auto inFolder = [&name](OdString folder) {
