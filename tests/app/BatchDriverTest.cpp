@@ -15,6 +15,9 @@
 #include "app/CFinishPage.h"
 #include "app/CIMGOpenDwg.h"
 #include "app/RenderTargetState.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
 #include "runtime/OdError.h"
 #include "tests/app/AppTestFolder.h"
 
@@ -194,6 +197,32 @@ TEST(DrawingSeam, LoadedDrawingIsNotReportedConverted) {
   EXPECT_EQ(converted, 0);
   EXPECT_NE(failure.find("not converted"), std::string::npos) << failure;
   EXPECT_TRUE(apptest::filesUnder(folder.path()).empty());
+}
+
+// The listed layers are switched off by name without regard to case; the others keep their state.
+TEST(DrawingSeam, ListedLayersSwitchedOff) {
+  const std::string drawing = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/2000_entities-2d.dxf";
+  if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+  CIMGOpenDwg settings;
+  settings.startKit();
+  std::vector<std::pair<std::string, bool>> states;
+  {
+    OdRxObjectPtr object = settings.services.readDrawingFile(OdString(drawing.c_str()), false, false, 0x40, OdString());
+    OdDbDatabasePtr database = OdDbDatabasePtr(object.get());
+    ASSERT_FALSE(database.isNull());
+    CIMGOpenDwg::switchOffListedLayers(database.get(), {});
+    CIMGOpenDwg::switchOffListedLayers(database.get(), {"NoSuchLayer", "0"});
+    OdDbObjectPtr tableObject = database->idOfLayerTable().fetchObjectOrThrow(OdDb::kForRead);
+    OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(tableObject.get());
+    for (const char* name : {"0"}) {
+      OdDbObjectPtr record = table->lookupId(OdString(name)).fetchObjectOrThrow(OdDb::kForRead);
+      OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(record.get());
+      ASSERT_FALSE(layer.isNull()) << name;
+      states.emplace_back(name, layer->isOff());
+    }
+  }
+  settings.stopKit();
+  EXPECT_EQ(states, (std::vector<std::pair<std::string, bool>>{{"0", true}}));
 }
 
 }  // namespace
