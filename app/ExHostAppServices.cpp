@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/AppText.h"
+#include "app/OdHatchPatternManager.h"
 #include "app/OdPwdCache.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
@@ -148,6 +150,23 @@ std::vector<OdString> ExHostAppServices::acadFolders() {
   return folders;
 }
 
+namespace {
+
+// A relative name without ".." segments: it names nothing outside the folder it is joined to.
+bool staysInsideFolder(const OdString& name) {
+  if (name.isEmpty() || name.codeUnitAt(0) == OD_T('\\')) return false;
+  int start = 0;
+  for (int i = 0; i <= name.getLength(); ++i) {
+    if (i < name.getLength() && name.codeUnitAt(i) != OD_T('\\')) continue;
+    if (i - start == 2 && name.codeUnitAt(start) == OD_T('.') && name.codeUnitAt(start + 1) == OD_T('.'))
+      return false;
+    start = i + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 OdString ExHostAppServices::locateFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) {
   if (fileName.isEmpty() || fileName.indexOfChar(OdChar(0)) >= 0) return OdString();
   OdInt32 kind = hint;
@@ -158,8 +177,11 @@ OdString ExHostAppServices::locateFile(const OdString& fileName, OdDbDatabase* d
     if (kind == 3) name += OD_T(".ttf");
     else if (kind == 2) name += OD_T(".shx");
   }
-  // 3, 4: as given, then the bare name (both relative to the current folder when relative).
-  if (fileExists(name)) return name;
+  // 3, 4: as given, then the bare name (both relative to the current folder when relative). Names
+  // of fonts, patterns and pictures come from drawings: as given they count only when they stay
+  // inside the current folder.
+  const bool fromDrawing = kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 6;
+  if ((!fromDrawing || staysInsideFolder(name)) && fileExists(name)) return name;
   OdString bare = bareName(name);
   if (bare.isEmpty()) return OdString();
   if (fileExists(bare)) return bare;
@@ -169,7 +191,9 @@ OdString ExHostAppServices::locateFile(const OdString& fileName, OdDbDatabase* d
   // 5: drawings and the files drawings refer to, beside the drawing.
   if (kind == 4 || kind == 5 || (kind >= 9 && kind <= 11)) {
     if (!database || drawingFolder.isEmpty()) return OdString();
-    const OdString nearName = collapseDots(drawingFolder + name);
+    // A picture's name leads no further than the drawing's folder.
+    const OdString nearName =
+        kind == 4 && !staysInsideFolder(name) ? OdString() : collapseDots(drawingFolder + name);
     const OdString nearBare = drawingFolder + bare;
     const OdString candidates[] = {nearName, kind == 5 ? nearName + OD_T(".dwg") : OdString(), nearBare,
                                    kind == 5 ? nearBare + OD_T(".dwg") : OdString()};
@@ -247,26 +271,30 @@ OdRxObjectPtr ExHostAppServices::knownPasswordCache() {
   return cache;
 }
 
-void ExHostAppServices::printMeter(const OdString& text) {
-  std::vector<char> utf8;
-  if (text.getLength() > 0) wideToUtf8(text.c_str(), text.getLength(), utf8);
-  while (!utf8.empty() && utf8.back() == 0) utf8.pop_back();
+OdRxObjectPtr ExHostAppServices::lazyObjectA() {
+  const bool fresh = m_patternManager.isNull();
+  OdRxObjectPtr made = OdDbHostAppServices::lazyObjectA();
+  if (fresh) {
+    OdHatchPatternManagerPtr manager = OdHatchPatternManagerPtr(made.get());
+    manager->attachServices(this);
+  }
+  return made;
+}
+
+void printMessageText(const OdString& text) {
+  const std::string utf8 = narrowText(text);
   if (!utf8.empty()) std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fflush(stdout);
 }
 
 void ExHostAppServices::meterBegin(const OdString& text) {
   if (m_meterMuted) return;
-  OdString line;
-  line.printFormatted(OD_T("%ls------- Started %ls\n"), m_meterPrefix.c_str(), text.c_str());
-  printMeter(line);
+  printMessage(OD_T("%ls------- Started %ls\n"), m_meterPrefix.c_str(), text.c_str());
 }
 
 void ExHostAppServices::meterEnd() {
   if (m_meterMuted) return;
-  OdString line;
-  line.printFormatted(OD_T("%ls------- Stopped\n"), m_meterPrefix.c_str());
-  printMeter(line);
+  printMessage(OD_T("%ls------- Stopped\n"), m_meterPrefix.c_str());
 }
 
 void ExHostAppServices::meterAdvance() {
@@ -277,9 +305,7 @@ void ExHostAppServices::meterAdvance() {
   const double printed = 100.0 * m_meterPrinted / m_meterLimit;
   if (percent - printed <= 0.7) return;
   m_meterPrinted = m_meterCount;
-  OdString line;
-  line.printFormatted(OD_T("%lsProgress: %2.2lf%%\n"), m_meterPrefix.c_str(), percent);
-  printMeter(line);
+  printMessage(OD_T("%lsProgress: %2.2lf%%\n"), m_meterPrefix.c_str(), percent);
 }
 
 void ExHostAppServices::meterLimit(int limit) {
@@ -287,9 +313,7 @@ void ExHostAppServices::meterLimit(int limit) {
   m_meterCount = 0;
   m_meterPrinted = 0;
   if (m_meterMuted) return;
-  OdString line;
-  line.printFormatted(OD_T("%lsMeter Limit: %d\n"), m_meterPrefix.c_str(), limit);
-  printMeter(line);
+  printMessage(OD_T("%lsMeter Limit: %d\n"), m_meterPrefix.c_str(), limit);
 }
 
 void startEngine(OdRxSystemServices* services) {

@@ -27,6 +27,9 @@ class ExHostAppServices : public OdDbHostAppServices2, public OdDbHostAppProgres
   OdDbDatabasePtr recoverDrawing(OdStreamBuf* stream, OdDbAuditInfo* auditInfo, const OdString& password) override;
   // An OdPwdCache, made on first use and kept.
   OdRxObjectPtr knownPasswordCache() override;
+  // The hatch pattern manager, made on first use through its registered class and handed these
+  // services for its file search.
+  OdRxObjectPtr lazyObjectA() override;
 
   // The progress meter: "%ls------- Started %ls\n", "%ls------- Stopped\n",
   // "%lsProgress: %2.2lf%%\n" (when the percentage grew by more than 0.7 since the last print) and
@@ -51,8 +54,6 @@ class ExHostAppServices : public OdDbHostAppServices2, public OdDbHostAppProgres
   static std::vector<OdString> acadFolders();
 
  private:
-  void printMeter(const OdString& text);
-
   OdString m_meterPrefix;
   int m_meterLimit = 0;
   int m_meterCount = 0;
@@ -70,6 +71,16 @@ OdRxSystemServices* currentSystemServices();
 // The module kept by startEngine (null outside). The database module's own currentDatabaseModule
 // answers the same module while it is initialised.
 OdRxModulePtr engineDatabaseModule();
+
+// Writes the text to standard output as UTF-8 (the console takes it as it is).
+void printMessageText(const OdString& text);
+// Formats the text printf-style and writes it as printMessageText does.
+template <class... Args>
+void printMessage(const OdChar* format, const Args&... args) {
+  OdString text;
+  text.printFormatted(format, args...);
+  printMessageText(text);
+}
 
 // Path helpers of the search, on names with "\" separators.
 namespace hostpath {

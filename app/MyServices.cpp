@@ -1,8 +1,6 @@
 #include "app/MyServices.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "app/AppText.h"
 #include "runtime/OdCodePage.h"
 
 using namespace hostpath;
@@ -14,14 +12,9 @@ MyServices::~MyServices() = default;
 std::vector<OdString> MyServices::profileSupportFolders() const { return {}; }
 
 OdString MyServices::systemShxFontFolder() const {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || program.empty()) return OdString();
-  const std::string folder = program.parent_path().string() + "/shxfont";
-  std::vector<OdChar> wide;
-  utf8ToWide(folder.data(), int(folder.size()), wide);
-  while (!wide.empty() && wide.back() == 0) wide.pop_back();
-  return withBackslashes(OdString(wide.data(), int(wide.size())));
+  const std::string program = programFolder();
+  if (program.empty()) return OdString();
+  return withBackslashes(wideText(program + "shxfont"));
 }
 
 OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) {
@@ -33,11 +26,12 @@ OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* d
   const OdString given = withBackslashes(fileName);
   const OdString extension = upperExtension4(given);
   const bool shx = extension.compareWith(OD_T(".SHX")) == 0;
-  OdString name = given;
-  if (shx)
-    name = bareName(given);
-  else if (extension.compareWith(OD_T(".PAT")) != 0 && extension.compareWith(OD_T(".TTF")) != 0 &&
-           extension.compareWith(OD_T(".TTC")) != 0)
+  // Only the bare name is looked for in the folders: a name from a drawing with folder parts (a
+  // "..", or a path of its own) never leads the search outside them.
+  OdString name = bareName(given);
+  if (name.isEmpty() || name.compareWith(OD_T("..")) == 0) return OdString();
+  if (!shx && extension.compareWith(OD_T(".PAT")) != 0 && extension.compareWith(OD_T(".TTF")) != 0 &&
+      extension.compareWith(OD_T(".TTC")) != 0)
     name += OD_T(".shx");
 
   auto inFolder = [&name](OdString folder) {

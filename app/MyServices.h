@@ -30,6 +30,7 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
 
   // The SHX font folders of the settings, in order (set by the settings object).
   void setShxFontFolders(const std::vector<OdString>& folders) { m_shxFontFolders = folders; }
+  const std::vector<OdString>& shxFontFolders() const { return m_shxFontFolders; }
   // Bare names of SHX fonts not found, each followed by ",", in UTF-8.
   const std::string& missingFonts() const { return m_missingFonts; }
   void clearMissingFonts() { m_missingFonts.clear(); }

@@ -1,12 +1,26 @@
 // Rastova: batch converter of CAD drawings into image files.
-#include <cstdio>
-#include <cstring>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/AppText.h"
+#include "app/CRastovaApp.h"
+#include "runtime/OdError.h"
+#include "runtime/OdString.h"
 
 int main(int argc, char** argv) {
-  // The drawing engine is not complete yet: the converter answers its usage text only.
-  std::fputs("Rastova: converts DWG, DXF and DWF drawings into images.\n"
-             "Usage: rastova /F file | /D folder  /O output-folder  /C settings.qcf\n"
-             "This build cannot convert drawings yet.\n",
-             stdout);
-  return (argc > 1 && std::strcmp(argv[1], "/?") == 0) ? 0 : 1;
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  try {
+    CRastovaApp app;
+    const int status = app.InitInstance(arguments);
+    app.ExitInstance();
+    return status;
+  } catch (const OdError& error) {
+    // The engine did not start or stop: nothing can have been converted as asked.
+    std::cerr << "rastova: " << narrowText(error.fullDescription()) << '\n';
+  } catch (const std::exception& error) {
+    std::cerr << "rastova: " << error.what() << '\n';
+  }
+  return 1;
 }

@@ -9,11 +9,7 @@
 
 #include "platform/CaseMap.h"
 
-namespace {
-
-// File names are UTF-8 by convention but may hold any bytes: a byte that does not start a valid
-// sequence becomes a lone low surrogate carrying it, which only ever equals the same byte.
-std::u16string decodeName(std::string_view bytes) {
+std::u16string decodeFileName(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   std::size_t i = 0;
@@ -56,6 +52,8 @@ std::u16string decodeName(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
 bool exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
@@ -82,12 +80,12 @@ std::string resolvePathIgnoringCase(const std::string& path) {
 
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
   if (!dir) return native;
-  const std::u16string wanted = decodeName(name);
+  const std::u16string wanted = decodeFileName(name);
   std::optional<std::string> best;
   while (const dirent* entry = ::readdir(dir.get())) {
     std::string_view candidate(entry->d_name);
     if (candidate == "." || candidate == "..") continue;
-    const std::u16string units = decodeName(candidate);
+    const std::u16string units = decodeFileName(candidate);
     if (compareIgnoringCaseUnits(units.data(), units.size(), wanted.data(), wanted.size()) != 0)
       continue;
     if (!best || candidate < std::string_view(*best)) best = std::string(candidate);

@@ -5,6 +5,7 @@
 // Paths are UTF-8 byte strings. Drive letters are not special: "C:\a.dwg" becomes "C:/a.dwg".
 
 #include <string>
+#include <string_view>
 
 // Every "\" becomes "/".
 std::string nativePathSeparators(const std::string& path);
@@ -14,3 +15,8 @@ std::string nativePathSeparators(const std::string& path);
 // of them in byte order of the names (so the answer does not depend on the directory's order).
 // Otherwise the path with native separators, unchanged.
 std::string resolvePathIgnoringCase(const std::string& path);
+
+// A file name's units for comparisons without regard to case. File names are UTF-8 by convention but
+// may hold any bytes: a byte that does not start a valid sequence becomes a lone low surrogate
+// carrying it, which only ever equals the same byte.
+std::u16string decodeFileName(std::string_view bytes);

@@ -19,6 +19,7 @@ GENERATORS = [
     ("tools/gen_case_table.py", ["platform/CaseMapTable.cpp"]),
     ("tools/gen_codepage_tables.py", ["runtime/OdCodePageTable.cpp"]),
     ("tools/gen_result_messages.py", ["runtime/OdResult.h", "runtime/OdResultMessages.cpp"]),
+    ("tools/gen_hatch_patterns.py", ["app/OdHatchPatternSets.cpp"]),
 ]
 
 

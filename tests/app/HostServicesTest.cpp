@@ -191,6 +191,40 @@ TEST_F(HostServicesTest, DefaultSearchFollowsTheKindOfFile) {
   EXPECT_TRUE(m_services.ExHostAppServices::locateFile(OdString(withZero, 8), nullptr, 2).isEmpty());
 }
 
+// Font, pattern and picture names come from drawings: one that names a place outside the current
+// folder or the drawing's folder is looked for by its bare name in the searched folders only.
+TEST_F(HostServicesTest, NamesFromDrawingsStayInTheSearchedFolders) {
+  const std::string root = m_temp.path();
+  m_temp.file("outside/secret.shx");
+  m_temp.file("outside/secret.png");
+  m_temp.file("outside/plan.dwg");
+  m_temp.file("dwg/sub/near.png");
+  ScopedEnv acad("ACAD", "");
+  OdDbDatabasePtr drawing = drawingAt(root + "/dwg/plan.dwg");
+  const std::string up = "..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\" + root.substr(1) + "/outside/";
+  struct Case {
+    std::string name;
+    int kind;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {root + "/outside/secret.shx", 1, ""},
+      {up + "secret.shx", 2, ""},
+      {"..\\outside\\secret.png", 4, ""},
+      {root + "/outside/secret.png", 4, ""},
+      {"sub\\near.png", 4, "/dwg/sub\\near.png"},
+      // Drawings that a drawing refers to keep their own folders.
+      {"..\\outside\\plan.dwg", 5, "/outside\\plan.dwg"},
+  };
+  for (const Case& c : cases) {
+    const OdString found = m_services.ExHostAppServices::locateFile(wide(c.name), drawing.get(), c.kind);
+    const std::string expected = c.expected.empty() ? std::string() : root + c.expected;
+    EXPECT_EQ(slashes(narrow(found)), slashes(expected)) << c.name << " kind " << c.kind;
+  }
+  m_services.setShxFontFolders({wide(root + "/dwg")});
+  EXPECT_TRUE(host().locateFile(wide(up + "secret.shx"), nullptr, 1).isEmpty());
+}
+
 TEST_F(HostServicesTest, ConverterSearchLooksFurtherAndCollectsMissingFonts) {
   const std::string root = m_temp.path();
   m_temp.file("shx1/complex.shx");

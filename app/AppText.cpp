@@ -1,0 +1,33 @@
+#include "app/AppText.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "runtime/OdCodePage.h"
+
+std::string narrowText(const OdString& text) {
+  if (text.isEmpty()) return std::string();
+  std::vector<char> utf8;
+  wideToUtf8(text.c_str(), text.getLength(), utf8);
+  // The conversion may count the terminator.
+  while (!utf8.empty() && utf8.back() == 0) utf8.pop_back();
+  return std::string(utf8.begin(), utf8.end());
+}
+
+OdString wideText(const std::string& text) {
+  if (text.empty()) return OdString();
+  std::vector<OdChar> wide;
+  utf8ToWide(text.data(), static_cast<int>(text.size()), wide);
+  while (!wide.empty() && wide.back() == 0) wide.pop_back();
+  return OdString(wide.data(), static_cast<int>(wide.size()));
+}
+
+std::string programFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || program.empty()) return std::string();
+  std::string folder = program.parent_path().string();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The converter's narrow texts (paths, settings, log lines) are UTF-8; the engine's are wide.
+// And the program's own folder, where the converter keeps its files.
+
+#include <string>
+
+#include "runtime/OdString.h"
+
+std::string narrowText(const OdString& text);
+OdString wideText(const std::string& text);
+
+// The folder of the program file, ending in "/"; empty when it cannot be found.
+std::string programFolder();

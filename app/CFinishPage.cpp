@@ -1,0 +1,166 @@
+#include "app/CFinishPage.h"
+
+#include <cstring>
+#include <exception>
+#include <ostream>
+
+#include "app/AppText.h"
+#include "app/CIMGOpenDwg.h"
+#include "platform/DirectorySearch.h"
+#include "platform/PathLookup.h"
+#include "platform/PosixFile.h"
+#include "runtime/OdError.h"
+#include "runtime/OdString.h"
+
+namespace {
+
+// Deeper folder trees than this are not walked (a file system bounds paths long before).
+constexpr int kMaxFolderDepth = 256;
+
+void stripTrailingWhiteSpace(std::string& text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r' ||
+                           text.back() == '\v' || text.back() == '\f'))
+    text.pop_back();
+}
+
+std::string withFinalSlash(std::string folder) {
+  if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
+  return folder;
+}
+
+std::string postfixOf(int width, int height) { return std::to_string(width) + "X" + std::to_string(height); }
+
+}  // namespace
+
+CFinishPage::CFinishPage(CIMGOpenDwg& settings, std::ostream& log, std::ostream& errors)
+    : m_settings(settings), m_log(log), m_errors(errors) {}
+
+void CFinishPage::collectSettingsFromConverter() {
+  m_outputFolder = m_settings.OutputFolder;
+  m_namingChoice = m_settings.OutputFileType;
+  buildFileList();
+  m_settings.prepareMetafileDc();
+  int width = 0;
+  int height = 0;
+  m_settings.outputPixelSize(width, height);
+  m_postfix = m_namingChoice == 1 ? postfixOf(width, height) : std::string();
+}
+
+void CFinishPage::reportSearchFailure(const std::string& folder, int error) {
+  m_outcome.searchFailed = true;
+  m_errors << "Cannot search the folder " << folder << ": " << std::strerror(error) << '\n';
+}
+
+void CFinishPage::buildFileList() {
+  m_fileList.clear();
+  m_visited.clear();
+  if (m_settings.ConvertType != 0) {
+    m_fileList.push_back(m_settings.ConverFolder);
+    return;
+  }
+  std::string folder = nativePathSeparators(m_settings.ConverFolder);
+  stripTrailingWhiteSpace(folder);
+  folder = withFinalSlash(folder);
+  FileStatus status;
+  if (!queryFileStatus(folder, status) || !status.isDirectory) {
+    m_outcome.searchFailed = true;
+    m_errors << "Get The folder failed! (" << m_settings.ConverFolder << ")\n";
+    return;
+  }
+  // Entered as the folder's text as stored, a separator and the name.
+  addFilesByPatternIn(folder, m_settings.ConverFolder + "/");
+  if (m_settings.SubFolder == 0) return;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  if (fileIdentity(folder, device, inode)) m_visited.insert({device, inode});
+  scanSubfolders(folder, 0);
+}
+
+void CFinishPage::addFilesByPatternIn(const std::string& folder, const std::string& prefix) {
+  const std::pair<int, const char*> patterns[] = {
+      {m_settings.DWG, "*.dwg"}, {m_settings.DXF, "*.dxf"}, {m_settings.DWF, "*.dwf"}};
+  for (const auto& [enabled, pattern] : patterns) {
+    if (enabled == 0) continue;
+    std::vector<DirectoryEntry> entries;
+    if (const int error = searchDirectory(folder, pattern, entries)) reportSearchFailure(folder, error);
+    // A folder named like a drawing is no drawing.
+    for (const DirectoryEntry& entry : entries)
+      if (entry.isRegularFile) m_fileList.push_back(prefix + entry.name);
+  }
+}
+
+void CFinishPage::scanSubfolders(const std::string& folder, int depth) {
+  if (depth >= kMaxFolderDepth) {
+    m_outcome.searchFailed = true;
+    m_errors << "The folder " << folder << " lies more than " << kMaxFolderDepth
+             << " levels deep; its subfolders are not searched\n";
+    return;
+  }
+  std::vector<DirectoryEntry> entries;
+  if (const int error = searchDirectory(folder, "*.*", entries)) reportSearchFailure(folder, error);
+  for (const DirectoryEntry& entry : entries) {
+    if (!entry.isDirectory) continue;
+    // A folder reached again (a link back up the tree, or a second link to it) is walked once.
+    if (!m_visited.insert({entry.device, entry.inode}).second) continue;
+    const std::string subfolder = withFinalSlash(folder) + entry.name;
+    addFilesByPatternIn(subfolder, subfolder + "/");
+    scanSubfolders(subfolder, depth + 1);
+  }
+}
+
+std::string CFinishPage::outputBaseOf(const std::string& drawingPath) const {
+  const std::size_t separator = drawingPath.find_last_of("/\\");
+  std::string name = separator == std::string::npos ? drawingPath : drawingPath.substr(separator + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return withFinalSlash(m_outputFolder) + name + m_postfix;
+}
+
+bool CFinishPage::convertOne(const std::string& drawingPath, std::string outputName) {
+  m_settings.services.clearMissingFonts();
+  std::string failure;
+  bool converted = false;
+  try {
+    converted = m_settings.convertOneDrawing(drawingPath, outputName, failure) != 0;
+    FileStatus status;
+    if (converted && !(queryFileStatus(nativePathSeparators(outputName), status) && status.isRegularFile)) {
+      // Success is only reported for a file that is there.
+      converted = false;
+      failure = "the conversion reported the file " + outputName + ", which was not written";
+    }
+  } catch (const OdError& error) {
+    failure = narrowText(error.fullDescription());
+  } catch (const std::exception& error) {
+    failure = error.what();
+  } catch (...) {
+    failure = "an unknown error";
+  }
+  if (converted) {
+    ++m_outcome.converted;
+    m_log << "Convert file " << drawingPath << " => ... \tfile " << outputName << '\n';
+  } else {
+    ++m_outcome.failed;
+    m_log << "Convert file " << drawingPath << " failed!\n";
+    m_errors << drawingPath << ": " << (failure.empty() ? std::string("not converted") : failure) << '\n';
+  }
+  const std::string& missing = m_settings.services.missingFonts();
+  if (!missing.empty()) m_log << "Can not find font " << missing << " in font path.\n";
+  m_log.flush();
+  return converted;
+}
+
+BatchOutcome CFinishPage::runBatchSilently() {
+  m_outcome = BatchOutcome();
+  collectSettingsFromConverter();
+  if (m_fileList.empty()) m_errors << "No files to convert!\n";
+  if (m_settings.ConvertType != 0) {
+    if (!m_fileList.empty()) convertOne(m_fileList.front(), m_outputFolder);
+  } else {
+    stripTrailingWhiteSpace(m_outputFolder);
+    m_outputFolder = withFinalSlash(m_outputFolder);
+    for (const std::string& drawing : m_fileList) convertOne(drawing, outputBaseOf(drawing));
+  }
+  m_settings.closeMetafileDc();
+  m_fileList.clear();
+  return m_outcome;
+}

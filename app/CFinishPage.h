@@ -1,0 +1,65 @@
+#pragma once
+// The batch driver: turns the settings into a list of drawings and converts them one after the
+// other, each through the one-drawing conversion, logging one line per drawing. The wizard's last
+// page runs it behind its "Convert Now!" button; the command line runs it without a window
+// (runBatchSilently). The page's window parts come with the wizard.
+
+#include <iosfwd>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CIMGOpenDwg;
+
+// What a batch did.
+struct BatchOutcome {
+  int converted = 0;
+  int failed = 0;
+  // The input folder could not be searched, or a folder of it could not: drawings may be missing.
+  bool searchFailed = false;
+  bool allConverted() const { return failed == 0 && !searchFailed; }
+};
+
+class CFinishPage {
+ public:
+  // The log lines go to the first stream, errors (with the engine's texts) to the second.
+  CFinishPage(CIMGOpenDwg& settings, std::ostream& log, std::ostream& errors);
+
+  // The command line's batch: settings as the converter holds them, no window.
+  BatchOutcome runBatchSilently();
+
+  // The parts of a batch, in the order it runs them.
+  // The output folder and naming choice from the settings, the file list, the batch's metafile
+  // context and the postfix.
+  void collectSettingsFromConverter();
+  // The drawings of the settings: the one file, or the matches of the chosen types in the folder
+  // (and its subfolders when SubFolder is set), depth first.
+  void buildFileList();
+  // The output base of a drawing: the output folder, the drawing's name without its last extension,
+  // and the postfix.
+  std::string outputBaseOf(const std::string& drawingPath) const;
+  // Converts one drawing and logs its line; any exception fails that drawing only.
+  bool convertOne(const std::string& drawingPath, std::string outputName);
+
+  const std::vector<std::string>& fileList() const { return m_fileList; }
+  const std::string& postfix() const { return m_postfix; }
+  const BatchOutcome& outcome() const { return m_outcome; }
+
+ private:
+  // The matches of the enabled types in one folder, entered as the prefix and the file name.
+  void addFilesByPatternIn(const std::string& folder, const std::string& prefix);
+  // Depth first through the subfolders; folders already walked (by device and inode) are skipped.
+  void scanSubfolders(const std::string& folder, int depth);
+  void reportSearchFailure(const std::string& folder, int error);
+
+  CIMGOpenDwg& m_settings;
+  std::ostream& m_log;
+  std::ostream& m_errors;
+  std::string m_outputFolder;
+  int m_namingChoice = 0;
+  std::vector<std::string> m_fileList;
+  std::string m_postfix;
+  std::set<std::pair<unsigned long long, unsigned long long>> m_visited;
+  BatchOutcome m_outcome;
+};

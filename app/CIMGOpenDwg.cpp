@@ -1,0 +1,159 @@
+#include "app/CIMGOpenDwg.h"
+
+#include <cmath>
+
+#include "app/AppText.h"
+#include "app/CRastovaApp.h"
+#include "app/OdHatchPatternManager.h"
+#include "app/RenderTargetState.h"
+#include "app/TextFilePieces.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "platform/gdi/GdiMetafile.h"
+#include "platform/gdi/GdiMetafileDC.h"
+#include "runtime/OdRxStaticModule.h"
+
+namespace {
+
+// The share code the engine's readers open drawings with: no restriction.
+constexpr OdInt32 kShareDenyNo = 0x40;
+
+}  // namespace
+
+CIMGOpenDwg::CIMGOpenDwg() { loadOffLayers(); }
+
+CIMGOpenDwg::~CIMGOpenDwg() { closeMetafileDc(); }
+
+int CIMGOpenDwg::startKit() {
+  registerStaticModuleTable(CRastovaApp::staticModuleTable);
+  startEngine(static_cast<ExSystemServices*>(&services));
+  // The pattern manager's class belongs to the converter, above the database module that would
+  // otherwise register it; it is registered here unless someone did already.
+  if (!OdHatchPatternManager::desc()) {
+    OdHatchPatternManager::rxInit();
+    m_registeredPatternManager = true;
+  }
+  return 1;
+}
+
+void CIMGOpenDwg::stopKit() {
+  if (m_registeredPatternManager) {
+    OdHatchPatternManager::rxUninit();
+    m_registeredPatternManager = false;
+  }
+  stopEngine();
+}
+
+int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText) {
+  (void)outputName;
+  OdRxObjectPtr database =
+      services.readDrawingFile(wideText(drawingPath), false, false, kShareDenyNo, OdString());
+  if (database.isNull()) {
+    failureText = "the drawing did not load";
+    return 0;
+  }
+  failureText = "not converted: this build has no image devices to render drawings with yet";
+  return 0;
+}
+
+OdUInt32 CIMGOpenDwg::opaqueColorOfIndex(int index) {
+  const OdUInt32 colorRef = g_colorIndexPalette[static_cast<std::size_t>(index & 0xFF)];
+  return 0xFF000000u | ((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) | ((colorRef >> 16) & 0xFF);
+}
+
+double CIMGOpenDwg::pixelsPerMmOfDpi(int dpi) { return dpi / 25.416666667; }
+
+bool CIMGOpenDwg::setBackground(int colorIndex, int mode, double pixelsPerMmValue) {
+  if (colorIndex < 0 || colorIndex >= kColorIndexCount) return false;
+  g_backColor = colorIndex;
+  g_backMode = mode;
+  pixelsPerMm = pixelsPerMmValue;
+  g_pixelsPerMm = pixelsPerMmValue;
+  backgroundArgb = opaqueColorOfIndex(colorIndex);
+  return true;
+}
+
+void CIMGOpenDwg::setOutputFormat(int outOptions, int outputType, int dpi, double areaWidth, double areaHeight,
+                                  int outPutPx, int width, int height) {
+  OutOptions = outOptions;
+  OutputType = outputType;
+  DPI = dpi;
+  AreaWidth = areaWidth;
+  AreaHeight = areaHeight;
+  OutPutPx = outPutPx;
+  if (outPutPx != 0) {
+    g_outPixWidth = width;
+    g_outPixHeight = height;
+    return;
+  }
+  g_outPixWidth = truncatedPixels(areaWidth * pixelsPerMm);
+  g_outPixHeight = truncatedPixels(areaHeight * pixelsPerMm);
+}
+
+void CIMGOpenDwg::outputPixelSize(int& width, int& height) const {
+  width = g_outPixWidth;
+  height = g_outPixHeight;
+}
+
+void CIMGOpenDwg::setShxFontFolders(const std::vector<std::string>& folders) {
+  std::vector<OdString> wide;
+  wide.reserve(folders.size());
+  for (const std::string& folder : folders) wide.push_back(wideText(folder));
+  services.setShxFontFolders(wide);
+}
+
+std::vector<std::string> CIMGOpenDwg::shxFontFolders() const {
+  std::vector<std::string> folders;
+  for (const OdString& folder : services.shxFontFolders()) folders.push_back(narrowText(folder));
+  return folders;
+}
+
+std::string CIMGOpenDwg::offLayersFilePath() { return programFolder() + "OffLayers.txt"; }
+
+void CIMGOpenDwg::loadOffLayers() { loadOffLayersFrom(offLayersFilePath()); }
+
+void CIMGOpenDwg::loadOffLayersFrom(const std::string& path) {
+  offLayers.clear();
+  // A missing or unreadable file leaves the list empty; every drawing keeps its own layer states.
+  std::vector<std::string> names;
+  int error = 0;
+  if (!readTextFilePieces(path, names, error)) return;
+  for (std::string& name : names)
+    if (!name.empty()) offLayers.push_back(std::move(name));
+}
+
+bool CIMGOpenDwg::isLayerInOffList(const std::string& name, const std::vector<std::string>& names) {
+  const OdString wide = wideText(name);
+  for (const std::string& entry : names)
+    if (wide.compareIgnoringCase(wideText(entry)) == 0) return true;
+  return false;
+}
+
+void CIMGOpenDwg::switchOffListedLayers(OdDbDatabase* database, const std::vector<std::string>& names) {
+  if (names.empty() || !database) return;
+  OdDbObjectPtr object = database->idOfLayerTable().fetchObjectOrThrow(OdDb::kForRead);
+  OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(object.get());
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(true, true); !it->isDone(); it->advance(true, true)) {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(it->openCurrent(OdDb::kForWrite).get());
+    if (layer.isNull()) continue;
+    if (isLayerInOffList(narrowText(layer->recordName()), names)) layer->setIsOff(true);
+  }
+}
+
+void CIMGOpenDwg::prepareMetafileDc() {
+  closeMetafileDc();
+  g_metafileDC = new GdiMetafileDC(GdiMetafileDC::Format::kWmf);
+  g_metafileDC->setWindowExtEx(g_outPixWidth, g_outPixHeight, nullptr);
+  g_metafileDC->setViewportExtEx(0, 0, nullptr);
+  g_metafileDC->setViewportOrgEx(0, 0, nullptr);
+}
+
+void CIMGOpenDwg::closeMetafileDc() {
+  if (!g_metafileDC) return;
+  // Nothing goes to disk: the recording is dropped with the metafile closing returns.
+  g_metafileDC->close();
+  delete g_metafileDC;
+  g_metafileDC = nullptr;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The application: it owns the settings, starts the engine with the converter's module table, and
+// runs either the job its command line names or the wizard; then it stops the engine.
+//
+// The command line is the program's argument tokens. "/F", "/D", "/O", "/C" and "/?" are whole tokens
+// in either letter case; each of the first four takes the next token as its value, as given.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/CIMGOpenDwg.h"
+#include "runtime/OdRxStaticModule.h"
+
+// What the argument tokens ask for.
+struct CommandLineJob {
+  enum class Kind {
+    kWizard,      // no arguments
+    kUsage,       // "/?" anywhere
+    kIncomplete,  // input, output folder or settings file missing
+    kRun,         // a complete job
+  };
+  Kind kind = Kind::kWizard;
+  std::string inputPath;
+  std::string outputFolder;
+  std::string settingsPath;
+  // 1 for "/D" (a folder), 0 for "/F" (one file); the last of them decides.
+  int folderFlag = 0;
+  // An option token ("/" and a key, known or not) was given.
+  bool optionSeen = false;
+};
+
+// Reads the argument tokens (the program's name not included).
+CommandLineJob readCommandTokens(const std::vector<std::string>& tokens);
+
+class CRastovaApp {
+ public:
+  // The converter's static module table: each name with the entry function that makes its module,
+  // ended by a null record. Only the modules built so far are listed.
+  static const OdRxStaticModuleEntry staticModuleTable[];
+
+  // The usage text, lines separated by single line feeds, without a final one.
+  static const char kUsageText[];
+  static const char kInvalidParameterText[];
+
+  // Becomes the current application until destroyed.
+  CRastovaApp();
+  ~CRastovaApp();
+  CRastovaApp(const CRastovaApp&) = delete;
+  CRastovaApp& operator=(const CRastovaApp&) = delete;
+
+  // Start-up: the engine, then the command line or the wizard. Returns the exit status: 0 when
+  // every drawing converted (or the usage text was asked for), 1 when any failed, 2 for bad
+  // parameters and for the wizard, which this program does not have yet.
+  int InitInstance(const std::vector<std::string>& arguments);
+  // Shutdown: stops the engine. Returns 0.
+  int ExitInstance();
+
+  // Runs the command line; false when it names nothing, so that the wizard opens.
+  bool runCommandLine(const std::vector<std::string>& arguments, int& exitStatus);
+  // Messages go to the first stream, errors to the second (standard output and error by default).
+  void setOutputStreams(std::ostream& messages, std::ostream& errors);
+
+  // Set just before the command line runs its job; the conversion completes the output name by it.
+  int commandLineMode = 0;
+  CIMGOpenDwg settings;
+
+ private:
+  std::ostream* m_messages;
+  std::ostream* m_errors;
+};
+
+// The application object in being, or null.
+CRastovaApp* currentApp();

@@ -1,0 +1,47 @@
+#pragma once
+// The three uses the converter makes of CxImage, which Debian does not package: reload an image file
+// it wrote, reduce it to one bit per pixel (black and white), and save it again as TIFF with CCITT
+// Group 4 or as BMP. Loading and BMP saving go through FreeImage, the Group 4 TIFF through libtiff.
+//
+// Paths are UTF-8 with "/" separators.
+
+#include <memory>
+#include <string>
+
+class CxImage {
+ public:
+  enum ImageFormat { kFormatUnknown = 0, kFormatBmp = 1, kFormatTiff = 2 };
+  // The TIFF encode option that selects CCITT Group 4.
+  static constexpr int kTiffEncodeCcittGroup4 = 4;
+  // Files whose header names more pixels than this are not loaded.
+  static constexpr unsigned long long kMaxPixels = 100'000'000ull;
+
+  CxImage();
+  ~CxImage();
+  CxImage(const CxImage&) = delete;
+  CxImage& operator=(const CxImage&) = delete;
+
+  // Loads the file; kFormatUnknown detects the format from the file's contents. False (and no
+  // image) when it cannot be read.
+  bool load(const std::string& path, ImageFormat format = kFormatUnknown);
+  bool isValid() const;
+  unsigned width() const;
+  unsigned height() const;
+  unsigned bitsPerPixel() const;
+  // The red, green and blue of a pixel (x from the left, y from the top).
+  bool pixelColor(unsigned x, unsigned y, unsigned char& red, unsigned char& green, unsigned char& blue) const;
+
+  // One bit per pixel with the palette black (entry 0) and white (entry 1): each pixel takes the
+  // entry nearer its colour by the sum of the squared differences of red, green and blue, black on a
+  // tie; no error diffusion. The resolution is kept.
+  bool decreaseToBlackAndWhite();
+  // The encode option of a format's saves; TIFF knows kTiffEncodeCcittGroup4 (one-bit images only).
+  void setCodecOption(int option, ImageFormat format);
+  // False when the file could not be written whole.
+  bool save(const std::string& path, ImageFormat format) const;
+
+ private:
+  struct Bitmap;
+  std::unique_ptr<Bitmap> m_bitmap;
+  int m_tiffOption = 0;
+};

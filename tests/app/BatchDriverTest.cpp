@@ -1,0 +1,230 @@
+// The batch driver: the file list of a folder tree (with a symbolic link cycle), output names,
+// failures of every kind kept to their drawing, honest success, and the drawing seam before the
+// image devices exist.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/CFinishPage.h"
+#include "app/CIMGOpenDwg.h"
+#include "app/RenderTargetState.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "runtime/OdError.h"
+#include "tests/app/AppTestFolder.h"
+
+namespace app_batch_driver_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A conversion chosen by the drawing's file name: "ok" writes its file, "claims" answers success
+// without writing, "oderror", "stdexcept" and "int" throw, anything else fails.
+class ScriptedConverter : public CIMGOpenDwg {
+ public:
+  std::vector<std::string> outputNames;
+
+  int convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText) override {
+    outputNames.push_back(outputName);
+    const std::string name = fs::path(drawingPath).stem().string();
+    if (name.find("missingfont") != std::string::npos)
+      services.locateSupportFile(OD_T("nofont.shx"), nullptr, 1);
+    if (name.find("oderror") != std::string::npos) throw OdError(eInvalidInput);
+    if (name.find("stdexcept") != std::string::npos) throw std::runtime_error("out of luck");
+    if (name.find("int") != std::string::npos) throw 7;
+    if (name.find("claims") != std::string::npos) {
+      outputName += ".png";
+      return 1;
+    }
+    if (name.find("ok") != std::string::npos) {
+      outputName += ".png";
+      std::ofstream(outputName) << "picture";
+      return 1;
+    }
+    failureText = "scripted failure";
+    return 0;
+  }
+};
+
+class BatchDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_outPixWidth = 1168;
+    g_outPixHeight = 826;
+    m_settings.ConvertType = 0;
+    m_settings.SubFolder = 1;
+    m_settings.OutputFolder = m_folder / "out";
+    fs::create_directories(m_settings.OutputFolder);
+  }
+
+  void touch(const std::string& relative) { apptest::writeFile(m_folder / relative, "x"); }
+
+  apptest::ScratchFolder m_folder;
+  ScriptedConverter m_settings;
+  std::ostringstream m_log;
+  std::ostringstream m_errors;
+};
+
+TEST_F(BatchDriverTest, FolderTreeWithLinkCycle) {
+  touch("in/b.dxf");
+  touch("in/a.dwg");
+  touch("in/Z.DWG");
+  touch("in/notes.txt");
+  fs::create_directories(m_folder / "in/folder.dwg");
+  touch("in/sub/c.dwg");
+  touch("in/sub/deeper/d.dxf");
+  // A link back up the tree and a second name for a folder: each folder is walked once.
+  fs::create_directory_symlink(m_folder / "in", m_folder / "in/sub/loop");
+  fs::create_directory_symlink(m_folder / "in/sub", m_folder / "in/sub2");
+  fs::create_symlink(m_folder / "in/nowhere", m_folder / "in/dangling.dwg");
+  m_settings.ConverFolder = m_folder / "in";
+  m_settings.DWG = 1;
+  m_settings.DXF = 1;
+
+  CFinishPage page(m_settings, m_log, m_errors);
+  page.buildFileList();
+  const std::string in = m_folder / "in";
+  const std::vector<std::string> expected = {in + "/Z.DWG", in + "/a.dwg", in + "/b.dxf", in + "/sub/c.dwg",
+                                             in + "/sub/deeper/d.dxf"};
+  EXPECT_EQ(page.fileList(), expected);
+  EXPECT_FALSE(page.outcome().searchFailed);
+
+  m_settings.SubFolder = 0;
+  m_settings.DXF = 0;
+  page.buildFileList();
+  EXPECT_EQ(page.fileList(), (std::vector<std::string>{in + "/Z.DWG", in + "/a.dwg"}));
+
+  m_settings.DWG = 0;
+  page.buildFileList();
+  EXPECT_TRUE(page.fileList().empty());
+}
+
+TEST_F(BatchDriverTest, FailuresStayWithTheirDrawing) {
+  for (const char* name : {"1ok", "2oderror", "3stdexcept", "4int", "5claims", "6fails", "7ok-missingfont"})
+    touch(std::string("in/") + name + ".dwg");
+  m_settings.ConverFolder = m_folder / "in";
+  CFinishPage page(m_settings, m_log, m_errors);
+  const BatchOutcome outcome = page.runBatchSilently();
+  EXPECT_EQ(outcome.converted, 2);
+  EXPECT_EQ(outcome.failed, 5);
+  EXPECT_FALSE(outcome.allConverted());
+
+  const std::string in = m_folder / "in/";
+  const std::string out = m_folder / "out/";
+  const std::string log = m_log.str();
+  EXPECT_NE(log.find("Convert file " + in + "1ok.dwg => ... \tfile " + out + "1ok.png\n"), std::string::npos) << log;
+  for (const char* name : {"2oderror", "3stdexcept", "4int", "5claims", "6fails"})
+    EXPECT_NE(log.find("Convert file " + in + name + ".dwg failed!\n"), std::string::npos) << name;
+  EXPECT_NE(log.find("7ok-missingfont.png\nCan not find font nofont.shx, in font path.\n"), std::string::npos) << log;
+  // The missing fonts of one drawing are not those of the next.
+  EXPECT_EQ(log.find("Can not find font"), log.rfind("Can not find font"));
+
+  const std::string errors = m_errors.str();
+  EXPECT_NE(errors.find("Invalid input"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("out of luck"), std::string::npos);
+  EXPECT_NE(errors.find("5claims.png, which was not written"), std::string::npos);
+  EXPECT_NE(errors.find("scripted failure"), std::string::npos);
+
+  // Every drawing of a batch that converts them all: status success.
+  fs::remove_all(m_folder / "in");
+  touch("in/8ok.dwg");
+  CFinishPage second(m_settings, m_log, m_errors);
+  EXPECT_TRUE(second.runBatchSilently().allConverted());
+}
+
+TEST_F(BatchDriverTest, OutputNamesStayInTheOutputFolder) {
+  // File names may hold "\" and dots; only the last part before the extension names the output.
+  for (const char* name : {"a.b.dwg", "..dwg", "..\\..\\escape.dwg", "plain.dwg"}) touch(std::string("in/") + name);
+  m_settings.ConverFolder = m_folder / "in";
+  m_settings.OutputFolder = m_folder / "out  ";
+  m_settings.OutputFileType = 1;
+  CFinishPage page(m_settings, m_log, m_errors);
+  page.runBatchSilently();
+  const std::string out = m_folder / "out/";
+  std::set<std::string> names(m_settings.outputNames.begin(), m_settings.outputNames.end());
+  EXPECT_EQ(names, (std::set<std::string>{out + ".1168X826", out + "escape1168X826", out + "a.b1168X826",
+                                          out + "plain1168X826"}));
+  for (const std::string& name : m_settings.outputNames)
+    EXPECT_EQ(fs::weakly_canonical(name).parent_path(), fs::weakly_canonical(m_folder / "out")) << name;
+  EXPECT_EQ(page.postfix(), "1168X826");
+
+  // One file on the command line: the output folder alone is the base; the conversion names it.
+  m_settings.outputNames.clear();
+  m_settings.ConvertType = 1;
+  m_settings.ConverFolder = m_folder / "in/plain.dwg";
+  m_settings.OutputFolder = out;
+  page.runBatchSilently();
+  EXPECT_EQ(m_settings.outputNames, std::vector<std::string>{out});
+}
+
+TEST_F(BatchDriverTest, SearchFailuresAreReported) {
+  m_settings.ConverFolder = m_folder / "absent";
+  CFinishPage page(m_settings, m_log, m_errors);
+  const BatchOutcome outcome = page.runBatchSilently();
+  EXPECT_TRUE(outcome.searchFailed);
+  EXPECT_FALSE(outcome.allConverted());
+  EXPECT_NE(m_errors.str().find("Get The folder failed!"), std::string::npos);
+  EXPECT_NE(m_errors.str().find("No files to convert!"), std::string::npos);
+}
+
+// Until the image devices exist a drawing that loads is reported as not converted, and nothing is
+// written.
+TEST(DrawingSeam, LoadedDrawingIsNotReportedConverted) {
+  const std::string drawing = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/2000_entities-2d.dxf";
+  if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+  apptest::ScratchFolder folder;
+  CIMGOpenDwg settings;
+  settings.startKit();
+  std::string output = folder / "r12";
+  std::string failure;
+  int converted = -1;
+  try {
+    converted = settings.convertOneDrawing(drawing, output, failure);
+  } catch (...) {
+    settings.stopKit();
+    throw;
+  }
+  settings.stopKit();
+  EXPECT_EQ(converted, 0);
+  EXPECT_NE(failure.find("not converted"), std::string::npos) << failure;
+  EXPECT_TRUE(apptest::filesUnder(folder.path()).empty());
+}
+
+// The listed layers are switched off by name without regard to case; the others keep their state.
+TEST(DrawingSeam, ListedLayersSwitchedOff) {
+  const std::string drawing = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/2000_entities-2d.dxf";
+  if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+  CIMGOpenDwg settings;
+  settings.startKit();
+  std::vector<std::pair<std::string, bool>> states;
+  {
+    OdRxObjectPtr object = settings.services.readDrawingFile(OdString(drawing.c_str()), false, false, 0x40, OdString());
+    OdDbDatabasePtr database = OdDbDatabasePtr(object.get());
+    ASSERT_FALSE(database.isNull());
+    CIMGOpenDwg::switchOffListedLayers(database.get(), {});
+    CIMGOpenDwg::switchOffListedLayers(database.get(), {"NoSuchLayer", "0"});
+    OdDbObjectPtr tableObject = database->idOfLayerTable().fetchObjectOrThrow(OdDb::kForRead);
+    OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(tableObject.get());
+    for (const char* name : {"0"}) {
+      OdDbObjectPtr record = table->lookupId(OdString(name)).fetchObjectOrThrow(OdDb::kForRead);
+      OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(record.get());
+      ASSERT_FALSE(layer.isNull()) << name;
+      states.emplace_back(name, layer->isOff());
+    }
+  }
+  settings.stopKit();
+  EXPECT_EQ(states, (std::vector<std::pair<std::string, bool>>{{"0", true}}));
+}
+
+}  // namespace
+
+}  // namespace app_batch_driver_test

@@ -1,0 +1,211 @@
+// The settings file and the converter's other text file, the off layers list: keys and section
+// lines only at the start of a line, CRLF files, refused values, write and read back, and the
+// output size and pen scale that the output format section sets.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CIMGOpenDwg.h"
+#include "app/RenderTargetState.h"
+#include "tests/app/AppTestFolder.h"
+
+namespace app_settings_file_test {
+
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_outPixWidth = 0;
+    g_outPixHeight = 0;
+    g_backColor = 0;
+    g_backMode = 0;
+    g_pixelsPerMm = 11.81;
+    g_penWidthTable.fill(kDefaultPenWidthMm);
+  }
+
+  bool read(const std::string& text, std::string& message) {
+    const std::string path = m_folder / "s.qcf";
+    apptest::writeFile(path, text);
+    return m_settings.readSettingsFile(path, message);
+  }
+
+  apptest::ScratchFolder m_folder;
+  CIMGOpenDwg m_settings;
+};
+
+TEST_F(SettingsFileTest, OutputFormatSectionSetsSizeAndPenScale) {
+  std::string message;
+  // OutPixWidth and OutPixHeight are overridden by the millimetres at the section's end.
+  ASSERT_TRUE(read("Begin OutputFormatSetPage\r\nOutputType :3\r\nDPI :100\r\nAreaWidth :297.0000\r\n"
+                   "AreaHeight :210.0000\r\nBackColor :7\r\nOutPutPx :0\r\nOutPixWidth :5\r\nOutPixHeight :5\r\n"
+                   "End OutputFormatSetPage\r\n",
+                   message))
+      << message;
+  EXPECT_EQ(m_settings.OutputType, 3);
+  EXPECT_EQ(g_outPixWidth, 1168);
+  EXPECT_EQ(g_outPixHeight, 826);
+  EXPECT_NEAR(m_settings.pixelsPerMm, 3.934426, 1e-6);
+  // The pens of the drawing back end take the same scale as the settings.
+  EXPECT_DOUBLE_EQ(g_pixelsPerMm, m_settings.pixelsPerMm);
+  EXPECT_EQ(g_backColor, 7);
+  EXPECT_EQ(m_settings.backgroundArgb, 0xFFFFFFFFu);
+
+  ASSERT_TRUE(read("Begin OutputFormatSetPage\nDPI :300\nOutPutPx :1\nOutPixWidth :800\nOutPixHeight :600\n"
+                   "End OutputFormatSetPage\n",
+                   message));
+  EXPECT_EQ(g_outPixWidth, 800);
+  EXPECT_EQ(g_outPixHeight, 600);
+  EXPECT_NEAR(g_pixelsPerMm, 300 / 25.416666667, 1e-9);
+}
+
+// Keys and section lines count only at the start of a line; values keep text that names another
+// key, and CRLF lines lose their CR.
+TEST_F(SettingsFileTest, KeysOnlyAtLineStart) {
+  std::string message;
+  ASSERT_TRUE(read("Begin InPutPage\r\n"
+                   "ConvertType :1\r\n"
+                   "ConverFolder :/data/ConvertType SubFolder/Begin OutputFileNamePage\r\n"
+                   "  DWG :0\r\n"
+                   "DXF :1\r\n"
+                   "End InPutPage\r\n"
+                   "Begin FontPathPage\r\n"
+                   "Use True Type:1\r\n"
+                   "/fonts/End FontPathPage here\r\n"
+                   "/fonts/shx \r\n"
+                   "\r\n"
+                   "End FontPathPage\r\n"
+                   "Begin OutputFileNamePage\r\n"
+                   "OutputFolder :C:\\out\\\r\n"
+                   "End OutputFileNamePage\r\n",
+                   message))
+      << message;
+  EXPECT_EQ(m_settings.ConvertType, 1);
+  EXPECT_EQ(m_settings.SubFolder, 1);
+  EXPECT_EQ(m_settings.ConverFolder, "/data/ConvertType SubFolder/Begin OutputFileNamePage");
+  EXPECT_EQ(m_settings.DWG, 1);  // the indented line is no key
+  EXPECT_EQ(m_settings.DXF, 1);
+  EXPECT_EQ(m_settings.UseTrueType, 1);
+  EXPECT_EQ(m_settings.shxFontFolders(), (std::vector<std::string>{"/fonts/End FontPathPage here", "/fonts/shx ", ""}));
+  EXPECT_EQ(m_settings.OutputFolder, "C:\\out\\");
+}
+
+TEST_F(SettingsFileTest, RefusedValuesChangeNothing) {
+  struct Case {
+    const char* format;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"BackColor :256\n", "BackColor 256"},
+      {"BackColor :-1\n", "BackColor -1"},
+      {"DPI :0\n", "DPI 0"},
+      {"DPI :-100\n", "DPI -100"},
+      {"AreaWidth :0\n", "AreaWidth"},
+      {"AreaHeight :-5\n", "AreaHeight"},
+      {"OutPutPx :1\nOutPixWidth :0\nOutPixHeight :600\n", "empty"},
+      {"OutPutPx :1\nOutPixWidth :-800\nOutPixHeight :600\n", "empty"},
+      {"OutPutPx :1\nOutPixWidth :20000\nOutPixHeight :6000\n", "100 megapixels"},
+      {"DPI :20000\nAreaWidth :297\nAreaHeight :210\n", "100 megapixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    m_settings.DPI = 100;
+    m_settings.OutputType = 2;
+    g_outPixWidth = 11;
+    std::string message;
+    EXPECT_FALSE(read(std::string("Begin OutputFormatSetPage\nOutputType :4\n") + c.format +
+                          "End OutputFormatSetPage\nBegin OutputFileNamePage\nOutputFolder :x\nEnd OutputFileNamePage\n",
+                      message));
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_EQ(m_settings.OutputType, 2);
+    EXPECT_EQ(m_settings.DPI, 100);
+    EXPECT_EQ(g_outPixWidth, 11);
+    EXPECT_TRUE(m_settings.OutputFolder.empty());
+  }
+  std::string message;
+  EXPECT_FALSE(m_settings.readSettingsFile(m_folder / "none.qcf", message));
+  EXPECT_NE(message.find("none.qcf"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, WrittenFileReadsBack) {
+  CIMGOpenDwg& s = m_settings;
+  s.ConvertType = 1;
+  s.ConverFolder = "/in/a b.dwg";
+  s.DXF = 1;
+  s.SpaceType = 3;
+  s.SpaceName = "Layout: 1";
+  ASSERT_TRUE(s.setBackground(3, 1, CIMGOpenDwg::pixelsPerMmOfDpi(200)));
+  s.setOutputFormat(1, 4, 200, 100.123456, 50.5, 0, 0, 0);
+  for (int i = 0; i < kColorIndexCount; ++i) g_penWidthTable[i] = 0.001 * i;
+  s.UseDefaultWidth = 1;
+  s.setShxFontFolders({"/f1", "/f 2"});
+  s.OutputFolder = "/out/";
+  s.OutputFileType = 1;
+  const std::string path = m_folder / "written.qcf";
+  ASSERT_TRUE(s.writeSettingsFile(path));
+  const std::string text = apptest::readFile(path);
+  EXPECT_EQ(text.rfind("Begin InPutPage\nConvertType :1\nSubFolder :1\nConverFolder :/in/a b.dwg\nDWG :1\n", 0), 0u);
+  EXPECT_NE(text.find("AreaWidth :100.1235\n"), std::string::npos);
+  EXPECT_NE(text.find("Use Default Width:1\n0.000000,0.001000,"), std::string::npos);
+
+  CIMGOpenDwg back;
+  g_penWidthTable.fill(0.5);
+  g_outPixWidth = 0;
+  std::string message;
+  ASSERT_TRUE(back.readSettingsFile(path, message)) << message;
+  EXPECT_EQ(back.ConvertType, 1);
+  EXPECT_EQ(back.ConverFolder, "/in/a b.dwg");
+  EXPECT_EQ(back.DXF, 1);
+  EXPECT_EQ(back.SpaceType, 3);
+  EXPECT_EQ(back.SpaceName, "Layout: 1");
+  EXPECT_EQ(back.OutputType, 4);
+  EXPECT_EQ(back.OutOptions, 1);
+  EXPECT_EQ(back.DPI, 200);
+  EXPECT_DOUBLE_EQ(back.AreaWidth, 100.1235);
+  EXPECT_EQ(g_backColor, 3);
+  EXPECT_EQ(g_backMode, 1);
+  EXPECT_EQ(g_outPixWidth, static_cast<int>(100.1235 * CIMGOpenDwg::pixelsPerMmOfDpi(200)));
+  EXPECT_DOUBLE_EQ(g_penWidthTable[255], 0.255);
+  EXPECT_EQ(back.UseDefaultWidth, 1);
+  EXPECT_EQ(back.shxFontFolders(), (std::vector<std::string>{"/f1", "/f 2"}));
+  EXPECT_EQ(back.OutputFolder, "/out/");
+  EXPECT_EQ(back.OutputFileType, 1);
+}
+
+TEST_F(SettingsFileTest, PenWidthsFillTheTableAndStop) {
+  std::string line;
+  for (int i = 0; i < 300; ++i) line += std::to_string(0.01 * (i + 1)) + ",";
+  std::string message;
+  ASSERT_TRUE(read("Begin PenWidthPage\n" + line + "9.5\nEnd PenWidthPage\n", message));
+  EXPECT_DOUBLE_EQ(g_penWidthTable[0], 0.01);
+  EXPECT_DOUBLE_EQ(g_penWidthTable[255], 2.56);
+
+  g_penWidthTable.fill(kDefaultPenWidthMm);
+  ASSERT_TRUE(read("Begin PenWidthPage\n0.5,0.6,0.7\nEnd PenWidthPage\n", message));
+  EXPECT_DOUBLE_EQ(g_penWidthTable[1], 0.6);
+  // The piece after the last comma is no width.
+  EXPECT_DOUBLE_EQ(g_penWidthTable[2], kDefaultPenWidthMm);
+}
+
+TEST(OffLayersList, PiecesOfLinesAndCaseFreeMatch) {
+  apptest::ScratchFolder folder;
+  const std::string path = folder / "OffLayers.txt";
+  const std::string longName(1500, 'L');
+  apptest::writeFile(path, "DIM\r\n\r\n DIM\nHatch\n" + longName + "\nlast");
+  CIMGOpenDwg settings;
+  settings.loadOffLayersFrom(path);
+  const std::vector<std::string> expected = {"DIM", " DIM", "Hatch", longName.substr(0, 1023), longName.substr(1023),
+                                             "last"};
+  EXPECT_EQ(settings.offLayers, expected);
+  EXPECT_TRUE(CIMGOpenDwg::isLayerInOffList("dim", settings.offLayers));
+  EXPECT_TRUE(CIMGOpenDwg::isLayerInOffList("HATCH", settings.offLayers));
+  EXPECT_FALSE(CIMGOpenDwg::isLayerInOffList("DIM ", settings.offLayers));
+  settings.loadOffLayersFrom(folder / "absent.txt");
+  EXPECT_TRUE(settings.offLayers.empty());
+}
+
+}  // namespace
+
+}  // namespace app_settings_file_test
