@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "database/fields/OdFieldText.h"
 #include "database/fields/OdValue.h"
 #include "database/fields/OdValueFormatting.h"
 #include "database/object/OdObjectHandle.h"
@@ -17,20 +18,16 @@
 
 namespace {
 
-using Text = std::u16string;
+using odfield::ascii;
+using odfield::Text;
+using odfield::toOd;
+using odfield::toText;
 constexpr std::size_t npos = Text::npos;
 
 // Widths and precisions a drawing may ask for; more is clamped.
 constexpr int kMostWidth = 256;
 constexpr int kMostPrecision = 64;
 
-Text toText(const OdString& s) { return Text(s.c_str(), static_cast<std::size_t>(s.getLength())); }
-OdString toOd(const Text& s) { return OdString(s.data(), static_cast<int>(s.size())); }
-Text ascii(const char* s) {
-  Text out;
-  while (*s) out.push_back(static_cast<char16_t>(*s++));
-  return out;
-}
 bool has(const Text& format, const char* code) { return format.find(ascii(code)) != npos; }
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -36,22 +37,58 @@ std::string readFile(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The contents of every MTEXT of the file, read straight from its groups (3 pieces, then 1).
-std::vector<std::string> mtextContents(const std::string& bytes) {
+// UTF-8 text (the file's encoding) as UTF-16 code units.
+OdString fromUtf8(const std::string& bytes) {
+  OdString out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    char32_t code = extra == 0 ? c : c & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < bytes.size(); ++k) code = (code << 6) | (bytes[i + k] & 0x3F);
+    i += static_cast<std::size_t>(extra) + 1;
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      out += static_cast<OdChar>(0xD800 + (code >> 10));
+      out += static_cast<OdChar>(0xDC00 + (code & 0x3FF));
+    } else {
+      out += static_cast<OdChar>(code);
+    }
+  }
+  return out;
+}
+
+// DXF strings carry control characters as a caret and a letter ("^I" a tab, "^ " the caret itself).
+OdString withoutCarets(const OdString& text) {
+  OdString out;
+  for (int i = 0; i < text.getLength(); ++i) {
+    const OdChar c = text.codeUnitAt(i);
+    if (c == u'^' && i + 1 < text.getLength()) {
+      const OdChar next = text.codeUnitAt(++i);
+      out += next == u' ' ? u'^' : static_cast<OdChar>(next - 64);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The contents of every MTEXT of the file, read straight from its groups (3 pieces, then 1), as the
+// loader reads strings.
+std::vector<OdString> mtextContents(const std::string& bytes) {
   std::vector<std::string> lines;
   std::istringstream in(bytes);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
   }
-  std::vector<std::string> out;
+  std::vector<OdString> out;
   bool inMtext = false;
   std::string text;
   for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
     const int code = std::stoi(lines[i]);
     const std::string& value = lines[i + 1];
     if (code == 0) {
-      if (inMtext) out.push_back(text);
+      if (inMtext) out.push_back(withoutCarets(fromUtf8(text)));
       inMtext = value == "MTEXT";
       text.clear();
     } else if (inMtext && (code == 3 || code == 1)) {
@@ -59,6 +96,17 @@ std::vector<std::string> mtextContents(const std::string& bytes) {
     }
   }
   return out;
+}
+
+// Where two texts part, for the failure message.
+std::string firstDifference(const OdString& a, const OdString& b) {
+  int i = 0;
+  while (i < a.getLength() && i < b.getLength() && a.codeUnitAt(i) == b.codeUnitAt(i)) ++i;
+  std::ostringstream out;
+  out << "lengths " << a.getLength() << " and " << b.getLength() << ", first difference at " << i;
+  if (i < a.getLength()) out << ": " << static_cast<int>(a.codeUnitAt(i));
+  if (i < b.getLength()) out << " against " << static_cast<int>(b.codeUnitAt(i));
+  return out.str();
 }
 
 }  // namespace
@@ -92,7 +140,7 @@ const std::pair<OdUInt64, OdUInt64> kFields[] = {{0xA9, 0xCD},   {0xDD, 0xDE},  
                                                  {0xF7, 0xF8},   {0x100, 0x101}, {0x107, 0x108}, {0x10E, 0x10F}};
 
 TEST_F(FieldCorpusTest, SixteenFieldsLoadWithCodesChildrenAndValues) {
-  const std::vector<std::string> contents = mtextContents(m_bytes);
+  const std::vector<OdString> contents = mtextContents(m_bytes);
   ASSERT_FALSE(contents.empty());
   for (const auto& [parentHandle, childHandle] : kFields) {
     SCOPED_TRACE(testing::Message() << std::hex << parentHandle);
@@ -105,7 +153,9 @@ TEST_F(FieldCorpusTest, SixteenFieldsLoadWithCodesChildrenAndValues) {
     EXPECT_TRUE(parent->isTextFieldWithChildren());
     ASSERT_EQ(parent->childCount(), 1);
     EXPECT_EQ(parent->childFieldIds()[0], child->ownId());
-    EXPECT_NE(parent->getFieldCode(OdDbField::kFieldCode).indexOfText(OD_T("Filename: %<\\_FldIdx 0>%")), -1);
+    // A text field's code shows its child's code in place of the child's placeholder.
+    EXPECT_NE(parent->getFieldCode(OdDbField::kFieldCode).indexOfText(OD_T("Filename: \\AcVar Filename \\f \"%fn6\"")),
+              -1);
     EXPECT_EQ(parent->evaluationOption(), 63);
     EXPECT_EQ(parent->state(), 41);
     EXPECT_EQ(parent->evaluationStatus(), 2);
@@ -134,7 +184,7 @@ TEST_F(FieldCorpusTest, SixteenFieldsLoadWithCodesChildrenAndValues) {
     EXPECT_EQ(narrow(parentValue.formatString()), "static");
     EXPECT_EQ(parent->getData(OD_T("ACFD_FIELDTEXT_CHECKSUM")).realValue(), OdDbField::textChecksum(evaluated));
     EXPECT_EQ(parent->getData(OD_T("ACFD_FIELDTEXT_CHECKSUM")).realValue(), 206757213.0);
-    EXPECT_NE(std::find(contents.begin(), contents.end(), narrow(evaluated)), contents.end());
+    EXPECT_NE(std::find(contents.begin(), contents.end(), evaluated), contents.end()) << firstDifference(evaluated, contents[0]);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/fields/OdFieldText.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "database/xdata/OdResBuf.h"
 #include "runtime/OdError.h"
@@ -17,7 +18,10 @@
 
 namespace {
 
-using Text = std::u16string;
+using odfield::ascii;
+using odfield::Text;
+using odfield::toOd;
+using odfield::toText;
 constexpr std::size_t npos = Text::npos;
 
 // A result holds at most 236 characters; the checks before an append use 235 or 236.
@@ -27,13 +31,6 @@ constexpr std::size_t kMostItems = 10;
 constexpr int kMostEvalNesting = 32;
 const char16_t* const kOverflow = u" $(++)";
 
-Text toText(const OdString& s) { return Text(s.c_str(), static_cast<std::size_t>(s.getLength())); }
-OdString toOd(const Text& s) { return OdString(s.data(), static_cast<int>(s.size())); }
-Text ascii(const char* s) {
-  Text out;
-  while (*s) out.push_back(static_cast<char16_t>(*s++));
-  return out;
-}
 std::string narrow(const Text& s) {
   std::string out;
   for (char16_t c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
@@ -103,14 +100,17 @@ Text realText(double v) {
   return t;
 }
 
+// "false" and "true" stand for 0 and 1 in every number argument.
+bool truthWord(const Text& t, int& value) {
+  if (t != u"false" && t != u"true") return false;
+  value = t == u"true" ? 1 : 0;
+  return true;
+}
+
 bool Evaluator::realArgument(const std::vector<Text>& items, std::size_t i, double& value) {
   const Text t = lowerAscii(trimSpaces(argument(items, i)));
-  if (t == u"false") {
-    value = 0;
-    return true;
-  }
-  if (t == u"true") {
-    value = 1;
+  if (int truth = 0; truthWord(t, truth)) {
+    value = truth;
     return true;
   }
   const std::string n = narrow(t);
@@ -122,14 +122,7 @@ bool Evaluator::realArgument(const std::vector<Text>& items, std::size_t i, doub
 // Integers are read as C's "%i" reads them (decimal, 0x hexadecimal, 0 octal) and must fit 32 bits.
 bool Evaluator::integerArgument(const std::vector<Text>& items, std::size_t i, int& value) {
   const Text t = lowerAscii(trimSpaces(argument(items, i)));
-  if (t == u"false") {
-    value = 0;
-    return true;
-  }
-  if (t == u"true") {
-    value = 1;
-    return true;
-  }
+  if (truthWord(t, value)) return true;
   const std::string n = narrow(t);
   char* end = nullptr;
   errno = 0;
