@@ -9,6 +9,7 @@
 #include "database/fields/OdValue.h"
 #include "database/fields/OdValueFormatting.h"
 #include "database/object/OdObjectHandle.h"
+#include "platform/DatePicture.h"
 #include "platform/Format.h"
 #include "platform/TimeConv.h"
 #include "runtime/OdDToStr.h"
@@ -422,65 +423,6 @@ bool allowedTimeFormat(const Text& format) {
   return true;
 }
 
-Text twoDigits(int v) {
-  Text t;
-  t.push_back(char16_t(u'0' + (v / 10) % 10));
-  t.push_back(char16_t(u'0' + v % 10));
-  return t;
-}
-Text decimal(int v) { return toText(OdString().printFormatted(OD_T("%d"), v)); }
-
-// A date or time picture of the user's locale ("dd/MM/yyyy", "h:mm tt"), in English.
-Text pictureText(const Text& picture, const PlatformTm& t) {
-  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                        "July",    "August",   "September", "October", "November", "December"};
-  static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-  const int month = t.month >= 0 && t.month < 12 ? t.month : 0;
-  const int weekday = t.dayOfWeek >= 0 && t.dayOfWeek < 7 ? t.dayOfWeek : 0;
-  const int year = t.yearSince1900 + 1900;
-  Text out;
-  for (std::size_t i = 0; i < picture.size();) {
-    const char16_t c = picture[i];
-    if (c == u'\'') {
-      const std::size_t close = picture.find(u'\'', i + 1);
-      out.append(picture, i + 1, close == npos ? npos : close - i - 1);
-      i = close == npos ? picture.size() : close + 1;
-      continue;
-    }
-    std::size_t run = 1;
-    while (i + run < picture.size() && picture[i + run] == c) ++run;
-    const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
-    switch (c) {
-      case u'd':
-        if (run == 1) out += decimal(t.dayOfMonth);
-        else if (run == 2) out += twoDigits(t.dayOfMonth);
-        else if (run == 3) out += ascii(kDays[weekday]).substr(0, 3);
-        else out += ascii(kDays[weekday]);
-        break;
-      case u'M':
-        if (run == 1) out += decimal(month + 1);
-        else if (run == 2) out += twoDigits(month + 1);
-        else if (run == 3) out += ascii(kMonths[month]).substr(0, 3);
-        else out += ascii(kMonths[month]);
-        break;
-      case u'y':
-        if (run == 1) out += decimal(year % 100);
-        else if (run == 2) out += twoDigits(year % 100);
-        else out += decimal(year);
-        break;
-      case u'g': out += u"A.D."; break;
-      case u'h': out += run == 1 ? decimal(hour12) : twoDigits(hour12); break;
-      case u'H': out += run == 1 ? decimal(t.hour) : twoDigits(t.hour); break;
-      case u'm': out += run == 1 ? decimal(t.minute) : twoDigits(t.minute); break;
-      case u's': out += run == 1 ? decimal(t.second) : twoDigits(t.second); break;
-      case u't': out += run == 1 ? Text(t.hour < 12 ? u"A" : u"P") : Text(t.hour < 12 ? u"AM" : u"PM"); break;
-      default: out.append(run, c); break;
-    }
-    i += run;
-  }
-  return out;
-}
-
 Text dateText(const OdJulianDateTime& when, const Text& format) {
   const PlatformTm t = brokenDown(when);
   const std::size_t percent = format.rfind(u'%');
@@ -506,10 +448,10 @@ Text dateText(const OdJulianDateTime& when, const Text& format) {
     datePicture = dropLast(format.substr(0, timeAt), 1);
   }
   Text out;
-  if (!datePicture.empty()) out = pictureText(datePicture, t);
+  if (!datePicture.empty()) out = platformFormatDatePicture(datePicture, t);
   if (!timePicture.empty()) {
     if (!out.empty()) out.push_back(u' ');
-    out += pictureText(timePicture, t);
+    out += platformFormatDatePicture(timePicture, t);
   }
   return out;
 }

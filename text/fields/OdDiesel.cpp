@@ -11,6 +11,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/fields/OdFieldText.h"
 #include "database/xdata/OdDxfGroupCodes.h"
+#include "platform/DatePicture.h"
 #include "database/xdata/OdResBuf.h"
 #include "runtime/OdError.h"
 #include "runtime/OdJulianDateTime.h"
@@ -231,9 +232,6 @@ Text editTime(double julian, const Text& picture) {
              static_cast<int>((static_cast<OdInt64>(when.julianDay()) + 1) % 7)};
   const bool twelve = picture.find(u"AM/PM") != npos || picture.find(u"am/pm") != npos ||
                       picture.find(u"A/P") != npos || picture.find(u"a/p") != npos;
-  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                        "July",    "August",   "September", "October", "November", "December"};
-  static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
   const int m = t.month >= 1 && t.month <= 12 ? t.month - 1 : 0;
   int hour = t.hour;
   if (twelve) hour = hour % 12 == 0 ? 12 : hour % 12;
@@ -251,10 +249,10 @@ Text editTime(double julian, const Text& picture) {
       out += kOverflow;
       break;
     }
-    if (at(u"MONTH")) { out += ascii(kMonths[m]); i += 5; }
-    else if (at(u"MON")) { out += ascii(kMonths[m]).substr(0, 3); i += 3; }
-    else if (at(u"DDDD")) { out += ascii(kDays[t.weekday]); i += 4; }
-    else if (at(u"DDD")) { out += ascii(kDays[t.weekday]).substr(0, 3); i += 3; }
+    if (at(u"MONTH")) { out += ascii(platformMonthName(m)); i += 5; }
+    else if (at(u"MON")) { out += ascii(platformMonthName(m)).substr(0, 3); i += 3; }
+    else if (at(u"DDDD")) { out += ascii(platformDayName(t.weekday)); i += 4; }
+    else if (at(u"DDD")) { out += ascii(platformDayName(t.weekday)).substr(0, 3); i += 3; }
     else if (at(u"AM/PM") || at(u"A/P")) {
       const bool lower = picture[i] == u'a';
       out.push_back(t.hour < 12 ? (lower ? u'a' : u'A') : (lower ? u'p' : u'P'));
