@@ -1,7 +1,14 @@
 #include "text/OdTextLibrary.h"
 
+#include "text/fields/OdFieldEvaluatorModule.h"
 #include "text/services/OdDbRootModule.h"
 
-void odTextRegisterLibrary() { acquireRootModule(); }
+void odTextRegisterLibrary() {
+  acquireRootModule();
+  odFieldEvaluatorModuleInit();
+}
 
-void odTextUnregisterLibrary() { releaseRootModule(); }
+void odTextUnregisterLibrary() {
+  odFieldEvaluatorModuleUninit();
+  releaseRootModule();
+}

@@ -27,6 +27,14 @@ class OdDbFieldList : public OdDbObject {
   void addFieldId(const OdDbObjectId& fieldId);
   // Read check.
   OdArray<OdDbObjectId> fieldIds() const;
+  static OdDbFieldListPtr tryCast(OdRxObject* object) { return OdDbFieldListPtr::cast(object); }
+
+  // DWG: count, flag, soft pointers (only ids of available objects are kept). DXF: "AcDbIdSet", 90 and
+  // 330 handles resolved once the whole file is read, then "AcDbFieldList".
+  OdResult readDwgFields(OdDbDwgFiler* filer) override;
+  void writeDwgFields(OdDbDwgFiler* filer) const override;
+  OdResult readDxfFields(OdDbDxfFiler* filer) override;
+  void writeDxfFields(OdDbDxfFiler* filer) const override;
 
  protected:
   ~OdDbFieldList() override;

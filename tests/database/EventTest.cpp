@@ -122,20 +122,22 @@ TEST_F(EventTest, AttachingTwiceKeepsOneEntryAndDetachingAnAbsentReactorChangesN
   OdSmartPtr<EditorRecorder> a = editor("a");
   OdSmartPtr<EditorRecorder> b = editor("b");
   const OdInt32 countBefore = a->referenceCount();
+  // The database collection listens from the module's start.
+  const std::size_t others = m_event->reactors().size();
 
   m_event->addReactor(a);
   m_event->addReactor(a);
-  ASSERT_EQ(m_event->reactors().size(), 1u);
+  ASSERT_EQ(m_event->reactors().size(), others + 1);
   EXPECT_EQ(a->referenceCount(), countBefore + 1);
 
   m_event->removeReactor(b);
-  EXPECT_EQ(m_event->reactors().size(), 1u);
+  EXPECT_EQ(m_event->reactors().size(), others + 1);
 
   m_event->notifySysvarChanged(nullptr, OdString(OD_T("ANGBASE")));
   EXPECT_EQ(joined(m_journal), "a.changed:ANGBASE");
 
   m_event->removeReactor(a);
-  EXPECT_TRUE(m_event->reactors().isEmpty());
+  EXPECT_EQ(m_event->reactors().size(), others);
   EXPECT_EQ(a->referenceCount(), countBefore);
 }
 
@@ -164,6 +166,7 @@ TEST_F(EventTest, NoticeGoesToASnapshotOfTheReactors) {
 TEST_F(EventTest, AReactorThatDetachesItselfLivesUntilItsNoticeReturns) {
   OdSmartPtr<EditorRecorder> self = editor("self");
   OdSmartPtr<EditorRecorder> next = editor("next");
+  const std::size_t others = m_event->reactors().size();
   m_event->addReactor(self);
   m_event->addReactor(next);
   EditorRecorder* raw = self.heldObject();
@@ -176,7 +179,7 @@ TEST_F(EventTest, AReactorThatDetachesItselfLivesUntilItsNoticeReturns) {
 
   m_event->notifySysvarChanged(nullptr, OdString(OD_T("OSMODE")));
   EXPECT_EQ(joined(m_journal), "self.changed:OSMODE self.still-alive next.changed:OSMODE");
-  ASSERT_EQ(m_event->reactors().size(), 1u);
+  ASSERT_EQ(m_event->reactors().size(), others + 1);
 }
 
 TEST_F(EventTest, SysvarNoticesReachEditorReactorsOnly) {
