@@ -1,8 +1,10 @@
 #include "app/CIMGOpenDwg.h"
 
 #include <cmath>
+#include <exception>
 
 #include "app/AppText.h"
+#include "app/AuditInfo.h"
 #include "app/CRastovaApp.h"
 #include "app/OdHatchPatternManager.h"
 #include "app/RenderTargetState.h"
@@ -13,12 +15,15 @@
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "platform/gdi/GdiMetafile.h"
 #include "platform/gdi/GdiMetafileDC.h"
+#include "runtime/OdError.h"
 #include "runtime/OdRxStaticModule.h"
 
 namespace {
 
 // The share code the engine's readers open drawings with: no restriction.
 constexpr OdInt32 kShareDenyNo = 0x40;
+// The creation disposition that opens a file only if it exists.
+constexpr OdUInt32 kOpenExisting = 3;
 
 }  // namespace
 
@@ -46,10 +51,29 @@ void CIMGOpenDwg::stopKit() {
   stopEngine();
 }
 
+OdRxObjectPtr CIMGOpenDwg::openDrawing(const std::string& drawingPath) {
+  const OdString path = wideText(drawingPath);
+  try {
+    return services.readDrawingFile(path, false, false, kShareDenyNo, OdString());
+  } catch (const OdError&) {
+    // A damaged drawing gets a second chance through recovery; when that fails too, the first
+    // error says more about the file than the recovery's.
+    const std::exception_ptr first = std::current_exception();
+    try {
+      AuditInfo audit;
+      OdSmartPtr<OdStreamBuf> stream =
+          services.createFileStream(path, kOdGenericRead, kShareDenyNo, kOpenExisting);
+      OdDbDatabasePtr database = services.recoverDrawing(stream.get(), &audit, OdString());
+      if (!database.isNull()) return OdRxObjectPtr(database.get());
+    } catch (const OdError&) {
+    }
+    std::rethrow_exception(first);
+  }
+}
+
 int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText) {
   (void)outputName;
-  OdRxObjectPtr database =
-      services.readDrawingFile(wideText(drawingPath), false, false, kShareDenyNo, OdString());
+  OdRxObjectPtr database = openDrawing(drawingPath);
   if (database.isNull()) {
     failureText = "the drawing did not load";
     return 0;

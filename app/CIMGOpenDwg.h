@@ -35,6 +35,8 @@ class CIMGOpenDwg {
   // fails the drawing with the error's text. Until the devices exist it loads the drawing through
   // the engine and answers that the drawing was not converted.
   virtual int convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText);
+  // Opens a drawing, falling back to recovery with audit information when a normal open fails.
+  OdRxObjectPtr openDrawing(const std::string& drawingPath);
 
   // The opaque ARGB colour of a palette entry (0 to 255).
   static OdUInt32 opaqueColorOfIndex(int index);

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -52,6 +53,30 @@ inline std::vector<std::string> filesUnder(const std::string& folder) {
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
     if (it->is_regular_file()) files.push_back(std::filesystem::relative(it->path(), folder).string());
   return files;
+}
+
+// An R2000 drawing's bytes with the CRC of the first object of its object map made wrong, so that a
+// normal open fails and a recovery can still read it.
+inline std::string withFirstObjectCrcBroken(std::string bytes) {
+  const auto le32 = [&](std::size_t at) {
+    return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
+           std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
+  };
+  // The object map's address is the locator of record 2.
+  std::uint32_t map = 0;
+  for (std::uint32_t i = 0; i < le32(0x15); ++i)
+    if (bytes[0x19 + 9 * i] == 2) map = le32(0x19 + 9 * i + 1);
+  std::size_t at = map + 2;
+  while (std::uint8_t(bytes[at]) & 0x80) ++at;
+  std::size_t offset = 0;
+  for (int shift = 0;; shift += 7) {
+    const std::uint8_t c = std::uint8_t(bytes[++at]);
+    offset |= std::size_t(c & (c & 0x80 ? 0x7F : 0x3F)) << shift;
+    if (!(c & 0x80)) break;
+  }
+  const std::size_t size = std::uint8_t(bytes[offset]) | (std::uint8_t(bytes[offset + 1]) << 8);
+  bytes[offset + 2 + size] ^= 0x01;
+  return bytes;
 }
 
 }  // namespace apptest

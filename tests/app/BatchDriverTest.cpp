@@ -199,6 +199,36 @@ TEST(DrawingSeam, LoadedDrawingIsNotReportedConverted) {
   EXPECT_TRUE(apptest::filesUnder(folder.path()).empty());
 }
 
+// A drawing that fails to open normally is opened again through recovery; a file that no reader
+// can make sense of keeps the first error.
+TEST(DrawingSeam, DamagedDrawingsOpenThroughRecovery) {
+  const std::string drawing = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/2000_Line.dwg";
+  if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+  apptest::ScratchFolder folder;
+  const std::string damaged = folder / "damaged.dwg";
+  apptest::writeFile(damaged, apptest::withFirstObjectCrcBroken(apptest::readFile(drawing)));
+  const std::string garbage = folder / "garbage.dwg";
+  apptest::writeFile(garbage, "AC1015 and nothing a drawing holds");
+  CIMGOpenDwg settings;
+  settings.startKit();
+  bool recovered = false;
+  OdResult garbageError = eOk;
+  try {
+    OdRxObjectPtr object = settings.openDrawing(damaged);
+    OdDbDatabasePtr database = OdDbDatabasePtr(object.get());
+    recovered = !database.isNull() && !database->idOfModelSpace().isNull();
+  } catch (const OdError&) {
+  }
+  try {
+    settings.openDrawing(garbage);
+  } catch (const OdError& error) {
+    garbageError = error.code();
+  }
+  settings.stopKit();
+  EXPECT_TRUE(recovered);
+  EXPECT_NE(garbageError, eOk);
+}
+
 // The listed layers are switched off by name without regard to case; the others keep their state.
 TEST(DrawingSeam, ListedLayersSwitchedOff) {
   const std::string drawing = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/2000_entities-2d.dxf";

@@ -22,6 +22,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/xdata/OdResBuf.h"
+#include "tests/app/AppTestFolder.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
@@ -369,24 +370,7 @@ TEST_F(HostServicesTest, ADrawingThatFailsToOpenIsRecovered) {
   std::ifstream in(std::string(RASTOVA_TESTDATA_DIR) + "/drawings/2000_Line.dwg", std::ios::binary);
   if (!in) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // The object map's address (locator 2) and, at its first entry, the first object: its CRC goes wrong.
-  const auto le32 = [&](std::size_t at) {
-    return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
-           std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
-  };
-  std::uint32_t map = 0;
-  for (std::uint32_t i = 0; i < le32(0x15); ++i)
-    if (bytes[0x19 + 9 * i] == 2) map = le32(0x19 + 9 * i + 1);
-  std::size_t at = map + 2;
-  while (std::uint8_t(bytes[at]) & 0x80) ++at;
-  std::size_t offset = 0;
-  for (int shift = 0;; shift += 7) {
-    const std::uint8_t c = std::uint8_t(bytes[++at]);
-    offset |= std::size_t(c & (c & 0x80 ? 0x7F : 0x3F)) << shift;
-    if (!(c & 0x80)) break;
-  }
-  const std::size_t size = std::uint8_t(bytes[offset]) | (std::uint8_t(bytes[offset + 1]) << 8);
-  bytes[offset + 2 + size] ^= 0x01;
+  bytes = apptest::withFirstObjectCrcBroken(bytes);
   const std::string path = m_temp.file("damaged.dwg", bytes);
 
   EXPECT_EQ(errorCode([&] { host().readDrawingFile(wide(path), false, false, 0x40, OdString()); }), eCRCDoesNotMatch);
