@@ -41,7 +41,7 @@ class OdDb2dPolylineImpl : public OdPolylineBaseImpl {
     }
     return result;
   }
-  OdDbHeavyChain chain() const {
+  OdDbHeavyChain chain() const override {
     OdDbHeavyChain c;
     for (const OdDb2dVertexPtr& v : geometryVertices()) {
       const OdGePoint3d p = v->fetchPosition();
@@ -456,16 +456,6 @@ OdResult OdDb2dPolyline::geometricExtents(OdGeExtents3d& extents) const {
   return lw->geometricExtents(extents);
 }
 
-bool OdDb2dPolyline::isClosedCurve() const {
-  requireReadable();
-  return (impl(this)->m_flags & 0x01) != 0;
-}
-
-OdResult OdDb2dPolyline::fetchEndParam(double& param) const {
-  requireReadable();
-  return impl(this)->chain().endParam(param);
-}
-
 OdResult OdDb2dPolyline::fetchStartPoint(OdGePoint3d& point) const {
   requireReadable();
   const OdDbHeavyChain c = impl(this)->chain();
@@ -482,19 +472,9 @@ OdResult OdDb2dPolyline::fetchEndPoint(OdGePoint3d& point) const {
   return eOk;
 }
 
-OdResult OdDb2dPolyline::pointForParam(double param, OdGePoint3d& point) const {
-  requireReadable();
-  return impl(this)->chain().pointForParam(param, point);
-}
-
 OdResult OdDb2dPolyline::paramForPoint(const OdGePoint3d& point, double& param) const {
   requireReadable();
   return impl(this)->chain().paramForPoint(point, param);
-}
-
-OdResult OdDb2dPolyline::distanceForParam(double param, double& distance) const {
-  requireReadable();
-  return impl(this)->chain().distanceForParam(param, distance);
 }
 
 OdResult OdDb2dPolyline::paramForDistance(double distance, double& param) const {
@@ -522,3 +502,5 @@ OdResult OdDb2dPolyline::fetchArea(double& area) const {
   requireReadable();
   return impl(this)->chain().area(area);
 }
+
+ODDB_HEAVY_POLYLINE_CHAIN_QUERIES(OdDb2dPolyline)

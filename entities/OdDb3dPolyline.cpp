@@ -36,7 +36,7 @@ class OdDb3dPolylineImpl : public OdPolylineBaseImpl {
     }
     return result;
   }
-  OdDbHeavyChain chain() const {
+  OdDbHeavyChain chain() const override {
     OdDbHeavyChain c;
     for (const OdDb3dPolylineVertexPtr& v : allVertices())
       if (v->vertexType() != OdDb3dPolylineVertex::kControlVertex) c.points.push_back(v->fetchPosition());
@@ -274,16 +274,6 @@ OdResult OdDb3dPolyline::geometricExtents(OdGeExtents3d& extents) const {
   return eOk;
 }
 
-bool OdDb3dPolyline::isClosedCurve() const {
-  requireReadable();
-  return (impl(this)->m_flags & 0x01) != 0;
-}
-
-OdResult OdDb3dPolyline::fetchEndParam(double& param) const {
-  requireReadable();
-  return impl(this)->chain().endParam(param);
-}
-
 OdResult OdDb3dPolyline::fetchStartPoint(OdGePoint3d& point) const {
   requireReadable();
   const OdDb3dPolylineImpl* self = impl(this);
@@ -310,21 +300,11 @@ OdResult OdDb3dPolyline::fetchEndPoint(OdGePoint3d& point) const {
   return eDegenerateGeometry;
 }
 
-OdResult OdDb3dPolyline::pointForParam(double param, OdGePoint3d& point) const {
-  requireReadable();
-  return impl(this)->chain().pointForParam(param, point);
-}
-
 OdResult OdDb3dPolyline::paramForPoint(const OdGePoint3d& point, double& param) const {
   requireReadable();
   const OdDbHeavyChain c = impl(this)->chain();
   if (c.points.empty()) return eNullExtents;
   return c.paramForPoint(point, param);
-}
-
-OdResult OdDb3dPolyline::distanceForParam(double param, double& distance) const {
-  requireReadable();
-  return impl(this)->chain().distanceForParam(param, distance);
 }
 
 OdResult OdDb3dPolyline::paramForDistance(double distance, double& param) const {
@@ -343,3 +323,5 @@ OdResult OdDb3dPolyline::secondDerivativeForParam(double, OdGeVector3d& derivati
   derivative = OdGeVector3d(0.0, 0.0, 0.0);
   return eOk;
 }
+
+ODDB_HEAVY_POLYLINE_CHAIN_QUERIES(OdDb3dPolyline)

@@ -7,6 +7,7 @@
 
 #include "database/blocks/OdEntitySeqEndContainer.h"
 #include "entities/OdDb2dEntityImpl.h"
+#include "entities/OdDbHeavyPolylineCurve.h"
 
 class OdDbAuditInfo;
 class OdDbDxfFiler;
@@ -27,6 +28,8 @@ class OdPolylineBaseImpl : public OdEntitySeqEndContainer, public OdDb2dEntityIm
 
   // The vertex class the polyline holds; null while it is not registered.
   virtual OdRxClass* vertexClass() const = 0;
+  // The vertices that are not spline control points, as the chain the curve queries walk.
+  virtual OdDbHeavyChain chain() const = 0;
 
   // The VERTEX records up to the SEQEND that follow the polyline's own record. Only those two
   // names are loaded; any other record among the vertices is reported and passed over unread, so
@@ -41,3 +44,22 @@ class OdPolylineBaseImpl : public OdEntitySeqEndContainer, public OdDb2dEntityIm
   OdUInt16 m_flags = 0;
   OdUInt16 m_curveType = 0;
 };
+
+// The curve queries both heavy polylines answer straight from their chain.
+#define ODDB_HEAVY_POLYLINE_CHAIN_QUERIES(Class)                                          \
+  bool Class::isClosedCurve() const {                                                     \
+    requireReadable();                                                                    \
+    return (OdPolylineBaseImpl::getImpl(this)->m_flags & 0x01) != 0;                      \
+  }                                                                                       \
+  OdResult Class::fetchEndParam(double& param) const {                                    \
+    requireReadable();                                                                    \
+    return OdPolylineBaseImpl::getImpl(this)->chain().endParam(param);                    \
+  }                                                                                       \
+  OdResult Class::pointForParam(double param, OdGePoint3d& point) const {                 \
+    requireReadable();                                                                    \
+    return OdPolylineBaseImpl::getImpl(this)->chain().pointForParam(param, point);        \
+  }                                                                                       \
+  OdResult Class::distanceForParam(double param, double& distance) const {                \
+    requireReadable();                                                                    \
+    return OdPolylineBaseImpl::getImpl(this)->chain().distanceForParam(param, distance);  \
+  }

@@ -118,28 +118,30 @@ OdResult OdDbPolyline::paramForDistance(double distance, double& param) const {
   return eOk;
 }
 
-OdResult OdDbPolyline::firstDerivativeForParam(double param, OdGeVector3d& derivative) const {
-  requireReadable();
-  const OdDbPolylineImpl* self = impl(this);
+namespace {
+
+// The first (order 1) or second derivative on the segment of the parameter.
+OdResult derivativeAt(const OdDbPolylineImpl* self, double param, int order, OdGeVector3d& derivative) {
   OdUInt32 i = 0;
   double f = 0.0;
   if (!self->segmentPosition(param, i, f)) return eInvalidInput;
   const int kind = self->segmentKind(i);
-  if (kind != kLine && kind != kArc) return eNotApplicable;
-  derivative = self->toWorld(self->segment(i).firstDerivativeAt(f));
+  if (kind != OdDbPolyline::kLine && kind != OdDbPolyline::kArc) return eNotApplicable;
+  const OdDbBulgeSegment segment = self->segment(i);
+  derivative = self->toWorld(order == 1 ? segment.firstDerivativeAt(f) : segment.secondDerivativeAt(f));
   return eOk;
+}
+
+}  // namespace
+
+OdResult OdDbPolyline::firstDerivativeForParam(double param, OdGeVector3d& derivative) const {
+  requireReadable();
+  return derivativeAt(impl(this), param, 1, derivative);
 }
 
 OdResult OdDbPolyline::secondDerivativeForParam(double param, OdGeVector3d& derivative) const {
   requireReadable();
-  const OdDbPolylineImpl* self = impl(this);
-  OdUInt32 i = 0;
-  double f = 0.0;
-  if (!self->segmentPosition(param, i, f)) return eInvalidInput;
-  const int kind = self->segmentKind(i);
-  if (kind != kLine && kind != kArc) return eNotApplicable;
-  derivative = self->toWorld(self->segment(i).secondDerivativeAt(f));
-  return eOk;
+  return derivativeAt(impl(this), param, 2, derivative);
 }
 
 OdResult OdDbPolyline::fetchArea(double& area) const {
