@@ -5,6 +5,8 @@
 #include "entities/OdDbAnnotativeDecompose.h"
 #include "entities/OdDbArc.h"
 #include "entities/OdDbBlockReference.h"
+#include "entities/OdDb2dPolyline.h"
+#include "entities/OdDb3dPolyline.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbContextDataBlockReference.h"
 #include "entities/OdDbEllipse.h"
@@ -17,9 +19,14 @@
 #include "entities/OdDbOle2Frame.h"
 #include "entities/OdDbOleFrame.h"
 #include "entities/OdDbPoint.h"
+#include "entities/OdDbPolyline.h"
 #include "entities/OdDbRasterImageDefReactor.h"
 #include "entities/OdDbRasterVariables.h"
+#include "entities/OdDbRay.h"
 #include "entities/OdDbSequenceEnd.h"
+#include "entities/OdDbSpline.h"
+#include "entities/OdDbTrace.h"
+#include "entities/OdDbVertex.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
 #include "runtime/OdStaticRxObject.h"
 
@@ -33,6 +40,11 @@ constexpr OdDbBuiltinClass kEntityClasses[] = {
     ODDB_BUILTIN_CLASS(OdDbSequenceEnd),  ODDB_BUILTIN_CLASS(OdDbBlockReference),
     ODDB_BUILTIN_CLASS(OdDbMInsertBlock), ODDB_BUILTIN_CLASS(OdDbMline),
     ODDB_BUILTIN_CLASS(OdDbOleFrame),     ODDB_BUILTIN_CLASS(OdDbOle2Frame),
+    ODDB_BUILTIN_CLASS(OdDb2dVertex),     ODDB_BUILTIN_CLASS(OdDb3dPolylineVertex),
+    ODDB_BUILTIN_CLASS(OdDb2dPolyline),   ODDB_BUILTIN_CLASS(OdDb3dPolyline),
+    ODDB_BUILTIN_CLASS(OdDbPolyline),     ODDB_BUILTIN_CLASS(OdDbSolid),
+    ODDB_BUILTIN_CLASS(OdDbTrace),        ODDB_BUILTIN_CLASS(OdDbRay),
+    ODDB_BUILTIN_CLASS(OdDbXline),        ODDB_BUILTIN_CLASS(OdDbSpline),
 };
 
 OdResult explodeGeometry(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) {
@@ -46,6 +58,7 @@ constexpr OdDbEntityHooks kHooks = {explodeGeometry, decomposeAnnotativeForSave,
 
 void odDbRegisterEntitiesLibrary() {
   OdDbFrame::rxInit();
+  OdDbVertex::rxInit();
   registerBuiltinClasses(kEntityClasses);
   OdDbImage::rxInit();
   OdDbRasterImageDefReactor::rxInit();
@@ -61,5 +74,6 @@ void odDbUnregisterEntitiesLibrary() {
   OdDbRasterImageDefReactor::rxUninit();
   OdDbImage::rxUninit();
   unregisterBuiltinClasses(kEntityClasses);
+  OdDbVertex::rxUninit();
   OdDbFrame::rxUninit();
 }

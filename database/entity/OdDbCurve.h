@@ -1,8 +1,13 @@
 #pragma once
-// Root of the curve entities. Only its run-time members so far: the curve operations come with
-// the curve classes.
+// Root of the curve entities: the curve operations, with the defaults a class inherits when it does
+// not answer one itself. The point-based queries go through the parameter-based ones; the
+// constructive operations have no implementation here and answer 3 "Not implemented yet".
 
 #include "database/entity/OdDbEntity.h"
+#include "geometry/OdGeArrays.h"
+
+class OdGePlane;
+class OdDbSpline;
 
 class OdDbCurve : public OdDbEntity {
  public:
@@ -11,6 +16,46 @@ class OdDbCurve : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbCurve);
 
   explicit OdDbCurve(OdDbObjectImpl* impl);
+
+  // Curve operations in their fixed order, after those of OdDbEntity.
+  virtual bool isClosedCurve() const;
+  virtual bool isPeriodicCurve() const;
+  // 0.0 and eOk.
+  virtual OdResult fetchStartParam(double& param) const;
+  virtual OdResult fetchEndParam(double& param) const;
+  virtual OdResult fetchStartPoint(OdGePoint3d& point) const;
+  virtual OdResult fetchEndPoint(OdGePoint3d& point) const;
+  virtual OdResult pointForParam(double param, OdGePoint3d& point) const;
+  virtual OdResult paramForPoint(const OdGePoint3d& point, double& param) const;
+  virtual OdResult distanceForParam(double param, double& distance) const;
+  virtual OdResult paramForDistance(double distance, double& param) const;
+  virtual OdResult distanceForPoint(const OdGePoint3d& point, double& distance) const;
+  virtual OdResult pointForDistance(double distance, OdGePoint3d& point) const;
+  virtual OdResult firstDerivativeForPoint(const OdGePoint3d& point, OdGeVector3d& derivative) const;
+  virtual OdResult firstDerivativeForParam(double param, OdGeVector3d& derivative) const;
+  virtual OdResult secondDerivativeForPoint(const OdGePoint3d& point, OdGeVector3d& derivative) const;
+  virtual OdResult secondDerivativeForParam(double param, OdGeVector3d& derivative) const;
+  virtual OdResult nearestPointAlongDirection(const OdGePoint3d& given, const OdGeVector3d& direction,
+                                              bool extend, OdGePoint3d& point) const;
+  virtual OdResult nearestPoint(const OdGePoint3d& given, bool extend, OdGePoint3d& point) const;
+  virtual OdResult makeSplineEntity(OdSmartPtr<OdDbSpline>& spline) const;
+  virtual OdResult extendToPoint(bool atStart, const OdGePoint3d& point);
+  virtual OdResult extendToParam(double param);
+  virtual OdResult fetchArea(double& area) const;
+  virtual OdResult orthoProjectedCurve(const OdGePlane& plane, OdSmartPtr<OdDbCurve>& curve) const;
+  virtual OdResult projectedCurve(const OdGePlane& plane, const OdGeVector3d& direction,
+                                  OdSmartPtr<OdDbCurve>& curve) const;
+  virtual OdResult offsetCurves(double distance, OdRxObjectPtrArray& curves) const;
+  virtual OdResult offsetCurvesForNormal(const OdGeVector3d& normal, double distance, OdRxObjectPtrArray& curves) const;
+  virtual OdResult splitAtPoints(const OdGePoint3dArray& points, OdRxObjectPtrArray& curves) const;
+  virtual OdResult splitAtParams(const OdGeDoubleArray& params, OdRxObjectPtrArray& curves) const;
+  // Does nothing.
+  virtual void reverseDirection();
+  virtual OdResult reservedOperationA(void* first, void* second);
+  virtual OdResult reservedOperationB(void* first, void* second, void* third);
 };
 
 using OdDbCurvePtr = OdSmartPtr<OdDbCurve>;
+
+// The closedness of spline-like curves: start and end point equal within the default tolerance.
+bool curveEndsMeet(const OdDbCurve* curve);

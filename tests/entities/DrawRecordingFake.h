@@ -19,6 +19,7 @@
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiInvertedClipBoundary.h"
+#include "gi/interfaces/OdGiPolyline.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiViewport.h"
@@ -121,6 +122,49 @@ class RecordingGeometry : public Base {
     }
     log().edgeVisibility.push_back(visible);
     log().edgeMarkers.push_back(markers);
+  }
+  void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                      const OdGiEdgeData* edges, const OdGiFaceData*, const OdGiVertexData*) override {
+    std::string faces;
+    int edgeCount = 0;
+    for (OdInt32 i = 0; i < faceListSize;) {
+      const OdInt32 n = faceList[i] < 0 ? -faceList[i] : faceList[i];
+      faces += " [";
+      for (OdInt32 k = 1; k <= n && i + k < faceListSize; ++k) faces += (k > 1 ? "," : "") + std::to_string(faceList[i + k]);
+      faces += "]";
+      edgeCount += n;
+      i += n + 1;
+    }
+    log().add("shell " + pts(vertexCount, vertices) + faces);
+    std::vector<OdUInt8> visible;
+    std::vector<OdInt32> markers;
+    for (int i = 0; edges && i < edgeCount; ++i) {
+      if (edges->visibilities) visible.push_back(edges->visibilities[i]);
+      if (edges->selectionMarkers) markers.push_back(edges->selectionMarkers[i]);
+    }
+    log().edgeVisibility.push_back(visible);
+    log().edgeMarkers.push_back(markers);
+  }
+  // The polyline seen through its access object: one entry per segment with its kind and widths.
+  void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override {
+    std::string s = "lwpolyline from=" + std::to_string(fromIndex) + " count=" + std::to_string(segmentCount) +
+                    (polyline.isClosedLoop() ? " closed" : "") + " w=" + num(polyline.constantWidthValue()) +
+                    " t=" + num(polyline.thicknessValue()) + " e=" + num(polyline.elevationValue());
+    for (OdUInt32 i = 0; i < polyline.vertexCount(); ++i) {
+      OdGeFlatPoint p;
+      polyline.point2dAt(i, p);
+      double a = 0.0, b = 0.0;
+      polyline.widthsAt(i, a, b);
+      s += " " + std::to_string(polyline.segmentKind(i)) + ":(" + num(p.x) + "," + num(p.y) + ")";
+      if (a != 0.0 || b != 0.0) s += "w" + num(a) + "/" + num(b);
+    }
+    log().add(s);
+  }
+  void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override {
+    log().add("xline " + pt(first) + " " + pt(second));
+  }
+  void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override {
+    log().add("ray " + pt(origin) + " " + pt(through));
   }
   void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
                       const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle* style) override {

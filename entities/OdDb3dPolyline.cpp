@@ -1,0 +1,327 @@
+#include "entities/OdDb3dPolyline.h"
+
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/object/OdAuditInfo.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/object/OdDbObjectXData.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "entities/OdDbEntityDrawSupport.h"
+#include "entities/OdDbHeavyPolylineCurve.h"
+#include "entities/OdDbHeavyPolylineImpl.h"
+#include "entities/OdDbLine.h"
+#include "entities/OdDbVertex.h"
+#include "geometry/OdGeExtents3d.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldGeometry.h"
+#include "runtime/OdError.h"
+
+class OdDb3dPolylineImpl : public OdPolylineBaseImpl {
+ public:
+  static OdDb3dPolylineImpl* getImpl(const OdDb3dPolyline* polyline) {
+    return static_cast<OdDb3dPolylineImpl*>(OdDbObjectImpl::getImpl(polyline));
+  }
+  OdRxClass* vertexClass() const override { return OdDb3dPolylineVertex::desc(); }
+
+  std::vector<OdDb3dPolylineVertexPtr> allVertices() const {
+    std::vector<OdDb3dPolylineVertexPtr> result;
+    for (const OdDbObjectPtr& object : openVertices()) {
+      OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertexPtr::cast(object.get());
+      if (vertex.isNull())
+        throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDb3dPolylineVertex::desc());
+      result.push_back(vertex);
+    }
+    return result;
+  }
+  OdDbHeavyChain chain() const override {
+    OdDbHeavyChain c;
+    for (const OdDb3dPolylineVertexPtr& v : allVertices())
+      if (v->vertexType() != OdDb3dPolylineVertex::kControlVertex) c.points.push_back(v->fetchPosition());
+    c.closed = (m_flags & 0x01) != 0;
+    return c;
+  }
+  bool isSplineFit() const { return (m_flags & 0x04) && (m_curveType == 5 || m_curveType == 6); }
+};
+
+ODDB_DEFINE_MEMBERS(OdDb3dPolyline, OdDb3dPolylineImpl, OdDbCurve, OdDbCurve)
+
+namespace {
+
+OdDb3dPolylineImpl* impl(const OdDb3dPolyline* polyline) { return OdDb3dPolylineImpl::getImpl(polyline); }
+
+const OdChar* const kSubclass = OD_T("AcDb3dPolyline");
+
+}  // namespace
+
+OdDb3dPolylinePtr OdDb3dPolyline::createObject() {
+  if (!desc()) throw OdError(eNotInitializedYet);
+  return OdDb3dPolylinePtr(allocatePairedObject(), kOdAdopt);
+}
+
+int OdDb3dPolyline::fetchSplineKind() const {
+  requireReadable();
+  const OdDb3dPolylineImpl* self = impl(this);
+  if (!(self->m_flags & 0x04)) return 0;
+  return self->m_curveType == 5 ? 1 : (self->m_curveType == 6 ? 2 : 0);
+}
+
+OdUInt16 OdDb3dPolyline::fetchFlags() const {
+  requireReadable();
+  return impl(this)->m_flags;
+}
+
+void OdDb3dPolyline::setPolylineClosed() {
+  requireWritable();
+  impl(this)->m_flags |= 0x01;
+}
+
+OdDbObjectId OdDb3dPolyline::appendVertexEntity(OdDb3dPolylineVertex* vertex) {
+  requireWritable();
+  return impl(this)->addEntity(vertex);
+}
+
+bool OdDb3dPolyline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
+  requireReadable();
+  OdGiWorldGeometry* geometry = worldDraw ? worldDraw->worldGeometry() : nullptr;
+  if (!geometry) return true;
+  OdDbDatabase* db = entdraw::drawingDatabaseFor(this, worldDraw);
+  bool frameOn = false;
+  if (db) {
+    // Drawn continuous whatever the entity's linetype.
+    if (OdGiSubEntityTraits* traits = worldDraw->entityTraits())
+      traits->assignLinetype(OdDbDatabaseImpl::getImpl(db)->m_continuousLinetypeId.stub());
+    frameOn = db->getSPLFRAME();
+  }
+  OdGePoint3dArray drawn, control;
+  for (const OdDb3dPolylineVertexPtr& v : impl(this)->allVertices())
+    (v->vertexType() == OdDb3dPolylineVertex::kControlVertex ? control : drawn).push_back(v->fetchPosition());
+  if (impl(this)->m_flags & 0x01) {
+    if (!drawn.isEmpty()) drawn.push_back(drawn[0]);
+    if (!control.isEmpty()) control.push_back(control[0]);
+  }
+  if (!drawn.isEmpty()) geometry->drawPolylinePoints(static_cast<OdInt32>(drawn.size()), drawn.asArrayPtr(), nullptr, 1);
+  if (!control.isEmpty() && (drawn.isEmpty() || frameOn))
+    geometry->drawPolylinePoints(static_cast<OdInt32>(control.size()), control.asArrayPtr(), nullptr, -1);
+  return true;
+}
+
+OdResult OdDb3dPolyline::readDxf(OdDbDxfFiler* filer) {
+  const OdResult result = OdDbEntity::readDxf(filer);
+  if (result != eOk) return result;
+  return impl(this)->readFollowingRecords(this, filer);
+}
+
+void OdDb3dPolyline::writeDxf(OdDbDxfFiler* filer) const {
+  OdDbEntity::writeDxf(filer);
+  impl(this)->writeSubEntitiesDxf(filer);
+}
+
+OdResult OdDb3dPolyline::readDwgFields(OdDbDwgFiler* filer) {
+  const OdResult result = OdDbEntity::readDwgFields(filer);
+  if (result != eOk) return result;
+  OdDb3dPolylineImpl* self = impl(this);
+  const OdUInt8 spline = filer->readUInt8();
+  self->m_curveType = (spline & 1) ? 5 : ((spline & 2) ? 6 : 0);
+  self->m_flags = filer->readUInt8();
+  if (self->m_curveType != 0) self->m_flags |= 0x04;
+  self->readDwgIds(filer);
+  return eOk;
+}
+
+void OdDb3dPolyline::writeDwgFields(OdDbDwgFiler* filer) const {
+  OdDbEntity::writeDwgFields(filer);
+  OdDb3dPolylineImpl* self = impl(this);
+  filer->writeUInt8(self->m_curveType == 5 ? 1 : (self->m_curveType == 6 ? 2 : 0));
+  filer->writeUInt8(static_cast<OdUInt8>(self->m_flags & 0x01));
+  self->writeDwgIds(filer);
+}
+
+namespace {
+
+// The groups of the subclass (or, for old files, of the record): 70 flags and 75 curve type kept.
+template <class More>
+void read3dPolylineGroups(OdDb3dPolylineImpl* self, OdDbDxfFiler* filer, More more) {
+  while (more()) {
+    const int code = filer->nextGroupCode();
+    switch (code) {
+      case 70: self->m_flags = static_cast<OdUInt16>(filer->readInt16()); break;
+      case 75: self->m_curveType = static_cast<OdUInt16>(filer->readInt16()); break;
+      case 10:
+      case 210: filer->readPoint3d(); break;
+      case 39:
+      case 40:
+      case 41: filer->readDouble(); break;
+      case 66:
+      case 71:
+      case 72:
+      case 73:
+      case 74: filer->readInt16(); break;
+      default: self->readDxfGroupImpl(filer, code, nullptr); break;
+    }
+  }
+}
+
+}  // namespace
+
+OdResult OdDb3dPolyline::readDxfFields(OdDbDxfFiler* filer) {
+  const OdResult result = OdDbEntity::readDxfFields(filer);
+  if (result != eOk) return result;
+  if (!filer->isAtSubclassMarker(OdString(kSubclass))) return eOk;
+  read3dPolylineGroups(impl(this), filer, [&] { return !filer->atDataSectionEnd(); });
+  return eOk;
+}
+
+OdResult OdDb3dPolyline::readDxfFieldsR12(OdDbDxfFiler* filer) {
+  requireWritable();
+  read3dPolylineGroups(impl(this), filer, [&] { return !filer->atNextObjectStart() && !filer->atXdataStart(); });
+  return eOk;
+}
+
+void OdDb3dPolyline::writeDxfFields(OdDbDxfFiler* filer) const {
+  OdDbEntity::writeDxfFields(filer);
+  const OdDb3dPolylineImpl* self = impl(this);
+  const bool all = entfile::isBagFiler(filer) || filer->writesDefaultValues();
+  filer->writeString(100, OdString(kSubclass));
+  filer->writeInt16(66, 1);
+  filer->writePoint3d(10, OdGePoint3d());
+  filer->writeInt16(70, static_cast<OdInt16>(self->m_flags | 0x08));
+  if (all) {
+    filer->writeDouble(40, 0.0);
+    filer->writeDouble(41, 0.0);
+    for (int code = 71; code <= 74; ++code) filer->writeInt16(code, 0);
+  }
+  if (all || self->m_curveType != 0) filer->writeInt16(75, static_cast<OdInt16>(self->m_curveType));
+}
+
+void OdDb3dPolyline::auditObject(OdDbAuditInfo* auditInfo) {
+  OdDbEntity::auditObject(auditInfo);
+  if (!auditInfo) return;
+  OdDb3dPolylineImpl* self = impl(this);
+  self->auditVertices(this, auditInfo);
+  const std::vector<OdDb3dPolylineVertexPtr> vertices = self->allVertices();
+  const bool fixing = auditInfo->isFixing() && isOpenForWrite();
+  if ((self->m_flags & 0x04) && !vertices.empty()) {
+    bool onlyPlain = true;
+    for (std::size_t i = 0; i < vertices.size() && i < 2; ++i)
+      onlyPlain = onlyPlain && vertices[i]->vertexType() == OdDb3dPolylineVertex::kVertex;
+    if (onlyPlain) {
+      auditInfo->countFoundErrors(1);
+      auditInfo->reportObjectError(this, OdString(OD_T("Fit type")), OdString(OD_T("Invalid")),
+                                   OdString(OD_T("Set to k3dSimplePoly")));
+      if (fixing) {
+        self->m_flags &= static_cast<OdUInt16>(~0x04);
+        self->m_curveType = 0;
+        auditInfo->countFixedErrors(1);
+      }
+    }
+  }
+  const int count = static_cast<int>(vertices.size() < 2 ? vertices.size() : 2);
+  if (count >= 2) return;
+  OdString value, validation, fix;
+  value.printFormatted(OD_T("Has only %d vertices"), count);
+  validation.printFormatted(OD_T("Not >= %d"), 2);
+  fix.printFormatted(OD_T("%d vertices added"), 2 - count);
+  auditInfo->countFoundErrors(1);
+  auditInfo->reportObjectError(this, value, validation, fix);
+  if (!fixing) return;
+  const OdGePoint3d position = vertices.empty() ? OdGePoint3d() : vertices[0]->fetchPosition();
+  for (int i = count; i < 2; ++i) {
+    OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertex::createObject();
+    vertex->adoptPropertiesOf(this);
+    vertex->assignPosition(position);
+    self->addEntity(vertex.get());
+  }
+  auditInfo->countFixedErrors(1);
+}
+
+OdResult OdDb3dPolyline::applyTransformDefault(const OdGeMatrix3d& xform) {
+  requireWritable();
+  for (const OdDb3dPolylineVertexPtr& vertex : impl(this)->allVertices()) {
+    vertex->upgradeToWrite();
+    vertex->applyTransformDefault(xform);
+  }
+  transformXDataPoints(this, xform);
+  return eOk;
+}
+
+OdResult OdDb3dPolyline::explodeDefault(OdRxObjectPtrArray& entities) const {
+  requireReadable();
+  const OdDbHeavyChain c = impl(this)->chain();
+  if (c.points.empty()) return eDegenerateGeometry;
+  for (OdUInt32 k = 0; k < c.segmentCount(); ++k) {
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->adoptPropertiesOf(this, true);
+    line->assignStartPoint(c.points[k]);
+    line->assignEndPoint(c.points[(k + 1) % c.vertexCount()]);
+    entities.push_back(OdRxObjectPtr(line.get()));
+  }
+  return eOk;
+}
+
+OdResult OdDb3dPolyline::geometricExtents(OdGeExtents3d& extents) const {
+  requireReadable();
+  OdGeExtents3d box;
+  bool any = false;
+  for (const OdDb3dPolylineVertexPtr& v : impl(this)->allVertices()) {
+    box.includePoint(v->fetchPosition());
+    any = true;
+  }
+  if (!any) return eInvalidExtents;
+  extents = box;
+  return eOk;
+}
+
+OdResult OdDb3dPolyline::fetchStartPoint(OdGePoint3d& point) const {
+  requireReadable();
+  const OdDb3dPolylineImpl* self = impl(this);
+  const std::vector<OdDb3dPolylineVertexPtr> vertices = self->allVertices();
+  const bool fitStart = (self->m_flags & 0x01) && self->isSplineFit();
+  for (const OdDb3dPolylineVertexPtr& v : vertices) {
+    if (fitStart && v->vertexType() != OdDb3dPolylineVertex::kFitVertex) continue;
+    point = v->fetchPosition();
+    return eOk;
+  }
+  return eDegenerateGeometry;
+}
+
+OdResult OdDb3dPolyline::fetchEndPoint(OdGePoint3d& point) const {
+  requireReadable();
+  const OdDb3dPolylineImpl* self = impl(this);
+  if (self->m_flags & 0x01) return fetchStartPoint(point);
+  const std::vector<OdDb3dPolylineVertexPtr> vertices = self->allVertices();
+  for (auto it = vertices.rbegin(); it != vertices.rend(); ++it) {
+    if (self->isSplineFit() && (*it)->vertexType() != OdDb3dPolylineVertex::kFitVertex) continue;
+    point = (*it)->fetchPosition();
+    return eOk;
+  }
+  return eDegenerateGeometry;
+}
+
+OdResult OdDb3dPolyline::paramForPoint(const OdGePoint3d& point, double& param) const {
+  requireReadable();
+  const OdDbHeavyChain c = impl(this)->chain();
+  if (c.points.empty()) return eNullExtents;
+  return c.paramForPoint(point, param);
+}
+
+OdResult OdDb3dPolyline::paramForDistance(double distance, double& param) const {
+  requireReadable();
+  return impl(this)->chain().paramForDistance(distance, false, param);
+}
+
+OdResult OdDb3dPolyline::firstDerivativeForParam(double param, OdGeVector3d& derivative) const {
+  requireReadable();
+  const OdDbHeavyChain c = impl(this)->chain();
+  if (c.points.empty()) return eNullExtents;
+  return c.firstDerivative(param, derivative);
+}
+
+OdResult OdDb3dPolyline::secondDerivativeForParam(double, OdGeVector3d& derivative) const {
+  derivative = OdGeVector3d(0.0, 0.0, 0.0);
+  return eOk;
+}
+
+ODDB_HEAVY_POLYLINE_CHAIN_QUERIES(OdDb3dPolyline)

@@ -1,0 +1,172 @@
+#include "entities/OdDbHeavyPolylineImpl.h"
+
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/object/OdAuditInfo.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "entities/OdDbSequenceEnd.h"
+#include "runtime/OdError.h"
+
+OdDbObjectImpl* OdPolylineBaseImpl::ownerImplementation() const {
+  return const_cast<OdDbObjectImpl*>(static_cast<const OdDbObjectImpl*>(this));
+}
+
+bool OdPolylineBaseImpl::acceptsSubEntityClass(const OdRxClass* cls) const {
+  const OdRxClass* vertex = vertexClass();
+  return cls && vertex && cls == vertex;
+}
+
+void OdPolylineBaseImpl::childModifiedImpl(OdDbObject* object, const OdDbObject* subObject) {
+  subObjectModifiedNotice(object, subObject);
+}
+
+namespace {
+
+bool isNamed(const OdString& name, const OdChar* expected) {
+  return name.compareIgnoringCase(expected) == 0;
+}
+
+// Records that end a section or a block: never part of a vertex list.
+bool endsEntityList(const OdString& name) {
+  return isNamed(name, OD_T("ENDSEC")) || isNamed(name, OD_T("ENDBLK")) || isNamed(name, OD_T("EOF")) ||
+         isNamed(name, OD_T("SECTION")) || isNamed(name, OD_T("BLOCK"));
+}
+
+// The record's groups up to the next record, unread; the next record's group 0 stays to be read.
+void passOverRecord(OdDbDxfFiler* filer) {
+  for (;;) {
+    if (filer->nextGroupCode() == 0) {
+      filer->replayCurrentItem();
+      return;
+    }
+  }
+}
+
+void reportRefusedRecord(OdDbEntity* polyline, OdDbDxfFiler* filer, const OdString& name) {
+  OdDbDatabase* db = polyline->residentDatabase() ? polyline->residentDatabase() : filer->targetDatabase();
+  OdDbHostAppServices* host = db ? db->appServices() : nullptr;
+  OdString text;
+  text.printFormatted(OD_T("Invalid subentity type %ls"), name.c_str());
+  OdDbFilerController* controller = filer->attachedController();
+  if (OdDbAuditInfo* audit = controller ? controller->currentAuditInfo() : nullptr) {
+    audit->countFoundErrors(1);
+    audit->countFixedErrors(1);
+    audit->reportObjectError(polyline, text, OdString(OD_T("Invalid")), OdString(OD_T("Removed")));
+  } else if (host) {
+    host->warnObject(text);
+  }
+}
+
+}  // namespace
+
+OdResult OdPolylineBaseImpl::readFollowingRecords(OdDbEntity* polyline, OdDbDxfFiler* filer) {
+  // A result-buffer filer carries the polyline alone.
+  if (filer->kindOfFiler() == OdDbFiler::kBagFiler) return eOk;
+  OdDbFilerController* controller = filer->attachedController();
+  if (!controller) return eBadDxfSequence;
+  try {
+    for (;;) {
+      if (filer->nextGroupCode() != 0) return eBadDxfSequence;
+      OdString name;
+      filer->readStringInto(name);
+      filer->replayCurrentItem();
+      if (endsEntityList(name)) return eBadDxfSequence;
+      const bool sequenceEnd = isNamed(name, OD_T("SEQEND"));
+      if (!sequenceEnd && !isNamed(name, OD_T("VERTEX"))) {
+        filer->nextGroupCode();
+        reportRefusedRecord(polyline, filer, name);
+        passOverRecord(filer);
+        continue;
+      }
+      OdDbObjectPtr object = controller->readOneObject(filer->position());
+      if (object.isNull()) {
+        if (sequenceEnd) return eOk;
+        continue;
+      }
+      if (sequenceEnd) {
+        if (!OdDbSequenceEnd::desc() || !object->classDescriptor()->isDerivedFromClass(OdDbSequenceEnd::desc())) return eBadDxfSequence;
+        m_sequenceEndId = object->ownId();
+        if (!m_id.isNull()) OdDbObjectImpl::getImpl(object.get())->storeInOwnerRecord(m_id);
+        return eOk;
+      }
+      OdDbEntity* vertex = static_cast<OdDbEntity*>(object.get());
+      if (!acceptsSubEntityClass(object->classDescriptor())) {
+        reportRefusedRecord(polyline, filer, object->classDescriptor()->className());
+        object->setErasedState(true);
+        continue;
+      }
+      vertex->assignOwnerId(OdDbObjectId());
+      addEntity(vertex);
+    }
+  } catch (const OdError& error) {
+    // The file ends inside the vertex list.
+    if (error.code() == eUnexpectedEndOfFile || error.code() == eBadDxfFile) return eBadDxfSequence;
+    throw;
+  }
+}
+
+std::vector<OdDbObjectPtr> OdPolylineBaseImpl::openVertices() const {
+  std::vector<OdDbObjectPtr> vertices;
+  OdDbObjectIteratorPtr it = createEntityIterator(true, true);
+  for (; !it->isAtEnd(); it->stepOnce(true, true)) {
+    OdDbObjectPtr vertex = it->openCurrent(OdDb::kForRead);
+    if (!vertex.isNull()) vertices.push_back(vertex);
+  }
+  return vertices;
+}
+
+void OdPolylineBaseImpl::auditVertices(OdDbEntity* polyline, OdDbAuditInfo* auditInfo) {
+  if (!auditInfo) return;
+  auditSubEntities(auditInfo);
+  const bool fixing = auditInfo->isFixing() && polyline->isOpenForWrite();
+  int errors = 0;
+  auto report = [&](const OdDbObject* object, const OdString& value, const OdString& fix) {
+    ++errors;
+    auditInfo->reportObjectError(object, value, OdString(OD_T("Should match to owner")), fix);
+  };
+  for (const OdDbObjectPtr& object : openVertices()) {
+    OdDbEntity* vertex = static_cast<OdDbEntity*>(object.get());
+    OdString value, fix;
+    if (vertex->fetchLayerId() != polyline->fetchLayerId()) {
+      value.printFormatted(OD_T("Layer %ls doesn't match to owner"), vertex->fetchLayerName().c_str());
+      fix.printFormatted(OD_T("Set to default Layer \"%ls\""), polyline->fetchLayerName().c_str());
+      report(vertex, value, fix);
+      if (fixing) {
+        object->upgradeToWrite();
+        vertex->setLayerById(polyline->fetchLayerId(), false);
+      }
+    }
+    if (vertex->fetchLinetypeId() != polyline->fetchLinetypeId()) {
+      value.printFormatted(OD_T("LineType %ls doesn't match to owner"), vertex->fetchLinetypeName().c_str());
+      fix.printFormatted(OD_T("Set to default LineType \"%ls\""), polyline->fetchLinetypeName().c_str());
+      report(vertex, value, fix);
+      if (fixing) {
+        object->upgradeToWrite();
+        vertex->setLinetypeById(polyline->fetchLinetypeId(), false);
+      }
+    }
+    if (vertex->fetchColorIndex() != polyline->fetchColorIndex()) {
+      value.printFormatted(OD_T("Color %d doesn't match to owner"), static_cast<int>(vertex->fetchColorIndex()));
+      fix.printFormatted(OD_T("Set to %d"), static_cast<int>(polyline->fetchColorIndex()));
+      report(vertex, value, fix);
+      if (fixing) {
+        object->upgradeToWrite();
+        vertex->setColorFrom(polyline->fetchColor(), false);
+      }
+    }
+  }
+  if (m_curveType != 0 && m_curveType != 5 && m_curveType != 6 && m_curveType != 8) {
+    ++errors;
+    OdString value, validation, fix;
+    value.printFormatted(OD_T("Curves and smooth surface type (%d)"), static_cast<int>(m_curveType));
+    validation.printFormatted(OD_T("Not %d, %d, %d, or %d"), 0, 5, 6, 8);
+    fix.printFormatted(OD_T("Set to %d"), 0);
+    auditInfo->reportObjectError(polyline, value, validation, fix);
+    if (fixing) m_curveType = 0;
+  }
+  auditInfo->countFoundErrors(errors);
+  if (fixing) auditInfo->countFixedErrors(errors);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The data of the lightweight polyline and the helpers its drawing, geometry and filing share.
+
+#include "entities/OdDb2dEntityImpl.h"
+#include "entities/OdDbBulgeSegment.h"
+#include "entities/OdDbPolyline.h"
+#include "geometry/OdGeFlatPoint.h"
+#include "runtime/OdArray.h"
+
+struct OdDbPolylineWidths {
+  double start = 0.0;
+  double end = 0.0;
+};
+
+class OdDbPolylineImpl : public OdDb2dEntityImpl {
+ public:
+  static OdDbPolylineImpl* getImpl(const OdDbPolyline* polyline) {
+    return static_cast<OdDbPolylineImpl*>(OdDbObjectImpl::getImpl(polyline));
+  }
+
+  // The vertex count and the lengths of the lists against it.
+  void auditPolyline(OdDbPolyline* polyline, OdDbAuditInfo* auditInfo);
+
+  OdUInt32 vertexCount() const { return m_points.size(); }
+  // Segments: n - 1 open, n closed.
+  OdUInt32 segmentCount() const;
+  double bulgeAt(OdUInt32 i) const { return i < m_bulges.size() ? m_bulges[i] : 0.0; }
+  OdDbPolylineWidths widthsAt(OdUInt32 i) const;
+  OdInt32 identifierAt(OdUInt32 i) const { return i < m_ids.size() ? m_ids[i] : 0; }
+  // The vertex after i along the polyline (0 after the last of a closed one); false at the open end.
+  bool nextVertex(OdUInt32 i, OdUInt32& next) const;
+  int segmentKind(OdUInt32 i) const;
+  OdDbBulgeSegment segment(OdUInt32 i) const;
+  // Plane coordinates (x, y, elevation) to world.
+  OdGePoint3d toWorld(const OdGeFlatPoint& p) const;
+  OdGeVector3d toWorld(const OdGeFlatVector& v) const;
+
+  void assignWidths(OdUInt32 i, double start, double end);
+  void insertVertex(OdUInt32 i, const OdGeFlatPoint& point, double bulge, double start, double end, OdInt32 id);
+  // Nothing gives (0, 0) twice, one vertex is doubled.
+  void padToTwoVertices();
+  // Segment index and fraction of a parameter for the distance and derivative queries; false
+  // outside [0, end parameter].
+  bool segmentPosition(double t, OdUInt32& i, double& f) const;
+
+  OdArray<OdGeFlatPoint> m_points;
+  OdArray<double> m_bulges;
+  OdArray<OdInt32> m_ids;
+  OdArray<OdDbPolylineWidths> m_widths;
+  double m_elevation = 0.0;
+  double m_constantWidth = 0.0;
+  bool m_closed = false;
+  bool m_plinegen = false;
+};

@@ -1,0 +1,109 @@
+// Splines read from DXF groups: fit and control definitions, repeated fit points, and records no
+// curve can be made of.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "DrawRecordingFake.h"
+#include "database/filers/OdDbRecordingFiler.h"
+#include "entities/OdDbSpline.h"
+#include "runtime/OdError.h"
+#include "tests/entities/BlockReferenceTestSupport.h"
+
+namespace entities_spline_test {
+
+namespace {
+
+using brtest::near;
+using Groups = std::function<void(OdDbRecordingDxfFiler*)>;
+
+OdResult readSpline(const OdDbSplinePtr& spline, const Groups& groups) {
+  OdSmartPtr<OdDbRecordingDxfFiler> filer =
+      OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000);
+  filer->writeString(100, OdString(OD_T("AcDbEntity")));
+  filer->writeString(100, OdString(OD_T("AcDbSpline")));
+  groups(filer.get());
+  filer->rewind();
+  return spline->readDxfFields(filer.get());
+}
+
+void controlGroups(OdDbRecordingDxfFiler* f, std::initializer_list<double> knots) {
+  f->writeInt16(70, 8);
+  f->writeInt16(71, 2);
+  f->writeInt16(72, static_cast<OdInt16>(knots.size()));
+  f->writeInt16(73, 3);
+  f->writeInt16(74, 0);
+  for (double k : knots) f->writeDouble(40, k);
+  f->writePoint3d(10, OdGePoint3d(0, 0, 0));
+  f->writePoint3d(10, OdGePoint3d(1, 1, 0));
+  f->writePoint3d(10, OdGePoint3d(2, 0, 0));
+}
+
+class Splines : public BlockFixture {};
+
+}  // namespace
+
+TEST_F(Splines, DxfDefinitions) {
+  struct Case {
+    const char* name;
+    Groups groups;
+    OdResult result;
+    int controlPoints, fitPoints;
+    OdGePoint3d end;
+  };
+  const Case cases[] = {
+      {"control points", [](OdDbRecordingDxfFiler* f) { controlGroups(f, {0, 0, 0, 1, 1, 1}); }, eOk, 3, 0, {2, 0, 0}},
+      {"fit points win over control points; a repeated fit point is kept once",
+       [](OdDbRecordingDxfFiler* f) {
+         controlGroups(f, {0, 0, 0, 1, 1, 1});
+         f->writePoint3d(11, OdGePoint3d(0, 0, 0));
+         f->writePoint3d(11, OdGePoint3d(1, 2, 0));
+         f->writePoint3d(11, OdGePoint3d(1, 2, 0));
+         f->writePoint3d(11, OdGePoint3d(3, 0, 0));
+       },
+       eOk, -1, 3, {3, 0, 0}},
+      {"decreasing knots", [](OdDbRecordingDxfFiler* f) { controlGroups(f, {0, 0, 0, 1, 0.5, 1}); }, eInvalidInput,
+       -1, 0, {}},
+      {"knots that do not fit the control points", [](OdDbRecordingDxfFiler* f) { controlGroups(f, {0, 0, 1, 1}); },
+       eInvalidInput, -1, 0, {}},
+      {"a fit point out of range", [](OdDbRecordingDxfFiler* f) {
+         f->writePoint3d(11, OdGePoint3d(0, 0, 0));
+         f->writePoint3d(11, OdGePoint3d(1e32, 0, 0));
+       },
+       eInvalidInput, -1, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbSplinePtr spline = OdDbSpline::createObject();
+    ASSERT_EQ(readSpline(spline, c.groups), c.result);
+    if (c.result != eOk) continue;
+    if (c.controlPoints >= 0) {
+      EXPECT_EQ(spline->fetchControlPointCount(), c.controlPoints);
+    }
+    EXPECT_EQ(spline->fetchFitPointCount(), c.fitPoints);
+    OdGePoint3d end;
+    ASSERT_EQ(spline->fetchEndPoint(end), eOk);
+    EXPECT_TRUE(near(end, c.end, 1e-9)) << drawtest::pt(end);
+  }
+}
+
+TEST_F(Splines, DrawsTheCurveAndItsFrameWhenShown) {
+  OdDbSplinePtr spline = OdDbSpline::createObject();
+  ASSERT_EQ(readSpline(spline, [](OdDbRecordingDxfFiler* f) { controlGroups(f, {0, 0, 0, 1, 1, 1}); }), eOk);
+  spline->assignFlags(OdDbSpline::kFrameShown);
+  drawtest::Recorder r;
+  EXPECT_TRUE(spline->produceWorldGeometry(&r.world));
+  EXPECT_EQ(r.log.only("polyline"), (std::vector<std::string>{"polyline (0,0,0) (0,0,0) n=none m=-1",
+                                                              "polyline (1,1,0) (1,1,0) n=none m=-1",
+                                                              "polyline (2,0,0) (2,0,0) n=none m=-1"}));
+  double start = 0, end = 0;
+  ASSERT_EQ(spline->fetchStartParam(start), eOk);
+  ASSERT_EQ(spline->fetchEndParam(end), eOk);
+  OdGePoint3d p;
+  EXPECT_EQ(spline->pointForParam(end + 1, p), eInvalidInput);
+  ASSERT_EQ(spline->pointForParam((start + end) / 2, p), eOk);
+  EXPECT_TRUE(near(p, OdGePoint3d(1, 0.5, 0), 1e-9)) << drawtest::pt(p);
+}
+
+}  // namespace entities_spline_test
