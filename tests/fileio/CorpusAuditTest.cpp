@@ -56,10 +56,11 @@ constexpr KnownKind kKnownKinds[] = {
     {"BlockBegin Id", false, true},
     {"BlockEnd Id", false, true},
     {"AcDbBlockTable(", true, true},
-    // DXF files: the dimension style records are not read yet, so DIMSTYLE names none; R12 files
-    // name no multiline style.
-    {"System Variable \"DIMSTYLE\"", false, true},
+    // R12 DXF files name no multiline style.
     {"System Variable \"CMLSTYLE\"", false, true},
+    // One lightweight polyline of the 2007 to 2013 examples gives a material's handle as its plot
+    // style.
+    {"PlotStyleName Id (765)", false, false},
 };
 
 bool isKnown(const Finding& finding, bool dxf) {
