@@ -1,5 +1,7 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 
+#include "gs/device/OdGsBaseModule.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -190,7 +192,9 @@ OdInt32 OdGsBaseVectorizeDevice::outputHeight() const {
 
 OdGsViewPtr OdGsBaseVectorizeDevice::makeView(const OdGsClientViewInfo* info, OdGsModel* model) {
   (void)model;
-  OdGsViewImplPtr view = createView();
+  // A view of a module-made device comes from the module, which tells its reactors.
+  auto* maker = dynamic_cast<OdGsBaseModule*>(m_module.get());
+  OdGsViewImplPtr view = maker ? maker->createView() : createView();
   if (view.isNull()) return OdGsViewPtr();
   view->attachToDevice(this, info);
   return OdGsViewPtr(view.get());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gs/OdGsDevice.h"
+#include "gs/OdGsModule.h"
 #include "gs/view/OdGsViewImpl.h"
 
 class OdGiContext;
@@ -24,6 +25,10 @@ public:
 
   OdGsBaseVectorizeDevice();
   ~OdGsBaseVectorizeDevice() override;
+
+  // The module that made the device; held so that it outlives the device.
+  OdGsModule* module() const { return m_module.get(); }
+  void bindModule(OdGsModule* module) { m_module.replaceWith(module); }
 
   OdGiContext* drawingContext() const { return m_context.get(); }
   void assignDrawingContext(OdGiContext* context) override;
@@ -74,6 +79,7 @@ private:
   void insertView(std::size_t index, OdGsView* view);
   OdGsViewImpl* checkedView(OdGsView* view) const;
 
+  OdGsModulePtr m_module;  // first: released last
   std::vector<OdInt32> m_freeIds;
   OdInt32 m_nextId = 0;
   std::vector<OdGsViewImplPtr> m_views;

@@ -7,6 +7,7 @@
 
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
+#include "gs/device/OdGsBaseModule.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "runtime/OdError.h"
@@ -84,6 +85,12 @@ bool segmentsCross(const OdGeFlatPoint& a, const OdGeFlatPoint& b, const OdGeFla
 OdGsViewImpl::OdGsViewImpl() = default;
 
 OdGsViewImpl::~OdGsViewImpl() {
+  if (auto* maker = dynamic_cast<OdGsBaseModule*>(m_module.get())) {
+    try {
+      maker->notifyViewToBeDestroyed(this);
+    } catch (...) {
+    }
+  }
   if (m_device && !(m_info.flags & 0x8)) m_device->giveBackViewportId(m_viewportId);
   try {
     for (auto it = m_drawables.rbegin(); it != m_drawables.rend(); ++it)
