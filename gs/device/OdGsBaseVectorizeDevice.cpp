@@ -1,6 +1,8 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 
 #include "gs/device/OdGsBaseModule.h"
+#include "gs/device/OdGsTransientManagerImpl.h"
+#include "runtime/OdRxObjectImpl.h"
 
 #include <algorithm>
 #include <climits>
@@ -25,7 +27,12 @@ bool sameRect(const OdGsDCRect& a, const OdGsDCRect& b) {
 
 }  // namespace
 
-OdGsBaseVectorizeDevice::OdGsBaseVectorizeDevice() : m_context(&DummyContext::shared()) {}
+OdGsBaseVectorizeDevice::OdGsBaseVectorizeDevice()
+    : m_context(&DummyContext::shared()), m_transients(createTransientManager(this)) {}
+
+OdGsBaseModelPtr OdGsBaseVectorizeDevice::makeModel() {
+  return OdGsBaseModelPtr(OdRxObjectImpl<OdGsBaseModel>::createObject().get());
+}
 
 OdGsBaseVectorizeDevice::~OdGsBaseVectorizeDevice() {
   try {

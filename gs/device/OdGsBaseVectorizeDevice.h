@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gs/OdGsDevice.h"
+#include "gi/interfaces/OdGiTransientManager.h"
 #include "gs/OdGsModule.h"
 #include "gs/view/OdGsViewImpl.h"
 
@@ -29,6 +30,12 @@ public:
   // The module that made the device; held so that it outlives the device.
   OdGsModule* module() const { return m_module.get(); }
   void bindModule(OdGsModule* module) { m_module.replaceWith(module); }
+
+  // A new model for this device's drawables.
+  virtual OdGsBaseModelPtr makeModel();
+  // The manager of the transients drawn in this device's views (not counted for the caller).
+  OdGiTransientManager* transientManager() const { return m_transients.get(); }
+  void assignTransientManager(OdGiTransientManager* manager) { m_transients.replaceWith(manager); }
 
   OdGiContext* drawingContext() const { return m_context.get(); }
   void assignDrawingContext(OdGiContext* context) override;
@@ -90,6 +97,7 @@ private:
   OdUInt32 m_flags = kWhollyInvalid;
   std::vector<OdGsDCRect> m_invalidRects;
   OdInt32 m_marker = -1;
+  OdGiTransientManagerPtr m_transients;
 };
 
 using OdGsBaseVectorizeDevicePtr = OdSmartPtr<OdGsBaseVectorizeDevice>;

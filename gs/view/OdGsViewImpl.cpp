@@ -675,6 +675,30 @@ bool OdGsViewImpl::detachDrawable(OdGiDrawable* drawable) {
   return false;
 }
 
+bool OdGsViewImpl::moveRootDrawableBefore(OdGiDrawable* drawable, OdGiDrawable* anchor,
+                                          OdGsBaseModel* model) {
+  if (!drawable || !anchor) return false;
+  auto lastRecordOf = [&](OdGiDrawable* d) -> std::ptrdiff_t {
+    const bool resident = d->isDatabaseResident();
+    OdDbIdStub* id = resident ? d->objectIdentity() : nullptr;
+    for (std::size_t i = m_drawables.size(); i-- > 0;) {
+      const OdGsViewDrawableEntry& e = m_drawables[i];
+      const bool match = (resident && e.drawableId == id) || (!e.drawable.isNull() && e.drawable.get() == d);
+      if (match && e.model.get() == model) return std::ptrdiff_t(i);
+    }
+    return -1;
+  };
+  const std::ptrdiff_t from = lastRecordOf(drawable);
+  const std::ptrdiff_t to = lastRecordOf(anchor);
+  if (from < 0 || to < 0) return false;
+  if (from + 1 == to || from == to) return true;
+  OdGsViewDrawableEntry moved = std::move(m_drawables[std::size_t(from)]);
+  m_drawables.erase(m_drawables.begin() + from);
+  const std::ptrdiff_t at = from < to ? to - 1 : to;
+  m_drawables.insert(m_drawables.begin() + at, std::move(moved));
+  return true;
+}
+
 void OdGsViewImpl::detachAllDrawables() {
   m_modelDrawableCount = 0;
   while (!m_drawables.empty()) {

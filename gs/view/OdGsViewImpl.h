@@ -163,6 +163,9 @@ public:
   // Root drawables.
   void attachDrawable(OdGiDrawable* drawable, OdGsModel* model) override;
   bool detachDrawable(OdGiDrawable* drawable);
+  // Moves the last root record of (drawable, model) to directly before the last of (anchor, model);
+  // false when either has no record.
+  bool moveRootDrawableBefore(OdGiDrawable* drawable, OdGiDrawable* anchor, OdGsBaseModel* model);
   void detachAllDrawables();
   const std::vector<OdGsViewDrawableEntry>& rootDrawables() const { return m_drawables; }
   OdSmartPtr<OdGiDrawable> openEntryDrawable(const OdGsViewDrawableEntry& entry) const;
