@@ -16,6 +16,12 @@ ODRX_DEFINE_RTTI(OdGsViewImpl, OdGsView, OD_T("OdGsViewImpl"))
 
 namespace {
 
+// Whether a root record stands for the drawable: by id when it is resident, else by pointer.
+bool recordShows(const OdGsViewDrawableEntry& entry, OdGiDrawable* drawable) {
+  if (drawable->isDatabaseResident() && entry.drawableId == drawable->objectIdentity()) return true;
+  return !entry.drawable.isNull() && entry.drawable.get() == drawable;
+}
+
 // Rounds half away from zero and saturates at the 32-bit limits.
 OdInt32 toDeviceInt(double value) { return roundToDeviceCoordinate(value); }
 
@@ -657,13 +663,9 @@ OdSmartPtr<OdGiDrawable> OdGsViewImpl::openEntryDrawable(const OdGsViewDrawableE
 
 bool OdGsViewImpl::detachDrawable(OdGiDrawable* drawable) {
   if (!drawable) throw OdError(eNullObjectPointer);
-  const bool resident = drawable->isDatabaseResident();
-  OdDbIdStub* id = resident ? drawable->objectIdentity() : nullptr;
   for (std::size_t i = m_drawables.size(); i-- > 0;) {
     OdGsViewDrawableEntry& entry = m_drawables[i];
-    const bool match = (resident && entry.drawableId == id) ||
-                       (!entry.drawable.isNull() && entry.drawable.get() == drawable);
-    if (!match) continue;
+    if (!recordShows(entry, drawable)) continue;
     if (!entry.model.isNull()) {
       --m_modelDrawableCount;
       entry.model->removeViewReference(this);
@@ -679,13 +681,8 @@ bool OdGsViewImpl::moveRootDrawableBefore(OdGiDrawable* drawable, OdGiDrawable* 
                                           OdGsBaseModel* model) {
   if (!drawable || !anchor) return false;
   auto lastRecordOf = [&](OdGiDrawable* d) -> std::ptrdiff_t {
-    const bool resident = d->isDatabaseResident();
-    OdDbIdStub* id = resident ? d->objectIdentity() : nullptr;
-    for (std::size_t i = m_drawables.size(); i-- > 0;) {
-      const OdGsViewDrawableEntry& e = m_drawables[i];
-      const bool match = (resident && e.drawableId == id) || (!e.drawable.isNull() && e.drawable.get() == d);
-      if (match && e.model.get() == model) return std::ptrdiff_t(i);
-    }
+    for (std::size_t i = m_drawables.size(); i-- > 0;)
+      if (recordShows(m_drawables[i], d) && m_drawables[i].model.get() == model) return std::ptrdiff_t(i);
     return -1;
   };
   const std::ptrdiff_t from = lastRecordOf(drawable);
