@@ -317,6 +317,7 @@ void ExHostAppServices::meterLimit(int limit) {
 }
 
 void startEngine(OdRxSystemServices* services) {
+  if (!staticModuleTable()) registerStaticModuleTable(engineStaticModules());
   startObjectRuntime(services);
   const OdString name(OD_T("TD_Db.dll"));
   OdRxDynamicLinker* linker = dynamicLinker();

@@ -8,6 +8,7 @@
 #include "fileio/OdDbFileIoLibrary.h"
 #include "gi/interfaces/OdGiClassRegistration.h"
 #include "gs/OdGsClassRegistration.h"
+#include "gs/device/OdGsBaseModule.h"
 #include "layouts/OdDbLayoutsLibrary.h"
 #include "text/OdTextLibrary.h"
 
@@ -34,3 +35,17 @@ class OdEngineModule : public OdDwgModule {
 OdRxModule* createEngineModule(const OdString& moduleName) {
   return new OdRxStaticModule<OdEngineModule>(moduleName);
 }
+
+namespace {
+
+// The modules the converter can create by name; the graphics-system core module is loaded by the
+// device modules while they run.
+const OdRxStaticModuleEntry kEngineModules[] = {
+    {OD_T("TD_Db.dll"), createEngineModule},
+    {OD_T("TD_Gs.dll"), odGsCreateCoreModule},
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+const OdRxStaticModuleEntry* engineStaticModules() { return kEngineModules; }

@@ -8,3 +8,6 @@
 
 // The entry function of "TD_Db.dll" for a static module table.
 OdRxModule* createEngineModule(const OdString& moduleName);
+
+// The engine's static module table ("TD_Db.dll", "TD_Gs.dll"), null-terminated.
+const OdRxStaticModuleEntry* engineStaticModules();

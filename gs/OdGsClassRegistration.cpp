@@ -6,6 +6,7 @@
 #include "gs/OdGsModel.h"
 #include "gs/OdGsModule.h"
 #include "gs/OdGsView.h"
+#include "gs/device/OdGsBaseModule.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -17,6 +18,8 @@ void odGsRegisterLibrary() {
   OdGsCache::rxInit();
   OdGsLight::rxInit();
   OdGsModule::rxInit();
+  OdGsModuleReactor::rxInit();
+  OdGsBaseModule::rxInit();
   OdGsViewImpl::rxInit();
   OdGsBaseModel::rxInit();
   OdGsBaseVectorizeDevice::rxInit();
@@ -24,6 +27,8 @@ void odGsRegisterLibrary() {
 
 void odGsUnregisterLibrary() {
   OdGsBaseVectorizeDevice::rxUninit();
+  OdGsBaseModule::rxUninit();
+  OdGsModuleReactor::rxUninit();
   OdGsBaseModel::rxUninit();
   OdGsViewImpl::rxUninit();
   OdGsDevice::rxUninit();

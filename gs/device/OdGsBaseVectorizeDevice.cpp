@@ -1,5 +1,9 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 
+#include "gs/device/OdGsBaseModule.h"
+#include "gs/device/OdGsTransientManagerImpl.h"
+#include "runtime/OdRxObjectImpl.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -23,7 +27,12 @@ bool sameRect(const OdGsDCRect& a, const OdGsDCRect& b) {
 
 }  // namespace
 
-OdGsBaseVectorizeDevice::OdGsBaseVectorizeDevice() : m_context(&DummyContext::shared()) {}
+OdGsBaseVectorizeDevice::OdGsBaseVectorizeDevice()
+    : m_context(&DummyContext::shared()), m_transients(createTransientManager(this)) {}
+
+OdGsBaseModelPtr OdGsBaseVectorizeDevice::makeModel() {
+  return OdGsBaseModelPtr(OdRxObjectImpl<OdGsBaseModel>::createObject().get());
+}
 
 OdGsBaseVectorizeDevice::~OdGsBaseVectorizeDevice() {
   try {
@@ -190,7 +199,9 @@ OdInt32 OdGsBaseVectorizeDevice::outputHeight() const {
 
 OdGsViewPtr OdGsBaseVectorizeDevice::makeView(const OdGsClientViewInfo* info, OdGsModel* model) {
   (void)model;
-  OdGsViewImplPtr view = createView();
+  // A view of a module-made device comes from the module, which tells its reactors.
+  auto* maker = dynamic_cast<OdGsBaseModule*>(m_module.get());
+  OdGsViewImplPtr view = maker ? maker->createView() : createView();
   if (view.isNull()) return OdGsViewPtr();
   view->attachToDevice(this, info);
   return OdGsViewPtr(view.get());

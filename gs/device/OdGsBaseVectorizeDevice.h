@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "gs/OdGsDevice.h"
+#include "gi/interfaces/OdGiTransientManager.h"
+#include "gs/OdGsModule.h"
 #include "gs/view/OdGsViewImpl.h"
 
 class OdGiContext;
@@ -24,6 +26,16 @@ public:
 
   OdGsBaseVectorizeDevice();
   ~OdGsBaseVectorizeDevice() override;
+
+  // The module that made the device; held so that it outlives the device.
+  OdGsModule* module() const { return m_module.get(); }
+  void bindModule(OdGsModule* module) { m_module.replaceWith(module); }
+
+  // A new model for this device's drawables.
+  virtual OdGsBaseModelPtr makeModel();
+  // The manager of the transients drawn in this device's views (not counted for the caller).
+  OdGiTransientManager* transientManager() const { return m_transients.get(); }
+  void assignTransientManager(OdGiTransientManager* manager) { m_transients.replaceWith(manager); }
 
   OdGiContext* drawingContext() const { return m_context.get(); }
   void assignDrawingContext(OdGiContext* context) override;
@@ -74,6 +86,7 @@ private:
   void insertView(std::size_t index, OdGsView* view);
   OdGsViewImpl* checkedView(OdGsView* view) const;
 
+  OdGsModulePtr m_module;  // first: released last
   std::vector<OdInt32> m_freeIds;
   OdInt32 m_nextId = 0;
   std::vector<OdGsViewImplPtr> m_views;
@@ -84,6 +97,7 @@ private:
   OdUInt32 m_flags = kWhollyInvalid;
   std::vector<OdGsDCRect> m_invalidRects;
   OdInt32 m_marker = -1;
+  OdGiTransientManagerPtr m_transients;
 };
 
 using OdGsBaseVectorizeDevicePtr = OdSmartPtr<OdGsBaseVectorizeDevice>;

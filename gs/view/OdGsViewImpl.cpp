@@ -7,6 +7,7 @@
 
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
+#include "gs/device/OdGsBaseModule.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "runtime/OdError.h"
@@ -14,6 +15,12 @@
 ODRX_DEFINE_RTTI(OdGsViewImpl, OdGsView, OD_T("OdGsViewImpl"))
 
 namespace {
+
+// Whether a root record stands for the drawable: by id when it is resident, else by pointer.
+bool recordShows(const OdGsViewDrawableEntry& entry, OdGiDrawable* drawable) {
+  if (drawable->isDatabaseResident() && entry.drawableId == drawable->objectIdentity()) return true;
+  return !entry.drawable.isNull() && entry.drawable.get() == drawable;
+}
 
 // Rounds half away from zero and saturates at the 32-bit limits.
 OdInt32 toDeviceInt(double value) { return roundToDeviceCoordinate(value); }
@@ -84,6 +91,12 @@ bool segmentsCross(const OdGeFlatPoint& a, const OdGeFlatPoint& b, const OdGeFla
 OdGsViewImpl::OdGsViewImpl() = default;
 
 OdGsViewImpl::~OdGsViewImpl() {
+  if (auto* maker = dynamic_cast<OdGsBaseModule*>(m_module.get())) {
+    try {
+      maker->notifyViewToBeDestroyed(this);
+    } catch (...) {
+    }
+  }
   if (m_device && !(m_info.flags & 0x8)) m_device->giveBackViewportId(m_viewportId);
   try {
     for (auto it = m_drawables.rbegin(); it != m_drawables.rend(); ++it)
@@ -650,13 +663,9 @@ OdSmartPtr<OdGiDrawable> OdGsViewImpl::openEntryDrawable(const OdGsViewDrawableE
 
 bool OdGsViewImpl::detachDrawable(OdGiDrawable* drawable) {
   if (!drawable) throw OdError(eNullObjectPointer);
-  const bool resident = drawable->isDatabaseResident();
-  OdDbIdStub* id = resident ? drawable->objectIdentity() : nullptr;
   for (std::size_t i = m_drawables.size(); i-- > 0;) {
     OdGsViewDrawableEntry& entry = m_drawables[i];
-    const bool match = (resident && entry.drawableId == id) ||
-                       (!entry.drawable.isNull() && entry.drawable.get() == drawable);
-    if (!match) continue;
+    if (!recordShows(entry, drawable)) continue;
     if (!entry.model.isNull()) {
       --m_modelDrawableCount;
       entry.model->removeViewReference(this);
@@ -666,6 +675,25 @@ bool OdGsViewImpl::detachDrawable(OdGiDrawable* drawable) {
     return true;
   }
   return false;
+}
+
+bool OdGsViewImpl::moveRootDrawableBefore(OdGiDrawable* drawable, OdGiDrawable* anchor,
+                                          OdGsBaseModel* model) {
+  if (!drawable || !anchor) return false;
+  auto lastRecordOf = [&](OdGiDrawable* d) -> std::ptrdiff_t {
+    for (std::size_t i = m_drawables.size(); i-- > 0;)
+      if (recordShows(m_drawables[i], d) && m_drawables[i].model.get() == model) return std::ptrdiff_t(i);
+    return -1;
+  };
+  const std::ptrdiff_t from = lastRecordOf(drawable);
+  const std::ptrdiff_t to = lastRecordOf(anchor);
+  if (from < 0 || to < 0) return false;
+  if (from + 1 == to || from == to) return true;
+  OdGsViewDrawableEntry moved = std::move(m_drawables[std::size_t(from)]);
+  m_drawables.erase(m_drawables.begin() + from);
+  const std::ptrdiff_t at = from < to ? to - 1 : to;
+  m_drawables.insert(m_drawables.begin() + at, std::move(moved));
+  return true;
 }
 
 void OdGsViewImpl::detachAllDrawables() {

@@ -12,6 +12,7 @@
 #include "geometry/OdGeVector3d.h"
 #include "gs/OdGsClientViewInfo.h"
 #include "gs/OdGsDCRect.h"
+#include "gs/OdGsModule.h"
 #include "gs/OdGsView.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "runtime/OdSmartPtr.h"
@@ -55,6 +56,9 @@ public:
   virtual void attachToDevice(OdGsBaseVectorizeDevice* device, const OdGsClientViewInfo* info);
   // The device is going away while the view may live on.
   void forgetDevice() { m_device = nullptr; }
+  // The module that made the view; held so that it outlives the view.
+  OdGsModule* module() const { return m_module.get(); }
+  void bindModule(OdGsModule* module) { m_module.replaceWith(module); }
   OdInt32 viewportId() const { return m_viewportId; }
   const OdGsClientViewInfo& viewInformation() const { return m_info; }
   virtual OdGiContext* drawingContext() const { return nullptr; }
@@ -159,6 +163,9 @@ public:
   // Root drawables.
   void attachDrawable(OdGiDrawable* drawable, OdGsModel* model) override;
   bool detachDrawable(OdGiDrawable* drawable);
+  // Moves the last root record of (drawable, model) to directly before the last of (anchor, model);
+  // false when either has no record.
+  bool moveRootDrawableBefore(OdGiDrawable* drawable, OdGiDrawable* anchor, OdGsBaseModel* model);
   void detachAllDrawables();
   const std::vector<OdGsViewDrawableEntry>& rootDrawables() const { return m_drawables; }
   OdSmartPtr<OdGiDrawable> openEntryDrawable(const OdGsViewDrawableEntry& entry) const;
@@ -194,6 +201,7 @@ protected:
   void eyeFrameAxes(OdGeVector3d& xAxis, OdGeVector3d& yAxis) const;
   void invalidateModelsForView(OdUInt32 mask);
 
+  OdGsModulePtr m_module;  // first: released last
   OdGsBaseVectorizeDevice* m_device = nullptr;
   OdGsClientViewInfo m_info;
   OdInt32 m_viewportId = 0;
