@@ -142,8 +142,8 @@ TEST_F(DxfLoadErrorsTest, SectionWalk) {
       {"no sections at all", ascii(kEof), 0, 0},
       {"two lines", ascii(join({section("ENTITIES", join({line(1), line(2)})), kEof})), 0, 2},
       {"binary: two lines", binary(join({section("ENTITIES", join({line(1), line(2)})), kEof})), 0, 2},
-      {"an unknown record between two lines is skipped",
-       ascii(join({section("ENTITIES", join({line(1), {{0, "NOSUCHTHING"}, {8, "0"}, {1, "x"}}, line(2)})), kEof})), 0, 2},
+      {"an unknown record between two lines is kept as a proxy",
+       ascii(join({section("ENTITIES", join({line(1), {{0, "NOSUCHTHING"}, {8, "0"}, {1, "x"}}, line(2)})), kEof})), 0, 3},
       {"an unlisted section is passed over with its items",
        ascii(join({section("ENTITIES", line(1)), section("UNLISTED", line(5)), kEof})), 0, 1},
       {"a lower-case section name is passed over; \"eof\" ends the file",
@@ -226,14 +226,14 @@ TEST_F(DxfLoadErrorsTest, EventReactorsHearTheReadBeginAndEndOrAbort) {
 
 TEST_F(DxfLoadErrorsTest, ValueLinesOfMegabytesStayBoundedByTheFile) {
   const std::string huge(4 << 20, 'A');
-  // In a record of no known class the value is read and passed over.
+  // In an entity of no known class the value is kept with its proxy.
   EXPECT_EQ(load(ascii(join({section("ENTITIES", join({{{0, "NOSUCHTHING"}, {1, huge}}, line(1)})), kEof}))), 0);
-  EXPECT_EQ(entityCount(m_db.get()), 1);
+  EXPECT_EQ(entityCount(m_db.get()), 2);
   // As a section name, it is an unlisted section.
   EXPECT_EQ(load(ascii(join({{{0, "SECTION"}, {2, huge}, {0, "ENDSEC"}}, kEof}))), 0);
-  // As a record name between entities, it names no class.
+  // As a record name between entities, it names no class: its proxy keeps the name.
   EXPECT_EQ(load(ascii(join({section("ENTITIES", join({{{0, huge}}, line(1)})), kEof}))), 0);
-  EXPECT_EQ(entityCount(m_db.get()), 1);
+  EXPECT_EQ(entityCount(m_db.get()), 2);
 }
 
 TEST_F(DxfLoadErrorsTest, MissingEofWithAuditInformationKeepsWhatWasRead) {
@@ -259,6 +259,37 @@ TEST_F(DxfLoadErrorsTest, ProvisionalDimensionOfAnUnknownTypeIsDropped) {
   EXPECT_EQ(load(ascii(join({section("ENTITIES", join({dimension, line(1)})), kEof})), &audit), 0);
   EXPECT_EQ(entityCount(m_db.get()), 1);
   EXPECT_EQ(audit.foundErrorTotal(), 1);
+}
+
+// An entity of a kind the engine lacks is kept as a proxy under its record name; the sequence end
+// after it stays with it rather than being refused by the space.
+TEST_F(DxfLoadErrorsTest, EntityOfAnUnknownKindIsKeptAsAProxyWithItsGroups) {
+  const Items oldGadget = {{0, "GADGET"}, {8, "0"}, {10, "1.5"}, {20, "2"}, {30, "0"}, {1, "text"}};
+  const Items seqEnd = {{0, "SEQEND"}, {8, "0"}};
+  struct Case {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"ASCII", ascii(join({section("ENTITIES", join({line(1), oldGadget, seqEnd, line(2)})), kEof}))},
+      {"binary", binary(join({section("ENTITIES", join({line(1), oldGadget, seqEnd, line(2)})), kEof}))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbAuditInfo audit(true);
+    ASSERT_EQ(load(c.file, &audit), 0);
+    EXPECT_EQ(audit.foundErrorTotal(), 0);
+    EXPECT_EQ(entityCount(m_db.get()), 3);
+    OdDbObjectPtr object = OdDbDatabaseImpl::getImpl(m_db.get())->m_modelSpaceId.fetchObject();
+    OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::castOrThrow(object.get());
+    OdDbObjectIteratorPtr it = OdDbBlockTableRecordImpl::getImpl(model.get())->m_entities.createEntityIterator();
+    it->stepOnce();
+    OdDbObjectPtr second = it->openCurrent();
+    OdDbProxyEntity* proxy = dynamic_cast<OdDbProxyEntity*>(second.get());
+    ASSERT_NE(proxy, nullptr);
+    OdString dxfName;
+    proxy->storedDxfName(dxfName);
+    EXPECT_EQ(dxfName, OdString(OD_T("GADGET")));
+  }
 }
 
 // The provisional polyline maps the vertices that follow it by its flags.
