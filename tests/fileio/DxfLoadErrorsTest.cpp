@@ -20,6 +20,10 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdDbProxyObject.h"
+#include "database/proxies/OdProxyStuff.h"
+#include "database/filers/OdDbXrecordDxfFilerProxy.h"
+#include "runtime/OdStaticRxObject.h"
+#include <filesystem>
 #include "database/tables/OdDbSymbolTable.h"
 #include "fileio/dwg/OdDbLoadDispatch.h"
 #include "fileio/dxf/OdDbDxfLoader.h"
@@ -289,6 +293,41 @@ TEST_F(DxfLoadErrorsTest, EntityOfAnUnknownKindIsKeptAsAProxyWithItsGroups) {
     OdString dxfName;
     proxy->storedDxfName(dxfName);
     EXPECT_EQ(dxfName, OdString(OD_T("GADGET")));
+  }
+}
+
+// In files with subclass markers a proxy keeps the groups after the entity part: they read back
+// starting at the record's own subclass marker.
+TEST_F(DxfLoadErrorsTest, ProxiesOfARealDrawingKeepTheirGroups) {
+  const std::filesystem::path dir = std::filesystem::path(RASTOVA_TESTDATA_DIR) / "drawings";
+  for (const char* name : {"example_2000.dxf", "example_2000_binary.dxf"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path path = dir / name;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << dir;
+    m_db = dbtest::loadDrawingFile(path.string());
+    OdDbObjectPtr object = OdDbDatabaseImpl::getImpl(m_db.get())->m_modelSpaceId.fetchObject();
+    OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::castOrThrow(object.get());
+    int proxies = 0;
+    OdDbObjectIteratorPtr it = OdDbBlockTableRecordImpl::getImpl(model.get())->m_entities.createEntityIterator();
+    for (; !it->isAtEnd(); it->stepOnce()) {
+      OdDbObjectPtr entity = it->openCurrent();
+      OdDbProxyEntity* proxy = dynamic_cast<OdDbProxyEntity*>(entity.get());
+      if (!proxy) continue;
+      ++proxies;
+      OdString dxfName;
+      proxy->storedDxfName(dxfName);
+      SCOPED_TRACE(OdAnsiString(dxfName).c_str());
+      EXPECT_FALSE(dxfName.isEmpty());
+      OdProxyStuff* stuff = proxy->proxyStuff();
+      ASSERT_EQ(stuff->m_dataIsDxf, 1);
+      OdStaticRxObject<OdProxy2OrigDxfFiler> kept;
+      kept.openForReading(m_db.get(), stuff);
+      ASSERT_FALSE(kept.atNextObjectStart());
+      EXPECT_EQ(kept.nextGroupCode(), 100);
+      EXPECT_FALSE(kept.readString().isEmpty());
+      kept.close();
+    }
+    EXPECT_GT(proxies, 0);
   }
 }
 
