@@ -9,6 +9,7 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDbXrecordDxfFilerProxy.h"
 #include "database/filers/OdDwgFileSplitStream.h"
 #include "database/filers/OdDwgR21FileSplitStream.h"
 #include "database/filers/OdDwgStream.h"
@@ -19,6 +20,10 @@
 #include <algorithm>
 
 namespace {
+
+// Groups a kept DXF record may hold: each takes at least a code and a value from the file, so a
+// record cannot hold more than its source; the bound stops a filer that never reaches an end.
+constexpr OdUInt64 kMaxKeptGroups = 0x1000000;
 
 // Bytes moved at a time when a count comes from a filer: a false count runs into the end of the
 // data before it can ask for a huge block.
@@ -333,8 +338,14 @@ void OdProxyStuff::writeDxfData(OdDbDxfFiler* filer) {
       filer->writeInt32(92, static_cast<OdInt32>(size));
     filer->writeBinaryChunk(310, bytes, size);
   }
-  // Kept DXF groups are replayed through the proxy DXF filers, which are not built: they are left out.
-  if (m_dataIsDxf) return;
+  if (m_dataIsDxf) {
+    // The kept groups follow as they were read.
+    OdStaticRxObject<OdProxy2OrigDxfFiler> kept;
+    kept.openForReading(filer->targetDatabase() ? filer->targetDatabase() : ownDatabase(), this);
+    for (OdUInt64 n = 0; n < kMaxKeptGroups && !kept.atNextObjectStart(); ++n) kept.copyItemTo(filer);
+    kept.close();
+    return;
+  }
   if (version >= OdDb::kDwgVersionR2007 && !m_strings.isEmpty()) {
     if (wide)
       filer->writeInt64(162, m_stringBits);
@@ -453,8 +464,16 @@ OdResult OdProxyStuff::keepDxfRecord(OdDbDxfFiler* filer) {
   const OdInt32 version = versionOf(filer, &maintenance);
   m_dataIsDxf = 1;
   m_storedVersion = version + maintenance * 65536;
-  // Encoding the groups into the data block needs the proxy DXF filers, which are not built; the
-  // groups are passed over so that the reader stands at the next object or the extended data.
-  while (!filer->atNextObjectStart() && !filer->atXdataStart()) filer->nextGroupCode();
-  return eOk;
+  // The groups up to the next object or the extended data go into the data block as DXF groups.
+  m_data.clear();
+  m_dataBits = 0;
+  m_strings.clear();
+  m_stringBits = 0;
+  m_references.clear();
+  OdStaticRxObject<OdProxy2OrigDxfFiler> kept;
+  kept.openForWriting(filer->targetDatabase() ? filer->targetDatabase() : ownDatabase(), this);
+  OdUInt64 n = 0;
+  for (; n < kMaxKeptGroups && !filer->atNextObjectStart() && !filer->atXdataStart(); ++n) filer->copyItemTo(&kept);
+  kept.close();
+  return n < kMaxKeptGroups ? eOk : eInvalidInput;
 }

@@ -22,6 +22,8 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
+#include "database/object/OdDbClassTable.h"
+#include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
@@ -846,6 +848,8 @@ void OdDbDxfLoader::readBlocksSection() {
     blockImpl->m_blockBeginId = beginId;
     begin = nullptr;
 
+    const EntityRecordScope entityRecords(m_readingEntities);
+    OdDbObjectId lastProxy;
     for (OdUInt64 inner = 0; inner < m_itemBound; ++inner) {
       if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
       const OdString record = filer.readString();
@@ -869,12 +873,7 @@ void OdDbDxfLoader::readBlocksSection() {
       if (!isEntity(object.get())) continue;
       OdDbEntity* entity = static_cast<OdDbEntity*>(object.get());
       entity->assignOwnerId(OdDbObjectId());
-      try {
-        blockImpl->m_entities.addEntity(entity);
-      } catch (const OdError& error) {
-        if (error.code() != eIllegalEntityType) throw;
-        reportBlockEntityRefused(block.get(), entity);
-      }
+      addLoadedEntity(block.get(), entity, lastProxy);
     }
   }
   throw OdError(eBadDxfFile);
@@ -918,6 +917,8 @@ void OdDbDxfLoader::readEntitiesSection() {
   OdDbBlockTableRecordImpl* modelImpl = OdDbBlockTableRecordImpl::getImpl(model.get());
   OdDbBlockTableRecordImpl* paperImpl = OdDbBlockTableRecordImpl::getImpl(paper.get());
 
+  const EntityRecordScope entityRecords(m_readingEntities);
+  OdDbObjectId lastProxy;
   for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
     const int code = filer.nextGroupCode();
     if (code != 0) {
@@ -944,16 +945,53 @@ void OdDbDxfLoader::readEntitiesSection() {
       }
     }
     entity->assignOwnerId(OdDbObjectId());
-    // A record that no space may hold (a SEQEND or VERTEX left alone when its owner's class is not
-    // there) is left out and reported, as in a block, rather than failing the whole file.
-    try {
-      target->m_entities.addEntity(entity);
-    } catch (const OdError& error) {
-      if (error.code() != eIllegalEntityType) throw;
-      reportBlockEntityRefused(target == paperImpl ? paper.get() : model.get(), entity);
-    }
+    addLoadedEntity(target == paperImpl ? paper.get() : model.get(), entity, lastProxy);
   }
   throw OdError(eBadDxfFile);
+}
+
+void OdDbDxfLoader::addLoadedEntity(OdDbBlockTableRecord* block, OdDbEntity* entity, OdDbObjectId& lastProxy) {
+  // The end of a sequence whose owner is kept as a proxy stays with that proxy.
+  if (!lastProxy.isNull() && entity->classDescriptor() && entity->classDescriptor()->className() == OD_T("AcDbSequenceEnd")) {
+    entity->assignOwnerId(lastProxy);
+    lastProxy = OdDbObjectId();
+    return;
+  }
+  lastProxy = dynamic_cast<OdDbProxyEntity*>(entity) ? entity->ownId() : OdDbObjectId();
+  // A record that no block may hold (a SEQEND or VERTEX left alone) is left out and reported
+  // rather than failing the whole file.
+  try {
+    OdDbBlockTableRecordImpl::getImpl(block)->m_entities.addEntity(entity);
+  } catch (const OdError& error) {
+    if (error.code() != eIllegalEntityType) throw;
+    reportBlockEntityRefused(block, entity);
+  }
+}
+
+OdRxClass* OdDbDxfLoader::standInClassForEntity(const OdString& recordName) {
+  // The registered name of a built-in kind, else the record's own name.
+  struct Row {
+    const OdChar* className;
+    const OdChar* dxfName;
+  };
+  static constexpr Row kRows[] = {
+#define ODDB_DXF_STAND_IN_ROW(TYPE, CLASS, NAME, DXF, PARENT, ...) {OD_T(NAME), OD_T(DXF)},
+      ODDB_BUILTIN_CLASSES(ODDB_DXF_STAND_IN_ROW)
+#undef ODDB_DXF_STAND_IN_ROW
+  };
+  if (recordName.isEmpty()) return nullptr;
+  OdString upper = recordName;
+  upper.toUpperInPlace();
+  OdString className = upper;
+  for (const Row& row : kRows) {
+    if (upper == row.dxfName) {
+      className = OdString(row.className);
+      break;
+    }
+  }
+  OdRxClassPtr cls = odDbNewStoredClass(className, upper, OdString(OD_T("ObjectDBX Classes")), 0, true);
+  addClassMapping(recordName, cls.get());
+  return classForDxfName(recordName);
 }
 
 void OdDbDxfLoader::readObjectsSection() {
@@ -1047,10 +1085,13 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
     id.openObject(object, OdDb::kForWrite, true);
   } else {
     object = createObjectForDxfName(recordName);
+    // An entity of a kind the engine lacks is kept as a proxy under its record name.
+    if (object.isNull() && m_readingEntities && standInClassForEntity(recordName))
+      object = createObjectForDxfName(recordName);
     if (!object.isNull()) stub->bindObject(object.get());
   }
   if (object.isNull()) {
-    // A name no class gives: the record is passed over without a report.
+    // An object of a name no class gives: the record is passed over without a report.
     m_currentObject = OdDbObjectId();
     skipToNextRecord();
     updateProgress();

@@ -109,6 +109,16 @@ class OdDbDxfLoader : public OdDbDxfLoadController {
   void completeStandardIds();
   OdDbObjectId blockRecordForName(const OdString& name);
   void reportBlockEntityRefused(OdDbBlockTableRecord* block, OdDbEntity* entity);
+  void addLoadedEntity(OdDbBlockTableRecord* block, OdDbEntity* entity, OdDbObjectId& lastProxy);
+  OdRxClass* standInClassForEntity(const OdString& recordName);
+  // Set while the records read are entities (of a block or of the entities section).
+  struct EntityRecordScope {
+    explicit EntityRecordScope(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~EntityRecordScope() { m_flag = m_was; }
+    bool& m_flag;
+    bool m_was;
+  };
+  bool m_readingEntities = false;
 
   // Records.
   OdObjectHandle readOrMakeHandle();

@@ -20,6 +20,10 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdDbProxyObject.h"
+#include "database/proxies/OdProxyStuff.h"
+#include "database/filers/OdDbXrecordDxfFilerProxy.h"
+#include "runtime/OdStaticRxObject.h"
+#include <filesystem>
 #include "database/tables/OdDbSymbolTable.h"
 #include "fileio/dwg/OdDbLoadDispatch.h"
 #include "fileio/dxf/OdDbDxfLoader.h"
@@ -160,8 +164,8 @@ TEST_F(DxfLoadErrorsTest, SectionWalk) {
       {"no sections at all", ascii(kEof), 0, 0},
       {"two lines", ascii(join({section("ENTITIES", join({line(1), line(2)})), kEof})), 0, 2},
       {"binary: two lines", binary(join({section("ENTITIES", join({line(1), line(2)})), kEof})), 0, 2},
-      {"an unknown record between two lines is skipped",
-       ascii(join({section("ENTITIES", join({line(1), {{0, "NOSUCHTHING"}, {8, "0"}, {1, "x"}}, line(2)})), kEof})), 0, 2},
+      {"an unknown record between two lines is kept as a proxy",
+       ascii(join({section("ENTITIES", join({line(1), {{0, "NOSUCHTHING"}, {8, "0"}, {1, "x"}}, line(2)})), kEof})), 0, 3},
       {"an unlisted section is passed over with its items",
        ascii(join({section("ENTITIES", line(1)), section("UNLISTED", line(5)), kEof})), 0, 1},
       {"a lower-case section name is passed over; \"eof\" ends the file",
@@ -244,14 +248,14 @@ TEST_F(DxfLoadErrorsTest, EventReactorsHearTheReadBeginAndEndOrAbort) {
 
 TEST_F(DxfLoadErrorsTest, ValueLinesOfMegabytesStayBoundedByTheFile) {
   const std::string huge(4 << 20, 'A');
-  // In a record of no known class the value is read and passed over.
+  // In an entity of no known class the value is kept with its proxy.
   EXPECT_EQ(load(ascii(join({section("ENTITIES", join({{{0, "NOSUCHTHING"}, {1, huge}}, line(1)})), kEof}))), 0);
-  EXPECT_EQ(entityCount(m_db.get()), 1);
+  EXPECT_EQ(entityCount(m_db.get()), 2);
   // As a section name, it is an unlisted section.
   EXPECT_EQ(load(ascii(join({{{0, "SECTION"}, {2, huge}, {0, "ENDSEC"}}, kEof}))), 0);
-  // As a record name between entities, it names no class.
+  // As a record name between entities, it names no class: its proxy keeps the name.
   EXPECT_EQ(load(ascii(join({section("ENTITIES", join({{{0, huge}}, line(1)})), kEof}))), 0);
-  EXPECT_EQ(entityCount(m_db.get()), 1);
+  EXPECT_EQ(entityCount(m_db.get()), 2);
 }
 
 TEST_F(DxfLoadErrorsTest, MissingEofWithAuditInformationKeepsWhatWasRead) {
@@ -277,6 +281,72 @@ TEST_F(DxfLoadErrorsTest, ProvisionalDimensionOfAnUnknownTypeIsDropped) {
   EXPECT_EQ(load(ascii(join({section("ENTITIES", join({dimension, line(1)})), kEof})), &audit), 0);
   EXPECT_EQ(entityCount(m_db.get()), 1);
   EXPECT_EQ(audit.loadFound(), 1);
+}
+
+// An entity of a kind the engine lacks is kept as a proxy under its record name; the sequence end
+// after it stays with it rather than being refused by the space.
+TEST_F(DxfLoadErrorsTest, EntityOfAnUnknownKindIsKeptAsAProxyWithItsGroups) {
+  const Items oldGadget = {{0, "GADGET"}, {8, "0"}, {10, "1.5"}, {20, "2"}, {30, "0"}, {1, "text"}};
+  const Items seqEnd = {{0, "SEQEND"}, {8, "0"}};
+  struct Case {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"ASCII", ascii(join({section("ENTITIES", join({line(1), oldGadget, seqEnd, line(2)})), kEof}))},
+      {"binary", binary(join({section("ENTITIES", join({line(1), oldGadget, seqEnd, line(2)})), kEof}))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbAuditInfo audit(true);
+    ASSERT_EQ(load(c.file, &audit), 0);
+    EXPECT_EQ(audit.foundErrorTotal(), 0);
+    EXPECT_EQ(entityCount(m_db.get()), 3);
+    OdDbObjectPtr object = OdDbDatabaseImpl::getImpl(m_db.get())->m_modelSpaceId.fetchObject();
+    OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::castOrThrow(object.get());
+    OdDbObjectIteratorPtr it = OdDbBlockTableRecordImpl::getImpl(model.get())->m_entities.createEntityIterator();
+    it->stepOnce();
+    OdDbObjectPtr second = it->openCurrent();
+    OdDbProxyEntity* proxy = dynamic_cast<OdDbProxyEntity*>(second.get());
+    ASSERT_NE(proxy, nullptr);
+    OdString dxfName;
+    proxy->storedDxfName(dxfName);
+    EXPECT_EQ(dxfName, OdString(OD_T("GADGET")));
+  }
+}
+
+// In files with subclass markers a proxy keeps the groups after the entity part: they read back
+// starting at the record's own subclass marker.
+TEST_F(DxfLoadErrorsTest, ProxiesOfARealDrawingKeepTheirGroups) {
+  const std::filesystem::path dir = std::filesystem::path(RASTOVA_TESTDATA_DIR) / "drawings";
+  for (const char* name : {"example_2000.dxf", "example_2000_binary.dxf"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path path = dir / name;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << dir;
+    m_db = dbtest::loadDrawingFile(path.string());
+    OdDbObjectPtr object = OdDbDatabaseImpl::getImpl(m_db.get())->m_modelSpaceId.fetchObject();
+    OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::castOrThrow(object.get());
+    int proxies = 0;
+    OdDbObjectIteratorPtr it = OdDbBlockTableRecordImpl::getImpl(model.get())->m_entities.createEntityIterator();
+    for (; !it->isAtEnd(); it->stepOnce()) {
+      OdDbObjectPtr entity = it->openCurrent();
+      OdDbProxyEntity* proxy = dynamic_cast<OdDbProxyEntity*>(entity.get());
+      if (!proxy) continue;
+      ++proxies;
+      OdString dxfName;
+      proxy->storedDxfName(dxfName);
+      SCOPED_TRACE(OdAnsiString(dxfName).c_str());
+      EXPECT_FALSE(dxfName.isEmpty());
+      OdProxyStuff* stuff = proxy->proxyStuff();
+      ASSERT_EQ(stuff->m_dataIsDxf, 1);
+      OdStaticRxObject<OdProxy2OrigDxfFiler> kept;
+      kept.openForReading(m_db.get(), stuff);
+      ASSERT_FALSE(kept.atNextObjectStart());
+      EXPECT_EQ(kept.nextGroupCode(), 100);
+      EXPECT_FALSE(kept.readString().isEmpty());
+      kept.close();
+    }
+    EXPECT_GT(proxies, 0);
+  }
 }
 
 // The provisional polyline maps the vertices that follow it by its flags.
