@@ -23,7 +23,7 @@ $(RELEASE)/build.ninja:
 
 run: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS) --target rastova
-	$(RELEASE)/app/rastova /?
+	$(RELEASE)/app/rastova '/?'
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRASTOVA_TESTS=OFF -DRASTOVA_BENCH=ON

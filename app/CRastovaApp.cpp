@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "app/CFinishPage.h"
+#include "app/OdEngineModules.h"
+#include "gs/device/OdGsBaseModule.h"
 #include "layouts/OdDbPlotSettingsValidatorModule.h"
 #include "layouts/OdPsPlotStyleServicesImpl.h"
 
@@ -22,6 +24,8 @@ std::string upperAscii(std::string text) {
 }  // namespace
 
 const OdRxStaticModuleEntry CRastovaApp::staticModuleTable[] = {
+    {OD_T("TD_Db.dll"), createEngineModule},
+    {OD_T("TD_Gs.dll"), odGsCreateCoreModule},
     {OD_T("PlotSettingsValidator"), createPlotSettingsValidatorModule},
     {OD_T("PlotStyleServices"), createPlotStyleServicesModule},
     {nullptr, nullptr},

@@ -297,9 +297,10 @@ TEST_F(DxfLoadErrorsTest, EntityOfAnUnknownKindIsKeptAsAProxyWithItsGroups) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    OdDbAuditInfo audit(true);
+    // The load reports nothing; the audit after it finds what a file without tables lacks.
+    LoadAuditInfo audit(true);
     ASSERT_EQ(load(c.file, &audit), 0);
-    EXPECT_EQ(audit.foundErrorTotal(), 0);
+    EXPECT_EQ(audit.loadFound(), 0);
     EXPECT_EQ(entityCount(m_db.get()), 3);
     OdDbObjectPtr object = OdDbDatabaseImpl::getImpl(m_db.get())->m_modelSpaceId.fetchObject();
     OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::castOrThrow(object.get());
