@@ -57,17 +57,6 @@ OdGiRasterImagePtr loadThroughServices(const OdString& path) {
   return image;
 }
 
-bool accessible(const OdString& path) {
-  if (path.isEmpty()) return false;
-  OdRxSystemServices* services = nullptr;
-  try {
-    services = systemServices();
-  } catch (const OdError&) {
-    return false;
-  }
-  return services && services->isFileAccessible(path, kOdGenericRead);
-}
-
 }  // namespace
 
 double unitToMillimetres(OdUInt32 code) {
@@ -220,7 +209,7 @@ bool OdDbRasterImageDef::loadFailed() const {
 }
 
 OdResult OdDbRasterImageDef::assignActiveFileName(const OdString& path) {
-  if (!accessible(path)) return eInvalidInput;
+  if (!isFileReadable(path)) return eInvalidInput;
   if (residentDatabase()) requireWritable();
   implOf(this)->m_activeFileName = path;
   return eOk;
@@ -242,7 +231,7 @@ OdResult OdDbRasterImageDef::assignSourceFileName(const OdString& name) {
     }
   } else {
     // Outside a drawing the name is the caller's own, not one read from a file.
-    if (accessible(name))
+    if (isFileReadable(name))
       impl->m_activeFileName = name;
     else
       result = eFileAccessError;

@@ -81,14 +81,7 @@ OdString OdDbHostAppServices::locateFile(const OdString& fileName, OdDbDatabase*
                           : path.lastIndexOfChar(OD_T('\\'));
     if (dot <= slash) path += OD_T(".dwg");
   }
-  OdRxSystemServices* services = nullptr;
-  try {
-    services = systemServices();
-  } catch (const OdError&) {
-    return OdString();
-  }
-  if (services && services->isFileAccessible(path, kOdGenericRead)) return path;
-  return OdString();
+  return isFileReadable(path) ? path : OdString();
 }
 
 OdDbHostAppProgressMeter* OdDbHostAppServices::meterObject() {
