@@ -112,14 +112,7 @@ ExHostAppServices::ExHostAppServices() { setFONTALT(OdString(OD_T("simplex.shx")
 ExHostAppServices::~ExHostAppServices() = default;
 
 bool ExHostAppServices::fileExists(const OdString& path) const {
-  if (path.isEmpty() || path.indexOfChar(OdChar(0)) >= 0) return false;
-  OdRxSystemServices* services = nullptr;
-  try {
-    services = systemServices();
-  } catch (const OdError&) {
-    return false;
-  }
-  return services && services->isFileAccessible(path, kOdGenericRead);
+  return path.indexOfChar(OdChar(0)) < 0 && isFileReadable(path);
 }
 
 std::vector<OdString> ExHostAppServices::systemFontFolders() const {

@@ -20,6 +20,8 @@
 #include "entities/OdDbOleFrame.h"
 #include "entities/OdDbPoint.h"
 #include "entities/OdDbPolyline.h"
+#include "entities/OdDbRasterImage.h"
+#include "entities/OdDbRasterImageDef.h"
 #include "entities/OdDbRasterImageDefReactor.h"
 #include "entities/OdDbRasterVariables.h"
 #include "entities/OdDbRay.h"
@@ -61,6 +63,8 @@ void odDbRegisterEntitiesLibrary() {
   OdDbVertex::rxInit();
   registerBuiltinClasses(kEntityClasses);
   OdDbImage::rxInit();
+  OdDbRasterImage::rxInit();
+  OdDbRasterImageDef::rxInit();
   OdDbRasterImageDefReactor::rxInit();
   OdDbRasterVariables::rxInit();
   OdDbBlkRefObjectContextData::rxInit();
@@ -72,6 +76,8 @@ void odDbUnregisterEntitiesLibrary() {
   OdDbBlkRefObjectContextData::rxUninit();
   OdDbRasterVariables::rxUninit();
   OdDbRasterImageDefReactor::rxUninit();
+  OdDbRasterImageDef::rxUninit();
+  OdDbRasterImage::rxUninit();
   OdDbImage::rxUninit();
   unregisterBuiltinClasses(kEntityClasses);
   OdDbVertex::rxUninit();

@@ -204,6 +204,17 @@ OdRxDynamicLinker* dynamicLinker() { return requireLinker(); }
 OdRxDictionary* systemRegistry() { return requireLinker()->rootDictionary(); }
 OdRxSystemServices* systemServices() { return requireLinker()->services(); }
 
+bool isFileReadable(const OdString& path) {
+  if (path.isEmpty()) return false;
+  OdRxSystemServices* services = nullptr;
+  try {
+    services = systemServices();
+  } catch (const OdError&) {
+    return false;
+  }
+  return services && services->isFileAccessible(path, kOdGenericRead);
+}
+
 OdRxDictionaryPtr classDictionary() { return registryEntryAsDictionary(kClassDictionaryKey); }
 OdRxDictionaryPtr serviceDictionary() { return registryEntryAsDictionary(kServiceDictionaryKey); }
 

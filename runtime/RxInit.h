@@ -18,6 +18,8 @@ void stopObjectRuntime();
 OdRxDynamicLinker* dynamicLinker();
 OdRxDictionary* systemRegistry();
 OdRxSystemServices* systemServices();
+// Whether the system services can open the file for reading; false before the run time starts.
+bool isFileReadable(const OdString& path);
 
 // Registry entries as dictionaries (null when the entry is not one); 254 when not started.
 OdSmartPtr<OdRxDictionary> classDictionary();

@@ -45,9 +45,35 @@ const OdString& releaseText(OdDbHostAppServices& services) {
 
 }  // namespace
 
+namespace {
+
+bool isSeparator(OdChar c) { return c == OD_T('/') || c == OD_T('\\'); }
+
+// A picture named by a drawing is looked for in the current folder only: a rooted name, or one
+// with a ".." segment, is cut to its last segment.
+OdString pictureNameInsideFolder(const OdString& name) {
+  const int length = name.getLength();
+  bool leaves = isSeparator(name.codeUnitAt(0)) || (length > 1 && name.codeUnitAt(1) == OD_T(':'));
+  int segmentStart = 0;
+  for (int i = 0; i <= length && !leaves; ++i) {
+    if (i < length && !isSeparator(name.codeUnitAt(i))) continue;
+    leaves = i - segmentStart == 2 && name.codeUnitAt(segmentStart) == OD_T('.') &&
+             name.codeUnitAt(segmentStart + 1) == OD_T('.');
+    segmentStart = i + 1;
+  }
+  if (!leaves) return name;
+  int last = length;
+  while (last > 0 && !isSeparator(name.codeUnitAt(last - 1))) --last;
+  const OdString bare = name.substring(last, length - last);
+  return bare.compareWith(OD_T("..")) == 0 ? OdString() : bare;
+}
+
+}  // namespace
+
 OdString OdDbHostAppServices::locateFile(const OdString& fileName, OdDbDatabase*, OdInt32 hint) {
-  if (fileName.isEmpty()) return OdString();
-  OdString path = fileName;
+  if (fileName.isEmpty() || fileName.indexOfChar(OdChar(0)) >= 0) return OdString();
+  OdString path = hint == 4 ? pictureNameInsideFolder(fileName) : fileName;
+  if (path.isEmpty()) return OdString();
   if (hint == 5) {
     const int dot = path.lastIndexOfChar(OD_T('.'));
     const int slash = path.lastIndexOfChar(OD_T('/')) > path.lastIndexOfChar(OD_T('\\'))
@@ -55,14 +81,7 @@ OdString OdDbHostAppServices::locateFile(const OdString& fileName, OdDbDatabase*
                           : path.lastIndexOfChar(OD_T('\\'));
     if (dot <= slash) path += OD_T(".dwg");
   }
-  OdRxSystemServices* services = nullptr;
-  try {
-    services = systemServices();
-  } catch (const OdError&) {
-    return OdString();
-  }
-  if (services && services->isFileAccessible(path, kOdGenericRead)) return path;
-  return OdString();
+  return isFileReadable(path) ? path : OdString();
 }
 
 OdDbHostAppProgressMeter* OdDbHostAppServices::meterObject() {

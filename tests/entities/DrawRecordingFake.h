@@ -24,6 +24,7 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiViewportGeometry.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
@@ -218,6 +219,13 @@ class RecordingWorldGeometry : public RecordingGeometry<OdGiWorldGeometry> {
 class RecordingViewportGeometry : public RecordingGeometry<OdGiViewportGeometry> {
  public:
   using RecordingGeometry::RecordingGeometry;
+  void drawRasterInDeviceCoords(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                                const OdGiRasterImage* image, OdUInt32 boundaryCount, const OdGeFlatPoint*,
+                                bool transparency, double brightness, double contrast, double fade) override {
+    log().add("raster " + pt(origin) + " u=" + vec(u) + " v=" + vec(v) + (image ? " image" : " none") +
+              " clip=" + std::to_string(boundaryCount) + " t=" + std::to_string(transparency) + " " +
+              num(brightness) + "/" + num(contrast) + "/" + num(fade));
+  }
 };
 
 class RecordingTraits : public OdGiSubEntityTraits {
@@ -244,11 +252,13 @@ class FakeViewport : public OdGiViewport {
  public:
   OdGeMatrix3d modelToEyeMatrix() const override { return modelToEye; }
   OdGeMatrix3d eyeToModelMatrix() const override { return modelToEye.inverse(); }
+  OdGeMatrix3d worldToEyeMatrix() const override { return worldToEye; }
   void deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const override {
     lowerLeft = low;
     upperRight = high;
   }
   OdGeMatrix3d modelToEye;
+  OdGeMatrix3d worldToEye;
   OdGeFlatPoint low{0.0, 0.0};
   OdGeFlatPoint high{0.0, 0.0};
 };

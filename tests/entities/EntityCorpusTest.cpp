@@ -52,7 +52,7 @@ bool isKnownFinding(const corpus::Drawing& drawing, const std::string& finding) 
   return false;
 }
 
-// The INSERT, OLE2FRAME, MLINE, polyline, SPLINE, SOLID, TRACE, RAY and XLINE counts of every block
+// The INSERT, OLE2FRAME, MLINE, polyline, SPLINE, SOLID, TRACE, RAY, XLINE and IMAGE counts of every block
 // that both the load and the summary name.
 void insertAndOle2FrameCountsMatchTheSummary(const corpus::Drawing& drawing) {
   // R14 files are left out: their expected summaries come from a reader that converts them.
@@ -74,7 +74,8 @@ void insertAndOle2FrameCountsMatchTheSummary(const corpus::Drawing& drawing) {
     // Block names that differ are the load's concern, compared elsewhere.
     if (!got) continue;
     for (const char* kind :
-         {"INSERT", "OLE2FRAME", "MLINE", "LWPOLYLINE", "POLYLINE", "SPLINE", "SOLID", "TRACE", "RAY", "XLINE"}) {
+         {"INSERT", "OLE2FRAME", "MLINE", "LWPOLYLINE", "POLYLINE", "SPLINE", "SOLID", "TRACE", "RAY", "XLINE",
+          "IMAGE"}) {
       // Polygon and polyface meshes are POLYLINE records too, and their classes are not built yet.
       if (std::string(kind) == "POLYLINE" && holdsMeshes(drawing))
         EXPECT_LE(countOf(*got, kind), countOf(counts, kind)) << name << " " << kind;
