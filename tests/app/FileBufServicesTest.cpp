@@ -129,7 +129,7 @@ TEST_F(FileBufServicesTest, WritingPastTheEndLeavesAZeroGap) {
   std::vector<OdUInt8> all(103);
   r->readBytes(all.data(), 103);
   EXPECT_EQ(all[0], 'a');
-  for (int i = 1; i <= 100; ++i) ASSERT_EQ(all[i], 0) << i;
+  for (int i = 1; i <= 100; ++i) { ASSERT_EQ(all[i], 0) << i; }
   EXPECT_EQ(all[101], 'y');
   EXPECT_EQ(all[102], 'z');
   EXPECT_TRUE(r->isAtEnd());

@@ -54,7 +54,7 @@ TEST(PwdCacheTest, PasswordsComeBackInTheOrderAddedWithDuplicates) {
   for (const OdString& e : entries) cache->add(e);
   const std::vector<OdString> seen = walk(cache.get());
   ASSERT_EQ(seen.size(), std::size(entries));
-  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(same(seen[i], entries[i])) << "position " << i;
+  for (std::size_t i = 0; i < seen.size(); ++i) { EXPECT_TRUE(same(seen[i], entries[i])) << "position " << i; }
 
   // After the last one the walk is done and get leaves its argument alone.
   OdPwdIteratorPtr it = cache->newIterator();
@@ -111,7 +111,7 @@ TEST(PwdCacheTest, WipingZeroesOnlyUnsharedText) {
   const int length = alone.characterCount();
   wipeSecretText(alone);
   EXPECT_EQ(alone.wideChars(), units);  // in place, not a fresh copy
-  for (int i = 0; i < length; ++i) EXPECT_EQ(units[i], 0) << "unit " << i;
+  for (int i = 0; i < length; ++i) { EXPECT_EQ(units[i], 0) << "unit " << i; }
 
   // A text that another string also holds is not that string's to wipe.
   OdString first(OD_T("SHARED"), 6);

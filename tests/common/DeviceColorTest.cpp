@@ -52,7 +52,7 @@ TEST(DevicePaletteTest, DarkTableIsTheIndexPaletteInDeviceOrder) {
   EXPECT_EQ(dark[7], 0xFFFFFFu);
   EXPECT_EQ(dark[21], dc(255, 159, 127));  // red in the low byte
   const OdUInt32 greys[] = {51, 91, 132, 173, 214, 255};
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(dark[250 + k], dc(greys[k], greys[k], greys[k])) << k;
+  for (int k = 0; k < 6; ++k) { EXPECT_EQ(dark[250 + k], dc(greys[k], greys[k], greys[k])) << k; }
 }
 
 TEST(DevicePaletteTest, LightTableSwapsBackgroundAndForeground) {
@@ -61,7 +61,7 @@ TEST(DevicePaletteTest, LightTableSwapsBackgroundAndForeground) {
   EXPECT_EQ(light[0], 0xFFFFFFu);
   EXPECT_EQ(light[7], 0u);
   const OdUInt32 greys[] = {0, 45, 91, 137, 183, 179};
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(light[250 + k], dc(greys[k], greys[k], greys[k])) << k;
+  for (int k = 0; k < 6; ++k) { EXPECT_EQ(light[250 + k], dc(greys[k], greys[k], greys[k])) << k; }
   // The full-brightness rows (last digit 0 or 1) are the same in both.
   for (int i = 10; i < 250; ++i) {
     if (i % 10 <= 1) {
@@ -104,7 +104,7 @@ TEST(PenStyleTest, ExtendedPenOnlyForDashesCapsAndJoins) {
       {0x10000 | 0x100, true},
       {0x400 | 0x800, false},  // bits outside the cap and join masks
   };
-  for (const auto& c : cases) EXPECT_EQ(needsExtendedPen(c.style), c.extended) << std::hex << c.style;
+  for (const auto& c : cases) { EXPECT_EQ(needsExtendedPen(c.style), c.extended) << std::hex << c.style; }
 }
 
 }  // namespace

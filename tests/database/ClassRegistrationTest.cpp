@@ -75,7 +75,7 @@ TEST(BuiltinClassTableTest, TypesAscendWithTheFiveGapsAndNamesAreUnique) {
     types.insert(row.type);
     EXPECT_TRUE(names.insert(row.name).second) << "twice: " << narrow(row.name);
   }
-  for (int gap : {0, 9, 58, 59, 75}) EXPECT_EQ(types.count(gap), 0u) << gap;
+  for (int gap : {0, 9, 58, 59, 75}) { EXPECT_EQ(types.count(gap), 0u) << gap; }
 }
 
 // Registration reads each parent's descriptor when it reaches the child, so a parent row must

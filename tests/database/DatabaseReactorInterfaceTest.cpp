@@ -148,7 +148,7 @@ TEST(DatabaseReactorInterfaceTest, BlockBoundaries) {
       {"reserved", slotOf(&R::reservedThreeArgumentNotice), 8 + 277 + 290},
       {"going away", slotOf(&R::onDatabaseGoingAway), 576},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.slot - first, c.offset) << c.what;
+  for (const Case& c : cases) { EXPECT_EQ(c.slot - first, c.offset) << c.what; }
 }
 
 }  // namespace database_database_reactor_interface_test

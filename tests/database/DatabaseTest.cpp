@@ -253,7 +253,7 @@ TEST_F(DatabaseTest, HeaderNamesAreUniqueAndFound) {
   int count = 0;
   const OdDbHeaderVariableInfo* rows = headerVariableInfo(count);
   std::map<std::string, int> seen;
-  for (int n = 0; n < count; ++n) EXPECT_EQ(seen[rows[n].name]++, 0) << rows[n].name;
+  for (int n = 0; n < count; ++n) { EXPECT_EQ(seen[rows[n].name]++, 0) << rows[n].name; }
   const OdDbHeaderVariableInfo* row = findHeaderVariable("3DDWFPREC");
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->kind, OdDbHeaderKind::kDouble);
@@ -451,7 +451,7 @@ TEST_F(DatabaseTest, RawValuesGoInAndOutUntouched) {
     c.set(*m_impl, OdString(OD_T("<>mm")));
     EXPECT_EQ(narrow(c.get(*m_impl)), "<>mm");
     c.set(*m_impl, OdString(OD_T("x")));
-    for (const RawTextCase& other : kRawTexts) EXPECT_EQ(narrow(other.get(*m_impl)), "x");
+    for (const RawTextCase& other : kRawTexts) { EXPECT_EQ(narrow(other.get(*m_impl)), "x"); }
   }
 
   // Colours keep their names.

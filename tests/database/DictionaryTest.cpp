@@ -274,7 +274,7 @@ TEST_F(DictionaryTest, ErrorsOfTheOperations) {
       [&] { reading->renameEntry(wide("kept"), wide("other")); },
       [&] { reading->setEntriesHardOwned(true); },
   };
-  for (const auto& change : changes) EXPECT_EQ(codeOf(change), eNotOpenedForWrite);
+  for (const auto& change : changes) { EXPECT_EQ(codeOf(change), eNotOpenedForWrite); }
   EXPECT_TRUE(reading->hasName(wide("KEPT")));
   // The notices that need the notify mode refuse other modes.
   EXPECT_EQ(codeOf([&] { reading->notificationHookC(reading); }), eInvalidOpenState);

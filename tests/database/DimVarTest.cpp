@@ -251,7 +251,7 @@ TEST_F(DimVarTest, ValidValuesAndTheirErrors) {
     const std::string outcome = refusal([&] { c.set(m_db); });
     EXPECT_EQ(outcome, c.expected);
     // A refusal stores nothing and nobody hears of it.
-    if (outcome != "accepted") EXPECT_TRUE(m_journal.empty());
+    if (outcome != "accepted") { EXPECT_TRUE(m_journal.empty()); }
   }
   EXPECT_EQ(m_db->getDIMADEC(), 8);
   EXPECT_EQ(m_db->getDIMSAH(), 2);

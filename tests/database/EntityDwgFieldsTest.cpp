@@ -221,12 +221,12 @@ TEST_F(EntityDwgFieldsTest, LineweightCodesFollowTheTables) {
     OdInt32 lineweight;
     OdInt32 code;
   } written[] = {{0, 0}, {5, 1}, {211, 23}, {-1, 29}, {-2, 30}, {-3, 31}, {7, -1}, {212, -1}};
-  for (const Case& c : written) EXPECT_EQ(lineweightToDwgCode(c.lineweight), c.code) << c.lineweight;
+  for (const Case& c : written) { EXPECT_EQ(lineweightToDwgCode(c.lineweight), c.code) << c.lineweight; }
   struct Read {
     OdInt32 code;
     OdInt32 lineweight;
   } read[] = {{23, 211}, {24, 0}, {28, -1}, {29, -1}, {30, -2}, {31, -3}, {32, 0}, {255, 0}};
-  for (const Read& r : read) EXPECT_EQ(dwgCodeToLineweight(r.code), r.lineweight) << r.code;
+  for (const Read& r : read) { EXPECT_EQ(dwgCodeToLineweight(r.code), r.lineweight) << r.code; }
 
   // An unlisted lineweight is written as code 255 and reads back as 0.
   OdSmartPtr<PlainEntity> entity = addEntity();

@@ -118,7 +118,7 @@ TEST_F(EntityPropertiesTest, VisualStyleIndexAboveTwoIsInvalidAndChangesNothing)
   const OdDbObjectId style = m_db->idOfLayerTable();
   EXPECT_EQ(entity->setVisualStyleId(style, 3), eInvalidIndex);
   EXPECT_EQ(entity->setVisualStyleId(style, -1), eInvalidIndex);
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(entity->fetchVisualStyleId(i).isNull());
+  for (int i = 0; i < 3; ++i) { EXPECT_TRUE(entity->fetchVisualStyleId(i).isNull()); }
   EXPECT_EQ(entity->setVisualStyleId(style, 2), eOk);
   EXPECT_EQ(entity->fetchVisualStyleId(2), style);
 }

@@ -173,7 +173,7 @@ TEST_F(EntityRoundTripTest, LoadTakesEveryGroupBackAndLeavesOlderData) {
   EXPECT_EQ(impl->m_materialId, someId());
   EXPECT_EQ(impl->materialKind(), 3);
   EXPECT_EQ(impl->m_displayFlags & OdDbEntityImpl::kShadowMask, OdDbEntityImpl::kShadowFlagB);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(impl->m_visualStyleIds[i], someId());
+  for (int i = 0; i < 3; ++i) { EXPECT_EQ(impl->m_visualStyleIds[i], someId()); }
   EXPECT_EQ(acad(entity.get()), (std::vector<std::string>{"1001:ACAD", "1000:OLD"}));
   EXPECT_FALSE(impl->flagSet(OdDbObjectImpl::kGraphicsChanged));
 }

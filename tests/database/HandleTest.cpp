@@ -62,7 +62,7 @@ TEST(HandleTextTest, DigitValues) {
   const Case cases[] = {{u'0', 0},  {u'9', 9},  {u'A', 10}, {u'F', 15}, {u'a', 10}, {u'f', 15},
                         {u'/', -1}, {u':', -1}, {u'@', -1}, {u'G', -1}, {u'`', -1}, {u'g', -1},
                         {0, -1},    {0xFF10, -1}, {0x0660, -1}};
-  for (const Case& c : cases) EXPECT_EQ(hexDigitValue(c.c), c.value) << int(c.c);
+  for (const Case& c : cases) { EXPECT_EQ(hexDigitValue(c.c), c.value) << int(c.c); }
 }
 
 struct TextCase {

@@ -223,7 +223,7 @@ TEST_F(HeaderAccessTest, ReactorRemovedDuringANoticeDoesNotHearIt) {
     live.removeAt(1);
   };
   m_db->setLTSCALE(3.0);
-  for (const std::string& line : m_journal) EXPECT_NE(line.rfind("second.", 0), 0u) << line;
+  for (const std::string& line : m_journal) { EXPECT_NE(line.rfind("second.", 0), 0u) << line; }
 }
 
 TEST_F(HeaderAccessTest, ChangesReplayTheirOldValueThroughTheSetter) {

@@ -54,7 +54,7 @@ TEST_F(HeaderConversionTest, StampsCurrentVersionAndRegistersTheVbaClassOnlyWhen
 
 TEST_F(HeaderConversionTest, MaintenanceReleases) {
   const OdInt32 cases[][2] = {{16, 0}, {21, 9}, {23, 6}, {25, 0}, {27, 25}, {29, 6}, {31, 8}, {30, 0}};
-  for (const auto& c : cases) EXPECT_EQ(maintenanceReleaseOfVersion(c[0]), c[1]) << c[0];
+  for (const auto& c : cases) { EXPECT_EQ(maintenanceReleaseOfVersion(c[0]), c[1]) << c[0]; }
 }
 
 }  // namespace database_header_conversion_test

@@ -109,7 +109,7 @@ class HeaderRoundTripTest : public DatabaseModuleFixture {
 TEST_F(HeaderRoundTripTest, LineweightIndexesBothWays) {
   struct Case { unsigned index; OdInt32 lineweight; };
   const Case cases[] = {{0, 0}, {7, 25}, {23, 211}, {24, -1}, {28, -1}, {29, -1}, {30, -2}, {31, -3}};
-  for (const Case& c : cases) EXPECT_EQ(roundTripLineweightFromIndex(c.index), c.lineweight) << c.index;
+  for (const Case& c : cases) { EXPECT_EQ(roundTripLineweightFromIndex(c.index), c.lineweight) << c.index; }
   EXPECT_EQ(roundTripLineweightIndex(25), 7u);
   EXPECT_EQ(roundTripLineweightIndex(-1), 29u);
   EXPECT_EQ(roundTripLineweightIndex(-3), 31u);

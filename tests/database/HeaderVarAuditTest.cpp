@@ -108,7 +108,7 @@ TEST_F(HeaderVarAuditTest, BadValuesAreReportedAndRepaired) {
     EXPECT_EQ(findings[0], c.finding);
     EXPECT_EQ(m_found, 1);
     EXPECT_EQ(m_fixed, 1);
-    if (c.repaired) EXPECT_TRUE(c.repaired(header()));
+    if (c.repaired) { EXPECT_TRUE(c.repaired(header())); }
     // Once repaired, nothing is left to find.
     EXPECT_TRUE(audit([](OdDbHeaderVariables&) {}).empty());
   }

@@ -115,7 +115,7 @@ TEST_F(HyperlinkTest, CollectionInsertsAndRemovesAtBothEnds) {
       {"removeAt negative", [&] { c->removeAt(-1); }},
       {"item", [&] { c->item(0); }},
   };
-  for (const auto& r : refused) EXPECT_EQ(codeOf(r.action), eInvalidIndex) << r.what;
+  for (const auto& r : refused) { EXPECT_EQ(codeOf(r.action), eInvalidIndex) << r.what; }
 }
 
 TEST_F(HyperlinkTest, DisplayStringPrefersDescriptionThenSubLocation) {

@@ -88,7 +88,7 @@ TEST_F(InitialContentsTest, TablesAndDictionariesComeInTheirHandleOrder) {
                                  m_db->idOfDimStyleTable(), m_impl->m_vxTableId,       m_db->idOfNamedObjectsDictionary(),
                                  m_impl->m_groupDictionaryId, m_impl->m_plotStyleNameDictionaryId};
   OdUInt64 expected = 1;
-  for (const OdDbObjectId& id : tables) EXPECT_EQ(handleOf(id), expected++);
+  for (const OdDbObjectId& id : tables) { EXPECT_EQ(handleOf(id), expected++); }
 
   EXPECT_EQ(entriesOf(m_db->idOfNamedObjectsDictionary()),
             (Names{"ACAD_GROUP", "ACAD_LAYOUT", "ACAD_MLINESTYLE", "ACAD_PLOTSETTINGS", "ACAD_PLOTSTYLENAME"}));

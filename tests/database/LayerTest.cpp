@@ -350,7 +350,7 @@ TEST_F(LayerFilingTest, EachDwgStateKeepsItsPlace) {
       (layer.heldObject()->*s.set)(true);
       const std::vector<std::string> part = ownDwgPart(layer, version);
       if (version == OdDb::kDwgVersionR14) {
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(part[i], i == s.boolIndex ? "wrBool true" : "wrBool false");
+        for (int i = 0; i < 4; ++i) { EXPECT_EQ(part[i], i == s.boolIndex ? "wrBool true" : "wrBool false"); }
       } else {
         // Plottable, default lineweight (index 31).
         EXPECT_EQ(part[0], "wrInt16 " + std::to_string(s.bit | 0x10 | (31 << 5)));

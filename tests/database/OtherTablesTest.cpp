@@ -320,7 +320,7 @@ TEST_F(OtherTablesTest, DimStyleTableDxfMarkerAndSecondList) {
     EXPECT_TRUE(filer->atEnd());
     const OdArray<OdDbObjectId>& ids = OdDbDimStyleTableImpl::getImpl(target)->m_secondIds;
     ASSERT_EQ(ids.length(), c.expected);
-    for (int i = 0; i < c.ids; ++i) EXPECT_EQ(ids[i], m_db->ownId());
+    for (int i = 0; i < c.ids; ++i) { EXPECT_EQ(ids[i], m_db->ownId()); }
   }
 }
 
@@ -450,7 +450,7 @@ TEST_F(OtherTablesTest, CheckAcadRegApp) {
     EXPECT_EQ(audit.foundErrorTotal(), c.found);
     EXPECT_EQ(audit.fixedErrorTotal(), c.fixed);
     // The name index still finds every record.
-    for (const std::string& name : c.itemsAfter) EXPECT_FALSE(table->lookupId(wide(name.c_str())).isNull()) << name;
+    for (const std::string& name : c.itemsAfter) { EXPECT_FALSE(table->lookupId(wide(name.c_str())).isNull()) << name; }
   }
 }
 
@@ -466,7 +466,7 @@ TEST_F(OtherTablesTest, VxTableNamesOnlyItsSecondRecord) {
   }
   EXPECT_EQ(itemNames(table), (std::vector<std::string>{"", "1", "", ""}));
   OdDbSymbolTableImpl* impl = OdDbSymbolTableImpl::getImpl(table);
-  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(impl->items()[i].id, ids[i]);
+  for (std::size_t i = 0; i < ids.size(); ++i) { EXPECT_EQ(impl->items()[i].id, ids[i]); }
   EXPECT_TRUE(table->containsId(ids[3]));
   EXPECT_EQ(table->lookupId(wide("1")), ids[1]);
 
@@ -594,7 +594,7 @@ TEST_F(OtherTablesTest, VxRebuildGivesOneRecordPerViewportChainedInTheSecondOrde
       }
     }
     // The records not used are erased.
-    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].isErasedOrMissing(), !reusedOnes[i]) << i;
+    for (std::size_t i = 0; i < before.size(); ++i) { EXPECT_EQ(before[i].isErasedOrMissing(), !reusedOnes[i]) << i; }
     std::vector<bool> on;
     for (OdUInt32 i = 0; i < 3; ++i) {
       OdDbVXTableRecordPtr record = OdDbVXTableRecordPtr::cast(result.recordIds[i].fetchObject(OdDb::kForRead));

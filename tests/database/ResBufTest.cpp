@@ -187,7 +187,7 @@ TEST_F(ResBufTest, ChainsLinkFindTheEndAndTakeInsertions) {
   b->linkNext(OdResBuf::newWithInt16(70, 3));
   EXPECT_EQ(a->insertChainAfter(b), b);
   int expected = 1;
-  for (OdResBufPtr p = a; p; p = p->next()) EXPECT_EQ(p->int16Value(), expected++);
+  for (OdResBufPtr p = a; p; p = p->next()) { EXPECT_EQ(p->int16Value(), expected++); }
   EXPECT_EQ(expected, 5);
   EXPECT_EQ(OdResBuf::lastInChain(a), d);
   EXPECT_EQ(OdResBuf::lastInChain(d), d);
@@ -325,7 +325,7 @@ TEST(DxfGroupCodeTypes, RangeEdges) {
       {1070, 5},  {1071, 6},   {1072, 0},   {5000, 0},   {5001, 7},   {5006, 15},  {5007, 0},  {5010, 6},
       {5011, 0},  {5020, 2},   {5021, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(dxfGroupCodeValueType(c.code), c.type) << c.code;
+  for (const auto& c : cases) { EXPECT_EQ(dxfGroupCodeValueType(c.code), c.type) << c.code; }
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST(StubTreeTest, TwentyThirdHandleSplitsTheRoot) {
   std::vector<OdUInt64> expected;
   for (OdUInt64 h = 1; h <= 23; ++h) expected.push_back(h);
   EXPECT_EQ(walk(tree), expected);
-  for (OdUInt64 h = 1; h <= 23; ++h) EXPECT_EQ(OdUInt64(tree.find(h)->handle()), h);
+  for (OdUInt64 h = 1; h <= 23; ++h) { EXPECT_EQ(OdUInt64(tree.find(h)->handle()), h); }
   EXPECT_EQ(tree.stubCount(), 23);
   EXPECT_EQ(OdUInt64(tree.nextHandle()), 24u);
 }

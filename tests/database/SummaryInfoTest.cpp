@@ -138,7 +138,7 @@ TEST_F(SummaryInfoTest, SetCustomAtGrowsTheListAndIndicesAreChecked) {
       {"removeCustomAt negative", [&] { info->removeCustomAt(-1); }},
       {"setCustomAt negative", [&] { info->setCustomAt(-1, key, value); }},
   };
-  for (const auto& c : refused) EXPECT_EQ(codeOf(c.action), eInvalidIndex) << c.what;
+  for (const auto& c : refused) { EXPECT_EQ(codeOf(c.action), eInvalidIndex) << c.what; }
   EXPECT_EQ(info->customCount(), 4);
 }
 

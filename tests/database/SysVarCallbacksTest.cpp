@@ -92,7 +92,7 @@ TEST_F(SysVarCallbacksTest, SettersTakeTheCodesOfTheirKind) {
       // Sign extension reaches the header setter, which refuses -1.
       {"MEASUREMENT", [] { return int16(-1); }, "Requires 0 or 1 only."},
   };
-  for (const Case& c : cases) EXPECT_EQ(refusal([&] { setDirect(c.name, c.value()); }), c.expected) << c.name;
+  for (const Case& c : cases) { EXPECT_EQ(refusal([&] { setDirect(c.name, c.value()); }), c.expected) << c.name; }
   EXPECT_EQ(m_db->getORTHOMODE(), 1);
   EXPECT_EQ(get("ORTHOMODE")->int16Value(), 1);
   EXPECT_EQ(m_db->getLTSCALE(), 2.0);
@@ -136,7 +136,7 @@ TEST_F(SysVarCallbacksTest, ColoursPointsAndTransparency) {
   EXPECT_EQ(m_db->getCETRANSPARENCY(), 0u);
   setDirect("CETRANSPARENCY", text("50"));
   EXPECT_EQ(m_db->getCETRANSPARENCY(), 0x02000080u);
-  for (const char* bad : {"91", "5x"}) EXPECT_EQ(refusal([&] { setDirect("CETRANSPARENCY", text(bad)); }), "error 145") << bad;
+  for (const char* bad : {"91", "5x"}) { EXPECT_EQ(refusal([&] { setDirect("CETRANSPARENCY", text(bad)); }), "error 145") << bad; }
   EXPECT_EQ(refusal([&] { setDirect("CETRANSPARENCY", text("")); }), "error 5");
   EXPECT_EQ(refusal([&] { setDirect("CETRANSPARENCY", int16(5)); }), "error 68");
 }
@@ -153,7 +153,7 @@ TEST_F(SysVarCallbacksTest, SimpleConverters) {
   // The decimal separator is one character.
   EXPECT_EQ(narrow(convert("DIMDSEP", int16(','), 0)->stringValue()), ",");
   EXPECT_EQ(convert("DIMDSEP", text("."), 1)->int16Value(), 46);
-  for (const char* bad : {"", ".,"}) EXPECT_EQ(refusal([&] { convert("DIMDSEP", text(bad), 1); }), "error 5") << bad;
+  for (const char* bad : {"", ".,"}) { EXPECT_EQ(refusal([&] { convert("DIMDSEP", text(bad), 1); }), "error 5") << bad; }
 
   // Code pages show by name.
   EXPECT_EQ(narrow(convert("DWGCODEPAGE", int16(30), 0)->stringValue()), "ansi_1252");

@@ -52,7 +52,7 @@ TEST_F(SysVarDictionaryTest, RegistrationOrderAndKeys) {
                                 {87, "TEXTSIZE"}, {100, "DIMASO"},     {101, "DIMSHO"},
                                 {221, "3DDWFPREC"}, {239, "POINTCLOUDCLIPFRAME"}, {298, "TDCREATE"},
                                 {300, "UNDOMARKS"}};
-  for (const Position& p : positions) EXPECT_EQ(narrow(variables->keyAtIndex(p.index)), p.key) << p.index;
+  for (const Position& p : positions) { EXPECT_EQ(narrow(variables->keyAtIndex(p.index)), p.key) << p.index; }
   EXPECT_FALSE(variables->hasKey(OdString(OD_T("_3DDWFPREC"))));
   // Header values without a row by name (INSBASE and UCSORG come with the computed rows).
   for (const OdChar* absent : {OD_T("MENUNAME"), OD_T("FINGERPRINTGUID")})

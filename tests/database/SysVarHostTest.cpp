@@ -113,7 +113,7 @@ TEST_F(SysVarHostTest, RowsStandInRegistrationOrderUnderUpperCaseKeys) {
                                 {267, "R12SAVEDEVIATION"},    {270, "ACISPROXYMODE"}, {296, "RECOMPUTEDIMBLOCKSREQUIRED"},
                                 {297, "MTMODE"},              {298, "TDCREATE"},      {300, "UNDOMARKS"},
                                 {301, "USERS1"},              {305, "USERS5"},        {306, "BINDTYPE"}};
-  for (const Position& p : positions) EXPECT_EQ(narrow(variables->keyAtIndex(p.index)), p.key) << p.index;
+  for (const Position& p : positions) { EXPECT_EQ(narrow(variables->keyAtIndex(p.index)), p.key) << p.index; }
   EXPECT_EQ(findSysVar(OdString(OD_T("MtMode"))).get(), findSysVar(OdString(OD_T("MTMODE"))).get());
   EXPECT_EQ(findSysVar(OdString(OD_T("acisproxymode"))).get(), findSysVar(OdString(OD_T("ACISPROXYMODE"))).get());
   // Converters: the booleans and the byte only.
@@ -190,7 +190,7 @@ TEST_F(SysVarHostTest, SettersCheckBeforeAnythingIsStored) {
       {"BINDTYPE", [] { return shortValue(2); }, "Requires 0 or 1 only."},
       {"BINDTYPE", [] { return textValue("1"); }, "error 68"},
   };
-  for (const Case& c : cases) EXPECT_EQ(setting(c.name, c.value()), c.expected) << c.name;
+  for (const Case& c : cases) { EXPECT_EQ(setting(c.name, c.value()), c.expected) << c.name; }
   // Nothing was sent or stored.
   EXPECT_TRUE(m_journal.empty());
   EXPECT_EQ(m_host.getPICKBOX(), 3);

@@ -430,7 +430,7 @@ TEST_F(TextStyleTest, DxfFieldOrderAndReadBack) {
                   full.get(), [&](OdDbDxfFiler* f) { record->writeDxfFields(f); },
                   [&](OdDbDxfFiler* f) { record->OdDbSymbolTableRecord::writeDxfFields(f); }, base.get());
     ASSERT_EQ(own.size(), expectedTail.size());
-    for (std::size_t i = 0; i < own.size(); ++i) EXPECT_EQ(own[i].rfind(expectedTail[i], 0), 0u) << own[i];
+    for (std::size_t i = 0; i < own.size(); ++i) { EXPECT_EQ(own[i].rfind(expectedTail[i], 0), 0u) << own[i]; }
     // The base groups carry the vertical flag in group 70.
     const std::vector<std::string> all = lines(full->dump());
     EXPECT_NE(std::find(all.begin(), all.end(), "wrInt16 70 4"), all.end());

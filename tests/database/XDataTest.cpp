@@ -134,7 +134,7 @@ TEST_F(XDataTest, ItemsEncodeAndDecodeByteForByteInBothLayouts) {
     // Items follow each other without gaps and read back in order.
     EXPECT_EQ(bytesOf(joined), expand(all));
     joiner->restart();
-    for (const ItemCase& c : kItems) EXPECT_EQ(valueText(joiner->currentResBuf()), valueText(c.make())) << c.name;
+    for (const ItemCase& c : kItems) { EXPECT_EQ(valueText(joiner->currentResBuf()), valueText(c.make())) << c.name; }
     EXPECT_TRUE(joiner->atEnd());
   }
 }
@@ -451,7 +451,7 @@ TEST_F(XDataTest, DxfWritesEachApplicationThenItsItems) {
   const auto& log = filer->log().entries();
   const int codes[] = {1001, 1000, 1070, 1010, 1001, 1040};
   ASSERT_EQ(log.size(), std::size(codes));
-  for (std::size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].groupCode, codes[i]) << i;
+  for (std::size_t i = 0; i < log.size(); ++i) { EXPECT_EQ(log[i].groupCode, codes[i]) << i; }
   EXPECT_EQ(narrow(log[0].text), "APP");
   EXPECT_EQ(log[2].integer, 5);
   EXPECT_EQ(log[3].real[2], 3.0);

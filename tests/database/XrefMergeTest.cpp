@@ -123,7 +123,7 @@ TEST_F(XrefMergeTest, RootObjectsMapOntoTheirCounterparts) {
       {m_xref->idOfUcsTable(), m_host->idOfUcsTable()},
       {m_xref->idOfNamedObjectsDictionary(), m_host->idOfNamedObjectsDictionary()},
   };
-  for (const auto& [source, destination] : roots) EXPECT_EQ(pairOf(*map, source), expectedPair(destination));
+  for (const auto& [source, destination] : roots) { EXPECT_EQ(pairOf(*map, source), expectedPair(destination)); }
   // Without a "Defpoints" layer in the source, the host gains none.
   EXPECT_TRUE(openTable(m_host->idOfLayerTable())->lookupId(OdString(OD_T("Defpoints"))).isNull());
 

@@ -98,7 +98,7 @@ TEST_F(ZombieTest, ClassesAndWhatTheirConstructorsMake) {
     EXPECT_EQ(made->classDescriptor()->isDerivedFromClass(OdDbEntity::desc()), c.entity);
     EXPECT_EQ(block->m_isWrapper != 0, c.wrapper);
     EXPECT_EQ(block->m_isDxfZombie != 0, !c.wrapper);
-    if (c.wrapper) EXPECT_EQ(block->m_realClass.heldObject(), c.cls);
+    if (c.wrapper) { EXPECT_EQ(block->m_realClass.heldObject(), c.cls); }
   }
   ASSERT_NE(OdDbProxyEntityData::desc(), nullptr);
   EXPECT_EQ(OdDbProxyEntityData::desc()->dxfName(), OdString(OD_T("ACDB_PROXY_ENTITY_DATA")));
@@ -220,7 +220,7 @@ TEST_F(ZombieTest, KeptTransformOfRestoredEntities) {
   for (OdResBufPtr item = writer->chainHead(); item; item = item->next())
     if (item->typeCode() >= 41 && item->typeCode() <= 56) {
       ++entries;
-      if (item->typeCode() == 51) EXPECT_EQ(item->doubleValue(), 1.0);
+      if (item->typeCode() == 51) { EXPECT_EQ(item->doubleValue(), 1.0); }
     }
   EXPECT_EQ(entries, 16);
 

@@ -422,7 +422,7 @@ TEST_F(MInsertDrawTest, CountsBelowOneDrawOneCopyAndZeroScaleGivesNoNaN) {
   ASSERT_EQ(r.log.stackedMatrices.size(), 3u);
   for (const OdGeMatrix3d& m : r.log.stackedMatrices)
     for (const auto& row : m.entry)
-      for (double v : row) EXPECT_TRUE(std::isfinite(v));
+      for (double v : row) { EXPECT_TRUE(std::isfinite(v)); }
 }
 
 TEST_F(MInsertDrawTest, AttributesFollowAtEveryPlaceExceptForExplode) {

@@ -39,7 +39,7 @@ TEST_F(MInsertBlockTest, ArrayOffsetsDivideSpacingByScale) {
   const OdGeVector3dArray offsets = m->arrayOffsets();
   const OdGeVector3d expected[] = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {0, 2.5, 0}, {5, 2.5, 0}, {10, 2.5, 0}};
   ASSERT_EQ(offsets.length(), 6u);
-  for (unsigned i = 0; i < 6; ++i) EXPECT_TRUE(near(offsets[i], expected[i])) << i;
+  for (unsigned i = 0; i < 6; ++i) { EXPECT_TRUE(near(offsets[i], expected[i])) << i; }
   // A new multi-insert has no rows or columns and places one copy.
   OdDbMInsertBlockPtr fresh = OdDbMInsertBlock::createObject();
   EXPECT_EQ(fresh->rowCount(), 0);

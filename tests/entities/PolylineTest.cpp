@@ -91,7 +91,7 @@ TEST_F(Polylines, SegmentKindsAndVertexLists) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OdDbPolylinePtr p = lightweight(c.vertices, c.closed);
-    for (std::size_t i = 0; i < c.kinds.size(); ++i) EXPECT_EQ(p->segmentKindAt(static_cast<OdUInt32>(i)), c.kinds[i]) << i;
+    for (std::size_t i = 0; i < c.kinds.size(); ++i) { EXPECT_EQ(p->segmentKindAt(static_cast<OdUInt32>(i)), c.kinds[i]) << i; }
   }
 
   // Width lists grow with the constant width; insertion stores only widths that are there.
@@ -297,7 +297,7 @@ TEST_F(Polylines, SplineFitPolylineDrawsItsFrameBySplframe) {
     OdDb2dPolylinePtr p = heavy({{0, 0, 0}, {1, 0, 0}}, true);
     if (c.flags & 0x04) p->assignPolyKind(OdDb2dPolyline::kCubicSplinePoly);
     if (c.flags & 0x02) p->assignPolyKind(OdDb2dPolyline::kFitCurvePoly);
-    if (c.flags == 0x06) EXPECT_EQ(p->polyKind(), OdDb2dPolyline::kFitCurvePoly);
+    if (c.flags == 0x06) { EXPECT_EQ(p->polyKind(), OdDb2dPolyline::kFitCurvePoly); }
     EXPECT_TRUE(p->produceWorldGeometry(&r.world));
     // The fitted vertices as a lightweight polyline (the control point left out), then the frame.
     std::vector<std::string> drawn;

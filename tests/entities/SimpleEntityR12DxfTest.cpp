@@ -255,7 +255,7 @@ TEST_F(SimpleEntityR12Dxf, WrittenGroupsByVersion) {
        "wrPoint3d 10 (-1, 2, -3)\nwrDouble 40 2 precision 16\nwrVector3d 210 (0, 0, -1) precision 16\n"},
       {"arc below 12", arc.get(), 11, "wrDouble 39 1.5\nwrPoint2d 10 (1, 2)\nwrDouble 40 3 precision 16\nwrAngle 50 0.5\nwrAngle 51 2\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(writtenR12(c.entity, c.version), c.expected) << c.name;
+  for (const Case& c : cases) { EXPECT_EQ(writtenR12(c.entity, c.version), c.expected) << c.name; }
 }
 
 TEST_F(SimpleEntityR12Dxf, WriteThenReadKeepsTheGeometry) {

@@ -154,9 +154,9 @@ TEST_F(BagFilerTest, XrecordFieldsRoundTripThroughAChain) {
   int count = 0;
   for (; a && b; a = a->next(), b = b->next(), ++count) {
     ASSERT_EQ(a->typeCode(), b->typeCode());
-    if (a->typeCode() == 1) EXPECT_EQ(a->stringValue(), b->stringValue());
-    if (a->typeCode() == 40) EXPECT_EQ(a->doubleValue(), b->doubleValue());
-    if (a->typeCode() == 90) EXPECT_EQ(a->int32Value(), b->int32Value());
+    if (a->typeCode() == 1) { EXPECT_EQ(a->stringValue(), b->stringValue()); }
+    if (a->typeCode() == 40) { EXPECT_EQ(a->doubleValue(), b->doubleValue()); }
+    if (a->typeCode() == 90) { EXPECT_EQ(a->int32Value(), b->int32Value()); }
   }
   EXPECT_EQ(count, 3);
   EXPECT_TRUE(a.isNull() && b.isNull());

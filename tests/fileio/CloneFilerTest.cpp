@@ -256,7 +256,7 @@ TEST(XlateFilerTest, ReferencesTranslateByMapAndDatabase) {
     for (const auto& c : cases) filer.writeSoftPointerRef(c.written);
   filer.rewind();
   for (const Reader read : readers) {
-    for (const auto& c : cases) EXPECT_EQ((filer.*read)().stub(), c.expected.stub());
+    for (const auto& c : cases) { EXPECT_EQ((filer.*read)().stub(), c.expected.stub()); }
   }
 }
 

@@ -396,7 +396,7 @@ TEST_F(DataStorageTest, RecordLimitsAndSkippedEntries) {
     OdDbDataStorage* s = store();
     const OdUInt32 filed = s ? s->objectDataStreamCount(0x40) : 0;
     EXPECT_EQ(filed, c.filed ? 1u : 0u);
-    if (c.filed) EXPECT_EQ(streamText(s->takeObjectDataStream(0x40).get()), "sixsix");
+    if (c.filed) { EXPECT_EQ(streamText(s->takeObjectDataStream(0x40).get()), "sixsix"); }
     db = dbtest::newDatabase();
   }
 }
@@ -599,7 +599,7 @@ void corpuscheck::pagedDrawingWithTheSectionReadsIt(const corpus::Drawing& drawi
   std::printf("data storage of %s: %u record streams, %u schemas, %u pairs, %u search entries\n", drawing.file.c_str(),
               s->objectDataStreamCount(), s->schemaCount(), s->pairs().size(), s->searchEntries().size());
   EXPECT_GT(s->schemaCount(), 0u);
-  for (OdUInt32 i = 0; i < s->schemaCount(); ++i) EXPECT_FALSE(s->schemaAt(i)->m_name.isEmpty());
+  for (OdUInt32 i = 0; i < s->schemaCount(); ++i) { EXPECT_FALSE(s->schemaAt(i)->m_name.isEmpty()); }
 }
 
 // A DXF drawing saved beside a DWG one carries the same schemas in its ACDSDATA section; of its
@@ -687,7 +687,7 @@ TEST_F(DataStorageDxfTest, RecordsHandTheirSolidDataToTheDatabase) {
     OdDbDataStorage* store = OdDbDataStorage::of(db.get(), false);
     const OdUInt32 filed = store ? store->objectDataStreamCount(0x2A) : 0;
     EXPECT_EQ(filed, c.filed ? 1u : 0u);
-    if (c.filed) EXPECT_EQ(streamText(store->takeObjectDataStream(0x2A).get()), std::string("\1\2\3\4\5"));
+    if (c.filed) { EXPECT_EQ(streamText(store->takeObjectDataStream(0x2A).get()), std::string("\1\2\3\4\5")); }
 
     // Written again, the record gives the same groups (the chunks joined into one).
     OdBagFilerPtr again = chainWriter();

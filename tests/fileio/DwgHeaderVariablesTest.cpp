@@ -471,7 +471,7 @@ TEST_F(DwgHeaderReaderTest, PackedFlagsGiveLineweightAndModes) {
 TEST_F(DwgHeaderReaderTest, LineweightIndexTable) {
   const OdInt32 expected[32] = {0,  5,  9,  13,  15,  18,  20,  25,  30,  35,  40,  50,  53,  60, 70, 80,
                                 90, 100, 106, 120, 140, 158, 200, 211, 0, 0, 0, 0, -1, -1, -2, -3};
-  for (OdUInt32 i = 0; i < 32; ++i) EXPECT_EQ(dwgLineweightFromIndex(i), expected[i]) << i;
+  for (OdUInt32 i = 0; i < 32; ++i) { EXPECT_EQ(dwgLineweightFromIndex(i), expected[i]) << i; }
 }
 
 TEST_F(DwgHeaderReaderTest, LowBytesAndByteFlags) {

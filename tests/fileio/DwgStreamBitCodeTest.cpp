@@ -490,7 +490,7 @@ TEST(DwgStreamBitCodeTest, FilerAnswersAndBuffers) {
   EXPECT_EQ(s.bitSize(), 0u);
   EXPECT_EQ(s.bitPosition(), 0u);
   s.openForReading(out);
-  for (int i = 0; i < 3000; ++i) ASSERT_EQ(s.readRawLong(), 0x01020304u + i);
+  for (int i = 0; i < 3000; ++i) { ASSERT_EQ(s.readRawLong(), 0x01020304u + i); }
   EXPECT_TRUE(s.readBool());
 }
 

@@ -194,7 +194,7 @@ TEST_F(DwgStreamSplitTest, WrittenReferencesAndTheirReports) {
   const OdBinaryData bytes = s.detachBuffer();
   ASSERT_EQ(n, 8u * 8);
   const OdUInt8 expected[] = {0x30, 0x21, 0x50, 0x41, 0x51, 0x51, 0x50, 0x30};
-  for (unsigned i = 0; i < 8; ++i) EXPECT_EQ(bytes[i], expected[i]) << i;
+  for (unsigned i = 0; i < 8; ++i) { EXPECT_EQ(bytes[i], expected[i]) << i; }
   // Only the live owned reference is queued.
   ASSERT_EQ(controller.loadQueueLength(), 1u);
   EXPECT_EQ(controller.takeNextFromQueue().id, live);

@@ -192,7 +192,7 @@ TEST_F(DxfLoadErrorsTest, SectionWalk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(load(c.file), c.code);
-    if (c.code == 0) EXPECT_EQ(entityCount(m_db.get()), c.entities);
+    if (c.code == 0) { EXPECT_EQ(entityCount(m_db.get()), c.entities); }
   }
 }
 

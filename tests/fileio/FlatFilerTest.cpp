@@ -230,7 +230,7 @@ TEST_F(FlatFilerTest, OperationsOutsideThePlainBytesAreNotApplicable) {
       {"copyContentsFrom", [&] { m_filer.copyContentsFrom(nullptr); }},
       {"noteReference", [&] { m_filer.noteReference(OdDbObjectId(), OdDb::kHardPointerRef); }},
   };
-  for (const auto& [name, call] : calls) EXPECT_EQ(codeOf(call), eNotApplicable) << name;
+  for (const auto& [name, call] : calls) { EXPECT_EQ(codeOf(call), eNotApplicable) << name; }
   EXPECT_EQ(m_filer.position(), 0u);
 }
 

@@ -200,7 +200,7 @@ TEST_F(R18Container, SeeksAndReadsAcrossPages) {
 
   // Byte reads move across page ends the same way.
   sec->seekTo(kPage - 2, OdStreamBuf::kSeekFromStart);
-  for (OdUInt64 i = kPage - 2; i < 2 * kPage + 2; ++i) ASSERT_EQ(sec->readOneByte(), s.objects[i]) << i;
+  for (OdUInt64 i = kPage - 2; i < 2 * kPage + 2; ++i) { ASSERT_EQ(sec->readOneByte(), s.objects[i]) << i; }
   sec->seekTo(-3, OdStreamBuf::kSeekFromCurrent);
   EXPECT_EQ(sec->readOneByte(), s.objects[2 * kPage - 1]);
   sec->seekTo(-1, OdStreamBuf::kSeekFromEnd);

@@ -37,7 +37,7 @@ TEST(GeBSplineBasisTest, KnotSpanSearch) {
       {{}, 0, 0.0, -1},
       {kCubic, -1, 1.0, -1},
   };
-  for (const auto& c : cases) EXPECT_EQ(findKnotSpan(c.u, knots(c.k), c.p), c.span) << c.u << " p=" << c.p;
+  for (const auto& c : cases) { EXPECT_EQ(findKnotSpan(c.u, knots(c.k), c.p), c.span) << c.u << " p=" << c.p; }
 }
 
 TEST(GeBSplineBasisTest, UnorderedKnotsEndTheSearch) {
@@ -78,7 +78,7 @@ TEST(GeBSplineBasisTest, KnownValues) {
       {4, 1.0, 0.0},
       {5, 2.5, 0.125},  // (u-2)^3
   };
-  for (const auto& c : cases) EXPECT_NEAR(basisFunctionValue(k, c.i, 3, c.u), c.value, 1e-12) << c.i << " " << c.u;
+  for (const auto& c : cases) { EXPECT_NEAR(basisFunctionValue(k, c.i, 3, c.u), c.value, 1e-12) << c.i << " " << c.u; }
 }
 
 TEST(GeBSplineBasisTest, RecursiveDerivativesMatchFiniteDifferences) {
@@ -147,7 +147,7 @@ TEST(GeBSplineBasisTest, MoreDerivativesThanDegreeGivesZeroRows) {
   double** t = nullptr;
   ASSERT_EQ(basisFunctionsWithDerivatives(k, 2, 0.5, 5, t), 2);
   ASSERT_NE(t, nullptr);
-  for (int row = 0; row <= 5; ++row) ASSERT_NE(t[row], nullptr) << row;
+  for (int row = 0; row <= 5; ++row) { ASSERT_NE(t[row], nullptr) << row; }
   EXPECT_EQ(t[6], nullptr);
   double sum = 0.0;
   for (int j = 0; j <= 2; ++j) sum += t[0][j];
@@ -155,7 +155,7 @@ TEST(GeBSplineBasisTest, MoreDerivativesThanDegreeGivesZeroRows) {
   for (int j = 0; j <= 2; ++j)
     EXPECT_NEAR(t[1][j], basisFunctionFirstDerivative(k, j, 2, 0.5), 1e-12) << j;
   for (int row = 3; row <= 5; ++row)
-    for (int j = 0; j <= 2; ++j) EXPECT_EQ(t[row][j], 0.0) << row << " " << j;
+    for (int j = 0; j <= 2; ++j) { EXPECT_EQ(t[row][j], 0.0) << row << " " << j; }
   freeDoubleTable(&t);
 }
 
@@ -164,7 +164,7 @@ TEST(GeBSplineBasisTest, ZeroLengthSpanGivesFiniteTable) {
   double** t = nullptr;
   ASSERT_EQ(basisFunctionsWithDerivatives(knots({0, 0, 1, 1, 1}), 1, 1.0, 1, t), 2);
   for (int row = 0; row <= 1; ++row)
-    for (int j = 0; j <= 1; ++j) EXPECT_TRUE(std::isfinite(t[row][j])) << row << " " << j;
+    for (int j = 0; j <= 1; ++j) { EXPECT_TRUE(std::isfinite(t[row][j])) << row << " " << j; }
   freeDoubleTable(&t);
 }
 

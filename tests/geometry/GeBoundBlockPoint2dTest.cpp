@@ -380,7 +380,7 @@ TEST(GeSplineEnt2d, BaseQueriesNameBaseMethodAndActualKind) {
       {u"OdGeSplineEnt2dImpl::setControlPointAt", [&] { s.setControlPointAt(0, OdGeFlatPoint()); }},
       {u"OdGeSplineEnt2dImpl::copy", [&] { s.copy(); }},
   };
-  for (const Case& c : cases) EXPECT_EQ(notImplementedText(c.call), expectedText(c.method, u"kPolyline2d"));
+  for (const Case& c : cases) { EXPECT_EQ(notImplementedText(c.call), expectedText(c.method, u"kPolyline2d")); }
 }
 
 TEST(GeSplineEnt2d, HookThatReturnsGivesListedResults) {

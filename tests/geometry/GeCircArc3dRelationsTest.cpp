@@ -196,7 +196,7 @@ TEST(GeCircArc3dRelationsTest, CarrierPlaneAndInside) {
       {{1, 1, 2}, false},
       {{2.5, 1, 1}, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(arc.isInside(c.point), c.inside) << c.point.x << " " << c.point.y;
+  for (const Case& c : cases) { EXPECT_EQ(arc.isInside(c.point), c.inside) << c.point.x << " " << c.point.y; }
 }
 
 TEST(GeCircArc3dRelationsTest, ProjectedIntersectWith) {

@@ -78,7 +78,7 @@ TEST(GeCircArc3dTest, ParamOf) {
       {OdGePoint3d(1, 0, 0), 0.0},                  // outside the range: below the start
       {onUnitCircle(-kPi / 4), -kPi / 4},
   };
-  for (const Case& c : cases) EXPECT_NEAR(arc.paramOf(c.point), c.param, 1e-12) << c.point.x << " " << c.point.y;
+  for (const Case& c : cases) { EXPECT_NEAR(arc.paramOf(c.point), c.param, 1e-12) << c.point.x << " " << c.point.y; }
 
   // A start angle far from zero still answers within the arc's range.
   OdGeCircArc3dImpl far(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 1.0, 1000 * kTwoPi,

@@ -91,7 +91,7 @@ TEST(GeCurve3dBaseTest, LengthAndParameterAtArcLength) {
       {0, 0.0, 0.0},        // zero length answers the datum
       {0, 100.0, kPi / 2},  // beyond the end: the upper bound
   };
-  for (const auto& c : cases) EXPECT_NEAR(quarter.paramAtArc(c.datum, c.arc, true, 1e-6), c.expected, 1e-5) << c.arc;
+  for (const auto& c : cases) { EXPECT_NEAR(quarter.paramAtArc(c.datum, c.arc, true, 1e-6), c.expected, 1e-5) << c.arc; }
 
   const TestArc endless(1.0, 0, 0, false);
   EXPECT_EQ(geErrorCodeOf([&] { endless.length(); }), eNotImplementedYet);
@@ -222,8 +222,8 @@ TEST(GePosition3dTest, StoresItsPoint) {
   OdGePosition3d pos(OdGePoint3d(1, 2, 3));
   expectNear(pos.point3d(), OdGePoint3d(1, 2, 3), 0);
   EXPECT_EQ(pos.entityKind(), OdGe::kPosition3d);
-  for (OdUInt32 k : {5u, 3u, 1u}) EXPECT_TRUE(pos.matchesKind(k));
-  for (OdUInt32 k : {7u, 8u}) EXPECT_FALSE(pos.matchesKind(k));
+  for (OdUInt32 k : {5u, 3u, 1u}) { EXPECT_TRUE(pos.matchesKind(k)); }
+  for (OdUInt32 k : {7u, 8u}) { EXPECT_FALSE(pos.matchesKind(k)); }
   OdGePosition3d copy(pos);
   EXPECT_TRUE(copy.isEqualTo(pos));
   copy.set(4, 5, 6);

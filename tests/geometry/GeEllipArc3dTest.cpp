@@ -401,7 +401,7 @@ TEST(GeEllipArc3dTest, IsInside) {
     OdGePoint3d p;
     bool inside;
   } cases[] = {{{0, 0, 0}, true}, {{3, 0, 0}, false}, {{1, 0.5, 0}, true}, {{1, 0.9, 0}, false}, {{1, 0.5, 1}, false}};
-  for (const Case& c : cases) EXPECT_EQ(e.isInside(c.p), c.inside) << c.p.x << " " << c.p.y << " " << c.p.z;
+  for (const Case& c : cases) { EXPECT_EQ(e.isInside(c.p), c.inside) << c.p.x << " " << c.p.y << " " << c.p.z; }
 }
 
 TEST(GeEllipArc3dTest, Projection) {

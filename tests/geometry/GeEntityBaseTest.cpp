@@ -79,7 +79,7 @@ TEST(GeNotImplementedTest, TextNamesMethodOfDefaultAndKindOfObject) {
        expectedText(u"OdGeSplineEnt3dImpl::degree", u"kPolyline3d")},
       {"implemented operation", notImplementedText([&] { line.isOn(OdGePoint3d(5, 0, 0)); }), u"none"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
+  for (const auto& c : cases) { EXPECT_EQ(c.actual, c.expected) << c.name; }
   // Other codes from a derived transform pass through unchanged.
   OdGeLineSeg3d seg(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
   EXPECT_EQ(geErrorCodeOf([&] { seg.rotateAbout(2e10, geAxisZ); }), eInvalidInput);
@@ -88,14 +88,14 @@ TEST(GeNotImplementedTest, TextNamesMethodOfDefaultAndKindOfObject) {
 TEST(GeEntityKindTest, KindChains) {
   OdGeLineSeg3d seg;
   const OdUInt32 matching[] = {OdGe::kLineSeg3d, OdGe::kLinearEnt3d, OdGe::kCurve3d, OdGe::kEntity3d};
-  for (OdUInt32 k : matching) EXPECT_TRUE(seg.matchesKind(k)) << k;
+  for (OdUInt32 k : matching) { EXPECT_TRUE(seg.matchesKind(k)) << k; }
   EXPECT_FALSE(seg.matchesKind(OdGe::kLine3d));
   EXPECT_FALSE(seg.matchesKind(OdGe::kPlane));
   OdGePosition3d position;
   EXPECT_TRUE(position.matchesKind(OdGe::kPointEnt3d));
   EXPECT_FALSE(position.matchesKind(OdGe::kPointOnCurve3d));
   OdGePolyline3dImpl polyline;
-  for (OdUInt32 k : {40u, 39u, 15u, 1u}) EXPECT_TRUE(polyline.matchesKind(k)) << k;
+  for (OdUInt32 k : {40u, 39u, 15u, 1u}) { EXPECT_TRUE(polyline.matchesKind(k)) << k; }
   // Different kinds are unequal without asking the implementations.
   OdGeLine3d line(OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0));
   OdGeLineSeg3d same(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));

@@ -97,7 +97,7 @@ TEST(GeHatchStrokesTest, SquareWithAHoleCutByParallelLines) {
   OdArray<OdGeLineSeg2d> rows;
   hatchSweepAlongY(b.segments, b.loops, b.flags, lines, 0, false, rows, kTol);
   ASSERT_EQ(rows.length(), 6u);
-  for (const OdGeLineSeg2d& r : rows) EXPECT_EQ(r.startPoint().y, r.endPoint().y);
+  for (const OdGeLineSeg2d& r : rows) { EXPECT_EQ(r.startPoint().y, r.endPoint().y); }
   EXPECT_EQ(rows[0].startPoint().y, 0.5);
 
   // Listed positions serve every pair of a slab.

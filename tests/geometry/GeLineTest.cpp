@@ -113,7 +113,7 @@ TEST(GeLineSeg3dTest, PointsLengthsAndIntervals) {
     bool on;
   } onCases[] = {{{2, 0, 0}, true}, {{2 + 1e-11, 0, 0}, true}, {{3, 0, 0}, false}, {{1, 0, 0}, true},
                  {{-0.5, 0, 0}, false}, {{1, 1e-9, 0}, false}};
-  for (const auto& c : onCases) EXPECT_EQ(seg.isOn(c.p), c.on) << c.p.x << "," << c.p.y;
+  for (const auto& c : onCases) { EXPECT_EQ(seg.isOn(c.p), c.on) << c.p.x << "," << c.p.y; }
   EXPECT_NEAR(seg.distanceTo(OdGePoint3d(3, 1, 0)), std::sqrt(2.0), 1e-12);
   expectNear(seg.closestPointTo(OdGePoint3d(3, 1, 0)), OdGePoint3d(2, 0, 0));
   expectNear(seg.closestPointTo(OdGePoint3d(-3, 1, 0)), OdGePoint3d(0, 0, 0));

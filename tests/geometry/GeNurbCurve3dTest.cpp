@@ -126,7 +126,7 @@ TEST(GeNurbCurve3dTest, KnotFormsAndRefusedDefinitions) {
   const OdGeNurbCurve3d shortForm(2, knotsOf({0, 1, 2, 3, 4}), five, OdGeDoubleArray());
   const double expectedShort[] = {0, 0, 0, 2, 3, 4, 4, 4};
   ASSERT_EQ(shortForm.numKnots(), 8);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(shortForm.knotAt(i), expectedShort[i]) << i;
+  for (int i = 0; i < 8; ++i) { EXPECT_EQ(shortForm.knotAt(i), expectedShort[i]) << i; }
   expectNear(shortForm.startPoint(), five[0]);
   expectNear(shortForm.endPoint(), five[4]);
 
@@ -163,7 +163,7 @@ TEST(GeNurbCurve3dTest, KnotFormsAndRefusedDefinitions) {
        }},
       {"degree 0", [&] { OdGeNurbCurve3d(0, knotsOf({0, 1, 2, 3, 4, 5}), five, none); }},
   };
-  for (const Refused& r : refused) EXPECT_EQ(geErrorCodeOf(r.make), eGeneralModelingFailure) << r.name;
+  for (const Refused& r : refused) { EXPECT_EQ(geErrorCodeOf(r.make), eGeneralModelingFailure) << r.name; }
 
   // A refused definition through the setter keeps nothing of the new data.
   OdGeNurbCurve3d kept = shortForm;
@@ -207,7 +207,7 @@ TEST(GeNurbCurve3dTest, SamplesStayWithinTheDeviation) {
     }
     EXPECT_LE(measuredChordError(*r.curve, pts, ts), r.deviation);
     if (r.curve == &quarter) {
-      for (const OdGePoint3d& p : pts) EXPECT_NEAR(p.asVector().length(), 1.0, 1e-14);
+      for (const OdGePoint3d& p : pts) { EXPECT_NEAR(p.asVector().length(), 1.0, 1e-14); }
     }
   }
   OdGePoint3dArray coarse, fine;
@@ -336,7 +336,7 @@ TEST(GeNurbCurve3dTest, FitDataInterpolationReproducesTheFitPoints) {
   two.setFitData(3, points({{0, 0, 0}, {3, 4, 0}}));
   const double expected[] = {0, 0, 0, 0, 5, 5, 5, 5};
   ASSERT_EQ(two.numKnots(), 8);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(two.knotAt(i), expected[i]);
+  for (int i = 0; i < 8; ++i) { EXPECT_EQ(two.knotAt(i), expected[i]); }
   expectNear(two.evalPoint(2.5), OdGePoint3d(1.5, 2, 0), 1e-12);
   OdGeLine3d line;
   EXPECT_TRUE(two.nurbImpl()->liesOnLine(line));
@@ -467,7 +467,7 @@ TEST(GeNurbCurve3dTest, ClosingCurves) {
   EXPECT_FALSE(fitted.hasFitData());
   EXPECT_TRUE(fitted.isClosed());
   const OdGePoint3dArray fit = wavyFitPoints();
-  for (const OdGePoint3d& p : fit) EXPECT_LE(offCurve(fitted, p), 1e-6);
+  for (const OdGePoint3d& p : fit) { EXPECT_LE(offCurve(fitted, p), 1e-6); }
 
   // The periodic interpolation of closed fit data: through every point, smooth across the seam.
   OdGeNurbCurve3d ring;
@@ -494,7 +494,7 @@ TEST(GeNurbCurve3dTest, ClosingCurves) {
 TEST(GeNurbCurve3dTest, TransformReverseAndPlaneTests) {
   OdGeNurbCurve3d circle = quarterCircle();
   circle.transformBy(OdGeMatrix3d::makeUniformScaling(3.0, OdGePoint3d()));
-  for (double t : {0.1, 0.5, 0.9}) EXPECT_NEAR(circle.evalPoint(t).asVector().length(), 3.0, 1e-12);
+  for (double t : {0.1, 0.5, 0.9}) { EXPECT_NEAR(circle.evalPoint(t).asVector().length(), 3.0, 1e-12); }
 
   // Fit data survive a uniform scale and go with a non-uniform one.
   OdGeNurbCurve3d fitted = cubicThroughFitPoints();

@@ -77,7 +77,7 @@ TEST(GeNurbSurfaceApproxTest, OffsetMovesControlNetAlongItsNormal) {
     OdGeDoubleArray after;
     s.getWeights(after);
     ASSERT_EQ(after.length(), before.length());
-    for (unsigned k = 0; k < before.length(); ++k) EXPECT_EQ(after[k], before[k]);
+    for (unsigned k = 0; k < before.length(); ++k) { EXPECT_EQ(after[k], before[k]); }
     int du, dv, pu, pv, nu, nv;
     OdGePoint3dArray unused;
     OdGeDoubleArray w;
@@ -233,7 +233,7 @@ TEST(GeNurbSurfaceApproxTest, BlendBuildsRationalGridOverSections) {
     }
     const double spineExpected[] = {0, 0, 0, 0, 1, 1, 1, 1};
     ASSERT_EQ(spineKnots.length(), 8);
-    for (int q = 0; q < 8; ++q) EXPECT_NEAR(spineKnots.knotAt(q), spineExpected[q], 1e-12);
+    for (int q = 0; q < 8; ++q) { EXPECT_NEAR(spineKnots.knotAt(q), spineExpected[q], 1e-12); }
   }
 }
 

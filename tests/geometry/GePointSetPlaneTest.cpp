@@ -59,7 +59,7 @@ TEST(GePointSetPlane, FittedPlanePassesThroughPoints) {
   const OdGePoint3dArray pts = pointsOf({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.5, 0.5, 0}});
   OdGePlane plane;
   ASSERT_EQ(computePlaneThroughPoints(pts, plane), 0);
-  for (const OdGePoint3d& p : pts) EXPECT_TRUE(plane.isOn(p, geDefaultTolerance));
+  for (const OdGePoint3d& p : pts) { EXPECT_TRUE(plane.isOn(p, geDefaultTolerance)); }
   const OdGeVector3d n = plane.normal();
   EXPECT_NEAR(std::fabs(n.x), 1 / std::sqrt(3.0), 1e-12);
   EXPECT_TRUE(n.isParallelTo(OdGeVector3d(1, 1, 1)));

@@ -93,7 +93,7 @@ TEST(GePolygonUtilsTest, ClipByPlaneAndHalfPlane) {
   OdGePoint3dArray out;
   clipPolygonByPlane(square, out, OdGePoint3d(1, 0, 0), OdGeVector3d(-2, 0, 0));  // keep x <= 1
   ASSERT_EQ(out.length(), 4u);
-  for (const OdGePoint3d& p : out) EXPECT_LE(p.x, 1.0 + 1e-12);
+  for (const OdGePoint3d& p : out) { EXPECT_LE(p.x, 1.0 + 1e-12); }
   clipPolygonByPlane(square, out, OdGePoint3d(-1, 0, 0), OdGeVector3d(1, 0, 0));
   EXPECT_EQ(out.length(), 4u);  // wholly kept
   clipPolygonByPlane(square, out, OdGePoint3d(9, 0, 0), OdGeVector3d(1, 0, 0));
@@ -139,7 +139,7 @@ TEST(GePolygonUtilsTest, BoundaryThroughPlane) {
   const OdGeFlatPoint box[] = {{0, 0}, {3, 2}};
   clipBoundaryFrontBack(box, 2, out, tilted, zToX, true, 1.0, false, 0.0);
   EXPECT_FALSE(out.isEmpty());
-  for (const OdGeFlatPoint& q : out) EXPECT_GE(q.x, 1.0 - 1e-9);
+  for (const OdGeFlatPoint& q : out) { EXPECT_GE(q.x, 1.0 - 1e-9); }
 }
 
 TEST(GePolygonUtilsTest, SplitByLine) {
@@ -167,7 +167,7 @@ TEST(GePolygonUtilsTest, SplitByLine) {
     ASSERT_EQ(pieces.length(), c.areas.size());
     for (unsigned i = 0; i < pieces.length(); ++i) {
       EXPECT_NEAR(area(pieces[i]), c.areas[i], 1e-12);
-      for (const OdGeFlatPoint& p : pieces[i]) EXPECT_GE((p - c.q).dot(c.m), -1e-12);
+      for (const OdGeFlatPoint& p : pieces[i]) { EXPECT_GE((p - c.q).dot(c.m), -1e-12); }
     }
   }
   // The array form gathers the pieces of every polygon.
@@ -183,7 +183,7 @@ TEST(GePolygonUtilsTest, SplitByLine) {
   OdArray<OdGePoint3dArray> pieces3d;
   EXPECT_TRUE(splitPolygonByPlane(square3d, pieces3d, OdGePoint3d(1, 0, 0), OdGeVector3d(-3, 0, 0)));
   ASSERT_EQ(pieces3d.length(), 1u);
-  for (const OdGePoint3d& p : pieces3d[0]) EXPECT_LE(p.x, 1.0 + 1e-12);
+  for (const OdGePoint3d& p : pieces3d[0]) { EXPECT_LE(p.x, 1.0 + 1e-12); }
   EXPECT_EQ(pieces3d[0].length(), 4u);
 }
 
@@ -203,7 +203,7 @@ TEST(GePolygonUtilsTest, ClipSegmentByPolygon) {
     OdArray<OdGeLineSeg2d> parts;
     EXPECT_EQ(clipSegmentByPolygon(OdGeLineSeg2d(c.a, c.b), kSquare, parts), c.changed);
     ASSERT_EQ(parts.length(), c.lengths.size());
-    for (unsigned i = 0; i < parts.length(); ++i) EXPECT_NEAR(parts[i].length(), c.lengths[i], 1e-12);
+    for (unsigned i = 0; i < parts.length(); ++i) { EXPECT_NEAR(parts[i].length(), c.lengths[i], 1e-12); }
   }
   // Across both arms of the U: two parts, in order from the start.
   OdArray<OdGeLineSeg2d> parts;

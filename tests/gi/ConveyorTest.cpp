@@ -212,7 +212,7 @@ TEST_F(ConveyorTest, OptionByteFlattensAndBoxesCarryFlags) {
   const OdGePoint3d pts[2] = {{0, 0, 5}, {1, 1, 7}};
   entry.routedTo().receivePolyline(2, pts, nullptr, nullptr, -1);
   ASSERT_EQ(device.kinds().back(), "polyline");
-  for (const OdGePoint3d& p : device.log.back().points) EXPECT_EQ(p.z, 0.0);
+  for (const OdGePoint3d& p : device.log.back().points) { EXPECT_EQ(p.z, 0.0); }
   xform->setOptionByte(0);
 
   xform->loadMatrix(OdGeMatrix3d::makeAxisScaling(OdGeVector3d(2, 1, 1)));
@@ -326,10 +326,10 @@ TEST_F(ChainTest, EntryPointHoldsTheFirstWorkingStage) {
     else filter->assignFilter(OdGeFlatPoint(1e20, 1e20), OdGeFlatPoint(-1e20, -1e20), false, 0, false, 0);
     OdGiConveyorGeometry* held = &entry.routedTo();
     const std::string expected = c.expected;
-    if (expected == "device") EXPECT_EQ(held, &device);
-    if (expected == "filter") EXPECT_EQ(held, receiverOf(filter));
-    if (expected == "perspective") EXPECT_EQ(held, receiverOf(perspective));
-    if (expected == "xform") EXPECT_EQ(held, receiverOf(xform));
+    if (expected == "device") { EXPECT_EQ(held, &device); }
+    if (expected == "filter") { EXPECT_EQ(held, receiverOf(filter)); }
+    if (expected == "perspective") { EXPECT_EQ(held, receiverOf(perspective)); }
+    if (expected == "xform") { EXPECT_EQ(held, receiverOf(xform)); }
     if (expected == "translation") {
       for (OdGiConveyorGeometry* other : {static_cast<OdGiConveyorGeometry*>(&device), receiverOf(filter),
                                           receiverOf(perspective), receiverOf(xform)})

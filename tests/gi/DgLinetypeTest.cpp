@@ -256,7 +256,7 @@ TEST_F(DgLinetypeTest, WideStrokeOutlines) {
   ASSERT_EQ(out.kinds(), (std::vector<std::string>{"polygon"}));
   const std::vector<OdGePoint3d> rectangle = {OdGePoint3d(0, -1, 0), OdGePoint3d(10, -1, 0), OdGePoint3d(10, 1, 0),
                                               OdGePoint3d(0, 1, 0)};
-  for (const OdGePoint3d& p : rectangle) EXPECT_TRUE(hasPoint(out.log[0].points, p)) << gitest::pt(p);
+  for (const OdGePoint3d& p : rectangle) { EXPECT_TRUE(hasPoint(out.log[0].points, p)) << gitest::pt(p); }
   EXPECT_EQ(out.log[0].points.size(), 4u);
   EXPECT_EQ(out.stamps[0].lineweight, 0);
   EXPECT_EQ(out.stamps[0].fillType, kGiFillAlways);

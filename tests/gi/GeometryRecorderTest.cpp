@@ -98,7 +98,7 @@ TEST_F(GeometryRecorderTest, RecordsHaveTheirFixedSizes) {
   recorder.rewind();
   OdUInt8 bytes[84];
   recorder.stream().readBytes(bytes, 84);
-  for (int i = 60; i < 84; ++i) EXPECT_EQ(bytes[i], 0) << i;
+  for (int i = 60; i < 84; ++i) { EXPECT_EQ(bytes[i], 0) << i; }
 }
 
 TEST_F(GeometryRecorderTest, PlayingGivesTheRecordedCalls) {

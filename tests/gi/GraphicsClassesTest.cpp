@@ -54,7 +54,7 @@ TEST_F(GraphicsClassesTest, EntryFunctionsRegisterAndExitsRetire) {
   const char* const names[] = {"OdGiContext",   "AcGiDrawable",         "OdGiSelfGdiDrawable",
                                "OdGiVisualStyle", "OdGiDrawableOverrule", "OdGsDevice",
                                "OdGsView",      "OdGsModel",            "OdGsModule"};
-  for (const char* name : names) EXPECT_TRUE(classes->hasKey(OdString(name))) << name;
+  for (const char* name : names) { EXPECT_TRUE(classes->hasKey(OdString(name))) << name; }
   // Registered under its product name only.
   EXPECT_FALSE(classes->hasKey(OdString(OD_T("OdGiDrawable"))));
 
@@ -68,10 +68,10 @@ TEST_F(GraphicsClassesTest, EntryFunctionsRegisterAndExitsRetire) {
 
   odGsUnregisterLibrary();
   odGiUnregisterLibrary();
-  for (const char* name : names) EXPECT_FALSE(classes->hasKey(OdString(name))) << name;
+  for (const char* name : names) { EXPECT_FALSE(classes->hasKey(OdString(name))) << name; }
   odGiRegisterLibrary();
   odGsRegisterLibrary();
-  for (const char* name : names) EXPECT_TRUE(classes->hasKey(OdString(name))) << name;
+  for (const char* name : names) { EXPECT_TRUE(classes->hasKey(OdString(name))) << name; }
 }
 
 // Root interface defaults: drawables and device rectangles.
@@ -110,7 +110,7 @@ TEST(DeviceRectTest, RoundsHalfAwayFromZeroAndClamps) {
   const Case cases[] = {{2.5, 3},          {-2.5, -3},          {2.4999, 2},
                         {3e9, 2147483647}, {-3e9, INT32_MIN},   {2147483646.6, 2147483647},
                         {0.0, 0},          {std::nan(""), 0}};
-  for (const Case& c : cases) EXPECT_EQ(roundToDeviceCoordinate(c.in), c.out) << c.in;
+  for (const Case& c : cases) { EXPECT_EQ(roundToDeviceCoordinate(c.in), c.out) << c.in; }
 
   class RecordingDevice : public OdGsDevice {
   public:

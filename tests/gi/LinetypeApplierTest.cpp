@@ -63,7 +63,7 @@ OdGiLinetypeDashes patternOf(std::initializer_list<double> lengths) {
 
 void expectValues(const std::vector<double>& actual, const std::vector<double>& expected) {
   ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-9) << "value " << i;
+  for (std::size_t i = 0; i < expected.size(); ++i) { EXPECT_NEAR(actual[i], expected[i], 1e-9) << "value " << i; }
 }
 
 class LinetypeApplierTest : public gitest::GiModuleTest {

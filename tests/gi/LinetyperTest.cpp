@@ -500,7 +500,7 @@ TEST_F(LinetypeSymbolTest, FixturePatternsAlongALineAnArcAndAClosedPolyline) {
     }
     expectPieces(lttest::joined(dashes), c.expectedDashes);
     ASSERT_EQ(dots.size(), c.expectedDots.size());
-    for (std::size_t i = 0; i < dots.size(); ++i) EXPECT_NEAR(dots[i], c.expectedDots[i], 1e-9) << "dot " << i;
+    for (std::size_t i = 0; i < dots.size(); ++i) { EXPECT_NEAR(dots[i], c.expectedDots[i], 1e-9) << "dot " << i; }
     ASSERT_EQ(out.symbols.size(), c.expectedShapes.size());
     for (std::size_t i = 0; i < out.symbols.size(); ++i) {
       SCOPED_TRACE(i);

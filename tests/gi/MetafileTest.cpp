@@ -150,7 +150,7 @@ TEST_F(MetafileTest, PlaybackGivesTheDrawnStreamWithItsTraits) {
     const Primitive& a = actual.log[i];
     const Primitive& b = expected.log[i];
     ASSERT_EQ(a.points.size(), b.points.size());
-    for (std::size_t k = 0; k < a.points.size(); ++k) EXPECT_TRUE(a.points[k].isEqualTo(b.points[k]));
+    for (std::size_t k = 0; k < a.points.size(); ++k) { EXPECT_TRUE(a.points[k].isEqualTo(b.points[k])); }
     EXPECT_EQ(a.faceList, b.faceList);
     EXPECT_EQ(a.edgeVisibility, b.edgeVisibility);
     EXPECT_EQ(a.hasNormal, b.hasNormal);

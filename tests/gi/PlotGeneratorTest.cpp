@@ -191,7 +191,7 @@ TEST_F(PlotGeneratorTest, JoinsOfARightAngleLeftTurn) {
       EXPECT_TRUE(near(join[join.size() - 2], OdGePoint3d(11, 0, 0)));
       EXPECT_TRUE(near(join.back(), OdGePoint3d(10, 0, 0)));
     } else {
-      for (const OdGePoint3d& p : join) EXPECT_NEAR(p.distanceTo(OdGePoint3d(10, 0, 0)), 1.0, 1e-9);
+      for (const OdGePoint3d& p : join) { EXPECT_NEAR(p.distanceTo(OdGePoint3d(10, 0, 0)), 1.0, 1e-9); }
     }
   }
 }

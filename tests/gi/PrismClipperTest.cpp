@@ -254,7 +254,7 @@ TEST_F(PrismClipperTest, HolesAreKeptUnlessTheCutOpensThem) {
   EXPECT_NEAR(shellArea(out.log[0]), 9.0 * 10 - 16, 1e-6);
   const std::vector<OdInt32>& used = out.log[0].faceList;
   for (std::size_t i = 0; i < used.size(); i += 1 + std::abs(used[i]))
-    for (int k = 1; k <= std::abs(used[i]); ++k) EXPECT_LE(out.log[0].points[used[i + k]].z, 4.5 + 1e-9);
+    for (int k = 1; k <= std::abs(used[i]); ++k) { EXPECT_LE(out.log[0].points[used[i + k]].z, 4.5 + 1e-9); }
 }
 
 TEST_F(PrismClipperTest, ABoxCutByTheUpperCapSharesItsCutPointsAndHidesTheCapEdges) {
@@ -270,7 +270,7 @@ TEST_F(PrismClipperTest, ABoxCutByTheUpperCapSharesItsCutPointsAndHidesTheCapEdg
   int faceCount = 0;
   for (std::size_t i = 0; i < shell.faceList.size(); i += 1 + shell.faceList[i]) ++faceCount;
   EXPECT_EQ(faceCount, 5);
-  for (const OdGePoint3d& p : shell.points) EXPECT_LE(p.z, 1.0 + 1e-12);
+  for (const OdGePoint3d& p : shell.points) { EXPECT_LE(p.z, 1.0 + 1e-12); }
   // The side faces' top edges lie on the cap: invisible; the others visible.
   int invisible = 0;
   for (OdUInt8 v : shell.edgeVisibility) invisible += v == 0;
@@ -542,7 +542,7 @@ TEST_F(PrismClipperTest, CurvesAndTextGoOnWholeWhenNothingCutsThem) {
   ASSERT_FALSE(out.log.empty());
   for (const Primitive& p : out.log) {
     EXPECT_EQ(p.kind, "polyline");
-    for (const OdGePoint3d& q : p.points) EXPECT_LE(q.x, 10.0 + 1e-9);
+    for (const OdGePoint3d& q : p.points) { EXPECT_LE(q.x, 10.0 + 1e-9); }
   }
   out.log.clear();
   input().receiveCircle(OdGePoint3d(50, 5, 0), 2.0, z, nullptr);

@@ -230,7 +230,7 @@ TEST_F(SimplifierTest, WidePolylinesAsMitredOutlines) {
   // Half width 2 about radius 2: the band reaches from the centre to radius 4, never beyond.
   EXPECT_NEAR(out.polygonArea(), kPi * 16.0 / 2.0, 0.01 * kPi * 8.0);
   for (const auto& quad : out.polygons)
-    for (const OdGePoint3d& q : quad) EXPECT_LE((q - OdGePoint3d(2, 0, 0)).length(), 4.0 + 1e-9);
+    for (const OdGePoint3d& q : quad) { EXPECT_LE((q - OdGePoint3d(2, 0, 0)).length(), 4.0 + 1e-9); }
 }
 
 TEST_F(SimplifierTest, ThinPolylinesAsOneRunOrPerSegment) {
@@ -256,7 +256,7 @@ TEST_F(SimplifierTest, ShellsAndMeshesCoverTheirArea) {
                                {7, 3, 0},  {20, 0, 0}, {26, 0, 0}, {26, 2, 0},  {22, 2, 0}, {22, 6, 0}, {20, 6, 0}};
   const OdInt32 faces[] = {4, 0, 1, 2, 3, -4, 4, 5, 6, 7, 6, 8, 9, 10, 11, 12, 13};
   out.receiveShell(14, pts, static_cast<OdInt32>(std::size(faces)), faces, nullptr, nullptr, nullptr);
-  for (const auto& t : out.polygons) EXPECT_EQ(t.size(), 3u);
+  for (const auto& t : out.polygons) { EXPECT_EQ(t.size(), 3u); }
   EXPECT_NEAR(out.polygonArea(), 100.0 - 16.0 + 6 * 2 + 2 * 4, 1e-9);
 
   // A face whose given normal is the zero vector is not output.

@@ -130,7 +130,7 @@ TEST_F(TransientManagerTest, RemovalReleasesTheModeModel) {
 TEST_F(TransientManagerTest, FreeSubModes) {
   addView(10);
   addView(20);
-  for (int sub : {0, 1, 3}) ASSERT_TRUE(manager().placeTransient(d(0), 1, sub, {10}));
+  for (int sub : {0, 1, 3}) { ASSERT_TRUE(manager().placeTransient(d(0), 1, sub, {10})); }
   ASSERT_TRUE(manager().placeTransient(d(1), 1, 2, {20}));
   struct Case {
     const char* what;

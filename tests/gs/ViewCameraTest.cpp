@@ -155,11 +155,11 @@ TEST_F(ViewCameraTest, ClipContoursDecideWhichDevicePointsAreInside) {
       {{20, 20}, true, false},
       {{101, 50}, false, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(view->containsDevicePoint(c.point), c.withoutContours);
+  for (const Case& c : cases) { EXPECT_EQ(view->containsDevicePoint(c.point), c.withoutContours); }
   const OdInt32 counts[] = {4, 4};
   const OdGeFlatPoint points[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {2, 2}, {8, 2}, {8, 8}, {2, 8}};
   view->assignClipContours(2, counts, 8, points);
-  for (const Case& c : cases) EXPECT_EQ(view->containsDevicePoint(c.point), c.withContours);
+  for (const Case& c : cases) { EXPECT_EQ(view->containsDevicePoint(c.point), c.withContours); }
   // Counts that add up to more points than given are refused.
   const OdInt32 tooMany[] = {4, 5};
   EXPECT_THROW(view->assignClipContours(2, tooMany, 8, points), OdError);

@@ -161,7 +161,7 @@ TEST_F(LoadedDrawingRepair, LoadedDrawingGetsItsLayoutsBackAfterLosingThem) {
   db->relinkLayoutsAndBlocks();
   const std::vector<std::string> repaired = names();
   ASSERT_EQ(repaired.size(), loaded.size());
-  for (std::size_t i = 0; i < repaired.size(); ++i) EXPECT_EQ(repaired[i].substr(0, 2), std::to_string(i) + ":");
+  for (std::size_t i = 0; i < repaired.size(); ++i) { EXPECT_EQ(repaired[i].substr(0, 2), std::to_string(i) + ":"); }
   OdDbLayoutPtr model(db->findLayoutByName(OdString(OD_T("Model"))).fetchObject().get());
   ASSERT_FALSE(model.isNull());
   EXPECT_EQ(model->fetchBlockRecordId(), db->idOfModelSpace());

@@ -151,7 +151,7 @@ TEST_F(LayoutObject, ViewportListsFollowTheBlockAndTheCurrentViewport) {
   EXPECT_EQ(walk(layout->newCurrentFirstViewportIterator()), (std::vector<OdDbObjectId>{vp[2], vp[0]}));
   // Without undo an erased object may be gone for good; while it opens it has no number.
   OdDbViewportPtr erasedViewport = OdDbViewportPtr::cast(vp[1].fetchObject(OdDb::kForRead, true));
-  if (!erasedViewport.isNull()) EXPECT_EQ(layoutViewportNumber(erasedViewport.get(), false), -1);
+  if (!erasedViewport.isNull()) { EXPECT_EQ(layoutViewportNumber(erasedViewport.get(), false), -1); }
   OdDbViewportPtr third(vp[2].fetchObject().get());
   EXPECT_EQ(layoutViewportNumber(third.get(), false), 3);
   EXPECT_EQ(layoutViewportNumber(third.get(), true), 2);

@@ -192,7 +192,7 @@ TEST(PlotStyleTableText, BlocksThatNeverCloseGiveNoTable) {
       "description=\"x\nplot_style{\n 0{\n  name=\"a\n",
       "description=\"x\nplot_style{\n 0{\n  name=\"a\n }\n",
   };
-  for (const char* t : texts) EXPECT_TRUE(parse(t).isNull()) << t;
+  for (const char* t : texts) { EXPECT_TRUE(parse(t).isNull()) << t; }
 }
 
 TEST(PlotStyleTableText, NormalStyleMakesANamedTable) {

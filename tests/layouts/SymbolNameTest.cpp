@@ -85,7 +85,7 @@ TEST(SymbolNameScanner, CursorAndRewrites) {
   EXPECT_EQ(6, scanner.textLength());
   EXPECT_EQ(u'A', scanner.currentChar());  // reads the first one
   EXPECT_EQ(u'A', scanner.currentChar());
-  for (const char16_t c : std::u16string(u"BCDEF")) EXPECT_EQ(c, scanner.nextChar());
+  for (const char16_t c : std::u16string(u"BCDEF")) { EXPECT_EQ(c, scanner.nextChar()); }
   EXPECT_EQ(0, scanner.nextChar());
   EXPECT_EQ(0, scanner.nextChar());  // stays at the end
   EXPECT_EQ(0, scanner.currentChar());

@@ -112,7 +112,7 @@ TEST_F(UnitsTextTest, SysvarValuesAsText) {
   cases[1].value->setBoolValue(false);
   cases[10].value->setColorValue(blue);
   cases[11].value->setInt64Value(1234567890123LL);
-  for (const Case& c : cases) EXPECT_STREQ(c.text, formatSysvarValue(db.get(), c.value.get()).ansiChars()) << c.what;
+  for (const Case& c : cases) { EXPECT_STREQ(c.text, formatSysvarValue(db.get(), c.value.get()).ansiChars()) << c.what; }
 
   // Angles are shown from the user's base.
   db->setANGBASE(std::acos(-1.0) / 2);

@@ -132,7 +132,7 @@ TEST_F(ViewportEntity, StandardAndCustomScales) {
   vp->setStandardScaleValue(29);
   EXPECT_EQ(vp->fetchViewHeight(), 96.0);
   EXPECT_EQ(vp->fetchStandardScale(), 8);
-  for (int bad : {1, 35, -1}) EXPECT_EQ(codeOf([&] { vp->setStandardScaleValue(bad); }), eInvalidInput) << bad;
+  for (int bad : {1, 35, -1}) { EXPECT_EQ(codeOf([&] { vp->setStandardScaleValue(bad); }), eInvalidInput) << bad; }
 
   vp->setCustomScaleValue(2.0);
   EXPECT_EQ(vp->fetchViewHeight(), 3.0);
@@ -264,8 +264,8 @@ TEST_F(ViewportEntity, DwgFieldOrderByVersion) {
     const std::size_t first = entityEntries(m_db.get(), c.version, false);
     const std::vector<std::string> got = lines(filer->log(), first);
     ASSERT_GE(got.size(), c.types.size()) << c.version;
-    for (std::size_t i = 0; i < c.types.size(); ++i) EXPECT_EQ(typeOf(got[i]), c.types[i]) << c.version << " #" << i;
-    if (c.version == OdDb::kDwgVersionR14) EXPECT_EQ(got.size(), r14.size());
+    for (std::size_t i = 0; i < c.types.size(); ++i) { EXPECT_EQ(typeOf(got[i]), c.types[i]) << c.version << " #" << i; }
+    if (c.version == OdDb::kDwgVersionR14) { EXPECT_EQ(got.size(), r14.size()); }
     // Read back into a fresh viewport: the same fields come out.
     vp->setWidthValue(3.0);
     vp->setViewHeightValue(7.0);
@@ -276,7 +276,7 @@ TEST_F(ViewportEntity, DwgFieldOrderByVersion) {
     ASSERT_EQ(back->readDwgFields(filer.get()), eOk);
     EXPECT_TRUE(filer->atEnd());
     EXPECT_EQ(back->fetchWidth(), 3.0);
-    if (c.version > OdDb::kDwgVersionR14) EXPECT_EQ(back->fetchViewHeight(), 7.0);
+    if (c.version > OdDb::kDwgVersionR14) { EXPECT_EQ(back->fetchViewHeight(), 7.0); }
   }
 }
 

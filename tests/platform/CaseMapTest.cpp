@@ -43,7 +43,7 @@ TEST(CaseMapTest, TablesAreSortedForTheSearch) {
   } tables[] = {{caseMapUpperPairs, caseMapUpperPairsCount}, {caseMapLowerPairs, caseMapLowerPairsCount}};
   for (const auto& t : tables) {
     ASSERT_GT(t.count, 0u);
-    for (unsigned i = 1; i < t.count; ++i) ASSERT_LT(t.pairs[i - 1].from, t.pairs[i].from) << i;
+    for (unsigned i = 1; i < t.count; ++i) { ASSERT_LT(t.pairs[i - 1].from, t.pairs[i].from) << i; }
   }
 }
 

@@ -197,7 +197,7 @@ TEST(CodePageConv, ValidPagesAndLeadBytes) {
       {1361, 0x83, false}, {1361, 0x84, true},  {1361, 0xD4, false}, {1361, 0xD8, true}, {1361, 0xF9, true},
       {1361, 0xFA, false}, {20936, 0xA1, true}, {1252, 0x81, false}, {437, 0xE0, false}, {12345, 0x81, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(isDbcsLeadByte(c.page, c.byte), c.lead) << c.page << " " << int(c.byte);
+  for (const Case& c : cases) { EXPECT_EQ(isDbcsLeadByte(c.page, c.byte), c.lead) << c.page << " " << int(c.byte); }
 }
 
 TEST_F(ProcessCodePages, SymbolicPagesFollowTheProcessSettings) {

@@ -97,7 +97,7 @@ TEST(GdiMemoryDC, PenWidthsCapsAndDashes) {
     c.dc.selectObject(k.pen);
     c.dc.moveToEx(2, k.y, nullptr);
     c.dc.lineTo(12, k.y);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(c.row(k.y - 2 + i, 0, 14), k.rows[i]) << "row " << k.y - 2 + i;
+    for (int i = 0; i < 5; ++i) { EXPECT_EQ(c.row(k.y - 2 + i, 0, 14), k.rows[i]) << "row " << k.y - 2 + i; }
   }
 }
 

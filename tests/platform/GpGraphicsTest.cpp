@@ -176,7 +176,7 @@ TEST(GpGraphics, ClipIntersectsAndResets) {
   graphics.setClip(polygon({{0, 0}, {6, 0}, {6, 10}, {0, 10}}), GpGraphics::CombineMode::kReplace);
   graphics.setClip(polygon({{3, 0}, {10, 0}, {10, 10}, {3, 10}}), GpGraphics::CombineMode::kIntersect);
   graphics.fillRegion(kBlack, all);
-  for (int x = 0; x < 10; ++x) EXPECT_EQ(level(bitmap.pixel(x, 5)), x >= 3 && x < 6 ? 'B' : 'W') << x;
+  for (int x = 0; x < 10; ++x) { EXPECT_EQ(level(bitmap.pixel(x, 5)), x >= 3 && x < 6 ? 'B' : 'W') << x; }
   graphics.resetClip();
   graphics.fillRegion(kBlack, all);
   EXPECT_EQ(bitmap.pixel(0, 0), kBlack);

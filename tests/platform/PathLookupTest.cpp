@@ -45,7 +45,7 @@ TEST(PathSeparators, BackslashesBecomeSlashes) {
       {"plain/already", "plain/already"},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(nativePathSeparators(c.in), c.out) << c.in;
+  for (const Case& c : cases) { EXPECT_EQ(nativePathSeparators(c.in), c.out) << c.in; }
 }
 
 TEST_F(PathLookupTest, FindsNamesWithoutRegardToCase) {
@@ -58,7 +58,7 @@ TEST_F(PathLookupTest, FindsNamesWithoutRegardToCase) {
       {m_dir + "/missing.dwg", m_dir + "/missing.dwg"},    // nothing matches: unchanged
       {m_dir + "/Drawing.DWGX", m_dir + "/Drawing.DWGX"},  // a prefix is not a match
   };
-  for (const Case& c : cases) EXPECT_EQ(resolvePathIgnoringCase(c.asked), c.found) << c.asked;
+  for (const Case& c : cases) { EXPECT_EQ(resolvePathIgnoringCase(c.asked), c.found) << c.asked; }
 }
 
 TEST_F(PathLookupTest, SeveralMatchesPickTheFirstInByteOrder) {

@@ -241,7 +241,7 @@ TEST(ThreadPools, RegisteredThreadsAllocateFromTheirOwnPools) {
     EnhAllocator* pool = a.poolOfThread(ids[t]);
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->threadId(), ids[t]);
-    for (int u = 0; u < t; ++u) EXPECT_NE(pool, a.poolOfThread(ids[u]));
+    for (int u = 0; u < t; ++u) { EXPECT_NE(pool, a.poolOfThread(ids[u])); }
   }
   EXPECT_EQ(a.poolCount(), kThreads);
   EnhAllocator* last = a.poolOfThread(ids[kThreads - 1]);

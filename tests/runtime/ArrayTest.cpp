@@ -96,7 +96,7 @@ TEST(ArrayGrowth, CapacityAfterAppends) {
   };
   for (const Case& c : cases) {
     IntArray a = c.growStep == 1 ? IntArray() : IntArray(c.physical, c.growStep);
-    for (int i = 0; i < c.appends; ++i) EXPECT_EQ(a.append(i), static_cast<unsigned>(i)) << c.name;
+    for (int i = 0; i < c.appends; ++i) { EXPECT_EQ(a.append(i), static_cast<unsigned>(i)) << c.name; }
     EXPECT_EQ(a.physicalLength(), c.capacity) << c.name;
     EXPECT_EQ(a.length(), static_cast<unsigned>(c.appends)) << c.name;
     std::vector<int> expected;

@@ -85,7 +85,7 @@ TEST(CodePage, FallbackTablesKeepTheOlderEditions) {
       {2, 0xE9, 0x00E9},  {11, 0x82, 0x00E9}, {27, 0x80, 0x0410}, {38, 0xA1, 0xFF61}, {38, 0xDF, 0xFF9F},
       {38, 0x81, 0},      {39, 0xA1, 0},      {1, 0xE9, 0},       {44, 0xE9, 0},
   };
-  for (const Row& r : rows) EXPECT_EQ(codePageTable[r.id].fallback[r.byte - 0x80], r.unit) << r.id << " " << r.byte;
+  for (const Row& r : rows) { EXPECT_EQ(codePageTable[r.id].fallback[r.byte - 0x80], r.unit) << r.id << " " << r.byte; }
 }
 
 TEST(CodePage, WindowsCodePageOfAnId) {
@@ -93,7 +93,7 @@ TEST(CodePage, WindowsCodePageOfAnId) {
                                        {22, 932},   {38, 932},  {24, 950},  {25, 949},  {26, 1361}, {31, 936},
                                        {30, 1252},  {2, 28591}, {10, 28599}, {11, 437}, {23, 10000}, {27, 866},
                                        {37, 874},   {44, 1258}};
-  for (auto [id, page] : cases) EXPECT_EQ(windowsCodePageOf(id), page) << id;
+  for (auto [id, page] : cases) { EXPECT_EQ(windowsCodePageOf(id), page) << id; }
 }
 
 TEST(CodePage, DoubleByteIdsAndCharsets) {
@@ -104,7 +104,7 @@ TEST(CodePage, DoubleByteIdsAndCharsets) {
   const std::pair<int, int> charsets[] = {{0, 30},   {2, 30},   {128, 38}, {129, 40}, {134, 39}, {136, 41},
                                           {161, 32}, {162, 33}, {177, 34}, {178, 35}, {186, 36}, {204, 29},
                                           {222, 37}, {238, 28}, {130, 0},  {1, 0},    {255, 0},  {-1, 0}};
-  for (auto [charset, id] : charsets) EXPECT_EQ(codePageForCharset(charset), id) << charset;
+  for (auto [charset, id] : charsets) { EXPECT_EQ(codePageForCharset(charset), id) << charset; }
 }
 
 TEST(CodePage, LeadBytes) {
@@ -119,11 +119,11 @@ TEST(CodePage, LeadBytes) {
       {0x81, 31, true},  {0xFE, 41, true},  {0x80, 41, false}, {0xC9, 40, true},  {0x84, 42, true},
       {0x83, 42, false}, {0x84, 26, true},  {0x81, 30, false}, {0xE0, 11, false}, {0x81, 0, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(isLeadByte(static_cast<OdUInt8>(c.byte), c.id), c.lead) << c.byte << " " << c.id;
+  for (const Case& c : cases) { EXPECT_EQ(isLeadByte(static_cast<OdUInt8>(c.byte), c.id), c.lead) << c.byte << " " << c.id; }
 }
 
 TEST(CodePage, SupportedIds) {
-  for (int id : {0, 1, 2, 22, 30, 38, 39, 40, 41, 42, 44}) EXPECT_TRUE(isCodePageSupported(id)) << id;
+  for (int id : {0, 1, 2, 22, 30, 38, 39, 40, 41, 42, 44}) { EXPECT_TRUE(isCodePageSupported(id)) << id; }
 }
 
 struct CharCase {
@@ -348,7 +348,7 @@ TEST(CodePage, Utf8StopsAtTheLengthAndTakesStrayBytesAsUnits) {
   utf8ToWide("\x80\xFF" "a", 0, units);
   EXPECT_EQ(std::u16string(units.data(), units.size() - 1), u"\u0080\u00FFa");
   utf8ToWide("\xF8\x88\x80\x80\x80", 0, units);  // beyond the four-byte forms: no pair
-  for (OdChar u : units) EXPECT_FALSE(u >= 0xD800 && u <= 0xDBFF);
+  for (OdChar u : units) { EXPECT_FALSE(u >= 0xD800 && u <= 0xDBFF); }
   utf8ToWide(nullptr, 0, units);
   EXPECT_EQ(units.size(), 1u);
   std::vector<char> bytes;
@@ -383,7 +383,7 @@ TEST(CodePage, BigFontNames) {
       {u"dir.v2\\whgtxt", 40},    {u"txt.shx", 0},            {u"whgtxt.ttf", 0},   {u"whgtxt.", 0},
       {u"fonts\\", 0},            {u"", 0},                   {nullptr, 0},
   };
-  for (auto [name, id] : cases) EXPECT_EQ(bigFontCodePage(name), id) << (name ? std::u16string(name).size() : 0);
+  for (auto [name, id] : cases) { EXPECT_EQ(bigFontCodePage(name), id) << (name ? std::u16string(name).size() : 0); }
 }
 
 }  // namespace

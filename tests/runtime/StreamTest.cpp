@@ -129,7 +129,7 @@ TEST(StreamDefaults, OperationsAStreamMustSupplyAreNotApplicable) {
       {"readOneByte", [&] { s.readOneByte(); }},
       {"readBytes", [&] { s.readBytes(&byte, 1); }},
   };
-  for (const auto& [name, op] : cases) EXPECT_EQ(codeOf(op), eNotApplicable) << name;
+  for (const auto& [name, op] : cases) { EXPECT_EQ(codeOf(op), eNotApplicable) << name; }
   EXPECT_EQ(s.sharingMode(), 0);
   EXPECT_TRUE(s.streamName().isEmpty());
   // writeOneByte goes through writeBytes.

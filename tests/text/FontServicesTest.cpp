@@ -224,7 +224,7 @@ TEST_F(FontServicesTest, TheFontMapFollowsValuesAndStopsAtCycles) {
       {"romans_.shx", "my.ttf"},   {"simplex", "my.ttf"},     {"nokey", ""},
       {"ab.shx", "cd.shx"},        {"last.shx", "final.shx"}, {"unknown.shx", ""},
   };
-  for (const auto& c : cases) EXPECT_TRUE(map->mapFontName(wide(c.name)) == wide(c.mapped)) << c.name;
+  for (const auto& c : cases) { EXPECT_TRUE(map->mapFontName(wide(c.name)) == wide(c.mapped)) << c.name; }
   // A cycle answers instead of recursing for ever.
   const OdString cyclic = map->mapFontName(OdString(OD_T("a.shx")));
   EXPECT_TRUE(cyclic == OdString(OD_T("b.shx")) || cyclic == OdString(OD_T("a.shx")));

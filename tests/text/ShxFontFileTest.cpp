@@ -86,7 +86,7 @@ TEST_F(ShxFontFileTest, TestDataFontsGiveFiniteGlyphs) {
       ASSERT_NE(glyph, nullptr);
       ASSERT_TRUE(std::isfinite(glyph->boxMin.x) && std::isfinite(glyph->boxMax.y)) << code;
       for (const Polyline& p : geometry.rec.polylines)
-        for (const OdGePoint3d& q : p.points) ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y)) << code;
+        for (const OdGePoint3d& q : p.points) { ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y)) << code; }
     }
   }
 }

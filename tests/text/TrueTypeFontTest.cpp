@@ -127,7 +127,7 @@ TEST_F(TrueTypeFontTest, TextQualityChoosesTheDeviation) {
     double deviation;
   } cases[] = {{0, false, 2.0},  {50, false, 2.0},   {51, false, 1.96}, {75, false, 1.0},
                {99, false, 0.04}, {100, false, 0.02}, {101, false, 0.02}, {90, true, 2.0}};
-  for (const auto& c : cases) EXPECT_NEAR(textQualityDeviation(c.quality, c.fill), c.deviation, 1e-12) << c.quality;
+  for (const auto& c : cases) { EXPECT_NEAR(textQualityDeviation(c.quality, c.fill), c.deviation, 1e-12) << c.quality; }
 }
 
 TEST_F(TrueTypeFontTest, AGlyphIsReusedWithinItsDeviationWindow) {

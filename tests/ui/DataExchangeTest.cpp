@@ -162,7 +162,7 @@ TEST_F(DataExchangeTest, ClickingARadioButtonUnchecksItsGroupAndNotifies) {
   EXPECT_EQ(dialog.radioGroup(kRadio0).size(), 3u);
   dialog.v.radio = -1;
   dialog.updateData(false);
-  for (int id : {kRadio0, kRadio1, kRadio2}) EXPECT_EQ(dialog.isButtonChecked(id), BST_UNCHECKED);
+  for (int id : {kRadio0, kRadio1, kRadio2}) { EXPECT_EQ(dialog.isButtonChecked(id), BST_UNCHECKED); }
 }
 
 TEST_F(DataExchangeTest, ARefusedValueShowsItsMessageAndEndsTheExchange) {

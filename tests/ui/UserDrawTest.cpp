@@ -73,7 +73,7 @@ TEST(UserDraw, FocusRectanglesInvertEveryOtherEdgePixelAndASecondOneUndoesIt) {
   EXPECT_EQ(c.row(3), ".#......");
   EXPECT_EQ(c.row(4), "..#.#.#.");
   drawFocusRect(c.dc, GdiRect{1, 1, 7, 5});
-  for (int y = 0; y < 5; ++y) EXPECT_EQ(c.row(y), "........");
+  for (int y = 0; y < 5; ++y) { EXPECT_EQ(c.row(y), "........"); }
 }
 
 TEST(UserDraw, FramesAndEdges) {
