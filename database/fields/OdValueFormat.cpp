@@ -122,14 +122,14 @@ OdString odFormatOneConversion(const OdString& format, bool integerArgument, OdI
       continue;
     }
     used = true;
-    Text spec = u"%" + flags;
-    if (width >= 0) spec += toText(OdString().printFormatted(OD_T("%d"), width));
-    if (precision >= 0) spec += u"." + toText(OdString().printFormatted(OD_T("%d"), precision));
-    if (integerArgument) spec += u"ll";
-    spec.push_back(letter);
+    Text conversion = u"%" + flags;
+    if (width >= 0) conversion += toText(OdString().printFormatted(OD_T("%d"), width));
+    if (precision >= 0) conversion += u"." + toText(OdString().printFormatted(OD_T("%d"), precision));
+    if (integerArgument) conversion += u"ll";
+    conversion.push_back(letter);
     Text piece;
     const FormatArg arg = integerArgument ? FormatArg(static_cast<long long>(integer)) : FormatArg(real);
-    if (formatWide(piece, spec.c_str(), &arg, 1) == FormatStatus::kOk)
+    if (formatWide(piece, conversion.c_str(), &arg, 1) == FormatStatus::kOk)
       out += piece;
     else
       out.append(f, start, i - start);
