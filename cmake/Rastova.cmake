@@ -103,6 +103,9 @@ function(rastova_tests folder)
   endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # A test program needs no address randomisation; linked position dependent it carries no run-time
+  # relocations, which with the sanitizers' data made up a quarter of its size.
+  target_link_options(test_${name} PRIVATE -no-pie)
   rastova_test_defines(test_${name})
   if(RASTOVA_TEST_PCH)
     target_precompile_headers(test_${name} REUSE_FROM rastova_test_pch)
