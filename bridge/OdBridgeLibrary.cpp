@@ -4,6 +4,12 @@
 #include "bridge/context/OdGiDefaultContext.h"
 #include "bridge/context/OdGiRasterImageLoaderForDbDatabase.h"
 #include "bridge/context/OdGsIndirectEntityAccessorForDbDatabase.h"
+#include "bridge/pe/OdDbBaseDatabasePEImpl.h"
+#include "bridge/pe/OdDbBaseLayerPEImpl.h"
+#include "bridge/pe/OdDbBaseLayoutPEImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "layouts/OdDbLayout.h"
 #include "runtime/OdRxRegistrationPair.h"
 
 namespace {
@@ -38,11 +44,28 @@ void detachContextExtensions() {
   context->removeExtension(OdGiIndirectEntityAccessor::desc());
 }
 
+// The database, layout and layer extensions of graphics code.
+void attachDatabaseExtensions() {
+  OdDbDatabase::desc()->addExtension(OdDbBaseDatabasePE::desc(), &OdDbBaseDatabasePEImpl::instance());
+  OdDbLayout::desc()->addExtension(OdDbBaseLayoutPE::desc(), &OdDbBaseLayoutPEImpl::instance());
+  OdDbLayerTableRecord::desc()->addExtension(OdDbBaseLayerPE::desc(), &OdDbBaseLayerPEImpl::instance());
+}
+
+void detachDatabaseExtensions() {
+  if (OdDbLayerTableRecord::desc()) OdDbLayerTableRecord::desc()->removeExtension(OdDbBaseLayerPE::desc());
+  if (OdDbLayout::desc()) OdDbLayout::desc()->removeExtension(OdDbBaseLayoutPE::desc());
+  if (OdDbDatabase::desc()) OdDbDatabase::desc()->removeExtension(OdDbBaseDatabasePE::desc());
+}
+
 constexpr OdRxRegistrationPair kSteps[] = {
     {registerAccessorClass, unregisterAccessorClass},
     ODRX_CLASS_REGISTRATION(OdGiDefaultContext),
     ODRX_CLASS_REGISTRATION(OdGiContextForDbDatabase),
     {attachContextExtensions, detachContextExtensions},
+    ODRX_CLASS_REGISTRATION(OdDbBaseDatabasePE),
+    ODRX_CLASS_REGISTRATION(OdDbBaseLayoutPE),
+    ODRX_CLASS_REGISTRATION(OdDbBaseLayerPE),
+    {attachDatabaseExtensions, detachDatabaseExtensions},
 };
 
 }  // namespace
