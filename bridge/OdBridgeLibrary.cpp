@@ -7,7 +7,9 @@
 #include "bridge/pe/OdDbBaseDatabasePEImpl.h"
 #include "bridge/pe/OdDbBaseLayerPEImpl.h"
 #include "bridge/pe/OdDbBaseLayoutPEImpl.h"
+#include "bridge/records/OdDbRequiredRecordsCheck.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbRequiredRecords.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "layouts/OdDbLayout.h"
 #include "runtime/OdRxRegistrationPair.h"
@@ -66,6 +68,7 @@ constexpr OdRxRegistrationPair kSteps[] = {
     ODRX_CLASS_REGISTRATION(OdDbBaseLayoutPE),
     ODRX_CLASS_REGISTRATION(OdDbBaseLayerPE),
     {attachDatabaseExtensions, detachDatabaseExtensions},
+    {[] { odDbInstallRequiredRecordsCheck(ensureRequiredRecords); }, [] { odDbInstallRequiredRecordsCheck(nullptr); }},
 };
 
 }  // namespace
