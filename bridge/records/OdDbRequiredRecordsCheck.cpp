@@ -68,6 +68,21 @@ private:
            m_host.formatCodeMessage(eMsgCreated));
   }
 
+  // The root object of the cached id; when it does not open it is reported and, when fixing, made
+  // anew without an owner and cached. Null when there is none afterwards.
+  template <class T>
+  OdSmartPtr<T> rootObject(OdDbObjectId& cachedId, OdResult missing, OdSmartPtr<T> (*make)()) {
+    OdSmartPtr<T> object = openAs<T>(cachedId);
+    if (!object.isNull()) return object;
+    reportMissing(missing);
+    if (!m_fix) return object;
+    {
+      OdSmartPtr<T> created = make();
+      cachedId = m_db->addObjectToDatabase(created.get());
+    }
+    return openAs<T>(cachedId);
+  }
+
   OdDbObjectId addRecord(const OdDbObjectId& tableId, OdDbSymbolTableRecord* record, const OdString& name) {
     OdDbSymbolTablePtr table = openAs<OdDbSymbolTable>(tableId, OdDb::kForWrite);
     if (table.isNull()) return OdDbObjectId();
@@ -191,16 +206,9 @@ private:
   }
 
   void namedObjects() {
-    OdDbDictionaryPtr root = openAs<OdDbDictionary>(m_impl->m_namedObjectsDictionaryId, OdDb::kForRead);
-    if (root.isNull()) {
-      reportMissing(eMsgNamedObjectsDictionaryMissing);
-      if (!m_fix) return;
-      OdDbDictionaryPtr created = OdDbDictionary::createObject();
-      m_impl->m_namedObjectsDictionaryId = m_db->addObjectToDatabase(created.get());
-      created = nullptr;
-      root = openAs<OdDbDictionary>(m_impl->m_namedObjectsDictionaryId);
-      if (root.isNull()) return;
-    }
+    OdDbDictionaryPtr root = rootObject<OdDbDictionary>(m_impl->m_namedObjectsDictionaryId,
+                                                        eMsgNamedObjectsDictionaryMissing, &OdDbDictionary::createObject);
+    if (root.isNull()) return;
     const OdString group(OD_T("ACAD_GROUP"));
     if (!root->hasName(group)) {
       reportMissingDictionary(OD_T("ACAD_GROUP"));
@@ -234,17 +242,9 @@ private:
   }
 
   void registeredApplications() {
-    OdDbRegAppTablePtr table = openAs<OdDbRegAppTable>(m_impl->m_regAppTableId);
-    if (table.isNull()) {
-      reportMissing(eMsgRegAppTableMissing);
-      if (!m_fix) return;
-      OdDbRegAppTablePtr created = OdDbRegAppTable::newInstance();
-      m_impl->m_regAppTableId = m_db->addObjectToDatabase(created.get());
-      created = nullptr;
-      table = openAs<OdDbRegAppTable>(m_impl->m_regAppTableId);
-      if (table.isNull()) return;
-    }
-    OdDbRegAppTableImpl::checkAcadRegApp(table.get(), m_audit);
+    OdDbRegAppTablePtr table =
+        rootObject<OdDbRegAppTable>(m_impl->m_regAppTableId, eMsgRegAppTableMissing, &OdDbRegAppTable::newInstance);
+    if (!table.isNull()) OdDbRegAppTableImpl::checkAcadRegApp(table.get(), m_audit);
   }
 
   OdDbDatabase* m_db;
