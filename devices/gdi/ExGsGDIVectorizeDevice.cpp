@@ -1,0 +1,156 @@
+#include "devices/gdi/ExGsGDIVectorizeDevice.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "devices/gdi/ExGDIVectorizeView.h"
+#include "devices/gdi/ExGsHandleTable.h"
+#include "gi/interfaces/OdGiContext.h"
+#include "platform/gdi/GdiBitmap.h"
+#include "platform/gdi/GdiMemoryDC.h"
+#include "runtime/OdRxObjectImpl.h"
+
+ExGsGDIVectorizeDevice::ExGsGDIVectorizeDevice() = default;
+
+ExGsGDIVectorizeDevice::~ExGsGDIVectorizeDevice() {
+  // The views end in this device's geometry output, which goes before the base device does.
+  try {
+    dropAllViews();
+  } catch (...) {
+  }
+  if (attachedDc()) detachDc();
+  releaseBackBuffer();
+}
+
+OdGsViewImplPtr ExGsGDIVectorizeDevice::createView() {
+  OdSmartPtr<ExGDIVectorizeView> view = OdRxObjectImpl<ExGDIVectorizeView>::createObject();
+  view->bindGdiDevice(this);
+  return OdGsViewImplPtr(view.get());
+}
+
+void ExGsGDIVectorizeDevice::setWindowHdc(OdUInt32 id) {
+  m_windowHdcId = id;
+  windowDcChanged();
+}
+
+void ExGsGDIVectorizeDevice::windowDcChanged() {
+  m_contextAttached = false;
+  releaseBackBuffer();
+}
+
+void ExGsGDIVectorizeDevice::releaseBackBuffer() {
+  m_store = nullptr;
+  m_memoryDc.reset();
+  m_backBuffer.reset();
+  m_window.reset();
+}
+
+void ExGsGDIVectorizeDevice::attachDeviceContext() {
+  releaseBackBuffer();
+  m_window = ExGsHandleTable::dcOf(m_windowHdcId);
+  createDcStore();
+  m_contextAttached = true;
+}
+
+GdiDC* ExGsGDIVectorizeDevice::drawingDc() const { return m_store; }
+
+bool ExGsGDIVectorizeDevice::makeBackBuffer() {
+  const OdInt32 w = outputWidth(), h = outputHeight();
+  std::shared_ptr<GdiBitmap> bitmap = w > 0 && h > 0 ? GdiBitmap::createCompatible(*m_window, w, h) : nullptr;
+  if (!bitmap) return false;
+  m_memoryDc->selectObject(bitmap);
+  m_backBuffer = std::move(bitmap);
+  const OdGsDCRect& r = outputRect();
+  m_memoryDc->setWindowOrgEx(std::min(r.minX, r.maxX), std::min(r.minY, r.maxY), nullptr);
+  return true;
+}
+
+GdiDC* ExGsGDIVectorizeDevice::createDcStore() {
+  m_store = nullptr;
+  if (!m_window) return nullptr;
+  const OdGiContext* context = OdGsBaseVectorizeDevice::drawingContext();
+  if (doubleBufferEnabled && !(context && context->plotOutputFlag())) {
+    m_memoryDc = std::make_unique<GdiMemoryDC>();
+    if (makeBackBuffer()) m_store = m_memoryDc.get();
+    else m_memoryDc.reset();
+  }
+  if (!m_store) m_store = m_window.get();
+  return m_store;
+}
+
+void ExGsGDIVectorizeDevice::setOutputRect(const OdGsDCRect& rect) {
+  setDeviceRect(GdiRect{rect.minX, rect.minY, rect.maxX, rect.maxY});
+  OdGsBaseVectorizeDevice::setOutputRect(rect);
+  if (!m_backBuffer) return;
+  m_backBuffer.reset();
+  if (!makeBackBuffer()) {
+    // No bitmap of the new size: go on drawing straight into the target.
+    m_memoryDc.reset();
+    m_store = m_window.get();
+  }
+}
+
+bool ExGsGDIVectorizeDevice::assignBackdropColor(OdUInt32 color) {
+  return OdGsBaseVectorizeDevice::assignBackdropColor(color & 0xFFFFFF);
+}
+
+void ExGsGDIVectorizeDevice::assignPalette(const OdUInt32* colors, int count) {
+  if (!colors || count < 0) count = 0;
+  count = std::min(count, 0xFFFF);
+  std::vector<OdUInt32> cleared(colors, colors + count);
+  for (OdUInt32& c : cleared) c &= 0xFFFFFF;
+  OdGsBaseVectorizeDevice::assignPalette(cleared.data(), count);
+  setPalette(cleared.data(), OdUInt16(count));
+}
+
+void ExGsGDIVectorizeDevice::beginDeviceDraw() {
+  setColor(backdropColor());
+  attachDc(drawingDc());
+  setPlainPens(drawSelection);
+  setNoRichOutput(drawDragging);
+  GdiDC* dc = drawingDc();
+  if (!dc) return;
+  const std::vector<OdGsDCRect>& invalid = invalidRects();
+  if (!invalid.empty()) {
+    std::vector<GdiRect> rects;
+    for (const OdGsDCRect& r : invalid) rects.push_back(GdiRect{r.minX, r.minY, r.maxX, r.maxY});
+    pushClipRects(int(rects.size()), rects.data());
+  }
+  if (clearScreen && !isEverythingValid()) {
+    const OdGsDCRect& r = outputRect();
+    dc->rectangle(std::min(r.minX, r.maxX), std::min(r.minY, r.maxY), std::max(r.minX, r.maxX),
+                  std::max(r.minY, r.maxY));
+  }
+}
+
+void ExGsGDIVectorizeDevice::endDeviceDraw() {
+  // The views' clips are strictly nested inside the device's; whatever is left is the device's.
+  while (clipDepth() > 0) popClip();
+  detachDc();
+  presentBackBuffer();
+}
+
+void ExGsGDIVectorizeDevice::presentBackBuffer() {
+  if (!m_backBuffer || !m_memoryDc || !m_window) return;
+  if (abortRequested()) return;
+  const OdGsDCRect& r = outputRect();
+  const std::int32_t x = std::min(r.minX, r.maxX), y = std::min(r.minY, r.maxY);
+  GdiPoint origin;
+  m_memoryDc->setWindowOrgEx(0, 0, &origin);
+  m_window->bitBlt(x, y, outputWidth(), outputHeight(), m_memoryDc.get(), 0, 0, gdi::SRCCOPY);
+  // Later updates draw in device coordinates again.
+  m_memoryDc->setWindowOrgEx(origin.x, origin.y, nullptr);
+}
+
+void ExGsGDIVectorizeDevice::updateDevice(OdGsDCRect* changed) {
+  if (!m_contextAttached) attachDeviceContext();
+  if (!doubleBufferEnabled) invalidateEverything();
+  beginDeviceDraw();
+  try {
+    OdGsBaseVectorizeDevice::updateDevice(changed);
+  } catch (...) {
+    endDeviceDraw();
+    throw;
+  }
+  endDeviceDraw();
+}

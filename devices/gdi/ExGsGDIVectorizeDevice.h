@@ -1,0 +1,61 @@
+#pragma once
+// The GDI vectorize device: its views draw into a device context through the device's own GDI
+// geometry output. With double buffering the views draw into a memory context over a back
+// buffer, which is copied to the target context at the end of each update; otherwise straight
+// into the target. The target context is named by a 32-bit id of ExGsHandleTable.
+
+#include <memory>
+
+#include "devices/gdi/ExGiGDIGeometry.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
+
+class GdiBitmap;
+class GdiDC;
+class GdiMemoryDC;
+
+class ExGsGDIVectorizeDevice : public OdGsBaseVectorizeDevice, public ExGiGDIGeometry {
+public:
+  ExGsGDIVectorizeDevice();
+  ~ExGsGDIVectorizeDevice() override;
+
+  // The context drawn to, by its handle-table id; the next update attaches it anew.
+  void setWindowHdc(OdUInt32 id);
+  OdUInt32 windowHdc() const { return m_windowHdcId; }
+
+  // Device switches (the common device properties).
+  bool drawSelection = false;
+  bool doubleBufferEnabled = true;
+  bool drawDragging = false;
+  bool clearScreen = true;
+
+  // Draws every view that is not up to date into the target context.
+  void updateDevice(OdGsDCRect* changed);
+  void setOutputRect(const OdGsDCRect& rect) override;
+  bool assignBackdropColor(OdUInt32 color);
+  void assignPalette(const OdUInt32* colors, int count);
+  bool usesOwnUpdateLoop() const override { return true; }
+
+  // The context of the current update (the memory context when double buffering), or null.
+  GdiDC* drawingDc() const;
+
+protected:
+  OdGsViewImplPtr createView() override;
+  // The context is set up (again) before the next drawing.
+  virtual void windowDcChanged();
+  virtual void attachDeviceContext();
+
+private:
+  GdiDC* createDcStore();
+  bool makeBackBuffer();
+  void beginDeviceDraw();
+  void endDeviceDraw();
+  void presentBackBuffer();
+  void releaseBackBuffer();
+
+  OdUInt32 m_windowHdcId = 0;
+  std::shared_ptr<GdiDC> m_window;
+  std::unique_ptr<GdiMemoryDC> m_memoryDc;
+  std::shared_ptr<GdiBitmap> m_backBuffer;
+  GdiDC* m_store = nullptr;
+  bool m_contextAttached = false;
+};
