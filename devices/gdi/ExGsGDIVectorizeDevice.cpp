@@ -10,7 +10,13 @@
 #include "platform/gdi/GdiMemoryDC.h"
 #include "runtime/OdRxObjectImpl.h"
 
-ExGsGDIVectorizeDevice::ExGsGDIVectorizeDevice() = default;
+ExGsGDIVectorizeDevice::ExGsGDIVectorizeDevice() { m_properties.bindDevice(this); }
+
+OdInt32 ExGsGDIVectorizeDevice::effectiveDpi() const {
+  if (dpiOverride > 0) return dpiOverride;
+  const std::shared_ptr<GdiDC> dc = ExGsHandleTable::dcOf(m_windowHdcId);
+  return dc ? dc->deviceCaps(gdi::LOGPIXELSX) : 96;
+}
 
 ExGsGDIVectorizeDevice::~ExGsGDIVectorizeDevice() {
   // The views end in this device's geometry output, which goes before the base device does.

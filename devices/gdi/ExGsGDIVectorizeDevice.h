@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "devices/gdi/ExGiGDIGeometry.h"
+#include "devices/gdi/ExGsDeviceProperties.h"
+#include "runtime/OdStaticRxObject.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 
 class GdiBitmap;
@@ -27,6 +29,19 @@ public:
   bool doubleBufferEnabled = true;
   bool drawDragging = false;
   bool clearScreen = true;
+  bool blocksCache = false;
+  bool enableMultithread = false;
+  bool forcePartialUpdate = false;
+  OdUInt16 maxRegenThreads = 4;
+  OdUInt32 windowHwnd = 0;
+  OdInt32 dpiOverride = 0;
+  bool enableSoftwareHLR = false;
+  bool useTextOut = false;
+  // The DPI given, or the target context's when none was.
+  OdInt32 effectiveDpi() const;
+
+  // The device's settings by name ("WindowHDC", "DPI", ...); lives as long as the device.
+  OdRxDictionary* deviceProperties() { return &m_properties; }
 
   // Draws every view that is not up to date into the target context.
   void updateDevice(OdGsDCRect* changed);
@@ -58,4 +73,5 @@ private:
   std::shared_ptr<GdiBitmap> m_backBuffer;
   GdiDC* m_store = nullptr;
   bool m_contextAttached = false;
+  OdStaticRxObject<ExGsDeviceProperties> m_properties;
 };
