@@ -86,6 +86,11 @@ public:
                       const OdGeVector3d* extrusion) override;
   void receiveInfiniteLine(const OdGePoint3d&, const OdGePoint3d&) override {}
   void receiveRay(const OdGePoint3d&, const OdGePoint3d&) override {}
+  // Raster images placed by origin (lower-left corner) and one-pixel vectors u and v, in device
+  // coordinates; the boundary is in image pixels (x right, y down), 2 points a rectangle.
+  void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                          const OdGiRasterImage* image, const OdGeFlatPoint* boundary, OdUInt32 boundaryCount,
+                          bool transparency, double brightness, double contrast, double fade) override;
   // The polyline output of the simplifier.
   void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override;
   // The polygon output of the simplifier.
