@@ -9,6 +9,13 @@ ExGDIVectorizeView::ExGDIVectorizeView() { m_vectorizer.attachView(this); }
 
 OdGsBaseVectorizer* ExGDIVectorizeView::obtainVectorizer(bool) { return &m_vectorizer; }
 
+void ExGDIVectorizeView::attachToDevice(OdGsBaseVectorizeDevice* device, const OdGsClientViewInfo* info) {
+  OdGsBaseVectorizeView::attachToDevice(device, info);
+  // The device classes carry no class descriptor of their own to query; views of any module come
+  // here, as the base device's view making does.
+  m_gdiDevice = dynamic_cast<ExGsGDIVectorizeDevice*>(device);
+}
+
 ExGsGDIVectorizeDevice* ExGDIVectorizeView::gdiDevice() const {
   // A view adopted by another device draws nowhere.
   if (!m_gdiDevice || owningDevice() != static_cast<OdGsBaseVectorizeDevice*>(m_gdiDevice)) return nullptr;

@@ -31,8 +31,8 @@ public:
   void releaseVectorizer(OdGsBaseVectorizer*) override {}
 
   ExGDIVectorizer& vectorizer() { return m_vectorizer; }
-  // The GDI device that made the view; it draws only while that device owns it.
-  void bindGdiDevice(ExGsGDIVectorizeDevice* device) { m_gdiDevice = device; }
+  // Learns whether the device is a GDI device: the view draws only into one.
+  void attachToDevice(OdGsBaseVectorizeDevice* device, const OdGsClientViewInfo* info) override;
   ExGsGDIVectorizeDevice* gdiDevice() const;
 
 private:

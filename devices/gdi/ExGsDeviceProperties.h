@@ -10,7 +10,11 @@ class ExGsGDIVectorizeDevice;
 
 class ExGsDeviceProperties : public OdRxDictionary {
 public:
-  void bindDevice(ExGsGDIVectorizeDevice* device) { m_device = device; }
+  // The bitmap device's list differs: its picture and depth instead of "ClearScreen".
+  void bindDevice(ExGsGDIVectorizeDevice* device, bool bitmap) {
+    m_device = device;
+    m_bitmap = bitmap;
+  }
 
   void reserveEntries(OdUInt32) override {}
   // A name or index that is no property reads as null.
@@ -33,4 +37,5 @@ public:
 
 private:
   ExGsGDIVectorizeDevice* m_device = nullptr;
+  bool m_bitmap = false;
 };

@@ -10,7 +10,9 @@
 #include "platform/gdi/GdiMemoryDC.h"
 #include "runtime/OdRxObjectImpl.h"
 
-ExGsGDIVectorizeDevice::ExGsGDIVectorizeDevice() { m_properties.bindDevice(this); }
+ExGsGDIVectorizeDevice::ExGsGDIVectorizeDevice() : ExGsGDIVectorizeDevice(false) {}
+
+ExGsGDIVectorizeDevice::ExGsGDIVectorizeDevice(bool bitmapProperties) { m_properties.bindDevice(this, bitmapProperties); }
 
 OdInt32 ExGsGDIVectorizeDevice::effectiveDpi() const {
   if (dpiOverride > 0) return dpiOverride;
@@ -29,9 +31,7 @@ ExGsGDIVectorizeDevice::~ExGsGDIVectorizeDevice() {
 }
 
 OdGsViewImplPtr ExGsGDIVectorizeDevice::createView() {
-  OdSmartPtr<ExGDIVectorizeView> view = OdRxObjectImpl<ExGDIVectorizeView>::createObject();
-  view->bindGdiDevice(this);
-  return OdGsViewImplPtr(view.get());
+  return OdGsViewImplPtr(OdRxObjectImpl<ExGDIVectorizeView>::createObject().get());
 }
 
 void ExGsGDIVectorizeDevice::setWindowHdc(OdUInt32 id) {

@@ -42,9 +42,13 @@ public:
 
   // The device's settings by name ("WindowHDC", "DPI", ...); lives as long as the device.
   OdRxDictionary* deviceProperties() { return &m_properties; }
+  // The picture and its depth, of devices that draw into their own bitmap.
+  virtual OdRxObjectPtr rasterImageObject() const { return OdRxObjectPtr(); }
+  virtual OdInt32 bitsPerPixelValue() const { return 0; }
+  virtual void setBitsPerPixelValue(OdInt32 bits) { (void)bits; }
 
   // Draws every view that is not up to date into the target context.
-  void updateDevice(OdGsDCRect* changed);
+  virtual void updateDevice(OdGsDCRect* changed);
   void setOutputRect(const OdGsDCRect& rect) override;
   bool assignBackdropColor(OdUInt32 color);
   void assignPalette(const OdUInt32* colors, int count);
@@ -54,6 +58,7 @@ public:
   GdiDC* drawingDc() const;
 
 protected:
+  explicit ExGsGDIVectorizeDevice(bool bitmapProperties);
   OdGsViewImplPtr createView() override;
   // The context is set up (again) before the next drawing.
   virtual void windowDcChanged();
