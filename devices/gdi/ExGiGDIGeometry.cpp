@@ -265,24 +265,28 @@ void ExGiGDIGeometry::setPlotLinetype(OdInt32 code) {
   }
 }
 
+namespace {
+
+// Cap and join codes alike: 0 and 1 pick a style bit, 2 and 3 leave round; codes above 3 are only
+// stored. Answers whether the pen must be made again.
+bool applyPenCode(OdInt32 code, OdInt32& stored, OdUInt32& style, OdUInt32 mask, OdUInt32 bit0, OdUInt32 bit1) {
+  if (code == stored) return false;
+  stored = code;
+  if (code < 0 || code > 3) return false;
+  style &= ~mask;
+  if (code == 0) style |= bit0;
+  else if (code == 1) style |= bit1;
+  return true;
+}
+
+}  // namespace
+
 void ExGiGDIGeometry::setLineCap(OdInt32 code) {
-  if (code == m_lineCap) return;
-  m_lineCap = code;
-  if (code < 0 || code > 3) return;
-  m_penValid = false;
-  m_penStyle &= ~PS_ENDCAP_MASK;
-  if (code == 0) m_penStyle |= PS_ENDCAP_FLAT;
-  else if (code == 1) m_penStyle |= PS_ENDCAP_SQUARE;
+  if (applyPenCode(code, m_lineCap, m_penStyle, PS_ENDCAP_MASK, PS_ENDCAP_FLAT, PS_ENDCAP_SQUARE)) m_penValid = false;
 }
 
 void ExGiGDIGeometry::setLineJoin(OdInt32 code) {
-  if (code == m_lineJoin) return;
-  m_lineJoin = code;
-  if (code < 0 || code > 3) return;
-  m_penValid = false;
-  m_penStyle &= ~PS_JOIN_MASK;
-  if (code == 0) m_penStyle |= PS_JOIN_MITER;
-  else if (code == 1) m_penStyle |= PS_JOIN_BEVEL;
+  if (applyPenCode(code, m_lineJoin, m_penStyle, PS_JOIN_MASK, PS_JOIN_MITER, PS_JOIN_BEVEL)) m_penValid = false;
 }
 
 void ExGiGDIGeometry::setFillStyle(OdInt32 code) {

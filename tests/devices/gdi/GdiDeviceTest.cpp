@@ -10,6 +10,7 @@
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
 #include "devices/gdi/ExGsHandleTable.h"
 #include "tests/devices/gdi/GdiCanvas.h"
+#include "tests/devices/gdi/GdiTestDrawables.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace devices_gdi_gdi_device_test {
@@ -24,13 +25,8 @@ const OdGePoint3d kLineStart(-1.5, -1.0, 0.0), kLineEnd(1.0, 1.5, 0.0), kCentre(
 constexpr double kRadius = 1.25;
 
 // A red line and a red circle.
-class LineAndCircle : public gstest::TestDrawable {
+class LineAndCircle : public gditest::RedDrawable {
 public:
-  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
-    OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
-    if (!t.isNull()) t->assignTrueColor(OdCmRawColor(0xC2FF0000u));
-    return 0x1;
-  }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     const OdGePoint3d points[] = {kLineStart, kLineEnd};
     draw->worldGeometry()->drawPolylinePoints(2, points, nullptr, -1);

@@ -9,6 +9,7 @@
 #include "gs/OdGsModule.h"
 #include "platform/gdi/GdiBitmap.h"
 #include "runtime/OdRxVariant.h"
+#include "tests/devices/gdi/GdiTestDrawables.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace devices_gdi_gdi_module_test {
@@ -16,13 +17,8 @@ namespace devices_gdi_gdi_module_test {
 namespace {
 
 // A red square outline of world size 2 about the origin.
-class Square : public gstest::TestDrawable {
+class Square : public gditest::RedDrawable {
 public:
-  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
-    OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
-    if (!t.isNull()) t->assignTrueColor(OdCmRawColor(0xC2FF0000u));
-    return 0x1;
-  }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     const OdGePoint3d points[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}};
     draw->worldGeometry()->drawPolylinePoints(5, points, nullptr, -1);
