@@ -23,6 +23,8 @@ OdInt32 ExGsGDIVectorizeDevice::effectiveDpi() const {
 ExGsGDIVectorizeDevice::~ExGsGDIVectorizeDevice() {
   // The views end in this device's geometry output, which goes before the base device does.
   try {
+    // A view that outlives the device must not reach back to it.
+    for (int i = 0; i < viewCount(); ++i) viewByIndex(i)->forgetDevice();
     dropAllViews();
   } catch (...) {
   }

@@ -121,6 +121,19 @@ TEST_F(GdiDeviceTest, ATargetThatIsGoneOrUnknownDrawsNothing) {
   ExGsHandleTable::releaseId(id);
 }
 
+TEST_F(GdiDeviceTest, AViewMayOutliveItsDevice) {
+  OdSmartPtr<LineAndCircle> entity = OdRxObjectImpl<LineAndCircle>::createObject();
+  OdGsViewPtr view;
+  {
+    OdSmartPtr<ExGsGDIVectorizeDevice> device = OdRxObjectImpl<ExGsGDIVectorizeDevice>::createObject();
+    view = device->makeView(nullptr, nullptr);
+    device->adoptView(view.get());
+    view->attachDrawable(entity.get(), nullptr);
+  }
+  EXPECT_EQ(static_cast<ExGDIVectorizeView*>(view.get())->gdiDevice(), nullptr);
+  view.releaseHeld();  // detaches its drawables without reaching the device
+}
+
 }  // namespace
 
 }  // namespace devices_gdi_gdi_device_test

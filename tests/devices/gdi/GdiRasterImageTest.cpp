@@ -97,6 +97,7 @@ TEST_F(GdiRasterImageTest, AnUprightImageCoversItsStretchedRectangle) {
   EXPECT_EQ(other.count(kBlue), 4 * 4);
   EXPECT_EQ(other.at(14, 32), kBlue);
   EXPECT_EQ(other.at(12, 32), kWhite);
+  geometry.detachDc();  // before the context goes
 }
 
 TEST_F(GdiRasterImageTest, RotatedImagesSampleThePixelUnderEachDevicePixel) {
