@@ -1,6 +1,7 @@
 #include "devices/gdi/ExGsGDIBitmapVectorizeDevice.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "devices/gdi/ExGsHandleTable.h"
 #include "gi/raster/OdGiRasterImage.h"
@@ -109,4 +110,17 @@ OdRxObjectPtr ExGsGDIBitmapVectorizeDevice::rasterImageObject() const {
   OdSmartPtr<SectionImage> image = OdRxObjectImpl<SectionImage>::createObject();
   image->bitmap = m_bitmap;
   return OdRxObjectPtr(image.get());
+}
+
+OdSmartPtr<OdGiRasterImage> ExGsGDIBitmapVectorizeDevice::snapshotSourceImage() {
+  return OdSmartPtr<OdGiRasterImage>::cast(rasterImageObject().get());
+}
+
+OdSmartPtr<OdGiRasterImage> ExGsGDIBitmapVectorizeDevice::snapshotRegionImage(const OdGsDCRect& rect, bool partial) {
+  OdSmartPtr<OdGiRasterImage> whole = snapshotSourceImage();
+  if (whole.isNull() || !partial) return whole;
+  const OdInt32 x = std::min(rect.minX, rect.maxX), y = std::min(rect.minY, rect.maxY);
+  return whole->croppedCopy(OdUInt32(std::max(x, 0)), OdUInt32(std::max(y, 0)),
+                            OdUInt32(std::abs(OdInt64(rect.maxX) - rect.minX)),
+                            OdUInt32(std::abs(OdInt64(rect.maxY) - rect.minY)));
 }

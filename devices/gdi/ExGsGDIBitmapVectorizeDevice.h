@@ -25,6 +25,9 @@ public:
   // 1, 4, 8, 16, 24 or 32; other depths are refused with OdError 5.
   void setBitsPerPixelValue(OdInt32 bits) override;
   const GdiBitmap* bitmap() const { return m_bitmap.get(); }
+  // Snapshots come from the device's own picture: itself, or a crop of it.
+  OdSmartPtr<OdGiRasterImage> snapshotSourceImage() override;
+  OdSmartPtr<OdGiRasterImage> snapshotRegionImage(const OdGsDCRect& rect, bool partial) override;
 
 private:
   bool makeSection();

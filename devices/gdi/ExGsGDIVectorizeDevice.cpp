@@ -1,13 +1,16 @@
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "devices/gdi/ExGDIVectorizeView.h"
 #include "devices/gdi/ExGsHandleTable.h"
+#include "devices/gdi/OdGiSnapshotImageImpl.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/GdiMemoryDC.h"
+#include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 
 ExGsGDIVectorizeDevice::ExGsGDIVectorizeDevice() : ExGsGDIVectorizeDevice(false) {}
@@ -161,4 +164,56 @@ void ExGsGDIVectorizeDevice::updateDevice(OdGsDCRect* changed) {
     throw;
   }
   endDeviceDraw();
+}
+
+namespace {
+
+class DeviceSnapshotCallback : public OdGiSnapshotImageCallback {
+public:
+  explicit DeviceSnapshotCallback(ExGsGDIVectorizeDevice& device) : m_device(device) {}
+  OdSmartPtr<OdGiRasterImage> wholeImage(OdGsBaseVectorizeDevice&) override { return m_device.snapshotSourceImage(); }
+  OdSmartPtr<OdGiRasterImage> regionImage(OdGsBaseVectorizeDevice&, const OdGsDCRect& rect, bool partial) override {
+    return m_device.snapshotRegionImage(rect, partial);
+  }
+
+private:
+  ExGsGDIVectorizeDevice& m_device;
+};
+
+}  // namespace
+
+void ExGsGDIVectorizeDevice::getSnapShot(OdSmartPtr<OdGiRasterImage>& image, const OdGsDCRect& rect,
+                                         const OdGsViewImpl* view) {
+  DeviceSnapshotCallback callback(*this);
+  composeSnapshot(*this, callback, image, rect, view);
+}
+
+OdSmartPtr<OdGiRasterImage> ExGsGDIVectorizeDevice::snapshotSourceImage() {
+  return snapshotRegionImage(outputRect(), false);
+}
+
+OdSmartPtr<OdGiRasterImage> ExGsGDIVectorizeDevice::snapshotRegionImage(const OdGsDCRect& rect, bool) {
+  const std::shared_ptr<GdiDC> target = m_window ? m_window : ExGsHandleTable::dcOf(m_windowHdcId);
+  if (!target || !target->sourceBitmap()) return OdSmartPtr<OdGiRasterImage>();
+  const std::int32_t x0 = std::min(rect.minX, rect.maxX), y0 = std::min(rect.minY, rect.maxY);
+  const OdUInt32 w = OdUInt32(std::abs(OdInt64(rect.maxX) - rect.minX));
+  const OdUInt32 h = OdUInt32(std::abs(OdInt64(rect.maxY) - rect.minY));
+  OdSmartPtr<OdGiSnapshotImageImpl> image = OdRxObjectImpl<OdGiSnapshotImageImpl>::createObject();
+  image->imageWidth = w;
+  image->imageHeight = h;
+  image->imagePixelFormat.redShift = 16, image->imagePixelFormat.redBits = 8;
+  image->imagePixelFormat.greenShift = 8, image->imagePixelFormat.greenBits = 8;
+  image->imagePixelFormat.blueBits = 8, image->imagePixelFormat.bitsPerEntry = 24;
+  const OdUInt64 bytes = OdUInt64(image->rowByteSize()) * h;
+  if (bytes > (OdUInt64(1) << 30)) throw OdError(eOutOfMemory);
+  image->pixelData.assign(std::size_t(bytes), 0);
+  for (OdUInt32 y = 0; y < h; ++y) {
+    OdUInt8* row = image->pixelData.data() + std::size_t(h - 1 - y) * image->rowByteSize();
+    for (OdUInt32 x = 0; x < w; ++x) {
+      GdiColorRef c = 0;
+      if (!target->sourcePixel(x0 + std::int32_t(x), y0 + std::int32_t(y), c)) continue;
+      row[3 * x] = OdUInt8(gdiBlue(c)), row[3 * x + 1] = OdUInt8(gdiGreen(c)), row[3 * x + 2] = OdUInt8(gdiRed(c));
+    }
+  }
+  return OdSmartPtr<OdGiRasterImage>(image.get());
 }

@@ -8,6 +8,7 @@
 
 #include "devices/gdi/ExGiGDIGeometry.h"
 #include "devices/gdi/ExGsDeviceProperties.h"
+#include "gi/raster/OdGiRasterImage.h"
 #include "runtime/OdStaticRxObject.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 
@@ -56,6 +57,13 @@ public:
 
   // The context of the current update (the memory context when double buffering), or null.
   GdiDC* drawingDc() const;
+
+  // A copy of a rectangle of the output, clipped to a view's viewport when one is given.
+  void getSnapShot(OdSmartPtr<OdGiRasterImage>& image, const OdGsDCRect& rect, const OdGsViewImpl* view = nullptr);
+  // The pictures a snapshot is made from: the whole output and a rectangle of it. Here read from
+  // the target context when it holds a bitmap (24 bits, rows bottom up); null otherwise.
+  virtual OdSmartPtr<OdGiRasterImage> snapshotSourceImage();
+  virtual OdSmartPtr<OdGiRasterImage> snapshotRegionImage(const OdGsDCRect& rect, bool partial);
 
 protected:
   explicit ExGsGDIVectorizeDevice(bool bitmapProperties);
