@@ -562,15 +562,16 @@ void ExGiGDIGeometry::emitFaceWithHoles(OdInt32 entryCount, const OdInt32* entri
   m_points.clear();
   std::vector<int> counts;
   for (OdInt32 i = 0; i < entryCount;) {
-    const OdInt32 loop = entries[i] < 0 ? -entries[i] : entries[i];
-    if (loop <= 0 || OdInt64(loop) >= OdInt64(entryCount) - i + 1) throw OdError(eInvalidIndex);
+    // Holes carry their counts negative; the loop's indices must follow within the list.
+    const OdInt64 loop = entries[i] < 0 ? -OdInt64(entries[i]) : OdInt64(entries[i]);
+    if (loop <= 0 || loop >= OdInt64(entryCount) - i) throw OdError(eInvalidIndex);
     for (OdInt32 k = 1; k <= loop; ++k) {
       const OdInt32 index = entries[i + k];
       if (index < 0 || index >= vertexCount || !vertices) throw OdError(eInvalidIndex);
       m_points.push_back(roundPoint(vertices[index]));
     }
-    counts.push_back(loop);
-    i += loop + 1;
+    counts.push_back(int(loop));
+    i += OdInt32(loop) + 1;
   }
   const GdiHandle pen = polygonPen(false, 0, nullptr);
   const GdiHandle previous = pen ? m_hdc->selectObject(pen) : GdiHandle();

@@ -160,8 +160,13 @@ TEST_F(GdiGeometryTest, FacesWithHolesAndBadIndices) {
 
   const OdInt32 bad[] = {4, 0, 1, 2, 9};
   EXPECT_THROW(geometry.emitFaceWithHoles(5, bad, nullptr), OdError);
+  // Counts that run past the list, by one or by far, and a count that cannot be negated.
   const OdInt32 overlong[] = {6, 0, 1, 2};
   EXPECT_THROW(geometry.emitFaceWithHoles(4, overlong, nullptr), OdError);
+  const OdInt32 oneShort[] = {3, 0, 1, 2, -3, 4, 5};
+  EXPECT_THROW(geometry.emitFaceWithHoles(7, oneShort, nullptr), OdError);
+  const OdInt32 lowest[] = {INT32_MIN, 0, 1};
+  EXPECT_THROW(geometry.emitFaceWithHoles(3, lowest, nullptr), OdError);
 }
 
 }  // namespace
