@@ -31,6 +31,11 @@ bool ExGDIVectorizer::fillsArea(const OdGiEffectiveTraitsData& traits, OdInt32 r
   return traits.fillType == 1 && (renderingStyle != 1 || (traits.drawFlags & 0x108010) != 0);
 }
 
+bool ExGDIVectorizer::isInteractiveDrag() const {
+  const ExGsGDIVectorizeDevice* d = device();
+  return d && d->drawDragging;
+}
+
 void ExGDIVectorizer::startViewPass() {
   OdGsBaseVectorizer::startViewPass();
   ExGsGDIVectorizeDevice* d = device();

@@ -12,6 +12,8 @@ public:
   void startViewPass() override;
   void finishViewPass() override;
   void traitsChangedNotice() override;
+  // The device's "DrawDragging".
+  bool isInteractiveDrag() const override;
 
   // Whether the traits fill areas in the rendering style: fill type "always", and in style 1 only
   // for primitives with one of the draw flags 0x10, 0x8000, 0x100000.

@@ -121,6 +121,45 @@ TEST_F(GdiDeviceTest, ATargetThatIsGoneOrUnknownDrawsNothing) {
   ExGsHandleTable::releaseId(id);
 }
 
+// A red horizontal line that notes whether it was drawn during a drag.
+class DragProbe : public gditest::RedDrawable {
+public:
+  mutable bool sawDrag = false;
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    sawDrag = draw->isInteractiveDrag();
+    const OdGePoint3d points[] = {{-1, 0, 0}, {1, 0, 0}};
+    draw->worldGeometry()->drawPolylinePoints(2, points, nullptr, -1);
+    return true;
+  }
+};
+
+TEST_F(GdiDeviceTest, DraggedGeometryIsXoredWithTheBackground) {
+  for (bool dragging : {false, true}) {
+    auto canvas = std::make_shared<Canvas>(20, 20);
+    const OdUInt32 id = ExGsHandleTable::registerDc(std::shared_ptr<GdiDC>(canvas, &canvas->dc));
+    OdSmartPtr<ExGsGDIVectorizeDevice> device = OdRxObjectImpl<ExGsGDIVectorizeDevice>::createObject();
+    device->drawDragging = dragging;
+    const OdUInt32 palette[] = {kWhite, kRed};
+    device->assignPalette(palette, 2);
+    device->assignBackdropColor(kWhite);
+    OdGsViewPtr view = device->makeView(nullptr, nullptr);
+    device->adoptView(view.get());
+    device->setOutputRect({0, 20, 20, 0});
+    static_cast<OdGsViewImpl*>(view.get())
+        ->placeCamera(OdGePoint3d(0, 0, 5), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 4, 4, 0);
+    OdSmartPtr<DragProbe> probe = OdRxObjectImpl<DragProbe>::createObject();
+    view->attachDrawable(probe.get(), nullptr);
+    device->setWindowHdc(id);
+    device->updateDevice(nullptr);
+    EXPECT_EQ(probe->sawDrag, dragging);
+    // Red on white; dragged, red XOR white.
+    EXPECT_EQ(canvas->at(10, 10), dragging ? (kRed ^ kWhite) : kRed) << dragging;
+    view.releaseHeld();
+    device.releaseHeld();
+    ExGsHandleTable::releaseId(id);
+  }
+}
+
 TEST_F(GdiDeviceTest, AViewMayOutliveItsDevice) {
   OdSmartPtr<LineAndCircle> entity = OdRxObjectImpl<LineAndCircle>::createObject();
   OdGsViewPtr view;
