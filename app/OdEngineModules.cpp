@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "bridge/OdBridgeLibrary.h"
+#include "devices/gdi/WinGDIModule.h"
 #include "database/core/OdDbDatabaseLibrary.h"
 #include "database/core/OdDbDatabaseModule.h"
 #include "entities/OdDbEntitiesLibrary.h"
@@ -45,6 +46,7 @@ namespace {
 const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("TD_Db.dll"), createEngineModule},
     {OD_T("TD_Gs.dll"), odGsCreateCoreModule},
+    {OD_T("WinGDI.txv"), createWinGdiModule},
     {nullptr, nullptr},
 };
 

@@ -1,0 +1,149 @@
+#pragma once
+// The end of the conveyor of the GDI devices: primitives arrive in device coordinates and are
+// drawn with GDI calls into the attached device context. What is not drawn here directly (curves,
+// text, shells, meshes) the simplifier base breaks into polylines and polygons that come back
+// through the output operations below.
+//
+// The device and its view drive the state (context, palette, colour, pen, fill) before and while
+// primitives flow; pens and brushes are made only when that state changed.
+
+#include <memory>
+#include <vector>
+
+#include "gi/simplifier/OdGiGeometrySimplifier.h"
+#include "gi/stages/OdGiPlotGenerator.h"
+#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/GdiTypes.h"
+
+class GdiBitmap;
+class GdiDC;
+
+class ExGiGDIGeometry : public OdGiGeometrySimplifier, public OdGiPlotGenerator::PolylineOut {
+public:
+  ExGiGDIGeometry();
+  ~ExGiGDIGeometry() override;
+
+  // --- State ---
+  void attachDc(GdiDC* dc);
+  void detachDc();
+  GdiDC* attachedDc() const { return m_hdc; }
+  // Entry 0 is the background colour. The entries are copied.
+  void setPalette(const OdUInt32* entries, OdUInt16 count);
+  OdUInt16 paletteSize() const { return OdUInt16(m_palette.size()); }
+  GdiColorRef paletteEntry(OdUInt16 index) const { return index < m_palette.size() ? m_palette[index] : 0; }
+  void setColor(GdiColorRef color);
+  GdiColorRef currentColor() const { return m_fillBrush.color; }
+  void setColorIndex(OdUInt16 index);
+  // A raw colour word: method in the top byte, blue, green, red in the low bytes.
+  void setEntityColor(OdUInt32 color);
+  void setLineweight(OdInt32 pixels);
+  OdInt32 lineweight() const { return m_penWidth; }
+  // 1 to 30 plot-style dashes, 32 dotted (highlight), anything else solid.
+  void setPlotLinetype(OdInt32 code);
+  OdInt32 plotLinetype() const { return m_plotLinetype; }
+  void setLineCap(OdInt32 code);
+  void setLineJoin(OdInt32 code);
+  // 64 solid, 65 to 72 hatches and patterns, 73 hollow, 74 the highlight pattern.
+  void setFillStyle(OdInt32 code);
+  OdInt32 fillStyle() const { return m_fillStyle; }
+  const GdiLogBrush& fillBrush() const { return m_fillBrush; }
+  OdUInt32 penStyle() const { return m_penStyle; }
+  void setBackgroundMode(int mode);
+  GdiHandle createCurrentPen();
+  void realizePenAndBrush(bool plain);
+
+  // Colours drawn move toward base by amount (low byte; 0 gives base).
+  void setFading(bool on, OdUInt32 amount, GdiColorRef base);
+  static GdiColorRef blendTowardFadeColor(GdiColorRef color, OdUInt32 amount, GdiColorRef base);
+
+  // Switches the view and device set.
+  void setPointLineweight(bool on) { m_pointLineweight = on; }
+  // Caps and joins of wide lines (0 butt/mitre, 1 square/bevel, 2 round, 3 diamond); extended
+  // drawing is on unless both are round.
+  void setExtendedCapAndJoin(OdInt32 cap, OdInt32 join);
+  bool extendedLineweights() const { return m_extendedLineweights; }
+  void setPlainPens(bool on) { m_plainPens = on; }
+  bool plainPens() const { return m_plainPens; }
+  void setNoRichOutput(bool on) { m_noRichOutput = on; }
+  bool noRichOutput() const { return m_noRichOutput; }
+  void setTextFill(bool on) { m_textFill = on; }
+  // The device's output rectangle (left, top, right, bottom).
+  void setDeviceRect(const GdiRect& rect) { m_deviceRect = rect; }
+  const GdiRect& deviceRect() const { return m_deviceRect; }
+
+  // --- Clipping: each push saves the context; pops restore it, innermost first ---
+  void pushClipPolygons(const GdiPoint* points, const int* counts, int polygonCount);
+  void pushClipRect(const GdiPoint& cornerA, const GdiPoint& cornerB);
+  // Rectangles as (x0, y0, x1, y1); their union intersects the clip.
+  void pushClipRects(int count, const GdiRect* rectangles);
+  void popClip();
+  std::size_t clipDepth() const { return m_savedDcStack.size(); }
+
+  // --- Output ---
+  void receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
+                       const OdGeVector3d* extrusion, OdInt32 baseMarker) override;
+  void receivePolygon(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
+                      const OdGeVector3d* extrusion) override;
+  void receiveInfiniteLine(const OdGePoint3d&, const OdGePoint3d&) override {}
+  void receiveRay(const OdGePoint3d&, const OdGePoint3d&) override {}
+  // Raster images placed by origin (lower-left corner) and one-pixel vectors u and v, in device
+  // coordinates; the boundary is in image pixels (x right, y down), 2 points a rectangle.
+  void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                          const OdGiRasterImage* image, const OdGeFlatPoint* boundary, OdUInt32 boundaryCount,
+                          bool transparency, double brightness, double contrast, double fade) override;
+  // The polyline output of the simplifier.
+  void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override;
+  // The polygon output of the simplifier.
+  void emitPolygonPoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal) override;
+  void emitShellFaces(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* edges,
+                      const OdGiFaceData* faces) override;
+  void emitFaceWithHoles(OdInt32 entryCount, const OdInt32* entries, const OdGeVector3d* normal) override;
+  // Wide polylines of the plot generator, drawn with a geometric pen; always drawn.
+  bool drawWidePolyline(const OdGePoint3d* points, OdInt32 count, OdInt32 capCode, OdInt32 joinCode,
+                        double width) override;
+
+  // Device coordinates to GDI integers: half away from zero, clamped to the 32-bit range.
+  static std::int32_t roundCoordinate(double value);
+  static GdiPoint roundPoint(const OdGePoint3d& point);
+
+protected:
+  // The pen for Polygon and faces; null keeps the current pen.
+  GdiHandle polygonPen(bool wideOutline, OdInt32 count, const OdGePoint3d* points);
+  void drawDottedOverlay(OdInt32 count, const OdGePoint3d* points);
+  void roundPoints(OdInt32 count, const OdGePoint3d* points);
+  bool plotOutputRequested() const;
+  GdiHandle makeBrush() const;
+
+private:
+  class ThinPenGuard;
+
+  std::vector<int> m_savedDcStack;
+  GdiHandle m_previousPen, m_previousBrush;
+  GdiHandle m_currentPen, m_currentBrush;
+  GdiHandle m_nullPen, m_thinPen, m_cachedWidePen, m_nullBrush;
+  std::shared_ptr<GdiBitmap> m_pattern;
+  std::vector<GdiPoint> m_points;
+  GdiLogBrush m_fillBrush;
+  OdUInt32 m_penStyle;
+  OdInt32 m_penWidth = 1;
+  const std::uint32_t* m_dashPattern = nullptr;
+  std::uint32_t m_dashCount = 0;
+  GdiLogBrush m_penBrush;
+  std::vector<GdiColorRef> m_palette;
+  GdiRect m_deviceRect;
+  GdiDC* m_hdc = nullptr;
+  OdInt32 m_lineCap = 4, m_lineJoin = 5;
+  OdInt32 m_plotLinetype = 0;
+  OdInt32 m_fillStyle = 64;
+  int m_backgroundMode = 1;
+  bool m_fadeOn = false;
+  OdUInt32 m_fadeAmount = 0;
+  GdiColorRef m_fadeBase = 0;
+  bool m_pointLineweight = true;
+  OdInt32 m_extendedCap = 2, m_extendedJoin = 2;
+  bool m_extendedLineweights = false;
+  bool m_penValid = false, m_brushValid = false;
+  bool m_plainPens = false;
+  bool m_noRichOutput = false;
+  bool m_textFill = false;
+};

@@ -1,0 +1,47 @@
+#include "devices/gdi/ExGsHandleTable.h"
+
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+struct Table {
+  std::mutex lock;
+  std::unordered_map<OdUInt32, std::weak_ptr<GdiDC>> entries;
+  OdUInt32 next = 1;
+};
+
+Table& table() {
+  static Table t;
+  return t;
+}
+
+}  // namespace
+
+namespace ExGsHandleTable {
+
+OdUInt32 registerDc(const std::shared_ptr<GdiDC>& dc) {
+  Table& t = table();
+  std::lock_guard<std::mutex> guard(t.lock);
+  // Ids wrap after 2^32 - 1 registrations; skip 0 and ids still in use.
+  while (t.next == 0 || t.entries.count(t.next)) ++t.next;
+  const OdUInt32 id = t.next++;
+  t.entries[id] = dc;
+  return id;
+}
+
+std::shared_ptr<GdiDC> dcOf(OdUInt32 id) {
+  if (id == 0) return nullptr;
+  Table& t = table();
+  std::lock_guard<std::mutex> guard(t.lock);
+  const auto it = t.entries.find(id);
+  return it == t.entries.end() ? nullptr : it->second.lock();
+}
+
+void releaseId(OdUInt32 id) {
+  Table& t = table();
+  std::lock_guard<std::mutex> guard(t.lock);
+  t.entries.erase(id);
+}
+
+}  // namespace ExGsHandleTable
