@@ -80,7 +80,9 @@ public:
 
   // Drawing context.
   OdInt32 regenerationKind() const override { return kGiRegenStandardDisplay; }
-  bool isAbortRequested() const override { return false; }
+  bool isAbortRequested() const override { return m_abortRequested; }
+  // An abort stops the drawing and the passes between drawables; it holds until cleared.
+  void setAbortRequest(bool on) { m_abortRequested = on; }
   OdGiSubEntityTraits* entityTraits() const override { return const_cast<OdGiBaseVectorizer*>(this); }
   OdGiWorldGeometry* worldGeometry() const override { return const_cast<OdGiBaseVectorizer*>(this); }
   OdGiContext* drawContext() const override { return m_context; }
@@ -167,7 +169,7 @@ public:
   OdGsView* activeGsView() const override { return nullptr; }
   void traitsChangedNotice() override {}
   void threeArgumentNotification(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&) override {}
-  bool isAbortRequested() override { return false; }
+  bool isAbortRequested() override { return m_abortRequested; }
   const OdGiDeviation& deviationSource() const override { return *this; }
   const OdGiDeviation& deviationInModelUnits() const override;
   const OdGiDeviation& deviationInEyeUnits() const override;
@@ -272,6 +274,7 @@ protected:
   OdUInt32 m_modeFlags = 0;
   int m_nestingDepth = 0;
   bool m_entriesCut = false;
+  bool m_abortRequested = false;
   OdGiTextStyle m_textStyle;
 
   OdSmartPtr<OdGiModelToViewProc> m_modelToView;

@@ -5,7 +5,12 @@
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "gi/metafile/OdGiMetafiler.h"
+#include "gi/stages/OdGiExtAccum.h"
+#include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsRegenContext.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/model/OdGsBaseModel.h"
 #include "gs/view/OdGsViewImpl.h"
 #include "runtime/OdError.h"
 
@@ -23,14 +28,18 @@ OdUInt32 toTrueColor(const Rgb& c) { return 0xC2000000u | (OdUInt32(c.r) << 16) 
 }  // namespace
 
 bool OdGsBaseVectorizer::isLayerVisibleInView(OdDbIdStub* layerId) const {
-  return !m_view || m_view->isLayerNotFrozen(layerId);
+  if (!m_view) return true;
+  // What is drawn now depends on the layers frozen in this view.
+  const_cast<OdGsBaseVectorizer*>(this)->m_awareness |= kVpFrozenLayers;
+  return m_view->isLayerNotFrozen(layerId);
 }
 
 void OdGsBaseVectorizer::startViewPass() {
   OdGiBaseVectorizer::startViewPass();
   if (m_view) {
     modelToView().setWorldToEyeTransform(m_view->worldToEyeMatrix());
-    modelToView().setEyeToOutputTransform(m_view->eyeToDeviceTransform());
+    // Eye geometry and played recordings end in the same device space.
+    setOutputTransform(m_view->eyeToDeviceTransform());
   }
   m_plotStyle = OdPsPlotStyleValues();
   m_plotStyleId = nullptr;
@@ -44,8 +53,69 @@ void OdGsBaseVectorizer::viewPass() {
   for (const OdGsViewDrawableEntry& entry : entries) {
     if (isAbortRequested()) break;
     OdSmartPtr<OdGiDrawable> drawable = m_view->openEntryDrawable(entry);
-    if (!drawable.isNull()) drawNestedDrawable(drawable.get());
+    if (drawable.isNull()) continue;
+    // Perspective projection is not an affine map of eye coordinates: such views draw directly.
+    if (entry.model.isNull() || m_view->usesPerspective()) {
+      drawNestedDrawable(drawable.get());
+      continue;
+    }
+    OdGsBaseModel& model = *entry.model;
+    OdGsContainerNode* root = model.rootContainerFor(drawable.get());
+    if (!root) continue;
+    const OdInt32 index = model.localViewportId(m_view);
+    OdGsRegenContext regen(*this, *m_view, model, index, drawable.get());
+    root->regenerate(regen);
+    if (isAbortRequested()) break;
+    OdGsDisplayContext display(*this, *m_view, model, index);
+    root->playCached(display);
   }
+}
+
+void OdGsBaseVectorizer::beginRecording(OdGiGeometryMetafile* metafile) {
+  if (m_recording || !metafile) throw OdError(eInvalidInput);
+  if (m_metafiler.isNull()) {
+    m_metafiler = odGiCreateStage<OdGiMetafiler>();
+    m_metafiler->bindConveyorContext(this);
+    m_metafiler->setGeometrySpaceKind(kGiSpaceEye);
+  }
+  m_deviceGeometry = &m_output.geometry();
+  m_savedEyeToOutput = modelToView().eyeToOutputTransform();
+  modelToView().setEyeToOutputTransform(OdGeMatrix3d());
+  m_metafiler->setMetafile(metafile);
+  m_metafiler->inputSide().attachSource(m_output);
+  m_recording = metafile;
+}
+
+void OdGsBaseVectorizer::endRecording() {
+  if (!m_recording) return;
+  m_metafiler->setMetafile(nullptr);
+  m_metafiler->inputSide().detachSource(m_output);
+  m_output.routeTo(*m_deviceGeometry);
+  modelToView().setEyeToOutputTransform(m_savedEyeToOutput);
+  m_recording = nullptr;
+  m_deviceGeometry = nullptr;
+}
+
+void OdGsBaseVectorizer::playRecording(const OdGiGeometryMetafile& metafile) {
+  metafile.play(m_deviceEntry.geometry(), this);
+}
+
+bool OdGsBaseVectorizer::recordingExtents(const OdGiGeometryMetafile& metafile, OdGeExtents3d& extents) {
+  if (m_extAccum.isNull()) {
+    m_extAccum = odGiCreateStage<OdGiExtAccum>();
+    m_extAccum->bindConveyorContext(this);
+  }
+  m_extAccum->assignAccumulatedExtents(OdGeExtents3d());
+  metafile.play(m_extAccum->accumulatorGeometry(), nullptr);
+  return m_extAccum->accumulatedExtents(extents);
+}
+
+void OdGsBaseVectorizer::traitsChangedNotice() {
+  if (m_recording) {
+    m_metafiler->takeContextTraits();
+    return;
+  }
+  deviceTraitsChanged();
 }
 
 const OdPsPlotStyleValues& OdGsBaseVectorizer::plotStyleForTraits() {

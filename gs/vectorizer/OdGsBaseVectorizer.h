@@ -2,6 +2,9 @@
 // The vectorizer the graphics system lends to a view for one pass: it draws the view's root
 // drawables and answers per-view layer visibility from the view's frozen layers.
 
+#include "geometry/OdGeExtents3d.h"
+#include "gi/metafile/OdGiMetafiler.h"
+#include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdPsPlotStyleValues.h"
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
 
@@ -15,8 +18,30 @@ public:
   bool isLayerVisibleInView(OdDbIdStub* layerId) const override;
   // Also forgets the plot style asked last: a pass may draw with another context.
   void startViewPass() override;
-  // Draws every root drawable of the view in order; stops between drawables on abort.
+  // Draws every root drawable of the view in order; stops between drawables on abort. A root
+  // drawable with a graphics model is regenerated through the model's node cache (only what is
+  // out of date for the view is drawn) and then displayed from its recordings.
   virtual void viewPass();
+
+  // Recording for the node cache: while a metafile records, model and eye geometry end in it in
+  // eye coordinates and the device receives nothing; the recording is played afterwards, so the
+  // device gets each primitive once.
+  void beginRecording(OdGiGeometryMetafile* metafile);
+  void endRecording();
+  bool isRecording() const { return m_recording != nullptr; }
+  // Plays a recording in eye coordinates through the eye-to-device transform into the output.
+  void playRecording(const OdGiGeometryMetafile& metafile);
+  // The eye-coordinate extents of a recording; false when it has none.
+  bool recordingExtents(const OdGiGeometryMetafile& metafile, OdGeExtents3d& extents);
+  // The view properties the drawing depended on since the last reset.
+  OdUInt32 awareness() const { return m_awareness; }
+  void resetAwareness() { m_awareness = 0; }
+  void addAwareness(OdUInt32 bits) { m_awareness |= bits; }
+
+  // Traits changes go into the recording while one records, else to deviceTraitsChanged. A
+  // derived device that overrides this calls it first and does nothing more while recording.
+  void traitsChangedNotice() override;
+  virtual void deviceTraitsChanged() {}
 
   // The plot style values of the effective traits, asked of the context only when the style
   // (named id or colour index) changes.
@@ -28,6 +53,12 @@ public:
 
 private:
   OdGsViewImpl* m_view = nullptr;
+  OdSmartPtr<OdGiMetafiler> m_metafiler;
+  OdSmartPtr<OdGiExtAccum> m_extAccum;
+  OdGiGeometryMetafile* m_recording = nullptr;
+  OdGiConveyorGeometry* m_deviceGeometry = nullptr;
+  OdGeMatrix3d m_savedEyeToOutput;
+  OdUInt32 m_awareness = 0;
   OdPsPlotStyleValues m_plotStyle;
   OdDbIdStub* m_plotStyleId = nullptr;
   OdInt32 m_plotStyleIndex = -1;

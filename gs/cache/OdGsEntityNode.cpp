@@ -1,0 +1,200 @@
+#include "gs/cache/OdGsEntityNode.h"
+
+#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsRegenContext.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "gs/vectorizer/OdGsBaseVectorizer.h"
+#include "gs/view/OdGsViewImpl.h"
+
+ODRX_DEFINE_RTTI(OdGsEntityNode, OdGsNode, OD_T("OdGsEntityNode"))
+
+OdGsEntityNode* OdGsEntityNode::makeEntityNodeFor(OdGsBaseModel* model, const OdGiDrawable* drawable) {
+  if (!drawable || !(drawable->setDrawTraits(nullptr) & 0x1)) return nullptr;
+  auto* node = new OdGsEntityNode(model, drawable);
+  node->attachToDrawable(const_cast<OdGiDrawable*>(drawable));
+  return node;
+}
+
+OdGsEntityNode::OdGsEntityNode(OdGsBaseModel* model, const OdGiDrawable* drawable) : OdGsNode(model) {
+  if (!drawable) return;
+  if (drawable->isDatabaseResident()) {
+    m_id = drawable->objectIdentity();
+    m_flags |= kPersistentId;
+  } else {
+    m_drawable = const_cast<OdGiDrawable*>(drawable);
+  }
+}
+
+OdGsEntityNode::~OdGsEntityNode() {
+  // The drawable must not keep a pointer to a node that is gone.
+  if ((m_flags & kAttached) && m_attachedTo && m_attachedTo->attachedGsNode() == this)
+    m_attachedTo->attachGsNode(nullptr);
+}
+
+void OdGsEntityNode::attachToDrawable(OdGiDrawable* drawable) {
+  if (!drawable) return;
+  m_flags |= kAttached;
+  m_attachedTo = drawable;
+  drawable->attachGsNode(this);
+  if (!drawable->isDatabaseResident()) m_flags |= kInvalidEverywhere;
+}
+
+void OdGsEntityNode::drawableGone() {
+  m_flags &= ~kAttached;
+  m_attachedTo = nullptr;
+  m_drawable = nullptr;
+  m_id = nullptr;
+  m_flags &= ~kPersistentId;
+}
+
+bool OdGsEntityNode::cachedExtents(OdGeExtents3d& extents) const {
+  extents = m_extents;
+  return (m_flags & kExtentsValid) != 0;
+}
+
+OdSmartPtr<OdGiDrawable> OdGsEntityNode::openDrawable(const OdGsRegenContext& context) const {
+  if (!m_drawable.isNull()) return m_drawable;
+  if (!m_id) return OdSmartPtr<OdGiDrawable>();
+  OdGiContext* gi = context.vectorizer.drawContext();
+  return gi ? gi->fetchDrawableForId(m_id) : OdSmartPtr<OdGiDrawable>();
+}
+
+OdGsEntityNode::MetafilePtr OdGsEntityNode::metafileForView(OdInt32 viewIndex) const {
+  if (viewIndex >= 0 && std::size_t(viewIndex) < m_perView.size() && m_perView[std::size_t(viewIndex)])
+    return m_perView[std::size_t(viewIndex)];
+  return m_single;
+}
+
+OdGsEntityNode::MetafilePtr OdGsEntityNode::validMetafileForView(OdInt32 viewIndex, OdUInt32 changedMask) const {
+  MetafilePtr m = metafileForView(viewIndex);
+  if (m && (m->awareness & changedMask) == 0) return m;
+  return MetafilePtr();
+}
+
+OdUInt32 OdGsEntityNode::awarenessForView(OdInt32 viewIndex) const {
+  MetafilePtr m = metafileForView(viewIndex);
+  return m ? m->awareness : 0;
+}
+
+OdGsEntityNode::MetafilePtr OdGsEntityNode::borrowFromOtherView(const OdGsRegenContext& context) const {
+  const OdGsModelViewRecord* here = context.model.viewRecord(context.viewIndex);
+  if (!here) return MetafilePtr();
+  for (std::size_t j = m_perView.size(); j-- > 0;) {
+    if (OdInt32(j) == context.viewIndex || !m_perView[j]) continue;
+    const OdGsModelViewRecord* there = context.model.viewRecord(OdInt32(j));
+    if (!there) continue;
+    const OdUInt32 aware = m_perView[j]->awareness;
+    // A view's recordings match its record once its update pass has visited them: equal in
+    // every property the recording depends on means valid here.
+    if ((here->differenceMask(*there) & aware) == 0) return m_perView[j];
+  }
+  return MetafilePtr();
+}
+
+void OdGsEntityNode::storeMetafile(OdInt32 viewIndex, const MetafilePtr& metafile) {
+  // Metafiles that depend on nothing but the kind of regeneration serve every view.
+  if ((metafile->awareness & ~OdUInt32(kVpRegenKind)) == 0) {
+    m_single = metafile;
+    if (viewIndex >= 0 && std::size_t(viewIndex) < m_perView.size()) m_perView[std::size_t(viewIndex)].reset();
+    return;
+  }
+  if (viewIndex < 0) return;
+  if (m_perView.size() <= std::size_t(viewIndex)) m_perView.resize(std::size_t(viewIndex) + 1);
+  m_perView[std::size_t(viewIndex)] = metafile;
+}
+
+void OdGsEntityNode::refreshExtents() {
+  OdGeExtents3d all;
+  if (m_single) all.includeExtents(m_single->extents);
+  for (const MetafilePtr& m : m_perView)
+    if (m && m->extents.isNonEmpty()) all.includeExtents(m->extents);
+  m_extents = all;
+  if (all.isNonEmpty())
+    m_flags |= kExtentsValid;
+  else
+    m_flags &= ~kExtentsValid;
+}
+
+void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
+  OdGsBaseVectorizer& v = context.vectorizer;
+  MetafilePtr served = validMetafileForView(context.viewIndex, context.changedMask);
+  if (!served) {
+    served = borrowFromOtherView(context);
+    if (served) {
+      storeMetafile(context.viewIndex, served);
+      ++context.model.counters().borrowed;
+    }
+  }
+  if (served) {
+    m_flags &= ~kInvalidEverywhere;
+    context.awareness |= served->awareness;
+    if (served->extents.isNonEmpty()) context.extents.includeExtents(served->extents);
+    return;
+  }
+  OdSmartPtr<OdGiDrawable> drawable = openDrawable(context);
+  if (drawable.isNull()) return;
+
+  OdGiGeometryMetafilePtr geometry = odGiCreateStage<OdGiGeometryMetafile>();
+  v.resetAwareness();
+  v.beginRecording(geometry.get());
+  try {
+    v.drawNestedDrawable(drawable.get());
+  } catch (...) {
+    v.endRecording();
+    throw;
+  }
+  v.endRecording();
+  // An interrupted drawing is not kept: the previous metafile stays.
+  if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) return;
+
+  auto made = std::make_shared<Metafile>();
+  made->awareness = v.awareness() | kVpRegenKind;
+  if (!geometry->isEmpty()) {
+    // Recorded in eye coordinates: valid while the world-to-eye transform holds.
+    made->awareness |= kVpWorldToEye;
+    made->geometry = geometry;
+    OdGeExtents3d eye;
+    if (v.recordingExtents(*geometry, eye)) {
+      eye.reboxAfterTransform(context.view.eyeToWorldMatrix());
+      made->extents = eye;
+    }
+  }
+  const OdGeExtents3d before = m_extents;
+  const bool hadExtents = (m_flags & kExtentsValid) != 0;
+  storeMetafile(context.viewIndex, made);
+  refreshExtents();
+  m_flags &= ~kInvalidEverywhere;
+  ++context.model.counters().regenerated;
+  // The device areas of what was drawn before and of what is drawn now need repainting.
+  if (hadExtents) context.view.invalidateExtentsRegion(before, 0);
+  if (made->extents.isNonEmpty()) {
+    context.view.invalidateExtentsRegion(made->extents, 0);
+    context.extents.includeExtents(made->extents);
+  }
+  context.awareness |= made->awareness;
+}
+
+void OdGsEntityNode::playCached(OdGsDisplayContext& context) {
+  if (m_flags & kDisplaySuppressed) return;
+  MetafilePtr m = metafileForView(context.viewIndex);
+  if (!m || !m->geometry) return;
+  context.vectorizer.playRecording(*m->geometry);
+  ++context.model.counters().played;
+}
+
+void OdGsEntityNode::dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) {
+  if (view) {
+    const OdInt32 i = m_model ? m_model->localViewportId(view) : -1;
+    if (i >= 0 && std::size_t(i) < m_perView.size() && m_perView[std::size_t(i)] &&
+        (m_perView[std::size_t(i)]->awareness & mask))
+      m_perView[std::size_t(i)].reset();
+    if (m_single && (m_single->awareness & mask)) m_single.reset();
+  } else {
+    m_single.reset();
+    m_perView.clear();
+    if (parent) m_flags |= kInvalidEverywhere;
+  }
+  if (parent) parent->invalidateViewEntries();
+}
