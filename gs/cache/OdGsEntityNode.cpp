@@ -8,6 +8,8 @@
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
 
+#include <algorithm>
+
 ODRX_DEFINE_RTTI(OdGsEntityNode, OdGsNode, OD_T("OdGsEntityNode"))
 
 OdGsEntityNode* OdGsEntityNode::makeEntityNodeFor(OdGsBaseModel* model, const OdGiDrawable* drawable) {
@@ -93,6 +95,22 @@ OdGsEntityNode::MetafilePtr OdGsEntityNode::borrowFromOtherView(const OdGsRegenC
   return MetafilePtr();
 }
 
+OdGsEntityNode::MetafilePtr OdGsEntityNode::dropFrozenLayerChunks(const OdGsRegenContext& context) const {
+  MetafilePtr m = metafileForView(context.viewIndex);
+  if (!m || (m->awareness & context.changedMask) != kVpFrozenLayers) return MetafilePtr();
+  const std::vector<OdDbIdStub*>& frozen = context.view.frozenLayersInView();
+  // Layers thawed since: what they hold was never recorded.
+  if (!std::includes(frozen.begin(), frozen.end(), m->frozenLayers.begin(), m->frozenLayers.end())) return MetafilePtr();
+  auto adapted = std::make_shared<Metafile>();
+  adapted->awareness = m->awareness;
+  adapted->frozenLayers = frozen;
+  for (const OdGsRecordedChunk& chunk : m->chunks)
+    if (!chunk.layer || !std::binary_search(frozen.begin(), frozen.end(), chunk.layer)) adapted->chunks.push_back(chunk);
+  // Extents stay those of the whole drawing when chunks were dropped: they only ever widen.
+  adapted->extents = adapted->chunks.empty() ? OdGeExtents3d() : m->extents;
+  return adapted;
+}
+
 void OdGsEntityNode::storeMetafile(OdInt32 viewIndex, const MetafilePtr& metafile) {
   // Metafiles that depend on nothing but the kind of regeneration serve every view.
   if ((metafile->awareness & ~OdUInt32(kVpRegenKind)) == 0) {
@@ -121,6 +139,13 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
   OdGsBaseVectorizer& v = context.vectorizer;
   MetafilePtr served = validMetafileForView(context.viewIndex, context.changedMask);
   if (!served) {
+    served = dropFrozenLayerChunks(context);
+    if (served) {
+      storeMetafile(context.viewIndex, served);
+      ++context.model.counters().adapted;
+    }
+  }
+  if (!served) {
     served = borrowFromOtherView(context);
     if (served) {
       storeMetafile(context.viewIndex, served);
@@ -136,27 +161,28 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
   OdSmartPtr<OdGiDrawable> drawable = openDrawable(context);
   if (drawable.isNull()) return;
 
-  OdGiGeometryMetafilePtr geometry = odGiCreateStage<OdGiGeometryMetafile>();
+  std::vector<OdGsRecordedChunk> chunks;
   v.resetAwareness();
-  v.beginRecording(geometry.get());
+  v.beginRecording();
   try {
     v.drawNestedDrawable(drawable.get());
   } catch (...) {
-    v.endRecording();
+    v.endRecording(chunks);
     throw;
   }
-  v.endRecording();
+  v.endRecording(chunks);
   // An interrupted drawing is not kept: the previous metafile stays.
   if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) return;
 
   auto made = std::make_shared<Metafile>();
   made->awareness = v.awareness() | kVpRegenKind;
-  if (!geometry->isEmpty()) {
+  made->frozenLayers = context.view.frozenLayersInView();
+  if (!chunks.empty()) {
     // Recorded in eye coordinates: valid while the world-to-eye transform holds.
     made->awareness |= kVpWorldToEye;
-    made->geometry = geometry;
+    made->chunks.swap(chunks);
     OdGeExtents3d eye;
-    if (v.recordingExtents(*geometry, eye)) {
+    if (v.recordingExtents(made->chunks, eye)) {
       eye.reboxAfterTransform(context.view.eyeToWorldMatrix());
       made->extents = eye;
     }
@@ -179,8 +205,8 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
 void OdGsEntityNode::playCached(OdGsDisplayContext& context) {
   if (m_flags & kDisplaySuppressed) return;
   MetafilePtr m = metafileForView(context.viewIndex);
-  if (!m || !m->geometry) return;
-  context.vectorizer.playRecording(*m->geometry);
+  if (!m || m->chunks.empty()) return;
+  for (const OdGsRecordedChunk& chunk : m->chunks) context.vectorizer.playRecording(*chunk.geometry);
   ++context.model.counters().played;
 }
 

@@ -10,6 +10,7 @@
 #include "geometry/OdGeExtents3d.h"
 #include "gi/metafile/OdGiGeometryMetafile.h"
 #include "gs/OdGsNode.h"
+#include "gs/vectorizer/OdGsBaseVectorizer.h"
 
 class OdGiDrawable;
 class OdDbIdStub;
@@ -29,9 +30,10 @@ public:
 
   // What one drawing of the entity recorded. Never changed once made; shared between views.
   struct Metafile {
-    OdGiGeometryMetafilePtr geometry;  // null when nothing was drawn
+    std::vector<OdGsRecordedChunk> chunks;  // empty when nothing was drawn
     OdUInt32 awareness = 0;
     OdGeExtents3d extents;  // world
+    std::vector<OdDbIdStub*> frozenLayers;  // of the view it was drawn for, sorted
   };
   using MetafilePtr = std::shared_ptr<const Metafile>;
 
@@ -62,6 +64,9 @@ private:
   // A metafile of another view that is valid here: every property it depends on is equal in
   // both views' records.
   MetafilePtr borrowFromOtherView(const OdGsRegenContext& context) const;
+  // When the only change that meets the metafile is more layers frozen in the view, the
+  // metafile without the chunks of those layers; null otherwise.
+  MetafilePtr dropFrozenLayerChunks(const OdGsRegenContext& context) const;
   void storeMetafile(OdInt32 viewIndex, const MetafilePtr& metafile);
   void refreshExtents();
 

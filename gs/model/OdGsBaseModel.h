@@ -76,6 +76,7 @@ public:
   struct Counters {
     OdUInt64 regenerated = 0;  // metafiles recorded
     OdUInt64 borrowed = 0;     // metafiles taken from another view
+    OdUInt64 adapted = 0;      // metafiles kept without the layers frozen since
     OdUInt64 played = 0;       // metafiles played
   };
   Counters& counters() { return m_counters; }

@@ -71,8 +71,8 @@ void OdGsBaseVectorizer::viewPass() {
   }
 }
 
-void OdGsBaseVectorizer::beginRecording(OdGiGeometryMetafile* metafile) {
-  if (m_recording || !metafile) throw OdError(eInvalidInput);
+void OdGsBaseVectorizer::beginRecording() {
+  if (m_recording) throw OdError(eInvalidInput);
   if (m_metafiler.isNull()) {
     m_metafiler = odGiCreateStage<OdGiMetafiler>();
     m_metafiler->bindConveyorContext(this);
@@ -81,37 +81,62 @@ void OdGsBaseVectorizer::beginRecording(OdGiGeometryMetafile* metafile) {
   m_deviceGeometry = &m_output.geometry();
   m_savedEyeToOutput = modelToView().eyeToOutputTransform();
   modelToView().setEyeToOutputTransform(OdGeMatrix3d());
-  m_metafiler->setMetafile(metafile);
+  m_chunks.clear();
+  m_recording = true;
+  startChunk(nullptr);
   m_metafiler->inputSide().attachSource(m_output);
-  m_recording = metafile;
 }
 
-void OdGsBaseVectorizer::endRecording() {
-  if (!m_recording) return;
+void OdGsBaseVectorizer::startChunk(OdDbIdStub* layer) {
+  m_chunk.layer = layer;
+  m_chunk.geometry = odGiCreateStage<OdGiGeometryMetafile>();
+  m_metafiler->setMetafile(m_chunk.geometry.get());
+}
+
+void OdGsBaseVectorizer::closeChunk() {
   m_metafiler->setMetafile(nullptr);
+  if (!m_chunk.geometry.isNull() && !m_chunk.geometry->isEmpty()) m_chunks.push_back(m_chunk);
+  m_chunk = OdGsRecordedChunk();
+}
+
+void OdGsBaseVectorizer::endRecording(std::vector<OdGsRecordedChunk>& chunks) {
+  if (!m_recording) return;
+  closeChunk();
   m_metafiler->inputSide().detachSource(m_output);
   m_output.routeTo(*m_deviceGeometry);
   modelToView().setEyeToOutputTransform(m_savedEyeToOutput);
-  m_recording = nullptr;
+  m_recording = false;
   m_deviceGeometry = nullptr;
+  chunks.swap(m_chunks);
+  m_chunks.clear();
 }
 
 void OdGsBaseVectorizer::playRecording(const OdGiGeometryMetafile& metafile) {
   metafile.play(m_deviceEntry.geometry(), this);
 }
 
-bool OdGsBaseVectorizer::recordingExtents(const OdGiGeometryMetafile& metafile, OdGeExtents3d& extents) {
+bool OdGsBaseVectorizer::recordingExtents(const std::vector<OdGsRecordedChunk>& chunks, OdGeExtents3d& extents) {
   if (m_extAccum.isNull()) {
     m_extAccum = odGiCreateStage<OdGiExtAccum>();
     m_extAccum->bindConveyorContext(this);
   }
   m_extAccum->assignAccumulatedExtents(OdGeExtents3d());
-  metafile.play(m_extAccum->accumulatorGeometry(), nullptr);
+  for (const OdGsRecordedChunk& chunk : chunks) chunk.geometry->play(m_extAccum->accumulatorGeometry(), nullptr);
   return m_extAccum->accumulatedExtents(extents);
 }
 
 void OdGsBaseVectorizer::traitsChangedNotice() {
   if (m_recording) {
+    OdDbIdStub* layer = resolvedTraitsRecord().layer;
+    if (layer != m_chunk.layer) {
+      m_metafiler->flushBuffers(false);
+      if (m_chunk.geometry->isEmpty()) {
+        m_chunk.layer = layer;
+      } else {
+        closeChunk();
+        startChunk(layer);
+      }
+    }
     m_metafiler->takeContextTraits();
     return;
   }

@@ -10,6 +10,12 @@
 
 class OdGsViewImpl;
 
+// One run of a recording drawn on one layer (null: no layer).
+struct OdGsRecordedChunk {
+  OdDbIdStub* layer = nullptr;
+  OdGiGeometryMetafilePtr geometry;
+};
+
 class OdGsBaseVectorizer : public OdGiBaseVectorizer {
 public:
   void attachView(OdGsViewImpl* view) { m_view = view; }
@@ -26,13 +32,16 @@ public:
   // Recording for the node cache: while a metafile records, model and eye geometry end in it in
   // eye coordinates and the device receives nothing; the recording is played afterwards, so the
   // device gets each primitive once.
-  void beginRecording(OdGiGeometryMetafile* metafile);
-  void endRecording();
-  bool isRecording() const { return m_recording != nullptr; }
+  // The recording is split into chunks by layer, so that a view can leave out the layers it
+  // freezes later without drawing again.
+  void beginRecording();
+  // The chunks that received geometry, in drawing order.
+  void endRecording(std::vector<OdGsRecordedChunk>& chunks);
+  bool isRecording() const { return m_recording; }
   // Plays a recording in eye coordinates through the eye-to-device transform into the output.
   void playRecording(const OdGiGeometryMetafile& metafile);
-  // The eye-coordinate extents of a recording; false when it has none.
-  bool recordingExtents(const OdGiGeometryMetafile& metafile, OdGeExtents3d& extents);
+  // The eye-coordinate extents of a recording's chunks; false when they have none.
+  bool recordingExtents(const std::vector<OdGsRecordedChunk>& chunks, OdGeExtents3d& extents);
   // The view properties the drawing depended on since the last reset.
   OdUInt32 awareness() const { return m_awareness; }
   void resetAwareness() { m_awareness = 0; }
@@ -55,7 +64,12 @@ private:
   OdGsViewImpl* m_view = nullptr;
   OdSmartPtr<OdGiMetafiler> m_metafiler;
   OdSmartPtr<OdGiExtAccum> m_extAccum;
-  OdGiGeometryMetafile* m_recording = nullptr;
+  void startChunk(OdDbIdStub* layer);
+  void closeChunk();
+
+  bool m_recording = false;
+  std::vector<OdGsRecordedChunk> m_chunks;
+  OdGsRecordedChunk m_chunk;
   OdGiConveyorGeometry* m_deviceGeometry = nullptr;
   OdGeMatrix3d m_savedEyeToOutput;
   OdUInt32 m_awareness = 0;

@@ -157,9 +157,15 @@ TEST_F(DeviceUpdateTest, AViewFrozenLayerChangeAsksForRegeneration) {
   view->hideLayerInView(gstest::fakeId(3));
   EXPECT_FALSE(view->isUpToDate());
   device->updateDevice(nullptr);
-  EXPECT_EQ(entity->drawn, 2);
+  // One more frozen layer: the recording is kept without what lies on that layer.
+  EXPECT_EQ(entity->drawn, 1);
   EXPECT_TRUE(view->isUpToDate());
   // The same frozen layers again: nothing to draw.
+  device->updateDevice(nullptr);
+  EXPECT_EQ(entity->drawn, 1);
+  // A thawed layer was never recorded: the entity is drawn again.
+  view->unhideLayerInView(gstest::fakeId(3));
+  EXPECT_FALSE(view->isUpToDate());
   device->updateDevice(nullptr);
   EXPECT_EQ(entity->drawn, 2);
 }

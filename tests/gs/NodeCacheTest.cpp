@@ -186,19 +186,21 @@ TEST_F(NodeCacheTest, OnlyTheModifiedEntityIsDrawnAgain) {
 }
 
 TEST_F(NodeCacheTest, AChangeRedrawsOnlyTheRecordingsThatDependOnIt) {
-  enum Change { kFreezeLayer, kMoveCamera, kZoom };
+  enum Change { kFreezeOther, kFreezeOwn, kThaw, kMoveCamera, kZoom };
   struct Case {
     const char* name;
     Change change;
     bool drawsGeometry;  // else it draws nothing: its recording depends on no camera
     bool redrawn;
+    std::size_t shown;  // primitives the device gets after the change
   };
   const Case cases[] = {
-      {"frozen layers, entity on a layer", kFreezeLayer, true, true},
-      {"frozen layers, empty entity on a layer", kFreezeLayer, false, true},
-      {"camera moved, geometry in eye coordinates", kMoveCamera, true, true},
-      {"camera moved, nothing drawn", kMoveCamera, false, false},
-      {"zoom only: the world-to-eye transform holds", kZoom, true, false},
+      {"another layer frozen: kept", kFreezeOther, true, false, 1},
+      {"its own layer frozen: kept without that layer", kFreezeOwn, true, false, 0},
+      {"a frozen layer thawed: drawn again", kThaw, true, true, 1},
+      {"camera moved, geometry in eye coordinates: drawn again", kMoveCamera, true, true, 1},
+      {"camera moved, nothing drawn: kept", kMoveCamera, false, false, 0},
+      {"zoom only, the world-to-eye transform holds: kept", kZoom, true, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,16 +211,21 @@ TEST_F(NodeCacheTest, AChangeRedrawsOnlyTheRecordingsThatDependOnIt) {
     circle->layer = gstest::fakeId(5);
     PrimitiveLog log;
     OdGsBaseViewVectorizer* view = addView(log);
+    if (c.change == kThaw) view->hideLayerInView(gstest::fakeId(7));
     view->attachDrawable(space.get(), m.get());
     device->updateDevice(nullptr);
     ASSERT_EQ(circle->drawn, 1);
     switch (c.change) {
-      case kFreezeLayer: view->hideLayerInView(gstest::fakeId(7)); break;
+      case kFreezeOther: view->hideLayerInView(gstest::fakeId(7)); break;
+      case kFreezeOwn: view->hideLayerInView(gstest::fakeId(5)); break;
+      case kThaw: view->unhideLayerInView(gstest::fakeId(7)); break;
       case kMoveCamera: lookAt(view, 3, 0, 10); break;
       case kZoom: lookAt(view, 0, 0, 20); break;
     }
+    log.lines.clear();
     redisplay();
     EXPECT_EQ(circle->drawn, c.redrawn ? 2 : 1);
+    EXPECT_EQ(log.lines.size(), c.shown);
     view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
     view->detachAllDrawables();
     device->dropView(view);
