@@ -38,6 +38,7 @@ public:
   double sweep = 0.0;
   bool square = false;
   bool empty = false;  // draws nothing
+  OdGiBaseVectorizer* abortsIn = nullptr;  // asks this vectorizer to abort while drawing
   OdDbIdStub* layer = nullptr;
   mutable int drawn = 0;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
@@ -53,6 +54,7 @@ public:
       draw->worldGeometry()->drawArcByCenter(center, radius, z, OdGeVector3d(radius, 0, 0), sweep, kGiArcOpen);
     else
       draw->worldGeometry()->drawCircleByCenter(center, radius, z);
+    if (abortsIn) abortsIn->setAbortRequest(true);
     if (square) {
       const OdGePoint3d p[5] = {center + OdGeVector3d(-radius, -radius, 0), center + OdGeVector3d(radius, -radius, 0),
                                 center + OdGeVector3d(radius, radius, 0), center + OdGeVector3d(-radius, radius, 0),
@@ -183,6 +185,32 @@ TEST_F(NodeCacheTest, OnlyTheModifiedEntityIsDrawnAgain) {
   ASSERT_EQ(log.lines.size(), 4u);
   for (std::size_t i : {0u, 1u, 3u}) EXPECT_EQ(log.lines[i], before[i]);
   EXPECT_NE(log.lines[2], before[2]);
+}
+
+TEST_F(NodeCacheTest, AnInterruptedRegenerationKeepsNothingOfTheInterruptedEntity) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int i = 0; i < 3; ++i) space->add(2.0 * i, 0);
+  PrimitiveLog log;
+  OdGsBaseViewVectorizer* view = addView(log);
+  view->attachDrawable(space.get(), model.get());
+  space->children[1]->abortsIn = &view->vectorizer();
+  device->updateDevice(nullptr);
+  EXPECT_EQ(model->counters().regenerated, 1u);
+  EXPECT_EQ(space->children[2]->drawn, 0);
+  EXPECT_FALSE(view->isUpToDate());
+  OdGsContainerNode* container = root(space.get());
+  EXPECT_EQ(container->children()[1]->metafileForView(model->localViewportId(view)), nullptr);
+  EXPECT_TRUE(container->viewEntry(model->localViewportId(view)) & OdGsContainerNode::kEntryInvalid);
+
+  // The next update goes on where the first stopped; what was recorded is kept.
+  space->children[1]->abortsIn = nullptr;
+  view->vectorizer().setAbortRequest(false);
+  device->updateDevice(nullptr);
+  EXPECT_EQ(space->children[0]->drawn, 1);
+  EXPECT_EQ(space->children[1]->drawn, 2);
+  EXPECT_EQ(space->children[2]->drawn, 1);
+  EXPECT_EQ(model->counters().regenerated, 3u);
+  EXPECT_TRUE(view->isUpToDate());
 }
 
 TEST_F(NodeCacheTest, AChangeRedrawsOnlyTheRecordingsThatDependOnIt) {
