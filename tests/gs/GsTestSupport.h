@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +26,7 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
+#include "tests/gi/GiTestSupport.h"
 
 namespace gstest {
 
@@ -150,14 +149,9 @@ class PrimitiveLog : public OdGiConveyorGeometry {
 public:
   std::vector<std::string> lines;
 
-  static std::string num(double v) {
-    if (std::fabs(v) < 1e-9) v = 0.0;
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.6g", v);
-    return buffer;
-  }
-  static std::string pt(const OdGePoint3d& p) { return "(" + num(p.x) + "," + num(p.y) + "," + num(p.z) + ")"; }
-  static std::string vec(const OdGeVector3d& v) { return "(" + num(v.x) + "," + num(v.y) + "," + num(v.z) + ")"; }
+  static std::string num(double v) { return gitest::num(v); }
+  static std::string pt(const OdGePoint3d& p) { return gitest::pt(p); }
+  static std::string vec(const OdGeVector3d& v) { return gitest::vec(v); }
   static std::string ext(const OdGeVector3d* e) { return e ? " ext" + vec(*e) : ""; }
   void add(std::string line) { lines.push_back(std::move(line)); }
 
