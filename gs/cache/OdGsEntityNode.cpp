@@ -9,6 +9,7 @@
 #include "gs/view/OdGsViewImpl.h"
 
 #include <algorithm>
+#include <functional>
 
 ODRX_DEFINE_RTTI(OdGsEntityNode, OdGsNode, OD_T("OdGsEntityNode"))
 
@@ -80,6 +81,13 @@ OdUInt32 OdGsEntityNode::awarenessForView(OdInt32 viewIndex) const {
   return m ? m->awareness : 0;
 }
 
+bool OdGsEntityNode::dependsOnLayer(OdDbIdStub* layerId) const {
+  auto uses = [layerId](const MetafilePtr& m) {
+    return m && std::binary_search(m->layers.begin(), m->layers.end(), layerId, std::less<OdDbIdStub*>());
+  };
+  return uses(m_single) || std::any_of(m_perView.begin(), m_perView.end(), uses);
+}
+
 OdGsEntityNode::MetafilePtr OdGsEntityNode::borrowFromOtherView(const OdGsRegenContext& context) const {
   const OdGsModelViewRecord* here = context.model.viewRecord(context.viewIndex);
   if (!here) return MetafilePtr();
@@ -104,6 +112,7 @@ OdGsEntityNode::MetafilePtr OdGsEntityNode::dropFrozenLayerChunks(const OdGsRege
   auto adapted = std::make_shared<Metafile>();
   adapted->awareness = m->awareness;
   adapted->frozenLayers = frozen;
+  adapted->layers = m->layers;
   for (const OdGsRecordedChunk& chunk : m->chunks)
     if (!chunk.layer || !std::binary_search(frozen.begin(), frozen.end(), chunk.layer)) adapted->chunks.push_back(chunk);
   // Extents stay those of the whole drawing when chunks were dropped: they only ever widen.
@@ -170,13 +179,15 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
     v.endRecording(chunks);
     throw;
   }
-  v.endRecording(chunks);
+  std::vector<OdDbIdStub*> layers;
+  v.endRecording(chunks, layers);
   // An interrupted drawing is not kept: the previous metafile stays.
   if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) return;
 
   auto made = std::make_shared<Metafile>();
   made->awareness = v.awareness() | kVpRegenKind;
   made->frozenLayers = context.view.frozenLayersInView();
+  made->layers.swap(layers);
   if (!chunks.empty()) {
     // Recorded in eye coordinates: valid while the world-to-eye transform holds.
     made->awareness |= kVpWorldToEye;

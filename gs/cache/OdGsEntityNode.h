@@ -34,6 +34,7 @@ public:
     OdUInt32 awareness = 0;
     OdGeExtents3d extents;  // world
     std::vector<OdDbIdStub*> frozenLayers;  // of the view it was drawn for, sorted
+    std::vector<OdDbIdStub*> layers;        // the layers the drawing consulted, sorted
   };
   using MetafilePtr = std::shared_ptr<const Metafile>;
 
@@ -55,6 +56,8 @@ public:
   MetafilePtr metafileForView(OdInt32 viewIndex) const;
   MetafilePtr validMetafileForView(OdInt32 viewIndex, OdUInt32 changedMask) const;
   OdUInt32 awarenessForView(OdInt32 viewIndex) const;
+  // Whether some kept metafile was drawn consulting the layer.
+  bool dependsOnLayer(OdDbIdStub* layerId) const;
   OdUInt32 flags() const { return m_flags; }
   // The drawable, opened through the context for a persistent id.
   OdSmartPtr<OdGiDrawable> openDrawable(const OdGsRegenContext& context) const;

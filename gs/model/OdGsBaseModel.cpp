@@ -27,6 +27,18 @@ OdGiIndirectEntityAccessor& OdGsBaseModel::entityAccessor() const {
   return m_accessor ? *m_accessor : OdGiIndirectEntityAccessorStub::instance();
 }
 
+void OdGsBaseModel::noteLayerModified(OdDbIdStub* layerId) {
+  bool touched = false;
+  for (const Root& root : m_roots)
+    for (OdGsEntityNode* child : root.node->children())
+      if (child->dependsOnLayer(layerId)) {
+        child->dropCachedData(root.node, nullptr, kEverything);
+        touched = true;
+      }
+  if (touched)
+    for (const Counted& c : m_views) c.view->invalidateWholeView();
+}
+
 OdGsContainerNode* OdGsBaseModel::rootContainerFor(const OdGiDrawable* drawable) {
   if (!drawable) return nullptr;
   for (const Root& root : m_roots)
@@ -183,9 +195,12 @@ void OdGsBaseModel::noteModified(OdGiDrawable* drawable, OdGiDrawable* parent) {
   (void)parent;
   if (!drawable) return;
   OdGsCache* cache = drawable->attachedGsNode();
-  if (!cache) return;
-  OdRxObject* asked = OdGsEntityNode::desc() ? cache->queryInterface(OdGsEntityNode::desc()) : nullptr;
-  if (!asked) return;
+  OdRxObject* asked = cache && OdGsEntityNode::desc() ? cache->queryInterface(OdGsEntityNode::desc()) : nullptr;
+  if (!asked) {
+    // Not an entity of this cache: a layer, for the entities whose drawing consulted it.
+    if (drawable->isDatabaseResident() && drawable->objectIdentity()) noteLayerModified(drawable->objectIdentity());
+    return;
+  }
   auto* node = static_cast<OdGsEntityNode*>(asked);
   if (node->model() != this) return;
   for (const Root& root : m_roots) {

@@ -17,6 +17,7 @@ class OdGsContainerNode;
 class OdGsMaterialCache;
 class OdGsNode;
 class OdGiIndirectEntityAccessor;
+class OdDbIdStub;
 
 class OdGsBaseModel : public OdGsModel {
 public:
@@ -60,6 +61,8 @@ public:
   // the node cache is what tells which device regions a change touches. A cached drawable's
   // node drops its recordings and its containers are marked out of date.
   void noteModified(OdGiDrawable* drawable, OdGiDrawable* parent);
+  // A layer changed: the entities whose drawing consulted it are drawn again.
+  void noteLayerModified(OdDbIdStub* layerId);
 
   // The node cache: the root container of a view's root drawable (made on first use), and the
   // nodes the model owns.

@@ -1,6 +1,8 @@
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/conveyor/OdGiModelToViewProc.h"
@@ -82,6 +84,7 @@ void OdGsBaseVectorizer::beginRecording() {
   m_savedEyeToOutput = modelToView().eyeToOutputTransform();
   modelToView().setEyeToOutputTransform(OdGeMatrix3d());
   m_chunks.clear();
+  m_layersSeen.clear();
   m_recording = true;
   startChunk(nullptr);
   m_metafiler->inputSide().attachSource(m_output);
@@ -97,6 +100,23 @@ void OdGsBaseVectorizer::closeChunk() {
   m_metafiler->setMetafile(nullptr);
   if (!m_chunk.geometry.isNull() && !m_chunk.geometry->isEmpty()) m_chunks.push_back(m_chunk);
   m_chunk = OdGsRecordedChunk();
+}
+
+void OdGsBaseVectorizer::resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent,
+                                                OdGiEffectiveTraitsData& record) {
+  OdDbIdStub* given = record.layer;
+  OdGiBaseVectorizer::resolveEffectiveTraits(parent, record);
+  if (!m_recording) return;
+  if (given) m_layersSeen.push_back(given);
+  if (record.layer && record.layer != given) m_layersSeen.push_back(record.layer);
+}
+
+void OdGsBaseVectorizer::endRecording(std::vector<OdGsRecordedChunk>& chunks, std::vector<OdDbIdStub*>& layers) {
+  endRecording(chunks);
+  std::sort(m_layersSeen.begin(), m_layersSeen.end(), std::less<OdDbIdStub*>());
+  m_layersSeen.erase(std::unique(m_layersSeen.begin(), m_layersSeen.end()), m_layersSeen.end());
+  layers.swap(m_layersSeen);
+  m_layersSeen.clear();
 }
 
 void OdGsBaseVectorizer::endRecording(std::vector<OdGsRecordedChunk>& chunks) {

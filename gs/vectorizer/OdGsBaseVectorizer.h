@@ -22,6 +22,8 @@ public:
   OdGsViewImpl* view() const { return m_view; }
 
   bool isLayerVisibleInView(OdDbIdStub* layerId) const override;
+  // While recording, also notes the layers the drawing consulted.
+  void resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent, OdGiEffectiveTraitsData& record) override;
   // Also forgets the plot style asked last: a pass may draw with another context.
   void startViewPass() override;
   // Draws every root drawable of the view in order; stops between drawables on abort. A root
@@ -35,8 +37,10 @@ public:
   // The recording is split into chunks by layer, so that a view can leave out the layers it
   // freezes later without drawing again.
   void beginRecording();
-  // The chunks that received geometry, in drawing order.
+  // The chunks that received geometry, in drawing order, and the layers the drawing consulted
+  // (also those whose geometry was not drawn), sorted.
   void endRecording(std::vector<OdGsRecordedChunk>& chunks);
+  void endRecording(std::vector<OdGsRecordedChunk>& chunks, std::vector<OdDbIdStub*>& layers);
   bool isRecording() const { return m_recording; }
   // Plays a recording in eye coordinates through the eye-to-device transform into the output.
   void playRecording(const OdGiGeometryMetafile& metafile);
@@ -69,6 +73,7 @@ private:
 
   bool m_recording = false;
   std::vector<OdGsRecordedChunk> m_chunks;
+  std::vector<OdDbIdStub*> m_layersSeen;
   OdGsRecordedChunk m_chunk;
   OdGiConveyorGeometry* m_deviceGeometry = nullptr;
   OdGeMatrix3d m_savedEyeToOutput;

@@ -213,6 +213,53 @@ TEST_F(NodeCacheTest, AnInterruptedRegenerationKeepsNothingOfTheInterruptedEntit
   EXPECT_TRUE(view->isUpToDate());
 }
 
+TEST_F(NodeCacheTest, ALayerChangeRedrawsTheEntitiesThatConsultedTheLayer) {
+  gstest::TestContext context;
+  auto layer = [&](int id, OdUInt32 flags) {
+    OdSmartPtr<gstest::TestLayer> l = OdRxObjectImpl<gstest::TestLayer>::createObject();
+    l->id = gstest::fakeId(id);
+    l->flags = flags;
+    context.objects[l->id] = l;
+    return l;
+  };
+  OdSmartPtr<gstest::TestLayer> shown = layer(11, 0x40000), off = layer(12, 0x40000 | 0x20000);
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  OdSmartPtr<Circle> onShown = space->add(0, 0), onOff = space->add(4, 0), plain = space->add(-4, 0);
+  onShown->layer = shown->id;
+  onOff->layer = off->id;
+  PrimitiveLog log;
+  OdGsBaseViewVectorizer* view = addView(log);
+  view->assignDrawingContext(&context);
+  view->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  EXPECT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(onOff->drawn, 0);  // its layer was consulted, so it was not drawn
+  EXPECT_EQ(model->counters().regenerated, 3u);
+
+  // Turned on: only the entity on it is drawn again, and now shows.
+  off->flags = 0x40000;
+  model->noteModified(off.get(), nullptr);
+  log.lines.clear();
+  device->updateDevice(nullptr);
+  EXPECT_EQ(log.lines.size(), 3u);
+  EXPECT_EQ(onShown->drawn, 1);
+  EXPECT_EQ(onOff->drawn, 1);
+  EXPECT_EQ(plain->drawn, 1);
+  EXPECT_EQ(model->counters().regenerated, 4u);
+
+  // Turned off: its entity is regenerated (and not drawn, being on an off layer).
+  shown->flags = 0x40000 | 0x20000;
+  model->noteModified(shown.get(), nullptr);
+  log.lines.clear();
+  device->updateDevice(nullptr);
+  EXPECT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(model->counters().regenerated, 5u);
+  EXPECT_EQ(onShown->drawn, 1);
+  EXPECT_EQ(onOff->drawn, 1);
+  EXPECT_EQ(plain->drawn, 1);
+  view->assignDrawingContext(nullptr);
+}
+
 TEST_F(NodeCacheTest, AChangeRedrawsOnlyTheRecordingsThatDependOnIt) {
   enum Change { kFreezeOther, kFreezeOwn, kThaw, kMoveCamera, kZoom };
   struct Case {
