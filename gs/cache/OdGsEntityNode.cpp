@@ -52,6 +52,12 @@ void OdGsEntityNode::drawableGone() {
   m_flags &= ~kPersistentId;
 }
 
+void OdGsEntityNode::markHighlighted(bool on, bool whole) {
+  m_flags = on ? (m_flags | kHighlighted) : (m_flags & ~OdUInt32(kHighlighted));
+  m_flags = (on && whole) ? (m_flags | kHighlightedWhole) : (m_flags & ~OdUInt32(kHighlightedWhole));
+  if (!on || whole) m_highlight = nullptr;
+}
+
 bool OdGsEntityNode::cachedExtents(OdGeExtents3d& extents) const {
   extents = m_extents;
   return (m_flags & kExtentsValid) != 0;

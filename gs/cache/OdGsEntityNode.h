@@ -10,6 +10,7 @@
 #include "geometry/OdGeExtents3d.h"
 #include "gi/metafile/OdGiGeometryMetafile.h"
 #include "gs/OdGsNode.h"
+#include "gs/cache/OdGsHighlightBranch.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 
 class OdGiDrawable;
@@ -22,6 +23,8 @@ public:
   // Node flags.
   enum : OdUInt32 {
     kPersistentId = 0x1,
+    kHighlighted = 0x4,
+    kHighlightedWhole = 0x8,
     kAttached = 0x10,
     kDisplaySuppressed = 0x20,
     kExtentsValid = 0x80,
@@ -59,6 +62,10 @@ public:
   // Whether some kept metafile was drawn consulting the layer.
   bool dependsOnLayer(OdDbIdStub* layerId) const;
   OdUInt32 flags() const { return m_flags; }
+  // Whole-entity highlighting drops the sub-entity branch; so does switching highlighting off.
+  void markHighlighted(bool on, bool whole);
+  OdGsHighlightBranch* highlightBranch() const { return m_highlight.get(); }
+  void assignHighlightBranch(const OdGsHighlightBranchPtr& branch) { m_highlight = branch; }
   // The drawable, opened through the context for a persistent id.
   OdSmartPtr<OdGiDrawable> openDrawable(const OdGsRegenContext& context) const;
   void attachToDrawable(OdGiDrawable* drawable);
@@ -79,6 +86,7 @@ private:
   OdGiDrawable* m_attachedTo = nullptr;
   OdUInt32 m_flags = 0;
   OdGeExtents3d m_extents;
+  OdGsHighlightBranchPtr m_highlight;
   MetafilePtr m_single;                 // depends on no view property: serves every view
   std::vector<MetafilePtr> m_perView;   // by local view index
 };
