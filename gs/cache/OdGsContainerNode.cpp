@@ -173,17 +173,27 @@ void OdGsContainerNode::playCached(OdGsDisplayContext& context) {
   OdGsViewQueryShape own(context.view);
   const OdSiShape& shape = context.queryShape ? *context.queryShape : own;
   const bool all = shape.testBoxFirst(m_extents, false, geDefaultTolerance);
-  for (OdGsEntityNode* child : m_children) {
-    if (draw.isAbortRequested()) {
-      m_resume = child;
-      return;
+  // Highlighted children are shown after the others, so that nothing covers them.
+  std::size_t highlighted = 0;
+  for (int walk = 0; walk < 2; ++walk) {
+    if (walk == 1 && highlighted == 0) break;
+    for (OdGsEntityNode* child : m_children) {
+      const bool lit = (child->flags() & OdGsEntityNode::kHighlighted) != 0;
+      if (lit != (walk == 1)) {
+        if (lit) ++highlighted;
+        continue;
+      }
+      if (draw.isAbortRequested()) {
+        m_resume = child;
+        return;
+      }
+      if (!all) {
+        OdGeExtents3d box;
+        if (!child->cachedExtents(box) || !shape.testBoxSecond(box, false, geDefaultTolerance)) continue;
+      }
+      child->playCached(context);
+      ++m_shown;
     }
-    if (!all) {
-      OdGeExtents3d box;
-      if (!child->cachedExtents(box) || !shape.testBoxSecond(box, false, geDefaultTolerance)) continue;
-    }
-    child->playCached(context);
-    ++m_shown;
   }
 }
 

@@ -31,8 +31,8 @@ public:
   // Collects the children on first use, then regenerates each child that is out of date for the
   // view, in list order, stopping between children on an abort request.
   void regenerate(OdGsRegenContext& context) override;
-  // Plays the children that the view's query shape meets, in list order. An abort stops the walk
-  // at the child about to be shown, which becomes the resume point.
+  // Plays the children that the view's query shape meets, in list order, highlighted children
+  // last. An abort stops the walk at the child about to be shown, which becomes the resume point.
   void playCached(OdGsDisplayContext& context) override;
   // Deletes every child.
   void releaseSubnodes() override;

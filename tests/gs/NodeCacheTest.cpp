@@ -359,6 +359,22 @@ TEST_F(NodeCacheTest, TheDisplayPlaysOnlyTheChildrenTheViewsShapeMeets) {
                                  geDefaultTolerance));
 }
 
+TEST_F(NodeCacheTest, HighlightedChildrenAreShownLast) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int i = 0; i < 4; ++i) space->add(2.0 * i, 0);
+  PrimitiveLog log;
+  addView(log)->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  const std::vector<std::string> plain = log.lines;
+  ASSERT_EQ(plain.size(), 4u);
+  OdGsContainerNode* container = root(space.get());
+  container->children()[0]->markHighlighted(true, true);
+  container->children()[2]->markHighlighted(true, false);
+  log.lines.clear();
+  redisplay();
+  EXPECT_EQ(log.lines, (std::vector<std::string>{plain[1], plain[3], plain[0], plain[2]}));
+}
+
 TEST_F(NodeCacheTest, TheResumePointOfAnInterruptedDisplayNeverNamesADroppedChild) {
   OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
   for (int i = 0; i < 4; ++i) space->add(2.0 * i, 0);
