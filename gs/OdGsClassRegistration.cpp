@@ -1,6 +1,10 @@
 #include "gs/OdGsClassRegistration.h"
 
 #include "gs/OdGsCache.h"
+#include "gs/OdGsNode.h"
+#include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsMaterialNode.h"
 #include "gs/OdGsDevice.h"
 #include "gs/OdGsLight.h"
 #include "gs/OdGsModel.h"
@@ -16,6 +20,10 @@ void odGsRegisterLibrary() {
   OdGsView::rxInit();
   OdGsModel::rxInit();
   OdGsCache::rxInit();
+  OdGsNode::rxInit();
+  OdGsEntityNode::rxInit();
+  OdGsContainerNode::rxInit();
+  OdGsMaterialNode::rxInit();
   OdGsLight::rxInit();
   OdGsModule::rxInit();
   OdGsModuleReactor::rxInit();
@@ -33,6 +41,10 @@ void odGsUnregisterLibrary() {
   OdGsViewImpl::rxUninit();
   OdGsDevice::rxUninit();
   OdGsView::rxUninit();
+  OdGsMaterialNode::rxUninit();
+  OdGsContainerNode::rxUninit();
+  OdGsEntityNode::rxUninit();
+  OdGsNode::rxUninit();
   OdGsCache::rxUninit();
   OdGsModel::rxUninit();
   OdGsLight::rxUninit();

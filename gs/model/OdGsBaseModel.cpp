@@ -2,12 +2,81 @@
 
 #include <algorithm>
 
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gs/cache/OdGiIndirectEntityAccessor.h"
+#include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsMaterialNode.h"
 #include "gs/view/OdGsViewImpl.h"
 #include "runtime/OdError.h"
 
 ODRX_DEFINE_RTTI(OdGsBaseModel, OdGsModel, OD_T("OdGsBaseModel"))
 
-OdGsBaseModel::~OdGsBaseModel() = default;
+OdGsBaseModel::~OdGsBaseModel() {
+  for (const Root& root : m_roots) delete root.node;
+  for (OdGsNode* node : m_nodes) delete node;
+  delete m_materials;
+}
+
+OdGiIndirectEntityAccessorStub& OdGiIndirectEntityAccessorStub::instance() {
+  static OdGiIndirectEntityAccessorStub stub;
+  return stub;
+}
+
+OdGiIndirectEntityAccessor& OdGsBaseModel::entityAccessor() const {
+  return m_accessor ? *m_accessor : OdGiIndirectEntityAccessorStub::instance();
+}
+
+void OdGsBaseModel::noteLayerModified(OdDbIdStub* layerId) {
+  bool touched = false;
+  for (const Root& root : m_roots)
+    for (OdGsEntityNode* child : root.node->children())
+      if (child->dependsOnLayer(layerId)) {
+        child->dropCachedData(root.node, nullptr, kEverything);
+        touched = true;
+      }
+  if (touched)
+    for (const Counted& c : m_views) c.view->invalidateWholeView();
+}
+
+OdGsContainerNode* OdGsBaseModel::rootContainerFor(const OdGiDrawable* drawable) {
+  if (!drawable) return nullptr;
+  for (const Root& root : m_roots)
+    if (root.drawable == drawable) return root.node;
+  auto* node = new OdGsContainerNode(this, drawable);
+  m_roots.push_back(Root{drawable, node});
+  // A root drawable that is itself an entity is the one child of its container.
+  if (OdGsEntityNode* entity = OdGsEntityNode::makeEntityNodeFor(this, drawable)) node->adoptSingleEntity(entity);
+  return node;
+}
+
+OdGsMaterialCache& OdGsBaseModel::materialCache() {
+  if (!m_materials) m_materials = new OdGsMaterialCache(this);
+  return *m_materials;
+}
+
+void OdGsBaseModel::adoptNode(OdGsNode* node) {
+  if (node && std::find(m_nodes.begin(), m_nodes.end(), node) == m_nodes.end()) m_nodes.push_back(node);
+}
+
+bool OdGsBaseModel::disposeNode(OdGsNode* node) {
+  auto it = std::find(m_nodes.begin(), m_nodes.end(), node);
+  if (it == m_nodes.end()) return false;
+  m_nodes.erase(it);
+  if (m_materials && node->nodeKind() == OdGsNode::kMaterialNode)
+    m_materials->unlinkNode(static_cast<OdGsMaterialNode*>(node));
+  delete node;
+  return true;
+}
+
+const OdGsModelViewRecord* OdGsBaseModel::viewRecord(OdInt32 localId) const {
+  return hasViewRecord(localId) ? &m_records[std::size_t(localId)] : nullptr;
+}
+
+OdUInt32 OdGsBaseModel::viewChangedMask(OdInt32 localId) const {
+  const OdGsModelViewRecord* record = viewRecord(localId);
+  return record ? record->changedMask : kEverything;
+}
 
 void OdGsBaseModel::addViewReference(OdGsViewImpl* view) {
   auto it = std::find_if(m_views.begin(), m_views.end(), [view](const Counted& c) { return c.view == view; });
@@ -61,12 +130,14 @@ void OdGsBaseModel::refreshViewRecord(const OdGsViewImpl* view) {
   const std::size_t id = std::size_t(localViewportId(view));
   if (m_records.size() <= id) m_records.resize(id + 1);
   OdGsModelViewRecord& record = m_records[id];
-  if (!record.view) {
-    record.view = view;
-    record.validity = kEverything;
-    return;
-  }
-  record.validity = 0;
+  OdGsModelViewRecord fresh;
+  fresh.takeFromView(*view);
+  fresh.view = view;
+  // A view seen for the first time has everything changed; otherwise what differs from its last
+  // update and what was invalidated since.
+  fresh.changedMask = record.view ? (record.differenceMask(fresh) | (record.validity & kEverything)) : kEverything;
+  fresh.validity = 0;
+  record = std::move(fresh);
 }
 
 bool OdGsBaseModel::hasViewRecord(OdInt32 localId) const {
@@ -121,6 +192,23 @@ void OdGsBaseModel::invalidateByScope(int scope) {
 }
 
 void OdGsBaseModel::noteModified(OdGiDrawable* drawable, OdGiDrawable* parent) {
-  (void)drawable;
   (void)parent;
+  if (!drawable) return;
+  OdGsCache* cache = drawable->attachedGsNode();
+  OdRxObject* asked = cache && OdGsEntityNode::desc() ? cache->queryInterface(OdGsEntityNode::desc()) : nullptr;
+  if (!asked) {
+    // Not an entity of this cache: a layer, for the entities whose drawing consulted it.
+    if (drawable->isDatabaseResident() && drawable->objectIdentity()) noteLayerModified(drawable->objectIdentity());
+    return;
+  }
+  auto* node = static_cast<OdGsEntityNode*>(asked);
+  if (node->model() != this) return;
+  for (const Root& root : m_roots) {
+    const auto& children = root.node->children();
+    if (std::find(children.begin(), children.end(), node) == children.end()) continue;
+    // The old drawing's device area is repainted when the views regenerate the node.
+    node->dropCachedData(root.node, nullptr, kEverything);
+    for (const Counted& c : m_views) c.view->invalidateWholeView();
+    return;
+  }
 }

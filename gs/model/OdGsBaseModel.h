@@ -7,16 +7,17 @@
 
 #include "geometry/OdGeMatrix3d.h"
 #include "gs/OdGsModel.h"
+#include "gs/cache/OdGsModelViewRecord.h"
 
 class OdGsViewImpl;
 class OdGsBaseVectorizeDevice;
 class OdGiDrawable;
 
-// What a model keeps per view.
-struct OdGsModelViewRecord {
-  const OdGsViewImpl* view = nullptr;  // null: retired
-  OdUInt32 validity = 0;               // bit 31 invalid; low 25 bits an invalidation mask
-};
+class OdGsContainerNode;
+class OdGsMaterialCache;
+class OdGsNode;
+class OdGiIndirectEntityAccessor;
+class OdDbIdStub;
 
 class OdGsBaseModel : public OdGsModel {
 public:
@@ -49,9 +50,39 @@ public:
   void invalidateForView(OdGsViewImpl* view);
   void invalidateByScope(int scope);
 
+  // The view's record (null when the view has none yet) and its changed mask: what differs
+  // from the view's previous update, with the invalidations made since; everything for a view
+  // the model has not seen.
+  const OdGsModelViewRecord* viewRecord(OdInt32 localId) const;
+  OdUInt32 viewChangedMask(OdInt32 localId) const;
+  int viewRecordCount() const { return static_cast<int>(m_records.size()); }
+
   // Change notifications of the drawing. Drawables without cache nodes leave the views alone:
-  // the node cache is what tells which device regions a change touches.
+  // the node cache is what tells which device regions a change touches. A cached drawable's
+  // node drops its recordings and its containers are marked out of date.
   void noteModified(OdGiDrawable* drawable, OdGiDrawable* parent);
+  // A layer changed: the entities whose drawing consulted it are drawn again.
+  void noteLayerModified(OdDbIdStub* layerId);
+
+  // The node cache: the root container of a view's root drawable (made on first use), and the
+  // nodes the model owns.
+  OdGsContainerNode* rootContainerFor(const OdGiDrawable* drawable);
+  OdGsMaterialCache& materialCache();
+  // Nodes the model owns; they are deleted with the model.
+  void adoptNode(OdGsNode* node);
+  // The node is deleted when the model owns it; false otherwise.
+  bool disposeNode(OdGsNode* node);
+  // The database window of the cache; a model starts with one that answers nothing.
+  OdGiIndirectEntityAccessor& entityAccessor() const;
+  void assignEntityAccessor(OdGiIndirectEntityAccessor* accessor) { m_accessor = accessor; }
+  // Counters of the cache's work, for tests and benchmarks.
+  struct Counters {
+    OdUInt64 regenerated = 0;  // metafiles recorded
+    OdUInt64 borrowed = 0;     // metafiles taken from another view
+    OdUInt64 adapted = 0;      // metafiles kept without the layers frozen since
+    OdUInt64 played = 0;       // metafiles played
+  };
+  Counters& counters() { return m_counters; }
 
   void assignPlacement(const OdGeMatrix3d& m) { m_placement = m; }
   const OdGeMatrix3d& placement() const { return m_placement; }
@@ -68,6 +99,15 @@ private:
   std::vector<const OdGsViewImpl*> m_localIds;  // index is the id; null is a free id
   OdGeMatrix3d m_placement;
   OdInt32 m_drawingOrderClass = 0;
+  struct Root {
+    const OdGiDrawable* drawable;
+    OdGsContainerNode* node;
+  };
+  std::vector<Root> m_roots;
+  std::vector<OdGsNode*> m_nodes;
+  OdGsMaterialCache* m_materials = nullptr;
+  OdGiIndirectEntityAccessor* m_accessor = nullptr;
+  Counters m_counters;
 };
 
 using OdGsBaseModelPtr = OdSmartPtr<OdGsBaseModel>;

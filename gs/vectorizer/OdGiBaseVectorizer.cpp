@@ -2,7 +2,10 @@
 
 #include "geometry/OdGePlane.h"
 #include "gi/conveyor/OdGiModelToViewProc.h"
+#include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gi/conveyor/OdGiXform.h"
+#include "gi/interfaces/OdGiClipBoundary.h"
+#include "gi/interfaces/OdGiInvertedClipBoundary.h"
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "runtime/OdError.h"
@@ -51,6 +54,7 @@ OdGiBaseVectorizer::OdGiBaseVectorizer() : m_context(&DummyContext::shared()) {
 }
 
 OdGiBaseVectorizer::~OdGiBaseVectorizer() {
+  restoreEntries();
   // Stages hold plain pointers to what feeds them: unlink before they go.
   m_output.detachSource(m_outputXform->outputSide());
   m_output.detachSource(m_modelToView->outputSide());
@@ -113,6 +117,207 @@ void OdGiBaseVectorizer::drawCircleByCenter(const OdGePoint3d& center, double ra
   if (!beforePrimitive()) return;
   OdGeVector3d ext;
   modelGeometry().receiveCircle(center, radius, normal, normalExtrusion(&normal, ext));
+}
+
+const OdGeVector3d* OdGiBaseVectorizer::threePointExtrusion(const OdGePoint3d& a, const OdGePoint3d& b,
+                                                             const OdGePoint3d& c, OdGeVector3d& storage) {
+  const double thickness = effectiveTraits().thickness;
+  if (std::fabs(thickness) <= 1e-10) return nullptr;
+  const OdGeVector3d n = (b - a).crossProduct(c - a);
+  const double len = n.length();
+  if (len <= 1e-300) return nullptr;
+  storage = n * (thickness / len);
+  return &storage;
+}
+
+void OdGiBaseVectorizer::drawCircleBy3Points(const OdGePoint3d& first, const OdGePoint3d& second,
+                                             const OdGePoint3d& third) {
+  if (!beforePrimitive()) return;
+  OdGeVector3d ext;
+  modelGeometry().receiveCircleBy3Points(first, second, third, threePointExtrusion(first, second, third, ext));
+}
+
+void OdGiBaseVectorizer::drawArcBy3Points(const OdGePoint3d& first, const OdGePoint3d& second,
+                                          const OdGePoint3d& third, OdInt32 arcKind) {
+  if (!beforePrimitive()) return;
+  OdGeVector3d ext;
+  modelGeometry().receiveArcBy3Points(first, second, third, arcKind, threePointExtrusion(first, second, third, ext));
+}
+
+void OdGiBaseVectorizer::drawArcByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
+                                         const OdGeVector3d& startVector, double sweepAngle, OdInt32 arcKind) {
+  if (!beforePrimitive()) return;
+  OdGeVector3d ext;
+  modelGeometry().receiveArc(center, radius, normal, startVector, sweepAngle, arcKind, normalExtrusion(&normal, ext));
+}
+
+void OdGiBaseVectorizer::drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) {
+  if (!beforePrimitive()) return;
+  modelGeometry().receiveLwPolyline(polyline, nullptr, fromIndex, segmentCount);
+}
+
+void OdGiBaseVectorizer::drawMeshGrid(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices,
+                                      const OdGiEdgeData* edges, const OdGiFaceData* faces,
+                                      const OdGiVertexData* vertexData) {
+  if (rows <= 0 || columns <= 0 || !vertices || !beforePrimitive()) return;
+  modelGeometry().receiveMesh(rows, columns, vertices, edges, faces, vertexData);
+}
+
+void OdGiBaseVectorizer::drawNurbsCurve(const OdGeNurbCurve3d& curve) {
+  if (!beforePrimitive()) return;
+  modelGeometry().receiveNurbsCurve(curve);
+}
+
+void OdGiBaseVectorizer::drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPointOverrides,
+                                           OdInt32 arcKind) {
+  if (!beforePrimitive()) return;
+  modelGeometry().receiveEllipticalArc(arc, endPointOverrides, arcKind, nullptr);
+}
+
+void OdGiBaseVectorizer::drawLineInWorldCoords(const OdGePoint3d* twoPoints) {
+  if (!twoPoints || !beforePrimitive()) return;
+  const OdGeMatrix3d toModel = stackedInverseModelMatrix();
+  OdGePoint3d points[2] = {twoPoints[0], twoPoints[1]};
+  points[0].transformBy(toModel);
+  points[1].transformBy(toModel);
+  modelGeometry().receivePolyline(2, points, nullptr, nullptr, -1);
+}
+
+void OdGiBaseVectorizer::textBasisVectors(const OdGeVector3d& normal, const OdGeVector3d& direction, double height,
+                                          double widthFactor, double obliqueAngle, bool backward, bool upsideDown,
+                                          OdGeVector3d& u, OdGeVector3d& v) {
+  if (std::fabs(height) <= 1e-10) height = 1.0;
+  if (std::fabs(widthFactor) <= 1e-10) widthFactor = 1.0;
+  u = direction;
+  const double ulen = u.length();
+  if (ulen > 1e-300) u = u / ulen;
+  v = normal.crossProduct(u);
+  const double vlen = v.length();
+  if (vlen > 1e-300 && std::fabs(vlen - 1.0) > 1e-12) v = v / vlen;
+  v = v * height;
+  u = u * (height * widthFactor);
+  if (backward) u = -u;
+  if (upsideDown) v = -v;
+  constexpr double kMaxOblique = 1.4835298641951802;  // 85 degrees
+  constexpr double kTwoPi = 6.283185307179586;
+  if (std::fabs(obliqueAngle) > 1e-10 && (obliqueAngle <= kMaxOblique || kTwoPi - obliqueAngle <= kMaxOblique))
+    v = v + u * (std::tan(obliqueAngle) / widthFactor);
+}
+
+const OdGiTextStyle* OdGiBaseVectorizer::prepareTextStyle(const OdGiTextStyle& style) {
+  if (&style != &m_textStyle) m_textStyle = style;
+  m_textStyle.switchFlag80(false);
+  m_textStyle.switchFlag02(false);
+  m_textStyle.assignSlantAngle(0.0);
+  m_textStyle.assignTextHeight(1.0);
+  m_textStyle.assignWidthFactor(1.0);
+  return &m_textStyle;
+}
+
+void OdGiBaseVectorizer::sendText(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& u,
+                                  const OdGeVector3d& v, const OdChar* text, OdInt32 length, bool raw) {
+  threeArgumentNotification(position, u, v);
+  OdGeVector3d ext;
+  m_modelEntry.geometry().receiveText(position, u, v, text, length, raw, &m_textStyle, normalExtrusion(&normal, ext));
+}
+
+void OdGiBaseVectorizer::drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal,
+                                        const OdGeVector3d& direction, const OdChar* text, OdInt32 length, bool raw,
+                                        const OdGiTextStyle* style) {
+  if (!text || !beforePrimitive()) return;
+  OdGiTextStyle fallback;
+  const OdGiTextStyle& given = style ? *style : fallback;
+  OdGeVector3d u, v;
+  textBasisVectors(normal, direction, given.textHeight(), given.widthFactor(), given.slantAngle(), given.isBackwards(),
+                   given.isUpsideDown(), u, v);
+  prepareTextStyle(given);
+  sendText(position, normal, u, v, text, length, raw);
+}
+
+void OdGiBaseVectorizer::drawTextScaled(const OdGePoint3d& position, const OdGeVector3d& normal,
+                                        const OdGeVector3d& direction, double height, double widthFactor,
+                                        double obliqueAngle, const OdChar* text) {
+  if (!text || !beforePrimitive()) return;
+  m_textStyle = OdGiTextStyle();
+  m_context->fillDefaultTextStyle(m_textStyle);
+  OdGeVector3d u, v;
+  textBasisVectors(normal, direction, height, widthFactor, obliqueAngle, m_textStyle.isBackwards(),
+                   m_textStyle.isUpsideDown(), u, v);
+  m_textStyle.assignTextHeight(1.0);
+  OdInt32 length = 0;
+  while (text[length] != 0 && length < 0x7FFFFFFF) ++length;
+  sendText(position, normal, u, v, text, length, true);
+}
+
+void OdGiBaseVectorizer::drawClipBoundaryOutline(const OdGiClipBoundary& boundary,
+                                                 const OdGiAbstractClipBoundary* extra) {
+  const OdGeFlatPointArray* flat = &boundary.points;
+  if (extra && extra->boundaryKind() == OdGiAbstractClipBoundary::kInvertedBoundary)
+    flat = &static_cast<const OdGiInvertedClipBoundary*>(extra)->points();
+  const OdGeMatrix3d toWorld = boundary.inverseBlockTransform * boundary.toClipSpace.inverse();
+  std::vector<OdGePoint3d> loop;
+  const OdUInt32 n = flat->size();
+  if (n < 3) {
+    if (n < 2) return;
+    const OdGeFlatPoint& a = (*flat)[0];
+    const OdGeFlatPoint& b = (*flat)[1];
+    loop = {OdGePoint3d(a.x, a.y, 0), OdGePoint3d(a.x, b.y, 0), OdGePoint3d(b.x, b.y, 0), OdGePoint3d(b.x, a.y, 0)};
+  } else {
+    loop.reserve(n + 1);
+    for (OdUInt32 i = 0; i < n; ++i) loop.emplace_back((*flat)[i].x, (*flat)[i].y, 0.0);
+  }
+  for (OdGePoint3d& p : loop) p.transformBy(toWorld);
+  loop.push_back(loop.front());
+  traitsChangedNotice();
+  modelGeometry().receivePolyline(OdInt32(loop.size()), loop.data(), nullptr, nullptr, -1);
+}
+
+void OdGiBaseVectorizer::cutEntries() {
+  if (m_entriesCut) return;
+  m_entriesCut = true;
+  m_modelToView->modelEntry().detachSource(m_modelEntry);
+  m_modelToView->eyeEntry().detachSource(m_eyeEntry);
+  m_output.detachSource(m_modelToView->outputSide());
+  m_modelEntry.routeTo(OdGiEmptyGeometry::defaultInstance());
+  m_eyeEntry.routeTo(OdGiEmptyGeometry::defaultInstance());
+}
+
+void OdGiBaseVectorizer::restoreEntries() {
+  if (!m_entriesCut) return;
+  m_entriesCut = false;
+  m_output.attachSource(m_modelToView->outputSide());
+  m_modelToView->eyeEntry().attachSource(m_eyeEntry);
+  m_modelToView->modelEntry().attachSource(m_modelEntry);
+}
+
+void OdGiBaseVectorizer::pushClip(const OdGiClipBoundary& boundary, const OdGiAbstractClipBoundary* extra) {
+  if ((boundary.drawBoundary || (m_switches & kDrawInvisible)) && !(m_set.drawFlags & 0x40000))
+    drawClipBoundaryOutline(boundary, extra);
+  const bool before = m_modelToView->clipsEverything();
+  if (extra)
+    m_modelToView->pushClipBoundaryWithExtra(boundary, extra);
+  else
+    m_modelToView->pushClipBoundary(boundary);
+  if (!before && m_modelToView->clipsEverything()) {
+    cutEntries();
+    if (m_set.drawFlags & 0x40000) assignDrawFlags(m_set.drawFlags | 0x80000);
+  }
+}
+
+void OdGiBaseVectorizer::stackClipOutlineWithInverse(const OdGiClipBoundary& boundary,
+                                                     const OdGiAbstractClipBoundary* extraBoundary) {
+  pushClip(boundary, extraBoundary);
+}
+
+void OdGiBaseVectorizer::stackClipOutline(const OdGiClipBoundary& boundary) { pushClip(boundary, nullptr); }
+
+void OdGiBaseVectorizer::unstackClipOutline() {
+  const bool before = m_modelToView->clipsEverything();
+  m_modelToView->popClipBoundary();
+  if (before && !m_modelToView->clipsEverything()) {
+    if (m_set.drawFlags & 0x20000) assignDrawFlags(m_set.drawFlags & ~OdUInt32(0x40000 | 0x80000));
+    restoreEntries();
+  }
 }
 
 void OdGiBaseVectorizer::drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,

@@ -10,6 +10,7 @@
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiLayerTraits.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 
@@ -79,7 +80,9 @@ public:
 
   // Drawing context.
   OdInt32 regenerationKind() const override { return kGiRegenStandardDisplay; }
-  bool isAbortRequested() const override { return false; }
+  bool isAbortRequested() const override { return m_abortRequested; }
+  // An abort stops the drawing and the passes between drawables; it holds until cleared.
+  void setAbortRequest(bool on) { m_abortRequested = on; }
   OdGiSubEntityTraits* entityTraits() const override { return const_cast<OdGiBaseVectorizer*>(this); }
   OdGiWorldGeometry* worldGeometry() const override { return const_cast<OdGiBaseVectorizer*>(this); }
   OdGiContext* drawContext() const override { return m_context; }
@@ -117,8 +120,32 @@ public:
   void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
                       const OdInt32* faceList, const OdGiEdgeData* edges, const OdGiFaceData* faces,
                       const OdGiVertexData* vertexData) override;
+  void drawCircleBy3Points(const OdGePoint3d& first, const OdGePoint3d& second, const OdGePoint3d& third) override;
+  void drawArcBy3Points(const OdGePoint3d& first, const OdGePoint3d& second, const OdGePoint3d& third,
+                        OdInt32 arcKind) override;
+  void drawArcByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
+                       const OdGeVector3d& startVector, double sweepAngle, OdInt32 arcKind) override;
+  void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override;
+  void drawMeshGrid(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges,
+                    const OdGiFaceData* faces, const OdGiVertexData* vertexData) override;
+  void drawNurbsCurve(const OdGeNurbCurve3d& curve) override;
+  void drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPointOverrides, OdInt32 arcKind) override;
+  void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
+                      const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle* style) override;
+  void drawTextScaled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
+                      double height, double widthFactor, double obliqueAngle, const OdChar* text) override;
+  void drawLineInWorldCoords(const OdGePoint3d* twoPoints) override;
+  void stackClipOutlineWithInverse(const OdGiClipBoundary& boundary,
+                                   const OdGiAbstractClipBoundary* extraBoundary) override;
+  void stackClipOutline(const OdGiClipBoundary& boundary) override;
+  void unstackClipOutline() override;
   void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override;
   void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override;
+  // The u (along the text) and v (up the glyphs) vectors of a text: height, width factor, the
+  // mirror flags of the style and an oblique angle up to 85 degrees either way carried by them.
+  static void textBasisVectors(const OdGeVector3d& normal, const OdGeVector3d& direction, double height,
+                               double widthFactor, double obliqueAngle, bool backward, bool upsideDown,
+                               OdGeVector3d& u, OdGeVector3d& v);
   OdGeMatrix3d stackedModelMatrix() const override;
   OdGeMatrix3d stackedInverseModelMatrix() const override;
   void stackMatrix(const OdGeMatrix3d& xform) override;
@@ -142,7 +169,7 @@ public:
   OdGsView* activeGsView() const override { return nullptr; }
   void traitsChangedNotice() override {}
   void threeArgumentNotification(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&) override {}
-  bool isAbortRequested() override { return false; }
+  bool isAbortRequested() override { return m_abortRequested; }
   const OdGiDeviation& deviationSource() const override { return *this; }
   const OdGiDeviation& deviationInModelUnits() const override;
   const OdGiDeviation& deviationInEyeUnits() const override;
@@ -205,6 +232,20 @@ protected:
   OdGiConveyorGeometry& modelGeometry() { return m_modelEntry.geometry(); }
   // The normal scaled to the effective thickness, or null without thickness.
   const OdGeVector3d* normalExtrusion(const OdGeVector3d* normal, OdGeVector3d& storage);
+  // The unit normal of the plane through three points times the thickness, or null.
+  const OdGeVector3d* threePointExtrusion(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c,
+                                          OdGeVector3d& storage);
+  // Copies the style into the vectorizer's own with the mirror, oblique, height and width values
+  // neutral: the text basis vectors carry them.
+  const OdGiTextStyle* prepareTextStyle(const OdGiTextStyle& style);
+  void sendText(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& u,
+                const OdGeVector3d& v, const OdChar* text, OdInt32 length, bool raw);
+  // The outline of a clip boundary as closed polylines.
+  void drawClipBoundaryOutline(const OdGiClipBoundary& boundary, const OdGiAbstractClipBoundary* extra);
+  void pushClip(const OdGiClipBoundary& boundary, const OdGiAbstractClipBoundary* extra);
+  // Model and eye geometry end in the empty geometry while a clip leaves nothing visible.
+  void cutEntries();
+  void restoreEntries();
 
   // Called after each drawable that was drawn; a view-bound vectorizer routes it to its view.
   virtual void drawableDrawn(const OdGiDrawable* drawable) { (void)drawable; }
@@ -232,6 +273,9 @@ protected:
   OdUInt32 m_switches = kNoViewportDraw;
   OdUInt32 m_modeFlags = 0;
   int m_nestingDepth = 0;
+  bool m_entriesCut = false;
+  bool m_abortRequested = false;
+  OdGiTextStyle m_textStyle;
 
   OdSmartPtr<OdGiModelToViewProc> m_modelToView;
   OdSmartPtr<OdGiXform> m_outputXform;

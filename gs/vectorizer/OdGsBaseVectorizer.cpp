@@ -1,11 +1,18 @@
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "gi/metafile/OdGiMetafiler.h"
+#include "gi/stages/OdGiExtAccum.h"
+#include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsRegenContext.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/model/OdGsBaseModel.h"
 #include "gs/view/OdGsViewImpl.h"
 #include "runtime/OdError.h"
 
@@ -23,14 +30,18 @@ OdUInt32 toTrueColor(const Rgb& c) { return 0xC2000000u | (OdUInt32(c.r) << 16) 
 }  // namespace
 
 bool OdGsBaseVectorizer::isLayerVisibleInView(OdDbIdStub* layerId) const {
-  return !m_view || m_view->isLayerNotFrozen(layerId);
+  if (!m_view) return true;
+  // What is drawn now depends on the layers frozen in this view.
+  const_cast<OdGsBaseVectorizer*>(this)->m_awareness |= kVpFrozenLayers;
+  return m_view->isLayerNotFrozen(layerId);
 }
 
 void OdGsBaseVectorizer::startViewPass() {
   OdGiBaseVectorizer::startViewPass();
   if (m_view) {
     modelToView().setWorldToEyeTransform(m_view->worldToEyeMatrix());
-    modelToView().setEyeToOutputTransform(m_view->eyeToDeviceTransform());
+    // Eye geometry and played recordings end in the same device space.
+    setOutputTransform(m_view->eyeToDeviceTransform());
   }
   m_plotStyle = OdPsPlotStyleValues();
   m_plotStyleId = nullptr;
@@ -44,8 +55,112 @@ void OdGsBaseVectorizer::viewPass() {
   for (const OdGsViewDrawableEntry& entry : entries) {
     if (isAbortRequested()) break;
     OdSmartPtr<OdGiDrawable> drawable = m_view->openEntryDrawable(entry);
-    if (!drawable.isNull()) drawNestedDrawable(drawable.get());
+    if (drawable.isNull()) continue;
+    // Perspective projection is not an affine map of eye coordinates: such views draw directly.
+    if (entry.model.isNull() || m_view->usesPerspective()) {
+      drawNestedDrawable(drawable.get());
+      continue;
+    }
+    OdGsBaseModel& model = *entry.model;
+    OdGsContainerNode* root = model.rootContainerFor(drawable.get());
+    if (!root) continue;
+    const OdInt32 index = model.localViewportId(m_view);
+    OdGsRegenContext regen(*this, *m_view, model, index, drawable.get());
+    root->regenerate(regen);
+    if (isAbortRequested()) break;
+    OdGsDisplayContext display(*this, *m_view, model, index);
+    root->playCached(display);
   }
+}
+
+void OdGsBaseVectorizer::beginRecording() {
+  if (m_recording) throw OdError(eInvalidInput);
+  if (m_metafiler.isNull()) {
+    m_metafiler = odGiCreateStage<OdGiMetafiler>();
+    m_metafiler->bindConveyorContext(this);
+    m_metafiler->setGeometrySpaceKind(kGiSpaceEye);
+  }
+  m_deviceGeometry = &m_output.geometry();
+  m_savedEyeToOutput = modelToView().eyeToOutputTransform();
+  modelToView().setEyeToOutputTransform(OdGeMatrix3d());
+  m_chunks.clear();
+  m_layersSeen.clear();
+  m_recording = true;
+  startChunk(nullptr);
+  m_metafiler->inputSide().attachSource(m_output);
+}
+
+void OdGsBaseVectorizer::startChunk(OdDbIdStub* layer) {
+  m_chunk.layer = layer;
+  m_chunk.geometry = odGiCreateStage<OdGiGeometryMetafile>();
+  m_metafiler->setMetafile(m_chunk.geometry.get());
+}
+
+void OdGsBaseVectorizer::closeChunk() {
+  m_metafiler->setMetafile(nullptr);
+  if (!m_chunk.geometry.isNull() && !m_chunk.geometry->isEmpty()) m_chunks.push_back(m_chunk);
+  m_chunk = OdGsRecordedChunk();
+}
+
+void OdGsBaseVectorizer::resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent,
+                                                OdGiEffectiveTraitsData& record) {
+  OdDbIdStub* given = record.layer;
+  OdGiBaseVectorizer::resolveEffectiveTraits(parent, record);
+  if (!m_recording) return;
+  if (given) m_layersSeen.push_back(given);
+  if (record.layer && record.layer != given) m_layersSeen.push_back(record.layer);
+}
+
+void OdGsBaseVectorizer::endRecording(std::vector<OdGsRecordedChunk>& chunks, std::vector<OdDbIdStub*>& layers) {
+  endRecording(chunks);
+  std::sort(m_layersSeen.begin(), m_layersSeen.end(), std::less<OdDbIdStub*>());
+  m_layersSeen.erase(std::unique(m_layersSeen.begin(), m_layersSeen.end()), m_layersSeen.end());
+  layers.swap(m_layersSeen);
+  m_layersSeen.clear();
+}
+
+void OdGsBaseVectorizer::endRecording(std::vector<OdGsRecordedChunk>& chunks) {
+  if (!m_recording) return;
+  closeChunk();
+  m_metafiler->inputSide().detachSource(m_output);
+  m_output.routeTo(*m_deviceGeometry);
+  modelToView().setEyeToOutputTransform(m_savedEyeToOutput);
+  m_recording = false;
+  m_deviceGeometry = nullptr;
+  chunks.swap(m_chunks);
+  m_chunks.clear();
+}
+
+void OdGsBaseVectorizer::playRecording(const OdGiGeometryMetafile& metafile) {
+  metafile.play(m_deviceEntry.geometry(), this);
+}
+
+bool OdGsBaseVectorizer::recordingExtents(const std::vector<OdGsRecordedChunk>& chunks, OdGeExtents3d& extents) {
+  if (m_extAccum.isNull()) {
+    m_extAccum = odGiCreateStage<OdGiExtAccum>();
+    m_extAccum->bindConveyorContext(this);
+  }
+  m_extAccum->assignAccumulatedExtents(OdGeExtents3d());
+  for (const OdGsRecordedChunk& chunk : chunks) chunk.geometry->play(m_extAccum->accumulatorGeometry(), nullptr);
+  return m_extAccum->accumulatedExtents(extents);
+}
+
+void OdGsBaseVectorizer::traitsChangedNotice() {
+  if (m_recording) {
+    OdDbIdStub* layer = resolvedTraitsRecord().layer;
+    if (layer != m_chunk.layer) {
+      m_metafiler->flushBuffers(false);
+      if (m_chunk.geometry->isEmpty()) {
+        m_chunk.layer = layer;
+      } else {
+        closeChunk();
+        startChunk(layer);
+      }
+    }
+    m_metafiler->takeContextTraits();
+    return;
+  }
+  deviceTraitsChanged();
 }
 
 const OdPsPlotStyleValues& OdGsBaseVectorizer::plotStyleForTraits() {

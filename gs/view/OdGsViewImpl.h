@@ -175,6 +175,8 @@ public:
   void unhideLayerInView(OdDbIdStub* layerId);
   void unhideAllLayersInView();
   bool isLayerNotFrozen(OdDbIdStub* layerId) const;
+  // Sorted.
+  const std::vector<OdDbIdStub*>& frozenLayersInView() const { return m_frozenLayers; }
   void syncFrozenLayers();
 
   // Validity.

@@ -99,7 +99,8 @@ TEST_F(DeviceUpdateTest, TwoViewsOverOneModelUpdateOnceEach) {
   device->updateDevice(&changed);
   EXPECT_EQ(left->updates, 1);
   EXPECT_EQ(right->updates, 1);
-  EXPECT_EQ(entity->drawn, 2);
+  // The second view, equal in every property the recording depends on, plays the first view's.
+  EXPECT_EQ(entity->drawn, 1);
   EXPECT_TRUE(left->isUpToDate());
   EXPECT_TRUE(right->isUpToDate());
   EXPECT_EQ(changed.maxX, 200);
@@ -107,7 +108,7 @@ TEST_F(DeviceUpdateTest, TwoViewsOverOneModelUpdateOnceEach) {
 
   // Nothing changed: a second update draws nothing.
   device->updateDevice(nullptr);
-  EXPECT_EQ(entity->drawn, 2);
+  EXPECT_EQ(entity->drawn, 1);
 
   // A camera change of one view redraws that view; with view-after-view updates the device keeps
   // no partial region, so the whole device and both views are redrawn.
@@ -116,6 +117,8 @@ TEST_F(DeviceUpdateTest, TwoViewsOverOneModelUpdateOnceEach) {
   device->updateDevice(nullptr);
   EXPECT_EQ(left->updates, 2);
   EXPECT_EQ(right->updates, 2);
+  // What the entity drew (nothing) does not depend on the camera: it is not drawn again.
+  EXPECT_EQ(entity->drawn, 1);
 
   // A suppressed view is left alone.
   right->suppressDisplay();
@@ -154,9 +157,15 @@ TEST_F(DeviceUpdateTest, AViewFrozenLayerChangeAsksForRegeneration) {
   view->hideLayerInView(gstest::fakeId(3));
   EXPECT_FALSE(view->isUpToDate());
   device->updateDevice(nullptr);
-  EXPECT_EQ(entity->drawn, 2);
+  // One more frozen layer: the recording is kept without what lies on that layer.
+  EXPECT_EQ(entity->drawn, 1);
   EXPECT_TRUE(view->isUpToDate());
   // The same frozen layers again: nothing to draw.
+  device->updateDevice(nullptr);
+  EXPECT_EQ(entity->drawn, 1);
+  // A thawed layer was never recorded: the entity is drawn again.
+  view->unhideLayerInView(gstest::fakeId(3));
+  EXPECT_FALSE(view->isUpToDate());
   device->updateDevice(nullptr);
   EXPECT_EQ(entity->drawn, 2);
 }

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "geometry/OdGeEllipArc3d.h"
+#include "geometry/OdGeNurbCurve3d.h"
+#include "gi/conveyor/OdGiConveyorGeometry.h"
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiClassRegistration.h"
 #include "gi/interfaces/OdGiDrawable.h"
@@ -23,6 +26,7 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
+#include "tests/gi/GiTestSupport.h"
 
 namespace gstest {
 
@@ -136,6 +140,84 @@ public:
     if (log && vectorizer) log->push_back(Drawn{name, vectorizer->effectiveTraits()});
     for (const auto& child : children) draw->worldGeometry()->drawNestedDrawable(child.get());
     return true;
+  }
+};
+
+// Writes each primitive it receives as one line of text: kind, key points and values, so that two
+// streams compare as vectors of strings.
+class PrimitiveLog : public OdGiConveyorGeometry {
+public:
+  std::vector<std::string> lines;
+
+  static std::string num(double v) { return gitest::num(v); }
+  static std::string pt(const OdGePoint3d& p) { return gitest::pt(p); }
+  static std::string vec(const OdGeVector3d& v) { return gitest::vec(v); }
+  static std::string ext(const OdGeVector3d* e) { return e ? " ext" + vec(*e) : ""; }
+  void add(std::string line) { lines.push_back(std::move(line)); }
+
+  void receiveLwPolyline(const OdGiPolyline&, const OdGeMatrix3d*, OdUInt32 from, OdUInt32 count) override {
+    add("lwpolyline " + std::to_string(from) + " " + std::to_string(count));
+  }
+  void receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, const OdGeVector3d* e,
+                       OdInt32 marker) override {
+    std::string line = "polyline";
+    for (OdInt32 i = 0; i < count; ++i) line += " " + pt(points[i]);
+    add(line + " m" + std::to_string(marker) + ext(e));
+  }
+  void receivePolygon(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, const OdGeVector3d* e) override {
+    std::string line = "polygon";
+    for (OdInt32 i = 0; i < count; ++i) line += " " + pt(points[i]);
+    add(line + ext(e));
+  }
+  void receiveInfiniteLine(const OdGePoint3d& a, const OdGePoint3d& b) override { add("xline " + pt(a) + pt(b)); }
+  void receiveRay(const OdGePoint3d& a, const OdGePoint3d& b) override { add("ray " + pt(a) + pt(b)); }
+  void receiveMesh(OdInt32 rows, OdInt32 columns, const OdGePoint3d*, const OdGiEdgeData*, const OdGiFaceData*,
+                   const OdGiVertexData*) override {
+    add("mesh " + std::to_string(rows) + "x" + std::to_string(columns));
+  }
+  void receiveShell(OdInt32 count, const OdGePoint3d*, OdInt32 size, const OdInt32*, const OdGiEdgeData*,
+                    const OdGiFaceData*, const OdGiVertexData*) override {
+    add("shell " + std::to_string(count) + " " + std::to_string(size));
+  }
+  void receiveCircleBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c,
+                              const OdGeVector3d* e) override {
+    add("circle3p " + pt(a) + pt(b) + pt(c) + ext(e));
+  }
+  void receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
+                     const OdGeVector3d* e) override {
+    add("circle " + pt(center) + " r" + num(radius) + " n" + vec(normal) + ext(e));
+  }
+  void receiveArcBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c, OdInt32 kind,
+                           const OdGeVector3d* e) override {
+    add("arc3p " + pt(a) + pt(b) + pt(c) + " k" + std::to_string(kind) + ext(e));
+  }
+  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& start,
+                  double sweep, OdInt32 kind, const OdGeVector3d* e) override {
+    add("arc " + pt(center) + " r" + num(radius) + " n" + vec(normal) + " s" + vec(start) + " a" + num(sweep) +
+        " k" + std::to_string(kind) + ext(e));
+  }
+  void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* ends, OdInt32 kind,
+                            const OdGeVector3d* e) override {
+    add("ellipse " + pt(arc.center()) + " k" + std::to_string(kind) + (ends ? " ends" : "") + ext(e));
+  }
+  void receiveNurbsCurve(const OdGeNurbCurve3d&) override { add("nurbs"); }
+  void receiveText(const OdGePoint3d& position, const OdGeVector3d& u, const OdGeVector3d& v, const OdChar* text,
+                   OdInt32 count, bool raw, const OdGiTextStyle*, const OdGeVector3d* e) override {
+    std::string chars;
+    for (OdInt32 i = 0; i < count && text; ++i) chars += char(text[i] & 0x7F);
+    add("text " + pt(position) + " u" + vec(u) + " v" + vec(v) + " '" + chars + "'" + (raw ? " raw" : "") + ext(e));
+  }
+  void receiveShape(const OdGePoint3d& position, const OdGeVector3d&, const OdGeVector3d&, OdInt32 number,
+                    const OdGiTextStyle*, const OdGeVector3d*) override {
+    add("shape " + pt(position) + " " + std::to_string(number));
+  }
+  void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d&, const OdGeVector3d&, const OdGiRasterImage*,
+                          const OdGeFlatPoint*, OdUInt32, bool, double, double, double) override {
+    add("image " + pt(origin));
+  }
+  void receiveMetafile(const OdGePoint3d& origin, const OdGeVector3d&, const OdGeVector3d&, const OdGiMetafile*, bool,
+                       bool) override {
+    add("metafile " + pt(origin));
   }
 };
 

@@ -1,0 +1,204 @@
+#include "gs/cache/OdGsContainerNode.h"
+
+#include <algorithm>
+
+#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsRegenContext.h"
+#include "gs/cache/OdGsViewQueryShape.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "gs/vectorizer/OdGsBaseVectorizer.h"
+#include "gs/view/OdGsViewImpl.h"
+#include "runtime/OdStaticRxObject.h"
+
+ODRX_DEFINE_RTTI(OdGsContainerNode, OdGsNode, OD_T("OdGsContainerNode"))
+
+namespace {
+
+// Learns a container's children: the container draws itself and every drawable it nests is
+// taken as a child instead of being drawn.
+class ChildCollector : public OdGiBaseVectorizer {
+public:
+  std::vector<OdSmartPtr<OdGiDrawable>> found;
+  void drawNestedDrawable(const OdGiDrawable* drawable) override {
+    if (!drawable) return;
+    if (m_inside) {
+      found.push_back(const_cast<OdGiDrawable*>(drawable));
+      return;
+    }
+    m_inside = true;
+    try {
+      drawable->produceWorldGeometry(static_cast<OdGiWorldDraw*>(this));
+    } catch (...) {
+      m_inside = false;
+      throw;
+    }
+    m_inside = false;
+  }
+
+private:
+  bool m_inside = false;
+};
+
+}  // namespace
+
+OdGsContainerNode::OdGsContainerNode(OdGsBaseModel* model, const OdGiDrawable* drawable) : OdGsNode(model) {
+  if (!drawable) return;
+  if (drawable->isDatabaseResident())
+    m_id = drawable->objectIdentity();
+  else
+    m_drawable = const_cast<OdGiDrawable*>(drawable);
+}
+
+OdGsContainerNode::~OdGsContainerNode() { releaseSubnodes(); }
+
+void OdGsContainerNode::drawableGone() {
+  m_drawable = nullptr;
+  m_id = nullptr;
+}
+
+bool OdGsContainerNode::cachedExtents(OdGeExtents3d& extents) const {
+  extents = m_extents;
+  return m_extents.isNonEmpty();
+}
+
+void OdGsContainerNode::forgetChild(const OdGsEntityNode* child) {
+  // An interrupted display must not resume at a node that is gone.
+  if (m_resume == child) m_resume = nullptr;
+}
+
+void OdGsContainerNode::releaseSubnodes() {
+  m_resume = nullptr;
+  std::vector<OdGsEntityNode*> children;
+  children.swap(m_children);
+  for (OdGsEntityNode* child : children) delete child;
+  m_collected = false;
+  m_entries.clear();
+}
+
+void OdGsContainerNode::addChild(OdGsEntityNode* child) {
+  if (!child) return;
+  m_children.push_back(child);
+  invalidateViewEntries();
+}
+
+void OdGsContainerNode::adoptSingleEntity(OdGsEntityNode* child) {
+  addChild(child);
+  m_collected = true;
+}
+
+bool OdGsContainerNode::dropChild(OdGsEntityNode* child) {
+  auto it = std::find(m_children.begin(), m_children.end(), child);
+  if (it == m_children.end()) return false;
+  m_children.erase(it);
+  forgetChild(child);
+  delete child;
+  invalidateViewEntries();
+  return true;
+}
+
+void OdGsContainerNode::purgeChildren() {
+  std::vector<OdGsEntityNode*> kept;
+  kept.reserve(m_children.size());
+  for (OdGsEntityNode* child : m_children) {
+    if (child->flags() & OdGsEntityNode::kAttached) {
+      kept.push_back(child);
+      continue;
+    }
+    forgetChild(child);
+    delete child;
+  }
+  if (kept.size() != m_children.size()) invalidateViewEntries();
+  m_children.swap(kept);
+}
+
+void OdGsContainerNode::invalidateViewEntries() {
+  for (OdUInt32& entry : m_entries) entry |= kEntryInvalid;
+}
+
+OdUInt32 OdGsContainerNode::viewEntry(OdInt32 viewIndex) const {
+  if (viewIndex < 0 || std::size_t(viewIndex) >= m_entries.size()) return kEntryUnset;
+  return m_entries[std::size_t(viewIndex)];
+}
+
+void OdGsContainerNode::collectChildren(OdGsRegenContext& context) {
+  m_collected = true;
+  OdSmartPtr<OdGiDrawable> self = m_drawable;
+  if (self.isNull() && m_id && context.vectorizer.drawContext())
+    self = context.vectorizer.drawContext()->fetchDrawableForId(m_id);
+  if (self.isNull()) return;
+  OdStaticRxObject<ChildCollector> collector;
+  collector.useGiContext(context.vectorizer.drawContext());
+  collector.drawNestedDrawable(self.get());
+  m_children.reserve(collector.found.size());
+  for (const OdSmartPtr<OdGiDrawable>& child : collector.found)
+    if (OdGsEntityNode* node = OdGsEntityNode::makeEntityNodeFor(m_model, child.get())) m_children.push_back(node);
+}
+
+void OdGsContainerNode::regenerate(OdGsRegenContext& context) {
+  if (!m_collected) collectChildren(context);
+  const OdInt32 i = context.viewIndex;
+  if (i < 0) return;
+  if (m_entries.size() <= std::size_t(i)) m_entries.resize(std::size_t(i) + 1, kEntryUnset);
+  const OdUInt32 entry = m_entries[std::size_t(i)];
+  // Up to date for the view: no child's drawing depends on what changed.
+  if (!(entry & kEntryInvalid) && (entry & context.changedMask) == 0) {
+    context.passFlags |= OdGsRegenContext::kContainerUpToDate;
+    return;
+  }
+  const OdGiCommonDraw& draw = context.vectorizer;
+  OdUInt32 awareness = 0;
+  OdGeExtents3d extents;
+  for (OdGsEntityNode* child : m_children) {
+    // Abort requests are honoured between children: the entry stays invalid.
+    if (draw.isAbortRequested()) return;
+    OdGsRegenContext step(context.vectorizer, context.view, context.model, i, context.root);
+    step.changedMask = context.changedMask;
+    child->regenerate(step);
+    awareness |= step.awareness;
+    if (step.extents.isNonEmpty()) extents.includeExtents(step.extents);
+  }
+  if (draw.isAbortRequested()) return;
+  m_entries[std::size_t(i)] = awareness & ~kEntryInvalid;
+  m_extents = extents;
+  context.awareness |= awareness;
+  if (extents.isNonEmpty()) context.extents.includeExtents(extents);
+}
+
+void OdGsContainerNode::playCached(OdGsDisplayContext& context) {
+  const OdGiCommonDraw& draw = context.vectorizer;
+  m_shown = 0;
+  m_resume = nullptr;
+  OdGsViewQueryShape own(context.view);
+  const OdSiShape& shape = context.queryShape ? *context.queryShape : own;
+  const bool all = shape.testBoxFirst(m_extents, false, geDefaultTolerance);
+  // Highlighted children are shown after the others, so that nothing covers them.
+  std::size_t highlighted = 0;
+  for (int walk = 0; walk < 2; ++walk) {
+    if (walk == 1 && highlighted == 0) break;
+    for (OdGsEntityNode* child : m_children) {
+      const bool lit = (child->flags() & OdGsEntityNode::kHighlighted) != 0;
+      if (lit != (walk == 1)) {
+        if (lit) ++highlighted;
+        continue;
+      }
+      if (draw.isAbortRequested()) {
+        m_resume = child;
+        return;
+      }
+      if (!all) {
+        OdGeExtents3d box;
+        if (!child->cachedExtents(box) || !shape.testBoxSecond(box, false, geDefaultTolerance)) continue;
+      }
+      child->playCached(context);
+      ++m_shown;
+    }
+  }
+}
+
+void OdGsContainerNode::dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) {
+  for (OdGsEntityNode* child : m_children) child->dropCachedData(nullptr, view, mask);
+  invalidateViewEntries();
+  if (parent) parent->invalidateViewEntries();
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The cache node of a drawable that holds others (a model's space): its children's entity nodes
+// in drawing order, per view whether the whole container is up to date and what its children's
+// drawings depend on, and the update and display passes over the children.
+
+#include <vector>
+
+#include "geometry/OdGeExtents3d.h"
+#include "gs/OdGsNode.h"
+#include "runtime/OdSmartPtr.h"
+
+class OdGiDrawable;
+class OdGsEntityNode;
+class OdDbIdStub;
+
+class OdGsContainerNode : public OdGsNode {
+public:
+  ODRX_DECLARE_MEMBERS(OdGsContainerNode);
+
+  // Per-view entry words: bit 31 set means not valid; all ones means never set.
+  static constexpr OdUInt32 kEntryInvalid = 0x80000000u;
+  static constexpr OdUInt32 kEntryUnset = 0xFFFFFFFFu;
+
+  OdGsContainerNode(OdGsBaseModel* model, const OdGiDrawable* drawable);
+  ~OdGsContainerNode() override;
+
+  void drawableGone() override;
+  int nodeKind() const override { return kContainerNode; }
+  bool cachedExtents(OdGeExtents3d& extents) const override;
+  void dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) override;
+  // Collects the children on first use, then regenerates each child that is out of date for the
+  // view, in list order, stopping between children on an abort request.
+  void regenerate(OdGsRegenContext& context) override;
+  // Plays the children that the view's query shape meets, in list order, highlighted children
+  // last. An abort stops the walk at the child about to be shown, which becomes the resume point.
+  void playCached(OdGsDisplayContext& context) override;
+  // Deletes every child.
+  void releaseSubnodes() override;
+
+  // Children.
+  void addChild(OdGsEntityNode* child);  // the container owns it
+  // The container stands for one entity: its only child, nothing to collect.
+  void adoptSingleEntity(OdGsEntityNode* child);
+  // Removes and deletes the child; false when it is not one.
+  bool dropChild(OdGsEntityNode* child);
+  // Deletes the children whose drawables are gone.
+  void purgeChildren();
+  const std::vector<OdGsEntityNode*>& children() const { return m_children; }
+  bool childrenCollected() const { return m_collected; }
+
+  // Every view entry becomes invalid: the next update pass visits the children.
+  void invalidateViewEntries();
+  OdUInt32 viewEntry(OdInt32 viewIndex) const;
+  // The child an interrupted display pass stopped at; null when the last one ran to the end.
+  const OdGsEntityNode* resumePoint() const { return m_resume; }
+  // Children shown by the last display pass.
+  std::size_t shownByLastDisplay() const { return m_shown; }
+
+private:
+  void collectChildren(OdGsRegenContext& context);
+  void forgetChild(const OdGsEntityNode* child);
+
+  OdDbIdStub* m_id = nullptr;
+  OdSmartPtr<OdGiDrawable> m_drawable;
+  std::vector<OdGsEntityNode*> m_children;
+  std::vector<OdUInt32> m_entries;  // awareness of the children per view, or an invalid mark
+  OdGeExtents3d m_extents;
+  const OdGsEntityNode* m_resume = nullptr;
+  std::size_t m_shown = 0;
+  bool m_collected = false;
+};

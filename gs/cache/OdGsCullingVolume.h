@@ -1,0 +1,105 @@
+#pragma once
+// The region of space a view can show, against which callers test the bounding shape of what
+// they might draw: an orthographic volume (a rectangle across the view direction, unbounded
+// along it) or a frustum of up to six planes (bottom, right, top, left, near, far) whose normals
+// point inwards.
+
+#include "runtime/OdTypes.h"
+
+#include "geometry/OdGeExtents3d.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "geometry/OdGePoint3d.h"
+#include "geometry/OdGeVector3d.h"
+
+// The bounding shape of something to draw.
+struct OdGsCullingPrimitive {
+  enum Kind : int { kBox = 0, kSphere = 1, kOrientedBox = 2 };
+  int kind = kBox;
+  OdGeExtents3d box;         // kBox
+  OdGePoint3d center;        // kSphere
+  double radius = 0.0;       // kSphere
+  OdGePoint3d base;          // kOrientedBox: base point and three edges
+  OdGeVector3d edges[3];
+
+  static OdGsCullingPrimitive ofBox(const OdGeExtents3d& box);
+  static OdGsCullingPrimitive ofSphere(const OdGePoint3d& center, double radius);
+  static OdGsCullingPrimitive ofOrientedBox(const OdGePoint3d& base, const OdGeVector3d& e0, const OdGeVector3d& e1,
+                                            const OdGeVector3d& e2);
+};
+
+class OdGsCullingVolume {
+public:
+  // Classification results.
+  enum : int { kOutside = 0, kCrossing = 1, kInside = 2 };
+
+  virtual ~OdGsCullingVolume() = default;
+  // 0 orthographic, 1 frustum.
+  virtual int volumeKind() const = 0;
+  // True unless the primitive lies wholly outside.
+  virtual bool intersectsPrimitive(const OdGsCullingPrimitive& primitive) const = 0;
+  virtual int classifyPrimitive(const OdGsCullingPrimitive& primitive) const = 0;
+  virtual void transformVolume(const OdGeMatrix3d& matrix) = 0;
+};
+
+// A plane as a x + b y + c z + d, the normal (a, b, c) of unit length pointing inwards.
+struct OdGsCullingPlane {
+  OdGeVector3d normal;
+  double d = 0.0;
+  double distance(const OdGePoint3d& p) const { return normal.x * p.x + normal.y * p.y + normal.z * p.z + d; }
+  void transformBy(const OdGeMatrix3d& m);
+};
+
+class OdGsOrthoCullingVolume : public OdGsCullingVolume {
+public:
+  int volumeKind() const override { return 0; }
+  bool intersectsPrimitive(const OdGsCullingPrimitive& primitive) const override;
+  int classifyPrimitive(const OdGsCullingPrimitive& primitive) const override;
+  void transformVolume(const OdGeMatrix3d& matrix) override;
+
+  // Replaces the volume: centred on the point, across the direction, up along the up vector.
+  // False (and the volume unchanged) when the direction or up vector is degenerate.
+  bool setFromView(const OdGePoint3d& center, const OdGeVector3d& direction, const OdGeVector3d& up, double width,
+                   double height);
+  // 0 an axis-aligned rectangle of the world XY plane, 1 an oriented block.
+  int form() const { return m_form; }
+
+private:
+  void blockPlanes(OdGsCullingPlane planes[4]) const;
+
+  int m_form = 0;
+  double m_rect[4] = {1e20, 1e20, -1e20, -1e20};  // minimum x, y, maximum x, y: empty
+  double m_depth = 0.0;
+  OdGePoint3d m_base;
+  OdGeVector3d m_edges[3];
+};
+
+class OdGsFrustumCullingVolume : public OdGsCullingVolume {
+public:
+  int volumeKind() const override { return 1; }
+  bool intersectsPrimitive(const OdGsCullingPrimitive& primitive) const override;
+  int classifyPrimitive(const OdGsCullingPrimitive& primitive) const override;
+  void transformVolume(const OdGeMatrix3d& matrix) override;
+
+  // planeCount is capped at 6; False (and the volume unchanged) on degenerate vectors.
+  bool setFromFieldOfView(const OdGePoint3d& apex, const OdGeVector3d& direction, const OdGeVector3d& up,
+                          double verticalAngle, double aspect, OdUInt32 planeCount, double nearDistance,
+                          double farDistance);
+  // With asAspect the second value is an aspect ratio, else the vertical angle.
+  bool setFromTwoAngles(const OdGePoint3d& apex, const OdGeVector3d& direction, const OdGeVector3d& up,
+                        double horizontalAngle, bool asAspect, double second, OdUInt32 planeCount,
+                        double nearDistance, double farDistance);
+  OdUInt32 planeCount() const { return m_count; }
+  bool planeEnabled(int i) const { return i >= 0 && i < 6 && m_enabled[i]; }
+
+private:
+  bool build(const OdGePoint3d& apex, const OdGeVector3d& direction, const OdGeVector3d& up, double halfWidth,
+             double halfHeight, OdUInt32 planeCount, double nearDistance, double farDistance);
+
+  OdUInt32 m_count = 0;
+  OdGsCullingPlane m_planes[6];
+  bool m_enabled[6] = {false, false, false, false, false, false};
+};
+
+// The classification of a primitive against planes: what the frustum and the block volumes share.
+int odGsClassifyAgainstPlanes(const OdGsCullingPlane* planes, const bool* enabled, int count,
+                              const OdGsCullingPrimitive& primitive);

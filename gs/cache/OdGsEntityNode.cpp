@@ -1,0 +1,243 @@
+#include "gs/cache/OdGsEntityNode.h"
+
+#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsRegenContext.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "gs/vectorizer/OdGsBaseVectorizer.h"
+#include "gs/view/OdGsViewImpl.h"
+
+#include <algorithm>
+#include <functional>
+
+ODRX_DEFINE_RTTI(OdGsEntityNode, OdGsNode, OD_T("OdGsEntityNode"))
+
+OdGsEntityNode* OdGsEntityNode::makeEntityNodeFor(OdGsBaseModel* model, const OdGiDrawable* drawable) {
+  if (!drawable || !(drawable->setDrawTraits(nullptr) & 0x1)) return nullptr;
+  auto* node = new OdGsEntityNode(model, drawable);
+  node->attachToDrawable(const_cast<OdGiDrawable*>(drawable));
+  return node;
+}
+
+OdGsEntityNode::OdGsEntityNode(OdGsBaseModel* model, const OdGiDrawable* drawable) : OdGsNode(model) {
+  if (!drawable) return;
+  if (drawable->isDatabaseResident()) {
+    m_id = drawable->objectIdentity();
+    m_flags |= kPersistentId;
+  } else {
+    m_drawable = const_cast<OdGiDrawable*>(drawable);
+  }
+}
+
+OdGsEntityNode::~OdGsEntityNode() {
+  // The drawable must not keep a pointer to a node that is gone.
+  if ((m_flags & kAttached) && m_attachedTo && m_attachedTo->attachedGsNode() == this)
+    m_attachedTo->attachGsNode(nullptr);
+}
+
+void OdGsEntityNode::attachToDrawable(OdGiDrawable* drawable) {
+  if (!drawable) return;
+  m_flags |= kAttached;
+  m_attachedTo = drawable;
+  drawable->attachGsNode(this);
+  if (!drawable->isDatabaseResident()) m_flags |= kInvalidEverywhere;
+}
+
+void OdGsEntityNode::drawableGone() {
+  m_flags &= ~kAttached;
+  m_attachedTo = nullptr;
+  m_drawable = nullptr;
+  m_id = nullptr;
+  m_flags &= ~kPersistentId;
+}
+
+void OdGsEntityNode::markHighlighted(bool on, bool whole) {
+  m_flags = on ? (m_flags | kHighlighted) : (m_flags & ~OdUInt32(kHighlighted));
+  m_flags = (on && whole) ? (m_flags | kHighlightedWhole) : (m_flags & ~OdUInt32(kHighlightedWhole));
+  if (!on || whole) m_highlight = nullptr;
+}
+
+bool OdGsEntityNode::cachedExtents(OdGeExtents3d& extents) const {
+  extents = m_extents;
+  return (m_flags & kExtentsValid) != 0;
+}
+
+OdSmartPtr<OdGiDrawable> OdGsEntityNode::openDrawable(const OdGsRegenContext& context) const {
+  if (!m_drawable.isNull()) return m_drawable;
+  if (!m_id) return OdSmartPtr<OdGiDrawable>();
+  OdGiContext* gi = context.vectorizer.drawContext();
+  return gi ? gi->fetchDrawableForId(m_id) : OdSmartPtr<OdGiDrawable>();
+}
+
+OdGsEntityNode::MetafilePtr OdGsEntityNode::metafileForView(OdInt32 viewIndex) const {
+  if (viewIndex >= 0 && std::size_t(viewIndex) < m_perView.size() && m_perView[std::size_t(viewIndex)])
+    return m_perView[std::size_t(viewIndex)];
+  return m_single;
+}
+
+OdGsEntityNode::MetafilePtr OdGsEntityNode::validMetafileForView(OdInt32 viewIndex, OdUInt32 changedMask) const {
+  MetafilePtr m = metafileForView(viewIndex);
+  if (m && (m->awareness & changedMask) == 0) return m;
+  return MetafilePtr();
+}
+
+OdUInt32 OdGsEntityNode::awarenessForView(OdInt32 viewIndex) const {
+  MetafilePtr m = metafileForView(viewIndex);
+  return m ? m->awareness : 0;
+}
+
+bool OdGsEntityNode::dependsOnLayer(OdDbIdStub* layerId) const {
+  auto uses = [layerId](const MetafilePtr& m) {
+    return m && std::binary_search(m->layers.begin(), m->layers.end(), layerId, std::less<OdDbIdStub*>());
+  };
+  return uses(m_single) || std::any_of(m_perView.begin(), m_perView.end(), uses);
+}
+
+OdGsEntityNode::MetafilePtr OdGsEntityNode::borrowFromOtherView(const OdGsRegenContext& context) const {
+  const OdGsModelViewRecord* here = context.model.viewRecord(context.viewIndex);
+  if (!here) return MetafilePtr();
+  for (std::size_t j = m_perView.size(); j-- > 0;) {
+    if (OdInt32(j) == context.viewIndex || !m_perView[j]) continue;
+    const OdGsModelViewRecord* there = context.model.viewRecord(OdInt32(j));
+    if (!there) continue;
+    const OdUInt32 aware = m_perView[j]->awareness;
+    // A view's recordings match its record once its update pass has visited them: equal in
+    // every property the recording depends on means valid here.
+    if ((here->differenceMask(*there) & aware) == 0) return m_perView[j];
+  }
+  return MetafilePtr();
+}
+
+OdGsEntityNode::MetafilePtr OdGsEntityNode::dropFrozenLayerChunks(const OdGsRegenContext& context) const {
+  MetafilePtr m = metafileForView(context.viewIndex);
+  if (!m || (m->awareness & context.changedMask) != kVpFrozenLayers) return MetafilePtr();
+  const std::vector<OdDbIdStub*>& frozen = context.view.frozenLayersInView();
+  // Layers thawed since: what they hold was never recorded.
+  if (!std::includes(frozen.begin(), frozen.end(), m->frozenLayers.begin(), m->frozenLayers.end())) return MetafilePtr();
+  auto adapted = std::make_shared<Metafile>();
+  adapted->awareness = m->awareness;
+  adapted->frozenLayers = frozen;
+  adapted->layers = m->layers;
+  for (const OdGsRecordedChunk& chunk : m->chunks)
+    if (!chunk.layer || !std::binary_search(frozen.begin(), frozen.end(), chunk.layer)) adapted->chunks.push_back(chunk);
+  // Extents stay those of the whole drawing when chunks were dropped: they only ever widen.
+  adapted->extents = adapted->chunks.empty() ? OdGeExtents3d() : m->extents;
+  return adapted;
+}
+
+void OdGsEntityNode::storeMetafile(OdInt32 viewIndex, const MetafilePtr& metafile) {
+  // Metafiles that depend on nothing but the kind of regeneration serve every view.
+  if ((metafile->awareness & ~OdUInt32(kVpRegenKind)) == 0) {
+    m_single = metafile;
+    if (viewIndex >= 0 && std::size_t(viewIndex) < m_perView.size()) m_perView[std::size_t(viewIndex)].reset();
+    return;
+  }
+  if (viewIndex < 0) return;
+  if (m_perView.size() <= std::size_t(viewIndex)) m_perView.resize(std::size_t(viewIndex) + 1);
+  m_perView[std::size_t(viewIndex)] = metafile;
+}
+
+void OdGsEntityNode::refreshExtents() {
+  OdGeExtents3d all;
+  if (m_single) all.includeExtents(m_single->extents);
+  for (const MetafilePtr& m : m_perView)
+    if (m && m->extents.isNonEmpty()) all.includeExtents(m->extents);
+  m_extents = all;
+  if (all.isNonEmpty())
+    m_flags |= kExtentsValid;
+  else
+    m_flags &= ~kExtentsValid;
+}
+
+void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
+  OdGsBaseVectorizer& v = context.vectorizer;
+  MetafilePtr served = validMetafileForView(context.viewIndex, context.changedMask);
+  if (!served) {
+    served = dropFrozenLayerChunks(context);
+    if (served) {
+      storeMetafile(context.viewIndex, served);
+      ++context.model.counters().adapted;
+    }
+  }
+  if (!served) {
+    served = borrowFromOtherView(context);
+    if (served) {
+      storeMetafile(context.viewIndex, served);
+      ++context.model.counters().borrowed;
+    }
+  }
+  if (served) {
+    m_flags &= ~kInvalidEverywhere;
+    context.awareness |= served->awareness;
+    if (served->extents.isNonEmpty()) context.extents.includeExtents(served->extents);
+    return;
+  }
+  OdSmartPtr<OdGiDrawable> drawable = openDrawable(context);
+  if (drawable.isNull()) return;
+
+  std::vector<OdGsRecordedChunk> chunks;
+  v.resetAwareness();
+  v.beginRecording();
+  try {
+    v.drawNestedDrawable(drawable.get());
+  } catch (...) {
+    v.endRecording(chunks);
+    throw;
+  }
+  std::vector<OdDbIdStub*> layers;
+  v.endRecording(chunks, layers);
+  // An interrupted drawing is not kept: the previous metafile stays.
+  if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) return;
+
+  auto made = std::make_shared<Metafile>();
+  made->awareness = v.awareness() | kVpRegenKind;
+  made->frozenLayers = context.view.frozenLayersInView();
+  made->layers.swap(layers);
+  if (!chunks.empty()) {
+    // Recorded in eye coordinates: valid while the world-to-eye transform holds.
+    made->awareness |= kVpWorldToEye;
+    made->chunks.swap(chunks);
+    OdGeExtents3d eye;
+    if (v.recordingExtents(made->chunks, eye)) {
+      eye.reboxAfterTransform(context.view.eyeToWorldMatrix());
+      made->extents = eye;
+    }
+  }
+  const OdGeExtents3d before = m_extents;
+  const bool hadExtents = (m_flags & kExtentsValid) != 0;
+  storeMetafile(context.viewIndex, made);
+  refreshExtents();
+  m_flags &= ~kInvalidEverywhere;
+  ++context.model.counters().regenerated;
+  // The device areas of what was drawn before and of what is drawn now need repainting.
+  if (hadExtents) context.view.invalidateExtentsRegion(before, 0);
+  if (made->extents.isNonEmpty()) {
+    context.view.invalidateExtentsRegion(made->extents, 0);
+    context.extents.includeExtents(made->extents);
+  }
+  context.awareness |= made->awareness;
+}
+
+void OdGsEntityNode::playCached(OdGsDisplayContext& context) {
+  if (m_flags & kDisplaySuppressed) return;
+  MetafilePtr m = metafileForView(context.viewIndex);
+  if (!m || m->chunks.empty()) return;
+  for (const OdGsRecordedChunk& chunk : m->chunks) context.vectorizer.playRecording(*chunk.geometry);
+  ++context.model.counters().played;
+}
+
+void OdGsEntityNode::dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) {
+  if (view) {
+    const OdInt32 i = m_model ? m_model->localViewportId(view) : -1;
+    if (i >= 0 && std::size_t(i) < m_perView.size() && m_perView[std::size_t(i)] &&
+        (m_perView[std::size_t(i)]->awareness & mask))
+      m_perView[std::size_t(i)].reset();
+    if (m_single && (m_single->awareness & mask)) m_single.reset();
+  } else {
+    m_single.reset();
+    m_perView.clear();
+    if (parent) m_flags |= kInvalidEverywhere;
+  }
+  if (parent) parent->invalidateViewEntries();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The cache node of one entity: what the entity drew, recorded per view in metafiles that carry
+// the view properties the drawing depended on (their awareness), its extents, and the two passes
+// of a view update: regenerate (draw into a new metafile unless a cached or borrowed one serves
+// the view) and playCached (play the view's metafile).
+
+#include <memory>
+#include <vector>
+
+#include "geometry/OdGeExtents3d.h"
+#include "gi/metafile/OdGiGeometryMetafile.h"
+#include "gs/OdGsNode.h"
+#include "gs/cache/OdGsHighlightBranch.h"
+#include "gs/vectorizer/OdGsBaseVectorizer.h"
+
+class OdGiDrawable;
+class OdDbIdStub;
+
+class OdGsEntityNode : public OdGsNode {
+public:
+  ODRX_DECLARE_MEMBERS(OdGsEntityNode);
+
+  // Node flags.
+  enum : OdUInt32 {
+    kPersistentId = 0x1,
+    kHighlighted = 0x4,
+    kHighlightedWhole = 0x8,
+    kAttached = 0x10,
+    kDisplaySuppressed = 0x20,
+    kExtentsValid = 0x80,
+    kInvalidEverywhere = 0x80000000u
+  };
+
+  // What one drawing of the entity recorded. Never changed once made; shared between views.
+  struct Metafile {
+    std::vector<OdGsRecordedChunk> chunks;  // empty when nothing was drawn
+    OdUInt32 awareness = 0;
+    OdGeExtents3d extents;  // world
+    std::vector<OdDbIdStub*> frozenLayers;  // of the view it was drawn for, sorted
+    std::vector<OdDbIdStub*> layers;        // the layers the drawing consulted, sorted
+  };
+  using MetafilePtr = std::shared_ptr<const Metafile>;
+
+  // A node for a drawable that is an entity (attribute flag 0x1), attached to it; null otherwise.
+  static OdGsEntityNode* makeEntityNodeFor(OdGsBaseModel* model, const OdGiDrawable* drawable);
+
+  OdGsEntityNode(OdGsBaseModel* model, const OdGiDrawable* drawable);
+  ~OdGsEntityNode() override;
+
+  void drawableGone() override;
+  int nodeKind() const override { return kEntityNode; }
+  bool cachedExtents(OdGeExtents3d& extents) const override;
+  void dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) override;
+  void regenerate(OdGsRegenContext& context) override;
+  void playCached(OdGsDisplayContext& context) override;
+
+  // The metafile kept for the view index; with a changed mask only one that the change leaves
+  // valid.
+  MetafilePtr metafileForView(OdInt32 viewIndex) const;
+  MetafilePtr validMetafileForView(OdInt32 viewIndex, OdUInt32 changedMask) const;
+  OdUInt32 awarenessForView(OdInt32 viewIndex) const;
+  // Whether some kept metafile was drawn consulting the layer.
+  bool dependsOnLayer(OdDbIdStub* layerId) const;
+  OdUInt32 flags() const { return m_flags; }
+  // Whole-entity highlighting drops the sub-entity branch; so does switching highlighting off.
+  void markHighlighted(bool on, bool whole);
+  OdGsHighlightBranch* highlightBranch() const { return m_highlight.get(); }
+  void assignHighlightBranch(const OdGsHighlightBranchPtr& branch) { m_highlight = branch; }
+  // The drawable, opened through the context for a persistent id.
+  OdSmartPtr<OdGiDrawable> openDrawable(const OdGsRegenContext& context) const;
+  void attachToDrawable(OdGiDrawable* drawable);
+
+private:
+  // A metafile of another view that is valid here: every property it depends on is equal in
+  // both views' records.
+  MetafilePtr borrowFromOtherView(const OdGsRegenContext& context) const;
+  // When the only change that meets the metafile is more layers frozen in the view, the
+  // metafile without the chunks of those layers; null otherwise.
+  MetafilePtr dropFrozenLayerChunks(const OdGsRegenContext& context) const;
+  void storeMetafile(OdInt32 viewIndex, const MetafilePtr& metafile);
+  void refreshExtents();
+
+  OdDbIdStub* m_id = nullptr;
+  OdSmartPtr<OdGiDrawable> m_drawable;  // drawables that are not database-resident
+  // The drawable holding a pointer to this node; the database tells drawableGone before it goes.
+  OdGiDrawable* m_attachedTo = nullptr;
+  OdUInt32 m_flags = 0;
+  OdGeExtents3d m_extents;
+  OdGsHighlightBranchPtr m_highlight;
+  MetafilePtr m_single;                 // depends on no view property: serves every view
+  std::vector<MetafilePtr> m_perView;   // by local view index
+};

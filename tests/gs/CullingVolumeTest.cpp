@@ -1,0 +1,117 @@
+// Culling volumes: boxes, spheres and oriented boxes against an orthographic rectangle or block
+// and against a frustum, and how the volumes move.
+
+#include <cmath>
+
+#include "gs/cache/OdGsCullingVolume.h"
+#include "tests/gs/GsTestSupport.h"
+
+namespace gs_culling_volume_test {
+
+namespace {
+
+using P = OdGsCullingPrimitive;
+
+OdGeExtents3d box(double x0, double y0, double z0, double x1, double y1, double z1) {
+  return OdGeExtents3d(OdGePoint3d(x0, y0, z0), OdGePoint3d(x1, y1, z1));
+}
+
+struct Case {
+  const char* name;
+  P primitive;
+  int expected;
+};
+
+void check(const OdGsCullingVolume& volume, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(volume.classifyPrimitive(c.primitive), c.expected);
+    EXPECT_EQ(volume.intersectsPrimitive(c.primitive), c.expected != OdGsCullingVolume::kOutside);
+  }
+}
+
+TEST(CullingVolumeTest, AnOrthographicRectangleNeverCullsOnDepth) {
+  OdGsOrthoCullingVolume empty;
+  EXPECT_FALSE(empty.intersectsPrimitive(P::ofBox(box(0, 0, 0, 1, 1, 1))));
+
+  OdGsOrthoCullingVolume v;
+  ASSERT_TRUE(v.setFromView(OdGePoint3d(0, 0, 5), OdGeVector3d(0, 0, -1), OdGeVector3d(0, 1, 0), 10, 4));
+  EXPECT_EQ(v.form(), 0);
+  check(v, {
+               {"box inside, far below the depth", P::ofBox(box(-1, -1, -1e6, 1, 1, -1e5)), 2},
+               {"box crossing a side", P::ofBox(box(4, 0, 0, 6, 1, 0)), 1},
+               {"box around the rectangle", P::ofBox(box(-20, -20, 0, 20, 20, 0)), 1},
+               {"box beyond the right side", P::ofBox(box(5.5, 0, 0, 6, 1, 0)), 0},
+               {"sphere inside", P::ofSphere(OdGePoint3d(0, 0, 99), 1), 2},
+               {"sphere just inside a side, closer than its radius", P::ofSphere(OdGePoint3d(4.5, 0, 0), 1), 1},
+               {"sphere off a corner, outside its rounded reach", P::ofSphere(OdGePoint3d(5.8, 2.8, 0), 1), 0},
+               {"sphere off a corner, within its reach", P::ofSphere(OdGePoint3d(5.5, 2.5, 0), 1), 1},
+               {"oriented box inside",
+                P::ofOrientedBox(OdGePoint3d(-1, -1, 0), OdGeVector3d(1, 1, 0), OdGeVector3d(-1, 1, 0),
+                                 OdGeVector3d(0, 0, 1)),
+                2},
+           });
+  // A twisted view is a block; it culls across its rectangle only.
+  OdGsOrthoCullingVolume twisted;
+  ASSERT_TRUE(twisted.setFromView(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, -1), OdGeVector3d(1, 1, 0), 2, 2));
+  EXPECT_EQ(twisted.form(), 1);
+  check(twisted, {
+                     {"small box at the centre", P::ofBox(box(-0.1, -0.1, 50, 0.1, 0.1, 60)), 2},
+                     {"box at a corner of the axis-aligned square", P::ofBox(box(0.9, 0.9, 0, 1, 1, 0)), 0},
+                     {"box on the rotated corner", P::ofBox(box(-0.1, 1.3, 0, 0.1, 1.5, 0)), 1},
+                 });
+  EXPECT_FALSE(OdGsOrthoCullingVolume().setFromView(OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(0, 0, 2), 1, 1));
+}
+
+TEST(CullingVolumeTest, MovingAnOrthographicRectangle) {
+  OdGsOrthoCullingVolume v;
+  ASSERT_TRUE(v.setFromView(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(0, -1, 0), 2, 2));
+  OdGeMatrix3d scaleShift = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 3));
+  scaleShift.entry[0][0] = 2.0;
+  v.transformVolume(scaleShift);
+  EXPECT_EQ(v.form(), 0);
+  EXPECT_EQ(v.classifyPrimitive(P::ofBox(box(8.5, -0.5, 0, 11.5, 0.5, 0))), 2);
+  EXPECT_EQ(v.classifyPrimitive(P::ofBox(box(-1, -1, 0, 1, 1, 0))), 0);
+  // A rotation about z makes it a block one unit thick around its depth.
+  v.transformVolume(OdGeMatrix3d::makeRotationMatrix(std::acos(-1.0) / 4, OdGeVector3d(0, 0, 1), OdGePoint3d(10, 0, 0)));
+  EXPECT_EQ(v.form(), 1);
+  EXPECT_EQ(v.classifyPrimitive(P::ofBox(box(9.9, -0.1, 0, 10.1, 0.1, 0))), 2);
+}
+
+TEST(CullingVolumeTest, AFrustumTestsTheSidePlanesItCounts) {
+  // Apex at the origin looking along +y, 90 degrees both ways: at distance y the half size is y.
+  const OdGePoint3d apex(0, 0, 0);
+  const OdGeVector3d dir(0, 1, 0), up(0, 0, 1);
+  const double quarter = std::acos(-1.0) / 2;
+  OdGsFrustumCullingVolume sides, all, capped, none;
+  ASSERT_TRUE(sides.setFromFieldOfView(apex, dir, up, quarter, 1.0, 4, 1.0, 10.0));
+  ASSERT_TRUE(all.setFromFieldOfView(apex, dir, up, quarter, 1.0, 6, 1.0, 10.0));
+  ASSERT_TRUE(capped.setFromTwoAngles(apex, dir, up, quarter, true, 1.0, 9, 1.0, 10.0));
+  EXPECT_EQ(capped.planeCount(), 6u);
+  const P beyondFar = P::ofBox(box(-1, 20, -1, 1, 21, 1));
+  EXPECT_EQ(sides.classifyPrimitive(beyondFar), 2);
+  EXPECT_EQ(all.classifyPrimitive(beyondFar), 0);
+  EXPECT_EQ(capped.classifyPrimitive(beyondFar), 0);
+  check(all, {
+                 {"box inside", P::ofBox(box(-1, 4, -1, 1, 5, 1)), 2},
+                 {"box straddling the right plane", P::ofBox(box(3, 4, -1, 6, 5, 1)), 1},
+                 {"box behind the apex", P::ofBox(box(-1, -5, -1, 1, -4, 1)), 0},
+                 {"sphere inside", P::ofSphere(OdGePoint3d(0, 5, 0), 1), 2},
+                 {"sphere just inside the top plane", P::ofSphere(OdGePoint3d(0, 5, 4.8), 1), 1},
+                 {"sphere outside the left plane", P::ofSphere(OdGePoint3d(-8, 5, 0), 1), 0},
+                 {"oriented box crossing the near plane",
+                  P::ofOrientedBox(OdGePoint3d(-0.2, 0.5, -0.2), OdGeVector3d(0.4, 0, 0), OdGeVector3d(0, 1, 0),
+                                   OdGeVector3d(0, 0, 0.4)),
+                  1},
+             });
+  // Without planes everything is inside.
+  EXPECT_EQ(none.classifyPrimitive(beyondFar), 2);
+  // Moved along x, the frustum follows.
+  all.transformVolume(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(100, 0, 0)));
+  EXPECT_EQ(all.classifyPrimitive(P::ofBox(box(99, 4, -1, 101, 5, 1))), 2);
+  EXPECT_EQ(all.classifyPrimitive(P::ofBox(box(-1, 4, -1, 1, 5, 1))), 0);
+}
+
+}  // namespace
+
+}  // namespace gs_culling_volume_test

@@ -1,0 +1,475 @@
+// The node cache behind a view's update: recordings give the same primitives as direct drawing,
+// are played without drawing again, are kept or redrawn as the change and what they depend on
+// say, are culled by the view's query shape; the model's view records; the material cache and
+// the container's resume point after nodes go.
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsMaterialNode.h"
+#include "gs/cache/OdGsViewQueryShape.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/device/OdGsBaseVectorizeView.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "tests/gs/GsTestSupport.h"
+
+namespace gs_node_cache_test {
+
+namespace {
+
+using gstest::PrimitiveLog;
+
+class TestDevice : public OdGsBaseVectorizeDevice {
+protected:
+  OdGsViewImplPtr createView() override {
+    return OdGsViewImplPtr(OdRxObjectImpl<OdGsBaseViewVectorizer>::createObject().get());
+  }
+};
+
+// A circle (or, with sweep, an arc; with a polyline flag, its bounding square too) that counts
+// how often it is drawn.
+class Circle : public gstest::TestDrawable {
+public:
+  OdGePoint3d center;
+  double radius = 1.0;
+  double sweep = 0.0;
+  bool square = false;
+  bool empty = false;  // draws nothing
+  OdGiBaseVectorizer* abortsIn = nullptr;  // asks this vectorizer to abort while drawing
+  OdDbIdStub* layer = nullptr;
+  mutable int drawn = 0;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
+    if (!t.isNull()) t->assignLayer(layer);
+    return 0x1;
+  }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    ++drawn;
+    if (empty) return true;
+    const OdGeVector3d z(0, 0, 1);
+    if (sweep != 0.0)
+      draw->worldGeometry()->drawArcByCenter(center, radius, z, OdGeVector3d(radius, 0, 0), sweep, kGiArcOpen);
+    else
+      draw->worldGeometry()->drawCircleByCenter(center, radius, z);
+    if (abortsIn) abortsIn->setAbortRequest(true);
+    if (square) {
+      const OdGePoint3d p[5] = {center + OdGeVector3d(-radius, -radius, 0), center + OdGeVector3d(radius, -radius, 0),
+                                center + OdGeVector3d(radius, radius, 0), center + OdGeVector3d(-radius, radius, 0),
+                                center + OdGeVector3d(-radius, -radius, 0)};
+      draw->worldGeometry()->drawPolylinePoints(5, p, nullptr, -1);
+    }
+    return true;
+  }
+};
+
+// A space: draws its children nested, nothing of its own.
+class Space : public gstest::TestDrawable {
+public:
+  std::vector<OdSmartPtr<Circle>> children;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    for (const auto& child : children) draw->worldGeometry()->drawNestedDrawable(child.get());
+    return true;
+  }
+  OdSmartPtr<Circle> add(double x, double y, double r = 1.0) {
+    OdSmartPtr<Circle> c = OdRxObjectImpl<Circle>::createObject();
+    c->center = OdGePoint3d(x, y, 0);
+    c->radius = r;
+    children.push_back(c);
+    return c;
+  }
+  int totalDrawn() const {
+    int n = 0;
+    for (const auto& c : children) n += c->drawn;
+    return n;
+  }
+};
+
+// Asks the vectorizer to abort once it has received a number of primitives.
+class AbortingLog : public PrimitiveLog {
+public:
+  OdGiBaseVectorizer* vectorizer = nullptr;
+  std::size_t abortAfter = 0;
+  void receiveCircle(const OdGePoint3d& c, double r, const OdGeVector3d& n, const OdGeVector3d* e) override {
+    PrimitiveLog::receiveCircle(c, r, n, e);
+    if (vectorizer && lines.size() == abortAfter) vectorizer->setAbortRequest(true);
+  }
+};
+
+class NodeCacheTest : public gstest::GsTest {
+protected:
+  void SetUp() override {
+    GsTest::SetUp();
+    device = OdRxObjectImpl<TestDevice>::createObject();
+    device->setOutputRect({0, 0, 200, 200});
+    model = OdRxObjectImpl<OdGsBaseModel>::createObject();
+  }
+  void TearDown() override {
+    for (OdGsBaseViewVectorizer* v : views) v->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    views.clear();
+    device.releaseHeld();
+    model.releaseHeld();
+    GsTest::TearDown();
+  }
+  // A view over the whole device looking down at the square of the given half width.
+  OdGsBaseViewVectorizer* addView(PrimitiveLog& log, double halfWidth = 10.0, double x = 0.0, double y = 0.0) {
+    OdGsViewPtr view = device->makeView(nullptr, nullptr);
+    device->adoptView(view.get());
+    auto* v = static_cast<OdGsBaseViewVectorizer*>(view.get());
+    v->placeNormalizedViewport(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    lookAt(v, x, y, halfWidth);
+    v->vectorizer().vectorizerOutput().routeTo(log);
+    views.push_back(v);
+    return v;
+  }
+  static void lookAt(OdGsBaseViewVectorizer* v, double x, double y, double halfWidth) {
+    v->placeCamera(OdGePoint3d(x, y, 10), OdGePoint3d(x, y, 0), OdGeVector3d(0, 1, 0), 2 * halfWidth, 2 * halfWidth,
+                   0);
+  }
+  void redisplay() {
+    device->invalidateEverything();
+    device->updateDevice(nullptr);
+  }
+  OdGsContainerNode* root(const OdGiDrawable* d) { return model->rootContainerFor(d); }
+
+  OdSmartPtr<TestDevice> device;
+  OdSmartPtr<OdGsBaseModel> model;
+  std::vector<OdGsBaseViewVectorizer*> views;
+};
+
+TEST_F(NodeCacheTest, RecordingsPlayTheSameStreamAsDirectDrawingAndAreNotRedrawn) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  space->add(0, 0, 2);
+  space->add(3, -4, 1)->square = true;
+  space->add(-5, 5, 3)->sweep = 1.5;
+  PrimitiveLog direct, cached;
+  addView(direct)->attachDrawable(space.get(), nullptr);
+  device->updateDevice(nullptr);
+  ASSERT_EQ(direct.lines.size(), 4u);
+  EXPECT_EQ(space->totalDrawn(), 3);
+
+  views[0]->detachAllDrawables();
+  addView(cached)->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  EXPECT_EQ(cached.lines, direct.lines);
+  EXPECT_EQ(space->totalDrawn(), 6);
+  EXPECT_EQ(model->counters().regenerated, 3u);
+
+  // A second display of an unchanged view plays the recordings only.
+  cached.lines.clear();
+  redisplay();
+  EXPECT_EQ(cached.lines, direct.lines);
+  EXPECT_EQ(space->totalDrawn(), 6);
+  EXPECT_EQ(model->counters().regenerated, 3u);
+  EXPECT_EQ(model->counters().played, 6u);
+}
+
+TEST_F(NodeCacheTest, OnlyTheModifiedEntityIsDrawnAgain) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int i = 0; i < 4; ++i) space->add(2.0 * i, 0);
+  PrimitiveLog log;
+  addView(log)->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  const std::vector<std::string> before = log.lines;
+  space->children[2]->center = OdGePoint3d(1, 7, 0);
+  model->noteModified(space->children[2].get(), space.get());
+  log.lines.clear();
+  device->updateDevice(nullptr);
+  EXPECT_EQ(space->children[0]->drawn, 1);
+  EXPECT_EQ(space->children[1]->drawn, 1);
+  EXPECT_EQ(space->children[2]->drawn, 2);
+  EXPECT_EQ(space->children[3]->drawn, 1);
+  ASSERT_EQ(log.lines.size(), 4u);
+  for (std::size_t i : {0u, 1u, 3u}) EXPECT_EQ(log.lines[i], before[i]);
+  EXPECT_NE(log.lines[2], before[2]);
+}
+
+TEST_F(NodeCacheTest, AnInterruptedRegenerationKeepsNothingOfTheInterruptedEntity) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int i = 0; i < 3; ++i) space->add(2.0 * i, 0);
+  PrimitiveLog log;
+  OdGsBaseViewVectorizer* view = addView(log);
+  view->attachDrawable(space.get(), model.get());
+  space->children[1]->abortsIn = &view->vectorizer();
+  device->updateDevice(nullptr);
+  EXPECT_EQ(model->counters().regenerated, 1u);
+  EXPECT_EQ(space->children[2]->drawn, 0);
+  EXPECT_FALSE(view->isUpToDate());
+  OdGsContainerNode* container = root(space.get());
+  EXPECT_EQ(container->children()[1]->metafileForView(model->localViewportId(view)), nullptr);
+  EXPECT_TRUE(container->viewEntry(model->localViewportId(view)) & OdGsContainerNode::kEntryInvalid);
+
+  // The next update goes on where the first stopped; what was recorded is kept.
+  space->children[1]->abortsIn = nullptr;
+  view->vectorizer().setAbortRequest(false);
+  device->updateDevice(nullptr);
+  EXPECT_EQ(space->children[0]->drawn, 1);
+  EXPECT_EQ(space->children[1]->drawn, 2);
+  EXPECT_EQ(space->children[2]->drawn, 1);
+  EXPECT_EQ(model->counters().regenerated, 3u);
+  EXPECT_TRUE(view->isUpToDate());
+}
+
+TEST_F(NodeCacheTest, ALayerChangeRedrawsTheEntitiesThatConsultedTheLayer) {
+  gstest::TestContext context;
+  auto layer = [&](int id, OdUInt32 flags) {
+    OdSmartPtr<gstest::TestLayer> l = OdRxObjectImpl<gstest::TestLayer>::createObject();
+    l->id = gstest::fakeId(id);
+    l->flags = flags;
+    context.objects[l->id] = l;
+    return l;
+  };
+  OdSmartPtr<gstest::TestLayer> shown = layer(11, 0x40000), off = layer(12, 0x40000 | 0x20000);
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  OdSmartPtr<Circle> onShown = space->add(0, 0), onOff = space->add(4, 0), plain = space->add(-4, 0);
+  onShown->layer = shown->id;
+  onOff->layer = off->id;
+  PrimitiveLog log;
+  OdGsBaseViewVectorizer* view = addView(log);
+  view->assignDrawingContext(&context);
+  view->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  EXPECT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(onOff->drawn, 0);  // its layer was consulted, so it was not drawn
+  EXPECT_EQ(model->counters().regenerated, 3u);
+
+  // Turned on: only the entity on it is drawn again, and now shows.
+  off->flags = 0x40000;
+  model->noteModified(off.get(), nullptr);
+  log.lines.clear();
+  device->updateDevice(nullptr);
+  EXPECT_EQ(log.lines.size(), 3u);
+  EXPECT_EQ(onShown->drawn, 1);
+  EXPECT_EQ(onOff->drawn, 1);
+  EXPECT_EQ(plain->drawn, 1);
+  EXPECT_EQ(model->counters().regenerated, 4u);
+
+  // Turned off: its entity is regenerated (and not drawn, being on an off layer).
+  shown->flags = 0x40000 | 0x20000;
+  model->noteModified(shown.get(), nullptr);
+  log.lines.clear();
+  device->updateDevice(nullptr);
+  EXPECT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(model->counters().regenerated, 5u);
+  EXPECT_EQ(onShown->drawn, 1);
+  EXPECT_EQ(onOff->drawn, 1);
+  EXPECT_EQ(plain->drawn, 1);
+  view->assignDrawingContext(nullptr);
+}
+
+TEST_F(NodeCacheTest, AChangeRedrawsOnlyTheRecordingsThatDependOnIt) {
+  enum Change { kFreezeOther, kFreezeOwn, kThaw, kMoveCamera, kZoom };
+  struct Case {
+    const char* name;
+    Change change;
+    bool drawsGeometry;  // else it draws nothing: its recording depends on no camera
+    bool redrawn;
+    std::size_t shown;  // primitives the device gets after the change
+  };
+  const Case cases[] = {
+      {"another layer frozen: kept", kFreezeOther, true, false, 1},
+      {"its own layer frozen: kept without that layer", kFreezeOwn, true, false, 0},
+      {"a frozen layer thawed: drawn again", kThaw, true, true, 1},
+      {"camera moved, geometry in eye coordinates: drawn again", kMoveCamera, true, true, 1},
+      {"camera moved, nothing drawn: kept", kMoveCamera, false, false, 0},
+      {"zoom only, the world-to-eye transform holds: kept", kZoom, true, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdSmartPtr<OdGsBaseModel> m = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+    OdSmartPtr<Circle> circle = space->add(1, 1);
+    circle->empty = !c.drawsGeometry;
+    circle->layer = gstest::fakeId(5);
+    PrimitiveLog log;
+    OdGsBaseViewVectorizer* view = addView(log);
+    if (c.change == kThaw) view->hideLayerInView(gstest::fakeId(7));
+    view->attachDrawable(space.get(), m.get());
+    device->updateDevice(nullptr);
+    ASSERT_EQ(circle->drawn, 1);
+    switch (c.change) {
+      case kFreezeOther: view->hideLayerInView(gstest::fakeId(7)); break;
+      case kFreezeOwn: view->hideLayerInView(gstest::fakeId(5)); break;
+      case kThaw: view->unhideLayerInView(gstest::fakeId(7)); break;
+      case kMoveCamera: lookAt(view, 3, 0, 10); break;
+      case kZoom: lookAt(view, 0, 0, 20); break;
+    }
+    log.lines.clear();
+    redisplay();
+    EXPECT_EQ(circle->drawn, c.redrawn ? 2 : 1);
+    EXPECT_EQ(log.lines.size(), c.shown);
+    view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    view->detachAllDrawables();
+    device->dropView(view);
+    views.clear();
+  }
+}
+
+TEST_F(NodeCacheTest, ACameraChangeOfOneViewOverASharedModelRedrawsItsRecordingsOnly) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int i = 0; i < 3; ++i) space->add(3.0 * i, 1);
+  PrimitiveLog first, second;
+  OdGsBaseViewVectorizer* a = addView(first);
+  OdGsBaseViewVectorizer* b = addView(second);
+  a->attachDrawable(space.get(), model.get());
+  b->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  // The second view is equal in what the recordings depend on: it borrows them.
+  EXPECT_EQ(space->totalDrawn(), 3);
+  EXPECT_EQ(model->counters().borrowed, 3u);
+  EXPECT_EQ(first.lines, second.lines);
+
+  // Camera and target moved together: a camera-only change.
+  lookAt(a, 2, 2, 10);
+  redisplay();
+  const OdGsModelViewRecord* record = model->viewRecord(model->localViewportId(a));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->changedMask & (kVpWorldToEye | kVpCameraPosition | kVpCameraTarget),
+            OdUInt32(kVpWorldToEye | kVpCameraPosition | kVpCameraTarget));
+  EXPECT_EQ(record->changedMask & kVpViewDirection, 0u);
+  EXPECT_EQ(model->viewRecord(model->localViewportId(b))->changedMask, 0u);
+  EXPECT_EQ(space->totalDrawn(), 6);
+}
+
+TEST_F(NodeCacheTest, TheDisplayPlaysOnlyTheChildrenTheViewsShapeMeets) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int i = 0; i < 20; ++i)
+    for (int j = 0; j < 20; ++j) space->add(10.0 * i, 10.0 * j, 1.0);
+  PrimitiveLog log;
+  // A window of 60 x 60 around (100, 100): a tenth of the field.
+  OdGsBaseViewVectorizer* view = addView(log, 30.0, 100.0, 100.0);
+  view->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  std::size_t meeting = 0;
+  for (const auto& c : space->children)
+    if (std::fabs(c->center.x - 100.0) <= 31.0 && std::fabs(c->center.y - 100.0) <= 31.0) ++meeting;
+  EXPECT_EQ(meeting, 49u);
+  EXPECT_EQ(root(space.get())->shownByLastDisplay(), meeting);
+  EXPECT_EQ(log.lines.size(), meeting);
+
+  const OdGsViewQueryShape shape(*view);
+  EXPECT_TRUE(shape.testBoxSecond(OdGeExtents3d(OdGePoint3d(129, 129, -5), OdGePoint3d(140, 140, 5)), false,
+                                  geDefaultTolerance));
+  EXPECT_FALSE(shape.testBoxSecond(OdGeExtents3d(OdGePoint3d(131, 60, 0), OdGePoint3d(140, 140, 0)), false,
+                                   geDefaultTolerance));
+  EXPECT_TRUE(shape.testBoxFirst(OdGeExtents3d(OdGePoint3d(71, 71, -1e6), OdGePoint3d(129, 129, 1e6)), false,
+                                 geDefaultTolerance));
+}
+
+TEST_F(NodeCacheTest, HighlightedChildrenAreShownLast) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int i = 0; i < 4; ++i) space->add(2.0 * i, 0);
+  PrimitiveLog log;
+  addView(log)->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  const std::vector<std::string> plain = log.lines;
+  ASSERT_EQ(plain.size(), 4u);
+  OdGsContainerNode* container = root(space.get());
+  container->children()[0]->markHighlighted(true, true);
+  container->children()[2]->markHighlighted(true, false);
+  log.lines.clear();
+  redisplay();
+  EXPECT_EQ(log.lines, (std::vector<std::string>{plain[1], plain[3], plain[0], plain[2]}));
+}
+
+TEST_F(NodeCacheTest, TheResumePointOfAnInterruptedDisplayNeverNamesADroppedChild) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int i = 0; i < 4; ++i) space->add(2.0 * i, 0);
+  AbortingLog log;
+  OdGsBaseViewVectorizer* view = addView(log);
+  view->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  OdGsContainerNode* container = root(space.get());
+  ASSERT_EQ(container->children().size(), 4u);
+
+  struct Case {
+    const char* name;
+    std::function<void(OdGsContainerNode&, OdGsEntityNode*)> remove;
+  };
+  const Case cases[] = {
+      {"drop", [](OdGsContainerNode& c, OdGsEntityNode* n) { EXPECT_TRUE(c.dropChild(n)); }},
+      {"purge", [](OdGsContainerNode& c, OdGsEntityNode*) {
+         // The database tells the node its drawable is gone; purging disposes of it.
+         c.children()[1]->drawableGone();
+         c.purgeChildren();
+       }},
+      {"release", [](OdGsContainerNode& c, OdGsEntityNode*) { c.releaseSubnodes(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (container->children().size() < 2) break;
+    log.lines.clear();
+    log.vectorizer = &view->vectorizer();
+    log.abortAfter = 1;
+    redisplay();
+    view->vectorizer().setAbortRequest(false);
+    log.vectorizer = nullptr;
+    const OdGsEntityNode* stopped = container->resumePoint();
+    ASSERT_NE(stopped, nullptr);
+    ASSERT_EQ(stopped, container->children()[1]);
+    c.remove(*container, container->children()[1]);
+    EXPECT_EQ(container->resumePoint(), nullptr);
+  }
+}
+
+TEST_F(NodeCacheTest, TheMaterialCacheForgetsAnUnlinkedCurrentNode) {
+  gstest::TestContext context;
+  OdGsMaterialCache& cache = model->materialCache();
+  OdGsMaterialNode* wood = cache.setCurrentMaterial(&context, gstest::fakeId(20), false);
+  EXPECT_EQ(cache.setCurrentMaterial(&context, gstest::fakeId(20), false), wood);
+  EXPECT_EQ(wood->readCount(), 1);
+  OdGsMaterialNode* stone = cache.setCurrentMaterial(&context, gstest::fakeId(21), true);
+  EXPECT_EQ(stone->readCount(), 1);
+  EXPECT_EQ(cache.nodeCount(), 2);
+  // The model unlinks the erased material's node and disposes of it.
+  ASSERT_TRUE(model->disposeNode(stone));
+  EXPECT_EQ(cache.currentNode(), nullptr);
+  EXPECT_EQ(cache.nodeCount(), 1);
+  // The same id again makes a new node rather than reaching the disposed one.
+  OdGsMaterialNode* again = cache.setCurrentMaterial(&context, gstest::fakeId(21), true);
+  EXPECT_EQ(again->readCount(), 1);
+  EXPECT_EQ(cache.findNode(gstest::fakeId(20)), wood);
+}
+
+TEST_F(NodeCacheTest, ViewRecordsCompareByProperty) {
+  PrimitiveLog log;
+  OdGsBaseViewVectorizer* view = addView(log);
+  OdGsModelViewRecord fresh, first, same;
+  first.takeFromView(*view);
+  same.takeFromView(*view);
+  EXPECT_EQ(fresh.differenceMask(first), OdUInt32(kVpEverything));
+  EXPECT_EQ(first.differenceMask(same), 0u);
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    OdUInt32 set, clear;
+  };
+  const Case cases[] = {
+      {"camera and target moved together", [&] { lookAt(view, 4, 4, 10); },
+       kVpWorldToEye | kVpCameraPosition | kVpCameraTarget, kVpViewDirection | kVpVisibleWindow},
+      {"zoom", [&] { lookAt(view, 0, 0, 15); }, kVpVisibleWindow, kVpWorldToEye | kVpCameraPosition},
+      {"front plane on", [&] { view->assignNearPlane(2.0), view->enableNearPlane(true); }, kVpClipPlanes, 0},
+      {"frozen layer", [&] { view->hideLayerInView(gstest::fakeId(3)); }, kVpFrozenLayers, kVpClipPlanes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lookAt(view, 0, 0, 10);
+    view->enableNearPlane(false);
+    view->unhideAllLayersInView();
+    OdGsModelViewRecord before, after;
+    before.takeFromView(*view);
+    c.change();
+    after.takeFromView(*view);
+    const OdUInt32 mask = before.differenceMask(after);
+    EXPECT_EQ(mask & c.set, c.set);
+    EXPECT_EQ(mask & c.clear, 0u);
+  }
+}
+
+}  // namespace
+
+}  // namespace gs_node_cache_test
