@@ -4,6 +4,7 @@
 
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gs/cache/OdGiIndirectEntityAccessor.h"
+#include "runtime/OdStaticRxObject.h"
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsMaterialNode.h"
@@ -19,7 +20,7 @@ OdGsBaseModel::~OdGsBaseModel() {
 }
 
 OdGiIndirectEntityAccessorStub& OdGiIndirectEntityAccessorStub::instance() {
-  static OdGiIndirectEntityAccessorStub stub;
+  static OdStaticRxObject<OdGiIndirectEntityAccessorStub> stub;
   return stub;
 }
 
