@@ -1,0 +1,280 @@
+// The single-line text measured, aligned and drawn in a shape font of the test data.
+
+#include <cmath>
+#include <vector>
+
+#include "TextTestSupport.h"
+#include "database/tables/OdDbTextStyleTable.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "text/entities/OdDbText.h"
+#include "text/entities/OdDbTextImpl.h"
+#include "text/entities/OdTextExtents.h"
+#include "text/fonts/OdTextIterator.h"
+
+namespace text_text_draw_test {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct DrawnText {
+  OdGePoint3d position;
+  OdGeVector3d normal, direction;
+  OdString text;
+  OdGiTextStyle style;
+};
+
+class TextRecorder : public OdGiWorldGeometry {
+ public:
+  std::vector<DrawnText> texts;
+  void addReference() override {}
+  void releaseReference() override {}
+  void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
+                      const OdChar* text, OdInt32 length, bool, const OdGiTextStyle* style) override {
+    texts.push_back({position, normal, direction, OdString(text, length), style ? *style : OdGiTextStyle()});
+  }
+};
+
+class RecordingWorldDraw : public OdGiWorldDraw {
+ public:
+  mutable TextRecorder geometry;
+  void addReference() override {}
+  void releaseReference() override {}
+  OdGiWorldGeometry* worldGeometry() const override { return &geometry; }
+};
+
+class TextDraw : public NewDatabaseFixture {
+ protected:
+  void SetUp() override {
+    NewDatabaseFixture::SetUp();
+    if (HasFatalFailure()) return;
+    const std::string path = texttest::testFontPath("iso3098.shx");
+    if (path.empty()) GTEST_SKIP() << "the test fonts are not available";
+    OdDbTextStyleTablePtr table = OdDbTextStyleTablePtr::cast(m_db->idOfTextStyleTable().fetchObject(OdDb::kForWrite).get());
+    ASSERT_FALSE(table.isNull());
+    OdDbTextStyleTableRecordPtr record = OdDbTextStyleTableRecord::newInstance();
+    record->setRecordName(OdString(u"Iso"));
+    record->setFontFileName(texttest::wide(path));
+    m_styleId = table->addRecord(record);
+    loadTextStyleById(m_styleId, m_style);
+    m_style.assignTextHeight(2.5);
+    m_style.loadFonts(m_db.get());
+    ASSERT_NE(m_style.font(), nullptr);
+  }
+
+  OdDbTextPtr newText(const char16_t* string, int h, int v, const OdGePoint3d& alignment) {
+    OdDbTextPtr text = OdDbText::createObject();
+    text->setStyleId(m_styleId);
+    text->setPlainString(OdString(string));
+    text->setCharHeight(2.5);
+    text->setHorizontalJustify(static_cast<OdUInt8>(h));
+    text->setVerticalJustify(static_cast<OdUInt8>(v));
+    text->setJustifyPoint(alignment);
+    text->setBasePoint(OdGePoint3d(100, 100, 0));
+    return text;
+  }
+
+  OdDbObjectId m_styleId;
+  OdGiTextStyle m_style;
+};
+
+TEST_F(TextDraw, GlyphBoxesScaleByHeightOverAscentAndAdvancesAddUp) {
+  OdFont* font = m_style.font();
+  ASSERT_GT(font->ascentHeight(), 0.0);
+  const double scale = 2.5 / font->ascentHeight();
+  EXPECT_EQ(scale, fontUnitScale(m_style));
+  double sum = 0.0;
+  for (const char16_t* letter : {u"A", u"B", u"C"}) {
+    // The glyph in the font's own units, as the font sends it.
+    texttest::RecordingGeometry glyph;
+    OdGeFlatVector advance;
+    ASSERT_EQ(texttest::drawInto(*font, letter[0], glyph, advance), eOk);
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (const texttest::Polyline& line : glyph.rec.polylines)
+      for (const OdGePoint3d& q : line.points)
+        minX = std::min(minX, q.x), maxX = std::max(maxX, q.x), minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+    ASSERT_LT(minX, maxX);
+    const OdTextExtents e = measureTextExtents(m_style, OdString(letter));
+    EXPECT_NEAR(e.minPoint.x, minX * scale, 1e-9);
+    EXPECT_NEAR(e.maxPoint.x, maxX * scale, 1e-9);
+    EXPECT_NEAR(e.minPoint.y, minY * scale, 1e-9);
+    EXPECT_NEAR(e.maxPoint.y, maxY * scale, 1e-9);
+    EXPECT_NEAR(e.endPosition.x, advance.x * scale, 1e-9);
+    sum += e.endPosition.x;
+  }
+  EXPECT_NEAR(measureTextExtents(m_style, OdString(u"ABC")).endPosition.x, sum, 1e-9);
+  // A width factor stretches along the baseline only.
+  OdGiTextStyle wide = m_style;
+  wide.assignWidthFactor(2.0);
+  EXPECT_NEAR(measureTextExtents(wide, OdString(u"ABC")).endPosition.x, 2 * sum, 1e-9);
+  EXPECT_NEAR(measureTextExtents(wide, OdString(u"A")).maxPoint.y, measureTextExtents(m_style, OdString(u"A")).maxPoint.y,
+              1e-12);
+}
+
+TEST_F(TextDraw, ControlCodesGiveTheFontsCodes) {
+  OdFont* font = m_style.font();
+  const auto codes = [&](const char16_t* text, bool* underline = nullptr) {
+    OdTextIterator it(text, -1, false, 0, font, nullptr);
+    std::vector<OdUInt16> out;
+    for (OdUInt16 c = it.readNextCode(); c != 0; c = it.readNextCode()) out.push_back(c);
+    if (underline) *underline = it.underlineOn();
+    return out;
+  };
+  const std::vector<OdUInt16> degree = codes(u"%%d");
+  ASSERT_EQ(degree.size(), 1u);
+  EXPECT_EQ(codes(u"\\U+00B0"), degree);
+  EXPECT_EQ(codes(u"%%D"), degree);
+  bool underline = false;
+  EXPECT_EQ(codes(u"%%uA", &underline), codes(u"A"));
+  EXPECT_TRUE(underline);
+  // A toggle takes no room; the degree sign measures as its glyph.
+  EXPECT_NEAR(measureTextExtents(m_style, OdString(u"%%uA")).endPosition.x,
+              measureTextExtents(m_style, OdString(u"A")).endPosition.x, 1e-12);
+  EXPECT_NEAR(measureTextExtents(m_style, OdString(u"%%d")).endPosition.x,
+              measureTextExtents(m_style, OdString(u"\\U+00B0")).endPosition.x, 1e-12);
+  EXPECT_GT(measureTextExtents(m_style, OdString(u"%%d")).endPosition.x, 0.0);
+}
+
+TEST_F(TextDraw, AlignmentsPlaceTheText) {
+  const OdTextExtents e = measureTextExtents(m_style, OdString(u"ABC"));
+  const double h = 2.5, ascent = m_style.font()->ascentHeight(), descent = std::fabs(m_style.font()->descentDepth());
+  const double centre = -(e.maxPoint.x + std::max(e.minPoint.x, 0.0)) / 2.0;
+  struct Case {
+    const char* name;
+    int h, v;
+    double dx, dy;  // the position from the alignment point (10, 20)
+  };
+  const Case cases[] = {
+      {"left bottom", 0, 1, 0.0, descent / ascent * h},
+      {"left middle", 0, 2, 0.0, -h / 2},
+      {"left top", 0, 3, 0.0, -h},
+      {"centre", 1, 0, centre, 0.0},
+      {"centre bottom", 1, 1, centre, descent / ascent * h},
+      {"centre top", 1, 3, centre, -h},
+      {"right", 2, 0, -e.maxPoint.x, 0.0},
+      {"right middle", 2, 2, -e.maxPoint.x, -h / 2},
+      {"middle", 4, 0, centre, -(e.minPoint.y + e.maxPoint.y) / 2},
+      {"middle ignores its vertical mode", 4, 3, centre, -(e.minPoint.y + e.maxPoint.y) / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbTextPtr text = newText(u"ABC", c.h, c.v, OdGePoint3d(10, 20, 0));
+    text->recomputeAlignment(m_db);
+    EXPECT_NEAR(text->basePoint().x, 10 + c.dx, 1e-9);
+    EXPECT_NEAR(text->basePoint().y, 20 + c.dy, 1e-9);
+    EXPECT_NEAR(text->justifyPoint().x, 10, 1e-12);
+  }
+
+  // Left baseline: the position stays and the alignment point is cleared.
+  OdDbTextPtr left = newText(u"ABC", 0, 0, OdGePoint3d(10, 20, 0));
+  left->recomputeAlignment(m_db);
+  EXPECT_NEAR(left->basePoint().x, 100, 1e-12);
+  EXPECT_NEAR(left->justifyPoint().x, 0, 1e-12);
+  // A rotated right text is offset along its baseline.
+  OdDbTextPtr turned = newText(u"ABC", 2, 0, OdGePoint3d(10, 20, 0));
+  turned->setBaselineAngle(kPi / 2);
+  turned->recomputeAlignment(m_db);
+  EXPECT_NEAR(turned->basePoint().x, 10, 1e-9);
+  EXPECT_NEAR(turned->basePoint().y, 20 - e.maxPoint.x, 1e-9);
+}
+
+TEST_F(TextDraw, AlignedAndFitTextsFillTheirPoints) {
+  OdGiTextStyle unit = m_style;
+  unit.assignTextHeight(1.0);
+  const double w1 = measureTextExtents(unit, OdString(u"ABC")).maxPoint.x;
+  const double w = measureTextExtents(m_style, OdString(u"ABC")).maxPoint.x;
+
+  OdDbTextPtr aligned = newText(u"ABC", 3, 0, OdGePoint3d(10, 0, 0));
+  aligned->setBasePoint(OdGePoint3d(0, 0, 0));
+  aligned->recomputeAlignment(m_db);
+  EXPECT_NEAR(aligned->charHeight(), 10 / w1, 1e-9);
+  EXPECT_NEAR(aligned->baselineAngle(), 0, 1e-12);
+  EXPECT_EQ(aligned->charWidthScale(), 1.0);
+
+  OdDbTextPtr backwards = newText(u"ABC", 3, 0, OdGePoint3d(-10, 0, 0));
+  backwards->setBasePoint(OdGePoint3d(0, 0, 0));
+  backwards->recomputeAlignment(m_db);
+  EXPECT_NEAR(backwards->baselineAngle(), kPi, 1e-12);
+
+  OdDbTextPtr fit = newText(u"ABC", 5, 0, OdGePoint3d(10, 0, 0));
+  fit->setBasePoint(OdGePoint3d(0, 0, 0));
+  fit->recomputeAlignment(m_db);
+  EXPECT_NEAR(fit->charWidthScale(), 10 / w, 1e-9);
+  EXPECT_EQ(fit->charHeight(), 2.5);
+
+  // Coincident points: rotation 0, width factor 1, height kept.
+  OdDbTextPtr same = newText(u"ABC", 5, 0, OdGePoint3d(0, 0, 0));
+  same->setBasePoint(OdGePoint3d(0, 0, 0));
+  same->setBaselineAngle(1.0);
+  same->recomputeAlignment(m_db);
+  EXPECT_EQ(same->baselineAngle(), 0.0);
+  EXPECT_EQ(same->charWidthScale(), 1.0);
+  EXPECT_EQ(same->charHeight(), 2.5);
+}
+
+TEST_F(TextDraw, WorldDrawSendsTheStyledString) {
+  OdDbTextPtr text = newText(u"AB%%d", 0, 0, OdGePoint3d());
+  text->setBasePoint(OdGePoint3d(1, 2, 3));
+  text->setBaselineAngle(kPi / 2);
+  text->setFlippedX(true);
+  RecordingWorldDraw draw;
+  EXPECT_TRUE(text->produceWorldGeometryImpl(&draw));
+  ASSERT_EQ(draw.geometry.texts.size(), 1u);
+  const DrawnText& d = draw.geometry.texts[0];
+  EXPECT_TRUE(d.text == OdString(u"AB%%d"));
+  EXPECT_NEAR(d.position.distanceTo(OdGePoint3d(1, 2, 3)), 0, 1e-12);
+  EXPECT_NEAR(d.direction.x, 0, 1e-12);
+  EXPECT_NEAR(d.direction.y, 1, 1e-12);
+  EXPECT_EQ(d.style.textHeight(), 2.5);
+  EXPECT_TRUE(d.style.isBackwards());
+  EXPECT_FALSE(d.style.isUpsideDown());
+  EXPECT_NE(d.style.font(), nullptr);
+
+  // The corners of the box: bottom left at the position for an unrotated text.
+  text->setBaselineAngle(0);
+  text->setFlippedX(false);
+  OdArray<OdGePoint3d> corners;
+  text->boundingPoints(corners);
+  ASSERT_EQ(corners.length(), 4u);
+  const OdTextExtents e = measureTextExtents(m_style, OdString(u"AB%%d"));
+  EXPECT_NEAR(corners[2].x, 1 + e.minPoint.x, 1e-9);
+  EXPECT_NEAR(corners[3].x, 1 + e.maxPoint.x, 1e-9);
+  EXPECT_NEAR(corners[0].y, 2 + e.maxPoint.y, 1e-9);
+}
+
+TEST_F(TextDraw, MirroringKeepsTextReadableUnlessMirrorTextIsOn) {
+  const double w = measureTextExtents(m_style, OdString(u"ABC")).maxPoint.x -
+                   measureTextExtents(m_style, OdString(u"ABC")).minPoint.x;
+  OdGeMatrix3d mirror;
+  mirror(0, 0) = -1.0;  // about the Y axis
+  OdDbTextPtr text = newText(u"ABC", 0, 0, OdGePoint3d());
+  text->setBasePoint(OdGePoint3d(5, 0, 0));
+  m_db->setMIRRTEXT(0);
+  ASSERT_EQ(text->applyTransformDefault(mirror), eOk);
+  EXPECT_NEAR(text->baselineAngle(), 0, 1e-9);
+  EXPECT_NEAR(text->basePoint().x, -5 - w, 1e-9);
+  EXPECT_FALSE(text->isFlippedX());
+
+  OdDbTextPtr mirrored = newText(u"ABC", 0, 0, OdGePoint3d());
+  mirrored->setBasePoint(OdGePoint3d(5, 0, 0));
+  m_db->setMIRRTEXT(1);
+  ASSERT_EQ(mirrored->applyTransformDefault(mirror), eOk);
+  EXPECT_TRUE(mirrored->isFlippedX());
+  EXPECT_NEAR(mirrored->baselineAngle(), 0, 1e-9);
+  EXPECT_NEAR(mirrored->basePoint().x, -5, 1e-9);
+
+  // Scaling 2 in X only is refused here and taken by a transformed copy.
+  OdDbTextPtr plain = newText(u"ABC", 0, 0, OdGePoint3d());
+  EXPECT_EQ(plain->applyTransformDefault(OdGeMatrix3d::makeAxisScaling(OdGeVector3d(2, 1, 1))),
+            eCannotTransformByNonUniformScalingMatrix);
+  OdDbEntityPtr copy;
+  EXPECT_EQ(plain->transformedCopyDefault(OdGeMatrix3d::makeAxisScaling(OdGeVector3d(2, 1, 1)), copy), eOk);
+  ASSERT_FALSE(copy.isNull());
+  EXPECT_NEAR(OdDbTextPtr::cast(copy.get())->charWidthScale(), 2.0, 1e-9);
+}
+
+}  // namespace
+
+}  // namespace text_text_draw_test
