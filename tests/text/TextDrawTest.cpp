@@ -8,10 +8,12 @@
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextImpl.h"
 #include "text/entities/OdTextExtents.h"
 #include "text/fonts/OdTextIterator.h"
+#include "text/mtext/OdMTextIterator.h"
 
 namespace text_text_draw_test {
 
@@ -273,6 +275,96 @@ TEST_F(TextDraw, MirroringKeepsTextReadableUnlessMirrorTextIsOn) {
   EXPECT_EQ(plain->transformedCopyDefault(OdGeMatrix3d::makeAxisScaling(OdGeVector3d(2, 1, 1)), copy), eOk);
   ASSERT_FALSE(copy.isNull());
   EXPECT_NEAR(OdDbTextPtr::cast(copy.get())->charWidthScale(), 2.0, 1e-9);
+}
+
+// The runs of the contents parsed at height 2.5 in the test style.
+std::vector<TextProps> runsOf(const OdGiTextStyle& style, const char16_t* contents, OdDbDatabase* db) {
+  OdMTextIterator it(db, OdString(contents), 0, style.font(), style.bigFont());
+  OdList<TextProps> runs;
+  TextPropsStack stack;
+  OdArray<MTextParagraphProps> paragraphs;
+  TextProps start;
+  start.style = style;
+  stack.push_back(start);
+  it.parseMTextRuns(runs, stack, paragraphs, false);
+  return std::vector<TextProps>(runs.begin(), runs.end());
+}
+
+TEST_F(TextDraw, RunsMeasureTheirWidthAndTrailingSpaces) {
+  const OdString source(u"A  ");
+  TextProps run;
+  run.style = m_style;
+  run.textStart = 0;
+  run.textLength = 3;
+  run.measure(source, m_db);
+  TextProps letter = run;
+  letter.textLength = 1;
+  letter.measure(source, m_db);
+  EXPECT_GT(run.width, letter.width);
+  EXPECT_NEAR(run.trailingBlankWidth, run.width - letter.width, 1e-9);
+
+  TextProps blanks = run;
+  blanks.textStart = 1;
+  blanks.textLength = 2;
+  blanks.measure(source, m_db);
+  EXPECT_NEAR(blanks.trailingBlankWidth, blanks.width, 1e-12);
+
+  TextProps empty;
+  empty.style = m_style;
+  empty.measure(source, m_db);
+  EXPECT_EQ(empty.width, 0.0);
+  EXPECT_EQ(empty.advance, 0.0);
+
+  TextProps over = letter;
+  over.style.switchOverline(true);
+  over.measure(source, m_db);
+  EXPECT_GE(over.boxMax.y, 1.2 * 2.5 - 1e-12);
+  EXPECT_TRUE(over.style.isOverlined());  // restored after measuring
+
+  // Spaces that fill a width: at least the width less half a space.
+  const double space = measureTextExtents(m_style, OdString(u" ")).endPosition.x;
+  ASSERT_GT(space, 0.0);
+  EXPECT_TRUE(letter.spacesForWidth(m_db, space * 0.4).isEmpty());
+  EXPECT_EQ(letter.spacesForWidth(m_db, space * 3.4).getLength(), 3);
+}
+
+TEST_F(TextDraw, StackedRunsMeasureAndSplit) {
+  const double h = 2.5;
+  struct Case {
+    const char16_t* contents;
+    bool third;  // the stack height includes a third of the text height
+    bool bar;
+  };
+  const Case cases[] = {{u"\\S1/2;", true, true}, {u"\\S1^2;", true, false}, {u"\\S1#2;", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(dbtest::narrow(OdString(c.contents)));
+    std::vector<TextProps> runs = runsOf(m_style, c.contents, m_db);
+    ASSERT_FALSE(runs.empty());
+    TextProps& stack = runs[0];
+    ASSERT_TRUE(stack.stacked);
+    stack.measure(OdString(c.contents), m_db);
+    const double* m = stack.stackMetrics;
+    EXPECT_GT(m[7], 0.0);
+    EXPECT_GT(m[6], 0.0);
+    EXPECT_NEAR(m[5], m[7] + m[6] + (c.third ? h / 3 : 0.0), 1e-9);
+    stack.location.set(10, 20, 0);
+    TextProps upper, lower;
+    stack.splitStack(upper, lower);
+    EXPECT_TRUE(upper.firstStackPart);
+    EXPECT_TRUE(lower.secondStackPart);
+    EXPECT_TRUE(upper.runText(OdString()) == OdString(u"1"));
+    EXPECT_TRUE(lower.runText(OdString()) == OdString(u"2"));
+    EXPECT_EQ(upper.hasUnderline, c.bar);
+    if (c.contents[3] == u'/') {
+      // Both parts centred over the stack's ink width, the bar halfway up the stack.
+      EXPECT_NEAR(upper.underlineStart.y, 20 + m[5] / 2, 1e-9);
+      EXPECT_NEAR(upper.location.x + m[8] + m[0] / 2, 10 + m[4] / 2, 1e-9);
+      EXPECT_NEAR(lower.location.x + m[9] + m[1] / 2, 10 + m[4] / 2, 1e-9);
+    } else if (c.contents[3] == u'^') {
+      EXPECT_NEAR(upper.location.x + m[8], 10, 1e-9);
+      EXPECT_NEAR(lower.location.x + m[9], 10, 1e-9);
+    }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include "runtime/OdArray.h"
 #include "runtime/OdString.h"
 
+class OdDbDatabase;
+class OdGeVector3d;
+
 // The format of one paragraph, set by the \p codes.
 struct MTextParagraphProps {
   double firstIndent = 0.0;
@@ -101,6 +104,34 @@ struct TextProps {
   bool sameFormatting(const TextProps& other) const;
 
   static OdString slice(const OdString& s, int start, int count);
+
+  // Measurement through the style's fonts (loaded for the database when needed); source is the
+  // string the run was parsed from. A run without text is left unmeasured.
+  void measure(const OdString& source, OdDbDatabase* database);
+  void measureStack(OdDbDatabase* database);
+  void computeDecorations();
+  // The two drawable runs of a stacked run, with the fraction bar or stroke as the upper part's
+  // underline segment.
+  void splitStack(TextProps& upperRun, TextProps& lowerRun) const;
+  void addUnderlineSegment(const TextProps& source);
+  void addOverlineSegment(const TextProps& source);
+  void addStrikeSegment(const TextProps& source);
+  void moveBy(const OdGeVector3d& offset);
+  // Spaces in the run's style that fill the width (none for less than half a space).
+  OdString spacesForWidth(OdDbDatabase* database, double target) const;
+  double leftInkOffset() const;
+  double advanceBeyondInk() const;
+  double lineHeightFor(bool contribution) const;
+  double textHeightFor(bool contribution) const;
 };
+
+// What a line of runs needs of its runs for spacing: A the largest of each run's height and ink
+// top, B the height of the run that set A, C the largest stacked-run height, D the largest text
+// height.
+struct MTextLineHeights {
+  double A = 0.0, B = 0.0, C = 0.0, D = 0.0;
+};
+double mtextLineHeightForStyle(const MTextLineHeights& line, int lineSpacingStyle);
+double mtextAtLeastLineAdvance(const MTextLineHeights& line, double factor);
 
 using TextPropsStack = std::deque<TextProps>;
