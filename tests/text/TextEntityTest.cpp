@@ -10,6 +10,9 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/objects/OdDbXrecord.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
@@ -136,6 +139,86 @@ TEST_F(TextEntity, StrikeThroughCodesAreStrippedWithoutTouchingPercentSigns) {
   // (position + 1) x unit, summed.
   EXPECT_EQ(wideTextChecksum(OdString(u"ab")), 1.0 * 'a' + 2.0 * 'b');
   EXPECT_EQ(narrowTextChecksum(OdAnsiString("\xff")), -1.0);
+}
+
+// A text of model space with the string.
+OdDbTextPtr addText(OdDbDatabase* db, const OdString& string) {
+  OdSmartPtr<OdDbBlockTableRecord> block =
+      OdDbBlockTableRecord::tryCast(db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbTextPtr text = OdDbText::createObject();
+  text->setPlainString(string);
+  block->addEntity(text);
+  return text;
+}
+
+TEST_F(TextEntity, StrikeThroughCodesSurviveAnOlderFile) {
+  const OdString coded(u"a%%Kb%%kc");
+  struct Case {
+    const char* name;
+    bool editedInBetween;
+  };
+  for (const Case c : {Case{"unchanged", false}, Case{"edited", true}}) {
+    SCOPED_TRACE(c.name);
+    OdDbTextPtr text = addText(m_db, coded);
+    OdDbTextImpl* impl = OdDbTextImpl::getImpl(text.get());
+    impl->downgradeForSave(text.get(), 0, OdDb::kDwgVersionR2010);
+    EXPECT_TRUE(text->plainString() == OdString(u"abc"));
+    EXPECT_FALSE(text->openXrecordByName(OdString(u"ACAD_XREC_ROUNDTRIP")).isNull());
+    if (c.editedInBetween) text->setPlainString(OdString(u"abd"));
+    impl->upgradeAfterLoad(text.get(), 0, OdDb::kDwgVersionR2010);
+    EXPECT_TRUE(text->plainString() == (c.editedInBetween ? OdString(u"abd") : coded));
+    EXPECT_TRUE(text->openXrecordByName(OdString(u"ACAD_XREC_ROUNDTRIP")).isNull());
+  }
+  // Newer files keep the codes as they are.
+  OdDbTextPtr newer = addText(m_db, coded);
+  OdDbTextImpl::getImpl(newer.get())->downgradeForSave(newer.get(), 0, OdDb::kDwgVersionR2013);
+  EXPECT_TRUE(newer->plainString() == coded);
+}
+
+TEST_F(TextEntity, RoundTripRecordErasesOnlyWhatTheTextOwns) {
+  // A record from a file names objects by handle: the text itself and an object it does not own
+  // stay; only an object owned by the text goes.
+  OdDbTextPtr text = addText(m_db, OdString(u"abc"));
+  OdDbTextPtr other = addText(m_db, OdString(u"other"));
+  OdDbXrecordPtr owned = OdDbXrecord::createObject();
+  const OdDbObjectId ownedId = m_db->addObjectToDatabase(owned, text->ownId());
+  OdResBufPtr chain = OdResBuf::newWithString(102, OdString(u"ACAD_STRIKETHROUGH_RT"));
+  OdResBufPtr last = chain;
+  last = last->linkNext(OdResBuf::newWithDouble(40, wideTextChecksum(OdString(u"abc"))).get());
+  last = last->linkNext(OdResBuf::newWithString(1, OdString(u"a%%Kbc")).get());
+  last = last->linkNext(OdResBuf::newWithObjectId(340, text->ownId()).get());
+  last = last->linkNext(OdResBuf::newWithObjectId(340, other->ownId()).get());
+  last->linkNext(OdResBuf::newWithObjectId(340, owned->ownId()).get());
+  odDbParkRoundTripItems(text.get(), chain.get());
+  OdDbTextImpl::getImpl(text.get())->upgradeAfterLoad(text.get(), 0, OdDb::kDwgVersionR2013);
+  EXPECT_TRUE(text->plainString() == OdString(u"a%%Kbc"));
+  EXPECT_FALSE(text->ownId().isErasedOrMissing());
+  EXPECT_FALSE(other->ownId().isErasedOrMissing());
+  EXPECT_TRUE(ownedId.isErasedOrMissing());
+}
+
+TEST_F(TextEntity, AuditRepairsHeightWidthAndSlant) {
+  struct Case {
+    double height, width, obliqueDegrees;
+    int errors;
+  };
+  const Case cases[] = {{1, 1, 350, 0}, {1, 1, 95, 1}, {0, 1, 0, 1}, {-1, 0, 0, 2}, {0, -2, 100, 3}};
+  for (const Case& c : cases) {
+    OdDbTextPtr text = addText(m_db, OdString(u"x"));
+    text->setStyleId(firstTextStyleId(m_db));
+    OdDbTextImpl* impl = OdDbTextImpl::getImpl(text.get());
+    impl->m_height = c.height;
+    impl->m_widthFactor = c.width;
+    impl->m_oblique = degrees(c.obliqueDegrees);
+    OdDbAuditInfo audit(true);
+    text->auditObject(&audit);
+    EXPECT_EQ(audit.foundErrorTotal(), c.errors) << c.height << " " << c.width << " " << c.obliqueDegrees;
+    EXPECT_EQ(audit.fixedErrorTotal(), c.errors);
+    EXPECT_GT(impl->m_height, 0.0);
+    EXPECT_GT(impl->m_widthFactor, 0.0);
+    if (c.obliqueDegrees > 90 && c.obliqueDegrees < 270) EXPECT_EQ(impl->m_oblique, 0.0);
+    if (c.height <= 0) EXPECT_EQ(impl->m_height, m_db->getTEXTSIZE());
+  }
 }
 
 // The text read from the groups of its DXF record (entity groups first, then the text's own).

@@ -35,8 +35,8 @@ class OdDbTextImpl : public OdDb2dEntityImpl {
   // Text box for height factor f: minimum and maximum, box height and width, bottom offset.
   void measureTextBox(double factor, OdGePoint3d& minPoint, OdGePoint3d& maxPoint, double& boxHeight,
                       double& boxWidth, double& bottomOffset) const;
-  // Realigns the text when its style changed since the last alignment.
-  void checkStyleChange(OdDbText* text) const;
+  // Takes back the full string parked by a save to a version without strike-through codes.
+  void restoreStrikeThrough(OdDbObject* object, int version);
   void drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdString& text) const;
 
   OdDbObjectId m_styleId;

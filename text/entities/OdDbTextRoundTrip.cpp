@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/objects/OdDbRoundTripXrecord.h"
 #include "runtime/OdAnsiString.h"
 #include "text/entities/OdDbText.h"
@@ -70,6 +71,18 @@ void OdDbTextImpl::downgradeForSave(OdDbObject* object, int format, int version)
 void OdDbTextImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDb2dEntityImpl::upgradeAfterLoad(object, format, version);
   if (!object) return;
+  restoreStrikeThrough(object, version);
+  // A text read from DXF is realigned when the host asks for it.
+  if (format == 0 || (m_horizontalMode == 0 && m_verticalMode == 0) || !m_pDatabase) return;
+  OdDbText* text = dynamic_cast<OdDbText*>(object);
+  OdDbHostAppServices* services = m_pDatabase->appServices();
+  if (text && services && services->getDxfTextAdjustAlignment() && !effectiveStyleId().isNull()) {
+    object->upgradeToWrite();
+    text->recomputeAlignment(m_pDatabase);
+  }
+}
+
+void OdDbTextImpl::restoreStrikeThrough(OdDbObject* object, int version) {
   OdDbRoundTripReader reader(object);
   if (!reader.hasContainer()) return;
   OdResBufPtr previous;
