@@ -328,6 +328,40 @@ TEST_F(TextDraw, RunsMeasureTheirWidthAndTrailingSpaces) {
   EXPECT_EQ(letter.spacesForWidth(m_db, space * 3.4).getLength(), 3);
 }
 
+TEST_F(TextDraw, DecorationLinesRunUnderTheRun) {
+  const OdString source(u"AB");
+  TextProps run;
+  run.style = m_style;
+  run.style.switchUnderline(true);
+  run.style.switchOverline(true);
+  run.style.switchStrikeThrough(true);
+  run.textStart = 0;
+  run.textLength = 2;
+  run.measure(source, m_db);
+  run.location.set(10, 20, 0);
+  TextProps drawn = run;
+  drawn.addUnderlineSegment(run);
+  drawn.addOverlineSegment(run);
+  drawn.addStrikeSegment(run);
+  const OdFont* font = m_style.font();
+  // A shape font's lines run from the ink start (or 0) to the advance.
+  EXPECT_TRUE(drawn.hasUnderline && drawn.hasOverline && drawn.hasStrikeThrough);
+  EXPECT_NEAR(drawn.underlineStart.x, 10 + std::min(0.0, run.boxMin.x), 1e-12);
+  EXPECT_NEAR(drawn.underlineEnd.x, 10 + run.advance, 1e-12);
+  EXPECT_NEAR(drawn.underlineStart.y, 20 + font->underlineOffset(2.5), 1e-12);
+  EXPECT_NEAR(drawn.overlineEnd.y, 20 + font->overlineOffset(2.5), 1e-12);
+  EXPECT_NEAR(drawn.strikeStart.y, 21.25, 1e-12);
+  // The lines are drawn once, from the segments.
+  EXPECT_FALSE(drawn.style.isUnderlined() || drawn.style.isOverlined() || drawn.style.isStrikeThrough());
+  drawn.moveBy(OdGeVector3d(1, 1, 0));
+  EXPECT_NEAR(drawn.location.x, 11, 1e-12);
+  EXPECT_NEAR(drawn.underlineEnd.x, 11 + run.advance, 1e-12);
+  // A run without the decoration gets no line.
+  TextProps plain;
+  plain.addUnderlineSegment(TextProps());
+  EXPECT_FALSE(plain.hasUnderline);
+}
+
 TEST_F(TextDraw, StackedRunsMeasureAndSplit) {
   const double h = 2.5;
   struct Case {

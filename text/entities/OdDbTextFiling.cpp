@@ -68,6 +68,25 @@ OdString styleName(const OdDbObjectId& id) {
 
 double textSizeOr(OdDbDatabase* db, double fallback) { return db ? db->getTEXTSIZE() : fallback; }
 
+// The groups that the DXF and the R12 DXF records share; others go to the object's reader.
+void readTextGroup(OdDbTextImpl* p, OdDbDxfFiler* filer, int code) {
+  switch (code) {
+    case 1: p->m_text = filer->readString(); break;
+    case 7: resolveStyleName(p, filer, filer->readString()); break;
+    case 39: p->setThickness(filer->readDouble()); break;
+    case 40: p->m_height = filer->readDouble(); break;
+    case 41: p->m_widthFactor = filer->readDouble(); break;
+    case 50: p->m_rotation = loadedRotation(filer->readAngle()); break;
+    case 51: p->m_oblique = filer->readAngle(); break;
+    case 71:
+      p->m_generationFlags = static_cast<OdUInt8>((p->m_generationFlags & ~6) | (filer->readInt16() & 6));
+      break;
+    case 72: p->m_horizontalMode = static_cast<OdUInt8>(filer->readInt16()); break;
+    case 73: p->m_verticalMode = static_cast<OdUInt8>(filer->readInt16()); break;
+    default: p->readDxfGroupImpl(filer, code, nullptr); break;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -189,8 +208,6 @@ OdResult OdDbText::readDxfFields(OdDbDxfFiler* filer) {
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
-      case 1: p->m_text = filer->readString(); break;
-      case 7: resolveStyleName(p, filer, filer->readString()); break;
       case 10: {
         const OdGePoint3d point = filer->readPoint3d();
         p->m_position.set(point.x, point.y);
@@ -204,18 +221,8 @@ OdResult OdDbText::readDxfFields(OdDbDxfFiler* filer) {
         elevation = point.z;
         break;
       }
-      case 39: p->setThickness(filer->readDouble()); break;
-      case 40: p->m_height = filer->readDouble(); break;
-      case 41: p->m_widthFactor = filer->readDouble(); break;
-      case 50: p->m_rotation = loadedRotation(filer->readAngle()); break;
-      case 51: p->m_oblique = filer->readAngle(); break;
-      case 71:
-        p->m_generationFlags = static_cast<OdUInt8>((p->m_generationFlags & ~6) | (filer->readInt16() & 6));
-        break;
-      case 72: p->m_horizontalMode = static_cast<OdUInt8>(filer->readInt16()); break;
-      case 73: p->m_verticalMode = static_cast<OdUInt8>(filer->readInt16()); break;
       case 210: p->m_normal = entfile::normalized(filer->readVector3d(), filer, p); break;
-      default: p->readDxfGroupImpl(filer, code, nullptr); break;
+      default: readTextGroup(p, filer, code); break;
     }
   }
   p->m_elevation = (bag && positionZ) ? position10Z : elevation;
@@ -269,23 +276,11 @@ OdResult OdDbText::readDxfFieldsR12(OdDbDxfFiler* filer) {
     if (entfile::readR12Coordinate(filer, code, 11, alignment, alignmentZ)) continue;
     if (entfile::readR12Coordinate(filer, code, 210, extrusion)) continue;
     switch (code) {
-      case 1: p->m_text = filer->readString(); break;
-      case 7: resolveStyleName(p, filer, filer->readString()); break;
       case 38:
         elevation38 = filer->readDouble();
         seen38 = true;
         break;
-      case 39: p->setThickness(filer->readDouble()); break;
-      case 40: p->m_height = filer->readDouble(); break;
-      case 41: p->m_widthFactor = filer->readDouble(); break;
-      case 50: p->m_rotation = loadedRotation(filer->readAngle()); break;
-      case 51: p->m_oblique = filer->readAngle(); break;
-      case 71:
-        p->m_generationFlags = static_cast<OdUInt8>((p->m_generationFlags & ~6) | (filer->readInt16() & 6));
-        break;
-      case 72: p->m_horizontalMode = static_cast<OdUInt8>(filer->readInt16()); break;
-      case 73: p->m_verticalMode = static_cast<OdUInt8>(filer->readInt16()); break;
-      default: p->readDxfGroupImpl(filer, code, nullptr); break;
+      default: readTextGroup(p, filer, code); break;
     }
   }
   // A z of the position is the elevation of both points unless the alignment point gives its own.

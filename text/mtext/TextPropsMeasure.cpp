@@ -173,30 +173,37 @@ void TextProps::computeDecorations() {
   }
 }
 
+namespace {
+
+// One decoration line of the source run at height y above its location, from its start offset to
+// its end offset.
+void placeSegment(const TextProps& source, int startOffset, int endOffset, double y, bool& present,
+                  OdGePoint3d& start, OdGePoint3d& end) {
+  const OdGePoint3d& at = source.location;
+  present = true;
+  start.set(at.x + source.decoration[startOffset], at.y + y, at.z);
+  end.set(at.x + source.decoration[endOffset], at.y + y, at.z);
+}
+
+}  // namespace
+
 void TextProps::addUnderlineSegment(const TextProps& source) {
   if (!source.style.isUnderlined()) return;
-  const double u = underlinePosition(source.style);
-  hasUnderline = true;
-  underlineStart.set(source.location.x + source.decoration[kUnderStart], source.location.y + u, source.location.z);
-  underlineEnd.set(source.location.x + source.decoration[kUnderEnd], source.location.y + u, source.location.z);
+  placeSegment(source, kUnderStart, kUnderEnd, underlinePosition(source.style), hasUnderline, underlineStart,
+               underlineEnd);
   style.switchUnderline(false);
 }
 
 void TextProps::addOverlineSegment(const TextProps& source) {
   if (!source.style.isOverlined()) return;
-  const double v = overlinePosition(source.style);
-  hasOverline = true;
-  overlineStart.set(source.location.x + source.decoration[kOverStart], source.location.y + v, source.location.z);
-  overlineEnd.set(source.location.x + source.decoration[kOverEnd], source.location.y + v, source.location.z);
+  placeSegment(source, kOverStart, kOverEnd, overlinePosition(source.style), hasOverline, overlineStart, overlineEnd);
   style.switchOverline(false);
 }
 
 void TextProps::addStrikeSegment(const TextProps& source) {
   if (!source.style.isStrikeThrough()) return;
-  const double y = source.location.y + source.style.textHeight() / 2.0;
-  hasStrikeThrough = true;
-  strikeStart.set(source.location.x + source.decoration[kUnderStart], y, source.location.z);
-  strikeEnd.set(source.location.x + source.decoration[kUnderEnd], y, source.location.z);
+  placeSegment(source, kUnderStart, kUnderEnd, source.style.textHeight() / 2.0, hasStrikeThrough, strikeStart,
+               strikeEnd);
   style.switchStrikeThrough(false);
 }
 
