@@ -11,6 +11,8 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbAuditInfo.h"
+#include "database/objects/OdDbField.h"
+#include "database/objects/OdDbFieldList.h"
 #include "database/objects/OdDbRoundTripXrecord.h"
 #include "database/objects/OdDbXrecord.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -219,6 +221,25 @@ TEST_F(TextEntity, AuditRepairsHeightWidthAndSlant) {
     if (c.obliqueDegrees > 90 && c.obliqueDegrees < 270) EXPECT_EQ(impl->m_oblique, 0.0);
     if (c.height <= 0) EXPECT_EQ(impl->m_height, m_db->getTEXTSIZE());
   }
+}
+
+TEST_F(TextEntity, TypingTheStringDropsItsTextField) {
+  const bool ownFieldClass = !OdDbField::desc();
+  const bool ownListClass = !OdDbFieldList::desc();
+  if (ownFieldClass) OdDbField::rxInit();
+  if (ownListClass) OdDbFieldList::rxInit();
+  {
+    OdDbTextPtr text = addText(m_db, OdString(u"typed"));
+    OdDbFieldPtr field = OdDbField::createObject();
+    field->setFieldCode(OdString(u"\\AcVar Date"));
+    ASSERT_FALSE(text->attachField(OdString(u"TEXT"), field).isNull());
+    EXPECT_FALSE(text->fieldIdByName(OdString(u"TEXT")).isNull());
+    text->setPlainString(OdString(u"new"));
+    EXPECT_TRUE(text->fieldIdByName(OdString(u"TEXT")).isNull());
+    EXPECT_TRUE(text->plainString() == OdString(u"new"));
+  }
+  if (ownListClass) OdDbFieldList::rxUninit();
+  if (ownFieldClass) OdDbField::rxUninit();
 }
 
 // The text read from the groups of its DXF record (entity groups first, then the text's own).

@@ -5,6 +5,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdObjectWithImpl.h"
+#include "database/objects/OdDbField.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "geometry/OdGePlane.h"
@@ -123,6 +124,39 @@ OdString OdDbText::plainString() const {
 void OdDbText::setPlainString(const OdString& text) {
   requireWritable();
   impl(this)->storeTextString(text);
+  if (!hasFields()) return;
+  const OdDbObjectId field = fieldIdByName(OdString(u"TEXT"));
+  if (!field.isNull()) removeFieldById(field);
+}
+
+namespace {
+
+// A field evaluated by "_text" with at least one child.
+OdDbField* textFieldWithChildren(OdDbObject* object) {
+  OdDbField* field = dynamic_cast<OdDbField*>(object);
+  return (field && field->evaluatorId() == OdString(u"_text") && field->childCount() > 0) ? field : nullptr;
+}
+
+}  // namespace
+
+OdDbObjectId OdDbText::attachField(const OdString& name, OdDbObject* field) {
+  const OdDbObjectId id = OdDbEntity::attachField(name, field);
+  if (OdDbField* text = textFieldWithChildren(field)) {
+    requireWritable();
+    impl(this)->storeTextString(text->getFieldCode(OdDbField::kEvaluatedText));
+  }
+  return id;
+}
+
+OdResult OdDbText::removeFieldById(const OdDbObjectId& fieldId) {
+  if (!fieldId.isNull()) {
+    OdDbObjectPtr object = fieldId.fetchObject(OdDb::kForRead);
+    if (OdDbField* text = textFieldWithChildren(object.get())) {
+      requireWritable();
+      impl(this)->storeTextString(text->getFieldCode(OdDbField::kEvaluatedText));
+    }
+  }
+  return OdDbEntity::removeFieldById(fieldId);
 }
 
 OdDbObjectId OdDbText::textEntityStyle() const {
@@ -228,4 +262,8 @@ void OdDbText::beforeCloseHook() {
   OdDbDatabase* db = OdDbObjectImpl::getImpl(this)->m_pDatabase;
   if (!db || db->impl()->isBeingLoaded()) return;
   recomputeAlignment(nullptr);
+  if (!hasFields()) return;
+  OdDbObjectPtr field = openFieldByName(OdString(u"TEXT"));
+  if (OdDbField* f = dynamic_cast<OdDbField*>(field.get()))
+    impl(this)->storeTextString(f->getFieldCode(OdDbField::kEvaluatedText));
 }

@@ -32,6 +32,7 @@ class OdDbText : public OdDbEntity {
   bool isFlippedY() const;
   void setFlippedY(bool on);
   OdString plainString() const;
+  // Also removes a "TEXT" field, so that the typed string is no longer replaced by its value.
   void setPlainString(const OdString& text);
   // The style id; a null id answers the first record of the text style table.
   OdDbObjectId textEntityStyle() const;
@@ -55,7 +56,12 @@ class OdDbText : public OdDbEntity {
 
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
   void produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const override;
+  // After the alignment, a text with a "TEXT" field takes the field's evaluated text.
   void beforeCloseHook() override;
+  // A text field with children gives the string its evaluated code when attached and once more
+  // when removed, so that the last value stays as plain text.
+  OdDbObjectId attachField(const OdString& name, OdDbObject* field) override;
+  OdResult removeFieldById(const OdDbObjectId& fieldId) override;
   // Reports and, when fixing, repairs the height, width factor, oblique angle and style.
   void auditObject(OdDbAuditInfo* auditInfo) override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
