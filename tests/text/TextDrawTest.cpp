@@ -4,6 +4,11 @@
 #include <vector>
 
 #include "TextTestSupport.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/objects/OdDbField.h"
+#include "database/objects/OdDbFieldList.h"
 #include "database/tables/OdDbTextStyleTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
@@ -31,6 +36,10 @@ struct DrawnText {
 class TextRecorder : public OdGiWorldGeometry {
  public:
   std::vector<DrawnText> texts;
+  std::vector<std::vector<OdGePoint3d>> polygons;
+  void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override {
+    polygons.emplace_back(points, points + count);
+  }
   void addReference() override {}
   void releaseReference() override {}
   void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
@@ -42,9 +51,13 @@ class TextRecorder : public OdGiWorldGeometry {
 class RecordingWorldDraw : public OdGiWorldDraw {
  public:
   mutable TextRecorder geometry;
+  mutable texttest::RecordingTraits traits;
+  OdInt32 kind = kGiRegenStandardDisplay;
   void addReference() override {}
   void releaseReference() override {}
   OdGiWorldGeometry* worldGeometry() const override { return &geometry; }
+  OdGiSubEntityTraits* entityTraits() const override { return &traits; }
+  OdInt32 regenerationKind() const override { return kind; }
 };
 
 class TextDraw : public NewDatabaseFixture {
@@ -244,6 +257,52 @@ TEST_F(TextDraw, WorldDrawSendsTheStyledString) {
   EXPECT_NEAR(corners[2].x, 1 + e.minPoint.x, 1e-9);
   EXPECT_NEAR(corners[3].x, 1 + e.maxPoint.x, 1e-9);
   EXPECT_NEAR(corners[0].y, 2 + e.maxPoint.y, 1e-9);
+}
+
+TEST_F(TextDraw, AFieldShowsItsValueOnAGreyBox) {
+  const bool ownFieldClass = !OdDbField::desc();
+  const bool ownListClass = !OdDbFieldList::desc();
+  if (ownFieldClass) OdDbField::rxInit();
+  if (ownListClass) OdDbFieldList::rxInit();
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbHostAppServices* previousHost = m_db->impl()->m_hostApp;
+  m_db->impl()->m_hostApp = &host;
+  {
+    OdSmartPtr<OdDbBlockTableRecord> block =
+        OdDbBlockTableRecord::tryCast(m_db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbTextPtr text = newText(u"typed", 0, 0, OdGePoint3d());
+    block->addEntity(text);
+    OdDbFieldPtr field = OdDbField::createObject();
+    field->setFieldCode(OdString(u"%<\\AcVar Filename>%"));
+    ASSERT_FALSE(text->attachField(OdString(u"TEXT"), field).isNull());
+    const OdString value = field->getFieldCode(OdDbField::kEvaluatedText);
+
+    RecordingWorldDraw draw;
+    text->produceWorldGeometryImpl(&draw);
+    ASSERT_EQ(draw.geometry.texts.size(), 1u);
+    EXPECT_TRUE(draw.geometry.texts[0].text == (value.isEmpty() ? OdString(u"----") : value));
+    if (!value.isEmpty()) {
+      ASSERT_EQ(draw.geometry.polygons.size(), 1u);
+      EXPECT_EQ(draw.geometry.polygons[0].size(), 4u);
+    }
+    // The colour and fill mode come back after the boxes.
+    EXPECT_EQ(draw.traits.fill, kGiFillNever);
+
+    // Drawing for extents, or with FIELDDISPLAY 0, shows the stored string without a box.
+    RecordingWorldDraw extents;
+    extents.kind = kGiRegenForExtents;
+    text->produceWorldGeometryImpl(&extents);
+    ASSERT_EQ(extents.geometry.texts.size(), 1u);
+    EXPECT_TRUE(extents.geometry.texts[0].text == text->plainString());
+    EXPECT_TRUE(extents.geometry.polygons.empty());
+    m_db->appServices()->setFIELDDISPLAY(0);
+    RecordingWorldDraw hidden;
+    text->produceWorldGeometryImpl(&hidden);
+    EXPECT_TRUE(hidden.geometry.texts[0].text == text->plainString());
+  }
+  m_db->impl()->m_hostApp = previousHost;
+  if (ownListClass) OdDbFieldList::rxUninit();
+  if (ownFieldClass) OdDbField::rxUninit();
 }
 
 TEST_F(TextDraw, MirroringKeepsTextReadableUnlessMirrorTextIsOn) {

@@ -218,8 +218,12 @@ TEST_F(TextEntity, AuditRepairsHeightWidthAndSlant) {
     EXPECT_EQ(audit.fixedErrorTotal(), c.errors);
     EXPECT_GT(impl->m_height, 0.0);
     EXPECT_GT(impl->m_widthFactor, 0.0);
-    if (c.obliqueDegrees > 90 && c.obliqueDegrees < 270) EXPECT_EQ(impl->m_oblique, 0.0);
-    if (c.height <= 0) EXPECT_EQ(impl->m_height, m_db->getTEXTSIZE());
+    if (c.obliqueDegrees > 90 && c.obliqueDegrees < 270) {
+      EXPECT_EQ(impl->m_oblique, 0.0);
+    }
+    if (c.height <= 0) {
+      EXPECT_EQ(impl->m_height, m_db->getTEXTSIZE());
+    }
   }
 }
 

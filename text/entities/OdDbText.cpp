@@ -134,7 +134,7 @@ namespace {
 // A field evaluated by "_text" with at least one child.
 OdDbField* textFieldWithChildren(OdDbObject* object) {
   OdDbField* field = dynamic_cast<OdDbField*>(object);
-  return (field && field->evaluatorId() == OdString(u"_text") && field->childCount() > 0) ? field : nullptr;
+  return (field && field->isTextFieldWithChildren()) ? field : nullptr;
 }
 
 }  // namespace

@@ -2,7 +2,14 @@
 
 #include <cmath>
 
+#include <string>
+
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/objects/OdDbField.h"
+#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "text/mtext/OdMTextIterator.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "gi/interfaces/OdGiGeometry.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
@@ -215,8 +222,8 @@ void OdDbText::boundingPoints(OdArray<OdGePoint3d>& points) const {
   }
 }
 
-void OdDbTextImpl::drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdString& text) const {
-  (void)draw;
+void OdDbTextImpl::drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdString& text,
+                            const OdString& fieldString) const {
   if (!geometry) return;
   OdGiTextStyle style;
   workingStyle(style, m_pDatabase);
@@ -228,22 +235,105 @@ void OdDbTextImpl::drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const 
   direction.transformBy(OdGeMatrix3d::normalFrameToWorld(m_normal));
   const OdGePoint3d position =
       entfile::ocsToWorld(OdGePoint3d(m_position.x, m_position.y, m_elevation), m_normal);
+  if (!fieldString.isEmpty()) drawFieldBackgrounds(geometry, draw, style, position, direction, fieldString);
   geometry->drawTextStyled(position, m_normal, direction, text.c_str(), text.getLength(), false, &style);
+}
+
+void OdDbTextImpl::drawTextEntity(const OdDbText* text, OdGiGeometry* geometry, OdGiCommonDraw* draw) const {
+  OdString drawn = displayString();
+  OdString fieldString;
+  const OdGiContext* context = draw ? draw->drawContext() : nullptr;
+  OdDbHostAppServices* services = m_pDatabase ? m_pDatabase->appServices() : nullptr;
+  if (text->hasFields() && draw && draw->regenerationKind() != kGiRegenForExtents &&
+      !(context && context->plotGenerationFlag()) && services && services->getFIELDDISPLAY() != 0) {
+    OdDbObjectPtr object = text->openFieldByName(OdString(u"TEXT"));
+    if (OdDbField* field = dynamic_cast<OdDbField*>(object.get())) {
+      fieldString = field->getFieldCode(OdDbField::kEvaluatedText | OdDbField::kAddMarkers);
+      std::u16string plain(fieldString.c_str(), static_cast<std::size_t>(fieldString.getLength()));
+      for (const std::u16string marker : {u"%<", u">%"})
+        for (std::size_t at = plain.find(marker); at != std::u16string::npos; at = plain.find(marker, at))
+          plain.erase(at, 2);
+      drawn = plain.empty() ? OdString(u"----") : OdString(plain.c_str(), static_cast<int>(plain.size()));
+    }
+  }
+  drawText(geometry, draw, drawn, fieldString);
+}
+
+void OdDbTextImpl::drawFieldBackgrounds(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdGiTextStyle& style,
+                                        const OdGePoint3d& position, const OdGeVector3d& direction,
+                                        const OdString& fieldString) const {
+  OdMTextIterator it(m_pDatabase, fieldString, style.codePage(), style.font(), style.bigFont());
+  it.m_fieldMarkers = true;
+  OdList<TextProps> runs;
+  TextPropsStack stack;
+  OdArray<MTextParagraphProps> paragraphs;
+  TextProps first;
+  first.style = style;
+  stack.push_back(first);
+  it.parseMTextRuns(runs, stack, paragraphs, false);
+
+  const double oblique = style.slantAngle();
+  const bool shear = std::fabs(oblique) > kTol && (oblique < 85.0 * kPi / 180.0 || oblique > 275.0 * kPi / 180.0);
+  const double t = shear ? std::tan(oblique) : 0.0;
+  OdGeVector3d x = direction;
+  const OdGeVector3d z = m_normal;
+  const OdGeVector3d y = z.crossProduct(x);
+  const auto toWorld = [&](double px, double py) {
+    double fx = px + t * py, fy = py;
+    if (style.isBackwards()) fx = -fx;
+    if (style.isUpsideDown()) fy = -fy;
+    return position + x * fx + y * fy;
+  };
+  OdGiSubEntityTraits* traits = draw ? draw->entityTraits() : nullptr;
+  const OdCmRawColor savedColor = traits ? traits->currentTrueColor() : OdCmRawColor();
+  const OdInt32 savedFill = traits ? traits->currentFillMode() : kGiFillNever;
+  if (traits) {
+    traits->assignTrueColor(OdCmRawColor((0xC2u << 24) | (192u << 16) | (192u << 8) | 192u));
+    traits->assignFillMode(kGiFillAlways);
+  }
+  const OdFont* font = style.font();
+  const double size = style.textHeight();
+  double pen = 0.0;
+  for (TextProps& run : runs) {
+    run.measure(fieldString, m_pDatabase);
+    if (run.inField) {
+      OdString core = run.runText(fieldString);
+      int n = core.getLength();
+      while (n > 0 && core.c_str()[n - 1] == u' ') --n;
+      const OdTextExtents e = measureTextExtents(run.style, TextProps::slice(core, 0, n));
+      const double x0 = pen + std::min(e.minPoint.x, 0.0), x1 = pen + run.advance;
+      double y0 = 0.0, y1 = 0.0;
+      if (font && !font->isShapeFont() && font->ascentHeight() > kTol) {
+        const double below = std::fabs(font->descentDepth()) * size / font->ascentHeight();
+        y0 = -below;
+        y1 = font->fullHeight() * size / font->ascentHeight() - below;
+      } else {
+        const OdTextExtents sample = measureTextExtents(run.style, OdString(u"Ay/"));
+        y0 = sample.minPoint.y;
+        y1 = sample.maxPoint.y;
+      }
+      const OdGePoint3d box[4] = {toWorld(x0, y0), toWorld(x0, y1), toWorld(x1, y1), toWorld(x1, y0)};
+      geometry->drawPolygonPoints(4, box);
+    }
+    pen += run.advance;
+  }
+  if (traits) {
+    traits->assignTrueColor(savedColor);
+    traits->assignFillMode(savedFill);
+  }
 }
 
 bool OdDbText::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   if (!worldDraw) return true;
-  const OdDbTextImpl* p = impl(this);
-  p->drawText(worldDraw->worldGeometry(), worldDraw, p->displayString());
+  impl(this)->drawTextEntity(this, worldDraw->worldGeometry(), worldDraw);
   return true;
 }
 
 void OdDbText::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
   requireReadable();
   if (!viewportDraw) return;
-  const OdDbTextImpl* p = impl(this);
-  p->drawText(viewportDraw->viewportGeometry(), viewportDraw, p->displayString());
+  impl(this)->drawTextEntity(this, viewportDraw->viewportGeometry(), viewportDraw);
 }
 
 // ---------------------------------------------------------------------------------------------

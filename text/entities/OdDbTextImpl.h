@@ -37,7 +37,14 @@ class OdDbTextImpl : public OdDb2dEntityImpl {
                       double& boxWidth, double& bottomOffset) const;
   // Takes back the full string parked by a save to a version without strike-through codes.
   void restoreStrikeThrough(OdDbObject* object, int version);
-  void drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdString& text) const;
+  // The string to draw and, for a shown field, its marked form; the text string and an empty
+  // field string otherwise.
+  void drawTextEntity(const OdDbText* text, OdGiGeometry* geometry, OdGiCommonDraw* draw) const;
+  void drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdString& text, const OdString& fieldString) const;
+  // The light grey boxes behind the field values of the marked string.
+  void drawFieldBackgrounds(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdGiTextStyle& style,
+                            const OdGePoint3d& position, const OdGeVector3d& direction,
+                            const OdString& fieldString) const;
 
   OdDbObjectId m_styleId;
   OdUInt8 m_generationFlags = 0;

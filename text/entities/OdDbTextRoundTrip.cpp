@@ -7,6 +7,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/objects/OdDbField.h"
 #include "database/objects/OdDbRoundTripXrecord.h"
 #include "runtime/OdAnsiString.h"
 #include "text/entities/OdDbText.h"
@@ -28,12 +29,7 @@ int drawingCodePage(const OdDbDatabase* db) { return db ? static_cast<int>(db->g
 
 }  // namespace
 
-double wideTextChecksum(const OdString& text) {
-  double sum = 0.0;
-  const OdChar* p = text.c_str();
-  for (int i = 0; i < text.getLength(); ++i) sum += static_cast<double>(i + 1) * static_cast<double>(p[i]);
-  return sum;
-}
+double wideTextChecksum(const OdString& text) { return OdDbField::textChecksum(text); }
 
 double narrowTextChecksum(const OdAnsiString& text) {
   double sum = 0.0;
