@@ -10,7 +10,10 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDwgFileStream.h"
 #include "database/object/OdDbAuditInfo.h"
+#include "runtime/OdStaticRxObject.h"
 #include "database/objects/OdDbField.h"
 #include "database/objects/OdDbFieldList.h"
 #include "database/objects/OdDbRoundTripXrecord.h"
@@ -244,6 +247,71 @@ TEST_F(TextEntity, TypingTheStringDropsItsTextField) {
   }
   if (ownListClass) OdDbFieldList::rxUninit();
   if (ownFieldClass) OdDbField::rxUninit();
+}
+
+class PlainController : public OdDbFilerController {
+ public:
+  OdDbObjectPtr readOneObject(OdUInt64) override { return OdDbObjectPtr(); }
+};
+
+// The text part of the DWG record written and read back into the target: the compact form of
+// the file streams from R2000 on, the plain form before.
+void dwgRoundTrip(const OdDbText* source, OdDbText* target, OdDb::DwgVersion version) {
+  OdStaticRxObject<PlainController> controller;
+  controller.setFileVersion(version, 0);
+  OdStaticRxObject<OdDwgFileStream> out;
+  out.beginObjectWrite(&controller);
+  OdDbTextImpl::getImpl(source)->writeDwgText(&out);
+  const OdUInt64 bits = out.bitPosition();
+  const OdBinaryData bytes = out.detachBuffer();
+  OdStaticRxObject<OdDwgFileStream> in;
+  in.beginObjectRead(bytes, static_cast<OdUInt32>(bits), &controller);
+  OdDbTextImpl::getImpl(target)->readDwgText(&in);
+}
+
+TEST_F(TextEntity, DwgRecordsRoundTrip) {
+  for (OdDb::DwgVersion version : {OdDb::kDwgVersionR14, OdDb::kDwgVersionR2000}) {
+    SCOPED_TRACE(static_cast<int>(version));
+    OdDbTextPtr text = OdDbText::createObject();
+    text->setPlainString(OdString(u"r%%d"));
+    text->setBasePoint(OdGePoint3d(1, 2, 5));
+    text->setJustifyPoint(OdGePoint3d(3, 2, 5));
+    text->setHorizontalJustify(2);
+    text->setVerticalJustify(3);
+    text->setCharHeight(2.5);
+    text->setSlantAngle(degrees(10));
+    text->setFlippedY(true);
+    text->setExtrusionThickness(0.5);
+    OdDbTextImpl::getImpl(text.get())->m_widthFactor = 0.75;
+    OdDbTextImpl::getImpl(text.get())->m_rotation = 1e17;  // as a file may hold it
+
+    OdDbTextPtr back = OdDbText::createObject();
+    dwgRoundTrip(text.get(), back.get(), version);
+    EXPECT_TRUE(back->plainString() == text->plainString());
+    EXPECT_TRUE(near(back->basePoint(), OdGePoint3d(1, 2, 5)));
+    EXPECT_TRUE(near(back->justifyPoint(), OdGePoint3d(3, 2, 5)));
+    EXPECT_EQ(back->horizontalJustify(), 2);
+    EXPECT_EQ(back->verticalJustify(), 3);
+    EXPECT_EQ(back->charHeight(), 2.5);
+    EXPECT_NEAR(back->slantAngle(), degrees(10), 1e-15);
+    EXPECT_EQ(back->charWidthScale(), 0.75);
+    EXPECT_EQ(back->baselineAngle(), 0.0);
+    EXPECT_TRUE(back->isFlippedY());
+    EXPECT_FALSE(back->isFlippedX());
+    EXPECT_EQ(back->extrusionThickness(), 0.5);
+
+    // Defaults everywhere: an alignment point of (0, 0) is left out of the compact form, and the
+    // reader keeps what the text had.
+    OdDbTextPtr plain = OdDbText::createObject();
+    plain->setHorizontalJustify(2);
+    OdDbTextPtr kept = OdDbText::createObject();
+    kept->setJustifyPoint(OdGePoint3d(7, 8, 0));
+    dwgRoundTrip(plain.get(), kept.get(), version);
+    const bool compact = version >= OdDb::kDwgVersionR2000;
+    EXPECT_TRUE(near(kept->justifyPoint(), compact ? OdGePoint3d(7, 8, 0) : OdGePoint3d(0, 0, 0)));
+    EXPECT_EQ(kept->charWidthScale(), 1.0);
+    EXPECT_EQ(kept->horizontalJustify(), 2);
+  }
 }
 
 // The text read from the groups of its DXF record (entity groups first, then the text's own).

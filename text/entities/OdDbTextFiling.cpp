@@ -96,7 +96,17 @@ OdResult OdDbText::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
   requireWritable();
-  OdDbTextImpl* p = impl(this);
+  impl(this)->readDwgText(filer);
+  return eOk;
+}
+
+void OdDbText::writeDwgFields(OdDbDwgFiler* filer) const {
+  OdDbEntity::writeDwgFields(filer);
+  impl(this)->writeDwgText(filer);
+}
+
+void OdDbTextImpl::readDwgText(OdDbDwgFiler* filer) {
+  OdDbTextImpl* p = this;
   if (OdDwgStream* stream = compactStream(filer)) {
     p->m_widthFactor = 1.0;
     const OdUInt8 flags = filer->readUInt8();
@@ -139,12 +149,10 @@ OdResult OdDbText::readDwgFields(OdDbDwgFiler* filer) {
   p->m_styleId = filer->readHardPointerRef();
   if (!p->m_pDatabase && !p->m_styleId.isNull()) p->m_pDatabase = p->m_styleId.databasePtr();
   if (filer->kindOfFiler() == OdDbFiler::kWblockCloneFiler) p->m_styleStamp = 0xFFFF;
-  return eOk;
 }
 
-void OdDbText::writeDwgFields(OdDbDwgFiler* filer) const {
-  OdDbEntity::writeDwgFields(filer);
-  const OdDbTextImpl* p = impl(this);
+void OdDbTextImpl::writeDwgText(OdDbDwgFiler* filer) const {
+  const OdDbTextImpl* p = this;
   const OdInt16 generation = static_cast<OdInt16>(p->m_generationFlags & 6);
   if (OdDwgStream* stream = compactStream(filer)) {
     OdUInt8 flags = 0;

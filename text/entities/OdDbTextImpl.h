@@ -20,6 +20,11 @@ class OdDbTextImpl : public OdDb2dEntityImpl {
   void downgradeForSave(OdDbObject* object, int format, int version) override;
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
 
+  // The text part of the DWG record (after the entity's): compact for R2000 and later file
+  // streams, plain otherwise.
+  void readDwgText(OdDbDwgFiler* filer);
+  void writeDwgText(OdDbDwgFiler* filer) const;
+
   // The string that alignment and drawing use.
   virtual OdString displayString() const { return m_text; }
   virtual void storePosition(const OdGePoint3d& ocsPoint);
