@@ -7,6 +7,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "database/objects/OdDbField.h"
 #include "database/objects/OdDbFieldList.h"
 #include "database/tables/OdDbTextStyleTable.h"
@@ -303,6 +304,37 @@ TEST_F(TextDraw, AFieldShowsItsValueOnAGreyBox) {
   m_db->impl()->m_hostApp = previousHost;
   if (ownListClass) OdDbFieldList::rxUninit();
   if (ownFieldClass) OdDbField::rxUninit();
+}
+
+TEST_F(TextDraw, DxfTextsRealignAfterLoadWhenTheHostAsks) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbHostAppServices* previousHost = m_db->impl()->m_hostApp;
+  m_db->impl()->m_hostApp = &host;
+  const double width = measureTextExtents(m_style, OdString(u"ABC")).maxPoint.x;
+  struct Case {
+    const char* name;
+    bool setting;
+    int format;  // 0 DWG, otherwise DXF
+    int horizontal;
+    double x;    // the position after the load
+  };
+  const Case cases[] = {
+      {"DXF, asked", true, 1, 2, 10 - width},
+      {"DXF, not asked", false, 1, 2, 100},
+      {"DWG", true, 0, 2, 100},
+      {"left baseline", true, 1, 0, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.setDxfTextAdjustAlignment(c.setting);
+    OdSmartPtr<OdDbBlockTableRecord> block =
+        OdDbBlockTableRecord::tryCast(m_db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbTextPtr text = newText(u"ABC", c.horizontal, 0, OdGePoint3d(10, 20, 0));
+    block->addEntity(text);
+    OdDbTextImpl::getImpl(text.get())->upgradeAfterLoad(text.get(), c.format, OdDb::kDwgVersionR2013);
+    EXPECT_NEAR(text->basePoint().x, c.x, 1e-9);
+  }
+  m_db->impl()->m_hostApp = previousHost;
 }
 
 TEST_F(TextDraw, MirroringKeepsTextReadableUnlessMirrorTextIsOn) {
