@@ -1,14 +1,25 @@
 #include "text/OdTextLibrary.h"
 
+#include "database/object/OdDbClassRegistration.h"
+#include "text/entities/OdDbText.h"
 #include "text/fields/OdFieldEvaluatorModule.h"
 #include "text/services/OdDbRootModule.h"
+
+namespace {
+
+// The text library's rows of the built-in class table.
+constexpr OdDbBuiltinClass kTextClasses[] = {ODDB_BUILTIN_CLASS(OdDbText)};
+
+}  // namespace
 
 void odTextRegisterLibrary() {
   acquireRootModule();
   odFieldEvaluatorModuleInit();
+  registerBuiltinClasses(kTextClasses);
 }
 
 void odTextUnregisterLibrary() {
+  unregisterBuiltinClasses(kTextClasses);
   odFieldEvaluatorModuleUninit();
   releaseRootModule();
 }

@@ -1,0 +1,497 @@
+// The single-line text measured, aligned and drawn in a shape font of the test data.
+
+#include <cmath>
+#include <vector>
+
+#include "TextTestSupport.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "database/objects/OdDbField.h"
+#include "database/objects/OdDbFieldList.h"
+#include "database/tables/OdDbTextStyleTable.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+#include "text/entities/OdDbText.h"
+#include "text/entities/OdDbTextImpl.h"
+#include "text/entities/OdTextExtents.h"
+#include "text/fonts/OdTextIterator.h"
+#include "text/mtext/OdMTextIterator.h"
+
+namespace text_text_draw_test {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct DrawnText {
+  OdGePoint3d position;
+  OdGeVector3d normal, direction;
+  OdString text;
+  OdGiTextStyle style;
+};
+
+class TextRecorder : public OdGiWorldGeometry {
+ public:
+  std::vector<DrawnText> texts;
+  std::vector<std::vector<OdGePoint3d>> polygons;
+  void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override {
+    polygons.emplace_back(points, points + count);
+  }
+  void addReference() override {}
+  void releaseReference() override {}
+  void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
+                      const OdChar* text, OdInt32 length, bool, const OdGiTextStyle* style) override {
+    texts.push_back({position, normal, direction, OdString(text, length), style ? *style : OdGiTextStyle()});
+  }
+};
+
+class RecordingWorldDraw : public OdGiWorldDraw {
+ public:
+  mutable TextRecorder geometry;
+  mutable texttest::RecordingTraits traits;
+  OdInt32 kind = kGiRegenStandardDisplay;
+  void addReference() override {}
+  void releaseReference() override {}
+  OdGiWorldGeometry* worldGeometry() const override { return &geometry; }
+  OdGiSubEntityTraits* entityTraits() const override { return &traits; }
+  OdInt32 regenerationKind() const override { return kind; }
+};
+
+class TextDraw : public NewDatabaseFixture {
+ protected:
+  void SetUp() override {
+    NewDatabaseFixture::SetUp();
+    if (HasFatalFailure()) return;
+    const std::string path = texttest::testFontPath("iso3098.shx");
+    if (path.empty()) GTEST_SKIP() << "the test fonts are not available";
+    OdDbTextStyleTablePtr table = OdDbTextStyleTablePtr::cast(m_db->idOfTextStyleTable().fetchObject(OdDb::kForWrite).get());
+    ASSERT_FALSE(table.isNull());
+    OdDbTextStyleTableRecordPtr record = OdDbTextStyleTableRecord::newInstance();
+    record->setRecordName(OdString(u"Iso"));
+    record->setFontFileName(texttest::wide(path));
+    m_styleId = table->addRecord(record);
+    loadTextStyleById(m_styleId, m_style);
+    m_style.assignTextHeight(2.5);
+    m_style.loadFonts(m_db.get());
+    ASSERT_NE(m_style.font(), nullptr);
+  }
+
+  OdDbTextPtr newText(const char16_t* string, int h, int v, const OdGePoint3d& alignment) {
+    OdDbTextPtr text = OdDbText::createObject();
+    text->setStyleId(m_styleId);
+    text->setPlainString(OdString(string));
+    text->setCharHeight(2.5);
+    text->setHorizontalJustify(static_cast<OdUInt8>(h));
+    text->setVerticalJustify(static_cast<OdUInt8>(v));
+    text->setJustifyPoint(alignment);
+    text->setBasePoint(OdGePoint3d(100, 100, 0));
+    return text;
+  }
+
+  OdDbObjectId m_styleId;
+  OdGiTextStyle m_style;
+};
+
+TEST_F(TextDraw, GlyphBoxesScaleByHeightOverAscentAndAdvancesAddUp) {
+  OdFont* font = m_style.font();
+  ASSERT_GT(font->ascentHeight(), 0.0);
+  const double scale = 2.5 / font->ascentHeight();
+  EXPECT_EQ(scale, fontUnitScale(m_style));
+  double sum = 0.0;
+  for (const char16_t* letter : {u"A", u"B", u"C"}) {
+    // The glyph in the font's own units, as the font sends it.
+    texttest::RecordingGeometry glyph;
+    OdGeFlatVector advance;
+    ASSERT_EQ(texttest::drawInto(*font, letter[0], glyph, advance), eOk);
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (const texttest::Polyline& line : glyph.rec.polylines)
+      for (const OdGePoint3d& q : line.points)
+        minX = std::min(minX, q.x), maxX = std::max(maxX, q.x), minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+    ASSERT_LT(minX, maxX);
+    const OdTextExtents e = measureTextExtents(m_style, OdString(letter));
+    EXPECT_NEAR(e.minPoint.x, minX * scale, 1e-9);
+    EXPECT_NEAR(e.maxPoint.x, maxX * scale, 1e-9);
+    EXPECT_NEAR(e.minPoint.y, minY * scale, 1e-9);
+    EXPECT_NEAR(e.maxPoint.y, maxY * scale, 1e-9);
+    EXPECT_NEAR(e.endPosition.x, advance.x * scale, 1e-9);
+    sum += e.endPosition.x;
+  }
+  EXPECT_NEAR(measureTextExtents(m_style, OdString(u"ABC")).endPosition.x, sum, 1e-9);
+  // A width factor stretches along the baseline only.
+  OdGiTextStyle wide = m_style;
+  wide.assignWidthFactor(2.0);
+  EXPECT_NEAR(measureTextExtents(wide, OdString(u"ABC")).endPosition.x, 2 * sum, 1e-9);
+  EXPECT_NEAR(measureTextExtents(wide, OdString(u"A")).maxPoint.y, measureTextExtents(m_style, OdString(u"A")).maxPoint.y,
+              1e-12);
+}
+
+TEST_F(TextDraw, ControlCodesGiveTheFontsCodes) {
+  OdFont* font = m_style.font();
+  const auto codes = [&](const char16_t* text, bool* underline = nullptr) {
+    OdTextIterator it(text, -1, false, 0, font, nullptr);
+    std::vector<OdUInt16> out;
+    for (OdUInt16 c = it.readNextCode(); c != 0; c = it.readNextCode()) out.push_back(c);
+    if (underline) *underline = it.underlineOn();
+    return out;
+  };
+  const std::vector<OdUInt16> degree = codes(u"%%d");
+  ASSERT_EQ(degree.size(), 1u);
+  EXPECT_EQ(codes(u"\\U+00B0"), degree);
+  EXPECT_EQ(codes(u"%%D"), degree);
+  bool underline = false;
+  EXPECT_EQ(codes(u"%%uA", &underline), codes(u"A"));
+  EXPECT_TRUE(underline);
+  // A toggle takes no room; the degree sign measures as its glyph.
+  EXPECT_NEAR(measureTextExtents(m_style, OdString(u"%%uA")).endPosition.x,
+              measureTextExtents(m_style, OdString(u"A")).endPosition.x, 1e-12);
+  EXPECT_NEAR(measureTextExtents(m_style, OdString(u"%%d")).endPosition.x,
+              measureTextExtents(m_style, OdString(u"\\U+00B0")).endPosition.x, 1e-12);
+  EXPECT_GT(measureTextExtents(m_style, OdString(u"%%d")).endPosition.x, 0.0);
+}
+
+TEST_F(TextDraw, AlignmentsPlaceTheText) {
+  const OdTextExtents e = measureTextExtents(m_style, OdString(u"ABC"));
+  const double h = 2.5, ascent = m_style.font()->ascentHeight(), descent = std::fabs(m_style.font()->descentDepth());
+  const double centre = -(e.maxPoint.x + std::max(e.minPoint.x, 0.0)) / 2.0;
+  struct Case {
+    const char* name;
+    int h, v;
+    double dx, dy;  // the position from the alignment point (10, 20)
+  };
+  const Case cases[] = {
+      {"left bottom", 0, 1, 0.0, descent / ascent * h},
+      {"left middle", 0, 2, 0.0, -h / 2},
+      {"left top", 0, 3, 0.0, -h},
+      {"centre", 1, 0, centre, 0.0},
+      {"centre bottom", 1, 1, centre, descent / ascent * h},
+      {"centre top", 1, 3, centre, -h},
+      {"right", 2, 0, -e.maxPoint.x, 0.0},
+      {"right middle", 2, 2, -e.maxPoint.x, -h / 2},
+      {"middle", 4, 0, centre, -(e.minPoint.y + e.maxPoint.y) / 2},
+      {"middle ignores its vertical mode", 4, 3, centre, -(e.minPoint.y + e.maxPoint.y) / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbTextPtr text = newText(u"ABC", c.h, c.v, OdGePoint3d(10, 20, 0));
+    text->recomputeAlignment(m_db);
+    EXPECT_NEAR(text->basePoint().x, 10 + c.dx, 1e-9);
+    EXPECT_NEAR(text->basePoint().y, 20 + c.dy, 1e-9);
+    EXPECT_NEAR(text->justifyPoint().x, 10, 1e-12);
+  }
+
+  // Left baseline: the position stays and the alignment point is cleared.
+  OdDbTextPtr left = newText(u"ABC", 0, 0, OdGePoint3d(10, 20, 0));
+  left->recomputeAlignment(m_db);
+  EXPECT_NEAR(left->basePoint().x, 100, 1e-12);
+  EXPECT_NEAR(left->justifyPoint().x, 0, 1e-12);
+  // A rotated right text is offset along its baseline.
+  OdDbTextPtr turned = newText(u"ABC", 2, 0, OdGePoint3d(10, 20, 0));
+  turned->setBaselineAngle(kPi / 2);
+  turned->recomputeAlignment(m_db);
+  EXPECT_NEAR(turned->basePoint().x, 10, 1e-9);
+  EXPECT_NEAR(turned->basePoint().y, 20 - e.maxPoint.x, 1e-9);
+}
+
+TEST_F(TextDraw, AlignedAndFitTextsFillTheirPoints) {
+  OdGiTextStyle unit = m_style;
+  unit.assignTextHeight(1.0);
+  const double w1 = measureTextExtents(unit, OdString(u"ABC")).maxPoint.x;
+  const double w = measureTextExtents(m_style, OdString(u"ABC")).maxPoint.x;
+
+  OdDbTextPtr aligned = newText(u"ABC", 3, 0, OdGePoint3d(10, 0, 0));
+  aligned->setBasePoint(OdGePoint3d(0, 0, 0));
+  aligned->recomputeAlignment(m_db);
+  EXPECT_NEAR(aligned->charHeight(), 10 / w1, 1e-9);
+  EXPECT_NEAR(aligned->baselineAngle(), 0, 1e-12);
+  EXPECT_EQ(aligned->charWidthScale(), 1.0);
+
+  OdDbTextPtr backwards = newText(u"ABC", 3, 0, OdGePoint3d(-10, 0, 0));
+  backwards->setBasePoint(OdGePoint3d(0, 0, 0));
+  backwards->recomputeAlignment(m_db);
+  EXPECT_NEAR(backwards->baselineAngle(), kPi, 1e-12);
+
+  OdDbTextPtr fit = newText(u"ABC", 5, 0, OdGePoint3d(10, 0, 0));
+  fit->setBasePoint(OdGePoint3d(0, 0, 0));
+  fit->recomputeAlignment(m_db);
+  EXPECT_NEAR(fit->charWidthScale(), 10 / w, 1e-9);
+  EXPECT_EQ(fit->charHeight(), 2.5);
+
+  // Coincident points: rotation 0, width factor 1, height kept.
+  OdDbTextPtr same = newText(u"ABC", 5, 0, OdGePoint3d(0, 0, 0));
+  same->setBasePoint(OdGePoint3d(0, 0, 0));
+  same->setBaselineAngle(1.0);
+  same->recomputeAlignment(m_db);
+  EXPECT_EQ(same->baselineAngle(), 0.0);
+  EXPECT_EQ(same->charWidthScale(), 1.0);
+  EXPECT_EQ(same->charHeight(), 2.5);
+}
+
+TEST_F(TextDraw, WorldDrawSendsTheStyledString) {
+  OdDbTextPtr text = newText(u"AB%%d", 0, 0, OdGePoint3d());
+  text->setBasePoint(OdGePoint3d(1, 2, 3));
+  text->setBaselineAngle(kPi / 2);
+  text->setFlippedX(true);
+  RecordingWorldDraw draw;
+  EXPECT_TRUE(text->produceWorldGeometryImpl(&draw));
+  ASSERT_EQ(draw.geometry.texts.size(), 1u);
+  const DrawnText& d = draw.geometry.texts[0];
+  EXPECT_TRUE(d.text == OdString(u"AB%%d"));
+  EXPECT_NEAR(d.position.distanceTo(OdGePoint3d(1, 2, 3)), 0, 1e-12);
+  EXPECT_NEAR(d.direction.x, 0, 1e-12);
+  EXPECT_NEAR(d.direction.y, 1, 1e-12);
+  EXPECT_EQ(d.style.textHeight(), 2.5);
+  EXPECT_TRUE(d.style.isBackwards());
+  EXPECT_FALSE(d.style.isUpsideDown());
+  EXPECT_NE(d.style.font(), nullptr);
+
+  // The corners of the box: bottom left at the position for an unrotated text.
+  text->setBaselineAngle(0);
+  text->setFlippedX(false);
+  OdArray<OdGePoint3d> corners;
+  text->boundingPoints(corners);
+  ASSERT_EQ(corners.length(), 4u);
+  const OdTextExtents e = measureTextExtents(m_style, OdString(u"AB%%d"));
+  EXPECT_NEAR(corners[2].x, 1 + e.minPoint.x, 1e-9);
+  EXPECT_NEAR(corners[3].x, 1 + e.maxPoint.x, 1e-9);
+  EXPECT_NEAR(corners[0].y, 2 + e.maxPoint.y, 1e-9);
+}
+
+TEST_F(TextDraw, AFieldShowsItsValueOnAGreyBox) {
+  const bool ownFieldClass = !OdDbField::desc();
+  const bool ownListClass = !OdDbFieldList::desc();
+  if (ownFieldClass) OdDbField::rxInit();
+  if (ownListClass) OdDbFieldList::rxInit();
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbHostAppServices* previousHost = m_db->impl()->m_hostApp;
+  m_db->impl()->m_hostApp = &host;
+  {
+    OdSmartPtr<OdDbBlockTableRecord> block =
+        OdDbBlockTableRecord::tryCast(m_db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbTextPtr text = newText(u"typed", 0, 0, OdGePoint3d());
+    block->addEntity(text);
+    OdDbFieldPtr field = OdDbField::createObject();
+    field->setFieldCode(OdString(u"%<\\AcVar Filename>%"));
+    ASSERT_FALSE(text->attachField(OdString(u"TEXT"), field).isNull());
+    const OdString value = field->getFieldCode(OdDbField::kEvaluatedText);
+
+    RecordingWorldDraw draw;
+    text->produceWorldGeometryImpl(&draw);
+    ASSERT_EQ(draw.geometry.texts.size(), 1u);
+    EXPECT_TRUE(draw.geometry.texts[0].text == (value.isEmpty() ? OdString(u"----") : value));
+    if (!value.isEmpty()) {
+      ASSERT_EQ(draw.geometry.polygons.size(), 1u);
+      EXPECT_EQ(draw.geometry.polygons[0].size(), 4u);
+    }
+    // The colour and fill mode come back after the boxes.
+    EXPECT_EQ(draw.traits.fill, kGiFillNever);
+
+    // Drawing for extents, or with FIELDDISPLAY 0, shows the stored string without a box.
+    RecordingWorldDraw extents;
+    extents.kind = kGiRegenForExtents;
+    text->produceWorldGeometryImpl(&extents);
+    ASSERT_EQ(extents.geometry.texts.size(), 1u);
+    EXPECT_TRUE(extents.geometry.texts[0].text == text->plainString());
+    EXPECT_TRUE(extents.geometry.polygons.empty());
+    m_db->appServices()->setFIELDDISPLAY(0);
+    RecordingWorldDraw hidden;
+    text->produceWorldGeometryImpl(&hidden);
+    EXPECT_TRUE(hidden.geometry.texts[0].text == text->plainString());
+  }
+  m_db->impl()->m_hostApp = previousHost;
+  if (ownListClass) OdDbFieldList::rxUninit();
+  if (ownFieldClass) OdDbField::rxUninit();
+}
+
+TEST_F(TextDraw, DxfTextsRealignAfterLoadWhenTheHostAsks) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbHostAppServices* previousHost = m_db->impl()->m_hostApp;
+  m_db->impl()->m_hostApp = &host;
+  const double width = measureTextExtents(m_style, OdString(u"ABC")).maxPoint.x;
+  struct Case {
+    const char* name;
+    bool setting;
+    int format;  // 0 DWG, otherwise DXF
+    int horizontal;
+    double x;    // the position after the load
+  };
+  const Case cases[] = {
+      {"DXF, asked", true, 1, 2, 10 - width},
+      {"DXF, not asked", false, 1, 2, 100},
+      {"DWG", true, 0, 2, 100},
+      {"left baseline", true, 1, 0, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.setDxfTextAdjustAlignment(c.setting);
+    OdSmartPtr<OdDbBlockTableRecord> block =
+        OdDbBlockTableRecord::tryCast(m_db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbTextPtr text = newText(u"ABC", c.horizontal, 0, OdGePoint3d(10, 20, 0));
+    block->addEntity(text);
+    OdDbTextImpl::getImpl(text.get())->upgradeAfterLoad(text.get(), c.format, OdDb::kDwgVersionR2013);
+    EXPECT_NEAR(text->basePoint().x, c.x, 1e-9);
+  }
+  m_db->impl()->m_hostApp = previousHost;
+}
+
+TEST_F(TextDraw, MirroringKeepsTextReadableUnlessMirrorTextIsOn) {
+  const double w = measureTextExtents(m_style, OdString(u"ABC")).maxPoint.x -
+                   measureTextExtents(m_style, OdString(u"ABC")).minPoint.x;
+  OdGeMatrix3d mirror;
+  mirror(0, 0) = -1.0;  // about the Y axis
+  OdDbTextPtr text = newText(u"ABC", 0, 0, OdGePoint3d());
+  text->setBasePoint(OdGePoint3d(5, 0, 0));
+  m_db->setMIRRTEXT(0);
+  ASSERT_EQ(text->applyTransformDefault(mirror), eOk);
+  EXPECT_NEAR(text->baselineAngle(), 0, 1e-9);
+  EXPECT_NEAR(text->basePoint().x, -5 - w, 1e-9);
+  EXPECT_FALSE(text->isFlippedX());
+
+  OdDbTextPtr mirrored = newText(u"ABC", 0, 0, OdGePoint3d());
+  mirrored->setBasePoint(OdGePoint3d(5, 0, 0));
+  m_db->setMIRRTEXT(1);
+  ASSERT_EQ(mirrored->applyTransformDefault(mirror), eOk);
+  EXPECT_TRUE(mirrored->isFlippedX());
+  EXPECT_NEAR(mirrored->baselineAngle(), 0, 1e-9);
+  EXPECT_NEAR(mirrored->basePoint().x, -5, 1e-9);
+
+  // Scaling 2 in X only is refused here and taken by a transformed copy.
+  OdDbTextPtr plain = newText(u"ABC", 0, 0, OdGePoint3d());
+  EXPECT_EQ(plain->applyTransformDefault(OdGeMatrix3d::makeAxisScaling(OdGeVector3d(2, 1, 1))),
+            eCannotTransformByNonUniformScalingMatrix);
+  OdDbEntityPtr copy;
+  EXPECT_EQ(plain->transformedCopyDefault(OdGeMatrix3d::makeAxisScaling(OdGeVector3d(2, 1, 1)), copy), eOk);
+  ASSERT_FALSE(copy.isNull());
+  EXPECT_NEAR(OdDbTextPtr::cast(copy.get())->charWidthScale(), 2.0, 1e-9);
+}
+
+// The runs of the contents parsed at height 2.5 in the test style.
+std::vector<TextProps> runsOf(const OdGiTextStyle& style, const char16_t* contents, OdDbDatabase* db) {
+  OdMTextIterator it(db, OdString(contents), 0, style.font(), style.bigFont());
+  OdList<TextProps> runs;
+  TextPropsStack stack;
+  OdArray<MTextParagraphProps> paragraphs;
+  TextProps start;
+  start.style = style;
+  stack.push_back(start);
+  it.parseMTextRuns(runs, stack, paragraphs, false);
+  return std::vector<TextProps>(runs.begin(), runs.end());
+}
+
+TEST_F(TextDraw, RunsMeasureTheirWidthAndTrailingSpaces) {
+  const OdString source(u"A  ");
+  TextProps run;
+  run.style = m_style;
+  run.textStart = 0;
+  run.textLength = 3;
+  run.measure(source, m_db);
+  TextProps letter = run;
+  letter.textLength = 1;
+  letter.measure(source, m_db);
+  EXPECT_GT(run.width, letter.width);
+  EXPECT_NEAR(run.trailingBlankWidth, run.width - letter.width, 1e-9);
+
+  TextProps blanks = run;
+  blanks.textStart = 1;
+  blanks.textLength = 2;
+  blanks.measure(source, m_db);
+  EXPECT_NEAR(blanks.trailingBlankWidth, blanks.width, 1e-12);
+
+  TextProps empty;
+  empty.style = m_style;
+  empty.measure(source, m_db);
+  EXPECT_EQ(empty.width, 0.0);
+  EXPECT_EQ(empty.advance, 0.0);
+
+  TextProps over = letter;
+  over.style.switchOverline(true);
+  over.measure(source, m_db);
+  EXPECT_GE(over.boxMax.y, 1.2 * 2.5 - 1e-12);
+  EXPECT_TRUE(over.style.isOverlined());  // restored after measuring
+
+  // Spaces that fill a width: at least the width less half a space.
+  const double space = measureTextExtents(m_style, OdString(u" ")).endPosition.x;
+  ASSERT_GT(space, 0.0);
+  EXPECT_TRUE(letter.spacesForWidth(m_db, space * 0.4).isEmpty());
+  EXPECT_EQ(letter.spacesForWidth(m_db, space * 3.4).getLength(), 3);
+}
+
+TEST_F(TextDraw, DecorationLinesRunUnderTheRun) {
+  const OdString source(u"AB");
+  TextProps run;
+  run.style = m_style;
+  run.style.switchUnderline(true);
+  run.style.switchOverline(true);
+  run.style.switchStrikeThrough(true);
+  run.textStart = 0;
+  run.textLength = 2;
+  run.measure(source, m_db);
+  run.location.set(10, 20, 0);
+  TextProps drawn = run;
+  drawn.addUnderlineSegment(run);
+  drawn.addOverlineSegment(run);
+  drawn.addStrikeSegment(run);
+  const OdFont* font = m_style.font();
+  // A shape font's lines run from the ink start (or 0) to the advance.
+  EXPECT_TRUE(drawn.hasUnderline && drawn.hasOverline && drawn.hasStrikeThrough);
+  EXPECT_NEAR(drawn.underlineStart.x, 10 + std::min(0.0, run.boxMin.x), 1e-12);
+  EXPECT_NEAR(drawn.underlineEnd.x, 10 + run.advance, 1e-12);
+  EXPECT_NEAR(drawn.underlineStart.y, 20 + font->underlineOffset(2.5), 1e-12);
+  EXPECT_NEAR(drawn.overlineEnd.y, 20 + font->overlineOffset(2.5), 1e-12);
+  EXPECT_NEAR(drawn.strikeStart.y, 21.25, 1e-12);
+  // The lines are drawn once, from the segments.
+  EXPECT_FALSE(drawn.style.isUnderlined() || drawn.style.isOverlined() || drawn.style.isStrikeThrough());
+  drawn.moveBy(OdGeVector3d(1, 1, 0));
+  EXPECT_NEAR(drawn.location.x, 11, 1e-12);
+  EXPECT_NEAR(drawn.underlineEnd.x, 11 + run.advance, 1e-12);
+  // A run without the decoration gets no line.
+  TextProps plain;
+  plain.addUnderlineSegment(TextProps());
+  EXPECT_FALSE(plain.hasUnderline);
+}
+
+TEST_F(TextDraw, StackedRunsMeasureAndSplit) {
+  const double h = 2.5;
+  struct Case {
+    const char16_t* contents;
+    bool third;  // the stack height includes a third of the text height
+    bool bar;
+  };
+  const Case cases[] = {{u"\\S1/2;", true, true}, {u"\\S1^2;", true, false}, {u"\\S1#2;", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(dbtest::narrow(OdString(c.contents)));
+    std::vector<TextProps> runs = runsOf(m_style, c.contents, m_db);
+    ASSERT_FALSE(runs.empty());
+    TextProps& stack = runs[0];
+    ASSERT_TRUE(stack.stacked);
+    stack.measure(OdString(c.contents), m_db);
+    const double* m = stack.stackMetrics;
+    EXPECT_GT(m[7], 0.0);
+    EXPECT_GT(m[6], 0.0);
+    EXPECT_NEAR(m[5], m[7] + m[6] + (c.third ? h / 3 : 0.0), 1e-9);
+    stack.location.set(10, 20, 0);
+    TextProps upper, lower;
+    stack.splitStack(upper, lower);
+    EXPECT_TRUE(upper.firstStackPart);
+    EXPECT_TRUE(lower.secondStackPart);
+    EXPECT_TRUE(upper.runText(OdString()) == OdString(u"1"));
+    EXPECT_TRUE(lower.runText(OdString()) == OdString(u"2"));
+    EXPECT_EQ(upper.hasUnderline, c.bar);
+    if (c.contents[3] == u'/') {
+      // Both parts centred over the stack's ink width, the bar halfway up the stack.
+      EXPECT_NEAR(upper.underlineStart.y, 20 + m[5] / 2, 1e-9);
+      EXPECT_NEAR(upper.location.x + m[8] + m[0] / 2, 10 + m[4] / 2, 1e-9);
+      EXPECT_NEAR(lower.location.x + m[9] + m[1] / 2, 10 + m[4] / 2, 1e-9);
+    } else if (c.contents[3] == u'^') {
+      EXPECT_NEAR(upper.location.x + m[8], 10, 1e-9);
+      EXPECT_NEAR(lower.location.x + m[9], 10, 1e-9);
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace text_text_draw_test

@@ -1,0 +1,70 @@
+#pragma once
+// The data of the single-line text, shared with the entities built on it.
+
+#include "entities/OdDb2dEntityImpl.h"
+#include "geometry/OdGeFlatPoint.h"
+#include "gi/interfaces/OdGiTextStyle.h"
+#include "runtime/OdString.h"
+
+class OdDbText;
+class OdDbDatabase;
+class OdGiGeometry;
+class OdGiCommonDraw;
+
+class OdDbTextImpl : public OdDb2dEntityImpl {
+ public:
+  enum GenerationFlags : OdUInt8 { kMirroredX = 2, kMirroredY = 4 };
+
+  static OdDbTextImpl* getImpl(const OdDbText* text);
+
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+
+  // The text part of the DWG record (after the entity's): compact for R2000 and later file
+  // streams, plain otherwise.
+  void readDwgText(OdDbDwgFiler* filer);
+  void writeDwgText(OdDbDwgFiler* filer) const;
+
+  // The string that alignment and drawing use.
+  virtual OdString displayString() const { return m_text; }
+  virtual void storePosition(const OdGePoint3d& ocsPoint);
+  virtual void storeTextString(const OdString& text) { m_text = text; }
+  // Transforms the text's own values; the mirror rules keep it readable unless mirrorText.
+  virtual void transformWithMirror(const OdGeMatrix3d& xform, bool mirrorText, bool flipY);
+
+  // The style id, with a null id replaced by the first text style of the database.
+  OdDbObjectId effectiveStyleId() const;
+  // A graphics style loaded from the style record, with the text's height, width factor and
+  // oblique angle and the mirror flags.
+  void workingStyle(OdGiTextStyle& style, OdDbDatabase* database) const;
+  // Text box for height factor f: minimum and maximum, box height and width, bottom offset.
+  void measureTextBox(double factor, OdGePoint3d& minPoint, OdGePoint3d& maxPoint, double& boxHeight,
+                      double& boxWidth, double& bottomOffset) const;
+  // Takes back the full string parked by a save to a version without strike-through codes.
+  void restoreStrikeThrough(OdDbObject* object, int version);
+  // The string to draw and, for a shown field, its marked form; the text string and an empty
+  // field string otherwise.
+  void drawTextEntity(const OdDbText* text, OdGiGeometry* geometry, OdGiCommonDraw* draw) const;
+  void drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdString& text, const OdString& fieldString) const;
+  // The light grey boxes behind the field values of the marked string.
+  void drawFieldBackgrounds(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdGiTextStyle& style,
+                            const OdGePoint3d& position, const OdGeVector3d& direction,
+                            const OdString& fieldString) const;
+
+  OdDbObjectId m_styleId;
+  OdUInt8 m_generationFlags = 0;
+  double m_elevation = 0.0;
+  OdGeFlatPoint m_position;
+  OdGeFlatPoint m_alignment;
+  OdUInt8 m_horizontalMode = 0;
+  OdUInt8 m_verticalMode = 0;
+  double m_height = 1.0;
+  double m_rotation = 0.0;
+  double m_widthFactor = 1.0;
+  double m_oblique = 0.0;
+  OdString m_text;
+  OdInt32 m_styleStamp = 0;
+};
+
+// The database's first text style record, or null.
+OdDbObjectId firstTextStyleId(OdDbDatabase* database);
