@@ -1,0 +1,187 @@
+// The R12 complex records (polylines with their vertices, inserts) on built files, and the R12
+// extended-data iterator's reading and writing of the items whose form is its own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "database/blocks/OdEntityContainer.h"
+#include "entities/OdDb2dPolyline.h"
+#include "entities/OdDbMInsertBlock.h"
+#include "entities/OdDbVertex.h"
+#include "fileio/dwg/r12/DwgR12FileInfo.h"
+#include "fileio/dwg/r12/OdDwgR12XDataIterator.h"
+#include "runtime/OdFlatMemStream.h"
+#include "tests/fileio/R12FileBuilder.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace fileio_dwg_r12_records_test {
+
+namespace {
+
+using r12test::Builder;
+using r12test::Bytes;
+using r12test::Record;
+
+class DwgR12RecordsTest : public DatabaseModuleFixture {
+ protected:
+  void load(const std::string& file) {
+    m_bytes = file;
+    db = dbtest::newDatabase();
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+    db->readDrawingStream(stream.get(), false, nullptr, OdString());
+  }
+  std::vector<OdDbObjectPtr> modelEntities() {
+    std::vector<OdDbObjectPtr> out;
+    OdDbObjectPtr object = db->idOfModelSpace().fetchObject(OdDb::kForRead);
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(object.get());
+    for (OdSmartPtr<OdDbObjectIterator> it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
+      out.push_back(it->currentId().fetchObject(OdDb::kForRead));
+    return out;
+  }
+  OdDbDatabasePtr db;
+
+ private:
+  std::string m_bytes;
+};
+
+Bytes doubles(std::initializer_list<double> values) {
+  Bytes b;
+  for (double v : values) r12test::putDouble(b, v);
+  return b;
+}
+
+Bytes record(OdUInt8 type, OdUInt16 options, Bytes body, OdUInt8 flags = 0) {
+  Record r;
+  r.type = type;
+  r.options = options;
+  r.flags = flags;
+  r.body = std::move(body);
+  return r12test::recordBytes(r, true);
+}
+
+TEST_F(DwgR12RecordsTest, PolylineTakesItsVerticesAndTheirDefaultWidths) {
+  Builder builder;
+  Bytes header{1};  // flags: closed
+  for (OdUInt8 b : doubles({0.5, 0.25})) header.push_back(b);
+  Bytes sequenceEnd(4, 0);  // the owner's long
+  builder.entities = {record(19, 1 | 2 | 4, header),
+                      record(20, 0, doubles({1.0, 2.0})),
+                      record(20, 1 | 4, doubles({3.0, 4.0, 0.75, 0.5})),
+                      record(17, 0, sequenceEnd),
+                      record(1, 0, r12test::lineBody(9, 9, 0, 10, 10, 0))};
+  load(builder.build());
+  const std::vector<OdDbObjectPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 2u);
+  OdDb2dPolyline* polyline = dynamic_cast<OdDb2dPolyline*>(entities[0].get());
+  ASSERT_NE(polyline, nullptr);
+  EXPECT_TRUE(polyline->isClosedCurve());
+  std::vector<OdDb2dVertexPtr> vertices;
+  OdEntityContainer* container = OdDbObjectImpl::getImpl(polyline)->entityContainerPart();
+  ASSERT_NE(container, nullptr);
+  for (OdDbObjectIteratorPtr it = container->createEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbObjectPtr v = it->currentId().fetchObject(OdDb::kForRead);
+    vertices.push_back(OdDb2dVertexPtr::cast(v.get()));
+  }
+  ASSERT_EQ(vertices.size(), 2u);
+  // A vertex without width fields takes the polyline's defaults; one with them keeps its own.
+  EXPECT_EQ(vertices[0]->fetchStartWidth(), 0.5);
+  EXPECT_EQ(vertices[0]->fetchEndWidth(), 0.25);
+  EXPECT_EQ(vertices[1]->fetchStartWidth(), 0.75);
+  EXPECT_EQ(vertices[1]->fetchEndWidth(), 0.25);
+  EXPECT_EQ(vertices[1]->fetchBulge(), 0.5);
+  EXPECT_EQ(vertices[1]->fetchPosition().x, 3.0);
+}
+
+TEST_F(DwgR12RecordsTest, InsertClassAndRepairsFollowItsOptionBits) {
+  Builder builder;
+  auto insert = [](OdUInt16 options, Bytes tail) {
+    Bytes body;
+    r12test::put16(body, 0);  // block index
+    for (OdUInt8 b : doubles({1.0, 2.0})) body.push_back(b);
+    body.insert(body.end(), tail.begin(), tail.end());
+    return record(14, options, body);
+  };
+  Bytes zeroScale = doubles({0.0});
+  Bytes columns;
+  r12test::put16(columns, 0);  // a column count of 0
+  builder.entities = {insert(1, zeroScale), insert(0x10, columns)};
+  load(builder.build());
+  const std::vector<OdDbObjectPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 2u);
+  // Without multiple-insert fields the reference is a plain one, and a zero scale becomes 1.
+  EXPECT_EQ(dynamic_cast<OdDbMInsertBlock*>(entities[0].get()), nullptr);
+  OdDbBlockReferencePtr plain = OdDbBlockReference::tryCast(entities[0].get());
+  ASSERT_FALSE(plain.isNull());
+  EXPECT_EQ(plain->fetchScaleFactors().sx, 1.0);
+  EXPECT_EQ(plain->fetchPosition(), OdGePoint3d(1.0, 2.0, 0.0));
+  OdDbMInsertBlock* multiple = dynamic_cast<OdDbMInsertBlock*>(entities[1].get());
+  ASSERT_NE(multiple, nullptr);
+  EXPECT_EQ(multiple->columnCount(), 1);
+}
+
+// --- The extended-data iterator. ------------------------------------------------------------------
+
+class R12XDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    info.registerTableRecord(kR12RegApp, OdDbObjectId(), OdString(OD_T("ACAD")));
+    info.registerTableRecord(kR12RegApp, OdDbObjectId(), OdString(OD_T("MINE")));
+  }
+  DwgR12FileInfo info;
+};
+
+TEST_F(R12XDataTest, WrittenItemsReadBackInTheirR12Form) {
+  const struct {
+    int code;
+    const char* written;
+    const char* read;
+    OdUInt32 value;
+  } cases[] = {
+      {1001, "MINE", "MINE", 1}, {1001, "OTHER", "ACAD", 0}, {1001, "", "ACAD", 0},
+      {1002, "}", "}", 1},       {1002, "{", "{", 0},        {1000, "text", "text", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    std::vector<OdUInt8> bytes{0};
+    OdDwgR12XDataIteratorImpl it(bytes, info, 30);
+    EXPECT_EQ(it.writeText(c.code, OdString(c.written)), c.value);
+    EXPECT_EQ(it.itemGroupCode(), c.code);
+    EXPECT_EQ(it.readText(), OdString(c.read));
+    it.next();
+    EXPECT_TRUE(it.atEnd());
+  }
+  // Reading an application marks its record referenced.
+  EXPECT_EQ(info.tables[kR12RegApp].referencedFlags[1], 1);
+}
+
+TEST_F(R12XDataTest, LongTextsAreCutAndLengthsAreCheckedAgainstTheBlock) {
+  std::vector<OdUInt8> bytes{0};
+  OdDwgR12XDataIteratorImpl it(bytes, info, 30);
+  it.writeText(1000, OdString(std::string(300, 'x').c_str()));
+  EXPECT_EQ(it.readText().getLength(), 255);
+  EXPECT_EQ(bytes.size(), 257u);
+
+  const std::vector<std::vector<OdUInt8>> damaged = {
+      {0, 10, 'a'},  // a text of 10 bytes with 1 left
+      {4, 3, 1},     // binary data past the end
+      {70, 1},       // a 16-bit integer cut short
+      {1},           // an application index without its bytes
+  };
+  for (std::vector<OdUInt8> block : damaged) {
+    OdDwgR12XDataIteratorImpl bad(block, info, 30);
+    EXPECT_THROW(bad.itemDataSize(), OdError);
+  }
+  // A layer index beyond the layers read gives the null handle.
+  std::vector<OdUInt8> layer{3, 9, 0};
+  OdDwgR12XDataIteratorImpl layerItem(layer, info, 30);
+  EXPECT_EQ(layerItem.readHandle(), 0u);
+}
+
+}  // namespace
+
+}  // namespace fileio_dwg_r12_records_test
