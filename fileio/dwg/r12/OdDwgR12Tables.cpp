@@ -340,6 +340,22 @@ void OdDwgR12FileLoader::findStandardLinetypes() {
 
 namespace {
 
+// The record of the name; when the table lacks it, a new one made ready before and after it is
+// added.
+template <class Record, class Before = void (*)(Record*), class After = void (*)(Record*)>
+OdDbObjectId findOrAdd(const OdDbObjectId& tableId, const OdChar* name, Before before = [](Record*) {},
+                       After after = [](Record*) {}) {
+  OdSmartPtr<OdDbSymbolTable> table = openForWrite(tableId);
+  OdDbObjectId id = table->lookupId(OdString(name));
+  if (!id.isNull()) return id;
+  OdSmartPtr<Record> record = Record::newInstance();
+  record->setRecordName(OdString(name));
+  before(record.get());
+  id = table->addRecord(record.get());
+  after(record.get());
+  return id;
+}
+
 template <class Setter>
 void keep(Setter&& set) {
   try {
@@ -357,13 +373,7 @@ void OdDwgR12FileLoader::completeTablesAndHeader() {
 
   // Layer "0".
   {
-    OdSmartPtr<OdDbSymbolTable> layers = openForWrite(m_database->idOfLayerTable());
-    OdDbObjectId zero = layers->lookupId(OdString(OD_T("0")));
-    if (zero.isNull()) {
-      OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
-      layer->setRecordName(OdString(OD_T("0")));
-      zero = layers->addRecord(layer.get());
-    }
+    const OdDbObjectId zero = findOrAdd<OdDbLayerTableRecord>(m_database->idOfLayerTable(), OD_T("0"));
     impl->m_layerZeroId = zero;
     OdDbObjectPtr object = zero.fetchObjectOrThrow(OdDb::kForWrite);
     OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::castOrThrow(object.get());
@@ -374,29 +384,14 @@ void OdDwgR12FileLoader::completeTablesAndHeader() {
   }
   // Text style "Standard".
   {
-    OdSmartPtr<OdDbSymbolTable> styles = openForWrite(m_database->idOfTextStyleTable());
-    OdDbObjectId standard = styles->lookupId(OdString(OD_T("Standard")));
-    if (standard.isNull()) {
-      OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::newInstance();
-      style->setRecordName(OdString(OD_T("Standard")));
-      style->applyDefaults(false);
-      standard = styles->addRecord(style.get());
-      style->setFontFileName(OdString(OD_T("txt")));
-    }
+    const OdDbObjectId standard = findOrAdd<OdDbTextStyleTableRecord>(
+        m_database->idOfTextStyleTable(), OD_T("Standard"), [](OdDbTextStyleTableRecord* style) { style->applyDefaults(false); },
+        [](OdDbTextStyleTableRecord* style) { style->setFontFileName(OdString(OD_T("txt"))); });
     h.TEXTSTYLE = standard;
     impl->m_DIMTXSTY = standard;
   }
   // Application "ACAD".
-  {
-    OdSmartPtr<OdDbSymbolTable> apps = openForWrite(m_database->idOfRegAppTable());
-    OdDbObjectId acad = apps->lookupId(OdString(OD_T("ACAD")));
-    if (acad.isNull()) {
-      OdDbRegAppTableRecordPtr app = OdDbRegAppTableRecord::newInstance();
-      app->setRecordName(OdString(OD_T("ACAD")));
-      acad = apps->addRecord(app.get());
-    }
-    impl->m_acadRegAppId = acad;
-  }
+  impl->m_acadRegAppId = findOrAdd<OdDbRegAppTableRecord>(m_database->idOfRegAppTable(), OD_T("ACAD"));
   // Viewport "*Active" from the kept header values.
   {
     OdSmartPtr<OdDbSymbolTable> vports = openForWrite(m_database->idOfViewportTable());
@@ -428,17 +423,9 @@ void OdDwgR12FileLoader::completeTablesAndHeader() {
     }
   }
   // Linetype "Continuous".
-  {
-    OdSmartPtr<OdDbSymbolTable> linetypes = openForWrite(m_database->idOfLinetypeTable());
-    OdDbObjectId continuous = linetypes->lookupId(OdString(OD_T("Continuous")));
-    if (continuous.isNull()) {
-      OdDbLinetypeTableRecordPtr linetype = OdDbLinetypeTableRecord::newInstance();
-      linetype->setRecordName(OdString(OD_T("Continuous")));
-      linetype->setDescription(OdString(OD_T("Solid line")));
-      continuous = linetypes->addRecord(linetype.get());
-    }
-    impl->m_continuousLinetypeId = continuous;
-  }
+  impl->m_continuousLinetypeId = findOrAdd<OdDbLinetypeTableRecord>(
+      m_database->idOfLinetypeTable(), OD_T("Continuous"),
+      [](OdDbLinetypeTableRecord* linetype) { linetype->setDescription(OdString(OD_T("Solid line"))); });
   // The current dimension style.
   {
     OdSmartPtr<OdDbSymbolTable> dimStyles = openForWrite(m_database->idOfDimStyleTable());
