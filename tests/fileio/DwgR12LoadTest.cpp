@@ -272,21 +272,32 @@ TEST_F(DwgR12LoadTest, RecoveryReportsAndGoesOn) {
   // A layer index beyond the two layers of the file.
   Record badLayer = line(2.0, 7);
   Record sameLayer = line(3.0, 7);
-  builder.entities = {bytesOf(badCrc), bytesOf(badLayer), bytesOf(sameLayer)};
+  // Two records under one handle.
+  auto withHandle = [](double x) {
+    Record r = line(x);
+    r.flags = 0x20;
+    r.body.insert(r.body.begin(), {1, 0x33});
+    return r;
+  };
+  builder.entities = {bytesOf(badCrc), bytesOf(badLayer), bytesOf(sameLayer), bytesOf(withHandle(4.0)),
+                      bytesOf(withHandle(5.0))};
   AuditFindings findings;
   ASSERT_EQ(load(builder.build(), &findings), 0) << findings.all();
   // The record with the wrong CRC is reported and kept.
-  EXPECT_EQ(lineStartXs(), (std::vector<double>{1.0, 2.0, 3.0}));
-  int crcReports = 0, indexReports = 0;
+  EXPECT_EQ(lineStartXs(), (std::vector<double>{1.0, 2.0, 3.0, 4.0, 5.0}));
+  int crcReports = 0, indexReports = 0, handleReports = 0;
   for (const std::string& l : findings.lines) {
     if (l.find("CRC does not match in Object") != std::string::npos) ++crcReports;
     if (l.find("Invalid record index 7") != std::string::npos) ++indexReports;
+    if (l.find("Duplicate or invalid handle 33") != std::string::npos) ++handleReports;
   }
   EXPECT_EQ(crcReports, 1) << findings.all();
   EXPECT_EQ(indexReports, 2) << findings.all();
+  EXPECT_EQ(handleReports, 1) << findings.all();
   // Both references name one placeholder layer.
   const std::vector<OdDbEntityPtr> entities = modelEntities();
-  ASSERT_EQ(entities.size(), 3u);
+  ASSERT_EQ(entities.size(), 5u);
+  EXPECT_NE(entities[3]->ownId(), entities[4]->ownId());
   EXPECT_EQ(entities[1]->fetchLayerId(), entities[2]->fetchLayerId());
   EXPECT_GE(symbolRecordNameOfId(entities[1]->fetchLayerId()).indexOfText(OD_T("_7")), 0);
 }

@@ -215,6 +215,7 @@ void OdDwgR12FileLoader::checkSectionCrc(const OdChar*, OdUInt16 runningCrc) {
 
 void OdDwgR12FileLoader::addLoadedObject(OdDbObject* object, OdUInt64 handle) {
   m_database->addObjectToDatabase(object, OdDbObjectId(), handle);
+  m_lastLoaded = object->ownId();
 }
 
 OdDbObjectId OdDwgR12FileLoader::openTableRecord(int table, OdInt64 index) {
@@ -460,6 +461,7 @@ bool OdDwgR12FileLoader::followJump(OdUInt32 t) {
 
 bool OdDwgR12FileLoader::readEntityRecord(OdDbEntityPtr& object) {
   object = nullptr;
+  m_lastLoaded = OdDbObjectId();
   if (++m_recordsRead > m_recordBudget) throw OdError(eBadDwgFile);
   resetEntityRecord();
   OdR12DwgFiler& f = m_in;

@@ -120,6 +120,8 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   OdUInt64 m_recordsRead = 0;
   OdUInt64 m_recordBudget = 0;
   OdInt32 m_complexKind = 0;
+  // The object the current record made resident, null before.
+  OdDbObjectId m_lastLoaded;
   OdDbObjectId m_byBlockLinetype;
   OdDbObjectId m_byLayerLinetype;  // 1 2D polyline, 2 3D polyline, 3 polyface mesh, 4 polygon mesh
 };

@@ -169,8 +169,13 @@ bool OdDwgR12Recover::readEntityRecord(OdDbEntityPtr& object) {
     reportFinding(message(eMsgLoadEntityLsOnAddressXError, entityClassName(entityType),
                           static_cast<OdUInt32>(recordStart)),
                   message(eMsgSkip));
-    if (!object.isNull()) object->setErasedState(true);
+    // What the record made so far leaves the drawing.
     object = nullptr;
+    if (!m_lastLoaded.isNull()) {
+      OdDbObjectPtr made = m_lastLoaded.fetchObject(OdDb::kForWrite);
+      if (!made.isNull()) made->setErasedState(true);
+      m_lastLoaded = OdDbObjectId();
+    }
     // The record produced nothing; the loop passes over it.
     erasedRecord = true;
     return resyncToNextEntity();
@@ -201,6 +206,7 @@ void OdDwgR12Recover::addLoadedObject(OdDbObject* object, OdUInt64 handle) {
     OdDwgR12FileLoader::addLoadedObject(object, handle);
   } catch (const OdError&) {
     m_database->addObjectToDatabase(object, OdDbObjectId(), 0);
+    m_lastLoaded = object->ownId();
     OdChar fileText[17], newText[17];
     OdObjectHandle(handle).toHexChars(fileText);
     object->ownId().handleValue().toHexChars(newText);
