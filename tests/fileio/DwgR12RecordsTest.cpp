@@ -15,6 +15,10 @@
 #include "entities/OdDbVertex.h"
 #include "fileio/dwg/r12/DwgR12FileInfo.h"
 #include "fileio/dwg/r12/OdDwgR12XDataIterator.h"
+#include "fileio/dwg/r12/OdDwgR12Writers.h"
+#include "entities/OdDbArc.h"
+#include "entities/OdDbFace.h"
+#include "entities/OdDbLine.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tests/fileio/R12FileBuilder.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -180,6 +184,132 @@ TEST_F(R12XDataTest, LongTextsAreCutAndLengthsAreCheckedAgainstTheBlock) {
   std::vector<OdUInt8> layer{3, 9, 0};
   OdDwgR12XDataIteratorImpl layerItem(layer, info, 30);
   EXPECT_EQ(layerItem.readHandle(), 0u);
+}
+
+}  // namespace
+
+}  // namespace fileio_dwg_r12_records_test
+
+namespace fileio_dwg_r12_records_test {
+
+namespace {
+
+// --- The body writers, read back through the loader. -----------------------------------------------
+
+class DwgR12WritersTest : public DwgR12RecordsTest {
+ protected:
+  // The entity's record as an R12 writer would put it together (elevation and thickness in the
+  // common part), loaded back from a file of its own.
+  OdDbObjectPtr roundTrip(OdDbEntity* entity) {
+    const R12EntityWriterRow* row = findR12EntityWriter(entity->classDescriptor()->className());
+    EXPECT_NE(row, nullptr);
+    if (!row || !row->write) return OdDbObjectPtr();
+    R12WriterState state;
+    R12BodyWriter out(30);
+    row->write(state, out, entity);
+    Record r;
+    r.type = static_cast<OdUInt8>(row->type);
+    r.options = state.optionWord;
+    r.flags = state.entityFlags;
+    const bool pointsCarryZ = row->type == 1 || row->type == 2 || row->type == 21 || row->type == 22;
+    if (state.entityElevation != 0.0 && !pointsCarryZ) {
+      r.flags |= 4;
+      r12test::putDouble(r.body, state.entityElevation);
+    }
+    if (state.entityThickness != 0.0) {
+      r.flags |= 8;
+      r12test::putDouble(r.body, state.entityThickness);
+    }
+    r.body.insert(r.body.end(), out.bytes().begin(), out.bytes().end());
+    Builder builder;
+    builder.entities = {r12test::recordBytes(r, true)};
+    load(builder.build());
+    const std::vector<OdDbObjectPtr> entities = modelEntities();
+    EXPECT_EQ(entities.size(), 1u);
+    return entities.empty() ? OdDbObjectPtr() : entities[0];
+  }
+};
+
+bool near(const OdGePoint3d& a, const OdGePoint3d& b) { return a.distanceTo(b) < 1e-9; }
+
+TEST_F(DwgR12WritersTest, BodiesReadBackAsWritten) {
+  {
+    SCOPED_TRACE("line in the plane, with thickness");
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->assignStartPoint(OdGePoint3d(1, 2, 0));
+    line->assignEndPoint(OdGePoint3d(3, 4, 0));
+    line->assignThickness(2.5);
+    OdDbLinePtr read = OdDbLinePtr::cast(roundTrip(line.get()).get());
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read->fetchEndPoint(), OdGePoint3d(3, 4, 0));
+    EXPECT_EQ(read->fetchThickness(), 2.5);
+  }
+  {
+    SCOPED_TRACE("line in space");
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->assignStartPoint(OdGePoint3d(1, 2, 3));
+    line->assignEndPoint(OdGePoint3d(4, 5, 6));
+    OdDbLinePtr read = OdDbLinePtr::cast(roundTrip(line.get()).get());
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read->fetchStartPoint(), OdGePoint3d(1, 2, 3));
+    EXPECT_EQ(read->fetchEndPoint(), OdGePoint3d(4, 5, 6));
+  }
+  {
+    SCOPED_TRACE("arc on a tilted plane");
+    OdDbArcPtr arc = OdDbArc::createObject();
+    arc->assign2dNormal(OdGeVector3d(0, 1, 1));
+    arc->assignCenter(OdGePoint3d(1, 2, 3));
+    arc->assignRadius(4);
+    arc->assignStartAngle(0.5);
+    arc->assignEndAngle(2.0);
+    OdDbArcPtr read = OdDbArcPtr::cast(roundTrip(arc.get()).get());
+    ASSERT_FALSE(read.isNull());
+    EXPECT_TRUE(near(read->fetchCenter(), OdGePoint3d(1, 2, 3)));
+    EXPECT_EQ(read->fetchRadius(), 4);
+    EXPECT_EQ(read->fetchEndAngle(), 2.0);
+    EXPECT_TRUE(read->fetchNormal().isEqualTo(arc->fetchNormal()));
+  }
+  {
+    SCOPED_TRACE("face with an invisible edge");
+    OdDbFacePtr face = OdDbFace::createObject();
+    for (OdUInt16 i = 0; i < 4; ++i) face->assignVertexAt(i, OdGePoint3d(i, i * 2.0, 1));
+    face->makeEdgeInvisibleAt(2);
+    OdDbFacePtr read = OdDbFacePtr::cast(roundTrip(face.get()).get());
+    ASSERT_FALSE(read.isNull());
+    OdGePoint3d corner;
+    read->fetchVertexAt(3, corner);
+    EXPECT_EQ(corner, OdGePoint3d(3, 6, 1));
+    EXPECT_FALSE(read->isEdgeVisibleAt(2));
+    EXPECT_TRUE(read->isEdgeVisibleAt(1));
+  }
+  {
+    SCOPED_TRACE("multiple insert");
+    OdDbMInsertBlockPtr insert = OdDbMInsertBlock::createObject();
+    insert->assignPosition(OdGePoint3d(5, 6, 0));
+    insert->assignScaleFactors(OdGeScale3d(2, 3, 1));
+    insert->setColumnCount(4);
+    insert->setRowSpacing(1.5);
+    OdDbObjectPtr read = roundTrip(insert.get());
+    OdDbMInsertBlock* multiple = dynamic_cast<OdDbMInsertBlock*>(read.get());
+    ASSERT_NE(multiple, nullptr);
+    EXPECT_EQ(multiple->columnCount(), 4);
+    EXPECT_EQ(multiple->rowCount(), 1);
+    EXPECT_EQ(multiple->rowSpacing(), 1.5);
+    EXPECT_EQ(multiple->fetchScaleFactors().sy, 3);
+    EXPECT_EQ(multiple->fetchPosition(), OdGePoint3d(5, 6, 0));
+  }
+}
+
+TEST(R12BodyWriterTest, FixedTextsAreCutOrFilledToTheirWidth) {
+  R12BodyWriter out(30);
+  EXPECT_FALSE(out.writeFixedText(OdString(OD_T("ab")), 4));
+  EXPECT_TRUE(out.writeFixedText(OdString(OD_T("abcdef")), 3));
+  EXPECT_EQ(out.bytes(), (std::vector<OdUInt8>{'a', 'b', 0, 0, 'a', 'b', 'c'}));
+  // The writers' rows are sorted, so that a name finds its row.
+  size_t count = 0;
+  const R12EntityWriterRow* rows = r12EntityWriters(count);
+  for (size_t i = 1; i < count; ++i) EXPECT_LT(OdString(rows[i - 1].className).compareWith(rows[i].className), 0);
+  EXPECT_EQ(findR12EntityWriter(OdString(OD_T("AcDbText"))), nullptr);
 }
 
 }  // namespace
