@@ -19,6 +19,7 @@
 #include "entities/OdDbArc.h"
 #include "entities/OdDbFace.h"
 #include "entities/OdDbLine.h"
+#include "entities/OdDbSequenceEnd.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tests/fileio/R12FileBuilder.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -201,10 +202,19 @@ class DwgR12WritersTest : public DwgR12RecordsTest {
   // The entity's record as an R12 writer would put it together (elevation and thickness in the
   // common part), loaded back from a file of its own.
   OdDbObjectPtr roundTrip(OdDbEntity* entity) {
+    R12WriterState state;
+    Builder builder;
+    builder.entities = {recordOf(state, entity)};
+    load(builder.build());
+    const std::vector<OdDbObjectPtr> entities = modelEntities();
+    EXPECT_EQ(entities.size(), 1u);
+    return entities.empty() ? OdDbObjectPtr() : entities[0];
+  }
+  Bytes recordOf(R12WriterState& state, OdDbEntity* entity) {
     const R12EntityWriterRow* row = findR12EntityWriter(entity->classDescriptor()->className());
     EXPECT_NE(row, nullptr);
-    if (!row || !row->write) return OdDbObjectPtr();
-    R12WriterState state;
+    if (!row || !row->write) return Bytes();
+    state.resetRecord();
     R12BodyWriter out(30);
     row->write(state, out, entity);
     Record r;
@@ -221,12 +231,7 @@ class DwgR12WritersTest : public DwgR12RecordsTest {
       r12test::putDouble(r.body, state.entityThickness);
     }
     r.body.insert(r.body.end(), out.bytes().begin(), out.bytes().end());
-    Builder builder;
-    builder.entities = {r12test::recordBytes(r, true)};
-    load(builder.build());
-    const std::vector<OdDbObjectPtr> entities = modelEntities();
-    EXPECT_EQ(entities.size(), 1u);
-    return entities.empty() ? OdDbObjectPtr() : entities[0];
+    return r12test::recordBytes(r, true);
   }
 };
 
@@ -298,6 +303,44 @@ TEST_F(DwgR12WritersTest, BodiesReadBackAsWritten) {
     EXPECT_EQ(multiple->fetchScaleFactors().sy, 3);
     EXPECT_EQ(multiple->fetchPosition(), OdGePoint3d(5, 6, 0));
   }
+}
+
+TEST_F(DwgR12WritersTest, PolylineWithItsVerticesReadsBack) {
+  OdDb2dPolylinePtr polyline = OdDb2dPolyline::createObject();
+  polyline->assignDefaultStartWidth(0.5);
+  polyline->assignElevation(2.0);
+  polyline->setPolylineClosed();
+  OdDb2dVertexPtr first = OdDb2dVertex::createObject();
+  first->assignPosition(OdGePoint3d(1, 1, 0));
+  first->assignBulge(0.25);
+  OdDb2dVertexPtr second = OdDb2dVertex::createObject();
+  second->assignPosition(OdGePoint3d(4, 1, 0));
+  second->assignStartWidth(0.5);
+  second->assignEndWidth(1.0);
+  OdDbSequenceEndPtr end = OdDbSequenceEnd::createObject();
+  R12WriterState state;
+  Builder builder;
+  builder.entities = {recordOf(state, polyline.get()), recordOf(state, first.get()), recordOf(state, second.get()),
+                      recordOf(state, end.get())};
+  EXPECT_FALSE(state.subEntitiesFollow);
+  load(builder.build());
+  const std::vector<OdDbObjectPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 1u);
+  OdDb2dPolyline* read = dynamic_cast<OdDb2dPolyline*>(entities[0].get());
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->isClosedCurve());
+  EXPECT_EQ(read->fetchElevation(), 2.0);
+  std::vector<OdDb2dVertexPtr> vertices;
+  OdEntityContainer* container = OdDbObjectImpl::getImpl(read)->entityContainerPart();
+  for (OdDbObjectIteratorPtr it = container->createEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbObjectPtr v = it->currentId().fetchObject(OdDb::kForRead);
+    vertices.push_back(OdDb2dVertexPtr::cast(v.get()));
+  }
+  ASSERT_EQ(vertices.size(), 2u);
+  EXPECT_EQ(vertices[0]->fetchBulge(), 0.25);
+  EXPECT_EQ(vertices[0]->fetchStartWidth(), 0.5);
+  EXPECT_EQ(vertices[1]->fetchEndWidth(), 1.0);
+  EXPECT_EQ(vertices[1]->fetchPosition().x, 4.0);
 }
 
 TEST(R12BodyWriterTest, FixedTextsAreCutOrFilledToTheirWidth) {

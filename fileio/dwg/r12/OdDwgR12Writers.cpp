@@ -9,7 +9,12 @@
 #include "database/tables/OdDbLinetypeTableRecord.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
+#include "database/tables/OdDbUCSTableRecord.h"
+#include "database/blocks/OdDbBlockBegin.h"
+#include "entities/OdDb2dPolyline.h"
+#include "entities/OdDb3dPolyline.h"
 #include "entities/OdDbArc.h"
+#include "entities/OdDbVertex.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbFace.h"
@@ -218,11 +223,83 @@ void writeBlockReference(R12WriterState& s, R12BodyWriter& out, const OdDbEntity
   writeNormal(s, out, normal, 0x100);
 }
 
+void writeOptionalDouble(R12WriterState& s, R12BodyWriter& out, double value, OdUInt16 bit) {
+  if (value == 0.0) return;
+  s.optionWord |= bit;
+  out.writeDouble(value);
+}
+
+void write2dPolyline(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDb2dPolyline* polyline = static_cast<const OdDb2dPolyline*>(entity);
+  const OdUInt8 flags = static_cast<OdUInt8>(polyline->fetchFlags() & ~(0x08 | 0x10 | 0x40));
+  if (flags) {
+    s.optionWord |= 1;
+    out.writeUInt8(flags);
+  }
+  writeOptionalDouble(s, out, polyline->defaultStartWidth(), 2);
+  writeOptionalDouble(s, out, polyline->defaultEndWidth(), 4);
+  writeNormal(s, out, polyline->fetchNormal(), 8);
+  if (s.version > 11 && polyline->fetchCurveType() != 0) {
+    s.optionWord |= 0x100;
+    out.writeInt16(static_cast<OdInt16>(polyline->fetchCurveType()));
+  }
+  s.entityElevation = polyline->fetchElevation();
+  s.entityThickness = polyline->fetchThickness();
+  s.subEntitiesFollow = true;
+}
+
+void write3dPolyline(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDb3dPolyline* polyline = static_cast<const OdDb3dPolyline*>(entity);
+  s.optionWord |= 1;
+  out.writeUInt8(static_cast<OdUInt8>(polyline->fetchFlags() | 0x08));
+  s.subEntitiesFollow = true;
+}
+
+void write2dVertex(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDb2dVertex* vertex = static_cast<const OdDb2dVertex*>(entity);
+  const OdGePoint3d position = vertex->fetchPosition();
+  out.writePoint2d(position.x, position.y);
+  writeOptionalDouble(s, out, vertex->fetchStartWidth(), 1);
+  writeOptionalDouble(s, out, vertex->fetchEndWidth(), 2);
+  writeOptionalDouble(s, out, vertex->fetchBulge(), 4);
+  if (vertex->fetchFlags()) {
+    s.optionWord |= 8;
+    out.writeUInt8(vertex->fetchFlags());
+  }
+  writeOptionalDouble(s, out, vertex->fetchTangent(), 0x10);
+}
+
+void write3dVertex(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDb3dPolylineVertex* vertex = static_cast<const OdDb3dPolylineVertex*>(entity);
+  const OdGePoint3d position = vertex->fetchPosition();
+  out.writePoint2d(position.x, position.y);
+  s.entityElevation = position.z;
+  s.optionWord |= 8;
+  out.writeUInt8(vertex->fetchFlags());
+}
+
+void writeBlockBegin(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  OdDbObjectPtr owner = entity->recordedOwnerId().fetchObject(OdDb::kForRead);
+  const OdDbBlockTableRecord* block = dynamic_cast<const OdDbBlockTableRecord*>(owner.get());
+  const OdGePoint3d base = block ? block->fetchOrigin() : OdGePoint3d(0.0, 0.0, 0.0);
+  out.writePoint2d(base.x, base.y);
+  s.entityElevation = base.z;
+  if (block && s.version > 13 && !block->pathName().isEmpty()) {
+    s.optionWord |= 2;
+    out.writeString(block->pathName());
+  }
+}
+
 void writeNothing(R12WriterState&, R12BodyWriter&, const OdDbEntity*) {}
 
 // Sorted by class name; the kinds whose classes this system lacks have no callback here.
 const R12EntityWriterRow kEntityWriters[] = {
+    {OD_T("AcDb2dPolyline"), 19, write2dPolyline},
+    {OD_T("AcDb2dVertex"), 20, write2dVertex},
+    {OD_T("AcDb3dPolyline"), 19, write3dPolyline},
+    {OD_T("AcDb3dPolylineVertex"), 20, write3dVertex},
     {OD_T("AcDbArc"), 8, writeArc},
+    {OD_T("AcDbBlockBegin"), 12, writeBlockBegin},
     {OD_T("AcDbBlockEnd"), 13, writeNothing},
     {OD_T("AcDbBlockReference"), 14, writeBlockReference},
     {OD_T("AcDbCircle"), 3, writeCircle},
@@ -294,6 +371,23 @@ void writeTextStyleRecord(R12WriterState& s, R12BodyWriter& out, const OdDbSymbo
 
 void writeApplicationRecord(R12WriterState&, R12BodyWriter&, const OdDbSymbolTableRecord*) {}
 
+void writeUcsRecord(R12WriterState&, R12BodyWriter& out, const OdDbSymbolTableRecord* record) {
+  const OdDbUCSTableRecord* ucs = static_cast<const OdDbUCSTableRecord*>(record);
+  const OdGeVector3d x = ucs->fetchXAxis(), y = ucs->fetchYAxis();
+  out.writePoint3d(ucs->fetchOrigin());
+  out.writePoint3d(OdGePoint3d(x.x, x.y, x.z));
+  out.writePoint3d(OdGePoint3d(y.x, y.y, y.z));
+}
+
+void writeBlockRecord(R12WriterState& s, R12BodyWriter& out, const OdDbSymbolTableRecord* record) {
+  const OdString name = record->recordName();
+  if (OdDbBlockTableRecord::isModelSpaceName(name, s.version) || OdDbBlockTableRecord::isPaperSpaceName(name, s.version))
+    return;
+  // The address is filled in once the block's definition has been written.
+  s.blockAddressPlaces.emplace_back(record->ownId(), out.bytes().size());
+  out.writeInt32(0x40000000);
+}
+
 }  // namespace
 
 const R12EntityWriterRow* r12EntityWriters(size_t& count) {
@@ -311,6 +405,8 @@ const R12EntityWriterRow* findR12EntityWriter(const OdString& className) {
 R12RecordWriter r12RecordWriter(int kind) {
   switch (kind) {
     case kR12Common: return writeCommonRecord;
+    case kR12Block: return writeBlockRecord;
+    case kR12Ucs: return writeUcsRecord;
     case kR12Linetype: return writeLinetypeRecord;
     case kR12Layer: return writeLayerRecord;
     case kR12TextStyle: return writeTextStyleRecord;
