@@ -20,6 +20,8 @@
 #include "entities/OdDbFace.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbSequenceEnd.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbViewportTableRecord.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tests/fileio/R12FileBuilder.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -341,6 +343,52 @@ TEST_F(DwgR12WritersTest, PolylineWithItsVerticesReadsBack) {
   EXPECT_EQ(vertices[0]->fetchStartWidth(), 0.5);
   EXPECT_EQ(vertices[1]->fetchEndWidth(), 1.0);
   EXPECT_EQ(vertices[1]->fetchPosition().x, 4.0);
+}
+
+TEST_F(DwgR12WritersTest, ViewportRecordsReadBackAndBadCornersAreRepaired) {
+  auto recordOfViewport = [](const char* name, OdGeFlatPoint lower, OdGeFlatPoint upper) {
+    OdDbViewportTableRecordPtr vport = OdDbViewportTableRecord::newInstance();
+    vport->setRecordName(OdString(name));
+    vport->setLowerLeftCorner(lower);
+    vport->setUpperRightCorner(upper);
+    vport->setHeightValue(5.0);
+    vport->setWidthValue(10.0);
+    vport->setSnapOn(true);
+    vport->setGridSpacing(OdGeFlatPoint(0.5, 0.25));
+    vport->setPerspectiveOn(true);
+    R12WriterState state;
+    R12BodyWriter out(30);
+    r12RecordWriter(kR12Common)(state, out, vport.get());
+    r12RecordWriter(kR12Viewport)(state, out, vport.get());
+    return out.bytes();
+  };
+  Builder builder;
+  // The record refuses such corners, so they are put into the written bytes: the upper-right x
+  // follows the common part (35 bytes) and the lower-left corner.
+  Bytes wideBytes = recordOfViewport("WIDE", OdGeFlatPoint(0.2, 0.2), OdGeFlatPoint(1, 1));
+  Bytes outside;
+  r12test::putDouble(outside, 1.5);
+  std::copy(outside.begin(), outside.end(), wideBytes.begin() + 35 + 16);
+  builder.viewportRecords = {recordOfViewport("LEFT", OdGeFlatPoint(0, 0), OdGeFlatPoint(0.5, 1)), wideBytes};
+  load(builder.build());
+  OdDbObjectPtr tableObject = db->idOfViewportTable().fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(tableObject.get());
+  auto open = [&](const OdChar* name) {
+    OdDbObjectPtr object = table->lookupId(OdString(name)).fetchObject(OdDb::kForRead);
+    return OdDbViewportTableRecordPtr::cast(object.get());
+  };
+  OdDbViewportTableRecordPtr left = open(OD_T("LEFT"));
+  ASSERT_FALSE(left.isNull());
+  EXPECT_EQ(left->fetchUpperRightCorner().x, 0.5);
+  EXPECT_EQ(left->fetchHeight(), 5.0);
+  EXPECT_EQ(left->fetchWidth(), 10.0);
+  EXPECT_TRUE(left->isSnapOn());
+  EXPECT_TRUE(left->isPerspectiveOn());
+  EXPECT_EQ(left->fetchGridSpacing().y, 0.25);
+  OdDbViewportTableRecordPtr wide = open(OD_T("WIDE"));
+  ASSERT_FALSE(wide.isNull());
+  EXPECT_EQ(wide->fetchLowerLeftCorner().x, 0.0);
+  EXPECT_EQ(wide->fetchUpperRightCorner().x, 1.0);
 }
 
 TEST(R12BodyWriterTest, FixedTextsAreCutOrFilledToTheirWidth) {

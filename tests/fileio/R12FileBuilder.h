@@ -97,6 +97,7 @@ struct Builder {
   std::vector<std::string> layers = {"0"};
   std::vector<OdInt16> layerColors;  // by layer; 7 when absent
   std::vector<std::string> appIds;
+  std::vector<Bytes> viewportRecords;  // whole VPORT records, all of one size
   std::vector<Bytes> entities;  // raw bytes, records or jumps, in order
   std::vector<Bytes> extras;
   OdUInt32 layerCountOverride = 0;
@@ -136,6 +137,8 @@ struct Builder {
       putText(body, app, 32);
       put16(body, 0xFFFF);
     }
+    const size_t viewportsAt = kHeaderSize + body.size();
+    for (const Bytes& r : viewportRecords) body.insert(body.end(), r.begin(), r.end());
     entitiesAt = kHeaderSize + body.size();
     for (const Bytes& e : entities) body.insert(body.end(), e.begin(), e.end());
     const size_t entitiesEnd = kHeaderSize + body.size();
@@ -158,6 +161,11 @@ struct Builder {
     set16(b, 1298, kAppRecordSize);
     set32(b, 1300, static_cast<OdUInt32>(appIds.size()));
     set32(b, 1304, static_cast<OdUInt32>(appsAt));
+
+    // VPORT entry (offset 1280).
+    set16(b, 1280, static_cast<OdUInt16>(viewportRecords.empty() ? 0 : viewportRecords[0].size()));
+    set32(b, 1282, static_cast<OdUInt32>(viewportRecords.size()));
+    set32(b, 1286, static_cast<OdUInt32>(viewportsAt));
 
     OdUInt16 crc = static_cast<OdUInt16>(OdStreamWithCrc16::update(0, b.data(), 1725) ^ 0x6718);
     if (corruptHeaderCrc) crc ^= 1;

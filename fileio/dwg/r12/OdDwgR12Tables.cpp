@@ -57,6 +57,17 @@ OdSmartPtr<OdDbSymbolTable> openForWrite(const OdDbObjectId& tableId) {
   return OdDbSymbolTable::castOrThrow(object.get());
 }
 
+// The view mode word: its low byte, exclusive-or 0x10, holds the perspective, front clip, back
+// clip, UCS follow and front-clip-at-eye bits.
+void applyViewMode(OdDbAbstractViewTableRecord* view, OdUInt16 word, bool viewport) {
+  const OdUInt8 mode = static_cast<OdUInt8>((word & 0xFF) ^ 0x10);
+  view->setPerspectiveOn((mode & 0x01) != 0);
+  view->setFrontClipOn((mode & 0x02) != 0);
+  view->setBackClipOn((mode & 0x04) != 0);
+  view->setFrontClipAtEye((mode & 0x10) != 0);
+  if (viewport) static_cast<OdDbViewportTableRecord*>(view)->setUcsFollowOn((mode & 0x08) != 0);
+}
+
 bool hasBarAfterFirst(const OdString& name) { return name.getLength() > 1 && name.indexOfCharFrom(OD_T('|'), 1) > 0; }
 
 }  // namespace
@@ -214,7 +225,7 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
       view->setWidthValue(f.readDouble());
       view->setViewDirectionValue(f.readVector3d());
       if (m_fileVersion < 12) return;
-      f.readUInt16();  // the view mode bits have no setter of their own here
+      applyViewMode(view.get(), f.readUInt16(), false);
       view->setTargetValue(f.readPoint3d());
       view->setLensLengthValue(f.readDouble());
       view->setViewTwistValue(f.readDouble());
@@ -246,7 +257,7 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
       vport->setLensLengthValue(f.readDouble());
       vport->setFrontClipDistanceValue(f.readDouble());
       vport->setBackClipDistanceValue(f.readDouble());
-      f.readUInt16();  // view mode
+      applyViewMode(vport.get(), f.readUInt16(), true);
       vport->setCircleZoomPercent(f.readInt16());
       vport->setFastZoomOn(f.readInt16() != 0);
       const OdInt16 icon = f.readInt16();

@@ -10,6 +10,8 @@
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/tables/OdDbUCSTableRecord.h"
+#include "database/tables/OdDbViewTableRecord.h"
+#include "database/tables/OdDbViewportTableRecord.h"
 #include "database/blocks/OdDbBlockBegin.h"
 #include "entities/OdDb2dPolyline.h"
 #include "entities/OdDb3dPolyline.h"
@@ -379,6 +381,59 @@ void writeUcsRecord(R12WriterState&, R12BodyWriter& out, const OdDbSymbolTableRe
   out.writePoint3d(OdGePoint3d(y.x, y.y, y.z));
 }
 
+OdInt16 viewModeWord(const OdDbAbstractViewTableRecord* view, bool ucsFollow) {
+  OdUInt8 mode = static_cast<OdUInt8>((view->isPerspectiveOn() ? 0x01 : 0) | (view->isFrontClipOn() ? 0x02 : 0) |
+                                      (view->isBackClipOn() ? 0x04 : 0) | (ucsFollow ? 0x08 : 0) |
+                                      (view->isFrontClipAtEye() ? 0x10 : 0));
+  return static_cast<OdInt16>(mode ^ 0x10);
+}
+
+void writeVector(R12BodyWriter& out, const OdGeVector3d& v) { out.writePoint3d(OdGePoint3d(v.x, v.y, v.z)); }
+
+void writeViewRecord(R12WriterState& s, R12BodyWriter& out, const OdDbSymbolTableRecord* record) {
+  const OdDbViewTableRecord* view = static_cast<const OdDbViewTableRecord*>(record);
+  out.writeDouble(view->fetchHeight());
+  out.writePoint2d(view->fetchCenterPoint().x, view->fetchCenterPoint().y);
+  out.writeDouble(view->fetchWidth());
+  writeVector(out, view->fetchViewDirection());
+  if (s.version < 12) return;
+  out.writeInt16(viewModeWord(view, false));
+  out.writePoint3d(view->fetchTarget());
+  out.writeDouble(view->fetchLensLength());
+  out.writeDouble(view->fetchViewTwist());
+  out.writeDouble(view->fetchFrontClipDistance());
+  out.writeDouble(view->fetchBackClipDistance());
+  out.writeInt16(view->fetchRenderMode());
+}
+
+void writeViewportRecord(R12WriterState&, R12BodyWriter& out, const OdDbSymbolTableRecord* record) {
+  const OdDbViewportTableRecord* vport = static_cast<const OdDbViewportTableRecord*>(record);
+  const auto point2d = [&](const OdGeFlatPoint& p) { out.writePoint2d(p.x, p.y); };
+  point2d(vport->fetchLowerLeftCorner());
+  point2d(vport->fetchUpperRightCorner());
+  out.writePoint3d(vport->fetchTarget());
+  writeVector(out, vport->fetchViewDirection());
+  out.writeDouble(vport->fetchViewTwist());
+  out.writeDouble(vport->fetchHeight());
+  point2d(vport->fetchCenterPoint());
+  out.writeDouble(vport->fetchWidth() > 1e-10 ? vport->fetchHeight() / vport->fetchWidth() : 1.0);
+  out.writeDouble(vport->fetchLensLength());
+  out.writeDouble(vport->fetchFrontClipDistance());
+  out.writeDouble(vport->fetchBackClipDistance());
+  out.writeInt16(viewModeWord(vport, vport->isUcsFollowOn()));
+  out.writeInt16(vport->fetchCircleZoomPercent());
+  out.writeInt16(vport->isFastZoomOn() ? 1 : 0);
+  out.writeInt16(static_cast<OdInt16>((vport->isUcsIconOn() ? 1 : 0) | (vport->isUcsIconAtOrigin() ? 2 : 0)));
+  out.writeInt16(vport->isSnapOn() ? 1 : 0);
+  out.writeInt16(vport->isGridOn() ? 1 : 0);
+  out.writeInt16(vport->fetchSnapStyle() ? 1 : 0);
+  out.writeInt16(vport->fetchSnapIsoPair());
+  out.writeDouble(vport->fetchSnapAngle());
+  point2d(vport->fetchSnapBase());
+  point2d(vport->fetchSnapSpacing());
+  point2d(vport->fetchGridSpacing());
+}
+
 void writeBlockRecord(R12WriterState& s, R12BodyWriter& out, const OdDbSymbolTableRecord* record) {
   const OdString name = record->recordName();
   if (OdDbBlockTableRecord::isModelSpaceName(name, s.version) || OdDbBlockTableRecord::isPaperSpaceName(name, s.version))
@@ -406,7 +461,9 @@ R12RecordWriter r12RecordWriter(int kind) {
   switch (kind) {
     case kR12Common: return writeCommonRecord;
     case kR12Block: return writeBlockRecord;
+    case kR12View: return writeViewRecord;
     case kR12Ucs: return writeUcsRecord;
+    case kR12Viewport: return writeViewportRecord;
     case kR12Linetype: return writeLinetypeRecord;
     case kR12Layer: return writeLayerRecord;
     case kR12TextStyle: return writeTextStyleRecord;
