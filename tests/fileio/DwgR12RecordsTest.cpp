@@ -50,6 +50,16 @@ class DwgR12RecordsTest : public DatabaseModuleFixture {
       out.push_back(it->currentId().fetchObject(OdDb::kForRead));
     return out;
   }
+  static std::vector<OdDb2dVertexPtr> verticesOf(OdDb2dPolyline* polyline) {
+    std::vector<OdDb2dVertexPtr> vertices;
+    OdEntityContainer* container = OdDbObjectImpl::getImpl(polyline)->entityContainerPart();
+    if (!container) return vertices;
+    for (OdDbObjectIteratorPtr it = container->createEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+      OdDbObjectPtr v = it->currentId().fetchObject(OdDb::kForRead);
+      vertices.push_back(OdDb2dVertexPtr::cast(v.get()));
+    }
+    return vertices;
+  }
   OdDbDatabasePtr db;
 
  private:
@@ -87,13 +97,7 @@ TEST_F(DwgR12RecordsTest, PolylineTakesItsVerticesAndTheirDefaultWidths) {
   OdDb2dPolyline* polyline = dynamic_cast<OdDb2dPolyline*>(entities[0].get());
   ASSERT_NE(polyline, nullptr);
   EXPECT_TRUE(polyline->isClosedCurve());
-  std::vector<OdDb2dVertexPtr> vertices;
-  OdEntityContainer* container = OdDbObjectImpl::getImpl(polyline)->entityContainerPart();
-  ASSERT_NE(container, nullptr);
-  for (OdDbObjectIteratorPtr it = container->createEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
-    OdDbObjectPtr v = it->currentId().fetchObject(OdDb::kForRead);
-    vertices.push_back(OdDb2dVertexPtr::cast(v.get()));
-  }
+  const std::vector<OdDb2dVertexPtr> vertices = verticesOf(polyline);
   ASSERT_EQ(vertices.size(), 2u);
   // A vertex without width fields takes the polyline's defaults; one with them keeps its own.
   EXPECT_EQ(vertices[0]->fetchStartWidth(), 0.5);
@@ -332,12 +336,7 @@ TEST_F(DwgR12WritersTest, PolylineWithItsVerticesReadsBack) {
   ASSERT_NE(read, nullptr);
   EXPECT_TRUE(read->isClosedCurve());
   EXPECT_EQ(read->fetchElevation(), 2.0);
-  std::vector<OdDb2dVertexPtr> vertices;
-  OdEntityContainer* container = OdDbObjectImpl::getImpl(read)->entityContainerPart();
-  for (OdDbObjectIteratorPtr it = container->createEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
-    OdDbObjectPtr v = it->currentId().fetchObject(OdDb::kForRead);
-    vertices.push_back(OdDb2dVertexPtr::cast(v.get()));
-  }
+  const std::vector<OdDb2dVertexPtr> vertices = verticesOf(read);
   ASSERT_EQ(vertices.size(), 2u);
   EXPECT_EQ(vertices[0]->fetchBulge(), 0.25);
   EXPECT_EQ(vertices[0]->fetchStartWidth(), 0.5);

@@ -27,6 +27,7 @@
 #include "entities/OdDbSequenceEnd.h"
 #include "entities/OdDbTrace.h"
 #include "entities/OdDbVertex.h"
+#include "fileio/dwg/r12/OdDwgR12Frames.h"
 #include "fileio/dwg/r12/OdDwgR12XDataIterator.h"
 #include "layouts/OdDbViewport.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
@@ -40,16 +41,10 @@
 
 namespace {
 
-const OdGeVector3d kZAxis(0.0, 0.0, 1.0);
+using r12frame::isZAxis;
+using r12frame::kZAxis;
 
-bool isZAxis(const OdGeVector3d& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 1.0; }
-
-OdGePoint3d toWorld(const OdGePoint3d& p, const OdGeVector3d& normal) {
-  if (isZAxis(normal)) return p;
-  OdGePoint3d q = p;
-  q.transformBy(OdGeMatrix3d::normalFrameToWorld(normal));
-  return q;
-}
+OdGePoint3d toWorld(const OdGePoint3d& p, const OdGeVector3d& normal) { return r12frame::moved(p, normal, true); }
 
 // The DXF record names of the kinds kept as proxies.
 const OdChar* keptDxfName(int type) {

@@ -1,5 +1,7 @@
 #include "fileio/dwg/r12/OdDwgR12Writers.h"
 
+#include "fileio/dwg/r12/OdDwgR12Frames.h"
+
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
@@ -72,16 +74,9 @@ bool R12BodyWriter::writeFixedText(const OdString& text, OdUInt32 n) {
 
 namespace {
 
-const OdGeVector3d kZAxis(0.0, 0.0, 1.0);
+using r12frame::isZAxis;
 
-bool isZAxis(const OdGeVector3d& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 1.0; }
-
-OdGePoint3d toEntityFrame(const OdGePoint3d& p, const OdGeVector3d& normal) {
-  if (isZAxis(normal)) return p;
-  OdGePoint3d q = p;
-  q.transformBy(OdGeMatrix3d::worldToNormalFrame(normal));
-  return q;
-}
+OdGePoint3d toEntityFrame(const OdGePoint3d& p, const OdGeVector3d& normal) { return r12frame::moved(p, normal, false); }
 
 void writeNormal(R12WriterState& s, R12BodyWriter& out, const OdGeVector3d& normal, OdUInt16 bit) {
   if (isZAxis(normal) || s.version <= 11) return;
