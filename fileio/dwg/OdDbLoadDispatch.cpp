@@ -8,6 +8,7 @@
 #include "fileio/dwg/OdDwgR21FileLoader.h"
 #include "fileio/dwg/OdDwgR24FileLoader.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
+#include "fileio/dwg/r12/OdDwgR12FileLoader.h"
 #include "fileio/dwg/recover/OdDwgRecover.h"
 #include "fileio/dxf/OdDbDxfLoader.h"
 #include "runtime/OdError.h"
@@ -30,9 +31,16 @@ OdDbFilerControllerPtr createFilerControllerForStream(OdStreamBuf* stream, bool 
   if (count >= 6 && head[0] == 'A' && head[1] == 'C') {
     char text[7] = {};
     for (int i = 0; i < 6; ++i) text[i] = static_cast<char>(head[i]);
-    const OdInt32 version = dwgVersionFromName(text);
+    OdInt32 version = dwgVersionFromName(text);
+    if (version == OdDb::kDwgVersionUnknown) {
+      // The oldest version text has five characters.
+      text[5] = 0;
+      if (dwgVersionFromName(text) <= OdDb::kDwgVersionR12) version = dwgVersionFromName(text);
+    }
     if (version == OdDb::kDwgVersionUnknown) throw OdError(eInvalidFileVersion);
-    if (version >= OdDb::kDwgVersionAC1010 && version <= OdDb::kDwgVersionR2000) {
+    if (version <= OdDb::kDwgVersionR12) {
+      controller = recover ? newDwgR12Recover() : newDwgR12Loader();
+    } else if (version >= OdDb::kDwgVersionAC1010 && version <= OdDb::kDwgVersionR2000) {
       controller = recover ? newDwgRecover() : newDwgFileLoader();
     } else if (version == OdDb::kDwgVersionR2004 || version == OdDb::kDwgVersionR2010 ||
                version == OdDb::kDwgVersionR2013) {
@@ -40,8 +48,7 @@ OdDbFilerControllerPtr createFilerControllerForStream(OdStreamBuf* stream, bool 
     } else if (version == OdDb::kDwgVersionAC701a || version == OdDb::kDwgVersionR2007) {
       controller = newDwgR21FileLoader();
     } else {
-      // The R12 loader is not part of this system yet.
-      throw OdError(eNotInitializedYet);
+      throw OdError(eInvalidFileVersion);
     }
     controller->setFileVersion(static_cast<OdDb::DwgVersion>(version), 0);
   }

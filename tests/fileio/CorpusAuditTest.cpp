@@ -33,7 +33,7 @@ class Findings : public OdDbAuditInfo {
 struct KnownKind {
   const char* part;
   bool inName;  // the part is of the finding's name, not of its value
-  bool dxfOnly;
+  bool dxfOnly;  // DXF files and DWG files of R12 and older
 };
 
 constexpr KnownKind kKnownKinds[] = {
@@ -56,9 +56,12 @@ constexpr KnownKind kKnownKinds[] = {
     {"BlockBegin Id", false, true},
     {"BlockEnd Id", false, true},
     {"AcDbBlockTable(", true, true},
-    // R12 DXF files name no multiline style, and hold none.
+    // R12 DXF and DWG files name no multiline style, and hold none.
     {"System Variable \"CMLSTYLE\"", false, true},
     {"MLineStyle Standard missing", false, true},
+    // DWG files older than R11 hold no lens length: the "*Active" viewport made from their header
+    // keeps the value 0.
+    {"Lens length 0", false, true},
     // One lightweight polyline of the 2007 to 2013 examples gives a material's handle as its plot
     // style.
     {"PlotStyleName Id (765)", false, false},
@@ -87,18 +90,19 @@ TEST_F(CorpusAuditTest, CorpusDrawingsAuditWithOnlyKnownFindings) {
     SCOPED_TRACE(drawing.file);
     int error = 0;
     OdDbDatabasePtr db = corpus::loadDrawing(drawing.file, error);
-    // Newer versions than this system reads, and DWG files before R13, whose loader is not built.
+    // Newer versions than this system reads.
     if (db.isNull()) {
-      EXPECT_TRUE(error == eInvalidFileVersion || error == eNotInitializedYet) << error;
+      EXPECT_EQ(error, eInvalidFileVersion);
       continue;
     }
+    const bool r12Dwg = !dxf && drawing.signature.size() == 6 && drawing.signature <= "AC1009";
     Findings findings;
     db->auditObject(&findings);
     ++audited;
     const bool old = drawing.signature == "AC1012" || drawing.signature == "AC1014" || drawing.signature == "AC1015";
     if (!dxf && old) ++oldDwg;
     for (const Finding& finding : findings.lines) {
-      EXPECT_TRUE(isKnown(finding, dxf)) << finding.name << " " << finding.value;
+      EXPECT_TRUE(isKnown(finding, dxf || r12Dwg)) << finding.name << " " << finding.value;
       if (!dxf && old) { EXPECT_NE(finding.name, "Database header") << finding.value; }
     }
     EXPECT_EQ(findings.fixedErrorTotal(), 0);

@@ -147,7 +147,8 @@ TEST_F(DwgLoadErrorsTest, DispatchBySignature) {
       {"AC10XY not a release", eInvalidFileVersion, 0},
       {"AC1021", eOk, OdDb::kDwgVersionR2007},
       {"AC1024", eOk, OdDb::kDwgVersionR2010},
-      {"AC1009 needs the R12 loader", eNotInitializedYet, 0},
+      {"AC1009", eOk, OdDb::kDwgVersionR12},
+      {"AC1004", eOk, 11},
       {"0\nSECTION\n2\nHEADER\n", eOk, -1},
       {"AutoCAD Binary DXF\r\n\x1a", eOk, -1},
   };

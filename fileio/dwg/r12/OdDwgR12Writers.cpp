@@ -1,0 +1,468 @@
+#include "fileio/dwg/r12/OdDwgR12Writers.h"
+
+#include "fileio/dwg/r12/OdDwgR12Frames.h"
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
+#include "database/object/OdAuditInfo.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbLinetypeTableRecord.h"
+#include "database/tables/OdDbSymbolTableRecordImpl.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
+#include "database/tables/OdDbUCSTableRecord.h"
+#include "database/tables/OdDbViewTableRecord.h"
+#include "database/tables/OdDbViewportTableRecord.h"
+#include "database/blocks/OdDbBlockBegin.h"
+#include "entities/OdDb2dPolyline.h"
+#include "entities/OdDb3dPolyline.h"
+#include "entities/OdDbArc.h"
+#include "entities/OdDbVertex.h"
+#include "entities/OdDbBlockReference.h"
+#include "entities/OdDbCircle.h"
+#include "entities/OdDbFace.h"
+#include "entities/OdDbLine.h"
+#include "entities/OdDbMInsertBlock.h"
+#include "entities/OdDbPoint.h"
+#include "entities/OdDbTrace.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "runtime/OdAnsiString.h"
+#include "runtime/OdError.h"
+
+#include <algorithm>
+#include <cstring>
+
+OdUInt32 R12WriterState::recordNumber(int table, const OdDbObjectId& id) const {
+  if (table < 0 || table >= kR12TableCount) return 0;
+  const auto it = recordNumbers[table].find(id);
+  if (it == recordNumbers[table].end()) return 0;
+  if (it->second > 65535) throw OdError(eInvalidIndex);
+  return it->second;
+}
+
+void R12BodyWriter::writeInt16(OdInt16 v) {
+  m_bytes.push_back(static_cast<OdUInt8>(v));
+  m_bytes.push_back(static_cast<OdUInt8>(static_cast<OdUInt16>(v) >> 8));
+}
+
+void R12BodyWriter::writeInt32(OdInt32 v) {
+  for (int i = 0; i < 4; ++i) m_bytes.push_back(static_cast<OdUInt8>(static_cast<OdUInt32>(v) >> (8 * i)));
+}
+
+void R12BodyWriter::writeDouble(double v) {
+  OdUInt8 raw[8];
+  std::memcpy(raw, &v, sizeof(raw));
+  m_bytes.insert(m_bytes.end(), raw, raw + 8);
+}
+
+void R12BodyWriter::writeString(const OdString& text) {
+  const OdAnsiString narrow(text, m_codePage);
+  const size_t length = std::min<size_t>(std::strlen(narrow.c_str()), 0x7FFF);
+  writeInt16(static_cast<OdInt16>(length));
+  m_bytes.insert(m_bytes.end(), narrow.c_str(), narrow.c_str() + length);
+}
+
+bool R12BodyWriter::writeFixedText(const OdString& text, OdUInt32 n) {
+  const OdAnsiString narrow(text, m_codePage);
+  const size_t length = std::strlen(narrow.c_str());
+  const size_t kept = std::min<size_t>(length, n);
+  m_bytes.insert(m_bytes.end(), narrow.c_str(), narrow.c_str() + kept);
+  m_bytes.insert(m_bytes.end(), n - kept, 0);
+  return length > n;
+}
+
+namespace {
+
+using r12frame::isZAxis;
+
+OdGePoint3d toEntityFrame(const OdGePoint3d& p, const OdGeVector3d& normal) { return r12frame::moved(p, normal, false); }
+
+void writeNormal(R12WriterState& s, R12BodyWriter& out, const OdGeVector3d& normal, OdUInt16 bit) {
+  if (isZAxis(normal) || s.version <= 11) return;
+  s.optionWord |= bit;
+  out.writePoint3d(OdGePoint3d(normal.x, normal.y, normal.z));
+}
+
+void writeLine(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbLine* line = static_cast<const OdDbLine*>(entity);
+  const OdGePoint3d a = line->fetchStartPoint(), b = line->fetchEndPoint();
+  const bool flat = a.z == 0.0 && b.z == 0.0;
+  if (flat) s.entityFlags |= 0x04;
+  out.writePoint2d(a.x, a.y);
+  if (!flat) out.writeDouble(a.z);
+  out.writePoint2d(b.x, b.y);
+  if (!flat) out.writeDouble(b.z);
+  writeNormal(s, out, line->fetchNormal(), 1);
+  s.entityThickness = line->fetchThickness();
+}
+
+void writePoint(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbPoint* point = static_cast<const OdDbPoint*>(entity);
+  out.writePoint3d(point->fetchPosition());
+  writeNormal(s, out, point->fetchNormal(), 1);
+  if (point->fetchXAxisAngle() != 0.0) {
+    s.optionWord |= 2;
+    out.writeDouble(point->fetchXAxisAngle());
+  }
+  s.entityThickness = point->fetchThickness();
+}
+
+template <class Curve>
+void writeCircular(R12WriterState& s, R12BodyWriter& out, const Curve* curve, bool arc) {
+  const OdGeVector3d normal = curve->fetchNormal();
+  const OdGePoint3d center = toEntityFrame(curve->fetchCenter(), normal);
+  s.entityElevation = center.z;
+  out.writePoint2d(center.x, center.y);
+  out.writeDouble(curve->fetchRadius());
+  if (arc) {
+    const OdDbArc* a = reinterpret_cast<const OdDbArc*>(curve);
+    out.writeDouble(a->fetchStartAngle());
+    out.writeDouble(a->fetchEndAngle());
+  }
+  writeNormal(s, out, normal, 1);
+  s.entityThickness = curve->fetchThickness();
+}
+
+void writeCircle(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  writeCircular(s, out, static_cast<const OdDbCircle*>(entity), false);
+}
+
+void writeArc(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  writeCircular(s, out, static_cast<const OdDbArc*>(entity), true);
+}
+
+template <class Corners>
+void writeCorners(R12WriterState& s, R12BodyWriter& out, const Corners* entity) {
+  const OdGeVector3d normal = entity->fetchNormal();
+  for (OdUInt16 i = 0; i < 4; ++i) {
+    const OdGePoint3d p = toEntityFrame(entity->pointAt(i), normal);
+    if (i == 0) s.entityElevation = p.z;
+    out.writePoint2d(p.x, p.y);
+  }
+  writeNormal(s, out, normal, 1);
+  s.entityThickness = entity->fetchThickness();
+}
+
+void writeSolid(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  writeCorners(s, out, static_cast<const OdDbSolid*>(entity));
+}
+
+void writeTrace(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  writeCorners(s, out, static_cast<const OdDbTrace*>(entity));
+}
+
+void writeFace(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbFace* face = static_cast<const OdDbFace*>(entity);
+  OdGePoint3d corners[4];
+  bool flat = true;
+  for (OdUInt16 i = 0; i < 4; ++i) {
+    face->fetchVertexAt(i, corners[i]);
+    flat = flat && corners[i].z == 0.0;
+  }
+  if (flat) s.entityFlags |= 0x04;
+  OdUInt16 invisible = 0;
+  for (OdUInt16 i = 0; i < 4; ++i) {
+    out.writePoint2d(corners[i].x, corners[i].y);
+    if (!flat) out.writeDouble(corners[i].z);
+    if (!face->isEdgeVisibleAt(i)) invisible = static_cast<OdUInt16>(invisible | (1 << i));
+  }
+  if (invisible) {
+    s.optionWord |= 1;
+    out.writeInt16(static_cast<OdInt16>(invisible));
+  }
+}
+
+void writeSequenceEnd(R12WriterState& s, R12BodyWriter& out, const OdDbEntity*) {
+  if (!s.subEntitiesFollow) return;
+  out.writeInt32(s.sequenceOwnerNumber);
+  s.subEntitiesFollow = false;
+}
+
+void writeBlockReference(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbBlockReference* reference = static_cast<const OdDbBlockReference*>(entity);
+  const OdDbObjectId block = reference->fetchBlockRecordId();
+  out.writeInt16(static_cast<OdInt16>(block.isNull() ? 0 : s.recordNumber(kR12Block, block)));
+  const OdGeVector3d normal = reference->fetchNormal();
+  const OdGePoint3d position = toEntityFrame(reference->fetchPosition(), normal);
+  s.entityElevation = position.z;
+  out.writePoint2d(position.x, position.y);
+  const OdGeScale3d scale = reference->fetchScaleFactors();
+  if (scale.sx != 1.0) {
+    s.optionWord |= 1;
+    out.writeDouble(scale.sx);
+  }
+  if (scale.sy != 1.0) {
+    s.optionWord |= 2;
+    out.writeDouble(scale.sy);
+  }
+  if (reference->fetchRotation() != 0.0) {
+    s.optionWord |= 4;
+    out.writeDouble(reference->fetchRotation());
+  }
+  if (scale.sz != 1.0) {
+    s.optionWord |= 8;
+    out.writeDouble(scale.sz);
+  }
+  if (const OdDbMInsertBlock* multiple = dynamic_cast<const OdDbMInsertBlock*>(entity)) {
+    s.optionWord |= 0x30;
+    out.writeInt16(multiple->columnCount());
+    out.writeInt16(multiple->rowCount());
+    if (multiple->columnSpacing() != 0.0) {
+      s.optionWord |= 0x40;
+      out.writeDouble(multiple->columnSpacing());
+    }
+    if (multiple->rowSpacing() != 0.0) {
+      s.optionWord |= 0x80;
+      out.writeDouble(multiple->rowSpacing());
+    }
+  }
+  writeNormal(s, out, normal, 0x100);
+}
+
+void writeOptionalDouble(R12WriterState& s, R12BodyWriter& out, double value, OdUInt16 bit) {
+  if (value == 0.0) return;
+  s.optionWord |= bit;
+  out.writeDouble(value);
+}
+
+void write2dPolyline(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDb2dPolyline* polyline = static_cast<const OdDb2dPolyline*>(entity);
+  const OdUInt8 flags = static_cast<OdUInt8>(polyline->fetchFlags() & ~(0x08 | 0x10 | 0x40));
+  if (flags) {
+    s.optionWord |= 1;
+    out.writeUInt8(flags);
+  }
+  writeOptionalDouble(s, out, polyline->defaultStartWidth(), 2);
+  writeOptionalDouble(s, out, polyline->defaultEndWidth(), 4);
+  writeNormal(s, out, polyline->fetchNormal(), 8);
+  if (s.version > 11 && polyline->fetchCurveType() != 0) {
+    s.optionWord |= 0x100;
+    out.writeInt16(static_cast<OdInt16>(polyline->fetchCurveType()));
+  }
+  s.entityElevation = polyline->fetchElevation();
+  s.entityThickness = polyline->fetchThickness();
+  s.subEntitiesFollow = true;
+}
+
+void write3dPolyline(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDb3dPolyline* polyline = static_cast<const OdDb3dPolyline*>(entity);
+  s.optionWord |= 1;
+  out.writeUInt8(static_cast<OdUInt8>(polyline->fetchFlags() | 0x08));
+  s.subEntitiesFollow = true;
+}
+
+void write2dVertex(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDb2dVertex* vertex = static_cast<const OdDb2dVertex*>(entity);
+  const OdGePoint3d position = vertex->fetchPosition();
+  out.writePoint2d(position.x, position.y);
+  writeOptionalDouble(s, out, vertex->fetchStartWidth(), 1);
+  writeOptionalDouble(s, out, vertex->fetchEndWidth(), 2);
+  writeOptionalDouble(s, out, vertex->fetchBulge(), 4);
+  if (vertex->fetchFlags()) {
+    s.optionWord |= 8;
+    out.writeUInt8(vertex->fetchFlags());
+  }
+  writeOptionalDouble(s, out, vertex->fetchTangent(), 0x10);
+}
+
+void write3dVertex(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDb3dPolylineVertex* vertex = static_cast<const OdDb3dPolylineVertex*>(entity);
+  const OdGePoint3d position = vertex->fetchPosition();
+  out.writePoint2d(position.x, position.y);
+  s.entityElevation = position.z;
+  s.optionWord |= 8;
+  out.writeUInt8(vertex->fetchFlags());
+}
+
+void writeBlockBegin(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  OdDbObjectPtr owner = entity->recordedOwnerId().fetchObject(OdDb::kForRead);
+  const OdDbBlockTableRecord* block = dynamic_cast<const OdDbBlockTableRecord*>(owner.get());
+  const OdGePoint3d base = block ? block->fetchOrigin() : OdGePoint3d(0.0, 0.0, 0.0);
+  out.writePoint2d(base.x, base.y);
+  s.entityElevation = base.z;
+  if (block && s.version > 13 && !block->pathName().isEmpty()) {
+    s.optionWord |= 2;
+    out.writeString(block->pathName());
+  }
+}
+
+void writeNothing(R12WriterState&, R12BodyWriter&, const OdDbEntity*) {}
+
+// Sorted by class name; the kinds whose classes this system lacks have no callback here.
+const R12EntityWriterRow kEntityWriters[] = {
+    {OD_T("AcDb2dPolyline"), 19, write2dPolyline},
+    {OD_T("AcDb2dVertex"), 20, write2dVertex},
+    {OD_T("AcDb3dPolyline"), 19, write3dPolyline},
+    {OD_T("AcDb3dPolylineVertex"), 20, write3dVertex},
+    {OD_T("AcDbArc"), 8, writeArc},
+    {OD_T("AcDbBlockBegin"), 12, writeBlockBegin},
+    {OD_T("AcDbBlockEnd"), 13, writeNothing},
+    {OD_T("AcDbBlockReference"), 14, writeBlockReference},
+    {OD_T("AcDbCircle"), 3, writeCircle},
+    {OD_T("AcDbEllipse"), 5, nullptr},
+    {OD_T("AcDbFace"), 22, writeFace},
+    {OD_T("AcDbLine"), 1, writeLine},
+    {OD_T("AcDbMInsertBlock"), 14, writeBlockReference},
+    {OD_T("AcDbPoint"), 2, writePoint},
+    {OD_T("AcDbRegion"), 10, nullptr},
+    {OD_T("AcDbSequenceEnd"), 17, writeSequenceEnd},
+    {OD_T("AcDbSolid"), 11, writeSolid},
+    {OD_T("AcDbSpline"), 6, nullptr},
+    {OD_T("AcDbTrace"), 9, writeTrace},
+};
+
+// --- Records. --------------------------------------------------------------------------------------
+
+void warnIfCut(R12WriterState& s, bool cut, const OdDbSymbolTableRecord* record) {
+  if (!cut || !s.database) return;
+  OdDbHostAppServices& host = hostServicesFor(s.database);
+  host.warnObject(describeObject(record) + OD_T(": ") + host.formatCodeMessage(eStringTooLong));
+}
+
+void writeCommonRecord(R12WriterState& s, R12BodyWriter& out, const OdDbSymbolTableRecord* record) {
+  const OdDbSymbolTableRecordImpl* impl = OdDbSymbolTableRecordImpl::getImpl(record);
+  out.writeUInt8(impl->flagsValue());
+  warnIfCut(s, out.writeFixedText(record->recordName(), 32), record);
+  if (s.version > 13) {
+    const OdDbObjectId xref = impl->xrefBlockId();
+    out.writeInt16(xref.isNull() ? static_cast<OdInt16>(-1) : static_cast<OdInt16>(s.recordNumber(kR12Block, xref)));
+  }
+}
+
+void writeLayerRecord(R12WriterState& s, R12BodyWriter& out, const OdDbSymbolTableRecord* record) {
+  const OdDbLayerTableRecord* layer = static_cast<const OdDbLayerTableRecord*>(record);
+  const OdInt16 color = layer->color().colorIndexValue();
+  out.writeInt16(layer->isOff() ? static_cast<OdInt16>(-color) : color);
+  const OdDbObjectId linetype = layer->linetypeObjectId();
+  const OdString name = linetype.isNull() ? OdString() : symbolRecordNameOfId(linetype);
+  OdInt16 number = static_cast<OdInt16>(s.recordNumber(kR12Linetype, linetype));
+  if (name.compareIgnoringCase(OD_T("ByLayer")) == 0)
+    number = 0x7FFF;
+  else if (name.compareIgnoringCase(OD_T("ByBlock")) == 0)
+    number = 0x7FFE;
+  out.writeInt16(number);
+  out.writeInt16(0);
+}
+
+void writeLinetypeRecord(R12WriterState& s, R12BodyWriter& out, const OdDbSymbolTableRecord* record) {
+  const OdDbLinetypeTableRecord* linetype = static_cast<const OdDbLinetypeTableRecord*>(record);
+  warnIfCut(s, out.writeFixedText(linetype->description(), 48), record);
+  out.writeUInt8(linetype->alignment());
+  const int dashes = std::min(linetype->numDashes(), 12);
+  out.writeUInt8(static_cast<OdUInt8>(dashes));
+  out.writeDouble(linetype->patternLength());
+  for (int i = 0; i < dashes; ++i) out.writeDouble(linetype->dashLengthAt(i));
+}
+
+void writeTextStyleRecord(R12WriterState& s, R12BodyWriter& out, const OdDbSymbolTableRecord* record) {
+  const OdDbTextStyleTableRecord* style = static_cast<const OdDbTextStyleTableRecord*>(record);
+  out.writeDouble(style->textHeight());
+  out.writeDouble(style->widthFactor());
+  out.writeDouble(style->obliqueAngle());
+  out.writeUInt8(static_cast<OdUInt8>((style->isBackwards() ? 2 : 0) | (style->isUpsideDown() ? 4 : 0)));
+  out.writeDouble(style->priorSize());
+  warnIfCut(s, out.writeFixedText(style->fontFileName(), 64), record);
+  if (!style->isShapeFile()) warnIfCut(s, out.writeFixedText(style->bigFontFileName(), 64), record);
+}
+
+void writeApplicationRecord(R12WriterState&, R12BodyWriter&, const OdDbSymbolTableRecord*) {}
+
+void writeUcsRecord(R12WriterState&, R12BodyWriter& out, const OdDbSymbolTableRecord* record) {
+  const OdDbUCSTableRecord* ucs = static_cast<const OdDbUCSTableRecord*>(record);
+  const OdGeVector3d x = ucs->fetchXAxis(), y = ucs->fetchYAxis();
+  out.writePoint3d(ucs->fetchOrigin());
+  out.writePoint3d(OdGePoint3d(x.x, x.y, x.z));
+  out.writePoint3d(OdGePoint3d(y.x, y.y, y.z));
+}
+
+OdInt16 viewModeWord(const OdDbAbstractViewTableRecord* view, bool ucsFollow) {
+  OdUInt8 mode = static_cast<OdUInt8>((view->isPerspectiveOn() ? 0x01 : 0) | (view->isFrontClipOn() ? 0x02 : 0) |
+                                      (view->isBackClipOn() ? 0x04 : 0) | (ucsFollow ? 0x08 : 0) |
+                                      (view->isFrontClipAtEye() ? 0x10 : 0));
+  return static_cast<OdInt16>(mode ^ 0x10);
+}
+
+void writeVector(R12BodyWriter& out, const OdGeVector3d& v) { out.writePoint3d(OdGePoint3d(v.x, v.y, v.z)); }
+
+void writeViewRecord(R12WriterState& s, R12BodyWriter& out, const OdDbSymbolTableRecord* record) {
+  const OdDbViewTableRecord* view = static_cast<const OdDbViewTableRecord*>(record);
+  out.writeDouble(view->fetchHeight());
+  out.writePoint2d(view->fetchCenterPoint().x, view->fetchCenterPoint().y);
+  out.writeDouble(view->fetchWidth());
+  writeVector(out, view->fetchViewDirection());
+  if (s.version < 12) return;
+  out.writeInt16(viewModeWord(view, false));
+  out.writePoint3d(view->fetchTarget());
+  out.writeDouble(view->fetchLensLength());
+  out.writeDouble(view->fetchViewTwist());
+  out.writeDouble(view->fetchFrontClipDistance());
+  out.writeDouble(view->fetchBackClipDistance());
+  out.writeInt16(view->fetchRenderMode());
+}
+
+void writeViewportRecord(R12WriterState&, R12BodyWriter& out, const OdDbSymbolTableRecord* record) {
+  const OdDbViewportTableRecord* vport = static_cast<const OdDbViewportTableRecord*>(record);
+  const auto point2d = [&](const OdGeFlatPoint& p) { out.writePoint2d(p.x, p.y); };
+  point2d(vport->fetchLowerLeftCorner());
+  point2d(vport->fetchUpperRightCorner());
+  out.writePoint3d(vport->fetchTarget());
+  writeVector(out, vport->fetchViewDirection());
+  out.writeDouble(vport->fetchViewTwist());
+  out.writeDouble(vport->fetchHeight());
+  point2d(vport->fetchCenterPoint());
+  out.writeDouble(vport->fetchWidth() > 1e-10 ? vport->fetchHeight() / vport->fetchWidth() : 1.0);
+  out.writeDouble(vport->fetchLensLength());
+  out.writeDouble(vport->fetchFrontClipDistance());
+  out.writeDouble(vport->fetchBackClipDistance());
+  out.writeInt16(viewModeWord(vport, vport->isUcsFollowOn()));
+  out.writeInt16(vport->fetchCircleZoomPercent());
+  out.writeInt16(vport->isFastZoomOn() ? 1 : 0);
+  out.writeInt16(static_cast<OdInt16>((vport->isUcsIconOn() ? 1 : 0) | (vport->isUcsIconAtOrigin() ? 2 : 0)));
+  out.writeInt16(vport->isSnapOn() ? 1 : 0);
+  out.writeInt16(vport->isGridOn() ? 1 : 0);
+  out.writeInt16(vport->fetchSnapStyle() ? 1 : 0);
+  out.writeInt16(vport->fetchSnapIsoPair());
+  out.writeDouble(vport->fetchSnapAngle());
+  point2d(vport->fetchSnapBase());
+  point2d(vport->fetchSnapSpacing());
+  point2d(vport->fetchGridSpacing());
+}
+
+void writeBlockRecord(R12WriterState& s, R12BodyWriter& out, const OdDbSymbolTableRecord* record) {
+  const OdString name = record->recordName();
+  if (OdDbBlockTableRecord::isModelSpaceName(name, s.version) || OdDbBlockTableRecord::isPaperSpaceName(name, s.version))
+    return;
+  // The address is filled in once the block's definition has been written.
+  s.blockAddressPlaces.emplace_back(record->ownId(), out.bytes().size());
+  out.writeInt32(0x40000000);
+}
+
+}  // namespace
+
+const R12EntityWriterRow* r12EntityWriters(size_t& count) {
+  count = sizeof(kEntityWriters) / sizeof(kEntityWriters[0]);
+  return kEntityWriters;
+}
+
+const R12EntityWriterRow* findR12EntityWriter(const OdString& className) {
+  const auto end = std::end(kEntityWriters);
+  const auto it = std::lower_bound(std::begin(kEntityWriters), end, className,
+                                   [](const R12EntityWriterRow& row, const OdString& name) { return name.compareWith(row.className) > 0; });
+  return it != end && className.compareWith(it->className) == 0 ? it : nullptr;
+}
+
+R12RecordWriter r12RecordWriter(int kind) {
+  switch (kind) {
+    case kR12Common: return writeCommonRecord;
+    case kR12Block: return writeBlockRecord;
+    case kR12View: return writeViewRecord;
+    case kR12Ucs: return writeUcsRecord;
+    case kR12Viewport: return writeViewportRecord;
+    case kR12Linetype: return writeLinetypeRecord;
+    case kR12Layer: return writeLayerRecord;
+    case kR12TextStyle: return writeTextStyleRecord;
+    case kR12RegApp: return writeApplicationRecord;
+    default: return nullptr;
+  }
+}

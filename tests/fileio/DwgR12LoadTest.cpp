@@ -1,0 +1,359 @@
+// Loading DWG files of release 12 and older: small built files for the version check, the header
+// CRC, the entity list with its jumps and the failures of bad input, and the corpus drawings of
+// those releases against their expected summaries.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/xdata/OdResBuf.h"
+#include "entities/OdDbLine.h"
+#include "fileio/dwg/r12/OdDwgR12FileLoader.h"
+#include "runtime/OdFlatMemStream.h"
+#include "tests/fileio/R12FileBuilder.h"
+#include "tests/support/AuditFindings.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DrawingCorpus.h"
+#include "tools/summary/DrawingSummary.h"
+
+namespace fileio_dwg_r12_load_test {
+
+namespace {
+
+using r12test::Builder;
+using r12test::Bytes;
+using r12test::Record;
+
+class DwgR12LoadTest : public DatabaseModuleFixture {
+ protected:
+  // The load's error code; 0 when it loads (the database then in db).
+  int load(const std::string& file, OdDbAuditInfo* audit = nullptr) {
+    m_bytes = file;
+    db = dbtest::newDatabase();
+    try {
+      OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+      db->readDrawingStream(stream.get(), false, audit, OdString());
+    } catch (const OdError& error) {
+      return error.code();
+    }
+    return 0;
+  }
+  // The entities of model space, in order.
+  std::vector<OdDbEntityPtr> modelEntities() {
+    std::vector<OdDbEntityPtr> out;
+    OdDbObjectPtr object = db->idOfModelSpace().fetchObject(OdDb::kForRead);
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(object.get());
+    if (block.isNull()) return out;
+    for (OdSmartPtr<OdDbObjectIterator> it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+      OdDbObjectPtr entity = it->currentId().fetchObject(OdDb::kForRead);
+      out.push_back(OdDbEntityPtr::cast(entity.get()));
+    }
+    return out;
+  }
+  std::vector<double> lineStartXs() {
+    std::vector<double> xs;
+    for (const OdDbEntityPtr& e : modelEntities())
+      if (OdDbLine* line = dynamic_cast<OdDbLine*>(e.get())) xs.push_back(line->fetchStartPoint().x);
+    return xs;
+  }
+
+  OdDbDatabasePtr db;
+
+ private:
+  std::string m_bytes;
+};
+
+Record line(double x, OdInt16 layer = 0) {
+  Record r;
+  r.type = 1;
+  r.layer = layer;
+  r.body = r12test::lineBody(x, 2.0, 3.0, x + 1.0, 5.0, 6.0);
+  return r;
+}
+
+Bytes bytesOf(const Record& r, bool withCrc = true) { return r12test::recordBytes(r, withCrc); }
+
+TEST_F(DwgR12LoadTest, VersionTextsOlderThanTheFirstReleaseAreRefusedAndOthersAreNotOurs) {
+  const struct {
+    const char* text;
+    int error;
+  } cases[] = {
+      {"AC2.22", eUnsupportedEarlyDwgFileVersion}, {"AC2.10", eUnsupportedEarlyDwgFileVersion},
+      {"AC1.50", eUnsupportedEarlyDwgFileVersion}, {"AC1.40", eUnsupportedEarlyDwgFileVersion},
+      {"AC1.2", eUnsupportedEarlyDwgFileVersion},  {"AC1012", eBadDwgFile},
+      {"XX1009", eBadDwgFile},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Builder builder;
+    builder.version = std::string(c.text) + std::string(6 - std::strlen(c.text), '\0');
+    std::string file = builder.build();
+    // The loader itself, as the dispatch hands files to it; the database outlives it.
+    OdDbDatabasePtr target = dbtest::newDatabase();
+    OdDbFilerControllerPtr loader = newDwgR12Loader();
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(file.data(), file.size());
+    loader->attachStream(stream.get());
+    int error = 0;
+    try {
+      loader->attachDatabase(target.get(), nullptr);
+    } catch (const OdError& e) {
+      error = e.code();
+    }
+    EXPECT_EQ(error, c.error);
+    target->impl()->filerController() = nullptr;
+  }
+  // Through the dispatch the old ones fail the same way.
+  Builder old;
+  old.version = "AC2.22";
+  EXPECT_EQ(load(old.build()), eUnsupportedEarlyDwgFileVersion);
+}
+
+TEST_F(DwgR12LoadTest, LoadsLayersAndLinesWithTheirValues) {
+  Builder builder;
+  builder.layers = {"0", "WALLS"};
+  builder.layerColors = {7, -3};
+  builder.entities = {bytesOf(line(1.0)), bytesOf(line(10.0, 1))};
+  ASSERT_EQ(load(builder.build()), 0);
+  EXPECT_EQ(db->loadedFileVersion(), 16);
+  OdDbObjectPtr table = db->idOfLayerTable().fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbSymbolTable> layers = OdDbSymbolTable::castOrThrow(table.get());
+  OdDbObjectPtr wallsObject = layers->lookupId(OdString(OD_T("WALLS"))).fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbLayerTableRecord> walls = OdDbLayerTableRecord::tryCast(wallsObject.get());
+  ASSERT_FALSE(walls.isNull());
+  // A negative colour is an off layer.
+  EXPECT_TRUE(walls->isOff());
+  EXPECT_EQ(walls->color().colorIndexValue(), 3);
+  const std::vector<OdDbEntityPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 2u);
+  OdDbLine* second = dynamic_cast<OdDbLine*>(entities[1].get());
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->fetchStartPoint(), OdGePoint3d(10.0, 2.0, 3.0));
+  EXPECT_EQ(second->fetchEndPoint(), OdGePoint3d(11.0, 5.0, 6.0));
+  EXPECT_EQ(second->fetchLayerId(), walls->ownId());
+}
+
+TEST_F(DwgR12LoadTest, HeaderCrcIsCheckedOnlyForTheFullVariableCount) {
+  const struct {
+    OdUInt16 count;
+    bool corrupt;
+    int error;
+  } cases[] = {{205, false, 0}, {205, true, eCRCDoesNotMatch}, {204, true, 0}, {210, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    Builder builder;
+    builder.variableCount = c.count;
+    builder.corruptHeaderCrc = c.corrupt;
+    EXPECT_EQ(load(builder.build()), c.error);
+  }
+}
+
+TEST_F(DwgR12LoadTest, EntityListEndsAtItsMarkerAndPassesOverErasedRecords) {
+  Builder builder;
+  Record erased = line(5.0);
+  erased.type = 0x80 | 1;
+  // Garbage after the marker is never read.
+  builder.entities = {bytesOf(line(1.0)), bytesOf(erased), bytesOf(line(2.0)), Bytes{0xFF}, Bytes(12, 0x07)};
+  ASSERT_EQ(load(builder.build()), 0);
+  EXPECT_EQ(lineStartXs(), (std::vector<double>{1.0, 2.0}));
+}
+
+TEST_F(DwgR12LoadTest, JumpsLeadIntoTheExtraSectionAndBack) {
+  // Entity list: line 1, jump to the extras; extras: line 2, jump back to line 3 in the list.
+  Builder probe;
+  probe.entities = {bytesOf(line(1.0)), r12test::jumpBytes(0x80000000u), bytesOf(line(3.0))};
+  probe.extras = {bytesOf(line(2.0)), r12test::jumpBytes(0)};
+  probe.build();
+  const OdUInt32 backTo = static_cast<OdUInt32>(probe.entitiesAt + bytesOf(line(1.0)).size() + 8);
+  Builder builder = probe;
+  builder.extras[1] = r12test::jumpBytes(backTo);
+  ASSERT_EQ(load(builder.build()), 0);
+  EXPECT_EQ(lineStartXs(), (std::vector<double>{1.0, 2.0, 3.0}));
+}
+
+TEST_F(DwgR12LoadTest, BadInputFailsTheFileWithoutHanging) {
+  struct Case {
+    const char* name;
+    std::function<void(Builder&)> damage;
+    int error;
+  };
+  const Case cases[] = {
+      {"a jump back to a target already followed",
+       [](Builder& b) {
+         b.entities = {bytesOf(line(1.0)), r12test::jumpBytes(0)};
+         b.build();
+         b.entities[1] = r12test::jumpBytes(static_cast<OdUInt32>(b.entitiesAt));
+       },
+       eBadDwgFile},
+      {"a layer count of 2^31", [](Builder& b) { b.layerCountOverride = 0x80000000u; }, eUnexpectedEndOfFile},
+      {"a table cut short by the end of the file",
+       [](Builder& b) {
+         b.layers = {"0", "A", "B"};
+         b.layerCountOverride = 40;
+       },
+       eUnexpectedEndOfFile},
+      {"an extended-data text longer than its block",
+       [](Builder& b) {
+         b.appIds = {"ACAD"};
+         Record r = line(1.0);
+         r.xdata = {1, 0, 0, 0, 200, 'a', 'b'};  // 1001 index 0, then 1000 with 200 bytes of 2
+         b.entities = {bytesOf(r)};
+       },
+       eInvalidIndex},
+      {"an entity record with a wrong CRC",
+       [](Builder& b) {
+         Record r = line(1.0);
+         r.corruptCrc = true;
+         b.entities = {bytesOf(r)};
+       },
+       eCRCDoesNotMatch},
+      {"a record type without a reader",
+       [](Builder& b) {
+         Record r = line(1.0);
+         r.type = 5;
+         b.entities = {bytesOf(r)};
+       },
+       eIllegalEntityType},
+      {"a record shorter than its own prefix",
+       [](Builder& b) {
+         Record r = line(1.0);
+         r.lengthAdjust = -54;  // a stated length of 4
+         b.entities = {bytesOf(r)};
+       },
+       eInvalidInput},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Builder builder;
+    c.damage(builder);
+    EXPECT_EQ(load(builder.build()), c.error);
+  }
+  // A file cut inside its header.
+  Builder whole;
+  EXPECT_EQ(load(whole.build().substr(0, 900)), eUnexpectedEndOfFile);
+}
+
+TEST_F(DwgR12LoadTest, ExtendedDataOfARecordReachesItsEntityUnderItsApplication) {
+  Builder builder;
+  builder.appIds = {"ACAD", "MINE"};
+  Record r = line(1.0);
+  // 1001 index 1 ("MINE"), 1000 "hi", 1070 7.
+  r.xdata = {1, 1, 0, 0, 2, 'h', 'i', 70, 7, 0};
+  Record dropped = line(2.0);
+  // Data whose first item is not an application is dropped whole.
+  dropped.xdata = {0, 2, 'h', 'i'};
+  builder.entities = {bytesOf(r), bytesOf(dropped)};
+  ASSERT_EQ(load(builder.build()), 0);
+  const std::vector<OdDbEntityPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 2u);
+  OdResBufPtr data = entities[0]->xDataFor(OdString(OD_T("MINE")));
+  ASSERT_FALSE(data.isNull());
+  EXPECT_EQ(data->stringValue(), OdString(OD_T("MINE")));
+  ASSERT_FALSE(data->next().isNull());
+  EXPECT_EQ(data->next()->typeCode(), 1000);
+  EXPECT_EQ(data->next()->stringValue(), OdString(OD_T("hi")));
+  ASSERT_FALSE(data->next()->next().isNull());
+  EXPECT_EQ(data->next()->next()->int16Value(), 7);
+  EXPECT_TRUE(entities[1]->xDataFor(OdString()).isNull());
+}
+
+TEST_F(DwgR12LoadTest, RecoveryReportsAndGoesOn) {
+  Builder builder;
+  builder.layers = {"0", "A"};
+  Record badCrc = line(1.0);
+  badCrc.corruptCrc = true;
+  // A layer index beyond the two layers of the file.
+  Record badLayer = line(2.0, 7);
+  Record sameLayer = line(3.0, 7);
+  // Two records under one handle.
+  auto withHandle = [](double x) {
+    Record r = line(x);
+    r.flags = 0x20;
+    r.body.insert(r.body.begin(), {1, 0x33});
+    return r;
+  };
+  builder.entities = {bytesOf(badCrc), bytesOf(badLayer), bytesOf(sameLayer), bytesOf(withHandle(4.0)),
+                      bytesOf(withHandle(5.0))};
+  AuditFindings findings;
+  ASSERT_EQ(load(builder.build(), &findings), 0) << findings.all();
+  // The record with the wrong CRC is reported and kept.
+  EXPECT_EQ(lineStartXs(), (std::vector<double>{1.0, 2.0, 3.0, 4.0, 5.0}));
+  int crcReports = 0, indexReports = 0, handleReports = 0;
+  for (const std::string& l : findings.lines) {
+    if (l.find("CRC does not match in Object") != std::string::npos) ++crcReports;
+    if (l.find("Invalid record index 7") != std::string::npos) ++indexReports;
+    if (l.find("Duplicate or invalid handle 33") != std::string::npos) ++handleReports;
+  }
+  EXPECT_EQ(crcReports, 1) << findings.all();
+  EXPECT_EQ(indexReports, 2) << findings.all();
+  EXPECT_EQ(handleReports, 1) << findings.all();
+  // Both references name one placeholder layer.
+  const std::vector<OdDbEntityPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 5u);
+  EXPECT_NE(entities[3]->ownId(), entities[4]->ownId());
+  EXPECT_EQ(entities[1]->fetchLayerId(), entities[2]->fetchLayerId());
+  EXPECT_GE(symbolRecordNameOfId(entities[1]->fetchLayerId()).indexOfText(OD_T("_7")), 0);
+}
+
+// --- The corpus drawings of these releases. -------------------------------------------------------
+
+// Where the expected summaries differ from the load for reasons outside the reader: the spaces are
+// named as files up to R12 name them, a dimension's block is listed, handles are made for records
+// that carry none, an unnamed shape-file style gets a name, and the file names no code page.
+bool knownR12Difference(const std::string& line) {
+  static const char* const kKnown[] = {"handseed: expected", "block names differ; got $MODEL_SPACE $PAPER_SPACE *D BLOCK1 BLOCK2 ",
+                                       "textstyles: expected 1 got 2", "codepage: expected  got UNDEFINED",
+                                       "layer DEFPOINTS: missing"};
+  for (const char* k : kKnown)
+    if (line.rfind(k, 0) == 0) return true;
+  return false;
+}
+
+TEST_F(DwgR12LoadTest, CorpusDrawingsMatchTheirSummariesForHeaderTablesAndBuiltKinds) {
+  std::vector<corpus::Drawing> drawings;
+  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  int seen = 0;
+  for (const corpus::Drawing& drawing : drawings) {
+    if (drawing.signature.size() != 6 || drawing.signature.compare(0, 3, "AC1") != 0 || drawing.signature > "AC1009")
+      continue;
+    SCOPED_TRACE(drawing.file);
+    ++seen;
+    std::string bytes;
+    ASSERT_TRUE(corpus::readBytes(corpus::root() + "/drawings/" + drawing.file, bytes));
+    ASSERT_EQ(load(bytes), 0);
+    SummaryJson expected;
+    if (!corpus::readExpected(drawing, expected)) continue;
+    for (const std::string& difference : corpus::compareWithExpected(db.get(), drawing.signature, expected))
+      if (!knownR12Difference(difference)) ADD_FAILURE() << difference;
+    // Entity counts of the kinds built here; a 3DLINE is a line.
+    const SummaryJson summary = summarizeDrawing(db.get(), drawing.signature);
+    const SummaryJson* wantedBlocks = expected.find("blocks");
+    const SummaryJson* gotBlocks = summary.find("blocks");
+    ASSERT_NE(wantedBlocks, nullptr);
+    ASSERT_NE(gotBlocks, nullptr);
+    for (const auto& [name, counts] : wantedBlocks->members()) {
+      const SummaryJson* got = gotBlocks->find(name == "*MODEL_SPACE" ? "$MODEL_SPACE" : name == "*PAPER_SPACE" ? "$PAPER_SPACE" : name);
+      ASSERT_NE(got, nullptr) << name;
+      for (const char* kind : {"ARC", "CIRCLE", "POINT", "3DFACE", "SOLID", "TRACE", "INSERT", "POLYLINE", "LINE"}) {
+        const SummaryJson* want = counts.find(kind);
+        const SummaryJson* have = got->find(kind);
+        double wanted = want ? want->asNumber() : 0;
+        if (std::string(kind) == "LINE")
+          if (const SummaryJson* lines3d = counts.find("3DLINE")) wanted += lines3d->asNumber();
+        EXPECT_EQ(have ? have->asNumber() : 0, wanted) << name << " " << kind;
+      }
+    }
+  }
+  EXPECT_EQ(seen, 4);
+}
+
+}  // namespace
+
+}  // namespace fileio_dwg_r12_load_test

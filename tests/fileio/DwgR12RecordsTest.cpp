@@ -1,0 +1,407 @@
+// The R12 complex records (polylines with their vertices, inserts) on built files, and the R12
+// extended-data iterator's reading and writing of the items whose form is its own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "database/blocks/OdEntityContainer.h"
+#include "entities/OdDb2dPolyline.h"
+#include "entities/OdDbMInsertBlock.h"
+#include "entities/OdDbVertex.h"
+#include "fileio/dwg/r12/DwgR12FileInfo.h"
+#include "fileio/dwg/r12/OdDwgR12XDataIterator.h"
+#include "fileio/dwg/r12/OdDwgR12Writers.h"
+#include "entities/OdDbArc.h"
+#include "entities/OdDbFace.h"
+#include "entities/OdDbLine.h"
+#include "entities/OdDbSequenceEnd.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbViewportTableRecord.h"
+#include "runtime/OdFlatMemStream.h"
+#include "tests/fileio/R12FileBuilder.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace fileio_dwg_r12_records_test {
+
+namespace {
+
+using r12test::Builder;
+using r12test::Bytes;
+using r12test::Record;
+
+class DwgR12RecordsTest : public DatabaseModuleFixture {
+ protected:
+  void load(const std::string& file) {
+    m_bytes = file;
+    db = dbtest::newDatabase();
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+    db->readDrawingStream(stream.get(), false, nullptr, OdString());
+  }
+  std::vector<OdDbObjectPtr> modelEntities() {
+    std::vector<OdDbObjectPtr> out;
+    OdDbObjectPtr object = db->idOfModelSpace().fetchObject(OdDb::kForRead);
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(object.get());
+    for (OdSmartPtr<OdDbObjectIterator> it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
+      out.push_back(it->currentId().fetchObject(OdDb::kForRead));
+    return out;
+  }
+  static std::vector<OdDb2dVertexPtr> verticesOf(OdDb2dPolyline* polyline) {
+    std::vector<OdDb2dVertexPtr> vertices;
+    OdEntityContainer* container = OdDbObjectImpl::getImpl(polyline)->entityContainerPart();
+    if (!container) return vertices;
+    for (OdDbObjectIteratorPtr it = container->createEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+      OdDbObjectPtr v = it->currentId().fetchObject(OdDb::kForRead);
+      vertices.push_back(OdDb2dVertexPtr::cast(v.get()));
+    }
+    return vertices;
+  }
+  OdDbDatabasePtr db;
+
+ private:
+  std::string m_bytes;
+};
+
+Bytes doubles(std::initializer_list<double> values) {
+  Bytes b;
+  for (double v : values) r12test::putDouble(b, v);
+  return b;
+}
+
+Bytes record(OdUInt8 type, OdUInt16 options, Bytes body, OdUInt8 flags = 0) {
+  Record r;
+  r.type = type;
+  r.options = options;
+  r.flags = flags;
+  r.body = std::move(body);
+  return r12test::recordBytes(r, true);
+}
+
+TEST_F(DwgR12RecordsTest, PolylineTakesItsVerticesAndTheirDefaultWidths) {
+  Builder builder;
+  Bytes header{1};  // flags: closed
+  for (OdUInt8 b : doubles({0.5, 0.25})) header.push_back(b);
+  Bytes sequenceEnd(4, 0);  // the owner's long
+  builder.entities = {record(19, 1 | 2 | 4, header),
+                      record(20, 0, doubles({1.0, 2.0})),
+                      record(20, 1 | 4, doubles({3.0, 4.0, 0.75, 0.5})),
+                      record(17, 0, sequenceEnd),
+                      record(1, 0, r12test::lineBody(9, 9, 0, 10, 10, 0))};
+  load(builder.build());
+  const std::vector<OdDbObjectPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 2u);
+  OdDb2dPolyline* polyline = dynamic_cast<OdDb2dPolyline*>(entities[0].get());
+  ASSERT_NE(polyline, nullptr);
+  EXPECT_TRUE(polyline->isClosedCurve());
+  const std::vector<OdDb2dVertexPtr> vertices = verticesOf(polyline);
+  ASSERT_EQ(vertices.size(), 2u);
+  // A vertex without width fields takes the polyline's defaults; one with them keeps its own.
+  EXPECT_EQ(vertices[0]->fetchStartWidth(), 0.5);
+  EXPECT_EQ(vertices[0]->fetchEndWidth(), 0.25);
+  EXPECT_EQ(vertices[1]->fetchStartWidth(), 0.75);
+  EXPECT_EQ(vertices[1]->fetchEndWidth(), 0.25);
+  EXPECT_EQ(vertices[1]->fetchBulge(), 0.5);
+  EXPECT_EQ(vertices[1]->fetchPosition().x, 3.0);
+}
+
+TEST_F(DwgR12RecordsTest, InsertClassAndRepairsFollowItsOptionBits) {
+  Builder builder;
+  auto insert = [](OdUInt16 options, Bytes tail) {
+    Bytes body;
+    r12test::put16(body, 0);  // block index
+    for (OdUInt8 b : doubles({1.0, 2.0})) body.push_back(b);
+    body.insert(body.end(), tail.begin(), tail.end());
+    return record(14, options, body);
+  };
+  Bytes zeroScale = doubles({0.0});
+  Bytes columns;
+  r12test::put16(columns, 0);  // a column count of 0
+  builder.entities = {insert(1, zeroScale), insert(0x10, columns)};
+  load(builder.build());
+  const std::vector<OdDbObjectPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 2u);
+  // Without multiple-insert fields the reference is a plain one, and a zero scale becomes 1.
+  EXPECT_EQ(dynamic_cast<OdDbMInsertBlock*>(entities[0].get()), nullptr);
+  OdDbBlockReferencePtr plain = OdDbBlockReference::tryCast(entities[0].get());
+  ASSERT_FALSE(plain.isNull());
+  EXPECT_EQ(plain->fetchScaleFactors().sx, 1.0);
+  EXPECT_EQ(plain->fetchPosition(), OdGePoint3d(1.0, 2.0, 0.0));
+  OdDbMInsertBlock* multiple = dynamic_cast<OdDbMInsertBlock*>(entities[1].get());
+  ASSERT_NE(multiple, nullptr);
+  EXPECT_EQ(multiple->columnCount(), 1);
+}
+
+// --- The extended-data iterator. ------------------------------------------------------------------
+
+class R12XDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    info.registerTableRecord(kR12RegApp, OdDbObjectId(), OdString(OD_T("ACAD")));
+    info.registerTableRecord(kR12RegApp, OdDbObjectId(), OdString(OD_T("MINE")));
+  }
+  DwgR12FileInfo info;
+};
+
+TEST_F(R12XDataTest, WrittenItemsReadBackInTheirR12Form) {
+  const struct {
+    int code;
+    const char* written;
+    const char* read;
+    OdUInt32 value;
+  } cases[] = {
+      {1001, "MINE", "MINE", 1}, {1001, "OTHER", "ACAD", 0}, {1001, "", "ACAD", 0},
+      {1002, "}", "}", 1},       {1002, "{", "{", 0},        {1000, "text", "text", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    std::vector<OdUInt8> bytes{0};
+    OdDwgR12XDataIteratorImpl it(bytes, info, 30);
+    EXPECT_EQ(it.writeText(c.code, OdString(c.written)), c.value);
+    EXPECT_EQ(it.itemGroupCode(), c.code);
+    EXPECT_EQ(it.readText(), OdString(c.read));
+    it.next();
+    EXPECT_TRUE(it.atEnd());
+  }
+  // Reading an application marks its record referenced.
+  EXPECT_EQ(info.tables[kR12RegApp].referencedFlags[1], 1);
+}
+
+TEST_F(R12XDataTest, LongTextsAreCutAndLengthsAreCheckedAgainstTheBlock) {
+  std::vector<OdUInt8> bytes{0};
+  OdDwgR12XDataIteratorImpl it(bytes, info, 30);
+  it.writeText(1000, OdString(std::string(300, 'x').c_str()));
+  EXPECT_EQ(it.readText().getLength(), 255);
+  EXPECT_EQ(bytes.size(), 257u);
+
+  const std::vector<std::vector<OdUInt8>> damaged = {
+      {0, 10, 'a'},  // a text of 10 bytes with 1 left
+      {4, 3, 1},     // binary data past the end
+      {70, 1},       // a 16-bit integer cut short
+      {1},           // an application index without its bytes
+  };
+  for (std::vector<OdUInt8> block : damaged) {
+    OdDwgR12XDataIteratorImpl bad(block, info, 30);
+    EXPECT_THROW(bad.itemDataSize(), OdError);
+  }
+  // A layer index beyond the layers read gives the null handle.
+  std::vector<OdUInt8> layer{3, 9, 0};
+  OdDwgR12XDataIteratorImpl layerItem(layer, info, 30);
+  EXPECT_EQ(layerItem.readHandle(), 0u);
+}
+
+}  // namespace
+
+}  // namespace fileio_dwg_r12_records_test
+
+namespace fileio_dwg_r12_records_test {
+
+namespace {
+
+// --- The body writers, read back through the loader. -----------------------------------------------
+
+class DwgR12WritersTest : public DwgR12RecordsTest {
+ protected:
+  // The entity's record as an R12 writer would put it together (elevation and thickness in the
+  // common part), loaded back from a file of its own.
+  OdDbObjectPtr roundTrip(OdDbEntity* entity) {
+    R12WriterState state;
+    Builder builder;
+    builder.entities = {recordOf(state, entity)};
+    load(builder.build());
+    const std::vector<OdDbObjectPtr> entities = modelEntities();
+    EXPECT_EQ(entities.size(), 1u);
+    return entities.empty() ? OdDbObjectPtr() : entities[0];
+  }
+  Bytes recordOf(R12WriterState& state, OdDbEntity* entity) {
+    const R12EntityWriterRow* row = findR12EntityWriter(entity->classDescriptor()->className());
+    EXPECT_NE(row, nullptr);
+    if (!row || !row->write) return Bytes();
+    state.resetRecord();
+    R12BodyWriter out(30);
+    row->write(state, out, entity);
+    Record r;
+    r.type = static_cast<OdUInt8>(row->type);
+    r.options = state.optionWord;
+    r.flags = state.entityFlags;
+    const bool pointsCarryZ = row->type == 1 || row->type == 2 || row->type == 21 || row->type == 22;
+    if (state.entityElevation != 0.0 && !pointsCarryZ) {
+      r.flags |= 4;
+      r12test::putDouble(r.body, state.entityElevation);
+    }
+    if (state.entityThickness != 0.0) {
+      r.flags |= 8;
+      r12test::putDouble(r.body, state.entityThickness);
+    }
+    r.body.insert(r.body.end(), out.bytes().begin(), out.bytes().end());
+    return r12test::recordBytes(r, true);
+  }
+};
+
+bool near(const OdGePoint3d& a, const OdGePoint3d& b) { return a.distanceTo(b) < 1e-9; }
+
+TEST_F(DwgR12WritersTest, BodiesReadBackAsWritten) {
+  {
+    SCOPED_TRACE("line in the plane, with thickness");
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->assignStartPoint(OdGePoint3d(1, 2, 0));
+    line->assignEndPoint(OdGePoint3d(3, 4, 0));
+    line->assignThickness(2.5);
+    OdDbLinePtr read = OdDbLinePtr::cast(roundTrip(line.get()).get());
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read->fetchEndPoint(), OdGePoint3d(3, 4, 0));
+    EXPECT_EQ(read->fetchThickness(), 2.5);
+  }
+  {
+    SCOPED_TRACE("line in space");
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->assignStartPoint(OdGePoint3d(1, 2, 3));
+    line->assignEndPoint(OdGePoint3d(4, 5, 6));
+    OdDbLinePtr read = OdDbLinePtr::cast(roundTrip(line.get()).get());
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read->fetchStartPoint(), OdGePoint3d(1, 2, 3));
+    EXPECT_EQ(read->fetchEndPoint(), OdGePoint3d(4, 5, 6));
+  }
+  {
+    SCOPED_TRACE("arc on a tilted plane");
+    OdDbArcPtr arc = OdDbArc::createObject();
+    arc->assign2dNormal(OdGeVector3d(0, 1, 1));
+    arc->assignCenter(OdGePoint3d(1, 2, 3));
+    arc->assignRadius(4);
+    arc->assignStartAngle(0.5);
+    arc->assignEndAngle(2.0);
+    OdDbArcPtr read = OdDbArcPtr::cast(roundTrip(arc.get()).get());
+    ASSERT_FALSE(read.isNull());
+    EXPECT_TRUE(near(read->fetchCenter(), OdGePoint3d(1, 2, 3)));
+    EXPECT_EQ(read->fetchRadius(), 4);
+    EXPECT_EQ(read->fetchEndAngle(), 2.0);
+    EXPECT_TRUE(read->fetchNormal().isEqualTo(arc->fetchNormal()));
+  }
+  {
+    SCOPED_TRACE("face with an invisible edge");
+    OdDbFacePtr face = OdDbFace::createObject();
+    for (OdUInt16 i = 0; i < 4; ++i) face->assignVertexAt(i, OdGePoint3d(i, i * 2.0, 1));
+    face->makeEdgeInvisibleAt(2);
+    OdDbFacePtr read = OdDbFacePtr::cast(roundTrip(face.get()).get());
+    ASSERT_FALSE(read.isNull());
+    OdGePoint3d corner;
+    read->fetchVertexAt(3, corner);
+    EXPECT_EQ(corner, OdGePoint3d(3, 6, 1));
+    EXPECT_FALSE(read->isEdgeVisibleAt(2));
+    EXPECT_TRUE(read->isEdgeVisibleAt(1));
+  }
+  {
+    SCOPED_TRACE("multiple insert");
+    OdDbMInsertBlockPtr insert = OdDbMInsertBlock::createObject();
+    insert->assignPosition(OdGePoint3d(5, 6, 0));
+    insert->assignScaleFactors(OdGeScale3d(2, 3, 1));
+    insert->setColumnCount(4);
+    insert->setRowSpacing(1.5);
+    OdDbObjectPtr read = roundTrip(insert.get());
+    OdDbMInsertBlock* multiple = dynamic_cast<OdDbMInsertBlock*>(read.get());
+    ASSERT_NE(multiple, nullptr);
+    EXPECT_EQ(multiple->columnCount(), 4);
+    EXPECT_EQ(multiple->rowCount(), 1);
+    EXPECT_EQ(multiple->rowSpacing(), 1.5);
+    EXPECT_EQ(multiple->fetchScaleFactors().sy, 3);
+    EXPECT_EQ(multiple->fetchPosition(), OdGePoint3d(5, 6, 0));
+  }
+}
+
+TEST_F(DwgR12WritersTest, PolylineWithItsVerticesReadsBack) {
+  OdDb2dPolylinePtr polyline = OdDb2dPolyline::createObject();
+  polyline->assignDefaultStartWidth(0.5);
+  polyline->assignElevation(2.0);
+  polyline->setPolylineClosed();
+  OdDb2dVertexPtr first = OdDb2dVertex::createObject();
+  first->assignPosition(OdGePoint3d(1, 1, 0));
+  first->assignBulge(0.25);
+  OdDb2dVertexPtr second = OdDb2dVertex::createObject();
+  second->assignPosition(OdGePoint3d(4, 1, 0));
+  second->assignStartWidth(0.5);
+  second->assignEndWidth(1.0);
+  OdDbSequenceEndPtr end = OdDbSequenceEnd::createObject();
+  R12WriterState state;
+  Builder builder;
+  builder.entities = {recordOf(state, polyline.get()), recordOf(state, first.get()), recordOf(state, second.get()),
+                      recordOf(state, end.get())};
+  EXPECT_FALSE(state.subEntitiesFollow);
+  load(builder.build());
+  const std::vector<OdDbObjectPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 1u);
+  OdDb2dPolyline* read = dynamic_cast<OdDb2dPolyline*>(entities[0].get());
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->isClosedCurve());
+  EXPECT_EQ(read->fetchElevation(), 2.0);
+  const std::vector<OdDb2dVertexPtr> vertices = verticesOf(read);
+  ASSERT_EQ(vertices.size(), 2u);
+  EXPECT_EQ(vertices[0]->fetchBulge(), 0.25);
+  EXPECT_EQ(vertices[0]->fetchStartWidth(), 0.5);
+  EXPECT_EQ(vertices[1]->fetchEndWidth(), 1.0);
+  EXPECT_EQ(vertices[1]->fetchPosition().x, 4.0);
+}
+
+TEST_F(DwgR12WritersTest, ViewportRecordsReadBackAndBadCornersAreRepaired) {
+  auto recordOfViewport = [](const char* name, OdGeFlatPoint lower, OdGeFlatPoint upper) {
+    OdDbViewportTableRecordPtr vport = OdDbViewportTableRecord::newInstance();
+    vport->setRecordName(OdString(name));
+    vport->setLowerLeftCorner(lower);
+    vport->setUpperRightCorner(upper);
+    vport->setHeightValue(5.0);
+    vport->setWidthValue(10.0);
+    vport->setSnapOn(true);
+    vport->setGridSpacing(OdGeFlatPoint(0.5, 0.25));
+    vport->setPerspectiveOn(true);
+    R12WriterState state;
+    R12BodyWriter out(30);
+    r12RecordWriter(kR12Common)(state, out, vport.get());
+    r12RecordWriter(kR12Viewport)(state, out, vport.get());
+    return out.bytes();
+  };
+  Builder builder;
+  // The record refuses such corners, so they are put into the written bytes: the upper-right x
+  // follows the common part (35 bytes) and the lower-left corner.
+  Bytes wideBytes = recordOfViewport("WIDE", OdGeFlatPoint(0.2, 0.2), OdGeFlatPoint(1, 1));
+  Bytes outside;
+  r12test::putDouble(outside, 1.5);
+  std::copy(outside.begin(), outside.end(), wideBytes.begin() + 35 + 16);
+  builder.viewportRecords = {recordOfViewport("LEFT", OdGeFlatPoint(0, 0), OdGeFlatPoint(0.5, 1)), wideBytes};
+  load(builder.build());
+  OdDbObjectPtr tableObject = db->idOfViewportTable().fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(tableObject.get());
+  auto open = [&](const OdChar* name) {
+    OdDbObjectPtr object = table->lookupId(OdString(name)).fetchObject(OdDb::kForRead);
+    return OdDbViewportTableRecordPtr::cast(object.get());
+  };
+  OdDbViewportTableRecordPtr left = open(OD_T("LEFT"));
+  ASSERT_FALSE(left.isNull());
+  EXPECT_EQ(left->fetchUpperRightCorner().x, 0.5);
+  EXPECT_EQ(left->fetchHeight(), 5.0);
+  EXPECT_EQ(left->fetchWidth(), 10.0);
+  EXPECT_TRUE(left->isSnapOn());
+  EXPECT_TRUE(left->isPerspectiveOn());
+  EXPECT_EQ(left->fetchGridSpacing().y, 0.25);
+  OdDbViewportTableRecordPtr wide = open(OD_T("WIDE"));
+  ASSERT_FALSE(wide.isNull());
+  EXPECT_EQ(wide->fetchLowerLeftCorner().x, 0.0);
+  EXPECT_EQ(wide->fetchUpperRightCorner().x, 1.0);
+}
+
+TEST(R12BodyWriterTest, FixedTextsAreCutOrFilledToTheirWidth) {
+  R12BodyWriter out(30);
+  EXPECT_FALSE(out.writeFixedText(OdString(OD_T("ab")), 4));
+  EXPECT_TRUE(out.writeFixedText(OdString(OD_T("abcdef")), 3));
+  EXPECT_EQ(out.bytes(), (std::vector<OdUInt8>{'a', 'b', 0, 0, 'a', 'b', 'c'}));
+  // The writers' rows are sorted, so that a name finds its row.
+  size_t count = 0;
+  const R12EntityWriterRow* rows = r12EntityWriters(count);
+  for (size_t i = 1; i < count; ++i) EXPECT_LT(OdString(rows[i - 1].className).compareWith(rows[i].className), 0);
+  EXPECT_EQ(findR12EntityWriter(OdString(OD_T("AcDbText"))), nullptr);
+}
+
+}  // namespace
+
+}  // namespace fileio_dwg_r12_records_test
