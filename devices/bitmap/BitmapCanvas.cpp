@@ -295,7 +295,7 @@ void BitmapCanvas::writeRun(OdInt32 y, OdInt32 xl, OdInt32 xr, const Edge* left,
       value[i] = lc + step[i] * double(xl - unclampedLeft);
     } else {
       const OdInt64 t = n > 0 ? 0x10000 / n : 0;
-      const OdInt64 l = m_precise ? 0 : left->c[i], r = right->c[i];
+      const OdInt64 l = left->c[i], r = right->c[i];
       const OdInt64 s = (t * (r - l)) >> 16;
       step[i] = double(s);
       value[i] = double(l + s * (xl - unclampedLeft));

@@ -1,0 +1,129 @@
+#include "devices/bitmap/OdGsBitmapVectorizeView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
+#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiEffectiveTraitsData.h"
+#include "runtime/OdCmRawColor.h"
+#include "runtime/OdError.h"
+
+namespace {
+
+// A colour word (red in the low byte) of the traits' colour.
+OdUInt32 colorWordOf(const OdCmRawColor& color, const std::vector<OdUInt32>& palette) {
+  const OdUInt8 method = color.colorMethod();
+  if (method == OdCmRawColor::kColorIndex || method == OdCmRawColor::kIndexedKeepsIndex) {
+    const OdUInt32 index = OdUInt16(color.rawValue() & 0xFFFF);
+    if (palette.empty()) {
+      const OdUInt32 rgb = OdCmRawColor::rgbOfColorIndex(OdUInt16(index));
+      return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+    }
+    if (index >= palette.size()) throw OdError_InvalidIndex();
+    return palette[index] & 0xFFFFFF;
+  }
+  const OdUInt32 v = color.rawValue();
+  return (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
+}
+
+OdUInt32 opacityOf(OdUInt32 transparency) {
+  return (transparency >> 24) == 2 ? (transparency & 0xFF) : 255;
+}
+
+}  // namespace
+
+void BitmapVectorizer::traitsChangedNotice() {
+  if (!m_bitmapView) return;
+  OdGsBitmapVectorizeDevice* device = m_bitmapView->bitmapDevice();
+  const OdGiEffectiveTraitsData& traits = effectiveTraits();
+  BitmapDrawState& state = m_bitmapView->drawState();
+  static const std::vector<OdUInt32> kNoPalette;
+  state.drawColor = opacityOf(traits.transparency) << 24 | colorWordOf(traits.color, device ? device->palette() : kNoPalette);
+  state.lineweightPixels = traits.lineweight > 0 ? m_bitmapView->lineweightToPixels(traits.lineweight) : 0;
+}
+
+void BitmapVectorizer::viewPass() {
+  OdGsBitmapVectorizeDevice* device = m_bitmapView ? m_bitmapView->bitmapDevice() : nullptr;
+  if (device && device->viewCount() > 1) {
+    // The view's rectangle on the device, within its viewport.
+    const OdInt32 w = device->outputWidth(), h = device->outputHeight();
+    OdGeFlatPoint ll, ur;
+    m_bitmapView->normalizedViewport(ll, ur);
+    OdInt32 x0 = OdInt32(std::lround(w * ll.x)), x1 = OdInt32(std::lround(w * ur.x));
+    OdInt32 y0 = h - OdInt32(std::lround(h * ll.y)), y1 = h - OdInt32(std::lround(h * ur.y));
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    const OdGsDCRect vp = m_bitmapView->deviceViewportCorners();
+    x0 = std::max(x0, std::min(vp.minX, vp.maxX)), x1 = std::min(x1, std::max(vp.minX, vp.maxX));
+    y0 = std::max(y0, std::min(vp.minY, vp.maxY)), y1 = std::min(y1, std::max(vp.minY, vp.maxY));
+    device->setClipRect({x0, y1, x1, y0});
+  }
+  struct Reset {
+    OdGsBitmapVectorizeDevice* device;
+    ~Reset() {
+      if (device) device->canvas().resetClip();
+    }
+  } reset{device};
+  OdGsBaseVectorizer::viewPass();
+}
+
+void BitmapGeometry::emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) {
+  OdGsBitmapVectorizeDevice* device = m_view ? m_view->bitmapDevice() : nullptr;
+  if (!device || count < 1 || !points) return;
+  BitmapCanvas& canvas = device->canvas();
+  const BitmapDrawState& state = m_view->drawState();
+  if (count == 1) {
+    const OdInt32 x = roundHalfUp(points[0].x), y = roundHalfUp(points[0].y);
+    if (state.pointLineweight && state.lineweightPixels > 1) canvas.drawDisc(x, y, state.lineweightPixels / 2.0, state.drawColor);
+    else canvas.plotPixel(x, y, state.drawColor);
+    return;
+  }
+  OdInt32 px = roundHalfUp(points[0].x), py = roundHalfUp(points[0].y);
+  for (OdInt32 i = 1; i < count; ++i) {
+    const OdInt32 x = roundHalfUp(points[i].x), y = roundHalfUp(points[i].y);
+    // Without the caps and joins of square or flat styles, wide segments get round ends.
+    if (state.lineweightPixels > 1) canvas.drawWideLine(px, py, x, y, state.lineweightPixels, state.drawColor);
+    else canvas.drawThinLine(px, py, x, y, state.drawColor);
+    px = x, py = y;
+  }
+}
+
+void BitmapGeometry::emitTriangle(const OdInt32* indices, const OdGeVector3d* normal) {
+  (void)normal;
+  OdGsBitmapVectorizeDevice* device = m_view ? m_view->bitmapDevice() : nullptr;
+  const OdGePoint3d* v = currentVertices();
+  const OdInt32 n = currentVertexCount();
+  if (!device || !v || !indices) return;
+  for (int i = 0; i < 3; ++i)
+    if (indices[i] < 0 || indices[i] >= n) throw OdError_InvalidIndex();
+  const OdGePoint3d &a = v[indices[0]], &b = v[indices[1]], &c = v[indices[2]];
+  device->canvas().fillTriangle(roundHalfUp(a.x), roundHalfUp(a.y), roundHalfUp(b.x), roundHalfUp(b.y),
+                                roundHalfUp(c.x), roundHalfUp(c.y), m_view->drawState().drawColor);
+}
+
+OdGsBitmapVectorizeView::OdGsBitmapVectorizeView() {
+  m_vectorizer.attachView(this);
+  m_vectorizer.bindBitmapView(this);
+  m_geometry.bindBitmapView(this);
+  m_geometry.bindContext(&m_vectorizer);
+  OdGiDeviationValues deviations;
+  deviations.resizeFilled(5, 0.5);
+  m_geometry.assignDeviationValues(deviations);
+  m_vectorizer.vectorizerOutput().routeTo(m_geometry);
+}
+
+OdGsBaseVectorizer* OdGsBitmapVectorizeView::obtainVectorizer(bool forUpdate) {
+  (void)forUpdate;
+  return &m_vectorizer;
+}
+
+void OdGsBitmapVectorizeView::setBitmapRenderingStyle(OdInt32 style) {
+  if (style > 2) style = 1;
+  if (style == 2 && !(bitmapDevice() && bitmapDevice()->enableSoftwareHlr())) style = 1;
+  setRenderingStyle(style);
+}
+
+OdGsBitmapVectorizeDevice* OdGsBitmapVectorizeView::bitmapDevice() const {
+  return static_cast<OdGsBitmapVectorizeDevice*>(owningDevice());
+}
