@@ -3,6 +3,9 @@
 #include <iterator>
 
 #include "database/core/OdDbDatabaseLibrary.h"
+#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
+#include "devices/raster/ExRasterModule.h"
+#include "devices/raster/OdRasterProcessor.h"
 #include "database/core/OdDbDatabaseModule.h"
 #include "entities/OdDbEntitiesLibrary.h"
 #include "fileio/OdDbFileIoLibrary.h"
@@ -43,6 +46,9 @@ namespace {
 const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("TD_Db.dll"), createEngineModule},
     {OD_T("TD_Gs.dll"), odGsCreateCoreModule},
+    {OD_T("WinBitmap.txv"), createWinBitmapModule},
+    {OD_T("RasterProcessor"), createRasterProcessorModule},
+    {OD_T("RxRasterServices"), createRasterServicesModule},
     {nullptr, nullptr},
 };
 

@@ -9,6 +9,8 @@
 
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
 #include "devices/bitmap/OdGsBitmapVectorizeView.h"
+#include "devices/raster/OdRasterProcessor.h"
+#include "runtime/OdRxStaticModule.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace devices_bitmap_device_test {
@@ -164,6 +166,37 @@ TEST_F(BitmapDeviceTest, EachOfSeveralViewsKeepsToItsRectangle) {
   EXPECT_EQ(rightHalf, 0);
   // After the pass the clip is the whole picture again.
   EXPECT_EQ(device->canvas().clipRect().x1, kWidth - 1);
+}
+
+TEST_F(BitmapDeviceTest, LowerDepthsAreConvertedOverTheDevicePalette) {
+  static const OdRxStaticModuleEntry kModules[] = {{OD_T("RasterProcessor"), createRasterProcessorModule},
+                                                   {nullptr, nullptr}};
+  const OdRxStaticModuleEntry* previous = staticModuleTable();
+  registerStaticModuleTable(kModules);
+  // Entry 0 the backdrop, 1 pure red.
+  const OdUInt32 palette[] = {0x00102030, 0x000000FF, 0x0000FF00};
+  device->assignPalette(palette, 3);
+  OdGsBitmapVectorizeView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  device->setOutputRect({0, kHeight, kWidth, 0});
+  view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 20, 10, 0);
+  OdSmartPtr<ShapeEntity> triangle = shape({{2, 2, 0}, {6, 2, 0}, {6, 4.5, 0}}, true);
+  view->attachDrawable(triangle.get(), nullptr);
+  device->updateDevice(nullptr);
+
+  device->setBitsPerPixelOut(32);
+  EXPECT_EQ(device->rasterImageForOutput()->bitsPerPixel(), 24u);
+  device->setBitsPerPixelOut(8);
+  OdGiRasterImagePtr indexed = device->rasterImageForOutput();
+  ASSERT_FALSE(indexed.isNull());
+  EXPECT_EQ(indexed->bitsPerPixel(), 8u);
+  EXPECT_EQ(indexed->paletteColorCount(), 3u);
+  const OdUInt8* rows = indexed->rowsPointer();
+  const OdUInt32 rowBytes = indexed->rowByteSize();
+  EXPECT_EQ(rows[0], 0);  // a corner: the backdrop
+  OdGePoint3d inside(5, 3, 0);
+  inside.transformBy(view->combinedTransform());
+  EXPECT_EQ(rows[std::size_t(kHeight - std::lround(inside.y)) * rowBytes + std::size_t(std::lround(inside.x))], 1);
+  registerStaticModuleTable(previous);
 }
 
 }  // namespace
