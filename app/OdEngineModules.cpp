@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "bridge/OdBridgeLibrary.h"
 #include "database/core/OdDbDatabaseLibrary.h"
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
 #include "devices/raster/ExRasterModule.h"
@@ -26,6 +27,7 @@ constexpr OdRxRegistrationPair kLibraries[] = {
     {odTextRegisterLibrary, odTextUnregisterLibrary},
     {odDbRegisterLayoutsLibrary, odDbUnregisterLayoutsLibrary},
     {odDbRegisterFileIoLibrary, odDbUnregisterFileIoLibrary},
+    {odBridgeRegisterLibrary, odBridgeUnregisterLibrary},
 };
 
 class OdEngineModule : public OdDwgModule {
