@@ -171,28 +171,24 @@ void BitmapCanvas::markMaskTriangle(OdInt32 x0, OdInt32 y0, OdInt32 x1, OdInt32 
 
 void BitmapCanvas::drawThinLine(OdInt32 ax, OdInt32 ay, OdInt32 bx, OdInt32 by, OdUInt32 color) {
   if (color < kVisible || m_clip.x0 > m_clip.x1 || m_clip.y0 > m_clip.y1) return;
-  OdInt64 x0 = ax, y0 = m_height - OdInt64(ay), x1 = bx, y1 = m_height - OdInt64(by);
+  OdInt64 first[2] = {ax, m_height - OdInt64(ay)}, second[2] = {bx, m_height - OdInt64(by)};
+  // Moves p along the line to q into [lo, hi] on the axis; false when both lie beyond one bound.
+  auto clip = [](OdInt64* p, const OdInt64* q, int axis, OdInt64 lo, OdInt64 hi) {
+    const int other = 1 - axis;
+    for (const OdInt64 bound : {lo, hi}) {
+      const bool beyond = bound == lo ? p[axis] < lo : p[axis] > hi;
+      if (!beyond) continue;
+      if (bound == lo ? q[axis] < lo : q[axis] > hi) return false;
+      p[other] += (bound - p[axis]) * (q[other] - p[other]) / (q[axis] - p[axis]);
+      p[axis] = bound;
+    }
+    return true;
+  };
   const OdInt64 cx0 = m_clip.x0, cx1 = m_clip.x1, cy0 = m_clip.y0, cy1 = m_clip.y1;
-  if (x0 < cx0) {
-    if (x1 < cx0) return;
-    y0 += (cx0 - x0) * (y1 - y0) / (x1 - x0), x0 = cx0;
-  }
-  if (x0 > cx1) {
-    if (x1 > cx1) return;
-    y0 += (cx1 - x0) * (y1 - y0) / (x1 - x0), x0 = cx1;
-  }
-  if (x1 < cx0) y1 += (cx0 - x1) * (y0 - y1) / (x0 - x1), x1 = cx0;
-  if (x1 > cx1) y1 += (y0 - y1) * (cx1 - x1) / (x0 - x1), x1 = cx1;
-  if (y0 < cy0) {
-    if (y1 < cy0) return;
-    x0 += (cy0 - y0) * (x1 - x0) / (y1 - y0), y0 = cy0;
-  }
-  if (y0 > cy1) {
-    if (y1 > cy1) return;
-    x0 += (cy1 - y0) * (x1 - x0) / (y1 - y0), y0 = cy1;
-  }
-  if (y1 < cy0) x1 += (cy0 - y1) * (x0 - x1) / (y0 - y1), y1 = cy0;
-  if (y1 > cy1) x1 += (cy1 - y1) * (x0 - x1) / (y0 - y1), y1 = cy1;
+  if (!clip(first, second, 0, cx0, cx1) || !clip(second, first, 0, cx0, cx1) || !clip(first, second, 1, cy0, cy1) ||
+      !clip(second, first, 1, cy0, cy1))
+    return;
+  const OdInt64 x0 = first[0], y0 = first[1], x1 = second[0], y1 = second[1];
   // A line that passes beside a corner of the clip ends outside it: its pixels are tested one by one.
   const bool inside = x0 >= cx0 && x0 <= cx1 && x1 >= cx0 && x1 <= cx1;
   const bool test = !inside || m_mask;
@@ -202,25 +198,22 @@ void BitmapCanvas::drawThinLine(OdInt32 ax, OdInt32 ay, OdInt32 bx, OdInt32 by, 
       blendPixel(m_pixels.data() + std::size_t(row) * m_rowBytes + 3 * std::size_t(x), r, g, b, a);
   };
   const OdInt64 dx = std::llabs(x1 - x0), dy = std::llabs(y1 - y0);
-  const OdInt64 sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
-  OdInt64 x = x0, y = y0;
-  put(x, y);
-  if (dx < dy) {
-    OdInt64 d = 2 * dx - dy;
-    for (OdInt64 i = 0; i < dy; ++i) {
-      if (d < 1) d += 2 * dx;
-      else d += 2 * (dx - dy), x += sx;
-      y += sy;
-      put(x, y);
+  OdInt64 pos[2] = {x0, y0};
+  const OdInt64 steps[2] = {x1 >= x0 ? 1 : -1, y1 >= y0 ? 1 : -1};
+  // The major axis steps every pixel, the minor one by the decision; ties make x the major axis.
+  const int major = dx < dy ? 1 : 0, minor = 1 - major;
+  const OdInt64 dMajor = major ? dy : dx, dMinor = major ? dx : dy;
+  put(pos[0], pos[1]);
+  OdInt64 d = 2 * dMinor - dMajor;
+  for (OdInt64 i = 0; i < dMajor; ++i) {
+    if (d < 1) {
+      d += 2 * dMinor;
+    } else {
+      d += 2 * (dMinor - dMajor);
+      pos[minor] += steps[minor];
     }
-  } else {
-    OdInt64 d = 2 * dy - dx;
-    for (OdInt64 i = 0; i < dx; ++i) {
-      if (d < 1) d += 2 * dy;
-      else d += 2 * (dy - dx), y += sy;
-      x += sx;
-      put(x, y);
-    }
+    pos[major] += steps[major];
+    put(pos[0], pos[1]);
   }
 }
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "gi/raster/OdGiRasterImageParam.h"
+#include "devices/raster/OdGiRasterImageStoredParams.h"
 
-class OdExGiRasterImage : public OdGiRasterImageParam {
+class OdExGiRasterImage : public OdGiRasterImageStoredParams {
 public:
   static OdSmartPtr<OdExGiRasterImage> createObject();
 
@@ -26,12 +26,6 @@ public:
   const OdUInt8* rowsPointer() const override { return m_pixels.empty() ? nullptr : m_pixels.data(); }
   void pixelLayout(OdGiPixelLayout& layout) const override;
   OdUInt32 rowAlignment() const override { return 4; }
-  OdInt32 parameterA() const override { return m_parameterA; }
-  OdInt32 parameterB() const override { return m_parameterB; }
-  OdInt32 modeValue() const override { return 0; }
-  OdUInt32 supportedParameters() const override { return kParameterA | kParameterB; }
-  void setParameterA(OdInt32 value) override { m_parameterA = value; }
-  void setParameterB(OdInt32 value) override { m_parameterB = value; }
   OdRxObjectPtr cloneObject() const override;
   void copyContentsFrom(const OdRxObject* source) override;
 
@@ -51,8 +45,6 @@ private:
   OdUInt32 m_resolutionUnit = 0;
   std::vector<OdUInt8> m_pixels;
   std::vector<OdUInt8> m_palette;
-  OdInt32 m_parameterA = -1;
-  OdInt32 m_parameterB = -1;
 };
 
 using OdExGiRasterImagePtr = OdSmartPtr<OdExGiRasterImage>;

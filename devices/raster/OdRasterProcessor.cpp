@@ -253,8 +253,8 @@ OdGiRasterImagePtr OdRasterConvertPEImpl::convertImage(const OdGiRasterImage* so
   result->m_height = height;
   result->m_layout = layout;
   result->m_alignment = alignment;
-  result->m_parameterA = source->parameterA();
-  result->m_parameterB = source->parameterB();
+  result->setParameterA(source->parameterA());
+  result->setParameterB(source->parameterB());
   std::vector<OdUInt32> targetPalette;
   if (toPalette) {
     result->m_palette.resize(targetPaletteBytes);

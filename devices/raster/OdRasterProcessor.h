@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "devices/raster/OdGiRasterImageStoredParams.h"
 #include "gi/raster/OdGiRasterImageDesc.h"
 #include "gi/raster/OdRasterConvertPE.h"
 #include "gi/raster/OdRasterProcessingServices.h"
@@ -27,7 +28,7 @@ double applyContrastB(double value, double level);
 OdUInt32 nearestPaletteIndex(const std::vector<OdUInt32>& palette, OdUInt8 red, OdUInt8 green, OdUInt8 blue);
 
 // The image a conversion makes.
-class OdRasterImageImpl : public OdGiRasterImageParam {
+class OdRasterImageImpl : public OdGiRasterImageStoredParams {
 public:
   OdUInt32 widthInPixels() const override { return m_width; }
   OdUInt32 heightInPixels() const override { return m_height; }
@@ -42,11 +43,6 @@ public:
   const OdUInt8* rowsPointer() const override { return m_pixels.empty() ? nullptr : m_pixels.data(); }
   void pixelLayout(OdGiPixelLayout& layout) const override { layout = m_layout; }
   OdUInt32 rowAlignment() const override { return m_alignment; }
-  OdInt32 parameterA() const override { return m_parameterA; }
-  OdInt32 parameterB() const override { return m_parameterB; }
-  OdUInt32 supportedParameters() const override { return kParameterA | kParameterB; }
-  void setParameterA(OdInt32 value) override { m_parameterA = value; }
-  void setParameterB(OdInt32 value) override { m_parameterB = value; }
 
   OdUInt32 m_width = 0, m_height = 0;
   std::vector<OdUInt8> m_palette;
@@ -55,7 +51,6 @@ public:
   OdUInt32 m_alignment = 1;
   std::vector<OdUInt8> m_pixels;
   OdGiPixelLayout m_layout;
-  OdInt32 m_parameterA = -1, m_parameterB = -1;
 };
 
 class OdRasterConvertPEImpl : public OdRasterConvertPE {
