@@ -42,17 +42,18 @@ struct BitmapCanvas::Edge {
     rows = (e.y <= clipTop || a.y >= clipEnd) ? 0 : std::max(0, end - first);
     const OdInt64 skipped = std::max<OdInt64>(0, OdInt64(clipTop) - a.y);
     const OdInt32 ca[3] = {a.r, a.g, a.b}, ce[3] = {e.r, e.g, e.b};
+    const OdInt64 rise = OdInt64(e.y) - a.y, run = OdInt64(e.x) - a.x;
     if (precise) {
-      const double inverse = e.y == a.y ? 0.0 : 1.0 / double(e.y - a.y);
-      dStep = inverse * double(e.x - a.x);
+      const double inverse = rise == 0 ? 0.0 : 1.0 / double(rise);
+      dStep = inverse * double(run);
       dx = a.x + dStep * double(skipped);
       for (int i = 0; i < 3; ++i) {
         dcStep[i] = inverse * double(ce[i] - ca[i]);
         dc[i] = ca[i] + dcStep[i] * double(skipped);
       }
     } else {
-      const OdInt64 inverse = e.y - a.y < 1 ? 0 : 0x10000 / OdInt64(e.y - a.y);
-      step = inverse * (OdInt64(e.x) - a.x);
+      const OdInt64 inverse = rise < 1 ? 0 : 0x10000 / rise;
+      step = inverse * run;
       x = OdInt64(a.x) * 65536 + step * skipped;
       for (int i = 0; i < 3; ++i) {
         cStep[i] = inverse * (ce[i] - ca[i]);
@@ -65,7 +66,6 @@ struct BitmapCanvas::Edge {
     dx += dStep;
     for (int i = 0; i < 3; ++i) c[i] += cStep[i], dc[i] += dcStep[i];
   }
-  OdInt64 pixel(bool precise) const { return precise ? roundHalfUp(dx) : (x >> 16); }
   double channelAt(int i, bool precise) const { return precise ? dc[i] : double(c[i] >> 16); }
 };
 
