@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "gi/raster/OdGiRasterImage.h"
+#include "runtime/OdError.h"
 
 OdInt32 roundHalfUp(double value) {
   constexpr double kLimit = 1073741824.0;
@@ -26,6 +27,7 @@ OdUInt8 channel(OdUInt32 color, int shift) { return OdUInt8(color >> shift); }
 struct BitmapCanvas::Vertex {
   OdInt32 x = 0, y = 0;
   OdInt32 r = 0, g = 0, b = 0;
+  double u = 0, v = 0;  // texels
 };
 
 // One triangle edge, stepped row by row: x (and the colour channels) in 16.16 fixed point held in
@@ -36,6 +38,7 @@ struct BitmapCanvas::Edge {
   OdInt64 c[3] = {}, cStep[3] = {};
   double dx = 0, dStep = 0;
   double dc[3] = {}, dcStep[3] = {};
+  double u = 0, v = 0, uStep = 0, vStep = 0;
 
   void setUp(const Vertex& a, const Vertex& e, OdInt32 clipTop, OdInt32 clipEnd, bool precise) {
     const OdInt32 first = std::max(a.y, clipTop), end = std::min(e.y, clipEnd);
@@ -43,6 +46,10 @@ struct BitmapCanvas::Edge {
     const OdInt64 skipped = std::max<OdInt64>(0, OdInt64(clipTop) - a.y);
     const OdInt32 ca[3] = {a.r, a.g, a.b}, ce[3] = {e.r, e.g, e.b};
     const OdInt64 rise = OdInt64(e.y) - a.y, run = OdInt64(e.x) - a.x;
+    uStep = rise == 0 ? 0.0 : (e.u - a.u) / double(rise);
+    vStep = rise == 0 ? 0.0 : (e.v - a.v) / double(rise);
+    u = a.u + uStep * double(skipped);
+    v = a.v + vStep * double(skipped);
     if (precise) {
       const double inverse = rise == 0 ? 0.0 : 1.0 / double(rise);
       dStep = inverse * double(run);
@@ -64,6 +71,8 @@ struct BitmapCanvas::Edge {
   void advance() {
     x += step;
     dx += dStep;
+    u += uStep;
+    v += vStep;
     for (int i = 0; i < 3; ++i) c[i] += cStep[i], dc[i] += dcStep[i];
   }
   double channelAt(int i, bool precise) const { return precise ? dc[i] : double(c[i] >> 16); }
@@ -256,7 +265,7 @@ void BitmapCanvas::drawWideLine(OdInt32 x0, OdInt32 y0, OdInt32 x1, OdInt32 y1, 
 void BitmapCanvas::fillTriangle(OdInt32 x0, OdInt32 y0, OdInt32 x1, OdInt32 y1, OdInt32 x2, OdInt32 y2,
                                 OdUInt32 color) {
   if (color < kVisible) return;
-  fillTriangleImpl({x0, y0}, {x1, y1}, {x2, y2}, false, color, channel(color, 24));
+  fillTriangleImpl({x0, y0}, {x1, y1}, {x2, y2}, Fill::kFlat, color, channel(color, 24));
 }
 
 void BitmapCanvas::fillShadedTriangle(OdInt32 x0, OdInt32 y0, OdUInt32 c0, OdInt32 x1, OdInt32 y1, OdUInt32 c1,
@@ -265,14 +274,131 @@ void BitmapCanvas::fillShadedTriangle(OdInt32 x0, OdInt32 y0, OdUInt32 c0, OdInt
   auto vertex = [](OdInt32 x, OdInt32 y, OdUInt32 c) {
     return Vertex{x, y, channel(c, 0), channel(c, 8), channel(c, 16)};
   };
-  fillTriangleImpl(vertex(x0, y0, c0), vertex(x1, y1, c1), vertex(x2, y2, c2), true, 0, opacity);
+  fillTriangleImpl(vertex(x0, y0, c0), vertex(x1, y1, c1), vertex(x2, y2, c2), Fill::kShaded, 0, opacity);
 }
 
-void BitmapCanvas::writeRun(OdInt32 y, OdInt32 xl, OdInt32 xr, const Edge* left, const Edge* right, bool shaded,
+void BitmapCanvas::bindTexture(const OdGiRasterImage* image, bool transparency) {
+  releaseTexture();
+  if (!image) throw OdError(eInvalidInput);
+  Texture t;
+  t.width = OdInt32(std::min<OdUInt32>(image->widthInPixels(), 0x7FFFFFFF));
+  t.height = OdInt32(std::min<OdUInt32>(image->heightInPixels(), 0x7FFFFFFF));
+  t.rowBytes = OdInt32(std::min<OdUInt32>(image->rowByteSize(), 0x7FFFFFFF));
+  const OdUInt32 bits = image->bitsPerPixel();
+  switch (bits) {
+    case 1: t.format = 0, t.transparent = transparency && image->optionalColorValue() != -1; break;
+    case 4: t.format = 1; break;
+    case 8: t.format = 2; break;
+    case 24:
+    case 32: {
+      OdGiPixelLayout layout;
+      image->pixelLayout(layout);
+      const bool redLow = layout.redShift == 0 && layout.greenShift == 8 && layout.blueShift == 16 &&
+                          layout.redBits == 8 && layout.greenBits == 8 && layout.blueBits == 8 &&
+                          (layout.bitsPerEntry == 24 || (layout.bitsPerEntry == 32 && layout.alphaShift == 24 && layout.alphaBits == 8));
+      t.format = bits == 24 ? 3 : 4;
+      t.swapped = redLow;
+      t.transparent = bits == 32 && transparency;
+      break;
+    }
+    default: throw OdError(eNotApplicable);
+  }
+  if (t.width <= 0 || t.height <= 0) return;
+  if (OdUInt64(t.rowBytes) < (OdUInt64(t.width) * bits + 7) / 8) throw OdError(eInvalidInput);
+  if (t.format <= 2) {
+    const OdUInt32 count = std::min<OdUInt32>(image->paletteColorCount(), 256);
+    for (OdUInt32 i = 0; i < count; ++i) t.palette.push_back(image->paletteColor(int(i)) | 0xFF000000u);
+    if (t.transparent && OdUInt32(image->optionalColorValue()) < t.palette.size())
+      t.palette[std::size_t(image->optionalColorValue())] &= 0x00FFFFFFu;
+  }
+  t.pixels = image->rowsPointer();
+  if (!t.pixels) {
+    t.copy.resize(std::size_t(t.rowBytes) * std::size_t(t.height));
+    image->copyRows(t.copy.data(), 0, OdUInt32(t.height));
+    t.pixels = t.copy.data();
+  }
+  t.image = OdGiRasterImagePtr(const_cast<OdGiRasterImage*>(image));
+  m_texture = std::move(t);
+}
+
+bool BitmapCanvas::bindTextureMapping(const OdGiRasterImage* image, bool transparency, const OdGePoint3d& origin,
+                                      const OdGeVector3d& u, const OdGeVector3d& v) {
+  const OdGeVector3d normal = u.crossProduct(v);
+  if (normal.length() <= 1e-10) return false;
+  bindTexture(image, transparency);
+  if (!textureBound()) return false;
+  OdGeMatrix3d axes;
+  axes.setFromAxes(origin, u, v, normal);
+  OdGeMatrix3d scale;
+  scale(0, 0) = 1.0 / m_texture.width;
+  scale(1, 1) = 1.0 / m_texture.height;
+  m_texture.matrix = scale * axes.inverse();
+  return true;
+}
+
+void BitmapCanvas::releaseTexture() { m_texture = Texture(); }
+
+bool BitmapCanvas::fetchTexel(OdInt32 column, OdInt32 row, OdUInt8* out) const {
+  const Texture& t = m_texture;
+  const OdUInt8* r = t.pixels + std::size_t(row) * std::size_t(t.rowBytes);
+  auto fromPalette = [&](OdUInt32 index) {
+    if (index >= t.palette.size()) return false;
+    const OdUInt32 entry = t.palette[index];
+    if (t.transparent && (entry >> 24) == 0) return false;
+    out[0] = OdUInt8(entry >> 16), out[1] = OdUInt8(entry >> 8), out[2] = OdUInt8(entry);
+    return true;
+  };
+  switch (t.format) {
+    case 0: return fromPalette((r[column / 8] >> (7 - column % 8)) & 1u);
+    case 1: return fromPalette(column % 2 == 0 ? r[column / 2] >> 4 : r[column / 2] & 0x0Fu);
+    case 2: return fromPalette(r[column]);
+    default: {
+      const OdUInt8* p = r + std::size_t(column) * (t.format == 3 ? 3 : 4);
+      if (t.format == 4 && t.transparent && p[3] == 0) return false;
+      if (t.swapped) out[0] = p[2], out[1] = p[1], out[2] = p[0];
+      else out[0] = p[0], out[1] = p[1], out[2] = p[2];
+      return true;
+    }
+  }
+}
+
+void BitmapCanvas::fillTexturedTriangle(OdInt32 x0, OdInt32 y0, const OdGePoint3d& p0, OdInt32 x1, OdInt32 y1,
+                                        const OdGePoint3d& p1, OdInt32 x2, OdInt32 y2, const OdGePoint3d& p2,
+                                        OdUInt8 opacity) {
+  if (!textureBound() || opacity == 0) return;
+  auto vertex = [&](OdInt32 x, OdInt32 y, OdGePoint3d p) {
+    p.transformBy(m_texture.matrix);
+    Vertex out{x, y};
+    out.u = p.x * m_texture.width;
+    out.v = p.y * double(OdUInt32(m_texture.height));
+    return out;
+  };
+  fillTriangleImpl(vertex(x0, y0, p0), vertex(x1, y1, p1), vertex(x2, y2, p2), Fill::kTextured, 0, opacity);
+}
+
+void BitmapCanvas::writeRun(OdInt32 y, OdInt32 xl, OdInt32 xr, const Edge* left, const Edge* right, Fill fill,
                             OdUInt32 color, OdUInt8 opacity, OdInt32 unclampedLeft, OdInt32 unclampedRight) {
   const OdInt32 row = m_height - 1 - y;
   OdUInt8* p = m_pixels.data() + std::size_t(row) * m_rowBytes + 3 * std::size_t(xl);
-  if (!shaded) {
+  if (fill == Fill::kTextured) {
+    const double n = double(OdInt64(unclampedRight) - unclampedLeft);
+    const double uStep = n > 0 ? (right->u - left->u) / n : 0.0, vStep = n > 0 ? (right->v - left->v) / n : 0.0;
+    double u = left->u + uStep * (xl - unclampedLeft), v = left->v + vStep * (xl - unclampedLeft);
+    const OdInt32 w = m_texture.width, h = m_texture.height;
+    for (OdInt32 x = xl; x < xr; ++x, p += 3, u += uStep, v += vStep) {
+      if (m_mask && !drawable(x, row)) continue;
+      const OdInt32 column = std::clamp(roundHalfUp(u), 0, w - 1), texelRow = std::clamp(roundHalfUp(v), 0, h - 1);
+      if (opacity == 255) {
+        fetchTexel(column, texelRow, p);
+      } else {
+        OdUInt8 scratch[3] = {p[0], p[1], p[2]};
+        fetchTexel(column, texelRow, scratch);
+        blendPixel(p, scratch[2], scratch[1], scratch[0], opacity);
+      }
+    }
+    return;
+  }
+  if (fill == Fill::kFlat) {
     const OdUInt8 r = channel(color, 0), g = channel(color, 8), b = channel(color, 16);
     for (OdInt32 x = xl; x < xr; ++x, p += 3)
       if (!m_mask || drawable(x, row)) blendPixel(p, r, g, b, opacity);
@@ -307,7 +433,7 @@ void BitmapCanvas::writeRun(OdInt32 y, OdInt32 xl, OdInt32 xr, const Edge* left,
   }
 }
 
-void BitmapCanvas::fillTriangleImpl(Vertex v0, Vertex v1, Vertex v2, bool shaded, OdUInt32 color,
+void BitmapCanvas::fillTriangleImpl(Vertex v0, Vertex v1, Vertex v2, Fill fill, OdUInt32 color,
                                     OdUInt8 opacity) {
   if (m_pixels.empty() || m_clip.x0 > m_clip.x1 || m_clip.y0 > m_clip.y1) return;
   const OdInt32 clipX0 = m_clip.x0, clipXEnd = m_clip.x1 + 1;
@@ -324,7 +450,7 @@ void BitmapCanvas::fillTriangleImpl(Vertex v0, Vertex v1, Vertex v2, bool shaded
 
   auto run = [&](OdInt32 y, const Edge* left, const Edge* right, OdInt64 xl, OdInt64 xr) {
     const OdInt64 lo = std::max<OdInt64>(xl, clipX0), hi = std::min<OdInt64>(xr, clipXEnd);
-    if (lo < hi) writeRun(y, OdInt32(lo), OdInt32(hi), left, right, shaded, color, opacity, OdInt32(std::clamp<OdInt64>(xl, -2147483647, 2147483647)), OdInt32(std::clamp<OdInt64>(xr, -2147483647, 2147483647)));
+    if (lo < hi) writeRun(y, OdInt32(lo), OdInt32(hi), left, right, fill, color, opacity, OdInt32(std::clamp<OdInt64>(xl, -2147483647, 2147483647)), OdInt32(std::clamp<OdInt64>(xr, -2147483647, 2147483647)));
   };
   // One row from a to b inclusive.
   auto singleRow = [&](OdInt32 y, const Vertex& a, const Vertex& b) {
@@ -337,6 +463,7 @@ void BitmapCanvas::fillTriangleImpl(Vertex v0, Vertex v1, Vertex v2, bool shaded
       el.c[i] = OdInt64(lc) << 16, er.c[i] = OdInt64(rc) << 16;
       el.dc[i] = lc, er.dc[i] = rc;
     }
+    el.u = l.u, el.v = l.v, er.u = r.u, er.v = r.v;
     run(y, &el, &er, l.x, OdInt64(r.x) + 1);
   };
   auto fillRows = [&](OdInt32 start, OdInt32 rows, Edge& left, Edge& right, bool upperHalf) {

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "geometry/OdGeMatrix3d.h"
+#include "gi/raster/OdGiRasterImage.h"
 #include "runtime/OdTypes.h"
 
 struct BitmapClipRect {
@@ -48,16 +50,41 @@ public:
   void fillShadedTriangle(OdInt32 x0, OdInt32 y0, OdUInt32 c0, OdInt32 x1, OdInt32 y1, OdUInt32 c1, OdInt32 x2,
                           OdInt32 y2, OdUInt32 c2, OdUInt8 opacity);
 
+  // The image sampled by textured triangles: 1, 4, 8, 24 or 32 bits a pixel (OdError 4 for others,
+  // 5 for rows shorter than the width). The mapping takes the image's one-pixel vectors in device
+  // space; false (and nothing bound) when they span no area.
+  void bindTexture(const OdGiRasterImage* image, bool transparency);
+  bool bindTextureMapping(const OdGiRasterImage* image, bool transparency, const OdGePoint3d& origin,
+                          const OdGeVector3d& u, const OdGeVector3d& v);
+  void releaseTexture();
+  bool textureBound() const { return m_texture.pixels != nullptr; }
+  // Device points mapped to the texture by the mapping, texels clamped to the image.
+  void fillTexturedTriangle(OdInt32 x0, OdInt32 y0, const OdGePoint3d& p0, OdInt32 x1, OdInt32 y1,
+                            const OdGePoint3d& p1, OdInt32 x2, OdInt32 y2, const OdGePoint3d& p2, OdUInt8 opacity);
+
 private:
+  enum class Fill { kFlat, kShaded, kTextured };
+  struct Texture {
+    OdInt32 width = 0, height = 0, rowBytes = 0;
+    const OdUInt8* pixels = nullptr;
+    std::vector<OdUInt8> copy;
+    std::vector<OdUInt32> palette;  // red in the low byte, opacity in the high one
+    int format = 3;                 // 0: 1 bit, 1: 4 bits, 2: 8 bits, 3: 24 bits, 4: 32 bits
+    bool transparent = false, swapped = false;
+    OdGeMatrix3d matrix;
+    OdGiRasterImagePtr image;
+  };
+  // The texel at the column and row into blue, green, red; false when it is transparent.
+  bool fetchTexel(OdInt32 column, OdInt32 row, OdUInt8* out) const;
   struct Vertex;
   struct Edge;
   bool drawable(OdInt32 x, OdInt32 row) const;
   const OdUInt8* maskAt(OdInt32 x, OdInt32 row) const {
     return m_mask + std::size_t(row - m_maskY0) * m_maskStride + std::size_t(x - m_maskX0);
   }
-  void fillTriangleImpl(Vertex v0, Vertex v1, Vertex v2, bool shaded, OdUInt32 color, OdUInt8 opacity);
+  void fillTriangleImpl(Vertex v0, Vertex v1, Vertex v2, Fill fill, OdUInt32 color, OdUInt8 opacity);
   // A run of triangle row `y` (buffer row height - 1 - y), end exclusive, already clamped.
-  void writeRun(OdInt32 y, OdInt32 xl, OdInt32 xr, const Edge* left, const Edge* right, bool shaded, OdUInt32 color,
+  void writeRun(OdInt32 y, OdInt32 xl, OdInt32 xr, const Edge* left, const Edge* right, Fill fill, OdUInt32 color,
                 OdUInt8 opacity, OdInt32 unclampedLeft, OdInt32 unclampedRight);
 
   OdInt32 m_width = 0, m_height = 0, m_rowBytes = 0;
@@ -66,6 +93,7 @@ private:
   OdUInt8* m_mask = nullptr;
   OdInt32 m_maskX0 = 0, m_maskY0 = 0, m_maskStride = 0, m_maskRows = 0;
   bool m_precise = false;
+  Texture m_texture;
 };
 
 // Half up: the floor, plus one for a fraction of 0.5 or more; kept inside +-2^30 so that the

@@ -6,6 +6,8 @@
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
+#include "gi/raster/OdGiRasterImageDesc.h"
+#include "gi/raster/OdRasterConvertPE.h"
 #include "runtime/OdCmRawColor.h"
 #include "runtime/OdError.h"
 
@@ -98,8 +100,42 @@ void BitmapGeometry::emitTriangle(const OdInt32* indices, const OdGeVector3d* no
   for (int i = 0; i < 3; ++i)
     if (indices[i] < 0 || indices[i] >= n) throw OdError_InvalidIndex();
   const OdGePoint3d &a = v[indices[0]], &b = v[indices[1]], &c = v[indices[2]];
-  device->canvas().fillTriangle(roundHalfUp(a.x), roundHalfUp(a.y), roundHalfUp(b.x), roundHalfUp(b.y),
+  BitmapCanvas& canvas = device->canvas();
+  if (canvas.textureBound()) {
+    canvas.fillTexturedTriangle(roundHalfUp(a.x), roundHalfUp(a.y), a, roundHalfUp(b.x), roundHalfUp(b.y), b,
+                                roundHalfUp(c.x), roundHalfUp(c.y), c, OdUInt8(m_view->drawState().drawColor >> 24));
+    return;
+  }
+  canvas.fillTriangle(roundHalfUp(a.x), roundHalfUp(a.y), roundHalfUp(b.x), roundHalfUp(b.y),
                                 roundHalfUp(c.x), roundHalfUp(c.y), m_view->drawState().drawColor);
+}
+
+void BitmapGeometry::rasterOutputHook(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                                      const OdGiRasterImage* image, bool transparency, double brightness,
+                                      double contrast, double fade) {
+  OdGsBitmapVectorizeDevice* device = m_view ? m_view->bitmapDevice() : nullptr;
+  if (!device || !image) return;
+  const OdUInt32 bits = image->bitsPerPixel();
+  const bool sampled = bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32;
+  const bool levels = std::fabs(brightness - 50) > 1e-10 || std::fabs(contrast - 50) > 1e-10 || std::fabs(fade) > 1e-10;
+  OdGiRasterImagePtr bound(const_cast<OdGiRasterImage*>(image));
+  if (levels || !sampled) {
+    // Colour values of 24 bits, 32 with alpha when transparency is wanted, blue in the low byte.
+    OdGiRasterImageDescPtr target = OdGiRasterImageDesc::createObject();
+    target->m_width = image->widthInPixels();
+    target->m_height = image->heightInPixels();
+    target->m_bitsPerPixel = transparency ? 32 : 24;
+    target->m_layout = transparency ? OdGiPixelLayout{16, 8, 8, 8, 0, 8, 24, 8, 32} : OdGiPixelLayout{16, 8, 8, 8, 0, 8, 0, 0, 24};
+    target->m_rowAlignment = 4;
+    const std::vector<OdUInt32>& palette = device->palette();
+    bound = convertThroughRasterProcessor(image, true, brightness, contrast, fade, palette.empty() ? 0 : palette[0],
+                                          false, false, false, target.get(), false);
+  }
+  device->canvas().bindTextureMapping(bound.get(), transparency, origin, u, v);
+}
+
+void BitmapGeometry::finishOutputHook() {
+  if (OdGsBitmapVectorizeDevice* device = m_view ? m_view->bitmapDevice() : nullptr) device->canvas().releaseTexture();
 }
 
 OdGsBitmapVectorizeView::OdGsBitmapVectorizeView() {

@@ -33,6 +33,12 @@ public:
   void bindBitmapView(OdGsBitmapVectorizeView* view) { m_view = view; }
   void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override;
   void emitTriangle(const OdInt32* indices, const OdGeVector3d* normal) override;
+  // Binds the image (converted first when its levels change or its depth cannot be sampled); its
+  // faces then arrive as textured triangles.
+  void rasterOutputHook(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                        const OdGiRasterImage* image, bool transparency, double brightness, double contrast,
+                        double fade) override;
+  void finishOutputHook() override;
 
 private:
   OdGsBitmapVectorizeView* m_view = nullptr;

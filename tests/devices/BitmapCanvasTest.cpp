@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "devices/bitmap/BitmapCanvas.h"
+#include "devices/raster/OdExGiRasterImage.h"
+#include "runtime/OdError.h"
 
 namespace devices_bitmap_canvas_test {
 
@@ -176,6 +178,56 @@ TEST(BitmapCanvasTest, TheMaskKeepsPixelsWhoseByteIsZero) {
   c.markMaskSpan(2, 0, 7);
   EXPECT_EQ(mask[2 * 8 + 6], 2);
   EXPECT_EQ(mask[2 * 8 + 1], 3);
+}
+
+// A two-texel image: left texel blue 10, green 20, red 30; right texel 40, 50, 60; 24 bits, or
+// 8 bits over a palette of the same two colours.
+OdExGiRasterImagePtr twoTexels(OdUInt16 bits) {
+  OdExGiRasterImagePtr image = OdExGiRasterImage::createObject();
+  image->setFormat(2, 1, bits);
+  if (bits == 24) {
+    image->pixels() = {10, 20, 30, 40, 50, 60, 0, 0};
+  } else {
+    image->pixels() = {0, 1, 0, 0};
+    image->palette() = {10, 20, 30, 0, 40, 50, 60, 0};
+  }
+  return image;
+}
+
+TEST(BitmapCanvasTest, TexturedTrianglesSampleTheBoundImage) {
+  for (OdUInt16 bits : {24, 8}) {
+    BitmapCanvas c;
+    c.clear(12, 12, kBlack);
+    OdExGiRasterImagePtr image = twoTexels(bits);
+    // Texels 5 pixels wide, the image 10 x 5 pixels from device (0, 10) to the right and upwards.
+    ASSERT_TRUE(c.bindTextureMapping(image.get(), false, OdGePoint3d(0, 10, 0), OdGeVector3d(5, 0, 0),
+                                     OdGeVector3d(0, -5, 0)));
+    const OdGePoint3d a(0, 10, 0), b(10, 10, 0), d(10, 5, 0), e(0, 5, 0);
+    c.fillTexturedTriangle(0, 10, a, 10, 10, b, 10, 5, d, 255);
+    c.fillTexturedTriangle(0, 10, a, 10, 5, d, 0, 5, e, 255);
+    const OdUInt8* left = c.pixelAt(1, 12 - 1 - 8);
+    const OdUInt8* right = c.pixelAt(8, 12 - 1 - 8);
+    EXPECT_EQ(std::vector<OdUInt8>(left, left + 3), (std::vector<OdUInt8>{10, 20, 30})) << bits;
+    EXPECT_EQ(std::vector<OdUInt8>(right, right + 3), (std::vector<OdUInt8>{40, 50, 60})) << bits;
+    // Outside the triangles nothing changed.
+    EXPECT_EQ(c.pixelAt(11, 0)[0], 0);
+    c.releaseTexture();
+    EXPECT_FALSE(c.textureBound());
+  }
+  // Images the sampler cannot read.
+  BitmapCanvas c;
+  c.clear(4, 4, kBlack);
+  OdExGiRasterImagePtr sixteen = OdExGiRasterImage::createObject();
+  sixteen->setFormat(1, 1, 16);
+  sixteen->pixels() = {0, 0, 0, 0};
+  try {
+    c.bindTexture(sixteen.get(), false);
+    ADD_FAILURE() << "16 bits bound";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eNotApplicable);
+  }
+  EXPECT_FALSE(c.bindTextureMapping(twoTexels(24).get(), false, OdGePoint3d(), OdGeVector3d(1, 0, 0),
+                                    OdGeVector3d(2, 0, 0)));
 }
 
 }  // namespace
