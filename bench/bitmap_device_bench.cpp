@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+#include "app/OdEngineModules.h"
+#include "bridge/context/OdGiContextForDbDatabase.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
 #include "devices/bitmap/OdGsBitmapVectorizeView.h"
 #include "gi/interfaces/DummyContext.h"
@@ -13,6 +18,10 @@
 #include "gi/interfaces/OdGiModule.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
+#include "gi/stages/OdGiFastExtCalc.h"
+#include "runtime/OdFileBuf.h"
+#include "runtime/OdRxDynamicLinker.h"
+#include "runtime/OdRxStaticModule.h"
 #include "gs/OdGsClassRegistration.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdRxObjectImpl.h"
@@ -74,7 +83,72 @@ void drawCircles(benchmark::State& state) {
   stopObjectRuntime();
 }
 
+// The 24,127-circle drawing of the test drawings, its model space fitted into the picture.
+void drawCircleDrawing(benchmark::State& state) {
+  static OdStaticRxObject<ExSystemServices> services;
+  static const OdRxStaticModuleEntry kModules[] = {
+      {OD_T("TD_Db.dll"), createEngineModule}, {OD_T("TD_Gi.dll"), odGiCreateModule}, {nullptr, nullptr}};
+  registerStaticModuleTable(kModules);
+  startObjectRuntime(&services);
+  dynamicLinker()->findOrLoadModule(OdString(OD_T("TD_Db.dll")), false);
+  dynamicLinker()->findOrLoadModule(OdString(OD_T("TD_Gi.dll")), false);
+  {
+    const std::string path = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/libopencad_24127_circles_128_lines.dwg";
+    OdDbDatabasePtr db;
+    try {
+      db = OdDbDatabasePtr(createObjectByClassName(OdString(OD_T("OdDbDatabase"))));
+      OdSmartPtr<OdRdFileBuf> file = OdRdFileBuf::createObject();
+      file->open(OdString(path.c_str()), 1, 0x80000000u, 3);
+      db->readDrawingStream(file.get(), false, nullptr, OdString());
+    } catch (...) {
+      db = nullptr;
+    }
+    if (db.isNull()) {
+      state.SkipWithError("the circle drawing of the test drawings is missing");
+    } else {
+      OdStaticRxObject<OdGiContextForDbDatabase> context;
+      context.bindDatabase(db.get(), true);
+      OdSmartPtr<ExBitmapDevice> device = OdRxObjectImpl<ExBitmapDevice>::createObject();
+      OdGsViewPtr made = device->makeView(nullptr, nullptr);
+      device->adoptView(made.get());
+      auto* view = static_cast<OdGsBitmapVectorizeView*>(made.get());
+      view->assignDrawingContext(&context);
+      view->setLineweightPixelScale(0.0);
+      device->setOutputRect({0, 1414, 2000, 0});
+      OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject());
+      OdStaticRxObject<OdGiFastExtCalc> measure;
+      measure.setContext(&context);
+      std::vector<OdDbObjectPtr> entities;
+      for (OdSmartPtr<OdDbObjectIterator> it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+        OdDbObjectPtr entity = it->openCurrent();
+        if (entity.isNull()) continue;
+        measure.measure(entity.get());
+        view->attachDrawable(entity.get(), nullptr);
+        entities.push_back(entity);
+      }
+      OdGeExtents3d box;
+      measure.extents(box);
+      const OdGePoint3d c((box.minPoint().x + box.maxPoint().x) / 2, (box.minPoint().y + box.maxPoint().y) / 2, 0);
+      const double w = (box.maxPoint().x - box.minPoint().x) * 1.02, h = (box.maxPoint().y - box.minPoint().y) * 1.02;
+      view->placeCamera(c + OdGeVector3d(0, 0, 1), c, OdGeVector3d(0, 1, 0), std::max(w, h * 2000 / 1414),
+                        std::max(h, w * 1414 / 2000), 0);
+      for (auto _ : state) {
+        device->invalidateEverything();
+        device->updateDevice(nullptr);
+        benchmark::DoNotOptimize(device->canvas().pixels().data());
+      }
+      state.SetItemsProcessed(state.iterations() * std::int64_t(entities.size()));
+    }
+  }
+  dynamicLinker()->dropModule(OdString(OD_T("TD_Gi.dll")));
+  dynamicLinker()->dropModule(OdString(OD_T("TD_Db.dll")));
+  stopObjectRuntime();
+  registerStaticModuleTable(nullptr);
+}
+
 }  // namespace
+
+BENCHMARK(drawCircleDrawing)->Unit(benchmark::kMillisecond);
 
 // 155 x 155 = 24,025 circles, about as many as the circle speed-test drawing holds.
 BENCHMARK(drawCircles)->Arg(50)->Arg(155)->Unit(benchmark::kMillisecond);
