@@ -7,9 +7,7 @@
 
 #include "app/OdEngineModules.h"
 #include "bridge/context/OdGiContextForDbDatabase.h"
-#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/object/OdDbObjectIterator.h"
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
 #include "devices/bitmap/OdGsBitmapVectorizeView.h"
 #include "gi/interfaces/DummyContext.h"
@@ -18,7 +16,6 @@
 #include "gi/interfaces/OdGiModule.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
-#include "gi/stages/OdGiFastExtCalc.h"
 #include "runtime/OdFileBuf.h"
 #include "runtime/OdRxDynamicLinker.h"
 #include "runtime/OdRxStaticModule.h"
@@ -27,6 +24,7 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
+#include "tests/devices/BitmapModelSpaceView.h"
 
 namespace {
 
@@ -115,23 +113,8 @@ void drawCircleDrawing(benchmark::State& state) {
       view->assignDrawingContext(&context);
       view->setLineweightPixelScale(0.0);
       device->setOutputRect({0, 1414, 2000, 0});
-      OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject());
-      OdStaticRxObject<OdGiFastExtCalc> measure;
-      measure.setContext(&context);
-      std::vector<OdDbObjectPtr> entities;
-      for (OdSmartPtr<OdDbObjectIterator> it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
-        OdDbObjectPtr entity = it->openCurrent();
-        if (entity.isNull()) continue;
-        measure.measure(entity.get());
-        view->attachDrawable(entity.get(), nullptr);
-        entities.push_back(entity);
-      }
-      OdGeExtents3d box;
-      measure.extents(box);
-      const OdGePoint3d c((box.minPoint().x + box.maxPoint().x) / 2, (box.minPoint().y + box.maxPoint().y) / 2, 0);
-      const double w = (box.maxPoint().x - box.minPoint().x) * 1.02, h = (box.maxPoint().y - box.minPoint().y) * 1.02;
-      view->placeCamera(c + OdGeVector3d(0, 0, 1), c, OdGeVector3d(0, 1, 0), std::max(w, h * 2000 / 1414),
-                        std::max(h, w * 1414 / 2000), 0);
+      const std::vector<OdDbObjectPtr> entities =
+          bitmap_model_space::attachFitted(*view, *db, context, 2000.0 / 1414.0);
       for (auto _ : state) {
         device->invalidateEverything();
         device->updateDevice(nullptr);

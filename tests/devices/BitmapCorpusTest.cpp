@@ -11,19 +11,17 @@
 #include <vector>
 
 #include "bridge/context/OdGiContextForDbDatabase.h"
-#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/object/OdDbObjectIterator.h"
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
 #include "devices/bitmap/OdGsBitmapVectorizeView.h"
 #include "devices/raster/ExRasterModule.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbLine.h"
-#include "gi/stages/OdGiFastExtCalc.h"
 #include "runtime/ColorIndexPalette.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/bridge/context/GraphicsModules.h"
+#include "tests/devices/BitmapModelSpaceView.h"
 #include "tests/support/DrawingCorpus.h"
 
 namespace devices_bitmap_corpus_test {
@@ -88,28 +86,9 @@ TEST_P(BitmapCorpusTest, LinesAndCirclesLandWhereTheyProject) {
   view->setLineweightPixelScale(0.0);
   device->setOutputRect({0, kHeight, kWidth, 0});
 
-  // Every model-space entity attached, the extents measured.
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject());
-  ASSERT_FALSE(space.isNull());
-  OdStaticRxObject<OdGiFastExtCalc> measure;
-  measure.setContext(&context);
-  std::vector<OdDbObjectPtr> entities;
-  for (OdSmartPtr<OdDbObjectIterator> it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
-    OdDbObjectPtr entity = it->openCurrent();
-    if (entity.isNull()) continue;
-    measure.measure(entity.get());
-    view->attachDrawable(entity.get(), nullptr);
-    entities.push_back(entity);
-  }
-  OdGeExtents3d box;
-  measure.extents(box);
-  if (entities.empty() || !box.isNonEmpty()) return;
-  const OdGePoint3d c((box.minPoint().x + box.maxPoint().x) / 2, (box.minPoint().y + box.maxPoint().y) / 2, 0);
-  const double w = std::max(box.maxPoint().x - box.minPoint().x, 1e-6) * 1.02,
-               h = std::max(box.maxPoint().y - box.minPoint().y, 1e-6) * 1.02;
-  const double aspect = double(kWidth) / kHeight;
-  view->placeCamera(c + OdGeVector3d(0, 0, 1), c, OdGeVector3d(0, 1, 0), std::max(w, h * aspect),
-                    std::max(h, w / aspect), 0);
+  const std::vector<OdDbObjectPtr> entities =
+      bitmap_model_space::attachFitted(*view, *db, context, double(kWidth) / kHeight);
+  if (entities.empty()) return;
   device->updateDevice(nullptr);
 
   const BitmapCanvas& canvas = device->canvas();
