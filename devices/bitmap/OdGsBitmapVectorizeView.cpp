@@ -8,6 +8,7 @@
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/raster/OdGiRasterImageDesc.h"
 #include "gi/raster/OdRasterConvertPE.h"
+#include "compat/OdGpc.h"
 #include "runtime/OdCmRawColor.h"
 #include "runtime/OdError.h"
 
@@ -60,11 +61,14 @@ void BitmapVectorizer::viewPass() {
     x0 = std::max(x0, std::min(vp.minX, vp.maxX)), x1 = std::min(x1, std::max(vp.minX, vp.maxX));
     y0 = std::max(y0, std::min(vp.minY, vp.maxY)), y1 = std::min(y1, std::max(vp.minY, vp.maxY));
     device->setClipRect({x0, y1, x1, y0});
+    m_bitmapView->prepareClipMask();
   }
   struct Reset {
     OdGsBitmapVectorizeDevice* device;
     ~Reset() {
-      if (device) device->canvas().resetClip();
+      if (!device) return;
+      device->canvas().setMask(nullptr, 0, 0, 0, 0);
+      device->canvas().resetClip();
     }
   } reset{device};
   OdGsBaseVectorizer::viewPass();
@@ -158,6 +162,59 @@ void OdGsBitmapVectorizeView::setBitmapRenderingStyle(OdInt32 style) {
   if (style > 2) style = 1;
   if (style == 2 && !(bitmapDevice() && bitmapDevice()->enableSoftwareHlr())) style = 1;
   setRenderingStyle(style);
+}
+
+bool OdGsBitmapVectorizeView::prepareClipMask() {
+  OdGsBitmapVectorizeDevice* device = bitmapDevice();
+  const std::vector<OdInt32>& counts = clipContourCounts();
+  const std::vector<OdGeFlatPoint>& points = clipContourPoints();
+  if (!device || counts.empty()) return false;
+  BitmapCanvas& canvas = device->canvas();
+  const BitmapClipRect clip = canvas.clipRect();
+  if (clip.x1 - clip.x0 < 1 || clip.y1 - clip.y0 < 1) return false;
+  const OdInt32 width = clip.x1 + 1 - clip.x0, height = clip.y1 + 1 - clip.y0;
+  m_maskBytes.assign(std::size_t(width) * std::size_t(height), 0);
+  canvas.setMask(m_maskBytes.data(), clip.x0, clip.y0, width, height);
+
+  // The contours as one polygon; its even-odd area as triangles marks the drawable pixels.
+  std::vector<gpc_vertex> vertices;
+  std::vector<gpc_vertex_list> contours;
+  std::vector<int> holes;
+  std::size_t next = 0;
+  for (OdInt32 n : counts) {
+    if (n < 0 || next + std::size_t(n) > points.size()) throw OdError_InvalidIndex();
+    next += std::size_t(n);
+  }
+  vertices.reserve(next);
+  for (std::size_t i = 0; i < next; ++i) vertices.push_back({points[i].x, points[i].y});
+  next = 0;
+  for (OdInt32 n : counts) {
+    contours.push_back({n, vertices.data() + next});
+    holes.push_back(0);
+    next += std::size_t(n);
+  }
+  gpc_polygon polygon{int(contours.size()), holes.data(), contours.data()};
+  gpc_tristrip strips{0, nullptr};
+  gpcTristripsOf(&polygon, GpcFillRule::kEvenOdd, &strips);
+  struct Free {
+    gpc_tristrip* t;
+    ~Free() { gpc_free_tristrip(t); }
+  } release{&strips};
+  auto devicePoint = [](const gpc_vertex& v, OdInt32& x, OdInt32& y) {
+    x = OdInt32(std::clamp(std::round(v.x), -1073741824.0, 1073741824.0));
+    y = OdInt32(std::clamp(std::round(v.y), -1073741824.0, 1073741824.0));
+  };
+  for (int s = 0; s < strips.num_strips; ++s) {
+    const gpc_vertex_list& strip = strips.strip[s];
+    for (int i = 2; i < strip.num_vertices; ++i) {
+      OdInt32 ax, ay, bx, by, cx, cy;
+      devicePoint(strip.vertex[i - 2], ax, ay);
+      devicePoint(strip.vertex[i - 1], bx, by);
+      devicePoint(strip.vertex[i], cx, cy);
+      canvas.markMaskTriangle(ax, ay, bx, by, cx, cy);
+    }
+  }
+  return true;
 }
 
 OdGsBitmapVectorizeDevice* OdGsBitmapVectorizeView::bitmapDevice() const {

@@ -59,8 +59,13 @@ public:
   BitmapDrawState& drawState() { return m_state; }
   BitmapVectorizer& vectorizer() { return m_vectorizer; }
 
+  // With clip contours the view draws only inside them (even-odd over the contours): the mask of
+  // the device's clip rectangle is made and lent to the device; false when there is none.
+  bool prepareClipMask();
+
 private:
   OdStaticRxObject<BitmapVectorizer> m_vectorizer;
+  std::vector<OdUInt8> m_maskBytes;
   BitmapGeometry m_geometry;
   BitmapDrawState m_state;
 };

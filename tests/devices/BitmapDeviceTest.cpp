@@ -168,6 +168,27 @@ TEST_F(BitmapDeviceTest, EachOfSeveralViewsKeepsToItsRectangle) {
   EXPECT_EQ(device->canvas().clipRect().x1, kWidth - 1);
 }
 
+TEST_F(BitmapDeviceTest, ClipContoursLeaveTheirOverlapUndrawable) {
+  OdGsBitmapVectorizeView* left = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(0.5, 1));
+  addView(OdGeFlatPoint(0.5, 0), OdGeFlatPoint(1, 1));
+  device->setOutputRect({0, kHeight, kWidth, 0});
+  left->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 10, 10, 0);
+  // Two squares in device pixels, overlapping on x 40..60.
+  const OdInt32 counts[] = {4, 4};
+  const OdGeFlatPoint points[] = {{10, 20}, {60, 20}, {60, 80}, {10, 80}, {40, 20}, {90, 20}, {90, 80}, {40, 80}};
+  left->assignClipContours(2, counts, 8, points);
+  OdSmartPtr<ShapeEntity> everything = shape({{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}}, true);
+  left->attachDrawable(everything.get(), nullptr);
+  device->updateDevice(nullptr);
+  struct Probe {
+    int x, y;  // device pixel
+    bool drawn;
+  } probes[] = {{20, 50, true}, {80, 50, true}, {50, 50, false}, {5, 50, false}, {20, 10, false}, {95, 50, false}};
+  for (const Probe& p : probes) EXPECT_EQ(red(p.x, kHeight - p.y), p.drawn) << p.x << "," << p.y;
+  // The mask is not kept on the device after the view's pass.
+  EXPECT_EQ(device->canvas().clipRect().x1, kWidth - 1);
+}
+
 TEST_F(BitmapDeviceTest, LowerDepthsAreConvertedOverTheDevicePalette) {
   static const OdRxStaticModuleEntry kModules[] = {{OD_T("RasterProcessor"), createRasterProcessorModule},
                                                    {nullptr, nullptr}};
