@@ -168,6 +168,43 @@ TEST_F(BitmapDeviceTest, EachOfSeveralViewsKeepsToItsRectangle) {
   EXPECT_EQ(device->canvas().clipRect().x1, kWidth - 1);
 }
 
+TEST_F(BitmapDeviceTest, LineweightsWidenLinesAndPoints) {
+  OdGsBitmapVectorizeView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  device->setOutputRect({0, kHeight, kWidth, 0});
+  view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 20, 10, 0);
+  view->setLineweightPixelScale(0.1);  // lineweight 40 (0.40 mm) is 4 pixels
+  struct Case {
+    std::vector<OdGePoint3d> points;
+    int lineweight;
+    int least, most;  // red pixels
+  } cases[] = {
+      {{{0, 0, 0}}, 0, 1, 1},                   // a point: one pixel
+      {{{0, 0, 0}}, 40, 12, 16},                // a dot of radius 2
+      {{{-5, 0, 0}, {5, 0, 0}}, 0, 101, 101},   // a thin line: both ends
+      // A band of two triangles: rows 48 to 52, and row 53 of the second triangle's horizontal
+      // bottom edge; the discs at its ends stand out a little.
+      {{{-5, 0, 0}, {5, 0, 0}}, 50, 606, 630},
+  };
+  for (const Case& c : cases) {
+    OdSmartPtr<ShapeEntity> e = shape(c.points);
+    e->lineweight = c.lineweight;
+    view->detachAllDrawables();
+    view->attachDrawable(e.get(), nullptr);
+    device->invalidateEverything();
+    device->updateDevice(nullptr);
+    EXPECT_GE(redCount(), c.least) << int(&c - cases);
+    EXPECT_LE(redCount(), c.most) << int(&c - cases);
+  }
+  // Rendering styles above 2 are drawn as 1; 2 only with software hidden lines.
+  view->setBitmapRenderingStyle(4);
+  EXPECT_EQ(view->renderingStyle(), 1);
+  view->setBitmapRenderingStyle(2);
+  EXPECT_EQ(view->renderingStyle(), 1);
+  device->setEnableSoftwareHlr(true);
+  view->setBitmapRenderingStyle(2);
+  EXPECT_EQ(view->renderingStyle(), 2);
+}
+
 TEST_F(BitmapDeviceTest, ClipContoursLeaveTheirOverlapUndrawable) {
   OdGsBitmapVectorizeView* left = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(0.5, 1));
   addView(OdGeFlatPoint(0.5, 0), OdGeFlatPoint(1, 1));
