@@ -204,6 +204,8 @@ TEST_F(RasterServicesTest, BitFieldsExpandToThirtyTwoBits) {
       {40, 16, words({0xF800, 0x07E0, 0x001F}), {0xFF, 0xFF, 0, 0}, {248, 252, 248, 255}},
       // A 56-byte header brings the alpha mask.
       {56, 32, {}, {0x10, 0x20, 0x30, 0x40}, {0x10, 0x20, 0x30, 0x40}},
+      // The longer headers keep their masks inside the header.
+      {124, 32, {}, {0x10, 0x20, 0x30, 0x40}, {0x10, 0x20, 0x30, 0x40}},
       // Three masks only: opaque.
       {40, 32, words({0xFF0000, 0xFF00, 0xFF}), {0x10, 0x20, 0x30, 0x40}, {0x10, 0x20, 0x30, 255}},
   };
@@ -217,7 +219,7 @@ TEST_F(RasterServicesTest, BitFieldsExpandToThirtyTwoBits) {
     bmp.palette = c.masks;
     bmp.pixels = c.pixels;
     std::vector<OdUInt8> bytes = bmp.bytes();
-    if (c.headerSize == 56) {
+    if (c.headerSize >= 56) {
       const std::vector<OdUInt8> m = words({0xFF0000, 0xFF00, 0xFF, 0xFF000000});
       std::copy(m.begin(), m.end(), bytes.begin() + 54);
     }
