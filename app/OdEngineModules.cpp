@@ -5,6 +5,9 @@
 #include "bridge/OdBridgeLibrary.h"
 #include "devices/gdi/WinGDIModule.h"
 #include "database/core/OdDbDatabaseLibrary.h"
+#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
+#include "devices/raster/ExRasterModule.h"
+#include "devices/raster/OdRasterProcessor.h"
 #include "database/core/OdDbDatabaseModule.h"
 #include "entities/OdDbEntitiesLibrary.h"
 #include "fileio/OdDbFileIoLibrary.h"
@@ -47,6 +50,9 @@ const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("TD_Db.dll"), createEngineModule},
     {OD_T("TD_Gs.dll"), odGsCreateCoreModule},
     {OD_T("WinGDI.txv"), createWinGdiModule},
+    {OD_T("WinBitmap.txv"), createWinBitmapModule},
+    {OD_T("RasterProcessor"), createRasterProcessorModule},
+    {OD_T("RxRasterServices"), createRasterServicesModule},
     {nullptr, nullptr},
 };
 

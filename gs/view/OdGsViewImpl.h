@@ -80,6 +80,8 @@ public:
   void assignClipContours(OdInt32 contourCount, const OdInt32* counts, OdInt32 pointCount,
                           const OdGeFlatPoint* points);
   bool containsDevicePoint(const OdGeFlatPoint& point) const;
+  const std::vector<OdInt32>& clipContourCounts() const { return m_contourCounts; }
+  const std::vector<OdGeFlatPoint>& clipContourPoints() const { return m_contourPoints; }
 
   void showBorder(bool shown) override { setFlag(kBorderShown, shown); }
   bool isBorderShown() const { return (m_flags & kBorderShown) != 0; }

@@ -1,0 +1,101 @@
+#pragma once
+// The pixel, line, dot and triangle drawing of the software bitmap device on its 24-bit picture:
+// rows bottom row first, 3 bytes a pixel (blue, green, red). Colour words hold red in bits 0-7,
+// green 8-15, blue 16-23 and the opacity in 24-31. Callers give device positions (y downwards)
+// except where a buffer row is named; every operation keeps to the clip rectangle and the clip mask.
+
+#include <vector>
+
+#include "geometry/OdGeMatrix3d.h"
+#include "gi/raster/OdGiRasterImage.h"
+#include "runtime/OdTypes.h"
+
+struct BitmapClipRect {
+  OdInt32 x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive, buffer rows
+};
+
+class BitmapCanvas {
+public:
+  // Sizes the picture (made unique) and fills it with the colour; the clip becomes the picture.
+  void clear(OdInt32 width, OdInt32 height, OdUInt32 color);
+  OdInt32 width() const { return m_width; }
+  OdInt32 height() const { return m_height; }
+  OdInt32 rowBytes() const { return m_rowBytes; }
+  const std::vector<OdUInt8>& pixels() const { return m_pixels; }
+  // Blue, green, red of a buffer position.
+  const OdUInt8* pixelAt(OdInt32 x, OdInt32 row) const { return m_pixels.data() + std::size_t(row) * m_rowBytes + 3 * std::size_t(x); }
+
+  // From a device rectangle (corners in any order); clamped to the picture.
+  void setClipRect(OdInt32 ax, OdInt32 ay, OdInt32 bx, OdInt32 by);
+  void resetClip();
+  const BitmapClipRect& clipRect() const { return m_clip; }
+  // One byte a pixel, non-zero drawable; not owned; null for none.
+  void setMask(OdUInt8* bits, OdInt32 x0, OdInt32 y0, OdInt32 stride, OdInt32 rows);
+
+  static void blendPixel(OdUInt8* pixel, OdUInt8 red, OdUInt8 green, OdUInt8 blue, OdUInt8 opacity);
+  void putPixel(OdInt32 x, OdInt32 row, OdUInt32 color);
+  void plotPixel(OdInt32 x, OdInt32 y, OdUInt32 color);
+  void fillRowSpan(OdInt32 row, OdInt32 xa, OdInt32 xb, OdUInt32 color);
+  void markMaskSpan(OdInt32 row, OdInt32 xa, OdInt32 xb);
+  void markMaskTriangle(OdInt32 x0, OdInt32 y0, OdInt32 x1, OdInt32 y1, OdInt32 x2, OdInt32 y2);
+  void drawThinLine(OdInt32 x0, OdInt32 y0, OdInt32 x1, OdInt32 y1, OdUInt32 color);
+  void drawDisc(OdInt32 x, OdInt32 y, double radius, OdUInt32 color);
+  void drawWideLine(OdInt32 x0, OdInt32 y0, OdInt32 x1, OdInt32 y1, double width, OdUInt32 color);
+
+  // Edges stepped in doubles rather than 16.16 fixed point.
+  void setPrecisionMode(bool on) { m_precise = on; }
+  bool precisionMode() const { return m_precise; }
+  void fillTriangle(OdInt32 x0, OdInt32 y0, OdInt32 x1, OdInt32 y1, OdInt32 x2, OdInt32 y2, OdUInt32 color);
+  // One colour word a vertex (its opacity ignored) and one opacity for the triangle.
+  void fillShadedTriangle(OdInt32 x0, OdInt32 y0, OdUInt32 c0, OdInt32 x1, OdInt32 y1, OdUInt32 c1, OdInt32 x2,
+                          OdInt32 y2, OdUInt32 c2, OdUInt8 opacity);
+
+  // The image sampled by textured triangles: 1, 4, 8, 24 or 32 bits a pixel (OdError 4 for others,
+  // 5 for rows shorter than the width). The mapping takes the image's one-pixel vectors in device
+  // space; false (and nothing bound) when they span no area.
+  void bindTexture(const OdGiRasterImage* image, bool transparency);
+  bool bindTextureMapping(const OdGiRasterImage* image, bool transparency, const OdGePoint3d& origin,
+                          const OdGeVector3d& u, const OdGeVector3d& v);
+  void releaseTexture();
+  bool textureBound() const { return m_texture.pixels != nullptr; }
+  // Device points mapped to the texture by the mapping, texels clamped to the image.
+  void fillTexturedTriangle(OdInt32 x0, OdInt32 y0, const OdGePoint3d& p0, OdInt32 x1, OdInt32 y1,
+                            const OdGePoint3d& p1, OdInt32 x2, OdInt32 y2, const OdGePoint3d& p2, OdUInt8 opacity);
+
+private:
+  enum class Fill { kFlat, kShaded, kTextured };
+  struct Texture {
+    OdInt32 width = 0, height = 0, rowBytes = 0;
+    const OdUInt8* pixels = nullptr;
+    std::vector<OdUInt8> copy;
+    std::vector<OdUInt32> palette;  // red in the low byte, opacity in the high one
+    int format = 3;                 // 0: 1 bit, 1: 4 bits, 2: 8 bits, 3: 24 bits, 4: 32 bits
+    bool transparent = false, swapped = false;
+    OdGeMatrix3d matrix;
+    OdGiRasterImagePtr image;
+  };
+  // The texel at the column and row into blue, green, red; false when it is transparent.
+  bool fetchTexel(OdInt32 column, OdInt32 row, OdUInt8* out) const;
+  struct Vertex;
+  struct Edge;
+  bool drawable(OdInt32 x, OdInt32 row) const;
+  const OdUInt8* maskAt(OdInt32 x, OdInt32 row) const {
+    return m_mask + std::size_t(row - m_maskY0) * m_maskStride + std::size_t(x - m_maskX0);
+  }
+  void fillTriangleImpl(Vertex v0, Vertex v1, Vertex v2, Fill fill, OdUInt32 color, OdUInt8 opacity);
+  // A run of triangle row `y` (buffer row height - 1 - y), end exclusive, already clamped.
+  void writeRun(OdInt32 y, OdInt32 xl, OdInt32 xr, const Edge* left, const Edge* right, Fill fill, OdUInt32 color,
+                OdUInt8 opacity, OdInt32 unclampedLeft, OdInt32 unclampedRight);
+
+  OdInt32 m_width = 0, m_height = 0, m_rowBytes = 0;
+  std::vector<OdUInt8> m_pixels;
+  BitmapClipRect m_clip;
+  OdUInt8* m_mask = nullptr;
+  OdInt32 m_maskX0 = 0, m_maskY0 = 0, m_maskStride = 0, m_maskRows = 0;
+  bool m_precise = false;
+  Texture m_texture;
+};
+
+// Half up: the floor, plus one for a fraction of 0.5 or more; kept inside +-2^30 so that the
+// integer arithmetic of the rasterizer cannot overflow.
+OdInt32 roundHalfUp(double value);
