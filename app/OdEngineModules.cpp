@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "bridge/view/OdBridgeViewExtensions.h"
 #include "database/core/OdDbDatabaseLibrary.h"
 #include "database/core/OdDbDatabaseModule.h"
 #include "entities/OdDbEntitiesLibrary.h"
@@ -23,6 +24,7 @@ constexpr OdRxRegistrationPair kLibraries[] = {
     {odTextRegisterLibrary, odTextUnregisterLibrary},
     {odDbRegisterLayoutsLibrary, odDbUnregisterLayoutsLibrary},
     {odDbRegisterFileIoLibrary, odDbUnregisterFileIoLibrary},
+    {odBridgeRegisterViewExtensions, odBridgeUnregisterViewExtensions},
 };
 
 class OdEngineModule : public OdDwgModule {
