@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "bridge/OdBridgeLibrary.h"
 #include "bridge/view/OdBridgeViewExtensions.h"
 #include "database/core/OdDbDatabaseLibrary.h"
 #include "database/core/OdDbDatabaseModule.h"
@@ -24,6 +25,7 @@ constexpr OdRxRegistrationPair kLibraries[] = {
     {odTextRegisterLibrary, odTextUnregisterLibrary},
     {odDbRegisterLayoutsLibrary, odDbUnregisterLayoutsLibrary},
     {odDbRegisterFileIoLibrary, odDbUnregisterFileIoLibrary},
+    {odBridgeRegisterLibrary, odBridgeUnregisterLibrary},
     {odBridgeRegisterViewExtensions, odBridgeUnregisterViewExtensions},
 };
 

@@ -8,7 +8,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbViewportTable.h"
-#include "gs/OdGiContextForDbDatabase.h"
+#include "gs/OdGsDatabaseContext.h"
 #include "gs/OdGsClientViewInfo.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbLayoutUpdater.h"
@@ -36,7 +36,7 @@ OdDbViewportPtr castViewport(const OdDbObjectPtr& object) {
   return viewport;
 }
 
-OdDbDatabase* databaseOf(OdGiContextForDbDatabase* context) {
+OdDbDatabase* databaseOf(OdGsDatabaseContext* context) {
   OdDbDatabase* database = context ? context->database() : nullptr;
   if (!database) throw OdError(eNoDatabase);
   return database;
@@ -82,7 +82,7 @@ void buildLineweightPixelTable(OdArray<OdUInt8>& table, double factor) {
 
 OdSmartPtr<OdRxIterator> listLegacyLights(OdDbDatabase*) { return OdSmartPtr<OdRxIterator>(); }
 
-OdGsLayoutHelperPtr buildViewsForActiveLayout(OdGsDevice* device, OdGiContextForDbDatabase* context) {
+OdGsLayoutHelperPtr buildViewsForActiveLayout(OdGsDevice* device, OdGsDatabaseContext* context) {
   OdDbDatabase* database = databaseOf(context);
   if (database->getTILEMODE()) return OdGsLayoutHelperPtr(setupModelLayoutViews(device, context));
   OdDbObjectPtr object;
@@ -100,7 +100,7 @@ OdGsLayoutHelperPtr buildViewsForActiveLayout(OdGsDevice* device, OdGiContextFor
 }
 
 OdGsLayoutHelperPtr buildViewsForLayout(const OdDbObjectId& layoutId, OdGsDevice* device,
-                                        OdGiContextForDbDatabase* context) {
+                                        OdGsDatabaseContext* context) {
   OdDbDatabase* database = databaseOf(context);
   OdDbLayoutPtr layout = openLayout(layoutId);
   const bool model = layout->fetchBlockRecordId() == database->idOfModelSpace();
@@ -109,7 +109,7 @@ OdGsLayoutHelperPtr buildViewsForLayout(const OdDbObjectId& layoutId, OdGsDevice
   return OdGsLayoutHelperPtr(setupPaperLayoutViews(device, layoutId, context));
 }
 
-OdGsModelLayoutHelperPtr setupModelLayoutViews(OdGsDevice* device, OdGiContextForDbDatabase* context) {
+OdGsModelLayoutHelperPtr setupModelLayoutViews(OdGsDevice* device, OdGsDatabaseContext* context) {
   OdDbDatabase* database = databaseOf(context);
   if (!device) throw OdError(eInvalidInput);
   device->assignDrawingContext(context->giContext());
@@ -159,7 +159,7 @@ OdGsModelLayoutHelperPtr setupModelLayoutViews(OdGsDevice* device, OdGiContextFo
 }
 
 OdGsPaperLayoutHelperPtr setupPaperLayoutViews(OdGsDevice* device, const OdDbObjectId& layoutId,
-                                               OdGiContextForDbDatabase* context) {
+                                               OdGsDatabaseContext* context) {
   OdDbDatabase* database = databaseOf(context);
   if (!device) throw OdError(eInvalidInput);
   device->assignDrawingContext(context->giContext());

@@ -6,7 +6,7 @@
 #include "gs/OdGsLayoutHelper.h"
 #include "runtime/OdArray.h"
 
-class OdGiContextForDbDatabase;
+class OdGsDatabaseContext;
 class OdRxIterator;
 class OdDbDatabase;
 
@@ -23,9 +23,9 @@ void buildLineweightPixelTable(OdArray<OdUInt8>& table, double factor);
 OdSmartPtr<OdRxIterator> listLegacyLights(OdDbDatabase* database);
 
 // The context must be bound to its database.
-OdGsLayoutHelperPtr buildViewsForActiveLayout(OdGsDevice* device, OdGiContextForDbDatabase* context);
+OdGsLayoutHelperPtr buildViewsForActiveLayout(OdGsDevice* device, OdGsDatabaseContext* context);
 OdGsLayoutHelperPtr buildViewsForLayout(const OdDbObjectId& layoutId, OdGsDevice* device,
-                                        OdGiContextForDbDatabase* context);
-OdGsModelLayoutHelperPtr setupModelLayoutViews(OdGsDevice* device, OdGiContextForDbDatabase* context);
+                                        OdGsDatabaseContext* context);
+OdGsModelLayoutHelperPtr setupModelLayoutViews(OdGsDevice* device, OdGsDatabaseContext* context);
 OdGsPaperLayoutHelperPtr setupPaperLayoutViews(OdGsDevice* device, const OdDbObjectId& layoutId,
-                                               OdGiContextForDbDatabase* context);
+                                               OdGsDatabaseContext* context);

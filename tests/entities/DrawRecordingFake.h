@@ -15,7 +15,7 @@
 #include "geometry/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiAbstractClipBoundary.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
-#include "gi/interfaces/OdGiDefaultContext.h"
+#include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiInvertedClipBoundary.h"
@@ -264,7 +264,7 @@ class FakeViewport : public OdGiViewport {
 };
 
 // A context that draws the given database (or any other object standing for one).
-class FakeContext : public OdGiDefaultContext {
+class FakeContext : public DummyContext {
  public:
   OdRxObject* drawingDatabase() const override { return database; }
   OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbIdStub*) const override { return OdSmartPtr<OdGiDrawable>(); }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "gi/interfaces/OdGiDefaultContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/DummyContext.h"
 #include "runtime/OdStaticRxObject.h"
@@ -11,8 +10,8 @@ namespace runtime_dummy_context_test {
 
 namespace {
 
-// The least concrete context: only what the default context leaves open.
-class BareContext : public OdGiDefaultContext {
+// A context that keeps its own plot switch and palette colour over the fixed answers.
+class BareContext : public DummyContext {
 public:
   OdRxObject* drawingDatabase() const override { return nullptr; }
   OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbIdStub*) const override { return {}; }

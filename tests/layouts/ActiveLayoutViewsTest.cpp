@@ -5,7 +5,7 @@
 
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
-#include "gs/OdGiContextForDbDatabase.h"
+#include "gs/OdGsDatabaseContext.h"
 #include "gs/OdGsClientViewInfo.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdGsLayoutViews.h"
@@ -101,7 +101,7 @@ class FakeDevice : public OdGsDevice {
   void setOutputRect(const OdGsDCRect&) override {}
 };
 
-class FakeContext : public OdGiContextForDbDatabase {
+class FakeContext : public OdGsDatabaseContext {
  public:
   OdDbDatabase* db = nullptr;
   bool wholeDevice = false;
@@ -144,7 +144,7 @@ class ActiveLayoutViews : public LayoutDatabaseFixture {
 
   ViewLog m_log;
   OdStaticRxObject<FakeDevice> m_device;
-  OdStaticRxObject<FakeContext> m_context;
+  FakeContext m_context;
 };
 
 TEST_F(ActiveLayoutViews, ModelLayoutGetsOneViewPerActiveRecordIgnoringCase) {

@@ -1,15 +1,16 @@
 #pragma once
-// The drawing context bound to a drawing database, as far as building a layout's views needs it.
-// The drawing-to-graphics bridge supplies the full context.
+// What building a layout's views asks of the drawing context bound to a database. The drawing
+// context over a database (in the bridge) answers it; layers below the bridge reach the context
+// only through this interface.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/OdTypes.h"
 
 class OdDbDatabase;
 class OdDbIdStub;
 class OdGiContext;
 struct OdGsClientViewInfo;
 
-class OdGiContextForDbDatabase : public OdRxObject {
+class OdGsDatabaseContext {
 public:
   // The bound database (null before binding).
   virtual OdDbDatabase* database() const = 0;
@@ -19,4 +20,7 @@ public:
   virtual bool contextFlagBit0() const { return false; }
   // Fills the view information record for a viewport.
   virtual void fillRecordFromDatabase(OdDbIdStub* viewportId, OdGsClientViewInfo& info) const = 0;
+
+protected:
+  ~OdGsDatabaseContext() = default;
 };

@@ -1,0 +1,460 @@
+// Text drawing and measuring of the default context, and its fixed answers.
+
+#include "bridge/context/OdGiDefaultContext.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "bridge/context/AddExtrusion.h"
+#include "database/core/OdDbDatabase.h"
+#include "geometry/OdGeExtents3d.h"
+#include "geometry/OdGeFlatVector.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "gi/conveyor/OdGiConveyorEntryPoint.h"
+#include "gi/conveyor/OdGiXformImpl.h"
+#include "gi/interfaces/OdGiCommonDraw.h"
+#include "gi/interfaces/OdGiGeometry.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiTextStyle.h"
+#include "gi/stages/OdGiFastExtCalc.h"
+#include "gi/stages/TextExtentsCache.h"
+#include "gs/vectorizer/OdGiExtCalc.h"
+#include "runtime/OdStaticRxObject.h"
+#include "text/fonts/OdTextIterator.h"
+
+ODRX_DEFINE_RTTI(OdGiDefaultContext, OdGiContext, OD_T("OdGiDefaultContext"))
+
+namespace {
+
+constexpr double kHeightTolerance = 1e-10;
+constexpr double kMaxOblique = 1.4835298641951802;  // 85 degrees
+constexpr double kTwoPi = 6.283185307179586;
+
+OdInt32 textLength(const OdChar* text, OdInt32 length) {
+  if (length >= 0) return length;
+  OdInt32 n = 0;
+  while (text[n] != 0 && n < 0x7FFFFFFF) ++n;
+  return n;
+}
+
+// The font height in font units; 1 where it would divide by (nearly) zero.
+double fontHeight(const OdFont* font) {
+  const double h = font ? font->ascentHeight() : 1.0;
+  return std::fabs(h) <= kHeightTolerance ? 1.0 : h;
+}
+
+OdGeMatrix3d translated(const OdGeMatrix3d& m, double x, double y) {
+  return m * OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(x, y, 0.0));
+}
+
+// The style with its fonts resolved: the caller's when they are, else a copy that loads them.
+class LoadedStyle {
+public:
+  LoadedStyle(const OdGiTextStyle* style, OdRxObject* database) : m_style(style) {
+    if (style && !style->fontsLoaded()) {
+      m_copy = *style;
+      m_copy.loadFonts(OdSmartPtr<OdDbDatabase>::cast(database).get());
+      m_style = &m_copy;
+    }
+  }
+  const OdGiTextStyle* get() const { return m_style; }
+
+private:
+  const OdGiTextStyle* m_style;
+  OdGiTextStyle m_copy;
+};
+
+// Character flags common to both text routines; the decoration bits are the caller's.
+OdUInt16 baseCharacterFlags(const OdGiTextStyle& style, bool flagB, bool flagA) {
+  OdUInt16 flags = 0;
+  if (style.isVertical()) flags |= OdTextCharProperties::kVertical;
+  if (flagB) flags |= OdTextCharProperties::kNoFaceData;
+  if (flagA) flags |= OdTextCharProperties::kFill;
+  return flags;
+}
+
+OdUInt16 styleDecoration(const OdGiTextStyle& style) {
+  OdUInt16 flags = 0;
+  if (style.isUnderlined()) flags |= OdTextCharProperties::kUnderline;
+  if (style.isOverlined()) flags |= OdTextCharProperties::kOverline;
+  if (style.isStrikeThrough()) flags |= OdTextCharProperties::kStrikeThrough;
+  return flags;
+}
+
+OdUInt16 iteratorDecoration(const OdTextIterator& it) {
+  OdUInt16 flags = 0;
+  if (it.underlineOn()) flags |= OdTextCharProperties::kUnderline;
+  if (it.overlineOn()) flags |= OdTextCharProperties::kOverline;
+  if (it.strikeThroughOn()) flags |= OdTextCharProperties::kStrikeThrough;
+  return flags;
+}
+
+constexpr OdUInt16 kDecoration =
+    OdTextCharProperties::kUnderline | OdTextCharProperties::kOverline | OdTextCharProperties::kStrikeThrough;
+
+// The two character matrices (font and big font) that advance together: an advance of the used
+// font moves the other by the same world distance.
+struct MatrixPair {
+  OdGeMatrix3d font;
+  OdGeMatrix3d bigFont;
+  double fontScale = 1.0;     // world units per font unit
+  double bigFontScale = 1.0;
+
+  void advance(bool big, double x, double y) {
+    if (big) {
+      bigFont = translated(bigFont, x, y);
+      const double r = bigFontScale / fontScale;
+      font = translated(font, x * r, y * r);
+    } else {
+      font = translated(font, x, y);
+      const double r = fontScale / bigFontScale;
+      bigFont = translated(bigFont, x * r, y * r);
+    }
+  }
+};
+
+// Walks the text as the fonts draw it, calling emit(font, code, matrix, properties, advance) for
+// each drawn character, and keeps the matrices in step. Iterations are bounded by the text's units.
+template <class Emit>
+void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bool raw, OdUInt16 baseFlags,
+              OdInt32 quality, bool decorationFromStyle, bool verticalPlacement, MatrixPair& matrices,
+              Emit&& emit) {
+  OdFont* font = style.font();
+  OdFont* bigFont = style.bigFont();
+  if (!font) return;
+  OdTextIterator it(text, length, raw, style.codePage(), font, bigFont);
+  OdTextCharProperties properties;
+  properties.tracking = style.trackingPercent();
+  properties.quality = quality;
+  const double h = fontHeight(font);
+  bool first = true;
+  for (OdInt64 guard = 0; guard <= static_cast<OdInt64>(length); ++guard) {
+    const OdUInt16 code = it.readNextCode();
+    if (code == 0) break;
+    if (!it.characterProduced()) continue;
+    properties.flags = baseFlags;
+    properties.flags |= decorationFromStyle ? styleDecoration(style) : iteratorDecoration(it);
+    const bool big = it.isBigFontCode() && bigFont;
+    OdFont* used = big ? bigFont : font;
+    double shift = 0.0;
+    if (verticalPlacement) {
+      OdGeFlatVector box;
+      used->characterBox(code, box, nullptr, nullptr, properties);
+      shift = (h - box.x) / 2.0;
+      matrices.advance(big, shift, first ? -h : 0.0);
+    }
+    OdGeFlatVector advance;
+    emit(used, code, big ? matrices.bigFont : matrices.font, properties, advance);
+    if (verticalPlacement) {
+      matrices.advance(big, -shift, 0.0);
+      advance.set(0.0, -h);
+    }
+    matrices.advance(big, advance.x, advance.y);
+    first = false;
+  }
+}
+
+// Sources of a private conveyor are detached before its stages go.
+struct TextConveyor {
+  OdGiConveyorEntryPoint entry;
+  OdStaticRxObject<OdGiXformImpl> xform;
+  OdStaticRxObject<AddExtrusion> extrusion;
+
+  TextConveyor(OdGiConveyorGeometry& destination, const OdGeVector3d* extrusionVector)
+      : extrusion(extrusionVector) {
+    extrusion.outputSide().routeTo(destination);
+    extrusion.inputSide().attachSource(xform.outputSide());
+    xform.inputSide().attachSource(entry);
+  }
+  ~TextConveyor() {
+    xform.inputSide().detachSource(entry);
+    extrusion.inputSide().detachSource(xform.outputSide());
+  }
+};
+
+// Restores the traits and the model transform that the draw-context routine changed.
+class DrawStateGuard {
+public:
+  DrawStateGuard(OdGiSubEntityTraits* traits, OdGiGeometry* geometry) : m_traits(traits), m_geometry(geometry) {}
+  ~DrawStateGuard() {
+    if (m_pushed && m_geometry) m_geometry->unstackMatrix();
+    if (m_traits) {
+      if (m_thicknessChanged) m_traits->assignThickness(m_thickness);
+      if (m_linetypeSaved) m_traits->assignLinetype(m_linetype);
+    }
+  }
+  void clearLinetype() {
+    if (!m_traits) return;
+    m_linetype = m_traits->currentLinetype();
+    m_linetypeSaved = true;
+    m_traits->assignLinetype(nullptr);
+  }
+  void scaleThickness(double factor) {
+    if (!m_traits) return;
+    const double t = m_traits->currentThickness();
+    if (std::fabs(t) <= kHeightTolerance) return;
+    m_thickness = t;
+    m_thicknessChanged = true;
+    m_traits->assignThickness(t / factor);
+  }
+  void pushInverse(const OdGeMatrix3d& inverse) {
+    if (!m_geometry) return;
+    m_geometry->stackMatrix(inverse);
+    m_pushed = true;
+  }
+
+private:
+  OdGiSubEntityTraits* m_traits;
+  OdGiGeometry* m_geometry;
+  OdDbIdStub* m_linetype = nullptr;
+  double m_thickness = 0.0;
+  bool m_linetypeSaved = false;
+  bool m_thicknessChanged = false;
+  bool m_pushed = false;
+};
+
+// Pushes a character matrix for the length of one emission.
+class MatrixScope {
+public:
+  MatrixScope(OdGiGeometry* geometry, const OdGeMatrix3d& m) : m_geometry(geometry) {
+    if (m_geometry) m_geometry->stackMatrix(m);
+  }
+  ~MatrixScope() {
+    if (m_geometry) m_geometry->unstackMatrix();
+  }
+  MatrixScope(const MatrixScope&) = delete;
+  MatrixScope& operator=(const MatrixScope&) = delete;
+
+private:
+  OdGiGeometry* m_geometry;
+};
+
+bool obliqueApplies(double a) {
+  return a != 0.0 && (a <= kMaxOblique || kTwoPi - a <= kMaxOblique);
+}
+
+// Scaling of the draw-context routine for one font, with shear and mirrors.
+OdGeMatrix3d styleMatrix(const OdGiTextStyle& style, const OdFont* font) {
+  const double s = style.textHeight() / fontHeight(font);
+  OdGeMatrix3d m = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(s * style.widthFactor(), s, s));
+  const double a = style.slantAngle();
+  if (obliqueApplies(a)) {
+    OdGeMatrix3d shear;
+    shear.entry[0][1] = std::tan(a);
+    m = m * shear;
+  }
+  OdGeMatrix3d mirror;
+  if (style.isBackwards()) mirror.entry[0][0] = -1.0;
+  if (style.isUpsideDown()) mirror.entry[1][1] = -1.0;
+  return mirror * m;
+}
+
+void storeDouble(OdUInt8* block, double value) { std::memcpy(block, &value, sizeof value); }
+
+TextExtentsKey measureKey(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, OdUInt32 flags) {
+  TextExtentsKey key;
+  key.value = flags;
+  key.text = OdString(text, length);
+  key.strings[0] = style.fontName();
+  key.strings[1] = style.bigFontName();
+  key.strings[2] = style.typeface();
+  storeDouble(key.style, style.textHeight());
+  storeDouble(key.style + 8, style.widthFactor());
+  storeDouble(key.style + 16, style.slantAngle());
+  storeDouble(key.style + 24, style.trackingPercent());
+  const OdUInt32 words[2] = {style.flags(), style.trueTypeFlags()};
+  std::memcpy(key.style + 32, words, sizeof words);
+  const OdInt32 codePage = style.codePage();
+  key.value |= static_cast<OdUInt32>(codePage & 0xFFFF) << 16;
+  key.computeHash();
+  return key;
+}
+
+}  // namespace
+
+void OdGiDefaultContext::fillDefaultTextStyle(OdGiTextStyle& style) const {
+  style.assignAll(OD_T("simplex.shx"), OdString(), 1.0, 1.0, 0.0, 0.0, false, false, false, false, false);
+}
+
+void OdGiDefaultContext::drawCharacter(OdGiConveyorGeometry* geometry, const OdGePoint3d& position,
+                                       const OdGeVector3d& direction, const OdGeVector3d& upVector, OdChar code,
+                                       const OdGiTextStyle* style, const OdGeVector3d* extrusion) const {
+  drawTextRun(geometry, position, direction, upVector, &code, 1, true, style, extrusion);
+}
+
+void OdGiDefaultContext::drawShapeCode(OdGiCommonDraw* draw, OdGePoint3d& endPosition, int shapeCode,
+                                       const OdGiTextStyle* style) const {
+  const OdChar code = static_cast<OdChar>(shapeCode);
+  drawTextRunInDraw(draw, endPosition, &code, 1, style, 0x10);
+}
+
+void OdGiDefaultContext::drawTextRun(OdGiConveyorGeometry* destination, const OdGePoint3d& position,
+                                     const OdGeVector3d& direction, const OdGeVector3d& upVector,
+                                     const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle* style,
+                                     const OdGeVector3d* extrusion) const {
+  if (!text || length == 0 || !destination || !style) return;
+  length = textLength(text, length);
+  if (length == 0) return;
+  LoadedStyle loaded(style, drawingDatabase());
+  const OdGiTextStyle& s = *loaded.get();
+  if (!s.font()) return;
+
+  // Shape-font strokes take the text's extrusion; outline glyphs pass as they are.
+  TextConveyor conveyor(*destination, s.isShapeFont() ? extrusion : nullptr);
+
+  MatrixPair matrices;
+  OdGeMatrix3d frame;
+  frame.setFromAxes(position, direction, upVector, direction.crossProduct(upVector));
+  const double h = fontHeight(s.font());
+  const double hb = fontHeight(s.bigFont());
+  matrices.fontScale = 1.0 / h;
+  matrices.bigFontScale = 1.0 / hb;
+  matrices.font = frame * OdGeMatrix3d::makeUniformScaling(1.0 / h);
+  matrices.bigFont = frame * OdGeMatrix3d::makeUniformScaling(1.0 / hb);
+
+  const bool vertical = s.isVertical() && !s.font()->isShapeFont() && verticalGlyphQuery();
+  const OdUInt16 flags = baseCharacterFlags(s, textFlagQueryB(), textFlagQueryA());
+  walkText(s, text, length, raw, flags, static_cast<OdInt32>(textQualitySetting()), raw, vertical, matrices,
+           [&](OdFont* font, OdUInt16 code, const OdGeMatrix3d& m, const OdTextCharProperties& properties,
+               OdGeFlatVector& advance) {
+             conveyor.xform.loadMatrix(m);
+             font->emitCharacterGeometry(code, advance, &conveyor.entry.geometry(), properties);
+           });
+}
+
+void OdGiDefaultContext::drawTextWithStyleValues(OdGiCommonDraw* draw, const OdGePoint3d& position, double height,
+                                                 double, double, double, double, const OdChar* text) const {
+  if (!draw || !text) return;
+  OdGiGeometry* geometry = draw->baseGeometry();
+  if (!geometry) return;
+  OdGiTextStyle style;
+  style.markFontsLoaded(true);
+  style.assignTextHeight(height);
+  geometry->drawTextStyled(position, OdGeVector3d(0.0, 0.0, 1.0), OdGeVector3d(1.0, 0.0, 0.0), text, -1, true,
+                           &style);
+}
+
+void OdGiDefaultContext::drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& endPosition, const OdChar* text,
+                                           OdInt32 length, const OdGiTextStyle* style, OdUInt32 flags) const {
+  endPosition = OdGePoint3d();
+  if (!text || length == 0 || !draw || !style) return;
+  length = textLength(text, length);
+  if (length == 0) return;
+  LoadedStyle loaded(style, drawingDatabase());
+  const OdGiTextStyle& s = *loaded.get();
+  OdFont* font = s.font();
+  if (!font) return;
+  OdGiGeometry* geometry = draw->baseGeometry();
+
+  DrawStateGuard state(draw->entityTraits(), geometry);
+  state.clearLinetype();
+  const double scale = s.textHeight() / fontHeight(font);
+  state.scaleThickness(scale);
+
+  MatrixPair matrices;
+  matrices.fontScale = scale;
+  matrices.bigFontScale = s.textHeight() / fontHeight(s.bigFont());
+  matrices.font = styleMatrix(s, font);
+  matrices.bigFont = styleMatrix(s, s.bigFont());
+  if (geometry) {
+    const OdGeMatrix3d model = geometry->stackedModelMatrix();
+    matrices.font = model * matrices.font;
+    matrices.bigFont = model * matrices.bigFont;
+    // Characters are pushed in world coordinates.
+    if (model != OdGeMatrix3d()) state.pushInverse(model.inverse());
+  }
+
+  const OdGiContext* own = draw->drawContext();
+  const bool shape = (flags & 0x10) != 0;
+  OdUInt16 base = baseCharacterFlags(s, textFlagQueryB(), own && own->textFlagQueryA());
+  if (flags & 0x8) base |= OdTextCharProperties::kMeasuring;
+  const OdInt32 quality = own ? static_cast<OdInt32>(own->textQualitySetting()) : 50;
+  const bool raw = (flags & 0x4) != 0;
+
+  auto emit = [&](OdFont* used, OdUInt16 code, const OdGeMatrix3d& m, const OdTextCharProperties& properties,
+                  OdGeFlatVector& advance) {
+    MatrixScope scope(geometry, m);
+    used->emitCharacterVariant(code, advance, draw, properties);
+  };
+  if (shape && font->isShapeFont()) {
+    OdTextCharProperties properties;
+    properties.flags = base;
+    if (draw->regenerationKind() == 7) properties.flags |= styleDecoration(s);
+    properties.tracking = s.trackingPercent();
+    properties.quality = quality;
+    OdGeFlatVector advance;
+    emit(font, static_cast<OdUInt16>(text[0]), matrices.font, properties, advance);
+    matrices.advance(false, advance.x, advance.y);
+  } else {
+    // A single shape code takes its decoration from the style only in regeneration kind 7.
+    const bool styleDecorates = raw || shape;
+    OdGiTextStyle undecorated;
+    const OdGiTextStyle* walked = &s;
+    if (shape && draw->regenerationKind() != 7) {
+      undecorated = s;
+      undecorated.switchUnderline(false);
+      undecorated.switchOverline(false);
+      undecorated.switchStrikeThrough(false);
+      walked = &undecorated;
+    }
+    const bool vertical = s.isVertical() && !font->isShapeFont() && verticalGlyphQuery();
+    walkText(*walked, text, length, raw || shape, base, quality, styleDecorates, vertical, matrices, emit);
+  }
+  endPosition = OdGeMatrix3d::transformPoint(matrices.font, OdGePoint3d());
+}
+
+void OdGiDefaultContext::measureText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, OdUInt32 flags,
+                                     OdGePoint3d& minPoint, OdGePoint3d& maxPoint, OdGePoint3d* endPosition) const {
+  minPoint = maxPoint = OdGePoint3d();
+  if (endPosition) *endPosition = OdGePoint3d();
+  if (!text || length == 0) return;
+  length = textLength(text, length);
+  if (length == 0) return;
+  const TextExtentsKey key = measureKey(style, text, length, flags);
+  TextExtents cached;
+  if (textExtentsLookup(key, cached)) {
+    minPoint = cached.minPoint;
+    maxPoint = cached.maxPoint;
+    if (endPosition) *endPosition = cached.endPosition;
+    return;
+  }
+  OdStaticRxObject<OdGiExtCalc> calc;
+  calc.useGiContext(const_cast<OdGiDefaultContext*>(this));
+  OdGiTextStyle unmirrored(style);
+  unmirrored.switchFlag02(false);
+  unmirrored.switchFlag80(false);
+  TextExtents result;
+  drawTextRunInDraw(&calc, result.endPosition, text, length, &unmirrored, flags);
+  OdGeExtents3d box;
+  calc.accumulatedExtents(box);
+  const OdGePoint3d& lo = box.minPoint();
+  const OdGePoint3d& hi = box.maxPoint();
+  if (lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z) {
+    result.minPoint = lo;
+    result.maxPoint = hi;
+  }
+  textExtentsStore(key, result);
+  minPoint = result.minPoint;
+  maxPoint = result.maxPoint;
+  if (endPosition) *endPosition = result.endPosition;
+}
+
+void OdGiDefaultContext::measureTextFast(const OdGiTextStyle& style, int code, OdGePoint3d& minPoint,
+                                         OdGePoint3d& maxPoint) const {
+  minPoint = maxPoint = OdGePoint3d();
+  OdStaticRxObject<OdGiFastExtCalc> calc;
+  calc.setContext(const_cast<OdGiDefaultContext*>(this));
+  OdGiTextStyle unmirrored(style);
+  unmirrored.switchFlag02(false);
+  unmirrored.switchFlag80(false);
+  OdGePoint3d end;
+  drawShapeCode(&calc, end, code, &unmirrored);
+  OdGeExtents3d box;
+  calc.extents(box);
+  const OdGePoint3d& lo = box.minPoint();
+  const OdGePoint3d& hi = box.maxPoint();
+  if (lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z) {
+    minPoint = lo;
+    maxPoint = hi;
+  }
+}
