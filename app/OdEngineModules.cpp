@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "bridge/OdBridgeLibrary.h"
+#include "bridge/layout/OdGsLayoutHelperImpl.h"
 #include "bridge/view/OdBridgeViewExtensions.h"
 #include "database/core/OdDbDatabaseLibrary.h"
 #include "database/core/OdDbDatabaseModule.h"
@@ -27,6 +28,7 @@ constexpr OdRxRegistrationPair kLibraries[] = {
     {odDbRegisterFileIoLibrary, odDbUnregisterFileIoLibrary},
     {odBridgeRegisterLibrary, odBridgeUnregisterLibrary},
     {odBridgeRegisterViewExtensions, odBridgeUnregisterViewExtensions},
+    {odBridgeRegisterLayoutHelpers, odBridgeUnregisterLayoutHelpers},
 };
 
 class OdEngineModule : public OdDwgModule {

@@ -1,0 +1,55 @@
+#pragma once
+// A recording device for the layout helper tests: its views draw through their vectorizer into a
+// geometry that counts what arrives.
+
+#include "bridge/context/OdGiContextForDbDatabase.h"
+#include "bridge/layout/OdGsLayoutHelperImpl.h"
+#include "gi/conveyor/OdGiEmptyGeometry.h"
+#include "gs/device/OdGsBaseVectorizeView.h"
+#include "layouts/OdGsLayoutViews.h"
+#include "runtime/OdRxObjectImpl.h"
+
+namespace layouthelpertest {
+
+class CountingGeometry : public OdGiEmptyGeometry {
+ public:
+  int primitives = 0;
+  void receivePolyline(OdInt32, const OdGePoint3d*, const OdGeVector3d*, const OdGeVector3d*, OdInt32) override {
+    ++primitives;
+  }
+  void receivePolygon(OdInt32, const OdGePoint3d*, const OdGeVector3d*, const OdGeVector3d*) override { ++primitives; }
+  void receiveCircle(const OdGePoint3d&, double, const OdGeVector3d&, const OdGeVector3d*) override { ++primitives; }
+};
+
+class RecordingView : public OdGsBaseViewVectorizer {
+ public:
+  RecordingView() { vectorizer().vectorizerOutput().routeTo(geometry); }
+  CountingGeometry geometry;
+  int updates = 0;
+  int contourCount() const { return static_cast<int>(m_contourCounts.size()); }
+  void updateView() override {
+    ++updates;
+    OdGsBaseViewVectorizer::updateView();
+  }
+};
+
+class RecordingDevice : public OdGsBaseVectorizeDevice {
+ protected:
+  OdGsViewImplPtr createView() override { return OdGsViewImplPtr(OdRxObjectImpl<RecordingView>::createObject().get()); }
+};
+
+inline OdSmartPtr<RecordingDevice> newRecordingDevice() {
+  OdSmartPtr<RecordingDevice> device = OdRxObjectImpl<RecordingDevice>::createObject();
+  device->setOutputRect(OdGsDCRect{0, 0, 800, 600});
+  return device;
+}
+
+inline RecordingView* recordingView(OdGsView* view) { return static_cast<RecordingView*>(OdGsViewImplPtr::cast(view).get()); }
+
+// Updates the helper whichever kind it is.
+inline void updateHelper(OdGsLayoutHelper* helper) {
+  if (auto* model = dynamic_cast<OdGsModelLayoutHelperImpl*>(helper)) model->updateDevice(nullptr);
+  if (auto* paper = dynamic_cast<OdGsPaperLayoutHelperImpl*>(helper)) paper->updateDevice(nullptr);
+}
+
+}  // namespace layouthelpertest
