@@ -104,6 +104,28 @@ TEST_F(LayoutHelpers, ActiveViewportLimitHidesViewsPastIt) {
   EXPECT_EQ(shownViews(), 3);
 }
 
+TEST_F(LayoutHelpers, ViewportEditsReachTheirViews) {
+  addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true);
+  const OdDbObjectId first = addFloatingViewport(60, 40, OdGePoint3d(40, 100, 0))->ownId();
+  addFloatingViewport(60, 40, OdGePoint3d(140, 100, 0));
+  OdGsPaperLayoutHelperImpl* helper = paperHelper();
+  ASSERT_NE(helper, nullptr);
+  ASSERT_EQ(m_device->viewCount(), 3);
+  OdGsViewPtr view(m_device->viewByIndex(1));
+  {
+    OdDbViewportPtr viewport(first.fetchObjectOrThrow(OdDb::kForWrite).get());
+    viewport->setViewHeightValue(400);
+  }
+  EXPECT_TRUE(near(viewExtensionOf(view.get())->fetchFieldHeight(view.get()), 400.0));
+
+  // Erased, the viewport's view leaves the device with its record; the other view stays.
+  OdGsViewPtr other(m_device->viewByIndex(2));
+  first.fetchObjectOrThrow(OdDb::kForWrite)->setErasedState(true);
+  ASSERT_EQ(m_device->viewCount(), 2);
+  EXPECT_EQ(helper->records().size(), 2u);
+  EXPECT_EQ(static_cast<OdGsView*>(m_device->viewByIndex(1)), other.get());
+}
+
 TEST_F(LayoutHelpers, ViewOfViewportThatDoesNotOpenIsLeftUnlinked) {
   addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true);
   OdGsPaperLayoutHelperImpl* helper = paperHelper();
