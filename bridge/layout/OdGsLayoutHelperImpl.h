@@ -139,42 +139,66 @@ public:
   void forwardInvalidateEverything();
 };
 
-class OdGsModelLayoutHelperImpl : public OdGsModelLayoutHelper, public OdGsLayoutHelperIntCallback {
+// The device and helper operations both kinds share.
+template <class Base>
+class OdGsLayoutHelperImpl : public Base {
 public:
-  ~OdGsModelLayoutHelperImpl() override;
-
-  // Device operations.
   void setOutputRect(const OdGsDCRect& rect) override { m_core.forwardOutputRect(rect); }
   void assignDrawingContext(OdGiContext* context) override { m_core.forwardContext(context); }
   OdGsViewPtr makeView(const OdGsClientViewInfo* info, OdGsModel* model) override {
     return m_core.forwardMakeView(info, model);
   }
-  void adoptView(OdGsView* view) override;
-  void placeViewAt(int index, OdGsView* view);
-  bool dropViewAt(int index);
-  bool dropView(OdGsView* view);
-  void dropAllViews();
-  void updateDevice(OdGsDCRect* changed);
   bool acceptsModel() const { return false; }
   int viewCount() const { return m_core.viewCount(); }
   OdGsViewImpl* viewAt(int index) const { return m_core.viewAt(index); }
   OdGsDevicePtr wrappedDevice() const { return m_core.m_int.m_device; }
 
-  // Layout helper operations.
   OdGsModel* gsModel() const override { return m_core.m_int.m_model.get(); }
   OdGsModel* sharedGsModel() const { return gsModel(); }
   void makeViewActive(OdDbIdStub* viewportId) override { m_core.selectViewOfViewport(OdDbObjectId(viewportId)); }
-  void finishSetup(OdDbIdStub* viewportTableId) override;
   void boundLayoutId(OdDbObjectId& out) const { out = m_core.m_int.m_layoutId; }
   OdGsViewPtr currentView() const { return m_core.currentView(); }
   void selectCurrentView(OdGsView* view) { m_core.selectCurrentView(view); }
   bool selectViewOfViewport(const OdDbObjectId& id) { return m_core.selectViewOfViewport(id); }
-  bool selectViewAtPoint(const OdGeFlatPoint& point) { return m_core.pickViewAtPoint(point, -1, -1); }
   void relinkViewsToViewports() { m_core.relinkViewsToViewports(); }
+
+  virtual bool dropViewAt(int index) = 0;
+  // False when the view is not the device's.
+  bool dropView(OdGsView* view) {
+    const int index = m_core.indexOfView(view);
+    return index >= 0 && dropViewAt(index);
+  }
+
+  OdGsLayoutHelperCore m_core;
+
+protected:
+  // Before the helper goes: its links are removed while linking is on.
+  void unlinkBeforeDestruction() noexcept {
+    try {
+      if (m_core.m_int.linkingEnabled()) {
+        m_core.unlinkAllViews();
+        m_core.m_int.m_callback = nullptr;
+      }
+    } catch (...) {
+    }
+  }
+};
+
+class OdGsModelLayoutHelperImpl : public OdGsLayoutHelperImpl<OdGsModelLayoutHelper>,
+                                  public OdGsLayoutHelperIntCallback {
+public:
+  ~OdGsModelLayoutHelperImpl() override { unlinkBeforeDestruction(); }
+
+  void adoptView(OdGsView* view) override;
+  void placeViewAt(int index, OdGsView* view);
+  bool dropViewAt(int index) override;
+  void dropAllViews();
+  void updateDevice(OdGsDCRect* changed);
+  void finishSetup(OdDbIdStub* viewportTableId) override;
+  bool selectViewAtPoint(const OdGeFlatPoint& point) { return m_core.pickViewAtPoint(point, -1, -1); }
 
   void objectModified(const OdDbObject* object) override;
 
-  OdGsLayoutHelperCore m_core;
   bool m_lineweightsShown = false;
   double m_lineweightScale = 0.55;
   OdDbObjectId m_viewportTableId;
@@ -191,42 +215,25 @@ struct PaperViewRecord {
   std::vector<OdGePoint3d> loopPoints;
 };
 
-class OdGsPaperLayoutHelperImpl : public OdGsPaperLayoutHelper, public OdGsLayoutHelperIntCallback {
+class OdGsPaperLayoutHelperImpl : public OdGsLayoutHelperImpl<OdGsPaperLayoutHelper>,
+                                  public OdGsLayoutHelperIntCallback {
 public:
-  ~OdGsPaperLayoutHelperImpl() override;
+  ~OdGsPaperLayoutHelperImpl() override { unlinkBeforeDestruction(); }
 
-  // Device operations.
   void setOutputRect(const OdGsDCRect& rect) override;
-  void assignDrawingContext(OdGiContext* context) override { m_core.forwardContext(context); }
-  OdGsViewPtr makeView(const OdGsClientViewInfo* info, OdGsModel* model) override {
-    return m_core.forwardMakeView(info, model);
-  }
   void adoptView(OdGsView* view) override;
   void placeViewAt(int index, OdGsView* view);
-  bool dropViewAt(int index);
-  bool dropView(OdGsView* view);
+  bool dropViewAt(int index) override;
   void dropAllViews();
   void updateDevice(OdGsDCRect* changed);
-  bool acceptsModel() const { return false; }
-  int viewCount() const { return m_core.viewCount(); }
-  OdGsViewImpl* viewAt(int index) const { return m_core.viewAt(index); }
-  OdGsDevicePtr wrappedDevice() const { return m_core.m_int.m_device; }
 
   // Layout helper operations, in the names the layout set-up calls.
-  OdGsModel* gsModel() const override { return m_core.m_int.m_model.get(); }
-  void makeViewActive(OdDbIdStub* viewportId) override { m_core.selectViewOfViewport(OdDbObjectId(viewportId)); }
   bool assignOverallView(OdGsView* view) override;
   void setupViewFromViewport(int viewIndex, OdRxObject* viewport) override;
   OdGsViewPtr addViewportView(OdRxObject* viewport) override { return appendViewForViewport(viewport); }
   void finishSetup() override { initPaperViewportLinks(); }
 
-  OdGsModel* sharedGsModel() const { return gsModel(); }
-  void boundLayoutId(OdDbObjectId& out) const { out = m_core.m_int.m_layoutId; }
-  OdGsViewPtr currentView() const { return m_core.currentView(); }
-  void selectCurrentView(OdGsView* view) { m_core.selectCurrentView(view); }
-  bool selectViewOfViewport(const OdDbObjectId& id) { return m_core.selectViewOfViewport(id); }
   bool selectViewAtPoint(const OdGeFlatPoint& point);
-  void relinkViewsToViewports() { m_core.relinkViewsToViewports(); }
   OdGsViewPtr overallPaperView() const;
   void assignOverallPaperView(OdGsView* view);
   void syncViewWithViewport(OdGsView* view, OdRxObject* viewport);
@@ -243,7 +250,6 @@ public:
   void syncViewAt(int index, const OdDbObject* viewport);
   const std::vector<PaperViewRecord>& records() const { return m_records; }
 
-  OdGsLayoutHelperCore m_core;
   std::vector<PaperViewRecord> m_records;
   std::vector<OdDbObjectId> m_knownViewports;
   OdDbObjectId m_followedCurrent;

@@ -10,16 +10,6 @@
 #include "layouts/OdGsLayoutViews.h"
 #include "runtime/OdError.h"
 
-OdGsModelLayoutHelperImpl::~OdGsModelLayoutHelperImpl() {
-  try {
-    if (m_core.m_int.linkingEnabled()) {
-      m_core.unlinkAllViews();
-      m_core.m_int.m_callback = nullptr;
-    }
-  } catch (...) {
-  }
-}
-
 void OdGsModelLayoutHelperImpl::adoptView(OdGsView* view) {
   m_core.forwardAdopt(view);
   if (m_core.m_int.linkingEnabled()) m_core.linkView(view, nullptr);
@@ -34,12 +24,6 @@ bool OdGsModelLayoutHelperImpl::dropViewAt(int index) {
   if (m_core.m_int.linkingEnabled())
     if (OdGsViewImpl* view = m_core.viewAt(index)) m_core.unlinkView(view);
   return m_core.forwardDropAt(index);
-}
-
-bool OdGsModelLayoutHelperImpl::dropView(OdGsView* view) {
-  const int index = m_core.indexOfView(view);
-  if (index < 0) return false;
-  return dropViewAt(index);
 }
 
 void OdGsModelLayoutHelperImpl::dropAllViews() {

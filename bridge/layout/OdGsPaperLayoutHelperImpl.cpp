@@ -46,16 +46,6 @@ OdGeFlatPoint mapped(const OdGeMatrix3d& m, double x, double y) {
 
 }  // namespace
 
-OdGsPaperLayoutHelperImpl::~OdGsPaperLayoutHelperImpl() {
-  try {
-    if (m_core.m_int.linkingEnabled()) {
-      m_core.unlinkAllViews();
-      m_core.m_int.m_callback = nullptr;
-    }
-  } catch (...) {
-  }
-}
-
 // ---- Views and records ----------------------------------------------------------------------------
 
 void OdGsPaperLayoutHelperImpl::adoptView(OdGsView* view) {
@@ -81,13 +71,6 @@ bool OdGsPaperLayoutHelperImpl::dropViewAt(int index) {
   if (dropped && index >= 0 && std::size_t(index) < m_records.size())
     m_records.erase(m_records.begin() + index);
   return dropped;
-}
-
-bool OdGsPaperLayoutHelperImpl::dropView(OdGsView* view) {
-  const int index = m_core.indexOfView(view);
-  if (index < 0) return false;
-  if (m_core.m_int.linkingEnabled()) m_core.unlinkView(view);
-  return dropViewAt(index);
 }
 
 void OdGsPaperLayoutHelperImpl::dropAllViews() {

@@ -2,15 +2,13 @@
 // The abstract view over a graphics view: camera, field, lens, clipping and render mode come from
 // the view; what only drawing objects keep (offset, UCS, elevation, clip at eye) has fixed answers.
 
-#include "bridge/view/OdAbstractViewPE.h"
+#include "bridge/view/OdDbViewportDataImpl.h"
 
 class OdAbstractViewPeForGsView : public OdAbstractViewPE {
 public:
   ODRX_DECLARE_MEMBERS(OdAbstractViewPeForGsView);
 
-  OdGeFlatPoint deviceAreaLowerLeft(const OdRxObject* obj) const override;
-  OdGeFlatPoint deviceAreaUpperRight(const OdRxObject* obj) const override;
-  void assignDeviceArea(OdRxObject* obj, const OdGeFlatPoint& lowerLeft, const OdGeFlatPoint& upperRight) const override;
+  OD_VIEW_AREA_OVERRIDES
   OdGePoint3d fetchViewTarget(const OdRxObject* obj) const override;
   OdGeVector3d fetchViewDirection(const OdRxObject* obj) const override;
   OdGeVector3d fetchUpVector(const OdRxObject* obj) const override;

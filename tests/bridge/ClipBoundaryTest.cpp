@@ -5,9 +5,8 @@
 #include "entities/OdDbCircle.h"
 #include "gi/interfaces/OdGiPolyline.h"
 #include "geometry/OdGeLineSeg2d.h"
-#include "gi/interfaces/OdGiModule.h"
 #include "runtime/OdError.h"
-#include "tests/bridge/ViewTestSupport.h"
+#include "tests/bridge/LayoutTestSupport.h"
 
 namespace bridge_clip_boundary_test {
 
@@ -40,17 +39,7 @@ class Square : public OdGiPolyline {
   void widthsAt(OdUInt32, double& start, double& end) const override { start = end = width; }
 };
 
-class ClipLoops : public ViewDatabaseFixture {
- protected:
-  void SetUp() override {
-    ViewDatabaseFixture::SetUp();
-    loadGiModule();
-  }
-  void TearDown() override {
-    releaseGiModule();
-    ViewDatabaseFixture::TearDown();
-  }
-};
+class ClipLoops : public layouthelpertest::GraphicsDatabaseFixture {};
 
 TEST_F(ClipLoops, RunsJoinIntoLoops) {
   ClippingBoundaryBuilder builder;

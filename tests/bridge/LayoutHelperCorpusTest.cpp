@@ -10,29 +10,25 @@
 #include "database/objects/OdDbDictionaryIterator.h"
 #include "runtime/OdError.h"
 #include "tests/bridge/LayoutTestSupport.h"
-#include "tests/bridge/context/GraphicsModules.h"
 #include "tests/support/DrawingCorpus.h"
 
 namespace bridge_layout_helper_corpus_test {
 
 using namespace layouthelpertest;
 
+// The graphics interface module runs for each drawing.
 class LayoutHelperCorpus : public corpus::DrawingTest {
- public:
-  static void SetUpTestSuite() {
-    corpus::DrawingTest::SetUpTestSuite();
-    giModule() = bridge_graphics_modules::loadGiModule();
+ protected:
+  void SetUp() override {
+    corpus::DrawingTest::SetUp();
+    if (IsSkipped()) return;
+    loadGiModule();
+    m_giLoaded = true;
   }
-  static void TearDownTestSuite() {
-    corpus::releaseLoaded();
-    giModule() = nullptr;
-    bridge_graphics_modules::dropGiModule();
-    corpus::DrawingTest::TearDownTestSuite();
+  void TearDown() override {
+    if (m_giLoaded) releaseGiModule();
   }
-  static OdRxModulePtr& giModule() {
-    static OdRxModulePtr module;
-    return module;
-  }
+  bool m_giLoaded = false;
 };
 
 std::vector<OdDbObjectId> layoutsOf(OdDbDatabase* db) {
@@ -45,7 +41,6 @@ std::vector<OdDbObjectId> layoutsOf(OdDbDatabase* db) {
 }
 
 TEST_P(LayoutHelperCorpus, EveryLayoutDrawsThroughItsHelper) {
-  ASSERT_FALSE(giModule().isNull());
   int error = 0;
   // A fresh database: the layout set-up may complete a paper layout's sheet.
   OdDbDatabasePtr db = corpus::loadDrawing(GetParam().file, error);

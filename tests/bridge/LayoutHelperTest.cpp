@@ -4,7 +4,6 @@
 
 #include "database/core/OdDbHostAppServices.h"
 #include "entities/OdDbCircle.h"
-#include "gi/interfaces/OdGiModule.h"
 #include "runtime/OdError.h"
 #include "tests/bridge/LayoutTestSupport.h"
 #include "tests/bridge/ViewTestSupport.h"
@@ -14,20 +13,8 @@ namespace bridge_layout_helper_test {
 using namespace layouthelpertest;
 using namespace viewtest;
 
-class LayoutHelpers : public ViewDatabaseFixture {
+class LayoutHelpers : public GraphicsDatabaseFixture {
  protected:
-  void SetUp() override {
-    ViewDatabaseFixture::SetUp();
-    loadGiModule();
-    m_context.bindDatabase(m_db.get(), false);
-  }
-  void TearDown() override {
-    m_helper = nullptr;
-    m_device = nullptr;
-    m_context.bindDatabase(nullptr, false);
-    releaseGiModule();
-    ViewDatabaseFixture::TearDown();
-  }
   OdDbObjectId paperLayoutId() {
     OdDbBlockTableRecordPtr paper(m_db->idOfPaperSpace().fetchObjectOrThrow(OdDb::kForRead).get());
     return paper->layoutId();
@@ -51,10 +38,6 @@ class LayoutHelpers : public ViewDatabaseFixture {
     for (int i = 0; i < m_device->viewCount(); ++i) shown += m_device->viewByIndex(i)->isDisplayAllowed() ? 1 : 0;
     return shown;
   }
-
-  OdStaticRxObject<OdGiContextForDbDatabase> m_context;
-  OdSmartPtr<RecordingDevice> m_device;
-  OdGsLayoutHelperPtr m_helper;
 };
 
 TEST_F(LayoutHelpers, ViewportsArePlacedOnTheSheetAndClipped) {

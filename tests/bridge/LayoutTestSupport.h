@@ -7,7 +7,9 @@
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "layouts/OdGsLayoutViews.h"
+#include "gi/interfaces/OdGiModule.h"
 #include "runtime/OdRxObjectImpl.h"
+#include "tests/bridge/ViewTestSupport.h"
 
 namespace layouthelpertest {
 
@@ -51,5 +53,27 @@ inline void updateHelper(OdGsLayoutHelper* helper) {
   if (auto* model = dynamic_cast<OdGsModelLayoutHelperImpl*>(helper)) model->updateDevice(nullptr);
   if (auto* paper = dynamic_cast<OdGsPaperLayoutHelperImpl*>(helper)) paper->updateDevice(nullptr);
 }
+
+// A new database with the graphics interface module running and a drawing context bound to it; the
+// device and helper a test makes go before the database.
+class GraphicsDatabaseFixture : public viewtest::ViewDatabaseFixture {
+ protected:
+  void SetUp() override {
+    viewtest::ViewDatabaseFixture::SetUp();
+    loadGiModule();
+    m_context.bindDatabase(m_db.get(), false);
+  }
+  void TearDown() override {
+    m_helper = nullptr;
+    m_device = nullptr;
+    m_context.bindDatabase(nullptr, false);
+    releaseGiModule();
+    viewtest::ViewDatabaseFixture::TearDown();
+  }
+
+  OdStaticRxObject<OdGiContextForDbDatabase> m_context;
+  OdSmartPtr<RecordingDevice> m_device;
+  OdGsLayoutHelperPtr m_helper;
+};
 
 }  // namespace layouthelpertest

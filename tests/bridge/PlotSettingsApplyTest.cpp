@@ -2,7 +2,6 @@
 // output rectangle in points, rotation, and the scales that would divide by zero.
 
 #include "bridge/layout/OdPlotSettingsApply.h"
-#include "gi/interfaces/OdGiModule.h"
 #include "layouts/OdDbPlotSettingsImpl.h"
 #include "runtime/OdError.h"
 #include "tests/bridge/LayoutTestSupport.h"
@@ -24,24 +23,7 @@ struct Case {
   OdGsDCRect area, output;
 };
 
-class PlotSettingsApply : public ViewDatabaseFixture, public ::testing::WithParamInterface<Case> {
- protected:
-  void SetUp() override {
-    ViewDatabaseFixture::SetUp();
-    loadGiModule();
-    m_context.bindDatabase(m_db.get(), false);
-  }
-  void TearDown() override {
-    m_helper = nullptr;
-    m_device = nullptr;
-    m_context.bindDatabase(nullptr, false);
-    releaseGiModule();
-    ViewDatabaseFixture::TearDown();
-  }
-  OdStaticRxObject<OdGiContextForDbDatabase> m_context;
-  OdSmartPtr<RecordingDevice> m_device;
-  OdGsLayoutHelperPtr m_helper;
-};
+class PlotSettingsApply : public GraphicsDatabaseFixture, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(PlotSettingsApply, AreaAndOutputRectangle) {
   const Case& c = GetParam();
