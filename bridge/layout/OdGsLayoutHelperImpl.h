@@ -19,6 +19,8 @@ class OdDbDatabase;
 class OdDbObject;
 class OdGiContextForDbDatabase;
 class OdGsPaperLayoutHelperImpl;
+class OdDbLayout;
+class OdGiDrawable;
 
 // Notices the helper kinds answer; both do nothing here.
 class OdGsLayoutHelperIntCallback {
@@ -251,12 +253,18 @@ public:
   const std::vector<PaperViewRecord>& records() const { return m_records; }
 
   std::vector<PaperViewRecord> m_records;
+  OdGsViewPtr m_overlay;
   std::vector<OdDbObjectId> m_knownViewports;
   OdDbObjectId m_followedCurrent;
   OdInt16 m_activeLimit = 0;
   OdInt32 m_overallIndex = 0;
+  bool m_overlayState = false;
 
 private:
+  // The paper-space overlay view kept in step with the draw-viewports-first flag and the context.
+  void updateOverlay(OdDbLayout* layout, OdGsViewImpl* overall, OdGiContextForDbDatabase* context,
+                     OdGiDrawable* paperBlock);
+  bool isOverlayIndex(int index) const;
   void placeViewportViews(const OdGeMatrix3d& sheet);
   void storeLoops(int index, OdInt32 count, const OdInt32* counts, const OdGePoint3d* points, std::size_t pointCount);
 };

@@ -9,6 +9,7 @@
 #include "bridge/layout/ClippingBoundaryBuilder.h"
 #include "bridge/layout/OdGsLayoutHelperImpl.h"
 #include "bridge/view/OdAbstractViewPE.h"
+#include "bridge/view/OdDbAbstractViewportData.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntity.h"
@@ -188,9 +189,64 @@ OdGsViewPtr OdGsPaperLayoutHelperImpl::insertViewForViewport(int index, OdRxObje
 
 // ---- Placement and update -------------------------------------------------------------------------
 
+bool OdGsPaperLayoutHelperImpl::isOverlayIndex(int index) const {
+  return !m_overlay.isNull() && static_cast<OdGsView*>(m_core.viewAt(index)) == m_overlay.get();
+}
+
+void OdGsPaperLayoutHelperImpl::updateOverlay(OdDbLayout* layout, OdGsViewImpl* overall,
+                                              OdGiContextForDbDatabase* context, OdGiDrawable* block) {
+  const bool V = layout->layoutFlag200();
+  const bool P = context->paperSpaceOverlayFlag();
+  OdDbViewportPtr overallViewport = openViewport(layout->fetchOverallViewportId());
+  auto linkOverallTo = [&](OdGsView* view) {
+    if (!overallViewport.isNull()) viewportDataOf(overallViewport.get())->linkGsView(overallViewport.get(), view);
+  };
+  if (V == m_overlayState && !(P && !V && m_overlay.isNull())) {
+    if (V)
+      overall->detachDrawable(block);
+    else if (P && !m_overlay.isNull())
+      OdGsViewImplPtr::cast(m_overlay.get())->detachDrawable(block);
+  } else {
+    bool made = false;
+    if (m_overlay.isNull() && (V || P)) {
+      OdGsClientViewInfo info;
+      context->fillRecordFromDatabase(layout->fetchOverallViewportId().stub(), info);
+      info.flags |= 0xe;
+      info.viewportNumber = overall->viewInformation().viewportNumber;
+      m_overlay = makeView(&info, nullptr);
+      if (m_overlay.isNull()) return;
+      if (V) m_overlay->attachDrawable(block, gsModel());
+      made = true;
+    }
+    if (!P) {
+      if (V) {
+        overall->detachDrawable(block);
+        adoptView(m_overlay.get());
+        linkOverallTo(m_overlay.get());
+      } else {
+        overall->attachDrawable(block, gsModel());
+        if (!m_overlay.isNull()) dropView(m_overlay.get());
+        linkOverallTo(overall);
+      }
+    } else if (V) {
+      overall->detachDrawable(block);
+    } else if (!made) {
+      OdGsViewImplPtr::cast(m_overlay.get())->detachDrawable(block);
+    } else {
+      adoptView(m_overlay.get());
+      linkOverallTo(m_overlay.get());
+    }
+    m_overlayState = V;
+  }
+  if (!overallViewport.isNull() && !viewportDataOf(overallViewport.get())->linkedGsView(overallViewport.get()))
+    linkOverallTo(!V && !P ? static_cast<OdGsView*>(overall) : m_overlay.get());
+  if ((m_overlayState || P) && !m_overlay.isNull() && m_core.indexOfView(m_overlay.get()) >= 0)
+    viewExtensionOf(m_overlay.get())->applyViewFrom(m_overlay.get(), overall);
+}
+
 void OdGsPaperLayoutHelperImpl::placeViewportViews(const OdGeMatrix3d& sheet) {
   for (int i = 0, n = m_core.viewCount(); i < n; ++i) {
-    if (i == m_overallIndex || std::size_t(i) >= m_records.size()) continue;
+    if (i == m_overallIndex || isOverlayIndex(i) || std::size_t(i) >= m_records.size()) continue;
     const PaperViewRecord& r = m_records[std::size_t(i)];
     const OdGeFlatPoint a = mapped(sheet, r.lowerLeft.x, r.lowerLeft.y);
     const OdGeFlatPoint b = mapped(sheet, r.upperRight.x, r.upperRight.y);
@@ -214,6 +270,7 @@ void OdGsPaperLayoutHelperImpl::updateDevice(OdGsDCRect* changed) {
   const bool paperLinetypes = layout.isNull() || layout->fetchPsltscale();
   const int n = m_core.viewCount();
   OdGsViewImpl* overall = m_core.viewAt(m_overallIndex);
+  OdDbObjectPtr paperBlock;
   if (n > 0 && overall) {
     const OdGeMatrix3d sheet = overall->combinedTransform();
     OdGiContextForDbDatabase* context = m_core.m_int.context();
@@ -258,11 +315,15 @@ void OdGsPaperLayoutHelperImpl::updateDevice(OdGsDCRect* changed) {
     overall->setLineweightPixelScale(s);
     overall->assignLinetypeScaleFactor(1.0);
 
+    if (n > 1 && !layout.isNull()) {
+      paperBlock = layout->fetchBlockRecordId().fetchObjectOrThrow(OdDb::kForRead);
+      updateOverlay(layout.get(), overall, context, paperBlock.get());
+    }
     if (n > 1) {
-      for (int i = 0; i < n; ++i) {
+      for (int i = 0, views = m_core.viewCount(); i < views; ++i) {
         OdGsViewImpl* view = m_core.viewAt(i);
         if (context->usesContextualColors()) context->takeObjectIntoState(view);
-        if (i == m_overallIndex || std::size_t(i) >= m_records.size()) continue;
+        if (i == m_overallIndex || isOverlayIndex(i) || std::size_t(i) >= m_records.size()) continue;
         PaperViewRecord& record = m_records[std::size_t(i)];
         const OdGeFlatPoint a = mapped(sheet, record.lowerLeft.x, record.lowerLeft.y);
         const OdGeFlatPoint b = mapped(sheet, record.upperRight.x, record.upperRight.y);
@@ -294,6 +355,14 @@ void OdGsPaperLayoutHelperImpl::updateDevice(OdGsDCRect* changed) {
     }
   }
   m_core.forwardUpdate(changed);
+  // Between updates the paper-space block belongs to the overall view; during them the overlay
+  // view, the last one, draws it above the viewports.
+  if (!paperBlock.isNull() && overall) {
+    if (m_overlayState)
+      overall->attachDrawable(paperBlock.get(), gsModel());
+    else if (OdGiContextForDbDatabase* context = m_core.m_int.context(); context && context->paperSpaceOverlayFlag() && !m_overlay.isNull())
+      m_overlay->attachDrawable(paperBlock.get(), gsModel());
+  }
 }
 
 // ---- Links, limit and edits -----------------------------------------------------------------------
@@ -322,7 +391,8 @@ bool OdGsPaperLayoutHelperImpl::applyActiveViewportLimit(bool force) {
   if (limit == m_activeLimit && !force) return false;
   m_activeLimit = limit;
   int active = 0;
-  for (int i = 0, n = m_core.viewCount(); i < n; ++i) {
+  const int e = !m_overlay.isNull() && m_core.indexOfView(m_overlay.get()) >= 0 ? 1 : 0;
+  for (int i = 0, n = m_core.viewCount() - e; i < n; ++i) {
     OdGsViewImpl* view = m_core.viewAt(i);
     OdDbViewportPtr viewport = openViewport(OdDbObjectId(view->viewInformation().viewportId));
     if (!viewport.isNull()) {
@@ -354,7 +424,8 @@ void OdGsPaperLayoutHelperImpl::objectModified(const OdDbObject* object) {
 void OdGsPaperLayoutHelperImpl::maxActiveViewportsChanged() { applyActiveViewportLimit(false); }
 
 bool OdGsPaperLayoutHelperImpl::selectViewAtPoint(const OdGeFlatPoint& point) {
-  return m_core.pickViewAtPoint(point, m_overallIndex, -1);
+  const int last = m_core.viewCount() - 1;
+  return m_core.pickViewAtPoint(point, m_overallIndex, last >= 0 && isOverlayIndex(last) ? last : -1);
 }
 
 void OdDbGsLinkReactor::modifiedNotice(const OdDbObject* object) {

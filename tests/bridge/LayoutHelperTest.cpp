@@ -4,6 +4,7 @@
 
 #include "database/core/OdDbHostAppServices.h"
 #include "entities/OdDbCircle.h"
+#include "layouts/OdDbPlotSettingsImpl.h"
 #include "runtime/OdError.h"
 #include "tests/bridge/LayoutTestSupport.h"
 #include "tests/bridge/ViewTestSupport.h"
@@ -60,7 +61,8 @@ TEST_F(LayoutHelpers, ViewportsArePlacedOnTheSheetAndClipped) {
   EXPECT_TRUE(near(placed.maxX, high.x, 1e-6) && near(placed.maxY, high.y, 1e-6));
 
   // The rectangular viewport has no clip loops; the clipped one one loop from its circle.
-  ASSERT_EQ(helper->records().size(), 3u);
+  // A new layout draws its viewports first: the update added the overlay view last.
+  ASSERT_EQ(helper->records().size(), 4u);
   EXPECT_EQ(helper->records()[1].loopCount, 0);
   EXPECT_EQ(helper->records()[2].loopCount, 1);
   EXPECT_GE(helper->records()[2].loopPoints.size(), 8u);
@@ -107,6 +109,47 @@ TEST_F(LayoutHelpers, ViewportEditsReachTheirViews) {
   ASSERT_EQ(m_device->viewCount(), 2);
   EXPECT_EQ(helper->records().size(), 2u);
   EXPECT_EQ(static_cast<OdGsView*>(m_device->viewByIndex(1)), other.get());
+}
+
+TEST_F(LayoutHelpers, DrawViewportsFirstAddsTheOverlayView) {
+  const OdDbObjectId overallId = addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true)->ownId();
+  addFloatingViewport(60, 40, OdGePoint3d(40, 100, 0));
+  OdGsPaperLayoutHelperImpl* helper = paperHelper();
+  ASSERT_NE(helper, nullptr);
+  ASSERT_EQ(m_device->viewCount(), 2);
+  auto setDrawViewportsFirst = [&](bool on) {
+    OdDbObjectPtr layout = paperLayoutId().fetchObjectOrThrow(OdDb::kForWrite);
+    OdDbPlotSettingsImpl* settings = OdDbPlotSettingsImpl::getImpl(layout.get());
+    settings->m_plotLayoutFlags = OdUInt16(on ? (settings->m_plotLayoutFlags | 0x200u) : (settings->m_plotLayoutFlags & ~0x200u));
+  };
+  auto overallLink = [&] {
+    OdDbObjectPtr viewport = overallId.fetchObjectOrThrow();
+    return viewportDataOf(viewport.get())->linkedGsView(viewport.get());
+  };
+  const OdDbObjectId paperBlock = m_db->idOfPaperSpace();
+  auto showsPaperBlock = [&](OdGsViewImpl* view) {
+    for (const OdGsViewDrawableEntry& entry : view->rootDrawables())
+      if (entry.drawableId == paperBlock.stub() || (!entry.drawable.isNull() && entry.drawable->objectIdentity() == paperBlock.stub()))
+        return true;
+    return false;
+  };
+  setDrawViewportsFirst(false);
+  helper->updateDevice(nullptr);
+  EXPECT_EQ(m_device->viewCount(), 2);
+  EXPECT_EQ(overallLink(), static_cast<OdGsView*>(m_device->viewByIndex(0)));
+
+  setDrawViewportsFirst(true);
+  helper->updateDevice(nullptr);
+  ASSERT_EQ(m_device->viewCount(), 3);
+  OdGsViewImpl* overlay = m_device->viewByIndex(2);
+  EXPECT_EQ(overallLink(), static_cast<OdGsView*>(overlay));
+  EXPECT_TRUE(showsPaperBlock(overlay));
+  EXPECT_TRUE(showsPaperBlock(m_device->viewByIndex(0)));  // attached again after the update
+
+  setDrawViewportsFirst(false);
+  helper->updateDevice(nullptr);
+  EXPECT_EQ(m_device->viewCount(), 2);
+  EXPECT_EQ(overallLink(), static_cast<OdGsView*>(m_device->viewByIndex(0)));
 }
 
 TEST_F(LayoutHelpers, ViewOfViewportThatDoesNotOpenIsLeftUnlinked) {
