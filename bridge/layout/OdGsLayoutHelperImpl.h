@@ -247,6 +247,9 @@ public:
 
   void objectModified(const OdDbObject* object) override;
   void maxActiveViewportsChanged() override;
+  // Views for the layout's viewports that have none yet, up to the limit, and the current view
+  // following the layout's current viewport.
+  void synchronizeWithLayout(const OdDbObject* layout);
 
   // The view synchronisation at an index.
   void syncViewAt(int index, const OdDbObject* viewport);

@@ -411,17 +411,77 @@ bool OdGsPaperLayoutHelperImpl::applyActiveViewportLimit(bool force) {
 }
 
 void OdGsPaperLayoutHelperImpl::objectModified(const OdDbObject* object) {
-  if (!object || object->ownId() != m_core.m_int.m_layoutId) return;
+  if (object && object->ownId() == m_core.m_int.m_layoutId) synchronizeWithLayout(object);
+}
+
+void OdGsPaperLayoutHelperImpl::maxActiveViewportsChanged() {
+  applyActiveViewportLimit(false);
+  OdDbObjectPtr layout;
+  m_core.m_int.m_layoutId.openObject(layout, OdDb::kForRead);
+  synchronizeWithLayout(layout.get());
+}
+
+void OdGsPaperLayoutHelperImpl::synchronizeWithLayout(const OdDbObject* object) {
+  if (!m_core.m_int.linkingEnabled()) return;
   OdDbLayoutPtr layout = OdDbLayoutPtr::cast(object);
   if (layout.isNull()) return;
+  OdGsViewImpl* overallView = m_core.viewAt(m_overallIndex);
+  const OdDbObjectId overallId = overallView ? OdDbObjectId(overallView->viewInformation().viewportId) : OdDbObjectId();
+  auto hasView = [&](const OdDbObjectId& id) {
+    for (int i = 0, n = m_core.viewCount(); i < n; ++i)
+      if (OdDbObjectId(m_core.viewAt(i)->viewInformation().viewportId) == id) return true;
+    return false;
+  };
+  bool added = false;
+  int active = 0;
+  for (OdDbObjectIteratorPtr it = layout->newViewportIterator(); !it->isAtEnd() && active < m_activeLimit;
+       it->stepOnce(true, true)) {
+    const OdDbObjectId id = it->currentId();
+    if (std::find(m_knownViewports.begin(), m_knownViewports.end(), id) != m_knownViewports.end()) {
+      OdDbObjectPtr known;
+      id.openObject(known, OdDb::kForRead);
+      if (known.isNull()) continue;
+      OdDbViewportPtr viewport = OdDbViewportPtr::cast(known);
+      if (viewport.isNull()) throw OdError_NotThatKindOfClass(known->classDescriptor(), OdDbViewport::desc());
+      if (viewport->isOnAndVisible()) ++active;
+      continue;
+    }
+    if (id == overallId) {
+      ++active;
+      continue;
+    }
+    OdDbViewportPtr viewport = openViewport(id);
+    if (viewport.isNull() || !beyondTolerance(viewport->fetchViewHeight()) || !beyondTolerance(viewport->fetchWidth()) ||
+        !beyondTolerance(viewport->fetchHeight()))
+      continue;
+    if (hasView(id)) continue;
+    OdGsViewPtr current = m_core.currentView();
+    // The view goes in place of the last shown one at the limit, else before the overlay view.
+    int shown = 0, lastShown = -1;
+    for (int i = 0, n = m_core.viewCount(); i < n; ++i) {
+      if (isOverlayIndex(i) || !m_core.viewAt(i)->isDisplayAllowed()) continue;
+      ++shown;
+      lastShown = i;
+    }
+    const int last = m_core.viewCount() - 1;
+    const int index = shown == m_activeLimit ? lastShown : (last >= 0 && isOverlayIndex(last) ? last : -1);
+    OdGsViewPtr view = insertViewForViewport(index, viewport.get());
+    if (!viewport->isOnAndVisible()) {
+      view->suppressDisplay();
+      --active;
+    }
+    m_knownViewports.push_back(id);
+    if (!current.isNull() && m_core.indexOfView(current.get()) >= 0) m_core.selectCurrentView(current.get());
+    ++active;
+    added = true;
+  }
+  if (added) applyActiveViewportLimit(true);
   const OdDbObjectId current = layout->currentViewportId();
   if (current != m_followedCurrent) {
     m_core.selectViewOfViewport(current);
     m_followedCurrent = current;
   }
 }
-
-void OdGsPaperLayoutHelperImpl::maxActiveViewportsChanged() { applyActiveViewportLimit(false); }
 
 bool OdGsPaperLayoutHelperImpl::selectViewAtPoint(const OdGeFlatPoint& point) {
   const int last = m_core.viewCount() - 1;
@@ -434,7 +494,12 @@ void OdDbGsLinkReactor::modifiedNotice(const OdDbObject* object) {
     if (!m_view) return;
     m_helper->syncViewWithViewport(m_view, const_cast<OdDbViewport*>(viewport.get()));
     OdGsViewImplPtr view = OdGsViewImplPtr::cast(m_view);
-    if (!view.isNull() && (view->viewInformation().flags & 0x1)) m_helper->applyActiveViewportLimit(true);
+    if (!view.isNull() && (view->viewInformation().flags & 0x1)) {
+      m_helper->applyActiveViewportLimit(true);
+      OdDbObjectPtr layout;
+      m_helper->m_core.m_int.m_layoutId.openObject(layout, OdDb::kForRead);
+      m_helper->synchronizeWithLayout(layout.get());
+    }
     return;
   }
   // The clip entity of the viewport changed.
@@ -463,4 +528,7 @@ void OdDbGsLinkReactor::erasedNotice(const OdDbObject*, bool erased) {
     m_keptView = nullptr;
   }
   m_helper->applyActiveViewportLimit(true);
+  OdDbObjectPtr layout;
+  m_helper->m_core.m_int.m_layoutId.openObject(layout, OdDb::kForRead);
+  m_helper->synchronizeWithLayout(layout.get());
 }

@@ -152,6 +152,22 @@ TEST_F(LayoutHelpers, DrawViewportsFirstAddsTheOverlayView) {
   EXPECT_EQ(overallLink(), static_cast<OdGsView*>(m_device->viewByIndex(0)));
 }
 
+TEST_F(LayoutHelpers, ViewportAddedToTheLayoutGetsItsView) {
+  addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true);
+  addFloatingViewport(60, 40, OdGePoint3d(40, 100, 0));
+  OdGsPaperLayoutHelperImpl* helper = paperHelper();
+  ASSERT_NE(helper, nullptr);
+  const int before = m_device->viewCount();
+  const OdDbObjectId added = addFloatingViewport(60, 40, OdGePoint3d(200, 100, 0))->ownId();
+  // The layout lists the new viewport when it closes; the helper follows the layout's change.
+  {
+    OdDbObjectPtr layout = paperLayoutId().fetchObjectOrThrow(OdDb::kForWrite);
+    layout->upgradeToWrite();
+  }
+  EXPECT_EQ(m_device->viewCount(), before + 1);
+  EXPECT_TRUE(helper->selectViewOfViewport(added));
+}
+
 TEST_F(LayoutHelpers, ViewOfViewportThatDoesNotOpenIsLeftUnlinked) {
   addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true);
   OdGsPaperLayoutHelperImpl* helper = paperHelper();
