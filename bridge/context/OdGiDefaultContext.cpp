@@ -7,6 +7,7 @@
 
 #include "bridge/context/AddExtrusion.h"
 #include "database/core/OdDbDatabase.h"
+#include "entities/OdDbEntityDrawSupport.h"
 #include "geometry/OdGeExtents3d.h"
 #include "geometry/OdGeFlatVector.h"
 #include "geometry/OdGeMatrix3d.h"
@@ -73,24 +74,19 @@ OdUInt16 baseCharacterFlags(const OdGiTextStyle& style, bool flagB, bool flagA) 
   return flags;
 }
 
+OdUInt16 decorationFlags(bool underline, bool overline, bool strikeThrough) {
+  return static_cast<OdUInt16>((underline ? OdTextCharProperties::kUnderline : 0) |
+                               (overline ? OdTextCharProperties::kOverline : 0) |
+                               (strikeThrough ? OdTextCharProperties::kStrikeThrough : 0));
+}
+
 OdUInt16 styleDecoration(const OdGiTextStyle& style) {
-  OdUInt16 flags = 0;
-  if (style.isUnderlined()) flags |= OdTextCharProperties::kUnderline;
-  if (style.isOverlined()) flags |= OdTextCharProperties::kOverline;
-  if (style.isStrikeThrough()) flags |= OdTextCharProperties::kStrikeThrough;
-  return flags;
+  return decorationFlags(style.isUnderlined(), style.isOverlined(), style.isStrikeThrough());
 }
 
 OdUInt16 iteratorDecoration(const OdTextIterator& it) {
-  OdUInt16 flags = 0;
-  if (it.underlineOn()) flags |= OdTextCharProperties::kUnderline;
-  if (it.overlineOn()) flags |= OdTextCharProperties::kOverline;
-  if (it.strikeThroughOn()) flags |= OdTextCharProperties::kStrikeThrough;
-  return flags;
+  return decorationFlags(it.underlineOn(), it.overlineOn(), it.strikeThroughOn());
 }
-
-constexpr OdUInt16 kDecoration =
-    OdTextCharProperties::kUnderline | OdTextCharProperties::kOverline | OdTextCharProperties::kStrikeThrough;
 
 // The two character matrices (font and big font) that advance together: an advance of the used
 // font moves the other by the same world distance.
@@ -211,22 +207,6 @@ private:
   bool m_linetypeSaved = false;
   bool m_thicknessChanged = false;
   bool m_pushed = false;
-};
-
-// Pushes a character matrix for the length of one emission.
-class MatrixScope {
-public:
-  MatrixScope(OdGiGeometry* geometry, const OdGeMatrix3d& m) : m_geometry(geometry) {
-    if (m_geometry) m_geometry->stackMatrix(m);
-  }
-  ~MatrixScope() {
-    if (m_geometry) m_geometry->unstackMatrix();
-  }
-  MatrixScope(const MatrixScope&) = delete;
-  MatrixScope& operator=(const MatrixScope&) = delete;
-
-private:
-  OdGiGeometry* m_geometry;
 };
 
 bool obliqueApplies(double a) {
@@ -373,7 +353,7 @@ void OdGiDefaultContext::drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& en
 
   auto emit = [&](OdFont* used, OdUInt16 code, const OdGeMatrix3d& m, const OdTextCharProperties& properties,
                   OdGeFlatVector& advance) {
-    MatrixScope scope(geometry, m);
+    entdraw::MatrixScope scope(geometry, m);
     used->emitCharacterVariant(code, advance, draw, properties);
   };
   if (shape && font->isShapeFont()) {

@@ -1,17 +1,17 @@
 #pragma once
-// The drawing context that answers every setting with a fixed default and draws and measures text
-// with the engine's fonts. It holds no database; the context over a database derives from it and
-// keeps its text routines. Reference counting, the database, drawables, the palette colour and the
+// The drawing context that answers every setting with a fixed default (those of the shared context
+// without a drawing) and draws and measures text with the engine's fonts. It holds no database; the
+// context over a database derives from it and keeps its text routines. Reference counting, the database, drawables, the palette colour and the
 // plot generation switch are left to the derived contexts.
 
-#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/DummyContext.h"
 
 class OdGiDefaultContext : public OdGiContext {
 public:
   ODRX_DECLARE_MEMBERS(OdGiDefaultContext);
 
-  OdUInt32 defaultLineweightSetting() const override { return 0; }
-  double drawingLinetypeScale() const override { return 1.0; }
+  OdUInt32 defaultLineweightSetting() const override { return fallback().defaultLineweightSetting(); }
+  double drawingLinetypeScale() const override { return fallback().drawingLinetypeScale(); }
   // "simplex.shx", no big font, height 1, width factor 1, no oblique angle, no flags.
   void fillDefaultTextStyle(OdGiTextStyle& style) const override;
   void drawCharacter(OdGiConveyorGeometry* geometry, const OdGePoint3d& position,
@@ -34,26 +34,30 @@ public:
                    OdGePoint3d* endPosition) const override;
   void measureTextFast(const OdGiTextStyle& style, int code, OdGePoint3d& minPoint,
                        OdGePoint3d& maxPoint) const override;
-  OdUInt32 circleSidesSetting(OdDbIdStub*) const override { return 100; }
-  bool plotGenerationFlag() const override { return false; }
-  bool trueTypeFillSetting() const override { return true; }
-  OdUInt32 isolineSetting() const override { return 4; }
-  bool quickTextSetting() const override { return false; }
-  OdUInt32 textQualitySetting() const override { return 50; }
-  OdUInt32 rasterImageQualitySetting() const override { return 1; }
-  OdInt32 imageFadeSetting() const override { return 50; }
-  OdUInt32 kindSettingA(OdUInt32 kind) const override { return kind == 1 ? 50 : 0; }
-  OdUInt32 kindSettingB(OdUInt32 flag) const override { return flag != 0 ? 2 : 1; }
-  bool textFlagQueryA() const override { return false; }
-  bool optionFlagC() const override { return false; }
-  OdUInt32 plotStyleModeSetting() const override { return 0; }
+  OdUInt32 circleSidesSetting(OdDbIdStub* id) const override { return fallback().circleSidesSetting(id); }
+  bool plotGenerationFlag() const override { return fallback().plotGenerationFlag(); }
+  bool trueTypeFillSetting() const override { return fallback().trueTypeFillSetting(); }
+  OdUInt32 isolineSetting() const override { return fallback().isolineSetting(); }
+  bool quickTextSetting() const override { return fallback().quickTextSetting(); }
+  OdUInt32 textQualitySetting() const override { return fallback().textQualitySetting(); }
+  OdUInt32 rasterImageQualitySetting() const override { return fallback().rasterImageQualitySetting(); }
+  OdInt32 imageFadeSetting() const override { return fallback().imageFadeSetting(); }
+  OdUInt32 kindSettingA(OdUInt32 kind) const override { return fallback().kindSettingA(kind); }
+  OdUInt32 kindSettingB(OdUInt32 flag) const override { return fallback().kindSettingB(flag); }
+  bool textFlagQueryA() const override { return fallback().textFlagQueryA(); }
+  bool optionFlagC() const override { return fallback().optionFlagC(); }
+  OdUInt32 plotStyleModeSetting() const override { return fallback().plotStyleModeSetting(); }
   void plotStyleDataByName(OdDbIdStub*, OdPsPlotStyleValues&) const override {}
   void plotStyleDataByColor(int, OdPsPlotStyleValues&) const override {}
-  OdDbIdStub* objectIdForHandle(OdUInt64) const override { return nullptr; }
-  bool kindFlagD(OdUInt32) const override { return false; }
-  bool optionFlagE() const override { return false; }
-  bool textFlagQueryB() const override { return false; }
-  bool verticalGlyphQuery() const override { return false; }
+  OdDbIdStub* objectIdForHandle(OdUInt64 handle) const override { return fallback().objectIdForHandle(handle); }
+  bool kindFlagD(OdUInt32 kind) const override { return fallback().kindFlagD(kind); }
+  bool optionFlagE() const override { return fallback().optionFlagE(); }
+  bool textFlagQueryB() const override { return fallback().textFlagQueryB(); }
+  bool verticalGlyphQuery() const override { return fallback().verticalGlyphQuery(); }
+
+private:
+  // The fixed answers of a context without a drawing, kept in one place.
+  static const DummyContext& fallback() { return DummyContext::shared(); }
 };
 
 using OdGiDefaultContextPtr = OdSmartPtr<OdGiDefaultContext>;

@@ -11,6 +11,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbRequiredRecords.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/filers/OdCopyFilerBase.h"
 #include "database/filers/OdCopyFilerImpl.h"
@@ -385,6 +386,7 @@ void OdDbDatabase::auditObject(OdDbAuditInfo* auditInfo) {
     OdStaticRxObject<OdDbAuditController> controller;
     controller.runAudit(this, auditInfo);
   }
+  odDbEnsureRequiredRecords(this, auditInfo, auditInfo->fixErrors());
   OdDbHostAppServices& host = hostServicesFor(this);
   auditInfo->reportInfo(host.formatCodeMessage(eMsgDObjectsAudited, auditInfo->auditedObjectTotal()));
   auditInfo->reportInfo(host.formatCodeMessage(eMsgTotalErrorsFoundDuringAuditDFixedD, auditInfo->foundErrorTotal(),

@@ -56,8 +56,9 @@ constexpr KnownKind kKnownKinds[] = {
     {"BlockBegin Id", false, true},
     {"BlockEnd Id", false, true},
     {"AcDbBlockTable(", true, true},
-    // R12 DXF files name no multiline style.
+    // R12 DXF files name no multiline style, and hold none.
     {"System Variable \"CMLSTYLE\"", false, true},
+    {"MLineStyle Standard missing", false, true},
     // One lightweight polyline of the 2007 to 2013 examples gives a material's handle as its plot
     // style.
     {"PlotStyleName Id (765)", false, false},

@@ -12,6 +12,8 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/stages/OdPsPlotStyleValues.h"
 #include "gs/OdGsClientViewInfo.h"
+#include "layouts/OdPsPlotStyleServicesImpl.h"
+#include "runtime/OdMemoryStream.h"
 #include "runtime/OdError.h"
 #include "tests/bridge/context/GraphicsModules.h"
 #include "tests/bridge/context/TextFixtures.h"
@@ -252,6 +254,56 @@ TEST_F(MeasuringContext, MeasuringTheSameTextTwiceDrawsOnce) {
   OdGePoint3d fastLo, fastHi;
   context.measureTextFast(style, 'A', fastLo, fastHi);
   EXPECT_TRUE(near(fastHi, OdGePoint3d(0, 1, 0)));
+}
+
+// A plot style table of three styles whose lineweights are indices into the table's list: 0 (the
+// object's own), 3 and one past the list, which a damaged file can hold.
+OdMemoryStreamPtr plotStyleTableStream() {
+  OdPsPlotStyleServicesImpl& services = OdPsPlotStyleServicesImpl::instance();
+  OdPsPlotStyleTableImplPtr table = services.createPlotStyleTable();
+  OdArray<double> lineweights;
+  for (double w : {0.1, 0.2, 0.35, 0.5}) lineweights.append(w);
+  table->setCustomLineweights(lineweights);
+  const double indices[3] = {0.0, 3.0, 99.0};
+  const OdChar* names[3] = {OD_T("Thin"), OD_T("Third"), OD_T("Beyond")};
+  for (int i = 0; i < 3; ++i) {
+    OdPsPlotStyleImplPtr style = table->createPlotStyle(OdString(names[i]));
+    OdPsPlotStyleValues values;
+    values.m_lineweight = indices[i];
+    values.m_screen = static_cast<OdInt16>(10 + i);
+    style->assignValues(values);
+  }
+  OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(1024);
+  services.savePlotStyleTable(stream.get(), table.get());
+  stream->seekTo(0, 0);
+  return stream;
+}
+
+TEST_F(MeasuringContext, PlotStylesFromALoadedTable) {
+  StackContext context;
+  context.bindDatabase(m_db.get(), false);
+  EXPECT_EQ(context.plotStyleModeSetting(), 0u);
+  context.loadPlotStyleTable(plotStyleTableStream().get());
+  ASSERT_NE(context.plotStyleTable(), nullptr);
+  EXPECT_EQ(context.plotStyleModeSetting(), m_db->getPSTYLEMODE() ? 1u : 2u);
+  struct Case {
+    int colorIndex;
+    double lineweight;
+    OdInt16 screen;
+  };
+  // Colour 1 is the table's first style; an index past the lineweight list is the object's own.
+  const Case cases[] = {{1, -1.0, 10}, {2, 0.35, 11}, {3, -1.0, 12}, {4, -1.0, 100}, {0, -1.0, 100}, {-5, -1.0, 100}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.colorIndex);
+    OdPsPlotStyleValues values;
+    values.m_lineweight = 42.0;
+    context.plotStyleDataByColor(k.colorIndex, values);
+    EXPECT_DOUBLE_EQ(values.m_lineweight, k.lineweight);
+    EXPECT_EQ(values.m_screen, k.screen);
+  }
+  // Binding another database keeps the table.
+  context.bindDatabase(nullptr, false);
+  EXPECT_NE(context.plotStyleTable(), nullptr);
 }
 
 // The drawing's own first style, with the engine's fonts, draws and measures a text.

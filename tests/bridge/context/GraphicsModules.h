@@ -1,9 +1,10 @@
 #pragma once
 // The graphics interface module loaded beside a running database module, for tests that measure or
-// vectorize: its conveyor stage classes and text extents cache.
+// vectorize (its conveyor stage classes and text extents cache), and the plot style services.
 
 #include "app/OdEngineModules.h"
 #include "gi/interfaces/OdGiModule.h"
+#include "layouts/OdPsPlotStyleServicesImpl.h"
 #include "runtime/OdRxDynamicLinker.h"
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
@@ -12,11 +13,21 @@ namespace bridge_graphics_modules {
 
 inline const OdChar* giModuleName() { return OD_T("TD_Gi.dll"); }
 
+inline OdRxModule* plotStyleServicesModule(const OdString&) { return &OdPsPlotStyleServicesImpl::instance(); }
+
+// The modules these tests load by name: the database, the graphics interface and the plot style
+// services.
+inline void registerTestModules() {
+  static const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule},
+                                                   {OD_T("TD_Gi.dll"), odGiCreateModule},
+                                                   {OD_T("PlotStyleServices"), plotStyleServicesModule},
+                                                   {nullptr, nullptr}};
+  registerStaticModuleTable(kModules);
+}
+
 // Null when it does not load.
 inline OdRxModulePtr loadGiModule() {
-  static const OdRxStaticModuleEntry kModules[] = {
-      {OD_T("TD_Db.dll"), createEngineModule}, {OD_T("TD_Gi.dll"), odGiCreateModule}, {nullptr, nullptr}};
-  registerStaticModuleTable(kModules);
+  registerTestModules();
   return dynamicLinker()->findOrLoadModule(OdString(giModuleName()), true);
 }
 

@@ -1,0 +1,8 @@
+#pragma once
+// Checks, and when fixing creates or repairs, the records a drawing must hold; reports go to the
+// audit information when there is one. Installed as the database's required-records check.
+
+class OdDbAuditInfo;
+class OdDbDatabase;
+
+void ensureRequiredRecords(OdDbDatabase* database, OdDbAuditInfo* auditInfo, bool fix);
