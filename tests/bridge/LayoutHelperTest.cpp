@@ -4,6 +4,7 @@
 
 #include "database/core/OdDbHostAppServices.h"
 #include "entities/OdDbCircle.h"
+#include "bridge/layout/OdLayoutZoom.h"
 #include "layouts/OdDbPlotSettingsImpl.h"
 #include "runtime/OdError.h"
 #include "tests/bridge/LayoutTestSupport.h"
@@ -255,6 +256,22 @@ TEST_F(LayoutHelpers, ModelLineweightsFollowTheHeader) {
   EXPECT_EQ(view->lineweightPixelScale(), 0.0);
   EXPECT_FALSE(helper->m_lineweightsShown);
   EXPECT_FALSE(helper->acceptsModel());
+}
+
+TEST_F(LayoutHelpers, ZoomToExtentsThroughTheModelHelper) {
+  addLine(OdGePoint3d(10, 20, 0), OdGePoint3d(110, 70, 0));
+  m_device = newRecordingDevice();
+  m_helper = buildViewsForLayout(OdDbBlockTableRecordPtr(m_db->idOfModelSpace().fetchObjectOrThrow().get())->layoutId(),
+                                 m_device.get(), &m_context);
+  zoomLayoutToExtents(OdGsDCRect{0, 0, 400, 200}, m_helper.get(), m_db.get(), true);
+  OdGsViewImpl* view = m_device->viewByIndex(0);
+  EXPECT_TRUE(nearPoint(view->lookAtPoint(), OdGePoint3d(60, 45, 0), 1e-6));
+  EXPECT_TRUE(near(viewExtensionOf(view)->fetchFieldWidth(view), 100.0, 1e-6));
+  // Without the exact fit the field is a little wider.
+  zoomLayoutToExtents(OdGsDCRect{0, 0, 400, 200}, m_helper.get(), m_db.get(), false);
+  EXPECT_TRUE(near(viewExtensionOf(view)->fetchFieldWidth(view), 102.0, 1e-6));
+  EXPECT_THROW(zoomLayoutToExtents(OdGsDCRect{0, 0, 400, 200}, m_device.get(), m_db.get(), true),
+               OdError_NotThatKindOfClass);
 }
 
 }  // namespace bridge_layout_helper_test
