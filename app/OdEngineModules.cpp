@@ -3,12 +3,14 @@
 #include <iterator>
 
 #include "bridge/OdBridgeLibrary.h"
-#include "devices/gdi/WinGDIModule.h"
+#include "bridge/layout/OdGsLayoutHelperImpl.h"
+#include "bridge/view/OdBridgeViewExtensions.h"
 #include "database/core/OdDbDatabaseLibrary.h"
+#include "database/core/OdDbDatabaseModule.h"
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
+#include "devices/gdi/WinGDIModule.h"
 #include "devices/raster/ExRasterModule.h"
 #include "devices/raster/OdRasterProcessor.h"
-#include "database/core/OdDbDatabaseModule.h"
 #include "entities/OdDbEntitiesLibrary.h"
 #include "fileio/OdDbFileIoLibrary.h"
 #include "gi/interfaces/OdGiClassRegistration.h"
@@ -29,6 +31,8 @@ constexpr OdRxRegistrationPair kLibraries[] = {
     {odDbRegisterLayoutsLibrary, odDbUnregisterLayoutsLibrary},
     {odDbRegisterFileIoLibrary, odDbUnregisterFileIoLibrary},
     {odBridgeRegisterLibrary, odBridgeUnregisterLibrary},
+    {odBridgeRegisterViewExtensions, odBridgeUnregisterViewExtensions},
+    {odBridgeRegisterLayoutHelpers, odBridgeUnregisterLayoutHelpers},
 };
 
 class OdEngineModule : public OdDwgModule {
