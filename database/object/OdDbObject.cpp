@@ -73,8 +73,12 @@ OdInt32 OdDbObject::referenceCount() const { return m_pImpl->m_nRefCounter.value
 
 bool OdDbObject::isDatabaseResident() const { return objectIdentity() != nullptr; }
 OdDbIdStub* OdDbObject::objectIdentity() const { return requireReadable()->m_id.stub(); }
-void OdDbObject::attachGsNode(OdGsCache* node) { requireReadable()->m_pGsNode = node; }
-OdGsCache* OdDbObject::attachedGsNode() const { return requireReadable()->m_pGsNode; }
+// The graphics cache keeps its node on the object between openings: a node that goes away
+// detaches itself from an object that is closed by then.
+void OdDbObject::attachGsNode(OdGsCache* node) {
+  if (m_pImpl) m_pImpl->m_pGsNode = node;
+}
+OdGsCache* OdDbObject::attachedGsNode() const { return m_pImpl ? m_pImpl->m_pGsNode : nullptr; }
 OdUInt32 OdDbObject::setDrawTraitsImpl(OdGiDrawableTraits*) const { return 0; }
 bool OdDbObject::produceWorldGeometryImpl(OdGiWorldDraw*) const { return true; }
 void OdDbObject::produceViewportGeometryImpl(OdGiViewportDraw*) const {}
