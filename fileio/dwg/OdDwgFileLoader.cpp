@@ -506,9 +506,21 @@ void OdDwgFileLoader::prepareObjectPass(OdInt32 threadCount) {
   m_mtContext->jobSize = static_cast<OdUInt32>(job);
 }
 
-OdDbDatabase* OdDwgFileLoader::loadHeaderOnly(OdDbHostAppServices*) {
-  // The host of this system creates no databases of its own (it reads no drawings).
-  return nullptr;
+OdDbDatabase* OdDwgFileLoader::loadHeaderOnly(OdDbHostAppServices* services) {
+  if (!services) return nullptr;
+  if (!m_stream) throw OdError(eNotApplicable);
+  if (m_drawingFile.isNull()) m_drawingFile = m_stream;
+  OdDbDatabasePtr database = services->newDatabase(false);
+  if (database.isNull()) return nullptr;
+  OdDbFilerController::attachDatabase(database.get(), nullptr);
+  readHeaderSectionsOnly();
+  return database.surrender();
+}
+
+void OdDwgFileLoader::readHeaderSectionsOnly() {
+  readThroughCrcStream();
+  readFileHeader();
+  readHeaderVariables();
 }
 
 // -------------------------------------------------------------------------------------------------
