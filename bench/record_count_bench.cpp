@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchEngine.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,22 +22,7 @@
 
 namespace {
 
-const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule}, {nullptr, nullptr}};
-
-struct Engine {
-  OdStaticRxObject<ExSystemServices> services;
-  OdRxModulePtr module;
-  Engine() {
-    registerStaticModuleTable(kModules);
-    startObjectRuntime(&services);
-    module = dynamicLinker()->findOrLoadModule(OdString(OD_T("TD_Db.dll")), false);
-  }
-  ~Engine() {
-    module = nullptr;
-    dynamicLinker()->dropModule(OdString(OD_T("TD_Db.dll")));
-    stopObjectRuntime();
-  }
-};
+using bench::Engine;
 
 enum class Kind { kLayers, kTextStyles, kBlocks, kDictionary };
 
@@ -65,17 +52,16 @@ void BM_LoadRecords(benchmark::State& state, Kind kind) {
   }
   Engine engine;
   for (auto _ : state) {
-    OdDbDatabasePtr db = OdDbDatabasePtr(createObjectByClassName(OdString(OD_T("OdDbDatabase"))));
-    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
-    db->readDrawingStream(stream.get(), false, nullptr, OdString());
+    OdDbDatabasePtr db = bench::loadDrawingBytes(bytes);
     benchmark::DoNotOptimize(db.get());
     state.PauseTiming();
     db = nullptr;
     state.ResumeTiming();
   }
   state.SetComplexityN(state.range(0));
-  state.counters["us_per_record"] = benchmark::Counter(
-      static_cast<double>(count) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  // Seconds per record (printed with an SI prefix: "2.8u" is 2.8 microseconds).
+  state.counters["per_record"] = benchmark::Counter(
+      static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 #define RECORD_BENCH(name, kind)                                                                        \
