@@ -513,7 +513,20 @@ OdDbDatabase* OdDwgFileLoader::loadHeaderOnly(OdDbHostAppServices* services) {
   OdDbDatabasePtr database = services->newDatabase(false);
   if (database.isNull()) return nullptr;
   OdDbFilerController::attachDatabase(database.get(), nullptr);
-  readHeaderSectionsOnly();
+  // The database lets go of this loader when the header is read, as it does after a full load; the
+  // loader then refers to it no more, whichever of the two goes first.
+  const OdDbFilerControllerPtr self(this);
+  const auto detach = [&] {
+    m_database = nullptr;
+    OdDbDatabaseImpl::getImpl(database.get())->filerController() = nullptr;
+  };
+  try {
+    readHeaderSectionsOnly();
+  } catch (...) {
+    detach();
+    throw;
+  }
+  detach();
   return database.surrender();
 }
 
