@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchEngine.h"
+
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -26,23 +28,7 @@
 
 namespace {
 
-const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule}, {nullptr, nullptr}};
-
-// The run time and the database module for the length of one benchmark.
-struct Engine {
-  OdStaticRxObject<ExSystemServices> services;
-  OdRxModulePtr module;
-  Engine() {
-    registerStaticModuleTable(kModules);
-    startObjectRuntime(&services);
-    module = dynamicLinker()->findOrLoadModule(OdString(OD_T("TD_Db.dll")), false);
-  }
-  ~Engine() {
-    module = nullptr;
-    dynamicLinker()->dropModule(OdString(OD_T("TD_Db.dll")));
-    stopObjectRuntime();
-  }
-};
+using bench::Engine;
 
 bool readDrawing(const char* name, std::string& out) {
   std::ifstream in(std::string(RASTOVA_TESTDATA_DIR) + "/drawings/" + name, std::ios::binary);
@@ -61,9 +47,7 @@ void BM_LoadDwg(benchmark::State& state, const char* name) {
   }
   Engine engine;
   for (auto _ : state) {
-    OdDbDatabasePtr db = OdDbDatabasePtr(createObjectByClassName(OdString(OD_T("OdDbDatabase"))));
-    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
-    db->readDrawingStream(stream.get(), false, nullptr, OdString());
+    OdDbDatabasePtr db = bench::loadDrawingBytes(bytes);
     benchmark::DoNotOptimize(db.get());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));

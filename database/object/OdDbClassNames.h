@@ -12,10 +12,10 @@ inline bool isOfClassNamed(const OdRxObject* object, const OdChar* name) {
 }
 
 // True when the class is the named one or derives from it.
+// Compared with the text itself: no string is made per call (loaders check every new entity).
 inline bool classDerivesFromNamed(const OdRxClass* cls, const OdChar* name) {
-  const OdString wanted(name);
   for (int depth = 0; cls && depth < 64; ++depth, cls = cls->parentClass())
-    if (cls->className() == wanted) return true;
+    if (cls->className() == name) return true;
   return false;
 }
 

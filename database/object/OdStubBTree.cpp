@@ -35,11 +35,21 @@ namespace {
 
 OdUInt64 handleOf(const OdDbIdStub* stub) { return stub->handle(); }
 
-// Number of keys below `handle`, scanning from the last key down.
+// Number of keys below `handle`, by halving: each key read is a stub elsewhere in memory, so
+// a lookup touches a few of them per level rather than up to all 22.
 OdInt32 positionIn(const OdStubBTree::Node* node, OdUInt64 handle) {
-  OdInt32 i = node->count;
-  while (i > 0 && handleOf(node->keys[i - 1]) >= handle) --i;
-  return i;
+  OdInt32 low = 0;
+  OdInt32 span = node->count;
+  while (span > 0) {
+    const OdInt32 half = span / 2;
+    if (handleOf(node->keys[low + half]) < handle) {
+      low += half + 1;
+      span -= half + 1;
+    } else {
+      span = half;
+    }
+  }
+  return low;
 }
 
 void insertAt(OdStubBTree::Node* node, OdInt32 position, OdDbIdStub* key, OdStubBTree::Node* right) {

@@ -142,7 +142,7 @@ OdDbObjectId OdDbDictionary::putEntry(const OdString& name, OdDbObject* object) 
       impl->noteChangeWithoutUndo();
     }
     OdDbDictionaryImpl::IndexArray& index = impl->indexArray();
-    index.reserve(index.length() + 1);  // so the index cannot lag behind the items
+    impl->reserveOneMore();
     impl->itemArray().append(OdDbDictItem{key, newId});
     index.insertAt(position, impl->itemCount() - 1);
   } else {
@@ -251,7 +251,7 @@ void OdDbDictionary::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordC
         writeUndoHead(recorder, kUndoAdded);
         recorder->writeString(name);
       }
-      index.reserve(index.length() + 1);
+      impl->reserveOneMore();
       OdDbDictItem& entry = impl->itemForWrite(static_cast<OdUInt32>(itemIndex));
       entry.name = name;
       entry.id = id;

@@ -106,7 +106,7 @@ bool OdDbDictionaryImpl::findId(const OdDbObjectId& id, OdUInt32& position) cons
 
 void OdDbDictionaryImpl::appendUnsorted(const OdString& name, const OdDbObjectId& id) {
   const bool wasEmpty = m_sortedIndex.isEmpty();
-  m_sortedIndex.reserve(m_sortedIndex.length() + 1);  // so the index cannot lag behind the items
+  reserveOneMore();
   m_items.append(OdDbDictItem{name, id});
   m_sortedIndex.append(m_items.length() - 1);
   m_isSorted = wasEmpty;

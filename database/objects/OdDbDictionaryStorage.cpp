@@ -11,6 +11,22 @@ bool OdDbDictNameLess::operator()(const OdString& a, const OdString& b) const {
 
 OdDbDictionaryStorage::~OdDbDictionaryStorage() = default;
 
+namespace {
+
+template <class Array>
+void reserveOneMoreIn(Array& array) {
+  const OdUInt32 length = array.length();
+  if (length < array.physicalLength()) return;
+  array.reserve(length + length / 2 + 8);
+}
+
+}  // namespace
+
+void OdDbDictionaryStorage::reserveOneMore() {
+  reserveOneMoreIn(m_items);
+  reserveOneMoreIn(m_sortedIndex);
+}
+
 void OdDbDictionaryStorage::ensureSorted() const {
   if (m_isSorted) return;
   const OdUInt32 count = m_sortedIndex.length();

@@ -47,6 +47,11 @@ class OdDbDictionaryStorage {
   OdUInt32 sortedCount() const { return m_sortedIndex.length(); }
   bool isSorted() const { return m_isSorted; }
 
+  // Room for one more item and one more index entry, growing by half again when full: a run of
+  // single additions (a dictionary being read) then copies each entry a bounded number of times,
+  // and the addition that follows cannot leave the index behind the items.
+  void reserveOneMore();
+
   // Raw access for filing and undo, which must see holes and keep positions.
   const ItemArray& items() const { return m_items; }
   const IndexArray& sortedIndex() const { return m_sortedIndex; }

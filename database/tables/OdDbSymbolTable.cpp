@@ -56,6 +56,7 @@ OdSmartPtr<OdDbSymbolTable> OdDbSymbolTable::castOrThrow(const OdRxObject* objec
 
 OdDbObjectId OdDbSymbolTable::lookupId(const OdString& name, bool includeErased) const {
   OdDbSymbolTableImpl* impl = tableImpl(this);
+  if (!includeErased) return impl->liveIdOfName(name);
   OdUInt32 position = 0;
   if (!impl->findName(name, position, includeErased)) return OdDbObjectId();
   return impl->items()[impl->sortedIndex()[position]].id;
@@ -66,19 +67,17 @@ OdDbSymbolTableRecordPtr OdDbSymbolTable::openRecord(const OdString& name, OdDb:
   OdDbSymbolTableImpl* impl = tableImpl(this);
   OdUInt32 position = 0;
   OdDbObjectId id;
-  if (impl->findName(name, position, openErased)) id = impl->items()[impl->sortedIndex()[position]].id;
+  if (!openErased)
+    id = impl->liveIdOfName(name);
+  else if (impl->findName(name, position, openErased))
+    id = impl->items()[impl->sortedIndex()[position]].id;
   OdDbObjectPtr object = id.fetchObject(mode, openErased);
   return OdDbSymbolTableRecord::tryCast(object.heldObject());
 }
 
 bool OdDbSymbolTable::containsId(const OdDbObjectId& id) const { return tableImpl(this)->findId(id); }
 
-bool OdDbSymbolTable::containsName(const OdString& name) const {
-  OdDbSymbolTableImpl* impl = tableImpl(this);
-  OdUInt32 position = 0;
-  if (!impl->findName(name, position, false)) return false;
-  return !impl->items()[impl->sortedIndex()[position]].id.isNull();
-}
+bool OdDbSymbolTable::containsName(const OdString& name) const { return !tableImpl(this)->liveIdOfName(name).isNull(); }
 
 OdDbSymbolTableIteratorPtr OdDbSymbolTable::makeIterator(bool atBeginning, bool skipErased) const {
   OdDbSymbolTableImpl* impl = tableImpl(this);
@@ -98,16 +97,15 @@ OdDbObjectId OdDbSymbolTable::addRecord(OdDbSymbolTableRecord* record) {
   if (name.isEmpty()) throw OdError(eEmptyRecordName);
   requireWritable();
 
-  OdUInt32 position = 0;
-  if (impl->findName(name, position, false))
-    throw OdError_DuplicateRecordName(impl->items()[impl->sortedIndex()[position]].id);
+  const OdDbObjectId existing = impl->liveIdOfName(name);
+  if (!existing.isNull()) throw OdError_DuplicateRecordName(existing);
 
   OdDbObjectId id = OdDbObjectImpl::getImpl(record)->m_id;
   if (id.isNull())
     id = db->addObjectToDatabase(record, impl->m_id);
   else
     record->assignOwnerId(impl->m_id);
-  impl->insertItemSorted(id, position);
+  impl->appendItemOfNewName(id, name);
   return id;
 }
 

@@ -12,6 +12,7 @@
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
+#include "platform/CaseMap.h"
 #include "runtime/OdBaseDictionaryImpl.h"
 #include "runtime/OdError.h"
 
@@ -27,6 +28,59 @@ struct SortContext {
 bool nameIndexLess(const void* context, OdUInt32 a, OdUInt32 b) {
   const auto* names = static_cast<const SortContext*>(context)->names;
   return lessnocase()((*names)[a], (*names)[b]);
+}
+
+// The key under which names equal without case meet: each unit mapped as the comparison maps it.
+std::u16string caseKey(const OdString& name) {
+  std::u16string key(name.c_str(), static_cast<std::size_t>(name.getLength()));
+  caseMapUpperInPlace(key.data(), key.size());
+  return key;
+}
+
+// Room for one more entry, growing by half again when full: a run of single additions then copies
+// each entry a bounded number of times, and the addition that follows cannot fail half-way.
+template <class Vector>
+void reserveOneMore(Vector& v) {
+  if (v.size() < v.capacity()) return;
+  v.reserve(v.size() + v.size() / 2 + 8);
+}
+
+// The lower bound of the name among the first `count` index entries, then the first live record of
+// it (or the first of it with includeErased); the rule of OdDbSymbolTableImpl::findName.
+bool findInSorted(const OdDbSymbolTableImpl::ItemArray& items, const OdDbSymbolTableImpl::SortedIndex& index,
+                  OdUInt32 count, const OdString& name, OdUInt32& position, bool includeErased) {
+  const lessnocase less;
+  OdUInt32 low = 0;
+  OdUInt32 span = count;
+  while (span > 0) {
+    const OdUInt32 half = span / 2;
+    if (less(symbolRecordNameOfId(items[index[low + half]].id), name)) {
+      low += half + 1;
+      span -= half + 1;
+    } else {
+      span = half;
+    }
+  }
+  if (low == count || less(name, symbolRecordNameOfId(items[index[low]].id))) {
+    position = low;
+    return false;
+  }
+  const OdUInt32 first = low;
+  OdUInt32 walk = first;
+  for (; walk < count; ++walk) {
+    const OdDbObjectId& id = items[index[walk]].id;
+    if (walk != first && !lessnocase::equal(symbolRecordNameOfId(id), name)) break;
+    if (!id.isErasedOrMissing()) {
+      position = walk;
+      return true;
+    }
+  }
+  if (includeErased) {
+    position = first;
+    return true;
+  }
+  position = walk;
+  return false;
 }
 
 }  // namespace
@@ -51,7 +105,11 @@ OdDbSymbolTableImpl* OdDbSymbolTableImpl::getImpl(const OdDbSymbolTable* table) 
 // Name dictionary.
 
 void OdDbSymbolTableImpl::sortIfNeeded() {
-  if (m_sorted) return;
+  if (m_sorted) {
+    if (!m_addedNames.empty()) mergeAdded();
+    return;
+  }
+  m_addedNames.clear();
   // Each record is opened once; the sort then compares the strings.
   std::vector<OdString> names(m_items.size());
   for (std::size_t i = 0; i < m_items.size(); ++i) names[i] = symbolRecordNameOfId(m_items[i].id);
@@ -63,6 +121,29 @@ void OdDbSymbolTableImpl::sortIfNeeded() {
   odBaseDictionarySortIndexes(m_sortedIndex.data(), m_sortedIndex.data() + m_sortedIndex.size(), &nameIndexLess,
                               &context);
   m_sorted = true;
+  m_addedFrom = m_sortedIndex.size();
+}
+
+void OdDbSymbolTableImpl::mergeAdded() {
+  if (m_addedFrom > m_sortedIndex.size()) m_addedFrom = m_sortedIndex.size();
+  std::vector<OdString> names(m_items.size());
+  for (std::size_t i = 0; i < m_items.size(); ++i) names[i] = symbolRecordNameOfId(m_items[i].id);
+  // A later addition goes before an earlier one of an equal name, as an insertion at the lower
+  // bound of its name puts it; and before the sorted entries of that name (std::merge takes equal
+  // entries from its first range first).
+  SortedIndex added(m_sortedIndex.begin() + static_cast<std::ptrdiff_t>(m_addedFrom), m_sortedIndex.end());
+  std::reverse(added.begin(), added.end());
+  const auto less = [&](OdUInt32 a, OdUInt32 b) {
+    return a < names.size() && b < names.size() && lessnocase()(names[a], names[b]);
+  };
+  std::stable_sort(added.begin(), added.end(), less);
+  SortedIndex merged;
+  merged.reserve(m_sortedIndex.capacity());
+  std::merge(added.begin(), added.end(), m_sortedIndex.begin(),
+             m_sortedIndex.begin() + static_cast<std::ptrdiff_t>(m_addedFrom), std::back_inserter(merged), less);
+  m_sortedIndex.swap(merged);
+  m_addedNames.clear();
+  m_addedFrom = m_sortedIndex.size();
 }
 
 OdDbObjectId OdDbSymbolTableImpl::idAtIndex(OdUInt16 index) const {
@@ -101,46 +182,46 @@ OdString OdDbSymbolTableImpl::tableDxfName() const { return OdString(OD_T("SYMBO
 
 bool OdDbSymbolTableImpl::findName(const OdString& name, OdUInt32& position, bool includeErased) {
   sortIfNeeded();
-  const lessnocase less;
-  const OdUInt32 count = static_cast<OdUInt32>(m_sortedIndex.size());
-  OdUInt32 low = 0;
-  OdUInt32 span = count;
-  while (span > 0) {
-    const OdUInt32 half = span / 2;
-    if (less(symbolRecordNameOfId(m_items[m_sortedIndex[low + half]].id), name)) {
-      low += half + 1;
-      span -= half + 1;
-    } else {
-      span = half;
-    }
-  }
-  if (low == count || less(name, symbolRecordNameOfId(m_items[m_sortedIndex[low]].id))) {
-    position = low;
-    return false;
-  }
-  const OdUInt32 first = low;
-  OdUInt32 walk = first;
-  for (; walk < count; ++walk) {
-    const OdDbObjectId& id = m_items[m_sortedIndex[walk]].id;
-    if (walk != first && !lessnocase::equal(symbolRecordNameOfId(id), name)) break;
-    if (!id.isErasedOrMissing()) {
-      position = walk;
-      return true;
-    }
-  }
-  if (includeErased) {
-    position = first;
-    return true;
-  }
-  position = walk;
-  return false;
+  return findInSorted(m_items, m_sortedIndex, static_cast<OdUInt32>(m_sortedIndex.size()), name, position,
+                      includeErased);
 }
 
-OdDbObjectId OdDbSymbolTableImpl::idOfName(const OdString& name) {
+OdDbObjectId OdDbSymbolTableImpl::liveIdOfName(const OdString& name) {
+  if (!m_sorted) sortIfNeeded();
+  if (!m_addedNames.empty()) {
+    // The latest live addition of the name comes first in the index once merged.
+    OdUInt32 latest = 0;
+    bool found = false;
+    const auto range = m_addedNames.equal_range(caseKey(name));
+    for (auto it = range.first; it != range.second; ++it) {
+      const OdUInt32 item = it->second;
+      if (item >= m_items.size() || m_items[item].id.isErasedOrMissing()) continue;
+      if (!found || item > latest) latest = item;
+      found = true;
+    }
+    if (found) return m_items[latest].id;
+  }
   OdUInt32 position = 0;
-  if (!findName(name, position, false)) return OdDbObjectId();
+  const std::size_t sortedPart = m_addedNames.empty() ? m_sortedIndex.size() : std::min(m_addedFrom, m_sortedIndex.size());
+  const OdUInt32 sortedCount = static_cast<OdUInt32>(sortedPart);
+  if (!findInSorted(m_items, m_sortedIndex, sortedCount, name, position, false)) return OdDbObjectId();
   return m_items[m_sortedIndex[position]].id;
 }
+
+OdUInt32 OdDbSymbolTableImpl::appendItemOfNewName(const OdDbObjectId& id, const OdString& name) {
+  if (!m_sorted) sortIfNeeded();
+  if (m_addedNames.empty()) m_addedFrom = m_sortedIndex.size();
+  reserveOneMore(m_items);
+  reserveOneMore(m_sortedIndex);
+  const OdUInt32 index = static_cast<OdUInt32>(m_items.size());
+  // The name is entered first: if that fails, nothing else has changed.
+  m_addedNames.emplace(caseKey(name), index);
+  m_items.push_back(OdSymbolTableItem{id});
+  m_sortedIndex.push_back(index);
+  return index;
+}
+
+OdDbObjectId OdDbSymbolTableImpl::idOfName(const OdString& name) { return liveIdOfName(name); }
 
 bool OdDbSymbolTableImpl::findId(const OdDbObjectId& id, OdUInt32* position) const {
   for (OdUInt32 i = 0; i < m_sortedIndex.size(); ++i) {
@@ -158,20 +239,23 @@ bool OdDbSymbolTableImpl::findId(const OdDbObjectId& id, OdUInt32* position) con
 
 void OdDbSymbolTableImpl::appendItem(const OdDbObjectId& id) {
   const bool wasEmpty = m_sortedIndex.empty();
-  m_sortedIndex.reserve(m_sortedIndex.size() + 1);
+  reserveOneMore(m_sortedIndex);
   m_items.push_back(OdSymbolTableItem{id});
   m_sortedIndex.push_back(static_cast<OdUInt32>(m_items.size() - 1));
   m_sorted = wasEmpty;
+  if (wasEmpty) m_addedFrom = m_sortedIndex.size();
 }
 
 void OdDbSymbolTableImpl::appendNullItem() { m_items.push_back(OdSymbolTableItem{}); }
 
 OdUInt32 OdDbSymbolTableImpl::insertItemSorted(const OdDbObjectId& id, OdUInt32 position) {
+  if (!m_addedNames.empty()) mergeAdded();
   if (position > m_sortedIndex.size()) throw OdError_InvalidIndex();
-  m_sortedIndex.reserve(m_sortedIndex.size() + 1);  // so the insert below cannot fail half-way
+  reserveOneMore(m_sortedIndex);  // so the insert below cannot fail half-way
   m_items.push_back(OdSymbolTableItem{id});
   const OdUInt32 index = static_cast<OdUInt32>(m_items.size() - 1);
   m_sortedIndex.insert(m_sortedIndex.begin() + position, index);
+  m_addedFrom = m_sortedIndex.size();
   return index;
 }
 
@@ -229,14 +313,18 @@ void OdDbSymbolTableImpl::moveRecordToFront(const OdDbObjectId& id) {
 
 void OdDbSymbolTableImpl::clearItem(OdUInt32 itemIndex) {
   if (itemIndex >= m_items.size()) throw OdError_InvalidIndex();
+  if (!m_addedNames.empty()) mergeAdded();
   m_items[itemIndex].id = OdDbObjectId();
   auto it = std::find(m_sortedIndex.begin(), m_sortedIndex.end(), itemIndex);
   if (it != m_sortedIndex.end()) m_sortedIndex.erase(it);
+  m_addedFrom = m_sortedIndex.size();
 }
 
 void OdDbSymbolTableImpl::clearItems() {
   m_items.clear();
   m_sortedIndex.clear();
+  m_addedNames.clear();
+  m_addedFrom = 0;
   m_sorted = true;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // The implementation of every symbol table: the record ids in the order they came, and an index of
-// those items sorted by the records' names. Names are never stored here; each lookup asks the
-// records (sorting takes all names once, so no record is opened per comparison).
+// those items sorted by the records' names. Names are kept only for records added since the index
+// was last put in order: a run of additions (a table being read) goes to the end of the index and
+// is found through a hash of those names, and the first lookup by position merges the run in, so
+// loading N records costs N log N rather than a move of the index per record.
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "database/object/OdDbObjectId.h"
@@ -73,6 +77,11 @@ class OdDbSymbolTableImpl : public OdDbObjectImpl {
   void appendNullItem();
   // Appends the item and inserts its index entry at a lower bound from findName.
   OdUInt32 insertItemSorted(const OdDbObjectId& id, OdUInt32 position);
+  // The first non-erased record of the name (null when none), without putting the index in order.
+  OdDbObjectId liveIdOfName(const OdString& name);
+  // Appends the item of a record whose name no live record has; its index entry goes where
+  // insertItemSorted would have put it once the index is next put in order.
+  OdUInt32 appendItemOfNewName(const OdDbObjectId& id, const OdString& name);
   // 0, 26 when the record is not in the index, 104 when the new name is taken.
   OdResult renameItem(const OdString& oldName, const OdString& newName, const OdDbObjectId& recordId);
   // Stores the name in the record with no check.
@@ -112,4 +121,13 @@ class OdDbSymbolTableImpl : public OdDbObjectImpl {
   bool m_sorted = true;
   ItemArray m_items;
   SortedIndex m_sortedIndex;
+
+ private:
+  // Merges the index entries added by appendItemOfNewName into the sorted part.
+  void mergeAdded();
+
+  // The index entries from this one on were added after the index was last in order; the names
+  // of their records, case-mapped, find them meanwhile.
+  std::size_t m_addedFrom = 0;
+  std::unordered_multimap<std::u16string, OdUInt32> m_addedNames;
 };

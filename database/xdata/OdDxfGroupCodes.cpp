@@ -34,9 +34,27 @@ constexpr CodeRange kRanges[] = {
     {5009, 5009, kPoint},       {5010, 5010, kInteger32},   {5020, 5020, kString},
 };
 
+// The codes up to the extended-data ones, looked up directly: the loaders ask for the type of
+// every group they read.
+constexpr int kTableFirst = -4;
+constexpr int kTableLast = 1071;
+
+struct TypeTable {
+  unsigned char types[kTableLast - kTableFirst + 1] = {};
+  constexpr TypeTable() {
+    for (int code = kTableFirst; code <= kTableLast; ++code) types[code - kTableFirst] = kUnknown;
+    for (const CodeRange& r : kRanges)
+      for (int code = r.first; code <= r.last && code <= kTableLast; ++code)
+        if (code >= kTableFirst) types[code - kTableFirst] = static_cast<unsigned char>(r.type);
+  }
+};
+
+constexpr TypeTable kTypeTable;
+
 }  // namespace
 
 int dxfGroupCodeValueType(int groupCode) {
+  if (groupCode >= kTableFirst && groupCode <= kTableLast) return kTypeTable.types[groupCode - kTableFirst];
   for (const CodeRange& r : kRanges) {
     if (groupCode < r.first) return kUnknown;
     if (groupCode <= r.last) return r.type;

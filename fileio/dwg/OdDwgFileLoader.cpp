@@ -506,9 +506,34 @@ void OdDwgFileLoader::prepareObjectPass(OdInt32 threadCount) {
   m_mtContext->jobSize = static_cast<OdUInt32>(job);
 }
 
-OdDbDatabase* OdDwgFileLoader::loadHeaderOnly(OdDbHostAppServices*) {
-  // The host of this system creates no databases of its own (it reads no drawings).
-  return nullptr;
+OdDbDatabase* OdDwgFileLoader::loadHeaderOnly(OdDbHostAppServices* services) {
+  if (!services) return nullptr;
+  if (!m_stream) throw OdError(eNotApplicable);
+  if (m_drawingFile.isNull()) m_drawingFile = m_stream;
+  OdDbDatabasePtr database = services->newDatabase(false);
+  if (database.isNull()) return nullptr;
+  OdDbFilerController::attachDatabase(database.get(), nullptr);
+  // The database lets go of this loader when the header is read, as it does after a full load; the
+  // loader then refers to it no more, whichever of the two goes first.
+  const OdDbFilerControllerPtr self(this);
+  const auto detach = [&] {
+    m_database = nullptr;
+    OdDbDatabaseImpl::getImpl(database.get())->filerController() = nullptr;
+  };
+  try {
+    readHeaderSectionsOnly();
+  } catch (...) {
+    detach();
+    throw;
+  }
+  detach();
+  return database.surrender();
+}
+
+void OdDwgFileLoader::readHeaderSectionsOnly() {
+  readThroughCrcStream();
+  readFileHeader();
+  readHeaderVariables();
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -59,6 +59,9 @@ class OdDwgFileLoader : public OdDwgInController {
   // Wraps the stream in a CRC-16 stream, attaches and reads the file structure.
   void attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) override;
   void runLoad() override;
+  // A new database of the host holding the file header and the header variables only (ids the
+  // header names stay null: the object map is not read); the caller holds its one reference.
+  // Null without host services.
   OdDbDatabase* loadHeaderOnly(OdDbHostAppServices* services) override;
 
   // Added after the operations of OdDwgFileController, in this order.
@@ -220,6 +223,8 @@ class OdDwgFileLoader : public OdDwgInController {
     OdUInt64 m_position;
     OdUInt16 m_crc;
   };
+  // The file header and the header variables, for loadHeaderOnly; the database is attached.
+  virtual void readHeaderSectionsOnly();
   // Makes the current stream a CRC-16 wrapper around itself, once; OdError 4 without a stream.
   void readThroughCrcStream();
   bool isRecovering() const { return m_auditInfo != nullptr; }

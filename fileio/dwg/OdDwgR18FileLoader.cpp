@@ -172,9 +172,15 @@ void OdDwgR18FileLoader::readVbaProjectBytes(OdUInt32 count, OdArray<OdUInt8>& b
   m_stream->readBytes(bytes.asArrayPtr(), count);
 }
 
-OdDbDatabase* OdDwgR18FileLoader::loadHeaderOnly(OdDbHostAppServices*) {
-  // The host of this system creates no databases of its own.
-  return nullptr;
+void OdDwgR18FileLoader::readHeaderSectionsOnly() {
+  readContainerHeader();
+  m_checkCrc = true;
+  OdDwgR18FileSectionPtr header = presentSection(u"AcDb:Header");
+  if (header.isNull()) needsRecovery();
+  attachSection(header.get(), m_checkCrc);
+  OdDwgFileSectionsInfo::m_sections[0].address = 0;
+  readHeaderVariables();
+  attachDrawingFile();
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -23,10 +23,10 @@ class OdDwgR18FileLoader : public OdDwgFileLoader, public OdDwgR18FileController
   void attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) override;
   void setPassword(const OdString& password) override;
   // A database with the header variables only; OdError 169 without a header section.
-  OdDbDatabase* loadHeaderOnly(OdDbHostAppServices* services) override;
 
   void readVbaProject() override;
   void readSections() override;
+  void readHeaderSectionsOnly() override;
   void readHeaderVariables() override;
   void readClasses() override;
 

@@ -27,9 +27,17 @@ void OdDwgR21FileLoader::attachDatabase(OdDbDatabase* database, OdDbHostAppProgr
 
 void OdDwgR21FileLoader::setPassword(const OdString& password) { m_password = password; }
 
-OdDbDatabase* OdDwgR21FileLoader::loadHeaderOnly(OdDbHostAppServices*) {
-  // The host of this system creates no databases of its own.
-  return nullptr;
+void OdDwgR21FileLoader::readHeaderSectionsOnly() {
+  setFileStream(m_drawingFile.get());
+  OdDwgR21FileController::readFileHeader();
+  takeFileVersion(versionCode(), maintenanceVersion());
+  takeCodePage(static_cast<OdUInt16>(codePage()));
+  OdDwgR21FileSectionPtr header = presentSection(u"AcDb:Header");
+  if (header.isNull()) needsRecovery();
+  attachSection(header.get(), true);
+  OdDwgFileSectionsInfo::m_sections[0].address = 0;
+  readHeaderVariables();
+  attachDrawingFile();
 }
 
 void OdDwgR21FileLoader::readVbaProject() {}

@@ -21,7 +21,6 @@ class OdDwgR21FileLoader : public OdDwgFileLoader, public OdDwgR21FileController
   // Attaches the database and runs the section pass.
   void attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) override;
   void setPassword(const OdString& password) override;
-  OdDbDatabase* loadHeaderOnly(OdDbHostAppServices* services) override;
 
   // A 16-bit count of UTF-16 characters with the terminating one (dropped); 0 gives an empty text.
   OdString readShortText() override;
@@ -31,6 +30,7 @@ class OdDwgR21FileLoader : public OdDwgFileLoader, public OdDwgR21FileController
   void readVbaProject() override;
   // Every required section absent or empty is OdError 169; reader errors propagate.
   void readSections() override;
+  void readHeaderSectionsOnly() override;
   void readHeaderVariables() override;
   void readClasses() override;
 

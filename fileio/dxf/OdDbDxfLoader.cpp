@@ -848,7 +848,7 @@ void OdDbDxfLoader::readBlocksSection() {
     blockImpl->m_blockBeginId = beginId;
     begin = nullptr;
 
-    const EntityRecordScope entityRecords(m_readingEntities);
+    const RecordScope entityRecords(m_readingEntities);
     OdDbObjectId lastProxy;
     for (OdUInt64 inner = 0; inner < m_itemBound; ++inner) {
       if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
@@ -917,7 +917,7 @@ void OdDbDxfLoader::readEntitiesSection() {
   OdDbBlockTableRecordImpl* modelImpl = OdDbBlockTableRecordImpl::getImpl(model.get());
   OdDbBlockTableRecordImpl* paperImpl = OdDbBlockTableRecordImpl::getImpl(paper.get());
 
-  const EntityRecordScope entityRecords(m_readingEntities);
+  const RecordScope entityRecords(m_readingEntities);
   OdDbObjectId lastProxy;
   for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
     const int code = filer.nextGroupCode();
@@ -968,7 +968,7 @@ void OdDbDxfLoader::addLoadedEntity(OdDbBlockTableRecord* block, OdDbEntity* ent
   }
 }
 
-OdRxClass* OdDbDxfLoader::standInClassForEntity(const OdString& recordName) {
+OdRxClass* OdDbDxfLoader::standInClassFor(const OdString& recordName, bool isEntity) {
   // The registered name of a built-in kind, else the record's own name.
   struct Row {
     const OdChar* className;
@@ -989,7 +989,7 @@ OdRxClass* OdDbDxfLoader::standInClassForEntity(const OdString& recordName) {
       break;
     }
   }
-  OdRxClassPtr cls = odDbNewStoredClass(className, upper, OdString(OD_T("ObjectDBX Classes")), 0, true);
+  OdRxClassPtr cls = odDbNewStoredClass(className, upper, OdString(OD_T("ObjectDBX Classes")), 0, isEntity);
   addClassMapping(recordName, cls.get());
   return classForDxfName(recordName);
 }
@@ -997,6 +997,7 @@ OdRxClass* OdDbDxfLoader::standInClassForEntity(const OdString& recordName) {
 void OdDbDxfLoader::readObjectsSection() {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
   OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  const RecordScope objectRecords(m_readingObjects);
   bool first = true;
   for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
     if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
@@ -1085,13 +1086,13 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
     id.openObject(object, OdDb::kForWrite, true);
   } else {
     object = createObjectForDxfName(recordName);
-    // An entity of a kind the engine lacks is kept as a proxy under its record name.
-    if (object.isNull() && m_readingEntities && standInClassForEntity(recordName))
+    // An entity or object of a kind the engine lacks is kept as a proxy under its record name.
+    if (object.isNull() && (m_readingEntities || m_readingObjects) && standInClassFor(recordName, m_readingEntities))
       object = createObjectForDxfName(recordName);
     if (!object.isNull()) stub->bindObject(object.get());
   }
   if (object.isNull()) {
-    // An object of a name no class gives: the record is passed over without a report.
+    // A record of a name no class gives outside the entities and objects: passed over.
     m_currentObject = OdDbObjectId();
     skipToNextRecord();
     updateProgress();

@@ -110,15 +110,19 @@ class OdDbDxfLoader : public OdDbDxfLoadController {
   OdDbObjectId blockRecordForName(const OdString& name);
   void reportBlockEntityRefused(OdDbBlockTableRecord* block, OdDbEntity* entity);
   void addLoadedEntity(OdDbBlockTableRecord* block, OdDbEntity* entity, OdDbObjectId& lastProxy);
-  OdRxClass* standInClassForEntity(const OdString& recordName);
-  // Set while the records read are entities (of a block or of the entities section).
-  struct EntityRecordScope {
-    explicit EntityRecordScope(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
-    ~EntityRecordScope() { m_flag = m_was; }
+  // A stored class for a record name no class gives, entity or object; its records become proxies.
+  OdRxClass* standInClassFor(const OdString& recordName, bool isEntity);
+  // Raises a flag of the records being read for its lifetime.
+  struct RecordScope {
+    explicit RecordScope(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~RecordScope() { m_flag = m_was; }
     bool& m_flag;
     bool m_was;
   };
+  // Set while the records read are entities (of a block or of the entities section).
   bool m_readingEntities = false;
+  // Set while the records read are those of the objects section.
+  bool m_readingObjects = false;
 
   // Records.
   OdObjectHandle readOrMakeHandle();

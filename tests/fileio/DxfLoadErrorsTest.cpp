@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -313,6 +315,41 @@ TEST_F(DxfLoadErrorsTest, EntityOfAnUnknownKindIsKeptAsAProxyWithItsGroups) {
     proxy->storedDxfName(dxfName);
     EXPECT_EQ(dxfName, OdString(OD_T("GADGET")));
   }
+}
+
+// An object of a kind the engine lacks is kept as a proxy object under its record name, with its
+// groups (one added to the objects of a real drawing, which has the tables a load needs).
+TEST_F(DxfLoadErrorsTest, ObjectOfAnUnknownKindIsKeptAsAProxyWithItsGroups) {
+  const std::filesystem::path path = std::filesystem::path(RASTOVA_TESTDATA_DIR) / "drawings" / "example_2000.dxf";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << path;
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t objects = text.find("OBJECTS");
+  ASSERT_NE(objects, std::string::npos);
+  const std::size_t end = text.find("ENDSEC", objects);
+  ASSERT_NE(end, std::string::npos);
+  const std::size_t recordStart = text.rfind('\n', text.rfind('\n', end - 1) - 1) + 1;  // its group code line
+  const std::string eol = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  std::string gadget;
+  for (const char* line : {"  0", "GADGETSTORE", "  5", "7FFFF0", "330", "C", "100", "AcDbGadgetStore", "  1", "kept"})
+    gadget += std::string(line) + eol;
+  text.insert(recordStart, gadget);
+
+  ASSERT_EQ(load(text), 0);
+  OdDbObjectPtr object = m_db->idFromHandle(OdObjectHandle(0x7FFFF0)).fetchObject();
+  OdDbProxyObject* proxy = dynamic_cast<OdDbProxyObject*>(object.get());
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_EQ(proxy->storedDxfName(), OdString(OD_T("GADGETSTORE")));
+  OdProxyStuff* stuff = proxy->proxyStuff();
+  ASSERT_NE(stuff, nullptr);
+  EXPECT_EQ(stuff->m_dataIsDxf, 1);
+  OdStaticRxObject<OdProxy2OrigDxfFiler> kept;
+  kept.openForReading(m_db.get(), stuff);
+  ASSERT_EQ(kept.nextGroupCode(), 100);
+  EXPECT_EQ(kept.readString(), OdString(OD_T("AcDbGadgetStore")));
+  ASSERT_EQ(kept.nextGroupCode(), 1);
+  EXPECT_EQ(kept.readString(), OdString(OD_T("kept")));
+  kept.close();
 }
 
 // In files with subclass markers a proxy keeps the groups after the entity part: they read back

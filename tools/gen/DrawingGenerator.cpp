@@ -1,0 +1,187 @@
+#include "tools/gen/DrawingGenerator.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace drawing_gen {
+
+namespace {
+
+// Group pairs written as the lines of an ASCII DXF file.
+class DxfText {
+ public:
+  explicit DxfText(std::string lineEnd = "\n") : m_lineEnd(std::move(lineEnd)) {}
+  DxfText& pair(int code, std::string_view value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%3d", code);
+    m_text += buf;
+    m_text += m_lineEnd;
+    m_text += value;
+    m_text += m_lineEnd;
+    return *this;
+  }
+  DxfText& pair(int code, double value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6f", value);
+    return pair(code, std::string_view(buf));
+  }
+  DxfText& pair(int code, int value) { return pair(code, std::string_view(std::to_string(value))); }
+  std::string take() { return std::move(m_text); }
+
+ private:
+  std::string m_lineEnd;
+  std::string m_text;
+};
+
+std::string hex(unsigned long long value) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%llX", value);
+  return buf;
+}
+
+void table(DxfText& out, const char* name, std::size_t count) {
+  out.pair(0, "TABLE").pair(2, name).pair(70, static_cast<int>(count));
+}
+
+void r12Header(DxfText& out) {
+  out.pair(0, "SECTION").pair(2, "HEADER").pair(9, "$ACADVER").pair(1, "AC1009");
+  out.pair(9, "$CLAYER").pair(8, "0").pair(0, "ENDSEC");
+}
+
+}  // namespace
+
+std::string generatedName(std::size_t i) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, (i % 2) ? "REC%07zu" : "rec%07zu", i);
+  return buf;
+}
+
+std::string generateR12Dxf(RecordKind kind, std::size_t count) {
+  DxfText out;
+  r12Header(out);
+  out.pair(0, "SECTION").pair(2, "TABLES");
+  table(out, "LTYPE", 1);
+  out.pair(0, "LTYPE").pair(2, "CONTINUOUS").pair(70, 0).pair(3, "Solid line").pair(72, 65).pair(73, 0).pair(40, 0.0);
+  out.pair(0, "ENDTAB");
+
+  const std::size_t layers = kind == RecordKind::kLayers ? count : 0;
+  table(out, "LAYER", layers + 1);
+  out.pair(0, "LAYER").pair(2, "0").pair(70, 0).pair(62, 7).pair(6, "CONTINUOUS");
+  for (std::size_t i = layers; i-- > 0;)
+    out.pair(0, "LAYER").pair(2, generatedName(i)).pair(70, 0).pair(62, static_cast<int>(1 + i % 255)).pair(6, "CONTINUOUS");
+  out.pair(0, "ENDTAB");
+
+  const std::size_t styles = kind == RecordKind::kTextStyles ? count : 0;
+  table(out, "STYLE", styles + 1);
+  out.pair(0, "STYLE").pair(2, "STANDARD").pair(70, 0).pair(40, 0.0).pair(41, 1.0).pair(50, 0.0).pair(71, 0)
+      .pair(42, 2.5).pair(3, "txt").pair(4, "");
+  for (std::size_t i = styles; i-- > 0;)
+    out.pair(0, "STYLE").pair(2, generatedName(i)).pair(70, 0).pair(40, 0.0).pair(41, 1.0).pair(50, 0.0)
+        .pair(71, 0).pair(42, 2.5).pair(3, "txt").pair(4, "");
+  out.pair(0, "ENDTAB").pair(0, "ENDSEC");
+
+  out.pair(0, "SECTION").pair(2, "BLOCKS");
+  const std::size_t blocks = kind == RecordKind::kBlocks ? count : 0;
+  for (std::size_t i = blocks; i-- > 0;) {
+    const std::string name = generatedName(i);
+    out.pair(0, "BLOCK").pair(8, "0").pair(2, name).pair(70, 0).pair(10, 0.0).pair(20, 0.0).pair(30, 0.0).pair(3, name);
+    out.pair(0, "LINE").pair(8, "0").pair(10, 0.0).pair(20, 0.0).pair(30, 0.0)
+        .pair(11, static_cast<double>(i)).pair(21, 1.0).pair(31, 0.0);
+    out.pair(0, "ENDBLK").pair(8, "0");
+  }
+  out.pair(0, "ENDSEC");
+
+  out.pair(0, "SECTION").pair(2, "ENTITIES");
+  out.pair(0, "LINE").pair(8, "0").pair(10, 0.0).pair(20, 0.0).pair(30, 0.0).pair(11, 1.0).pair(21, 1.0).pair(31, 0.0);
+  out.pair(0, "ENDSEC").pair(0, "EOF");
+  return out.take();
+}
+
+std::string minimalR2000Dxf() {
+  DxfText out;
+  out.pair(0, "SECTION").pair(2, "HEADER").pair(9, "$ACADVER").pair(1, "AC1015").pair(9, "$HANDSEED").pair(5, "100");
+  out.pair(0, "ENDSEC");
+  out.pair(0, "SECTION").pair(2, "ENTITIES").pair(0, "ENDSEC");
+  out.pair(0, "SECTION").pair(2, "OBJECTS");
+  out.pair(0, "DICTIONARY").pair(5, "C").pair(330, "0").pair(100, "AcDbDictionary").pair(281, 1)
+      .pair(3, "ACAD_GROUP").pair(350, "D");
+  out.pair(0, "DICTIONARY").pair(5, "D").pair(330, "C").pair(100, "AcDbDictionary").pair(281, 1);
+  out.pair(0, "ENDSEC").pair(0, "EOF");
+  return out.take();
+}
+
+namespace {
+
+struct Line {
+  std::size_t begin;
+  std::size_t end;  // before the line end
+};
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::string addDictionaryEntries(const std::string& dxf, std::size_t count) {
+  std::vector<Line> lines;
+  for (std::size_t pos = 0; pos < dxf.size();) {
+    std::size_t next = dxf.find('\n', pos);
+    if (next == std::string::npos) next = dxf.size();
+    lines.push_back({pos, next});
+    pos = next + 1;
+  }
+  const std::string lineEnd = !lines.empty() && lines[0].end > lines[0].begin && dxf[lines[0].end - 1] == '\r' ? "\r\n" : "\n";
+  auto text = [&](std::size_t i) { return trimmed(std::string_view(dxf).substr(lines[i].begin, lines[i].end - lines[i].begin)); };
+  const std::size_t pairs = lines.size() / 2;
+  auto code = [&](std::size_t p) { return text(2 * p); };
+  auto value = [&](std::size_t p) { return text(2 * p + 1); };
+
+  std::size_t seedPair = pairs, objects = pairs;
+  for (std::size_t p = 0; p + 1 < pairs; ++p) {
+    if (code(p) == "9" && value(p) == "$HANDSEED") seedPair = p + 1;
+    if (code(p) == "0" && value(p) == "SECTION" && code(p + 1) == "2" && value(p + 1) == "OBJECTS") {
+      objects = p + 2;
+      break;
+    }
+  }
+  if (seedPair == pairs) throw std::runtime_error("no $HANDSEED");
+  std::size_t nod = objects;
+  while (nod < pairs && !(code(nod) == "0" && (value(nod) == "DICTIONARY" || value(nod) == "ENDSEC"))) ++nod;
+  if (nod == pairs || value(nod) != "DICTIONARY") throw std::runtime_error("no named object dictionary");
+  std::string nodHandle;
+  std::size_t nodEnd = nod + 1;
+  for (; nodEnd < pairs && code(nodEnd) != "0"; ++nodEnd)
+    if (code(nodEnd) == "5" && nodHandle.empty()) nodHandle = std::string(value(nodEnd));
+  std::size_t sectionEnd = nodEnd;
+  while (sectionEnd < pairs && !(code(sectionEnd) == "0" && value(sectionEnd) == "ENDSEC")) ++sectionEnd;
+  if (nodHandle.empty() || sectionEnd == pairs) throw std::runtime_error("named object dictionary cut short");
+
+  const unsigned long long seed = std::stoull(std::string(value(seedPair)), nullptr, 16);
+  DxfText entries(lineEnd), dictionaries(lineEnd);
+  for (std::size_t i = count; i-- > 0;) {
+    const std::string handle = hex(seed + i);
+    entries.pair(3, generatedName(i)).pair(350, handle);
+    dictionaries.pair(0, "DICTIONARY").pair(5, handle).pair(330, nodHandle).pair(100, "AcDbDictionary").pair(281, 1);
+  }
+
+  auto offsetOfPair = [&](std::size_t p) { return p < pairs ? lines[2 * p].begin : dxf.size(); };
+  const std::size_t seedBegin = lines[2 * seedPair + 1].begin, seedEnd = lines[2 * seedPair + 1].end;
+  std::string out;
+  out.reserve(dxf.size() + count * 120);
+  out.append(dxf, 0, seedBegin);
+  out += hex(seed + count);
+  if (dxf[seedEnd - 1] == '\r') out += '\r';
+  out.append(dxf, seedEnd, offsetOfPair(nodEnd) - seedEnd);
+  out += entries.take();
+  out.append(dxf, offsetOfPair(nodEnd), offsetOfPair(sectionEnd) - offsetOfPair(nodEnd));
+  out += dictionaries.take();
+  out.append(dxf, offsetOfPair(sectionEnd), std::string::npos);
+  return out;
+}
+
+}  // namespace drawing_gen

@@ -1,0 +1,29 @@
+#pragma once
+// Generated drawings of many records, for measuring how loading scales with their number. Nothing
+// here uses the engine: the drawings are DXF text, written the way a file from outside would be.
+
+#include <cstddef>
+#include <string>
+
+namespace drawing_gen {
+
+enum class RecordKind { kLayers, kTextStyles, kBlocks };
+
+// An R12 DXF with `count` records of the kind besides the usual ones. The names are written in
+// descending order with mixed case, so every one sorts before those already read.
+std::string generateR12Dxf(RecordKind kind, std::size_t count);
+
+// The R2000 DXF text with `count` more entries in its named object dictionary (the first DICTIONARY
+// of the OBJECTS section), each naming an empty dictionary of its own appended to the section.
+// The handles come from $HANDSEED on, which is raised past them. std::runtime_error when the text
+// has no such dictionary or no $HANDSEED.
+std::string addDictionaryEntries(const std::string& r2000Dxf, std::size_t count);
+
+// A small R2000 drawing with the sections a load needs, to give addDictionaryEntries a base when
+// no drawing file is at hand.
+std::string minimalR2000Dxf();
+
+// The generated record name of number `i` ("Rec" plus the number, case varying with it).
+std::string generatedName(std::size_t i);
+
+}  // namespace drawing_gen

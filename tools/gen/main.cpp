@@ -1,0 +1,57 @@
+// generate-drawing KIND COUNT [BASE.dxf]: writes a generated DXF to standard output. KIND is layers,
+// styles or blocks (an R12 drawing), or dictionary (COUNT entries added to the named object
+// dictionary of BASE, an R2000 DXF, or of a small drawing of its own without one).
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "tools/gen/DrawingGenerator.h"
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: generate-drawing layers|styles|blocks|dictionary COUNT [BASE.dxf]\n";
+    return 2;
+  }
+  const std::string kind = argv[1];
+  char* end = nullptr;
+  const unsigned long long count = std::strtoull(argv[2], &end, 10);
+  if (!end || *end || count > 10000000ULL) {
+    std::cerr << "COUNT must be a number up to 10000000\n";
+    return 2;
+  }
+  try {
+    std::string text;
+    if (kind == "layers") {
+      text = drawing_gen::generateR12Dxf(drawing_gen::RecordKind::kLayers, count);
+    } else if (kind == "styles") {
+      text = drawing_gen::generateR12Dxf(drawing_gen::RecordKind::kTextStyles, count);
+    } else if (kind == "blocks") {
+      text = drawing_gen::generateR12Dxf(drawing_gen::RecordKind::kBlocks, count);
+    } else if (kind == "dictionary") {
+      std::string base = drawing_gen::minimalR2000Dxf();
+      if (argc > 3) {
+        std::ifstream in(argv[3], std::ios::binary);
+        if (!in) {
+          std::cerr << "cannot read " << argv[3] << "\n";
+          return 1;
+        }
+        std::ostringstream s;
+        s << in.rdbuf();
+        base = s.str();
+      }
+      text = drawing_gen::addDictionaryEntries(base, count);
+    } else {
+      std::cerr << "unknown kind " << kind << "\n";
+      return 2;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
