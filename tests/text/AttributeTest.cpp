@@ -14,6 +14,8 @@
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "database/object/OdDbObjectIterator.h"
+#include "database/objects/OdDbField.h"
+#include "database/objects/OdDbFieldList.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "entities/OdDbBlockReference.h"
@@ -390,6 +392,49 @@ TEST_F(Attributes, DefinitionsShowTheirTagOutsideABlock) {
     EXPECT_EQ(drawn(id), c.expected);
   }
   EXPECT_TRUE(open<OdDbBlockTableRecord>(block)->hasAttributeDefinitions());
+}
+
+TEST_F(Attributes, ATextFieldShowsItsValueUnlessItsDataSaysTag) {
+  const bool ownFieldClass = !OdDbField::desc();
+  const bool ownListClass = !OdDbFieldList::desc();
+  if (ownFieldClass) OdDbField::rxInit();
+  if (ownListClass) OdDbFieldList::rxInit();
+  using Shown = OdDbAttributeDefinitionImpl::Shown;
+  struct Case {
+    const char* name;
+    bool withField, withData;
+    OdInt32 data;
+    OdInt32 kind;
+    Shown expected;
+  };
+  const Case cases[] = {
+      {"no field", false, false, 0, kGiRegenStandardDisplay, Shown::kTag},
+      {"no data", true, false, 0, kGiRegenStandardDisplay, Shown::kValue},
+      {"data 0", true, true, 0, kGiRegenStandardDisplay, Shown::kValue},
+      {"data 1", true, true, 1, kGiRegenStandardDisplay, Shown::kTag},
+      {"extents", true, false, 0, kGiRegenForExtents, Shown::kTag},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+    definition->setTag(OdString(u"TAG"));
+    append(m_db->idOfModelSpace(), definition.get());
+    if (c.withField) {
+      OdDbFieldPtr field = OdDbField::createObject();
+      field->setFieldCode(OdString(u"plain"));
+      if (c.withData) {
+        OdValue value;
+        value.setInteger(c.data);
+        ASSERT_EQ(field->setData(OdString(u"ACFD_FIELDTEXT_ATTDEF"), value), eOk);
+      }
+      ASSERT_FALSE(definition->attachField(OdString(u"TEXT"), field).isNull());
+    }
+    StringDraw draw;
+    draw.kind = c.kind;
+    EXPECT_EQ(OdDbAttributeDefinitionImpl::getImpl(definition.get())->chooseDisplay(definition.get(), &draw), c.expected);
+  }
+  if (ownListClass) OdDbFieldList::rxUninit();
+  if (ownFieldClass) OdDbField::rxUninit();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdObjectWithImpl.h"
+#include "database/objects/OdDbField.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbEntityDrawSupport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
@@ -158,8 +159,25 @@ OdString OdDbAttributeDefinitionImpl::displayString() const {
   return isOutsideBlockDefinition() ? m_tag : m_text;
 }
 
-OdDbAttributeDefinitionImpl::Shown OdDbAttributeDefinitionImpl::chooseDisplay(const OdGiCommonDraw* draw) const {
-  if (isOutsideBlockDefinition()) return Shown::kTag;
+bool OdDbAttributeDefinitionImpl::fieldTextShown(const OdDbAttributeDefinition* self) const {
+  if (!self->hasFields()) return false;
+  OdDbObjectPtr object = self->openFieldByName(OdString(OD_T("TEXT")));
+  if (object.isNull()) return false;
+  OdDbField* field = dynamic_cast<OdDbField*>(object.get());
+  if (!field) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbField::desc());
+  // The field stands for the tag unless its data says otherwise.
+  OdInt32 tagShown = 0;
+  const OdFieldValue data = field->getData(OdString(OD_T("ACFD_FIELDTEXT_ATTDEF")));
+  return !(data.dataType() == OdValue::kLong && data.getInteger(tagShown) && tagShown != 0);
+}
+
+OdDbAttributeDefinitionImpl::Shown OdDbAttributeDefinitionImpl::chooseDisplay(const OdDbAttributeDefinition* self,
+                                                                            const OdGiCommonDraw* draw) const {
+  if (ownerIdFromStub().isNull()) return Shown::kTag;
+  if (isOutsideBlockDefinition()) {
+    if (draw && draw->regenerationKind() != kGiRegenForExtents && fieldTextShown(self)) return Shown::kValue;
+    return Shown::kTag;
+  }
   if (!hasFlag(kConstant)) return Shown::kNothing;
   OdDbDatabase* db = m_pDatabase ? m_pDatabase : entdraw::contextDatabase(draw);
   const int mode = db ? db->getATTMODE() : 1;
@@ -170,7 +188,7 @@ bool OdDbAttributeDefinition::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw)
   requireReadable();
   if (!worldDraw) return true;
   const OdDbAttributeDefinitionImpl* self = OdDbAttributeDefinitionImpl::getImpl(this);
-  switch (self->chooseDisplay(worldDraw)) {
+  switch (self->chooseDisplay(this, worldDraw)) {
     case OdDbAttributeDefinitionImpl::Shown::kTag:
       if (self->isAnnotativeImpl() && worldDraw->regenerationKind() < kGiRegenForExplode) return false;
       self->drawText(worldDraw->worldGeometry(), worldDraw, self->m_tag, OdString());
@@ -185,7 +203,7 @@ void OdDbAttributeDefinition::produceViewportGeometryImpl(OdGiViewportDraw* view
   requireReadable();
   if (!viewportDraw) return;
   const OdDbAttributeDefinitionImpl* self = OdDbAttributeDefinitionImpl::getImpl(this);
-  switch (self->chooseDisplay(viewportDraw)) {
+  switch (self->chooseDisplay(this, viewportDraw)) {
     case OdDbAttributeDefinitionImpl::Shown::kTag:
       self->drawText(viewportDraw->viewportGeometry(), viewportDraw, self->m_tag, OdString());
       break;

@@ -3,6 +3,7 @@
 
 #include "text/entities/OdDbTextImpl.h"
 
+class OdDbAttributeDefinition;
 class OdDbDwgFiler;
 
 class OdDbAttributeImpl : public OdDbTextImpl {
@@ -45,7 +46,10 @@ class OdDbAttributeDefinitionImpl : public OdDbAttributeImpl {
 
   enum class Shown { kNothing, kTag, kValue };
   // What a draw shows of the definition (the draw may be null).
-  Shown chooseDisplay(const OdGiCommonDraw* draw) const;
+  Shown chooseDisplay(const OdDbAttributeDefinition* self, const OdGiCommonDraw* draw) const;
+  // A "TEXT" field whose value is drawn in place of the tag: its data "ACFD_FIELDTEXT_ATTDEF" is
+  // not a non-zero integer. OdError_NotThatKindOfClass for a field object of another class.
+  bool fieldTextShown(const OdDbAttributeDefinition* self) const;
   // Owned by no block or by the model or paper space block.
   bool isOutsideBlockDefinition() const;
 
