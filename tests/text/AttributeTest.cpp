@@ -57,10 +57,16 @@ class StringRecorder : public OdGiWorldGeometry {
                       bool, const OdGiTextStyle*) override {
     strings.push_back(narrow(OdString(text, length)));
   }
+  // Nested drawables (the block, its entities, the attributes) draw into the same draw.
+  void drawNestedDrawable(const OdGiDrawable* drawable) override {
+    if (drawable && draw) drawable->produceWorldGeometry(draw);
+  }
+  OdGiWorldDraw* draw = nullptr;
 };
 
 class StringDraw : public OdGiWorldDraw {
  public:
+  StringDraw() { geometry.draw = this; }
   mutable StringRecorder geometry;
   mutable texttest::RecordingTraits traits;
   OdInt32 kind = kGiRegenStandardDisplay;
@@ -353,6 +359,30 @@ TEST_F(Attributes, AttributesDrawByTheDisplayMode) {
     bool answer = false;
     EXPECT_EQ(drawn(id, &answer), c.expected);
     EXPECT_TRUE(answer);
+  }
+}
+
+TEST_F(Attributes, AReferenceDrawsItsAttributesButNotTheBlocksDefinitions) {
+  const OdDbObjectId block = addBlock(u"R");
+  OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+  definition->setTag(OdString(u"TAG"));
+  definition->setPlainString(OdString(u"default"));
+  append(block, definition.get());
+  OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
+  reference->assignBlockRecord(block);
+  const OdDbObjectId referenceId = append(m_db->idOfModelSpace(), reference.get());
+  for (const char16_t* value : {u"shown", u"hidden"}) {
+    OdDbAttributePtr attribute = OdDbAttribute::createObject();
+    attribute->setTag(OdString(u"TAG"));
+    attribute->setPlainString(OdString(value));
+    attribute->setInvisible(value[0] == u'h');
+    open<OdDbBlockReference>(referenceId, OdDb::kForWrite)->addAttribute(attribute.get());
+  }
+  const std::pair<int, Strings> cases[] = {{0, {}}, {1, {"shown"}}, {2, {"shown", "hidden"}}};
+  for (const auto& [mode, expected] : cases) {
+    SCOPED_TRACE(testing::Message() << "ATTMODE " << mode);
+    m_db->setATTMODE(static_cast<OdInt16>(mode));
+    EXPECT_EQ(drawn(referenceId), expected);
   }
 }
 
