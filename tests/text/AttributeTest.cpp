@@ -64,17 +64,9 @@ class StringRecorder : public OdGiWorldGeometry {
   OdGiWorldDraw* draw = nullptr;
 };
 
-class StringDraw : public OdGiWorldDraw {
+class StringDraw : public texttest::WorldDrawOver<StringRecorder> {
  public:
   StringDraw() { geometry.draw = this; }
-  mutable StringRecorder geometry;
-  mutable texttest::RecordingTraits traits;
-  OdInt32 kind = kGiRegenStandardDisplay;
-  void addReference() override {}
-  void releaseReference() override {}
-  OdGiWorldGeometry* worldGeometry() const override { return &geometry; }
-  OdGiSubEntityTraits* entityTraits() const override { return &traits; }
-  OdInt32 regenerationKind() const override { return kind; }
 };
 
 class Attributes : public NewDatabaseFixture {
@@ -507,31 +499,14 @@ std::vector<Summary> summaries(OdDbDatabase* db) {
   return out;
 }
 
-class AttributeDrawings : public ::testing::Test {
- public:
-  static void SetUpTestSuite() { module() = dbtest::startDatabaseRuntime(); }
-  static void TearDownTestSuite() {
-    corpus::releaseLoaded();
-    module() = nullptr;
-    if (!dbtest::stopDatabaseRuntime()) ADD_FAILURE() << "the run time did not stop cleanly";
-  }
-
- protected:
-  void SetUp() override { ASSERT_FALSE(module().isNull()); }
-  static OdRxModulePtr& module() {
-    static OdRxModulePtr held;
-    return held;
-  }
-};
+using AttributeDrawings = texttest::CorpusSuite;
 
 TEST_F(AttributeDrawings, VersionsAndTwinsAgree) {
-  const char* const files[] = {"example_r13.dwg",  "example_r13.dxf",  "example_r14.dwg",  "example_r14.dxf",
-                               "example_2000.dwg", "example_2000.dxf", "example_2004.dwg", "example_2004.dxf",
-                               "example_2007.dwg", "example_2007.dxf", "example_2010.dwg", "example_2010.dxf",
-                               "example_2013.dwg", "example_2013.dxf", "example_r12.dxf"};
+  std::vector<std::string> files = texttest::exampleTwins();
+  files.push_back("example_r12.dxf");
   if (!corpus::find(files[0])) GTEST_SKIP() << "the shared test drawings are not available";
   std::vector<Summary> first;
-  for (const char* file : files) {
+  for (const std::string& file : files) {
     SCOPED_TRACE(file);
     const corpus::LoadedDrawing& drawing = corpus::loaded(file);
     ASSERT_FALSE(drawing.db.isNull()) << drawing.error;
