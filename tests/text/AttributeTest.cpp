@@ -413,7 +413,9 @@ TEST_F(Attributes, DefinitionsShowTheirTagOutsideABlock) {
     m_db->setATTMODE(static_cast<OdInt16>(c.mode));
     EXPECT_EQ(drawn(id), c.expected);
   }
+  // Appending marks a block as having definitions; a layout block stays unmarked.
   EXPECT_TRUE(open<OdDbBlockTableRecord>(block)->hasAttributeDefinitions());
+  EXPECT_FALSE(open<OdDbBlockTableRecord>(m_db->idOfModelSpace())->hasAttributeDefinitions());
 }
 
 TEST_F(Attributes, ATextFieldShowsItsValueUnlessItsDataSaysTag) {
