@@ -189,7 +189,7 @@ void readBlockReferenceDxfGroups(OdDbBlockReference* reference, OdDbDxfFiler* fi
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
-      case 66: filer->readInt16(); break;
+      case 66: self->m_dxfAttributesFollow = filer->readInt16() != 0; break;
       case 2:
         self->m_blockId = OdDbBlockReference::findBlockRecordIdByName(filer->readString(), filer->targetDatabase());
         self->m_cachedBlock = nullptr;
@@ -268,7 +268,7 @@ OdResult OdDbBlockReference::readDxfFieldsR12(OdDbDxfFiler* filer) {
       case 45: self->setRowSpacingHook(filer->readDouble()); break;
       case 70: self->setColumnCountHook(filer->readInt16()); break;
       case 71: self->setRowCountHook(filer->readInt16()); break;
-      case 66: filer->readInt16(); break;
+      case 66: self->m_dxfAttributesFollow = filer->readInt16() != 0; break;
       default: self->readDxfGroupImpl(filer, code, nullptr); break;
     }
   }
@@ -281,7 +281,14 @@ OdResult OdDbBlockReference::readDxfFieldsR12(OdDbDxfFiler* filer) {
   return eOk;
 }
 
-OdResult OdDbBlockReference::readDxf(OdDbDxfFiler* filer) { return OdDbEntity::readDxf(filer); }
+OdResult OdDbBlockReference::readDxf(OdDbDxfFiler* filer) {
+  OdDbBlockReferenceImpl* self = impl(this);
+  self->m_dxfAttributesFollow = false;
+  const OdResult result = OdDbEntity::readDxf(filer);
+  if (result != eOk || !self->m_dxfAttributesFollow) return result;
+  self->m_dxfAttributesFollow = false;
+  return self->readFollowingDxfRecords(this, filer, OD_T("ATTRIB"));
+}
 
 void OdDbBlockReference::writeDxf(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxf(filer);

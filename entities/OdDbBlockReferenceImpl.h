@@ -99,6 +99,8 @@ class OdDbBlockReferenceImpl : public OdEntitySeqEndContainer, public OdDbEntity
   OdSmartPtr<OdDbBlockTableRecord> m_cachedBlock;
   OdDbObjectId m_blockId;
   bool m_registered = false;
+  // Group 66 of the DXF record being read: attribute records and a SEQEND follow it.
+  bool m_dxfAttributesFollow = false;
 
  protected:
   ~OdDbBlockReferenceImpl() override;

@@ -1,6 +1,7 @@
 #include "text/OdTextLibrary.h"
 
 #include "database/object/OdDbClassRegistration.h"
+#include "text/attributes/OdDbAttribute.h"
 #include "text/entities/OdDbText.h"
 #include "text/fields/OdFieldEvaluatorModule.h"
 #include "text/services/OdDbRootModule.h"
@@ -8,7 +9,8 @@
 namespace {
 
 // The text library's rows of the built-in class table.
-constexpr OdDbBuiltinClass kTextClasses[] = {ODDB_BUILTIN_CLASS(OdDbText)};
+constexpr OdDbBuiltinClass kTextClasses[] = {ODDB_BUILTIN_CLASS(OdDbText), ODDB_BUILTIN_CLASS(OdDbAttribute),
+                                             ODDB_BUILTIN_CLASS(OdDbAttributeDefinition)};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbFilerController.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDictionary.h"
 #include "runtime/OdString.h"
@@ -121,4 +122,89 @@ void OdEntitySeqEndContainer::auditSubEntities(OdDbAuditInfo* auditInfo) {
   m_sequenceEndId = OdDbObjectId();
   createSequenceEndIfMissing();
   auditInfo->countFixedErrors(1);
+}
+
+namespace {
+
+bool isNamed(const OdString& name, const OdChar* expected) {
+  return name.compareIgnoringCase(expected) == 0;
+}
+
+// Records that end a section or a block: never part of a vertex list.
+bool endsEntityList(const OdString& name) {
+  return isNamed(name, OD_T("ENDSEC")) || isNamed(name, OD_T("ENDBLK")) || isNamed(name, OD_T("EOF")) ||
+         isNamed(name, OD_T("SECTION")) || isNamed(name, OD_T("BLOCK"));
+}
+
+// The record's groups up to the next record, unread; the next record's group 0 stays to be read.
+void passOverRecord(OdDbDxfFiler* filer) {
+  for (;;) {
+    if (filer->nextGroupCode() == 0) {
+      filer->replayCurrentItem();
+      return;
+    }
+  }
+}
+
+void reportRefusedRecord(OdDbEntity* owner, OdDbDxfFiler* filer, const OdString& name) {
+  OdDbDatabase* db = owner->residentDatabase() ? owner->residentDatabase() : filer->targetDatabase();
+  OdDbHostAppServices* host = db ? db->appServices() : nullptr;
+  OdString text;
+  text.printFormatted(OD_T("Invalid subentity type %ls"), name.c_str());
+  OdDbFilerController* controller = filer->attachedController();
+  if (OdDbAuditInfo* audit = controller ? controller->currentAuditInfo() : nullptr) {
+    audit->countFoundErrors(1);
+    audit->countFixedErrors(1);
+    audit->reportObjectError(owner, text, OdString(OD_T("Invalid")), OdString(OD_T("Removed")));
+  } else if (host) {
+    host->warnObject(text);
+  }
+}
+
+}  // namespace
+
+OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdDbDxfFiler* filer, const OdChar* memberName) {
+  // A result-buffer filer carries the owner alone.
+  if (filer->kindOfFiler() == OdDbFiler::kBagFiler) return eOk;
+  OdDbFilerController* controller = filer->attachedController();
+  if (!controller) return eBadDxfSequence;
+  try {
+    for (;;) {
+      if (filer->nextGroupCode() != 0) return eBadDxfSequence;
+      OdString name;
+      filer->readStringInto(name);
+      filer->replayCurrentItem();
+      if (endsEntityList(name)) return eBadDxfSequence;
+      const bool sequenceEnd = isNamed(name, OD_T("SEQEND"));
+      if (!sequenceEnd && !isNamed(name, memberName)) {
+        filer->nextGroupCode();
+        reportRefusedRecord(owner, filer, name);
+        passOverRecord(filer);
+        continue;
+      }
+      OdDbObjectPtr object = controller->readOneObject(filer->position());
+      if (object.isNull()) {
+        if (sequenceEnd) return eOk;
+        continue;
+      }
+      if (sequenceEnd) {
+        if (!sequenceEndClass() || !object->classDescriptor()->isDerivedFromClass(sequenceEndClass())) return eBadDxfSequence;
+        m_sequenceEndId = object->ownId();
+        if (!owner->ownId().isNull()) OdDbObjectImpl::getImpl(object.get())->storeInOwnerRecord(owner->ownId());
+        return eOk;
+      }
+      OdDbEntity* member = static_cast<OdDbEntity*>(object.get());
+      if (!acceptsSubEntityClass(object->classDescriptor())) {
+        reportRefusedRecord(owner, filer, object->classDescriptor()->className());
+        object->setErasedState(true);
+        continue;
+      }
+      member->assignOwnerId(OdDbObjectId());
+      addEntity(member);
+    }
+  } catch (const OdError& error) {
+    // The file ends inside the list.
+    if (error.code() == eUnexpectedEndOfFile || error.code() == eBadDxfFile) return eBadDxfSequence;
+    throw;
+  }
 }

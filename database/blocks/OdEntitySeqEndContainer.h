@@ -27,6 +27,11 @@ class OdEntitySeqEndContainer : public OdEntityContainer {
   void readDwgIds(OdDbDwgFiler* filer);
   void writeDwgIds(OdDbDwgFiler* filer);
 
+  // The member records (of the DXF name given) up to the SEQEND that follow the owner's own DXF
+  // record. Any other record among them is reported and passed over unread, so that it cannot
+  // read followers of its own. 69 when a file ends the list without a sequence end.
+  OdResult readFollowingDxfRecords(OdDbEntity* owner, OdDbDxfFiler* filer, const OdChar* memberName);
+
   OdDbObjectId sequenceEndId() const noexcept { return m_sequenceEndId; }
   void setSequenceEndId(const OdDbObjectId& id) noexcept { m_sequenceEndId = id; }
 

@@ -44,6 +44,8 @@ bool isKnownFinding(const corpus::Drawing& drawing, const std::string& finding) 
   static const char* const kKnown[][2] = {
       {"example_", "8E: Reactor Id (24F) / Invalid / Removed"},
       {"example_", "8F: PlotStyleName Id (765) / Invalid / Set to ByLayer"},
+      // The model space of the 2004 to 2013 files holds an attribute definition, its flag unset.
+      {"example_20", "1F: hasAttributeDefinitions flag is false, but record has AttributeDefinitions / Disparity / Set to True"},
       {"2004_HatchG.dwg", "202: Reactor Id (23D) / Invalid / Removed"},
       {"2004_HatchG.dwg", "28D: Reactor Id (29F) / Invalid / Removed"},
   };

@@ -49,17 +49,7 @@ class TextRecorder : public OdGiWorldGeometry {
   }
 };
 
-class RecordingWorldDraw : public OdGiWorldDraw {
- public:
-  mutable TextRecorder geometry;
-  mutable texttest::RecordingTraits traits;
-  OdInt32 kind = kGiRegenStandardDisplay;
-  void addReference() override {}
-  void releaseReference() override {}
-  OdGiWorldGeometry* worldGeometry() const override { return &geometry; }
-  OdGiSubEntityTraits* entityTraits() const override { return &traits; }
-  OdInt32 regenerationKind() const override { return kind; }
-};
+using RecordingWorldDraw = texttest::WorldDrawOver<TextRecorder>;
 
 class TextDraw : public NewDatabaseFixture {
  protected:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TextTestSupport.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/filers/OdDbFilerController.h"
@@ -401,32 +402,13 @@ std::vector<Summary> summaries(OdDbDatabase* db) {
   return out;
 }
 
-// The run time stays up through the suite so that the cached drawings outlive single tests.
-class TextDrawings : public ::testing::Test {
- public:
-  static void SetUpTestSuite() { module() = dbtest::startDatabaseRuntime(); }
-  static void TearDownTestSuite() {
-    corpus::releaseLoaded();
-    module() = nullptr;
-    if (!dbtest::stopDatabaseRuntime()) ADD_FAILURE() << "the run time did not stop cleanly";
-  }
-
- protected:
-  void SetUp() override { ASSERT_FALSE(module().isNull()); }
-  static OdRxModulePtr& module() {
-    static OdRxModulePtr held;
-    return held;
-  }
-};
+using TextDrawings = texttest::CorpusSuite;
 
 TEST_F(TextDrawings, VersionsAndTwinsAgree) {
-  const char* const files[] = {"example_r13.dwg",  "example_r13.dxf",  "example_r14.dwg",  "example_r14.dxf",
-                               "example_2000.dwg", "example_2000.dxf", "example_2004.dwg", "example_2004.dxf",
-                               "example_2007.dwg", "example_2007.dxf", "example_2010.dwg", "example_2010.dxf",
-                               "example_2013.dwg", "example_2013.dxf"};
+  const std::vector<std::string>& files = texttest::exampleTwins();
   if (!corpus::find(files[0])) GTEST_SKIP() << "the shared test drawings are not available";
   std::vector<Summary> first;
-  for (const char* file : files) {
+  for (const std::string& file : files) {
     SCOPED_TRACE(file);
     const corpus::LoadedDrawing& drawing = corpus::loaded(file);
     ASSERT_FALSE(drawing.db.isNull()) << drawing.error;

@@ -3,10 +3,35 @@
 #include <sys/stat.h>
 
 #include "runtime/OdCodePage.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DrawingCorpus.h"
 #include "runtime/OdError.h"
 #include "text/services/OdDbRootModule.h"
 
 namespace texttest {
+
+OdRxModulePtr& CorpusSuite::module() {
+  static OdRxModulePtr held;
+  return held;
+}
+
+const std::vector<std::string>& exampleTwins() {
+  static const std::vector<std::string> files = [] {
+    std::vector<std::string> out;
+    for (const char* version : {"r13", "r14", "2000", "2004", "2007", "2010", "2013"})
+      for (const char* kind : {".dwg", ".dxf"}) out.push_back(std::string("example_") + version + kind);
+    return out;
+  }();
+  return files;
+}
+
+void CorpusSuite::SetUpTestSuite() { module() = dbtest::startDatabaseRuntime(); }
+
+void CorpusSuite::TearDownTestSuite() {
+  corpus::releaseLoaded();
+  module() = nullptr;
+  if (!dbtest::stopDatabaseRuntime()) ADD_FAILURE() << "the run time did not stop cleanly";
+}
 
 OdStaticRxObject<ExSystemServices>& FontFixture::services() {
   static OdStaticRxObject<ExSystemServices> s;

@@ -16,6 +16,8 @@
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "runtime/OdRxModule.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdStaticRxObject.h"
@@ -127,6 +129,35 @@ class RecordingDraw : public OdGiCommonDraw {
   OdGiSubEntityTraits* entityTraits() const override { return &traits; }
   OdGiGeometry* baseGeometry() const override { return &geometry; }
 };
+
+// A world draw over a recording world geometry, with recording traits and a regeneration kind.
+template <class Geometry>
+class WorldDrawOver : public OdGiWorldDraw {
+ public:
+  mutable Geometry geometry;
+  mutable RecordingTraits traits;
+  OdInt32 kind = kGiRegenStandardDisplay;
+  void addReference() override {}
+  void releaseReference() override {}
+  OdGiWorldGeometry* worldGeometry() const override { return &geometry; }
+  OdGiSubEntityTraits* entityTraits() const override { return &traits; }
+  OdInt32 regenerationKind() const override { return kind; }
+};
+
+// The database run time held through a suite, so that the cached drawings of the corpus outlive
+// single tests; the cache is released before it stops.
+class CorpusSuite : public ::testing::Test {
+ public:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+
+ protected:
+  void SetUp() override { ASSERT_FALSE(module().isNull()); }
+  static OdRxModulePtr& module();
+};
+
+// The example drawing in each version from R13 to 2013, DWG and DXF twins side by side.
+const std::vector<std::string>& exampleTwins();
 
 // A run time with the font root module acquired for each test.
 class FontFixture : public ::testing::Test {

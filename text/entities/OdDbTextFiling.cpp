@@ -89,6 +89,8 @@ void readTextGroup(OdDbTextImpl* p, OdDbDxfFiler* filer, int code) {
 
 }  // namespace
 
+void OdDbTextImpl::readDxfTextGroup(OdDbDxfFiler* filer, int code) { readTextGroup(this, filer, code); }
+
 // ---------------------------------------------------------------------------------------------
 // DWG.
 
@@ -249,6 +251,14 @@ OdResult OdDbText::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbText::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
   const OdDbTextImpl* p = impl(this);
+  p->writeDxfTextGroups(filer);
+  const bool all = entfile::isBagFiler(filer) || filer->writesDefaultValues();
+  filer->writeString(100, OdString(kSubclass));
+  if (all || p->m_verticalMode != 0) filer->writeInt16(73, p->m_verticalMode);
+}
+
+void OdDbTextImpl::writeDxfTextGroups(OdDbDxfFiler* filer) const {
+  const OdDbTextImpl* p = this;
   const bool all = entfile::isBagFiler(filer) || filer->writesDefaultValues();
   filer->writeString(100, OdString(kSubclass));
   if (all || p->m_thickness != 0.0) filer->writeDouble(39, p->m_thickness);
@@ -265,8 +275,6 @@ void OdDbText::writeDxfFields(OdDbDxfFiler* filer) const {
   if (all || p->m_horizontalMode != 0 || p->m_verticalMode != 0)
     filer->writePoint3d(11, OdGePoint3d(p->m_alignment.x, p->m_alignment.y, p->m_elevation));
   entfile::writeNormalUnlessDefault(filer, 210, p->m_normal, true);
-  filer->writeString(100, OdString(kSubclass));
-  if (all || p->m_verticalMode != 0) filer->writeInt16(73, p->m_verticalMode);
 }
 
 OdResult OdDbText::readDxfFieldsR12(OdDbDxfFiler* filer) {
@@ -283,6 +291,7 @@ OdResult OdDbText::readDxfFieldsR12(OdDbDxfFiler* filer) {
     if (entfile::readR12Coordinate(filer, code, 10, position, positionZ)) continue;
     if (entfile::readR12Coordinate(filer, code, 11, alignment, alignmentZ)) continue;
     if (entfile::readR12Coordinate(filer, code, 210, extrusion)) continue;
+    if (p->readR12OwnGroup(filer, code)) continue;
     switch (code) {
       case 38:
         elevation38 = filer->readDouble();
@@ -298,13 +307,17 @@ OdResult OdDbText::readDxfFieldsR12(OdDbDxfFiler* filer) {
   p->m_position.set(position.x, position.y);
   p->m_alignment.set(alignment.x, alignment.y);
   p->m_elevation = alignment.z;
-  if (!(p->m_height > 0.0)) p->m_height = textSizeOr(p->m_pDatabase ? p->m_pDatabase : filer->targetDatabase(), p->m_height);
+  if (p->defaultsR12Height() && !(p->m_height > 0.0)) p->m_height = textSizeOr(p->m_pDatabase ? p->m_pDatabase : filer->targetDatabase(), p->m_height);
   return eOk;
 }
 
 void OdDbText::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFieldsR12(filer);
-  const OdDbTextImpl* p = impl(this);
+  impl(this)->writeDxfTextGroupsR12(filer, true);
+}
+
+void OdDbTextImpl::writeDxfTextGroupsR12(OdDbDxfFiler* filer, bool withVerticalMode) const {
+  const OdDbTextImpl* p = this;
   const int version = entfile::versionOf(filer);
   if (p->m_thickness != 0.0) filer->writeDouble(39, p->m_thickness);
   if (version <= 11) {
@@ -327,7 +340,7 @@ void OdDbText::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
     else filer->writePoint2d(11, p->m_alignment);
   }
   if (version >= 12) entfile::writeNormalUnlessDefault(filer, 210, p->m_normal, false);
-  if (p->m_verticalMode != 0 && version > 13) filer->writeInt16(73, p->m_verticalMode);
+  if (withVerticalMode && p->m_verticalMode != 0 && version > 13) filer->writeInt16(73, p->m_verticalMode);
 }
 
 // ---------------------------------------------------------------------------------------------

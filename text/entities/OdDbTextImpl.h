@@ -8,6 +8,7 @@
 
 class OdDbText;
 class OdDbDatabase;
+class OdDbDxfFiler;
 class OdGiGeometry;
 class OdGiCommonDraw;
 
@@ -24,6 +25,17 @@ class OdDbTextImpl : public OdDb2dEntityImpl {
   // streams, plain otherwise.
   void readDwgText(OdDbDwgFiler* filer);
   void writeDwgText(OdDbDwgFiler* filer) const;
+
+  // The DXF groups from the "AcDbText" marker to the normal, and the R12 groups (group 73 only
+  // when asked: records built on the text use that code for their own data).
+  void writeDxfTextGroups(OdDbDxfFiler* filer) const;
+  void writeDxfTextGroupsR12(OdDbDxfFiler* filer, bool withVerticalMode) const;
+  // One group the text's DXF readers share (string, style, sizes, angles, modes).
+  void readDxfTextGroup(OdDbDxfFiler* filer, int code);
+  // Groups of the R12 record that a derived record reads itself; true when taken.
+  virtual bool readR12OwnGroup(OdDbDxfFiler* /*filer*/, int /*code*/) { return false; }
+  // The R12 reader gives a height of 0 or less the drawing's TEXTSIZE.
+  virtual bool defaultsR12Height() const { return true; }
 
   // The string that alignment and drawing use.
   virtual OdString displayString() const { return m_text; }

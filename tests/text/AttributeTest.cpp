@@ -1,0 +1,535 @@
+// Attributes and attribute definitions: flags, copying from a definition, their DWG, DXF and R12
+// DXF records, the attribute records that follow an INSERT, drawing by the display mode, and the
+// attributes of the shared drawings loaded from DWG and DXF.
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDwgFileStream.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "database/objects/OdDbField.h"
+#include "database/objects/OdDbFieldList.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "entities/OdDbBlockReference.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldGeometry.h"
+#include "runtime/OdStaticRxObject.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DrawingCorpus.h"
+#include "tests/support/DxfTestSupport.h"
+#include "TextTestSupport.h"
+#include "text/attributes/OdDbAttribute.h"
+#include "text/attributes/OdDbAttributeImpl.h"
+
+namespace text_attribute_test {
+
+namespace {
+
+std::string lines(std::initializer_list<const char*> list) {
+  std::string out;
+  for (const char* line : list) out += std::string(line) + "\n";
+  return out;
+}
+
+std::string narrow(const OdString& s) {
+  std::string out;
+  for (int i = 0; i < s.getLength(); ++i) out += s.c_str()[i] < 128 ? char(s.c_str()[i]) : '?';
+  return out;
+}
+
+bool near(const OdGePoint3d& a, const OdGePoint3d& b, double tol = 1e-9) { return a.distanceTo(b) <= tol; }
+
+// Keeps the strings drawn as text.
+class StringRecorder : public OdGiWorldGeometry {
+ public:
+  std::vector<std::string> strings;
+  void addReference() override {}
+  void releaseReference() override {}
+  void drawTextStyled(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdChar* text, OdInt32 length,
+                      bool, const OdGiTextStyle*) override {
+    strings.push_back(narrow(OdString(text, length)));
+  }
+  // Nested drawables (the block, its entities, the attributes) draw into the same draw.
+  void drawNestedDrawable(const OdGiDrawable* drawable) override {
+    if (drawable && draw) drawable->produceWorldGeometry(draw);
+  }
+  OdGiWorldDraw* draw = nullptr;
+};
+
+class StringDraw : public texttest::WorldDrawOver<StringRecorder> {
+ public:
+  StringDraw() { geometry.draw = this; }
+};
+
+class Attributes : public NewDatabaseFixture {
+ protected:
+  template <class T>
+  OdSmartPtr<T> open(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
+    return OdSmartPtr<T>::cast(id.fetchObject(mode).get());
+  }
+  OdDbObjectId addBlock(const char16_t* name) {
+    OdSmartPtr<OdDbSymbolTable> table = open<OdDbSymbolTable>(m_db->idOfBlockTable(), OdDb::kForWrite);
+    OdSmartPtr<OdDbBlockTableRecord> record = OdDbBlockTableRecord::newInstance();
+    record->setRecordName(OdString(name));
+    return table->addRecord(record.get());
+  }
+  OdDbObjectId append(const OdDbObjectId& blockId, OdDbEntity* entity) {
+    return open<OdDbBlockTableRecord>(blockId, OdDb::kForWrite)->addEntity(entity);
+  }
+  // A reference in model space with one attribute; the attribute's id.
+  OdDbObjectId attributeOnReference(bool invisible) {
+    if (m_block.isNull()) m_block = addBlock(u"B");
+    const OdDbObjectId block = m_block;
+    OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
+    reference->assignBlockRecord(block);
+    const OdDbObjectId referenceId = append(m_db->idOfModelSpace(), reference.get());
+    OdDbAttributePtr attribute = OdDbAttribute::createObject();
+    attribute->setTag(OdString(u"T"));
+    attribute->setPlainString(OdString(u"value"));
+    attribute->setInvisible(invisible);
+    return open<OdDbBlockReference>(referenceId, OdDb::kForWrite)->addAttribute(attribute.get());
+  }
+  std::vector<std::string> drawn(const OdDbObjectId& id, bool* answer = nullptr) {
+    StringDraw draw;
+    const bool result = open<OdDbEntity>(id)->produceWorldGeometryImpl(&draw);
+    if (answer) *answer = result;
+    return draw.geometry.strings;
+  }
+  OdDbObjectId m_block;
+};
+
+using Strings = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(Attributes, FlagsAndCopyFromADefinition) {
+  OdDbAttributePtr attribute = OdDbAttribute::createObject();
+  OdDbAttributeImpl* p = OdDbAttributeImpl::getImpl(attribute.get());
+  attribute->setLockPositionInBlock(true);
+  // The loaders' pair replaces the low four bits and keeps the lock.
+  p->setAttributeFlags(0xFF);
+  EXPECT_EQ(p->attributeFlags(), 0x0F);
+  EXPECT_EQ(p->m_flags, 0x1F);
+  p->setAttributeFlags(1);
+  EXPECT_TRUE(attribute->isHidden());
+  EXPECT_FALSE(attribute->isConstant());
+  EXPECT_TRUE(attribute->lockPositionInBlock());
+
+  OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+  definition->setTag(OdString(u"TAG"));
+  definition->setPrompt(OdString(u"Enter"));
+  definition->setPlainString(OdString(u"default"));
+  definition->setFieldLength(7);
+  definition->setConstant(true);
+  definition->setVerifiable(true);
+  definition->setBasePoint(OdGePoint3d(1, 2, 0));
+  definition->setCharHeight(2.5);
+  OdDbAttributePtr copy = OdDbAttribute::createObject();
+  copy->setLockPositionInBlock(true);
+  copy->copyTextProperties(definition.get(), OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 0)));
+  EXPECT_EQ(OdDbAttributeImpl::getImpl(copy.get())->m_flags, 6);
+  EXPECT_TRUE(copy->tag() == OdString(u"TAG"));
+  EXPECT_TRUE(copy->plainString() == OdString(u"default"));
+  EXPECT_EQ(copy->fieldLength(), 7);
+  EXPECT_EQ(copy->charHeight(), 2.5);
+  EXPECT_TRUE(near(copy->basePoint(), OdGePoint3d(11, 2, 0)));
+}
+
+// The attribute part of the DWG record written for one version and read back into the target.
+void dwgRoundTrip(const OdDbAttributeImpl* source, OdDbAttributeImpl* target, OdDb::DwgVersion version) {
+  OdStaticRxObject<dxftest::StreamController> controller;
+  controller.setFileVersion(version, 0);
+  OdStaticRxObject<OdDwgFileStream> out;
+  out.beginObjectWrite(&controller);
+  source->writeDwgAttributeFields(&out);
+  const OdUInt64 bits = out.bitPosition();
+  const OdBinaryData bytes = out.detachBuffer();
+  OdStaticRxObject<OdDwgFileStream> in;
+  in.beginObjectRead(bytes, static_cast<OdUInt32>(bits), &controller);
+  target->readDwgAttributeFields(&in);
+}
+
+TEST_F(Attributes, DwgRecordsCarryTheLockFromAC1021On) {
+  struct Case {
+    OdDb::DwgVersion version;
+    bool lockCarried;
+  };
+  for (const Case& c : {Case{OdDb::kDwgVersionR2000, false}, Case{OdDb::kDwgVersionR2004, false},
+                        Case{OdDb::kDwgVersionR2007, true}, Case{OdDb::kDwgVersionR2013, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.version));
+    OdDbAttributePtr source = OdDbAttribute::createObject();
+    source->setTag(OdString(u"NAME"));
+    source->setFieldLength(12);
+    source->setPreset(true);
+    source->setLockPositionInBlock(true);
+    OdDbAttributeImpl::getImpl(source.get())->m_recordVersion = 3;
+    for (bool targetLocked : {false, true}) {
+      OdDbAttributePtr back = OdDbAttribute::createObject();
+      back->setLockPositionInBlock(targetLocked);
+      dwgRoundTrip(OdDbAttributeImpl::getImpl(source.get()), OdDbAttributeImpl::getImpl(back.get()), c.version);
+      EXPECT_TRUE(back->tag() == OdString(u"NAME"));
+      EXPECT_EQ(back->fieldLength(), 12);
+      EXPECT_TRUE(back->isPreset());
+      // Older records keep what the attribute had.
+      EXPECT_EQ(back->lockPositionInBlock(), c.lockCarried ? true : targetLocked);
+      EXPECT_EQ(OdDbAttributeImpl::getImpl(back.get())->m_recordVersion, c.version >= OdDb::kDwgVersionR2010 ? 3 : 0);
+    }
+  }
+}
+
+// The entity read from its DXF groups: the entity's, then those given.
+template <class T>
+OdSmartPtr<T> readRecord(OdDbDatabase* db, int version, const std::string& groups) {
+  std::string bytes = lines({"100", "AcDbEntity", "8", "0"}) + groups + lines({"0", "EOF"});
+  dxftest::Ascii harness(version, db);
+  harness.readFrom(bytes);
+  OdSmartPtr<T> entity = T::createObject();
+  EXPECT_EQ(entity->readDxfFields(harness.filer.get()), eOk);
+  return entity;
+}
+
+TEST_F(Attributes, DxfRecordsRead) {
+  const std::string text = lines({"100", "AcDbText", "10", "1", "20", "2", "30", "0", "40", "2", "1", "v"});
+  OdDbAttributePtr attribute = readRecord<OdDbAttribute>(
+      m_db.get(), OdDb::kDwgVersionR2007,
+      text + lines({"100", "AcDbAttribute", "2", "TAG", "70", "9", "74", "2"}));
+  EXPECT_TRUE(attribute->tag() == OdString(u"TAG"));
+  EXPECT_TRUE(attribute->plainString() == OdString(u"v"));
+  EXPECT_TRUE(attribute->isInvisible());
+  EXPECT_TRUE(attribute->isPreset());
+  EXPECT_FALSE(attribute->lockPositionInBlock());  // only group 280 locks
+  EXPECT_EQ(attribute->fieldLength(), 0);
+  EXPECT_EQ(attribute->verticalJustify(), 2);
+  attribute = readRecord<OdDbAttribute>(m_db.get(), OdDb::kDwgVersionR2007,
+                                        text + lines({"100", "AcDbAttribute", "2", "TAG", "70", "0", "73", "5", "280", "1"}));
+  EXPECT_TRUE(attribute->lockPositionInBlock());
+  EXPECT_EQ(attribute->fieldLength(), 5);
+
+  OdDbAttributeDefinitionPtr definition = readRecord<OdDbAttributeDefinition>(
+      m_db.get(), OdDb::kDwgVersionR2000,
+      text + lines({"100", "AcDbAttributeDefinition", "3", "Prompt", "2", "TAG", "70", "2", "999", "x"}));
+  EXPECT_TRUE(definition->prompt() == OdString(u"Prompt"));
+  EXPECT_TRUE(definition->tag() == OdString(u"TAG"));
+  EXPECT_TRUE(definition->isConstant());
+  EXPECT_TRUE(definition->plainString() == OdString(u"v"));
+}
+
+// Written to an R12 DXF record and read back into a new entity.
+template <class T>
+OdSmartPtr<T> r12RoundTrip(OdDbDatabase* db, const T* source) {
+  dxftest::Ascii out(OdDb::kDwgVersionR12, db);
+  out.writeToMemory();
+  source->writeDxfFieldsR12(out.filer.get());
+  std::string bytes = out.written() + lines({"0", "EOF"});
+  dxftest::Ascii in(OdDb::kDwgVersionR12, db);
+  in.readFrom(bytes);
+  OdSmartPtr<T> back = T::createObject();
+  EXPECT_EQ(back->readDxfFieldsR12(in.filer.get()), eOk);
+  return back;
+}
+
+TEST_F(Attributes, OldDxfRecordsCarryNoFieldLength) {
+  OdDbAttributePtr attribute = OdDbAttribute::createObject();
+  OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+  for (OdDbText* text : {static_cast<OdDbText*>(attribute.get()), static_cast<OdDbText*>(definition.get())}) {
+    text->setVerticalJustify(2);
+    text->setPlainString(OdString(u"value"));
+  }
+  attribute->setTag(OdString(u"A"));
+  attribute->setFieldLength(10);
+  attribute->setInvisible(true);
+  definition->setTag(OdString(u"D"));
+  definition->setPrompt(OdString(u"ask"));
+  definition->setFieldLength(10);
+
+  OdDbAttributePtr a = r12RoundTrip(m_db.get(), attribute.get());
+  EXPECT_EQ(a->verticalJustify(), 2);
+  EXPECT_EQ(a->fieldLength(), 0);
+  EXPECT_TRUE(a->tag() == OdString(u"A"));
+  EXPECT_TRUE(a->isInvisible());
+  OdDbAttributeDefinitionPtr d = r12RoundTrip(m_db.get(), definition.get());
+  EXPECT_EQ(d->verticalJustify(), 2);
+  EXPECT_EQ(d->fieldLength(), 0);
+  EXPECT_TRUE(d->prompt() == OdString(u"ask"));
+  EXPECT_TRUE(d->plainString() == OdString(u"value"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records after an INSERT.
+
+struct Loaded {
+  OdDbDatabasePtr db;
+  std::vector<OdDbBlockReferencePtr> references;
+  std::vector<OdDbAttributeDefinitionPtr> definitions;
+};
+
+Loaded loadEntities(std::string bytes) {
+  Loaded out;
+  out.db = dbtest::loadDrawingBytes(bytes);
+  if (out.db.isNull()) return out;
+  OdSmartPtr<OdDbBlockTableRecord> space = OdDbBlockTableRecord::tryCast(out.db->idOfModelSpace().fetchObject().get());
+  for (OdDbObjectIteratorPtr e = space->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
+    OdDbObjectPtr object = e->openCurrent();
+    if (OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(object.get()); !reference.isNull())
+      out.references.push_back(reference);
+    else if (OdDbAttributeDefinitionPtr d = OdDbAttributeDefinitionPtr::cast(object.get()); !d.isNull())
+      out.definitions.push_back(d);
+  }
+  return out;
+}
+
+std::vector<OdDbAttributePtr> attributesOf(const OdDbBlockReference* reference) {
+  std::vector<OdDbAttributePtr> out;
+  for (OdDbObjectIteratorPtr it = reference->makeAttributeIterator(); !it->isAtEnd(); it->stepOnce())
+    out.push_back(OdDbAttributePtr::cast(it->openCurrent().get()));
+  return out;
+}
+
+TEST(AttributeRecords, FollowTheirInsertInDxf) {
+  OdRxModulePtr module = dbtest::startDatabaseRuntime();
+  const std::string block = lines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "B", "70", "2", "10", "0",
+                                   "20", "0", "30", "0", "3", "B", "0", "ATTDEF", "8", "0", "10", "0", "20", "0", "30",
+                                   "5", "40", "1", "1", "def", "3", "ask", "2", "T", "70", "0", "0", "ENDBLK", "8", "0",
+                                   "0", "ENDSEC"});
+  const std::string entities =
+      lines({"0", "SECTION", "2", "ENTITIES", "0", "INSERT", "8", "0", "66", "1", "2", "B", "10", "1", "20", "1", "0",
+             "ATTRIB", "8", "0", "10", "1", "20", "1", "38", "4", "40", "1", "1", "one", "2", "T", "70", "0", "0", "ATTRIB",
+             "8", "0", "10", "1", "20", "2", "30", "1", "40", "1", "1", "two", "2", "U", "70", "1", "0", "SEQEND", "8", "0",
+             "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "1", "0", "ENDSEC", "0", "EOF"});
+  Loaded loaded = loadEntities(block + entities);
+  ASSERT_FALSE(loaded.db.isNull());
+  ASSERT_EQ(loaded.references.size(), 1u);
+  const std::vector<OdDbAttributePtr> attributes = attributesOf(loaded.references[0].get());
+  ASSERT_EQ(attributes.size(), 2u);
+  ASSERT_FALSE(attributes[0].isNull());
+  ASSERT_FALSE(attributes[1].isNull());
+  EXPECT_TRUE(attributes[0]->plainString() == OdString(u"one"));
+  EXPECT_TRUE(attributes[1]->tag() == OdString(u"U"));
+  EXPECT_TRUE(attributes[1]->isInvisible());
+  // Elevation: group 38 without a 30, else the 30.
+  EXPECT_NEAR(attributes[0]->basePoint().z, 4, 1e-12);
+  EXPECT_NEAR(attributes[1]->basePoint().z, 1, 1e-12);
+  EXPECT_EQ(attributes[0]->recordedOwnerId(), loaded.references[0]->ownId());
+  EXPECT_FALSE(loaded.references[0]->sequenceEndId().isNull());
+
+  // The definition stays in its block with its own elevation.
+  OdDbObjectId blockId = loaded.references[0]->fetchBlockRecordId();
+  OdSmartPtr<OdDbBlockTableRecord> record = OdDbBlockTableRecord::tryCast(blockId.fetchObject().get());
+  OdDbObjectIteratorPtr e = record->makeEntityIterator();
+  ASSERT_FALSE(e->isAtEnd());
+  OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinitionPtr::cast(e->openCurrent().get());
+  ASSERT_FALSE(definition.isNull());
+  EXPECT_TRUE(definition->prompt() == OdString(u"ask"));
+  EXPECT_NEAR(definition->basePoint().z, 5, 1e-12);
+  loaded = Loaded();
+  module = nullptr;
+  EXPECT_TRUE(dbtest::stopDatabaseRuntime());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing.
+
+TEST_F(Attributes, AttributesDrawByTheDisplayMode) {
+  struct Case {
+    int mode;
+    bool invisible;
+    Strings expected;
+  };
+  const Case cases[] = {{0, false, {}}, {1, false, {"value"}}, {1, true, {}}, {2, true, {"value"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ATTMODE " << c.mode << (c.invisible ? " invisible" : ""));
+    const OdDbObjectId id = attributeOnReference(c.invisible);
+    m_db->setATTMODE(static_cast<OdInt16>(c.mode));
+    bool answer = false;
+    EXPECT_EQ(drawn(id, &answer), c.expected);
+    EXPECT_TRUE(answer);
+  }
+}
+
+TEST_F(Attributes, AReferenceDrawsItsAttributesButNotTheBlocksDefinitions) {
+  const OdDbObjectId block = addBlock(u"R");
+  OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+  definition->setTag(OdString(u"TAG"));
+  definition->setPlainString(OdString(u"default"));
+  append(block, definition.get());
+  OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
+  reference->assignBlockRecord(block);
+  const OdDbObjectId referenceId = append(m_db->idOfModelSpace(), reference.get());
+  for (const char16_t* value : {u"shown", u"hidden"}) {
+    OdDbAttributePtr attribute = OdDbAttribute::createObject();
+    attribute->setTag(OdString(u"TAG"));
+    attribute->setPlainString(OdString(value));
+    attribute->setInvisible(value[0] == u'h');
+    open<OdDbBlockReference>(referenceId, OdDb::kForWrite)->addAttribute(attribute.get());
+  }
+  const std::pair<int, Strings> cases[] = {{0, {}}, {1, {"shown"}}, {2, {"shown", "hidden"}}};
+  for (const auto& [mode, expected] : cases) {
+    SCOPED_TRACE(testing::Message() << "ATTMODE " << mode);
+    m_db->setATTMODE(static_cast<OdInt16>(mode));
+    EXPECT_EQ(drawn(referenceId), expected);
+  }
+}
+
+TEST_F(Attributes, DefinitionsShowTheirTagOutsideABlock) {
+  OdDbAttributeDefinitionPtr loose = OdDbAttributeDefinition::createObject();
+  loose->setTag(OdString(u"TAG"));
+  loose->setPlainString(OdString(u"default"));
+  StringDraw draw;
+  EXPECT_TRUE(loose->produceWorldGeometryImpl(&draw));
+  EXPECT_EQ(draw.geometry.strings, Strings{"TAG"});
+
+  OdDbAttributeDefinitionPtr inModel = OdDbAttributeDefinition::createObject();
+  inModel->setTag(OdString(u"TAG"));
+  inModel->setPlainString(OdString(u"default"));
+  EXPECT_EQ(drawn(append(m_db->idOfModelSpace(), inModel.get())), Strings{"TAG"});
+
+  struct Case {
+    int mode;
+    bool constant, invisible;
+    Strings expected;
+  };
+  const Case cases[] = {
+      {1, false, false, {}},  {1, true, false, {"default"}}, {1, true, true, {}},
+      {2, true, true, {"default"}}, {0, true, false, {}},
+  };
+  const OdDbObjectId block = addBlock(u"D");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ATTMODE " << c.mode << (c.constant ? " constant" : "")
+                                    << (c.invisible ? " invisible" : ""));
+    OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+    definition->setTag(OdString(u"TAG"));
+    definition->setPlainString(OdString(u"default"));
+    definition->setConstant(c.constant);
+    definition->setInvisible(c.invisible);
+    const OdDbObjectId id = append(block, definition.get());
+    m_db->setATTMODE(static_cast<OdInt16>(c.mode));
+    EXPECT_EQ(drawn(id), c.expected);
+  }
+  // Appending marks a block as having definitions; a layout block stays unmarked.
+  EXPECT_TRUE(open<OdDbBlockTableRecord>(block)->hasAttributeDefinitions());
+  EXPECT_FALSE(open<OdDbBlockTableRecord>(m_db->idOfModelSpace())->hasAttributeDefinitions());
+}
+
+TEST_F(Attributes, ATextFieldShowsItsValueUnlessItsDataSaysTag) {
+  const bool ownFieldClass = !OdDbField::desc();
+  const bool ownListClass = !OdDbFieldList::desc();
+  if (ownFieldClass) OdDbField::rxInit();
+  if (ownListClass) OdDbFieldList::rxInit();
+  using Shown = OdDbAttributeDefinitionImpl::Shown;
+  struct Case {
+    const char* name;
+    bool withField, withData;
+    OdInt32 data;
+    OdInt32 kind;
+    Shown expected;
+  };
+  const Case cases[] = {
+      {"no field", false, false, 0, kGiRegenStandardDisplay, Shown::kTag},
+      {"no data", true, false, 0, kGiRegenStandardDisplay, Shown::kValue},
+      {"data 0", true, true, 0, kGiRegenStandardDisplay, Shown::kValue},
+      {"data 1", true, true, 1, kGiRegenStandardDisplay, Shown::kTag},
+      {"extents", true, false, 0, kGiRegenForExtents, Shown::kTag},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+    definition->setTag(OdString(u"TAG"));
+    append(m_db->idOfModelSpace(), definition.get());
+    if (c.withField) {
+      OdDbFieldPtr field = OdDbField::createObject();
+      field->setFieldCode(OdString(u"plain"));
+      if (c.withData) {
+        OdValue value;
+        value.setInteger(c.data);
+        ASSERT_EQ(field->setData(OdString(u"ACFD_FIELDTEXT_ATTDEF"), value), eOk);
+      }
+      ASSERT_FALSE(definition->attachField(OdString(u"TEXT"), field).isNull());
+    }
+    StringDraw draw;
+    draw.kind = c.kind;
+    EXPECT_EQ(OdDbAttributeDefinitionImpl::getImpl(definition.get())->chooseDisplay(definition.get(), &draw), c.expected);
+  }
+  if (ownListClass) OdDbFieldList::rxUninit();
+  if (ownFieldClass) OdDbField::rxUninit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shared drawings.
+
+struct Summary {
+  std::string owner, tag, prompt, text;
+  int flags;
+  OdGePoint3d position;
+  bool operator<(const Summary& o) const { return std::tie(owner, tag, text) < std::tie(o.owner, o.tag, o.text); }
+};
+
+// The definitions of every block and the attributes of the model space references, in a fixed order.
+std::vector<Summary> summaries(OdDbDatabase* db) {
+  std::vector<Summary> out;
+  OdSmartPtr<OdDbSymbolTable> blocks = OdSmartPtr<OdDbSymbolTable>::cast(db->idOfBlockTable().fetchObject().get());
+  for (OdDbSymbolTableIteratorPtr it = blocks->makeIterator(); !it->isDone(); it->advance()) {
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(it->openCurrent().get());
+    if (block.isNull()) continue;
+    const bool model = block->ownId() == db->idOfModelSpace();
+    // Only the model space of the paper spaces, whose names differ between versions.
+    if (!model && narrow(block->recordName()).rfind("*", 0) == 0) continue;
+    // Names of the older files are upper case.
+    std::string name = model ? std::string("*MODEL_SPACE") : narrow(block->recordName());
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
+    for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
+      OdDbObjectPtr object = e->openCurrent();
+      if (OdDbAttributeDefinitionPtr d = OdDbAttributeDefinitionPtr::cast(object.get()); !d.isNull())
+        out.push_back({name, narrow(d->tag()), narrow(d->prompt()), narrow(d->plainString()),
+                       OdDbAttributeImpl::getImpl(d.get())->m_flags, d->basePoint()});
+      if (!model) continue;
+      if (OdDbBlockReferencePtr r = OdDbBlockReference::tryCast(object.get()); !r.isNull())
+        for (const OdDbAttributePtr& a : attributesOf(r.get()))
+          if (!a.isNull())
+            out.push_back({"attribute", narrow(a->tag()), "", narrow(a->plainString()),
+                           OdDbAttributeImpl::getImpl(a.get())->m_flags, a->basePoint()});
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+using AttributeDrawings = texttest::CorpusSuite;
+
+TEST_F(AttributeDrawings, VersionsAndTwinsAgree) {
+  std::vector<std::string> files = texttest::exampleTwins();
+  files.push_back("example_r12.dxf");
+  if (!corpus::find(files[0])) GTEST_SKIP() << "the shared test drawings are not available";
+  std::vector<Summary> first;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const corpus::LoadedDrawing& drawing = corpus::loaded(file);
+    ASSERT_FALSE(drawing.db.isNull()) << drawing.error;
+    const std::vector<Summary> found = summaries(drawing.db.get());
+    if (file == files[0]) {
+      // Three definitions (two in model space, one in a block) and the attributes of two references.
+      ASSERT_EQ(found.size(), 5u);
+      first = found;
+      continue;
+    }
+    ASSERT_EQ(found.size(), first.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      SCOPED_TRACE(found[i].owner + " " + found[i].tag);
+      EXPECT_EQ(found[i].owner, first[i].owner);
+      EXPECT_EQ(found[i].tag, first[i].tag);
+      EXPECT_EQ(found[i].prompt, first[i].prompt);
+      EXPECT_EQ(found[i].text, first[i].text);
+      EXPECT_EQ(found[i].flags, first[i].flags);
+      EXPECT_TRUE(near(found[i].position, first[i].position, 1e-6));
+    }
+  }
+}
+
+}  // namespace text_attribute_test
