@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "bridge/OdBridgeLibrary.h"
+#include "bridge/layout/OdGsLayoutHelperImpl.h"
+#include "bridge/view/OdBridgeViewExtensions.h"
 #include "devices/gdi/WinGDIModule.h"
 #include "database/core/OdDbDatabaseLibrary.h"
 #include "database/core/OdDbDatabaseModule.h"
@@ -26,6 +28,8 @@ constexpr OdRxRegistrationPair kLibraries[] = {
     {odDbRegisterLayoutsLibrary, odDbUnregisterLayoutsLibrary},
     {odDbRegisterFileIoLibrary, odDbUnregisterFileIoLibrary},
     {odBridgeRegisterLibrary, odBridgeUnregisterLibrary},
+    {odBridgeRegisterViewExtensions, odBridgeUnregisterViewExtensions},
+    {odBridgeRegisterLayoutHelpers, odBridgeUnregisterLayoutHelpers},
 };
 
 class OdEngineModule : public OdDwgModule {

@@ -693,7 +693,16 @@ void OdDbViewport::attachGsView(OdGsView* view) const {
   impl(this)->m_gsView = view;
 }
 
-void OdDbViewport::zoomToExtents() { throw OdError(eNotThatKindOfClass); }
+namespace {
+OdDbViewportZoomHook g_zoomHook = nullptr;
+}  // namespace
+
+void setViewportZoomHook(OdDbViewportZoomHook hook) { g_zoomHook = hook; }
+
+void OdDbViewport::zoomToExtents() {
+  if (!g_zoomHook) throw OdError(eNotThatKindOfClass);
+  g_zoomHook(this);
+}
 
 OdDbDatabase* OdDbViewport::databaseFromObject(OdRxObject* object) {
   if (!object) return nullptr;

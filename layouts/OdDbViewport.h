@@ -222,7 +222,7 @@ class OdDbViewport : public OdDbEntity {
   OdGsView* fetchGsView() const;
   void attachGsView(OdGsView* view) const;
 
-  // Through the abstract viewport data extension; OdError_NotThatKindOfClass without one.
+  // Through the hook the view extensions install; OdError_NotThatKindOfClass without one.
   void zoomToExtents();
 
   // The database of an object given as an OdRxObject; OdError_NotThatKindOfClass for another
@@ -260,6 +260,10 @@ class OdDbViewport : public OdDbEntity {
  protected:
   ~OdDbViewport() override = default;
 };
+
+// Fits a viewport's view to what it shows; the view extensions of the layer above install it.
+using OdDbViewportZoomHook = void (*)(OdDbViewport* viewport);
+void setViewportZoomHook(OdDbViewportZoomHook hook);
 
 // The hard-pointer forms of the counted id arrays (database/OdDbIdBufferIdArrays.h has the soft
 // ones): erased and missing ids are left out when writing to a file.

@@ -24,6 +24,8 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/stages/OdGiLinetypeDash.h"
 #include "gs/OdGsDevice.h"
+#include "bridge/layout/OdLayoutZoom.h"
+#include "bridge/layout/OdPlotSettingsApply.h"
 #include "gs/OdGsLayoutHelper.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdGsLayoutViews.h"
@@ -149,14 +151,13 @@ OdSmartPtr<OdGsDevice> OdDbBaseDatabasePEImpl::setupLayoutViews(OdGsDevice* devi
 
 void OdDbBaseDatabasePEImpl::unsupportedOperation() const { throw OdError(eNotImplementedYet); }
 
-void OdDbBaseDatabasePEImpl::applyPlotSettings(OdGsDCRect&, OdGsDevice*, OdRxObject* database) const {
-  asDatabase(database);
-  throw OdError(eNotImplementedYet);
+void OdDbBaseDatabasePEImpl::applyPlotSettings(OdGsDCRect& plotArea, OdGsDevice* device, OdRxObject* database) const {
+  ::applyPlotSettings(plotArea, device, asDatabase(database));
 }
 
-void OdDbBaseDatabasePEImpl::zoomToExtents(const OdGsDCRect&, OdGsDevice*, OdRxObject* database, bool) const {
-  asDatabase(database);
-  throw OdError(eNotImplementedYet);
+void OdDbBaseDatabasePEImpl::zoomToExtents(const OdGsDCRect& outputRect, OdGsDevice* device, OdRxObject* database,
+                                           bool exactFit) const {
+  zoomLayoutToExtents(outputRect, device, asDatabase(database), exactFit);
 }
 
 void OdDbBaseDatabasePEImpl::loadPlotStyleTableFor(OdRxObject* contextObject, OdRxObject* database) const {

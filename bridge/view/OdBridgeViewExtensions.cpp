@@ -1,0 +1,103 @@
+// The view extensions' classes, their one static instance each, and their attachment.
+
+#include "bridge/view/OdBridgeViewExtensions.h"
+
+#include "bridge/view/OdAbstractViewPeForGsView.h"
+#include "bridge/view/OdDbPlotDataImpl.h"
+#include "bridge/view/OdDbViewportDataImpl.h"
+#include "database/tables/OdDbViewTableRecord.h"
+#include "database/tables/OdDbViewportTableRecord.h"
+#include "gs/OdGsView.h"
+#include "layouts/OdDbPlotSettings.h"
+#include "layouts/OdDbViewport.h"
+#include "runtime/OdStaticRxObject.h"
+
+namespace {
+
+OdStaticRxObject<OdAbstractViewPeForGsView>& gsViewExtension() {
+  static OdStaticRxObject<OdAbstractViewPeForGsView> instance;
+  return instance;
+}
+OdStaticRxObject<OdDbAbstractViewportDataForDbViewport>& viewportExtension() {
+  static OdStaticRxObject<OdDbAbstractViewportDataForDbViewport> instance;
+  return instance;
+}
+OdStaticRxObject<OdDbAbstractViewportDataForDbVpTabRec>& viewportRecordExtension() {
+  static OdStaticRxObject<OdDbAbstractViewportDataForDbVpTabRec> instance;
+  return instance;
+}
+OdStaticRxObject<OdDbAbstractViewportDataForDbViewTabRec>& viewRecordExtension() {
+  static OdStaticRxObject<OdDbAbstractViewportDataForDbViewTabRec> instance;
+  return instance;
+}
+OdStaticRxObject<OdDbAbstractPlotDataForDbViewport>& viewportPlotExtension() {
+  static OdStaticRxObject<OdDbAbstractPlotDataForDbViewport> instance;
+  return instance;
+}
+OdStaticRxObject<OdDbAbstractPlotDataForDbPlotSettings>& plotSettingsExtension() {
+  static OdStaticRxObject<OdDbAbstractPlotDataForDbPlotSettings> instance;
+  return instance;
+}
+
+struct Attachment {
+  OdRxClass* (*served)();
+  OdRxClass* (*protocol)();
+  OdRxObject* (*extension)();
+};
+
+const Attachment kAttachments[] = {
+    {OdGsView::desc, OdAbstractViewPE::desc, [] { return static_cast<OdRxObject*>(&gsViewExtension()); }},
+    {OdDbViewport::desc, OdAbstractViewPE::desc, [] { return static_cast<OdRxObject*>(&viewportExtension()); }},
+    {OdDbViewport::desc, OdDbAbstractViewportData::desc,
+     [] { return static_cast<OdRxObject*>(&viewportExtension()); }},
+    {OdDbViewport::desc, OdDbAbstractPlotData::desc,
+     [] { return static_cast<OdRxObject*>(&viewportPlotExtension()); }},
+    {OdDbViewportTableRecord::desc, OdAbstractViewPE::desc,
+     [] { return static_cast<OdRxObject*>(&viewportRecordExtension()); }},
+    {OdDbViewportTableRecord::desc, OdDbAbstractViewportData::desc,
+     [] { return static_cast<OdRxObject*>(&viewportRecordExtension()); }},
+    {OdDbViewTableRecord::desc, OdAbstractViewPE::desc,
+     [] { return static_cast<OdRxObject*>(&viewRecordExtension()); }},
+    {OdDbViewTableRecord::desc, OdDbAbstractViewportData::desc,
+     [] { return static_cast<OdRxObject*>(&viewRecordExtension()); }},
+    {OdDbPlotSettings::desc, OdDbAbstractPlotData::desc,
+     [] { return static_cast<OdRxObject*>(&plotSettingsExtension()); }},
+};
+
+void fitViewportToExtents(OdDbViewport* viewport) {
+  viewportDataOf(viewport)->fitViewToExtents(viewport, nullptr, 1.0);
+}
+
+}  // namespace
+
+void odBridgeRegisterViewExtensions() {
+  OdAbstractViewPE::rxInit();
+  OdAbstractViewPeForGsView::rxInit();
+  OdDbAbstractViewportData::rxInit();
+  OdDbAbstractViewportDataForAbstractViewTabRec::rxInit();
+  OdDbAbstractViewportDataForDbViewTabRec::rxInit();
+  OdDbAbstractViewportDataForDbViewport::rxInit();
+  OdDbAbstractViewportDataForDbVpTabRec::rxInit();
+  OdDbAbstractPlotData::rxInit();
+  OdDbAbstractPlotDataForDbViewport::rxInit();
+  OdDbAbstractPlotDataForDbPlotSettings::rxInit();
+  for (const Attachment& a : kAttachments)
+    if (OdRxClass* served = a.served()) served->addExtension(a.protocol(), a.extension());
+  setViewportZoomHook(fitViewportToExtents);
+}
+
+void odBridgeUnregisterViewExtensions() {
+  setViewportZoomHook(nullptr);
+  for (const Attachment& a : kAttachments)
+    if (OdRxClass* served = a.served()) served->removeExtension(a.protocol());
+  OdDbAbstractPlotDataForDbPlotSettings::rxUninit();
+  OdDbAbstractPlotDataForDbViewport::rxUninit();
+  OdDbAbstractPlotData::rxUninit();
+  OdDbAbstractViewportDataForDbVpTabRec::rxUninit();
+  OdDbAbstractViewportDataForDbViewport::rxUninit();
+  OdDbAbstractViewportDataForDbViewTabRec::rxUninit();
+  OdDbAbstractViewportDataForAbstractViewTabRec::rxUninit();
+  OdDbAbstractViewportData::rxUninit();
+  OdAbstractViewPeForGsView::rxUninit();
+  OdAbstractViewPE::rxUninit();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Measuring what a view shows: the world box of drawables, and that box in a view's eye frame.
+
+#include "geometry/OdGeBoundBlock3d.h"
+#include "geometry/OdGeExtents3d.h"
+#include "geometry/OdGeMatrix3d.h"
+
+class OdGiContext;
+class OdGiDrawable;
+class OdRxObject;
+class OdAbstractViewPE;
+class OdDbObject;
+
+namespace odview {
+
+// Grows world by what the drawable draws through the context; false when it drew nothing.
+bool measureDrawable(OdGiContext* context, const OdGiDrawable* drawable, OdGeExtents3d& world);
+// The world box in the eye frame, as a box when its edges stay parallel to the axes.
+void eyeBoxOf(const OdGeExtents3d& world, const OdGeMatrix3d& worldToEye, OdGeBoundBlock3d& box);
+// The paper rectangles of the layout's other viewports added to box, when obj is its overall viewport
+// (true: box holds the answer).
+bool addOtherViewports(const OdAbstractViewPE& pe, const OdRxObject* view, const OdDbObject* viewport,
+                       OdGeBoundBlock3d& box);
+
+}  // namespace odview

@@ -1,0 +1,277 @@
+// The layout helpers over a small paper layout and the model layout: viewports placed on the sheet
+// and clipped, MAXACTVP, lineweights, the shared model and what a helper does once its database is
+// gone.
+
+#include "database/core/OdDbHostAppServices.h"
+#include "entities/OdDbCircle.h"
+#include "bridge/layout/OdLayoutZoom.h"
+#include "layouts/OdDbPlotSettingsImpl.h"
+#include "runtime/OdError.h"
+#include "tests/bridge/LayoutTestSupport.h"
+#include "tests/bridge/ViewTestSupport.h"
+
+namespace bridge_layout_helper_test {
+
+using namespace layouthelpertest;
+using namespace viewtest;
+
+class LayoutHelpers : public GraphicsDatabaseFixture {
+ protected:
+  OdDbObjectId paperLayoutId() {
+    OdDbBlockTableRecordPtr paper(m_db->idOfPaperSpace().fetchObjectOrThrow(OdDb::kForRead).get());
+    return paper->layoutId();
+  }
+  OdGsPaperLayoutHelperImpl* paperHelper() {
+    m_device = newRecordingDevice();
+    m_helper = buildViewsForLayout(paperLayoutId(), m_device.get(), &m_context);
+    auto* paper = dynamic_cast<OdGsPaperLayoutHelperImpl*>(m_helper.get());
+    if (paper) paper->setOutputRect(OdGsDCRect{0, 0, 800, 600});
+    return paper;
+  }
+  OdDbObjectId addCircle(const OdGePoint3d& centre, double radius) {
+    OdDbCirclePtr circle = OdDbCircle::createObject();
+    circle->assignCenter(centre);
+    circle->assignRadius(radius);
+    OdDbBlockTableRecordPtr paper(m_db->idOfPaperSpace().fetchObjectOrThrow(OdDb::kForWrite).get());
+    return paper->addEntity(circle.get());
+  }
+  int shownViews() const {
+    int shown = 0;
+    for (int i = 0; i < m_device->viewCount(); ++i) shown += m_device->viewByIndex(i)->isDisplayAllowed() ? 1 : 0;
+    return shown;
+  }
+};
+
+TEST_F(LayoutHelpers, ViewportsArePlacedOnTheSheetAndClipped) {
+  addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true);
+  addFloatingViewport(100, 50, OdGePoint3d(60, 60, 0));
+  const OdDbObjectId clip = addCircle(OdGePoint3d(200, 150, 0), 15);
+  addFloatingViewport(80, 40, OdGePoint3d(200, 150, 0))->setNonRectClipEntityId(clip);
+  addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(100, 100, 0));
+
+  OdGsPaperLayoutHelperImpl* helper = paperHelper();
+  ASSERT_NE(helper, nullptr);
+  ASSERT_EQ(m_device->viewCount(), 3);
+  helper->updateDevice(nullptr);
+
+  const OdGeMatrix3d sheet = m_device->viewByIndex(0)->combinedTransform();
+  const OdGePoint3d low = OdGeMatrix3d::transformPoint(sheet, OdGePoint3d(10, 35, 0));
+  const OdGePoint3d high = OdGeMatrix3d::transformPoint(sheet, OdGePoint3d(110, 85, 0));
+  const OdGsDCRectDouble placed = m_device->viewByIndex(1)->outputRect();
+  EXPECT_TRUE(near(placed.minX, low.x, 1e-6) && near(placed.minY, low.y, 1e-6));
+  EXPECT_TRUE(near(placed.maxX, high.x, 1e-6) && near(placed.maxY, high.y, 1e-6));
+
+  // The rectangular viewport has no clip loops; the clipped one one loop from its circle.
+  // A new layout draws its viewports first: the update added the overlay view last.
+  ASSERT_EQ(helper->records().size(), 4u);
+  EXPECT_EQ(helper->records()[1].loopCount, 0);
+  EXPECT_EQ(helper->records()[2].loopCount, 1);
+  EXPECT_GE(helper->records()[2].loopPoints.size(), 8u);
+  EXPECT_EQ(recordingView(m_device->viewByIndex(1))->contourCount(), 0);
+  EXPECT_EQ(recordingView(m_device->viewByIndex(2))->contourCount(), 1);
+  // The viewport views show model space: the line was drawn.
+  EXPECT_GT(recordingView(m_device->viewByIndex(1))->geometry.primitives, 0);
+}
+
+TEST_F(LayoutHelpers, ActiveViewportLimitHidesViewsPastIt) {
+  addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true);
+  for (double x : {40.0, 120.0, 200.0}) addFloatingViewport(60, 40, OdGePoint3d(x, 100, 0));
+  m_db->setMAXACTVP(3);
+  OdGsPaperLayoutHelperImpl* helper = paperHelper();
+  ASSERT_NE(helper, nullptr);
+  // The overall view counts: two viewport views under a limit of three.
+  EXPECT_EQ(m_device->viewCount(), 3);
+  EXPECT_EQ(shownViews(), 3);
+  m_db->setMAXACTVP(2);
+  EXPECT_EQ(shownViews(), 2);
+  EXPECT_TRUE(m_device->viewByIndex(0)->isDisplayAllowed());
+  EXPECT_FALSE(m_device->viewByIndex(2)->isDisplayAllowed());
+  m_db->setMAXACTVP(3);
+  EXPECT_EQ(shownViews(), 3);
+}
+
+TEST_F(LayoutHelpers, ViewportEditsReachTheirViews) {
+  addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true);
+  const OdDbObjectId first = addFloatingViewport(60, 40, OdGePoint3d(40, 100, 0))->ownId();
+  addFloatingViewport(60, 40, OdGePoint3d(140, 100, 0));
+  OdGsPaperLayoutHelperImpl* helper = paperHelper();
+  ASSERT_NE(helper, nullptr);
+  ASSERT_EQ(m_device->viewCount(), 3);
+  OdGsViewPtr view(m_device->viewByIndex(1));
+  {
+    OdDbViewportPtr viewport(first.fetchObjectOrThrow(OdDb::kForWrite).get());
+    viewport->setViewHeightValue(400);
+  }
+  EXPECT_TRUE(near(viewExtensionOf(view.get())->fetchFieldHeight(view.get()), 400.0));
+
+  // Erased, the viewport's view leaves the device with its record; the other view stays.
+  OdGsViewPtr other(m_device->viewByIndex(2));
+  first.fetchObjectOrThrow(OdDb::kForWrite)->setErasedState(true);
+  ASSERT_EQ(m_device->viewCount(), 2);
+  EXPECT_EQ(helper->records().size(), 2u);
+  EXPECT_EQ(static_cast<OdGsView*>(m_device->viewByIndex(1)), other.get());
+}
+
+TEST_F(LayoutHelpers, DrawViewportsFirstAddsTheOverlayView) {
+  const OdDbObjectId overallId = addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true)->ownId();
+  addFloatingViewport(60, 40, OdGePoint3d(40, 100, 0));
+  OdGsPaperLayoutHelperImpl* helper = paperHelper();
+  ASSERT_NE(helper, nullptr);
+  ASSERT_EQ(m_device->viewCount(), 2);
+  auto setDrawViewportsFirst = [&](bool on) {
+    OdDbObjectPtr layout = paperLayoutId().fetchObjectOrThrow(OdDb::kForWrite);
+    OdDbPlotSettingsImpl* settings = OdDbPlotSettingsImpl::getImpl(layout.get());
+    settings->m_plotLayoutFlags = OdUInt16(on ? (settings->m_plotLayoutFlags | 0x200u) : (settings->m_plotLayoutFlags & ~0x200u));
+  };
+  auto overallLink = [&] {
+    OdDbObjectPtr viewport = overallId.fetchObjectOrThrow();
+    return viewportDataOf(viewport.get())->linkedGsView(viewport.get());
+  };
+  const OdDbObjectId paperBlock = m_db->idOfPaperSpace();
+  auto showsPaperBlock = [&](OdGsViewImpl* view) {
+    for (const OdGsViewDrawableEntry& entry : view->rootDrawables())
+      if (entry.drawableId == paperBlock.stub() || (!entry.drawable.isNull() && entry.drawable->objectIdentity() == paperBlock.stub()))
+        return true;
+    return false;
+  };
+  setDrawViewportsFirst(false);
+  helper->updateDevice(nullptr);
+  EXPECT_EQ(m_device->viewCount(), 2);
+  EXPECT_EQ(overallLink(), static_cast<OdGsView*>(m_device->viewByIndex(0)));
+
+  setDrawViewportsFirst(true);
+  helper->updateDevice(nullptr);
+  ASSERT_EQ(m_device->viewCount(), 3);
+  OdGsViewImpl* overlay = m_device->viewByIndex(2);
+  EXPECT_EQ(overallLink(), static_cast<OdGsView*>(overlay));
+  EXPECT_TRUE(showsPaperBlock(overlay));
+  EXPECT_TRUE(showsPaperBlock(m_device->viewByIndex(0)));  // attached again after the update
+
+  setDrawViewportsFirst(false);
+  helper->updateDevice(nullptr);
+  EXPECT_EQ(m_device->viewCount(), 2);
+  EXPECT_EQ(overallLink(), static_cast<OdGsView*>(m_device->viewByIndex(0)));
+}
+
+TEST_F(LayoutHelpers, ViewportAddedToTheLayoutGetsItsView) {
+  addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true);
+  addFloatingViewport(60, 40, OdGePoint3d(40, 100, 0));
+  OdGsPaperLayoutHelperImpl* helper = paperHelper();
+  ASSERT_NE(helper, nullptr);
+  const int before = m_device->viewCount();
+  const OdDbObjectId added = addFloatingViewport(60, 40, OdGePoint3d(200, 100, 0))->ownId();
+  // The layout lists the new viewport when it closes; the helper follows the layout's change.
+  {
+    OdDbObjectPtr layout = paperLayoutId().fetchObjectOrThrow(OdDb::kForWrite);
+    layout->upgradeToWrite();
+  }
+  EXPECT_EQ(m_device->viewCount(), before + 1);
+  EXPECT_TRUE(helper->selectViewOfViewport(added));
+}
+
+TEST_F(LayoutHelpers, ViewOfViewportThatDoesNotOpenIsLeftUnlinked) {
+  addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true);
+  OdGsPaperLayoutHelperImpl* helper = paperHelper();
+  ASSERT_NE(helper, nullptr);
+  const std::size_t links = helper->m_core.m_links.size();
+  OdGsClientViewInfo info;
+  info.viewportId = m_db->idOfModelSpace().stub();  // opens, but is no viewport
+  OdGsClientViewInfo missing;                        // names nothing
+  OdGsViewPtr orphan = helper->makeView(&missing, nullptr);
+  EXPECT_NO_THROW(helper->adoptView(orphan.get()));
+  EXPECT_EQ(helper->m_core.m_links.size(), links);
+  EXPECT_EQ(helper->viewCount(), 2);
+  OdGsViewPtr wrongKind = helper->makeView(&info, nullptr);
+  EXPECT_THROW(helper->adoptView(wrongKind.get()), OdError_NotThatKindOfClass);
+}
+
+TEST_F(LayoutHelpers, ForwardersAnswerAsWithoutDeviceAfterGoodbye) {
+  addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true);
+  OdGsPaperLayoutHelperImpl* helper = paperHelper();
+  ASSERT_NE(helper, nullptr);
+  // As the database does when it goes: the notice, after which it no longer holds its reactors.
+  m_db->removeDatabaseReactor(&helper->m_core.m_int);
+  helper->m_core.m_int.onDatabaseGoingAway(m_db.get());
+  EXPECT_TRUE(helper->wrappedDevice().isNull());
+  EXPECT_EQ(helper->viewCount(), 0);
+  EXPECT_TRUE(helper->currentView().isNull());
+  EXPECT_TRUE(helper->makeView(nullptr, nullptr).isNull());
+  EXPECT_FALSE(helper->dropViewAt(0));
+  EXPECT_NO_THROW(helper->setOutputRect(OdGsDCRect{0, 0, 10, 10}));
+  EXPECT_NO_THROW(helper->updateDevice(nullptr));
+  EXPECT_NO_THROW(helper->relinkViewsToViewports());
+}
+
+TEST_F(LayoutHelpers, ModelIsSharedOnlyBetweenContextsThatPlotAlike) {
+  m_context.setOptionFlags(OdGiContextForDbDatabase::kShareGsModel);
+  OdStaticRxObject<OdGiContextForDbDatabase> same, plotting;
+  for (OdGiContextForDbDatabase* c : {static_cast<OdGiContextForDbDatabase*>(&same), static_cast<OdGiContextForDbDatabase*>(&plotting)}) {
+    c->bindDatabase(m_db.get(), false);
+    c->setOptionFlags(OdGiContextForDbDatabase::kShareGsModel);
+  }
+  plotting.setPlotGenerationFlag(true);
+  OdDbObjectId modelLayout;
+  {
+    OdDbBlockTableRecordPtr model(m_db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForRead).get());
+    modelLayout = model->layoutId();
+  }
+  auto helperFor = [&](OdGiContextForDbDatabase* context) {
+    OdSmartPtr<RecordingDevice> device = newRecordingDevice();
+    device->assignDrawingContext(context);
+    return OdGsModelLayoutHelperPtr(makeModelLayoutHelper(device.get(), modelLayout));
+  };
+  OdGsModelLayoutHelperPtr first = helperFor(&m_context);
+  OdGsModelLayoutHelperPtr second = helperFor(&same);
+  OdGsModelLayoutHelperPtr third = helperFor(&plotting);
+  ASSERT_NE(first->gsModel(), nullptr);
+  EXPECT_EQ(second->gsModel(), first->gsModel());
+  EXPECT_EQ(third->gsModel(), nullptr);
+  first = nullptr;
+  EXPECT_NE(m_db->attachedGsNode(), nullptr);
+  second = nullptr;
+  third = nullptr;
+  EXPECT_EQ(m_db->attachedGsNode(), nullptr);
+  same.bindDatabase(nullptr, false);
+  plotting.bindDatabase(nullptr, false);
+}
+
+TEST_F(LayoutHelpers, ModelLineweightsFollowTheHeader) {
+  m_device = newRecordingDevice();
+  m_helper = buildViewsForLayout(OdDbBlockTableRecordPtr(m_db->idOfModelSpace().fetchObjectOrThrow().get())->layoutId(),
+                                 m_device.get(), &m_context);
+  auto* helper = dynamic_cast<OdGsModelLayoutHelperImpl*>(m_helper.get());
+  ASSERT_NE(helper, nullptr);
+  ASSERT_GE(m_device->viewCount(), 1);
+  OdGsViewImpl* view = m_device->viewByIndex(0);
+  view->setLineweightPixelScale(7.0);
+  // Off and unchanged: nothing applied, nothing stored.
+  m_db->setLWDISPLAY(false);
+  helper->updateDevice(nullptr);
+  EXPECT_EQ(view->lineweightPixelScale(), 7.0);
+  m_db->setLWDISPLAY(true);
+  helper->updateDevice(nullptr);
+  EXPECT_TRUE(helper->m_lineweightsShown);
+  m_db->setLWDISPLAY(false);
+  helper->updateDevice(nullptr);
+  EXPECT_EQ(view->lineweightPixelScale(), 0.0);
+  EXPECT_FALSE(helper->m_lineweightsShown);
+  EXPECT_FALSE(helper->acceptsModel());
+}
+
+TEST_F(LayoutHelpers, ZoomToExtentsThroughTheModelHelper) {
+  addLine(OdGePoint3d(10, 20, 0), OdGePoint3d(110, 70, 0));
+  m_device = newRecordingDevice();
+  m_helper = buildViewsForLayout(OdDbBlockTableRecordPtr(m_db->idOfModelSpace().fetchObjectOrThrow().get())->layoutId(),
+                                 m_device.get(), &m_context);
+  zoomLayoutToExtents(OdGsDCRect{0, 0, 400, 200}, m_helper.get(), m_db.get(), true);
+  OdGsViewImpl* view = m_device->viewByIndex(0);
+  EXPECT_TRUE(nearPoint(view->lookAtPoint(), OdGePoint3d(60, 45, 0), 1e-6));
+  EXPECT_TRUE(near(viewExtensionOf(view)->fetchFieldWidth(view), 100.0, 1e-6));
+  // Without the exact fit the field is a little wider.
+  zoomLayoutToExtents(OdGsDCRect{0, 0, 400, 200}, m_helper.get(), m_db.get(), false);
+  EXPECT_TRUE(near(viewExtensionOf(view)->fetchFieldWidth(view), 102.0, 1e-6));
+  EXPECT_THROW(zoomLayoutToExtents(OdGsDCRect{0, 0, 400, 200}, m_device.get(), m_db.get(), true),
+               OdError_NotThatKindOfClass);
+}
+
+}  // namespace bridge_layout_helper_test

@@ -1,0 +1,237 @@
+// The view extensions of viewport entities, viewport and view records and graphics views: what
+// each answers, view placement, transfer between them and zoom to extents.
+
+#include <numbers>
+
+#include "bridge/view/OdAbstractViewPeForGsView.h"
+#include "geometry/OdGeBoundBlock3d.h"
+#include "runtime/OdError.h"
+#include "tests/bridge/ViewTestSupport.h"
+
+namespace bridge_view_extensions_test {
+
+using namespace viewtest;
+
+class ViewExtensions : public ViewDatabaseFixture {};
+
+TEST_F(ViewExtensions, ViewRecordAnswersFixedDraftingAids) {
+  OdDbViewTableRecordPtr record = OdDbViewTableRecord::newInstance();
+  OdDbAbstractViewportDataPtr pe = viewportDataOf(record.get());
+  pe->assignDeviceArea(record.get(), OdGeFlatPoint(0.2, 0.2), OdGeFlatPoint(0.5, 0.5));
+  EXPECT_TRUE(pe->deviceAreaLowerLeft(record.get()).isEqualTo(OdGeFlatPoint(0, 0)));
+  EXPECT_TRUE(pe->deviceAreaUpperRight(record.get()).isEqualTo(OdGeFlatPoint(1, 1)));
+  pe->assignCircleSides(record.get(), 7);
+  EXPECT_EQ(pe->fetchCircleSides(record.get()), 100);
+  EXPECT_EQ(pe->fetchGridMajorLines(record.get()), 5);
+  EXPECT_EQ(pe->fetchSnapSpacing(record.get()).x, 1.0);
+  EXPECT_TRUE(pe->ucsIconShown(record.get()));
+  EXPECT_TRUE(pe->ucsIconAtUcsOrigin(record.get()));
+  OdGeBoundBlock3d box;
+  EXPECT_FALSE(pe->computeViewExtents(record.get(), box));
+  EXPECT_TRUE(pe->fetchPlotSettingsObject(record.get(), 0).isNull());
+}
+
+TEST_F(ViewExtensions, NullAndTinyDirectionsPerClass) {
+  OdDbViewportPtr viewport = addFloatingViewport(4, 2);
+  OdDbViewportTableRecordPtr record = activeRecord();
+  struct Case {
+    OdGeVector3d stored;
+    OdGeVector3d viewportAnswer;
+    OdGeVector3d recordAnswer;
+  };
+  const Case cases[] = {
+      {OdGeVector3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(0, 0, 1)},
+      {OdGeVector3d(1e-11, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1e-11, 0, 0)},
+      {OdGeVector3d(0, -2, 0), OdGeVector3d(0, -2, 0), OdGeVector3d(0, -2, 0)},
+  };
+  for (const Case& c : cases) {
+    viewport->setViewDirectionValue(c.stored);
+    record->setViewDirectionValue(c.stored);
+    EXPECT_EQ(viewExtensionOf(viewport.get())->fetchViewDirection(viewport.get()), c.viewportAnswer);
+    const OdGeVector3d r = viewExtensionOf(record.get())->fetchViewDirection(record.get());
+    EXPECT_TRUE(r.x == c.recordAnswer.x && r.y == c.recordAnswer.y && r.z == c.recordAnswer.z);
+  }
+}
+
+TEST_F(ViewExtensions, StoredValuesGuardedBySetters) {
+  OdDbViewportPtr viewport = addFloatingViewport(4, 2);
+  OdDbAbstractViewportDataPtr pe = viewportDataOf(viewport.get());
+  pe->assignRenderMode(viewport.get(), 7);
+  EXPECT_EQ(pe->fetchRenderMode(viewport.get()), 0);
+  pe->assignRenderMode(viewport.get(), 4);
+  EXPECT_EQ(pe->fetchRenderMode(viewport.get()), 4);
+  const OdGeFlatVector before = pe->fetchSnapSpacing(viewport.get());
+  pe->assignSnapSpacing(viewport.get(), OdGeFlatVector(0, 5));
+  EXPECT_EQ(pe->fetchSnapSpacing(viewport.get()).y, before.y);
+  pe->limitGridToDrawingLimits(viewport.get(), false);
+  EXPECT_FALSE(pe->gridLimitedToDrawingLimits(viewport.get()));
+  EXPECT_NE(viewport->fetchStatusFlags() & 0x40000u, 0u);
+  // A viewport extension asked about another class refuses it.
+  OdDbViewportTableRecordPtr record = activeRecord();
+  EXPECT_THROW(viewportDataOf(viewport.get())->fetchViewTarget(record.get()), OdError_NotThatKindOfClass);
+}
+
+TEST_F(ViewExtensions, RecordPlacementFitsFieldSize) {
+  OdDbViewportTableRecordPtr record = activeRecord();
+  OdAbstractViewPEPtr pe = viewExtensionOf(record.get());
+  const OdGeVector3d z(0, 0, 1), up(0, 1, 0);
+  record->setWidthValue(10);
+  record->setHeightValue(5);
+  pe->placeView(record.get(), OdGePoint3d(0, 0, 0), z, up, 20, 0, false, OdGeFlatVector());
+  EXPECT_DOUBLE_EQ(record->fetchHeight(), 10.0);
+  EXPECT_DOUBLE_EQ(record->fetchWidth(), 20.0);
+  EXPECT_THROW(pe->placeView(record.get(), OdGePoint3d(0, 0, 0), z, up, 0, 0, false, OdGeFlatVector()), OdError);
+}
+
+TEST_F(ViewExtensions, FloatingViewportPlacementGrowsHeightToFitWidth) {
+  OdDbViewportPtr viewport = addFloatingViewport(4, 2);
+  OdAbstractViewPEPtr pe = viewExtensionOf(viewport.get());
+  const OdGeVector3d z(0, 0, 1), up(0, 1, 0);
+  struct Case {
+    double width, height, expected;
+  };
+  for (const Case& c : {Case{100, 10, 50}, Case{10, 100, 100}}) {
+    pe->placeView(viewport.get(), OdGePoint3d(0, 0, 0), z, up, c.width, c.height, false, OdGeFlatVector());
+    EXPECT_DOUBLE_EQ(viewport->fetchViewHeight(), c.expected) << c.width << " x " << c.height;
+  }
+}
+
+TEST_F(ViewExtensions, TwistAndUpVectorRoundTrip) {
+  OdDbViewportPtr viewport = addFloatingViewport(4, 2);
+  OdDbViewportTableRecordPtr record = activeRecord();
+  const OdGeVector3d z(0, 0, 1);
+  for (OdRxObject* object : {static_cast<OdRxObject*>(viewport.get()), static_cast<OdRxObject*>(record.get())}) {
+    OdAbstractViewPEPtr pe = viewExtensionOf(object);
+    pe->placeView(object, OdGePoint3d(0, 0, 0), z, OdGeVector3d(0, 1, 0), 10, 10, false, OdGeFlatVector());
+    EXPECT_NEAR(pe->fetchViewTwist(object), 0.0, 1e-12);
+    pe->placeView(object, OdGePoint3d(0, 0, 0), z, OdGeVector3d(-1, 0, 0), 10, 10, false, OdGeFlatVector());
+    EXPECT_NEAR(pe->fetchViewTwist(object), 1.5 * std::numbers::pi, 1e-12);
+    EXPECT_TRUE(nearVector(pe->fetchUpVector(object), OdGeVector3d(-1, 0, 0)));
+  }
+}
+
+TEST_F(ViewExtensions, OffsetPlacementKeepsEffectiveTarget) {
+  OdDbViewportPtr viewport = addFloatingViewport(4, 2);
+  OdDbViewportTableRecordPtr record = activeRecord();
+  const OdGePoint3d target(10, 20, 30);
+  for (OdRxObject* object : {static_cast<OdRxObject*>(viewport.get()), static_cast<OdRxObject*>(record.get())}) {
+    OdAbstractViewPEPtr pe = viewExtensionOf(object);
+    pe->placeView(object, target, OdGeVector3d(0, 0, 1), OdGeVector3d(0, 1, 0), 10, 10, false, OdGeFlatVector(3, 4));
+    EXPECT_TRUE(nearPoint(pe->fetchViewTarget(object), target));
+    EXPECT_EQ(pe->fetchViewOffset(object).x, 3.0);
+  }
+  EXPECT_TRUE(nearPoint(viewport->fetchViewTarget(), OdGePoint3d(7, 16, 30)));
+}
+
+TEST_F(ViewExtensions, GraphicsViewRoundTripKeepsViewportPan) {
+  OdDbViewportPtr viewport = addFloatingViewport(4, 2);
+  OdAbstractViewPEPtr pe = viewExtensionOf(viewport.get());
+  pe->placeView(viewport.get(), OdGePoint3d(50, 60, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(0, 1, 0), 8, 4, false,
+                OdGeFlatVector(5, 6));
+  const OdGePoint3d storedTarget = viewport->fetchViewTarget();
+  const OdGeFlatPoint storedCentre = viewport->fetchViewCenter();
+
+  OdGsViewImplPtr view = newGsView();
+  OdAbstractViewPEPtr gs = viewExtensionOf(view.get());
+  gs->applyViewFrom(view.get(), viewport.get());
+  EXPECT_TRUE(nearPoint(view->lookAtPoint(), OdGePoint3d(50, 60, 0)));
+
+  pe->applyViewFrom(viewport.get(), view.get());
+  EXPECT_TRUE(nearPoint(viewport->fetchViewTarget(), storedTarget));
+  EXPECT_TRUE(near(viewport->fetchViewCenter().x, storedCentre.x) && near(viewport->fetchViewCenter().y, storedCentre.y));
+
+  // Panned in the graphics view, the viewport keeps its stored target and moves its centre.
+  view->placeCamera(OdGePoint3d(52, 63, 1), OdGePoint3d(52, 63, 0), OdGeVector3d(0, 1, 0), 8, 4, 0);
+  pe->applyViewFrom(viewport.get(), view.get());
+  EXPECT_TRUE(nearPoint(viewport->fetchViewTarget(), storedTarget));
+  EXPECT_TRUE(near(viewport->fetchViewCenter().x, 7.0) && near(viewport->fetchViewCenter().y, 9.0));
+}
+
+TEST_F(ViewExtensions, TransferRulesForClipsAndDeviceArea) {
+  OdDbViewportPtr viewport = addFloatingViewport(4, 2);
+  OdGsViewImplPtr view = newGsView();
+  view->enableNearPlane(true);
+  view->assignNearPlane(2.0);
+  view->assignFarPlane(2.0);
+  viewExtensionOf(viewport.get())->applyViewFrom(viewport.get(), view.get());
+  EXPECT_EQ(viewport->fetchFrontClipDistance(), 2.0);
+  EXPECT_EQ(viewport->fetchBackClipDistance(), 0.0);
+
+  OdDbViewportTableRecordPtr record = activeRecord();
+  record->setLowerLeftCorner(OdGeFlatPoint(0.25, 0.25));
+  OdDbViewTableRecordPtr named = OdDbViewTableRecord::newInstance();
+  OdAbstractViewPEPtr pe = viewExtensionOf(record.get());
+  pe->applyViewFrom(record.get(), named.get());
+  EXPECT_EQ(record->fetchLowerLeftCorner().x, 0.25);
+  OdDbViewportTableRecordPtr other = OdDbViewportTableRecord::newInstance();
+  pe->applyViewFrom(record.get(), other.get());
+  EXPECT_EQ(record->fetchLowerLeftCorner().x, other->fetchLowerLeftCorner().x);
+}
+
+TEST_F(ViewExtensions, GraphicsViewAnswers) {
+  OdGsViewImplPtr view = newGsView();
+  OdAbstractViewPEPtr gs = viewExtensionOf(view.get());
+  gs->assignRenderMode(view.get(), 3);
+  gs->assignRenderMode(view.get(), 7);
+  EXPECT_EQ(gs->fetchRenderMode(view.get()), 3);
+  view->setRenderingStyle(9);
+  EXPECT_EQ(gs->fetchRenderMode(view.get()), 0);
+  // A far target with a short direction keeps the eye as far from the target as the target is.
+  const OdGePoint3d target(1e9, 0, 0);
+  gs->placeView(view.get(), target, OdGeVector3d(0, 0, 1e-3), OdGeVector3d(0, 1, 0), 1, 1, false, OdGeFlatVector());
+  EXPECT_NEAR(view->eyePoint().distanceTo(target), 1e9, 1.0);
+  EXPECT_THROW(gs->fetchViewTarget(activeRecord().get()), OdError_NotThatKindOfClass);
+}
+
+TEST_F(ViewExtensions, ZoomToExtentsGivesDrawnExtents) {
+  addLine(OdGePoint3d(10, 20, 0), OdGePoint3d(110, 70, 0));
+  OdDbViewportTableRecordPtr record = activeRecord();
+  OdDbAbstractViewportDataPtr pe = viewportDataOf(record.get());
+  ASSERT_TRUE(pe->fitViewToExtents(record.get(), nullptr, 1.0));
+  EXPECT_TRUE(nearPoint(pe->fetchViewTarget(record.get()), OdGePoint3d(60, 45, 0)));
+  EXPECT_TRUE(near(pe->fetchFieldWidth(record.get()), 100.0));
+  EXPECT_TRUE(near(pe->fetchFieldHeight(record.get()), 50.0));
+
+  // A factor within 1e-10 of 1 is not applied; a given huge box is clamped before its centre.
+  OdGeBoundBlock3d box(OdGePoint3d(-1, -1, 0), OdGePoint3d(1, 1, 0));
+  pe->fitViewToExtents(record.get(), &box, 1.0000000001);
+  EXPECT_DOUBLE_EQ(pe->fetchFieldWidth(record.get()), 2.0);
+  OdGeBoundBlock3d huge(OdGePoint3d(-1e200, -1, 0), OdGePoint3d(1e101, 1, 0));
+  OdGsViewImplPtr view = newGsView();
+  viewExtensionOf(view.get())->fitViewToExtents(view.get(), &huge, 1.0);
+  EXPECT_TRUE(std::isfinite(view->lookAtPoint().x));
+}
+
+TEST_F(ViewExtensions, EmptyModelSpaceFallsBackToLimits) {
+  OdDbViewportTableRecordPtr record = activeRecord();
+  m_db->setLIMMIN(OdGeFlatPoint(0, 0));
+  m_db->setLIMMAX(OdGeFlatPoint(0, 0));
+  OdGeBoundBlock3d box;
+  EXPECT_FALSE(viewExtensionOf(record.get())->computeViewExtents(record.get(), box));
+  m_db->setLIMMAX(OdGeFlatPoint(12, 9));
+  EXPECT_TRUE(viewExtensionOf(record.get())->computeViewExtents(record.get(), box));
+  EXPECT_TRUE(near(box.highCorner().x - box.lowCorner().x, 12.0));
+}
+
+TEST_F(ViewExtensions, OverallViewportExtentsIncludeOtherViewports) {
+  OdDbViewportPtr overall = addFloatingViewport(10, 10, OdGePoint3d(5, 5, 0), true);
+  OdDbViewportPtr floating = addFloatingViewport(4, 2, OdGePoint3d(100, 50, 0));
+  ASSERT_TRUE(overall->isOverallViewport());
+  ASSERT_FALSE(floating->isOverallViewport());
+  addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0), true);
+  OdGeBoundBlock3d plain, with;
+  OdAbstractViewPEPtr pe = viewExtensionOf(overall.get());
+  ASSERT_TRUE(pe->computeViewExtents(overall.get(), plain));
+  ASSERT_TRUE(pe->computeExtentsWithViewports(overall.get(), with));
+  // The floating viewport's paper rectangle, in the overall view's eye frame, lies in the box.
+  const OdGeMatrix3d toEye = pe->worldToEyeTransform(overall.get());
+  for (const OdGePoint3d& corner : {OdGePoint3d(98, 49, 0), OdGePoint3d(102, 51, 0)})
+    EXPECT_TRUE(with.contains(OdGeMatrix3d::transformPoint(toEye, corner), OdGeTolerance(1e-6, 1e-6)));
+  EXPECT_GE(with.highCorner().x - with.lowCorner().x, plain.highCorner().x - plain.lowCorner().x);
+  OdGeBoundBlock3d floatingPlain, floatingWith;
+  pe->computeViewExtents(floating.get(), floatingPlain);
+  pe->computeExtentsWithViewports(floating.get(), floatingWith);
+  EXPECT_TRUE(nearPoint(floatingPlain.lowCorner(), floatingWith.lowCorner()));
+}
+
+}  // namespace bridge_view_extensions_test
