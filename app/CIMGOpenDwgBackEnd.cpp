@@ -1,0 +1,189 @@
+// The drawing back end of the image device: what the device's geometry output sends (polylines,
+// polygon fills, clips) is drawn with the GDI+ stand-in into the output bitmap's graphics, in the
+// colour mode and with the pen widths of the settings.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/CIMGOpenDwg.h"
+#include "app/RenderTargetState.h"
+#include "platform/gdiplus/GpGraphics.h"
+#include "platform/gdiplus/GpPath.h"
+
+namespace {
+
+// Device coordinates far outside any picture are held where float pixels stay exact enough.
+constexpr double kCoordinateLimit = 1.0e7;
+
+float truncatedPixel(double value) {
+  if (!(value == value)) return 0.0f;
+  return float(std::trunc(std::clamp(value, -kCoordinateLimit, kCoordinateLimit)));
+}
+
+struct PixelPoint {
+  float x, y;
+  bool operator==(const PixelPoint&) const = default;
+};
+
+PixelPoint outputPixel(const OdGePoint3d& p) {
+  return {truncatedPixel(p.x + 0.5), truncatedPixel(g_outPixHeight - p.y + 0.5)};
+}
+
+GpPointF outputPixelF(const OdGePoint3d& p) {
+  const PixelPoint q = outputPixel(p);
+  return {q.x, q.y};
+}
+
+GpPointF outputPixelF(const GdiPoint& p) {
+  return {float(p.x), truncatedPixel(double(g_outPixHeight) - p.y)};
+}
+
+OdUInt32 backgroundColorRef() { return g_colorIndexPalette[std::size_t(g_backColor & 0xFF)]; }
+
+}  // namespace
+
+OdUInt32 CIMGOpenDwg::mappedDrawColor(OdUInt32 color) {
+  color &= 0xFFFFFF;
+  if (color == backgroundColorRef()) color = g_colorIndexPalette[g_backColor != 0 ? 0 : 7];
+  switch (g_backMode) {
+    case 0:
+      return color;
+    case 1: {
+      const double r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
+      const OdUInt32 grey = OdUInt32(std::trunc(0.299 * r + 0.587 * g + 0.114 * b + 0.5)) & 0xFF;
+      return grey | (grey << 8) | (grey << 16);
+    }
+    default:
+      return g_colorIndexPalette[0];
+  }
+}
+
+OdUInt32 CIMGOpenDwg::colorOfIndex(OdUInt16 index) const {
+  return index < kColorIndexCount ? g_colorIndexPalette[index] : 0;
+}
+
+float CIMGOpenDwg::outputPenWidth() const {
+  const bool indexed = drawColorIndex < kColorIndexCount && drawColor == g_colorIndexPalette[drawColorIndex];
+  const double millimetres =
+      (UseDefaultWidth != 0 || !indexed) ? drawLineweight / 100.0 : g_penWidthTable[drawColorIndex];
+  return float(g_pixelsPerMm * millimetres);
+}
+
+bool CIMGOpenDwg::metafileOutput() const { return OutputType == 5 || OutputType == 6; }
+
+void CIMGOpenDwg::drawPolyline(OdInt32 count, const OdGePoint3d* points) {
+  if (metafileOutput() || !g_outputGraphics || count <= 0 || !points) return;
+  const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
+  const float width = outputPenWidth();
+  if (count == 1) {
+    // A point leaves a small cross of the pen's width.
+    const double x = points[0].x + 0.5, y = g_outPixHeight - points[0].y + 0.5;
+    const float fx = truncatedPixel(x), fy = truncatedPixel(y);
+    g_outputGraphics->drawLine(color, width, fx, fy, fx, fy - 0.1f);
+    g_outputGraphics->drawLine(color, width, fx, fy, fx, fy + 0.1f);
+    g_outputGraphics->drawLine(color, width, fx, fy, fx - 0.1f, fy);
+    g_outputGraphics->drawLine(color, width, fx, fy, fx + 0.1f, fy);
+    return;
+  }
+  PixelPoint previous = outputPixel(points[0]);
+  for (OdInt32 i = 1; i < count; ++i) {
+    const PixelPoint next = outputPixel(points[i]);
+    if (next == previous) continue;
+    g_outputGraphics->drawLine(color, width, previous.x, previous.y, next.x, next.y);
+    previous = next;
+  }
+}
+
+void CIMGOpenDwg::drawClosedPolyline(OdInt32 count, const OdGePoint3d* points) {
+  if (metafileOutput() || !g_outputGraphics || count <= 0 || !points) return;
+  const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
+  const float width = outputPenWidth();
+  for (OdInt32 i = 0; i < count; ++i) {
+    const PixelPoint a = outputPixel(points[i]), b = outputPixel(points[(i + 1) % count]);
+    g_outputGraphics->drawLine(color, width, a.x, a.y, b.x, b.y);
+  }
+}
+
+void CIMGOpenDwg::drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion) {
+  if (metafileOutput() || !g_outputGraphics || count <= 0 || !points) return;
+  const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
+  const float width = outputPenWidth();
+  auto line = [&](const OdGePoint3d& from, const OdGePoint3d& to) {
+    const PixelPoint a = outputPixel(from), b = outputPixel(to);
+    g_outputGraphics->drawLine(color, width, a.x, a.y, b.x, b.y);
+  };
+  line(points[0], points[0] + extrusion);
+  for (OdInt32 i = 1; i < count; ++i) {
+    line(points[i - 1], points[i]);
+    line(points[i], points[i] + extrusion);
+    line(points[i] + extrusion, points[i - 1] + extrusion);
+  }
+}
+
+void CIMGOpenDwg::fillOutputPolygon(const std::vector<GpPointF>& polygon, OdUInt32 colorRef) {
+  GpPath path(GpPath::FillMode::kAlternate);
+  path.addPolygon(polygon);
+  g_outputGraphics->fillRegion(gpArgbFromColorRef(colorRef), path);
+}
+
+OdUInt32 CIMGOpenDwg::mappedFillColor() {
+  const OdUInt32 color = mappedDrawColor(drawColor);
+  if (g_backMode != 1) drawColor = color;
+  return color;
+}
+
+void CIMGOpenDwg::fillPolygon(OdInt32 count, const OdGePoint3d* points) {
+  if (metafileOutput() || !g_outputGraphics || count < 3 || !points) return;
+  std::vector<GpPointF> polygon;
+  polygon.reserve(std::size_t(count));
+  for (OdInt32 i = 0; i < count; ++i) polygon.push_back(outputPixelF(points[i]));
+  fillOutputPolygon(polygon, mappedFillColor());
+}
+
+void CIMGOpenDwg::fillPointList(OdInt32 count, const GdiPoint* points) {
+  if (metafileOutput() || !g_outputGraphics || count < 3 || !points) return;
+  std::vector<GpPointF> polygon;
+  polygon.reserve(std::size_t(count));
+  for (OdInt32 i = 0; i < count; ++i) polygon.push_back(outputPixelF(points[i]));
+  fillOutputPolygon(polygon, mappedFillColor());
+}
+
+void CIMGOpenDwg::fillWithBackground(OdInt32 count, const OdGePoint3d* points) {
+  if (metafileOutput() || !g_outputGraphics || count < 3 || !points) return;
+  drawColor = backgroundColorRef();
+  std::vector<GpPointF> polygon;
+  polygon.reserve(std::size_t(count));
+  for (OdInt32 i = 0; i < count; ++i) polygon.push_back(outputPixelF(points[i]));
+  fillOutputPolygon(polygon, drawColor);
+}
+
+void CIMGOpenDwg::drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) {
+  if (metafileOutput() || !g_outputGraphics || !points || !counts || polygonCount <= 0) return;
+  // The colour is worked out as for every fill, though only the clip uses the path.
+  mappedFillColor();
+  GpPath path(GpPath::FillMode::kAlternate);
+  std::size_t offset = 0;
+  for (int i = 0; i < polygonCount; ++i) {
+    const int n = counts[i];
+    if (n < 0) return;
+    if (n > 2) {
+      std::vector<GpPointF> polygon;
+      polygon.reserve(std::size_t(n));
+      for (int k = 0; k < n; ++k) polygon.push_back(outputPixelF(points[offset + std::size_t(k)]));
+      path.addPolygon(polygon);
+    }
+    offset += std::size_t(n);
+  }
+  if (clip) g_outputGraphics->setClip(path, GpGraphics::CombineMode::kIntersect);
+}
+
+int CIMGOpenDwg::resetClipToOutput() {
+  if (!g_outputGraphics) return 0;
+  const float w = float(g_outPixWidth), h = float(g_outPixHeight);
+  const GpPointF whole[4] = {{w, h}, {0.0f, h}, {0.0f, 0.0f}, {w, 0.0f}};
+  GpPath path(GpPath::FillMode::kAlternate);
+  path.addPolygon(whole, 4);
+  g_outputGraphics->setClip(path, GpGraphics::CombineMode::kReplace);
+  return 0;
+}
