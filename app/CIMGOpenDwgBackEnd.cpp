@@ -76,23 +76,23 @@ void CIMGOpenDwg::drawPolyline(OdInt32 count, const OdGePoint3d* points) {
   if (metafileOutput() || !g_outputGraphics || count <= 0 || !points) return;
   const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
   const float width = outputPenWidth();
-  if (count == 1) {
-    // A point leaves a small cross of the pen's width.
-    const double x = points[0].x + 0.5, y = g_outPixHeight - points[0].y + 0.5;
-    const float fx = truncatedPixel(x), fy = truncatedPixel(y);
-    g_outputGraphics->drawLine(color, width, fx, fy, fx, fy - 0.1f);
-    g_outputGraphics->drawLine(color, width, fx, fy, fx, fy + 0.1f);
-    g_outputGraphics->drawLine(color, width, fx, fy, fx - 0.1f, fy);
-    g_outputGraphics->drawLine(color, width, fx, fy, fx + 0.1f, fy);
-    return;
-  }
-  PixelPoint previous = outputPixel(points[0]);
+  const PixelPoint first = outputPixel(points[0]);
+  PixelPoint previous = first;
+  bool drawn = false;
   for (OdInt32 i = 1; i < count; ++i) {
     const PixelPoint next = outputPixel(points[i]);
     if (next == previous) continue;
     g_outputGraphics->drawLine(color, width, previous.x, previous.y, next.x, next.y);
     previous = next;
+    drawn = true;
   }
+  if (drawn) return;
+  // A point, or a polyline that stays on one pixel (points arrive as two equal points), leaves a
+  // small cross of the pen's width rather than nothing.
+  g_outputGraphics->drawLine(color, width, first.x, first.y, first.x, first.y - 0.1f);
+  g_outputGraphics->drawLine(color, width, first.x, first.y, first.x, first.y + 0.1f);
+  g_outputGraphics->drawLine(color, width, first.x, first.y, first.x - 0.1f, first.y);
+  g_outputGraphics->drawLine(color, width, first.x, first.y, first.x + 0.1f, first.y);
 }
 
 void CIMGOpenDwg::drawClosedPolyline(OdInt32 count, const OdGePoint3d* points) {

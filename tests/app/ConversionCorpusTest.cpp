@@ -1,0 +1,123 @@
+// Whole command-line jobs on the shared drawings: each drawing becomes a picture of the size the
+// settings give, in every raster format, and shows something besides the background.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CRastovaApp.h"
+#include "platform/gdiplus/GpImage.h"
+#include "tests/app/AppTestFolder.h"
+
+namespace app_conversion_corpus_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDrawings = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/";
+
+struct Job {
+  int status = -1;
+  std::string out, err;
+};
+
+Job convert(const std::string& drawing, const std::string& output, const std::string& settings) {
+  CRastovaApp app;
+  std::ostringstream out, err;
+  app.setOutputStreams(out, err);
+  Job job;
+  app.settings.startKit();
+  app.runCommandLine({"/F", drawing, "/O", output, "/C", settings}, job.status);
+  app.settings.stopKit();
+  job.out = out.str();
+  job.err = err.str();
+  return job;
+}
+
+std::string settingsText(int outputType, int areaType, int width, int height) {
+  return "Begin InPutAreaPage\nSpaceType :2\nAreaType :" + std::to_string(areaType) +
+         "\nEnd InPutAreaPage\nBegin OutputFormatSetPage\nOutputType :" + std::to_string(outputType) +
+         "\nDPI :100\nBackColor :0\nBackMode :0\nOutPutPx :1\nOutPixWidth :" + std::to_string(width) +
+         "\nOutPixHeight :" + std::to_string(height) + "\nEnd OutputFormatSetPage\n";
+}
+
+// Pixels that are not the black background.
+int drawnPixels(const GpImage& picture) {
+  int drawn = 0;
+  const std::uint32_t* p = picture.premultipliedData();
+  for (long i = 0, n = long(picture.width()) * picture.height(); i < n; ++i) drawn += (p[i] & 0xFFFFFF) ? 1 : 0;
+  return drawn;
+}
+
+}  // namespace
+
+// The drawings with a screenshot beside them, at the screenshot's size, showing their saved view.
+TEST(ConversionCorpus, SavedViewsAtTheScreenshotSize) {
+  if (!fs::exists(kDrawings)) GTEST_SKIP() << "no test drawings at " << kDrawings;
+  const char* const names[] = {"2000_Line", "2000_circle", "2000_Arc", "2000_Ellipse", "2000_Point", "2000_Polyline"};
+  apptest::ScratchFolder folder;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string drawing = kDrawings + name + ".dwg";
+    std::unique_ptr<GpImage> screenshot = GpImage::load(kDrawings + name + ".jpg");
+    if (!fs::exists(drawing) || !screenshot) continue;
+    const std::string settings = folder / (std::string(name) + ".qcf");
+    apptest::writeFile(settings, settingsText(3, 1, screenshot->width(), screenshot->height()));
+    const Job job = convert(drawing, folder.path(), settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
+    std::unique_ptr<GpImage> picture = GpImage::load(folder / (std::string(name) + ".png"));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), screenshot->width());
+    EXPECT_EQ(picture->height(), screenshot->height());
+    EXPECT_GT(drawnPixels(*picture), 0);
+  }
+}
+
+// One drawing zoomed to its extents in each raster format, read back at the size asked for.
+TEST(ConversionCorpus, EveryRasterFormat) {
+  const std::string drawing = kDrawings + "2000_circle.dwg";
+  if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << kDrawings;
+  struct Case {
+    int outputType;
+    const char* extension;
+  };
+  const Case cases[] = {{0, ".bmp"}, {1, ".jpg"}, {2, ".gif"}, {3, ".png"}, {4, ".tif"}};
+  apptest::ScratchFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const std::string settings = folder / "s.qcf";
+    apptest::writeFile(settings, settingsText(c.outputType, 0, 160, 90));
+    const std::string output = folder / c.extension;
+    fs::create_directories(output);
+    const Job job = convert(drawing, output, settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
+    const std::vector<std::string> written = apptest::filesUnder(output);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0], std::string("2000_circle") + c.extension);
+    std::unique_ptr<GpImage> picture = GpImage::load(output + "/" + written[0]);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 160);
+    EXPECT_EQ(picture->height(), 90);
+    EXPECT_GT(drawnPixels(*picture), 20);
+  }
+}
+
+// A DWF drawing has no reader here: the job fails for it, says why, and writes nothing.
+TEST(ConversionCorpus, DwfFailsWithItsReason) {
+  apptest::ScratchFolder folder;
+  const std::string drawing = folder / "plan.DWF ";
+  apptest::writeFile(drawing, "(DWF V06.00)");
+  const std::string settings = folder / "s.qcf";
+  apptest::writeFile(settings, settingsText(3, 0, 10, 10));
+  const Job job = convert(drawing, folder / "out", settings);
+  EXPECT_EQ(job.status, 1);
+  EXPECT_NE(job.err.find("DWF"), std::string::npos) << job.err;
+  EXPECT_TRUE(apptest::filesUnder(folder / "out").empty());
+}
+
+}  // namespace app_conversion_corpus_test
