@@ -59,7 +59,8 @@ int drawnPixels(const GpImage& picture) {
 // The drawings with a screenshot beside them, at the screenshot's size, showing their saved view.
 TEST(ConversionCorpus, SavedViewsAtTheScreenshotSize) {
   if (!fs::exists(kDrawings)) GTEST_SKIP() << "no test drawings at " << kDrawings;
-  const char* const names[] = {"2000_Line", "2000_circle", "2000_Arc", "2000_Ellipse", "2000_Point", "2000_Polyline"};
+  const char* const names[] = {"2000_Line",  "2000_circle",   "2000_Arc",      "2000_Ellipse",
+                               "2000_Point", "2000_Polyline", "2000_Multiline", "2000_Polygon"};
   apptest::ScratchFolder folder;
   for (const char* name : names) {
     SCOPED_TRACE(name);
