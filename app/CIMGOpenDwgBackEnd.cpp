@@ -39,6 +39,14 @@ GpPointF outputPixelF(const GdiPoint& p) {
   return {float(p.x), truncatedPixel(double(g_outPixHeight) - p.y)};
 }
 
+template <class Point>
+std::vector<GpPointF> outputPolygon(OdInt32 count, const Point* points) {
+  std::vector<GpPointF> polygon;
+  polygon.reserve(std::size_t(count));
+  for (OdInt32 i = 0; i < count; ++i) polygon.push_back(outputPixelF(points[i]));
+  return polygon;
+}
+
 OdUInt32 backgroundColorRef() { return g_colorIndexPalette[std::size_t(g_backColor & 0xFF)]; }
 
 }  // namespace
@@ -135,27 +143,18 @@ OdUInt32 CIMGOpenDwg::mappedFillColor() {
 
 void CIMGOpenDwg::fillPolygon(OdInt32 count, const OdGePoint3d* points) {
   if (metafileOutput() || !g_outputGraphics || count < 3 || !points) return;
-  std::vector<GpPointF> polygon;
-  polygon.reserve(std::size_t(count));
-  for (OdInt32 i = 0; i < count; ++i) polygon.push_back(outputPixelF(points[i]));
-  fillOutputPolygon(polygon, mappedFillColor());
+  fillOutputPolygon(outputPolygon(count, points), mappedFillColor());
 }
 
 void CIMGOpenDwg::fillPointList(OdInt32 count, const GdiPoint* points) {
   if (metafileOutput() || !g_outputGraphics || count < 3 || !points) return;
-  std::vector<GpPointF> polygon;
-  polygon.reserve(std::size_t(count));
-  for (OdInt32 i = 0; i < count; ++i) polygon.push_back(outputPixelF(points[i]));
-  fillOutputPolygon(polygon, mappedFillColor());
+  fillOutputPolygon(outputPolygon(count, points), mappedFillColor());
 }
 
 void CIMGOpenDwg::fillWithBackground(OdInt32 count, const OdGePoint3d* points) {
   if (metafileOutput() || !g_outputGraphics || count < 3 || !points) return;
   drawColor = backgroundColorRef();
-  std::vector<GpPointF> polygon;
-  polygon.reserve(std::size_t(count));
-  for (OdInt32 i = 0; i < count; ++i) polygon.push_back(outputPixelF(points[i]));
-  fillOutputPolygon(polygon, drawColor);
+  fillOutputPolygon(outputPolygon(count, points), drawColor);
 }
 
 void CIMGOpenDwg::drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) {
@@ -167,12 +166,7 @@ void CIMGOpenDwg::drawPolygons(const GdiPoint* points, const int* counts, int po
   for (int i = 0; i < polygonCount; ++i) {
     const int n = counts[i];
     if (n < 0) return;
-    if (n > 2) {
-      std::vector<GpPointF> polygon;
-      polygon.reserve(std::size_t(n));
-      for (int k = 0; k < n; ++k) polygon.push_back(outputPixelF(points[offset + std::size_t(k)]));
-      path.addPolygon(polygon);
-    }
+    if (n > 2) path.addPolygon(outputPolygon(n, points + offset));
     offset += std::size_t(n);
   }
   if (clip) g_outputGraphics->setClip(path, GpGraphics::CombineMode::kIntersect);

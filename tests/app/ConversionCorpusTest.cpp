@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CRastovaApp.h"
+#include "compat/CxImage.h"
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
 
@@ -39,18 +40,21 @@ Job convert(const std::string& drawing, const std::string& output, const std::st
   return job;
 }
 
-std::string settingsText(int outputType, int areaType, int width, int height) {
+std::string settingsText(int outputType, int areaType, int width, int height, int outOptions = 2, int backMode = 0,
+                         int backColor = 0) {
   return "Begin InPutAreaPage\nSpaceType :2\nAreaType :" + std::to_string(areaType) +
          "\nEnd InPutAreaPage\nBegin OutputFormatSetPage\nOutputType :" + std::to_string(outputType) +
-         "\nDPI :100\nBackColor :0\nBackMode :0\nOutPutPx :1\nOutPixWidth :" + std::to_string(width) +
+         "\nOutOptions :" + std::to_string(outOptions) + "\nDPI :100\nBackColor :" + std::to_string(backColor) + "\nBackMode :" +
+         std::to_string(backMode) + "\nOutPutPx :1\nOutPixWidth :" + std::to_string(width) +
          "\nOutPixHeight :" + std::to_string(height) + "\nEnd OutputFormatSetPage\n";
 }
 
-// Pixels that are not the black background.
-int drawnPixels(const GpImage& picture) {
+// Pixels that are not the background.
+int drawnPixels(const GpImage& picture, std::uint32_t backgroundRgb = 0) {
   int drawn = 0;
   const std::uint32_t* p = picture.premultipliedData();
-  for (long i = 0, n = long(picture.width()) * picture.height(); i < n; ++i) drawn += (p[i] & 0xFFFFFF) ? 1 : 0;
+  for (long i = 0, n = long(picture.width()) * picture.height(); i < n; ++i)
+    drawn += (p[i] & 0xFFFFFF) != backgroundRgb ? 1 : 0;
   return drawn;
 }
 
@@ -79,21 +83,29 @@ TEST(ConversionCorpus, SavedViewsAtTheScreenshotSize) {
   }
 }
 
-// One drawing zoomed to its extents in each raster format, read back at the size asked for.
+// One drawing zoomed to its extents in each raster format, read back at the size asked for; a
+// BMP in grey or black and white and a CCITT Group 4 TIFF come out with one bit a pixel.
 TEST(ConversionCorpus, EveryRasterFormat) {
   const std::string drawing = kDrawings + "2000_circle.dwg";
   if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << kDrawings;
   struct Case {
-    int outputType;
+    const char* name;
+    int outputType, outOptions, backMode;
     const char* extension;
+    unsigned bits;  // 0: as the encoder writes it
+    int backColor = 0;
   };
-  const Case cases[] = {{0, ".bmp"}, {1, ".jpg"}, {2, ".gif"}, {3, ".png"}, {4, ".tif"}};
+  const Case cases[] = {
+      {"bmp", 0, 2, 0, ".bmp", 32},   {"grey bmp", 0, 2, 1, ".bmp", 1}, {"black and white bmp", 0, 2, 2, ".bmp", 1, 7},
+      {"jpeg", 1, 2, 0, ".jpg", 0},   {"gif", 2, 2, 0, ".gif", 0},      {"png", 3, 2, 0, ".png", 0},
+      {"lzw tiff", 4, 0, 0, ".tif", 0}, {"group 4 tiff", 4, 1, 0, ".tif", 1}, {"default tiff", 4, 3, 0, ".tif", 0},
+  };
   apptest::ScratchFolder folder;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.extension);
+    SCOPED_TRACE(c.name);
     const std::string settings = folder / "s.qcf";
-    apptest::writeFile(settings, settingsText(c.outputType, 0, 160, 90));
-    const std::string output = folder / c.extension;
+    apptest::writeFile(settings, settingsText(c.outputType, 0, 160, 90, c.outOptions, c.backMode, c.backColor));
+    const std::string output = folder / c.name;
     fs::create_directories(output);
     const Job job = convert(drawing, output, settings);
     ASSERT_EQ(job.status, 0) << job.out << job.err;
@@ -104,7 +116,12 @@ TEST(ConversionCorpus, EveryRasterFormat) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width(), 160);
     EXPECT_EQ(picture->height(), 90);
-    EXPECT_GT(drawnPixels(*picture), 20);
+    EXPECT_GT(drawnPixels(*picture, c.backColor == 7 ? 0xFFFFFF : 0), 20);
+    if (c.bits != 0) {
+      CxImage image;
+      ASSERT_TRUE(image.load(output + "/" + written[0]));
+      EXPECT_EQ(image.bitsPerPixel(), c.bits);
+    }
   }
 }
 
