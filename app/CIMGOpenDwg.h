@@ -5,6 +5,7 @@
 // the batch and the conversion read it. Settings that the drawing back end reads while the device
 // draws are process-wide (app/RenderTargetState.h).
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "runtime/OdStaticRxObject.h"
 
 class OdDbDatabase;
+class GdiMetafileDC;
 class GpBitmap;
 struct GpPointF;
 
@@ -63,6 +65,20 @@ class CIMGOpenDwg : public ExGdiOutputBackEnd {
   static OdUInt32 mappedDrawColor(OdUInt32 color);
   // The pen width in pixels of the polyline operations.
   float outputPenWidth() const;
+
+  // --- The same into the output metafile (WMF and EMF output) ---
+  // The colour and the whole-pixel width (at least 1) of the metafile pens.
+  void penColorAndWidth(OdUInt32& color, int& width) const;
+  void drawPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points);
+  void drawClosedPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points);
+  void drawExtrudedPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion);
+  void fillPolygonOnMetafile(OdInt32 count, const OdGePoint3d* points);
+  void fillPointListOnMetafile(OdInt32 count, const GdiPoint* points);
+  void fillWithBackgroundOnMetafile(OdInt32 count, const OdGePoint3d* points);
+  // Closes the recording and writes it as .wmf or .emf; false when nothing could be written.
+  bool saveMetafileOutput(std::string& outputName);
+  // The recording of a WMF or EMF conversion under way.
+  std::unique_ptr<GdiMetafileDC> outputMetafileDC;
   // Opens a drawing, falling back to recovery with audit information when a normal open fails.
   OdRxObjectPtr openDrawing(const std::string& drawingPath);
 
@@ -157,6 +173,8 @@ class CIMGOpenDwg : public ExGdiOutputBackEnd {
   bool metafileOutput() const;
   OdUInt32 mappedFillColor();
   static void fillOutputPolygon(const std::vector<GpPointF>& polygon, OdUInt32 colorRef);
+  void strokeOnMetafile(const std::vector<GdiPoint>& points, bool closed);
+  void fillOnMetafile(const std::vector<GdiPoint>& points, OdUInt32 penColor, int penWidth);
   SettingsFileValues captureSettings() const;
   void applySettings(const SettingsFileValues& values);
 

@@ -81,7 +81,8 @@ float CIMGOpenDwg::outputPenWidth() const {
 bool CIMGOpenDwg::metafileOutput() const { return OutputType == 5 || OutputType == 6; }
 
 void CIMGOpenDwg::drawPolyline(OdInt32 count, const OdGePoint3d* points) {
-  if (metafileOutput() || !g_outputGraphics || count <= 0 || !points) return;
+  if (metafileOutput()) return drawPolylineOnMetafile(count, points);
+  if (!g_outputGraphics || count <= 0 || !points) return;
   const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
   const float width = outputPenWidth();
   const PixelPoint first = outputPixel(points[0]);
@@ -104,7 +105,8 @@ void CIMGOpenDwg::drawPolyline(OdInt32 count, const OdGePoint3d* points) {
 }
 
 void CIMGOpenDwg::drawClosedPolyline(OdInt32 count, const OdGePoint3d* points) {
-  if (metafileOutput() || !g_outputGraphics || count <= 0 || !points) return;
+  if (metafileOutput()) return drawClosedPolylineOnMetafile(count, points);
+  if (!g_outputGraphics || count <= 0 || !points) return;
   const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
   const float width = outputPenWidth();
   for (OdInt32 i = 0; i < count; ++i) {
@@ -114,7 +116,8 @@ void CIMGOpenDwg::drawClosedPolyline(OdInt32 count, const OdGePoint3d* points) {
 }
 
 void CIMGOpenDwg::drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion) {
-  if (metafileOutput() || !g_outputGraphics || count <= 0 || !points) return;
+  if (metafileOutput()) return drawExtrudedPolylineOnMetafile(count, points, extrusion);
+  if (!g_outputGraphics || count <= 0 || !points) return;
   const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
   const float width = outputPenWidth();
   auto line = [&](const OdGePoint3d& from, const OdGePoint3d& to) {
@@ -142,22 +145,26 @@ OdUInt32 CIMGOpenDwg::mappedFillColor() {
 }
 
 void CIMGOpenDwg::fillPolygon(OdInt32 count, const OdGePoint3d* points) {
-  if (metafileOutput() || !g_outputGraphics || count < 3 || !points) return;
+  if (metafileOutput()) return fillPolygonOnMetafile(count, points);
+  if (!g_outputGraphics || count < 3 || !points) return;
   fillOutputPolygon(outputPolygon(count, points), mappedFillColor());
 }
 
 void CIMGOpenDwg::fillPointList(OdInt32 count, const GdiPoint* points) {
-  if (metafileOutput() || !g_outputGraphics || count < 3 || !points) return;
+  if (metafileOutput()) return fillPointListOnMetafile(count, points);
+  if (!g_outputGraphics || count < 3 || !points) return;
   fillOutputPolygon(outputPolygon(count, points), mappedFillColor());
 }
 
 void CIMGOpenDwg::fillWithBackground(OdInt32 count, const OdGePoint3d* points) {
-  if (metafileOutput() || !g_outputGraphics || count < 3 || !points) return;
+  if (metafileOutput()) return fillWithBackgroundOnMetafile(count, points);
+  if (!g_outputGraphics || count < 3 || !points) return;
   drawColor = backgroundColorRef();
   fillOutputPolygon(outputPolygon(count, points), drawColor);
 }
 
 void CIMGOpenDwg::drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) {
+  // Metafile output keeps no clip.
   if (metafileOutput() || !g_outputGraphics || !points || !counts || polygonCount <= 0) return;
   // The colour is worked out as for every fill, though only the clip uses the path.
   mappedFillColor();

@@ -177,10 +177,6 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
     failureText = "converting all layouts of a drawing is not available in this build";
     return 0;
   }
-  if (metafileOutput()) {
-    failureText = "WMF and EMF output is not available in this build";
-    return 0;
-  }
   if (lowerExtension(drawingPath) == "dwf") {
     failureText = "DWF drawings cannot be read: this build has no DWF import module";
     return 0;
@@ -195,9 +191,19 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
     return 0;
   }
   bitmap.setResolution(float(DPI), float(DPI));
-  OutputGraphicsScope output(bitmap);
-  output.graphics().clear(backgroundArgb);
-  output.graphics().setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
+  std::unique_ptr<OutputGraphicsScope> output;
+  if (metafileOutput()) {
+    outputMetafileDC = std::make_unique<GdiMetafileDC>(GdiMetafileDC::Format::kWmf);
+  } else {
+    output = std::make_unique<OutputGraphicsScope>(bitmap);
+    output->graphics().clear(backgroundArgb);
+    output->graphics().setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
+  }
+  // Whatever way the conversion ends, no recording is left open for the next drawing.
+  struct MetafileScope {
+    CIMGOpenDwg& owner;
+    ~MetafileScope() { owner.outputMetafileDC.reset(); }
+  } metafileScope{*this};
 
   OdDbDatabasePtr database = OdDbDatabasePtr::cast(openDrawing(drawingPath).get());
   if (database.isNull()) {
@@ -250,6 +256,13 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
   device->setBackEnd(nullptr);
 
   outputName = completedOutputName(drawingPath, outputName, ConvertType != 0);
+  if (metafileOutput()) {
+    if (!saveMetafileOutput(outputName)) {
+      failureText = "the metafile could not be written to " + outputName;
+      return 0;
+    }
+    return 1;
+  }
   const int status = saveByOutputType(bitmap, outputName);
   if (status != 0) {
     failureText = "the picture could not be written to " + outputName;

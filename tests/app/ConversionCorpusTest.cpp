@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "app/CRastovaApp.h"
 #include "compat/CxImage.h"
+#include "platform/gdi/GdiMetafile.h"
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
 
@@ -56,6 +59,23 @@ int drawnPixels(const GpImage& picture, std::uint32_t backgroundRgb = 0) {
   for (long i = 0, n = long(picture.width()) * picture.height(); i < n; ++i)
     drawn += (p[i] & 0xFFFFFF) != backgroundRgb ? 1 : 0;
   return drawn;
+}
+
+// LineTo records of a checked metafile: META_LINETO (0x0213) in a WMF, EMR_LINETO (54) in an EMF.
+int lineToRecords(const std::vector<std::uint8_t>& bits, bool windows) {
+  auto u32 = [&](std::size_t at) {
+    return std::uint32_t(bits[at]) | std::uint32_t(bits[at + 1]) << 8 | std::uint32_t(bits[at + 2]) << 16 |
+           std::uint32_t(bits[at + 3]) << 24;
+  };
+  int count = 0;
+  for (std::size_t at = windows ? 18 : 0; at + 8 <= bits.size();) {
+    const std::uint32_t size = windows ? u32(at) * 2 : u32(at + 4);
+    const std::uint32_t kind = windows ? (std::uint32_t(bits[at + 4]) | std::uint32_t(bits[at + 5]) << 8) : u32(at);
+    if (size < 6) break;
+    count += kind == (windows ? 0x0213u : 54u) ? 1 : 0;
+    at += size;
+  }
+  return count;
 }
 
 }  // namespace
@@ -122,6 +142,28 @@ TEST(ConversionCorpus, EveryRasterFormat) {
       ASSERT_TRUE(image.load(output + "/" + written[0]));
       EXPECT_EQ(image.bitsPerPixel(), c.bits);
     }
+  }
+}
+
+// WMF and EMF jobs write metafiles whose records check out and hold the drawing's lines.
+TEST(ConversionCorpus, Metafiles) {
+  const std::string drawing = kDrawings + "2000_circle.dwg";
+  if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << kDrawings;
+  apptest::ScratchFolder folder;
+  for (const int outputType : {5, 6}) {
+    SCOPED_TRACE(outputType);
+    const std::string settings = folder / "s.qcf";
+    apptest::writeFile(settings, settingsText(outputType, 0, 160, 90));
+    const Job job = convert(drawing, folder.path(), settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
+    const std::string path = folder / (outputType == 5 ? "2000_circle.wmf" : "2000_circle.emf");
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::shared_ptr<GdiMetafile> metafile = outputType == 5
+                                                      ? GdiMetafile::fromWindowsBits(bytes.data(), bytes.size())
+                                                      : GdiMetafile::fromEnhancedBits(bytes.data(), bytes.size());
+    ASSERT_TRUE(metafile);
+    EXPECT_GT(lineToRecords(metafile->bits(), outputType == 5), 10) << "the circle's segments";
   }
 }
 

@@ -145,6 +145,50 @@ TEST_F(ImageBackEndTest, PenWidths) {
   EXPECT_EQ(thinRows, 1);
 }
 
+// The metafile pens: whole pixels, at least one, from the table for indexed colours and from the
+// lineweight otherwise; the colour as the modes make it.
+TEST_F(ImageBackEndTest, MetafilePenRule) {
+  struct Case {
+    const char* name;
+    int useDefaultWidth;
+    double pixelsPerMm;
+    OdInt32 lineweight;
+    double penTableMm;
+    int backColor, backMode;
+    OdUInt32 color;
+    OdUInt32 expectedColor;
+    int expectedWidth;
+  };
+  const Case cases[] = {
+      {"lineweight 0 is one pixel", 1, 11.81, 0, 0.5, 0, 0, 0x0000FF, 0x0000FF, 1},
+      {"negative lineweight is one pixel", 1, 11.81, -3, 0.5, 0, 0, 0x0000FF, 0x0000FF, 1},
+      {"0.50 mm at 3.9344", 1, 3.9344, 50, 0.5, 0, 0, 0x0000FF, 0x0000FF, 1},
+      {"0.50 mm at 11.81", 1, 11.81, 50, 0.5, 0, 0, 0x0000FF, 0x0000FF, 5},
+      {"pen table 0.5 mm", 0, 11.81, 0, 0.5, 0, 0, 0x0000FF, 0x0000FF, 5},
+      {"white on white", 0, 11.81, 0, 0.02, 7, 0, 0xFFFFFF, 0x000000, 1},
+      {"black on black", 0, 11.81, 0, 0.02, 0, 0, 0x000000, 0xFFFFFF, 1},
+      {"grey of red", 0, 11.81, 0, 0.02, 0, 1, 0x0000FF, 0x4C4C4C, 1},
+      {"black and white", 0, 11.81, 0, 0.02, 0, 2, 0x00FF00, 0x000000, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_settings.UseDefaultWidth = c.useDefaultWidth;
+    m_settings.pixelsPerMm = c.pixelsPerMm;
+    g_backColor = c.backColor;
+    g_backMode = c.backMode;
+    m_settings.drawLineweight = c.lineweight;
+    m_settings.drawColorIndex = 1;
+    g_penWidthTable[1] = c.penTableMm;
+    // Index 1 is red: the red cases are indexed colours, the others true colours.
+    m_settings.drawColor = c.color;
+    OdUInt32 color = 1;
+    int width = 0;
+    m_settings.penColorAndWidth(color, width);
+    EXPECT_EQ(color, c.expectedColor);
+    EXPECT_EQ(width, c.expectedWidth);
+  }
+}
+
 // Device y grows upward: (10.2, 20.7) at height 100 is pixel (10, 79). A point leaves a cross.
 TEST_F(ImageBackEndTest, PointsFlipIntoThePicture) {
   g_backColor = 0;
