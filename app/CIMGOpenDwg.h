@@ -175,6 +175,9 @@ class CIMGOpenDwg : public ExGdiOutputBackEnd {
   static void fillOutputPolygon(const std::vector<GpPointF>& polygon, OdUInt32 colorRef);
   void strokeOnMetafile(const std::vector<GdiPoint>& points, bool closed);
   void fillOnMetafile(const std::vector<GdiPoint>& points, OdUInt32 penColor, int penWidth);
+  void fillWithPenOnMetafile(const std::vector<GdiPoint>& points);
+  // Millimetres: the pen table's for an indexed colour, else the lineweight's.
+  double penWidthMm() const;
   SettingsFileValues captureSettings() const;
   void applySettings(const SettingsFileValues& values);
 

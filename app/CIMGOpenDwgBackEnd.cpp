@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CIMGOpenDwg.h"
+#include "app/OutputPoints.h"
 #include "app/RenderTargetState.h"
 #include "platform/gdiplus/GpGraphics.h"
 #include "platform/gdiplus/GpPath.h"
@@ -41,10 +42,7 @@ GpPointF outputPixelF(const GdiPoint& p) {
 
 template <class Point>
 std::vector<GpPointF> outputPolygon(OdInt32 count, const Point* points) {
-  std::vector<GpPointF> polygon;
-  polygon.reserve(std::size_t(count));
-  for (OdInt32 i = 0; i < count; ++i) polygon.push_back(outputPixelF(points[i]));
-  return polygon;
+  return convertedPoints<GpPointF>(count, points, [](const Point& p) { return outputPixelF(p); });
 }
 
 OdUInt32 backgroundColorRef() { return g_colorIndexPalette[std::size_t(g_backColor & 0xFF)]; }
@@ -71,12 +69,12 @@ OdUInt32 CIMGOpenDwg::colorOfIndex(OdUInt16 index) const {
   return index < kColorIndexCount ? g_colorIndexPalette[index] : 0;
 }
 
-float CIMGOpenDwg::outputPenWidth() const {
+double CIMGOpenDwg::penWidthMm() const {
   const bool indexed = drawColorIndex < kColorIndexCount && drawColor == g_colorIndexPalette[drawColorIndex];
-  const double millimetres =
-      (UseDefaultWidth != 0 || !indexed) ? drawLineweight / 100.0 : g_penWidthTable[drawColorIndex];
-  return float(g_pixelsPerMm * millimetres);
+  return (UseDefaultWidth != 0 || !indexed) ? drawLineweight / 100.0 : g_penWidthTable[drawColorIndex];
 }
+
+float CIMGOpenDwg::outputPenWidth() const { return float(g_pixelsPerMm * penWidthMm()); }
 
 bool CIMGOpenDwg::metafileOutput() const { return OutputType == 5 || OutputType == 6; }
 

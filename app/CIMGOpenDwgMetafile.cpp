@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/CIMGOpenDwg.h"
+#include "app/OutputPoints.h"
 #include "app/RenderTargetState.h"
 #include "platform/gdi/GdiBrush.h"
 #include "platform/gdi/GdiMetafile.h"
@@ -45,10 +46,7 @@ class Selected {
 
 template <class Point>
 std::vector<GdiPoint> metafilePoints(OdInt32 count, const Point* points) {
-  std::vector<GdiPoint> out;
-  out.reserve(std::size_t(count));
-  for (OdInt32 i = 0; i < count; ++i) out.push_back(metafilePoint(points[i]));
-  return out;
+  return convertedPoints<GdiPoint>(count, points, [](const Point& p) { return metafilePoint(p); });
 }
 
 // MoveTo/LineTo along the points, equal neighbours skipped; closed adds the closing segment.
@@ -68,9 +66,7 @@ void strokePoints(GdiDC& dc, const std::vector<GdiPoint>& points, bool closed) {
 
 void CIMGOpenDwg::penColorAndWidth(OdUInt32& color, int& width) const {
   color = mappedDrawColor(drawColor);
-  const bool indexed = drawColorIndex < kColorIndexCount && drawColor == g_colorIndexPalette[drawColorIndex];
-  const double pixels = (UseDefaultWidth == 0 && indexed) ? g_penWidthTable[drawColorIndex] * pixelsPerMm
-                                                          : drawLineweight * pixelsPerMm / 100.0;
+  const double pixels = penWidthMm() * pixelsPerMm;
   width = pixels >= 1.0 && pixels < 1.0e6 ? int(pixels) : 1;
 }
 
@@ -112,20 +108,19 @@ void CIMGOpenDwg::drawExtrudedPolylineOnMetafile(OdInt32 count, const OdGePoint3
   }
 }
 
-void CIMGOpenDwg::fillPolygonOnMetafile(OdInt32 count, const OdGePoint3d* points) {
-  if (count < 3 || !points) return;
+void CIMGOpenDwg::fillWithPenOnMetafile(const std::vector<GdiPoint>& points) {
   OdUInt32 color = 0;
   int width = 1;
   penColorAndWidth(color, width);
-  fillOnMetafile(metafilePoints(count, points), color, width);
+  fillOnMetafile(points, color, width);
+}
+
+void CIMGOpenDwg::fillPolygonOnMetafile(OdInt32 count, const OdGePoint3d* points) {
+  if (count >= 3 && points) fillWithPenOnMetafile(metafilePoints(count, points));
 }
 
 void CIMGOpenDwg::fillPointListOnMetafile(OdInt32 count, const GdiPoint* points) {
-  if (count < 3 || !points) return;
-  OdUInt32 color = 0;
-  int width = 1;
-  penColorAndWidth(color, width);
-  fillOnMetafile(metafilePoints(count, points), color, width);
+  if (count >= 3 && points) fillWithPenOnMetafile(metafilePoints(count, points));
 }
 
 void CIMGOpenDwg::fillWithBackgroundOnMetafile(OdInt32 count, const OdGePoint3d* points) {
