@@ -1,8 +1,9 @@
 # Entry points for a fresh machine. `make test` installs what the build needs, builds with the
-# sanitizers and runs every test; `make run` builds the converter and runs it on a bundled drawing.
+# sanitizers and runs every test; `make run` builds the converter and converts the bundled drawing samples/house.dxf into build/run/house.png.
 JOBS ?= $(shell nproc)
 BUILD ?= build/asan
 RELEASE ?= build/release
+RUN_OUT ?= build/run
 
 .PHONY: deps test build run bench clean
 
@@ -23,7 +24,9 @@ $(RELEASE)/build.ninja:
 
 run: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS) --target rastova
-	$(RELEASE)/app/rastova '/?'
+	mkdir -p $(RUN_OUT)
+	$(RELEASE)/app/rastova /F samples/house.dxf /O $(RUN_OUT) /C samples/house.qcf
+	@echo "The picture is $(RUN_OUT)/house.png"
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRASTOVA_TESTS=OFF -DRASTOVA_BENCH=ON

@@ -71,17 +71,6 @@ OdRxObjectPtr CIMGOpenDwg::openDrawing(const std::string& drawingPath) {
   }
 }
 
-int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText) {
-  (void)outputName;
-  OdRxObjectPtr database = openDrawing(drawingPath);
-  if (database.isNull()) {
-    failureText = "the drawing did not load";
-    return 0;
-  }
-  failureText = "not converted: this build has no image devices to render drawings with yet";
-  return 0;
-}
-
 OdUInt32 CIMGOpenDwg::opaqueColorOfIndex(int index) {
   const OdUInt32 colorRef = g_colorIndexPalette[static_cast<std::size_t>(index & 0xFF)];
   return 0xFF000000u | ((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) | ((colorRef >> 16) & 0xFF);

@@ -5,15 +5,20 @@
 // the batch and the conversion read it. Settings that the drawing back end reads while the device
 // draws are process-wide (app/RenderTargetState.h).
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/MyServices.h"
+#include "devices/gdi/ExGdiOutputBackEnd.h"
 #include "runtime/OdStaticRxObject.h"
 
 class OdDbDatabase;
+class GdiMetafileDC;
+class GpBitmap;
+struct GpPointF;
 
-class CIMGOpenDwg {
+class CIMGOpenDwg : public ExGdiOutputBackEnd {
  public:
   // The defaults below; the off layers list is read from the program's folder.
   CIMGOpenDwg();
@@ -33,8 +38,47 @@ class CIMGOpenDwg {
   // drawing's name. Answers non-zero when it wrote the file, with the output name then the written
   // file's full name; 0 when it did not, with the failure text saying why. It may throw; the batch
   // fails the drawing with the error's text. Until the devices exist it loads the drawing through
-  // the engine and answers that the drawing was not converted.
+  // WMF, EMF, DWF input and all-layouts jobs fail with a text saying so.
   virtual int convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText);
+  // Makes the layout SpaceType names current (model, first paper layout, by name; active keeps the
+  // drawing's own); no match or an engine error leaves the current one.
+  void selectLayout(OdDbDatabase* database) const;
+  // The output name of one file: in a one-file command-line job the output folder gets the
+  // drawing's name without folder and extension.
+  static std::string completedOutputName(const std::string& drawingPath, const std::string& outputName,
+                                         bool oneFileCommandLineJob);
+  // Writes the bitmap by OutputType (BMP, JPEG, GIF, PNG, TIFF), appending the extension to the
+  // name; 0 when written, else the encoder's status.
+  int saveByOutputType(const GpBitmap& bitmap, std::string& outputName) const;
+
+  // --- The image device's drawing back end (into g_outputGraphics) ---
+  OdUInt32 colorOfIndex(OdUInt16 index) const override;
+  void drawPolyline(OdInt32 count, const OdGePoint3d* points) override;
+  void drawClosedPolyline(OdInt32 count, const OdGePoint3d* points) override;
+  void drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion) override;
+  void fillPolygon(OdInt32 count, const OdGePoint3d* points) override;
+  void fillPointList(OdInt32 count, const GdiPoint* points) override;
+  void fillWithBackground(OdInt32 count, const OdGePoint3d* points) override;
+  void drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) override;
+  int resetClipToOutput() override;
+  // The colour mode applied to a colour: contrast against the background, then grey or black.
+  static OdUInt32 mappedDrawColor(OdUInt32 color);
+  // The pen width in pixels of the polyline operations.
+  float outputPenWidth() const;
+
+  // --- The same into the output metafile (WMF and EMF output) ---
+  // The colour and the whole-pixel width (at least 1) of the metafile pens.
+  void penColorAndWidth(OdUInt32& color, int& width) const;
+  void drawPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points);
+  void drawClosedPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points);
+  void drawExtrudedPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion);
+  void fillPolygonOnMetafile(OdInt32 count, const OdGePoint3d* points);
+  void fillPointListOnMetafile(OdInt32 count, const GdiPoint* points);
+  void fillWithBackgroundOnMetafile(OdInt32 count, const OdGePoint3d* points);
+  // Closes the recording and writes it as .wmf or .emf; false when nothing could be written.
+  bool saveMetafileOutput(std::string& outputName);
+  // The recording of a WMF or EMF conversion under way.
+  std::unique_ptr<GdiMetafileDC> outputMetafileDC;
   // Opens a drawing, falling back to recovery with audit information when a normal open fails.
   OdRxObjectPtr openDrawing(const std::string& drawingPath);
 
@@ -126,6 +170,14 @@ class CIMGOpenDwg {
   struct SettingsFileValues;
 
  private:
+  bool metafileOutput() const;
+  OdUInt32 mappedFillColor();
+  static void fillOutputPolygon(const std::vector<GpPointF>& polygon, OdUInt32 colorRef);
+  void strokeOnMetafile(const std::vector<GdiPoint>& points, bool closed);
+  void fillOnMetafile(const std::vector<GdiPoint>& points, OdUInt32 penColor, int penWidth);
+  void fillWithPenOnMetafile(const std::vector<GdiPoint>& points);
+  // Millimetres: the pen table's for an indexed colour, else the lineweight's.
+  double penWidthMm() const;
   SettingsFileValues captureSettings() const;
   void applySettings(const SettingsFileValues& values);
 

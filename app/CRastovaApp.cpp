@@ -4,6 +4,7 @@
 
 #include "app/CFinishPage.h"
 #include "app/OdEngineModules.h"
+#include "devices/gdi/WinGDIImageModule.h"
 #include "gs/device/OdGsBaseModule.h"
 #include "layouts/OdDbPlotSettingsValidatorModule.h"
 #include "layouts/OdPsPlotStyleServicesImpl.h"
@@ -28,6 +29,7 @@ const OdRxStaticModuleEntry CRastovaApp::staticModuleTable[] = {
     {OD_T("TD_Gs.dll"), odGsCreateCoreModule},
     {OD_T("PlotSettingsValidator"), createPlotSettingsValidatorModule},
     {OD_T("PlotStyleServices"), createPlotStyleServicesModule},
+    {OD_T("WinGDIIMG"), createWinGdiImageModule},
     {nullptr, nullptr},
 };
 

@@ -23,7 +23,7 @@ public:
   ExGiGDIGeometry();
   ~ExGiGDIGeometry() override;
 
-  // --- State ---
+  // --- State (virtual where an output that draws elsewhere follows it too) ---
   void attachDc(GdiDC* dc);
   void detachDc();
   GdiDC* attachedDc() const { return m_hdc; }
@@ -31,12 +31,12 @@ public:
   void setPalette(const OdUInt32* entries, OdUInt16 count);
   OdUInt16 paletteSize() const { return OdUInt16(m_palette.size()); }
   GdiColorRef paletteEntry(OdUInt16 index) const { return index < m_palette.size() ? m_palette[index] : 0; }
-  void setColor(GdiColorRef color);
+  virtual void setColor(GdiColorRef color);
   GdiColorRef currentColor() const { return m_fillBrush.color; }
-  void setColorIndex(OdUInt16 index);
+  virtual void setColorIndex(OdUInt16 index);
   // A raw colour word: method in the top byte, blue, green, red in the low bytes.
-  void setEntityColor(OdUInt32 color);
-  void setLineweight(OdInt32 pixels);
+  virtual void setEntityColor(OdUInt32 color);
+  virtual void setLineweight(OdInt32 pixels);
   OdInt32 lineweight() const { return m_penWidth; }
   // 1 to 30 plot-style dashes, 32 dotted (highlight), anything else solid.
   void setPlotLinetype(OdInt32 code);
@@ -44,7 +44,7 @@ public:
   void setLineCap(OdInt32 code);
   void setLineJoin(OdInt32 code);
   // 64 solid, 65 to 72 hatches and patterns, 73 hollow, 74 the highlight pattern.
-  void setFillStyle(OdInt32 code);
+  virtual void setFillStyle(OdInt32 code);
   OdInt32 fillStyle() const { return m_fillStyle; }
   const GdiLogBrush& fillBrush() const { return m_fillBrush; }
   OdUInt32 penStyle() const { return m_penStyle; }
@@ -72,11 +72,11 @@ public:
   const GdiRect& deviceRect() const { return m_deviceRect; }
 
   // --- Clipping: each push saves the context; pops restore it, innermost first ---
-  void pushClipPolygons(const GdiPoint* points, const int* counts, int polygonCount);
-  void pushClipRect(const GdiPoint& cornerA, const GdiPoint& cornerB);
+  virtual void pushClipPolygons(const GdiPoint* points, const int* counts, int polygonCount);
+  virtual void pushClipRect(const GdiPoint& cornerA, const GdiPoint& cornerB);
   // Rectangles as (x0, y0, x1, y1); their union intersects the clip.
-  void pushClipRects(int count, const GdiRect* rectangles);
-  void popClip();
+  virtual void pushClipRects(int count, const GdiRect* rectangles);
+  virtual void popClip();
   std::size_t clipDepth() const { return m_savedDcStack.size(); }
 
   // --- Output ---

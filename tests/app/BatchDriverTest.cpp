@@ -16,6 +16,7 @@
 #include "app/CIMGOpenDwg.h"
 #include "app/RenderTargetState.h"
 #include "database/core/OdDbDatabase.h"
+#include "platform/gdiplus/GpImage.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "runtime/OdError.h"
@@ -176,14 +177,17 @@ TEST_F(BatchDriverTest, SearchFailuresAreReported) {
   EXPECT_NE(m_errors.str().find("No files to convert!"), std::string::npos);
 }
 
-// Until the image devices exist a drawing that loads is reported as not converted, and nothing is
-// written.
-TEST(DrawingSeam, LoadedDrawingIsNotReportedConverted) {
+// A drawing that loads becomes a picture of the output size, named after the output base.
+TEST(DrawingSeam, LoadedDrawingIsConverted) {
   const std::string drawing = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/2000_entities-2d.dxf";
   if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
   apptest::ScratchFolder folder;
   CIMGOpenDwg settings;
   settings.startKit();
+  settings.OutputType = 3;
+  settings.OutPutPx = 1;
+  g_outPixWidth = 64;
+  g_outPixHeight = 48;
   std::string output = folder / "r12";
   std::string failure;
   int converted = -1;
@@ -194,9 +198,12 @@ TEST(DrawingSeam, LoadedDrawingIsNotReportedConverted) {
     throw;
   }
   settings.stopKit();
-  EXPECT_EQ(converted, 0);
-  EXPECT_NE(failure.find("not converted"), std::string::npos) << failure;
-  EXPECT_TRUE(apptest::filesUnder(folder.path()).empty());
+  EXPECT_EQ(converted, 1) << failure;
+  EXPECT_EQ(output, folder / "r12.png");
+  std::unique_ptr<GpImage> picture = GpImage::load(output);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width(), 64);
+  EXPECT_EQ(picture->height(), 48);
 }
 
 // A drawing that fails to open normally is opened again through recovery; a file that no reader

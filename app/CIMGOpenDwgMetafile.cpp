@@ -1,0 +1,142 @@
+// WMF and EMF output: the drawing back end's twins draw into the converter's output metafile with
+// the pen rule's solid pens; the save closes the recording and writes it.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/CIMGOpenDwg.h"
+#include "app/OutputPoints.h"
+#include "app/RenderTargetState.h"
+#include "platform/gdi/GdiBrush.h"
+#include "platform/gdi/GdiMetafile.h"
+#include "platform/gdi/GdiMetafileDC.h"
+#include "platform/gdi/GdiPen.h"
+#include "platform/gdi/GdiRegion.h"
+
+namespace {
+
+GdiPoint metafilePoint(const OdGePoint3d& p) {
+  const auto whole = [](double v) {
+    if (!(v == v)) return std::int32_t(0);
+    return std::int32_t(std::trunc(std::clamp(v, -1.0e9, 1.0e9)));
+  };
+  return {whole(p.x + 0.5), whole(g_outPixHeight - p.y + 0.5)};
+}
+
+GdiPoint metafilePoint(const GdiPoint& p) {
+  const std::int64_t y = std::int64_t(g_outPixHeight) - p.y;
+  return {p.x, std::int32_t(std::clamp<std::int64_t>(y, INT32_MIN, INT32_MAX))};
+}
+
+// Selects an object for the length of a scope and deletes it afterwards.
+class Selected {
+ public:
+  Selected(GdiDC& dc, GdiHandle object) : m_dc(dc), m_previous(dc.selectObject(object)) {}
+  ~Selected() {
+    if (m_previous) m_dc.selectObject(m_previous);
+  }
+  Selected(const Selected&) = delete;
+  Selected& operator=(const Selected&) = delete;
+
+ private:
+  GdiDC& m_dc;
+  GdiHandle m_previous;
+};
+
+template <class Point>
+std::vector<GdiPoint> metafilePoints(OdInt32 count, const Point* points) {
+  return convertedPoints<GdiPoint>(count, points, [](const Point& p) { return metafilePoint(p); });
+}
+
+// MoveTo/LineTo along the points, equal neighbours skipped; closed adds the closing segment.
+void strokePoints(GdiDC& dc, const std::vector<GdiPoint>& points, bool closed) {
+  if (points.size() < 2) return;
+  dc.moveToEx(points[0].x, points[0].y, nullptr);
+  GdiPoint previous = points[0];
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    if (points[i].x == previous.x && points[i].y == previous.y) continue;
+    dc.lineTo(points[i].x, points[i].y);
+    previous = points[i];
+  }
+  if (closed) dc.lineTo(points[0].x, points[0].y);
+}
+
+}  // namespace
+
+void CIMGOpenDwg::penColorAndWidth(OdUInt32& color, int& width) const {
+  color = mappedDrawColor(drawColor);
+  const double pixels = penWidthMm() * pixelsPerMm;
+  width = pixels >= 1.0 && pixels < 1.0e6 ? int(pixels) : 1;
+}
+
+void CIMGOpenDwg::strokeOnMetafile(const std::vector<GdiPoint>& points, bool closed) {
+  if (!outputMetafileDC) return;
+  OdUInt32 color = 0;
+  int width = 1;
+  penColorAndWidth(color, width);
+  Selected pen(*outputMetafileDC, GdiPen::create(gdi::PS_SOLID, width, color));
+  strokePoints(*outputMetafileDC, points, closed);
+}
+
+void CIMGOpenDwg::fillOnMetafile(const std::vector<GdiPoint>& points, OdUInt32 penColor, int penWidth) {
+  if (!outputMetafileDC || points.size() < 3) return;
+  {
+    Selected pen(*outputMetafileDC, GdiPen::create(gdi::PS_SOLID, penWidth, penColor));
+    strokePoints(*outputMetafileDC, points, true);
+  }
+  outputMetafileDC->fillRgn(GdiRegion::createPolygon(points.data(), int(points.size()), gdi::ALTERNATE),
+                            GdiBrush::createSolid(penColor));
+}
+
+void CIMGOpenDwg::drawPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points) {
+  if (count > 1 && points) strokeOnMetafile(metafilePoints(count, points), false);
+}
+
+void CIMGOpenDwg::drawClosedPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points) {
+  if (count > 0 && points) strokeOnMetafile(metafilePoints(count, points), true);
+}
+
+void CIMGOpenDwg::drawExtrudedPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points,
+                                                 const OdGeVector3d& extrusion) {
+  if (count <= 0 || !points) return;
+  const OdGePoint3d first[2] = {points[0], points[0] + extrusion};
+  strokeOnMetafile(metafilePoints(2, first), false);
+  for (OdInt32 i = 1; i < count; ++i) {
+    const OdGePoint3d side[4] = {points[i - 1], points[i], points[i] + extrusion, points[i - 1] + extrusion};
+    strokeOnMetafile(metafilePoints(4, side), false);
+  }
+}
+
+void CIMGOpenDwg::fillWithPenOnMetafile(const std::vector<GdiPoint>& points) {
+  OdUInt32 color = 0;
+  int width = 1;
+  penColorAndWidth(color, width);
+  fillOnMetafile(points, color, width);
+}
+
+void CIMGOpenDwg::fillPolygonOnMetafile(OdInt32 count, const OdGePoint3d* points) {
+  if (count >= 3 && points) fillWithPenOnMetafile(metafilePoints(count, points));
+}
+
+void CIMGOpenDwg::fillPointListOnMetafile(OdInt32 count, const GdiPoint* points) {
+  if (count >= 3 && points) fillWithPenOnMetafile(metafilePoints(count, points));
+}
+
+void CIMGOpenDwg::fillWithBackgroundOnMetafile(OdInt32 count, const OdGePoint3d* points) {
+  if (count < 3 || !points) return;
+  drawColor = g_colorIndexPalette[std::size_t(g_backColor & 0xFF)];
+  fillOnMetafile(metafilePoints(count, points), drawColor, 1);
+}
+
+bool CIMGOpenDwg::saveMetafileOutput(std::string& outputName) {
+  outputName += OutputType == 5 ? ".wmf" : ".emf";
+  std::shared_ptr<GdiMetafile> recorded = outputMetafileDC ? outputMetafileDC->close() : nullptr;
+  outputMetafileDC.reset();
+  // The next drawing of the batch gets a fresh reference context.
+  prepareMetafileDc();
+  if (!recorded) return false;
+  if (OutputType == 5) return recorded->copyToFile(outputName);
+  std::shared_ptr<GdiMetafile> enhanced = recorded->toEnhanced(nullptr);
+  return enhanced && enhanced->copyToFile(outputName);
+}

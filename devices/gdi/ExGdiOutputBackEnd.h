@@ -1,0 +1,34 @@
+#pragma once
+// Where the image device's output really goes: the converter draws polylines, polygon fills and
+// clips into its output picture (or metafile) while the device's own GDI drawing goes to a scratch
+// context. The devices own this interface; the converter implements it.
+
+#include "geometry/OdGePoint3d.h"
+#include "geometry/OdGeVector3d.h"
+#include "platform/gdi/GdiTypes.h"
+#include "runtime/OdTypes.h"
+
+class ExGdiOutputBackEnd {
+ public:
+  virtual ~ExGdiOutputBackEnd() = default;
+
+  // The traits of the primitives that follow, as the geometry output receives them.
+  OdUInt32 drawColor = 0;          // COLORREF 0x00BBGGRR
+  OdUInt16 drawColorIndex = 0;
+  OdInt32 drawLineweight = 0;
+  bool fillSolid = false;
+
+  // The converter's colour of a colour index (COLORREF).
+  virtual OdUInt32 colorOfIndex(OdUInt16 index) const = 0;
+  // Points are device points (y up); the back end flips them into its picture.
+  virtual void drawPolyline(OdInt32 count, const OdGePoint3d* points) = 0;
+  virtual void drawClosedPolyline(OdInt32 count, const OdGePoint3d* points) = 0;
+  virtual void drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion) = 0;
+  virtual void fillPolygon(OdInt32 count, const OdGePoint3d* points) = 0;
+  virtual void fillPointList(OdInt32 count, const GdiPoint* points) = 0;
+  virtual void fillWithBackground(OdInt32 count, const OdGePoint3d* points) = 0;
+  // Polygons given by their point counts; with clip set they intersect the clip.
+  virtual void drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) = 0;
+  // The clip becomes the whole output.
+  virtual int resetClipToOutput() = 0;
+};

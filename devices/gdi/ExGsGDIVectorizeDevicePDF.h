@@ -1,0 +1,52 @@
+#pragma once
+// The converter's image device: the GDI device whose geometry output keeps its whole GDI state
+// (drawn into a scratch context) and sends polylines, polygon fills and clips to the converter's
+// back end, which draws them into the output picture. Raster images are not drawn here: the
+// converter places pictures itself.
+
+#include "devices/gdi/ExGDIVectorizeView.h"
+#include "devices/gdi/ExGsGDIVectorizeDevice.h"
+
+class ExGdiOutputBackEnd;
+
+class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
+ public:
+  // The back end the output goes to; null draws into the device context only.
+  void setBackEnd(ExGdiOutputBackEnd* backEnd) { m_backEnd = backEnd; }
+  ExGdiOutputBackEnd* backEnd() const { return m_backEnd; }
+
+  void setColor(GdiColorRef color) override;
+  void setColorIndex(OdUInt16 index) override;
+  void setEntityColor(OdUInt32 color) override;
+  void setLineweight(OdInt32 pixels) override;
+  void setFillStyle(OdInt32 code) override;
+
+  // The output's clip is grown by one pixel around each rectangle; polygons clip the output only.
+  void pushClipPolygons(const GdiPoint* points, const int* counts, int polygonCount) override;
+  void pushClipRect(const GdiPoint& cornerA, const GdiPoint& cornerB) override;
+  void pushClipRects(int count, const GdiRect* rectangles) override;
+  void popClip() override;
+
+  void receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
+                       const OdGeVector3d* extrusion, OdInt32 baseMarker) override;
+  void receiveRasterImage(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdGiRasterImage*,
+                          const OdGeFlatPoint*, OdUInt32, bool, double, double, double) override {}
+  void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override;
+  void emitPolygonPoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal) override;
+  void emitFaceWithHoles(OdInt32 entryCount, const OdInt32* entries, const OdGeVector3d* normal) override;
+
+ protected:
+  OdGsViewImplPtr createView() override;
+
+ private:
+  void clipBackEndToRects(int count, const GdiRect* rectangles);
+
+  ExGdiOutputBackEnd* m_backEnd = nullptr;
+};
+
+// The view of the image device; the conversion hands it the object its output is drawn by.
+class ExGDIVectorizeViewPDF : public ExGDIVectorizeView {
+ public:
+  // Passed on to the device's geometry output.
+  void setSettingsObject(ExGdiOutputBackEnd* backEnd);
+};

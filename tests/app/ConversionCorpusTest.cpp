@@ -1,0 +1,183 @@
+// Whole command-line jobs on the shared drawings: each drawing becomes a picture of the size the
+// settings give, in every raster format, and shows something besides the background.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CRastovaApp.h"
+#include "compat/CxImage.h"
+#include "platform/gdi/GdiMetafile.h"
+#include "platform/gdiplus/GpImage.h"
+#include "tests/app/AppTestFolder.h"
+
+namespace app_conversion_corpus_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDrawings = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/";
+
+struct Job {
+  int status = -1;
+  std::string out, err;
+};
+
+Job convert(const std::string& drawing, const std::string& output, const std::string& settings) {
+  CRastovaApp app;
+  std::ostringstream out, err;
+  app.setOutputStreams(out, err);
+  Job job;
+  app.settings.startKit();
+  app.runCommandLine({"/F", drawing, "/O", output, "/C", settings}, job.status);
+  app.settings.stopKit();
+  job.out = out.str();
+  job.err = err.str();
+  return job;
+}
+
+std::string settingsText(int outputType, int areaType, int width, int height, int outOptions = 2, int backMode = 0,
+                         int backColor = 0) {
+  return "Begin InPutAreaPage\nSpaceType :2\nAreaType :" + std::to_string(areaType) +
+         "\nEnd InPutAreaPage\nBegin OutputFormatSetPage\nOutputType :" + std::to_string(outputType) +
+         "\nOutOptions :" + std::to_string(outOptions) + "\nDPI :100\nBackColor :" + std::to_string(backColor) + "\nBackMode :" +
+         std::to_string(backMode) + "\nOutPutPx :1\nOutPixWidth :" + std::to_string(width) +
+         "\nOutPixHeight :" + std::to_string(height) + "\nEnd OutputFormatSetPage\n";
+}
+
+// Pixels that are not the background.
+int drawnPixels(const GpImage& picture, std::uint32_t backgroundRgb = 0) {
+  int drawn = 0;
+  const std::uint32_t* p = picture.premultipliedData();
+  for (long i = 0, n = long(picture.width()) * picture.height(); i < n; ++i)
+    drawn += (p[i] & 0xFFFFFF) != backgroundRgb ? 1 : 0;
+  return drawn;
+}
+
+// LineTo records of a checked metafile: META_LINETO (0x0213) in a WMF, EMR_LINETO (54) in an EMF.
+int lineToRecords(const std::vector<std::uint8_t>& bits, bool windows) {
+  auto u32 = [&](std::size_t at) {
+    return std::uint32_t(bits[at]) | std::uint32_t(bits[at + 1]) << 8 | std::uint32_t(bits[at + 2]) << 16 |
+           std::uint32_t(bits[at + 3]) << 24;
+  };
+  int count = 0;
+  for (std::size_t at = windows ? 18 : 0; at + 8 <= bits.size();) {
+    const std::uint32_t size = windows ? u32(at) * 2 : u32(at + 4);
+    const std::uint32_t kind = windows ? (std::uint32_t(bits[at + 4]) | std::uint32_t(bits[at + 5]) << 8) : u32(at);
+    if (size < 6) break;
+    count += kind == (windows ? 0x0213u : 54u) ? 1 : 0;
+    at += size;
+  }
+  return count;
+}
+
+}  // namespace
+
+// The drawings with a screenshot beside them, at the screenshot's size, showing their saved view.
+TEST(ConversionCorpus, SavedViewsAtTheScreenshotSize) {
+  if (!fs::exists(kDrawings)) GTEST_SKIP() << "no test drawings at " << kDrawings;
+  const char* const names[] = {"2000_Line",  "2000_circle",   "2000_Arc",      "2000_Ellipse",
+                               "2000_Point", "2000_Polyline", "2000_Multiline", "2000_Polygon"};
+  apptest::ScratchFolder folder;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string drawing = kDrawings + name + ".dwg";
+    std::unique_ptr<GpImage> screenshot = GpImage::load(kDrawings + name + ".jpg");
+    if (!fs::exists(drawing) || !screenshot) continue;
+    const std::string settings = folder / (std::string(name) + ".qcf");
+    apptest::writeFile(settings, settingsText(3, 1, screenshot->width(), screenshot->height()));
+    const Job job = convert(drawing, folder.path(), settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
+    std::unique_ptr<GpImage> picture = GpImage::load(folder / (std::string(name) + ".png"));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), screenshot->width());
+    EXPECT_EQ(picture->height(), screenshot->height());
+    EXPECT_GT(drawnPixels(*picture), 0);
+  }
+}
+
+// One drawing zoomed to its extents in each raster format, read back at the size asked for; a
+// BMP in grey or black and white and a CCITT Group 4 TIFF come out with one bit a pixel.
+TEST(ConversionCorpus, EveryRasterFormat) {
+  const std::string drawing = kDrawings + "2000_circle.dwg";
+  if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << kDrawings;
+  struct Case {
+    const char* name;
+    int outputType, outOptions, backMode;
+    const char* extension;
+    unsigned bits;  // 0: as the encoder writes it
+    int backColor = 0;
+  };
+  const Case cases[] = {
+      {"bmp", 0, 2, 0, ".bmp", 32},   {"grey bmp", 0, 2, 1, ".bmp", 1}, {"black and white bmp", 0, 2, 2, ".bmp", 1, 7},
+      {"jpeg", 1, 2, 0, ".jpg", 0},   {"gif", 2, 2, 0, ".gif", 0},      {"png", 3, 2, 0, ".png", 0},
+      {"lzw tiff", 4, 0, 0, ".tif", 0}, {"group 4 tiff", 4, 1, 0, ".tif", 1}, {"default tiff", 4, 3, 0, ".tif", 0},
+  };
+  apptest::ScratchFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string settings = folder / "s.qcf";
+    apptest::writeFile(settings, settingsText(c.outputType, 0, 160, 90, c.outOptions, c.backMode, c.backColor));
+    const std::string output = folder / c.name;
+    fs::create_directories(output);
+    const Job job = convert(drawing, output, settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
+    const std::vector<std::string> written = apptest::filesUnder(output);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0], std::string("2000_circle") + c.extension);
+    std::unique_ptr<GpImage> picture = GpImage::load(output + "/" + written[0]);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 160);
+    EXPECT_EQ(picture->height(), 90);
+    EXPECT_GT(drawnPixels(*picture, c.backColor == 7 ? 0xFFFFFF : 0), 20);
+    if (c.bits != 0) {
+      CxImage image;
+      ASSERT_TRUE(image.load(output + "/" + written[0]));
+      EXPECT_EQ(image.bitsPerPixel(), c.bits);
+    }
+  }
+}
+
+// WMF and EMF jobs write metafiles whose records check out and hold the drawing's lines.
+TEST(ConversionCorpus, Metafiles) {
+  const std::string drawing = kDrawings + "2000_circle.dwg";
+  if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << kDrawings;
+  apptest::ScratchFolder folder;
+  for (const int outputType : {5, 6}) {
+    SCOPED_TRACE(outputType);
+    const std::string settings = folder / "s.qcf";
+    apptest::writeFile(settings, settingsText(outputType, 0, 160, 90));
+    const Job job = convert(drawing, folder.path(), settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
+    const std::string path = folder / (outputType == 5 ? "2000_circle.wmf" : "2000_circle.emf");
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::shared_ptr<GdiMetafile> metafile = outputType == 5
+                                                      ? GdiMetafile::fromWindowsBits(bytes.data(), bytes.size())
+                                                      : GdiMetafile::fromEnhancedBits(bytes.data(), bytes.size());
+    ASSERT_TRUE(metafile);
+    EXPECT_GT(lineToRecords(metafile->bits(), outputType == 5), 10) << "the circle's segments";
+  }
+}
+
+// A DWF drawing has no reader here: the job fails for it, says why, and writes nothing.
+TEST(ConversionCorpus, DwfFailsWithItsReason) {
+  apptest::ScratchFolder folder;
+  const std::string drawing = folder / "plan.DWF ";
+  apptest::writeFile(drawing, "(DWF V06.00)");
+  const std::string settings = folder / "s.qcf";
+  apptest::writeFile(settings, settingsText(3, 0, 10, 10));
+  const Job job = convert(drawing, folder / "out", settings);
+  EXPECT_EQ(job.status, 1);
+  EXPECT_NE(job.err.find("DWF"), std::string::npos) << job.err;
+  EXPECT_TRUE(apptest::filesUnder(folder / "out").empty());
+}
+
+}  // namespace app_conversion_corpus_test

@@ -1,0 +1,252 @@
+// The image device's drawing back end on pixels: colour modes with the contrast rule, pen widths,
+// the y flip, fills and clips.
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "app/CIMGOpenDwg.h"
+#include "app/RenderTargetState.h"
+#include "platform/gdiplus/GpBitmap.h"
+#include "platform/gdiplus/GpGraphics.h"
+
+namespace app_image_back_end_test {
+
+namespace {
+
+constexpr int kSize = 100;
+// Cleared with a colour no palette entry of the cases has, so drawn black and white both show.
+constexpr GpArgb kCleared = 0xFF336699u;
+
+class ImageBackEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_saved = {g_outPixWidth, g_outPixHeight, g_backColor, g_backMode};
+    m_savedPixelsPerMm = g_pixelsPerMm;
+    m_savedPens = g_penWidthTable;
+    g_outPixWidth = g_outPixHeight = kSize;
+    g_pixelsPerMm = 11.81;
+    g_penWidthTable.fill(kDefaultPenWidthMm);
+    m_graphics.clear(kCleared);
+    g_outputGraphics = &m_graphics;
+    m_settings.OutputType = 3;
+  }
+  void TearDown() override {
+    g_outputGraphics = nullptr;
+    g_outPixWidth = m_saved[0];
+    g_outPixHeight = m_saved[1];
+    g_backColor = m_saved[2];
+    g_backMode = m_saved[3];
+    g_pixelsPerMm = m_savedPixelsPerMm;
+    g_penWidthTable = m_savedPens;
+  }
+  // RGB of a pixel, alpha dropped.
+  OdUInt32 rgbAt(int x, int y) const { return m_bitmap.pixel(x, y) & 0xFFFFFF; }
+  void useIndex(OdUInt16 index) {
+    m_settings.drawColorIndex = index;
+    m_settings.drawColor = g_colorIndexPalette[index];
+  }
+
+  GpBitmap m_bitmap{kSize, kSize};
+  GpGraphics m_graphics{m_bitmap};
+  CIMGOpenDwg m_settings;
+  std::array<int, 4> m_saved{};
+  double m_savedPixelsPerMm = 0.0;
+  std::array<double, kColorIndexCount> m_savedPens{};
+};
+
+// Each mode on a line and on a fill: contrast against the background, the grey level of pure red
+// (0.299 * 255 + 0.5 truncated), black for everything in mode 2.
+TEST_F(ImageBackEndTest, ColourModes) {
+  struct Case {
+    const char* name;
+    int backColor, backMode;
+    OdUInt32 color;  // COLORREF
+    OdUInt32 drawnRgb;
+  };
+  const Case cases[] = {
+      {"white on white is black", 7, 0, 0xFFFFFF, 0x000000},
+      {"black on black is white", 0, 0, 0x000000, 0xFFFFFF},
+      {"true colour kept", 0, 0, 0x00FF00, 0x00FF00},
+      {"red becomes grey 76", 0, 1, 0x0000FF, 0x4C4C4C},
+      {"mode 2 draws black", 0, 2, 0x00FFFF, 0x000000},
+      {"mode 2 on black stays black", 0, 2, 0x000000, 0x000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_graphics.clear(kCleared);
+    g_backColor = c.backColor;
+    g_backMode = c.backMode;
+    m_settings.drawColor = c.color;
+    const OdGePoint3d line[2] = {{10, 50, 0}, {90, 50, 0}};
+    m_settings.drawPolyline(2, line);
+    EXPECT_EQ(rgbAt(50, 50), c.drawnRgb);
+    EXPECT_EQ(m_settings.drawColor, c.color) << "lines leave the colour as given";
+
+    const OdGePoint3d square[4] = {{10, 10, 0}, {30, 10, 0}, {30, 30, 0}, {10, 30, 0}};
+    m_settings.fillPolygon(4, square);
+    EXPECT_EQ(rgbAt(20, 80), c.drawnRgb);
+    // Fills keep the mapped colour in modes 0 and 2, not in mode 1.
+    EXPECT_EQ(m_settings.drawColor, c.backMode == 1 ? c.color : c.drawnRgb);
+  }
+}
+
+TEST_F(ImageBackEndTest, BackgroundFillKeepsTheBackgroundInEveryMode) {
+  g_backColor = 5;
+  g_backMode = 2;
+  m_settings.drawColor = 0x00FF00;
+  const OdGePoint3d square[4] = {{10, 10, 0}, {30, 10, 0}, {30, 30, 0}, {10, 30, 0}};
+  m_settings.fillWithBackground(4, square);
+  EXPECT_EQ(rgbAt(20, 80), 0x0000FFu);  // index 5 is blue
+  EXPECT_EQ(m_settings.drawColor, g_colorIndexPalette[5]);
+}
+
+TEST_F(ImageBackEndTest, PenWidths) {
+  struct Case {
+    const char* name;
+    int useDefaultWidth;
+    bool trueColour;
+    OdInt32 lineweight;
+    double penTableMm;
+    float pixels;
+  };
+  const Case cases[] = {
+      {"index from the pen table", 0, false, 50, 0.02, 0.2362f},
+      {"index with a wide pen", 0, false, 0, 0.5, 5.905f},
+      {"true colour takes the lineweight", 0, true, 50, 0.02, 5.905f},
+      {"default width takes the lineweight", 1, false, 30, 0.5, 3.543f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_settings.UseDefaultWidth = c.useDefaultWidth;
+    useIndex(1);
+    if (c.trueColour) m_settings.drawColor = 0x123456;
+    m_settings.drawLineweight = c.lineweight;
+    g_penWidthTable[1] = c.penTableMm;
+    EXPECT_NEAR(m_settings.outputPenWidth(), c.pixels, 1e-3);
+  }
+  // A 5.9 pixel pen paints about six rows of a column; the thin one paints one.
+  g_backColor = 0;
+  g_backMode = 0;
+  m_settings.UseDefaultWidth = 0;
+  useIndex(1);
+  g_penWidthTable[1] = 0.5;
+  const OdGePoint3d wide[2] = {{10, 50, 0}, {90, 50, 0}};
+  m_settings.drawPolyline(2, wide);
+  g_penWidthTable[1] = 0.02;
+  const OdGePoint3d thin[2] = {{10, 20, 0}, {90, 20, 0}};
+  m_settings.drawPolyline(2, thin);
+  int wideRows = 0, thinRows = 0;
+  for (int y = 0; y < kSize; ++y) {
+    if (rgbAt(50, y) != (kCleared & 0xFFFFFF)) (y < 65 ? wideRows : thinRows) += 1;
+  }
+  EXPECT_GE(wideRows, 5);
+  EXPECT_LE(wideRows, 7);
+  EXPECT_EQ(thinRows, 1);
+}
+
+// The metafile pens: whole pixels, at least one, from the table for indexed colours and from the
+// lineweight otherwise; the colour as the modes make it.
+TEST_F(ImageBackEndTest, MetafilePenRule) {
+  struct Case {
+    const char* name;
+    int useDefaultWidth;
+    double pixelsPerMm;
+    OdInt32 lineweight;
+    double penTableMm;
+    int backColor, backMode;
+    OdUInt32 color;
+    OdUInt32 expectedColor;
+    int expectedWidth;
+  };
+  const Case cases[] = {
+      {"lineweight 0 is one pixel", 1, 11.81, 0, 0.5, 0, 0, 0x0000FF, 0x0000FF, 1},
+      {"negative lineweight is one pixel", 1, 11.81, -3, 0.5, 0, 0, 0x0000FF, 0x0000FF, 1},
+      {"0.50 mm at 3.9344", 1, 3.9344, 50, 0.5, 0, 0, 0x0000FF, 0x0000FF, 1},
+      {"0.50 mm at 11.81", 1, 11.81, 50, 0.5, 0, 0, 0x0000FF, 0x0000FF, 5},
+      {"pen table 0.5 mm", 0, 11.81, 0, 0.5, 0, 0, 0x0000FF, 0x0000FF, 5},
+      {"white on white", 0, 11.81, 0, 0.02, 7, 0, 0xFFFFFF, 0x000000, 1},
+      {"black on black", 0, 11.81, 0, 0.02, 0, 0, 0x000000, 0xFFFFFF, 1},
+      {"grey of red", 0, 11.81, 0, 0.02, 0, 1, 0x0000FF, 0x4C4C4C, 1},
+      {"black and white", 0, 11.81, 0, 0.02, 0, 2, 0x00FF00, 0x000000, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_settings.UseDefaultWidth = c.useDefaultWidth;
+    m_settings.pixelsPerMm = c.pixelsPerMm;
+    g_backColor = c.backColor;
+    g_backMode = c.backMode;
+    m_settings.drawLineweight = c.lineweight;
+    m_settings.drawColorIndex = 1;
+    g_penWidthTable[1] = c.penTableMm;
+    // Index 1 is red: the red cases are indexed colours, the others true colours.
+    m_settings.drawColor = c.color;
+    OdUInt32 color = 1;
+    int width = 0;
+    m_settings.penColorAndWidth(color, width);
+    EXPECT_EQ(color, c.expectedColor);
+    EXPECT_EQ(width, c.expectedWidth);
+  }
+}
+
+// Device y grows upward: (10.2, 20.7) at height 100 is pixel (10, 79). A point leaves a cross.
+TEST_F(ImageBackEndTest, PointsFlipIntoThePicture) {
+  g_backColor = 0;
+  m_settings.drawColor = 0xFFFFFF;
+  const OdGePoint3d point(10.2, 20.7, 0);
+  m_settings.drawPolyline(1, &point);
+  EXPECT_EQ(rgbAt(10, 79), 0xFFFFFFu);
+  EXPECT_EQ(rgbAt(10, 20), kCleared & 0xFFFFFF);
+  EXPECT_EQ(rgbAt(20, 79), kCleared & 0xFFFFFF);
+  // A point entity arrives as two equal points; it shows as the same cross, not as nothing.
+  const OdGePoint3d twice[2] = {{60.4, 40.0, 0}, {60.4, 40.0, 0}};
+  m_settings.drawPolyline(2, twice);
+  EXPECT_EQ(rgbAt(60, 60), 0xFFFFFFu);
+}
+
+TEST_F(ImageBackEndTest, FillsNeedThreePoints) {
+  m_settings.drawColor = 0xFFFFFF;
+  const OdGePoint3d two[2] = {{10, 10, 0}, {90, 90, 0}};
+  m_settings.fillPolygon(2, two);
+  const GdiPoint twoInts[2] = {{10, 10}, {90, 90}};
+  m_settings.fillPointList(2, twoInts);
+  for (int i = 10; i <= 90; i += 10) EXPECT_EQ(rgbAt(i, kSize - i), kCleared & 0xFFFFFF) << i;
+
+  const GdiPoint triangle[3] = {{10, 10}, {90, 10}, {10, 90}};
+  m_settings.fillPointList(3, triangle);
+  EXPECT_EQ(rgbAt(20, 80), 0xFFFFFFu);
+  EXPECT_EQ(rgbAt(80, 20), kCleared & 0xFFFFFF);
+}
+
+// A clip limits what follows until the clip is reset to the whole output.
+TEST_F(ImageBackEndTest, ClipAndReset) {
+  m_settings.drawColor = 0xFFFFFF;
+  const GdiPoint left[4] = {{0, 0}, {50, 0}, {50, 100}, {0, 100}};
+  const int four = 4;
+  m_settings.drawPolygons(left, &four, 1, true);
+  const OdGePoint3d line[2] = {{10, 50, 0}, {90, 50, 0}};
+  m_settings.drawPolyline(2, line);
+  EXPECT_EQ(rgbAt(20, 50), 0xFFFFFFu);
+  EXPECT_EQ(rgbAt(80, 50), kCleared & 0xFFFFFF);
+  EXPECT_EQ(m_settings.resetClipToOutput(), 0);
+  const OdGePoint3d lower[2] = {{10, 30, 0}, {90, 30, 0}};
+  m_settings.drawPolyline(2, lower);
+  EXPECT_EQ(rgbAt(80, 70), 0xFFFFFFu);
+}
+
+// Metafile output and a missing graphics object draw nothing and do not fail.
+TEST_F(ImageBackEndTest, NothingDrawnWithoutTheGraphics) {
+  m_settings.drawColor = 0xFFFFFF;
+  const OdGePoint3d line[2] = {{10, 50, 0}, {90, 50, 0}};
+  m_settings.OutputType = 5;
+  m_settings.drawPolyline(2, line);
+  m_settings.OutputType = 3;
+  g_outputGraphics = nullptr;
+  m_settings.drawPolyline(2, line);
+  EXPECT_EQ(m_settings.resetClipToOutput(), 0);
+  EXPECT_EQ(rgbAt(50, 50), kCleared & 0xFFFFFF);
+}
+
+}  // namespace
+
+}  // namespace app_image_back_end_test

@@ -1,0 +1,118 @@
+// The image device's geometry output hands polylines, fills and clips to its back end, with the
+// colour, index, lineweight and fill flag of the traits in force.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "devices/gdi/ExGdiOutputBackEnd.h"
+#include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
+#include "runtime/OdCmRawColor.h"
+#include "runtime/OdRxObjectImpl.h"
+
+namespace devices_gdi_image_device_test {
+
+namespace {
+
+struct Call {
+  std::string what;
+  OdUInt32 color;
+  OdUInt16 index;
+  OdInt32 lineweight;
+  bool fill;
+  std::vector<GdiPoint> points;
+};
+
+class RecordingBackEnd : public ExGdiOutputBackEnd {
+ public:
+  std::vector<Call> calls;
+  OdUInt32 colorOfIndex(OdUInt16 index) const override { return 0x010000u * index; }
+  void drawPolyline(OdInt32 n, const OdGePoint3d* p) override { record("polyline", n, p); }
+  void drawClosedPolyline(OdInt32 n, const OdGePoint3d* p) override { record("closed", n, p); }
+  void drawExtrudedPolyline(OdInt32 n, const OdGePoint3d* p, const OdGeVector3d&) override { record("extruded", n, p); }
+  void fillPolygon(OdInt32 n, const OdGePoint3d* p) override { record("fill", n, p); }
+  void fillPointList(OdInt32 n, const GdiPoint* p) override {
+    calls.push_back({"fillPoints", drawColor, drawColorIndex, drawLineweight, fillSolid, {p, p + n}});
+  }
+  void fillWithBackground(OdInt32 n, const OdGePoint3d* p) override { record("background", n, p); }
+  void drawPolygons(const GdiPoint* p, const int* counts, int polygons, bool clip) override {
+    int total = 0;
+    for (int i = 0; i < polygons; ++i) total += counts[i];
+    calls.push_back({clip ? "clip" : "polygons", drawColor, drawColorIndex, drawLineweight, fillSolid, {p, p + total}});
+  }
+  int resetClipToOutput() override {
+    calls.push_back({"reset", drawColor, drawColorIndex, drawLineweight, fillSolid, {}});
+    return 0;
+  }
+
+ private:
+  void record(const char* what, OdInt32 n, const OdGePoint3d* p) {
+    Call call{what, drawColor, drawColorIndex, drawLineweight, fillSolid, {}};
+    for (OdInt32 i = 0; i < n; ++i) call.points.push_back({std::int32_t(p[i].x), std::int32_t(p[i].y)});
+    calls.push_back(call);
+  }
+};
+
+class ImageDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_device = OdRxObjectImpl<ExGsGDIVectorizeDevicePDF>::createObject();
+    OdUInt32 palette[256] = {};
+    m_device->assignPalette(palette, 256);
+    m_device->setBackEnd(&m_backEnd);
+  }
+  OdSmartPtr<ExGsGDIVectorizeDevicePDF> m_device;
+  RecordingBackEnd m_backEnd;
+};
+
+TEST_F(ImageDeviceTest, TraitsReachTheBackEnd) {
+  // An indexed colour takes the back end's own colour of the index; a true colour its RGB.
+  m_device->setEntityColor((OdUInt32(OdCmRawColor::kColorIndex) << 24) | 3u);
+  EXPECT_EQ(m_backEnd.drawColorIndex, 3);
+  EXPECT_EQ(m_backEnd.drawColor, 0x030000u);
+  m_device->setEntityColor(0xC2102030u);
+  EXPECT_EQ(m_backEnd.drawColor, gdiRgb(0x10, 0x20, 0x30));
+  EXPECT_EQ(m_backEnd.drawColorIndex, 3) << "a true colour leaves the index";
+  m_device->setLineweight(7);
+  EXPECT_EQ(m_backEnd.drawLineweight, 7);
+  m_device->setFillStyle(64);
+  EXPECT_TRUE(m_backEnd.fillSolid);
+  m_device->setFillStyle(73);
+  EXPECT_FALSE(m_backEnd.fillSolid);
+}
+
+TEST_F(ImageDeviceTest, OutputGoesToTheBackEnd) {
+  const OdGePoint3d square[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  m_device->emitPolylinePoints(2, square);
+  m_device->setFillStyle(64);
+  m_device->emitPolygonPoints(4, square, nullptr);
+  m_device->setFillStyle(73);
+  m_device->emitPolygonPoints(4, square, nullptr);
+  const OdGeVector3d up(0, 0, 0), across(3, 4, 0);
+  m_device->receivePolyline(2, square, nullptr, &across, -1);
+  m_device->receivePolyline(2, square, nullptr, &up, -1);
+  const std::vector<std::string> expected = {"polyline", "fill", "closed", "extruded", "polyline"};
+  ASSERT_EQ(m_backEnd.calls.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(m_backEnd.calls[i].what, expected[i]) << i;
+  EXPECT_EQ(m_backEnd.calls[1].points.size(), 4u);
+}
+
+// A rectangle clip is grown by a pixel on every side; a pop resets the output's clip.
+TEST_F(ImageDeviceTest, ClipsReachTheBackEnd) {
+  m_device->pushClipRect(GdiPoint{10, 40}, GdiPoint{30, 20});
+  m_device->popClip();
+  ASSERT_EQ(m_backEnd.calls.size(), 2u);
+  EXPECT_EQ(m_backEnd.calls[0].what, "clip");
+  const std::vector<GdiPoint>& r = m_backEnd.calls[0].points;
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0].x, 9);
+  EXPECT_EQ(r[0].y, 19);
+  EXPECT_EQ(r[2].x, 31);
+  EXPECT_EQ(r[2].y, 41);
+  EXPECT_EQ(m_backEnd.calls[1].what, "reset");
+}
+
+}  // namespace
+
+}  // namespace devices_gdi_image_device_test
