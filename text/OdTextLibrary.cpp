@@ -3,12 +3,13 @@
 #include "database/object/OdDbClassRegistration.h"
 #include "text/entities/OdDbText.h"
 #include "text/fields/OdFieldEvaluatorModule.h"
+#include "text/mtext/OdDbMText.h"
 #include "text/services/OdDbRootModule.h"
 
 namespace {
 
 // The text library's rows of the built-in class table.
-constexpr OdDbBuiltinClass kTextClasses[] = {ODDB_BUILTIN_CLASS(OdDbText)};
+constexpr OdDbBuiltinClass kTextClasses[] = {ODDB_BUILTIN_CLASS(OdDbText), ODDB_BUILTIN_CLASS(OdDbMText)};
 
 }  // namespace
 
