@@ -9,15 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/core/OdDbDatabaseImpl.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDwgFileStream.h"
-#include "database/object/OdDbObjectIterator.h"
 #include "runtime/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 #include "tests/support/DxfTestSupport.h"
+#include "tests/text/MTextTestSupport.h"
 #include "text/mtext/OdDbMText.h"
 #include "text/mtext/OdDbMTextImpl.h"
 
@@ -31,17 +29,6 @@ std::string narrow(const OdString& s) {
   std::string out;
   for (int i = 0; i < s.getLength(); ++i) out += static_cast<char>(s.codeUnitAt(i) & 0x7F);
   return out;
-}
-
-std::vector<OdDbMTextPtr> modelSpaceMTexts(OdDbDatabase* db) {
-  std::vector<OdDbMTextPtr> found;
-  OdSmartPtr<OdDbBlockTableRecord> space =
-      OdDbBlockTableRecord::tryCast(db->impl()->m_modelSpaceId.fetchObjectOrThrow().get());
-  for (OdDbObjectIteratorPtr it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
-    OdDbMTextPtr mtext = OdDbMTextPtr::cast(it->openCurrent().get());
-    if (!mtext.isNull()) found.push_back(mtext);
-  }
-  return found;
 }
 
 class MTextEntity : public NewDatabaseFixture {};
@@ -293,7 +280,7 @@ TEST_F(MTextDrawings, VersionsAndTwinsAgree) {
     const corpus::LoadedDrawing& drawing = corpus::loaded(file);
     ASSERT_FALSE(drawing.db.isNull()) << drawing.error;
     std::vector<Summary> texts;
-    for (const OdDbMTextPtr& m : modelSpaceMTexts(drawing.db.get()))
+    for (const OdDbMTextPtr& m : mtexttest::modelSpaceMTexts(drawing.db.get()))
       texts.push_back({narrow(m->rawContents()), m->charHeight(), m->boxWidth(), m->anchorPoint()});
     if (file == files[0]) {
       ASSERT_FALSE(texts.empty());

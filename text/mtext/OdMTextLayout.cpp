@@ -346,15 +346,6 @@ OdString resolveNonBreakingSpaceCodes(const OdString& contents) {
   return out;
 }
 
-int mtextCharactersThatFit(int count, double width, double freeWidth) {
-  if (count <= 0) return 0;
-  const double average = width / count;
-  if (!(average > kTol) || !std::isfinite(average)) return count;
-  const double guess = freeWidth / average;
-  if (!(guess >= 1.0)) return 1;
-  return guess >= count ? count : static_cast<int>(guess);
-}
-
 void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const OdGiTextStyle& base,
                       OdArray<MTextFragment>& fragments) {
   params.columnIndex = 1;

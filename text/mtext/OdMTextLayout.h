@@ -16,7 +16,3 @@ void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const
 
 // "\~" becomes a non-breaking space, except after an escaped backslash.
 OdString resolveNonBreakingSpaceCodes(const OdString& contents);
-
-// How many leading characters of a run of the given count and width fit into the free width, by
-// the average advance; all of them when the run has no advance.
-int mtextCharactersThatFit(int count, double width, double freeWidth);
