@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "geometry/OdGeExtents3d.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
@@ -136,6 +138,84 @@ TEST_F(MTextLayout, NonBreakingSpaceCodes) {
     EXPECT_TRUE(resolveNonBreakingSpaceCodes(OdString(c.in)) == OdString(c.out));
 }
 
+bool near(const OdGePoint3d& a, const OdGePoint3d& b, double tol = 1e-9) {
+  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
+}
+
+TEST_F(MTextLayout, TextBoxCoversTheReferenceWidthAndAllColumns) {
+  struct Case {
+    const char* name;
+    int columnType, columnCount;
+    double columnWidth, gutter, expectedWidth;
+  };
+  const Case cases[] = {
+      {"no columns", 0, 0, 0.0, 0.0, 10.0},
+      {"two static columns", 1, 2, 10.0, 1.0, 21.0},
+      {"two dynamic columns", 2, 2, 10.0, 1.0, 21.0},
+      {"one column", 1, 1, 10.0, 1.0, 10.0},
+      {"a count of 2^31", 1, 2147483647, 10.0, 1.0, 2147483647.0 * 10.0 + 2147483646.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMTextPtr m = make(u"abc", 10.0);
+    MTextColumns& columns = OdDbMTextImpl::getImpl(m.get())->m_columns;
+    columns.type = c.columnType;
+    columns.count = c.columnCount;
+    columns.width = c.columnWidth;
+    columns.gutter = c.gutter;
+    OdArray<OdGePoint3d> corners;
+    m->boxCorners(corners);
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_NEAR(corners[1].x - corners[0].x, c.expectedWidth, 1e-6);
+    EXPECT_NEAR(corners[0].y - corners[2].y, m->measuredHeight(), 1e-9);
+    if (c.columnCount > 1) EXPECT_NEAR(m->measuredWidth(), c.expectedWidth, 1e-6);
+    OdGeExtents3d extents;
+    EXPECT_EQ(m->geometricExtents(extents), eOk);
+    EXPECT_NEAR(extents.maxPoint().x - extents.minPoint().x, c.expectedWidth, 1e-6);
+  }
+  // Empty contents under the at-least style: as wide as the reference width, one text height high.
+  OdDbMTextPtr empty = make(u"", 10.0);
+  empty->setLineGapRule(1);
+  OdArray<OdGePoint3d> corners;
+  empty->boxCorners(corners);
+  EXPECT_NEAR(corners[1].x - corners[0].x, 10.0, 1e-9);
+  EXPECT_NEAR(corners[0].y - corners[2].y, kHeight, 1e-9);
+}
+
+TEST_F(MTextLayout, AttachmentChangeKeepsTheTextInPlace) {
+  const double C = kHeight + kHeight / 3.0;  // one line, exactly
+  struct Case {
+    const char* name;
+    OdGeVector3d normal, xDirection;
+    int from, to;
+    OdGePoint3d moved;
+  };
+  const Case cases[] = {
+      {"1 to 9", OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 1, 9, OdGePoint3d(10, -C, 0)},
+      {"9 to 1", OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 9, 1, OdGePoint3d(-10, C, 0)},
+      {"1 to 5 turned a quarter", OdGeVector3d(0, 0, 1), OdGeVector3d(0, 1, 0), 1, 5, OdGePoint3d(C / 2, 5, 0)},
+      // A text standing in the world yz plane moves in that plane, not in world x and y.
+      {"1 to 9 in the yz plane", OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 1, 9, OdGePoint3d(0, 10, -C)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMTextPtr m = make(u"abc", 10.0, c.from);
+    m->setPlaneNormal(c.normal);
+    m->setXAxisDirection(c.xDirection);
+    OdArray<OdGePoint3d> before, after;
+    m->boxCorners(before);
+    EXPECT_EQ(m->setAttachmentKeepingPosition(c.to), eOk);
+    EXPECT_EQ(m->anchorPoint(), c.to);
+    EXPECT_TRUE(near(m->insertionPoint(), c.moved, 1e-9));
+    m->boxCorners(after);
+    for (unsigned i = 0; i < 4; ++i) EXPECT_TRUE(near(before[i], after[i], 1e-9)) << i;
+  }
+  OdDbMTextPtr m = make(u"abc", 10.0, 4);
+  EXPECT_EQ(m->setAttachmentKeepingPosition(10), eInvalidInput);
+  EXPECT_EQ(m->setAttachmentKeepingPosition(4), eOk);
+  EXPECT_EQ(m->anchorPoint(), 4);
+}
+
 // Receives the text calls of a drawing.
 class TextCalls : public OdGiWorldGeometry, public OdGiWorldDraw {
  public:
@@ -171,6 +251,30 @@ TEST_F(MTextLayout, InlineCodesOfTheSampleLayOutFinitely) {
     EXPECT_TRUE(std::isfinite(m->measuredWidth()));
     EXPECT_TRUE(std::isfinite(m->measuredHeight()));
     EXPECT_GT(m->measuredHeight(), 0.0);
+  }
+}
+
+// The one MText of the text samples wraps alike in every version.
+TEST_F(MTextLayout, TextSamplesWrapAlikeInEveryVersion) {
+  const char* const files[] = {"2000_Text.dwg", "2004_Text.dwg", "2007_Text.dwg", "2007_Text.dxf",
+                               "2010_Text.dwg", "2013_Text.dwg"};
+  if (!corpus::find(files[0])) GTEST_SKIP() << "the shared test drawings are not available";
+  int first = -1;
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    int error = 0;
+    OdDbDatabasePtr db = corpus::loadDrawing(file, error);
+    ASSERT_FALSE(db.isNull()) << error;
+    const std::vector<OdDbMTextPtr> texts = mtexttest::modelSpaceMTexts(db.get());
+    ASSERT_EQ(texts.size(), 1u);
+    std::set<long long> baselines;
+    const OdArray<MTextFragment>& f = OdDbMTextImpl::getImpl(texts[0].get())->m_fragments;
+    texts[0]->measuredHeight();
+    for (unsigned i = 0; i < f.size(); ++i) baselines.insert(std::llround(f[i].location.y * 1e6));
+    const int lines = static_cast<int>(baselines.size());
+    if (first < 0) first = lines;
+    EXPECT_EQ(lines, first);
+    EXPECT_LE(texts[0]->measuredWidth(), texts[0]->boxWidth() + 1e-9);
   }
 }
 

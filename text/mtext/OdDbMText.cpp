@@ -254,8 +254,11 @@ void OdDbMText::setStyleId(const OdDbObjectId& styleId) {
 
 double OdDbMText::measuredWidth() const {
   requireReadable();
-  impl(this)->ensureFragments();
-  return impl(this)->measuredWidth;
+  const OdDbMTextImpl* p = impl(this);
+  p->ensureFragments();
+  // Several columns measure over all of them.
+  if (p->m_columns.type != 0 && p->m_columns.count > 1 && p->m_columns.width > 1e-10) return p->boxWidthForFrame();
+  return p->measuredWidth;
 }
 
 double OdDbMText::measuredHeight() const {

@@ -85,6 +85,14 @@ class OdDbMText : public OdDbEntity {
   bool columnFlowReversed() const;
   OdArray<double> columnHeights() const;
 
+  // The four corners of the text box in world coordinates: top left, top right, bottom left,
+  // bottom right. Several columns make one box over all of them.
+  void boxCorners(OdArray<OdGePoint3d>& corners) const;
+  OdResult geometricExtents(OdGeExtents3d& extents) const override;
+  // Moves the insertion point, in the text's plane, so that the text stays where it is under the
+  // new attachment; 5 for an attachment outside 1..9.
+  OdResult setAttachmentKeepingPosition(int attachment);
+
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;

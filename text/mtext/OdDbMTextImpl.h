@@ -81,6 +81,15 @@ class OdDbMTextImpl : public OdDbEntityImpl, public OdMTextRendererData {
   void baseStyle(OdGiTextStyle& style) const;
   // Fills the fragment cache when it is empty.
   void ensureFragments() const;
+  // The width and height of the text box: the reference width (or for several columns the span
+  // of all of them, or the laid-out width when there is none) and the defined height (or the
+  // laid-out height, or the text height).
+  double boxWidthForFrame() const;
+  double boxHeightForFrame() const;
+  // The top left corner of the box relative to the insertion point, in the text's plane.
+  void topLeftOffset(int attachment, double& x, double& y) const;
+  // The unit axes of the text's plane.
+  OdGeVector3d yAxis() const;
   void dropCache() { m_fragments.clear(); m_laidOut = false; }
 
   OdDbObjectId m_styleId;
