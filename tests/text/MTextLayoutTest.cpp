@@ -226,6 +226,10 @@ class TextCalls : public OdGiWorldGeometry, public OdGiWorldDraw {
                       OdInt32 length, bool, const OdGiTextStyle*) override {
     calls.emplace_back(position, OdString(text, length));
   }
+  void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override {
+    polygons.emplace_back(points, points + count);
+  }
+  std::vector<std::vector<OdGePoint3d>> polygons;
   OdGiWorldGeometry* worldGeometry() const override { return const_cast<TextCalls*>(this); }
 };
 
@@ -236,6 +240,61 @@ TEST_F(MTextLayout, DrawingSendsOneTextCallPerFragment) {
   ASSERT_EQ(draw.calls.size(), 2u);
   EXPECT_TRUE(draw.calls[1].second == OdString(u"bbbb"));
   EXPECT_NEAR(draw.calls[1].first.y, -kHeight - 5.0 * kHeight / 3.0, 1e-9);
+}
+
+TEST_F(MTextLayout, BackgroundFramesGrowByTheirBorder) {
+  struct Case {
+    const char* name;
+    double scale;
+    double grow, extraLeft, extraTop;
+  };
+  // Text height 2: 1.5 grows by 1; -1.25 by 0.5 and 3.6 further left; -2.2 by 0.2 and 1.6 higher.
+  const Case cases[] = {{"1.5", 1.5, 1.0, 0.0, 0.0}, {"-1.25", -1.25, 0.5, 3.6, 0.0}, {"-2.2", -2.2, 0.2, 0.0, 1.6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMTextPtr m = make(u"abc", 10.0);
+    m->setMaskFilled(true);
+    m->setMaskBorderScale(c.scale);
+    OdArray<OdGePoint3d> box;
+    m->boxCorners(box);
+    TextCalls draw;
+    m->produceWorldGeometryImpl(&draw);
+    ASSERT_EQ(draw.polygons.size(), 1u);
+    const std::vector<OdGePoint3d>& q = draw.polygons[0];
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_TRUE(near(q[0], box[0] + OdGeVector3d(-c.grow - c.extraLeft, c.grow + c.extraTop, 0)));
+    EXPECT_TRUE(near(q[2], box[3] + OdGeVector3d(c.grow, -c.grow, 0)));
+  }
+}
+
+TEST_F(MTextLayout, BackgroundsOfBadValuesDrawNothingOrStayBounded) {
+  OdDbMTextPtr m = make(u"abc", 10.0);
+  m->setMaskFilled(true);
+  OdDbMTextImpl* p = OdDbMTextImpl::getImpl(m.get());
+  p->m_background.borderScale = std::nan("");  // as a DXF group 45 may give it
+  TextCalls draw;
+  m->produceWorldGeometryImpl(&draw);
+  EXPECT_TRUE(draw.polygons.empty());
+  EXPECT_EQ(draw.calls.size(), 1u);
+
+  // Two static columns of width 4 and gutter 1 from x = 0, then a column count of 2^31 - 1.
+  p->m_background.borderScale = 1.0;
+  p->m_columns.type = 1;
+  p->m_columns.count = 2;
+  p->m_columns.width = 4.0;
+  p->m_columns.gutter = 1.0;
+  TextCalls columns;
+  m->produceWorldGeometryImpl(&columns);
+  ASSERT_EQ(columns.polygons.size(), 2u);
+  EXPECT_NEAR(columns.polygons[0][0].x, 0.0, 1e-9);
+  EXPECT_NEAR(columns.polygons[0][2].x, 4.0, 1e-9);
+  EXPECT_NEAR(columns.polygons[1][0].x, 5.0, 1e-9);
+  EXPECT_NEAR(columns.polygons[1][2].x, 9.0, 1e-9);
+  p->m_columns.count = 2147483647;
+  TextCalls many;
+  m->produceWorldGeometryImpl(&many);
+  EXPECT_FALSE(many.polygons.empty());
+  EXPECT_LT(many.polygons.size(), 100000u);
 }
 
 // The eight MText of the inline-code sample lay out with finite sizes.

@@ -14,6 +14,8 @@ class OdDbMText;
 class OdDbDatabase;
 class OdDbDwgFiler;
 class OdDbDxfFiler;
+class OdGiGeometry;
+class OdGiCommonDraw;
 
 // The layout parameters of an MText.
 struct OdMTextRendererData {
@@ -88,6 +90,8 @@ class OdDbMTextImpl : public OdDbEntityImpl, public OdMTextRendererData {
   double boxHeightForFrame() const;
   // The top left corner of the box relative to the insertion point, in the text's plane.
   void topLeftOffset(int attachment, double& x, double& y) const;
+  // The filled background behind the text, one frame or one per column.
+  void drawBackgroundMask(OdGiGeometry* geometry, OdGiCommonDraw* draw) const;
   // The unit axes of the text's plane.
   OdGeVector3d yAxis() const;
   void dropCache() { m_fragments.clear(); m_laidOut = false; }

@@ -1,6 +1,7 @@
 // The text box of the multi-line text, its extents and the attachment change that keeps it in
 // place.
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/OdGeExtents3d.h"
@@ -27,10 +28,11 @@ double OdDbMTextImpl::boxWidthForFrame() const {
 }
 
 double OdDbMTextImpl::boxHeightForFrame() const {
-  if (definedHeight > kTol) return definedHeight;
   ensureFragments();
-  if (measuredHeight > kTol) return measuredHeight;
-  return textHeight;
+  double c = 0.0;
+  if (referenceWidth > kTol) c = definedHeight > kTol ? definedHeight : measuredHeight;
+  else c = std::max(definedHeight, measuredHeight);
+  return c > kTol ? c : textHeight;
 }
 
 void OdDbMTextImpl::topLeftOffset(int a, double& x, double& y) const {
