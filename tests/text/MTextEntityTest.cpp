@@ -15,6 +15,7 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 #include "tests/support/DxfTestSupport.h"
+#include "tests/text/TextCorpusSuite.h"
 #include "tests/text/MTextTestSupport.h"
 #include "text/mtext/OdDbMText.h"
 #include "text/mtext/OdDbMTextImpl.h"
@@ -251,50 +252,22 @@ struct Summary {
   int attachment;
 };
 
-class MTextDrawings : public ::testing::Test {
- public:
-  static void SetUpTestSuite() { module() = dbtest::startDatabaseRuntime(); }
-  static void TearDownTestSuite() {
-    corpus::releaseLoaded();
-    module() = nullptr;
-    if (!dbtest::stopDatabaseRuntime()) ADD_FAILURE() << "the run time did not stop cleanly";
-  }
-
- protected:
-  void SetUp() override { ASSERT_FALSE(module().isNull()); }
-  static OdRxModulePtr& module() {
-    static OdRxModulePtr held;
-    return held;
-  }
-};
+class MTextDrawings : public texttest::CorpusSuite {};
 
 TEST_F(MTextDrawings, VersionsAndTwinsAgree) {
-  const char* const files[] = {"example_r13.dwg",  "example_r13.dxf",  "example_r14.dwg",  "example_r14.dxf",
-                               "example_2000.dwg", "example_2000.dxf", "example_2004.dwg", "example_2004.dxf",
-                               "example_2007.dwg", "example_2007.dxf", "example_2010.dwg", "example_2010.dxf",
-                               "example_2013.dwg", "example_2013.dxf"};
-  if (!corpus::find(files[0])) GTEST_SKIP() << "the shared test drawings are not available";
-  std::vector<Summary> first;
-  for (const char* file : files) {
-    SCOPED_TRACE(file);
-    const corpus::LoadedDrawing& drawing = corpus::loaded(file);
-    ASSERT_FALSE(drawing.db.isNull()) << drawing.error;
+  if (!corpus::find(texttest::kExampleVersions[0])) GTEST_SKIP() << "the shared test drawings are not available";
+  const auto collect = [](OdDbDatabase* db) {
     std::vector<Summary> texts;
-    for (const OdDbMTextPtr& m : mtexttest::modelSpaceMTexts(drawing.db.get()))
+    for (const OdDbMTextPtr& m : mtexttest::modelSpaceMTexts(db))
       texts.push_back({narrow(m->rawContents()), m->charHeight(), m->boxWidth(), m->anchorPoint()});
-    if (file == files[0]) {
-      ASSERT_FALSE(texts.empty());
-      first = texts;
-      continue;
-    }
-    ASSERT_EQ(texts.size(), first.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      EXPECT_EQ(texts[i].contents, first[i].contents) << i;
-      EXPECT_NEAR(texts[i].height, first[i].height, 1e-9) << i;
-      EXPECT_NEAR(texts[i].width, first[i].width, 1e-9) << i;
-      EXPECT_EQ(texts[i].attachment, first[i].attachment) << i;
-    }
-  }
+    return texts;
+  };
+  texttest::expectExampleVersionsAgree(collect, [](const Summary& got, const Summary& first) {
+    EXPECT_EQ(got.contents, first.contents);
+    EXPECT_NEAR(got.height, first.height, 1e-9);
+    EXPECT_NEAR(got.width, first.width, 1e-9);
+    EXPECT_EQ(got.attachment, first.attachment);
+  });
 }
 
 }  // namespace

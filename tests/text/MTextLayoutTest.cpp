@@ -168,7 +168,9 @@ TEST_F(MTextLayout, TextBoxCoversTheReferenceWidthAndAllColumns) {
     ASSERT_EQ(corners.size(), 4u);
     EXPECT_NEAR(corners[1].x - corners[0].x, c.expectedWidth, 1e-6);
     EXPECT_NEAR(corners[0].y - corners[2].y, m->measuredHeight(), 1e-9);
-    if (c.columnCount > 1) EXPECT_NEAR(m->measuredWidth(), c.expectedWidth, 1e-6);
+    if (c.columnCount > 1) {
+      EXPECT_NEAR(m->measuredWidth(), c.expectedWidth, 1e-6);
+    }
     OdGeExtents3d extents;
     EXPECT_EQ(m->geometricExtents(extents), eOk);
     EXPECT_NEAR(extents.maxPoint().x - extents.minPoint().x, c.expectedWidth, 1e-6);

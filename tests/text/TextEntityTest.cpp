@@ -22,6 +22,7 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 #include "tests/support/DxfTestSupport.h"
+#include "tests/text/TextCorpusSuite.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextImpl.h"
 #include "text/entities/OdDbTextStrike.h"
@@ -401,51 +402,18 @@ std::vector<Summary> summaries(OdDbDatabase* db) {
   return out;
 }
 
-// The run time stays up through the suite so that the cached drawings outlive single tests.
-class TextDrawings : public ::testing::Test {
- public:
-  static void SetUpTestSuite() { module() = dbtest::startDatabaseRuntime(); }
-  static void TearDownTestSuite() {
-    corpus::releaseLoaded();
-    module() = nullptr;
-    if (!dbtest::stopDatabaseRuntime()) ADD_FAILURE() << "the run time did not stop cleanly";
-  }
-
- protected:
-  void SetUp() override { ASSERT_FALSE(module().isNull()); }
-  static OdRxModulePtr& module() {
-    static OdRxModulePtr held;
-    return held;
-  }
-};
+class TextDrawings : public texttest::CorpusSuite {};
 
 TEST_F(TextDrawings, VersionsAndTwinsAgree) {
-  const char* const files[] = {"example_r13.dwg",  "example_r13.dxf",  "example_r14.dwg",  "example_r14.dxf",
-                               "example_2000.dwg", "example_2000.dxf", "example_2004.dwg", "example_2004.dxf",
-                               "example_2007.dwg", "example_2007.dxf", "example_2010.dwg", "example_2010.dxf",
-                               "example_2013.dwg", "example_2013.dxf"};
-  if (!corpus::find(files[0])) GTEST_SKIP() << "the shared test drawings are not available";
-  std::vector<Summary> first;
-  for (const char* file : files) {
-    SCOPED_TRACE(file);
-    const corpus::LoadedDrawing& drawing = corpus::loaded(file);
-    ASSERT_FALSE(drawing.db.isNull()) << drawing.error;
-    const std::vector<Summary> texts = summaries(drawing.db.get());
-    if (file == files[0]) {
-      ASSERT_FALSE(texts.empty());
-      first = texts;
-      continue;
-    }
-    ASSERT_EQ(texts.size(), first.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      EXPECT_EQ(texts[i].text, first[i].text);
-      EXPECT_NEAR(texts[i].height, first[i].height, 1e-9);
-      EXPECT_TRUE(near(texts[i].position, first[i].position, 1e-6)) << i;
-      EXPECT_TRUE(near(texts[i].alignment, first[i].alignment, 1e-6)) << i;
-      EXPECT_EQ(texts[i].horizontal, first[i].horizontal);
-      EXPECT_EQ(texts[i].vertical, first[i].vertical);
-    }
-  }
+  if (!corpus::find(texttest::kExampleVersions[0])) GTEST_SKIP() << "the shared test drawings are not available";
+  texttest::expectExampleVersionsAgree(summaries, [](const Summary& got, const Summary& first) {
+    EXPECT_EQ(got.text, first.text);
+    EXPECT_NEAR(got.height, first.height, 1e-9);
+    EXPECT_TRUE(near(got.position, first.position, 1e-6));
+    EXPECT_TRUE(near(got.alignment, first.alignment, 1e-6));
+    EXPECT_EQ(got.horizontal, first.horizontal);
+    EXPECT_EQ(got.vertical, first.vertical);
+  });
 }
 
 // The TEXT records of an ASCII DXF file as written: each record's groups in order.

@@ -66,9 +66,7 @@ OdDbSymbolTableRecord* recordOf(const OdDbObjectPtr& object) {
 void resolveStyleName(OdDbMTextImpl* p, OdDbDxfFiler* filer, const OdDbMText* owner, const OdString& name) {
   OdDbDatabase* db = databaseOf(p, filer);
   if (!db) return;
-  OdDbObjectPtr object = db->idOfTextStyleTable().fetchObject(OdDb::kForRead);
-  OdDbSymbolTable* table = dynamic_cast<OdDbSymbolTable*>(object.get());
-  const OdDbObjectId id = table ? table->lookupId(name) : OdDbObjectId();
+  const OdDbObjectId id = textStyleIdByName(db, name);
   if (!id.isNull()) {
     p->m_styleId = id;
     return;
