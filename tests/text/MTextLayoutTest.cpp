@@ -14,6 +14,7 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 #include "tests/text/MTextTestSupport.h"
+#include "text/entities/OdDbText.h"
 #include "text/mtext/OdDbMText.h"
 #include "text/mtext/OdDbMTextImpl.h"
 #include "text/mtext/OdMTextLayout.h"
@@ -297,6 +298,24 @@ TEST_F(MTextLayout, BackgroundsOfBadValuesDrawNothingOrStayBounded) {
   m->produceWorldGeometryImpl(&many);
   EXPECT_FALSE(many.polygons.empty());
   EXPECT_LT(many.polygons.size(), 100000u);
+}
+
+TEST_F(MTextLayout, ExplodeGivesOneTextPerFragment) {
+  OdDbMTextPtr m = make(u"aaaa\\Pbbbb\\P  \\Pcccc");
+  m->setInsertionPoint(OdGePoint3d(1, 2, 0));
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(m->explodeDefault(pieces), eOk);
+  // The line of blanks gives no text.
+  ASSERT_EQ(pieces.size(), 3u);
+  const char16_t* const expected[] = {u"aaaa", u"bbbb", u"cccc"};
+  for (unsigned i = 0; i < 3; ++i) {
+    OdDbTextPtr text = OdDbTextPtr::cast(pieces[i].get());
+    ASSERT_FALSE(text.isNull()) << i;
+    EXPECT_TRUE(text->plainString() == OdString(expected[i])) << i;
+    EXPECT_EQ(text->charHeight(), kHeight);
+    EXPECT_TRUE(text->textEntityStyle() == m->textEntityStyle());
+  }
+  EXPECT_NEAR(OdDbTextPtr::cast(pieces[2].get())->basePoint().y, 2 - kHeight - 3 * 5.0 * kHeight / 3.0, 1e-9);
 }
 
 // The eight MText of the inline-code sample lay out with finite sizes.

@@ -98,6 +98,9 @@ class OdDbMText : public OdDbEntity {
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   void writeDxfFields(OdDbDxfFiler* filer) const override;
+  // Each drawn fragment becomes a single-line text in the MText's style; the background frame
+  // becomes what the explode collector makes of a filled polygon.
+  OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
   OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const override;
   bool liesInPlane() const override;
   // A new MText takes the drawing's text size and text style.
