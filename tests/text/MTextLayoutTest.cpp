@@ -75,6 +75,44 @@ TEST_F(MTextLayout, LinesBreakAtTheReferenceWidth) {
   }
 }
 
+TEST_F(MTextLayout, TableCellsBreakLongWordsBetweenCharacters) {
+  const double four = widthOf(u"aaaa");
+  OdDbMTextPtr m = make(u"aaaaaaaaaa");
+  OdMTextRendererData params = *OdDbMTextImpl::getImpl(m.get());
+  params.referenceWidth = four * 1.01;
+  params.tableCell = true;
+  OdGiTextStyle style;
+  OdDbMTextImpl::getImpl(m.get())->baseStyle(style);
+  OdArray<MTextFragment> f;
+  layoutMTextPlain(m_db, params, style, f);
+  ASSERT_EQ(f.size(), 3u);
+  // Four characters fit a line by their ink; the rest goes on the last line.
+  const int lengths[] = {4, 4, 2};
+  for (unsigned i = 0; i < f.size(); ++i) EXPECT_EQ(f[i].text.getLength(), lengths[i]) << i;
+
+  // Outside a table cell the word overflows on one line.
+  params.tableCell = false;
+  OdArray<MTextFragment> whole;
+  layoutMTextPlain(m_db, params, style, whole);
+  EXPECT_EQ(whole.size(), 1u);
+}
+
+TEST_F(MTextLayout, SplitGuessNeverDividesByNothing) {
+  struct Case {
+    int count;
+    double width, limit;
+    int guess;
+  };
+  const Case cases[] = {
+      {5, 0.0, 1.0, 5},            // no advance: the characters are taken whole
+      {5, std::nan(""), 1.0, 5},   // nor an advance that is not a number
+      {10, 10.0, 2.0, 3},          // 1.5 times the limit over the average advance
+      {10, 10.0, 0.1, 1},          // at least one character
+      {10, 10.0, 1e300, 10},       // never more than there are
+  };
+  for (const Case& c : cases) EXPECT_EQ(firstSplitGuess(c.count, c.width, c.limit), c.guess) << c.width;
+}
+
 TEST_F(MTextLayout, WrappedLinesStartAtTheLeftAndLoseTheirTrailingBlank) {
   const double one = widthOf(u"aaaa"), two = widthOf(u"aaaa bbbb");
   OdDbMTextPtr m = make(u"aaaa bbbb", (one + two) / 2.0);

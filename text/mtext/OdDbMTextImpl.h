@@ -33,6 +33,8 @@ struct OdMTextRendererData {
   OdUInt8 attachment = 1;
   OdUInt8 flowDirection = 1;
   OdInt32 columnIndex = 1;
+  // Set for text in a table cell: words longer than a line break between characters.
+  bool tableCell = false;
   double firstLineAscent = 0.0;
   double lastLineDescent = 0.0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
@@ -99,7 +100,64 @@ bool placeTab(Word& w, double x, double limit, const MTextParagraphProps& props,
   return true;
 }
 
-void breakLines(Paragraph& para, const OdMTextRendererData& params) {
+// What the character split of long words needs: the run list that keeps the pieces alive, the
+// source string of the runs and the database for measuring.
+struct SplitContext {
+  OdList<TextProps>* runs = nullptr;
+  const OdString* source = nullptr;
+  OdDbDatabase* database = nullptr;
+};
+
+// Breaks a word wider than the line between characters: every full line is appended to the
+// paragraph's lines, the remainder stays on the current line. Each piece keeps at least one
+// character, so a character wider than the line still makes progress.
+void splitLongWord(Paragraph& para, Line& line, Word& word, double limit, double& x, const SplitContext& split,
+                   const std::function<void()>& endLine) {
+  double free = limit;
+  Word current;
+  for (TextProps* run : word.runs) {
+    if (!run->hasText() || run->stacked) {
+      current.runs.push_back(run);
+      continue;
+    }
+    OdString remaining = run->runText(*split.source);
+    int guess = firstSplitGuess(remaining.getLength(), run->width, limit);
+    while (!remaining.isEmpty()) {
+      const int g = remaining.getLength();
+      int n = std::min(std::max(guess, 1), g);
+      TextProps piece = *run;
+      const auto measureFirst = [&](int count) {
+        piece.ownText = true;
+        piece.text = remaining.substring(0, count);
+        piece.textStart = 0;
+        piece.textLength = count;
+        piece.measure(OdString(), split.database);
+      };
+      measureFirst(n);
+      if (free > piece.width && n == g) {
+        split.runs->push_back(piece);
+        current.runs.push_back(&split.runs->back());
+        free -= piece.width;
+        break;
+      }
+      if (free >= piece.width) guess = g;
+      while (free < piece.inkWidth && n > 1) measureFirst(--n);
+      split.runs->push_back(piece);
+      current.runs.push_back(&split.runs->back());
+      measureWord(current);
+      addWordToLine(line, current, x);
+      endLine();
+      current = Word();
+      free = limit;
+      remaining = remaining.substringFrom(n);
+    }
+  }
+  measureWord(current);
+  addWordToLine(line, current, x);
+  (void)para;
+}
+
+void breakLines(Paragraph& para, const OdMTextRendererData& params, const SplitContext& split) {
   const double W = params.referenceWidth, h = params.textHeight;
   const bool wrapping = W * 10.0 > h && W > 0.0;
   const MTextParagraphProps& props = para.props;
@@ -109,7 +167,7 @@ void breakLines(Paragraph& para, const OdMTextRendererData& params) {
   bool firstTab = true;
   Line line;
   line.start = x;
-  const auto endLine = [&]() {
+  const std::function<void()> endLine = [&]() {
     para.lines.push_back(line);
     line = Line();
     line.start = x = laterStart;
@@ -127,6 +185,10 @@ void breakLines(Paragraph& para, const OdMTextRendererData& params) {
     }
     if (!wrapping || x + w.visible <= limit) {
       addWordToLine(line, w, x);
+      continue;
+    }
+    if (std::fabs(w.advance) > kTol && line.runs.empty() && params.tableCell) {
+      splitLongWord(para, line, w, limit, x, split, endLine);
       continue;
     }
     if (std::fabs(w.advance) > kTol && line.runs.empty()) {
@@ -148,6 +210,10 @@ void breakLines(Paragraph& para, const OdMTextRendererData& params) {
     if (w.startsWithTab() && !placeTab(w, x, limit, props, firstTab) && w.runs.size() > 1)
       w.runs.erase(w.runs.begin());
     measureWord(w);
+    if (std::fabs(w.advance) > kTol && params.tableCell && w.visible > limit) {
+      splitLongWord(para, line, w, limit, x, split, endLine);
+      continue;
+    }
     addWordToLine(line, w, x);
   }
   if (!line.runs.empty()) para.lines.push_back(line);
@@ -322,6 +388,14 @@ void placeLine(const Line& L, double& y, double x, bool centre, bool right, cons
 
 }  // namespace
 
+int firstSplitGuess(int count, double width, double limit) {
+  const double average = count > 0 ? width / count : 0.0;
+  if (!(average > kTol)) return count;
+  const double guess = limit * 1.5 / average;
+  if (!(guess >= 1.0)) return 1;
+  return guess >= count ? count : static_cast<int>(guess);
+}
+
 OdString resolveNonBreakingSpaceCodes(const OdString& contents) {
   OdString out;
   const int n = contents.getLength();
@@ -363,7 +437,11 @@ void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const
 
   std::vector<Paragraph> paragraphs;
   buildParagraphs(runs, props, prepared, database, paragraphs);
-  for (Paragraph& p : paragraphs) breakLines(p, params);
+  SplitContext split;
+  split.runs = &runs;
+  split.source = &prepared;
+  split.database = database;
+  for (Paragraph& p : paragraphs) breakLines(p, params, split);
 
   const double h = params.textHeight;
   const Line* previous = nullptr;

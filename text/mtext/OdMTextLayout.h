@@ -16,3 +16,8 @@ void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const
 
 // "\~" becomes a non-breaking space, except after an escaped backslash.
 OdString resolveNonBreakingSpaceCodes(const OdString& contents);
+
+// The first guess of how many of a run's count characters fit into the limit when a word is
+// broken between characters: by 1.5 times the average advance, at least 1; all of them when the
+// run has no advance to divide by.
+int firstSplitGuess(int count, double width, double limit);
