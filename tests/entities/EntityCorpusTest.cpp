@@ -48,6 +48,9 @@ bool isKnownFinding(const corpus::Drawing& drawing, const std::string& finding) 
       {"example_20", "1F: hasAttributeDefinitions flag is false, but record has AttributeDefinitions / Disparity / Set to True"},
       {"2004_HatchG.dwg", "202: Reactor Id (23D) / Invalid / Removed"},
       {"2004_HatchG.dwg", "28D: Reactor Id (29F) / Invalid / Removed"},
+      // The leader that the MText reacts to is a proxy, left out of these files.
+      {"2004_Leader.dwg", "731: Reactor Id (72E) / Invalid / Removed"},
+      {"2007_Leader.dwg", "731: Reactor Id (72E) / Invalid / Removed"},
   };
   for (const auto& known : kKnown)
     if (drawing.file.rfind(known[0], 0) == 0 && finding == known[1]) return true;

@@ -40,9 +40,7 @@ OdDwgStream* compactStream(OdDbDwgFiler* filer) {
 void resolveStyleName(OdDbTextImpl* p, OdDbDxfFiler* filer, const OdString& name) {
   OdDbDatabase* db = p->m_pDatabase ? p->m_pDatabase : filer->targetDatabase();
   if (!db) throw OdError(eNoDatabase);
-  OdDbObjectPtr object = db->idOfTextStyleTable().fetchObject(OdDb::kForRead);
-  OdDbSymbolTable* table = dynamic_cast<OdDbSymbolTable*>(object.get());
-  const OdDbObjectId id = table ? table->lookupId(name) : OdDbObjectId();
+  const OdDbObjectId id = textStyleIdByName(db, name);
   if (!id.isNull()) {
     p->m_styleId = id;
     return;
@@ -90,6 +88,13 @@ void readTextGroup(OdDbTextImpl* p, OdDbDxfFiler* filer, int code) {
 }  // namespace
 
 void OdDbTextImpl::readDxfTextGroup(OdDbDxfFiler* filer, int code) { readTextGroup(this, filer, code); }
+
+OdDbObjectId textStyleIdByName(OdDbDatabase* database, const OdString& name) {
+  if (!database) return OdDbObjectId();
+  OdDbObjectPtr object = database->idOfTextStyleTable().fetchObject(OdDb::kForRead);
+  OdDbSymbolTable* table = dynamic_cast<OdDbSymbolTable*>(object.get());
+  return table ? table->lookupId(name) : OdDbObjectId();
+}
 
 // ---------------------------------------------------------------------------------------------
 // DWG.

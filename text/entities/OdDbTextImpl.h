@@ -78,5 +78,7 @@ class OdDbTextImpl : public OdDb2dEntityImpl {
   OdInt32 m_styleStamp = 0;
 };
 
+// The text style record of the name in the database's table; null when there is none.
+OdDbObjectId textStyleIdByName(OdDbDatabase* database, const OdString& name);
 // The database's first text style record, or null.
 OdDbObjectId firstTextStyleId(OdDbDatabase* database);

@@ -1,0 +1,275 @@
+// The multi-line text entity: accessors, its DWG and DXF records, and the MText of the shared
+// drawings loaded from DWG and DXF.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDwgFileStream.h"
+#include "runtime/OdStaticRxObject.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DrawingCorpus.h"
+#include "tests/support/DxfTestSupport.h"
+#include "tests/text/TextCorpusSuite.h"
+#include "tests/text/MTextTestSupport.h"
+#include "text/mtext/OdDbMText.h"
+#include "text/mtext/OdDbMTextImpl.h"
+
+namespace text_m_text_entity_test {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::string narrow(const OdString& s) {
+  std::string out;
+  for (int i = 0; i < s.getLength(); ++i) out += static_cast<char>(s.codeUnitAt(i) & 0x7F);
+  return out;
+}
+
+class MTextEntity : public NewDatabaseFixture {};
+
+TEST_F(MTextEntity, SettersKeepTheirRules) {
+  OdDbMTextPtr m = OdDbMText::createObject();
+  EXPECT_EQ(m->anchorPoint(), 1);
+  EXPECT_EQ(m->flowMode(), 1);
+  EXPECT_EQ(m->lineGapRule(), 1);
+  EXPECT_EQ(m->maskBorderScale(), 1.5);
+
+  for (double width : {1e-11, -3.0}) {
+    m->setBoxWidth(width);
+    EXPECT_EQ(m->boxWidth(), 0.0) << width;
+  }
+  struct ScaleCase {
+    double scale;
+    bool accepted;
+  };
+  for (const ScaleCase& c : {ScaleCase{-1.25, true}, ScaleCase{-2.2, true}, ScaleCase{5.0, true},
+                             ScaleCase{0.5, false}, ScaleCase{-1.0, false}, ScaleCase{std::nan(""), false}}) {
+    if (c.accepted) {
+      m->setMaskBorderScale(c.scale);
+      EXPECT_EQ(m->maskBorderScale(), c.scale);
+    } else {
+      EXPECT_THROW(m->setMaskBorderScale(c.scale), OdError) << c.scale;
+    }
+  }
+  EXPECT_THROW(m->setCharHeight(0.0), OdError);
+  EXPECT_THROW(m->setAnchorPoint(10), OdError);
+  EXPECT_THROW(m->setFlowMode(2), OdError);
+  EXPECT_THROW(m->setLineGapRule(0), OdError);
+  EXPECT_THROW(m->setLineGapFactor(4.5), OdError);
+  EXPECT_THROW(m->setPlaneNormal(OdGeVector3d(0, 0, 0)), OdError);
+
+  // Turning the fill on over a colour of method None takes the drawing's background and a grey.
+  m->setMaskFilled(true);
+  EXPECT_EQ(OdDbMTextImpl::getImpl(m.get())->m_background.flags, 3);
+  EXPECT_EQ(m->maskColor().redByte(), 200);
+  EXPECT_TRUE(m->maskColor().isTrueColor());
+}
+
+TEST_F(MTextEntity, AttachmentModes) {
+  struct Case {
+    int attachment, horizontal, vertical, afterCentre;
+  };
+  const Case cases[] = {{1, 0, 3, 2}, {5, 1, 2, 5}, {7, 0, 1, 8}, {9, 2, 1, 8}, {3, 2, 3, 2}};
+  for (const Case& c : cases) {
+    OdDbMTextPtr m = OdDbMText::createObject();
+    m->setAnchorPoint(c.attachment);
+    EXPECT_EQ(m->horizontalModeOfAttachment(), c.horizontal) << c.attachment;
+    EXPECT_EQ(m->verticalModeOfAttachment(), c.vertical) << c.attachment;
+    m->setHorizontalMode(1);
+    EXPECT_EQ(m->anchorPoint(), c.afterCentre) << c.attachment;
+  }
+  OdDbMTextPtr m = OdDbMText::createObject();
+  try {
+    m->setHorizontalMode(3);
+    ADD_FAILURE() << "mode 3 accepted";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eNotApplicable);
+  }
+}
+
+TEST_F(MTextEntity, RotationInPlaneLiesInAFullTurn) {
+  OdDbMTextPtr m = OdDbMText::createObject();
+  m->setXAxisDirection(OdGeVector3d(0, -1, 0));
+  EXPECT_NEAR(m->angleInPlane(), 3 * kPi / 2, 1e-12);
+  m->setAngleInPlane(kPi / 2);
+  EXPECT_NEAR(m->xAxisDirection().y, 1.0, 1e-12);
+  EXPECT_EQ(m->setRawContents(OdString(u"abc")), 3);
+}
+
+// The MText read from the groups of its DXF record (entity groups first, then the MText's own).
+OdDbMTextPtr readMTextRecord(OdDbDatabase* db, const std::vector<std::pair<int, const char*>>& groups) {
+  std::string bytes = dxftest::items({{100, "AcDbEntity"}, {8, "0"}, {100, "AcDbMText"}});
+  for (const auto& [code, value] : groups) bytes += std::to_string(code) + "\n" + value + "\n";
+  bytes += dxftest::items({{0, "EOF"}});
+  dxftest::Ascii harness(OdDb::kDwgVersionR2000, db);
+  harness.readFrom(bytes);
+  OdDbMTextPtr m = OdDbMText::createObject();
+  m->readDxfFields(harness.filer.get());
+  return m;
+}
+
+TEST_F(MTextEntity, DxfRecordsRead) {
+  OdDbMTextPtr m = readMTextRecord(
+      m_db, {{10, "1"}, {20, "2"}, {30, "0"}, {40, "0"}, {3, "abc"}, {3, "def"}, {1, "gh"}, {72, "0"}, {50, "90"}});
+  EXPECT_EQ(narrow(m->rawContents()), "abcdefgh");
+  EXPECT_EQ(m->flowMode(), 5);
+  // The angle comes before any normal: it is taken in the frame of (0, 0, 1).
+  EXPECT_NEAR(m->xAxisDirection().y, 1.0, 1e-12);
+  EXPECT_EQ(m->charHeight(), m_db->getTEXTSIZE());
+  EXPECT_NEAR(m->insertionPoint().y, 2.0, 1e-12);
+}
+
+// The group codes and values of the MText part of a DXF record written for the version.
+std::vector<std::pair<int, std::string>> writtenGroups(const OdDbMText* m, int version, OdDbDatabase* db) {
+  dxftest::Ascii harness(version, db);
+  harness.writeToMemory();
+  OdDbMTextImpl::getImpl(m)->writeDxfMTextFields(harness.filer.get());
+  std::istringstream in(harness.written());
+  std::vector<std::pair<int, std::string>> out;
+  std::string code, value;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    out.emplace_back(std::stoi(code), value);
+  }
+  return out;
+}
+
+bool hasGroup(const std::vector<std::pair<int, std::string>>& groups, int code) {
+  for (const auto& g : groups)
+    if (g.first == code) return true;
+  return false;
+}
+
+TEST_F(MTextEntity, DxfRecordsWritten) {
+  OdDbMTextPtr m = OdDbMText::createObject();
+  m->setRawContents(OdString(std::u16string(600, u'x').c_str()));
+  m->setMaskUsesDrawingBackground(true);
+  std::vector<std::size_t> pieces;
+  std::vector<int> codes;
+  for (const auto& g : writtenGroups(m.get(), OdDb::kDwgVersionR2007, m_db))
+    if (g.first == 1 || g.first == 3) {
+      codes.push_back(g.first);
+      pieces.push_back(g.second.size());
+    }
+  EXPECT_EQ(codes, (std::vector<int>{3, 3, 1}));
+  EXPECT_EQ(pieces, (std::vector<std::size_t>{250, 250, 100}));
+
+  // Flags 2 alone: no fill colour, border scale or transparency.
+  const auto groups2004 = writtenGroups(m.get(), OdDb::kDwgVersionR2004, m_db);
+  EXPECT_TRUE(hasGroup(groups2004, 90));
+  for (int code : {63, 45, 441}) EXPECT_FALSE(hasGroup(groups2004, code)) << code;
+
+  const auto groupsR14 = writtenGroups(m.get(), OdDb::kDwgVersionR14, m_db);
+  for (int code : {46, 73, 44, 90}) EXPECT_FALSE(hasGroup(groupsR14, code)) << code;
+}
+
+class PlainController : public OdDbFilerController {
+ public:
+  OdDbObjectPtr readOneObject(OdUInt64) override { return OdDbObjectPtr(); }
+};
+
+// Writes references as a file does, as handles (0 for the null id of a new MText's style).
+class HandleWritingStream : public OdDwgFileStream {
+ public:
+  void writeHardPointerRef(const OdDbObjectId& id) override { writeHandleWithCode(5, id.isNull() ? 0 : 1); }
+};
+
+void dwgRoundTrip(const OdDbMText* source, OdDbMText* target, OdDb::DwgVersion version) {
+  OdStaticRxObject<PlainController> controller;
+  controller.setFileVersion(version, 0);
+  OdStaticRxObject<HandleWritingStream> out;
+  out.beginObjectWrite(&controller);
+  OdDbMTextImpl::getImpl(source)->writeDwgMTextFields(&out);
+  const OdUInt64 bits = out.bitPosition();
+  const OdBinaryData bytes = out.detachBuffer();
+  OdStaticRxObject<OdDwgFileStream> in;
+  in.beginObjectRead(bytes, static_cast<OdUInt32>(bits), &controller);
+  OdDbMTextImpl::getImpl(target)->readDwgMTextFields(&in, target);
+}
+
+TEST_F(MTextEntity, DwgRecordsRoundTrip) {
+  for (OdDb::DwgVersion version : {OdDb::kDwgVersionR14, OdDb::kDwgVersionR2000, OdDb::kDwgVersionR2004,
+                                   OdDb::kDwgVersionR2007, OdDb::kDwgVersionR2010}) {
+    const int v = static_cast<int>(version);
+    SCOPED_TRACE(v);
+    OdDbMTextPtr m = OdDbMText::createObject();
+    m->setRawContents(OdString(u"one\\Ptwo"));
+    m->setInsertionPoint(OdGePoint3d(1, 2, 3));
+    m->setCharHeight(2.5);
+    m->setBoxWidth(40.0);
+    m->setDefinedHeight(7.0);
+    m->setAnchorPoint(5);
+    m->setLineGapRule(2);
+    m->setLineGapFactor(1.5);
+    m->setMaskFilled(true);
+    m->setMaskBorderScale(2.0);
+    OdDbMTextPtr back = OdDbMText::createObject();
+    dwgRoundTrip(m.get(), back.get(), version);
+    EXPECT_EQ(narrow(back->rawContents()), "one\\Ptwo");
+    EXPECT_EQ(back->insertionPoint().z, 3.0);
+    EXPECT_EQ(back->charHeight(), 2.5);
+    EXPECT_EQ(back->boxWidth(), 40.0);
+    EXPECT_EQ(back->anchorPoint(), 5);
+    EXPECT_EQ(back->definedHeight(), v > 25 ? 7.0 : 0.0);
+    EXPECT_EQ(back->lineGapRule(), v > 21 ? 2 : 1);
+    EXPECT_EQ(back->lineGapFactor(), v > 21 ? 1.5 : 1.0);
+    EXPECT_EQ(back->isMaskFilled(), v > 23);
+    EXPECT_EQ(back->maskBorderScale(), v > 23 ? 2.0 : 1.5);
+  }
+}
+
+TEST_F(MTextEntity, ColumnsTravelWithCopiesOnly) {
+  OdDbMTextPtr m = OdDbMText::createObject();
+  MTextColumns& columns = OdDbMTextImpl::getImpl(m.get())->m_columns;
+  columns.type = 2;
+  columns.count = 2;
+  columns.heights.append(10.0);
+  columns.heights.append(20.0);
+  OdDbMTextPtr copy = OdDbMText::createObject();
+  copy->copyContentsFrom(m.get());
+  EXPECT_EQ(copy->columnKind(), 2);
+  ASSERT_EQ(copy->columnHeights().size(), 2u);
+  EXPECT_EQ(copy->columnHeights()[1], 20.0);
+
+  OdDbMTextPtr filed = OdDbMText::createObject();
+  dwgRoundTrip(m.get(), filed.get(), OdDb::kDwgVersionR2010);
+  EXPECT_EQ(filed->columnKind(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shared drawings.
+
+struct Summary {
+  std::string contents;
+  double height, width;
+  int attachment;
+};
+
+class MTextDrawings : public texttest::CorpusSuite {};
+
+TEST_F(MTextDrawings, VersionsAndTwinsAgree) {
+  if (!corpus::find(texttest::kExampleVersions[0])) GTEST_SKIP() << "the shared test drawings are not available";
+  const auto collect = [](OdDbDatabase* db) {
+    std::vector<Summary> texts;
+    for (const OdDbMTextPtr& m : mtexttest::modelSpaceMTexts(db))
+      texts.push_back({narrow(m->rawContents()), m->charHeight(), m->boxWidth(), m->anchorPoint()});
+    return texts;
+  };
+  texttest::expectExampleVersionsAgree(collect, [](const Summary& got, const Summary& first) {
+    EXPECT_EQ(got.contents, first.contents);
+    EXPECT_NEAR(got.height, first.height, 1e-9);
+    EXPECT_NEAR(got.width, first.width, 1e-9);
+    EXPECT_EQ(got.attachment, first.attachment);
+  });
+}
+
+}  // namespace
+
+}  // namespace text_m_text_entity_test

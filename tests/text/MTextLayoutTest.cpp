@@ -1,0 +1,401 @@
+// The layout of multi-line text: line breaks at the reference width, paragraphs, tabs and the
+// placement by the attachment point, measured on small texts in the drawing's standard style.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "geometry/OdGeExtents3d.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DrawingCorpus.h"
+#include "tests/text/MTextTestSupport.h"
+#include "text/entities/OdDbText.h"
+#include "text/mtext/OdDbMText.h"
+#include "text/mtext/OdDbMTextImpl.h"
+#include "text/mtext/OdMTextLayout.h"
+
+namespace text_m_text_layout_test {
+
+namespace {
+
+constexpr double kHeight = 2.0;
+
+class MTextLayout : public NewDatabaseFixture {
+ protected:
+  OdDbMTextPtr make(const char16_t* contents, double width = 0.0, int attachment = 1) {
+    OdDbMTextPtr m = OdDbMText::createObject();
+    m->applyDatabaseDefaults(m_db);
+    m->setCharHeight(kHeight);
+    m->setLineGapRule(2);  // exactly: the height tells the number of lines whatever the font
+    m->setRawContents(OdString(contents));
+    m->setBoxWidth(width);
+    m->setAnchorPoint(attachment);
+    return m;
+  }
+  static const OdArray<MTextFragment>& fragments(const OdDbMText* m) {
+    m->measuredHeight();
+    return OdDbMTextImpl::getImpl(m)->m_fragments;
+  }
+  // Lines of the exactly style: h for the first, 5/3 h for each further one, h/3 below the last.
+  static int lineCount(const OdDbMText* m) {
+    const double h = kHeight;
+    return static_cast<int>(std::lround((m->measuredHeight() - h / 3.0 - h) / (5.0 * h / 3.0))) + 1;
+  }
+  double widthOf(const char16_t* text) { return make(text)->measuredWidth(); }
+};
+
+TEST_F(MTextLayout, LinesBreakAtTheReferenceWidth) {
+  const double one = widthOf(u"aaaa"), two = widthOf(u"aaaa bbbb");
+  ASSERT_GT(one, 0.0) << "the standard style measures nothing";
+  struct Case {
+    const char* name;
+    const char16_t* contents;
+    double width;
+    int lines;
+  };
+  const Case cases[] = {
+      {"no width", u"aaaa bbbb", 0.0, 1},
+      {"wide enough", u"aaaa bbbb", two * 1.5, 1},
+      {"between the words", u"aaaa bbbb", (one + two) / 2.0, 2},
+      {"a tenth of the height never wraps", u"aaaa bbbb", kHeight / 10.0, 1},
+      {"a word wider than the line overflows alone", u"aaaaaaaaaaaa b", one, 2},
+      {"paragraphs", u"aaaa\\Pbbbb", 0.0, 2},
+      {"an empty paragraph between", u"aaaa\\P\\Pbbbb", 0.0, 3},
+      {"a trailing paragraph end", u"aaaa\\P", 0.0, 1},
+      {"a line feed", u"aaaa\nbbbb", 0.0, 2},
+  };
+  for (const Case& c : cases) {
+    OdDbMTextPtr m = make(c.contents, c.width);
+    EXPECT_EQ(lineCount(m.get()), c.lines) << c.name;
+  }
+}
+
+TEST_F(MTextLayout, TableCellsBreakLongWordsBetweenCharacters) {
+  const double four = widthOf(u"aaaa");
+  OdDbMTextPtr m = make(u"aaaaaaaaaa");
+  OdMTextRendererData params = *OdDbMTextImpl::getImpl(m.get());
+  params.referenceWidth = four * 1.01;
+  params.tableCell = true;
+  OdGiTextStyle style;
+  OdDbMTextImpl::getImpl(m.get())->baseStyle(style);
+  OdArray<MTextFragment> f;
+  layoutMTextPlain(m_db, params, style, f);
+  ASSERT_EQ(f.size(), 3u);
+  // Four characters fit a line by their ink; the rest goes on the last line.
+  const int lengths[] = {4, 4, 2};
+  for (unsigned i = 0; i < f.size(); ++i) EXPECT_EQ(f[i].text.getLength(), lengths[i]) << i;
+
+  // Outside a table cell the word overflows on one line.
+  params.tableCell = false;
+  OdArray<MTextFragment> whole;
+  layoutMTextPlain(m_db, params, style, whole);
+  EXPECT_EQ(whole.size(), 1u);
+}
+
+TEST_F(MTextLayout, SplitGuessNeverDividesByNothing) {
+  struct Case {
+    int count;
+    double width, limit;
+    int guess;
+  };
+  const Case cases[] = {
+      {5, 0.0, 1.0, 5},            // no advance: the characters are taken whole
+      {5, std::nan(""), 1.0, 5},   // nor an advance that is not a number
+      {10, 10.0, 2.0, 3},          // 1.5 times the limit over the average advance
+      {10, 10.0, 0.1, 1},          // at least one character
+      {10, 10.0, 1e300, 10},       // never more than there are
+  };
+  for (const Case& c : cases) EXPECT_EQ(firstSplitGuess(c.count, c.width, c.limit), c.guess) << c.width;
+}
+
+TEST_F(MTextLayout, WrappedLinesStartAtTheLeftAndLoseTheirTrailingBlank) {
+  const double one = widthOf(u"aaaa"), two = widthOf(u"aaaa bbbb");
+  OdDbMTextPtr m = make(u"aaaa bbbb", (one + two) / 2.0);
+  const OdArray<MTextFragment>& f = fragments(m.get());
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_TRUE(f[0].text == OdString(u"aaaa"));
+  EXPECT_TRUE(f[1].text == OdString(u"bbbb"));
+  EXPECT_NEAR(f[0].location.x, f[1].location.x, 1e-9);
+  // First baseline one height below the top, the next 5/3 of the height lower.
+  EXPECT_NEAR(f[0].location.y, -kHeight, 1e-9);
+  EXPECT_NEAR(f[1].location.y, -kHeight - 5.0 * kHeight / 3.0, 1e-9);
+  EXPECT_NEAR(m->measuredWidth(), one, 1e-9);
+}
+
+TEST_F(MTextLayout, AttachmentPlacesTheBlock) {
+  const double w = widthOf(u"abc");
+  const double H = kHeight + kHeight / 3.0;  // one line, exactly
+  struct Case {
+    int attachment;
+    double x, baseline;
+  };
+  const Case cases[] = {
+      {1, 0.0, -kHeight},          {2, -w / 2.0, -kHeight},          {3, -w, -kHeight},
+      {5, -w / 2.0, H / 2.0 - kHeight}, {9, -w, H - kHeight},
+  };
+  for (const Case& c : cases) {
+    OdDbMTextPtr m = make(u"abc", 0.0, c.attachment);
+    const OdArray<MTextFragment>& f = fragments(m.get());
+    ASSERT_EQ(f.size(), 1u) << c.attachment;
+    EXPECT_NEAR(m->measuredHeight(), H, 1e-9);
+    EXPECT_NEAR(f[0].location.y, c.baseline, 1e-9) << c.attachment;
+    // The left bearing of the first glyph shifts the start a little; the width is far larger.
+    EXPECT_NEAR(f[0].location.x, c.x, w * 0.2) << c.attachment;
+  }
+}
+
+TEST_F(MTextLayout, TabsStopAtTheParagraphInterval) {
+  // The default interval is four text heights.
+  OdDbMTextPtr m = make(u"a\tb");
+  const OdArray<MTextFragment>& f = fragments(m.get());
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_NEAR(f[1].location.x, 4.0 * kHeight, kHeight * 0.2);
+}
+
+TEST_F(MTextLayout, FragmentsLieInThePlaneOfTheText) {
+  OdDbMTextPtr m = make(u"aaaa\\Pbbbb");
+  m->setInsertionPoint(OdGePoint3d(10, 20, 0));
+  m->setXAxisDirection(OdGeVector3d(0, 1, 0));
+  const OdArray<MTextFragment>& f = fragments(m.get());
+  ASSERT_EQ(f.size(), 2u);
+  // Lines go down the text's own y axis, which is world -x here.
+  EXPECT_NEAR(f[0].location.x, 10 + kHeight, 1e-9);
+  EXPECT_NEAR(f[1].location.x, 10 + kHeight + 5.0 * kHeight / 3.0, 1e-9);
+}
+
+TEST_F(MTextLayout, NonBreakingSpaceCodes) {
+  struct Case {
+    const char16_t* in;
+    const char16_t* out;
+  };
+  for (const Case& c : {Case{u"a\\~b", u"a\u00A0b"}, Case{u"a\\\\~b", u"a\\\\~b"}, Case{u"\\", u"\\"}})
+    EXPECT_TRUE(resolveNonBreakingSpaceCodes(OdString(c.in)) == OdString(c.out));
+}
+
+bool near(const OdGePoint3d& a, const OdGePoint3d& b, double tol = 1e-9) {
+  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
+}
+
+TEST_F(MTextLayout, TextBoxCoversTheReferenceWidthAndAllColumns) {
+  struct Case {
+    const char* name;
+    int columnType, columnCount;
+    double columnWidth, gutter, expectedWidth;
+  };
+  const Case cases[] = {
+      {"no columns", 0, 0, 0.0, 0.0, 10.0},
+      {"two static columns", 1, 2, 10.0, 1.0, 21.0},
+      {"two dynamic columns", 2, 2, 10.0, 1.0, 21.0},
+      {"one column", 1, 1, 10.0, 1.0, 10.0},
+      {"a count of 2^31", 1, 2147483647, 10.0, 1.0, 2147483647.0 * 10.0 + 2147483646.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMTextPtr m = make(u"abc", 10.0);
+    MTextColumns& columns = OdDbMTextImpl::getImpl(m.get())->m_columns;
+    columns.type = c.columnType;
+    columns.count = c.columnCount;
+    columns.width = c.columnWidth;
+    columns.gutter = c.gutter;
+    OdArray<OdGePoint3d> corners;
+    m->boxCorners(corners);
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_NEAR(corners[1].x - corners[0].x, c.expectedWidth, 1e-6);
+    EXPECT_NEAR(corners[0].y - corners[2].y, m->measuredHeight(), 1e-9);
+    if (c.columnCount > 1) {
+      EXPECT_NEAR(m->measuredWidth(), c.expectedWidth, 1e-6);
+    }
+    OdGeExtents3d extents;
+    EXPECT_EQ(m->geometricExtents(extents), eOk);
+    EXPECT_NEAR(extents.maxPoint().x - extents.minPoint().x, c.expectedWidth, 1e-6);
+  }
+  // Empty contents under the at-least style: as wide as the reference width, one text height high.
+  OdDbMTextPtr empty = make(u"", 10.0);
+  empty->setLineGapRule(1);
+  OdArray<OdGePoint3d> corners;
+  empty->boxCorners(corners);
+  EXPECT_NEAR(corners[1].x - corners[0].x, 10.0, 1e-9);
+  EXPECT_NEAR(corners[0].y - corners[2].y, kHeight, 1e-9);
+}
+
+TEST_F(MTextLayout, AttachmentChangeKeepsTheTextInPlace) {
+  const double C = kHeight + kHeight / 3.0;  // one line, exactly
+  struct Case {
+    const char* name;
+    OdGeVector3d normal, xDirection;
+    int from, to;
+    OdGePoint3d moved;
+  };
+  const Case cases[] = {
+      {"1 to 9", OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 1, 9, OdGePoint3d(10, -C, 0)},
+      {"9 to 1", OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 9, 1, OdGePoint3d(-10, C, 0)},
+      {"1 to 5 turned a quarter", OdGeVector3d(0, 0, 1), OdGeVector3d(0, 1, 0), 1, 5, OdGePoint3d(C / 2, 5, 0)},
+      // A text standing in the world yz plane moves in that plane, not in world x and y.
+      {"1 to 9 in the yz plane", OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 1, 9, OdGePoint3d(0, 10, -C)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMTextPtr m = make(u"abc", 10.0, c.from);
+    m->setPlaneNormal(c.normal);
+    m->setXAxisDirection(c.xDirection);
+    OdArray<OdGePoint3d> before, after;
+    m->boxCorners(before);
+    EXPECT_EQ(m->setAttachmentKeepingPosition(c.to), eOk);
+    EXPECT_EQ(m->anchorPoint(), c.to);
+    EXPECT_TRUE(near(m->insertionPoint(), c.moved, 1e-9));
+    m->boxCorners(after);
+    for (unsigned i = 0; i < 4; ++i) EXPECT_TRUE(near(before[i], after[i], 1e-9)) << i;
+  }
+  OdDbMTextPtr m = make(u"abc", 10.0, 4);
+  EXPECT_EQ(m->setAttachmentKeepingPosition(10), eInvalidInput);
+  EXPECT_EQ(m->setAttachmentKeepingPosition(4), eOk);
+  EXPECT_EQ(m->anchorPoint(), 4);
+}
+
+// Receives the text calls of a drawing.
+class TextCalls : public OdGiWorldGeometry, public OdGiWorldDraw {
+ public:
+  std::vector<std::pair<OdGePoint3d, OdString>> calls;
+  void addReference() override {}
+  void releaseReference() override {}
+  void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d&, const OdGeVector3d&, const OdChar* text,
+                      OdInt32 length, bool, const OdGiTextStyle*) override {
+    calls.emplace_back(position, OdString(text, length));
+  }
+  void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override {
+    polygons.emplace_back(points, points + count);
+  }
+  std::vector<std::vector<OdGePoint3d>> polygons;
+  OdGiWorldGeometry* worldGeometry() const override { return const_cast<TextCalls*>(this); }
+};
+
+TEST_F(MTextLayout, DrawingSendsOneTextCallPerFragment) {
+  OdDbMTextPtr m = make(u"aaaa\\Pbbbb");
+  TextCalls draw;
+  m->produceWorldGeometryImpl(&draw);
+  ASSERT_EQ(draw.calls.size(), 2u);
+  EXPECT_TRUE(draw.calls[1].second == OdString(u"bbbb"));
+  EXPECT_NEAR(draw.calls[1].first.y, -kHeight - 5.0 * kHeight / 3.0, 1e-9);
+}
+
+TEST_F(MTextLayout, BackgroundFramesGrowByTheirBorder) {
+  struct Case {
+    const char* name;
+    double scale;
+    double grow, extraLeft, extraTop;
+  };
+  // Text height 2: 1.5 grows by 1; -1.25 by 0.5 and 3.6 further left; -2.2 by 0.2 and 1.6 higher.
+  const Case cases[] = {{"1.5", 1.5, 1.0, 0.0, 0.0}, {"-1.25", -1.25, 0.5, 3.6, 0.0}, {"-2.2", -2.2, 0.2, 0.0, 1.6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMTextPtr m = make(u"abc", 10.0);
+    m->setMaskFilled(true);
+    m->setMaskBorderScale(c.scale);
+    OdArray<OdGePoint3d> box;
+    m->boxCorners(box);
+    TextCalls draw;
+    m->produceWorldGeometryImpl(&draw);
+    ASSERT_EQ(draw.polygons.size(), 1u);
+    const std::vector<OdGePoint3d>& q = draw.polygons[0];
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_TRUE(near(q[0], box[0] + OdGeVector3d(-c.grow - c.extraLeft, c.grow + c.extraTop, 0)));
+    EXPECT_TRUE(near(q[2], box[3] + OdGeVector3d(c.grow, -c.grow, 0)));
+  }
+}
+
+TEST_F(MTextLayout, BackgroundsOfBadValuesDrawNothingOrStayBounded) {
+  OdDbMTextPtr m = make(u"abc", 10.0);
+  m->setMaskFilled(true);
+  OdDbMTextImpl* p = OdDbMTextImpl::getImpl(m.get());
+  p->m_background.borderScale = std::nan("");  // as a DXF group 45 may give it
+  TextCalls draw;
+  m->produceWorldGeometryImpl(&draw);
+  EXPECT_TRUE(draw.polygons.empty());
+  EXPECT_EQ(draw.calls.size(), 1u);
+
+  // Two static columns of width 4 and gutter 1 from x = 0, then a column count of 2^31 - 1.
+  p->m_background.borderScale = 1.0;
+  p->m_columns.type = 1;
+  p->m_columns.count = 2;
+  p->m_columns.width = 4.0;
+  p->m_columns.gutter = 1.0;
+  TextCalls columns;
+  m->produceWorldGeometryImpl(&columns);
+  ASSERT_EQ(columns.polygons.size(), 2u);
+  EXPECT_NEAR(columns.polygons[0][0].x, 0.0, 1e-9);
+  EXPECT_NEAR(columns.polygons[0][2].x, 4.0, 1e-9);
+  EXPECT_NEAR(columns.polygons[1][0].x, 5.0, 1e-9);
+  EXPECT_NEAR(columns.polygons[1][2].x, 9.0, 1e-9);
+  p->m_columns.count = 2147483647;
+  TextCalls many;
+  m->produceWorldGeometryImpl(&many);
+  EXPECT_FALSE(many.polygons.empty());
+  EXPECT_LT(many.polygons.size(), 100000u);
+}
+
+TEST_F(MTextLayout, ExplodeGivesOneTextPerFragment) {
+  OdDbMTextPtr m = make(u"aaaa\\Pbbbb\\P  \\Pcccc");
+  m->setInsertionPoint(OdGePoint3d(1, 2, 0));
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(m->explodeDefault(pieces), eOk);
+  // The line of blanks gives no text.
+  ASSERT_EQ(pieces.size(), 3u);
+  const char16_t* const expected[] = {u"aaaa", u"bbbb", u"cccc"};
+  for (unsigned i = 0; i < 3; ++i) {
+    OdDbTextPtr text = OdDbTextPtr::cast(pieces[i].get());
+    ASSERT_FALSE(text.isNull()) << i;
+    EXPECT_TRUE(text->plainString() == OdString(expected[i])) << i;
+    EXPECT_EQ(text->charHeight(), kHeight);
+    EXPECT_TRUE(text->textEntityStyle() == m->textEntityStyle());
+  }
+  EXPECT_NEAR(OdDbTextPtr::cast(pieces[2].get())->basePoint().y, 2 - kHeight - 3 * 5.0 * kHeight / 3.0, 1e-9);
+}
+
+// The eight MText of the inline-code sample lay out with finite sizes.
+TEST_F(MTextLayout, InlineCodesOfTheSampleLayOutFinitely) {
+  const std::string file = "ezdxf_mtext_complex_inline_codes.dxf";
+  if (!corpus::find(file)) GTEST_SKIP() << "the shared test drawings are not available";
+  int error = 0;
+  OdDbDatabasePtr db = corpus::loadDrawing(file, error);
+  ASSERT_FALSE(db.isNull()) << error;
+  const std::vector<OdDbMTextPtr> texts = mtexttest::modelSpaceMTexts(db.get());
+  EXPECT_EQ(texts.size(), 8u);
+  for (const OdDbMTextPtr& m : texts) {
+    EXPECT_TRUE(std::isfinite(m->measuredWidth()));
+    EXPECT_TRUE(std::isfinite(m->measuredHeight()));
+    EXPECT_GT(m->measuredHeight(), 0.0);
+  }
+}
+
+// The one MText of the text samples wraps alike in every version.
+TEST_F(MTextLayout, TextSamplesWrapAlikeInEveryVersion) {
+  const char* const files[] = {"2000_Text.dwg", "2004_Text.dwg", "2007_Text.dwg", "2007_Text.dxf",
+                               "2010_Text.dwg", "2013_Text.dwg"};
+  if (!corpus::find(files[0])) GTEST_SKIP() << "the shared test drawings are not available";
+  int first = -1;
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    int error = 0;
+    OdDbDatabasePtr db = corpus::loadDrawing(file, error);
+    ASSERT_FALSE(db.isNull()) << error;
+    const std::vector<OdDbMTextPtr> texts = mtexttest::modelSpaceMTexts(db.get());
+    ASSERT_EQ(texts.size(), 1u);
+    std::set<long long> baselines;
+    const OdArray<MTextFragment>& f = OdDbMTextImpl::getImpl(texts[0].get())->m_fragments;
+    texts[0]->measuredHeight();
+    for (unsigned i = 0; i < f.size(); ++i) baselines.insert(std::llround(f[i].location.y * 1e6));
+    const int lines = static_cast<int>(baselines.size());
+    if (first < 0) first = lines;
+    EXPECT_EQ(lines, first);
+    EXPECT_LE(texts[0]->measuredWidth(), texts[0]->boxWidth() + 1e-9);
+  }
+}
+
+}  // namespace
+
+}  // namespace text_m_text_layout_test

@@ -1,0 +1,24 @@
+#pragma once
+// Shared pieces of the MText tests: the MText entities of a drawing's model space.
+
+#include <vector>
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "text/mtext/OdDbMText.h"
+
+namespace mtexttest {
+
+inline std::vector<OdDbMTextPtr> modelSpaceMTexts(OdDbDatabase* db) {
+  std::vector<OdDbMTextPtr> found;
+  OdSmartPtr<OdDbBlockTableRecord> space =
+      OdDbBlockTableRecord::tryCast(db->impl()->m_modelSpaceId.fetchObjectOrThrow().get());
+  for (OdDbObjectIteratorPtr it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbMTextPtr mtext = OdDbMTextPtr::cast(it->openCurrent().get());
+    if (!mtext.isNull()) found.push_back(mtext);
+  }
+  return found;
+}
+
+}  // namespace mtexttest

@@ -1,0 +1,433 @@
+#include "text/mtext/OdDbMText.h"
+
+#include <cmath>
+
+#include "database/core/OdDbDatabase.h"
+#include "database/object/OdDbObjectXData.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "geometry/OdGePlane.h"
+#include "runtime/OdError.h"
+#include "text/entities/OdDbTextImpl.h"
+#include "text/mtext/OdDbMTextImpl.h"
+
+ODDB_DEFINE_MEMBERS(OdDbMText, OdDbMTextImpl, OdDbEntity, OdDbEntity)
+
+namespace {
+
+constexpr double kTol = 1e-10;
+constexpr double kTwoPi = 6.283185307179586;
+
+OdDbMTextImpl* impl(const OdDbMText* mtext) { return OdDbMTextImpl::getImpl(mtext); }
+
+bool acceptedBorderScale(double s) {
+  if (s >= 1.0 && s <= 5.0) return true;
+  for (double special : {-1.1, -2.2, -1.25, -2.5})
+    if (std::fabs(s - special) <= kTol) return true;
+  return false;
+}
+
+}  // namespace
+
+double OdMTextRendererData::rotationInPlane() const {
+  OdGeVector3d v = xDirection;
+  v.transformBy(OdGeMatrix3d::normalFrameToWorld(normal).inverse());
+  double a = std::atan2(v.y, v.x);
+  if (a < -kTol) a += kTwoPi;
+  return a;
+}
+
+OdDbMTextImpl* OdDbMTextImpl::getImpl(const OdDbMText* mtext) {
+  return static_cast<OdDbMTextImpl*>(OdDbObjectImpl::getImpl(mtext));
+}
+
+OdDbObjectId OdDbMTextImpl::effectiveStyleId() const {
+  if (!m_styleId.isNull()) return m_styleId;
+  return firstTextStyleId(m_pDatabase);
+}
+
+void OdDbMTextImpl::baseStyle(OdGiTextStyle& style) const {
+  const OdDbObjectId styleId = effectiveStyleId();
+  if (!styleId.isNull()) loadTextStyleById(styleId, style);
+  style.assignTextHeight(textHeight);
+  if (!style.fontsLoaded()) {
+    try {
+      style.loadFonts(m_pDatabase);
+    } catch (const OdError&) {
+      // Without its fonts the text measures as nothing; it keeps its stored values.
+    }
+  }
+}
+
+OdDbMTextPtr OdDbMText::createObject() {
+  if (!desc()) throw OdError(eNotInitializedYet);
+  return OdDbMTextPtr(allocatePairedObject(), kOdAdopt);
+}
+
+OdGePoint3d OdDbMText::insertionPoint() const {
+  requireReadable();
+  return impl(this)->location;
+}
+
+void OdDbMText::setInsertionPoint(const OdGePoint3d& point) {
+  requireWritable();
+  impl(this)->location = point;
+  impl(this)->dropCache();
+}
+
+OdGeVector3d OdDbMText::xAxisDirection() const {
+  requireReadable();
+  return impl(this)->xDirection;
+}
+
+void OdDbMText::setXAxisDirection(const OdGeVector3d& direction) {
+  requireWritable();
+  impl(this)->xDirection = direction.normal();
+  impl(this)->dropCache();
+}
+
+OdGeVector3d OdDbMText::planeNormal() const {
+  requireReadable();
+  return impl(this)->normal;
+}
+
+void OdDbMText::setPlaneNormal(const OdGeVector3d& normal) {
+  requireWritable();
+  impl(this)->dropCache();
+  const double length = normal.length();
+  if (!(length > kTol)) throw OdError(eInvalidInput);
+  impl(this)->normal = normal / length;
+}
+
+double OdDbMText::angleInPlane() const {
+  requireReadable();
+  return impl(this)->rotationInPlane();
+}
+
+void OdDbMText::setAngleInPlane(double angle) {
+  requireWritable();
+  OdDbMTextImpl* p = impl(this);
+  OdGeVector3d v(std::cos(angle), std::sin(angle), 0.0);
+  v.transformBy(OdGeMatrix3d::normalFrameToWorld(p->normal));
+  p->xDirection = v;
+  p->dropCache();
+}
+
+double OdDbMText::boxWidth() const {
+  requireReadable();
+  return impl(this)->referenceWidth;
+}
+
+void OdDbMText::setBoxWidth(double width) {
+  requireWritable();
+  impl(this)->referenceWidth = width > kTol ? width : 0.0;
+  impl(this)->dropCache();
+}
+
+double OdDbMText::definedHeight() const {
+  requireReadable();
+  return impl(this)->definedHeight;
+}
+
+void OdDbMText::setDefinedHeight(double height) {
+  requireWritable();
+  impl(this)->definedHeight = height > kTol ? height : 0.0;
+  impl(this)->dropCache();
+}
+
+double OdDbMText::charHeight() const {
+  requireReadable();
+  return impl(this)->textHeight;
+}
+
+void OdDbMText::setCharHeight(double height) {
+  if (!(height > 0.0)) throw OdError(eInvalidInput);
+  requireWritable();
+  impl(this)->textHeight = height;
+  impl(this)->dropCache();
+}
+
+int OdDbMText::anchorPoint() const {
+  requireReadable();
+  return impl(this)->attachment;
+}
+
+void OdDbMText::setAnchorPoint(int attachment) {
+  if (attachment < 1 || attachment > 9) throw OdError(eInvalidInput);
+  requireWritable();
+  impl(this)->attachment = static_cast<OdUInt8>(attachment);
+  impl(this)->dropCache();
+}
+
+int OdDbMText::horizontalModeOfAttachment() const {
+  requireReadable();
+  switch (impl(this)->attachment) {
+    case 2: case 5: case 8: return 1;
+    case 3: case 6: case 9: return 2;
+    default: return 0;
+  }
+}
+
+int OdDbMText::verticalModeOfAttachment() const {
+  requireReadable();
+  const int a = impl(this)->attachment;
+  if (a >= 4 && a <= 6) return 2;
+  if (a >= 7 && a <= 9) return 1;
+  return 3;
+}
+
+void OdDbMText::setHorizontalMode(int mode) {
+  requireWritable();
+  if (mode < 0 || mode > 2) throw OdError(eNotApplicable);
+  OdDbMTextImpl* p = impl(this);
+  const int a = p->attachment;
+  const int rowStart = (a >= 4 && a <= 6) ? 4 : (a >= 7 && a <= 9) ? 7 : 1;
+  p->attachment = static_cast<OdUInt8>(rowStart + mode);
+  p->dropCache();
+}
+
+int OdDbMText::flowMode() const {
+  requireReadable();
+  return impl(this)->flowDirection;
+}
+
+void OdDbMText::setFlowMode(int mode) {
+  if (mode != 1 && mode != 3 && mode != 5) throw OdError(eInvalidInput);
+  requireWritable();
+  impl(this)->flowDirection = static_cast<OdUInt8>(mode);
+  impl(this)->dropCache();
+}
+
+int OdDbMText::lineGapRule() const {
+  requireReadable();
+  return impl(this)->lineSpacingStyle;
+}
+
+void OdDbMText::setLineGapRule(int rule) {
+  if (rule != 1 && rule != 2) throw OdError(eInvalidInput);
+  requireWritable();
+  impl(this)->lineSpacingStyle = static_cast<OdInt16>(rule);
+  impl(this)->dropCache();
+}
+
+double OdDbMText::lineGapFactor() const {
+  requireReadable();
+  return impl(this)->lineSpacingFactor;
+}
+
+void OdDbMText::setLineGapFactor(double factor) {
+  if (!(factor >= 0.25 && factor <= 4.0)) throw OdError(eInvalidInput);
+  requireWritable();
+  impl(this)->lineSpacingFactor = factor;
+  impl(this)->dropCache();
+}
+
+OdString OdDbMText::rawContents() const {
+  requireReadable();
+  return impl(this)->contents;
+}
+
+int OdDbMText::setRawContents(const OdString& contents) {
+  requireWritable();
+  impl(this)->contents = contents;
+  impl(this)->dropCache();
+  if (hasFields()) {
+    const OdDbObjectId field = fieldIdByName(OdString(u"TEXT"));
+    if (!field.isNull()) removeFieldById(field);
+  }
+  return impl(this)->contents.getLength();
+}
+
+OdDbObjectId OdDbMText::textEntityStyle() const {
+  requireReadable();
+  return impl(this)->effectiveStyleId();
+}
+
+void OdDbMText::setStyleId(const OdDbObjectId& styleId) {
+  requireWritable();
+  OdDbMTextImpl* p = impl(this);
+  p->m_styleId = styleId;
+  if (!p->m_pDatabase && !styleId.isNull()) p->m_pDatabase = styleId.databasePtr();
+  p->dropCache();
+}
+
+double OdDbMText::measuredWidth() const {
+  requireReadable();
+  const OdDbMTextImpl* p = impl(this);
+  p->ensureFragments();
+  // Several columns measure over all of them.
+  if (p->m_columns.type != 0 && p->m_columns.count > 1 && p->m_columns.width > 1e-10) return p->boxWidthForFrame();
+  return p->measuredWidth;
+}
+
+double OdDbMText::measuredHeight() const {
+  requireReadable();
+  impl(this)->ensureFragments();
+  return impl(this)->measuredHeight;
+}
+
+bool OdDbMText::isMaskFilled() const {
+  requireReadable();
+  return (impl(this)->m_background.flags & MTextBackground::kFilled) != 0;
+}
+
+void OdDbMText::setMaskFilled(bool on) {
+  requireWritable();
+  MTextBackground& b = impl(this)->m_background;
+  if (!on) {
+    b.flags &= ~MTextBackground::kFilled;
+    return;
+  }
+  b.flags |= MTextBackground::kFilled;
+  if (b.fillColor.isNoneColor()) {
+    b.flags |= MTextBackground::kDrawingBackground;
+    b.fillColor.setTrueColorRgb(200, 200, 200);
+  }
+}
+
+bool OdDbMText::maskUsesDrawingBackground() const {
+  requireReadable();
+  return (impl(this)->m_background.flags & MTextBackground::kDrawingBackground) != 0;
+}
+
+void OdDbMText::setMaskUsesDrawingBackground(bool on) {
+  requireWritable();
+  MTextBackground& b = impl(this)->m_background;
+  if (on) b.flags |= MTextBackground::kDrawingBackground;
+  else b.flags &= ~MTextBackground::kDrawingBackground;
+}
+
+OdCmColor OdDbMText::maskColor() const {
+  requireReadable();
+  return impl(this)->m_background.fillColor;
+}
+
+void OdDbMText::setMaskColor(const OdCmColor& color) {
+  requireWritable();
+  MTextBackground& b = impl(this)->m_background;
+  b.fillColor.assignFrom(color);
+  if (color.isNoneColor()) b.flags |= MTextBackground::kFilled | MTextBackground::kDrawingBackground;
+  else b.flags = static_cast<OdUInt8>((b.flags | MTextBackground::kFilled) & ~MTextBackground::kDrawingBackground);
+}
+
+double OdDbMText::maskBorderScale() const {
+  requireReadable();
+  return impl(this)->m_background.borderScale;
+}
+
+void OdDbMText::setMaskBorderScale(double scale) {
+  if (!acceptedBorderScale(scale)) throw OdError(eInvalidInput);
+  requireWritable();
+  impl(this)->m_background.borderScale = scale;
+}
+
+OdUInt32 OdDbMText::maskTransparency() const {
+  requireReadable();
+  return impl(this)->m_background.transparency;
+}
+
+void OdDbMText::setMaskTransparency(OdUInt32 value) {
+  requireWritable();
+  impl(this)->m_background.transparency = value;
+}
+
+int OdDbMText::columnKind() const {
+  requireReadable();
+  return impl(this)->m_columns.type;
+}
+
+int OdDbMText::columnCount() const {
+  requireReadable();
+  return impl(this)->m_columns.count;
+}
+
+double OdDbMText::columnWidth() const {
+  requireReadable();
+  return impl(this)->m_columns.width;
+}
+
+double OdDbMText::columnGutter() const {
+  requireReadable();
+  return impl(this)->m_columns.gutter;
+}
+
+bool OdDbMText::columnAutoHeight() const {
+  requireReadable();
+  return impl(this)->m_columns.autoHeight;
+}
+
+bool OdDbMText::columnFlowReversed() const {
+  requireReadable();
+  return impl(this)->m_columns.flowReversed;
+}
+
+OdArray<double> OdDbMText::columnHeights() const {
+  requireReadable();
+  return impl(this)->m_columns.heights;
+}
+
+bool OdDbMText::liesInPlane() const { return true; }
+
+OdResult OdDbMText::planeOf(OdGePlane& plane, OdInt32& planarity) const {
+  requireReadable();
+  const OdDbMTextImpl* p = impl(this);
+  plane.setOriginAndAxes(p->location, p->xDirection, p->normal.crossProduct(p->xDirection));
+  planarity = 1;
+  return eOk;
+}
+
+void OdDbMText::applyClassDefaults(OdDbDatabase* database, bool doSubents) {
+  OdDbEntity::applyClassDefaults(database, doSubents);
+  if (!database) return;
+  requireWritable();
+  OdDbMTextImpl* p = impl(this);
+  p->m_styleId = database->getTEXTSTYLE();
+  if (!p->m_pDatabase && !p->m_styleId.isNull()) p->m_pDatabase = p->m_styleId.databasePtr();
+  setCharHeight(database->getTEXTSIZE());
+}
+
+namespace {
+
+// Carries the MText's own values through an orthogonal matrix of uniform scale.
+void transformMText(OdDbMTextImpl* p, const OdGeMatrix3d& xform) {
+  OdGeVector3d x = p->xDirection;
+  x.transformBy(xform);
+  const double scale = x.length();
+  OdGeVector3d n = p->normal;
+  n.transformBy(xform);
+  p->location.transformBy(xform);
+  if (scale > kTol) p->xDirection = x / scale;
+  const double nl = n.length();
+  if (nl > kTol) p->normal = n / nl;
+  if (scale > kTol) {
+    p->textHeight *= scale;
+    p->referenceWidth *= scale;
+    p->definedHeight *= scale;
+    p->m_columns.width *= scale;
+    p->m_columns.gutter *= scale;
+    for (unsigned i = 0; i < p->m_columns.heights.size(); ++i) p->m_columns.heights[i] *= scale;
+  }
+  p->dropCache();
+}
+
+}  // namespace
+
+OdResult OdDbMText::applyTransformDefault(const OdGeMatrix3d& xform) {
+  if (!xform.isOrthogonalUniformScale()) return eCannotTransformByNonUniformScalingMatrix;
+  requireWritable();
+  transformMText(impl(this), xform);
+  transformXDataPoints(this, xform);
+  return eOk;
+}
+
+OdResult OdDbMText::transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const {
+  requireReadable();
+  if (!xform.isOrthogonalUniformScale()) return eExplodeBeforeTransform;
+  OdDbMTextPtr clone = createObject();
+  clone->copyContentsFrom(this);
+  transformMText(impl(clone.get()), xform);
+  transformXDataPoints(clone.get(), xform);
+  copy = OdDbEntityPtr(clone.get());
+  return eOk;
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The multi-line text entity: formatted contents placed at a point in a plane, wrapped at a
+// reference width, placed by one of nine attachment points, optionally over a filled background.
+
+#include "database/color/OdCmColor.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/object/OdDbClassGlue.h"
+#include "geometry/OdGePoint3d.h"
+#include "geometry/OdGeVector3d.h"
+#include "runtime/OdString.h"
+
+class OdDbMText;
+using OdDbMTextPtr = OdSmartPtr<OdDbMText>;
+
+class OdDbMText : public OdDbEntity {
+ public:
+  ODDB_DECLARE_MEMBERS(OdDbMText);
+
+  static OdDbMTextPtr createObject();
+
+  OdGePoint3d insertionPoint() const;
+  void setInsertionPoint(const OdGePoint3d& point);
+  OdGeVector3d xAxisDirection() const;
+  // Stored at unit length; a zero vector raises the geometry error.
+  void setXAxisDirection(const OdGeVector3d& direction);
+  OdGeVector3d planeNormal() const;
+  // OdError 5 for a vector not longer than 1e-10.
+  void setPlaneNormal(const OdGeVector3d& normal);
+  // The rotation of the x direction in the plane's own frame, in [0, 2 pi).
+  double angleInPlane() const;
+  void setAngleInPlane(double angle);
+  double boxWidth() const;
+  // Widths not above 1e-10 mean no wrapping and are stored as 0.
+  void setBoxWidth(double width);
+  double definedHeight() const;
+  void setDefinedHeight(double height);
+  double charHeight() const;
+  // OdError 5 for a height not above 0.
+  void setCharHeight(double height);
+  // 1 top left .. 9 bottom right; OdError 5 outside.
+  int anchorPoint() const;
+  void setAnchorPoint(int attachment);
+  // 0 left, 1 centre, 2 right; 1 bottom, 2 middle, 3 top.
+  int horizontalModeOfAttachment() const;
+  int verticalModeOfAttachment() const;
+  // Moves the attachment to the mode's column in its row; OdError 4 for a mode other than 0..2.
+  void setHorizontalMode(int mode);
+  // 1 left to right, 3 top to bottom, 5 by style; OdError 5 otherwise.
+  int flowMode() const;
+  void setFlowMode(int mode);
+  // 1 at least, 2 exactly; OdError 5 otherwise.
+  int lineGapRule() const;
+  void setLineGapRule(int rule);
+  double lineGapFactor() const;
+  // OdError 5 outside [0.25, 4].
+  void setLineGapFactor(double factor);
+  OdString rawContents() const;
+  // Also removes a "TEXT" field; answers the new length.
+  int setRawContents(const OdString& contents);
+  // The style id; a null id answers the first record of the text style table.
+  OdDbObjectId textEntityStyle() const;
+  void setStyleId(const OdDbObjectId& styleId);
+  // The size of the laid-out block as last measured.
+  double measuredWidth() const;
+  double measuredHeight() const;
+
+  bool isMaskFilled() const;
+  void setMaskFilled(bool on);
+  bool maskUsesDrawingBackground() const;
+  void setMaskUsesDrawingBackground(bool on);
+  OdCmColor maskColor() const;
+  void setMaskColor(const OdCmColor& color);
+  double maskBorderScale() const;
+  // 1 to 5, or one of -1.1, -1.25, -2.2, -2.5; OdError 5 otherwise.
+  void setMaskBorderScale(double scale);
+  OdUInt32 maskTransparency() const;
+  void setMaskTransparency(OdUInt32 value);
+
+  // 0 none, 1 static, 2 dynamic.
+  int columnKind() const;
+  int columnCount() const;
+  double columnWidth() const;
+  double columnGutter() const;
+  bool columnAutoHeight() const;
+  bool columnFlowReversed() const;
+  OdArray<double> columnHeights() const;
+
+  // The four corners of the text box in world coordinates: top left, top right, bottom left,
+  // bottom right. Several columns make one box over all of them.
+  void boxCorners(OdArray<OdGePoint3d>& corners) const;
+  OdResult geometricExtents(OdGeExtents3d& extents) const override;
+  // Moves the insertion point, in the text's plane, so that the text stays where it is under the
+  // new attachment; 5 for an attachment outside 1..9.
+  OdResult setAttachmentKeepingPosition(int attachment);
+
+  bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
+  OdResult readDwgFields(OdDbDwgFiler* filer) override;
+  void writeDwgFields(OdDbDwgFiler* filer) const override;
+  OdResult readDxfFields(OdDbDxfFiler* filer) override;
+  void writeDxfFields(OdDbDxfFiler* filer) const override;
+  // Each drawn fragment becomes a single-line text in the MText's style; the background frame
+  // becomes what the explode collector makes of a filled polygon.
+  OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
+  OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const override;
+  bool liesInPlane() const override;
+  // A new MText takes the drawing's text size and text style.
+  void applyClassDefaults(OdDbDatabase* database, bool doSubents) override;
+  OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
+  // 135 for a matrix that is not orthogonal with uniform scale.
+  OdResult transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const override;
+
+ protected:
+  ~OdDbMText() override = default;
+};

@@ -1,0 +1,117 @@
+// The fragment cache of the multi-line text and its drawing through the text calls of the
+// graphics interface.
+
+#include <algorithm>
+#include <cmath>
+
+#include "database/core/OdDbDatabase.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "text/mtext/OdDbMText.h"
+#include "text/mtext/OdDbMTextImpl.h"
+#include "text/mtext/OdMTextLayout.h"
+
+void OdDbMTextImpl::ensureFragments() const {
+  if (m_laidOut) return;
+  OdGiTextStyle style;
+  baseStyle(style);
+  OdMTextRendererData params = *this;
+  OdArray<MTextFragment> fragments;
+  layoutMTextPlain(m_pDatabase, params, style, fragments);
+  OdDbMTextImpl* self = const_cast<OdDbMTextImpl*>(this);
+  self->measuredWidth = params.measuredWidth;
+  self->measuredHeight = params.measuredHeight;
+  self->columnIndex = params.columnIndex;
+  self->firstLineAscent = params.firstLineAscent;
+  self->lastLineDescent = params.lastLineDescent;
+  m_fragments = fragments;
+  m_laidOut = true;
+}
+
+namespace {
+
+constexpr double kTol = 1e-10;
+// Column frames drawn at most: the count comes from the file.
+constexpr OdInt32 kMaxColumnFrames = 1000;
+
+bool near(double a, double b) { return std::fabs(a - b) <= kTol; }
+
+void drawFilled(OdGiGeometry* geometry, const OdDbMTextImpl* p, const OdGePoint3d* flat, int count) {
+  OdGePoint3d points[4];
+  const OdGeVector3d X = p->xDirection, Y = p->yAxis();
+  for (int i = 0; i < count && i < 4; ++i) {
+    const double dx = flat[i].x - p->location.x, dy = flat[i].y - p->location.y;
+    points[i] = p->location + X * dx + Y * dy;
+  }
+  geometry->drawPolygonPoints(count, points);
+}
+
+}  // namespace
+
+void OdDbMTextImpl::drawBackgroundMask(OdGiGeometry* geometry, OdGiCommonDraw* draw) const {
+  if (!(m_background.flags & MTextBackground::kFilled)) return;
+  const double s = m_background.borderScale, t = textHeight;
+  // A border from a file may be anything; one that is not a number draws nothing.
+  if (!std::isfinite(s) || !std::isfinite(t)) return;
+  if (draw && draw->regenerationKind() != 7)
+    if (OdGiSubEntityTraits* traits = draw->entityTraits()) {
+      if (!(m_background.flags & MTextBackground::kDrawingBackground))
+        traits->assignTrueColor(m_background.fillColor.entityColorValue());
+      traits->assignFillMode(kGiFillAlways);
+    }
+  const double x = location.x, y = location.y, z = location.z;
+  const int a = attachment;
+  if (m_columns.type != 0 && m_columns.count > 1) {
+    const OdInt32 n = std::min(m_columns.count, kMaxColumnFrames);
+    const double g = m_columns.gutter, cw = m_columns.width > kTol ? m_columns.width : measuredWidth;
+    const double total = g * (n - 1) + cw * n;
+    double X = x;
+    if (a == 2 || a == 5 || a == 8) X -= total / 2.0;
+    else if (a == 3 || a == 6 || a == 9) X -= total;
+    const double e = (s - 1.0) * t;
+    double l = measuredHeight;
+    for (OdInt32 i = 0; i < n; ++i) {
+      if (m_columns.type == 2 && !m_columns.autoHeight && static_cast<OdUInt32>(i) < m_columns.heights.size())
+        l = m_columns.heights[static_cast<unsigned>(i)];
+      const double top = (a >= 4 && a <= 6) ? y + l / 2.0 : (a >= 7 && a <= 9) ? y + l : y;
+      const OdGePoint3d polygon[4] = {OdGePoint3d(X - e, top + e, z), OdGePoint3d(X - e, top - l - e, z),
+                                      OdGePoint3d(X + cw + e, top - l - e, z), OdGePoint3d(X + cw + e, top + e, z)};
+      drawFilled(geometry, this, polygon, 4);
+      X += cw + g;
+    }
+    return;
+  }
+  double effective = s;
+  bool widenLeft = false, raiseTop = false;
+  if (s < 0.0) {
+    effective = (near(s, -1.1) || near(s, -2.2)) ? 1.1 : 1.25;
+    widenLeft = near(s, -1.1) || near(s, -1.25);
+    raiseTop = near(s, -2.2) || near(s, -2.5);
+  }
+  const double e = (effective - 1.0) * t;
+  double ox = 0.0, oy = 0.0;
+  topLeftOffset(a, ox, oy);
+  const double W = boxWidthForFrame(), H = boxHeightForFrame();
+  double left = x + ox - e, right = x + ox + W + e, top = y + oy + e, bottom = y + oy - H - e;
+  if (widenLeft) left -= 1.8 * t;
+  if (raiseTop) top += 0.8 * t;
+  const OdGePoint3d polygon[4] = {OdGePoint3d(left, top, z), OdGePoint3d(right, top, z), OdGePoint3d(right, bottom, z),
+                                  OdGePoint3d(left, bottom, z)};
+  drawFilled(geometry, this, polygon, 4);
+}
+
+bool OdDbMText::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
+  requireReadable();
+  if (!worldDraw) return true;
+  const OdDbMTextImpl* p = OdDbMTextImpl::getImpl(this);
+  p->ensureFragments();
+  OdGiGeometry* geometry = worldDraw->worldGeometry();
+  if (!geometry) return true;
+  p->drawBackgroundMask(geometry, worldDraw);
+  for (unsigned i = 0; i < p->m_fragments.size(); ++i) {
+    const MTextFragment& f = p->m_fragments[i];
+    if (f.text.isEmpty()) continue;
+    geometry->drawTextStyled(f.location, p->normal, p->xDirection, f.text.c_str(), f.text.getLength(), false, &f.style);
+  }
+  return true;
+}

@@ -1,0 +1,319 @@
+// DWG and DXF records of the multi-line text.
+
+#include <cmath>
+
+#include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbEntityFiling.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDwgStreamThickness.h"
+#include "database/object/OdAuditInfo.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/tables/OdDbSymbolTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "runtime/OdError.h"
+#include "text/entities/OdDbTextImpl.h"
+#include "text/mtext/OdDbMText.h"
+#include "text/mtext/OdDbMTextImpl.h"
+
+namespace {
+
+const OdChar* const kSubclass = OD_T("AcDbMText");
+constexpr int kDxfPiece = 250;
+
+OdDbMTextImpl* impl(const OdDbMText* mtext) { return OdDbMTextImpl::getImpl(mtext); }
+
+OdDbDatabase* databaseOf(const OdDbMTextImpl* p, const OdDbFiler* filer) {
+  return p->m_pDatabase ? p->m_pDatabase : filer->targetDatabase();
+}
+
+// A direction read from a file, made unit length; a zero one becomes the x axis.
+OdGeVector3d loadedXDirection(const OdGeVector3d& read, const OdDbFiler* filer, const OdDbMText* owner) {
+  if (read.length() <= 1e-10) return OdGeVector3d(1.0, 0.0, 0.0);
+  OdGeVector3d result;
+  normalizeLoadedVector(result, read, filerAuditInfo(filer), owner->ownId());
+  return result;
+}
+
+OdGeVector3d loadedNormal(const OdGeVector3d& read, const OdDbFiler* filer, const OdDbMText* owner) {
+  OdGeVector3d result;
+  normalizeLoadedVector(result, read, filerAuditInfo(filer), owner->ownId());
+  return result;
+}
+
+// A height of 0 from a file becomes the drawing's text size, reported for file filers.
+void repairHeight(OdDbMTextImpl* p, const OdDbFiler* filer, const OdDbMText* owner, bool report) {
+  if (p->textHeight != 0.0) return;
+  OdDbDatabase* db = databaseOf(p, filer);
+  const double size = db ? db->getTEXTSIZE() : 0.2;
+  OdDbAuditInfo* audit = filerAuditInfo(filer);
+  if (report && audit) {
+    OdString value, fix;
+    value.printFormatted(OD_T("Height (%g)"), p->textHeight);
+    fix.printFormatted(OD_T("Set to %g"), size);
+    audit->reportObjectError(owner, value, OdString(OD_T("Not >0")), fix);
+    audit->countFoundErrors(1);
+    audit->countFixedErrors(1);
+  }
+  p->textHeight = size;
+}
+
+OdDbSymbolTableRecord* recordOf(const OdDbObjectPtr& object) {
+  return dynamic_cast<OdDbSymbolTableRecord*>(object.get());
+}
+
+void resolveStyleName(OdDbMTextImpl* p, OdDbDxfFiler* filer, const OdDbMText* owner, const OdString& name) {
+  OdDbDatabase* db = databaseOf(p, filer);
+  if (!db) return;
+  const OdDbObjectId id = textStyleIdByName(db, name);
+  if (!id.isNull()) {
+    p->m_styleId = id;
+    return;
+  }
+  if (OdDbAuditInfo* audit = filerAuditInfo(filer)) {
+    OdString value, fallback;
+    value.printFormatted(OD_T("TextStyle (%ls)"), name.c_str());
+    const OdDbObjectId current = p->effectiveStyleId();
+    if (!current.isNull())
+      if (OdDbSymbolTableRecord* record = recordOf(current.fetchObject(OdDb::kForRead))) fallback = record->recordName();
+    audit->reportObjectError(owner, value, OdString(OD_T("Invalid")), fallback);
+    audit->countFoundErrors(1);
+    audit->countFixedErrors(1);
+  }
+}
+
+OdString styleName(const OdDbObjectId& id) {
+  if (id.isNull()) return OdString();
+  OdDbSymbolTableRecord* record = recordOf(id.fetchObject(OdDb::kForRead));
+  return record ? record->recordName() : OdString();
+}
+
+bool isHighSurrogate(OdChar c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// DWG.
+
+OdResult OdDbMText::readDwgFields(OdDbDwgFiler* filer) {
+  const OdResult result = OdDbEntity::readDwgFields(filer);
+  if (result != eOk) return result;
+  requireWritable();
+  impl(this)->dropCache();
+  impl(this)->readDwgMTextFields(filer, this);
+  return eOk;
+}
+
+void OdDbMText::writeDwgFields(OdDbDwgFiler* filer) const {
+  requireReadable();
+  OdDbEntity::writeDwgFields(filer);
+  impl(this)->writeDwgMTextFields(filer);
+}
+
+void OdDbMTextImpl::readDwgMTextFields(OdDbDwgFiler* filer, OdDbMText* owner) {
+  const int version = filer->fileVersion();
+  location = filer->readPoint3d();
+  OdGeVector3d read;
+  readNormalizedExtrusion(filer, read);
+  normal = loadedNormal(read, filer, owner);
+  xDirection = loadedXDirection(filer->readVector3d(), filer, owner);
+  referenceWidth = filer->readDouble();
+  if (version > 25) definedHeight = filer->readDouble();
+  textHeight = filer->readDouble();
+  attachment = static_cast<OdUInt8>(filer->readInt16());
+  flowDirection = static_cast<OdUInt8>(filer->readInt16());
+  measuredHeight = filer->readDouble();
+  measuredWidth = filer->readDouble();
+  contents = filer->readString();
+  m_styleId = filer->readHardPointerRef();
+  if (!m_pDatabase && !m_styleId.isNull()) m_pDatabase = m_styleId.databasePtr();
+  if (version > 21) {
+    lineSpacingStyle = filer->readInt16();
+    lineSpacingFactor = filer->readDouble();
+    filer->readBool();
+  }
+  if (version > 23) {
+    OdUInt32 flags = 0;
+    readDwgInt32Into(flags, filer);
+    m_background.flags = static_cast<OdUInt8>(flags);
+    if (flags & MTextBackground::kFilled) {
+      m_background.borderScale = filer->readDouble();
+      m_background.fillColor.readDwg(filer);
+      readDwgInt32Into(m_background.transparency, filer);
+    }
+  }
+  const bool file = filer->kindOfFiler() == OdDbFiler::kFileFiler;
+  if (file && textHeight == 0.0) repairHeight(this, filer, owner, true);
+  if (file) return;
+  if (!filer->readBool()) {
+    m_columns.type = 0;
+    return;
+  }
+  m_columns.type = filer->readInt16();
+  m_columns.autoHeight = filer->readBool();
+  m_columns.count = filer->readInt32();
+  m_columns.flowReversed = filer->readBool();
+  m_columns.width = filer->readDouble();
+  m_columns.gutter = filer->readDouble();
+  if (m_columns.autoHeight) return;
+  const OdInt16 n = filer->readInt16();
+  if (n < 0) throw OdError(eObjectImproperlyRead);
+  m_columns.heights.resize(static_cast<unsigned>(n));
+  for (OdInt16 i = 0; i < n; ++i) m_columns.heights[static_cast<unsigned>(i)] = filer->readDouble();
+}
+
+void OdDbMTextImpl::writeDwgMTextFields(OdDbDwgFiler* filer) const {
+  const int version = filer->fileVersion();
+  filer->writePoint3d(location);
+  writeNormalizedExtrusion(filer, normal);
+  filer->writeVector3d(xDirection);
+  filer->writeDouble(referenceWidth);
+  if (version > 25) filer->writeDouble(definedHeight);
+  filer->writeDouble(textHeight);
+  filer->writeInt16(attachment);
+  filer->writeInt16(flowDirection);
+  filer->writeDouble(measuredHeight);
+  filer->writeDouble(measuredWidth);
+  // Older versions store narrow strings: the filer encodes them with the drawing's code page.
+  filer->writeString(contents);
+  filer->writeHardPointerRef(effectiveStyleId());
+  if (version > 21) {
+    filer->writeInt16(lineSpacingStyle);
+    filer->writeDouble(lineSpacingFactor);
+    filer->writeBool(false);
+  }
+  if (version > 23) {
+    writeDwgInt32From(m_background.flags, filer);
+    if (m_background.flags & MTextBackground::kFilled) {
+      filer->writeDouble(m_background.borderScale);
+      m_background.fillColor.writeDwg(filer);
+      writeDwgInt32From(m_background.transparency, filer);
+    }
+  }
+  if (filer->kindOfFiler() == OdDbFiler::kFileFiler) return;
+  const bool hasColumns = m_columns.type != 0;
+  filer->writeBool(hasColumns);
+  if (!hasColumns) return;
+  filer->writeInt16(static_cast<OdInt16>(m_columns.type));
+  filer->writeBool(m_columns.autoHeight);
+  filer->writeInt32(m_columns.count);
+  filer->writeBool(m_columns.flowReversed);
+  filer->writeDouble(m_columns.width);
+  filer->writeDouble(m_columns.gutter);
+  if (m_columns.autoHeight) return;
+  const unsigned n = std::min<unsigned>(m_columns.heights.size(), 0x7FFF);
+  filer->writeInt16(static_cast<OdInt16>(n));
+  for (unsigned i = 0; i < n; ++i) filer->writeDouble(m_columns.heights[i]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// DXF.
+
+OdResult OdDbMText::readDxfFields(OdDbDxfFiler* filer) {
+  const OdResult result = OdDbEntity::readDxfFields(filer);
+  if (result != eOk) return result;
+  if (!filer->isAtSubclassMarker(OdString(kSubclass))) return eOk;
+  requireWritable();
+  impl(this)->dropCache();
+  impl(this)->readDxfMTextFields(filer, this);
+  return eOk;
+}
+
+void OdDbMText::writeDxfFields(OdDbDxfFiler* filer) const {
+  requireReadable();
+  OdDbEntity::writeDxfFields(filer);
+  filer->writeString(100, OdString(kSubclass));
+  impl(this)->writeDxfMTextFields(filer);
+}
+
+void OdDbMTextImpl::readDxfMTextFields(OdDbDxfFiler* filer, OdDbMText* owner) {
+  contents.clearText();
+  while (!filer->atDataSectionEnd()) {
+    const int code = filer->nextGroupCode();
+    switch (code) {
+      case 1:
+      case 3: contents += filer->readString(); break;
+      case 7: resolveStyleName(this, filer, owner, filer->readString()); break;
+      case 10: location = filer->readPoint3d(); break;
+      case 40: textHeight = filer->readDouble(); break;
+      case 41: referenceWidth = filer->readDouble(); break;
+      case 42: measuredWidth = filer->readDouble(); break;
+      case 43: measuredHeight = filer->readDouble(); break;
+      case 44: lineSpacingFactor = filer->readDouble(); break;
+      case 45: m_background.borderScale = filer->readDouble(); break;
+      case 46: definedHeight = filer->readDouble(); break;
+      case 11: xDirection = loadedXDirection(filer->readVector3d(), filer, owner); break;
+      case 50: {
+        const double a = filer->readAngle();
+        OdGeVector3d v(std::cos(a), std::sin(a), 0.0);
+        v.transformBy(OdGeMatrix3d::normalFrameToWorld(normal));
+        xDirection = v;
+        break;
+      }
+      case 63:
+        filer->replayCurrentItem();
+        m_background.fillColor.readDxfGroup(filer, 1);
+        break;
+      case 71: attachment = static_cast<OdUInt8>(filer->readInt16() & 0xFF); break;
+      case 72: {
+        const OdInt16 flow = filer->readInt16();
+        flowDirection = static_cast<OdUInt8>((flow == 0 || flow > 5) ? 5 : flow);
+        break;
+      }
+      case 73: lineSpacingStyle = filer->readInt16(); break;
+      case 90: m_background.flags = static_cast<OdUInt8>(filer->readUInt32()); break;
+      case 441: m_background.transparency = static_cast<OdUInt32>(filer->readInt32()); break;
+      case 210: normal = loadedNormal(filer->readVector3d(), filer, owner); break;
+      default: readDxfGroupImpl(filer, code, nullptr); break;
+    }
+  }
+  repairHeight(this, filer, owner, filer->kindOfFiler() == OdDbFiler::kFileFiler);
+}
+
+void OdDbMTextImpl::writeDxfMTextFields(OdDbDxfFiler* filer) const {
+  const int version = filer->fileVersion();
+  const bool bag = filer->kindOfFiler() == OdDbFiler::kBagFiler;
+  const bool all = filer->writesDefaultValues();
+  filer->writePoint3d(10, location);
+  filer->writeDouble(40, textHeight < 1e-16 ? 0.0 : textHeight);
+  filer->writeDouble(41, referenceWidth);
+  if (version > 25) filer->writeDouble(46, definedHeight);
+  filer->writeInt16(71, attachment);
+  filer->writeInt16(72, flowDirection);
+  // Long contents go in pieces of at most 250 units, never splitting a surrogate pair: 3 for each
+  // piece with a successor, 1 for the last.
+  const int length = contents.getLength();
+  int start = 0;
+  while (length - start > kDxfPiece) {
+    int take = kDxfPiece;
+    if (isHighSurrogate(contents.codeUnitAt(start + take - 1))) --take;
+    filer->writeString(3, contents.substring(start, take));
+    start += take;
+  }
+  filer->writeString(1, start == 0 ? contents : contents.substringFrom(start));
+  const OdDbObjectId style = effectiveStyleId();
+  if (all || style != firstTextStyleId(m_pDatabase)) filer->writeString(7, styleName(style));
+  const bool defaultNormal = normal == OdGeVector3d(0.0, 0.0, 1.0);
+  if (bag || all || !defaultNormal) filer->writeVector3d(210, normal);
+  const bool defaultX = xDirection == OdGeVector3d(1.0, 0.0, 0.0);
+  if (bag || all || !defaultX) filer->writeVector3d(11, xDirection);
+  if (bag) {
+    ensureFragments();
+    filer->writeDouble(42, measuredWidth);
+    filer->writeDouble(43, measuredHeight);
+    filer->writeAngle(50, rotationInPlane());
+  }
+  if (version > 21) {
+    filer->writeInt16(73, lineSpacingStyle);
+    filer->writeDouble(44, lineSpacingFactor);
+  }
+  if (version > 23 && m_background.flags != 0) {
+    filer->writeUInt32(90, m_background.flags);
+    if (m_background.flags != MTextBackground::kDrawingBackground) {
+      m_background.fillColor.writeDxfGroups(filer, 1);
+      filer->writeDouble(45, m_background.borderScale);
+      filer->writeInt32(441, static_cast<OdInt32>(m_background.transparency));
+    }
+  }
+}

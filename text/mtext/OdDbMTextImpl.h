@@ -1,0 +1,106 @@
+#pragma once
+// The data of the multi-line text: the layout parameters, the background, the columns and the
+// cache of laid-out fragments.
+
+#include "database/color/OdCmColor.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "geometry/OdGePoint3d.h"
+#include "geometry/OdGeVector3d.h"
+#include "gi/interfaces/OdGiTextStyle.h"
+#include "runtime/OdArray.h"
+#include "runtime/OdString.h"
+
+class OdDbMText;
+class OdDbDatabase;
+class OdDbDwgFiler;
+class OdDbDxfFiler;
+class OdGiGeometry;
+class OdGiCommonDraw;
+
+// The layout parameters of an MText.
+struct OdMTextRendererData {
+  double referenceWidth = 0.0;
+  double definedHeight = 0.0;
+  double textHeight = 0.0;
+  double lineSpacingFactor = 1.0;
+  OdGePoint3d location;
+  OdGeVector3d xDirection{1.0, 0.0, 0.0};
+  OdGeVector3d normal{0.0, 0.0, 1.0};
+  OdString contents;
+  double measuredHeight = 0.0;
+  double measuredWidth = 0.0;
+  OdInt16 lineSpacingStyle = 1;
+  OdUInt8 attachment = 1;
+  OdUInt8 flowDirection = 1;
+  OdInt32 columnIndex = 1;
+  // Set for text in a table cell: words longer than a line break between characters.
+  bool tableCell = false;
+  double firstLineAscent = 0.0;
+  double lastLineDescent = 0.0;
+
+  // The rotation of the x direction in the frame of the normal, in [0, 2 pi).
+  double rotationInPlane() const;
+};
+
+struct MTextBackground {
+  enum : OdUInt8 { kFilled = 1, kDrawingBackground = 2 };
+  OdUInt8 flags = 0;
+  double borderScale = 1.5;
+  OdCmColor fillColor = OdCmColor::constructWithMethod(200);
+  OdUInt32 transparency = 0;
+};
+
+struct MTextColumns {
+  OdInt32 type = 0;  // 0 none, 1 static, 2 dynamic
+  bool autoHeight = false;
+  OdInt32 count = 0;
+  bool flowReversed = false;
+  double gutter = 0.0;
+  double width = 0.0;
+  OdArray<double> heights;
+};
+
+// One positioned piece of laid-out MText in one formatting: its baseline start in the MText's
+// plane frame (x along the x direction, y up from the insertion point) and its style.
+struct MTextFragment {
+  OdGiTextStyle style;
+  OdGePoint3d location;
+  OdString text;
+  double width = 0.0;
+  bool lineEnd = false;
+};
+
+class OdDbMTextImpl : public OdDbEntityImpl, public OdMTextRendererData {
+ public:
+  static OdDbMTextImpl* getImpl(const OdDbMText* mtext);
+
+  void readDwgMTextFields(OdDbDwgFiler* filer, OdDbMText* owner);
+  void writeDwgMTextFields(OdDbDwgFiler* filer) const;
+  void readDxfMTextFields(OdDbDxfFiler* filer, OdDbMText* owner);
+  void writeDxfMTextFields(OdDbDxfFiler* filer) const;
+
+  // The style id with a null id replaced by the first text style of the database.
+  OdDbObjectId effectiveStyleId() const;
+  // The style record loaded with the MText's text height and its fonts.
+  void baseStyle(OdGiTextStyle& style) const;
+  // Fills the fragment cache when it is empty.
+  void ensureFragments() const;
+  // The width and height of the text box: the reference width (or for several columns the span
+  // of all of them, or the laid-out width when there is none) and the defined height (or the
+  // laid-out height, or the text height).
+  double boxWidthForFrame() const;
+  double boxHeightForFrame() const;
+  // The top left corner of the box relative to the insertion point, in the text's plane.
+  void topLeftOffset(int attachment, double& x, double& y) const;
+  // The filled background behind the text, one frame or one per column.
+  void drawBackgroundMask(OdGiGeometry* geometry, OdGiCommonDraw* draw) const;
+  // The unit axes of the text's plane.
+  OdGeVector3d yAxis() const;
+  void dropCache() { m_fragments.clear(); m_laidOut = false; }
+
+  OdDbObjectId m_styleId;
+  MTextBackground m_background;
+  MTextColumns m_columns;
+  mutable OdArray<MTextFragment> m_fragments;
+  mutable bool m_laidOut = false;
+};

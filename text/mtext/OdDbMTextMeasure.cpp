@@ -1,0 +1,87 @@
+// The text box of the multi-line text, its extents and the attachment change that keeps it in
+// place.
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/OdGeExtents3d.h"
+#include "runtime/OdError.h"
+#include "text/mtext/OdDbMText.h"
+#include "text/mtext/OdDbMTextImpl.h"
+
+namespace {
+
+constexpr double kTol = 1e-10;
+
+bool several(const MTextColumns& c) { return c.type != 0 && c.count > 1; }
+
+}  // namespace
+
+double OdDbMTextImpl::boxWidthForFrame() const {
+  if (several(m_columns) && m_columns.width > kTol) {
+    const double n = static_cast<double>(m_columns.count);
+    const double span = n * m_columns.width + (n - 1.0) * m_columns.gutter;
+    if (std::isfinite(span)) return span;
+  }
+  ensureFragments();
+  return referenceWidth > kTol ? referenceWidth : measuredWidth;
+}
+
+double OdDbMTextImpl::boxHeightForFrame() const {
+  ensureFragments();
+  double c = 0.0;
+  if (referenceWidth > kTol) c = definedHeight > kTol ? definedHeight : measuredHeight;
+  else c = std::max(definedHeight, measuredHeight);
+  return c > kTol ? c : textHeight;
+}
+
+void OdDbMTextImpl::topLeftOffset(int a, double& x, double& y) const {
+  const double v = boxWidthForFrame(), c = boxHeightForFrame();
+  x = (a == 2 || a == 5 || a == 8) ? -v / 2.0 : (a == 3 || a == 6 || a == 9) ? -v : 0.0;
+  y = (a >= 4 && a <= 6) ? c / 2.0 : (a >= 7 && a <= 9) ? c : 0.0;
+}
+
+OdGeVector3d OdDbMTextImpl::yAxis() const {
+  OdGeVector3d y = normal.crossProduct(xDirection);
+  const double length = y.length();
+  return length > kTol ? y / length : OdGeVector3d(0.0, 1.0, 0.0);
+}
+
+void OdDbMText::boxCorners(OdArray<OdGePoint3d>& corners) const {
+  requireReadable();
+  const OdDbMTextImpl* p = OdDbMTextImpl::getImpl(this);
+  double x = 0.0, y = 0.0;
+  p->topLeftOffset(p->attachment, x, y);
+  const double v = p->boxWidthForFrame(), c = p->boxHeightForFrame();
+  const OdGeVector3d X = p->xDirection, Y = p->yAxis();
+  const OdGePoint3d topLeft = p->location + X * x + Y * y;
+  corners.resize(4);
+  corners[0] = topLeft;
+  corners[1] = topLeft + X * v;
+  corners[2] = topLeft - Y * c;
+  corners[3] = topLeft + X * v - Y * c;
+}
+
+OdResult OdDbMText::geometricExtents(OdGeExtents3d& extents) const {
+  OdArray<OdGePoint3d> corners;
+  boxCorners(corners);
+  extents.set(OdGePoint3d(1e20, 1e20, 1e20), OdGePoint3d(-1e20, -1e20, -1e20));
+  for (unsigned i = 0; i < corners.size(); ++i) extents.includePoint(corners[i]);
+  return eOk;
+}
+
+OdResult OdDbMText::setAttachmentKeepingPosition(int attachment) {
+  if (attachment < 1 || attachment > 9) return eInvalidInput;
+  requireWritable();
+  OdDbMTextImpl* p = OdDbMTextImpl::getImpl(this);
+  if (p->attachment == attachment) return eOk;
+  double oldX = 0.0, oldY = 0.0, newX = 0.0, newY = 0.0;
+  p->topLeftOffset(p->attachment, oldX, oldY);
+  p->topLeftOffset(attachment, newX, newY);
+  // The offset lies in the text's plane, along its own axes, whatever its normal.
+  const double dx = oldX - newX, dy = oldY - newY;
+  p->location = p->location + p->xDirection * dx + p->yAxis() * dy;
+  p->attachment = static_cast<OdUInt8>(attachment);
+  p->dropCache();
+  return eOk;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The horizontal layout of MText: contents to runs, runs to words and paragraphs, paragraphs to
+// lines wrapped at the reference width, lines placed by the attachment point into fragments.
+
+#include "runtime/OdArray.h"
+#include "text/mtext/OdDbMTextImpl.h"
+
+class OdDbDatabase;
+struct TextProps;
+
+// Lays out the parameters' contents with the base style (fonts loaded, text height set) and
+// appends the fragments, located in the MText's plane. Writes the measured width and height, the
+// first-line ascent and the last-line descent back into the parameters.
+void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const OdGiTextStyle& base,
+                      OdArray<MTextFragment>& fragments);
+
+// "\~" becomes a non-breaking space, except after an escaped backslash.
+OdString resolveNonBreakingSpaceCodes(const OdString& contents);
+
+// The first guess of how many of a run's count characters fit into the limit when a word is
+// broken between characters: by 1.5 times the average advance, at least 1; all of them when the
+// run has no advance to divide by.
+int firstSplitGuess(int count, double width, double limit);
