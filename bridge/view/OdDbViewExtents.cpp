@@ -2,6 +2,7 @@
 // vectorizer, in the view's eye frame, with the drawing limits when nothing is drawn.
 
 #include "bridge/view/OdViewExtentsRules.h"
+#include "bridge/context/OdGiDefaultContext.h"
 
 #include "bridge/view/OdDbViewportDataImpl.h"
 #include "bridge/view/OdViewCameraRules.h"
@@ -18,11 +19,15 @@
 
 namespace {
 
-// Opens the drawables of one database by id, with the fixed answers of the dummy context.
-class DatabaseDrawContext : public DummyContext {
+// Opens the drawables of one database by id, with the default answers; texts are measured with
+// the engine's fonts, so that they count in the extents.
+class DatabaseDrawContext : public OdGiDefaultContext {
 public:
   explicit DatabaseDrawContext(OdDbDatabase* db) : m_db(db) {}
   OdRxObject* drawingDatabase() const override { return m_db; }
+  OdUInt32 paletteBackgroundColor() const override { return 0; }
+  void setPlotGenerationFlag(bool) override {}
+  void setPaletteBackgroundColor(OdUInt32) override {}
   OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbIdStub* id) const override {
     OdDbObjectPtr object;
     OdDbObjectId(id).openObject(object, OdDb::kForRead);
@@ -37,7 +42,7 @@ private:
 // nothing. False only when the limits are used and limitsEmptyIsFalse and they are one point.
 bool measureSpace(const OdAbstractViewPE& pe, const OdRxObject* obj, OdDbDatabase* db, bool paper,
                   bool limitsEmptyIsFalse, OdGeBoundBlock3d& box) {
-  DatabaseDrawContext context(db);
+  OdStaticRxObject<DatabaseDrawContext> context(db);
   OdDbObjectPtr block = (paper ? db->idOfPaperSpace() : db->idOfModelSpace()).fetchObjectOrThrow(OdDb::kForRead);
   const OdGeMatrix3d toEye = pe.worldToEyeTransform(obj);
   OdGeExtents3d world;

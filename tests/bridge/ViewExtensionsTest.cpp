@@ -6,6 +6,7 @@
 #include "bridge/view/OdAbstractViewPeForGsView.h"
 #include "geometry/OdGeBoundBlock3d.h"
 #include "runtime/OdError.h"
+#include "text/entities/OdDbText.h"
 #include "tests/bridge/ViewTestSupport.h"
 
 namespace bridge_view_extensions_test {
@@ -211,6 +212,23 @@ TEST_F(ViewExtensions, EmptyModelSpaceFallsBackToLimits) {
   m_db->setLIMMAX(OdGeFlatPoint(12, 9));
   EXPECT_TRUE(viewExtensionOf(record.get())->computeViewExtents(record.get(), box));
   EXPECT_TRUE(near(box.highCorner().x - box.lowCorner().x, 12.0));
+}
+
+TEST_F(ViewExtensions, TextsCountInTheModelSpaceExtentsWithTheirGlyphs) {
+  OdDbTextPtr text = OdDbText::createObject();
+  text->setPlainString(OdString(u"HELLO WORLD"));
+  text->setCharHeight(2.5);
+  text->setBasePoint(OdGePoint3d(1000, 2000, 0));
+  OdDbBlockTableRecordPtr model(m_db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForWrite).get());
+  model->addEntity(text.get());
+  OdDbViewportTableRecordPtr record = activeRecord();
+  OdGeBoundBlock3d box;
+  ASSERT_TRUE(viewExtensionOf(record.get())->computeViewExtents(record.get(), box));
+  // Eleven characters of height 2.5 reach well past their base point, and above it (the drawing
+  // limits, 0,0 to 12,9, are not what is measured).
+  EXPECT_GT(box.lowCorner().x, 900.0);
+  EXPECT_GT(box.highCorner().x - box.lowCorner().x, 10.0);
+  EXPECT_GT(box.highCorner().y - box.lowCorner().y, 1.0);
 }
 
 TEST_F(ViewExtensions, OverallViewportExtentsIncludeOtherViewports) {
