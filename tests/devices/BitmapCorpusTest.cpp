@@ -20,7 +20,7 @@
 #include "runtime/ColorIndexPalette.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
-#include "tests/bridge/context/GraphicsModules.h"
+#include "tests/bridge/context/GraphicsCorpusTest.h"
 #include "tests/devices/BitmapModelSpaceView.h"
 #include "tests/support/DrawingCorpus.h"
 
@@ -43,23 +43,7 @@ std::vector<corpus::Drawing> selected() {
   return some.empty() ? all : some;
 }
 
-class BitmapCorpusTest : public corpus::DrawingTest {
-public:
-  static void SetUpTestSuite() {
-    corpus::DrawingTest::SetUpTestSuite();
-    giModule() = bridge_graphics_modules::loadGiModule();
-  }
-  static void TearDownTestSuite() {
-    corpus::releaseLoaded();
-    giModule() = nullptr;
-    bridge_graphics_modules::dropGiModule();
-    corpus::DrawingTest::TearDownTestSuite();
-  }
-  static OdRxModulePtr& giModule() {
-    static OdRxModulePtr module;
-    return module;
-  }
-};
+class BitmapCorpusTest : public bridge_graphics_modules::GraphicsCorpusTest {};
 
 TEST_P(BitmapCorpusTest, LinesAndCirclesLandWhereTheyProject) {
   ASSERT_FALSE(giModule().isNull());

@@ -10,7 +10,7 @@
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/stages/OdGiFastExtCalc.h"
 #include "runtime/OdError.h"
-#include "tests/bridge/context/GraphicsModules.h"
+#include "tests/bridge/context/GraphicsCorpusTest.h"
 #include "tests/bridge/context/TextFixtures.h"
 #include "tests/support/DrawingCorpus.h"
 
@@ -50,23 +50,7 @@ class TextForwardingDraw : public OdGiTransformed<OdGiWorldDrawImpl> {
 
 using Draw = OdStaticRxObject<TextForwardingDraw>;
 
-class ContextCorpusTest : public corpus::DrawingTest {
- public:
-  static void SetUpTestSuite() {
-    corpus::DrawingTest::SetUpTestSuite();
-    giModule() = bridge_graphics_modules::loadGiModule();
-  }
-  static void TearDownTestSuite() {
-    corpus::releaseLoaded();
-    giModule() = nullptr;
-    bridge_graphics_modules::dropGiModule();
-    corpus::DrawingTest::TearDownTestSuite();
-  }
-  static OdRxModulePtr& giModule() {
-    static OdRxModulePtr module;
-    return module;
-  }
-};
+class ContextCorpusTest : public bridge_graphics_modules::GraphicsCorpusTest {};
 
 // Draws every entity of the block; the count of entities drawn.
 int drawBlock(const OdDbObjectId& blockId, OdGiContextForDbDatabase& context, Draw& draw,
