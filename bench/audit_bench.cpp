@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/OdEngineModules.h"
 #include "database/audit/OdDbBlockCycleAudit.h"
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createDatabaseModule}, {nullptr, nullptr}};
+const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule}, {nullptr, nullptr}};
 
 OdDbObjectId addReference(const OdDbObjectId& owner, const OdDbObjectId& block) {
   OdDbBlockTableRecordPtr holder = OdDbBlockTableRecord::castOrThrow(owner.fetchObjectOrThrow(OdDb::kForWrite).get());
