@@ -3,6 +3,7 @@
 // those releases against their expected summaries.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -14,14 +15,18 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/xdata/OdResBuf.h"
+#include "entities/OdDbBlockReference.h"
 #include "entities/OdDbLine.h"
 #include "fileio/dwg/r12/OdDwgR12FileLoader.h"
 #include "runtime/OdFlatMemStream.h"
+#include "text/attributes/OdDbAttribute.h"
 #include "tests/fileio/R12FileBuilder.h"
 #include "tests/support/AuditFindings.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
+#include "tests/support/TestText.h"
 #include "tools/summary/DrawingSummary.h"
 
 namespace fileio_dwg_r12_load_test {
@@ -341,7 +346,8 @@ TEST_F(DwgR12LoadTest, CorpusDrawingsMatchTheirSummariesForHeaderTablesAndBuiltK
     for (const auto& [name, counts] : wantedBlocks->members()) {
       const SummaryJson* got = gotBlocks->find(name == "*MODEL_SPACE" ? "$MODEL_SPACE" : name == "*PAPER_SPACE" ? "$PAPER_SPACE" : name);
       ASSERT_NE(got, nullptr) << name;
-      for (const char* kind : {"ARC", "CIRCLE", "POINT", "3DFACE", "SOLID", "TRACE", "INSERT", "POLYLINE", "LINE"}) {
+      for (const char* kind :
+           {"ARC", "CIRCLE", "POINT", "3DFACE", "SOLID", "TRACE", "INSERT", "POLYLINE", "LINE", "TEXT", "ATTDEF"}) {
         const SummaryJson* want = counts.find(kind);
         const SummaryJson* have = got->find(kind);
         double wanted = want ? want->asNumber() : 0;
@@ -350,6 +356,74 @@ TEST_F(DwgR12LoadTest, CorpusDrawingsMatchTheirSummariesForHeaderTablesAndBuiltK
         EXPECT_EQ(have ? have->asNumber() : 0, wanted) << name << " " << kind;
       }
     }
+  }
+  EXPECT_EQ(seen, 4);
+}
+
+// One line per text, attribute definition and attribute of every block, in block order (an
+// insert's attributes after it), with the values both file kinds carry.
+std::vector<std::string> textLines(OdDbDatabase* db) {
+  std::vector<std::string> lines;
+  const auto describe = [&](const std::string& block, const OdDbText* text) {
+    char values[400];
+    const OdGePoint3d base = text->basePoint();
+    const OdGePoint3d justify = text->justifyPoint();
+    std::snprintf(values, sizeof(values), " base %.6g %.6g %.6g align %.6g %.6g h %.6g rot %.6g w %.6g obl %.6g modes %d %d",
+                  base.x, base.y, base.z, justify.x, justify.y, text->charHeight(), text->baselineAngle(),
+                  text->charWidthScale(), text->slantAngle(), text->horizontalJustify(), text->verticalJustify());
+    std::string line = block + " " + dbtest::narrow(text->classDescriptor()->dxfName()) + " \"" +
+                       dbtest::narrow(text->plainString()) + "\"";
+    if (const OdDbAttribute* attribute = dynamic_cast<const OdDbAttribute*>(text))
+      line += std::string(" tag ") + dbtest::narrow(attribute->tag()) + " flags " +
+              std::to_string(attribute->isInvisible() + 2 * attribute->isConstant());
+    if (const OdDbAttributeDefinition* definition = dynamic_cast<const OdDbAttributeDefinition*>(text))
+      line += std::string(" tag ") + dbtest::narrow(definition->tag()) + " prompt " +
+              dbtest::narrow(definition->prompt()) + " flags " +
+              std::to_string(definition->isInvisible() + 2 * definition->isConstant());
+    lines.push_back(line + values);
+  };
+  OdDbObjectPtr tableObject = db->idOfBlockTable().fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbSymbolTable> blocks = OdDbSymbolTable::castOrThrow(tableObject.get());
+  for (OdDbSymbolTableIteratorPtr it = blocks->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbObjectPtr blockObject = it->currentId().fetchObject(OdDb::kForRead);
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(blockObject.get());
+    if (block.isNull()) continue;
+    const std::string name = dbtest::narrow(block->recordName());
+    for (OdSmartPtr<OdDbObjectIterator> e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
+      OdDbObjectPtr entity = e->currentId().fetchObject(OdDb::kForRead);
+      if (const OdDbText* text = dynamic_cast<const OdDbText*>(entity.get())) describe(name, text);
+      const OdDbBlockReference* reference = dynamic_cast<const OdDbBlockReference*>(entity.get());
+      if (!reference) continue;
+      for (OdDbObjectIteratorPtr a = reference->makeAttributeIterator(); !a->isAtEnd(); a->stepOnce()) {
+        OdDbObjectPtr attribute = a->currentId().fetchObject(OdDb::kForRead);
+        if (const OdDbText* text = dynamic_cast<const OdDbText*>(attribute.get())) describe(name + " insert", text);
+      }
+    }
+  }
+  return lines;
+}
+
+TEST_F(DwgR12LoadTest, CorpusTextsAndAttributesMatchTheirDxfTwins) {
+  std::vector<corpus::Drawing> drawings;
+  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  int seen = 0;
+  for (const corpus::Drawing& drawing : drawings) {
+    if (drawing.signature.size() != 6 || drawing.signature.compare(0, 3, "AC1") != 0 || drawing.signature > "AC1009" ||
+        drawing.twin.empty())
+      continue;
+    SCOPED_TRACE(drawing.file);
+    ++seen;
+    int error = 0;
+    OdDbDatabasePtr twin = corpus::loadDrawing(drawing.twin, error);
+    ASSERT_EQ(error, 0);
+    std::string bytes;
+    ASSERT_TRUE(corpus::readBytes(corpus::root() + "/drawings/" + drawing.file, bytes));
+    ASSERT_EQ(load(bytes), 0);
+    const std::vector<std::string> got = textLines(db.get());
+    const std::vector<std::string> wanted = textLines(twin.get());
+    EXPECT_EQ(got, wanted);
+    // Each drawing has a text, a definition in model space and one in a block, and an attribute.
+    EXPECT_EQ(got.size(), 4u);
   }
   EXPECT_EQ(seen, 4);
 }

@@ -23,6 +23,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "runtime/OdFlatMemStream.h"
+#include "text/attributes/OdDbAttribute.h"
 #include "tests/fileio/R12FileBuilder.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
@@ -72,14 +73,36 @@ Bytes doubles(std::initializer_list<double> values) {
   return b;
 }
 
-Bytes record(OdUInt8 type, OdUInt16 options, Bytes body, OdUInt8 flags = 0) {
+Bytes record(OdUInt8 type, OdUInt16 options, Bytes body, OdUInt8 flags = 0, bool withCrc = true) {
   Record r;
   r.type = type;
   r.options = options;
   r.flags = flags;
   r.body = std::move(body);
-  return r12test::recordBytes(r, true);
+  return r12test::recordBytes(r, withCrc);
 }
+
+// Appends the values in order: reals, then R12 texts (a 16-bit length and the bytes).
+struct BodyOf {
+  Bytes b;
+  BodyOf& real(double v) {
+    r12test::putDouble(b, v);
+    return *this;
+  }
+  BodyOf& text(const std::string& t) {
+    r12test::put16(b, static_cast<OdUInt16>(t.size()));
+    b.insert(b.end(), t.begin(), t.end());
+    return *this;
+  }
+  BodyOf& byte(OdUInt8 v) {
+    b.push_back(v);
+    return *this;
+  }
+  BodyOf& word(OdUInt16 v) {
+    r12test::put16(b, v);
+    return *this;
+  }
+};
 
 TEST_F(DwgR12RecordsTest, PolylineTakesItsVerticesAndTheirDefaultWidths) {
   Builder builder;
@@ -133,6 +156,106 @@ TEST_F(DwgR12RecordsTest, InsertClassAndRepairsFollowItsOptionBits) {
   OdDbMInsertBlock* multiple = dynamic_cast<OdDbMInsertBlock*>(entities[1].get());
   ASSERT_NE(multiple, nullptr);
   EXPECT_EQ(multiple->columnCount(), 1);
+}
+
+TEST_F(DwgR12RecordsTest, TextOptionsFollowTheirBitsAndTheVersion) {
+  {
+    SCOPED_TRACE("a release 10 text with every bit up to 0x80: there is no extrusion field");
+    Builder builder;
+    builder.version = "AC1004";
+    BodyOf body;
+    body.real(1).real(2).real(0.5).text("NOTE").real(0.25).real(0.8).real(0.1).byte(0).byte(0x06 | 0x01).byte(2);
+    body.real(7).real(8);
+    builder.entities = {record(7, 0xFF, body.b, 0x04 | 0x00, false)};
+    // The elevation of the common part comes first.
+    Bytes& r = builder.entities[0];
+    Bytes elevation;
+    r12test::putDouble(elevation, 3.0);
+    r.insert(r.begin() + 8, elevation.begin(), elevation.end());
+    r12test::set16(r, 2, static_cast<OdUInt16>(r.size()));
+    load(builder.build());
+    const std::vector<OdDbObjectPtr> entities = modelEntities();
+    ASSERT_EQ(entities.size(), 1u);
+    const OdDbText* text = dynamic_cast<const OdDbText*>(entities[0].get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->plainString(), OdString(OD_T("NOTE")));
+    EXPECT_EQ(text->basePoint(), OdGePoint3d(1, 2, 3));
+    EXPECT_EQ(text->charHeight(), 0.5);
+    EXPECT_EQ(text->baselineAngle(), 0.25);
+    EXPECT_EQ(text->charWidthScale(), 0.8);
+    EXPECT_EQ(text->slantAngle(), 0.1);
+    EXPECT_TRUE(text->isFlippedX());
+    EXPECT_TRUE(text->isFlippedY());
+    EXPECT_EQ(text->horizontalJustify(), 2);
+    // The alignment point lies at the elevation too.
+    EXPECT_EQ(text->justifyPoint(), OdGePoint3d(7, 8, 3));
+    EXPECT_EQ(text->textEntityStyle(), db->getTEXTSTYLE());
+  }
+  {
+    SCOPED_TRACE("a release 12 text with an extrusion and a vertical mode");
+    Builder builder;
+    BodyOf body;
+    body.real(1).real(2).real(0.5).text("UP").byte(1).real(0).real(2).real(0).byte(3);
+    builder.entities = {record(7, 0x20 | 0x80 | 0x100, body.b)};
+    load(builder.build());
+    const std::vector<OdDbObjectPtr> entities = modelEntities();
+    ASSERT_EQ(entities.size(), 1u);
+    const OdDbText* text = dynamic_cast<const OdDbText*>(entities[0].get());
+    ASSERT_NE(text, nullptr);
+    // The extrusion is made unit length; without its bit the alignment point is the origin.
+    EXPECT_EQ(text->planeNormal(), OdGeVector3d(0, 1, 0));
+    EXPECT_EQ(text->horizontalJustify(), 1);
+    EXPECT_EQ(text->verticalJustify(), 3);
+    EXPECT_EQ(text->baselineAngle(), 0.0);
+    EXPECT_EQ(text->charWidthScale(), 1.0);
+  }
+}
+
+TEST_F(DwgR12RecordsTest, InsertOwnsTheAttributesUpToItsSequenceEnd) {
+  Builder builder;
+  Bytes insert;
+  r12test::put16(insert, 0);
+  for (OdUInt8 b : doubles({4.0, 5.0})) insert.push_back(b);
+  // Field length (bit 1) and rotation (bit 2, the first of the text options); the flag byte keeps
+  // its low four bits.
+  auto attribute = [](const std::string& tag, const std::string& value) {
+    BodyOf body;
+    body.real(4).real(5).real(0.3).text(value).text(tag).byte(0x1F).byte(12).real(0.5);
+    return record(16, 1 | 2, body.b);
+  };
+  BodyOf definition;
+  definition.real(1).real(1).real(0.2).text("DEF").text("Say").text("T3").byte(0x01);
+  builder.entities = {record(14, 0, insert, 0x80), attribute("T1", "ONE"), attribute("T2", "TWO"),
+                      record(17, 0, Bytes(4, 0)), attribute("LOOSE", "NONE"), record(15, 0, definition.b)};
+  load(builder.build());
+  const std::vector<OdDbObjectPtr> entities = modelEntities();
+  // An attribute after the sequence end belongs to no insert and is left out.
+  ASSERT_EQ(entities.size(), 2u);
+  const OdDbBlockReference* reference = dynamic_cast<const OdDbBlockReference*>(entities[0].get());
+  ASSERT_NE(reference, nullptr);
+  std::vector<OdDbAttributePtr> attributes;
+  for (OdDbObjectIteratorPtr it = reference->makeAttributeIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbObjectPtr object = it->currentId().fetchObject(OdDb::kForRead);
+    attributes.push_back(OdDbAttributePtr::cast(object.get()));
+  }
+  ASSERT_EQ(attributes.size(), 2u);
+  ASSERT_FALSE(attributes[1].isNull());
+  EXPECT_EQ(attributes[1]->tag(), OdString(OD_T("T2")));
+  EXPECT_EQ(attributes[1]->plainString(), OdString(OD_T("TWO")));
+  EXPECT_EQ(attributes[1]->fieldLength(), 12);
+  EXPECT_EQ(attributes[1]->baselineAngle(), 0.5);
+  EXPECT_TRUE(attributes[1]->isInvisible() && attributes[1]->isConstant() && attributes[1]->isPreset());
+  EXPECT_FALSE(attributes[1]->lockPositionInBlock());
+  EXPECT_EQ(attributes[1]->recordedOwnerId(), reference->ownId());
+  OdDbObjectPtr end = reference->sequenceEndId().fetchObject(OdDb::kForRead);
+  ASSERT_FALSE(end.isNull());
+  EXPECT_EQ(end->recordedOwnerId(), reference->ownId());
+  const OdDbAttributeDefinition* def = dynamic_cast<const OdDbAttributeDefinition*>(entities[1].get());
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(def->prompt(), OdString(OD_T("Say")));
+  EXPECT_EQ(def->tag(), OdString(OD_T("T3")));
+  EXPECT_EQ(def->plainString(), OdString(OD_T("DEF")));
+  EXPECT_TRUE(def->isInvisible());
 }
 
 // --- The extended-data iterator. ------------------------------------------------------------------
