@@ -20,6 +20,7 @@
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbLine.h"
 #include "fileio/dwg/r12/OdDwgR12FileLoader.h"
+#include "fileio/dwg/r12/OdDwgR12Recover.h"
 #include "runtime/OdFlatMemStream.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "tests/fileio/R12FileBuilder.h"
@@ -305,6 +306,65 @@ TEST_F(DwgR12LoadTest, RecoveryReportsAndGoesOn) {
   EXPECT_NE(entities[3]->ownId(), entities[4]->ownId());
   EXPECT_EQ(entities[1]->fetchLayerId(), entities[2]->fetchLayerId());
   EXPECT_GE(symbolRecordNameOfId(entities[1]->fetchLayerId()).indexOfText(OD_T("_7")), 0);
+}
+
+TEST_F(DwgR12LoadTest, RecoveryOfAFileCutInsideItsHeaderTakesTheSecondHeader) {
+  // A file that ends inside its own header, whose pieces lie in header bytes the header reader
+  // passes over or reads as plain values: the layer table at 94, and in the unused run from 593 an
+  // entity record and the second header. The main header names only the end of the entity list.
+  const size_t layerAt = 94, pointAt = 593, fileLength = 760;
+  Bytes file(fileLength, 0);
+  std::memcpy(file.data(), "AC1009", 6);
+  r12test::set16(file, 17, 205);
+  Bytes layer;
+  r12test::put8(layer, 0);
+  r12test::putText(layer, "SECOND", 32);
+  for (OdUInt16 word : {0xFFFF, 5, 0x7FFF, 0}) r12test::put16(layer, word);
+  std::copy(layer.begin(), layer.end(), file.begin() + layerAt);
+  Record point;
+  point.type = 2;
+  point.body = r12test::lineBody(1.0, 2.0, 3.0, 0, 0, 0);
+  point.body.resize(24);
+  const Bytes pointBytes = bytesOf(point);
+  std::copy(pointBytes.begin(), pointBytes.end(), file.begin() + pointAt);
+  const size_t pointEnd = pointAt + pointBytes.size();
+  r12test::set32(file, 24, static_cast<OdUInt32>(pointEnd));
+
+  Bytes second(kR12SecondHeaderSentinel, kR12SecondHeaderSentinel + 64);
+  r12test::put32(second, 0);
+  // Entity list start and end (the end already read is kept), blocks and extras at the end.
+  for (OdUInt32 value : {static_cast<OdUInt32>(pointAt), static_cast<OdUInt32>(pointAt),
+                         static_cast<OdUInt32>(fileLength), static_cast<OdUInt32>(fileLength)})
+    r12test::put32(second, value);
+  r12test::put16(second, 0);
+  for (int i = 0; i < 8; ++i) r12test::put8(second, 0);
+  r12test::put16(second, 2);
+  // Table 4 is passed over; table 2 is the layer table.
+  for (OdUInt16 word : {4, 1, 1}) r12test::put16(second, word);
+  r12test::put32(second, 0);
+  for (size_t word : {size_t{2}, layer.size(), size_t{1}}) r12test::put16(second, static_cast<OdUInt16>(word));
+  r12test::put32(second, static_cast<OdUInt32>(layerAt));
+  ASSERT_LE(pointEnd + second.size(), 758u);  // the header read fails at 758
+  std::copy(second.begin(), second.end(), file.begin() + pointEnd);
+
+  const std::string bytes(file.begin(), file.end());
+  // Without recovery the cut header fails the file.
+  EXPECT_EQ(load(bytes), eUnexpectedEndOfFile);
+  AuditFindings findings;
+  ASSERT_EQ(load(bytes, &findings), 0) << findings.all();
+  bool headerReported = false;
+  for (const std::string& l : findings.lines) {
+    if (l.find("File header has errors") != std::string::npos) headerReported = true;
+    EXPECT_EQ(l.find("Second file header has errors"), std::string::npos) << l;
+  }
+  EXPECT_TRUE(headerReported) << findings.all();
+  const std::vector<OdDbEntityPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 1u);
+  EXPECT_EQ(symbolRecordNameOfId(entities[0]->fetchLayerId()), OdString(OD_T("SECOND")));
+  OdDbObjectPtr layerObject = entities[0]->fetchLayerId().fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbLayerTableRecord> readLayer = OdDbLayerTableRecord::tryCast(layerObject.get());
+  ASSERT_FALSE(readLayer.isNull());
+  EXPECT_EQ(readLayer->color().colorIndexValue(), 5);
 }
 
 // --- The corpus drawings of these releases. -------------------------------------------------------
