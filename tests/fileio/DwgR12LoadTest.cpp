@@ -381,13 +381,17 @@ bool knownR12Difference(const std::string& line) {
   return false;
 }
 
+// The corpus drawings of release 12 and older ("AC1001" to "AC1009").
+bool isR12Era(const corpus::Drawing& drawing) {
+  return drawing.signature.size() == 6 && drawing.signature.compare(0, 3, "AC1") == 0 && drawing.signature <= "AC1009";
+}
+
 TEST_F(DwgR12LoadTest, CorpusDrawingsMatchTheirSummariesForHeaderTablesAndBuiltKinds) {
   std::vector<corpus::Drawing> drawings;
   if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
   int seen = 0;
   for (const corpus::Drawing& drawing : drawings) {
-    if (drawing.signature.size() != 6 || drawing.signature.compare(0, 3, "AC1") != 0 || drawing.signature > "AC1009")
-      continue;
+    if (!isR12Era(drawing)) continue;
     SCOPED_TRACE(drawing.file);
     ++seen;
     std::string bytes;
@@ -468,9 +472,7 @@ TEST_F(DwgR12LoadTest, CorpusTextsAndAttributesMatchTheirDxfTwins) {
   if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
   int seen = 0;
   for (const corpus::Drawing& drawing : drawings) {
-    if (drawing.signature.size() != 6 || drawing.signature.compare(0, 3, "AC1") != 0 || drawing.signature > "AC1009" ||
-        drawing.twin.empty())
-      continue;
+    if (!isR12Era(drawing) || drawing.twin.empty()) continue;
     SCOPED_TRACE(drawing.file);
     ++seen;
     int error = 0;
