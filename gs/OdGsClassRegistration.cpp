@@ -13,6 +13,7 @@
 #include "gs/device/OdGsBaseModule.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
+#include "gs/properties/OdGsProperties.h"
 #include "gs/view/OdGsViewImpl.h"
 
 void odGsRegisterLibrary() {
@@ -31,9 +32,11 @@ void odGsRegisterLibrary() {
   OdGsViewImpl::rxInit();
   OdGsBaseModel::rxInit();
   OdGsBaseVectorizeDevice::rxInit();
+  odGsRegisterPropertyClasses();
 }
 
 void odGsUnregisterLibrary() {
+  odGsUnregisterPropertyClasses();
   OdGsBaseVectorizeDevice::rxUninit();
   OdGsBaseModule::rxUninit();
   OdGsModuleReactor::rxUninit();

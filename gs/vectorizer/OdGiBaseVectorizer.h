@@ -179,6 +179,14 @@ public:
     return 0.0;
   }
 
+  // Drawing outside any drawable, behind the view's geometry: polygons (filled) and images in eye
+  // coordinates, and polygons in device coordinates.
+  void drawEyePolygon(OdInt32 count, const OdGePoint3d* points);
+  void drawEyeShadedQuad(const OdGePoint3d* corners, const OdCmRawColor* colors);
+  void drawEyeRaster(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                     const OdGiRasterImage* image);
+  void drawDevicePolygon(OdInt32 count, const OdGePoint3d* points);
+
   // The chain.
   OdGiConveyorOutput& vectorizerOutput() { return m_output; }
   OdGiModelToViewProc& modelToView() const { return *m_modelToView; }

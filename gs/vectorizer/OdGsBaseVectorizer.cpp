@@ -1,5 +1,7 @@
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 
+#include "gs/properties/OdGsProperties.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -46,6 +48,14 @@ void OdGsBaseVectorizer::startViewPass() {
   m_plotStyle = OdPsPlotStyleValues();
   m_plotStyleId = nullptr;
   m_plotStyleIndex = -1;
+}
+
+bool OdGsBaseVectorizer::applyViewProperties(OdGsPropertiesDirectRenderOutput* output, OdUInt32 kinds) {
+  if (!m_view) return false;
+  OdSmartPtr<OdGsProperties> properties = m_view->viewportProperties();
+  if (properties.isNull()) return false;
+  properties->applyToVectorizer(*this, output, kinds);
+  return true;
 }
 
 void OdGsBaseVectorizer::viewPass() {

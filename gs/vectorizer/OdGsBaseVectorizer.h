@@ -9,6 +9,7 @@
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
 
 class OdGsViewImpl;
+class OdGsPropertiesDirectRenderOutput;
 
 // One run of a recording drawn on one layer (null: no layer).
 struct OdGsRecordedChunk {
@@ -30,6 +31,9 @@ public:
   // drawable with a graphics model is regenerated through the model's node cache (only what is
   // out of date for the view is drawn) and then displayed from its recordings.
   virtual void viewPass();
+  // Applies the view's properties of the kinds asked (its background is drawn); false when the
+  // view has none.
+  bool applyViewProperties(OdGsPropertiesDirectRenderOutput* output, OdUInt32 kinds);
 
   // Recording for the node cache: while a metafile records, model and eye geometry end in it in
   // eye coordinates and the device receives nothing; the recording is played afterwards, so the
