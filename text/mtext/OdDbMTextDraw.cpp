@@ -17,8 +17,10 @@ void OdDbMTextImpl::ensureFragments() const {
   baseStyle(style);
   OdMTextRendererData params = *this;
   OdArray<MTextFragment> fragments;
-  layoutMTextPlain(m_pDatabase, params, style, fragments);
+  // The cache is layout state of the object: filling it writes the column texts too.
   OdDbMTextImpl* self = const_cast<OdDbMTextImpl*>(this);
+  if (m_columns.type != 0) layoutMTextColumns(m_pDatabase, params, self->m_columns, style, fragments);
+  else layoutMTextPlain(m_pDatabase, params, style, fragments);
   self->measuredWidth = params.measuredWidth;
   self->measuredHeight = params.measuredHeight;
   self->columnIndex = params.columnIndex;

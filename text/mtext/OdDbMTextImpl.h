@@ -4,6 +4,7 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/entity/OdDbEntityImpl.h"
+#include "database/object/OdDbObjectId.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
 #include "gi/interfaces/OdGiTextStyle.h"
@@ -37,6 +38,8 @@ struct OdMTextRendererData {
   bool tableCell = false;
   double firstLineAscent = 0.0;
   double lastLineDescent = 0.0;
+  // The checksum of the contents taken when the MText was loaded; 0 means none.
+  double loadChecksum = 0.0;
 
   // The rotation of the x direction in the frame of the normal, in [0, 2 pi).
   double rotationInPlane() const;
@@ -58,6 +61,12 @@ struct MTextColumns {
   double gutter = 0.0;
   double width = 0.0;
   OdArray<double> heights;
+  // The MText entities carrying columns 2..n while a drawing goes to or comes from a file
+  // version without columns.
+  OdArray<OdDbObjectId> entityIds;
+  // The contents of each column as the column layout split them.
+  OdArray<OdString> texts;
+  double lastHeight = 0.0;
 };
 
 // One positioned piece of laid-out MText in one formatting: its baseline start in the MText's
@@ -101,6 +110,8 @@ class OdDbMTextImpl : public OdDbEntityImpl, public OdMTextRendererData {
   OdDbObjectId m_styleId;
   MTextBackground m_background;
   MTextColumns m_columns;
+  // The contents as they stood in the file when a round-trip record replaced them on load.
+  OdString m_contentsBeforeRestore;
   mutable OdArray<MTextFragment> m_fragments;
   mutable bool m_laidOut = false;
 };

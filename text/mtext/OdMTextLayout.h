@@ -7,12 +7,27 @@
 
 class OdDbDatabase;
 struct TextProps;
+struct MTextParagraphProps;
 
 // Lays out the parameters' contents with the base style (fonts loaded, text height set) and
 // appends the fragments, located in the MText's plane. Writes the measured width and height, the
 // first-line ascent and the last-line descent back into the parameters.
 void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const OdGiTextStyle& base,
                       OdArray<MTextFragment>& fragments);
+
+// Deals the lines into the columns: static columns of the defined height, or dynamic ones made as
+// the text needs them. Writes the measured size and the column index into the parameters, and the
+// last column height and (when the contents changed since they were loaded) the column texts
+// into the columns.
+void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTextColumns& columns,
+                        const OdGiTextStyle& base, OdArray<MTextFragment>& fragments);
+
+// The top of the first column at the attachment's horizontal position.
+OdGePoint3d firstColumnAnchor(const OdMTextRendererData& params, const MTextColumns& columns);
+
+// The paragraph format code of one paragraph ("\p" when short, else "\px"), lengths in text
+// heights; empty when the paragraph has nothing to say.
+OdString buildParagraphCode(const MTextParagraphProps& props, bool shortForm);
 
 // "\~" becomes a non-breaking space, except after an escaped backslash.
 OdString resolveNonBreakingSpaceCodes(const OdString& contents);
