@@ -11,8 +11,12 @@
 #include "runtime/OdArray.h"
 #include "runtime/OdString.h"
 
+#include <vector>
+
 class OdDbMText;
 class OdDbDatabase;
+class OdDbXrecord;
+struct MTextXDataBlock;
 class OdDbDwgFiler;
 class OdDbDxfFiler;
 class OdGiGeometry;
@@ -79,6 +83,9 @@ struct MTextFragment {
   bool lineEnd = false;
 };
 
+// Every "\U+XXXX" escape replaced by its character.
+OdString decodeUnicodeEscapes(const OdString& contents);
+
 class OdDbMTextImpl : public OdDbEntityImpl, public OdMTextRendererData {
  public:
   static OdDbMTextImpl* getImpl(const OdDbMText* mtext);
@@ -106,6 +113,24 @@ class OdDbMTextImpl : public OdDbEntityImpl, public OdMTextRendererData {
   // The unit axes of the text's plane.
   OdGeVector3d yAxis() const;
   void dropCache() { m_fragments.clear(); m_laidOut = false; }
+
+  // What older file versions lack goes into "ACAD" extended data blocks and contents xrecords,
+  // columns into MText entities of their own; loading takes them back.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+  // One contents xrecord; false only for an xrecord without items. The contents are restored
+  // when the checksum stored matches the contents as loaded.
+  bool restoreContentsFromXrecord(int version, bool& restored, const OdDbXrecord* record);
+  // The contents with each line the layout wraps ended by a paragraph break and indents and
+  // tabs as spaces.
+  void flattenContents(OdString& out) const;
+
+  void splitColumns(OdDbMText* self);
+  void restoreContentsRecords(OdDbObject* object, int version);
+  void restoreXDataBlocks(OdDbMText* self, int format, int version);
+  std::size_t readBlock(const std::vector<OdResBufPtr>& items, std::size_t at, const MTextXDataBlock& block);
+  void resetBlock(const MTextXDataBlock& block);
+  void mergeColumns(OdDbMText* self, int format, int version);
 
   OdDbObjectId m_styleId;
   MTextBackground m_background;
