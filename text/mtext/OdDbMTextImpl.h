@@ -40,6 +40,8 @@ struct OdMTextRendererData {
   OdInt32 columnIndex = 1;
   // Set for text in a table cell: words longer than a line break between characters.
   bool tableCell = false;
+  // Set by the last layout when it laid the text out vertically.
+  bool vertical = false;
   double firstLineAscent = 0.0;
   double lastLineDescent = 0.0;
   // The checksum of the contents taken when the MText was loaded; 0 means none.

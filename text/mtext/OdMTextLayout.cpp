@@ -419,21 +419,6 @@ void parseAndBreak(OdDbDatabase* database, const OdMTextRendererData& params, co
   for (Paragraph& p : work.paragraphs) breakLines(p, params, split);
 }
 
-// The layout frame is the MText plane laid flat about the insertion point.
-void carryIntoPlane(const OdMTextRendererData& params, OdArray<MTextFragment>& fragments, unsigned firstFragment) {
-  if (fragments.size() > firstFragment) fragments[fragments.size() - 1].lineEnd = false;
-  const OdGePoint3d& origin = params.location;
-  OdGeVector3d xAxis = params.xDirection, zAxis = params.normal;
-  OdGeVector3d yAxis = zAxis.crossProduct(xAxis);
-  if (yAxis.length() <= kTol) return;
-  yAxis = yAxis / yAxis.length();
-  for (unsigned i = firstFragment; i < fragments.size(); ++i) {
-    OdGePoint3d& p = fragments[i].location;
-    const double dx = p.x - origin.x, dy = p.y - origin.y;
-    p = origin + xAxis * dx + yAxis * dy;
-  }
-}
-
 bool centreAttachment(int a) { return a == 2 || a == 5 || a == 8; }
 bool rightAttachment(int a) { return a == 3 || a == 6 || a == 9; }
 
@@ -482,6 +467,20 @@ void appendParagraphNumber(OdString& out, double value) {
 }
 
 }  // namespace
+
+void carryMTextFragmentsIntoPlane(const OdMTextRendererData& params, OdArray<MTextFragment>& fragments, unsigned firstFragment) {
+  if (fragments.size() > firstFragment) fragments[fragments.size() - 1].lineEnd = false;
+  const OdGePoint3d& origin = params.location;
+  OdGeVector3d xAxis = params.xDirection, zAxis = params.normal;
+  OdGeVector3d yAxis = zAxis.crossProduct(xAxis);
+  if (yAxis.length() <= kTol) return;
+  yAxis = yAxis / yAxis.length();
+  for (unsigned i = firstFragment; i < fragments.size(); ++i) {
+    OdGePoint3d& p = fragments[i].location;
+    const double dx = p.x - origin.x, dy = p.y - origin.y;
+    p = origin + xAxis * dx + yAxis * dy;
+  }
+}
 
 int firstSplitGuess(int count, double width, double limit) {
   const double average = count > 0 ? width / count : 0.0;
@@ -605,7 +604,7 @@ void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const
     for (const Line& L : p.lines) placeLine(L, y, origin.x, centre, right, work.prepared, fragments);
     if (p.props.spacingSet) y -= p.props.spaceAfter;
   }
-  carryIntoPlane(params, fragments, firstFragment);
+  carryMTextFragmentsIntoPlane(params, fragments, firstFragment);
 }
 
 void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTextColumns& columns,
@@ -741,5 +740,5 @@ void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTe
     }
     if (p.props.spacingSet) point.y -= p.props.spaceAfter;
   }
-  carryIntoPlane(params, fragments, firstFragment);
+  carryMTextFragmentsIntoPlane(params, fragments, firstFragment);
 }

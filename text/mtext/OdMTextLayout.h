@@ -22,6 +22,16 @@ void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const
 void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTextColumns& columns,
                         const OdGiTextStyle& base, OdArray<MTextFragment>& fragments);
 
+// Vertical text: characters run down each line, lines stand side by side; a line ends at a break
+// or, when wrapping, where it would grow past the reference width.
+void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, const OdGiTextStyle& base,
+                         OdArray<MTextFragment>& fragments);
+
+// Carries the fragments from the first one on from the layout frame (the MText plane laid flat
+// about the insertion point) into the plane; the last fragment ends no line.
+void carryMTextFragmentsIntoPlane(const OdMTextRendererData& params, OdArray<MTextFragment>& fragments,
+                                  unsigned firstFragment);
+
 // The top of the first column at the attachment's horizontal position.
 OdGePoint3d firstColumnAnchor(const OdMTextRendererData& params, const MTextColumns& columns);
 
