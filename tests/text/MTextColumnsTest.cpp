@@ -221,41 +221,37 @@ TEST_F(MTextColumns, ParagraphCodesAreWrittenInTextHeights) {
   }
 }
 
+struct Refusal {
+  const char* name;
+  void (*call)(OdDbMText*);
+  OdResult code;
+};
+
+void expectRefused(OdDbMText* m, std::initializer_list<Refusal> cases) {
+  for (const Refusal& c : cases) {
+    try {
+      c.call(m);
+      ADD_FAILURE() << c.name << " was accepted";
+    } catch (const OdError& e) {
+      EXPECT_EQ(e.code(), c.code) << c.name;
+    }
+  }
+}
+
 TEST_F(MTextColumns, SettersRefuseBadValuesAndChangeNothing) {
   OdDbMTextPtr m = make(u"a");
-  struct Case {
-    const char* name;
-    void (*call)(OdDbMText*);
-    OdResult code;
-  };
-  const Case withoutColumns[] = {
+  expectRefused(m.get(), {
       {"a count without columns", [](OdDbMText* t) { t->setColumnCount(2); }, eNotApplicable},
       {"flow reversed without columns", [](OdDbMText* t) { t->setColumnFlowReversed(true); }, eNotApplicable},
       {"a count of 0", [](OdDbMText* t) { t->setColumnCount(0); }, eInvalidInput},
       {"a count of 101", [](OdDbMText* t) { t->setColumnCount(101); }, eInvalidInput},
-  };
-  for (const Case& c : withoutColumns) {
-    try {
-      c.call(m.get());
-      ADD_FAILURE() << c.name << " was accepted";
-    } catch (const OdError& e) {
-      EXPECT_EQ(e.code(), c.code) << c.name;
-    }
-  }
+  });
   m->setStaticColumnLayout(kWidth, kGutter, 2);
-  const Case onStatic[] = {
+  expectRefused(m.get(), {
       {"a height on static columns", [](OdDbMText* t) { t->setColumnHeight(0, 5.0); }, eNotApplicable},
       {"a negative height", [](OdDbMText* t) { t->setColumnHeight(0, -1.0); }, eInvalidInput},
       {"a count of 101 on columns", [](OdDbMText* t) { t->setColumnCount(101); }, eInvalidInput},
-  };
-  for (const Case& c : onStatic) {
-    try {
-      c.call(m.get());
-      ADD_FAILURE() << c.name << " was accepted";
-    } catch (const OdError& e) {
-      EXPECT_EQ(e.code(), c.code) << c.name;
-    }
-  }
+  });
   EXPECT_EQ(m->columnCount(), 2);
   EXPECT_EQ(m->columnHeights().size(), 2u);
   m->setDynamicColumnLayout(kWidth, kGutter, false);

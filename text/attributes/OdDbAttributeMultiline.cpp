@@ -10,6 +10,7 @@
 #include "text/attributes/OdDbAttribute.h"
 #include "text/attributes/OdDbAttributeImpl.h"
 #include "text/mtext/OdDbMTextImpl.h"
+#include "text/mtext/OdMTextLayout.h"
 
 namespace {
 
@@ -24,27 +25,10 @@ OdDbMTextPtr newOdDbMText() {
 }  // namespace
 
 OdString mtextContentsAsSingleLine(const OdString& contents) {
-  OdString a;
-  const int n = contents.getLength();
   // Paragraph breaks and the underline and overline switches go.
-  for (int i = 0; i < n; ++i) {
-    const OdChar c = contents.codeUnitAt(i);
-    if (c == u'\\' && i + 1 < n) {
-      const OdChar next = contents.codeUnitAt(i + 1);
-      if (next == u'P' || next == u'L' || next == u'O') {
-        ++i;
-        continue;
-      }
-      // An escaped backslash is one character: its second half must not start a code.
-      if (next == u'\\') {
-        a += c;
-        a += next;
-        ++i;
-        continue;
-      }
-    }
-    a += c;
-  }
+  const OdString a = rewriteBackslashCodes(contents, [](OdChar code, OdString&) {
+    return code == u'P' || code == u'L' || code == u'O';
+  });
   // Braces that are not escaped go, then the escapes are undone.
   OdString b;
   for (int i = 0; i < a.getLength(); ++i) {

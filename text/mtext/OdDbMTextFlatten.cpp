@@ -1,10 +1,8 @@
 // MText contents for file versions without paragraph formatting: the same characters and codes,
 // with a paragraph break where the layout wraps a line and indents and tabs turned into spaces.
 
-#include "database/core/OdDbDatabase.h"
 #include "text/mtext/OdDbMTextImpl.h"
-#include "text/mtext/OdList.h"
-#include "text/mtext/OdMTextIterator.h"
+#include "text/mtext/OdMTextLayout.h"
 #include "text/mtext/TextProps.h"
 
 namespace {
@@ -34,16 +32,9 @@ void OdDbMTextImpl::flattenContents(OdString& out) const {
   style.switchVertical(false);
   if (textHeight > 1e-10) style.assignTextHeight(textHeight);
 
-  const int codePage = m_pDatabase ? m_pDatabase->getDWGCODEPAGE() : 0;
-  OdMTextIterator it(m_pDatabase, source, codePage, style.font(), style.bigFont());
-  it.m_sourcePreserving = true;
   OdList<TextProps> runs;
-  TextPropsStack stack;
-  TextProps first;
-  first.style = style;
-  stack.push_back(first);
   OdArray<MTextParagraphProps> paragraphs;
-  it.parseMTextRuns(runs, stack, paragraphs, false);
+  parseMTextContents(m_pDatabase, source, style, runs, paragraphs, true, true);
 
   const double W = referenceWidth;
   unsigned paragraph = 0;

@@ -20,6 +20,7 @@
 #include "text/mtext/MTextCodePages.h"
 #include "text/mtext/OdDbMText.h"
 #include "text/mtext/OdDbMTextImpl.h"
+#include "text/mtext/OdMTextLayout.h"
 
 struct MTextXDataBlock {
   const OdChar* begin;
@@ -159,26 +160,7 @@ OdDbXrecordPtr contentsRecord(const OdDbObject* object, const OdChar* name) {
 }
 
 OdString withoutStrikeCodes(const OdString& contents) {
-  OdString out;
-  const int n = contents.getLength();
-  for (int i = 0; i < n; ++i) {
-    const OdChar c = contents.codeUnitAt(i);
-    if (c == u'\\' && i + 1 < n) {
-      const OdChar next = contents.codeUnitAt(i + 1);
-      if (next == u'\\') {
-        out += c;
-        out += next;
-        ++i;
-        continue;
-      }
-      if (next == u'K' || next == u'k') {
-        ++i;
-        continue;
-      }
-    }
-    out += c;
-  }
-  return out;
+  return rewriteBackslashCodes(contents, [](OdChar code, OdString&) { return code == u'K' || code == u'k'; });
 }
 
 // Contents an older version cannot show as written: a tab, or a paragraph code with arguments.

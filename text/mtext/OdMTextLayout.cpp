@@ -403,14 +403,8 @@ struct LaidOutText {
 
 void parseAndBreak(OdDbDatabase* database, const OdMTextRendererData& params, const OdGiTextStyle& base,
                    LaidOutText& work) {
-  const int codePage = database ? database->getDWGCODEPAGE() : 0;
-  OdMTextIterator it(database, work.prepared, codePage, base.font(), base.bigFont());
-  TextPropsStack stack;
-  TextProps first;
-  first.style = base;
-  stack.push_back(first);
   OdArray<MTextParagraphProps> props;
-  it.parseMTextRuns(work.runs, stack, props, false);
+  parseMTextContents(database, work.prepared, base, work.runs, props, false, true);
   buildParagraphs(work.runs, props, work.prepared, database, work.paragraphs);
   SplitContext split;
   split.runs = &work.runs;
@@ -490,21 +484,21 @@ int firstSplitGuess(int count, double width, double limit) {
   return guess >= count ? count : static_cast<int>(guess);
 }
 
-OdString resolveNonBreakingSpaceCodes(const OdString& contents) {
+OdString rewriteBackslashCodes(const OdString& contents, bool (*replace)(OdChar code, OdString& out)) {
   OdString out;
   const int n = contents.getLength();
   for (int i = 0; i < n; ++i) {
     const OdChar c = contents.codeUnitAt(i);
     if (c == u'\\' && i + 1 < n) {
       const OdChar next = contents.codeUnitAt(i + 1);
-      if (next == u'~') {
-        out += OdChar(0x00A0);
-        ++i;
-        continue;
-      }
+      // An escaped backslash is one character: its second half starts no code.
       if (next == u'\\') {
         out += c;
         out += next;
+        ++i;
+        continue;
+      }
+      if (replace(next, out)) {
         ++i;
         continue;
       }
@@ -512,6 +506,28 @@ OdString resolveNonBreakingSpaceCodes(const OdString& contents) {
     out += c;
   }
   return out;
+}
+
+OdString resolveNonBreakingSpaceCodes(const OdString& contents) {
+  return rewriteBackslashCodes(contents, [](OdChar code, OdString& out) {
+    if (code != u'~') return false;
+    out += OdChar(0x00A0);
+    return true;
+  });
+}
+
+bool parseMTextContents(OdDbDatabase* database, const OdString& contents, const OdGiTextStyle& base,
+                        OdList<TextProps>& runs, OdArray<MTextParagraphProps>& paragraphs, bool sourcePreserving,
+                        bool wideRuns) {
+  const int codePage = database ? database->getDWGCODEPAGE() : 0;
+  OdMTextIterator it(database, contents, codePage, base.font(), base.bigFont());
+  it.m_sourcePreserving = sourcePreserving;
+  it.m_wideRuns = wideRuns;
+  TextPropsStack stack;
+  TextProps first;
+  first.style = base;
+  stack.push_back(first);
+  return it.parseMTextRuns(runs, stack, paragraphs, false);
 }
 
 OdString buildParagraphCode(const MTextParagraphProps& props, bool shortForm) {

@@ -3,6 +3,7 @@
 // lines wrapped at the reference width, lines placed by the attachment point into fragments.
 
 #include "runtime/OdArray.h"
+#include "text/mtext/OdList.h"
 #include "text/mtext/OdDbMTextImpl.h"
 
 class OdDbDatabase;
@@ -38,6 +39,15 @@ OdGePoint3d firstColumnAnchor(const OdMTextRendererData& params, const MTextColu
 // The paragraph format code of one paragraph ("\p" when short, else "\px"), lengths in text
 // heights; empty when the paragraph has nothing to say.
 OdString buildParagraphCode(const MTextParagraphProps& props, bool shortForm);
+
+// Rewrites the contents' backslash codes: replace is given the character after each backslash
+// and answers whether it wrote that code's replacement; escaped backslashes stay as they are.
+OdString rewriteBackslashCodes(const OdString& contents, bool (*replace)(OdChar code, OdString& out));
+
+// Parses the contents into runs and paragraph records starting from the base style.
+bool parseMTextContents(OdDbDatabase* database, const OdString& contents, const OdGiTextStyle& base,
+                        OdList<TextProps>& runs, OdArray<MTextParagraphProps>& paragraphs, bool sourcePreserving,
+                        bool wideRuns);
 
 // "\~" becomes a non-breaking space, except after an escaped backslash.
 OdString resolveNonBreakingSpaceCodes(const OdString& contents);

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "database/core/OdDbDatabase.h"
-#include "text/mtext/OdMTextIterator.h"
 #include "text/mtext/OdMTextLayout.h"
 #include "text/mtext/TextProps.h"
 
@@ -34,16 +32,9 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
   const double h = params.textHeight, W = params.referenceWidth, f = params.lineSpacingFactor;
   const bool wrapping = !(W * 10.0 <= h);
   const OdString prepared = resolveNonBreakingSpaceCodes(params.contents);
-  const int codePage = database ? database->getDWGCODEPAGE() : 0;
-  OdMTextIterator it(database, prepared, codePage, base.font(), base.bigFont());
-  it.m_wideRuns = wrapping;
   OdList<TextProps> runs;
-  TextPropsStack stack;
-  TextProps first;
-  first.style = base;
-  stack.push_back(first);
   OdArray<MTextParagraphProps> paragraphs;
-  it.parseMTextRuns(runs, stack, paragraphs, false);
+  parseMTextContents(database, prepared, base, runs, paragraphs, false, wrapping);
 
   std::vector<VerticalLine> lines;
   VerticalLine line;
