@@ -364,7 +364,6 @@ void OdDbMTextImpl::upgradeAfterLoad(OdDbObject* object, int format, int version
   OdDbEntityImpl::upgradeAfterLoad(object, format, version);
   OdDbMText* self = dynamic_cast<OdDbMText*>(object);
   if (!self) return;
-  object->upgradeToWrite();
   if (version < 27 && format == 0) loadChecksum = narrowTextChecksum(narrowForm(contents, m_pDatabase));
   restoreContentsRecords(object, version);
   loadChecksum = 0.0;
@@ -385,6 +384,8 @@ void OdDbMTextImpl::upgradeAfterLoad(OdDbObject* object, int format, int version
 }
 
 void OdDbMTextImpl::restoreContentsRecords(OdDbObject* object, int version) {
+  if (object->extensionDictionaryId().isNull()) return;
+  object->upgradeToWrite();
   bool restored = false;
   if (OdDbXrecordPtr record = contentsRecord(object, kRecord2013)) {
     if (restoreContentsFromXrecord(version, restored, record.get())) eraseEntry(object, kRecord2013);
@@ -479,6 +480,7 @@ void OdDbMTextImpl::restoreXDataBlocks(OdDbMText* self, int format, int version)
   m_columns.entityIds.clear();
   loadChecksum = wideTextChecksum(contents);
   if (!changed) return;
+  self->upgradeToWrite();
   OdResBufPtr head = OdResBuf::newWithString(1001, OdString(kAcad));
   OdResBufPtr last = head;
   for (const OdResBufPtr& item : items) {
