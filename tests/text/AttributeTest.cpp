@@ -610,6 +610,17 @@ TEST_F(MultilineRoundTrip, EveryLineBecomesANumberedAttribute) {
   EXPECT_TRUE(record().isNull());
 }
 
+TEST_F(MultilineRoundTrip, EachPartOfAStackIsALineOfItsOwn) {
+  open<OdDbAttribute>(m_id, OdDb::kForWrite)->setPlainString(OdString(u"a{\\S1/2;}b"));
+  save();
+  using Lines = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(lines(), (Lines{{"NAME_001", "a"}, {"NAME_002", "1"}, {"NAME_003", "2"}, {"NAME_004", "b"}}));
+  load();
+  OdDbAttributePtr a = open<OdDbAttribute>(m_id);
+  EXPECT_EQ(narrow(OdDbAttributeImpl::getImpl(a.get())->m_mtext->rawContents()), "a{\\S1/2;}b");
+  EXPECT_EQ(lines().size(), 1u);
+}
+
 TEST_F(MultilineRoundTrip, LinesEditedByAnOlderReaderReplaceTheContents) {
   save();
   std::vector<std::pair<std::string, std::string>> before = lines();

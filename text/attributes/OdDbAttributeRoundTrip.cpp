@@ -62,7 +62,8 @@ void applyToFieldTree(OdDbField* root, OdInt32 option) {
 
 // The underline and overline codes written before a fragment's text.
 OdString decorationCodes(const MTextFragment& f, const MTextFragment* previous) {
-  const bool u = f.style.isUnderlined(), o = f.style.isOverlined();
+  // An underlined numerator writes no codes of its own.
+  const bool u = f.style.isUnderlined() && !f.firstStackPart, o = f.style.isOverlined() && !(f.firstStackPart && f.style.isUnderlined());
   const bool pu = previous && previous->style.isUnderlined(), po = previous && previous->style.isOverlined();
   OdString codes;
   if (u && o) {
@@ -237,6 +238,14 @@ void OdDbAttributeImpl::saveLinesAsAttributes(OdDbObject* object, bool definitio
   const MTextFragment* previous = nullptr;
   for (unsigned i = 0; i < fragments.size(); ++i) {
     const MTextFragment& f = fragments[i];
+    // Each part of a stacked fraction, and what follows one, is a line of its own; a piece
+    // still empty takes it, so that no empty line is made.
+    const bool stackPart = f.firstStackPart || f.secondStackPart;
+    if ((stackPart || (previous && previous->secondStackPart)) &&
+        !OdDbTextImpl::getImpl(piece.get())->m_text.isEmpty()) {
+      newPiece();
+      previous = nullptr;
+    }
     OdDbTextImpl* pi = OdDbTextImpl::getImpl(piece.get());
     if (pi->m_text.isEmpty()) piece->setBasePoint(f.location);
     pi->m_text += decorationCodes(f, previous);

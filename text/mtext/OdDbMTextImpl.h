@@ -83,6 +83,9 @@ struct MTextFragment {
   OdString text;
   double width = 0.0;
   bool lineEnd = false;
+  // The numerator and the denominator of a stacked fraction.
+  bool firstStackPart = false;
+  bool secondStackPart = false;
 };
 
 // Every "\U+XXXX" escape replaced by its character.

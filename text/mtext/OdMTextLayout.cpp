@@ -358,6 +358,8 @@ void emitRun(const TextProps& r, const OdString& source, double x, double y, OdA
       f.text = text;
       f.location = OdGePoint3d(x + part->location.x, y + part->location.y, 0.0);
       f.width = part->width;
+      f.firstStackPart = part == &upper;
+      f.secondStackPart = part == &lower;
       out.append(f);
     }
     return;
