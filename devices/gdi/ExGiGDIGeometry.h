@@ -57,6 +57,11 @@ public:
   void setFading(bool on, OdUInt32 amount, GdiColorRef base);
   static GdiColorRef blendTowardFadeColor(GdiColorRef color, OdUInt32 amount, GdiColorRef base);
 
+  // Tessellation for the output pixels: half a pixel, for circles and arcs divided by the
+  // circle zoom percent of the viewport over 100 (0 or above 20000 count as 100).
+  void setOutputDeviation(OdUInt32 circleZoomPercent);
+  double circleDeviation() const { return m_circleDeviation; }
+
   // Switches the view and device set.
   void setPointLineweight(bool on) { m_pointLineweight = on; }
   // Caps and joins of wide lines (0 butt/mitre, 1 square/bevel, 2 round, 3 diamond); extended
@@ -162,4 +167,5 @@ private:
   bool m_plainPens = false;
   bool m_noRichOutput = false;
   bool m_textFill = false;
+  double m_circleDeviation = 0.5;
 };
