@@ -76,6 +76,7 @@ void ExGDIVectorizer::traitsChangedNotice() {
   if (d->drawSelection) {
     d->setBackgroundMode(gdi::OPAQUE);
     d->setLineweight(0);
+    d->setTraitsLineweight(0);
     d->setEntityColor(traits.color.rawValue());
     d->setPlotLinetype(32);
     d->setFillStyle(fills ? 74 : 73);
@@ -94,6 +95,7 @@ void ExGDIVectorizer::traitsChangedNotice() {
     d->setEntityColor(color);
   }
   d->setLineweight(traits.lineweight > 0 ? view()->lineweightToPixels(traits.lineweight) : 0);
+  d->setTraitsLineweight(traits.lineweight);
   d->setPlotLinetype(0);
   d->setFillStyle(fills ? 64 : 73);
   d->setBackgroundMode(gdi::TRANSPARENT);

@@ -15,7 +15,7 @@ class ExGdiOutputBackEnd {
   // The traits of the primitives that follow, as the geometry output receives them.
   OdUInt32 drawColor = 0;          // COLORREF 0x00BBGGRR
   OdUInt16 drawColorIndex = 0;
-  OdInt32 drawLineweight = 0;
+  OdInt32 drawLineweight = 0;      // hundredths of a millimetre
   bool fillSolid = false;
 
   // The converter's colour of a colour index (COLORREF).

@@ -38,6 +38,9 @@ public:
   // A raw colour word: method in the top byte, blue, green, red in the low bytes.
   virtual void setEntityColor(OdUInt32 color);
   virtual void setLineweight(OdInt32 pixels);
+  // The lineweight of the traits in hundredths of a millimetre (0 for none), for an output that
+  // sizes its pens itself; the pixel width above stays the context's.
+  virtual void setTraitsLineweight(OdInt32 hundredthsOfMm) { (void)hundredthsOfMm; }
   OdInt32 lineweight() const { return m_penWidth; }
   // 1 to 30 plot-style dashes, 32 dotted (highlight), anything else solid.
   void setPlotLinetype(OdInt32 code);

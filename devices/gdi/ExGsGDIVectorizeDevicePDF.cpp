@@ -45,9 +45,8 @@ void ExGsGDIVectorizeDevicePDF::setEntityColor(OdUInt32 color) {
   ExGsGDIVectorizeDevice::setEntityColor(color);
 }
 
-void ExGsGDIVectorizeDevicePDF::setLineweight(OdInt32 pixels) {
-  if (m_backEnd) m_backEnd->drawLineweight = pixels;
-  ExGsGDIVectorizeDevice::setLineweight(pixels);
+void ExGsGDIVectorizeDevicePDF::setTraitsLineweight(OdInt32 hundredthsOfMm) {
+  if (m_backEnd) m_backEnd->drawLineweight = hundredthsOfMm > 0 ? hundredthsOfMm : 0;
 }
 
 void ExGsGDIVectorizeDevicePDF::setFillStyle(OdInt32 code) {

@@ -18,7 +18,9 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
   void setColor(GdiColorRef color) override;
   void setColorIndex(OdUInt16 index) override;
   void setEntityColor(OdUInt32 color) override;
-  void setLineweight(OdInt32 pixels) override;
+  // The output takes the drawing's lineweight in hundredths of a millimetre and sizes its pens
+  // for its own resolution; the pixel width serves the device context only.
+  void setTraitsLineweight(OdInt32 hundredthsOfMm) override;
   void setFillStyle(OdInt32 code) override;
 
   // The output's clip is grown by one pixel around each rectangle; polygons clip the output only.

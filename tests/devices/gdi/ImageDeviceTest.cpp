@@ -8,6 +8,9 @@
 
 #include "devices/gdi/ExGdiOutputBackEnd.h"
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
+#include "devices/gdi/ExGsHandleTable.h"
+#include "platform/gdi/GdiScratchDC.h"
+#include "tests/gs/GsTestSupport.h"
 #include "runtime/OdCmRawColor.h"
 #include "runtime/OdRxObjectImpl.h"
 
@@ -74,8 +77,13 @@ TEST_F(ImageDeviceTest, TraitsReachTheBackEnd) {
   m_device->setEntityColor(0xC2102030u);
   EXPECT_EQ(m_backEnd.drawColor, gdiRgb(0x10, 0x20, 0x30));
   EXPECT_EQ(m_backEnd.drawColorIndex, 3) << "a true colour leaves the index";
-  m_device->setLineweight(7);
-  EXPECT_EQ(m_backEnd.drawLineweight, 7);
+  // The back end sizes its pens from the drawing's lineweight in hundredths of a millimetre, not
+  // from the pixel width the device context draws with.
+  m_device->setTraitsLineweight(50);
+  m_device->setLineweight(2);
+  EXPECT_EQ(m_backEnd.drawLineweight, 50);
+  m_device->setTraitsLineweight(-3);
+  EXPECT_EQ(m_backEnd.drawLineweight, 0);
   m_device->setFillStyle(64);
   EXPECT_TRUE(m_backEnd.fillSolid);
   m_device->setFillStyle(73);
@@ -111,6 +119,68 @@ TEST_F(ImageDeviceTest, ClipsReachTheBackEnd) {
   EXPECT_EQ(r[2].x, 31);
   EXPECT_EQ(r[2].y, 41);
   EXPECT_EQ(m_backEnd.calls[1].what, "reset");
+}
+
+// A line of lineweight 0.50 mm.
+class WideLine : public gstest::TestDrawable {
+public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
+    if (!t.isNull()) {
+      t->assignTrueColor(OdCmRawColor(0xC2FF0000u));
+      t->assignLineWeight(50);
+    }
+    return 0x1;
+  }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    const OdGePoint3d points[] = {{-1, 0, 0}, {1, 0, 0}};
+    draw->worldGeometry()->drawPolylinePoints(2, points, nullptr, -1);
+    return true;
+  }
+};
+
+class ImageDeviceViewTest : public gstest::GsTest {};
+
+// The view's pixel width follows the lineweight display (none here, or 3 pixels from a table);
+// the output always gets the drawing's 50 hundredths of a millimetre.
+TEST_F(ImageDeviceViewTest, TheOutputGetsTheDrawingsLineweight) {
+  for (bool displayed : {false, true}) {
+    SCOPED_TRACE(displayed);
+    auto scratch = std::make_shared<GdiScratchDC>();
+    const OdUInt32 id = ExGsHandleTable::registerDc(scratch);
+    OdStaticRxObject<gstest::TestContext> context;
+    OdSmartPtr<ExGsGDIVectorizeDevicePDF> device = OdRxObjectImpl<ExGsGDIVectorizeDevicePDF>::createObject();
+    device->assignDrawingContext(&context);
+    OdUInt32 palette[256] = {};
+    device->assignPalette(palette, 256);
+    OdGsViewPtr made = device->makeView(nullptr, nullptr);
+    device->adoptView(made.get());
+    device->setOutputRect({0, 0, 80, 60});
+    auto* view = static_cast<ExGDIVectorizeViewPDF*>(made.get());
+    RecordingBackEnd backEnd;
+    view->setSettingsObject(&backEnd);
+    if (displayed) {
+      OdUInt8 widths[24];
+      for (OdUInt8& w : widths) w = 3;
+      view->setLineweightPixelTable(24, widths);
+    } else {
+      view->setLineweightPixelScale(0.0);
+    }
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 4, 4, 0);
+    OdSmartPtr<WideLine> line = OdRxObjectImpl<WideLine>::createObject();
+    view->attachDrawable(line.get(), nullptr);
+    device->setWindowHdc(id);
+    device->updateDevice(nullptr);
+    int polylines = 0;
+    for (const Call& call : backEnd.calls) {
+      if (call.what != "polyline") continue;
+      ++polylines;
+      EXPECT_EQ(call.lineweight, 50);
+    }
+    EXPECT_EQ(polylines, 1);
+    EXPECT_EQ(device->lineweight(), displayed ? 3 : 0);
+    ExGsHandleTable::releaseId(id);
+  }
 }
 
 }  // namespace
