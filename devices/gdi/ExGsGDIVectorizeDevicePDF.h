@@ -37,11 +37,31 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
   void emitPolygonPoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal) override;
   void emitFaceWithHoles(OdInt32 entryCount, const OdInt32* entries, const OdGeVector3d* normal) override;
 
+  // How a polygon of a drawable of that class reaches the output.
+  enum PolygonFill {
+    kFillPolygon = 0,     // filled in the current colour
+    kOwnPolygon = 1,      // the simplifier's own polygon output
+    kBackgroundFill = 2,  // filled in the background colour
+    kNoPolygon = 3        // the 4-point frame of a filled wipeout: nothing
+  };
+  struct PolygonFillCase {
+    const OdChar* className = nullptr;  // null: no drawable is being drawn
+    bool fillTypeAlways = false;        // the fill type of the current traits
+    bool fillAlways = false;            // that of the last traits not hidden
+    OdInt32 fillStyle = 64;
+    int colorMode = 0;
+    bool hatchInPaperLayout = false;    // a hatch whose block's layout is not "Model"
+  };
+  static PolygonFill classifyPolygonFill(const PolygonFillCase& polygon);
+
  protected:
   OdGsViewImplPtr createView() override;
 
  private:
   void clipBackEndToRects(int count, const GdiRect* rectangles);
+  PolygonFillCase currentPolygonFillCase(OdString& className) const;
+
+  bool m_fillAlways = false;
 
   ExGdiOutputBackEnd* m_backEnd = nullptr;
 };

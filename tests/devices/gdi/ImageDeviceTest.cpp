@@ -10,6 +10,7 @@
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
 #include "devices/gdi/ExGsHandleTable.h"
 #include "platform/gdi/GdiScratchDC.h"
+#include "tests/gi/GiTestSupport.h"
 #include "tests/gs/GsTestSupport.h"
 #include "runtime/OdCmRawColor.h"
 #include "runtime/OdRxObjectImpl.h"
@@ -91,19 +92,72 @@ TEST_F(ImageDeviceTest, TraitsReachTheBackEnd) {
 }
 
 TEST_F(ImageDeviceTest, OutputGoesToTheBackEnd) {
+  gitest::TestConveyorContext context;
+  m_device->bindContext(&context);
   const OdGePoint3d square[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
   m_device->emitPolylinePoints(2, square);
+  // Filled traits fill; a hatch pattern style outlines; unfilled traits take the simplifier's
+  // own polygon, which outlines the face.
+  context.traits.fillMode = 1;
   m_device->setFillStyle(64);
   m_device->emitPolygonPoints(4, square, nullptr);
+  m_device->setFillStyle(66);
+  m_device->emitPolygonPoints(4, square, nullptr);
+  context.traits.fillMode = 2;
   m_device->setFillStyle(73);
   m_device->emitPolygonPoints(4, square, nullptr);
   const OdGeVector3d up(0, 0, 0), across(3, 4, 0);
   m_device->receivePolyline(2, square, nullptr, &across, -1);
   m_device->receivePolyline(2, square, nullptr, &up, -1);
-  const std::vector<std::string> expected = {"polyline", "fill", "closed", "extruded", "polyline"};
+  const std::vector<std::string> expected = {"polyline", "fill", "closed", "polyline", "extruded", "polyline"};
   ASSERT_EQ(m_backEnd.calls.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(m_backEnd.calls[i].what, expected[i]) << i;
   EXPECT_EQ(m_backEnd.calls[1].points.size(), 4u);
+  EXPECT_TRUE(m_backEnd.calls[1].fill);
+  EXPECT_EQ(m_backEnd.calls[3].points.size(), 5u);
+  m_device->bindContext(nullptr);
+}
+
+TEST(ImagePolygonFill, TheDrawablesClassChoosesTheFill) {
+  using Device = ExGsGDIVectorizeDevicePDF;
+  struct Case {
+    const OdChar* className;
+    bool fillTypeAlways, fillAlways;
+    OdInt32 fillStyle;
+    int colorMode;
+    bool paperHatch;
+    Device::PolygonFill expected;
+  };
+  const Case cases[] = {
+      {OD_T("AcDbPolyline"), false, false, 64, 0, false, Device::kOwnPolygon},
+      {nullptr, true, true, 64, 0, false, Device::kFillPolygon},
+      {OD_T("AcDbSolid"), true, true, 64, 0, false, Device::kFillPolygon},
+      {OD_T("AcDbLayout"), true, true, 64, 0, false, Device::kOwnPolygon},
+      {OD_T("acdbmtext"), true, true, 64, 0, false, Device::kOwnPolygon},
+      {OD_T("AcDbViewport"), true, true, 64, 0, false, Device::kBackgroundFill},
+      {OD_T("ACDBVIEWPORT"), true, false, 73, 2, false, Device::kBackgroundFill},
+      {OD_T("AcDbProxyEntity"), true, false, 64, 0, false, Device::kBackgroundFill},
+      {OD_T("AcDbProxyEntity"), true, true, 64, 0, false, Device::kFillPolygon},
+      {OD_T("AcDbHatch"), true, true, 64, 0, false, Device::kFillPolygon},
+      {OD_T("AcDbHatch"), true, true, 64, 0, true, Device::kOwnPolygon},
+      {OD_T("AcDbAttribute"), true, true, 64, 1, false, Device::kOwnPolygon},
+      {OD_T("AcDbAttribute"), true, true, 64, 0, false, Device::kFillPolygon},
+      {OD_T("AcDbWipeout"), true, true, 64, 0, false, Device::kNoPolygon},
+      {OD_T("AcDbWipeout"), true, true, 73, 0, false, Device::kNoPolygon},
+      {OD_T("AcDbWipeout"), true, true, 66, 0, false, Device::kFillPolygon},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    Device::PolygonFillCase polygon;
+    polygon.className = c.className;
+    polygon.fillTypeAlways = c.fillTypeAlways;
+    polygon.fillAlways = c.fillAlways;
+    polygon.fillStyle = c.fillStyle;
+    polygon.colorMode = c.colorMode;
+    polygon.hatchInPaperLayout = c.paperHatch;
+    EXPECT_EQ(Device::classifyPolygonFill(polygon), c.expected) << "row " << row;
+    ++row;
+  }
 }
 
 // A rectangle clip is grown by a pixel on every side; a pop resets the output's clip.
