@@ -67,7 +67,8 @@ public:
 
   void replay(OdGiConveyorGeometry&, OdGiConveyorContext* context) const override {
     const auto* boxJumper = static_cast<const RecTTFTextJumper*>(nextRecord());
-    if (!skipJumper || !textEnd || !boxJumper) return;
+    // Without a context (the extents of the cache) both the box and the text count.
+    if (!context || !skipJumper || !textEnd || !boxJumper) return;
     const ExGDIVectorizer* vectorizer = gdiVectorizerOf(context);
     if (vectorizer) {
       OdGeVector3d size = sizeVector;
