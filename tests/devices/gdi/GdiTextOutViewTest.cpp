@@ -12,6 +12,7 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "tests/devices/gdi/GdiCanvas.h"
+#include "tests/devices/gdi/GdiTestFont.h"
 #include "tests/devices/gdi/GdiTestDrawables.h"
 #include "tests/gs/GsTestSupport.h"
 
@@ -23,22 +24,6 @@ using gditest::Canvas;
 using gditest::kRed;
 using gditest::kWhite;
 
-class CellFont : public OdFont {
-public:
-  OdResult readFontStream(OdStreamBuf*) override { return eOk; }
-  OdResult emitCharacterGeometry(OdUInt16, OdGeFlatVector&, OdGiConveyorGeometry*, const OdTextCharProperties&) override {
-    return eOk;
-  }
-  OdResult emitCharacterVariant(OdUInt16, OdGeFlatVector&, OdGiCommonDraw*, const OdTextCharProperties&) override {
-    return eOk;
-  }
-  double ascentHeight() const override { return 0.8; }
-  double descentDepth() const override { return 0.2; }
-  double fullHeight() const override { return 1.0; }
-  double meanCharacterWidth() const override { return 0.6; }
-  int definedCodes(OdArray<OdUInt16>&) const override { return 0; }
-  bool definesCharacter(OdUInt16) const override { return true; }
-};
 
 // Texts measure 0.6 a character and from 0 to 0.8 up, in text units.
 class MeasuringContext : public gstest::TestContext {
@@ -65,7 +50,7 @@ public:
       style.assignFontName(OD_T("simplex.shx"));
     } else {
       style.assignTrueTypeDescriptor(OD_T("Liberation Sans"), false, false, 0, 34);
-      style.assignFonts(OdFontPtr(OdRxObjectImpl<CellFont>::createObject()), OdFontPtr());
+      style.assignFonts(gditest::metricFont(0.6), OdFontPtr());
     }
     style.markFontsLoaded(true);
     style.assignTextHeight(height);

@@ -10,6 +10,7 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/devices/gdi/GdiCanvas.h"
+#include "tests/devices/gdi/GdiTestFont.h"
 
 namespace devices_gdi_gdi_true_type_text_test {
 
@@ -19,30 +20,12 @@ using gditest::Canvas;
 using gditest::kRed;
 using gditest::kWhite;
 
-// Metrics of a font of the drawing's text services: ascent 0.8, cell 1.0, mean width 0.5.
-class MetricFont : public OdFont {
-public:
-  OdResult readFontStream(OdStreamBuf*) override { return eOk; }
-  OdResult emitCharacterGeometry(OdUInt16, OdGeFlatVector&, OdGiConveyorGeometry*, const OdTextCharProperties&) override {
-    return eOk;
-  }
-  OdResult emitCharacterVariant(OdUInt16, OdGeFlatVector&, OdGiCommonDraw*, const OdTextCharProperties&) override {
-    return eOk;
-  }
-  double ascentHeight() const override { return 0.8; }
-  double descentDepth() const override { return 0.2; }
-  double fullHeight() const override { return 1.0; }
-  double meanCharacterWidth() const override { return 0.5; }
-  int definedCodes(OdArray<OdUInt16>&) const override { return 0; }
-  bool definesCharacter(OdUInt16) const override { return true; }
-};
-
+// A font of ascent 0.8, cell 1.0 and mean width 0.5 for the drawing's measures.
 OdGiTextStyle liberationStyle(OdUInt32 extraFlags = 0) {
   OdGiTextStyle style;
   style.assignTrueTypeDescriptor(OD_T("Liberation Sans"), false, false, 0, 34);
   style.assignTrueTypeFlags(style.trueTypeFlags() | extraFlags);
-  OdFontPtr font(OdRxObjectImpl<MetricFont>::createObject());
-  style.assignFonts(font, OdFontPtr());
+  style.assignFonts(gditest::metricFont(0.5), OdFontPtr());
   return style;
 }
 
