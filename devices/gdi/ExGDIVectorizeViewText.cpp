@@ -210,7 +210,7 @@ void ExGDIVectorizer::drawTextStyled(const OdGePoint3d& position, const OdGeVect
                                      const OdGeVector3d& direction, const OdChar* text, OdInt32 length, bool raw,
                                      const OdGiTextStyle* style) {
   ExGsGDIVectorizeDevice* d = device();
-  if (!d || !text || !style || !drawContext()) {
+  if (!d || !d->hasTextOutput() || !text || !style || !drawContext()) {
     OdGsBaseVectorizer::drawTextStyled(position, normal, direction, text, length, raw, style);
     return;
   }

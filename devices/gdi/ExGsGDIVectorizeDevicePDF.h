@@ -15,6 +15,8 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
   void setBackEnd(ExGdiOutputBackEnd* backEnd) { m_backEnd = backEnd; }
   ExGdiOutputBackEnd* backEnd() const { return m_backEnd; }
 
+  bool hasTextOutput() const override { return false; }
+
   void setColor(GdiColorRef color) override;
   void setColorIndex(OdUInt16 index) override;
   void setEntityColor(OdUInt32 color) override;

@@ -12,7 +12,7 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "tests/devices/gdi/GdiCanvas.h"
-#include "tests/devices/gdi/GdiTestFont.h"
+#include "tests/devices/gdi/GdiTestText.h"
 #include "tests/devices/gdi/GdiTestDrawables.h"
 #include "tests/gs/GsTestSupport.h"
 
@@ -24,41 +24,6 @@ using gditest::Canvas;
 using gditest::kRed;
 using gditest::kWhite;
 
-
-// Texts measure 0.6 a character and from 0 to 0.8 up, in text units.
-class MeasuringContext : public gstest::TestContext {
-public:
-  void measureText(const OdGiTextStyle&, const OdChar* text, OdInt32 length, OdUInt32, OdGePoint3d& minPoint,
-                   OdGePoint3d& maxPoint, OdGePoint3d* end) const override {
-    OdInt32 n = length;
-    if (n < 0)
-      for (n = 0; text[n]; ++n) {
-      }
-    minPoint.set(0, 0, 0);
-    maxPoint.set(0.6 * n, 0.8, 0);
-    if (end) end->set(0.6 * n, 0, 0);
-  }
-};
-
-class TrueTypeLabel : public gditest::RedDrawable {
-public:
-  double height = 1.0;
-  bool shapeFont = false;
-  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
-    OdGiTextStyle style;
-    if (shapeFont) {
-      style.assignFontName(OD_T("simplex.shx"));
-    } else {
-      style.assignTrueTypeDescriptor(OD_T("Liberation Sans"), false, false, 0, 34);
-      style.assignFonts(gditest::metricFont(0.6), OdFontPtr());
-    }
-    style.markFontsLoaded(true);
-    style.assignTextHeight(height);
-    draw->worldGeometry()->drawTextStyled(OdGePoint3d(-3.5, -0.4, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
-                                    OD_T("HHHHHH"), -1, false, &style);
-    return true;
-  }
-};
 
 struct Shown {
   int red = 0;          // painted pixels
@@ -72,7 +37,7 @@ protected:
   Shown show(double height, bool shapeFont, int updates) {
     auto canvas = std::make_shared<Canvas>(160, 120);
     const OdUInt32 id = ExGsHandleTable::registerDc(std::shared_ptr<GdiDC>(canvas, &canvas->dc));
-    OdStaticRxObject<MeasuringContext> context;
+    OdStaticRxObject<gditest::MeasuringContext> context;
     OdSmartPtr<ExGsGDIVectorizeDevice> device = OdRxObjectImpl<ExGsGDIVectorizeDevice>::createObject();
     device->assignDrawingContext(&context);
     device->useTextOut = true;
@@ -85,7 +50,7 @@ protected:
     auto* view = static_cast<ExGDIVectorizeView*>(made.get());
     view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 8, 6, 0);
     OdGsModelPtr model(OdRxObjectImpl<OdGsBaseModel>::createObject().get());
-    OdSmartPtr<TrueTypeLabel> label = OdRxObjectImpl<TrueTypeLabel>::createObject();
+    OdSmartPtr<gditest::TrueTypeLabel> label = OdRxObjectImpl<gditest::TrueTypeLabel>::createObject();
     label->height = height;
     label->shapeFont = shapeFont;
     view->attachDrawable(label.get(), model.get());

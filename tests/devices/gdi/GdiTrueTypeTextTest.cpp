@@ -10,7 +10,7 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/devices/gdi/GdiCanvas.h"
-#include "tests/devices/gdi/GdiTestFont.h"
+#include "tests/devices/gdi/GdiTestText.h"
 
 namespace devices_gdi_gdi_true_type_text_test {
 

@@ -10,6 +10,8 @@
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
 #include "devices/gdi/ExGsHandleTable.h"
 #include "platform/gdi/GdiScratchDC.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "tests/devices/gdi/GdiTestText.h"
 #include "tests/gi/GiTestSupport.h"
 #include "tests/gs/GsTestSupport.h"
 #include "runtime/OdCmRawColor.h"
@@ -235,6 +237,33 @@ TEST_F(ImageDeviceViewTest, TheOutputGetsTheDrawingsLineweight) {
     EXPECT_EQ(device->lineweight(), displayed ? 3 : 0);
     ExGsHandleTable::releaseId(id);
   }
+}
+
+// The converter's device draws every text as vectors: a cached TrueType text too small to read
+// leaves no box in the output (this context draws no glyphs, so nothing is filled at all).
+TEST_F(ImageDeviceViewTest, SmallTextsLeaveNoBoxInTheOutput) {
+  auto scratch = std::make_shared<GdiScratchDC>();
+  const OdUInt32 id = ExGsHandleTable::registerDc(scratch);
+  OdStaticRxObject<gditest::MeasuringContext> context;
+  OdSmartPtr<ExGsGDIVectorizeDevicePDF> device = OdRxObjectImpl<ExGsGDIVectorizeDevicePDF>::createObject();
+  device->assignDrawingContext(&context);
+  OdUInt32 palette[256] = {};
+  device->assignPalette(palette, 256);
+  OdGsViewPtr made = device->makeView(nullptr, nullptr);
+  device->adoptView(made.get());
+  device->setOutputRect({0, 0, 160, 120});
+  auto* view = static_cast<ExGDIVectorizeViewPDF*>(made.get());
+  RecordingBackEnd backEnd;
+  view->setSettingsObject(&backEnd);
+  view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 8, 6, 0);
+  OdGsModelPtr model(OdRxObjectImpl<OdGsBaseModel>::createObject().get());
+  OdSmartPtr<gditest::TrueTypeLabel> label = OdRxObjectImpl<gditest::TrueTypeLabel>::createObject();
+  label->height = 0.2;
+  view->attachDrawable(label.get(), model.get());
+  device->setWindowHdc(id);
+  device->updateDevice(nullptr);
+  for (const Call& call : backEnd.calls) EXPECT_TRUE(call.what == "clip" || call.what == "reset") << call.what;
+  ExGsHandleTable::releaseId(id);
 }
 
 }  // namespace
