@@ -195,6 +195,33 @@ public:
   }
 };
 
+// The converter's device over a scratch context with one view of `field` x `field` * 3/4 units over
+// 160 x 120 pixels, drawing into a recording back end.
+struct ImageView {
+  explicit ImageView(gstest::TestContext& context, double field) {
+    id = ExGsHandleTable::registerDc(std::make_shared<GdiScratchDC>());
+    device = OdRxObjectImpl<ExGsGDIVectorizeDevicePDF>::createObject();
+    device->assignDrawingContext(&context);
+    OdUInt32 palette[256] = {};
+    device->assignPalette(palette, 256);
+    OdGsViewPtr made = device->makeView(nullptr, nullptr);
+    device->adoptView(made.get());
+    device->setOutputRect({0, 0, 160, 120});
+    view = static_cast<ExGDIVectorizeViewPDF*>(made.get());
+    view->setSettingsObject(&backEnd);
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), field, field * 0.75, 0);
+  }
+  ~ImageView() { ExGsHandleTable::releaseId(id); }
+  void update() {
+    device->setWindowHdc(id);
+    device->updateDevice(nullptr);
+  }
+  RecordingBackEnd backEnd;  // outlives the device that draws into it
+  OdUInt32 id = 0;
+  OdSmartPtr<ExGsGDIVectorizeDevicePDF> device;
+  ExGDIVectorizeViewPDF* view = nullptr;
+};
+
 class ImageDeviceViewTest : public gstest::GsTest {};
 
 // The view's pixel width follows the lineweight display (none here, or 3 pixels from a table);
@@ -202,68 +229,40 @@ class ImageDeviceViewTest : public gstest::GsTest {};
 TEST_F(ImageDeviceViewTest, TheOutputGetsTheDrawingsLineweight) {
   for (bool displayed : {false, true}) {
     SCOPED_TRACE(displayed);
-    auto scratch = std::make_shared<GdiScratchDC>();
-    const OdUInt32 id = ExGsHandleTable::registerDc(scratch);
     OdStaticRxObject<gstest::TestContext> context;
-    OdSmartPtr<ExGsGDIVectorizeDevicePDF> device = OdRxObjectImpl<ExGsGDIVectorizeDevicePDF>::createObject();
-    device->assignDrawingContext(&context);
-    OdUInt32 palette[256] = {};
-    device->assignPalette(palette, 256);
-    OdGsViewPtr made = device->makeView(nullptr, nullptr);
-    device->adoptView(made.get());
-    device->setOutputRect({0, 0, 80, 60});
-    auto* view = static_cast<ExGDIVectorizeViewPDF*>(made.get());
-    RecordingBackEnd backEnd;
-    view->setSettingsObject(&backEnd);
+    ImageView image(context, 4);
     if (displayed) {
       OdUInt8 widths[24];
       for (OdUInt8& w : widths) w = 3;
-      view->setLineweightPixelTable(24, widths);
+      image.view->setLineweightPixelTable(24, widths);
     } else {
-      view->setLineweightPixelScale(0.0);
+      image.view->setLineweightPixelScale(0.0);
     }
-    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 4, 4, 0);
     OdSmartPtr<WideLine> line = OdRxObjectImpl<WideLine>::createObject();
-    view->attachDrawable(line.get(), nullptr);
-    device->setWindowHdc(id);
-    device->updateDevice(nullptr);
+    image.view->attachDrawable(line.get(), nullptr);
+    image.update();
     int polylines = 0;
-    for (const Call& call : backEnd.calls) {
+    for (const Call& call : image.backEnd.calls) {
       if (call.what != "polyline") continue;
       ++polylines;
       EXPECT_EQ(call.lineweight, 50);
     }
     EXPECT_EQ(polylines, 1);
-    EXPECT_EQ(device->lineweight(), displayed ? 3 : 0);
-    ExGsHandleTable::releaseId(id);
+    EXPECT_EQ(image.device->lineweight(), displayed ? 3 : 0);
   }
 }
 
 // The converter's device draws every text as vectors: a cached TrueType text too small to read
 // leaves no box in the output (this context draws no glyphs, so nothing is filled at all).
 TEST_F(ImageDeviceViewTest, SmallTextsLeaveNoBoxInTheOutput) {
-  auto scratch = std::make_shared<GdiScratchDC>();
-  const OdUInt32 id = ExGsHandleTable::registerDc(scratch);
   OdStaticRxObject<gditest::MeasuringContext> context;
-  OdSmartPtr<ExGsGDIVectorizeDevicePDF> device = OdRxObjectImpl<ExGsGDIVectorizeDevicePDF>::createObject();
-  device->assignDrawingContext(&context);
-  OdUInt32 palette[256] = {};
-  device->assignPalette(palette, 256);
-  OdGsViewPtr made = device->makeView(nullptr, nullptr);
-  device->adoptView(made.get());
-  device->setOutputRect({0, 0, 160, 120});
-  auto* view = static_cast<ExGDIVectorizeViewPDF*>(made.get());
-  RecordingBackEnd backEnd;
-  view->setSettingsObject(&backEnd);
-  view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 8, 6, 0);
+  ImageView image(context, 8);
   OdGsModelPtr model(OdRxObjectImpl<OdGsBaseModel>::createObject().get());
   OdSmartPtr<gditest::TrueTypeLabel> label = OdRxObjectImpl<gditest::TrueTypeLabel>::createObject();
   label->height = 0.2;
-  view->attachDrawable(label.get(), model.get());
-  device->setWindowHdc(id);
-  device->updateDevice(nullptr);
-  for (const Call& call : backEnd.calls) EXPECT_TRUE(call.what == "clip" || call.what == "reset") << call.what;
-  ExGsHandleTable::releaseId(id);
+  image.view->attachDrawable(label.get(), model.get());
+  image.update();
+  for (const Call& call : image.backEnd.calls) EXPECT_TRUE(call.what == "clip" || call.what == "reset") << call.what;
 }
 
 }  // namespace
