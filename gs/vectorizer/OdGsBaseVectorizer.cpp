@@ -100,6 +100,17 @@ void OdGsBaseVectorizer::beginRecording() {
   m_metafiler->inputSide().attachSource(m_output);
 }
 
+bool OdGsBaseVectorizer::appendOwnRecord(OdGiGeometryMetafile::Record* record) {
+  if (!record) return false;
+  if (!m_recording || m_metafiler.isNull() || !m_metafiler->metafile()) {
+    delete record;
+    return false;
+  }
+  m_metafiler->flushBuffers(true);
+  m_metafiler->appendRecord(record);
+  return true;
+}
+
 void OdGsBaseVectorizer::startChunk(OdDbIdStub* layer) {
   m_chunk.layer = layer;
   m_chunk.geometry = odGiCreateStage<OdGiGeometryMetafile>();

@@ -46,6 +46,9 @@ public:
   void endRecording(std::vector<OdGsRecordedChunk>& chunks);
   void endRecording(std::vector<OdGsRecordedChunk>& chunks, std::vector<OdDbIdStub*>& layers);
   bool isRecording() const { return m_recording; }
+  // A device's own record after everything buffered so far; the recording takes it over. False,
+  // and the record deleted, when nothing records.
+  bool appendOwnRecord(OdGiGeometryMetafile::Record* record);
   // Plays a recording in eye coordinates through the eye-to-device transform into the output.
   void playRecording(const OdGiGeometryMetafile& metafile);
   // The eye-coordinate extents of a recording's chunks; false when they have none.
