@@ -22,11 +22,20 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbLayoutManagerImpl.h"
+#include "layouts/OdDbLayoutPaperPE.h"
 #include "layouts/OdDbLayoutSupport.h"
+#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldGeometry.h"
+#include "runtime/OdCmRawColor.h"
 #include "runtime/OdError.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/RxInit.h"
 #include "runtime/OdString.h"
 
 ODDB_DEFINE_MEMBERS(OdDbLayout, OdDbLayoutImpl, OdDbPlotSettings, OdDbPlotSettings)
+ODRX_DEFINE_RTTI(OdDbLayoutPaperPE, OdRxObject, OD_T("OdDbLayoutPaperPE"))
 
 namespace {
 
@@ -298,9 +307,89 @@ OdUInt32 OdDbLayout::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
   return 1;
 }
 
-bool OdDbLayout::produceWorldGeometryImpl(OdGiWorldDraw*) const {
-  // The sheet is drawn only into a drawing context of a database, which the drawing bridge makes;
-  // no such context exists yet, and any other context draws nothing.
+namespace {
+
+// The sheet is drawn only through the drawing context of a database, a class the drawing bridge
+// registers; without that class no context is one.
+bool isDatabaseContext(const OdGiContext* context) {
+  if (!context) return false;
+  OdSmartPtr<OdRxDictionary> classes = classDictionary();
+  if (classes.isNull()) return false;
+  // The descriptor stays in the class dictionary; no reference needs to be kept.
+  const OdRxClass* wanted =
+      OdSmartPtr<OdRxClass>::cast(classes->itemByKey(OdString(OD_T("OdGiContextForDbDatabase")))).heldObject();
+  const OdRxClass* own = context->classDescriptor();
+  return wanted && own && own->isDerivedFromClass(wanted);
+}
+
+void toCorners(const OdGeFlatPoint flat[4], OdGePoint3d corners[4]) {
+  for (int i = 0; i < 4; ++i) corners[i].set(flat[i].x, flat[i].y, 0.0);
+}
+
+// Restores the traits' draw flags however the drawing ends.
+class DrawFlagsScope {
+ public:
+  DrawFlagsScope(OdGiSubEntityTraits* traits, OdUInt32 added) : m_traits(traits) {
+    if (m_traits) {
+      m_saved = m_traits->currentDrawFlags();
+      m_traits->assignDrawFlags(m_saved | added);
+    }
+  }
+  ~DrawFlagsScope() {
+    if (m_traits) m_traits->assignDrawFlags(m_saved);
+  }
+  DrawFlagsScope(const DrawFlagsScope&) = delete;
+  DrawFlagsScope& operator=(const DrawFlagsScope&) = delete;
+
+ private:
+  OdGiSubEntityTraits* m_traits;
+  OdUInt32 m_saved = 0;
+};
+
+}  // namespace
+
+bool OdDbLayout::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
+  const OdDbLayoutImpl* self = readable(this);
+  if (!worldDraw || worldDraw->regenerationKind() == 7) return true;
+  OdGiContext* context = worldDraw->drawContext();
+  if (!isDatabaseContext(context) || context->plotGenerationFlag() || self->m_plotType > 5) return true;
+  OdGiWorldGeometry* geometry = worldDraw->worldGeometry();
+  if (!geometry) return true;
+
+  OdGeFlatPoint outline[4];
+  OdGeFlatPoint printable[4];
+  self->computePaperOutline(outline, printable);
+  OdGePoint3d paper[4];
+  OdGePoint3d margins[4];
+  toCorners(outline, paper);
+  toCorners(printable, margins);
+
+  OdDbLayoutPaperPEPtr paperPE =
+      OdDbLayoutPaperPE::desc() ? OdDbLayoutPaperPEPtr::cast(desc()->extensionFor(OdDbLayoutPaperPE::desc()))
+                                : OdDbLayoutPaperPEPtr();
+  OdGiSubEntityTraits* traits = worldDraw->entityTraits();
+  DrawFlagsScope flags(traits, 0x80);
+
+  if (paperPE.isNull() || !paperPE->drawPaper(this, worldDraw, paper)) {
+    if (traits) {
+      const OdUInt32 rgb = context->paletteBackgroundColor();
+      traits->assignLineWeight(0);
+      traits->assignFillMode(kGiFillAlways);
+      // The context keeps red in the low byte; a true colour word keeps it in bits 16-23.
+      const OdUInt32 red = rgb & 0xFF, green = (rgb >> 8) & 0xFF, blue = (rgb >> 16) & 0xFF;
+      traits->assignTrueColor(OdCmRawColor(OdUInt32(OdCmRawColor::kTrueColor) << 24 | red << 16 | green << 8 | blue));
+      traits->assignLinetype(nullptr);
+    }
+    geometry->drawPolygonPoints(4, paper);
+  }
+  if (paperPE.isNull() || !paperPE->drawBorder(this, worldDraw, paper)) {
+    if (traits) {
+      traits->assignFillMode(kGiFillNever);
+      traits->assignColorIndex(7);
+    }
+    geometry->drawPolygonPoints(4, paper);
+  }
+  if (paperPE.isNull() || !paperPE->drawMargins(this, worldDraw, margins)) geometry->drawPolygonPoints(4, margins);
   return true;
 }
 
