@@ -258,6 +258,27 @@ TEST_F(LayoutHelpers, ModelLineweightsFollowTheHeader) {
   EXPECT_FALSE(helper->acceptsModel());
 }
 
+// The model layout's set-up gives each view its record's stored view: its pan, height and width.
+TEST_F(LayoutHelpers, ModelViewsTakeTheirRecordsStoredView) {
+  {
+    OdDbViewportTableRecordPtr record = activeRecord();
+    record->setTargetValue(OdGePoint3d(1, 2, 0));
+    record->setCenterPointValue(OdGeFlatPoint(30, 40));
+    record->setHeightValue(50);
+    record->setWidthValue(100);
+  }
+  m_device = newRecordingDevice();
+  m_helper = buildViewsForLayout(OdDbBlockTableRecordPtr(m_db->idOfModelSpace().fetchObjectOrThrow().get())->layoutId(),
+                                 m_device.get(), &m_context);
+  ASSERT_EQ(m_device->viewCount(), 1);
+  // An output of the record's shape shows the field as stored.
+  m_helper->setOutputRect(OdGsDCRect{0, 0, 400, 200});
+  OdGsViewImpl* view = m_device->viewByIndex(0);
+  EXPECT_TRUE(nearPoint(view->lookAtPoint(), OdGePoint3d(31, 42, 0), 1e-9));
+  EXPECT_TRUE(near(viewExtensionOf(view)->fetchFieldHeight(view), 50.0));
+  EXPECT_TRUE(near(viewExtensionOf(view)->fetchFieldWidth(view), 100.0));
+}
+
 TEST_F(LayoutHelpers, ZoomToExtentsThroughTheModelHelper) {
   addLine(OdGePoint3d(10, 20, 0), OdGePoint3d(110, 70, 0));
   m_device = newRecordingDevice();
