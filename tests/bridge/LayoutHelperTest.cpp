@@ -3,6 +3,7 @@
 // gone.
 
 #include "database/core/OdDbHostAppServices.h"
+#include "database/xdata/OdResBuf.h"
 #include "entities/OdDbCircle.h"
 #include "bridge/layout/OdLayoutZoom.h"
 #include "layouts/OdDbPlotSettingsImpl.h"
@@ -277,6 +278,41 @@ TEST_F(LayoutHelpers, ModelViewsTakeTheirRecordsStoredView) {
   EXPECT_TRUE(nearPoint(view->lookAtPoint(), OdGePoint3d(31, 42, 0), 1e-9));
   EXPECT_TRUE(near(viewExtensionOf(view)->fetchFieldHeight(view), 50.0));
   EXPECT_TRUE(near(viewExtensionOf(view)->fetchFieldWidth(view), 100.0));
+}
+
+// While a device's view shows the current viewport, the view variables read that view; TARGET
+// keeps reading the stored target.
+TEST_F(LayoutHelpers, ViewVariablesFollowTheLinkedView) {
+  {
+    OdDbViewportTableRecordPtr record = activeRecord();
+    record->setTargetValue(OdGePoint3d(1, 2, 0));
+    record->setCenterPointValue(OdGeFlatPoint(30, 40));
+    record->setHeightValue(50);
+    record->setWidthValue(100);
+  }
+  auto real = [&](const char* name) { return m_db->sysVarByName(OdString(name))->doubleValue(); };
+  auto point = [&](const char* name) { return m_db->sysVarByName(OdString(name))->pointValue(); };
+  // Unlinked, the record answers: the centre of its view.
+  EXPECT_TRUE(nearPoint(point("VIEWCTR"), OdGePoint3d(31, 42, 0)));
+  EXPECT_TRUE(near(real("VIEWSIZE"), 50.0));
+
+  m_device = newRecordingDevice();
+  m_helper = buildViewsForLayout(OdDbBlockTableRecordPtr(m_db->idOfModelSpace().fetchObjectOrThrow().get())->layoutId(),
+                                 m_device.get(), &m_context);
+  m_helper->setOutputRect(OdGsDCRect{0, 0, 400, 200});
+  OdGsViewImpl* view = m_device->viewByIndex(0);
+  view->placeCamera(OdGePoint3d(10, 20, 5), OdGePoint3d(10, 20, 0), OdGeVector3d(0, 1, 0), 60, 30, 0);
+  view->assignFocalLength(35);
+  EXPECT_TRUE(nearPoint(point("VIEWCTR"), OdGePoint3d(10, 20, 0)));
+  EXPECT_TRUE(near(real("VIEWSIZE"), 30.0));
+  EXPECT_TRUE(near(real("LENSLENGTH"), 35.0));
+  EXPECT_TRUE(nearPoint(point("TARGET"), OdGePoint3d(1, 2, 0)));
+
+  // Once the helper is gone the record answers again.
+  m_helper = nullptr;
+  m_device = nullptr;
+  EXPECT_TRUE(near(real("VIEWSIZE"), 50.0));
+  EXPECT_TRUE(near(real("LENSLENGTH"), 50.0));
 }
 
 TEST_F(LayoutHelpers, ZoomToExtentsThroughTheModelHelper) {
