@@ -326,23 +326,29 @@ void toCorners(const OdGeFlatPoint flat[4], OdGePoint3d corners[4]) {
   for (int i = 0; i < 4; ++i) corners[i].set(flat[i].x, flat[i].y, 0.0);
 }
 
-// Restores the traits' draw flags however the drawing ends.
-class DrawFlagsScope {
+// Adds draw flags to the traits for the length of a call and takes them back however it ends;
+// nothing happens when the traits carry them all already.
+class DrawFlagsGuard {
  public:
-  DrawFlagsScope(OdGiSubEntityTraits* traits, OdUInt32 added) : m_traits(traits) {
-    if (m_traits) {
-      m_saved = m_traits->currentDrawFlags();
-      m_traits->assignDrawFlags(m_saved | added);
-    }
+  DrawFlagsGuard(OdGiSubEntityTraits* traits, OdUInt32 flags) {
+    if (!traits) return;
+    const OdUInt32 current = traits->currentDrawFlags();
+    if ((current & flags) == flags) return;
+    m_traits = traits;
+    m_saved = current;
+    traits->assignDrawFlags(current | flags);
   }
-  ~DrawFlagsScope() {
-    if (m_traits) m_traits->assignDrawFlags(m_saved);
+  ~DrawFlagsGuard() { restore(); }
+  DrawFlagsGuard(const DrawFlagsGuard&) = delete;
+  DrawFlagsGuard& operator=(const DrawFlagsGuard&) = delete;
+  void restore() {
+    if (!m_traits) return;
+    m_traits->assignDrawFlags(m_saved);
+    m_traits = nullptr;
   }
-  DrawFlagsScope(const DrawFlagsScope&) = delete;
-  DrawFlagsScope& operator=(const DrawFlagsScope&) = delete;
 
  private:
-  OdGiSubEntityTraits* m_traits;
+  OdGiSubEntityTraits* m_traits = nullptr;
   OdUInt32 m_saved = 0;
 };
 
@@ -368,7 +374,7 @@ bool OdDbLayout::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
       OdDbLayoutPaperPE::desc() ? OdDbLayoutPaperPEPtr::cast(desc()->extensionFor(OdDbLayoutPaperPE::desc()))
                                 : OdDbLayoutPaperPEPtr();
   OdGiSubEntityTraits* traits = worldDraw->entityTraits();
-  DrawFlagsScope flags(traits, 0x80);
+  DrawFlagsGuard flags(traits, 0x80);
 
   if (paperPE.isNull() || !paperPE->drawPaper(this, worldDraw, paper)) {
     if (traits) {

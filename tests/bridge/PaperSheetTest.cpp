@@ -88,14 +88,15 @@ class PaperSheet : public GraphicsDatabaseFixture {
     data->m_plotLayoutFlags = OdDbPlotSettingsImpl::kDefaultPlotLayoutFlags;
     return data;
   }
-  drawtest::Log draw(const OdDbLayout* layout, OdGiContext* context) {
+  drawtest::Log draw(const OdDbLayout* layout, OdGiContext* context, OdUInt32 drawFlags = 0x4) {
     drawtest::Recorder recorder;
     OdStaticRxObject<SheetTraits> traits(recorder.log);
+    traits.flags = drawFlags;
     OdStaticRxObject<SheetDraw> world(recorder, traits);
     world.context = context;
     recorder.regeneration = regeneration;
     EXPECT_TRUE(layout->produceWorldGeometry(&world));
-    EXPECT_EQ(traits.flags, 0x4u) << "the draw flags are restored";
+    EXPECT_EQ(traits.flags, drawFlags) << "the draw flags are restored";
     return recorder.log;
   }
   OdInt32 regeneration = kGiRegenStandardDisplay;
@@ -109,6 +110,8 @@ TEST_F(PaperSheet, PaperBorderAndPrintableArea) {
       "flags 00000084", "lineweight 0", "fill 1", "color C20000FF", "linetype null", paper, "fill 2", "index 7", paper,
       "polygon (-2,-3,0) (-2,177,0) (275,177,0) (275,-3,0)", "flags 00000004"};
   EXPECT_EQ(draw(layout.get(), &m_context).calls, expected);
+  // Traits that carry the flag already are left alone at both ends.
+  EXPECT_TRUE(draw(layout.get(), &m_context, 0x80).only("flags").empty());
 }
 
 // The outline follows the units, the rotation and the scale of the plot settings.
