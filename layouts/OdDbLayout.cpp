@@ -358,6 +358,7 @@ bool OdDbLayout::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   const OdDbLayoutImpl* self = readable(this);
   if (!worldDraw || worldDraw->regenerationKind() == 7) return true;
   OdGiContext* context = worldDraw->drawContext();
+  // Bit 0 of a database context's flags is its plot generation: a plot shows no sheet.
   if (!isDatabaseContext(context) || context->plotGenerationFlag() || self->m_plotType > 5) return true;
   OdGiWorldGeometry* geometry = worldDraw->worldGeometry();
   if (!geometry) return true;
@@ -378,6 +379,7 @@ bool OdDbLayout::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
 
   if (paperPE.isNull() || !paperPE->drawPaper(this, worldDraw, paper)) {
     if (traits) {
+      // The paper takes the colour the context keeps for the background.
       const OdUInt32 rgb = context->paletteBackgroundColor();
       traits->assignLineWeight(0);
       traits->assignFillMode(kGiFillAlways);
