@@ -93,3 +93,10 @@ class OdDb3dPolylineVertex : public OdDbVertex {
  protected:
   ~OdDb3dPolylineVertex() override = default;
 };
+
+// The vertex identifier across file versions without its field: parked as (102 "VERTEXIDENTIFIER",
+// 90 identifier) in the vertex's round-trip xrecord on save, and taken back on load; the load
+// erases the xrecord whatever it holds and drops an extension dictionary left empty. The vertex is
+// open for write.
+void odDbParkVertexIdentifier(OdDb2dVertex* vertex);
+void odDbRestoreVertexIdentifier(OdDb2dVertex* vertex);
