@@ -2,6 +2,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdAuditInfo.h"
@@ -10,7 +11,9 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/OdDbEntityDrawSupport.h"
 #include "entities/OdDbHeavyPolylineCurve.h"
+#include "entities/OdDb3dPolylineImpl.h"
 #include "entities/OdDbHeavyPolylineImpl.h"
+#include "entities/OdDbPolylineVertexCache.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbVertex.h"
 #include "geometry/OdGeExtents3d.h"
@@ -19,34 +22,22 @@
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/OdError.h"
 
-class OdDb3dPolylineImpl : public OdPolylineBaseImpl {
- public:
-  static OdDb3dPolylineImpl* getImpl(const OdDb3dPolyline* polyline) {
-    return static_cast<OdDb3dPolylineImpl*>(OdDbObjectImpl::getImpl(polyline));
-  }
-  OdRxClass* vertexClass() const override { return OdDb3dPolylineVertex::desc(); }
-
-  std::vector<OdDb3dPolylineVertexPtr> allVertices() const {
-    std::vector<OdDb3dPolylineVertexPtr> result;
-    for (const OdDbObjectPtr& object : openVertices()) {
-      OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertexPtr::cast(object.get());
-      if (vertex.isNull())
-        throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDb3dPolylineVertex::desc());
-      result.push_back(vertex);
-    }
-    return result;
-  }
-  OdDbHeavyChain chain() const override {
-    OdDbHeavyChain c;
-    for (const OdDb3dPolylineVertexPtr& v : allVertices())
-      if (v->vertexType() != OdDb3dPolylineVertex::kControlVertex) c.points.push_back(v->fetchPosition());
-    c.closed = (m_flags & 0x01) != 0;
-    return c;
-  }
-  bool isSplineFit() const { return (m_flags & 0x04) && (m_curveType == 5 || m_curveType == 6); }
-};
-
 ODDB_DEFINE_MEMBERS(OdDb3dPolyline, OdDb3dPolylineImpl, OdDbCurve, OdDbCurve)
+
+void OdDb3dPolylineImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  OdPolylineBaseImpl::upgradeAfterLoad(object, format, version);
+  OdDbHostAppServices* host = m_pDatabase ? m_pDatabase->appServices() : nullptr;
+  if (host && host->getPLINECACHE()) OdDb3dPolylineCache::build(static_cast<OdDb3dPolyline*>(object));
+}
+
+void OdDb3dPolylineImpl::childModifiedImpl(OdDbObject* object, const OdDbObject* subObject) {
+  odDbPassVertexChange<OdDb3dPolylineVertex, OdDb3dPolyline>(
+      m_cache, object, subObject, [&] { OdPolylineBaseImpl::childModifiedImpl(object, subObject); });
+}
+
+OdDb3dPolylineImpl::~OdDb3dPolylineImpl() {
+  if (m_cache) m_cache->releaseReference();
+}
 
 namespace {
 

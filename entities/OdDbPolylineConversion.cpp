@@ -174,24 +174,8 @@ void OdDb2dPolylineImpl::downgradeForSave(OdDbObject* object, int format, int ve
 }
 
 void OdDb2dPolylineImpl::childModifiedImpl(OdDbObject* object, const OdDbObject* subObject) {
-  OdDb2dPolylinePtr polyline = OdDb2dPolylinePtr::cast(object);
-  OdDb2dVertexPtr vertex = OdDb2dVertexPtr::cast(const_cast<OdDbObject*>(subObject));
-  if (!m_cache || polyline.isNull() || vertex.isNull()) {
-    OdPolylineBaseImpl::childModifiedImpl(object, subObject);
-    return;
-  }
-  // The entry follows the vertex; the write notice that the base sends for it is no change of the
-  // polyline itself, so the cache stays.
-  OdSmartPtr<OdDb2dPolylineCache> cache(m_cache);
-  cache->update(polyline.get(), vertex.get());
-  cache->m_vertexNotice = true;
-  try {
-    OdPolylineBaseImpl::childModifiedImpl(object, subObject);
-  } catch (...) {
-    cache->m_vertexNotice = false;
-    throw;
-  }
-  cache->m_vertexNotice = false;
+  odDbPassVertexChange<OdDb2dVertex, OdDb2dPolyline>(m_cache, object, subObject,
+                                                      [&] { OdPolylineBaseImpl::childModifiedImpl(object, subObject); });
 }
 
 OdDb2dPolylineImpl::~OdDb2dPolylineImpl() {

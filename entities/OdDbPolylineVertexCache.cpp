@@ -5,6 +5,7 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "entities/OdDb2dPolylineImpl.h"
+#include "entities/OdDb3dPolylineImpl.h"
 #include "entities/OdDbPolyline.h"
 #include "entities/OdDbVertex.h"
 #include "database/xdata/OdResBuf.h"
@@ -78,6 +79,13 @@ const OdDb2dPolylineCache* OdPlineCacheResolver::cacheOf(const OdDb2dPolyline* p
   return OdDb2dPolylineImpl::getImpl(polyline)->m_cache;
 }
 
+using Od3dPolylineCacheResolver = OdCacheResolver<OdDb3dPolyline, OdDb3dPolylineCache>;
+
+template <>
+const OdDb3dPolylineCache* Od3dPolylineCacheResolver::cacheOf(const OdDb3dPolyline* polyline) {
+  return OdDb3dPolylineImpl::getImpl(polyline)->m_cache;
+}
+
 // Replaces the vertex object held by its id with a resolver of index i; the caller holds no
 // reference to the vertex any more.
 template <class Resolver>
@@ -129,6 +137,66 @@ void appendOptional(OdArray<T>& list, OdUInt32 i, const T& value, bool needed, c
   list.push_back(value);
 }
 
+template <class Impl>
+void dropCache(OdDbObject* polyline);
+
+// Builds the cache of a resident polyline open for write; see the header.
+template <class Polyline, class Impl, class Vertex, class Cache>
+void buildCache(Polyline* polyline) {
+  Impl* impl = Impl::getImpl(polyline);
+  // Only a resident list of ids can stand in for its vertices.
+  if (impl->m_id.isNull() || !impl->holdsIds() || impl->createEntityIterator(true, true)->isAtEnd()) return;
+  dropCache<Impl>(polyline);
+  OdSmartPtr<Cache> cache = OdRxObjectImpl<Cache>::createObject();
+  impl->m_cache = cache.get();
+  cache->addReference();
+  OdUInt32 count = 0, kept = 0;
+  for (OdDbObjectIteratorPtr it = impl->createEntityIterator(true, true); !it->isAtEnd(); it->stepOnce(true, true)) {
+    const OdDbObjectId id = it->currentId();
+    bool keep = false;
+    {
+      OdDbObjectPtr object = it->openCurrent(OdDb::kForRead);
+      OdSmartPtr<Vertex> vertex = OdSmartPtr<Vertex>::cast(object.get());
+      if (vertex.isNull()) {
+        // Anything else in the list is no vertex of the cache: the vertices unloaded so far come back.
+        dropCache<Impl>(polyline);
+        return;
+      }
+      if (count == 0) cache->start(vertex.get());
+      cache->append(vertex.get(), count);
+      keep = keepsObject(vertex.get());
+    }
+    if (keep)
+      ++kept;
+    else
+      unload<OdCacheResolver<Polyline, Cache>>(id, impl->m_id, count);
+    ++count;
+  }
+  if ((count >> 1) < kept) {
+    dropCache<Impl>(polyline);
+    return;
+  }
+  polyline->addTransientReactor(cache.get());
+}
+
+template <class Impl>
+void dropCache(OdDbObject* polyline) {
+  Impl* impl = static_cast<Impl*>(OdDbObjectImpl::getImpl(polyline));
+  auto* cache = impl->m_cache;
+  if (!cache) return;
+  resolveAll(impl);
+  polyline->removeTransientReactor(cache);
+  impl->m_cache = nullptr;
+  cache->releaseReference();
+}
+
+// The notice that the polyline is about to be changed: the cache goes.
+template <class Polyline, class Impl>
+void dropOnModify(const OdDbObjectReactor* cache, const OdDbObject* object) {
+  OdSmartPtr<Polyline> polyline = OdSmartPtr<Polyline>::cast(const_cast<OdDbObject*>(object));
+  if (!polyline.isNull() && Impl::getImpl(polyline.get())->m_cache == cache) dropCache<Impl>(polyline.get());
+}
+
 }  // namespace
 
 // -------------------------------------------------------------------------------------------------
@@ -161,64 +229,18 @@ void OdDb2dPolylineCache::assign(const OdDb2dVertex* vertex, OdUInt32 i) {
   assignOptional(m_ids, i, n, vertex->fetchVertexIdentifier(), vertex->fetchVertexIdentifier() != 0, 0);
 }
 
+void OdDb2dPolylineCache::start(const OdDb2dVertex* first) { m_commonWidth = first->fetchStartWidth(); }
+
 void OdDb2dPolylineCache::build(OdDb2dPolyline* polyline) {
-  OdDb2dPolylineImpl* impl = OdDb2dPolylineImpl::getImpl(polyline);
-  // Only a resident list of ids can stand in for its vertices.
-  if (impl->m_id.isNull() || !impl->holdsIds() || impl->createEntityIterator(true, true)->isAtEnd()) return;
-  drop(polyline);
-  OdSmartPtr<OdDb2dPolylineCache> cache = OdRxObjectImpl<OdDb2dPolylineCache>::createObject();
-  impl->m_cache = cache.get();
-  cache->addReference();
-  OdUInt32 count = 0, kept = 0;
-  for (OdDbObjectIteratorPtr it = impl->createEntityIterator(true, true); !it->isAtEnd(); it->stepOnce(true, true)) {
-    const OdDbObjectId id = it->currentId();
-    bool keep = false;
-    {
-      OdDbObjectPtr object = it->openCurrent(OdDb::kForRead);
-      OdDb2dVertexPtr vertex = OdDb2dVertexPtr::cast(object.get());
-      if (vertex.isNull()) {
-        // Anything else in the list is no vertex of the cache: give up on it.
-        impl->m_cache = nullptr;
-        cache->releaseReference();
-        return;
-      }
-      if (count == 0) cache->m_commonWidth = vertex->fetchStartWidth();
-      cache->append(vertex.get(), count);
-      keep = keepsObject(vertex.get());
-    }
-    if (keep)
-      ++kept;
-    else
-      unload<OdPlineCacheResolver>(id, impl->m_id, count);
-    ++count;
-  }
-  if ((count >> 1) < kept) {
-    drop(polyline);
-    return;
-  }
-  polyline->addTransientReactor(cache.get());
+  buildCache<OdDb2dPolyline, OdDb2dPolylineImpl, OdDb2dVertex, OdDb2dPolylineCache>(polyline);
 }
-
-void OdDb2dPolylineCache::drop(OdDb2dPolyline* polyline) {
-  OdDb2dPolylineImpl* impl = OdDb2dPolylineImpl::getImpl(polyline);
-  OdDb2dPolylineCache* cache = impl->m_cache;
-  if (!cache) return;
-  resolveAll(impl);
-  polyline->removeTransientReactor(cache);
-  impl->m_cache = nullptr;
-  cache->releaseReference();
-}
-
+void OdDb2dPolylineCache::drop(OdDb2dPolyline* polyline) { dropCache<OdDb2dPolylineImpl>(polyline); }
 void OdDb2dPolylineCache::update(const OdDb2dPolyline* polyline, const OdDb2dVertex* vertex) {
   OdUInt32 i = 0;
-  if (!indexOf(OdDb2dPolylineImpl::getImpl(polyline), vertex->ownId(), i) || i >= m_positions.size()) return;
-  assign(vertex, i);
+  if (indexOf(OdDb2dPolylineImpl::getImpl(polyline), vertex->ownId(), i) && i < m_positions.size()) assign(vertex, i);
 }
-
 void OdDb2dPolylineCache::openedForModifyNotice(const OdDbObject* object) {
-  if (m_vertexNotice) return;
-  OdDb2dPolylinePtr polyline = OdDb2dPolylinePtr::cast(const_cast<OdDbObject*>(object));
-  if (!polyline.isNull() && OdDb2dPolylineImpl::getImpl(polyline.get())->m_cache == this) drop(polyline.get());
+  if (!m_vertexNotice) dropOnModify<OdDb2dPolyline, OdDb2dPolylineImpl>(this, object);
 }
 
 void OdDb2dPolylineCache::fillLightweight(const OdDb2dPolyline* polyline, OdDbPolyline* lightweight) const {
@@ -272,5 +294,46 @@ OdDb2dVertexPtr OdDb2dPolylineCache::makeVertex(const OdDb2dPolyline* polyline, 
   if (i < m_ids.size()) vertex->assignVertexIdentifier(m_ids[i]);
   // Last: setting the tangent marks it used.
   vertex->assignFlags(i < m_flags.size() ? m_flags[i] : 0);
+  return vertex;
+}
+
+// -------------------------------------------------------------------------------------------------
+// 3D.
+
+namespace {
+// Flags every 3D vertex has; a vertex with no others needs no entry.
+bool plainFlags(OdUInt8 flags) { return flags == 0 || flags == 0x20; }
+}  // namespace
+
+void OdDb3dPolylineCache::start(const OdDb3dPolylineVertex*) {}
+
+void OdDb3dPolylineCache::append(const OdDb3dPolylineVertex* vertex, OdUInt32 i) {
+  m_positions.push_back(vertex->fetchPosition());
+  appendOptional<OdUInt8>(m_flags, i, vertex->fetchFlags(), !plainFlags(vertex->fetchFlags()), 0);
+}
+
+void OdDb3dPolylineCache::build(OdDb3dPolyline* polyline) {
+  buildCache<OdDb3dPolyline, OdDb3dPolylineImpl, OdDb3dPolylineVertex, OdDb3dPolylineCache>(polyline);
+}
+void OdDb3dPolylineCache::drop(OdDb3dPolyline* polyline) { dropCache<OdDb3dPolylineImpl>(polyline); }
+
+void OdDb3dPolylineCache::update(const OdDb3dPolyline* polyline, const OdDb3dPolylineVertex* vertex) {
+  OdUInt32 i = 0;
+  if (!indexOf(OdDb3dPolylineImpl::getImpl(polyline), vertex->ownId(), i) || i >= m_positions.size()) return;
+  m_positions[i] = vertex->fetchPosition();
+  const OdUInt8 flags = vertex->fetchFlags();
+  assignOptional<OdUInt8>(m_flags, i, m_positions.size(), plainFlags(flags) ? 0 : flags, !plainFlags(flags), 0);
+}
+
+void OdDb3dPolylineCache::openedForModifyNotice(const OdDbObject* object) {
+  if (!m_vertexNotice) dropOnModify<OdDb3dPolyline, OdDb3dPolylineImpl>(this, object);
+}
+
+OdDb3dPolylineVertexPtr OdDb3dPolylineCache::makeVertex(const OdDb3dPolyline* polyline, OdUInt32 i) const {
+  if (i >= m_positions.size()) throw OdError_InvalidIndex();
+  OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertex::createObject();
+  vertex->adoptPropertiesOf(polyline, true);
+  vertex->assignPosition(m_positions[i]);
+  vertex->assignFlags(i < m_flags.size() ? m_flags[i] : 0x20);
   return vertex;
 }

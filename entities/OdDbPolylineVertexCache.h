@@ -12,6 +12,8 @@
 
 class OdDb2dPolyline;
 class OdDb2dVertex;
+class OdDb3dPolyline;
+class OdDb3dPolylineVertex;
 class OdDbPolyline;
 
 class OdDb2dPolylineCache : public OdDbObjectReactor {
@@ -30,6 +32,9 @@ class OdDb2dPolylineCache : public OdDbObjectReactor {
   OdSmartPtr<OdDb2dVertex> makeVertex(const OdDb2dPolyline* polyline, OdUInt32 i) const;
 
   void openedForModifyNotice(const OdDbObject* object) override;
+  // The build's steps for the first vertex and for each vertex in order.
+  void start(const OdDb2dVertex* first);
+  void append(const OdDb2dVertex* vertex, OdUInt32 i);
 
   OdArray<OdUInt8> m_flags;
   OdArray<OdGeFlatPoint> m_positions;
@@ -43,6 +48,44 @@ class OdDb2dPolylineCache : public OdDbObjectReactor {
   bool m_vertexNotice = false;
 
  private:
-  void append(const OdDb2dVertex* vertex, OdUInt32 i);
   void assign(const OdDb2dVertex* vertex, OdUInt32 i);
 };
+
+// The same for 3D polylines: vertex flags (other than 0 and 0x20) and positions.
+class OdDb3dPolylineCache : public OdDbObjectReactor {
+ public:
+  static void build(OdDb3dPolyline* polyline);
+  static void drop(OdDb3dPolyline* polyline);
+  void update(const OdDb3dPolyline* polyline, const OdDb3dPolylineVertex* vertex);
+  OdSmartPtr<OdDb3dPolylineVertex> makeVertex(const OdDb3dPolyline* polyline, OdUInt32 i) const;
+
+  void openedForModifyNotice(const OdDbObject* object) override;
+  void start(const OdDb3dPolylineVertex* first);
+  void append(const OdDb3dPolylineVertex* vertex, OdUInt32 i);
+
+  OdArray<OdUInt8> m_flags;
+  OdArray<OdGePoint3d> m_positions;
+  bool m_vertexNotice = false;
+};
+
+// A vertex change reaching the polyline: the cache's entry follows the vertex, and the write notice
+// that the polyline's own handling then sends is no change of the polyline, so the cache stays.
+template <class Vertex, class Polyline, class Cache, class Base>
+void odDbPassVertexChange(Cache* cache, OdDbObject* object, const OdDbObject* subObject, Base&& base) {
+  OdSmartPtr<Polyline> polyline = OdSmartPtr<Polyline>::cast(object);
+  OdSmartPtr<Vertex> vertex = OdSmartPtr<Vertex>::cast(const_cast<OdDbObject*>(subObject));
+  if (!cache || polyline.isNull() || vertex.isNull()) {
+    base();
+    return;
+  }
+  OdSmartPtr<Cache> held(cache);
+  held->update(polyline.get(), vertex.get());
+  held->m_vertexNotice = true;
+  try {
+    base();
+  } catch (...) {
+    held->m_vertexNotice = false;
+    throw;
+  }
+  held->m_vertexNotice = false;
+}

@@ -328,6 +328,10 @@ OdUInt8 OdDb3dPolylineVertex::fetchFlags() const {
   requireReadable();
   return impl(this)->m_flags;
 }
+void OdDb3dPolylineVertex::assignFlags(OdUInt8 flags) {
+  requireWritable();
+  impl(this)->m_flags = flags;
+}
 OdGePoint3d OdDb3dPolylineVertex::fetchPosition() const {
   requireReadable();
   return impl(this)->m_position;

@@ -81,6 +81,7 @@ class OdDb3dPolylineVertex : public OdDbVertex {
   // OdError 5 for a type other than 0, 1 and 2.
   void assignVertexType(int type);
   OdUInt8 fetchFlags() const;
+  void assignFlags(OdUInt8 flags);
   OdGePoint3d fetchPosition() const;
   void assignPosition(const OdGePoint3d& position);
 

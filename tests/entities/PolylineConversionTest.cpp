@@ -3,6 +3,8 @@
 // parked across older versions, and the vertex cache of PLINECACHE.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "database/xdata/OdResBuf.h"
 #include "entities/OdDb2dPolyline.h"
 #include "entities/OdDb2dPolylineImpl.h"
+#include "entities/OdDb3dPolyline.h"
+#include "entities/OdDb3dPolylineImpl.h"
 #include "entities/OdDbPolyline.h"
 #include "entities/OdDbPolylineVertexCache.h"
 #include "entities/OdDbVertex.h"
@@ -419,6 +423,47 @@ TEST_F(VertexCache, VerticesWithExtendedDataMostlyMeanNoCache) {
   }
 }
 
+TEST_F(VertexCache, ThreeDPolylinesKeepFlagsAndPositions) {
+  struct Case {
+    const char* name;
+    OdUInt8 middleFlags;
+    bool flagArray;
+  };
+  for (const Case& c : {Case{"plain", 0x20, false}, Case{"a control point", 0x30, true}}) {
+    SCOPED_TRACE(c.name);
+    OdDb3dPolylinePtr polyline = OdDb3dPolyline::createObject();
+    const OdDbObjectId id = append(modelSpaceId(), polyline.get());
+    for (int i = 0; i < 3; ++i) {
+      OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertex::createObject();
+      vertex->assignPosition(OdGePoint3d(i, 2 * i, 3 * i));
+      vertex->assignFlags(i == 1 ? c.middleFlags : 0x20);
+      polyline->appendVertexEntity(vertex.get());
+    }
+    polyline = OdDb3dPolylinePtr();
+    polyline = OdDb3dPolylinePtr::cast(id.fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDb3dPolylineCache::build(polyline.get());
+    OdDb3dPolylineCache* cache = OdDb3dPolylineImpl::getImpl(polyline.get())->m_cache;
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->m_positions.size(), 3u);
+    EXPECT_EQ(cache->m_flags.isEmpty(), !c.flagArray);
+    std::vector<OdDbObjectId> vertices;
+    for (OdDbObjectIteratorPtr it = OdPolylineBaseImpl::getImpl(polyline.get())->createEntityIterator(true, true);
+         !it->isAtEnd(); it->stepOnce(true, true))
+      vertices.push_back(it->currentId());
+    polyline = nullptr;
+    ASSERT_TRUE(unloaded(vertices[1]));
+    OdDb3dPolylineVertexPtr middle = OdDb3dPolylineVertexPtr::cast(vertices[1].fetchObjectOrThrow(OdDb::kForWrite).get());
+    EXPECT_EQ(middle->fetchPosition(), OdGePoint3d(1, 2, 3));
+    EXPECT_EQ(middle->fetchFlags(), c.middleFlags);
+    middle->assignPosition(OdGePoint3d(7, 7, 7));
+    middle = nullptr;
+    EXPECT_EQ(cache->m_positions[1], OdGePoint3d(7, 7, 7));
+    EXPECT_TRUE(unloaded(vertices[2]));
+    OdDb3dPolylineVertexPtr last = OdDb3dPolylineVertexPtr::cast(vertices[2].fetchObjectOrThrow().get());
+    EXPECT_EQ(last->fetchFlags(), 0x20);
+  }
+}
+
 TEST_F(VertexCache, LoadingWithPlinecacheOnCachesThePolylines) {
   host.setPLINECACHE(true);
   host.setPLINETYPE(0);
@@ -443,6 +488,50 @@ TEST_F(VertexCache, LoadingWithPlinecacheOnCachesThePolylines) {
   EXPECT_EQ(end, 0);
   EXPECT_EQ(drawn->fetchBulgeAt(1), 1);
   db->impl()->setHostAppServices(nullptr);
+}
+
+// Real drawings load with the cache on as they do without it: the same vertices are drawn, and
+// every vertex opens again.
+TEST_F(VertexCache, RealDrawingsDrawTheSameFromTheCache) {
+  int cached = 0;
+  for (const char* name : {"2000_PolyLine2D.dwg", "2000_PolyLine2D.dxf", "2007_Donut.dwg", "2000_PolyLine3D.dwg"}) {
+    SCOPED_TRACE(name);
+    std::ifstream file(std::string(RASTOVA_TESTDATA_DIR) + "/drawings/" + name, std::ios::binary);
+    if (!file) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::vector<OdGePoint3d>> drawn[2];
+    for (int withCache = 0; withCache < 2; ++withCache) {
+      host.setPLINECACHE(withCache == 1);
+      OdDbDatabasePtr db = load(bytes);
+      for (const OdDbObjectPtr& entity : modelSpaceEntities(db.get())) {
+        std::vector<OdGePoint3d> points;
+        if (OdDb2dPolylinePtr p = OdDb2dPolylinePtr::cast(entity.get()); !p.isNull()) {
+          if (OdDb2dPolylineImpl::getImpl(p.get())->m_cache) ++cached;
+          OdDbPolylinePtr lw = p->toLightweight();
+          for (OdUInt32 i = 0; i < lw->fetchVertexCount(); ++i) {
+            OdGePoint3d point;
+            lw->fetchPoint3dAt(i, point);
+            points.push_back(point);
+          }
+          for (const OdDbObjectId& v : vertexIds(p.get())) EXPECT_FALSE(v.fetchObject().isNull());
+        } else if (OdDb3dPolylinePtr p3 = OdDb3dPolylinePtr::cast(entity.get()); !p3.isNull()) {
+          if (OdDb3dPolylineImpl::getImpl(p3.get())->m_cache) ++cached;
+          double end = 0;
+          if (p3->fetchEndParam(end) == eOk)
+            for (int i = 0; i <= static_cast<int>(end); ++i) {
+              OdGePoint3d point;
+              if (p3->pointForParam(i, point) == eOk) points.push_back(point);
+            }
+        } else {
+          continue;
+        }
+        drawn[withCache].push_back(points);
+      }
+      db->impl()->setHostAppServices(nullptr);
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+  }
+  EXPECT_GT(cached, 0);
 }
 
 }  // namespace entities_polyline_conversion_test
