@@ -25,6 +25,7 @@
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdStaticRxObject.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
+#include "tests/entities/PolylineTestSupport.h"
 
 namespace entities_polyline_conversion_test {
 
@@ -54,22 +55,8 @@ OdDb2dPolylinePtr heavy(const std::vector<V>& vertices, int kind = OdDb2dPolylin
   return p;
 }
 
-std::string dxf(std::initializer_list<const char*> lines) {
-  std::string out;
-  for (const char* line : lines) out += std::string(line) + "\n";
-  return out;
-}
-
-std::vector<OdDbObjectPtr> modelSpaceEntities(OdDbDatabase* db) {
-  std::vector<OdDbObjectPtr> out;
-  OdSmartPtr<OdDbBlockTableRecord> block =
-      OdDbBlockTableRecord::tryCast(db->impl()->m_modelSpaceId.fetchObjectOrThrow().get());
-  for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
-    OdDbObjectPtr entity = e->openCurrent();
-    if (!entity.isNull()) out.push_back(entity);
-  }
-  return out;
-}
+using pltest::dxf;
+using pltest::modelSpaceEntities;
 
 std::vector<OdDbObjectId> vertexIds(const OdDb2dPolyline* polyline) {
   std::vector<OdDbObjectId> ids;
@@ -516,12 +503,7 @@ TEST_F(VertexCache, RealDrawingsDrawTheSameFromTheCache) {
           for (const OdDbObjectId& v : vertexIds(p.get())) EXPECT_FALSE(v.fetchObject().isNull());
         } else if (OdDb3dPolylinePtr p3 = OdDb3dPolylinePtr::cast(entity.get()); !p3.isNull()) {
           if (OdDb3dPolylineImpl::getImpl(p3.get())->m_cache) ++cached;
-          double end = 0;
-          if (p3->fetchEndParam(end) == eOk)
-            for (int i = 0; i <= static_cast<int>(end); ++i) {
-              OdGePoint3d point;
-              if (p3->pointForParam(i, point) == eOk) points.push_back(point);
-            }
+          points = pltest::vertexPositions(p3.get());
         } else {
           continue;
         }
