@@ -186,6 +186,8 @@ public:
   void drawEyeRaster(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                      const OdGiRasterImage* image);
   void drawDevicePolygon(OdInt32 count, const OdGePoint3d* points);
+  // Where eye-coordinate geometry enters the chain now.
+  OdGiConveyorGeometry& eyeGeometry() { return m_eyeEntry.geometry(); }
 
   // The chain.
   OdGiConveyorOutput& vectorizerOutput() { return m_output; }

@@ -50,6 +50,46 @@ void OdGsBaseVectorizer::startViewPass() {
   m_plotStyleIndex = -1;
 }
 
+OdGsBaseVectorizer::~OdGsBaseVectorizer() {
+  if (!m_lineClipper.isNull()) m_lineClipper->inputSide().detachSource(m_lineEntry);
+}
+
+void OdGsBaseVectorizer::drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) {
+  if (!m_view) {
+    OdGiBaseVectorizer::drawInfiniteLine(first, second);
+    return;
+  }
+  sendUnbounded(first, second - first, false);
+}
+
+void OdGsBaseVectorizer::drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) {
+  if (!m_view) {
+    OdGiBaseVectorizer::drawRayLine(origin, through);
+    return;
+  }
+  sendUnbounded(origin, through - origin, true);
+}
+
+void OdGsBaseVectorizer::sendUnbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray) {
+  if (!beforePrimitive()) return;
+  if (m_lineClipper.isNull()) {
+    m_lineClipper = odGiCreateStage<OdGiOrthoClipper>();
+    m_lineClipper->inputSide().attachSource(m_lineEntry);
+  }
+  // The visible field, centred on the eye origin.
+  const double w = m_view->effectiveFieldWidth() / 2.0, h = m_view->effectiveFieldHeight() / 2.0;
+  const OdGeFlatPoint corners[2] = {OdGeFlatPoint(-w, -h), OdGeFlatPoint(w, h)};
+  m_lineClipper->setBoundary(2, corners, false, 0.0, false, 0.0);
+  m_lineClipper->outputSide().routeTo(eyeGeometry());
+  const OdGeMatrix3d& toEye = modelToView().modelToEyeTransform();
+  const OdGePoint3d eyeBase = OdGeMatrix3d::transformPoint(toEye, base);
+  const OdGeVector3d eyeDirection = OdGeMatrix3d::transformVector(toEye, direction);
+  if (ray)
+    m_lineEntry.geometry().receiveRayByDirection(eyeBase, eyeDirection);
+  else
+    m_lineEntry.geometry().receiveInfiniteLineByDirection(eyeBase, eyeDirection);
+}
+
 bool OdGsBaseVectorizer::applyViewProperties(OdGsPropertiesDirectRenderOutput* output, OdUInt32 kinds) {
   if (!m_view) return false;
   OdSmartPtr<OdGsProperties> properties = m_view->viewportProperties();

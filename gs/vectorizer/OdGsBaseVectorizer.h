@@ -3,6 +3,8 @@
 // drawables and answers per-view layer visibility from the view's frozen layers.
 
 #include "geometry/OdGeExtents3d.h"
+#include "gi/conveyor/OdGiConveyorEntryPoint.h"
+#include "gi/conveyor/OdGiOrthoClipper.h"
 #include "gi/metafile/OdGiMetafiler.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdPsPlotStyleValues.h"
@@ -19,10 +21,15 @@ struct OdGsRecordedChunk {
 
 class OdGsBaseVectorizer : public OdGiBaseVectorizer {
 public:
+  ~OdGsBaseVectorizer() override;
   void attachView(OdGsViewImpl* view) { m_view = view; }
   OdGsViewImpl* view() const { return m_view; }
 
   bool isLayerVisibleInView(OdDbIdStub* layerId) const override;
+  // Infinite lines and rays are cut to the view's visible field in eye coordinates, so that
+  // devices receive segments.
+  void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override;
+  void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override;
   // While recording, also notes the layers the drawing consulted.
   void resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent, OdGiEffectiveTraitsData& record) override;
   // Also forgets the plot style asked last: a pass may draw with another context.
@@ -72,7 +79,11 @@ public:
   OdPsPlotStyleValues outputPlotStyleValues();
 
 private:
+  void sendUnbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray);
+
   OdGsViewImpl* m_view = nullptr;
+  OdGiOrthoClipperPtr m_lineClipper;
+  OdGiConveyorEntryPoint m_lineEntry;
   OdSmartPtr<OdGiMetafiler> m_metafiler;
   OdSmartPtr<OdGiExtAccum> m_extAccum;
   void startChunk(OdDbIdStub* layer);
