@@ -169,8 +169,6 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
   }
   if (served) {
     m_flags &= ~kInvalidEverywhere;
-    context.awareness |= served->awareness;
-    if (served->extents.isNonEmpty()) context.extents.includeExtents(served->extents);
     return;
   }
   OdSmartPtr<OdGiDrawable> drawable = openDrawable(context);
@@ -212,18 +210,15 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
   ++context.model.counters().regenerated;
   // The device areas of what was drawn before and of what is drawn now need repainting.
   if (hadExtents) context.view.invalidateExtentsRegion(before, 0);
-  if (made->extents.isNonEmpty()) {
-    context.view.invalidateExtentsRegion(made->extents, 0);
-    context.extents.includeExtents(made->extents);
-  }
-  context.awareness |= made->awareness;
+  if (made->extents.isNonEmpty()) context.view.invalidateExtentsRegion(made->extents, 0);
 }
 
 void OdGsEntityNode::playCached(OdGsDisplayContext& context) {
   if (m_flags & kDisplaySuppressed) return;
   MetafilePtr m = metafileForView(context.viewIndex);
   if (!m || m->chunks.empty()) return;
-  for (const OdGsRecordedChunk& chunk : m->chunks) context.vectorizer.playRecording(*chunk.geometry);
+  for (const OdGsRecordedChunk& chunk : m->chunks)
+    if (context.vectorizer.showsChunk(chunk)) context.vectorizer.playRecording(*chunk.geometry);
   ++context.model.counters().played;
 }
 

@@ -21,6 +21,7 @@
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "gi/stages/OdPsPlotStyleValues.h"
 #include "gs/OdGsClassRegistration.h"
+#include "gs/OdGsNode.h"
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdRxObjectImpl.h"
@@ -60,6 +61,10 @@ inline OdDbIdStub* fakeId(int n) {
 // A drawable with the bookkeeping every test drawable needs.
 class TestDrawable : public OdGiDrawable {
 public:
+  // As a database object does, the node learns that its drawable goes.
+  ~TestDrawable() override {
+    if (m_node) static_cast<OdGsNode*>(m_node)->drawableGone();
+  }
   OdDbIdStub* id = nullptr;
   bool isDatabaseResident() const override { return id != nullptr; }
   OdDbIdStub* objectIdentity() const override { return id; }

@@ -9,7 +9,10 @@
 
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsEntityNode.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsMaterialNode.h"
+#include "gs/cache/OdGsRegenContext.h"
 #include "gs/cache/OdGsViewQueryShape.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
@@ -40,6 +43,7 @@ public:
   bool empty = false;  // draws nothing
   OdGiBaseVectorizer* abortsIn = nullptr;  // asks this vectorizer to abort while drawing
   OdDbIdStub* layer = nullptr;
+  bool fails = false;  // throws while drawing, as a damaged entity does
   mutable int drawn = 0;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
     OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
@@ -48,6 +52,7 @@ public:
   }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     ++drawn;
+    if (fails) throw OdError(eInvalidInput);
     if (empty) return true;
     const OdGeVector3d z(0, 0, 1);
     if (sweep != 0.0)
@@ -213,51 +218,134 @@ TEST_F(NodeCacheTest, AnInterruptedRegenerationKeepsNothingOfTheInterruptedEntit
   EXPECT_TRUE(view->isUpToDate());
 }
 
-TEST_F(NodeCacheTest, ALayerChangeRedrawsTheEntitiesThatConsultedTheLayer) {
-  gstest::TestContext context;
-  auto layer = [&](int id, OdUInt32 flags) {
-    OdSmartPtr<gstest::TestLayer> l = OdRxObjectImpl<gstest::TestLayer>::createObject();
-    l->id = gstest::fakeId(id);
-    l->flags = flags;
-    context.objects[l->id] = l;
-    return l;
-  };
-  OdSmartPtr<gstest::TestLayer> shown = layer(11, 0x40000), off = layer(12, 0x40000 | 0x20000);
+TEST_F(NodeCacheTest, AFailingEntityIsReportedAndTheOthersAreStillShown) {
   OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
-  OdSmartPtr<Circle> onShown = space->add(0, 0), onOff = space->add(4, 0), plain = space->add(-4, 0);
-  onShown->layer = shown->id;
-  onOff->layer = off->id;
+  for (int i = 0; i < 3; ++i) space->add(2.0 * i, 0);
+  space->children[1]->fails = true;
   PrimitiveLog log;
   OdGsBaseViewVectorizer* view = addView(log);
-  view->assignDrawingContext(&context);
   view->attachDrawable(space.get(), model.get());
   device->updateDevice(nullptr);
   EXPECT_EQ(log.lines.size(), 2u);
-  EXPECT_EQ(onOff->drawn, 0);  // its layer was consulted, so it was not drawn
-  EXPECT_EQ(model->counters().regenerated, 3u);
+  EXPECT_EQ(space->children[2]->drawn, 1);
+  const auto& errors = view->vectorizer().drawableErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].result, eInvalidInput);
 
-  // Turned on: only the entity on it is drawn again, and now shows.
-  off->flags = 0x40000;
-  model->noteModified(off.get(), nullptr);
-  log.lines.clear();
-  device->updateDevice(nullptr);
-  EXPECT_EQ(log.lines.size(), 3u);
-  EXPECT_EQ(onShown->drawn, 1);
-  EXPECT_EQ(onOff->drawn, 1);
-  EXPECT_EQ(plain->drawn, 1);
-  EXPECT_EQ(model->counters().regenerated, 4u);
+  // Regenerated on its own, outside a container, the error reaches the caller.
+  OdGsContainerNode* container = root(space.get());
+  OdGsRegenContext alone(view->vectorizer(), *view, *model, model->localViewportId(view), space.get());
+  EXPECT_THROW(regenerateChild(container->children()[1], alone, nullptr), OdError);
+}
 
-  // Turned off: its entity is regenerated (and not drawn, being on an off layer).
-  shown->flags = 0x40000 | 0x20000;
-  model->noteModified(shown.get(), nullptr);
-  log.lines.clear();
-  device->updateDevice(nullptr);
-  EXPECT_EQ(log.lines.size(), 2u);
-  EXPECT_EQ(model->counters().regenerated, 5u);
-  EXPECT_EQ(onShown->drawn, 1);
-  EXPECT_EQ(onOff->drawn, 1);
-  EXPECT_EQ(plain->drawn, 1);
-  view->assignDrawingContext(nullptr);
+TEST_F(NodeCacheTest, ALayerChangeRedrawsOnlyWhatItsNewTraitsChange) {
+  enum Change { kTurnOff, kTurnOn, kRecolour, kFreeze };
+  struct Case {
+    const char* name;
+    Change change;
+    bool redrawn;       // the entity on the layer is regenerated
+    int drawCalls;      // how often the entity was asked to draw in all
+    std::size_t shown;  // primitives after the change
+  };
+  const Case cases[] = {
+      {"turned off: shown again from the recordings", kTurnOff, false, 1, 1},
+      {"turned on: its recorded geometry shows", kTurnOn, false, 1, 2},
+      {"colour changed: drawn again", kRecolour, true, 2, 2},
+      {"frozen: regenerated, and a frozen layer's entity is not asked to draw", kFreeze, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gstest::TestContext context;
+    OdSmartPtr<gstest::TestLayer> layer = OdRxObjectImpl<gstest::TestLayer>::createObject();
+    layer->id = gstest::fakeId(11);
+    layer->flags = c.change == kTurnOn ? 0x40000 | 0x20000 : 0x40000;
+    context.objects[layer->id] = layer;
+    OdSmartPtr<OdGsBaseModel> m = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+    OdSmartPtr<Circle> onLayer = space->add(0, 0), plain = space->add(-4, 0);
+    onLayer->layer = layer->id;
+    PrimitiveLog log;
+    OdGsBaseViewVectorizer* view = addView(log);
+    view->assignDrawingContext(&context);
+    view->attachDrawable(space.get(), m.get());
+    device->updateDevice(nullptr);
+    ASSERT_EQ(m->counters().regenerated, 2u);
+    EXPECT_EQ(m->layerNodeCount(), 1);
+    EXPECT_EQ(log.lines.size(), c.change == kTurnOn ? 1u : 2u);
+    switch (c.change) {
+      case kTurnOff: layer->flags |= 0x20000; break;
+      case kTurnOn: layer->flags &= ~0x20000u; break;
+      case kRecolour: layer->color = OdCmRawColor(0xC3000003u); break;
+      case kFreeze: layer->flags |= 0x10000; break;
+    }
+    m->noteModified(layer.get(), nullptr);
+    log.lines.clear();
+    device->updateDevice(nullptr);
+    EXPECT_EQ(onLayer->drawn, c.drawCalls);
+    EXPECT_EQ(plain->drawn, 1);
+    EXPECT_EQ(m->counters().regenerated, c.redrawn ? 3u : 2u);
+    EXPECT_EQ(log.lines.size(), c.shown);
+    view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    view->detachAllDrawables();
+    view->assignDrawingContext(nullptr);
+    device->dropView(view);
+    views.clear();
+  }
+}
+
+// A layer whose traits differ per viewport: it answers them only in the viewport form.
+class ViewportLayer : public gstest::TestLayer {
+public:
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return false; }
+  void produceViewportGeometryImpl(OdGiViewportDraw* draw) const override {
+    if (draw && draw->entityTraits()) draw->entityTraits()->assignLineWeight(70);
+  }
+};
+
+TEST_F(NodeCacheTest, LayerNodesKeepOneRecordOrOnePerViewport) {
+  gstest::TestContext context;
+  OdSmartPtr<gstest::TestLayer> plainLayer = OdRxObjectImpl<gstest::TestLayer>::createObject();
+  OdSmartPtr<ViewportLayer> perViewport = OdRxObjectImpl<ViewportLayer>::createObject();
+  plainLayer->id = gstest::fakeId(12);
+  perViewport->id = gstest::fakeId(13);
+  context.objects[plainLayer->id] = plainLayer;
+  context.objects[perViewport->id] = perViewport;
+  PrimitiveLog a, b;
+  OdGsBaseViewVectorizer* first = addView(a);
+  OdGsBaseViewVectorizer* second = addView(b);
+  model->addViewReference(first);
+  model->addViewReference(second);
+  ASSERT_EQ(model->localViewportId(second), 1);  // local viewport id 2
+  second->hideLayerInView(perViewport->id);
+  OdGsBaseVectorizer& v = second->vectorizer();
+  v.useGiContext(&context);
+
+  OdGsLayerNode* plain = model->layerNodeFor(plainLayer->id, v);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->viewportRecordCount(), 0u);
+  EXPECT_EQ(&plain->traitsForViewport(3), &plain->traitsForViewport(0));
+  EXPECT_EQ(plain->traitsForViewport(3).lineweight, 25);
+  EXPECT_EQ(plain->flags() & OdGsLayerNode::kFrozenInSomeView, 0u);
+
+  OdGsLayerNode* vp = model->layerNodeFor(perViewport->id, v);
+  ASSERT_NE(vp, nullptr);
+  EXPECT_TRUE(vp->flags() & OdGsLayerNode::kViewportDependent);
+  ASSERT_EQ(vp->viewportRecordCount(), 2u);
+  EXPECT_EQ(vp->traitsForViewport(1).layerFlags, OdGsLayerNode::kUnread);
+  EXPECT_EQ(vp->traitsForViewport(2).lineweight, 70);
+  EXPECT_THROW(vp->traitsForViewport(3), OdError_InvalidIndex);
+  // Frozen in the second of the two views.
+  EXPECT_TRUE(vp->flags() & OdGsLayerNode::kFrozenInSomeView);
+  // The same layer again is the same node.
+  EXPECT_EQ(model->layerNodeFor(perViewport->id, v), vp);
+  EXPECT_EQ(model->layerNodeCount(), 2);
+  // Dropped without a view: nothing read any more.
+  vp->dropCachedData(nullptr, nullptr, 0);
+  EXPECT_EQ(vp->viewportRecordCount(), 0u);
+  EXPECT_EQ(vp->traitsForViewport(0).layerFlags, OdGsLayerNode::kUnread);
+  v.useGiContext(nullptr);
+  model->removeViewReference(first);
+  model->removeViewReference(second);
 }
 
 TEST_F(NodeCacheTest, AChangeRedrawsOnlyTheRecordingsThatDependOnIt) {
@@ -391,9 +479,10 @@ TEST_F(NodeCacheTest, TheResumePointOfAnInterruptedDisplayNeverNamesADroppedChil
   };
   const Case cases[] = {
       {"drop", [](OdGsContainerNode& c, OdGsEntityNode* n) { EXPECT_TRUE(c.dropChild(n)); }},
-      {"purge", [](OdGsContainerNode& c, OdGsEntityNode*) {
+      {"purge", [&space](OdGsContainerNode& c, OdGsEntityNode*) {
          // The database tells the node its drawable is gone; purging disposes of it.
          c.children()[1]->drawableGone();
+         space->children[2]->attachGsNode(nullptr);
          c.purgeChildren();
        }},
       {"release", [](OdGsContainerNode& c, OdGsEntityNode*) { c.releaseSubnodes(); }},
