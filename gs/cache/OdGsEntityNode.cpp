@@ -204,21 +204,95 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
   }
   const OdGeExtents3d before = m_extents;
   const bool hadExtents = (m_flags & kExtentsValid) != 0;
+  const int lineweightBefore = lineweightFromIndex(m_lineweightIndex);
   storeMetafile(context.viewIndex, made);
   refreshExtents();
+  // Only grows across the views' drawings, as the extents do.
+  m_lineweightIndex = std::max(m_lineweightIndex, v.recordedLineweightIndex());
   m_flags &= ~kInvalidEverywhere;
   ++context.model.counters().regenerated;
   // The device areas of what was drawn before and of what is drawn now need repainting.
-  if (hadExtents) context.view.invalidateExtentsRegion(before, 0);
-  if (made->extents.isNonEmpty()) context.view.invalidateExtentsRegion(made->extents, 0);
+  if (hadExtents) context.view.invalidateExtentsRegion(before, lineweightBefore);
+  if (made->extents.isNonEmpty())
+    context.view.invalidateExtentsRegion(made->extents, lineweightFromIndex(v.recordedLineweightIndex()));
 }
+
+namespace {
+
+// Highlighting around the play of one node: the node's own highlighting, or the branch of
+// sub-entity highlighting that leads to it, decides whether its geometry is drawn highlighted;
+// everything returns to how it was when the play ends, also by an exception.
+class HighlightScope {
+public:
+  HighlightScope(const OdGsEntityNode& node, OdGsBaseVectorizer& v) : m_v(v) {
+    m_wasOn = v.isHighlighting();
+    m_saved = v.currentHighlightBranch();
+    OdGsHighlightBranch* child = nullptr;
+    if (m_saved) child = node.objectId() ? m_saved->findChildById(node.objectId()) : m_saved->findChildByDrawable(node.drawable());
+    const bool lit = (node.flags() & OdGsEntityNode::kHighlighted) != 0;
+    m_active = m_wasOn || lit || child;
+    if (m_active) {
+      bool on = lit || child;
+      const OdGiDrawableDesc* desc = v.currentDescriptor();
+      if (desc && desc->parent && !m_wasOn) on = false;
+      OdGsHighlightBranch* current = node.highlightBranch() ? node.highlightBranch() : child;
+      v.setCurrentHighlightBranch(current);
+      // Selection markers of the branch decide what is highlighted, not the whole node.
+      if (current && !current->markers().empty()) on = false;
+      v.setHighlightingFlag(on);
+    } else if (m_saved && node.isBlockReferenceNode()) {
+      v.setCurrentHighlightBranch(nullptr);
+      m_active = true;
+    }
+  }
+  ~HighlightScope() {
+    if (!m_active) return;
+    m_v.setHighlightingFlag(m_wasOn);
+    m_v.setCurrentHighlightBranch(m_saved);
+  }
+  HighlightScope(const HighlightScope&) = delete;
+  HighlightScope& operator=(const HighlightScope&) = delete;
+
+private:
+  OdGsBaseVectorizer& m_v;
+  OdGsHighlightBranch* m_saved = nullptr;
+  bool m_wasOn = false;
+  bool m_active = false;
+};
+
+// Switches highlighting off for one chunk while a branch with children is current: the nested
+// drawables' branches decide inside it.
+class ChunkHighlight {
+public:
+  explicit ChunkHighlight(OdGsBaseVectorizer& v) : m_v(v) {
+    OdGsHighlightBranch* branch = v.currentHighlightBranch();
+    m_switched = v.isHighlighting() && branch && !branch->children().empty();
+    if (m_switched) v.setHighlightingFlag(false);
+  }
+  ~ChunkHighlight() {
+    if (m_switched) m_v.setHighlightingFlag(true);
+  }
+  ChunkHighlight(const ChunkHighlight&) = delete;
+  ChunkHighlight& operator=(const ChunkHighlight&) = delete;
+
+private:
+  OdGsBaseVectorizer& m_v;
+  bool m_switched;
+};
+
+}  // namespace
 
 void OdGsEntityNode::playCached(OdGsDisplayContext& context) {
   if (m_flags & kDisplaySuppressed) return;
   MetafilePtr m = metafileForView(context.viewIndex);
   if (!m || m->chunks.empty()) return;
-  for (const OdGsRecordedChunk& chunk : m->chunks)
-    if (context.vectorizer.showsChunk(chunk)) context.vectorizer.playRecording(*chunk.geometry);
+  OdGsBaseVectorizer& v = context.vectorizer;
+  HighlightScope scope(*this, v);
+  for (const OdGsRecordedChunk& chunk : m->chunks) {
+    if (!v.showsChunk(chunk)) continue;
+    ChunkHighlight highlight(v);
+    v.playRecording(*chunk.geometry);
+  }
   ++context.model.counters().played;
 }
 
@@ -232,6 +306,7 @@ void OdGsEntityNode::dropCachedData(OdGsContainerNode* parent, const OdGsViewImp
   } else {
     m_single.reset();
     m_perView.clear();
+    m_lineweightIndex = 0;
     if (parent) m_flags |= kInvalidEverywhere;
   }
   if (parent) parent->invalidateViewEntries();

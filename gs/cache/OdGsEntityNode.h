@@ -63,6 +63,8 @@ public:
   bool dependsOnLayer(OdDbIdStub* layerId) const;
   OdUInt32 flags() const { return m_flags; }
   OdDbIdStub* objectId() const { return m_id; }
+  // The drawable held by pointer (not database-resident); null otherwise.
+  const OdGiDrawable* drawable() const { return m_drawable.get(); }
   // Index 1..23 of the widest standard lineweight the kept drawings used; 0 for none.
   OdUInt32 lineweightIndex() const { return m_lineweightIndex; }
   virtual bool isBlockReferenceNode() const { return false; }

@@ -169,6 +169,9 @@ void OdGsBaseVectorizer::beginRecording() {
   m_switches |= kDrawOffLayers;
   startChunk(nullptr);
   m_metafiler->inputSide().attachSource(m_output);
+  m_lineweights.reset();
+  m_lineweights.bind(this, &m_output.geometry());
+  m_output.routeTo(m_lineweights);
 }
 
 OdGsLayerNode* OdGsBaseVectorizer::layerNodeOf(OdDbIdStub* layer) const {

@@ -6,6 +6,7 @@
 
 #include "geometry/OdGeExtents3d.h"
 #include "gs/cache/OdGsGeometryStateStack.h"
+#include "gs/cache/OdGsLineweightTracker.h"
 #include "gi/metafile/OdGiMetafiler.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdPsPlotStyleValues.h"
@@ -58,6 +59,8 @@ public:
   void endRecording(std::vector<OdGsRecordedChunk>& chunks);
   void endRecording(std::vector<OdGsRecordedChunk>& chunks, std::vector<OdDbIdStub*>& layers);
   bool isRecording() const { return m_recording; }
+  // Index 1..23 of the widest standard lineweight the last recording drew with; 0 for none.
+  OdUInt32 recordedLineweightIndex() const { return m_lineweights.maxLineweightIndex(); }
   // Plays a recording in eye coordinates through the eye-to-device transform into the output.
   void playRecording(const OdGiGeometryMetafile& metafile);
   // The eye-coordinate extents of a recording's chunks; false when they have none.
@@ -149,6 +152,7 @@ private:
   void closeChunk();
 
   bool m_recording = false;
+  OdGsLineweightTracker m_lineweights;
   std::vector<OdGsRecordedChunk> m_chunks;
   std::vector<OdDbIdStub*> m_layersSeen;
   OdGsRecordedChunk m_chunk;

@@ -11,6 +11,7 @@
 #include "gs/cache/OdGsEntityNode.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gs/cache/OdGsLayerNode.h"
+#include "gs/cache/OdGsLineweightTracker.h"
 #include "gs/cache/OdGsMaterialNode.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/cache/OdGsViewQueryShape.h"
@@ -44,10 +45,14 @@ public:
   OdGiBaseVectorizer* abortsIn = nullptr;  // asks this vectorizer to abort while drawing
   OdDbIdStub* layer = nullptr;
   bool fails = false;  // throws while drawing, as a damaged entity does
+  int lineweight = -1;
   mutable int drawn = 0;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
     OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
-    if (!t.isNull()) t->assignLayer(layer);
+    if (!t.isNull()) {
+      t->assignLayer(layer);
+      t->assignLineWeight(lineweight);
+    }
     return 0x1;
   }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
@@ -461,6 +466,88 @@ TEST_F(NodeCacheTest, HighlightedChildrenAreShownLast) {
   log.lines.clear();
   redisplay();
   EXPECT_EQ(log.lines, (std::vector<std::string>{plain[1], plain[3], plain[0], plain[2]}));
+}
+
+// Notes for each circle whether the vectorizer drew it highlighted.
+class HighlightLog : public PrimitiveLog {
+public:
+  const OdGsBaseVectorizer* vectorizer = nullptr;
+  std::string marks;
+  void receiveCircle(const OdGePoint3d& c, double r, const OdGeVector3d& n, const OdGeVector3d* e) override {
+    PrimitiveLog::receiveCircle(c, r, n, e);
+    marks += vectorizer && vectorizer->isHighlighting() ? 'h' : '-';
+  }
+};
+
+TEST_F(NodeCacheTest, HighlightingIsInForceOnlyWhileTheHighlightedNodesPlay) {
+  struct Case {
+    const char* name;
+    std::function<void(OdGsContainerNode&)> mark;
+    std::string marks;  // in the order shown: highlighted children last
+  };
+  const Case cases[] = {
+      {"nothing highlighted", [](OdGsContainerNode&) {}, "----"},
+      {"one child as a whole", [](OdGsContainerNode& c) { c.children()[1]->markHighlighted(true, true); }, "---h"},
+      {"the container as a whole", [](OdGsContainerNode& c) { c.markHighlighted(true, true); }, "hhhh"},
+      {"the container in part, one child as a whole",
+       [](OdGsContainerNode& c) {
+         c.markHighlighted(true, false);
+         c.children()[2]->markHighlighted(true, true);
+       },
+       "---h"},
+      {"a child in part: its selection markers decide",
+       [](OdGsContainerNode& c) {
+         c.children()[0]->markHighlighted(true, false);
+         c.children()[0]->assignHighlightBranch(makeHighlightBranch(nullptr, 5));
+       },
+       "----"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdSmartPtr<OdGsBaseModel> m = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+    for (int i = 0; i < 4; ++i) space->add(2.0 * i, 0);
+    HighlightLog log;
+    OdGsBaseViewVectorizer* view = addView(log);
+    log.vectorizer = &view->vectorizer();
+    view->attachDrawable(space.get(), m.get());
+    device->updateDevice(nullptr);
+    c.mark(*m->rootContainerFor(space.get()));
+    log.marks.clear();
+    redisplay();
+    EXPECT_EQ(log.marks, c.marks);
+    EXPECT_FALSE(view->vectorizer().isHighlighting());
+    EXPECT_EQ(view->vectorizer().currentHighlightBranch(), nullptr);
+    view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    view->detachAllDrawables();
+    device->dropView(view);
+    views.clear();
+  }
+}
+
+TEST_F(NodeCacheTest, NodesKnowTheWidestStandardLineweightTheyDrewWith) {
+  struct Case {
+    int lineweight;
+    OdUInt32 index;
+  };
+  const Case cases[] = {{35, 9}, {211, 23}, {5, 1}, {33, 0}};
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (const Case& c : cases) space->add(double(c.lineweight), 0)->lineweight = c.lineweight;
+  PrimitiveLog log;
+  addView(log)->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  OdGsContainerNode* container = root(space.get());
+  ASSERT_EQ(container->children().size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(cases[i].lineweight);
+    EXPECT_EQ(container->children()[i]->lineweightIndex(), cases[i].index);
+  }
+  EXPECT_EQ(container->lineweightIndex(), 23u);
+  EXPECT_EQ(lineweightFromIndex(9), 35);
+  EXPECT_EQ(lineweightFromIndex(24), 0);
+  // Dropping the drawings forgets the lineweight with them.
+  container->children()[1]->dropCachedData(container, nullptr, OdGsBaseModel::kEverything);
+  EXPECT_EQ(container->children()[1]->lineweightIndex(), 0u);
 }
 
 TEST_F(NodeCacheTest, TheResumePointOfAnInterruptedDisplayNeverNamesADroppedChild) {
