@@ -182,29 +182,12 @@ void OdGsContainerNode::markHighlighted(bool on, bool whole) {
   m_flags = (on && whole) ? (m_flags | kHighlightedWhole) : (m_flags & ~OdUInt32(kHighlightedWhole));
 }
 
-namespace {
-
-// The container's highlighting is in force while its children are shown: at the top level, or
-// inside a drawing that is highlighted already.
-class ContainerHighlight {
-public:
-  ContainerHighlight(OdGsBaseVectorizer& v, bool highlighted) : m_v(v), m_was(v.isHighlighting()) {
-    v.setHighlightingFlag(highlighted && (!v.currentDescriptor() || m_was));
-  }
-  ~ContainerHighlight() { m_v.setHighlightingFlag(m_was); }
-  ContainerHighlight(const ContainerHighlight&) = delete;
-  ContainerHighlight& operator=(const ContainerHighlight&) = delete;
-
-private:
-  OdGsBaseVectorizer& m_v;
-  bool m_was;
-};
-
-}  // namespace
-
 void OdGsContainerNode::playCached(OdGsDisplayContext& context) {
   const OdGiCommonDraw& draw = context.vectorizer;
-  ContainerHighlight highlight(context.vectorizer, (m_flags & kHighlighted) != 0);
+  // The container's highlighting is in force while its children are shown: at the top level, or
+  // inside a drawing that is highlighted already.
+  OdGsBaseVectorizer& v = context.vectorizer;
+  OdGsHighlightingFlagScope highlight(v, (m_flags & kHighlighted) && (!v.currentDescriptor() || v.isHighlighting()));
   m_shown = 0;
   m_resume = nullptr;
   OdGsViewQueryShape own(context.view);

@@ -260,26 +260,6 @@ private:
   bool m_active = false;
 };
 
-// Switches highlighting off for one chunk while a branch with children is current: the nested
-// drawables' branches decide inside it.
-class ChunkHighlight {
-public:
-  explicit ChunkHighlight(OdGsBaseVectorizer& v) : m_v(v) {
-    OdGsHighlightBranch* branch = v.currentHighlightBranch();
-    m_switched = v.isHighlighting() && branch && !branch->children().empty();
-    if (m_switched) v.setHighlightingFlag(false);
-  }
-  ~ChunkHighlight() {
-    if (m_switched) m_v.setHighlightingFlag(true);
-  }
-  ChunkHighlight(const ChunkHighlight&) = delete;
-  ChunkHighlight& operator=(const ChunkHighlight&) = delete;
-
-private:
-  OdGsBaseVectorizer& m_v;
-  bool m_switched;
-};
-
 }  // namespace
 
 void OdGsEntityNode::playCached(OdGsDisplayContext& context) {
@@ -290,8 +270,14 @@ void OdGsEntityNode::playCached(OdGsDisplayContext& context) {
   HighlightScope scope(*this, v);
   for (const OdGsRecordedChunk& chunk : m->chunks) {
     if (!v.showsChunk(chunk)) continue;
-    ChunkHighlight highlight(v);
-    v.playRecording(*chunk.geometry);
+    // While a branch with children is current, the nested drawables' branches decide.
+    OdGsHighlightBranch* branch = v.currentHighlightBranch();
+    if (v.isHighlighting() && branch && !branch->children().empty()) {
+      OdGsHighlightingFlagScope off(v, false);
+      v.playRecording(*chunk.geometry);
+    } else {
+      v.playRecording(*chunk.geometry);
+    }
   }
   ++context.model.counters().played;
 }

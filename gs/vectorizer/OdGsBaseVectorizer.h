@@ -163,3 +163,17 @@ private:
   OdDbIdStub* m_plotStyleId = nullptr;
   OdInt32 m_plotStyleIndex = -1;
 };
+
+// Sets the vectorizer's highlighting flag for a scope and puts the previous value back at its end,
+// also when the scope is left by an exception.
+class OdGsHighlightingFlagScope {
+public:
+  OdGsHighlightingFlagScope(OdGsBaseVectorizer& v, bool on) : m_v(v), m_was(v.isHighlighting()) { v.setHighlightingFlag(on); }
+  ~OdGsHighlightingFlagScope() { m_v.setHighlightingFlag(m_was); }
+  OdGsHighlightingFlagScope(const OdGsHighlightingFlagScope&) = delete;
+  OdGsHighlightingFlagScope& operator=(const OdGsHighlightingFlagScope&) = delete;
+
+private:
+  OdGsBaseVectorizer& m_v;
+  bool m_was;
+};

@@ -501,6 +501,14 @@ TEST_F(NodeCacheTest, HighlightingIsInForceOnlyWhileTheHighlightedNodesPlay) {
          c.children()[0]->assignHighlightBranch(makeHighlightBranch(nullptr, 5));
        },
        "----"},
+      {"a child whose branch leads on to nested drawables: they decide",
+       [](OdGsContainerNode& c) {
+         c.children()[3]->markHighlighted(true, false);
+         OdGsHighlightBranchPtr branch = makeHighlightBranch(nullptr, 0);
+         branch->childForId(gstest::fakeId(40));
+         c.children()[3]->assignHighlightBranch(branch);
+       },
+       "----"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
