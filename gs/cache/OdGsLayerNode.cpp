@@ -32,6 +32,11 @@ OdGsLayerNode::OdGsLayerNode(OdGsBaseModel* model, OdGiDrawable* drawable) : OdG
     m_id = drawable->objectIdentity();
     m_flags |= kPersistentId;
   }
+  // A layer shown through several models is attached to the last node made for it; the node it
+  // was attached to keeps reaching it by id.
+  OdGsCache* previous = drawable->attachedGsNode();
+  if (previous && OdGsLayerNode::desc())
+    if (auto* other = static_cast<OdGsLayerNode*>(previous->queryInterface(OdGsLayerNode::desc()))) other->m_attachedTo = nullptr;
   m_attachedTo = drawable;
   drawable->attachGsNode(this);
 }
@@ -41,8 +46,8 @@ OdGsLayerNode::~OdGsLayerNode() {
 }
 
 void OdGsLayerNode::drawableGone() {
+  // A layer held by id is opened again by id.
   m_attachedTo = nullptr;
-  m_flags &= ~OdUInt32(kPersistentId);
 }
 
 void OdGsLayerNode::markHighlighted(bool on, bool whole) {

@@ -204,9 +204,8 @@ void OdGsBaseModel::noteModified(OdGiDrawable* drawable, OdGiDrawable* parent) {
   OdGsCache* cache = drawable->attachedGsNode();
   OdRxObject* asked = cache && OdGsEntityNode::desc() ? cache->queryInterface(OdGsEntityNode::desc()) : nullptr;
   if (!asked) {
-    OdRxObject* layer = cache && OdGsLayerNode::desc() ? cache->queryInterface(OdGsLayerNode::desc()) : nullptr;
-    auto* layerNode = static_cast<OdGsLayerNode*>(layer);
-    if (layerNode && layerNode->model() == this) {
+    OdGsLayerNode* layerNode = ownLayerNode(drawable);
+    if (layerNode) {
       // Compared with what was read before at the next update.
       if (!(layerNode->flags() & OdGsLayerNode::kPending)) {
         layerNode->setFlags(OdGsLayerNode::kPending, true);
@@ -228,16 +227,26 @@ void OdGsBaseModel::noteModified(OdGiDrawable* drawable, OdGiDrawable* parent) {
   }
 }
 
+OdGsLayerNode* OdGsBaseModel::ownLayerNode(OdGiDrawable* layer) const {
+  OdGsCache* attached = layer->attachedGsNode();
+  OdRxObject* asked = attached && OdGsLayerNode::desc() ? attached->queryInterface(OdGsLayerNode::desc()) : nullptr;
+  auto* node = static_cast<OdGsLayerNode*>(asked);
+  if (node && node->model() == this) return node;
+  // Attached to another model's node: this model's own, found by id.
+  if (!layer->isDatabaseResident()) return nullptr;
+  auto it = m_layerNodeById.find(layer->objectIdentity());
+  return it == m_layerNodeById.end() ? nullptr : it->second;
+}
+
 OdGsLayerNode* OdGsBaseModel::layerNodeFor(OdDbIdStub* layerId, OdGsBaseVectorizer& vectorizer) {
   OdGiContext* opener = vectorizer.drawContext();
   OdSmartPtr<OdGiDrawable> layer = (layerId && opener) ? opener->fetchDrawableForId(layerId) : OdSmartPtr<OdGiDrawable>();
   if (layer.isNull()) return nullptr;
-  OdGsCache* attached = layer->attachedGsNode();
-  OdRxObject* asked = attached && OdGsLayerNode::desc() ? attached->queryInterface(OdGsLayerNode::desc()) : nullptr;
-  auto* node = static_cast<OdGsLayerNode*>(asked);
-  if (!node || node->model() != this) {
+  OdGsLayerNode* node = ownLayerNode(layer.get());
+  if (!node) {
     node = new OdGsLayerNode(this, layer.get());
     m_layerNodes.push_back(node);
+    if (node->layerId()) m_layerNodeById[node->layerId()] = node;
   }
   node->refreshForVectorizer(vectorizer);
   return node;
@@ -258,8 +267,11 @@ void OdGsBaseModel::refreshLayerNode(OdGsBaseVectorizeDevice* device, OdGiContex
   pending.swap(m_pendingLayers);
   for (OdGsLayerNode* node : pending) {
     OdSmartPtr<OdGiDrawable> layer;
-    if ((node->flags() & OdGsLayerNode::kPersistentId) && node->layerId() && opener)
-      layer = opener->fetchDrawableForId(node->layerId());
+    if (node->flags() & OdGsLayerNode::kPersistentId) {
+      if (node->layerId() && opener) layer = opener->fetchDrawableForId(node->layerId());
+    } else {
+      layer = node->attachedDrawable();
+    }
     bool regenerate = false;
     if (layer.isNull()) {
       // Gone or not opened: nothing read before can be trusted.

@@ -3,6 +3,7 @@
 // it, one record per view of whether the view's cached geometry is valid, and the local viewport
 // ids the records are indexed by. The cache nodes themselves belong to the node cache.
 
+#include <map>
 #include <vector>
 
 #include "geometry/OdGeMatrix3d.h"
@@ -119,6 +120,8 @@ private:
   std::vector<Root> m_roots;
   std::vector<OdGsNode*> m_nodes;
   std::vector<OdGsLayerNode*> m_layerNodes;
+  std::map<OdDbIdStub*, OdGsLayerNode*> m_layerNodeById;  // of the layers held by id
+  OdGsLayerNode* ownLayerNode(OdGiDrawable* layer) const;
   std::vector<OdGsLayerNode*> m_pendingLayers;
   OdGsMaterialCache* m_materials = nullptr;
   OdGiIndirectEntityAccessor* m_accessor = nullptr;

@@ -344,6 +344,14 @@ TEST_F(NodeCacheTest, LayerNodesKeepOneRecordOrOnePerViewport) {
   // The same layer again is the same node.
   EXPECT_EQ(model->layerNodeFor(perViewport->id, v), vp);
   EXPECT_EQ(model->layerNodeCount(), 2);
+  // A second model showing the layer makes its own node once, however the use alternates.
+  OdSmartPtr<OdGsBaseModel> other = OdRxObjectImpl<OdGsBaseModel>::createObject();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_NE(other->layerNodeFor(plainLayer->id, v), plain);
+    EXPECT_EQ(model->layerNodeFor(plainLayer->id, v), plain);
+  }
+  EXPECT_EQ(other->layerNodeCount(), 1);
+  EXPECT_EQ(model->layerNodeCount(), 2);
   // Dropped without a view: nothing read any more.
   vp->dropCachedData(nullptr, nullptr, 0);
   EXPECT_EQ(vp->viewportRecordCount(), 0u);
