@@ -22,6 +22,8 @@
 #include "gi/stages/OdPsPlotStyleValues.h"
 #include "gs/OdGsClassRegistration.h"
 #include "gs/OdGsNode.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdRxObjectImpl.h"
@@ -49,6 +51,14 @@ protected:
     releaseGiModule();
     odGiUnregisterLibrary();
     stopObjectRuntime();
+  }
+};
+
+// A device whose views are plain vectorizing views.
+class VectorizeTestDevice : public OdGsBaseVectorizeDevice {
+protected:
+  OdGsViewImplPtr createView() override {
+    return OdGsViewImplPtr(OdRxObjectImpl<OdGsBaseViewVectorizer>::createObject().get());
   }
 };
 

@@ -26,12 +26,7 @@ namespace {
 
 using gstest::PrimitiveLog;
 
-class TestDevice : public OdGsBaseVectorizeDevice {
-protected:
-  OdGsViewImplPtr createView() override {
-    return OdGsViewImplPtr(OdRxObjectImpl<OdGsBaseViewVectorizer>::createObject().get());
-  }
-};
+using TestDevice = gstest::VectorizeTestDevice;
 
 // A circle (or, with sweep, an arc; with a polyline flag, its bounding square too) that counts
 // how often it is drawn.

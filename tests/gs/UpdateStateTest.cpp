@@ -111,12 +111,7 @@ TEST(GeometryStateStack, RecordedClipsNeverDrawTheirBoundaryAgainAndKeepTheirObj
   EXPECT_EQ(log.calls, (std::vector<std::string>{"clip+object quiet", "clip quiet"}));
 }
 
-class TestDevice : public OdGsBaseVectorizeDevice {
-protected:
-  OdGsViewImplPtr createView() override {
-    return OdGsViewImplPtr(OdRxObjectImpl<OdGsBaseViewVectorizer>::createObject().get());
-  }
-};
+using TestDevice = gstest::VectorizeTestDevice;
 
 // Makes a child state of the context's current state while it is being drawn.
 class Branch : public gstest::TestDrawable {
