@@ -4,6 +4,7 @@
 #include "gs/OdGsNode.h"
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsMaterialNode.h"
 #include "gs/OdGsDevice.h"
 #include "gs/OdGsLight.h"
@@ -25,6 +26,7 @@ void odGsRegisterLibrary() {
   OdGsEntityNode::rxInit();
   OdGsContainerNode::rxInit();
   OdGsMaterialNode::rxInit();
+  OdGsLayerNode::rxInit();
   OdGsLight::rxInit();
   OdGsModule::rxInit();
   OdGsModuleReactor::rxInit();
@@ -44,6 +46,7 @@ void odGsUnregisterLibrary() {
   OdGsViewImpl::rxUninit();
   OdGsDevice::rxUninit();
   OdGsView::rxUninit();
+  OdGsLayerNode::rxUninit();
   OdGsMaterialNode::rxUninit();
   OdGsContainerNode::rxUninit();
   OdGsEntityNode::rxUninit();

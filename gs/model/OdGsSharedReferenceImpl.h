@@ -9,7 +9,15 @@
 #include "runtime/OdSmartPtr.h"
 
 // The geometry that several references of one block at one scale share.
-class OdGsSharedRefDefinition : public OdRxObject {};
+class OdGsSharedRefDefinition : public OdRxObject {
+public:
+  // The view index whose regeneration fills the definition; 0 while none claims it.
+  OdUInt32 claimingView() const { return m_claimingView; }
+  void setClaimingView(OdUInt32 viewIndex) { m_claimingView = viewIndex; }
+
+private:
+  OdUInt32 m_claimingView = 0;
+};
 
 using OdGsSharedRefDefinitionPtr = OdSmartPtr<OdGsSharedRefDefinition>;
 

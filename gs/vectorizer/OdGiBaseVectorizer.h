@@ -88,7 +88,7 @@ public:
   OdGiContext* drawContext() const override { return m_context; }
 
   virtual void useGiContext(OdGiContext* context);
-  OdDbIdStub* fetchLayerTraits(OdDbIdStub* layerId);
+  virtual OdDbIdStub* fetchLayerTraits(OdDbIdStub* layerId);
   const OdGiLayerTraitsData& currentLayerTraits() const { return m_layerTaker.data(); }
   virtual bool isLayerVisibleInView(OdDbIdStub* layerId) const;
   void markTraitsChanged(OdUInt32 bits, bool on) { m_pending = on ? (m_pending | bits) : (m_pending & ~bits); }

@@ -12,6 +12,7 @@
 #include "gi/metafile/OdGiMetafiler.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
@@ -36,6 +37,21 @@ bool OdGsBaseVectorizer::isLayerVisibleInView(OdDbIdStub* layerId) const {
   // What is drawn now depends on the layers frozen in this view.
   const_cast<OdGsBaseVectorizer*>(this)->m_awareness |= kVpFrozenLayers;
   return m_view->isLayerNotFrozen(layerId);
+}
+
+OdDbIdStub* OdGsBaseVectorizer::fetchLayerTraits(OdDbIdStub* layerId) {
+  m_currentLayerNode = nullptr;
+  OdGsLayerNode* node = (m_model && layerId) ? m_model->layerNodeFor(layerId, *this) : nullptr;
+  if (!node) return OdGiBaseVectorizer::fetchLayerTraits(layerId);
+  m_currentLayerNode = node;
+  m_layerTaker.data() = node->stateForViewport(m_view ? m_model->localViewportId(m_view) + 1 : 0);
+  return layerId;
+}
+
+bool OdGsBaseVectorizer::showsChunk(const OdGsRecordedChunk& chunk) const {
+  if (!chunk.layerNode) return true;
+  const OdInt32 id = (m_view && chunk.layerNode->model()) ? chunk.layerNode->model()->localViewportId(m_view) + 1 : 0;
+  return !(chunk.layerNode->stateForViewport(id).layerFlags & kGiLayerOff);
 }
 
 void OdGsBaseVectorizer::startViewPass() {
@@ -114,13 +130,74 @@ void OdGsBaseVectorizer::viewPass() {
     OdGsBaseModel& model = *entry.model;
     OdGsContainerNode* root = model.rootContainerFor(drawable.get());
     if (!root) continue;
+    model.refreshLayerNode(m_view->owningDevice(), drawContext());
+    m_model = &model;
+    m_lastLayer = nullptr;  // layer traits now come from this model's nodes
     const OdInt32 index = model.localViewportId(m_view);
-    OdGsRegenContext regen(*this, *m_view, model, index, drawable.get());
-    root->regenerate(regen);
+    {
+      OdGsRegenSharedData shared(root, *m_view, model);
+      OdGsRegenContext regen(*this, shared, index, drawable.get());
+      root->regenerate(regen);
+    }
     if (isAbortRequested()) break;
     OdGsDisplayContext display(*this, *m_view, model, index);
     root->playCached(display);
+    m_model = nullptr;
+    m_lastLayer = nullptr;
   }
+  m_model = nullptr;
+}
+
+void OdGsBaseVectorizer::stackMatrix(const OdGeMatrix3d& xform) {
+  OdGiBaseVectorizer::stackMatrix(xform);
+  if (OdGsGeometryStateStack* record = stateRecordTarget()) record->pushTransform(xform);
+}
+
+void OdGsBaseVectorizer::stackMatrixFromNormal(const OdGeVector3d& normal) {
+  stackMatrix(OdGeMatrix3d::normalFrameToWorld(normal));
+}
+
+void OdGsBaseVectorizer::unstackMatrix() {
+  OdGiBaseVectorizer::unstackMatrix();
+  if (OdGsGeometryStateStack* record = stateRecordTarget()) record->popTransform();
+}
+
+void OdGsBaseVectorizer::stackClipOutlineWithInverse(const OdGiClipBoundary& boundary,
+                                                     const OdGiAbstractClipBoundary* extraBoundary) {
+  OdGiBaseVectorizer::stackClipOutlineWithInverse(boundary, extraBoundary);
+  if (OdGsGeometryStateStack* record = stateRecordTarget()) record->pushClipWithObject(boundary, extraBoundary);
+}
+
+void OdGsBaseVectorizer::stackClipOutline(const OdGiClipBoundary& boundary) {
+  OdGiBaseVectorizer::stackClipOutline(boundary);
+  if (OdGsGeometryStateStack* record = stateRecordTarget()) record->pushClip(boundary);
+}
+
+void OdGsBaseVectorizer::unstackClipOutline() {
+  OdGiBaseVectorizer::unstackClipOutline();
+  if (OdGsGeometryStateStack* record = stateRecordTarget()) record->popClip();
+}
+
+void OdGsBaseVectorizer::setRecordingMark(bool on) {
+  m_recordingMark = on;
+  if (!on) m_savedState.reset();
+}
+
+OdGsGeometryStateStack* OdGsBaseVectorizer::stateRecordTarget() {
+  if (!m_recordingMark) return nullptr;
+  if (!m_savedState) m_savedState = std::make_unique<OdGsGeometryStateStack>();
+  return m_savedState.get();
+}
+
+void OdGsBaseVectorizer::loadStateTraits(const OdGiEffectiveTraitsData* parentTraits) {
+  m_parentTraits = parentTraits;
+  markAllTraitsChanged();
+}
+
+void OdGsBaseVectorizer::setHighlightingFlag(bool on) {
+  if (on == m_highlighting) return;
+  m_highlighting = on;
+  highlightingChanged();
 }
 
 void OdGsBaseVectorizer::beginRecording() {
@@ -136,8 +213,19 @@ void OdGsBaseVectorizer::beginRecording() {
   m_chunks.clear();
   m_layersSeen.clear();
   m_recording = true;
+  // Geometry on layers that are off is recorded: turning the layer on shows it without drawing
+  // again.
+  m_switchesBeforeRecording = m_switches;
+  m_switches |= kDrawOffLayers;
   startChunk(nullptr);
   m_metafiler->inputSide().attachSource(m_output);
+  m_lineweights.reset();
+  m_lineweights.bind(this, &m_output.geometry());
+  m_output.routeTo(m_lineweights);
+}
+
+OdGsLayerNode* OdGsBaseVectorizer::layerNodeOf(OdDbIdStub* layer) const {
+  return (layer && m_currentLayerNode && m_currentLayerNode->layerId() == layer) ? m_currentLayerNode : nullptr;
 }
 
 bool OdGsBaseVectorizer::appendOwnRecord(OdGiGeometryMetafile::Record* record) {
@@ -153,6 +241,7 @@ bool OdGsBaseVectorizer::appendOwnRecord(OdGiGeometryMetafile::Record* record) {
 
 void OdGsBaseVectorizer::startChunk(OdDbIdStub* layer) {
   m_chunk.layer = layer;
+  m_chunk.layerNode = layerNodeOf(layer);
   m_chunk.geometry = odGiCreateStage<OdGiGeometryMetafile>();
   m_metafiler->setMetafile(m_chunk.geometry.get());
 }
@@ -186,6 +275,7 @@ void OdGsBaseVectorizer::endRecording(std::vector<OdGsRecordedChunk>& chunks) {
   m_metafiler->inputSide().detachSource(m_output);
   m_output.routeTo(*m_deviceGeometry);
   modelToView().setEyeToOutputTransform(m_savedEyeToOutput);
+  m_switches = m_switchesBeforeRecording;
   m_recording = false;
   m_deviceGeometry = nullptr;
   chunks.swap(m_chunks);
@@ -213,6 +303,7 @@ void OdGsBaseVectorizer::traitsChangedNotice() {
       m_metafiler->flushBuffers(false);
       if (m_chunk.geometry->isEmpty()) {
         m_chunk.layer = layer;
+        m_chunk.layerNode = layerNodeOf(layer);
       } else {
         closeChunk();
         startChunk(layer);
