@@ -25,5 +25,8 @@ void dxfReadsTheSameStorageAsItsDwgTwin(const corpus::Drawing& drawing);
 // DimStyleTwinTest.cpp
 void dimensionStylesLoadWithTheirNames(const corpus::Drawing& drawing);
 void dxfTwinGivesTheSameDimensionStyles(const corpus::Drawing& drawing);
+// DwgUnbuiltKindsTest.cpp
+void unbuiltKindsAreKeptAsProxies(const corpus::Drawing& drawing);
+void dxfTwinGivesTheSameAttributes(const corpus::Drawing& drawing);
 
 }  // namespace corpuscheck
