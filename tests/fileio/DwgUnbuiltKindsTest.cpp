@@ -10,8 +10,6 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbObjectIterator.h"
-#include "database/tables/OdDbSymbolTable.h"
-#include "database/tables/OdDbSymbolTableIterator.h"
 #include "entities/OdDbBlockReference.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "tests/fileio/CorpusChecks.h"
@@ -32,19 +30,12 @@ double countOf(const SummaryJson* kinds, const std::string& kind) {
 // Attributes of every block reference, by the reference's handle.
 std::map<OdUInt64, int> attributeCounts(OdDbDatabase* db) {
   std::map<OdUInt64, int> counts;
-  OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForRead).get());
-  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(it->openCurrent().get());
-    if (block.isNull()) continue;
-    for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
-      OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(e->currentId().fetchObject(OdDb::kForRead).get());
-      if (reference.isNull()) continue;
-      int n = 0;
-      for (OdDbObjectIteratorPtr a = reference->makeAttributeIterator(); !a->isAtEnd(); a->stepOnce())
-        if (!a->currentId().fetchObject(OdDb::kForRead).isNull()) ++n;
-      counts[OdUInt64(reference->ownId().handleValue())] = n;
-    }
-  }
+  corpuscheck::forEachBlockReference(db, [&](OdDbBlockTableRecord&, OdDbBlockReference& reference) {
+    int n = 0;
+    for (OdDbObjectIteratorPtr a = reference.makeAttributeIterator(); !a->isAtEnd(); a->stepOnce())
+      if (!a->currentId().fetchObject(OdDb::kForRead).isNull()) ++n;
+    counts[OdUInt64(reference.ownId().handleValue())] = n;
+  });
   return counts;
 }
 
