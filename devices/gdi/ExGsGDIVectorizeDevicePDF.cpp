@@ -122,8 +122,10 @@ ExGsGDIVectorizeDevicePDF::PolygonFill ExGsGDIVectorizeDevicePDF::classifyPolygo
   if (!c.className) return kFillPolygon;
   const OdString name(c.className);
   auto is = [&name](const OdChar* other) { return name.compareIgnoringCase(other) == 0; };
-  if (is(OD_T("AcDbLayout")) || is(OD_T("AcDbMText"))) return kOwnPolygon;
-  if (is(OD_T("AcDbViewport"))) return kBackgroundFill;
+  if (is(OD_T("AcDbMText"))) return kOwnPolygon;
+  // A layout's paper is filled in the paper colour, which the back end's contrast rule would turn
+  // into a black sheet hiding the whole layout: it is filled as the background, as viewports are.
+  if (is(OD_T("AcDbLayout")) || is(OD_T("AcDbViewport"))) return kBackgroundFill;
   if (is(OD_T("AcDbProxyEntity")) && !c.fillAlways) return kBackgroundFill;
   if (is(OD_T("AcDbHatch"))) return c.hatchInPaperLayout ? kOwnPolygon : kFillPolygon;
   if (is(OD_T("AcDbAttribute")) && c.colorMode == 1) return kOwnPolygon;

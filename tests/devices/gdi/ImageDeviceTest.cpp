@@ -134,7 +134,8 @@ TEST(ImagePolygonFill, TheDrawablesClassChoosesTheFill) {
       {OD_T("AcDbPolyline"), false, false, 64, 0, false, Device::kOwnPolygon},
       {nullptr, true, true, 64, 0, false, Device::kFillPolygon},
       {OD_T("AcDbSolid"), true, true, 64, 0, false, Device::kFillPolygon},
-      {OD_T("AcDbLayout"), true, true, 64, 0, false, Device::kOwnPolygon},
+      // The paper of a layout sheet: not through the contrast rule, which would paint it black.
+      {OD_T("AcDbLayout"), true, true, 64, 0, false, Device::kBackgroundFill},
       {OD_T("acdbmtext"), true, true, 64, 0, false, Device::kOwnPolygon},
       {OD_T("AcDbViewport"), true, true, 64, 0, false, Device::kBackgroundFill},
       {OD_T("ACDBVIEWPORT"), true, false, 73, 2, false, Device::kBackgroundFill},
