@@ -347,6 +347,25 @@ void OdGiBaseVectorizer::drawEyeRaster(const OdGePoint3d& origin, const OdGeVect
   m_eyeEntry.geometry().receiveRasterImage(origin, u, v, image, nullptr, 0, false, 50.0, 50.0, 0.0);
 }
 
+void OdGiBaseVectorizer::drawEyePolyline(OdInt32 count, const OdGePoint3d* points) {
+  if (count <= 0 || !points || !beforePrimitive()) return;
+  m_eyeEntry.geometry().receivePolyline(count, points, nullptr, nullptr, -1);
+}
+
+void OdGiBaseVectorizer::drawDevicePolyline(OdInt32 count, const OdGePoint3d* points) {
+  if (count <= 0 || !points || !beforePrimitive()) return;
+  m_deviceEntry.geometry().receivePolyline(count, points, nullptr, nullptr, -1);
+}
+
+void OdGiBaseVectorizer::drawDeviceRaster(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                                          const OdGiRasterImage* image, OdUInt32 boundaryCount,
+                                          const OdGeFlatPoint* boundary, bool transparency, double brightness,
+                                          double contrast, double fade) {
+  if (!image || !beforePrimitive()) return;
+  m_deviceEntry.geometry().receiveRasterImage(origin, u, v, image, boundary, boundary ? boundaryCount : 0,
+                                              transparency, brightness, contrast, fade);
+}
+
 void OdGiBaseVectorizer::drawDevicePolygon(OdInt32 count, const OdGePoint3d* points) {
   if (count <= 0 || !points || !beforePrimitive()) return;
   m_deviceEntry.geometry().receivePolygon(count, points, nullptr, nullptr);

@@ -100,7 +100,7 @@ public:
   virtual void startViewPass();
   virtual void finishViewPass();
   OdUInt32 beginDrawable(const OdGiDrawable* drawable);
-  bool drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable);
+  virtual bool drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable);
   bool needsDrawing(OdUInt32 attributeFlags);
   // Whether geometry is drawn under the effective traits.
   bool drawsUnder();
@@ -186,6 +186,11 @@ public:
   void drawEyeRaster(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                      const OdGiRasterImage* image);
   void drawDevicePolygon(OdInt32 count, const OdGePoint3d* points);
+  void drawEyePolyline(OdInt32 count, const OdGePoint3d* points);
+  void drawDevicePolyline(OdInt32 count, const OdGePoint3d* points);
+  void drawDeviceRaster(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                        const OdGiRasterImage* image, OdUInt32 boundaryCount, const OdGeFlatPoint* boundary,
+                        bool transparency, double brightness, double contrast, double fade);
   // Where eye-coordinate geometry enters the chain now.
   OdGiConveyorGeometry& eyeGeometry() { return m_eyeEntry.geometry(); }
 

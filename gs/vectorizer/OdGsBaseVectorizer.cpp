@@ -86,6 +86,12 @@ void OdGsBaseVectorizer::drawRayLine(const OdGePoint3d& origin, const OdGePoint3
   sendUnbounded(origin, through - origin, true);
 }
 
+bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable) {
+  if (OdGiBaseVectorizer::drawDrawable(attributeFlags, drawable) || !m_view) return true;
+  drawable->produceViewportGeometry(&m_viewportDraw);
+  return false;
+}
+
 void OdGsBaseVectorizer::sendUnbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray) {
   if (!beforePrimitive()) return;
   if (m_lineClipper.isNull()) {

@@ -13,6 +13,7 @@
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdPsPlotStyleValues.h"
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
+#include "gs/vectorizer/OdGsViewportDrawAdapter.h"
 
 class OdGsViewImpl;
 class OdGsPropertiesDirectRenderOutput;
@@ -41,6 +42,9 @@ public:
   // devices receive segments.
   void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override;
   void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override;
+  // A drawable whose world drawing answers false draws again for this view, through the viewport
+  // drawing interface.
+  bool drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable) override;
   // Layer traits come from the layer nodes of the model being drawn, when there is one.
   OdDbIdStub* fetchLayerTraits(OdDbIdStub* layerId) override;
   void setCurrentModel(OdGsBaseModel* model) { m_model = model; }
@@ -148,6 +152,7 @@ private:
   void sendUnbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray);
 
   OdGiOrthoClipperPtr m_lineClipper;
+  OdGsViewportDrawAdapter m_viewportDraw{*this};
   OdGiConveyorEntryPoint m_lineEntry;
   OdGsGeometryStateStack* stateRecordTarget();
   // The node of the layer whose traits are in force, when it is that layer's.

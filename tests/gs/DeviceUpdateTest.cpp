@@ -4,6 +4,8 @@
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
+#include "gi/interfaces/OdGiViewport.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "runtime/OdError.h"
 #include "tests/gs/GsTestSupport.h"
@@ -67,6 +69,26 @@ public:
     else
       draw->worldGeometry()->drawInfiniteLine(base, through);
     return true;
+  }
+};
+
+// An entity that draws only per viewport: a model line and, in eye coordinates, a line across the
+// view whose place it takes from the viewport's device corners.
+class ViewportEntity : public gstest::TestDrawable {
+public:
+  mutable bool sawViewport = false;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return false; }
+  void produceViewportGeometryImpl(OdGiViewportDraw* draw) const override {
+    const OdGePoint3d model[] = {{0, 0, 0}, {1, 0, 0}};
+    draw->viewportGeometry()->drawPolylinePoints(2, model, nullptr, -1);
+    if (OdGiViewport* viewport = draw->currentViewport()) {
+      OdGeFlatPoint ll, ur;
+      viewport->deviceCorners(ll, ur);
+      sawViewport = ur.x > ll.x;
+    }
+    const OdGePoint3d eye[] = {{0, -1, 0}, {0, 1, 0}};
+    draw->viewportGeometry()->drawPolylineInEyeCoords(2, eye);
   }
 };
 
@@ -192,6 +214,24 @@ TEST_F(DeviceUpdateTest, InfiniteLinesAndRaysReachTheDeviceCutToTheView) {
     EXPECT_NEAR(y1, c.toY, 1e-6) << c.name;
     view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
   }
+}
+
+TEST_F(DeviceUpdateTest, DrawablesThatDrawPerViewportReachTheDevice) {
+  OdSmartPtr<ViewportEntity> entity = OdRxObjectImpl<ViewportEntity>::createObject();
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  device->setOutputRect({0, 0, 100, 100});
+  view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 2, 0);
+  view->attachDrawable(entity.get(), nullptr);
+  DeviceGeometry geometry;
+  view->vectorizer().vectorizerOutput().routeTo(geometry);
+  device->updateDevice(nullptr);
+  EXPECT_TRUE(entity->sawViewport);
+  ASSERT_EQ(geometry.polylines.size(), 2u);
+  EXPECT_NEAR(geometry.polylines[0][1].x, 100.0, 1e-9);
+  // The eye line runs through the view's centre from bottom to top.
+  EXPECT_NEAR(geometry.polylines[1][0].x, 50.0, 1e-9);
+  EXPECT_NEAR(std::fabs(geometry.polylines[1][1].y - geometry.polylines[1][0].y), 100.0, 1e-9);
+  view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
 }
 
 TEST_F(DeviceUpdateTest, AViewFrozenLayerChangeAsksForRegeneration) {
