@@ -99,7 +99,7 @@ public:
   const OdGiEffectiveTraitsData& setTraits() const { return m_set; }
   virtual void startViewPass();
   virtual void finishViewPass();
-  OdUInt32 beginDrawable(const OdGiDrawable* drawable);
+  virtual OdUInt32 beginDrawable(const OdGiDrawable* drawable);
   virtual bool drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable);
   bool needsDrawing(OdUInt32 attributeFlags);
   // Whether geometry is drawn under the effective traits.

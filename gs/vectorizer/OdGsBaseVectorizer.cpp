@@ -86,6 +86,12 @@ void OdGsBaseVectorizer::drawRayLine(const OdGePoint3d& origin, const OdGePoint3
   sendUnbounded(origin, through - origin, true);
 }
 
+OdUInt32 OdGsBaseVectorizer::beginDrawable(const OdGiDrawable* drawable) {
+  const OdUInt32 flags = OdGiBaseVectorizer::beginDrawable(drawable);
+  if (m_view) assignFillMode(kGiFillNever);
+  return flags;
+}
+
 bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable) {
   if (OdGiBaseVectorizer::drawDrawable(attributeFlags, drawable) || !m_view) return true;
   drawable->produceViewportGeometry(&m_viewportDraw);

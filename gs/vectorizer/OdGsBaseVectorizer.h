@@ -45,6 +45,9 @@ public:
   // A drawable whose world drawing answers false draws again for this view, through the viewport
   // drawing interface.
   bool drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable) override;
+  // Views draw in wireframe: every drawable starts unfilled, and what fills says so as it draws
+  // (otherwise a solid's fill carried over to the faces drawn after it).
+  OdUInt32 beginDrawable(const OdGiDrawable* drawable) override;
   // Layer traits come from the layer nodes of the model being drawn, when there is one.
   OdDbIdStub* fetchLayerTraits(OdDbIdStub* layerId) override;
   void setCurrentModel(OdGsBaseModel* model) { m_model = model; }

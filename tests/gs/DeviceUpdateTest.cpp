@@ -92,6 +92,25 @@ public:
   }
 };
 
+// An entity that fills what it draws, and one that notes the fill mode it starts with.
+class FillingEntity : public gstest::TestDrawable {
+public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    draw->entityTraits()->assignFillMode(kGiFillAlways);
+    return true;
+  }
+};
+class FillNotingEntity : public gstest::TestDrawable {
+public:
+  mutable OdInt32 fillMode = 0;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    fillMode = draw->entityTraits()->currentFillMode();
+    return true;
+  }
+};
+
 // Keeps the polylines that reach the device.
 class DeviceGeometry : public OdGiEmptyGeometry {
 public:
@@ -232,6 +251,18 @@ TEST_F(DeviceUpdateTest, DrawablesThatDrawPerViewportReachTheDevice) {
   EXPECT_NEAR(geometry.polylines[1][0].x, 50.0, 1e-9);
   EXPECT_NEAR(std::fabs(geometry.polylines[1][1].y - geometry.polylines[1][0].y), 100.0, 1e-9);
   view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+}
+
+TEST_F(DeviceUpdateTest, EveryDrawableStartsUnfilled) {
+  OdSmartPtr<FillingEntity> filling = OdRxObjectImpl<FillingEntity>::createObject();
+  OdSmartPtr<FillNotingEntity> next = OdRxObjectImpl<FillNotingEntity>::createObject();
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  device->setOutputRect({0, 0, 100, 100});
+  view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 2, 0);
+  view->attachDrawable(filling.get(), nullptr);
+  view->attachDrawable(next.get(), nullptr);
+  device->updateDevice(nullptr);
+  EXPECT_EQ(next->fillMode, kGiFillNever);
 }
 
 TEST_F(DeviceUpdateTest, AViewFrozenLayerChangeAsksForRegeneration) {
