@@ -87,9 +87,9 @@ void OdGsBaseVectorizer::drawRayLine(const OdGePoint3d& origin, const OdGePoint3
 }
 
 OdUInt32 OdGsBaseVectorizer::beginDrawable(const OdGiDrawable* drawable) {
-  const OdUInt32 flags = OdGiBaseVectorizer::beginDrawable(drawable);
+  // Before the drawable sets its traits, so that a fill it asks for there holds.
   if (m_view) assignFillMode(kGiFillNever);
-  return flags;
+  return OdGiBaseVectorizer::beginDrawable(drawable);
 }
 
 bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable) {
