@@ -7,8 +7,6 @@
 #include "TextTestSupport.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/tables/OdDbTextStyleTable.h"
-#include "database/tables/OdDbTextStyleTableRecord.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
@@ -56,23 +54,20 @@ DrawnText drawOnce(const OdDbText* text) {
   return draw.geometry.texts.empty() ? DrawnText() : draw.geometry.texts[0];
 }
 
-class TextStretch : public NewDatabaseFixture {
+class TextStretch : public texttest::IsoStyleFixture {
  protected:
-  void SetUp() override {
-    NewDatabaseFixture::SetUp();
-    if (HasFatalFailure()) return;
-    const std::string path = texttest::testFontPath("iso3098.shx");
-    if (path.empty()) GTEST_SKIP() << "the test fonts are not available";
-    OdDbTextStyleTablePtr table =
-        OdDbTextStyleTablePtr::cast(m_db->idOfTextStyleTable().fetchObject(OdDb::kForWrite).get());
-    ASSERT_FALSE(table.isNull());
-    OdDbTextStyleTableRecordPtr record = OdDbTextStyleTableRecord::newInstance();
-    record->setRecordName(OdString(u"Iso"));
-    record->setFontFileName(texttest::wide(path));
-    m_styleId = table->addRecord(record);
+  // "FOO" typed at height 0.75 from (10, 20) to the end point, as another writer stores it.
+  OdDbTextPtr typedText(int horizontal, int vertical, const OdGePoint3d& end) const {
+    OdDbTextPtr text = OdDbText::createObject();
+    text->setStyleId(m_styleId);
+    text->setPlainString(OdString(u"FOO"));
+    text->setCharHeight(0.75);
+    text->setHorizontalJustify(static_cast<OdUInt8>(horizontal));
+    text->setVerticalJustify(static_cast<OdUInt8>(vertical));
+    text->setBasePoint(OdGePoint3d(10, 20, 0));
+    text->setJustifyPoint(end);
+    return text;
   }
-
-  OdDbObjectId m_styleId;
 };
 
 // A text as another writer leaves it: modes and both points set, the typed height and a width
@@ -93,14 +88,7 @@ TEST_F(TextStretch, AlignedAndFitTextsRunFromTheirPositionToTheirAlignmentPoint)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OdDbTextPtr text = OdDbText::createObject();
-    text->setStyleId(m_styleId);
-    text->setPlainString(OdString(u"FOO"));
-    text->setCharHeight(0.75);
-    text->setHorizontalJustify(static_cast<OdUInt8>(c.horizontal));
-    text->setVerticalJustify(static_cast<OdUInt8>(c.vertical));
-    text->setBasePoint(OdGePoint3d(10, 20, 0));
-    text->setJustifyPoint(c.end);
+    OdDbTextPtr text = typedText(c.horizontal, c.vertical, c.end);
 
     const DrawnText d = drawOnce(text.get());
     EXPECT_NEAR(d.position.distanceTo(OdGePoint3d(10, 20, 0)), 0, 1e-9);
@@ -137,14 +125,8 @@ TEST_F(TextStretch, OtherTextsKeepTheirStoredSizes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OdDbTextPtr text = OdDbText::createObject();
-    text->setStyleId(m_styleId);
-    text->setPlainString(OdString(u"FOO"));
-    text->setCharHeight(0.75);
+    OdDbTextPtr text = typedText(c.horizontal, 0, c.end);
     text->setBaselineAngle(kPi / 6);
-    text->setHorizontalJustify(static_cast<OdUInt8>(c.horizontal));
-    text->setBasePoint(OdGePoint3d(10, 20, 0));
-    text->setJustifyPoint(c.end);
     const DrawnText d = drawOnce(text.get());
     EXPECT_EQ(d.style.textHeight(), 0.75);
     EXPECT_EQ(d.style.widthFactor(), 1.0);
