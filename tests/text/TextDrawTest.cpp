@@ -51,19 +51,11 @@ class TextRecorder : public OdGiWorldGeometry {
 
 using RecordingWorldDraw = texttest::WorldDrawOver<TextRecorder>;
 
-class TextDraw : public NewDatabaseFixture {
+class TextDraw : public texttest::IsoStyleFixture {
  protected:
   void SetUp() override {
-    NewDatabaseFixture::SetUp();
-    if (HasFatalFailure()) return;
-    const std::string path = texttest::testFontPath("iso3098.shx");
-    if (path.empty()) GTEST_SKIP() << "the test fonts are not available";
-    OdDbTextStyleTablePtr table = OdDbTextStyleTablePtr::cast(m_db->idOfTextStyleTable().fetchObject(OdDb::kForWrite).get());
-    ASSERT_FALSE(table.isNull());
-    OdDbTextStyleTableRecordPtr record = OdDbTextStyleTableRecord::newInstance();
-    record->setRecordName(OdString(u"Iso"));
-    record->setFontFileName(texttest::wide(path));
-    m_styleId = table->addRecord(record);
+    IsoStyleFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     loadTextStyleById(m_styleId, m_style);
     m_style.assignTextHeight(2.5);
     m_style.loadFonts(m_db.get());
@@ -82,7 +74,6 @@ class TextDraw : public NewDatabaseFixture {
     return text;
   }
 
-  OdDbObjectId m_styleId;
   OdGiTextStyle m_style;
 };
 

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include "database/core/OdDbDatabase.h"
+#include "database/tables/OdDbTextStyleTable.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
 #include "runtime/OdCodePage.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
@@ -23,6 +26,20 @@ const std::vector<std::string>& exampleTwins() {
     return out;
   }();
   return files;
+}
+
+void IsoStyleFixture::SetUp() {
+  NewDatabaseFixture::SetUp();
+  if (HasFatalFailure()) return;
+  const std::string path = testFontPath("iso3098.shx");
+  if (path.empty()) GTEST_SKIP() << "the test fonts are not available";
+  OdDbTextStyleTablePtr table =
+      OdDbTextStyleTablePtr::cast(m_db->idOfTextStyleTable().fetchObject(OdDb::kForWrite).get());
+  ASSERT_FALSE(table.isNull());
+  OdDbTextStyleTableRecordPtr record = OdDbTextStyleTableRecord::newInstance();
+  record->setRecordName(OdString(u"Iso"));
+  record->setFontFileName(wide(path));
+  m_styleId = table->addRecord(record);
 }
 
 void CorpusSuite::SetUpTestSuite() { module() = dbtest::startDatabaseRuntime(); }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "database/object/OdDbObjectId.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "geometry/OdGeFlatVector.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
@@ -172,6 +174,13 @@ OdStreamBufPtr streamOver(std::vector<OdUInt8>& bytes);
 // The test data's font folder, or empty when the data is absent.
 std::string testFontPath(const char* name);
 OdString wide(const std::string& s);
+// A new database with a text style record "Iso" of the test data's iso3098.shx (m_styleId); the
+// test is skipped when the fonts are absent.
+class IsoStyleFixture : public NewDatabaseFixture {
+ protected:
+  void SetUp() override;
+  OdDbObjectId m_styleId;
+};
 
 // One shape of a synthetic font: its code, name and program bytes (0 appended).
 struct ShapeDef {

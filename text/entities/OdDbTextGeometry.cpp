@@ -68,6 +68,41 @@ void OdDbTextImpl::workingStyle(OdGiTextStyle& style, OdDbDatabase* database) co
   }
 }
 
+OdDbTextImpl::Fit OdDbTextImpl::fitBetweenPoints(OdGiTextStyle& style, const OdGePoint3d& A,
+                                                 const OdGePoint3d& position) const {
+  Fit fit{m_rotation, style.textHeight(), m_widthFactor};
+  const OdString text = displayString();
+  const bool backward = style.isBackwards();
+  style.assignWidthFactor(1.0);
+  if (style.isVertical()) {
+    // Only an aligned vertical text stretches: its height spans the points along the column.
+    style.assignTextHeight(1.0);
+    const OdGeVector3d B = position - A;
+    const OdTextExtents e = measureTextExtents(style, text);
+    double angle = std::atan2(-B.x, B.y);
+    if (angle < 0.0) angle += 2.0 * kPi;
+    fit.rotation = plusPiWhenBackward(angle, backward);
+    fit.widthFactor = 1.0;
+    const double extent = e.maxPoint.y - e.minPoint.y;
+    if (!nearZero(extent)) fit.height = B.length() / extent;
+    return fit;
+  }
+  const bool aligned = m_horizontalMode == 3;
+  if (aligned) style.assignTextHeight(1.0);
+  const OdGeVector3d B = A - position;
+  const OdTextExtents e = measureTextExtents(style, text);
+  const bool shape = style.font() && style.font()->isShapeFont();
+  const double w = (shape && !endsWithSpace(text)) ? e.maxPoint.x : e.endPosition.x;
+  fit.rotation = plusPiWhenBackward(angleFromX(B), backward);
+  if (aligned) {
+    fit.widthFactor = 1.0;
+    if (std::fabs(w) > kTol) fit.height = B.length() / w;
+  } else {
+    fit.widthFactor = std::fabs(w) > kTol ? B.length() / w : 1.0;
+  }
+  return fit;
+}
+
 void OdDbText::recomputeAlignment(OdDbDatabase* database) {
   OdDbTextImpl* p = impl(this);
   const int H = p->m_horizontalMode, V0 = p->m_verticalMode;
@@ -97,6 +132,12 @@ void OdDbText::recomputeAlignment(OdDbDatabase* database) {
     setBasePoint(entfile::ocsToWorld(OdGePoint3d(A.x + t.x, A.y + t.y, A.z), normal));
   };
 
+  const auto storeFit = [&](const OdDbTextImpl::Fit& fit) {
+    setBaselineAngle(fit.rotation);
+    p->m_widthFactor = fit.widthFactor;
+    if (fit.height != h) setCharHeight(fit.height);
+  };
+
   if (style.isVertical()) {
     if (H == 0) {
       if (V0 == 0) setJustifyPoint(entfile::ocsToWorld(OdGePoint3d(0.0, 0.0, A.z), normal));
@@ -117,15 +158,7 @@ void OdDbText::recomputeAlignment(OdDbDatabase* database) {
         setBasePoint(entfile::ocsToWorld(A, normal));
         return;
       }
-      style.assignTextHeight(1.0);
-      const OdGeVector3d B = position - A;
-      const OdTextExtents e = measureTextExtents(style, text);
-      double angle = std::atan2(-B.x, B.y);
-      if (angle < 0.0) angle += 2.0 * kPi;
-      setBaselineAngle(plusPiWhenBackward(angle, backward));
-      p->m_widthFactor = 1.0;
-      const double extent = e.maxPoint.y - e.minPoint.y;
-      if (!nearZero(extent)) setCharHeight(B.length() / extent);
+      storeFit(p->fitBetweenPoints(style, A, position));
       return;
     }
     setBasePoint(justifyPoint());  // H = 5
@@ -152,23 +185,12 @@ void OdDbText::recomputeAlignment(OdDbDatabase* database) {
     e = measureTextExtents(style, text);
     D.x = (shape && (text.isEmpty() || !endsWithSpace(text))) ? -e.maxPoint.x : -e.endPosition.x;
   } else if (H == 3 || H == 5) {
-    style.assignWidthFactor(1.0);
-    if (H == 3) style.assignTextHeight(1.0);
     if (coincide()) {
       setBaselineAngle(0.0);
       p->m_widthFactor = 1.0;
       return;
     }
-    const OdGeVector3d B = A - position;
-    e = measureTextExtents(style, text);
-    const double w = (shape && !(!text.isEmpty() && endsWithSpace(text))) ? e.maxPoint.x : e.endPosition.x;
-    setBaselineAngle(plusPiWhenBackward(angleFromX(B), backward));
-    if (H == 3) {
-      p->m_widthFactor = 1.0;
-      if (std::fabs(w) > kTol) setCharHeight(B.length() / w);
-    } else {
-      p->m_widthFactor = std::fabs(w) > kTol ? B.length() / w : 1.0;
-    }
+    storeFit(p->fitBetweenPoints(style, A, position));
     return;
   }
   const OdFont* font = style.font();
@@ -227,11 +249,25 @@ void OdDbTextImpl::drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const 
   if (!geometry) return;
   OdGiTextStyle style;
   workingStyle(style, m_pDatabase);
-  style.assignTextHeight(std::fabs(m_height));
-  style.assignWidthFactor(std::fabs(m_widthFactor));
-  if (m_widthFactor < -kTol) style.switchFlag80(!style.isBackwards());
+  double height = std::fabs(m_height), widthFactor = std::fabs(m_widthFactor), rotation = m_rotation;
+  // Writers other than ours often leave an aligned or fit text at its typed height and width: the
+  // two points, not the stored sizes, say how far the text runs.
+  const OdGePoint3d start(m_position.x, m_position.y, m_elevation), end(m_alignment.x, m_alignment.y, m_elevation);
+  const bool stretched = (m_horizontalMode == 5 && !style.isVertical()) || m_horizontalMode == 3;
+  if (stretched && m_verticalMode <= 3 && start.distanceTo(end) > kTol) {
+    OdGiTextStyle measuring = style;
+    measuring.assignSlantAngle(0.0);
+    measuring.assignTextHeight(height);
+    const Fit fit = fitBetweenPoints(measuring, end, start);
+    height = std::fabs(fit.height);
+    widthFactor = fit.widthFactor;
+    rotation = fit.rotation;
+  }
+  style.assignTextHeight(height);
+  style.assignWidthFactor(widthFactor);
+  if (m_widthFactor < -kTol && !stretched) style.switchFlag80(!style.isBackwards());
   OdGeVector3d direction(1.0, 0.0, 0.0);
-  if (std::fabs(m_rotation) < 1e16) direction = turned(1.0, 0.0, m_rotation);
+  if (std::fabs(rotation) < 1e16) direction = turned(1.0, 0.0, rotation);
   direction.transformBy(OdGeMatrix3d::normalFrameToWorld(m_normal));
   const OdGePoint3d position =
       entfile::ocsToWorld(OdGePoint3d(m_position.x, m_position.y, m_elevation), m_normal);

@@ -49,6 +49,15 @@ class OdDbTextImpl : public OdDb2dEntityImpl {
   // A graphics style loaded from the style record, with the text's height, width factor and
   // oblique angle and the mirror flags.
   void workingStyle(OdGiTextStyle& style, OdDbDatabase* database) const;
+  // The rotation, height and width factor that stretch an aligned or fit text between its
+  // position and alignment point (OCS), measured with the working style (oblique 0, the text's
+  // height); the style is changed by the measuring.
+  struct Fit {
+    double rotation;
+    double height;
+    double widthFactor;
+  };
+  Fit fitBetweenPoints(OdGiTextStyle& style, const OdGePoint3d& alignment, const OdGePoint3d& position) const;
   // Text box for height factor f: minimum and maximum, box height and width, bottom offset.
   void measureTextBox(double factor, OdGePoint3d& minPoint, OdGePoint3d& maxPoint, double& boxHeight,
                       double& boxWidth, double& bottomOffset) const;
