@@ -25,5 +25,7 @@ void dxfReadsTheSameStorageAsItsDwgTwin(const corpus::Drawing& drawing);
 // DimStyleTwinTest.cpp
 void dimensionStylesLoadWithTheirNames(const corpus::Drawing& drawing);
 void dxfTwinGivesTheSameDimensionStyles(const corpus::Drawing& drawing);
+// ActiveViewportTwinTest.cpp
+void dxfTwinGivesTheSameActiveView(const corpus::Drawing& drawing);
 
 }  // namespace corpuscheck

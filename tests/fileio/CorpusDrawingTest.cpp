@@ -32,6 +32,7 @@ TEST_P(CorpusDrawingTest, PassesEveryCheck) {
       {"data storage of the DWG twin", corpuscheck::dxfReadsTheSameStorageAsItsDwgTwin},
       {"dimension styles load with their names", corpuscheck::dimensionStylesLoadWithTheirNames},
       {"twin gives the same dimension styles", corpuscheck::dxfTwinGivesTheSameDimensionStyles},
+      {"twin gives the same active view", corpuscheck::dxfTwinGivesTheSameActiveView},
   };
   for (const auto& c : checks) {
     SCOPED_TRACE(c.name);
