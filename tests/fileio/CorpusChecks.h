@@ -36,5 +36,7 @@ void dxfTwinGivesTheSameDimensionStyles(const corpus::Drawing& drawing);
 // DwgUnbuiltKindsTest.cpp
 void unbuiltKindsAreKeptAsProxies(const corpus::Drawing& drawing);
 void dxfTwinGivesTheSameAttributes(const corpus::Drawing& drawing);
+// ActiveViewportTwinTest.cpp
+void dxfTwinGivesTheSameActiveView(const corpus::Drawing& drawing);
 
 }  // namespace corpuscheck

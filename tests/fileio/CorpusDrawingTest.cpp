@@ -34,6 +34,7 @@ TEST_P(CorpusDrawingTest, PassesEveryCheck) {
       {"twin gives the same dimension styles", corpuscheck::dxfTwinGivesTheSameDimensionStyles},
       {"kinds not built are kept as proxies", corpuscheck::unbuiltKindsAreKeptAsProxies},
       {"twin gives the same attributes", corpuscheck::dxfTwinGivesTheSameAttributes},
+      {"twin gives the same active view", corpuscheck::dxfTwinGivesTheSameActiveView},
   };
   for (const auto& c : checks) {
     SCOPED_TRACE(c.name);
