@@ -2,7 +2,11 @@
 
 #include "gs/OdGsCache.h"
 #include "gs/OdGsNode.h"
+#include "gs/cache/OdGsBlockNode.h"
+#include "gs/cache/OdGsBlockReferenceNode.h"
 #include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsLightNode.h"
+#include "gs/cache/OdGsMInsertBlockNode.h"
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsMaterialNode.h"
 #include "gs/OdGsDevice.h"
@@ -23,6 +27,10 @@ void odGsRegisterLibrary() {
   OdGsNode::rxInit();
   OdGsEntityNode::rxInit();
   OdGsContainerNode::rxInit();
+  OdGsBlockNode::rxInit();
+  OdGsBlockReferenceNode::rxInit();
+  OdGsMInsertBlockNode::rxInit();
+  OdGsLightNode::rxInit();
   OdGsMaterialNode::rxInit();
   OdGsLight::rxInit();
   OdGsModule::rxInit();
@@ -42,6 +50,10 @@ void odGsUnregisterLibrary() {
   OdGsDevice::rxUninit();
   OdGsView::rxUninit();
   OdGsMaterialNode::rxUninit();
+  OdGsLightNode::rxUninit();
+  OdGsMInsertBlockNode::rxUninit();
+  OdGsBlockReferenceNode::rxUninit();
+  OdGsBlockNode::rxUninit();
   OdGsContainerNode::rxUninit();
   OdGsEntityNode::rxUninit();
   OdGsNode::rxUninit();

@@ -8,13 +8,17 @@
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsMaterialNode.h"
+#include "gs/cache/OdGsModelRecord.h"
 #include "gs/view/OdGsViewImpl.h"
 #include "runtime/OdError.h"
 
 ODRX_DEFINE_RTTI(OdGsBaseModel, OdGsModel, OD_T("OdGsBaseModel"))
 
+OdGsBaseModel::OdGsBaseModel() = default;
+
 OdGsBaseModel::~OdGsBaseModel() {
   for (const Root& root : m_roots) delete root.node;
+  m_roots.clear();
   for (OdGsNode* node : m_nodes) delete node;
   delete m_materials;
 }
@@ -130,6 +134,7 @@ void OdGsBaseModel::releaseLocalViewportId(const OdGsViewImpl* view) {
 void OdGsBaseModel::refreshViewRecord(const OdGsViewImpl* view) {
   const std::size_t id = std::size_t(localViewportId(view));
   if (m_records.size() <= id) m_records.resize(id + 1);
+  this->record().notePass(OdInt32(id));
   OdGsModelViewRecord& record = m_records[id];
   OdGsModelViewRecord fresh;
   fresh.takeFromView(*view);
@@ -193,10 +198,10 @@ void OdGsBaseModel::invalidateByScope(int scope) {
 }
 
 void OdGsBaseModel::noteModified(OdGiDrawable* drawable, OdGiDrawable* parent) {
-  (void)parent;
   if (!drawable) return;
   OdGsCache* cache = drawable->attachedGsNode();
   OdRxObject* asked = cache && OdGsEntityNode::desc() ? cache->queryInterface(OdGsEntityNode::desc()) : nullptr;
+  if (!asked && noteModifiedBlock(cache)) return;
   if (!asked) {
     // Not an entity of this cache: a layer, for the entities whose drawing consulted it.
     if (drawable->isDatabaseResident() && drawable->objectIdentity()) noteLayerModified(drawable->objectIdentity());
@@ -204,6 +209,7 @@ void OdGsBaseModel::noteModified(OdGiDrawable* drawable, OdGiDrawable* parent) {
   }
   auto* node = static_cast<OdGsEntityNode*>(asked);
   if (node->model() != this) return;
+  if (noteModifiedInBlock(node, parent)) return;
   for (const Root& root : m_roots) {
     const auto& children = root.node->children();
     if (std::find(children.begin(), children.end(), node) == children.end()) continue;

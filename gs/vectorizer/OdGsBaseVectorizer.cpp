@@ -62,6 +62,7 @@ void OdGsBaseVectorizer::viewPass() {
       continue;
     }
     OdGsBaseModel& model = *entry.model;
+    model.takeEntityAccessorFrom(drawContext());
     OdGsContainerNode* root = model.rootContainerFor(drawable.get());
     if (!root) continue;
     const OdInt32 index = model.localViewportId(m_view);
