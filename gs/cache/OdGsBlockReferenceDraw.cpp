@@ -1,7 +1,9 @@
 #include "gs/cache/OdGsBlockReferenceDraw.h"
 
 #include "gs/cache/OdGsBlockReferenceNode.h"
+#include "gs/OdGiIndirectEntityAccessor.h"
 #include "gs/cache/OdGsRegenContext.h"
+#include "gs/model/OdGsBaseModel.h"
 #include "runtime/OdStaticRxObject.h"
 
 namespace {
@@ -14,7 +16,7 @@ public:
       : OdGsDrawableWrapper(held), m_draw(draw), m_cell(draw.blockDrawCount()) {}
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
     const OdUInt32 flags = m_held->setDrawTraits(traits);
-    if (traits && (flags & kGiAttrContainer)) m_draw.divertBlock();
+    if (traits && ((flags & kGiAttrContainer) || m_draw.isBlockTableRecord(m_held))) m_draw.divertBlock();
     return flags;
   }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
@@ -162,6 +164,10 @@ void WorldDrawBlockRef::declareDrawableBox(const OdGePoint3d& minPoint, const Od
   if (m_mode == 0) m_v.declareDrawableBox(minPoint, maxPoint);
 }
 
+bool WorldDrawBlockRef::isBlockTableRecord(const OdGiDrawable* drawable) const {
+  return m_context.model.entityAccessor().isOfKind(drawable, OdGiIndirectEntityAccessor::kBlockTableRecord);
+}
+
 void WorldDrawBlockRef::divertBlock() {
   pauseOwn();
   m_mode |= kBlockDiverted;
@@ -241,6 +247,12 @@ void WorldDrawBlockRef::finishRecording(std::vector<OdGsRecordedChunk>& chunks, 
   pauseOwn();
   m_awareness |= m_v.awareness();
   m_node.finishGrid();
+  // Attributes are played where the content goes: a reference that drew no block (an unresolved
+  // external reference) plays them after its own geometry.
+  if (!m_markerPlaced) {
+    m_chunks.push_back(OdGsRecordedChunk{nullptr, OdGiGeometryMetafilePtr()});
+    m_markerPlaced = true;
+  }
   chunks.swap(m_chunks);
   layers.swap(m_layers);
   awareness = m_awareness;

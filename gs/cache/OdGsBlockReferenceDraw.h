@@ -105,6 +105,8 @@ public:
 
   // Used by the nested drawable wrapper.
   void divertBlock();
+  // Block table records are told apart by their container flag, or by the model's accessor.
+  bool isBlockTableRecord(const OdGiDrawable* drawable) const;
   bool isBlockDiverted() const { return (m_mode & kBlockDiverted) != 0; }
   void afterNested();
   OdGsBlockReferenceNode& node() { return m_node; }

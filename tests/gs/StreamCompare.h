@@ -35,7 +35,13 @@ inline std::vector<double> splitNumbers(const std::string& s, std::string& words
 }
 
 inline void expectSameStream(const std::vector<std::string>& got, const std::vector<std::string>& want) {
-  ASSERT_EQ(got.size(), want.size());
+  if (got.size() != want.size()) {
+    std::string listing;
+    for (std::size_t i = 0; i < got.size() || i < want.size(); ++i)
+      listing += (i < got.size() ? got[i] : std::string("-")) + "  |  " + (i < want.size() ? want[i] : std::string("-")) + "\n";
+    ADD_FAILURE() << "streams of " << got.size() << " and " << want.size() << " primitives:\n" << listing.substr(0, 6000);
+    return;
+  }
   for (std::size_t i = 0; i < got.size(); ++i) {
     std::string wg, ww;
     const std::vector<double> a = splitNumbers(got[i], wg), b = splitNumbers(want[i], ww);
