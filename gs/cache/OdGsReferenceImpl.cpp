@@ -62,6 +62,15 @@ void deleteNode(OdGsEntityNode* node) {
 
 }  // namespace
 
+void odGsCollectNestedDrawables(OdGiContext* context, const OdGiDrawable* owner,
+                                std::vector<OdSmartPtr<OdGiDrawable>>& found) {
+  if (!owner) return;
+  OdStaticRxObject<BlockEntityCollector> collector;
+  collector.useGiContext(context);
+  collector.collect(owner);
+  found.swap(collector.found);
+}
+
 // ---- private contents
 
 OdGsReferenceImpl::~OdGsReferenceImpl() { clear(); }
@@ -69,17 +78,16 @@ OdGsReferenceImpl::~OdGsReferenceImpl() { clear(); }
 void OdGsReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block) {
   if (!block) return;
   OdGsBaseVectorizer& v = context.vectorizer;
-  OdStaticRxObject<BlockEntityCollector> collector;
-  collector.useGiContext(v.drawContext());
-  collector.collect(block);
+  std::vector<OdSmartPtr<OdGiDrawable>> found;
+  odGsCollectNestedDrawables(v.drawContext(), block, found);
 
   std::vector<OdGsEntityNode*> kept;
-  kept.reserve(collector.found.size());
+  kept.reserve(found.size());
   std::size_t next = 0;
   m_flags &= ~OdUInt32(kPruned | kPrunedIncomplete);
   m_prunedAwareness = 0;
   bool aborted = false;
-  for (const OdSmartPtr<OdGiDrawable>& drawable : collector.found) {
+  for (const OdSmartPtr<OdGiDrawable>& drawable : found) {
     if (aborted || static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) {
       aborted = true;
       break;

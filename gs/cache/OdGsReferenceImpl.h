@@ -18,6 +18,14 @@ class OdGsBaseVectorizer;
 struct OdGsRegenContext;
 struct OdGsDisplayContext;
 
+class OdGiContext;
+template <class T> class OdSmartPtr;
+
+// The drawables a drawable nests, in drawing order, without drawing them; invisible ones are
+// left out.
+void odGsCollectNestedDrawables(OdGiContext* context, const OdGiDrawable* owner,
+                                std::vector<OdSmartPtr<OdGiDrawable>>& found);
+
 class OdGsBlockReferenceNodeImpl {
 public:
   OdGsBlockReferenceNodeImpl() = default;
