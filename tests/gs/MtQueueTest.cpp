@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsMtServices.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "tests/gs/GsTestSupport.h"
