@@ -19,6 +19,7 @@
 #include "runtime/OdError.h"
 #include "tests/bridge/context/GraphicsCorpusTest.h"
 #include "tests/gs/GsTestSupport.h"
+#include "tests/gs/GsViewDevice.h"
 #include "tests/gs/StreamCompare.h"
 #include "tests/support/DrawingCorpus.h"
 
@@ -26,12 +27,7 @@ namespace bridge_block_cache_corpus_test {
 
 namespace {
 
-class LogDevice : public OdGsBaseVectorizeDevice {
-protected:
-  OdGsViewImplPtr createView() override {
-    return OdGsViewImplPtr(OdRxObjectImpl<OdGsBaseViewVectorizer>::createObject().get());
-  }
-};
+using LogDevice = gstest::ViewDevice;
 
 class BlockCacheCorpusTest : public bridge_graphics_modules::GraphicsCorpusTest {};
 

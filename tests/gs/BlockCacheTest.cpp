@@ -17,6 +17,7 @@
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/model/OdGsSharedReferenceImpl.h"
 #include "tests/gs/GsTestSupport.h"
+#include "tests/gs/GsViewDevice.h"
 #include "tests/gs/StreamCompare.h"
 
 namespace gs_block_cache_test {
@@ -26,12 +27,7 @@ namespace {
 using gstest::PrimitiveLog;
 using gstest::expectSameStream;
 
-class TestDevice : public OdGsBaseVectorizeDevice {
-protected:
-  OdGsViewImplPtr createView() override {
-    return OdGsViewImplPtr(OdRxObjectImpl<OdGsBaseViewVectorizer>::createObject().get());
-  }
-};
+using TestDevice = gstest::ViewDevice;
 
 // A leaf entity: a circle and a short polyline, ByBlock colour unless told otherwise.
 class Shape : public gstest::TestDrawable {

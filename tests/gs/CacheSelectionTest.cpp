@@ -11,17 +11,13 @@
 #include "gs/model/OdGsBaseModel.h"
 #include "runtime/OdError.h"
 #include "tests/gs/GsTestSupport.h"
+#include "tests/gs/GsViewDevice.h"
 
 namespace gs_cache_selection_test {
 
 namespace {
 
-class TestDevice : public OdGsBaseVectorizeDevice {
-protected:
-  OdGsViewImplPtr createView() override {
-    return OdGsViewImplPtr(OdRxObjectImpl<OdGsBaseViewVectorizer>::createObject().get());
-  }
-};
+using TestDevice = gstest::ViewDevice;
 
 // A square outline around its centre.
 class Square : public gstest::TestDrawable {
