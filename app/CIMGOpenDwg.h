@@ -52,6 +52,7 @@ class CIMGOpenDwg : public ExGdiOutputBackEnd {
   int saveByOutputType(const GpBitmap& bitmap, std::string& outputName) const;
 
   // --- The image device's drawing back end (into g_outputGraphics) ---
+  int colorMode() const override;
   OdUInt32 colorOfIndex(OdUInt16 index) const override;
   void drawPolyline(OdInt32 count, const OdGePoint3d* points) override;
   void drawClosedPolyline(OdInt32 count, const OdGePoint3d* points) override;

@@ -65,6 +65,8 @@ OdUInt32 CIMGOpenDwg::mappedDrawColor(OdUInt32 color) {
   }
 }
 
+int CIMGOpenDwg::colorMode() const { return g_backMode; }
+
 OdUInt32 CIMGOpenDwg::colorOfIndex(OdUInt16 index) const {
   return index < kColorIndexCount ? g_colorIndexPalette[index] : 0;
 }

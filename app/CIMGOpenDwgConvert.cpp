@@ -11,7 +11,6 @@
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "bridge/layout/OdGsLayoutHelperImpl.h"
 #include "bridge/layout/OdLayoutZoom.h"
-#include "bridge/view/OdAbstractViewPE.h"
 #include "common/DevicePalette.h"
 #include "compat/CxImage.h"
 #include "database/core/OdDbDatabase.h"
@@ -85,23 +84,6 @@ OdGsViewImpl* firstViewOf(OdGsDevice* helper) {
   if (auto* paper = dynamic_cast<OdGsPaperLayoutHelperImpl*>(helper))
     return paper->viewCount() > 0 ? paper->viewAt(0) : nullptr;
   return nullptr;
-}
-
-// Each view takes the view its viewport object stores, so a layout rendered without zoom shows it.
-template <class Helper>
-void applyStoredViewsOf(Helper* helper) {
-  for (int i = 0, n = helper->viewCount(); i < n; ++i) {
-    OdGsViewImpl* view = helper->viewAt(i);
-    if (!view) continue;
-    OdDbObjectPtr viewport;
-    OdDbObjectId(view->viewInformation().viewportId).openObject(viewport, OdDb::kForRead);
-    if (!viewport.isNull()) viewExtensionOf(view)->applyViewFrom(view, viewport.get());
-  }
-}
-
-void applyStoredViews(OdGsDevice* helper) {
-  if (auto* model = dynamic_cast<OdGsModelLayoutHelperImpl*>(helper)) applyStoredViewsOf(model);
-  else if (auto* paper = dynamic_cast<OdGsPaperLayoutHelperImpl*>(helper)) applyStoredViewsOf(paper);
 }
 
 void updateHelper(OdGsDevice* helper) {
@@ -244,7 +226,6 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
   context->setPaletteBackgroundColor(background);
   const OdGsDCRect rect{0, 0, g_outPixWidth, g_outPixHeight};
   helper->setOutputRect(rect);
-  applyStoredViews(helper.get());
   if (AreaType == 0 || AreaType == 2) {
     try {
       zoomLayoutToExtents(rect, helper.get(), database.get(), false);

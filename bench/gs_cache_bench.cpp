@@ -1,10 +1,20 @@
 // Costs of the node cache: the first regeneration of many circles drawn by a space into a device
-// that only counts what it receives, and a display of the same view from the recordings.
+// that only counts what it receives, and a display of the same view from the recordings; then the
+// same for the model layout of the loaded drawing of 24,127 circles.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "bench/BenchEngine.h"
+#include "bridge/context/OdGiContextForDbDatabase.h"
+#include "bridge/layout/OdGsLayoutHelperImpl.h"
+#include "layouts/OdGsLayoutViews.h"
 
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gi/interfaces/OdGiClassRegistration.h"
@@ -70,15 +80,14 @@ protected:
   }
 };
 
-// The run time, the graphics modules and a square field of circles.
+struct LoadedDrawing;
+LoadedDrawing& loaded();
+
+// The run time with the engine's modules (loaded with the drawing) and a square field of circles.
 struct Scene {
-  OdStaticRxObject<ExSystemServices> services;
   OdSmartPtr<Space> space;
   Scene() {
-    startObjectRuntime(&services);
-    odGiRegisterLibrary();
-    loadGiModule();
-    odGsRegisterLibrary();
+    loaded();
     space = OdRxObjectImpl<Space>::createObject();
     const int side = int(std::ceil(std::sqrt(double(kCircles))));
     for (int i = 0; i < kCircles; ++i) {
@@ -160,5 +169,127 @@ void DirectDrawingWithoutCache(benchmark::State& state) {
   repeatUpdates(state, setup);
 }
 BENCHMARK(DirectDrawingWithoutCache)->Unit(benchmark::kMillisecond);
+
+// ---- the loaded drawing
+
+constexpr const char* kDrawing = "libopencad_24127_circles_128_lines.dwg";
+
+class RecordingView : public OdGsBaseViewVectorizer {
+public:
+  RecordingView() { vectorizer().vectorizerOutput().routeTo(output); }
+  ~RecordingView() override { vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance()); }
+  CountingGeometry output;
+};
+
+class RecordingDevice : public OdGsBaseVectorizeDevice {
+public:
+  long circles() const {
+    long n = 0;
+    for (int i = 0; i < viewCount(); ++i)
+      n += static_cast<RecordingView*>(viewByIndex(i))->output.circles;
+    return n;
+  }
+
+protected:
+  OdGsViewImplPtr createView() override { return OdGsViewImplPtr(OdRxObjectImpl<RecordingView>::createObject().get()); }
+};
+
+// The engine, the graphics interface module and the drawing, loaded once.
+struct LoadedDrawing {
+  bench::Engine engine;
+  std::string bytes;
+  OdDbDatabasePtr db;
+  ~LoadedDrawing() {
+    db = nullptr;
+    releaseGiModule();
+  }
+  LoadedDrawing() {
+    loadGiModule();
+    std::ifstream in(std::string(RASTOVA_TESTDATA_DIR) + "/drawings/" + kDrawing, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!bytes.empty()) db = bench::loadDrawingBytes(bytes);
+  }
+};
+
+LoadedDrawing& loaded() {
+  static LoadedDrawing d;
+  return d;
+}
+
+// The model layout's views over a recording device, with the cache model the context shares.
+struct LayoutSetup {
+  OdStaticRxObject<OdGiContextForDbDatabase> context;
+  OdSmartPtr<RecordingDevice> device = OdRxObjectImpl<RecordingDevice>::createObject();
+  OdGsLayoutHelperPtr helper;
+  OdGsBaseModel::Counters counters() {
+    OdGsBaseModel* model = OdSmartPtr<OdGsBaseModel>::cast(helper->gsModel()).get();
+    return model ? model->counters() : OdGsBaseModel::Counters();
+  }
+  void update() {
+    if (auto* model = dynamic_cast<OdGsModelLayoutHelperImpl*>(helper.get())) model->updateDevice(nullptr);
+  }
+  explicit LayoutSetup(OdDbDatabase* db) {
+    context.bindDatabase(db, false);
+    context.setOptionFlags(OdGiContextForDbDatabase::kShareGsModel);
+    device->setOutputRect(OdGsDCRect{0, 0, 1000, 1000});
+    helper = OdGsLayoutHelperPtr(setupModelLayoutViews(device.get(), &context).get());
+    helper->setOutputRect(OdGsDCRect{0, 0, 1000, 1000});
+    // The drawing's saved view looks elsewhere: every view looks at the drawing's extents.
+    const OdGePoint3d low = db->getEXTMIN(), high = db->getEXTMAX();
+    const OdGePoint3d centre((low.x + high.x) / 2, (low.y + high.y) / 2, 0);
+    const double side = std::max(high.x - low.x, high.y - low.y) * 1.05;
+    for (int i = 0; i < device->viewCount(); ++i)
+      device->viewByIndex(i)->placeCamera(centre + OdGeVector3d(0, 0, 1), centre, OdGeVector3d(0, 1, 0), side, side, 0);
+  }
+  ~LayoutSetup() {
+    helper = nullptr;
+    device = nullptr;
+    context.bindDatabase(nullptr, false);
+  }
+};
+
+bool skipWithoutDrawing(benchmark::State& state) {
+  if (!loaded().db.isNull()) return false;
+  state.SkipWithError("the test drawing is not there");
+  return true;
+}
+
+void DrawingFirstRegeneration(benchmark::State& state) {
+  if (skipWithoutDrawing(state)) return;
+  long circles = 0;
+  OdUInt64 regenerated = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto setup = std::make_unique<LayoutSetup>(loaded().db.get());
+    state.ResumeTiming();
+    setup->update();
+    state.PauseTiming();
+    circles = setup->device->circles();
+    regenerated = setup->counters().regenerated;
+    setup.reset();
+    state.ResumeTiming();
+  }
+  state.counters["circles_shown"] = double(circles);
+  state.counters["nodes_regenerated"] = double(regenerated);
+}
+BENCHMARK(DrawingFirstRegeneration)->Unit(benchmark::kMillisecond);
+
+void DrawingDisplayFromCache(benchmark::State& state) {
+  if (skipWithoutDrawing(state)) return;
+  LayoutSetup setup(loaded().db.get());
+  setup.update();
+  const long before = setup.device->circles();
+  const OdGsBaseModel::Counters first = setup.counters();
+  for (auto _ : state) {
+    setup.device->invalidateEverything();
+    setup.update();
+  }
+  const OdGsBaseModel::Counters last = setup.counters();
+  const double n = double(state.iterations());
+  state.counters["circles_per_update"] = double(setup.device->circles() - before) / n;
+  state.counters["played_per_update"] = double(last.played - first.played) / n;
+  state.counters["regenerated_per_update"] = double(last.regenerated - first.regenerated) / n;
+}
+BENCHMARK(DrawingDisplayFromCache)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "bridge/pe/OdDbBaseDatabasePEImpl.h"
 #include "bridge/pe/OdDbBaseLayerPEImpl.h"
 #include "bridge/pe/OdDbBaseLayoutPEImpl.h"
+#include "bridge/pe/OdDbTextIterator.h"
 #include "bridge/records/OdDbRequiredRecordsCheck.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbRequiredRecords.h"
@@ -67,6 +68,7 @@ constexpr OdRxRegistrationPair kSteps[] = {
     ODRX_CLASS_REGISTRATION(OdDbBaseDatabasePE),
     ODRX_CLASS_REGISTRATION(OdDbBaseLayoutPE),
     ODRX_CLASS_REGISTRATION(OdDbBaseLayerPE),
+    ODRX_CLASS_REGISTRATION(OdDbTextIterator),
     {attachDatabaseExtensions, detachDatabaseExtensions},
     {[] { odDbInstallRequiredRecordsCheck(ensureRequiredRecords); }, [] { odDbInstallRequiredRecordsCheck(nullptr); }},
 };

@@ -13,9 +13,11 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/OdDbEntityDrawSupport.h"
 #include "entities/OdDbHeavyPolylineCurve.h"
+#include "entities/OdDb2dPolylineImpl.h"
 #include "entities/OdDbHeavyPolylineImpl.h"
 #include "entities/OdDbPlanarR12Dxf.h"
 #include "entities/OdDbPolyline.h"
+#include "entities/OdDbPolylineVertexCache.h"
 #include "entities/OdDbVertex.h"
 #include "geometry/OdGeExtents3d.h"
 #include "geometry/OdGePlane.h"
@@ -23,40 +25,6 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/OdError.h"
-
-class OdDb2dPolylineImpl : public OdPolylineBaseImpl {
- public:
-  static OdDb2dPolylineImpl* getImpl(const OdDb2dPolyline* polyline) {
-    return static_cast<OdDb2dPolylineImpl*>(OdDbObjectImpl::getImpl(polyline));
-  }
-  OdRxClass* vertexClass() const override { return OdDb2dVertex::desc(); }
-
-  // The vertices that are not spline control points, in order.
-  std::vector<OdDb2dVertexPtr> geometryVertices() const {
-    std::vector<OdDb2dVertexPtr> result;
-    for (const OdDbObjectPtr& object : openVertices()) {
-      OdDb2dVertexPtr vertex = OdDb2dVertexPtr::cast(object.get());
-      if (vertex.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDb2dVertex::desc());
-      if (vertex->vertexType() != OdDb2dVertex::kControlVertex) result.push_back(vertex);
-    }
-    return result;
-  }
-  OdDbHeavyChain chain() const override {
-    OdDbHeavyChain c;
-    for (const OdDb2dVertexPtr& v : geometryVertices()) {
-      const OdGePoint3d p = v->fetchPosition();
-      c.points.push_back(OdGePoint3d(p.x, p.y, m_elevation));
-      c.bulges.push_back(v->fetchBulge());
-    }
-    c.closed = (m_flags & 0x01) != 0;
-    c.toWorld = OdGeMatrix3d::normalFrameToWorld(m_normal);
-    return c;
-  }
-
-  double m_startWidth = 0.0;
-  double m_endWidth = 0.0;
-  double m_elevation = 0.0;
-};
 
 ODDB_DEFINE_MEMBERS(OdDb2dPolyline, OdDb2dPolylineImpl, OdDbCurve, OdDbCurve)
 
@@ -182,6 +150,10 @@ OdDbPolylinePtr OdDb2dPolyline::toLightweight() const {
   requireReadable();
   const OdDb2dPolylineImpl* self = impl(this);
   OdDbPolylinePtr lw = OdDbPolyline::createObject();
+  if (self->m_cache) {
+    self->m_cache->fillLightweight(this, lw.get());
+    return lw;
+  }
   lw->adoptPropertiesOf(this, true);
   lw->assignClosed((self->m_flags & 0x01) != 0);
   lw->assignPlinegen((self->m_flags & 0x80) != 0);

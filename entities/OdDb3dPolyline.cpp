@@ -2,6 +2,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdAuditInfo.h"
@@ -10,43 +11,36 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/OdDbEntityDrawSupport.h"
 #include "entities/OdDbHeavyPolylineCurve.h"
+#include "entities/OdDb3dPolylineImpl.h"
 #include "entities/OdDbHeavyPolylineImpl.h"
+#include "entities/OdDbPolylineVertexCache.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbVertex.h"
 #include "geometry/OdGeExtents3d.h"
+#include "geometry/OdGeKnotSequence.h"
+#include "geometry/OdGeNurbCurve3d.h"
+#include "geometry/OdGePolyline3d.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/OdError.h"
 
-class OdDb3dPolylineImpl : public OdPolylineBaseImpl {
- public:
-  static OdDb3dPolylineImpl* getImpl(const OdDb3dPolyline* polyline) {
-    return static_cast<OdDb3dPolylineImpl*>(OdDbObjectImpl::getImpl(polyline));
-  }
-  OdRxClass* vertexClass() const override { return OdDb3dPolylineVertex::desc(); }
-
-  std::vector<OdDb3dPolylineVertexPtr> allVertices() const {
-    std::vector<OdDb3dPolylineVertexPtr> result;
-    for (const OdDbObjectPtr& object : openVertices()) {
-      OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertexPtr::cast(object.get());
-      if (vertex.isNull())
-        throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDb3dPolylineVertex::desc());
-      result.push_back(vertex);
-    }
-    return result;
-  }
-  OdDbHeavyChain chain() const override {
-    OdDbHeavyChain c;
-    for (const OdDb3dPolylineVertexPtr& v : allVertices())
-      if (v->vertexType() != OdDb3dPolylineVertex::kControlVertex) c.points.push_back(v->fetchPosition());
-    c.closed = (m_flags & 0x01) != 0;
-    return c;
-  }
-  bool isSplineFit() const { return (m_flags & 0x04) && (m_curveType == 5 || m_curveType == 6); }
-};
-
 ODDB_DEFINE_MEMBERS(OdDb3dPolyline, OdDb3dPolylineImpl, OdDbCurve, OdDbCurve)
+
+void OdDb3dPolylineImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  OdPolylineBaseImpl::upgradeAfterLoad(object, format, version);
+  OdDbHostAppServices* host = m_pDatabase ? m_pDatabase->appServices() : nullptr;
+  if (host && host->getPLINECACHE()) OdDb3dPolylineCache::build(static_cast<OdDb3dPolyline*>(object));
+}
+
+void OdDb3dPolylineImpl::childModifiedImpl(OdDbObject* object, const OdDbObject* subObject) {
+  odDbPassVertexChange<OdDb3dPolylineVertex, OdDb3dPolyline>(
+      m_cache, object, subObject, [&] { OdPolylineBaseImpl::childModifiedImpl(object, subObject); });
+}
+
+OdDb3dPolylineImpl::~OdDb3dPolylineImpl() {
+  if (m_cache) m_cache->releaseReference();
+}
 
 namespace {
 
@@ -325,3 +319,145 @@ OdResult OdDb3dPolyline::secondDerivativeForParam(double, OdGeVector3d& derivati
 }
 
 ODDB_HEAVY_POLYLINE_CHAIN_QUERIES(OdDb3dPolyline)
+
+// -------------------------------------------------------------------------------------------------
+// Spline fit and area.
+
+namespace {
+
+// Fit points asked of one span at most, against a hostile SPLINESEGS.
+constexpr int kMaxSegmentsPerSpan = 4096;
+
+// Every vertex opened for write, in order (erased ones left out).
+std::vector<OdDb3dPolylineVertexPtr> verticesForWrite(OdDb3dPolylineImpl* self) {
+  std::vector<OdDb3dPolylineVertexPtr> vertices;
+  for (const OdDbObjectPtr& object : self->openVertices()) {
+    OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertexPtr::cast(object.get());
+    if (vertex.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDb3dPolylineVertex::desc());
+    object->upgradeToWrite();
+    vertices.push_back(vertex);
+  }
+  return vertices;
+}
+
+}  // namespace
+
+void OdDb3dPolyline::straighten() {
+  OdDb3dPolylineImpl* self = impl(this);
+  const bool resident = !self->m_id.isNull();
+  std::vector<OdDb3dPolylineVertexPtr> kept;
+  for (const OdDb3dPolylineVertexPtr& vertex : verticesForWrite(self)) {
+    if (vertex->vertexType() == OdDb3dPolylineVertex::kFitVertex) {
+      if (resident) vertex->setErasedState(true);
+      continue;
+    }
+    vertex->assignFlags(static_cast<OdUInt8>(vertex->fetchFlags() & ~0x18));
+    kept.push_back(vertex);
+  }
+  if (!resident) {
+    // Outside a database a vertex cannot be erased: the list is made again of the kept ones.
+    self->releaseObjectPointers();
+    self->setSequenceEndId(OdDbObjectId());
+    for (const OdDb3dPolylineVertexPtr& vertex : kept) self->addEntity(vertex.get());
+  }
+  self->m_flags &= static_cast<OdUInt16>(~0x04);
+  self->m_curveType = 0;
+}
+
+OdResult OdDb3dPolyline::splineFit(int degree, int segments) {
+  OdDb3dPolylineImpl* self = impl(this);
+  const bool resident = !self->m_id.isNull();
+  OdGePoint3dArray controls;
+  std::vector<OdDb3dPolylineVertexPtr> kept;
+  for (const OdDb3dPolylineVertexPtr& vertex : verticesForWrite(self)) {
+    if (vertex->fetchFlags() & 0x09) {
+      if (resident) vertex->setErasedState(true);
+      continue;
+    }
+    vertex->assignFlags(static_cast<OdUInt8>(vertex->fetchFlags() | 0x10));
+    controls.push_back(vertex->fetchPosition());
+    kept.push_back(vertex);
+  }
+  if (!resident) {
+    self->releaseObjectPointers();
+    self->setSequenceEndId(OdDbObjectId());
+    for (const OdDb3dPolylineVertexPtr& vertex : kept) self->addEntity(vertex.get());
+  }
+  int n = static_cast<int>(controls.size());
+  if (n <= 2) {
+    straighten();
+    return eNotApplicable;
+  }
+  const bool closed = (self->m_flags & 0x01) != 0;
+  OdGeKnotSequence knots;
+  int fitCount = 0;
+  if (closed) {
+    for (int i = 0; i < degree; ++i) controls.push_back(controls[i]);
+    const int count = n + 2 * degree + 1;
+    for (int i = 0; i < count; ++i) knots.append(static_cast<double>(i) / count);
+    fitCount = segments * n;
+  } else {
+    int m = n - degree;
+    if (m < 1) {
+      // Three points and a cubic: the middle one counts twice.
+      controls.insertAt(2, controls[1]);
+      ++n;
+      m = n - degree;
+    }
+    for (int i = 0; i <= degree; ++i) knots.append(0.0);
+    for (int i = 1; i < m; ++i) knots.append(static_cast<double>(i) / m);
+    for (int i = 0; i <= degree; ++i) knots.append(1.0);
+    fitCount = (n - degree) * segments + 1;
+  }
+  self->m_flags = static_cast<OdUInt16>((self->m_flags | 0x04) & ~0x02);
+  self->m_curveType = degree == 2 ? 5 : 6;
+
+  OdGeNurbCurve3d curve(degree, knots, controls, OdGeDoubleArray(), closed);
+  OdGePoint3dArray points;
+  curve.sampleByCount(fitCount, points);
+  if (static_cast<int>(points.size()) != fitCount && !points.isEmpty()) points.push_back(points[0]);
+
+  // The fit vertices follow the first control point, in order.
+  const OdDbEntity* after = kept.front().get();
+  OdDb3dPolylineVertexPtr previous;
+  for (const OdGePoint3d& point : points) {
+    OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertex::createObject();
+    vertex->assignPosition(point);
+    vertex->assignVertexType(OdDb3dPolylineVertex::kFitVertex);
+    self->insertEntityAfter(previous.isNull() ? after : previous.get(), vertex.get());
+    previous = vertex;
+  }
+  return eOk;
+}
+
+OdResult OdDb3dPolyline::convertToPolyType(int kind) {
+  requireWritable();
+  if (kind < 0 || kind > 2) throw OdError(eInvalidInput);
+  if (kind == 0) {
+    straighten();
+    return eOk;
+  }
+  OdDbDatabase* db = impl(this)->m_pDatabase;
+  int segments = db ? db->getSPLINESEGS() : 8;
+  // Negative values ask for a coarser fit in the drawing program; a span keeps one segment at least.
+  if (segments < 0) segments = -segments;
+  if (segments < 1) segments = 1;
+  if (segments > kMaxSegmentsPerSpan) segments = kMaxSegmentsPerSpan;
+  splineFit(kind == 1 ? 2 : 3, segments);
+  return eOk;
+}
+
+OdResult OdDb3dPolyline::fetchArea(double& area) const {
+  requireReadable();
+  const OdDbHeavyChain c = impl(this)->chain();
+  if (c.points.empty()) return eDegenerateGeometry;
+  OdGePoint3dArray points;
+  for (const OdGePoint3d& p : c.points) points.push_back(p);
+  OdGePolyline3d curve(points);
+  OdGeParamInterval interval;
+  curve.getInterval(interval);
+  double value = 0.0;
+  if (!curve.areaOf(interval.lowerLimit(), interval.upperLimit(), value, OdGeTolerance(1e-12))) return eNotApplicable;
+  area = value;
+  return eOk;
+}

@@ -20,6 +20,10 @@ class OdDb3dPolyline : public OdDbCurve {
   OdUInt16 fetchFlags() const;
   void setPolylineClosed();
   OdDbObjectId appendVertexEntity(OdDb3dPolylineVertex* vertex);
+  // 0 removes the fit vertices; 1 and 2 make a quadratic and a cubic spline fit with SPLINESEGS
+  // fit points per span (8 outside a database); a fit of 2 or fewer control points straightens.
+  // OdError 5 for another kind; answers 0.
+  OdResult convertToPolyType(int kind);
 
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
   OdResult readDxf(OdDbDxfFiler* filer) override;
@@ -44,7 +48,14 @@ class OdDb3dPolyline : public OdDbCurve {
   OdResult paramForDistance(double distance, double& param) const override;
   OdResult firstDerivativeForParam(double param, OdGeVector3d& derivative) const override;
   OdResult secondDerivativeForParam(double param, OdGeVector3d& derivative) const override;
+  // The area of the plane the vertices span; 4 when they span none.
+  OdResult fetchArea(double& area) const override;
 
  protected:
   ~OdDb3dPolyline() override = default;
+
+ private:
+  void straighten();
+  // 4 when two or fewer control points are left (the polyline is straightened then).
+  OdResult splineFit(int degree, int segments);
 };

@@ -55,6 +55,10 @@ class OdDbPolyline : public OdDbCurve {
   OdGeVector3d fetchNormal() const;
   // OdError 5 for a vector of length not above 1e-10; stored unit length.
   void assignNormal(const OdGeVector3d& normal);
+  // Takes the vertices and properties of a 2D polyline of kind 0 or 1 (25 for another entity, 4
+  // for another kind or a vertex with extended data); with transferId the 2D polyline hands over
+  // its place in the database (31 when this polyline has one already).
+  OdResult convertFrom2dPolyline(OdDbEntity* source, bool transferId);
   bool hasBulges() const;
   bool hasWidth() const;
   int segmentKindAt(OdUInt32 index) const;

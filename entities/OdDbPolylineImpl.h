@@ -4,6 +4,8 @@
 #include "entities/OdDb2dEntityImpl.h"
 #include "entities/OdDbBulgeSegment.h"
 #include "entities/OdDbPolyline.h"
+
+class OdDb2dPolyline;
 #include "geometry/OdGeFlatPoint.h"
 #include "runtime/OdArray.h"
 
@@ -17,6 +19,12 @@ class OdDbPolylineImpl : public OdDb2dEntityImpl {
   static OdDbPolylineImpl* getImpl(const OdDbPolyline* polyline) {
     return static_cast<OdDbPolylineImpl*>(OdDbObjectImpl::getImpl(polyline));
   }
+
+  // The vertex data of the 2D polyline (spline frame points left out): 4 when a vertex carries
+  // extended data and that is not accepted. The properties are taken first, whatever the result.
+  OdResult convertFrom2dPolyline(OdDbPolyline* self, const OdDb2dPolyline* source, bool acceptXData);
+  // Versions before the lightweight polyline get a 2D polyline in its place.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
 
   // The vertex count and the lengths of the lists against it.
   void auditPolyline(OdDbPolyline* polyline, OdDbAuditInfo* auditInfo);

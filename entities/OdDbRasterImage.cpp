@@ -7,11 +7,14 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/object/OdAuditInfo.h"
+#include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbObjectXData.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/objects/OdDbDictionary.h"
 #include "entities/OdDbFiledCounts.h"
 #include "entities/OdDbRasterImageDef.h"
+#include "entities/OdDbRasterImageDefReactor.h"
 #include "entities/OdDbRasterVariables.h"
 #include "geometry/OdGeExtents3d.h"
 #include "gi/interfaces/OdGiContext.h"
@@ -517,4 +520,36 @@ void OdDbRasterImage::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw
     }
   }
   if (frame && setting != 2) drawFrame();
+}
+
+void OdDbRasterImage::auditObject(OdDbAuditInfo* auditInfo) {
+  OdDbEntity::auditObject(auditInfo);
+  if (!auditInfo) return;
+  Impl* impl = implOf(this);
+  const bool fixing = auditInfo->isFixing() && isOpenForWrite();
+  if (impl->m_clip.length() < 2) {
+    OdString value, validation;
+    value.printFormatted(OD_T("Number of points in clipping boundary %d"), static_cast<int>(impl->m_clip.length()));
+    validation.printFormatted(OD_T("Not >= %d"), 2);
+    auditInfo->countFoundErrors(1);
+    auditInfo->reportObjectError(this, value, validation, OdString(OD_T("Set to Default")));
+    if (fixing) {
+      wholePicture(impl);
+      auditInfo->countFixedErrors(1);
+    }
+  }
+  if (!impl->m_reactorId.isNull()) {
+    OdDbObjectPtr reactor = impl->m_reactorId.fetchObject(OdDb::kForRead);
+    if (reactor.isNull() || OdSmartPtr<OdDbRasterImageDefReactor>::cast(reactor.get()).isNull()) {
+      const OdString name = reactor.isNull() ? describeObjectId(impl->m_reactorId) : describeObject(reactor.get());
+      OdString value;
+      value.printFormatted(OD_T("An image entity's reactor \"%ls\""), name.c_str());
+      auditInfo->countFoundErrors(1);
+      auditInfo->reportObjectError(this, value, OdString(OD_T("Invalid")), OdString(OD_T("Set to Null")));
+      if (fixing) {
+        impl->m_reactorId = OdDbObjectId();
+        auditInfo->countFixedErrors(1);
+      }
+    }
+  }
 }

@@ -61,6 +61,9 @@ class OdDbRasterImage : public OdDbImage {
   void writeDxfFields(OdDbDxfFiler* filer) const override;
   OdResult geometricExtents(OdGeExtents3d& extents) const override;
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
+  // A clip boundary of fewer than two points (reset to the whole picture) and a reactor id that
+  // leads to no image definition reactor (set to null).
+  void auditObject(OdDbAuditInfo* auditInfo) override;
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
   void produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const override;
 

@@ -1,6 +1,9 @@
 #include "entities/OdDbSpline.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -344,5 +347,148 @@ OdResult OdDbSpline::pointForParam(double param, OdGePoint3d& point) const {
   if (result != eOk) return result;
   if (!(param >= start - 1e-10 && param <= end + 1e-10)) return eInvalidInput;
   point = impl(this)->m_curve.evalPoint(param);
+  return eOk;
+}
+
+// -------------------------------------------------------------------------------------------------
+// The curve queries the NURBS curve answers.
+
+namespace {
+
+constexpr double kParamSlack = 1e-10;
+
+// The parameter range, or 147 without knots.
+OdResult rangeOf(const OdDbSpline* spline, double& start, double& end) {
+  OdResult result = spline->fetchStartParam(start);
+  if (result == eOk) result = spline->fetchEndParam(end);
+  return result;
+}
+
+}  // namespace
+
+OdResult OdDbSpline::paramForPoint(const OdGePoint3d& point, double& param) const {
+  double start = 0, end = 0;
+  const OdResult result = rangeOf(this, start, end);
+  if (result != eOk) return result;
+  const OdGeNurbCurve3d& c = impl(this)->m_curve;
+  const double t = c.paramOf(point);
+  if (!(t >= start - kParamSlack && t <= end + kParamSlack) || !c.evalPoint(t).isEqualTo(point)) return eInvalidInput;
+  param = t;
+  return eOk;
+}
+
+OdResult OdDbSpline::distanceForParam(double param, double& distance) const {
+  double start = 0, end = 0;
+  const OdResult result = rangeOf(this, start, end);
+  if (result != eOk) return result;
+  const double to = param < start ? start : (param > end ? end : param);
+  distance = impl(this)->m_curve.length(start, to);
+  return eOk;
+}
+
+OdResult OdDbSpline::paramForDistance(double distance, double& param) const {
+  double start = 0, end = 0;
+  const OdResult result = rangeOf(this, start, end);
+  if (result != eOk) return result;
+  try {
+    param = impl(this)->m_curve.paramAtArc(start, distance, true);
+  } catch (const OdError& e) {
+    return e.code();
+  }
+  return eOk;
+}
+
+namespace {
+OdResult derivativeAt(const OdDbSpline* spline, const OdGeNurbCurve3d& c, double param, int order, OdGeVector3d& out) {
+  double start = 0, end = 0;
+  const OdResult result = rangeOf(spline, start, end);
+  if (result != eOk) return result;
+  if (!(param >= start - kParamSlack && param <= end + kParamSlack)) return eInvalidInput;
+  OdGeVector3dArray derivatives;
+  c.evalPoint(param, order, derivatives);
+  if (derivatives.size() < static_cast<unsigned>(order)) return eInvalidInput;
+  out = derivatives[order - 1];
+  return eOk;
+}
+}  // namespace
+
+OdResult OdDbSpline::firstDerivativeForParam(double param, OdGeVector3d& derivative) const {
+  requireReadable();
+  return derivativeAt(this, impl(this)->m_curve, param, 1, derivative);
+}
+
+OdResult OdDbSpline::secondDerivativeForParam(double param, OdGeVector3d& derivative) const {
+  requireReadable();
+  return derivativeAt(this, impl(this)->m_curve, param, 2, derivative);
+}
+
+OdResult OdDbSpline::fetchArea(double& area) const {
+  requireReadable();
+  const OdGeNurbCurve3d& c = impl(this)->m_curve;
+  OdGeExtents3d box;
+  for (int i = 0; i < c.numControlPoints(); ++i) box.includePoint(c.controlPointAt(i));
+  double tolerance = box.isNonEmpty() ? 1e-4 * (box.maxPoint() - box.minPoint()).length() : 0.0;
+  if (tolerance < 1e-10) tolerance = 1e-10;
+  double value = 0.0;
+  if (!c.areaOf(0.0, 0.0, value, OdGeTolerance(tolerance, tolerance))) return eNotApplicable;
+  area = value;
+  return eOk;
+}
+
+void OdDbSpline::reverseDirection() {
+  requireWritable();
+  impl(this)->m_curve.reverseParam();
+}
+
+OdResult OdDbSpline::splitAtParams(const OdGeDoubleArray& params, OdRxObjectPtrArray& curves) const {
+  requireReadable();
+  std::vector<double> sorted(params.begin(), params.end());
+  std::sort(sorted.begin(), sorted.end());
+  OdGeNurbCurve3d working(impl(this)->m_curve);
+  OdGeParamInterval interval;
+  working.getInterval(interval);
+  const double lo = interval.lowerLimit(), hi = interval.upperLimit();
+  const double kt = working.knots() ? working.knots()->tolerance() : 1e-9;
+  // A new spline of this one's properties over the piece.
+  auto appendPiece = [&](const OdGeNurbCurve3d& piece) {
+    OdDbSplinePtr spline = OdDbSpline::createObject();
+    spline->adoptPropertiesOf(this, true);
+    int degree = 0;
+    bool rational = false, periodic = false;
+    OdGeKnotSequence knots;
+    OdGePoint3dArray points;
+    OdGeDoubleArray weights;
+    piece.getDefinitionData(degree, rational, periodic, knots, points, weights);
+    OdDbSplineImpl* to = impl(spline.get());
+    to->m_curve.set(degree, knots, points, rational ? weights : OdGeDoubleArray(), periodic);
+    to->m_flags = periodic ? kPeriodic : 0;
+    to->m_controlTolerance = impl(this)->m_controlTolerance;
+    curves.push_back(OdRxObjectPtr(spline.get()));
+  };
+  bool havePrevious = false;
+  double previous = 0.0;
+  for (double p : sorted) {
+    if (p < lo + kt) continue;
+    if (p > hi - kt) break;
+    if (havePrevious && std::fabs(p - previous) <= 1e-10) continue;
+    havePrevious = true;
+    previous = p;
+    OdGeNurbCurve3d* first = nullptr;
+    OdGeNurbCurve3d* second = nullptr;
+    working.getSplitCurves(p, first, second);
+    std::unique_ptr<OdGeNurbCurve3d> head(first), tail(second);
+    if (!head) {
+      if (!tail) break;
+      working = *tail;
+      continue;
+    }
+    if (tail) {
+      appendPiece(*head);
+      working = *tail;
+    } else {
+      working = *head;
+    }
+  }
+  appendPiece(working);
   return eOk;
 }

@@ -45,6 +45,20 @@ class OdDbSpline : public OdDbCurve {
   OdResult fetchStartPoint(OdGePoint3d& point) const override;
   OdResult fetchEndPoint(OdGePoint3d& point) const override;
   OdResult pointForParam(double param, OdGePoint3d& point) const override;
+  // 5 unless the point lies on the curve within the default tolerance.
+  OdResult paramForPoint(const OdGePoint3d& point, double& param) const override;
+  // The length from the start to the parameter clamped to the curve's range.
+  OdResult distanceForParam(double param, double& distance) const override;
+  OdResult paramForDistance(double distance, double& param) const override;
+  // 5 outside the parameter range.
+  OdResult firstDerivativeForParam(double param, OdGeVector3d& derivative) const override;
+  OdResult secondDerivativeForParam(double param, OdGeVector3d& derivative) const override;
+  // 4 when the curve gives no area.
+  OdResult fetchArea(double& area) const override;
+  void reverseDirection() override;
+  // New splines of the pieces between the parameters (sorted; those outside the range or repeated
+  // left out), appended to the list in order.
+  OdResult splitAtParams(const OdGeDoubleArray& params, OdRxObjectPtrArray& curves) const override;
 
  protected:
   ~OdDbSpline() override = default;

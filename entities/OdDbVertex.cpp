@@ -6,6 +6,9 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdDbObjectXData.h"
+#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/OdDb2dEntityImpl.h"
 #include "entities/OdDbPlanarR12Dxf.h"
@@ -54,6 +57,9 @@ class OdDb2dVertexImpl : public OdDbVertexImpl {
     if (m_flags != 0) filer->writeInt16(70, m_flags);
     if (m_tangent != 0.0) filer->writeAngle(50, m_tangent);
   }
+
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
 
   double m_startWidth = 0.0;
   double m_endWidth = 0.0;
@@ -322,6 +328,10 @@ OdUInt8 OdDb3dPolylineVertex::fetchFlags() const {
   requireReadable();
   return impl(this)->m_flags;
 }
+void OdDb3dPolylineVertex::assignFlags(OdUInt8 flags) {
+  requireWritable();
+  impl(this)->m_flags = flags;
+}
 OdGePoint3d OdDb3dPolylineVertex::fetchPosition() const {
   requireReadable();
   return impl(this)->m_position;
@@ -371,4 +381,46 @@ OdResult OdDb3dPolylineVertex::applyTransformDefault(const OdGeMatrix3d& xform) 
   impl(this)->m_position.transformBy(xform);
   transformXDataPoints(this, xform);
   return eOk;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Identifier round trip.
+
+namespace {
+const OdChar* const kVertexIdentifierKey = OD_T("VERTEXIDENTIFIER");
+}  // namespace
+
+void odDbParkVertexIdentifier(OdDb2dVertex* vertex) {
+  OdResBufPtr chain = OdResBuf::newWithString(102, OdString(kVertexIdentifierKey));
+  chain->linkNext(OdResBuf::newWithInt32(90, vertex->fetchVertexIdentifier()).get());
+  OdDbXrecordPtr container = vertex->namedXrecordInExtensionDictionary(OdString(kOdDbRoundTripXrecordName), 1);
+  container->replaceItems(chain.get(), vertex->residentDatabase());
+}
+
+void odDbRestoreVertexIdentifier(OdDb2dVertex* vertex) {
+  if (vertex->extensionDictionaryId().isNull()) return;
+  OdDbRoundTripReader reader(vertex);
+  if (!reader.hasContainer()) {
+    reader.finish();
+    return;
+  }
+  OdResBufPtr first = reader.chain();
+  if (!first.isNull() && first->typeCode() == 102 && first->stringValue() == OdString(kVertexIdentifierKey)) {
+    OdResBufPtr value = first->next();
+    if (!value.isNull() && value->typeCode() == 90) vertex->assignVertexIdentifier(value->int32Value());
+  }
+  reader.cutAfter(OdResBufPtr());
+  reader.finish(true);
+}
+
+void OdDb2dVertexImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  OdDbVertexImpl::upgradeAfterLoad(object, format, version);
+  if (version <= OdDb::kDwgVersionR2007) odDbRestoreVertexIdentifier(static_cast<OdDb2dVertex*>(object));
+}
+
+void OdDb2dVertexImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  OdDbVertexImpl::downgradeForSave(object, format, version);
+  if (version < OdDb::kDwgVersionAC1010 || version > OdDb::kDwgVersionR2007 || m_id == 0 || !odDbSaveRoundTripOn(object))
+    return;
+  odDbParkVertexIdentifier(static_cast<OdDb2dVertex*>(object));
 }

@@ -81,6 +81,7 @@ class OdDb3dPolylineVertex : public OdDbVertex {
   // OdError 5 for a type other than 0, 1 and 2.
   void assignVertexType(int type);
   OdUInt8 fetchFlags() const;
+  void assignFlags(OdUInt8 flags);
   OdGePoint3d fetchPosition() const;
   void assignPosition(const OdGePoint3d& position);
 
@@ -93,3 +94,10 @@ class OdDb3dPolylineVertex : public OdDbVertex {
  protected:
   ~OdDb3dPolylineVertex() override = default;
 };
+
+// The vertex identifier across file versions without its field: parked as (102 "VERTEXIDENTIFIER",
+// 90 identifier) in the vertex's round-trip xrecord on save, and taken back on load; the load
+// erases the xrecord whatever it holds and drops an extension dictionary left empty. The vertex is
+// open for write.
+void odDbParkVertexIdentifier(OdDb2dVertex* vertex);
+void odDbRestoreVertexIdentifier(OdDb2dVertex* vertex);

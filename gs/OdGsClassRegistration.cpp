@@ -8,6 +8,7 @@
 #include "gs/cache/OdGsLightNode.h"
 #include "gs/cache/OdGsMInsertBlockNode.h"
 #include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsMaterialNode.h"
 #include "gs/OdGsDevice.h"
 #include "gs/OdGsLight.h"
@@ -17,6 +18,7 @@
 #include "gs/device/OdGsBaseModule.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
+#include "gs/properties/OdGsProperties.h"
 #include "gs/view/OdGsViewImpl.h"
 
 void odGsRegisterLibrary() {
@@ -32,6 +34,7 @@ void odGsRegisterLibrary() {
   OdGsMInsertBlockNode::rxInit();
   OdGsLightNode::rxInit();
   OdGsMaterialNode::rxInit();
+  OdGsLayerNode::rxInit();
   OdGsLight::rxInit();
   OdGsModule::rxInit();
   OdGsModuleReactor::rxInit();
@@ -39,9 +42,11 @@ void odGsRegisterLibrary() {
   OdGsViewImpl::rxInit();
   OdGsBaseModel::rxInit();
   OdGsBaseVectorizeDevice::rxInit();
+  odGsRegisterPropertyClasses();
 }
 
 void odGsUnregisterLibrary() {
+  odGsUnregisterPropertyClasses();
   OdGsBaseVectorizeDevice::rxUninit();
   OdGsBaseModule::rxUninit();
   OdGsModuleReactor::rxUninit();
@@ -49,6 +54,7 @@ void odGsUnregisterLibrary() {
   OdGsViewImpl::rxUninit();
   OdGsDevice::rxUninit();
   OdGsView::rxUninit();
+  OdGsLayerNode::rxUninit();
   OdGsMaterialNode::rxUninit();
   OdGsLightNode::rxUninit();
   OdGsMInsertBlockNode::rxUninit();

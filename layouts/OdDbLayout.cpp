@@ -22,11 +22,20 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbLayoutManagerImpl.h"
+#include "layouts/OdDbLayoutPaperPE.h"
 #include "layouts/OdDbLayoutSupport.h"
+#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldGeometry.h"
+#include "runtime/OdCmRawColor.h"
 #include "runtime/OdError.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/RxInit.h"
 #include "runtime/OdString.h"
 
 ODDB_DEFINE_MEMBERS(OdDbLayout, OdDbLayoutImpl, OdDbPlotSettings, OdDbPlotSettings)
+ODRX_DEFINE_RTTI(OdDbLayoutPaperPE, OdRxObject, OD_T("OdDbLayoutPaperPE"))
 
 namespace {
 
@@ -298,9 +307,97 @@ OdUInt32 OdDbLayout::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
   return 1;
 }
 
-bool OdDbLayout::produceWorldGeometryImpl(OdGiWorldDraw*) const {
-  // The sheet is drawn only into a drawing context of a database, which the drawing bridge makes;
-  // no such context exists yet, and any other context draws nothing.
+namespace {
+
+// The sheet is drawn only through the drawing context of a database, a class the drawing bridge
+// registers; without that class no context is one.
+bool isDatabaseContext(const OdGiContext* context) {
+  if (!context) return false;
+  OdSmartPtr<OdRxDictionary> classes = classDictionary();
+  if (classes.isNull()) return false;
+  // The descriptor stays in the class dictionary; no reference needs to be kept.
+  const OdRxClass* wanted =
+      OdSmartPtr<OdRxClass>::cast(classes->itemByKey(OdString(OD_T("OdGiContextForDbDatabase")))).heldObject();
+  const OdRxClass* own = context->classDescriptor();
+  return wanted && own && own->isDerivedFromClass(wanted);
+}
+
+void toCorners(const OdGeFlatPoint flat[4], OdGePoint3d corners[4]) {
+  for (int i = 0; i < 4; ++i) corners[i].set(flat[i].x, flat[i].y, 0.0);
+}
+
+// Adds draw flags to the traits for the length of a call and takes them back however it ends;
+// nothing happens when the traits carry them all already.
+class DrawFlagsGuard {
+ public:
+  DrawFlagsGuard(OdGiSubEntityTraits* traits, OdUInt32 flags) {
+    if (!traits) return;
+    const OdUInt32 current = traits->currentDrawFlags();
+    if ((current & flags) == flags) return;
+    m_traits = traits;
+    m_saved = current;
+    traits->assignDrawFlags(current | flags);
+  }
+  ~DrawFlagsGuard() { restore(); }
+  DrawFlagsGuard(const DrawFlagsGuard&) = delete;
+  DrawFlagsGuard& operator=(const DrawFlagsGuard&) = delete;
+  void restore() {
+    if (!m_traits) return;
+    m_traits->assignDrawFlags(m_saved);
+    m_traits = nullptr;
+  }
+
+ private:
+  OdGiSubEntityTraits* m_traits = nullptr;
+  OdUInt32 m_saved = 0;
+};
+
+}  // namespace
+
+bool OdDbLayout::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
+  const OdDbLayoutImpl* self = readable(this);
+  if (!worldDraw || worldDraw->regenerationKind() == 7) return true;
+  OdGiContext* context = worldDraw->drawContext();
+  // Bit 0 of a database context's flags is its plot generation: a plot shows no sheet.
+  if (!isDatabaseContext(context) || context->plotGenerationFlag() || self->m_plotType > 5) return true;
+  OdGiWorldGeometry* geometry = worldDraw->worldGeometry();
+  if (!geometry) return true;
+
+  OdGeFlatPoint outline[4];
+  OdGeFlatPoint printable[4];
+  self->computePaperOutline(outline, printable);
+  OdGePoint3d paper[4];
+  OdGePoint3d margins[4];
+  toCorners(outline, paper);
+  toCorners(printable, margins);
+
+  OdDbLayoutPaperPEPtr paperPE =
+      OdDbLayoutPaperPE::desc() ? OdDbLayoutPaperPEPtr::cast(desc()->extensionFor(OdDbLayoutPaperPE::desc()))
+                                : OdDbLayoutPaperPEPtr();
+  OdGiSubEntityTraits* traits = worldDraw->entityTraits();
+  DrawFlagsGuard flags(traits, 0x80);
+
+  if (paperPE.isNull() || !paperPE->drawPaper(this, worldDraw, paper)) {
+    if (traits) {
+      // The paper takes the colour the context keeps for the background.
+      const OdUInt32 rgb = context->paletteBackgroundColor();
+      traits->assignLineWeight(0);
+      traits->assignFillMode(kGiFillAlways);
+      // The context keeps red in the low byte; a true colour word keeps it in bits 16-23.
+      const OdUInt32 red = rgb & 0xFF, green = (rgb >> 8) & 0xFF, blue = (rgb >> 16) & 0xFF;
+      traits->assignTrueColor(OdCmRawColor(OdUInt32(OdCmRawColor::kTrueColor) << 24 | red << 16 | green << 8 | blue));
+      traits->assignLinetype(nullptr);
+    }
+    geometry->drawPolygonPoints(4, paper);
+  }
+  if (paperPE.isNull() || !paperPE->drawBorder(this, worldDraw, paper)) {
+    if (traits) {
+      traits->assignFillMode(kGiFillNever);
+      traits->assignColorIndex(7);
+    }
+    geometry->drawPolygonPoints(4, paper);
+  }
+  if (paperPE.isNull() || !paperPE->drawMargins(this, worldDraw, margins)) geometry->drawPolygonPoints(4, margins);
   return true;
 }
 

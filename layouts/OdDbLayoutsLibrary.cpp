@@ -5,6 +5,7 @@
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbLayoutActivation.h"
 #include "layouts/OdDbLayoutManager.h"
+#include "layouts/OdDbLayoutPaperPE.h"
 #include "layouts/OdDbPlotSettings.h"
 #include "layouts/OdDbPlotSettingsValidator.h"
 #include "layouts/OdDbViewSysVars.h"
@@ -31,6 +32,7 @@ constexpr OdDbLayoutHooks kHooks = {activateLayout,         addLayout,
 void odDbRegisterLayoutsLibrary() {
   OdDbPlotSettings::rxInit();
   registerBuiltinClasses(kLayoutClasses);
+  OdDbLayoutPaperPE::rxInit();
   OdDbLayoutManagerReactor::rxInit();
   OdDbLayoutManager::rxInit();
   registerPlotSettingsValidatorClasses();
@@ -43,6 +45,7 @@ void odDbUnregisterLayoutsLibrary() {
   unregisterPlotSettingsValidatorClasses();
   OdDbLayoutManager::rxUninit();
   OdDbLayoutManagerReactor::rxUninit();
+  OdDbLayoutPaperPE::rxUninit();
   unregisterBuiltinClasses(kLayoutClasses);
   OdDbPlotSettings::rxUninit();
 }

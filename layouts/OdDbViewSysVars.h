@@ -4,15 +4,36 @@
 // "ODDB_SYSVARDICT" after the header rows, replacing rows of the same name.
 
 #include "database/object/OdDbObjectId.h"
+#include "geometry/OdGePoint3d.h"
+#include "geometry/OdGeVector3d.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdTypes.h"
 
 class OdDbDatabase;
 class OdResBuf;
+class OdRxObject;
 
 // Stores every row in the system-variable dictionary, after the database's rows; nothing without
 // the dictionary. Called by the layouts library's entry function.
 void registerViewSysvars();
+
+// What the view variables read of a view source: the graphics view that a device linked to the
+// current viewport, else the viewport object itself.
+struct OdDbViewSourceValues {
+  OdGePoint3d position;    // the centre of the view, in world coordinates
+  OdGeVector3d direction;  // from the target towards the camera
+  double fieldHeight = 0.0;
+  double twist = 0.0;
+  double lensLength = 0.0;
+  bool perspective = false;
+  bool frontClip = false;
+  bool backClip = false;
+};
+// The drawing bridge's reader of a view source through its view extension (OdError_NotThatKindOfClass
+// for an object without one). Until one is set the variables read the viewport object's own fields,
+// with its stored target as the centre. Answers the reader it replaces.
+using OdDbViewSourceReader = void (*)(const OdRxObject* source, OdDbViewSourceValues& values);
+OdDbViewSourceReader setViewSourceReader(OdDbViewSourceReader reader);
 
 // The handles of the viewport table's records named "*Active" (ignoring case), sorted ascending;
 // firstId (when given and the list is not empty) gets the first such record in table order.

@@ -12,9 +12,23 @@
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "layouts/OdDbLayout.h"
+#include "gs/OdGsView.h"
+#include "layouts/OdDbViewSysVars.h"
 #include "layouts/OdDbViewSysVarsImpl.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
+
+namespace {
+
+OdDbViewSourceReader g_viewSourceReader = nullptr;
+
+}  // namespace
+
+OdDbViewSourceReader setViewSourceReader(OdDbViewSourceReader reader) {
+  const OdDbViewSourceReader previous = g_viewSourceReader;
+  g_viewSourceReader = reader;
+  return previous;
+}
 
 namespace viewsysvar {
 
@@ -96,6 +110,31 @@ class CurrentViewport {
       m_record->fetchUcs(origin, xAxis, yAxis);
     else
       m_viewport->fetchUcs(origin, xAxis, yAxis);
+  }
+  // The graphics view a device linked to the viewport, else the viewport object.
+  const OdRxObject* viewSource() const {
+    const OdRxObject* view = m_record ? static_cast<const OdRxObject*>(static_cast<OdGsView*>(m_record->fetchGsViewPointer()))
+                                      : static_cast<const OdRxObject*>(m_viewport->fetchGsView());
+    return view ? view : m_object.get();
+  }
+  OdDbViewSourceValues shownView() const {
+    OdDbViewSourceValues values;
+    const OdRxObject* source = viewSource();
+    if (g_viewSourceReader) {
+      // The view is the device's: it stays alive while it is read.
+      OdRxObjectPtr held(source);
+      g_viewSourceReader(source, values);
+      return values;
+    }
+    values.position = target();
+    values.direction = viewDirection();
+    values.fieldHeight = fieldHeight();
+    values.twist = viewTwist();
+    values.lensLength = lensLength();
+    values.perspective = perspective();
+    values.frontClip = frontClipOn();
+    values.backClip = backClipOn();
+    return values;
   }
   OdUInt8 renderMode() const { return m_record ? m_record->fetchRenderMode() : m_viewport->fetchRenderMode(); }
   OdDbObjectId visualStyleId() const {
@@ -323,20 +362,22 @@ OdResBufPtr readPerspective(OdDbDatabase* db) {
 // No device view answers the view questions here, so the view source is the viewport itself.
 
 OdResBufPtr readViewsize(OdDbDatabase* db) {
-  return readCurrent(db, [](CurrentViewport& v) { return realResult(v.fieldHeight()); });
+  return readCurrent(db, [](CurrentViewport& v) { return realResult(v.shownView().fieldHeight); });
 }
 OdResBufPtr readViewtwist(OdDbDatabase* db) {
-  return readCurrent(db, [](CurrentViewport& v) { return realResult(v.viewTwist(), 5008); });
+  return readCurrent(db, [](CurrentViewport& v) { return realResult(v.shownView().twist, 5008); });
 }
 OdResBufPtr readLenslength(OdDbDatabase* db) {
-  return readCurrent(db, [](CurrentViewport& v) { return realResult(v.lensLength()); });
+  return readCurrent(db, [](CurrentViewport& v) { return realResult(v.shownView().lensLength); });
 }
 OdResBufPtr readViewmode(OdDbDatabase* db) {
   return readCurrent(db, [](CurrentViewport& v) {
+    const OdDbViewSourceValues shown = v.shownView();
     OdInt32 bits = 0;
-    if (v.perspective()) bits |= 1;
-    if (v.frontClipOn()) bits |= 2;
-    if (v.backClipOn()) bits |= 4;
+    if (shown.perspective) bits |= 1;
+    if (shown.frontClip) bits |= 2;
+    if (shown.backClip) bits |= 4;
+    // These two are the viewport's own.
     if (v.ucsFollow()) bits |= 8;
     if (!v.frontClipAtEye()) bits |= 16;
     return int32Result(bits);
@@ -345,7 +386,7 @@ OdResBufPtr readViewmode(OdDbDatabase* db) {
 OdResBufPtr readViewdir(OdDbDatabase* db) {
   return readCurrent(db, [](CurrentViewport& v) {
     const OdGeMatrix3d toWorld = ucsMatrixOf(v);
-    OdGeVector3d direction = v.viewDirection();
+    OdGeVector3d direction = v.shownView().direction;
     direction.transformBy(toWorld.inverse());
     return pointResult(OdGePoint3d(direction.x, direction.y, direction.z));
   });
@@ -353,15 +394,14 @@ OdResBufPtr readViewdir(OdDbDatabase* db) {
 OdResBufPtr readViewctr(OdDbDatabase* db) {
   return readCurrent(db, [](CurrentViewport& v) {
     const OdGeMatrix3d toWorld = ucsMatrixOf(v);
-    const OdGePoint3d target = v.target();
-    const OdGeVector3d direction = v.viewDirection();
+    const OdDbViewSourceValues shown = v.shownView();
     OdGePoint3d origin;
     OdGeVector3d xAxis, yAxis, zAxis;
     toWorld.getAxes(origin, xAxis, yAxis, zAxis);
     OdGePoint3d centre(0.0, 0.0, 0.0);
     // The UCS XY plane, else the UCS ZX plane (whose normal is the Y axis).
-    if (!meetPlane(target, direction, origin, zAxis, centre))
-      if (!meetPlane(target, direction, origin, yAxis, centre)) centre = OdGePoint3d(0.0, 0.0, 0.0);
+    if (!meetPlane(shown.position, shown.direction, origin, zAxis, centre))
+      if (!meetPlane(shown.position, shown.direction, origin, yAxis, centre)) centre = OdGePoint3d(0.0, 0.0, 0.0);
     centre.transformBy(toWorld.inverse());
     return pointResult(centre);
   });

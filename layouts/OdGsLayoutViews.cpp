@@ -21,6 +21,7 @@ namespace {
 
 OdGsModelHelperMaker g_modelMaker = nullptr;
 OdGsPaperHelperMaker g_paperMaker = nullptr;
+OdGsViewFromObjectCopier g_viewCopier = nullptr;
 
 OdDbLayoutPtr openLayout(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
   OdDbObjectPtr object = id.fetchObjectOrThrow(mode);
@@ -57,6 +58,12 @@ OdGsViewPtr makeAndAdoptView(OdGsDevice* device, const OdGsClientViewInfo& info)
 void setLayoutHelperMakers(OdGsModelHelperMaker model, OdGsPaperHelperMaker paper) {
   g_modelMaker = model;
   g_paperMaker = paper;
+}
+
+OdGsViewFromObjectCopier setViewFromObjectCopier(OdGsViewFromObjectCopier copier) {
+  const OdGsViewFromObjectCopier previous = g_viewCopier;
+  g_viewCopier = copier;
+  return previous;
 }
 
 OdGsModelLayoutHelperPtr createModelLayoutHelper(OdGsDevice* device, const OdDbObjectId& layoutId) {
@@ -141,6 +148,7 @@ OdGsModelLayoutHelperPtr setupModelLayoutViews(OdGsDevice* device, OdGsDatabaseC
     OdGsClientViewInfo info;
     context->fillRecordFromDatabase(it->currentId().stub(), info);
     OdGsViewPtr view = makeAndAdoptView(helper.get(), info);
+    if (g_viewCopier) g_viewCopier(view.get(), record.get());
     view->attachDrawable(modelSpace.get(), model);
     if (lineweights)
       view->setLineweightPixelTable(static_cast<int>(widths.size()), widths.getPtr());

@@ -49,6 +49,7 @@ class OdCmRawColor {
   OdInt16 colorIndex() const { return colorIndex(m_value); }
   void setColorIndex(OdInt16 index) { setColorIndex(m_value, index); }
   void setColorIndexMember(OdInt16 index) { setColorIndex(m_value, index); }
+  friend constexpr bool operator==(OdCmRawColor a, OdCmRawColor b) noexcept { return a.m_value == b.m_value; }
 
  private:
   OdUInt32 m_value;

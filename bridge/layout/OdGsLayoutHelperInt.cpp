@@ -323,6 +323,13 @@ OdGsPaperLayoutHelperPtr makePaperLayoutHelper(OdGsDevice* device, const OdDbObj
   return OdGsPaperLayoutHelperPtr(helper.get());
 }
 
+namespace {
+
+// What the model layout's set-up gives each of its views: the record's stored view.
+void copyStoredView(OdGsView* view, OdRxObject* source) { viewExtensionOf(view)->applyViewFrom(view, source); }
+
+}  // namespace
+
 void odBridgeRegisterLayoutHelpers() {
   OdGsLayoutHelper::rxInit();
   OdGsPaperLayoutHelper::rxInit();
@@ -331,9 +338,11 @@ void odBridgeRegisterLayoutHelpers() {
   OdDbGsLinkReactor::rxInit();
   OdGsLayoutHelperIntCache::rxInit();
   setLayoutHelperMakers(makeModelLayoutHelper, makePaperLayoutHelper);
+  setViewFromObjectCopier(copyStoredView);
 }
 
 void odBridgeUnregisterLayoutHelpers() {
+  setViewFromObjectCopier(nullptr);
   setLayoutHelperMakers(nullptr, nullptr);
   OdGsLayoutHelperIntCache::rxUninit();
   OdDbGsLinkReactor::rxUninit();

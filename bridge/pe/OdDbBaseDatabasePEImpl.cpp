@@ -6,6 +6,7 @@
 
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "bridge/pe/LinetypeData.h"
+#include "bridge/pe/OdDbTextIterator.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -130,11 +131,13 @@ void OdDbBaseDatabasePEImpl::collectNamedViews(OdRxObject* database, OdDbIdStub*
   }
 }
 
-OdRxObjectPtr OdDbBaseDatabasePEImpl::createTextIterator(OdRxObject* database, const OdChar*, OdInt32, bool,
-                                                         const OdGiTextStyle*) const {
-  asDatabase(database);
-  // The text iterator is no run-time object here; text code builds its own.
-  throw OdError(eNotImplementedYet);
+OdRxObjectPtr OdDbBaseDatabasePEImpl::createTextIterator(OdRxObject* database, const OdChar* text, OdInt32 length,
+                                                         bool raw, const OdGiTextStyle* style) const {
+  OdDbDatabase* db = asDatabase(database);
+  // The style's own code page, else the drawing's.
+  OdInt32 codePage = style ? style->codePage() : 0;
+  if (codePage == 0) codePage = static_cast<OdInt32>(db->getDWGCODEPAGE());
+  return OdRxObjectPtr(::createTextIterator(text, length, raw, codePage, style).get());
 }
 
 OdSmartPtr<OdGsDevice> OdDbBaseDatabasePEImpl::setupActiveLayoutViews(OdGsDevice* device,

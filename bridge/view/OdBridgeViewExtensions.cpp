@@ -9,6 +9,7 @@
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "gs/OdGsView.h"
 #include "layouts/OdDbPlotSettings.h"
+#include "layouts/OdDbViewSysVars.h"
 #include "layouts/OdDbViewport.h"
 #include "runtime/OdStaticRxObject.h"
 
@@ -68,6 +69,19 @@ void fitViewportToExtents(OdDbViewport* viewport) {
   viewportDataOf(viewport)->fitViewToExtents(viewport, nullptr, 1.0);
 }
 
+// What the view variables read of the current viewport's view source.
+void readViewSource(const OdRxObject* source, OdDbViewSourceValues& values) {
+  OdAbstractViewPEPtr pe = viewExtensionOf(source);
+  values.position = pe->fetchViewTarget(source);
+  values.direction = pe->fetchViewDirection(source);
+  values.fieldHeight = pe->fetchFieldHeight(source);
+  values.twist = pe->fetchViewTwist(source);
+  values.lensLength = pe->fetchLensLength(source);
+  values.perspective = pe->usesPerspectiveProjection(source);
+  values.frontClip = pe->frontClippingEnabled(source);
+  values.backClip = pe->backClippingEnabled(source);
+}
+
 }  // namespace
 
 void odBridgeRegisterViewExtensions() {
@@ -84,9 +98,11 @@ void odBridgeRegisterViewExtensions() {
   for (const Attachment& a : kAttachments)
     if (OdRxClass* served = a.served()) served->addExtension(a.protocol(), a.extension());
   setViewportZoomHook(fitViewportToExtents);
+  setViewSourceReader(readViewSource);
 }
 
 void odBridgeUnregisterViewExtensions() {
+  setViewSourceReader(nullptr);
   setViewportZoomHook(nullptr);
   for (const Attachment& a : kAttachments)
     if (OdRxClass* served = a.served()) served->removeExtension(a.protocol());

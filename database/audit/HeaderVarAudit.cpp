@@ -145,6 +145,27 @@ void HeaderVarAudit::checkLineweight(OdInt32& place, OdInt32 fallback) {
                host().formatCodeMessage(eMsgSetToD, static_cast<int>(fallback)));
 }
 
+void HeaderVarAudit::checkToleratedRange(double& place, double low, double high, double fallback) {
+  if (!(place < low - 1e-10 || place > high + 1e-10)) return;
+  reportAndFix(place, fallback, host().formatCodeMessage(eMsgNotGG, low, high),
+               host().formatCodeMessage(eMsgSetToG, fallback));
+}
+
+void HeaderVarAudit::checkColorIndex(OdCmColor& place) {
+  if (!place.isIndexColor()) return;
+  const OdInt16 index = place.colorIndexValue();
+  if (index >= 0 && index <= 256) return;
+  if (!m_audit) return;
+  m_audit->countFoundErrors(1);
+  m_audit->reportNamedError(OdString(), host().formatCodeMessage(eMsgColorIndexD, static_cast<int>(index)),
+                            host().formatCodeMessage(eMsgNot1255ByBlockOrByLayer),
+                            host().formatCodeMessage(eMsgSetToByLayer));
+  m_audit->reportNamedError(m_nameText, m_valueText, OdString(), OdString());
+  if (!fixing()) return;
+  place = OdCmColor::constructWithMethod(0xC0);
+  countFixed();
+}
+
 template <class FixValue>
 void HeaderVarAudit::reportBadId(OdDbObjectId& place, const OdString& validation, const OdString& repair,
                                  FixValue&& fixValue) {
@@ -241,6 +262,38 @@ void HeaderVarAudit::checkLinetype(OdDbObjectId& place) {
   if (isRecordOf<OdDbLinetypeTableRecord>(m_variable, m_db, place, &SysvarChangeGuard::requireLinetypeRecord)) return;
   reportBadId(place, host().formatCodeMessage(eMsgInvalid), OdString(OD_T("ByLayer")),
               [&] { return odDbEntityLookups::byLayerLinetype(m_db); });
+}
+
+void HeaderVarAudit::checkBlockRef(OdDbObjectId& place) {
+  if (place.isNull()) return;
+  if (isRecordOf<OdDbBlockTableRecord>(m_variable, m_db, place, &SysvarChangeGuard::requireBlockRecord)) return;
+  reportBadId(place, host().formatCodeMessage(eMsgInvalid), host().formatCodeMessage(eMsgSetToNull),
+              [] { return OdDbObjectId(); });
+}
+
+void HeaderVarAudit::checkTextStyleRef(OdDbObjectId& place) {
+  const OdDbObjectId id = place;
+  if (id.isNull()) return;
+  OdString validation;
+  try {
+    // An id that does not open as a text style is reported by its error and checked no further.
+    if (openAs<OdDbTextStyleTableRecord>(id)->isShapeFile()) validation = host().formatCodeMessage(eMsgIsShapeFile);
+    if (!passes([&] {
+          SysvarChangeGuard(m_variable, m_db, id).requireTextStyleRecord(false);
+          return true;
+        }))
+      validation = host().formatCodeMessage(eMsgIsNotInTable);
+  } catch (const OdError& error) {
+    validation = error.fullDescription();
+  }
+  if (validation.isEmpty()) return;
+  reportBadId(place, validation, OdString(OD_T("Standard")),
+              [&] { return recordOfTable(m_db->idOfTextStyleTable(), OD_T("Standard")); });
+}
+
+void HeaderVarAudit::checkLinetypeRef(OdDbObjectId& place) {
+  if (place.isNull()) return;
+  checkLinetype(place);
 }
 
 void HeaderVarAudit::checkUcs(OdDbObjectId& place) {
@@ -522,6 +575,7 @@ void auditDatabaseHeader(OdDbDatabase* database, OdDbAuditInfo* auditInfo) {
   auditRow(context, #id, OdDbHeaderKind::k##kind, rule, header.id, i, m);
   ODDB_HEADER_TABLE(ODDB_HV_AUDIT_ROW, 0)
 #undef ODDB_HV_AUDIT_ROW
+  impl->auditVariables(auditInfo, database, nullptr);
 
   HeaderFindings findings(database, auditInfo);
   auditPlotStyleName(database, header, findings, fixing);

@@ -8,6 +8,7 @@
 #include "runtime/OdString.h"
 #include "runtime/OdTypes.h"
 
+class OdCmColor;
 class OdDbAuditInfo;
 class OdDbDatabase;
 class OdDbHostAppServices;
@@ -42,6 +43,11 @@ class HeaderVarAudit {
   void checkAtLeastAsPositive(double& place, double bound, double fallback);
   void checkPointDisplayMode(OdInt16& place, OdInt16 fallback);
   void checkLineweight(OdInt32& place, OdInt32 fallback);
+  // A real outside low..high by more than 1e-10; the report names low..high.
+  void checkToleratedRange(double& place, double low, double high, double fallback);
+  // A colour by index outside 0..256: a line of its own for the index, then the variable's line;
+  // one error, fixed to ByLayer.
+  void checkColorIndex(OdCmColor& place);
 
   // The id checks; the fix value is looked up (or made) only when fixing.
   void checkLayer(OdDbObjectId& place);
@@ -53,6 +59,11 @@ class HeaderVarAudit {
   // An id of a style dictionary of the named objects dictionary whose object must be of the named
   // class; null passes; the fix is the null id.
   void checkDictionaryEntry(OdDbObjectId& place, const OdChar* dictionaryName, const OdChar* className);
+  // The references of a dimension variable set, each passing when null: a block record (fixed to
+  // null), a text style that is no shape file (fixed to "Standard"), a linetype (fixed to ByLayer).
+  void checkBlockRef(OdDbObjectId& place);
+  void checkTextStyleRef(OdDbObjectId& place);
+  void checkLinetypeRef(OdDbObjectId& place);
 
   // The report texts of the record.
   const OdString& nameText() const { return m_nameText; }

@@ -1,6 +1,8 @@
 // The database object: construction, life, residency of objects and the small accessors.
 
 #include "database/core/OdDbDatabase.h"
+
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/objects/OdDbDatabaseSummaryInfo.h"
 #include "database/objects/OdDbLayerStateManager.h"
 
@@ -118,10 +120,23 @@ void OdDbDatabase::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordCla
     case 13:
       applySummaryInfoUndo(this, undoFiler);
       return;
-    case 2:
+    case 2: {
+      // The layout that was current comes back; activation records the switch it undoes.
+      const OdDbObjectId layout = undoFiler->readSoftPointerRef();
       undoFiler->readSoftPointerRef();
-      undoFiler->readSoftPointerRef();
+      if (!layout.isNull() && layout != layoutIdOfCurrentSpace()) activateLayout(layout);
       return;
+    }
+    case 3:
+    case 4: {
+      const OdDbObjectId blockId = undoFiler->readSoftPointerRef();
+      const bool reload = undoFiler->readBool();
+      const bool unloaded = undoFiler->readBool();
+      OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForWrite).get());
+      if (reload && opcode == 4) OdDbBlockTableRecord::loadXrefContents(block.get());
+      block->setUnloaded(unloaded);
+      return;
+    }
     case 12:
     case -4:
     case -5:

@@ -5,6 +5,7 @@
 #include "database/object/OdDbClassRegistration.h"
 #include "database/core/OdCrypt.h"
 #include "database/entity/OdDbCurve.h"
+#include "database/entity/OdDbCurvePE.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabasePE.h"
 #include "database/objects/OdDbDatabaseSummaryInfo.h"
@@ -81,6 +82,7 @@ constexpr OdRxRegistrationPair kDatabaseLibrary[] = {
     ODRX_CLASS_REGISTRATION(OdDbEntity),
     {odDbRegisterEntityOverruleClasses, odDbUnregisterEntityOverruleClasses},
     ODRX_CLASS_REGISTRATION(OdDbCurve),
+    ODRX_CLASS_REGISTRATION(OdDbCurvePE),
     {odDbRegisterSymbolTableBases, odDbUnregisterSymbolTableBases},
     {odDbRegisterViewBaseClasses, odDbUnregisterViewBaseClasses},
     ODRX_CLASS_REGISTRATION(OdDbIdBuffer),

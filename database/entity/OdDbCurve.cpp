@@ -2,6 +2,10 @@
 
 #include "database/entity/OdDbCurve.h"
 
+#include <cmath>
+
+#include "database/entity/OdDbCurvePE.h"
+
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeTolerance.h"
 #include "geometry/OdGeVector3d.h"
@@ -49,24 +53,56 @@ OdResult OdDbCurve::secondDerivativeForPoint(const OdGePoint3d& point, OdGeVecto
 }
 
 OdResult OdDbCurve::secondDerivativeForParam(double, OdGeVector3d&) const { return eNotImplementedYet; }
-OdResult OdDbCurve::nearestPointAlongDirection(const OdGePoint3d&, const OdGeVector3d&, bool, OdGePoint3d&) const {
-  return eNotImplementedYet;
+// The constructive operations go to the curve protocol extension of the curve's class (or of a
+// parent class); without one they answer 3.
+namespace {
+template <class Call>
+OdResult throughExtension(const OdDbCurve* curve, Call&& call) {
+  OdRxObject* found = OdDbCurvePE::desc() ? curve->queryInterface(OdDbCurvePE::desc()) : nullptr;
+  if (!found) return eNotImplementedYet;
+  OdDbCurvePEPtr extension(static_cast<OdDbCurvePE*>(found), kOdAdopt);
+  return call(extension.get());
 }
-OdResult OdDbCurve::nearestPoint(const OdGePoint3d&, bool, OdGePoint3d&) const { return eNotImplementedYet; }
-OdResult OdDbCurve::makeSplineEntity(OdSmartPtr<OdDbSpline>&) const { return eNotImplementedYet; }
-OdResult OdDbCurve::extendToPoint(bool, const OdGePoint3d&) { return eNotImplementedYet; }
-OdResult OdDbCurve::extendToParam(double) { return eNotImplementedYet; }
+}  // namespace
+
+OdResult OdDbCurve::nearestPointAlongDirection(const OdGePoint3d& given, const OdGeVector3d& direction, bool extend,
+                                               OdGePoint3d& point) const {
+  return throughExtension(this, [&](OdDbCurvePE* pe) {
+    return pe->nearestPointAlongDirection(this, given, direction, extend, point);
+  });
+}
+OdResult OdDbCurve::nearestPoint(const OdGePoint3d& given, bool extend, OdGePoint3d& point) const {
+  return throughExtension(this, [&](OdDbCurvePE* pe) { return pe->nearestPoint(this, given, extend, point); });
+}
+OdResult OdDbCurve::makeSplineEntity(OdSmartPtr<OdDbSpline>& spline) const {
+  return throughExtension(this, [&](OdDbCurvePE* pe) { return pe->makeSplineEntity(this, spline); });
+}
+OdResult OdDbCurve::extendToPoint(bool atStart, const OdGePoint3d& point) {
+  return throughExtension(this, [&](OdDbCurvePE* pe) { return pe->extendToPoint(this, atStart, point); });
+}
+OdResult OdDbCurve::extendToParam(double param) {
+  return throughExtension(this, [&](OdDbCurvePE* pe) { return pe->extendToParam(this, param); });
+}
 OdResult OdDbCurve::fetchArea(double&) const { return eNotImplementedYet; }
-OdResult OdDbCurve::orthoProjectedCurve(const OdGePlane&, OdSmartPtr<OdDbCurve>&) const { return eNotImplementedYet; }
-OdResult OdDbCurve::projectedCurve(const OdGePlane&, const OdGeVector3d&, OdSmartPtr<OdDbCurve>&) const {
-  return eNotImplementedYet;
+OdResult OdDbCurve::orthoProjectedCurve(const OdGePlane& plane, OdSmartPtr<OdDbCurve>& curve) const {
+  return throughExtension(this, [&](OdDbCurvePE* pe) { return pe->orthoProjectedCurve(this, plane, curve); });
 }
-OdResult OdDbCurve::offsetCurves(double, OdRxObjectPtrArray&) const { return eNotImplementedYet; }
-OdResult OdDbCurve::offsetCurvesForNormal(const OdGeVector3d&, double, OdRxObjectPtrArray&) const {
-  return eNotImplementedYet;
+OdResult OdDbCurve::projectedCurve(const OdGePlane& plane, const OdGeVector3d& direction,
+                                   OdSmartPtr<OdDbCurve>& curve) const {
+  return throughExtension(this, [&](OdDbCurvePE* pe) { return pe->projectedCurve(this, plane, direction, curve); });
 }
-OdResult OdDbCurve::splitAtPoints(const OdGePoint3dArray&, OdRxObjectPtrArray&) const { return eNotImplementedYet; }
-OdResult OdDbCurve::splitAtParams(const OdGeDoubleArray&, OdRxObjectPtrArray&) const { return eNotImplementedYet; }
+OdResult OdDbCurve::offsetCurves(double distance, OdRxObjectPtrArray& curves) const {
+  return throughExtension(this, [&](OdDbCurvePE* pe) { return pe->offsetCurves(this, distance, curves); });
+}
+OdResult OdDbCurve::offsetCurvesForNormal(const OdGeVector3d& normal, double distance, OdRxObjectPtrArray& curves) const {
+  return throughExtension(this, [&](OdDbCurvePE* pe) { return pe->offsetCurvesForNormal(this, normal, distance, curves); });
+}
+OdResult OdDbCurve::splitAtPoints(const OdGePoint3dArray& points, OdRxObjectPtrArray& curves) const {
+  return throughExtension(this, [&](OdDbCurvePE* pe) { return pe->splitAtPoints(this, points, curves); });
+}
+OdResult OdDbCurve::splitAtParams(const OdGeDoubleArray& params, OdRxObjectPtrArray& curves) const {
+  return throughExtension(this, [&](OdDbCurvePE* pe) { return pe->splitAtParams(this, params, curves); });
+}
 void OdDbCurve::reverseDirection() {}
 OdResult OdDbCurve::reservedOperationA(void*, void*) { return eNotImplementedYet; }
 OdResult OdDbCurve::reservedOperationB(void*, void*, void*) { return eNotImplementedYet; }
@@ -76,4 +112,46 @@ bool curveEndsMeet(const OdDbCurve* curve) {
   curve->fetchStartPoint(start);
   curve->fetchEndPoint(end);
   return start.isEqualTo(end, geDefaultTolerance);
+}
+
+namespace {
+constexpr double kTurn = 6.283185307179586;
+constexpr double kHalfTurn = 3.141592653589793;
+constexpr double kAngleTolerance = 1e-10;
+}  // namespace
+
+double nearestAngleBranch(double r, double x) {
+  auto wholeTurns = [](double difference) {
+    const double q = difference / kTurn;
+    double n = std::floor(q);
+    if (q - n >= 0.5) n += 1.0;
+    return n;
+  };
+  if (x > r && x - r >= kHalfTurn) return r + kTurn * wholeTurns(x - r);
+  if (r >= x && r - x >= kHalfTurn) return r - kTurn * wholeTurns(r - x);
+  return r;
+}
+
+double ellipseAngleFromParam(double t, double k) {
+  if (std::fabs(t) <= kAngleTolerance) return 0.0;
+  if (std::fabs(t - kTurn) <= kAngleTolerance) return kTurn;
+  return nearestAngleBranch(std::atan2(k * std::sin(t), std::cos(t)), t);
+}
+
+double ellipseParamFromAngle(double a, double k) {
+  if (std::fabs(a) <= kAngleTolerance) return 0.0;
+  if (std::fabs(a - kTurn) <= kAngleTolerance) return kTurn;
+  return nearestAngleBranch(std::atan2(std::sin(a), k * std::cos(a)), a);
+}
+
+void normalizeAngleIntoWindow(double s, double m, double& angle) {
+  if (s - m > angle) {
+    angle = s - std::fmod(s - angle, kTurn);
+    if (angle < s - m) angle += kTurn;
+  }
+  if (s + m + kTurn < angle) {
+    const double e = std::fmod(angle - (s + kTurn), kTurn) + (s + kTurn);
+    angle = e;
+    if (e > s + m + kTurn) angle -= kTurn;
+  }
 }

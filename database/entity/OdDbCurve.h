@@ -1,7 +1,8 @@
 #pragma once
 // Root of the curve entities: the curve operations, with the defaults a class inherits when it does
 // not answer one itself. The point-based queries go through the parameter-based ones; the
-// constructive operations have no implementation here and answer 3 "Not implemented yet".
+// constructive operations go to the curve protocol extension of the class (OdDbCurvePE) and answer
+// 3 "Not implemented yet" without one.
 
 #include "database/entity/OdDbEntity.h"
 #include "geometry/OdGeArrays.h"
@@ -59,3 +60,13 @@ using OdDbCurvePtr = OdSmartPtr<OdDbCurve>;
 
 // The closedness of spline-like curves: start and end point equal within the default tolerance.
 bool curveEndsMeet(const OdDbCurve* curve);
+
+// Ellipse angles and parameters for a ratio k of minor to major radius.
+// The angle of the point at parameter t (0 and 2 pi exactly at the ends), in t's turn.
+double ellipseAngleFromParam(double t, double k);
+// The parameter of the point at angle a, in a's turn.
+double ellipseParamFromAngle(double a, double k);
+// r moved by whole turns to lie within pi of x.
+double nearestAngleBranch(double r, double x);
+// The angle moved by whole turns into the window from s - m to s + 2 pi + m.
+void normalizeAngleIntoWindow(double s, double m, double& angle);

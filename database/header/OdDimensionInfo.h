@@ -7,7 +7,9 @@
 #include "runtime/OdSmartPtr.h"
 #include "runtime/OdString.h"
 
+class OdDbAuditInfo;
 class OdDbDatabase;
+class OdDbObject;
 class OdResBuf;
 
 // The DXF group code of each dimension variable (the key of a per-entity override too), with its
@@ -58,6 +60,11 @@ class OdDimensionInfo {
   // The variable's value under its override type (1070 integers, booleans and colour indexes,
   // 1040 reals, 1000 texts, 1005 handles); null for a code of no variable, 5, 6 and 7 included.
   OdSmartPtr<OdResBuf> valueByGroupCode(OdInt16 groupCode) const;
+
+  // Checks every variable in table order and reports each bad value; when the audit fixes, the
+  // value becomes the default of the drawing's measurement. The owner is the style record whose set
+  // this is, or null for the drawing header. Never throws for a bad value.
+  void auditVariables(OdDbAuditInfo* auditInfo, OdDbDatabase* database, const OdDbObject* owner);
 
 #define ODDB_DV_FIELD(X, id, kind, rule, i, m) OdDbHv##kind m_##id;
   ODDB_DIMENSION_TABLE(ODDB_DV_FIELD, 0)

@@ -13,6 +13,9 @@ class OdDbDimStyleTableRecordImpl : public OdDbSymbolTableRecordImpl, public OdD
 
   static OdDbDimStyleTableRecordImpl* getImpl(const OdDbDimStyleTableRecord* record);
 
+  // The record audit, then the variable set's, then DIMLFAC 0.0 (a scale of nothing).
+  void auditImpl(OdDbAuditInfo* auditInfo) override;
+
   void noteStyleModified() noexcept {
     ++m_modificationCount;
     m_styleModified = true;

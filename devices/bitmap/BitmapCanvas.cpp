@@ -8,7 +8,7 @@
 #include "gi/raster/OdGiRasterImage.h"
 #include "runtime/OdError.h"
 
-OdInt32 roundHalfUp(double value) {
+OdInt32 roundPixelHalfUp(double value) {
   constexpr double kLimit = 1073741824.0;
   if (!(value > -kLimit)) return -1073741824;  // NaN too
   if (value > kLimit) return 1073741824;
@@ -227,7 +227,7 @@ void BitmapCanvas::drawThinLine(OdInt32 ax, OdInt32 ay, OdInt32 bx, OdInt32 by, 
 }
 
 void BitmapCanvas::drawDisc(OdInt32 x, OdInt32 y, double radius, OdUInt32 color) {
-  const OdInt32 diameter = roundHalfUp(2.0 * radius);
+  const OdInt32 diameter = roundPixelHalfUp(2.0 * radius);
   if (diameter < 2) {
     plotPixel(x, y, color);
     return;
@@ -235,7 +235,7 @@ void BitmapCanvas::drawDisc(OdInt32 x, OdInt32 y, double radius, OdUInt32 color)
   const OdInt64 n = diameter / 2, c = OdInt64(m_height) - y;
   if (x - n > m_clip.x1 || x + n < m_clip.x0 || c - n > m_clip.y1 || c + n < m_clip.y0) return;
   for (OdInt64 h = -n; h <= n; ++h) {
-    const OdInt32 w = roundHalfUp(2.0 * std::sqrt(double(n * n - h * h)));
+    const OdInt32 w = roundPixelHalfUp(2.0 * std::sqrt(double(n * n - h * h)));
     if (w > 0) {
       const OdInt64 row = c + h - 1;
       if (row < m_clip.y0 || row > m_clip.y1) continue;
@@ -252,9 +252,9 @@ void BitmapCanvas::drawWideLine(OdInt32 x0, OdInt32 y0, OdInt32 x1, OdInt32 y1, 
     dx /= length, dy /= length;
     // The direction crossed with the z axis: (dy, -dx), half the width long.
     const double ox = dy * width / 2, oy = -dx * width / 2;
-    const OdInt32 ax = roundHalfUp(x0 + ox), ay = roundHalfUp(y0 + oy), bx = roundHalfUp(x1 + ox),
-                  by = roundHalfUp(y1 + oy), cx = roundHalfUp(x1 - ox), cy = roundHalfUp(y1 - oy),
-                  ex = roundHalfUp(x0 - ox), ey = roundHalfUp(y0 - oy);
+    const OdInt32 ax = roundPixelHalfUp(x0 + ox), ay = roundPixelHalfUp(y0 + oy), bx = roundPixelHalfUp(x1 + ox),
+                  by = roundPixelHalfUp(y1 + oy), cx = roundPixelHalfUp(x1 - ox), cy = roundPixelHalfUp(y1 - oy),
+                  ex = roundPixelHalfUp(x0 - ox), ey = roundPixelHalfUp(y0 - oy);
     fillTriangle(ax, ay, bx, by, cx, cy, color);
     fillTriangle(ax, ay, cx, cy, ex, ey, color);
   }
@@ -387,7 +387,7 @@ void BitmapCanvas::writeRun(OdInt32 y, OdInt32 xl, OdInt32 xr, const Edge* left,
     const OdInt32 w = m_texture.width, h = m_texture.height;
     for (OdInt32 x = xl; x < xr; ++x, p += 3, u += uStep, v += vStep) {
       if (m_mask && !drawable(x, row)) continue;
-      const OdInt32 column = std::clamp(roundHalfUp(u), 0, w - 1), texelRow = std::clamp(roundHalfUp(v), 0, h - 1);
+      const OdInt32 column = std::clamp(roundPixelHalfUp(u), 0, w - 1), texelRow = std::clamp(roundPixelHalfUp(v), 0, h - 1);
       if (opacity == 255) {
         fetchTexel(column, texelRow, p);
       } else {
@@ -471,8 +471,8 @@ void BitmapCanvas::fillTriangleImpl(Vertex v0, Vertex v1, Vertex v2, Fill fill, 
       const OdInt32 y = start + i;
       OdInt64 xl, xr;
       if (m_precise) {
-        xl = roundHalfUp(left.dx);
-        xr = OdInt64(roundHalfUp(right.dx)) + 1;
+        xl = roundPixelHalfUp(left.dx);
+        xr = OdInt64(roundPixelHalfUp(right.dx)) + 1;
       } else {
         xl = left.x >> 16;
         xr = (right.x >> 16) + 1;

@@ -98,4 +98,4 @@ private:
 
 // Half up: the floor, plus one for a fraction of 0.5 or more; kept inside +-2^30 so that the
 // integer arithmetic of the rasterizer cannot overflow.
-OdInt32 roundHalfUp(double value);
+OdInt32 roundPixelHalfUp(double value);

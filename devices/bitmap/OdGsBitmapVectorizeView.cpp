@@ -80,14 +80,14 @@ void BitmapGeometry::emitPolylinePoints(OdInt32 count, const OdGePoint3d* points
   BitmapCanvas& canvas = device->canvas();
   const BitmapDrawState& state = m_view->drawState();
   if (count == 1) {
-    const OdInt32 x = roundHalfUp(points[0].x), y = roundHalfUp(points[0].y);
+    const OdInt32 x = roundPixelHalfUp(points[0].x), y = roundPixelHalfUp(points[0].y);
     if (state.pointLineweight && state.lineweightPixels > 1) canvas.drawDisc(x, y, state.lineweightPixels / 2.0, state.drawColor);
     else canvas.plotPixel(x, y, state.drawColor);
     return;
   }
-  OdInt32 px = roundHalfUp(points[0].x), py = roundHalfUp(points[0].y);
+  OdInt32 px = roundPixelHalfUp(points[0].x), py = roundPixelHalfUp(points[0].y);
   for (OdInt32 i = 1; i < count; ++i) {
-    const OdInt32 x = roundHalfUp(points[i].x), y = roundHalfUp(points[i].y);
+    const OdInt32 x = roundPixelHalfUp(points[i].x), y = roundPixelHalfUp(points[i].y);
     // Without the caps and joins of square or flat styles, wide segments get round ends.
     if (state.lineweightPixels > 1) canvas.drawWideLine(px, py, x, y, state.lineweightPixels, state.drawColor);
     else canvas.drawThinLine(px, py, x, y, state.drawColor);
@@ -106,12 +106,12 @@ void BitmapGeometry::emitTriangle(const OdInt32* indices, const OdGeVector3d* no
   const OdGePoint3d &a = v[indices[0]], &b = v[indices[1]], &c = v[indices[2]];
   BitmapCanvas& canvas = device->canvas();
   if (canvas.textureBound()) {
-    canvas.fillTexturedTriangle(roundHalfUp(a.x), roundHalfUp(a.y), a, roundHalfUp(b.x), roundHalfUp(b.y), b,
-                                roundHalfUp(c.x), roundHalfUp(c.y), c, OdUInt8(m_view->drawState().drawColor >> 24));
+    canvas.fillTexturedTriangle(roundPixelHalfUp(a.x), roundPixelHalfUp(a.y), a, roundPixelHalfUp(b.x), roundPixelHalfUp(b.y), b,
+                                roundPixelHalfUp(c.x), roundPixelHalfUp(c.y), c, OdUInt8(m_view->drawState().drawColor >> 24));
     return;
   }
-  canvas.fillTriangle(roundHalfUp(a.x), roundHalfUp(a.y), roundHalfUp(b.x), roundHalfUp(b.y),
-                                roundHalfUp(c.x), roundHalfUp(c.y), m_view->drawState().drawColor);
+  canvas.fillTriangle(roundPixelHalfUp(a.x), roundPixelHalfUp(a.y), roundPixelHalfUp(b.x), roundPixelHalfUp(b.y),
+                                roundPixelHalfUp(c.x), roundPixelHalfUp(c.y), m_view->drawState().drawColor);
 }
 
 void BitmapGeometry::rasterOutputHook(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,

@@ -4,6 +4,7 @@
 #include "gi/interfaces/OdGiContext.h"
 #include "gs/view/OdGsViewImpl.h"
 #include "runtime/OdCmRawColor.h"
+#include "runtime/OdError.h"
 
 ExGDIVectorizeView::ExGDIVectorizeView() { m_vectorizer.attachView(this); }
 
@@ -42,6 +43,15 @@ void ExGDIVectorizer::startViewPass() {
   if (!d) return;
   d->bindContext(this);
   vectorizerOutput().routeTo(*d);
+  OdUInt32 circleZoom = 100;
+  if (const OdGiContext* context = drawContext()) {
+    try {
+      circleZoom = context->circleSidesSetting(view()->viewInformation().viewportId);
+    } catch (const OdError&) {
+      // A view of something that is no viewport keeps the plain half pixel.
+    }
+  }
+  d->setOutputDeviation(circleZoom);
   const OdGsDCRect r = view()->deviceViewportCorners();
   d->pushClipRect(GdiPoint{std::min(r.minX, r.maxX), std::max(r.minY, r.maxY)},
                   GdiPoint{std::max(r.minX, r.maxX), std::min(r.minY, r.maxY)});
@@ -66,6 +76,7 @@ void ExGDIVectorizer::traitsChangedNotice() {
   if (d->drawSelection) {
     d->setBackgroundMode(gdi::OPAQUE);
     d->setLineweight(0);
+    d->setTraitsLineweight(0);
     d->setEntityColor(traits.color.rawValue());
     d->setPlotLinetype(32);
     d->setFillStyle(fills ? 74 : 73);
@@ -84,6 +95,7 @@ void ExGDIVectorizer::traitsChangedNotice() {
     d->setEntityColor(color);
   }
   d->setLineweight(traits.lineweight > 0 ? view()->lineweightToPixels(traits.lineweight) : 0);
+  d->setTraitsLineweight(traits.lineweight);
   d->setPlotLinetype(0);
   d->setFillStyle(fills ? 64 : 73);
   d->setBackgroundMode(gdi::TRANSPARENT);

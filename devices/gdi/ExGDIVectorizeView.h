@@ -19,8 +19,22 @@ public:
   // for primitives with one of the draw flags 0x10, 0x8000, 0x100000.
   static bool fillsArea(const OdGiEffectiveTraitsData& traits, OdInt32 renderingStyle);
 
-private:
+  // TrueType text of a device with "UseTextOut" is cached as GDI text behind a filled box; at
+  // display the text's size on the screen chooses one of them, so one cache serves every zoom.
+  // Other text is drawn as vectors, TrueType glyphs filled.
+  void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
+                      const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle* style) override;
+  // The device drawn into, or null.
   ExGsGDIVectorizeDevice* device() const;
+  // Switches the device's text fill and applies the traits again.
+  void switchTextFill(bool on);
+
+private:
+  void recordTextBox(const OdGePoint3d& position, const OdGeVector3d& u, const OdGeVector3d& v, const OdChar* text,
+                     OdInt32 length, bool raw, const OdGiTextStyle& style, OdGiGeometryMetafile::Record*& begin);
+  // False when the text is to be drawn as vectors instead.
+  bool recordDeviceText(const OdGePoint3d& position, const OdGeVector3d& u, const OdGeVector3d& v,
+                        const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle& style);
   bool m_clipPushed = false;
 };
 

@@ -15,9 +15,11 @@ class ExGdiOutputBackEnd {
   // The traits of the primitives that follow, as the geometry output receives them.
   OdUInt32 drawColor = 0;          // COLORREF 0x00BBGGRR
   OdUInt16 drawColorIndex = 0;
-  OdInt32 drawLineweight = 0;
+  OdInt32 drawLineweight = 0;      // hundredths of a millimetre
   bool fillSolid = false;
 
+  // The colour mode of the output: 0 true colours, 1 256 greys, 2 white and black.
+  virtual int colorMode() const { return 0; }
   // The converter's colour of a colour index (COLORREF).
   virtual OdUInt32 colorOfIndex(OdUInt16 index) const = 0;
   // Points are device points (y up); the back end flips them into its picture.

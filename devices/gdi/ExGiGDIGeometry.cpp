@@ -122,6 +122,15 @@ ExGiGDIGeometry::ExGiGDIGeometry() : m_penStyle(PS_GEOMETRIC) {
   assignDeviationValues(deviations);
 }
 
+void ExGiGDIGeometry::setOutputDeviation(OdUInt32 circleZoomPercent) {
+  const double percent = (circleZoomPercent == 0 || circleZoomPercent > 20000) ? 100.0 : double(circleZoomPercent);
+  m_circleDeviation = 0.5 * 100.0 / percent;
+  OdGiDeviationValues deviations;
+  deviations.resize(5, 0.5);
+  deviations[0] = m_circleDeviation;
+  assignDeviationValues(deviations);
+}
+
 ExGiGDIGeometry::~ExGiGDIGeometry() {
   if (m_hdc) detachDc();
 }

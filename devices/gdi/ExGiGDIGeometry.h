@@ -17,6 +17,7 @@
 
 class GdiBitmap;
 class GdiDC;
+class OdGiTextStyle;
 
 class ExGiGDIGeometry : public OdGiGeometrySimplifier, public OdGiPlotGenerator::PolylineOut {
 public:
@@ -37,6 +38,9 @@ public:
   // A raw colour word: method in the top byte, blue, green, red in the low bytes.
   virtual void setEntityColor(OdUInt32 color);
   virtual void setLineweight(OdInt32 pixels);
+  // The lineweight of the traits in hundredths of a millimetre (0 for none), for an output that
+  // sizes its pens itself; the pixel width above stays the context's.
+  virtual void setTraitsLineweight(OdInt32 hundredthsOfMm) { (void)hundredthsOfMm; }
   OdInt32 lineweight() const { return m_penWidth; }
   // 1 to 30 plot-style dashes, 32 dotted (highlight), anything else solid.
   void setPlotLinetype(OdInt32 code);
@@ -56,6 +60,11 @@ public:
   void setFading(bool on, OdUInt32 amount, GdiColorRef base);
   static GdiColorRef blendTowardFadeColor(GdiColorRef color, OdUInt32 amount, GdiColorRef base);
 
+  // Tessellation for the output pixels: half a pixel, for circles and arcs divided by the
+  // circle zoom percent of the viewport over 100 (0 or above 20000 count as 100).
+  void setOutputDeviation(OdUInt32 circleZoomPercent);
+  double circleDeviation() const { return m_circleDeviation; }
+
   // Switches the view and device set.
   void setPointLineweight(bool on) { m_pointLineweight = on; }
   // Caps and joins of wide lines (0 butt/mitre, 1 square/bevel, 2 round, 3 diamond); extended
@@ -67,6 +76,7 @@ public:
   void setNoRichOutput(bool on) { m_noRichOutput = on; }
   bool noRichOutput() const { return m_noRichOutput; }
   void setTextFill(bool on) { m_textFill = on; }
+  bool textFill() const { return m_textFill; }
   // The device's output rectangle (left, top, right, bottom).
   void setDeviceRect(const GdiRect& rect) { m_deviceRect = rect; }
   const GdiRect& deviceRect() const { return m_deviceRect; }
@@ -101,6 +111,20 @@ public:
   // Wide polylines of the plot generator, drawn with a geometric pen; always drawn.
   bool drawWidePolyline(const OdGePoint3d* points, OdInt32 count, OdInt32 capCode, OdInt32 joinCode,
                         double width) override;
+
+  // A TrueType text written with a font of the context: position on the base line, along and across
+  // the edges of the character cell and endPoint the run's measured advance, all in device space;
+  // the run is placed to that advance. Text smaller than a pixel becomes a filled box; a font that
+  // cannot be made or placed leaves the text to the simplifier's vectors.
+  void drawTrueTypeText(const OdGePoint3d& position, const OdGeVector3d& along, const OdGeVector3d& across,
+                        const OdChar* characters, OdInt32 length, bool raw, const OdGiTextStyle& style,
+                        const OdGeVector3d& endPoint);
+  // The font of a TrueType text cell; false (only the height filled) below one pixel.
+  static bool buildTrueTypeLogFont(const OdGeVector3d& along, const OdGeVector3d& across, const OdGiTextStyle& style,
+                                   bool transformed, GdiLogFont& logFont);
+  // Spreads a width difference over the advances: an equal share each, the remainder one pixel
+  // apiece from the first.
+  static void distributeWidthDifference(std::int32_t* advances, std::size_t count, std::int32_t difference);
 
   // Device coordinates to GDI integers: half away from zero, clamped to the 32-bit range.
   static std::int32_t roundCoordinate(double value);
@@ -146,4 +170,5 @@ private:
   bool m_plainPens = false;
   bool m_noRichOutput = false;
   bool m_textFill = false;
+  double m_circleDeviation = 0.5;
 };

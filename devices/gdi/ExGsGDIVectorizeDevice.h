@@ -38,6 +38,9 @@ public:
   OdInt32 dpiOverride = 0;
   bool enableSoftwareHLR = false;
   bool useTextOut = false;
+  // Whether the view caches TrueType text for this device's own text output (its box and, with
+  // "UseTextOut", its GDI text); a device whose output is drawn elsewhere takes all text as vectors.
+  virtual bool hasTextOutput() const { return true; }
   // The DPI given, or the target context's when none was.
   OdInt32 effectiveDpi() const;
 

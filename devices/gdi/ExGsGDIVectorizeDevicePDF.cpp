@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/object/OdDbObject.h"
 #include "devices/gdi/ExGdiOutputBackEnd.h"
+#include "gi/conveyor/OdGiConveyorContext.h"
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gi/interfaces/OdGiEffectiveTraitsData.h"
+#include "layouts/OdDbLayout.h"
 #include "runtime/OdCmRawColor.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
@@ -45,9 +51,8 @@ void ExGsGDIVectorizeDevicePDF::setEntityColor(OdUInt32 color) {
   ExGsGDIVectorizeDevice::setEntityColor(color);
 }
 
-void ExGsGDIVectorizeDevicePDF::setLineweight(OdInt32 pixels) {
-  if (m_backEnd) m_backEnd->drawLineweight = pixels;
-  ExGsGDIVectorizeDevice::setLineweight(pixels);
+void ExGsGDIVectorizeDevicePDF::setTraitsLineweight(OdInt32 hundredthsOfMm) {
+  if (m_backEnd) m_backEnd->drawLineweight = hundredthsOfMm > 0 ? hundredthsOfMm : 0;
 }
 
 void ExGsGDIVectorizeDevicePDF::setFillStyle(OdInt32 code) {
@@ -112,6 +117,58 @@ void ExGsGDIVectorizeDevicePDF::emitPolylinePoints(OdInt32 count, const OdGePoin
   guarded([&] { m_backEnd->drawPolyline(count, points); });
 }
 
+ExGsGDIVectorizeDevicePDF::PolygonFill ExGsGDIVectorizeDevicePDF::classifyPolygonFill(const PolygonFillCase& c) {
+  if (!c.fillTypeAlways) return kOwnPolygon;
+  if (!c.className) return kFillPolygon;
+  const OdString name(c.className);
+  auto is = [&name](const OdChar* other) { return name.compareIgnoringCase(other) == 0; };
+  if (is(OD_T("AcDbLayout")) || is(OD_T("AcDbMText"))) return kOwnPolygon;
+  if (is(OD_T("AcDbViewport"))) return kBackgroundFill;
+  if (is(OD_T("AcDbProxyEntity")) && !c.fillAlways) return kBackgroundFill;
+  if (is(OD_T("AcDbHatch"))) return c.hatchInPaperLayout ? kOwnPolygon : kFillPolygon;
+  if (is(OD_T("AcDbAttribute")) && c.colorMode == 1) return kOwnPolygon;
+  if (is(OD_T("AcDbWipeout")) && (c.fillStyle == 64 || c.fillStyle == 73)) return kNoPolygon;
+  return kFillPolygon;
+}
+
+namespace {
+
+// Whether a drawn hatch belongs to a block whose layout is a paper layout.
+bool hatchInPaperLayout(const OdGiDrawable* drawable) {
+  OdDbObjectPtr hatch = OdDbObjectPtr::cast(drawable);
+  if (hatch.isNull()) return false;
+  try {
+    OdDbObjectPtr owner = hatch->recordedOwnerId().fetchObject(OdDb::kForRead, false);
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecordPtr::cast(owner);
+    if (block.isNull()) return false;
+    OdDbObjectPtr object = block->layoutId().fetchObject(OdDb::kForRead, false);
+    OdSmartPtr<OdDbLayout> layout = OdSmartPtr<OdDbLayout>::cast(object);
+    return !layout.isNull() && layout->fetchLayoutName().compareIgnoringCase(OD_T("Model")) != 0;
+  } catch (const OdError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+ExGsGDIVectorizeDevicePDF::PolygonFillCase ExGsGDIVectorizeDevicePDF::currentPolygonFillCase(OdString& className) const {
+  PolygonFillCase c;
+  const OdGiConveyorContext* context = conveyorContext();
+  const OdGiEffectiveTraitsData* traits = effectiveTraits();
+  c.fillTypeAlways = traits && traits->fillType == 1;
+  c.fillAlways = m_fillAlways;
+  c.fillStyle = fillStyle();
+  c.colorMode = m_backEnd ? m_backEnd->colorMode() : 0;
+  const OdGiDrawable* drawable = context ? context->activeDrawable() : nullptr;
+  if (drawable && drawable->classDescriptor()) {
+    className = drawable->classDescriptor()->className();
+    c.className = className.c_str();
+    if (c.fillTypeAlways && className.compareIgnoringCase(OD_T("AcDbHatch")) == 0)
+      c.hatchInPaperLayout = hatchInPaperLayout(drawable);
+  }
+  return c;
+}
+
 void ExGsGDIVectorizeDevicePDF::emitPolygonPoints(OdInt32 count, const OdGePoint3d* points,
                                                   const OdGeVector3d* normal) {
   if (!m_backEnd) {
@@ -119,11 +176,41 @@ void ExGsGDIVectorizeDevicePDF::emitPolygonPoints(OdInt32 count, const OdGePoint
     return;
   }
   if (count <= 0 || !points) return;
+  if (const OdGiEffectiveTraitsData* current = effectiveTraits();
+      current && (current->flags & (kGiTraitsLayerOff | kGiTraitsLayerFrozen)) == 0) {
+    m_fillAlways = current->fillType == 1;
+    m_backEnd->fillSolid = m_fillAlways;
+  }
   const OdInt32 style = fillStyle();
-  guarded([&] {
-    if ((style == 64 || style == 73) && m_backEnd->fillSolid) m_backEnd->fillPolygon(count, points);
-    else m_backEnd->drawClosedPolyline(count, points);
-  });
+  if (style != 64 && style != 73) {
+    guarded([&] { m_backEnd->drawClosedPolyline(count, points); });
+    return;
+  }
+  if (drawingText()) {
+    // Glyphs are filled as the text's traits say, whatever draws them: their faces with holes
+    // come here as triangles, whose outlines would make such letters bolder than the rest.
+    const OdGiEffectiveTraitsData* traits = effectiveTraits();
+    const bool filled = traits && traits->fillType == 1;
+    guarded([&] {
+      if (filled) m_backEnd->fillPolygon(count, points);
+      else m_backEnd->drawClosedPolyline(count, points);
+    });
+    return;
+  }
+  OdString className;
+  switch (classifyPolygonFill(currentPolygonFillCase(className))) {
+    case kOwnPolygon:
+      OdGiGeometrySimplifier::emitPolygonPoints(count, points, normal);
+      return;
+    case kBackgroundFill:
+      guarded([&] { m_backEnd->fillWithBackground(count, points); });
+      return;
+    case kNoPolygon:
+      if (count == 4) return;
+      [[fallthrough]];
+    default:
+      guarded([&] { m_backEnd->fillPolygon(count, points); });
+  }
 }
 
 void ExGsGDIVectorizeDevicePDF::emitFaceWithHoles(OdInt32 entryCount, const OdInt32* entries,

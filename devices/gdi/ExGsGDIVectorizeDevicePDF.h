@@ -15,10 +15,14 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
   void setBackEnd(ExGdiOutputBackEnd* backEnd) { m_backEnd = backEnd; }
   ExGdiOutputBackEnd* backEnd() const { return m_backEnd; }
 
+  bool hasTextOutput() const override { return false; }
+
   void setColor(GdiColorRef color) override;
   void setColorIndex(OdUInt16 index) override;
   void setEntityColor(OdUInt32 color) override;
-  void setLineweight(OdInt32 pixels) override;
+  // The output takes the drawing's lineweight in hundredths of a millimetre and sizes its pens
+  // for its own resolution; the pixel width serves the device context only.
+  void setTraitsLineweight(OdInt32 hundredthsOfMm) override;
   void setFillStyle(OdInt32 code) override;
 
   // The output's clip is grown by one pixel around each rectangle; polygons clip the output only.
@@ -35,11 +39,31 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
   void emitPolygonPoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal) override;
   void emitFaceWithHoles(OdInt32 entryCount, const OdInt32* entries, const OdGeVector3d* normal) override;
 
+  // How a polygon of a drawable of that class reaches the output.
+  enum PolygonFill {
+    kFillPolygon = 0,     // filled in the current colour
+    kOwnPolygon = 1,      // the simplifier's own polygon output
+    kBackgroundFill = 2,  // filled in the background colour
+    kNoPolygon = 3        // the 4-point frame of a filled wipeout: nothing
+  };
+  struct PolygonFillCase {
+    const OdChar* className = nullptr;  // null: no drawable is being drawn
+    bool fillTypeAlways = false;        // the fill type of the current traits
+    bool fillAlways = false;            // that of the last traits not hidden
+    OdInt32 fillStyle = 64;
+    int colorMode = 0;
+    bool hatchInPaperLayout = false;    // a hatch whose block's layout is not "Model"
+  };
+  static PolygonFill classifyPolygonFill(const PolygonFillCase& polygon);
+
  protected:
   OdGsViewImplPtr createView() override;
 
  private:
   void clipBackEndToRects(int count, const GdiRect* rectangles);
+  PolygonFillCase currentPolygonFillCase(OdString& className) const;
+
+  bool m_fillAlways = false;
 
   ExGdiOutputBackEnd* m_backEnd = nullptr;
 };

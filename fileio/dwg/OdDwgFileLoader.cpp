@@ -707,9 +707,10 @@ OdDbObjectPtr OdDwgFileLoader::newObjectOfType(OdUInt16 type, OdRxClass*& cls, O
     realClass = m_classes[type - 500].fileClass.heldObject();
     if (realClass) object = odDbNewProxyFor(realClass, 0);
   }
-  if (object.isNull() && type < 500 && m_version <= OdDb::kDwgVersionR2000) {
-    // Files of these versions chain a block's entities through the entities: an entity of a built-in
-    // type whose class is not built is kept as a proxy so that the chain goes on past it.
+  if (object.isNull() && type < 500) {
+    // An entity of a built-in type whose class is not built is kept as a proxy: files up to R2000
+    // chain a block's entities through the entities, so the chain goes on past it, and in every
+    // version the drawing counts and draws the same whatever format it came in.
     if (OdRxClass* standIn = standInClassOfType(type)) object = odDbNewProxyFor(standIn, 0);
   }
   return object;

@@ -24,6 +24,7 @@
 #include "gi/stages/OdGiHLRemover.h"
 #include "gi/stages/OdGiPlotGenerator.h"
 #include "gi/stages/OdGiSelectProc.h"
+#include "gi/stages/OdGiSelector.h"
 #include "gi/stages/OdGiSpatialFilter.h"
 #include "gi/stages/TextExtentsCache.h"
 #include "runtime/MtAllocatorBank.h"
@@ -86,10 +87,14 @@ const ClassRoutine kStageInit[] = {
     OdGiHLRemover::rxInit,
     OdGiHlrResults::rxInit,
     OdGiSelectProc::rxInit,
+    OdGiSelector::rxInit,
+    OdGiRectIntersDetector::rxInit,
 };
 
 // The same classes in retirement order.
 const ClassRoutine kStageUninit[] = {
+    OdGiRectIntersDetector::rxUninit,
+    OdGiSelector::rxUninit,
     OdGiSelectProc::rxUninit,
     OdGiHlrResults::rxUninit,
     OdGiHLRemover::rxUninit,

@@ -116,6 +116,8 @@ public:
   // Binds the conveyor context (or none); answers the traits sink.
   OdGiSubEntityTraits* bindContext(OdGiConveyorContext* context);
   OdGiConveyorContext* conveyorContext() const { return m_context; }
+  // Whether a TrueType text is being broken into geometry now.
+  bool drawingText() const { return m_textFlag; }
   // Replaces the per-kind values and drops a deviation source.
   void assignDeviationValues(const OdGiDeviationValues& values);
   // Every deviation is then asked of the source.

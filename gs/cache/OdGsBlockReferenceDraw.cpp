@@ -178,8 +178,9 @@ void WorldDrawBlockRef::afterNested() {
   m_mode &= ~OdUInt32(kBlockDiverted);
   // One marker, at the place of the first block draw: every cell's content is played there.
   if (!m_markerPlaced) {
-    m_chunks.push_back(OdGsRecordedChunk{m_node.currentDrawing() ? m_node.currentDrawing()->traits.layer : nullptr,
-                                         OdGiGeometryMetafilePtr()});
+    OdGsRecordedChunk marker;
+    marker.layer = m_node.currentDrawing() ? m_node.currentDrawing()->traits.layer : nullptr;
+    m_chunks.push_back(marker);
     m_markerPlaced = true;
   }
   ++m_blockDraws;
@@ -234,6 +235,7 @@ void WorldDrawBlockRef::drawAttribute(const OdGiDrawable* drawable) {
   OdGsRegenContext step(m_v, m_context.view, m_context.model, m_context.viewIndex, m_context.root);
   step.changedMask = m_context.changedMask;
   node->regenerate(step);
+  accumulateChild(step, node, step.viewIndex, false);
   if (OdGsBlockReferenceNode::Drawing* d = m_node.currentDrawing()) {
     d->contentAwareness |= step.awareness;
     if (step.extents.isNonEmpty()) d->contentExtents.includeExtents(step.extents);
@@ -250,7 +252,7 @@ void WorldDrawBlockRef::finishRecording(std::vector<OdGsRecordedChunk>& chunks, 
   // Attributes are played where the content goes: a reference that drew no block (an unresolved
   // external reference) plays them after its own geometry.
   if (!m_markerPlaced) {
-    m_chunks.push_back(OdGsRecordedChunk{nullptr, OdGiGeometryMetafilePtr()});
+    m_chunks.push_back(OdGsRecordedChunk());
     m_markerPlaced = true;
   }
   chunks.swap(m_chunks);

@@ -255,7 +255,18 @@ void OdGsBlockReferenceNode::regenerateContentsInto(OdGsRegenContext& context, O
 void OdGsBlockReferenceNode::regenerateBlockContents(OdGsRegenContext& context, const OdGiDrawable* block, int) {
   if (!m_drawing) return;
   chooseContents(context, m_drawing->traits, true);
+  const Drawing before = *m_drawing;
+  const OdUInt32 unbounded = context.vectorizer.unboundedLineCount();
   regenerateContentsInto(context, m_contents, block);
+  // Infinite lines and rays are cut to the visible field around one placement: a drawing that
+  // other placements share cannot hold them, so the block's references keep their own.
+  if (m_blockNode && m_contents && m_contents->isSharedReference() &&
+      context.vectorizer.unboundedLineCount() != unbounded) {
+    m_blockNode->switchSharing(true);
+    *m_drawing = before;
+    chooseContents(context, m_drawing->traits, true);
+    regenerateContentsInto(context, m_contents, block);
+  }
 }
 
 std::vector<OdGsEntityNode*>& OdGsBlockReferenceNode::attributeChain(int) { return m_attributes; }

@@ -148,26 +148,46 @@ void OdGsContainerNode::regenerate(OdGsRegenContext& context) {
     return;
   }
   const OdGiCommonDraw& draw = context.vectorizer;
-  OdUInt32 awareness = 0;
-  OdGeExtents3d extents;
+  // The children's results are gathered apart from what the context holds already.
+  const OdUInt32 heldAwareness = context.awareness, heldLineweight = context.lineweightIndex;
+  const OdGeExtents3d heldExtents = context.extents;
+  context.awareness = 0;
+  context.lineweightIndex = 0;
+  context.extents = OdGeExtents3d();
+  auto restore = [&] {
+    context.awareness |= heldAwareness;
+    if (heldLineweight > context.lineweightIndex) context.lineweightIndex = heldLineweight;
+    if (heldExtents.isNonEmpty()) context.extents.includeExtents(heldExtents);
+  };
+  bool complete = true;
   for (OdGsEntityNode* child : m_children) {
     // Abort requests are honoured between children: the entry stays invalid.
-    if (draw.isAbortRequested()) return;
-    OdGsRegenContext step(context.vectorizer, context.view, context.model, i, context.root);
-    step.changedMask = context.changedMask;
-    child->regenerate(step);
-    awareness |= step.awareness;
-    if (step.extents.isNonEmpty()) extents.includeExtents(step.extents);
+    if (draw.isAbortRequested() || !regenerateChild(child, context, this)) {
+      complete = false;
+      break;
+    }
   }
-  if (draw.isAbortRequested()) return;
-  m_entries[std::size_t(i)] = awareness & ~kEntryInvalid;
-  m_extents = extents;
-  context.awareness |= awareness;
-  if (extents.isNonEmpty()) context.extents.includeExtents(extents);
+  if (!complete || draw.isAbortRequested()) {
+    restore();
+    return;
+  }
+  m_entries[std::size_t(i)] = context.awareness & ~kEntryInvalid;
+  m_extents = context.extents;
+  m_lineweightIndex = context.lineweightIndex;
+  restore();
+}
+
+void OdGsContainerNode::markHighlighted(bool on, bool whole) {
+  m_flags = on ? (m_flags | kHighlighted) : (m_flags & ~OdUInt32(kHighlighted));
+  m_flags = (on && whole) ? (m_flags | kHighlightedWhole) : (m_flags & ~OdUInt32(kHighlightedWhole));
 }
 
 void OdGsContainerNode::playCached(OdGsDisplayContext& context) {
   const OdGiCommonDraw& draw = context.vectorizer;
+  // The container's highlighting is in force while its children are shown: at the top level, or
+  // inside a drawing that is highlighted already.
+  OdGsBaseVectorizer& v = context.vectorizer;
+  OdGsHighlightingFlagScope highlight(v, (m_flags & kHighlighted) && (!v.currentDescriptor() || v.isHighlighting()));
   m_shown = 0;
   m_resume = nullptr;
   OdGsViewQueryShape own(context.view);
@@ -191,7 +211,7 @@ void OdGsContainerNode::playCached(OdGsDisplayContext& context) {
         OdGeExtents3d box;
         if (!child->cachedExtents(box) || !shape.testBoxSecond(box, false, geDefaultTolerance)) continue;
       }
-      child->playCached(context);
+      context.displayChild(this, child);
       ++m_shown;
     }
   }

@@ -20,6 +20,8 @@ public:
   // Per-view entry words: bit 31 set means not valid; all ones means never set.
   static constexpr OdUInt32 kEntryInvalid = 0x80000000u;
   static constexpr OdUInt32 kEntryUnset = 0xFFFFFFFFu;
+  // Flags.
+  enum : OdUInt32 { kHighlighted = 0x4, kHighlightedWhole = 0x8 };
 
   OdGsContainerNode(OdGsBaseModel* model, const OdGiDrawable* drawable);
   ~OdGsContainerNode() override;
@@ -36,6 +38,11 @@ public:
   void playCached(OdGsDisplayContext& context) override;
   // Deletes every child.
   void releaseSubnodes() override;
+
+  OdUInt32 flags() const { return m_flags; }
+  void markHighlighted(bool on, bool whole);
+  // Widest lineweight index among the children, as the last update pass found it.
+  OdUInt32 lineweightIndex() const { return m_lineweightIndex; }
 
   // Children.
   void addChild(OdGsEntityNode* child);  // the container owns it
@@ -65,6 +72,8 @@ private:
   std::vector<OdGsEntityNode*> m_children;
   std::vector<OdUInt32> m_entries;  // awareness of the children per view, or an invalid mark
   OdGeExtents3d m_extents;
+  OdUInt32 m_flags = 0;
+  OdUInt32 m_lineweightIndex = 0;
   const OdGsEntityNode* m_resume = nullptr;
   std::size_t m_shown = 0;
   bool m_collected = false;

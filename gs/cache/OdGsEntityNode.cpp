@@ -171,8 +171,6 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
   }
   if (served) {
     m_flags &= ~kInvalidEverywhere;
-    context.awareness |= served->awareness;
-    if (served->extents.isNonEmpty()) context.extents.includeExtents(served->extents);
     return;
   }
   OdSmartPtr<OdGiDrawable> drawable = openDrawable(context);
@@ -208,24 +206,81 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
   }
   const OdGeExtents3d before = m_extents;
   const bool hadExtents = (m_flags & kExtentsValid) != 0;
+  const int lineweightBefore = lineweightFromIndex(m_lineweightIndex);
   storeMetafile(context.viewIndex, made);
   refreshExtents();
+  // Only grows across the views' drawings, as the extents do.
+  m_lineweightIndex = std::max(m_lineweightIndex, v.recordedLineweightIndex());
   m_flags &= ~kInvalidEverywhere;
   ++context.model.counters().regenerated;
   // The device areas of what was drawn before and of what is drawn now need repainting.
-  if (hadExtents) context.view.invalidateExtentsRegion(before, 0);
-  if (made->extents.isNonEmpty()) {
-    context.view.invalidateExtentsRegion(made->extents, 0);
-    context.extents.includeExtents(made->extents);
-  }
-  context.awareness |= made->awareness;
+  if (hadExtents) context.view.invalidateExtentsRegion(before, lineweightBefore);
+  if (made->extents.isNonEmpty())
+    context.view.invalidateExtentsRegion(made->extents, lineweightFromIndex(v.recordedLineweightIndex()));
 }
+
+namespace {
+
+// Highlighting around the play of one node: the node's own highlighting, or the branch of
+// sub-entity highlighting that leads to it, decides whether its geometry is drawn highlighted;
+// everything returns to how it was when the play ends, also by an exception.
+class HighlightScope {
+public:
+  HighlightScope(const OdGsEntityNode& node, OdGsBaseVectorizer& v) : m_v(v) {
+    m_wasOn = v.isHighlighting();
+    m_saved = v.currentHighlightBranch();
+    OdGsHighlightBranch* child = nullptr;
+    if (m_saved) child = node.objectId() ? m_saved->findChildById(node.objectId()) : m_saved->findChildByDrawable(node.drawable());
+    const bool lit = (node.flags() & OdGsEntityNode::kHighlighted) != 0;
+    m_active = m_wasOn || lit || child;
+    if (m_active) {
+      bool on = lit || child;
+      const OdGiDrawableDesc* desc = v.currentDescriptor();
+      if (desc && desc->parent && !m_wasOn) on = false;
+      OdGsHighlightBranch* current = node.highlightBranch() ? node.highlightBranch() : child;
+      v.setCurrentHighlightBranch(current);
+      // Selection markers of the branch decide what is highlighted, not the whole node.
+      if (current && !current->markers().empty()) on = false;
+      v.setHighlightingFlag(on);
+    } else if (m_saved && node.isBlockReferenceNode()) {
+      v.setCurrentHighlightBranch(nullptr);
+      m_active = true;
+    }
+  }
+  ~HighlightScope() {
+    if (!m_active) return;
+    m_v.setHighlightingFlag(m_wasOn);
+    m_v.setCurrentHighlightBranch(m_saved);
+  }
+  HighlightScope(const HighlightScope&) = delete;
+  HighlightScope& operator=(const HighlightScope&) = delete;
+
+private:
+  OdGsBaseVectorizer& m_v;
+  OdGsHighlightBranch* m_saved = nullptr;
+  bool m_wasOn = false;
+  bool m_active = false;
+};
+
+}  // namespace
 
 void OdGsEntityNode::playCached(OdGsDisplayContext& context) {
   if (m_flags & kDisplaySuppressed) return;
   MetafilePtr m = metafileForView(context.viewIndex);
   if (!m || m->chunks.empty()) return;
-  for (const OdGsRecordedChunk& chunk : m->chunks) context.vectorizer.playRecording(*chunk.geometry);
+  OdGsBaseVectorizer& v = context.vectorizer;
+  HighlightScope scope(*this, v);
+  for (const OdGsRecordedChunk& chunk : m->chunks) {
+    if (!v.showsChunk(chunk)) continue;
+    // While a branch with children is current, the nested drawables' branches decide.
+    OdGsHighlightBranch* branch = v.currentHighlightBranch();
+    if (v.isHighlighting() && branch && !branch->children().empty()) {
+      OdGsHighlightingFlagScope off(v, false);
+      v.playRecording(*chunk.geometry);
+    } else {
+      v.playRecording(*chunk.geometry);
+    }
+  }
   ++context.model.counters().played;
 }
 
@@ -239,6 +294,7 @@ void OdGsEntityNode::dropCachedData(OdGsContainerNode* parent, const OdGsViewImp
   } else {
     m_single.reset();
     m_perView.clear();
+    m_lineweightIndex = 0;
     if (parent) m_flags |= kInvalidEverywhere;
   }
   if (parent) parent->invalidateViewEntries();

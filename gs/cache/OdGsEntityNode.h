@@ -62,6 +62,12 @@ public:
   // Whether some kept metafile was drawn consulting the layer.
   bool dependsOnLayer(OdDbIdStub* layerId) const;
   OdUInt32 flags() const { return m_flags; }
+  OdDbIdStub* objectId() const { return m_id; }
+  // The drawable held by pointer (not database-resident); null otherwise.
+  const OdGiDrawable* drawable() const { return m_drawable.get(); }
+  // Index 1..23 of the widest standard lineweight the kept drawings used; 0 for none.
+  OdUInt32 lineweightIndex() const { return m_lineweightIndex; }
+  virtual bool isBlockReferenceNode() const { return false; }
   // Whole-entity highlighting drops the sub-entity branch; so does switching highlighting off.
   void markHighlighted(bool on, bool whole);
   OdGsHighlightBranch* highlightBranch() const { return m_highlight.get(); }
@@ -91,6 +97,7 @@ protected:
   // The drawable holding a pointer to this node; the database tells drawableGone before it goes.
   OdGiDrawable* m_attachedTo = nullptr;
   OdUInt32 m_flags = 0;
+  OdUInt32 m_lineweightIndex = 0;
   OdGeExtents3d m_extents;
   OdGsHighlightBranchPtr m_highlight;
   MetafilePtr m_single;                 // depends on no view property: serves every view

@@ -108,6 +108,7 @@ void OdGsReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* blockNo
     OdGsRegenContext step(v, context.view, context.model, context.viewIndex, context.root);
     step.changedMask = context.changedMask;
     node->regenerate(step);
+    accumulateChild(step, node, step.viewIndex, false);
     context.awareness |= step.awareness;
     if (step.extents.isNonEmpty()) context.extents.includeExtents(step.extents);
     if (prunable(step) && !static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) {

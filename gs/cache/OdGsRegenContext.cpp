@@ -1,7 +1,234 @@
 #include "gs/cache/OdGsRegenContext.h"
 
+#include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsGeometryStateStack.h"
 #include "gs/model/OdGsBaseModel.h"
+#include "gs/vectorizer/OdGsBaseVectorizer.h"
+#include "gs/view/OdGsViewImpl.h"
+#include "runtime/OdError.h"
+#include "runtime/ThreadsCounter.h"
+
+namespace {
+
+// Awareness of a drawing whose extents must not widen its container's.
+constexpr OdUInt32 kVpExtentsExcluded = 0x400000;
+
+OdGsEntityNode* asEntityNode(OdGsNode* node) {
+  if (!node || !OdGsEntityNode::desc()) return nullptr;
+  return static_cast<OdGsEntityNode*>(node->queryInterface(OdGsEntityNode::desc()));
+}
+
+}  // namespace
+
+OdGsRegenSharedData::OdGsRegenSharedData(OdGsNode* root, OdGsViewImpl& v, OdGsBaseModel& m)
+    : view(v), model(m), rootNode(root) {
+  rootState = makeRootState(this);
+  // Last to first, one use per view at its local index.
+  for (int i = model.viewCount(); i-- > 0;) {
+    const OdInt32 id = model.localViewportId(model.viewAt(i));
+    if (id < 0) continue;
+    if (viewMarks.size() <= std::size_t(id)) viewMarks.resize(std::size_t(id) + 1, 0);
+    ++viewMarks[std::size_t(id)];
+  }
+  for (std::size_t i = viewMarks.size(); i-- > 0;)
+    if (viewMarks[i] != 0) {
+      highestViewIndex = OdInt32(i);
+      break;
+    }
+}
+
+OdGsRegenSharedData::~OdGsRegenSharedData() { rootState.reset(); }
+
+void OdGsRegenSharedData::refreshLastViewFlag() { lastViewFlag = model.localViewportId(&view) == highestViewIndex; }
 
 OdGsRegenContext::OdGsRegenContext(OdGsBaseVectorizer& v, OdGsViewImpl& w, OdGsBaseModel& m, OdInt32 index,
                                    const OdGiDrawable* rootDrawable)
     : vectorizer(v), view(w), model(m), viewIndex(index), root(rootDrawable), changedMask(m.viewChangedMask(index)) {}
+
+OdGsRegenContext::OdGsRegenContext(OdGsBaseVectorizer& v, OdGsRegenSharedData& shared, OdInt32 index,
+                                   const OdGiDrawable* rootDrawable)
+    : OdGsRegenContext(v, shared.view, shared.model, index, rootDrawable) {
+  sharedData = &shared;
+  shared.singleContext = this;
+  applyStateTraits(shared.rootState.get());
+  switchState(shared.rootState.get(), false);
+  // One thread regenerates: branches need no record of their transforms and clips.
+  vectorizer.setRecordingMark(runningThreadsCounter().count() >= 2);
+}
+
+OdGsRegenContext::~OdGsRegenContext() {
+  if (!sharedData) return;
+  vectorizer.setRecordingMark(false);
+  try {
+    switchState(nullptr, false);
+  } catch (...) {
+    // A destructor must not throw; the gatherings are lost with the pass.
+  }
+  if (sharedData->singleContext == this) sharedData->singleContext = nullptr;
+}
+
+void OdGsRegenContext::mergeInto(OdGsStateAccumulator& accumulator) {
+  accumulator.awareness |= awareness;
+  if (lineweightIndex > accumulator.lineweightIndex) accumulator.lineweightIndex = lineweightIndex;
+  if (extents.isNonEmpty()) accumulator.extents.includeExtents(extents);
+  extents = OdGeExtents3d();
+  lineweightIndex = 0;
+  awareness = 0;
+}
+
+void OdGsRegenContext::mergeIntoState() {
+  OdGsUpdateState* state = m_current.get();
+  if (!state) return;
+  if (runningThreadsCounter().count() >= 2) {
+    std::lock_guard<std::mutex> hold(state->lock());
+    mergeInto(state->accumulator());
+  } else {
+    mergeInto(state->accumulator());
+  }
+}
+
+void OdGsRegenContext::switchState(OdGsUpdateState* state, bool carry) {
+  OdGsUpdateState* current = m_current.get();
+  if (state == current) return;
+  mergeIntoState();
+  if (carry && state && current) {
+    if (state->parent() == current) {
+      state->takeRecordedStack(vectorizer.takeSavedStateRecord());
+    } else if (current->parent() == state) {
+      vectorizer.assignSavedStateRecord(nullptr);
+      if (OdGsGeometryStateStack* record = current->recordedStack()) {
+        if (current->referenceCount() <= 1) {
+          vectorizer.assignSavedStateRecord(current->giveRecordedStack());
+        } else {
+          auto copy = std::make_unique<OdGsGeometryStateStack>();
+          copy->copyFrom(*record);
+          vectorizer.assignSavedStateRecord(std::move(copy));
+        }
+      }
+      vectorizer.setStateFlags(vectorizer.stateFlagTraits() || (current->flags() & OdGsUpdateState::kOwnsTraits),
+                               (current->flags() & OdGsUpdateState::kOwnsByBlockTraits) != 0);
+    }
+  }
+  m_current = OdGsUpdateStatePtr(state);
+  vectorizer.setCurrentUpdateState(state);
+}
+
+void OdGsRegenContext::leaveState() {
+  OdGsUpdateState* current = m_current.get();
+  if (!current || !current->parent()) return;
+  if (const OdGsGeometryStateStack* record = current->recordedStack()) {
+    vectorizer.setRecordingMark(false);
+    record->replay(vectorizer);
+    vectorizer.setRecordingMark(true);
+  }
+  OdGsUpdateState* parent = current->parent();
+  applyStateTraits(parent);
+  switchState(parent, false);
+  passFlags = (passFlags & ~OdUInt32(kContainerUpToDate)) |
+              ((parent->flags() & OdGsUpdateState::kMadeInMarkedPass) ? OdUInt32(kContainerUpToDate) : 0u);
+}
+
+OdGsUpdateState* commonAncestorState(OdGsUpdateState* a, OdGsUpdateState* b) {
+  if (!a || !b) return nullptr;
+  while (a->depth() > b->depth()) a = a->parent();
+  while (b->depth() > a->depth()) b = b->parent();
+  while (a && b && a != b) {
+    a = a->parent();
+    b = b->parent();
+  }
+  return a == b ? a : nullptr;
+}
+
+void OdGsRegenContext::moveToState(OdGsUpdateState* target) {
+  if (target == m_current.get()) return;
+  OdGsUpdateState* ancestor = commonAncestorState(m_current.get(), target);
+  if (ancestor == m_current.get()) {
+    applyStateTraits(m_current.get());
+  } else {
+    // Each step goes to the parent: bounded by the depth of the current state.
+    while (m_current && m_current.get() != ancestor && m_current->parent()) leaveState();
+  }
+  if (target == m_current.get()) return;
+  const bool mark = vectorizer.recordingMark();
+  vectorizer.setRecordingMark(false);
+  std::vector<OdGsUpdateState*> chain;
+  for (OdGsUpdateState* s = target; s && s != ancestor; s = s->parent()) chain.push_back(s);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    applyStateTraits(*it);
+    if (const OdGsGeometryStateStack* record = (*it)->recordedStack()) record->replay(vectorizer);
+  }
+  vectorizer.setRecordingMark(mark);
+  switchState(target, false);
+  passFlags = (passFlags & ~OdUInt32(kContainerUpToDate)) |
+              ((target && (target->flags() & OdGsUpdateState::kMadeInMarkedPass)) ? OdUInt32(kContainerUpToDate) : 0u);
+}
+
+void OdGsRegenContext::applyStateTraits(OdGsUpdateState* state) {
+  if (!state) return;
+  vectorizer.loadStateTraits(state->parent() ? state->traits() : nullptr);
+  vectorizer.setStateFlags(false, false);
+}
+
+void accumulateChild(OdGsRegenContext& context, OdGsNode* child, OdInt32 viewIndex, bool fromContainer) {
+  OdGsEntityNode* entity = asEntityNode(child);
+  const OdUInt32 aware = entity ? entity->awarenessForView(viewIndex) : 0;
+  OdGeExtents3d box;
+  if (child->cachedExtents(box) && box.isNonEmpty()) {
+    const bool blockReference = child->nodeKind() == OdGsNode::kBlockNode;
+    if (!(fromContainer && !blockReference && (aware & kVpExtentsExcluded))) context.extents.includeExtents(box);
+    context.awareness |= aware;
+    const OdUInt32 lw = entity ? entity->lineweightIndex() : 0;
+    if (lw > context.lineweightIndex) context.lineweightIndex = lw;
+  } else {
+    context.awareness |= aware;
+  }
+}
+
+bool regenerateChild(OdGsNode* child, OdGsRegenContext& context, OdGsContainerNode* parent) {
+  OdGsBaseVectorizer& v = context.vectorizer;
+  if (parent) v.assignSelectionMarker(0);
+  try {
+    child->regenerate(context);
+    accumulateChild(context, child, context.viewIndex, parent != nullptr);
+  } catch (const OdError& e) {
+    if (!parent) throw;
+    OdGsEntityNode* entity = asEntityNode(child);
+    v.reportDrawableError(entity ? entity->objectId() : nullptr, e.code());
+  } catch (...) {
+    if (!parent) throw;
+    OdGsEntityNode* entity = asEntityNode(child);
+    v.reportDrawableError(entity ? entity->objectId() : nullptr, eUnknownError);
+  }
+  if (OdGsUpdateState* state = context.currentState()) {
+    OdGsSharedDefinitionLink* link = state->definitionLink();
+    if (link && link->root && link->root->counter.load() != 0) state->thirdCounter() = 0;
+  }
+  if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) {
+    context.awareness |= v.awareness();
+    return false;
+  }
+  return true;
+}
+
+void OdGsDisplayContext::displayNode(bool highlightWhole, OdGsNode* node) {
+  OdGsEntityNode* entity = asEntityNode(node);
+  if (!highlightWhole || !entity || (entity->flags() & OdGsEntityNode::kHighlighted)) {
+    node->playCached(*this);
+    return;
+  }
+  entity->markHighlighted(true, true);
+  try {
+    node->playCached(*this);
+  } catch (...) {
+    entity->markHighlighted(false, true);
+    throw;
+  }
+  entity->markHighlighted(false, true);
+}
+
+void OdGsDisplayContext::displayChild(OdGsContainerNode* container, OdGsNode* child) {
+  const bool whole = container && (container->flags() & OdGsContainerNode::kHighlightedWhole) &&
+                     vectorizer.isHighlighting();
+  displayNode(whole, child);
+}

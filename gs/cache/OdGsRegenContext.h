@@ -1,18 +1,54 @@
 #pragma once
-// What one node receives in a view's update pass (regeneration) and display pass.
+// What one node receives in a view's update pass (regeneration) and display pass. One shared
+// record per root and view knows the root state of the update states; the context gathers what
+// the nodes below report and keeps the vectorizer in step with the current update state as the
+// walk enters branches and comes back.
+
+#include <vector>
 
 #include "geometry/OdGeExtents3d.h"
+#include "gs/cache/OdGsUpdateState.h"
 #include "runtime/OdTypes.h"
 
 class OdGsBaseVectorizer;
 class OdGsViewImpl;
 class OdGsBaseModel;
+class OdGsContainerNode;
+class OdGsNode;
 class OdGiDrawable;
 class OdSiShape;
+struct OdGsRegenContext;
+
+struct OdGsRegenSharedData {
+  OdGsRegenSharedData(OdGsNode* root, OdGsViewImpl& view, OdGsBaseModel& model);
+  ~OdGsRegenSharedData();
+  OdGsRegenSharedData(const OdGsRegenSharedData&) = delete;
+  OdGsRegenSharedData& operator=(const OdGsRegenSharedData&) = delete;
+
+  // Whether the view is the last one (by local index) that shows the root.
+  void refreshLastViewFlag();
+
+  std::vector<OdUInt32> viewMarks;  // uses by local view index
+  OdInt32 highestViewIndex = -1;    // last index with a use; -1 without any
+  bool lastViewFlag = false;
+  OdGsViewImpl& view;
+  OdGsBaseModel& model;
+  OdGsNode* rootNode;
+  OdGsUpdateStatePtr rootState;
+  OdGsRegenContext* singleContext = nullptr;
+  // Nodes whose regeneration a finished branch handed on.
+  std::vector<OdGsNode*> deferredNodes;
+};
 
 struct OdGsRegenContext {
+  // A context over no update state (a node regenerated on its own).
   OdGsRegenContext(OdGsBaseVectorizer& v, OdGsViewImpl& w, OdGsBaseModel& m, OdInt32 index,
                    const OdGiDrawable* rootDrawable);
+  // The context of one regeneration: starts in the shared data's root state.
+  OdGsRegenContext(OdGsBaseVectorizer& v, OdGsRegenSharedData& shared, OdInt32 index, const OdGiDrawable* rootDrawable);
+  ~OdGsRegenContext();
+  OdGsRegenContext(const OdGsRegenContext&) = delete;
+  OdGsRegenContext& operator=(const OdGsRegenContext&) = delete;
 
   // Pass flags.
   enum : OdUInt32 { kContainerUpToDate = 0x1 };
@@ -24,14 +60,47 @@ struct OdGsRegenContext {
   const OdGiDrawable* root;
   OdUInt32 changedMask;  // of the view's record in the model
   OdUInt32 passFlags = 0;
-  // Gathered from the children: the union of their awareness and of their extents.
+  // Gathered from the children since the last merge: the union of their awareness and of their
+  // extents, and their widest lineweight index.
   OdUInt32 awareness = 0;
   OdGeExtents3d extents;
+  OdUInt32 lineweightIndex = 0;
+  OdGsRegenSharedData* sharedData = nullptr;
+
+  OdGsUpdateState* currentState() const { return m_current.get(); }
+  // Adds the gatherings to the accumulator and resets them.
+  void mergeInto(OdGsStateAccumulator& accumulator);
+  void mergeIntoState();
+  // Makes the state current, merging into the one left; with carry, the transforms and clips the
+  // vectorizer recorded go along between a state and its child or parent.
+  void switchState(OdGsUpdateState* state, bool carry);
+  // Back to the parent of the current state.
+  void leaveState();
+  // To any state, through the nearest common ancestor.
+  void moveToState(OdGsUpdateState* target);
+  void applyStateTraits(OdGsUpdateState* state);
+
+private:
+  OdGsUpdateStatePtr m_current;
 };
+
+OdGsUpdateState* commonAncestorState(OdGsUpdateState* a, OdGsUpdateState* b);
+
+// One child of a walk: regenerated, its results gathered into the context. Inside a container an
+// error of the child is reported for it and the walk goes on; without one it reaches the caller.
+// False when the pass was aborted.
+bool regenerateChild(OdGsNode* child, OdGsRegenContext& context, OdGsContainerNode* parent);
+void accumulateChild(OdGsRegenContext& context, OdGsNode* child, OdInt32 viewIndex, bool fromContainer);
 
 struct OdGsDisplayContext {
   OdGsDisplayContext(OdGsBaseVectorizer& v, OdGsViewImpl& w, OdGsBaseModel& m, OdInt32 index)
       : vectorizer(v), view(w), model(m), viewIndex(index) {}
+
+  // Shows the node; highlighted as a whole for this display only when asked and it is not.
+  void displayNode(bool highlightWhole, OdGsNode* node);
+  // Shows a container's child, highlighted as a whole when the container is and the vectorizer
+  // draws highlighting.
+  void displayChild(OdGsContainerNode* container, OdGsNode* child);
 
   OdGsBaseVectorizer& vectorizer;
   OdGsViewImpl& view;

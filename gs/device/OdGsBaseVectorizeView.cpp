@@ -1,5 +1,7 @@
 #include "gs/device/OdGsBaseVectorizeView.h"
 
+#include "gs/properties/OdGsProperties.h"
+
 #include "gi/interfaces/OdGiContext.h"
 
 OdGsBaseVectorizeView::~OdGsBaseVectorizeView() {
@@ -44,6 +46,9 @@ void OdGsBaseVectorizeView::updateView() {
   v->useGiContext(m_context.get());
   v->startViewPass();
   refreshModelViewRecords();
+  // The viewport's background goes behind the geometry.
+  if (updateViewportProperties(kGsViewportProperties | kGsBackgroundProperties))
+    v->applyViewProperties(nullptr, kGsViewportProperties | kGsBackgroundProperties);
   v->viewPass();
   setFlag(kInvalid | kRegenPending, v->isAbortRequested());
 }

@@ -7,6 +7,11 @@
 #include "runtime/OdStaticRxObject.h"
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsLayerNode.h"
+#include "gs/cache/OdGsLayerTraitsReader.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/vectorizer/OdGsBaseVectorizer.h"
+#include "gi/interfaces/OdGiContext.h"
 #include "gs/cache/OdGsMaterialNode.h"
 #include "gs/cache/OdGsModelRecord.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -20,6 +25,7 @@ OdGsBaseModel::~OdGsBaseModel() {
   for (const Root& root : m_roots) delete root.node;
   m_roots.clear();
   for (OdGsNode* node : m_nodes) delete node;
+  for (OdGsLayerNode* node : m_layerNodes) delete node;
   delete m_materials;
 }
 
@@ -203,8 +209,15 @@ void OdGsBaseModel::noteModified(OdGiDrawable* drawable, OdGiDrawable* parent) {
   OdRxObject* asked = cache && OdGsEntityNode::desc() ? cache->queryInterface(OdGsEntityNode::desc()) : nullptr;
   if (!asked && noteModifiedBlock(cache)) return;
   if (!asked) {
-    // Not an entity of this cache: a layer, for the entities whose drawing consulted it.
-    if (drawable->isDatabaseResident() && drawable->objectIdentity()) noteLayerModified(drawable->objectIdentity());
+    OdGsLayerNode* layerNode = ownLayerNode(drawable);
+    if (layerNode) {
+      // Compared with what was read before at the next update.
+      if (!(layerNode->flags() & OdGsLayerNode::kPending)) {
+        layerNode->setFlags(OdGsLayerNode::kPending, true);
+        m_pendingLayers.push_back(layerNode);
+      }
+      for (const Counted& c : m_views) c.view->invalidateWholeView();
+    }
     return;
   }
   auto* node = static_cast<OdGsEntityNode*>(asked);
@@ -217,5 +230,105 @@ void OdGsBaseModel::noteModified(OdGiDrawable* drawable, OdGiDrawable* parent) {
     node->dropCachedData(root.node, nullptr, kEverything);
     for (const Counted& c : m_views) c.view->invalidateWholeView();
     return;
+  }
+}
+
+OdGsLayerNode* OdGsBaseModel::ownLayerNode(OdGiDrawable* layer) const {
+  OdGsCache* attached = layer->attachedGsNode();
+  OdRxObject* asked = attached && OdGsLayerNode::desc() ? attached->queryInterface(OdGsLayerNode::desc()) : nullptr;
+  auto* node = static_cast<OdGsLayerNode*>(asked);
+  if (node && node->model() == this) return node;
+  // Attached to another model's node: this model's own, found by id.
+  if (!layer->isDatabaseResident()) return nullptr;
+  auto it = m_layerNodeById.find(layer->objectIdentity());
+  return it == m_layerNodeById.end() ? nullptr : it->second;
+}
+
+OdGsLayerNode* OdGsBaseModel::layerNodeFor(OdDbIdStub* layerId, OdGsBaseVectorizer& vectorizer) {
+  OdGiContext* opener = vectorizer.drawContext();
+  OdSmartPtr<OdGiDrawable> layer = (layerId && opener) ? opener->fetchDrawableForId(layerId) : OdSmartPtr<OdGiDrawable>();
+  if (layer.isNull()) return nullptr;
+  OdGsLayerNode* node = ownLayerNode(layer.get());
+  if (!node) {
+    node = new OdGsLayerNode(this, layer.get());
+    m_layerNodes.push_back(node);
+    if (node->layerId()) m_layerNodeById[node->layerId()] = node;
+  }
+  node->refreshForVectorizer(vectorizer);
+  return node;
+}
+
+void OdGsBaseModel::refreshLayerNode(OdGsBaseVectorizeDevice* device, OdGiContext* opener) {
+  if (m_pendingLayers.empty()) return;
+  // Views by local viewport id (the view with local index i has id i + 1).
+  std::vector<OdGsViewImpl*> byId;
+  for (const Counted& c : m_views) {
+    const std::size_t id = std::size_t(localViewportId(c.view)) + 1;
+    if (byId.size() <= id) byId.resize(id + 1, nullptr);
+    byId[id] = c.view;
+  }
+  std::vector<OdDbIdStub*> stale;
+  bool flagsChanged = false;
+  std::vector<OdGsLayerNode*> pending;
+  pending.swap(m_pendingLayers);
+  for (OdGsLayerNode* node : pending) {
+    OdSmartPtr<OdGiDrawable> layer;
+    if (node->flags() & OdGsLayerNode::kPersistentId) {
+      if (node->layerId() && opener) layer = opener->fetchDrawableForId(node->layerId());
+    } else {
+      layer = node->attachedDrawable();
+    }
+    bool regenerate = false;
+    if (layer.isNull()) {
+      // Gone or not opened: nothing read before can be trusted.
+      regenerate = true;
+    } else {
+      const OdGsLayerTraitsReader now(layer.get());
+      const std::size_t records = (node->flags() & OdGsLayerNode::kViewportDependent) ? node->viewportRecordCount() : 0;
+      for (std::size_t i = 0; i <= records && !regenerate; ++i) {
+        if (i > 0 && !(node->flags() & OdGsLayerNode::kViewportDependent)) break;
+        OdGiLayerTraitsData& record = node->traitsForViewport(OdInt32(i));
+        if (record.layerFlags == OdGsLayerNode::kUnread) continue;
+        bool matches;
+        OdUInt32 changed;
+        if (now.viewportDependent) {
+          if (i >= byId.size() || !byId[i]) {
+            matches = false;
+          } else {
+            OdGsLayerTraitsReader inView(layer.get());
+            inView.readForView(*byId[i]);
+            matches = sameLayerTraits(record, inView.traits);
+          }
+          changed = record.layerFlags ^ now.traits.layerFlags;
+        } else {
+          matches = sameLayerTraits(record, now.traits);
+          changed = record.layerFlags ^ now.traits.layerFlags;
+        }
+        if (!matches || (changed & ~OdUInt32(kGiLayerOff | kGiLayerPlottable))) {
+          regenerate = true;
+        } else {
+          record.layerFlags = now.traits.layerFlags;
+          flagsChanged = true;
+        }
+      }
+    }
+    if (regenerate) {
+      node->dropCachedData(nullptr, nullptr, 0);
+      if (node->layerId()) stale.push_back(node->layerId());
+    }
+    node->setFlags(OdGsLayerNode::kPending, false);
+  }
+  if (!stale.empty()) {
+    // What was drawn consulting a changed layer is drawn again in every view.
+    for (OdDbIdStub* id : stale) noteLayerModified(id);
+    return;
+  }
+  if (!flagsChanged) return;
+  if (device) device->invalidateEverything();
+  OdGsBaseVectorizeDevice* previous = device;
+  for (const Counted& c : m_views) {
+    OdGsBaseVectorizeDevice* other = c.view->owningDevice();
+    if (other && other != previous) other->invalidateEverything();
+    previous = other;
   }
 }

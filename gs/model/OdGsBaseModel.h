@@ -3,6 +3,7 @@
 // it, one record per view of whether the view's cached geometry is valid, and the local viewport
 // ids the records are indexed by. The cache nodes themselves belong to the node cache.
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -15,11 +16,13 @@ class OdGsBaseVectorizeDevice;
 class OdGiDrawable;
 
 class OdGsContainerNode;
+class OdGsLayerNode;
+class OdGsBaseVectorizer;
+class OdGiContext;
 class OdGsMaterialCache;
 class OdGsModelRecord;
 class OdGsEntityNode;
 class OdGsCache;
-class OdGiContext;
 class OdGsNode;
 class OdGiIndirectEntityAccessor;
 class OdDbIdStub;
@@ -68,6 +71,16 @@ public:
   void noteModified(OdGiDrawable* drawable, OdGiDrawable* parent);
   // A layer changed: the entities whose drawing consulted it are drawn again.
   void noteLayerModified(OdDbIdStub* layerId);
+
+  // Layer nodes: the node of a layer for this model, made on first use, with its traits current
+  // for the vectorizer's view; null when the layer does not open.
+  OdGsLayerNode* layerNodeFor(OdDbIdStub* layerId, OdGsBaseVectorizer& vectorizer);
+  int layerNodeCount() const { return static_cast<int>(m_layerNodes.size()); }
+  // Re-reads the layers reported modified. A layer whose traits changed (beyond being turned on
+  // or off) has what was drawn with it drawn again in every view; one only turned on or off is
+  // shown again from the recordings, which leave out the chunks of layers that are off.
+  void refreshLayerNode(OdGsBaseVectorizeDevice* device, OdGiContext* opener);
+  bool hasPendingLayers() const { return !m_pendingLayers.empty(); }
 
   // The node cache: the root container of a view's root drawable (made on first use), and the
   // nodes the model owns.
@@ -125,6 +138,10 @@ private:
   };
   std::vector<Root> m_roots;
   std::vector<OdGsNode*> m_nodes;
+  std::vector<OdGsLayerNode*> m_layerNodes;
+  std::map<OdDbIdStub*, OdGsLayerNode*> m_layerNodeById;  // of the layers held by id
+  OdGsLayerNode* ownLayerNode(OdGiDrawable* layer) const;
+  std::vector<OdGsLayerNode*> m_pendingLayers;
   OdGsMaterialCache* m_materials = nullptr;
   OdGiIndirectEntityAccessor* m_accessor = nullptr;
   Counters m_counters;

@@ -46,6 +46,9 @@ public:
   bool retire();
   // Non-zero when the drawing depends on a condition of the block (none in this system).
   OdUInt32 conditionWord() const { return m_condition; }
+  // The view index whose regeneration fills the definition; 0 while none claims it.
+  OdUInt32 claimingView() const { return m_claimingView; }
+  void setClaimingView(OdUInt32 viewIndex) { m_claimingView = viewIndex; }
 
 private:
   OdGsReferenceImpl* m_contents;
@@ -54,6 +57,7 @@ private:
   OdGeExtents3d m_extents;
   OdUInt32 m_condition = 0;
   std::atomic<OdUInt32> m_state{0};
+  OdUInt32 m_claimingView = 0;
 };
 
 using OdGsSharedRefDefinitionPtr = OdSmartPtr<OdGsSharedRefDefinition>;

@@ -1,4 +1,5 @@
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
+#include "gi/interfaces/OdGiVertexData.h"
 
 #include "geometry/OdGePlane.h"
 #include "gi/conveyor/OdGiModelToViewProc.h"
@@ -325,6 +326,30 @@ void OdGiBaseVectorizer::drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* 
                                         const OdGiFaceData* faces, const OdGiVertexData* vertexData) {
   if (!beforePrimitive()) return;
   modelGeometry().receiveShell(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData);
+}
+
+void OdGiBaseVectorizer::drawEyePolygon(OdInt32 count, const OdGePoint3d* points) {
+  if (count <= 0 || !points || !beforePrimitive()) return;
+  m_eyeEntry.geometry().receivePolygon(count, points, nullptr, nullptr);
+}
+
+void OdGiBaseVectorizer::drawEyeShadedQuad(const OdGePoint3d* corners, const OdCmRawColor* colors) {
+  if (!corners || !beforePrimitive()) return;
+  const OdInt32 faces[5] = {4, 0, 1, 2, 3};
+  OdGiVertexData data;
+  data.trueColors = colors;
+  m_eyeEntry.geometry().receiveShell(4, corners, 5, faces, nullptr, nullptr, colors ? &data : nullptr);
+}
+
+void OdGiBaseVectorizer::drawEyeRaster(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                                       const OdGiRasterImage* image) {
+  if (!image || !beforePrimitive()) return;
+  m_eyeEntry.geometry().receiveRasterImage(origin, u, v, image, nullptr, 0, false, 50.0, 50.0, 0.0);
+}
+
+void OdGiBaseVectorizer::drawDevicePolygon(OdInt32 count, const OdGePoint3d* points) {
+  if (count <= 0 || !points || !beforePrimitive()) return;
+  m_deviceEntry.geometry().receivePolygon(count, points, nullptr, nullptr);
 }
 
 void OdGiBaseVectorizer::drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) {

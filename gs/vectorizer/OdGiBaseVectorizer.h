@@ -88,7 +88,7 @@ public:
   OdGiContext* drawContext() const override { return m_context; }
 
   virtual void useGiContext(OdGiContext* context);
-  OdDbIdStub* fetchLayerTraits(OdDbIdStub* layerId);
+  virtual OdDbIdStub* fetchLayerTraits(OdDbIdStub* layerId);
   const OdGiLayerTraitsData& currentLayerTraits() const { return m_layerTaker.data(); }
   virtual bool isLayerVisibleInView(OdDbIdStub* layerId) const;
   void markTraitsChanged(OdUInt32 bits, bool on) { m_pending = on ? (m_pending | bits) : (m_pending & ~bits); }
@@ -178,6 +178,16 @@ public:
     (void)kind, (void)point;
     return 0.0;
   }
+
+  // Drawing outside any drawable, behind the view's geometry: polygons (filled) and images in eye
+  // coordinates, and polygons in device coordinates.
+  void drawEyePolygon(OdInt32 count, const OdGePoint3d* points);
+  void drawEyeShadedQuad(const OdGePoint3d* corners, const OdCmRawColor* colors);
+  void drawEyeRaster(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                     const OdGiRasterImage* image);
+  void drawDevicePolygon(OdInt32 count, const OdGePoint3d* points);
+  // Where eye-coordinate geometry enters the chain now.
+  OdGiConveyorGeometry& eyeGeometry() { return m_eyeEntry.geometry(); }
 
   // The chain.
   OdGiConveyorOutput& vectorizerOutput() { return m_output; }

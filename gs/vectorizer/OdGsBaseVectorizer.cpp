@@ -1,5 +1,7 @@
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 
+#include "gs/properties/OdGsProperties.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -10,6 +12,7 @@
 #include "gi/metafile/OdGiMetafiler.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
@@ -36,6 +39,21 @@ bool OdGsBaseVectorizer::isLayerVisibleInView(OdDbIdStub* layerId) const {
   return m_view->isLayerNotFrozen(layerId);
 }
 
+OdDbIdStub* OdGsBaseVectorizer::fetchLayerTraits(OdDbIdStub* layerId) {
+  m_currentLayerNode = nullptr;
+  OdGsLayerNode* node = (m_model && layerId) ? m_model->layerNodeFor(layerId, *this) : nullptr;
+  if (!node) return OdGiBaseVectorizer::fetchLayerTraits(layerId);
+  m_currentLayerNode = node;
+  m_layerTaker.data() = node->stateForViewport(m_view ? m_model->localViewportId(m_view) + 1 : 0);
+  return layerId;
+}
+
+bool OdGsBaseVectorizer::showsChunk(const OdGsRecordedChunk& chunk) const {
+  if (!chunk.layerNode) return true;
+  const OdInt32 id = (m_view && chunk.layerNode->model()) ? chunk.layerNode->model()->localViewportId(m_view) + 1 : 0;
+  return !(chunk.layerNode->stateForViewport(id).layerFlags & kGiLayerOff);
+}
+
 void OdGsBaseVectorizer::startViewPass() {
   OdGiBaseVectorizer::startViewPass();
   if (m_view) {
@@ -46,6 +64,57 @@ void OdGsBaseVectorizer::startViewPass() {
   m_plotStyle = OdPsPlotStyleValues();
   m_plotStyleId = nullptr;
   m_plotStyleIndex = -1;
+}
+
+OdGsBaseVectorizer::~OdGsBaseVectorizer() {
+  if (!m_lineClipper.isNull()) m_lineClipper->inputSide().detachSource(m_lineEntry);
+}
+
+void OdGsBaseVectorizer::drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) {
+  if (!m_view) {
+    OdGiBaseVectorizer::drawInfiniteLine(first, second);
+    return;
+  }
+  sendUnbounded(first, second - first, false);
+}
+
+void OdGsBaseVectorizer::drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) {
+  if (!m_view) {
+    OdGiBaseVectorizer::drawRayLine(origin, through);
+    return;
+  }
+  sendUnbounded(origin, through - origin, true);
+}
+
+void OdGsBaseVectorizer::sendUnbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray) {
+  if (!beforePrimitive()) return;
+  ++m_unboundedLines;
+  // What is kept of the line depends on the field and on the eye frame it was cut in.
+  addAwareness(kVpVisibleWindow | kVpWorldToEye);
+  if (m_lineClipper.isNull()) {
+    m_lineClipper = odGiCreateStage<OdGiOrthoClipper>();
+    m_lineClipper->inputSide().attachSource(m_lineEntry);
+  }
+  // The visible field, centred on the eye origin.
+  const double w = m_view->effectiveFieldWidth() / 2.0, h = m_view->effectiveFieldHeight() / 2.0;
+  const OdGeFlatPoint corners[2] = {OdGeFlatPoint(-w, -h), OdGeFlatPoint(w, h)};
+  m_lineClipper->setBoundary(2, corners, false, 0.0, false, 0.0);
+  m_lineClipper->outputSide().routeTo(eyeGeometry());
+  const OdGeMatrix3d& toEye = modelToView().modelToEyeTransform();
+  const OdGePoint3d eyeBase = OdGeMatrix3d::transformPoint(toEye, base);
+  const OdGeVector3d eyeDirection = OdGeMatrix3d::transformVector(toEye, direction);
+  if (ray)
+    m_lineEntry.geometry().receiveRayByDirection(eyeBase, eyeDirection);
+  else
+    m_lineEntry.geometry().receiveInfiniteLineByDirection(eyeBase, eyeDirection);
+}
+
+bool OdGsBaseVectorizer::applyViewProperties(OdGsPropertiesDirectRenderOutput* output, OdUInt32 kinds) {
+  if (!m_view) return false;
+  OdSmartPtr<OdGsProperties> properties = m_view->viewportProperties();
+  if (properties.isNull()) return false;
+  properties->applyToVectorizer(*this, output, kinds);
+  return true;
 }
 
 void OdGsBaseVectorizer::viewPass() {
@@ -65,13 +134,74 @@ void OdGsBaseVectorizer::viewPass() {
     model.takeEntityAccessorFrom(drawContext());
     OdGsContainerNode* root = model.rootContainerFor(drawable.get());
     if (!root) continue;
+    model.refreshLayerNode(m_view->owningDevice(), drawContext());
+    m_model = &model;
+    m_lastLayer = nullptr;  // layer traits now come from this model's nodes
     const OdInt32 index = model.localViewportId(m_view);
-    OdGsRegenContext regen(*this, *m_view, model, index, drawable.get());
-    root->regenerate(regen);
+    {
+      OdGsRegenSharedData shared(root, *m_view, model);
+      OdGsRegenContext regen(*this, shared, index, drawable.get());
+      root->regenerate(regen);
+    }
     if (isAbortRequested()) break;
     OdGsDisplayContext display(*this, *m_view, model, index);
     root->playCached(display);
+    m_model = nullptr;
+    m_lastLayer = nullptr;
   }
+  m_model = nullptr;
+}
+
+void OdGsBaseVectorizer::stackMatrix(const OdGeMatrix3d& xform) {
+  OdGiBaseVectorizer::stackMatrix(xform);
+  if (OdGsGeometryStateStack* record = stateRecordTarget()) record->pushTransform(xform);
+}
+
+void OdGsBaseVectorizer::stackMatrixFromNormal(const OdGeVector3d& normal) {
+  stackMatrix(OdGeMatrix3d::normalFrameToWorld(normal));
+}
+
+void OdGsBaseVectorizer::unstackMatrix() {
+  OdGiBaseVectorizer::unstackMatrix();
+  if (OdGsGeometryStateStack* record = stateRecordTarget()) record->popTransform();
+}
+
+void OdGsBaseVectorizer::stackClipOutlineWithInverse(const OdGiClipBoundary& boundary,
+                                                     const OdGiAbstractClipBoundary* extraBoundary) {
+  OdGiBaseVectorizer::stackClipOutlineWithInverse(boundary, extraBoundary);
+  if (OdGsGeometryStateStack* record = stateRecordTarget()) record->pushClipWithObject(boundary, extraBoundary);
+}
+
+void OdGsBaseVectorizer::stackClipOutline(const OdGiClipBoundary& boundary) {
+  OdGiBaseVectorizer::stackClipOutline(boundary);
+  if (OdGsGeometryStateStack* record = stateRecordTarget()) record->pushClip(boundary);
+}
+
+void OdGsBaseVectorizer::unstackClipOutline() {
+  OdGiBaseVectorizer::unstackClipOutline();
+  if (OdGsGeometryStateStack* record = stateRecordTarget()) record->popClip();
+}
+
+void OdGsBaseVectorizer::setRecordingMark(bool on) {
+  m_recordingMark = on;
+  if (!on) m_savedState.reset();
+}
+
+OdGsGeometryStateStack* OdGsBaseVectorizer::stateRecordTarget() {
+  if (!m_recordingMark) return nullptr;
+  if (!m_savedState) m_savedState = std::make_unique<OdGsGeometryStateStack>();
+  return m_savedState.get();
+}
+
+void OdGsBaseVectorizer::loadStateTraits(const OdGiEffectiveTraitsData* parentTraits) {
+  m_parentTraits = parentTraits;
+  markAllTraitsChanged();
+}
+
+void OdGsBaseVectorizer::setHighlightingFlag(bool on) {
+  if (on == m_highlighting) return;
+  m_highlighting = on;
+  highlightingChanged();
 }
 
 void OdGsBaseVectorizer::beginRecording() {
@@ -87,12 +217,35 @@ void OdGsBaseVectorizer::beginRecording() {
   m_chunks.clear();
   m_layersSeen.clear();
   m_recording = true;
+  // Geometry on layers that are off is recorded: turning the layer on shows it without drawing
+  // again.
+  m_switchesBeforeRecording = m_switches;
+  m_switches |= kDrawOffLayers;
   startChunk(nullptr);
   m_metafiler->inputSide().attachSource(m_output);
+  m_lineweights.reset();
+  m_lineweights.bind(this, &m_output.geometry());
+  m_output.routeTo(m_lineweights);
+}
+
+OdGsLayerNode* OdGsBaseVectorizer::layerNodeOf(OdDbIdStub* layer) const {
+  return (layer && m_currentLayerNode && m_currentLayerNode->layerId() == layer) ? m_currentLayerNode : nullptr;
+}
+
+bool OdGsBaseVectorizer::appendOwnRecord(OdGiGeometryMetafile::Record* record) {
+  if (!record) return false;
+  if (!m_recording || m_metafiler.isNull() || !m_metafiler->metafile()) {
+    delete record;
+    return false;
+  }
+  m_metafiler->flushBuffers(true);
+  m_metafiler->appendRecord(record);
+  return true;
 }
 
 void OdGsBaseVectorizer::startChunk(OdDbIdStub* layer) {
   m_chunk.layer = layer;
+  m_chunk.layerNode = layerNodeOf(layer);
   m_chunk.geometry = odGiCreateStage<OdGiGeometryMetafile>();
   m_metafiler->setMetafile(m_chunk.geometry.get());
 }
@@ -126,6 +279,7 @@ void OdGsBaseVectorizer::endRecording(std::vector<OdGsRecordedChunk>& chunks) {
   m_metafiler->inputSide().detachSource(m_output);
   m_output.routeTo(*m_deviceGeometry);
   modelToView().setEyeToOutputTransform(m_savedEyeToOutput);
+  m_switches = m_switchesBeforeRecording;
   m_recording = false;
   m_deviceGeometry = nullptr;
   chunks.swap(m_chunks);
@@ -153,6 +307,7 @@ void OdGsBaseVectorizer::traitsChangedNotice() {
       m_metafiler->flushBuffers(false);
       if (m_chunk.geometry->isEmpty()) {
         m_chunk.layer = layer;
+        m_chunk.layerNode = layerNodeOf(layer);
       } else {
         closeChunk();
         startChunk(layer);

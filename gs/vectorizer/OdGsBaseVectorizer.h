@@ -2,26 +2,53 @@
 // The vectorizer the graphics system lends to a view for one pass: it draws the view's root
 // drawables and answers per-view layer visibility from the view's frozen layers.
 
+#include <memory>
+
 #include "geometry/OdGeExtents3d.h"
+#include "gi/conveyor/OdGiConveyorEntryPoint.h"
+#include "gi/conveyor/OdGiOrthoClipper.h"
+#include "gs/cache/OdGsGeometryStateStack.h"
+#include "gs/cache/OdGsLineweightTracker.h"
 #include "gi/metafile/OdGiMetafiler.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdPsPlotStyleValues.h"
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
 
 class OdGsViewImpl;
+class OdGsPropertiesDirectRenderOutput;
+class OdGsUpdateState;
+class OdGsHighlightBranch;
 
-// One run of a recording drawn on one layer (null: no layer).
+class OdGsLayerNode;
+class OdGsBaseModel;
+
+// One run of a recording drawn on one layer (null: no layer), with the layer's node in the model
+// when it has one: a chunk on a layer that is off is recorded but not played.
 struct OdGsRecordedChunk {
   OdDbIdStub* layer = nullptr;
+  OdGsLayerNode* layerNode = nullptr;
   OdGiGeometryMetafilePtr geometry;
 };
 
 class OdGsBaseVectorizer : public OdGiBaseVectorizer {
 public:
+  ~OdGsBaseVectorizer() override;
   void attachView(OdGsViewImpl* view) { m_view = view; }
   OdGsViewImpl* view() const { return m_view; }
 
   bool isLayerVisibleInView(OdDbIdStub* layerId) const override;
+  // Infinite lines and rays are cut to the view's visible field in eye coordinates, so that
+  // devices receive segments.
+  void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override;
+  void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override;
+  // How many infinite lines and rays were cut to the visible field so far.
+  OdUInt32 unboundedLineCount() const { return m_unboundedLines; }
+  // Layer traits come from the layer nodes of the model being drawn, when there is one.
+  OdDbIdStub* fetchLayerTraits(OdDbIdStub* layerId) override;
+  void setCurrentModel(OdGsBaseModel* model) { m_model = model; }
+  OdGsBaseModel* currentModel() const { return m_model; }
+  // Whether a recorded chunk is shown in the view now.
+  bool showsChunk(const OdGsRecordedChunk& chunk) const;
   // While recording, also notes the layers the drawing consulted.
   void resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent, OdGiEffectiveTraitsData& record) override;
   // Also forgets the plot style asked last: a pass may draw with another context.
@@ -30,6 +57,9 @@ public:
   // drawable with a graphics model is regenerated through the model's node cache (only what is
   // out of date for the view is drawn) and then displayed from its recordings.
   virtual void viewPass();
+  // Applies the view's properties of the kinds asked (its background is drawn); false when the
+  // view has none.
+  bool applyViewProperties(OdGsPropertiesDirectRenderOutput* output, OdUInt32 kinds);
 
   // Recording for the node cache: while a metafile records, model and eye geometry end in it in
   // eye coordinates and the device receives nothing; the recording is played afterwards, so the
@@ -42,6 +72,11 @@ public:
   void endRecording(std::vector<OdGsRecordedChunk>& chunks);
   void endRecording(std::vector<OdGsRecordedChunk>& chunks, std::vector<OdDbIdStub*>& layers);
   bool isRecording() const { return m_recording; }
+  // A device's own record after everything buffered so far; the recording takes it over. False,
+  // and the record deleted, when nothing records.
+  bool appendOwnRecord(OdGiGeometryMetafile::Record* record);
+  // Index 1..23 of the widest standard lineweight the last recording drew with; 0 for none.
+  OdUInt32 recordedLineweightIndex() const { return m_lineweights.maxLineweightIndex(); }
   // Plays a recording in eye coordinates through the eye-to-device transform into the output.
   void playRecording(const OdGiGeometryMetafile& metafile);
   // The eye-coordinate extents of a recording's chunks; false when they have none.
@@ -64,14 +99,81 @@ public:
   // background to resolve against: the default colour is answered with the style's other values.
   OdPsPlotStyleValues outputPlotStyleValues();
 
+  // Model transforms and clips also go into the saved state record while the recording mark is
+  // set, so that a branch handed elsewhere can be brought back into the same state.
+  void stackMatrix(const OdGeMatrix3d& xform) override;
+  void stackMatrixFromNormal(const OdGeVector3d& normal) override;
+  void unstackMatrix() override;
+  void stackClipOutlineWithInverse(const OdGiClipBoundary& boundary,
+                                   const OdGiAbstractClipBoundary* extraBoundary) override;
+  void stackClipOutline(const OdGiClipBoundary& boundary) override;
+  void unstackClipOutline() override;
+  // Clearing the mark drops the saved record.
+  void setRecordingMark(bool on);
+  bool recordingMark() const { return m_recordingMark; }
+  OdGsGeometryStateStack* savedStateRecord() const { return m_savedState.get(); }
+  std::unique_ptr<OdGsGeometryStateStack> takeSavedStateRecord() { return std::move(m_savedState); }
+  void assignSavedStateRecord(std::unique_ptr<OdGsGeometryStateStack> record) { m_savedState = std::move(record); }
+
+  // The update state the regeneration is in, as its context announces it.
+  void setCurrentUpdateState(OdGsUpdateState* state) { m_updateState = state; }
+  OdGsUpdateState* currentUpdateState() const { return m_updateState; }
+  // The traits a branch's drawables resolve ByBlock values against (null: the top level).
+  void loadStateTraits(const OdGiEffectiveTraitsData* parentTraits);
+  // Whether the state left last owned its traits copies.
+  void setStateFlags(bool traits, bool byBlockTraits) {
+    m_stateFlagTraits = traits;
+    m_stateFlagByBlock = byBlockTraits;
+  }
+  bool stateFlagTraits() const { return m_stateFlagTraits; }
+  bool stateFlagByBlockTraits() const { return m_stateFlagByBlock; }
+
+  // Drawables that failed while the cache regenerated them; the walk went on without them.
+  struct DrawableError {
+    OdDbIdStub* id;
+    OdResult result;
+  };
+  void reportDrawableError(OdDbIdStub* id, OdResult result) { m_drawableErrors.push_back(DrawableError{id, result}); }
+  const std::vector<DrawableError>& drawableErrors() const { return m_drawableErrors; }
+  void clearDrawableErrors() { m_drawableErrors.clear(); }
+
+  // Highlighting while playing: whether geometry is drawn highlighted now, and the branch of
+  // sub-entity highlighting of the drawable being played. A derived device that draws
+  // highlighting overrides highlightingChanged.
+  bool isHighlighting() const { return m_highlighting; }
+  void setHighlightingFlag(bool on);
+  virtual void highlightingChanged() {}
+  OdGsHighlightBranch* currentHighlightBranch() const { return m_highlightBranch; }
+  void setCurrentHighlightBranch(OdGsHighlightBranch* branch) { m_highlightBranch = branch; }
+
 private:
+  void sendUnbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray);
+
+  OdGiOrthoClipperPtr m_lineClipper;
+  OdUInt32 m_unboundedLines = 0;
+  OdGiConveyorEntryPoint m_lineEntry;
+  OdGsGeometryStateStack* stateRecordTarget();
+  // The node of the layer whose traits are in force, when it is that layer's.
+  OdGsLayerNode* layerNodeOf(OdDbIdStub* layer) const;
   OdGsViewImpl* m_view = nullptr;
+  OdGsBaseModel* m_model = nullptr;
+  OdGsLayerNode* m_currentLayerNode = nullptr;
+  OdUInt32 m_switchesBeforeRecording = 0;
+  bool m_recordingMark = false;
+  std::unique_ptr<OdGsGeometryStateStack> m_savedState;
+  OdGsUpdateState* m_updateState = nullptr;
+  bool m_stateFlagTraits = false;
+  bool m_stateFlagByBlock = false;
+  std::vector<DrawableError> m_drawableErrors;
+  bool m_highlighting = false;
+  OdGsHighlightBranch* m_highlightBranch = nullptr;
   OdSmartPtr<OdGiMetafiler> m_metafiler;
   OdSmartPtr<OdGiExtAccum> m_extAccum;
   void startChunk(OdDbIdStub* layer);
   void closeChunk();
 
   bool m_recording = false;
+  OdGsLineweightTracker m_lineweights;
   std::vector<OdGsRecordedChunk> m_chunks;
   std::vector<OdDbIdStub*> m_layersSeen;
   OdGsRecordedChunk m_chunk;
@@ -81,4 +183,18 @@ private:
   OdPsPlotStyleValues m_plotStyle;
   OdDbIdStub* m_plotStyleId = nullptr;
   OdInt32 m_plotStyleIndex = -1;
+};
+
+// Sets the vectorizer's highlighting flag for a scope and puts the previous value back at its end,
+// also when the scope is left by an exception.
+class OdGsHighlightingFlagScope {
+public:
+  OdGsHighlightingFlagScope(OdGsBaseVectorizer& v, bool on) : m_v(v), m_was(v.isHighlighting()) { v.setHighlightingFlag(on); }
+  ~OdGsHighlightingFlagScope() { m_v.setHighlightingFlag(m_was); }
+  OdGsHighlightingFlagScope(const OdGsHighlightingFlagScope&) = delete;
+  OdGsHighlightingFlagScope& operator=(const OdGsHighlightingFlagScope&) = delete;
+
+private:
+  OdGsBaseVectorizer& m_v;
+  bool m_was;
 };

@@ -10,6 +10,7 @@
 #include "gs/device/OdGsBaseModule.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
+#include "gs/properties/OdGsProperties.h"
 #include "runtime/OdError.h"
 
 ODRX_DEFINE_RTTI(OdGsViewImpl, OdGsView, OD_T("OdGsViewImpl"))
@@ -837,4 +838,47 @@ void OdGsViewImpl::storeDrawablesExtents(const OdGeExtents3d& extents, bool wide
     m_drawablesExtents.includeExtents(extents);
   else
     m_drawablesExtents = extents;
+}
+
+// ---- view properties
+
+bool OdGsViewImpl::updateViewportProperties(OdUInt32 kinds) {
+  if (m_viewportProperties.isNull()) {
+    const OdRxClass* c = OdGsViewportProperties::desc();
+    if (!c) throw OdError(eNotInitializedYet);
+    OdRxObjectPtr made = c->createInstance();
+    m_viewportProperties = OdSmartPtr<OdGsProperties>(made);
+  }
+  OdGsProperties* properties = static_cast<OdGsProperties*>(m_viewportProperties.get());
+  OdGiContext* context = drawingContext();
+  if (context && m_info.viewportId) {
+    OdSmartPtr<OdGiDrawable> viewport = context->fetchDrawableForId(m_info.viewportId);
+    if (viewport.get()) properties->updateFromDrawable(viewport.get(), this, kinds);
+  }
+  return true;
+}
+
+OdSmartPtr<OdGsProperties> OdGsViewImpl::viewportProperties() const {
+  return OdSmartPtr<OdGsProperties>(static_cast<OdGsProperties*>(m_viewportProperties.get()));
+}
+
+OdSmartPtr<OdGsProperties> OdGsViewImpl::viewportPropertiesOfKind(OdUInt32 kind) const {
+  OdSmartPtr<OdGsProperties> p = viewportProperties();
+  return p.isNull() ? p : p->propertiesOfKind(kind);
+}
+
+void OdGsViewImpl::storeVisualStyle(const OdGiVisualStyle* style) {
+  OdSmartPtr<OdGsProperties> p = viewportPropertiesOfKind(kGsVisualStyleProperties);
+  if (p.isNull()) return;
+  OdSmartPtr<OdGsVisualStyleProperties> vs(p);  // OdError_NotThatKindOfClass for another kind
+  vs->storeVisualStyle(style);
+}
+
+bool OdGsViewImpl::copyVisualStyleInto(OdGiVisualStyle& container) const {
+  OdSmartPtr<OdGsProperties> p = viewportPropertiesOfKind(kGsVisualStyleProperties);
+  if (p.isNull()) return false;
+  OdSmartPtr<OdGsVisualStyleProperties> vs(p);
+  if (!vs->visualStyle()) return false;
+  container.assignFrom(*vs->visualStyle());
+  return true;
 }

@@ -18,6 +18,8 @@
 #include "runtime/OdSmartPtr.h"
 
 class OdGsBaseVectorizeDevice;
+class OdGsProperties;
+class OdGiVisualStyle;
 class OdGiContext;
 class OdDbIdStub;
 
@@ -63,6 +65,17 @@ public:
   const OdGsClientViewInfo& viewInformation() const { return m_info; }
   virtual OdGiContext* drawingContext() const { return nullptr; }
   virtual void assignDrawingContext(OdGiContext* context) { (void)context; }
+
+  // The view's mirror of what its viewport refers to (background, visual style, ...): made on
+  // first use through its class, then brought up to date for the kinds asked. False when the view
+  // has no viewport properties.
+  bool updateViewportProperties(OdUInt32 kinds);
+  OdSmartPtr<OdGsProperties> viewportProperties() const;
+  OdSmartPtr<OdGsProperties> viewportPropertiesOfKind(OdUInt32 kind) const;
+  // The visual style the vectorizer hands over replaces the stored one; nothing is read.
+  void storeVisualStyle(const OdGiVisualStyle* style);
+  // False without a visual style.
+  bool copyVisualStyleInto(OdGiVisualStyle& container) const;
 
   // Placement on the device.
   void placeOutputRect(double x0, double y0, double x1, double y1);
@@ -208,6 +221,7 @@ protected:
   OdGsModulePtr m_module;  // first: released last
   OdGsBaseVectorizeDevice* m_device = nullptr;
   OdGsClientViewInfo m_info;
+  OdSmartPtr<OdRxObject> m_viewportProperties;
   OdInt32 m_viewportId = 0;
   OdUInt32 m_flags = kInvalid;
   double m_frontClip = 1.0;

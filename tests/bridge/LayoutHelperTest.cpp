@@ -3,6 +3,7 @@
 // gone.
 
 #include "database/core/OdDbHostAppServices.h"
+#include "database/xdata/OdResBuf.h"
 #include "entities/OdDbCircle.h"
 #include "bridge/layout/OdLayoutZoom.h"
 #include "layouts/OdDbPlotSettingsImpl.h"
@@ -34,6 +35,19 @@ class LayoutHelpers : public GraphicsDatabaseFixture {
     circle->assignRadius(radius);
     OdDbBlockTableRecordPtr paper(m_db->idOfPaperSpace().fetchObjectOrThrow(OdDb::kForWrite).get());
     return paper->addEntity(circle.get());
+  }
+  // The active record's view: 100 wide and 50 high, centred 30, 40 from its target 1, 2.
+  void storeActiveView() {
+    OdDbViewportTableRecordPtr record = activeRecord();
+    record->setTargetValue(OdGePoint3d(1, 2, 0));
+    record->setCenterPointValue(OdGeFlatPoint(30, 40));
+    record->setHeightValue(50);
+    record->setWidthValue(100);
+  }
+  void buildModelViews() {
+    m_device = newRecordingDevice();
+    m_helper = buildViewsForLayout(OdDbBlockTableRecordPtr(m_db->idOfModelSpace().fetchObjectOrThrow().get())->layoutId(),
+                                   m_device.get(), &m_context);
   }
   int shownViews() const {
     int shown = 0;
@@ -236,9 +250,7 @@ TEST_F(LayoutHelpers, ModelIsSharedOnlyBetweenContextsThatPlotAlike) {
 }
 
 TEST_F(LayoutHelpers, ModelLineweightsFollowTheHeader) {
-  m_device = newRecordingDevice();
-  m_helper = buildViewsForLayout(OdDbBlockTableRecordPtr(m_db->idOfModelSpace().fetchObjectOrThrow().get())->layoutId(),
-                                 m_device.get(), &m_context);
+  buildModelViews();
   auto* helper = dynamic_cast<OdGsModelLayoutHelperImpl*>(m_helper.get());
   ASSERT_NE(helper, nullptr);
   ASSERT_GE(m_device->viewCount(), 1);
@@ -258,11 +270,49 @@ TEST_F(LayoutHelpers, ModelLineweightsFollowTheHeader) {
   EXPECT_FALSE(helper->acceptsModel());
 }
 
+// The model layout's set-up gives each view its record's stored view: its pan, height and width.
+TEST_F(LayoutHelpers, ModelViewsTakeTheirRecordsStoredView) {
+  storeActiveView();
+  buildModelViews();
+  ASSERT_EQ(m_device->viewCount(), 1);
+  // An output of the record's shape shows the field as stored.
+  m_helper->setOutputRect(OdGsDCRect{0, 0, 400, 200});
+  OdGsViewImpl* view = m_device->viewByIndex(0);
+  EXPECT_TRUE(nearPoint(view->lookAtPoint(), OdGePoint3d(31, 42, 0), 1e-9));
+  EXPECT_TRUE(near(viewExtensionOf(view)->fetchFieldHeight(view), 50.0));
+  EXPECT_TRUE(near(viewExtensionOf(view)->fetchFieldWidth(view), 100.0));
+}
+
+// While a device's view shows the current viewport, the view variables read that view; TARGET
+// keeps reading the stored target.
+TEST_F(LayoutHelpers, ViewVariablesFollowTheLinkedView) {
+  storeActiveView();
+  auto real = [&](const char* name) { return m_db->sysVarByName(OdString(name))->doubleValue(); };
+  auto point = [&](const char* name) { return m_db->sysVarByName(OdString(name))->pointValue(); };
+  // Unlinked, the record answers: the centre of its view.
+  EXPECT_TRUE(nearPoint(point("VIEWCTR"), OdGePoint3d(31, 42, 0)));
+  EXPECT_TRUE(near(real("VIEWSIZE"), 50.0));
+
+  buildModelViews();
+  m_helper->setOutputRect(OdGsDCRect{0, 0, 400, 200});
+  OdGsViewImpl* view = m_device->viewByIndex(0);
+  view->placeCamera(OdGePoint3d(10, 20, 5), OdGePoint3d(10, 20, 0), OdGeVector3d(0, 1, 0), 60, 30, 0);
+  view->assignFocalLength(35);
+  EXPECT_TRUE(nearPoint(point("VIEWCTR"), OdGePoint3d(10, 20, 0)));
+  EXPECT_TRUE(near(real("VIEWSIZE"), 30.0));
+  EXPECT_TRUE(near(real("LENSLENGTH"), 35.0));
+  EXPECT_TRUE(nearPoint(point("TARGET"), OdGePoint3d(1, 2, 0)));
+
+  // Once the helper is gone the record answers again.
+  m_helper = nullptr;
+  m_device = nullptr;
+  EXPECT_TRUE(near(real("VIEWSIZE"), 50.0));
+  EXPECT_TRUE(near(real("LENSLENGTH"), 50.0));
+}
+
 TEST_F(LayoutHelpers, ZoomToExtentsThroughTheModelHelper) {
   addLine(OdGePoint3d(10, 20, 0), OdGePoint3d(110, 70, 0));
-  m_device = newRecordingDevice();
-  m_helper = buildViewsForLayout(OdDbBlockTableRecordPtr(m_db->idOfModelSpace().fetchObjectOrThrow().get())->layoutId(),
-                                 m_device.get(), &m_context);
+  buildModelViews();
   zoomLayoutToExtents(OdGsDCRect{0, 0, 400, 200}, m_helper.get(), m_db.get(), true);
   OdGsViewImpl* view = m_device->viewByIndex(0);
   EXPECT_TRUE(nearPoint(view->lookAtPoint(), OdGePoint3d(60, 45, 0), 1e-6));

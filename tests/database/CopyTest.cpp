@@ -296,6 +296,27 @@ TEST_F(CopyTest, HandOverGivesIdReactorsAndDictionaryToTheNewObject) {
   EXPECT_EQ(resident->ownId(), otherId);
 }
 
+// Undo of a hand-over makes the old object again, of its own class and with its own state, under the
+// id.
+TEST_F(CopyTest, UndoOfAHandOverGivesTheIdBackToTheOldObject) {
+  const OdDbObjectId id = addProbe(1);
+  m_db->finishUndoStep();
+  {
+    probe::ProbeObjectPtr old = open(id, OdDb::kForWrite);
+    probe::ProbeObjectPtr fresh = probe::ProbeObject::create();
+    fresh->setCount(5);
+    old->transferIdentityTo(fresh, false, false);
+  }
+  EXPECT_EQ(id.fetchObjectOrThrow(OdDb::kForRead)->classDescriptor(), probe::ProbeObject::desc());
+  EXPECT_EQ(open(id)->count(), 5);
+  m_db->undoLastStep();
+  OdDbObjectPtr back = id.fetchObjectOrThrow(OdDb::kForRead);
+  ASSERT_EQ(back->classDescriptor(), CopyProbe::desc());
+  EXPECT_EQ(open(id)->count(), 1);
+  EXPECT_EQ(open(id)->weight(), 0.5);
+  EXPECT_EQ(back->ownId(), id);
+}
+
 TEST_F(CopyTest, AttachingACopyToItsOwnerDictionary) {
   struct Case {
     const char* what;

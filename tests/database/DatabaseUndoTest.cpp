@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/filers/OdDbUndoFiler.h"
+#include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 
 namespace database_database_undo_test {
@@ -124,6 +126,54 @@ TEST_F(DatabaseUndoTest, UnusedAndUnknownOpcodesAreIgnored) {
     undo->writeInt16(opcode);
     undo->seekTo(start, OdDbDwgFiler::kSeekFromStart);
     EXPECT_NO_THROW(m_db->applyUndoRecord(undo, OdDbDatabase::desc()));
+  }
+}
+
+// The records of an external reference's loading put its unloaded flag back; a layout switch whose
+// layout is already current changes nothing.
+TEST_F(DatabaseUndoTest, ReferenceLoadRecordsRestoreTheUnloadedFlag) {
+  OdDbUndoFiler* undo = OdDbDatabaseImpl::undoRecorder(m_db.get(), true);
+  ASSERT_NE(undo, nullptr);
+  const OdDbObjectId block = m_db->idOfModelSpace();
+  const struct {
+    OdInt16 opcode;
+    bool reload;
+    bool unloaded;
+  } cases[] = {{3, false, true}, {4, false, false}, {3, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opcode);
+    const OdInt64 start = static_cast<OdInt64>(undo->position());
+    undo->writeInt16(c.opcode);
+    undo->writeSoftPointerRef(block);
+    undo->writeBool(c.reload);
+    undo->writeBool(c.unloaded);
+    undo->seekTo(start, OdDbDwgFiler::kSeekFromStart);
+    m_db->applyUndoRecord(undo, OdDbDatabase::desc());
+    OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::castOrThrow(block.fetchObjectOrThrow(OdDb::kForRead).get());
+    EXPECT_EQ(record->isUnloaded(), c.unloaded);
+  }
+  // A record naming something else than a block record fails, as opening it does.
+  const OdInt64 start = static_cast<OdInt64>(undo->position());
+  undo->writeInt16(3);
+  undo->writeSoftPointerRef(m_db->getCLAYER());
+  undo->writeBool(false);
+  undo->writeBool(true);
+  undo->seekTo(start, OdDbDwgFiler::kSeekFromStart);
+  EXPECT_THROW(m_db->applyUndoRecord(undo, OdDbDatabase::desc()), OdError);
+}
+
+TEST_F(DatabaseUndoTest, ALayoutSwitchToTheCurrentLayoutChangesNothing) {
+  OdDbUndoFiler* undo = OdDbDatabaseImpl::undoRecorder(m_db.get(), true);
+  ASSERT_NE(undo, nullptr);
+  const OdDbObjectId current = m_db->layoutIdOfCurrentSpace();
+  for (const OdDbObjectId& layout : {OdDbObjectId(), current}) {
+    const OdInt64 start = static_cast<OdInt64>(undo->position());
+    undo->writeInt16(2);
+    undo->writeSoftPointerRef(layout);
+    undo->writeSoftPointerRef(OdDbObjectId());
+    undo->seekTo(start, OdDbDwgFiler::kSeekFromStart);
+    EXPECT_NO_THROW(m_db->applyUndoRecord(undo, OdDbDatabase::desc()));
+    EXPECT_EQ(m_db->layoutIdOfCurrentSpace(), current);
   }
 }
 

@@ -22,6 +22,7 @@
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
+#include "tests/entities/PolylineTestSupport.h"
 
 namespace entities_polyline_test {
 
@@ -336,38 +337,9 @@ TEST_F(Polylines, ThreeDPolylineQueries) {
 
 // ----- Files --------------------------------------------------------------------------------
 
-namespace {
-
-std::string dxf(std::initializer_list<const char*> lines) {
-  std::string out;
-  for (const char* line : lines) out += std::string(line) + "\n";
-  return out;
-}
-
-// The entities of model space, in order.
-std::vector<OdDbObjectPtr> modelSpaceEntities(OdDbDatabase* db) {
-  std::vector<OdDbObjectPtr> out;
-  OdDbObjectId modelSpace = db->impl()->m_modelSpaceId;
-  OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(modelSpace.fetchObjectOrThrow().get());
-  for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
-    OdDbObjectPtr entity = e->openCurrent();
-    if (!entity.isNull()) out.push_back(entity);
-  }
-  return out;
-}
-
-std::vector<OdGePoint3d> vertexPositions(const OdDb2dPolyline* polyline) {
-  std::vector<OdGePoint3d> out;
-  double end = 0;
-  if (polyline->fetchEndParam(end) != eOk) return out;
-  for (int i = 0; i <= static_cast<int>(end); ++i) {
-    OdGePoint3d p;
-    if (polyline->pointForParam(i, p) == eOk) out.push_back(p);
-  }
-  return out;
-}
-
-}  // namespace
+using pltest::dxf;
+using pltest::modelSpaceEntities;
+using pltest::vertexPositions;
 
 TEST_F(Polylines, OldDxfPolylineReadsItsVerticesUpToTheSequenceEnd) {
   std::string bytes = dxf({"0", "SECTION", "2", "ENTITIES",

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -18,6 +19,7 @@
 #include "entities/OdDbRasterImage.h"
 #include "entities/OdDbRasterImageDef.h"
 #include "runtime/OdRxObjectImpl.h"
+#include "tests/database/BlockRecordTestSupport.h"
 #include "tests/entities/DrawRecordingFake.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
@@ -155,6 +157,52 @@ TEST_F(RasterImageTest, DxfBoundaryPointsAndCapacityHint) {
     EXPECT_EQ(image->clipBoundary().length(), static_cast<OdUInt32>(c.points));
     EXPECT_LE(image->clipBoundary().physicalLength(), 32767u);
     EXPECT_EQ(image->clipBoundaryKind(), c.kind);
+  }
+}
+
+TEST_F(RasterImageTest, AuditResetsAShortBoundaryAndDropsAReactorOfAnotherKind) {
+  struct Case {
+    const char* name;
+    int points;
+    bool foreignReactor;
+    std::vector<std::string> findings;
+  };
+  const Case cases[] = {
+      {"sound", 2, false, {}},
+      {"one boundary point", 1, false, {"Number of points in clipping boundary 1 / Not >= 2 / Set to Default"}},
+      {"a definition as reactor", 2, true, {"An image entity's reactor \"AcDbRasterImageDef%s\" / Invalid / Set to Null"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbRasterImageDefPtr definition;
+    OdDbRasterImagePtr image = placedImage(definition);
+    OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject();
+    filer->writeString(100, OdString(OD_T("AcDbEntity")));
+    filer->writeString(100, OdString(OD_T("AcDbRasterImage")));
+    for (int i = 0; i < c.points; ++i) filer->writePoint3d(14, OdGePoint3d(i, i, 0));
+    if (c.foreignReactor) filer->writeObjectId(360, definition->ownId());
+    filer->rewind();
+    ASSERT_EQ(image->readDxfFields(filer.get()), eOk);
+    for (bool fix : {false, true}) {
+      blocktest::KeepingAuditInfo info(fix);
+      image->auditObject(&info);
+      std::vector<std::string> got;
+      for (const blocktest::Finding& f : info.findings) got.push_back(f.value + " / " + f.validation + " / " + f.repair);
+      std::vector<std::string> wanted;
+      for (std::string w : c.findings) {
+        const size_t at = w.find("%s");
+        if (at != std::string::npos) w.replace(at, 2, dbtest::narrow(describeObjectId(definition->ownId())));
+        wanted.push_back(w);
+      }
+      EXPECT_EQ(got, wanted);
+      EXPECT_EQ(info.foundErrorTotal(), static_cast<int>(c.findings.size()));
+    }
+    // Fixed: nothing left to find.
+    blocktest::KeepingAuditInfo after(false);
+    image->auditObject(&after);
+    EXPECT_TRUE(after.findings.empty());
+    EXPECT_GE(image->clipBoundary().length(), 2u);
+    if (c.foreignReactor) EXPECT_TRUE(image->reactorId().isNull());
   }
 }
 

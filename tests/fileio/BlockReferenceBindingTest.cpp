@@ -31,17 +31,21 @@ void corpuscheck::everyReferenceNamesABlockThatOpens(const corpus::Drawing& draw
   if (!readable || drawing.signature == "AC1032") return;
   const corpus::LoadedDrawing& load = corpus::loaded(drawing.file);
   if (load.db.isNull()) return;  // files the loaders refuse are the other checks' concern
-  OdDbSymbolTablePtr table =
-      OdDbSymbolTable::castOrThrow(load.db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForRead).get());
+  corpuscheck::forEachBlockReference(load.db.get(), [](OdDbBlockTableRecord& block, OdDbBlockReference& reference) {
+    OdDbObjectPtr record = reference.fetchBlockRecordId().fetchObject(OdDb::kForRead);
+    EXPECT_FALSE(OdDbBlockTableRecord::tryCast(record.get()).isNull()) << "a reference in " << narrow(block.recordName());
+  });
+}
+
+void corpuscheck::forEachBlockReference(
+    OdDbDatabase* db, const std::function<void(OdDbBlockTableRecord& block, OdDbBlockReference& reference)>& visit) {
+  OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForRead).get());
   for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(it->openCurrent().get());
     if (block.isNull()) continue;
     for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
       OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(e->currentId().fetchObject(OdDb::kForRead).get());
-      if (reference.isNull()) continue;
-      const OdDbObjectId target = reference->fetchBlockRecordId();
-      OdDbObjectPtr record = target.fetchObject(OdDb::kForRead);
-      EXPECT_FALSE(OdDbBlockTableRecord::tryCast(record.get()).isNull()) << "a reference in " << narrow(block->recordName());
+      if (!reference.isNull()) visit(*block, *reference);
     }
   }
 }

@@ -3,7 +3,12 @@
 // that each drawing is loaded once however many checks read it. Each check returns at once for a
 // drawing it does not apply to; they only read the cached databases.
 
+#include <functional>
+
 #include "tests/support/DrawingCorpus.h"
+
+class OdDbBlockReference;
+class OdDbBlockTableRecord;
 
 namespace corpuscheck {
 
@@ -17,6 +22,9 @@ void layoutNamesInTabOrderMatchTheSummary(const corpus::Drawing& drawing);
 void dxfTwinGivesTheSameLayoutsAndViewports(const corpus::Drawing& drawing);
 // BlockReferenceBindingTest.cpp
 void everyReferenceNamesABlockThatOpens(const corpus::Drawing& drawing);
+// Every block reference of every block record of the drawing, each opened for read.
+void forEachBlockReference(OdDbDatabase* db,
+                           const std::function<void(OdDbBlockTableRecord& block, OdDbBlockReference& reference)>& visit);
 // BlockRecordTwinTest.cpp
 void dxfTwinGivesTheSameBlockBasePointsAndFlags(const corpus::Drawing& drawing);
 // DataStorageTest.cpp
@@ -25,5 +33,8 @@ void dxfReadsTheSameStorageAsItsDwgTwin(const corpus::Drawing& drawing);
 // DimStyleTwinTest.cpp
 void dimensionStylesLoadWithTheirNames(const corpus::Drawing& drawing);
 void dxfTwinGivesTheSameDimensionStyles(const corpus::Drawing& drawing);
+// DwgUnbuiltKindsTest.cpp
+void unbuiltKindsAreKeptAsProxies(const corpus::Drawing& drawing);
+void dxfTwinGivesTheSameAttributes(const corpus::Drawing& drawing);
 
 }  // namespace corpuscheck

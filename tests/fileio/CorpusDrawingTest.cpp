@@ -32,6 +32,8 @@ TEST_P(CorpusDrawingTest, PassesEveryCheck) {
       {"data storage of the DWG twin", corpuscheck::dxfReadsTheSameStorageAsItsDwgTwin},
       {"dimension styles load with their names", corpuscheck::dimensionStylesLoadWithTheirNames},
       {"twin gives the same dimension styles", corpuscheck::dxfTwinGivesTheSameDimensionStyles},
+      {"kinds not built are kept as proxies", corpuscheck::unbuiltKindsAreKeptAsProxies},
+      {"twin gives the same attributes", corpuscheck::dxfTwinGivesTheSameAttributes},
   };
   for (const auto& c : checks) {
     SCOPED_TRACE(c.name);

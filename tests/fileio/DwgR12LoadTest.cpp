@@ -3,6 +3,7 @@
 // those releases against their expected summaries.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -14,14 +15,19 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/xdata/OdResBuf.h"
+#include "entities/OdDbBlockReference.h"
 #include "entities/OdDbLine.h"
 #include "fileio/dwg/r12/OdDwgR12FileLoader.h"
+#include "fileio/dwg/r12/OdDwgR12Recover.h"
 #include "runtime/OdFlatMemStream.h"
+#include "text/attributes/OdDbAttribute.h"
 #include "tests/fileio/R12FileBuilder.h"
 #include "tests/support/AuditFindings.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
+#include "tests/support/TestText.h"
 #include "tools/summary/DrawingSummary.h"
 
 namespace fileio_dwg_r12_load_test {
@@ -302,6 +308,65 @@ TEST_F(DwgR12LoadTest, RecoveryReportsAndGoesOn) {
   EXPECT_GE(symbolRecordNameOfId(entities[1]->fetchLayerId()).indexOfText(OD_T("_7")), 0);
 }
 
+TEST_F(DwgR12LoadTest, RecoveryOfAFileCutInsideItsHeaderTakesTheSecondHeader) {
+  // A file that ends inside its own header, whose pieces lie in header bytes the header reader
+  // passes over or reads as plain values: the layer table at 94, and in the unused run from 593 an
+  // entity record and the second header. The main header names only the end of the entity list.
+  const size_t layerAt = 94, pointAt = 593, fileLength = 760;
+  Bytes file(fileLength, 0);
+  std::memcpy(file.data(), "AC1009", 6);
+  r12test::set16(file, 17, 205);
+  Bytes layer;
+  r12test::put8(layer, 0);
+  r12test::putText(layer, "SECOND", 32);
+  for (OdUInt16 word : {0xFFFF, 5, 0x7FFF, 0}) r12test::put16(layer, word);
+  std::copy(layer.begin(), layer.end(), file.begin() + layerAt);
+  Record point;
+  point.type = 2;
+  point.body = r12test::lineBody(1.0, 2.0, 3.0, 0, 0, 0);
+  point.body.resize(24);
+  const Bytes pointBytes = bytesOf(point);
+  std::copy(pointBytes.begin(), pointBytes.end(), file.begin() + pointAt);
+  const size_t pointEnd = pointAt + pointBytes.size();
+  r12test::set32(file, 24, static_cast<OdUInt32>(pointEnd));
+
+  Bytes second(kR12SecondHeaderSentinel, kR12SecondHeaderSentinel + 64);
+  r12test::put32(second, 0);
+  // Entity list start and end (the end already read is kept), blocks and extras at the end.
+  for (OdUInt32 value : {static_cast<OdUInt32>(pointAt), static_cast<OdUInt32>(pointAt),
+                         static_cast<OdUInt32>(fileLength), static_cast<OdUInt32>(fileLength)})
+    r12test::put32(second, value);
+  r12test::put16(second, 0);
+  for (int i = 0; i < 8; ++i) r12test::put8(second, 0);
+  r12test::put16(second, 2);
+  // Table 4 is passed over; table 2 is the layer table.
+  for (OdUInt16 word : {4, 1, 1}) r12test::put16(second, word);
+  r12test::put32(second, 0);
+  for (size_t word : {size_t{2}, layer.size(), size_t{1}}) r12test::put16(second, static_cast<OdUInt16>(word));
+  r12test::put32(second, static_cast<OdUInt32>(layerAt));
+  ASSERT_LE(pointEnd + second.size(), 758u);  // the header read fails at 758
+  std::copy(second.begin(), second.end(), file.begin() + pointEnd);
+
+  const std::string bytes(file.begin(), file.end());
+  // Without recovery the cut header fails the file.
+  EXPECT_EQ(load(bytes), eUnexpectedEndOfFile);
+  AuditFindings findings;
+  ASSERT_EQ(load(bytes, &findings), 0) << findings.all();
+  bool headerReported = false;
+  for (const std::string& l : findings.lines) {
+    if (l.find("File header has errors") != std::string::npos) headerReported = true;
+    EXPECT_EQ(l.find("Second file header has errors"), std::string::npos) << l;
+  }
+  EXPECT_TRUE(headerReported) << findings.all();
+  const std::vector<OdDbEntityPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 1u);
+  EXPECT_EQ(symbolRecordNameOfId(entities[0]->fetchLayerId()), OdString(OD_T("SECOND")));
+  OdDbObjectPtr layerObject = entities[0]->fetchLayerId().fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbLayerTableRecord> readLayer = OdDbLayerTableRecord::tryCast(layerObject.get());
+  ASSERT_FALSE(readLayer.isNull());
+  EXPECT_EQ(readLayer->color().colorIndexValue(), 5);
+}
+
 // --- The corpus drawings of these releases. -------------------------------------------------------
 
 // Where the expected summaries differ from the load for reasons outside the reader: the spaces are
@@ -316,13 +381,17 @@ bool knownR12Difference(const std::string& line) {
   return false;
 }
 
+// The corpus drawings of release 12 and older ("AC1001" to "AC1009").
+bool isR12Era(const corpus::Drawing& drawing) {
+  return drawing.signature.size() == 6 && drawing.signature.compare(0, 3, "AC1") == 0 && drawing.signature <= "AC1009";
+}
+
 TEST_F(DwgR12LoadTest, CorpusDrawingsMatchTheirSummariesForHeaderTablesAndBuiltKinds) {
   std::vector<corpus::Drawing> drawings;
   if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
   int seen = 0;
   for (const corpus::Drawing& drawing : drawings) {
-    if (drawing.signature.size() != 6 || drawing.signature.compare(0, 3, "AC1") != 0 || drawing.signature > "AC1009")
-      continue;
+    if (!isR12Era(drawing)) continue;
     SCOPED_TRACE(drawing.file);
     ++seen;
     std::string bytes;
@@ -341,7 +410,8 @@ TEST_F(DwgR12LoadTest, CorpusDrawingsMatchTheirSummariesForHeaderTablesAndBuiltK
     for (const auto& [name, counts] : wantedBlocks->members()) {
       const SummaryJson* got = gotBlocks->find(name == "*MODEL_SPACE" ? "$MODEL_SPACE" : name == "*PAPER_SPACE" ? "$PAPER_SPACE" : name);
       ASSERT_NE(got, nullptr) << name;
-      for (const char* kind : {"ARC", "CIRCLE", "POINT", "3DFACE", "SOLID", "TRACE", "INSERT", "POLYLINE", "LINE"}) {
+      for (const char* kind :
+           {"ARC", "CIRCLE", "POINT", "3DFACE", "SOLID", "TRACE", "INSERT", "POLYLINE", "LINE", "TEXT", "ATTDEF"}) {
         const SummaryJson* want = counts.find(kind);
         const SummaryJson* have = got->find(kind);
         double wanted = want ? want->asNumber() : 0;
@@ -350,6 +420,72 @@ TEST_F(DwgR12LoadTest, CorpusDrawingsMatchTheirSummariesForHeaderTablesAndBuiltK
         EXPECT_EQ(have ? have->asNumber() : 0, wanted) << name << " " << kind;
       }
     }
+  }
+  EXPECT_EQ(seen, 4);
+}
+
+// One line per text, attribute definition and attribute of every block, in block order (an
+// insert's attributes after it), with the values both file kinds carry.
+std::vector<std::string> textLines(OdDbDatabase* db) {
+  std::vector<std::string> lines;
+  const auto describe = [&](const std::string& block, const OdDbText* text) {
+    char values[400];
+    const OdGePoint3d base = text->basePoint();
+    const OdGePoint3d justify = text->justifyPoint();
+    std::snprintf(values, sizeof(values), " base %.6g %.6g %.6g align %.6g %.6g h %.6g rot %.6g w %.6g obl %.6g modes %d %d",
+                  base.x, base.y, base.z, justify.x, justify.y, text->charHeight(), text->baselineAngle(),
+                  text->charWidthScale(), text->slantAngle(), text->horizontalJustify(), text->verticalJustify());
+    std::string line = block + " " + dbtest::narrow(text->classDescriptor()->dxfName()) + " \"" +
+                       dbtest::narrow(text->plainString()) + "\"";
+    if (const OdDbAttribute* attribute = dynamic_cast<const OdDbAttribute*>(text))
+      line += std::string(" tag ") + dbtest::narrow(attribute->tag()) + " flags " +
+              std::to_string(attribute->isInvisible() + 2 * attribute->isConstant());
+    if (const OdDbAttributeDefinition* definition = dynamic_cast<const OdDbAttributeDefinition*>(text))
+      line += std::string(" tag ") + dbtest::narrow(definition->tag()) + " prompt " +
+              dbtest::narrow(definition->prompt()) + " flags " +
+              std::to_string(definition->isInvisible() + 2 * definition->isConstant());
+    lines.push_back(line + values);
+  };
+  OdDbObjectPtr tableObject = db->idOfBlockTable().fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbSymbolTable> blocks = OdDbSymbolTable::castOrThrow(tableObject.get());
+  for (OdDbSymbolTableIteratorPtr it = blocks->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbObjectPtr blockObject = it->currentId().fetchObject(OdDb::kForRead);
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(blockObject.get());
+    if (block.isNull()) continue;
+    const std::string name = dbtest::narrow(block->recordName());
+    for (OdSmartPtr<OdDbObjectIterator> e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
+      OdDbObjectPtr entity = e->currentId().fetchObject(OdDb::kForRead);
+      if (const OdDbText* text = dynamic_cast<const OdDbText*>(entity.get())) describe(name, text);
+      const OdDbBlockReference* reference = dynamic_cast<const OdDbBlockReference*>(entity.get());
+      if (!reference) continue;
+      for (OdDbObjectIteratorPtr a = reference->makeAttributeIterator(); !a->isAtEnd(); a->stepOnce()) {
+        OdDbObjectPtr attribute = a->currentId().fetchObject(OdDb::kForRead);
+        if (const OdDbText* text = dynamic_cast<const OdDbText*>(attribute.get())) describe(name + " insert", text);
+      }
+    }
+  }
+  return lines;
+}
+
+TEST_F(DwgR12LoadTest, CorpusTextsAndAttributesMatchTheirDxfTwins) {
+  std::vector<corpus::Drawing> drawings;
+  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  int seen = 0;
+  for (const corpus::Drawing& drawing : drawings) {
+    if (!isR12Era(drawing) || drawing.twin.empty()) continue;
+    SCOPED_TRACE(drawing.file);
+    ++seen;
+    int error = 0;
+    OdDbDatabasePtr twin = corpus::loadDrawing(drawing.twin, error);
+    ASSERT_EQ(error, 0);
+    std::string bytes;
+    ASSERT_TRUE(corpus::readBytes(corpus::root() + "/drawings/" + drawing.file, bytes));
+    ASSERT_EQ(load(bytes), 0);
+    const std::vector<std::string> got = textLines(db.get());
+    const std::vector<std::string> wanted = textLines(twin.get());
+    EXPECT_EQ(got, wanted);
+    // Each drawing has a text, a definition in model space and one in a block, and an attribute.
+    EXPECT_EQ(got.size(), 4u);
   }
   EXPECT_EQ(seen, 4);
 }

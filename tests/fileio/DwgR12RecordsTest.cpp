@@ -20,9 +20,16 @@
 #include "entities/OdDbFace.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbSequenceEnd.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/tables/OdDbDimStyleTableRecord.h"
+#include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableRecordImpl.h"
+#include "database/tables/OdDbVXTableRecord.h"
+#include "layouts/OdDbViewport.h"
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "runtime/OdFlatMemStream.h"
+#include "text/attributes/OdDbAttribute.h"
 #include "tests/fileio/R12FileBuilder.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
@@ -72,14 +79,36 @@ Bytes doubles(std::initializer_list<double> values) {
   return b;
 }
 
-Bytes record(OdUInt8 type, OdUInt16 options, Bytes body, OdUInt8 flags = 0) {
+Bytes record(OdUInt8 type, OdUInt16 options, Bytes body, OdUInt8 flags = 0, bool withCrc = true) {
   Record r;
   r.type = type;
   r.options = options;
   r.flags = flags;
   r.body = std::move(body);
-  return r12test::recordBytes(r, true);
+  return r12test::recordBytes(r, withCrc);
 }
+
+// Appends the values in order: reals, then R12 texts (a 16-bit length and the bytes).
+struct BodyOf {
+  Bytes b;
+  BodyOf& real(double v) {
+    r12test::putDouble(b, v);
+    return *this;
+  }
+  BodyOf& text(const std::string& t) {
+    r12test::put16(b, static_cast<OdUInt16>(t.size()));
+    b.insert(b.end(), t.begin(), t.end());
+    return *this;
+  }
+  BodyOf& byte(OdUInt8 v) {
+    b.push_back(v);
+    return *this;
+  }
+  BodyOf& word(OdUInt16 v) {
+    r12test::put16(b, v);
+    return *this;
+  }
+};
 
 TEST_F(DwgR12RecordsTest, PolylineTakesItsVerticesAndTheirDefaultWidths) {
   Builder builder;
@@ -133,6 +162,106 @@ TEST_F(DwgR12RecordsTest, InsertClassAndRepairsFollowItsOptionBits) {
   OdDbMInsertBlock* multiple = dynamic_cast<OdDbMInsertBlock*>(entities[1].get());
   ASSERT_NE(multiple, nullptr);
   EXPECT_EQ(multiple->columnCount(), 1);
+}
+
+TEST_F(DwgR12RecordsTest, TextOptionsFollowTheirBitsAndTheVersion) {
+  {
+    SCOPED_TRACE("a release 10 text with every bit up to 0x80: there is no extrusion field");
+    Builder builder;
+    builder.version = "AC1004";
+    BodyOf body;
+    body.real(1).real(2).real(0.5).text("NOTE").real(0.25).real(0.8).real(0.1).byte(0).byte(0x06 | 0x01).byte(2);
+    body.real(7).real(8);
+    builder.entities = {record(7, 0xFF, body.b, 0x04 | 0x00, false)};
+    // The elevation of the common part comes first.
+    Bytes& r = builder.entities[0];
+    Bytes elevation;
+    r12test::putDouble(elevation, 3.0);
+    r.insert(r.begin() + 8, elevation.begin(), elevation.end());
+    r12test::set16(r, 2, static_cast<OdUInt16>(r.size()));
+    load(builder.build());
+    const std::vector<OdDbObjectPtr> entities = modelEntities();
+    ASSERT_EQ(entities.size(), 1u);
+    const OdDbText* text = dynamic_cast<const OdDbText*>(entities[0].get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->plainString(), OdString(OD_T("NOTE")));
+    EXPECT_EQ(text->basePoint(), OdGePoint3d(1, 2, 3));
+    EXPECT_EQ(text->charHeight(), 0.5);
+    EXPECT_EQ(text->baselineAngle(), 0.25);
+    EXPECT_EQ(text->charWidthScale(), 0.8);
+    EXPECT_EQ(text->slantAngle(), 0.1);
+    EXPECT_TRUE(text->isFlippedX());
+    EXPECT_TRUE(text->isFlippedY());
+    EXPECT_EQ(text->horizontalJustify(), 2);
+    // The alignment point lies at the elevation too.
+    EXPECT_EQ(text->justifyPoint(), OdGePoint3d(7, 8, 3));
+    EXPECT_EQ(text->textEntityStyle(), db->getTEXTSTYLE());
+  }
+  {
+    SCOPED_TRACE("a release 12 text with an extrusion and a vertical mode");
+    Builder builder;
+    BodyOf body;
+    body.real(1).real(2).real(0.5).text("UP").byte(1).real(0).real(2).real(0).byte(3);
+    builder.entities = {record(7, 0x20 | 0x80 | 0x100, body.b)};
+    load(builder.build());
+    const std::vector<OdDbObjectPtr> entities = modelEntities();
+    ASSERT_EQ(entities.size(), 1u);
+    const OdDbText* text = dynamic_cast<const OdDbText*>(entities[0].get());
+    ASSERT_NE(text, nullptr);
+    // The extrusion is made unit length; without its bit the alignment point is the origin.
+    EXPECT_EQ(text->planeNormal(), OdGeVector3d(0, 1, 0));
+    EXPECT_EQ(text->horizontalJustify(), 1);
+    EXPECT_EQ(text->verticalJustify(), 3);
+    EXPECT_EQ(text->baselineAngle(), 0.0);
+    EXPECT_EQ(text->charWidthScale(), 1.0);
+  }
+}
+
+TEST_F(DwgR12RecordsTest, InsertOwnsTheAttributesUpToItsSequenceEnd) {
+  Builder builder;
+  Bytes insert;
+  r12test::put16(insert, 0);
+  for (OdUInt8 b : doubles({4.0, 5.0})) insert.push_back(b);
+  // Field length (bit 1) and rotation (bit 2, the first of the text options); the flag byte keeps
+  // its low four bits.
+  auto attribute = [](const std::string& tag, const std::string& value) {
+    BodyOf body;
+    body.real(4).real(5).real(0.3).text(value).text(tag).byte(0x1F).byte(12).real(0.5);
+    return record(16, 1 | 2, body.b);
+  };
+  BodyOf definition;
+  definition.real(1).real(1).real(0.2).text("DEF").text("Say").text("T3").byte(0x01);
+  builder.entities = {record(14, 0, insert, 0x80), attribute("T1", "ONE"), attribute("T2", "TWO"),
+                      record(17, 0, Bytes(4, 0)), attribute("LOOSE", "NONE"), record(15, 0, definition.b)};
+  load(builder.build());
+  const std::vector<OdDbObjectPtr> entities = modelEntities();
+  // An attribute after the sequence end belongs to no insert and is left out.
+  ASSERT_EQ(entities.size(), 2u);
+  const OdDbBlockReference* reference = dynamic_cast<const OdDbBlockReference*>(entities[0].get());
+  ASSERT_NE(reference, nullptr);
+  std::vector<OdDbAttributePtr> attributes;
+  for (OdDbObjectIteratorPtr it = reference->makeAttributeIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbObjectPtr object = it->currentId().fetchObject(OdDb::kForRead);
+    attributes.push_back(OdDbAttributePtr::cast(object.get()));
+  }
+  ASSERT_EQ(attributes.size(), 2u);
+  ASSERT_FALSE(attributes[1].isNull());
+  EXPECT_EQ(attributes[1]->tag(), OdString(OD_T("T2")));
+  EXPECT_EQ(attributes[1]->plainString(), OdString(OD_T("TWO")));
+  EXPECT_EQ(attributes[1]->fieldLength(), 12);
+  EXPECT_EQ(attributes[1]->baselineAngle(), 0.5);
+  EXPECT_TRUE(attributes[1]->isInvisible() && attributes[1]->isConstant() && attributes[1]->isPreset());
+  EXPECT_FALSE(attributes[1]->lockPositionInBlock());
+  EXPECT_EQ(attributes[1]->recordedOwnerId(), reference->ownId());
+  OdDbObjectPtr end = reference->sequenceEndId().fetchObject(OdDb::kForRead);
+  ASSERT_FALSE(end.isNull());
+  EXPECT_EQ(end->recordedOwnerId(), reference->ownId());
+  const OdDbAttributeDefinition* def = dynamic_cast<const OdDbAttributeDefinition*>(entities[1].get());
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(def->prompt(), OdString(OD_T("Say")));
+  EXPECT_EQ(def->tag(), OdString(OD_T("T3")));
+  EXPECT_EQ(def->plainString(), OdString(OD_T("DEF")));
+  EXPECT_TRUE(def->isInvisible());
 }
 
 // --- The extended-data iterator. ------------------------------------------------------------------
@@ -239,6 +368,18 @@ class DwgR12WritersTest : public DwgR12RecordsTest {
     r.body.insert(r.body.end(), out.bytes().begin(), out.bytes().end());
     return r12test::recordBytes(r, true);
   }
+  // A whole table record: the common part and the body of its kind.
+  static Bytes tableRecordOf(R12WriterState& state, int kind, const OdDbSymbolTableRecord* record) {
+    R12BodyWriter out(30);
+    r12RecordWriter(kR12Common)(state, out, record);
+    r12RecordWriter(kind)(state, out, record);
+    return out.bytes();
+  }
+  OdDbObjectPtr recordNamed(const OdDbObjectId& tableId, const OdChar* name) {
+    OdDbObjectPtr tableObject = tableId.fetchObject(OdDb::kForRead);
+    OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(tableObject.get());
+    return table->lookupId(OdString(name)).fetchObject(OdDb::kForRead);
+  }
 };
 
 bool near(const OdGePoint3d& a, const OdGePoint3d& b) { return a.distanceTo(b) < 1e-9; }
@@ -311,6 +452,154 @@ TEST_F(DwgR12WritersTest, BodiesReadBackAsWritten) {
   }
 }
 
+TEST_F(DwgR12WritersTest, TextsAndAttributeDefinitionsReadBackWithTheirOptions) {
+  {
+    SCOPED_TRACE("text with options");
+    OdDbTextPtr text = OdDbText::createObject();
+    text->setPlainString(OdString(OD_T("HELLO")));
+    text->setBasePoint(OdGePoint3d(1, 2, 1.5));
+    text->setCharHeight(2.0);
+    text->setBaselineAngle(0.5);
+    text->setSlantAngle(0.2);
+    text->setFlippedX(true);
+    text->setHorizontalJustify(1);
+    text->setJustifyPoint(OdGePoint3d(5, 6, 1.5));
+    OdDbObjectPtr object = roundTrip(text.get());
+    const OdDbText* read = dynamic_cast<const OdDbText*>(object.get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->plainString(), OdString(OD_T("HELLO")));
+    EXPECT_EQ(read->basePoint(), OdGePoint3d(1, 2, 1.5));
+    EXPECT_EQ(read->justifyPoint(), OdGePoint3d(5, 6, 1.5));
+    EXPECT_EQ(read->charHeight(), 2.0);
+    EXPECT_EQ(read->baselineAngle(), 0.5);
+    EXPECT_EQ(read->slantAngle(), 0.2);
+    EXPECT_EQ(read->charWidthScale(), 1.0);
+    EXPECT_TRUE(read->isFlippedX());
+    EXPECT_FALSE(read->isFlippedY());
+    EXPECT_EQ(read->horizontalJustify(), 1);
+  }
+  {
+    SCOPED_TRACE("attribute definition on a tilted plane");
+    OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+    definition->setTag(OdString(OD_T("PART")));
+    definition->setPrompt(OdString(OD_T("Part number")));
+    definition->setPlainString(OdString(OD_T("0000")));
+    definition->setFieldLength(8);
+    definition->setInvisible(true);
+    definition->setVerticalJustify(2);
+    definition->setPlaneNormal(OdGeVector3d(0, 1, 0));
+    OdDbObjectPtr object = roundTrip(definition.get());
+    const OdDbAttributeDefinition* read = dynamic_cast<const OdDbAttributeDefinition*>(object.get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->tag(), OdString(OD_T("PART")));
+    EXPECT_EQ(read->prompt(), OdString(OD_T("Part number")));
+    EXPECT_EQ(read->plainString(), OdString(OD_T("0000")));
+    EXPECT_EQ(read->fieldLength(), 8);
+    EXPECT_TRUE(read->isInvisible());
+    EXPECT_FALSE(read->isConstant());
+    EXPECT_EQ(read->verticalJustify(), 2);
+    EXPECT_EQ(read->planeNormal(), OdGeVector3d(0, 1, 0));
+  }
+}
+
+TEST_F(DwgR12WritersTest, InsertWithItsAttributesReadsBack) {
+  OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
+  reference->assignPosition(OdGePoint3d(3, 4, 0));
+  OdDbAttributePtr attribute = OdDbAttribute::createObject();
+  attribute->setTag(OdString(OD_T("SIZE")));
+  attribute->setPlainString(OdString(OD_T("M8")));
+  reference->addAttribute(attribute.get());
+  OdDbSequenceEndPtr end = OdDbSequenceEnd::createObject();
+  R12WriterState state;
+  Builder builder;
+  builder.entities = {recordOf(state, reference.get()), recordOf(state, attribute.get()), recordOf(state, end.get())};
+  EXPECT_FALSE(state.subEntitiesFollow);
+  load(builder.build());
+  const std::vector<OdDbObjectPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 1u);
+  const OdDbBlockReference* read = dynamic_cast<const OdDbBlockReference*>(entities[0].get());
+  ASSERT_NE(read, nullptr);
+  OdDbObjectIteratorPtr it = read->makeAttributeIterator();
+  ASSERT_FALSE(it->isAtEnd());
+  OdDbObjectPtr readAttribute = it->currentId().fetchObject(OdDb::kForRead);
+  const OdDbAttribute* first = dynamic_cast<const OdDbAttribute*>(readAttribute.get());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->tag(), OdString(OD_T("SIZE")));
+  EXPECT_EQ(first->plainString(), OdString(OD_T("M8")));
+  it->stepOnce();
+  EXPECT_TRUE(it->isAtEnd());
+}
+
+TEST_F(DwgR12WritersTest, DimensionStyleAndViewportHeaderRecordsReadBack) {
+  OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::newInstance();
+  style->setRecordName(OdString(OD_T("MINE")));
+  OdDbDimStyleTableRecordImpl* d = OdDbDimStyleTableRecordImpl::getImpl(style.get());
+  d->m_DIMSCALE = 2.5;
+  d->m_DIMTVP = 0.75;
+  d->m_DIMSE2 = 1;
+  d->m_DIMTAD = 1;
+  d->m_DIMSOXD = 1;
+  d->m_DIMPOST = OdString(OD_T("<> mm"));
+  d->m_fileArrowNames[1] = OdString(OD_T("DOT"));
+  d->m_DIMCLRT.setColorIndexValue(3);
+  d->m_DIMGAP = 0.125;
+
+  // A viewport in a drawing of its own, so that its header record can name it.
+  OdDbDatabasePtr source = dbtest::newDatabase();
+  OdDbViewportPtr viewport = OdDbViewport::createObject();
+  viewport->setCenterPointValue(OdGePoint3d(5, 5, 0));
+  viewport->setWidthValue(4.0);
+  viewport->setHeightValue(3.0);
+  source->addObjectToDatabase(viewport.get());
+  OdDbVXTableRecordPtr header = OdDbVXTableRecord::newInstance();
+  header->setViewportId(viewport->ownId());
+  OdDbSymbolTableRecordImpl::getImpl(header.get())->setFlagBit(0x01, true);
+
+  R12WriterState state;
+  const Bytes headerBytes = tableRecordOf(state, kR12Vx, header.get());
+  ASSERT_EQ(state.viewportAddressPlaces.size(), 1u);
+  EXPECT_EQ(state.viewportAddressPlaces[0].first, viewport->ownId());
+  Builder builder;
+  builder.tables = {{Builder::kDimStyleEntry, {tableRecordOf(state, kR12DimStyle, style.get())}},
+                    {Builder::kVxEntry, {headerBytes}}};
+  builder.entities = {recordOf(state, viewport.get())};
+  EXPECT_EQ(state.activeViewportNumber, 1);
+  // The writer puts the viewport's address where its header record left room for it.
+  builder.build();
+  r12test::set32(builder.tables[1].records[0], state.viewportAddressPlaces[0].second,
+                 static_cast<OdUInt32>(builder.entitiesAt));
+  load(builder.build());
+
+  OdDbObjectPtr styleObject = recordNamed(db->idOfDimStyleTable(), OD_T("MINE"));
+  ASSERT_FALSE(styleObject.isNull());
+  const OdDbDimStyleTableRecordImpl* readStyle =
+      OdDbDimStyleTableRecordImpl::getImpl(static_cast<const OdDbDimStyleTableRecord*>(styleObject.get()));
+  EXPECT_EQ(readStyle->m_DIMSCALE, 2.5);
+  EXPECT_EQ(readStyle->m_DIMTVP, 0.75);
+  EXPECT_EQ(readStyle->m_DIMSE2, 1);
+  EXPECT_EQ(readStyle->m_DIMSE1, 0);
+  EXPECT_EQ(readStyle->m_DIMTAD, 1);
+  EXPECT_EQ(readStyle->m_DIMSOXD, 1);
+  EXPECT_EQ(readStyle->m_DIMPOST, OdString(OD_T("<> mm")));
+  EXPECT_EQ(readStyle->m_fileArrowNames[1], OdString(OD_T("DOT")));
+  EXPECT_EQ(readStyle->m_DIMCLRT.colorIndexValue(), 3);
+  EXPECT_EQ(readStyle->m_DIMGAP, 0.125);
+
+  const std::vector<OdDbObjectPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 1u);
+  const OdDbViewport* readViewport = dynamic_cast<const OdDbViewport*>(entities[0].get());
+  ASSERT_NE(readViewport, nullptr);
+  EXPECT_EQ(readViewport->fetchCenterPoint(), OdGePoint3d(5, 5, 0));
+  EXPECT_EQ(readViewport->fetchWidth(), 4.0);
+  EXPECT_EQ(readViewport->fetchHeight(), 3.0);
+  // The header record found its viewport by the address: the first viewport is named "1" and on.
+  OdDbObjectPtr headerObject = recordNamed(db->impl()->m_vxTableId, OD_T("1"));
+  const OdDbVXTableRecord* readHeader = dynamic_cast<const OdDbVXTableRecord*>(headerObject.get());
+  ASSERT_NE(readHeader, nullptr);
+  EXPECT_EQ(readHeader->viewportId(), readViewport->ownId());
+  EXPECT_TRUE(readHeader->isOn());
+}
+
 TEST_F(DwgR12WritersTest, PolylineWithItsVerticesReadsBack) {
   OdDb2dPolylinePtr polyline = OdDb2dPolyline::createObject();
   polyline->assignDefaultStartWidth(0.5);
@@ -356,10 +645,7 @@ TEST_F(DwgR12WritersTest, ViewportRecordsReadBackAndBadCornersAreRepaired) {
     vport->setGridSpacing(OdGeFlatPoint(0.5, 0.25));
     vport->setPerspectiveOn(true);
     R12WriterState state;
-    R12BodyWriter out(30);
-    r12RecordWriter(kR12Common)(state, out, vport.get());
-    r12RecordWriter(kR12Viewport)(state, out, vport.get());
-    return out.bytes();
+    return tableRecordOf(state, kR12Viewport, vport.get());
   };
   Builder builder;
   // The record refuses such corners, so they are put into the written bytes: the upper-right x
@@ -399,7 +685,8 @@ TEST(R12BodyWriterTest, FixedTextsAreCutOrFilledToTheirWidth) {
   size_t count = 0;
   const R12EntityWriterRow* rows = r12EntityWriters(count);
   for (size_t i = 1; i < count; ++i) EXPECT_LT(OdString(rows[i - 1].className).compareWith(rows[i].className), 0);
-  EXPECT_EQ(findR12EntityWriter(OdString(OD_T("AcDbText"))), nullptr);
+  EXPECT_EQ(findR12EntityWriter(OdString(OD_T("AcDbPolyFaceMesh"))), nullptr);
+  EXPECT_NE(findR12EntityWriter(OdString(OD_T("AcDbText"))), nullptr);
 }
 
 }  // namespace

@@ -98,6 +98,12 @@ struct Builder {
   std::vector<OdInt16> layerColors;  // by layer; 7 when absent
   std::vector<std::string> appIds;
   std::vector<Bytes> viewportRecords;  // whole VPORT records, all of one size
+  // Further tables: the header offset of the table's entry and its whole records, all of one size.
+  struct Table {
+    size_t entryAt = 0;
+    std::vector<Bytes> records;
+  };
+  std::vector<Table> tables;
   std::vector<Bytes> entities;  // raw bytes, records or jumps, in order
   std::vector<Bytes> extras;
   OdUInt32 layerCountOverride = 0;
@@ -106,6 +112,9 @@ struct Builder {
   static constexpr size_t kHeaderSize = 1727;
   static constexpr OdUInt16 kLayerRecordSize = 1 + 32 + 2 + 2 + 2 + 2;
   static constexpr OdUInt16 kAppRecordSize = 1 + 32 + 2;
+  // Header offsets of table entries that only some tests fill.
+  static constexpr size_t kDimStyleEntry = 1314;
+  static constexpr size_t kVxEntry = 1695;
 
   // Offsets into the built file, known after build().
   size_t entitiesAt = 0, extrasAt = 0, layersAt = 0;
@@ -139,6 +148,11 @@ struct Builder {
     }
     const size_t viewportsAt = kHeaderSize + body.size();
     for (const Bytes& r : viewportRecords) body.insert(body.end(), r.begin(), r.end());
+    std::vector<size_t> tablesAt;
+    for (const Table& t : tables) {
+      tablesAt.push_back(kHeaderSize + body.size());
+      for (const Bytes& r : t.records) body.insert(body.end(), r.begin(), r.end());
+    }
     entitiesAt = kHeaderSize + body.size();
     for (const Bytes& e : entities) body.insert(body.end(), e.begin(), e.end());
     const size_t entitiesEnd = kHeaderSize + body.size();
@@ -166,6 +180,13 @@ struct Builder {
     set16(b, 1280, static_cast<OdUInt16>(viewportRecords.empty() ? 0 : viewportRecords[0].size()));
     set32(b, 1282, static_cast<OdUInt32>(viewportRecords.size()));
     set32(b, 1286, static_cast<OdUInt32>(viewportsAt));
+
+    for (size_t i = 0; i < tables.size(); ++i) {
+      const Table& t = tables[i];
+      set16(b, t.entryAt, static_cast<OdUInt16>(t.records.empty() ? 0 : t.records[0].size()));
+      set32(b, t.entryAt + 2, static_cast<OdUInt32>(t.records.size()));
+      set32(b, t.entryAt + 6, static_cast<OdUInt32>(tablesAt[i]));
+    }
 
     OdUInt16 crc = static_cast<OdUInt16>(OdStreamWithCrc16::update(0, b.data(), 1725) ^ 0x6718);
     if (corruptHeaderCrc) crc ^= 1;

@@ -55,6 +55,21 @@ public:
   }
 };
 
+// An entity that draws an infinite line or a ray through (0.5, 0) going up and right.
+class UnboundedEntity : public gstest::TestDrawable {
+public:
+  bool ray = false;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    const OdGePoint3d base(0.5, 0, 0), through(0.5, 0.5, 0);
+    if (ray)
+      draw->worldGeometry()->drawRayLine(base, through);
+    else
+      draw->worldGeometry()->drawInfiniteLine(base, through);
+    return true;
+  }
+};
+
 // Keeps the polylines that reach the device.
 class DeviceGeometry : public OdGiEmptyGeometry {
 public:
@@ -144,6 +159,39 @@ TEST_F(DeviceUpdateTest, AnUpdateDrawsIntoTheDeviceInDeviceCoordinates) {
   EXPECT_NEAR(geometry.polylines[0][1].x, 100.0, 1e-9);
   EXPECT_NEAR(geometry.polylines[0][1].y, 50.0, 1e-9);
   view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+}
+
+TEST_F(DeviceUpdateTest, InfiniteLinesAndRaysReachTheDeviceCutToTheView) {
+  // The view shows (-1, -1) to (1, 1) on a 100 x 100 device; the line x = 0.5 maps to x = 75.
+  struct Case {
+    const char* name;
+    bool ray;
+    double fromY, toY;
+  } cases[] = {
+      {"infinite line: bottom to top", false, 0.0, 100.0},
+      {"ray: from its start up", true, 50.0, 100.0},
+  };
+  for (const Case& c : cases) {
+    device = OdRxObjectImpl<TestDevice>::createObject();
+    OdSmartPtr<UnboundedEntity> entity = OdRxObjectImpl<UnboundedEntity>::createObject();
+    entity->ray = c.ray;
+    CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    device->setOutputRect({0, 0, 100, 100});
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 2, 0);
+    view->attachDrawable(entity.get(), nullptr);
+    DeviceGeometry geometry;
+    view->vectorizer().vectorizerOutput().routeTo(geometry);
+    device->updateDevice(nullptr);
+    ASSERT_EQ(geometry.polylines.size(), 1u) << c.name;
+    ASSERT_EQ(geometry.polylines[0].size(), 2u) << c.name;
+    const double y0 = std::min(geometry.polylines[0][0].y, geometry.polylines[0][1].y);
+    const double y1 = std::max(geometry.polylines[0][0].y, geometry.polylines[0][1].y);
+    EXPECT_NEAR(geometry.polylines[0][0].x, 75.0, 1e-6) << c.name;
+    EXPECT_NEAR(geometry.polylines[0][1].x, 75.0, 1e-6) << c.name;
+    EXPECT_NEAR(y0, c.fromY, 1e-6) << c.name;
+    EXPECT_NEAR(y1, c.toY, 1e-6) << c.name;
+    view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+  }
 }
 
 TEST_F(DeviceUpdateTest, AViewFrozenLayerChangeAsksForRegeneration) {

@@ -21,6 +21,9 @@
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "gi/stages/OdPsPlotStyleValues.h"
 #include "gs/OdGsClassRegistration.h"
+#include "gs/OdGsNode.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdRxObjectImpl.h"
@@ -51,6 +54,14 @@ protected:
   }
 };
 
+// A device whose views are plain vectorizing views.
+class VectorizeTestDevice : public OdGsBaseVectorizeDevice {
+protected:
+  OdGsViewImplPtr createView() override {
+    return OdGsViewImplPtr(OdRxObjectImpl<OdGsBaseViewVectorizer>::createObject().get());
+  }
+};
+
 // Distinct addresses standing for object ids.
 inline OdDbIdStub* fakeId(int n) {
   static char slots[64];
@@ -60,6 +71,10 @@ inline OdDbIdStub* fakeId(int n) {
 // A drawable with the bookkeeping every test drawable needs.
 class TestDrawable : public OdGiDrawable {
 public:
+  // As a database object does, the node learns that its drawable goes.
+  ~TestDrawable() override {
+    if (m_node) static_cast<OdGsNode*>(m_node)->drawableGone();
+  }
   OdDbIdStub* id = nullptr;
   bool isDatabaseResident() const override { return id != nullptr; }
   OdDbIdStub* objectIdentity() const override { return id; }

@@ -9,11 +9,16 @@
 
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsEntityNode.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gs/cache/OdGsLayerNode.h"
+#include "gs/cache/OdGsLineweightTracker.h"
 #include "gs/cache/OdGsMaterialNode.h"
+#include "gs/cache/OdGsRegenContext.h"
 #include "gs/cache/OdGsViewQueryShape.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/model/OdGsBaseModel.h"
+#include "runtime/OdError.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace gs_node_cache_test {
@@ -22,12 +27,7 @@ namespace {
 
 using gstest::PrimitiveLog;
 
-class TestDevice : public OdGsBaseVectorizeDevice {
-protected:
-  OdGsViewImplPtr createView() override {
-    return OdGsViewImplPtr(OdRxObjectImpl<OdGsBaseViewVectorizer>::createObject().get());
-  }
-};
+using TestDevice = gstest::VectorizeTestDevice;
 
 // A circle (or, with sweep, an arc; with a polyline flag, its bounding square too) that counts
 // how often it is drawn.
@@ -40,14 +40,20 @@ public:
   bool empty = false;  // draws nothing
   OdGiBaseVectorizer* abortsIn = nullptr;  // asks this vectorizer to abort while drawing
   OdDbIdStub* layer = nullptr;
+  bool fails = false;  // throws while drawing, as a damaged entity does
+  int lineweight = -1;
   mutable int drawn = 0;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
     OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
-    if (!t.isNull()) t->assignLayer(layer);
+    if (!t.isNull()) {
+      t->assignLayer(layer);
+      t->assignLineWeight(lineweight);
+    }
     return 0x1;
   }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     ++drawn;
+    if (fails) throw OdError(eInvalidInput);
     if (empty) return true;
     const OdGeVector3d z(0, 0, 1);
     if (sweep != 0.0)
@@ -213,51 +219,142 @@ TEST_F(NodeCacheTest, AnInterruptedRegenerationKeepsNothingOfTheInterruptedEntit
   EXPECT_TRUE(view->isUpToDate());
 }
 
-TEST_F(NodeCacheTest, ALayerChangeRedrawsTheEntitiesThatConsultedTheLayer) {
-  gstest::TestContext context;
-  auto layer = [&](int id, OdUInt32 flags) {
-    OdSmartPtr<gstest::TestLayer> l = OdRxObjectImpl<gstest::TestLayer>::createObject();
-    l->id = gstest::fakeId(id);
-    l->flags = flags;
-    context.objects[l->id] = l;
-    return l;
-  };
-  OdSmartPtr<gstest::TestLayer> shown = layer(11, 0x40000), off = layer(12, 0x40000 | 0x20000);
+TEST_F(NodeCacheTest, AFailingEntityIsReportedAndTheOthersAreStillShown) {
   OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
-  OdSmartPtr<Circle> onShown = space->add(0, 0), onOff = space->add(4, 0), plain = space->add(-4, 0);
-  onShown->layer = shown->id;
-  onOff->layer = off->id;
+  for (int i = 0; i < 3; ++i) space->add(2.0 * i, 0);
+  space->children[1]->fails = true;
   PrimitiveLog log;
   OdGsBaseViewVectorizer* view = addView(log);
-  view->assignDrawingContext(&context);
   view->attachDrawable(space.get(), model.get());
   device->updateDevice(nullptr);
   EXPECT_EQ(log.lines.size(), 2u);
-  EXPECT_EQ(onOff->drawn, 0);  // its layer was consulted, so it was not drawn
-  EXPECT_EQ(model->counters().regenerated, 3u);
+  EXPECT_EQ(space->children[2]->drawn, 1);
+  const auto& errors = view->vectorizer().drawableErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].result, eInvalidInput);
 
-  // Turned on: only the entity on it is drawn again, and now shows.
-  off->flags = 0x40000;
-  model->noteModified(off.get(), nullptr);
-  log.lines.clear();
-  device->updateDevice(nullptr);
-  EXPECT_EQ(log.lines.size(), 3u);
-  EXPECT_EQ(onShown->drawn, 1);
-  EXPECT_EQ(onOff->drawn, 1);
-  EXPECT_EQ(plain->drawn, 1);
-  EXPECT_EQ(model->counters().regenerated, 4u);
+  // Regenerated on its own, outside a container, the error reaches the caller.
+  OdGsContainerNode* container = root(space.get());
+  OdGsRegenContext alone(view->vectorizer(), *view, *model, model->localViewportId(view), space.get());
+  EXPECT_THROW(regenerateChild(container->children()[1], alone, nullptr), OdError);
+}
 
-  // Turned off: its entity is regenerated (and not drawn, being on an off layer).
-  shown->flags = 0x40000 | 0x20000;
-  model->noteModified(shown.get(), nullptr);
-  log.lines.clear();
-  device->updateDevice(nullptr);
-  EXPECT_EQ(log.lines.size(), 2u);
-  EXPECT_EQ(model->counters().regenerated, 5u);
-  EXPECT_EQ(onShown->drawn, 1);
-  EXPECT_EQ(onOff->drawn, 1);
-  EXPECT_EQ(plain->drawn, 1);
-  view->assignDrawingContext(nullptr);
+TEST_F(NodeCacheTest, ALayerChangeRedrawsOnlyWhatItsNewTraitsChange) {
+  enum Change { kTurnOff, kTurnOn, kRecolour, kFreeze };
+  struct Case {
+    const char* name;
+    Change change;
+    bool redrawn;       // the entity on the layer is regenerated
+    int drawCalls;      // how often the entity was asked to draw in all
+    std::size_t shown;  // primitives after the change
+  };
+  const Case cases[] = {
+      {"turned off: shown again from the recordings", kTurnOff, false, 1, 1},
+      {"turned on: its recorded geometry shows", kTurnOn, false, 1, 2},
+      {"colour changed: drawn again", kRecolour, true, 2, 2},
+      {"frozen: regenerated, and a frozen layer's entity is not asked to draw", kFreeze, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gstest::TestContext context;
+    OdSmartPtr<gstest::TestLayer> layer = OdRxObjectImpl<gstest::TestLayer>::createObject();
+    layer->id = gstest::fakeId(11);
+    layer->flags = c.change == kTurnOn ? 0x40000 | 0x20000 : 0x40000;
+    context.objects[layer->id] = layer;
+    OdSmartPtr<OdGsBaseModel> m = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+    OdSmartPtr<Circle> onLayer = space->add(0, 0), plain = space->add(-4, 0);
+    onLayer->layer = layer->id;
+    PrimitiveLog log;
+    OdGsBaseViewVectorizer* view = addView(log);
+    view->assignDrawingContext(&context);
+    view->attachDrawable(space.get(), m.get());
+    device->updateDevice(nullptr);
+    ASSERT_EQ(m->counters().regenerated, 2u);
+    EXPECT_EQ(m->layerNodeCount(), 1);
+    EXPECT_EQ(log.lines.size(), c.change == kTurnOn ? 1u : 2u);
+    switch (c.change) {
+      case kTurnOff: layer->flags |= 0x20000; break;
+      case kTurnOn: layer->flags &= ~0x20000u; break;
+      case kRecolour: layer->color = OdCmRawColor(0xC3000003u); break;
+      case kFreeze: layer->flags |= 0x10000; break;
+    }
+    m->noteModified(layer.get(), nullptr);
+    log.lines.clear();
+    device->updateDevice(nullptr);
+    EXPECT_EQ(onLayer->drawn, c.drawCalls);
+    EXPECT_EQ(plain->drawn, 1);
+    EXPECT_EQ(m->counters().regenerated, c.redrawn ? 3u : 2u);
+    EXPECT_EQ(log.lines.size(), c.shown);
+    view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    view->detachAllDrawables();
+    view->assignDrawingContext(nullptr);
+    device->dropView(view);
+    views.clear();
+  }
+}
+
+// A layer whose traits differ per viewport: it answers them only in the viewport form.
+class ViewportLayer : public gstest::TestLayer {
+public:
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return false; }
+  void produceViewportGeometryImpl(OdGiViewportDraw* draw) const override {
+    if (draw && draw->entityTraits()) draw->entityTraits()->assignLineWeight(70);
+  }
+};
+
+TEST_F(NodeCacheTest, LayerNodesKeepOneRecordOrOnePerViewport) {
+  gstest::TestContext context;
+  OdSmartPtr<gstest::TestLayer> plainLayer = OdRxObjectImpl<gstest::TestLayer>::createObject();
+  OdSmartPtr<ViewportLayer> perViewport = OdRxObjectImpl<ViewportLayer>::createObject();
+  plainLayer->id = gstest::fakeId(12);
+  perViewport->id = gstest::fakeId(13);
+  context.objects[plainLayer->id] = plainLayer;
+  context.objects[perViewport->id] = perViewport;
+  PrimitiveLog a, b;
+  OdGsBaseViewVectorizer* first = addView(a);
+  OdGsBaseViewVectorizer* second = addView(b);
+  model->addViewReference(first);
+  model->addViewReference(second);
+  ASSERT_EQ(model->localViewportId(second), 1);  // local viewport id 2
+  second->hideLayerInView(perViewport->id);
+  OdGsBaseVectorizer& v = second->vectorizer();
+  v.useGiContext(&context);
+
+  OdGsLayerNode* plain = model->layerNodeFor(plainLayer->id, v);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->viewportRecordCount(), 0u);
+  EXPECT_EQ(&plain->traitsForViewport(3), &plain->traitsForViewport(0));
+  EXPECT_EQ(plain->traitsForViewport(3).lineweight, 25);
+  EXPECT_EQ(plain->flags() & OdGsLayerNode::kFrozenInSomeView, 0u);
+
+  OdGsLayerNode* vp = model->layerNodeFor(perViewport->id, v);
+  ASSERT_NE(vp, nullptr);
+  EXPECT_TRUE(vp->flags() & OdGsLayerNode::kViewportDependent);
+  ASSERT_EQ(vp->viewportRecordCount(), 2u);
+  EXPECT_EQ(vp->traitsForViewport(1).layerFlags, OdGsLayerNode::kUnread);
+  EXPECT_EQ(vp->traitsForViewport(2).lineweight, 70);
+  EXPECT_THROW(vp->traitsForViewport(3), OdError_InvalidIndex);
+  // Frozen in the second of the two views.
+  EXPECT_TRUE(vp->flags() & OdGsLayerNode::kFrozenInSomeView);
+  // The same layer again is the same node.
+  EXPECT_EQ(model->layerNodeFor(perViewport->id, v), vp);
+  EXPECT_EQ(model->layerNodeCount(), 2);
+  // A second model showing the layer makes its own node once, however the use alternates.
+  OdSmartPtr<OdGsBaseModel> other = OdRxObjectImpl<OdGsBaseModel>::createObject();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_NE(other->layerNodeFor(plainLayer->id, v), plain);
+    EXPECT_EQ(model->layerNodeFor(plainLayer->id, v), plain);
+  }
+  EXPECT_EQ(other->layerNodeCount(), 1);
+  EXPECT_EQ(model->layerNodeCount(), 2);
+  // Dropped without a view: nothing read any more.
+  vp->dropCachedData(nullptr, nullptr, 0);
+  EXPECT_EQ(vp->viewportRecordCount(), 0u);
+  EXPECT_EQ(vp->traitsForViewport(0).layerFlags, OdGsLayerNode::kUnread);
+  v.useGiContext(nullptr);
+  model->removeViewReference(first);
+  model->removeViewReference(second);
 }
 
 TEST_F(NodeCacheTest, AChangeRedrawsOnlyTheRecordingsThatDependOnIt) {
@@ -375,6 +472,96 @@ TEST_F(NodeCacheTest, HighlightedChildrenAreShownLast) {
   EXPECT_EQ(log.lines, (std::vector<std::string>{plain[1], plain[3], plain[0], plain[2]}));
 }
 
+// Notes for each circle whether the vectorizer drew it highlighted.
+class HighlightLog : public PrimitiveLog {
+public:
+  const OdGsBaseVectorizer* vectorizer = nullptr;
+  std::string marks;
+  void receiveCircle(const OdGePoint3d& c, double r, const OdGeVector3d& n, const OdGeVector3d* e) override {
+    PrimitiveLog::receiveCircle(c, r, n, e);
+    marks += vectorizer && vectorizer->isHighlighting() ? 'h' : '-';
+  }
+};
+
+TEST_F(NodeCacheTest, HighlightingIsInForceOnlyWhileTheHighlightedNodesPlay) {
+  struct Case {
+    const char* name;
+    std::function<void(OdGsContainerNode&)> mark;
+    std::string marks;  // in the order shown: highlighted children last
+  };
+  const Case cases[] = {
+      {"nothing highlighted", [](OdGsContainerNode&) {}, "----"},
+      {"one child as a whole", [](OdGsContainerNode& c) { c.children()[1]->markHighlighted(true, true); }, "---h"},
+      {"the container as a whole", [](OdGsContainerNode& c) { c.markHighlighted(true, true); }, "hhhh"},
+      {"the container in part, one child as a whole",
+       [](OdGsContainerNode& c) {
+         c.markHighlighted(true, false);
+         c.children()[2]->markHighlighted(true, true);
+       },
+       "---h"},
+      {"a child in part: its selection markers decide",
+       [](OdGsContainerNode& c) {
+         c.children()[0]->markHighlighted(true, false);
+         c.children()[0]->assignHighlightBranch(makeHighlightBranch(nullptr, 5));
+       },
+       "----"},
+      {"a child whose branch leads on to nested drawables: they decide",
+       [](OdGsContainerNode& c) {
+         c.children()[3]->markHighlighted(true, false);
+         OdGsHighlightBranchPtr branch = makeHighlightBranch(nullptr, 0);
+         branch->childForId(gstest::fakeId(40));
+         c.children()[3]->assignHighlightBranch(branch);
+       },
+       "----"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdSmartPtr<OdGsBaseModel> m = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+    for (int i = 0; i < 4; ++i) space->add(2.0 * i, 0);
+    HighlightLog log;
+    OdGsBaseViewVectorizer* view = addView(log);
+    log.vectorizer = &view->vectorizer();
+    view->attachDrawable(space.get(), m.get());
+    device->updateDevice(nullptr);
+    c.mark(*m->rootContainerFor(space.get()));
+    log.marks.clear();
+    redisplay();
+    EXPECT_EQ(log.marks, c.marks);
+    EXPECT_FALSE(view->vectorizer().isHighlighting());
+    EXPECT_EQ(view->vectorizer().currentHighlightBranch(), nullptr);
+    view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    view->detachAllDrawables();
+    device->dropView(view);
+    views.clear();
+  }
+}
+
+TEST_F(NodeCacheTest, NodesKnowTheWidestStandardLineweightTheyDrewWith) {
+  struct Case {
+    int lineweight;
+    OdUInt32 index;
+  };
+  const Case cases[] = {{35, 9}, {211, 23}, {5, 1}, {33, 0}};
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (const Case& c : cases) space->add(double(c.lineweight), 0)->lineweight = c.lineweight;
+  PrimitiveLog log;
+  addView(log)->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  OdGsContainerNode* container = root(space.get());
+  ASSERT_EQ(container->children().size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(cases[i].lineweight);
+    EXPECT_EQ(container->children()[i]->lineweightIndex(), cases[i].index);
+  }
+  EXPECT_EQ(container->lineweightIndex(), 23u);
+  EXPECT_EQ(lineweightFromIndex(9), 35);
+  EXPECT_EQ(lineweightFromIndex(24), 0);
+  // Dropping the drawings forgets the lineweight with them.
+  container->children()[1]->dropCachedData(container, nullptr, OdGsBaseModel::kEverything);
+  EXPECT_EQ(container->children()[1]->lineweightIndex(), 0u);
+}
+
 TEST_F(NodeCacheTest, TheResumePointOfAnInterruptedDisplayNeverNamesADroppedChild) {
   OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
   for (int i = 0; i < 4; ++i) space->add(2.0 * i, 0);
@@ -391,9 +578,10 @@ TEST_F(NodeCacheTest, TheResumePointOfAnInterruptedDisplayNeverNamesADroppedChil
   };
   const Case cases[] = {
       {"drop", [](OdGsContainerNode& c, OdGsEntityNode* n) { EXPECT_TRUE(c.dropChild(n)); }},
-      {"purge", [](OdGsContainerNode& c, OdGsEntityNode*) {
+      {"purge", [&space](OdGsContainerNode& c, OdGsEntityNode*) {
          // The database tells the node its drawable is gone; purging disposes of it.
          c.children()[1]->drawableGone();
+         space->children[2]->attachGsNode(nullptr);
          c.purgeChildren();
        }},
       {"release", [](OdGsContainerNode& c, OdGsEntityNode*) { c.releaseSubnodes(); }},

@@ -26,6 +26,7 @@ struct ViewLog {
   int overall = 0;
   int viewportViews = 0;
   int finished = 0;
+  int storedViews = 0;
 };
 
 class FakeView : public OdGsView {
@@ -84,6 +85,10 @@ class FakePaperHelper : public FakeHelper<OdGsPaperLayoutHelper> {
 
 ViewLog* g_log = nullptr;
 
+void copyStoredView(OdGsView*, OdRxObject* source) {
+  if (OdDbViewportTableRecord::tryCast(source)) ++g_log->storedViews;
+}
+
 OdGsModelLayoutHelperPtr makeModelHelper(OdGsDevice*, const OdDbObjectId&) {
   OdSmartPtr<FakeModelHelper> helper = OdRxObjectImpl<FakeModelHelper>::createObject();
   helper->log = g_log;
@@ -128,9 +133,11 @@ class ActiveLayoutViews : public LayoutDatabaseFixture {
     LayoutDatabaseFixture::SetUp();
     g_log = &m_log;
     setLayoutHelperMakers(makeModelHelper, makePaperHelper);
+    m_copier = setViewFromObjectCopier(copyStoredView);
     m_context.db = m_db.get();
   }
   void TearDown() override {
+    setViewFromObjectCopier(m_copier);
     setLayoutHelperMakers(nullptr, nullptr);
     g_log = nullptr;
     LayoutDatabaseFixture::TearDown();
@@ -143,6 +150,7 @@ class ActiveLayoutViews : public LayoutDatabaseFixture {
   }
 
   ViewLog m_log;
+  OdGsViewFromObjectCopier m_copier = nullptr;
   OdStaticRxObject<FakeDevice> m_device;
   FakeContext m_context;
 };
@@ -153,6 +161,8 @@ TEST_F(ActiveLayoutViews, ModelLayoutGetsOneViewPerActiveRecordIgnoringCase) {
   OdGsLayoutHelperPtr helper = buildViewsForActiveLayout(&m_device, &m_context);
   ASSERT_FALSE(helper.isNull());
   EXPECT_EQ(m_log.views, 2);
+  // Each takes its record's stored view.
+  EXPECT_EQ(m_log.storedViews, 2);
   // LWDISPLAY is off: every view gets the pixel scale 0 and no table.
   EXPECT_EQ(m_log.zeroScales, 2);
   EXPECT_EQ(m_log.pixelTables, 0);

@@ -14,7 +14,9 @@
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "database/object/OdDbObjectIterator.h"
+#include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbField.h"
+#include "database/objects/OdDbXrecord.h"
 #include "database/objects/OdDbFieldList.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
@@ -457,6 +459,225 @@ TEST_F(Attributes, ATextFieldShowsItsValueUnlessItsDataSaysTag) {
     draw.kind = c.kind;
     EXPECT_EQ(OdDbAttributeDefinitionImpl::getImpl(definition.get())->chooseDisplay(definition.get(), &draw), c.expected);
   }
+  if (ownListClass) OdDbFieldList::rxUninit();
+  if (ownFieldClass) OdDbField::rxUninit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Multi-line attributes.
+
+TEST_F(Attributes, MultilineFormSwitchesBothWays) {
+  const OdDbObjectId id = attributeOnReference(false);
+  OdDbAttributePtr a = open<OdDbAttribute>(id, OdDb::kForWrite);
+  a->setCharHeight(2.0);
+  a->setBasePoint(OdGePoint3d(10, 20, 0));
+  a->setPlainString(OdString(u"{\\Lone}\\Ptwo \\{x\\}"));
+  a->convertMultiline(true);
+  ASSERT_TRUE(a->isMTextAttribute());
+  const OdDbMTextPtr m = OdDbAttributeImpl::getImpl(a.get())->m_mtext;
+  EXPECT_EQ(narrow(m->rawContents()), "{\\Lone}\\Ptwo \\{x\\}");
+  EXPECT_EQ(m->anchorPoint(), 1);
+  EXPECT_EQ(m->charHeight(), 2.0);
+  // One text height above the position, along the text's own y.
+  EXPECT_TRUE(near(m->insertionPoint(), OdGePoint3d(10, 22, 0)));
+  // The text string and the MText change together.
+  a->setPlainString(OdString(u"a\\Pb"));
+  EXPECT_EQ(narrow(m->rawContents()), "a\\Pb");
+  a->setPlainString(OdString(u"{\\Lone}\\Ptwo \\{x\\}"));
+  a->convertMultiline(false);
+  EXPECT_FALSE(a->isMTextAttribute());
+  EXPECT_EQ(narrow(a->plainString()), "onetwo {x}");
+}
+
+TEST_F(Attributes, MultilineAttributesDrawTheirMText) {
+  const OdDbObjectId id = attributeOnReference(false);
+  {
+    OdDbAttributePtr a = open<OdDbAttribute>(id, OdDb::kForWrite);
+    a->setPlainString(OdString(u"first\\Psecond"));
+    a->convertMultiline(true);
+  }
+  m_db->setATTMODE(1);
+  EXPECT_EQ(drawn(id), (Strings{"first", "second"}));
+  m_db->setATTMODE(0);
+  EXPECT_EQ(drawn(id), Strings{});
+}
+
+TEST_F(Attributes, PlainFormsOfMTextContents) {
+  struct Case {
+    const char16_t* contents;
+    const char* plain;
+    const char* singleLine;
+  };
+  const Case cases[] = {
+      {u"ab\\Pcd", "ab\\Pcd", "abcd"},
+      {u"{\\Lab}c", "%%Uabc", "abc"},
+      {u"\\H2.5;ab", "ab", "\\H2.5;ab"},
+      {u"{\\S1/2;}", "\\P1\\P2", "\\S1/2;"},
+      {u"a\\\\b", "a\\\\b", "a\\b"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(narrow(mtextToPlainText(OdString(c.contents))), std::string(c.plain)) << c.plain;
+    EXPECT_EQ(narrow(mtextContentsAsSingleLine(OdString(c.contents))), std::string(c.singleLine)) << c.singleLine;
+  }
+}
+
+TEST_F(Attributes, OldVersionsKeepTheLockInExtendedData) {
+  struct Case {
+    int version;
+    bool chain;
+  };
+  for (const Case& c : {Case{OdDb::kDwgVersionR2004, true}, Case{OdDb::kDwgVersionR2007, false}}) {
+    const OdDbObjectId id = attributeOnReference(false);
+    OdDbAttributePtr a = open<OdDbAttribute>(id, OdDb::kForWrite);
+    a->setLockPositionInBlock(true);
+    OdDbAttributeImpl* impl = OdDbAttributeImpl::getImpl(a.get());
+    impl->downgradeForSave(a.get(), 0, c.version);
+    OdResBufPtr chain = a->xDataFor(OdString(u"AcDbAttr"));
+    ASSERT_EQ(!chain.isNull(), c.chain) << c.version;
+    if (!c.chain) continue;
+    ASSERT_FALSE(chain->next().isNull());
+    ASSERT_FALSE(chain->next()->next().isNull());
+    EXPECT_EQ(chain->next()->next()->int16Value(), 1);
+    // The older version's reader clears the flag; loading takes it back from the chain.
+    a->setLockPositionInBlock(false);
+    impl->upgradeAfterLoad(a.get(), 0, c.version);
+    EXPECT_TRUE(a->lockPositionInBlock());
+    EXPECT_TRUE(a->xDataFor(OdString(u"AcDbAttr")).isNull());
+  }
+}
+
+class MultilineRoundTrip : public Attributes {
+ protected:
+  void SetUp() override {
+    Attributes::SetUp();
+    m_id = attributeOnReference(false);
+    OdDbAttributePtr a = open<OdDbAttribute>(m_id, OdDb::kForWrite);
+    a->setTag(OdString(u"NAME"));
+    a->setPlainString(OdString(u"first\\Psecond"));
+    a->convertMultiline(true);
+  }
+  // The attributes of the reference that holds the attribute, by tag.
+  std::vector<std::pair<std::string, std::string>> lines() {
+    OdDbAttributePtr a = open<OdDbAttribute>(m_id);
+    OdDbBlockReferencePtr reference = open<OdDbBlockReference>(a->recordedOwnerId());
+    std::vector<std::pair<std::string, std::string>> out;
+    for (OdDbObjectIteratorPtr it = reference->makeAttributeIterator(); !it->isAtEnd(); it->stepOnce()) {
+      const OdDbObjectId id = it->currentId();
+      if (id.isErasedOrMissing()) continue;
+      OdDbAttributePtr line = open<OdDbAttribute>(id);
+      out.push_back({narrow(line->tag()), narrow(line->plainString())});
+    }
+    return out;
+  }
+  OdResBufPtr record() {
+    OdDbAttributePtr a = open<OdDbAttribute>(m_id);
+    OdSmartPtr<OdDbDictionary> dictionary = open<OdDbDictionary>(a->extensionDictionaryId());
+    if (dictionary.isNull()) return OdResBufPtr();
+    OdDbXrecordPtr xrecord = OdDbXrecordPtr::cast(dictionary->openEntry(OdString(u"ACAD_MLATT")).get());
+    OdResBufPtr chain;
+    if (!xrecord.isNull()) xrecord->itemChain(chain, m_db);
+    return chain;
+  }
+  void save() {
+    OdDbAttributePtr a = open<OdDbAttribute>(m_id, OdDb::kForWrite);
+    OdDbAttributeImpl::getImpl(a.get())->downgradeForSave(a.get(), 0, OdDb::kDwgVersionR2004);
+  }
+  void load() {
+    OdDbAttributePtr a = open<OdDbAttribute>(m_id, OdDb::kForWrite);
+    // A reader of the older version knows no embedded MText.
+    OdDbAttributeImpl::getImpl(a.get())->m_mtext = nullptr;
+    OdDbAttributeImpl::getImpl(a.get())->upgradeAfterLoad(a.get(), 0, OdDb::kDwgVersionR2004);
+  }
+  OdDbObjectId m_id;
+};
+
+TEST_F(MultilineRoundTrip, EveryLineBecomesANumberedAttribute) {
+  save();
+  using Lines = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(lines(), (Lines{{"NAME_001", "first"}, {"NAME_002", "second"}}));
+  OdResBufPtr chain = record();
+  ASSERT_FALSE(chain.isNull());
+  std::vector<int> codes;
+  for (OdResBufPtr item = chain; !item.isNull() && codes.size() < 8; item = item->next()) codes.push_back(item->typeCode());
+  EXPECT_EQ(codes, (std::vector<int>{70, 70, 70, 340, 40, 2, 1, 10}));
+  EXPECT_EQ(chain->next()->next()->int16Value(), 1);
+
+  load();
+  EXPECT_EQ(lines(), (Lines{{"NAME", "first\\Psecond"}}));
+  OdDbAttributePtr a = open<OdDbAttribute>(m_id);
+  ASSERT_TRUE(a->isMTextAttribute());
+  EXPECT_EQ(narrow(OdDbAttributeImpl::getImpl(a.get())->m_mtext->rawContents()), "first\\Psecond");
+  EXPECT_TRUE(record().isNull());
+}
+
+TEST_F(MultilineRoundTrip, EachPartOfAStackIsALineOfItsOwn) {
+  open<OdDbAttribute>(m_id, OdDb::kForWrite)->setPlainString(OdString(u"a{\\S1/2;}b"));
+  save();
+  using Lines = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(lines(), (Lines{{"NAME_001", "a"}, {"NAME_002", "1"}, {"NAME_003", "2"}, {"NAME_004", "b"}}));
+  load();
+  OdDbAttributePtr a = open<OdDbAttribute>(m_id);
+  EXPECT_EQ(narrow(OdDbAttributeImpl::getImpl(a.get())->m_mtext->rawContents()), "a{\\S1/2;}b");
+  EXPECT_EQ(lines().size(), 1u);
+}
+
+TEST_F(MultilineRoundTrip, LinesEditedByAnOlderReaderReplaceTheContents) {
+  save();
+  std::vector<std::pair<std::string, std::string>> before = lines();
+  ASSERT_EQ(before.size(), 2u);
+  OdResBufPtr chain = record();
+  const OdDbObjectId second = chain->next()->next()->next()->objectIdValue(m_db);
+  open<OdDbAttribute>(second, OdDb::kForWrite)->setPlainString(OdString(u"edited"));
+  load();
+  OdDbAttributePtr a = open<OdDbAttribute>(m_id);
+  EXPECT_EQ(narrow(OdDbAttributeImpl::getImpl(a.get())->m_mtext->rawContents()), "first\\Pedited");
+}
+
+TEST_F(MultilineRoundTrip, IdsFromTheFileEraseOnlyPiecesOfTheSameReference) {
+  // A record whose piece list names the attribute itself, a text elsewhere in the drawing and one
+  // real piece twice.
+  save();
+  OdDbTextPtr elsewhere = OdDbText::createObject();
+  elsewhere->setPlainString(OdString(u"elsewhere"));
+  const OdDbObjectId elsewhereId = append(m_db->idOfModelSpace(), elsewhere.get());
+  OdResBufPtr chain = record();
+  OdResBufPtr countItem = chain->next()->next();
+  const OdDbObjectId piece = countItem->next()->objectIdValue(m_db);
+  OdResBufPtr head = OdResBuf::newWithInt16(70, 2);
+  OdResBufPtr last = head->linkNext(OdResBuf::newWithInt16(70, 0).get())->linkNext(OdResBuf::newWithInt16(70, 4).get());
+  for (const OdDbObjectId& id : {m_id, elsewhereId, piece, piece})
+    last = last->linkNext(OdResBuf::newWithObjectId(340, id).get());
+  last->linkNext(countItem->next()->next().get());
+  {
+    OdDbAttributePtr a = open<OdDbAttribute>(m_id);
+    OdSmartPtr<OdDbDictionary> dictionary = open<OdDbDictionary>(a->extensionDictionaryId());
+    OdDbXrecordPtr::cast(dictionary->openEntry(OdString(u"ACAD_MLATT"), OdDb::kForWrite).get())->replaceItems(head, m_db);
+  }
+  load();
+  EXPECT_FALSE(m_id.isErasedOrMissing());
+  EXPECT_FALSE(elsewhereId.isErasedOrMissing());
+  EXPECT_TRUE(piece.isErasedOrMissing());
+  OdDbAttributePtr a = open<OdDbAttribute>(m_id);
+  EXPECT_EQ(narrow(a->plainString()), "first\\Psecond");
+}
+
+TEST_F(MultilineRoundTrip, StoredFieldTreesWithACycleAreWalkedOnce) {
+  const bool ownFieldClass = !OdDbField::desc();
+  const bool ownListClass = !OdDbFieldList::desc();
+  if (ownFieldClass) OdDbField::rxInit();
+  if (ownListClass) OdDbFieldList::rxInit();
+  {
+    OdDbAttributePtr a = open<OdDbAttribute>(m_id, OdDb::kForWrite);
+    OdDbFieldPtr field = OdDbField::createObject();
+    field->setFieldCode(OdString(u"words"));
+    ASSERT_FALSE(a->attachField(OdString(u"TEXT"), field).isNull());
+    // The field names itself as its child: a file can say so.
+    field->childFieldList().append(field->ownId());
+  }
+  save();
+  load();
+  OdDbAttributePtr a = open<OdDbAttribute>(m_id);
+  EXPECT_FALSE(a->fieldIdByName(OdString(u"TEXT")).isNull());
   if (ownListClass) OdDbFieldList::rxUninit();
   if (ownFieldClass) OdDbField::rxUninit();
 }

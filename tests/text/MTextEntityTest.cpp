@@ -9,7 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabaseImpl.h"
 #include "database/filers/OdDbFilerController.h"
+#include "database/objects/OdDbField.h"
+#include "database/objects/OdDbFieldList.h"
+#include "geometry/OdGeMatrix3d.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "runtime/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -241,6 +246,99 @@ TEST_F(MTextEntity, ColumnsTravelWithCopiesOnly) {
   OdDbMTextPtr filed = OdDbMText::createObject();
   dwgRoundTrip(m.get(), filed.get(), OdDb::kDwgVersionR2010);
   EXPECT_EQ(filed->columnKind(), 0);
+}
+
+TEST_F(MTextEntity, ClassDefaultsTakeTheDrawingsTextSize) {
+  struct Case {
+    double textSize;
+    int measurement;
+    double height;
+  };
+  for (const Case& c : {Case{0.0, 1, 2.5}, Case{0.0, 0, 0.2}, Case{-1.0, 1, 2.5}, Case{3.5, 1, 3.5}}) {
+    m_db->setTEXTSIZE(c.textSize);
+    m_db->setMEASUREMENT(c.measurement);
+    OdDbMTextPtr m = OdDbMText::createObject();
+    m->applyClassDefaults(m_db, false);
+    EXPECT_EQ(m->charHeight(), c.height) << c.textSize << " " << c.measurement;
+    EXPECT_EQ(m->textEntityStyle(), m_db->getTEXTSTYLE());
+  }
+}
+
+TEST_F(MTextEntity, TransformsKeepTheTextReadableUnlessMirroredTextIsAsked) {
+  OdSmartPtr<OdDbBlockTableRecord> space =
+      OdDbBlockTableRecord::tryCast(m_db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite).get());
+  const OdGeMatrix3d mirrorX = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(-1.0, 1.0, 1.0));
+  const OdGeMatrix3d mirrorY = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(1.0, -1.0, 1.0));
+  struct Case {
+    const char* name;
+    OdGeMatrix3d xform;
+    bool mirrorText;
+    int attachment, attachmentAfter;
+    OdGeVector3d xAfter, normalAfter;
+    double scale;
+  };
+  const Case cases[] = {
+      {"left and right exchange", mirrorX, false, 1, 3, OdGeVector3d(1, 0, 0), OdGeVector3d(0, 0, 1), 1.0},
+      {"a centred text keeps its column", mirrorX, false, 5, 5, OdGeVector3d(1, 0, 0), OdGeVector3d(0, 0, 1), 1.0},
+      {"upside down moves between top and bottom", mirrorY, false, 7, 1, OdGeVector3d(1, 0, 0),
+       OdGeVector3d(0, 0, 1), 1.0},
+      {"mirrored text on reverses the normal", mirrorX, true, 1, 1, OdGeVector3d(-1, 0, 0), OdGeVector3d(0, 0, -1),
+       1.0},
+      {"scaling by 2", OdGeMatrix3d::makeUniformScaling(2.0), false, 1, 1, OdGeVector3d(1, 0, 0),
+       OdGeVector3d(0, 0, 1), 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_db->setMIRRTEXT(c.mirrorText);
+    OdDbMTextPtr m = OdDbMText::createObject();
+    m->setCharHeight(1.5);
+    m->setBoxWidth(10.0);
+    m->setAnchorPoint(c.attachment);
+    space->addEntity(m);
+    ASSERT_EQ(m->applyTransform(c.xform), eOk);
+    EXPECT_EQ(m->anchorPoint(), c.attachmentAfter);
+    EXPECT_TRUE(m->xAxisDirection().isEqualTo(c.xAfter)) << m->xAxisDirection().x;
+    EXPECT_TRUE(m->planeNormal().isEqualTo(c.normalAfter));
+    EXPECT_DOUBLE_EQ(m->charHeight(), 1.5 * c.scale);
+    EXPECT_DOUBLE_EQ(m->boxWidth(), 10.0 * c.scale);
+  }
+  OdDbMTextPtr loose = OdDbMText::createObject();
+  try {
+    loose->applyTransform(mirrorX);
+    ADD_FAILURE() << "an MText outside a drawing was transformed";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eNoDatabase);
+  }
+}
+
+TEST_F(MTextEntity, ClosingAChangedTextTakesItsContentsFromItsField) {
+  const bool ownFieldClass = !OdDbField::desc();
+  const bool ownListClass = !OdDbFieldList::desc();
+  if (ownFieldClass) OdDbField::rxInit();
+  if (ownListClass) OdDbFieldList::rxInit();
+  {
+    OdSmartPtr<OdDbBlockTableRecord> space =
+        OdDbBlockTableRecord::tryCast(m_db->impl()->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbMTextPtr m = OdDbMText::createObject();
+    m->setCharHeight(1.0);
+    m->setRawContents(OdString(u"typed"));
+    const OdDbObjectId id = space->addEntity(m);
+    OdDbFieldPtr field = OdDbField::createObject();
+    field->setFieldCode(OdString(u"plain words"));
+    ASSERT_FALSE(m->attachField(OdString(u"TEXT"), field).isNull());
+    const OdString value = field->getFieldCode(OdDbField::kEvaluatedText);
+    OdDbMTextImpl::getImpl(m.get())->m_contentsBeforeRestore = OdString(u"old");
+    m = nullptr;
+    field = nullptr;
+    OdDbMTextPtr reopened = OdDbMTextPtr::cast(id.fetchObject(OdDb::kForWrite).get());
+    ASSERT_FALSE(reopened.isNull());
+    reopened->setCharHeight(2.0);
+    reopened->closeAfterUse();
+    EXPECT_TRUE(reopened->rawContents() == value) << narrow(reopened->rawContents());
+    EXPECT_TRUE(OdDbMTextImpl::getImpl(reopened.get())->m_contentsBeforeRestore.isEmpty());
+  }
+  if (ownListClass) OdDbFieldList::rxUninit();
+  if (ownFieldClass) OdDbField::rxUninit();
 }
 
 // ---------------------------------------------------------------------------------------------

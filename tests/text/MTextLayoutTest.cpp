@@ -398,4 +398,51 @@ TEST_F(MTextLayout, TextSamplesWrapAlikeInEveryVersion) {
 
 }  // namespace
 
+TEST_F(MTextLayout, VerticalTextStandsItsLinesSideBySide) {
+  // Two paragraphs, exactly spaced with factor 1: the second line lies 2h to the right.
+  OdDbMTextPtr m = make(u"ab\\Pcd");
+  m->setFlowMode(3);
+  const OdArray<MTextFragment>& f = fragments(m.get());
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_TRUE(OdDbMTextImpl::getImpl(m.get())->vertical);
+  EXPECT_NEAR(f[1].location.x - f[0].location.x, 2.0 * kHeight, 1e-9);
+  // The width runs from the first line to the far side of the last one.
+  EXPECT_GE(m->measuredWidth(), 2.0 * kHeight);
+  // Attachment 3: the block's right edge at the insertion point.
+  const double width = m->measuredWidth();
+  m->setAnchorPoint(3);
+  const OdArray<MTextFragment>& right = fragments(m.get());
+  ASSERT_EQ(right.size(), 2u);
+  EXPECT_NEAR(right[0].location.x, -width, kHeight * 0.5);
+  EXPECT_NEAR(right[1].location.x - right[0].location.x, 2.0 * kHeight, 1e-9);
+
+  // Flow by style with a horizontal style lays out horizontally.
+  m->setFlowMode(5);
+  fragments(m.get());
+  EXPECT_FALSE(OdDbMTextImpl::getImpl(m.get())->vertical);
+}
+
+TEST_F(MTextLayout, VerticalLinesShorterThanARunKeepEveryRunOnALineOfItsOwn) {
+  struct Case {
+    const char* name;
+    const char16_t* contents;
+    double width;
+  };
+  const Case cases[] = {
+      {"a width below every run", u"abc def ghi", kHeight / 5.0 + 1e-3},
+      {"no width never wraps", u"abc def ghi", 0.0},
+      {"breaks only", u"\\P\\P\\P", 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMTextPtr m = make(c.contents, c.width);
+    m->setFlowMode(3);
+    const OdArray<MTextFragment>& f = fragments(m.get());
+    EXPECT_LE(f.size(), 11u);
+    EXPECT_TRUE(std::isfinite(m->measuredWidth()));
+    EXPECT_TRUE(std::isfinite(m->measuredHeight()));
+    for (const MTextFragment& fragment : f) EXPECT_TRUE(std::isfinite(fragment.location.x));
+  }
+}
+
 }  // namespace text_m_text_layout_test

@@ -111,6 +111,13 @@ void OdDbAttribute::copyTextProperties(const OdDbText* source, const OdGeMatrix3
     self->m_tag = other->tag();
     self->m_flags = OdDbAttributeImpl::getImpl(other)->m_flags;
   }
+  const OdDbAttributeImpl* from = OdDbAttributeImpl::getImpl(source);
+  if (dynamic_cast<const OdDbAttributeDefinition*>(source) || dynamic_cast<const OdDbAttribute*>(source)) {
+    if (!from->m_mtext.isNull()) {
+      self->m_mtext = OdDbMTextPtr::cast(from->m_mtext->cloneObject().get());
+      if (self->m_mtext.isNull()) throw OdError(eNotThatKindOfClass);
+    }
+  }
   self->transformWithMirror(blockTransform, true, false);
 }
 
@@ -128,11 +135,17 @@ bool OdDbAttribute::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
         (OdDbObjectImpl::getImpl(reference.get())->isAnnotativeImpl() || self->isAnnotativeImpl()))
       return false;
   }
+  if (self->isMultiline()) return self->m_mtext->produceWorldGeometryImpl(worldDraw);
   self->drawTextEntity(this, worldDraw->worldGeometry(), worldDraw);
   return true;
 }
 
 void OdDbAttribute::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
+  const OdDbAttributeImpl* self = OdDbAttributeImpl::getImpl(this);
+  if (self->isMultiline()) {
+    self->m_mtext->produceViewportGeometryImpl(viewportDraw);
+    return;
+  }
   OdDbText::produceViewportGeometryImpl(viewportDraw);
 }
 
@@ -193,7 +206,10 @@ bool OdDbAttributeDefinition::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw)
       if (self->isAnnotativeImpl() && worldDraw->regenerationKind() < kGiRegenForExplode) return false;
       self->drawText(worldDraw->worldGeometry(), worldDraw, self->m_tag, OdString());
       return true;
-    case OdDbAttributeDefinitionImpl::Shown::kValue: return OdDbText::produceWorldGeometryImpl(worldDraw);
+    case OdDbAttributeDefinitionImpl::Shown::kValue:
+      if (!self->isMultiline()) return OdDbText::produceWorldGeometryImpl(worldDraw);
+      if (self->isAnnotativeImpl() && worldDraw->regenerationKind() < kGiRegenForExplode) return false;
+      return self->m_mtext->produceWorldGeometryImpl(worldDraw);
     case OdDbAttributeDefinitionImpl::Shown::kNothing: break;
   }
   return true;
@@ -207,7 +223,10 @@ void OdDbAttributeDefinition::produceViewportGeometryImpl(OdGiViewportDraw* view
     case OdDbAttributeDefinitionImpl::Shown::kTag:
       self->drawText(viewportDraw->viewportGeometry(), viewportDraw, self->m_tag, OdString());
       break;
-    case OdDbAttributeDefinitionImpl::Shown::kValue: OdDbText::produceViewportGeometryImpl(viewportDraw); break;
+    case OdDbAttributeDefinitionImpl::Shown::kValue:
+      if (self->isMultiline()) self->m_mtext->produceViewportGeometryImpl(viewportDraw);
+      else OdDbText::produceViewportGeometryImpl(viewportDraw);
+      break;
     case OdDbAttributeDefinitionImpl::Shown::kNothing: break;
   }
 }

@@ -4,6 +4,7 @@
 // definition is the template in a block from which references get their attributes.
 
 #include "text/entities/OdDbText.h"
+#include "text/mtext/OdDbMText.h"
 
 class OdDbAttribute;
 class OdDbAttributeDefinition;
@@ -39,6 +40,10 @@ class OdDbAttribute : public OdDbText {
   // Makes this attribute the instance of the definition placed by the block transform: entity
   // properties, text properties, tag, field length and flags, then the transform.
   void copyTextProperties(const OdDbText* source, const OdGeMatrix3d& blockTransform);
+  // Switches between the single-line form and the multi-line one with an embedded MText.
+  void convertMultiline(bool multiline);
+  bool isMTextAttribute() const;
+  void beforeCloseHook() override;
 
   // By the drawing's ATTMODE: 0 nothing, 1 all but the invisible ones, 2 all.
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
@@ -62,6 +67,10 @@ class OdDbAttributeDefinition : public OdDbText {
   ODDB_ATTRIBUTE_ACCESSORS
   OdString prompt() const;
   void setPrompt(const OdString& prompt);
+  bool isMTextAttributeDefinition() const;
+  OdDbMTextPtr embeddedMText() const;
+  void setEmbeddedMText(OdDbMText* mtext);
+  void beforeCloseHook() override;
 
   // Outside a block the tag; inside one nothing, unless it is constant and ATTMODE shows it.
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;

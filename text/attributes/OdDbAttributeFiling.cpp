@@ -1,12 +1,14 @@
 // DWG, DXF and R12 DXF records of attributes and attribute definitions: the text's part first,
 // then the attribute's own.
 
+#include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "entities/OdDb2dEntityImpl.h"
 #include "runtime/OdError.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "text/attributes/OdDbAttributeImpl.h"
+#include "text/mtext/OdDbMTextImpl.h"
 
 namespace {
 
@@ -31,8 +33,17 @@ void OdDbAttributeImpl::readDwgAttributeFields(OdDbDwgFiler* filer) {
   setAttributeFlags(filer->readUInt8());
   if (version > 25) {
     setFlag(kLockPosition, filer->readBool());
-    // Only memory filers carry an embedded text of several lines; this engine writes none.
-    if (filer->kindOfFiler() != OdDbFiler::kFileFiler && filer->readBool()) throw OdError(eNotImplementedYet);
+    // Only memory filers (copies, undo) carry the embedded MText of a multi-line attribute.
+    if (filer->kindOfFiler() == OdDbFiler::kFileFiler) return;
+    if (!filer->readBool()) {
+      m_mtext = nullptr;
+      return;
+    }
+    if (m_mtext.isNull()) m_mtext = OdDbMText::createObject();
+    OdDbMTextImpl* mtext = OdDbMTextImpl::getImpl(m_mtext.get());
+    mtext->dropCache();
+    mtext->readDwgMTextFields(filer, m_mtext.get());
+    if (OdDbDatabase* db = filer->targetDatabase()) mtext->m_pDatabase = db;
   }
 }
 
@@ -44,7 +55,9 @@ void OdDbAttributeImpl::writeDwgAttributeFields(OdDbDwgFiler* filer) const {
   filer->writeUInt8(attributeFlags());
   if (version > 25) {
     filer->writeBool(hasFlag(kLockPosition));
-    if (filer->kindOfFiler() != OdDbFiler::kFileFiler) filer->writeBool(false);
+    if (filer->kindOfFiler() == OdDbFiler::kFileFiler) return;
+    filer->writeBool(!m_mtext.isNull());
+    if (!m_mtext.isNull()) OdDbMTextImpl::getImpl(m_mtext.get())->writeDwgMTextFields(filer);
   }
 }
 

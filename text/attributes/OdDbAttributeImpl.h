@@ -2,9 +2,11 @@
 // The data of attributes and attribute definitions beyond the text's.
 
 #include "text/entities/OdDbTextImpl.h"
+#include "text/mtext/OdDbMText.h"
 
 class OdDbAttributeDefinition;
 class OdDbDwgFiler;
+class OdDbXrecord;
 
 class OdDbAttributeImpl : public OdDbTextImpl {
  public:
@@ -26,12 +28,48 @@ class OdDbAttributeImpl : public OdDbTextImpl {
   // Groups 2, 70, 73 and 74 of the R12 record.
   bool readR12OwnGroup(OdDbDxfFiler* filer, int code) override;
 
+  // A multi-line attribute keeps its text string and its embedded MText alike, and moves the
+  // MText with itself.
+  void storeTextString(const OdString& text) override;
+  void transformWithMirror(const OdGeMatrix3d& xform, bool mirrorText, bool flipY) override;
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+
+  bool isMultiline() const { return !m_mtext.isNull(); }
+  // To one line: the text string becomes the MText's contents without their format codes and
+  // the MText goes. To several: an MText is built from the single line.
+  void switchMultiline(OdDbText* self, bool multiline);
+  // An MText one text height above the position, top left, in the text's plane, style, height
+  // and rotation, with the text's "TEXT" field.
+  void buildEmbeddedMText(OdDbText* self);
+  // What a changed attribute's close does to its embedded MText.
+  void closeEmbeddedMText(const OdDbObject* self);
+
+  // The round trip through older versions: each line of the MText becomes a single-line
+  // attribute of the owner, the MText goes into the "ACAD_MLATT" xrecord; loading joins them.
+  void saveLinesAsAttributes(OdDbObject* object, bool definition);
+  void restoreLockFromXData(OdDbObject* object);
+  void readLinesFromRecord(OdDbText* self, OdDbXrecord* record);
+  void restoreStoredFields(OdDbObject* object);
+
   OdInt16 m_fieldLength = 0;
   OdString m_tag;
   OdUInt8 m_recordVersion = 0;
   OdUInt8 m_flags = 0;
   OdUInt8 m_viewportDependent = 0;
+  // Held only by a multi-line attribute; never resident in the database itself.
+  OdDbMTextPtr m_mtext;
+  // The position a multi-line attribute had when it was read back from an older file.
+  OdGePoint3d m_savedPosition;
+  bool m_savedPositionValid = false;
 };
+
+// The contents of an MText as single-line text: paragraph breaks, underline and overline codes
+// and unescaped braces removed, escaped backslashes and braces unescaped.
+OdString mtextContentsAsSingleLine(const OdString& contents);
+// The plain form of MText contents that the lines of an older version's attributes are compared
+// with: stacks and paragraphs as "\P", underline and overline as "%%U" and "%%O" codes.
+OdString mtextToPlainText(const OdString& contents);
 
 class OdDbAttributeDefinitionImpl : public OdDbAttributeImpl {
  public:

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/objects/OdDbField.h"
 #include "database/object/OdDbObjectXData.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
@@ -377,25 +380,108 @@ OdResult OdDbMText::planeOf(OdGePlane& plane, OdInt32& planarity) const {
   return eOk;
 }
 
+void OdDbMText::setDynamicColumnLayout(double width, double gutter, bool autoHeight) {
+  requireWritable();
+  MTextColumns& c = impl(this)->m_columns;
+  c.type = 2;
+  c.width = width;
+  c.gutter = gutter;
+  c.autoHeight = autoHeight;
+  impl(this)->dropCache();
+}
+
+void OdDbMText::setStaticColumnLayout(double width, double gutter, int count) {
+  if (count < 1 || count > 100) throw OdError(eInvalidInput);
+  requireWritable();
+  MTextColumns& c = impl(this)->m_columns;
+  c.type = 1;
+  c.width = width;
+  c.gutter = gutter;
+  setColumnCount(count);
+}
+
+void OdDbMText::setColumnType(int type) {
+  requireWritable();
+  impl(this)->m_columns.type = type;
+  impl(this)->dropCache();
+}
+
+void OdDbMText::setColumnCount(int count) {
+  if (count < 1 || count > 100) throw OdError(eInvalidInput);
+  requireWritable();
+  MTextColumns& c = impl(this)->m_columns;
+  if (c.type == 0) throw OdError(eNotApplicable);
+  c.count = count;
+  c.heights.resize(static_cast<unsigned>(count));
+  impl(this)->dropCache();
+}
+
+void OdDbMText::setColumnFlowReversed(bool reversed) {
+  requireWritable();
+  MTextColumns& c = impl(this)->m_columns;
+  if (c.type == 0) throw OdError(eNotApplicable);
+  c.flowReversed = reversed;
+  impl(this)->dropCache();
+}
+
+void OdDbMText::setColumnHeight(int index, double height) {
+  if (height < 0.0) throw OdError(eInvalidInput);
+  requireWritable();
+  MTextColumns& c = impl(this)->m_columns;
+  if (c.type != 2 || c.autoHeight) throw OdError(eNotApplicable);
+  if (index < 0 || static_cast<unsigned>(index) >= c.heights.size()) return;
+  c.heights[static_cast<unsigned>(index)] = height;
+  impl(this)->dropCache();
+}
+
 void OdDbMText::applyClassDefaults(OdDbDatabase* database, bool doSubents) {
   OdDbEntity::applyClassDefaults(database, doSubents);
   if (!database) return;
   requireWritable();
   OdDbMTextImpl* p = impl(this);
+  p->dropCache();
   p->m_styleId = database->getTEXTSTYLE();
-  if (!p->m_pDatabase && !p->m_styleId.isNull()) p->m_pDatabase = p->m_styleId.databasePtr();
-  setCharHeight(database->getTEXTSIZE());
+  if (!p->m_pDatabase) p->m_pDatabase = database;
+  double size = database->getTEXTSIZE();
+  if (!(size > 0.0)) size = database->getMEASUREMENT() == 1 ? 2.5 : 0.2;
+  setCharHeight(size);
+}
+
+void OdDbMText::beforeCloseHook() {
+  OdDbEntity::beforeCloseHook();
+  OdDbMTextImpl* p = impl(this);
+  OdDbDatabase* db = p->m_pDatabase;
+  const OdDbIdStub* stub = p->m_id.stub();
+  const bool loading = db && (db->impl()->isBeingLoaded() || OdDbDatabase::isImplFlagSet(db));
+  if (db && !loading && !(stub && stub->flagSet(0x08)) && !changedByUndo() && !isErasedChecked() &&
+      notifyPendingFlagSet() && p->m_styleId.isNull()) {
+    const OdDbObjectId current = db->getTEXTSTYLE();
+    if (!current.isNull()) setStyleId(current);
+  }
+  if (!changedFlagSet()) return;
+  p->m_contentsBeforeRestore.clearText();
+  p->dropCache();
+  if (!hasFields()) return;
+  const OdDbObjectId fieldId = fieldIdByName(OdString(u"TEXT"));
+  if (fieldId.isNull()) return;
+  OdDbFieldPtr field = OdDbFieldPtr::cast(fieldId.fetchObject(OdDb::kForWrite).get());
+  if (!field.isNull()) p->contents = field->getFieldCode(OdDbField::kEvaluatedText);
 }
 
 namespace {
 
-// Carries the MText's own values through an orthogonal matrix of uniform scale.
-void transformMText(OdDbMTextImpl* p, const OdGeMatrix3d& xform) {
-  OdGeVector3d x = p->xDirection;
+// Carries the MText's own values through an orthogonal matrix of uniform scale. A mirroring
+// matrix leaves the text mirrored only when the drawing asks for mirrored text; otherwise the
+// text stays readable and its attachment moves to the other side (or row, when the text was
+// turned upside down).
+void transformMText(OdDbMTextImpl* p, const OdGeMatrix3d& xform, bool mirrorText) {
+  const OdGeVector3d oldX = p->xDirection, oldN = p->normal;
+  const OdGeVector3d oldY = oldN.crossProduct(oldX);
+  OdGeVector3d x = oldX, y = oldY, n = oldN;
   x.transformBy(xform);
-  const double scale = x.length();
-  OdGeVector3d n = p->normal;
+  y.transformBy(xform);
   n.transformBy(xform);
+  const double scale = x.length();
   p->location.transformBy(xform);
   if (scale > kTol) p->xDirection = x / scale;
   const double nl = n.length();
@@ -409,14 +495,42 @@ void transformMText(OdDbMTextImpl* p, const OdGeMatrix3d& xform) {
     for (unsigned i = 0; i < p->m_columns.heights.size(); ++i) p->m_columns.heights[i] *= scale;
   }
   p->dropCache();
+  if (x.crossProduct(y).dot(n) >= 0.0) return;
+  if (mirrorText) {
+    p->normal = -p->normal;
+    return;
+  }
+  OdGeVector3d old = oldX, now = p->xDirection;
+  old.transformBy(OdGeMatrix3d::normalFrameToWorld(oldN).inverse());
+  now.transformBy(OdGeMatrix3d::normalFrameToWorld(p->normal).inverse());
+  const double px = old.x, py = old.y, mx = now.x, my = now.y, t = kTol;
+  const bool reversed = (px > t && (mx < -t || (std::fabs(mx) <= t && my < -1e-10))) ||
+                        (px < -t && (mx > t || (std::fabs(mx) <= t && my > 1e-10))) ||
+                        (std::fabs(px) <= t && ((py > t && mx < -t) || (py < -t && mx > t))) ||
+                        (std::fabs(mx - px) <= t && std::fabs(std::fabs(py) + std::fabs(my) - 2.0) <= t &&
+                         std::fabs(py + my) <= t);
+  const int a = p->attachment;
+  if (reversed) {
+    p->xDirection = -p->xDirection;
+    if (a == 1 || a == 4 || a == 7) p->attachment = static_cast<OdUInt8>(a + 2);
+    else if (a == 3 || a == 6 || a == 9) p->attachment = static_cast<OdUInt8>(a - 2);
+  } else if (a >= 7 && a <= 9) {
+    p->attachment = static_cast<OdUInt8>(a - 6);
+  } else if (a >= 1 && a <= 3) {
+    p->attachment = static_cast<OdUInt8>(a + 6);
+  }
 }
+
+bool mirrorTextOf(const OdDbDatabase* db) { return db && db->getMIRRTEXT() != 0; }
 
 }  // namespace
 
 OdResult OdDbMText::applyTransformDefault(const OdGeMatrix3d& xform) {
   if (!xform.isOrthogonalUniformScale()) return eCannotTransformByNonUniformScalingMatrix;
   requireWritable();
-  transformMText(impl(this), xform);
+  OdDbMTextImpl* p = impl(this);
+  if (!p->m_pDatabase) throw OdError(eNoDatabase);
+  transformMText(p, xform, mirrorTextOf(p->m_pDatabase));
   transformXDataPoints(this, xform);
   return eOk;
 }
@@ -426,7 +540,7 @@ OdResult OdDbMText::transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntity
   if (!xform.isOrthogonalUniformScale()) return eExplodeBeforeTransform;
   OdDbMTextPtr clone = createObject();
   clone->copyContentsFrom(this);
-  transformMText(impl(clone.get()), xform);
+  transformMText(impl(clone.get()), xform, mirrorTextOf(impl(this)->m_pDatabase));
   transformXDataPoints(clone.get(), xform);
   copy = OdDbEntityPtr(clone.get());
   return eOk;

@@ -84,6 +84,18 @@ class OdDbMText : public OdDbEntity {
   bool columnAutoHeight() const;
   bool columnFlowReversed() const;
   OdArray<double> columnHeights() const;
+  // Column type 2 with the width, gutter and auto height, unchecked.
+  void setDynamicColumnLayout(double width, double gutter, bool autoHeight);
+  // Column type 1 with the width and gutter, then the count through setColumnCount.
+  void setStaticColumnLayout(double width, double gutter, int count);
+  void setColumnType(int type);
+  // OdError 5 for a count outside 1..100, 4 without columns; resizes the column heights.
+  void setColumnCount(int count);
+  // OdError 4 without columns.
+  void setColumnFlowReversed(bool reversed);
+  // OdError 5 for a negative height, 4 unless the columns are dynamic without auto height; an
+  // index beyond the heights is ignored.
+  void setColumnHeight(int index, double height);
 
   // The four corners of the text box in world coordinates: top left, top right, bottom left,
   // bottom right. Several columns make one box over all of them.
@@ -105,6 +117,11 @@ class OdDbMText : public OdDbEntity {
   bool liesInPlane() const override;
   // A new MText takes the drawing's text size and text style.
   void applyClassDefaults(OdDbDatabase* database, bool doSubents) override;
+  // A new MText takes the current text style; a changed one drops its layout and takes its
+  // contents from its "TEXT" field.
+  void beforeCloseHook() override;
+  // OdError 122 outside a database; a mirroring matrix keeps the text readable unless MIRRTEXT
+  // is on.
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
   // 135 for a matrix that is not orthogonal with uniform scale.
   OdResult transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const override;

@@ -15,10 +15,20 @@ void OdDbMTextImpl::ensureFragments() const {
   if (m_laidOut) return;
   OdGiTextStyle style;
   baseStyle(style);
+  // Flow directions 1 and 2 are horizontal, 0, 3 and 4 vertical; the others follow the style.
+  const int flow = flowDirection;
+  const bool verticalText = (flow == 0 || flow == 3 || flow == 4) || (flow >= 5 && style.isVertical());
+  style.switchVertical(verticalText);
+  style.switchFlag80(false);
+  style.switchFlag02(false);
   OdMTextRendererData params = *this;
   OdArray<MTextFragment> fragments;
-  layoutMTextPlain(m_pDatabase, params, style, fragments);
+  // The cache is layout state of the object: filling it writes the column texts too.
   OdDbMTextImpl* self = const_cast<OdDbMTextImpl*>(this);
+  if (verticalText) layoutMTextVertical(m_pDatabase, params, style, fragments);
+  else if (m_columns.type != 0) layoutMTextColumns(m_pDatabase, params, self->m_columns, style, fragments);
+  else layoutMTextPlain(m_pDatabase, params, style, fragments);
+  self->vertical = verticalText;
   self->measuredWidth = params.measuredWidth;
   self->measuredHeight = params.measuredHeight;
   self->columnIndex = params.columnIndex;

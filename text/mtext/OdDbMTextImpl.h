@@ -4,14 +4,19 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/entity/OdDbEntityImpl.h"
+#include "database/object/OdDbObjectId.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdString.h"
 
+#include <vector>
+
 class OdDbMText;
 class OdDbDatabase;
+class OdDbXrecord;
+struct MTextXDataBlock;
 class OdDbDwgFiler;
 class OdDbDxfFiler;
 class OdGiGeometry;
@@ -35,8 +40,12 @@ struct OdMTextRendererData {
   OdInt32 columnIndex = 1;
   // Set for text in a table cell: words longer than a line break between characters.
   bool tableCell = false;
+  // Set by the last layout when it laid the text out vertically.
+  bool vertical = false;
   double firstLineAscent = 0.0;
   double lastLineDescent = 0.0;
+  // The checksum of the contents taken when the MText was loaded; 0 means none.
+  double loadChecksum = 0.0;
 
   // The rotation of the x direction in the frame of the normal, in [0, 2 pi).
   double rotationInPlane() const;
@@ -58,6 +67,12 @@ struct MTextColumns {
   double gutter = 0.0;
   double width = 0.0;
   OdArray<double> heights;
+  // The MText entities carrying columns 2..n while a drawing goes to or comes from a file
+  // version without columns.
+  OdArray<OdDbObjectId> entityIds;
+  // The contents of each column as the column layout split them.
+  OdArray<OdString> texts;
+  double lastHeight = 0.0;
 };
 
 // One positioned piece of laid-out MText in one formatting: its baseline start in the MText's
@@ -68,7 +83,13 @@ struct MTextFragment {
   OdString text;
   double width = 0.0;
   bool lineEnd = false;
+  // The numerator and the denominator of a stacked fraction.
+  bool firstStackPart = false;
+  bool secondStackPart = false;
 };
+
+// Every "\U+XXXX" escape replaced by its character.
+OdString decodeUnicodeEscapes(const OdString& contents);
 
 class OdDbMTextImpl : public OdDbEntityImpl, public OdMTextRendererData {
  public:
@@ -98,9 +119,29 @@ class OdDbMTextImpl : public OdDbEntityImpl, public OdMTextRendererData {
   OdGeVector3d yAxis() const;
   void dropCache() { m_fragments.clear(); m_laidOut = false; }
 
+  // What older file versions lack goes into "ACAD" extended data blocks and contents xrecords,
+  // columns into MText entities of their own; loading takes them back.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+  // One contents xrecord; false only for an xrecord without items. The contents are restored
+  // when the checksum stored matches the contents as loaded.
+  bool restoreContentsFromXrecord(int version, bool& restored, const OdDbXrecord* record);
+  // The contents with each line the layout wraps ended by a paragraph break and indents and
+  // tabs as spaces.
+  void flattenContents(OdString& out) const;
+
+  void splitColumns(OdDbMText* self);
+  void restoreContentsRecords(OdDbObject* object, int version);
+  void restoreXDataBlocks(OdDbMText* self, int format, int version);
+  std::size_t readBlock(const std::vector<OdResBufPtr>& items, std::size_t at, const MTextXDataBlock& block);
+  void resetBlock(const MTextXDataBlock& block);
+  void mergeColumns(OdDbMText* self, int format, int version);
+
   OdDbObjectId m_styleId;
   MTextBackground m_background;
   MTextColumns m_columns;
+  // The contents as they stood in the file when a round-trip record replaced them on load.
+  OdString m_contentsBeforeRestore;
   mutable OdArray<MTextFragment> m_fragments;
   mutable bool m_laidOut = false;
 };

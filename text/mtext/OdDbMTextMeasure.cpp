@@ -18,6 +18,12 @@ bool several(const MTextColumns& c) { return c.type != 0 && c.count > 1; }
 }  // namespace
 
 double OdDbMTextImpl::boxWidthForFrame() const {
+  ensureFragments();
+  // Vertical text: the reference width limits the length of its lines, which run down.
+  if (vertical) {
+    if (referenceWidth > kTol) return definedHeight > kTol ? definedHeight : measuredWidth;
+    return std::max(definedHeight, measuredWidth);
+  }
   if (several(m_columns) && m_columns.width > kTol) {
     const double n = static_cast<double>(m_columns.count);
     const double span = n * m_columns.width + (n - 1.0) * m_columns.gutter;
@@ -29,6 +35,7 @@ double OdDbMTextImpl::boxWidthForFrame() const {
 
 double OdDbMTextImpl::boxHeightForFrame() const {
   ensureFragments();
+  if (vertical) return referenceWidth > kTol ? referenceWidth : measuredHeight;
   double c = 0.0;
   if (referenceWidth > kTol) c = definedHeight > kTol ? definedHeight : measuredHeight;
   else c = std::max(definedHeight, measuredHeight);

@@ -7,6 +7,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "geometry/OdGeMatrix3d.h"
+#include "text/entities/OdDbTextStrike.h"
 #include "text/mtext/OdMTextIterator.h"
 #include "text/mtext/TextProps.h"
 
@@ -40,6 +41,8 @@ struct Line {
   double advance = 0.0;
   double descentAllowance = 0.0;
   int spacingKind = 0;
+  bool columnStart = false;
+  bool endsWithColumnBreak() const { return !runs.empty() && runs.back()->columnBreak; }
 };
 
 struct Paragraph {
@@ -290,10 +293,14 @@ double leftBearing(const TextProps* r) {
   return (r->boxMin.x >= 0.0 || r->style.isShapeFont()) ? r->boxMin.x : 0.0;
 }
 
-void lineAdvance(Line& L, const Line* previous, const OdMTextRendererData& params, const MTextParagraphProps& props) {
+// Drops the trailing blank and the left bearing of the first run from the line's width.
+void trimLine(Line& L) {
   L.leadingTrim = L.runs.empty() ? 0.0 : leftBearing(L.runs.front());
   L.width -= L.trailingBlank + L.leadingTrim;
   L.centringWidth = L.visibleEnd - L.leadingTrim;
+}
+
+void lineAdvance(Line& L, const Line* previous, const OdMTextRendererData& params, const MTextParagraphProps& props) {
   const double h = params.textHeight, f = params.lineSpacingFactor;
   const double A = L.tallest, B = L.ascent, S = L.stackHeight;
   const bool given = props.lineSpacingSet && props.lineSpacingStyle != 0;
@@ -351,6 +358,8 @@ void emitRun(const TextProps& r, const OdString& source, double x, double y, OdA
       f.text = text;
       f.location = OdGePoint3d(x + part->location.x, y + part->location.y, 0.0);
       f.width = part->width;
+      f.firstStackPart = part == &upper;
+      f.secondStackPart = part == &lower;
       out.append(f);
     }
     return;
@@ -386,7 +395,88 @@ void placeLine(const Line& L, double& y, double x, bool centre, bool right, cons
   }
 }
 
+// The parsed contents and their paragraphs broken into lines; the paragraphs point into the runs,
+// so the whole stays in place while it is used.
+struct LaidOutText {
+  OdString prepared;
+  OdList<TextProps> runs;
+  std::vector<Paragraph> paragraphs;
+};
+
+void parseAndBreak(OdDbDatabase* database, const OdMTextRendererData& params, const OdGiTextStyle& base,
+                   LaidOutText& work) {
+  OdArray<MTextParagraphProps> props;
+  parseMTextContents(database, work.prepared, base, work.runs, props, false, true);
+  buildParagraphs(work.runs, props, work.prepared, database, work.paragraphs);
+  SplitContext split;
+  split.runs = &work.runs;
+  split.source = &work.prepared;
+  split.database = database;
+  for (Paragraph& p : work.paragraphs) breakLines(p, params, split);
+}
+
+bool centreAttachment(int a) { return a == 2 || a == 5 || a == 8; }
+bool rightAttachment(int a) { return a == 3 || a == 6 || a == 9; }
+
+// The text a line contributes to its column's contents: its runs' characters, ended by the
+// break that ends the line.
+OdString lineTextWithBreaks(const Line& L, const OdString& source) {
+  OdString out;
+  for (const TextProps* r : L.runs) {
+    if (r->stacked) {
+      out += OD_T("\\S");
+      out += r->stackTop();
+      out += r->stackSeparator ? r->stackSeparator : OdChar(u'/');
+      out += r->stackBottom();
+      out += OdChar(u';');
+      continue;
+    }
+    if (r->tab) {
+      out += OdChar(u'\t');
+      continue;
+    }
+    if (r->hasText()) out += r->runText(source);
+    if (r->columnBreak) {
+      out += OD_T("\\N");
+      break;
+    }
+    // A line break inside a paragraph: "\P" keeps the rest of the column's characters as text,
+    // where a paragraph format code would swallow them up to its ';'.
+    if (r->breakAfter && !r->paragraphEnd) {
+      out += OD_T("\\P");
+      break;
+    }
+  }
+  return out;
+}
+
+void appendParagraphNumber(OdString& out, double value) {
+  OdString number;
+  number.printFormatted(OD_T("%f"), value);
+  int n = number.getLength();
+  if (number.indexOfChar(u'.') >= 0) {
+    while (n > 0 && number.codeUnitAt(n - 1) == u'0') --n;
+    if (n > 0 && number.codeUnitAt(n - 1) == u'.') --n;
+  }
+  out += number.substring(0, n);
+  out += OdChar(u',');
+}
+
 }  // namespace
+
+void carryMTextFragmentsIntoPlane(const OdMTextRendererData& params, OdArray<MTextFragment>& fragments, unsigned firstFragment) {
+  if (fragments.size() > firstFragment) fragments[fragments.size() - 1].lineEnd = false;
+  const OdGePoint3d& origin = params.location;
+  OdGeVector3d xAxis = params.xDirection, zAxis = params.normal;
+  OdGeVector3d yAxis = zAxis.crossProduct(xAxis);
+  if (yAxis.length() <= kTol) return;
+  yAxis = yAxis / yAxis.length();
+  for (unsigned i = firstFragment; i < fragments.size(); ++i) {
+    OdGePoint3d& p = fragments[i].location;
+    const double dx = p.x - origin.x, dy = p.y - origin.y;
+    p = origin + xAxis * dx + yAxis * dy;
+  }
+}
 
 int firstSplitGuess(int count, double width, double limit) {
   const double average = count > 0 ? width / count : 0.0;
@@ -396,21 +486,21 @@ int firstSplitGuess(int count, double width, double limit) {
   return guess >= count ? count : static_cast<int>(guess);
 }
 
-OdString resolveNonBreakingSpaceCodes(const OdString& contents) {
+OdString rewriteBackslashCodes(const OdString& contents, bool (*replace)(OdChar code, OdString& out)) {
   OdString out;
   const int n = contents.getLength();
   for (int i = 0; i < n; ++i) {
     const OdChar c = contents.codeUnitAt(i);
     if (c == u'\\' && i + 1 < n) {
       const OdChar next = contents.codeUnitAt(i + 1);
-      if (next == u'~') {
-        out += OdChar(0x00A0);
-        ++i;
-        continue;
-      }
+      // An escaped backslash is one character: its second half starts no code.
       if (next == u'\\') {
         out += c;
         out += next;
+        ++i;
+        continue;
+      }
+      if (replace(next, out)) {
         ++i;
         continue;
       }
@@ -420,34 +510,87 @@ OdString resolveNonBreakingSpaceCodes(const OdString& contents) {
   return out;
 }
 
-void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const OdGiTextStyle& base,
-                      OdArray<MTextFragment>& fragments) {
-  params.columnIndex = 1;
-  params.measuredWidth = params.measuredHeight = params.firstLineAscent = params.lastLineDescent = 0.0;
-  const OdString prepared = resolveNonBreakingSpaceCodes(params.contents);
+OdString resolveNonBreakingSpaceCodes(const OdString& contents) {
+  return rewriteBackslashCodes(contents, [](OdChar code, OdString& out) {
+    if (code != u'~') return false;
+    out += OdChar(0x00A0);
+    return true;
+  });
+}
+
+bool parseMTextContents(OdDbDatabase* database, const OdString& contents, const OdGiTextStyle& base,
+                        OdList<TextProps>& runs, OdArray<MTextParagraphProps>& paragraphs, bool sourcePreserving,
+                        bool wideRuns) {
   const int codePage = database ? database->getDWGCODEPAGE() : 0;
-  OdMTextIterator it(database, prepared, codePage, base.font(), base.bigFont());
-  OdList<TextProps> runs;
+  OdMTextIterator it(database, contents, codePage, base.font(), base.bigFont());
+  it.m_sourcePreserving = sourcePreserving;
+  it.m_wideRuns = wideRuns;
   TextPropsStack stack;
   TextProps first;
   first.style = base;
   stack.push_back(first);
-  OdArray<MTextParagraphProps> props;
-  it.parseMTextRuns(runs, stack, props, false);
+  return it.parseMTextRuns(runs, stack, paragraphs, false);
+}
 
-  std::vector<Paragraph> paragraphs;
-  buildParagraphs(runs, props, prepared, database, paragraphs);
-  SplitContext split;
-  split.runs = &runs;
-  split.source = &prepared;
-  split.database = database;
-  for (Paragraph& p : paragraphs) breakLines(p, params, split);
+OdString buildParagraphCode(const MTextParagraphProps& props, bool shortForm) {
+  OdString out(shortForm ? OD_T("\\p") : OD_T("\\px"));
+  // Lengths are written in text heights: the parser's tab interval is four of them.
+  const double unit = props.tabInterval / 4.0 > kTol ? props.tabInterval / 4.0 : 1.0;
+  const auto length = [&](const OdChar* key, double value) {
+    if (std::fabs(value) <= kTol) return;
+    out += key;
+    appendParagraphNumber(out, value / unit);
+  };
+  length(OD_T("i"), props.firstIndent);
+  length(OD_T("l"), props.leftMargin);
+  length(OD_T("r"), props.rightMargin);
+  if (props.spacingSet) {
+    length(OD_T("b"), props.spaceBefore);
+    length(OD_T("a"), props.spaceAfter);
+  }
+  if (props.lineSpacingSet) {
+    static const OdChar kinds[] = {u'*', u'e', u'a', u'm'};
+    out += OD_T("s");
+    out += (props.lineSpacingStyle >= 0 && props.lineSpacingStyle <= 3) ? kinds[props.lineSpacingStyle] : u'*';
+    appendParagraphNumber(out, props.lineSpacingFactor);
+  }
+  if (props.alignmentSet) {
+    static const OdChar kinds[] = {u'*', u'l', u'c', u'r', u'j', u'd'};
+    out += OD_T("q");
+    out += (props.alignment >= 0 && props.alignment <= 5) ? kinds[props.alignment] : u'*';
+    out += OdChar(u',');
+  }
+  if (!props.tabStops.isEmpty()) {
+    out += OD_T("t");
+    for (unsigned i = 0; i < props.tabStops.size(); ++i) appendParagraphNumber(out, props.tabStops[i] / unit);
+  }
+  if (out.getLength() < 4) return OdString();
+  return out.substring(0, out.getLength() - 1) + OdString(OD_T(";"));
+}
+
+OdGePoint3d firstColumnAnchor(const OdMTextRendererData& params, const MTextColumns& columns) {
+  OdGePoint3d p = params.location;
+  const double n = static_cast<double>(columns.count), cw = columns.width;
+  const double total = (n - 1.0) * columns.gutter + n * cw;
+  if (centreAttachment(params.attachment)) p.x = p.x - total / 2.0 + cw / 2.0;
+  else if (rightAttachment(params.attachment)) p.x = p.x - total + cw;
+  return p;
+}
+
+void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const OdGiTextStyle& base,
+                      OdArray<MTextFragment>& fragments) {
+  params.columnIndex = 1;
+  params.measuredWidth = params.measuredHeight = params.firstLineAscent = params.lastLineDescent = 0.0;
+  LaidOutText work;
+  work.prepared = resolveNonBreakingSpaceCodes(params.contents);
+  parseAndBreak(database, params, base, work);
 
   const double h = params.textHeight;
   const Line* previous = nullptr;
   double total = 0.0, widest = 0.0;
-  for (Paragraph& p : paragraphs)
+  for (Paragraph& p : work.paragraphs)
     for (Line& L : p.lines) {
+      trimLine(L);
       lineAdvance(L, previous, params, p.props);
       if (!previous) params.firstLineAscent = L.ascent;
       total += L.advance;
@@ -472,23 +615,148 @@ void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const
   double y = origin.y;
   if (a >= 4 && a <= 6) y += height / 2.0;
   else if (a >= 7 && a <= 9) y += height;
-  const bool centre = a == 2 || a == 5 || a == 8, right = a == 3 || a == 6 || a == 9;
+  const bool centre = centreAttachment(a), right = rightAttachment(a);
   const unsigned firstFragment = fragments.size();
-  for (Paragraph& p : paragraphs) {
+  for (Paragraph& p : work.paragraphs) {
     if (p.props.spacingSet) y -= p.props.spaceBefore;
-    for (const Line& L : p.lines) placeLine(L, y, origin.x, centre, right, prepared, fragments);
+    for (const Line& L : p.lines) placeLine(L, y, origin.x, centre, right, work.prepared, fragments);
     if (p.props.spacingSet) y -= p.props.spaceAfter;
   }
-  if (fragments.size() > firstFragment) fragments[fragments.size() - 1].lineEnd = false;
+  carryMTextFragmentsIntoPlane(params, fragments, firstFragment);
+}
 
-  // The layout frame is the MText plane laid flat about the insertion point.
-  OdGeVector3d xAxis = params.xDirection, zAxis = params.normal;
-  OdGeVector3d yAxis = zAxis.crossProduct(xAxis);
-  if (yAxis.length() <= kTol) return;
-  yAxis = yAxis / yAxis.length();
-  for (unsigned i = firstFragment; i < fragments.size(); ++i) {
-    OdGePoint3d& p = fragments[i].location;
-    const double dx = p.x - origin.x, dy = p.y - origin.y;
-    p = origin + xAxis * dx + yAxis * dy;
+void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTextColumns& columns,
+                        const OdGiTextStyle& base, OdArray<MTextFragment>& fragments) {
+  params.measuredWidth = params.measuredHeight = params.firstLineAscent = params.lastLineDescent = 0.0;
+  LaidOutText work;
+  {
+    const OdString& c = params.contents;
+    for (int i = 0; i < c.getLength(); ++i) {
+      if (c.codeUnitAt(i) == u'\\' && i + 1 < c.getLength() && c.codeUnitAt(i + 1) == u'~') {
+        work.prepared += OdChar(0x00A0);
+        ++i;
+      } else {
+        work.prepared += c.codeUnitAt(i);
+      }
+    }
   }
+  const bool dynamicFixed = columns.type == 2 && !columns.autoHeight;
+  if (dynamicFixed && std::fabs(columns.width) <= kTol) params.referenceWidth = params.textHeight;
+  parseAndBreak(database, params, base, work);
+
+  const double w = columns.width, g = columns.gutter, h = params.textHeight;
+  const int a = params.attachment;
+  const bool middle = a >= 4 && a <= 6, bottom = a >= 7 && a <= 9;
+  const bool exactly = params.lineSpacingStyle == 2;
+  // A limit below a fifth of the text height is no limit: a tiny stored height must not make one
+  // column per line.
+  const auto heightLimit = [h](double stored) { return stored < h / 5.0 ? -1.0 : stored; };
+
+  double limit = params.definedHeight;
+  long long lastAllowed = static_cast<long long>(columns.count) - 1;
+  if (columns.type == 2 && columns.autoHeight) lastAllowed = 65535;
+  else if (dynamicFixed) {
+    if (!columns.heights.isEmpty()) limit = heightLimit(columns.heights[0]);
+    else lastAllowed = 0;
+  }
+  params.measuredHeight = limit;
+  const bool rebuild = std::fabs(wideTextChecksum(params.contents) - params.loadChecksum) > kTol;
+  if (rebuild) columns.texts.clear();
+
+  // The top of each column at the attachment's horizontal position, recorded as columns finish.
+  std::vector<OdGePoint3d> anchors;
+  OdGePoint3d anchor = firstColumnAnchor(params, columns);
+  double used = 0.0, widest = 0.0, tallest = 0.0;
+  long long column = 0;
+  const Line* previous = nullptr;
+  const auto columnHeight = [&]() {
+    if (exactly) return used + h / 3.0;
+    return used + (previous ? std::max(0.0, -previous->lowest) : 0.0);
+  };
+  const auto recordAnchor = [&](double height) {
+    OdGePoint3d top = anchor;
+    if (middle) top.y += height / 2.0;
+    else if (bottom) top.y += height;
+    anchors.push_back(top);
+  };
+  OdString text;
+  bool firstParagraph = true;
+  for (Paragraph& p : work.paragraphs) {
+    const OdString code = buildParagraphCode(p.props, false);
+    if (!firstParagraph && !(previous && previous->endsWithColumnBreak())) text += OD_T("\\P");
+    text += code;
+    firstParagraph = false;
+    if (p.props.spacingSet) used += p.props.spaceBefore;
+    for (Line& L : p.lines) {
+      const bool first = previous == nullptr;
+      trimLine(L);
+      lineAdvance(L, previous, params, p.props);
+      if (first) params.firstLineAscent = L.ascent;
+      const bool afterBreak = previous && previous->endsWithColumnBreak();
+      const bool fits = limit < -kTol || used + L.advance - L.lowest <= limit;
+      if (!afterBreak && (fits || column >= lastAllowed || first)) {
+        used += L.advance;
+        widest = std::max(widest, L.width);
+        text += lineTextWithBreaks(L, work.prepared);
+      } else {
+        if (rebuild) columns.texts.append(text);
+        ++column;
+        L.columnStart = true;
+        lineAdvance(L, &L, params, p.props);
+        const double finished = columnHeight();
+        tallest = std::max(tallest, finished);
+        recordAnchor(finished);
+        anchor.x += w + g;
+        used = L.advance;
+        widest = std::max(widest, L.width);
+        text = code + lineTextWithBreaks(L, work.prepared);
+        if (dynamicFixed) {
+          if (static_cast<unsigned long long>(column) < columns.heights.size())
+            limit = heightLimit(columns.heights[static_cast<unsigned>(column)]);
+          params.measuredHeight = std::max(params.measuredHeight, limit);
+        }
+      }
+      previous = &L;
+    }
+    if (p.props.spacingSet) used += p.props.spaceAfter;
+  }
+  if (rebuild && !text.isEmpty()) columns.texts.append(text);
+
+  const long long index = columns.type == 1 ? lastAllowed : column;
+  params.columnIndex = static_cast<OdInt32>(std::clamp<long long>(index, -0x7FFFFFFFLL, 0x7FFFFFFFLL));
+  if (previous) params.lastLineDescent = std::fabs(previous->lowest);
+  const double lastHeight = columnHeight();
+  recordAnchor(lastHeight);
+  columns.lastHeight = lastHeight;
+  tallest = std::max(tallest, lastHeight);
+  const double n = static_cast<double>(index) + 1.0;
+  if (n > 1.0) {
+    params.measuredWidth = w * n + g * (n - 1.0);
+    // Without a height limit (none stored, or a defined height of 0) the columns measure as
+    // tall as the tallest of them, never 0 or -1.
+    if (!(params.measuredHeight > kTol)) params.measuredHeight = tallest;
+  } else {
+    params.measuredWidth = widest;
+    params.measuredHeight = lastHeight;
+  }
+
+  // Each column hangs from its own anchor.
+  const bool centre = centreAttachment(a), right = rightAttachment(a);
+  const unsigned firstFragment = fragments.size();
+  std::size_t next = 1;
+  OdGePoint3d point = anchors.front();
+  for (Paragraph& p : work.paragraphs) {
+    if (p.props.spacingSet) point.y -= p.props.spaceBefore;
+    bool firstOfParagraph = true;
+    for (const Line& L : p.lines) {
+      if (L.columnStart && next < anchors.size()) {
+        point = anchors[next++];
+        if (firstOfParagraph && p.props.spacingSet) point.y -= p.props.spaceBefore;
+      }
+      placeLine(L, point.y, point.x, centre, right, work.prepared, fragments);
+      firstOfParagraph = false;
+    }
+    if (p.props.spacingSet) point.y -= p.props.spaceAfter;
+  }
+  carryMTextFragmentsIntoPlane(params, fragments, firstFragment);
 }

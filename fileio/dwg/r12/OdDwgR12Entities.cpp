@@ -30,6 +30,10 @@
 #include "fileio/dwg/r12/OdDwgR12Frames.h"
 #include "fileio/dwg/r12/OdDwgR12XDataIterator.h"
 #include "layouts/OdDbViewport.h"
+#include "text/attributes/OdDbAttribute.h"
+#include "text/attributes/OdDbAttributeImpl.h"
+#include "text/entities/OdDbText.h"
+#include "text/entities/OdDbTextImpl.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/tables/OdDbVXTableRecord.h"
 #include "geometry/OdGeMatrix3d.h"
@@ -50,9 +54,6 @@ OdGePoint3d toWorld(const OdGePoint3d& p, const OdGeVector3d& normal) { return r
 const OdChar* keptDxfName(int type) {
   switch (type) {
     case 4: return OD_T("SHAPE");
-    case 7: return OD_T("TEXT");
-    case 15: return OD_T("ATTDEF");
-    case 16: return OD_T("ATTRIB");
     case 19: return OD_T("POLYLINE");
     case 20: return OD_T("VERTEX");
     case 23: return OD_T("DIMENSION");
@@ -68,12 +69,15 @@ void OdDwgR12FileLoader::readEntityBody(OdR12DwgFiler& filer, OdDbEntityPtr& res
     case 1: readLine(filer, result); return;
     case 2: readPoint(filer, result); return;
     case 3: readCircleOrArc(filer, result, false); return;
+    case 7: readText(filer, result); return;
     case 8: readCircleOrArc(filer, result, true); return;
     case 9: readTraceOrSolid(filer, result, false); return;
     case 11: readTraceOrSolid(filer, result, true); return;
     case 12: readBlockBegin(filer, result); return;
     case 13: readBlockEnd(filer, result); return;
     case 14: readInsert(filer, result); return;
+    case 15: readAttributeDefinition(filer, result); return;
+    case 16: readAttribute(filer, result); return;
     case 17: readSequenceEnd(filer, result); return;
     case 19: readPolyline(filer, result); return;
     case 20: readVertex(filer, result); return;
@@ -612,4 +616,78 @@ void OdDwgR12FileLoader::readViewport(OdR12DwgFiler& f, OdDbEntityPtr& result) {
     viewport->switchOn();
   else
     viewport->switchOff();
+}
+
+// -------------------------------------------------------------------------------------------------
+// Texts and attributes.
+
+void OdDwgR12FileLoader::readTextOptions(OdR12DwgFiler& f, OdDbText* text, OdUInt16 firstBit) {
+  OdDbTextImpl* p = OdDbTextImpl::getImpl(text);
+  // One bit per field, in order; a field a version lacks still takes its bit.
+  OdUInt32 bit = firstBit;
+  const auto present = [&] {
+    const bool on = (optionWord & bit) != 0;
+    bit <<= 1;
+    return on;
+  };
+  if (present()) p->m_rotation = f.readDouble();
+  if (present()) p->m_widthFactor = f.readDouble();
+  if (present()) p->m_oblique = f.readDouble();
+  if (present()) p->m_styleId = openTableRecord(kR12TextStyle, f.readUInt8());
+  if (present()) {
+    const OdUInt8 mirror = OdDbTextImpl::kMirroredX | OdDbTextImpl::kMirroredY;
+    p->m_generationFlags = static_cast<OdUInt8>((p->m_generationFlags & ~mirror) | (f.readUInt8() & mirror));
+  }
+  if (present()) p->m_horizontalMode = f.readUInt8();
+  p->m_alignment = OdGeFlatPoint(0.0, 0.0);
+  if (present()) p->m_alignment = f.readPoint2d();
+  if (present() && m_fileVersion > 11) p->m_normal = readExtrusion(f, true);
+  if (present() && m_fileVersion > 13) p->m_verticalMode = f.readUInt8();
+}
+
+void OdDwgR12FileLoader::readText(OdR12DwgFiler& f, OdDbEntityPtr& result) {
+  OdDbTextPtr text = OdDbText::createObject();
+  readEntityCommon(f, text.get());
+  OdDbTextImpl* p = OdDbTextImpl::getImpl(text.get());
+  const OdGeFlatPoint position = f.readPoint2d();
+  p->m_height = f.readDouble();
+  p->m_text = f.readString();
+  readTextOptions(f, text.get(), 1);
+  // The elevation is the z of both points.
+  p->m_position = position;
+  p->m_elevation = entityElevation;
+  result = text;
+}
+
+void OdDwgR12FileLoader::readAttributeFields(OdR12DwgFiler& f, OdDbText* attribute, bool definition) {
+  OdDbAttributeImpl* p = OdDbAttributeImpl::getImpl(attribute);
+  const OdGeFlatPoint position = f.readPoint2d();
+  p->m_height = f.readDouble();
+  p->m_text = f.readString();
+  if (definition) static_cast<OdDbAttributeDefinitionImpl*>(p)->m_prompt = f.readString();
+  p->m_tag = f.readString();
+  p->setAttributeFlags(f.readUInt8());
+  if (optionWord & 1) p->m_fieldLength = f.readUInt8();
+  readTextOptions(f, attribute, 2);
+  p->m_position = position;
+  p->m_elevation = entityElevation;
+}
+
+void OdDwgR12FileLoader::readAttributeDefinition(OdR12DwgFiler& f, OdDbEntityPtr& result) {
+  OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+  readEntityCommon(f, definition.get());
+  readAttributeFields(f, definition.get(), true);
+  result = definition;
+}
+
+void OdDwgR12FileLoader::readAttribute(OdR12DwgFiler& f, OdDbEntityPtr& result) {
+  OdDbAttributePtr attribute = OdDbAttribute::createObject();
+  readEntityCommon(f, attribute.get());
+  readAttributeFields(f, attribute.get(), false);
+  // An attribute belongs to the insert it follows; outside one it has no owner.
+  if (complexOwner.isNull()) {
+    attribute->setErasedState(true);
+    return;
+  }
+  result = attribute;
 }

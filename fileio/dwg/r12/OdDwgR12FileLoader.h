@@ -19,6 +19,7 @@
 class OdDbSymbolTable;
 class OdDbSymbolTableRecord;
 class OdDbBlockTableRecord;
+class OdDbText;
 
 class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
  public:
@@ -101,6 +102,13 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   void readPolyline(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readVertex(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readViewport(OdR12DwgFiler& filer, OdDbEntityPtr& result);
+  void readText(OdR12DwgFiler& filer, OdDbEntityPtr& result);
+  void readAttributeDefinition(OdR12DwgFiler& filer, OdDbEntityPtr& result);
+  void readAttribute(OdR12DwgFiler& filer, OdDbEntityPtr& result);
+  // The fields both attribute records share; the definition also has a prompt.
+  void readAttributeFields(OdR12DwgFiler& filer, OdDbText* attribute, bool definition);
+  // The optional text fields, announced by option bits from the first bit on, one bit per field.
+  void readTextOptions(OdR12DwgFiler& filer, OdDbText* text, OdUInt16 firstBit);
   // Kinds that have no class here: the common part and the body are read into a proxy entity.
   void readKept(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void replaceProvisional(OdDbEntity* provisional, OdDbEntity* replacement);

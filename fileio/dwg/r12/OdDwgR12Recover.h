@@ -7,6 +7,9 @@
 #include "fileio/dwg/r12/OdDwgR12FileLoader.h"
 #include "fileio/dwg/recover/OdDbRecover.h"
 
+// The 64 bytes that precede the second file header.
+extern const OdUInt8 kR12SecondHeaderSentinel[64];
+
 class OdDwgR12Recover : public OdDwgR12FileLoader, public OdDbRecover {
  public:
   ODRX_DECLARE_MEMBERS(OdDwgR12Recover);

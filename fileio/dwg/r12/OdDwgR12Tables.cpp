@@ -3,6 +3,8 @@
 // all tables are in.
 #include "fileio/dwg/r12/OdDwgR12FileLoader.h"
 
+#include "fileio/dwg/r12/OdDwgR12DimStyleFields.h"
+
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabase.h"
@@ -297,21 +299,16 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
       OdSmartPtr<OdDbDimStyleTableRecord> style = OdDbDimStyleTableRecord::castOrThrow(record);
       OdDbDimStyleTableRecordImpl* d = OdDbDimStyleTableRecordImpl::getImpl(style.get());
       d->m_DIMTXSTY = firstRecordOf(m_database->idOfTextStyleTable());
-      for (double* real : {&d->m_DIMSCALE, &d->m_DIMASZ, &d->m_DIMEXO, &d->m_DIMDLI, &d->m_DIMEXE, &d->m_DIMRND,
-                           &d->m_DIMDLE, &d->m_DIMTP, &d->m_DIMTM, &d->m_DIMTXT, &d->m_DIMCEN, &d->m_DIMTSZ,
-                           &d->m_DIMALTF, &d->m_DIMLFAC, &d->m_DIMTVP})
-        *real = f.readDouble();
-      for (OdUInt8* flag : {&d->m_DIMTOL, &d->m_DIMLIM, &d->m_DIMTIH, &d->m_DIMTOH, &d->m_DIMSE1, &d->m_DIMSE2})
-        *flag = f.readUInt8() != 0 ? 1 : 0;
+      for (double* real : r12dimstyle::reals(*d)) *real = f.readDouble();
+      for (OdUInt8* flag : r12dimstyle::leadingSwitches(*d)) *flag = f.readUInt8() != 0 ? 1 : 0;
       d->m_DIMTAD = f.readUInt8();
       d->m_DIMZIN = f.readUInt8();
       d->m_DIMALT = f.readUInt8() != 0 ? 1 : 0;
       d->m_DIMALTD = f.readUInt8();
-      for (OdUInt8* flag : {&d->m_DIMTOFL, &d->m_DIMSAH, &d->m_DIMTIX, &d->m_DIMSOXD})
-        *flag = f.readUInt8() != 0 ? 1 : 0;
+      for (OdUInt8* flag : r12dimstyle::trailingSwitches(*d)) *flag = f.readUInt8() != 0 ? 1 : 0;
       d->m_DIMPOST = f.readFixedText(16);
       d->m_DIMAPOST = f.readFixedText(16);
-      OdDbObjectId* arrows[3] = {&d->m_DIMBLK, &d->m_DIMBLK1, &d->m_DIMBLK2};
+      const auto arrows = r12dimstyle::arrows(*d);
       for (int i = 0; i < 3; ++i) {
         const OdString arrow = f.readFixedText(33);
         const OdDbObjectId block = arrow.isEmpty() ? OdDbObjectId() : lookupArrowBlock(m_database, arrow);

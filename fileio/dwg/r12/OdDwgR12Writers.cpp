@@ -1,5 +1,6 @@
 #include "fileio/dwg/r12/OdDwgR12Writers.h"
 
+#include "fileio/dwg/r12/OdDwgR12DimStyleFields.h"
 #include "fileio/dwg/r12/OdDwgR12Frames.h"
 
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -7,11 +8,15 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/object/OdAuditInfo.h"
+#include "database/tables/OdDbArrowBlocks.h"
+#include "database/tables/OdDbDimStyleTableRecord.h"
+#include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLinetypeTableRecord.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/tables/OdDbUCSTableRecord.h"
+#include "database/tables/OdDbVXTableRecord.h"
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "database/blocks/OdDbBlockBegin.h"
@@ -27,6 +32,10 @@
 #include "entities/OdDbPoint.h"
 #include "entities/OdDbTrace.h"
 #include "geometry/OdGeMatrix3d.h"
+#include "layouts/OdDbViewport.h"
+#include "text/attributes/OdDbAttribute.h"
+#include "text/attributes/OdDbAttributeImpl.h"
+#include "text/entities/OdDbTextImpl.h"
 #include "runtime/OdAnsiString.h"
 #include "runtime/OdError.h"
 
@@ -187,6 +196,11 @@ void writeBlockReference(R12WriterState& s, R12BodyWriter& out, const OdDbEntity
   const OdGePoint3d position = toEntityFrame(reference->fetchPosition(), normal);
   s.entityElevation = position.z;
   out.writePoint2d(position.x, position.y);
+  OdDbObjectIteratorPtr attributes = reference->makeAttributeIterator();
+  if (!attributes.isNull() && !attributes->isAtEnd()) {
+    s.entityFlags |= 0x80;
+    s.subEntitiesFollow = true;
+  }
   const OdGeScale3d scale = reference->fetchScaleFactors();
   if (scale.sx != 1.0) {
     s.optionWord |= 1;
@@ -289,6 +303,77 @@ void writeBlockBegin(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* en
 
 void writeNothing(R12WriterState&, R12BodyWriter&, const OdDbEntity*) {}
 
+// The optional text fields from the first bit on, one bit per field whether written or not.
+void writeTextOptions(R12WriterState& s, R12BodyWriter& out, const OdDbTextImpl* p, OdUInt16 firstBit) {
+  OdUInt32 bit = firstBit;
+  const auto announce = [&](bool written) {
+    if (written) s.optionWord = static_cast<OdUInt16>(s.optionWord | bit);
+    bit <<= 1;
+    return written;
+  };
+  if (announce(p->m_rotation != 0.0)) out.writeDouble(p->m_rotation);
+  if (announce(p->m_widthFactor != 1.0)) out.writeDouble(p->m_widthFactor);
+  if (announce(p->m_oblique != 0.0)) out.writeDouble(p->m_oblique);
+  const OdUInt32 style = s.recordNumber(kR12TextStyle, p->m_styleId);
+  // The field holds a byte; a style beyond it is written as the first.
+  if (announce(style != 0 && style <= 255)) out.writeUInt8(static_cast<OdUInt8>(style));
+  const OdUInt8 mirror = static_cast<OdUInt8>(p->m_generationFlags & (OdDbTextImpl::kMirroredX | OdDbTextImpl::kMirroredY));
+  if (announce(mirror != 0)) out.writeUInt8(mirror);
+  if (announce(p->m_horizontalMode != 0)) out.writeUInt8(p->m_horizontalMode);
+  if (announce(p->m_alignment.x != 0.0 || p->m_alignment.y != 0.0)) out.writePoint2d(p->m_alignment.x, p->m_alignment.y);
+  const OdUInt16 extrusionBit = static_cast<OdUInt16>(bit);
+  announce(false);
+  writeNormal(s, out, p->m_normal, extrusionBit);
+  if (announce(s.version > 13 && p->m_verticalMode != 0)) out.writeUInt8(p->m_verticalMode);
+}
+
+void writeTextStart(R12WriterState& s, R12BodyWriter& out, const OdDbTextImpl* p) {
+  out.writePoint2d(p->m_position.x, p->m_position.y);
+  s.entityElevation = p->m_elevation;
+  s.entityThickness = p->m_thickness;
+  out.writeDouble(p->m_height);
+  out.writeString(p->m_text);
+}
+
+void writeText(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbTextImpl* p = OdDbTextImpl::getImpl(static_cast<const OdDbText*>(entity));
+  writeTextStart(s, out, p);
+  writeTextOptions(s, out, p, 1);
+}
+
+void writeAttributeFields(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity, bool definition) {
+  const OdDbAttributeImpl* p = OdDbAttributeImpl::getImpl(entity);
+  writeTextStart(s, out, p);
+  if (definition) out.writeString(static_cast<const OdDbAttributeDefinitionImpl*>(p)->m_prompt);
+  out.writeString(p->m_tag);
+  out.writeUInt8(p->attributeFlags());
+  if (p->m_fieldLength != 0) {
+    s.optionWord |= 1;
+    out.writeUInt8(static_cast<OdUInt8>(std::clamp<OdInt16>(p->m_fieldLength, 0, 255)));
+  }
+  writeTextOptions(s, out, p, 2);
+}
+
+void writeAttribute(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  writeAttributeFields(s, out, entity, false);
+}
+
+void writeAttributeDefinition(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  writeAttributeFields(s, out, entity, true);
+}
+
+void writeViewport(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
+  const OdDbViewport* viewport = static_cast<const OdDbViewport*>(entity);
+  out.writePoint3d(viewport->fetchCenterPoint());
+  out.writeDouble(viewport->fetchWidth());
+  out.writeDouble(viewport->fetchHeight());
+  if (s.viewportsWritten < 0x7FFF) ++s.viewportsWritten;
+  const OdInt16 number = static_cast<OdInt16>(s.viewportsWritten);
+  out.writeInt16(number);
+  // The database names no active viewport entity header: the first viewport written is the active one.
+  if (s.activeViewportNumber == 0) s.activeViewportNumber = number;
+}
+
 // Sorted by class name; the kinds whose classes this system lacks have no callback here.
 const R12EntityWriterRow kEntityWriters[] = {
     {OD_T("AcDb2dPolyline"), 19, write2dPolyline},
@@ -296,6 +381,8 @@ const R12EntityWriterRow kEntityWriters[] = {
     {OD_T("AcDb3dPolyline"), 19, write3dPolyline},
     {OD_T("AcDb3dPolylineVertex"), 20, write3dVertex},
     {OD_T("AcDbArc"), 8, writeArc},
+    {OD_T("AcDbAttribute"), 16, writeAttribute},
+    {OD_T("AcDbAttributeDefinition"), 15, writeAttributeDefinition},
     {OD_T("AcDbBlockBegin"), 12, writeBlockBegin},
     {OD_T("AcDbBlockEnd"), 13, writeNothing},
     {OD_T("AcDbBlockReference"), 14, writeBlockReference},
@@ -309,7 +396,9 @@ const R12EntityWriterRow kEntityWriters[] = {
     {OD_T("AcDbSequenceEnd"), 17, writeSequenceEnd},
     {OD_T("AcDbSolid"), 11, writeSolid},
     {OD_T("AcDbSpline"), 6, nullptr},
+    {OD_T("AcDbText"), 7, writeText},
     {OD_T("AcDbTrace"), 9, writeTrace},
+    {OD_T("AcDbViewport"), 24, writeViewport},
 };
 
 // --- Records. --------------------------------------------------------------------------------------
@@ -429,6 +518,38 @@ void writeViewportRecord(R12WriterState&, R12BodyWriter& out, const OdDbSymbolTa
   point2d(vport->fetchGridSpacing());
 }
 
+void writeDimStyleRecord(R12WriterState& s, R12BodyWriter& out, const OdDbSymbolTableRecord* record) {
+  OdDbDimStyleTableRecordImpl* d =
+      OdDbDimStyleTableRecordImpl::getImpl(static_cast<const OdDbDimStyleTableRecord*>(record));
+  for (const double* real : r12dimstyle::reals(*d)) out.writeDouble(*real);
+  for (const OdUInt8* flag : r12dimstyle::leadingSwitches(*d)) out.writeUInt8(*flag ? 1 : 0);
+  out.writeUInt8(static_cast<OdUInt8>(d->m_DIMTAD));
+  out.writeUInt8(static_cast<OdUInt8>(d->m_DIMZIN));
+  out.writeUInt8(d->m_DIMALT ? 1 : 0);
+  out.writeUInt8(static_cast<OdUInt8>(d->m_DIMALTD));
+  for (const OdUInt8* flag : r12dimstyle::trailingSwitches(*d)) out.writeUInt8(*flag ? 1 : 0);
+  warnIfCut(s, out.writeFixedText(d->m_DIMPOST, 16), record);
+  warnIfCut(s, out.writeFixedText(d->m_DIMAPOST, 16), record);
+  const auto arrows = r12dimstyle::arrows(*d);
+  for (int i = 0; i < 3; ++i) {
+    // An arrow whose block was never made is still the name the file gave it.
+    const OdString name = arrows[i]->isNull() ? d->m_fileArrowNames[i] : arrowNameOfBlock(*arrows[i]);
+    warnIfCut(s, out.writeFixedText(name, 33), record);
+  }
+  for (const OdCmColor* color : {&d->m_DIMCLRD, &d->m_DIMCLRE, &d->m_DIMCLRT}) out.writeInt16(color->colorIndexValue());
+  out.writeDouble(d->m_DIMTFAC);
+  out.writeDouble(d->m_DIMGAP);
+}
+
+void writeVxRecord(R12WriterState& s, R12BodyWriter& out, const OdDbSymbolTableRecord* record) {
+  const OdDbVXTableRecord* vx = static_cast<const OdDbVXTableRecord*>(record);
+  // The viewport's address is known once the entities are written.
+  const OdDbObjectId viewport = vx->viewportId();
+  if (!viewport.isNull()) s.viewportAddressPlaces.emplace_back(viewport, out.bytes().size());
+  out.writeInt32(-1);
+  out.writeInt16(static_cast<OdInt16>(s.recordNumber(kR12Vx, vx->nextVXRecordId())));
+}
+
 void writeBlockRecord(R12WriterState& s, R12BodyWriter& out, const OdDbSymbolTableRecord* record) {
   const OdString name = record->recordName();
   if (OdDbBlockTableRecord::isModelSpaceName(name, s.version) || OdDbBlockTableRecord::isPaperSpaceName(name, s.version))
@@ -463,6 +584,8 @@ R12RecordWriter r12RecordWriter(int kind) {
     case kR12Layer: return writeLayerRecord;
     case kR12TextStyle: return writeTextStyleRecord;
     case kR12RegApp: return writeApplicationRecord;
+    case kR12DimStyle: return writeDimStyleRecord;
+    case kR12Vx: return writeVxRecord;
     default: return nullptr;
   }
 }

@@ -30,6 +30,12 @@ struct R12WriterState {
   std::map<OdDbObjectId, OdUInt32> recordNumbers[kR12TableCount];
   // Block records whose definition address is still to be written: their body positions.
   std::vector<std::pair<OdDbObjectId, size_t>> blockAddressPlaces;
+  // Viewport entity header records whose viewport's address is still to be written: the viewport
+  // and the body position of the address.
+  std::vector<std::pair<OdDbObjectId, size_t>> viewportAddressPlaces;
+  // The viewports written so far, and the number of the active one (0 while none is).
+  OdInt32 viewportsWritten = 0;
+  OdInt16 activeViewportNumber = 0;
 
   // The number of the record in its table; 0 for an id without one, OdError 28 above 65535.
   OdUInt32 recordNumber(int table, const OdDbObjectId& id) const;

@@ -6,6 +6,7 @@
 #include "bridge/pe/OdDbBaseDatabasePE.h"
 #include "bridge/pe/OdDbBaseLayerPE.h"
 #include "bridge/pe/OdDbBaseLayoutPE.h"
+#include "bridge/pe/OdDbTextIterator.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbAnnotationScale.h"
@@ -15,6 +16,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbViewTableRecord.h"
 #include "geometry/OdGePoint3d.h"
+#include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/stages/OdGiLinetypeDash.h"
 #include "layouts/OdDbLayout.h"
 #include "runtime/OdError.h"
@@ -83,6 +85,44 @@ TEST_F(ProtocolExtensions, DatabaseValuesAndObjects) {
   EXPECT_TRUE(m_pe->findLayoutObject(m_db.get(), OD_T("No such layout")).isNull());
   EXPECT_EQ(m_pe->openObjectById(m_db->idOfLayerTable().stub()).get(), m_db->idOfLayerTable().fetchObject().get());
   EXPECT_TRUE(m_pe->openObjectById(nullptr).isNull());
+}
+
+// The text iterator keeps its own copy of the text: it reads on after the caller's text changed.
+TEST_F(ProtocolExtensions, TextIteratorsReadTheirOwnCopy) {
+  struct Case {
+    const char* name;
+    OdInt32 length;
+    bool raw;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      // Without a font the degree sign comes as its special code 256.
+      {"whole text, codes processed", -1, false, u"A\u0100B"},
+      {"whole text, raw", -1, true, u"A%%dB"},
+      {"first three units", 3, true, u"A%%"},
+      {"nothing", 0, true, u""},
+  };
+  const OdGiTextStyle style;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string text = u"A%%dB";
+    OdSmartPtr<OdDbTextIterator> iterator =
+        OdSmartPtr<OdDbTextIterator>::cast(m_pe->createTextIterator(m_db.get(), text.c_str(), c.length, c.raw, &style));
+    ASSERT_FALSE(iterator.isNull());
+    text.assign(text.size(), u'x');
+    std::u16string read;
+    for (int guard = 0; guard < 16; ++guard) {
+      const OdUInt16 code = iterator->nextChar();
+      if (code == 0) break;
+      read += char16_t(code);
+    }
+    std::string codes;
+    for (char16_t unit : read) codes += std::to_string(int(unit)) + " ";
+    EXPECT_TRUE(read == c.expected) << codes;
+    EXPECT_EQ(*iterator->currentPosition(), 0);
+  }
+  OdDbObjectPtr layers = m_db->idOfLayerTable().fetchObject();
+  EXPECT_EQ(dbtest::codeOf([&] { m_pe->createTextIterator(layers.get(), u"A", -1, true, &style); }), eNotThatKindOfClass);
 }
 
 TEST_F(ProtocolExtensions, IteratorsOverLayersAndLayouts) {

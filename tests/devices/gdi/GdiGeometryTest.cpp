@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "devices/gdi/ExGiGDIGeometry.h"
@@ -167,6 +169,51 @@ TEST_F(GdiGeometryTest, FacesWithHolesAndBadIndices) {
   EXPECT_THROW(geometry.emitFaceWithHoles(7, oneShort, nullptr), OdError);
   const OdInt32 lowest[] = {INT32_MIN, 0, 1};
   EXPECT_THROW(geometry.emitFaceWithHoles(3, lowest, nullptr), OdError);
+}
+
+// Keeps the polylines the simplifier makes of curves.
+class PolylineRecorder : public ExGiGDIGeometry {
+public:
+  void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override {
+    polylines.emplace_back(points, points + count);
+  }
+  std::vector<std::vector<OdGePoint3d>> polylines;
+};
+
+// The largest distance of a closed polyline's chords from the circle they stand for.
+double largestChordDeviation(const std::vector<OdGePoint3d>& points, const OdGePoint3d& centre, double radius) {
+  double worst = 0.0;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    worst = std::max(worst, std::fabs(points[i].distanceTo(centre) - radius));
+    const OdGePoint3d middle((points[i].x + points[i + 1].x) / 2, (points[i].y + points[i + 1].y) / 2, 0);
+    worst = std::max(worst, std::fabs(middle.distanceTo(centre) - radius));
+  }
+  return worst;
+}
+
+TEST(GdiGeometryTessellation, CirclesKeepWithinTheOutputDeviation) {
+  struct Case {
+    OdUInt32 circleZoomPercent;
+    double deviation;
+  };
+  // Half a pixel at 100 percent, finer with the viewport's circle zoom percent; out-of-range
+  // percentages count as 100.
+  const Case cases[] = {{100, 0.5}, {1000, 0.05}, {2000, 0.025}, {0, 0.5}, {30000, 0.5}};
+  const OdGePoint3d centre(200, 150, 0);
+  for (const Case& c : cases) {
+    for (double radius : {3.0, 40.0, 130.0, 900.0}) {
+      SCOPED_TRACE(testing::Message() << c.circleZoomPercent << " percent, radius " << radius);
+      PolylineRecorder geometry;
+      geometry.setOutputDeviation(c.circleZoomPercent);
+      EXPECT_DOUBLE_EQ(geometry.circleDeviation(), c.deviation);
+      geometry.receiveCircle(centre, radius, OdGeVector3d(0, 0, 1), nullptr);
+      ASSERT_EQ(geometry.polylines.size(), 1u);
+      const std::vector<OdGePoint3d>& points = geometry.polylines[0];
+      ASSERT_GT(points.size(), 8u);
+      EXPECT_LE(largestChordDeviation(points, centre, radius), c.deviation * 1.0001);
+      EXPECT_LE(points.front().distanceTo(points.back()), 1e-9);
+    }
+  }
 }
 
 }  // namespace

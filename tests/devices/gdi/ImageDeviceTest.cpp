@@ -8,6 +8,12 @@
 
 #include "devices/gdi/ExGdiOutputBackEnd.h"
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
+#include "devices/gdi/ExGsHandleTable.h"
+#include "platform/gdi/GdiScratchDC.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "tests/devices/gdi/GdiTestText.h"
+#include "tests/gi/GiTestSupport.h"
+#include "tests/gs/GsTestSupport.h"
 #include "runtime/OdCmRawColor.h"
 #include "runtime/OdRxObjectImpl.h"
 
@@ -74,8 +80,13 @@ TEST_F(ImageDeviceTest, TraitsReachTheBackEnd) {
   m_device->setEntityColor(0xC2102030u);
   EXPECT_EQ(m_backEnd.drawColor, gdiRgb(0x10, 0x20, 0x30));
   EXPECT_EQ(m_backEnd.drawColorIndex, 3) << "a true colour leaves the index";
-  m_device->setLineweight(7);
-  EXPECT_EQ(m_backEnd.drawLineweight, 7);
+  // The back end sizes its pens from the drawing's lineweight in hundredths of a millimetre, not
+  // from the pixel width the device context draws with.
+  m_device->setTraitsLineweight(50);
+  m_device->setLineweight(2);
+  EXPECT_EQ(m_backEnd.drawLineweight, 50);
+  m_device->setTraitsLineweight(-3);
+  EXPECT_EQ(m_backEnd.drawLineweight, 0);
   m_device->setFillStyle(64);
   EXPECT_TRUE(m_backEnd.fillSolid);
   m_device->setFillStyle(73);
@@ -83,19 +94,72 @@ TEST_F(ImageDeviceTest, TraitsReachTheBackEnd) {
 }
 
 TEST_F(ImageDeviceTest, OutputGoesToTheBackEnd) {
+  gitest::TestConveyorContext context;
+  m_device->bindContext(&context);
   const OdGePoint3d square[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
   m_device->emitPolylinePoints(2, square);
+  // Filled traits fill; a hatch pattern style outlines; unfilled traits take the simplifier's
+  // own polygon, which outlines the face.
+  context.traits.fillMode = 1;
   m_device->setFillStyle(64);
   m_device->emitPolygonPoints(4, square, nullptr);
+  m_device->setFillStyle(66);
+  m_device->emitPolygonPoints(4, square, nullptr);
+  context.traits.fillMode = 2;
   m_device->setFillStyle(73);
   m_device->emitPolygonPoints(4, square, nullptr);
   const OdGeVector3d up(0, 0, 0), across(3, 4, 0);
   m_device->receivePolyline(2, square, nullptr, &across, -1);
   m_device->receivePolyline(2, square, nullptr, &up, -1);
-  const std::vector<std::string> expected = {"polyline", "fill", "closed", "extruded", "polyline"};
+  const std::vector<std::string> expected = {"polyline", "fill", "closed", "polyline", "extruded", "polyline"};
   ASSERT_EQ(m_backEnd.calls.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(m_backEnd.calls[i].what, expected[i]) << i;
   EXPECT_EQ(m_backEnd.calls[1].points.size(), 4u);
+  EXPECT_TRUE(m_backEnd.calls[1].fill);
+  EXPECT_EQ(m_backEnd.calls[3].points.size(), 5u);
+  m_device->bindContext(nullptr);
+}
+
+TEST(ImagePolygonFill, TheDrawablesClassChoosesTheFill) {
+  using Device = ExGsGDIVectorizeDevicePDF;
+  struct Case {
+    const OdChar* className;
+    bool fillTypeAlways, fillAlways;
+    OdInt32 fillStyle;
+    int colorMode;
+    bool paperHatch;
+    Device::PolygonFill expected;
+  };
+  const Case cases[] = {
+      {OD_T("AcDbPolyline"), false, false, 64, 0, false, Device::kOwnPolygon},
+      {nullptr, true, true, 64, 0, false, Device::kFillPolygon},
+      {OD_T("AcDbSolid"), true, true, 64, 0, false, Device::kFillPolygon},
+      {OD_T("AcDbLayout"), true, true, 64, 0, false, Device::kOwnPolygon},
+      {OD_T("acdbmtext"), true, true, 64, 0, false, Device::kOwnPolygon},
+      {OD_T("AcDbViewport"), true, true, 64, 0, false, Device::kBackgroundFill},
+      {OD_T("ACDBVIEWPORT"), true, false, 73, 2, false, Device::kBackgroundFill},
+      {OD_T("AcDbProxyEntity"), true, false, 64, 0, false, Device::kBackgroundFill},
+      {OD_T("AcDbProxyEntity"), true, true, 64, 0, false, Device::kFillPolygon},
+      {OD_T("AcDbHatch"), true, true, 64, 0, false, Device::kFillPolygon},
+      {OD_T("AcDbHatch"), true, true, 64, 0, true, Device::kOwnPolygon},
+      {OD_T("AcDbAttribute"), true, true, 64, 1, false, Device::kOwnPolygon},
+      {OD_T("AcDbAttribute"), true, true, 64, 0, false, Device::kFillPolygon},
+      {OD_T("AcDbWipeout"), true, true, 64, 0, false, Device::kNoPolygon},
+      {OD_T("AcDbWipeout"), true, true, 73, 0, false, Device::kNoPolygon},
+      {OD_T("AcDbWipeout"), true, true, 66, 0, false, Device::kFillPolygon},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    Device::PolygonFillCase polygon;
+    polygon.className = c.className;
+    polygon.fillTypeAlways = c.fillTypeAlways;
+    polygon.fillAlways = c.fillAlways;
+    polygon.fillStyle = c.fillStyle;
+    polygon.colorMode = c.colorMode;
+    polygon.hatchInPaperLayout = c.paperHatch;
+    EXPECT_EQ(Device::classifyPolygonFill(polygon), c.expected) << "row " << row;
+    ++row;
+  }
 }
 
 // A rectangle clip is grown by a pixel on every side; a pop resets the output's clip.
@@ -111,6 +175,94 @@ TEST_F(ImageDeviceTest, ClipsReachTheBackEnd) {
   EXPECT_EQ(r[2].x, 31);
   EXPECT_EQ(r[2].y, 41);
   EXPECT_EQ(m_backEnd.calls[1].what, "reset");
+}
+
+// A line of lineweight 0.50 mm.
+class WideLine : public gstest::TestDrawable {
+public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
+    if (!t.isNull()) {
+      t->assignTrueColor(OdCmRawColor(0xC2FF0000u));
+      t->assignLineWeight(50);
+    }
+    return 0x1;
+  }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    const OdGePoint3d points[] = {{-1, 0, 0}, {1, 0, 0}};
+    draw->worldGeometry()->drawPolylinePoints(2, points, nullptr, -1);
+    return true;
+  }
+};
+
+// The converter's device over a scratch context with one view of `field` x `field` * 3/4 units over
+// 160 x 120 pixels, drawing into a recording back end.
+struct ImageView {
+  explicit ImageView(gstest::TestContext& context, double field) {
+    id = ExGsHandleTable::registerDc(std::make_shared<GdiScratchDC>());
+    device = OdRxObjectImpl<ExGsGDIVectorizeDevicePDF>::createObject();
+    device->assignDrawingContext(&context);
+    OdUInt32 palette[256] = {};
+    device->assignPalette(palette, 256);
+    OdGsViewPtr made = device->makeView(nullptr, nullptr);
+    device->adoptView(made.get());
+    device->setOutputRect({0, 0, 160, 120});
+    view = static_cast<ExGDIVectorizeViewPDF*>(made.get());
+    view->setSettingsObject(&backEnd);
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), field, field * 0.75, 0);
+  }
+  ~ImageView() { ExGsHandleTable::releaseId(id); }
+  void update() {
+    device->setWindowHdc(id);
+    device->updateDevice(nullptr);
+  }
+  RecordingBackEnd backEnd;  // outlives the device that draws into it
+  OdUInt32 id = 0;
+  OdSmartPtr<ExGsGDIVectorizeDevicePDF> device;
+  ExGDIVectorizeViewPDF* view = nullptr;
+};
+
+class ImageDeviceViewTest : public gstest::GsTest {};
+
+// The view's pixel width follows the lineweight display (none here, or 3 pixels from a table);
+// the output always gets the drawing's 50 hundredths of a millimetre.
+TEST_F(ImageDeviceViewTest, TheOutputGetsTheDrawingsLineweight) {
+  for (bool displayed : {false, true}) {
+    SCOPED_TRACE(displayed);
+    OdStaticRxObject<gstest::TestContext> context;
+    ImageView image(context, 4);
+    if (displayed) {
+      OdUInt8 widths[24];
+      for (OdUInt8& w : widths) w = 3;
+      image.view->setLineweightPixelTable(24, widths);
+    } else {
+      image.view->setLineweightPixelScale(0.0);
+    }
+    OdSmartPtr<WideLine> line = OdRxObjectImpl<WideLine>::createObject();
+    image.view->attachDrawable(line.get(), nullptr);
+    image.update();
+    int polylines = 0;
+    for (const Call& call : image.backEnd.calls) {
+      if (call.what != "polyline") continue;
+      ++polylines;
+      EXPECT_EQ(call.lineweight, 50);
+    }
+    EXPECT_EQ(polylines, 1);
+    EXPECT_EQ(image.device->lineweight(), displayed ? 3 : 0);
+  }
+}
+
+// The converter's device draws every text as vectors: a cached TrueType text too small to read
+// leaves no box in the output (this context draws no glyphs, so nothing is filled at all).
+TEST_F(ImageDeviceViewTest, SmallTextsLeaveNoBoxInTheOutput) {
+  OdStaticRxObject<gditest::MeasuringContext> context;
+  ImageView image(context, 8);
+  OdGsModelPtr model(OdRxObjectImpl<OdGsBaseModel>::createObject().get());
+  OdSmartPtr<gditest::TrueTypeLabel> label = OdRxObjectImpl<gditest::TrueTypeLabel>::createObject();
+  label->height = 0.2;
+  image.view->attachDrawable(label.get(), model.get());
+  image.update();
+  for (const Call& call : image.backEnd.calls) EXPECT_TRUE(call.what == "clip" || call.what == "reset") << call.what;
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+#pragma once
+// Texts of the GDI device tests. A font of the drawing's text services with fixed metrics only
+// (ascent 0.8, descent 0.2, cell 1.0): what the GDI text output reads of a text style's font; its
+// glyphs come from the platform. A context that measures texts, and a red TrueType label.
+
+#include "gi/interfaces/OdGiTextStyle.h"
+#include "runtime/OdFont.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "tests/devices/gdi/GdiTestDrawables.h"
+#include "tests/gs/GsTestSupport.h"
+
+namespace gditest {
+
+class MetricFont : public OdFont {
+public:
+  OdResult readFontStream(OdStreamBuf*) override { return eOk; }
+  OdResult emitCharacterGeometry(OdUInt16, OdGeFlatVector&, OdGiConveyorGeometry*, const OdTextCharProperties&) override {
+    return eOk;
+  }
+  OdResult emitCharacterVariant(OdUInt16, OdGeFlatVector&, OdGiCommonDraw*, const OdTextCharProperties&) override {
+    return eOk;
+  }
+  double ascentHeight() const override { return 0.8; }
+  double descentDepth() const override { return 0.2; }
+  double fullHeight() const override { return 1.0; }
+  double meanCharacterWidth() const override { return meanWidth; }
+  int definedCodes(OdArray<OdUInt16>&) const override { return 0; }
+  bool definesCharacter(OdUInt16) const override { return true; }
+
+  double meanWidth = 0.5;
+};
+
+inline OdFontPtr metricFont(double meanWidth) {
+  OdSmartPtr<MetricFont> font = OdRxObjectImpl<MetricFont>::createObject();
+  font->meanWidth = meanWidth;
+  return OdFontPtr(font.get());
+}
+
+// Texts measure 0.6 a character and from 0 to 0.8 up, in text units.
+class MeasuringContext : public gstest::TestContext {
+public:
+  void measureText(const OdGiTextStyle&, const OdChar* text, OdInt32 length, OdUInt32, OdGePoint3d& minPoint,
+                   OdGePoint3d& maxPoint, OdGePoint3d* end) const override {
+    OdInt32 n = length;
+    if (n < 0)
+      for (n = 0; text[n] && n < 1000; ++n) {
+      }
+    minPoint.set(0, 0, 0);
+    maxPoint.set(0.6 * n, 0.8, 0);
+    if (end) end->set(0.6 * n, 0, 0);
+  }
+};
+
+// "HHHHHH" from (-3.5, -0.4) in a TrueType style of the given height, or in a shape font.
+class TrueTypeLabel : public RedDrawable {
+public:
+  double height = 1.0;
+  bool shapeFont = false;
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    OdGiTextStyle style;
+    if (shapeFont) {
+      style.assignFontName(OD_T("simplex.shx"));
+    } else {
+      style.assignTrueTypeDescriptor(OD_T("Liberation Sans"), false, false, 0, 34);
+      style.assignFonts(metricFont(0.6), OdFontPtr());
+    }
+    style.markFontsLoaded(true);
+    style.assignTextHeight(height);
+    draw->worldGeometry()->drawTextStyled(OdGePoint3d(-3.5, -0.4, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                                          OD_T("HHHHHH"), -1, false, &style);
+    return true;
+  }
+};
+
+}  // namespace gditest

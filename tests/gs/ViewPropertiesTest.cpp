@@ -1,0 +1,367 @@
+// View properties: the viewport's traits snapshot and its dependents are re-read only when the
+// objects changed, and applying them draws the background behind the view.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gi/interfaces/OdGiGradientBackgroundTraits.h"
+#include "gi/interfaces/OdGiRenderSettingsTraits.h"
+#include "gi/interfaces/OdGiSolidBackgroundTraits.h"
+#include "gi/interfaces/OdGiViewportTraits.h"
+#include "gi/interfaces/OdGiVisualStyleTraits.h"
+#include "gs/properties/OdGsProperties.h"
+#include "gs/properties/OdGsTraitsImpl.h"
+#include "runtime/OdError.h"
+#include "tests/gs/GsTestSupport.h"
+
+namespace gs_view_properties_test {
+
+namespace {
+
+using gstest::fakeId;
+
+class Viewport : public gstest::TestDrawable {
+public:
+  OdDbIdStub* background = nullptr;
+  OdDbIdStub* visualStyle = nullptr;
+  OdDbIdStub* renderSettings = nullptr;
+  double brightness = 50.0;
+  double toneReal = 65.0;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    OdSmartPtr<OdGiViewportTraits> t = OdSmartPtr<OdGiViewportTraits>::cast(traits);
+    if (t.isNull()) return 0;
+    if (background) t->assignBackground(background);
+    if (visualStyle) t->assignVisualStyle(visualStyle);
+    if (renderSettings) t->assignRenderSettings(renderSettings);
+    t->assignBrightness(brightness);
+    OdStaticRxObject<OdGiToneOperatorParameters> tone;
+    tone.setFirstReal(toneReal);
+    t->assignToneOperatorParameters(tone);
+    return 0;
+  }
+};
+
+class Background : public gstest::TestDrawable {
+public:
+  OdUInt32 kind = 5;
+  OdCmRawColor colors[3] = {odGsTrueColor(255, 0, 0), odGsTrueColor(0, 255, 0), odGsTrueColor(0, 0, 255)};
+  double horizon = 0.5, height = 0.0, rotation = 0.0;
+  OdUInt32 drawableKind() const override { return kind; }
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    if (auto solid = OdSmartPtr<OdGiSolidBackgroundTraits>::cast(traits); !solid.isNull())
+      solid->setColorSolid(colors[0]);
+    if (auto g = OdSmartPtr<OdGiGradientBackgroundTraits>::cast(traits); !g.isNull()) {
+      g->setColorTop(colors[0]);
+      g->setColorMiddle(colors[1]);
+      g->setColorBottom(colors[2]);
+      g->setHorizon(horizon);
+      g->setHeight(height);
+      g->setRotation(rotation);
+    }
+    return 0;
+  }
+};
+
+class VisualStyleObject : public gstest::TestDrawable {
+public:
+  bool carries = true;
+  OdStaticRxObject<OdGiVisualStyleDataContainer> style;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    if (auto t = OdSmartPtr<OdGiVisualStyleTraits>::cast(traits); !t.isNull())
+      t->setOdGiVisualStyle(carries ? &style : nullptr);
+    return 0;
+  }
+};
+
+class RenderSettingsObject : public gstest::TestDrawable {
+public:
+  bool checker = true;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    if (auto t = OdSmartPtr<OdGiRenderSettingsTraits>::cast(traits); !t.isNull()) {
+      OdGiRenderSettingsTraitsData data;
+      data.diagnosticBackgroundEnabled = checker;
+      t->setRenderSettingsData(data);
+    }
+    return 0;
+  }
+};
+
+// Records what the properties draw, in field coordinates of a 20 x 10 field.
+class Target : public OdGsPropertiesTarget {
+public:
+  gstest::TestContext* context = nullptr;
+  bool hasStyle = false;
+  OdStaticRxObject<OdGiVisualStyleDataContainer> viewStyle;
+  const OdGiVisualStyle* stored = reinterpret_cast<const OdGiVisualStyle*>(1);
+  OdCmRawColor color;
+  std::vector<std::pair<std::vector<OdGePoint3d>, OdUInt32>> polygons;  // points, colour word
+  std::vector<std::pair<std::vector<OdGePoint3d>, std::vector<OdUInt32>>> quads;
+
+  OdGiContext* drawingContext() const override { return context; }
+  void storeVisualStyle(const OdGiVisualStyle* style) override { stored = style; }
+  bool copyViewVisualStyleInto(OdGiVisualStyle& c) const override {
+    if (hasStyle) c.assignFrom(viewStyle);
+    return hasStyle;
+  }
+  void viewFieldCorners(OdGePoint3d p[4]) const override {
+    p[0] = {-10, -5, 0}, p[1] = {10, -5, 0}, p[2] = {10, 5, 0}, p[3] = {-10, 5, 0};
+  }
+  OdGeMatrix3d outputTransform() const override { return OdGeMatrix3d(); }
+  void deviceSize(double& w, double& h) const override { w = 200, h = 100; }
+  void viewportDeviceCorners(OdGePoint3d& ll, OdGePoint3d& ur) const override { ll = {0, 0, 0}, ur = {80, 40, 0}; }
+  void setColor(const OdCmRawColor& c) override { color = c; }
+  void fillPolygon(OdInt32 n, const OdGePoint3d* p) override {
+    polygons.push_back({std::vector<OdGePoint3d>(p, p + n), color.rawValue()});
+  }
+  void fillShadedQuad(const OdGePoint3d* p, const OdCmRawColor* c) override {
+    std::vector<OdUInt32> words;
+    for (int i = 0; i < 4; ++i) words.push_back(c[i].rawValue());
+    quads.push_back({std::vector<OdGePoint3d>(p, p + 4), words});
+  }
+  void drawRaster(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdGiRasterImage*) override {}
+  void fillDevicePolygon(OdInt32 n, const OdGePoint3d* p) override { fillPolygon(n, p); }
+};
+
+class ViewPropertiesTest : public gstest::GsTest {
+protected:
+  void SetUp() override {
+    GsTest::SetUp();
+    viewport = OdRxObjectImpl<Viewport>::createObject();
+    viewport->id = fakeId(1);
+    background = OdRxObjectImpl<Background>::createObject();
+    background->id = fakeId(2);
+    style = OdRxObjectImpl<VisualStyleObject>::createObject();
+    style->id = fakeId(3);
+    settings = OdRxObjectImpl<RenderSettingsObject>::createObject();
+    settings->id = fakeId(4);
+    for (OdGiDrawable* d : {static_cast<OdGiDrawable*>(viewport.get()), static_cast<OdGiDrawable*>(background.get()),
+                            static_cast<OdGiDrawable*>(style.get()), static_cast<OdGiDrawable*>(settings.get())})
+      context.objects[d->objectIdentity()] = d;
+    target.context = &context;
+    properties = OdSmartPtr<OdGsViewportProperties>(OdGsViewportProperties::desc()->createInstance());
+    // The test opens objects itself, as a view would through its drawing context.
+    openerContext() = &context;
+    properties->setOpener(&open);
+  }
+  void TearDown() override {
+    properties.releaseHeld();
+    viewport.releaseHeld();
+    background.releaseHeld();
+    style.releaseHeld();
+    settings.releaseHeld();
+    context.objects.clear();
+    GsTest::TearDown();
+  }
+  static gstest::TestContext*& openerContext() {
+    static gstest::TestContext* c = nullptr;
+    return c;
+  }
+  static OdSmartPtr<OdGiDrawable> open(OdDbIdStub* id) { return openerContext()->fetchDrawableForId(id); }
+  void update(OdUInt32 kinds = 0x1F) { properties->updateFromDrawable(viewport.get(), nullptr, kinds); }
+
+  OdSmartPtr<Viewport> viewport;
+  OdSmartPtr<Background> background;
+  OdSmartPtr<VisualStyleObject> style;
+  OdSmartPtr<RenderSettingsObject> settings;
+  gstest::TestContext context;
+  Target target;
+  OdSmartPtr<OdGsViewportProperties> properties;
+};
+
+TEST_F(ViewPropertiesTest, AnUnchangedViewportIsReadOnceMoreAndKeepsItsSnapshot) {
+  viewport->background = background->id;
+  update();
+  const OdGsViewportTraitsSnapshot* first = properties->snapshot();
+  OdGsPropertiesPtr firstBackground = properties->propertiesOfKind(kGsBackgroundProperties);
+  ASSERT_TRUE(first);
+  ASSERT_FALSE(firstBackground.isNull());
+  EXPECT_EQ(properties->traitsReads(), 1);
+
+  update();
+  EXPECT_EQ(properties->traitsReads(), 2);  // the staleness check
+  EXPECT_EQ(properties->snapshot(), first);
+  EXPECT_EQ(properties->propertiesOfKind(kGsBackgroundProperties).get(), firstBackground.get());
+
+  // The tone parameters are carried but not compared.
+  viewport->toneReal = 120.0;
+  update();
+  EXPECT_EQ(properties->snapshot(), first);
+
+  viewport->brightness = 70.0;
+  update();
+  ASSERT_TRUE(properties->snapshot());
+  EXPECT_EQ(properties->snapshot()->brightness, 70.0);
+  EXPECT_EQ(properties->snapshot()->tone.firstReal(), 120.0);
+
+  // A viewport that drops its background releases the background properties.
+  viewport->background = nullptr;
+  update(kGsViewportProperties | kGsBackgroundProperties);
+  EXPECT_TRUE(properties->propertiesOfKind(kGsBackgroundProperties).isNull());
+  EXPECT_TRUE(properties->propertiesOfKind(32).isNull());
+  EXPECT_EQ(properties->propertiesOfKind(kGsViewportProperties).get(), properties.get());
+}
+
+TEST_F(ViewPropertiesTest, ASolidBackgroundFillsTheFieldUnlessThePlotOrTheVisualStyleHidesIt) {
+  viewport->background = background->id;
+  update();
+  properties->applyTo(target, nullptr, 3);
+  ASSERT_EQ(target.polygons.size(), 1u);
+  EXPECT_EQ(target.polygons[0].second, odGsTrueColor(255, 0, 0).rawValue());
+  EXPECT_EQ(target.polygons[0].first.size(), 4u);
+  EXPECT_EQ(target.polygons[0].first[2].x, 10.0);
+
+  // A changed colour is seen on the next update.
+  background->colors[0] = odGsTrueColor(1, 2, 3);
+  update();
+  target.polygons.clear();
+  properties->applyTo(target, nullptr, 3);
+  ASSERT_EQ(target.polygons.size(), 1u);
+  EXPECT_EQ(target.polygons[0].second, odGsTrueColor(1, 2, 3).rawValue());
+
+  target.polygons.clear();
+  context.plotting = true;
+  properties->applyTo(target, nullptr, 3);
+  EXPECT_TRUE(target.polygons.empty());
+  context.plotting = false;
+
+  // A view whose visual style does not show backgrounds.
+  target.hasStyle = true;
+  target.viewStyle.setProperty(OdGiVisualStyle::kDisplaySettings, OdGiVisualStyleValue::ofInt(0));
+  properties->applyTo(target, nullptr, 3);
+  EXPECT_TRUE(target.polygons.empty());
+  target.viewStyle.setProperty(OdGiVisualStyle::kDisplaySettings, OdGiVisualStyleValue::ofInt(1));
+  properties->applyTo(target, nullptr, 3);
+  EXPECT_EQ(target.polygons.size(), 1u);
+}
+
+// Whether a point lies in one of the quads (convex, in x-y).
+bool covered(const OdGePoint3d& p, const std::vector<std::pair<std::vector<OdGePoint3d>, std::vector<OdUInt32>>>& quads) {
+  for (const auto& [q, colors] : quads) {
+    int sign = 0;
+    bool inside = true;
+    for (int i = 0; i < 4; ++i) {
+      const OdGePoint3d& a = q[i];
+      const OdGePoint3d& b = q[(i + 1) % 4];
+      const double c = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+      if (std::fabs(c) < 1e-9) continue;
+      const int s = c > 0 ? 1 : -1;
+      if (sign && s != sign) inside = false;
+      sign = s;
+    }
+    if (inside) return true;
+  }
+  return false;
+}
+
+TEST_F(ViewPropertiesTest, GradientBandsByHeightHorizonAndRotation) {
+  background->kind = 6;
+  viewport->background = background->id;
+  const OdUInt32 top = odGsTrueColor(255, 0, 0).rawValue(), middle = odGsTrueColor(0, 255, 0).rawValue(),
+                 bottom = odGsTrueColor(0, 0, 255).rawValue();
+  struct Case {
+    const char* name;
+    double height, horizon, rotation;
+    std::size_t quads;
+    bool middleShown;
+  } cases[] = {
+      {"height 0: first to third colour", 0.0, 0.5, 0.0, 1, false},
+      {"height 0.5: the band is the view's height", 0.5, 0.5, 0.0, 2, true},
+      {"horizon low: flat top fills above", 0.25, 0.0, 0.0, 3, true},
+      {"turned a quarter: flats fill beyond the band", 0.5, 0.5, 90.0, 4, true},
+  };
+  for (const Case& c : cases) {
+    background->height = c.height;
+    background->horizon = c.horizon;
+    background->rotation = c.rotation;
+    update();
+    target.quads.clear();
+    properties->applyTo(target, nullptr, 3);
+    EXPECT_EQ(target.quads.size(), c.quads) << c.name;
+    bool middleSeen = false, topSeen = false, bottomSeen = false;
+    for (const auto& [q, colors] : target.quads)
+      for (OdUInt32 w : colors) middleSeen |= w == middle, topSeen |= w == top, bottomSeen |= w == bottom;
+    EXPECT_EQ(middleSeen, c.middleShown) << c.name;
+    EXPECT_TRUE(topSeen && bottomSeen) << c.name;
+    for (const OdGePoint3d& corner : {OdGePoint3d(-9.99, -4.99, 0), OdGePoint3d(9.99, -4.99, 0),
+                                      OdGePoint3d(9.99, 4.99, 0), OdGePoint3d(-9.99, 4.99, 0)})
+      EXPECT_TRUE(covered(corner, target.quads)) << c.name << " leaves a corner uncovered";
+  }
+}
+
+TEST_F(ViewPropertiesTest, BackgroundsOfAnotherKindAreRefused) {
+  background->kind = 3;
+  viewport->background = background->id;
+  EXPECT_THROW(update(), OdError);
+}
+
+TEST_F(ViewPropertiesTest, VisualStyleRecordsFollowTheObject) {
+  viewport->visualStyle = style->id;
+  update();
+  OdSmartPtr<OdGsVisualStyleProperties> vs(properties->propertiesOfKind(kGsVisualStyleProperties));
+  ASSERT_TRUE(vs->visualStyle());
+  EXPECT_EQ(vs->visualStyle()->type(), 10);
+  EXPECT_EQ(vs->visualStyle()->property(25).intValue, 1);
+  properties->applyTo(target, nullptr, kGsVisualStyleProperties);
+  EXPECT_EQ(target.stored->type(), 10);
+
+  // Same values, another type: stale.
+  style->style.setType(3);
+  update();
+  ASSERT_TRUE(vs->visualStyle());
+  EXPECT_EQ(vs->visualStyle()->type(), 3);
+
+  // Traits without a visual style keep a record holding none; applying hands on none.
+  style->carries = false;
+  update();
+  EXPECT_TRUE(vs->hasRecord());
+  EXPECT_EQ(vs->visualStyle(), nullptr);
+  properties->applyTo(target, nullptr, kGsVisualStyleProperties);
+  EXPECT_EQ(target.stored, nullptr);
+}
+
+TEST_F(ViewPropertiesTest, RenderSettingsDrawTheCheckerWhenAsked) {
+  viewport->renderSettings = settings->id;
+  update();
+  properties->applyTo(target, nullptr, kGsRenderSettingsProperties);
+  ASSERT_EQ(target.polygons.size(), 64u);
+  EXPECT_EQ(target.polygons[0].second, odGsTrueColor(128, 128, 128).rawValue());
+  EXPECT_EQ(target.polygons[1].second, odGsTrueColor(128, 0, 0).rawValue());
+  // Row 1, column 0 shares the anti-diagonal of row 0, column 1.
+  EXPECT_EQ(target.polygons[8].second, target.polygons[1].second);
+  EXPECT_EQ(target.polygons[63].first[2].x, 80.0);
+  EXPECT_EQ(target.polygons[63].first[2].y, 40.0);
+
+  settings->checker = false;
+  update();
+  target.polygons.clear();
+  properties->applyTo(target, nullptr, kGsRenderSettingsProperties);
+  EXPECT_TRUE(target.polygons.empty());
+}
+
+TEST_F(ViewPropertiesTest, ToneParametersRefuseValuesOutOfRange) {
+  OdStaticRxObject<OdGiToneOperatorParameters> p;
+  EXPECT_TRUE(p.firstFlag());
+  EXPECT_EQ(p.color().rawValue(), 0xC2FFFFFFu);
+  struct Case {
+    const char* name;
+    bool accepted;
+    bool (*set)(OdGiToneOperatorParameters&);
+  } cases[] = {
+      {"first real 200", true, [](OdGiToneOperatorParameters& t) { return t.setFirstReal(200.0); }},
+      {"first real 201", false, [](OdGiToneOperatorParameters& t) { return t.setFirstReal(201.0); }},
+      {"second real -1", false, [](OdGiToneOperatorParameters& t) { return t.setSecondReal(-1.0); }},
+      {"third real 0.005", false, [](OdGiToneOperatorParameters& t) { return t.setThirdReal(0.005); }},
+      {"third real 20", true, [](OdGiToneOperatorParameters& t) { return t.setThirdReal(20.0); }},
+      {"second integer 3", false, [](OdGiToneOperatorParameters& t) { return t.setSecondInteger(3); }},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.set(p), c.accepted) << c.name;
+  EXPECT_EQ(p.firstReal(), 200.0);
+  EXPECT_EQ(p.secondReal(), 50.0);
+  EXPECT_EQ(p.thirdReal(), 20.0);
+  EXPECT_EQ(p.secondInteger(), 2);
+}
+
+}  // namespace
+
+}  // namespace gs_view_properties_test

@@ -1,0 +1,170 @@
+// The vertical layout of MText: runs measured downwards, broken into vertical lines at explicit
+// breaks and at the reference width, the lines placed side by side by the attachment point.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "text/mtext/OdMTextLayout.h"
+#include "text/mtext/TextProps.h"
+
+namespace {
+
+constexpr double kTol = 1e-10;
+
+struct VerticalLine {
+  std::vector<TextProps*> runs;
+  double advance = 0.0;    // to the next line, across the text
+  double used = 0.0;       // along the text, without the trailing blank
+  double thickness = 0.0;  // across the text
+};
+
+double trailingBlankOf(const TextProps& r) {
+  return r.style.isShapeFont() ? r.width - r.inkWidth : r.trailingBlankWidth;
+}
+
+}  // namespace
+
+void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, const OdGiTextStyle& base,
+                         OdArray<MTextFragment>& fragments) {
+  params.columnIndex = 1;
+  params.measuredWidth = params.measuredHeight = 0.0;
+  const double h = params.textHeight, W = params.referenceWidth, f = params.lineSpacingFactor;
+  const bool wrapping = !(W * 10.0 <= h);
+  const OdString prepared = resolveNonBreakingSpaceCodes(params.contents);
+  OdList<TextProps> runs;
+  OdArray<MTextParagraphProps> paragraphs;
+  parseMTextContents(database, prepared, base, runs, paragraphs, false, wrapping);
+
+  std::vector<VerticalLine> lines;
+  VerticalLine line;
+  double t = 0.0, c = 0.0, m = 0.0, b = 0.0;
+  int withText = 0;
+  const auto spacing = [&](double used, double thickness, double charWidth) {
+    if (params.lineSpacingStyle == 2) return 2.0 * f * h;
+    if (used > kTol && used < thickness) return f * ((charWidth - h) / 3.0 + (thickness + h));
+    return f * (thickness / 2.0 + charWidth / 3.0 + 2.0 * h / 3.0);
+  };
+  const auto close = [&](double used, double thickness) {
+    line.used = used;
+    line.thickness = thickness;
+    line.advance = spacing(used, thickness, m);
+    lines.push_back(line);
+    line = VerticalLine();
+    t = c = m = b = 0.0;
+    withText = 0;
+  };
+  // A run alone on a line that holds no text yet: it never moves on.
+  const auto ownLine = [&](TextProps& r) {
+    double thickness = r.lineHeight;
+    if (!(thickness > 0.0)) {
+      thickness = h;
+      m += h / 2.0;
+    }
+    r.breakAfter = true;
+    line.runs.push_back(&r);
+    close(r.inkWidth, thickness);
+  };
+  for (auto at = runs.begin(); at != runs.end();) {
+    TextProps& r = *at;
+    r.measure(prepared, database);
+    const bool breakRun = (r.breakAfter || r.paragraphEnd) && !r.hasText();
+    const bool overflow = wrapping && W > h / 10.0 && W <= r.inkWidth + t;
+    if (breakRun) {
+      // A break ends the line it is on, however long: an overflow there would leave an empty line.
+      if (withText > 0) {
+        line.runs.push_back(&r);
+        close(t - b, c);
+      } else {
+        ownLine(r);
+      }
+      ++at;
+      continue;
+    }
+    if (overflow && withText > 0) {
+      line.runs.back()->breakAfter = true;
+      close(t - b, c);
+      continue;  // the run starts the next line
+    }
+    if (overflow) {
+      ownLine(r);
+      ++at;
+      continue;
+    }
+    c = std::max(c, r.lineHeight);
+    m = std::max(m, r.style.textHeight() * r.style.widthFactor());
+    if (r.hasText()) ++withText;
+    t += r.width;
+    b = trailingBlankOf(r);
+    line.runs.push_back(&r);
+    ++at;
+  }
+  if (withText > 0) close(t - b, c);
+
+  double total = 0.0, longest = 0.0;
+  for (const VerticalLine& L : lines) {
+    total += L.advance;
+    longest = std::max(longest, L.used);
+  }
+  if (!lines.empty()) total += lines.back().thickness - lines.back().advance;
+  params.measuredWidth = total;
+  params.measuredHeight = longest;
+
+  const int a = params.attachment;
+  const OdGePoint3d& origin = params.location;
+  double lineX = origin.x;
+  if (a == 2 || a == 5 || a == 8) lineX -= total / 2.0;
+  else if (a == 3 || a == 6 || a == 9) lineX -= total;
+  const unsigned firstFragment = fragments.size();
+  for (const VerticalLine& L : lines) {
+    double y = origin.y;
+    if (a >= 4 && a <= 6) y += L.used / 2.0;
+    else if (a >= 7 && a <= 9) y += L.used;
+    double x = lineX;
+    MTextFragment current;
+    bool open = false;
+    const TextProps* previous = nullptr;
+    const auto flush = [&]() {
+      if (open) fragments.append(current);
+      open = false;
+    };
+    for (const TextProps* r : L.runs) {
+      if (r->paragraphEnd && !r->hasText()) {
+        if (!open) {
+          current = MTextFragment();
+          current.style = r->style;
+          current.location = OdGePoint3d(lineX, y, origin.z);
+          open = true;
+        }
+        current.lineEnd = true;
+        break;
+      }
+      const bool starts = !previous || r->propertiesChanged || r->stacked;
+      if (starts) {
+        x = lineX - r->secondMinX;
+        if (previous) y -= previous->boxMax.y;
+      } else {
+        x = std::max(x, lineX - r->secondMinX);
+      }
+      if (r->stacked) y -= r->width;
+      if (starts) {
+        flush();
+        current = MTextFragment();
+        current.style = r->style;
+        current.location = OdGePoint3d(x, y, origin.z);
+        open = true;
+      }
+      if (r->hasText()) current.text += r->stacked ? r->stackTop() + r->stackBottom() : r->runText(prepared);
+      current.width += r->width;
+      y += r->advance;
+      previous = r;
+      if (r->breakAfter) {
+        current.lineEnd = true;
+        break;
+      }
+    }
+    flush();
+    lineX += L.advance;
+  }
+  carryMTextFragmentsIntoPlane(params, fragments, firstFragment);
+}
