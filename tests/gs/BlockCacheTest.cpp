@@ -54,6 +54,22 @@ public:
   }
 };
 
+// An infinite line or a ray of its own colour.
+class Unbounded : public gstest::TestDrawable {
+public:
+  OdGePoint3d base;
+  OdGeVector3d direction;
+  bool ray = false;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return kGiAttrEntity; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    if (ray)
+      draw->worldGeometry()->drawRayLine(base, base + direction);
+    else
+      draw->worldGeometry()->drawInfiniteLine(base, base + direction);
+    return true;
+  }
+};
+
 // A block definition: draws its entities nested.
 class Block : public gstest::TestDrawable {
 public:
@@ -137,6 +153,14 @@ public:
     return true;
   }
 };
+
+OdSmartPtr<Unbounded> unbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray) {
+  OdSmartPtr<Unbounded> u = OdRxObjectImpl<Unbounded>::createObject();
+  u->base = base;
+  u->direction = direction;
+  u->ray = ray;
+  return u;
+}
 
 OdGeMatrix3d placement(double x, double y, double angle = 0.0, double scale = 1.0) {
   return OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(x, y, 0)) *
@@ -400,6 +424,40 @@ TEST_F(BlockCacheTest, ABlockThatContainsItselfIsDrawnAsDeepAsDirectly) {
   device->updateDevice(nullptr);
   EXPECT_FALSE(cached.lines.empty());
   block->entities.clear();  // breaks the cycle of counted pointers
+}
+
+// Infinite lines and rays are cut to the view's field: each placement of a block keeps its own
+// cut, and a new field cuts them again, in references and on their own.
+TEST_F(BlockCacheTest, InfiniteLinesAndRaysAreCutForEachPlacementAndEachField) {
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  block->entities.push_back(shape(0, 0, 1).get());
+  block->entities.push_back(unbounded(OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0.3, 0), false).get());
+  block->entities.push_back(unbounded(OdGePoint3d(0, 1, 0), OdGeVector3d(0.2, 1, 0), true).get());
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  OdSmartPtr<Reference> a = reference(block.get(), placement(0, 0));
+  OdSmartPtr<Reference> b = reference(block.get(), placement(20, 10, 0.8));
+  space->entities.push_back(a.get());
+  space->entities.push_back(b.get());
+  space->entities.push_back(unbounded(OdGePoint3d(-5, 5, 0), OdGeVector3d(1, -1, 0), false).get());
+  expectCacheGivesDirectStream(space.get());
+  EXPECT_FALSE(nodeOf(a.get())->contents()->isSharedReference());
+  EXPECT_FALSE(nodeOf(b.get())->contents()->isSharedReference());
+
+  // A narrower field of the same camera: only the field changed.
+  auto narrow = [](OdGsBaseViewVectorizer* v) {
+    v->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 30, 30, 0);
+  };
+  PrimitiveLog cached, direct;
+  views[1]->vectorizer().vectorizerOutput().routeTo(cached);
+  narrow(views[1]);
+  device->updateDevice(nullptr);
+  views[1]->detachAllDrawables();
+  views[0]->vectorizer().vectorizerOutput().routeTo(direct);
+  views[0]->attachDrawable(space.get(), nullptr);
+  narrow(views[0]);
+  device->updateDevice(nullptr);
+  ASSERT_FALSE(direct.lines.empty());
+  expectSameStream(cached.lines, direct.lines);
 }
 
 TEST_F(BlockCacheTest, TheBlockNodeKeepsOneDefinitionPerKeyAndSwitchesSharing) {
