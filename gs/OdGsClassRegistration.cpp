@@ -2,7 +2,11 @@
 
 #include "gs/OdGsCache.h"
 #include "gs/OdGsNode.h"
+#include "gs/cache/OdGsBlockNode.h"
+#include "gs/cache/OdGsBlockReferenceNode.h"
 #include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsLightNode.h"
+#include "gs/cache/OdGsMInsertBlockNode.h"
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsMaterialNode.h"
@@ -25,6 +29,10 @@ void odGsRegisterLibrary() {
   OdGsNode::rxInit();
   OdGsEntityNode::rxInit();
   OdGsContainerNode::rxInit();
+  OdGsBlockNode::rxInit();
+  OdGsBlockReferenceNode::rxInit();
+  OdGsMInsertBlockNode::rxInit();
+  OdGsLightNode::rxInit();
   OdGsMaterialNode::rxInit();
   OdGsLayerNode::rxInit();
   OdGsLight::rxInit();
@@ -48,6 +56,10 @@ void odGsUnregisterLibrary() {
   OdGsView::rxUninit();
   OdGsLayerNode::rxUninit();
   OdGsMaterialNode::rxUninit();
+  OdGsLightNode::rxUninit();
+  OdGsMInsertBlockNode::rxUninit();
+  OdGsBlockReferenceNode::rxUninit();
+  OdGsBlockNode::rxUninit();
   OdGsContainerNode::rxUninit();
   OdGsEntityNode::rxUninit();
   OdGsNode::rxUninit();

@@ -15,6 +15,8 @@ ODRX_DEFINE_RTTI(OdGsEntityNode, OdGsNode, OD_T("OdGsEntityNode"))
 
 OdGsEntityNode* OdGsEntityNode::makeEntityNodeFor(OdGsBaseModel* model, const OdGiDrawable* drawable) {
   if (!drawable || !(drawable->setDrawTraits(nullptr) & 0x1)) return nullptr;
+  if (model)
+    if (OdGsEntityNode* special = model->makeNodeFor(drawable)) return special;
   auto* node = new OdGsEntityNode(model, drawable);
   node->attachToDrawable(const_cast<OdGiDrawable*>(drawable));
   return node;

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "geometry/OdGeExtents3d.h"
+#include "gi/interfaces/OdGiDrawable.h"
 #include "gi/metafile/OdGiGeometryMetafile.h"
 #include "gs/OdGsNode.h"
 #include "gs/cache/OdGsHighlightBranch.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 
-class OdGiDrawable;
 class OdDbIdStub;
 
 class OdGsEntityNode : public OdGsNode {
@@ -75,8 +75,14 @@ public:
   // The drawable, opened through the context for a persistent id.
   OdSmartPtr<OdGiDrawable> openDrawable(const OdGsRegenContext& context) const;
   void attachToDrawable(OdGiDrawable* drawable);
+  // Whether the node stands for the drawable (by id for a database-resident one).
+  bool holdsDrawable(const OdGiDrawable* drawable) const {
+    return drawable && (drawable->isDatabaseResident() ? m_id == drawable->objectIdentity() : m_drawable.get() == drawable);
+  }
+  const OdSmartPtr<OdGiDrawable>& heldDrawable() const { return m_drawable; }
+  OdDbIdStub* drawableId() const { return m_id; }
 
-private:
+protected:
   // A metafile of another view that is valid here: every property it depends on is equal in
   // both views' records.
   MetafilePtr borrowFromOtherView(const OdGsRegenContext& context) const;

@@ -13,13 +13,17 @@
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gs/cache/OdGsMaterialNode.h"
+#include "gs/cache/OdGsModelRecord.h"
 #include "gs/view/OdGsViewImpl.h"
 #include "runtime/OdError.h"
 
 ODRX_DEFINE_RTTI(OdGsBaseModel, OdGsModel, OD_T("OdGsBaseModel"))
 
+OdGsBaseModel::OdGsBaseModel() = default;
+
 OdGsBaseModel::~OdGsBaseModel() {
   for (const Root& root : m_roots) delete root.node;
+  m_roots.clear();
   for (OdGsNode* node : m_nodes) delete node;
   for (OdGsLayerNode* node : m_layerNodes) delete node;
   delete m_materials;
@@ -136,6 +140,7 @@ void OdGsBaseModel::releaseLocalViewportId(const OdGsViewImpl* view) {
 void OdGsBaseModel::refreshViewRecord(const OdGsViewImpl* view) {
   const std::size_t id = std::size_t(localViewportId(view));
   if (m_records.size() <= id) m_records.resize(id + 1);
+  this->record().notePass(OdInt32(id));
   OdGsModelViewRecord& record = m_records[id];
   OdGsModelViewRecord fresh;
   fresh.takeFromView(*view);
@@ -199,10 +204,10 @@ void OdGsBaseModel::invalidateByScope(int scope) {
 }
 
 void OdGsBaseModel::noteModified(OdGiDrawable* drawable, OdGiDrawable* parent) {
-  (void)parent;
   if (!drawable) return;
   OdGsCache* cache = drawable->attachedGsNode();
   OdRxObject* asked = cache && OdGsEntityNode::desc() ? cache->queryInterface(OdGsEntityNode::desc()) : nullptr;
+  if (!asked && noteModifiedBlock(cache)) return;
   if (!asked) {
     OdGsLayerNode* layerNode = ownLayerNode(drawable);
     if (layerNode) {
@@ -217,6 +222,7 @@ void OdGsBaseModel::noteModified(OdGiDrawable* drawable, OdGiDrawable* parent) {
   }
   auto* node = static_cast<OdGsEntityNode*>(asked);
   if (node->model() != this) return;
+  if (noteModifiedInBlock(node, parent)) return;
   for (const Root& root : m_roots) {
     const auto& children = root.node->children();
     if (std::find(children.begin(), children.end(), node) == children.end()) continue;

@@ -4,6 +4,7 @@
 // ids the records are indexed by. The cache nodes themselves belong to the node cache.
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "geometry/OdGeMatrix3d.h"
@@ -19,6 +20,9 @@ class OdGsLayerNode;
 class OdGsBaseVectorizer;
 class OdGiContext;
 class OdGsMaterialCache;
+class OdGsModelRecord;
+class OdGsEntityNode;
+class OdGsCache;
 class OdGsNode;
 class OdGiIndirectEntityAccessor;
 class OdDbIdStub;
@@ -30,7 +34,7 @@ public:
   static constexpr OdUInt32 kRecordInvalid = 0x80000000u;
   static constexpr OdUInt32 kEverything = 0x1ffffffu;
 
-  OdGsBaseModel() = default;
+  OdGsBaseModel();
   ~OdGsBaseModel() override;
 
   // Views.
@@ -89,6 +93,15 @@ public:
   // The database window of the cache; a model starts with one that answers nothing.
   OdGiIndirectEntityAccessor& entityAccessor() const;
   void assignEntityAccessor(OdGiIndirectEntityAccessor* accessor) { m_accessor = accessor; }
+  // While the model holds no accessor, takes the one the drawing context offers.
+  void takeEntityAccessorFrom(OdGiContext* context);
+  // The node of a drawable that needs more than an entity node (block references, lights); null
+  // for the others.
+  OdGsEntityNode* makeNodeFor(const OdGiDrawable* drawable);
+  // The node cache's companion record of the model.
+  OdGsModelRecord& record();
+  // The root container whose children include the node; null when none does.
+  OdGsContainerNode* rootContainerHolding(const OdGsEntityNode* node) const;
   // Counters of the cache's work, for tests and benchmarks.
   struct Counters {
     OdUInt64 regenerated = 0;  // metafiles recorded
@@ -104,6 +117,12 @@ public:
   OdInt32 drawingOrderClass() const { return m_drawingOrderClass; }
 
 private:
+  // A drawable inside a block changed: the block's node and every reference of it drop their
+  // drawing. False when the node belongs to a root container.
+  bool noteModifiedInBlock(OdGsEntityNode* node, OdGiDrawable* parent);
+  // A block definition changed; false when the cache is not a block node of this model.
+  bool noteModifiedBlock(OdGsCache* cache);
+
   struct Counted {
     OdGsViewImpl* view;
     int uses;
@@ -126,6 +145,8 @@ private:
   OdGsMaterialCache* m_materials = nullptr;
   OdGiIndirectEntityAccessor* m_accessor = nullptr;
   Counters m_counters;
+  // Destroyed after the roots: block nodes outlive the references of the roots' containers.
+  std::unique_ptr<OdGsModelRecord> m_record;
 };
 
 using OdGsBaseModelPtr = OdSmartPtr<OdGsBaseModel>;

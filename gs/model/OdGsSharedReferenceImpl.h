@@ -2,26 +2,67 @@
 // A block reference whose cached geometry a shared definition holds: the reference keeps only where
 // it places that geometry, as an origin and three axes.
 
+#include <atomic>
+#include <vector>
+
+#include "geometry/OdGeExtents3d.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
+#include "gs/cache/OdGsReferenceImpl.h"
 #include "runtime/OdRxObject.h"
 #include "runtime/OdSmartPtr.h"
 
-// The geometry that several references of one block at one scale share.
+// The geometry that several references of one block at one scale share: the block's entities
+// drawn once in the block's scaled space, with per view whether that drawing is valid and what it
+// depends on.
 class OdGsSharedRefDefinition : public OdRxObject {
 public:
+  // State bits.
+  enum : OdUInt32 { kClaimed = 0x1, kRetired = 0x2 };
+  static constexpr OdUInt32 kWordInvalid = 0x80000000u;
+  static constexpr OdUInt32 kWordUnset = 0xFFFFFFFFu;
+
+  OdGsSharedRefDefinition();
+  ~OdGsSharedRefDefinition() override;
+
+  OdGsReferenceImpl* contents() const { return m_contents; }
+  // The drawing serves the view: its word is set and valid.
+  bool isValidForView(OdInt32 viewIndex) const;
+  // The low 31 bits of the view's word; all ones when unset.
+  OdUInt32 awarenessForView(OdInt32 viewIndex) const;
+  // The drawing was made for the view in the given pass of its update.
+  bool validInPass(OdInt32 viewIndex, OdUInt64 pass) const;
+  void markValid(OdInt32 viewIndex, OdUInt32 awareness, OdUInt64 pass);
+  void markInvalid(OdInt32 viewIndex);
+  void markAllInvalid();
+  // Every view's drawing goes: the content's recordings are dropped.
+  void invalidateAll();
+  void dropContent();
+  const OdGeExtents3d& extents() const { return m_extents; }
+  void setExtents(const OdGeExtents3d& extents) { m_extents = extents; }
+  OdUInt32 stateBits() const { return m_state.load(); }
+  // Sets the retired bit once; false when it was set already.
+  bool retire();
+  // Non-zero when the drawing depends on a condition of the block (none in this system).
+  OdUInt32 conditionWord() const { return m_condition; }
   // The view index whose regeneration fills the definition; 0 while none claims it.
   OdUInt32 claimingView() const { return m_claimingView; }
   void setClaimingView(OdUInt32 viewIndex) { m_claimingView = viewIndex; }
 
 private:
+  OdGsReferenceImpl* m_contents;
+  std::vector<OdUInt32> m_words;
+  std::vector<OdUInt64> m_passes;
+  OdGeExtents3d m_extents;
+  OdUInt32 m_condition = 0;
+  std::atomic<OdUInt32> m_state{0};
   OdUInt32 m_claimingView = 0;
 };
 
 using OdGsSharedRefDefinitionPtr = OdSmartPtr<OdGsSharedRefDefinition>;
 
-class OdGsSharedReferenceImpl {
+class OdGsSharedReferenceImpl : public OdGsBlockReferenceNodeImpl {
 public:
   // axes: nine doubles, the x axis first, then the y and z axes.
   OdGsSharedReferenceImpl(OdGsSharedRefDefinition* definition, const OdGePoint3d& origin,
@@ -32,10 +73,33 @@ public:
   // used as stored.
   OdGeMatrix3d referenceTransform() const;
 
+  // The definition's drawing for the view, made in the block's scaled space when it does not
+  // serve the view yet; the context gathers it placed.
+  void update(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block) override;
+  // Plays the definition's recordings moved from the block's scaled space to the placement.
+  void play(OdGsDisplayContext& context) override;
+  bool invalidate(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) override;
+  bool releaseHeld() override { return false; }
+  bool clear() override { return false; }
+  OdGsEntityNode* firstNode() const override;
+  void collectNodes(std::vector<OdGsEntityNode*>& nodes) const override;
+  bool isSharedReference() const override { return true; }
+
+  // The scale factors the definition is drawn with.
+  void setScales(const double scales[3]);
+  // The definition's extents placed; false when it has none.
+  bool placedExtents(OdGeExtents3d& extents) const;
+  // The eye-space move from the definition's recordings to this placement in a view whose
+  // world-to-eye transform is given.
+  OdGeMatrix3d eyePlacement(const OdGeMatrix3d& worldToEye) const;
+  bool definitionUnusable() const { return m_unusable; }
+
 private:
   OdGsSharedRefDefinitionPtr m_definition;
   OdGeVector3d m_xAxis;
   OdGeVector3d m_yAxis;
   OdGeVector3d m_zAxis;
   OdGePoint3d m_origin;
+  double m_scales[3] = {1.0, 1.0, 1.0};
+  bool m_unusable = false;
 };

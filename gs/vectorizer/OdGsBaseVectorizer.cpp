@@ -100,6 +100,9 @@ bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawabl
 
 void OdGsBaseVectorizer::sendUnbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray) {
   if (!beforePrimitive()) return;
+  ++m_unboundedLines;
+  // What is kept of the line depends on the field and on the eye frame it was cut in.
+  addAwareness(kVpVisibleWindow | kVpWorldToEye);
   if (m_lineClipper.isNull()) {
     m_lineClipper = odGiCreateStage<OdGiOrthoClipper>();
     m_lineClipper->inputSide().attachSource(m_lineEntry);
@@ -140,6 +143,7 @@ void OdGsBaseVectorizer::viewPass() {
       continue;
     }
     OdGsBaseModel& model = *entry.model;
+    model.takeEntityAccessorFrom(drawContext());
     OdGsContainerNode* root = model.rootContainerFor(drawable.get());
     if (!root) continue;
     model.refreshLayerNode(m_view->owningDevice(), drawContext());

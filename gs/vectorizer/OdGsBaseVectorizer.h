@@ -48,6 +48,8 @@ public:
   // Views draw in wireframe: every drawable starts unfilled, and what fills says so as it draws
   // (otherwise a solid's fill carried over to the faces drawn after it).
   OdUInt32 beginDrawable(const OdGiDrawable* drawable) override;
+  // How many infinite lines and rays were cut to the visible field so far.
+  OdUInt32 unboundedLineCount() const { return m_unboundedLines; }
   // Layer traits come from the layer nodes of the model being drawn, when there is one.
   OdDbIdStub* fetchLayerTraits(OdDbIdStub* layerId) override;
   void setCurrentModel(OdGsBaseModel* model) { m_model = model; }
@@ -156,6 +158,7 @@ private:
 
   OdGiOrthoClipperPtr m_lineClipper;
   OdGsViewportDrawAdapter m_viewportDraw{*this};
+  OdUInt32 m_unboundedLines = 0;
   OdGiConveyorEntryPoint m_lineEntry;
   OdGsGeometryStateStack* stateRecordTarget();
   // The node of the layer whose traits are in force, when it is that layer's.

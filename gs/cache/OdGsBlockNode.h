@@ -1,0 +1,96 @@
+#pragma once
+// The cache node of a block definition: the reference nodes that insert the block and one shared
+// drawing of the block's content per instance key, so that references with equal traits and scale
+// draw the block once. It draws nothing itself.
+
+#include <atomic>
+#include <map>
+#include <set>
+
+#include "gs/OdGsNode.h"
+#include "gs/cache/OdGsLazyLock.h"
+#include "gs/model/OdGsSharedReferenceImpl.h"
+#include "runtime/OdSmartPtr.h"
+
+class OdGiDrawable;
+class OdGsBlockReferenceNode;
+class OdDbIdStub;
+
+// What a shared drawing of a block depends on: the root being regenerated, the reference's
+// effective traits and its scale along its own axes. Doubles compare equal within 1e-10.
+struct OdGsSharedRefKey {
+  OdDbIdStub* root = nullptr;
+  OdDbIdStub* layer = nullptr;
+  OdDbIdStub* linetype = nullptr;
+  OdUInt32 color = 0;
+  OdInt32 lineweight = 0;
+  double linetypeScale = 1.0;
+  OdInt32 plotStyleKind = 2;
+  OdDbIdStub* plotStyle = nullptr;
+  OdDbIdStub* material = nullptr;
+  OdUInt32 transparency = 0;
+  double scale[3] = {1.0, 1.0, 1.0};
+
+  bool operator<(const OdGsSharedRefKey& other) const;
+};
+
+class OdGsBlockNode : public OdGsNode {
+public:
+  ODRX_DECLARE_MEMBERS(OdGsBlockNode);
+
+  // Node flag: the block's database is unloading; the node keeps the drawable attached.
+  static constexpr OdUInt32 kUnloading = 0x80;
+
+  OdGsBlockNode(OdGsBaseModel* model, const OdGiDrawable* drawable, bool attach);
+  ~OdGsBlockNode() override;
+
+  void drawableGone() override;
+  int nodeKind() const override { return kBlockNode; }
+  bool cachedExtents(OdGeExtents3d&) const override { return false; }
+  // Drops every definition, then every reference that uses the block and the blocks those sit in.
+  void dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) override;
+  void regenerate(OdGsRegenContext&) override {}
+  void playCached(OdGsDisplayContext&) override {}
+  // Forgets the referencing nodes and drops the definitions.
+  void releaseSubnodes() override;
+
+  OdDbIdStub* drawableId() const { return m_id; }
+  const OdGiDrawable* drawable() const { return m_drawable.get(); }
+  OdUInt32 flags() const { return m_flags; }
+  void setFlags(OdUInt32 flags) { m_flags = flags; }
+
+  // Referencing nodes.
+  void addReferencingNode(OdGsBlockReferenceNode* node);
+  void removeReferencingNode(OdGsBlockReferenceNode* node);
+  const std::set<OdGsBlockReferenceNode*>& referencingNodes() const { return m_refs; }
+
+  // Definitions.
+  OdGsSharedRefDefinition* definitionForKey(const OdGsSharedRefKey& key) const;
+  OdGsSharedRefDefinition* makeDefinition(const OdGsSharedRefKey& key);
+  std::size_t definitionCount() const { return m_defs.size(); }
+  // Answers whether sharing already was in the asked state; switching off drops every definition.
+  bool switchSharing(bool off);
+  bool sharingOff() const { return m_sharingOff.load() != 0; }
+  void forgetDefinition(OdGsSharedRefDefinition* definition);
+  void dropConditionalDefinitions();
+  void dropDefinitionsForView(OdInt32 viewIndex, OdUInt32 mask);
+  void dropDefinitionsForRoot(OdInt32 viewIndex, OdDbIdStub* rootId);
+  // Every definition is out of date in every view; what it recorded stays for reuse.
+  void invalidateDefinitionViews();
+
+private:
+  void releaseAllDefinitions();
+  void dropAllDefinitions();
+  void forgetReferencingNodes();
+
+  OdDbIdStub* m_id = nullptr;
+  OdSmartPtr<OdGiDrawable> m_drawable;  // drawables that are not database-resident
+  OdGiDrawable* m_attachedTo = nullptr;
+  OdUInt32 m_flags = 0;
+  std::set<OdGsBlockReferenceNode*> m_refs;
+  std::map<OdGsSharedRefKey, OdGsSharedRefDefinitionPtr> m_defs;
+  mutable OdGsLazyLock m_defsLock;
+  OdGsLazyLock m_refsLock;
+  std::atomic<OdUInt32> m_sharingOff{0};
+  friend class OdGsBlockReferenceNode;
+};

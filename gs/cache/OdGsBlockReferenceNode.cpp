@@ -1,0 +1,449 @@
+#include "gs/cache/OdGsBlockReferenceNode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "gi/conveyor/OdGiModelToViewProc.h"
+#include "gi/interfaces/OdGiContext.h"
+#include "gs/cache/OdGiIndirectEntityAccessor.h"
+#include "gs/cache/OdGsBlockNode.h"
+#include "gs/cache/OdGsBlockReferenceDraw.h"
+#include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsMInsertBlockNode.h"
+#include "gs/cache/OdGsModelRecord.h"
+#include "gs/cache/OdGsReferenceImpl.h"
+#include "gs/cache/OdGsRegenContext.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "gs/model/OdGsSharedReferenceImpl.h"
+#include "gs/view/OdGsViewImpl.h"
+#include "runtime/OdError.h"
+#include "runtime/OdStaticRxObject.h"
+
+ODRX_DEFINE_RTTI(OdGsBlockReferenceNode, OdGsEntityNode, OD_T("OdGsBlockReferenceNode"))
+
+namespace {
+
+// The reference as the vectorizer sees it: its traits apply, and its drawing goes through the
+// node's world draw instead of the vectorizer.
+class BlockReferenceDrawable : public OdGsDrawableWrapper {
+public:
+  BlockReferenceDrawable(const OdGiDrawable* reference, OdGsBlockReferenceNode& node, OdGsRegenContext& context,
+                         std::vector<OdGsRecordedChunk>& chunks, std::vector<OdDbIdStub*>& layers,
+                         OdUInt32& awareness)
+      : OdGsDrawableWrapper(reference), m_node(node), m_context(context), m_chunks(chunks), m_layers(layers),
+        m_awareness(awareness) {}
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override {
+    drawn = true;
+    OdGsBaseVectorizer& v = m_context.vectorizer;
+    if (OdGsBlockReferenceNode::Drawing* d = m_node.currentDrawing()) d->traits = v.effectiveTraits();
+    WorldDrawBlockRef draw(m_context, m_node);
+    try {
+      m_held->produceWorldGeometry(&draw);
+    } catch (const OdError&) {
+      // A reference that fails while it draws keeps what it drew; the update goes on.
+    }
+    draw.finishRecording(m_chunks, m_layers, m_awareness);
+    return true;
+  }
+  mutable bool drawn = false;
+
+private:
+  OdGsBlockReferenceNode& m_node;
+  OdGsRegenContext& m_context;
+  std::vector<OdGsRecordedChunk>& m_chunks;
+  std::vector<OdDbIdStub*>& m_layers;
+  OdUInt32& m_awareness;
+};
+
+}  // namespace
+
+OdGsEntityNode* OdGsBlockReferenceNode::createBlockReferenceNode(OdGsBaseModel* model, const OdGiDrawable* drawable) {
+  if (!model || !drawable) return nullptr;
+  bool multi = false;
+  if (!model->entityAccessor().isBlockReference(drawable, &multi)) return nullptr;
+  OdGsBlockReferenceNode* node =
+      multi ? new OdGsMInsertBlockNode(model, drawable) : new OdGsBlockReferenceNode(model, drawable);
+  node->attachToDrawable(const_cast<OdGiDrawable*>(drawable));
+  return node;
+}
+
+OdGsBlockReferenceNode::OdGsBlockReferenceNode(OdGsBaseModel* model, const OdGiDrawable* drawable)
+    : OdGsEntityNode(model, drawable) {}
+
+OdGsBlockReferenceNode::~OdGsBlockReferenceNode() {
+  detachFromBlockNode();
+  deleteChain(m_attributes);
+  releaseContents();
+}
+
+// ---- per-view words
+
+OdUInt32 OdGsBlockReferenceNode::viewAwareness(OdInt32 i) const {
+  if (i < 0 || std::size_t(i) >= m_words.size()) return kWordUnset;
+  const OdUInt32 w = m_words[std::size_t(i)];
+  return w == kWordUnset ? kWordUnset : (w & ~kWordInvalid);
+}
+
+bool OdGsBlockReferenceNode::hasNoAwarenessForView(OdInt32 i) const {
+  return i < 0 || std::size_t(i) >= m_words.size() || m_words[std::size_t(i)] == kWordUnset;
+}
+
+void OdGsBlockReferenceNode::setValidForView(bool valid, OdInt32 i) {
+  if (i < 0) return;
+  if (m_words.size() <= std::size_t(i)) m_words.resize(std::size_t(i) + 1, kWordUnset);
+  OdUInt32& w = m_words[std::size_t(i)];
+  w = valid ? (w & ~kWordInvalid) : (w | kWordInvalid);
+}
+
+bool OdGsBlockReferenceNode::isValidForView(OdInt32 i) const {
+  return i >= 0 && std::size_t(i) < m_words.size() && !(m_words[std::size_t(i)] & kWordInvalid);
+}
+
+bool OdGsBlockReferenceNode::regenAlwaysForView(OdInt32 i) const {
+  return !hasNoAwarenessForView(i) && (viewAwareness(i) & kRegenAlways);
+}
+
+void OdGsBlockReferenceNode::setAwarenessForView(OdInt32 i, OdUInt32 mask) {
+  if (i < 0) return;
+  if (m_words.size() <= std::size_t(i)) m_words.resize(std::size_t(i) + 1, kWordUnset);
+  OdUInt32& w = m_words[std::size_t(i)];
+  w = (w & kWordInvalid) | (mask & ~kWordInvalid);
+}
+
+// ---- block node and contents
+
+void OdGsBlockReferenceNode::detachFromBlockNode() {
+  if (!m_blockNode) return;
+  m_blockNode->removeReferencingNode(this);
+  m_blockNode = nullptr;
+}
+
+void OdGsBlockReferenceNode::ensureBlockNode(const OdGiDrawable* block) {
+  if (!block || !m_model) return;
+  if (m_blockNode) {
+    const bool same = block->isDatabaseResident() ? m_blockNode->drawableId() == block->objectIdentity()
+                                                  : m_blockNode->drawable() == block;
+    if (same) return;
+    releaseSubnodes();
+  }
+  m_blockNode = m_model->record().blockNodeFor(block);
+  if (m_blockNode) m_blockNode->addReferencingNode(this);
+}
+
+void OdGsBlockReferenceNode::releaseContents() {
+  if (!m_contents) return;
+  OdGsBlockReferenceNodeImpl* contents = m_contents;
+  m_contents = nullptr;
+  contents->release();
+}
+
+void OdGsBlockReferenceNode::releaseBlockContents() {
+  deleteChain(m_attributes);
+  if (m_contents && !m_contents->clear()) releaseContents();
+}
+
+void OdGsBlockReferenceNode::deleteChain(std::vector<OdGsEntityNode*>& chain) {
+  std::vector<OdGsEntityNode*> nodes;
+  nodes.swap(chain);
+  for (OdGsEntityNode* node : nodes) {
+    node->releaseSubnodes();
+    delete node;
+  }
+}
+
+void OdGsBlockReferenceNode::releaseSubnodes() {
+  detachFromBlockNode();
+  deleteChain(m_attributes);
+  m_words.clear();
+  if (m_contents && !m_contents->releaseHeld()) releaseContents();
+}
+
+bool OdGsBlockReferenceNode::decomposeReferenceTransform(const OdGeMatrix3d& matrix, OdGePoint3d& origin,
+                                                         OdGeVector3d axes[3], double scales[3]) {
+  matrix.getAxes(origin, axes[0], axes[1], axes[2]);
+  for (int k = 0; k < 3; ++k) {
+    scales[k] = axes[k].length();
+    if (!(scales[k] > 1e-10) || !std::isfinite(scales[k])) return false;
+    axes[k] *= 1.0 / scales[k];
+  }
+  return std::fabs(axes[0].dot(axes[1])) <= 1e-10 && std::fabs(axes[1].dot(axes[2])) <= 1e-10 &&
+         std::fabs(axes[0].dot(axes[2])) <= 1e-10;
+}
+
+void OdGsBlockReferenceNode::makeKey(const OdGsRegenContext& context, const OdGiEffectiveTraitsData& traits,
+                                     const double scales[3], OdGsSharedRefKey& key) {
+  const OdGiDrawable* root = context.root;
+  key.root = !root ? nullptr
+                   : (root->isDatabaseResident() ? root->objectIdentity()
+                                                 : reinterpret_cast<OdDbIdStub*>(const_cast<OdGiDrawable*>(root)));
+  key.layer = traits.layer;
+  key.linetype = traits.linetype;
+  key.color = traits.color.rawValue();
+  key.lineweight = traits.lineweight;
+  key.linetypeScale = traits.linetypeScale;
+  OdGiContext* gi = context.vectorizer.drawContext();
+  const bool plot = gi && gi->plotGenerationFlag();
+  key.plotStyleKind = plot ? OdInt32(traits.plotStyleKind) : 2;
+  key.plotStyle = plot ? traits.plotStyleId : nullptr;
+  key.material = traits.material;
+  key.transparency = traits.transparency;
+  for (int k = 0; k < 3; ++k) key.scale[k] = scales[k];
+}
+
+void OdGsBlockReferenceNode::chooseContents(OdGsRegenContext& context, const OdGiEffectiveTraitsData& traits,
+                                            bool allowShared) {
+  OdGsBaseVectorizer& v = context.vectorizer;
+  OdGePoint3d origin;
+  OdGeVector3d axes[3];
+  double scales[3] = {1.0, 1.0, 1.0};
+  // A clipped reference (or one inside a clipped reference), a skewed one and a highlighted one
+  // keep their own drawing.
+  const bool canShare = allowShared && m_blockNode && !m_blockNode->sharingOff() &&
+                        !v.modelToView().hasClipBoundary() && !highlightBranch() &&
+                        decomposeReferenceTransform(v.stackedModelMatrix(), origin, axes, scales);
+  OdGsSharedRefKey key;
+  if (canShare) makeKey(context, traits, scales, key);
+  if (m_contents && m_contents->isSharedReference()) {
+    auto* handle = static_cast<OdGsSharedReferenceImpl*>(m_contents);
+    OdGsSharedRefDefinition* def = handle->definition();
+    if (m_blockNode && m_blockNode->sharingOff()) {
+      m_blockNode->forgetDefinition(def);
+      releaseContents();
+    } else if (!canShare || !def || (def->stateBits() & OdGsSharedRefDefinition::kRetired) ||
+               m_blockNode->definitionForKey(key) != def || handle->definitionUnusable()) {
+      releaseContents();
+    }
+  }
+  if (!m_contents && canShare) {
+    OdGsSharedRefDefinition* def = m_blockNode->definitionForKey(key);
+    if (!def) def = m_blockNode->makeDefinition(key);
+    const double a[9] = {axes[0].x, axes[0].y, axes[0].z, axes[1].x, axes[1].y, axes[1].z, axes[2].x, axes[2].y, axes[2].z};
+    auto* handle = new OdGsSharedReferenceImpl(def, origin, a);
+    handle->setScales(scales);
+    m_contents = handle;
+  }
+  if (!m_contents) m_contents = new OdGsReferenceImpl;
+}
+
+void OdGsBlockReferenceNode::gather(OdGsRegenContext& into, const OdGsRegenContext& step) {
+  into.awareness |= step.awareness;
+  if (step.extents.isNonEmpty()) into.extents.includeExtents(step.extents);
+}
+
+void OdGsBlockReferenceNode::noteLayers(Drawing& drawing, const OdGsEntityNode* node, OdInt32 viewIndex) {
+  const MetafilePtr m = node->metafileForView(viewIndex);
+  if (m) drawing.contentLayers.insert(drawing.contentLayers.end(), m->layers.begin(), m->layers.end());
+}
+
+void OdGsBlockReferenceNode::regenerateContentsInto(OdGsRegenContext& context, OdGsBlockReferenceNodeImpl* contents,
+                                                    const OdGiDrawable* block) {
+  if (!contents || static_cast<const OdGiCommonDraw&>(context.vectorizer).isAbortRequested()) return;
+  OdGsRegenContext step(context.vectorizer, context.view, context.model, context.viewIndex, context.root);
+  step.changedMask = context.changedMask;
+  contents->update(step, m_blockNode, block);
+  m_flags |= kContentDrawn;
+  if (m_drawing) {
+    m_drawing->contentAwareness |= step.awareness;
+    if (step.extents.isNonEmpty()) m_drawing->contentExtents.includeExtents(step.extents);
+    std::vector<OdGsEntityNode*> nodes;
+    contents->collectNodes(nodes);
+    for (const OdGsEntityNode* node : nodes) noteLayers(*m_drawing, node, context.viewIndex);
+  }
+}
+
+void OdGsBlockReferenceNode::regenerateBlockContents(OdGsRegenContext& context, const OdGiDrawable* block, int) {
+  if (!m_drawing) return;
+  chooseContents(context, m_drawing->traits, true);
+  const Drawing before = *m_drawing;
+  const OdUInt32 unbounded = context.vectorizer.unboundedLineCount();
+  regenerateContentsInto(context, m_contents, block);
+  // Infinite lines and rays are cut to the visible field around one placement: a drawing that
+  // other placements share cannot hold them, so the block's references keep their own.
+  if (m_blockNode && m_contents && m_contents->isSharedReference() &&
+      context.vectorizer.unboundedLineCount() != unbounded) {
+    m_blockNode->switchSharing(true);
+    *m_drawing = before;
+    chooseContents(context, m_drawing->traits, true);
+    regenerateContentsInto(context, m_contents, block);
+  }
+}
+
+std::vector<OdGsEntityNode*>& OdGsBlockReferenceNode::attributeChain(int) { return m_attributes; }
+
+OdGsEntityNode* OdGsBlockReferenceNode::attributeNodeFor(std::vector<OdGsEntityNode*>& chain,
+                                                         const OdGiDrawable* drawable, int position) {
+  if (position < 1 || !drawable) return nullptr;
+  const std::size_t at = std::size_t(position - 1);
+  if (at < chain.size() && chain[at]->holdsDrawable(drawable)) return chain[at];
+  // The attribute list changed from here on: the rest of the chain is made again.
+  while (chain.size() > at) {
+    OdGsEntityNode* gone = chain.back();
+    chain.pop_back();
+    gone->releaseSubnodes();
+    delete gone;
+  }
+  OdGsEntityNode* node = OdGsEntityNode::makeEntityNodeFor(m_model, drawable);
+  if (node) chain.push_back(node);
+  return node;
+}
+
+OdGsEntityNode* OdGsBlockReferenceNode::attributeNodeFor(const OdGiDrawable* drawable, int position, int cellIndex) {
+  return attributeNodeFor(attributeChain(cellIndex), drawable, position);
+}
+
+void OdGsBlockReferenceNode::invalidateUpwards(int depth) {
+  for (OdUInt32& w : m_words) w |= kWordInvalid;
+  if (depth >= kMaxNesting || !m_model) return;
+  if (m_hostBlock) {
+    // The shared drawings of the block that holds this reference are drawn again too.
+    m_hostBlock->invalidateDefinitionViews();
+    std::vector<OdGsBlockReferenceNode*> refs(m_hostBlock->referencingNodes().begin(),
+                                              m_hostBlock->referencingNodes().end());
+    for (OdGsBlockReferenceNode* r : refs)
+      if (r != this) r->invalidateUpwards(depth + 1);
+    return;
+  }
+  if (OdGsContainerNode* root = m_model->rootContainerHolding(this)) root->invalidateViewEntries();
+}
+
+void OdGsBlockReferenceNode::collectSelectable(std::vector<OdGsEntityNode*>& nodes) const {
+  if (m_contents) m_contents->collectNodes(nodes);
+  nodes.insert(nodes.end(), m_attributes.begin(), m_attributes.end());
+}
+
+// ---- update and display passes
+
+void OdGsBlockReferenceNode::regenerate(OdGsRegenContext& context) {
+  const OdInt32 i = context.viewIndex;
+  OdSmartPtr<OdGiDrawable> drawable = openDrawable(context);
+  if (drawable.isNull()) return;
+  if (m_model && m_model->entityAccessor().isPlainCachedEntity(drawable.get())) {
+    OdGsEntityNode::regenerate(context);
+    return;
+  }
+  const MetafilePtr current = metafileForView(i);
+  const bool needed = !current || !isValidForView(i) || hasNoAwarenessForView(i) ||
+                      (viewAwareness(i) & context.changedMask) || regenAlwaysForView(i);
+  if (!needed) {
+    context.awareness |= current->awareness;
+    if (current->extents.isNonEmpty()) context.extents.includeExtents(current->extents);
+    return;
+  }
+  setValidForView(false, i);
+
+  OdGsBaseVectorizer& v = context.vectorizer;
+  Drawing drawing;
+  Drawing* outer = m_drawing;
+  m_drawing = &drawing;
+  std::vector<OdGsRecordedChunk> chunks;
+  std::vector<OdDbIdStub*> layers;
+  OdUInt32 own = 0;
+  v.resetAwareness();
+  v.beginRecording();
+  try {
+    OdStaticRxObject<BlockReferenceDrawable> wrapped(drawable.get(), *this, context, chunks, layers, own);
+    v.drawNestedDrawable(&wrapped);
+    if (v.isRecording()) {
+      // Filtered out by the vectorizer: nothing of the reference was drawn.
+      std::vector<OdDbIdStub*> consulted;
+      v.endRecording(chunks, consulted);
+      layers.insert(layers.end(), consulted.begin(), consulted.end());
+      own |= v.awareness();
+    }
+  } catch (...) {
+    if (v.isRecording()) {
+      std::vector<OdGsRecordedChunk> dropped;
+      v.endRecording(dropped);
+    }
+    m_drawing = outer;
+    throw;
+  }
+  m_drawing = outer;
+  // An interrupted drawing is not kept: the previous one stays, invalid for the view.
+  if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) return;
+
+  auto made = std::make_shared<Metafile>();
+  made->awareness = own | drawing.contentAwareness | kVpRegenKind;
+  made->frozenLayers = context.view.frozenLayersInView();
+  layers.insert(layers.end(), drawing.contentLayers.begin(), drawing.contentLayers.end());
+  std::sort(layers.begin(), layers.end(), std::less<OdDbIdStub*>());
+  layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
+  made->layers.swap(layers);
+  std::vector<OdGsRecordedChunk> drawn;
+  for (const OdGsRecordedChunk& chunk : chunks)
+    if (!chunk.geometry.isNull()) drawn.push_back(chunk);
+  if (!drawn.empty()) {
+    // Recorded in eye coordinates: valid while the world-to-eye transform holds.
+    made->awareness |= kVpWorldToEye;
+    OdGeExtents3d eye;
+    if (v.recordingExtents(drawn, eye)) {
+      eye.reboxAfterTransform(context.view.eyeToWorldMatrix());
+      made->extents = eye;
+    }
+  }
+  if (drawing.contentExtents.isNonEmpty()) made->extents.includeExtents(drawing.contentExtents);
+  made->chunks.swap(chunks);
+  finishExtents(*made);
+
+  const OdGeExtents3d before = m_extents;
+  const bool hadExtents = (m_flags & kExtentsValid) != 0;
+  storeMetafile(i, made);
+  refreshExtents();
+  m_flags &= ~kInvalidEverywhere;
+  ++context.model.counters().regenerated;
+  if (hadExtents) context.view.invalidateExtentsRegion(before, 0);
+  if (made->extents.isNonEmpty()) {
+    context.view.invalidateExtentsRegion(made->extents, 0);
+    context.extents.includeExtents(made->extents);
+  }
+  setAwarenessForView(i, made->awareness);
+  setValidForView(true, i);
+  context.awareness |= made->awareness;
+}
+
+void OdGsBlockReferenceNode::finishExtents(Metafile&) {}
+
+void OdGsBlockReferenceNode::playCached(OdGsDisplayContext& context) {
+  if (m_flags & kDisplaySuppressed) return;
+  MetafilePtr m = metafileForView(context.viewIndex);
+  if (!m) return;
+  for (const OdGsRecordedChunk& chunk : m->chunks) {
+    if (chunk.geometry.isNull())
+      playNestedContents(context);
+    else
+      context.vectorizer.playRecording(*chunk.geometry);
+  }
+  ++context.model.counters().played;
+}
+
+void OdGsBlockReferenceNode::playNestedContents(OdGsDisplayContext& context) {
+  if (m_contents) m_contents->play(context);
+  for (OdGsEntityNode* attribute : m_attributes) attribute->playCached(context);
+}
+
+void OdGsBlockReferenceNode::dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) {
+  if (view && mask != OdGsBaseModel::kEverything) {
+    const OdInt32 i = m_model ? m_model->localViewportId(view) : -1;
+    if (hasNoAwarenessForView(i) || !(viewAwareness(i) & mask)) return;
+  }
+  m_flags &= ~kContentDrawn;
+  OdGsEntityNode::dropCachedData(parent, view, mask);
+  m_words.clear();
+  for (OdGsEntityNode* attribute : m_attributes) attribute->dropCachedData(nullptr, view, mask);
+  if (m_contents && !m_contents->invalidate(parent, view, mask)) {
+    const bool shared = m_contents->isSharedReference();
+    OdGsSharedRefDefinition* def = shared ? static_cast<OdGsSharedReferenceImpl*>(m_contents)->definition() : nullptr;
+    OdGsSharedRefDefinitionPtr keep(def);
+    releaseContents();
+    // Every other reference that shows the dropped drawing draws again.
+    if (def && !view && m_blockNode) {
+      std::vector<OdGsBlockReferenceNode*> refs(m_blockNode->referencingNodes().begin(),
+                                                m_blockNode->referencingNodes().end());
+      for (OdGsBlockReferenceNode* r : refs) {
+        if (r == this || !r->m_contents || !r->m_contents->isSharedReference()) continue;
+        if (static_cast<OdGsSharedReferenceImpl*>(r->m_contents)->definition() == def) r->invalidateUpwards();
+      }
+    }
+  }
+}

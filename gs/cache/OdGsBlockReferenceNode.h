@@ -1,0 +1,117 @@
+#pragma once
+// The cache node of a block reference. It records what the reference draws itself, with a marker
+// where the block's content belongs; the content is kept apart (privately, or shared with the
+// references of equal traits and scale), and each attribute has its own entity node.
+
+#include <vector>
+
+#include "gi/interfaces/OdGiEffectiveTraitsData.h"
+#include "gs/cache/OdGsEntityNode.h"
+
+class OdGsBlockNode;
+class OdGsBlockReferenceNodeImpl;
+struct OdGsSharedRefKey;
+
+class OdGsBlockReferenceNode : public OdGsEntityNode {
+public:
+  ODRX_DECLARE_MEMBERS(OdGsBlockReferenceNode);
+
+  static constexpr OdUInt32 kWordInvalid = 0x80000000u;
+  static constexpr OdUInt32 kWordUnset = 0xFFFFFFFFu;
+  // Awareness bit of geometry that is drawn again at every update.
+  static constexpr OdUInt32 kRegenAlways = 0x80000u;
+  // Node flag: the content was drawn through this node.
+  static constexpr OdUInt32 kContentDrawn = 0x1000000u;
+  // Bound of references nested in the blocks of references, when changes travel up.
+  static constexpr int kMaxNesting = 64;
+
+  // A block reference node (a multi-insert node for a multi-insert) when the model's accessor
+  // says that the drawable is a block reference; null otherwise.
+  static OdGsEntityNode* createBlockReferenceNode(OdGsBaseModel* model, const OdGiDrawable* drawable);
+
+  OdGsBlockReferenceNode(OdGsBaseModel* model, const OdGiDrawable* drawable);
+  ~OdGsBlockReferenceNode() override;
+
+  void dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) override;
+  void regenerate(OdGsRegenContext& context) override;
+  void playCached(OdGsDisplayContext& context) override;
+  void releaseSubnodes() override;
+
+  // Per-view words.
+  OdUInt32 viewAwareness(OdInt32 viewIndex) const;
+  bool hasNoAwarenessForView(OdInt32 viewIndex) const;
+  void setValidForView(bool valid, OdInt32 viewIndex);
+  bool isValidForView(OdInt32 viewIndex) const;
+  bool regenAlwaysForView(OdInt32 viewIndex) const;
+  void setAwarenessForView(OdInt32 viewIndex, OdUInt32 mask);
+
+  virtual bool isMultiInsert() const { return false; }
+  OdGsBlockNode* blockNode() const { return m_blockNode; }
+  OdGsBlockReferenceNodeImpl* contents() const { return m_contents; }
+  const std::vector<OdGsEntityNode*>& attributeNodes() const { return m_attributes; }
+  // The block whose content holds this reference; null for a reference of a space.
+  OdGsBlockNode* hostBlock() const { return m_hostBlock; }
+  void setHostBlock(OdGsBlockNode* block) { m_hostBlock = block; }
+
+  // The block node of the block the reference inserts; a reference that now inserts another
+  // block releases everything first.
+  void ensureBlockNode(const OdGiDrawable* block);
+  void detachFromBlockNode();
+  // Drops the attributes and the content.
+  virtual void releaseBlockContents();
+  // Draws the block's content for one block draw of the reference (the cell of a multi-insert).
+  virtual void regenerateBlockContents(OdGsRegenContext& context, const OdGiDrawable* block, int cellIndex);
+  // Plays the content and the attributes where the reference's recording marks them.
+  virtual void playNestedContents(OdGsDisplayContext& context);
+  // The attribute node at a 1-based position for the drawable, made when the chain does not
+  // hold it there; a new node replaces the rest of the chain.
+  OdGsEntityNode* attributeNodeFor(std::vector<OdGsEntityNode*>& chain, const OdGiDrawable* drawable, int position);
+  virtual OdGsEntityNode* attributeNodeFor(const OdGiDrawable* drawable, int position, int cellIndex);
+  // Marks the drawing invalid in every view, and so the references whose blocks hold this one.
+  void invalidateUpwards(int depth = 0);
+  // The drawables the node shows, the reference's own first, for selection.
+  void collectSelectable(std::vector<OdGsEntityNode*>& nodes) const;
+
+  // The contents for the next content drawing: shared when the reference may share, else private.
+  void chooseContents(OdGsRegenContext& context, const OdGiEffectiveTraitsData& traits, bool allowShared);
+  // Origin, unit axes and scale factors of a transform; false when an axis is degenerate or the
+  // axes are not perpendicular.
+  static bool decomposeReferenceTransform(const OdGeMatrix3d& matrix, OdGePoint3d& origin, OdGeVector3d axes[3],
+                                          double scales[3]);
+  static void makeKey(const OdGsRegenContext& context, const OdGiEffectiveTraitsData& traits, const double scales[3],
+                      OdGsSharedRefKey& key);
+
+  // What the wrapper hands over while the reference draws.
+  struct Drawing {
+    OdGiEffectiveTraitsData traits;  // the reference's, when it started drawing
+    OdUInt32 contentAwareness = 0;
+    OdGeExtents3d contentExtents;
+    std::vector<OdDbIdStub*> contentLayers;
+  };
+  Drawing* currentDrawing() const { return m_drawing; }
+  // The attribute nodes of the chain drawn for the cell (the node's own chain without cells).
+  virtual std::vector<OdGsEntityNode*>& attributeChain(int cellIndex);
+  // Called by the wrapper when the reference announces its attributes and when it ends.
+  virtual void noteStackedMatrix(const OdGeMatrix3d&) {}
+  virtual bool stopsAtAttributesOf(const OdGiDrawable*) { return false; }
+  virtual void finishGrid() {}
+
+protected:
+  // Last step of a regeneration: a multi-insert widens the extents to its whole grid.
+  virtual void finishExtents(Metafile& made);
+  void releaseContents();
+  void regenerateContentsInto(OdGsRegenContext& context, OdGsBlockReferenceNodeImpl* contents,
+                              const OdGiDrawable* block);
+  void regenerateAttribute(OdGsRegenContext& context, OdGsEntityNode* node, const OdGiDrawable* drawable);
+  void deleteChain(std::vector<OdGsEntityNode*>& chain);
+  static void gather(OdGsRegenContext& into, const OdGsRegenContext& step);
+  static void noteLayers(Drawing& drawing, const OdGsEntityNode* node, OdInt32 viewIndex);
+
+  std::vector<OdUInt32> m_words;
+  OdGsBlockReferenceNodeImpl* m_contents = nullptr;
+  OdGsBlockNode* m_blockNode = nullptr;
+  OdGsBlockNode* m_hostBlock = nullptr;
+  std::vector<OdGsEntityNode*> m_attributes;
+  Drawing* m_drawing = nullptr;
+  friend class OdGsBlockNode;
+};

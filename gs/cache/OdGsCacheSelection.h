@@ -1,0 +1,23 @@
+#pragma once
+// Selection through the node cache: a pick point or a window of device points is answered by
+// drawing into a selection stage only what can meet it. For a root held by a container node only
+// the children whose cached extents meet the selection area are asked; other roots are drawn whole.
+
+#include "geometry/OdGeFlatPoint.h"
+#include "runtime/OdTypes.h"
+
+class OdGsBaseVectorizer;
+class SelectionReactor;
+class OdGiSelectProc;
+
+class OdGsCacheSelection {
+public:
+  // One point picks a one-pixel window. The drawables the reactor is told of stand for the
+  // children (OdGsDrawableWrapper::unwrapped gives the child). The selection modes are those of the selection stage.
+  // Raises OdError 5 without a view, points or reactor. The vectorizer's routing and transforms
+  // are restored afterwards, also after an abort between roots.
+  static void selectNodes(OdGsBaseVectorizer& vectorizer, const OdGeFlatPoint* points, int count, OdInt32 mode,
+                          SelectionReactor* reactor);
+  // The children of the containers that the last pass asked.
+  static int lastCandidates();
+};

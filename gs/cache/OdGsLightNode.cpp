@@ -1,0 +1,91 @@
+#include "gs/cache/OdGsLightNode.h"
+
+#include "gi/interfaces/OdGiDistantLightTraits.h"
+#include "gi/interfaces/OdGiPointLightTraits.h"
+#include "gi/interfaces/OdGiSpotLightTraits.h"
+#include "gi/interfaces/OdGiWebLightTraits.h"
+#include "gs/cache/OdGsRegenContext.h"
+#include "runtime/OdError.h"
+#include "runtime/OdStaticRxObject.h"
+
+ODRX_DEFINE_RTTI(OdGsLightNode, OdGsEntityNode, OD_T("OdGsLightNode"))
+
+namespace {
+
+// The traits object a light of one kind sets its traits into.
+template <class Traits>
+class LightTraitsTaker : public Traits {
+public:
+  OdRxObject* queryInterface(const OdRxClass* asked) const override {
+    for (const OdRxClass* c = Traits::desc(); c; c = c->parentClass())
+      if (c == asked) return const_cast<LightTraitsTaker*>(this);
+    return Traits::queryInterface(asked);
+  }
+};
+
+template <class Traits>
+OdUInt32 takeTraits(const OdGiDrawable* drawable) {
+  OdStaticRxObject<LightTraitsTaker<Traits>> taker;
+  return drawable->setDrawTraits(&taker);
+}
+
+}  // namespace
+
+OdGsEntityNode* OdGsLightNode::createLightNode(OdGsBaseModel* model, const OdGiDrawable* drawable) {
+  if (!drawable || !isLightKind(drawable->drawableKind())) return nullptr;
+  auto* node = new OdGsLightNode(model, drawable);
+  node->attachToDrawable(const_cast<OdGiDrawable*>(drawable));
+  return node;
+}
+
+OdGsLightNode::OdGsLightNode(OdGsBaseModel* model, const OdGiDrawable* drawable) : OdGsEntityNode(model, drawable) {
+  collectLightTraits(drawable);
+}
+
+void OdGsLightNode::collectLightTraits(const OdGiDrawable* drawable) {
+  if (!drawable) return;
+  const OdUInt32 kind = drawable->drawableKind();
+  auto record = std::make_unique<TraitsRecord>();
+  record->kind = kind;
+  switch (kind) {
+    case kDistant:
+      record->attributes = takeTraits<OdGiDistantLightTraits>(drawable);
+      break;
+    case kPoint:
+      record->attributes = takeTraits<OdGiPointLightTraits>(drawable);
+      break;
+    case kSpot:
+      record->attributes = takeTraits<OdGiSpotLightTraits>(drawable);
+      break;
+    case kWeb:
+      record->attributes = takeTraits<OdGiWebLightTraits>(drawable);
+      break;
+    default:
+      throw OdError(eInvalidInput);
+  }
+  m_traits = std::move(record);
+  ++m_reads;
+}
+
+void OdGsLightNode::dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) {
+  // Changed light properties reach the next shaded display before the node is drawn again.
+  if (m_traits) {
+    const OdSmartPtr<OdGiDrawable>& held = heldDrawable();
+    if (!held.isNull()) {
+      m_traits.reset();
+      collectLightTraits(held.get());
+    } else if (m_attachedTo) {
+      m_traits.reset();
+      collectLightTraits(m_attachedTo);
+    }
+  }
+  OdGsEntityNode::dropCachedData(parent, view, mask);
+}
+
+void OdGsLightNode::regenerate(OdGsRegenContext& context) {
+  if (!m_traits) {
+    OdSmartPtr<OdGiDrawable> drawable = openDrawable(context);
+    if (!drawable.isNull()) collectLightTraits(drawable.get());
+  }
+  OdGsEntityNode::regenerate(context);
+}

@@ -1,0 +1,181 @@
+#include "gs/cache/OdGsModelRecord.h"
+
+#include <algorithm>
+
+#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gs/cache/OdGiIndirectEntityAccessor.h"
+#include "gs/cache/OdGsBlockNode.h"
+#include "gs/cache/OdGsBlockReferenceNode.h"
+#include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsLightNode.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "gs/view/OdGsViewImpl.h"
+
+OdGsXrefUnloadReactorImpl::OdGsXrefUnloadReactorImpl(OdGsBaseModel* model, OdGiIndirectEntityAccessor* accessor)
+    : m_model(model), m_accessor(accessor) {}
+
+OdGsXrefUnloadReactorImpl::~OdGsXrefUnloadReactorImpl() {
+  if (m_accessor)
+    for (OdRxObject* database : m_databases) m_accessor->detachUnloadReactor(database, m_registration.get());
+  m_databases.clear();
+}
+
+void OdGsXrefUnloadReactorImpl::addDatabase(OdRxObject* database) {
+  OdGsLazyLockScope scope(m_lock);
+  if (!database || !m_accessor) return;
+  if (std::find(m_databases.begin(), m_databases.end(), database) != m_databases.end()) return;
+  m_databases.push_back(database);
+  m_registration = m_accessor->attachUnloadReactor(database, m_registration.get(), this);
+}
+
+void OdGsXrefUnloadReactorImpl::databaseUnloading(OdRxObject* database) {
+  if (!database) return;
+  if (m_model) m_model->record().databaseUnloading(database);
+  OdGsLazyLockScope scope(m_lock);
+  auto it = std::find(m_databases.begin(), m_databases.end(), database);
+  if (it != m_databases.end()) m_databases.erase(it);
+}
+
+OdGsModelRecord::OdGsModelRecord(OdGsBaseModel* model) : m_model(model) {}
+
+OdGsModelRecord::~OdGsModelRecord() {
+  m_reactor.reset();
+  // Definitions hold references of other blocks: drop them all while every block node lives.
+  for (OdGsBlockNode* node : m_blockNodes) node->releaseSubnodes();
+  std::vector<OdGsBlockNode*> nodes;
+  nodes.swap(m_blockNodes);
+  for (OdGsBlockNode* node : nodes) delete node;
+}
+
+OdGsBlockNode* OdGsModelRecord::blockNodeFor(const OdGiDrawable* block) {
+  if (!block) return nullptr;
+  OdGsLazyLockScope scope(m_locks[kBlockNodes]);
+  if (OdGsCache* cache = block->attachedGsNode()) {
+    OdRxObject* asked = OdGsBlockNode::desc() ? cache->queryInterface(OdGsBlockNode::desc()) : nullptr;
+    if (asked) {
+      auto* node = static_cast<OdGsBlockNode*>(asked);
+      if (node->model() == m_model) return node;
+    }
+  }
+  // A block drawn by several models keeps the node of the model that attached first; the others
+  // find theirs in their own list.
+  for (OdGsBlockNode* node : m_blockNodes)
+    if (node->drawable() == block || (block->isDatabaseResident() && node->drawableId() == block->objectIdentity()))
+      return node;
+  const bool attach = block->attachedGsNode() == nullptr;
+  auto* node = new OdGsBlockNode(m_model, block, attach);
+  m_blockNodes.push_back(node);
+  return node;
+}
+
+void OdGsModelRecord::watchXrefDatabase(OdRxObject* database, OdGsBlockNode* block) {
+  if (!database) return;
+  if (block) {
+    auto it = std::find_if(m_xrefBlocks.begin(), m_xrefBlocks.end(),
+                           [&](const XrefBlock& x) { return x.database == database && x.block == block; });
+    if (it == m_xrefBlocks.end()) m_xrefBlocks.push_back(XrefBlock{database, block});
+  }
+  {
+    OdGsLazyLockScope scope(m_locks[kUnloadReactor]);
+    if (!m_reactor) m_reactor.reset(new OdGsXrefUnloadReactorImpl(m_model, m_model ? &m_model->entityAccessor() : nullptr));
+  }
+  m_reactor->addDatabase(database);
+}
+
+void OdGsModelRecord::databaseUnloading(OdRxObject* database) {
+  if (!database || !m_model) return;
+  for (const XrefBlock& x : m_xrefBlocks) {
+    OdGsBlockNode* node = x.block;
+    if (x.database != database || (node->flags() & OdGsBlockNode::kUnloading)) continue;
+    node->setFlags(node->flags() | OdGsBlockNode::kUnloading);
+    node->releaseSubnodes();
+  }
+}
+
+void OdGsModelRecord::setAccessorThreading(bool on, OdRxObject* database, OdUInt32 threadCount) {
+  if (((m_flags & kAccessorThreading) != 0) == on) return;
+  m_threadCount = on ? threadCount : 0;
+  if (m_model) m_model->entityAccessor().setDatabaseThreading(database, m_threadCount > 0);
+  m_flags = on ? (m_flags | kAccessorThreading) : (m_flags & ~OdUInt32(kAccessorThreading));
+}
+
+OdDbIdStub* OdGsModelRecord::liveSectionOfRoot(OdDbIdStub* blockId) {
+  if (!m_liveSection && m_model) {
+    OdDbIdStub* settings = nullptr;
+    OdDbIdStub* section = m_model->entityAccessor().liveSectionOfBlock(blockId, &settings);
+    if (section) {
+      m_liveSection = section;
+      m_sectionSettings = settings;
+      m_sectionBlock = blockId;
+    }
+  }
+  return (m_liveSection && m_sectionBlock == blockId) ? m_liveSection : nullptr;
+}
+
+void OdGsModelRecord::clearLiveSection() { m_liveSection = m_sectionSettings = m_sectionBlock = nullptr; }
+
+void OdGsModelRecord::notePass(OdInt32 viewIndex) {
+  if (viewIndex < 0) return;
+  if (m_passes.size() <= std::size_t(viewIndex)) m_passes.resize(std::size_t(viewIndex) + 1, 0);
+  ++m_passes[std::size_t(viewIndex)];
+}
+
+OdUInt64 OdGsModelRecord::passSerial(OdInt32 viewIndex) const {
+  return (viewIndex >= 0 && std::size_t(viewIndex) < m_passes.size()) ? m_passes[std::size_t(viewIndex)] : 0;
+}
+
+// ---- the model's side of the node cache
+
+OdGsModelRecord& OdGsBaseModel::record() {
+  if (!m_record) m_record.reset(new OdGsModelRecord(this));
+  return *m_record;
+}
+
+void OdGsBaseModel::takeEntityAccessorFrom(OdGiContext* context) {
+  if (m_accessor || !context || !OdGiIndirectEntityAccessor::desc()) return;
+  OdRxObject* found = context->queryInterface(OdGiIndirectEntityAccessor::desc());
+  if (!found) return;
+  // Accessors are process-wide static objects: the model keeps a plain pointer.
+  m_accessor = static_cast<OdGiIndirectEntityAccessor*>(found);
+  found->releaseReference();
+}
+
+OdGsEntityNode* OdGsBaseModel::makeNodeFor(const OdGiDrawable* drawable) {
+  if (!drawable) return nullptr;
+  if (OdGsEntityNode* node = OdGsBlockReferenceNode::createBlockReferenceNode(this, drawable)) return node;
+  return OdGsLightNode::createLightNode(this, drawable);
+}
+
+OdGsContainerNode* OdGsBaseModel::rootContainerHolding(const OdGsEntityNode* node) const {
+  for (const Root& root : m_roots) {
+    const auto& children = root.node->children();
+    if (std::find(children.begin(), children.end(), node) != children.end()) return root.node;
+  }
+  return nullptr;
+}
+
+bool OdGsBaseModel::noteModifiedBlock(OdGsCache* cache) {
+  OdRxObject* asked = cache && OdGsBlockNode::desc() ? cache->queryInterface(OdGsBlockNode::desc()) : nullptr;
+  if (!asked) return false;
+  auto* block = static_cast<OdGsBlockNode*>(asked);
+  if (block->model() != this) return false;
+  block->dropCachedData(nullptr, nullptr, kEverything);
+  for (const Counted& c : m_views) c.view->invalidateWholeView();
+  return true;
+}
+
+bool OdGsBaseModel::noteModifiedInBlock(OdGsEntityNode* node, OdGiDrawable* parent) {
+  if (rootContainerHolding(node)) return false;
+  OdGsBlockNode* block = nullptr;
+  if (parent && parent->attachedGsNode() && OdGsBlockNode::desc()) {
+    OdRxObject* asked = parent->attachedGsNode()->queryInterface(OdGsBlockNode::desc());
+    if (asked && static_cast<OdGsBlockNode*>(asked)->model() == this) block = static_cast<OdGsBlockNode*>(asked);
+  }
+  if (!block)
+    if (auto* reference = dynamic_cast<OdGsBlockReferenceNode*>(node)) block = reference->hostBlock();
+  if (!block) return false;
+  block->dropCachedData(nullptr, nullptr, kEverything);
+  for (const Counted& c : m_views) c.view->invalidateWholeView();
+  return true;
+}

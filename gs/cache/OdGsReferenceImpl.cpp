@@ -1,0 +1,317 @@
+#include "gs/cache/OdGsReferenceImpl.h"
+
+#include <algorithm>
+
+#include "gi/conveyor/OdGiModelToViewProc.h"
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gs/cache/OdGsBlockNode.h"
+#include "gs/cache/OdGsBlockReferenceDraw.h"
+#include "gs/cache/OdGsBlockReferenceNode.h"
+#include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsModelRecord.h"
+#include "gs/cache/OdGsRegenContext.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "gs/model/OdGsSharedReferenceImpl.h"
+#include "gs/vectorizer/OdGsBaseVectorizer.h"
+#include "gs/view/OdGsViewImpl.h"
+#include "runtime/OdStaticRxObject.h"
+
+namespace {
+
+// Learns the entities of a block: the block draws itself into it and every drawable it nests
+// is listed in order instead of being drawn; invisible ones are left out.
+class BlockEntityCollector : public OdGiBaseVectorizer {
+public:
+  std::vector<OdSmartPtr<OdGiDrawable>> found;
+  void collect(const OdGiDrawable* block) {
+    m_block = block;
+    block->produceWorldGeometry(static_cast<OdGiWorldDraw*>(this));
+  }
+  void drawNestedDrawable(const OdGiDrawable* drawable) override {
+    if (!drawable || drawable == m_block) return;
+    if (drawable->setDrawTraits(nullptr) & kGiAttrInvisible) return;
+    found.push_back(const_cast<OdGiDrawable*>(drawable));
+  }
+
+private:
+  const OdGiDrawable* m_block = nullptr;
+};
+
+// A drawable already being drawn further up (a block that contains itself through a reference).
+bool onDrawPath(const OdGsBaseVectorizer& v, const OdGiDrawable* drawable) {
+  const bool resident = drawable->isDatabaseResident();
+  int depth = 0;
+  for (const OdGiDrawableDesc* d = v.currentDescriptor(); d && depth < 1024; d = d->parent, ++depth) {
+    if (resident ? (d->objectId && d->objectId == drawable->objectIdentity())
+                 : OdGsDrawableWrapper::unwrapped(d->drawable) == drawable)
+      return true;
+  }
+  return false;
+}
+
+// Empty drawings that depend on nothing but the kind of regeneration and the rendering style.
+bool prunable(const OdGsRegenContext& step) {
+  return !step.extents.isNonEmpty() &&
+         (step.awareness & ~OdUInt32(kVpRegenKind | kVpRenderStyle)) == 0;
+}
+
+void deleteNode(OdGsEntityNode* node) {
+  node->releaseSubnodes();
+  delete node;
+}
+
+}  // namespace
+
+void odGsCollectNestedDrawables(OdGiContext* context, const OdGiDrawable* owner,
+                                std::vector<OdSmartPtr<OdGiDrawable>>& found) {
+  if (!owner) return;
+  OdStaticRxObject<BlockEntityCollector> collector;
+  collector.useGiContext(context);
+  collector.collect(owner);
+  found.swap(collector.found);
+}
+
+// ---- private contents
+
+OdGsReferenceImpl::~OdGsReferenceImpl() { clear(); }
+
+void OdGsReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block) {
+  if (!block) return;
+  OdGsBaseVectorizer& v = context.vectorizer;
+  std::vector<OdSmartPtr<OdGiDrawable>> found;
+  odGsCollectNestedDrawables(v.drawContext(), block, found);
+
+  std::vector<OdGsEntityNode*> kept;
+  kept.reserve(found.size());
+  std::size_t next = 0;
+  m_flags &= ~OdUInt32(kPruned | kPrunedIncomplete);
+  m_prunedAwareness = 0;
+  bool aborted = false;
+  for (const OdSmartPtr<OdGiDrawable>& drawable : found) {
+    if (aborted || static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) {
+      aborted = true;
+      break;
+    }
+    if (onDrawPath(v, drawable.get())) continue;
+    // Unchanged blocks keep their nodes: they are matched in drawing order.
+    OdGsEntityNode* node = nullptr;
+    for (std::size_t j = next; j < m_nodes.size(); ++j) {
+      if (!m_nodes[j]->holdsDrawable(drawable.get())) continue;
+      for (std::size_t k = next; k < j; ++k) deleteNode(m_nodes[k]);
+      node = m_nodes[j];
+      next = j + 1;
+      break;
+    }
+    if (!node) node = OdGsEntityNode::makeEntityNodeFor(&context.model, drawable.get());
+    if (!node) continue;
+    if (auto* reference = dynamic_cast<OdGsBlockReferenceNode*>(node)) reference->setHostBlock(blockNode);
+    OdGsRegenContext step(v, context.view, context.model, context.viewIndex, context.root);
+    step.changedMask = context.changedMask;
+    node->regenerate(step);
+    accumulateChild(step, node, step.viewIndex, false);
+    context.awareness |= step.awareness;
+    if (step.extents.isNonEmpty()) context.extents.includeExtents(step.extents);
+    if (prunable(step) && !static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) {
+      m_prunedAwareness |= step.awareness;
+      m_flags |= kPruned;
+      deleteNode(node);
+      continue;
+    }
+    kept.push_back(node);
+  }
+  // An interrupted collection keeps the nodes not reached yet for the next update.
+  for (std::size_t k = next; k < m_nodes.size(); ++k) {
+    if (aborted)
+      kept.push_back(m_nodes[k]);
+    else
+      deleteNode(m_nodes[k]);
+  }
+  m_nodes.swap(kept);
+}
+
+void OdGsReferenceImpl::play(OdGsDisplayContext& context) {
+  const OdGiCommonDraw& draw = context.vectorizer;
+  for (OdGsEntityNode* node : m_nodes) {
+    if (draw.isAbortRequested()) return;
+    node->playCached(context);
+  }
+}
+
+bool OdGsReferenceImpl::invalidate(OdGsContainerNode*, const OdGsViewImpl* view, OdUInt32 mask) {
+  for (OdGsEntityNode* node : m_nodes) node->dropCachedData(nullptr, view, mask);
+  return true;
+}
+
+bool OdGsReferenceImpl::clear() {
+  std::vector<OdGsEntityNode*> nodes;
+  nodes.swap(m_nodes);
+  for (OdGsEntityNode* node : nodes) deleteNode(node);
+  m_flags = 0;
+  m_prunedAwareness = 0;
+  return true;
+}
+
+void OdGsReferenceImpl::collectNodes(std::vector<OdGsEntityNode*>& nodes) const {
+  nodes.insert(nodes.end(), m_nodes.begin(), m_nodes.end());
+}
+
+// ---- shared definitions
+
+OdGsSharedRefDefinition::OdGsSharedRefDefinition() : m_contents(new OdGsReferenceImpl) {}
+
+OdGsSharedRefDefinition::~OdGsSharedRefDefinition() { m_contents->release(); }
+
+bool OdGsSharedRefDefinition::isValidForView(OdInt32 i) const {
+  return i >= 0 && std::size_t(i) < m_words.size() && m_words[std::size_t(i)] != kWordUnset &&
+         !(m_words[std::size_t(i)] & kWordInvalid);
+}
+
+OdUInt32 OdGsSharedRefDefinition::awarenessForView(OdInt32 i) const {
+  if (i < 0 || std::size_t(i) >= m_words.size() || m_words[std::size_t(i)] == kWordUnset) return kWordUnset;
+  return m_words[std::size_t(i)] & ~kWordInvalid;
+}
+
+bool OdGsSharedRefDefinition::validInPass(OdInt32 i, OdUInt64 pass) const {
+  return isValidForView(i) && pass != 0 && m_passes[std::size_t(i)] == pass;
+}
+
+void OdGsSharedRefDefinition::markValid(OdInt32 i, OdUInt32 awareness, OdUInt64 pass) {
+  if (i < 0) return;
+  if (m_words.size() <= std::size_t(i)) {
+    m_words.resize(std::size_t(i) + 1, kWordUnset);
+    m_passes.resize(std::size_t(i) + 1, 0);
+  }
+  m_words[std::size_t(i)] = awareness & ~kWordInvalid;
+  m_passes[std::size_t(i)] = pass;
+}
+
+void OdGsSharedRefDefinition::markInvalid(OdInt32 i) {
+  if (i >= 0 && std::size_t(i) < m_words.size() && m_words[std::size_t(i)] != kWordUnset)
+    m_words[std::size_t(i)] |= kWordInvalid;
+}
+
+void OdGsSharedRefDefinition::markAllInvalid() {
+  for (OdUInt32& word : m_words)
+    if (word != kWordUnset) word |= kWordInvalid;
+}
+
+void OdGsSharedRefDefinition::invalidateAll() {
+  m_contents->invalidate(nullptr, nullptr, 0);
+  markAllInvalid();
+}
+
+void OdGsSharedRefDefinition::dropContent() {
+  m_contents->clear();
+  m_words.clear();
+  m_passes.clear();
+  m_extents = OdGeExtents3d();
+}
+
+bool OdGsSharedRefDefinition::retire() {
+  OdUInt32 bits = m_state.load();
+  while (!(bits & kRetired))
+    if (m_state.compare_exchange_weak(bits, bits | kRetired)) return true;
+  return false;
+}
+
+// ---- shared handles
+
+void OdGsSharedReferenceImpl::setScales(const double scales[3]) {
+  for (int i = 0; i < 3; ++i) m_scales[i] = scales[i];
+}
+
+OdGsEntityNode* OdGsSharedReferenceImpl::firstNode() const {
+  return m_definition.isNull() ? nullptr : m_definition->contents()->firstNode();
+}
+
+void OdGsSharedReferenceImpl::collectNodes(std::vector<OdGsEntityNode*>& nodes) const {
+  if (!m_definition.isNull()) m_definition->contents()->collectNodes(nodes);
+}
+
+bool OdGsSharedReferenceImpl::placedExtents(OdGeExtents3d& extents) const {
+  if (m_definition.isNull() || !m_definition->extents().isNonEmpty()) return false;
+  extents = m_definition->extents();
+  extents.reboxAfterTransform(referenceTransform());
+  return true;
+}
+
+OdGeMatrix3d OdGsSharedReferenceImpl::eyePlacement(const OdGeMatrix3d& worldToEye) const {
+  return worldToEye * referenceTransform() * worldToEye.inverse();
+}
+
+void OdGsSharedReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block) {
+  if (m_definition.isNull()) return;
+  OdGsBaseVectorizer& v = context.vectorizer;
+  // The placement follows the reference: only its scale is part of the definition.
+  OdGePoint3d origin;
+  OdGeVector3d axes[3];
+  double scales[3];
+  if (OdGsBlockReferenceNode::decomposeReferenceTransform(v.stackedModelMatrix(), origin, axes, scales)) {
+    m_origin = origin;
+    m_xAxis = axes[0];
+    m_yAxis = axes[1];
+    m_zAxis = axes[2];
+  }
+  const OdInt32 i = context.viewIndex;
+  const OdUInt64 pass = context.model.record().passSerial(i);
+  OdGsSharedRefDefinition& def = *m_definition;
+  const bool serves =
+      def.validInPass(i, pass) ||
+      (def.isValidForView(i) &&
+       !(def.awarenessForView(i) & (context.changedMask | OdGsBlockReferenceNode::kRegenAlways)));
+  if (!serves) {
+    // Drawn in the block's scaled space: the reference's own placement is played afterwards.
+    v.stackMatrix(v.stackedInverseModelMatrix() * OdGeMatrix3d::makeAxisScaling(OdGeVector3d(m_scales[0], m_scales[1], m_scales[2])));
+    OdGsRegenContext step(v, context.view, context.model, i, context.root);
+    step.changedMask = context.changedMask;
+    try {
+      def.contents()->update(step, blockNode, block);
+    } catch (...) {
+      v.unstackMatrix();
+      throw;
+    }
+    v.unstackMatrix();
+    if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) {
+      m_unusable = true;
+      context.awareness |= step.awareness;
+      return;
+    }
+    def.setExtents(step.extents);
+    def.markValid(i, step.awareness, pass);
+  }
+  context.awareness |= def.awarenessForView(i);
+  OdGeExtents3d placed;
+  if (placedExtents(placed)) context.extents.includeExtents(placed);
+}
+
+void OdGsSharedReferenceImpl::play(OdGsDisplayContext& context) {
+  if (m_definition.isNull()) return;
+  OdGsBaseVectorizer& v = context.vectorizer;
+  // The definition's recordings are in the eye space of the block's scaled space: moved to the
+  // placement on their way out.
+  const OdGeMatrix3d saved = v.modelToView().eyeToOutputTransform();
+  v.setOutputTransform(saved * eyePlacement(context.view.worldToEyeMatrix()));
+  try {
+    m_definition->contents()->play(context);
+  } catch (...) {
+    v.setOutputTransform(saved);
+    throw;
+  }
+  v.setOutputTransform(saved);
+}
+
+bool OdGsSharedReferenceImpl::invalidate(OdGsContainerNode*, const OdGsViewImpl* view, OdUInt32 mask) {
+  if (m_definition.isNull()) return false;
+  if (view) {
+    OdGsEntityNode* first = firstNode();
+    OdGsBaseModel* model = first ? first->model() : nullptr;
+    const OdInt32 i = model ? model->localViewportId(view) : -1;
+    const OdUInt32 aware = m_definition->awarenessForView(i);
+    if (aware == OdGsSharedRefDefinition::kWordUnset || !(aware & mask)) return true;
+    return false;
+  }
+  // Without a view everything the drawing depends on may have changed (a layer, the block): the
+  // definition is drawn again, and so is every reference that shows it.
+  m_definition->invalidateAll();
+  return false;
+}

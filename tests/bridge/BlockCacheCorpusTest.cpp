@@ -1,0 +1,124 @@
+// Every loading drawing shows its model space through the node cache with block reference nodes
+// (own geometry, shared or private block contents, attribute nodes, multi-insert cells) as it shows
+// it when each reference is recorded whole as one entity.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "bridge/context/OdGiContextForDbDatabase.h"
+#include "bridge/context/OdGsIndirectEntityAccessorForDbDatabase.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "gs/cache/OdGiIndirectEntityAccessor.h"
+#include "gs/cache/OdGsContainerNode.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/device/OdGsBaseVectorizeView.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "runtime/OdError.h"
+#include "tests/bridge/context/GraphicsCorpusTest.h"
+#include "tests/gs/GsTestSupport.h"
+#include "tests/gs/GsViewDevice.h"
+#include "tests/gs/StreamCompare.h"
+#include "tests/support/DrawingCorpus.h"
+
+namespace bridge_block_cache_corpus_test {
+
+namespace {
+
+using LogDevice = gstest::ViewDevice;
+
+class BlockCacheCorpusTest : public bridge_graphics_modules::GraphicsCorpusTest {};
+
+int blockReferencesIn(OdDbDatabase* db) {
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject());
+  if (space.isNull()) return 0;
+  int found = 0;
+  for (OdSmartPtr<OdDbObjectIterator> it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbObjectPtr entity = it->openCurrent();
+    OdSmartPtr<OdGiDrawable> drawable = OdSmartPtr<OdGiDrawable>::cast(entity.get());
+    if (!drawable.isNull() && OdGsIndirectEntityAccessorForDbDatabase::instance().isBlockReference(drawable.get(), nullptr))
+      ++found;
+  }
+  return found;
+}
+
+// The model space of the drawing as one view shows it, with or without a graphics model; the
+// view takes in everything the space holds.
+struct Showing {
+  OdStaticRxObject<OdGiContextForDbDatabase> context;
+  OdSmartPtr<LogDevice> device = OdRxObjectImpl<LogDevice>::createObject();
+  OdGsBaseModelPtr model;
+  gstest::PrimitiveLog log;
+  OdGsBaseViewVectorizer* view = nullptr;
+  OdDbBlockTableRecordPtr space;
+
+  // With whole references the model answers no object kinds: every reference is a plain entity.
+  Showing(OdDbDatabase* db, bool wholeReferences) {
+    context.bindDatabase(db, false);
+    device->assignDrawingContext(&context);
+    device->setOutputRect({0, 0, 800, 800});
+    OdGsViewPtr made = device->makeView(nullptr, nullptr);
+    device->adoptView(made.get());
+    view = static_cast<OdGsBaseViewVectorizer*>(made.get());
+    view->placeNormalizedViewport(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    view->vectorizer().vectorizerOutput().routeTo(log);
+    space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject());
+    model = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    if (wholeReferences) model->assignEntityAccessor(&OdGiIndirectEntityAccessorStub::instance());
+    view->attachDrawable(space.get(), model.get());
+  }
+  ~Showing() {
+    view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    view->detachAllDrawables();
+    device.releaseHeld();
+    model.releaseHeld();
+  }
+  void lookAt(const OdGeExtents3d& e) {
+    const OdGePoint3d c = e.minPoint() + (e.maxPoint() - e.minPoint()) * 0.5;
+    const OdGeVector3d size = e.maxPoint() - e.minPoint();
+    const double field = std::max({size.x, size.y, 1.0}) * 1.5;
+    view->placeCamera(c + OdGeVector3d(0, 0, 1), c, OdGeVector3d(0, 1, 0), field, field, 0);
+  }
+  void update() {
+    log.lines.clear();
+    device->invalidateEverything();
+    device->updateDevice(nullptr);
+  }
+};
+
+TEST_P(BlockCacheCorpusTest, ReferenceNodesGiveTheStreamOfWholeReferences) {
+  ASSERT_FALSE(giModule().isNull());
+  const corpus::LoadedDrawing& loaded = corpus::loaded(GetParam().file);
+  if (loaded.db.isNull()) return;  // drawings that do not load are the loaders' business
+  OdDbDatabase* db = loaded.db.get();
+  // Drawings without references check that plain entities are unchanged by the cache.
+  RecordProperty("blockReferences", blockReferencesIn(db));
+  try {
+    Showing cached(db, false);
+    cached.update();
+    OdGeExtents3d extents;
+    OdGsContainerNode* root = cached.model->rootContainerFor(cached.space.get());
+    ASSERT_NE(root, nullptr);
+    if (!root->cachedExtents(extents)) extents = OdGeExtents3d(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
+    cached.lookAt(extents);
+    cached.update();
+    Showing whole(db, true);
+    whole.lookAt(extents);
+    whole.update();
+    gstest::expectSameStream(cached.log.lines, whole.log.lines);
+    // Played again from the recordings only.
+    const std::vector<std::string> first = cached.log.lines;
+    cached.update();
+    EXPECT_EQ(cached.log.lines, first);
+  } catch (const OdError& e) {
+    ADD_FAILURE() << "failed with " << e.code();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, BlockCacheCorpusTest, ::testing::ValuesIn(corpus::parameters()), corpus::testName);
+
+}  // namespace
+
+}  // namespace bridge_block_cache_corpus_test

@@ -1,0 +1,545 @@
+// Block references through the node cache: nested references, a clipped reference and
+// multi-inserts give the stream that drawing them directly gives; references with equal traits and
+// scale share one drawing of their block, others do not; changes reach every reference that shows
+// the changed drawing; the block node's bookkeeping of definitions and references.
+
+#include <cmath>
+
+#include "gi/interfaces/OdGiClipBoundary.h"
+#include "gs/cache/OdGiIndirectEntityAccessor.h"
+#include "gs/cache/OdGsBlockNode.h"
+#include "gs/cache/OdGsBlockReferenceNode.h"
+#include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsMInsertBlockNode.h"
+#include "gs/cache/OdGsModelRecord.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/device/OdGsBaseVectorizeView.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "gs/model/OdGsSharedReferenceImpl.h"
+#include "tests/gs/GsTestSupport.h"
+#include "tests/gs/GsViewDevice.h"
+#include "tests/gs/StreamCompare.h"
+
+namespace gs_block_cache_test {
+
+namespace {
+
+using gstest::PrimitiveLog;
+using gstest::expectSameStream;
+
+using TestDevice = gstest::ViewDevice;
+
+// A leaf entity: a circle and a short polyline, ByBlock colour unless told otherwise.
+class Shape : public gstest::TestDrawable {
+public:
+  OdGePoint3d center;
+  double radius = 1.0;
+  OdCmRawColor color = OdCmRawColor(0xC1000000u);  // ByBlock
+  OdDbIdStub* layer = nullptr;
+  mutable int drawn = 0;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
+    if (!t.isNull()) {
+      t->assignTrueColor(color);
+      t->assignLayer(layer);
+    }
+    return kGiAttrEntity;
+  }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    ++drawn;
+    draw->worldGeometry()->drawCircleByCenter(center, radius, OdGeVector3d(0, 0, 1));
+    const OdGePoint3d p[2] = {center, center + OdGeVector3d(radius, radius, 0)};
+    draw->worldGeometry()->drawPolylinePoints(2, p, nullptr, -1);
+    return true;
+  }
+};
+
+// An infinite line or a ray of its own colour.
+class Unbounded : public gstest::TestDrawable {
+public:
+  OdGePoint3d base;
+  OdGeVector3d direction;
+  bool ray = false;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return kGiAttrEntity; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    if (ray)
+      draw->worldGeometry()->drawRayLine(base, base + direction);
+    else
+      draw->worldGeometry()->drawInfiniteLine(base, base + direction);
+    return true;
+  }
+};
+
+// A block definition: draws its entities nested.
+class Block : public gstest::TestDrawable {
+public:
+  std::vector<OdSmartPtr<OdGiDrawable>> entities;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return kGiAttrContainer; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    for (const auto& e : entities) draw->worldGeometry()->drawNestedDrawable(e.get());
+    return true;
+  }
+};
+
+// A block reference as the entities draw one: the block transform, an optional clip, the block,
+// then the attributes. With columns or rows above one, a multi-insert grid of the block.
+class Reference : public gstest::TestDrawable {
+public:
+  OdSmartPtr<Block> block;
+  OdGeMatrix3d xform;
+  OdCmRawColor color = OdCmRawColor(0xC3000001u);
+  OdDbIdStub* layer = nullptr;
+  bool clipped = false;
+  bool multi = false;
+  int columns = 1, rows = 1;
+  double dx = 0.0, dy = 0.0;
+  std::vector<OdSmartPtr<OdGiDrawable>> attributes;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
+    if (!t.isNull()) {
+      t->assignTrueColor(color);
+      t->assignLayer(layer);
+    }
+    return kGiAttrEntity | kGiAttrCompound;
+  }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    OdGiWorldGeometry* g = draw->worldGeometry();
+    g->stackMatrix(xform);
+    if (clipped) {
+      OdGiClipBoundary b;
+      b.normal = OdGeVector3d(0, 0, 1);
+      b.points.push_back(OdGeFlatPoint(-1.5, -1.5));
+      b.points.push_back(OdGeFlatPoint(1.5, 1.5));
+      g->stackClipOutline(b);
+    }
+    for (int r = 0; r < rows && !draw->isAbortRequested(); ++r)
+      for (int c = 0; c < columns && !draw->isAbortRequested(); ++c) {
+        g->stackMatrix(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(c * dx, r * dy, 0)));
+        g->drawNestedDrawable(block.get());
+        g->unstackMatrix();
+      }
+    g->unstackMatrix();
+    if (!attributes.empty()) {
+      g->markAttributesFollow();
+      for (int r = 0; r < rows && !draw->isAbortRequested(); ++r)
+        for (int c = 0; c < columns && !draw->isAbortRequested(); ++c) {
+          const OdGeVector3d offset = OdGeMatrix3d::transformVector(xform, OdGeVector3d(c * dx, r * dy, 0));
+          g->stackMatrix(OdGeMatrix3d::makeTranslationMatrix(offset));
+          for (const auto& a : attributes) {
+            if (draw->isAbortRequested()) break;
+            g->drawNestedDrawable(a.get());
+          }
+          g->unstackMatrix();
+        }
+    }
+    if (clipped) g->unstackClipOutline();
+    return true;
+  }
+};
+
+// A space: its entities nested, nothing of its own.
+class Space : public Block {
+public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0; }
+};
+
+// Tells references apart from other drawables, as the database side does.
+class TestAccessor : public OdGiIndirectEntityAccessorStub {
+public:
+  bool isBlockReference(const OdGiDrawable* d, bool* multi) const override {
+    const auto* r = dynamic_cast<const Reference*>(d);
+    if (!r) return false;
+    if (multi) *multi = r->multi;
+    return true;
+  }
+};
+
+OdSmartPtr<Unbounded> unbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray) {
+  OdSmartPtr<Unbounded> u = OdRxObjectImpl<Unbounded>::createObject();
+  u->base = base;
+  u->direction = direction;
+  u->ray = ray;
+  return u;
+}
+
+OdGeMatrix3d placement(double x, double y, double angle = 0.0, double scale = 1.0) {
+  return OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(x, y, 0)) *
+         OdGeMatrix3d::makeRotationMatrix(angle, OdGeVector3d(0, 0, 1)) * OdGeMatrix3d::makeUniformScaling(scale);
+}
+
+class BlockCacheTest : public gstest::GsTest {
+protected:
+  void SetUp() override {
+    GsTest::SetUp();
+    device = OdRxObjectImpl<TestDevice>::createObject();
+    device->setOutputRect({0, 0, 400, 400});
+    model = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    model->assignEntityAccessor(&accessor);
+  }
+  void TearDown() override {
+    for (OdGsBaseViewVectorizer* v : views) v->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    views.clear();
+    device.releaseHeld();
+    model.releaseHeld();
+    GsTest::TearDown();
+  }
+  OdGsBaseViewVectorizer* addView(PrimitiveLog& log) {
+    OdGsViewPtr view = device->makeView(nullptr, nullptr);
+    device->adoptView(view.get());
+    auto* v = static_cast<OdGsBaseViewVectorizer*>(view.get());
+    v->placeNormalizedViewport(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    v->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 100, 100, 0);
+    v->vectorizer().vectorizerOutput().routeTo(log);
+    views.push_back(v);
+    return v;
+  }
+  // The stream of drawing the space directly, then through the cache twice (the second time
+  // from the recordings only).
+  void expectCacheGivesDirectStream(Space* space) {
+    PrimitiveLog direct, cached;
+    addView(direct)->attachDrawable(space, nullptr);
+    device->updateDevice(nullptr);
+    ASSERT_FALSE(direct.lines.empty());
+    views[0]->detachAllDrawables();
+    addView(cached)->attachDrawable(space, model.get());
+    device->updateDevice(nullptr);
+    expectSameStream(cached.lines, direct.lines);
+    cached.lines.clear();
+    device->invalidateEverything();
+    device->updateDevice(nullptr);
+    expectSameStream(cached.lines, direct.lines);
+  }
+  OdGsBlockReferenceNode* nodeOf(const OdGiDrawable* d) {
+    return dynamic_cast<OdGsBlockReferenceNode*>(const_cast<OdGiDrawable*>(d)->attachedGsNode());
+  }
+  static OdSmartPtr<Shape> shape(double x, double y, double r) {
+    OdSmartPtr<Shape> s = OdRxObjectImpl<Shape>::createObject();
+    s->center = OdGePoint3d(x, y, 0);
+    s->radius = r;
+    return s;
+  }
+  static OdSmartPtr<Reference> reference(Block* block, const OdGeMatrix3d& xform) {
+    OdSmartPtr<Reference> r = OdRxObjectImpl<Reference>::createObject();
+    r->block = block;
+    r->xform = xform;
+    return r;
+  }
+
+  OdStaticRxObject<TestAccessor> accessor;
+  OdSmartPtr<TestDevice> device;
+  OdSmartPtr<OdGsBaseModel> model;
+  std::vector<OdGsBaseViewVectorizer*> views;
+};
+
+// Three levels of blocks, a clipped reference and a multi-insert beside them.
+TEST_F(BlockCacheTest, NestedClippedAndMultipleReferencesGiveTheDirectStream) {
+  OdSmartPtr<Block> leaf = OdRxObjectImpl<Block>::createObject();
+  leaf->entities.push_back(shape(0, 0, 1).get());
+  leaf->entities.push_back(shape(1, 0.5, 0.25).get());
+  OdSmartPtr<Block> middle = OdRxObjectImpl<Block>::createObject();
+  middle->entities.push_back(shape(-2, 0, 0.5).get());
+  middle->entities.push_back(reference(leaf.get(), placement(2, 0, 0.3)).get());
+  middle->entities.push_back(reference(leaf.get(), placement(4, 1, 1.2, 0.5)).get());
+  OdSmartPtr<Block> top = OdRxObjectImpl<Block>::createObject();
+  top->entities.push_back(reference(middle.get(), placement(0, 3, -0.4, 2)).get());
+  top->entities.push_back(shape(5, 5, 1).get());
+
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  space->entities.push_back(reference(top.get(), placement(-10, -10)).get());
+  space->entities.push_back(reference(top.get(), placement(10, -5, 0.7)).get());
+  OdSmartPtr<Reference> clipped = reference(leaf.get(), placement(-20, 15, 0, 3));
+  clipped->clipped = true;
+  space->entities.push_back(clipped.get());
+  OdSmartPtr<Reference> grid = reference(leaf.get(), placement(20, 20, 0.5));
+  grid->multi = true;
+  grid->columns = 3;
+  grid->rows = 2;
+  grid->dx = 10;
+  grid->dy = 5;
+  space->entities.push_back(grid.get());
+  expectCacheGivesDirectStream(space.get());
+
+  // The multi-insert drew its block once and learned its grid.
+  auto* mi = dynamic_cast<OdGsMInsertBlockNode*>(nodeOf(grid.get()));
+  ASSERT_NE(mi, nullptr);
+  EXPECT_EQ(mi->columns(), 3);
+  EXPECT_EQ(mi->rows(), 2);
+  EXPECT_DOUBLE_EQ(mi->columnSpacing(), 10);
+  EXPECT_DOUBLE_EQ(mi->rowSpacing(), 5);
+  EXPECT_FALSE(mi->perCell());
+  // The clipped reference keeps its own drawing of the block.
+  ASSERT_NE(nodeOf(clipped.get())->contents(), nullptr);
+  EXPECT_FALSE(nodeOf(clipped.get())->contents()->isSharedReference());
+}
+
+TEST_F(BlockCacheTest, EqualTraitsAndScaleShareOneDrawingAnotherColourUnderByBlockDoesNot) {
+  OdSmartPtr<Shape> circle = shape(0, 0, 1);
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  block->entities.push_back(circle.get());
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  OdSmartPtr<Reference> a = reference(block.get(), placement(0, 0));
+  OdSmartPtr<Reference> b = reference(block.get(), placement(10, 0, 1.0));  // rotated: still shared
+  OdSmartPtr<Reference> c = reference(block.get(), placement(-10, 0));
+  c->color = OdCmRawColor(0xC3000005u);
+  OdSmartPtr<Reference> d = reference(block.get(), placement(0, 10, 0, 2));  // another scale
+  for (Reference* r : {a.get(), b.get(), c.get(), d.get()}) space->entities.push_back(r);
+  expectCacheGivesDirectStream(space.get());
+
+  auto definitionOf = [&](Reference* r) {
+    OdGsBlockReferenceNodeImpl* contents = nodeOf(r)->contents();
+    EXPECT_TRUE(contents && contents->isSharedReference());
+    return contents && contents->isSharedReference() ? static_cast<OdGsSharedReferenceImpl*>(contents)->definition()
+                                                     : nullptr;
+  };
+  EXPECT_EQ(definitionOf(a.get()), definitionOf(b.get()));
+  EXPECT_NE(definitionOf(a.get()), definitionOf(c.get()));
+  EXPECT_NE(definitionOf(a.get()), definitionOf(d.get()));
+  EXPECT_EQ(nodeOf(a.get())->blockNode()->definitionCount(), 3u);
+  // The circle was drawn once per definition in the cache, once per reference directly.
+  EXPECT_EQ(circle->drawn, 4 + 3);
+}
+
+TEST_F(BlockCacheTest, AChangedBlockReachesEveryReferenceThatShowsIt) {
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  block->entities.push_back(shape(0, 0, 1).get());
+  OdSmartPtr<Block> outer = OdRxObjectImpl<Block>::createObject();
+  outer->entities.push_back(reference(block.get(), placement(3, 0)).get());
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  space->entities.push_back(reference(block.get(), placement(0, 0)).get());
+  space->entities.push_back(reference(outer.get(), placement(0, 10)).get());
+  PrimitiveLog cached;
+  addView(cached)->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  const std::size_t before = cached.lines.size();
+
+  // A new entity in the block: the reference of the space and the one nested in the other block
+  // both show it.
+  block->entities.push_back(shape(0, 0, 2).get());
+  model->noteModified(block.get(), nullptr);
+  cached.lines.clear();
+  device->updateDevice(nullptr);
+  EXPECT_EQ(cached.lines.size(), before + 4);
+
+  PrimitiveLog direct;
+  views[0]->detachAllDrawables();
+  addView(direct)->attachDrawable(space.get(), nullptr);
+  device->updateDevice(nullptr);
+  expectSameStream(cached.lines, direct.lines);
+}
+
+TEST_F(BlockCacheTest, AMultiInsertPlaysOneCachedCellAtEveryGridPosition) {
+  struct Case {
+    const char* what;
+    int columns, rows;
+    double dx, dy;
+  };
+  const Case cases[] = {
+      {"3 x 2", 3, 2, 10, 5},
+      {"one column", 1, 4, 0, 3},
+      {"one row", 4, 1, 2.5, 0},
+      {"rows without spacing", 3, 2, 4, 0},
+      {"columns without spacing", 2, 3, 0, 6},
+      {"one cell", 1, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdSmartPtr<Shape> circle = shape(0, 0, 1);
+    OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+    block->entities.push_back(circle.get());
+    OdSmartPtr<Reference> grid = reference(block.get(), placement(1, 2, 0.25));
+    grid->multi = true;
+    grid->columns = c.columns;
+    grid->rows = c.rows;
+    grid->dx = c.dx;
+    grid->dy = c.dy;
+    OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+    space->entities.push_back(grid.get());
+    expectCacheGivesDirectStream(space.get());
+    EXPECT_EQ(circle->drawn, c.columns * c.rows + 1);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(BlockCacheTest, UnderAClipEveryCellOfAMultiInsertKeepsItsOwnContent) {
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  block->entities.push_back(shape(0, 0, 1).get());
+  block->entities.push_back(shape(1, 1, 1).get());
+  OdSmartPtr<Reference> grid = reference(block.get(), placement(0, 0));
+  grid->multi = true;
+  grid->clipped = true;
+  grid->columns = 2;
+  grid->rows = 2;
+  grid->dx = 1;
+  grid->dy = 1;
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  space->entities.push_back(grid.get());
+  expectCacheGivesDirectStream(space.get());
+  auto* mi = dynamic_cast<OdGsMInsertBlockNode*>(nodeOf(grid.get()));
+  ASSERT_NE(mi, nullptr);
+  EXPECT_TRUE(mi->perCell());
+  EXPECT_EQ(mi->cellCount(), 4u);
+  EXPECT_EQ(mi->contents(), nullptr);
+}
+
+TEST_F(BlockCacheTest, AttributesFollowTheBlockInEveryCell) {
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  block->entities.push_back(shape(0, 0, 1).get());
+  OdSmartPtr<Shape> tag = shape(0, -2, 0.5);
+  tag->color = OdCmRawColor(0xC3000003u);
+  OdSmartPtr<Shape> label = shape(0, 2, 0.25);
+  struct Case {
+    const char* what;
+    bool multi, clipped;
+  };
+  for (const Case& c : {Case{"single", false, false}, Case{"grid", true, false}, Case{"clipped grid", true, true}}) {
+    SCOPED_TRACE(c.what);
+    OdSmartPtr<Reference> r = reference(block.get(), placement(3, 3, 0.5));
+    r->attributes = {tag.get(), label.get()};
+    r->multi = c.multi;
+    r->clipped = c.clipped;
+    if (c.multi) {
+      r->columns = 2;
+      r->rows = 2;
+      r->dx = 1;
+      r->dy = 1.5;
+    }
+    OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+    space->entities.push_back(r.get());
+    expectCacheGivesDirectStream(space.get());
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(BlockCacheTest, ABlockThatContainsItselfIsDrawnAsDeepAsDirectly) {
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  block->entities.push_back(shape(0, 0, 1).get());
+  OdSmartPtr<Reference> inner = reference(block.get(), placement(2, 0, 0, 0.5));
+  block->entities.push_back(inner.get());
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  space->entities.push_back(reference(block.get(), placement(0, 0)).get());
+  PrimitiveLog cached;
+  addView(cached)->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  EXPECT_FALSE(cached.lines.empty());
+  block->entities.clear();  // breaks the cycle of counted pointers
+}
+
+// Infinite lines and rays are cut to the view's field: each placement of a block keeps its own
+// cut, and a new field cuts them again, in references and on their own.
+TEST_F(BlockCacheTest, InfiniteLinesAndRaysAreCutForEachPlacementAndEachField) {
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  block->entities.push_back(shape(0, 0, 1).get());
+  block->entities.push_back(unbounded(OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0.3, 0), false).get());
+  block->entities.push_back(unbounded(OdGePoint3d(0, 1, 0), OdGeVector3d(0.2, 1, 0), true).get());
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  OdSmartPtr<Reference> a = reference(block.get(), placement(0, 0));
+  OdSmartPtr<Reference> b = reference(block.get(), placement(20, 10, 0.8));
+  space->entities.push_back(a.get());
+  space->entities.push_back(b.get());
+  space->entities.push_back(unbounded(OdGePoint3d(-5, 5, 0), OdGeVector3d(1, -1, 0), false).get());
+  expectCacheGivesDirectStream(space.get());
+  EXPECT_FALSE(nodeOf(a.get())->contents()->isSharedReference());
+  EXPECT_FALSE(nodeOf(b.get())->contents()->isSharedReference());
+
+  // A narrower field of the same camera: only the field changed.
+  auto narrow = [](OdGsBaseViewVectorizer* v) {
+    v->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 30, 30, 0);
+  };
+  PrimitiveLog cached, direct;
+  views[1]->vectorizer().vectorizerOutput().routeTo(cached);
+  narrow(views[1]);
+  device->updateDevice(nullptr);
+  views[1]->detachAllDrawables();
+  views[0]->vectorizer().vectorizerOutput().routeTo(direct);
+  views[0]->attachDrawable(space.get(), nullptr);
+  narrow(views[0]);
+  device->updateDevice(nullptr);
+  ASSERT_FALSE(direct.lines.empty());
+  expectSameStream(cached.lines, direct.lines);
+}
+
+TEST_F(BlockCacheTest, TheBlockNodeKeepsOneDefinitionPerKeyAndSwitchesSharing) {
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  OdGsBlockNode* node = model->record().blockNodeFor(block.get());
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(model->record().blockNodeFor(block.get()), node);
+  OdGsSharedRefKey k1;
+  k1.scale[0] = 2.0;
+  OdGsSharedRefKey k2 = k1;
+  for (double& s : k2.scale) s += 0.5e-10;
+  k2.linetypeScale += 0.9e-10;
+  OdGsSharedRefDefinition* d1 = node->makeDefinition(k1);
+  EXPECT_EQ(node->makeDefinition(k2), d1);
+  EXPECT_EQ(node->definitionForKey(k2), d1);
+  OdGsSharedRefKey k3 = k1;
+  k3.scale[2] = 1.0 + 2e-10;
+  EXPECT_NE(node->makeDefinition(k3), d1);
+  EXPECT_EQ(node->definitionCount(), 2u);
+
+  OdGsSharedRefDefinitionPtr held(d1);
+  node->forgetDefinition(d1);
+  EXPECT_TRUE(d1->stateBits() & OdGsSharedRefDefinition::kRetired);
+  EXPECT_EQ(node->definitionCount(), 1u);
+
+  EXPECT_TRUE(node->switchSharing(false));  // already on
+  EXPECT_FALSE(node->switchSharing(true));
+  EXPECT_TRUE(node->sharingOff());
+  EXPECT_EQ(node->definitionCount(), 0u);
+  EXPECT_TRUE(node->switchSharing(true));  // off twice changes the count once
+  EXPECT_FALSE(node->switchSharing(false));
+  EXPECT_FALSE(node->sharingOff());
+}
+
+TEST_F(BlockCacheTest, PerViewWordsOfAReference) {
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  OdSmartPtr<Reference> r = reference(block.get(), placement(0, 0));
+  OdGsBlockReferenceNode node(model.get(), r.get());
+  EXPECT_TRUE(node.hasNoAwarenessForView(0));
+  EXPECT_TRUE(node.hasNoAwarenessForView(7));
+  EXPECT_FALSE(node.isValidForView(2));
+  node.setAwarenessForView(2, 0x80008u);
+  EXPECT_TRUE(node.hasNoAwarenessForView(1));
+  EXPECT_EQ(node.viewAwareness(2), 0x80008u);
+  EXPECT_TRUE(node.regenAlwaysForView(2));
+  node.setValidForView(false, 2);
+  EXPECT_FALSE(node.isValidForView(2));
+  EXPECT_EQ(node.viewAwareness(2), 0x80008u);
+  node.setValidForView(true, 2);
+  EXPECT_TRUE(node.isValidForView(2));
+}
+
+TEST_F(BlockCacheTest, ReferenceTransformsDecomposeIntoPlacementAndScale) {
+  struct Case {
+    const char* what;
+    OdGeMatrix3d m;
+    bool ok;
+    double sx, sy, sz;
+  };
+  OdGeMatrix3d skew;
+  skew.entry[0][1] = 0.5;
+  OdGeMatrix3d flat = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(1, 1, 0));
+  const Case cases[] = {
+      {"rotated and moved", placement(3, 4, 0.7), true, 1, 1, 1},
+      {"scaled", placement(0, 0, 0, 2.5), true, 2.5, 2.5, 2.5},
+      {"mirrored keeps lengths", OdGeMatrix3d::makeAxisScaling(OdGeVector3d(-2, 1, 1)), true, 2, 1, 1},
+      {"skewed", skew, false, 0, 0, 0},
+      {"degenerate", flat, false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdGePoint3d origin;
+    OdGeVector3d axes[3];
+    double scales[3];
+    ASSERT_EQ(OdGsBlockReferenceNode::decomposeReferenceTransform(c.m, origin, axes, scales), c.ok);
+    if (!c.ok) continue;
+    EXPECT_NEAR(scales[0], c.sx, 1e-12);
+    EXPECT_NEAR(scales[1], c.sy, 1e-12);
+    EXPECT_NEAR(scales[2], c.sz, 1e-12);
+  }
+}
+
+}  // namespace
+
+}  // namespace gs_block_cache_test

@@ -1,0 +1,147 @@
+// Selection through the node cache finds what selecting by drawing every root finds, while only
+// the children near the selection area are asked.
+
+#include <set>
+
+#include "gi/stages/OdGiSelectProc.h"
+#include "gs/cache/OdGsBlockReferenceDraw.h"
+#include "gs/cache/OdGsCacheSelection.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/device/OdGsBaseVectorizeView.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "runtime/OdError.h"
+#include "tests/gs/GsTestSupport.h"
+#include "tests/gs/GsViewDevice.h"
+
+namespace gs_cache_selection_test {
+
+namespace {
+
+using TestDevice = gstest::ViewDevice;
+
+// A square outline around its centre.
+class Square : public gstest::TestDrawable {
+public:
+  OdGePoint3d c;
+  double h = 0.4;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return kGiAttrEntity; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    const OdGePoint3d p[5] = {c + OdGeVector3d(-h, -h, 0), c + OdGeVector3d(h, -h, 0), c + OdGeVector3d(h, h, 0),
+                              c + OdGeVector3d(-h, h, 0), c + OdGeVector3d(-h, -h, 0)};
+    draw->worldGeometry()->drawPolylinePoints(5, p, nullptr, -1);
+    return true;
+  }
+};
+
+class Space : public gstest::TestDrawable {
+public:
+  std::vector<OdSmartPtr<Square>> squares;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    for (const auto& s : squares) draw->worldGeometry()->drawNestedDrawable(s.get());
+    return true;
+  }
+};
+
+class Picked : public SelectionReactor {
+public:
+  std::set<const OdGiDrawable*> found;
+  OdInt32 pathSelected(const OdGiPathNode&, const OdGiViewport*) override { return -1; }
+  void drawableSelected(const OdGiDrawableDesc& d) override { found.insert(OdGsDrawableWrapper::unwrapped(d.drawable)); }
+};
+
+class CacheSelectionTest : public gstest::GsTest {
+protected:
+  void SetUp() override {
+    GsTest::SetUp();
+    device = OdRxObjectImpl<TestDevice>::createObject();
+    device->setOutputRect({0, 0, 200, 200});
+    model = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    space = OdRxObjectImpl<Space>::createObject();
+    // A 20 x 20 grid of squares one unit apart, seen over -10 .. 10.
+    for (int i = 0; i < 20; ++i)
+      for (int j = 0; j < 20; ++j) {
+        OdSmartPtr<Square> s = OdRxObjectImpl<Square>::createObject();
+        s->c = OdGePoint3d(-9.5 + i, -9.5 + j, 0);
+        space->squares.push_back(s);
+      }
+  }
+  void TearDown() override {
+    views.clear();
+    device.releaseHeld();
+    model.releaseHeld();
+    space.releaseHeld();
+    GsTest::TearDown();
+  }
+  OdGsBaseViewVectorizer* addView(OdGsBaseModel* m) {
+    OdGsViewPtr view = device->makeView(nullptr, nullptr);
+    device->adoptView(view.get());
+    auto* v = static_cast<OdGsBaseViewVectorizer*>(view.get());
+    v->placeNormalizedViewport(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    v->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 20, 20, 0);
+    v->attachDrawable(space.get(), m);
+    views.push_back(v);
+    return v;
+  }
+  std::set<const OdGiDrawable*> select(OdGsBaseViewVectorizer* v, std::vector<OdGeFlatPoint> points, OdInt32 mode) {
+    Picked picked;
+    OdGsCacheSelection::selectNodes(v->vectorizer(), points.data(), int(points.size()), mode, &picked);
+    return picked.found;
+  }
+
+  OdSmartPtr<TestDevice> device;
+  OdSmartPtr<OdGsBaseModel> model;
+  OdSmartPtr<Space> space;
+  std::vector<OdGsBaseViewVectorizer*> views;
+};
+
+TEST_F(CacheSelectionTest, FindsWhatDirectSelectionFinds) {
+  OdGsBaseViewVectorizer* direct = addView(nullptr);
+  OdGsBaseViewVectorizer* cached = addView(model.get());
+  device->setOutputRect({0, 0, 200, 200});
+  device->updateDevice(nullptr);
+  struct Case {
+    const char* what;
+    std::vector<OdGePoint3d> points;  // in the drawing
+    OdInt32 mode;
+    std::size_t found;
+  };
+  // Squares span 0.8 around centres at -9.5, -8.5, ... 9.5; a pick is one device unit wide.
+  const Case cases[] = {
+      {"pick on an edge", {{-0.12, -0.5, 0}}, 1, 1},
+      {"pick between squares", {{-0.05, 0.02, 0}}, 1, 0},
+      {"crossing window", {{-4.05, -4.05, 0}, {-1.05, -2.05, 0}}, 1, 6},
+      {"window", {{-4.05, -4.05, 0}, {-1.05, -2.05, 0}}, 0, 6},
+      {"window cutting squares", {{-4.05, -4.05, 0}, {-1.5, -2.5, 0}}, 0, 2},
+      {"fence", {{-9.95, 9.5, 0}, {9.95, 9.5, 0}}, 2, 20},
+      {"window off the squares", {{-10, -10, 0}, {-9.95, -9.95, 0}}, 0, 0},
+  };
+  const OdGeMatrix3d toDevice = cached->eyeToDeviceTransform() * cached->worldToEyeMatrix();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<OdGeFlatPoint> points;
+    for (const OdGePoint3d& p : c.points) {
+      const OdGePoint3d d = OdGeMatrix3d::transformPoint(toDevice, p);
+      points.push_back(OdGeFlatPoint(d.x, d.y));
+    }
+    const std::set<const OdGiDrawable*> want = select(direct, points, c.mode);
+    const std::set<const OdGiDrawable*> got = select(cached, points, c.mode);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(want.size(), c.found);
+    // Only the neighbourhood of the area was asked.
+    EXPECT_LT(OdGsCacheSelection::lastCandidates(), 60);
+  }
+}
+
+TEST_F(CacheSelectionTest, RefusesAPassWithoutPointsOrReactor) {
+  OdGsBaseViewVectorizer* v = addView(model.get());
+  Picked picked;
+  const OdGeFlatPoint p(1, 1);
+  EXPECT_THROW(OdGsCacheSelection::selectNodes(v->vectorizer(), nullptr, 1, 1, &picked), OdError);
+  EXPECT_THROW(OdGsCacheSelection::selectNodes(v->vectorizer(), &p, 0, 1, &picked), OdError);
+  EXPECT_THROW(OdGsCacheSelection::selectNodes(v->vectorizer(), &p, 1, 1, nullptr), OdError);
+}
+
+}  // namespace
+
+}  // namespace gs_cache_selection_test
