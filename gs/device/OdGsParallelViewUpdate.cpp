@@ -242,7 +242,7 @@ void ParallelViewUpdate::updateViewGroupInParallel(std::size_t start, std::size_
     OdGsPoolWorkerThreadPtr worker = service ? service->newWorkerThread() : OdGsPoolWorkerThreadPtr();
     if (!worker) break;  // the pool ran dry: the rest runs here
     ids.push_back(worker->threadId());
-    items.push_back(WorkerItem{std::move(worker), m_views[start + k], unsigned(k + 1), &m_device});
+    items.push_back(WorkerItem{std::move(worker), m_views[start + k], unsigned(k), &m_device});
   }
   if (runningThreadsCounter().count() < 2) ids.push_back(platformCurrentThreadId());
   {
