@@ -1,6 +1,7 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 
 #include "gs/device/OdGsBaseModule.h"
+#include "gs/device/OdGsParallelViewUpdate.h"
 #include "gs/device/OdGsTransientManagerImpl.h"
 #include "runtime/OdRxObjectImpl.h"
 
@@ -150,14 +151,20 @@ void OdGsBaseVectorizeDevice::updateDevice(OdGsDCRect* changed) {
       break;
     }
   }
-  // View after view: this system has no thread pool to run them side by side.
+  m_displayThreads = 1;
   const OdUInt32 severalBefore = m_flags & kSeveralViews;
   setStateFlags(kSeveralViews, m_views.size() > 1);
   try {
     // Views may be dropped while others update: walk a snapshot that keeps them alive.
     const std::vector<OdGsViewImplPtr> views = m_views;
+    // Side by side only with a thread pool, which this system does not register.
+    bool done = false;
+    if (gsThreadPoolService() && views.size() > 1) {
+      ParallelViewUpdate parallel(*this);
+      done = parallel.runParallelViewUpdate();
+    }
     for (const OdGsViewImplPtr& view : views) {
-      if (abortRequested()) break;
+      if (done || abortRequested()) break;
       if (view->isDisplayAllowed() && view->isVisibleOnDevice() && !view->isUpToDate()) view->updateView();
     }
   } catch (...) {
@@ -178,6 +185,11 @@ void OdGsBaseVectorizeDevice::updateDevice(OdGsDCRect* changed) {
     }
   }
   setValid(true);
+}
+
+void OdGsBaseVectorizeDevice::updateOneView(OdGsViewImpl* view, bool update) {
+  if (update) view->updateView();
+  view->setStateFlags(OdGsViewImpl::kInvalid | OdGsViewImpl::kRegenPending, abortRequested());
 }
 
 void OdGsBaseVectorizeDevice::setOutputRect(const OdGsDCRect& rect) {

@@ -3,6 +3,7 @@
 // colour and logical palette, the invalid region and the drawing context. Its update walks the
 // views one after the other and lets every view that is shown and not up to date update itself.
 
+#include <atomic>
 #include <vector>
 
 #include "gs/OdGsDevice.h"
@@ -20,6 +21,8 @@ public:
   enum : OdUInt32 {
     kWhollyInvalid = 0x1,
     kOrdersRootDrawables = 0x2,
+    kSecondPoolLimit = 0x4,
+    kParallelUpdate = 0x400,
     kSeveralViews = 0x800,
     kScaledLinetypes = 0x1000
   };
@@ -45,6 +48,12 @@ public:
   bool isEverythingValid() const;
   // Updates the invalid views; the rectangle, when given, receives what changed.
   void updateDevice(OdGsDCRect* changed);
+  // Updates the view when asked, then marks it invalid again when the update was aborted.
+  void updateOneView(OdGsViewImpl* view, bool update);
+  // Threads of the last parallel view update; 1 after an update on the calling thread.
+  unsigned displayThreadCount() const { return m_displayThreads; }
+  void setDisplayThreadCount(unsigned count) { m_displayThreads = count; }
+  void resetWorkerStatus() { m_workerStatus.exchange(0); }
   void setOutputRect(const OdGsDCRect& rect) override;
   const OdGsDCRect& outputRect() const { return m_output; }
   OdInt32 outputWidth() const;
@@ -80,6 +89,8 @@ protected:
   // The view of this device's kind; the base makes none.
   virtual OdGsViewImplPtr createView() { return OdGsViewImplPtr(); }
   void addInvalidRect(OdGsDCRect rect);
+
+public:
   bool abortRequested() const;
 
 private:
@@ -98,6 +109,8 @@ private:
   std::vector<OdGsDCRect> m_invalidRects;
   OdInt32 m_marker = -1;
   OdGiTransientManagerPtr m_transients;
+  unsigned m_displayThreads = 1;
+  std::atomic<OdUInt32> m_workerStatus{0};
 };
 
 using OdGsBaseVectorizeDevicePtr = OdSmartPtr<OdGsBaseVectorizeDevice>;
