@@ -131,7 +131,7 @@ protected:
   }
 };
 
-struct ViewSpec {
+struct ViewPlacement {
   OdInt32 x0, y0, x1, y1;  // pixels of a 100 by 100 device
   bool primary;
 };
@@ -149,21 +149,21 @@ protected:
     device.releaseHeld();
     GsTest::TearDown();
   }
-  RecordingView* addView(const ViewSpec& spec) {
+  RecordingView* addView(const ViewPlacement& placement) {
     OdGsClientViewInfo info;
-    info.flags = spec.primary ? OdGsClientViewInfo::kOverallView : 0;
+    info.flags = placement.primary ? OdGsClientViewInfo::kOverallView : 0;
     OdGsViewPtr view = device->makeView(&info, nullptr);
     device->adoptView(view.get());
     auto* recording = static_cast<RecordingView*>(view.get());
     recording->recorder = &recorder;
-    recording->placeNormalizedViewport(OdGeFlatPoint(spec.x0 / 100.0, spec.y0 / 100.0),
-                                       OdGeFlatPoint(spec.x1 / 100.0, spec.y1 / 100.0));
+    recording->placeNormalizedViewport(OdGeFlatPoint(placement.x0 / 100.0, placement.y0 / 100.0),
+                                       OdGeFlatPoint(placement.x1 / 100.0, placement.y1 / 100.0));
     views.push_back(recording);
     device->setOutputRect({0, 0, 100, 100});  // places every view on the device
     return recording;
   }
-  void addViews(const std::vector<ViewSpec>& specs) {
-    for (const ViewSpec& spec : specs) addView(spec);
+  void addViews(const std::vector<ViewPlacement>& placements) {
+    for (const ViewPlacement& placement : placements) addView(placement);
   }
   // Indices (in device order) of the planned view order.
   std::vector<int> plannedOrder(const ParallelViewUpdate& plan) const {
@@ -179,13 +179,13 @@ protected:
   std::vector<RecordingView*> views;
 };
 
-constexpr ViewSpec kPaper{0, 0, 100, 100, true};
+constexpr ViewPlacement kPaper{0, 0, 100, 100, true};
 
 TEST_F(ParallelViewUpdateTest, GroupsFollowScreenOverlap) {
   struct Case {
     const char* name;
     unsigned threads;
-    std::vector<ViewSpec> views;
+    std::vector<ViewPlacement> views;
     std::vector<int> order;
     std::vector<unsigned> sizes;
   };
