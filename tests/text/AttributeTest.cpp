@@ -27,6 +27,7 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 #include "tests/support/DxfTestSupport.h"
+#include "FieldTestSupport.h"
 #include "TextTestSupport.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "text/attributes/OdDbAttributeImpl.h"
@@ -680,6 +681,59 @@ TEST_F(MultilineRoundTrip, StoredFieldTreesWithACycleAreWalkedOnce) {
   EXPECT_FALSE(a->fieldIdByName(OdString(u"TEXT")).isNull());
   if (ownListClass) OdDbFieldList::rxUninit();
   if (ownFieldClass) OdDbField::rxUninit();
+}
+
+TEST_F(MultilineRoundTrip, EachLineTakesTheChildFieldsItNamesAndLoadingGivesThemBack) {
+  texttest::FieldClasses classes;
+  OdDbObjectId storedId;
+  std::vector<OdDbObjectId> children;
+  {
+    OdDbAttributePtr a = open<OdDbAttribute>(m_id, OdDb::kForWrite);
+    // The text first: setting it drops the field.
+    a->setPlainString(OdString(u"first X\\Psecond Y"));
+    OdDbFieldPtr field = OdDbField::createObject();
+    ASSERT_FALSE(a->attachField(OdString(u"TEXT"), field).isNull());
+    OdArray<OdDbFieldPtr> made;
+    for (const char16_t* code : {u"X", u"Y"}) {
+      made.append(OdDbField::createObject());
+      made.last()->setFieldCode(OdString(code), OdDbField::kTextField);
+    }
+    field->setFieldCode(OdString(u"first %<\\_FldIdx 0>%\\Psecond %<\\_FldIdx 1>%"), OdDbField::kTextField, &made);
+    storedId = field->ownId();
+    for (const OdDbFieldPtr& child : made) children.push_back(child->ownId());
+  }
+  save();
+  using Lines = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(lines(), (Lines{{"NAME_001", "first X"}, {"NAME_002", "second Y"}}));
+
+  // Each piece's field holds its line, renumbered, and owns the one child that line names.
+  const OdDbObjectId second = record()->next()->next()->next()->objectIdValue(m_db);
+  std::vector<OdDbObjectId> lineFields;
+  for (const OdDbObjectId& pieceId : {m_id, second}) {
+    const OdDbObjectId lineId = open<OdDbAttribute>(pieceId)->fieldIdByName(OdString(u"TEXT"));
+    ASSERT_FALSE(lineId.isNull()) << (pieceId == m_id ? "first" : "second");
+    ASSERT_NE(lineId, storedId);
+    lineFields.push_back(lineId);
+  }
+  const char* const codes[] = {"first %<\\_FldIdx 0>%", "second %<\\_FldIdx 0>%"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    OdDbFieldPtr line = open<OdDbField>(lineFields[i]);
+    EXPECT_EQ(narrow(line->storedFieldCode()), codes[i]);
+    ASSERT_EQ(line->childCount(), 1);
+    EXPECT_EQ(line->childFieldIds()[0], children[i]);
+    EXPECT_EQ(open<OdDbField>(children[i])->recordedOwnerId(), lineFields[i]);
+  }
+  EXPECT_EQ(open<OdDbAttribute>(m_id)->fieldIdByName(OdString(u"MATT_ATTR_FIELDS")), storedId);
+
+  load();
+  OdDbAttributePtr a = open<OdDbAttribute>(m_id);
+  EXPECT_EQ(a->fieldIdByName(OdString(u"TEXT")), storedId);
+  EXPECT_EQ(narrow(a->plainString()), "first X\\Psecond Y");
+  EXPECT_EQ(OdDbAttributeImpl::getImpl(a.get())->m_mtext->fieldIdByName(OdString(u"TEXT")), storedId);
+  EXPECT_EQ(open<OdDbField>(storedId)->childCount(), 2);
+  for (const OdDbObjectId& child : children) EXPECT_EQ(open<OdDbField>(child)->recordedOwnerId(), storedId);
+  for (const OdDbObjectId& line : lineFields) EXPECT_TRUE(line.isErasedOrMissing());
+  EXPECT_EQ(lines(), (Lines{{"NAME", "first X\\Psecond Y"}}));
 }
 
 // ---------------------------------------------------------------------------------------------
