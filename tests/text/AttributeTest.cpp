@@ -634,6 +634,32 @@ TEST_F(MultilineRoundTrip, LinesEditedByAnOlderReaderReplaceTheContents) {
   EXPECT_EQ(narrow(OdDbAttributeImpl::getImpl(a.get())->m_mtext->rawContents()), "first\\Pedited");
 }
 
+TEST_F(MultilineRoundTrip, DecorationsEndingInALineSurviveTheRoundTrip) {
+  // The plain form switches off what was switched on: the code that ends an overline writes the
+  // overline switch. The lines write closing switches in small letters, the same switches.
+  struct Case {
+    const char16_t* contents;
+    const char* plain;
+    const char* line;
+  };
+  const Case cases[] = {
+      {u"\\Oab\\oc", "%%Oab%%Oc", "%%Oab%%oc"},
+      {u"a\\Ob\\oc", "a%%Ob%%Oc", "a%%Ob%%oc"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(narrow(mtextToPlainText(OdString(c.contents))), c.plain);
+    open<OdDbAttribute>(m_id, OdDb::kForWrite)->setPlainString(OdString(c.contents));
+    save();
+    ASSERT_FALSE(lines().empty());
+    EXPECT_EQ(lines()[0], (std::pair<std::string, std::string>{"NAME_001", c.line}));
+    load();
+    OdDbAttributePtr a = open<OdDbAttribute>(m_id);
+    EXPECT_EQ(narrow(OdDbAttributeImpl::getImpl(a.get())->m_mtext->rawContents()), narrow(OdString(c.contents)));
+  }
+  // An underline switched off where none was switched on uses the underline switch too.
+  EXPECT_EQ(narrow(mtextToPlainText(OdString(u"a\\lb"))), "a%%Ub");
+}
+
 TEST_F(MultilineRoundTrip, IdsFromTheFileEraseOnlyPiecesOfTheSameReference) {
   // A record whose piece list names the attribute itself, a text elsewhere in the drawing and one
   // real piece twice.

@@ -17,6 +17,8 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/xdata/OdXDataLookups.h"
+#include "runtime/OdAnsiString.h"
+#include "runtime/OdCodePage.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/text/FieldTestSupport.h"
 #include "text/mtext/OdDbMText.h"
@@ -372,6 +374,37 @@ TEST_F(MTextRoundTrip, AColumnListErasesOnlyColumnsMadeForIt) {
   EXPECT_FALSE(columned->ownId().isErasedOrMissing());
   EXPECT_TRUE(column->ownId().isErasedOrMissing());
   EXPECT_EQ(narrow(m->rawContents()), "firstsecond");
+}
+
+TEST_F(MTextRoundTrip, OlderDrawingsDecodeContentsByTheCodePagesOfTheirFonts) {
+  ASSERT_EQ(m_db->getDWGCODEPAGE(), kCodePageAnsi1252);
+  // As the loader of a drawing in code page 1252 reads the bytes: e acute, then a byte in a font
+  // of the east European character set, where it is c caron.
+  const std::string bytes = "\xe9{\\fArial|c238;\xe8}";
+  const OdString read(OdAnsiString(bytes.c_str(), static_cast<int>(bytes.size()), kCodePageAnsi1252));
+  ASSERT_TRUE(read == OdString(u"\u00e9{\\fArial|c238;\u00e8}"));
+  struct Case {
+    int version, kind;
+    const char16_t* contents;
+  };
+  const Case cases[] = {
+      {OdDb::kDwgVersionR2004, 0, u"\u00e9{\\fArial|c238;\u010d}"},
+      {OdDb::kDwgVersionR2000, 0, u"\u00e9{\\fArial|c238;\u010d}"},
+      // DXF, and the Unicode versions, were read as they are.
+      {OdDb::kDwgVersionR2004, 1, u"\u00e9{\\fArial|c238;\u00e8}"},
+      {OdDb::kDwgVersionR2007, 0, u"\u00e9{\\fArial|c238;\u00e8}"},
+  };
+  for (const Case& c : cases) {
+    OdDbMTextPtr m = add(u"");
+    OdDbMTextImpl::getImpl(m.get())->contents = read;
+    load(m.get(), c.version, c.kind);
+    EXPECT_TRUE(m->rawContents() == OdString(c.contents)) << c.version << " " << c.kind;
+  }
+  // Contents in the drawing's own code page are left as read: decoding them again would corrupt
+  // every character outside ASCII.
+  OdDbMTextPtr plain = add(u"\u00e9t\u00e9 \u00fc\u00df \\H2;\u00e0");
+  load(plain.get(), OdDb::kDwgVersionR2000);
+  EXPECT_TRUE(plain->rawContents() == OdString(u"\u00e9t\u00e9 \u00fc\u00df \\H2;\u00e0"));
 }
 
 TEST_F(MTextRoundTrip, DefinedHeightTravelsInEveryOlderVersion) {

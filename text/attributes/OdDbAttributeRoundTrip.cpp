@@ -100,6 +100,24 @@ OdString decorationCodes(const MTextFragment& f, const MTextFragment* previous) 
   return codes;
 }
 
+// Line texts alike but for the case of their "%%" switches: "%%u" and "%%U" are one switch, and
+// the lines are written with the small letters where a decoration ends.
+bool sameLineText(const OdString& a, const OdString& b) {
+  const int n = a.getLength();
+  if (n != b.getLength()) return false;
+  const auto fold = [](OdChar c) { return (c == u'u' || c == u'o') ? static_cast<OdChar>(c - 32) : c; };
+  for (int i = 0; i < n; ++i) {
+    OdChar x = a.codeUnitAt(i), y = b.codeUnitAt(i);
+    if (i >= 2 && a.codeUnitAt(i - 1) == u'%' && a.codeUnitAt(i - 2) == u'%' && b.codeUnitAt(i - 1) == u'%' &&
+        b.codeUnitAt(i - 2) == u'%') {
+      x = fold(x);
+      y = fold(y);
+    }
+    if (x != y) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 OdString mtextToPlainText(const OdString& contents) {
@@ -138,7 +156,8 @@ OdString mtextToPlainText(const OdString& contents) {
         u = !u;
         break;
       case u'l':
-        if (!seenL) out += OD_T("%%O");
+        // Underline off: the underline switch, not the overline one.
+        if (!seenL) out += OD_T("%%U");
         u = !u;
         break;
       case u'O':
@@ -151,7 +170,8 @@ OdString mtextToPlainText(const OdString& contents) {
         o = !o;
         break;
       case u'o':
-        out += OD_T("%%U");
+        // Overline off: the overline switch, not the underline one.
+        out += OD_T("%%O");
         o = !o;
         break;
       case u'P':
@@ -391,7 +411,7 @@ void OdDbAttributeImpl::readLinesFromRecord(OdDbText* self, OdDbXrecord* record,
 
   // Lines edited by a program of the older version replace the formatted contents.
   const OdString contents = m_mtext->rawContents();
-  if (m_text.isEmpty() || contents.isEmpty() || mtextToPlainText(contents) != m_text) mtext->contents = m_text;
+  if (m_text.isEmpty() || contents.isEmpty() || !sameLineText(mtextToPlainText(contents), m_text)) mtext->contents = m_text;
   mtext->dropCache();
   m_horizontalMode = static_cast<OdUInt8>(m_mtext->horizontalModeOfAttachment());
   m_verticalMode = static_cast<OdUInt8>(m_mtext->verticalModeOfAttachment());

@@ -203,6 +203,26 @@ OdDbFieldPtr textFieldOf(const OdDbMText* mtext, OdDb::OpenMode mode) {
   return field;
 }
 
+// Contents that an older file held as text of the drawing's code page take the code pages of
+// their fonts. The loaders decode with the drawing's page only, so this is the one decoding by
+// font. With a "TEXT" field its code is decoded alike and the contents show it anew.
+void recodeContents(OdDbMText* self) {
+  OdDbMTextImpl* impl = OdDbMTextImpl::getImpl(self);
+  const OdDbObjectId style = impl->effectiveStyleId();
+  OdDbFieldPtr field = self->hasFields() ? OdDbFieldPtr::cast(self->openFieldByName(OdString(kTextField), OdDb::kForWrite).get())
+                                         : OdDbFieldPtr();
+  if (!field.isNull()) {
+    const OdString code = field->storedFieldCode();
+    const OdString decoded = decodeTextForStyleCodePage(code, impl->m_pDatabase, style);
+    if (decoded == code) return;
+    const bool textField = field->evaluatorId() == OdString(OD_T("_text"));
+    field->setFieldCode(decoded, OdDbField::kPreserveChildren | (textField ? OdDbField::kTextField : 0));
+    impl->contents = field->getFieldCode(OdDbField::kEvaluatedText);
+    return;
+  }
+  impl->contents = decodeTextForStyleCodePage(impl->contents, impl->m_pDatabase, style);
+}
+
 // Every child of one field goes, in order, to the end of another's list and is owned by it. An
 // entry that does not open as a field keeps its place, so that the numbers stay in step.
 void moveChildFields(OdDbField* from, OdDbField* to) {
@@ -414,7 +434,10 @@ void OdDbMTextImpl::upgradeAfterLoad(OdDbObject* object, int format, int version
   OdDbEntityImpl::upgradeAfterLoad(object, format, version);
   OdDbMText* self = dynamic_cast<OdDbMText*>(object);
   if (!self) return;
-  if (version < 27 && format == 0) loadChecksum = narrowTextChecksum(narrowForm(contents, m_pDatabase));
+  if (version < 27 && format == 0) {
+    loadChecksum = narrowTextChecksum(narrowForm(contents, m_pDatabase));
+    recodeContents(self);
+  }
   restoreContentsRecords(object, version);
   loadChecksum = 0.0;
   restoreXDataBlocks(self, format, version);
@@ -462,6 +485,9 @@ void OdDbMTextImpl::restoreContentsRecords(OdDbObject* object, int version) {
       if (restored || restoreContentsFromXrecord(version, restored, record.get())) eraseEntry(object, kRecordOld);
     }
   }
+  // Restored contents of such versions are text of the drawing's code page too.
+  if (restored && version <= 26)
+    if (OdDbMText* self = dynamic_cast<OdDbMText*>(object)) recodeContents(self);
   if (!object->extensionDictionaryId().isNull()) object->dropEmptyExtensionDictionary();
 }
 
