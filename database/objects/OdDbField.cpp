@@ -330,6 +330,11 @@ OdString OdDbField::getFieldCode(OdInt32 flags) const {
   return code;
 }
 
+OdString OdDbField::storedFieldCode() const {
+  requireReadable();
+  return fieldImpl(this)->m_code;
+}
+
 // ---- state ----
 
 OdString OdDbField::evaluatorId() const {

@@ -53,6 +53,8 @@ class OdDbField : public OdDbObject {
   OdResult setFieldCode(const OdString& code, OdInt32 flags = 0, const OdArray<OdDbFieldPtr>* children = nullptr);
   void getFieldCode(OdString& code, OdInt32 flags) const;
   OdString getFieldCode(OdInt32 flags = kFieldCode) const;
+  // The code as stored, its child and object placeholders unresolved.
+  OdString storedFieldCode() const;
 
   OdString evaluatorId() const;
   void setEvaluatorId(const OdString& id);

@@ -27,6 +27,7 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 #include "tests/support/DxfTestSupport.h"
+#include "FieldTestSupport.h"
 #include "TextTestSupport.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "text/attributes/OdDbAttributeImpl.h"
@@ -633,6 +634,32 @@ TEST_F(MultilineRoundTrip, LinesEditedByAnOlderReaderReplaceTheContents) {
   EXPECT_EQ(narrow(OdDbAttributeImpl::getImpl(a.get())->m_mtext->rawContents()), "first\\Pedited");
 }
 
+TEST_F(MultilineRoundTrip, DecorationsEndingInALineSurviveTheRoundTrip) {
+  // The plain form switches off what was switched on: the code that ends an overline writes the
+  // overline switch. The lines write closing switches in small letters, the same switches.
+  struct Case {
+    const char16_t* contents;
+    const char* plain;
+    const char* line;
+  };
+  const Case cases[] = {
+      {u"\\Oab\\oc", "%%Oab%%Oc", "%%Oab%%oc"},
+      {u"a\\Ob\\oc", "a%%Ob%%Oc", "a%%Ob%%oc"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(narrow(mtextToPlainText(OdString(c.contents))), c.plain);
+    open<OdDbAttribute>(m_id, OdDb::kForWrite)->setPlainString(OdString(c.contents));
+    save();
+    ASSERT_FALSE(lines().empty());
+    EXPECT_EQ(lines()[0], (std::pair<std::string, std::string>{"NAME_001", c.line}));
+    load();
+    OdDbAttributePtr a = open<OdDbAttribute>(m_id);
+    EXPECT_EQ(narrow(OdDbAttributeImpl::getImpl(a.get())->m_mtext->rawContents()), narrow(OdString(c.contents)));
+  }
+  // An underline switched off where none was switched on uses the underline switch too.
+  EXPECT_EQ(narrow(mtextToPlainText(OdString(u"a\\lb"))), "a%%Ub");
+}
+
 TEST_F(MultilineRoundTrip, IdsFromTheFileEraseOnlyPiecesOfTheSameReference) {
   // A record whose piece list names the attribute itself, a text elsewhere in the drawing and one
   // real piece twice.
@@ -680,6 +707,59 @@ TEST_F(MultilineRoundTrip, StoredFieldTreesWithACycleAreWalkedOnce) {
   EXPECT_FALSE(a->fieldIdByName(OdString(u"TEXT")).isNull());
   if (ownListClass) OdDbFieldList::rxUninit();
   if (ownFieldClass) OdDbField::rxUninit();
+}
+
+TEST_F(MultilineRoundTrip, EachLineTakesTheChildFieldsItNamesAndLoadingGivesThemBack) {
+  texttest::FieldClasses classes;
+  OdDbObjectId storedId;
+  std::vector<OdDbObjectId> children;
+  {
+    OdDbAttributePtr a = open<OdDbAttribute>(m_id, OdDb::kForWrite);
+    // The text first: setting it drops the field.
+    a->setPlainString(OdString(u"first X\\Psecond Y"));
+    OdDbFieldPtr field = OdDbField::createObject();
+    ASSERT_FALSE(a->attachField(OdString(u"TEXT"), field).isNull());
+    OdArray<OdDbFieldPtr> made;
+    for (const char16_t* code : {u"X", u"Y"}) {
+      made.append(OdDbField::createObject());
+      made.last()->setFieldCode(OdString(code), OdDbField::kTextField);
+    }
+    field->setFieldCode(OdString(u"first %<\\_FldIdx 0>%\\Psecond %<\\_FldIdx 1>%"), OdDbField::kTextField, &made);
+    storedId = field->ownId();
+    for (const OdDbFieldPtr& child : made) children.push_back(child->ownId());
+  }
+  save();
+  using Lines = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(lines(), (Lines{{"NAME_001", "first X"}, {"NAME_002", "second Y"}}));
+
+  // Each piece's field holds its line, renumbered, and owns the one child that line names.
+  const OdDbObjectId second = record()->next()->next()->next()->objectIdValue(m_db);
+  std::vector<OdDbObjectId> lineFields;
+  for (const OdDbObjectId& pieceId : {m_id, second}) {
+    const OdDbObjectId lineId = open<OdDbAttribute>(pieceId)->fieldIdByName(OdString(u"TEXT"));
+    ASSERT_FALSE(lineId.isNull()) << (pieceId == m_id ? "first" : "second");
+    ASSERT_NE(lineId, storedId);
+    lineFields.push_back(lineId);
+  }
+  const char* const codes[] = {"first %<\\_FldIdx 0>%", "second %<\\_FldIdx 0>%"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    OdDbFieldPtr line = open<OdDbField>(lineFields[i]);
+    EXPECT_EQ(narrow(line->storedFieldCode()), codes[i]);
+    ASSERT_EQ(line->childCount(), 1);
+    EXPECT_EQ(line->childFieldIds()[0], children[i]);
+    EXPECT_EQ(open<OdDbField>(children[i])->recordedOwnerId(), lineFields[i]);
+  }
+  EXPECT_EQ(open<OdDbAttribute>(m_id)->fieldIdByName(OdString(u"MATT_ATTR_FIELDS")), storedId);
+
+  load();
+  OdDbAttributePtr a = open<OdDbAttribute>(m_id);
+  EXPECT_EQ(a->fieldIdByName(OdString(u"TEXT")), storedId);
+  EXPECT_EQ(narrow(a->plainString()), "first X\\Psecond Y");
+  EXPECT_EQ(OdDbAttributeImpl::getImpl(a.get())->m_mtext->fieldIdByName(OdString(u"TEXT")), storedId);
+  EXPECT_EQ(open<OdDbField>(storedId)->childCount(), 2);
+  for (const OdDbObjectId& child : children) EXPECT_EQ(open<OdDbField>(child)->recordedOwnerId(), storedId);
+  for (const OdDbObjectId& line : lineFields) EXPECT_TRUE(line.isErasedOrMissing());
+  EXPECT_EQ(lines(), (Lines{{"NAME", "first X\\Psecond Y"}}));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/xdata/OdXDataLookups.h"
+#include "runtime/OdAnsiString.h"
+#include "runtime/OdCodePage.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/text/FieldTestSupport.h"
 #include "text/mtext/OdDbMText.h"
 #include "text/mtext/OdDbMTextImpl.h"
 
@@ -281,6 +285,70 @@ TEST_F(MTextRoundTrip, ColumnsBecomeEntitiesAndMergeBack) {
   EXPECT_EQ(acad(m.get()), Items{});
 }
 
+TEST_F(MTextRoundTrip, ColumnsCutTheirTextFieldAndMergeItBack) {
+  texttest::FieldClasses classes;
+  // The contents show the field's code, so that the column texts hold its child markers.
+  const char16_t* const code = u"a %<\\_FldIdx 0>%\\Pb\\Pc %<\\_FldIdx 1>%\\Pd";
+  OdDbMTextPtr m = add(code);
+  m->setBoxWidth(100.0);
+  m->setDynamicColumnLayout(100.0, 1.0, true);
+  m->setDefinedHeight(7.0);
+  std::vector<OdDbObjectId> children;
+  {
+    OdDbFieldPtr field = OdDbField::createObject();
+    m->attachField(OdString(u"TEXT"), field);
+    OdArray<OdDbFieldPtr> made;
+    for (const char16_t* child : {u"x", u"y"}) {
+      made.append(OdDbField::createObject());
+      made.last()->setFieldCode(OdString(child), OdDbField::kTextField);
+    }
+    field->setFieldCode(OdString(code), OdDbField::kTextField, &made);
+    for (const OdDbFieldPtr& child : made) children.push_back(child->ownId());
+  }
+  save(m.get(), OdDb::kDwgVersionR2000);
+  const std::vector<OdDbMTextPtr> split = liveMTexts();
+  ASSERT_EQ(split.size(), 2u);
+  const OdDbMTextPtr second = split[0].get() == m.get() ? split[1] : split[0];
+  // Each column's field holds its column text and the child that text names, renumbered.
+  struct Column {
+    const OdDbMText* mtext;
+    const char* code;
+    const char* contents;
+    OdDbObjectId child;
+  };
+  std::vector<OdDbObjectId> columnFields;
+  for (const Column& c : {Column{m.get(), "a %<\\_FldIdx 0>%\\Pb\\P", "a x\\Pb\\P", children[0]},
+                          Column{second.get(), "c %<\\_FldIdx 0>%\\Pd", "c y\\Pd", children[1]}}) {
+    OdDbFieldPtr field = OdDbFieldPtr::cast(c.mtext->openFieldByName(OdString(u"TEXT")).get());
+    ASSERT_FALSE(field.isNull());
+    EXPECT_EQ(narrow(field->storedFieldCode()), c.code);
+    EXPECT_EQ(narrow(c.mtext->rawContents()), c.contents);
+    ASSERT_EQ(field->childCount(), 1);
+    EXPECT_EQ(field->childFieldIds()[0], c.child);
+    columnFields.push_back(field->ownId());
+  }
+  // The drawing lists the MText among the objects saved with round-trip data.
+  const OdArray<OdDbObjectId>& listed = m_db->impl()->m_recomposeSet;
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), m->ownId()), 1);
+
+  OdDbMTextImpl::getImpl(m.get())->m_columns = MTextColumns();
+  load(m.get(), OdDb::kDwgVersionR2000);
+  EXPECT_EQ(liveMTexts().size(), 1u);
+  OdDbFieldPtr merged = OdDbFieldPtr::cast(m->openFieldByName(OdString(u"TEXT")).get());
+  ASSERT_FALSE(merged.isNull());
+  EXPECT_EQ(merged->ownId(), columnFields[0]);
+  EXPECT_EQ(narrow(merged->storedFieldCode()), "a %<\\_FldIdx 0>%\\Pb\\Pc %<\\_FldIdx 1>%\\Pd");
+  const OdArray<OdDbObjectId> mergedChildren = merged->childFieldIds();
+  EXPECT_EQ(std::vector<OdDbObjectId>(mergedChildren.begin(), mergedChildren.end()), children);
+  for (const OdDbObjectId& child : children) {
+    OdDbObjectPtr opened = child.fetchObject(OdDb::kForRead);
+    EXPECT_EQ(opened->recordedOwnerId(), merged->ownId());
+  }
+  EXPECT_TRUE(columnFields[1].isErasedOrMissing());
+  EXPECT_EQ(narrow(m->rawContents()), "a x\\Pb\\Pc y\\Pd");
+  EXPECT_EQ(narrow(merged->getFieldCode(OdDbField::kEvaluatedText)), "a x\\Pb\\Pc y\\Pd");
+}
+
 TEST_F(MTextRoundTrip, AColumnListErasesOnlyColumnsMadeForIt) {
   // A column list naming the MText itself, an MText of another block and an MText with columns
   // of its own: none of them is a column made by a save, none is erased.
@@ -306,6 +374,37 @@ TEST_F(MTextRoundTrip, AColumnListErasesOnlyColumnsMadeForIt) {
   EXPECT_FALSE(columned->ownId().isErasedOrMissing());
   EXPECT_TRUE(column->ownId().isErasedOrMissing());
   EXPECT_EQ(narrow(m->rawContents()), "firstsecond");
+}
+
+TEST_F(MTextRoundTrip, OlderDrawingsDecodeContentsByTheCodePagesOfTheirFonts) {
+  ASSERT_EQ(m_db->getDWGCODEPAGE(), kCodePageAnsi1252);
+  // As the loader of a drawing in code page 1252 reads the bytes: e acute, then a byte in a font
+  // of the east European character set, where it is c caron.
+  const std::string bytes = "\xe9{\\fArial|c238;\xe8}";
+  const OdString read(OdAnsiString(bytes.c_str(), static_cast<int>(bytes.size()), kCodePageAnsi1252));
+  ASSERT_TRUE(read == OdString(u"\u00e9{\\fArial|c238;\u00e8}"));
+  struct Case {
+    int version, kind;
+    const char16_t* contents;
+  };
+  const Case cases[] = {
+      {OdDb::kDwgVersionR2004, 0, u"\u00e9{\\fArial|c238;\u010d}"},
+      {OdDb::kDwgVersionR2000, 0, u"\u00e9{\\fArial|c238;\u010d}"},
+      // DXF, and the Unicode versions, were read as they are.
+      {OdDb::kDwgVersionR2004, 1, u"\u00e9{\\fArial|c238;\u00e8}"},
+      {OdDb::kDwgVersionR2007, 0, u"\u00e9{\\fArial|c238;\u00e8}"},
+  };
+  for (const Case& c : cases) {
+    OdDbMTextPtr m = add(u"");
+    OdDbMTextImpl::getImpl(m.get())->contents = read;
+    load(m.get(), c.version, c.kind);
+    EXPECT_TRUE(m->rawContents() == OdString(c.contents)) << c.version << " " << c.kind;
+  }
+  // Contents in the drawing's own code page are left as read: decoding them again would corrupt
+  // every character outside ASCII.
+  OdDbMTextPtr plain = add(u"\u00e9t\u00e9 \u00fc\u00df \\H2;\u00e0");
+  load(plain.get(), OdDb::kDwgVersionR2000);
+  EXPECT_TRUE(plain->rawContents() == OdString(u"\u00e9t\u00e9 \u00fc\u00df \\H2;\u00e0"));
 }
 
 TEST_F(MTextRoundTrip, DefinedHeightTravelsInEveryOlderVersion) {

@@ -1,6 +1,8 @@
 #pragma once
 // The data of attributes and attribute definitions beyond the text's.
 
+#include <vector>
+
 #include "text/entities/OdDbTextImpl.h"
 #include "text/mtext/OdDbMText.h"
 
@@ -49,8 +51,10 @@ class OdDbAttributeImpl : public OdDbTextImpl {
   // attribute of the owner, the MText goes into the "ACAD_MLATT" xrecord; loading joins them.
   void saveLinesAsAttributes(OdDbObject* object, bool definition);
   void restoreLockFromXData(OdDbObject* object);
-  void readLinesFromRecord(OdDbText* self, OdDbXrecord* record);
-  void restoreStoredFields(OdDbObject* object);
+  // The "TEXT" fields of the pieces read are added to the list.
+  void readLinesFromRecord(OdDbText* self, OdDbXrecord* record, std::vector<OdDbObjectId>& lineFields);
+  // The stored field becomes "TEXT" again, with its children; the line fields are erased.
+  void restoreStoredFields(OdDbText* self, std::vector<OdDbObjectId>& lineFields);
 
   OdInt16 m_fieldLength = 0;
   OdString m_tag;

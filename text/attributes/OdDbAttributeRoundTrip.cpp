@@ -3,6 +3,7 @@
 // single-line attribute with a numbered tag, the MText itself into an xrecord; on load the
 // attribute is rebuilt from them.
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "runtime/OdError.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "text/attributes/OdDbAttributeImpl.h"
+#include "text/fields/OdFieldChildMarkers.h"
 #include "text/mtext/OdDbMTextImpl.h"
 
 namespace {
@@ -60,6 +62,20 @@ void applyToFieldTree(OdDbField* root, OdInt32 option) {
   }
 }
 
+// Each line piece gets as its "TEXT" field its line of the stored field's code, holding the
+// children that line names. The stored field keeps listing them; loading gives them back.
+void splitStoredField(const OdDbObject* object, const std::vector<OdDbTextPtr>& pieces) {
+  OdDbDictionaryPtr fields = openDictionary(object->fieldDictionaryId(), OdDb::kForRead);
+  if (fields.isNull()) return;
+  OdDbFieldPtr stored = OdDbFieldPtr::cast(fields->openEntry(OdString(kStoredFields), OdDb::kForRead).get());
+  if (stored.isNull()) return;
+  const bool textField = stored->evaluatorId() == OdString(OD_T("_text"));
+  const OdArray<OdDbObjectId> children = childFieldSlots(stored.get());
+  const std::vector<OdString> lines = splitAtParagraphBreaks(stored->storedFieldCode());
+  for (std::size_t i = 0; i < pieces.size() && i < lines.size(); ++i)
+    attachPartField(pieces[i].get(), fieldCodePart(lines[i], children), textField);
+}
+
 // The underline and overline codes written before a fragment's text.
 OdString decorationCodes(const MTextFragment& f, const MTextFragment* previous) {
   // An underlined numerator writes no codes of its own.
@@ -82,6 +98,24 @@ OdString decorationCodes(const MTextFragment& f, const MTextFragment* previous) 
     if (po) codes += OD_T("%%o");
   }
   return codes;
+}
+
+// Line texts alike but for the case of their "%%" switches: "%%u" and "%%U" are one switch, and
+// the lines are written with the small letters where a decoration ends.
+bool sameLineText(const OdString& a, const OdString& b) {
+  const int n = a.getLength();
+  if (n != b.getLength()) return false;
+  const auto fold = [](OdChar c) { return (c == u'u' || c == u'o') ? static_cast<OdChar>(c - 32) : c; };
+  for (int i = 0; i < n; ++i) {
+    OdChar x = a.codeUnitAt(i), y = b.codeUnitAt(i);
+    if (i >= 2 && a.codeUnitAt(i - 1) == u'%' && a.codeUnitAt(i - 2) == u'%' && b.codeUnitAt(i - 1) == u'%' &&
+        b.codeUnitAt(i - 2) == u'%') {
+      x = fold(x);
+      y = fold(y);
+    }
+    if (x != y) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -122,7 +156,8 @@ OdString mtextToPlainText(const OdString& contents) {
         u = !u;
         break;
       case u'l':
-        if (!seenL) out += OD_T("%%O");
+        // Underline off: the underline switch, not the overline one.
+        if (!seenL) out += OD_T("%%U");
         u = !u;
         break;
       case u'O':
@@ -135,7 +170,8 @@ OdString mtextToPlainText(const OdString& contents) {
         o = !o;
         break;
       case u'o':
-        out += OD_T("%%U");
+        // Overline off: the overline switch, not the underline one.
+        out += OD_T("%%O");
         o = !o;
         break;
       case u'P':
@@ -209,6 +245,7 @@ void OdDbAttributeImpl::saveLinesAsAttributes(OdDbObject* object, bool definitio
 
   // The first piece is the attribute itself; each further one a copy of it in the same owner.
   std::vector<OdDbObjectId> extra;
+  std::vector<OdDbTextPtr> pieces{OdDbTextPtr(self)};
   OdDbTextPtr piece(self);
   int number = 0;
   const auto preparePiece = [&](OdDbText* p) {
@@ -231,7 +268,10 @@ void OdDbAttributeImpl::saveLinesAsAttributes(OdDbObject* object, bool definitio
     } else if (OdDbBlockReference* reference = dynamic_cast<OdDbBlockReference*>(ownerObject.get())) {
       id = reference->addAttribute(copy);
     }
-    if (!id.isNull()) extra.push_back(id);
+    if (!id.isNull()) {
+      extra.push_back(id);
+      pieces.push_back(copy);
+    }
     piece = copy;
   };
   preparePiece(self);
@@ -261,6 +301,7 @@ void OdDbAttributeImpl::saveLinesAsAttributes(OdDbObject* object, bool definitio
   if (!extra.empty() && OdDbTextImpl::getImpl(piece.get())->m_text.isEmpty()) {
     piece->setErasedState(true);
     extra.pop_back();
+    pieces.pop_back();
   }
   if (m_savedPositionValid) self->setBasePoint(m_savedPosition);
 
@@ -274,6 +315,7 @@ void OdDbAttributeImpl::saveLinesAsAttributes(OdDbObject* object, bool definitio
   filer->writeString(2, ownTag);
   filer->writeString(1, OdString(OD_T("Embedded Object")));
   OdDbMTextImpl::getImpl(mtext.get())->writeDxfMTextFields(filer.get());
+  if (OdDbField::desc()) splitStoredField(object, pieces);
 
   OdResBufPtr height = OdResBuf::newWithString(102, OdString(OD_T("ACAD_MATT_HEIGHT")));
   height->linkNext(OdResBuf::newWithDouble(140, mtext->charHeight()).get());
@@ -290,16 +332,17 @@ void OdDbAttributeImpl::upgradeAfterLoad(OdDbObject* object, int format, int ver
   if (dictionary.isNull() || !dictionary->hasName(OdString(kMultilineRecord))) return;
   object->upgradeToWrite();
   OdDbXrecordPtr record = OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kMultilineRecord), OdDb::kForWrite).get());
+  std::vector<OdDbObjectId> lineFields;
   if (!record.isNull()) {
     try {
-      readLinesFromRecord(self, record.get());
+      readLinesFromRecord(self, record.get(), lineFields);
     } catch (const OdError&) {
       // A damaged record leaves the attribute as it was loaded.
     }
     record->setErasedState(true);
   }
   dictionary->removeName(OdString(kMultilineRecord));
-  restoreStoredFields(object);
+  restoreStoredFields(self, lineFields);
   object->dropEmptyExtensionDictionary();
   setFlags(kGraphicsChanged, false);
 }
@@ -314,7 +357,7 @@ void OdDbAttributeImpl::restoreLockFromXData(OdDbObject* object) {
   object->replaceXData(OdResBuf::newWithString(1001, OdString(kLockApp)).get());
 }
 
-void OdDbAttributeImpl::readLinesFromRecord(OdDbText* self, OdDbXrecord* record) {
+void OdDbAttributeImpl::readLinesFromRecord(OdDbText* self, OdDbXrecord* record, std::vector<OdDbObjectId>& lineFields) {
   if (m_mtext.isNull()) {
     m_mtext = OdDbMText::createObject();
     OdDbMTextImpl::getImpl(m_mtext.get())->m_pDatabase = m_pDatabase;
@@ -339,6 +382,11 @@ void OdDbAttributeImpl::readLinesFromRecord(OdDbText* self, OdDbXrecord* record)
       if (id == m_id || !seen.insert(id).second || line->recordedOwnerId() != ownerIdFromStub()) continue;
       m_text += OD_T("\\P");
       m_text += line->plainString();
+      const OdDbObjectId lineField = line->hasFields() ? line->fieldIdByName(OdString(kTextField)) : OdDbObjectId();
+      if (!lineField.isNull()) {
+        line->OdDbEntity::removeFieldById(lineField);
+        lineFields.push_back(lineField);
+      }
       line->setErasedState(true);
     }
   }
@@ -363,7 +411,7 @@ void OdDbAttributeImpl::readLinesFromRecord(OdDbText* self, OdDbXrecord* record)
 
   // Lines edited by a program of the older version replace the formatted contents.
   const OdString contents = m_mtext->rawContents();
-  if (m_text.isEmpty() || contents.isEmpty() || mtextToPlainText(contents) != m_text) mtext->contents = m_text;
+  if (m_text.isEmpty() || contents.isEmpty() || !sameLineText(mtextToPlainText(contents), m_text)) mtext->contents = m_text;
   mtext->dropCache();
   m_horizontalMode = static_cast<OdUInt8>(m_mtext->horizontalModeOfAttachment());
   m_verticalMode = static_cast<OdUInt8>(m_mtext->verticalModeOfAttachment());
@@ -375,18 +423,36 @@ void OdDbAttributeImpl::readLinesFromRecord(OdDbText* self, OdDbXrecord* record)
   }
 }
 
-void OdDbAttributeImpl::restoreStoredFields(OdDbObject* object) {
-  OdDbDictionaryPtr fields = openDictionary(object->fieldDictionaryId(), OdDb::kForWrite);
+void OdDbAttributeImpl::restoreStoredFields(OdDbText* self, std::vector<OdDbObjectId>& lineFields) {
+  OdDbDictionaryPtr fields = openDictionary(self->fieldDictionaryId(), OdDb::kForWrite);
   if (fields.isNull() || !fields->hasName(OdString(kStoredFields))) return;
+  const OdDbObjectId storedId = fields->entryId(OdString(kStoredFields));
   OdInt32 option = 0;
   const OdDbObjectId own = fields->entryId(OdString(kTextField));
-  if (!own.isNull()) {
+  if (!own.isNull() && own != storedId) {
     if (OdDbFieldPtr field = OdDbFieldPtr::cast(own.fetchObject(OdDb::kForRead).get())) option = field->evaluationOption();
-    object->removeFieldById(own);
+    // Past the text's own override: the text string stays the joined lines.
+    self->OdDbEntity::removeFieldById(own);
+    lineFields.push_back(own);
   }
   OdDbFieldPtr stored = OdDbFieldPtr::cast(fields->openEntry(OdString(kStoredFields), OdDb::kForWrite).get());
   fields->removeName(OdString(kStoredFields));
   if (stored.isNull()) return;
   applyToFieldTree(stored.get(), option);
+  // The children that went to the lines come back to the stored field.
+  const OdArray<OdDbObjectId> children = childFieldSlots(stored.get());
+  for (const OdDbObjectId& id : children) {
+    if (id.isNull()) continue;
+    if (OdDbObjectPtr child = id.fetchObject(OdDb::kForWrite)) child->assignOwnerId(storedId);
+  }
   fields->putEntry(OdString(kTextField), stored.get());
+  if (!m_mtext.isNull()) m_mtext->attachField(OdString(kTextField), stored.get());
+  // The line fields were made for the older version only; a file naming the stored field or
+  // one of its children as a line field loses neither.
+  const std::set<OdDbObjectId> kept(children.begin(), children.end());
+  for (const OdDbObjectId& id : lineFields) {
+    if (id.isNull() || id == storedId || kept.count(id)) continue;
+    OdDbObjectPtr line = id.fetchObject(OdDb::kForWrite);
+    if (OdDbField* field = dynamic_cast<OdDbField*>(line.get())) field->setErasedState(true);
+  }
 }

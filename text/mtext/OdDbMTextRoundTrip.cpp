@@ -9,13 +9,16 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/header/OdDbHeaderSaveConversion.h"
 #include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbField.h"
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/xdata/OdXDataLookups.h"
 #include "runtime/OdAnsiString.h"
 #include "runtime/OdError.h"
 #include "text/entities/OdDbTextStrike.h"
+#include "text/fields/OdFieldChildMarkers.h"
 #include "text/fonts/OdTextEscapes.h"
 #include "text/mtext/MTextCodePages.h"
 #include "text/mtext/OdDbMText.h"
@@ -45,6 +48,8 @@ const MTextXDataBlock kBackground{OD_T("ACAD_MTEXT_BBRT"), OD_T("ACAD_MTEXT_BERT
 const MTextXDataBlock kDefinedHeight{OD_T("ACAD_MTEXT_DEFINED_HEIGHT_BEGIN"), OD_T("ACAD_MTEXT_DEFINED_HEIGHT_END")};
 const MTextXDataBlock kColumnInfo{OD_T("ACAD_MTEXT_COLUMN_INFO_BEGIN"), OD_T("ACAD_MTEXT_COLUMN_INFO_END")};
 const MTextXDataBlock kColumnList{OD_T("ACAD_MTEXT_COLUMNS_BEGIN"), OD_T("ACAD_MTEXT_COLUMNS_END")};
+
+const OdChar* const kTextField = OD_T("TEXT");
 
 bool centreAttachment(int a) { return a == 2 || a == 5 || a == 8; }
 bool rightAttachment(int a) { return a == 3 || a == 6 || a == 9; }
@@ -188,6 +193,50 @@ bool needsFlattening(const OdString& contents) {
 
 OdAnsiString narrowForm(const OdString& text, const OdDbDatabase* db) { return OdAnsiString(text, drawingCodePage(db)); }
 
+// The "TEXT" field of an MText; OdError_NotThatKindOfClass when the entry holds another object.
+OdDbFieldPtr textFieldOf(const OdDbMText* mtext, OdDb::OpenMode mode) {
+  if (!mtext->hasFields()) return OdDbFieldPtr();
+  OdDbObjectPtr object = mtext->openFieldByName(OdString(kTextField), mode);
+  if (object.isNull()) return OdDbFieldPtr();
+  OdDbFieldPtr field = OdDbFieldPtr::cast(object.get());
+  if (field.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbField::desc());
+  return field;
+}
+
+// Contents that an older file held as text of the drawing's code page take the code pages of
+// their fonts. The loaders decode with the drawing's page only, so this is the one decoding by
+// font. With a "TEXT" field its code is decoded alike and the contents show it anew.
+void recodeContents(OdDbMText* self) {
+  OdDbMTextImpl* impl = OdDbMTextImpl::getImpl(self);
+  const OdDbObjectId style = impl->effectiveStyleId();
+  OdDbFieldPtr field = self->hasFields() ? OdDbFieldPtr::cast(self->openFieldByName(OdString(kTextField), OdDb::kForWrite).get())
+                                         : OdDbFieldPtr();
+  if (!field.isNull()) {
+    const OdString code = field->storedFieldCode();
+    const OdString decoded = decodeTextForStyleCodePage(code, impl->m_pDatabase, style);
+    if (decoded == code) return;
+    const bool textField = field->evaluatorId() == OdString(OD_T("_text"));
+    field->setFieldCode(decoded, OdDbField::kPreserveChildren | (textField ? OdDbField::kTextField : 0));
+    impl->contents = field->getFieldCode(OdDbField::kEvaluatedText);
+    return;
+  }
+  impl->contents = decodeTextForStyleCodePage(impl->contents, impl->m_pDatabase, style);
+}
+
+// Every child of one field goes, in order, to the end of another's list and is owned by it. An
+// entry that does not open as a field keeps its place, so that the numbers stay in step.
+void moveChildFields(OdDbField* from, OdDbField* to) {
+  const OdArray<OdDbObjectId> children = childFieldSlots(from);
+  const OdArray<OdDbObjectId> listed = from->childFieldIds();
+  for (unsigned i = 0; i < children.size(); ++i) {
+    const OdDbObjectId id = children[i].isNull() ? listed[i] : children[i];
+    to->childFieldList().append(id);
+    if (children[i].isNull() || id == to->ownId()) continue;
+    if (OdDbObjectPtr child = id.fetchObject(OdDb::kForWrite)) child->assignOwnerId(to->ownId());
+  }
+  from->childFieldList().clear();
+}
+
 }  // namespace
 
 OdString decodeUnicodeEscapes(const OdString& contents) {
@@ -243,6 +292,8 @@ void OdDbMTextImpl::downgradeForSave(OdDbObject* object, int format, int version
       }
       w.marker(kColumnList.end);
       m_columns.entityIds.clear();
+      // The drawing lists the objects saved with round-trip data.
+      if (m_pDatabase) addToRecomposeSet(m_pDatabase, m_id);
     }
   }
   if (version <= 29 && contents.indexOfText(OD_T("\\K")) >= 0) {
@@ -302,8 +353,21 @@ void OdDbMTextImpl::downgradeForSave(OdDbObject* object, int format, int version
 }
 
 void OdDbMTextImpl::splitColumns(OdDbMText* self) {
-  if (self->hasFields() && !self->fieldIdByName(OdString(OD_T("TEXT"))).isNull())
-    self->removeFieldByName(OdString(OD_T("TEXT")));
+  // A "TEXT" field is cut with the columns: each column gets a field of its column text holding
+  // the children that text names.
+  OdDbFieldPtr removed;
+  if (self->hasFields()) {
+    const OdDbObjectId fieldId = self->fieldIdByName(OdString(kTextField));
+    if (!fieldId.isNull()) {
+      removed = OdDbFieldPtr::cast(fieldId.fetchObject(OdDb::kForRead).get());
+      self->removeFieldByName(OdString(kTextField));
+      self->dropEmptyExtensionDictionary();
+    }
+  }
+  const OdArray<OdDbObjectId> children = removed.isNull() ? OdArray<OdDbObjectId>() : childFieldSlots(removed.get());
+  const auto columnField = [&](OdDbObject* host, const OdString& text) {
+    return attachPartField(host, fieldCodePart(text, children), true);
+  };
   const double n = static_cast<double>(m_columns.count), cw = m_columns.width, g = m_columns.gutter;
   const double total = (n - 1.0) * g + n * cw;
   if (centreAttachment(attachment)) location += xDirection * ((cw - total) / 2.0);
@@ -323,9 +387,15 @@ void OdDbMTextImpl::splitColumns(OdDbMText* self) {
     c->contents = m_columns.texts[i];
     c->dropCache();
     const OdDbObjectId id = block->addEntity(column.get());
-    if (!id.isNull()) m_columns.entityIds.append(id);
+    if (id.isNull()) continue;
+    m_columns.entityIds.append(id);
+    if (!removed.isNull()) c->contents = columnField(column.get(), m_columns.texts[i])->getFieldCode(OdDbField::kEvaluatedText);
   }
-  if (m_columns.texts.size() > 1) contents = m_columns.texts[0];
+  if (!removed.isNull() && !m_columns.texts.isEmpty()) {
+    contents = columnField(self, m_columns.texts[0])->getFieldCode(OdDbField::kEvaluatedText);
+  } else if (m_columns.texts.size() > 1) {
+    contents = m_columns.texts[0];
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -364,7 +434,10 @@ void OdDbMTextImpl::upgradeAfterLoad(OdDbObject* object, int format, int version
   OdDbEntityImpl::upgradeAfterLoad(object, format, version);
   OdDbMText* self = dynamic_cast<OdDbMText*>(object);
   if (!self) return;
-  if (version < 27 && format == 0) loadChecksum = narrowTextChecksum(narrowForm(contents, m_pDatabase));
+  if (version < 27 && format == 0) {
+    loadChecksum = narrowTextChecksum(narrowForm(contents, m_pDatabase));
+    recodeContents(self);
+  }
   restoreContentsRecords(object, version);
   loadChecksum = 0.0;
   restoreXDataBlocks(self, format, version);
@@ -412,6 +485,9 @@ void OdDbMTextImpl::restoreContentsRecords(OdDbObject* object, int version) {
       if (restored || restoreContentsFromXrecord(version, restored, record.get())) eraseEntry(object, kRecordOld);
     }
   }
+  // Restored contents of such versions are text of the drawing's code page too.
+  if (restored && version <= 26)
+    if (OdDbMText* self = dynamic_cast<OdDbMText*>(object)) recodeContents(self);
   if (!object->extensionDictionaryId().isNull()) object->dropEmptyExtensionDictionary();
 }
 
@@ -574,8 +650,10 @@ void OdDbMTextImpl::mergeColumns(OdDbMText* self, int format, int version) {
     explicit Scope(const OdDbObjectId& own) : id(own) { merging.insert(own); }
     ~Scope() { merging.erase(id); }
   } scope(m_id);
+  OdDbFieldPtr merged = textFieldOf(self, OdDb::kForWrite);
+  OdString mergedCode = merged.isNull() ? OdString() : merged->storedFieldCode();
   m_columns.texts.clear();
-  m_columns.texts.append(contents);
+  m_columns.texts.append(merged.isNull() ? contents : mergedCode);
   const OdDbObjectId owner = ownerIdFromStub();
   std::set<OdDbObjectId> seen;
   for (unsigned i = 0; i < m_columns.entityIds.size(); ++i) {
@@ -590,14 +668,25 @@ void OdDbMTextImpl::mergeColumns(OdDbMText* self, int format, int version) {
     // the block of this MText.
     if (column->recordedOwnerId() != owner || getImpl(column)->m_columns.type != 0) continue;
     const OdString text = column->rawContents();
-    m_columns.texts.append(text);
+    OdDbFieldPtr columnField = merged.isNull() ? OdDbFieldPtr() : textFieldOf(column, OdDb::kForWrite);
+    if (columnField.isNull() || columnField->ownId() == merged->ownId()) {
+      m_columns.texts.append(text);
+    } else {
+      // The column's children follow the merged field's, their markers renumbered to match.
+      const OdString code = shiftChildMarkers(columnField->storedFieldCode(), static_cast<unsigned>(merged->childCount()));
+      moveChildFields(columnField.get(), merged.get());
+      mergedCode += code;
+      m_columns.texts.append(code);
+      column->OdDbObject::removeFieldById(columnField->ownId());
+      columnField->setErasedState(true);
+    }
     contents += text;
     column->setErasedState(true);
   }
+  if (!merged.isNull()) merged->setFieldCode(mergedCode, OdDbField::kPreserveChildren | OdDbField::kTextField);
   m_columns.entityIds.clear();
   const double n = static_cast<double>(m_columns.count), cw = m_columns.width, g = m_columns.gutter;
   const double total = (n - 1.0) * g + n * cw;
   if (centreAttachment(attachment)) location += xDirection * ((total - cw) / 2.0);
   else if (rightAttachment(attachment)) location += xDirection * (total - cw);
-  (void)self;
 }
