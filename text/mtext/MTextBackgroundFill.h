@@ -1,0 +1,19 @@
+#pragma once
+// The colour and fill traits of an MText's background frame.
+
+#include "runtime/OdTypes.h"
+
+class OdGiCommonDraw;
+class OdGiContext;
+struct MTextBackground;
+
+// Sets the traits unless the draw only measures (regeneration kind 7): the fill colour, or with
+// "use drawing background" the background colour of a drawing's context together with draw flag
+// 0x10000 (another context leaves the colour as it is); always the fill mode.
+void applyBackgroundFillTraits(OdGiCommonDraw* draw, const MTextBackground& background);
+
+// True for a context over a drawing database, found by its registered class.
+bool isDrawingDatabaseContext(const OdGiContext* context);
+
+// A Windows colour value (red in the low byte) as a true colour word.
+OdUInt32 trueColorOfColorRef(OdUInt32 colorRef);
