@@ -3,13 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
-#include "tests/support/DxfTestSupport.h"
 #include "tests/text/MTextTestSupport.h"
 #include "tests/text/TextCorpusSuite.h"
 #include "text/mtext/OdDbMText.h"
@@ -21,14 +19,7 @@ namespace {
 class MTextDxfColumns : public NewDatabaseFixture {
  protected:
   OdDbMTextPtr read(const std::vector<std::pair<int, const char*>>& groups) {
-    std::string bytes = dxftest::items({{100, "AcDbEntity"}, {8, "0"}, {100, "AcDbMText"}});
-    for (const auto& [code, value] : groups) bytes += std::to_string(code) + "\n" + value + "\n";
-    bytes += dxftest::items({{0, "EOF"}});
-    dxftest::Ascii harness(OdDb::kDwgVersionR2010, m_db);
-    harness.readFrom(bytes);
-    OdDbMTextPtr m = OdDbMText::createObject();
-    m->readDxfFields(harness.filer.get());
-    return m;
+    return mtexttest::readMTextRecord(m_db, groups, OdDb::kDwgVersionR2010);
   }
 };
 

@@ -17,6 +17,7 @@
 #include "runtime/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DxfTestSupport.h"
+#include "tests/text/MTextTestSupport.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextContextData.h"
@@ -29,16 +30,8 @@ namespace {
 
 class TextContextData : public NewDatabaseFixture {};
 
-class PlainController : public OdDbFilerController {
- public:
-  OdDbObjectPtr readOneObject(OdUInt64) override { return OdDbObjectPtr(); }
-};
-
-// Writes references as a file does: handle 1 for any id, 0 for the null id.
-class HandleWritingStream : public OdDwgFileStream {
- public:
-  void writeHardPointerRef(const OdDbObjectId& id) override { writeHandleWithCode(5, id.isNull() ? 0 : 1); }
-};
+using mtexttest::HandleWritingStream;
+using mtexttest::PlainController;
 
 // The record's own DWG fields written by one file stream and read back by another into the target.
 template <class Record>
