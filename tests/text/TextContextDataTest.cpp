@@ -164,8 +164,9 @@ TEST_F(TextContextData, MTextRecordFilesPlacementBoxAndColumns) {
 }
 
 TEST_F(TextContextData, DwgColumnCountFromTheFileIsChecked) {
-  for (OdInt32 count : {-1, 0x7FFFFFFF}) {
-    SCOPED_TRACE(count);
+  // Static columns file no heights, but their count still sizes the MText's heights later.
+  for (const auto& [type, count] : {std::pair<OdInt32, OdInt32>{2, -1}, {2, 0x7FFFFFFF}, {1, 0x7FFFFFFF}}) {
+    SCOPED_TRACE(testing::Message() << type << " " << count);
     OdStaticRxObject<PlainController> controller;
     controller.setFileVersion(OdDb::kDwgVersionR2010, 0);
     OdStaticRxObject<OdDwgFileStream> out;
@@ -174,7 +175,7 @@ TEST_F(TextContextData, DwgColumnCountFromTheFileIsChecked) {
     out.writeVector3d(OdGeVector3d(1, 0, 0));
     out.writePoint3d(OdGePoint3d());
     for (int i = 0; i < 4; ++i) out.writeDouble(1.0);
-    out.writeInt32(2);
+    out.writeInt32(type);
     out.writeInt32(count);
     out.writeDouble(1.0);
     out.writeDouble(1.0);
@@ -216,6 +217,48 @@ TEST_F(TextContextData, IndexesAndScaledSizesAreChecked) {
   EXPECT_DOUBLE_EQ(data->scaledBoxWidth(), 2.5);
   data->assignScaledBoxHeight(1.0);
   EXPECT_DOUBLE_EQ(data->boxHeightOf(), 4.0);
+}
+
+TEST_F(TextContextData, AdoptedScaleValuesReplaceTheMTexts) {
+  const auto scaleOf = [&](const char16_t* name, double drawingUnits) {
+    OdDbScalePtr scale = createScaleObject();
+    scale->setPaperUnits(1.0);
+    scale->setDrawingUnits(drawingUnits);
+    OdDbAnnotationScalePtr context = OdDbAnnotationScale::createScale(OdString(name));
+    context->setScaleId(m_db->addObjectToDatabase(scale.get()));
+    return context;
+  };
+  OdDbAnnotationScalePtr full = scaleOf(u"1:1", 1.0), half = scaleOf(u"1:2", 2.0);
+  OdDbMTextObjectContextDataPtr previous = OdDbMTextObjectContextData::createObject();
+  previous->setContext(full.get());
+  OdDbMTextObjectContextDataPtr adopted = OdDbMTextObjectContextData::createObject();
+  adopted->setContext(half.get());
+  adopted->assignLocation(OdGePoint3d(4, 5, 0));
+  adopted->assignAttachment(6);
+  adopted->assignBoxWidth(11.0);
+  adopted->assignColumnType(2);
+  adopted->assignColumnCount(3);
+  OdArray<double> one;
+  one.append(4.0);
+  adopted->assignColumnHeights(one);
+
+  OdDbMTextPtr m = OdDbMText::createObject();
+  m->setCharHeight(2.0);
+  adoptMTextScaleValues(m.get(), *adopted, previous.get());
+  EXPECT_DOUBLE_EQ(m->charHeight(), 4.0);
+  EXPECT_EQ(m->insertionPoint(), OdGePoint3d(4, 5, 0));
+  EXPECT_EQ(m->anchorPoint(), 6);
+  EXPECT_EQ(m->boxWidth(), 11.0);
+  EXPECT_EQ(m->columnKind(), 2);
+  ASSERT_EQ(m->columnHeights().size(), 3u);
+  EXPECT_EQ(m->columnHeights()[0], 4.0);
+  EXPECT_EQ(m->columnHeights()[2], 0.0);
+
+  // Without the scale in use until now the height stays; automatic heights leave none.
+  adopted->assignColumnAutoHeight(true);
+  adoptMTextScaleValues(m.get(), *adopted, nullptr);
+  EXPECT_DOUBLE_EQ(m->charHeight(), 4.0);
+  EXPECT_TRUE(m->columnHeights().isEmpty());
 }
 
 TEST_F(TextContextData, AttributeRecordCarriesTheEmbeddedMText) {

@@ -83,12 +83,13 @@ void OdDbMTextObjectContextData::readDwgRecordFields(OdDbDwgFiler* filer) {
   m_columns.type = filer->readInt32();
   if (m_columns.type == 0) return;
   m_columns.count = filer->readInt32();
+  // The count sizes the MText's column heights when the record is applied.
+  if (m_columns.count < 0 || m_columns.count > kMaxFiledHeights) throw OdError(eObjectImproperlyRead);
   m_columns.width = filer->readDouble();
   m_columns.gutter = filer->readDouble();
   m_columns.autoHeight = filer->readBool();
   m_columns.flowReversed = filer->readBool();
   if (!filedHeights(m_columns)) return;
-  if (m_columns.count < 0 || m_columns.count > kMaxFiledHeights) throw OdError(eObjectImproperlyRead);
   OdArray<double> heights;
   heights.resize(static_cast<unsigned>(m_columns.count));
   for (unsigned i = 0; i < heights.size(); ++i) heights[i] = filer->readDouble();
@@ -184,23 +185,39 @@ OdDbObjectContextDataPtr OdDbMTextObjectContextData::duplicate() const {
   return OdDbObjectContextDataPtr(copy.get());
 }
 
+void adoptMTextScaleValues(OdDbMText* mtext, const OdDbMTextObjectContextData& adopted,
+                           const OdDbObjectContextData* previous) {
+  if (!mtext) return;
+  OdDbMTextImpl* impl = OdDbMTextImpl::getImpl(mtext);
+  double from = 0.0, to = 0.0;
+  if (previous && contextScaleRatio(&adopted, to) && std::fabs(to) > 1e-10 && contextScaleRatio(previous, from) &&
+      std::fabs(from) > 1e-10)
+    impl->textHeight = impl->textHeight * from / to;
+  const OdMTextRendererData& data = adopted.rendererData();
+  impl->attachment = data.attachment;
+  impl->xDirection = data.xDirection;
+  impl->location = data.location;
+  impl->referenceWidth = data.referenceWidth;
+  impl->definedHeight = data.definedHeight;
+  const MTextColumns& columns = adopted.columnData();
+  impl->m_columns.type = columns.type;
+  if (columns.type == 0) return;
+  impl->m_columns.count = columns.count;
+  impl->m_columns.width = columns.width;
+  impl->m_columns.gutter = columns.gutter;
+  impl->m_columns.autoHeight = columns.autoHeight;
+  impl->m_columns.flowReversed = columns.flowReversed;
+  OdArray<double> heights;
+  if (!columns.autoHeight && columns.count > 0 && columns.count <= kMaxFiledHeights) {
+    heights.resize(static_cast<unsigned>(columns.count));
+    for (unsigned i = 0; i < heights.size(); ++i) heights[i] = i < columns.heights.size() ? columns.heights[i] : 0.0;
+  }
+  impl->m_columns.heights = heights;
+}
+
 void OdDbMTextObjectContextData::applyToEntity(OdDbEntity* entity) const {
   OdDbMTextPtr mtext = OdDbMTextPtr::cast(entity);
   if (mtext.isNull()) return;
-  OdDbMTextImpl* impl = OdDbMTextImpl::getImpl(mtext.get());
-  impl->location = m_data.location;
-  impl->xDirection = m_data.xDirection;
-  impl->attachment = m_data.attachment;
-  impl->referenceWidth = m_data.referenceWidth;
-  impl->definedHeight = m_data.definedHeight;
-  impl->measuredWidth = m_data.measuredWidth;
-  impl->measuredHeight = m_data.measuredHeight;
-  impl->m_columns.type = m_columns.type;
-  impl->m_columns.count = m_columns.count;
-  impl->m_columns.width = m_columns.width;
-  impl->m_columns.gutter = m_columns.gutter;
-  impl->m_columns.autoHeight = m_columns.autoHeight;
-  impl->m_columns.flowReversed = m_columns.flowReversed;
-  impl->m_columns.heights = m_columns.heights;
-  impl->dropCache();
+  adoptMTextScaleValues(mtext.get(), *this, nullptr);
+  OdDbMTextImpl::getImpl(mtext.get())->dropCache();
 }

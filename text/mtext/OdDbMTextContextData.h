@@ -72,7 +72,7 @@ class OdDbMTextObjectContextData : public OdDbObjectContextData {
   void copyContentsFrom(const OdDbMText* mtext);
 
   OdDbObjectContextDataPtr duplicate() const override;
-  // An MText takes the placement, the box and the columns kept for the scale.
+  // An MText takes the values of the scale (adoptMTextScaleValues) and lays itself out anew.
   void applyToEntity(OdDbEntity* entity) const override;
 
  private:
@@ -81,6 +81,12 @@ class OdDbMTextObjectContextData : public OdDbObjectContextData {
 };
 
 using OdDbMTextObjectContextDataPtr = OdSmartPtr<OdDbMTextObjectContextData>;
+
+// The MText takes the values of one annotation scale: attachment, x direction, location, the box
+// sizes as stored and the columns (heights sized to the column count). Given the data of the scale
+// in use until now, the text height follows the change of scale. The layout is left as it is.
+void adoptMTextScaleValues(OdDbMText* mtext, const OdDbMTextObjectContextData& adopted,
+                           const OdDbObjectContextData* previous);
 
 // The ratio of the scale object the context leads to (paper units / drawing units); false when the
 // context has no scale object that opens.
