@@ -24,6 +24,7 @@ class FillTraits : public OdGiSubEntityTraits {
   OdInt32 fill = kGiFillNever;
   void addReference() override {}
   void releaseReference() override {}
+  OdCmRawColor currentTrueColor() const override { return OdCmRawColor(color); }
   void assignTrueColor(const OdCmRawColor& c) override {
     color = c.rawValue();
     colorSet = true;
@@ -87,6 +88,25 @@ TEST_F(MTextBackgroundFill, DrawingBackgroundComesFromTheDrawingsContext) {
     if (c.colorSet) EXPECT_EQ(draw.traits.color, c.color);
     EXPECT_EQ(draw.traits.drawFlags, c.drawFlags);
     EXPECT_EQ(draw.traits.fill, kGiFillAlways);
+  }
+
+  // While the frame is drawn it has the background's colour and flag; the text after it has the
+  // colour and flags the traits had.
+  {
+    FillDraw draw;
+    draw.context = drawing.get();
+    draw.traits.color = 0xC3000005;
+    {
+      const BackgroundFillTraits frame(&draw, own);
+      EXPECT_EQ(draw.traits.color, own.fillColor.entityColorValue().rawValue());
+    }
+    EXPECT_EQ(draw.traits.color, 0xC3000005u);
+    {
+      const BackgroundFillTraits frame(&draw, drawingBackground);
+      EXPECT_EQ(draw.traits.drawFlags, 0x10004u);
+    }
+    EXPECT_EQ(draw.traits.color, 0xC3000005u);
+    EXPECT_EQ(draw.traits.drawFlags, 0x4u);
   }
 
   // Measuring sets no traits.

@@ -45,3 +45,18 @@ void applyBackgroundFillTraits(OdGiCommonDraw* draw, const MTextBackground& back
   }
   traits->assignFillMode(kGiFillAlways);
 }
+
+BackgroundFillTraits::BackgroundFillTraits(OdGiCommonDraw* draw, const MTextBackground& background) {
+  if (draw && draw->regenerationKind() != 7) m_traits = draw->entityTraits();
+  if (m_traits) {
+    m_color = m_traits->currentTrueColor().rawValue();
+    m_drawFlags = m_traits->currentDrawFlags();
+  }
+  applyBackgroundFillTraits(draw, background);
+}
+
+BackgroundFillTraits::~BackgroundFillTraits() {
+  if (!m_traits) return;
+  m_traits->assignTrueColor(OdCmRawColor(m_color));
+  m_traits->assignDrawFlags(m_drawFlags);
+}

@@ -64,7 +64,7 @@ void OdDbMTextImpl::drawBackgroundMask(OdGiGeometry* geometry, OdGiCommonDraw* d
   const double s = m_background.borderScale, t = textHeight;
   // A border from a file may be anything; one that is not a number draws nothing.
   if (!std::isfinite(s) || !std::isfinite(t)) return;
-  applyBackgroundFillTraits(draw, m_background);
+  const BackgroundFillTraits fillTraits(draw, m_background);
   const double x = location.x, y = location.y, z = location.z;
   const int a = attachment;
   if (m_columns.type != 0 && m_columns.count > 1) {
