@@ -108,17 +108,7 @@ TEST_F(MTextEntity, RotationInPlaneLiesInAFullTurn) {
   EXPECT_EQ(m->setRawContents(OdString(u"abc")), 3);
 }
 
-// The MText read from the groups of its DXF record (entity groups first, then the MText's own).
-OdDbMTextPtr readMTextRecord(OdDbDatabase* db, const std::vector<std::pair<int, const char*>>& groups) {
-  std::string bytes = dxftest::items({{100, "AcDbEntity"}, {8, "0"}, {100, "AcDbMText"}});
-  for (const auto& [code, value] : groups) bytes += std::to_string(code) + "\n" + value + "\n";
-  bytes += dxftest::items({{0, "EOF"}});
-  dxftest::Ascii harness(OdDb::kDwgVersionR2000, db);
-  harness.readFrom(bytes);
-  OdDbMTextPtr m = OdDbMText::createObject();
-  m->readDxfFields(harness.filer.get());
-  return m;
-}
+using mtexttest::readMTextRecord;
 
 TEST_F(MTextEntity, DxfRecordsRead) {
   OdDbMTextPtr m = readMTextRecord(
@@ -175,16 +165,8 @@ TEST_F(MTextEntity, DxfRecordsWritten) {
   for (int code : {46, 73, 44, 90}) EXPECT_FALSE(hasGroup(groupsR14, code)) << code;
 }
 
-class PlainController : public OdDbFilerController {
- public:
-  OdDbObjectPtr readOneObject(OdUInt64) override { return OdDbObjectPtr(); }
-};
-
-// Writes references as a file does, as handles (0 for the null id of a new MText's style).
-class HandleWritingStream : public OdDwgFileStream {
- public:
-  void writeHardPointerRef(const OdDbObjectId& id) override { writeHandleWithCode(5, id.isNull() ? 0 : 1); }
-};
+using mtexttest::HandleWritingStream;
+using mtexttest::PlainController;
 
 void dwgRoundTrip(const OdDbMText* source, OdDbMText* target, OdDb::DwgVersion version) {
   OdStaticRxObject<PlainController> controller;

@@ -11,6 +11,7 @@
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "text/mtext/OdMTextIterator.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
+#include "database/tables/OdDbTextStyleTableRecordImpl.h"
 #include "gi/interfaces/OdGiGeometry.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
@@ -359,9 +360,45 @@ void OdDbTextImpl::drawFieldBackgrounds(OdGiGeometry* geometry, OdGiCommonDraw* 
   }
 }
 
+void OdDbTextImpl::checkStyleChange(const OdDbText* text) const {
+  const int H = m_horizontalMode, V = m_verticalMode;
+  const bool leftBaseline = V == 0 && H == 0;
+  // Only a text of a drawing is opened to be realigned.
+  if (leftBaseline || V > 3 || H > 5 || !m_pDatabase || !text->isDatabaseResident()) return;
+  const OdDbObjectId styleId = effectiveStyleId();
+  if (styleId.isNull()) return;
+  OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::tryCast(styleId.fetchObject(OdDb::kForRead).get());
+  if (style.isNull()) return;
+  const OdInt32 stamp = OdDbTextStyleTableRecordImpl::getImpl(style.get())->m_changeCounter;
+  if (stamp == m_styleStamp) return;
+  // Open for write only while realigning; the open mode, the modified flag and undo are as before.
+  struct Realigning {
+    OdDbText* text;
+    OdDbTextImpl* impl;
+    bool writable, modified;
+    Realigning(OdDbText* t, OdDbTextImpl* i)
+        : text(t), impl(i), writable(i->flagSet(kOpenForWrite)), modified(i->flagSet(kModified)) {
+      impl->setFlags(kOpenForWrite);
+      text->suppressUndo(true);
+    }
+    ~Realigning() {
+      text->suppressUndo(false);
+      impl->setFlags(kOpenForWrite, writable);
+      impl->setFlags(kModified, modified);
+    }
+  };
+  OdDbTextImpl* own = const_cast<OdDbTextImpl*>(this);
+  {
+    Realigning guard(const_cast<OdDbText*>(text), own);
+    guard.text->recomputeAlignment(nullptr);
+  }
+  own->m_styleStamp = stamp;
+}
+
 bool OdDbText::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   if (!worldDraw) return true;
+  impl(this)->checkStyleChange(this);
   impl(this)->drawTextEntity(this, worldDraw->worldGeometry(), worldDraw);
   return true;
 }

@@ -66,6 +66,10 @@ class OdDbTextImpl : public OdDb2dEntityImpl {
   // The string to draw and, for a shown field, its marked form; the text string and an empty
   // field string otherwise.
   void drawTextEntity(const OdDbText* text, OdGiGeometry* geometry, OdGiCommonDraw* draw) const;
+  // Before a draw: a text that is not left-baseline is realigned when its style changed since the
+  // last alignment (the style's change counter differs from the stamp), without being marked
+  // modified and in the open mode it had.
+  void checkStyleChange(const OdDbText* text) const;
   void drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdString& text, const OdString& fieldString) const;
   // The light grey boxes behind the field values of the marked string.
   void drawFieldBackgrounds(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdGiTextStyle& style,

@@ -113,6 +113,9 @@ class OdDbMText : public OdDbEntity {
   // Each drawn fragment becomes a single-line text in the MText's style; the background frame
   // becomes what the explode collector makes of a filled polygon.
   OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
+  // The same texts, each in a text style of the drawing that has its font (one is made when none
+  // has it).
+  OdResult explodeGeometryToList(OdRxObjectPtrArray& entities) const override;
   OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const override;
   bool liesInPlane() const override;
   // A new MText takes the drawing's text size and text style.

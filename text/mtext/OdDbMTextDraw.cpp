@@ -8,6 +8,7 @@
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "text/mtext/OdDbMText.h"
+#include "text/mtext/MTextBackgroundFill.h"
 #include "text/mtext/OdDbMTextImpl.h"
 #include "text/mtext/OdMTextLayout.h"
 
@@ -63,12 +64,7 @@ void OdDbMTextImpl::drawBackgroundMask(OdGiGeometry* geometry, OdGiCommonDraw* d
   const double s = m_background.borderScale, t = textHeight;
   // A border from a file may be anything; one that is not a number draws nothing.
   if (!std::isfinite(s) || !std::isfinite(t)) return;
-  if (draw && draw->regenerationKind() != 7)
-    if (OdGiSubEntityTraits* traits = draw->entityTraits()) {
-      if (!(m_background.flags & MTextBackground::kDrawingBackground))
-        traits->assignTrueColor(m_background.fillColor.entityColorValue());
-      traits->assignFillMode(kGiFillAlways);
-    }
+  const BackgroundFillTraits fillTraits(draw, m_background);
   const double x = location.x, y = location.y, z = location.z;
   const int a = attachment;
   if (m_columns.type != 0 && m_columns.count > 1) {

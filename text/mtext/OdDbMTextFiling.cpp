@@ -1,5 +1,6 @@
 // DWG and DXF records of the multi-line text.
 
+#include <algorithm>
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
@@ -14,6 +15,8 @@
 #include "geometry/OdGeMatrix3d.h"
 #include "runtime/OdError.h"
 #include "text/entities/OdDbTextImpl.h"
+#include <algorithm>
+
 #include "text/mtext/OdDbMText.h"
 #include "text/mtext/OdDbMTextImpl.h"
 
@@ -21,6 +24,9 @@ namespace {
 
 const OdChar* const kSubclass = OD_T("AcDbMText");
 constexpr int kDxfPiece = 250;
+// The most columns an MText has; a count or heights beyond it in a file are not kept.
+constexpr OdInt32 kMaxDxfColumns = 100;
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
 OdDbMTextImpl* impl(const OdDbMText* mtext) { return OdDbMTextImpl::getImpl(mtext); }
 
@@ -229,8 +235,16 @@ void OdDbMText::writeDxfFields(OdDbDxfFiler* filer) const {
 
 void OdDbMTextImpl::readDxfMTextFields(OdDbDxfFiler* filer, OdDbMText* owner) {
   contents.clearText();
+  // Group 50 is the rotation until the column groups begin (75), a column height after it.
+  bool inColumns = false;
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
+    if (inColumns && code == 50) {
+      // The filers read group 50 as an angle in degrees: the height is the value as written.
+      const double height = filer->readAngle() / kRadiansPerDegree;
+      if (m_columns.heights.size() < static_cast<unsigned>(kMaxDxfColumns)) m_columns.heights.append(height);
+      continue;
+    }
     switch (code) {
       case 1:
       case 3: contents += filer->readString(); break;
@@ -265,6 +279,16 @@ void OdDbMTextImpl::readDxfMTextFields(OdDbDxfFiler* filer, OdDbMText* owner) {
       case 90: m_background.flags = static_cast<OdUInt8>(filer->readUInt32()); break;
       case 441: m_background.transparency = static_cast<OdUInt32>(filer->readInt32()); break;
       case 210: normal = loadedNormal(filer->readVector3d(), filer, owner); break;
+      case 75:
+        m_columns.type = filer->readInt16();
+        m_columns.heights.clear();
+        inColumns = true;
+        break;
+      case 76: m_columns.count = std::clamp<OdInt32>(filer->readInt16(), 0, kMaxDxfColumns); break;
+      case 78: m_columns.flowReversed = filer->readInt16() != 0; break;
+      case 79: m_columns.autoHeight = filer->readInt16() != 0; break;
+      case 48: m_columns.width = filer->readDouble(); break;
+      case 49: m_columns.gutter = filer->readDouble(); break;
       default: readDxfGroupImpl(filer, code, nullptr); break;
     }
   }

@@ -1,0 +1,239 @@
+// The context data of single-line texts, of attributes with their embedded MText, and of MText.
+
+#include "text/entities/OdDbTextContextData.h"
+
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "text/attributes/OdDbAttribute.h"
+#include "text/attributes/OdDbAttributeImpl.h"
+#include "text/entities/OdDbText.h"
+#include "text/entities/OdDbTextImpl.h"
+#include "text/mtext/OdDbMText.h"
+
+ODRX_DEFINE_MEMBERS(OdDbTextObjectContextData, OdDbObjectContextData, OD_T("AcDbTextObjectContextData"), nullptr, 0,
+                    0, 0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdDbMTextAttributeObjectContextData, OdDbTextObjectContextData,
+                    OD_T("AcDbMTextAttributeObjectContextData"), nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0)
+
+namespace {
+
+const OdChar* const kEmbeddedObject = OD_T("Embedded Object");
+// The layout version of a record's common fields as this system writes them.
+constexpr OdInt16 kContextClassVersion = 3;
+
+// The multi-line attribute's or definition's MText; null for a single-line one or another text.
+OdDbMTextPtr attributeMText(const OdDbText* text) {
+  if (!text) return OdDbMTextPtr();
+  if (OdDbAttributePtr a = OdDbAttributePtr::cast(text); !a.isNull())
+    return OdDbAttributeImpl::getImpl(a.get())->m_mtext;
+  if (OdDbAttributeDefinitionPtr d = OdDbAttributeDefinitionPtr::cast(text); !d.isNull())
+    return OdDbAttributeImpl::getImpl(d.get())->m_mtext;
+  return OdDbMTextPtr();
+}
+
+bool isAttributeKind(const OdRxObject* object) {
+  return !OdDbAttributePtr::cast(object).isNull() || !OdDbAttributeDefinitionPtr::cast(object).isNull();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Single-line text.
+
+OdDbTextObjectContextDataPtr OdDbTextObjectContextData::createObject() {
+  return OdRxObjectImpl<OdDbTextObjectContextData>::createObject();
+}
+
+void OdDbTextObjectContextData::readDwgRecordFields(OdDbDwgFiler* filer) {
+  m_horizontalMode = filer->readInt16();
+  m_rotation = filer->readDouble();
+  m_position = filer->readPoint2d();
+  m_alignment = filer->readPoint2d();
+}
+
+void OdDbTextObjectContextData::writeDwgRecordFields(OdDbDwgFiler* filer) const {
+  filer->writeInt16(m_horizontalMode);
+  filer->writeDouble(m_rotation);
+  filer->writePoint2d(m_position);
+  filer->writePoint2d(m_alignment);
+}
+
+bool OdDbTextObjectContextData::readDxfTextGroup(OdDbDxfFiler* filer, int code) {
+  switch (code) {
+    case 70: m_horizontalMode = filer->readInt16(); return true;
+    case 50: m_rotation = filer->readAngle(); return true;
+    case 10: m_position = filer->readPoint2d(); return true;
+    case 11: m_alignment = filer->readPoint2d(); return true;
+    default: return false;
+  }
+}
+
+void OdDbTextObjectContextData::readDxfRecordFields(OdDbDxfFiler* filer) {
+  while (!filer->atDataSectionEnd()) readDxfTextGroup(filer, filer->nextGroupCode());
+}
+
+void OdDbTextObjectContextData::writeDxfRecordFields(OdDbDxfFiler* filer) const {
+  filer->writeInt16(70, m_horizontalMode);
+  filer->writeAngle(50, m_rotation);
+  filer->writePoint2d(10, m_position);
+  filer->writePoint2d(11, m_alignment);
+}
+
+void OdDbTextObjectContextData::copyContentsFrom(const OdDbText* text) {
+  if (!text) return;
+  const OdDbTextImpl* impl = OdDbTextImpl::getImpl(text);
+  m_horizontalMode = impl->m_horizontalMode;
+  m_rotation = impl->m_rotation;
+  m_alignment = impl->m_alignment;
+  m_position = impl->m_position;
+}
+
+void OdDbTextObjectContextData::copyTextFrom(const OdDbTextObjectContextData& other) {
+  copyBaseFrom(other);
+  m_horizontalMode = other.m_horizontalMode;
+  m_rotation = other.m_rotation;
+  m_alignment = other.m_alignment;
+  m_position = other.m_position;
+}
+
+OdDbObjectContextDataPtr OdDbTextObjectContextData::duplicate() const {
+  OdDbTextObjectContextDataPtr copy = createObject();
+  copy->copyTextFrom(*this);
+  return OdDbObjectContextDataPtr(copy.get());
+}
+
+void OdDbTextObjectContextData::applyToEntity(OdDbEntity* entity) const {
+  OdDbTextPtr text = OdDbTextPtr::cast(entity);
+  if (text.isNull()) return;
+  OdDbTextImpl* impl = OdDbTextImpl::getImpl(text.get());
+  impl->m_horizontalMode = static_cast<OdUInt8>(m_horizontalMode);
+  impl->m_rotation = m_rotation;
+  impl->m_alignment = m_alignment;
+  impl->m_position = m_position;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attributes and attribute definitions.
+
+OdDbMTextAttributeObjectContextDataPtr OdDbMTextAttributeObjectContextData::createObject() {
+  return OdRxObjectImpl<OdDbMTextAttributeObjectContextData>::createObject();
+}
+
+void OdDbMTextAttributeObjectContextData::adoptContextOf(OdDbMTextObjectContextData* embedded) const {
+  if (!embedded->context()) embedded->setContext(context());
+}
+
+void OdDbMTextAttributeObjectContextData::readDwgRecordFields(OdDbDwgFiler* filer) {
+  OdDbTextObjectContextData::readDwgRecordFields(filer);
+  m_embedded = OdDbMTextObjectContextDataPtr();
+  if (!filer->readBool()) return;
+  OdDbMTextObjectContextDataPtr embedded = OdDbMTextObjectContextData::createObject();
+  filer->readInt16();
+  embedded->setDefaultFlag(filer->readBool());
+  if (filer->kindOfFiler() != OdDbFiler::kFileFiler) filer->readBool();
+  const OdDbObjectId scaleId = filer->readHardPointerRef();
+  if (!scaleId.isNull()) {
+    OdDbAnnotationScalePtr scale = OdDbAnnotationScale::createScale(odDbScaleNameOf(scaleId));
+    scale->setScaleId(scaleId);
+    embedded->setContext(scale.get());
+  }
+  embedded->readDwgRecordFields(filer);
+  adoptContextOf(embedded.get());
+  m_embedded = embedded;
+}
+
+void OdDbMTextAttributeObjectContextData::writeDwgRecordFields(OdDbDwgFiler* filer) const {
+  OdDbTextObjectContextData::writeDwgRecordFields(filer);
+  const OdDbAnnotationScale* scale = m_embedded.isNull() ? nullptr : m_embedded->context();
+  filer->writeBool(scale != nullptr);
+  if (!scale) return;
+  filer->writeInt16(kContextClassVersion);
+  filer->writeBool(m_embedded->fetchDefaultFlag());
+  if (filer->kindOfFiler() != OdDbFiler::kFileFiler) filer->writeBool(true);
+  filer->writeHardPointerRef(scale->scaleId());
+  m_embedded->writeDwgRecordFields(filer);
+}
+
+void OdDbMTextAttributeObjectContextData::readDxfRecordFields(OdDbDxfFiler* filer) {
+  while (!filer->atDataSectionEnd()) {
+    const int code = filer->nextGroupCode();
+    if (readDxfTextGroup(filer, code)) continue;
+    if (code == 290) {
+      filer->readBool();
+    } else if (code == 101) {
+      OdString marker;
+      filer->readStringInto(marker);
+      OdDbMTextObjectContextDataPtr embedded = OdDbMTextObjectContextData::createObject();
+      embedded->readDxfRecordFields(filer);
+      adoptContextOf(embedded.get());
+      m_embedded = embedded;
+    }
+  }
+}
+
+void OdDbMTextAttributeObjectContextData::writeDxfRecordFields(OdDbDxfFiler* filer) const {
+  OdDbTextObjectContextData::writeDxfRecordFields(filer);
+  filer->writeBool(290, !m_embedded.isNull());
+  if (m_embedded.isNull()) return;
+  filer->writeString(101, OdString(kEmbeddedObject));
+  m_embedded->writeDxfRecordFields(filer);
+}
+
+void OdDbMTextAttributeObjectContextData::copyContentsFrom(const OdDbText* text) {
+  OdDbTextObjectContextData::copyContentsFrom(text);
+  OdDbMTextPtr mtext = attributeMText(text);
+  if (mtext.isNull()) return;
+  if (m_embedded.isNull()) {
+    m_embedded = OdDbMTextObjectContextData::createObject();
+    m_embedded->setContext(context());
+  }
+  m_embedded->copyContentsFrom(mtext.get());
+}
+
+OdDbObjectContextDataPtr OdDbMTextAttributeObjectContextData::duplicate() const {
+  OdDbMTextAttributeObjectContextDataPtr copy = createObject();
+  copy->copyTextFrom(*this);
+  if (!m_embedded.isNull()) copy->m_embedded = OdDbMTextObjectContextDataPtr::cast(m_embedded->duplicate().get());
+  return OdDbObjectContextDataPtr(copy.get());
+}
+
+void OdDbMTextAttributeObjectContextData::applyToEntity(OdDbEntity* entity) const {
+  OdDbTextObjectContextData::applyToEntity(entity);
+  if (m_embedded.isNull()) return;
+  OdDbMTextPtr mtext = attributeMText(OdDbTextPtr::cast(entity).get());
+  if (!mtext.isNull()) m_embedded->applyToEntity(mtext.get());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+OdDbObjectContextDataPtr textContextData(const OdDbObject* object, const OdDbAnnotationScale* context) {
+  if (OdDbMTextPtr mtext = OdDbMTextPtr::cast(object); !mtext.isNull()) {
+    OdDbMTextObjectContextDataPtr data = OdDbMTextObjectContextData::createObject();
+    data->setContext(context);
+    data->copyContentsFrom(mtext.get());
+    return OdDbObjectContextDataPtr(data.get());
+  }
+  OdDbTextPtr text = OdDbTextPtr::cast(object);
+  if (text.isNull()) return OdDbObjectContextDataPtr();
+  OdDbTextObjectContextDataPtr data = isAttributeKind(object)
+                                          ? OdDbTextObjectContextDataPtr(OdDbMTextAttributeObjectContextData::createObject().get())
+                                          : OdDbTextObjectContextData::createObject();
+  data->setContext(context);
+  data->copyContentsFrom(text.get());
+  return OdDbObjectContextDataPtr(data.get());
+}
+
+void odDbRegisterTextContextDataClasses() {
+  OdDbTextObjectContextData::rxInit();
+  OdDbMTextAttributeObjectContextData::rxInit();
+  OdDbMTextObjectContextData::rxInit();
+}
+
+void odDbUnregisterTextContextDataClasses() {
+  OdDbMTextObjectContextData::rxUninit();
+  OdDbMTextAttributeObjectContextData::rxUninit();
+  OdDbTextObjectContextData::rxUninit();
+}

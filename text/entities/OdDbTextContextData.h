@@ -1,0 +1,93 @@
+#pragma once
+// A single-line text's data for one annotation scale (its placement and rotation), and the same for
+// attributes and their definitions together with the data of their embedded MText.
+
+#include "database/entity/OdDbContextDataObject.h"
+#include "geometry/OdGeFlatPoint.h"
+#include "text/mtext/OdDbMTextContextData.h"
+
+class OdDbDwgFiler;
+class OdDbDxfFiler;
+class OdDbText;
+
+class OdDbTextObjectContextData : public OdDbObjectContextData {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbTextObjectContextData);
+
+  static OdSmartPtr<OdDbTextObjectContextData> createObject();
+
+  virtual OdGeFlatPoint alignmentPointOf() const { return m_alignment; }
+  virtual OdInt16 horizontalModeOf() const { return m_horizontalMode; }
+  virtual OdGeFlatPoint positionOf() const { return m_position; }
+  virtual double rotationOf() const { return m_rotation; }
+  virtual void assignAlignmentPoint(const OdGeFlatPoint& point) { m_alignment = point; }
+  virtual void assignHorizontalMode(OdInt16 mode) { m_horizontalMode = mode; }
+  virtual void assignPosition(const OdGeFlatPoint& point) { m_position = point; }
+  virtual void assignRotation(double rotation) { m_rotation = rotation; }
+
+  // The record's own fields after the common ones: DWG horizontal mode, rotation, position,
+  // alignment point; DXF 70, 50, 10, 11 (any order on reading, unknown groups skipped).
+  virtual void readDwgRecordFields(OdDbDwgFiler* filer);
+  virtual void writeDwgRecordFields(OdDbDwgFiler* filer) const;
+  virtual void readDxfRecordFields(OdDbDxfFiler* filer);
+  virtual void writeDxfRecordFields(OdDbDxfFiler* filer) const;
+
+  // Takes the text's horizontal mode, rotation, alignment point and position.
+  virtual void copyContentsFrom(const OdDbText* text);
+
+  OdDbObjectContextDataPtr duplicate() const override;
+  // A text takes the placement kept for the scale.
+  void applyToEntity(OdDbEntity* entity) const override;
+
+ protected:
+  // One text group of the DXF record; false for a group the text record does not own.
+  bool readDxfTextGroup(OdDbDxfFiler* filer, int code);
+  void copyTextFrom(const OdDbTextObjectContextData& other);
+
+ private:
+  OdInt16 m_horizontalMode = 0;
+  double m_rotation = 0.0;
+  OdGeFlatPoint m_alignment;
+  OdGeFlatPoint m_position;
+};
+
+using OdDbTextObjectContextDataPtr = OdSmartPtr<OdDbTextObjectContextData>;
+
+class OdDbMTextAttributeObjectContextData : public OdDbTextObjectContextData {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbMTextAttributeObjectContextData);
+
+  static OdSmartPtr<OdDbMTextAttributeObjectContextData> createObject();
+
+  virtual OdDbMTextObjectContextDataPtr embeddedMTextDataOf() const { return m_embedded; }
+  virtual void assignEmbeddedMTextData(OdDbMTextObjectContextData* data) { m_embedded = data; }
+
+  // After the text fields: DWG a flag, then the embedded record (its common fields and its own)
+  // when it is there and has a context; DXF 290, then 101 "Embedded Object" and the embedded
+  // record's groups. An embedded record read without a context takes this record's.
+  void readDwgRecordFields(OdDbDwgFiler* filer) override;
+  void writeDwgRecordFields(OdDbDwgFiler* filer) const override;
+  void readDxfRecordFields(OdDbDxfFiler* filer) override;
+  void writeDxfRecordFields(OdDbDxfFiler* filer) const override;
+
+  // The text's values; a multi-line attribute or definition also fills the embedded record from
+  // its MText.
+  void copyContentsFrom(const OdDbText* text) override;
+
+  OdDbObjectContextDataPtr duplicate() const override;
+  // The text part, then the embedded record to the attribute's MText.
+  void applyToEntity(OdDbEntity* entity) const override;
+
+ private:
+  void adoptContextOf(OdDbMTextObjectContextData* embedded) const;
+  OdDbMTextObjectContextDataPtr m_embedded;
+};
+
+using OdDbMTextAttributeObjectContextDataPtr = OdSmartPtr<OdDbMTextAttributeObjectContextData>;
+
+// New context data for the context from the current values of an MText, a text, an attribute or an
+// attribute definition; null for any other object.
+OdDbObjectContextDataPtr textContextData(const OdDbObject* object, const OdDbAnnotationScale* context);
+
+void odDbRegisterTextContextDataClasses();
+void odDbUnregisterTextContextDataClasses();

@@ -1,0 +1,223 @@
+// The MText's context data: its placement, box and columns at one annotation scale.
+
+#include "text/mtext/OdDbMTextContextData.h"
+
+#include <cmath>
+
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/objects/OdDbScale.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "text/mtext/OdDbMText.h"
+
+ODRX_DEFINE_MEMBERS(OdDbMTextObjectContextData, OdDbObjectContextData, OD_T("AcDbMTextObjectContextData"), nullptr,
+                    0, 0, 0, OD_T(""), OD_T(""), 0)
+
+namespace {
+
+// More column heights than this come only from a damaged record; the MText itself allows 100.
+constexpr OdInt32 kMaxFiledHeights = 0x7FFF;
+
+bool filedHeights(const MTextColumns& columns) { return columns.type == 2 && !columns.autoHeight; }
+
+}  // namespace
+
+bool contextScaleRatio(const OdDbObjectContextData* data, double& ratio) {
+  const OdDbAnnotationScale* context = data ? data->context() : nullptr;
+  if (!context || context->scaleId().isNull()) return false;
+  OdDbObjectPtr object;
+  if (context->scaleId().openObject(object) != eOk || object.isNull()) return false;
+  OdDbScalePtr scale = OdDbScalePtr::cast(object.get());
+  if (scale.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbScale::desc());
+  ratio = scale->scaleFactor();
+  return true;
+}
+
+OdDbMTextObjectContextDataPtr OdDbMTextObjectContextData::createObject() {
+  return OdRxObjectImpl<OdDbMTextObjectContextData>::createObject();
+}
+
+namespace {
+
+double scaledSize(const OdDbObjectContextData* data, double stored) {
+  double ratio = 0.0;
+  return contextScaleRatio(data, ratio) ? stored * ratio : 0.0;
+}
+
+void storeScaledSize(const OdDbObjectContextData* data, double value, double& stored) {
+  double ratio = 0.0;
+  if (contextScaleRatio(data, ratio) && std::fabs(ratio) > 1e-10) stored = value / ratio;
+}
+
+}  // namespace
+
+double OdDbMTextObjectContextData::scaledBoxWidth() const { return scaledSize(this, m_data.referenceWidth); }
+void OdDbMTextObjectContextData::assignScaledBoxWidth(double width) {
+  storeScaledSize(this, width, m_data.referenceWidth);
+}
+double OdDbMTextObjectContextData::scaledBoxHeight() const { return scaledSize(this, m_data.definedHeight); }
+void OdDbMTextObjectContextData::assignScaledBoxHeight(double height) {
+  storeScaledSize(this, height, m_data.definedHeight);
+}
+
+double OdDbMTextObjectContextData::columnHeightAt(int index) const {
+  if (index < 0 || static_cast<unsigned>(index) >= m_columns.heights.size()) throw OdError_InvalidIndex();
+  return m_columns.heights[static_cast<unsigned>(index)];
+}
+
+void OdDbMTextObjectContextData::assignColumnHeightAt(int index, double height) {
+  if (index < 0 || static_cast<unsigned>(index) >= m_columns.heights.size()) throw OdError_InvalidIndex();
+  m_columns.heights[static_cast<unsigned>(index)] = height;
+}
+
+void OdDbMTextObjectContextData::readDwgRecordFields(OdDbDwgFiler* filer) {
+  m_data.attachment = static_cast<OdUInt8>(filer->readInt32());
+  m_data.xDirection = filer->readVector3d();
+  m_data.location = filer->readPoint3d();
+  m_data.referenceWidth = filer->readDouble();
+  m_data.definedHeight = filer->readDouble();
+  m_data.measuredHeight = filer->readDouble();
+  m_data.measuredWidth = filer->readDouble();
+  m_columns.type = filer->readInt32();
+  if (m_columns.type == 0) return;
+  m_columns.count = filer->readInt32();
+  // The count sizes the MText's column heights when the record is applied.
+  if (m_columns.count < 0 || m_columns.count > kMaxFiledHeights) throw OdError(eObjectImproperlyRead);
+  m_columns.width = filer->readDouble();
+  m_columns.gutter = filer->readDouble();
+  m_columns.autoHeight = filer->readBool();
+  m_columns.flowReversed = filer->readBool();
+  if (!filedHeights(m_columns)) return;
+  OdArray<double> heights;
+  heights.resize(static_cast<unsigned>(m_columns.count));
+  for (unsigned i = 0; i < heights.size(); ++i) heights[i] = filer->readDouble();
+  m_columns.heights = heights;
+}
+
+void OdDbMTextObjectContextData::writeDwgRecordFields(OdDbDwgFiler* filer) const {
+  if (filedHeights(m_columns) && m_columns.count > 0 &&
+      static_cast<std::size_t>(m_columns.count) > m_columns.heights.size())
+    throw OdError_InvalidIndex();
+  filer->writeInt32(m_data.attachment);
+  filer->writeVector3d(m_data.xDirection);
+  filer->writePoint3d(m_data.location);
+  filer->writeDouble(m_data.referenceWidth);
+  filer->writeDouble(m_data.definedHeight);
+  filer->writeDouble(m_data.measuredHeight);
+  filer->writeDouble(m_data.measuredWidth);
+  filer->writeInt32(m_columns.type);
+  if (m_columns.type == 0) return;
+  filer->writeInt32(m_columns.count);
+  filer->writeDouble(m_columns.width);
+  filer->writeDouble(m_columns.gutter);
+  filer->writeBool(m_columns.autoHeight);
+  filer->writeBool(m_columns.flowReversed);
+  if (!filedHeights(m_columns)) return;
+  for (OdInt32 i = 0; i < m_columns.count; ++i) filer->writeDouble(m_columns.heights[static_cast<unsigned>(i)]);
+}
+
+void OdDbMTextObjectContextData::readDxfRecordFields(OdDbDxfFiler* filer) {
+  m_columns.heights.clear();
+  while (!filer->atDataSectionEnd()) {
+    switch (filer->nextGroupCode()) {
+      case 70: m_data.attachment = static_cast<OdUInt8>(filer->readInt16()); break;
+      case 10: m_data.xDirection = filer->readVector3d(); break;
+      case 11: m_data.location = filer->readPoint3d(); break;
+      case 40: m_data.referenceWidth = filer->readDouble(); break;
+      case 41: m_data.definedHeight = filer->readDouble(); break;
+      case 42: m_data.measuredHeight = filer->readDouble(); break;
+      case 43: m_data.measuredWidth = filer->readDouble(); break;
+      case 71: m_columns.type = filer->readInt16(); break;
+      case 72: m_columns.count = filer->readInt16(); break;
+      case 44: m_columns.width = filer->readDouble(); break;
+      case 45: m_columns.gutter = filer->readDouble(); break;
+      case 73: m_columns.autoHeight = filer->readInt16() == 1; break;
+      case 74: m_columns.flowReversed = filer->readInt16() == 1; break;
+      case 46:
+        // One height per group: a record cannot hold more heights than a 16-bit count names.
+        if (m_columns.heights.size() >= static_cast<unsigned>(kMaxFiledHeights)) throw OdError(eBadDxfSequence);
+        m_columns.heights.append(filer->readDouble());
+        break;
+      default: break;
+    }
+  }
+  if (m_columns.type != 0 && !m_columns.autoHeight && m_columns.count >= 0 &&
+      m_columns.heights.size() != static_cast<unsigned>(m_columns.count)) {
+    const unsigned had = m_columns.heights.size();
+    m_columns.heights.resize(static_cast<unsigned>(m_columns.count));
+    for (unsigned i = had; i < m_columns.heights.size(); ++i) m_columns.heights[i] = m_data.definedHeight;
+  }
+}
+
+void OdDbMTextObjectContextData::writeDxfRecordFields(OdDbDxfFiler* filer) const {
+  filer->writeInt16(70, m_data.attachment);
+  filer->writeVector3d(10, m_data.xDirection);
+  filer->writePoint3d(11, m_data.location);
+  filer->writeDouble(40, m_data.referenceWidth);
+  filer->writeDouble(41, m_data.definedHeight);
+  filer->writeDouble(42, m_data.measuredHeight);
+  filer->writeDouble(43, m_data.measuredWidth);
+  filer->writeInt16(71, static_cast<OdInt16>(m_columns.type));
+  if (m_columns.type == 0) return;
+  filer->writeInt16(72, static_cast<OdInt16>(m_columns.count));
+  filer->writeDouble(44, m_columns.width);
+  filer->writeDouble(45, m_columns.gutter);
+  filer->writeInt16(73, m_columns.autoHeight ? 1 : 0);
+  filer->writeInt16(74, m_columns.flowReversed ? 1 : 0);
+  if (m_columns.autoHeight) return;
+  for (unsigned i = 0; i < m_columns.heights.size(); ++i) filer->writeDouble(46, m_columns.heights[i]);
+}
+
+void OdDbMTextObjectContextData::copyContentsFrom(const OdDbMText* mtext) {
+  if (!mtext) return;
+  const OdDbMTextImpl* impl = OdDbMTextImpl::getImpl(mtext);
+  m_data = static_cast<const OdMTextRendererData&>(*impl);
+  m_columns = impl->m_columns;
+}
+
+OdDbObjectContextDataPtr OdDbMTextObjectContextData::duplicate() const {
+  OdDbMTextObjectContextDataPtr copy = createObject();
+  copy->copyBaseFrom(*this);
+  copy->m_data = m_data;
+  copy->m_columns = m_columns;
+  return OdDbObjectContextDataPtr(copy.get());
+}
+
+void adoptMTextScaleValues(OdDbMText* mtext, const OdDbMTextObjectContextData& adopted,
+                           const OdDbObjectContextData* previous) {
+  if (!mtext) return;
+  OdDbMTextImpl* impl = OdDbMTextImpl::getImpl(mtext);
+  double from = 0.0, to = 0.0;
+  if (previous && contextScaleRatio(&adopted, to) && std::fabs(to) > 1e-10 && contextScaleRatio(previous, from) &&
+      std::fabs(from) > 1e-10)
+    impl->textHeight = impl->textHeight * from / to;
+  const OdMTextRendererData& data = adopted.rendererData();
+  impl->attachment = data.attachment;
+  impl->xDirection = data.xDirection;
+  impl->location = data.location;
+  impl->referenceWidth = data.referenceWidth;
+  impl->definedHeight = data.definedHeight;
+  const MTextColumns& columns = adopted.columnData();
+  impl->m_columns.type = columns.type;
+  if (columns.type == 0) return;
+  impl->m_columns.count = columns.count;
+  impl->m_columns.width = columns.width;
+  impl->m_columns.gutter = columns.gutter;
+  impl->m_columns.autoHeight = columns.autoHeight;
+  impl->m_columns.flowReversed = columns.flowReversed;
+  OdArray<double> heights;
+  if (!columns.autoHeight && columns.count > 0 && columns.count <= kMaxFiledHeights) {
+    heights.resize(static_cast<unsigned>(columns.count));
+    for (unsigned i = 0; i < heights.size(); ++i) heights[i] = i < columns.heights.size() ? columns.heights[i] : 0.0;
+  }
+  impl->m_columns.heights = heights;
+}
+
+void OdDbMTextObjectContextData::applyToEntity(OdDbEntity* entity) const {
+  OdDbMTextPtr mtext = OdDbMTextPtr::cast(entity);
+  if (mtext.isNull()) return;
+  adoptMTextScaleValues(mtext.get(), *this, nullptr);
+  OdDbMTextImpl::getImpl(mtext.get())->dropCache();
+}

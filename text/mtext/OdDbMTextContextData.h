@@ -1,0 +1,93 @@
+#pragma once
+// An MText's data for one annotation scale: a full copy of its layout parameters and columns, of
+// which the placement, the box and the columns are filed.
+
+#include "database/entity/OdDbContextDataObject.h"
+#include "text/mtext/OdDbMTextImpl.h"
+
+class OdDbDwgFiler;
+class OdDbDxfFiler;
+class OdDbMText;
+
+class OdDbMTextObjectContextData : public OdDbObjectContextData {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbMTextObjectContextData);
+
+  static OdSmartPtr<OdDbMTextObjectContextData> createObject();
+
+  OdGeVector3d xDirectionOf() const { return m_data.xDirection; }
+  void assignXDirection(const OdGeVector3d& direction) { m_data.xDirection = direction; }
+  OdGePoint3d locationOf() const { return m_data.location; }
+  void assignLocation(const OdGePoint3d& location) { m_data.location = location; }
+  OdUInt8 attachmentOf() const { return m_data.attachment; }
+  void assignAttachment(OdUInt8 attachment) { m_data.attachment = attachment; }
+  double boxHeightOf() const { return m_data.definedHeight; }
+  void assignBoxHeight(double height) { m_data.definedHeight = height; }
+  double boxWidthOf() const { return m_data.referenceWidth; }
+  void assignBoxWidth(double width) { m_data.referenceWidth = width; }
+  double measuredWidthOf() const { return m_data.measuredWidth; }
+  double measuredHeightOf() const { return m_data.measuredHeight; }
+  void assignMeasuredSize(double width, double height) {
+    m_data.measuredWidth = width;
+    m_data.measuredHeight = height;
+  }
+  // The box sizes at the record's scale: stored size x (paper units / drawing units) of the scale
+  // object the context leads to; 0 (getter) or nothing stored (setter) without one, and the setter
+  // stores nothing for a ratio within 1e-10 of 0.
+  double scaledBoxWidth() const;
+  void assignScaledBoxWidth(double width);
+  double scaledBoxHeight() const;
+  void assignScaledBoxHeight(double height);
+
+  OdInt32 columnTypeOf() const { return m_columns.type; }
+  void assignColumnType(OdInt32 type) { m_columns.type = type; }
+  OdInt32 columnCountOf() const { return m_columns.count; }
+  void assignColumnCount(OdInt16 count) { m_columns.count = count; }
+  bool columnAutoHeightOf() const { return m_columns.autoHeight; }
+  void assignColumnAutoHeight(bool on) { m_columns.autoHeight = on; }
+  bool columnFlowFlagOf() const { return m_columns.flowReversed; }
+  void assignColumnFlowFlag(bool on) { m_columns.flowReversed = on; }
+  double columnGutterOf() const { return m_columns.gutter; }
+  void assignColumnGutter(double gutter) { m_columns.gutter = gutter; }
+  double columnWidthOf() const { return m_columns.width; }
+  void assignColumnWidth(double width) { m_columns.width = width; }
+  std::size_t columnHeightCount() const { return m_columns.heights.size(); }
+  // OdError_InvalidIndex for an index that is negative or not below the number of heights.
+  double columnHeightAt(int index) const;
+  void assignColumnHeightAt(int index, double height);
+  void assignColumnHeights(const OdArray<double>& heights) { m_columns.heights = heights; }
+
+  const OdMTextRendererData& rendererData() const { return m_data; }
+  const MTextColumns& columnData() const { return m_columns; }
+
+  // The record's own fields, after the common ones. Writing raises OdError_InvalidIndex when the
+  // heights to be written are fewer than the column count.
+  void readDwgRecordFields(OdDbDwgFiler* filer);
+  void writeDwgRecordFields(OdDbDwgFiler* filer) const;
+  // Reads groups up to the end of the data section, in any order, skipping unknown ones.
+  void readDxfRecordFields(OdDbDxfFiler* filer);
+  void writeDxfRecordFields(OdDbDxfFiler* filer) const;
+
+  // Takes the whole layout parameters and columns of the MText.
+  void copyContentsFrom(const OdDbMText* mtext);
+
+  OdDbObjectContextDataPtr duplicate() const override;
+  // An MText takes the values of the scale (adoptMTextScaleValues) and lays itself out anew.
+  void applyToEntity(OdDbEntity* entity) const override;
+
+ private:
+  OdMTextRendererData m_data;
+  MTextColumns m_columns;
+};
+
+using OdDbMTextObjectContextDataPtr = OdSmartPtr<OdDbMTextObjectContextData>;
+
+// The MText takes the values of one annotation scale: attachment, x direction, location, the box
+// sizes as stored and the columns (heights sized to the column count). Given the data of the scale
+// in use until now, the text height follows the change of scale. The layout is left as it is.
+void adoptMTextScaleValues(OdDbMText* mtext, const OdDbMTextObjectContextData& adopted,
+                           const OdDbObjectContextData* previous);
+
+// The ratio of the scale object the context leads to (paper units / drawing units); false when the
+// context has no scale object that opens.
+bool contextScaleRatio(const OdDbObjectContextData* data, double& ratio);
