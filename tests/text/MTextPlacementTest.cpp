@@ -165,6 +165,22 @@ TEST_F(MTextPlacement, DistributedLinesSpreadEveryCharacterAndNeverSqueeze) {
   }
 }
 
+TEST_F(MTextPlacement, VerticalAlignmentRaisesSmallRunsAgainstTheTallest) {
+  struct Case {
+    const char16_t* contents;
+    double raise;  // in text heights
+  };
+  // The tall run is twice the height: centring raises the small one by half the difference,
+  // topping by all of it.
+  const Case cases[] = {{u"{\\H2x;B}{\\A0;a}", 0.0}, {u"{\\H2x;B}{\\A1;a}", 0.5}, {u"{\\H2x;B}{\\A2;a}", 1.0}};
+  for (const Case& c : cases) {
+    OdDbMTextPtr m = make(c.contents, 0.0);
+    const OdArray<MTextFragment>& f = fragments(m.get());
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_NEAR(f[1].location.y - f[0].location.y, c.raise * kHeight, 1e-9) << c.raise;
+  }
+}
+
 TEST_F(MTextPlacement, DecorationLinesEndAtTheLastVisibleCharacter) {
   const double abc = make(u"abc", 0.0)->measuredWidth();
   struct Case {
