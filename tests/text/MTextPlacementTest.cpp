@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "database/core/OdDbDatabaseImpl.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/OdFont.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -242,13 +244,22 @@ TEST_F(MTextPlacement, UnderlinedTabsAndWrappedWordsCarryTheirLines) {
   EXPECT_NEAR(w[0].underlineEnd.x - w[0].location.x, w[1].underlineEnd.x - w[1].location.x, one * 0.1);
 }
 
-// Receives text and polyline calls, and the regeneration kind it is asked to report.
-class DecorationCalls : public OdGiWorldGeometry, public OdGiWorldDraw {
+// Receives text and polyline calls and linetype changes, and reports the regeneration kind it
+// is given.
+class DecorationCalls : public OdGiWorldGeometry, public OdGiWorldDraw, public OdGiSubEntityTraits {
  public:
   explicit DecorationCalls(OdInt32 kind) : m_kind(kind) {}
   void addReference() override {}
   void releaseReference() override {}
   OdInt32 regenerationKind() const override { return m_kind; }
+  OdGiSubEntityTraits* entityTraits() const override { return const_cast<DecorationCalls*>(this); }
+  void assignLinetype(OdDbIdStub* id) override {
+    linetypes.push_back(id);
+    m_linetype = id;
+  }
+  OdDbIdStub* currentLinetype() const override { return m_linetype; }
+  std::vector<OdDbIdStub*> linetypes;
+  OdDbIdStub* m_linetype = nullptr;
   void drawTextStyled(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdChar* text, OdInt32 length,
                       bool, const OdGiTextStyle* style) override {
     texts.emplace_back(OdString(text, length), style ? *style : OdGiTextStyle());
@@ -280,6 +291,10 @@ TEST_F(MTextPlacement, DrawingDrawsTheLinesApartExceptWhenExploding) {
     EXPECT_NEAR(line[0].x, line[1].x, 1e-9);
     EXPECT_GT(line[1].y, line[0].y);
   }
+
+  // Drawn in the continuous linetype, the entity's own restored after.
+  const std::vector<OdDbIdStub*> linetypes{OdDbDatabaseImpl::getImpl(m_db.get())->m_continuousLinetypeId.stub(), nullptr};
+  EXPECT_EQ(screen.linetypes, linetypes);
 
   DecorationCalls explode(kGiRegenForExplode);
   m->produceWorldGeometryImpl(&explode);

@@ -118,6 +118,6 @@ bool OdDbMText::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   OdGiGeometry* geometry = worldDraw->worldGeometry();
   if (!geometry) return true;
   p->drawBackgroundMask(geometry, worldDraw);
-  drawMTextFragments(geometry, worldDraw, p->m_fragments, p->normal, p->xDirection, p->vertical);
+  drawMTextFragments(geometry, worldDraw, p->m_pDatabase, p->m_fragments, p->normal, p->xDirection, p->vertical);
   return true;
 }

@@ -60,6 +60,8 @@ int firstSplitGuess(int count, double width, double limit);
 class OdGiGeometry;
 class OdGiCommonDraw;
 // Draws the fragments in order: each one's text along the x direction in the plane of the
-// normal, then its underline, overline and strike-through (as text decorations when exploding).
-void drawMTextFragments(OdGiGeometry* geometry, const OdGiCommonDraw* draw, const OdArray<MTextFragment>& fragments,
-                        const OdGeVector3d& normal, const OdGeVector3d& xDirection, bool verticalText);
+// normal, then its underline, overline and strike-through (as text decorations when exploding),
+// in the database's continuous linetype.
+void drawMTextFragments(OdGiGeometry* geometry, const OdGiCommonDraw* draw, OdDbDatabase* database,
+                        const OdArray<MTextFragment>& fragments, const OdGeVector3d& normal,
+                        const OdGeVector3d& xDirection, bool verticalText);
