@@ -13,6 +13,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/OdFont.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/text/MTextTestSupport.h"
 #include "tests/text/TextTestSupport.h"
 #include "text/mtext/OdDbMText.h"
 #include "text/mtext/OdDbMTextImpl.h"
@@ -25,30 +26,24 @@ namespace {
 constexpr double kHeight = 2.0;
 constexpr double kWidth = 40.0;
 
+std::vector<std::string> texts(const OdArray<MTextFragment>& f) {
+  std::vector<std::string> out;
+  for (unsigned i = 0; i < f.size(); ++i) {
+    std::string s;
+    for (int k = 0; k < f[i].text.getLength(); ++k) s += static_cast<char>(f[i].text.codeUnitAt(k));
+    out.push_back(s);
+  }
+  return out;
+}
+
 class MTextPlacement : public NewDatabaseFixture {
  protected:
   OdDbMTextPtr make(const char16_t* contents, double width = kWidth, int attachment = 1) {
-    OdDbMTextPtr m = OdDbMText::createObject();
-    m->applyDatabaseDefaults(m_db);
-    m->setCharHeight(kHeight);
-    m->setLineGapRule(2);
-    m->setRawContents(OdString(contents));
-    m->setBoxWidth(width);
-    m->setAnchorPoint(attachment);
-    return m;
+    return mtexttest::makeMText(m_db, contents, kHeight, width, attachment);
   }
   static const OdArray<MTextFragment>& fragments(const OdDbMText* m) {
     m->measuredHeight();
     return OdDbMTextImpl::getImpl(m)->m_fragments;
-  }
-  static std::vector<std::string> texts(const OdArray<MTextFragment>& f) {
-    std::vector<std::string> out;
-    for (unsigned i = 0; i < f.size(); ++i) {
-      std::string s;
-      for (int k = 0; k < f[i].text.getLength(); ++k) s += static_cast<char>(f[i].text.codeUnitAt(k));
-      out.push_back(s);
-    }
-    return out;
   }
 };
 
@@ -353,12 +348,8 @@ TEST_F(MissingGlyphs, CharactersTheShapeFontLacksGoToTheFallBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const OdArray<MTextFragment> f = layOut(c.contents);
-    std::vector<std::string> got;
     std::vector<bool> fallback;
     for (unsigned i = 0; i < f.size(); ++i) {
-      std::string s;
-      for (int k = 0; k < f[i].text.getLength(); ++k) s += static_cast<char>(f[i].text.codeUnitAt(k));
-      got.push_back(s);
       OdString typeface;
       bool bold = true, italic = true;
       int charset = -1, pitch = 0;
@@ -369,7 +360,7 @@ TEST_F(MissingGlyphs, CharactersTheShapeFontLacksGoToTheFallBack) {
         EXPECT_TRUE(!bold && !italic && charset == 0 && pitch == 34);
       }
     }
-    EXPECT_EQ(got, c.texts);
+    EXPECT_EQ(texts(f), c.texts);
     EXPECT_EQ(fallback, c.fallback);
     // The pieces follow each other along the line.
     for (unsigned i = 1; i < f.size(); ++i) EXPECT_GT(f[i].location.x, f[i - 1].location.x) << i;
