@@ -15,6 +15,7 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/text/MTextTestSupport.h"
 #include "tests/text/TextTestSupport.h"
+#include "text/fonts/OdShxFont.h"
 #include "text/mtext/OdDbMText.h"
 #include "text/mtext/OdDbMTextImpl.h"
 #include "text/mtext/OdMTextLayout.h"
@@ -313,12 +314,20 @@ TEST_F(MTextPlacement, StackedFractionsDrawTheirBar) {
 class MissingGlyphs : public NewDatabaseFixture {
  protected:
   // A Unicode shape font that draws only "A" and "B", as the base style of a layout.
-  OdArray<MTextFragment> layOut(const char16_t* contents) {
+  // With a big font, one named so that its code page is known and that draws only the code
+  // of U+3000 there.
+  OdArray<MTextFragment> layOut(const char16_t* contents, bool withBigFont = false) {
     OdFontPtr font = texttest::loadShx(m_bytes);
     EXPECT_FALSE(font.isNull());
     OdGiTextStyle style;
     style.assignTextHeight(kHeight);
-    style.assignFonts(font, OdFontPtr());
+    OdFontPtr big;
+    if (withBigFont) {
+      big = loadShxFontFromStream(texttest::streamOver(m_bigBytes).get());
+      EXPECT_FALSE(big.isNull());
+      style.assignBigFontName(OdString(u"bigfont.shx"));
+    }
+    style.assignFonts(font, big);
     style.markShapeFont(true);
     style.markFontsLoaded(true);
     OdMTextRendererData params;
@@ -330,24 +339,29 @@ class MissingGlyphs : public NewDatabaseFixture {
   }
   std::vector<OdUInt8> m_bytes =
       texttest::unifontFile({{u'A', "A", {1, 0x30, 0x40}}, {u'B', "B", {1, 0x30, 0x40}}, {u' ', "space", {8, 6, 0}}});
+  std::vector<OdUInt8> m_bigBytes = texttest::bigFontFile({{0x8140, "k", {1, 0x30}}}, {{0x81, 0x9F}}, {10, 0, 0, 0, 0});
 };
 
 TEST_F(MissingGlyphs, CharactersTheShapeFontLacksGoToTheFallBack) {
   struct Case {
     const char* name;
     const char16_t* contents;
+    bool bigFont;
     std::vector<std::string> texts;
     std::vector<bool> fallback;
   };
+  // Texts are compared by their low bytes: U+3000 and U+3001 read as 0x00 and 0x01.
   const Case cases[] = {
-      {"all drawn", u"AB", {"AB"}, {false}},
-      {"one missing between", u"AxyB", {"A", "xy", "B"}, {false, true, false}},
-      {"missing at both ends", u"xABy", {"x", "AB", "y"}, {true, false, true}},
-      {"a word each", u"AB xy", {"AB ", "xy"}, {false, true}},
+      {"all drawn", u"AB", false, {"AB"}, {false}},
+      {"one missing between", u"AxyB", false, {"A", "xy", "B"}, {false, true, false}},
+      {"missing at both ends", u"xABy", false, {"x", "AB", "y"}, {true, false, true}},
+      {"a word each", u"AB xy", false, {"AB ", "xy"}, {false, true}},
+      {"drawn by the big font", u"A\u3000", true, {std::string("A") + '\0'}, {false}},
+      {"lacked by both", u"A\u3001", true, {"A", std::string(1, '\1')}, {false, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const OdArray<MTextFragment> f = layOut(c.contents);
+    const OdArray<MTextFragment> f = layOut(c.contents, c.bigFont);
     std::vector<bool> fallback;
     for (unsigned i = 0; i < f.size(); ++i) {
       OdString typeface;
