@@ -135,6 +135,13 @@ TEST_F(MTextPlacement, JustifiedLinesReachTheWidthButTheLastLineDoesNot) {
   EXPECT_TRUE(j[2].lineEnd && j[5].lineEnd);
   // The room spread is what the line lacked of the width.
   EXPECT_NEAR(2.0 * share, width - three, 1e-6);
+
+  // A line with no gap to spread (a word longer than the line) keeps its paragraph's indent.
+  OdDbMTextPtr lone = make(u"\\pxl2,qj;aaaaaaaaaaaa b", one);
+  OdDbMTextPtr loneLeft = make(u"\\pxl2;aaaaaaaaaaaa b", one);
+  ASSERT_EQ(fragments(lone.get()).size(), 2u);
+  EXPECT_NEAR(fragments(lone.get())[0].location.x, fragments(loneLeft.get())[0].location.x, 1e-9);
+  EXPECT_GT(fragments(lone.get())[0].location.x, kHeight);
 }
 
 TEST_F(MTextPlacement, DistributedLinesSpreadEveryCharacterAndNeverSqueeze) {
