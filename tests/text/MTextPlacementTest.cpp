@@ -199,6 +199,10 @@ TEST_F(MTextPlacement, DecorationLinesEndAtTheLastVisibleCharacter) {
       {"strike-through", u"\\Kabc   ", false, false, true},
       {"all three", u"\\L\\O\\Kabc   ", true, true, true},
       {"a blank run after the word", u"\\Labc{\\H1.5x;   }", true, false, false},
+      // Blank runs ending a line draw no line of any kind, and the word before them has its
+      // lines cut back to its last letter.
+      {"blank runs after the word", u"\\Kabc{\\H1.5x;   }{\\H1.2x;  }", false, false, true},
+      {"the word's own blanks before a blank run", u"\\L\\Kabc   {\\H1.5x;  }", true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
