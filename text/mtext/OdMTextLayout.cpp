@@ -7,10 +7,10 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "geometry/OdGeMatrix3d.h"
-#include "text/entities/OdDbTextStrike.h"
 #include "runtime/OdCodePage.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFont.h"
+#include "text/entities/OdDbTextStrike.h"
 #include "text/mtext/OdMTextIterator.h"
 #include "text/mtext/TextProps.h"
 
