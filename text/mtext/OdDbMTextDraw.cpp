@@ -114,10 +114,6 @@ bool OdDbMText::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   OdGiGeometry* geometry = worldDraw->worldGeometry();
   if (!geometry) return true;
   p->drawBackgroundMask(geometry, worldDraw);
-  for (unsigned i = 0; i < p->m_fragments.size(); ++i) {
-    const MTextFragment& f = p->m_fragments[i];
-    if (f.text.isEmpty()) continue;
-    geometry->drawTextStyled(f.location, p->normal, p->xDirection, f.text.c_str(), f.text.getLength(), false, &f.style);
-  }
+  drawMTextFragments(geometry, worldDraw, p->m_pDatabase, p->m_fragments, p->normal, p->xDirection, p->vertical);
   return true;
 }

@@ -86,6 +86,16 @@ struct MTextFragment {
   // The numerator and the denominator of a stacked fraction.
   bool firstStackPart = false;
   bool secondStackPart = false;
+  // A tab draws no text, only its decoration lines.
+  bool tab = false;
+  // Decoration lines, drawn apart from the text so that they end at the last visible character;
+  // the style keeps its decoration flags to say what the fragment was written with.
+  bool hasUnderline = false;
+  bool hasOverline = false;
+  bool hasStrikeThrough = false;
+  OdGePoint3d underlineStart, underlineEnd;
+  OdGePoint3d overlineStart, overlineEnd;
+  OdGePoint3d strikeStart, strikeEnd;
 };
 
 // Every "\U+XXXX" escape replaced by its character.

@@ -7,6 +7,9 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "geometry/OdGeMatrix3d.h"
+#include "runtime/OdCodePage.h"
+#include "runtime/OdError.h"
+#include "runtime/OdFont.h"
 #include "text/entities/OdDbTextStrike.h"
 #include "text/mtext/OdMTextIterator.h"
 #include "text/mtext/TextProps.h"
@@ -41,7 +44,9 @@ struct Line {
   double advance = 0.0;
   double descentAllowance = 0.0;
   int spacingKind = 0;
+  int spacingRule = 0;
   bool columnStart = false;
+  bool lastOfParagraph = false;
   bool endsWithColumnBreak() const { return !runs.empty() && runs.back()->columnBreak; }
 };
 
@@ -99,6 +104,9 @@ bool placeTab(Word& w, double x, double limit, const MTextParagraphProps& props,
     firstTab = false;
   }
   tab->width = tab->inkWidth = tab->trailingBlankWidth = stop - x;
+  // Its decoration lines run from where it starts to the stop.
+  for (double& d : tab->decoration) d = 0.0;
+  tab->decoration[3] = tab->decoration[5] = stop - x;
   tab->layout[2] = stop;
   return true;
 }
@@ -225,6 +233,81 @@ void breakLines(Paragraph& para, const OdMTextRendererData& params, const SplitC
     if (last->breakAfter && !last->paragraphEnd && !last->columnBreak && para.words.back().runs.size() == 1)
       para.lines.push_back(line);
   }
+  if (!para.lines.empty()) para.lines.back().lastOfParagraph = true;
+}
+
+// Runs made by the missing-glyph split carry this mark: they are appended to the run list only
+// to keep them alive, and the walk over the parsed runs stops at them.
+constexpr OdUInt32 kSplitPieceMark = 256;
+
+void loadFontsQuietly(OdGiTextStyle& style, OdDbDatabase* database) {
+  if (style.fontsLoaded()) return;
+  try {
+    style.loadFonts(database);
+  } catch (const OdError&) {
+    // A style whose fonts cannot be had measures and draws as nothing.
+  }
+}
+
+// True when neither the Unicode shape font nor, by its code page, the big font draws c.
+bool glyphMissing(const OdFont& font, const OdFont* bigFont, int bigFontPage, OdChar c) {
+  if (font.definesCharacter(c)) return false;
+  if (!bigFont || bigFontPage == 0) return true;
+  OdUInt16 code = 0;
+  if (wideCharToCodePage(c, bigFontPage, code) != eOk) return true;
+  return !bigFont->definesCharacter(code);
+}
+
+// Splits a run of a Unicode shape font at the characters its fonts lack: those go to a
+// TrueType fall-back, the rest keep the shape font. The pieces are appended to the run list and
+// to the word; false (nothing added) when no character is missing.
+bool splitRunForMissingGlyphs(TextProps& run, const OdString& source, OdDbDatabase* db, OdList<TextProps>& runs,
+                              std::vector<TextProps*>& word) {
+  loadFontsQuietly(run.style, db);
+  const OdFont* font = run.style.font();
+  if (!font || !font->isShapeFont() || !(font->kindFlags() & OdFont::kUnicodeFont)) return false;
+  const OdFont* bigFont = run.style.bigFont();
+  int bigFontPage = 0;
+  if (bigFont) {
+    OdString name = bigFont->sourceFileName();
+    if (name.isEmpty()) name = run.style.bigFontName();
+    bigFontPage = bigFontCodePage(name.c_str());
+  }
+  const OdString text = run.runText(source);
+  const int n = text.getLength();
+  const auto add = [&](int from, int count, bool fallback) {
+    if (count <= 0) return;
+    TextProps piece = run;
+    piece.ownText = true;
+    piece.text = text.substring(from, count);
+    piece.textStart = 0;
+    piece.textLength = count;
+    piece.propertiesChanged = true;
+    piece.endMark = kSplitPieceMark;
+    if (fallback) {
+      piece.style.assignTrueTypeDescriptor(OdString(OD_T("Arial")), false, false, 0, 34);
+      loadFontsQuietly(piece.style, db);
+    }
+    piece.measure(OdString(), db);
+    runs.push_back(piece);
+    word.push_back(&runs.back());
+  };
+  int placed = 0;
+  bool split = false;
+  for (int i = 0; i < n;) {
+    if (!glyphMissing(*font, bigFont, bigFontPage, text.codeUnitAt(i))) {
+      ++i;
+      continue;
+    }
+    int end = i + 1;
+    while (end < n && glyphMissing(*font, bigFont, bigFontPage, text.codeUnitAt(end))) ++end;
+    add(placed, i - placed, false);
+    add(i, end - i, true);
+    placed = i = end;
+    split = true;
+  }
+  if (split) add(placed, n - placed, false);
+  return split;
 }
 
 // Runs to words, words to paragraphs.
@@ -250,6 +333,7 @@ void buildParagraphs(OdList<TextProps>& runs, const OdArray<MTextParagraphProps>
     para.props = propsAt(++propIndex);
   };
   for (TextProps& run : runs) {
+    if (run.endMark == kSplitPieceMark) break;
     if (run.hasText()) {
       if (run.stacked) {
         run.measure(source, db);
@@ -258,8 +342,10 @@ void buildParagraphs(OdList<TextProps>& runs, const OdArray<MTextParagraphProps>
       }
       const OdString text = run.runText(source);
       if (!text.isEmpty() && text.codeUnitAt(0) == u' ') endWord();
-      run.measure(source, db);
-      word.runs.push_back(&run);
+      if (!splitRunForMissingGlyphs(run, source, db, runs, word.runs)) {
+        run.measure(source, db);
+        word.runs.push_back(&run);
+      }
       const bool spaceEnd = !text.isEmpty() && text.codeUnitAt(text.getLength() - 1) == u' ';
       if (spaceEnd || run.wideRun || run.breakAfter) endWord();
       continue;
@@ -304,6 +390,7 @@ void lineAdvance(Line& L, const Line* previous, const OdMTextRendererData& param
   const double h = params.textHeight, f = params.lineSpacingFactor;
   const double A = L.tallest, B = L.ascent, S = L.stackHeight;
   const bool given = props.lineSpacingSet && props.lineSpacingStyle != 0;
+  L.spacingRule = given ? 1 : params.lineSpacingStyle;
   if (!given) {
     if (params.lineSpacingStyle == 1)
       L.advance = previous ? h * f / 3.0 + spacingGap(*previous, f) + std::max(B, S) : std::max(B, S);
@@ -346,52 +433,285 @@ OdString trimmedRight(const OdString& s) {
   return s.substring(0, n);
 }
 
-void emitRun(const TextProps& r, const OdString& source, double x, double y, OdArray<MTextFragment>& out) {
-  if (r.stacked) {
-    TextProps upper, lower;
-    r.splitStack(upper, lower);
-    for (const TextProps* part : {&upper, &lower}) {
-      const OdString text = part->runText(OdString());
-      if (text.isEmpty()) continue;
-      MTextFragment f;
-      f.style = part->style;
-      f.text = text;
-      f.location = OdGePoint3d(x + part->location.x, y + part->location.y, 0.0);
-      f.width = part->width;
-      f.firstStackPart = part == &upper;
-      f.secondStackPart = part == &lower;
-      out.append(f);
-    }
-    return;
-  }
-  MTextFragment f;
-  f.style = r.style;
-  f.text = r.hasText() ? r.runText(source) : OdString();
-  f.location = OdGePoint3d(x, y, 0.0);
-  f.width = r.width;
-  out.append(f);
+bool decorated(const OdGiTextStyle& s) { return s.isUnderlined() || s.isOverlined() || s.isStrikeThrough(); }
+
+// The run measured on other characters (a trimmed text, one character, a piece of a line).
+TextProps measuredOn(const TextProps& r, const OdString& text, OdDbDatabase* database) {
+  TextProps m = r;
+  m.ownText = true;
+  m.text = text;
+  m.textStart = 0;
+  m.textLength = text.getLength();
+  for (double& d : m.decoration) d = 0.0;
+  m.measure(OdString(), database);
+  return m;
 }
 
-void placeLine(const Line& L, double& y, double x, bool centre, bool right, const OdString& source,
-               OdArray<MTextFragment>& out) {
-  const double baseline = y - L.advance;
-  y = baseline;
-  double start = centre ? x - L.centringWidth / 2.0 : right ? x - L.centringWidth : x + L.start;
-  const double tabOrigin = start - L.start;
-  double cx = start - L.leadingTrim;
-  const unsigned first = out.size();
+void takeDecorations(MTextFragment& f, const TextProps& lines) {
+  f.hasUnderline = lines.hasUnderline;
+  f.underlineStart = lines.underlineStart;
+  f.underlineEnd = lines.underlineEnd;
+  f.hasOverline = lines.hasOverline;
+  f.overlineStart = lines.overlineStart;
+  f.overlineEnd = lines.overlineEnd;
+  f.hasStrikeThrough = lines.hasStrikeThrough;
+  f.strikeStart = lines.strikeStart;
+  f.strikeEnd = lines.strikeEnd;
+}
+
+// The decoration lines of a fragment from its run measured on the fragment's own text.
+void decorate(MTextFragment& f, const TextProps& measured) {
+  TextProps at = measured;
+  at.location = f.location;
+  TextProps lines;
+  lines.addUnderlineSegment(at);
+  lines.addOverlineSegment(at);
+  lines.addStrikeSegment(at);
+  takeDecorations(f, lines);
+}
+
+// Where the fragments of one line go, and what re-measuring them needs.
+struct Emitter {
+  const OdString& source;
+  OdDbDatabase* database;
+  OdArray<MTextFragment>& out;
+};
+
+void emitStack(const TextProps& r, double x, double y, Emitter& em) {
+  TextProps at = r;
+  at.location = OdGePoint3d(x, y, 0.0);
+  TextProps upper, lower;
+  at.splitStack(upper, lower);
+  for (const TextProps* part : {&upper, &lower}) {
+    const OdString text = part->runText(OdString());
+    if (text.isEmpty()) continue;
+    MTextFragment f;
+    f.style = part->style;
+    f.text = text;
+    f.location = part->location;
+    f.width = part->width;
+    f.firstStackPart = part == &upper;
+    f.secondStackPart = part == &lower;
+    // The fraction bar or the slash is the numerator's underline.
+    if (part == &upper) takeDecorations(f, upper);
+    em.out.append(f);
+  }
+}
+
+// One fragment of the run's characters at (x, y); a decorated fragment gets its lines, measured
+// on its text without the trailing blanks when it ends the line. A tab gives a fragment only
+// when it has lines to draw.
+void emitText(const TextProps& r, OdString text, double x, double y, bool endsLine, Emitter& em,
+              const TextProps* measured = nullptr) {
+  MTextFragment f;
+  f.style = r.style;
+  f.location = OdGePoint3d(x, y, 0.0);
+  f.width = measured ? measured->width : r.width;
+  f.tab = r.tab;
+  if (decorated(r.style) && (r.tab || !text.isEmpty())) {
+    if (endsLine) text = trimmedRight(text);
+    if (r.tab) {
+      decorate(f, r);
+    } else if (text.isEmpty()) {
+      // A blank end of a line draws nothing under it.
+      f.style.switchUnderline(false);
+      f.style.switchOverline(false);
+      f.style.switchStrikeThrough(false);
+    } else if (measured && measured->runText(OdString()) == text) {
+      decorate(f, *measured);
+    } else {
+      decorate(f, measuredOn(r, text, em.database));
+    }
+  }
+  if (r.tab && !f.hasUnderline && !f.hasOverline && !f.hasStrikeThrough) return;
+  f.text = text;
+  em.out.append(f);
+}
+
+int trailingSpaceCount(const OdString& s) {
+  int n = 0;
+  for (int i = s.getLength() - 1; i >= 0 && s.codeUnitAt(i) == u' '; --i) ++n;
+  return n;
+}
+
+const TextProps* lastTextRun(const Line& L) {
+  for (auto it = L.runs.rbegin(); it != L.runs.rend(); ++it)
+    if ((*it)->hasText() && !(*it)->stacked) return *it;
+  return nullptr;
+}
+
+// A justified or distributed line spread over the width from start; false when it has too few
+// gaps or no room to spread (a line is never squeezed below its own width).
+bool spreadLine(const Line& L, double start, double room, bool distributed, double baseline, Emitter& em) {
+  const TextProps* last = lastTextRun(L);
+  long long characters = 0, spaces = 0;
   for (const TextProps* r : L.runs) {
-    if (r->tab) {
-      cx = tabOrigin + r->layout[2];
+    if (r->stacked) {
+      characters += std::max(r->stackTopLength, r->stackBottomLength);
       continue;
     }
-    if (r->hasText()) emitRun(*r, source, cx, baseline, out);
+    if (!r->hasText()) continue;
+    const OdString text = r == last ? trimmedRight(r->runText(em.source)) : r->runText(em.source);
+    characters += text.getLength();
+    for (int i = 0; i < text.getLength(); ++i)
+      if (text.codeUnitAt(i) == u' ') ++spaces;
+  }
+  const long long gaps = distributed ? characters - 1 : spaces;
+  if (gaps < 1) return false;
+  const double extra = room / static_cast<double>(gaps);
+  if (!(extra > kTol) || !std::isfinite(extra)) return false;
+  double x = start - L.leadingTrim;
+  for (const TextProps* r : L.runs) {
+    if (r->stacked) {
+      emitStack(*r, x, baseline, em);
+      x += r->width;
+      if (distributed) x += extra * std::max(r->stackTopLength, r->stackBottomLength);
+      continue;
+    }
+    if (!r->hasText()) {
+      // A tab keeps the room it took when the line was measured.
+      if (r->tab) emitText(*r, OdString(), x, baseline, false, em);
+      x += r->width;
+      continue;
+    }
+    const OdString text = r == last ? trimmedRight(r->runText(em.source)) : r->runText(em.source);
+    if (distributed) {
+      for (int i = 0; i < text.getLength(); ++i) {
+        const OdString one = text.substring(i, 1);
+        const TextProps m = measuredOn(*r, one, em.database);
+        emitText(*r, one, x, baseline, false, em, &m);
+        x += m.width + extra;
+      }
+      continue;
+    }
+    // Justified: one fragment per stretch ending in spaces, the extra added after its spaces.
+    int from = 0;
+    while (from < text.getLength()) {
+      int to = from;
+      while (to < text.getLength() && text.codeUnitAt(to) != u' ') ++to;
+      while (to < text.getLength() && text.codeUnitAt(to) == u' ') ++to;
+      const OdString piece = text.substring(from, to - from);
+      const TextProps m = measuredOn(*r, piece, em.database);
+      emitText(*r, piece, x, baseline, false, em, &m);
+      x += m.width + extra * trailingSpaceCount(piece);
+      from = to;
+    }
+  }
+  return true;
+}
+
+// The end of a line: trailing blank fragments lose their lines, the last visible one has its
+// lines end at its last character, and the last fragment ends the line without its blanks.
+void finishLine(unsigned first, Emitter& em) {
+  OdArray<MTextFragment>& out = em.out;
+  if (out.size() <= first) return;
+  unsigned i = out.size();
+  while (i > first) {
+    MTextFragment& f = out[i - 1];
+    if (f.tab || !trimmedRight(f.text).isEmpty()) break;
+    f.hasUnderline = f.hasOverline = f.hasStrikeThrough = false;
+    --i;
+  }
+  if (i > first && i < out.size()) {
+    MTextFragment& f = out[i - 1];
+    const OdString trimmed = trimmedRight(f.text);
+    if (!f.tab && trimmed.getLength() < f.text.getLength() && (f.hasUnderline || f.hasOverline || f.hasStrikeThrough)) {
+      TextProps r;
+      r.style = f.style;
+      const TextProps m = measuredOn(r, trimmed, em.database);
+      f.text = trimmed;
+      f.width = m.width;
+      const double end = f.location.x + m.advance;
+      if (f.hasUnderline) f.underlineEnd.x = end;
+      if (f.hasOverline) f.overlineEnd.x = end;
+      if (f.hasStrikeThrough) f.strikeEnd.x = end;
+    }
+  }
+  MTextFragment& last = out[out.size() - 1];
+  last.text = trimmedRight(last.text);
+  last.lineEnd = true;
+}
+
+// Places one line from (x, y) by the two flags and the paragraph's alignment; y moves to the
+// line's baseline.
+void placeLine(const Line& L, double& y, double x, bool centre, bool right, bool firstOfParagraph,
+               const MTextParagraphProps& props, double W, Emitter& em) {
+  const double baseline = y - L.advance;
+  y = baseline;
+  const unsigned first = em.out.size();
+  const double indent = std::max(0.0, firstOfParagraph ? props.firstIndent + props.leftMargin : props.leftMargin);
+  const bool distributed = props.alignment == 5;
+  if (props.alignmentSet && (distributed || (props.alignment == 4 && !L.lastOfParagraph))) {
+    const double start = centre ? x - W / 2.0 : right ? x - W : x + L.start;
+    if (spreadLine(L, start, W - L.centringWidth - indent, distributed, baseline, em)) {
+      finishLine(first, em);
+      return;
+    }
+  }
+  double start = x + L.start;
+  if (centre) start = x - (props.firstIndent < 0.0 ? L.centringWidth - indent : L.centringWidth) / 2.0;
+  else if (right) start = x - L.centringWidth;
+  const double tabOrigin = start - L.start;
+  // The height that vertical alignment centres or tops a run against.
+  const double reference = L.spacingRule == 1 ? std::max({L.ascent, L.stackHeight, L.tallest}) : L.tallest;
+  const TextProps* last = lastTextRun(L);
+  double cx = start - L.leadingTrim;
+  bool afterTab = false;
+  for (const TextProps* r : L.runs) {
+    if (r->tab) {
+      emitText(*r, OdString(), cx, baseline, false, em);
+      cx = tabOrigin + r->layout[2];
+      afterTab = true;
+      continue;
+    }
+    if (!r->hasText()) {
+      cx += r->width;
+      continue;
+    }
+    // After a tab the ink of the next run starts at the stop.
+    if (afterTab && !r->stacked) cx -= r->boxMin.x;
+    afterTab = false;
+    double by = baseline;
+    if (r->verticalAlignment == 1) by += (reference - runTextHeight(*r)) / 2.0;
+    else if (r->verticalAlignment == 2) by += reference - runTextHeight(*r);
+    if (r->stacked) emitStack(*r, cx, by, em);
+    else emitText(*r, r->runText(em.source), cx, by, r == last, em);
     cx += r->width;
   }
-  if (out.size() > first) {
-    MTextFragment& last = out[out.size() - 1];
-    last.text = trimmedRight(last.text);
-    last.lineEnd = true;
+  finishLine(first, em);
+}
+
+// A paragraph's own alignment moves x and the flags from the block's (or the column's).
+void alignParagraph(const MTextParagraphProps& p, double W, double& x, bool& centre, bool& right) {
+  const double left = std::max(0.0, p.leftMargin);
+  if (!p.alignmentSet) {
+    if (p.firstIndent < 0.0) return;
+    if (centre) x -= (p.rightMargin - left) / 2.0;
+    else if (right) x -= p.rightMargin;
+    return;
+  }
+  switch (p.alignment) {
+    case 1:
+      if (centre) x -= W / 2.0;
+      else if (right) x -= W;
+      centre = right = false;
+      break;
+    case 2:
+      if (right) x -= W / 2.0;
+      else if (!centre) x += W / 2.0;
+      centre = true;
+      right = false;
+      x -= (p.rightMargin - left) / 2.0;
+      break;
+    case 3:
+      if (centre) x += W / 2.0;
+      else if (!right) x += W;
+      centre = false;
+      right = true;
+      x -= p.rightMargin;
+      break;
+    default:
+      break;
   }
 }
 
@@ -471,10 +791,16 @@ void carryMTextFragmentsIntoPlane(const OdMTextRendererData& params, OdArray<MTe
   OdGeVector3d yAxis = zAxis.crossProduct(xAxis);
   if (yAxis.length() <= kTol) return;
   yAxis = yAxis / yAxis.length();
-  for (unsigned i = firstFragment; i < fragments.size(); ++i) {
-    OdGePoint3d& p = fragments[i].location;
+  const auto carry = [&](OdGePoint3d& p) {
     const double dx = p.x - origin.x, dy = p.y - origin.y;
     p = origin + xAxis * dx + yAxis * dy;
+  };
+  for (unsigned i = firstFragment; i < fragments.size(); ++i) {
+    MTextFragment& f = fragments[i];
+    carry(f.location);
+    if (f.hasUnderline) carry(f.underlineStart), carry(f.underlineEnd);
+    if (f.hasOverline) carry(f.overlineStart), carry(f.overlineEnd);
+    if (f.hasStrikeThrough) carry(f.strikeStart), carry(f.strikeEnd);
   }
 }
 
@@ -615,11 +941,18 @@ void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const
   double y = origin.y;
   if (a >= 4 && a <= 6) y += height / 2.0;
   else if (a >= 7 && a <= 9) y += height;
-  const bool centre = centreAttachment(a), right = rightAttachment(a);
   const unsigned firstFragment = fragments.size();
+  Emitter em{work.prepared, database, fragments};
   for (Paragraph& p : work.paragraphs) {
     if (p.props.spacingSet) y -= p.props.spaceBefore;
-    for (const Line& L : p.lines) placeLine(L, y, origin.x, centre, right, work.prepared, fragments);
+    double x = origin.x;
+    bool centre = centreAttachment(a), right = rightAttachment(a);
+    alignParagraph(p.props, params.referenceWidth, x, centre, right);
+    bool firstOfParagraph = true;
+    for (const Line& L : p.lines) {
+      placeLine(L, y, x, centre, right, firstOfParagraph, p.props, params.referenceWidth, em);
+      firstOfParagraph = false;
+    }
     if (p.props.spacingSet) y -= p.props.spaceAfter;
   }
   carryMTextFragmentsIntoPlane(params, fragments, firstFragment);
@@ -740,20 +1073,26 @@ void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTe
     params.measuredHeight = lastHeight;
   }
 
-  // Each column hangs from its own anchor.
-  const bool centre = centreAttachment(a), right = rightAttachment(a);
+  // Each column hangs from its own anchor; a paragraph aligns within its column.
   const unsigned firstFragment = fragments.size();
+  Emitter em{work.prepared, database, fragments};
   std::size_t next = 1;
   OdGePoint3d point = anchors.front();
   for (Paragraph& p : work.paragraphs) {
     if (p.props.spacingSet) point.y -= p.props.spaceBefore;
+    bool centre = centreAttachment(a), right = rightAttachment(a);
+    double x = point.x;
+    alignParagraph(p.props, w, x, centre, right);
     bool firstOfParagraph = true;
     for (const Line& L : p.lines) {
       if (L.columnStart && next < anchors.size()) {
         point = anchors[next++];
         if (firstOfParagraph && p.props.spacingSet) point.y -= p.props.spaceBefore;
+        centre = centreAttachment(a), right = rightAttachment(a);
+        x = point.x;
+        alignParagraph(p.props, w, x, centre, right);
       }
-      placeLine(L, point.y, point.x, centre, right, work.prepared, fragments);
+      placeLine(L, point.y, x, centre, right, firstOfParagraph, p.props, w, em);
       firstOfParagraph = false;
     }
     if (p.props.spacingSet) point.y -= p.props.spaceAfter;

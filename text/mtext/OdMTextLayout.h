@@ -56,3 +56,12 @@ OdString resolveNonBreakingSpaceCodes(const OdString& contents);
 // broken between characters: by 1.5 times the average advance, at least 1; all of them when the
 // run has no advance to divide by.
 int firstSplitGuess(int count, double width, double limit);
+
+class OdGiGeometry;
+class OdGiCommonDraw;
+// Draws the fragments in order: each one's text along the x direction in the plane of the
+// normal, then its underline, overline and strike-through (as text decorations when exploding),
+// in the database's continuous linetype.
+void drawMTextFragments(OdGiGeometry* geometry, const OdGiCommonDraw* draw, OdDbDatabase* database,
+                        const OdArray<MTextFragment>& fragments, const OdGeVector3d& normal,
+                        const OdGeVector3d& xDirection, bool verticalText);
