@@ -59,12 +59,9 @@ bool readDwgData(OdDbSplineImpl* self, OdDbDwgFiler* filer) {
     d.fitPoints.reserve(entfile::cappedReserve(count));
     for (OdUInt32 i = 0; i < count; ++i)
       if (!OdDbSplineImpl::appendFitPoint(d.fitPoints, filer->readPoint3d())) return false;
-    if (version >= OdDb::kDwgVersion30 && (self->m_flags & OdDbSpline::kPeriodic) &&
-        (self->m_flags & OdDbSpline::kFitDefined)) {
-      d.closed = true;
-    } else {
-      d.closed = false;
-    }
+    // Newer files mark a closed fit definition by the periodic and fit-defined flags together.
+    const OdUInt32 closedFit = OdDbSpline::kPeriodic | OdDbSpline::kFitDefined;
+    d.closed = version >= OdDb::kDwgVersion30 && (self->m_flags & closedFit) == closedFit;
     d.periodic = false;
   } else {
     d.rational = filer->readBool();
@@ -256,9 +253,6 @@ OdResult OdDbSpline::readDxfFields(OdDbDxfFiler* filer) {
     d.controlPoints.clear();
     d.knots.clear();
     d.weights.clear();
-    // A periodic fit spline is closed through its first point.
-    d.closed = d.periodic;
-    d.periodic = false;
   }
   if (d.weights.size() != d.controlPoints.size()) d.rational = false;
   if (!ok || !self->assignDefinition(d)) return eInvalidInput;
