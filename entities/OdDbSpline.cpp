@@ -217,10 +217,12 @@ void OdDbSpline::getNurbsDataInto(int& degree, bool& rational, bool& closed, boo
                                   double& controlPointTolerance, double& knotTolerance) const {
   requireReadable();
   const OdDbSplineImpl* self = impl(this);
-  bool curvePeriodic = false;
-  OdGeKnotSequence sequence;
-  self->m_curve.getDefinitionData(degree, rational, curvePeriodic, sequence, controlPoints, weights);
-  knots = sequence.values();
+  const OdDbSplineNurbs n(self->m_curve);
+  degree = n.degree;
+  rational = n.rational;
+  controlPoints = n.points;
+  weights = n.weights;
+  knots = n.knots.values();
   controlPointTolerance = self->m_controlTolerance;
   knotTolerance = self->m_knotTolerance;
   closed = !controlPoints.isEmpty() &&
@@ -458,15 +460,10 @@ OdResult OdDbSpline::splitAtParams(const OdGeDoubleArray& params, OdRxObjectPtrA
   auto appendPiece = [&](const OdGeNurbCurve3d& piece) {
     OdDbSplinePtr spline = OdDbSpline::createObject();
     spline->adoptPropertiesOf(this, true);
-    int degree = 0;
-    bool rational = false, periodic = false;
-    OdGeKnotSequence knots;
-    OdGePoint3dArray points;
-    OdGeDoubleArray weights;
-    piece.getDefinitionData(degree, rational, periodic, knots, points, weights);
+    const OdDbSplineNurbs n(piece);
     OdDbSplineImpl* to = impl(spline.get());
-    to->m_curve.set(degree, knots, points, rational ? weights : OdGeDoubleArray(), periodic);
-    to->m_flags = periodic ? kPeriodic : 0;
+    to->m_curve.set(n.degree, n.knots, n.points, n.rational ? n.weights : OdGeDoubleArray(), n.periodic);
+    to->m_flags = n.periodic ? static_cast<OdUInt32>(kPeriodic) : 0u;
     to->m_controlTolerance = impl(this)->m_controlTolerance;
     to->m_knotTolerance = impl(this)->m_knotTolerance;
     to->markPlanarityStale();

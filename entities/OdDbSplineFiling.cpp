@@ -168,25 +168,19 @@ void OdDbSpline::writeDwgFields(OdDbDwgFiler* filer) const {
     }
     return;
   }
-  int degree = 0;
-  bool rational = false, periodic = false;
-  OdGeKnotSequence knots;
-  OdGePoint3dArray points;
-  OdGeDoubleArray weights;
-  c.getDefinitionData(degree, rational, periodic, knots, points, weights);
-  const bool weighted = rational && weights.size() == points.size();
-  filer->writeBool(weighted);
+  const OdDbSplineNurbs n(c);
+  filer->writeBool(n.weighted);
   filer->writeBool(self->isClosedByEnds());
-  filer->writeBool(periodic);
+  filer->writeBool(n.periodic);
   filer->writeDouble(self->knotTolerance());
   filer->writeDouble(self->m_controlTolerance);
-  filer->writeInt32(knots.length());
-  filer->writeInt32(static_cast<OdInt32>(points.size()));
-  filer->writeBool(weighted);
-  for (int i = 0; i < knots.length(); ++i) filer->writeDouble(knots.knotAt(i));
-  for (OdUInt32 i = 0; i < points.size(); ++i) {
-    filer->writePoint3d(points[i]);
-    if (weighted) filer->writeDouble(weights[i]);
+  filer->writeInt32(n.knots.length());
+  filer->writeInt32(static_cast<OdInt32>(n.points.size()));
+  filer->writeBool(n.weighted);
+  for (int i = 0; i < n.knots.length(); ++i) filer->writeDouble(n.knots.knotAt(i));
+  for (OdUInt32 i = 0; i < n.points.size(); ++i) {
+    filer->writePoint3d(n.points[i]);
+    if (n.weighted) filer->writeDouble(n.weights[i]);
   }
 }
 
@@ -273,15 +267,9 @@ void OdDbSpline::writeDxfFields(OdDbDxfFiler* filer) const {
   const bool planar = self->isPlanar();
   const bool linear = self->isLinear();
   if (planar) filer->writeVector3d(210, self->m_normal);
-  int degree = 0;
-  bool rational = false, periodic = false;
-  OdGeKnotSequence knots;
-  OdGePoint3dArray points;
-  OdGeDoubleArray weights;
-  c.getDefinitionData(degree, rational, periodic, knots, points, weights);
-  const bool weighted = rational && weights.size() == points.size();
+  const OdDbSplineNurbs n(c);
   const bool closed = self->isClosedByEnds();
-  int flags = (closed ? 3 : 0) | (weighted ? 4 : 0) | (planar ? 8 : 0) | (linear ? 16 : 0);
+  int flags = (closed ? 3 : 0) | (n.weighted ? 4 : 0) | (planar ? 8 : 0) | (linear ? 16 : 0);
   if (self->m_flags & kFitDefined) {
     flags |= 1024;
     for (const auto& k : kKnotParamBits)
@@ -290,12 +278,12 @@ void OdDbSpline::writeDxfFields(OdDbDxfFiler* filer) const {
   const bool fit = writesFitData(self);
   const int fitCount = fit ? c.numFitPoints() : 0;
   filer->writeInt16(70, static_cast<OdInt16>(flags));
-  filer->writeInt16(71, static_cast<OdInt16>(degree));
-  filer->writeInt16(72, static_cast<OdInt16>(knots.length()));
-  filer->writeInt16(73, static_cast<OdInt16>(points.size()));
+  filer->writeInt16(71, static_cast<OdInt16>(n.degree));
+  filer->writeInt16(72, static_cast<OdInt16>(n.knots.length()));
+  filer->writeInt16(73, static_cast<OdInt16>(n.points.size()));
   filer->writeInt16(74, static_cast<OdInt16>(fitCount));
-  if (!knots.isEmpty()) filer->writeDouble(42, self->knotTolerance());
-  if (!points.isEmpty()) filer->writeDouble(43, self->m_controlTolerance);
+  if (!n.knots.isEmpty()) filer->writeDouble(42, self->knotTolerance());
+  if (!n.points.isEmpty()) filer->writeDouble(43, self->m_controlTolerance);
   if (fitCount > 0) {
     OdGeTolerance tol;
     c.getFitTolerance(tol);
@@ -308,10 +296,10 @@ void OdDbSpline::writeDxfFields(OdDbDxfFiler* filer) const {
     if (startGiven && !(start.x == 0 && start.y == 0 && start.z == 0)) filer->writeVector3d(12, start);
     if (endGiven && !(end.x == 0 && end.y == 0 && end.z == 0)) filer->writeVector3d(13, end);
   }
-  for (int i = 0; i < knots.length(); ++i) filer->writeDouble(40, knots.knotAt(i));
-  for (OdUInt32 i = 0; i < points.size(); ++i) {
-    filer->writePoint3d(10, points[i]);
-    if (weighted) filer->writeDouble(41, weights[i]);
+  for (int i = 0; i < n.knots.length(); ++i) filer->writeDouble(40, n.knots.knotAt(i));
+  for (OdUInt32 i = 0; i < n.points.size(); ++i) {
+    filer->writePoint3d(10, n.points[i]);
+    if (n.weighted) filer->writeDouble(41, n.weights[i]);
   }
   for (int i = 0; i < fitCount; ++i) {
     OdGePoint3d p;

@@ -5,6 +5,7 @@
 #include "database/entity/OdDbEntityImpl.h"
 #include "entities/OdDbSpline.h"
 #include "geometry/OdGeArrays.h"
+#include "geometry/OdGeKnotSequence.h"
 #include "geometry/OdGeNurbCurve3d.h"
 #include "geometry/OdGeVector3d.h"
 
@@ -21,6 +22,20 @@ struct OdDbSplineDefinition {
   OdGeDoubleArray weights;
   OdGePoint3dArray fitPoints;
   OdGeVector3d startTangent, endTangent;  // zero: not given
+};
+
+// The control definition a curve holds, as writers and copies take it.
+struct OdDbSplineNurbs {
+  explicit OdDbSplineNurbs(const OdGeNurbCurve3d& curve) {
+    curve.getDefinitionData(degree, rational, periodic, knots, points, weights);
+    weighted = rational && weights.size() == points.size();
+  }
+  int degree = 0;
+  bool rational = false, periodic = false;
+  bool weighted = false;  // rational with a weight for every control point
+  OdGeKnotSequence knots;
+  OdGePoint3dArray points;
+  OdGeDoubleArray weights;
 };
 
 class OdDbSplineImpl : public OdDbEntityImpl {
