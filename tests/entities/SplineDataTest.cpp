@@ -350,6 +350,26 @@ TEST_F(SplineData, DwgRecordsBackByVersionAndForm) {
   }
 }
 
+TEST_F(SplineData, PeriodicFitSplinesOfNewerFilesComeBackClosed) {
+  OdDbSplinePtr spline = fitSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0),
+                                    OdGePoint3d(0, 3, 0)});
+  spline->assignFlags(OdDbSpline::kFitDefined | OdDbSpline::kPeriodic);
+  struct Case {
+    OdDb::DwgVersion version;
+    bool closed;  // older records hold no closure of a fit definition
+  };
+  for (const Case& c : {Case{OdDb::kDwgVersionR2013, true}, Case{OdDb::kDwgVersionR2010, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.version));
+    OdDbSplinePtr back = throughDwg(spline.get(), c.version);
+    OdGePoint3d start, end;
+    ASSERT_EQ(back->fetchStartPoint(start), eOk);
+    ASSERT_EQ(back->fetchEndPoint(end), eOk);
+    EXPECT_TRUE(near(start, OdGePoint3d(0, 0, 0), 1e-9));
+    EXPECT_EQ(start.isEqualTo(end), c.closed) << drawtest::pt(end);
+    EXPECT_EQ(back->isClosedCurve(), c.closed);
+  }
+}
+
 TEST_F(SplineData, BadDwgRecordsEraseTheSpline) {
   struct Case {
     const char* name;
