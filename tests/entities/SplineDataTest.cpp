@@ -22,6 +22,9 @@
 #include "tests/entities/BlockReferenceTestSupport.h"
 #include "tests/entities/DrawRecordingFake.h"
 #include "tests/support/AuditFindings.h"
+#include "tests/entities/PolylineTestSupport.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "runtime/OdFlatMemStream.h"
 
 namespace entities_spline_data_test {
 
@@ -513,6 +516,43 @@ TEST_F(SplineData, NewerFlagsTravelThroughOlderFilesAsExtendedData) {
   spline->assignFlags(OdDbSpline::kPeriodic);
   OdDbObjectImpl::getImpl(spline.get())->downgradeForSave(spline.get(), 0, OdDb::kDwgVersionR2013);
   EXPECT_TRUE(spline->xDataFor(OdString()).isNull());
+}
+
+// A file of an older version (no header: the oldest the loader knows) whose spline carries the
+// extended data an older save leaves.
+TEST_F(SplineData, AnOlderDxfFileBringsTheFlagsBackFromItsExtendedData) {
+  const std::string text = pltest::dxf({
+      "0", "SECTION", "2", "TABLES",
+      "0", "TABLE", "2", "LAYER", "70", "1", "0", "LAYER", "2", "0", "70", "0", "62", "7", "6", "CONTINUOUS",
+      "0", "ENDTAB",
+      "0", "TABLE", "2", "APPID", "70", "2",
+      "0", "APPID", "2", "ACAD_SPLINE_DATA", "70", "0",
+      "0", "APPID", "2", "ACAD_SPLINE_DATA2", "70", "0",
+      "0", "ENDTAB", "0", "ENDSEC",
+      "0", "SECTION", "2", "ENTITIES",
+      "0", "SPLINE", "8", "0", "100", "AcDbEntity", "100", "AcDbSpline",
+      "70", "8", "71", "3", "72", "0", "73", "0", "74", "3",
+      "11", "0", "21", "0", "31", "0", "11", "1", "21", "2", "31", "0", "11", "3", "21", "1", "31", "0",
+      "1001", "ACAD_SPLINE_DATA", "1070", "100", "1070", "0", "1070", "101", "1070", "1", "1070", "102", "1070", "2",
+      "1001", "ACAD_SPLINE_DATA2", "1070", "103", "1070", "1", "1070", "104", "1070", "2",
+      "0", "ENDSEC", "0", "EOF"});
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  OdStaticRxObject<OdDbHostAppServices> host;
+  db->impl()->setHostAppServices(&host);
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(const_cast<char*>(text.data()), text.size());
+  try {
+    db->readDrawingStream(stream.get(), false, nullptr, OdString());
+  } catch (const OdError& e) {
+    FAIL() << "load: " << e.code();
+  }
+  const std::vector<OdDbObjectPtr> entities = pltest::modelSpaceEntities(db.get());
+  ASSERT_EQ(entities.size(), 1u);
+  OdDbSplinePtr spline = OdDbSplinePtr::cast(entities[0].get());
+  ASSERT_FALSE(spline.isNull());
+  EXPECT_EQ(spline->fetchFlags(), OdDbSpline::kFitDefined | OdDbSpline::kFrameShown | OdDbSpline::kPeriodic);
+  EXPECT_EQ(spline->fetchKnotParameterization(), 2);
+  EXPECT_TRUE(spline->xDataFor(OdString()).isNull());
+  db->impl()->setHostAppServices(nullptr);
 }
 
 TEST_F(SplineData, AuditRemovesSplinesWithCoincidentControlPoints) {
