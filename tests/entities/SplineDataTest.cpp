@@ -518,6 +518,19 @@ TEST_F(SplineData, NewerFlagsTravelThroughOlderFilesAsExtendedData) {
   EXPECT_TRUE(spline->xDataFor(OdString()).isNull());
 }
 
+TEST_F(SplineData, R12TargetsGetTheDrawnPiecesInPlaceOfTheSpline) {
+  for (int version : {OdDb::kDwgVersionR12, OdDb::kDwgVersionAC1010}) {
+    SCOPED_TRACE(version);
+    OdDbSplinePtr spline = inModelSpace(fitSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(3, 1, 0)}));
+    const OdDbObjectId id = spline->ownId();
+    OdDbObjectImpl::getImpl(spline.get())->downgradeForSave(spline.get(), 0, version);
+    spline = nullptr;
+    OdDbObjectPtr now = id.fetchObject(OdDb::kForRead, true);
+    const bool stillSpline = !now.isNull() && now->classDescriptor() == OdDbSpline::desc() && !id.isErasedOrMissing();
+    EXPECT_EQ(stillSpline, version > OdDb::kDwgVersionR12);
+  }
+}
+
 // A file of an older version (no header: the oldest the loader knows) whose spline carries the
 // extended data an older save leaves.
 TEST_F(SplineData, AnOlderDxfFileBringsTheFlagsBackFromItsExtendedData) {
