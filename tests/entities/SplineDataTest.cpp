@@ -471,6 +471,29 @@ TEST_F(SplineData, DxfRecordsBack) {
   EXPECT_EQ(r12->log().size(), 0u);
 }
 
+TEST_F(SplineData, FitSplinesOfEveryParameterizationCodeHaveACurve) {
+  // 15 and 16 name no placing of fit knots: the curve is still made, by chords.
+  for (int bit : {32, 64, 128, 256, 512}) {
+    SCOPED_TRACE(bit);
+    OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject();
+    filer->writeString(100, OdString(OD_T("AcDbEntity")));
+    filer->writeString(100, OdString(OD_T("AcDbSpline")));
+    filer->writeInt16(70, static_cast<OdInt16>(1024 | bit | 8));
+    filer->writeInt16(71, 3);
+    filer->writeInt16(74, 3);
+    filer->writePoint3d(11, OdGePoint3d(0, 0, 0));
+    filer->writePoint3d(11, OdGePoint3d(1, 2, 0));
+    filer->writePoint3d(11, OdGePoint3d(3, 1, 0));
+    filer->rewind();
+    OdDbSplinePtr spline = OdDbSpline::createObject();
+    ASSERT_EQ(spline->readDxfFields(filer.get()), eOk);
+    EXPECT_GT(spline->fetchControlPointCount(), 0);
+    OdGePoint3d end;
+    ASSERT_EQ(spline->fetchEndPoint(end), eOk);
+    EXPECT_TRUE(near(end, OdGePoint3d(3, 1, 0), 1e-9));
+  }
+}
+
 TEST_F(SplineData, NewerFlagsTravelThroughOlderFilesAsExtendedData) {
   struct Case {
     const char* name;
