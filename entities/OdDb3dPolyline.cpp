@@ -90,8 +90,17 @@ bool OdDb3dPolyline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
     frameOn = db->getSPLFRAME();
   }
   OdGePoint3dArray drawn, control;
-  for (const OdDb3dPolylineVertexPtr& v : impl(this)->allVertices())
-    (v->vertexType() == OdDb3dPolylineVertex::kControlVertex ? control : drawn).push_back(v->fetchPosition());
+  if (const OdDb3dPolylineCache* cache = impl(this)->m_cache) {
+    // Straight from the cache, without opening a vertex: no flags means no control points.
+    const OdArray<OdUInt8>& flags = cache->m_flags;
+    for (OdUInt32 i = 0; i < cache->m_positions.size(); ++i) {
+      const bool isControl = i < flags.size() && (flags[i] & 0x10) != 0;
+      (isControl ? control : drawn).push_back(cache->m_positions[i]);
+    }
+  } else {
+    for (const OdDb3dPolylineVertexPtr& v : impl(this)->allVertices())
+      (v->vertexType() == OdDb3dPolylineVertex::kControlVertex ? control : drawn).push_back(v->fetchPosition());
+  }
   if (impl(this)->m_flags & 0x01) {
     if (!drawn.isEmpty()) drawn.push_back(drawn[0]);
     if (!control.isEmpty()) control.push_back(control[0]);

@@ -27,6 +27,7 @@
 #include "entities/OdDbRay.h"
 #include "entities/OdDbSequenceEnd.h"
 #include "entities/OdDbSpline.h"
+#include "entities/OdDbSplinePE.h"
 #include "entities/OdDbTrace.h"
 #include "entities/OdDbVertex.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
@@ -62,6 +63,7 @@ void odDbRegisterEntitiesLibrary() {
   OdDbFrame::rxInit();
   OdDbVertex::rxInit();
   registerBuiltinClasses(kEntityClasses);
+  OdDbSplinePE::rxInit();
   OdDbImage::rxInit();
   OdDbRasterImage::rxInit();
   OdDbRasterImageDef::rxInit();
@@ -79,6 +81,7 @@ void odDbUnregisterEntitiesLibrary() {
   OdDbRasterImageDef::rxUninit();
   OdDbRasterImage::rxUninit();
   OdDbImage::rxUninit();
+  OdDbSplinePE::rxUninit();
   unregisterBuiltinClasses(kEntityClasses);
   OdDbVertex::rxUninit();
   OdDbFrame::rxUninit();

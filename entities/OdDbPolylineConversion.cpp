@@ -81,7 +81,11 @@ OdResult OdDbPolylineImpl::convertFrom2dPolyline(OdDbPolyline* self, const OdDb2
 
 void OdDbPolylineImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   OdDbEntityImpl::downgradeForSave(object, format, version);
-  if (version > OdDb::kDwgVersionAC1012 || m_id.isNull()) return;
+  if (version > OdDb::kDwgVersionAC1012) {
+    if (version <= OdDb::kDwgVersionR2007) parkIdentifiers(object);
+    return;
+  }
+  if (m_id.isNull()) return;
   OdDbPolyline* self = static_cast<OdDbPolyline*>(object);
   OdDb2dPolylinePtr polyline = OdDb2dPolyline::createObject();
   polyline->adoptPropertiesOf(self, true);

@@ -23,8 +23,12 @@ class OdDbPolylineImpl : public OdDb2dEntityImpl {
   // The vertex data of the 2D polyline (spline frame points left out): 4 when a vertex carries
   // extended data and that is not accepted. The properties are taken first, whatever the result.
   OdResult convertFrom2dPolyline(OdDbPolyline* self, const OdDb2dPolyline* source, bool acceptXData);
-  // Versions before the lightweight polyline get a 2D polyline in its place.
+  // Versions before the lightweight polyline get a 2D polyline in its place; versions without
+  // vertex identifiers get them parked in the round-trip xrecord (with SAVEROUNDTRIP on).
   void downgradeForSave(OdDbObject* object, int format, int version) override;
+  // Takes parked vertex identifiers back.
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+  void parkIdentifiers(OdDbObject* object);
 
   // The vertex count and the lengths of the lists against it.
   void auditPolyline(OdDbPolyline* polyline, OdDbAuditInfo* auditInfo);

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbIdMapping.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDwgVersion.h"
@@ -552,4 +554,58 @@ void OdDbRasterImage::auditObject(OdDbAuditInfo* auditInfo) {
       }
     }
   }
+}
+
+// -------------------------------------------------------------------------------------------------
+// The definition reactor of new and copied images.
+
+namespace {
+// The definition of the id opened for write; null when it does not open as one.
+OdDbRasterImageDefPtr definitionForWrite(const OdDbObjectId& id) {
+  if (id.isNull()) return OdDbRasterImageDefPtr();
+  OdDbObjectPtr object;
+  if (id.openObject(object, OdDb::kForWrite) != eOk) return OdDbRasterImageDefPtr();
+  return OdDbRasterImageDefPtr::cast(object.get());
+}
+}  // namespace
+
+OdDbObjectPtr OdDbRasterImage::makeDeepCopyDefault(OdDbIdMapping& idMap) const {
+  OdDbObjectPtr copy = OdDbImage::makeDeepCopyDefault(idMap);
+  OdDbRasterImagePtr image = OdDbRasterImagePtr::cast(copy.get());
+  if (image.isNull()) return copy;
+  const Impl* c = implOf(image.get());
+  if (c->m_reactorId.isNull()) return copy;
+  OdDbIdMapPair pair(c->m_reactorId);
+  if (!idMap.lookUpPair(pair) || pair.value.isNull()) return copy;
+  OdDbRasterImageDefPtr definition = definitionForWrite(c->m_definitionId);
+  if (!definition.isNull() && !definition->holdsPersistentReactor(pair.value))
+    definition->attachPersistentReactor(pair.value);
+  return copy;
+}
+
+void OdDbRasterImage::beforeCloseHook() {
+  OdDbImage::beforeCloseHook();
+  Impl* self = implOf(this);
+  OdDbDatabase* db = residentDatabase();
+  if (!db || db->impl()->isBeingLoaded() || !self->flagSet(OdDbObjectImpl::kAppendPending) ||
+      !self->flagSet(OdDbObjectImpl::kOpenForWrite))
+    return;
+  OdDbRasterImageDefPtr definition;
+  try {
+    definition = openDefinition(self);
+  } catch (const OdError&) {
+    // A definition id of another class is the audit's to report; closing goes on.
+  }
+  if (!definition.isNull()) {
+    if (self->m_reactorId.isNull()) {
+      OdDbObjectPtr reactor = OdDbObjectPtr::cast(OdDbRasterImageDefReactor::newPairedObject().get());
+      self->m_reactorId = db->addObjectToDatabase(reactor.get(), ownId());
+    }
+    if (!definition->holdsPersistentReactor(self->m_reactorId)) {
+      definition = nullptr;
+      definition = definitionForWrite(self->m_definitionId);
+      if (!definition.isNull()) definition->attachPersistentReactor(self->m_reactorId);
+    }
+  }
+  if (self->m_clip.size() < 2) wholePicture(self);
 }

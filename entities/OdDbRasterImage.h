@@ -64,6 +64,11 @@ class OdDbRasterImage : public OdDbImage {
   // A clip boundary of fewer than two points (reset to the whole picture) and a reactor id that
   // leads to no image definition reactor (set to null).
   void auditObject(OdDbAuditInfo* auditInfo) override;
+  // A copy's reactor copy joins the persistent reactors of the copy's definition.
+  OdDbObjectPtr makeDeepCopyDefault(OdDbIdMapping& idMap) const override;
+  // A newly added image (outside loading) gets its definition reactor, attached to the definition,
+  // and a boundary of the whole picture when it has none.
+  void beforeCloseHook() override;
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
   void produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const override;
 

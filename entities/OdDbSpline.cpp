@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "database/entity/OdDbEntityImpl.h"
+#include "entities/OdDbSplineImpl.h"
+#include "entities/OdDbSplinePE.h"
+#include "geometry/OdGePlane.h"
+#include "geometry/OdGePointSetPlane.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdDbObjectXData.h"
@@ -16,27 +20,17 @@
 #include "geometry/OdGeKnotSequence.h"
 #include "geometry/OdGeNurbCurve3d.h"
 #include "geometry/OdGeParamInterval.h"
+#include "geometry/OdGeGlobalHooks.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/OdError.h"
 
-class OdDbSplineImpl : public OdDbEntityImpl {
- public:
-  OdDbSplineImpl() {
-    OdGePoint3dArray points;
-    points.push_back(OdGePoint3d(0, 0, 0));
-    points.push_back(OdGePoint3d(1, 0, 0));
-    m_curve.setFitData(points, OdGeVector3d(1, 0, 0), OdGeVector3d(1, 0, 0), 0);
-  }
-  static OdDbSplineImpl* getImpl(const OdDbSpline* spline) {
-    return static_cast<OdDbSplineImpl*>(OdDbObjectImpl::getImpl(spline));
-  }
-
-  OdGeNurbCurve3d m_curve;
-  OdUInt32 m_flags = 0;
-  OdInt32 m_knotParam = 0;
-  double m_controlTolerance = 1e-10;
-};
+OdDbSplineImpl::OdDbSplineImpl() {
+  OdGePoint3dArray points;
+  points.push_back(OdGePoint3d(0, 0, 0));
+  points.push_back(OdGePoint3d(1, 0, 0));
+  m_curve.setFitData(points, OdGeVector3d(1, 0, 0), OdGeVector3d(1, 0, 0), 0, OdGeTolerance{1e-10, 1e-10});
+}
 
 ODDB_DEFINE_MEMBERS(OdDbSpline, OdDbSplineImpl, OdDbCurve, OdDbCurve)
 
@@ -44,54 +38,25 @@ namespace {
 
 OdDbSplineImpl* impl(const OdDbSpline* spline) { return OdDbSplineImpl::getImpl(spline); }
 
-// What a record gives before the curve is made of it.
-struct SplineData {
-  int degree = 3;
-  bool rational = false;
-  bool periodic = false;
-  double knotTolerance = 1e-7;
-  double fitTolerance = 1e-10;
-  OdGeDoubleArray knots;
-  OdGePoint3dArray controlPoints;
-  OdGeDoubleArray weights;
-  OdGePoint3dArray fitPoints;
-  OdGeVector3d startTangent, endTangent;
-};
-
 bool knotsAscend(const OdGeDoubleArray& knots) {
   for (OdUInt32 i = 1; i < knots.size(); ++i)
     if (!(knots[i] >= knots[i - 1])) return false;
   return true;
 }
 
-// The curve of the data; false (curve untouched) for data no curve can have.
-bool makeCurve(OdDbSplineImpl* self, const SplineData& d) {
-  if (d.degree < 1 || d.degree > 25) return false;
-  try {
-    if (!d.fitPoints.isEmpty()) {
-      if (d.fitPoints.size() < 2) return false;
-      OdGeNurbCurve3d curve;
-      curve.setFitData(d.fitPoints, d.startTangent, d.endTangent, self->m_knotParam,
-                       OdGeTolerance{d.fitTolerance, d.fitTolerance});
-      self->m_curve = curve;
-      return true;
-    }
-    // A knot vector must not decrease and must fit the control points.
-    if (!knotsAscend(d.knots) || d.controlPoints.size() < 2 ||
-        d.knots.size() != d.controlPoints.size() + static_cast<OdUInt32>(d.degree) + 1)
-      return false;
-    if (d.rational && d.weights.size() != d.controlPoints.size()) return false;
-    OdGeNurbCurve3d curve(d.degree, OdGeKnotSequence(d.knots, d.knotTolerance), d.controlPoints,
-                          d.rational ? d.weights : OdGeDoubleArray(), d.periodic);
-    self->m_curve = curve;
-    return true;
-  } catch (const OdError&) {
-    return false;
-  }
+bool isZero(const OdGeVector3d& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 0.0; }
+
+// A tangent of unit length, or zero when it is too short to have a direction.
+OdGeVector3d unitOrZero(const OdGeVector3d& v) {
+  OdGeVector3d unit = v;
+  int status = 0;
+  unit.normalizeWithStatus(OdGeTolerance{1e-10, 1e-10}, status);
+  return status == 0 ? unit : OdGeVector3d();
 }
 
-// Fit points read from a file: far-out points stop the read; a repeat of the last one is dropped.
-bool appendFitPoint(OdGePoint3dArray& points, const OdGePoint3d& p) {
+}  // namespace
+
+bool OdDbSplineImpl::appendFitPoint(OdGePoint3dArray& points, const OdGePoint3d& p) {
   if (!(p.asVector().length() <= 1e31)) return false;
   if (!points.isEmpty()) {
     const double step = p.distanceTo(points.last());
@@ -102,7 +67,85 @@ bool appendFitPoint(OdGePoint3dArray& points, const OdGePoint3d& p) {
   return true;
 }
 
-}  // namespace
+bool OdDbSplineImpl::assignDefinition(const OdDbSplineDefinition& d) {
+  if (d.degree < 1 || d.degree > 25) return false;
+  try {
+    OdGeNurbCurve3d curve;
+    if (!d.fitPoints.isEmpty()) {
+      if (d.fitPoints.size() < 2) return false;
+      const OdGeVector3d start = unitOrZero(d.startTangent), end = unitOrZero(d.endTangent);
+      curve.setFitData(d.degree, d.fitPoints, OdGeTolerance{d.fitTolerance, d.fitTolerance});
+      curve.setFitTangents(start, end, !isZero(start), !isZero(end));
+      // 15 and 16 name no way of placing fit knots; such curves keep the chord one.
+      if (m_knotParam >= 0 && m_knotParam <= 2) curve.setFitKnotParameterization(m_knotParam);
+    } else {
+      // A knot vector must not decrease and must fit the control points.
+      if (!knotsAscend(d.knots) || d.controlPoints.size() < 2 ||
+          d.knots.size() != d.controlPoints.size() + static_cast<OdUInt32>(d.degree) + 1)
+        return false;
+      if (d.rational && d.weights.size() != d.controlPoints.size()) return false;
+      curve.set(d.degree, OdGeKnotSequence(d.knots, d.knotTolerance), d.controlPoints,
+                d.rational ? d.weights : OdGeDoubleArray(), d.periodic);
+    }
+    if (d.closed) curve.makeClosed();
+    m_curve = curve;
+    if (d.fitPoints.isEmpty()) m_knotTolerance = d.knotTolerance;
+  } catch (const OdError&) {
+    return false;
+  }
+  markPlanarityStale();
+  return true;
+}
+
+void OdDbSplineImpl::updatePlanarity() {
+  if (!(m_status & kLinearOrStale) || (m_status & kPlanar)) return;
+  OdGePoint3dArray points;
+  const int fitCount = m_curve.numFitPoints();
+  if (fitCount == 0) {
+    for (int i = 0; i < m_curve.numControlPoints(); ++i) points.push_back(m_curve.controlPointAt(i));
+  } else {
+    for (int i = 0; i < fitCount; ++i) {
+      OdGePoint3d p;
+      if (m_curve.getFitPointAt(i, p)) points.push_back(p);
+    }
+    OdGeVector3d start, end;
+    bool startGiven = false, endGiven = false;
+    m_curve.getFitTangents(start, end, startGiven, endGiven);
+    if (!points.isEmpty()) {
+      const OdGePoint3d first = points.first(), last = points.last();
+      if (!isZero(end)) points.push_back(last + end);
+      if (!isZero(start)) points.push_back(first + start);
+    }
+  }
+  OdGePlane plane;
+  const OdInt32 answer = computePlaneThroughPoints(points, plane);
+  if (answer == 0) {
+    m_normal = plane.normal();
+    if (m_normal.x == 0.0 && m_normal.y == 0.0 && m_normal.z == -1.0) m_normal = OdGeVector3d(0, 0, 1);
+    m_status = static_cast<OdUInt8>((m_status | kPlanar) & ~kLinearOrStale);
+  } else if (answer == 12) {
+    m_status = static_cast<OdUInt8>(m_status & ~(kPlanar | kLinearOrStale));
+  } else {
+    m_status = static_cast<OdUInt8>(m_status | kPlanar | kLinearOrStale);
+  }
+}
+
+bool OdDbSplineImpl::isClosedByEnds() const {
+  OdGePoint3d first, last;
+  const int fitCount = m_curve.numFitPoints();
+  if (fitCount > 0) {
+    m_curve.getFitPointAt(0, first);
+    m_curve.getFitPointAt(fitCount - 1, last);
+  } else {
+    const int count = m_curve.numControlPoints();
+    if (count == 0) throw OdError(eDegenerateGeometry);
+    first = m_curve.controlPointAt(0);
+    last = m_curve.controlPointAt(count - 1);
+  }
+  return first.distanceTo(last) < 1e-6;
+}
+
+double OdDbSplineImpl::knotTolerance() const { return m_knotTolerance; }
 
 OdDbSplinePtr OdDbSpline::createObject() {
   if (!desc()) throw OdError(eNotInitializedYet);
@@ -122,27 +165,69 @@ const OdGeNurbCurve3d& OdDbSpline::curve() const {
   return impl(this)->m_curve;
 }
 
-void OdDbSpline::assignNurbsData(int degree, const OdGePoint3dArray& controlPoints, const OdGeDoubleArray& knots,
-                                 const OdGeDoubleArray& weights, double knotTolerance) {
+OdInt32 OdDbSpline::fetchKnotParameterization() const {
+  requireReadable();
+  return impl(this)->m_knotParam;
+}
+
+void OdDbSpline::assignNurbsData(int degree, bool rational, bool closed, bool periodic,
+                                 const OdGePoint3dArray& controlPoints, const OdGeKnotSequence& knots,
+                                 const OdGeDoubleArray& weights, double controlPointTolerance, double knotTolerance) {
+  assignNurbsDataFromValues(degree, rational, closed, periodic, controlPoints, knots.values(), weights,
+                            controlPointTolerance, knotTolerance);
+}
+
+void OdDbSpline::assignNurbsDataFromValues(int degree, bool rational, bool closed, bool periodic,
+                                           const OdGePoint3dArray& controlPoints, const OdGeDoubleArray& knots,
+                                           const OdGeDoubleArray& weights, double controlPointTolerance,
+                                           double knotTolerance) {
   requireWritable();
-  SplineData d;
+  OdDbSplineDefinition d;
   d.degree = degree;
+  d.rational = rational;
+  d.closed = closed;
+  d.periodic = periodic;
   d.controlPoints = controlPoints;
   d.knots = knots;
   d.weights = weights;
-  d.rational = !weights.isEmpty();
   d.knotTolerance = knotTolerance;
-  if (!makeCurve(impl(this), d)) throw OdError(eGeneralModelingFailure);
+  if (!impl(this)->assignDefinition(d)) throw OdError(eGeneralModelingFailure);
+  impl(this)->m_controlTolerance = controlPointTolerance;
 }
 
-void OdDbSpline::assignFitData(const OdGePoint3dArray& fitPoints, int degree, double fitTolerance) {
+void OdDbSpline::assignFitData(const OdGePoint3dArray& fitPoints, int degree, double fitTolerance,
+                               const OdGeVector3d& startTangent, const OdGeVector3d& endTangent) {
   requireWritable();
-  SplineData d;
+  OdDbSplineDefinition d;
   d.degree = degree;
-  d.fitPoints = fitPoints;
   d.fitTolerance = fitTolerance;
-  if (!makeCurve(impl(this), d)) throw OdError(eGeneralModelingFailure);
-  impl(this)->m_flags |= kFitDefined;
+  d.startTangent = startTangent;
+  d.endTangent = endTangent;
+  for (const OdGePoint3d& p : fitPoints) {
+    // Unlike a file, a caller's repeated point is kept.
+    if (!(p.asVector().length() <= 1e31) || (!d.fitPoints.isEmpty() && !(p.distanceTo(d.fitPoints.last()) <= 1e16)))
+      OdGeGlobalHooks::reportError(eGeneralModelingFailure);
+    d.fitPoints.push_back(p);
+  }
+  if (!impl(this)->assignDefinition(d)) throw OdError(eGeneralModelingFailure);
+}
+
+void OdDbSpline::getNurbsDataInto(int& degree, bool& rational, bool& closed, bool& periodic,
+                                  OdGePoint3dArray& controlPoints, OdGeDoubleArray& knots, OdGeDoubleArray& weights,
+                                  double& controlPointTolerance, double& knotTolerance) const {
+  requireReadable();
+  const OdDbSplineImpl* self = impl(this);
+  const OdDbSplineNurbs n(self->m_curve);
+  degree = n.degree;
+  rational = n.rational;
+  controlPoints = n.points;
+  weights = n.weights;
+  knots = n.knots.values();
+  controlPointTolerance = self->m_controlTolerance;
+  knotTolerance = self->m_knotTolerance;
+  closed = !controlPoints.isEmpty() &&
+           controlPoints.first().distanceTo(controlPoints.last()) <= self->m_controlTolerance;
+  periodic = self->isClosedByEnds();
 }
 
 int OdDbSpline::fetchControlPointCount() const { return curve().numControlPoints(); }
@@ -171,126 +256,10 @@ bool OdDbSpline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   return true;
 }
 
-OdResult OdDbSpline::readDwgFields(OdDbDwgFiler* filer) {
-  const OdResult result = OdDbEntity::readDwgFields(filer);
-  if (result != eOk) return result;
-  const OdDbFiler::FilerKind kind = filer->kindOfFiler();
-  if (kind == OdDbFiler::kIdXlateFiler || kind == OdDbFiler::kIdFiler || kind == OdDbFiler::kPurgeFiler) return eOk;
-  OdDbSplineImpl* self = impl(this);
-  const int version = entfile::versionOf(filer);
-  SplineData d;
-  int scenario = filer->readInt32();
-  if (version >= OdDb::kDwgVersion30) {
-    self->m_flags = static_cast<OdUInt32>(filer->readInt32());
-    self->m_knotParam = filer->readInt32();
-    d.periodic = (self->m_flags & kPeriodic) != 0;
-    scenario = self->m_knotParam == 15 ? 1 : 2;
-  } else if (scenario == 2) {
-    self->m_flags |= kFitDefined;
-  } else {
-    self->m_knotParam = 15;
-  }
-  d.degree = filer->readInt32();
-  bool ok = true;
-  if (scenario == 2) {
-    d.fitTolerance = filer->readDouble();
-    d.startTangent = filer->readVector3d();
-    d.endTangent = filer->readVector3d();
-    const OdUInt32 count = entfile::readDwgItemCount(filer, 6);
-    d.fitPoints.reserve(entfile::cappedReserve(count));
-    for (OdUInt32 i = 0; i < count && ok; ++i) ok = appendFitPoint(d.fitPoints, filer->readPoint3d());
-  } else {
-    d.rational = filer->readBool();
-    filer->readBool();
-    const bool periodic = filer->readBool();
-    if (periodic) {
-      d.periodic = true;
-      self->m_flags |= kPeriodic;
-    }
-    d.knotTolerance = filer->readDouble();
-    self->m_controlTolerance = filer->readDouble();
-    const OdUInt32 knots = entfile::readDwgItemCount(filer, 2);
-    const OdUInt32 points = entfile::readDwgItemCount(filer, 6);
-    const bool weighted = filer->readBool();
-    d.knots.reserve(entfile::cappedReserve(knots));
-    for (OdUInt32 i = 0; i < knots; ++i) d.knots.push_back(filer->readDouble());
-    d.controlPoints.reserve(entfile::cappedReserve(points));
-    for (OdUInt32 i = 0; i < points; ++i) {
-      d.controlPoints.push_back(filer->readPoint3d());
-      const double w = weighted ? filer->readDouble() : 1.0;
-      d.weights.push_back(w);
-    }
-    if (!d.rational) d.weights.clear();
-  }
-  if (!ok || !makeCurve(self, d)) {
-    setErasedState(true);
-    return eObjectWasErased;
-  }
-  return eOk;
-}
-
-OdResult OdDbSpline::readDxfFields(OdDbDxfFiler* filer) {
-  const OdResult result = OdDbEntity::readDxfFields(filer);
-  if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbSpline")))) return eOk;
-  OdDbSplineImpl* self = impl(this);
-  SplineData d;
-  bool ok = true;
-  while (!filer->atDataSectionEnd()) {
-    const int code = filer->nextGroupCode();
-    switch (code) {
-      case 10: d.controlPoints.push_back(filer->readPoint3d()); break;
-      case 11: ok = appendFitPoint(d.fitPoints, filer->readPoint3d()) && ok; break;
-      case 12: d.startTangent = filer->readVector3d(); break;
-      case 13: d.endTangent = filer->readVector3d(); break;
-      case 40: d.knots.push_back(filer->readDouble()); break;
-      case 41: d.weights.push_back(filer->readDouble()); break;
-      case 42: d.knotTolerance = filer->readDouble(); break;
-      case 43: self->m_controlTolerance = filer->readDouble(); break;
-      case 44: d.fitTolerance = filer->readDouble(); break;
-      case 70: {
-        const OdInt16 flags = filer->readInt16();
-        d.rational = (flags & 4) != 0;
-        if (flags & 2) {
-          d.periodic = true;
-          self->m_flags |= kPeriodic;
-        }
-        if (flags & 1024) {
-          self->m_flags |= kFitDefined;
-          static const int kCodes[][2] = {{32, 0}, {64, 1}, {128, 2}, {256, 15}, {512, 16}};
-          for (const auto& c : kCodes)
-            if (flags & c[0]) {
-              self->m_knotParam = c[1];
-              break;
-            }
-        }
-        break;
-      }
-      case 71: d.degree = filer->readInt16(); break;
-      case 72:
-      case 73:
-      case 74: {
-        // Counts are not trusted: the items come from the groups read.
-        const OdInt16 count = filer->readInt16();
-        if (code == 74 && count > 0) self->m_flags |= kFitDefined;
-        break;
-      }
-      default: self->readDxfGroupImpl(filer, code, nullptr); break;
-    }
-  }
-  if (!d.fitPoints.isEmpty()) {
-    d.controlPoints.clear();
-    d.knots.clear();
-    d.weights.clear();
-  }
-  if (d.weights.size() != d.controlPoints.size()) d.rational = false;
-  if (!ok || !makeCurve(self, d)) return eInvalidInput;
-  return eOk;
-}
-
 OdResult OdDbSpline::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
   impl(this)->m_curve.transformBy(xform);
+  impl(this)->markPlanarityStale();
   transformXDataPoints(this, xform);
   return eOk;
 }
@@ -366,7 +335,16 @@ OdResult rangeOf(const OdDbSpline* spline, double& start, double& end) {
 
 }  // namespace
 
+namespace {
+// The extension attached to the spline class, if any.
+OdDbSplinePEPtr splineExtension(const OdDbSpline* spline) {
+  OdRxObject* found = OdDbSplinePE::desc() ? spline->queryInterface(OdDbSplinePE::desc()) : nullptr;
+  return found ? OdDbSplinePEPtr(static_cast<OdDbSplinePE*>(found), kOdAdopt) : OdDbSplinePEPtr();
+}
+}  // namespace
+
 OdResult OdDbSpline::paramForPoint(const OdGePoint3d& point, double& param) const {
+  if (OdDbSplinePEPtr pe = splineExtension(this)) return pe->paramForPoint(this, point, param);
   double start = 0, end = 0;
   const OdResult result = rangeOf(this, start, end);
   if (result != eOk) return result;
@@ -424,6 +402,7 @@ OdResult OdDbSpline::secondDerivativeForParam(double param, OdGeVector3d& deriva
 
 OdResult OdDbSpline::fetchArea(double& area) const {
   requireReadable();
+  if (OdDbSplinePEPtr pe = splineExtension(this)) return pe->fetchArea(this, area);
   const OdGeNurbCurve3d& c = impl(this)->m_curve;
   OdGeExtents3d box;
   for (int i = 0; i < c.numControlPoints(); ++i) box.includePoint(c.controlPointAt(i));
@@ -440,6 +419,34 @@ void OdDbSpline::reverseDirection() {
   impl(this)->m_curve.reverseParam();
 }
 
+bool OdDbSpline::liesInPlane() const {
+  requireReadable();
+  return impl(this)->isPlanar();
+}
+
+OdResult OdDbSpline::planeOf(OdGePlane& plane, OdInt32& planarity) const {
+  requireReadable();
+  OdDbSplineImpl* self = impl(this);
+  if (self->isLinear()) {
+    planarity = 2;
+    return eDegenerateGeometry;
+  }
+  if (!self->isPlanar()) {
+    planarity = 0;
+    return eNonCoplanarGeometry;
+  }
+  OdGePoint3d origin;
+  if (self->m_curve.numFitPoints() > 0) {
+    self->m_curve.getFitPointAt(0, origin);
+  } else {
+    if (self->m_curve.numControlPoints() == 0) return eDegenerateGeometry;
+    origin = self->m_curve.controlPointAt(0);
+  }
+  plane = OdGePlane(origin, self->m_normal);
+  planarity = 1;
+  return eOk;
+}
+
 OdResult OdDbSpline::splitAtParams(const OdGeDoubleArray& params, OdRxObjectPtrArray& curves) const {
   requireReadable();
   std::vector<double> sorted(params.begin(), params.end());
@@ -448,21 +455,18 @@ OdResult OdDbSpline::splitAtParams(const OdGeDoubleArray& params, OdRxObjectPtrA
   OdGeParamInterval interval;
   working.getInterval(interval);
   const double lo = interval.lowerLimit(), hi = interval.upperLimit();
-  const double kt = working.knots() ? working.knots()->tolerance() : 1e-9;
+  const double kt = impl(this)->m_knotTolerance;
   // A new spline of this one's properties over the piece.
   auto appendPiece = [&](const OdGeNurbCurve3d& piece) {
     OdDbSplinePtr spline = OdDbSpline::createObject();
     spline->adoptPropertiesOf(this, true);
-    int degree = 0;
-    bool rational = false, periodic = false;
-    OdGeKnotSequence knots;
-    OdGePoint3dArray points;
-    OdGeDoubleArray weights;
-    piece.getDefinitionData(degree, rational, periodic, knots, points, weights);
+    const OdDbSplineNurbs n(piece);
     OdDbSplineImpl* to = impl(spline.get());
-    to->m_curve.set(degree, knots, points, rational ? weights : OdGeDoubleArray(), periodic);
-    to->m_flags = periodic ? kPeriodic : 0;
+    to->m_curve.set(n.degree, n.knots, n.points, n.rational ? n.weights : OdGeDoubleArray(), n.periodic);
+    to->m_flags = n.periodic ? static_cast<OdUInt32>(kPeriodic) : 0u;
     to->m_controlTolerance = impl(this)->m_controlTolerance;
+    to->m_knotTolerance = impl(this)->m_knotTolerance;
+    to->markPlanarityStale();
     curves.push_back(OdRxObjectPtr(spline.get()));
   };
   bool havePrevious = false;

@@ -6,6 +6,8 @@
 #include "database/entity/OdDbCurve.h"
 #include "geometry/OdGeArrays.h"
 
+class OdGeKnotSequence;
+
 class OdGeNurbCurve3d;
 class OdDbSpline;
 using OdDbSplinePtr = OdSmartPtr<OdDbSpline>;
@@ -21,11 +23,25 @@ class OdDbSpline : public OdDbCurve {
 
   OdUInt32 fetchFlags() const;
   void assignFlags(OdUInt32 flags);
+  // The knot parameterization code: 0, 1, 2 (fit parameterizations), 15 or 16.
+  OdInt32 fetchKnotParameterization() const;
   const OdGeNurbCurve3d& curve() const;
-  // Throws the geometry error of knots that do not fit (OdError 144).
-  void assignNurbsData(int degree, const OdGePoint3dArray& controlPoints, const OdGeDoubleArray& knots,
-                       const OdGeDoubleArray& weights, double knotTolerance);
-  void assignFitData(const OdGePoint3dArray& fitPoints, int degree, double fitTolerance);
+  // The control definition. Knots that decrease or do not fit the control points, and weights that
+  // do not fit them, throw OdError 144 and leave the curve as it was.
+  void assignNurbsData(int degree, bool rational, bool closed, bool periodic, const OdGePoint3dArray& controlPoints,
+                       const OdGeKnotSequence& knots, const OdGeDoubleArray& weights, double controlPointTolerance,
+                       double knotTolerance);
+  void assignNurbsDataFromValues(int degree, bool rational, bool closed, bool periodic,
+                                 const OdGePoint3dArray& controlPoints, const OdGeDoubleArray& knots,
+                                 const OdGeDoubleArray& weights, double controlPointTolerance, double knotTolerance);
+  // A zero tangent counts as not given. Points beyond 1e31 or steps beyond 1e16 throw OdError 144.
+  void assignFitData(const OdGePoint3dArray& fitPoints, int degree, double fitTolerance,
+                     const OdGeVector3d& startTangent, const OdGeVector3d& endTangent);
+  // Closed: the first and last control points within the control-point tolerance; periodic: the
+  // defining end points meet.
+  void getNurbsDataInto(int& degree, bool& rational, bool& closed, bool& periodic, OdGePoint3dArray& controlPoints,
+                        OdGeDoubleArray& knots, OdGeDoubleArray& weights, double& controlPointTolerance,
+                        double& knotTolerance) const;
   int fetchControlPointCount() const;
   OdGePoint3d fetchControlPointAt(int index) const;
   int fetchFitPointCount() const;
@@ -34,8 +50,15 @@ class OdDbSpline : public OdDbCurve {
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
   // A record that does not make a curve erases the spline and answers 88.
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
+  void writeDwgFields(OdDbDwgFiler* filer) const override;
   // A record that does not make a curve answers 5; the loader drops it.
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
+  // Nothing for R12 and older.
+  void writeDxfFields(OdDbDxfFiler* filer) const override;
+  // Planar (a straight spline counts) once the planarity is up to date.
+  bool liesInPlane() const override;
+  // Straight: kind 2 and 147; twisted: kind 0 and 146; planar: kind 1 through the first defining point.
+  OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const override;
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
   OdResult geometricExtents(OdGeExtents3d& extents) const override;
 

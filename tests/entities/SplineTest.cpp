@@ -117,7 +117,7 @@ OdDbSplinePtr polygonal(std::initializer_list<OdGePoint3d> points) {
   for (unsigned i = 0; i < controls.size(); ++i) knots.push_back(i);
   knots.push_back(controls.size() - 1.0);
   OdDbSplinePtr spline = OdDbSpline::createObject();
-  spline->assignNurbsData(1, controls, knots, OdGeDoubleArray(), 1e-9);
+  spline->assignNurbsDataFromValues(1, false, false, false, controls, knots, OdGeDoubleArray(), 1e-10, 1e-9);
   return spline;
 }
 }  // namespace
