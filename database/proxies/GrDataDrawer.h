@@ -62,9 +62,9 @@ struct GrDataMapper {
   OdGeMatrix3d transform;
 };
 
-// The world draw that the player draws into. The graphics interface classes do not carry the
-// drawing and trait operations yet; a world draw that shows recorded graphics derives from this one
-// (the player finds it through queryInterface). Every operation does nothing here.
+// The world draw that the player draws into. Every operation does nothing here; a world draw of the
+// graphics interface is reached through GrDataDrawer::playInto, which forwards these calls to its
+// world geometry and traits.
 class GrDataWorldDraw : public OdGiWorldDraw {
  public:
   ODRX_DECLARE_MEMBERS(GrDataWorldDraw);
@@ -135,6 +135,9 @@ class GrDataDrawer {
   // Plays every record; always true. Damaged records are skipped or end the playback; a playback
   // that failed pops the transforms its records pushed.
   bool playBack(GrDataWorldDraw* worldDraw);
+  // Plays into any world draw: a GrDataWorldDraw directly, any other through its world geometry and
+  // sub-entity traits (what it lacks is not drawn).
+  bool playInto(OdGiWorldDraw* worldDraw);
   // Whether the last playback met a damaged record.
   bool failed() const { return m_failed; }
 

@@ -582,20 +582,25 @@ OdResult OdGrDataSaver::recordEntity(const OdDbEntity* entity) {
   OdGeExtents3d box;
   const OdResult status = entity->drawableExtents(box);
   if (status != eOk) return status;
+  odDbDrawProxyBoundingBox(*this, entity, box);
+  return eOk;
+}
+
+void odDbDrawProxyBoundingBox(OdGiGeometry& geometry, const OdDbEntity* entity, const OdGeExtents3d& box) {
   OdString name;
   OdSmartPtr<OdDbProxyEntity> proxy = OdSmartPtr<OdDbProxyEntity>::cast(entity);
   if (!proxy.isNull()) {
     proxy->storedClassName(name);
-  } else if (const OdRxClass* cls = entity->classDescriptor()) {
+  } else if (const OdRxClass* cls = entity ? entity->classDescriptor() : nullptr) {
     name = cls->className();
   }
   OdGiTextStyle style;
   const OdGePoint3d& lo = box.minPoint();
   const OdGePoint3d& hi = box.maxPoint();
-  drawTextStyled(lo, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), name.c_str(), -1, false, &style);
+  geometry.drawTextStyled(lo, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), name.c_str(), -1, false, &style);
   auto rectangle = [&](double z) {
     const OdGePoint3d pts[5] = {{lo.x, lo.y, z}, {hi.x, lo.y, z}, {hi.x, hi.y, z}, {lo.x, hi.y, z}, {lo.x, lo.y, z}};
-    drawPolylinePoints(5, pts, nullptr, -1);
+    geometry.drawPolylinePoints(5, pts, nullptr, -1);
   };
   rectangle(lo.z);
   if (hi.z != lo.z) {
@@ -603,10 +608,9 @@ OdResult OdGrDataSaver::recordEntity(const OdDbEntity* entity) {
     for (const OdGePoint3d& corner : {OdGePoint3d(lo.x, lo.y, 0), OdGePoint3d(hi.x, lo.y, 0), OdGePoint3d(hi.x, hi.y, 0),
                                       OdGePoint3d(lo.x, hi.y, 0)}) {
       const OdGePoint3d edge[2] = {{corner.x, corner.y, lo.z}, {corner.x, corner.y, hi.z}};
-      drawPolylinePoints(2, edge, nullptr, -1);
+      geometry.drawPolylinePoints(2, edge, nullptr, -1);
     }
   }
-  return eOk;
 }
 
 void odDbBuildProxyGraphics(const OdDbEntity* entity, OdArray<OdUInt8>& bytes, OdInt32 version) {

@@ -19,6 +19,7 @@
 class OdDbDatabase;
 class OdDbEntity;
 class OdGiTextStyle;
+class OdGeExtents3d;
 
 // The traits that records are written for; the last written ones are compared field by field.
 struct OdGrDataTraits {
@@ -135,6 +136,10 @@ class OdGrDataSaver : public OdGiWorldGeometry {
   Traits* m_traits;
   int m_nesting = 0;
 };
+
+// The placeholder of an entity whose graphics are not shown: its class name at the box's minimum
+// corner and the box's outline (with its vertical edges when the box has depth).
+void odDbDrawProxyBoundingBox(OdGiGeometry& geometry, const OdDbEntity* entity, const OdGeExtents3d& box);
 
 // Builds the proxy graphics of an entity for the target version code into the bytes (the R14 form,
 // everything in world coordinates, below code 22).

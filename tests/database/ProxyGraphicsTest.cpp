@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,13 @@
 #include "database/proxies/GrDataDrawer.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/entity/OdDbEntityWithGrDataPE.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/proxies/OdDbProxyEntity.h"
+#include "gi/interfaces/OdGiEdgeData.h"
+#include "gi/interfaces/OdGiWorldDrawImpl.h"
 #include "runtime/OdRxObjectImpl.h"
 
 namespace database_proxy_graphics_test {
@@ -376,6 +383,165 @@ TEST_F(ProxyGraphicsDrawTest, TableIndicesResolveInTheDrawing) {
   EXPECT_TRUE(player.playBack(&draw));
   EXPECT_FALSE(player.failed());
   EXPECT_EQ(draw.calls, (Lines{"layer id", "linetype id", "linetype null"}));
+}
+
+// A world draw of the graphics interface, as a view gives one: logs what reaches its geometry and
+// what the traits hold when it does.
+class DeviceDraw : public OdGiWorldDrawImpl {
+ public:
+  std::vector<std::string> calls;
+  OdInt32 regen = kGiRegenStandardDisplay;
+
+  OdInt32 regenerationKind() const override { return regen; }
+  void addReference() override {}
+  void releaseReference() override {}
+  void drawCircleByCenter(const OdGePoint3d& c, double, const OdGeVector3d&) override {
+    calls.push_back("circle " + std::to_string(int(c.x)) + traitsNote());
+  }
+  void drawPolylinePoints(OdInt32 n, const OdGePoint3d*, const OdGeVector3d*, OdInt32) override {
+    calls.push_back("polyline " + std::to_string(n) + traitsNote());
+  }
+  void drawShellFaces(OdInt32 n, const OdGePoint3d*, OdInt32, const OdInt32*, const OdGiEdgeData* e,
+                      const OdGiFaceData*, const OdGiVertexData*) override {
+    calls.push_back("shell " + std::to_string(n) + (e && e->layers && e->layers[0] ? " edge-layers" : ""));
+  }
+  void drawTextScaled(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, double, double, double,
+                      const OdChar* text) override {
+    calls.push_back("text " + dbtest::narrow(OdString(text)));
+  }
+  void drawTextStyled(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdChar* text, OdInt32,
+                      bool, const OdGiTextStyle*) override {
+    calls.push_back("styled " + dbtest::narrow(OdString(text)));
+  }
+  void stackMatrix(const OdGeMatrix3d&) override { calls.push_back("push"); }
+  void unstackMatrix() override { calls.push_back("pop"); }
+
+ private:
+  std::string traitsNote() const {
+    return " color " + std::to_string(currentColorIndex()) + (currentLayer() ? " on a layer" : "");
+  }
+};
+
+class ProxyGraphicsViewTest : public DatabaseModuleFixture {
+ protected:
+  // A proxy in model space of a new drawing, carrying the recording.
+  OdDbProxyEntityPtr proxyWith(const Recording& rec) {
+    m_db = dbtest::newDatabase();
+    m_db->createInitialContents(0);
+    m_db->impl()->setHostAppServices(&m_host);
+    OdRxClassPtr real = odDbNewStoredClass(OdString(OD_T("SomeEntity")), OdString(OD_T("SOME")),
+                                           OdString(OD_T("App")), 0, true);
+    OdDbProxyEntityPtr proxy = OdDbProxyEntity::createFor(real, 27);
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->currentSpaceId().fetchObject(OdDb::kForWrite));
+    space->addEntity(proxy);
+    OdUInt8* into = proxy->entityImpl()->sizeGraphicsBuffer(static_cast<OdUInt32>(rec.bytes().size()));
+    std::memcpy(into, rec.bytes().data(), rec.bytes().size());
+    return proxy;
+  }
+  void TearDown() override {
+    if (m_db) m_db->impl()->setHostAppServices(nullptr);
+    m_db = nullptr;
+    DatabaseModuleFixture::TearDown();
+  }
+  OdStaticRxObject<OdDbHostAppServices> m_host;
+  OdDbDatabasePtr m_db;
+};
+
+// The entity's own world drawing reaches any world draw's geometry and traits, and what the
+// recording assigned does not stay behind for the next entity.
+TEST_F(ProxyGraphicsViewTest, RecordedGraphicsReachAPlainWorldDraw) {
+  Recording rec;
+  rec.begin(14).i32(3).end();
+  rec.begin(16).i32(0).end();  // layer "0"
+  circle(rec, 7);
+  rec.begin(29).matrix().end();
+  rec.begin(6).i32(2).pt(0, 0, 0).pt(1, 0, 0).end();
+  rec.begin(31).end();
+  rec.begin(10).pt(0, 0, 0).pt(0, 0, 1).pt(1, 0, 0).f64(2.5).f64(1).f64(0).ansi("abc").end();
+  // A shell whose one edge names layer "0": the id reaches the device as the layer's stub.
+  rec.begin(9).i32(3).pt(0, 0, 0).pt(1, 0, 0).pt(0, 1, 0).i32(4).i32(3).i32(0).i32(1).i32(2);
+  rec.i32(0x2).i32(0).i32(0).i32(0).i32(0).end();
+  OdDbProxyEntityPtr proxy = proxyWith(rec);
+
+  OdStaticRxObject<DeviceDraw> device;
+  device.assignColorIndex(5);
+  EXPECT_TRUE(proxy->produceWorldGeometry(&device));
+  EXPECT_EQ(device.calls, (Lines{"circle 7 color 3 on a layer", "push", "polyline 2 color 3 on a layer", "pop",
+                                 "text abc", "shell 3 edge-layers"}));
+  EXPECT_EQ(device.currentColorIndex(), 5);
+  EXPECT_EQ(device.currentLayer(), nullptr);
+}
+
+// PROXYSHOW of the drawing's host: 1 plays the graphics, 0 draws nothing, 2 draws the labelled box
+// around them; explode, recording and extents always play them.
+TEST_F(ProxyGraphicsViewTest, HostProxyShowDecidesWhatAViewDraws) {
+  Recording rec;
+  rec.begin(6).i32(2).pt(1, 2, 0).pt(4, 6, 0).end();
+  OdDbProxyEntityPtr proxy = proxyWith(rec);
+  OdDbHostAppServices* host = &m_host;
+  struct Case {
+    OdInt32 show, regen;
+    Lines calls;
+  };
+  const Case cases[] = {
+      {1, kGiRegenStandardDisplay, {"polyline 2 color 256"}},
+      {0, kGiRegenStandardDisplay, {}},
+      {2, kGiRegenStandardDisplay, {"styled SomeEntity", "polyline 5 color 256"}},
+      {0, kGiRegenForExplode, {"polyline 2 color 256"}},
+      {2, kGiRegenForExtents, {"polyline 2 color 256"}},
+  };
+  for (const Case& c : cases) {
+    host->setPROXYSHOW(c.show);
+    OdStaticRxObject<DeviceDraw> device;
+    device.regen = c.regen;
+    EXPECT_TRUE(proxy->produceWorldGeometry(&device));
+    EXPECT_EQ(device.calls, c.calls) << c.show << " " << c.regen;
+  }
+}
+
+// Kept proxies of the shared drawings draw their recorded graphics, in DWG and DXF alike.
+TEST_F(ProxyGraphicsViewTest, SharedDrawingsDrawTheirProxies) {
+#ifndef RASTOVA_TESTDATA_DIR
+  GTEST_SKIP() << "the shared test drawings are not configured";
+#else
+  const std::string folder = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/";
+  FILE* probe = std::fopen((folder + "example_2000.dxf").c_str(), "rb");
+  if (!probe) GTEST_SKIP() << "the shared test drawings are absent: " << folder;
+  std::fclose(probe);
+  struct Case {
+    const char* file;
+    std::vector<std::string> kinds;  // stored DXF names whose proxies must draw
+  };
+  const Case cases[] = {
+      {"example_2000.dxf", {"ACAD_TABLE", "MULTILEADER", "ARC_DIMENSION", "WIPEOUT"}},
+      {"example_2000.dwg", {"ACAD_TABLE", "MULTILEADER", "ARC_DIMENSION", "WIPEOUT"}},
+      {"example_2013.dxf", {"ACAD_TABLE", "MULTILEADER"}},
+      {"example_2013.dwg", {"ACAD_TABLE", "MULTILEADER"}},
+      {"2000_Leader.dxf", {"MULTILEADER"}},
+      {"2000_Leader.dwg", {"MULTILEADER"}},
+      {"example_r14.dxf", {}},
+      {"example_r14.dwg", {}},
+  };
+  for (const Case& c : cases) {
+    OdDbDatabasePtr db = dbtest::loadDrawingFile(folder + c.file);
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->currentSpaceId().fetchObject());
+    ASSERT_FALSE(space.isNull()) << c.file;
+    std::map<std::string, std::size_t> drawn;
+    std::size_t total = 0;
+    for (OdDbObjectIteratorPtr it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+      OdDbProxyEntityPtr proxy = OdDbProxyEntityPtr::cast(it->openCurrent());
+      if (proxy.isNull()) continue;
+      OdString name;
+      proxy->storedDxfName(name);
+      OdStaticRxObject<DeviceDraw> device;
+      proxy->produceWorldGeometry(&device);
+      drawn[dbtest::narrow(name)] += device.calls.size();
+      total += device.calls.size();
+    }
+    EXPECT_GT(total, 0u) << c.file;
+    for (const std::string& kind : c.kinds) EXPECT_GT(drawn[kind], 0u) << c.file << " " << kind;
+  }
+#endif
 }
 
 }  // namespace database_proxy_graphics_test
