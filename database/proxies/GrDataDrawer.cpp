@@ -512,8 +512,10 @@ void Player::dispatch(OdInt32 opcode) {
       break;
     case 33: {
       // A lightweight polyline in its DWG form: that entity is not built, so the body is passed over.
+      // The byte count is checked like every other count: a bad one skips this record only.
       const OdInt64 size = r.readInt32();
       if (size < 0) throw OdError(eInvalidInput);
+      if (OdUInt64(size) > r.remaining()) throw OdError(eUnexpectedEndOfFile);
       r.skipBytes(static_cast<OdUInt64>(size) + 3);
       break;
     }

@@ -499,6 +499,72 @@ TEST_F(ProxyGraphicsViewTest, HostProxyShowDecidesWhatAViewDraws) {
   }
 }
 
+// Every cut of a recording, and records whose sizes and counts claim more than the buffer holds,
+// draw what comes before the damage and nothing read past the end (the sanitizer build checks the
+// reads); the drawing always answers true.
+TEST_F(ProxyGraphicsViewTest, CutAndOversizedBuffersDrawWhatPrecedesTheDamage) {
+  Recording whole;
+  circle(whole, 1);
+  whole.begin(29).matrix().end();
+  whole.begin(9).i32(3).pt(0, 0, 0).pt(1, 0, 0).pt(0, 1, 0).i32(4).i32(3).i32(0).i32(1).i32(2);
+  whole.i32(0x1).i32(0x10001).i32(0x1).i32(0).i32(0).end();
+  whole.begin(10).pt(0, 0, 0).pt(0, 0, 1).pt(1, 0, 0).f64(1).f64(1).f64(0).ansi("cut").end();
+  whole.begin(36).pt(0, 0, 0).pt(0, 0, 1).pt(1, 0, 0).f64(1).f64(1).f64(0).wide("wide").end();
+  const std::vector<OdUInt8>& bytes = whole.bytes();
+  OdDbProxyEntityPtr proxy = proxyWith(whole);
+  OdStaticRxObject<DeviceDraw> full;
+  ASSERT_TRUE(proxy->produceWorldGeometry(&full));
+  ASSERT_EQ(full.calls, (Lines{"circle 1 color 256", "push", "shell 3", "text cut", "text wide"}));
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    // A buffer of exactly the cut length, so that a read past it is a read outside the buffer.
+    OdUInt8* into = proxy->entityImpl()->sizeGraphicsBuffer(static_cast<OdUInt32>(cut));
+    if (cut) std::memcpy(into, bytes.data(), cut);
+    OdStaticRxObject<DeviceDraw> device;
+    EXPECT_TRUE(proxy->produceWorldGeometry(&device)) << cut;
+    ASSERT_LE(device.calls.size(), full.calls.size()) << cut;
+    for (std::size_t i = 0; i < device.calls.size(); ++i)
+      if (device.calls[i] != "pop") EXPECT_EQ(device.calls[i], full.calls[i]) << cut;
+  }
+
+  struct Case {
+    const char* name;
+    void (*build)(Recording&);
+    Lines calls;
+  };
+  const Case oversized[] = {
+      {"record size near 2^31", [](Recording& r) { circle(r, 2).raw(0x7FFFFFFF, 2).pt(0, 0, 0); }, {"circle 2 color 256"}},
+      {"negative record size", [](Recording& r) { circle(r, 2).raw(-16, 2).pt(0, 0, 0); }, {"circle 2 color 256"}},
+      {"polyline count near 2^31", [](Recording& r) { circle(r.begin(6).i32(0x7FFFFFFF).pt(0, 0, 0).end(), 3); },
+       {"circle 3 color 256"}},
+      {"negative polyline count", [](Recording& r) { circle(r.begin(7).i32(-5).pt(0, 0, 0).end(), 3); },
+       {"circle 3 color 256"}},
+      {"mesh rows times columns beyond the buffer",
+       [](Recording& r) { circle(r.begin(8).i32(0x10000).i32(0x10000).pt(0, 0, 0).end(), 4); },
+       {"circle 4 color 256"}},
+      {"shell face list longer than the buffer",
+       [](Recording& r) { circle(r.begin(9).i32(1).pt(0, 0, 0).i32(0x40000000).i32(1).end(), 5); },
+       {"circle 5 color 256"}},
+      {"clip boundary point count beyond the buffer",
+       [](Recording& r) { circle(r.begin(27).pt(0, 0, 1).pt(0, 0, 0).i32(0x7FFFFFF0).end(), 6); },
+       {"circle 6 color 256"}},
+      {"lightweight polyline byte count beyond the buffer",
+       [](Recording& r) { circle(r.begin(33).i32(0x7FFFFFF0).i32(0).end(), 7); },
+       {"circle 7 color 256"}},
+      {"text without its terminating zero", [](Recording& r) {
+         r.begin(10).pt(0, 0, 0).pt(0, 0, 1).pt(1, 0, 0).f64(1).f64(1).f64(0).i32(0x41414141).end();
+       }, {}},
+  };
+  for (const Case& c : oversized) {
+    Recording rec;
+    c.build(rec);
+    OdUInt8* into = proxy->entityImpl()->sizeGraphicsBuffer(static_cast<OdUInt32>(rec.bytes().size()));
+    std::memcpy(into, rec.bytes().data(), rec.bytes().size());
+    OdStaticRxObject<DeviceDraw> device;
+    EXPECT_TRUE(proxy->produceWorldGeometry(&device)) << c.name;
+    EXPECT_EQ(device.calls, c.calls) << c.name;
+  }
+}
+
 // Kept proxies of the shared drawings draw their recorded graphics, in DWG and DXF alike.
 TEST_F(ProxyGraphicsViewTest, SharedDrawingsDrawTheirProxies) {
 #ifndef RASTOVA_TESTDATA_DIR
