@@ -20,6 +20,7 @@
 #include "entities/OdDbOleFrame.h"
 #include "entities/OdDbPoint.h"
 #include "entities/OdDbPolyline.h"
+#include "entities/OdDbPolylineImpl.h"
 #include "entities/OdDbRasterImage.h"
 #include "entities/OdDbRasterImageDef.h"
 #include "entities/OdDbRasterImageDefReactor.h"
@@ -54,7 +55,8 @@ OdResult explodeGeometry(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) {
   return collector.gatherPieces(entity, pieces);
 }
 
-constexpr OdDbEntityHooks kHooks = {explodeGeometry, decomposeAnnotativeForSave, referenceContextData};
+constexpr OdDbEntityHooks kHooks = {explodeGeometry, decomposeAnnotativeForSave, referenceContextData,
+                                    odDbReadRecordedPolyline, odDbWriteRecordedPolyline};
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "runtime/OdString.h"
 
 class OdDbDatabase;
+class OdDbEntity;
 class OdGiContext;
 
 // Per-edge, per-face and per-vertex data of a mesh or shell; a null array is data not given.
@@ -104,6 +105,8 @@ class GrDataWorldDraw : public OdGiWorldDraw {
   virtual void stackMatrix(const OdGeMatrix3d& xform);
   virtual void stackMatrixFromNormal(const OdGeVector3d& normal);
   virtual void unstackMatrix();
+  // An entity that a record carries (a lightweight polyline), drawn with the current traits.
+  virtual void drawRecordedEntity(const OdDbEntity* entity);
 
   // Sub-entity traits.
   virtual void assignColorIndex(OdUInt16 colorIndex);
@@ -162,6 +165,8 @@ class GrDataDrawer {
   OdString readWideText();
   // Passes over bytes of the record; OdError 46 past the end.
   void skipBytes(OdUInt64 bytes) { take(bytes); }
+  // The next bytes of the record, in place; OdError 46 past the end.
+  const OdUInt8* takeBytes(OdUInt64 bytes) { return take(bytes); }
   // Eight bytes of handle resolved in the drawing; the null id without a drawing.
   OdDbObjectId readIdByHandle();
 

@@ -3,6 +3,7 @@
 // like any other entity's drawing.
 #include <vector>
 
+#include "database/entity/OdDbEntity.h"
 #include "database/proxies/GrDataDrawer.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
 #include "gi/interfaces/OdGiEdgeData.h"
@@ -157,6 +158,9 @@ class ForwardingDraw : public GrDataWorldDraw {
   }
   void unstackMatrix() override {
     if (m_geometry) m_geometry->unstackMatrix();
+  }
+  void drawRecordedEntity(const OdDbEntity* entity) override {
+    if (entity) entity->produceWorldGeometry(m_target);
   }
 
   void assignColorIndex(OdUInt16 index) override {

@@ -1,11 +1,14 @@
 // The proxy graphics recorder and the building of an entity's proxy graphics.
 #include "database/proxies/OdDbProxyGraphicsSaver.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbEntityHooks.h"
+#include "database/filers/OdDwgStream.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectId.h"
@@ -13,7 +16,9 @@
 #include "database/proxies/OdDbProxyGraphicsSaverR14.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
+#include "geometry/OdGeCircArc3d.h"
 #include "geometry/OdGeExtents3d.h"
+#include "geometry/OdGeLineSeg2d.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
@@ -21,6 +26,7 @@
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiFaceData.h"
+#include "gi/interfaces/OdGiPolyline.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiVertexData.h"
 #include "runtime/OdAnsiString.h"
@@ -34,6 +40,7 @@ namespace {
 // polylines.
 constexpr OdInt32 kFirstWideVersion = 26;
 constexpr OdInt32 kFirstPolylineNormalVersion = 22;
+constexpr OdInt32 kFirstLwPolylineVersion = 24;
 
 OdInt32 textLength(const OdChar* text, OdInt32 length) {
   if (!text) return 0;
@@ -315,6 +322,48 @@ void OdGrDataSaver::drawPolylinePoints(OdInt32 count, const OdGePoint3d* points,
   m_filer.writeInt32(count);
   writeMappedPoints(count, points);
   if (withNormal) m_filer.writeVector3d(mapVector(*normal));
+}
+
+void OdGrDataSaver::drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) {
+  if (m_version >= kFirstLwPolylineVersion && fromIndex == 0 && segmentCount == 0 && !mapsGeometry()) {
+    OdStaticRxObject<OdDwgStream> bits;
+    bits.openForWriting();
+    if (odDbEntityHooks().writeRecordedPolyline(polyline, &bits)) {
+      const OdUInt64 bytes = (bits.bitSize() + 7) / 8;
+      if (bytes > 0x7FFFFF00) throw OdError(eInvalidInput);
+      flushTraits();
+      beginRecord(static_cast<OdInt32>(bytes + 15), kLwPline);
+      m_filer.writeInt32(static_cast<OdInt32>(bytes));
+      m_filer.writeBytes(bits.bufferBytes().getPtr(), static_cast<OdUInt32>(bytes));
+      m_filer.writeBytes("\0\0\0", 3);
+      return;
+    }
+  }
+  // The segments in the polyline's plane, placed by its normal.
+  const OdUInt32 vertices = polyline.vertexCount();
+  const OdUInt32 segments = polyline.isClosedLoop() ? vertices : (vertices ? vertices - 1 : 0);
+  if (fromIndex >= segments) return;
+  const OdUInt32 last = segmentCount == 0 || segmentCount > segments - fromIndex ? segments : fromIndex + segmentCount;
+  const double z = polyline.elevationValue();
+  stackMatrixFromNormal(polyline.planeNormal());
+  for (OdUInt32 i = fromIndex; i < last; ++i) {
+    const OdInt32 kind = polyline.segmentKind(i);
+    if (kind == OdGiPolyline::kLine || kind == OdGiPolyline::kPoint) {
+      OdGeLineSeg2d line;
+      polyline.lineSegment2d(i, line);
+      const OdGeFlatPoint a = line.startPoint(), b = line.endPoint();
+      const OdGePoint3d ends[2] = {{a.x, a.y, z}, {b.x, b.y, z}};
+      drawPolylinePoints(2, ends, nullptr, -1);
+    } else if (kind == OdGiPolyline::kArc) {
+      OdGeCircArc3d arc;
+      polyline.arcSegment3d(i, arc);
+      const OdGeVector3d n = arc.normal(), ref = arc.referenceVector();
+      const double a = arc.angleAtStart();
+      const OdGeVector3d start = ref * std::cos(a) + n.crossProduct(ref) * std::sin(a);
+      drawArcByCenter(arc.center(), arc.radius(), n, start, arc.angleAtEnd() - a, 0);
+    }
+  }
+  unstackMatrix();
 }
 
 void OdGrDataSaver::drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) {

@@ -76,6 +76,9 @@ class OdGrDataSaver : public OdGiWorldGeometry {
   void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
                           OdInt32 baseSelectionMarker) override;
   void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override;
+  // The polyline entity behind a whole primitive as its own record from version code 24 on;
+  // otherwise its segments as polylines and arcs in its plane.
+  void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override;
   void drawMeshGrid(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges,
                     const OdGiFaceData* faces, const OdGiVertexData* vertexData) override;
   void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
@@ -107,6 +110,8 @@ class OdGrDataSaver : public OdGiWorldGeometry {
   virtual OdGeVector3d mapVector(const OdGeVector3d& v) const { return v; }
   virtual double mapLength(double length) const { return length; }
   virtual void mapBox(OdGePoint3d& minPoint, OdGePoint3d& maxPoint) const { (void)minPoint, (void)maxPoint; }
+  // A recorder that changes geometry writes no entity records, whose fields it cannot map.
+  virtual bool mapsGeometry() const { return false; }
 
   OdFlatFiler& filer() { return m_filer; }
   // Writes the traits records for what changed since the last written traits.
