@@ -30,6 +30,7 @@
 #include "entities/OdDbSpline.h"
 #include "entities/OdDbTrace.h"
 #include "entities/OdDbVertex.h"
+#include "gi/interfaces/OdGiDrawObjectForExplode.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
 #include "runtime/OdStaticRxObject.h"
 
@@ -55,8 +56,13 @@ OdResult explodeGeometry(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) {
   return collector.gatherPieces(entity, pieces);
 }
 
-constexpr OdDbEntityHooks kHooks = {explodeGeometry, decomposeAnnotativeForSave, referenceContextData,
-                                    odDbReadRecordedPolyline, odDbWriteRecordedPolyline};
+OdResult explodeToEntities(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) {
+  OdStaticRxObject<OdGiDrawObjectForExplode> collector;
+  return collector.gatherPieces(entity, pieces);
+}
+
+constexpr OdDbEntityHooks kHooks = {explodeGeometry,          decomposeAnnotativeForSave, referenceContextData,
+                                    odDbReadRecordedPolyline, odDbWriteRecordedPolyline,  explodeToEntities};
 
 }  // namespace
 

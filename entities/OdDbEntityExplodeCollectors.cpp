@@ -11,6 +11,12 @@
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbPoint.h"
+#include "entities/OdDbPolyline.h"
+#include "entities/OdDbPolylineImpl.h"
+#include "geometry/OdGeCircArc3d.h"
+#include "geometry/OdGeLineSeg2d.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "gi/interfaces/OdGiPolyline.h"
 #include "geometry/OdGeCurve3d.h"
 #include "geometry/OdGeEllipArc3d.h"
 #include "geometry/OdGeNurbCurve3d.h"
@@ -87,6 +93,42 @@ class OdGiDrawObjectForExplode::Geometry : public OdStaticRxObject<OdGiWorldGeom
     }
     const OdGeVector3d start = a - center;
     m_owner->addArc(center, start.length(), normal, start, angleAbout(start, c - center, normal), arcKind);
+  }
+  // A whole polyline entity becomes a copy of it; anything else becomes its segments.
+  void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override {
+    const OdDbPolyline* source = fromIndex == 0 && segmentCount == 0 ? odDbPolylineBehind(polyline) : nullptr;
+    if (source) {
+      OdDbPolylinePtr copy = OdDbPolyline::createObject();
+      copy->copyContentsFrom(source);
+      const OdGeMatrix3d& xform = m_owner->currentTransform();
+      if (xform.isEqualTo(OdGeMatrix3d(), geZeroTolerance) || copy->applyTransform(xform) == eOk) {
+        m_owner->addPiece(copy.get());
+        return;
+      }
+    }
+    const OdUInt32 vertices = polyline.vertexCount();
+    const OdUInt32 segments = polyline.isClosedLoop() ? vertices : (vertices ? vertices - 1 : 0);
+    if (fromIndex >= segments) return;
+    const OdUInt32 last = segmentCount == 0 || segmentCount > segments - fromIndex ? segments : fromIndex + segmentCount;
+    const OdGeMatrix3d plane = OdGeMatrix3d::normalFrameToWorld(polyline.planeNormal());
+    const double z = polyline.elevationValue();
+    for (OdUInt32 i = fromIndex; i < last; ++i) {
+      const OdInt32 kind = polyline.segmentKind(i);
+      if (kind == OdGiPolyline::kArc) {
+        OdGeCircArc3d arc;
+        polyline.arcSegment3d(i, arc);
+        const OdGeVector3d n = arc.normal(), ref = arc.referenceVector();
+        const double a = arc.angleAtStart();
+        const OdGeVector3d start = ref * std::cos(a) + n.crossProduct(ref) * std::sin(a);
+        m_owner->addArc(arc.center().transformBy(plane), arc.radius(), OdGeVector3d(n).transformBy(plane),
+                        OdGeVector3d(start).transformBy(plane), arc.angleAtEnd() - a, 0);
+      } else if (kind == OdGiPolyline::kLine) {
+        OdGeLineSeg2d line;
+        polyline.lineSegment2d(i, line);
+        const OdGeFlatPoint p = line.startPoint(), q = line.endPoint();
+        m_owner->addSegment(OdGePoint3d(p.x, p.y, z).transformBy(plane), OdGePoint3d(q.x, q.y, z).transformBy(plane));
+      }
+    }
   }
   void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, OdInt32) override {
     if (count <= 0 || !points) return;

@@ -10,9 +10,10 @@ OdDbObjectContextDataPtr noReferenceData(const OdDbObject*, const OdDbAnnotation
 
 OdDbEntityPtr noRecordedPolyline(OdDbDwgFiler*) { return {}; }
 bool writeNoRecordedPolyline(const OdGiPolyline&, OdDbDwgFiler*) { return false; }
+OdResult explodeNotApplicable(const OdDbEntity*, OdRxObjectPtrArray&) { return eNotApplicable; }
 
 constexpr OdDbEntityHooks kWithoutEntities = {explodeWithoutEntities, keepWithoutEntities, noReferenceData,
-                                              noRecordedPolyline, writeNoRecordedPolyline};
+                                              noRecordedPolyline, writeNoRecordedPolyline, explodeNotApplicable};
 const OdDbEntityHooks* g_hooks = &kWithoutEntities;
 
 }  // namespace

@@ -33,6 +33,9 @@ struct OdDbEntityHooks {
   // Writes the own fields of the lightweight polyline entity behind a drawn polyline primitive;
   // false, nothing written, when no such entity is behind it.
   bool (*writeRecordedPolyline)(const OdGiPolyline& polyline, OdDbDwgFiler* filer);
+  // What the entity draws, as new entities (the explode collector). Without the entities library:
+  // 4, nothing added.
+  OdResult (*explodeToEntities)(const OdDbEntity* entity, OdRxObjectPtrArray& pieces);
 };
 
 // Installs the hooks (they must outlive their installation); null puts back the ones without the

@@ -1,6 +1,6 @@
 // Lightweight polylines in recorded graphics: the recorder keeps the polyline entity as its own
 // record from version code 24 on and as segments before; the player makes the polyline again and
-// draws it; damaged polyline records are skipped.
+// draws it; damaged polyline records are skipped; explode gives the polyline back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -166,6 +166,27 @@ TEST_F(RecordedPolylines, DamagedPolylineRecordsAreSkipped) {
     OdDbProxyEntityPtr proxy = proxyWith(rec.data(), rec.size());
     EXPECT_TRUE(drawn(proxy, "lwpolyline").empty()) << c.name;
     EXPECT_EQ(drawn(proxy, "circle").size(), 1u) << c.name;
+  }
+}
+
+TEST_F(RecordedPolylines, ExplodeGivesThePolylineBack) {
+  OdDbPolylinePtr source = polyline();
+  for (OdInt32 version : {27, 23}) {
+    OdArray<OdUInt8> bytes;
+    odDbBuildProxyGraphics(source, bytes, version);
+    OdDbProxyEntityPtr proxy = proxyWith(bytes.getPtr(), bytes.size());
+    OdRxObjectPtrArray pieces;
+    ASSERT_EQ(proxy->explodeToList(pieces), eOk) << version;
+    if (version >= 24) {
+      // The polyline record: the polyline itself.
+      ASSERT_EQ(pieces.size(), 1u);
+      OdDbPolylinePtr back = OdDbPolylinePtr::cast(pieces[0]);
+      ASSERT_FALSE(back.isNull());
+      EXPECT_EQ(drawn(back, "lwpolyline"), drawn(source, "lwpolyline"));
+    } else {
+      // Its segments: two lines and the arc.
+      EXPECT_EQ(pieces.size(), 3u) << version;
+    }
   }
 }
 
