@@ -13,8 +13,6 @@
 #include "entities/OdDbPoint.h"
 #include "entities/OdDbPolyline.h"
 #include "entities/OdDbPolylineImpl.h"
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeLineSeg2d.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiPolyline.h"
 #include "geometry/OdGeCurve3d.h"
@@ -106,29 +104,16 @@ class OdGiDrawObjectForExplode::Geometry : public OdStaticRxObject<OdGiWorldGeom
         return;
       }
     }
-    const OdUInt32 vertices = polyline.vertexCount();
-    const OdUInt32 segments = polyline.isClosedLoop() ? vertices : (vertices ? vertices - 1 : 0);
-    if (fromIndex >= segments) return;
-    const OdUInt32 last = segmentCount == 0 || segmentCount > segments - fromIndex ? segments : fromIndex + segmentCount;
-    const OdGeMatrix3d plane = OdGeMatrix3d::normalFrameToWorld(polyline.planeNormal());
-    const double z = polyline.elevationValue();
-    for (OdUInt32 i = fromIndex; i < last; ++i) {
-      const OdInt32 kind = polyline.segmentKind(i);
-      if (kind == OdGiPolyline::kArc) {
-        OdGeCircArc3d arc;
-        polyline.arcSegment3d(i, arc);
-        const OdGeVector3d n = arc.normal(), ref = arc.referenceVector();
-        const double a = arc.angleAtStart();
-        const OdGeVector3d start = ref * std::cos(a) + n.crossProduct(ref) * std::sin(a);
-        m_owner->addArc(arc.center().transformBy(plane), arc.radius(), OdGeVector3d(n).transformBy(plane),
-                        OdGeVector3d(start).transformBy(plane), arc.angleAtEnd() - a, 0);
-      } else if (kind == OdGiPolyline::kLine) {
-        OdGeLineSeg2d line;
-        polyline.lineSegment2d(i, line);
-        const OdGeFlatPoint p = line.startPoint(), q = line.endPoint();
-        m_owner->addSegment(OdGePoint3d(p.x, p.y, z).transformBy(plane), OdGePoint3d(q.x, q.y, z).transformBy(plane));
+    struct Pieces : OdGiPolylineSegmentSink {
+      OdGiDrawObjectForExplode* owner;
+      explicit Pieces(OdGiDrawObjectForExplode* o) : owner(o) {}
+      void lineSegment(const OdGePoint3d& a, const OdGePoint3d& b) override { owner->addSegment(a, b); }
+      void arcSegment(const OdGePoint3d& c, double r, const OdGeVector3d& n, const OdGeVector3d& start,
+                      double sweep) override {
+        owner->addArc(c, r, n, start, sweep, 0);
       }
-    }
+    } pieces(m_owner);
+    odGiPolylineSegments(polyline, fromIndex, segmentCount, pieces);
   }
   void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, OdInt32) override {
     if (count <= 0 || !points) return;

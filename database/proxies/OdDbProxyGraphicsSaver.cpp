@@ -1,7 +1,6 @@
 // The proxy graphics recorder and the building of an entity's proxy graphics.
 #include "database/proxies/OdDbProxyGraphicsSaver.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -16,9 +15,7 @@
 #include "database/proxies/OdDbProxyGraphicsSaverR14.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
-#include "geometry/OdGeCircArc3d.h"
 #include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeLineSeg2d.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
@@ -339,31 +336,20 @@ void OdGrDataSaver::drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIn
       return;
     }
   }
-  // The segments in the polyline's plane, placed by its normal.
-  const OdUInt32 vertices = polyline.vertexCount();
-  const OdUInt32 segments = polyline.isClosedLoop() ? vertices : (vertices ? vertices - 1 : 0);
-  if (fromIndex >= segments) return;
-  const OdUInt32 last = segmentCount == 0 || segmentCount > segments - fromIndex ? segments : fromIndex + segmentCount;
-  const double z = polyline.elevationValue();
-  stackMatrixFromNormal(polyline.planeNormal());
-  for (OdUInt32 i = fromIndex; i < last; ++i) {
-    const OdInt32 kind = polyline.segmentKind(i);
-    if (kind == OdGiPolyline::kLine || kind == OdGiPolyline::kPoint) {
-      OdGeLineSeg2d line;
-      polyline.lineSegment2d(i, line);
-      const OdGeFlatPoint a = line.startPoint(), b = line.endPoint();
-      const OdGePoint3d ends[2] = {{a.x, a.y, z}, {b.x, b.y, z}};
-      drawPolylinePoints(2, ends, nullptr, -1);
-    } else if (kind == OdGiPolyline::kArc) {
-      OdGeCircArc3d arc;
-      polyline.arcSegment3d(i, arc);
-      const OdGeVector3d n = arc.normal(), ref = arc.referenceVector();
-      const double a = arc.angleAtStart();
-      const OdGeVector3d start = ref * std::cos(a) + n.crossProduct(ref) * std::sin(a);
-      drawArcByCenter(arc.center(), arc.radius(), n, start, arc.angleAtEnd() - a, 0);
+  // Otherwise its segments, as polylines and arcs.
+  struct Records : OdGiPolylineSegmentSink {
+    OdGrDataSaver* saver;
+    explicit Records(OdGrDataSaver* s) : saver(s) {}
+    void lineSegment(const OdGePoint3d& a, const OdGePoint3d& b) override {
+      const OdGePoint3d ends[2] = {a, b};
+      saver->drawPolylinePoints(2, ends, nullptr, -1);
     }
-  }
-  unstackMatrix();
+    void arcSegment(const OdGePoint3d& c, double r, const OdGeVector3d& n, const OdGeVector3d& start,
+                    double sweep) override {
+      saver->drawArcByCenter(c, r, n, start, sweep, 0);
+    }
+  } records(this);
+  odGiPolylineSegments(polyline, fromIndex, segmentCount, records);
 }
 
 void OdGrDataSaver::drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) {
