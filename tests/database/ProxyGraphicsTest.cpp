@@ -565,7 +565,8 @@ TEST_F(ProxyGraphicsViewTest, CutAndOversizedBuffersDrawWhatPrecedesTheDamage) {
   }
 }
 
-// Kept proxies of the shared drawings draw their recorded graphics, in DWG and DXF alike.
+// Kept proxies of the shared drawings draw their recorded graphics, in DWG and DXF of every version
+// alike.
 TEST_F(ProxyGraphicsViewTest, SharedDrawingsDrawTheirProxies) {
 #ifndef RASTOVA_TESTDATA_DIR
   GTEST_SKIP() << "the shared test drawings are not configured";
@@ -578,15 +579,14 @@ TEST_F(ProxyGraphicsViewTest, SharedDrawingsDrawTheirProxies) {
     const char* file;
     std::vector<std::string> kinds;  // stored DXF names whose proxies must draw
   };
+  const std::vector<std::string> all = {"ACAD_TABLE", "MULTILEADER", "ARC_DIMENSION", "WIPEOUT"};
   const Case cases[] = {
-      {"example_2000.dxf", {"ACAD_TABLE", "MULTILEADER", "ARC_DIMENSION", "WIPEOUT"}},
-      {"example_2000.dwg", {"ACAD_TABLE", "MULTILEADER", "ARC_DIMENSION", "WIPEOUT"}},
-      {"example_2013.dxf", {"ACAD_TABLE", "MULTILEADER"}},
-      {"example_2013.dwg", {"ACAD_TABLE", "MULTILEADER"}},
-      {"2000_Leader.dxf", {"MULTILEADER"}},
-      {"2000_Leader.dwg", {"MULTILEADER"}},
-      {"example_r14.dxf", {}},
-      {"example_r14.dwg", {}},
+      {"example_r13.dxf", {"WIPEOUT"}},    {"example_r14.dxf", {}},           {"example_r14.dwg", {}},
+      {"example_2000.dxf", all},           {"example_2000.dwg", all},         {"example_2004.dxf", all},
+      {"example_2004.dwg", all},           {"example_2007.dxf", all},         {"example_2007.dwg", all},
+      {"example_2010.dxf", all},           {"example_2010.dwg", all},         {"example_2013.dxf", all},
+      {"example_2013.dwg", all},           {"2000_Leader.dxf", {"MULTILEADER"}}, {"2000_Leader.dwg", {"MULTILEADER"}},
+      {"2004_Leader.dwg", {"MULTILEADER"}}, {"2007_Leader.dxf", {"MULTILEADER"}},
   };
   for (const Case& c : cases) {
     OdDbDatabasePtr db = dbtest::loadDrawingFile(folder + c.file);
