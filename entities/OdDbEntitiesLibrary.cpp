@@ -20,6 +20,7 @@
 #include "entities/OdDbOleFrame.h"
 #include "entities/OdDbPoint.h"
 #include "entities/OdDbPolyline.h"
+#include "entities/OdDbPolylineImpl.h"
 #include "entities/OdDbRasterImage.h"
 #include "entities/OdDbRasterImageDef.h"
 #include "entities/OdDbRasterImageDefReactor.h"
@@ -30,6 +31,7 @@
 #include "entities/OdDbSplinePE.h"
 #include "entities/OdDbTrace.h"
 #include "entities/OdDbVertex.h"
+#include "gi/interfaces/OdGiDrawObjectForExplode.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
 #include "runtime/OdStaticRxObject.h"
 
@@ -55,7 +57,13 @@ OdResult explodeGeometry(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) {
   return collector.gatherPieces(entity, pieces);
 }
 
-constexpr OdDbEntityHooks kHooks = {explodeGeometry, decomposeAnnotativeForSave, referenceContextData};
+OdResult explodeToEntities(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) {
+  OdStaticRxObject<OdGiDrawObjectForExplode> collector;
+  return collector.gatherPieces(entity, pieces);
+}
+
+constexpr OdDbEntityHooks kHooks = {explodeGeometry,          decomposeAnnotativeForSave, referenceContextData,
+                                    odDbReadRecordedPolyline, odDbWriteRecordedPolyline,  explodeToEntities};
 
 }  // namespace
 

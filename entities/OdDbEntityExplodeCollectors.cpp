@@ -11,6 +11,10 @@
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbPoint.h"
+#include "entities/OdDbPolyline.h"
+#include "entities/OdDbPolylineImpl.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "gi/interfaces/OdGiPolyline.h"
 #include "geometry/OdGeCurve3d.h"
 #include "geometry/OdGeEllipArc3d.h"
 #include "geometry/OdGeNurbCurve3d.h"
@@ -87,6 +91,29 @@ class OdGiDrawObjectForExplode::Geometry : public OdStaticRxObject<OdGiWorldGeom
     }
     const OdGeVector3d start = a - center;
     m_owner->addArc(center, start.length(), normal, start, angleAbout(start, c - center, normal), arcKind);
+  }
+  // A whole polyline entity becomes a copy of it; anything else becomes its segments.
+  void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override {
+    const OdDbPolyline* source = fromIndex == 0 && segmentCount == 0 ? odDbPolylineBehind(polyline) : nullptr;
+    if (source) {
+      OdDbPolylinePtr copy = OdDbPolyline::createObject();
+      copy->copyContentsFrom(source);
+      const OdGeMatrix3d& xform = m_owner->currentTransform();
+      if (xform.isEqualTo(OdGeMatrix3d(), geZeroTolerance) || copy->applyTransform(xform) == eOk) {
+        m_owner->addPiece(copy.get());
+        return;
+      }
+    }
+    struct Pieces : OdGiPolylineSegmentSink {
+      OdGiDrawObjectForExplode* owner;
+      explicit Pieces(OdGiDrawObjectForExplode* o) : owner(o) {}
+      void lineSegment(const OdGePoint3d& a, const OdGePoint3d& b) override { owner->addSegment(a, b); }
+      void arcSegment(const OdGePoint3d& c, double r, const OdGeVector3d& n, const OdGeVector3d& start,
+                      double sweep) override {
+        owner->addArc(c, r, n, start, sweep, 0);
+      }
+    } pieces(m_owner);
+    odGiPolylineSegments(polyline, fromIndex, segmentCount, pieces);
   }
   void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, OdInt32) override {
     if (count <= 0 || !points) return;

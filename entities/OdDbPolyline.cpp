@@ -371,6 +371,7 @@ namespace {
 class OdGiPolylineImplForDbPolyline : public OdGiPolyline {
  public:
   explicit OdGiPolylineImplForDbPolyline(const OdDbPolyline* polyline) : m_polyline(polyline) {}
+  const OdDbPolyline* polyline() const { return m_polyline; }
 
   OdUInt32 vertexCount() const override { return m_polyline->fetchVertexCount(); }
   bool isClosedLoop() const override { return m_polyline->isClosedCurve(); }
@@ -403,6 +404,11 @@ class OdGiPolylineImplForDbPolyline : public OdGiPolyline {
 };
 
 }  // namespace
+
+const OdDbPolyline* odDbPolylineBehind(const OdGiPolyline& primitive) {
+  const auto* access = dynamic_cast<const OdGiPolylineImplForDbPolyline*>(&primitive);
+  return access ? access->polyline() : nullptr;
+}
 
 bool OdDbPolyline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();

@@ -28,12 +28,11 @@ constexpr double kBulgeLimit = 1e16;
 
 }  // namespace
 
-OdResult OdDbPolyline::readDwgFields(OdDbDwgFiler* filer) {
-  const OdResult result = OdDbEntity::readDwgFields(filer);
-  if (result != eOk) return result;
-  requireWritable();
-  if (skipsClassFields(filer)) return eOk;
-  OdDbPolylineImpl* self = impl(this);
+namespace {
+
+// The polyline's own fields, after those of the entity base; recorded graphics keep these alone.
+void readOwnFields(OdDbPolyline* polyline, OdDbDwgFiler* filer) {
+  OdDbPolylineImpl* self = impl(polyline);
   const int version = entfile::versionOf(filer);
   const OdUInt16 flags = static_cast<OdUInt16>(filer->readInt16());
   self->m_constantWidth = (flags & 0x4) ? filer->readDouble() : 0.0;
@@ -83,14 +82,10 @@ OdResult OdDbPolyline::readDwgFields(OdDbDwgFiler* filer) {
     w.end = filer->readDouble();
     self->m_widths.push_back(w);
   }
-  if (filer->kindOfFiler() == OdDbFiler::kFileFiler) self->padToTwoVertices();
-  return eOk;
 }
 
-void OdDbPolyline::writeDwgFields(OdDbDwgFiler* filer) const {
-  OdDbEntity::writeDwgFields(filer);
-  if (skipsClassFields(filer)) return;
-  const OdDbPolylineImpl* self = impl(this);
+void writeOwnFields(const OdDbPolyline* polyline, OdDbDwgFiler* filer) {
+  const OdDbPolylineImpl* self = impl(polyline);
   const int version = entfile::versionOf(filer);
   const OdUInt32 n = self->vertexCount();
   bool anyBulge = false, anyWidth = false, anyId = false;
@@ -136,6 +131,38 @@ void OdDbPolyline::writeDwgFields(OdDbDwgFiler* filer) const {
       filer->writeDouble(w.start);
       filer->writeDouble(w.end);
     }
+}
+
+}  // namespace
+
+OdResult OdDbPolyline::readDwgFields(OdDbDwgFiler* filer) {
+  const OdResult result = OdDbEntity::readDwgFields(filer);
+  if (result != eOk) return result;
+  requireWritable();
+  if (skipsClassFields(filer)) return eOk;
+  readOwnFields(this, filer);
+  if (filer->kindOfFiler() == OdDbFiler::kFileFiler) impl(this)->padToTwoVertices();
+  return eOk;
+}
+
+void OdDbPolyline::writeDwgFields(OdDbDwgFiler* filer) const {
+  OdDbEntity::writeDwgFields(filer);
+  if (skipsClassFields(filer)) return;
+  writeOwnFields(this, filer);
+}
+
+OdDbEntityPtr odDbReadRecordedPolyline(OdDbDwgFiler* filer) {
+  OdDbPolylinePtr polyline = OdDbPolylinePtr::cast(OdDbPolyline::desc()->createInstance());
+  if (polyline.isNull() || !filer) return {};
+  readOwnFields(polyline.get(), filer);
+  return polyline;
+}
+
+bool odDbWriteRecordedPolyline(const OdGiPolyline& primitive, OdDbDwgFiler* filer) {
+  const OdDbPolyline* polyline = odDbPolylineBehind(primitive);
+  if (!polyline || !filer) return false;
+  writeOwnFields(polyline, filer);
+  return true;
 }
 
 namespace {

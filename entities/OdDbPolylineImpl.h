@@ -6,6 +6,13 @@
 #include "entities/OdDbPolyline.h"
 
 class OdDb2dPolyline;
+class OdGiPolyline;
+
+// The polyline entity a drawn polyline primitive shows; null for a primitive of any other source.
+const OdDbPolyline* odDbPolylineBehind(const OdGiPolyline& primitive);
+// The entities library's hooks for the lightweight polyline records of recorded graphics.
+OdDbEntityPtr odDbReadRecordedPolyline(OdDbDwgFiler* filer);
+bool odDbWriteRecordedPolyline(const OdGiPolyline& primitive, OdDbDwgFiler* filer);
 #include "geometry/OdGeFlatPoint.h"
 #include "runtime/OdArray.h"
 

@@ -396,7 +396,9 @@ OdUInt32 OdDbEntity::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
   OdGiSubEntityTraitsPtr sub = OdGiSubEntityTraitsPtr::cast(traits);
   if (!sub.isNull()) {
     requireReadable();
-    // The traits interface here carries colour, linetype, lineweight, transparency and plot style.
+    // The layer first: by-layer colours and linetypes resolve against it, and a drawing before this
+    // one may have left another layer in the traits.
+    sub->assignLayer(impl->layerIdOrDefault().stub());
     sub->assignTrueColor(impl->m_color);
     sub->assignLinetype(impl->linetypeId());
     sub->assignLineWeight(impl->m_lineweight);

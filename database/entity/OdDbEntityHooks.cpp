@@ -8,7 +8,12 @@ OdResult explodeWithoutEntities(const OdDbEntity*, OdRxObjectPtrArray&) { throw 
 bool keepWithoutEntities(OdDbObject*, OdDbEntityImpl*, int, int) { return false; }
 OdDbObjectContextDataPtr noReferenceData(const OdDbObject*, const OdDbAnnotationScale*) { return {}; }
 
-constexpr OdDbEntityHooks kWithoutEntities = {explodeWithoutEntities, keepWithoutEntities, noReferenceData};
+OdDbEntityPtr noRecordedPolyline(OdDbDwgFiler*) { return {}; }
+bool writeNoRecordedPolyline(const OdGiPolyline&, OdDbDwgFiler*) { return false; }
+OdResult explodeNotApplicable(const OdDbEntity*, OdRxObjectPtrArray&) { return eNotApplicable; }
+
+constexpr OdDbEntityHooks kWithoutEntities = {explodeWithoutEntities, keepWithoutEntities, noReferenceData,
+                                              noRecordedPolyline, writeNoRecordedPolyline, explodeNotApplicable};
 const OdDbEntityHooks* g_hooks = &kWithoutEntities;
 
 }  // namespace

@@ -4,10 +4,13 @@
 // behaves as one that holds no entities of those classes.
 
 #include "database/entity/OdDbContextDataObject.h"
+#include "database/entity/OdDbEntity.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdResult.h"
 
 class OdDbAnnotationScale;
+class OdDbDwgFiler;
+class OdGiPolyline;
 class OdDbEntity;
 class OdDbEntityImpl;
 class OdDbObject;
@@ -23,6 +26,16 @@ struct OdDbEntityHooks {
   // New context data for the context from a block reference's current values; null for any other
   // object, which gets the common context data.
   OdDbObjectContextDataPtr (*referenceContextData)(const OdDbObject* object, const OdDbAnnotationScale* context);
+  // A new lightweight polyline that read its own fields (not those of the entity base) from the
+  // filer, as recorded graphics keep them; OdError when they do not read. Without the entities
+  // library: null, nothing read.
+  OdDbEntityPtr (*readRecordedPolyline)(OdDbDwgFiler* filer);
+  // Writes the own fields of the lightweight polyline entity behind a drawn polyline primitive;
+  // false, nothing written, when no such entity is behind it.
+  bool (*writeRecordedPolyline)(const OdGiPolyline& polyline, OdDbDwgFiler* filer);
+  // What the entity draws, as new entities (the explode collector). Without the entities library:
+  // 4, nothing added.
+  OdResult (*explodeToEntities)(const OdDbEntity* entity, OdRxObjectPtrArray& pieces);
 };
 
 // Installs the hooks (they must outlive their installation); null puts back the ones without the

@@ -2,6 +2,10 @@
 
 #include "database/proxies/GrDataDrawer.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/proxies/OdDbProxyGraphicsSaver.h"
+#include "geometry/OdGeExtents3d.h"
+#include "gi/stages/OdGiFastExtCalc.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "gi/interfaces/OdGiContext.h"
@@ -23,21 +27,39 @@ int g_attached = 0;
 }  // namespace
 
 bool OdDbEntityWithGrDataPE::drawGraphicsData(const OdDbEntity* entity, OdGiWorldDraw* worldDraw) const {
-  OdSmartPtr<GrDataWorldDraw> target = OdSmartPtr<GrDataWorldDraw>::cast(worldDraw);
-  if (!entity || target.isNull()) return true;
-  if (OdGiContext* context = target->drawContext()) {
-    if (OdRxObject* drawing = context->drawingDatabase())
-      if (OdDbDatabasePtr::cast(drawing).isNull()) throw OdError(eNotThatKindOfClass);
-  }
-  const OdInt32 show = target->proxyShowSetting();
-  const OdInt32 regen = target->regenerationKind();
-  if (show != 1 && (regen < 5 || regen > 7)) return true;
+  if (!entity || !worldDraw) return true;
   const OdDbEntityImpl* impl = entity->entityImpl();
   if (!impl) return true;
+  OdDbDatabase* database = impl->m_pDatabase;
+  if (OdGiContext* context = worldDraw->drawContext()) {
+    if (OdRxObject* drawing = context->drawingDatabase()) {
+      OdDbDatabasePtr db = OdDbDatabasePtr::cast(drawing);
+      if (db.isNull()) throw OdError(eNotThatKindOfClass);
+      database = db.get();
+    }
+  }
+  // A world draw of the player's own kind answers PROXYSHOW itself; others take the host's.
+  OdSmartPtr<GrDataWorldDraw> own = OdSmartPtr<GrDataWorldDraw>::cast(worldDraw);
+  OdInt32 show = 1;
+  if (!own.isNull())
+    show = own->proxyShowSetting();
+  else if (OdDbHostAppServices* host = database ? database->appServices() : nullptr)
+    show = host->getPROXYSHOW();
+  const OdInt32 regen = worldDraw->regenerationKind();
   OdUInt32 size = 0;
   const OdUInt8* bytes = impl->graphicsBuffer(size);
   GrDataDrawer player(bytes, bytes ? size : 0, impl->m_pDatabase);
-  return player.playBack(target.heldObject());
+  if (show == 1 || (regen >= kGiRegenForExplode && regen <= kGiRegenForExtents)) return player.playInto(worldDraw);
+  if (show != 2) return true;
+  // The box around what the graphics would draw, labelled with the entity's class.
+  OdStaticRxObject<OdGiFastExtCalc> measure;
+  measure.setContext(worldDraw->drawContext());
+  player.playInto(&measure);
+  OdGeExtents3d box;
+  measure.extents(box);
+  if (box.isNonEmpty())
+    if (OdGiWorldGeometry* geometry = worldDraw->worldGeometry()) odDbDrawProxyBoundingBox(*geometry, entity, box);
+  return true;
 }
 
 void odDbRegisterGrDataExtension(OdRxClass* onClass) {

@@ -13,9 +13,9 @@ class OdDbEntityWithGrDataPE : public OdRxObject {
   // Registered as "OdDbEntityWithGrDataPE".
   ODRX_DECLARE_MEMBERS(OdDbEntityWithGrDataPE);
 
-  // Draws the entity's recorded graphics: with PROXYSHOW 1, or for regeneration kinds 5 to 7, the
-  // graphics are played back; otherwise nothing is drawn (the labelled bounding box of PROXYSHOW 2
-  // needs the recorder side, which is not built). Answers what the player answers, or true.
+  // Draws the entity's recorded graphics into any world draw: with PROXYSHOW 1 (the host's), or for
+  // regeneration kinds 5 to 7, the graphics are played back; with 2 the box around them, labelled
+  // with the class name; with 0 nothing. Answers what the player answers, or true.
   // OdError_NotThatKindOfClass when the context's drawing is not a drawing database.
   virtual bool drawGraphicsData(const OdDbEntity* entity, OdGiWorldDraw* worldDraw) const;
 };

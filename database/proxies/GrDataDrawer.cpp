@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbEntityHooks.h"
+#include "database/filers/OdDwgStream.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "runtime/OdError.h"
+#include "runtime/OdStaticRxObject.h"
 
 ODRX_DEFINE_MEMBERS(GrDataWorldDraw, OdGiWorldDraw, OD_T("GrDataWorldDraw"), nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0)
 
@@ -38,6 +41,7 @@ void GrDataWorldDraw::unstackClipOutline() {}
 void GrDataWorldDraw::stackMatrix(const OdGeMatrix3d&) {}
 void GrDataWorldDraw::stackMatrixFromNormal(const OdGeVector3d&) {}
 void GrDataWorldDraw::unstackMatrix() {}
+void GrDataWorldDraw::drawRecordedEntity(const OdDbEntity*) {}
 void GrDataWorldDraw::assignColorIndex(OdUInt16) {}
 void GrDataWorldDraw::assignTrueColor(const OdCmRawColor&) {}
 void GrDataWorldDraw::assignLayer(const OdDbObjectId&) {}
@@ -117,6 +121,7 @@ class Player {
   void plotStyle();
   void clipBoundary();
   void mapper();
+  void lwPolyline();
 
   GrDataDrawer& r;
   GrDataWorldDraw* wd;
@@ -420,6 +425,22 @@ void Player::mapper() {
   wd->assignMapper(m);
 }
 
+void Player::lwPolyline() {
+  // The byte count is checked like every other count: a bad one skips this record only.
+  const OdInt64 size = r.readInt32();
+  if (size < 0) throw OdError(eInvalidInput);
+  if (OdUInt64(size) > r.remaining()) throw OdError(eUnexpectedEndOfFile);
+  OdBinaryData bytes;
+  bytes.resize(static_cast<OdUInt32>(size));
+  if (size) std::memcpy(bytes.asArrayPtr(), r.takeBytes(static_cast<OdUInt64>(size)), static_cast<std::size_t>(size));
+  // Three pad bytes end the record; a record cut short of them still draws.
+  r.skipBytes(r.remaining() < 3 ? r.remaining() : 3);
+  OdStaticRxObject<OdDwgStream> stream;
+  stream.openForReading(bytes);
+  const OdDbEntityPtr polyline = odDbEntityHooks().readRecordedPolyline(&stream);
+  if (!polyline.isNull()) wd->drawRecordedEntity(polyline.get());
+}
+
 void Player::dispatch(OdInt32 opcode) {
   switch (opcode) {
     case 1: {
@@ -510,13 +531,7 @@ void Player::dispatch(OdInt32 opcode) {
       wd->unstackMatrix();
       r.countPush(-1);
       break;
-    case 33: {
-      // A lightweight polyline in its DWG form: that entity is not built, so the body is passed over.
-      const OdInt64 size = r.readInt32();
-      if (size < 0) throw OdError(eInvalidInput);
-      r.skipBytes(static_cast<OdUInt64>(size) + 3);
-      break;
-    }
+    case 33: lwPolyline(); break;
     case 34: wd->assignMaterial(r.readIdByHandle()); break;
     case 35: mapper(); break;
     case 36: textScaled(true); break;

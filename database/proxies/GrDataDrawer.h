@@ -17,6 +17,7 @@
 #include "runtime/OdString.h"
 
 class OdDbDatabase;
+class OdDbEntity;
 class OdGiContext;
 
 // Per-edge, per-face and per-vertex data of a mesh or shell; a null array is data not given.
@@ -62,9 +63,9 @@ struct GrDataMapper {
   OdGeMatrix3d transform;
 };
 
-// The world draw that the player draws into. The graphics interface classes do not carry the
-// drawing and trait operations yet; a world draw that shows recorded graphics derives from this one
-// (the player finds it through queryInterface). Every operation does nothing here.
+// The world draw that the player draws into. Every operation does nothing here; a world draw of the
+// graphics interface is reached through GrDataDrawer::playInto, which forwards these calls to its
+// world geometry and traits.
 class GrDataWorldDraw : public OdGiWorldDraw {
  public:
   ODRX_DECLARE_MEMBERS(GrDataWorldDraw);
@@ -104,6 +105,8 @@ class GrDataWorldDraw : public OdGiWorldDraw {
   virtual void stackMatrix(const OdGeMatrix3d& xform);
   virtual void stackMatrixFromNormal(const OdGeVector3d& normal);
   virtual void unstackMatrix();
+  // An entity that a record carries (a lightweight polyline), drawn with the current traits.
+  virtual void drawRecordedEntity(const OdDbEntity* entity);
 
   // Sub-entity traits.
   virtual void assignColorIndex(OdUInt16 colorIndex);
@@ -135,6 +138,9 @@ class GrDataDrawer {
   // Plays every record; always true. Damaged records are skipped or end the playback; a playback
   // that failed pops the transforms its records pushed.
   bool playBack(GrDataWorldDraw* worldDraw);
+  // Plays into any world draw: a GrDataWorldDraw directly, any other through its world geometry and
+  // sub-entity traits (what it lacks is not drawn).
+  bool playInto(OdGiWorldDraw* worldDraw);
   // Whether the last playback met a damaged record.
   bool failed() const { return m_failed; }
 
@@ -159,6 +165,8 @@ class GrDataDrawer {
   OdString readWideText();
   // Passes over bytes of the record; OdError 46 past the end.
   void skipBytes(OdUInt64 bytes) { take(bytes); }
+  // The next bytes of the record, in place; OdError 46 past the end.
+  const OdUInt8* takeBytes(OdUInt64 bytes) { return take(bytes); }
   // Eight bytes of handle resolved in the drawing; the null id without a drawing.
   OdDbObjectId readIdByHandle();
 

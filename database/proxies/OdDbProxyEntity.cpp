@@ -1,6 +1,7 @@
 #include "database/proxies/OdDbProxyEntity.h"
 
 #include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbEntityHooks.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/proxies/OdDbProxyEntityImpl.h"
 #include "database/object/OdObjectWithImpl.h"
@@ -193,7 +194,8 @@ OdResult OdDbProxyEntity::applyTransformDefault(const OdGeMatrix3d& xform) {
 
 OdResult OdDbProxyEntity::explodeDefault(OdRxObjectPtrArray& entities) const {
   requireReadable();
-  return OdDbEntity::explodeDefault(entities);
+  // The explode collector draws the recorded graphics into new entities.
+  return odDbEntityHooks().explodeToEntities(this, entities);
 }
 
 OdResult OdDbProxyEntity::setVisibilityDefault(OdInt32 visibility, bool doSubents) {

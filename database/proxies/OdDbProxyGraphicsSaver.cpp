@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbEntityHooks.h"
+#include "database/filers/OdDwgStream.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectId.h"
@@ -21,6 +23,7 @@
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiFaceData.h"
+#include "gi/interfaces/OdGiPolyline.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiVertexData.h"
 #include "runtime/OdAnsiString.h"
@@ -34,6 +37,7 @@ namespace {
 // polylines.
 constexpr OdInt32 kFirstWideVersion = 26;
 constexpr OdInt32 kFirstPolylineNormalVersion = 22;
+constexpr OdInt32 kFirstLwPolylineVersion = 24;
 
 OdInt32 textLength(const OdChar* text, OdInt32 length) {
   if (!text) return 0;
@@ -317,6 +321,37 @@ void OdGrDataSaver::drawPolylinePoints(OdInt32 count, const OdGePoint3d* points,
   if (withNormal) m_filer.writeVector3d(mapVector(*normal));
 }
 
+void OdGrDataSaver::drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) {
+  if (m_version >= kFirstLwPolylineVersion && fromIndex == 0 && segmentCount == 0 && !mapsGeometry()) {
+    OdStaticRxObject<OdDwgStream> bits;
+    bits.openForWriting();
+    if (odDbEntityHooks().writeRecordedPolyline(polyline, &bits)) {
+      const OdUInt64 bytes = (bits.bitSize() + 7) / 8;
+      if (bytes > 0x7FFFFF00) throw OdError(eInvalidInput);
+      flushTraits();
+      beginRecord(static_cast<OdInt32>(bytes + 15), kLwPline);
+      m_filer.writeInt32(static_cast<OdInt32>(bytes));
+      m_filer.writeBytes(bits.bufferBytes().getPtr(), static_cast<OdUInt32>(bytes));
+      m_filer.writeBytes("\0\0\0", 3);
+      return;
+    }
+  }
+  // Otherwise its segments, as polylines and arcs.
+  struct Records : OdGiPolylineSegmentSink {
+    OdGrDataSaver* saver;
+    explicit Records(OdGrDataSaver* s) : saver(s) {}
+    void lineSegment(const OdGePoint3d& a, const OdGePoint3d& b) override {
+      const OdGePoint3d ends[2] = {a, b};
+      saver->drawPolylinePoints(2, ends, nullptr, -1);
+    }
+    void arcSegment(const OdGePoint3d& c, double r, const OdGeVector3d& n, const OdGeVector3d& start,
+                    double sweep) override {
+      saver->drawArcByCenter(c, r, n, start, sweep, 0);
+    }
+  } records(this);
+  odGiPolylineSegments(polyline, fromIndex, segmentCount, records);
+}
+
 void OdGrDataSaver::drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) {
   if (count < 0 || (count > 0 && !points)) throw OdError_InvalidIndex();
   flushTraits();
@@ -582,20 +617,25 @@ OdResult OdGrDataSaver::recordEntity(const OdDbEntity* entity) {
   OdGeExtents3d box;
   const OdResult status = entity->drawableExtents(box);
   if (status != eOk) return status;
+  odDbDrawProxyBoundingBox(*this, entity, box);
+  return eOk;
+}
+
+void odDbDrawProxyBoundingBox(OdGiGeometry& geometry, const OdDbEntity* entity, const OdGeExtents3d& box) {
   OdString name;
   OdSmartPtr<OdDbProxyEntity> proxy = OdSmartPtr<OdDbProxyEntity>::cast(entity);
   if (!proxy.isNull()) {
     proxy->storedClassName(name);
-  } else if (const OdRxClass* cls = entity->classDescriptor()) {
+  } else if (const OdRxClass* cls = entity ? entity->classDescriptor() : nullptr) {
     name = cls->className();
   }
   OdGiTextStyle style;
   const OdGePoint3d& lo = box.minPoint();
   const OdGePoint3d& hi = box.maxPoint();
-  drawTextStyled(lo, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), name.c_str(), -1, false, &style);
+  geometry.drawTextStyled(lo, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), name.c_str(), -1, false, &style);
   auto rectangle = [&](double z) {
     const OdGePoint3d pts[5] = {{lo.x, lo.y, z}, {hi.x, lo.y, z}, {hi.x, hi.y, z}, {lo.x, hi.y, z}, {lo.x, lo.y, z}};
-    drawPolylinePoints(5, pts, nullptr, -1);
+    geometry.drawPolylinePoints(5, pts, nullptr, -1);
   };
   rectangle(lo.z);
   if (hi.z != lo.z) {
@@ -603,10 +643,9 @@ OdResult OdGrDataSaver::recordEntity(const OdDbEntity* entity) {
     for (const OdGePoint3d& corner : {OdGePoint3d(lo.x, lo.y, 0), OdGePoint3d(hi.x, lo.y, 0), OdGePoint3d(hi.x, hi.y, 0),
                                       OdGePoint3d(lo.x, hi.y, 0)}) {
       const OdGePoint3d edge[2] = {{corner.x, corner.y, lo.z}, {corner.x, corner.y, hi.z}};
-      drawPolylinePoints(2, edge, nullptr, -1);
+      geometry.drawPolylinePoints(2, edge, nullptr, -1);
     }
   }
-  return eOk;
 }
 
 void odDbBuildProxyGraphics(const OdDbEntity* entity, OdArray<OdUInt8>& bytes, OdInt32 version) {

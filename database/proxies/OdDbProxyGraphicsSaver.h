@@ -19,6 +19,7 @@
 class OdDbDatabase;
 class OdDbEntity;
 class OdGiTextStyle;
+class OdGeExtents3d;
 
 // The traits that records are written for; the last written ones are compared field by field.
 struct OdGrDataTraits {
@@ -75,6 +76,9 @@ class OdGrDataSaver : public OdGiWorldGeometry {
   void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
                           OdInt32 baseSelectionMarker) override;
   void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override;
+  // The polyline entity behind a whole primitive as its own record from version code 24 on;
+  // otherwise its segments as polylines and arcs in its plane.
+  void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override;
   void drawMeshGrid(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges,
                     const OdGiFaceData* faces, const OdGiVertexData* vertexData) override;
   void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
@@ -106,6 +110,8 @@ class OdGrDataSaver : public OdGiWorldGeometry {
   virtual OdGeVector3d mapVector(const OdGeVector3d& v) const { return v; }
   virtual double mapLength(double length) const { return length; }
   virtual void mapBox(OdGePoint3d& minPoint, OdGePoint3d& maxPoint) const { (void)minPoint, (void)maxPoint; }
+  // A recorder that changes geometry writes no entity records, whose fields it cannot map.
+  virtual bool mapsGeometry() const { return false; }
 
   OdFlatFiler& filer() { return m_filer; }
   // Writes the traits records for what changed since the last written traits.
@@ -135,6 +141,10 @@ class OdGrDataSaver : public OdGiWorldGeometry {
   Traits* m_traits;
   int m_nesting = 0;
 };
+
+// The placeholder of an entity whose graphics are not shown: its class name at the box's minimum
+// corner and the box's outline (with its vertical edges when the box has depth).
+void odDbDrawProxyBoundingBox(OdGiGeometry& geometry, const OdDbEntity* entity, const OdGeExtents3d& box);
 
 // Builds the proxy graphics of an entity for the target version code into the bytes (the R14 form,
 // everything in world coordinates, below code 22).

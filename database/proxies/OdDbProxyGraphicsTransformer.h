@@ -18,6 +18,7 @@ class OdGrDataTransformer : public OdStaticRxObject<OdGrDataSaver> {
   OdGeVector3d mapVector(const OdGeVector3d& v) const override;
   double mapLength(double length) const override;
   void mapBox(OdGePoint3d& minPoint, OdGePoint3d& maxPoint) const override;
+  bool mapsGeometry() const override { return true; }
 
   OdGeMatrix3d m_xform;
 };

@@ -9,6 +9,7 @@ class OdGeCircArc2d;
 class OdGeCircArc3d;
 struct OdGeFlatPoint;
 struct OdGeVector3d;
+struct OdGePoint3d;
 
 class OdGiPolyline : public OdRxObject {
 public:
@@ -41,3 +42,20 @@ public:
 };
 
 using OdGiPolylinePtr = OdSmartPtr<OdGiPolyline>;
+
+// What the segments of a polyline become, in world coordinates.
+class OdGiPolylineSegmentSink {
+public:
+  virtual void lineSegment(const OdGePoint3d& from, const OdGePoint3d& to) = 0;
+  virtual void arcSegment(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
+                          const OdGeVector3d& startVector, double sweep) = 0;
+
+protected:
+  ~OdGiPolylineSegmentSink() = default;
+};
+
+// Hands the line and arc segments from fromIndex on (segmentCount of them, 0: to the end) to the
+// sink, placed in world coordinates by the polyline's normal and elevation; point segments are left
+// out.
+void odGiPolylineSegments(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount,
+                          OdGiPolylineSegmentSink& sink);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,13 @@
 #include "database/proxies/GrDataDrawer.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/entity/OdDbEntityWithGrDataPE.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/proxies/OdDbProxyEntity.h"
+#include "gi/interfaces/OdGiEdgeData.h"
+#include "gi/interfaces/OdGiWorldDrawImpl.h"
 #include "runtime/OdRxObjectImpl.h"
 
 namespace database_proxy_graphics_test {
@@ -376,6 +383,231 @@ TEST_F(ProxyGraphicsDrawTest, TableIndicesResolveInTheDrawing) {
   EXPECT_TRUE(player.playBack(&draw));
   EXPECT_FALSE(player.failed());
   EXPECT_EQ(draw.calls, (Lines{"layer id", "linetype id", "linetype null"}));
+}
+
+// A world draw of the graphics interface, as a view gives one: logs what reaches its geometry and
+// what the traits hold when it does.
+class DeviceDraw : public OdGiWorldDrawImpl {
+ public:
+  std::vector<std::string> calls;
+  OdInt32 regen = kGiRegenStandardDisplay;
+
+  OdInt32 regenerationKind() const override { return regen; }
+  void addReference() override {}
+  void releaseReference() override {}
+  void drawCircleByCenter(const OdGePoint3d& c, double, const OdGeVector3d&) override {
+    calls.push_back("circle " + std::to_string(int(c.x)) + traitsNote());
+  }
+  void drawPolylinePoints(OdInt32 n, const OdGePoint3d*, const OdGeVector3d*, OdInt32) override {
+    calls.push_back("polyline " + std::to_string(n) + traitsNote());
+  }
+  void drawShellFaces(OdInt32 n, const OdGePoint3d*, OdInt32, const OdInt32*, const OdGiEdgeData* e,
+                      const OdGiFaceData*, const OdGiVertexData*) override {
+    calls.push_back("shell " + std::to_string(n) + (e && e->layers && e->layers[0] ? " edge-layers" : ""));
+  }
+  void drawTextScaled(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, double, double, double,
+                      const OdChar* text) override {
+    calls.push_back("text " + dbtest::narrow(OdString(text)));
+  }
+  void drawTextStyled(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdChar* text, OdInt32,
+                      bool, const OdGiTextStyle*) override {
+    calls.push_back("styled " + dbtest::narrow(OdString(text)));
+  }
+  void stackMatrix(const OdGeMatrix3d&) override { calls.push_back("push"); }
+  void unstackMatrix() override { calls.push_back("pop"); }
+
+ private:
+  std::string traitsNote() const {
+    return " color " + std::to_string(currentColorIndex()) + (currentLayer() ? " on a layer" : "");
+  }
+};
+
+class ProxyGraphicsViewTest : public DatabaseModuleFixture {
+ protected:
+  // A proxy in model space of a new drawing, carrying the recording.
+  OdDbProxyEntityPtr proxyWith(const Recording& rec) {
+    m_db = dbtest::newDatabase();
+    m_db->createInitialContents(0);
+    m_db->impl()->setHostAppServices(&m_host);
+    OdRxClassPtr real = odDbNewStoredClass(OdString(OD_T("SomeEntity")), OdString(OD_T("SOME")),
+                                           OdString(OD_T("App")), 0, true);
+    OdDbProxyEntityPtr proxy = OdDbProxyEntity::createFor(real, 27);
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->currentSpaceId().fetchObject(OdDb::kForWrite));
+    space->addEntity(proxy);
+    OdUInt8* into = proxy->entityImpl()->sizeGraphicsBuffer(static_cast<OdUInt32>(rec.bytes().size()));
+    std::memcpy(into, rec.bytes().data(), rec.bytes().size());
+    return proxy;
+  }
+  void TearDown() override {
+    if (m_db) m_db->impl()->setHostAppServices(nullptr);
+    m_db = nullptr;
+    DatabaseModuleFixture::TearDown();
+  }
+  OdStaticRxObject<OdDbHostAppServices> m_host;
+  OdDbDatabasePtr m_db;
+};
+
+// The entity's own world drawing reaches any world draw's geometry and traits, and what the
+// recording assigned does not stay behind for the next entity.
+TEST_F(ProxyGraphicsViewTest, RecordedGraphicsReachAPlainWorldDraw) {
+  Recording rec;
+  rec.begin(14).i32(3).end();
+  rec.begin(16).i32(0).end();  // layer "0"
+  circle(rec, 7);
+  rec.begin(29).matrix().end();
+  rec.begin(6).i32(2).pt(0, 0, 0).pt(1, 0, 0).end();
+  rec.begin(31).end();
+  rec.begin(10).pt(0, 0, 0).pt(0, 0, 1).pt(1, 0, 0).f64(2.5).f64(1).f64(0).ansi("abc").end();
+  // A shell whose one edge names layer "0": the id reaches the device as the layer's stub.
+  rec.begin(9).i32(3).pt(0, 0, 0).pt(1, 0, 0).pt(0, 1, 0).i32(4).i32(3).i32(0).i32(1).i32(2);
+  rec.i32(0x2).i32(0).i32(0).i32(0).i32(0).end();
+  OdDbProxyEntityPtr proxy = proxyWith(rec);
+
+  OdStaticRxObject<DeviceDraw> device;
+  device.assignColorIndex(5);
+  EXPECT_TRUE(proxy->produceWorldGeometry(&device));
+  EXPECT_EQ(device.calls, (Lines{"circle 7 color 3 on a layer", "push", "polyline 2 color 3 on a layer", "pop",
+                                 "text abc", "shell 3 edge-layers"}));
+  EXPECT_EQ(device.currentColorIndex(), 5);
+  EXPECT_EQ(device.currentLayer(), nullptr);
+}
+
+// PROXYSHOW of the drawing's host: 1 plays the graphics, 0 draws nothing, 2 draws the labelled box
+// around them; explode, recording and extents always play them.
+TEST_F(ProxyGraphicsViewTest, HostProxyShowDecidesWhatAViewDraws) {
+  Recording rec;
+  rec.begin(6).i32(2).pt(1, 2, 0).pt(4, 6, 0).end();
+  OdDbProxyEntityPtr proxy = proxyWith(rec);
+  OdDbHostAppServices* host = &m_host;
+  struct Case {
+    OdInt32 show, regen;
+    Lines calls;
+  };
+  const Case cases[] = {
+      {1, kGiRegenStandardDisplay, {"polyline 2 color 256"}},
+      {0, kGiRegenStandardDisplay, {}},
+      {2, kGiRegenStandardDisplay, {"styled SomeEntity", "polyline 5 color 256"}},
+      {0, kGiRegenForExplode, {"polyline 2 color 256"}},
+      {2, kGiRegenForExtents, {"polyline 2 color 256"}},
+  };
+  for (const Case& c : cases) {
+    host->setPROXYSHOW(c.show);
+    OdStaticRxObject<DeviceDraw> device;
+    device.regen = c.regen;
+    EXPECT_TRUE(proxy->produceWorldGeometry(&device));
+    EXPECT_EQ(device.calls, c.calls) << c.show << " " << c.regen;
+  }
+}
+
+// Every cut of a recording, and records whose sizes and counts claim more than the buffer holds,
+// draw what comes before the damage and nothing read past the end (the sanitizer build checks the
+// reads); the drawing always answers true.
+TEST_F(ProxyGraphicsViewTest, CutAndOversizedBuffersDrawWhatPrecedesTheDamage) {
+  Recording whole;
+  circle(whole, 1);
+  whole.begin(29).matrix().end();
+  whole.begin(9).i32(3).pt(0, 0, 0).pt(1, 0, 0).pt(0, 1, 0).i32(4).i32(3).i32(0).i32(1).i32(2);
+  whole.i32(0x1).i32(0x10001).i32(0x1).i32(0).i32(0).end();
+  whole.begin(10).pt(0, 0, 0).pt(0, 0, 1).pt(1, 0, 0).f64(1).f64(1).f64(0).ansi("cut").end();
+  whole.begin(36).pt(0, 0, 0).pt(0, 0, 1).pt(1, 0, 0).f64(1).f64(1).f64(0).wide("wide").end();
+  const std::vector<OdUInt8>& bytes = whole.bytes();
+  OdDbProxyEntityPtr proxy = proxyWith(whole);
+  OdStaticRxObject<DeviceDraw> full;
+  ASSERT_TRUE(proxy->produceWorldGeometry(&full));
+  ASSERT_EQ(full.calls, (Lines{"circle 1 color 256", "push", "shell 3", "text cut", "text wide"}));
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    // A buffer of exactly the cut length, so that a read past it is a read outside the buffer.
+    OdUInt8* into = proxy->entityImpl()->sizeGraphicsBuffer(static_cast<OdUInt32>(cut));
+    if (cut) std::memcpy(into, bytes.data(), cut);
+    OdStaticRxObject<DeviceDraw> device;
+    EXPECT_TRUE(proxy->produceWorldGeometry(&device)) << cut;
+    ASSERT_LE(device.calls.size(), full.calls.size()) << cut;
+    for (std::size_t i = 0; i < device.calls.size(); ++i)
+      if (device.calls[i] != "pop") EXPECT_EQ(device.calls[i], full.calls[i]) << cut;
+  }
+
+  struct Case {
+    const char* name;
+    void (*build)(Recording&);
+    Lines calls;
+  };
+  const Case oversized[] = {
+      {"record size near 2^31", [](Recording& r) { circle(r, 2).raw(0x7FFFFFFF, 2).pt(0, 0, 0); }, {"circle 2 color 256"}},
+      {"negative record size", [](Recording& r) { circle(r, 2).raw(-16, 2).pt(0, 0, 0); }, {"circle 2 color 256"}},
+      {"polyline count near 2^31", [](Recording& r) { circle(r.begin(6).i32(0x7FFFFFFF).pt(0, 0, 0).end(), 3); },
+       {"circle 3 color 256"}},
+      {"negative polyline count", [](Recording& r) { circle(r.begin(7).i32(-5).pt(0, 0, 0).end(), 3); },
+       {"circle 3 color 256"}},
+      {"mesh rows times columns beyond the buffer",
+       [](Recording& r) { circle(r.begin(8).i32(0x10000).i32(0x10000).pt(0, 0, 0).end(), 4); },
+       {"circle 4 color 256"}},
+      {"shell face list longer than the buffer",
+       [](Recording& r) { circle(r.begin(9).i32(1).pt(0, 0, 0).i32(0x40000000).i32(1).end(), 5); },
+       {"circle 5 color 256"}},
+      {"clip boundary point count beyond the buffer",
+       [](Recording& r) { circle(r.begin(27).pt(0, 0, 1).pt(0, 0, 0).i32(0x7FFFFFF0).end(), 6); },
+       {"circle 6 color 256"}},
+      {"lightweight polyline byte count beyond the buffer",
+       [](Recording& r) { circle(r.begin(33).i32(0x7FFFFFF0).i32(0).end(), 7); },
+       {"circle 7 color 256"}},
+      {"text without its terminating zero", [](Recording& r) {
+         r.begin(10).pt(0, 0, 0).pt(0, 0, 1).pt(1, 0, 0).f64(1).f64(1).f64(0).i32(0x41414141).end();
+       }, {}},
+  };
+  for (const Case& c : oversized) {
+    Recording rec;
+    c.build(rec);
+    OdUInt8* into = proxy->entityImpl()->sizeGraphicsBuffer(static_cast<OdUInt32>(rec.bytes().size()));
+    std::memcpy(into, rec.bytes().data(), rec.bytes().size());
+    OdStaticRxObject<DeviceDraw> device;
+    EXPECT_TRUE(proxy->produceWorldGeometry(&device)) << c.name;
+    EXPECT_EQ(device.calls, c.calls) << c.name;
+  }
+}
+
+// Kept proxies of the shared drawings draw their recorded graphics, in DWG and DXF of every version
+// alike.
+TEST_F(ProxyGraphicsViewTest, SharedDrawingsDrawTheirProxies) {
+#ifndef RASTOVA_TESTDATA_DIR
+  GTEST_SKIP() << "the shared test drawings are not configured";
+#else
+  const std::string folder = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/";
+  FILE* probe = std::fopen((folder + "example_2000.dxf").c_str(), "rb");
+  if (!probe) GTEST_SKIP() << "the shared test drawings are absent: " << folder;
+  std::fclose(probe);
+  struct Case {
+    const char* file;
+    std::vector<std::string> kinds;  // stored DXF names whose proxies must draw
+  };
+  const std::vector<std::string> all = {"ACAD_TABLE", "MULTILEADER", "ARC_DIMENSION", "WIPEOUT"};
+  const Case cases[] = {
+      {"example_r13.dxf", {"WIPEOUT"}},    {"example_r14.dxf", {}},           {"example_r14.dwg", {}},
+      {"example_2000.dxf", all},           {"example_2000.dwg", all},         {"example_2004.dxf", all},
+      {"example_2004.dwg", all},           {"example_2007.dxf", all},         {"example_2007.dwg", all},
+      {"example_2010.dxf", all},           {"example_2010.dwg", all},         {"example_2013.dxf", all},
+      {"example_2013.dwg", all},           {"2000_Leader.dxf", {"MULTILEADER"}}, {"2000_Leader.dwg", {"MULTILEADER"}},
+      {"2004_Leader.dwg", {"MULTILEADER"}}, {"2007_Leader.dxf", {"MULTILEADER"}},
+  };
+  for (const Case& c : cases) {
+    OdDbDatabasePtr db = dbtest::loadDrawingFile(folder + c.file);
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->currentSpaceId().fetchObject());
+    ASSERT_FALSE(space.isNull()) << c.file;
+    std::map<std::string, std::size_t> drawn;
+    std::size_t total = 0;
+    for (OdDbObjectIteratorPtr it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+      OdDbProxyEntityPtr proxy = OdDbProxyEntityPtr::cast(it->openCurrent());
+      if (proxy.isNull()) continue;
+      OdString name;
+      proxy->storedDxfName(name);
+      OdStaticRxObject<DeviceDraw> device;
+      proxy->produceWorldGeometry(&device);
+      drawn[dbtest::narrow(name)] += device.calls.size();
+      total += device.calls.size();
+    }
+    EXPECT_GT(total, 0u) << c.file;
+    for (const std::string& kind : c.kinds) EXPECT_GT(drawn[kind], 0u) << c.file << " " << kind;
+  }
+#endif
 }
 
 }  // namespace database_proxy_graphics_test

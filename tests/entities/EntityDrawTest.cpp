@@ -206,8 +206,10 @@ TEST_F(EntityDrawTest, PointOnDefpointsIsADotOnLayerZero) {
   drawtest::Log traitsLog;
   OdStaticRxObject<drawtest::RecordingTraits> traits(traitsLog);
   point->setDrawTraits(&traits);
-  ASSERT_EQ(traitsLog.layers.size(), 1u);
-  EXPECT_EQ(traitsLog.layers[0], odDbEntityLookups::layerZero(m_db.get()).stub());
+  // The entity base hands on the point's own layer; the point then moves the traits to "0".
+  ASSERT_EQ(traitsLog.layers.size(), 2u);
+  EXPECT_EQ(traitsLog.layers[0], defpoints.stub());
+  EXPECT_EQ(traitsLog.layers[1], odDbEntityLookups::layerZero(m_db.get()).stub());
 
   // Other kinds give the point its own layer back.
   Recorder render;
