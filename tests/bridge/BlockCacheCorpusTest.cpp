@@ -98,6 +98,17 @@ struct Showing {
     const double field = std::max({size.x, size.y, 1.0}) * 1.5;
     view->placeCamera(c + OdGeVector3d(0, 0, 1), c, OdGeVector3d(0, 1, 0), field, field, 0);
   }
+  // Updates once, then looks at the extents the root container found and updates again; false
+  // without a root container.
+  bool lookAtEverything(OdGeExtents3d& extents) {
+    update();
+    OdGsContainerNode* root = model->rootContainerFor(space.get());
+    if (!root) return false;
+    if (!root->cachedExtents(extents)) extents = OdGeExtents3d(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
+    lookAt(extents);
+    update();
+    return true;
+  }
   void update() {
     log.lines.clear();
     device->invalidateEverything();
@@ -114,13 +125,8 @@ TEST_P(BlockCacheCorpusTest, ReferenceNodesGiveTheStreamOfWholeReferences) {
   RecordProperty("blockReferences", blockReferencesIn(db));
   try {
     Showing cached(db, false);
-    cached.update();
     OdGeExtents3d extents;
-    OdGsContainerNode* root = cached.model->rootContainerFor(cached.space.get());
-    ASSERT_NE(root, nullptr);
-    if (!root->cachedExtents(extents)) extents = OdGeExtents3d(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
-    cached.lookAt(extents);
-    cached.update();
+    ASSERT_TRUE(cached.lookAtEverything(extents));
     Showing whole(db, true);
     whole.lookAt(extents);
     whole.update();
@@ -149,17 +155,13 @@ TEST_P(BlockCacheCorpusTest, AThreadedRegenerationGivesTheStreamOfOneThread) {
   } installed(pool.get());
   try {
     Showing single(db, false);
-    single.update();
     OdGeExtents3d extents;
-    OdGsContainerNode* root = single.model->rootContainerFor(single.space.get());
-    ASSERT_NE(root, nullptr);
-    if (!root->cachedExtents(extents)) extents = OdGeExtents3d(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
-    single.lookAt(extents);
-    single.update();
+    ASSERT_TRUE(single.lookAtEverything(extents));
     Showing threaded(db, false, 3);
     threaded.lookAt(extents);
     threaded.update();
-    if (root->children().size() >= 2) EXPECT_EQ(threaded.device->regenThreadCount(), 3u);
+    if (single.model->rootContainerFor(single.space.get())->children().size() >= 2)
+      EXPECT_EQ(threaded.device->regenThreadCount(), 3u);
     gstest::expectSameStream(threaded.log.lines, single.log.lines);
   } catch (const OdError& e) {
     ADD_FAILURE() << "failed with " << e.code();

@@ -94,29 +94,13 @@ protected:
 
 // Three levels of blocks, a clipped reference and a multi-insert beside them.
 TEST_F(BlockCacheTest, NestedClippedAndMultipleReferencesGiveTheDirectStream) {
-  OdSmartPtr<Block> leaf = OdRxObjectImpl<Block>::createObject();
-  leaf->entities.push_back(shape(0, 0, 1).get());
-  leaf->entities.push_back(shape(1, 0.5, 0.25).get());
-  OdSmartPtr<Block> middle = OdRxObjectImpl<Block>::createObject();
-  middle->entities.push_back(shape(-2, 0, 0.5).get());
-  middle->entities.push_back(reference(leaf.get(), placement(2, 0, 0.3)).get());
-  middle->entities.push_back(reference(leaf.get(), placement(4, 1, 1.2, 0.5)).get());
-  OdSmartPtr<Block> top = OdRxObjectImpl<Block>::createObject();
-  top->entities.push_back(reference(middle.get(), placement(0, 3, -0.4, 2)).get());
-  top->entities.push_back(shape(5, 5, 1).get());
-
+  gstest::NestedBlocks blocks;
   OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
-  space->entities.push_back(reference(top.get(), placement(-10, -10)).get());
-  space->entities.push_back(reference(top.get(), placement(10, -5, 0.7)).get());
-  OdSmartPtr<Reference> clipped = reference(leaf.get(), placement(-20, 15, 0, 3));
-  clipped->clipped = true;
+  space->entities.push_back(reference(blocks.top.get(), placement(-10, -10)).get());
+  space->entities.push_back(reference(blocks.top.get(), placement(10, -5, 0.7)).get());
+  OdSmartPtr<Reference> clipped = gstest::clippedReference(blocks.leaf.get(), placement(-20, 15, 0, 3));
   space->entities.push_back(clipped.get());
-  OdSmartPtr<Reference> grid = reference(leaf.get(), placement(20, 20, 0.5));
-  grid->multi = true;
-  grid->columns = 3;
-  grid->rows = 2;
-  grid->dx = 10;
-  grid->dy = 5;
+  OdSmartPtr<Reference> grid = gstest::gridReference(blocks.leaf.get(), placement(20, 20, 0.5));
   space->entities.push_back(grid.get());
   expectCacheGivesDirectStream(space.get());
 

@@ -163,4 +163,39 @@ inline OdSmartPtr<Reference> reference(Block* block, const OdGeMatrix3d& xform) 
   return r;
 }
 
+// A reference clipped to the square -1.5 .. 1.5 of its block.
+inline OdSmartPtr<Reference> clippedReference(Block* block, const OdGeMatrix3d& xform) {
+  OdSmartPtr<Reference> r = reference(block, xform);
+  r->clipped = true;
+  return r;
+}
+
+// A multi-insert of 3 columns 10 apart and 2 rows 5 apart.
+inline OdSmartPtr<Reference> gridReference(Block* block, const OdGeMatrix3d& xform) {
+  OdSmartPtr<Reference> r = reference(block, xform);
+  r->multi = true;
+  r->columns = 3;
+  r->rows = 2;
+  r->dx = 10;
+  r->dy = 5;
+  return r;
+}
+
+// Three levels of blocks: a leaf of two shapes, a middle block with a shape and two references
+// of the leaf (one scaled), a top block with a scaled reference of the middle block and a shape.
+struct NestedBlocks {
+  OdSmartPtr<Block> leaf = OdRxObjectImpl<Block>::createObject();
+  OdSmartPtr<Block> middle = OdRxObjectImpl<Block>::createObject();
+  OdSmartPtr<Block> top = OdRxObjectImpl<Block>::createObject();
+  NestedBlocks() {
+    leaf->entities.push_back(shape(0, 0, 1).get());
+    leaf->entities.push_back(shape(1, 0.5, 0.25).get());
+    middle->entities.push_back(shape(-2, 0, 0.5).get());
+    middle->entities.push_back(reference(leaf.get(), placement(2, 0, 0.3)).get());
+    middle->entities.push_back(reference(leaf.get(), placement(4, 1, 1.2, 0.5)).get());
+    top->entities.push_back(reference(middle.get(), placement(0, 3, -0.4, 2)).get());
+    top->entities.push_back(shape(5, 5, 1).get());
+  }
+};
+
 }  // namespace gstest

@@ -94,20 +94,10 @@ protected:
 // Three levels of blocks placed many times (sharing their drawings), a clipped reference, a
 // multi-insert, references with attributes and another colour, a shared block with an infinite
 // line (which stops that block's sharing while the threads draw it), and plain shapes.
-struct NestedDrawing {
-  OdSmartPtr<Block> leaf = OdRxObjectImpl<Block>::createObject();
-  OdSmartPtr<Block> middle = OdRxObjectImpl<Block>::createObject();
-  OdSmartPtr<Block> top = OdRxObjectImpl<Block>::createObject();
+struct NestedDrawing : gstest::NestedBlocks {
   OdSmartPtr<Block> lined = OdRxObjectImpl<Block>::createObject();
   OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
   NestedDrawing() {
-    leaf->entities.push_back(shape(0, 0, 1).get());
-    leaf->entities.push_back(shape(1, 0.5, 0.25).get());
-    middle->entities.push_back(shape(-2, 0, 0.5).get());
-    middle->entities.push_back(reference(leaf.get(), placement(2, 0, 0.3)).get());
-    middle->entities.push_back(reference(leaf.get(), placement(4, 1, 1.2, 0.5)).get());
-    top->entities.push_back(reference(middle.get(), placement(0, 3, -0.4, 2)).get());
-    top->entities.push_back(shape(5, 5, 1).get());
     lined->entities.push_back(shape(0, 0, 0.5).get());
     lined->entities.push_back(gstest::unbounded(OdGePoint3d(0, 0, 0), OdGeVector3d(1, 1, 0), false).get());
     for (int k = 0; k < 12; ++k) {
@@ -122,16 +112,8 @@ struct NestedDrawing {
       space->entities.push_back(other.get());
       space->entities.push_back(reference(lined.get(), placement(-40 + 20 * k, -60, 0.3 * k)).get());
     }
-    OdSmartPtr<Reference> clipped = reference(leaf.get(), placement(-20, 15, 0, 3));
-    clipped->clipped = true;
-    space->entities.push_back(clipped.get());
-    OdSmartPtr<Reference> grid = reference(leaf.get(), placement(20, 20, 0.5));
-    grid->multi = true;
-    grid->columns = 3;
-    grid->rows = 2;
-    grid->dx = 10;
-    grid->dy = 5;
-    space->entities.push_back(grid.get());
+    space->entities.push_back(gstest::clippedReference(leaf.get(), placement(-20, 15, 0, 3)).get());
+    space->entities.push_back(gstest::gridReference(leaf.get(), placement(20, 20, 0.5)).get());
   }
 };
 

@@ -16,20 +16,14 @@
 #include "gs/model/OdGsBaseModel.h"
 #include "tests/gs/BlockFixture.h"
 #include "tests/gs/GsTestSupport.h"
+#include "tests/gs/SelectionPick.h"
 #include "tests/gs/StreamCompare.h"
 
 namespace gs_reference_selection_test {
 
 namespace {
 
-using gstest::Block;
-using gstest::placement;
-using gstest::PrimitiveLog;
-using gstest::reference;
-using gstest::Reference;
-using gstest::shape;
-using gstest::Shape;
-using gstest::Space;
+using namespace gstest;
 
 // Notes in the log where highlighting switches.
 class HighlightLoggingVectorizer : public OdGsBaseVectorizer {
@@ -55,13 +49,6 @@ private:
 class LoggingDevice : public OdGsBaseVectorizeDevice {
 protected:
   OdGsViewImplPtr createView() override { return OdGsViewImplPtr(OdRxObjectImpl<LoggingView>::createObject().get()); }
-};
-
-class Picked : public SelectionReactor {
-public:
-  std::set<const OdGiDrawable*> found;
-  OdInt32 pathSelected(const OdGiPathNode&, const OdGiViewport*) override { return -1; }
-  void drawableSelected(const OdGiDrawableDesc& d) override { found.insert(OdGsDrawableWrapper::unwrapped(d.drawable)); }
 };
 
 // Leaf shapes in a block placed by a top-level reference (shared with a second one), by a
