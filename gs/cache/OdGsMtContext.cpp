@@ -176,6 +176,8 @@ bool OdGsMtContext::run() {
   m_caller.awareness |= m_awareness;
   if (m_extents.isNonEmpty()) m_caller.extents.includeExtents(m_extents);
   m_caller.lineweightIndex = std::max(m_caller.lineweightIndex, m_lineweightIndex);
+  for (const OdGsBaseVectorizer::DrawableError& e : m_errors) m_caller.vectorizer.reportDrawableError(e.id, e.result);
+  m_errors.clear();
   if (m_error) std::rethrow_exception(m_error);
   return !m_aborted && m_processed.load() == m_chain.size();
 }
@@ -218,7 +220,13 @@ void OdGsMtContext::runThread(OdUInt32 i) {
     }
     m_processed.fetch_add(1);
   }
-  if (own) gather(*own);
+  if (own) {
+    gather(*own);
+    // Drawables that failed on this worker are reported where the caller looks for them.
+    std::lock_guard<std::mutex> hold(m_gatherLock);
+    m_errors.insert(m_errors.end(), v.drawableErrors().begin(), v.drawableErrors().end());
+    v.clearDrawableErrors();
+  }
 }
 
 bool OdGsMtContext::takeOwn(OdUInt32 i, OdGsEntityNode*& node) {

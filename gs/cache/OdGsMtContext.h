@@ -15,9 +15,9 @@
 
 #include "geometry/OdGeExtents3d.h"
 #include "gs/cache/OdGsMtServices.h"
+#include "gs/vectorizer/OdGsBaseVectorizer.h"
 
 class OdGsBaseModel;
-class OdGsBaseVectorizer;
 class OdGsBaseVectorizeView;
 class OdGsContainerNode;
 struct OdGsRegenContext;
@@ -96,6 +96,7 @@ private:
   OdUInt32 m_awareness = 0;
   OdGeExtents3d m_extents;
   OdUInt32 m_lineweightIndex = 0;
+  std::vector<OdGsBaseVectorizer::DrawableError> m_errors;
   std::exception_ptr m_error;
   std::vector<OdSmartPtr<OdRxPoolThread>> m_poolThreads;  // of workers 1 on
   struct WorkerArgument {

@@ -190,6 +190,33 @@ TEST_F(MtRegenerationTest, WorkersAreLimitedByThePoolAndTheVectorizersTheViewLen
   }
 }
 
+// An entity that fails while it draws.
+class Failing : public Shape {
+public:
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { throw OdError(eInvalidInput); }
+};
+
+TEST_F(MtRegenerationTest, EntitiesThatFailOnAnyWorkerAreReportedToTheCaller) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int k = 0; k < 30; ++k) {
+    if (k % 10 == 9)
+      space->entities.push_back(OdRxObjectImpl<Failing>::createObject().get());
+    else
+      space->entities.push_back(shape(k * 2.0 - 30, 0, 0.5).get());
+  }
+  // Drawn directly, the first failure ends the pass: one thread through the cache is the measure.
+  Showing single(space.get(), &accessor, 1, 0, true);
+  const std::vector<std::string> want = single.update();
+  ASSERT_EQ(want.size(), 2u * 27u);
+  ASSERT_EQ(single.view->first().drawableErrors().size(), 3u);
+  Showing threaded(space.get(), &accessor, 3, 2, true);
+  gstest::expectSameStream(threaded.update(), want);
+  ASSERT_EQ(threaded.device->regenThreadCount(), 3u);
+  const auto& errors = threaded.view->first().drawableErrors();
+  ASSERT_EQ(errors.size(), 3u);
+  for (const auto& e : errors) EXPECT_EQ(e.result, eInvalidInput);
+}
+
 TEST_F(MtRegenerationTest, TheChildrenAreCutIntoOneItemPerWorker) {
   OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
   for (int k = 0; k < 10; ++k) space->entities.push_back(shape(k * 5.0, 0, 1).get());
