@@ -26,10 +26,13 @@ public:
     v.useGiContext(caller.vectorizer.drawContext());
     v.startViewPass();
     v.setCurrentModel(&caller.model);
+    v.setAbortRequest(false);
   }
   ~WorkerPass() {
     m_v.setCurrentModel(nullptr);
     m_v.finishViewPass();
+    // An abort of this run is the caller's from here on.
+    m_v.setAbortRequest(false);
   }
   WorkerPass(const WorkerPass&) = delete;
   WorkerPass& operator=(const WorkerPass&) = delete;
@@ -178,6 +181,9 @@ bool OdGsMtContext::run() {
   m_caller.lineweightIndex = std::max(m_caller.lineweightIndex, m_lineweightIndex);
   for (const OdGsBaseVectorizer::DrawableError& e : m_errors) m_caller.vectorizer.reportDrawableError(e.id, e.result);
   m_errors.clear();
+  // A worker's abort ends the caller's pass as an abort on one thread does: the view stays out of
+  // date and the next update goes on.
+  if (m_aborted) m_caller.vectorizer.setAbortRequest(true);
   if (m_error) std::rethrow_exception(m_error);
   return !m_aborted && m_processed.load() == m_chain.size();
 }

@@ -217,6 +217,44 @@ TEST_F(MtRegenerationTest, EntitiesThatFailOnAnyWorkerAreReportedToTheCaller) {
   for (const auto& e : errors) EXPECT_EQ(e.result, eInvalidInput);
 }
 
+// An entity that asks the vectorizer drawing it to abort, once.
+class Aborting : public Shape {
+public:
+  mutable std::atomic<bool> armed{true};
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    Shape::produceWorldGeometryImpl(draw);
+    if (armed.exchange(false)) static_cast<OdGiBaseVectorizer*>(draw)->setAbortRequest(true);
+    return true;
+  }
+};
+
+TEST_F(MtRegenerationTest, AnAbortOnAnyWorkerLeavesTheViewOutOfDateAndTheNextUpdateFinishes) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  OdSmartPtr<Aborting> aborting = OdRxObjectImpl<Aborting>::createObject();
+  aborting->center = OdGePoint3d(5, 5, 0);
+  for (int k = 0; k < 30; ++k) {
+    if (k == 25)
+      space->entities.push_back(aborting.get());
+    else
+      space->entities.push_back(shape(k * 2.0 - 30, 0, 0.5).get());
+  }
+  Showing direct(space.get(), &accessor, 1, 0, false);
+  aborting->armed = false;
+  const std::vector<std::string> want = direct.update();
+  aborting->armed = true;
+  Showing threaded(space.get(), &accessor, 3, 2, true);
+  threaded.update();
+  ASSERT_EQ(threaded.device->regenThreadCount(), 3u);
+  EXPECT_FALSE(threaded.view->isUpToDate());
+  OdGsContainerNode* root = threaded.model->rootContainerFor(space.get());
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(root->viewEntry(threaded.model->localViewportId(threaded.view)) & OdGsContainerNode::kEntryInvalid);
+  // The abort was the caller's: cleared, the next update regenerates what is missing.
+  threaded.view->first().setAbortRequest(false);
+  gstest::expectSameStream(threaded.update(), want);
+  EXPECT_TRUE(threaded.view->isUpToDate());
+}
+
 TEST_F(MtRegenerationTest, TheChildrenAreCutIntoOneItemPerWorker) {
   OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
   for (int k = 0; k < 10; ++k) space->entities.push_back(shape(k * 5.0, 0, 1).get());
