@@ -105,11 +105,11 @@ OdGsSharedRefDefinition* OdGsBlockNode::makeDefinition(const OdGsSharedRefKey& k
 }
 
 bool OdGsBlockNode::switchSharing(bool off) {
-  if ((m_sharingOff.load() != 0) == off) return true;
-  if (off)
-    m_sharingOff.fetch_add(1);
-  else
-    m_sharingOff.fetch_sub(1);
+  // Workers may switch at the same time: one of them switches, the others find it done.
+  OdUInt32 count = m_sharingOff.load();
+  do {
+    if ((count != 0) == off) return true;
+  } while (!m_sharingOff.compare_exchange_weak(count, off ? count + 1 : count - 1));
   if (off) releaseAllDefinitions();
   return false;
 }

@@ -258,15 +258,22 @@ void OdGsBlockReferenceNode::regenerateBlockContents(OdGsRegenContext& context, 
   const Drawing before = *m_drawing;
   const OdUInt32 unbounded = context.vectorizer.unboundedLineCount();
   regenerateContentsInto(context, m_contents, block);
+  const bool shared = m_blockNode && m_contents && m_contents->isSharedReference();
   // Infinite lines and rays are cut to the visible field around one placement: a drawing that
   // other placements share cannot hold them, so the block's references keep their own.
-  if (m_blockNode && m_contents && m_contents->isSharedReference() &&
-      context.vectorizer.unboundedLineCount() != unbounded) {
+  const bool cut = shared && context.vectorizer.unboundedLineCount() != unbounded;
+  // A definition that another thread draws while this one may not wait for it.
+  const bool busy = shared && static_cast<OdGsSharedReferenceImpl*>(m_contents)->definitionBusy();
+  if (!cut && !busy) return;
+  *m_drawing = before;
+  if (cut) {
     m_blockNode->switchSharing(true);
-    *m_drawing = before;
     chooseContents(context, m_drawing->traits, true);
-    regenerateContentsInto(context, m_contents, block);
+  } else {
+    releaseContents();
+    m_contents = new OdGsReferenceImpl;
   }
+  regenerateContentsInto(context, m_contents, block);
 }
 
 std::vector<OdGsEntityNode*>& OdGsBlockReferenceNode::attributeChain(int) { return m_attributes; }
@@ -373,30 +380,14 @@ void OdGsBlockReferenceNode::regenerate(OdGsRegenContext& context) {
   std::vector<OdGsRecordedChunk> drawn;
   for (const OdGsRecordedChunk& chunk : chunks)
     if (!chunk.geometry.isNull()) drawn.push_back(chunk);
-  if (!drawn.empty()) {
-    // Recorded in eye coordinates: valid while the world-to-eye transform holds.
-    made->awareness |= kVpWorldToEye;
-    OdGeExtents3d eye;
-    if (v.recordingExtents(drawn, eye)) {
-      eye.reboxAfterTransform(context.view.eyeToWorldMatrix());
-      made->extents = eye;
-    }
-  }
+  noteEyeRecording(context, drawn, *made);
   if (drawing.contentExtents.isNonEmpty()) made->extents.includeExtents(drawing.contentExtents);
   made->chunks.swap(chunks);
   finishExtents(*made);
 
-  const OdGeExtents3d before = m_extents;
-  const bool hadExtents = (m_flags & kExtentsValid) != 0;
-  storeMetafile(i, made);
-  refreshExtents();
-  m_flags &= ~kInvalidEverywhere;
-  ++context.model.counters().regenerated;
-  if (hadExtents) context.view.invalidateExtentsRegion(before, 0);
-  if (made->extents.isNonEmpty()) {
-    context.view.invalidateExtentsRegion(made->extents, 0);
-    context.extents.includeExtents(made->extents);
-  }
+  // The reference keeps no lineweight of its own: its content's nodes keep theirs.
+  keepRegenerated(context, made, 0);
+  if (made->extents.isNonEmpty()) context.extents.includeExtents(made->extents);
   setAwarenessForView(i, made->awareness);
   setValidForView(true, i);
   context.awareness |= made->awareness;
@@ -408,11 +399,13 @@ void OdGsBlockReferenceNode::playCached(OdGsDisplayContext& context) {
   if (m_flags & kDisplaySuppressed) return;
   MetafilePtr m = metafileForView(context.viewIndex);
   if (!m) return;
+  // The reference's branch leads to what is highlighted inside its block.
+  OdGsHighlightScope scope(*this, context.vectorizer);
   for (const OdGsRecordedChunk& chunk : m->chunks) {
     if (chunk.geometry.isNull())
       playNestedContents(context);
     else
-      context.vectorizer.playRecording(*chunk.geometry);
+      playChunk(context.vectorizer, chunk);
   }
   ++context.model.counters().played;
 }

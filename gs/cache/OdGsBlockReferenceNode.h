@@ -45,6 +45,7 @@ public:
   bool regenAlwaysForView(OdInt32 viewIndex) const;
   void setAwarenessForView(OdInt32 viewIndex, OdUInt32 mask);
 
+  bool isBlockReferenceNode() const override { return true; }
   virtual bool isMultiInsert() const { return false; }
   OdGsBlockNode* blockNode() const { return m_blockNode; }
   OdGsBlockReferenceNodeImpl* contents() const { return m_contents; }

@@ -2,6 +2,7 @@
 // Selection through the node cache: a pick point or a window of device points is answered by
 // drawing into a selection stage only what can meet it. For a root held by a container node only
 // the children whose cached extents meet the selection area are asked; other roots are drawn whole.
+// Block references are selected from what the cache recorded of them, without drawing again.
 
 #include "geometry/OdGeFlatPoint.h"
 #include "runtime/OdTypes.h"
@@ -20,4 +21,7 @@ public:
                           SelectionReactor* reactor);
   // The children of the containers that the last pass asked.
   static int lastCandidates();
+  // Of those, the block references selected from their recordings (their block's entities and
+  // attributes report themselves, nested under the reference, as when they are drawn).
+  static int lastRecordedReferences();
 };

@@ -5,6 +5,7 @@
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsMtContext.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/cache/OdGsViewQueryShape.h"
 #include "gs/model/OdGsBaseModel.h"
@@ -160,11 +161,16 @@ void OdGsContainerNode::regenerate(OdGsRegenContext& context) {
     if (heldExtents.isNonEmpty()) context.extents.includeExtents(heldExtents);
   };
   bool complete = true;
-  for (OdGsEntityNode* child : m_children) {
-    // Abort requests are honoured between children: the entry stays invalid.
-    if (draw.isAbortRequested() || !regenerateChild(child, context, this)) {
-      complete = false;
-      break;
+  if (OdGsMtContextPtr parallel = OdGsMtContext::makeMtContext(context, *this)) {
+    // Children that no worker regenerated leave the entry invalid, as an abort does.
+    complete = parallel->run();
+  } else {
+    for (OdGsEntityNode* child : m_children) {
+      // Abort requests are honoured between children: the entry stays invalid.
+      if (draw.isAbortRequested() || !regenerateChild(child, context, this)) {
+        complete = false;
+        break;
+      }
     }
   }
   if (!complete || draw.isAbortRequested()) {

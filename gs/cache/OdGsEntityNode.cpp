@@ -3,12 +3,14 @@
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsModelRecord.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
 
 #include <algorithm>
+#include <optional>
 #include <functional>
 
 ODRX_DEFINE_RTTI(OdGsEntityNode, OdGsNode, OD_T("OdGsEntityNode"))
@@ -34,15 +36,22 @@ OdGsEntityNode::OdGsEntityNode(OdGsBaseModel* model, const OdGiDrawable* drawabl
 
 OdGsEntityNode::~OdGsEntityNode() {
   // The drawable must not keep a pointer to a node that is gone.
-  if ((m_flags & kAttached) && m_attachedTo && m_attachedTo->attachedGsNode() == this)
-    m_attachedTo->attachGsNode(nullptr);
+  if (!(m_flags & kAttached) || !m_attachedTo) return;
+  std::optional<OdGsLazyLockScope> scope;
+  if (m_model && OdGsLazyLock::threadsRun()) scope.emplace(m_model->record().lock(OdGsModelRecord::kNodeLists));
+  if (m_attachedTo->attachedGsNode() == this) m_attachedTo->attachGsNode(nullptr);
 }
 
 void OdGsEntityNode::attachToDrawable(OdGiDrawable* drawable) {
   if (!drawable) return;
   m_flags |= kAttached;
   m_attachedTo = drawable;
-  drawable->attachGsNode(this);
+  {
+    // Nodes of one drawable in the blocks of several references are made on several threads.
+    std::optional<OdGsLazyLockScope> scope;
+    if (m_model && OdGsLazyLock::threadsRun()) scope.emplace(m_model->record().lock(OdGsModelRecord::kNodeLists));
+    drawable->attachGsNode(this);
+  }
   if (!drawable->isDatabaseResident()) m_flags |= kInvalidEverywhere;
 }
 
@@ -194,93 +203,86 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
   made->awareness = v.awareness() | kVpRegenKind;
   made->frozenLayers = context.view.frozenLayersInView();
   made->layers.swap(layers);
-  if (!chunks.empty()) {
-    // Recorded in eye coordinates: valid while the world-to-eye transform holds.
-    made->awareness |= kVpWorldToEye;
-    made->chunks.swap(chunks);
-    OdGeExtents3d eye;
-    if (v.recordingExtents(made->chunks, eye)) {
-      eye.reboxAfterTransform(context.view.eyeToWorldMatrix());
-      made->extents = eye;
-    }
+  noteEyeRecording(context, chunks, *made);
+  made->chunks.swap(chunks);
+  keepRegenerated(context, made, v.recordedLineweightIndex());
+}
+
+void OdGsEntityNode::noteEyeRecording(const OdGsRegenContext& context, const std::vector<OdGsRecordedChunk>& chunks,
+                                      Metafile& made) {
+  if (chunks.empty()) return;
+  // Recorded in eye coordinates: valid while the world-to-eye transform holds.
+  made.awareness |= kVpWorldToEye;
+  OdGeExtents3d eye;
+  if (context.vectorizer.recordingExtents(chunks, eye)) {
+    eye.reboxAfterTransform(context.view.eyeToWorldMatrix());
+    made.extents = eye;
   }
+}
+
+void OdGsEntityNode::keepRegenerated(OdGsRegenContext& context, const MetafilePtr& made, OdUInt32 lineweightIndex) {
   const OdGeExtents3d before = m_extents;
   const bool hadExtents = (m_flags & kExtentsValid) != 0;
   const int lineweightBefore = lineweightFromIndex(m_lineweightIndex);
   storeMetafile(context.viewIndex, made);
   refreshExtents();
   // Only grows across the views' drawings, as the extents do.
-  m_lineweightIndex = std::max(m_lineweightIndex, v.recordedLineweightIndex());
+  m_lineweightIndex = std::max(m_lineweightIndex, lineweightIndex);
   m_flags &= ~kInvalidEverywhere;
   ++context.model.counters().regenerated;
   // The device areas of what was drawn before and of what is drawn now need repainting.
   if (hadExtents) context.view.invalidateExtentsRegion(before, lineweightBefore);
   if (made->extents.isNonEmpty())
-    context.view.invalidateExtentsRegion(made->extents, lineweightFromIndex(v.recordedLineweightIndex()));
+    context.view.invalidateExtentsRegion(made->extents, lineweightFromIndex(lineweightIndex));
 }
 
-namespace {
-
-// Highlighting around the play of one node: the node's own highlighting, or the branch of
-// sub-entity highlighting that leads to it, decides whether its geometry is drawn highlighted;
-// everything returns to how it was when the play ends, also by an exception.
-class HighlightScope {
-public:
-  HighlightScope(const OdGsEntityNode& node, OdGsBaseVectorizer& v) : m_v(v) {
-    m_wasOn = v.isHighlighting();
-    m_saved = v.currentHighlightBranch();
-    OdGsHighlightBranch* child = nullptr;
-    if (m_saved) child = node.objectId() ? m_saved->findChildById(node.objectId()) : m_saved->findChildByDrawable(node.drawable());
-    const bool lit = (node.flags() & OdGsEntityNode::kHighlighted) != 0;
-    m_active = m_wasOn || lit || child;
-    if (m_active) {
-      bool on = lit || child;
-      const OdGiDrawableDesc* desc = v.currentDescriptor();
-      if (desc && desc->parent && !m_wasOn) on = false;
-      OdGsHighlightBranch* current = node.highlightBranch() ? node.highlightBranch() : child;
-      v.setCurrentHighlightBranch(current);
-      // Selection markers of the branch decide what is highlighted, not the whole node.
-      if (current && !current->markers().empty()) on = false;
-      v.setHighlightingFlag(on);
-    } else if (m_saved && node.isBlockReferenceNode()) {
-      v.setCurrentHighlightBranch(nullptr);
-      m_active = true;
-    }
+OdGsHighlightScope::OdGsHighlightScope(const OdGsEntityNode& node, OdGsBaseVectorizer& v) : m_v(v) {
+  m_wasOn = v.isHighlighting();
+  m_saved = v.currentHighlightBranch();
+  OdGsHighlightBranch* child = nullptr;
+  if (m_saved) child = node.objectId() ? m_saved->findChildById(node.objectId()) : m_saved->findChildByDrawable(node.drawable());
+  const bool lit = (node.flags() & OdGsEntityNode::kHighlighted) != 0;
+  m_active = m_wasOn || lit || child;
+  if (m_active) {
+    bool on = lit || child;
+    const OdGiDrawableDesc* desc = v.currentDescriptor();
+    if (desc && desc->parent && !m_wasOn) on = false;
+    OdGsHighlightBranch* current = node.highlightBranch() ? node.highlightBranch() : child;
+    v.setCurrentHighlightBranch(current);
+    // Selection markers of the branch decide what is highlighted, not the whole node.
+    if (current && !current->markers().empty()) on = false;
+    v.setHighlightingFlag(on);
+  } else if (m_saved && node.isBlockReferenceNode()) {
+    v.setCurrentHighlightBranch(nullptr);
+    m_active = true;
   }
-  ~HighlightScope() {
-    if (!m_active) return;
-    m_v.setHighlightingFlag(m_wasOn);
-    m_v.setCurrentHighlightBranch(m_saved);
+}
+
+OdGsHighlightScope::~OdGsHighlightScope() {
+  if (!m_active) return;
+  m_v.setHighlightingFlag(m_wasOn);
+  m_v.setCurrentHighlightBranch(m_saved);
+}
+
+void OdGsEntityNode::playChunk(OdGsBaseVectorizer& v, const OdGsRecordedChunk& chunk) {
+  // While a branch with children is current, the nested drawables' branches decide.
+  OdGsHighlightBranch* branch = v.currentHighlightBranch();
+  if (v.isHighlighting() && branch && !branch->children().empty()) {
+    OdGsHighlightingFlagScope off(v, false);
+    v.playRecording(*chunk.geometry);
+  } else {
+    v.playRecording(*chunk.geometry);
   }
-  HighlightScope(const HighlightScope&) = delete;
-  HighlightScope& operator=(const HighlightScope&) = delete;
-
-private:
-  OdGsBaseVectorizer& m_v;
-  OdGsHighlightBranch* m_saved = nullptr;
-  bool m_wasOn = false;
-  bool m_active = false;
-};
-
-}  // namespace
+}
 
 void OdGsEntityNode::playCached(OdGsDisplayContext& context) {
   if (m_flags & kDisplaySuppressed) return;
   MetafilePtr m = metafileForView(context.viewIndex);
   if (!m || m->chunks.empty()) return;
   OdGsBaseVectorizer& v = context.vectorizer;
-  HighlightScope scope(*this, v);
-  for (const OdGsRecordedChunk& chunk : m->chunks) {
-    if (!v.showsChunk(chunk)) continue;
-    // While a branch with children is current, the nested drawables' branches decide.
-    OdGsHighlightBranch* branch = v.currentHighlightBranch();
-    if (v.isHighlighting() && branch && !branch->children().empty()) {
-      OdGsHighlightingFlagScope off(v, false);
-      v.playRecording(*chunk.geometry);
-    } else {
-      v.playRecording(*chunk.geometry);
-    }
-  }
+  OdGsHighlightScope scope(*this, v);
+  for (const OdGsRecordedChunk& chunk : m->chunks)
+    if (v.showsChunk(chunk)) playChunk(v, chunk);
   ++context.model.counters().played;
 }
 

@@ -89,7 +89,17 @@ protected:
   // When the only change that meets the metafile is more layers frozen in the view, the
   // metafile without the chunks of those layers; null otherwise.
   MetafilePtr dropFrozenLayerChunks(const OdGsRegenContext& context) const;
+  // Plays one recorded chunk; while the current highlight branch has children, their drawables
+  // decide what is highlighted, not this node's own geometry.
+  static void playChunk(OdGsBaseVectorizer& v, const OdGsRecordedChunk& chunk);
   void storeMetafile(OdInt32 viewIndex, const MetafilePtr& metafile);
+  // A drawing recorded in eye coordinates depends on the world-to-eye transform; its extents are
+  // those of the chunks, in world coordinates.
+  static void noteEyeRecording(const OdGsRegenContext& context, const std::vector<OdGsRecordedChunk>& chunks,
+                               Metafile& made);
+  // Keeps a new drawing for the context's view: extents, widest lineweight and the device areas of
+  // the old and the new drawing to repaint.
+  void keepRegenerated(OdGsRegenContext& context, const MetafilePtr& made, OdUInt32 lineweightIndex);
   void refreshExtents();
 
   OdDbIdStub* m_id = nullptr;
@@ -102,4 +112,22 @@ protected:
   OdGsHighlightBranchPtr m_highlight;
   MetafilePtr m_single;                 // depends on no view property: serves every view
   std::vector<MetafilePtr> m_perView;   // by local view index
+};
+
+// Highlighting around the play of one node: the node's own highlighting, or the branch of
+// sub-entity highlighting that leads to it, decides whether its geometry is drawn highlighted;
+// the node's branch is the current one while its nested drawables play; everything returns to
+// how it was when the play ends, also by an exception.
+class OdGsHighlightScope {
+public:
+  OdGsHighlightScope(const OdGsEntityNode& node, OdGsBaseVectorizer& v);
+  ~OdGsHighlightScope();
+  OdGsHighlightScope(const OdGsHighlightScope&) = delete;
+  OdGsHighlightScope& operator=(const OdGsHighlightScope&) = delete;
+
+private:
+  OdGsBaseVectorizer& m_v;
+  OdGsHighlightBranch* m_saved = nullptr;
+  bool m_wasOn = false;
+  bool m_active = false;
 };

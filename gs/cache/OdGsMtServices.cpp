@@ -298,6 +298,17 @@ void OdGsMtQueue::collectUnstarted(std::vector<OdGsMtQueueItemPtr>& list) const 
     if (!item->isShared() && item->unitCount() > 0) list.push_back(item);
 }
 
+void OdGsMtQueue::collectPending(std::vector<OdGsMtQueueItemPtr>& list) const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  for (const OdGsMtQueueItemPtr& item : m_items)
+    if (item->unitCount() > 0) list.push_back(item);
+}
+
+bool OdGsMtQueue::holds(const OdGsMtQueueItem* item) const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return std::any_of(m_items.begin(), m_items.end(), [item](const OdGsMtQueueItemPtr& p) { return p.get() == item; });
+}
+
 void OdGsMtQueue::removeAt(std::size_t index) {
   OdGsMtQueueItemPtr gone;
   {

@@ -194,6 +194,9 @@ public:
   // holds none. Takes the other queue's lock first.
   bool moveFrom(OdGsMtQueue& other, bool toFront);
   void collectUnstarted(std::vector<OdGsMtQueueItemPtr>& list) const;
+  // Appends every item that still has units, shared or not.
+  void collectPending(std::vector<OdGsMtQueueItemPtr>& list) const;
+  bool holds(const OdGsMtQueueItem* item) const;
   void removeAt(std::size_t index);
   void remove(const OdGsMtQueueItem* item);
   // The units of the first item when it holds nodes of the state: abandoned and removed.
@@ -213,11 +216,22 @@ private:
 };
 using OdGsMtQueuePtr = OdGsMtRef<OdGsMtQueue>;
 
+// One thread of a pool: runs one routine at a time.
+class OdRxPoolThread : public OdRxObject {
+public:
+  using Routine = void (*)(void* argument);
+  virtual void runAsync(Routine routine, void* argument) = 0;
+  // Waits until the routine has returned.
+  virtual void waitDone() = 0;
+};
+
 // The thread pool service a graphics module may load; absent from this system.
 class OdRxThreadPoolService : public OdRxObject {
 public:
   virtual OdUInt32 regularThreadCount() const = 0;
   virtual OdUInt32 flaggedThreadCount() const = 0;
+  // A new pool thread; null when the pool has none to give.
+  virtual OdSmartPtr<OdRxPoolThread> newThread() { return OdSmartPtr<OdRxPoolThread>(); }
 };
 
 class OdGsMtServices : public OdRxObject {

@@ -1,6 +1,8 @@
 #include "gs/cache/OdGsReferenceImpl.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/interfaces/OdGiDrawable.h"
@@ -8,6 +10,7 @@
 #include "gs/cache/OdGsBlockReferenceDraw.h"
 #include "gs/cache/OdGsBlockReferenceNode.h"
 #include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsLazyLock.h"
 #include "gs/cache/OdGsModelRecord.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/model/OdGsBaseModel.h"
@@ -69,6 +72,15 @@ void odGsCollectNestedDrawables(OdGiContext* context, const OdGiDrawable* owner,
   collector.useGiContext(context);
   collector.collect(owner);
   found.swap(collector.found);
+}
+
+void OdGsBlockReferenceNodeImpl::select(OdGsBaseVectorizer& v, NodeSelector& selector) {
+  std::vector<OdGsEntityNode*> nodes;
+  collectNodes(nodes);
+  for (OdGsEntityNode* node : nodes) {
+    if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) return;
+    selector.selectNode(node);
+  }
 }
 
 // ---- private contents
@@ -207,6 +219,45 @@ void OdGsSharedRefDefinition::dropContent() {
   m_extents = OdGeExtents3d();
 }
 
+namespace {
+// Claims of definitions are rare and short: one lock and one signal serve them all.
+std::mutex g_claimLock;
+std::condition_variable g_claimEnded;
+thread_local int t_claimsHeld = 0;
+}  // namespace
+
+OdGsSharedRefDefinition::Claim OdGsSharedRefDefinition::claimForDrawing(OdInt32 i, OdUInt64 pass,
+                                                                        OdUInt32 changedMask) {
+  auto serves = [&] {
+    return validInPass(i, pass) || (isValidForView(i) && !(awarenessForView(i) & changedMask));
+  };
+  if (!OdGsLazyLock::threadsRun()) return serves() ? Claim::kServes : Claim::kDraw;
+  std::unique_lock<std::mutex> hold(g_claimLock);
+  for (;;) {
+    // Taken out of its block while another thread drew it (it cannot be shared after all).
+    if (m_state.load() & kRetired) return Claim::kBusy;
+    if (!(m_state.load() & kClaimed)) {
+      if (serves()) return Claim::kServes;
+      m_state.fetch_or(kClaimed);
+      ++t_claimsHeld;
+      return Claim::kDraw;
+    }
+    if (t_claimsHeld > 0) return Claim::kBusy;
+    // The drawer ends its claim also when its drawing fails: the wait ends.
+    g_claimEnded.wait(hold);
+  }
+}
+
+void OdGsSharedRefDefinition::endDrawing() {
+  if (!(m_state.load() & kClaimed)) return;
+  {
+    std::lock_guard<std::mutex> hold(g_claimLock);
+    m_state.fetch_and(~OdUInt32(kClaimed));
+    --t_claimsHeld;
+  }
+  g_claimEnded.notify_all();
+}
+
 bool OdGsSharedRefDefinition::retire() {
   OdUInt32 bits = m_state.load();
   while (!(bits & kRetired))
@@ -215,6 +266,28 @@ bool OdGsSharedRefDefinition::retire() {
 }
 
 // ---- shared handles
+
+namespace {
+
+// Plays the definition's recordings (in the eye space of the block's scaled space) moved to the
+// placement on their way out.
+class SharedPlacementScope {
+public:
+  SharedPlacementScope(OdGsBaseVectorizer& v, const OdGsSharedReferenceImpl& handle, const OdGsViewImpl& view)
+      : m_v(v), m_saved(v.modelToView().eyeToOutputTransform()) {
+    v.setOutputTransform(m_saved * handle.eyePlacement(view.worldToEyeMatrix()));
+  }
+  ~SharedPlacementScope() { m_v.setOutputTransform(m_saved); }
+  SharedPlacementScope(const SharedPlacementScope&) = delete;
+  SharedPlacementScope& operator=(const SharedPlacementScope&) = delete;
+
+private:
+  OdGsBaseVectorizer& m_v;
+  const OdGeMatrix3d m_saved;
+};
+
+}  // namespace
+
 
 void OdGsSharedReferenceImpl::setScales(const double scales[3]) {
   for (int i = 0; i < 3; ++i) m_scales[i] = scales[i];
@@ -255,15 +328,23 @@ void OdGsSharedReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* b
   const OdInt32 i = context.viewIndex;
   const OdUInt64 pass = context.model.record().passSerial(i);
   OdGsSharedRefDefinition& def = *m_definition;
-  const bool serves =
-      def.validInPass(i, pass) ||
-      (def.isValidForView(i) &&
-       !(def.awarenessForView(i) & (context.changedMask | OdGsBlockReferenceNode::kRegenAlways)));
-  if (!serves) {
+  m_busy = false;
+  const OdGsSharedRefDefinition::Claim claim =
+      def.claimForDrawing(i, pass, context.changedMask | OdGsBlockReferenceNode::kRegenAlways);
+  if (claim == OdGsSharedRefDefinition::Claim::kBusy) {
+    m_busy = true;
+    return;
+  }
+  if (claim == OdGsSharedRefDefinition::Claim::kDraw) {
+    struct Drawing {
+      OdGsSharedRefDefinition& def;
+      ~Drawing() { def.endDrawing(); }
+    } drawing{def};
     // Drawn in the block's scaled space: the reference's own placement is played afterwards.
     v.stackMatrix(v.stackedInverseModelMatrix() * OdGeMatrix3d::makeAxisScaling(OdGeVector3d(m_scales[0], m_scales[1], m_scales[2])));
     OdGsRegenContext step(v, context.view, context.model, i, context.root);
     step.changedMask = context.changedMask;
+    const OdUInt32 unbounded = v.unboundedLineCount();
     try {
       def.contents()->update(step, blockNode, block);
     } catch (...) {
@@ -271,6 +352,12 @@ void OdGsSharedReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* b
       throw;
     }
     v.unstackMatrix();
+    // Lines cut for this placement: the block stops sharing before the threads waiting for the
+    // drawing see it.
+    if (v.unboundedLineCount() != unbounded) {
+      if (blockNode) blockNode->switchSharing(true);
+      def.retire();
+    }
     if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) {
       m_unusable = true;
       context.awareness |= step.awareness;
@@ -286,18 +373,14 @@ void OdGsSharedReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* b
 
 void OdGsSharedReferenceImpl::play(OdGsDisplayContext& context) {
   if (m_definition.isNull()) return;
-  OdGsBaseVectorizer& v = context.vectorizer;
-  // The definition's recordings are in the eye space of the block's scaled space: moved to the
-  // placement on their way out.
-  const OdGeMatrix3d saved = v.modelToView().eyeToOutputTransform();
-  v.setOutputTransform(saved * eyePlacement(context.view.worldToEyeMatrix()));
-  try {
-    m_definition->contents()->play(context);
-  } catch (...) {
-    v.setOutputTransform(saved);
-    throw;
-  }
-  v.setOutputTransform(saved);
+  SharedPlacementScope placed(context.vectorizer, *this, context.view);
+  m_definition->contents()->play(context);
+}
+
+void OdGsSharedReferenceImpl::select(OdGsBaseVectorizer& v, NodeSelector& selector) {
+  if (m_definition.isNull() || !v.view()) return;
+  SharedPlacementScope placed(v, *this, *v.view());
+  m_definition->contents()->select(v, selector);
 }
 
 bool OdGsSharedReferenceImpl::invalidate(OdGsContainerNode*, const OdGsViewImpl* view, OdUInt32 mask) {

@@ -50,6 +50,14 @@ public:
   virtual OdGsEntityNode* firstNode() const = 0;
   // The drawables of the content, in drawing order, for selection.
   virtual void collectNodes(std::vector<OdGsEntityNode*>& nodes) const = 0;
+  // Selection from the recordings: each node of the content in drawing order, while the
+  // vectorizer's output is placed where the content shows.
+  class NodeSelector {
+  public:
+    virtual ~NodeSelector() = default;
+    virtual void selectNode(OdGsEntityNode* node) = 0;
+  };
+  virtual void select(OdGsBaseVectorizer& v, NodeSelector& selector);
   virtual bool isSharedReference() const { return false; }
 
 private:

@@ -3,6 +3,7 @@
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsGeometryStateStack.h"
+#include "gs/cache/OdGsMtContext.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -50,7 +51,10 @@ OdGsRegenContext::OdGsRegenContext(OdGsBaseVectorizer& v, OdGsRegenSharedData& s
                                    const OdGiDrawable* rootDrawable)
     : OdGsRegenContext(v, shared.view, shared.model, index, rootDrawable) {
   sharedData = &shared;
-  shared.singleContext = this;
+  if (shared.mtContext)
+    shared.mtContext->registerContext(this);
+  else
+    shared.singleContext = this;
   applyStateTraits(shared.rootState.get());
   switchState(shared.rootState.get(), false);
   // One thread regenerates: branches need no record of their transforms and clips.
@@ -66,6 +70,7 @@ OdGsRegenContext::~OdGsRegenContext() {
     // A destructor must not throw; the gatherings are lost with the pass.
   }
   if (sharedData->singleContext == this) sharedData->singleContext = nullptr;
+  if (sharedData->mtContext) sharedData->mtContext->unregisterContext(this);
 }
 
 void OdGsRegenContext::mergeInto(OdGsStateAccumulator& accumulator) {

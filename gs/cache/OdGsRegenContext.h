@@ -15,6 +15,7 @@ class OdGsViewImpl;
 class OdGsBaseModel;
 class OdGsContainerNode;
 class OdGsNode;
+class OdGsMtContext;
 class OdGiDrawable;
 class OdSiShape;
 struct OdGsRegenContext;
@@ -36,6 +37,8 @@ struct OdGsRegenSharedData {
   OdGsNode* rootNode;
   OdGsUpdateStatePtr rootState;
   OdGsRegenContext* singleContext = nullptr;
+  // The parallel regeneration in progress; its workers' contexts are found by thread.
+  OdGsMtContext* mtContext = nullptr;
   // Nodes whose regeneration a finished branch handed on.
   std::vector<OdGsNode*> deferredNodes;
 };

@@ -1,6 +1,7 @@
 #include "gs/cache/OdGsUpdateState.h"
 
 #include "gs/cache/OdGsGeometryStateStack.h"
+#include "gs/cache/OdGsMtContext.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/model/OdGsSharedReferenceImpl.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
@@ -155,4 +156,8 @@ OdGsUpdateStatePtr makeRootState(OdGsRegenSharedData* shared) {
   return OdGsUpdateStatePtr::adopt(new OdGsRootState(shared));
 }
 
-OdGsRegenContext* regenContextForThread(OdGsRegenSharedData* shared) { return shared ? shared->singleContext : nullptr; }
+OdGsRegenContext* regenContextForThread(OdGsRegenSharedData* shared) {
+  if (!shared) return nullptr;
+  if (shared->mtContext) return shared->mtContext->contextForThread();
+  return shared->singleContext;
+}

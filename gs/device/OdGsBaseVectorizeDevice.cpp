@@ -1,5 +1,7 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 
+#include "gs/cache/OdGsMtServices.h"
+
 #include "gs/device/OdGsBaseModule.h"
 #include "gs/device/OdGsParallelViewUpdate.h"
 #include "gs/device/OdGsTransientManagerImpl.h"
@@ -60,7 +62,16 @@ OdGsViewImpl* OdGsBaseVectorizeDevice::checkedView(OdGsView* view) const {
   return impl;
 }
 
+OdRxObject* OdGsBaseVectorizeDevice::mtServices() {
+  if (m_mtServices.isNull()) {
+    OdSmartPtr<OdGsMtServices> made = makeMtServices();
+    if (!made.isNull()) m_mtServices = made.get();
+  }
+  return m_mtServices.get();
+}
+
 void OdGsBaseVectorizeDevice::invalidateRegion(const OdGsDCRect& rect) {
+  OdGsLazyLockScope scope(m_invalidLock);
   if (m_flags & kWhollyInvalid) return;
   if (!usesOwnUpdateLoop()) {
     // A device that updates view after view keeps no partial region.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gs/OdGsDevice.h"
+#include "gs/cache/OdGsLazyLock.h"
 #include "gi/interfaces/OdGiTransientManager.h"
 #include "gs/OdGsModule.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -54,6 +55,12 @@ public:
   unsigned displayThreadCount() const { return m_displayThreads; }
   void setDisplayThreadCount(unsigned count) { m_displayThreads = count; }
   void resetWorkerStatus() { m_workerStatus.exchange(0); }
+  // The services of parallel regeneration, made on first use while a thread pool service exists;
+  // null otherwise.
+  OdRxObject* mtServices();
+  // Workers of the last parallel regeneration of a root container; 1 when none ran.
+  unsigned regenThreadCount() const { return m_regenThreads.load(); }
+  void setRegenThreadCount(unsigned count) { m_regenThreads.store(count); }
   void setOutputRect(const OdGsDCRect& rect) override;
   const OdGsDCRect& outputRect() const { return m_output; }
   OdInt32 outputWidth() const;
@@ -111,6 +118,10 @@ private:
   OdGiTransientManagerPtr m_transients;
   unsigned m_displayThreads = 1;
   std::atomic<OdUInt32> m_workerStatus{0};
+  OdRxObjectPtr m_mtServices;
+  std::atomic<unsigned> m_regenThreads{1};
+  // Regenerating workers mark regions invalid at the same time.
+  OdGsLazyLock m_invalidLock;
 };
 
 using OdGsBaseVectorizeDevicePtr = OdSmartPtr<OdGsBaseVectorizeDevice>;

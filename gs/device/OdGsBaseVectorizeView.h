@@ -16,6 +16,9 @@ public:
   void updateView() override;
 
   virtual int maxVectorizerCount() const = 0;
+  // Threads the view asks for when it regenerates a model's root container; plain views ask for
+  // one.
+  virtual OdUInt32 requestedThreadCount() const { return 1; }
   virtual OdGsBaseVectorizer* obtainVectorizer(bool forUpdate) = 0;
   virtual void releaseVectorizer(OdGsBaseVectorizer* vectorizer) = 0;
 

@@ -248,11 +248,16 @@ OdGsLayerNode* OdGsBaseModel::layerNodeFor(OdDbIdStub* layerId, OdGsBaseVectoriz
   OdGiContext* opener = vectorizer.drawContext();
   OdSmartPtr<OdGiDrawable> layer = (layerId && opener) ? opener->fetchDrawableForId(layerId) : OdSmartPtr<OdGiDrawable>();
   if (layer.isNull()) return nullptr;
-  OdGsLayerNode* node = ownLayerNode(layer.get());
-  if (!node) {
-    node = new OdGsLayerNode(this, layer.get());
-    m_layerNodes.push_back(node);
-    if (node->layerId()) m_layerNodeById[node->layerId()] = node;
+  OdGsLayerNode* node = nullptr;
+  {
+    // Regenerating workers meet the same layers.
+    OdGsLazyLockScope scope(record().lock(OdGsModelRecord::kModelLists));
+    node = ownLayerNode(layer.get());
+    if (!node) {
+      node = new OdGsLayerNode(this, layer.get());
+      m_layerNodes.push_back(node);
+      if (node->layerId()) m_layerNodeById[node->layerId()] = node;
+    }
   }
   node->refreshForVectorizer(vectorizer);
   return node;

@@ -3,6 +3,7 @@
 // it, one record per view of whether the view's cached geometry is valid, and the local viewport
 // ids the records are indexed by. The cache nodes themselves belong to the node cache.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -103,11 +104,29 @@ public:
   // The root container whose children include the node; null when none does.
   OdGsContainerNode* rootContainerHolding(const OdGsEntityNode* node) const;
   // Counters of the cache's work, for tests and benchmarks.
+  // Counted from every regenerating thread.
+  class Count {
+  public:
+    Count() = default;
+    Count(const Count& other) : m_value(other.m_value.load()) {}
+    Count& operator=(const Count& other) {
+      m_value.store(other.m_value.load());
+      return *this;
+    }
+    Count& operator++() {
+      m_value.fetch_add(1, std::memory_order_relaxed);
+      return *this;
+    }
+    operator OdUInt64() const { return m_value.load(); }
+
+  private:
+    std::atomic<OdUInt64> m_value{0};
+  };
   struct Counters {
-    OdUInt64 regenerated = 0;  // metafiles recorded
-    OdUInt64 borrowed = 0;     // metafiles taken from another view
-    OdUInt64 adapted = 0;      // metafiles kept without the layers frozen since
-    OdUInt64 played = 0;       // metafiles played
+    Count regenerated;  // metafiles recorded
+    Count borrowed;     // metafiles taken from another view
+    Count adapted;      // metafiles kept without the layers frozen since
+    Count played;       // metafiles played
   };
   Counters& counters() { return m_counters; }
 

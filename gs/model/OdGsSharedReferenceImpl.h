@@ -46,6 +46,16 @@ public:
   bool retire();
   // Non-zero when the drawing depends on a condition of the block (none in this system).
   OdUInt32 conditionWord() const { return m_condition; }
+  // Whether a thread that is about to draw the definition for a view may use it, draws it, or
+  // must keep its own drawing because another thread draws it. While threads run, one thread at
+  // a time draws a definition (claim bit); a thread that holds no claim waits for the drawer,
+  // one that holds a claim itself does not (two drawers would wait for each other).
+  enum class Claim { kServes, kDraw, kBusy };
+  // The drawing serves when it was made in the pass, or is valid and none of the changed bits
+  // meet it.
+  Claim claimForDrawing(OdInt32 viewIndex, OdUInt64 pass, OdUInt32 changedMask);
+  // Ends a kDraw claim; the waiting threads look again.
+  void endDrawing();
   // The view index whose regeneration fills the definition; 0 while none claims it.
   OdUInt32 claimingView() const { return m_claimingView; }
   void setClaimingView(OdUInt32 viewIndex) { m_claimingView = viewIndex; }
@@ -83,6 +93,7 @@ public:
   bool clear() override { return false; }
   OdGsEntityNode* firstNode() const override;
   void collectNodes(std::vector<OdGsEntityNode*>& nodes) const override;
+  void select(OdGsBaseVectorizer& v, NodeSelector& selector) override;
   bool isSharedReference() const override { return true; }
 
   // The scale factors the definition is drawn with.
@@ -93,6 +104,8 @@ public:
   // world-to-eye transform is given.
   OdGeMatrix3d eyePlacement(const OdGeMatrix3d& worldToEye) const;
   bool definitionUnusable() const { return m_unusable; }
+  // The last update found the definition drawn by another thread and drew nothing.
+  bool definitionBusy() const { return m_busy; }
 
 private:
   OdGsSharedRefDefinitionPtr m_definition;
@@ -102,4 +115,5 @@ private:
   OdGePoint3d m_origin;
   double m_scales[3] = {1.0, 1.0, 1.0};
   bool m_unusable = false;
+  bool m_busy = false;
 };

@@ -1,6 +1,7 @@
 // Every loading drawing shows its model space through the node cache with block reference nodes
 // (own geometry, shared or private block contents, attribute nodes, multi-insert cells) as it shows
-// it when each reference is recorded whole as one entity.
+// it when each reference is recorded whole as one entity; drawings with references regenerate on
+// several threads as on one.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "tests/bridge/context/GraphicsCorpusTest.h"
 #include "tests/gs/GsTestSupport.h"
 #include "tests/gs/GsViewDevice.h"
+#include "tests/gs/MtTestPool.h"
 #include "tests/gs/StreamCompare.h"
 #include "tests/support/DrawingCorpus.h"
 
@@ -45,32 +47,47 @@ int blockReferencesIn(OdDbDatabase* db) {
 }
 
 // The model space of the drawing as one view shows it, with or without a graphics model; the
-// view takes in everything the space holds.
+// view takes in everything the space holds. With threads, the view asks for them and lends a
+// vectorizer to each further worker.
 struct Showing {
   OdStaticRxObject<OdGiContextForDbDatabase> context;
-  OdSmartPtr<LogDevice> device = OdRxObjectImpl<LogDevice>::createObject();
+  OdSmartPtr<OdGsBaseVectorizeDevice> device;
   OdGsBaseModelPtr model;
   gstest::PrimitiveLog log;
-  OdGsBaseViewVectorizer* view = nullptr;
+  OdGsBaseVectorizeView* view = nullptr;
   OdDbBlockTableRecordPtr space;
 
   // With whole references the model answers no object kinds: every reference is a plain entity.
-  Showing(OdDbDatabase* db, bool wholeReferences) {
+  Showing(OdDbDatabase* db, bool wholeReferences, OdUInt32 threads = 1) {
     context.bindDatabase(db, false);
+    if (threads > 1)
+      device = OdRxObjectImpl<gstest::LendingDevice>::createObject();
+    else
+      device = OdRxObjectImpl<LogDevice>::createObject();
     device->assignDrawingContext(&context);
     device->setOutputRect({0, 0, 800, 800});
     OdGsViewPtr made = device->makeView(nullptr, nullptr);
     device->adoptView(made.get());
-    view = static_cast<OdGsBaseViewVectorizer*>(made.get());
+    view = static_cast<OdGsBaseVectorizeView*>(made.get());
+    if (threads > 1) {
+      auto* lending = static_cast<gstest::LendingView*>(view);
+      lending->requested = threads;
+      lending->lend(threads - 1, log);
+    } else {
+      static_cast<OdGsBaseViewVectorizer*>(view)->vectorizer().vectorizerOutput().routeTo(log);
+    }
     view->placeNormalizedViewport(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
-    view->vectorizer().vectorizerOutput().routeTo(log);
     space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject());
     model = OdRxObjectImpl<OdGsBaseModel>::createObject();
     if (wholeReferences) model->assignEntityAccessor(&OdGiIndirectEntityAccessorStub::instance());
     view->attachDrawable(space.get(), model.get());
   }
   ~Showing() {
-    view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    if (auto* lending = dynamic_cast<gstest::LendingView*>(view))
+      lending->unroute();
+    else
+      static_cast<OdGsBaseViewVectorizer*>(view)->vectorizer().vectorizerOutput().routeTo(
+          OdGiEmptyGeometry::defaultInstance());
     view->detachAllDrawables();
     device.releaseHeld();
     model.releaseHeld();
@@ -80,6 +97,17 @@ struct Showing {
     const OdGeVector3d size = e.maxPoint() - e.minPoint();
     const double field = std::max({size.x, size.y, 1.0}) * 1.5;
     view->placeCamera(c + OdGeVector3d(0, 0, 1), c, OdGeVector3d(0, 1, 0), field, field, 0);
+  }
+  // Updates once, then looks at the extents the root container found and updates again; false
+  // without a root container.
+  bool lookAtEverything(OdGeExtents3d& extents) {
+    update();
+    OdGsContainerNode* root = model->rootContainerFor(space.get());
+    if (!root) return false;
+    if (!root->cachedExtents(extents)) extents = OdGeExtents3d(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
+    lookAt(extents);
+    update();
+    return true;
   }
   void update() {
     log.lines.clear();
@@ -97,13 +125,8 @@ TEST_P(BlockCacheCorpusTest, ReferenceNodesGiveTheStreamOfWholeReferences) {
   RecordProperty("blockReferences", blockReferencesIn(db));
   try {
     Showing cached(db, false);
-    cached.update();
     OdGeExtents3d extents;
-    OdGsContainerNode* root = cached.model->rootContainerFor(cached.space.get());
-    ASSERT_NE(root, nullptr);
-    if (!root->cachedExtents(extents)) extents = OdGeExtents3d(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
-    cached.lookAt(extents);
-    cached.update();
+    ASSERT_TRUE(cached.lookAtEverything(extents));
     Showing whole(db, true);
     whole.lookAt(extents);
     whole.update();
@@ -112,6 +135,34 @@ TEST_P(BlockCacheCorpusTest, ReferenceNodesGiveTheStreamOfWholeReferences) {
     const std::vector<std::string> first = cached.log.lines;
     cached.update();
     EXPECT_EQ(cached.log.lines, first);
+  } catch (const OdError& e) {
+    ADD_FAILURE() << "failed with " << e.code();
+  }
+}
+
+// Drawings with block references regenerate on three workers of a std::thread pool as on one
+// thread: shared drawings claimed by one worker, the others waiting for them.
+TEST_P(BlockCacheCorpusTest, AThreadedRegenerationGivesTheStreamOfOneThread) {
+  ASSERT_FALSE(giModule().isNull());
+  const corpus::LoadedDrawing& loaded = corpus::loaded(GetParam().file);
+  if (loaded.db.isNull()) return;  // drawings that do not load are the loaders' business
+  OdDbDatabase* db = loaded.db.get();
+  if (blockReferencesIn(db) == 0) return;  // the threads meet no shared structure worth the run
+  OdSmartPtr<gstest::StdPool> pool = OdRxObjectImpl<gstest::StdPool>::createObject();
+  struct PoolInstalled {
+    explicit PoolInstalled(OdRxThreadPoolService* p) { odGsSetThreadPoolService(p); }
+    ~PoolInstalled() { odGsSetThreadPoolService(nullptr); }
+  } installed(pool.get());
+  try {
+    Showing single(db, false);
+    OdGeExtents3d extents;
+    ASSERT_TRUE(single.lookAtEverything(extents));
+    Showing threaded(db, false, 3);
+    threaded.lookAt(extents);
+    threaded.update();
+    if (single.model->rootContainerFor(single.space.get())->children().size() >= 2)
+      EXPECT_EQ(threaded.device->regenThreadCount(), 3u);
+    gstest::expectSameStream(threaded.log.lines, single.log.lines);
   } catch (const OdError& e) {
     ADD_FAILURE() << "failed with " << e.code();
   }

@@ -11,6 +11,7 @@
 #include "gs/model/OdGsBaseModel.h"
 #include "runtime/OdError.h"
 #include "tests/gs/GsTestSupport.h"
+#include "tests/gs/SelectionPick.h"
 #include "tests/gs/GsViewDevice.h"
 
 namespace gs_cache_selection_test {
@@ -43,12 +44,7 @@ public:
   }
 };
 
-class Picked : public SelectionReactor {
-public:
-  std::set<const OdGiDrawable*> found;
-  OdInt32 pathSelected(const OdGiPathNode&, const OdGiViewport*) override { return -1; }
-  void drawableSelected(const OdGiDrawableDesc& d) override { found.insert(OdGsDrawableWrapper::unwrapped(d.drawable)); }
-};
+using gstest::Picked;
 
 class CacheSelectionTest : public gstest::GsTest {
 protected:

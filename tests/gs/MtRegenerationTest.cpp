@@ -1,0 +1,287 @@
+// Regenerating a model's root container on several threads: a small pool of std::thread workers
+// stands in for the pool service. The threaded regeneration of nested, clipped, multi-insert and
+// shared references gives the stream of one thread; a shared drawing is drawn by one thread while
+// the others wait for it; the workers are limited by the pool and by the vectorizers the view
+// lends; the children are cut into one item per worker.
+
+#include "gs/cache/OdGsBlockNode.h"
+#include "gs/cache/OdGsBlockReferenceNode.h"
+#include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsMtContext.h"
+#include "gs/cache/OdGsRegenContext.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/device/OdGsBaseVectorizeView.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "gs/model/OdGsSharedReferenceImpl.h"
+#include "runtime/OdError.h"
+#include "tests/gs/BlockFixture.h"
+#include "tests/gs/GsTestSupport.h"
+#include "tests/gs/MtTestPool.h"
+#include "tests/gs/StreamCompare.h"
+
+namespace gs_mt_regeneration_test {
+
+namespace {
+
+using gstest::Block;
+using gstest::placement;
+using gstest::PrimitiveLog;
+using gstest::reference;
+using gstest::Reference;
+using gstest::shape;
+using gstest::Shape;
+using gstest::Space;
+
+using gstest::LendingDevice;
+using gstest::LendingView;
+using gstest::StdPool;
+
+// One device and view showing a space, through a fresh model unless drawn directly.
+struct Showing {
+  OdSmartPtr<LendingDevice> device = OdRxObjectImpl<LendingDevice>::createObject();
+  OdSmartPtr<OdGsBaseModel> model;
+  LendingView* view = nullptr;
+  PrimitiveLog log;
+  Showing(Space* space, OdGiIndirectEntityAccessor* accessor, OdUInt32 threads, std::size_t lendable, bool cached) {
+    device->setOutputRect({0, 0, 400, 400});
+    OdGsViewPtr made = device->makeView(nullptr, nullptr);
+    device->adoptView(made.get());
+    view = static_cast<LendingView*>(made.get());
+    view->requested = threads;
+    view->lend(lendable, log);
+    view->placeNormalizedViewport(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 160, 160, 0);
+    if (cached) {
+      model = OdRxObjectImpl<OdGsBaseModel>::createObject();
+      model->assignEntityAccessor(accessor);
+    }
+    view->attachDrawable(space, model.get());
+  }
+  ~Showing() {
+    view->unroute();
+    view->detachAllDrawables();
+    device.releaseHeld();
+    model.releaseHeld();
+  }
+  const std::vector<std::string>& update() {
+    log.lines.clear();
+    device->invalidateEverything();
+    device->updateDevice(nullptr);
+    return log.lines;
+  }
+};
+
+class MtRegenerationTest : public gstest::GsTest {
+protected:
+  void SetUp() override {
+    GsTest::SetUp();
+    pool = OdRxObjectImpl<StdPool>::createObject();
+    odGsSetThreadPoolService(pool.get());
+  }
+  void TearDown() override {
+    odGsSetThreadPoolService(nullptr);
+    pool.releaseHeld();
+    GsTest::TearDown();
+  }
+  OdGsBlockReferenceNode* nodeOf(const OdGiDrawable* d) {
+    return dynamic_cast<OdGsBlockReferenceNode*>(const_cast<OdGiDrawable*>(d)->attachedGsNode());
+  }
+
+  OdStaticRxObject<gstest::TestAccessor> accessor;
+  OdSmartPtr<StdPool> pool;
+};
+
+// Three levels of blocks placed many times (sharing their drawings), a clipped reference, a
+// multi-insert, references with attributes and another colour, a shared block with an infinite
+// line (which stops that block's sharing while the threads draw it), and plain shapes.
+struct NestedDrawing : gstest::NestedBlocks {
+  OdSmartPtr<Block> lined = OdRxObjectImpl<Block>::createObject();
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  NestedDrawing() {
+    lined->entities.push_back(shape(0, 0, 0.5).get());
+    lined->entities.push_back(gstest::unbounded(OdGePoint3d(0, 0, 0), OdGeVector3d(1, 1, 0), false).get());
+    for (int k = 0; k < 12; ++k) {
+      space->entities.push_back(reference(top.get(), placement(-60 + 10 * k, -40, 0.1 * k)).get());
+      space->entities.push_back(shape(-60 + 10 * k, 60, 1 + 0.1 * k).get());
+      space->entities.push_back(reference(leaf.get(), placement(-60 + 10 * k, 30, 0.2 * k)).get());
+    }
+    for (int k = 0; k < 4; ++k) {
+      OdSmartPtr<Reference> other = reference(top.get(), placement(-40 + 20 * k, 10, 0.5));
+      other->color = OdCmRawColor(0xC3000005u);
+      other->attributes.push_back(shape(-40 + 20 * k, 12, 0.3).get());
+      space->entities.push_back(other.get());
+      space->entities.push_back(reference(lined.get(), placement(-40 + 20 * k, -60, 0.3 * k)).get());
+    }
+    space->entities.push_back(gstest::clippedReference(leaf.get(), placement(-20, 15, 0, 3)).get());
+    space->entities.push_back(gstest::gridReference(leaf.get(), placement(20, 20, 0.5)).get());
+  }
+};
+
+TEST_F(MtRegenerationTest, AThreadedRegenerationGivesTheStreamOfOneThread) {
+  NestedDrawing drawing;
+  Showing direct(drawing.space.get(), &accessor, 1, 0, false);
+  const std::vector<std::string> want = direct.update();
+  ASSERT_FALSE(want.empty());
+  Showing single(drawing.space.get(), &accessor, 1, 0, true);
+  const std::vector<std::string> one = single.update();
+  gstest::expectSameStream(one, want);
+  EXPECT_EQ(single.device->regenThreadCount(), 1u);
+
+  struct Case {
+    OdUInt32 threads;
+    unsigned workers;
+  };
+  for (const Case& c : {Case{2, 2}, Case{3, 3}, Case{4, 3}}) {
+    SCOPED_TRACE(c.threads);
+    // Fresh models: every round shares out and claims anew.
+    for (int round = 0; round < 3; ++round) {
+      Showing threaded(drawing.space.get(), &accessor, c.threads, 4, true);
+      gstest::expectSameStream(threaded.update(), one);
+      EXPECT_EQ(threaded.device->regenThreadCount(), c.workers);
+      // Played again from what the workers recorded.
+      gstest::expectSameStream(threaded.update(), one);
+    }
+  }
+}
+
+TEST_F(MtRegenerationTest, EachSharedDrawingIsDrawnOnceWhileTheOtherThreadsWaitForIt) {
+  OdSmartPtr<Shape> circle = shape(0, 0, 1);
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  block->entities.push_back(circle.get());
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  std::vector<OdSmartPtr<Reference>> refs;
+  for (int k = 0; k < 40; ++k) {
+    refs.push_back(reference(block.get(), placement(-70 + 3.5 * k, (k % 5) * 10.0, 0.15 * k)));
+    if (k % 4 == 3) refs.back()->color = OdCmRawColor(0xC3000005u);
+    space->entities.push_back(refs.back().get());
+  }
+  Showing threaded(space.get(), &accessor, 3, 2, true);
+  threaded.update();
+  ASSERT_EQ(threaded.device->regenThreadCount(), 3u);
+  // One drawing per colour, whatever thread drew it.
+  EXPECT_EQ(circle->drawn.load(), 2);
+  for (const OdSmartPtr<Reference>& r : refs) {
+    OdGsBlockReferenceNodeImpl* contents = nodeOf(r.get())->contents();
+    ASSERT_NE(contents, nullptr);
+    EXPECT_TRUE(contents->isSharedReference());
+  }
+  EXPECT_EQ(nodeOf(refs[0].get())->blockNode()->definitionCount(), 2u);
+}
+
+TEST_F(MtRegenerationTest, WorkersAreLimitedByThePoolAndTheVectorizersTheViewLends) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int k = 0; k < 10; ++k) space->entities.push_back(shape(k * 5.0, 0, 1).get());
+  Showing direct(space.get(), &accessor, 1, 0, false);
+  const std::vector<std::string> want = direct.update();
+  struct Case {
+    OdUInt32 asked, poolLimit;
+    std::size_t lendable;
+    bool pool;
+    unsigned workers;
+  };
+  for (const Case& c : {Case{4, 3, 5, true, 3}, Case{4, 3, 1, true, 2}, Case{4, 3, 0, true, 1}, Case{1, 3, 5, true, 1},
+                        Case{3, 8, 5, true, 3}, Case{4, 3, 5, false, 1}}) {
+    SCOPED_TRACE(::testing::Message() << c.asked << " " << c.poolLimit << " " << c.lendable << " " << c.pool);
+    pool->limit = c.poolLimit;
+    odGsSetThreadPoolService(c.pool ? pool.get() : nullptr);
+    Showing threaded(space.get(), &accessor, c.asked, c.lendable, true);
+    gstest::expectSameStream(threaded.update(), want);
+    EXPECT_EQ(threaded.device->regenThreadCount(), c.workers);
+  }
+}
+
+// An entity that fails while it draws.
+class Failing : public Shape {
+public:
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { throw OdError(eInvalidInput); }
+};
+
+TEST_F(MtRegenerationTest, EntitiesThatFailOnAnyWorkerAreReportedToTheCaller) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int k = 0; k < 30; ++k) {
+    if (k % 10 == 9)
+      space->entities.push_back(OdRxObjectImpl<Failing>::createObject().get());
+    else
+      space->entities.push_back(shape(k * 2.0 - 30, 0, 0.5).get());
+  }
+  // Drawn directly, the first failure ends the pass: one thread through the cache is the measure.
+  Showing single(space.get(), &accessor, 1, 0, true);
+  const std::vector<std::string> want = single.update();
+  ASSERT_EQ(want.size(), 2u * 27u);
+  ASSERT_EQ(single.view->first().drawableErrors().size(), 3u);
+  Showing threaded(space.get(), &accessor, 3, 2, true);
+  gstest::expectSameStream(threaded.update(), want);
+  ASSERT_EQ(threaded.device->regenThreadCount(), 3u);
+  const auto& errors = threaded.view->first().drawableErrors();
+  ASSERT_EQ(errors.size(), 3u);
+  for (const auto& e : errors) EXPECT_EQ(e.result, eInvalidInput);
+}
+
+// An entity that asks the vectorizer drawing it to abort, once.
+class Aborting : public Shape {
+public:
+  mutable std::atomic<bool> armed{true};
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    Shape::produceWorldGeometryImpl(draw);
+    if (armed.exchange(false)) static_cast<OdGiBaseVectorizer*>(draw)->setAbortRequest(true);
+    return true;
+  }
+};
+
+TEST_F(MtRegenerationTest, AnAbortOnAnyWorkerLeavesTheViewOutOfDateAndTheNextUpdateFinishes) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  OdSmartPtr<Aborting> aborting = OdRxObjectImpl<Aborting>::createObject();
+  aborting->center = OdGePoint3d(5, 5, 0);
+  for (int k = 0; k < 30; ++k) {
+    if (k == 25)
+      space->entities.push_back(aborting.get());
+    else
+      space->entities.push_back(shape(k * 2.0 - 30, 0, 0.5).get());
+  }
+  Showing direct(space.get(), &accessor, 1, 0, false);
+  aborting->armed = false;
+  const std::vector<std::string> want = direct.update();
+  aborting->armed = true;
+  Showing threaded(space.get(), &accessor, 3, 2, true);
+  threaded.update();
+  ASSERT_EQ(threaded.device->regenThreadCount(), 3u);
+  EXPECT_FALSE(threaded.view->isUpToDate());
+  OdGsContainerNode* root = threaded.model->rootContainerFor(space.get());
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(root->viewEntry(threaded.model->localViewportId(threaded.view)) & OdGsContainerNode::kEntryInvalid);
+  // The abort was the caller's: cleared, the next update regenerates what is missing.
+  threaded.view->first().setAbortRequest(false);
+  gstest::expectSameStream(threaded.update(), want);
+  EXPECT_TRUE(threaded.view->isUpToDate());
+}
+
+TEST_F(MtRegenerationTest, TheChildrenAreCutIntoOneItemPerWorker) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  for (int k = 0; k < 10; ++k) space->entities.push_back(shape(k * 5.0, 0, 1).get());
+  Showing showing(space.get(), &accessor, 3, 2, true);
+  showing.update();
+  OdGsContainerNode* root = showing.model->rootContainerFor(space.get());
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->children().size(), 10u);
+  OdGsBaseVectorizer& v = *showing.view->obtainVectorizer(true);
+  v.useGiContext(showing.view->drawingContext());
+  const OdInt32 index = showing.model->localViewportId(showing.view);
+  OdGsRegenSharedData shared(root, *showing.view, *showing.model);
+  OdGsRegenContext regen(v, shared, index, space.get());
+  OdGsMtContextPtr context = OdGsMtContext::makeMtContext(regen, *root);
+  ASSERT_TRUE(context);
+  ASSERT_EQ(context->threadCount(), 3u);
+  EXPECT_EQ(context->queuedUnits(0), 4u);
+  EXPECT_EQ(context->queuedUnits(1), 3u);
+  EXPECT_EQ(context->queuedUnits(2), 3u);
+  EXPECT_THROW(context->queuedUnits(3), OdError);
+  // The lent vectorizers go back to the view with the context.
+  context = OdGsMtContextPtr();
+  showing.view->releaseVectorizer(&v);
+  EXPECT_EQ(showing.view->obtainVectorizer(true), &showing.view->first());
+  showing.view->releaseVectorizer(&showing.view->first());
+}
+
+}  // namespace
+
+}  // namespace gs_mt_regeneration_test

@@ -1,0 +1,86 @@
+#pragma once
+// A thread pool service over std::thread, and a view that asks for several threads and lends one
+// vectorizer to each further worker of a parallel regeneration.
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "gs/cache/OdGsMtServices.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/device/OdGsBaseVectorizeView.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdStaticRxObject.h"
+
+namespace gstest {
+
+class StdPoolThread : public OdRxPoolThread {
+public:
+  ~StdPoolThread() override { waitDone(); }
+  void runAsync(Routine routine, void* argument) override {
+    waitDone();
+    m_thread = std::thread(routine, argument);
+  }
+  void waitDone() override {
+    if (m_thread.joinable()) m_thread.join();
+  }
+
+private:
+  std::thread m_thread;
+};
+
+class StdPool : public OdRxThreadPoolService {
+public:
+  OdUInt32 limit = 3;
+  OdUInt32 regularThreadCount() const override { return limit; }
+  OdUInt32 flaggedThreadCount() const override { return limit; }
+  OdSmartPtr<OdRxPoolThread> newThread() override {
+    return OdSmartPtr<OdRxPoolThread>(OdRxObjectImpl<StdPoolThread>::createObject().get());
+  }
+};
+
+// A view that asks for several threads and lends a vectorizer to each further worker.
+class LendingView : public OdGsBaseVectorizeView {
+public:
+  OdUInt32 requested = 1;
+  void lend(std::size_t count, OdGiConveyorGeometry& output) {
+    m_vectorizers.clear();
+    m_inUse.assign(count + 1, false);
+    for (std::size_t k = 0; k <= count; ++k) {
+      m_vectorizers.push_back(std::make_unique<OdStaticRxObject<OdGsBaseVectorizer>>());
+      m_vectorizers.back()->attachView(this);
+      m_vectorizers.back()->vectorizerOutput().routeTo(output);
+    }
+  }
+  void unroute() {
+    for (auto& v : m_vectorizers) v->vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+  }
+  OdGsBaseVectorizer& first() { return *m_vectorizers.front(); }
+  OdUInt32 requestedThreadCount() const override { return requested; }
+  int maxVectorizerCount() const override { return int(m_vectorizers.size()); }
+  OdGsBaseVectorizer* obtainVectorizer(bool) override {
+    for (std::size_t k = 0; k < m_vectorizers.size(); ++k)
+      if (!m_inUse[k]) {
+        m_inUse[k] = true;
+        return m_vectorizers[k].get();
+      }
+    return nullptr;
+  }
+  void releaseVectorizer(OdGsBaseVectorizer* v) override {
+    for (std::size_t k = 0; k < m_vectorizers.size(); ++k)
+      if (m_vectorizers[k].get() == v) m_inUse[k] = false;
+  }
+
+private:
+  std::vector<std::unique_ptr<OdStaticRxObject<OdGsBaseVectorizer>>> m_vectorizers;
+  std::vector<bool> m_inUse;
+};
+
+class LendingDevice : public OdGsBaseVectorizeDevice {
+protected:
+  OdGsViewImplPtr createView() override {
+    return OdGsViewImplPtr(OdRxObjectImpl<LendingView>::createObject().get());
+  }
+};
+
+}  // namespace gstest
