@@ -16,6 +16,10 @@
 
 namespace {
 
+// The draw flag of a fill in the drawing's background colour (a text frame that masks what lies
+// under it): its colour is the background, which the back end's contrast rule would turn black.
+constexpr OdUInt32 kBackgroundColorFillFlag = 0x10000;
+
 // A failure of the back end loses that primitive only; the drawing goes on.
 template <class Draw>
 void guarded(Draw&& draw) {
@@ -119,6 +123,7 @@ void ExGsGDIVectorizeDevicePDF::emitPolylinePoints(OdInt32 count, const OdGePoin
 
 ExGsGDIVectorizeDevicePDF::PolygonFill ExGsGDIVectorizeDevicePDF::classifyPolygonFill(const PolygonFillCase& c) {
   if (!c.fillTypeAlways) return kOwnPolygon;
+  if (c.backgroundColor) return kBackgroundFill;
   if (!c.className) return kFillPolygon;
   const OdString name(c.className);
   auto is = [&name](const OdChar* other) { return name.compareIgnoringCase(other) == 0; };
@@ -158,6 +163,7 @@ ExGsGDIVectorizeDevicePDF::PolygonFillCase ExGsGDIVectorizeDevicePDF::currentPol
   const OdGiConveyorContext* context = conveyorContext();
   const OdGiEffectiveTraitsData* traits = effectiveTraits();
   c.fillTypeAlways = traits && traits->fillType == 1;
+  c.backgroundColor = traits && (traits->drawFlags & kBackgroundColorFillFlag) != 0;
   c.fillAlways = m_fillAlways;
   c.fillStyle = fillStyle();
   c.colorMode = m_backEnd ? m_backEnd->colorMode() : 0;

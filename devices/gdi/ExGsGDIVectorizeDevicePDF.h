@@ -53,6 +53,7 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
     OdInt32 fillStyle = 64;
     int colorMode = 0;
     bool hatchInPaperLayout = false;    // a hatch whose block's layout is not "Model"
+    bool backgroundColor = false;       // the traits mark the fill as the drawing's background
   };
   static PolygonFill classifyPolygonFill(const PolygonFillCase& polygon);
 

@@ -129,6 +129,7 @@ TEST(ImagePolygonFill, TheDrawablesClassChoosesTheFill) {
     int colorMode;
     bool paperHatch;
     Device::PolygonFill expected;
+    bool backgroundColor = false;
   };
   const Case cases[] = {
       {OD_T("AcDbPolyline"), false, false, 64, 0, false, Device::kOwnPolygon},
@@ -148,6 +149,12 @@ TEST(ImagePolygonFill, TheDrawablesClassChoosesTheFill) {
       {OD_T("AcDbWipeout"), true, true, 64, 0, false, Device::kNoPolygon},
       {OD_T("AcDbWipeout"), true, true, 73, 0, false, Device::kNoPolygon},
       {OD_T("AcDbWipeout"), true, true, 66, 0, false, Device::kFillPolygon},
+      // A fill marked as the drawing's background (a text frame) is the background, whatever
+      // the class; unfilled it stays an outline.
+      {OD_T("AcDbMText"), true, true, 64, 0, false, Device::kBackgroundFill, true},
+      {nullptr, true, true, 64, 2, false, Device::kBackgroundFill, true},
+      {OD_T("AcDbHatch"), true, true, 64, 0, false, Device::kBackgroundFill, true},
+      {OD_T("AcDbMText"), false, true, 64, 0, false, Device::kOwnPolygon, true},
   };
   int row = 0;
   for (const Case& c : cases) {
@@ -158,6 +165,7 @@ TEST(ImagePolygonFill, TheDrawablesClassChoosesTheFill) {
     polygon.fillStyle = c.fillStyle;
     polygon.colorMode = c.colorMode;
     polygon.hatchInPaperLayout = c.paperHatch;
+    polygon.backgroundColor = c.backgroundColor;
     EXPECT_EQ(Device::classifyPolygonFill(polygon), c.expected) << "row " << row;
     ++row;
   }
@@ -224,6 +232,45 @@ struct ImageView {
 };
 
 class ImageDeviceViewTest : public gstest::GsTest {};
+
+// A line, a frame filled as the drawing's background, a red fill and a second line, in that
+// order; the frame keeps the traits' colour, as a text frame over a white picture does.
+class FramedFills : public gstest::TestDrawable {
+public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    OdGiSubEntityTraits& traits = *draw->entityTraits();
+    OdGiWorldGeometry& geometry = *draw->worldGeometry();
+    const OdGePoint3d line[2] = {{-1.5, -1, 0}, {1.5, 1, 0}};
+    const OdGePoint3d frame[4] = {{-1, -0.5, 0}, {1, -0.5, 0}, {1, 0.5, 0}, {-1, 0.5, 0}};
+    traits.assignTrueColor(OdCmRawColor(0xC200FF00u));
+    traits.assignFillMode(kGiFillAlways);
+    geometry.drawPolylinePoints(2, line, nullptr, -1);
+    traits.assignTrueColor(OdCmRawColor(0xC2FFFFFFu));
+    traits.assignDrawFlags(traits.currentDrawFlags() | 0x10000);
+    geometry.drawPolygonPoints(4, frame);
+    traits.assignDrawFlags(traits.currentDrawFlags() & ~OdUInt32(0x10000));
+    traits.assignTrueColor(OdCmRawColor(0xC2FF0000u));
+    geometry.drawPolygonPoints(4, frame);
+    geometry.drawPolylinePoints(2, line, nullptr, -1);
+    return true;
+  }
+};
+
+// Through a view update the background fill is keyed on the draw flag of the traits in force, the
+// flag goes with its primitive only, and every primitive reaches the output in drawing order.
+TEST_F(ImageDeviceViewTest, FillsMarkedAsTheBackgroundAreTheBackground) {
+  OdStaticRxObject<gstest::TestContext> context;
+  ImageView image(context, 4);
+  OdSmartPtr<FramedFills> fills = OdRxObjectImpl<FramedFills>::createObject();
+  image.view->attachDrawable(fills.get(), nullptr);
+  image.update();
+  std::vector<std::string> drawn;
+  for (const Call& call : image.backEnd.calls)
+    if (call.what != "clip" && call.what != "reset") drawn.push_back(call.what);
+  const std::vector<std::string> expected = {"polyline", "background", "fill", "polyline"};
+  EXPECT_EQ(drawn, expected);
+}
 
 // The view's pixel width follows the lineweight display (none here, or 3 pixels from a table);
 // the output always gets the drawing's 50 hundredths of a millimetre.
