@@ -1035,7 +1035,8 @@ void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTe
         if (rebuild) columns.texts.append(text);
         ++column;
         L.columnStart = true;
-        lineAdvance(L, &L, params, p.props);
+        // The first line of a column hangs from the column top as the block's first line does.
+        lineAdvance(L, nullptr, params, p.props);
         const double finished = columnHeight();
         tallest = std::max(tallest, finished);
         recordAnchor(finished);
