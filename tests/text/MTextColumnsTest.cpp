@@ -120,10 +120,44 @@ TEST_F(MTextColumns, StoredHeightsLimitTheirOwnColumns) {
   const double second = kWidth + kGutter;
   for (unsigned i = 0; i < f.size(); ++i) EXPECT_NEAR(f[i].location.x, i < 2 ? 0.0 : second, kHeight) << i;
   EXPECT_GE(m->measuredHeight(), 20.0);
-  // The first line of the block hangs one text height below the top; the first line of a later
-  // column is spaced as if it followed itself.
+  // The first line of each column hangs one text height below its top.
   EXPECT_NEAR(f[0].location.y, -kHeight, 1e-9);
-  EXPECT_NEAR(f[2].location.y, -kNext, 1e-9);
+  EXPECT_NEAR(f[2].location.y, -kHeight, 1e-9);
+}
+
+TEST_F(MTextColumns, EachColumnsFirstLineHangsAsTheBlocksFirstLineDoes) {
+  struct Case {
+    const char* name;
+    int gapRule;
+    const char16_t* contents;
+  };
+  const Case cases[] = {
+      {"exactly", 2, u"a\\Na\\Pa"},
+      {"at least", 1, u"a\\Na\\Pa"},
+      {"a paragraph's exact spacing", 1, u"\\pxse1.5;a\\Na\\Pa"},
+      {"a paragraph's multiple spacing", 2, u"\\pxsm2;a\\Na\\Pa"},
+      {"a paragraph's at-least spacing", 2, u"\\pxsa1.2;a\\Na\\Pa"},
+      {"a column that opens on a new paragraph", 2, u"a\\Pa\\Pa\\Pa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMTextPtr m = make(c.contents);
+    m->setLineGapRule(c.gapRule);
+    m->setDynamicColumnLayout(kWidth, kGutter, true);
+    // Room for the column break's case; the four paragraphs break after two lines.
+    m->setDefinedHeight(7.0);
+    const OdArray<MTextFragment>& f = fragments(m.get());
+    ASSERT_GE(f.size(), 3u);
+    const double second = kWidth + kGutter;
+    unsigned start = 1;
+    while (start < f.size() && f[start].location.x < second - kHeight) ++start;
+    ASSERT_LT(start, f.size());
+    EXPECT_NEAR(f[start].location.y, f[0].location.y, 1e-9);
+    // The line after it keeps the spacing between lines.
+    if (start + 1 < f.size() && start >= 2) {
+      EXPECT_NEAR(f[start + 1].location.y - f[start].location.y, f[1].location.y - f[0].location.y, 1e-9);
+    }
+  }
 }
 
 TEST_F(MTextColumns, ColumnsOfAMiddleAttachmentAreCentredEachOnItsOwn) {
@@ -136,9 +170,9 @@ TEST_F(MTextColumns, ColumnsOfAMiddleAttachmentAreCentredEachOnItsOwn) {
   const OdArray<MTextFragment>& f = fragments(m.get());
   ASSERT_EQ(f.size(), 4u);
   // Each column's vertical middle lies at the insertion point's y.
-  const double first = kHeight + 2.0 * kNext + kHeight / 3.0, second = kNext + kHeight / 3.0;
+  const double first = kHeight + 2.0 * kNext + kHeight / 3.0, second = kHeight + kHeight / 3.0;
   EXPECT_NEAR(f[0].location.y, 50 + first / 2.0 - kHeight, 1e-9);
-  EXPECT_NEAR(f[3].location.y, 50 + second / 2.0 - kNext, 1e-9);
+  EXPECT_NEAR(f[3].location.y, 50 + second / 2.0 - kHeight, 1e-9);
   // The two columns span 21 centred on the insertion point; each line is centred on its own
   // column.
   const double centre1 = 100.0 - 10.5 + kWidth / 2.0, centre2 = centre1 + kWidth + kGutter;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,70 @@ TEST_F(MTextPlacement, UnderlinedTabsAndWrappedWordsCarryTheirLines) {
   const OdArray<MTextFragment>& w = fragments(wrapped.get());
   ASSERT_EQ(texts(w), (std::vector<std::string>{"aaaa", "aaaa"}));
   EXPECT_NEAR(w[0].underlineEnd.x - w[0].location.x, w[1].underlineEnd.x - w[1].location.x, one * 0.1);
+}
+
+// A shape font of unit-wide letters and space: "j" starts its ink one unit left of its start,
+// "k" has the same advance with no overhang. Ten units to the text height.
+std::string overhangFontCode() {
+  static const std::string path = [] {
+    const std::vector<OdUInt8> bytes = texttest::shapeFontFile(
+        {{32, "sp", {2, 0x20}}, {97, "a", {0x20}}, {106, "j", {2, 0x18, 1, 0x30}}, {107, "k", {0x20}}}, 10);
+    const std::string file = ::testing::TempDir() + "placement_overhang.shx";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+    return file;
+  }();
+  return "\\F" + path + ";";
+}
+
+TEST_F(MTextPlacement, AWordReachingLeftOfItsStartPushesTheNextWordByThatMuch) {
+  struct Case {
+    const char* name;
+    const char* contents;
+    unsigned index;
+    double x;
+  };
+  // Each letter and space is 2 units of 0.2 wide; "j" reaches 0.2 left of its start.
+  const Case cases[] = {
+      {"an overhanging word inside the line", "a j a", 2, 1.8},
+      {"the same advance without the overhang", "a k a", 2, 1.6},
+      // Starting the line, a shape font's word is moved in by its bearing, even a negative one,
+      // and leaves no extra room after it.
+      {"an overhanging word starting the line", "j a", 1, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMTextPtr m = make(texttest::wide(overhangFontCode() + c.contents).c_str(), 0.0);
+    const OdArray<MTextFragment>& f = fragments(m.get());
+    ASSERT_GT(f.size(), c.index);
+    EXPECT_NEAR(f[c.index].location.x, c.x, 1e-9);
+  }
+}
+
+TEST_F(MTextPlacement, ATabFollowedByTextSitsAtItsStop) {
+  // Underlined so that the tab keeps a fragment; the stop is four text heights in.
+  const std::string font = overhangFontCode();
+  OdDbMTextPtr m = make(texttest::wide("\\L" + font + "a\ta").c_str(), 0.0);
+  const OdArray<MTextFragment>& f = fragments(m.get());
+  ASSERT_EQ(f.size(), 3u);
+  ASSERT_TRUE(f[1].tab);
+  EXPECT_NEAR(f[1].location.x, 4.0 * kHeight, 1e-9);
+  EXPECT_NEAR(f[2].location.x, 4.0 * kHeight, 1e-9);
+  // Its line still runs from where it started to the stop.
+  EXPECT_NEAR(f[1].underlineStart.x, 0.4, 1e-9);
+  EXPECT_NEAR(f[1].underlineEnd.x, 4.0 * kHeight, 1e-9);
+  // Two tabs: the first sits at its stop, the second at its own.
+  OdDbMTextPtr two = make(texttest::wide("\\L" + font + "a\t\ta").c_str(), 0.0);
+  const OdArray<MTextFragment>& t = fragments(two.get());
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_NEAR(t[1].location.x, 4.0 * kHeight, 1e-9);
+  EXPECT_NEAR(t[2].location.x, 8.0 * kHeight, 1e-9);
+  // A tab that ends the line keeps the place where it starts.
+  OdDbMTextPtr trailing = make(texttest::wide("\\L" + font + "a\t").c_str(), 0.0);
+  const OdArray<MTextFragment>& e = fragments(trailing.get());
+  ASSERT_GE(e.size(), 2u);
+  ASSERT_TRUE(e[1].tab);
+  EXPECT_NEAR(e[1].location.x, 0.4, 1e-9);
 }
 
 // Receives text and polyline calls and linetype changes, and reports the regeneration kind it

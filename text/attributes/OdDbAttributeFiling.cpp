@@ -44,6 +44,7 @@ void OdDbAttributeImpl::readDwgAttributeFields(OdDbDwgFiler* filer) {
     mtext->dropCache();
     mtext->readDwgMTextFields(filer, m_mtext.get());
     if (OdDbDatabase* db = filer->targetDatabase()) mtext->m_pDatabase = db;
+    attachScaleContextsToMText();
   }
 }
 

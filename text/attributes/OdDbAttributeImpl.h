@@ -7,6 +7,7 @@
 #include "text/mtext/OdDbMText.h"
 
 class OdDbAttributeDefinition;
+class OdDbObjectContextData;
 class OdDbDwgFiler;
 class OdDbXrecord;
 
@@ -39,13 +40,23 @@ class OdDbAttributeImpl : public OdDbTextImpl {
 
   bool isMultiline() const { return !m_mtext.isNull(); }
   // To one line: the text string becomes the MText's contents without their format codes and
-  // the MText goes. To several: an MText is built from the single line.
-  void switchMultiline(OdDbText* self, bool multiline);
+  // the MText goes. To several: an MText is built from the single line, placed for the scale data
+  // given (null: the attribute's own placement).
+  void switchMultiline(OdDbText* self, bool multiline, OdDbObjectContextData* scaleData = nullptr);
   // An MText one text height above the position, top left, in the text's plane, style, height
-  // and rotation, with the text's "TEXT" field.
-  void buildEmbeddedMText(OdDbText* self);
+  // and rotation, with the text's "TEXT" field. Scale data given must be the attribute kind
+  // (OdError_NotThatKindOfClass, before anything changes); it then describes the new MText.
+  void buildEmbeddedMText(OdDbText* self, OdDbObjectContextData* scaleData = nullptr);
+  // The MText data of the attribute's annotation scales join the embedded MText's own store.
+  void attachScaleContextsToMText();
   // What a changed attribute's close does to its embedded MText.
   void closeEmbeddedMText(const OdDbObject* self);
+
+ private:
+  // The MText data of every annotation scale follows the attribute's transformation.
+  void transformScaleMTextData(const OdGeMatrix3d& xform) const;
+
+ public:
 
   // The round trip through older versions: each line of the MText becomes a single-line
   // attribute of the owner, the MText goes into the "ACAD_MLATT" xrecord; loading joins them.

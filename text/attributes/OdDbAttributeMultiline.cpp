@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "database/objects/OdDbField.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "runtime/OdError.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "text/attributes/OdDbAttributeImpl.h"
+#include "text/entities/OdDbTextContextData.h"
 #include "text/mtext/OdDbMTextImpl.h"
 #include "text/mtext/OdMTextLayout.h"
 
@@ -20,6 +22,21 @@ const OdChar* const kTextField = OD_T("TEXT");
 OdDbMTextPtr newOdDbMText() {
   if (!OdDbMText::desc()) throw OdError(eNotInitializedYet);
   return OdDbMText::createObject();
+}
+
+// The attribute kind of scale data; OdError_NotThatKindOfClass for data of another kind.
+OdDbMTextAttributeObjectContextDataPtr attributeScaleData(OdRxObject* data) {
+  if (!data) return OdDbMTextAttributeObjectContextDataPtr();
+  OdDbMTextAttributeObjectContextDataPtr found = OdDbMTextAttributeObjectContextDataPtr::cast(data);
+  if (found.isNull()) throw OdError(eNotThatKindOfClass);
+  return found;
+}
+
+// A length measured along a plane axis, after the transformation.
+double transformedLength(const OdGeMatrix3d& xform, double length, const OdGeVector3d& axis) {
+  OdGeVector3d v = axis * length;
+  v.transformBy(xform);
+  return v.length();
 }
 
 }  // namespace
@@ -60,6 +77,7 @@ void OdDbAttributeImpl::storeTextString(const OdString& text) {
 void OdDbAttributeImpl::transformWithMirror(const OdGeMatrix3d& xform, bool mirrorText, bool flipY) {
   OdDbTextImpl::transformWithMirror(xform, mirrorText, flipY);
   if (m_mtext.isNull()) return;
+  transformScaleMTextData(xform);
   // The embedded MText is no object of the drawing: it takes the attribute's drawing for the
   // mirror setting, as it does for its style.
   OdDbMTextImpl* mtext = OdDbMTextImpl::getImpl(m_mtext.get());
@@ -68,17 +86,62 @@ void OdDbAttributeImpl::transformWithMirror(const OdGeMatrix3d& xform, bool mirr
   m_mtext->applyTransform(xform);
 }
 
-void OdDbAttributeImpl::switchMultiline(OdDbText* self, bool multiline) {
+void OdDbAttributeImpl::transformScaleMTextData(const OdGeMatrix3d& xform) const {
+  const OdDbContextDataStore* store = contextDataStore();
+  if (!store) return;
+  for (const OdRxObjectPtr& item : store->dataList(OdString(kAnnotationScalesCollection))) {
+    OdDbMTextAttributeObjectContextDataPtr data = OdDbMTextAttributeObjectContextDataPtr::cast(item.get());
+    if (data.isNull()) continue;
+    OdDbMTextObjectContextDataPtr embedded = data->embeddedMTextDataOf();
+    if (embedded.isNull()) continue;
+    OdGePoint3d location = embedded->locationOf();
+    location.transformBy(xform);
+    embedded->assignLocation(location);
+    OdGeVector3d x = embedded->xDirectionOf();
+    x.transformBy(xform);
+    const double length = x.length();
+    if (length > 1e-10) embedded->assignXDirection(x / length);
+    const OdGeVector3d across(1.0, 0.0, 0.0), down(0.0, 1.0, 0.0);
+    embedded->assignBoxWidth(transformedLength(xform, embedded->boxWidthOf(), across));
+    embedded->assignBoxHeight(transformedLength(xform, embedded->boxHeightOf(), down));
+    embedded->assignColumnWidth(transformedLength(xform, embedded->columnWidthOf(), across));
+    embedded->assignColumnGutter(transformedLength(xform, embedded->columnGutterOf(), across));
+  }
+}
+
+void OdDbAttributeImpl::attachScaleContextsToMText() {
+  if (m_mtext.isNull()) return;
+  const OdDbContextDataStore* store = contextDataStore();
+  if (!store) return;
+  const OdString scales(kAnnotationScalesCollection);
+  OdDbEntityImpl* mtext = OdDbMTextImpl::getImpl(m_mtext.get());
+  for (const OdRxObjectPtr& item : store->dataList(scales)) {
+    OdDbMTextAttributeObjectContextDataPtr data = OdDbMTextAttributeObjectContextDataPtr::cast(item.get());
+    if (data.isNull()) continue;
+    OdDbMTextObjectContextDataPtr embedded = data->embeddedMTextDataOf();
+    if (embedded.isNull()) continue;
+    if (!mtext->contextDataStore()) mtext->resetScaleMap();
+    OdDbContextDataStore* own = mtext->contextDataStore();
+    // Loading twice must not hold a scale's data twice.
+    bool held = false;
+    for (const OdRxObjectPtr& existing : own->dataList(scales)) held = held || existing.get() == embedded.get();
+    if (!held) own->addContextData(scales, embedded.get(), embedded->fetchDefaultFlag());
+  }
+}
+
+void OdDbAttributeImpl::switchMultiline(OdDbText* self, bool multiline, OdDbObjectContextData* scaleData) {
   if (!multiline) {
     if (m_mtext.isNull()) return;
     m_text = mtextContentsAsSingleLine(m_mtext->rawContents());
     m_mtext = nullptr;
     return;
   }
-  if (m_mtext.isNull()) buildEmbeddedMText(self);
+  if (m_mtext.isNull()) buildEmbeddedMText(self, scaleData);
 }
 
-void OdDbAttributeImpl::buildEmbeddedMText(OdDbText* self) {
+void OdDbAttributeImpl::buildEmbeddedMText(OdDbText* self, OdDbObjectContextData* scaleData) {
+  // Checked first: data of another kind leaves the attribute as it was.
+  OdDbMTextAttributeObjectContextDataPtr scale = attributeScaleData(scaleData);
   if (m_mtext.isNull()) {
     m_mtext = newOdDbMText();
     m_mtext->adoptPropertiesOf(self);
@@ -89,12 +152,25 @@ void OdDbAttributeImpl::buildEmbeddedMText(OdDbText* self) {
   // One text height up the text's own y direction.
   OdGeVector3d up(-std::sin(m_rotation), std::cos(m_rotation), 0.0);
   up.transformBy(OdGeMatrix3d::normalFrameToWorld(m_normal));
-  m_mtext->setInsertionPoint(self->basePoint() + up * m_height);
+  // The position the scale keeps, when it is not the attribute's own.
+  OdGePoint3d base = self->basePoint();
+  if (!scale.isNull() && !scale->fetchDefaultFlag()) {
+    const OdGeFlatPoint p = scale->positionOf();
+    base = entfile::ocsToWorld(OdGePoint3d(p.x, p.y, m_elevation), m_normal);
+  }
+  m_mtext->setInsertionPoint(base + up * m_height);
   m_mtext->setAnchorPoint(1);
   m_mtext->setPlaneNormal(m_normal);
   m_mtext->setAngleInPlane(m_rotation);
   if (m_height > 0.0) m_mtext->setCharHeight(m_height);
   m_mtext->setStyleId(effectiveStyleId());
+  if (!scale.isNull()) {
+    OdDbMTextObjectContextDataPtr described = OdDbMTextObjectContextData::createObject();
+    described->setContext(scale->context());
+    described->setDefaultFlag(scale->fetchDefaultFlag());
+    described->copyContentsFrom(m_mtext.get());
+    scale->assignEmbeddedMTextData(described.get());
+  }
   if (!self->hasFields()) return;
   const OdDbObjectId fieldId = self->fieldIdByName(OdString(kTextField));
   if (fieldId.isNull()) return;
@@ -118,7 +194,11 @@ void OdDbAttributeImpl::closeEmbeddedMText(const OdDbObject* self) {
 
 void OdDbAttribute::convertMultiline(bool multiline) {
   requireWritable();
-  OdDbAttributeImpl::getImpl(this)->switchMultiline(this, multiline);
+  OdDbAttributeImpl* self = OdDbAttributeImpl::getImpl(this);
+  const OdRxObjectPtr current = OdDbContextDataStore::currentScaleData(self, this);
+  OdDbObjectContextDataPtr scale = OdDbObjectContextDataPtr::cast(current.get());
+  if (!current.isNull() && scale.isNull()) throw OdError(eNotThatKindOfClass);
+  self->switchMultiline(this, multiline, scale.get());
 }
 
 bool OdDbAttribute::isMTextAttribute() const {

@@ -344,6 +344,7 @@ void OdDbAttributeImpl::upgradeAfterLoad(OdDbObject* object, int format, int ver
   dictionary->removeName(OdString(kMultilineRecord));
   restoreStoredFields(self, lineFields);
   object->dropEmptyExtensionDictionary();
+  attachScaleContextsToMText();
   setFlags(kGraphicsChanged, false);
 }
 

@@ -45,6 +45,8 @@ struct Line {
   double descentAllowance = 0.0;
   int spacingKind = 0;
   int spacingRule = 0;
+  // Where each word after the line's first starts among the runs.
+  std::vector<std::size_t> laterWordStarts;
   bool columnStart = false;
   bool lastOfParagraph = false;
   bool endsWithColumnBreak() const { return !runs.empty() && runs.back()->columnBreak; }
@@ -88,7 +90,9 @@ void addRunToLine(Line& line, TextProps* r) {
 }
 
 void addWordToLine(Line& line, Word& w, double& x) {
+  const std::size_t before = line.runs.size();
   for (TextProps* r : w.runs) addRunToLine(line, r);
+  if (before > 0 && line.runs.size() > before) line.laterWordStarts.push_back(before);
   x += w.advance;
 }
 
@@ -656,9 +660,22 @@ void placeLine(const Line& L, double& y, double x, bool centre, bool right, bool
   const double reference = L.spacingRule == 1 ? std::max({L.ascent, L.stackHeight, L.tallest}) : L.tallest;
   const TextProps* last = lastTextRun(L);
   double cx = start - L.leadingTrim;
+  // The fragment of the tab placed last, moved to its stop once something follows it.
+  std::size_t pendingTab = 0;
   bool afterTab = false;
-  for (const TextProps* r : L.runs) {
+  // A word whose first glyph reaches left of its start keeps that much more room after it.
+  double spare = 0.0;
+  std::size_t nextWord = 0;
+  for (std::size_t i = 0; i < L.runs.size(); ++i) {
+    const TextProps* r = L.runs[i];
+    if (nextWord < L.laterWordStarts.size() && L.laterWordStarts[nextWord] == i) {
+      ++nextWord;
+      cx += spare;
+      spare = r->hasText() && !r->stacked ? std::max(0.0, -r->boxMin.x) : 0.0;
+    }
+    if (afterTab && (r->tab || r->hasText()) && pendingTab < em.out.size()) em.out[pendingTab].location.x = cx;
     if (r->tab) {
+      pendingTab = em.out.size();
       emitText(*r, OdString(), cx, baseline, false, em);
       cx = tabOrigin + r->layout[2];
       afterTab = true;
@@ -1035,7 +1052,8 @@ void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTe
         if (rebuild) columns.texts.append(text);
         ++column;
         L.columnStart = true;
-        lineAdvance(L, &L, params, p.props);
+        // The first line of a column hangs from the column top as the block's first line does.
+        lineAdvance(L, nullptr, params, p.props);
         const double finished = columnHeight();
         tallest = std::max(tallest, finished);
         recordAnchor(finished);

@@ -1,0 +1,210 @@
+// The annotation-scale data of multi-line attributes: the data in force when an attribute becomes
+// multi-line, the MText data of every scale following the attribute's transformation, and the
+// MText data joining the embedded MText's own store.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "entities/OdDbBlockReference.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "runtime/OdError.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "text/attributes/OdDbAttribute.h"
+#include "text/attributes/OdDbAttributeImpl.h"
+#include "text/entities/OdDbTextContextData.h"
+#include "text/mtext/OdDbMTextContextData.h"
+
+namespace text_attribute_scales_test {
+
+namespace {
+
+constexpr double kTol = 1e-9;
+
+bool near(const OdGePoint3d& a, const OdGePoint3d& b) { return a.distanceTo(b) <= kTol; }
+
+class AttributeScales : public NewDatabaseFixture {
+ protected:
+  template <class T>
+  OdSmartPtr<T> open(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
+    return OdSmartPtr<T>::cast(id.fetchObject(mode).get());
+  }
+  // An attribute of height 2 at (10, 20) on a reference in model space, opened for write.
+  OdDbAttributePtr attribute() {
+    if (m_block.isNull()) {
+      OdSmartPtr<OdDbSymbolTable> table = open<OdDbSymbolTable>(m_db->idOfBlockTable(), OdDb::kForWrite);
+      OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::newInstance();
+      block->setRecordName(OdString(u"B"));
+      m_block = table->addRecord(block.get());
+    }
+    OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
+    reference->assignBlockRecord(m_block);
+    const OdDbObjectId referenceId =
+        open<OdDbBlockTableRecord>(m_db->idOfModelSpace(), OdDb::kForWrite)->addEntity(reference.get());
+    OdDbAttributePtr a = OdDbAttribute::createObject();
+    a->setTag(OdString(u"T"));
+    a->setPlainString(OdString(u"one\\Ptwo"));
+    const OdDbObjectId id = open<OdDbBlockReference>(referenceId, OdDb::kForWrite)->addAttribute(a.get());
+    OdDbAttributePtr opened = open<OdDbAttribute>(id, OdDb::kForWrite);
+    opened->setCharHeight(2.0);
+    opened->setBasePoint(OdGePoint3d(10, 20, 0));
+    return opened;
+  }
+  static OdDbContextDataStore* store(OdDbEntity* entity) {
+    OdDbEntityImpl* impl = static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(entity));
+    if (!impl->contextDataStore()) impl->resetScaleMap();
+    return impl->contextDataStore();
+  }
+  // Attribute scale data for the scale, added to the attribute's store.
+  OdDbMTextAttributeObjectContextDataPtr addScaleData(OdDbAttribute* a, const char16_t* name, bool isDefault) {
+    OdDbAnnotationScalePtr scale = OdDbAnnotationScale::createScale(OdString(name));
+    m_scales.push_back(scale);
+    OdDbMTextAttributeObjectContextDataPtr data = OdDbMTextAttributeObjectContextData::createObject();
+    data->setContext(scale.get());
+    data->setDefaultFlag(isDefault);
+    store(a)->addContextData(OdString(kAnnotationScalesCollection), data.get(), isDefault);
+    return data;
+  }
+  static OdDbMTextPtr mtextOf(OdDbAttribute* a) { return OdDbAttributeImpl::getImpl(a)->m_mtext; }
+  std::vector<OdDbAnnotationScalePtr> m_scales;
+  OdDbObjectId m_block;
+};
+
+}  // namespace
+
+TEST_F(AttributeScales, ConvertingDescribesTheNewMTextInTheScaleData) {
+  OdDbAttributePtr a = attribute();
+  OdDbMTextAttributeObjectContextDataPtr data = addScaleData(a.get(), u"1:1", true);
+  data->copyContentsFrom(a.get());
+  a->convertMultiline(true);
+  ASSERT_TRUE(a->isMTextAttribute());
+  const OdDbMTextPtr m = mtextOf(a.get());
+  EXPECT_TRUE(near(m->insertionPoint(), OdGePoint3d(10, 22, 0)));
+  // The scale data now describes the MText just built, for its own scale.
+  OdDbMTextObjectContextDataPtr described = data->embeddedMTextDataOf();
+  ASSERT_FALSE(described.isNull());
+  EXPECT_TRUE(described->context() == data->context());
+  EXPECT_TRUE(near(described->locationOf(), m->insertionPoint()));
+  EXPECT_EQ(described->attachmentOf(), 1);
+}
+
+TEST_F(AttributeScales, AScaleOfItsOwnPlacesTheMTextAtItsPosition) {
+  struct Case {
+    const char* name;
+    bool isDefault;
+    OdGePoint3d expected;
+  };
+  // Data that is not the default keeps a position of its own; the default one is the attribute's.
+  const Case cases[] = {
+      {"another scale", false, OdGePoint3d(30, 42, 0)},
+      {"the default scale", true, OdGePoint3d(10, 22, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbAttributePtr a = attribute();
+    OdDbMTextAttributeObjectContextDataPtr data = addScaleData(a.get(), u"1:2", c.isDefault);
+    data->assignPosition(OdGeFlatPoint(30, 40));
+    OdDbAttributeImpl::getImpl(a.get())->switchMultiline(a.get(), true, data.get());
+    EXPECT_TRUE(near(mtextOf(a.get())->insertionPoint(), c.expected));
+    ASSERT_FALSE(data->embeddedMTextDataOf().isNull());
+    EXPECT_TRUE(near(data->embeddedMTextDataOf()->locationOf(), c.expected));
+  }
+}
+
+TEST_F(AttributeScales, ScaleDataOfAnotherKindIsRefusedBeforeAnythingChanges) {
+  OdDbAttributePtr a = attribute();
+  OdDbAnnotationScalePtr scale = OdDbAnnotationScale::createScale(OdString(u"1:1"));
+  OdDbTextObjectContextDataPtr plain = OdDbTextObjectContextData::createObject();
+  plain->setContext(scale.get());
+  store(a.get())->addContextData(OdString(kAnnotationScalesCollection), plain.get(), true);
+  try {
+    a->convertMultiline(true);
+    ADD_FAILURE() << "text data was taken for an attribute's";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eNotThatKindOfClass);
+  }
+  EXPECT_FALSE(a->isMTextAttribute());
+}
+
+TEST_F(AttributeScales, TheMTextDataOfEveryScaleFollowsTheTransformation) {
+  struct Case {
+    const char* name;
+    OdGeMatrix3d xform;
+    OdGePoint3d location;
+    OdGeVector3d xDirection;
+    double factor;
+  };
+  const Case cases[] = {
+      {"a move", OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 0)), OdGePoint3d(15, 6, 0), OdGeVector3d(1, 0, 0), 1.0},
+      {"a quarter turn at twice the size",
+       OdGeMatrix3d::makeRotationMatrix(M_PI / 2.0, OdGeVector3d(0, 0, 1)) * OdGeMatrix3d::makeUniformScaling(2.0), OdGePoint3d(-12, 10, 0),
+       OdGeVector3d(0, 1, 0), 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbAttributePtr a = attribute();
+    a->convertMultiline(true);
+    std::vector<OdDbMTextObjectContextDataPtr> embedded;
+    for (const char16_t* name : {u"1:1", u"1:2"}) {
+      OdDbMTextAttributeObjectContextDataPtr data = addScaleData(a.get(), name, embedded.empty());
+      OdDbMTextObjectContextDataPtr m = OdDbMTextObjectContextData::createObject();
+      m->assignLocation(OdGePoint3d(5, 6, 0));
+      m->assignXDirection(OdGeVector3d(1, 0, 0));
+      m->assignBoxWidth(10.0);
+      m->assignBoxHeight(4.0);
+      m->assignColumnWidth(3.0);
+      m->assignColumnGutter(1.0);
+      data->assignEmbeddedMTextData(m.get());
+      embedded.push_back(m);
+    }
+    ASSERT_EQ(a->applyTransform(c.xform), eOk);
+    for (const OdDbMTextObjectContextDataPtr& m : embedded) {
+      EXPECT_TRUE(near(m->locationOf(), c.location));
+      EXPECT_TRUE((m->xDirectionOf() - c.xDirection).length() <= kTol);
+      EXPECT_NEAR(m->boxWidthOf(), 10.0 * c.factor, kTol);
+      EXPECT_NEAR(m->boxHeightOf(), 4.0 * c.factor, kTol);
+      EXPECT_NEAR(m->columnWidthOf(), 3.0 * c.factor, kTol);
+      EXPECT_NEAR(m->columnGutterOf(), 1.0 * c.factor, kTol);
+    }
+  }
+}
+
+TEST_F(AttributeScales, TheMTextTakesTheMTextDataOfTheAttributesScales) {
+  OdDbAttributePtr a = attribute();
+  a->convertMultiline(true);
+  OdDbAttributeImpl* impl = OdDbAttributeImpl::getImpl(a.get());
+  // Without a store of the attribute's the MText gets none.
+  impl->attachScaleContextsToMText();
+  const OdDbMTextPtr m = mtextOf(a.get());
+  EXPECT_EQ(static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(m.get()))->contextDataStore(), nullptr);
+
+  std::vector<OdDbMTextObjectContextDataPtr> embedded;
+  for (const char16_t* name : {u"1:1", u"1:2", u"1:4"}) {
+    OdDbMTextAttributeObjectContextDataPtr data = addScaleData(a.get(), name, embedded.empty());
+    // Data without MText data of its own adds nothing.
+    if (std::u16string_view(name) == u"1:4") break;
+    OdDbMTextObjectContextDataPtr held = OdDbMTextObjectContextData::createObject();
+    held->setContext(data->context());
+    held->setDefaultFlag(data->fetchDefaultFlag());
+    data->assignEmbeddedMTextData(held.get());
+    embedded.push_back(held);
+  }
+  // Loading runs it more than once; each scale's data is held once.
+  impl->attachScaleContextsToMText();
+  impl->attachScaleContextsToMText();
+  const OdDbContextDataStore* own = static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(m.get()))->contextDataStore();
+  ASSERT_NE(own, nullptr);
+  const std::vector<OdRxObjectPtr> held = own->dataList(OdString(kAnnotationScalesCollection));
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0].get(), embedded[0].get());
+  EXPECT_EQ(held[1].get(), embedded[1].get());
+  EXPECT_EQ(own->defaultData(OdString(kAnnotationScalesCollection)).get(), embedded[0].get());
+}
+
+}  // namespace text_attribute_scales_test
