@@ -8,8 +8,6 @@
 #include "database/tables/OdDbArrowBlocks.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbDimStyleTableRecordImpl.h"
-#include "database/tables/OdDbSymbolTable.h"
-#include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/xdata/OdError_InvalidResBuf.h"
 #include "runtime/OdError.h"
 
@@ -112,15 +110,6 @@ T fetchOf(Row row, const OdDbObjectId& styleId, const OdDbObject* entity, int gr
     if constexpr (std::is_same_v<T, OdDbObjectId>) return effectiveDimBlockId(styleId, entity, groupCode);
   }
   return fetchVariable<T>(styleId, entity, groupCode, defaultOf);
-}
-
-// The first non-erased record of the database's dimension style table, or the null id.
-OdDbObjectId firstLiveStyle(OdDbDatabase* database) {
-  if (!database) return OdDbObjectId();
-  OdDbSymbolTablePtr table =
-      OdDbSymbolTable::castOrThrow(database->idOfDimStyleTable().fetchObjectOrThrow(OdDb::kForRead).get());
-  OdDbSymbolTableIteratorPtr it = table->makeIterator();
-  return it->isDone() ? OdDbObjectId() : it->currentId();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "runtime/OdAnsiString.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
+#include "tests/database/DimChainText.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace database_dim_style_round_trip_test {
@@ -38,23 +39,7 @@ const OdChar* const kStyleApps[] = {
     OD_T("ACAD_DSTYLE_DIMARC_LENGTH_SYMBOL"), OD_T("ACAD_DSTYLE_DIM_LINETYPE"),
     OD_T("ACAD_DSTYLE_DIM_EXT1_LINETYPE"),    OD_T("ACAD_DSTYLE_DIM_EXT2_LINETYPE")};
 
-// A chain as "code:value" items separated by blanks.
-std::string describe(const OdResBuf* first) {
-  std::string out;
-  OdResBufPtr item(const_cast<OdResBuf*>(first));
-  for (int n = 0; !item.isNull() && n < 100; ++n, item = item->next()) {
-    if (!out.empty()) out += ' ';
-    out += std::to_string(item->typeCode()) + ":";
-    switch (item->typeCode()) {
-      case 70: case 1070: out += std::to_string(item->int16Value()); break;
-      case 40: case 1040: out += std::to_string(item->doubleValue()); break;
-      case 1004: out += std::to_string(item->binaryChunkValue().size()) + " bytes"; break;
-      case 1005: case 340: out += "ref"; break;
-      default: out += OdAnsiString(item->stringValue()).c_str(); break;
-    }
-  }
-  return out;
-}
+using dimtest::describeChain;
 
 OdResBufPtr chainOf(std::initializer_list<OdResBufPtr> items) {
   OdResBufPtr head;
@@ -112,7 +97,7 @@ class DimStyleRoundTripTest : public NewDatabaseFixture {
     if (xrecord.isNull()) return "none";
     OdResBufPtr items;
     xrecord->itemChain(items, m_db.get());
-    return describe(items.get());
+    return describeChain(items.get());
   }
 
   OdStaticRxObject<OdDbHostAppServices> m_host;
@@ -203,7 +188,7 @@ TEST_F(DimStyleRoundTripTest, TheCarriersHoldWhatTheLayoutsSay) {
   setCarriedValues(d(), m_db->getCELTYPE(), m_db->idOfModelSpace());
   d()->downgradeForSave(m_record.get(), 0, OdDb::kDwgVersionR2004);
   const OdResBufPtr fill = m_record->xDataFor(OdString(OD_T("ACAD_DSTYLE_DIMTEXT_FILL")));
-  EXPECT_EQ(describe(fill.get()), "1001:ACAD_DSTYLE_DIMTEXT_FILL 1070:376 1070:2 1070:377 1004:24 bytes");
+  EXPECT_EQ(describeChain(fill.get()), "1001:ACAD_DSTYLE_DIMTEXT_FILL 1070:376 1070:2 1070:377 1004:24 bytes");
   OdCmColor green;
   green.setColorIndexValue(3);
   const OdBinaryData chunk = fill->next()->next()->next()->next()->binaryChunkValue();
@@ -212,9 +197,9 @@ TEST_F(DimStyleRoundTripTest, TheCarriersHoldWhatTheLayoutsSay) {
   EXPECT_EQ(raw, green.rawValue());
   EXPECT_EQ(chunk[0], 24);
   EXPECT_EQ(chunk[4], 1);
-  EXPECT_EQ(describe(m_record->xDataFor(OdString(OD_T("ACAD_DSTYLE_DIMEXT_LENGTH"))).get()),
+  EXPECT_EQ(describeChain(m_record->xDataFor(OdString(OD_T("ACAD_DSTYLE_DIMEXT_LENGTH"))).get()),
             "1001:ACAD_DSTYLE_DIMEXT_LENGTH 1070:378 1040:2.500000");
-  EXPECT_EQ(describe(m_record->xDataFor(OdString(OD_T("ACAD_DSTYLE_DIM_LINETYPE"))).get()),
+  EXPECT_EQ(describeChain(m_record->xDataFor(OdString(OD_T("ACAD_DSTYLE_DIM_LINETYPE"))).get()),
             "1001:ACAD_DSTYLE_DIM_LINETYPE 1070:380 1005:ref");
   // Versions before R2010 get the R2010 group; R14 the R14 group as well.
   const std::string r2010Group =
@@ -346,7 +331,7 @@ TEST_F(DimStyleRoundTripTest, EntityValuesOfTheExtendedData) {
   // Markers are found past other pairs; a marker that is no integer is an error.
   OdResBufPtr data = chainOf({str(1001, OD_T("ACAD_DSTYLE_DIMJAG_POSITION")), i16(1070, 387), i16(1070, 1),
                               i16(1070, 389), OdResBuf::newWithString(1000, OdString(OD_T("x")))});
-  EXPECT_EQ(describe(findDstyleXDataValue(data.get(), 389).get()), "1000:x");
+  EXPECT_EQ(describeChain(findDstyleXDataValue(data.get(), 389).get()), "1000:x");
   EXPECT_TRUE(findDstyleXDataValue(data.get(), 388).isNull());
   OdResBufPtr bad = chainOf({str(1001, OD_T("ACAD_DSTYLE_DIMJAG")), real(1040, 1.0), real(1040, 2.0)});
   EXPECT_THROW(findDstyleXDataValue(bad.get(), 388), OdError_InvalidResBuf);

@@ -26,21 +26,15 @@
 #include "runtime/OdAnsiString.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
+#include "tests/database/DimChainText.h"
+#include "tests/database/XrecordTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace database_dim_var_access_test {
 
 namespace {
 
-class WarningHost : public OdDbHostAppServices {
- public:
-  void warnCodeWithObjectPlain(OdResult code, const OdDbObjectId& id) override {
-    codes.push_back(code);
-    ids.push_back(id);
-  }
-  std::vector<OdResult> codes;
-  std::vector<OdDbObjectId> ids;
-};
+using xrectest::WarningHost;
 
 class DimVarAccessTest : public NewDatabaseFixture {
  protected:
@@ -64,21 +58,7 @@ class DimVarAccessTest : public NewDatabaseFixture {
     return OdDbDimStyleTableRecordImpl::getImpl(m_styleRecord.get());
   }
   // The "ACAD" data as "code:value" items separated by blanks.
-  std::string acadData() const {
-    std::string out;
-    OdResBufPtr item = m_entity->xDataFor(OdString(OD_T("ACAD")));
-    for (int n = 0; !item.isNull() && n < 100; ++n, item = item->next()) {
-      if (!out.empty()) out += ' ';
-      out += std::to_string(item->typeCode()) + ":";
-      switch (item->typeCode()) {
-        case 1070: out += std::to_string(item->int16Value()); break;
-        case 1040: out += std::to_string(item->doubleValue()); break;
-        case 1005: out += "handle"; break;
-        default: out += OdAnsiString(item->stringValue()).c_str(); break;
-      }
-    }
-    return out;
-  }
+  std::string acadData() const { return dimtest::describeChain(m_entity->xDataFor(OdString(OD_T("ACAD"))).get()); }
   OdDbObjectId addBlock(const OdChar* name) {
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
     block->setRecordName(OdString(name));
@@ -131,10 +111,10 @@ TEST_F(DimVarAccessTest, AnAssignedValueIsStoredUnderItsTypeAndFetchedBack) {
        [](const OdDbObjectId& s, const OdDbObject* e) {
          return DimVarOverrides::fetchDimclrd(s, e).colorIndexValue() == 3;
        }},
-      {"text style", 340, "1070:340 1005:handle",
+      {"text style", 340, "1070:340 1005:ref",
        [&](OdDbObject* e) { DimVarOverrides::assignDimtxsty(e, textStyle, true); },
        [&](const OdDbObjectId& s, const OdDbObject* e) { return DimVarOverrides::fetchDimtxsty(s, e) == textStyle; }},
-      {"linetype", 345, "1070:345 1005:handle",
+      {"linetype", 345, "1070:345 1005:ref",
        [&](OdDbObject* e) { DimVarOverrides::assignDimltype(e, linetype, true); },
        [&](const OdDbObjectId& s, const OdDbObject* e) { return DimVarOverrides::fetchDimltype(s, e) == linetype; }},
   };
@@ -263,7 +243,7 @@ TEST_F(DimVarAccessTest, ArrowBlocksHonourLegacyNames) {
   EXPECT_TRUE(DimVarOverrides::fetchDimblk2(m_style, m_entity.get()).isNull());
   // Assigning replaces the legacy pair by a reference.
   DimVarOverrides::assignDimblk(m_entity.get(), closed, true);
-  EXPECT_EQ(acadData(), "1001:ACAD 1000:DSTYLE 1002:{ 1070:342 1005:handle 1002:}");
+  EXPECT_EQ(acadData(), "1001:ACAD 1000:DSTYLE 1002:{ 1070:342 1005:ref 1002:}");
   EXPECT_EQ(DimVarOverrides::fetchDimblk(m_style, m_entity.get()), closed);
   EXPECT_TRUE(m_host.codes.empty());
 }
