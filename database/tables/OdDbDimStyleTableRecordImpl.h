@@ -54,6 +54,12 @@ class OdDbDimStyleTableRecordImpl : public OdDbSymbolTableRecordImpl, public OdD
   void setDimblk1FromHandle(OdUInt64 handle);
   void setDimblk2FromHandle(OdUInt64 handle);
 
+  // Texts as the DXF reader assigns them: copied into the variable set.
+  void setDimapostText(const OdString& text) { m_DIMAPOST = text; }
+  void setDimpostText(const OdString& text) { m_DIMPOST = text; }
+  void setDimmzsText(const OdString& text) { m_DIMMZS = text; }
+  void setDimaltmzsText(const OdString& text) { m_DIMALTMZS = text; }
+
   OdDbObjectId dimltypeId() const { return m_DIMLTYPE; }
   OdDbObjectId dimltex1Id() const { return m_DIMLTEX1; }
   OdDbObjectId dimltex2Id() const { return m_DIMLTEX2; }
