@@ -1,3 +1,4 @@
+#include "database/filers/OdDbDwgFilerBytes.h"
 #include "database/fields/OdValue.h"
 
 #include <cstring>
@@ -42,7 +43,6 @@ class OdValueImpl : public OdFieldVariant {
 
 namespace {
 
-constexpr OdUInt32 kReadPiece = 0x10000;
 constexpr OdInt32 kSystemTimeBytes = 16;
 constexpr OdInt32 kSecondsBytes = 8;
 // Text longer than this goes to DXF in pieces.
@@ -54,14 +54,7 @@ bool isR21OrLater(const OdDbFiler* filer) { return static_cast<OdInt32>(filer->f
 // beyond the data meets the end of the stream before a large block is allocated.
 void readCountedBytes(OdDbDwgFiler* filer, OdInt32 count, OdFieldByteArray& bytes) {
   if (count < 0) throw OdError(eObjectImproperlyRead);
-  bytes.clear();
-  OdUInt32 done = 0;
-  while (done < OdUInt32(count)) {
-    const OdUInt32 piece = std::min<OdUInt32>(kReadPiece, OdUInt32(count) - done);
-    bytes.resize(done + piece);
-    filer->readBytes(bytes.asArrayPtr() + done, piece);
-    done += piece;
-  }
+  odDbReadBytesInPieces(filer, OdUInt32(count), bytes);
 }
 
 OdUInt16 le16(const OdUInt8* p) { return static_cast<OdUInt16>(p[0] | (p[1] << 8)); }

@@ -210,6 +210,21 @@ OdRxEventImpl* eventObject(OdSmartPtr<OdRxEvent>& holder) {
 
 }  // namespace
 
+#define ODDB_DV_VALIDATE(T)                                                                          \
+  void odDbValidateDimensionValue(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* database, \
+                                  T value) {                                                             \
+    validate(row, name, database, value);                                                                \
+  }
+ODDB_DV_VALIDATE(OdInt16)
+ODDB_DV_VALIDATE(OdUInt8)
+ODDB_DV_VALIDATE(OdInt32)
+ODDB_DV_VALIDATE(double)
+ODDB_DV_VALIDATE(OdChar)
+ODDB_DV_VALIDATE(const OdString&)
+ODDB_DV_VALIDATE(const OdDbObjectId&)
+ODDB_DV_VALIDATE(const OdCmColor&)
+#undef ODDB_DV_VALIDATE
+
 void odDbNotifyVariableWillChange(OdDbDatabase* database, const OdString& name, OdDbVariableNotice own) {
   OdDbDatabaseImpl* impl = database->impl();
   impl->notifyHeaderVarWillChange(database, name);

@@ -123,6 +123,20 @@ class OdDbDatabaseReactor;
 class OdDbDwgFiler;
 class OdDbUndoFiler;
 
+// The check of a row's setter rule, as the database setters run it; the error carries the name. Texts,
+// colours and characters pass unchecked.
+#define ODDB_DV_DECLARE_VALIDATE(T) \
+  void odDbValidateDimensionValue(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* database, T value);
+ODDB_DV_DECLARE_VALIDATE(OdInt16)
+ODDB_DV_DECLARE_VALIDATE(OdUInt8)
+ODDB_DV_DECLARE_VALIDATE(OdInt32)
+ODDB_DV_DECLARE_VALIDATE(double)
+ODDB_DV_DECLARE_VALIDATE(OdChar)
+ODDB_DV_DECLARE_VALIDATE(const OdString&)
+ODDB_DV_DECLARE_VALIDATE(const OdDbObjectId&)
+ODDB_DV_DECLARE_VALIDATE(const OdCmColor&)
+#undef ODDB_DV_DECLARE_VALIDATE
+
 // Stores the imperial (measurement 0) or metric (any other value) column into the fields.
 void odDbStoreDimensionDefaults(OdDimensionInfo& info, OdInt32 measurement);
 

@@ -41,14 +41,6 @@ const OdResBuf* findKey(const OdResBuf* brace, int groupCode, const OdResBuf** b
   return nullptr;
 }
 
-OdDbObjectId firstLiveStyle(OdDbDatabase* database) {
-  if (!database) return OdDbObjectId();
-  OdDbSymbolTablePtr table =
-      OdDbSymbolTable::castOrThrow(database->idOfDimStyleTable().fetchObjectOrThrow(OdDb::kForRead).get());
-  OdDbSymbolTableIteratorPtr it = table->makeIterator();
-  return it->isDone() ? OdDbObjectId() : it->currentId();
-}
-
 // The style record of the id, or of the first record of the database's table when the id does not
 // open as one; that record must open, and be a dimension style.
 OdDbDimStyleTableRecordPtr styleOrFirst(const OdDbObjectId& styleId, OdDbDatabase* database) {
@@ -65,6 +57,14 @@ OdDbDimStyleTableRecordPtr styleOrFirst(const OdDbObjectId& styleId, OdDbDatabas
 }
 
 }  // namespace
+
+OdDbObjectId firstLiveStyle(OdDbDatabase* database) {
+  if (!database) return OdDbObjectId();
+  OdDbSymbolTablePtr table =
+      OdDbSymbolTable::castOrThrow(database->idOfDimStyleTable().fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbSymbolTableIteratorPtr it = table->makeIterator();
+  return it->isDone() ? OdDbObjectId() : it->currentId();
+}
 
 OdResBufPtr findDimOverrideList(const OdResBuf* first) {
   OdResBufPtr item(const_cast<OdResBuf*>(first));

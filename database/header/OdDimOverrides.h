@@ -9,6 +9,10 @@
 class OdDbDatabase;
 class OdDbObject;
 
+// The first non-erased record of the database's dimension style table; the null id without a
+// database or a record.
+OdDbObjectId firstLiveStyle(OdDbDatabase* database);
+
 // The first 1002 "{" item of a chain, or null.
 OdResBufPtr findDimOverrideList(const OdResBuf* first);
 // The value item of the first pair after the bracket whose key is the code; pairs are read while the

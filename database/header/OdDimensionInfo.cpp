@@ -24,37 +24,30 @@ void setInt32(OdInt32& field, const OdResBuf* v, OdDbDatabase*) { field = v->int
 void setDouble(double& field, const OdResBuf* v, OdDbDatabase*) { field = v->doubleValue(); }
 void setString(OdString& field, const OdResBuf* v, OdDbDatabase*) { field = v->stringValue(); }
 void setId(OdDbObjectId& field, const OdResBuf* v, OdDbDatabase* db) { field = v->objectIdValue(db); }
-void setColor(OdCmColor& field, const OdResBuf* v, OdDbDatabase*) {
-  if (dxfGroupCodeValueType(v->typeCode()) == OdDxfCode::kInteger16) {
-    const OdInt16 index = v->int16Value();
-    OdCmColor color;
-    color.setColorIndexValue(index < 0 || index > 257 ? 0 : index);
-    field = color;
-    return;
-  }
-  field = v->colorValue();  // OdError_InvalidResBuf for any other kind
-}
+void setColor(OdCmColor& field, const OdResBuf* v, OdDbDatabase*) { colorFromResBuf(v, field); }
 
-OdResBufPtr valueBool(OdUInt8 v) { return OdResBuf::newWithInt16(1070, v ? 1 : 0); }
-OdResBufPtr valueByte(OdUInt8 v) { return OdResBuf::newWithInt16(1070, static_cast<OdInt16>(v)); }
-OdResBufPtr valueInt16(OdInt16 v) { return OdResBuf::newWithInt16(1070, v); }
-OdResBufPtr valueChar(OdChar v) { return OdResBuf::newWithInt16(1070, static_cast<OdInt16>(v)); }
-OdResBufPtr valueInt32(OdInt32 v) { return OdResBuf::newWithInt16(1070, static_cast<OdInt16>(v)); }
-OdResBufPtr valueDouble(double v) { return OdResBuf::newWithDouble(1040, v); }
-OdResBufPtr valueString(const OdString& v) { return OdResBuf::newWithString(1000, v); }
-OdResBufPtr valueId(const OdDbObjectId& v) {
+}  // namespace
+
+OdResBufPtr OdDimensionInfo::overrideItemBool(OdUInt8 v) { return OdResBuf::newWithInt16(1070, v ? 1 : 0); }
+OdResBufPtr OdDimensionInfo::overrideItemByte(OdUInt8 v) { return OdResBuf::newWithInt16(1070, static_cast<OdInt16>(v)); }
+OdResBufPtr OdDimensionInfo::overrideItemInt16(OdInt16 v) { return OdResBuf::newWithInt16(1070, v); }
+OdResBufPtr OdDimensionInfo::overrideItemChar(OdChar v) { return OdResBuf::newWithInt16(1070, static_cast<OdInt16>(v)); }
+OdResBufPtr OdDimensionInfo::overrideItemInt32(OdInt32 v) { return OdResBuf::newWithInt16(1070, static_cast<OdInt16>(v)); }
+OdResBufPtr OdDimensionInfo::overrideItemDouble(double v) { return OdResBuf::newWithDouble(1040, v); }
+OdResBufPtr OdDimensionInfo::overrideItemString(const OdString& v) { return OdResBuf::newWithString(1000, v); }
+OdResBufPtr OdDimensionInfo::overrideItemId(const OdDbObjectId& v) {
   OdResBufPtr out = OdResBuf::createWithTypeCode(1005);
   out->setHandleValue(v.handleValue());
   return out;
 }
-OdResBufPtr valueColor(const OdCmColor& v) { return OdResBuf::newWithInt16(1070, v.colorIndexValue()); }
-
-}  // namespace
+OdResBufPtr OdDimensionInfo::overrideItemColor(const OdCmColor& v) {
+  return OdResBuf::newWithInt16(1070, v.colorIndexValue());
+}
 
 void OdDimensionInfo::setByGroupCode(OdInt16 groupCode, const OdResBuf* value, OdDbDatabase* database) {
   if (!value) throw OdError_InvalidResBuf();
   switch (groupCode) {
-#define ODDB_DIM_SET_CASE(id, code, kind) \
+#define ODDB_DIM_SET_CASE(id, name, code, kind) \
   case code: set##kind(m_##id, value, database); return;
     ODDB_DIMENSION_GROUP_CODES(ODDB_DIM_SET_CASE)
 #undef ODDB_DIM_SET_CASE
@@ -67,8 +60,8 @@ void OdDimensionInfo::setByGroupCode(OdInt16 groupCode, const OdResBuf* value, O
 
 OdResBufPtr OdDimensionInfo::valueByGroupCode(OdInt16 groupCode) const {
   switch (groupCode) {
-#define ODDB_DIM_VALUE_CASE(id, code, kind) \
-  case code: return value##kind(m_##id);
+#define ODDB_DIM_VALUE_CASE(id, name, code, kind) \
+  case code: return overrideItem##kind(m_##id);
     ODDB_DIMENSION_GROUP_CODES(ODDB_DIM_VALUE_CASE)
 #undef ODDB_DIM_VALUE_CASE
     default: return OdResBufPtr();

@@ -1,3 +1,4 @@
+#include "database/filers/OdDbDwgFilerBytes.h"
 #include "database/objects/OdDbVbaProject.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@ constexpr int kLastInlineVersion = 23;
 // DXF of these versions holds no record data for the project at all.
 constexpr int kLastSilentDxfVersion = 21;
 constexpr int kBinaryGroup = 310;
-// Read piecewise so that a false count allocates no more than the data holds.
-constexpr OdUInt32 kReadPiece = 0x10000;
 
 bool bytesInline(const OdDbFiler* filer, int version) {
   return version <= kLastInlineVersion || filer->kindOfFiler() != OdDbFiler::kFileFiler;
@@ -48,13 +47,7 @@ OdResult OdDbVbaProject::readDwgFields(OdDbDwgFiler* filer) {
   impl->m_data.clear();
   // The file loader has no project section reader yet: data kept there stays out.
   if (!bytesInline(filer, filerVersionFor(filer))) return eOk;
-  OdUInt32 done = 0;
-  while (done < OdUInt32(count)) {
-    const OdUInt32 piece = std::min<OdUInt32>(kReadPiece, OdUInt32(count) - done);
-    impl->m_data.resize(done + piece);
-    filer->readBytes(impl->m_data.asArrayPtr() + done, piece);
-    done += piece;
-  }
+  odDbReadBytesInPieces(filer, OdUInt32(count), impl->m_data);
   return eOk;
 }
 

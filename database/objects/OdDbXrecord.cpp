@@ -1,3 +1,4 @@
+#include "database/filers/OdDbDwgFilerBytes.h"
 #include "database/objects/OdDbXrecord.h"
 
 #include <algorithm>
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kNarrowBefore = OdDb::kDwgVersionAC701a;  // files before it hold narrow strings
 constexpr int kMergeStyleFrom = OdDb::kDwgVersionAC1500;  // files from it hold the merge style
-constexpr OdUInt32 kReadChunk = 0x10000;
 constexpr int kEndOfStream = -1;
 constexpr OdUInt32 kLongDxfString = 2048;
 constexpr int kDxfStringPiece = 255;
@@ -319,15 +319,8 @@ OdResult OdDbXrecord::readDwgFields(OdDbDwgFiler* filer) {
     impl->m_narrowStrings = version < kNarrowBefore ? 1 : 0;
     const OdInt32 length = filer->readInt32();
     if (length < 0) throw OdError(eObjectImproperlyRead);
-    // Read piecewise, so that a false length from a file allocates no more than the file holds.
     OdBinaryData bytes;
-    OdUInt32 done = 0;
-    while (done < OdUInt32(length)) {
-      const OdUInt32 piece = std::min<OdUInt32>(kReadChunk, OdUInt32(length) - done);
-      bytes.resize(done + piece);
-      filer->readBytes(bytes.asArrayPtr() + done, piece);
-      done += piece;
-    }
+    odDbReadBytesInPieces(filer, OdUInt32(length), bytes);
     impl->m_items = bytes;
     if (kind == OdDbFiler::kFileFiler) noteOwnedReferences(impl, filer);
   }

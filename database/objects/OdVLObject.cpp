@@ -1,3 +1,4 @@
+#include "database/filers/OdDbDwgFilerBytes.h"
 #include "database/objects/OdVLObject.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@ constexpr OdInt8 kIdKind = 1;
 constexpr OdInt8 kRealKind = 2;
 // Room reserved ahead from a count in the data: a false count must not allocate much.
 constexpr OdUInt32 kMostReserved = 4096;
-constexpr OdUInt32 kReadPiece = 0x10000;
 
 }  // namespace
 
@@ -66,13 +66,7 @@ OdResult OdVLObject::readDwgFields(OdDbDwgFiler* filer) {
     else
       return eMakeMeProxy;
   }
-  OdUInt32 done = 0;
-  while (done < OdUInt32(length)) {
-    const OdUInt32 piece = std::min<OdUInt32>(kReadPiece, OdUInt32(length) - done);
-    impl->m_text.resize(done + piece);
-    filer->readBytes(impl->m_text.data() + done, piece);
-    done += piece;
-  }
+  odDbReadBytesInPieces(filer, OdUInt32(length), impl->m_text);
   return eOk;
 }
 

@@ -1,3 +1,4 @@
+#include "database/filers/OdDbDwgFilerBytes.h"
 #include "database/proxies/OdProxyStuff.h"
 
 #include "database/core/OdDbDatabase.h"
@@ -25,22 +26,7 @@ namespace {
 // record cannot hold more than its source; the bound stops a filer that never reaches an end.
 constexpr OdUInt64 kMaxKeptGroups = 0x1000000;
 
-// Bytes moved at a time when a count comes from a filer: a false count runs into the end of the
-// data before it can ask for a huge block.
-constexpr OdUInt32 kReadChunk = 0x10000;
-
 OdUInt32 bytesForBits(OdUInt32 bits) { return static_cast<OdUInt32>((OdUInt64(bits) + 7) / 8); }
-
-void readBytesChunked(OdDbDwgFiler* filer, OdArray<OdUInt8>& into, OdUInt32 count) {
-  into.clear();
-  OdUInt32 done = 0;
-  while (done < count) {
-    const OdUInt32 step = count - done < kReadChunk ? count - done : kReadChunk;
-    into.resize(done + step);
-    filer->readBytes(into.dataOrNull() + done, step);
-    done += step;
-  }
-}
 
 bool isDxfFiler(OdDbFiler* filer) { return !OdDbDxfFilerPtr::cast(filer).isNull(); }
 
@@ -158,12 +144,12 @@ void OdProxyStuff::readMemoryLayout(OdDbDwgFiler* filer) {
   const OdInt32 dataBytes = filer->readInt32();
   const OdInt32 dataBits = filer->readInt32();
   if (dataBytes < 0 || dataBits < 0 || OdUInt64(dataBits) > OdUInt64(dataBytes) * 8) throw OdError(eInvalidInput);
-  readBytesChunked(filer, data, static_cast<OdUInt32>(dataBytes));
+  odDbReadBytesInPieces(filer, static_cast<OdUInt32>(dataBytes), data);
   const OdInt32 stringBytes = filer->readInt32();
   const OdInt32 stringBits = filer->readInt32();
   if (stringBytes < 0 || stringBits < 0 || OdUInt64(stringBits) > OdUInt64(stringBytes) * 8)
     throw OdError(eInvalidInput);
-  readBytesChunked(filer, strings, static_cast<OdUInt32>(stringBytes));
+  odDbReadBytesInPieces(filer, static_cast<OdUInt32>(stringBytes), strings);
   const OdInt32 count = filer->readInt32();
   if (count < 0) throw OdError(eInvalidInput);
   OdArray<OdProxyReference> references;

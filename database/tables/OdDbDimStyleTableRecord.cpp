@@ -300,8 +300,8 @@ struct DxfReadState {
 bool readCommonGroup(Impl* d, OdDbDxfFiler* filer, int code, DxfReadState& state, OdDbObject* record) {
   switch (code) {
     case 2: d->storeName(filer->readString()); return true;
-    case 3: d->m_DIMPOST = filer->readString(); return true;
-    case 4: d->m_DIMAPOST = filer->readString(); return true;
+    case 3: d->setDimpostText(filer->readString()); return true;
+    case 4: d->setDimapostText(filer->readString()); return true;
     case 5: case 6: case 7: {
       const int i = code - 5;
       state.names[i] = filer->readString();

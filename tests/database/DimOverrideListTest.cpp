@@ -12,6 +12,7 @@
 #include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "runtime/OdAnsiString.h"
 #include "runtime/OdError.h"
+#include "tests/database/DimChainText.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace database_dim_override_list_test {
@@ -31,20 +32,7 @@ class DimOverrideListTest : public NewDatabaseFixture {
     NewDatabaseFixture::TearDown();
   }
   // The "ACAD" data as "code:value" items separated by blanks.
-  std::string acadData() const {
-    std::string out;
-    OdResBufPtr item = m_entity->xDataFor(OdString(OD_T("ACAD")));
-    for (int n = 0; !item.isNull() && n < 100; ++n, item = item->next()) {
-      if (!out.empty()) out += ' ';
-      out += std::to_string(item->typeCode()) + ":";
-      switch (item->typeCode()) {
-        case 1070: out += std::to_string(item->int16Value()); break;
-        case 1040: out += std::to_string(item->doubleValue()); break;
-        default: out += OdAnsiString(item->stringValue()).c_str(); break;
-      }
-    }
-    return out;
-  }
+  std::string acadData() const { return dimtest::describeChain(m_entity->xDataFor(OdString(OD_T("ACAD"))).get()); }
   void setAcadData(std::initializer_list<OdResBufPtr> items) {
     OdResBufPtr head = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
     OdResBufPtr last = head;

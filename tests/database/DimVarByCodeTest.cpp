@@ -31,7 +31,7 @@ struct CodeOf {
 #define ODDB_TEST_OVERRIDE_TYPE_Double 1040
 #define ODDB_TEST_OVERRIDE_TYPE_String 1000
 #define ODDB_TEST_OVERRIDE_TYPE_Id 1005
-#define ODDB_TEST_CODE_ROW(id, code, kind) {code, ODDB_TEST_OVERRIDE_TYPE_##kind},
+#define ODDB_TEST_CODE_ROW(id, name, code, kind) {code, ODDB_TEST_OVERRIDE_TYPE_##kind},
 const CodeOf kCodes[] = {ODDB_DIMENSION_GROUP_CODES(ODDB_TEST_CODE_ROW)};
 #undef ODDB_TEST_CODE_ROW
 

@@ -56,7 +56,7 @@ std::string text(const OdString& value) { return narrow(value); }
 std::string text(const OdCmColor& value) { return "color " + std::to_string(value.colorIndexValue()); }
 std::string text(const OdDbObjectId& value) { return nameOf(value); }
 
-bool sameValue(const std::string& a, const std::string& b) {
+bool sameValue(const std::string& a, const std::string& b, double tolerance = 1e-7) {
   if (a == b) return true;
   char* endA = nullptr;
   char* endB = nullptr;
@@ -64,7 +64,7 @@ bool sameValue(const std::string& a, const std::string& b) {
   const double y = std::strtod(b.c_str(), &endB);
   if (*endA || *endB || endA == a.c_str() || endB == b.c_str()) return false;
   // Some files keep a real in single precision.
-  return std::abs(x - y) <= 1e-7 * std::max(1.0, std::max(std::abs(x), std::abs(y)));
+  return std::abs(x - y) <= tolerance * std::max(1.0, std::max(std::abs(x), std::abs(y)));
 }
 
 // Variables that a DXF before 2013 carries only in round-trip data, which the loader does not read
@@ -72,6 +72,17 @@ bool sameValue(const std::string& a, const std::string& b) {
 bool roundTripOnly(const std::string& name) {
   return name == "DIMTXTDIRECTION" || name == "DIMMZF" || name == "DIMMZS" || name == "DIMALTMZF" ||
          name == "DIMALTMZS";
+}
+
+// Reals that R2000 to R2004 files keep in extended data, which a DXF file writes to six digits.
+bool inStyleExtendedData(const std::string& name) { return name == "DIMJOGANG" || name == "DIMFXL"; }
+
+// Variables that an R14 or older DWG keeps in a round-trip group, which its DXF twin cannot hold.
+bool inR14RoundTripGroup(const std::string& name) {
+  for (const char* carried : {"DIMAZIN", "DIMALTRND", "DIMADEC", "DIMFRAC", "DIMLUNIT", "DIMDSEP", "DIMTMOVE",
+                              "DIMATFIT", "DIMLDRBLK", "DIMBLK", "DIMBLK1", "DIMBLK2", "DIMLWD", "DIMLWE"})
+    if (name == carried) return true;
+  return false;
 }
 
 bool isArrow(const std::string& name) {
@@ -158,9 +169,10 @@ void corpuscheck::dxfTwinGivesTheSameDimensionStyles(const corpus::Drawing& draw
       continue;
     }
     for (const auto& [variable, value] : dwg) {
-      if (roundTripOnly(variable) || (arrowsByName && isArrow(variable))) continue;
+      if (roundTripOnly(variable) || (arrowsByName && (isArrow(variable) || inR14RoundTripGroup(variable)))) continue;
       const std::string& other = found->second.at(variable);
-      EXPECT_TRUE(sameValue(value, other)) << name << " " << variable << ": DWG " << value << ", DXF " << other;
+      const double tolerance = inStyleExtendedData(variable) ? 1e-6 : 1e-7;
+      EXPECT_TRUE(sameValue(value, other, tolerance)) << name << " " << variable << ": DWG " << value << ", DXF " << other;
     }
   }
   EXPECT_EQ(fromDwg.byName.size(), fromDxf.byName.size()) << drawing.file;
