@@ -190,6 +190,21 @@ TEST_F(DxfLoadErrorsTest, LaterFileWithoutLayerTableLoads) {
   }
 }
 
+// A controller that outlives the database it was attached to forgets it: releasing the database
+// first must not leave the controller's end reading a freed handle tree.
+TEST_F(DxfLoadErrorsTest, ControllerOutlivingItsDatabase) {
+  std::string bytes = ascii(join({section("ENTITIES", line(1)), kEof}));
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+  OdDbFilerControllerPtr controller = createFilerControllerForStream(stream.get(), false);
+  ASSERT_FALSE(controller.isNull());
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  controller->attachDatabase(db.get(), nullptr);
+  EXPECT_EQ(controller->database(), db.get());
+  db = nullptr;
+  EXPECT_EQ(controller->database(), nullptr);
+  controller = nullptr;
+}
+
 TEST_F(DxfLoadErrorsTest, SectionWalk) {
   struct Case {
     const char* what;
