@@ -1,5 +1,6 @@
 #include "layouts/OdDbLayoutsLibrary.h"
 
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbLayoutHooks.h"
 #include "database/object/OdDbClassRegistration.h"
 #include "layouts/OdDbLayout.h"
@@ -22,10 +23,26 @@ OdRxObjectPtr newValidatorWithLists() {
   return OdRxObjectPtr(validator.get());
 }
 
+// A recorded viewport becomes its layout's current one again.
+void restoreCurrentViewport(OdDbDatabase*, const OdDbObjectId& viewportId) {
+  OdDbViewportPtr viewport = OdDbViewportPtr::cast(viewportId.fetchObject(OdDb::kForRead));
+  if (viewport.isNull()) return;
+  OdDbObjectId layoutId = viewport->owningLayoutId();
+  if (layoutId.isNull()) {
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(viewport->recordedOwnerId().fetchObject().heldObject());
+    if (block) layoutId = block->layoutId();
+  }
+  viewport = nullptr;
+  OdDbLayoutPtr layout = OdDbLayoutPtr::cast(layoutId.fetchObject(OdDb::kForWrite));
+  if (layout.isNull() || layout->currentViewportId() == viewportId) return;
+  layout->makeViewportCurrent(viewportId);
+}
+
 constexpr OdDbLayoutHooks kHooks = {activateLayout,         addLayout,
                                     changeLayoutName,       deleteLayoutByName,
                                     relinkLayoutsAndBlocks, odDbCreateDefaultLayouts,
-                                    newValidatorWithLists};
+                                    newValidatorWithLists,  odDbCurrentViewportAnnotationScale,
+                                    odDbSetCurrentViewportAnnotationScale, restoreCurrentViewport};
 
 }  // namespace
 

@@ -11,6 +11,9 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/header/OdDbHeaderVariables.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
 #include "database/tables/OdDbUCSTableRecord.h"
 #include "layouts/OdDbLayout.h"
 #include "gi/interfaces/OdGiToneOperatorParameters.h"
@@ -634,14 +637,70 @@ void OdDbViewportImpl::addFrozenLayers(const OdArray<OdDbObjectId>& ids) {
 
 // Annotation scale, tone, sun.
 
+namespace {
+const OdChar* const kScaleInfoRecord = OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO");
+
+// The current viewport of the current space's layout, open in the mode; null when the layout names
+// none or it does not open. OdError_NotThatKindOfClass for a layout or viewport of another class.
+OdSmartPtr<OdDbViewport> openCurrentViewport(OdDbDatabase* database, OdDb::OpenMode mode) {
+  OdDbObjectPtr object = database->layoutIdOfCurrentSpace().fetchObjectOrThrow(OdDb::kForRead);
+  OdSmartPtr<OdDbLayout> layout = OdSmartPtr<OdDbLayout>::cast(object);
+  if (layout.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbLayout::desc());
+  const OdDbObjectId viewportId = layout->currentViewportId();
+  layout = nullptr;
+  object = viewportId.fetchObject(mode);
+  if (object.isNull()) return OdSmartPtr<OdDbViewport>();
+  OdSmartPtr<OdDbViewport> viewport = OdSmartPtr<OdDbViewport>::cast(object);
+  if (viewport.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbViewport::desc());
+  return viewport;
+}
+}  // namespace
+
 OdSmartPtr<OdDbAnnotationScale> OdDbViewport::fetchAnnotationScale() const {
   requireReadable();
+  OdDbDatabase* database = residentDatabase();
+  if (!database) return OdSmartPtr<OdDbAnnotationScale>();
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(extensionDictionaryId().fetchObject(OdDb::kForRead));
+  if (dictionary.isNull()) return OdSmartPtr<OdDbAnnotationScale>();
+  OdDbXrecordPtr record = OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kScaleInfoRecord), OdDb::kForRead));
+  if (record.isNull()) return OdSmartPtr<OdDbAnnotationScale>();
+  // Items that do not read name no scale.
+  OdResBufPtr item;
+  OdResult status = eOk;
+  record->itemChain(item, database, &status);
+  for (int guard = 0; !item.isNull() && guard < 4096; ++guard, item = item->next())
+    if (item->typeCode() == 340) return odDbAnnotationScaleOf(item->objectIdValue(database));
   return OdSmartPtr<OdDbAnnotationScale>();
 }
 
-OdResult OdDbViewport::setAnnotationScale(const OdDbAnnotationScale*) {
+OdResult OdDbViewport::setAnnotationScale(const OdDbAnnotationScale* scale) {
   requireWritable();
-  return eInvalidInput;
+  OdDbDatabase* database = residentDatabase();
+  if (!scale || !database) return eInvalidInput;
+  const OdDbObjectId scaleId = odDbScaleListEntryNamed(database, scale->getName());
+  if (scaleId.isNull()) return eInvalidInput;
+  OdDbXrecordPtr record = namedXrecordInExtensionDictionary(OdString(kScaleInfoRecord));
+  OdResBufPtr items = OdResBuf::createWithTypeCode(90);
+  items->setInt32Value(1);
+  OdResBufPtr reference = OdResBuf::createWithTypeCode(340);
+  reference->setObjectIdValue(scaleId);
+  items->linkNext(reference.get());
+  record->replaceItems(items.get(), database);
+  return eOk;
+}
+
+bool odDbCurrentViewportAnnotationScale(OdDbDatabase* database, OdRxObjectPtr& scale) {
+  OdSmartPtr<OdDbViewport> viewport = openCurrentViewport(database, OdDb::kForRead);
+  if (viewport.isNull()) return false;
+  scale = OdRxObjectPtr(viewport->fetchAnnotationScale().get());
+  return true;
+}
+
+bool odDbSetCurrentViewportAnnotationScale(OdDbDatabase* database, const OdDbAnnotationScale* scale) {
+  OdSmartPtr<OdDbViewport> viewport = openCurrentViewport(database, OdDb::kForWrite);
+  if (viewport.isNull()) return false;
+  (void)viewport->setAnnotationScale(scale);
+  return true;
 }
 
 void OdDbViewport::fetchToneOperatorParameters(OdGiToneOperatorParameters&) const { requireReadable(); }

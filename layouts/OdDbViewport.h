@@ -261,6 +261,12 @@ class OdDbViewport : public OdDbEntity {
   ~OdDbViewport() override = default;
 };
 
+// "CANNOSCALE" in paper space, for the database's layout hooks: the annotation scale of the current
+// layout's current viewport, and handing it a new one (the viewport's answer ignored). False when the
+// layout has no current viewport that opens.
+bool odDbCurrentViewportAnnotationScale(OdDbDatabase* database, OdRxObjectPtr& scale);
+bool odDbSetCurrentViewportAnnotationScale(OdDbDatabase* database, const OdDbAnnotationScale* scale);
+
 // Fits a viewport's view to what it shows; the view extensions of the layer above install it.
 using OdDbViewportZoomHook = void (*)(OdDbViewport* viewport);
 void setViewportZoomHook(OdDbViewportZoomHook hook);

@@ -7,6 +7,7 @@
 #include "database/objects/OdDbLayerStateManager.h"
 
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbLayoutHooks.h"
 #include "database/header/OdDbDatabaseHeaderAccess.h"
 #include "database/header/OdDbSysVarHost.h"
 #include "database/core/OdDbDatabaseUndo.h"
@@ -121,10 +122,12 @@ void OdDbDatabase::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordCla
       applySummaryInfoUndo(this, undoFiler);
       return;
     case 2: {
-      // The layout that was current comes back; activation records the switch it undoes.
+      // The layout that was current comes back; activation records the switch it undoes. The
+      // second id names the viewport that was current, when it is one.
       const OdDbObjectId layout = undoFiler->readSoftPointerRef();
-      undoFiler->readSoftPointerRef();
+      const OdDbObjectId viewport = undoFiler->readSoftPointerRef();
       if (!layout.isNull() && layout != layoutIdOfCurrentSpace()) activateLayout(layout);
+      if (!viewport.isNull()) odDbLayoutHooks().restoreCurrentViewport(this, viewport);
       return;
     }
     case 3:

@@ -2,6 +2,7 @@
 // the next free handle and the order of destruction.
 
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/filers/OdDbFilerController.h"
 
 #include "database/object/OdDbIdStub.h"
 #include "runtime/OdError.h"
@@ -28,6 +29,8 @@ OdDbDatabaseImpl::OdDbDatabaseImpl() {
 }
 
 OdDbDatabaseImpl::~OdDbDatabaseImpl() {
+  // A controller that someone else still holds must not reach this database once it is gone.
+  if (OdRxObject* held = m_filerController.heldObject()) static_cast<OdDbFilerController*>(held)->forgetDatabase();
   m_xrefHostBlock = nullptr;
   // The tree frees every stub and the objects they still hold.
   delete m_handleTree;

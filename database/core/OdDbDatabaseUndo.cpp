@@ -9,10 +9,19 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbUndoFiler.h"
+#include "database/header/OdDbDatabaseDwgHeader.h"
+#include "database/header/OdDbDimensionVariables.h"
+#include "database/xdata/OdDxfGroupCodes.h"
+#include "database/xdata/OdResBuf.h"
+#include "runtime/OdError.h"
 #include "runtime/OdString.h"
 
 namespace {
 
+constexpr OdInt16 kDimensionValuesRecord = 5;
+constexpr OdInt16 kChainEnd = -1;
+// More items than there are dimension variables, several times over.
+constexpr int kMaxChainItems = 4096;
 constexpr OdInt16 kModelUcsRecord = 6;
 constexpr OdInt16 kPaperUcsRecord = 7;
 constexpr OdInt16 kFirstUsersRecord = 268;
@@ -65,6 +74,60 @@ void replayUcs(OdDbDatabase* database, OdDbDwgFiler* undoFiler, bool paper) {
   else database->setUcs(origin, xAxis, yAxis, named, orthoView);
 }
 
+// A variable's value (as its override type gives it) under its group code, typed as the code's
+// value type wants, so that the record reads back item by item.
+OdResBufPtr valueUnderGroupCode(OdInt16 code, const OdResBuf* value, OdDbDatabase* database) {
+  OdResBufPtr item = OdResBuf::createWithTypeCode(code);
+  const int type = dxfGroupCodeValueType(code);
+  const bool number = value->typeCode() == 1070 || value->typeCode() == 1071;
+  const OdInt32 integer = value->typeCode() == 1071 ? value->int32Value() : number ? value->int16Value() : 0;
+  switch (type) {
+    case OdDxfCode::kBool: item->setBoolValue(integer != 0); break;
+    case OdDxfCode::kInteger8: item->setInt8Value(static_cast<OdInt8>(integer)); break;
+    case OdDxfCode::kInteger16: item->setInt16Value(static_cast<OdInt16>(integer)); break;
+    case OdDxfCode::kInteger32: item->setInt32Value(integer); break;
+    case OdDxfCode::kDouble:
+    case OdDxfCode::kAngle: item->setDoubleValue(value->doubleValue()); break;
+    case OdDxfCode::kName:
+    case OdDxfCode::kString: item->setStringValue(value->stringValue()); break;
+    case OdDxfCode::kSoftPointerId:
+    case OdDxfCode::kHardPointerId:
+    case OdDxfCode::kSoftOwnershipId:
+    case OdDxfCode::kHardOwnershipId: item->setObjectIdValue(value->objectIdValue(database)); break;
+    default: return OdResBufPtr();
+  }
+  return item;
+}
+
+// Opcode 5: dimension variables keyed by their group codes, ended by the code -1. Each saved value
+// goes back into the database's variables unchecked; the values it replaces are recorded as a new
+// record 5, so that redo works.
+void replayDimensionValues(OdDbDatabase* database, OdDbDwgFiler* undoFiler) {
+  OdArray<OdResBufPtr> saved;
+  for (int n = 0;; ++n) {
+    if (n == kMaxChainItems) throw OdError(eInvalidInput);
+    const OdInt16 code = undoFiler->readInt16();
+    if (code == kChainEnd) break;
+    saved.push_back(readResBufValueOfCode(undoFiler, code));
+  }
+  database->requireWritable(false, true);
+  OdDbDatabaseImpl* impl = database->impl();
+  OdDbUndoFiler* recorder = odDbVariableUndoRecorder(database);
+  if (recorder) {
+    recorder->writeAddress(OdDbDatabase::desc());
+    recorder->writeInt16(kDimensionValuesRecord);
+  }
+  for (const OdResBufPtr& item : saved) {
+    const OdInt16 code = static_cast<OdInt16>(item->typeCode());
+    if (recorder)
+      if (OdResBufPtr current = impl->valueByGroupCode(code))
+        if (OdResBufPtr replaced = valueUnderGroupCode(code, current.get(), database))
+          writeResBufToDwgFiler(recorder, replaced.get());
+    impl->setByGroupCode(code, item.get(), database);
+  }
+  if (recorder) recorder->writeInt16(kChainEnd);
+}
+
 }  // namespace
 
 bool OdDbDatabase::setUcs(const OdGePoint3d& origin, const OdGeVector3d& xAxis, const OdGeVector3d& yAxis,
@@ -88,6 +151,9 @@ bool odDbApplyDatabaseUndoRecord(OdDbDatabase* database, OdDbDwgFiler* undoFiler
     return true;
   }
   switch (opcode) {
+    case kDimensionValuesRecord:
+      replayDimensionValues(database, undoFiler);
+      return true;
     case kModelUcsRecord:
       replayUcs(database, undoFiler, false);
       return true;

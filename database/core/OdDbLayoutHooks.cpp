@@ -13,10 +13,14 @@ void deleteWithoutLayouts(OdDbDatabase*, const OdString&) { withoutLayouts(); }
 void nothingToRelink(OdDbDatabase*) {}
 void noDefaultLayouts(OdDbDatabase*, const OdDbObjectId&) {}
 OdRxObjectPtr noValidator() { return OdRxObjectPtr(); }
+bool noViewportScale(OdDbDatabase*, OdRxObjectPtr&) { return false; }
+bool noViewportToScale(OdDbDatabase*, const OdDbAnnotationScale*) { return false; }
+void noViewportToRestore(OdDbDatabase*, const OdDbObjectId&) {}
 
 constexpr OdDbLayoutHooks kWithoutLayouts = {activateWithoutLayouts, addWithoutLayouts, renameWithoutLayouts,
                                              deleteWithoutLayouts,   nothingToRelink,   noDefaultLayouts,
-                                             noValidator};
+                                             noValidator,            noViewportScale,   noViewportToScale,
+                                             noViewportToRestore};
 const OdDbLayoutHooks* g_hooks = &kWithoutLayouts;
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "runtime/OdRxObject.h"
 #include "runtime/OdSmartPtr.h"
 
+class OdDbAnnotationScale;
 class OdDbDatabase;
 class OdDbDictionary;
 class OdString;
@@ -23,6 +24,14 @@ struct OdDbLayoutHooks {
   void (*createDefaultLayouts)(OdDbDatabase* database, const OdDbObjectId& secondPaperBlockId);
   // A new plot settings validator with its lists built, for the host services to keep.
   OdRxObjectPtr (*newPlotSettingsValidator)();
+  // The annotation scale of the current layout's current viewport ("CANNOSCALE" in paper space):
+  // false when the layout has no viewport that opens, so the database's own scale stands.
+  bool (*currentViewportAnnotationScale)(OdDbDatabase* database, OdRxObjectPtr& scale);
+  // Hands the scale to that viewport (its answer ignored); false when there is none.
+  bool (*setCurrentViewportAnnotationScale)(OdDbDatabase* database, const OdDbAnnotationScale* scale);
+  // Undo of a layout switch: a viewport that is not its layout's current one becomes current; an id
+  // of anything else changes nothing.
+  void (*restoreCurrentViewport)(OdDbDatabase* database, const OdDbObjectId& viewportId);
 };
 
 // Installs the hooks (they must outlive their installation); null puts back the ones without the

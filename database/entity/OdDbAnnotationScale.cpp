@@ -6,6 +6,9 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
+#include "database/core/OdDbLayoutHooks.h"
+#include "database/header/OdDbDictionaryVar.h"
+#include "database/objects/OdDbDictionary.h"
 #include "database/header/OdDbDimensionVariables.h"
 #include "database/objects/OdDbScale.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -56,6 +59,54 @@ void rememberScale(OdDbDatabase* database, const OdRxObjectPtr& scale) {
 
 }  // namespace
 
+namespace {
+
+// The text of the "CANNOSCALE" entry of the variable dictionary; empty when there is none.
+OdString savedScaleName(OdDbDatabase* database) {
+  OdDbDictionaryPtr named =
+      OdDbDictionaryPtr::cast(database->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead));
+  if (named.isNull()) return OdString();
+  OdDbDictionaryPtr variables =
+      OdDbDictionaryPtr::cast(named->openEntry(OdString(OD_T("AcDbVariableDictionary")), OdDb::kForRead));
+  if (variables.isNull()) return OdString();
+  OdDbDictionaryVarPtr entry =
+      OdDbDictionaryVarPtr::cast(variables->openEntry(OdString(OD_T("CANNOSCALE")), OdDb::kForRead));
+  return entry.isNull() ? OdString() : entry->value();
+}
+
+// The first scale of the scale list, in entry order; the null id when it holds none.
+OdDbObjectId firstScaleListEntry(OdDbDatabase* database) {
+  OdDbDictionaryPtr list =
+      OdDbDictionaryPtr::cast(database->idOfScaleListDictionary(false).fetchObject(OdDb::kForRead));
+  if (list.isNull()) return OdDbObjectId();
+  for (OdDbDictionaryIteratorPtr it = list->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance())
+    if (!OdDbScalePtr::cast(it->openEntryObject(OdDb::kForRead)).isNull()) return it->entryObjectId();
+  return OdDbObjectId();
+}
+
+// The database level of the getter: the held scale; without one, the scale of the list that the
+// variable dictionary names, else "1:1", else the list's first.
+OdRxObjectPtr databaseAnnotationScale(OdDbDatabase* database) {
+  const OdRxObjectPtr held = database->impl()->m_header.CANNOSCALE;
+  if (!held.isNull()) return held;
+  const OdString saved = savedScaleName(database);
+  OdDbObjectId scaleId;
+  if (!saved.isEmpty()) scaleId = odDbScaleListEntryNamed(database, saved);
+  if (scaleId.isNull()) scaleId = odDbScaleListEntryNamed(database, OdString(OD_T("1:1")));
+  if (scaleId.isNull()) scaleId = firstScaleListEntry(database);
+  return OdRxObjectPtr(odDbAnnotationScaleOf(scaleId).get());
+}
+
+}  // namespace
+
+OdRxObjectPtr OdDbDatabase::getCANNOSCALE() const {
+  OdDbDatabase* self = const_cast<OdDbDatabase*>(this);
+  // In paper space the current viewport of the current layout answers, when there is one.
+  OdRxObjectPtr scale;
+  if (getTILEMODE() == 0 && odDbLayoutHooks().currentViewportAnnotationScale(self, scale)) return scale;
+  return databaseAnnotationScale(self);
+}
+
 void OdDbDatabase::setCANNOSCALE(OdRxObjectPtr value) {
   // A given object must be an annotation scale.
   if (!value.isNull()) OdSmartPtr<OdDbAnnotationScale>::cast(value);
@@ -63,9 +114,10 @@ void OdDbDatabase::setCANNOSCALE(OdRxObjectPtr value) {
     setDatabaseAnnotationScale(value);
     return;
   }
-  // In paper space the scale belongs to the current viewport of the current layout; layouts and
-  // viewports are not built yet.
-  throw OdError(eNotImplementedYet);
+  // In paper space the scale belongs to the current viewport of the current layout; the database
+  // keeps it only when the layout has no viewport that opens.
+  const OdDbAnnotationScale* scale = static_cast<const OdDbAnnotationScale*>(value.get());
+  if (!odDbLayoutHooks().setCurrentViewportAnnotationScale(this, scale)) setDatabaseAnnotationScale(value);
 }
 
 void OdDbDatabase::setDatabaseAnnotationScale(OdRxObjectPtr scale) {
@@ -108,4 +160,24 @@ OdString odDbScaleNameOf(const OdDbObjectId& scaleId) {
     if (!scale.isNull() && scale->scaleId() == scaleId) return scale->getName();
   }
   return OdString();
+}
+
+OdSmartPtr<OdDbAnnotationScale> odDbAnnotationScaleOf(const OdDbObjectId& scaleId) {
+  if (scaleId.isNull()) return OdSmartPtr<OdDbAnnotationScale>();
+  OdSmartPtr<OdDbAnnotationScale> scale = OdDbAnnotationScale::createScale(OdString());
+  scale->setScaleId(scaleId);
+  scale->setName(odDbScaleNameOf(scaleId));
+  return scale;
+}
+
+OdDbObjectId odDbScaleListEntryNamed(OdDbDatabase* database, const OdString& name) {
+  if (!database) return OdDbObjectId();
+  OdDbDictionaryPtr list =
+      OdDbDictionaryPtr::cast(database->idOfScaleListDictionary(false).fetchObject(OdDb::kForRead));
+  if (list.isNull()) return OdDbObjectId();
+  for (OdDbDictionaryIteratorPtr it = list->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance()) {
+    OdDbScalePtr scale = OdDbScalePtr::cast(it->openEntryObject(OdDb::kForRead));
+    if (!scale.isNull() && scale->scaleName().compareWith(name) == 0) return it->entryObjectId();
+  }
+  return OdDbObjectId();
 }

@@ -41,3 +41,10 @@ using OdDbAnnotationScalePtr = OdSmartPtr<OdDbAnnotationScale>;
 OdString odDbScaleNameOf(const OdDbObjectId& scaleId);
 
 void odDbApplyAnnotationScaleUndoRecord(OdDbDatabase* database, OdDbDwgFiler* undoFiler);
+
+// An annotation scale that shows the scale object, named as odDbScaleNameOf finds it; null for the
+// null id.
+OdSmartPtr<OdDbAnnotationScale> odDbAnnotationScaleOf(const OdDbObjectId& scaleId);
+// The first entry of the database's scale list ("ACAD_SCALELIST", in entry order) whose scale name
+// equals the name exactly; the null id when there is none.
+OdDbObjectId odDbScaleListEntryNamed(OdDbDatabase* database, const OdString& name);

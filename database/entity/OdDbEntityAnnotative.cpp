@@ -297,12 +297,7 @@ OdDbObjectId readAnnoScaleInfo(const OdDbObjectId& objectId, OdDbObjectId* homeL
 }
 
 OdSmartPtr<OdDbAnnotationScale> annotationScaleOfLayer(const OdDbObjectId& layerId, OdDbObjectId* homeLayerId) {
-  const OdDbObjectId scaleId = readAnnoScaleInfo(layerId, homeLayerId);
-  if (scaleId.isNull()) return OdSmartPtr<OdDbAnnotationScale>();
-  OdSmartPtr<OdDbAnnotationScale> scale = OdDbAnnotationScale::createScale(OdString());
-  scale->setScaleId(scaleId);
-  scale->setName(odDbScaleNameOf(scaleId));
-  return scale;
+  return odDbAnnotationScaleOf(readAnnoScaleInfo(layerId, homeLayerId));
 }
 
 OdResBufPtr findDecompositionXData(const OdDbObjectImpl* impl) {

@@ -67,6 +67,9 @@ class OdDbFilerController : public OdRxObject {
 
   // Not virtual.
   OdDbDatabase* database() const { return m_database; }
+  // Called by a database that goes away while it holds this controller: nothing of it is read
+  // afterwards.
+  void forgetDatabase() { m_database = nullptr; }
   OdStreamBuf* stream() const { return m_stream; }
   void setFileVersion(OdDb::DwgVersion version, OdInt32 maintenanceVersion);
   bool isPartialLoad() const { return m_partialLoad != 0; }

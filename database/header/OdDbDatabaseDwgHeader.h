@@ -5,6 +5,7 @@
 #include "runtime/OdResult.h"
 #include "runtime/OdString.h"
 #include "runtime/OdTypes.h"
+#include "database/xdata/OdResBuf.h"
 
 class OdDbDatabaseImpl;
 class OdDbDwgFiler;
@@ -36,3 +37,9 @@ OdInt32 dwgLineweightFromIndex(OdUInt32 index);
 // One result-buffer item through a DWG filer: the 16-bit group code, then the value by the code's
 // value type. Handle texts are looked up in the filer's database.
 void writeResBufToDwgFiler(OdDbDwgFiler* filer, const OdResBuf* item);
+// The reading twin of writeResBufToDwgFiler, item for item. OdError 67 for a code without a value
+// type (except 5011, a colour, and -6, -5, -3, which carry no value); OdError 5 for a negative binary
+// chunk length; the filer's own errors pass through.
+OdResBufPtr readResBufFromDwgFiler(OdDbDwgFiler* filer);
+// The same with the group code read already: its value alone.
+OdResBufPtr readResBufValueOfCode(OdDbDwgFiler* filer, int code);

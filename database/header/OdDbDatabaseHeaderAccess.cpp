@@ -266,9 +266,28 @@ OdCmColor readOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo&, const OdCmColo
 
 }  // namespace
 
-// Getters.
-#define ODDB_HV_DEFINE_GETTER(X, id, kind, access, code, rule, c, i, m) \
+// Getters; the one object row ("CANNOSCALE") answers from the current space, with the annotation
+// scales.
+#define ODDB_HV_GETTER_BODY(id, kind) \
   OdDbHv##kind OdDbDatabase::get##id() const { return m_pDbImpl->m_header.id; }
+#define ODDB_HV_GETTER_Double ODDB_HV_GETTER_BODY
+#define ODDB_HV_GETTER_Byte ODDB_HV_GETTER_BODY
+#define ODDB_HV_GETTER_Int16 ODDB_HV_GETTER_BODY
+#define ODDB_HV_GETTER_Int32 ODDB_HV_GETTER_BODY
+#define ODDB_HV_GETTER_UInt64 ODDB_HV_GETTER_BODY
+#define ODDB_HV_GETTER_Point2d ODDB_HV_GETTER_BODY
+#define ODDB_HV_GETTER_Point3d ODDB_HV_GETTER_BODY
+#define ODDB_HV_GETTER_Vector3d ODDB_HV_GETTER_BODY
+#define ODDB_HV_GETTER_Id ODDB_HV_GETTER_BODY
+#define ODDB_HV_GETTER_Color ODDB_HV_GETTER_BODY
+#define ODDB_HV_GETTER_String ODDB_HV_GETTER_BODY
+#define ODDB_HV_GETTER_Guid ODDB_HV_GETTER_BODY
+#define ODDB_HV_GETTER_Date ODDB_HV_GETTER_BODY
+#define ODDB_HV_GETTER_Transparency ODDB_HV_GETTER_BODY
+#define ODDB_HV_GETTER_Bool ODDB_HV_GETTER_BODY
+#define ODDB_HV_GETTER_Char ODDB_HV_GETTER_BODY
+#define ODDB_HV_GETTER_Object(id, kind)
+#define ODDB_HV_DEFINE_GETTER(X, id, kind, access, code, rule, c, i, m) ODDB_HV_GETTER_##kind(id, kind)
 ODDB_HEADER_TABLE(ODDB_HV_DEFINE_GETTER, 0)
 #undef ODDB_HV_DEFINE_GETTER
 

@@ -1,6 +1,8 @@
 // The R13 to R15 loader: file structure, classes, header variables and the objects.
 #include "fileio/dwg/OdDwgFileLoader.h"
 
+#include "database/tables/OdDbArrowBlocks.h"
+
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbClassTable.h"
 #include "database/core/OdDbDatabase.h"
@@ -490,8 +492,17 @@ void OdDwgFileLoader::readMeasurementRecord() {
 }
 
 void OdDwgFileLoader::preloadR14() {
-  // The arrow blocks named by text in R14 headers are resolved by the dimension services, which
-  // are not part of this loader; the names are kept for them.
+  // R14 headers name the arrow blocks by text: they become the ids of those blocks, found as the
+  // DXF reader finds them ("." and the empty name mean the default arrow, which has no block).
+  if (!m_database) return;
+  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbObjectId* fields[3] = {&impl->m_DIMBLK, &impl->m_DIMBLK1, &impl->m_DIMBLK2};
+  for (int i = 0; i < 3; ++i) {
+    const OdString& name = m_arrowBlockNames[i];
+    if (name.isEmpty() || name.compareWith(OD_T(".")) == 0) continue;
+    const OdDbObjectId id = lookupArrowBlock(m_database, name);
+    if (!id.isNull()) *fields[i] = id;  // stored as read: no notice, no undo
+  }
 }
 
 void OdDwgFileLoader::readVbaProject() {}

@@ -1,11 +1,5 @@
 #pragma once
-// Reads one result-buffer item (group code and value) from a DWG filer: the twin of
-// writeResBufToDwgFiler, item for item.
+// Reads one result-buffer item (group code and value) from a DWG filer; the reader lives with its
+// writer in the database, which replays such items from undo records too.
 
-#include "database/xdata/OdResBuf.h"
-
-class OdDbDwgFiler;
-
-// OdError 67 for a code without a value type (except 5011, a colour, and -6, -5, -3, which carry no
-// value); OdError 5 for a negative binary chunk length; the filer's own errors pass through.
-OdResBufPtr readResBufFromDwgFiler(OdDbDwgFiler* filer);
+#include "database/header/OdDbDatabaseDwgHeader.h"

@@ -177,4 +177,66 @@ TEST_F(DatabaseUndoTest, ALayoutSwitchToTheCurrentLayoutChangesNothing) {
   }
 }
 
+// A chain of dimension variables keyed by group codes and ended by -1 goes back into the variables
+// unchecked; the values it replaced are recorded as a new chain, so that replaying that record puts
+// the change back.
+TEST_F(DatabaseUndoTest, DimensionVariableChainRestoresAndRecordsWhatItReplaced) {
+  OdDbUndoFiler* undo = OdDbDatabaseImpl::undoRecorder(m_db.get(), true);
+  ASSERT_NE(undo, nullptr);
+  const double scale = m_db->getDIMSCALE();
+  const OdInt16 tad = m_db->getDIMTAD();
+  const OdString post = m_db->getDIMPOST();
+  const OdDbObjectId style = m_db->getDIMTXSTY();
+
+  const OdInt64 start = static_cast<OdInt64>(undo->position());
+  undo->writeInt16(5);
+  undo->writeInt16(40);
+  undo->writeDouble(-2.5);  // a scale the setter would refuse goes back unchecked
+  undo->writeInt16(77);
+  undo->writeInt16(3);
+  undo->writeInt16(3);
+  undo->writeString(OdString(OD_T("<> mm")));
+  undo->writeInt16(340);
+  undo->writeHardPointerRef(OdDbObjectId());
+  undo->writeInt16(1);  // no variable: skipped
+  undo->writeString(OdString(OD_T("text")));
+  undo->writeInt16(-1);
+  undo->seekTo(start, OdDbDwgFiler::kSeekFromStart);
+  const OdInt32 before = undo->lastRecordPosition();
+  m_db->applyUndoRecord(undo, OdDbDatabase::desc());
+  EXPECT_EQ(m_db->getDIMSCALE(), -2.5);
+  EXPECT_EQ(m_db->getDIMTAD(), 3);
+  EXPECT_EQ(m_db->getDIMPOST().compareWith(OD_T("<> mm")), 0);
+  EXPECT_TRUE(m_db->getDIMTXSTY().isNull());
+  ASSERT_NE(undo->lastRecordPosition(), before);
+
+  ASSERT_TRUE(dbtest::replayNewestUndoRecord(m_db.get()));
+  EXPECT_EQ(m_db->getDIMSCALE(), scale);
+  EXPECT_EQ(m_db->getDIMTAD(), tad);
+  EXPECT_EQ(m_db->getDIMPOST().compareWith(post), 0);
+  EXPECT_EQ(m_db->getDIMTXSTY(), style);
+}
+
+// A chain that never ends or holds a code without a value type fails for the record.
+TEST_F(DatabaseUndoTest, DimensionVariableChainWithoutEndFails) {
+  OdDbUndoFiler* undo = OdDbDatabaseImpl::undoRecorder(m_db.get(), true);
+  ASSERT_NE(undo, nullptr);
+  const struct {
+    const char* what;
+    int items;
+    OdInt16 code;
+  } cases[] = {{"endless", 5000, 77}, {"untyped code", 1, 5000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OdInt64 start = static_cast<OdInt64>(undo->position());
+    undo->writeInt16(5);
+    for (int n = 0; n < c.items; ++n) {
+      undo->writeInt16(c.code);
+      undo->writeInt16(1);
+    }
+    undo->seekTo(start, OdDbDwgFiler::kSeekFromStart);
+    EXPECT_THROW(m_db->applyUndoRecord(undo, OdDbDatabase::desc()), OdError);
+  }
+}
+
 }  // namespace database_database_undo_test

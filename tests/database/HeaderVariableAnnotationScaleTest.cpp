@@ -1,5 +1,5 @@
 // The current annotation scale at the database level: notices on every change, even to the scale
-// already held; null accepted; the undo record names the old scale; paper space not routed yet.
+// already held; null accepted; the undo record names the old scale; the fallbacks of the getter.
 
 #include <string>
 #include <vector>
@@ -11,6 +11,9 @@
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/filers/OdDbUndoFiler.h"
+#include "database/header/OdDbDictionaryVar.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbScale.h"
 
 namespace database_header_variable_annotation_scale_test {
 
@@ -100,11 +103,57 @@ TEST_F(HeaderVariableAnnotationScaleTest, PaperSpaceIsRoutedToTheDatabaseOnlyWhi
   m_db->setCANNOSCALE(quarter);
   m_db->impl()->setBeingLoaded(false);
   EXPECT_EQ(nameOf(m_db->getCANNOSCALE()), "1:4");
-  // Outside a load the scale belongs to the current viewport, which is not there yet.
-  m_journal.clear();
-  EXPECT_EQ(dbtest::codeOf([&] { m_db->setCANNOSCALE(OdRxObjectPtr()); }), eNotImplementedYet);
-  EXPECT_TRUE(m_journal.empty());
-  EXPECT_EQ(nameOf(m_db->getCANNOSCALE()), "1:4");
+  // Outside a load the scale belongs to the current viewport; without the layouts there is none,
+  // so the database keeps it.
+  m_db->setCANNOSCALE(OdDbAnnotationScale::createScale(OdString(OD_T("1:8"))));
+  EXPECT_EQ(nameOf(m_db->getCANNOSCALE()), "1:8");
+}
+
+// Without a held scale the getter takes one of the drawing's scale list: the one the variable
+// dictionary names, else "1:1", else the first.
+TEST_F(HeaderVariableAnnotationScaleTest, WithoutAHeldScaleTheScaleListAnswers) {
+  struct Case {
+    const char* saved;  // the variable dictionary's "CANNOSCALE", null for no entry
+    std::vector<const char*> list;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"1:4", {"1:1", "1:4"}, "1:4"},
+      {"1:3", {"1:4", "1:1"}, "1:1"},
+      {nullptr, {"1:4", "1:1"}, "1:1"},
+      {"1:3", {"1:8", "1:4"}, "1:8"},
+      {"1:4", {}, "none"},
+  };
+  for (const Case& c : cases) {
+    OdDbDatabasePtr db = dbtest::newDatabase();
+    db->createDefaultContents(0);
+    OdDbDictionaryPtr named(db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite).get());
+    OdDbDictionaryPtr list = OdDbDictionary::createObject();
+    named->putEntry(OdString(OD_T("ACAD_SCALELIST")), list.get());
+    OdDbObjectId expectedId;
+    for (const char* name : c.list) {
+      OdDbScalePtr scale = OdDbScale::newInstance();
+      scale->setScaleName(OdString(name));
+      const OdDbObjectId id = list->putEntry(OdString(name), scale.get());
+      if (std::string(name) == c.expected) expectedId = id;
+    }
+    if (c.saved) {
+      OdDbDictionaryPtr variables = OdDbDictionary::createObject();
+      named->putEntry(OdString(OD_T("AcDbVariableDictionary")), variables.get());
+      OdDbDictionaryVarPtr entry = OdDbDictionaryVar::newInstance();
+      entry->setValue(OdString(c.saved));
+      variables->putEntry(OdString(OD_T("CANNOSCALE")), entry.get());
+    }
+    named = nullptr;
+    list = nullptr;
+    OdSmartPtr<OdDbAnnotationScale> scale = OdSmartPtr<OdDbAnnotationScale>::cast(db->getCANNOSCALE());
+    EXPECT_EQ(nameOf(scale), c.expected) << (c.saved ? c.saved : "no entry");
+    if (!scale.isNull()) EXPECT_EQ(scale->scaleId(), expectedId);
+    // Asking holds nothing: a held scale still wins.
+    EXPECT_TRUE(db->impl()->m_header.CANNOSCALE.isNull());
+    db->setCANNOSCALE(OdDbAnnotationScale::createScale(OdString(OD_T("1:100"))));
+    EXPECT_EQ(nameOf(db->getCANNOSCALE()), "1:100");
+  }
 }
 
 }  // namespace database_header_variable_annotation_scale_test

@@ -38,5 +38,7 @@ void unbuiltKindsAreKeptAsProxies(const corpus::Drawing& drawing);
 void dxfTwinGivesTheSameAttributes(const corpus::Drawing& drawing);
 // ActiveViewportTwinTest.cpp
 void dxfTwinGivesTheSameActiveView(const corpus::Drawing& drawing);
+// AnnotationScaleCorpusTest.cpp
+void currentAnnotationScaleFollowsTheDrawing(const corpus::Drawing& drawing);
 
 }  // namespace corpuscheck

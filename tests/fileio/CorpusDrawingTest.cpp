@@ -35,6 +35,7 @@ TEST_P(CorpusDrawingTest, PassesEveryCheck) {
       {"kinds not built are kept as proxies", corpuscheck::unbuiltKindsAreKeptAsProxies},
       {"twin gives the same attributes", corpuscheck::dxfTwinGivesTheSameAttributes},
       {"twin gives the same active view", corpuscheck::dxfTwinGivesTheSameActiveView},
+      {"current annotation scale follows the drawing", corpuscheck::currentAnnotationScaleFollowsTheDrawing},
   };
   for (const auto& c : checks) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,92 @@
+// What a user of a batch waits for: the engine start in the process, and whole processes of the
+// summary tool on shared drawings and of the converter on the bundled sample drawing.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/BenchEngine.h"
+
+extern char** environ;
+
+namespace {
+
+// Runs the program with the arguments, its output sent to /dev/null; false when it cannot be
+// started or does not exit with 0.
+bool runProcess(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The engine's start and stop in this process: the module table, the run time and the database
+// module with every class it registers.
+void BM_EngineStartAndStop(benchmark::State& state) {
+  for (auto _ : state) {
+    bench::Engine engine;
+    benchmark::DoNotOptimize(engine.module.get());
+  }
+}
+BENCHMARK(BM_EngineStartAndStop)->Unit(benchmark::kMillisecond);
+
+const char* const kDrawings[] = {"example_2000.dwg", "libopencad_24127_circles_128_lines.dwg", "example_2000.dxf"};
+
+// One process of the summary tool on a shared drawing (start, load, summary, exit).
+void BM_SummaryProcess(benchmark::State& state) {
+  const std::string file = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/" + kDrawings[state.range(0)];
+  if (!std::filesystem::exists(file)) {
+    state.SkipWithError("no test drawings");
+    return;
+  }
+  state.SetLabel(kDrawings[state.range(0)]);
+  for (auto _ : state)
+    if (!runProcess({RASTOVA_SUMMARY_TOOL, file})) state.SkipWithError("the summary tool failed");
+}
+BENCHMARK(BM_SummaryProcess)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One process of the summary tool on a file that holds nothing: what it costs before it reads.
+void BM_SummaryProcessOfEmptyFile(benchmark::State& state) {
+  const std::string file = (std::filesystem::temp_directory_path() / "rastova_bench_empty.dxf").string();
+  if (FILE* out = std::fopen(file.c_str(), "w")) {
+    std::fputs("0\nEOF\n", out);
+    std::fclose(out);
+  }
+  for (auto _ : state)
+    if (!runProcess({RASTOVA_SUMMARY_TOOL, file})) state.SkipWithError("the summary tool failed");
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_SummaryProcessOfEmptyFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One process of the converter on the bundled sample: start, load, conversion to an image file.
+void BM_ConvertSampleProcess(benchmark::State& state) {
+  const std::string source = RASTOVA_SOURCE_DIR;
+  const std::filesystem::path out = std::filesystem::temp_directory_path() / "rastova_bench_out";
+  std::filesystem::create_directories(out);
+  for (auto _ : state)
+    if (!runProcess({RASTOVA_CONVERTER, "/F", source + "/samples/house.dxf", "/O", out.string(), "/C",
+                     source + "/samples/house.qcf"}))
+      state.SkipWithError("the converter failed");
+  std::filesystem::remove_all(out);
+}
+BENCHMARK(BM_ConvertSampleProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
