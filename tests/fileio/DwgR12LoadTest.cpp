@@ -367,6 +367,21 @@ TEST_F(DwgR12LoadTest, RecoveryOfAFileCutInsideItsHeaderTakesTheSecondHeader) {
   EXPECT_EQ(readLayer->color().colorIndexValue(), 5);
 }
 
+TEST_F(DwgR12LoadTest, RecoveryOfAFileCutBeforeItsEntitiesFails) {
+  // Cut inside the header, before the entities it locates and with no second header, nothing of the
+  // drawing is left: recovering must fail the file, not give an empty drawing.
+  Builder builder;
+  builder.layers = {"0"};
+  builder.entities = {bytesOf(line(1.0))};
+  const std::string whole = builder.build();
+  ASSERT_EQ(load(whole), 0);
+  for (size_t cut : {size_t{6}, size_t{13}, size_t{40}, size_t{200}}) {
+    ASSERT_LT(cut, whole.size());
+    AuditFindings findings;
+    EXPECT_NE(load(whole.substr(0, cut), &findings), 0) << "cut at " << cut;
+  }
+}
+
 // --- The corpus drawings of these releases. -------------------------------------------------------
 
 // Where the expected summaries differ from the load for reasons outside the reader: the spaces are

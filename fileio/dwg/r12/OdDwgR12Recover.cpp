@@ -84,19 +84,27 @@ void OdDwgR12Recover::runLoad() {
 }
 
 void OdDwgR12Recover::readHeader() {
+  OdResult headerError = eOk;
   try {
     OdDwgR12FileLoader::readHeader();
     return;
-  } catch (const OdError&) {
+  } catch (const OdError& error) {
+    headerError = error.code();
     reportFinding(message(eMsgFileHeaderHasErrors), message(eMsgSkip));
   }
-  if (m_fileVersion < 14) return;
-  try {
-    checkSecondHeader();
-  } catch (const OdError&) {
-    reportFinding(message(eMsgSecondFileHeaderHasErrors), message(eMsgSkip));
+  bool entitiesMarked = false;
+  if (m_fileVersion >= 14) {
+    try {
+      checkSecondHeader();
+    } catch (const OdError&) {
+      reportFinding(message(eMsgSecondFileHeaderHasErrors), message(eMsgSkip));
+    }
+    entitiesMarked = findBytes(kEntityStartSentinel, sizeof(kEntityStartSentinel)) != 0;
   }
-  findEntitySectionBounds();
+  // A file cut before the entities its header locates, with no second header or entity marker
+  // to go by, holds nothing of the drawing: an empty drawing would pass garbage off as converted.
+  if (!entitiesMarked && (entitiesStart == 0 || entitiesStart >= m_file.size())) throw OdError(headerError);
+  if (m_fileVersion >= 14) findEntitySectionBounds();
 }
 
 OdUInt64 OdDwgR12Recover::findBytes(const OdUInt8* pattern, size_t length) const {
