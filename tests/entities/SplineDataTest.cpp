@@ -370,6 +370,22 @@ TEST_F(SplineData, PeriodicFitSplinesOfNewerFilesComeBackClosed) {
     EXPECT_TRUE(near(start, OdGePoint3d(0, 0, 0), 1e-9));
     EXPECT_EQ(start.isEqualTo(end), c.closed) << drawtest::pt(end);
     EXPECT_EQ(back->isClosedCurve(), c.closed);
+    // The fit points stay, the closed curve repeating the first at the end.
+    std::vector<OdGePoint3d> expected = fitPoints(spline.get());
+    if (c.closed) expected.push_back(expected.front());
+    expectSamePoints(fitPoints(back.get()), expected);
+    // A second trip keeps the curve as it is.
+    OdDbSplinePtr again = throughDwg(back.get(), c.version);
+    expectSamePoints(fitPoints(again.get()), expected);
+    for (double t : {0.3, 0.7}) {
+      double a = 0, b = 0;
+      back->fetchEndParam(a);
+      again->fetchEndParam(b);
+      OdGePoint3d p, q;
+      ASSERT_EQ(back->pointForParam(t * a, p), eOk);
+      ASSERT_EQ(again->pointForParam(t * b, q), eOk);
+      EXPECT_TRUE(near(p, q, 1e-9)) << t;
+    }
   }
 }
 
