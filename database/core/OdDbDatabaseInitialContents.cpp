@@ -211,6 +211,18 @@ void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 file
   impl->m_currentSpaceId = modelSpaceId;
 }
 
+void odDbAddMissingSymbolTables(OdDbDatabase* db) {
+  OdDbDatabaseImpl* impl = db->impl();
+  if (impl->m_layerTableId.isNull()) impl->m_layerTableId = addTable<OdDbLayerTable>(db);
+  if (impl->m_textStyleTableId.isNull()) impl->m_textStyleTableId = addTable<OdDbTextStyleTable>(db);
+  if (impl->m_linetypeTableId.isNull()) impl->m_linetypeTableId = addTable<OdDbLinetypeTable>(db);
+  if (impl->m_viewTableId.isNull()) impl->m_viewTableId = addTable<OdDbViewTable>(db);
+  if (impl->m_ucsTableId.isNull()) impl->m_ucsTableId = addTable<OdDbUCSTable>(db);
+  if (impl->m_viewportTableId.isNull()) impl->m_viewportTableId = addTable<OdDbViewportTable>(db);
+  if (impl->m_regAppTableId.isNull()) impl->m_regAppTableId = addTable<OdDbRegAppTable>(db);
+  if (impl->m_dimStyleTableId.isNull()) impl->m_dimStyleTableId = addTable<OdDbDimStyleTable>(db);
+}
+
 void OdDbDatabase::createInitialContents(OdInt32 measurement) {
   odDbFillInitialContents(this, measurement, m_pDbImpl->loadedFileVersion(), true);
 }

@@ -10,3 +10,7 @@ class OdDbDatabase;
 // read from DWG (no layer "0", "Standard" text style, "ACAD" application or "Continuous" linetype);
 // otherwise both are ignored.
 void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 fileVersion, bool defaultRecords);
+
+// Makes each symbol table (the block table aside) that the database lacks, empty: for a drawing
+// read from a file that leaves some out. The records every drawing needs come after the load.
+void odDbAddMissingSymbolTables(OdDbDatabase* db);

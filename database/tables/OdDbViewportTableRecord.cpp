@@ -516,8 +516,9 @@ void writeCommonGroups(const Impl* impl, OdDbDxfFiler* filer, bool withThirdIcon
   filer->writeInt16(78, impl->m_snapIsoPair);
 }
 
-// One group of those R12 and later files share; false for another code.
-bool readCommonGroup(Impl* impl, OdDbDxfFiler* filer, int code, bool withThirdIconBit) {
+// One group of those R12 and later files share; false for another code. The width ratio (41) is kept
+// until the record ends, so that it scales the record's own height whichever group comes first.
+bool readCommonGroup(Impl* impl, OdDbDxfFiler* filer, int code, bool withThirdIconBit, double& ratio) {
   switch (code) {
     case 2: impl->storeName(filer->readString()); return true;
     case 10: impl->m_lowerLeft = filer->readPoint2d(); return true;
@@ -529,7 +530,7 @@ bool readCommonGroup(Impl* impl, OdDbDxfFiler* filer, int code, bool withThirdIc
     case 16: impl->m_viewDirection = filer->readVector3d(); return true;
     case 17: impl->m_target = filer->readPoint3d(); return true;
     case 40: impl->m_height = filer->readDouble(); return true;
-    case 41: impl->m_width = filer->readDouble() * impl->m_height; return true;
+    case 41: ratio = filer->readDouble(); return true;
     case 42: impl->m_lensLength = filer->readDouble(); return true;
     case 43: impl->m_frontClip = filer->readDouble(); return true;
     case 44: impl->m_backClip = filer->readDouble(); return true;
@@ -555,6 +556,11 @@ bool readCommonGroup(Impl* impl, OdDbDxfFiler* filer, int code, bool withThirdIc
     default: return false;
   }
 }
+// The width from a ratio read in the record; a record without one keeps its width.
+void applyWidthRatio(Impl* impl, double ratio, bool read) {
+  if (read) impl->m_width = ratio * impl->m_height;
+}
+
 }  // namespace
 
 void OdDbViewportTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
@@ -593,9 +599,12 @@ OdResult OdDbViewportTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   if (status != eOk) return status;
   if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbViewportTableRecord")))) return eOk;
   Impl* impl = Impl::getImpl(this);
+  double ratio = 0.0;
+  bool ratioRead = false;
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
-    if (readCommonGroup(impl, filer, code, true)) continue;
+    ratioRead |= code == 41;
+    if (readCommonGroup(impl, filer, code, true, ratio)) continue;
     switch (code) {
       case 281: {
         const int mode = filer->readInt16();
@@ -626,6 +635,7 @@ OdResult OdDbViewportTableRecord::readDxfFields(OdDbDxfFiler* filer) {
       default: break;
     }
   }
+  applyWidthRatio(impl, ratio, ratioRead);
   impl->validateTileCorners(filer, this);
   return eOk;
 }
@@ -640,10 +650,16 @@ OdResult OdDbViewportTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
   Impl* impl = Impl::getImpl(this);
   impl->m_ucsFlag = false;
+  double ratio = 0.0;
+  bool ratioRead = false;
   if (!filer->atNextObjectStart()) {
-    while (!filer->atXdataStart() && !filer->atNextObjectStart())
-      readCommonGroup(impl, filer, filer->nextGroupCode(), false);
+    while (!filer->atXdataStart() && !filer->atNextObjectStart()) {
+      const int code = filer->nextGroupCode();
+      ratioRead |= code == 41;
+      readCommonGroup(impl, filer, code, false, ratio);
+    }
   }
+  applyWidthRatio(impl, ratio, ratioRead);
   impl->validateTileCorners(filer, this);
   return eOk;
 }

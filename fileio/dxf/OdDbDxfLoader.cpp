@@ -2,6 +2,9 @@
 // preview of a DXF file.
 #include "fileio/dxf/OdDbDxfLoader.h"
 
+#include "database/core/OdDbDatabaseInitialContents.h"
+#include "fileio/dxf/OdDxfHeaderReader.h"
+
 #include "database/core/OdRxEvent.h"
 #include "database/core/OdRxEventImpl.h"
 
@@ -511,12 +514,17 @@ OdString OdDbDxfLoader::findNextSection() {
 }
 
 void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
-  (void)emptyDatabase;
   bool defaultsMade = false;
   auto makeDefaults = [&]() {
-    if (!r12 || defaultsMade) return;
+    if (!emptyDatabase || defaultsMade) return;
     defaultsMade = true;
-    createR12DefaultRecords();
+    // Old files get the standard records; later ones the tables they leave out, and layer "0".
+    if (r12) {
+      createR12DefaultRecords();
+    } else {
+      odDbAddMissingSymbolTables(m_database);
+      dxfEnsureLayerZero(m_database);
+    }
   };
   for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
     const OdString name = findNextSection();

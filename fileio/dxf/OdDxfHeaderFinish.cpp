@@ -86,19 +86,19 @@ void makeActiveViewport(OdDbDatabase* db, const DxfHeaderKeptValues& kept) {
 
 }  // namespace
 
+void dxfEnsureLayerZero(OdDbDatabase* db) {
+  OdDbSymbolTablePtr layers = openTable(db->idOfLayerTable(), OdDb::kForWrite);
+  const OdString zero(OD_T("0"));
+  if (!layers->openRecord(zero, OdDb::kForWrite).isNull()) return;
+  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
+  layer->setRecordName(zero);
+  layers->addRecord(layer.get());
+}
+
 void dxfCreateR12DefaultRecords(OdDbDatabase* db) {
   if (!db) throw OdError(eNullObjectPointer);
   OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(db);
-
-  {
-    OdDbSymbolTablePtr layers = openTable(db->idOfLayerTable(), OdDb::kForWrite);
-    const OdString zero(OD_T("0"));
-    if (layers->openRecord(zero, OdDb::kForWrite).isNull()) {
-      OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
-      layer->setRecordName(zero);
-      layers->addRecord(layer.get());
-    }
-  }
+  dxfEnsureLayerZero(db);
 
   {
     OdDbSymbolTablePtr styles = openTable(db->idOfTextStyleTable(), OdDb::kForWrite);

@@ -34,6 +34,8 @@ void dxfReadHeaderSection(OdDbCommonDxfFilerImpl* filer, OdDbDatabase* database,
 // For R12 and older files: layer "0", text style "Standard", application "ACAD", linetype
 // "Continuous" and a current dimension style, each made when missing.
 void dxfCreateR12DefaultRecords(OdDbDatabase* database);
+// Layer "0" in the layer table, made when missing.
+void dxfEnsureLayerZero(OdDbDatabase* database);
 
 // After all sections: the held record names become ids of the header, and the "*Active" viewport
 // record is made from the held view values when the file had none.

@@ -139,13 +139,17 @@ TEST_F(ViewportRecordTest, DwgFieldOrderBeforeAndFrom2007) {
 
 TEST_F(ViewportRecordTest, DxfReadingRules) {
   OdDbViewportTableRecordPtr vp = addViewport("*Active");
-  // 41 is a ratio to the height read so far.
-  OdDbViewportTableRecordPtr wide = readBack(vp, [](OdDbDxfFiler* f) {
-    f->writeDouble(40, 3.0);
-    f->writeDouble(41, 2.0);
-  });
-  EXPECT_EQ(wide->fetchHeight(), 3.0);
-  EXPECT_EQ(wide->fetchWidth(), 6.0);
+  // 41 is a ratio to the record's height, whichever of the two comes first.
+  for (const bool ratioFirst : {false, true}) {
+    SCOPED_TRACE(ratioFirst ? "41 before 40" : "40 before 41");
+    OdDbViewportTableRecordPtr wide = readBack(vp, [&](OdDbDxfFiler* f) {
+      if (ratioFirst) f->writeDouble(41, 2.0);
+      f->writeDouble(40, 3.0);
+      if (!ratioFirst) f->writeDouble(41, 2.0);
+    });
+    EXPECT_EQ(wide->fetchHeight(), 3.0);
+    EXPECT_EQ(wide->fetchWidth(), 6.0);
+  }
   // 74 is a bit set; 71 is stored exclusive-or 0x10; 281 above 6 is 0.
   OdDbViewportTableRecordPtr bits = readBack(vp, [](OdDbDxfFiler* f) {
     f->writeInt16(74, 5);

@@ -156,6 +156,40 @@ TEST_F(DxfLoadErrorsTest, DispatchMakesTheLoaderOfEachEncoding) {
   }
 }
 
+// A file of R13 or later whose tables section has no layer table loads, with layer "0" made as
+// for every file.
+TEST_F(DxfLoadErrorsTest, LaterFileWithoutLayerTableLoads) {
+  const Items header = section("HEADER", {{9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "FFFF"}});
+  auto linetype = [](const char* handle, const char* name) {
+    return Items{{0, "LTYPE"}, {5, handle}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLinetypeTableRecord"},
+                 {2, name}, {70, "0"}, {3, ""}, {72, "65"}, {73, "0"}, {40, "0.0"}};
+  };
+  auto blockRecord = [](const char* handle, const char* name) {
+    return Items{{0, "BLOCK_RECORD"}, {5, handle}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbBlockTableRecord"},
+                 {2, name}};
+  };
+  const Items tables = section(
+      "TABLES",
+      join({{{0, "TABLE"}, {2, "LTYPE"}, {5, "5"}, {100, "AcDbSymbolTable"}, {70, "3"}},
+            linetype("14", "ByBlock"), linetype("15", "ByLayer"), linetype("16", "Continuous"),
+            {{0, "ENDTAB"}, {0, "TABLE"}, {2, "BLOCK_RECORD"}, {5, "1"}, {100, "AcDbSymbolTable"}, {70, "2"}},
+            blockRecord("1F", "*Model_Space"), blockRecord("1B", "*Paper_Space"), {{0, "ENDTAB"}}}));
+  const Items objects = section("OBJECTS", {{0, "DICTIONARY"}, {5, "C"}, {100, "AcDbDictionary"}, {281, "1"}});
+  const struct {
+    const char* what;
+    Items entities;
+  } cases[] = {{"an entity on layer 0", line(1)}, {"no entities", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(load(ascii(join({header, tables, section("ENTITIES", c.entities), objects, kEof}))), 0);
+    EXPECT_EQ(entityCount(m_db.get()), c.entities.empty() ? 0 : 1);
+    OdSmartPtr<OdDbSymbolTable> layers = OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfLayerTable().fetchObject());
+    ASSERT_FALSE(layers.isNull());
+    EXPECT_FALSE(layers->lookupId(OdString(OD_T("0"))).isNull());
+    EXPECT_EQ(m_db->getCLAYER(), layers->lookupId(OdString(OD_T("0"))));
+  }
+}
+
 TEST_F(DxfLoadErrorsTest, SectionWalk) {
   struct Case {
     const char* what;
