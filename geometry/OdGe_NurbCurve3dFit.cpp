@@ -338,8 +338,9 @@ void OdGe_NurbCurve3dImpl::makeClosed() {
     m_endTangent = m_startTangent;
     m_endTangentDefined = true;
     m_fitPoints.append(m_fitPoints[0]);
+    // The closed interpolation is built now and the fit data stay: they still define the curve.
     dropSpline();
-    purgeFitData();
+    spline();
     m_periodic = true;
     return;
   }

@@ -614,6 +614,9 @@ OdResult OdDbEntity::readDxfFieldsR12(OdDbDxfFiler* filer) {
   if (!impl) return OdDbObject::readDxfFieldsR12(filer);
   impl->m_dxfGraphics.clear();
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
+    // A subclass marker, which no R12 record has: a writer that leaves out the HEADER (and so
+    // the version) wrote this entity in the later form, which reads the rest of it.
+    if (filer->kindOfFiler() == OdDbFiler::kFileFiler && filer->atDataSectionEnd()) return readDxfFields(filer);
     const int code = filer->nextGroupCode();
     impl->readDxfGroupImpl(filer, code, nullptr);
   }

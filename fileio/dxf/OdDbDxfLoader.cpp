@@ -3,6 +3,7 @@
 #include "fileio/dxf/OdDbDxfLoader.h"
 
 #include "database/core/OdDbDatabaseInitialContents.h"
+#include "database/objects/OdDbDictionary.h"
 #include "fileio/dxf/OdDxfHeaderReader.h"
 
 #include "database/core/OdRxEvent.h"
@@ -438,6 +439,13 @@ void OdDbDxfLoader::readFile() {
         host->warnObject(host->formatCodeMessage(kMsgSyntaxError, static_cast<int>(filer.lineNumber())));
       throw;
     }
+  }
+
+  // A later file may leave out its OBJECTS section: the root dictionary that the layouts and the
+  // other dictionaries hang from is made.
+  if (emptyDatabase && version > kR12 && impl->m_namedObjectsDictionaryId.isNull()) {
+    OdSmartPtr<OdDbDictionary> named = OdDbDictionary::createObject();
+    impl->m_namedObjectsDictionaryId = m_database->addObjectToDatabase(named.heldObject());
   }
 
   OdDbObjectPtr blockTable = impl->m_blockTableId.fetchObjectOrThrow(OdDb::kForRead);

@@ -159,8 +159,11 @@ void dxfApplyKeptHeaderValues(OdDbDatabase* db, const DxfHeaderKeptValues& kept)
   if (!db) throw OdError(eNullObjectPointer);
   OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(db);
 
-  db->setCLAYER(recordOrFirst(db->idOfLayerTable(), kept.currentLayerName));
-  db->setCELTYPE(recordOrFirst(db->idOfLinetypeTable(), kept.currentLinetypeName));
+  // A table the file leaves out, or leaves empty, gives no record: the header keeps its own.
+  const OdDbObjectId layer = recordOrFirst(db->idOfLayerTable(), kept.currentLayerName);
+  if (!layer.isNull()) db->setCLAYER(layer);
+  const OdDbObjectId linetype = recordOrFirst(db->idOfLinetypeTable(), kept.currentLinetypeName);
+  if (!linetype.isNull()) db->setCELTYPE(linetype);
 
   if (!kept.currentMlineStyleName.isEmpty()) {
     const OdDbObjectId dictionaryId = db->idOfMlineStyleDictionary();

@@ -73,6 +73,19 @@ void expectSamePoints(const std::vector<OdGePoint3d>& a, const std::vector<OdGeP
   for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(near(a[i], b[i], 1e-9)) << i;
 }
 
+// The two splines pass through the same points at the same fractions of their end parameters.
+void expectSameCurve(const OdDbSpline* a, const OdDbSpline* b, std::initializer_list<double> fractions) {
+  double endA = 0, endB = 0;
+  a->fetchEndParam(endA);
+  b->fetchEndParam(endB);
+  for (double t : fractions) {
+    OdGePoint3d p, q;
+    ASSERT_EQ(a->pointForParam(t * endA, p), eOk);
+    ASSERT_EQ(b->pointForParam(t * endB, q), eOk);
+    EXPECT_TRUE(near(p, q, 1e-9)) << t;
+  }
+}
+
 class SplineData : public BlockFixture {
  protected:
   OdSmartPtr<OdDbRecordingDwgFiler> dwgFiler(OdDb::DwgVersion version) {
@@ -341,15 +354,7 @@ TEST_F(SplineData, DwgRecordsBackByVersionAndForm) {
     }
     expectSamePoints(controlPoints(back.get()), controlPoints(spline.get()));
     EXPECT_EQ(back->curve().isRational(), spline->curve().isRational());
-    for (double t : {0.2, 0.5, 0.9}) {
-      double a = 0, b = 0;
-      spline->fetchEndParam(a);
-      back->fetchEndParam(b);
-      OdGePoint3d p, q;
-      ASSERT_EQ(spline->pointForParam(t * a, p), eOk);
-      ASSERT_EQ(back->pointForParam(t * b, q), eOk);
-      EXPECT_TRUE(near(p, q, 1e-9)) << t;
-    }
+    expectSameCurve(spline.get(), back.get(), {0.2, 0.5, 0.9});
   }
 }
 
@@ -370,6 +375,14 @@ TEST_F(SplineData, PeriodicFitSplinesOfNewerFilesComeBackClosed) {
     EXPECT_TRUE(near(start, OdGePoint3d(0, 0, 0), 1e-9));
     EXPECT_EQ(start.isEqualTo(end), c.closed) << drawtest::pt(end);
     EXPECT_EQ(back->isClosedCurve(), c.closed);
+    // The fit points stay, the closed curve repeating the first at the end.
+    std::vector<OdGePoint3d> expected = fitPoints(spline.get());
+    if (c.closed) expected.push_back(expected.front());
+    expectSamePoints(fitPoints(back.get()), expected);
+    // A second trip keeps the curve as it is.
+    OdDbSplinePtr again = throughDwg(back.get(), c.version);
+    expectSamePoints(fitPoints(again.get()), expected);
+    expectSameCurve(back.get(), again.get(), {0.3, 0.7});
   }
 }
 

@@ -461,13 +461,30 @@ TEST(GeNurbCurve3dTest, ClosingCurves) {
   EXPECT_EQ(closed.numControlPoints(), 4);
   EXPECT_FALSE(closed.isPeriodic(period));
 
-  // Fit data close through their own points.
+  // Fit data close through their own points and stay, the first point repeated at the end; the
+  // seam is smooth and a rebuild from the kept data gives the same curve.
   OdGeNurbCurve3d fitted = cubicThroughFitPoints();
   fitted.makePeriodic();
-  EXPECT_FALSE(fitted.hasFitData());
   EXPECT_TRUE(fitted.isClosed());
+  EXPECT_TRUE(fitted.isPeriodic(period));
   const OdGePoint3dArray fit = wavyFitPoints();
-  for (const OdGePoint3d& p : fit) { EXPECT_LE(offCurve(fitted, p), 1e-6); }
+  ASSERT_EQ(fitted.numFitPoints(), static_cast<int>(fit.length()) + 1);
+  for (int i = 0; i <= static_cast<int>(fit.length()); ++i) {
+    OdGePoint3d p;
+    ASSERT_TRUE(fitted.getFitPointAt(i, p));
+    expectNear(p, fit[static_cast<unsigned>(i) % fit.length()], 0.0);
+    EXPECT_LE(offCurve(fitted, p), 1e-6) << i;
+  }
+  OdGeVector3dArray seam0, seam1;
+  fitted.evalPoint(fitted.startParam(), 1, seam0);
+  fitted.evalPoint(fitted.endParam(), 1, seam1);
+  EXPECT_NEAR(seam0[0].normal().dot(seam1[0].normal()), 1.0, 1e-9);
+  const OdGePoint3d mid = fitted.evalPoint(0.5 * (fitted.startParam() + fitted.endParam()));
+  OdGeNurbCurve3d rebuilt(fitted);
+  OdGeTolerance fitTol;
+  rebuilt.getFitTolerance(fitTol);
+  ASSERT_TRUE(rebuilt.setFitTolerance(fitTol));
+  expectNear(rebuilt.evalPoint(0.5 * (rebuilt.startParam() + rebuilt.endParam())), mid, 1e-9);
 
   // The periodic interpolation of closed fit data: through every point, smooth across the seam.
   OdGeNurbCurve3d ring;
