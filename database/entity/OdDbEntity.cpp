@@ -410,13 +410,21 @@ OdUInt32 OdDbEntity::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
   return flags;
 }
 
+namespace {
+
+// The recorded-graphics extension of the entity's class; null for classes without one.
+OdSmartPtr<OdDbEntityWithGrDataPE> grDataExtensionOf(const OdDbEntity* entity) {
+  OdRxClass* extensionClass = OdDbEntityWithGrDataPE::desc();
+  OdRxObject* asked = extensionClass ? entity->queryInterface(extensionClass) : nullptr;
+  return OdSmartPtr<OdDbEntityWithGrDataPE>(static_cast<OdDbEntityWithGrDataPE*>(asked), kOdAdopt);
+}
+
+}  // namespace
+
 bool OdDbEntity::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   // Classes with recorded graphics draw through their extension; the others draw nothing here.
-  OdRxClass* extensionClass = OdDbEntityWithGrDataPE::desc();
-  OdRxObject* asked = extensionClass ? queryInterface(extensionClass) : nullptr;
-  if (!asked) return true;
-  OdSmartPtr<OdDbEntityWithGrDataPE> extension(static_cast<OdDbEntityWithGrDataPE*>(asked), kOdAdopt);
-  return extension->drawGraphicsData(this, worldDraw);
+  OdSmartPtr<OdDbEntityWithGrDataPE> extension = grDataExtensionOf(this);
+  return extension.isNull() ? true : extension->drawGraphicsData(this, worldDraw);
 }
 
 OdResult OdDbEntity::drawableExtents(OdGeExtents3d& extents) const {
@@ -424,7 +432,11 @@ OdResult OdDbEntity::drawableExtents(OdGeExtents3d& extents) const {
   return geometricExtents(extents);
 }
 
-OdResult OdDbEntity::geometricExtents(OdGeExtents3d&) const { return eNullExtents; }
+OdResult OdDbEntity::geometricExtents(OdGeExtents3d& extents) const {
+  // Classes with recorded graphics measure what those graphics draw.
+  OdSmartPtr<OdDbEntityWithGrDataPE> extension = grDataExtensionOf(this);
+  return extension.isNull() ? eNullExtents : extension->graphicsExtents(this, extents);
+}
 
 bool OdDbEntity::drawForExplode(OdGiWorldDraw* worldDraw) const { return produceWorldGeometry(worldDraw); }
 

@@ -8,6 +8,7 @@
 #include "gi/stages/OdGiFastExtCalc.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
+#include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
@@ -60,6 +61,23 @@ bool OdDbEntityWithGrDataPE::drawGraphicsData(const OdDbEntity* entity, OdGiWorl
   if (box.isNonEmpty())
     if (OdGiWorldGeometry* geometry = worldDraw->worldGeometry()) odDbDrawProxyBoundingBox(*geometry, entity, box);
   return true;
+}
+
+OdResult OdDbEntityWithGrDataPE::graphicsExtents(const OdDbEntity* entity, OdGeExtents3d& extents) const {
+  const OdDbEntityImpl* impl = entity ? entity->entityImpl() : nullptr;
+  if (!impl) return eNullExtents;
+  OdUInt32 size = 0;
+  const OdUInt8* bytes = impl->graphicsBuffer(size);
+  if (!bytes || size == 0) return eNullExtents;
+  GrDataDrawer player(bytes, size, impl->m_pDatabase);
+  OdStaticRxObject<OdGiFastExtCalc> measure;
+  measure.setContext(&DummyContext::shared());
+  player.playInto(&measure);
+  OdGeExtents3d box;
+  measure.extents(box);
+  if (!box.isNonEmpty()) return eNullExtents;
+  extents = box;
+  return eOk;
 }
 
 void odDbRegisterGrDataExtension(OdRxClass* onClass) {

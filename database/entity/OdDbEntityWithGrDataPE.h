@@ -4,9 +4,11 @@
 
 #include "runtime/OdRxClass.h"
 #include "runtime/OdRxObject.h"
+#include "runtime/OdResult.h"
 
 class OdDbEntity;
 class OdGiWorldDraw;
+class OdGeExtents3d;
 
 class OdDbEntityWithGrDataPE : public OdRxObject {
  public:
@@ -18,6 +20,10 @@ class OdDbEntityWithGrDataPE : public OdRxObject {
   // with the class name; with 0 nothing. Answers what the player answers, or true.
   // OdError_NotThatKindOfClass when the context's drawing is not a drawing database.
   virtual bool drawGraphicsData(const OdDbEntity* entity, OdGiWorldDraw* worldDraw) const;
+
+  // The box around what the entity's recorded graphics draw, whatever PROXYSHOW says; infinite
+  // lines count for nothing. eNullExtents when the graphics draw nothing finite.
+  OdResult graphicsExtents(const OdDbEntity* entity, OdGeExtents3d& extents) const;
 };
 
 using OdDbEntityWithGrDataPEImpl = OdDbEntityWithGrDataPE;

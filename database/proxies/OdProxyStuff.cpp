@@ -253,6 +253,7 @@ void OdProxyStuff::readFileData(OdDbDwgFiler* filer) {
     m_realClass = cls;
     m_storedVersion = storedVersion;
     m_dataIsDxf = dataIsDxf ? 1 : 0;
+    m_readFromProxyRecord = 1;
   } else {
     m_storedVersion = version + maintenance * 65536;
     m_dataIsDxf = 0;
@@ -369,6 +370,7 @@ OdResult OdProxyStuff::readDxfData(OdDbDxfFiler* filer) {
         OdRxClassPtr cls = classes ? OdRxClassPtr::cast(classes->itemByKey(name)) : OdRxClassPtr();
         if (cls.isNull()) return eNoClassId;
         m_realClass = cls;
+        m_readFromProxyRecord = 1;
         break;
       }
       case 70: m_dataIsDxf = filer->readInt16() != 0 ? 1 : 0; break;
@@ -378,6 +380,7 @@ OdResult OdProxyStuff::readDxfData(OdDbDxfFiler* filer) {
         OdRxClass* cls = filer->attachedController() ? classOfNumber(database, number) : nullptr;
         if (!cls) return eNoClassId;
         m_realClass = cls;
+        m_readFromProxyRecord = 1;
         break;
       }
       case 95: m_storedVersion = filer->readInt32(); break;

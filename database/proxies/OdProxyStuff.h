@@ -71,6 +71,9 @@ class OdProxyStuff {
   OdUInt8 m_dataIsDxf = 0;
   OdUInt8 m_isWrapper = 0;
   OdUInt8 m_isDxfZombie = 0;
+  // Set when the file held a proxy record (its real class named by the record), not the real
+  // object's own record kept because its class is missing here.
+  OdUInt8 m_readFromProxyRecord = 0;
   OdRxClassPtr m_realClass;
   // Low 16 bits: DWG version of the kept data; high 16 bits: maintenance version.
   OdInt32 m_storedVersion = 0;

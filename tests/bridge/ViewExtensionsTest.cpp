@@ -6,6 +6,7 @@
 #include "bridge/view/OdAbstractViewPeForGsView.h"
 #include "geometry/OdGeBoundBlock3d.h"
 #include "runtime/OdError.h"
+#include "entities/OdDbRay.h"
 #include "text/entities/OdDbText.h"
 #include "tests/bridge/ViewTestSupport.h"
 
@@ -201,6 +202,33 @@ TEST_F(ViewExtensions, ZoomToExtentsGivesDrawnExtents) {
   OdGsViewImplPtr view = newGsView();
   viewExtensionOf(view.get())->fitViewToExtents(view.get(), &huge, 1.0);
   EXPECT_TRUE(std::isfinite(view->lookAtPoint().x));
+}
+
+// Infinite lines and rays add nothing to the extents that zoom to extents frames; the finite
+// entities beside them are framed exactly, and with only infinite ones the limits stand.
+TEST_F(ViewExtensions, InfiniteLinesAndRaysDoNotWidenTheExtents) {
+  OdDbBlockTableRecordPtr model(m_db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbRayPtr ray = OdDbRay::createObject();
+  ray->assignBasePoint(OdGePoint3d(500, 500, 0));
+  ray->assignUnitDir(OdGeVector3d(1, 1, 0).normal());
+  model->addEntity(ray.get());
+  OdDbXlinePtr xline = OdDbXline::createObject();
+  xline->assignBasePoint(OdGePoint3d(-300, 40, 0));
+  xline->assignUnitDir(OdGeVector3d(0, 1, 0));
+  model->addEntity(xline.get());
+  model = nullptr;
+  OdDbViewportTableRecordPtr record = activeRecord();
+  OdGeBoundBlock3d box;
+  ASSERT_TRUE(viewExtensionOf(record.get())->computeViewExtents(record.get(), box));
+  EXPECT_TRUE(near(box.highCorner().x - box.lowCorner().x, 12.0));  // the limits, 0,0 to 12,9
+  EXPECT_TRUE(near(box.highCorner().y - box.lowCorner().y, 9.0));
+
+  addLine(OdGePoint3d(10, 20, 0), OdGePoint3d(110, 70, 0));
+  OdDbAbstractViewportDataPtr pe = viewportDataOf(record.get());
+  ASSERT_TRUE(pe->fitViewToExtents(record.get(), nullptr, 1.0));
+  EXPECT_TRUE(nearPoint(pe->fetchViewTarget(record.get()), OdGePoint3d(60, 45, 0)));
+  EXPECT_TRUE(near(pe->fetchFieldWidth(record.get()), 100.0));
+  EXPECT_TRUE(near(pe->fetchFieldHeight(record.get()), 50.0));
 }
 
 TEST_F(ViewExtensions, EmptyModelSpaceFallsBackToLimits) {

@@ -19,6 +19,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/proxies/OdDbProxyEntity.h"
+#include "geometry/OdGeExtents3d.h"
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiWorldDrawImpl.h"
 #include "runtime/OdRxObjectImpl.h"
@@ -562,6 +563,55 @@ TEST_F(ProxyGraphicsViewTest, CutAndOversizedBuffersDrawWhatPrecedesTheDamage) {
     OdStaticRxObject<DeviceDraw> device;
     EXPECT_TRUE(proxy->produceWorldGeometry(&device)) << c.name;
     EXPECT_EQ(device.calls, c.calls) << c.name;
+  }
+}
+
+// A proxy's extents are the box of what its graphics draw, whatever PROXYSHOW says; infinite lines
+// and rays add nothing, transforms apply, and graphics that draw nothing finite have no extents.
+TEST_F(ProxyGraphicsViewTest, ExtentsAreTheBoxOfTheRecordedGraphics) {
+  struct Case {
+    const char* name;
+    void (*build)(Recording&);
+    OdResult result;
+    OdGePoint3d low, high;
+  };
+  const Case cases[] = {
+      {"circle and polyline", [](Recording& r) { circle(r, 7).begin(6).i32(2).pt(1, 2, 0).pt(4, 6, 3).end(); },
+       eOk, OdGePoint3d(1, -1.5, 0), OdGePoint3d(8.5, 6, 3)},
+      {"infinite line and ray do not count",
+       [](Recording& r) {
+         r.begin(12).pt(-1e6, 0, 0).pt(1e6, 5, 0).end();
+         circle(r, 2);
+         r.begin(13).pt(0, 0, 0).pt(0, 1e7, 0).end();
+       },
+       eOk, OdGePoint3d(0.5, -1.5, 0), OdGePoint3d(3.5, 1.5, 0)},
+      {"pushed transform moves the geometry",
+       [](Recording& r) {
+         r.begin(29);
+         for (int row = 0; row < 4; ++row)
+           for (int col = 0; col < 4; ++col) r.f64(row == col ? 1.0 : (col == 3 && row == 1 ? 10.0 : 0.0));
+         r.end();
+         r.begin(6).i32(2).pt(0, 0, 0).pt(1, 1, 0).end();
+         r.begin(31).end();
+       },
+       eOk, OdGePoint3d(0, 10, 0), OdGePoint3d(1, 11, 0)},
+      {"only an infinite line", [](Recording& r) { r.begin(12).pt(0, 0, 0).pt(1, 0, 0).end(); }, eNullExtents, {}, {}},
+      {"no graphics", [](Recording&) {}, eNullExtents, {}, {}},
+      {"damaged record after a circle", [](Recording& r) { circle(r, 2).raw(0x7FFFFFFF, 2).pt(0, 0, 0); },
+       eOk, OdGePoint3d(0.5, -1.5, 0), OdGePoint3d(3.5, 1.5, 0)},
+  };
+  for (OdInt32 show : {0, 1, 2}) {
+    m_host.setPROXYSHOW(show);
+    for (const Case& c : cases) {
+      Recording rec;
+      c.build(rec);
+      OdDbProxyEntityPtr proxy = proxyWith(rec);
+      OdGeExtents3d box;
+      ASSERT_EQ(proxy->drawableExtents(box), c.result) << c.name << " " << show;
+      if (c.result != eOk) continue;
+      EXPECT_TRUE(box.minPoint().isEqualTo(c.low)) << c.name << " " << box.minPoint().x << " " << box.minPoint().y;
+      EXPECT_TRUE(box.maxPoint().isEqualTo(c.high)) << c.name << " " << box.maxPoint().x << " " << box.maxPoint().y;
+    }
   }
 }
 

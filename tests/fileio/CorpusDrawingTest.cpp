@@ -32,7 +32,7 @@ TEST_P(CorpusDrawingTest, PassesEveryCheck) {
       {"data storage of the DWG twin", corpuscheck::dxfReadsTheSameStorageAsItsDwgTwin},
       {"dimension styles load with their names", corpuscheck::dimensionStylesLoadWithTheirNames},
       {"twin gives the same dimension styles", corpuscheck::dxfTwinGivesTheSameDimensionStyles},
-      {"kinds not built are kept as proxies", corpuscheck::unbuiltKindsAreKeptAsProxies},
+      {"kinds not built are kept as proxies under their own names", corpuscheck::unbuiltKindsAreKeptAsProxies},
       {"twin gives the same attributes", corpuscheck::dxfTwinGivesTheSameAttributes},
       {"twin gives the same active view", corpuscheck::dxfTwinGivesTheSameActiveView},
       {"current annotation scale follows the drawing", corpuscheck::currentAnnotationScaleFollowsTheDrawing},

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@
 #include "database/objects/OdDbXrecord.h"
 #include "fileio/dwg/recover/OdDwgRecover.h"
 #include "database/proxies/OdDbProxyEntity.h"
+#include "database/proxies/OdProxyStuff.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
@@ -379,8 +383,19 @@ TEST_P(DwgRecoverDamageOf, ZeroedClassesSection) {
   const SummaryJson* before = soundSummary.find("blocks")->find("*MODEL_SPACE");
   const SummaryJson* after = recoveredSummary.find("blocks")->find("*MODEL_SPACE");
   ASSERT_TRUE(before && after);
+  std::set<std::string> keptAsProxy;
+  {
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(sound->idOfModelSpace().fetchObject(OdDb::kForRead));
+    ASSERT_FALSE(space.isNull());
+    for (OdDbObjectIteratorPtr it = space->makeEntityIterator(true, true, false); !it->isAtEnd(); it->stepOnce(true, true)) {
+      OdDbProxyEntityPtr proxy = OdDbProxyEntityPtr::cast(it->openCurrent(OdDb::kForRead));
+      if (!proxy.isNull() && !proxy->proxyStuff()->m_realClass.isNull())
+        keptAsProxy.insert(summaryText(proxy->proxyStuff()->m_realClass->dxfName()));
+    }
+  }
   for (const auto& [kind, count] : before->members()) {
-    if (kind == "ACAD_PROXY_ENTITY") continue;
+    // Kept proxies count under their own record names; they need the classes section.
+    if (kind == "ACAD_PROXY_ENTITY" || keptAsProxy.count(kind)) continue;
     // Before R2000 a lightweight polyline is of a class the classes section gives.
     if (kind == "LWPOLYLINE" && std::string(GetParam()) != "example_2000.dwg") continue;
     const SummaryJson* kept = after->find(kind);

@@ -43,8 +43,8 @@ std::map<OdUInt64, int> attributeCounts(OdDbDatabase* db) {
 
 }  // namespace fileio_dwg_unbuilt_kinds_test
 
-// Run by the test per drawing: in every block of a DWG of R13 to R2013, the entities of the kinds the
-// expected summary lists but the load does not build are all there as proxies.
+// Run by the test per drawing: in every block of a DWG of R13 to R2013, every entity the expected
+// summary lists is there, built or kept as a proxy; a kept proxy counts under its own record name.
 void corpuscheck::unbuiltKindsAreKeptAsProxies(const corpus::Drawing& drawing) {
   using namespace fileio_dwg_unbuilt_kinds_test;
   if (drawing.signature < "AC1012" || drawing.signature > "AC1027") return;
@@ -59,10 +59,8 @@ void corpuscheck::unbuiltKindsAreKeptAsProxies(const corpus::Drawing& drawing) {
   if (!expectedBlocks) return;
   for (const auto& [name, kinds] : expectedBlocks->members()) {
     const SummaryJson* ours = gotBlocks->find(name);
-    double unbuilt = 0.0;
     for (const auto& [kind, count] : kinds.members())
-      if (countOf(ours, kind) == 0.0) unbuilt += count.asNumber();
-    EXPECT_GE(countOf(ours, "ACAD_PROXY_ENTITY"), unbuilt) << drawing.file << " block " << name;
+      EXPECT_GE(countOf(ours, kind), count.asNumber()) << drawing.file << " block " << name << " " << kind;
   }
 }
 

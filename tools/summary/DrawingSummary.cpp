@@ -13,6 +13,8 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbEntity.h"
+#include "database/proxies/OdDbProxyEntity.h"
+#include "database/proxies/OdProxyStuff.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -71,6 +73,19 @@ SummaryJson point(const OdGePoint3d& p) {
   return a;
 }
 
+// The DXF record name the file holds for an entity: a proxy that keeps a real object's record of a
+// class missing here counts under that class's name; a proxy record of the file stays a proxy.
+std::string recordNameOf(const OdDbObject* entity) {
+  if (const auto* proxy = dynamic_cast<const OdDbProxyEntity*>(entity)) {
+    const OdProxyStuff* kept = proxy->proxyStuff();
+    if (kept && !kept->m_readFromProxyRecord && !kept->m_realClass.isNull()) {
+      const std::string name = summaryText(kept->m_realClass->dxfName());
+      if (!name.empty()) return name;
+    }
+  }
+  return summaryText(entity->classDescriptor()->dxfName());
+}
+
 SummaryJson blockCounts(OdDbSymbolTableRecord* record) {
   std::map<std::string, int> counts;
   OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record);
@@ -80,7 +95,7 @@ SummaryJson blockCounts(OdDbSymbolTableRecord* record) {
       for (OdDbObjectIteratorPtr it = entities->createEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
         OdDbObjectPtr entity = it->openCurrent();
         if (entity.isNull()) continue;
-        const std::string name = summaryText(entity->classDescriptor()->dxfName());
+        const std::string name = recordNameOf(entity.get());
         if (name == "VERTEX" || name == "SEQEND" || name == "ATTRIB") continue;
         ++counts[name];
       }
