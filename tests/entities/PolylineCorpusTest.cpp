@@ -15,6 +15,7 @@
 #include "entities/OdDb2dPolyline.h"
 #include "entities/OdDb3dPolyline.h"
 #include "entities/OdDbPolyline.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 
 namespace entities_polyline_corpus_test {
@@ -28,30 +29,21 @@ using BlockPolylines = std::map<std::string, std::vector<std::vector<OdGePoint3d
 
 BlockPolylines polylineVertices(OdDbDatabase* db) {
   BlockPolylines out;
-  OdSmartPtr<OdDbSymbolTable> blocks = OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow().get());
-  for (OdDbSymbolTableIteratorPtr it = blocks->makeIterator(); !it->isDone(); it->advance()) {
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(it->openCurrent().get());
-    OdString name = block->recordName();
-    name.toUpperInPlace();
-    std::string key;
-    for (OdChar c : std::u16string(name.c_str())) key += static_cast<char>(c);
-    for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
-      OdDbObjectPtr entity = e->openCurrent();
-      OdDbCurvePtr curve = OdDbCurvePtr::cast(entity.get());
-      if (curve.isNull()) continue;
-      if (OdDbPolylinePtr::cast(entity.get()).isNull() && OdDb2dPolylinePtr::cast(entity.get()).isNull() &&
-          OdDb3dPolylinePtr::cast(entity.get()).isNull())
-        continue;
-      std::vector<OdGePoint3d> points;
-      double end = 0;
-      if (curve->fetchEndParam(end) == eOk)
-        for (int i = 0; i <= static_cast<int>(end); ++i) {
-          OdGePoint3d p;
-          if (curve->pointForParam(i, p) == eOk) points.push_back(p);
-        }
-      out[key].push_back(points);
-    }
-  }
+  dbtest::forEachBlockEntity(db, [&out](const std::string& key, const OdDbObjectPtr& entity) {
+    OdDbCurvePtr curve = OdDbCurvePtr::cast(entity.get());
+    if (curve.isNull()) return;
+    if (OdDbPolylinePtr::cast(entity.get()).isNull() && OdDb2dPolylinePtr::cast(entity.get()).isNull() &&
+        OdDb3dPolylinePtr::cast(entity.get()).isNull())
+      return;
+    std::vector<OdGePoint3d> points;
+    double end = 0;
+    if (curve->fetchEndParam(end) == eOk)
+      for (int i = 0; i <= static_cast<int>(end); ++i) {
+        OdGePoint3d p;
+        if (curve->pointForParam(i, p) == eOk) points.push_back(p);
+      }
+    out[key].push_back(points);
+  });
   return out;
 }
 

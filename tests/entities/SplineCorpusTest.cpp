@@ -11,6 +11,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "entities/OdDbSpline.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 
 namespace entities_spline_corpus_test {
@@ -24,23 +25,14 @@ struct SplinePoints {
 // Every spline of every block, keyed by block name.
 std::map<std::string, std::vector<SplinePoints>> splinesOf(OdDbDatabase* db) {
   std::map<std::string, std::vector<SplinePoints>> out;
-  OdSmartPtr<OdDbSymbolTable> blocks = OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow().get());
-  for (OdDbSymbolTableIteratorPtr it = blocks->makeIterator(); !it->isDone(); it->advance()) {
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(it->openCurrent().get());
-    OdString name = block->recordName();
-    name.toUpperInPlace();
-    std::string key;
-    for (OdChar c : std::u16string(name.c_str())) key += static_cast<char>(c);
-    for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
-      OdDbSplinePtr spline = OdDbSplinePtr::cast(e->openCurrent().get());
-      if (spline.isNull()) continue;
-      SplinePoints points;
-      for (int i = 0; i < spline->fetchFitPointCount(); ++i) points.fit.push_back(spline->fetchFitPointAt(i));
-      for (int i = 0; i < spline->fetchControlPointCount(); ++i)
-        points.control.push_back(spline->fetchControlPointAt(i));
-      out[key].push_back(points);
-    }
-  }
+  dbtest::forEachBlockEntity(db, [&out](const std::string& key, const OdDbObjectPtr& entity) {
+    OdDbSplinePtr spline = OdDbSplinePtr::cast(entity.get());
+    if (spline.isNull()) return;
+    SplinePoints points;
+    for (int i = 0; i < spline->fetchFitPointCount(); ++i) points.fit.push_back(spline->fetchFitPointAt(i));
+    for (int i = 0; i < spline->fetchControlPointCount(); ++i) points.control.push_back(spline->fetchControlPointAt(i));
+    out[key].push_back(points);
+  });
   return out;
 }
 

@@ -3,13 +3,17 @@
 #include <vector>
 
 #include "app/OdEngineModules.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseModule.h"
 #include "database/filers/OdDbUndoFiler.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFileBuf.h"
 #include "runtime/OdFlatMemStream.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
 
 namespace dbtest {
 
@@ -83,6 +87,19 @@ bool replayNewestUndoRecord(OdDbDatabase* db) {
   impl->setFlags(OdDbObjectImpl::kChangedByUndo, false);
   db->impl()->suspendUndo(false);
   return true;
+}
+
+void forEachBlockEntity(OdDbDatabase* db,
+                        const std::function<void(const std::string& block, const OdDbObjectPtr& entity)>& visit) {
+  OdSmartPtr<OdDbSymbolTable> blocks = OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow().get());
+  for (OdDbSymbolTableIteratorPtr it = blocks->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(it->openCurrent().get());
+    OdString name = block->recordName();
+    name.toUpperInPlace();
+    std::string key;
+    for (OdChar c : std::u16string(name.c_str())) key += static_cast<char>(c);
+    for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) visit(key, e->openCurrent());
+  }
 }
 
 }  // namespace dbtest

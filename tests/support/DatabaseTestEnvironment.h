@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ OdDbDatabasePtr loadDrawingBytes(std::string& bytes);
 // replay's own record does not land in the stream being read; true when the record was the
 // database's.
 bool replayNewestUndoRecord(OdDbDatabase* db);
+
+// Calls visit with the upper-case name of each block and each entity it holds, for every block.
+void forEachBlockEntity(OdDbDatabase* db,
+                        const std::function<void(const std::string& block, const OdDbObjectPtr& entity)>& visit);
 
 }  // namespace dbtest
 
