@@ -26,6 +26,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
+#include "database/object/OdDbClassNames.h"
 #include "database/object/OdDbClassTable.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdDbProxyObject.h"
@@ -966,11 +967,39 @@ void OdDbDxfLoader::readEntitiesSection() {
   throw OdError(eBadDxfFile);
 }
 
+namespace {
+
+OdString proxyRecordName(const OdDbEntity* entity) {
+  OdString name;
+  if (const OdDbProxyEntity* proxy = dynamic_cast<const OdDbProxyEntity*>(entity)) proxy->storedDxfName(name);
+  return name;
+}
+
+bool isProxyOfRecord(const OdDbObjectId& id, const OdChar* recordName) {
+  OdDbObjectPtr object = id.fetchObject(OdDb::kForRead, true);
+  const OdDbEntity* entity = dynamic_cast<const OdDbEntity*>(object.get());
+  return entity && proxyRecordName(entity) == recordName;
+}
+
+bool isVertexRecord(const OdDbEntity* entity) {
+  const OdRxClass* cls = entity->classDescriptor();
+  if (cls && (classDerivesFromNamed(cls, OD_T("AcDbVertex")) || classDerivesFromNamed(cls, OD_T("AcDbFaceRecord"))))
+    return true;
+  return proxyRecordName(entity) == OD_T("VERTEX");
+}
+
+}  // namespace
+
 void OdDbDxfLoader::addLoadedEntity(OdDbBlockTableRecord* block, OdDbEntity* entity, OdDbObjectId& lastProxy) {
   // The end of a sequence whose owner is kept as a proxy stays with that proxy.
   if (!lastProxy.isNull() && entity->classDescriptor() && entity->classDescriptor()->className() == OD_T("AcDbSequenceEnd")) {
     entity->assignOwnerId(lastProxy);
     lastProxy = OdDbObjectId();
+    return;
+  }
+  // The vertices of a polyline kept as a proxy are its own, as its sequence end is.
+  if (!lastProxy.isNull() && isVertexRecord(entity) && isProxyOfRecord(lastProxy, OD_T("POLYLINE"))) {
+    entity->assignOwnerId(lastProxy);
     return;
   }
   lastProxy = dynamic_cast<OdDbProxyEntity*>(entity) ? entity->ownId() : OdDbObjectId();
@@ -984,22 +1013,42 @@ void OdDbDxfLoader::addLoadedEntity(OdDbBlockTableRecord* block, OdDbEntity* ent
   }
 }
 
+namespace {
+
+// The registered and record names of the built-in kinds.
+struct StandInRow {
+  const OdChar* className;
+  const OdChar* dxfName;
+};
+constexpr StandInRow kStandInRows[] = {
+#define ODDB_DXF_STAND_IN_ROW(TYPE, CLASS, NAME, DXF, PARENT, ...) {OD_T(NAME), OD_T(DXF)},
+    ODDB_BUILTIN_CLASSES(ODDB_DXF_STAND_IN_ROW)
+#undef ODDB_DXF_STAND_IN_ROW
+};
+
+}  // namespace
+
+OdRxClass* OdDbDxfLoader::standInClassOfKind(const OdString& className) {
+  const std::u16string key(className.c_str());
+  auto kept = m_kindStandIns.find(key);
+  if (kept != m_kindStandIns.end()) return kept->second.get();
+  for (const StandInRow& row : kStandInRows) {
+    if (className != row.className) continue;
+    OdRxClassPtr cls = odDbNewStoredClass(className, OdString(row.dxfName), OdString(OD_T("ObjectDBX Classes")), 0, true);
+    m_kindStandIns[key] = cls;
+    return cls.get();
+  }
+  return nullptr;
+}
+
 OdRxClass* OdDbDxfLoader::standInClassFor(const OdString& recordName, bool isEntity) {
   // The registered name of a built-in kind, else the record's own name.
-  struct Row {
-    const OdChar* className;
-    const OdChar* dxfName;
-  };
-  static constexpr Row kRows[] = {
-#define ODDB_DXF_STAND_IN_ROW(TYPE, CLASS, NAME, DXF, PARENT, ...) {OD_T(NAME), OD_T(DXF)},
-      ODDB_BUILTIN_CLASSES(ODDB_DXF_STAND_IN_ROW)
-#undef ODDB_DXF_STAND_IN_ROW
-  };
+  const auto& kRows = kStandInRows;
   if (recordName.isEmpty()) return nullptr;
   OdString upper = recordName;
   upper.toUpperInPlace();
   OdString className = upper;
-  for (const Row& row : kRows) {
+  for (const StandInRow& row : kRows) {
     if (upper == row.dxfName) {
       className = OdString(row.className);
       break;

@@ -57,6 +57,9 @@ class OdDbDxfLoader : public OdDbDxfLoadController {
   OdRxClass* classForDxfName(const OdString& dxfName) const;
   // A new object of the class of that name; null when the name is absent or the class makes none.
   OdDbObjectPtr createObjectForDxfName(const OdString& dxfName) const;
+  // The stored class that proxies of a built-in entity kind of that class name take when the kind
+  // is not built (one per name and load); null for a name that is no built-in entity kind.
+  OdRxClass* standInClassOfKind(const OdString& className);
 
   OdDbObjectId blockIdForFileName(const OdString& name) const override;
   void queueResolver(DxfLoadResolver* resolver) override;
@@ -144,6 +147,7 @@ class OdDbDxfLoader : public OdDbDxfLoadController {
   DxfLoadResolver* m_resolvers = nullptr;  // newest first, each counted once
   std::vector<DXFClassItem> m_dataStorageClasses;
   std::map<std::u16string, OdDbObjectId> m_fileBlockNames;  // upper-case names of old files
+  std::map<std::u16string, OdRxClassPtr> m_kindStandIns;     // by class name
 
  public:
   DxfHeaderKeptValues m_keptHeader;

@@ -8,6 +8,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/object/OdDbIdStub.h"
+#include "database/proxies/OdDbProxyObject.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
@@ -24,6 +25,8 @@ class OdDbDxfBaseImpl : public OdDbEntityImpl {
   }
   OdUInt16 m_kindFlags = 0;
   OdDbEntityPtr m_realEntity;
+  // The loader of the record being read; set only while readDxf runs.
+  OdDbDxfLoader* m_loader = nullptr;
 };
 
 ODDB_DEFINE_MEMBERS(OdDbDxfBase, OdDbDxfBaseImpl, OdDbEntity, OdDbEntity)
@@ -74,12 +77,19 @@ bool OdDbDxfBase::createRealEntity() { return false; }
 
 bool OdDbDxfBase::makeRealEntityOfClass(const OdChar* className) {
   OdRxClass* cls = classByName(className);
-  if (!cls) return false;
   OdRxObjectPtr created;
-  try {
-    created = cls->createInstance();
-  } catch (const OdError&) {
-    return false;
+  if (!cls) {
+    // A kind this build lacks is kept as a proxy under its record name, as the binary loads keep it.
+    OdDbDxfLoader* loader = Impl::getImpl(this)->m_loader;
+    OdRxClass* standIn = loader ? loader->standInClassOfKind(OdString(className)) : nullptr;
+    if (!standIn) return false;
+    created = odDbNewProxyFor(standIn, 0);
+  } else {
+    try {
+      created = cls->createInstance();
+    } catch (const OdError&) {
+      return false;
+    }
   }
   OdDbEntityPtr entity = OdDbEntityPtr::cast(created.get());
   if (entity.isNull()) return false;
@@ -97,9 +107,12 @@ OdResult OdDbDxfBase::readDxf(OdDbDxfFiler* filer) {
   const OdResult result =
       filer->fileVersion() < kFirstR13Version ? readDxfFieldsR12(filer) : readDxfFields(filer);
   if (result != eOk) return result;
-  if (!createRealEntity()) return eBadDxfSequence;
-
   Impl* impl = Impl::getImpl(this);
+  impl->m_loader = loader;
+  const bool made = createRealEntity();
+  impl->m_loader = nullptr;
+  if (!made) return eBadDxfSequence;
+
   OdDbEntityPtr real = impl->m_realEntity;
   OdDbIdStub* stub = impl->m_id.stub();
   if (stub) {

@@ -263,15 +263,6 @@ constexpr KnownDifference kKnownDifferences[] = {
     // more for the layouts).
     {"example_r14.dxf", "handseed: expected E78 got E7B"},
     {"example_r14.dxf", ".handseed: expected \"E38\" got \"E7B\""},
-    // The DWG keeps a polyline of a kind this build lacks as a proxy, counted as POLYLINE as the
-    // expected summaries count it; the DXF load of the twin drops that polyline (one short).
-    {"example_r13.dxf", ".blocks.*MODEL_SPACE.POLYLINE: expected 13\n got 12\n"},
-    {"example_r14.dxf", ".blocks.*MODEL_SPACE.POLYLINE: expected 2\n got 1\n"},
-    {"example_2000.dxf", ".blocks.*MODEL_SPACE.POLYLINE: expected 2\n got 1\n"},
-    {"example_2004.dxf", ".blocks.*MODEL_SPACE.POLYLINE: expected 2\n got 1\n"},
-    {"example_2007.dxf", ".blocks.*MODEL_SPACE.POLYLINE: expected 2\n got 1\n"},
-    {"example_2010.dxf", ".blocks.*MODEL_SPACE.POLYLINE: expected 2\n got 1\n"},
-    {"example_2013.dxf", ".blocks.*MODEL_SPACE.POLYLINE: expected 2\n got 1\n"},
 };
 
 }  // namespace
