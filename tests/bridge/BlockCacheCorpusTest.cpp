@@ -119,6 +119,15 @@ struct Showing {
   }
 };
 
+// A std::thread pool serves the engine for the scope.
+struct PoolInstalled {
+  OdSmartPtr<gstest::StdPool> pool = OdRxObjectImpl<gstest::StdPool>::createObject();
+  PoolInstalled() { odGsSetThreadPoolService(pool.get()); }
+  ~PoolInstalled() { odGsSetThreadPoolService(nullptr); }
+  PoolInstalled(const PoolInstalled&) = delete;
+  PoolInstalled& operator=(const PoolInstalled&) = delete;
+};
+
 TEST_P(BlockCacheCorpusTest, ReferenceNodesGiveTheStreamOfWholeReferences) {
   ASSERT_FALSE(giModule().isNull());
   const corpus::LoadedDrawing& loaded = corpus::loaded(GetParam().file);
@@ -151,11 +160,7 @@ TEST_P(BlockCacheCorpusTest, AThreadedRegenerationGivesTheStreamOfOneThread) {
   if (loaded.db.isNull()) return;  // drawings that do not load are the loaders' business
   OdDbDatabase* db = loaded.db.get();
   if (blockReferencesIn(db) == 0) return;  // the threads meet no shared structure worth the run
-  OdSmartPtr<gstest::StdPool> pool = OdRxObjectImpl<gstest::StdPool>::createObject();
-  struct PoolInstalled {
-    explicit PoolInstalled(OdRxThreadPoolService* p) { odGsSetThreadPoolService(p); }
-    ~PoolInstalled() { odGsSetThreadPoolService(nullptr); }
-  } installed(pool.get());
+  const PoolInstalled installed;
   try {
     Showing single(db, false);
     OdGeExtents3d extents;
@@ -200,11 +205,7 @@ TEST_P(BlockCacheCorpusTest, ABlockBeingDrawnOnOneWorkerDrawsOnAnother) {
   if (loaded.db.isNull()) return;  // drawings that do not load are the loaders' business
   OdDbDatabase* db = loaded.db.get();
   if (blockReferencesIn(db) == 0) return;
-  OdSmartPtr<gstest::StdPool> pool = OdRxObjectImpl<gstest::StdPool>::createObject();
-  struct PoolInstalled {
-    explicit PoolInstalled(OdRxThreadPoolService* p) { odGsSetThreadPoolService(p); }
-    ~PoolInstalled() { odGsSetThreadPoolService(nullptr); }
-  } installed(pool.get());
+  const PoolInstalled installed;
   try {
     Showing single(db, false);
     OdGeExtents3d extents;
