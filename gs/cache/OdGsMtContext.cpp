@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gi/interfaces/OdGiCommonDraw.h"
+#include "gi/interfaces/OdGiContext.h"
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsModelRecord.h"
@@ -39,6 +40,33 @@ public:
 
 private:
   OdGsBaseVectorizer& m_v;
+};
+
+// Switches the database of the drawing context to its several-threads mode for its scope.
+class DatabaseThreading {
+public:
+  DatabaseThreading(OdGsModelRecord& record, OdGiContext* context, OdUInt32 threads)
+      : m_record(record), m_database(context ? context->drawingDatabase() : nullptr) {
+    if (m_database) m_record.setAccessorThreading(true, m_database, threads);
+  }
+  ~DatabaseThreading() {
+    try {
+      end();
+    } catch (...) {
+      // A destructor must not throw.
+    }
+  }
+  void end() {
+    OdRxObject* database = m_database;
+    m_database = nullptr;
+    if (database) m_record.setAccessorThreading(false, database, 0);
+  }
+  DatabaseThreading(const DatabaseThreading&) = delete;
+  DatabaseThreading& operator=(const DatabaseThreading&) = delete;
+
+private:
+  OdGsModelRecord& m_record;
+  OdRxObject* m_database;
 };
 
 }  // namespace
@@ -151,6 +179,9 @@ bool OdGsMtContext::run() {
   m_active = threadCount();
   m_arguments.clear();
   for (OdUInt32 i = 0; i < threadCount(); ++i) m_arguments.push_back(WorkerArgument{this, i});
+  // The drawing's database guards its objects for several drawing threads while the run lasts:
+  // with its one-thread guards a block drawn on two workers at once comes out empty on one.
+  DatabaseThreading threading(m_caller.model.record(), m_caller.vectorizer.drawContext(), threadCount());
   registerContext(&m_caller);
   shared.mtContext = this;
   // Shared structures take their locks while the run lasts.
@@ -170,6 +201,7 @@ bool OdGsMtContext::run() {
   }
   runWorker(&m_arguments[0]);
   for (std::size_t k = 0; k < launched; ++k) m_poolThreads[k]->waitDone();
+  threading.end();
   runningThreadsCounter().decrement();
   shared.mtContext = nullptr;
   {

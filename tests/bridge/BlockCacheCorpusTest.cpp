@@ -9,7 +9,10 @@
 
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "bridge/context/OdGsIndirectEntityAccessorForDbDatabase.h"
+#include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "gs/cache/OdGiIndirectEntityAccessor.h"
@@ -116,6 +119,15 @@ struct Showing {
   }
 };
 
+// A std::thread pool serves the engine for the scope.
+struct PoolInstalled {
+  OdSmartPtr<gstest::StdPool> pool = OdRxObjectImpl<gstest::StdPool>::createObject();
+  PoolInstalled() { odGsSetThreadPoolService(pool.get()); }
+  ~PoolInstalled() { odGsSetThreadPoolService(nullptr); }
+  PoolInstalled(const PoolInstalled&) = delete;
+  PoolInstalled& operator=(const PoolInstalled&) = delete;
+};
+
 TEST_P(BlockCacheCorpusTest, ReferenceNodesGiveTheStreamOfWholeReferences) {
   ASSERT_FALSE(giModule().isNull());
   const corpus::LoadedDrawing& loaded = corpus::loaded(GetParam().file);
@@ -148,11 +160,7 @@ TEST_P(BlockCacheCorpusTest, AThreadedRegenerationGivesTheStreamOfOneThread) {
   if (loaded.db.isNull()) return;  // drawings that do not load are the loaders' business
   OdDbDatabase* db = loaded.db.get();
   if (blockReferencesIn(db) == 0) return;  // the threads meet no shared structure worth the run
-  OdSmartPtr<gstest::StdPool> pool = OdRxObjectImpl<gstest::StdPool>::createObject();
-  struct PoolInstalled {
-    explicit PoolInstalled(OdRxThreadPoolService* p) { odGsSetThreadPoolService(p); }
-    ~PoolInstalled() { odGsSetThreadPoolService(nullptr); }
-  } installed(pool.get());
+  const PoolInstalled installed;
   try {
     Showing single(db, false);
     OdGeExtents3d extents;
@@ -162,6 +170,54 @@ TEST_P(BlockCacheCorpusTest, AThreadedRegenerationGivesTheStreamOfOneThread) {
     threaded.update();
     if (single.model->rootContainerFor(single.space.get())->children().size() >= 2)
       EXPECT_EQ(threaded.device->regenThreadCount(), 3u);
+    gstest::expectSameStream(threaded.log.lines, single.log.lines);
+  } catch (const OdError& e) {
+    ADD_FAILURE() << "failed with " << e.code();
+  }
+}
+
+// Marks every block of the drawing as being drawn, as it is while another thread is inside the
+// block's drawing, and clears the marks again at the end.
+struct BlocksBeingDrawn {
+  std::vector<OdDbBlockTableRecordPtr> records;
+  explicit BlocksBeingDrawn(OdDbDatabase* db) {
+    OdSmartPtr<OdDbBlockTable> table = OdSmartPtr<OdDbBlockTable>::cast(db->idOfBlockTable().fetchObject());
+    if (table.isNull()) return;
+    for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
+      if (it->currentId() == db->idOfModelSpace()) continue;
+      OdDbBlockTableRecordPtr record = OdDbBlockTableRecordPtr::cast(it->openCurrent().get());
+      if (record.isNull()) continue;
+      OdDbBlockTableRecordImpl::getImpl(record.get())->setStateBit(OdDbBlockTableRecordImpl::kStateBeingDrawn, true);
+      records.push_back(record);
+    }
+  }
+  ~BlocksBeingDrawn() {
+    for (const OdDbBlockTableRecordPtr& record : records)
+      OdDbBlockTableRecordImpl::getImpl(record.get())->setStateBit(OdDbBlockTableRecordImpl::kStateBeingDrawn, false);
+  }
+};
+
+// A block that one worker is drawing draws on another worker at the same time too: the workers
+// share the drawing's database, which guards a block against drawing itself by the draw path then.
+TEST_P(BlockCacheCorpusTest, ABlockBeingDrawnOnOneWorkerDrawsOnAnother) {
+  ASSERT_FALSE(giModule().isNull());
+  const corpus::LoadedDrawing& loaded = corpus::loaded(GetParam().file);
+  if (loaded.db.isNull()) return;  // drawings that do not load are the loaders' business
+  OdDbDatabase* db = loaded.db.get();
+  if (blockReferencesIn(db) == 0) return;
+  const PoolInstalled installed;
+  try {
+    Showing single(db, false);
+    OdGeExtents3d extents;
+    ASSERT_TRUE(single.lookAtEverything(extents));
+    if (single.model->rootContainerFor(single.space.get())->children().size() < 2) return;
+    Showing threaded(db, false, 3);
+    threaded.lookAt(extents);
+    {
+      BlocksBeingDrawn marked(db);
+      threaded.update();
+    }
+    EXPECT_EQ(threaded.device->regenThreadCount(), 3u);
     gstest::expectSameStream(threaded.log.lines, single.log.lines);
   } catch (const OdError& e) {
     ADD_FAILURE() << "failed with " << e.code();

@@ -36,10 +36,20 @@ inline std::vector<double> splitNumbers(const std::string& s, std::string& words
 
 inline void expectSameStream(const std::vector<std::string>& got, const std::vector<std::string>& want) {
   if (got.size() != want.size()) {
+    // The listing starts a little before the first line whose words differ.
+    std::size_t first = 0;
+    std::string wg, ww;
+    for (; first < got.size() && first < want.size(); ++first) {
+      splitNumbers(got[first], wg);
+      splitNumbers(want[first], ww);
+      if (wg != ww) break;
+    }
     std::string listing;
-    for (std::size_t i = 0; i < got.size() || i < want.size(); ++i)
-      listing += (i < got.size() ? got[i] : std::string("-")) + "  |  " + (i < want.size() ? want[i] : std::string("-")) + "\n";
-    ADD_FAILURE() << "streams of " << got.size() << " and " << want.size() << " primitives:\n" << listing.substr(0, 6000);
+    for (std::size_t i = first < 3 ? 0 : first - 3; i < got.size() || i < want.size(); ++i)
+      listing += std::to_string(i) + ": " + (i < got.size() ? got[i] : std::string("-")) + "  |  " +
+                 (i < want.size() ? want[i] : std::string("-")) + "\n";
+    ADD_FAILURE() << "streams of " << got.size() << " and " << want.size() << " primitives, first differing at "
+                  << first << ":\n" << listing.substr(0, 6000);
     return;
   }
   for (std::size_t i = 0; i < got.size(); ++i) {
