@@ -91,17 +91,17 @@ void OdGsBlockNode::forgetReferencingNodes() {
     if (node->m_blockNode == this) node->m_blockNode = nullptr;
 }
 
-OdGsSharedRefDefinition* OdGsBlockNode::definitionForKey(const OdGsSharedRefKey& key) const {
+OdGsSharedRefDefinitionPtr OdGsBlockNode::definitionForKey(const OdGsSharedRefKey& key) const {
   OdGsLazyLockScope scope(m_defsLock);
   auto it = m_defs.find(key);
-  return it == m_defs.end() ? nullptr : it->second.get();
+  return it == m_defs.end() ? OdGsSharedRefDefinitionPtr() : it->second;
 }
 
-OdGsSharedRefDefinition* OdGsBlockNode::makeDefinition(const OdGsSharedRefKey& key) {
+OdGsSharedRefDefinitionPtr OdGsBlockNode::makeDefinition(const OdGsSharedRefKey& key) {
   OdGsLazyLockScope scope(m_defsLock);
   OdGsSharedRefDefinitionPtr& slot = m_defs[key];
   if (slot.isNull()) slot = OdRxObjectImpl<OdGsSharedRefDefinition>::createObject();
-  return slot.get();
+  return slot;
 }
 
 bool OdGsBlockNode::switchSharing(bool off) {

@@ -65,8 +65,9 @@ public:
   const std::set<OdGsBlockReferenceNode*>& referencingNodes() const { return m_refs; }
 
   // Definitions.
-  OdGsSharedRefDefinition* definitionForKey(const OdGsSharedRefKey& key) const;
-  OdGsSharedRefDefinition* makeDefinition(const OdGsSharedRefKey& key);
+  // Both hand out a reference: another thread may drop the definition from the map meanwhile.
+  OdGsSharedRefDefinitionPtr definitionForKey(const OdGsSharedRefKey& key) const;
+  OdGsSharedRefDefinitionPtr makeDefinition(const OdGsSharedRefKey& key);
   std::size_t definitionCount() const { return m_defs.size(); }
   // Answers whether sharing already was in the asked state; switching off drops every definition.
   bool switchSharing(bool off);

@@ -211,15 +211,15 @@ void OdGsBlockReferenceNode::chooseContents(OdGsRegenContext& context, const OdG
       m_blockNode->forgetDefinition(def);
       releaseContents();
     } else if (!canShare || !def || (def->stateBits() & OdGsSharedRefDefinition::kRetired) ||
-               m_blockNode->definitionForKey(key) != def || handle->definitionUnusable()) {
+               m_blockNode->definitionForKey(key).get() != def || handle->definitionUnusable()) {
       releaseContents();
     }
   }
   if (!m_contents && canShare) {
-    OdGsSharedRefDefinition* def = m_blockNode->definitionForKey(key);
-    if (!def) def = m_blockNode->makeDefinition(key);
+    OdGsSharedRefDefinitionPtr def = m_blockNode->definitionForKey(key);
+    if (def.isNull()) def = m_blockNode->makeDefinition(key);
     const double a[9] = {axes[0].x, axes[0].y, axes[0].z, axes[1].x, axes[1].y, axes[1].z, axes[2].x, axes[2].y, axes[2].z};
-    auto* handle = new OdGsSharedReferenceImpl(def, origin, a);
+    auto* handle = new OdGsSharedReferenceImpl(def.get(), origin, a);
     handle->setScales(scales);
     m_contents = handle;
   }

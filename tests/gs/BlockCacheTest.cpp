@@ -315,12 +315,12 @@ TEST_F(BlockCacheTest, TheBlockNodeKeepsOneDefinitionPerKeyAndSwitchesSharing) {
   OdGsSharedRefKey k2 = k1;
   for (double& s : k2.scale) s += 0.5e-10;
   k2.linetypeScale += 0.9e-10;
-  OdGsSharedRefDefinition* d1 = node->makeDefinition(k1);
-  EXPECT_EQ(node->makeDefinition(k2), d1);
-  EXPECT_EQ(node->definitionForKey(k2), d1);
+  OdGsSharedRefDefinition* d1 = node->makeDefinition(k1).get();
+  EXPECT_EQ(node->makeDefinition(k2).get(), d1);
+  EXPECT_EQ(node->definitionForKey(k2).get(), d1);
   OdGsSharedRefKey k3 = k1;
   k3.scale[2] = 1.0 + 2e-10;
-  EXPECT_NE(node->makeDefinition(k3), d1);
+  EXPECT_NE(node->makeDefinition(k3).get(), d1);
   EXPECT_EQ(node->definitionCount(), 2u);
 
   OdGsSharedRefDefinitionPtr held(d1);
