@@ -215,7 +215,15 @@ bool OdAbstractViewPE::fitViewToExtents(OdRxObject* obj, const OdGeBoundBlock3d*
     newTarget = ontoPlane(OdGeMatrix3d::transformPoint(toWorld, centre));
     width = high.x - low.x;
     height = high.y - low.y;
-    if (factor > 1.0 + 1e-10 || factor < 1.0 - 1e-10) width *= factor, height *= factor;
+    // Extents without size (one point) would give a field of no size, showing nothing: the view
+    // moves onto them and keeps its size.
+    const double tolerance = 1e-10 * std::max({1.0, std::fabs(centre.x), std::fabs(centre.y)});
+    if (!(width > tolerance) && !(height > tolerance)) {
+      width = fetchFieldWidth(obj);
+      height = fetchFieldHeight(obj);
+    } else if (factor > 1.0 + 1e-10 || factor < 1.0 - 1e-10) {
+      width *= factor, height *= factor;
+    }
   } else {
     const double fw = fetchFieldWidth(obj), fh = fetchFieldHeight(obj);
     const double d = fetchLensLength(obj) / 42.0 * std::sqrt(fw * fw + fh * fh);

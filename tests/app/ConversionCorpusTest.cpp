@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,6 +101,35 @@ TEST(ConversionCorpus, SavedViewsAtTheScreenshotSize) {
     EXPECT_EQ(picture->width(), screenshot->width());
     EXPECT_EQ(picture->height(), screenshot->height());
     EXPECT_GT(drawnPixels(*picture), 0);
+  }
+}
+
+// Zoomed to its extents a drawing fills the picture around its centre, also when all it holds is
+// one point (extents without size).
+TEST(ConversionCorpus, ZoomToExtentsCentresTheDrawing) {
+  if (!fs::exists(kDrawings)) GTEST_SKIP() << "no test drawings at " << kDrawings;
+  const char* const names[] = {"2000_Point", "2000_Line", "2000_circle", "2000_Polygon", "2000_Spline"};
+  apptest::ScratchFolder folder;
+  const int width = 240, height = 120;
+  const std::string settings = folder / "extents.qcf";
+  apptest::writeFile(settings, settingsText(3, 0, width, height));
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string drawing = kDrawings + name + ".dwg";
+    if (!fs::exists(drawing)) continue;
+    const Job job = convert(drawing, folder.path(), settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
+    std::unique_ptr<GpImage> picture = GpImage::load(folder / (std::string(name) + ".png"));
+    ASSERT_TRUE(picture);
+    int x0 = width, y0 = height, x1 = -1, y1 = -1;
+    const std::uint32_t* p = picture->premultipliedData();
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if ((p[y * width + x] & 0xFFFFFF) != 0)
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    ASSERT_GE(x1, 0) << "nothing drawn";
+    EXPECT_NEAR((x0 + x1) / 2.0, width / 2.0, 3.0);
+    EXPECT_NEAR((y0 + y1) / 2.0, height / 2.0, 3.0);
   }
 }
 

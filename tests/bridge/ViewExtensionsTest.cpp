@@ -6,6 +6,7 @@
 #include "bridge/view/OdAbstractViewPeForGsView.h"
 #include "geometry/OdGeBoundBlock3d.h"
 #include "runtime/OdError.h"
+#include "entities/OdDbPoint.h"
 #include "entities/OdDbRay.h"
 #include "text/entities/OdDbText.h"
 #include "tests/bridge/ViewTestSupport.h"
@@ -202,6 +203,40 @@ TEST_F(ViewExtensions, ZoomToExtentsGivesDrawnExtents) {
   OdGsViewImplPtr view = newGsView();
   viewExtensionOf(view.get())->fitViewToExtents(view.get(), &huge, 1.0);
   EXPECT_TRUE(std::isfinite(view->lookAtPoint().x));
+}
+
+// Extents without size (a drawing of one point) move the view onto them and keep its size: a
+// field of no size shows nothing at all. Extents flat in one direction still fit the other.
+TEST_F(ViewExtensions, ExtentsWithoutSizeKeepTheFieldSize) {
+  OdDbPointPtr point = OdDbPoint::createObject();
+  point->assignPosition(OdGePoint3d(40, 30, 0));
+  OdDbBlockTableRecordPtr(m_db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForWrite).get())->addEntity(point.get());
+  point = nullptr;
+  OdDbViewportTableRecordPtr record = activeRecord();
+  OdDbAbstractViewportDataPtr pe = viewportDataOf(record.get());
+  const double width = pe->fetchFieldWidth(record.get()), height = pe->fetchFieldHeight(record.get());
+  for (const double factor : {1.0, 1.02}) {
+    SCOPED_TRACE(factor);
+    ASSERT_TRUE(pe->fitViewToExtents(record.get(), nullptr, factor));
+    EXPECT_TRUE(nearPoint(pe->fetchViewTarget(record.get()), OdGePoint3d(40, 30, 0)));
+    EXPECT_TRUE(near(pe->fetchFieldWidth(record.get()), width));
+    EXPECT_TRUE(near(pe->fetchFieldHeight(record.get()), height));
+  }
+  addLine(OdGePoint3d(35, 30, 0), OdGePoint3d(45, 30, 0));
+  ASSERT_TRUE(pe->fitViewToExtents(record.get(), nullptr, 1.0));
+  EXPECT_TRUE(near(pe->fetchFieldWidth(record.get()), 10.0));
+  EXPECT_TRUE(nearPoint(pe->fetchViewTarget(record.get()), OdGePoint3d(40, 30, 0)));
+
+  OdGsViewImplPtr view = newGsView();
+  OdAbstractViewPEPtr gs = viewExtensionOf(view.get());
+  gs->placeView(view.get(), OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(0, 1, 0), 6, 3, false,
+                OdGeFlatVector());
+  const double viewWidth = gs->fetchFieldWidth(view.get()), viewHeight = gs->fetchFieldHeight(view.get());
+  const OdGeBoundBlock3d dot(OdGePoint3d(40, 30, 0), OdGePoint3d(40, 30, 0));
+  ASSERT_TRUE(gs->fitViewToExtents(view.get(), &dot, 1.02));
+  EXPECT_TRUE(nearPoint(view->lookAtPoint(), OdGePoint3d(40, 30, 0)));
+  EXPECT_TRUE(near(gs->fetchFieldWidth(view.get()), viewWidth));
+  EXPECT_TRUE(near(gs->fetchFieldHeight(view.get()), viewHeight));
 }
 
 // Infinite lines and rays add nothing to the extents that zoom to extents frames; the finite
