@@ -74,9 +74,11 @@ class Recording {
     m_bytes.resize(m_bytes.size() + ((2 * n + 5) / 4 * 4 - 2 * n), 0);
     return *this;
   }
-  Recording& matrix() {
+  Recording& matrix() { return translation(0, 0, 0); }
+  Recording& translation(double x, double y, double z) {
+    const double shift[3] = {x, y, z};
     for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) f64(r == c ? 1.0 : 0.0);
+      for (int c = 0; c < 4; ++c) f64(r == c ? 1.0 : (c == 3 && r < 3 ? shift[r] : 0.0));
     return *this;
   }
 
@@ -590,10 +592,7 @@ TEST_F(ProxyGraphicsViewTest, ExtentsAreTheBoxOfTheRecordedGraphics) {
        eOk, OdGePoint3d(0.5, -1.5, 0), OdGePoint3d(3.5, 1.5, 0)},
       {"pushed transform moves the geometry",
        [](Recording& r) {
-         r.begin(29);
-         for (int row = 0; row < 4; ++row)
-           for (int col = 0; col < 4; ++col) r.f64(row == col ? 1.0 : (col == 3 && row == 1 ? 10.0 : 0.0));
-         r.end();
+         r.begin(29).translation(0, 10, 0).end();
          r.begin(6).i32(2).pt(0, 0, 0).pt(1, 1, 0).end();
          r.begin(31).end();
        },
@@ -627,10 +626,7 @@ TEST_F(ProxyGraphicsViewTest, MovingAProxyMovesItsGraphicsAndKeepsTheMatrix) {
     SCOPED_TRACE(version);
     Recording rec;
     // A pushed transform, which the older form cannot record and applies to the geometry instead.
-    rec.begin(29);
-    for (int row = 0; row < 4; ++row)
-      for (int col = 0; col < 4; ++col) rec.f64(row == col ? 1.0 : (col == 3 && row == 1 ? 1.0 : 0.0));
-    rec.end();
+    rec.begin(29).translation(0, 1, 0).end();
     rec.begin(6).i32(2).pt(1, 1, 0).pt(4, 5, 0).end();
     rec.begin(31).end();
     OdDbProxyEntityPtr proxy = proxyWith(rec, 0x2);

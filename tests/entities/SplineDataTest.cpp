@@ -133,6 +133,19 @@ int dxfCount(const OdDbRecordingDxfFiler* filer, int code) {
   return n;
 }
 
+// The DXF groups of a cubic fit spline with the 70 flags and the fit points, rewound for reading.
+OdSmartPtr<OdDbRecordingDxfFiler> fitRecord(OdInt16 flags, std::initializer_list<OdGePoint3d> points) {
+  OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject();
+  filer->writeString(100, OdString(OD_T("AcDbEntity")));
+  filer->writeString(100, OdString(OD_T("AcDbSpline")));
+  filer->writeInt16(70, flags);
+  filer->writeInt16(71, 3);
+  filer->writeInt16(74, static_cast<OdInt16>(points.size()));
+  for (const OdGePoint3d& p : points) filer->writePoint3d(11, p);
+  filer->rewind();
+  return filer;
+}
+
 }  // namespace
 
 TEST_F(SplineData, NewSplineIsTheStraightFitCurveOfUnitLength) {
@@ -406,14 +419,7 @@ TEST_F(SplineData, ClosedFitSplinesOfDxfFilesAreClosedAsTheirDwgTwins) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject();
-    filer->writeString(100, OdString(OD_T("AcDbEntity")));
-    filer->writeString(100, OdString(OD_T("AcDbSpline")));
-    filer->writeInt16(70, c.flags);
-    filer->writeInt16(71, 3);
-    filer->writeInt16(74, 4);
-    for (const OdGePoint3d& p : points) filer->writePoint3d(11, p);
-    filer->rewind();
+    OdSmartPtr<OdDbRecordingDxfFiler> filer = fitRecord(c.flags, {points[0], points[1], points[2], points[3]});
     OdDbSplinePtr spline = inModelSpace(OdDbSpline::createObject());
     ASSERT_EQ(spline->readDxfFields(filer.get()), eOk);
     EXPECT_EQ(spline->isClosedCurve(), c.closed);
@@ -531,16 +537,8 @@ TEST_F(SplineData, FitSplinesOfEveryParameterizationCodeHaveACurve) {
   // 15 and 16 name no placing of fit knots: the curve is still made, by chords.
   for (int bit : {32, 64, 128, 256, 512}) {
     SCOPED_TRACE(bit);
-    OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject();
-    filer->writeString(100, OdString(OD_T("AcDbEntity")));
-    filer->writeString(100, OdString(OD_T("AcDbSpline")));
-    filer->writeInt16(70, static_cast<OdInt16>(1024 | bit | 8));
-    filer->writeInt16(71, 3);
-    filer->writeInt16(74, 3);
-    filer->writePoint3d(11, OdGePoint3d(0, 0, 0));
-    filer->writePoint3d(11, OdGePoint3d(1, 2, 0));
-    filer->writePoint3d(11, OdGePoint3d(3, 1, 0));
-    filer->rewind();
+    OdSmartPtr<OdDbRecordingDxfFiler> filer = fitRecord(static_cast<OdInt16>(1024 | bit | 8),
+                                                        {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(3, 1, 0)});
     OdDbSplinePtr spline = OdDbSpline::createObject();
     ASSERT_EQ(spline->readDxfFields(filer.get()), eOk);
     EXPECT_GT(spline->fetchControlPointCount(), 0);
