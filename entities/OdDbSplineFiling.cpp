@@ -247,6 +247,9 @@ OdResult OdDbSpline::readDxfFields(OdDbDxfFiler* filer) {
     d.controlPoints.clear();
     d.knots.clear();
     d.weights.clear();
+    // The periodic bit closes a fit definition, as in the newer DWG record.
+    d.closed = (self->m_flags & kPeriodic) != 0;
+    d.periodic = false;
   }
   if (d.weights.size() != d.controlPoints.size()) d.rational = false;
   if (!ok || !self->assignDefinition(d)) return eInvalidInput;

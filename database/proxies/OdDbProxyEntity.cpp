@@ -1,8 +1,14 @@
 #include "database/proxies/OdDbProxyEntity.h"
 
+#include <cstring>
+
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntityHooks.h"
 #include "database/object/OdDbIdMapping.h"
+#include "database/object/OdDbObjectXData.h"
+#include "database/object/OdDbZombie.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/proxies/OdDbProxyGraphicsSaver.h"
 #include "database/proxies/OdDbProxyEntityImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -185,11 +191,35 @@ OdResult OdDbProxyEntity::applyTransformDefault(const OdGeMatrix3d& xform) {
   if (const OdResult r = allowedBy(OdDbProxyFlags::kTransformAllowed)) return r;
   if (!xform.isOrthogonalUniformScale()) return eCannotTransformByNonUniformScalingMatrix;
   requireWritable();
-  if (!Impl::getImpl(this)->m_pDatabase) return eObjectNotInDatabase;
-  // Re-recording the graphics through a transforming recorder and keeping the matrix for the real
-  // object need the graphics recorders and the proxy entity data, which are not built: the entity is
-  // left as it is rather than reported as moved.
-  return eNotImplementedYet;
+  Impl* self = Impl::getImpl(this);
+  OdDbDatabase* database = self->m_pDatabase;
+  if (!database) return eObjectNotInDatabase;
+  // The graphics are drawn again through a transforming recorder; a proxy without graphics keeps none.
+  OdUInt32 size = 0;
+  if (self->graphicsBuffer(size) && size) {
+    OdArray<OdUInt8> bytes;
+    odDbBuildTransformedGraphics(this, xform, bytes, database->loadedFileVersion());
+    OdUInt8* into = self->sizeGraphicsBuffer(bytes.length());
+    if (into) std::memcpy(into, bytes.getPtr(), bytes.length());
+  }
+  // The kept data bits never change: the matrix waits for the real object.
+  if (!ownId().isNull()) {
+    ensureExtensionDictionary();
+    OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(extensionDictionaryId().fetchObjectOrThrow(OdDb::kForWrite));
+    if (dictionary.isNull()) throw OdError(eNotThatKindOfClass);
+    const OdString name(OD_T("ACAD_PROXY_DATA"));
+    if (dictionary->hasName(name)) {
+      OdDbObjectPtr entry = dictionary->openEntry(name, OdDb::kForWrite);
+      OdDbProxyEntityDataPtr data(entry.get());  // OdError_NotThatKindOfClass for another class
+      data->setStoredTransform(xform * data->storedTransform());
+    } else {
+      OdDbProxyEntityDataPtr data = OdDbProxyEntityData::createObject();
+      data->setStoredTransform(xform);
+      dictionary->putEntry(name, data.get());
+    }
+  }
+  transformXDataPoints(this, xform);
+  return eOk;
 }
 
 OdResult OdDbProxyEntity::explodeDefault(OdRxObjectPtrArray& entities) const {

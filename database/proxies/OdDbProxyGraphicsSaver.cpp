@@ -604,14 +604,18 @@ void OdGrDataSaver::unstackClipOutline() { beginRecord(8, kPopClip); }
 
 // Recording an entity.
 
+void OdGrDataSaver::drawEntity(const OdDbEntity* entity) {
+  const OdGrDataTraits saved = m_traits->current;
+  const OdUInt32 flags = entity->setDrawTraits(m_traits);
+  m_lastWritten = m_traits->current;
+  entity->drawForExplode(m_draw);
+  if (flags & 4) m_traits->current = saved;
+}
+
 OdResult OdGrDataSaver::recordEntity(const OdDbEntity* entity) {
   if (!entity) return eInvalidInput;
   if (m_database && m_database->getPROXYGRAPHICS() != 0) {
-    const OdGrDataTraits saved = m_traits->current;
-    const OdUInt32 flags = entity->setDrawTraits(m_traits);
-    m_lastWritten = m_traits->current;
-    entity->drawForExplode(m_draw);
-    if (flags & 4) m_traits->current = saved;
+    drawEntity(entity);
     return eOk;
   }
   OdGeExtents3d box;
@@ -648,15 +652,16 @@ void odDbDrawProxyBoundingBox(OdGiGeometry& geometry, const OdDbEntity* entity, 
   }
 }
 
-void odDbBuildProxyGraphics(const OdDbEntity* entity, OdArray<OdUInt8>& bytes, OdInt32 version) {
-  OdGrDataSaverR14 r14;
-  OdStaticRxObject<OdGrDataSaver> plain;
-  OdGrDataSaver& saver = version < kFirstPolylineNormalVersion ? static_cast<OdGrDataSaver&>(r14) : plain;
+namespace {
+
+// The stream the recorder fills: the total size and the record count over the first eight bytes.
+void recordStream(OdGrDataSaver& saver, const OdDbEntity* entity, OdArray<OdUInt8>& bytes, OdInt32 version,
+                  const std::function<void()>& draw) {
   OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(2048);
   OdDbDatabase* database = entity ? entity->residentDatabase() : nullptr;
   saver.attachOutput(stream.heldObject(), database, version);
   stream->writeBytes("\0\0\0\0\0\0\0\0", 8);
-  saver.recordEntity(entity);
+  draw();
   const OdUInt64 size = stream->currentPosition();
   if (size > 0x7FFFFFFF) throw OdError(eInvalidInput);
   stream->rewind();
@@ -665,4 +670,22 @@ void odDbBuildProxyGraphics(const OdDbEntity* entity, OdArray<OdUInt8>& bytes, O
   bytes.resize(static_cast<OdUInt32>(size));
   stream->rewind();
   stream->readBytes(bytes.asArrayPtr(), static_cast<OdUInt32>(size));
+}
+
+}  // namespace
+
+void odDbBuildProxyGraphics(const OdDbEntity* entity, OdArray<OdUInt8>& bytes, OdInt32 version) {
+  OdGrDataSaverR14 r14;
+  OdStaticRxObject<OdGrDataSaver> plain;
+  OdGrDataSaver& saver = version < kFirstPolylineNormalVersion ? static_cast<OdGrDataSaver&>(r14) : plain;
+  recordStream(saver, entity, bytes, version, [&] { saver.recordEntity(entity); });
+}
+
+void odDbBuildTransformedGraphics(const OdDbEntity* entity, const OdGeMatrix3d& xform, OdArray<OdUInt8>& bytes,
+                                  OdInt32 version) {
+  if (!entity) throw OdError(eInvalidInput);
+  OdGrDataSaverR14 r14(xform);
+  OdGrDataTransformer transformer(xform);
+  OdGrDataSaver& saver = version < kFirstPolylineNormalVersion ? static_cast<OdGrDataSaver&>(r14) : transformer;
+  recordStream(saver, entity, bytes, version, [&] { saver.drawEntity(entity); });
 }

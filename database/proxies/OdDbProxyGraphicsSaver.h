@@ -58,6 +58,8 @@ class OdGrDataSaver : public OdGiWorldGeometry {
   // With PROXYGRAPHICS on, the entity's drawing; otherwise a placeholder box around its extents with
   // its class name. A failure to get the extents is returned.
   OdResult recordEntity(const OdDbEntity* entity);
+  // The entity's drawing, whatever PROXYGRAPHICS says.
+  void drawEntity(const OdDbEntity* entity);
   OdInt32 recordCount() const { return m_recordCount; }
   OdInt32 version() const { return m_version; }
 
@@ -149,3 +151,7 @@ void odDbDrawProxyBoundingBox(OdGiGeometry& geometry, const OdDbEntity* entity, 
 // Builds the proxy graphics of an entity for the target version code into the bytes (the R14 form,
 // everything in world coordinates, below code 22).
 void odDbBuildProxyGraphics(const OdDbEntity* entity, OdArray<OdUInt8>& bytes, OdInt32 version);
+// The entity's drawing recorded through a recorder that transforms it by the matrix (the R14 form
+// below code 22).
+void odDbBuildTransformedGraphics(const OdDbEntity* entity, const OdGeMatrix3d& xform, OdArray<OdUInt8>& bytes,
+                                  OdInt32 version);

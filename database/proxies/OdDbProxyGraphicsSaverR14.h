@@ -9,6 +9,7 @@
 class OdGrDataSaverR14 : public OdGrDataTransformer {
  public:
   OdGrDataSaverR14() = default;
+  explicit OdGrDataSaverR14(const OdGeMatrix3d& xform) : OdGrDataTransformer(xform) {}
 
   void stackMatrix(const OdGeMatrix3d& xform) override;
   void stackMatrixFromNormal(const OdGeVector3d& normal) override;

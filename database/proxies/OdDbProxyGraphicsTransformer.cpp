@@ -21,6 +21,19 @@ void OdGrDataTransformer::mapBox(OdGePoint3d& minPoint, OdGePoint3d& maxPoint) c
   maxPoint = box.maxPoint();
 }
 
+void OdGrDataTransformer::stackMatrix(const OdGeMatrix3d& xform) {
+  OdGeMatrix3d inverse;
+  if (!m_xform.invertInto(inverse, 1e-300)) {
+    OdGrDataSaver::stackMatrix(xform);
+    return;
+  }
+  OdGrDataSaver::stackMatrix(m_xform * xform * inverse);
+}
+
+void OdGrDataTransformer::stackMatrixFromNormal(const OdGeVector3d& normal) {
+  stackMatrix(OdGeMatrix3d::normalFrameToWorld(normal));
+}
+
 void OdGrDataSaverR14::stackMatrix(const OdGeMatrix3d& xform) {
   m_saved.push_front(m_xform);
   m_xform = m_xform * xform;

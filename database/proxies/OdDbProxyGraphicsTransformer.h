@@ -13,6 +13,11 @@ class OdGrDataTransformer : public OdStaticRxObject<OdGrDataSaver> {
 
   const OdGeMatrix3d& currentTransform() const { return m_xform; }
 
+  // The geometry after a pushed transform is recorded transformed already, so the pushed matrix is
+  // recorded as seen through the matrix (M T M^-1); a normal's frame is pushed as its matrix.
+  void stackMatrix(const OdGeMatrix3d& xform) override;
+  void stackMatrixFromNormal(const OdGeVector3d& normal) override;
+
  protected:
   OdGePoint3d mapPoint(const OdGePoint3d& p) const override;
   OdGeVector3d mapVector(const OdGeVector3d& v) const override;

@@ -519,12 +519,25 @@ double OdGsViewImpl::deviationAt(int kind, const OdGePoint3d& point) const {
   if (std::fabs(m_output.maxX - m_output.minX) <= 1e-10 || std::fabs(m_output.maxY - m_output.minY) <= 1e-10)
     return 1e100;
   OdGeFlatPoint p = pixelsPerUnitAt(point, false);
+  if (kind == 0) {
+    // Circles follow the viewport's circle zoom percent; out of range it counts as 100.
+    double percent = 100.0;
+    if (const OdGiContext* context = drawingContext()) {
+      try {
+        const OdUInt32 setting = context->circleSidesSetting(m_info.viewportId);
+        if (setting > 0 && setting <= 20000) percent = static_cast<double>(setting);
+      } catch (const OdError&) {
+        // A view of something that is no viewport keeps the plain half pixel.
+      }
+    }
+    p.x *= percent / 100.0;
+    p.y *= percent / 100.0;
+  }
   double d = 0.5 / std::max(std::fabs(p.x), std::fabs(p.y));
   if (usesPerspective()) {
     const double z = OdGeMatrix3d::transformPoint(worldToEyeMatrix(), point).z;
     d *= std::fabs(1.0 - z / perspectiveDistance());
   }
-  (void)kind;  // the deviation percentage of kind 0 is the drawing context's; 100 without one
   return std::fabs(d);
 }
 

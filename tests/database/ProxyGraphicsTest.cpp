@@ -19,6 +19,9 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/proxies/OdDbProxyEntity.h"
+#include "database/object/OdDbZombie.h"
+#include "database/objects/OdDbDictionary.h"
+#include "geometry/OdGeMatrix3d.h"
 #include "geometry/OdGeExtents3d.h"
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiWorldDrawImpl.h"
@@ -71,9 +74,11 @@ class Recording {
     m_bytes.resize(m_bytes.size() + ((2 * n + 5) / 4 * 4 - 2 * n), 0);
     return *this;
   }
-  Recording& matrix() {
+  Recording& matrix() { return translation(0, 0, 0); }
+  Recording& translation(double x, double y, double z) {
+    const double shift[3] = {x, y, z};
     for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) f64(r == c ? 1.0 : 0.0);
+      for (int c = 0; c < 4; ++c) f64(r == c ? 1.0 : (c == 3 && r < 3 ? shift[r] : 0.0));
     return *this;
   }
 
@@ -426,12 +431,12 @@ class DeviceDraw : public OdGiWorldDrawImpl {
 class ProxyGraphicsViewTest : public DatabaseModuleFixture {
  protected:
   // A proxy in model space of a new drawing, carrying the recording.
-  OdDbProxyEntityPtr proxyWith(const Recording& rec) {
+  OdDbProxyEntityPtr proxyWith(const Recording& rec, OdUInt32 proxyFlags = 0) {
     m_db = dbtest::newDatabase();
     m_db->createInitialContents(0);
     m_db->impl()->setHostAppServices(&m_host);
     OdRxClassPtr real = odDbNewStoredClass(OdString(OD_T("SomeEntity")), OdString(OD_T("SOME")),
-                                           OdString(OD_T("App")), 0, true);
+                                           OdString(OD_T("App")), proxyFlags, true);
     OdDbProxyEntityPtr proxy = OdDbProxyEntity::createFor(real, 27);
     OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->currentSpaceId().fetchObject(OdDb::kForWrite));
     space->addEntity(proxy);
@@ -587,10 +592,7 @@ TEST_F(ProxyGraphicsViewTest, ExtentsAreTheBoxOfTheRecordedGraphics) {
        eOk, OdGePoint3d(0.5, -1.5, 0), OdGePoint3d(3.5, 1.5, 0)},
       {"pushed transform moves the geometry",
        [](Recording& r) {
-         r.begin(29);
-         for (int row = 0; row < 4; ++row)
-           for (int col = 0; col < 4; ++col) r.f64(row == col ? 1.0 : (col == 3 && row == 1 ? 10.0 : 0.0));
-         r.end();
+         r.begin(29).translation(0, 10, 0).end();
          r.begin(6).i32(2).pt(0, 0, 0).pt(1, 1, 0).end();
          r.begin(31).end();
        },
@@ -613,6 +615,45 @@ TEST_F(ProxyGraphicsViewTest, ExtentsAreTheBoxOfTheRecordedGraphics) {
       EXPECT_TRUE(box.maxPoint().isEqualTo(c.high)) << c.name << " " << box.maxPoint().x << " " << box.maxPoint().y;
     }
   }
+}
+
+// Moving a proxy that may be moved draws its graphics again where they now are, in the record form
+// of the drawing's version, and keeps the product of the matrices, later first, for its object.
+TEST_F(ProxyGraphicsViewTest, MovingAProxyMovesItsGraphicsAndKeepsTheMatrix) {
+  const OdGeMatrix3d move = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 0));
+  const OdGeMatrix3d turn = OdGeMatrix3d::makeRotationMatrix(1.5707963267948966, OdGeVector3d(0, 0, 1));
+  for (OdInt32 version : {31, 21}) {
+    SCOPED_TRACE(version);
+    Recording rec;
+    // A pushed transform, which the older form cannot record and applies to the geometry instead.
+    rec.begin(29).translation(0, 1, 0).end();
+    rec.begin(6).i32(2).pt(1, 1, 0).pt(4, 5, 0).end();
+    rec.begin(31).end();
+    OdDbProxyEntityPtr proxy = proxyWith(rec, 0x2);
+    m_db->impl()->setLoadedFileVersion(version, 0);
+    ASSERT_EQ(proxy->applyTransformDefault(move), eOk);
+    ASSERT_EQ(proxy->applyTransformDefault(turn), eOk);
+    OdGeExtents3d box;
+    ASSERT_EQ(proxy->drawableExtents(box), eOk);
+    // (11, 2)-(14, 6) turned a quarter about the origin.
+    EXPECT_TRUE(box.minPoint().isEqualTo(OdGePoint3d(-6, 11, 0))) << box.minPoint().x << " " << box.minPoint().y;
+    EXPECT_TRUE(box.maxPoint().isEqualTo(OdGePoint3d(-2, 14, 0))) << box.maxPoint().x << " " << box.maxPoint().y;
+
+    OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(proxy->extensionDictionaryId().fetchObject(OdDb::kForRead));
+    ASSERT_FALSE(dictionary.isNull());
+    EXPECT_EQ(dictionary->entryCount(), 1u);
+    OdDbProxyEntityDataPtr data =
+        OdDbProxyEntityDataPtr::cast(dictionary->openEntry(OdString(OD_T("ACAD_PROXY_DATA"))).get());
+    ASSERT_FALSE(data.isNull());
+    EXPECT_TRUE(data->storedTransform().isEqualTo(turn * move));
+  }
+  // A proxy without graphics gets none.
+  OdDbProxyEntityPtr bare = proxyWith(Recording(), 0x2);
+  bare->entityImpl()->sizeGraphicsBuffer(0);
+  ASSERT_EQ(bare->applyTransformDefault(move), eOk);
+  OdUInt32 size = 0;
+  bare->entityImpl()->graphicsBuffer(size);
+  EXPECT_EQ(size, 0u);
 }
 
 // Kept proxies of the shared drawings draw their recorded graphics, in DWG and DXF of every version

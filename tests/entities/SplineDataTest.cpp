@@ -133,6 +133,19 @@ int dxfCount(const OdDbRecordingDxfFiler* filer, int code) {
   return n;
 }
 
+// The DXF groups of a cubic fit spline with the 70 flags and the fit points, rewound for reading.
+OdSmartPtr<OdDbRecordingDxfFiler> fitRecord(OdInt16 flags, std::initializer_list<OdGePoint3d> points) {
+  OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject();
+  filer->writeString(100, OdString(OD_T("AcDbEntity")));
+  filer->writeString(100, OdString(OD_T("AcDbSpline")));
+  filer->writeInt16(70, flags);
+  filer->writeInt16(71, 3);
+  filer->writeInt16(74, static_cast<OdInt16>(points.size()));
+  for (const OdGePoint3d& p : points) filer->writePoint3d(11, p);
+  filer->rewind();
+  return filer;
+}
+
 }  // namespace
 
 TEST_F(SplineData, NewSplineIsTheStraightFitCurveOfUnitLength) {
@@ -386,6 +399,42 @@ TEST_F(SplineData, PeriodicFitSplinesOfNewerFilesComeBackClosed) {
   }
 }
 
+// A closed fit spline as a file writes it: the fit points do not repeat the first, the flags say
+// closed and periodic. The DXF record gives the curve its 2013 DWG twin gives.
+TEST_F(SplineData, ClosedFitSplinesOfDxfFilesAreClosedAsTheirDwgTwins) {
+  const OdGePoint3d points[] = {OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0), OdGePoint3d(0, 3, 0)};
+  OdDbSplinePtr twin = fitSpline({points[0], points[1], points[2], points[3]});
+  twin->assignFlags(OdDbSpline::kFitDefined | OdDbSpline::kPeriodic);
+  twin = throughDwg(twin.get(), OdDb::kDwgVersionR2013);
+  ASSERT_TRUE(twin->isClosedCurve());
+  struct Case {
+    const char* name;
+    OdInt16 flags;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"2013 form, closed", 1024 | 32 | 8 | 2 | 1, true},
+      {"older form, closed", 8 | 2 | 1, true},
+      {"open", 1024 | 32 | 8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdSmartPtr<OdDbRecordingDxfFiler> filer = fitRecord(c.flags, {points[0], points[1], points[2], points[3]});
+    OdDbSplinePtr spline = inModelSpace(OdDbSpline::createObject());
+    ASSERT_EQ(spline->readDxfFields(filer.get()), eOk);
+    EXPECT_EQ(spline->isClosedCurve(), c.closed);
+    OdGePoint3d start, end;
+    ASSERT_EQ(spline->fetchStartPoint(start), eOk);
+    ASSERT_EQ(spline->fetchEndPoint(end), eOk);
+    EXPECT_TRUE(near(start, points[0], 1e-9));
+    EXPECT_TRUE(near(end, c.closed ? points[0] : points[3], 1e-9)) << drawtest::pt(end);
+    if (c.closed) {
+      expectSamePoints(fitPoints(spline.get()), fitPoints(twin.get()));
+      expectSameCurve(spline.get(), twin.get(), {0.1, 0.4, 0.6, 0.9});
+    }
+  }
+}
+
 TEST_F(SplineData, BadDwgRecordsEraseTheSpline) {
   struct Case {
     const char* name;
@@ -488,16 +537,8 @@ TEST_F(SplineData, FitSplinesOfEveryParameterizationCodeHaveACurve) {
   // 15 and 16 name no placing of fit knots: the curve is still made, by chords.
   for (int bit : {32, 64, 128, 256, 512}) {
     SCOPED_TRACE(bit);
-    OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject();
-    filer->writeString(100, OdString(OD_T("AcDbEntity")));
-    filer->writeString(100, OdString(OD_T("AcDbSpline")));
-    filer->writeInt16(70, static_cast<OdInt16>(1024 | bit | 8));
-    filer->writeInt16(71, 3);
-    filer->writeInt16(74, 3);
-    filer->writePoint3d(11, OdGePoint3d(0, 0, 0));
-    filer->writePoint3d(11, OdGePoint3d(1, 2, 0));
-    filer->writePoint3d(11, OdGePoint3d(3, 1, 0));
-    filer->rewind();
+    OdSmartPtr<OdDbRecordingDxfFiler> filer = fitRecord(static_cast<OdInt16>(1024 | bit | 8),
+                                                        {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(3, 1, 0)});
     OdDbSplinePtr spline = OdDbSpline::createObject();
     ASSERT_EQ(spline->readDxfFields(filer.get()), eOk);
     EXPECT_GT(spline->fetchControlPointCount(), 0);

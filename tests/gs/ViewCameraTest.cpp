@@ -6,6 +6,7 @@
 
 #include "gs/view/OdGsViewImpl.h"
 #include "runtime/OdError.h"
+#include "runtime/OdStaticRxObject.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace gs_view_camera_test {
@@ -179,6 +180,36 @@ TEST_F(ViewCameraTest, RepeatedSettingsDoNotInvalidateAgain) {
   view->zoomBy(2.0);
   EXPECT_TRUE(view->stateFlags() & OdGsViewImpl::kInvalid);
   EXPECT_DOUBLE_EQ(view->visibleWidth(), 1.0);
+}
+
+// Circles are tessellated at the viewport's circle zoom percent: 1000 makes their deviation a
+// tenth of the half pixel; other curves keep the half pixel, and a percent out of range counts as 100.
+TEST_F(ViewCameraTest, CircleDeviationFollowsTheCircleZoomPercent) {
+  struct ZoomContext : gstest::TestContext {
+    OdUInt32 percent = 100;
+    OdUInt32 circleSidesSetting(OdDbIdStub*) const override { return percent; }
+  };
+  struct ContextView : OdGsViewImpl {
+    OdGiContext* context = nullptr;
+    OdGiContext* drawingContext() const override { return context; }
+  };
+  OdStaticRxObject<ZoomContext> context;
+  OdSmartPtr<ContextView> zoomed = OdRxObjectImpl<ContextView>::createObject();
+  zoomed->context = &context;
+  zoomed->placeViewportFromInts(OdGsDCRect{0, 0, 100, 100});
+  zoomed->placeNormalizedViewport(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  // 100 pixels over 10 units: half a pixel is 0.05.
+  zoomed->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 10, 10, 0);
+  const struct {
+    OdUInt32 percent;
+    double circle;
+  } cases[] = {{100, 0.05}, {1000, 0.005}, {50, 0.1}, {20000, 0.00025}, {0, 0.05}, {20001, 0.05}};
+  for (const auto& c : cases) {
+    context.percent = c.percent;
+    EXPECT_NEAR(zoomed->deviationFor(0, OdGePoint3d(0, 0, 0), true), c.circle, 1e-12) << c.percent;
+    for (int kind = 1; kind < 5; ++kind)
+      EXPECT_NEAR(zoomed->deviationFor(kind, OdGePoint3d(0, 0, 0), true), 0.05, 1e-12) << c.percent;
+  }
 }
 
 }  // namespace
