@@ -276,15 +276,18 @@ ODRX_DEFINE_MEMBERS_LINKAGE(inline, StandInAttributeDefinition, OdDbEntity, OD_T
 }  // namespace
 
 TEST_F(BlockRecordAuditTest, AttributeDefinitionsSetTheFlagOutsideLayoutsAndTheAuditFindsAClearedOne) {
-  if (classDictionary()->hasKey(OdString(OD_T("AcDbAttributeDefinition"))))
-    GTEST_SKIP() << "the attribute definition class is registered";
-  StandInAttributeDefinition::rxInit();
+  // The real class when the program registers it, else the stand-in under its name.
+  const bool standIn = !classDictionary()->hasKey(OdString(OD_T("AcDbAttributeDefinition")));
+  if (standIn) StandInAttributeDefinition::rxInit();
+  const OdRxClassPtr cls = classDictionary()->itemByKey(OdString(OD_T("AcDbAttributeDefinition")));
+  ASSERT_FALSE(cls.isNull());
+  auto makeDefinition = [&cls] { return OdDbEntityPtr(cls->createInstance()); };
   const OdDbObjectId id = makeSoundBlock("Tagged");
-  append(id, StandInAttributeDefinition::create().get());
+  append(id, makeDefinition().get());
   EXPECT_TRUE(openBlock(id, OdDb::kForRead)->hasAttributeDefinitions());
   const OdDbObjectId sheet = makeSoundBlock("Sheet");
   openBlock(sheet)->setLayoutId(m_db->idOfLayerTable());
-  append(sheet, StandInAttributeDefinition::create().get());
+  append(sheet, makeDefinition().get());
   EXPECT_FALSE(openBlock(sheet, OdDb::kForRead)->hasAttributeDefinitions());
 
   blockImpl(openBlock(id))->setFlagBit(OdDbBlockTableRecordImpl::kHasAttributeDefinitions, false);
@@ -299,7 +302,7 @@ TEST_F(BlockRecordAuditTest, AttributeDefinitionsSetTheFlagOutsideLayoutsAndTheA
     EXPECT_EQ(openBlock(id, OdDb::kForRead)->hasAttributeDefinitions(), fix);
   }
   m_db = nullptr;
-  StandInAttributeDefinition::rxUninit();
+  if (standIn) StandInAttributeDefinition::rxUninit();
 }
 
 }  // namespace database_block_record_audit_test
