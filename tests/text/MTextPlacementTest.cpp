@@ -125,14 +125,17 @@ TEST_F(MTextPlacement, JustifiedLinesReachTheWidthButTheLastLineDoesNot) {
   OdDbMTextPtr plain = make(words, width);
   const OdArray<MTextFragment>& j = fragments(justified.get());
   const OdArray<MTextFragment>& p = fragments(plain.get());
-  ASSERT_EQ(texts(j), texts(p));
+  // Unspread, a line of one formatting is one fragment; spread, one per word with its spaces.
+  ASSERT_EQ(texts(p), (std::vector<std::string>{"aaaa aaaa aaaa", "aaaa aaaa aaaa", "aaaa"}));
   ASSERT_EQ(j.size(), 7u);
   // On a spread line the first word stays, each later one moves by one more share of the room;
   // the last line (one word) stays where it was.
-  const double share = (j[2].location.x - p[2].location.x) / 2.0;
+  const double step = (three - one) / 2.0;
+  const double share = (j[2].location.x - p[0].location.x - 2.0 * step) / 2.0;
   EXPECT_GT(share, one / 8.0);
-  for (unsigned i = 0; i < 6; ++i) EXPECT_NEAR(j[i].location.x - p[i].location.x, share * (i % 3), 1e-9) << i;
-  EXPECT_NEAR(j[6].location.x, p[6].location.x, 1e-9);
+  for (unsigned i = 0; i < 6; ++i)
+    EXPECT_NEAR(j[i].location.x - p[i / 3].location.x, (step + share) * (i % 3), 1e-9) << i;
+  EXPECT_NEAR(j[6].location.x, p[2].location.x, 1e-9);
   EXPECT_TRUE(j[2].lineEnd && j[5].lineEnd);
   // The room spread is what the line lacked of the width.
   EXPECT_NEAR(2.0 * share, width - three, 1e-6);
@@ -274,12 +277,14 @@ TEST_F(MTextPlacement, AWordReachingLeftOfItsStartPushesTheNextWordByThatMuch) {
     double x;
   };
   // Each letter and space is 2 units of 0.2 wide; "j" reaches 0.2 left of its start.
+  // The colour keeps the word a fragment of its own: words of one formatting share one, and the
+  // font then draws the overhang within it.
   const Case cases[] = {
-      {"an overhanging word inside the line", "a j a", 2, 1.8},
-      {"the same advance without the overhang", "a k a", 2, 1.6},
+      {"an overhanging word inside the line", "a {\\C1;j} a", 2, 1.4},
+      {"the same advance without the overhang", "a {\\C1;k} a", 2, 1.2},
       // Starting the line, a shape font's word is moved in by its bearing, even a negative one,
       // and leaves no extra room after it.
-      {"an overhanging word starting the line", "j a", 1, 1.0},
+      {"an overhanging word starting the line", "{\\C1;j} a", 1, 0.6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -410,7 +415,7 @@ class MissingGlyphs : public NewDatabaseFixture {
     params.textHeight = kHeight;
     params.contents = OdString(contents);
     OdArray<MTextFragment> out;
-    layoutMTextPlain(m_db, params, style, out);
+    layoutMTextPlain(m_db, params, style, 0xC0000000u, out);
     return out;
   }
   std::vector<OdUInt8> m_bytes =

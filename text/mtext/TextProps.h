@@ -134,4 +134,8 @@ struct MTextLineHeights {
 double mtextLineHeightForStyle(const MTextLineHeights& line, int lineSpacingStyle);
 double mtextAtLeastLineAdvance(const MTextLineHeights& line, double factor);
 
+// The bottom and top of a field's grey box in the style: from the font's descent and full height
+// for a TrueType font, else from the ink of "Ay/".
+void fieldBoxBand(const OdGiTextStyle& style, double& bottom, double& top);
+
 using TextPropsStack = std::deque<TextProps>;

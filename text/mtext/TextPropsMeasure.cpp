@@ -404,3 +404,16 @@ double mtextAtLeastLineAdvance(const MTextLineHeights& l, double f) {
   if (p > 0.0 && q > 0.0) result += std::max(p, q);
   return result;
 }
+
+void fieldBoxBand(const OdGiTextStyle& style, double& bottom, double& top) {
+  const OdFont* font = style.font();
+  const double size = style.textHeight();
+  if (font && !font->isShapeFont() && font->ascentHeight() > 1e-10) {
+    bottom = -std::fabs(font->descentDepth() * size / font->ascentHeight());
+    top = font->fullHeight() * size / font->ascentHeight() + bottom;
+    return;
+  }
+  const OdTextExtents sample = measureTextExtents(style, OdString(u"Ay/"));
+  bottom = sample.minPoint.y;
+  top = sample.maxPoint.y;
+}
