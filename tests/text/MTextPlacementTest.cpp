@@ -256,11 +256,16 @@ TEST_F(MTextPlacement, UnderlinedTabsAndWrappedWordsCarryTheirLines) {
 }
 
 // A shape font of unit-wide letters and space: "j" starts its ink one unit left of its start,
-// "k" has the same advance with no overhang. Ten units to the text height.
+// "k" has the same advance with no overhang, "p" starts its ink one unit in. Ten units to the text height.
 std::string overhangFontCode() {
   static const std::string path = [] {
     const std::vector<OdUInt8> bytes = texttest::shapeFontFile(
-        {{32, "sp", {2, 0x20}}, {97, "a", {0x20}}, {106, "j", {2, 0x18, 1, 0x30}}, {107, "k", {0x20}}}, 10);
+        {{32, "sp", {2, 0x20}},
+         {97, "a", {0x20}},
+         {106, "j", {2, 0x18, 1, 0x30}},
+         {107, "k", {0x20}},
+         {112, "p", {2, 0x10, 1, 0x10}}},
+        10);
     const std::string file = ::testing::TempDir() + "placement_overhang.shx";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                  static_cast<std::streamsize>(bytes.size()));
@@ -351,6 +356,21 @@ class DecorationCalls : public OdGiWorldGeometry, public OdGiWorldDraw, public O
  private:
   OdInt32 m_kind;
 };
+
+TEST_F(MTextPlacement, ATabsUnderlineMeetsTheTextAfterIt) {
+  // The line's first glyph and the text after the tab may start their ink at different offsets;
+  // the underline stays one line.
+  for (const char* contents : {"p\ta", "j\ta", "a\tj", "a\tp", "\ta"}) {
+    SCOPED_TRACE(contents);
+    OdDbMTextPtr m = make(texttest::wide("\\L" + overhangFontCode() + contents).c_str(), 0.0);
+    const OdArray<MTextFragment>& f = fragments(m.get());
+    ASSERT_GE(f.size(), 2u);
+    const MTextFragment& tab = f[f.size() - 2];
+    ASSERT_TRUE(tab.tab);
+    EXPECT_NEAR(tab.underlineEnd.x, f[f.size() - 1].underlineStart.x, 1e-9);
+    if (f.size() == 3) EXPECT_NEAR(tab.underlineStart.x, f[0].underlineEnd.x, 1e-9);
+  }
+}
 
 TEST_F(MTextPlacement, DrawingDrawsTheLinesApartExceptWhenExploding) {
   OdDbMTextPtr m = make(u"\\L\\Kabc\\l\\k\\Pdef", 0.0);

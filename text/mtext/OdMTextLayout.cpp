@@ -640,6 +640,15 @@ void finishLine(unsigned first, Emitter& em) {
   last.lineEnd = true;
 }
 
+// A tab's lines run on to where the text after it starts its own, whatever the bearings of the
+// line's first glyph and of that text.
+void joinTabLines(MTextFragment& tab, const MTextFragment& next) {
+  if (!tab.tab) return;
+  if (tab.hasUnderline && next.hasUnderline) tab.underlineEnd.x = next.underlineStart.x;
+  if (tab.hasOverline && next.hasOverline) tab.overlineEnd.x = next.overlineStart.x;
+  if (tab.hasStrikeThrough && next.hasStrikeThrough) tab.strikeEnd.x = next.strikeStart.x;
+}
+
 // True when the run joins the fragment of the run before it on a line: both are text in one
 // formatting, in or out of a field alike, and the parser saw no formatting change between them.
 bool continuesPiece(const TextProps& before, const TextProps& r) {
@@ -701,6 +710,8 @@ void placeLine(const Line& L, double& y, double x, bool centre, bool right, bool
     }
     // After a tab the ink of the next run starts at the stop.
     if (afterTab && !r->stacked) cx -= r->boxMin.x;
+    const std::size_t tabBefore = afterTab ? pendingTab : em.out.size();
+    const std::size_t nextFragment = em.out.size();
     afterTab = false;
     double by = baseline;
     if (r->verticalAlignment == 1) by += (reference - runTextHeight(*r)) / 2.0;
@@ -732,6 +743,7 @@ void placeLine(const Line& L, double& y, double x, bool centre, bool right, bool
     }
     cx += width;
     i = j;
+    if (tabBefore < nextFragment && nextFragment < em.out.size()) joinTabLines(em.out[tabBefore], em.out[nextFragment]);
   }
   finishLine(first, em);
 }
