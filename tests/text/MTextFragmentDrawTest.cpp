@@ -15,6 +15,7 @@
 #include "runtime/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/text/FieldTestSupport.h"
+#include "tests/text/MTextTestSupport.h"
 #include "text/entities/OdDbText.h"
 #include "text/mtext/OdDbMText.h"
 #include "text/mtext/OdDbMTextImpl.h"
@@ -82,12 +83,7 @@ class ColourCalls : public OdGiWorldGeometry, public OdGiWorldDraw, public OdGiS
 class MTextFragmentDraw : public NewDatabaseFixture {
  protected:
   OdDbMTextPtr make(const char16_t* contents, double width = 0.0) {
-    OdDbMTextPtr m = OdDbMText::createObject();
-    m->applyDatabaseDefaults(m_db);
-    m->setCharHeight(kHeight);
-    m->setRawContents(OdString(contents));
-    m->setBoxWidth(width);
-    return m;
+    return mtexttest::makeMText(m_db, contents, kHeight, width, 1);
   }
   static std::vector<std::string> texts(const OdDbMText* m) {
     m->measuredHeight();
@@ -181,6 +177,14 @@ TEST_F(MTextFragmentDraw, FragmentsDrawInTheirOwnColours) {
     // The traits' colour comes back for what the entity draws next.
     EXPECT_EQ(draw.color.rawValue(), 0xC3000005u);
   }
+  // Exploded texts keep the colours.
+  OdDbMTextPtr two = make(u"{\\C1;y}x");
+  two->setColorIndexValue(3);
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(two->explodeDefault(pieces), eOk);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(OdDbTextPtr::cast(pieces[0].get())->colorObject().rawValue(), indexColor(1));
+  EXPECT_EQ(OdDbTextPtr::cast(pieces[1].get())->colorObject().rawValue(), indexColor(3));
   // A colour and its underline: the line is drawn in the run's colour too.
   OdDbMTextPtr m = make(u"a\\C1;\\Lb");
   OdArray<MTextFragment> f = fragments(m.get());
