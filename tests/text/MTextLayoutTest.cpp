@@ -84,7 +84,7 @@ TEST_F(MTextLayout, TableCellsBreakLongWordsBetweenCharacters) {
   OdGiTextStyle style;
   OdDbMTextImpl::getImpl(m.get())->baseStyle(style);
   OdArray<MTextFragment> f;
-  layoutMTextPlain(m_db, params, style, f);
+  layoutMTextPlain(m_db, params, style, 0xC0000000u, f);
   ASSERT_EQ(f.size(), 3u);
   // Four characters fit a line by their ink; the rest goes on the last line.
   const int lengths[] = {4, 4, 2};
@@ -93,7 +93,7 @@ TEST_F(MTextLayout, TableCellsBreakLongWordsBetweenCharacters) {
   // Outside a table cell the word overflows on one line.
   params.tableCell = false;
   OdArray<MTextFragment> whole;
-  layoutMTextPlain(m_db, params, style, whole);
+  layoutMTextPlain(m_db, params, style, 0xC0000000u, whole);
   EXPECT_EQ(whole.size(), 1u);
 }
 

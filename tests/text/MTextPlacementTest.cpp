@@ -125,14 +125,17 @@ TEST_F(MTextPlacement, JustifiedLinesReachTheWidthButTheLastLineDoesNot) {
   OdDbMTextPtr plain = make(words, width);
   const OdArray<MTextFragment>& j = fragments(justified.get());
   const OdArray<MTextFragment>& p = fragments(plain.get());
-  ASSERT_EQ(texts(j), texts(p));
+  // Unspread, a line of one formatting is one fragment; spread, one per word with its spaces.
+  ASSERT_EQ(texts(p), (std::vector<std::string>{"aaaa aaaa aaaa", "aaaa aaaa aaaa", "aaaa"}));
   ASSERT_EQ(j.size(), 7u);
   // On a spread line the first word stays, each later one moves by one more share of the room;
   // the last line (one word) stays where it was.
-  const double share = (j[2].location.x - p[2].location.x) / 2.0;
+  const double step = (three - one) / 2.0;
+  const double share = (j[2].location.x - p[0].location.x - 2.0 * step) / 2.0;
   EXPECT_GT(share, one / 8.0);
-  for (unsigned i = 0; i < 6; ++i) EXPECT_NEAR(j[i].location.x - p[i].location.x, share * (i % 3), 1e-9) << i;
-  EXPECT_NEAR(j[6].location.x, p[6].location.x, 1e-9);
+  for (unsigned i = 0; i < 6; ++i)
+    EXPECT_NEAR(j[i].location.x - p[i / 3].location.x, (step + share) * (i % 3), 1e-9) << i;
+  EXPECT_NEAR(j[6].location.x, p[2].location.x, 1e-9);
   EXPECT_TRUE(j[2].lineEnd && j[5].lineEnd);
   // The room spread is what the line lacked of the width.
   EXPECT_NEAR(2.0 * share, width - three, 1e-6);
@@ -253,11 +256,16 @@ TEST_F(MTextPlacement, UnderlinedTabsAndWrappedWordsCarryTheirLines) {
 }
 
 // A shape font of unit-wide letters and space: "j" starts its ink one unit left of its start,
-// "k" has the same advance with no overhang. Ten units to the text height.
+// "k" has the same advance with no overhang, "p" starts its ink one unit in. Ten units to the text height.
 std::string overhangFontCode() {
   static const std::string path = [] {
     const std::vector<OdUInt8> bytes = texttest::shapeFontFile(
-        {{32, "sp", {2, 0x20}}, {97, "a", {0x20}}, {106, "j", {2, 0x18, 1, 0x30}}, {107, "k", {0x20}}}, 10);
+        {{32, "sp", {2, 0x20}},
+         {97, "a", {0x20}},
+         {106, "j", {2, 0x18, 1, 0x30}},
+         {107, "k", {0x20}},
+         {112, "p", {2, 0x10, 1, 0x10}}},
+        10);
     const std::string file = ::testing::TempDir() + "placement_overhang.shx";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                  static_cast<std::streamsize>(bytes.size()));
@@ -274,12 +282,14 @@ TEST_F(MTextPlacement, AWordReachingLeftOfItsStartPushesTheNextWordByThatMuch) {
     double x;
   };
   // Each letter and space is 2 units of 0.2 wide; "j" reaches 0.2 left of its start.
+  // The colour keeps the word a fragment of its own: words of one formatting share one, and the
+  // font then draws the overhang within it.
   const Case cases[] = {
-      {"an overhanging word inside the line", "a j a", 2, 1.8},
-      {"the same advance without the overhang", "a k a", 2, 1.6},
+      {"an overhanging word inside the line", "a {\\C1;j} a", 2, 1.4},
+      {"the same advance without the overhang", "a {\\C1;k} a", 2, 1.2},
       // Starting the line, a shape font's word is moved in by its bearing, even a negative one,
       // and leaves no extra room after it.
-      {"an overhanging word starting the line", "j a", 1, 1.0},
+      {"an overhanging word starting the line", "{\\C1;j} a", 1, 0.6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -347,6 +357,21 @@ class DecorationCalls : public OdGiWorldGeometry, public OdGiWorldDraw, public O
   OdInt32 m_kind;
 };
 
+TEST_F(MTextPlacement, ATabsUnderlineMeetsTheTextAfterIt) {
+  // The line's first glyph and the text after the tab may start their ink at different offsets;
+  // the underline stays one line.
+  for (const char* contents : {"p\ta", "j\ta", "a\tj", "a\tp", "\ta"}) {
+    SCOPED_TRACE(contents);
+    OdDbMTextPtr m = make(texttest::wide("\\L" + overhangFontCode() + contents).c_str(), 0.0);
+    const OdArray<MTextFragment>& f = fragments(m.get());
+    ASSERT_GE(f.size(), 2u);
+    const MTextFragment& tab = f[f.size() - 2];
+    ASSERT_TRUE(tab.tab);
+    EXPECT_NEAR(tab.underlineEnd.x, f[f.size() - 1].underlineStart.x, 1e-9);
+    if (f.size() == 3) EXPECT_NEAR(tab.underlineStart.x, f[0].underlineEnd.x, 1e-9);
+  }
+}
+
 TEST_F(MTextPlacement, DrawingDrawsTheLinesApartExceptWhenExploding) {
   OdDbMTextPtr m = make(u"\\L\\Kabc\\l\\k\\Pdef", 0.0);
   m->setInsertionPoint(OdGePoint3d(5, 7, 0));
@@ -410,7 +435,7 @@ class MissingGlyphs : public NewDatabaseFixture {
     params.textHeight = kHeight;
     params.contents = OdString(contents);
     OdArray<MTextFragment> out;
-    layoutMTextPlain(m_db, params, style, out);
+    layoutMTextPlain(m_db, params, style, 0xC0000000u, out);
     return out;
   }
   std::vector<OdUInt8> m_bytes =

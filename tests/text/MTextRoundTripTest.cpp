@@ -260,6 +260,17 @@ TEST_F(MTextRoundTrip, FlattenedContentsBreakWhereTheLayoutWraps) {
   for (int i = 0; i + 1 < flat.getLength(); ++i) EXPECT_EQ(flat.codeUnitAt(i), u' ');
   // Eight units of spaces: far more than four of them in any usual font.
   EXPECT_GT(flat.getLength(), 5);
+
+  // Indents from the file turn into spaces within one bound for the whole text, however many
+  // lines ask for them.
+  std::u16string many;
+  for (int i = 0; i < 8; ++i) many += u"\\pl1000000;a\\P";
+  OdDbMTextPtr wide = add(many.c_str());
+  OdString padded;
+  OdDbMTextImpl::getImpl(wide.get())->flattenContents(padded);
+  EXPECT_GT(padded.getLength(), 100000);
+  EXPECT_LT(padded.getLength(), (1 << 20) + 1000);
+  EXPECT_EQ(padded.codeUnitAt(0), u' ');
 }
 
 TEST_F(MTextRoundTrip, ColumnsBecomeEntitiesAndMergeBack) {

@@ -396,8 +396,12 @@ TEST_F(TextDraw, RunsMeasureTheirWidthAndTrailingSpaces) {
   // Spaces that fill a width: at least the width less half a space.
   const double space = measureTextExtents(m_style, OdString(u" ")).endPosition.x;
   ASSERT_GT(space, 0.0);
-  EXPECT_TRUE(letter.spacesForWidth(m_db, space * 0.4).isEmpty());
-  EXPECT_EQ(letter.spacesForWidth(m_db, space * 3.4).getLength(), 3);
+  std::size_t budget = 5;
+  EXPECT_TRUE(letter.spacesForWidth(m_db, space * 0.4, budget).isEmpty());
+  EXPECT_EQ(letter.spacesForWidth(m_db, space * 3.4, budget).getLength(), 3);
+  // No more than the budget left.
+  EXPECT_EQ(letter.spacesForWidth(m_db, space * 3.4, budget).getLength(), 2);
+  EXPECT_TRUE(letter.spacesForWidth(m_db, space * 3.4, budget).isEmpty());
 }
 
 TEST_F(TextDraw, DecorationLinesRunUnderTheRun) {

@@ -328,8 +328,6 @@ void OdDbTextImpl::drawFieldBackgrounds(OdGiGeometry* geometry, OdGiCommonDraw* 
     traits->assignTrueColor(OdCmRawColor((0xC2u << 24) | (192u << 16) | (192u << 8) | 192u));
     traits->assignFillMode(kGiFillAlways);
   }
-  const OdFont* font = style.font();
-  const double size = style.textHeight();
   double pen = 0.0;
   for (TextProps& run : runs) {
     run.measure(fieldString, m_pDatabase);
@@ -340,15 +338,7 @@ void OdDbTextImpl::drawFieldBackgrounds(OdGiGeometry* geometry, OdGiCommonDraw* 
       const OdTextExtents e = measureTextExtents(run.style, TextProps::slice(core, 0, n));
       const double x0 = pen + std::min(e.minPoint.x, 0.0), x1 = pen + run.advance;
       double y0 = 0.0, y1 = 0.0;
-      if (font && !font->isShapeFont() && font->ascentHeight() > kTol) {
-        const double below = std::fabs(font->descentDepth()) * size / font->ascentHeight();
-        y0 = -below;
-        y1 = font->fullHeight() * size / font->ascentHeight() - below;
-      } else {
-        const OdTextExtents sample = measureTextExtents(run.style, OdString(u"Ay/"));
-        y0 = sample.minPoint.y;
-        y1 = sample.maxPoint.y;
-      }
+      fieldBoxBand(run.style, y0, y1);
       const OdGePoint3d box[4] = {toWorld(x0, y0), toWorld(x0, y1), toWorld(x1, y1), toWorld(x1, y0)};
       geometry->drawPolygonPoints(4, box);
     }

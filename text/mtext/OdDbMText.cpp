@@ -258,7 +258,7 @@ void OdDbMText::setStyleId(const OdDbObjectId& styleId) {
 double OdDbMText::measuredWidth() const {
   requireReadable();
   const OdDbMTextImpl* p = impl(this);
-  p->ensureFragments();
+  p->ensureFragments(this);
   // Several columns measure over all of them.
   if (p->m_columns.type != 0 && p->m_columns.count > 1 && p->m_columns.width > 1e-10) return p->boxWidthForFrame();
   return p->measuredWidth;
@@ -266,7 +266,7 @@ double OdDbMText::measuredWidth() const {
 
 double OdDbMText::measuredHeight() const {
   requireReadable();
-  impl(this)->ensureFragments();
+  impl(this)->ensureFragments(this);
   return impl(this)->measuredHeight;
 }
 

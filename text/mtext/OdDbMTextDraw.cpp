@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/objects/OdDbField.h"
+#include "runtime/OdError.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "text/mtext/OdDbMText.h"
@@ -12,7 +14,22 @@
 #include "text/mtext/OdDbMTextImpl.h"
 #include "text/mtext/OdMTextLayout.h"
 
-void OdDbMTextImpl::ensureFragments() const {
+namespace {
+
+// The contents as a "TEXT" field shows them: its value between field markers; empty when the
+// MText has no such field.
+OdString textFieldValue(const OdDbMText* owner) {
+  if (!owner || !owner->hasFields()) return OdString();
+  OdDbObjectPtr object = owner->openFieldByName(OdString(u"TEXT"));
+  if (object.isNull()) return OdString();
+  OdDbField* field = dynamic_cast<OdDbField*>(object.get());
+  if (!field) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbField::desc());
+  return field->getFieldCode(static_cast<OdDbField::FieldCodeFlag>(OdDbField::kEvaluatedText | OdDbField::kAddMarkers));
+}
+
+}  // namespace
+
+void OdDbMTextImpl::ensureFragments(const OdDbMText* owner) const {
   if (m_laidOut) return;
   OdGiTextStyle style;
   baseStyle(style);
@@ -23,12 +40,20 @@ void OdDbMTextImpl::ensureFragments() const {
   style.switchFlag80(false);
   style.switchFlag02(false);
   OdMTextRendererData params = *this;
+  const OdString fieldValue = textFieldValue(owner);
+  if (!fieldValue.isEmpty()) {
+    params.contents = fieldValue;
+    params.hasField = true;
+  }
+  // Text without a colour of its own takes the MText's, which the draw resolves like any other.
+  const OdUInt32 color = m_color.rawValue();
   OdArray<MTextFragment> fragments;
   // The cache is layout state of the object: filling it writes the column texts too.
   OdDbMTextImpl* self = const_cast<OdDbMTextImpl*>(this);
-  if (verticalText) layoutMTextVertical(m_pDatabase, params, style, fragments);
-  else if (m_columns.type != 0) layoutMTextColumns(m_pDatabase, params, self->m_columns, style, fragments);
-  else layoutMTextPlain(m_pDatabase, params, style, fragments);
+  if (verticalText) layoutMTextVertical(m_pDatabase, params, style, color, fragments);
+  else if (m_columns.type != 0) layoutMTextColumns(m_pDatabase, params, self->m_columns, style, color, fragments);
+  else layoutMTextPlain(m_pDatabase, params, style, color, fragments);
+  if (params.hasField && !verticalText) computeFieldBackgroundBoxes(m_pDatabase, fragments, normal, xDirection);
   self->vertical = verticalText;
   self->measuredWidth = params.measuredWidth;
   self->measuredHeight = params.measuredHeight;
@@ -110,7 +135,7 @@ bool OdDbMText::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   if (!worldDraw) return true;
   const OdDbMTextImpl* p = OdDbMTextImpl::getImpl(this);
-  p->ensureFragments();
+  p->ensureFragments(this);
   OdGiGeometry* geometry = worldDraw->worldGeometry();
   if (!geometry) return true;
   p->drawBackgroundMask(geometry, worldDraw);

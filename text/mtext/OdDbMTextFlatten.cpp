@@ -1,11 +1,17 @@
 // MText contents for file versions without paragraph formatting: the same characters and codes,
 // with a paragraph break where the layout wraps a line and indents and tabs turned into spaces.
 
+#include <cstddef>
+
 #include "text/mtext/OdDbMTextImpl.h"
 #include "text/mtext/OdMTextLayout.h"
 #include "text/mtext/TextProps.h"
 
 namespace {
+
+// Spaces standing in for indents and tabs in one MText: the indents and stops come from the
+// file, and every line start and tab may ask for many.
+constexpr std::size_t kMaxPaddingSpaces = std::size_t(1) << 20;
 
 OdString trimmedRight(const OdString& s) {
   int n = s.getLength();
@@ -37,6 +43,7 @@ void OdDbMTextImpl::flattenContents(OdString& out) const {
   parseMTextContents(m_pDatabase, source, style, runs, paragraphs, true, true);
 
   const double W = referenceWidth;
+  std::size_t padding = kMaxPaddingSpaces;
   unsigned paragraph = 0;
   const auto props = [&]() { return paragraph < paragraphs.size() ? paragraphs[paragraph] : MTextParagraphProps(); };
   double x = 0.0;
@@ -60,18 +67,18 @@ void OdDbMTextImpl::flattenContents(OdString& out) const {
     if (lineStart) {
       const double s = p.firstIndent + p.leftMargin;
       if (s >= 0.0) {
-        if (s != 0.0) out += run.spacesForWidth(m_pDatabase, s);
+        if (s != 0.0) out += run.spacesForWidth(m_pDatabase, s, padding);
         x += s;
       }
       lineStart = false;
     } else if (afterBreak && p.leftMargin >= 0.0) {
-      if (p.leftMargin != 0.0) out += run.spacesForWidth(m_pDatabase, p.leftMargin);
+      if (p.leftMargin != 0.0) out += run.spacesForWidth(m_pDatabase, p.leftMargin, padding);
       x += p.leftMargin;
     }
     OdString tabSpaces;
     if (run.tab) {
       const double w = p.nextTabStop(x) - x;
-      tabSpaces = run.spacesForWidth(m_pDatabase, w);
+      tabSpaces = run.spacesForWidth(m_pDatabase, w, padding);
       run.width = run.inkWidth = run.trailingBlankWidth = w;
     } else {
       run.measure(source, m_pDatabase);
@@ -90,7 +97,7 @@ void OdDbMTextImpl::flattenContents(OdString& out) const {
     out += OD_T("\\P");
     x = 0.0;
     if (p.leftMargin > 0.0) {
-      out += run.spacesForWidth(m_pDatabase, p.leftMargin);
+      out += run.spacesForWidth(m_pDatabase, p.leftMargin, padding);
       x = p.leftMargin;
     }
     out += text;

@@ -40,6 +40,8 @@ struct OdMTextRendererData {
   OdInt32 columnIndex = 1;
   // Set for text in a table cell: words longer than a line break between characters.
   bool tableCell = false;
+  // Set when the contents are a field's value between field markers.
+  bool hasField = false;
   // Set by the last layout when it laid the text out vertically.
   bool vertical = false;
   double firstLineAscent = 0.0;
@@ -96,6 +98,11 @@ struct MTextFragment {
   OdGePoint3d underlineStart, underlineEnd;
   OdGePoint3d overlineStart, overlineEnd;
   OdGePoint3d strikeStart, strikeEnd;
+  // The colour the text is drawn in: its own from the contents, else the MText's.
+  OdUInt32 color = 0xC0000000u;
+  // Part of a field's value; such text is drawn over its grey box (four corners, when computed).
+  bool inField = false;
+  OdArray<OdGePoint3d> fieldBox;
 };
 
 // Every "\U+XXXX" escape replaced by its character.
@@ -114,8 +121,9 @@ class OdDbMTextImpl : public OdDbEntityImpl, public OdMTextRendererData {
   OdDbObjectId effectiveStyleId() const;
   // The style record loaded with the MText's text height and its fonts.
   void baseStyle(OdGiTextStyle& style) const;
-  // Fills the fragment cache when it is empty.
-  void ensureFragments() const;
+  // Fills the fragment cache when it is empty. With the MText object given, a "TEXT" field shows
+  // its value instead of the contents.
+  void ensureFragments(const OdDbMText* owner = nullptr) const;
   // The width and height of the text box: the reference width (or for several columns the span
   // of all of them, or the laid-out width when there is none) and the defined height (or the
   // laid-out height, or the text height).

@@ -1,26 +1,94 @@
-// Drawing laid-out MText fragments: their text, and the decoration lines that the horizontal
-// layout measured for them.
+// Drawing laid-out MText fragments: their field boxes, their text in their own colours, and the
+// decoration lines that the horizontal layout measured for them.
+
+#include <cmath>
 
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
+#include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiGeometry.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "text/entities/OdTextExtents.h"
 #include "text/mtext/OdMTextLayout.h"
+#include "text/mtext/TextProps.h"
+
+namespace {
+
+constexpr OdUInt32 kFieldGrey = (0xC2u << 24) | (192u << 16) | (192u << 8) | 192u;
+
+OdString withoutTrailingBlanks(const OdString& s) {
+  int n = s.getLength();
+  while (n > 0 && s.codeUnitAt(n - 1) == u' ') --n;
+  return s.substring(0, n);
+}
+
+// Field boxes are drawn for the picture only: not when measuring extents or plotting, and only
+// while the host shows fields.
+bool drawsFieldBoxes(const OdGiCommonDraw* draw, OdDbDatabase* database) {
+  if (!draw || draw->regenerationKind() == kGiRegenForExtents) return false;
+  const OdGiContext* context = draw->drawContext();
+  if (context && context->plotGenerationFlag()) return false;
+  const OdDbHostAppServices* services = database ? database->appServices() : nullptr;
+  return services && services->getFIELDDISPLAY() != 0;
+}
+
+}  // namespace
+
+void computeFieldBackgroundBoxes(OdDbDatabase* database, OdArray<MTextFragment>& fragments,
+                                 const OdGeVector3d& normal, const OdGeVector3d& xDirection) {
+  if (!database) return;
+  OdGeVector3d X = xDirection, Y = normal.crossProduct(xDirection);
+  if (X.length() <= 1e-10 || Y.length() <= 1e-10) return;
+  X = X / X.length();
+  Y = Y / Y.length();
+  for (unsigned i = 0; i < fragments.size(); ++i) {
+    MTextFragment& f = fragments[i];
+    if (!f.inField || f.tab || f.text.isEmpty()) continue;
+    const OdTextExtents e = measureTextExtents(f.style, withoutTrailingBlanks(f.text));
+    const double left = std::min(e.minPoint.x, 0.0), right = e.endPosition.x;
+    double bottom = 0.0, top = 0.0;
+    fieldBoxBand(f.style, bottom, top);
+    const double a = f.style.slantAngle();
+    constexpr double kSteepest = 1.4835298641951802;  // 85 degrees
+    const bool shear = std::fabs(a) > 1e-10 && (2.0 * 3.141592653589793 - a < kSteepest || a < kSteepest);
+    const double t = shear ? std::tan(a) : 0.0;
+    const auto corner = [&](double x, double y) { return f.location + X * (x + t * y) + Y * y; };
+    f.fieldBox.clear();
+    f.fieldBox.append(corner(left, bottom));
+    f.fieldBox.append(corner(left, top));
+    f.fieldBox.append(corner(right, top));
+    f.fieldBox.append(corner(right, bottom));
+  }
+}
 
 void drawMTextFragments(OdGiGeometry* geometry, const OdGiCommonDraw* draw, OdDbDatabase* database,
                         const OdArray<MTextFragment>& fragments, const OdGeVector3d& normal,
                         const OdGeVector3d& xDirection, bool verticalText) {
   if (!geometry || fragments.isEmpty()) return;
   const bool explode = draw && draw->regenerationKind() == kGiRegenForExplode;
+  const bool fieldBoxes = drawsFieldBoxes(draw, database);
+  OdGiSubEntityTraits* traits = draw ? draw->entityTraits() : nullptr;
+  const OdCmRawColor color = traits ? traits->currentTrueColor() : OdCmRawColor();
   // Text and its lines are drawn solid whatever the entity's linetype; the pieces of an explode
   // keep the entity's own.
   OdDbIdStub* continuous = database ? OdDbDatabaseImpl::getImpl(database)->m_continuousLinetypeId.stub() : nullptr;
-  OdGiSubEntityTraits* traits = (draw && continuous && !explode) ? draw->entityTraits() : nullptr;
-  OdDbIdStub* linetype = traits ? traits->currentLinetype() : nullptr;
-  if (traits) traits->assignLinetype(continuous);
+  const bool switchLinetype = traits && continuous && !explode;
+  OdDbIdStub* linetype = switchLinetype ? traits->currentLinetype() : nullptr;
+  if (switchLinetype) traits->assignLinetype(continuous);
   for (unsigned i = 0; i < fragments.size(); ++i) {
+    if (draw && draw->isAbortRequested()) break;
     const MTextFragment& f = fragments[i];
-    if (!f.tab && !f.text.isEmpty()) {
+    const bool hasText = !f.tab && !f.text.isEmpty();
+    if (hasText && traits && fieldBoxes && f.inField && f.fieldBox.size() == 4) {
+      const OdInt32 fill = traits->currentFillMode();
+      traits->assignTrueColor(OdCmRawColor(kFieldGrey));
+      traits->assignFillMode(kGiFillAlways);
+      geometry->drawPolygonPoints(4, f.fieldBox.asArrayPtr());
+      traits->assignFillMode(fill);
+    }
+    if (traits) traits->assignTrueColor(OdCmRawColor(f.color));
+    if (hasText) {
       if (verticalText) {
         // Vertical text has no lines of its own: the font draws them.
         geometry->drawTextStyled(f.location, normal, xDirection, f.text.c_str(), f.text.getLength(), false, &f.style);
@@ -42,5 +110,6 @@ void drawMTextFragments(OdGiGeometry* geometry, const OdGiCommonDraw* draw, OdDb
     line(f.hasOverline, f.overlineStart, f.overlineEnd);
     line(f.hasStrikeThrough, f.strikeStart, f.strikeEnd);
   }
-  if (traits) traits->assignLinetype(linetype);
+  if (switchLinetype) traits->assignLinetype(linetype);
+  if (traits) traits->assignTrueColor(color);
 }

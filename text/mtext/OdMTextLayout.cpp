@@ -491,6 +491,8 @@ void emitStack(const TextProps& r, double x, double y, Emitter& em) {
     if (text.isEmpty()) continue;
     MTextFragment f;
     f.style = part->style;
+    f.color = part->color;
+    f.inField = part->inField;
     f.text = text;
     f.location = part->location;
     f.width = part->width;
@@ -509,6 +511,8 @@ void emitText(const TextProps& r, OdString text, double x, double y, bool endsLi
               const TextProps* measured = nullptr) {
   MTextFragment f;
   f.style = r.style;
+  f.color = r.color;
+  f.inField = r.inField;
   f.location = OdGePoint3d(x, y, 0.0);
   f.width = measured ? measured->width : r.width;
   f.tab = r.tab;
@@ -636,6 +640,23 @@ void finishLine(unsigned first, Emitter& em) {
   last.lineEnd = true;
 }
 
+// A tab's lines run on to where the text after it starts its own, whatever the bearings of the
+// line's first glyph and of that text.
+void joinTabLines(MTextFragment& tab, const MTextFragment& next) {
+  if (!tab.tab) return;
+  if (tab.hasUnderline && next.hasUnderline) tab.underlineEnd.x = next.underlineStart.x;
+  if (tab.hasOverline && next.hasOverline) tab.overlineEnd.x = next.overlineStart.x;
+  if (tab.hasStrikeThrough && next.hasStrikeThrough) tab.strikeEnd.x = next.strikeStart.x;
+}
+
+// True when the run joins the fragment of the run before it on a line: both are text in one
+// formatting, in or out of a field alike, and the parser saw no formatting change between them.
+bool continuesPiece(const TextProps& before, const TextProps& r) {
+  if (r.propertiesChanged || r.tab || r.stacked || before.tab || before.stacked) return false;
+  if (!r.hasText() || !before.hasText() || r.inField != before.inField) return false;
+  return before.sameFormatting(r) && before.style.bigFont() == r.style.bigFont();
+}
+
 // Places one line from (x, y) by the two flags and the paragraph's alignment; y moves to the
 // line's baseline.
 void placeLine(const Line& L, double& y, double x, bool centre, bool right, bool firstOfParagraph,
@@ -666,7 +687,7 @@ void placeLine(const Line& L, double& y, double x, bool centre, bool right, bool
   // A word whose first glyph reaches left of its start keeps that much more room after it.
   double spare = 0.0;
   std::size_t nextWord = 0;
-  for (std::size_t i = 0; i < L.runs.size(); ++i) {
+  for (std::size_t i = 0; i < L.runs.size();) {
     const TextProps* r = L.runs[i];
     if (nextWord < L.laterWordStarts.size() && L.laterWordStarts[nextWord] == i) {
       ++nextWord;
@@ -679,21 +700,50 @@ void placeLine(const Line& L, double& y, double x, bool centre, bool right, bool
       emitText(*r, OdString(), cx, baseline, false, em);
       cx = tabOrigin + r->layout[2];
       afterTab = true;
+      ++i;
       continue;
     }
     if (!r->hasText()) {
       cx += r->width;
+      ++i;
       continue;
     }
     // After a tab the ink of the next run starts at the stop.
     if (afterTab && !r->stacked) cx -= r->boxMin.x;
+    const std::size_t tabBefore = afterTab ? pendingTab : em.out.size();
+    const std::size_t nextFragment = em.out.size();
     afterTab = false;
     double by = baseline;
     if (r->verticalAlignment == 1) by += (reference - runTextHeight(*r)) / 2.0;
     else if (r->verticalAlignment == 2) by += reference - runTextHeight(*r);
-    if (r->stacked) emitStack(*r, cx, by, em);
-    else emitText(*r, r->runText(em.source), cx, by, r == last, em);
-    cx += r->width;
+    if (r->stacked) {
+      emitStack(*r, cx, by, em);
+      cx += r->width;
+      ++i;
+      continue;
+    }
+    // The runs that follow in the same formatting (later words with their spaces included) join
+    // this one's fragment; a later word's left overhang is then the font's to draw.
+    OdString text = r->runText(em.source);
+    double width = r->width;
+    bool endsLine = r == last;
+    std::size_t j = i + 1;
+    for (; j < L.runs.size() && continuesPiece(*L.runs[j - 1], *L.runs[j]); ++j) {
+      text += L.runs[j]->runText(em.source);
+      width += L.runs[j]->width;
+      endsLine = endsLine || L.runs[j] == last;
+      while (nextWord < L.laterWordStarts.size() && L.laterWordStarts[nextWord] <= j) ++nextWord;
+    }
+    if (j == i + 1) {
+      emitText(*r, text, cx, by, endsLine, em);
+    } else {
+      TextProps piece = *r;
+      piece.width = width;
+      emitText(piece, text, cx, by, endsLine, em);
+    }
+    cx += width;
+    i = j;
+    if (tabBefore < nextFragment && nextFragment < em.out.size()) joinTabLines(em.out[tabBefore], em.out[nextFragment]);
   }
   finishLine(first, em);
 }
@@ -741,9 +791,9 @@ struct LaidOutText {
 };
 
 void parseAndBreak(OdDbDatabase* database, const OdMTextRendererData& params, const OdGiTextStyle& base,
-                   LaidOutText& work) {
+                   OdUInt32 baseColor, LaidOutText& work) {
   OdArray<MTextParagraphProps> props;
-  parseMTextContents(database, work.prepared, base, work.runs, props, false, true);
+  parseMTextContents(database, work.prepared, base, work.runs, props, false, true, baseColor, params.hasField);
   buildParagraphs(work.runs, props, work.prepared, database, work.paragraphs);
   SplitContext split;
   split.runs = &work.runs;
@@ -863,14 +913,16 @@ OdString resolveNonBreakingSpaceCodes(const OdString& contents) {
 
 bool parseMTextContents(OdDbDatabase* database, const OdString& contents, const OdGiTextStyle& base,
                         OdList<TextProps>& runs, OdArray<MTextParagraphProps>& paragraphs, bool sourcePreserving,
-                        bool wideRuns) {
+                        bool wideRuns, OdUInt32 baseColor, bool fieldMarkers) {
   const int codePage = database ? database->getDWGCODEPAGE() : 0;
   OdMTextIterator it(database, contents, codePage, base.font(), base.bigFont());
   it.m_sourcePreserving = sourcePreserving;
   it.m_wideRuns = wideRuns;
+  it.m_fieldMarkers = fieldMarkers;
   TextPropsStack stack;
   TextProps first;
   first.style = base;
+  first.color = baseColor;
   stack.push_back(first);
   return it.parseMTextRuns(runs, stack, paragraphs, false);
 }
@@ -921,12 +973,12 @@ OdGePoint3d firstColumnAnchor(const OdMTextRendererData& params, const MTextColu
 }
 
 void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const OdGiTextStyle& base,
-                      OdArray<MTextFragment>& fragments) {
+                      OdUInt32 baseColor, OdArray<MTextFragment>& fragments) {
   params.columnIndex = 1;
   params.measuredWidth = params.measuredHeight = params.firstLineAscent = params.lastLineDescent = 0.0;
   LaidOutText work;
   work.prepared = resolveNonBreakingSpaceCodes(params.contents);
-  parseAndBreak(database, params, base, work);
+  parseAndBreak(database, params, base, baseColor, work);
 
   const double h = params.textHeight;
   const Line* previous = nullptr;
@@ -976,7 +1028,7 @@ void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const
 }
 
 void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTextColumns& columns,
-                        const OdGiTextStyle& base, OdArray<MTextFragment>& fragments) {
+                        const OdGiTextStyle& base, OdUInt32 baseColor, OdArray<MTextFragment>& fragments) {
   params.measuredWidth = params.measuredHeight = params.firstLineAscent = params.lastLineDescent = 0.0;
   LaidOutText work;
   {
@@ -992,7 +1044,7 @@ void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTe
   }
   const bool dynamicFixed = columns.type == 2 && !columns.autoHeight;
   if (dynamicFixed && std::fabs(columns.width) <= kTol) params.referenceWidth = params.textHeight;
-  parseAndBreak(database, params, base, work);
+  parseAndBreak(database, params, base, baseColor, work);
 
   const double w = columns.width, g = columns.gutter, h = params.textHeight;
   const int a = params.attachment;

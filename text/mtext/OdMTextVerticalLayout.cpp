@@ -26,7 +26,7 @@ double trailingBlankOf(const TextProps& r) {
 }  // namespace
 
 void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, const OdGiTextStyle& base,
-                         OdArray<MTextFragment>& fragments) {
+                         OdUInt32 baseColor, OdArray<MTextFragment>& fragments) {
   params.columnIndex = 1;
   params.measuredWidth = params.measuredHeight = 0.0;
   const double h = params.textHeight, W = params.referenceWidth, f = params.lineSpacingFactor;
@@ -34,7 +34,7 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
   const OdString prepared = resolveNonBreakingSpaceCodes(params.contents);
   OdList<TextProps> runs;
   OdArray<MTextParagraphProps> paragraphs;
-  parseMTextContents(database, prepared, base, runs, paragraphs, false, wrapping);
+  parseMTextContents(database, prepared, base, runs, paragraphs, false, wrapping, baseColor);
 
   std::vector<VerticalLine> lines;
   VerticalLine line;
@@ -133,6 +133,7 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
         if (!open) {
           current = MTextFragment();
           current.style = r->style;
+          current.color = r->color;
           current.location = OdGePoint3d(lineX, y, origin.z);
           open = true;
         }
@@ -151,6 +152,7 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
         flush();
         current = MTextFragment();
         current.style = r->style;
+        current.color = r->color;
         current.location = OdGePoint3d(x, y, origin.z);
         open = true;
       }

@@ -117,8 +117,9 @@ struct TextProps {
   void addOverlineSegment(const TextProps& source);
   void addStrikeSegment(const TextProps& source);
   void moveBy(const OdGeVector3d& offset);
-  // Spaces in the run's style that fill the width (none for less than half a space).
-  OdString spacesForWidth(OdDbDatabase* database, double target) const;
+  // Spaces in the run's style that fill the width (none for less than half a space), at most
+  // budget of them; budget shrinks by the count given.
+  OdString spacesForWidth(OdDbDatabase* database, double target, std::size_t& budget) const;
   double leftInkOffset() const;
   double advanceBeyondInk() const;
   double lineHeightFor(bool contribution) const;
@@ -133,5 +134,9 @@ struct MTextLineHeights {
 };
 double mtextLineHeightForStyle(const MTextLineHeights& line, int lineSpacingStyle);
 double mtextAtLeastLineAdvance(const MTextLineHeights& line, double factor);
+
+// The bottom and top of a field's grey box in the style: from the font's descent and full height
+// for a TrueType font, else from the ink of "Ay/".
+void fieldBoxBand(const OdGiTextStyle& style, double& bottom, double& top);
 
 using TextPropsStack = std::deque<TextProps>;

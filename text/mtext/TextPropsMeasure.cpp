@@ -354,15 +354,17 @@ void TextProps::splitStack(TextProps& upperRun, TextProps& lowerRun) const {
   upperRun.boxHeight = lowerRun.boxHeight = std::min(m[kUpperHeight], m[kLowerHeight]);
 }
 
-OdString TextProps::spacesForWidth(OdDbDatabase* database, double target) const {
+OdString TextProps::spacesForWidth(OdDbDatabase* database, double target, std::size_t& budget) const {
+  if (budget == 0) return OdString();
   OdGiTextStyle s = style;
   ensureFonts(s, database);
   const double w = measureTextExtents(s, OdString(u" ")).endPosition.x;
   const double r = target - w / 2.0;
   if (!(w > 1e-5) || !(r > 1e-5)) return OdString();
   // The count is bounded: a width of more than a million spaces is not a layout request.
-  const double n = std::min(std::ceil(r / w), 1e6);
+  const double n = std::min({std::ceil(r / w), 1e6, static_cast<double>(budget)});
   const int count = std::max(1, static_cast<int>(n));
+  budget -= static_cast<std::size_t>(count);
   return OdString(std::u16string(static_cast<std::size_t>(count), u' ').c_str(), count);
 }
 
@@ -403,4 +405,17 @@ double mtextAtLeastLineAdvance(const MTextLineHeights& l, double f) {
   double result = (f - 1.0) * l.C;
   if (p > 0.0 && q > 0.0) result += std::max(p, q);
   return result;
+}
+
+void fieldBoxBand(const OdGiTextStyle& style, double& bottom, double& top) {
+  const OdFont* font = style.font();
+  const double size = style.textHeight();
+  if (font && !font->isShapeFont() && font->ascentHeight() > 1e-10) {
+    bottom = -std::fabs(font->descentDepth() * size / font->ascentHeight());
+    top = font->fullHeight() * size / font->ascentHeight() + bottom;
+    return;
+  }
+  const OdTextExtents sample = measureTextExtents(style, OdString(u"Ay/"));
+  bottom = sample.minPoint.y;
+  top = sample.maxPoint.y;
 }
