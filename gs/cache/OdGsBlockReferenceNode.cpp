@@ -411,8 +411,25 @@ void OdGsBlockReferenceNode::playCached(OdGsDisplayContext& context) {
 }
 
 void OdGsBlockReferenceNode::playNestedContents(OdGsDisplayContext& context) {
-  if (m_contents) m_contents->play(context);
-  for (OdGsEntityNode* attribute : m_attributes) attribute->playCached(context);
+  if (m_contents) m_contents->play(context, (m_flags & kHighlightedWhole) != 0);
+  playAttributeChain(context, m_attributes);
+}
+
+void OdGsBlockReferenceNode::playAttributeChain(OdGsDisplayContext& context, const std::vector<OdGsEntityNode*>& chain) {
+  OdGsBaseVectorizer& v = context.vectorizer;
+  const bool whole = (m_flags & kHighlightedWhole) && v.isHighlighting();
+  OdInt32 position = 1;
+  for (OdGsEntityNode* attribute : chain) {
+    // The reference's branch names its highlighted attributes by their 1-based position.
+    const OdGsHighlightBranch* branch = v.currentHighlightBranch();
+    if (branch && branch->hasMarker(position)) {
+      OdGsHighlightingFlagScope on(v, true);
+      context.displayNode(true, attribute);
+    } else {
+      context.displayNode(whole, attribute);
+    }
+    ++position;
+  }
 }
 
 void OdGsBlockReferenceNode::dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) {

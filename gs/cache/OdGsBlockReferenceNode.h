@@ -64,6 +64,9 @@ public:
   virtual void regenerateBlockContents(OdGsRegenContext& context, const OdGiDrawable* block, int cellIndex);
   // Plays the content and the attributes where the reference's recording marks them.
   virtual void playNestedContents(OdGsDisplayContext& context);
+  // Plays attribute nodes in order, each highlighted when the reference is highlighted as a whole
+  // or its position is a marker of the current highlight branch.
+  void playAttributeChain(OdGsDisplayContext& context, const std::vector<OdGsEntityNode*>& chain);
   // The attribute node at a 1-based position for the drawable, made when the chain does not
   // hold it there; a new node replaces the rest of the chain.
   OdGsEntityNode* attributeNodeFor(std::vector<OdGsEntityNode*>& chain, const OdGiDrawable* drawable, int position);

@@ -234,7 +234,10 @@ TEST_F(ReferenceSelectionTest, SelectionThroughTheCacheFindsWhatDirectSelectionF
   EXPECT_GT(found, int(picks.size()) * 3 / 4);
 }
 
-TEST_F(ReferenceSelectionTest, AHighlightBranchHighlightsOnlyTheEntityItLeadsTo) {
+// A highlight branch down to one entity lights only that entity's geometry; a branch holding
+// marker p lights the reference's p-th attribute (in every cell of a multi-insert); a reference
+// highlighted as a whole lights its block's entities, nested references' and its attributes.
+TEST_F(ReferenceSelectionTest, HighlightingInsideReferencesLightsWhatItNames) {
   PrimitiveLog log;
   LoggingView* view = addView(model.get(), log);
   device->updateDevice(nullptr);
@@ -244,25 +247,37 @@ TEST_F(ReferenceSelectionTest, AHighlightBranchHighlightsOnlyTheEntityItLeadsTo)
     const char* what;
     Reference* top;
     std::vector<const OdGiDrawable*> path;  // below the top reference
+    OdInt32 marker;                          // of the top reference's branch, 0 for none
+    bool whole;
+    std::size_t lit;                         // highlighted lines
+    const char* radius;                      // of every highlighted circle, when one
   };
   const Case cases[] = {
-      {"shared contents", shared.get(), {small.get()}},
-      {"private contents", clipped.get(), {small.get()}},
-      {"two levels down", deep.get(), {inner.get(), small.get()}},
+      {"shared contents", shared.get(), {small.get()}, 0, false, 2, "r1.66667"},
+      {"private contents", clipped.get(), {small.get()}, 0, false, 2, "r3.33333"},
+      {"two levels down", deep.get(), {inner.get(), small.get()}, 0, false, 2, nullptr},
+      {"an attribute by its position", shared.get(), {}, 1, false, 2, "r3.33333"},
+      {"no attribute at that position", shared.get(), {}, 2, false, 0, nullptr},
+      {"an attribute of every cell", grid.get(), {}, 1, false, 12, "r2.66667"},
+      {"a reference as a whole", shared.get(), {}, 0, true, 6, nullptr},
+      {"nested references as a whole", deep.get(), {}, 0, true, 8, nullptr},
+      {"a multi-insert as a whole", grid.get(), {}, 0, true, 36, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     OdGsBlockReferenceNode* node = nodeOf(c.top);
     ASSERT_NE(node, nullptr);
-    OdGsHighlightBranchPtr branch = makeHighlightBranchForDrawable(c.top);
-    OdGsHighlightBranch* at = branch.get();
-    for (const OdGiDrawable* d : c.path) at = at->childForDrawable(d);
-    node->markHighlighted(true, false);
-    node->assignHighlightBranch(branch);
+    node->markHighlighted(true, c.whole);
+    if (!c.whole) {
+      OdGsHighlightBranchPtr branch = makeHighlightBranchForDrawable(c.top, c.marker);
+      OdGsHighlightBranch* at = branch.get();
+      for (const OdGiDrawable* d : c.path) at = at->childForDrawable(d);
+      node->assignHighlightBranch(branch);
+    }
     log.lines.clear();
     device->invalidateEverything();
     device->updateDevice(nullptr);
-    // Highlighting changes no geometry; only the small shape's circle and line are highlighted.
+    // Highlighting changes no geometry.
     std::vector<std::string> geometry, lit;
     bool on = false;
     for (const std::string& line : log.lines) {
@@ -278,9 +293,13 @@ TEST_F(ReferenceSelectionTest, AHighlightBranchHighlightsOnlyTheEntityItLeadsTo)
     std::sort(sortedPlain.begin(), sortedPlain.end());
     std::sort(geometry.begin(), geometry.end());
     EXPECT_EQ(geometry, sortedPlain);
-    ASSERT_EQ(lit.size(), 2u);
-    EXPECT_EQ(lit[0].rfind("circle", 0), 0u) << lit[0];
-    EXPECT_EQ(lit[1].rfind("polyline", 0), 0u) << lit[1];
+    EXPECT_EQ(lit.size(), c.lit);
+    for (std::size_t k = 0; k + 1 < lit.size() && lit.size() == c.lit; k += 2) {
+      // Each shape's circle, then its line.
+      EXPECT_EQ(lit[k].rfind("circle", 0), 0u) << lit[k];
+      EXPECT_EQ(lit[k + 1].rfind("polyline", 0), 0u) << lit[k + 1];
+      if (c.radius) EXPECT_NE(lit[k].find(c.radius), std::string::npos) << lit[k];
+    }
     EXPECT_FALSE(view->vectorizer().isHighlighting());
     node->markHighlighted(false, false);
   }
