@@ -248,7 +248,10 @@ void OdGsBlockReferenceNode::regenerateContentsInto(OdGsRegenContext& context, O
     if (step.extents.isNonEmpty()) m_drawing->contentExtents.includeExtents(step.extents);
     std::vector<OdGsEntityNode*> nodes;
     contents->collectNodes(nodes);
-    for (const OdGsEntityNode* node : nodes) noteLayers(*m_drawing, node, context.viewIndex);
+    for (const OdGsEntityNode* node : nodes) {
+      noteLayers(*m_drawing, node, context.viewIndex);
+      m_drawing->lineweightIndex = std::max(m_drawing->lineweightIndex, node->lineweightIndex());
+    }
   }
 }
 
@@ -385,8 +388,8 @@ void OdGsBlockReferenceNode::regenerate(OdGsRegenContext& context) {
   made->chunks.swap(chunks);
   finishExtents(*made);
 
-  // The reference keeps no lineweight of its own: its content's nodes keep theirs.
-  keepRegenerated(context, made, 0);
+  // Repainted areas are widened by the widest lineweight drawn, inside the block too.
+  keepRegenerated(context, made, drawing.lineweightIndex);
   if (made->extents.isNonEmpty()) context.extents.includeExtents(made->extents);
   setAwarenessForView(i, made->awareness);
   setValidForView(true, i);

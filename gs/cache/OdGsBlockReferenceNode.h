@@ -91,6 +91,9 @@ public:
     OdUInt32 contentAwareness = 0;
     OdGeExtents3d contentExtents;
     std::vector<OdDbIdStub*> contentLayers;
+    // Index of the widest standard lineweight of the reference's own geometry, its content and
+    // its attributes.
+    OdUInt32 lineweightIndex = 0;
   };
   Drawing* currentDrawing() const { return m_drawing; }
   // The attribute nodes of the chain drawn for the cell (the node's own chain without cells).
