@@ -298,7 +298,9 @@ TEST_F(ReferenceSelectionTest, HighlightingInsideReferencesLightsWhatItNames) {
       // Each shape's circle, then its line.
       EXPECT_EQ(lit[k].rfind("circle", 0), 0u) << lit[k];
       EXPECT_EQ(lit[k + 1].rfind("polyline", 0), 0u) << lit[k + 1];
-      if (c.radius) EXPECT_NE(lit[k].find(c.radius), std::string::npos) << lit[k];
+      if (c.radius) {
+        EXPECT_NE(lit[k].find(c.radius), std::string::npos) << lit[k];
+      }
     }
     EXPECT_FALSE(view->vectorizer().isHighlighting());
     node->markHighlighted(false, false);
