@@ -1,5 +1,7 @@
 #include "gs/cache/OdGsBlockReferenceDraw.h"
 
+#include <algorithm>
+
 #include "gs/cache/OdGsBlockReferenceNode.h"
 #include "gs/OdGiIndirectEntityAccessor.h"
 #include "gs/cache/OdGsRegenContext.h"
@@ -77,6 +79,8 @@ void WorldDrawBlockRef::pauseOwn() {
   m_layers.insert(m_layers.end(), layers.begin(), layers.end());
   m_awareness |= m_v.awareness();
   m_v.resetAwareness();
+  if (OdGsBlockReferenceNode::Drawing* d = m_node.currentDrawing())
+    d->lineweightIndex = std::max(d->lineweightIndex, m_v.recordedLineweightIndex());
 }
 
 void WorldDrawBlockRef::resumeOwn() {
@@ -239,6 +243,7 @@ void WorldDrawBlockRef::drawAttribute(const OdGiDrawable* drawable) {
   if (OdGsBlockReferenceNode::Drawing* d = m_node.currentDrawing()) {
     d->contentAwareness |= step.awareness;
     if (step.extents.isNonEmpty()) d->contentExtents.includeExtents(step.extents);
+    d->lineweightIndex = std::max(d->lineweightIndex, node->lineweightIndex());
     const OdGsEntityNode::MetafilePtr m = node->metafileForView(m_context.viewIndex);
     if (m) d->contentLayers.insert(d->contentLayers.end(), m->layers.begin(), m->layers.end());
   }

@@ -248,7 +248,10 @@ void OdGsBlockReferenceNode::regenerateContentsInto(OdGsRegenContext& context, O
     if (step.extents.isNonEmpty()) m_drawing->contentExtents.includeExtents(step.extents);
     std::vector<OdGsEntityNode*> nodes;
     contents->collectNodes(nodes);
-    for (const OdGsEntityNode* node : nodes) noteLayers(*m_drawing, node, context.viewIndex);
+    for (const OdGsEntityNode* node : nodes) {
+      noteLayers(*m_drawing, node, context.viewIndex);
+      m_drawing->lineweightIndex = std::max(m_drawing->lineweightIndex, node->lineweightIndex());
+    }
   }
 }
 
@@ -385,8 +388,8 @@ void OdGsBlockReferenceNode::regenerate(OdGsRegenContext& context) {
   made->chunks.swap(chunks);
   finishExtents(*made);
 
-  // The reference keeps no lineweight of its own: its content's nodes keep theirs.
-  keepRegenerated(context, made, 0);
+  // Repainted areas are widened by the widest lineweight drawn, inside the block too.
+  keepRegenerated(context, made, drawing.lineweightIndex);
   if (made->extents.isNonEmpty()) context.extents.includeExtents(made->extents);
   setAwarenessForView(i, made->awareness);
   setValidForView(true, i);
@@ -411,8 +414,25 @@ void OdGsBlockReferenceNode::playCached(OdGsDisplayContext& context) {
 }
 
 void OdGsBlockReferenceNode::playNestedContents(OdGsDisplayContext& context) {
-  if (m_contents) m_contents->play(context);
-  for (OdGsEntityNode* attribute : m_attributes) attribute->playCached(context);
+  if (m_contents) m_contents->play(context, (m_flags & kHighlightedWhole) != 0);
+  playAttributeChain(context, m_attributes);
+}
+
+void OdGsBlockReferenceNode::playAttributeChain(OdGsDisplayContext& context, const std::vector<OdGsEntityNode*>& chain) {
+  OdGsBaseVectorizer& v = context.vectorizer;
+  const bool whole = (m_flags & kHighlightedWhole) && v.isHighlighting();
+  OdInt32 position = 1;
+  for (OdGsEntityNode* attribute : chain) {
+    // The reference's branch names its highlighted attributes by their 1-based position.
+    const OdGsHighlightBranch* branch = v.currentHighlightBranch();
+    if (branch && branch->hasMarker(position)) {
+      OdGsHighlightingFlagScope on(v, true);
+      context.displayNode(true, attribute);
+    } else {
+      context.displayNode(whole, attribute);
+    }
+    ++position;
+  }
 }
 
 void OdGsBlockReferenceNode::dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) {

@@ -64,6 +64,9 @@ public:
   virtual void regenerateBlockContents(OdGsRegenContext& context, const OdGiDrawable* block, int cellIndex);
   // Plays the content and the attributes where the reference's recording marks them.
   virtual void playNestedContents(OdGsDisplayContext& context);
+  // Plays attribute nodes in order, each highlighted when the reference is highlighted as a whole
+  // or its position is a marker of the current highlight branch.
+  void playAttributeChain(OdGsDisplayContext& context, const std::vector<OdGsEntityNode*>& chain);
   // The attribute node at a 1-based position for the drawable, made when the chain does not
   // hold it there; a new node replaces the rest of the chain.
   OdGsEntityNode* attributeNodeFor(std::vector<OdGsEntityNode*>& chain, const OdGiDrawable* drawable, int position);
@@ -88,6 +91,9 @@ public:
     OdUInt32 contentAwareness = 0;
     OdGeExtents3d contentExtents;
     std::vector<OdDbIdStub*> contentLayers;
+    // Index of the widest standard lineweight of the reference's own geometry, its content and
+    // its attributes.
+    OdUInt32 lineweightIndex = 0;
   };
   Drawing* currentDrawing() const { return m_drawing; }
   // The attribute nodes of the chain drawn for the cell (the node's own chain without cells).

@@ -26,78 +26,89 @@ namespace {
 int g_candidates = 0;
 int g_recordedReferences = 0;
 
-// One child: ended while it is still the drawable being drawn, so that inside modes judge it.
-class SelectedChild : public OdGsDrawableWrapper {
-public:
-  SelectedChild(const OdGiDrawable* child, OdGiSelectProc& select) : OdGsDrawableWrapper(child), m_select(select) {}
-  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
-    const bool drawn = m_held->produceWorldGeometry(draw);
-    m_select.endOfDrawable(0);
-    return drawn;
-  }
-
-private:
-  OdGiSelectProc& m_select;
-};
-
 OdSmartPtr<OdGiDrawable> drawableOf(const OdGsEntityNode& node, OdGsBaseVectorizer& v) {
   OdSmartPtr<OdGiDrawable> d = node.heldDrawable();
   if (d.isNull() && node.drawableId() && v.drawContext()) d = v.drawContext()->fetchDrawableForId(node.drawableId());
   return d;
 }
 
-// A block reference whose recordings for the view can be selected: one drawn through the
-// reference node's own path, with one content (not a multi-insert grid).
-OdGsBlockReferenceNode* recordedReference(OdGsEntityNode* node, const OdGiDrawable* drawable, OdInt32 viewIndex) {
-  if (!node || !node->isBlockReferenceNode()) return nullptr;
-  auto* reference = static_cast<OdGsBlockReferenceNode*>(node);
-  OdGsBaseModel* model = reference->model();
-  if (!model || reference->isMultiInsert() || !reference->isValidForView(viewIndex) ||
-      !reference->metafileForView(viewIndex) || model->entityAccessor().isPlainCachedEntity(drawable))
-    return nullptr;
-  return reference;
+// How a cached node is selected.
+enum class Recorded {
+  kNone,       // not from the cache: drawn
+  kEntity,     // its recording for the view is played
+  kReference,  // its own recording, its block's nodes where the block belongs and its attributes
+};
+
+// Whether a reference's content holds a multi-insert grid, whose cells the recordings do not repeat.
+bool holdsGrid(const OdGsBlockReferenceNode& reference, int depth) {
+  if (depth > OdGsBlockReferenceNode::kMaxNesting) return true;
+  std::vector<OdGsEntityNode*> nodes;
+  reference.collectSelectable(nodes);
+  for (const OdGsEntityNode* node : nodes) {
+    if (!node->isBlockReferenceNode()) continue;
+    const auto* inner = static_cast<const OdGsBlockReferenceNode*>(node);
+    if (inner->isMultiInsert() || holdsGrid(*inner, depth + 1)) return true;
+  }
+  return false;
+}
+
+Recorded recordedKind(const OdGsEntityNode* node, const OdGiDrawable* drawable, OdInt32 viewIndex) {
+  if (!node || !node->model() || !node->metafileForView(viewIndex)) return Recorded::kNone;
+  if (!node->isBlockReferenceNode() || node->model()->entityAccessor().isPlainCachedEntity(drawable))
+    return Recorded::kEntity;
+  const auto* reference = static_cast<const OdGsBlockReferenceNode*>(node);
+  if (reference->isMultiInsert() || !reference->isValidForView(viewIndex) || holdsGrid(*reference, 0))
+    return Recorded::kNone;
+  return Recorded::kReference;
 }
 
 // A cached node as the selection stage sees it: the drawable's identity, drawn by playing what
 // the node recorded for the view. A block reference plays its own recordings, its block's nodes
 // where the block belongs (under the block's descriptor and each its own, as drawing the
-// reference nests them) and its attributes. The outermost one is ended as a child is.
+// reference nests them) and its attributes.
 class RecordedDrawable : public OdGsDrawableWrapper {
 public:
-  RecordedDrawable(const OdGiDrawable* drawable, const OdGsEntityNode& node, OdGsBaseVectorizer& v, OdInt32 viewIndex,
-                   OdGiSelectProc* endAtFinish)
-      : OdGsDrawableWrapper(drawable), m_node(node), m_v(v), m_viewIndex(viewIndex), m_end(endAtFinish) {}
+  RecordedDrawable(const OdGiDrawable* drawable, const OdGsEntityNode& node, const OdGsBlockReferenceNode* reference,
+                   OdGsBaseVectorizer& v, OdInt32 viewIndex)
+      : OdGsDrawableWrapper(drawable), m_node(node), m_reference(reference), m_v(v), m_viewIndex(viewIndex) {}
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override {
-    const OdGsEntityNode::MetafilePtr m = m_node.metafileForView(m_viewIndex);
-    const OdGsBlockReferenceNode* reference =
-        m_node.isBlockReferenceNode() ? static_cast<const OdGsBlockReferenceNode*>(&m_node) : nullptr;
-    if (m) {
+    if (const OdGsEntityNode::MetafilePtr m = m_node.metafileForView(m_viewIndex)) {
       for (const OdGsRecordedChunk& chunk : m->chunks) {
         if (chunk.geometry.isNull()) {
-          if (reference) selectContent(*reference);
+          if (m_reference) selectContent(*m_reference);
         } else if (m_v.showsChunk(chunk)) {
           m_v.playRecording(*chunk.geometry);
         }
       }
     }
-    if (reference)
-      for (OdGsEntityNode* attribute : reference->attributeNodes()) selectRecorded(*attribute, m_v, m_viewIndex);
-    if (m_end) m_end->endOfDrawable(0);
+    if (m_reference)
+      for (OdGsEntityNode* attribute : m_reference->attributeNodes()) selectNested(*attribute, m_v, m_viewIndex);
     return true;
   }
-  static void selectRecorded(const OdGsEntityNode& node, OdGsBaseVectorizer& v, OdInt32 viewIndex) {
+  // Selects a node with its recordings; kNone when the node has none to select from.
+  static Recorded select(const OdGsEntityNode* node, const OdGiDrawable* drawable, OdGsBaseVectorizer& v,
+                     OdInt32 viewIndex) {
+    const Recorded kind = recordedKind(node, drawable, viewIndex);
+    if (kind == Recorded::kNone) return kind;
+    const auto* reference =
+        kind == Recorded::kReference ? static_cast<const OdGsBlockReferenceNode*>(node) : nullptr;
+    OdStaticRxObject<RecordedDrawable> recorded(drawable, *node, reference, v, viewIndex);
+    v.drawNestedDrawable(&recorded);
+    return kind;
+  }
+  // A node inside a reference: without recordings there is nothing to select (drawing it would
+  // miss the placement of the reference).
+  static void selectNested(const OdGsEntityNode& node, OdGsBaseVectorizer& v, OdInt32 viewIndex) {
     if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) return;
     OdSmartPtr<OdGiDrawable> d = drawableOf(node, v);
-    if (d.isNull()) return;
-    OdStaticRxObject<RecordedDrawable> recorded(d.get(), node, v, viewIndex, nullptr);
-    v.drawNestedDrawable(&recorded);
+    if (!d.isNull()) select(&node, d.get(), v, viewIndex);
   }
 
 private:
   class ContentSelector : public OdGsBlockReferenceNodeImpl::NodeSelector {
   public:
     ContentSelector(OdGsBaseVectorizer& v, OdInt32 viewIndex) : m_v(v), m_viewIndex(viewIndex) {}
-    void selectNode(OdGsEntityNode* node) override { RecordedDrawable::selectRecorded(*node, m_v, m_viewIndex); }
+    void selectNode(OdGsEntityNode* node) override { RecordedDrawable::selectNested(*node, m_v, m_viewIndex); }
 
   private:
     OdGsBaseVectorizer& m_v;
@@ -132,9 +143,9 @@ private:
   }
 
   const OdGsEntityNode& m_node;
+  const OdGsBlockReferenceNode* m_reference;
   OdGsBaseVectorizer& m_v;
   OdInt32 m_viewIndex;
-  OdGiSelectProc* m_end;
 };
 
 // A child that can meet the area, and its node when the cache holds one.
@@ -144,24 +155,26 @@ struct Candidate {
 };
 
 // The root as the selection stage sees it: its own identity, and the children that can meet the
-// area, each ended on its own so that inside modes judge every child apart. Block references
-// are selected from their recordings, other children by drawing them.
+// area, each ended on its own so that inside modes judge every child apart (the root itself is
+// not judged). Children are selected from their recordings when the cache holds them for the
+// view, else by drawing them.
 class SelectedRoot : public OdGsDrawableWrapper {
 public:
   SelectedRoot(const OdGiDrawable* root, OdGsBaseVectorizer& v, OdGiSelectProc& select,
                const std::vector<Candidate>& children, OdInt32 viewIndex)
       : OdGsDrawableWrapper(root), m_v(v), m_select(select), m_children(children), m_viewIndex(viewIndex) {}
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override {
+    struct Ends {
+      OdGsBaseVectorizer& v;
+      ~Ends() { v.setSelectionEnds(nullptr); }
+    } ends{m_v};
+    m_v.setSelectionEnds(&m_select);
     for (const Candidate& child : m_children) {
       if (static_cast<const OdGiCommonDraw&>(m_v).isAbortRequested()) break;
-      if (OdGsBlockReferenceNode* reference = recordedReference(child.node, child.drawable.get(), m_viewIndex)) {
-        ++g_recordedReferences;
-        OdStaticRxObject<RecordedDrawable> recorded(child.drawable.get(), *reference, m_v, m_viewIndex, &m_select);
-        m_v.drawNestedDrawable(&recorded);
-        continue;
-      }
-      OdStaticRxObject<SelectedChild> one(child.drawable.get(), m_select);
-      m_v.drawNestedDrawable(&one);
+      const Recorded kind = RecordedDrawable::select(child.node, child.drawable.get(), m_v, m_viewIndex);
+      if (kind == Recorded::kReference) ++g_recordedReferences;
+      if (kind != Recorded::kNone) continue;
+      m_v.drawNestedDrawable(child.drawable.get());
     }
     return true;
   }

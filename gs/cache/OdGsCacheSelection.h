@@ -2,7 +2,8 @@
 // Selection through the node cache: a pick point or a window of device points is answered by
 // drawing into a selection stage only what can meet it. For a root held by a container node only
 // the children whose cached extents meet the selection area are asked; other roots are drawn whole.
-// Block references are selected from what the cache recorded of them, without drawing again.
+// Children are selected from what the cache recorded of them for the view, without drawing again;
+// inside block references each block entity and attribute is judged on its own.
 
 #include "geometry/OdGeFlatPoint.h"
 #include "runtime/OdTypes.h"

@@ -147,18 +147,15 @@ void OdGsMInsertBlockNode::forEachCell(OdGsDisplayContext& context, Play play) {
 
 void OdGsMInsertBlockNode::playNestedContents(OdGsDisplayContext& context) {
   // Every cell's content first, then every cell's attributes: the order the reference draws in.
+  const bool whole = (m_flags & kHighlightedWhole) != 0;
   if (m_perCell) {
     for (Cell& cell : m_cells)
-      if (cell.contents) cell.contents->play(context);
-    for (Cell& cell : m_cells)
-      for (OdGsEntityNode* attribute : cell.attributes) attribute->playCached(context);
+      if (cell.contents) cell.contents->play(context, whole);
+    for (Cell& cell : m_cells) playAttributeChain(context, cell.attributes);
     return;
   }
-  if (m_contents) forEachCell(context, [&] { m_contents->play(context); });
-  if (!m_attributes.empty())
-    forEachCell(context, [&] {
-      for (OdGsEntityNode* attribute : m_attributes) attribute->playCached(context);
-    });
+  if (m_contents) forEachCell(context, [&] { m_contents->play(context, whole); });
+  if (!m_attributes.empty()) forEachCell(context, [&] { playAttributeChain(context, m_attributes); });
 }
 
 void OdGsMInsertBlockNode::finishExtents(Metafile& made) {

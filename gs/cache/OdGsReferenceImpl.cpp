@@ -141,11 +141,12 @@ void OdGsReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* blockNo
   m_nodes.swap(kept);
 }
 
-void OdGsReferenceImpl::play(OdGsDisplayContext& context) {
+void OdGsReferenceImpl::play(OdGsDisplayContext& context, bool highlighted) {
   const OdGiCommonDraw& draw = context.vectorizer;
+  const bool whole = highlighted && context.vectorizer.isHighlighting();
   for (OdGsEntityNode* node : m_nodes) {
     if (draw.isAbortRequested()) return;
-    node->playCached(context);
+    context.displayNode(whole, node);
   }
 }
 
@@ -371,10 +372,10 @@ void OdGsSharedReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* b
   if (placedExtents(placed)) context.extents.includeExtents(placed);
 }
 
-void OdGsSharedReferenceImpl::play(OdGsDisplayContext& context) {
+void OdGsSharedReferenceImpl::play(OdGsDisplayContext& context, bool highlighted) {
   if (m_definition.isNull()) return;
   SharedPlacementScope placed(context.vectorizer, *this, context.view);
-  m_definition->contents()->play(context);
+  m_definition->contents()->play(context, highlighted);
 }
 
 void OdGsSharedReferenceImpl::select(OdGsBaseVectorizer& v, NodeSelector& selector) {

@@ -42,7 +42,9 @@ public:
   // Regenerates the content for the view of the context; the context gathers its awareness and
   // extents (in the space the reference is recorded in).
   virtual void update(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block) = 0;
-  virtual void play(OdGsDisplayContext& context) = 0;
+  // Highlighted: the reference is highlighted as a whole, and so is every node while the
+  // vectorizer draws highlighting.
+  virtual void play(OdGsDisplayContext& context, bool highlighted) = 0;
   // False when the node must release this object.
   virtual bool invalidate(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) = 0;
   virtual bool releaseHeld() = 0;
@@ -78,7 +80,7 @@ public:
   // and regenerates every node; entities that draw nothing and depend on no view property are
   // left out.
   void update(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block) override;
-  void play(OdGsDisplayContext& context) override;
+  void play(OdGsDisplayContext& context, bool highlighted) override;
   bool invalidate(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) override;
   bool releaseHeld() override { return clear(); }
   bool clear() override;

@@ -51,6 +51,8 @@ void OdGsBaseVectorizeView::updateView() {
     v->applyViewProperties(nullptr, kGsViewportProperties | kGsBackgroundProperties);
   v->viewPass();
   setFlag(kInvalid | kRegenPending, v->isAbortRequested());
+  // The request stopped this pass; the view stays out of date and the next update goes on.
+  v->setAbortRequest(false);
 }
 
 OdGsBaseViewVectorizer::OdGsBaseViewVectorizer() { m_vectorizer.attachView(this); }

@@ -87,7 +87,7 @@ public:
   // serve the view yet; the context gathers it placed.
   void update(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block) override;
   // Plays the definition's recordings moved from the block's scaled space to the placement.
-  void play(OdGsDisplayContext& context) override;
+  void play(OdGsDisplayContext& context, bool highlighted) override;
   bool invalidate(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) override;
   bool releaseHeld() override { return false; }
   bool clear() override { return false; }

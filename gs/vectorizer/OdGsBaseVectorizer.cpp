@@ -11,6 +11,7 @@
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/metafile/OdGiMetafiler.h"
 #include "gi/stages/OdGiExtAccum.h"
+#include "gi/stages/OdGiSelectProc.h"
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsRegenContext.h"
@@ -93,9 +94,10 @@ OdUInt32 OdGsBaseVectorizer::beginDrawable(const OdGiDrawable* drawable) {
 }
 
 bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable) {
-  if (OdGiBaseVectorizer::drawDrawable(attributeFlags, drawable) || !m_view) return true;
-  drawable->produceViewportGeometry(&m_viewportDraw);
-  return false;
+  const bool drawn = OdGiBaseVectorizer::drawDrawable(attributeFlags, drawable) || !m_view;
+  if (!drawn) drawable->produceViewportGeometry(&m_viewportDraw);
+  if (m_selectionEnds) m_selectionEnds->endOfDrawable(0);
+  return drawn;
 }
 
 void OdGsBaseVectorizer::sendUnbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray) {

@@ -22,6 +22,7 @@ class OdGsHighlightBranch;
 
 class OdGsLayerNode;
 class OdGsBaseModel;
+class OdGiSelectProc;
 
 // One run of a recording drawn on one layer (null: no layer), with the layer's node in the model
 // when it has one: a chunk on a layer that is off is recorded but not played.
@@ -45,6 +46,10 @@ public:
   // A drawable whose world drawing answers false draws again for this view, through the viewport
   // drawing interface.
   bool drawDrawable(OdUInt32 attributeFlags, const OdGiDrawable* drawable) override;
+  // While set, the selection stage is told the end of every drawable drawn, its descriptor still
+  // the current one: inside modes judge nested drawables (a block's entities) as well.
+  void setSelectionEnds(OdGiSelectProc* select) { m_selectionEnds = select; }
+  OdGiSelectProc* selectionEnds() const { return m_selectionEnds; }
   // Views draw in wireframe: every drawable starts unfilled, and what fills says so as it draws
   // (otherwise a solid's fill carried over to the faces drawn after it).
   OdUInt32 beginDrawable(const OdGiDrawable* drawable) override;
@@ -158,6 +163,7 @@ private:
 
   OdGiOrthoClipperPtr m_lineClipper;
   OdGsViewportDrawAdapter m_viewportDraw{*this};
+  OdGiSelectProc* m_selectionEnds = nullptr;
   OdUInt32 m_unboundedLines = 0;
   OdGiConveyorEntryPoint m_lineEntry;
   OdGsGeometryStateStack* stateRecordTarget();

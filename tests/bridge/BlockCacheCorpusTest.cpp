@@ -1,11 +1,13 @@
 // Every loading drawing shows its model space through the node cache with block reference nodes
 // (own geometry, shared or private block contents, attribute nodes, multi-insert cells) as it shows
 // it when each reference is recorded whole as one entity; drawings with references regenerate on
-// several threads as on one.
+// several threads as on one, and select through the cache as by drawing.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "bridge/context/OdGsIndirectEntityAccessorForDbDatabase.h"
@@ -16,6 +18,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "gs/cache/OdGiIndirectEntityAccessor.h"
+#include "gs/cache/OdGsCacheSelection.h"
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
@@ -25,6 +28,7 @@
 #include "tests/gs/GsTestSupport.h"
 #include "tests/gs/GsViewDevice.h"
 #include "tests/gs/MtTestPool.h"
+#include "tests/gs/SelectionPick.h"
 #include "tests/gs/StreamCompare.h"
 #include "tests/support/DrawingCorpus.h"
 
@@ -219,6 +223,57 @@ TEST_P(BlockCacheCorpusTest, ABlockBeingDrawnOnOneWorkerDrawsOnAnother) {
     }
     EXPECT_EQ(threaded.device->regenThreadCount(), 3u);
     gstest::expectSameStream(threaded.log.lines, single.log.lines);
+  } catch (const OdError& e) {
+    ADD_FAILURE() << "failed with " << e.code();
+  }
+}
+
+// In drawings with block references, selecting through the cache (references and plain entities
+// from their recordings) finds the objects that selecting by drawing the whole space finds: point
+// picks on shown geometry, and windows and crossing windows over a grid of the view.
+TEST_P(BlockCacheCorpusTest, SelectionThroughTheCacheFindsWhatDirectSelectionFinds) {
+  ASSERT_FALSE(giModule().isNull());
+  const corpus::LoadedDrawing& loaded = corpus::loaded(GetParam().file);
+  if (loaded.db.isNull()) return;  // drawings that do not load are the loaders' business
+  OdDbDatabase* db = loaded.db.get();
+  if (blockReferencesIn(db) == 0) return;
+  try {
+    Showing cached(db, false);
+    OdGeExtents3d extents;
+    ASSERT_TRUE(cached.lookAtEverything(extents));
+    Showing direct(db, false);
+    direct.view->detachAllDrawables();
+    direct.view->attachDrawable(direct.space.get(), nullptr);
+    direct.lookAt(extents);
+    direct.update();
+    std::vector<std::pair<std::vector<OdGeFlatPoint>, OdInt32>> picks;
+    const std::size_t step = std::max<std::size_t>(1, cached.log.lines.size() / 24);
+    for (std::size_t i = 0; i < cached.log.lines.size(); i += step) {
+      const std::string& line = cached.log.lines[i];
+      double x = 0, y = 0;
+      const std::size_t at = line.find('(');
+      if (line.rfind("polyline", 0) == 0 && at != std::string::npos &&
+          std::sscanf(line.c_str() + at, "(%lf,%lf", &x, &y) == 2)
+        picks.push_back({{OdGeFlatPoint(x, y)}, 1});
+    }
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        for (OdInt32 mode : {0, 1})
+          picks.push_back({{OdGeFlatPoint(100 + 200 * i, 100 + 200 * j), OdGeFlatPoint(300 + 200 * i, 300 + 200 * j)}, mode});
+    auto select = [](Showing& s, const std::vector<OdGeFlatPoint>& points, OdInt32 mode) {
+      gstest::Picked picked;
+      OdGsCacheSelection::selectNodes(static_cast<OdGsBaseViewVectorizer*>(s.view)->vectorizer(), points.data(),
+                                      int(points.size()), mode, &picked);
+      return picked.ids;
+    };
+    int found = 0;
+    for (const auto& pick : picks) {
+      SCOPED_TRACE(testing::Message() << "mode " << pick.second << " at " << pick.first[0].x << ", " << pick.first[0].y);
+      const std::set<OdDbIdStub*> want = select(direct, pick.first, pick.second);
+      EXPECT_EQ(select(cached, pick.first, pick.second), want);
+      if (!want.empty()) ++found;
+    }
+    RecordProperty("picksFindingSomething", found);
   } catch (const OdError& e) {
     ADD_FAILURE() << "failed with " << e.code();
   }

@@ -1,7 +1,8 @@
 // Block references through the node cache: nested references, a clipped reference and
 // multi-inserts give the stream that drawing them directly gives; references with equal traits and
 // scale share one drawing of their block, others do not; changes reach every reference that shows
-// the changed drawing; the block node's bookkeeping of definitions and references.
+// the changed drawing; lineweights inside a reference are the reference's; the block node's
+// bookkeeping of definitions and references.
 
 #include <cmath>
 
@@ -382,6 +383,62 @@ TEST_F(BlockCacheTest, ReferenceTransformsDecomposeIntoPlacementAndScale) {
     EXPECT_NEAR(scales[0], c.sx, 1e-12);
     EXPECT_NEAR(scales[1], c.sy, 1e-12);
     EXPECT_NEAR(scales[2], c.sz, 1e-12);
+  }
+}
+
+// A shape drawn with a wide lineweight.
+class WideShape : public Shape {
+public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    const OdUInt32 flags = Shape::setDrawTraitsImpl(traits);
+    OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
+    if (!t.isNull()) t->assignLineWeight(211);
+    return flags;
+  }
+};
+
+// The widest lineweight inside a reference (its block, a nested block, its attribute) is the
+// reference's and its container's, so that repainted areas take in the wide lines.
+TEST_F(BlockCacheTest, TheWidestLineweightInsideAReferenceIsTheReferences) {
+  OdSmartPtr<WideShape> wide = OdRxObjectImpl<WideShape>::createObject();
+  wide->center = OdGePoint3d(0, 0, 0);
+  wide->radius = 2;
+  OdSmartPtr<Block> holding = OdRxObjectImpl<Block>::createObject();
+  holding->entities.push_back(wide.get());
+  OdSmartPtr<Block> outer = OdRxObjectImpl<Block>::createObject();
+  outer->entities.push_back(reference(holding.get(), placement(1, 1)).get());
+  OdSmartPtr<Block> thin = OdRxObjectImpl<Block>::createObject();
+  thin->entities.push_back(shape(0, 0, 2).get());
+  struct Case {
+    const char* what;
+    OdSmartPtr<Reference> top;
+  };
+  OdSmartPtr<Reference> withAttribute = reference(thin.get(), placement(0, 0));
+  withAttribute->attributes.push_back(wide.get());
+  const Case cases[] = {
+      {"in its block", reference(holding.get(), placement(0, 0))},
+      {"in its private block", gstest::clippedReference(holding.get(), placement(0, 0))},
+      {"in a nested block", reference(outer.get(), placement(-1, -1))},
+      {"as its attribute", withAttribute},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+    space->entities.push_back(c.top.get());
+    PrimitiveLog log;
+    OdGsBaseViewVectorizer* view = addView(log);
+    view->attachDrawable(space.get(), model.get());
+    device->updateDevice(nullptr);
+    OdGsBlockReferenceNode* node = nodeOf(c.top.get());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->lineweightIndex(), 23u);
+    OdGsContainerNode* root = model->rootContainerFor(space.get());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->lineweightIndex(), 23u);
+    view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    view->detachAllDrawables();
+    device->dropView(view);
+    views.clear();
   }
 }
 

@@ -208,9 +208,10 @@ TEST_F(NodeCacheTest, AnInterruptedRegenerationKeepsNothingOfTheInterruptedEntit
   EXPECT_EQ(container->children()[1]->metafileForView(model->localViewportId(view)), nullptr);
   EXPECT_TRUE(container->viewEntry(model->localViewportId(view)) & OdGsContainerNode::kEntryInvalid);
 
-  // The next update goes on where the first stopped; what was recorded is kept.
+  // The request ended with the pass: the next update goes on where the first stopped; what was
+  // recorded is kept.
+  EXPECT_FALSE(view->vectorizer().isAbortRequested());
   space->children[1]->abortsIn = nullptr;
-  view->vectorizer().setAbortRequest(false);
   device->updateDevice(nullptr);
   EXPECT_EQ(space->children[0]->drawn, 1);
   EXPECT_EQ(space->children[1]->drawn, 2);

@@ -1,9 +1,10 @@
-// One entity inside block references, through the node cache: selection finds it from the
-// references' recordings (without drawing anything again) as direct selection finds it by
-// drawing, and a highlight branch down to it highlights only its geometry, in private and shared
-// contents and two levels down.
+// Entities inside block references and beside them, through the node cache: selection finds them
+// from the recordings (without drawing anything again) as direct selection finds them by drawing,
+// in point picks, windows and crossing windows; a highlight branch down to one entity highlights
+// only its geometry, in private and shared contents and two levels down.
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "gi/stages/OdGiSelectProc.h"
@@ -77,7 +78,12 @@ protected:
     deep = reference(middle.get(), placement(10, 10, -0.4, 1.5));
     label = shape(-20, 0, 0.5);
     shared->attributes.push_back(label.get());
-    for (Reference* r : {shared.get(), twin.get(), clipped.get(), deep.get()}) space->entities.push_back(r);
+    grid = gridReference(leaf.get(), placement(25, -25, 0.2, 0.8));
+    grid->attributes.push_back(shape(24, -26, 0.4).get());
+    loose = shape(20, 20, 0.5);
+    for (OdGiDrawable* d : std::initializer_list<OdGiDrawable*>{shared.get(), twin.get(), clipped.get(), deep.get(),
+                                                                grid.get(), loose.get()})
+      space->entities.push_back(d);
   }
   void TearDown() override {
     for (LoggingView* v : views) v->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
@@ -124,8 +130,8 @@ protected:
   OdSmartPtr<Block> leaf = OdRxObjectImpl<Block>::createObject();
   OdSmartPtr<Block> middle = OdRxObjectImpl<Block>::createObject();
   OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
-  OdSmartPtr<Shape> big, small, label;
-  OdSmartPtr<Reference> inner, other, shared, twin, clipped, deep;
+  OdSmartPtr<Shape> big, small, label, loose;
+  OdSmartPtr<Reference> inner, other, shared, twin, clipped, deep, grid;
 };
 
 TEST_F(ReferenceSelectionTest, SelectionFindsTheEntityInsideAReferenceFromTheRecordings) {
@@ -137,6 +143,10 @@ TEST_F(ReferenceSelectionTest, SelectionFindsTheEntityInsideAReferenceFromTheRec
   ASSERT_FALSE(nodeOf(clipped.get())->contents()->isSharedReference());
   // A point on the circle of the small shape (radius 0.25 around (1, 0.5)) of the leaf block.
   const OdGePoint3d onSmall(1.25, 0.5, 0);
+  auto around = [&](Reference* r, double from, double to) {
+    return std::vector<OdGeFlatPoint>{devicePoint(cached, OdGePoint3d(from, from, 0), {r->xform}),
+                                      devicePoint(cached, OdGePoint3d(to, to, 0), {r->xform})};
+  };
   struct Case {
     const char* what;
     std::vector<OdGeFlatPoint> points;
@@ -149,27 +159,85 @@ TEST_F(ReferenceSelectionTest, SelectionFindsTheEntityInsideAReferenceFromTheRec
       {"the small circle of the clipped reference", {devicePoint(cached, onSmall, {clipped->xform})}, 1, {small.get()}},
       {"two levels down", {devicePoint(cached, onSmall, {deep->xform, inner->xform})}, 1, {small.get()}},
       {"an attribute", {devicePoint(cached, OdGePoint3d(-19.5, 0, 0), {})}, 1, {label.get()}},
+      {"a plain entity", {devicePoint(cached, OdGePoint3d(20.5, 20, 0), {})}, 1, {loose.get()}},
       {"between the shapes", {devicePoint(cached, OdGePoint3d(-0.5, 1.5, 0), {shared->xform})}, 1, {}},
-      {"a crossing window around the shared reference's block",
-       {devicePoint(cached, OdGePoint3d(-3, -3, 0), {shared->xform}),
-        devicePoint(cached, OdGePoint3d(3, 3, 0), {shared->xform})},
-       1,
+      {"a crossing window around the shared reference's block", around(shared.get(), -3, 3), 1,
        {big.get(), small.get()}},
+      // Its attribute lies outside: the reference is not wholly inside, its block's entities are.
+      {"a window around the shared reference's block", around(shared.get(), -3, 3), 0, {big.get(), small.get()}},
+      // Without attributes, the reference lies wholly inside too.
+      {"a window around the clipped reference", around(clipped.get(), -1.4, 1.4), 0,
+       {big.get(), small.get(), clipped.get()}},
+      {"a window cutting the big circle", around(clipped.get(), -0.5, 1.4), 0, {small.get()}},
+      {"a window around the plain entity", {devicePoint(cached, OdGePoint3d(19, 19, 0), {}),
+                                            devicePoint(cached, OdGePoint3d(21.5, 21.5, 0), {})},
+       0, {loose.get()}},
   };
-  const int drawnBefore = big->drawn.load() + small->drawn.load() + label->drawn.load();
+  auto drawnSoFar = [&] {
+    return big->drawn.load() + small->drawn.load() + label->drawn.load() + loose->drawn.load();
+  };
+  const int drawnBefore = drawnSoFar();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(select(direct, c.points, c.mode), c.want);
-    const int drawn = big->drawn.load() + small->drawn.load() + label->drawn.load();
+    const int drawn = drawnSoFar();
     EXPECT_EQ(select(cached, c.points, c.mode), c.want);
     // Nothing was drawn again through the cache.
-    EXPECT_EQ(big->drawn.load() + small->drawn.load() + label->drawn.load(), drawn);
-    if (!c.want.empty()) EXPECT_GT(OdGsCacheSelection::lastRecordedReferences(), 0);
+    EXPECT_EQ(drawnSoFar(), drawn);
   }
-  EXPECT_GT(big->drawn.load() + small->drawn.load() + label->drawn.load(), drawnBefore);
+  EXPECT_GT(drawnSoFar(), drawnBefore);
 }
 
-TEST_F(ReferenceSelectionTest, AHighlightBranchHighlightsOnlyTheEntityItLeadsTo) {
+// Point picks on everything the view shows, and windows and crossing windows around, across and
+// beside every top-level drawable: the cache finds what drawing every child finds, also inside
+// the multi-insert grid (drawn, as its cells are not recorded apart).
+TEST_F(ReferenceSelectionTest, SelectionThroughTheCacheFindsWhatDirectSelectionFinds) {
+  PrimitiveLog directLog, cachedLog;
+  LoggingView* direct = addView(nullptr, directLog);
+  LoggingView* cached = addView(model.get(), cachedLog);
+  device->updateDevice(nullptr);
+  std::vector<std::pair<std::vector<OdGeFlatPoint>, OdInt32>> picks;
+  for (const std::string& line : cachedLog.lines) {
+    double x = 0, y = 0;
+    const std::size_t at = line.find('(');
+    if (at == std::string::npos || std::sscanf(line.c_str() + at, "(%lf,%lf", &x, &y) != 2) continue;
+    // The first point of a polyline lies on it; a circle is picked on its rim.
+    double r = 0;
+    const std::size_t radius = line.find(" r");
+    if (line.rfind("circle", 0) == 0 && radius != std::string::npos) std::sscanf(line.c_str() + radius, " r%lf", &r);
+    picks.push_back({{OdGeFlatPoint(x + r, y)}, 1});
+  }
+  const OdGeMatrix3d toDevice = cached->eyeToDeviceTransform() * cached->worldToEyeMatrix();
+  for (const OdSmartPtr<OdGiDrawable>& e : space->entities) {
+    OdGsEntityNode* node = dynamic_cast<OdGsEntityNode*>(e->attachedGsNode());
+    ASSERT_NE(node, nullptr);
+    OdGeExtents3d box;
+    ASSERT_TRUE(node->cachedExtents(box));
+    box.reboxAfterTransform(toDevice);
+    const OdGePoint3d lo = box.minPoint(), hi = box.maxPoint();
+    const double mid = (lo.x + hi.x) / 2;
+    for (OdInt32 mode : {0, 1}) {
+      picks.push_back({{OdGeFlatPoint(lo.x - 2, lo.y - 2), OdGeFlatPoint(hi.x + 2, hi.y + 2)}, mode});
+      picks.push_back({{OdGeFlatPoint(lo.x - 2, lo.y - 2), OdGeFlatPoint(mid, hi.y + 2)}, mode});
+      picks.push_back({{OdGeFlatPoint(mid, lo.y + 1), OdGeFlatPoint(hi.x + 2, hi.y - 1)}, mode});
+    }
+  }
+  ASSERT_GT(picks.size(), 40u);
+  int found = 0;
+  for (const auto& pick : picks) {
+    SCOPED_TRACE(testing::Message() << "mode " << pick.second << " at " << pick.first[0].x << ", " << pick.first[0].y);
+    const std::set<const OdGiDrawable*> want = select(direct, pick.first, pick.second);
+    EXPECT_EQ(select(cached, pick.first, pick.second), want);
+    if (!want.empty()) ++found;
+  }
+  // Most picks find something: the comparison is not one of empty answers.
+  EXPECT_GT(found, int(picks.size()) * 3 / 4);
+}
+
+// A highlight branch down to one entity lights only that entity's geometry; a branch holding
+// marker p lights the reference's p-th attribute (in every cell of a multi-insert); a reference
+// highlighted as a whole lights its block's entities, nested references' and its attributes.
+TEST_F(ReferenceSelectionTest, HighlightingInsideReferencesLightsWhatItNames) {
   PrimitiveLog log;
   LoggingView* view = addView(model.get(), log);
   device->updateDevice(nullptr);
@@ -179,25 +247,37 @@ TEST_F(ReferenceSelectionTest, AHighlightBranchHighlightsOnlyTheEntityItLeadsTo)
     const char* what;
     Reference* top;
     std::vector<const OdGiDrawable*> path;  // below the top reference
+    OdInt32 marker;                          // of the top reference's branch, 0 for none
+    bool whole;
+    std::size_t lit;                         // highlighted lines
+    const char* radius;                      // of every highlighted circle, when one
   };
   const Case cases[] = {
-      {"shared contents", shared.get(), {small.get()}},
-      {"private contents", clipped.get(), {small.get()}},
-      {"two levels down", deep.get(), {inner.get(), small.get()}},
+      {"shared contents", shared.get(), {small.get()}, 0, false, 2, "r1.66667"},
+      {"private contents", clipped.get(), {small.get()}, 0, false, 2, "r3.33333"},
+      {"two levels down", deep.get(), {inner.get(), small.get()}, 0, false, 2, nullptr},
+      {"an attribute by its position", shared.get(), {}, 1, false, 2, "r3.33333"},
+      {"no attribute at that position", shared.get(), {}, 2, false, 0, nullptr},
+      {"an attribute of every cell", grid.get(), {}, 1, false, 12, "r2.66667"},
+      {"a reference as a whole", shared.get(), {}, 0, true, 6, nullptr},
+      {"nested references as a whole", deep.get(), {}, 0, true, 8, nullptr},
+      {"a multi-insert as a whole", grid.get(), {}, 0, true, 36, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     OdGsBlockReferenceNode* node = nodeOf(c.top);
     ASSERT_NE(node, nullptr);
-    OdGsHighlightBranchPtr branch = makeHighlightBranchForDrawable(c.top);
-    OdGsHighlightBranch* at = branch.get();
-    for (const OdGiDrawable* d : c.path) at = at->childForDrawable(d);
-    node->markHighlighted(true, false);
-    node->assignHighlightBranch(branch);
+    node->markHighlighted(true, c.whole);
+    if (!c.whole) {
+      OdGsHighlightBranchPtr branch = makeHighlightBranchForDrawable(c.top, c.marker);
+      OdGsHighlightBranch* at = branch.get();
+      for (const OdGiDrawable* d : c.path) at = at->childForDrawable(d);
+      node->assignHighlightBranch(branch);
+    }
     log.lines.clear();
     device->invalidateEverything();
     device->updateDevice(nullptr);
-    // Highlighting changes no geometry; only the small shape's circle and line are highlighted.
+    // Highlighting changes no geometry.
     std::vector<std::string> geometry, lit;
     bool on = false;
     for (const std::string& line : log.lines) {
@@ -213,9 +293,15 @@ TEST_F(ReferenceSelectionTest, AHighlightBranchHighlightsOnlyTheEntityItLeadsTo)
     std::sort(sortedPlain.begin(), sortedPlain.end());
     std::sort(geometry.begin(), geometry.end());
     EXPECT_EQ(geometry, sortedPlain);
-    ASSERT_EQ(lit.size(), 2u);
-    EXPECT_EQ(lit[0].rfind("circle", 0), 0u) << lit[0];
-    EXPECT_EQ(lit[1].rfind("polyline", 0), 0u) << lit[1];
+    EXPECT_EQ(lit.size(), c.lit);
+    for (std::size_t k = 0; k + 1 < lit.size() && lit.size() == c.lit; k += 2) {
+      // Each shape's circle, then its line.
+      EXPECT_EQ(lit[k].rfind("circle", 0), 0u) << lit[k];
+      EXPECT_EQ(lit[k + 1].rfind("polyline", 0), 0u) << lit[k + 1];
+      if (c.radius) {
+        EXPECT_NE(lit[k].find(c.radius), std::string::npos) << lit[k];
+      }
+    }
     EXPECT_FALSE(view->vectorizer().isHighlighting());
     node->markHighlighted(false, false);
   }

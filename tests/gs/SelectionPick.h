@@ -1,6 +1,6 @@
 #pragma once
 // A selection reactor that keeps the drawables it is told of (unwrapped from the cache's
-// wrappers), asking for no paths.
+// wrappers) and the object ids of those that have one, asking for no paths.
 
 #include <set>
 
@@ -12,8 +12,13 @@ namespace gstest {
 class Picked : public SelectionReactor {
 public:
   std::set<const OdGiDrawable*> found;
+  std::set<OdDbIdStub*> ids;
   OdInt32 pathSelected(const OdGiPathNode&, const OdGiViewport*) override { return -1; }
-  void drawableSelected(const OdGiDrawableDesc& d) override { found.insert(OdGsDrawableWrapper::unwrapped(d.drawable)); }
+  void drawableSelected(const OdGiDrawableDesc& d) override {
+    const OdGiDrawable* drawable = OdGsDrawableWrapper::unwrapped(d.drawable);
+    found.insert(drawable);
+    if (drawable && drawable->objectIdentity()) ids.insert(drawable->objectIdentity());
+  }
 };
 
 }  // namespace gstest
