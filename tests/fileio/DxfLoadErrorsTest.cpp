@@ -19,6 +19,8 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbEntity.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbScale.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/proxies/OdDbProxyEntity.h"
@@ -260,6 +262,51 @@ TEST_F(DxfLoadErrorsTest, LaterFileWithoutBlockRecordTableLoads) {
       OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::castOrThrow(part.fetchObject().get());
       OdDbObjectIteratorPtr it = OdDbBlockTableRecordImpl::getImpl(record.get())->m_entities.createEntityIterator();
       EXPECT_FALSE(it->isAtEnd());
+    }
+  }
+}
+
+// An R14 file holds objects of later classes as proxies that name their class: on loading, one of a
+// class this engine has becomes that object. A scale whose kept data does not read is dropped, not
+// kept as a proxy, and the rest of the drawing loads.
+TEST_F(DxfLoadErrorsTest, ProxiesOfKnownClassesBecomeTheirObjects) {
+  const Items header = section("HEADER", {{9, "$ACADVER"}, {1, "AC1014"}, {9, "$HANDSEED"}, {5, "FFFF"}});
+  const Items classes = section("CLASSES", {{0, "CLASS"}, {1, "SCALE"}, {2, "AcDbScale"}, {3, "ObjectDBX Classes"},
+                                            {90, "1153"}, {280, "0"}, {281, "0"}});
+  // The scale "1:1" (one paper unit to one drawing unit, a unit scale) in R14 data bits.
+  auto objects = [](const char* bits, const char* data) {
+    return section("OBJECTS", {{0, "DICTIONARY"}, {5, "C"}, {100, "AcDbDictionary"}, {3, "ACAD_SCALELIST"},
+                               {350, "29C"}, {0, "DICTIONARY"}, {5, "29C"}, {330, "C"}, {100, "AcDbDictionary"},
+                               {3, "A0"}, {350, "29D"}, {0, "ACAD_PROXY_OBJECT"}, {5, "29D"}, {330, "29C"},
+                               {100, "AcDbProxyObject"}, {90, "499"}, {91, "500"}, {93, bits}, {310, data}});
+  };
+  const struct {
+    const char* what;
+    const char* bits;
+    const char* data;
+    bool restored;
+  } cases[] = {{"whole data", "41", "903313A31580", true}, {"data cut short", "12", "9033", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int error = load(ascii(join({header, classes, section("ENTITIES", line(1)), objects(c.bits, c.data), kEof})));
+    EXPECT_EQ(error, 0);
+    if (error != 0) continue;
+    EXPECT_EQ(entityCount(m_db.get()), 1);
+    OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject());
+    ASSERT_FALSE(named.isNull());
+    OdDbDictionaryPtr scales = OdDbDictionaryPtr::cast(named->openEntry(OdString(OD_T("ACAD_SCALELIST"))));
+    ASSERT_FALSE(scales.isNull());
+    OdDbObjectPtr entry = scales->openEntry(OdString(OD_T("A0")));
+    OdSmartPtr<OdDbScale> scale = OdSmartPtr<OdDbScale>::cast(entry);
+    EXPECT_EQ(scale.isNull(), !c.restored);
+    if (c.restored) {
+      ASSERT_FALSE(scale.isNull());
+      EXPECT_EQ(scale->scaleName(), OdString(OD_T("1:1")));
+      EXPECT_EQ(scale->paperUnits(), 1.0);
+      EXPECT_EQ(scale->drawingUnits(), 1.0);
+      EXPECT_EQ(scale->ownId(), m_db->idFromHandle(OdObjectHandle(OdUInt64(0x29D))));
+    } else {
+      EXPECT_TRUE(entry.isNull());
     }
   }
 }
