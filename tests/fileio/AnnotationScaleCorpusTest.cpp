@@ -53,8 +53,9 @@ void corpuscheck::currentAnnotationScaleFollowsTheDrawing(const corpus::Drawing&
   const std::string answered = nameOf(db->getCANNOSCALE());
   const std::string saved = savedName(db);
   if (db->getTILEMODE() != 0 && !saved.empty() &&
-      !odDbScaleListEntryNamed(db, OdString(saved.c_str())).isNull())
+      !odDbScaleListEntryNamed(db, OdString(saved.c_str())).isNull()) {
     EXPECT_EQ(answered, saved) << drawing.file;
+  }
 }
 
 // Run by the test per drawing, the DWG's: the DXF saved from the same drawing answers the same

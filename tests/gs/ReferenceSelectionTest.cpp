@@ -164,7 +164,7 @@ TEST_F(ReferenceSelectionTest, SelectionFindsTheEntityInsideAReferenceFromTheRec
     EXPECT_EQ(select(cached, c.points, c.mode), c.want);
     // Nothing was drawn again through the cache.
     EXPECT_EQ(big->drawn.load() + small->drawn.load() + label->drawn.load(), drawn);
-    if (!c.want.empty()) EXPECT_GT(OdGsCacheSelection::lastRecordedReferences(), 0);
+    if (!c.want.empty()) { EXPECT_GT(OdGsCacheSelection::lastRecordedReferences(), 0); }
   }
   EXPECT_GT(big->drawn.load() + small->drawn.load() + label->drawn.load(), drawnBefore);
 }
