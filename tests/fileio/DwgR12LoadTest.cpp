@@ -54,6 +54,15 @@ class DwgR12LoadTest : public DatabaseModuleFixture {
     }
     return 0;
   }
+  // A corpus drawing (into db) and its DXF twin; a fatal failure when either does not load.
+  void loadWithTwin(const corpus::Drawing& drawing, OdDbDatabasePtr& twin) {
+    int error = 0;
+    twin = corpus::loadDrawing(drawing.twin, error);
+    ASSERT_EQ(error, 0);
+    std::string bytes;
+    ASSERT_TRUE(corpus::readBytes(corpus::root() + "/drawings/" + drawing.file, bytes));
+    ASSERT_EQ(load(bytes), 0);
+  }
   // The entities of model space, in order.
   std::vector<OdDbEntityPtr> modelEntities() {
     std::vector<OdDbEntityPtr> out;
@@ -492,12 +501,9 @@ TEST_F(DwgR12LoadTest, CorpusTextsAndAttributesMatchTheirDxfTwins) {
     if (!isR12Era(drawing) || drawing.twin.empty()) continue;
     SCOPED_TRACE(drawing.file);
     ++seen;
-    int error = 0;
-    OdDbDatabasePtr twin = corpus::loadDrawing(drawing.twin, error);
-    ASSERT_EQ(error, 0);
-    std::string bytes;
-    ASSERT_TRUE(corpus::readBytes(corpus::root() + "/drawings/" + drawing.file, bytes));
-    ASSERT_EQ(load(bytes), 0);
+    OdDbDatabasePtr twin;
+    loadWithTwin(drawing, twin);
+    if (HasFatalFailure()) return;
     const std::vector<std::string> got = textLines(db.get());
     const std::vector<std::string> wanted = textLines(twin.get());
     EXPECT_EQ(got, wanted);
@@ -522,12 +528,9 @@ TEST_F(DwgR12LoadTest, CorpusActiveViewsMatchTheirDxfTwins) {
   for (const corpus::Drawing& drawing : drawings) {
     if (!isR12Era(drawing) || drawing.twin.empty()) continue;
     SCOPED_TRACE(drawing.file);
-    int error = 0;
-    OdDbDatabasePtr twin = corpus::loadDrawing(drawing.twin, error);
-    ASSERT_EQ(error, 0);
-    std::string bytes;
-    ASSERT_TRUE(corpus::readBytes(corpus::root() + "/drawings/" + drawing.file, bytes));
-    ASSERT_EQ(load(bytes), 0);
+    OdDbDatabasePtr twin;
+    loadWithTwin(drawing, twin);
+    if (HasFatalFailure()) return;
     const OdDbViewportTableRecordPtr fromDwg = activeOf(db.get());
     const OdDbViewportTableRecordPtr fromDxf = activeOf(twin.get());
     EXPECT_NEAR(fromDwg->fetchHeight(), fromDxf->fetchHeight(), 1e-6 * fromDxf->fetchHeight());
