@@ -466,7 +466,7 @@ OdResult OdDb3dPolyline::fetchArea(double& area) const {
   OdGeParamInterval interval;
   curve.getInterval(interval);
   double value = 0.0;
-  if (!curve.areaOf(interval.lowerLimit(), interval.upperLimit(), value, OdGeTolerance(1e-12))) return eNotApplicable;
+  if (!curve.areaOf(interval.lowerLimit(), interval.upperLimit(), value, OdGeTolerance{1e-12, 0.0})) return eNotApplicable;
   area = value;
   return eOk;
 }

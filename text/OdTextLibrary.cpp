@@ -1,11 +1,13 @@
 #include "text/OdTextLibrary.h"
 
+#include "database/core/OdDbTextHooks.h"
 #include "database/entity/OdDbEntityHooks.h"
 #include "database/object/OdDbClassRegistration.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextContextData.h"
 #include "text/fields/OdFieldEvaluatorModule.h"
+#include "text/mtext/MTextCodePages.h"
 #include "text/mtext/OdDbMText.h"
 #include "text/services/OdDbRootModule.h"
 
@@ -20,6 +22,7 @@ constexpr OdDbBuiltinClass kTextClasses[] = {ODDB_BUILTIN_CLASS(OdDbText), ODDB_
 // every other object on to them.
 OdDbEntityHooks g_previousHooks;
 OdDbEntityHooks g_textHooks;
+constexpr OdDbTextHooks kDecodingHooks = {decodeTextForStyleCodePage};
 
 OdDbObjectContextDataPtr contextDataOfTexts(const OdDbObject* object, const OdDbAnnotationScale* context) {
   OdDbObjectContextDataPtr data = textContextData(object, context);
@@ -38,9 +41,11 @@ void odTextRegisterLibrary() {
   g_textHooks = g_previousHooks;
   g_textHooks.referenceContextData = contextDataOfTexts;
   odDbInstallEntityHooks(&g_textHooks);
+  odDbInstallTextHooks(&kDecodingHooks);
 }
 
 void odTextUnregisterLibrary() {
+  odDbInstallTextHooks(nullptr);
   odDbInstallEntityHooks(&g_previousHooks);
   odDbUnregisterTextContextDataClasses();
   unregisterBuiltinClasses(kTextClasses);

@@ -7,6 +7,7 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbObjectXData.h"
+#include "database/object/OdDbZombie.h"
 #include "database/object/OdError_WithId.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -223,6 +224,8 @@ OdResult OdDbObject::readDxf(OdDbDxfFiler* filer) {
       filer->fileVersion() <= OdDb::kDwgVersionR12 ? readDxfFieldsR12(filer) : readDxfFields(filer);
   if (result != eOk) return result;
   readXDataDxf(m_pImpl, filer, !bagFiler);
+  // A proxy of a class this engine has (an older file holds it only so) becomes the real object.
+  if (isFileKind(filer) && odDbProxyStuffOf(this)) return restoreFromProxy(this, filer->attachedController());
   return eOk;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbTextHooks.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/object/OdDbObject.h"
 #include "database/objects/OdDbRoundTripXrecord.h"
@@ -404,6 +405,12 @@ void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
 
 void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbSymbolTableRecordImpl::upgradeAfterLoad(object, format, version);
+  // The loaders read these texts in the drawing's code page; the style's font may imply another.
+  if (version < OdDb::kDwgVersionR2007 && format == 0) {
+    const auto decode = odDbTextHooks().decodeTextForStyleCodePage;
+    m_DIMPOST = decode(m_DIMPOST, m_pDatabase, m_DIMTXSTY);
+    m_DIMAPOST = decode(m_DIMAPOST, m_pDatabase, m_DIMTXSTY);
+  }
   bool r14GroupRead = false;
   {
     OdDbRoundTripReader reader(object);

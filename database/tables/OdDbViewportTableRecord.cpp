@@ -326,8 +326,10 @@ void OdDbViewportTableRecord::applyDefaults(OdDbViewportTableRecord* record, boo
     impl->m_gridSpacing.set(0.5, 0.5);
     impl->m_height = 9.0;
   }
-  impl->m_width = impl->m_height / 0.5068493151;
+  impl->m_width = defaultWidthFor(impl->m_height);
 }
+
+double OdDbViewportTableRecord::defaultWidthFor(double height) { return height / 0.5068493151; }
 
 void OdDbViewportTableRecord::applyActiveUcsChange(OdDbViewportTableRecord* record, bool suppressFollow) {
   if (!record) return;

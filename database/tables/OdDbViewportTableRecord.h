@@ -73,6 +73,8 @@ class OdDbViewportTableRecord : public OdDbAbstractViewTableRecord {
 
   // The defaults a new drawing gives its "*Active" record.
   static void applyDefaults(OdDbViewportTableRecord* record, bool metric);
+  // The width of a view of that height in the shape of a new drawing's "*Active" record.
+  static double defaultWidthFor(double height);
   // The update that runs when the active record's UCS changed.
   static void applyActiveUcsChange(OdDbViewportTableRecord* record, bool suppressFollow);
 

@@ -24,7 +24,7 @@ public:
   void copyRows(OdUInt8* buffer, OdUInt32 firstRow, OdUInt32 rowCount) const override {
     const OdUInt64 row = OdUInt64(canvas().rowBytes());
     if (OdUInt64(firstRow) + rowCount > OdUInt64(canvas().height())) throw OdError_InvalidIndex();
-    if (row * rowCount) std::memcpy(buffer, canvas().pixels().data() + row * firstRow, std::size_t(row * rowCount));
+    if (row * rowCount != 0) std::memcpy(buffer, canvas().pixels().data() + row * firstRow, std::size_t(row * rowCount));
   }
   const OdUInt8* rowsPointer() const override {
     return canvas().pixels().empty() ? nullptr : canvas().pixels().data();

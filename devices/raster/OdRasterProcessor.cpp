@@ -174,7 +174,7 @@ OdUInt32 OdRasterImageImpl::rowByteSize() const {
 void OdRasterImageImpl::copyRows(OdUInt8* buffer, OdUInt32 firstRow, OdUInt32 rowCount) const {
   const OdUInt64 row = rowByteSize();
   if ((OdUInt64(firstRow) + rowCount) * row > m_pixels.size()) throw OdError_InvalidIndex();
-  if (row * rowCount) std::memcpy(buffer, m_pixels.data() + row * firstRow, std::size_t(row * rowCount));
+  if (row * rowCount != 0) std::memcpy(buffer, m_pixels.data() + row * firstRow, std::size_t(row * rowCount));
 }
 
 void OdRasterConvertPEImpl::setLevelFormula(int selector) { g_levelFormulaSelector = selector; }

@@ -821,6 +821,7 @@ void OdDbDxfLoader::reportBlockEntityRefused(OdDbBlockTableRecord* block, OdDbEn
 
 void OdDbDxfLoader::readBlocksSection() {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
+  if (OdDbDatabaseImpl::getImpl(m_database)->m_blockTableId.isNull()) blockTableForWrite();
   for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
     if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
     const OdString value = filer.readString();
@@ -896,6 +897,20 @@ void OdDbDxfLoader::readBlocksSection() {
   throw OdError(eBadDxfFile);
 }
 
+// The block table, made when the file gave none (a later file may leave out its BLOCK_RECORD
+// table; its blocks and entities make their records in it).
+OdDbObjectPtr OdDbDxfLoader::blockTableForWrite() {
+  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
+  OdDbObjectPtr object = impl->m_blockTableId.fetchObject(OdDb::kForWrite);
+  if (object.isNull()) {
+    OdRxObjectPtr created = createObjectByClassName(OdString(OD_T("AcDbBlockTable")));
+    object = OdDbObjectPtr::cast(created.get());
+    if (object.isNull()) throw OdError(eNotInitializedYet);
+    impl->m_blockTableId = m_database->addObjectToDatabase(object.get(), m_database->ownId());
+  }
+  return object;
+}
+
 void OdDbDxfLoader::readEntitiesSection() {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
   OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
@@ -910,13 +925,7 @@ void OdDbDxfLoader::readEntitiesSection() {
     }
   }
   if (modelId.isNull() || paperId.isNull()) {
-    OdDbObjectPtr object = impl->m_blockTableId.fetchObject(OdDb::kForWrite);
-    if (object.isNull()) {
-      OdRxObjectPtr created = createObjectByClassName(OdString(OD_T("AcDbBlockTable")));
-      object = OdDbObjectPtr::cast(created.get());
-      if (object.isNull()) throw OdError(eNotInitializedYet);
-      impl->m_blockTableId = m_database->addObjectToDatabase(object.get(), m_database->ownId());
-    }
+    const OdDbObjectPtr object = blockTableForWrite();
     OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(object.get());
     const bool old = m_database->currentFileVersion() <= kR12;
     auto make = [&](const OdChar* oldName, const OdChar* newName) {

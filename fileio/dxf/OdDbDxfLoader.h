@@ -105,6 +105,7 @@ class OdDbDxfLoader : public OdDbDxfLoadController {
   void readTablesSection();
   void readBlocksSection();
   void readEntitiesSection();
+  OdDbObjectPtr blockTableForWrite();
   void readObjectsSection();
   void readThumbnailSection(OdArray<OdUInt8>& holder);
   void readDataStorageSection();

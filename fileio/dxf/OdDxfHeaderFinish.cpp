@@ -72,6 +72,8 @@ void makeActiveViewport(OdDbDatabase* db, const DxfHeaderKeptValues& kept) {
   }
   record->setCenterPointValue(kept.viewCenter);
   record->setHeightValue(kept.viewSize);
+  // The header gives no width: the view keeps the shape of a new drawing's.
+  record->setWidthValue(OdDbViewportTableRecord::defaultWidthFor(kept.viewSize));
   record->setViewDirectionValue(kept.viewDirection.asVector());
   record->setSnapOn(kept.snapMode != 0);
   record->setSnapSpacing(kept.snapUnit);

@@ -18,10 +18,12 @@
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/xdata/OdBinaryData.h"
 #include "database/xdata/OdError_InvalidResBuf.h"
 #include "database/xdata/OdXDataLookups.h"
 #include "runtime/OdAnsiString.h"
+#include "runtime/OdCodePage.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 #include "tests/database/DimChainText.h"
@@ -182,6 +184,48 @@ TEST_F(DimStyleRoundTripTest, VariablesComeBackFromEachOlderVersion) {
     EXPECT_FALSE(hasStyleXData());
     EXPECT_TRUE(m_record->extensionDictionaryId().isNull());
   }
+}
+
+// Files before R2007 hold DIMPOST and DIMAPOST as bytes that the loader read in the drawing's code
+// page; they are text of the code page the DIMTXSTY font implies.
+TEST_F(DimStyleRoundTripTest, SuffixesAreReadInTheCodePageOfTheTextStyleFont) {
+  ASSERT_EQ(m_db->getDWGCODEPAGE(), kCodePageAnsi1252);
+  OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::newInstance();
+  style->setRecordName(OdString(OD_T("JAPANESE")));
+  style->setBigFontFileName(OdString(OD_T("bigfont.shx")));  // a Shift-JIS font
+  OdDbSymbolTablePtr styles =
+      OdDbSymbolTable::castOrThrow(m_db->idOfTextStyleTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+  const OdDbObjectId styleId = styles->addRecord(style.get());
+  // Shift-JIS bytes as a reader of code page 1252 made them into text.
+  const std::string postBytes = "<>\x82\xa0";
+  const std::string altBytes = "[]\x82\xa2";
+  const OdString postAsRead(OdAnsiString(postBytes.c_str(), int(postBytes.size()), kCodePageAnsi1252));
+  const OdString altAsRead(OdAnsiString(altBytes.c_str(), int(altBytes.size()), kCodePageAnsi1252));
+  struct Case {
+    int version;
+    bool decoded;
+  };
+  for (const Case& c : {Case{OdDb::kDwgVersionR12, true}, Case{OdDb::kDwgVersionR14, true},
+                        Case{OdDb::kDwgVersionR2004, true}, Case{OdDb::kDwgVersionR2007, false}}) {
+    SCOPED_TRACE(c.version);
+    d()->m_DIMTXSTY = styleId;
+    d()->m_DIMPOST = postAsRead;
+    d()->m_DIMAPOST = altAsRead;
+    saveAndLoad(c.version);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(d()->m_DIMPOST, c.decoded ? OdString(u"<>\u3042") : postAsRead);
+    EXPECT_EQ(d()->m_DIMAPOST, c.decoded ? OdString(u"[]\u3044") : altAsRead);
+  }
+  // The drawing's first text style has no big font: with it the texts stay as read.
+  d()->m_DIMTXSTY = OdDbObjectId();
+  d()->m_DIMPOST = postAsRead;
+  saveAndLoad(OdDb::kDwgVersionR2004);
+  EXPECT_EQ(d()->m_DIMPOST, postAsRead);
+  // A DXF file's texts are left to its reader.
+  d()->m_DIMTXSTY = styleId;
+  d()->m_DIMPOST = postAsRead;
+  d()->upgradeAfterLoad(m_record.get(), 1, OdDb::kDwgVersionR2004);
+  EXPECT_EQ(d()->m_DIMPOST, postAsRead);
 }
 
 TEST_F(DimStyleRoundTripTest, TheCarriersHoldWhatTheLayoutsSay) {

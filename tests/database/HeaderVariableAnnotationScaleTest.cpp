@@ -148,7 +148,7 @@ TEST_F(HeaderVariableAnnotationScaleTest, WithoutAHeldScaleTheScaleListAnswers) 
     list = nullptr;
     OdSmartPtr<OdDbAnnotationScale> scale = OdSmartPtr<OdDbAnnotationScale>::cast(db->getCANNOSCALE());
     EXPECT_EQ(nameOf(scale), c.expected) << (c.saved ? c.saved : "no entry");
-    if (!scale.isNull()) EXPECT_EQ(scale->scaleId(), expectedId);
+    if (!scale.isNull()) { EXPECT_EQ(scale->scaleId(), expectedId); }
     // Asking holds nothing: a held scale still wins.
     EXPECT_TRUE(db->impl()->m_header.CANNOSCALE.isNull());
     db->setCANNOSCALE(OdDbAnnotationScale::createScale(OdString(OD_T("1:100"))));

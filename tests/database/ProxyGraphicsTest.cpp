@@ -529,7 +529,7 @@ TEST_F(ProxyGraphicsViewTest, CutAndOversizedBuffersDrawWhatPrecedesTheDamage) {
     EXPECT_TRUE(proxy->produceWorldGeometry(&device)) << cut;
     ASSERT_LE(device.calls.size(), full.calls.size()) << cut;
     for (std::size_t i = 0; i < device.calls.size(); ++i)
-      if (device.calls[i] != "pop") EXPECT_EQ(device.calls[i], full.calls[i]) << cut;
+      if (device.calls[i] != "pop") { EXPECT_EQ(device.calls[i], full.calls[i]) << cut; }
   }
 
   struct Case {

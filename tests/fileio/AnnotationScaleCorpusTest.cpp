@@ -1,7 +1,6 @@
 // The current annotation scale of the shared drawings: the loaders leave the database holding none
-// of its own, so a drawing in model space answers the scale its variable dictionary names. (Twins
-// need not agree: R13 and R14 DXF files keep the scale list as proxies, and some DXF twins were saved
-// with a scale list their DWG lacks.)
+// of its own, so a drawing in model space answers the scale its variable dictionary names; and a DWG
+// and its DXF twin answer alike.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +35,11 @@ std::string savedName(OdDbDatabase* db) {
   return entry.isNull() ? std::string() : dbtest::narrow(entry->value());
 }
 
+bool hasScaleList(OdDbDatabase* db) {
+  OdDbDictionaryPtr named(db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead).get());
+  return !named.isNull() && named->hasName(OdString(OD_T("ACAD_SCALELIST")));
+}
+
 }  // namespace
 
 }  // namespace fileio_annotation_scale_corpus_test
@@ -49,6 +53,27 @@ void corpuscheck::currentAnnotationScaleFollowsTheDrawing(const corpus::Drawing&
   const std::string answered = nameOf(db->getCANNOSCALE());
   const std::string saved = savedName(db);
   if (db->getTILEMODE() != 0 && !saved.empty() &&
-      !odDbScaleListEntryNamed(db, OdString(saved.c_str())).isNull())
+      !odDbScaleListEntryNamed(db, OdString(saved.c_str())).isNull()) {
     EXPECT_EQ(answered, saved) << drawing.file;
+  }
+}
+
+// Run by the test per drawing, the DWG's: the DXF saved from the same drawing answers the same
+// current annotation scale in model space. R13 and R14 DXF files hold their scales as proxies of the
+// scale class, which become scales again as they load.
+void corpuscheck::dxfTwinGivesTheSameAnnotationScale(const corpus::Drawing& drawing) {
+  using namespace fileio_annotation_scale_corpus_test;
+  if (drawing.twin.empty() || drawing.signature < "AC1012" || drawing.signature > "AC1027") return;
+  const corpus::LoadedDrawing& dwg = corpus::loaded(drawing.file);
+  const corpus::LoadedDrawing& dxf = corpus::loaded(drawing.twin);
+  if (dwg.db.isNull() || dxf.db.isNull()) return;
+  // A DXF written by another program than its DWG: its scale list (and the variable naming the
+  // current scale) is in the DXF file alone.
+  const bool dwgList = hasScaleList(dwg.db.get());
+  const bool dxfList = hasScaleList(dxf.db.get());
+  if (dwgList != dxfList) {
+    EXPECT_TRUE(drawing.file == "sample_2000.dwg" && dxfList) << drawing.file << " / " << drawing.twin;
+    return;
+  }
+  EXPECT_EQ(nameOf(dwg.db->getCANNOSCALE()), nameOf(dxf.db->getCANNOSCALE())) << drawing.file << " / " << drawing.twin;
 }

@@ -40,5 +40,6 @@ void dxfTwinGivesTheSameAttributes(const corpus::Drawing& drawing);
 void dxfTwinGivesTheSameActiveView(const corpus::Drawing& drawing);
 // AnnotationScaleCorpusTest.cpp
 void currentAnnotationScaleFollowsTheDrawing(const corpus::Drawing& drawing);
+void dxfTwinGivesTheSameAnnotationScale(const corpus::Drawing& drawing);
 
 }  // namespace corpuscheck

@@ -36,6 +36,7 @@ TEST_P(CorpusDrawingTest, PassesEveryCheck) {
       {"twin gives the same attributes", corpuscheck::dxfTwinGivesTheSameAttributes},
       {"twin gives the same active view", corpuscheck::dxfTwinGivesTheSameActiveView},
       {"current annotation scale follows the drawing", corpuscheck::currentAnnotationScaleFollowsTheDrawing},
+      {"twin gives the same annotation scale", corpuscheck::dxfTwinGivesTheSameAnnotationScale},
   };
   for (const auto& c : checks) {
     SCOPED_TRACE(c.name);

@@ -70,8 +70,9 @@ TEST_F(DimStyleRoundTripCorpus, LoadsTakeTheCarriersBack) {
         EXPECT_TRUE(record->xDataFor(OdString(app)).isNull()) << name << " keeps " << OdAnsiString(OdString(app)).c_str();
       EXPECT_FALSE(keepsStyleGroup(record.get(), db.get())) << name;
       // The metric style's separator travels in the R13 drawing's round-trip group.
-      if (drawing.file == "example_r13.dwg" && name == "ISO-25")
+      if (drawing.file == "example_r13.dwg" && name == "ISO-25") {
         EXPECT_EQ(OdDbDimStyleTableRecordImpl::getImpl(record.get())->m_DIMDSEP, u',');
+      }
     }
   }
   EXPECT_GT(styles, 0);

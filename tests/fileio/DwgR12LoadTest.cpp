@@ -11,6 +11,8 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/tables/OdDbViewportTable.h"
+#include "database/tables/OdDbViewportTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbLayerTableRecord.h"
@@ -51,6 +53,15 @@ class DwgR12LoadTest : public DatabaseModuleFixture {
       return error.code();
     }
     return 0;
+  }
+  // A corpus drawing (into db) and its DXF twin; a fatal failure when either does not load.
+  void loadWithTwin(const corpus::Drawing& drawing, OdDbDatabasePtr& twin) {
+    int error = 0;
+    twin = corpus::loadDrawing(drawing.twin, error);
+    ASSERT_EQ(error, 0);
+    std::string bytes;
+    ASSERT_TRUE(corpus::readBytes(corpus::root() + "/drawings/" + drawing.file, bytes));
+    ASSERT_EQ(load(bytes), 0);
   }
   // The entities of model space, in order.
   std::vector<OdDbEntityPtr> modelEntities() {
@@ -490,12 +501,9 @@ TEST_F(DwgR12LoadTest, CorpusTextsAndAttributesMatchTheirDxfTwins) {
     if (!isR12Era(drawing) || drawing.twin.empty()) continue;
     SCOPED_TRACE(drawing.file);
     ++seen;
-    int error = 0;
-    OdDbDatabasePtr twin = corpus::loadDrawing(drawing.twin, error);
-    ASSERT_EQ(error, 0);
-    std::string bytes;
-    ASSERT_TRUE(corpus::readBytes(corpus::root() + "/drawings/" + drawing.file, bytes));
-    ASSERT_EQ(load(bytes), 0);
+    OdDbDatabasePtr twin;
+    loadWithTwin(drawing, twin);
+    if (HasFatalFailure()) return;
     const std::vector<std::string> got = textLines(db.get());
     const std::vector<std::string> wanted = textLines(twin.get());
     EXPECT_EQ(got, wanted);
@@ -503,6 +511,38 @@ TEST_F(DwgR12LoadTest, CorpusTextsAndAttributesMatchTheirDxfTwins) {
     EXPECT_EQ(got.size(), 4u);
   }
   EXPECT_EQ(seen, 4);
+}
+
+// The "*Active" view of the old drawings, DWG and DXF alike. A file without a viewport table (R9)
+// gives only the view's height and centre in its header: the record takes the shape of a new
+// drawing's view, not a width of 1.
+TEST_F(DwgR12LoadTest, CorpusActiveViewsMatchTheirDxfTwins) {
+  std::vector<corpus::Drawing> drawings;
+  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  auto activeOf = [](OdDbDatabase* database) {
+    OdDbViewportTablePtr table =
+        OdDbViewportTable::castOrThrow(database->idOfViewportTable().fetchObjectOrThrow(OdDb::kForRead).get());
+    return OdDbViewportTableRecord::castOrThrow(table->activeRecordId().fetchObjectOrThrow(OdDb::kForRead).get());
+  };
+  int seen = 0;
+  for (const corpus::Drawing& drawing : drawings) {
+    if (!isR12Era(drawing) || drawing.twin.empty()) continue;
+    SCOPED_TRACE(drawing.file);
+    OdDbDatabasePtr twin;
+    loadWithTwin(drawing, twin);
+    if (HasFatalFailure()) return;
+    const OdDbViewportTableRecordPtr fromDwg = activeOf(db.get());
+    const OdDbViewportTableRecordPtr fromDxf = activeOf(twin.get());
+    EXPECT_NEAR(fromDwg->fetchHeight(), fromDxf->fetchHeight(), 1e-6 * fromDxf->fetchHeight());
+    EXPECT_NEAR(fromDwg->fetchWidth(), fromDxf->fetchWidth(), 1e-6 * fromDxf->fetchWidth());
+    EXPECT_NEAR(fromDwg->fetchCenterPoint().x, fromDxf->fetchCenterPoint().x, 1e-6);
+    EXPECT_NEAR(fromDwg->fetchCenterPoint().y, fromDxf->fetchCenterPoint().y, 1e-6);
+    if (drawing.signature < "AC1006") {
+      ++seen;
+      EXPECT_DOUBLE_EQ(fromDwg->fetchWidth(), fromDwg->fetchHeight() / 0.5068493151);
+    }
+  }
+  EXPECT_GE(seen, 1) << "a drawing without a viewport table";
 }
 
 }  // namespace

@@ -233,6 +233,7 @@ TEST_F(DxfHeaderFinishTest, TheActiveViewportFromTheHeldView) {
   OdDbViewportTableRecordPtr record(active.fetchObjectOrThrow().get());
   EXPECT_EQ(record->fetchCenterPoint().x, 5.0);
   EXPECT_EQ(record->fetchHeight(), 40.0);
+  EXPECT_DOUBLE_EQ(record->fetchWidth(), 40.0 / 0.5068493151);  // the shape of a new drawing's view
   EXPECT_EQ(record->fetchViewDirection().y, -1.0);
   EXPECT_TRUE(record->isSnapOn());
   EXPECT_EQ(record->fetchSnapSpacing().y, 3.0);

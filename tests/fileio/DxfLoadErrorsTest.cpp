@@ -4,6 +4,7 @@
 #include "database/core/OdRxEvent.h"
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,8 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbEntity.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbScale.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/proxies/OdDbProxyEntity.h"
@@ -194,6 +197,117 @@ TEST_F(DxfLoadErrorsTest, LaterFileWithoutLayerTableLoads) {
     ASSERT_FALSE(layers.isNull());
     EXPECT_FALSE(layers->lookupId(OdString(OD_T("0"))).isNull());
     EXPECT_EQ(m_db->getCLAYER(), layers->lookupId(OdString(OD_T("0"))));
+  }
+}
+
+// A file of R13 or later without a block record table loads as well: the model and paper space
+// records, and the table that holds them, are made for its entities and blocks.
+TEST_F(DxfLoadErrorsTest, LaterFileWithoutBlockRecordTableLoads) {
+  const Items header = section("HEADER", {{9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "FFFF"}});
+  auto linetype = [](const char* handle, const char* name) {
+    return Items{{0, "LTYPE"}, {5, handle}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLinetypeTableRecord"},
+                 {2, name}, {70, "0"}, {3, ""}, {72, "65"}, {73, "0"}, {40, "0.0"}};
+  };
+  const Items layers = {{0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {100, "AcDbSymbolTable"}, {70, "1"},
+                        {0, "LAYER"}, {5, "10"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"},
+                        {2, "0"}, {70, "0"}, {62, "7"}, {6, "Continuous"}, {0, "ENDTAB"}};
+  const Items linetypes = join({{{0, "TABLE"}, {2, "LTYPE"}, {5, "5"}, {100, "AcDbSymbolTable"}, {70, "3"}},
+                                linetype("14", "ByBlock"), linetype("15", "ByLayer"), linetype("16", "Continuous"),
+                                {{0, "ENDTAB"}}});
+  // A block of one line (none for the spaces), its three records numbered from the handle.
+  auto blockOf = [](const char* name, int handle) {
+    auto hex = [](int h) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%X", h);
+      return std::string(text);
+    };
+    Items out = {{0, "BLOCK"}, {5, hex(handle)}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockBegin"},
+                 {2, name}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, name}, {1, ""}};
+    if (name[0] != '*')
+      out = join({out, {{0, "LINE"}, {5, hex(handle + 1)}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbLine"},
+                        {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"}}});
+    return join({out, {{0, "ENDBLK"}, {5, hex(handle + 2)}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"}}});
+  };
+  const Items block = section("BLOCKS", blockOf("PART", 0x20));
+  const Items spaces =
+      section("BLOCKS", join({blockOf("*Model_Space", 0x30), blockOf("*Paper_Space", 0x40), blockOf("PART", 0x20)}));
+  const Items objects = section("OBJECTS", {{0, "DICTIONARY"}, {5, "C"}, {100, "AcDbDictionary"}, {281, "1"}});
+  const struct {
+    const char* what;
+    Items tables;
+    Items blocks;
+    Items entities;
+  } cases[] = {{"an entity", layers, {}, line(1)},
+               {"no entities", layers, {}, {}},
+               {"a block and an entity", layers, block, line(1)},
+               {"linetypes and an entity", join({linetypes, layers}), {}, line(1)},
+               {"linetypes, a block and an entity", join({linetypes, layers}), block, line(1)},
+               {"blocks of the spaces and an entity", join({linetypes, layers}), spaces, line(1)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Items file = join({header, section("TABLES", c.tables), c.blocks, section("ENTITIES", c.entities), objects, kEof});
+    const int error = load(ascii(file));
+    EXPECT_EQ(error, 0);
+    if (error != 0) continue;
+    EXPECT_EQ(entityCount(m_db.get()), c.entities.empty() ? 0 : 1);
+    OdSmartPtr<OdDbSymbolTable> blocks = OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfBlockTable().fetchObject());
+    ASSERT_FALSE(blocks.isNull());
+    EXPECT_EQ(blocks->lookupId(OdString(OD_T("*Model_Space"))), m_db->idOfModelSpace());
+    EXPECT_EQ(blocks->lookupId(OdString(OD_T("*Paper_Space"))), m_db->idOfPaperSpace());
+    EXPECT_FALSE(m_db->idOfModelSpace().isNull());
+    EXPECT_FALSE(m_db->idOfPaperSpace().isNull());
+    const OdDbObjectId part = blocks->lookupId(OdString(OD_T("PART")));
+    EXPECT_EQ(part.isNull(), c.blocks.empty());
+    if (!part.isNull()) {
+      OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::castOrThrow(part.fetchObject().get());
+      OdDbObjectIteratorPtr it = OdDbBlockTableRecordImpl::getImpl(record.get())->m_entities.createEntityIterator();
+      EXPECT_FALSE(it->isAtEnd());
+    }
+  }
+}
+
+// An R14 file holds objects of later classes as proxies that name their class: on loading, one of a
+// class this engine has becomes that object. A scale whose kept data does not read is dropped, not
+// kept as a proxy, and the rest of the drawing loads.
+TEST_F(DxfLoadErrorsTest, ProxiesOfKnownClassesBecomeTheirObjects) {
+  const Items header = section("HEADER", {{9, "$ACADVER"}, {1, "AC1014"}, {9, "$HANDSEED"}, {5, "FFFF"}});
+  const Items classes = section("CLASSES", {{0, "CLASS"}, {1, "SCALE"}, {2, "AcDbScale"}, {3, "ObjectDBX Classes"},
+                                            {90, "1153"}, {280, "0"}, {281, "0"}});
+  // The scale "1:1" (one paper unit to one drawing unit, a unit scale) in R14 data bits.
+  auto objects = [](const char* bits, const char* data) {
+    return section("OBJECTS", {{0, "DICTIONARY"}, {5, "C"}, {100, "AcDbDictionary"}, {3, "ACAD_SCALELIST"},
+                               {350, "29C"}, {0, "DICTIONARY"}, {5, "29C"}, {330, "C"}, {100, "AcDbDictionary"},
+                               {3, "A0"}, {350, "29D"}, {0, "ACAD_PROXY_OBJECT"}, {5, "29D"}, {330, "29C"},
+                               {100, "AcDbProxyObject"}, {90, "499"}, {91, "500"}, {93, bits}, {310, data}});
+  };
+  const struct {
+    const char* what;
+    const char* bits;
+    const char* data;
+    bool restored;
+  } cases[] = {{"whole data", "41", "903313A31580", true}, {"data cut short", "12", "9033", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int error = load(ascii(join({header, classes, section("ENTITIES", line(1)), objects(c.bits, c.data), kEof})));
+    EXPECT_EQ(error, 0);
+    if (error != 0) continue;
+    EXPECT_EQ(entityCount(m_db.get()), 1);
+    OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject());
+    ASSERT_FALSE(named.isNull());
+    OdDbDictionaryPtr scales = OdDbDictionaryPtr::cast(named->openEntry(OdString(OD_T("ACAD_SCALELIST"))));
+    ASSERT_FALSE(scales.isNull());
+    OdDbObjectPtr entry = scales->openEntry(OdString(OD_T("A0")));
+    OdSmartPtr<OdDbScale> scale = OdSmartPtr<OdDbScale>::cast(entry);
+    EXPECT_EQ(scale.isNull(), !c.restored);
+    if (c.restored) {
+      ASSERT_FALSE(scale.isNull());
+      EXPECT_EQ(scale->scaleName(), OdString(OD_T("1:1")));
+      EXPECT_EQ(scale->paperUnits(), 1.0);
+      EXPECT_EQ(scale->drawingUnits(), 1.0);
+      EXPECT_EQ(scale->ownId(), m_db->idFromHandle(OdObjectHandle(OdUInt64(0x29D))));
+    } else {
+      EXPECT_TRUE(entry.isNull());
+    }
   }
 }
 

@@ -254,8 +254,9 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
       const double height = f.readDouble();
       vport->setHeightValue(height);
       vport->setCenterPointValue(f.readPoint2d());
+      // The view's width to its height, as the DXF group 41 of the same record holds it.
       const double ratio = f.readDouble();
-      vport->setWidthValue(ratio > 1e-10 || ratio < -1e-10 ? height / ratio : height);
+      vport->setWidthValue(ratio > 1e-10 || ratio < -1e-10 ? height * ratio : height);
       vport->setLensLengthValue(f.readDouble());
       vport->setFrontClipDistanceValue(f.readDouble());
       vport->setBackClipDistanceValue(f.readDouble());
@@ -410,7 +411,11 @@ void OdDwgR12FileLoader::completeTablesAndHeader() {
       // Header values that a record refuses (a zero view size, the zero lens length of files
       // without one) leave the record's own value.
       keep([&] { active->setCenterPointValue(viewCenter); });
-      keep([&] { active->setHeightValue(viewSize); });
+      // The header gives no width: the view keeps the shape of a new drawing's.
+      keep([&] {
+        active->setHeightValue(viewSize);
+        active->setWidthValue(OdDbViewportTableRecord::defaultWidthFor(viewSize));
+      });
       keep([&] { active->setSnapOn(snapMode != 0); });
       if (snapUnit.x > 1e-13 && snapUnit.y > 1e-13) keep([&] { active->setSnapSpacing(snapUnit); });
       keep([&] { active->setSnapBase(snapBase); });

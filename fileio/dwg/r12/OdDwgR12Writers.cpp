@@ -500,7 +500,7 @@ void writeViewportRecord(R12WriterState&, R12BodyWriter& out, const OdDbSymbolTa
   out.writeDouble(vport->fetchViewTwist());
   out.writeDouble(vport->fetchHeight());
   point2d(vport->fetchCenterPoint());
-  out.writeDouble(vport->fetchWidth() > 1e-10 ? vport->fetchHeight() / vport->fetchWidth() : 1.0);
+  out.writeDouble(vport->fetchHeight() > 1e-10 ? vport->fetchWidth() / vport->fetchHeight() : 1.0);
   out.writeDouble(vport->fetchLensLength());
   out.writeDouble(vport->fetchFrontClipDistance());
   out.writeDouble(vport->fetchBackClipDistance());

@@ -1,0 +1,16 @@
+#include "database/core/OdDbTextHooks.h"
+
+#include "runtime/OdString.h"
+
+namespace {
+
+OdString keptAsRead(const OdString& text, OdDbDatabase*, const OdDbObjectId&) { return text; }
+
+constexpr OdDbTextHooks kWithoutText = {keptAsRead};
+const OdDbTextHooks* g_hooks = &kWithoutText;
+
+}  // namespace
+
+void odDbInstallTextHooks(const OdDbTextHooks* hooks) { g_hooks = hooks ? hooks : &kWithoutText; }
+
+const OdDbTextHooks& odDbTextHooks() { return *g_hooks; }
