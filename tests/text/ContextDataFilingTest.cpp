@@ -18,12 +18,15 @@
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbScale.h"
 #include "database/objects/OdDbXrecord.h"
+#include "database/proxies/OdDbProxyObject.h"
 #include "geometry/OdGeExtents3d.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DrawingCorpus.h"
 #include "tests/support/TestText.h"
+#include "tests/text/TextCorpusSuite.h"
 #include "text/entities/OdDbTextContextData.h"
 #include "text/mtext/OdDbMText.h"
 #include "text/mtext/OdDbMTextContextData.h"
@@ -316,6 +319,149 @@ TEST_F(ContextDataFiling, TheMTextDrawsAndMeasuresAtTheScaleInForce) {
   EXPECT_GE(atHalf.minPoint().x, 80.0 - kTol);
   EXPECT_LT(own.maxPoint().x, 80.0);
   EXPECT_GT(atHalf.maxPoint().y - atHalf.minPoint().y, own.maxPoint().y - own.minPoint().y);
+}
+
+}  // namespace text_context_data_filing_test
+
+namespace text_context_data_filing_test {
+
+namespace {
+
+// A drawing file with one MText whose records give it the scales 1:1 (default, at the origin) and
+// 1:2 (at (80, 40), twice the box width); the variable dictionary names the scale in force.
+std::string drawingWithScaledMText(const char* inForce) {
+  std::vector<std::string> lines = {
+      "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1021", "9", "$HANDSEED", "5", "FFFF", "0", "ENDSEC",
+      "0", "SECTION", "2", "ENTITIES",
+      "0", "MTEXT", "5", "A40", "102", "{ACAD_XDICTIONARY", "360", "A41", "102", "}", "100", "AcDbEntity", "8", "0",
+      "100", "AcDbMText", "10", "0", "20", "0", "30", "0", "40", "2.5", "41", "60", "71", "1",
+      "1", "Scaled text at each annotation scale",
+      "0", "ENDSEC",
+      "0", "SECTION", "2", "OBJECTS",
+      "0", "DICTIONARY", "5", "AC", "330", "0", "100", "AcDbDictionary", "281", "1",
+      "3", "ACAD_SCALELIST", "350", "A20", "3", "AcDbVariableDictionary", "350", "A30",
+      "0", "DICTIONARY", "5", "A20", "330", "AC", "100", "AcDbDictionary", "281", "1", "3", "A0", "350", "A21", "3", "A1",
+      "350", "A22",
+      "0", "SCALE", "5", "A21", "330", "A20", "100", "AcDbScale", "70", "0", "300", "1:1", "140", "1.0", "141", "1.0",
+      "290", "1",
+      "0", "SCALE", "5", "A22", "330", "A20", "100", "AcDbScale", "70", "0", "300", "1:2", "140", "1.0", "141", "2.0",
+      "290", "0",
+      "0", "DICTIONARY", "5", "A30", "330", "AC", "100", "AcDbDictionary", "281", "1", "3", "CANNOSCALE", "350", "A31",
+      "0", "DICTIONARYVAR", "5", "A31", "330", "A30", "100", "DictionaryVariables", "280", "0", "1", inForce,
+      "0", "DICTIONARY", "5", "A41", "330", "A40", "100", "AcDbDictionary", "280", "1", "281", "1",
+      "3", "AcDbContextDataManager", "360", "A42",
+      "0", "DICTIONARY", "5", "A42", "330", "A41", "100", "AcDbDictionary", "281", "1", "3", "ACDB_ANNOTATIONSCALES",
+      "350", "A43",
+      "0", "DICTIONARY", "5", "A43", "330", "A42", "100", "AcDbDictionary", "281", "1", "3", "*A1", "350", "A44", "3",
+      "*A2", "350", "A45"};
+  const struct {
+    const char *handle, *isDefault, *scale, *x, *y, *width;
+  } records[] = {{"A44", "1", "A21", "0", "0", "60"}, {"A45", "0", "A22", "80", "40", "120"}};
+  for (const auto& r : records) {
+    const std::vector<std::string> record = {
+        "0", "ACDB_MTEXTOBJECTCONTEXTDATA_CLASS", "5", r.handle, "330", "A43", "100", "AcDbObjectContextData",
+        "70", "4", "290", r.isDefault, "100", "AcDbAnnotScaleObjectContextData", "340", r.scale,
+        "70", "1", "10", "1", "20", "0", "30", "0", "11", r.x, "21", r.y, "31", "0",
+        "40", r.width, "41", "0", "42", "2.5", "43", r.width, "71", "0"};
+    lines.insert(lines.end(), record.begin(), record.end());
+  }
+  lines.insert(lines.end(), {"0", "ENDSEC", "0", "EOF"});
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+class ContextDataFromFiles : public DatabaseModuleFixture {
+ protected:
+  OdDbDatabasePtr load(const std::string& text) {
+    OdDbDatabasePtr db = dbtest::newDatabase();
+    db->impl()->setHostAppServices(&m_host);
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(const_cast<char*>(text.data()), text.size());
+    db->readDrawingStream(stream.get(), false, nullptr, OdString());
+    return db;
+  }
+  static OdDbMTextPtr firstMText(OdDbDatabase* db) {
+    OdSmartPtr<OdDbBlockTableRecord> space =
+        OdSmartPtr<OdDbBlockTableRecord>::cast(db->idOfModelSpace().fetchObject().get());
+    for (OdDbObjectIteratorPtr e = space->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
+      OdDbMTextPtr m = OdDbMTextPtr::cast(e->openCurrent().get());
+      if (!m.isNull()) return m;
+    }
+    return OdDbMTextPtr();
+  }
+  void TearDown() override { DatabaseModuleFixture::TearDown(); }
+  OdStaticRxObject<OdDbHostAppServices> m_host;
+};
+
+}  // namespace
+
+TEST_F(ContextDataFromFiles, TheRecordsOfADxfFileFillTheStoreAndTheScaleInForceIsDrawn) {
+  struct Case {
+    const char* inForce;
+    OdGePoint3d expected;
+  };
+  const Case cases[] = {{"1:1", OdGePoint3d(0, 0, 0)}, {"1:2", OdGePoint3d(80, 40, 0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inForce);
+    OdDbDatabasePtr db;
+    try {
+      db = load(drawingWithScaledMText(c.inForce));
+    } catch (const OdError& e) {
+      FAIL() << "load: " << e.code() << " " << dbtest::narrow(e.fullDescription());
+    }
+    OdDbMTextPtr m = firstMText(db.get());
+    ASSERT_FALSE(m.isNull());
+    const OdDbContextDataStore* store = OdDbMTextImpl::getImpl(m.get())->contextDataStore();
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(store->dataCount(kScales), 2u);
+    EXPECT_FALSE(store->recordIdAt(kScales, 0).isNull());
+    OdDbMTextObjectContextDataPtr current =
+        OdDbMTextObjectContextDataPtr::cast(OdDbContextDataStore::currentScaleData(OdDbMTextImpl::getImpl(m.get()), m.get()).get());
+    ASSERT_FALSE(current.isNull());
+    EXPECT_TRUE(near(current->locationOf(), c.expected));
+    OdGeExtents3d extents;
+    m->geometricExtents(extents);
+    EXPECT_NEAR(extents.minPoint().x, c.expected.x, kTol);
+    m = nullptr;
+    db->impl()->setHostAppServices(nullptr);
+  }
+}
+
+}  // namespace text_context_data_filing_test
+
+namespace text_context_data_filing_test {
+
+using ContextDataDrawings = texttest::CorpusSuite;
+
+// The leader's record is of a kind not built: it stays in its dictionary as it was read, and the
+// leader holds no data it cannot read.
+TEST_F(ContextDataDrawings, RecordsOfKindsNotBuiltStayInTheirDictionaries) {
+  for (const char* file : {"2007_Leader.dxf", "2007_Leader.dwg"}) {
+    SCOPED_TRACE(file);
+    if (!corpus::find(file)) GTEST_SKIP() << "the shared test drawings are not available";
+    const corpus::LoadedDrawing& drawing = corpus::loaded(file);
+    ASSERT_FALSE(drawing.db.isNull()) << drawing.error;
+    OdSmartPtr<OdDbBlockTableRecord> space =
+        OdSmartPtr<OdDbBlockTableRecord>::cast(drawing.db->idOfModelSpace().fetchObject().get());
+    int kept = 0;
+    for (OdDbObjectIteratorPtr e = space->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
+      OdDbEntityPtr entity = OdDbEntityPtr::cast(e->openCurrent().get());
+      if (entity.isNull()) continue;
+      OdDbDictionaryPtr records = recordsOf(entity.get());
+      if (records.isNull()) continue;
+      for (OdDbDictionaryIteratorPtr r = records->makeIterator(); !r->isDone(); r->advance()) {
+        OdDbObjectPtr record = r->openEntryObject();
+        ASSERT_FALSE(record.isNull());
+        OdSmartPtr<OdDbProxyObject> proxy = OdSmartPtr<OdDbProxyObject>::cast(record.get());
+        ASSERT_FALSE(proxy.isNull()) << dbtest::narrow(record->classDescriptor()->className());
+        EXPECT_EQ(dbtest::narrow(proxy->storedClassName()), "AcDbLeaderObjectContextData");
+        ++kept;
+      }
+      const OdDbContextDataStore* store = OdDbEntityImpl::getImpl(entity.get())->contextDataStore();
+      EXPECT_TRUE(!store || store->dataCount(kScales) == 0);
+    }
+    EXPECT_EQ(kept, 1);
+  }
 }
 
 }  // namespace text_context_data_filing_test
