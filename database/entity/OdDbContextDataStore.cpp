@@ -51,6 +51,12 @@ OdDbDictionaryPtr childDictionary(OdDbDictionary* parent, const OdString& name, 
 
 void OdDbContextDataStore::updateFromObject(OdDbObject*) {}
 
+void OdDbContextDataStore::storeWithObject(OdDbObject* object) {
+  if (isEmpty() || !object || !object->residentDatabase()) return;
+  OdDbEntity* entity = object->asEntity();
+  if (entity) writeToDatabase(entity);
+}
+
 const OdDbContextDataStore::Collection* OdDbContextDataStore::find(const OdString& name) const {
   for (const Collection& collection : m_collections)
     if (collection.name == name) return &collection;

@@ -27,6 +27,8 @@ class OdDbContextDataStore final : public OdDbContextDataHolder {
 
   // Bringing the data up to date with the object belongs to the object contexts.
   void updateFromObject(OdDbObject* object) override;
+  // writeToDatabase for a resident entity that holds data.
+  void storeWithObject(OdDbObject* object) override;
 
   bool isEmpty() const { return m_collections.empty(); }
   // Adds context data to the collection; the first data added, or one added as default, is the

@@ -291,6 +291,18 @@ TEST_F(ContextDataFiling, TheStoreKeepsItsRecordsInTheExtensionDictionary) {
   EXPECT_TRUE(near(OdDbMTextObjectContextDataPtr::cast(second.fetchObject().get())->locationOf(), OdGePoint3d(-5, 0, 0)));
 }
 
+TEST_F(ContextDataFiling, AChangedEntityStoresItsRecordsWhenClosed) {
+  OdDbMTextPtr m = annotativeMText();
+  m->setInsertionPoint(OdGePoint3d(1, 1, 0));
+  const OdDbObjectId id = m->ownId();
+  EXPECT_TRUE(recordsOf(m.get()).isNull());
+  m = nullptr;
+  m = OdDbMTextPtr::cast(id.fetchObject().get());
+  OdDbDictionaryPtr records = recordsOf(m.get());
+  ASSERT_FALSE(records.isNull());
+  EXPECT_EQ(records->entryCount(), 2u);
+}
+
 TEST_F(ContextDataFiling, AStoreOfAnEntityOutsideADrawingIsNotWritten) {
   OdDbMTextPtr m = OdDbMText::createObject();
   OdDbMTextObjectContextDataPtr data = OdDbMTextObjectContextData::createObject();
