@@ -51,6 +51,10 @@ class OdDbObjectContextData : public OdDbObject {
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   void writeDxfFields(OdDbDxfFiler* filer) const override;
 
+  // The common fields and the record's own, without the object's part: what the store of an entity
+  // carries through memory filers.
+  void readContextFieldsDwg(OdDbDwgFiler* filer);
+  void writeContextFieldsDwg(OdDbDwgFiler* filer) const;
   // The record's own fields after the common ones; the base has none.
   virtual void readDwgRecordFields(OdDbDwgFiler* filer);
   virtual void writeDwgRecordFields(OdDbDwgFiler* filer) const;

@@ -66,17 +66,25 @@ void OdDbObjectContextData::writeDxfRecordFields(OdDbDxfFiler*) const {}
 OdResult OdDbObjectContextData::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
+  readContextFieldsDwg(filer);
+  return eOk;
+}
+
+void OdDbObjectContextData::readContextFieldsDwg(OdDbDwgFiler* filer) {
   m_classVersion = filer->readInt16();
   m_isDefault = filer->readBool();
   if (filer->kindOfFiler() != OdDbFiler::kFileFiler) m_memoryFlag = filer->readBool();
   m_context = OdSmartPtr<OdDbAnnotationScale>();
   m_scaleId = filer->readHardPointerRef();
   readDwgRecordFields(filer);
-  return eOk;
 }
 
 void OdDbObjectContextData::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbObject::writeDwgFields(filer);
+  writeContextFieldsDwg(filer);
+}
+
+void OdDbObjectContextData::writeContextFieldsDwg(OdDbDwgFiler* filer) const {
   filer->writeInt16(m_classVersion);
   filer->writeBool(m_isDefault);
   if (filer->kindOfFiler() != OdDbFiler::kFileFiler) filer->writeBool(m_memoryFlag);

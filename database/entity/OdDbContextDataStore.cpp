@@ -9,6 +9,8 @@
 #include "database/entity/OdDbContextDataObject.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
+#include "database/entity/OdDbObjectContextInterface.h"
+#include "database/filers/OdDbDwgFiler.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "runtime/OdError.h"
@@ -21,6 +23,9 @@ namespace {
 // Dictionaries hold at most this many records per collection here; a drawing that names more is
 // damaged, and its walk stops there.
 constexpr OdUInt32 kMaxRecordsPerCollection = 100000;
+// The collections a drawing knows.
+const OdChar* const kScaleViewCollection = OD_T("ACDB_ANNOTATIONSCALE_VIEW_COLLECTION");
+constexpr OdInt32 kMaxCollections = 16;
 
 OdDbDictionaryPtr asDictionary(const OdDbObjectPtr& object) {
   if (object.isNull()) return OdDbDictionaryPtr();
@@ -243,4 +248,70 @@ OdResult OdDbContextDataStore::writeToDatabase(OdDbEntity* entity) {
     }
   }
   return eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The store through memory filers.
+
+void OdDbContextDataStore::writeStoreFields(const OdDbEntityImpl* impl, OdDbDwgFiler* filer) {
+  const OdDbContextDataStore* store = impl ? impl->contextDataStore() : nullptr;
+  filer->writeBool(store != nullptr);
+  if (!store) return;
+  filer->writeHardPointerRef(store->m_managerId);
+  filer->writeInt32(static_cast<OdInt32>(store->m_collections.size()));
+  for (const Collection& collection : store->m_collections) {
+    // A drawing that does not know the collection gets an empty one of the scales.
+    if (filer->targetDatabase() && collection.name != OdString(kAnnotationScalesCollection) &&
+        collection.name != OdString(kScaleViewCollection)) {
+      filer->writeString(OdString(kAnnotationScalesCollection));
+      filer->writeHardPointerRef(OdDbObjectId());
+      filer->writeInt32(0);
+      continue;
+    }
+    filer->writeString(collection.name);
+    filer->writeHardPointerRef(collection.dictionaryId);
+    filer->writeInt32(static_cast<OdInt32>(collection.entries.size()));
+    for (const Entry& entry : collection.entries) {
+      OdDbObjectContextDataPtr data = odDbContextDataOf(entry.data);
+      filer->writeString(data->context() ? data->context()->getName() : OdString());
+      filer->writeHardPointerRef(entry.recordId);
+      data->writeContextFieldsDwg(filer);
+    }
+  }
+}
+
+void OdDbContextDataStore::readStoreFields(OdDbEntityImpl* impl, OdDbEntity* entity, OdDbDwgFiler* filer) {
+  if (!filer->readBool() || !impl) return;
+  impl->resetScaleMap();
+  OdDbContextDataStore* store = impl->contextDataStore();
+  const bool copy = filer->kindOfFiler() == OdDbFiler::kCopyFiler;
+  const OdDbObjectId managerId = filer->readHardPointerRef();
+  store->m_managerId = copy ? OdDbObjectId() : managerId;
+  const OdInt32 collections = filer->readInt32();
+  if (collections < 0 || collections > kMaxCollections) throw OdError(eObjectImproperlyRead);
+  OdDbDatabase* database = filer->targetDatabase();
+  for (OdInt32 n = 0; n < collections; ++n) {
+    const OdString name = filer->readString();
+    Collection& collection = store->findOrAdd(name);
+    collection.entries.clear();
+    collection.defaultData = OdRxObjectPtr();
+    const OdDbObjectId dictionaryId = filer->readHardPointerRef();
+    collection.dictionaryId = copy ? OdDbObjectId() : dictionaryId;
+    const OdInt32 entries = filer->readInt32();
+    if (entries < 0 || static_cast<OdUInt32>(entries) > kMaxRecordsPerCollection) throw OdError(eObjectImproperlyRead);
+    for (OdInt32 e = 0; e < entries; ++e) {
+      const OdString contextName = filer->readString();
+      const OdDbObjectId recordId = filer->readHardPointerRef();
+      // The scale of that name in the drawing, else the scale in force.
+      OdSmartPtr<OdDbAnnotationScale> context;
+      if (database) context = odDbAnnotationScaleOf(odDbScaleListEntryNamed(database, contextName));
+      if (context.isNull() && database)
+        context = OdSmartPtr<OdDbAnnotationScale>::cast(database->getCANNOSCALE().get());
+      OdDbObjectContextDataPtr data = OdDbObjectContextInterface::createContextData(entity, context.get());
+      data->readContextFieldsDwg(filer);
+      if (!context.isNull()) data->setContext(context.get());
+      collection.entries.push_back(Entry{copy ? OdDbObjectId() : recordId, OdRxObjectPtr(data.get())});
+      if (collection.defaultData.isNull() || data->fetchDefaultFlag()) collection.defaultData = collection.entries.back().data;
+    }
+  }
 }

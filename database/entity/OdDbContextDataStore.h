@@ -15,6 +15,7 @@
 #include "runtime/OdString.h"
 
 class OdDbAnnotationScale;
+class OdDbDwgFiler;
 class OdDbEntity;
 class OdDbEntityImpl;
 
@@ -61,6 +62,12 @@ class OdDbContextDataStore final : public OdDbContextDataHolder {
   // made, the others take the working values. 0, or eObjectNotInDatabase (138) for an entity
   // outside a database.
   OdResult writeToDatabase(OdDbEntity* entity);
+
+  // The store in the entity's DWG fields for memory filers (copies, undo): after a flag, the
+  // dictionary ids, the collections and each entry's context name, record id and data fields. A
+  // copy filer carries no ids: the copy gets records of its own on its first write.
+  static void writeStoreFields(const OdDbEntityImpl* impl, OdDbDwgFiler* filer);
+  static void readStoreFields(OdDbEntityImpl* impl, OdDbEntity* entity, OdDbDwgFiler* filer);
 
   // The entity's data for the drawing's current annotation scale ("CANNOSCALE"); the default data
   // when it has none for that scale; null when the entity holds no annotation scale data or is not

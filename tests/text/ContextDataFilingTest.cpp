@@ -303,6 +303,55 @@ TEST_F(ContextDataFiling, AChangedEntityStoresItsRecordsWhenClosed) {
   EXPECT_EQ(records->entryCount(), 2u);
 }
 
+TEST_F(ContextDataFiling, MemoryFilersCarryTheStore) {
+  struct Case {
+    OdDbFiler::FilerKind kind;
+    bool keepsRecordIds;
+  };
+  // A copy gets records of its own; an undo record restores the same ones.
+  const Case cases[] = {{OdDbFiler::kCopyFiler, false}, {OdDbFiler::kUndoFiler, true}};
+  OdDbMTextPtr m = annotativeMText();
+  ASSERT_EQ(storeOf(m.get())->writeToDatabase(m.get()), eOk);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    OdSmartPtr<OdDbRecordingDwgFiler> filer = OdDbRecordingDwgFiler::createObject(c.kind);
+    filer->setDatabase(m_db.get());
+    m->writeDwgFields(filer.get());
+    filer->rewind();
+    OdDbMTextPtr copy = OdDbMText::createObject();
+    ASSERT_EQ(copy->readDwgFields(filer.get()), eOk);
+    EXPECT_TRUE(filer->atEnd());
+    const OdDbContextDataStore* store = OdDbMTextImpl::getImpl(copy.get())->contextDataStore();
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(store->dataCount(kScales), 2u);
+    EXPECT_EQ(store->recordIdAt(kScales, 1).isNull(), !c.keepsRecordIds);
+    OdDbMTextObjectContextDataPtr half =
+        OdDbMTextObjectContextDataPtr::cast(store->dataForContext(kScales, m_half.get()).get());
+    ASSERT_FALSE(half.isNull());
+    EXPECT_TRUE(near(half->locationOf(), OdGePoint3d(80, 40, 0)));
+    EXPECT_TRUE(odDbContextDataOf(store->defaultData(kScales))->isForContext(m_one.get()));
+  }
+}
+
+TEST_F(ContextDataFiling, AScaleTheDrawingLacksBecomesTheScaleInForce) {
+  OdDbMTextPtr m = annotativeMText();
+  const OdDbAnnotationScalePtr quarter = scale(u"1:4", 4.0);
+  m_db->setCANNOSCALE(OdRxObjectPtr(quarter.get()));
+  m_half->setName(OdString(OD_T("not in the drawing")));
+  OdSmartPtr<OdDbRecordingDwgFiler> filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler);
+  filer->setDatabase(m_db.get());
+  m->writeDwgFields(filer.get());
+  filer->rewind();
+  OdDbMTextPtr copy = OdDbMText::createObject();
+  ASSERT_EQ(copy->readDwgFields(filer.get()), eOk);
+  const OdDbContextDataStore* store = OdDbMTextImpl::getImpl(copy.get())->contextDataStore();
+  ASSERT_NE(store, nullptr);
+  OdDbMTextObjectContextDataPtr moved =
+      OdDbMTextObjectContextDataPtr::cast(store->dataForContext(kScales, quarter.get()).get());
+  ASSERT_FALSE(moved.isNull());
+  EXPECT_TRUE(near(moved->locationOf(), OdGePoint3d(80, 40, 0)));
+}
+
 TEST_F(ContextDataFiling, AStoreOfAnEntityOutsideADrawingIsNotWritten) {
   OdDbMTextPtr m = OdDbMText::createObject();
   OdDbMTextObjectContextDataPtr data = OdDbMTextObjectContextData::createObject();
