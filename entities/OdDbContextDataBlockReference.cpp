@@ -5,13 +5,12 @@
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbBlockReferenceImpl.h"
 #include "geometry/OdGeMatrix3d.h"
-#include "runtime/OdRxObjectImpl.h"
 
 ODRX_DEFINE_MEMBERS(OdDbBlkRefObjectContextData, OdDbObjectContextData, OD_T("AcDbBlkRefObjectContextData"),
                     nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0)
 
 OdDbBlkRefObjectContextDataPtr OdDbBlkRefObjectContextData::createObject() {
-  return OdRxObjectImpl<OdDbBlkRefObjectContextData>::createObject();
+  return OdDbBlkRefObjectContextDataPtr(new OdDbBlkRefObjectContextData(), kOdAdopt);
 }
 
 OdDbObjectContextDataPtr OdDbBlkRefObjectContextData::duplicate() const {
@@ -21,6 +20,15 @@ OdDbObjectContextDataPtr OdDbBlkRefObjectContextData::duplicate() const {
   copy->m_rotation = m_rotation;
   copy->m_scale = m_scale;
   return OdDbObjectContextDataPtr(copy.get());
+}
+
+void OdDbBlkRefObjectContextData::copyRecordFrom(const OdDbObjectContextData& source) {
+  OdDbObjectContextData::copyRecordFrom(source);
+  if (const auto* other = dynamic_cast<const OdDbBlkRefObjectContextData*>(&source)) {
+    m_position = other->m_position;
+    m_rotation = other->m_rotation;
+    m_scale = other->m_scale;
+  }
 }
 
 void OdDbBlkRefObjectContextData::applyToEntity(OdDbEntity* entity) const {

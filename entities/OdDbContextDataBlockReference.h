@@ -20,6 +20,7 @@ class OdDbBlkRefObjectContextData : public OdDbObjectContextData {
   void assignContextScaleFactors(const OdGeScale3d& scale) { m_scale = scale; }
 
   OdDbObjectContextDataPtr duplicate() const override;
+  void copyRecordFrom(const OdDbObjectContextData& source) override;
   // A block reference takes the position (back in world coordinates), rotation and scale factors.
   void applyToEntity(OdDbEntity* entity) const override;
 

@@ -7,6 +7,8 @@ class OdDbObject;
 class OdDbContextDataHolder {
  public:
   virtual void updateFromObject(OdDbObject* object) = 0;
+  // Stores the data as the drawing keeps it, with the object (a resident entity).
+  virtual void storeWithObject(OdDbObject* object) = 0;
 
  protected:
   ~OdDbContextDataHolder() = default;

@@ -1,19 +1,37 @@
-// The common part of context data: the context and the default flag.
+// The common part of context data: the context, the default flag and their filing.
 
 #include "database/entity/OdDbContextDataObject.h"
 
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
 #include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
 
-ODRX_DEFINE_MEMBERS(OdDbObjectContextData, OdRxObject, OD_T("AcDbObjectContextData"), nullptr, 0, 0, 0, OD_T(""),
+ODRX_DEFINE_MEMBERS(OdDbObjectContextData, OdDbObject, OD_T("OdDbObjectContextData"), nullptr, 0, 0, 0, OD_T(""),
                     OD_T(""), 0)
 
+namespace {
+
+const OdChar* const kDataMarker = OD_T("AcDbObjectContextData");
+const OdChar* const kScaleMarker = OD_T("AcDbAnnotScaleObjectContextData");
+
+}  // namespace
+
 OdDbObjectContextDataPtr OdDbObjectContextData::createObject() {
-  return OdRxObjectImpl<OdDbObjectContextData>::createObject();
+  return OdDbObjectContextDataPtr(new OdDbObjectContextData(), kOdAdopt);
 }
 
 void OdDbObjectContextData::setContext(const OdDbAnnotationScale* scale) {
   m_context = const_cast<OdDbAnnotationScale*>(scale);
+  if (scale) m_scaleId = scale->scaleId();
+}
+
+OdDbObjectId OdDbObjectContextData::scaleObjectId() const {
+  return m_context.isNull() ? m_scaleId : m_context->scaleId();
+}
+
+void OdDbObjectContextData::resolveContext() {
+  if (!m_context.isNull() || m_scaleId.isNull()) return;
+  m_context = odDbAnnotationScaleOf(m_scaleId);
 }
 
 bool OdDbObjectContextData::isForContext(const OdDbAnnotationScale* scale) const {
@@ -22,6 +40,8 @@ bool OdDbObjectContextData::isForContext(const OdDbAnnotationScale* scale) const
 
 void OdDbObjectContextData::copyBaseFrom(const OdDbObjectContextData& other) {
   m_context = other.m_context;
+  m_scaleId = other.m_scaleId;
+  m_classVersion = other.m_classVersion;
   m_isDefault = false;
 }
 
@@ -31,7 +51,81 @@ OdDbObjectContextDataPtr OdDbObjectContextData::duplicate() const {
   return copy;
 }
 
+void OdDbObjectContextData::copyRecordFrom(const OdDbObjectContextData& source) {
+  copyBaseFrom(source);
+  m_isDefault = source.m_isDefault;
+}
+
 void OdDbObjectContextData::applyToEntity(OdDbEntity*) const {}
+
+void OdDbObjectContextData::readDwgRecordFields(OdDbDwgFiler*) {}
+void OdDbObjectContextData::writeDwgRecordFields(OdDbDwgFiler*) const {}
+void OdDbObjectContextData::readDxfRecordFields(OdDbDxfFiler*) {}
+void OdDbObjectContextData::writeDxfRecordFields(OdDbDxfFiler*) const {}
+
+OdResult OdDbObjectContextData::readDwgFields(OdDbDwgFiler* filer) {
+  const OdResult status = OdDbObject::readDwgFields(filer);
+  if (status != eOk) return status;
+  readContextFieldsDwg(filer);
+  return eOk;
+}
+
+void OdDbObjectContextData::readContextFieldsDwg(OdDbDwgFiler* filer) {
+  m_classVersion = filer->readInt16();
+  m_isDefault = filer->readBool();
+  if (filer->kindOfFiler() != OdDbFiler::kFileFiler) m_memoryFlag = filer->readBool();
+  m_context = OdSmartPtr<OdDbAnnotationScale>();
+  m_scaleId = filer->readHardPointerRef();
+  readDwgRecordFields(filer);
+}
+
+void OdDbObjectContextData::writeDwgFields(OdDbDwgFiler* filer) const {
+  OdDbObject::writeDwgFields(filer);
+  writeContextFieldsDwg(filer);
+}
+
+void OdDbObjectContextData::writeContextFieldsDwg(OdDbDwgFiler* filer) const {
+  filer->writeInt16(m_classVersion);
+  filer->writeBool(m_isDefault);
+  if (filer->kindOfFiler() != OdDbFiler::kFileFiler) filer->writeBool(m_memoryFlag);
+  filer->writeHardPointerRef(scaleObjectId());
+  writeDwgRecordFields(filer);
+}
+
+OdResult OdDbObjectContextData::readDxfFields(OdDbDxfFiler* filer) {
+  const OdResult status = OdDbObject::readDxfFields(filer);
+  if (status != eOk) return status;
+  if (!filer->isAtSubclassMarker(OdString(kDataMarker))) return eOk;
+  while (!filer->atDataSectionEnd()) {
+    switch (filer->nextGroupCode()) {
+      case 70: m_classVersion = filer->readInt16(); break;
+      case 290: m_isDefault = filer->readBool(); break;
+      default: break;
+    }
+  }
+  if (!filer->isAtSubclassMarker(OdString(kScaleMarker))) return eOk;
+  if (filer->atDataSectionEnd() || filer->nextGroupCode() != 340) return eBadDxfSequence;
+  m_context = OdSmartPtr<OdDbAnnotationScale>();
+  m_scaleId = filer->readObjectId();
+  readDxfRecordFields(filer);
+  return eOk;
+}
+
+void OdDbObjectContextData::writeDxfFields(OdDbDxfFiler* filer) const {
+  OdDbObject::writeDxfFields(filer);
+  // Files after the 2007 form carry layout version 4; earlier ones at most 3.
+  OdInt16& version = const_cast<OdDbObjectContextData*>(this)->m_classVersion;
+  if (filer->fileVersion() > OdDb::kDwgVersionR2007)
+    version = 4;
+  else if (version >= 4)
+    version = 3;
+  filer->writeString(100, OdString(kDataMarker));
+  filer->writeInt16(70, version);
+  filer->writeBool(290, m_isDefault);
+  filer->writeString(100, OdString(kScaleMarker));
+  filer->writeObjectId(340, scaleObjectId());
+  writeDxfRecordFields(filer);
+}
 
 OdDbObjectContextDataPtr odDbContextDataOf(const OdRxObjectPtr& entry) {
   if (entry.isNull()) throw OdError(eNullObjectPointer);

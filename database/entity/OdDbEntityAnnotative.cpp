@@ -32,8 +32,6 @@
 #include "database/objects/OdDbXrecord.h"
 #include "runtime/OdError.h"
 
-const OdChar* const kAnnotationScalesCollection = OD_T("ACDB_ANNOTATIONSCALES");
-
 namespace {
 
 // "AnnotativeData" { format, flag }: the flag is the second 16-bit item.
@@ -47,45 +45,6 @@ bool annotativeFlagOf(OdResBufPtr item) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// The context data store.
-
-void OdDbContextDataStore::updateFromObject(OdDbObject*) {}
-
-const OdDbContextDataStore::Collection* OdDbContextDataStore::find(const OdString& name) const {
-  for (const Collection& collection : m_collections)
-    if (collection.name == name) return &collection;
-  return nullptr;
-}
-
-void OdDbContextDataStore::addContextData(const OdString& collection, OdRxObject* data, bool isDefault) {
-  Collection* found = const_cast<Collection*>(find(collection));
-  if (!found) {
-    m_collections.push_back(Collection{collection, {}, OdRxObjectPtr()});
-    found = &m_collections.back();
-  }
-  found->data.push_back(OdRxObjectPtr(data));
-  if (isDefault || found->defaultData.isNull()) found->defaultData = data;
-}
-
-std::size_t OdDbContextDataStore::dataCount(const OdString& collection) const {
-  const Collection* found = find(collection);
-  return found ? found->data.size() : 0;
-}
-
-OdRxObjectPtr OdDbContextDataStore::defaultData(const OdString& collection) const {
-  const Collection* found = find(collection);
-  return found ? found->defaultData : OdRxObjectPtr();
-}
-
-OdRxObjectPtr OdDbContextDataStore::currentScaleData(const OdDbEntityImpl* impl, const OdDbEntity* entity) {
-  if (!impl || !entity || !entity->residentDatabase()) return OdRxObjectPtr();
-  const OdDbContextDataStore* store = impl->contextDataStore();
-  const OdString scales(kAnnotationScalesCollection);
-  if (!store || store->dataCount(scales) == 0) return OdRxObjectPtr();
-  return store->defaultData(scales);
-}
 
 void OdDbEntityImpl::resetScaleMap() {
   m_contextData = nullptr;

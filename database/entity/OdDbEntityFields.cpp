@@ -9,6 +9,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/entity/OdDbEntityFiling.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/entity/OdDbEntityLookups.h"
 #include "database/core/OdDbHostAppServices.h"
@@ -430,11 +431,10 @@ void writeEntityCompactRecord(const OdDbEntity*, Impl* impl, OdDbDwgFiler* filer
     filer->writeInt32(static_cast<OdInt32>(impl->m_graphicsData.length()));
     if (!impl->m_graphicsData.isEmpty()) filer->writeBytes(impl->m_graphicsData.getPtr(), impl->m_graphicsData.length());
   }
-  // The annotative context data store writes itself once it exists.
-  filer->writeBool(false);
+  OdDbContextDataStore::writeStoreFields(impl, filer);
 }
 
-void readEntityCompactRecord(OdDbEntity*, Impl* impl, OdDbDwgFiler* filer) {
+void readEntityCompactRecord(OdDbEntity* entity, Impl* impl, OdDbDwgFiler* filer) {
   impl->m_colorEntryId = filer->readHardPointerRef();
   setRawColorChecked(impl, static_cast<OdUInt32>(filer->readInt32()));
   impl->m_transparency = static_cast<OdUInt32>(filer->readInt32());
@@ -469,8 +469,7 @@ void readEntityCompactRecord(OdDbEntity*, Impl* impl, OdDbDwgFiler* filer) {
       impl->sizeGraphicsBuffer(0);
     }
   }
-  // A store's content follows a 1; no store exists to take it yet.
-  filer->readBool();
+  OdDbContextDataStore::readStoreFields(impl, entity, filer);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Saving entities to older versions: the properties an older version cannot hold travel in groups of
 // the "ACAD" extended data (each opened by a 1000 item naming it) and are taken back after loading.
+#include "database/entity/OdDbContextDataStore.h"
 #include "database/entity/OdDbEntityImpl.h"
 
 #include "database/color/OdCmColor.h"
@@ -269,6 +270,11 @@ void OdDbEntityImpl::upgradeAfterLoad(OdDbObject* object, int format, int versio
     if (changed) storeXData(chain.get(), 0x4000, false);
   }
   OdDbEntityPtr entity = OdDbEntityPtr::cast(object);
+  if (!entity.isNull() && !entity->extensionDictionaryId().isNull()) {
+    // The drawing keeps the context data as records in the extension dictionary.
+    if (!m_scaleStore) resetScaleMap();
+    m_scaleStore->loadFromDatabase(entity.get());
+  }
   if (!entity.isNull()) restoreFromDecompositionLayer(entity.get());
   setFlags(kGraphicsChanged, false);
 }

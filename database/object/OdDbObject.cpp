@@ -97,7 +97,9 @@ OdResult OdDbObject::openRequestHook(OdDb::OpenMode) { return eOk; }
 
 void OdDbObject::beforeCloseHook() {
   OdDbContextDataHolder* holder = m_pImpl->attachedDataHolder();
-  if (holder && m_pImpl->flagSet(Impl::kGraphicsChanged)) holder->updateFromObject(this);
+  if (!holder || !m_pImpl->flagSet(Impl::kGraphicsChanged)) return;
+  holder->updateFromObject(this);
+  holder->storeWithObject(this);
 }
 
 OdResult OdDbObject::eraseRequestHook(bool) { return eOk; }

@@ -328,6 +328,8 @@ void OdDbAttributeImpl::upgradeAfterLoad(OdDbObject* object, int format, int ver
   restoreLockFromXData(object);
   OdDbText* self = dynamic_cast<OdDbText*>(object);
   if (!self) return;
+  // The records loaded from the drawing carry the embedded MText's data as well.
+  attachScaleContextsToMText();
   OdDbDictionaryPtr dictionary = openDictionary(object->extensionDictionaryId(), OdDb::kForWrite);
   if (dictionary.isNull() || !dictionary->hasName(OdString(kMultilineRecord))) return;
   object->upgradeToWrite();

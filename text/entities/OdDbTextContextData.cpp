@@ -6,17 +6,21 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "text/attributes/OdDbAttributeImpl.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextImpl.h"
 #include "text/mtext/OdDbMText.h"
 
-ODRX_DEFINE_MEMBERS(OdDbTextObjectContextData, OdDbObjectContextData, OD_T("AcDbTextObjectContextData"), nullptr, 0,
-                    0, 0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdDbTextObjectContextData, OdDbObjectContextData, OD_T("AcDbTextObjectContextData"),
+                    odDbNewContextRecord<OdDbTextObjectContextData>, kContextRecordDwgVersion, 0,
+                    kContextRecordProxyFlags, OD_T("ACDB_TEXTOBJECTCONTEXTDATA_CLASS"), OD_T("ObjectDBX Classes"),
+                    kContextRecordCustomFlags)
 ODRX_DEFINE_MEMBERS(OdDbMTextAttributeObjectContextData, OdDbTextObjectContextData,
-                    OD_T("AcDbMTextAttributeObjectContextData"), nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0)
+                    OD_T("AcDbMTextAttributeObjectContextData"), odDbNewContextRecord<OdDbMTextAttributeObjectContextData>,
+                    kContextRecordDwgVersion, 0, kContextRecordProxyFlags,
+                    OD_T("ACDB_MTEXTATTRIBUTEOBJECTCONTEXTDATA_CLASS"), OD_T("ObjectDBX Classes"),
+                    kContextRecordCustomFlags)
 
 namespace {
 
@@ -44,7 +48,7 @@ bool isAttributeKind(const OdRxObject* object) {
 // Single-line text.
 
 OdDbTextObjectContextDataPtr OdDbTextObjectContextData::createObject() {
-  return OdRxObjectImpl<OdDbTextObjectContextData>::createObject();
+  return OdDbTextObjectContextDataPtr(new OdDbTextObjectContextData(), kOdAdopt);
 }
 
 void OdDbTextObjectContextData::readDwgRecordFields(OdDbDwgFiler* filer) {
@@ -105,6 +109,16 @@ OdDbObjectContextDataPtr OdDbTextObjectContextData::duplicate() const {
   return OdDbObjectContextDataPtr(copy.get());
 }
 
+void OdDbTextObjectContextData::copyRecordFrom(const OdDbObjectContextData& source) {
+  OdDbObjectContextData::copyRecordFrom(source);
+  if (const auto* other = dynamic_cast<const OdDbTextObjectContextData*>(&source)) {
+    m_horizontalMode = other->m_horizontalMode;
+    m_rotation = other->m_rotation;
+    m_alignment = other->m_alignment;
+    m_position = other->m_position;
+  }
+}
+
 void OdDbTextObjectContextData::applyToEntity(OdDbEntity* entity) const {
   OdDbTextPtr text = OdDbTextPtr::cast(entity);
   if (text.isNull()) return;
@@ -119,7 +133,7 @@ void OdDbTextObjectContextData::applyToEntity(OdDbEntity* entity) const {
 // Attributes and attribute definitions.
 
 OdDbMTextAttributeObjectContextDataPtr OdDbMTextAttributeObjectContextData::createObject() {
-  return OdRxObjectImpl<OdDbMTextAttributeObjectContextData>::createObject();
+  return OdDbMTextAttributeObjectContextDataPtr(new OdDbMTextAttributeObjectContextData(), kOdAdopt);
 }
 
 void OdDbMTextAttributeObjectContextData::adoptContextOf(OdDbMTextObjectContextData* embedded) const {
@@ -198,6 +212,14 @@ OdDbObjectContextDataPtr OdDbMTextAttributeObjectContextData::duplicate() const 
   copy->copyTextFrom(*this);
   if (!m_embedded.isNull()) copy->m_embedded = OdDbMTextObjectContextDataPtr::cast(m_embedded->duplicate().get());
   return OdDbObjectContextDataPtr(copy.get());
+}
+
+void OdDbMTextAttributeObjectContextData::copyRecordFrom(const OdDbObjectContextData& source) {
+  OdDbTextObjectContextData::copyRecordFrom(source);
+  const auto* other = dynamic_cast<const OdDbMTextAttributeObjectContextData*>(&source);
+  if (!other) return;
+  m_embedded = other->m_embedded.isNull() ? OdDbMTextObjectContextDataPtr()
+                                          : OdDbMTextObjectContextDataPtr::cast(other->m_embedded->duplicate().get());
 }
 
 void OdDbMTextAttributeObjectContextData::applyToEntity(OdDbEntity* entity) const {

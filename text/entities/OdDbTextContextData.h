@@ -27,15 +27,16 @@ class OdDbTextObjectContextData : public OdDbObjectContextData {
 
   // The record's own fields after the common ones: DWG horizontal mode, rotation, position,
   // alignment point; DXF 70, 50, 10, 11 (any order on reading, unknown groups skipped).
-  virtual void readDwgRecordFields(OdDbDwgFiler* filer);
-  virtual void writeDwgRecordFields(OdDbDwgFiler* filer) const;
-  virtual void readDxfRecordFields(OdDbDxfFiler* filer);
-  virtual void writeDxfRecordFields(OdDbDxfFiler* filer) const;
+  void readDwgRecordFields(OdDbDwgFiler* filer) override;
+  void writeDwgRecordFields(OdDbDwgFiler* filer) const override;
+  void readDxfRecordFields(OdDbDxfFiler* filer) override;
+  void writeDxfRecordFields(OdDbDxfFiler* filer) const override;
 
   // Takes the text's horizontal mode, rotation, alignment point and position.
   virtual void copyContentsFrom(const OdDbText* text);
 
   OdDbObjectContextDataPtr duplicate() const override;
+  void copyRecordFrom(const OdDbObjectContextData& source) override;
   // A text takes the placement kept for the scale.
   void applyToEntity(OdDbEntity* entity) const override;
 
@@ -75,6 +76,7 @@ class OdDbMTextAttributeObjectContextData : public OdDbTextObjectContextData {
   void copyContentsFrom(const OdDbText* text) override;
 
   OdDbObjectContextDataPtr duplicate() const override;
+  void copyRecordFrom(const OdDbObjectContextData& source) override;
   // The text part, then the embedded record to the attribute's MText.
   void applyToEntity(OdDbEntity* entity) const override;
 

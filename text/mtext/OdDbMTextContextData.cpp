@@ -5,15 +5,18 @@
 #include <cmath>
 
 #include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/objects/OdDbScale.h"
 #include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
 #include "text/mtext/OdDbMText.h"
 
-ODRX_DEFINE_MEMBERS(OdDbMTextObjectContextData, OdDbObjectContextData, OD_T("AcDbMTextObjectContextData"), nullptr,
-                    0, 0, 0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdDbMTextObjectContextData, OdDbObjectContextData, OD_T("AcDbMTextObjectContextData"),
+                    odDbNewContextRecord<OdDbMTextObjectContextData>, kContextRecordDwgVersion, 0,
+                    kContextRecordProxyFlags, OD_T("ACDB_MTEXTOBJECTCONTEXTDATA_CLASS"), OD_T("ObjectDBX Classes"),
+                    kContextRecordCustomFlags)
 
 namespace {
 
@@ -36,7 +39,7 @@ bool contextScaleRatio(const OdDbObjectContextData* data, double& ratio) {
 }
 
 OdDbMTextObjectContextDataPtr OdDbMTextObjectContextData::createObject() {
-  return OdRxObjectImpl<OdDbMTextObjectContextData>::createObject();
+  return OdDbMTextObjectContextDataPtr(new OdDbMTextObjectContextData(), kOdAdopt);
 }
 
 namespace {
@@ -185,6 +188,14 @@ OdDbObjectContextDataPtr OdDbMTextObjectContextData::duplicate() const {
   return OdDbObjectContextDataPtr(copy.get());
 }
 
+void OdDbMTextObjectContextData::copyRecordFrom(const OdDbObjectContextData& source) {
+  OdDbObjectContextData::copyRecordFrom(source);
+  if (const auto* other = dynamic_cast<const OdDbMTextObjectContextData*>(&source)) {
+    m_data = other->m_data;
+    m_columns = other->m_columns;
+  }
+}
+
 void adoptMTextScaleValues(OdDbMText* mtext, const OdDbMTextObjectContextData& adopted,
                            const OdDbObjectContextData* previous) {
   if (!mtext) return;
@@ -220,4 +231,28 @@ void OdDbMTextObjectContextData::applyToEntity(OdDbEntity* entity) const {
   if (mtext.isNull()) return;
   adoptMTextScaleValues(mtext.get(), *this, nullptr);
   OdDbMTextImpl::getImpl(mtext.get())->dropCache();
+}
+
+OdDbMTextPtr mtextAtCurrentScale(const OdDbMText* mtext) {
+  if (!mtext) return OdDbMTextPtr();
+  const OdDbMTextImpl* impl = OdDbMTextImpl::getImpl(mtext);
+  const OdRxObjectPtr current = OdDbContextDataStore::currentScaleData(impl, mtext);
+  if (current.isNull()) return OdDbMTextPtr();
+  const OdDbMTextObjectContextDataPtr data(current);  // OdError_NotThatKindOfClass for another class
+  if (data->fetchDefaultFlag()) return OdDbMTextPtr();
+  const OdRxObjectPtr fallback = impl->contextDataStore()->defaultData(OdString(kAnnotationScalesCollection));
+  const OdDbObjectContextDataPtr reference = fallback.isNull() ? OdDbObjectContextDataPtr() : odDbContextDataOf(fallback);
+
+  // The copy takes the MText's own fields as a memory copy does, then the values of the scale.
+  OdSmartPtr<OdDbRecordingDwgFiler> filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler);
+  filer->setDatabase(impl->m_pDatabase);
+  impl->writeDwgMTextFields(filer.get());
+  filer->rewind();
+  OdDbMTextPtr copy = OdDbMText::createObject();
+  OdDbMTextImpl* target = OdDbMTextImpl::getImpl(copy.get());
+  target->readDwgMTextFields(filer.get(), copy.get());
+  target->m_pDatabase = impl->m_pDatabase;
+  adoptMTextScaleValues(copy.get(), *data, reference.get() == data.get() ? nullptr : reference.get());
+  target->dropCache();
+  return copy;
 }

@@ -62,16 +62,17 @@ class OdDbMTextObjectContextData : public OdDbObjectContextData {
 
   // The record's own fields, after the common ones. Writing raises OdError_InvalidIndex when the
   // heights to be written are fewer than the column count.
-  void readDwgRecordFields(OdDbDwgFiler* filer);
-  void writeDwgRecordFields(OdDbDwgFiler* filer) const;
+  void readDwgRecordFields(OdDbDwgFiler* filer) override;
+  void writeDwgRecordFields(OdDbDwgFiler* filer) const override;
   // Reads groups up to the end of the data section, in any order, skipping unknown ones.
-  void readDxfRecordFields(OdDbDxfFiler* filer);
-  void writeDxfRecordFields(OdDbDxfFiler* filer) const;
+  void readDxfRecordFields(OdDbDxfFiler* filer) override;
+  void writeDxfRecordFields(OdDbDxfFiler* filer) const override;
 
   // Takes the whole layout parameters and columns of the MText.
   void copyContentsFrom(const OdDbMText* mtext);
 
   OdDbObjectContextDataPtr duplicate() const override;
+  void copyRecordFrom(const OdDbObjectContextData& source) override;
   // An MText takes the values of the scale (adoptMTextScaleValues) and lays itself out anew.
   void applyToEntity(OdDbEntity* entity) const override;
 
@@ -91,3 +92,9 @@ void adoptMTextScaleValues(OdDbMText* mtext, const OdDbMTextObjectContextData& a
 // The ratio of the scale object the context leads to (paper units / drawing units); false when the
 // context has no scale object that opens.
 bool contextScaleRatio(const OdDbObjectContextData* data, double& ratio);
+
+// The MText as it looks at the drawing's current annotation scale ("CANNOSCALE"): a copy, outside
+// the database, that holds the values of that scale's data. Null when the MText's own values are in
+// force (no scale data, or the default data answers). Data of another class raises
+// OdError_NotThatKindOfClass.
+OdSmartPtr<OdDbMText> mtextAtCurrentScale(const OdDbMText* mtext);

@@ -11,6 +11,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "text/mtext/OdDbMText.h"
 #include "text/mtext/MTextBackgroundFill.h"
+#include "text/mtext/OdDbMTextContextData.h"
 #include "text/mtext/OdDbMTextImpl.h"
 #include "text/mtext/OdMTextLayout.h"
 
@@ -134,7 +135,10 @@ void OdDbMTextImpl::drawBackgroundMask(OdGiGeometry* geometry, OdGiCommonDraw* d
 bool OdDbMText::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   if (!worldDraw) return true;
-  const OdDbMTextImpl* p = OdDbMTextImpl::getImpl(this);
+  // An annotative MText draws as it looks at the current annotation scale; its field value stays
+  // the entity's own.
+  const OdDbMTextPtr scaled = mtextAtCurrentScale(this);
+  const OdDbMTextImpl* p = OdDbMTextImpl::getImpl(scaled.isNull() ? this : scaled.get());
   p->ensureFragments(this);
   OdGiGeometry* geometry = worldDraw->worldGeometry();
   if (!geometry) return true;

@@ -7,6 +7,7 @@
 #include "geometry/OdGeExtents3d.h"
 #include "runtime/OdError.h"
 #include "text/mtext/OdDbMText.h"
+#include "text/mtext/OdDbMTextContextData.h"
 #include "text/mtext/OdDbMTextImpl.h"
 
 namespace {
@@ -56,6 +57,8 @@ OdGeVector3d OdDbMTextImpl::yAxis() const {
 
 void OdDbMText::boxCorners(OdArray<OdGePoint3d>& corners) const {
   requireReadable();
+  // An annotative MText measures as it looks at the current annotation scale.
+  if (const OdDbMTextPtr scaled = mtextAtCurrentScale(this); !scaled.isNull()) return scaled->boxCorners(corners);
   const OdDbMTextImpl* p = OdDbMTextImpl::getImpl(this);
   double x = 0.0, y = 0.0;
   p->topLeftOffset(p->attachment, x, y);

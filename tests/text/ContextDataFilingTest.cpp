@@ -1,0 +1,528 @@
+// The context data records of texts in the drawing: their DWG and DXF fields, the store's records
+// below the entity's extension dictionary, loading them from a drawing file, and the MText drawn and
+// measured at the annotation scale in force.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/entity/OdDbObjectContextInterface.h"
+#include "database/filers/OdDbRecordingFiler.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbScale.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/proxies/OdDbProxyObject.h"
+#include "geometry/OdGeExtents3d.h"
+#include "runtime/OdError.h"
+#include "runtime/OdFlatMemStream.h"
+#include "runtime/OdStaticRxObject.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DrawingCorpus.h"
+#include "tests/support/TestText.h"
+#include "tests/text/TextCorpusSuite.h"
+#include "text/entities/OdDbTextContextData.h"
+#include "text/mtext/OdDbMText.h"
+#include "text/mtext/OdDbMTextContextData.h"
+#include "text/mtext/OdDbMTextImpl.h"
+
+namespace text_context_data_filing_test {
+
+namespace {
+
+constexpr double kTol = 1e-9;
+const OdString kScales(kAnnotationScalesCollection);
+
+bool near(const OdGePoint3d& a, const OdGePoint3d& b) { return a.distanceTo(b) <= kTol; }
+
+OdDbContextDataStore* storeOf(const OdDbEntity* entity) {
+  OdDbEntityImpl* impl = static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(entity));
+  if (!impl->contextDataStore()) impl->resetScaleMap();
+  return impl->contextDataStore();
+}
+
+OdDbDictionaryPtr openDictionary(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
+  return OdDbDictionaryPtr::cast(id.fetchObject(mode).get());
+}
+
+// The dictionary of the entity's records of one collection, or null.
+OdDbDictionaryPtr recordsOf(const OdDbEntity* entity) {
+  OdDbDictionaryPtr extension = openDictionary(entity->extensionDictionaryId());
+  if (extension.isNull()) return OdDbDictionaryPtr();
+  OdDbDictionaryPtr manager = openDictionary(extension->entryId(OdString(kContextDataManagerEntry)));
+  if (manager.isNull()) return OdDbDictionaryPtr();
+  return openDictionary(manager->entryId(kScales));
+}
+
+class ContextDataFiling : public NewDatabaseFixture {
+ protected:
+  // The scale of the drawing's scale list ("1:n" is one paper unit for n drawing units).
+  OdDbAnnotationScalePtr scale(const char16_t* name, double drawingUnits) {
+    OdDbDictionaryPtr named = openDictionary(m_db->idOfNamedObjectsDictionary(), OdDb::kForWrite);
+    OdDbDictionaryPtr list = openDictionary(named->entryId(OdString(OD_T("ACAD_SCALELIST"))), OdDb::kForWrite);
+    if (list.isNull()) {
+      list = OdDbDictionary::createObject();
+      named->putEntry(OdString(OD_T("ACAD_SCALELIST")), list.get());
+    }
+    OdDbScalePtr object = OdDbScale::newInstance();
+    object->setScaleName(OdString(name));
+    object->setPaperUnits(1.0);
+    object->setDrawingUnits(drawingUnits);
+    const OdDbObjectId id = list->putEntry(OdString(name), object.get());
+    return odDbAnnotationScaleOf(id);
+  }
+  // An MText of height 2.5 and width 40 at the origin in model space, open for write.
+  OdDbMTextPtr addMText() {
+    OdDbMTextPtr m = OdDbMText::createObject();
+    m->setRawContents(OdString(OD_T("Scaled text")));
+    m->setCharHeight(2.5);
+    m->setBoxWidth(40.0);
+    OdSmartPtr<OdDbBlockTableRecord> space =
+        OdSmartPtr<OdDbBlockTableRecord>::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite).get());
+    space->addEntity(m.get());
+    return m;
+  }
+  // The MText with the scales 1:1 (its default, at its own place) and 1:2 at (80, 40).
+  OdDbMTextPtr annotativeMText() {
+    OdDbMTextPtr m = addMText();
+    m_one = scale(u"1:1", 1.0);
+    m_half = scale(u"1:2", 2.0);
+    OdDbObjectContextInterface::addContext(m.get(), m_one.get());
+    OdDbObjectContextInterface::addContext(m.get(), m_half.get());
+    halfData(m.get())->assignLocation(OdGePoint3d(80, 40, 0));
+    return m;
+  }
+  OdDbMTextObjectContextDataPtr halfData(const OdDbMText* m) const {
+    return OdDbMTextObjectContextDataPtr::cast(storeOf(m)->dataForContext(kScales, m_half.get()).get());
+  }
+  OdDbAnnotationScalePtr m_one, m_half;
+};
+
+// A record of each text kind with values of its own, default, for the scale.
+std::vector<OdDbObjectContextDataPtr> recordsOfEveryKind(const OdDbAnnotationScale* scale) {
+  OdDbMTextObjectContextDataPtr mtext = OdDbMTextObjectContextData::createObject();
+  mtext->assignLocation(OdGePoint3d(1, 2, 3));
+  mtext->assignAttachment(5);
+  mtext->assignBoxWidth(12.0);
+  mtext->assignColumnType(2);
+  mtext->assignColumnCount(2);
+  OdArray<double> heights;
+  heights.append(4.0);
+  heights.append(6.0);
+  mtext->assignColumnHeights(heights);
+  OdDbTextObjectContextDataPtr text = OdDbTextObjectContextData::createObject();
+  text->assignPosition(OdGeFlatPoint(7, 8));
+  text->assignRotation(0.5);
+  OdDbMTextAttributeObjectContextDataPtr attribute = OdDbMTextAttributeObjectContextData::createObject();
+  attribute->assignAlignmentPoint(OdGeFlatPoint(9, 10));
+  OdDbMTextObjectContextDataPtr embedded = OdDbMTextObjectContextData::createObject();
+  embedded->setContext(scale);
+  embedded->assignLocation(OdGePoint3d(11, 12, 0));
+  attribute->assignEmbeddedMTextData(embedded.get());
+  std::vector<OdDbObjectContextDataPtr> all = {OdDbObjectContextDataPtr(mtext.get()),
+                                               OdDbObjectContextDataPtr(text.get()),
+                                               OdDbObjectContextDataPtr(attribute.get())};
+  for (const OdDbObjectContextDataPtr& record : all) {
+    record->setContext(scale);
+    record->setDefaultFlag(true);
+  }
+  return all;
+}
+
+OdDbObjectContextDataPtr newRecordLike(const OdDbObjectContextData* record) {
+  return OdDbObjectContextDataPtr(record->classDescriptor()->createInstance());
+}
+
+}  // namespace
+
+TEST_F(ContextDataFiling, RecordsComeBackThroughTheDwgFieldsOfEveryVersion) {
+  const OdDbAnnotationScalePtr half = scale(u"1:2", 2.0);
+  for (OdDb::DwgVersion version : {OdDb::kDwgVersionR2000, OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007,
+                                   OdDb::kDwgVersionR2010, OdDb::kDwgVersionR2013}) {
+    for (const OdDbObjectContextDataPtr& record : recordsOfEveryKind(half.get())) {
+      SCOPED_TRACE(std::to_string(version) + " " + dbtest::narrow(record->classDescriptor()->className()));
+      OdSmartPtr<OdDbRecordingDwgFiler> written = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, version);
+      written->setDatabase(m_db.get());
+      record->writeDwgFields(written.get());
+      written->rewind();
+      OdDbObjectContextDataPtr back = newRecordLike(record.get());
+      ASSERT_EQ(back->readDwgFields(written.get()), eOk);
+      EXPECT_TRUE(written->atEnd());
+      EXPECT_TRUE(back->fetchDefaultFlag());
+      EXPECT_EQ(back->scaleObjectId(), half->scaleId());
+      // The scale is resolved once the drawing is there to ask.
+      EXPECT_EQ(back->context(), nullptr);
+      back->resolveContext();
+      ASSERT_NE(back->context(), nullptr);
+      EXPECT_TRUE(back->isForContext(half.get()));
+      // Everything filed comes back: the record written again gives the same fields.
+      OdSmartPtr<OdDbRecordingDwgFiler> again = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, version);
+      again->setDatabase(m_db.get());
+      back->writeDwgFields(again.get());
+      EXPECT_EQ(again->dump(), written->dump());
+    }
+  }
+}
+
+TEST_F(ContextDataFiling, OnlyMemoryCopiesCarryTheInMemoryFlag) {
+  const OdDbAnnotationScalePtr half = scale(u"1:2", 2.0);
+  OdDbObjectContextDataPtr record = recordsOfEveryKind(half.get())[1];
+  std::size_t sizes[2] = {};
+  const OdDbFiler::FilerKind kinds[2] = {OdDbFiler::kFileFiler, OdDbFiler::kCopyFiler};
+  for (int n = 0; n < 2; ++n) {
+    OdSmartPtr<OdDbRecordingDwgFiler> filer = OdDbRecordingDwgFiler::createObject(kinds[n]);
+    filer->setDatabase(m_db.get());
+    record->writeDwgFields(filer.get());
+    // What the record adds to the object's own fields.
+    OdSmartPtr<OdDbRecordingDwgFiler> base = OdDbRecordingDwgFiler::createObject(kinds[n]);
+    base->setDatabase(m_db.get());
+    record->OdDbObject::writeDwgFields(base.get());
+    sizes[n] = filer->log().size() - base->log().size();
+    filer->rewind();
+    OdDbObjectContextDataPtr back = newRecordLike(record.get());
+    ASSERT_EQ(back->readDwgFields(filer.get()), eOk);
+    EXPECT_TRUE(filer->atEnd());
+  }
+  EXPECT_EQ(sizes[1], sizes[0] + 1);
+}
+
+TEST_F(ContextDataFiling, DxfFieldsCarryTheLayoutVersionOfTheFileVersion) {
+  const OdDbAnnotationScalePtr half = scale(u"1:2", 2.0);
+  struct Case {
+    OdInt16 held;
+    OdDb::DwgVersion version;
+    OdInt16 written;
+  };
+  // Later than the 2007 form: 4; up to it: the held version, at most 3.
+  const Case cases[] = {{3, OdDb::kDwgVersionR2010, 4}, {4, OdDb::kDwgVersionR2007, 3}, {2, OdDb::kDwgVersionR2007, 2}};
+  for (const Case& c : cases) {
+    for (const OdDbObjectContextDataPtr& record : recordsOfEveryKind(half.get())) {
+      SCOPED_TRACE(std::to_string(c.held) + " " + dbtest::narrow(record->classDescriptor()->className()));
+      // The held version comes from a DXF of that layout.
+      {
+        OdSmartPtr<OdDbRecordingDxfFiler> setter = OdDbRecordingDxfFiler::createObject();
+        setter->writeString(100, OdString(OD_T("AcDbObjectContextData")));
+        setter->writeInt16(70, c.held);
+        setter->writeBool(290, true);
+        setter->rewind();
+        ASSERT_EQ(record->readDxfFields(setter.get()), eOk);
+        ASSERT_EQ(record->classVersionOf(), c.held);
+      }
+      OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, c.version);
+      filer->setDatabase(m_db.get());
+      record->setContext(half.get());
+      record->writeDxfFields(filer.get());
+      EXPECT_EQ(record->classVersionOf(), c.written);
+      filer->rewind();
+      OdDbObjectContextDataPtr back = newRecordLike(record.get());
+      ASSERT_EQ(back->readDxfFields(filer.get()), eOk);
+      EXPECT_EQ(back->classVersionOf(), c.written);
+      EXPECT_TRUE(back->fetchDefaultFlag());
+      EXPECT_EQ(back->scaleObjectId(), half->scaleId());
+      OdSmartPtr<OdDbRecordingDxfFiler> again = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, c.version);
+      again->setDatabase(m_db.get());
+      back->writeDxfFields(again.get());
+      EXPECT_EQ(again->dump(), filer->dump());
+    }
+  }
+}
+
+TEST_F(ContextDataFiling, AScaleSectionWithoutItsScaleIsABadSequence) {
+  OdDbMTextObjectContextDataPtr record = OdDbMTextObjectContextData::createObject();
+  OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject();
+  filer->writeString(100, OdString(OD_T("AcDbObjectContextData")));
+  filer->writeInt16(70, 3);
+  filer->writeString(100, OdString(OD_T("AcDbAnnotScaleObjectContextData")));
+  filer->writeInt16(70, 1);
+  filer->rewind();
+  EXPECT_EQ(record->readDxfFields(filer.get()), eBadDxfSequence);
+}
+
+TEST_F(ContextDataFiling, TheStoreKeepsItsRecordsInTheExtensionDictionary) {
+  OdDbMTextPtr m = annotativeMText();
+  OdDbContextDataStore* store = storeOf(m.get());
+  ASSERT_EQ(store->writeToDatabase(m.get()), eOk);
+  OdDbDictionaryPtr records = recordsOf(m.get());
+  ASSERT_FALSE(records.isNull());
+  EXPECT_EQ(records->entryCount(), 2u);
+  const OdDbObjectId first = store->recordIdAt(kScales, 0), second = store->recordIdAt(kScales, 1);
+  ASSERT_FALSE(first.isNull());
+  ASSERT_FALSE(second.isNull());
+  EXPECT_TRUE(records->hasId(first));
+  EXPECT_TRUE(records->hasId(second));
+  {
+    OdDbMTextObjectContextDataPtr stored = OdDbMTextObjectContextDataPtr::cast(second.fetchObject().get());
+    ASSERT_FALSE(stored.isNull());
+    EXPECT_TRUE(near(stored->locationOf(), OdGePoint3d(80, 40, 0)));
+    EXPECT_FALSE(stored->fetchDefaultFlag());
+  }
+  // An entry of another kind in the collection's dictionary.
+  OdDbXrecordPtr stray = OdDbXrecord::createObject();
+  records->upgradeToWrite();
+  const OdDbObjectId strayId = records->putEntry(OdString(OD_T("stray")), stray.get());
+  stray = nullptr;
+  records = nullptr;
+
+  // A new store loads the records back and drops the stray entry.
+  OdDbEntityImpl::getImpl(m.get())->resetScaleMap();
+  store = storeOf(m.get());
+  store->loadFromDatabase(m.get());
+  ASSERT_EQ(store->dataCount(kScales), 2u);
+  EXPECT_EQ(store->recordIdAt(kScales, 0), first);
+  EXPECT_EQ(store->recordIdAt(kScales, 1), second);
+  EXPECT_FALSE(recordsOf(m.get())->hasId(strayId));
+  OdDbMTextObjectContextDataPtr half = halfData(m.get());
+  ASSERT_FALSE(half.isNull());
+  EXPECT_TRUE(near(half->locationOf(), OdGePoint3d(80, 40, 0)));
+  EXPECT_FALSE(half->isDatabaseResident());  // the store works on copies
+  EXPECT_TRUE(odDbContextDataOf(store->defaultData(kScales))->isForContext(m_one.get()));
+
+  // Writing again refreshes the records it has.
+  half->assignLocation(OdGePoint3d(-5, 0, 0));
+  ASSERT_EQ(store->writeToDatabase(m.get()), eOk);
+  EXPECT_EQ(store->recordIdAt(kScales, 1), second);
+  EXPECT_EQ(recordsOf(m.get())->entryCount(), 2u);
+  EXPECT_TRUE(near(OdDbMTextObjectContextDataPtr::cast(second.fetchObject().get())->locationOf(), OdGePoint3d(-5, 0, 0)));
+}
+
+TEST_F(ContextDataFiling, AChangedEntityStoresItsRecordsWhenClosed) {
+  OdDbMTextPtr m = annotativeMText();
+  m->setInsertionPoint(OdGePoint3d(1, 1, 0));
+  const OdDbObjectId id = m->ownId();
+  EXPECT_TRUE(recordsOf(m.get()).isNull());
+  m = nullptr;
+  m = OdDbMTextPtr::cast(id.fetchObject().get());
+  OdDbDictionaryPtr records = recordsOf(m.get());
+  ASSERT_FALSE(records.isNull());
+  EXPECT_EQ(records->entryCount(), 2u);
+}
+
+TEST_F(ContextDataFiling, MemoryFilersCarryTheStore) {
+  struct Case {
+    OdDbFiler::FilerKind kind;
+    bool keepsRecordIds;
+  };
+  // A copy gets records of its own; an undo record restores the same ones.
+  const Case cases[] = {{OdDbFiler::kCopyFiler, false}, {OdDbFiler::kUndoFiler, true}};
+  OdDbMTextPtr m = annotativeMText();
+  ASSERT_EQ(storeOf(m.get())->writeToDatabase(m.get()), eOk);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    OdSmartPtr<OdDbRecordingDwgFiler> filer = OdDbRecordingDwgFiler::createObject(c.kind);
+    filer->setDatabase(m_db.get());
+    m->writeDwgFields(filer.get());
+    filer->rewind();
+    OdDbMTextPtr copy = OdDbMText::createObject();
+    ASSERT_EQ(copy->readDwgFields(filer.get()), eOk);
+    EXPECT_TRUE(filer->atEnd());
+    const OdDbContextDataStore* store = OdDbMTextImpl::getImpl(copy.get())->contextDataStore();
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(store->dataCount(kScales), 2u);
+    EXPECT_EQ(store->recordIdAt(kScales, 1).isNull(), !c.keepsRecordIds);
+    OdDbMTextObjectContextDataPtr half =
+        OdDbMTextObjectContextDataPtr::cast(store->dataForContext(kScales, m_half.get()).get());
+    ASSERT_FALSE(half.isNull());
+    EXPECT_TRUE(near(half->locationOf(), OdGePoint3d(80, 40, 0)));
+    EXPECT_TRUE(odDbContextDataOf(store->defaultData(kScales))->isForContext(m_one.get()));
+  }
+}
+
+TEST_F(ContextDataFiling, AScaleTheDrawingLacksBecomesTheScaleInForce) {
+  OdDbMTextPtr m = annotativeMText();
+  const OdDbAnnotationScalePtr quarter = scale(u"1:4", 4.0);
+  m_db->setCANNOSCALE(OdRxObjectPtr(quarter.get()));
+  m_half->setName(OdString(OD_T("not in the drawing")));
+  OdSmartPtr<OdDbRecordingDwgFiler> filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler);
+  filer->setDatabase(m_db.get());
+  m->writeDwgFields(filer.get());
+  filer->rewind();
+  OdDbMTextPtr copy = OdDbMText::createObject();
+  ASSERT_EQ(copy->readDwgFields(filer.get()), eOk);
+  const OdDbContextDataStore* store = OdDbMTextImpl::getImpl(copy.get())->contextDataStore();
+  ASSERT_NE(store, nullptr);
+  OdDbMTextObjectContextDataPtr moved =
+      OdDbMTextObjectContextDataPtr::cast(store->dataForContext(kScales, quarter.get()).get());
+  ASSERT_FALSE(moved.isNull());
+  EXPECT_TRUE(near(moved->locationOf(), OdGePoint3d(80, 40, 0)));
+}
+
+TEST_F(ContextDataFiling, AStoreOfAnEntityOutsideADrawingIsNotWritten) {
+  OdDbMTextPtr m = OdDbMText::createObject();
+  OdDbMTextObjectContextDataPtr data = OdDbMTextObjectContextData::createObject();
+  storeOf(m.get())->addContextData(kScales, data.get(), true);
+  EXPECT_EQ(storeOf(m.get())->writeToDatabase(m.get()), eObjectNotInDatabase);
+}
+
+TEST_F(ContextDataFiling, TheMTextDrawsAndMeasuresAtTheScaleInForce) {
+  OdDbMTextPtr m = annotativeMText();
+  OdGeExtents3d own;
+  {
+    // Without a current scale of its own the default data answers: the MText's own values.
+    m_db->setCANNOSCALE(OdRxObjectPtr(m_one.get()));
+    EXPECT_TRUE(mtextAtCurrentScale(m.get()).isNull());
+    m->geometricExtents(own);
+  }
+  m_db->setCANNOSCALE(OdRxObjectPtr(m_half.get()));
+  OdDbMTextPtr scaled = mtextAtCurrentScale(m.get());
+  ASSERT_FALSE(scaled.isNull());
+  EXPECT_TRUE(near(scaled->insertionPoint(), OdGePoint3d(80, 40, 0)));
+  // Half the paper units per drawing unit: twice as high in the drawing.
+  EXPECT_NEAR(OdDbMTextImpl::getImpl(scaled.get())->textHeight, 5.0, kTol);
+  EXPECT_TRUE(near(m->insertionPoint(), OdGePoint3d(0, 0, 0)));
+  OdGeExtents3d atHalf;
+  m->geometricExtents(atHalf);
+  EXPECT_GE(atHalf.minPoint().x, 80.0 - kTol);
+  EXPECT_LT(own.maxPoint().x, 80.0);
+  EXPECT_GT(atHalf.maxPoint().y - atHalf.minPoint().y, own.maxPoint().y - own.minPoint().y);
+}
+
+}  // namespace text_context_data_filing_test
+
+namespace text_context_data_filing_test {
+
+namespace {
+
+// A drawing file with one MText whose records give it the scales 1:1 (default, at the origin) and
+// 1:2 (at (80, 40), twice the box width); the variable dictionary names the scale in force.
+std::string drawingWithScaledMText(const char* inForce) {
+  std::vector<std::string> lines = {
+      "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1021", "9", "$HANDSEED", "5", "FFFF", "0", "ENDSEC",
+      "0", "SECTION", "2", "ENTITIES",
+      "0", "MTEXT", "5", "A40", "102", "{ACAD_XDICTIONARY", "360", "A41", "102", "}", "100", "AcDbEntity", "8", "0",
+      "100", "AcDbMText", "10", "0", "20", "0", "30", "0", "40", "2.5", "41", "60", "71", "1",
+      "1", "Scaled text at each annotation scale",
+      "0", "ENDSEC",
+      "0", "SECTION", "2", "OBJECTS",
+      "0", "DICTIONARY", "5", "AC", "330", "0", "100", "AcDbDictionary", "281", "1",
+      "3", "ACAD_SCALELIST", "350", "A20", "3", "AcDbVariableDictionary", "350", "A30",
+      "0", "DICTIONARY", "5", "A20", "330", "AC", "100", "AcDbDictionary", "281", "1", "3", "A0", "350", "A21", "3", "A1",
+      "350", "A22",
+      "0", "SCALE", "5", "A21", "330", "A20", "100", "AcDbScale", "70", "0", "300", "1:1", "140", "1.0", "141", "1.0",
+      "290", "1",
+      "0", "SCALE", "5", "A22", "330", "A20", "100", "AcDbScale", "70", "0", "300", "1:2", "140", "1.0", "141", "2.0",
+      "290", "0",
+      "0", "DICTIONARY", "5", "A30", "330", "AC", "100", "AcDbDictionary", "281", "1", "3", "CANNOSCALE", "350", "A31",
+      "0", "DICTIONARYVAR", "5", "A31", "330", "A30", "100", "DictionaryVariables", "280", "0", "1", inForce,
+      "0", "DICTIONARY", "5", "A41", "330", "A40", "100", "AcDbDictionary", "280", "1", "281", "1",
+      "3", "AcDbContextDataManager", "360", "A42",
+      "0", "DICTIONARY", "5", "A42", "330", "A41", "100", "AcDbDictionary", "281", "1", "3", "ACDB_ANNOTATIONSCALES",
+      "350", "A43",
+      "0", "DICTIONARY", "5", "A43", "330", "A42", "100", "AcDbDictionary", "281", "1", "3", "*A1", "350", "A44", "3",
+      "*A2", "350", "A45"};
+  const struct {
+    const char *handle, *isDefault, *scale, *x, *y, *width;
+  } records[] = {{"A44", "1", "A21", "0", "0", "60"}, {"A45", "0", "A22", "80", "40", "120"}};
+  for (const auto& r : records) {
+    const std::vector<std::string> record = {
+        "0", "ACDB_MTEXTOBJECTCONTEXTDATA_CLASS", "5", r.handle, "330", "A43", "100", "AcDbObjectContextData",
+        "70", "4", "290", r.isDefault, "100", "AcDbAnnotScaleObjectContextData", "340", r.scale,
+        "70", "1", "10", "1", "20", "0", "30", "0", "11", r.x, "21", r.y, "31", "0",
+        "40", r.width, "41", "0", "42", "2.5", "43", r.width, "71", "0"};
+    lines.insert(lines.end(), record.begin(), record.end());
+  }
+  lines.insert(lines.end(), {"0", "ENDSEC", "0", "EOF"});
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+class ContextDataFromFiles : public DatabaseModuleFixture {
+ protected:
+  OdDbDatabasePtr load(const std::string& text) {
+    OdDbDatabasePtr db = dbtest::newDatabase();
+    db->impl()->setHostAppServices(&m_host);
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(const_cast<char*>(text.data()), text.size());
+    db->readDrawingStream(stream.get(), false, nullptr, OdString());
+    return db;
+  }
+  static OdDbMTextPtr firstMText(OdDbDatabase* db) {
+    OdSmartPtr<OdDbBlockTableRecord> space =
+        OdSmartPtr<OdDbBlockTableRecord>::cast(db->idOfModelSpace().fetchObject().get());
+    for (OdDbObjectIteratorPtr e = space->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
+      OdDbMTextPtr m = OdDbMTextPtr::cast(e->openCurrent().get());
+      if (!m.isNull()) return m;
+    }
+    return OdDbMTextPtr();
+  }
+  void TearDown() override { DatabaseModuleFixture::TearDown(); }
+  OdStaticRxObject<OdDbHostAppServices> m_host;
+};
+
+}  // namespace
+
+TEST_F(ContextDataFromFiles, TheRecordsOfADxfFileFillTheStoreAndTheScaleInForceIsDrawn) {
+  struct Case {
+    const char* inForce;
+    OdGePoint3d expected;
+  };
+  const Case cases[] = {{"1:1", OdGePoint3d(0, 0, 0)}, {"1:2", OdGePoint3d(80, 40, 0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inForce);
+    OdDbDatabasePtr db;
+    try {
+      db = load(drawingWithScaledMText(c.inForce));
+    } catch (const OdError& e) {
+      FAIL() << "load: " << e.code() << " " << dbtest::narrow(e.fullDescription());
+    }
+    OdDbMTextPtr m = firstMText(db.get());
+    ASSERT_FALSE(m.isNull());
+    const OdDbContextDataStore* store = OdDbMTextImpl::getImpl(m.get())->contextDataStore();
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(store->dataCount(kScales), 2u);
+    EXPECT_FALSE(store->recordIdAt(kScales, 0).isNull());
+    OdDbMTextObjectContextDataPtr current =
+        OdDbMTextObjectContextDataPtr::cast(OdDbContextDataStore::currentScaleData(OdDbMTextImpl::getImpl(m.get()), m.get()).get());
+    ASSERT_FALSE(current.isNull());
+    EXPECT_TRUE(near(current->locationOf(), c.expected));
+    OdGeExtents3d extents;
+    m->geometricExtents(extents);
+    EXPECT_NEAR(extents.minPoint().x, c.expected.x, kTol);
+    m = nullptr;
+    db->impl()->setHostAppServices(nullptr);
+  }
+}
+
+}  // namespace text_context_data_filing_test
+
+namespace text_context_data_filing_test {
+
+using ContextDataDrawings = texttest::CorpusSuite;
+
+// The leader's record is of a kind not built: it stays in its dictionary as it was read, and the
+// leader holds no data it cannot read.
+TEST_F(ContextDataDrawings, RecordsOfKindsNotBuiltStayInTheirDictionaries) {
+  for (const char* file : {"2007_Leader.dxf", "2007_Leader.dwg"}) {
+    SCOPED_TRACE(file);
+    if (!corpus::find(file)) GTEST_SKIP() << "the shared test drawings are not available";
+    const corpus::LoadedDrawing& drawing = corpus::loaded(file);
+    ASSERT_FALSE(drawing.db.isNull()) << drawing.error;
+    OdSmartPtr<OdDbBlockTableRecord> space =
+        OdSmartPtr<OdDbBlockTableRecord>::cast(drawing.db->idOfModelSpace().fetchObject().get());
+    int kept = 0;
+    for (OdDbObjectIteratorPtr e = space->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
+      OdDbEntityPtr entity = OdDbEntityPtr::cast(e->openCurrent().get());
+      if (entity.isNull()) continue;
+      OdDbDictionaryPtr records = recordsOf(entity.get());
+      if (records.isNull()) continue;
+      for (OdDbDictionaryIteratorPtr r = records->makeIterator(); !r->isDone(); r->advance()) {
+        OdDbObjectPtr record = r->openEntryObject();
+        ASSERT_FALSE(record.isNull());
+        OdSmartPtr<OdDbProxyObject> proxy = OdSmartPtr<OdDbProxyObject>::cast(record.get());
+        ASSERT_FALSE(proxy.isNull()) << dbtest::narrow(record->classDescriptor()->className());
+        EXPECT_EQ(dbtest::narrow(proxy->storedClassName()), "AcDbLeaderObjectContextData");
+        ++kept;
+      }
+      const OdDbContextDataStore* store = OdDbEntityImpl::getImpl(entity.get())->contextDataStore();
+      EXPECT_TRUE(!store || store->dataCount(kScales) == 0);
+    }
+    EXPECT_EQ(kept, 1);
+  }
+}
+
+}  // namespace text_context_data_filing_test
