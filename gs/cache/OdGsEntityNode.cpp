@@ -161,6 +161,13 @@ void OdGsEntityNode::refreshExtents() {
     m_flags &= ~kExtentsValid;
 }
 
+void OdGsEntityNode::setFirstThreadOnlyUnless(const OdGiDrawable* drawable, OdUInt32 categoryBit) {
+  if (drawable && !(drawable->drawableCategory() & categoryBit))
+    m_flags |= kFirstThreadOnly;
+  else
+    m_flags &= ~OdUInt32(kFirstThreadOnly);
+}
+
 void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
   OdGsBaseVectorizer& v = context.vectorizer;
   MetafilePtr served = validMetafileForView(context.viewIndex, context.changedMask);

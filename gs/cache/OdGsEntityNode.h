@@ -28,6 +28,7 @@ public:
     kAttached = 0x10,
     kDisplaySuppressed = 0x20,
     kExtentsValid = 0x80,
+    kFirstThreadOnly = 0x400,  // the drawable may be drawn only by a parallel run's first worker
     kInvalidEverywhere = 0x80000000u
   };
 
@@ -62,6 +63,9 @@ public:
   // Whether some kept metafile was drawn consulting the layer.
   bool dependsOnLayer(OdDbIdStub* layerId) const;
   OdUInt32 flags() const { return m_flags; }
+  // Sets the first-thread flag from the drawable's category: first-thread-only unless the
+  // category carries the bit.
+  void setFirstThreadOnlyUnless(const OdGiDrawable* drawable, OdUInt32 categoryBit);
   OdDbIdStub* objectId() const { return m_id; }
   // The drawable held by pointer (not database-resident); null otherwise.
   const OdGiDrawable* drawable() const { return m_drawable.get(); }

@@ -129,12 +129,26 @@ OdUInt32 OdGsMtContext::prepareWorkers(OdUInt32 n) {
 
 void OdGsMtContext::distributeChildren() {
   m_chain = m_root.children();
-  const std::size_t b = m_slots.size(), count = m_chain.size();
+  std::size_t b = m_slots.size();
+  const std::size_t count = m_chain.size();
+  std::size_t firstThread = 0;
+  for (const OdGsEntityNode* node : m_chain)
+    if (odGsMtFirstThreadOnly(node)) ++firstThread;
+  // The children only the first worker may draw go to it; when they are many it takes no part of
+  // the others.
+  std::size_t offset = 0;
+  if (firstThread > 0) {
+    m_slots[0]->queue->insertAfterFirstThreadItems(OdGsMtQueueItemPtr::adopt(new OdGsStNodes(&m_chain, m_rootState)));
+    if (b > 1 && firstThread >= (count / b) / 2) {
+      --b;
+      offset = 1;
+    }
+  }
   std::size_t first = 0;
   for (std::size_t i = 0; i < b && first < count; ++i) {
     const std::size_t size = count / b + (i < count % b ? 1 : 0);
     if (size == 0) break;
-    m_slots[i]->queue->push(
+    m_slots[i + offset]->queue->push(
         OdGsMtQueueItemPtr::adopt(new OdGsMtQueueNodes(&m_chain, first, OdInt64(size), m_rootState, false)), false);
     first += size;
   }

@@ -4,6 +4,7 @@
 // the others wait for it; the workers are limited by the pool and by the vectorizers the view
 // lends; the children are cut into one item per worker.
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -349,30 +350,81 @@ TEST_F(MtRegenerationTest, OneReferencesBigBlockIsSharedOutAmongTheWorkers) {
 }
 
 TEST_F(MtRegenerationTest, TheChildrenAreCutIntoOneItemPerWorker) {
+  struct Case {
+    OdUInt32 workers;
+    std::vector<int> firstThreadOnly;  // positions among 10 children
+    std::vector<OdUInt32> units;       // of each worker's queue
+  };
+  // Children only the first worker may draw go to it apart; when they are at least half a part
+  // ((10 / 4) / 2 is 1), it takes no part of the others. Parts count chain positions.
+  for (const Case& c : {Case{3, {}, {4, 3, 3}}, Case{4, {2, 7}, {0, 4, 3, 3}}, Case{3, {9}, {0, 5, 5}},
+                        Case{2, {9}, {5, 5}}}) {
+    SCOPED_TRACE(c.workers);
+    pool->limit = c.workers;
+    OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+    for (int k = 0; k < 10; ++k) {
+      OdSmartPtr<Shape> s = shape(k * 5.0, 0, 1);
+      if (std::count(c.firstThreadOnly.begin(), c.firstThreadOnly.end(), k)) s->category = 0;
+      space->entities.push_back(s.get());
+    }
+    Showing showing(space.get(), &accessor, c.workers, 3, true);
+    showing.update();
+    OdGsContainerNode* root = showing.model->rootContainerFor(space.get());
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->children().size(), 10u);
+    OdGsBaseVectorizer& v = *showing.view->obtainVectorizer(true);
+    v.useGiContext(showing.view->drawingContext());
+    const OdInt32 index = showing.model->localViewportId(showing.view);
+    OdGsRegenSharedData shared(root, *showing.view, *showing.model);
+    OdGsRegenContext regen(v, shared, index, space.get());
+    OdGsMtContextPtr context = OdGsMtContext::makeMtContext(regen, *root);
+    ASSERT_TRUE(context);
+    ASSERT_EQ(context->threadCount(), c.workers);
+    for (OdUInt32 w = 0; w < c.workers; ++w) EXPECT_EQ(context->queuedUnits(w), c.units[w]) << w;
+    EXPECT_THROW(context->queuedUnits(c.workers), OdError);
+    // The lent vectorizers go back to the view with the context.
+    context = OdGsMtContextPtr();
+    showing.view->releaseVectorizer(&v);
+    EXPECT_EQ(showing.view->obtainVectorizer(true), &showing.view->first());
+    showing.view->releaseVectorizer(&showing.view->first());
+  }
+}
+
+// A shape that notes the thread that drew it last.
+class ThreadShape : public Shape {
+public:
+  mutable std::mutex lock;
+  mutable std::thread::id thread;
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    Shape::produceWorldGeometryImpl(draw);
+    std::lock_guard<std::mutex> hold(lock);
+    thread = std::this_thread::get_id();
+    return true;
+  }
+};
+
+TEST_F(MtRegenerationTest, ChildrenOnlyTheFirstWorkerMayDrawAreDrawnOnTheCallingThread) {
   OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
-  for (int k = 0; k < 10; ++k) space->entities.push_back(shape(k * 5.0, 0, 1).get());
-  Showing showing(space.get(), &accessor, 3, 2, true);
-  showing.update();
-  OdGsContainerNode* root = showing.model->rootContainerFor(space.get());
-  ASSERT_NE(root, nullptr);
-  ASSERT_EQ(root->children().size(), 10u);
-  OdGsBaseVectorizer& v = *showing.view->obtainVectorizer(true);
-  v.useGiContext(showing.view->drawingContext());
-  const OdInt32 index = showing.model->localViewportId(showing.view);
-  OdGsRegenSharedData shared(root, *showing.view, *showing.model);
-  OdGsRegenContext regen(v, shared, index, space.get());
-  OdGsMtContextPtr context = OdGsMtContext::makeMtContext(regen, *root);
-  ASSERT_TRUE(context);
-  ASSERT_EQ(context->threadCount(), 3u);
-  EXPECT_EQ(context->queuedUnits(0), 4u);
-  EXPECT_EQ(context->queuedUnits(1), 3u);
-  EXPECT_EQ(context->queuedUnits(2), 3u);
-  EXPECT_THROW(context->queuedUnits(3), OdError);
-  // The lent vectorizers go back to the view with the context.
-  context = OdGsMtContextPtr();
-  showing.view->releaseVectorizer(&v);
-  EXPECT_EQ(showing.view->obtainVectorizer(true), &showing.view->first());
-  showing.view->releaseVectorizer(&showing.view->first());
+  std::vector<OdSmartPtr<ThreadShape>> apart;
+  for (int k = 0; k < 30; ++k) {
+    OdSmartPtr<ThreadShape> s = OdRxObjectImpl<ThreadShape>::createObject();
+    s->center = OdGePoint3d(k * 2.0 - 30, (k % 3) * 4.0, 0);
+    // The last ones fall into the other workers' parts.
+    if (k >= 24) {
+      s->category = 0;
+      apart.push_back(s);
+    }
+    space->entities.push_back(s.get());
+  }
+  Showing single(space.get(), &accessor, 1, 0, true);
+  const std::vector<std::string> one = single.update();
+  Showing threaded(space.get(), &accessor, 3, 2, true);
+  gstest::expectSameStream(threaded.update(), one);
+  ASSERT_EQ(threaded.device->regenThreadCount(), 3u);
+  for (const OdSmartPtr<ThreadShape>& s : apart) {
+    std::lock_guard<std::mutex> hold(s->lock);
+    EXPECT_EQ(s->thread, std::this_thread::get_id());
+  }
 }
 
 }  // namespace
