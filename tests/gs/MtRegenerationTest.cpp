@@ -342,7 +342,10 @@ TEST_F(MtRegenerationTest, OneReferencesBigBlockIsSharedOutAmongTheWorkers) {
       {
         std::lock_guard<std::mutex> hold(notes.lock);
         notes.armed = false;
-        EXPECT_GT(notes.threads.size(), 1u);
+        // Without the hold nothing says which threads draw the shapes.
+        if (gated) {
+          EXPECT_GT(notes.threads.size(), 1u);
+        }
       }
       gstest::expectSameStream(threaded.update(), one);
     }
