@@ -162,10 +162,7 @@ void OdGsEntityNode::refreshExtents() {
 }
 
 void OdGsEntityNode::setFirstThreadOnlyUnless(const OdGiDrawable* drawable, OdUInt32 categoryBit) {
-  if (drawable && !(drawable->drawableCategory() & categoryBit))
-    m_flags |= kFirstThreadOnly;
-  else
-    m_flags &= ~OdUInt32(kFirstThreadOnly);
+  m_firstThreadOnly = drawable && !(drawable->drawableCategory() & categoryBit);
 }
 
 void OdGsEntityNode::regenerate(OdGsRegenContext& context) {

@@ -11,7 +11,7 @@ OdSmartPtr<OdRxThreadPoolService> g_pool;
 }  // namespace
 
 bool odGsMtFirstThreadOnly(const OdGsEntityNode* node) {
-  return node && (node->flags() & OdGsEntityNode::kFirstThreadOnly);
+  return node && node->firstThreadOnly();
 }
 
 // ---- node items
