@@ -243,7 +243,9 @@ void OdGsBlockReferenceNode::regenerateContentsInto(OdGsRegenContext& context, O
   step.changedMask = context.changedMask;
   contents->update(step, m_blockNode, block);
   m_flags |= kContentDrawn;
-  if (m_drawing) {
+  // A definition another thread draws is not read here: the reference draws its own instead.
+  const bool busy = contents->isSharedReference() && static_cast<OdGsSharedReferenceImpl*>(contents)->definitionBusy();
+  if (m_drawing && !busy) {
     m_drawing->contentAwareness |= step.awareness;
     if (step.extents.isNonEmpty()) m_drawing->contentExtents.includeExtents(step.extents);
     std::vector<OdGsEntityNode*> nodes;

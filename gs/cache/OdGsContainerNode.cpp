@@ -80,6 +80,7 @@ void OdGsContainerNode::releaseSubnodes() {
 
 void OdGsContainerNode::addChild(OdGsEntityNode* child) {
   if (!child) return;
+  if (const OdGiDrawable* drawable = child->drawable()) child->setFirstThreadOnlyUnless(drawable, kCategoryAnyThread);
   m_children.push_back(child);
   invalidateViewEntries();
 }
@@ -134,7 +135,10 @@ void OdGsContainerNode::collectChildren(OdGsRegenContext& context) {
   collector.drawNestedDrawable(self.get());
   m_children.reserve(collector.found.size());
   for (const OdSmartPtr<OdGiDrawable>& child : collector.found)
-    if (OdGsEntityNode* node = OdGsEntityNode::makeEntityNodeFor(m_model, child.get())) m_children.push_back(node);
+    if (OdGsEntityNode* node = OdGsEntityNode::makeEntityNodeFor(m_model, child.get())) {
+      node->setFirstThreadOnlyUnless(child.get(), kCategoryAnyThread);
+      m_children.push_back(node);
+    }
 }
 
 void OdGsContainerNode::regenerate(OdGsRegenContext& context) {

@@ -22,6 +22,8 @@ public:
   static constexpr OdUInt32 kEntryUnset = 0xFFFFFFFFu;
   // Flags.
   enum : OdUInt32 { kHighlighted = 0x4, kHighlightedWhole = 0x8 };
+  // The category bit of a drawable that any worker of a parallel run may draw as a child.
+  static constexpr OdUInt32 kCategoryAnyThread = 0x1;
 
   OdGsContainerNode(OdGsBaseModel* model, const OdGiDrawable* drawable);
   ~OdGsContainerNode() override;

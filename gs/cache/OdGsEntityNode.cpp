@@ -161,6 +161,10 @@ void OdGsEntityNode::refreshExtents() {
     m_flags &= ~kExtentsValid;
 }
 
+void OdGsEntityNode::setFirstThreadOnlyUnless(const OdGiDrawable* drawable, OdUInt32 categoryBit) {
+  m_firstThreadOnly = drawable && !(drawable->drawableCategory() & categoryBit);
+}
+
 void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
   OdGsBaseVectorizer& v = context.vectorizer;
   MetafilePtr served = validMetafileForView(context.viewIndex, context.changedMask);

@@ -28,6 +28,7 @@ public:
     kAttached = 0x10,
     kDisplaySuppressed = 0x20,
     kExtentsValid = 0x80,
+    kFirstThreadOnly = 0x400,  // the drawable may be drawn only by a parallel run's first worker
     kInvalidEverywhere = 0x80000000u
   };
 
@@ -61,7 +62,12 @@ public:
   OdUInt32 awarenessForView(OdInt32 viewIndex) const;
   // Whether some kept metafile was drawn consulting the layer.
   bool dependsOnLayer(OdDbIdStub* layerId) const;
-  OdUInt32 flags() const { return m_flags; }
+  OdUInt32 flags() const { return m_flags | (m_firstThreadOnly ? OdUInt32(kFirstThreadOnly) : 0u); }
+  // Sets the first-thread flag from the drawable's category: first-thread-only unless the
+  // category carries the bit. Kept apart from the other flags: the workers of a parallel run
+  // read it while the node's own worker changes those.
+  void setFirstThreadOnlyUnless(const OdGiDrawable* drawable, OdUInt32 categoryBit);
+  bool firstThreadOnly() const { return m_firstThreadOnly; }
   OdDbIdStub* objectId() const { return m_id; }
   // The drawable held by pointer (not database-resident); null otherwise.
   const OdGiDrawable* drawable() const { return m_drawable.get(); }
@@ -107,6 +113,7 @@ protected:
   // The drawable holding a pointer to this node; the database tells drawableGone before it goes.
   OdGiDrawable* m_attachedTo = nullptr;
   OdUInt32 m_flags = 0;
+  bool m_firstThreadOnly = false;
   OdUInt32 m_lineweightIndex = 0;
   OdGeExtents3d m_extents;
   OdGsHighlightBranchPtr m_highlight;

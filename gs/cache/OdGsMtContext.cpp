@@ -129,12 +129,26 @@ OdUInt32 OdGsMtContext::prepareWorkers(OdUInt32 n) {
 
 void OdGsMtContext::distributeChildren() {
   m_chain = m_root.children();
-  const std::size_t b = m_slots.size(), count = m_chain.size();
+  std::size_t b = m_slots.size();
+  const std::size_t count = m_chain.size();
+  std::size_t firstThread = 0;
+  for (const OdGsEntityNode* node : m_chain)
+    if (odGsMtFirstThreadOnly(node)) ++firstThread;
+  // The children only the first worker may draw go to it; when they are many it takes no part of
+  // the others.
+  std::size_t offset = 0;
+  if (firstThread > 0) {
+    m_slots[0]->queue->insertAfterFirstThreadItems(OdGsMtQueueItemPtr::adopt(new OdGsStNodes(&m_chain, m_rootState)));
+    if (b > 1 && firstThread >= (count / b) / 2) {
+      --b;
+      offset = 1;
+    }
+  }
   std::size_t first = 0;
   for (std::size_t i = 0; i < b && first < count; ++i) {
     const std::size_t size = count / b + (i < count % b ? 1 : 0);
     if (size == 0) break;
-    m_slots[i]->queue->push(
+    m_slots[i + offset]->queue->push(
         OdGsMtQueueItemPtr::adopt(new OdGsMtQueueNodes(&m_chain, first, OdInt64(size), m_rootState, false)), false);
     first += size;
   }
@@ -150,6 +164,62 @@ OdUInt32 OdGsMtContext::queuedUnits(OdUInt32 worker) const {
 }
 
 OdGsBaseModel* OdGsMtContext::rootModel() const { return &m_caller.model; }
+
+namespace {
+struct ThreadRun {
+  OdGsMtContext* context = nullptr;
+  OdUInt32 worker = 0;
+};
+thread_local ThreadRun t_run;
+
+// The calling thread works for the run as the worker while the scope lasts.
+class ThreadRunScope {
+public:
+  ThreadRunScope(OdGsMtContext* context, OdUInt32 worker) : m_saved(t_run) { t_run = ThreadRun{context, worker}; }
+  ~ThreadRunScope() { t_run = m_saved; }
+  ThreadRunScope(const ThreadRunScope&) = delete;
+  ThreadRunScope& operator=(const ThreadRunScope&) = delete;
+
+private:
+  const ThreadRun m_saved;
+};
+}  // namespace
+
+OdGsMtContext* OdGsMtContext::forThisThread(OdUInt32& worker) {
+  worker = t_run.worker;
+  return t_run.context;
+}
+
+void OdGsMtContext::queueNodes(OdUInt32 worker, const OdGsMtQueueItemPtr& item) {
+  if (worker >= m_slots.size() || !item) throw OdError(eInvalidIndex);
+  m_slots[worker]->queue->push(item, true);
+  std::lock_guard<std::mutex> hold(m_scheduling);
+  OdUInt32 left = item->unitCount();
+  for (OdUInt32 k = 0; k < m_slots.size() && left > 0; ++k) {
+    Slot& slot = *m_slots[k];
+    if (k == worker || !slot.waiting || slot.woken || !slot.active) continue;
+    // Every taker hands each unit out once.
+    item->markShared();
+    slot.queue->push(item, false);
+    slot.woken = true;
+    slot.event.notify_all();
+    --left;
+  }
+}
+
+void OdGsMtContext::processOwnItems(OdUInt32 worker, const OdGsMtQueueItemPtr& item, OdGsMtState& state,
+                                    OdGsBaseVectorizer& v) {
+  if (worker >= m_slots.size() || !item) throw OdError(eInvalidIndex);
+  // Each take hands out a unit or ends the item: bounded by its units.
+  for (OdUInt32 guard = item->unitCount() + 1; guard > 0; --guard) {
+    OdGsEntityNode* node = nullptr;
+    OdGsMtStatePtr held;
+    const bool exhausted = item->takeNext(node, held);
+    if (node) state.regenerateHandedNode(v, node, false);
+    if (exhausted) break;
+  }
+  m_slots[worker]->queue->remove(item.get());
+}
 
 OdGsRegenContext* OdGsMtContext::contextForThread() const {
   std::lock_guard<std::mutex> hold(m_threadsLock);
@@ -248,8 +318,15 @@ void OdGsMtContext::runThread(OdUInt32 i) {
     v.setRecordingMark(false);
     x = own.get();
   }
+  ThreadRunScope current(this, i);
   OdGsEntityNode* node = nullptr;
-  while (nextUnit(i, node)) {
+  OdGsMtStatePtr state;
+  while (nextUnit(i, node, state)) {
+    if (state && state->regeneratesHandedNodes()) {
+      // A node of a reference another worker draws: that worker waits for it.
+      state->regenerateHandedNode(v, node, true);
+      continue;
+    }
     if (abortRequested(v) || !regenerateChild(node, *x, &m_root)) {
       std::lock_guard<std::mutex> hold(m_scheduling);
       m_aborted = true;
@@ -267,13 +344,15 @@ void OdGsMtContext::runThread(OdUInt32 i) {
   }
 }
 
-bool OdGsMtContext::takeOwn(OdUInt32 i, OdGsEntityNode*& node) {
+bool OdGsMtContext::takeOwn(OdUInt32 i, OdGsEntityNode*& node, OdGsMtStatePtr& state) {
   OdGsMtQueue& queue = *m_slots[i]->queue;
-  // Each take hands out a unit or removes an item: bounded by the units and items queued.
-  for (std::size_t guard = 0; guard <= 2 * m_chain.size() + 2 * m_slots.size() + 2; ++guard) {
-    OdGsMtStatePtr state;
+  // Each take hands out a unit, or an item's state at its end, or removes an item: at most two
+  // takes per item without a node.
+  const std::size_t bound = 2 * queue.itemCount() + 2;
+  for (std::size_t guard = 0; guard <= bound; ++guard) {
     bool runState = false;
     node = nullptr;
+    state = OdGsMtStatePtr();
     if (!queue.takeNextUnit(state, node, runState)) return false;
     if (node) return true;
   }
@@ -296,15 +375,15 @@ bool OdGsMtContext::rebalance(OdUInt32 i) {
   return joined;
 }
 
-bool OdGsMtContext::nextUnit(OdUInt32 i, OdGsEntityNode*& node) {
-  if (takeOwn(i, node)) return true;
+bool OdGsMtContext::nextUnit(OdUInt32 i, OdGsEntityNode*& node, OdGsMtStatePtr& state) {
+  if (takeOwn(i, node, state)) return true;
   Slot& slot = *m_slots[i];
   std::unique_lock<std::mutex> hold(m_scheduling);
   // Every pass takes work, joins pending items or waits until all work ended: the items are
   // bounded, and a worker waits at most once per pass.
   for (;;) {
     if (m_done) return false;
-    if (takeOwn(i, node)) return true;
+    if (takeOwn(i, node, state)) return true;
     if (rebalance(i)) continue;
     // Nothing pending anywhere: the last worker to get here ends the run.
     slot.waiting = true;
@@ -312,8 +391,9 @@ bool OdGsMtContext::nextUnit(OdUInt32 i, OdGsEntityNode*& node) {
     if (m_waiting >= m_active) {
       endAll();
     } else {
-      slot.event.wait(hold, [this] { return m_done; });
+      slot.event.wait(hold, [this, &slot] { return m_done || slot.woken; });
     }
+    slot.woken = false;
     slot.waiting = false;
     --m_waiting;
   }

@@ -44,6 +44,14 @@ public:
   // Units of the queue of a worker, as distributed before the run.
   OdUInt32 queuedUnits(OdUInt32 worker) const;
 
+  // The run the calling thread works for, with its worker index; null outside a run.
+  static OdGsMtContext* forThisThread(OdUInt32& worker);
+  // Puts the item at the front of the worker's queue and offers it to the workers that wait.
+  void queueNodes(OdUInt32 worker, const OdGsMtQueueItemPtr& item);
+  // Works off, on the worker itself, what is left of an item it queued; the item leaves its
+  // queue.
+  void processOwnItems(OdUInt32 worker, const OdGsMtQueueItemPtr& item, OdGsMtState& state, OdGsBaseVectorizer& v);
+
   // The regen context of the calling worker thread; null for other threads.
   OdGsRegenContext* contextForThread() const;
   void registerContext(OdGsRegenContext* context);
@@ -55,6 +63,7 @@ private:
     bool lent = false;  // obtained from the view, given back at the end
     OdGsMtQueuePtr queue;
     bool waiting = false;
+    bool woken = false;  // work was offered while it waited
     bool active = true;
     std::condition_variable event;
   };
@@ -67,8 +76,8 @@ private:
   static void runWorker(void* argument);
   void runThread(OdUInt32 i);
   // The next child for the worker, waiting while others still work; false when all work ended.
-  bool nextUnit(OdUInt32 i, OdGsEntityNode*& node);
-  bool takeOwn(OdUInt32 i, OdGsEntityNode*& node);
+  bool nextUnit(OdUInt32 i, OdGsEntityNode*& node, OdGsMtStatePtr& state);
+  bool takeOwn(OdUInt32 i, OdGsEntityNode*& node, OdGsMtStatePtr& state);
   // Under the scheduling lock: the items other workers still have pending join this worker's
   // queue; false when there are none.
   bool rebalance(OdUInt32 i);

@@ -7,11 +7,12 @@
 #include "runtime/OdRxObjectImpl.h"
 
 namespace {
-constexpr OdUInt32 kFirstThreadOnly = 0x400;
 OdSmartPtr<OdRxThreadPoolService> g_pool;
 }  // namespace
 
-bool odGsMtFirstThreadOnly(const OdGsEntityNode* node) { return node && (node->flags() & kFirstThreadOnly); }
+bool odGsMtFirstThreadOnly(const OdGsEntityNode* node) {
+  return node && node->firstThreadOnly();
+}
 
 // ---- node items
 

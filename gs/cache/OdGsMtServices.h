@@ -62,8 +62,17 @@ private:
   T* m_p = nullptr;
 };
 
+class OdGsBaseVectorizer;
+
 // What a unit of work belongs to (an update state of the regeneration).
-class OdGsMtState : public RefCountImp {};
+class OdGsMtState : public RefCountImp {
+public:
+  // Whether the nodes handed out with this state are drawn by the state itself on the taking
+  // worker's vectorizer (the root state's nodes are the container's children); foreign when
+  // that vectorizer is not the one of the thread that handed them out.
+  virtual bool regeneratesHandedNodes() const { return false; }
+  virtual void regenerateHandedNode(OdGsBaseVectorizer&, OdGsEntityNode*, bool /*foreign*/) {}
+};
 using OdGsMtStatePtr = OdGsMtRef<OdGsMtState>;
 
 // The nodes a node item walks: the sibling chain of a container's child list, as positions.

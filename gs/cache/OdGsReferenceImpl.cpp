@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <unordered_map>
 
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/interfaces/OdGiDrawable.h"
@@ -12,11 +14,13 @@
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsLazyLock.h"
 #include "gs/cache/OdGsModelRecord.h"
+#include "gs/cache/OdGsMtContext.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/model/OdGsSharedReferenceImpl.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
+#include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 
 namespace {
@@ -87,23 +91,134 @@ void OdGsBlockReferenceNodeImpl::select(OdGsBaseVectorizer& v, NodeSelector& sel
 
 OdGsReferenceImpl::~OdGsReferenceImpl() { clear(); }
 
+namespace {
+
+// What regenerating one node of the contents gave.
+struct NodeOutcome {
+  bool regenerated = false;
+  bool prunable = false;
+  bool aborted = false;
+  OdUInt32 awareness = 0;
+  OdUInt32 unbounded = 0;  // lines drawn on another worker
+  OdGeExtents3d extents;
+  std::exception_ptr error;
+};
+
+void regenerateInto(OdGsBaseVectorizer& v, OdGsViewImpl& view, OdGsBaseModel& model, OdInt32 viewIndex,
+                    const OdGiDrawable* root, OdUInt32 changedMask, OdGsEntityNode* node, NodeOutcome& out) {
+  OdGsRegenContext step(v, view, model, viewIndex, root);
+  step.changedMask = changedMask;
+  node->regenerate(step);
+  accumulateChild(step, node, step.viewIndex, false);
+  out.regenerated = true;
+  out.awareness = step.awareness;
+  out.extents = step.extents;
+  out.aborted = static_cast<const OdGiCommonDraw&>(v).isAbortRequested();
+  out.prunable = prunable(step) && !out.aborted;
+}
+
+// The plain entities of one reference's contents handed to the workers of a parallel run. A
+// worker draws them as the reference's own thread would: under its model transform and with the
+// traits its nested drawables resolve against. The reference's thread waits for every node
+// before it goes on, so the list keeps its order and the reference its stack.
+class HandedContents : public OdGsMtState {
+public:
+  HandedContents(OdGsRegenContext& context, const OdGiBaseVectorizer::NestedTraits& traits,
+                 std::vector<std::size_t> positions, const std::vector<OdGsEntityNode*>& list,
+                 std::vector<NodeOutcome>& outcomes)
+      : m_view(context.view), m_model(context.model), m_viewIndex(context.viewIndex), m_root(context.root),
+        m_changedMask(context.changedMask), m_matrix(context.vectorizer.stackedModelMatrix()), m_traits(traits),
+        m_positions(std::move(positions)), m_outcomes(outcomes) {
+    nodes.reserve(m_positions.size());
+    for (std::size_t k = 0; k < m_positions.size(); ++k) {
+      nodes.push_back(list[m_positions[k]]);
+      m_index.emplace(nodes.back(), m_positions[k]);
+    }
+    m_left = OdUInt32(nodes.size());
+  }
+
+  bool regeneratesHandedNodes() const override { return true; }
+  // The reference's own thread has its vectorizer in the state already.
+  void regenerateHandedNode(OdGsBaseVectorizer& v, OdGsEntityNode* node, bool foreign) override {
+    NodeOutcome* out = outcomeOf(node);
+    if (out) {
+      try {
+        if (!foreign) {
+          if (!static_cast<const OdGiCommonDraw&>(v).isAbortRequested())
+            regenerateInto(v, m_view, m_model, m_viewIndex, m_root, m_changedMask, node, *out);
+        } else {
+          OdGiBaseVectorizer::NestedTraitsScope traits(v, m_traits);
+          const OdUInt32 lines = v.unboundedLineCount();
+          v.stackMatrix(m_matrix);
+          struct Unstack {
+            OdGsBaseVectorizer& v;
+            ~Unstack() { v.unstackMatrix(); }
+          } unstack{v};
+          regenerateInto(v, m_view, m_model, m_viewIndex, m_root, m_changedMask, node, *out);
+          out->unbounded = v.unboundedLineCount() - lines;
+        }
+      } catch (...) {
+        out->error = std::current_exception();
+      }
+    }
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_left > 0 && --m_left == 0) m_finished.notify_all();
+  }
+
+  void waitForAll() {
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_finished.wait(hold, [this] { return m_left == 0; });
+  }
+
+  OdGsMtChain nodes;
+
+private:
+  NodeOutcome* outcomeOf(const OdGsEntityNode* node) {
+    auto it = m_index.find(node);
+    return it == m_index.end() ? nullptr : &m_outcomes[it->second];
+  }
+
+  OdGsViewImpl& m_view;
+  OdGsBaseModel& m_model;
+  const OdInt32 m_viewIndex;
+  const OdGiDrawable* m_root;
+  const OdUInt32 m_changedMask;
+  const OdGeMatrix3d m_matrix;
+  const OdGiBaseVectorizer::NestedTraits m_traits;
+  const std::vector<std::size_t> m_positions;
+  std::unordered_map<const OdGsEntityNode*, std::size_t> m_index;
+  std::vector<NodeOutcome>& m_outcomes;
+  std::mutex m_lock;
+  std::condition_variable m_finished;
+  OdUInt32 m_left = 0;
+};
+
+// Whether a node may be drawn on another worker: a plain entity (a reference's own nesting stays
+// with its thread) drawn as any nested drawable.
+bool handable(const OdGsEntityNode* node, const OdGiDrawable* drawable) {
+  if (node->isBlockReferenceNode() || odGsMtFirstThreadOnly(node)) return false;
+  const OdUInt32 kind = drawable->drawableKind();
+  return kind != 1 && kind != 2 && kind != 3 && kind != 10;
+}
+
+}  // namespace
+
 void OdGsReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block) {
   if (!block) return;
   OdGsBaseVectorizer& v = context.vectorizer;
   std::vector<OdSmartPtr<OdGiDrawable>> found;
   odGsCollectNestedDrawables(v.drawContext(), block, found);
 
-  std::vector<OdGsEntityNode*> kept;
-  kept.reserve(found.size());
+  // The list is made whole before any node is drawn: a node that fails leaves it consistent.
+  std::vector<OdGsEntityNode*> list;
+  std::vector<char> canHand;
+  list.reserve(found.size());
   std::size_t next = 0;
   m_flags &= ~OdUInt32(kPruned | kPrunedIncomplete);
   m_prunedAwareness = 0;
-  bool aborted = false;
+  bool aborted = static_cast<const OdGiCommonDraw&>(v).isAbortRequested();
   for (const OdSmartPtr<OdGiDrawable>& drawable : found) {
-    if (aborted || static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) {
-      aborted = true;
-      break;
-    }
+    if (aborted) break;
     if (onDrawPath(v, drawable.get())) continue;
     // Unchanged blocks keep their nodes: they are matched in drawing order.
     OdGsEntityNode* node = nullptr;
@@ -117,28 +232,99 @@ void OdGsReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* blockNo
     if (!node) node = OdGsEntityNode::makeEntityNodeFor(&context.model, drawable.get());
     if (!node) continue;
     if (auto* reference = dynamic_cast<OdGsBlockReferenceNode*>(node)) reference->setHostBlock(blockNode);
-    OdGsRegenContext step(v, context.view, context.model, context.viewIndex, context.root);
-    step.changedMask = context.changedMask;
-    node->regenerate(step);
-    accumulateChild(step, node, step.viewIndex, false);
-    context.awareness |= step.awareness;
-    if (step.extents.isNonEmpty()) context.extents.includeExtents(step.extents);
-    if (prunable(step) && !static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) {
-      m_prunedAwareness |= step.awareness;
-      m_flags |= kPruned;
-      deleteNode(node);
-      continue;
-    }
-    kept.push_back(node);
+    // Inside a block another category bit tells the drawables any thread may draw.
+    node->setFirstThreadOnlyUnless(drawable.get(), 0x2);
+    list.push_back(node);
+    canHand.push_back(handable(node, drawable.get()) ? 1 : 0);
   }
   // An interrupted collection keeps the nodes not reached yet for the next update.
   for (std::size_t k = next; k < m_nodes.size(); ++k) {
     if (aborted)
-      kept.push_back(m_nodes[k]);
+      list.push_back(m_nodes[k]);
     else
       deleteNode(m_nodes[k]);
   }
+  m_nodes.swap(list);
+  if (aborted) return;
+  canHand.resize(m_nodes.size(), 0);
+
+  std::vector<NodeOutcome> outcomes(m_nodes.size());
+  // In a parallel run the plain entities go to the workers that wait for work.
+  OdUInt32 worker = 0;
+  OdGsMtContext* parallel = OdGsMtContext::forThisThread(worker);
+  OdGsMtRef<HandedContents> handed;
+  OdGsMtQueueItemPtr item;
+  OdGiBaseVectorizer::NestedTraits traits;
+  if (parallel && !v.modelToView().hasClipBoundary() && !v.isHighlighting() && !v.currentHighlightBranch() &&
+      v.captureNestedTraits(traits)) {
+    std::vector<std::size_t> positions;
+    for (std::size_t k = 0; k < m_nodes.size(); ++k)
+      if (canHand[k]) positions.push_back(k);
+    if (positions.size() >= 2) {
+      handed = OdGsMtRef<HandedContents>::adopt(new HandedContents(context, traits, positions, m_nodes, outcomes));
+      item = OdGsMtQueueItemPtr::adopt(
+          new OdGsMtQueueNodes(&handed->nodes, 0, -1, OdGsMtStatePtr(handed.get()), false));
+      parallel->queueNodes(worker, item);
+    } else {
+      std::fill(canHand.begin(), canHand.end(), 0);
+    }
+  } else {
+    std::fill(canHand.begin(), canHand.end(), 0);
+  }
+
+  for (std::size_t k = 0; k < m_nodes.size(); ++k) {
+    if (canHand[k]) continue;
+    if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) break;
+    try {
+      regenerateInto(v, context.view, context.model, context.viewIndex, context.root, context.changedMask,
+                     m_nodes[k], outcomes[k]);
+    } catch (...) {
+      outcomes[k].error = std::current_exception();
+    }
+  }
+  if (handed) {
+    // What the other workers have not taken is drawn here; then the rest is waited for.
+    parallel->processOwnItems(worker, item, *handed, v);
+    handed->waitForAll();
+  }
+
+  // An entity that fails draws nothing; the others of the block are drawn all the same. Only an
+  // error that is not a drawing's own goes on to the caller.
+  std::exception_ptr error;
+  for (NodeOutcome& out : outcomes) {
+    if (!out.error) continue;
+    try {
+      std::rethrow_exception(out.error);
+    } catch (const OdError&) {
+    } catch (...) {
+      if (!error) error = out.error;
+    }
+  }
+  bool workerAborted = false;
+  for (std::size_t k = 0; k < m_nodes.size(); ++k) {
+    const NodeOutcome& out = outcomes[k];
+    if (!out.regenerated) continue;
+    v.addUnboundedLines(out.unbounded);
+    workerAborted = workerAborted || out.aborted;
+    context.awareness |= out.awareness;
+    if (out.extents.isNonEmpty()) context.extents.includeExtents(out.extents);
+  }
+  // A node another worker left undrawn leaves the reference's drawing incomplete, as an abort here.
+  if (workerAborted) v.setAbortRequest(true);
+  std::vector<OdGsEntityNode*> kept;
+  kept.reserve(m_nodes.size());
+  for (std::size_t k = 0; k < m_nodes.size(); ++k) {
+    const NodeOutcome& out = outcomes[k];
+    if (out.regenerated && out.prunable) {
+      m_prunedAwareness |= out.awareness;
+      m_flags |= kPruned;
+      deleteNode(m_nodes[k]);
+      continue;
+    }
+    kept.push_back(m_nodes[k]);
+  }
   m_nodes.swap(kept);
+  if (error) std::rethrow_exception(error);
 }
 
 void OdGsReferenceImpl::play(OdGsDisplayContext& context, bool highlighted) {

@@ -668,6 +668,41 @@ void OdGiBaseVectorizer::drawNestedDrawable(const OdGiDrawable* drawable) {
   m_switches = (m_switches & ~kAttributesFollow) | savedAttributeSwitch;
 }
 
+bool OdGiBaseVectorizer::captureNestedTraits(NestedTraits& out) {
+  if (m_switches & (kAttributesFollow | kInDimension)) return false;
+  const OdUInt32 dimensionLike = kGiAttrEntity | kGiAttrCompound | kGiAttrDimension;
+  if (m_desc && (m_desc->attributeFlags & dimensionLike) == dimensionLike) return false;
+  out.set = m_set;
+  out.marker = m_marker;
+  if (m_desc && (m_desc->attributeFlags & kGiAttrCompound)) {
+    // As drawNestedDrawable resolves the contents of a compound drawable.
+    out.parent = m_set;
+    resolveEffectiveTraits(m_parentTraits, out.parent);
+    out.hasParent = true;
+  } else {
+    out.hasParent = m_parentTraits != nullptr;
+    if (m_parentTraits) out.parent = *m_parentTraits;
+  }
+  return true;
+}
+
+OdGiBaseVectorizer::NestedTraitsScope::NestedTraitsScope(OdGiBaseVectorizer& v, const NestedTraits& traits)
+    : m_v(v), m_set(v.m_set), m_parent(v.m_parentTraits), m_reset(v.m_resetTraits), m_marker(v.m_marker) {
+  v.m_set = traits.set;
+  v.m_parentTraits = traits.hasParent ? &traits.parent : nullptr;
+  v.m_resetTraits = false;
+  v.m_marker = traits.marker;
+  v.markAllTraitsChanged();
+}
+
+OdGiBaseVectorizer::NestedTraitsScope::~NestedTraitsScope() {
+  m_v.m_set = m_set;
+  m_v.m_parentTraits = m_parent;
+  m_v.m_resetTraits = m_reset;
+  m_v.m_marker = m_marker;
+  m_v.markAllTraitsChanged();
+}
+
 void OdGiBaseVectorizer::markAttributesFollow() {
   m_switches |= kAttributesFollow;
   if (m_marker == 0) m_previousMarker = 0;

@@ -110,6 +110,34 @@ public:
   OdInt32 selectionMarker() const { return m_marker; }
   const OdGiDrawableDesc* currentDescriptor() const { return m_desc; }
 
+  // What a drawable nested at this point resolves its traits against, so that another vectorizer
+  // at the top of its drawing can draw it as this one would.
+  struct NestedTraits {
+    OdGiEffectiveTraitsData set;
+    OdGiEffectiveTraitsData parent;
+    bool hasParent = false;
+    OdInt32 marker = 0;
+  };
+  // False when the nesting cannot be given to another vectorizer (inside a dimension, or while
+  // attributes follow and take markers of their own).
+  bool captureNestedTraits(NestedTraits& out);
+  // Loads captured traits for drawables nested at the top of the drawing; the scope puts back
+  // what it replaced.
+  class NestedTraitsScope {
+  public:
+    NestedTraitsScope(OdGiBaseVectorizer& v, const NestedTraits& traits);
+    ~NestedTraitsScope();
+    NestedTraitsScope(const NestedTraitsScope&) = delete;
+    NestedTraitsScope& operator=(const NestedTraitsScope&) = delete;
+
+  private:
+    OdGiBaseVectorizer& m_v;
+    const OdGiEffectiveTraitsData m_set;
+    const OdGiEffectiveTraitsData* m_parent;
+    const bool m_reset;
+    const OdInt32 m_marker;
+  };
+
   // Geometry.
   void drawNestedDrawable(const OdGiDrawable* drawable) override;
   void markAttributesFollow() override;

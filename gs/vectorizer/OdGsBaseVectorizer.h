@@ -55,6 +55,8 @@ public:
   OdUInt32 beginDrawable(const OdGiDrawable* drawable) override;
   // How many infinite lines and rays were cut to the visible field so far.
   OdUInt32 unboundedLineCount() const { return m_unboundedLines; }
+  // Lines another vectorizer drew for this one's drawing.
+  void addUnboundedLines(OdUInt32 count) { m_unboundedLines += count; }
   // Layer traits come from the layer nodes of the model being drawn, when there is one.
   OdDbIdStub* fetchLayerTraits(OdDbIdStub* layerId) override;
   void setCurrentModel(OdGsBaseModel* model) { m_model = model; }

@@ -17,6 +17,7 @@
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/model/OdGsSharedReferenceImpl.h"
+#include "runtime/OdError.h"
 #include "tests/gs/BlockFixture.h"
 #include "tests/gs/GsTestSupport.h"
 #include "tests/gs/GsViewDevice.h"
@@ -171,6 +172,45 @@ TEST_F(BlockCacheTest, AChangedBlockReachesEveryReferenceThatShowsIt) {
   addView(direct)->attachDrawable(space.get(), nullptr);
   device->updateDevice(nullptr);
   expectSameStream(cached.lines, direct.lines);
+}
+
+// A shape that fails while it draws.
+class FailingShape : public Shape {
+public:
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { throw OdError(eInvalidInput); }
+};
+
+TEST_F(BlockCacheTest, AnEntityFailingInAChangedBlockLeavesTheOthersShown) {
+  // The block through the cache, and its twin without the failing entity drawn directly.
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  OdSmartPtr<Block> twin = OdRxObjectImpl<Block>::createObject();
+  for (double x : {0.0, 3.0, 6.0, 9.0}) block->entities.push_back(shape(x, 0, 1).get());
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  OdSmartPtr<Space> twinSpace = OdRxObjectImpl<Space>::createObject();
+  space->entities.push_back(reference(block.get(), placement(0, 0)).get());
+  space->entities.push_back(gstest::clippedReference(block.get(), placement(-20, 15, 0, 3)).get());
+  twinSpace->entities.push_back(reference(twin.get(), placement(0, 0)).get());
+  twinSpace->entities.push_back(gstest::clippedReference(twin.get(), placement(-20, 15, 0, 3)).get());
+  PrimitiveLog cached;
+  addView(cached)->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+
+  // The first entity goes and one that fails comes in: the node list is made again around it.
+  block->entities.erase(block->entities.begin());
+  twin->entities = block->entities;
+  block->entities.insert(block->entities.begin() + 1, OdRxObjectImpl<FailingShape>::createObject().get());
+  model->noteModified(block.get(), nullptr);
+  PrimitiveLog direct;
+  addView(direct)->attachDrawable(twinSpace.get(), nullptr);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    cached.lines.clear();
+    direct.lines.clear();
+    device->invalidateEverything();
+    device->updateDevice(nullptr);
+    ASSERT_FALSE(direct.lines.empty());
+    expectSameStream(cached.lines, direct.lines);
+  }
 }
 
 TEST_F(BlockCacheTest, AMultiInsertPlaysOneCachedCellAtEveryGridPosition) {

@@ -82,6 +82,9 @@ public:
   OdGsCache* attachedGsNode() const override { return m_node; }
   void produceViewportGeometryImpl(OdGiViewportDraw*) const override {}
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return true; }
+  // As the database's entity classes, any thread may draw it.
+  OdUInt32 drawableCategoryImpl() const override { return category; }
+  OdUInt32 category = 3;
 
 private:
   OdGsCache* m_node = nullptr;

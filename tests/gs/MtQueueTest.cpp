@@ -20,7 +20,7 @@ namespace {
 class FlaggedNode : public OdGsEntityNode {
 public:
   explicit FlaggedNode(bool firstThreadOnly) : OdGsEntityNode(nullptr, nullptr) {
-    if (firstThreadOnly) m_flags |= 0x400;
+    m_firstThreadOnly = firstThreadOnly;
   }
 };
 

@@ -4,6 +4,13 @@
 // the others wait for it; the workers are limited by the pool and by the vectorizers the view
 // lends; the children are cut into one item per worker.
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
 #include "gs/cache/OdGsBlockNode.h"
 #include "gs/cache/OdGsBlockReferenceNode.h"
 #include "gs/cache/OdGsContainerNode.h"
@@ -255,31 +262,172 @@ TEST_F(MtRegenerationTest, AnAbortOnAnyWorkerLeavesTheViewOutOfDateAndTheNextUpd
   EXPECT_TRUE(threaded.view->isUpToDate());
 }
 
+// A shape that notes the threads drawing it; while armed, the first one drawn holds its thread
+// until another thread has drawn one of them, which only a split of the block it is in allows.
+struct ThreadNotes {
+  std::mutex lock;
+  std::condition_variable seen;
+  std::set<std::thread::id> threads;
+  bool armed = false;
+  bool held = false;
+};
+
+class NotingShape : public Shape {
+public:
+  ThreadNotes* notes = nullptr;
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    Shape::produceWorldGeometryImpl(draw);
+    std::unique_lock<std::mutex> hold(notes->lock);
+    notes->threads.insert(std::this_thread::get_id());
+    notes->seen.notify_all();
+    if (notes->armed && !notes->held) {
+      notes->held = true;
+      const std::thread::id self = std::this_thread::get_id();
+      // Bounded so that a run that never splits fails instead of hanging.
+      notes->seen.wait_for(hold, std::chrono::seconds(30),
+                           [&] { return notes->threads.size() > 1 || !notes->threads.count(self); });
+    }
+    return true;
+  }
+};
+
+TEST_F(MtRegenerationTest, OneReferencesBigBlockIsSharedOutAmongTheWorkers) {
+  ThreadNotes notes;
+  gstest::NestedBlocks nested;
+  // Shapes of their own colour and ByBlock, and references nested in the big block.
+  OdSmartPtr<Block> big = OdRxObjectImpl<Block>::createObject();
+  for (int k = 0; k < 300; ++k) {
+    OdSmartPtr<NotingShape> s = OdRxObjectImpl<NotingShape>::createObject();
+    s->notes = &notes;
+    s->center = OdGePoint3d((k % 20) * 0.5 - 5, (k / 20) * 0.5 - 4, 0);
+    s->radius = 0.1 + 0.01 * (k % 7);
+    if (k % 3 == 0) s->color = OdCmRawColor(0xC3000000u | OdUInt32(1 + k % 6));
+    big->entities.push_back(s.get());
+    if (k % 50 == 25) big->entities.push_back(reference(nested.leaf.get(), placement(k * 0.02, 1, 0.4 * k)).get());
+  }
+  // A lone reference: only a split of its content lets another thread draw a shape.
+  OdSmartPtr<Space> lone = OdRxObjectImpl<Space>::createObject();
+  OdSmartPtr<Reference> coloured = reference(big.get(), placement(-30, 20, 0.7, 2));
+  coloured->color = OdCmRawColor(0xC3000003u);
+  lone->entities.push_back(coloured.get());
+  OdSmartPtr<Space> mixed = OdRxObjectImpl<Space>::createObject();
+  mixed->entities.push_back(coloured.get());
+  // Two references with equal traits: one shared drawing, whose content is shared out as well.
+  mixed->entities.push_back(reference(big.get(), placement(30, -20, -0.3)).get());
+  mixed->entities.push_back(reference(big.get(), placement(30, 25, 1.1)).get());
+  mixed->entities.push_back(gstest::clippedReference(big.get(), placement(-30, -30, 0, 1.5)).get());
+  mixed->entities.push_back(gstest::gridReference(nested.top.get(), placement(0, 0, 0.2)).get());
+
+  for (Space* space : {lone.get(), mixed.get()}) {
+    const bool gated = space == lone.get();
+    SCOPED_TRACE(gated ? "lone reference" : "mixed references");
+    Showing direct(space, &accessor, 1, 0, false);
+    const std::vector<std::string> want = direct.update();
+    ASSERT_FALSE(want.empty());
+    Showing single(space, &accessor, 1, 0, true);
+    const std::vector<std::string> one = single.update();
+    gstest::expectSameStream(one, want);
+
+    for (OdUInt32 threads : {2u, 3u, 4u}) {
+      SCOPED_TRACE(threads);
+      {
+        std::lock_guard<std::mutex> hold(notes.lock);
+        notes.threads.clear();
+        notes.armed = gated;
+        notes.held = false;
+      }
+      Showing threaded(space, &accessor, threads, 4, true);
+      gstest::expectSameStream(threaded.update(), one);
+      EXPECT_EQ(threaded.device->regenThreadCount(), std::min(threads, 3u));
+      {
+        std::lock_guard<std::mutex> hold(notes.lock);
+        notes.armed = false;
+        // Without the hold nothing says which threads draw the shapes.
+        if (gated) {
+          EXPECT_GT(notes.threads.size(), 1u);
+        }
+      }
+      gstest::expectSameStream(threaded.update(), one);
+    }
+  }
+}
+
 TEST_F(MtRegenerationTest, TheChildrenAreCutIntoOneItemPerWorker) {
+  struct Case {
+    OdUInt32 workers;
+    std::vector<int> firstThreadOnly;  // positions among 10 children
+    std::vector<OdUInt32> units;       // of each worker's queue
+  };
+  // Children only the first worker may draw go to it apart; when they are at least half a part
+  // ((10 / 4) / 2 is 1), it takes no part of the others. Parts count chain positions.
+  for (const Case& c : {Case{3, {}, {4, 3, 3}}, Case{4, {2, 7}, {0, 4, 3, 3}}, Case{3, {9}, {0, 5, 5}},
+                        Case{2, {9}, {5, 5}}}) {
+    SCOPED_TRACE(c.workers);
+    pool->limit = c.workers;
+    OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+    for (int k = 0; k < 10; ++k) {
+      OdSmartPtr<Shape> s = shape(k * 5.0, 0, 1);
+      if (std::count(c.firstThreadOnly.begin(), c.firstThreadOnly.end(), k)) s->category = 0;
+      space->entities.push_back(s.get());
+    }
+    Showing showing(space.get(), &accessor, c.workers, 3, true);
+    showing.update();
+    OdGsContainerNode* root = showing.model->rootContainerFor(space.get());
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->children().size(), 10u);
+    OdGsBaseVectorizer& v = *showing.view->obtainVectorizer(true);
+    v.useGiContext(showing.view->drawingContext());
+    const OdInt32 index = showing.model->localViewportId(showing.view);
+    OdGsRegenSharedData shared(root, *showing.view, *showing.model);
+    OdGsRegenContext regen(v, shared, index, space.get());
+    OdGsMtContextPtr context = OdGsMtContext::makeMtContext(regen, *root);
+    ASSERT_TRUE(context);
+    ASSERT_EQ(context->threadCount(), c.workers);
+    for (OdUInt32 w = 0; w < c.workers; ++w) EXPECT_EQ(context->queuedUnits(w), c.units[w]) << w;
+    EXPECT_THROW(context->queuedUnits(c.workers), OdError);
+    // The lent vectorizers go back to the view with the context.
+    context = OdGsMtContextPtr();
+    showing.view->releaseVectorizer(&v);
+    EXPECT_EQ(showing.view->obtainVectorizer(true), &showing.view->first());
+    showing.view->releaseVectorizer(&showing.view->first());
+  }
+}
+
+// A shape that notes the thread that drew it last.
+class ThreadShape : public Shape {
+public:
+  mutable std::mutex lock;
+  mutable std::thread::id thread;
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    Shape::produceWorldGeometryImpl(draw);
+    std::lock_guard<std::mutex> hold(lock);
+    thread = std::this_thread::get_id();
+    return true;
+  }
+};
+
+TEST_F(MtRegenerationTest, ChildrenOnlyTheFirstWorkerMayDrawAreDrawnOnTheCallingThread) {
   OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
-  for (int k = 0; k < 10; ++k) space->entities.push_back(shape(k * 5.0, 0, 1).get());
-  Showing showing(space.get(), &accessor, 3, 2, true);
-  showing.update();
-  OdGsContainerNode* root = showing.model->rootContainerFor(space.get());
-  ASSERT_NE(root, nullptr);
-  ASSERT_EQ(root->children().size(), 10u);
-  OdGsBaseVectorizer& v = *showing.view->obtainVectorizer(true);
-  v.useGiContext(showing.view->drawingContext());
-  const OdInt32 index = showing.model->localViewportId(showing.view);
-  OdGsRegenSharedData shared(root, *showing.view, *showing.model);
-  OdGsRegenContext regen(v, shared, index, space.get());
-  OdGsMtContextPtr context = OdGsMtContext::makeMtContext(regen, *root);
-  ASSERT_TRUE(context);
-  ASSERT_EQ(context->threadCount(), 3u);
-  EXPECT_EQ(context->queuedUnits(0), 4u);
-  EXPECT_EQ(context->queuedUnits(1), 3u);
-  EXPECT_EQ(context->queuedUnits(2), 3u);
-  EXPECT_THROW(context->queuedUnits(3), OdError);
-  // The lent vectorizers go back to the view with the context.
-  context = OdGsMtContextPtr();
-  showing.view->releaseVectorizer(&v);
-  EXPECT_EQ(showing.view->obtainVectorizer(true), &showing.view->first());
-  showing.view->releaseVectorizer(&showing.view->first());
+  std::vector<OdSmartPtr<ThreadShape>> apart;
+  for (int k = 0; k < 30; ++k) {
+    OdSmartPtr<ThreadShape> s = OdRxObjectImpl<ThreadShape>::createObject();
+    s->center = OdGePoint3d(k * 2.0 - 30, (k % 3) * 4.0, 0);
+    // The last ones fall into the other workers' parts.
+    if (k >= 24) {
+      s->category = 0;
+      apart.push_back(s);
+    }
+    space->entities.push_back(s.get());
+  }
+  Showing single(space.get(), &accessor, 1, 0, true);
+  const std::vector<std::string> one = single.update();
+  Showing threaded(space.get(), &accessor, 3, 2, true);
+  gstest::expectSameStream(threaded.update(), one);
+  ASSERT_EQ(threaded.device->regenThreadCount(), 3u);
+  for (const OdSmartPtr<ThreadShape>& s : apart) {
+    std::lock_guard<std::mutex> hold(s->lock);
+    EXPECT_EQ(s->thread, std::this_thread::get_id());
+  }
 }
 
 }  // namespace
