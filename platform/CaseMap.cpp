@@ -13,12 +13,14 @@ char16_t lookUp(const CaseMapPair* pairs, unsigned count, char16_t unit) {
   return hit != end && hit->from == unit ? hit->to : unit;
 }
 
-}  // namespace
-
-char16_t caseMapToUpper(char16_t unit) {
+inline char16_t upperOf(char16_t unit) {
   if (unit < 0x80) return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 0x20) : unit;
   return lookUp(caseMapUpperPairs, caseMapUpperPairsCount, unit);
 }
+
+}  // namespace
+
+char16_t caseMapToUpper(char16_t unit) { return upperOf(unit); }
 
 char16_t caseMapToLower(char16_t unit) {
   if (unit < 0x80) return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 0x20) : unit;
@@ -35,10 +37,13 @@ void caseMapLowerInPlace(char16_t* text, std::size_t length) {
 
 int compareIgnoringCaseUnits(const char16_t* a, std::size_t aLength, const char16_t* b,
                              std::size_t bLength) {
+  // Dictionaries of class and variable names compare this way on every insert and lookup at
+  // start-up: equal units (the common prefixes) need no mapping, ASCII needs no table.
   const std::size_t n = std::min(aLength, bLength);
   for (std::size_t i = 0; i < n; ++i) {
-    const char16_t ua = caseMapToUpper(a[i]);
-    const char16_t ub = caseMapToUpper(b[i]);
+    if (a[i] == b[i]) continue;
+    const char16_t ua = upperOf(a[i]);
+    const char16_t ub = upperOf(b[i]);
     if (ua != ub) return ua < ub ? -1 : 1;
   }
   if (aLength == bLength) return 0;

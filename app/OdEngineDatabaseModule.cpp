@@ -1,0 +1,45 @@
+#include "app/OdEngineModules.h"
+
+#include <iterator>
+
+#include "bridge/OdBridgeLibrary.h"
+#include "bridge/layout/OdGsLayoutHelperImpl.h"
+#include "bridge/view/OdBridgeViewExtensions.h"
+#include "database/core/OdDbDatabaseLibrary.h"
+#include "database/core/OdDbDatabaseModule.h"
+#include "entities/OdDbEntitiesLibrary.h"
+#include "fileio/OdDbFileIoLibrary.h"
+#include "gi/interfaces/OdGiClassRegistration.h"
+#include "gs/OdGsClassRegistration.h"
+#include "layouts/OdDbLayoutsLibrary.h"
+#include "text/OdTextLibrary.h"
+
+// Apart from the table of device modules, so that a program loading drawings without drawing them
+// (the summary tool) links none of the device and image code.
+
+namespace {
+
+// Bottom layer first: each library's classes derive from and call only those registered before.
+constexpr OdRxRegistrationPair kLibraries[] = {
+    {odGiRegisterLibrary, odGiUnregisterLibrary},
+    {odGsRegisterLibrary, odGsUnregisterLibrary},
+    {odDbRegisterDatabaseLibrary, odDbUnregisterDatabaseLibrary},
+    {odDbRegisterEntitiesLibrary, odDbUnregisterEntitiesLibrary},
+    {odTextRegisterLibrary, odTextUnregisterLibrary},
+    {odDbRegisterLayoutsLibrary, odDbUnregisterLayoutsLibrary},
+    {odDbRegisterFileIoLibrary, odDbUnregisterFileIoLibrary},
+    {odBridgeRegisterLibrary, odBridgeUnregisterLibrary},
+    {odBridgeRegisterViewExtensions, odBridgeUnregisterViewExtensions},
+    {odBridgeRegisterLayoutHelpers, odBridgeUnregisterLayoutHelpers},
+};
+
+class OdEngineModule : public OdDwgModule {
+ public:
+  OdEngineModule() : OdDwgModule(kLibraries, std::size(kLibraries)) {}
+};
+
+}  // namespace
+
+OdRxModule* createEngineModule(const OdString& moduleName) {
+  return new OdRxStaticModule<OdEngineModule>(moduleName);
+}
