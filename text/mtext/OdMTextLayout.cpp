@@ -832,6 +832,10 @@ int firstSplitGuess(int count, double width, double limit) {
 OdString rewriteBackslashCodes(const OdString& contents, bool (*replace)(OdChar code, OdString& out)) {
   OdString out;
   const int n = contents.getLength();
+  // Room for the whole text up front: appending a unit at a time to a string of exact size
+  // copies it on every append.
+  out.openBuffer(n);
+  out.closeBuffer(0);
   for (int i = 0; i < n; ++i) {
     const OdChar c = contents.codeUnitAt(i);
     if (c == u'\\' && i + 1 < n) {
