@@ -107,6 +107,26 @@ TEST_F(MTextColumns, LinesAreDealtByTheColumnHeight) {
   }
 }
 
+TEST_F(MTextColumns, NonBreakingSpacesAreResolvedAsInPlainText) {
+  // An escaped backslash before "~" starts no code in columns either.
+  OdDbMTextPtr m = make(u"a\\~b \\\\~c");
+  m->setStaticColumnLayout(kWidth, kGutter, 2);
+  std::u16string all;
+  for (const MTextFragment& f : fragments(m.get()))
+    all += std::u16string(f.text.wideChars(), static_cast<std::size_t>(f.text.getLength()));
+  EXPECT_NE(all.find(u"a\u00A0b"), std::u16string::npos) << narrow(OdString(all.c_str(), int(all.size())));
+  EXPECT_EQ(all.find(u"\u00A0c"), std::u16string::npos) << narrow(OdString(all.c_str(), int(all.size())));
+
+  // Long contents lay out in columns in one pass (they were copied once per unit).
+  std::u16string big;
+  while (big.size() < 200000) big += u"word \\~ \\P";
+  OdDbMTextPtr tall = make(big.c_str());
+  tall->setDynamicColumnLayout(kWidth, kGutter, true);
+  tall->setDefinedHeight(1000.0);
+  EXPECT_GT(columnsUsed(tall.get()), 1);
+  EXPECT_TRUE(std::isfinite(tall->measuredHeight()));
+}
+
 TEST_F(MTextColumns, StoredHeightsLimitTheirOwnColumns) {
   OdDbMTextPtr m = make(u"a\\Pb\\Pc\\Pd\\Pe\\Pf\\Pg");
   m->setDynamicColumnLayout(kWidth, kGutter, false);

@@ -175,6 +175,18 @@ TEST_F(MTextLayout, NonBreakingSpaceCodes) {
   };
   for (const Case& c : {Case{u"a\\~b", u"a\u00A0b"}, Case{u"a\\\\~b", u"a\\\\~b"}, Case{u"\\", u"\\"}})
     EXPECT_TRUE(resolveNonBreakingSpaceCodes(OdString(c.in)) == OdString(c.out));
+
+  // Contents of a million units are rewritten in one pass (a unit at a time into a string of
+  // exact size took minutes): "x\~" becomes two units, "\\~" stays three.
+  std::u16string big;
+  while (big.size() < 1000000) big += u"x\\~\\\\~";
+  const OdString out = resolveNonBreakingSpaceCodes(OdString(big.c_str(), static_cast<int>(big.size())));
+  const int groups = static_cast<int>(big.size() / 6);
+  ASSERT_EQ(out.getLength(), groups * 5);
+  for (int g : {0, groups / 2, groups - 1}) {
+    EXPECT_EQ(out.codeUnitAt(5 * g + 1), OdChar(0x00A0));
+    EXPECT_EQ(out.codeUnitAt(5 * g + 4), u'~');
+  }
 }
 
 bool near(const OdGePoint3d& a, const OdGePoint3d& b, double tol = 1e-9) {

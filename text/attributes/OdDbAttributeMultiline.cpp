@@ -47,13 +47,13 @@ OdString mtextContentsAsSingleLine(const OdString& contents) {
     return code == u'P' || code == u'L' || code == u'O';
   });
   // Braces that are not escaped go, then the escapes are undone.
-  OdString b;
+  OdString b = emptyStringWithRoom(a.getLength());
   for (int i = 0; i < a.getLength(); ++i) {
     const OdChar c = a.codeUnitAt(i);
     if ((c == u'{' || c == u'}') && (i == 0 || a.codeUnitAt(i - 1) != u'\\')) continue;
     b += c;
   }
-  OdString out;
+  OdString out = emptyStringWithRoom(b.getLength());
   for (int i = 0; i < b.getLength(); ++i) {
     const OdChar c = b.codeUnitAt(i);
     if (c == u'\\' && i + 1 < b.getLength()) {

@@ -14,6 +14,7 @@
 #include "database/objects/OdDbField.h"
 #include "database/objects/OdDbRoundTripXrecord.h"
 #include "database/objects/OdDbXrecord.h"
+#include "text/mtext/OdMTextLayout.h"
 #include "database/xdata/OdXDataLookups.h"
 #include "entities/OdDbBlockReference.h"
 #include "runtime/OdError.h"
@@ -121,8 +122,8 @@ bool sameLineText(const OdString& a, const OdString& b) {
 }  // namespace
 
 OdString mtextToPlainText(const OdString& contents) {
-  OdString out;
   const int n = contents.getLength();
+  OdString out = emptyStringWithRoom(n);
   int count = 0;
   bool u = false, o = false, inStack = false, seenL = false;
   for (int i = 0; i < n; ++i) {

@@ -879,9 +879,18 @@ int firstSplitGuess(int count, double width, double limit) {
   return guess >= count ? count : static_cast<int>(guess);
 }
 
-OdString rewriteBackslashCodes(const OdString& contents, bool (*replace)(OdChar code, OdString& out)) {
+OdString emptyStringWithRoom(int units) {
   OdString out;
+  if (units > 0) {
+    out.openBuffer(units);
+    out.closeBuffer(0);
+  }
+  return out;
+}
+
+OdString rewriteBackslashCodes(const OdString& contents, bool (*replace)(OdChar code, OdString& out)) {
   const int n = contents.getLength();
+  OdString out = emptyStringWithRoom(n);
   for (int i = 0; i < n; ++i) {
     const OdChar c = contents.codeUnitAt(i);
     if (c == u'\\' && i + 1 < n) {
@@ -1031,17 +1040,7 @@ void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTe
                         const OdGiTextStyle& base, OdUInt32 baseColor, OdArray<MTextFragment>& fragments) {
   params.measuredWidth = params.measuredHeight = params.firstLineAscent = params.lastLineDescent = 0.0;
   LaidOutText work;
-  {
-    const OdString& c = params.contents;
-    for (int i = 0; i < c.getLength(); ++i) {
-      if (c.codeUnitAt(i) == u'\\' && i + 1 < c.getLength() && c.codeUnitAt(i + 1) == u'~') {
-        work.prepared += OdChar(0x00A0);
-        ++i;
-      } else {
-        work.prepared += c.codeUnitAt(i);
-      }
-    }
-  }
+  work.prepared = resolveNonBreakingSpaceCodes(params.contents);
   const bool dynamicFixed = columns.type == 2 && !columns.autoHeight;
   if (dynamicFixed && std::fabs(columns.width) <= kTol) params.referenceWidth = params.textHeight;
   parseAndBreak(database, params, base, baseColor, work);

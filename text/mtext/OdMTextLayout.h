@@ -41,6 +41,10 @@ OdGePoint3d firstColumnAnchor(const OdMTextRendererData& params, const MTextColu
 // heights; empty when the paragraph has nothing to say.
 OdString buildParagraphCode(const MTextParagraphProps& props, bool shortForm);
 
+// An empty string with room for units: text built a unit at a time into a string of exact size
+// is copied on every append.
+OdString emptyStringWithRoom(int units);
+
 // Rewrites the contents' backslash codes: replace is given the character after each backslash
 // and answers whether it wrote that code's replacement; escaped backslashes stay as they are.
 OdString rewriteBackslashCodes(const OdString& contents, bool (*replace)(OdChar code, OdString& out));
