@@ -30,6 +30,7 @@ class OdDbBlockReference : public OdDbEntity {
   // Overrides of object and entity operations.
   void copyContentsFrom(const OdRxObject* source) override;
   // An annotative reference answers false below regeneration kind 7, for viewport drawing.
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
   void produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const override;
   void beforeCloseHook() override;

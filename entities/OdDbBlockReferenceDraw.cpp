@@ -12,6 +12,7 @@
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "entities/OdDbBlockReference.h"
+#include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "entities/OdDbBlockReferenceImpl.h"
 #include "entities/OdDbBlockReferenceNesting.h"
 #include "entities/OdDbEntityDrawSupport.h"
@@ -112,6 +113,11 @@ void orientBlockToView(const OdGiViewport* viewport, OdGeMatrix3d& xform) {
 }
 
 }  // namespace blockref
+
+// The block's contents resolve ByBlock traits and layer "0" against the reference.
+OdUInt32 OdDbBlockReference::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
+  return OdDbEntity::setDrawTraitsImpl(traits) | kGiAttrCompound;
+}
 
 bool OdDbBlockReference::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();

@@ -4,7 +4,10 @@
 // the changed drawing; lineweights inside a reference are the reference's; the block node's
 // bookkeeping of definitions and references.
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <tuple>
 
 #include "gi/interfaces/OdGiClipBoundary.h"
 #include "gs/cache/OdGiIndirectEntityAccessor.h"
@@ -17,6 +20,7 @@
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/model/OdGsSharedReferenceImpl.h"
+#include "gs/vectorizer/OdGiBaseVectorizer.h"
 #include "runtime/OdError.h"
 #include "tests/gs/BlockFixture.h"
 #include "tests/gs/GsTestSupport.h"
@@ -480,6 +484,134 @@ TEST_F(BlockCacheTest, TheWidestLineweightInsideAReferenceIsTheReferences) {
     device->dropView(view);
     views.clear();
   }
+}
+
+// A shape that notes the colour, layer and lineweight it is drawn under.
+class NotingShape : public Shape {
+public:
+  using Note = std::tuple<const NotingShape*, OdUInt32, OdDbIdStub*, OdInt32>;
+  std::set<Note>* notes = nullptr;
+  OdInt32 lineweight = -2;  // ByBlock
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    const OdUInt32 flags = Shape::setDrawTraitsImpl(traits);
+    OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
+    if (!t.isNull()) t->assignLineWeight(lineweight);
+    return flags;
+  }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    if (auto* v = dynamic_cast<OdGiBaseVectorizer*>(draw)) {
+      const OdGiEffectiveTraitsData& e = v->effectiveTraits();
+      notes->insert({this, e.color.rawValue(), e.layer, e.lineweight});
+    }
+    return Shape::produceWorldGeometryImpl(draw);
+  }
+};
+
+// Entities in a block drawn through the cache resolve ByBlock traits and layer "0" against the
+// reference that shows them, as drawing directly does: in shared and private drawings, in a
+// multi-insert, and through nested references whose own traits may be ByBlock.
+TEST_F(BlockCacheTest, BlockContentsTakeTheTraitsOfTheReferenceThatShowsThem) {
+  constexpr OdUInt32 kByBlock = 0xC1000000u, kByLayer = 0xC0000000u;
+  constexpr OdUInt32 kRed = 0xC3000001u, kBlue = 0xC3000005u, kCyan = 0xC3000004u;
+  gstest::TestContext context;
+  OdDbIdStub* zero = gstest::fakeId(21);
+  OdDbIdStub* cyanLayer = gstest::fakeId(22);
+  for (auto [id, flags, color, lineweight] : {std::tuple{zero, 0x40000u | 0x8000u, 0xC3000007u, 18},
+                                              std::tuple{cyanLayer, 0x40000u, kCyan, 35}}) {
+    OdSmartPtr<gstest::TestLayer> layer = OdRxObjectImpl<gstest::TestLayer>::createObject();
+    layer->id = id;
+    layer->flags = flags;
+    layer->color = OdCmRawColor(color);
+    layer->lineweight = lineweight;
+    context.objects[id] = layer;
+  }
+  std::set<NotingShape::Note> direct, cached;
+  std::set<NotingShape::Note>* notes = &direct;
+  auto noting = [&](double x, OdUInt32 color, OdDbIdStub* layer) {
+    OdSmartPtr<NotingShape> s = OdRxObjectImpl<NotingShape>::createObject();
+    s->center = OdGePoint3d(x, 0, 0);
+    s->color = OdCmRawColor(color);
+    s->layer = layer;
+    s->notes = notes;
+    return s;
+  };
+  // A leaf block of a ByBlock shape on layer "0"; the inner block holds it through a ByBlock
+  // reference on layer "0", which passes the outer reference's colour and layer on, and through
+  // a blue one.
+  OdSmartPtr<NotingShape> byBlock = noting(0, kByBlock, zero), onZero = noting(2, kByLayer, zero);
+  OdSmartPtr<Block> leaf = OdRxObjectImpl<Block>::createObject();
+  leaf->entities.push_back(byBlock.get());
+  leaf->entities.push_back(onZero.get());
+  OdSmartPtr<Block> inner = OdRxObjectImpl<Block>::createObject();
+  OdSmartPtr<Reference> passing = reference(leaf.get(), placement(0, 3));
+  passing->color = OdCmRawColor(kByBlock);
+  passing->layer = zero;
+  OdSmartPtr<Reference> blue = reference(leaf.get(), placement(0, 6));
+  blue->color = OdCmRawColor(kBlue);
+  blue->layer = cyanLayer;
+  inner->entities.push_back(passing.get());
+  inner->entities.push_back(blue.get());
+
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  auto place = [&](const OdSmartPtr<Reference>& r, OdUInt32 color, OdDbIdStub* layer) {
+    r->color = OdCmRawColor(color);
+    r->layer = layer;
+    space->entities.push_back(r.get());
+    return r;
+  };
+  OdSmartPtr<Reference> red1 = place(reference(leaf.get(), placement(0, 0)), kRed, cyanLayer);
+  OdSmartPtr<Reference> red2 = place(reference(leaf.get(), placement(10, 0)), kRed, cyanLayer);
+  OdSmartPtr<Reference> byLayer = place(reference(leaf.get(), placement(20, 0)), kByLayer, cyanLayer);
+  place(gstest::clippedReference(leaf.get(), placement(30, 0)), kBlue, cyanLayer);
+  place(gstest::gridReference(leaf.get(), placement(40, 0)), kByLayer, cyanLayer);
+  place(reference(inner.get(), placement(50, 0)), kRed, cyanLayer);
+
+  PrimitiveLog directLog, cachedLog;
+  OdGsBaseViewVectorizer* view = addView(directLog);
+  view->assignDrawingContext(&context);
+  view->attachDrawable(space.get(), nullptr);
+  device->updateDevice(nullptr);
+  view->detachAllDrawables();
+  notes = &cached;
+  for (NotingShape* s : {byBlock.get(), onZero.get()}) s->notes = notes;
+  OdGsBaseViewVectorizer* through = addView(cachedLog);
+  through->assignDrawingContext(&context);
+  through->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  expectSameStream(cachedLog.lines, directLog.lines);
+
+  struct Want {
+    const NotingShape* shape;
+    OdUInt32 color;
+    OdDbIdStub* layer;
+  };
+  const Want want[] = {
+      {byBlock.get(), kRed, cyanLayer}, {onZero.get(), kCyan, cyanLayer},
+      {byBlock.get(), kCyan, cyanLayer}, {byBlock.get(), kBlue, cyanLayer},
+  };
+  for (const auto* got : {&direct, &cached}) {
+    SCOPED_TRACE(got == &direct ? "direct" : "cached");
+    for (const Want& w : want) {
+      const bool found = std::any_of(got->begin(), got->end(), [&](const NotingShape::Note& n) {
+        return std::get<0>(n) == w.shape && std::get<1>(n) == w.color && std::get<2>(n) == w.layer;
+      });
+      EXPECT_TRUE(found) << std::hex << w.color;
+    }
+    // Nothing falls back to the colour of no reference.
+    for (const NotingShape::Note& n : *got) EXPECT_NE(std::get<1>(n), 0xC3000007u);
+  }
+  EXPECT_EQ(cached, direct);
+  // References with equal traits share a drawing; one of another colour under ByBlock does not.
+  ASSERT_TRUE(nodeOf(red1.get())->contents()->isSharedReference());
+  ASSERT_TRUE(nodeOf(byLayer.get())->contents()->isSharedReference());
+  auto definitionOf = [&](Reference* r) {
+    return static_cast<OdGsSharedReferenceImpl*>(nodeOf(r)->contents())->definition();
+  };
+  EXPECT_EQ(definitionOf(red1.get()), definitionOf(red2.get()));
+  EXPECT_NE(definitionOf(red1.get()), definitionOf(byLayer.get()));
+
+  for (OdGsBaseViewVectorizer* v : {view, through}) v->assignDrawingContext(nullptr);
+  through->detachAllDrawables();
 }
 
 }  // namespace
