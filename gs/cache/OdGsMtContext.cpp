@@ -190,20 +190,66 @@ OdGsMtContext* OdGsMtContext::forThisThread(OdUInt32& worker) {
   return t_run.context;
 }
 
-void OdGsMtContext::queueNodes(OdUInt32 worker, const OdGsMtQueueItemPtr& item) {
+void OdGsMtContext::queueItemFirst(OdUInt32 worker, const OdGsMtQueueItemPtr& item,
+                                   const std::vector<OdGsMtQueue*>& definitionQueues) {
   if (worker >= m_slots.size() || !item) throw OdError(eInvalidIndex);
   m_slots[worker]->queue->push(item, true);
+  if (!definitionQueues.empty()) {
+    // Taken from there by workers that wait for the drawing: each unit is handed out once.
+    item->markShared();
+    for (OdGsMtQueue* queue : definitionQueues) queue->push(item, true);
+  }
   std::lock_guard<std::mutex> hold(m_scheduling);
   OdUInt32 left = item->unitCount();
   for (OdUInt32 k = 0; k < m_slots.size() && left > 0; ++k) {
     Slot& slot = *m_slots[k];
     if (k == worker || !slot.waiting || slot.woken || !slot.active) continue;
-    // Every taker hands each unit out once.
     item->markShared();
     slot.queue->push(item, false);
     slot.woken = true;
     slot.event.notify_all();
     --left;
+  }
+}
+
+void OdGsMtContext::registerQueue(const OdGsMtQueuePtr& queue) {
+  if (!queue) return;
+  std::lock_guard<std::mutex> hold(m_sharedQueueLock);
+  m_sharedQueues.push_back(queue);
+}
+
+void OdGsMtContext::unregisterQueue(const OdGsMtQueue* queue) {
+  std::lock_guard<std::mutex> hold(m_sharedQueueLock);
+  for (std::size_t k = m_sharedQueues.size(); k > 0; --k) {
+    if (m_sharedQueues[k - 1].get() != queue) continue;
+    m_sharedQueues.erase(m_sharedQueues.begin() + std::ptrdiff_t(k - 1));
+    return;
+  }
+}
+
+bool OdGsMtContext::adoptQueue(OdUInt32 worker, OdGsMtQueue& queue, std::vector<OdGsMtQueueItemPtr>& adopted) {
+  if (worker >= m_slots.size()) throw OdError(eInvalidIndex);
+  adopted.clear();
+  queue.collectPending(adopted);
+  if (adopted.empty()) return false;
+  OdGsMtQueue& own = *m_slots[worker]->queue;
+  for (std::size_t k = adopted.size(); k > 0; --k) own.push(adopted[k - 1], true);
+  return true;
+}
+
+void OdGsMtContext::helpWith(OdUInt32 worker, const std::vector<OdGsMtQueueItemPtr>& items, OdGsBaseVectorizer& v) {
+  if (worker >= m_slots.size()) throw OdError(eInvalidIndex);
+  for (const OdGsMtQueueItemPtr& item : items) {
+    // Each take hands out a unit or ends the item: bounded by its units.
+    for (OdUInt32 guard = item->unitCount() + 1; guard > 0; --guard) {
+      OdGsEntityNode* node = nullptr;
+      OdGsMtStatePtr state;
+      const bool exhausted = item->takeNext(node, state);
+      if (node && state && state->regeneratesHandedNodes()) state->regenerateHandedNode(v, node, true);
+      if (exhausted || !node) break;
+    }
+    // What another worker still takes stays where it is.
+    if (item->isDone()) m_slots[worker]->queue->remove(item.get());
   }
 }
 
@@ -363,6 +409,10 @@ bool OdGsMtContext::rebalance(OdUInt32 i) {
   std::vector<OdGsMtQueueItemPtr> pending;
   for (OdUInt32 k = 0; k < m_slots.size(); ++k)
     if (k != i) m_slots[k]->queue->collectPending(pending);
+  {
+    std::lock_guard<std::mutex> hold(m_sharedQueueLock);
+    for (const OdGsMtQueuePtr& queue : m_sharedQueues) queue->collectPending(pending);
+  }
   OdGsMtQueue& own = *m_slots[i]->queue;
   bool joined = false;
   for (const OdGsMtQueueItemPtr& item : pending) {

@@ -46,8 +46,21 @@ public:
 
   // The run the calling thread works for, with its worker index; null outside a run.
   static OdGsMtContext* forThisThread(OdUInt32& worker);
-  // Puts the item at the front of the worker's queue and offers it to the workers that wait.
-  void queueNodes(OdUInt32 worker, const OdGsMtQueueItemPtr& item);
+  // Puts the item at the front of the worker's queue and of the given definition queues (those of
+  // the shared drawings the worker draws, innermost first), and offers it to the workers that
+  // wait.
+  void queueItemFirst(OdUInt32 worker, const OdGsMtQueueItemPtr& item,
+                      const std::vector<OdGsMtQueue*>& definitionQueues = {});
+  // The queue of a shared drawing a worker draws: workers that wait for that drawing take its
+  // handed items from there.
+  void registerQueue(const OdGsMtQueuePtr& queue);
+  void unregisterQueue(const OdGsMtQueue* queue);
+  // The queue's undone items join the front of the worker's queue; they are answered too. False
+  // when there are none.
+  bool adoptQueue(OdUInt32 worker, OdGsMtQueue& queue, std::vector<OdGsMtQueueItemPtr>& adopted);
+  // Draws, on the worker, the units of items handed out by another worker's reference, as that
+  // worker would; the items leave the worker's queue when exhausted.
+  void helpWith(OdUInt32 worker, const std::vector<OdGsMtQueueItemPtr>& items, OdGsBaseVectorizer& v);
   // Works off, on the worker itself, what is left of an item it queued; the item leaves its
   // queue.
   void processOwnItems(OdUInt32 worker, const OdGsMtQueueItemPtr& item, OdGsMtState& state, OdGsBaseVectorizer& v);
@@ -78,8 +91,8 @@ private:
   // The next child for the worker, waiting while others still work; false when all work ended.
   bool nextUnit(OdUInt32 i, OdGsEntityNode*& node, OdGsMtStatePtr& state);
   bool takeOwn(OdUInt32 i, OdGsEntityNode*& node, OdGsMtStatePtr& state);
-  // Under the scheduling lock: the items other workers still have pending join this worker's
-  // queue; false when there are none.
+  // Under the scheduling lock: the items other workers and the shared drawings' queues still have
+  // pending join this worker's queue; false when there are none.
   bool rebalance(OdUInt32 i);
   void endAll();
   void workerEnded(OdUInt32 i);
@@ -91,6 +104,9 @@ private:
   OdRxThreadPoolService* m_pool = nullptr;
   std::vector<std::unique_ptr<Slot>> m_slots;
   std::vector<OdGsEntityNode*> m_chain;
+  // Queues of the shared drawings being drawn; guarded by their own lock, taken before a queue's.
+  std::mutex m_sharedQueueLock;
+  std::vector<OdGsMtQueuePtr> m_sharedQueues;
   OdGsMtStatePtr m_rootState;
   std::mutex m_scheduling;
   OdUInt32 m_waiting = 0;

@@ -149,13 +149,16 @@ public:
         } else {
           OdGiBaseVectorizer::NestedTraitsScope traits(v, m_traits);
           const OdUInt32 lines = v.unboundedLineCount();
-          v.stackMatrix(m_matrix);
+          // A helper may be inside a drawing of its own: the reference's transform replaces it.
+          v.stackMatrix(v.stackedInverseModelMatrix() * m_matrix);
           struct Unstack {
             OdGsBaseVectorizer& v;
             ~Unstack() { v.unstackMatrix(); }
           } unstack{v};
           regenerateInto(v, m_view, m_model, m_viewIndex, m_root, m_changedMask, node, *out);
+          // The lines count for the reference's worker, not for the drawing this one is in.
           out->unbounded = v.unboundedLineCount() - lines;
+          v.removeUnboundedLines(out->unbounded);
         }
       } catch (...) {
         out->error = std::current_exception();
@@ -192,6 +195,27 @@ private:
   std::condition_variable m_finished;
   OdUInt32 m_left = 0;
 };
+
+// Whether the vectorizer draws a node of a block as a plain nested drawable: no clip, highlight,
+// dimension or following attributes of its own would bend it.
+bool drawsPlainNested(OdGsBaseVectorizer& v, OdGiBaseVectorizer::NestedTraits& traits) {
+  return !v.modelToView().hasClipBoundary() && !v.isHighlighting() && !v.currentHighlightBranch() &&
+         v.captureNestedTraits(traits);
+}
+
+// The queues of the shared drawings this thread draws, innermost first.
+thread_local std::vector<OdGsMtQueue*> t_drawingQueues;
+
+// Claims of definitions are rare and short: one lock and one signal serve them all.
+std::mutex g_claimLock;
+std::condition_variable g_claimEnded;
+thread_local int t_claimsHeld = 0;
+
+// Threads waiting for a drawing look again: items were added to its queue.
+void wakeClaimWaiters() {
+  { std::lock_guard<std::mutex> hold(g_claimLock); }
+  g_claimEnded.notify_all();
+}
 
 // Whether a node may be drawn on another worker: a plain entity (a reference's own nesting stays
 // with its thread) drawn as any nested drawable.
@@ -255,8 +279,7 @@ void OdGsReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* blockNo
   OdGsMtRef<HandedContents> handed;
   OdGsMtQueueItemPtr item;
   OdGiBaseVectorizer::NestedTraits traits;
-  if (parallel && !v.modelToView().hasClipBoundary() && !v.isHighlighting() && !v.currentHighlightBranch() &&
-      v.captureNestedTraits(traits)) {
+  if (parallel && drawsPlainNested(v, traits)) {
     std::vector<std::size_t> positions;
     for (std::size_t k = 0; k < m_nodes.size(); ++k)
       if (canHand[k]) positions.push_back(k);
@@ -264,7 +287,8 @@ void OdGsReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* blockNo
       handed = OdGsMtRef<HandedContents>::adopt(new HandedContents(context, traits, positions, m_nodes, outcomes));
       item = OdGsMtQueueItemPtr::adopt(
           new OdGsMtQueueNodes(&handed->nodes, 0, -1, OdGsMtStatePtr(handed.get()), false));
-      parallel->queueNodes(worker, item);
+      parallel->queueItemFirst(worker, item, t_drawingQueues);
+      if (!t_drawingQueues.empty()) wakeClaimWaiters();
     } else {
       std::fill(canHand.begin(), canHand.end(), 0);
     }
@@ -406,41 +430,67 @@ void OdGsSharedRefDefinition::dropContent() {
   m_extents = OdGeExtents3d();
 }
 
-namespace {
-// Claims of definitions are rare and short: one lock and one signal serve them all.
-std::mutex g_claimLock;
-std::condition_variable g_claimEnded;
-thread_local int t_claimsHeld = 0;
-}  // namespace
-
 OdGsSharedRefDefinition::Claim OdGsSharedRefDefinition::claimForDrawing(OdInt32 i, OdUInt64 pass,
-                                                                        OdUInt32 changedMask) {
+                                                                        OdUInt32 changedMask,
+                                                                        OdGsBaseVectorizer* waiter) {
   auto serves = [&] {
     return validInPass(i, pass) || (isValidForView(i) && !(awarenessForView(i) & changedMask));
   };
   if (!OdGsLazyLock::threadsRun()) return serves() ? Claim::kServes : Claim::kDraw;
-  std::unique_lock<std::mutex> hold(g_claimLock);
-  for (;;) {
-    // Taken out of its block while another thread drew it (it cannot be shared after all).
-    if (m_state.load() & kRetired) return Claim::kBusy;
-    if (!(m_state.load() & kClaimed)) {
-      if (serves()) return Claim::kServes;
-      m_state.fetch_or(kClaimed);
-      ++t_claimsHeld;
-      return Claim::kDraw;
+  OdUInt32 worker = 0;
+  OdGsMtContext* parallel = OdGsMtContext::forThisThread(worker);
+  OdGiBaseVectorizer::NestedTraits unused;
+  const bool canHelp = parallel && waiter && drawsPlainNested(*waiter, unused);
+  std::vector<OdGsMtQueueItemPtr> adopted;
+  OdGsMtQueuePtr queue;
+  {
+    std::unique_lock<std::mutex> hold(g_claimLock);
+    for (;;) {
+      // Taken out of its block while another thread drew it (it cannot be shared after all).
+      if (m_state.load() & kRetired) return Claim::kBusy;
+      if (!(m_state.load() & kClaimed)) {
+        if (serves()) return Claim::kServes;
+        m_state.fetch_or(kClaimed);
+        ++t_claimsHeld;
+        if (parallel) m_queue = OdGsMtQueuePtr::adopt(new OdGsMtQueue);
+        queue = m_queue;
+        break;
+      }
+      if (t_claimsHeld > 0) return Claim::kBusy;
+      // The drawer's handed entities are drawn here meanwhile: the wait helps its end come.
+      if (canHelp && m_queue && parallel->adoptQueue(worker, *m_queue, adopted)) {
+        hold.unlock();
+        parallel->helpWith(worker, adopted, *waiter);
+        adopted.clear();
+        hold.lock();
+        continue;
+      }
+      // The drawer ends its claim also when its drawing fails, and wakes the waiters when it hands
+      // entities out: the wait ends.
+      g_claimEnded.wait(hold);
     }
-    if (t_claimsHeld > 0) return Claim::kBusy;
-    // The drawer ends its claim also when its drawing fails: the wait ends.
-    g_claimEnded.wait(hold);
   }
+  if (queue) {
+    parallel->registerQueue(queue);
+    t_drawingQueues.insert(t_drawingQueues.begin(), queue.get());
+  }
+  return Claim::kDraw;
 }
 
 void OdGsSharedRefDefinition::endDrawing() {
   if (!(m_state.load() & kClaimed)) return;
+  OdGsMtQueuePtr queue;
   {
     std::lock_guard<std::mutex> hold(g_claimLock);
+    queue.swap(m_queue);
     m_state.fetch_and(~OdUInt32(kClaimed));
     --t_claimsHeld;
+  }
+  if (queue) {
+    t_drawingQueues.erase(std::remove(t_drawingQueues.begin(), t_drawingQueues.end(), queue.get()),
+                          t_drawingQueues.end());
+    OdUInt32 worker = 0;
+    if (OdGsMtContext* parallel = OdGsMtContext::forThisThread(worker)) parallel->unregisterQueue(queue.get());
   }
   g_claimEnded.notify_all();
 }
@@ -517,7 +567,7 @@ void OdGsSharedReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* b
   OdGsSharedRefDefinition& def = *m_definition;
   m_busy = false;
   const OdGsSharedRefDefinition::Claim claim =
-      def.claimForDrawing(i, pass, context.changedMask | OdGsBlockReferenceNode::kRegenAlways);
+      def.claimForDrawing(i, pass, context.changedMask | OdGsBlockReferenceNode::kRegenAlways, &v);
   if (claim == OdGsSharedRefDefinition::Claim::kBusy) {
     m_busy = true;
     return;

@@ -9,6 +9,7 @@
 #include "geometry/OdGeMatrix3d.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
+#include "gs/cache/OdGsMtServices.h"
 #include "gs/cache/OdGsReferenceImpl.h"
 #include "runtime/OdRxObject.h"
 #include "runtime/OdSmartPtr.h"
@@ -49,11 +50,13 @@ public:
   // Whether a thread that is about to draw the definition for a view may use it, draws it, or
   // must keep its own drawing because another thread draws it. While threads run, one thread at
   // a time draws a definition (claim bit); a thread that holds no claim waits for the drawer,
-  // one that holds a claim itself does not (two drawers would wait for each other).
+  // one that holds a claim itself does not (two drawers would wait for each other). In a
+  // parallel run a waiting thread draws, through the given vectorizer, the entities the drawer
+  // hands out of the drawing, when that vectorizer can draw them as the drawer would.
   enum class Claim { kServes, kDraw, kBusy };
   // The drawing serves when it was made in the pass, or is valid and none of the changed bits
   // meet it.
-  Claim claimForDrawing(OdInt32 viewIndex, OdUInt64 pass, OdUInt32 changedMask);
+  Claim claimForDrawing(OdInt32 viewIndex, OdUInt64 pass, OdUInt32 changedMask, OdGsBaseVectorizer* waiter = nullptr);
   // Ends a kDraw claim; the waiting threads look again.
   void endDrawing();
   // The view index whose regeneration fills the definition; 0 while none claims it.
@@ -68,6 +71,8 @@ private:
   OdUInt32 m_condition = 0;
   std::atomic<OdUInt32> m_state{0};
   OdUInt32 m_claimingView = 0;
+  // While claimed in a parallel run: the items the drawer hands out of the drawing.
+  OdGsMtQueuePtr m_queue;
 };
 
 using OdGsSharedRefDefinitionPtr = OdSmartPtr<OdGsSharedRefDefinition>;

@@ -57,6 +57,8 @@ public:
   OdUInt32 unboundedLineCount() const { return m_unboundedLines; }
   // Lines another vectorizer drew for this one's drawing.
   void addUnboundedLines(OdUInt32 count) { m_unboundedLines += count; }
+  // Lines this one drew for another vectorizer's drawing.
+  void removeUnboundedLines(OdUInt32 count) { m_unboundedLines -= count < m_unboundedLines ? count : m_unboundedLines; }
   // Layer traits come from the layer nodes of the model being drawn, when there is one.
   OdDbIdStub* fetchLayerTraits(OdDbIdStub* layerId) override;
   void setCurrentModel(OdGsBaseModel* model) { m_model = model; }

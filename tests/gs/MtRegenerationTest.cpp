@@ -352,6 +352,66 @@ TEST_F(MtRegenerationTest, OneReferencesBigBlockIsSharedOutAmongTheWorkers) {
   }
 }
 
+TEST_F(MtRegenerationTest, ThreadsWaitingForASharedDrawingDrawWhatItsDrawerHandsOut) {
+  ThreadNotes notes;
+  // Every worker meets the one shared drawing of the block: one draws it, the others wait for it.
+  // While the drawer is held on its first shape only a waiting thread can draw another.
+  OdSmartPtr<Block> big = OdRxObjectImpl<Block>::createObject();
+  for (int k = 0; k < 60; ++k) {
+    OdSmartPtr<NotingShape> s = OdRxObjectImpl<NotingShape>::createObject();
+    s->notes = &notes;
+    s->center = OdGePoint3d((k % 10) * 0.6 - 3, (k / 10) * 0.6 - 2, 0);
+    s->radius = 0.1 + 0.02 * (k % 5);
+    big->entities.push_back(s.get());
+  }
+  // Blocks that contain each other: drawers of both must not wait for each other.
+  OdSmartPtr<Block> a = OdRxObjectImpl<Block>::createObject();
+  OdSmartPtr<Block> b = OdRxObjectImpl<Block>::createObject();
+  for (int k = 0; k < 4; ++k) {
+    a->entities.push_back(shape(k * 0.5, 0, 0.2).get());
+    b->entities.push_back(shape(0, k * 0.5, 0.3).get());
+  }
+  a->entities.push_back(reference(b.get(), placement(3, 0, 0.2, 0.5)).get());
+  b->entities.push_back(reference(a.get(), placement(0, 3, -0.2, 0.5)).get());
+
+  for (OdUInt32 threads : {2u, 3u}) {
+    SCOPED_TRACE(threads);
+    OdSmartPtr<Space> shared = OdRxObjectImpl<Space>::createObject();
+    for (OdUInt32 k = 0; k < threads; ++k)
+      shared->entities.push_back(reference(big.get(), placement(-40 + 30.0 * k, 10, 0.3 * k)).get());
+    OdSmartPtr<Space> mutual = OdRxObjectImpl<Space>::createObject();
+    for (int k = 0; k < 8; ++k)
+      mutual->entities.push_back(reference(k % 2 ? a.get() : b.get(), placement(-60 + 15.0 * k, -20, 0.1 * k)).get());
+    for (Space* space : {shared.get(), mutual.get()}) {
+      const bool gated = space == shared.get();
+      SCOPED_TRACE(gated ? "one shared drawing" : "blocks containing each other");
+      Showing single(space, &accessor, 1, 0, true);
+      const std::vector<std::string> one = single.update();
+      ASSERT_FALSE(one.empty());
+      for (int round = 0; round < 4; ++round) {
+        {
+          std::lock_guard<std::mutex> hold(notes.lock);
+          notes.threads.clear();
+          notes.armed = gated;
+          notes.held = false;
+        }
+        Showing threaded(space, &accessor, threads, 4, true);
+        gstest::expectSameStream(threaded.update(), one);
+        ASSERT_EQ(threaded.device->regenThreadCount(), threads);
+        std::lock_guard<std::mutex> hold(notes.lock);
+        notes.armed = false;
+        if (gated) {
+          EXPECT_GT(notes.threads.size(), 1u);
+        }
+      }
+    }
+    shared->entities.clear();
+  }
+  // Breaks the cycle of counted pointers.
+  a->entities.clear();
+  b->entities.clear();
+}
+
 TEST_F(MtRegenerationTest, TheChildrenAreCutIntoOneItemPerWorker) {
   struct Case {
     OdUInt32 workers;
