@@ -107,7 +107,8 @@ public:
   virtual OdRxObjectPtr attachUnloadReactor(OdRxObject* database, OdRxObject* reactor,
                                             DatabaseUnloadReactor* target) = 0;
   virtual void detachUnloadReactor(OdRxObject* database, OdRxObject* reactor) = 0;
-  virtual void setDatabaseThreading(OdRxObject* database, bool on) = 0;
+  // True when the database's mode changed (false when it was in that mode already).
+  virtual bool setDatabaseThreading(OdRxObject* database, bool on) = 0;
   virtual OdDbIdStub* modelSpaceId(const OdRxObject* database) const = 0;
   virtual OdDbIdStub* paperSpaceId(const OdRxObject* database) const = 0;
   virtual OdDbIdStub* currentLayoutId(const OdRxObject* database) const = 0;

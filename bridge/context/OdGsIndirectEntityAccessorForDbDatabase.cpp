@@ -259,8 +259,10 @@ void OdGsIndirectEntityAccessorForDbDatabase::detachUnloadReactor(OdRxObject* da
   if (db && databaseReactor) db->removeDatabaseReactor(databaseReactor);
 }
 
-void OdGsIndirectEntityAccessorForDbDatabase::setDatabaseThreading(OdRxObject* database, bool on) {
-  if (OdDbDatabase* db = databaseOrThrow(database)) db->integerDatabaseOp(on ? 1 : 0);
+bool OdGsIndirectEntityAccessorForDbDatabase::setDatabaseThreading(OdRxObject* database, bool on) {
+  OdDbDatabase* db = databaseOrThrow(database);
+  // The switch answers 0 when the database was in that mode already.
+  return db && db->integerDatabaseOp(on ? 1 : 0) != 0;
 }
 
 OdDbIdStub* OdGsIndirectEntityAccessorForDbDatabase::modelSpaceId(const OdRxObject* database) const {

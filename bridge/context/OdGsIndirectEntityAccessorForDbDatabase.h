@@ -52,7 +52,7 @@ public:
   OdRxObjectPtr attachUnloadReactor(OdRxObject* database, OdRxObject* reactor,
                                     DatabaseUnloadReactor* target) override;
   void detachUnloadReactor(OdRxObject* database, OdRxObject* reactor) override;
-  void setDatabaseThreading(OdRxObject* database, bool on) override;
+  bool setDatabaseThreading(OdRxObject* database, bool on) override;
   OdDbIdStub* modelSpaceId(const OdRxObject* database) const override;
   OdDbIdStub* paperSpaceId(const OdRxObject* database) const override;
   OdDbIdStub* currentLayoutId(const OdRxObject* database) const override;

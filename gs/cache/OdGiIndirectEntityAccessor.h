@@ -15,7 +15,7 @@ public:
     return OdRxObjectPtr();
   }
   void detachUnloadReactor(OdRxObject*, OdRxObject*) override {}
-  void setDatabaseThreading(OdRxObject*, bool) override {}
+  bool setDatabaseThreading(OdRxObject*, bool) override { return false; }
   OdDbIdStub* modelSpaceId(const OdRxObject*) const override { return nullptr; }
   OdDbIdStub* paperSpaceId(const OdRxObject*) const override { return nullptr; }
   OdDbIdStub* currentLayoutId(const OdRxObject*) const override { return nullptr; }

@@ -95,9 +95,20 @@ void OdGsModelRecord::databaseUnloading(OdRxObject* database) {
 
 void OdGsModelRecord::setAccessorThreading(bool on, OdRxObject* database, OdUInt32 threadCount) {
   if (((m_flags & kAccessorThreading) != 0) == on) return;
-  m_threadCount = on ? threadCount : 0;
-  if (m_model) m_model->entityAccessor().setDatabaseThreading(database, m_threadCount > 0);
-  m_flags = on ? (m_flags | kAccessorThreading) : (m_flags & ~OdUInt32(kAccessorThreading));
+  if (on) {
+    // A database the application keeps in that mode itself is not switched back afterwards.
+    if (!m_model || threadCount == 0 || !m_model->entityAccessor().setDatabaseThreading(database, true)) return;
+    m_threadCount = threadCount;
+    m_threadingDatabase = database;
+    m_flags |= kAccessorThreading;
+    return;
+  }
+  // Back the database that was switched on, whatever the caller names.
+  OdRxObject* switched = m_threadingDatabase;
+  m_threadCount = 0;
+  m_threadingDatabase = nullptr;
+  m_flags &= ~OdUInt32(kAccessorThreading);
+  if (m_model) m_model->entityAccessor().setDatabaseThreading(switched, false);
 }
 
 OdDbIdStub* OdGsModelRecord::liveSectionOfRoot(OdDbIdStub* blockId) {

@@ -58,6 +58,8 @@ public:
   // Every block node shown from the database is marked unloading once and drops its content.
   void databaseUnloading(OdRxObject* database);
 
+  // Switches the database's several-threads mode on, or back off when this record switched it
+  // on; a database already in that mode is left as it is.
   void setAccessorThreading(bool on, OdRxObject* database, OdUInt32 threadCount);
   OdUInt32 flags() const { return m_flags; }
   OdUInt32 threadCount() const { return m_threadCount; }
@@ -79,6 +81,7 @@ private:
   OdDbIdStub* m_sectionSettings = nullptr;
   OdDbIdStub* m_sectionBlock = nullptr;
   OdUInt32 m_threadCount = 0;
+  OdRxObject* m_threadingDatabase = nullptr;  // the database switched on, while it is
   std::vector<OdGsBlockNode*> m_blockNodes;
   std::vector<OdUInt64> m_passes;
   struct XrefBlock {

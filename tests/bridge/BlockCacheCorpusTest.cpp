@@ -16,6 +16,7 @@
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "gs/cache/OdGiIndirectEntityAccessor.h"
 #include "gs/cache/OdGsCacheSelection.h"
@@ -169,12 +170,19 @@ TEST_P(BlockCacheCorpusTest, AThreadedRegenerationGivesTheStreamOfOneThread) {
     Showing single(db, false);
     OdGeExtents3d extents;
     ASSERT_TRUE(single.lookAtEverything(extents));
-    Showing threaded(db, false, 3);
-    threaded.lookAt(extents);
-    threaded.update();
-    if (single.model->rootContainerFor(single.space.get())->children().size() >= 2)
-      EXPECT_EQ(threaded.device->regenThreadCount(), 3u);
-    gstest::expectSameStream(threaded.log.lines, single.log.lines);
+    // The run leaves the database's threading mode as the application had it.
+    for (OdInt32 mode : {0, 1}) {
+      SCOPED_TRACE(mode);
+      db->integerDatabaseOp(mode);
+      Showing threaded(db, false, 3);
+      threaded.lookAt(extents);
+      threaded.update();
+      const bool parallel = single.model->rootContainerFor(single.space.get())->children().size() >= 2;
+      if (parallel) EXPECT_EQ(threaded.device->regenThreadCount(), 3u);
+      gstest::expectSameStream(threaded.log.lines, single.log.lines);
+      EXPECT_EQ(db->impl()->multiThreadingMode(), mode);
+      db->integerDatabaseOp(0);
+    }
   } catch (const OdError& e) {
     ADD_FAILURE() << "failed with " << e.code();
   }

@@ -30,9 +30,12 @@ public:
     return OdRxObjectPtr();
   }
   void detachUnloadReactor(OdRxObject*, OdRxObject*) override { ++detached; }
-  void setDatabaseThreading(OdRxObject*, bool on) override {
+  // Answers whether the mode changed, as a database does.
+  bool setDatabaseThreading(OdRxObject*, bool on) override {
     ++threadingCalls;
+    const bool changed = threading != on;
     threading = on;
+    return changed;
   }
   OdDbIdStub* liveSectionOfBlock(OdDbIdStub*, OdDbIdStub** settings) const override {
     ++const_cast<CountingAccessor*>(this)->sectionQueries;
@@ -117,6 +120,25 @@ TEST_F(ModelRecordTest, AccessorThreadingSwitchesOnlyOnChange) {
   record.setAccessorThreading(false, fakeDatabase(1), 4);
   EXPECT_FALSE(accessor.threading);
   EXPECT_EQ(record.threadCount(), 0u);
+}
+
+TEST_F(ModelRecordTest, AccessorThreadingLeavesTheModeTheApplicationSet) {
+  OdGsModelRecord& record = model->record();
+  // The application keeps the database in its several-threads mode: a run leaves it there.
+  accessor.threading = true;
+  record.setAccessorThreading(true, fakeDatabase(1), 4);
+  EXPECT_EQ(record.flags() & OdGsModelRecord::kAccessorThreading, 0u);
+  record.setAccessorThreading(false, fakeDatabase(1), 0);
+  EXPECT_TRUE(accessor.threading);
+  EXPECT_EQ(accessor.threadingCalls, 1);
+  // Switched on by the record, it goes back off.
+  accessor.threading = false;
+  record.setAccessorThreading(true, fakeDatabase(1), 4);
+  EXPECT_TRUE(accessor.threading);
+  EXPECT_EQ(record.threadCount(), 4u);
+  record.setAccessorThreading(false, fakeDatabase(1), 0);
+  EXPECT_FALSE(accessor.threading);
+  EXPECT_EQ(accessor.threadingCalls, 3);
 }
 
 TEST_F(ModelRecordTest, LightsGetLightNodesThatReadTheirTraitsAgainWhenInvalidated) {
