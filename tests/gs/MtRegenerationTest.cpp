@@ -270,6 +270,18 @@ struct ThreadNotes {
   std::set<std::thread::id> threads;
   bool armed = false;
   bool held = false;
+  void arm(bool on) {
+    std::lock_guard<std::mutex> hold(lock);
+    threads.clear();
+    armed = on;
+    held = false;
+  }
+  // The number of threads that drew a shape since arming.
+  std::size_t disarm() {
+    std::lock_guard<std::mutex> hold(lock);
+    armed = false;
+    return threads.size();
+  }
 };
 
 class NotingShape : public Shape {
@@ -291,16 +303,21 @@ public:
   }
 };
 
+OdSmartPtr<NotingShape> notingShape(ThreadNotes& notes, double x, double y, double radius) {
+  OdSmartPtr<NotingShape> s = OdRxObjectImpl<NotingShape>::createObject();
+  s->notes = &notes;
+  s->center = OdGePoint3d(x, y, 0);
+  s->radius = radius;
+  return s;
+}
+
 TEST_F(MtRegenerationTest, OneReferencesBigBlockIsSharedOutAmongTheWorkers) {
   ThreadNotes notes;
   gstest::NestedBlocks nested;
   // Shapes of their own colour and ByBlock, and references nested in the big block.
   OdSmartPtr<Block> big = OdRxObjectImpl<Block>::createObject();
   for (int k = 0; k < 300; ++k) {
-    OdSmartPtr<NotingShape> s = OdRxObjectImpl<NotingShape>::createObject();
-    s->notes = &notes;
-    s->center = OdGePoint3d((k % 20) * 0.5 - 5, (k / 20) * 0.5 - 4, 0);
-    s->radius = 0.1 + 0.01 * (k % 7);
+    OdSmartPtr<NotingShape> s = notingShape(notes, (k % 20) * 0.5 - 5, (k / 20) * 0.5 - 4, 0.1 + 0.01 * (k % 7));
     if (k % 3 == 0) s->color = OdCmRawColor(0xC3000000u | OdUInt32(1 + k % 6));
     big->entities.push_back(s.get());
     if (k % 50 == 25) big->entities.push_back(reference(nested.leaf.get(), placement(k * 0.02, 1, 0.4 * k)).get());
@@ -330,22 +347,14 @@ TEST_F(MtRegenerationTest, OneReferencesBigBlockIsSharedOutAmongTheWorkers) {
 
     for (OdUInt32 threads : {2u, 3u, 4u}) {
       SCOPED_TRACE(threads);
-      {
-        std::lock_guard<std::mutex> hold(notes.lock);
-        notes.threads.clear();
-        notes.armed = gated;
-        notes.held = false;
-      }
+      notes.arm(gated);
       Showing threaded(space, &accessor, threads, 4, true);
       gstest::expectSameStream(threaded.update(), one);
       EXPECT_EQ(threaded.device->regenThreadCount(), std::min(threads, 3u));
-      {
-        std::lock_guard<std::mutex> hold(notes.lock);
-        notes.armed = false;
-        // Without the hold nothing says which threads draw the shapes.
-        if (gated) {
-          EXPECT_GT(notes.threads.size(), 1u);
-        }
+      const std::size_t drawers = notes.disarm();
+      // Without the hold nothing says which threads draw the shapes.
+      if (gated) {
+        EXPECT_GT(drawers, 1u);
       }
       gstest::expectSameStream(threaded.update(), one);
     }
@@ -357,13 +366,8 @@ TEST_F(MtRegenerationTest, ThreadsWaitingForASharedDrawingDrawWhatItsDrawerHands
   // Every worker meets the one shared drawing of the block: one draws it, the others wait for it.
   // While the drawer is held on its first shape only a waiting thread can draw another.
   OdSmartPtr<Block> big = OdRxObjectImpl<Block>::createObject();
-  for (int k = 0; k < 60; ++k) {
-    OdSmartPtr<NotingShape> s = OdRxObjectImpl<NotingShape>::createObject();
-    s->notes = &notes;
-    s->center = OdGePoint3d((k % 10) * 0.6 - 3, (k / 10) * 0.6 - 2, 0);
-    s->radius = 0.1 + 0.02 * (k % 5);
-    big->entities.push_back(s.get());
-  }
+  for (int k = 0; k < 60; ++k)
+    big->entities.push_back(notingShape(notes, (k % 10) * 0.6 - 3, (k / 10) * 0.6 - 2, 0.1 + 0.02 * (k % 5)).get());
   // Blocks that contain each other: drawers of both must not wait for each other.
   OdSmartPtr<Block> a = OdRxObjectImpl<Block>::createObject();
   OdSmartPtr<Block> b = OdRxObjectImpl<Block>::createObject();
@@ -389,19 +393,13 @@ TEST_F(MtRegenerationTest, ThreadsWaitingForASharedDrawingDrawWhatItsDrawerHands
       const std::vector<std::string> one = single.update();
       ASSERT_FALSE(one.empty());
       for (int round = 0; round < 4; ++round) {
-        {
-          std::lock_guard<std::mutex> hold(notes.lock);
-          notes.threads.clear();
-          notes.armed = gated;
-          notes.held = false;
-        }
+        notes.arm(gated);
         Showing threaded(space, &accessor, threads, 4, true);
         gstest::expectSameStream(threaded.update(), one);
         ASSERT_EQ(threaded.device->regenThreadCount(), threads);
-        std::lock_guard<std::mutex> hold(notes.lock);
-        notes.armed = false;
+        const std::size_t drawers = notes.disarm();
         if (gated) {
-          EXPECT_GT(notes.threads.size(), 1u);
+          EXPECT_GT(drawers, 1u);
         }
       }
     }
