@@ -1,6 +1,8 @@
 #include "platform/CaseMap.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/CaseMapTable.h"
 
@@ -40,7 +42,15 @@ int compareIgnoringCaseUnits(const char16_t* a, std::size_t aLength, const char1
   // Dictionaries of class and variable names compare this way on every insert and lookup at
   // start-up: equal units (the common prefixes) need no mapping, ASCII needs no table.
   const std::size_t n = std::min(aLength, bLength);
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    std::uint64_t wa;
+    std::uint64_t wb;
+    std::memcpy(&wa, a + i, sizeof wa);
+    std::memcpy(&wb, b + i, sizeof wb);
+    if (wa != wb) break;
+  }
+  for (; i < n; ++i) {
     if (a[i] == b[i]) continue;
     const char16_t ua = upperOf(a[i]);
     const char16_t ub = upperOf(b[i]);

@@ -93,10 +93,30 @@ OdRxDictionaryPtr newRegistryDictionary() {
       OdRxDictionaryImpl::kCaseInsensitive, OdRxDictionaryImpl::kAlwaysLocked);
 }
 
+namespace {
+
+// A key's units, read straight from its block when they exist already (nearly always): lookups at
+// start-up and exit compare tens of thousands of keys.
+const OdChar* keyUnits(const OdString& key, std::size_t& length) {
+  const OdStringBlock* block = key.stringBlock();
+  if (!block->wide) {
+    const OdChar* units = key.wideChars();
+    length = static_cast<std::size_t>(key.characterCount());
+    return units;
+  }
+  length = static_cast<std::size_t>(block->length);
+  return block->wide;
+}
+
+}  // namespace
+
 bool OdRxDictionaryKeyLess::operator()(const OdString& a, const OdString& b) const {
   if (caseSensitive) return a.compareWith(b) < 0;
-  return compareIgnoringCaseUnits(a.wideChars(), static_cast<std::size_t>(a.characterCount()),
-                                  b.wideChars(), static_cast<std::size_t>(b.characterCount())) < 0;
+  std::size_t aLength = 0;
+  std::size_t bLength = 0;
+  const OdChar* aUnits = keyUnits(a, aLength);
+  const OdChar* bUnits = keyUnits(b, bLength);
+  return compareIgnoringCaseUnits(aUnits, aLength, bUnits, bLength) < 0;
 }
 
 OdRxDictionaryImpl::OdRxDictionaryImpl(KeyOrder order, LockKind lock)

@@ -240,15 +240,17 @@ OdString& OdString::clearText() {
 
 // Reading.
 
+// The two readers below are called for nearly every comparison: test for the wide copy here so
+// the common case makes no further call.
 int OdString::characterCount() const {
-  produceWide();
+  if (!m_data->wide) produceWide();
   return m_data->length;
 }
 
 bool OdString::hasNoCharacters() const { return m_data->length == 0 && m_data->narrow.isEmpty(); }
 
 const OdChar* OdString::wideChars() const {
-  produceWide();
+  if (!m_data->wide) produceWide();
   return m_data->wide;
 }
 

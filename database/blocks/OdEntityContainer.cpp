@@ -1,6 +1,7 @@
 #include "database/blocks/OdEntityContainer.h"
 
-#include <unordered_set>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "database/object/OdAuditInfo.h"
@@ -46,12 +47,45 @@ OdDbObjectId chainLink(const OdDbObject* entity, bool forward) {
 }
 
 // A chain from a file may loop back on itself; a walk stops at an id it has met before.
+// The stubs seen so far, in one open-addressed table: a walk visits every entity of a block, and a
+// node per visit was a good part of loading a large drawing.
 class ChainWalkGuard {
  public:
-  bool firstVisit(const OdDbObjectId& id) { return m_seen.insert(id.stub()).second; }
+  bool firstVisit(const OdDbObjectId& id) {
+    const OdDbIdStub* stub = id.stub();
+    if (!stub) return !std::exchange(m_sawNull, true);
+    if ((m_count + 1) * 2 > m_slots.size()) grow();
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = slotOf(stub, mask);; i = (i + 1) & mask) {
+      if (m_slots[i] == stub) return false;
+      if (!m_slots[i]) {
+        m_slots[i] = stub;
+        ++m_count;
+        return true;
+      }
+    }
+  }
 
  private:
-  std::unordered_set<const OdDbIdStub*> m_seen;
+  static std::size_t slotOf(const OdDbIdStub* stub, std::size_t mask) {
+    const std::uint64_t bits = reinterpret_cast<std::uintptr_t>(stub);
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  }
+  void grow() {
+    std::vector<const OdDbIdStub*> old(m_slots.empty() ? 64 : m_slots.size() * 2, nullptr);
+    old.swap(m_slots);
+    const std::size_t mask = m_slots.size() - 1;
+    for (const OdDbIdStub* stub : old) {
+      if (!stub) continue;
+      std::size_t i = slotOf(stub, mask);
+      while (m_slots[i]) i = (i + 1) & mask;
+      m_slots[i] = stub;
+    }
+  }
+
+  std::vector<const OdDbIdStub*> m_slots;
+  std::size_t m_count = 0;
+  bool m_sawNull = false;
 };
 
 OdInt32 readCount(OdDbDwgFiler* filer) {

@@ -1,6 +1,7 @@
 // ASCII DXF filer: line reading, value conversion and the text forms of written values.
 #include "database/filers/OdDbAsciiDxfFilerImpl.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -24,11 +25,33 @@ constexpr double kThresholds[17] = {0.5,   0.05,  5e-3,  5e-4,  5e-5,  5e-6,  5e
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-int hexDigit(char c) {
+constexpr int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Hex digit values for binary chunks, 0 for any other byte (as a damaged chunk reads).
+constexpr std::array<OdUInt8, 256> makeNibbleTable() {
+  std::array<OdUInt8, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const int d = hexDigit(static_cast<char>(c));
+    table[static_cast<std::size_t>(c)] = static_cast<OdUInt8>(d < 0 ? 0 : d);
+  }
+  return table;
+}
+
+constexpr std::array<OdUInt8, 256> kNibble = makeNibbleTable();
+
+// True when one of the eight bytes may end a line: the word loop of readLine then hands over to the
+// byte loop, which decides.
+inline bool mayHoldLineEnd(OdUInt64 word) {
+  constexpr OdUInt64 kOnes = 0x0101010101010101ull;
+  constexpr OdUInt64 kHighs = 0x8080808080808080ull;
+  const OdUInt64 lf = word ^ (kOnes * '\n');
+  const OdUInt64 cr = word ^ (kOnes * '\r');
+  return (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs;
 }
 
 OdObjectHandle parseHandle(const char* p, const char* e) {
@@ -108,6 +131,11 @@ void OdDbAsciiDxfFilerImpl::readLine(std::string& out, std::size_t limit) {
     if (limit && avail > limit - out.size()) avail = limit - out.size();
     const char* p = start;
     const char* e = start + avail;
+    for (; e - p >= 8; p += 8) {
+      OdUInt64 word;
+      std::memcpy(&word, p, sizeof word);
+      if (mayHoldLineEnd(word)) break;
+    }
     while (p < e && *p != '\n' && *p != '\r') ++p;
     out.append(start, static_cast<std::size_t>(p - start));
     m_bufPos += static_cast<OdUInt32>(p - start);
@@ -306,7 +334,7 @@ void OdDbAsciiDxfFilerImpl::readBinaryChunk(OdArray<OdUInt8>& bytes) {
   bytes.resize(static_cast<OdUInt32>((n + 1) / 2));
   if (!n) return;
   OdUInt8* out = bytes.asArrayPtr();
-  auto nibble = [](char c) { const int d = hexDigit(c); return d < 0 ? 0 : d; };
+  auto nibble = [](char c) { return kNibble[static_cast<unsigned char>(c)]; };
   std::size_t i = 0;
   if (n & 1) *out++ = static_cast<OdUInt8>(nibble(m_value[i++]));
   for (; i < n; i += 2) *out++ = static_cast<OdUInt8>((nibble(m_value[i]) << 4) | nibble(m_value[i + 1]));

@@ -25,15 +25,30 @@ OdRxObjectPtr newVariableDictionary() {
                                                                          OdRxDictionaryImpl::kAlwaysLocked);
 }
 
+// A row's key. The names are ASCII: widened (and raised) here, they need no code-page conversion
+// when the dictionary first compares them. Any other text takes the general way.
+OdString keyOfRow(const OdDbSysVarRow& row) {
+  OdChar units[64];
+  int length = 0;
+  for (const char* p = row.literal; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 0x80 || length == 64) {
+      OdString key(row.literal);
+      if (row.upperCase) key.toUpperInPlace();
+      return key;
+    }
+    units[length++] = static_cast<OdChar>(row.upperCase && c >= 'a' && c <= 'z' ? c - 0x20 : c);
+  }
+  return OdString(units, length);
+}
+
 void storeRows(const OdDbSysVarRow* rows, int count) {
   for (int n = 0; n < count; ++n) {
     OdSysVarInfoPtr info = newSysVarInfo();
     info->getter = rows[n].getter;
     info->setter = rows[n].setter;
     info->converter = rows[n].converter;
-    OdString key(rows[n].literal);
-    if (rows[n].upperCase) key.toUpperInPlace();
-    g_sysVarDictionary->storeByKey(key, info.get());
+    g_sysVarDictionary->storeByKey(keyOfRow(rows[n]), info.get());
   }
 }
 

@@ -144,16 +144,23 @@ OdDbIdStub* OdStubBTree::addStub(OdDbDatabase* database, OdObjectHandle handle) 
 
   // The path down to the leaf where the key goes, and the new nodes its splits need, made
   // before the tree changes so that a failed allocation leaves it whole.
+  // Both live on the stack: every stub of a loaded drawing comes through here. A node below the
+  // root holds at least 11 keys, so 2^31 stubs need fewer than 10 levels.
   struct Level { Node* node; OdInt32 position; };
-  std::vector<Level> path;
-  std::vector<std::unique_ptr<Node>> spare;
+  constexpr std::size_t kMaxDepth = 32;
+  Level path[kMaxDepth];
+  std::size_t depth = 0;
+  std::unique_ptr<Node> spare[kMaxDepth + 1];
+  std::size_t spareCount = 0;
   try {
-    for (Node* node = m_root; node; node = node->children[path.back().position])
-      path.push_back({node, positionIn(node, value)});
+    for (Node* node = m_root; node; node = node->children[path[depth - 1].position]) {
+      if (depth == kMaxDepth) throw OdError(eOutOfMemory);
+      path[depth++] = {node, positionIn(node, value)};
+    }
     std::size_t splits = 0;
-    while (splits < path.size() && path[path.size() - 1 - splits].node->count >= kMaxKeys) ++splits;
-    const std::size_t needed = (splits == path.size()) ? splits + 1 : splits;  // a new root too
-    for (std::size_t i = 0; i < needed; ++i) spare.emplace_back(new Node());
+    while (splits < depth && path[depth - 1 - splits].node->count >= kMaxKeys) ++splits;
+    const std::size_t needed = (splits == depth) ? splits + 1 : splits;  // a new root too
+    for (; spareCount < needed; ++spareCount) spare[spareCount].reset(new Node());
   } catch (...) {
     factory->freeStub(stub);
     throw;
@@ -162,20 +169,18 @@ OdDbIdStub* OdStubBTree::addStub(OdDbDatabase* database, OdObjectHandle handle) 
   OdDbIdStub* key = stub;
   Node* right = nullptr;
   bool placed = false;
-  for (std::size_t level = path.size(); level-- > 0;) {
+  for (std::size_t level = depth; level-- > 0;) {
     Level& at = path[level];
     if (at.node->count < kMaxKeys) {
       insertAt(at.node, at.position, key, right);
       placed = true;
       break;
     }
-    Node* sibling = spare.back().release();
-    spare.pop_back();
+    Node* sibling = spare[--spareCount].release();
     splitInsert(at.node, at.position, key, right, sibling);
   }
   if (!placed) {
-    Node* root = spare.back().release();
-    spare.pop_back();
+    Node* root = spare[--spareCount].release();
     root->count = 1;
     root->keys[0] = key;
     root->children[0] = m_root;  // null for the first key

@@ -34,10 +34,12 @@ constexpr CodeRange kRanges[] = {
     {5009, 5009, kPoint},       {5010, 5010, kInteger32},   {5020, 5020, kString},
 };
 
-// The codes up to the extended-data ones, looked up directly: the loaders ask for the type of
-// every group they read.
+// Every code of the ranges, looked up directly: the loaders ask for the type of every group they
+// read, and result buffers for their own type codes (5000 on) as they are made.
 constexpr int kTableFirst = -4;
-constexpr int kTableLast = 1071;
+constexpr int kTableLast = 5020;
+static_assert(kRanges[0].first == kTableFirst);
+static_assert(kRanges[sizeof kRanges / sizeof kRanges[0] - 1].last == kTableLast);
 
 struct TypeTable {
   unsigned char types[kTableLast - kTableFirst + 1] = {};
@@ -55,9 +57,5 @@ constexpr TypeTable kTypeTable;
 
 int dxfGroupCodeValueType(int groupCode) {
   if (groupCode >= kTableFirst && groupCode <= kTableLast) return kTypeTable.types[groupCode - kTableFirst];
-  for (const CodeRange& r : kRanges) {
-    if (groupCode < r.first) return kUnknown;
-    if (groupCode <= r.last) return r.type;
-  }
   return kUnknown;
 }

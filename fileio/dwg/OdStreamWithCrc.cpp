@@ -8,8 +8,10 @@
 
 namespace {
 
-constexpr std::array<OdUInt16, 256> makeCrc16Table() {
-  std::array<OdUInt16, 256> table{};
+using Crc16Table = std::array<OdUInt16, 256>;
+
+constexpr Crc16Table makeCrc16Table() {
+  Crc16Table table{};
   for (unsigned i = 0; i < 256; ++i) {
     unsigned value = i;
     for (int bit = 0; bit < 8; ++bit) value = (value & 1) ? (value >> 1) ^ 0xA001u : value >> 1;
@@ -18,8 +20,23 @@ constexpr std::array<OdUInt16, 256> makeCrc16Table() {
   return table;
 }
 
-constexpr std::array<OdUInt16, 256> kCrc16Table = makeCrc16Table();
+constexpr Crc16Table kCrc16Table = makeCrc16Table();
 static_assert(kCrc16Table[1] == 0xC0C1 && kCrc16Table[2] == 0xC181 && kCrc16Table[3] == 0x0140);
+
+// Slices for eight bytes a step: slice k is the state after a byte followed by k zero bytes, so
+// whole streams cost one lookup a byte without the chain of dependent steps.
+constexpr std::array<Crc16Table, 8> makeCrc16Slices() {
+  std::array<Crc16Table, 8> slices{};
+  slices[0] = kCrc16Table;
+  for (int k = 1; k < 8; ++k)
+    for (unsigned i = 0; i < 256; ++i) {
+      const OdUInt16 previous = slices[k - 1][i];
+      slices[k][i] = static_cast<OdUInt16>((previous >> 8) ^ kCrc16Table[previous & 0xFF]);
+    }
+  return slices;
+}
+
+constexpr std::array<Crc16Table, 8> kCrc16Slices = makeCrc16Slices();
 
 }  // namespace
 
@@ -78,7 +95,15 @@ void OdStreamWithCrc16::checkCrcIsZero() const {
 }
 
 OdUInt16 OdStreamWithCrc16::update(OdUInt16 state, const OdUInt8* bytes, OdUInt64 count) {
-  for (OdUInt64 i = 0; i < count; ++i)
+  OdUInt64 i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const OdUInt8* b = bytes + i;
+    state = static_cast<OdUInt16>(
+        kCrc16Slices[7][(state ^ b[0]) & 0xFF] ^ kCrc16Slices[6][((state >> 8) ^ b[1]) & 0xFF] ^
+        kCrc16Slices[5][b[2]] ^ kCrc16Slices[4][b[3]] ^ kCrc16Slices[3][b[4]] ^ kCrc16Slices[2][b[5]] ^
+        kCrc16Slices[1][b[6]] ^ kCrc16Slices[0][b[7]]);
+  }
+  for (; i < count; ++i)
     state = static_cast<OdUInt16>((state >> 8) ^ kCrc16Table[(state ^ bytes[i]) & 0xFF]);
   return state;
 }

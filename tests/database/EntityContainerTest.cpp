@@ -573,6 +573,27 @@ TEST_F(EntityContainerTest, BrokenChainIsWarnedOrRepairedBackward) {
   EXPECT_NE(audit.reports[0].find("does not match"), std::string::npos) << audit.reports[0];
 }
 
+TEST_F(EntityContainerTest, ChainThatLoopsBackEndsBeforeItsFirstRepeat) {
+  // Long enough that the walk's table of seen entities grows several times.
+  const OdDbObjectId ownerId = addOwner();
+  constexpr int kCount = 300;
+  Ids chain;
+  for (int i = 0; i < kCount; ++i) chain.push_back(looseEntity(ownerId));
+  for (int i = 0; i < kCount; ++i) {
+    const OdDbObjectId next = i + 1 < kCount ? chain[i + 1] : chain[40];  // the last links back
+    linksOf(chain[i])->setChainNeighbourIds(i > 0 ? chain[i - 1] : OdDbObjectId(), next);
+  }
+  OwnerPtr owner = openOwner(ownerId);
+  OwnerList& list = owner->list();
+  // The recorded last entity is never reached, so only the repeat stops the walk.
+  list.setPendingChain(chain[0], ownerId);
+  auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000);
+  filer->setDatabase(m_db);
+  list.resolvePendingChain(filer);
+  EXPECT_EQ(list.entityIds(), chain);
+  EXPECT_EQ(m_host.codes, std::vector<OdResult>{eInvalidInput});
+}
+
 TEST_F(EntityContainerTest, ChainOfAnObjectThatIsNoEntityFailsOnItsFirstStep) {
   const OdDbObjectId ownerId = addOwner();
   const OdDbObjectId plain = m_db->addObjectToDatabase(PlainObject::create(), ownerId);

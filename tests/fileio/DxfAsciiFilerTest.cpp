@@ -83,6 +83,23 @@ TEST_F(DxfAsciiFilerTest, LineEndsGiveTheSameItems) {
   EXPECT_EQ(codeOf([&] { h.filer->nextGroupCode(); }), eInvalidGroupCode);
 }
 
+TEST_F(DxfAsciiFilerTest, LineEndsAtEveryPlaceOfALine) {
+  // Values of each length up to a few words, each end at each offset, with spaces and letters that
+  // differ from the end bytes in one bit.
+  for (const char* end : {"\n", "\r", "\r\n", "\n\r"})
+    for (std::size_t length = 0; length <= 26; ++length) {
+      std::string value;
+      for (std::size_t i = 0; i < length; ++i) value += "\x0b\x0c a\x8aZ\x8d"[i % 7];
+      std::string bytes = std::string("1") + end + value + end + "2" + end + value + "x" + end;
+      Ascii h;
+      h.readFrom(bytes);
+      EXPECT_EQ(h.filer->nextGroupCode(), 1) << length;
+      EXPECT_EQ(h.filer->valueText(), value) << length;
+      EXPECT_EQ(h.filer->nextGroupCode(), 2) << length;
+      EXPECT_EQ(h.filer->valueText(), value + "x") << length;
+    }
+}
+
 TEST_F(DxfAsciiFilerTest, LongLines) {
   // A code line is cut at 256 characters; the rest is the next line.
   std::string bytes = "1" + std::string(299, 'x') + "\n";
@@ -273,7 +290,11 @@ TEST_F(DxfAsciiFilerTest, BinaryChunkText) {
     const char* text;
     std::vector<OdUInt8> bytes;
   };
-  const Case cases[] = {{"", {}}, {"0aFF", {0x0A, 0xFF}}, {"123", {0x01, 0x23}}};
+  const Case cases[] = {{"", {}},
+                        {"0aFF", {0x0A, 0xFF}},
+                        {"123", {0x01, 0x23}},
+                        {"aBcD", {0xAB, 0xCD}},
+                        {"zz1G", {0x00, 0x10}}};  // a damaged digit reads as 0
   for (const Case& c : cases) {
     std::string bytes = std::string("310\n") + c.text + "\n";
     Ascii h;

@@ -146,23 +146,26 @@ void putMove(std::vector<OdUInt8>& out, int dx, int dy) {
 }
 
 // A shape record: its empty name, then pen moves along the strokes and to the advance point.
+// A decimal with an optional minus sign, from the glyph texts above.
+int takeNumber(const char*& p) {
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  int value = 0;
+  while (*p >= '0' && *p <= '9') value = value * 10 + (*p++ - '0');
+  return negative ? -value : value;
+}
+
 std::vector<OdUInt8> compileGlyph(const StrokeGlyph& glyph) {
   std::vector<OdUInt8> out{0};
   int x = 0, y = 0;
-  std::string strokes(glyph.strokes);
-  std::size_t start = 0;
-  while (start < strokes.size()) {
-    std::size_t bar = strokes.find('|', start);
-    if (bar == std::string::npos) bar = strokes.size();
-    const std::string stroke = strokes.substr(start, bar - start);
-    start = bar + 1;
+  // Read in place: every program start compiles the two hundred glyphs.
+  const char* p = glyph.strokes;
+  while (*p) {
     bool first = true;
-    const char* p = stroke.c_str();
-    while (*p) {
-      char* end = nullptr;
-      const int px = static_cast<int>(std::strtol(p, &end, 10));
-      const int py = static_cast<int>(std::strtol(end + 1, &end, 10));
-      p = end;
+    while (*p && *p != '|') {
+      const int px = takeNumber(p);
+      if (*p == ',') ++p;
+      const int py = takeNumber(p);
       while (*p == ' ') ++p;
       if (first) {
         out.push_back(2);
@@ -175,6 +178,7 @@ std::vector<OdUInt8> compileGlyph(const StrokeGlyph& glyph) {
       x = px;
       y = py;
     }
+    if (*p == '|') ++p;
   }
   out.push_back(2);
   putMove(out, glyph.advance - x, -y);
