@@ -159,13 +159,18 @@ int OdDbBlockTableRecord::xrefStatus() const {
 void OdDbBlockTableRecord::setXrefDatabase(OdDbDatabase* database) {
   requireReadable();
   Impl* impl = Impl::getImpl(this);
-  if (database != impl->xrefDatabase()) impl->m_xrefDatabase = database;
+  OdDbDatabaseImpl* host = impl->m_pDatabase ? impl->m_pDatabase->impl() : nullptr;
+  if (database != impl->xrefDatabase()) {
+    // The database let go no longer runs in the host's threading mode for it.
+    if (host) host->releaseAttachedFromThreadingMode(impl->xrefDatabase());
+    impl->m_xrefDatabase = database;
+  }
   if (!database) {
     impl->setFlagBit(Impl::kXrefResolved, false);
     impl->setStateBit(Impl::kStateLoadFailed, false);
     return;
   }
-  if (impl->m_pDatabase && impl->m_pDatabase->impl()->multiThreadingMode() == 1) database->integerDatabaseOp(1);
+  if (host) host->holdAttachedInThreadingMode(database);
   impl->m_origin = database->getINSBASE();
   impl->m_insertUnits = static_cast<OdInt16>(database->getINSUNITS());
   impl->setFlagBit(Impl::kXrefResolved, true);

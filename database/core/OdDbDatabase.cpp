@@ -160,29 +160,6 @@ OdString OdDbDatabase::storedNameString() const { return m_pDbImpl->m_fileName; 
 
 void* OdDbDatabase::implDataBlock() const { return m_pDbImpl; }
 
-OdInt32 OdDbDatabase::integerDatabaseOp(OdInt32 mode) {
-  OdDbDatabaseImpl* impl = m_pDbImpl;
-  if (mode == impl->m_multiThreadingMode) return 0;
-  const OdInt32 previous = impl->m_multiThreadingMode;
-  impl->m_multiThreadingMode = mode;
-  if (mode == 1) {
-    if (!impl->m_lockPool) impl->m_lockPool = new OdDbStubLockTable();
-  } else if (mode == 0 && previous == 1) {
-    delete impl->m_lockPool;
-    impl->m_lockPool = nullptr;
-    // Objects pinned while several threads ran give back the reference they were pinned with.
-    OdStubBTree::Iterator it;
-    for (it.start(impl->handleTree()); !it.done(); it.next()) {
-      OdDbIdStub* stub = it.current();
-      if (!stub->flagSet(OdDbIdStub::kPinned)) continue;
-      stub->setFlags(OdDbIdStub::kPinned | OdDbIdStub::kNoLock, false);
-      if (OdRxObject* object = stub->object()) object->releaseReference();
-    }
-  }
-  impl->m_deferredRelease = 0;
-  return 1;
-}
-
 void OdDbDatabase::createDefaultContents(OdInt32 measurement) { createInitialContents(measurement); }
 
 OdDbObjectId OdDbDatabase::addObjectToDatabase(OdDbObject* object, const OdDbObjectId& ownerId,

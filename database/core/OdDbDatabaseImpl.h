@@ -2,6 +2,8 @@
 // The implementation object behind every database: the header, the root-object ids, the handle
 // tree, the reactor lists, the undo and transaction state and the services a database needs.
 
+#include <vector>
+
 #include "database/core/OdDbConversionMeter.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseNotifications.h"
@@ -58,6 +60,13 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
   // The lock pool; null while the threading mode is not 1.
   OdDbStubLockTable* lockPool() const noexcept { return m_lockPool; }
   OdMutex& reactorListLock() noexcept { return m_reactorListLock; }
+  // Sets the mode as the database's own switch does, without resetting who holds it there; true
+  // when the mode changed. Modes 0 and 1 pass to the attached reference databases.
+  static bool switchThreadingMode(OdDbDatabase* db, OdInt32 mode);
+  // A reference database attached while this one runs in mode 1 runs in mode 1 with it.
+  void holdAttachedInThreadingMode(OdDbDatabase* attached);
+  // A reference database detached from this one no longer runs in mode 1 for it.
+  void releaseAttachedFromThreadingMode(OdDbDatabase* detached);
 
   // Ids and handles.
   OdStubBTree& handleTree() noexcept { return *m_handleTree; }
@@ -262,6 +271,11 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
   OdDbStubLockTable* m_lockPool = nullptr;  // owned; made with 97 buckets in threading mode 1
   OdMutex m_reactorListLock;
   OdUInt8 m_deferredRelease = 0;
+  // The attached reference databases this database's switch put into mode 1, compared by address
+  // only (never followed): switching back to 0 turns back only those.
+  std::vector<const OdDbDatabase*> m_threadedAttachments;
+  // How many host databases keep this one in mode 1 (0: the mode is the application's own).
+  OdInt32 m_threadingHolds = 0;
   OdDbObjectId m_longTransactionId;
   OdRxObjectPtr m_layerStateManager;
   // USERS1 to USERS5 and BINDTYPE: set by name only, never filed.

@@ -372,22 +372,13 @@ void OdGsBlockReferenceNode::regenerate(OdGsRegenContext& context) {
     throw;
   }
   m_drawing = outer;
-  // An interrupted drawing is not kept: the previous one stays, invalid for the view.
-  if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) return;
-
-  auto made = std::make_shared<Metafile>();
-  made->awareness = own | drawing.contentAwareness | kVpRegenKind;
-  made->frozenLayers = context.view.frozenLayersInView();
   layers.insert(layers.end(), drawing.contentLayers.begin(), drawing.contentLayers.end());
   std::sort(layers.begin(), layers.end(), std::less<OdDbIdStub*>());
   layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
-  made->layers.swap(layers);
-  std::vector<OdGsRecordedChunk> drawn;
-  for (const OdGsRecordedChunk& chunk : chunks)
-    if (!chunk.geometry.isNull()) drawn.push_back(chunk);
-  noteEyeRecording(context, drawn, *made);
+  // An interrupted drawing leaves the previous one, invalid for the view.
+  std::shared_ptr<Metafile> made = recordedMetafile(context, own | drawing.contentAwareness, layers, chunks);
+  if (!made) return;
   if (drawing.contentExtents.isNonEmpty()) made->extents.includeExtents(drawing.contentExtents);
-  made->chunks.swap(chunks);
   finishExtents(*made);
 
   // Repainted areas are widened by the widest lineweight drawn, inside the block too.

@@ -10,6 +10,7 @@
 #include "gs/view/OdGsViewImpl.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <functional>
 
@@ -200,16 +201,29 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
   }
   std::vector<OdDbIdStub*> layers;
   v.endRecording(chunks, layers);
-  // An interrupted drawing is not kept: the previous metafile stays.
-  if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) return;
+  if (std::shared_ptr<Metafile> made = recordedMetafile(context, v.awareness(), layers, chunks))
+    keepRegenerated(context, made, v.recordedLineweightIndex());
+}
 
+std::shared_ptr<OdGsEntityNode::Metafile> OdGsEntityNode::recordedMetafile(const OdGsRegenContext& context,
+                                                                          OdUInt32 awareness,
+                                                                          std::vector<OdDbIdStub*>& layers,
+                                                                          std::vector<OdGsRecordedChunk>& chunks) {
+  if (static_cast<const OdGiCommonDraw&>(context.vectorizer).isAbortRequested()) return nullptr;
   auto made = std::make_shared<Metafile>();
-  made->awareness = v.awareness() | kVpRegenKind;
+  made->awareness = awareness | kVpRegenKind;
   made->frozenLayers = context.view.frozenLayersInView();
   made->layers.swap(layers);
-  noteEyeRecording(context, chunks, *made);
+  const auto marker = [](const OdGsRecordedChunk& chunk) { return chunk.geometry.isNull(); };
+  if (std::none_of(chunks.begin(), chunks.end(), marker)) {
+    noteEyeRecording(context, chunks, *made);
+  } else {
+    std::vector<OdGsRecordedChunk> drawn;
+    std::remove_copy_if(chunks.begin(), chunks.end(), std::back_inserter(drawn), marker);
+    noteEyeRecording(context, drawn, *made);
+  }
   made->chunks.swap(chunks);
-  keepRegenerated(context, made, v.recordedLineweightIndex());
+  return made;
 }
 
 void OdGsEntityNode::noteEyeRecording(const OdGsRegenContext& context, const std::vector<OdGsRecordedChunk>& chunks,

@@ -103,6 +103,13 @@ protected:
   // those of the chunks, in world coordinates.
   static void noteEyeRecording(const OdGsRegenContext& context, const std::vector<OdGsRecordedChunk>& chunks,
                                Metafile& made);
+  // The drawing a regeneration recorded, not kept yet: its awareness with the regeneration kind,
+  // the view's frozen layers, the layers it consulted (taken) and its chunks (taken; a chunk
+  // without geometry marks where nested contents play) with their eye extents. Null when the
+  // drawing was interrupted: the previous one stays.
+  static std::shared_ptr<Metafile> recordedMetafile(const OdGsRegenContext& context, OdUInt32 awareness,
+                                                    std::vector<OdDbIdStub*>& layers,
+                                                    std::vector<OdGsRecordedChunk>& chunks);
   // Keeps a new drawing for the context's view: extents, widest lineweight and the device areas of
   // the old and the new drawing to repaint.
   void keepRegenerated(OdGsRegenContext& context, const MetafilePtr& made, OdUInt32 lineweightIndex);

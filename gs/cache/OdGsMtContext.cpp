@@ -1,6 +1,7 @@
 #include "gs/cache/OdGsMtContext.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiContext.h"
@@ -14,6 +15,7 @@
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
 #include "runtime/OdError.h"
+#include "runtime/OdString.h"
 #include "runtime/ThreadsCounter.h"
 
 namespace {
@@ -333,7 +335,20 @@ bool OdGsMtContext::run() {
   // date and the next update goes on.
   if (m_aborted) m_caller.vectorizer.setAbortRequest(true);
   if (m_error) std::rethrow_exception(m_error);
-  return !m_aborted && m_processed.load() == m_chain.size();
+  const std::size_t processed = m_processed.load();
+  if (processed != m_chain.size()) reportIncomplete(processed);
+  return !m_aborted && processed == m_chain.size();
+}
+
+void OdGsMtContext::reportIncomplete(std::size_t processed) {
+  const long long count = static_cast<long long>(m_chain.size());
+  const long long done = static_cast<long long>(processed);
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "priority={0} Incomplete MT update: %lld entities are not processed. Top level nodes: %lld, "
+                "processed: %lld. \n",
+                count - done, count, done);
+  m_caller.vectorizer.reportRegenMessage(0, OdError::fromMessage(OdString(text)));
 }
 
 void OdGsMtContext::runWorker(void* argument) {

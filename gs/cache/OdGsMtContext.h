@@ -97,6 +97,8 @@ private:
   void endAll();
   void workerEnded(OdUInt32 i);
   void gather(const OdGsRegenContext& worker);
+  // Told to the caller's vectorizer when a run left root children undone.
+  void reportIncomplete(std::size_t processed);
 
   OdGsRegenContext& m_caller;
   OdGsContainerNode& m_root;

@@ -15,6 +15,7 @@
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
 #include "gs/vectorizer/OdGsViewportDrawAdapter.h"
 
+class OdError;
 class OdGsViewImpl;
 class OdGsPropertiesDirectRenderOutput;
 class OdGsUpdateState;
@@ -152,6 +153,9 @@ public:
   void reportDrawableError(OdDbIdStub* id, OdResult result) { m_drawableErrors.push_back(DrawableError{id, result}); }
   const std::vector<DrawableError>& drawableErrors() const { return m_drawableErrors; }
   void clearDrawableErrors() { m_drawableErrors.clear(); }
+  // Messages of the regeneration that fail nothing (a threaded run that left children undone); a
+  // device that shows them overrides this.
+  virtual void reportRegenMessage(OdInt32 /*code*/, const OdError& /*message*/) {}
 
   // Highlighting while playing: whether geometry is drawn highlighted now, and the branch of
   // sub-entity highlighting of the drawable being played. A derived device that draws

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <set>
 
 #include "bridge/context/OdGiContextForDbDatabase.h"
@@ -14,6 +15,7 @@
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -288,6 +290,98 @@ TEST_P(BlockCacheCorpusTest, SelectionThroughTheCacheFindsWhatDirectSelectionFin
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, BlockCacheCorpusTest, ::testing::ValuesIn(corpus::parameters()), corpus::testName);
+
+// A pool whose threads note the threading modes of the drawings when the run hands them work.
+struct ModeProbe {
+  std::vector<OdDbDatabase*> drawings;
+  std::mutex lock;
+  std::vector<std::vector<OdInt32>> seen;
+  void note() {
+    std::vector<OdInt32> modes;
+    for (OdDbDatabase* db : drawings) modes.push_back(db->impl()->multiThreadingMode());
+    std::lock_guard<std::mutex> hold(lock);
+    seen.push_back(modes);
+  }
+};
+
+class ProbingThread : public gstest::StdPoolThread {
+public:
+  ModeProbe* probe = nullptr;
+  void runAsync(Routine routine, void* argument) override {
+    probe->note();
+    gstest::StdPoolThread::runAsync(routine, argument);
+  }
+};
+
+class ProbingPool : public gstest::StdPool {
+public:
+  ModeProbe probe;
+  OdSmartPtr<OdRxPoolThread> newThread() override {
+    OdSmartPtr<ProbingThread> thread = OdRxObjectImpl<ProbingThread>::createObject();
+    thread->probe = &probe;
+    return OdSmartPtr<OdRxPoolThread>(thread.get());
+  }
+};
+
+// A drawing with another drawing attached as an external reference.
+class ReferencedDrawingThreadingTest : public bridge_graphics_modules::GraphicsCorpusTest {};
+
+TEST_P(ReferencedDrawingThreadingTest, AThreadedRunSwitchesTheAttachedDrawingAndTurnsBackOnlyWhatItSwitched) {
+  ASSERT_FALSE(giModule().isNull());
+  int error = 0;
+  OdDbDatabasePtr host = corpus::loadDrawing(GetParam().file, error);
+  ASSERT_FALSE(host.isNull()) << error;
+  OdDbDatabasePtr attached = corpus::loadDrawing("2000_Line.dwg", error);
+  ASSERT_FALSE(attached.isNull()) << error;
+  try {
+    OdDbObjectId record;
+    {
+      OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
+      block->setRecordName(OdString(OD_T("ATTACHED")));
+      OdSmartPtr<OdDbSymbolTable> table =
+          OdDbSymbolTable::castOrThrow(host->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+      record = table->addRecord(block.get());
+      OdDbBlockTableRecordImpl::getImpl(block.get())->setFlagBit(OdDbBlockTableRecordImpl::kExternalReference, true);
+      block->setXrefDatabase(attached.get());
+    }
+    OdSmartPtr<ProbingPool> pool = OdRxObjectImpl<ProbingPool>::createObject();
+    pool->probe.drawings = {host.get(), attached.get()};
+    struct Installed {
+      explicit Installed(OdRxThreadPoolService* service) { odGsSetThreadPoolService(service); }
+      ~Installed() { odGsSetThreadPoolService(nullptr); }
+    } installed(pool.get());
+    // The attached drawing's mode as the application keeps it.
+    for (OdInt32 kept : {0, 1}) {
+      SCOPED_TRACE(kept);
+      attached->integerDatabaseOp(kept);
+      pool->probe.seen.clear();
+      {
+        Showing threaded(host.get(), false, 3);
+        OdGeExtents3d extents;
+        ASSERT_TRUE(threaded.lookAtEverything(extents));
+        ASSERT_EQ(threaded.device->regenThreadCount(), 3u);
+      }
+      ASSERT_FALSE(pool->probe.seen.empty());
+      for (const std::vector<OdInt32>& modes : pool->probe.seen) EXPECT_EQ(modes, (std::vector<OdInt32>{1, 1}));
+      EXPECT_EQ(host->impl()->multiThreadingMode(), 0);
+      EXPECT_EQ(attached->impl()->multiThreadingMode(), kept);
+    }
+    attached->integerDatabaseOp(0);
+    OdDbBlockTableRecord::castOrThrow(record.fetchObjectOrThrow(OdDb::kForWrite).get())->setXrefDatabase(nullptr);
+  } catch (const OdError& e) {
+    ADD_FAILURE() << "failed with " << e.code();
+  }
+}
+
+// One drawing whose model space holds enough for a parallel run; skipped without the test drawings.
+std::vector<corpus::Drawing> referencingDrawing() {
+  for (const corpus::Drawing& d : corpus::parameters())
+    if (d.file == "example_2000.dwg") return {d};
+  return {corpus::Drawing()};
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawing, ReferencedDrawingThreadingTest, ::testing::ValuesIn(referencingDrawing()),
+                         corpus::testName);
 
 }  // namespace
 

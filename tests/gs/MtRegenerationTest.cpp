@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -147,6 +148,8 @@ TEST_F(MtRegenerationTest, AThreadedRegenerationGivesTheStreamOfOneThread) {
       EXPECT_EQ(threaded.device->regenThreadCount(), c.workers);
       // Played again from what the workers recorded.
       gstest::expectSameStream(threaded.update(), one);
+      // Every child was regenerated: nothing to report.
+      EXPECT_TRUE(threaded.view->first().messages.empty());
     }
   }
 }
@@ -256,10 +259,26 @@ TEST_F(MtRegenerationTest, AnAbortOnAnyWorkerLeavesTheViewOutOfDateAndTheNextUpd
   OdGsContainerNode* root = threaded.model->rootContainerFor(space.get());
   ASSERT_NE(root, nullptr);
   EXPECT_TRUE(root->viewEntry(threaded.model->localViewportId(threaded.view)) & OdGsContainerNode::kEntryInvalid);
+  // The children left undone are told to the caller's vectorizer, with code 0.
+  const auto& messages = threaded.view->first().messages;
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].code, 0);
+  int notProcessed = -1, count = -1, processed = -1;
+  ASSERT_EQ(std::sscanf(messages[0].text.c_str(),
+                        "priority={0} Incomplete MT update: %d entities are not processed. Top level nodes: %d, "
+                        "processed: %d. \n",
+                        &notProcessed, &count, &processed),
+            3)
+      << messages[0].text;
+  EXPECT_EQ(count, 30);
+  EXPECT_LT(processed, 30);
+  EXPECT_EQ(notProcessed, count - processed);
+  EXPECT_EQ(messages[0].text.back(), '\n');
   // The abort was the caller's: cleared, the next update regenerates what is missing.
   threaded.view->first().setAbortRequest(false);
   gstest::expectSameStream(threaded.update(), want);
   EXPECT_TRUE(threaded.view->isUpToDate());
+  EXPECT_EQ(messages.size(), 1u);
 }
 
 // A shape that notes the threads drawing it; while armed, the first one drawn holds its thread

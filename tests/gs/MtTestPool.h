@@ -3,13 +3,16 @@
 // vectorizer to each further worker of a parallel regeneration.
 
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "gs/cache/OdGsMtServices.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
+#include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdString.h"
 #include "runtime/OdStaticRxObject.h"
 
 namespace gstest {
@@ -39,6 +42,22 @@ public:
   }
 };
 
+// Keeps the regeneration messages it is told (the caller's thread tells them after the run).
+class NotingVectorizer : public OdGsBaseVectorizer {
+public:
+  struct Message {
+    OdInt32 code;
+    std::string text;
+  };
+  void reportRegenMessage(OdInt32 code, const OdError& message) override {
+    const OdString text = message.fullDescription();
+    std::string narrow;
+    for (const OdChar* c = text.c_str(); c && *c; ++c) narrow.push_back(char(*c));
+    messages.push_back(Message{code, narrow});
+  }
+  std::vector<Message> messages;
+};
+
 // A view that asks for several threads and lends a vectorizer to each further worker.
 class LendingView : public OdGsBaseVectorizeView {
 public:
@@ -47,7 +66,7 @@ public:
     m_vectorizers.clear();
     m_inUse.assign(count + 1, false);
     for (std::size_t k = 0; k <= count; ++k) {
-      m_vectorizers.push_back(std::make_unique<OdStaticRxObject<OdGsBaseVectorizer>>());
+      m_vectorizers.push_back(std::make_unique<OdStaticRxObject<NotingVectorizer>>());
       m_vectorizers.back()->attachView(this);
       m_vectorizers.back()->vectorizerOutput().routeTo(output);
     }
@@ -55,7 +74,7 @@ public:
   void unroute() {
     for (auto& v : m_vectorizers) v->vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
   }
-  OdGsBaseVectorizer& first() { return *m_vectorizers.front(); }
+  NotingVectorizer& first() { return *m_vectorizers.front(); }
   OdUInt32 requestedThreadCount() const override { return requested; }
   int maxVectorizerCount() const override { return int(m_vectorizers.size()); }
   OdGsBaseVectorizer* obtainVectorizer(bool) override {
@@ -72,7 +91,7 @@ public:
   }
 
 private:
-  std::vector<std::unique_ptr<OdStaticRxObject<OdGsBaseVectorizer>>> m_vectorizers;
+  std::vector<std::unique_ptr<OdStaticRxObject<NotingVectorizer>>> m_vectorizers;
   std::vector<bool> m_inUse;
 };
 
