@@ -180,7 +180,9 @@ TEST_P(BlockCacheCorpusTest, AThreadedRegenerationGivesTheStreamOfOneThread) {
       threaded.lookAt(extents);
       threaded.update();
       const bool parallel = single.model->rootContainerFor(single.space.get())->children().size() >= 2;
-      if (parallel) EXPECT_EQ(threaded.device->regenThreadCount(), 3u);
+      if (parallel) {
+        EXPECT_EQ(threaded.device->regenThreadCount(), 3u);
+      }
       gstest::expectSameStream(threaded.log.lines, single.log.lines);
       EXPECT_EQ(db->impl()->multiThreadingMode(), mode);
       db->integerDatabaseOp(0);

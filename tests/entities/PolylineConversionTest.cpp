@@ -140,7 +140,9 @@ TEST_F(PolylineConversions, FromA2dPolyline) {
     const OdDbPolylineImpl* impl = OdDbPolylineImpl::getImpl(target.get());
     EXPECT_EQ(!impl->m_widths.isEmpty(), c.widthList);
     EXPECT_EQ(!impl->m_ids.isEmpty(), c.idList);
-    if (!c.widthList) EXPECT_EQ(target->fetchConstantWidth(), c.constantWidth);
+    if (!c.widthList) {
+      EXPECT_EQ(target->fetchConstantWidth(), c.constantWidth);
+    }
   }
   // The points and the one bulge land on their vertices.
   OdDbPolylinePtr target = OdDbPolyline::createObject();

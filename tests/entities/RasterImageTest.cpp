@@ -202,7 +202,9 @@ TEST_F(RasterImageTest, AuditResetsAShortBoundaryAndDropsAReactorOfAnotherKind) 
     image->auditObject(&after);
     EXPECT_TRUE(after.findings.empty());
     EXPECT_GE(image->clipBoundary().length(), 2u);
-    if (c.foreignReactor) EXPECT_TRUE(image->reactorId().isNull());
+    if (c.foreignReactor) {
+      EXPECT_TRUE(image->reactorId().isNull());
+    }
   }
 }
 

@@ -129,7 +129,9 @@ TEST_F(ThreeDPolylineFit, AreaOfThePlaneTheVerticesSpan) {
     OdDb3dPolylinePtr p = make(c.points, true, false);
     double area = -1;
     ASSERT_EQ(p->fetchArea(area), c.result);
-    if (c.result == eOk) EXPECT_NEAR(area, c.area, 1e-9);
+    if (c.result == eOk) {
+      EXPECT_NEAR(area, c.area, 1e-9);
+    }
   }
   double area = 0;
   EXPECT_EQ(OdDb3dPolyline::createObject()->fetchArea(area), eDegenerateGeometry);

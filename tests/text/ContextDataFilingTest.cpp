@@ -27,7 +27,9 @@
 #include "tests/support/DrawingCorpus.h"
 #include "tests/support/TestText.h"
 #include "tests/text/TextCorpusSuite.h"
+#include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextContextData.h"
+#include "text/entities/OdDbTextImpl.h"
 #include "text/mtext/OdDbMText.h"
 #include "text/mtext/OdDbMTextContextData.h"
 #include "text/mtext/OdDbMTextImpl.h"
@@ -389,7 +391,8 @@ namespace text_context_data_filing_test {
 namespace {
 
 // A drawing file with one MText whose records give it the scales 1:1 (default, at the origin) and
-// 1:2 (at (80, 40), twice the box width); the variable dictionary names the scale in force.
+// 1:2 (at (80, 40), twice the box width), and one text of height 2.5 with the scales 1:1 (default,
+// at (10, 10)) and 1:2 (at (60, 40)); the variable dictionary names the scale in force.
 std::string drawingWithScaledMText(const char* inForce) {
   std::vector<std::string> lines = {
       "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1021", "9", "$HANDSEED", "5", "FFFF", "0", "ENDSEC",
@@ -397,6 +400,8 @@ std::string drawingWithScaledMText(const char* inForce) {
       "0", "MTEXT", "5", "A40", "102", "{ACAD_XDICTIONARY", "360", "A41", "102", "}", "100", "AcDbEntity", "8", "0",
       "100", "AcDbMText", "10", "0", "20", "0", "30", "0", "40", "2.5", "41", "60", "71", "1",
       "1", "Scaled text at each annotation scale",
+      "0", "TEXT", "5", "A60", "102", "{ACAD_XDICTIONARY", "360", "A61", "102", "}", "100", "AcDbEntity", "8", "0",
+      "100", "AcDbText", "10", "10", "20", "10", "30", "0", "40", "2.5", "1", "Scaled",
       "0", "ENDSEC",
       "0", "SECTION", "2", "OBJECTS",
       "0", "DICTIONARY", "5", "AC", "330", "0", "100", "AcDbDictionary", "281", "1",
@@ -414,7 +419,13 @@ std::string drawingWithScaledMText(const char* inForce) {
       "0", "DICTIONARY", "5", "A42", "330", "A41", "100", "AcDbDictionary", "281", "1", "3", "ACDB_ANNOTATIONSCALES",
       "350", "A43",
       "0", "DICTIONARY", "5", "A43", "330", "A42", "100", "AcDbDictionary", "281", "1", "3", "*A1", "350", "A44", "3",
-      "*A2", "350", "A45"};
+      "*A2", "350", "A45",
+      "0", "DICTIONARY", "5", "A61", "330", "A60", "100", "AcDbDictionary", "280", "1", "281", "1",
+      "3", "AcDbContextDataManager", "360", "A62",
+      "0", "DICTIONARY", "5", "A62", "330", "A61", "100", "AcDbDictionary", "281", "1", "3", "ACDB_ANNOTATIONSCALES",
+      "350", "A63",
+      "0", "DICTIONARY", "5", "A63", "330", "A62", "100", "AcDbDictionary", "281", "1", "3", "*A1", "350", "A64", "3",
+      "*A2", "350", "A65"};
   const struct {
     const char *handle, *isDefault, *scale, *x, *y, *width;
   } records[] = {{"A44", "1", "A21", "0", "0", "60"}, {"A45", "0", "A22", "80", "40", "120"}};
@@ -424,6 +435,16 @@ std::string drawingWithScaledMText(const char* inForce) {
         "70", "4", "290", r.isDefault, "100", "AcDbAnnotScaleObjectContextData", "340", r.scale,
         "70", "1", "10", "1", "20", "0", "30", "0", "11", r.x, "21", r.y, "31", "0",
         "40", r.width, "41", "0", "42", "2.5", "43", r.width, "71", "0"};
+    lines.insert(lines.end(), record.begin(), record.end());
+  }
+  const struct {
+    const char *handle, *isDefault, *scale, *x, *y;
+  } textRecords[] = {{"A64", "1", "A21", "10", "10"}, {"A65", "0", "A22", "60", "40"}};
+  for (const auto& r : textRecords) {
+    const std::vector<std::string> record = {
+        "0", "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "5", r.handle, "330", "A63", "100", "AcDbObjectContextData",
+        "70", "4", "290", r.isDefault, "100", "AcDbAnnotScaleObjectContextData", "340", r.scale,
+        "70", "0", "50", "0", "10", r.x, "20", r.y, "11", r.x, "21", r.y};
     lines.insert(lines.end(), record.begin(), record.end());
   }
   lines.insert(lines.end(), {"0", "ENDSEC", "0", "EOF"});
@@ -441,14 +462,15 @@ class ContextDataFromFiles : public DatabaseModuleFixture {
     db->readDrawingStream(stream.get(), false, nullptr, OdString());
     return db;
   }
-  static OdDbMTextPtr firstMText(OdDbDatabase* db) {
+  template <class T>
+  static OdSmartPtr<T> first(OdDbDatabase* db) {
     OdSmartPtr<OdDbBlockTableRecord> space =
         OdSmartPtr<OdDbBlockTableRecord>::cast(db->idOfModelSpace().fetchObject().get());
     for (OdDbObjectIteratorPtr e = space->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
-      OdDbMTextPtr m = OdDbMTextPtr::cast(e->openCurrent().get());
-      if (!m.isNull()) return m;
+      OdSmartPtr<T> found = OdSmartPtr<T>::cast(e->openCurrent().get());
+      if (!found.isNull()) return found;
     }
-    return OdDbMTextPtr();
+    return OdSmartPtr<T>();
   }
   void TearDown() override { DatabaseModuleFixture::TearDown(); }
   OdStaticRxObject<OdDbHostAppServices> m_host;
@@ -460,8 +482,11 @@ TEST_F(ContextDataFromFiles, TheRecordsOfADxfFileFillTheStoreAndTheScaleInForceI
   struct Case {
     const char* inForce;
     OdGePoint3d expected;
+    OdGePoint3d textPosition;
+    double textHeight;
   };
-  const Case cases[] = {{"1:1", OdGePoint3d(0, 0, 0)}, {"1:2", OdGePoint3d(80, 40, 0)}};
+  const Case cases[] = {{"1:1", OdGePoint3d(0, 0, 0), OdGePoint3d(10, 10, 0), 2.5},
+                        {"1:2", OdGePoint3d(80, 40, 0), OdGePoint3d(60, 40, 0), 5.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.inForce);
     OdDbDatabasePtr db;
@@ -470,7 +495,7 @@ TEST_F(ContextDataFromFiles, TheRecordsOfADxfFileFillTheStoreAndTheScaleInForceI
     } catch (const OdError& e) {
       FAIL() << "load: " << e.code() << " " << dbtest::narrow(e.fullDescription());
     }
-    OdDbMTextPtr m = firstMText(db.get());
+    OdDbMTextPtr m = first<OdDbMText>(db.get());
     ASSERT_FALSE(m.isNull());
     const OdDbContextDataStore* store = OdDbMTextImpl::getImpl(m.get())->contextDataStore();
     ASSERT_NE(store, nullptr);
@@ -483,6 +508,16 @@ TEST_F(ContextDataFromFiles, TheRecordsOfADxfFileFillTheStoreAndTheScaleInForceI
     OdGeExtents3d extents;
     m->geometricExtents(extents);
     EXPECT_NEAR(extents.minPoint().x, c.expected.x, kTol);
+    // The text's records load too, and it draws at the scale in force.
+    OdDbTextPtr text = first<OdDbText>(db.get());
+    ASSERT_FALSE(text.isNull());
+    ASSERT_EQ(OdDbTextImpl::getImpl(text.get())->contextDataStore()->dataCount(kScales), 2u);
+    const OdDbTextPtr drawn = OdDbTextImpl::getImpl(text.get())->atCurrentScale(text.get());
+    const OdDbText* shown = drawn.isNull() ? text.get() : drawn.get();
+    EXPECT_TRUE(near(shown->basePoint(), c.textPosition));
+    EXPECT_NEAR(shown->charHeight(), c.textHeight, kTol);
+    EXPECT_EQ(shown->plainString(), OdString(u"Scaled"));
+    text = nullptr;
     m = nullptr;
     db->impl()->setHostAppServices(nullptr);
   }

@@ -85,7 +85,9 @@ TEST_F(MTextBackgroundFill, DrawingBackgroundComesFromTheDrawingsContext) {
     draw.context = c.context;
     applyBackgroundFillTraits(&draw, *c.background);
     EXPECT_EQ(draw.traits.colorSet, c.colorSet);
-    if (c.colorSet) EXPECT_EQ(draw.traits.color, c.color);
+    if (c.colorSet) {
+      EXPECT_EQ(draw.traits.color, c.color);
+    }
     EXPECT_EQ(draw.traits.drawFlags, c.drawFlags);
     EXPECT_EQ(draw.traits.fill, kGiFillAlways);
   }

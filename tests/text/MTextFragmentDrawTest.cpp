@@ -110,12 +110,12 @@ TEST_F(MTextFragmentDraw, ALineGivesOneFragmentPerFormattingChange) {
     Texts exploded;  // when it differs from the fragments without trailing blanks
   };
   const Case cases[] = {
-      {"words of one formatting", u"aaaa bbbb cccc", 0.0, {"aaaa bbbb cccc"}},
-      {"a colour change", u"aaaa {\\C1;bbbb} cccc", 0.0, {"aaaa ", "bbbb", " cccc"}},
-      {"a colour inside a word", u"aa\\C1;aa bb", 0.0, {"aa", "aa bb"}},
-      {"a height change", u"aaaa \\H2x;bbbb cccc", 0.0, {"aaaa ", "bbbb cccc"}},
-      {"each line its own", u"aaaa bbbb cccc dddd", word * 2.5, {"aaaa bbbb", "cccc dddd"}},
-      {"each paragraph its own", u"aaaa bbbb\\Pcccc", 0.0, {"aaaa bbbb", "cccc"}},
+      {"words of one formatting", u"aaaa bbbb cccc", 0.0, {"aaaa bbbb cccc"}, {}},
+      {"a colour change", u"aaaa {\\C1;bbbb} cccc", 0.0, {"aaaa ", "bbbb", " cccc"}, {}},
+      {"a colour inside a word", u"aa\\C1;aa bb", 0.0, {"aa", "aa bb"}, {}},
+      {"a height change", u"aaaa \\H2x;bbbb cccc", 0.0, {"aaaa ", "bbbb cccc"}, {}},
+      {"each line its own", u"aaaa bbbb cccc dddd", word * 2.5, {"aaaa bbbb", "cccc dddd"}, {}},
+      {"each paragraph its own", u"aaaa bbbb\\Pcccc", 0.0, {"aaaa bbbb", "cccc"}, {}},
       {"a fraction between words", u"aa \\S1/2; bb cc", 0.0, {"aa ", "1", "2", " bb cc"}, {"aa", "%%U1", "2", " bb cc"}},
       {"an underline", u"aa \\Lbb cc\\l dd", 0.0, {"aa ", "bb cc", " dd"}, {"aa", "%%Ubb cc", " dd"}},
   };

@@ -368,7 +368,9 @@ TEST_F(MTextPlacement, ATabsUnderlineMeetsTheTextAfterIt) {
     const MTextFragment& tab = f[f.size() - 2];
     ASSERT_TRUE(tab.tab);
     EXPECT_NEAR(tab.underlineEnd.x, f[f.size() - 1].underlineStart.x, 1e-9);
-    if (f.size() == 3) EXPECT_NEAR(tab.underlineStart.x, f[0].underlineEnd.x, 1e-9);
+    if (f.size() == 3) {
+      EXPECT_NEAR(tab.underlineStart.x, f[0].underlineEnd.x, 1e-9);
+    }
   }
 }
 

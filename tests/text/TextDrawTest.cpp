@@ -7,6 +7,17 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "database/entity/OdDbObjectContextInterface.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbScale.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "entities/OdDbBlockReference.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiViewportGeometry.h"
+#include "text/attributes/OdDbAttribute.h"
+#include "text/entities/OdDbTextContextData.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/objects/OdDbField.h"
 #include "database/objects/OdDbFieldList.h"
@@ -34,7 +45,8 @@ struct DrawnText {
   OdGiTextStyle style;
 };
 
-class TextRecorder : public OdGiWorldGeometry {
+template <class Geometry>
+class TextRecorderOf : public Geometry {
  public:
   std::vector<DrawnText> texts;
   std::vector<std::vector<OdGePoint3d>> polygons;
@@ -49,7 +61,20 @@ class TextRecorder : public OdGiWorldGeometry {
   }
 };
 
+using TextRecorder = TextRecorderOf<OdGiWorldGeometry>;
 using RecordingWorldDraw = texttest::WorldDrawOver<TextRecorder>;
+
+// What entities that ask for viewport drawing send there.
+class RecordingViewportDraw : public OdGiViewportDraw {
+ public:
+  mutable TextRecorderOf<OdGiViewportGeometry> geometry;
+  mutable texttest::RecordingTraits traits;
+  void addReference() override {}
+  void releaseReference() override {}
+  OdGiViewportGeometry* viewportGeometry() const override { return &geometry; }
+  OdGiSubEntityTraits* entityTraits() const override { return &traits; }
+  OdInt32 regenerationKind() const override { return kGiRegenStandardDisplay; }
+};
 
 class TextDraw : public texttest::IsoStyleFixture {
  protected:
@@ -474,6 +499,111 @@ TEST_F(TextDraw, StackedRunsMeasureAndSplit) {
       EXPECT_NEAR(upper.location.x + m[8], 10, 1e-9);
       EXPECT_NEAR(lower.location.x + m[9], 10, 1e-9);
     }
+  }
+}
+
+class AnnotativeTextDraw : public TextDraw {
+ protected:
+  // The scale of the drawing's scale list ("1:n" is one paper unit for n drawing units).
+  OdDbAnnotationScalePtr scale(const char16_t* name, double drawingUnits) {
+    OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite).get());
+    const OdString listName(OD_T("ACAD_SCALELIST"));
+    OdDbDictionaryPtr list = OdDbDictionaryPtr::cast(named->openEntry(listName, OdDb::kForWrite).get());
+    if (list.isNull()) {
+      list = OdDbDictionary::createObject();
+      named->putEntry(listName, list.get());
+    }
+    OdDbScalePtr object = OdDbScale::newInstance();
+    object->setScaleName(OdString(name));
+    object->setPaperUnits(1.0);
+    object->setDrawingUnits(drawingUnits);
+    return odDbAnnotationScaleOf(list->putEntry(OdString(name), object.get()));
+  }
+  OdSmartPtr<OdDbBlockTableRecord> modelSpace() {
+    return OdSmartPtr<OdDbBlockTableRecord>::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite).get());
+  }
+  // A single-line attribute on a reference in model space.
+  OdDbTextPtr addAttribute(const OdDbTextPtr& attribute) {
+    OdSmartPtr<OdDbSymbolTable> table =
+        OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite).get());
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::newInstance();
+    block->setRecordName(OdString(u"B"));
+    OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
+    reference->assignBlockRecord(table->addRecord(block.get()));
+    modelSpace()->addEntity(reference.get());
+    return OdDbTextPtr::cast(reference->addAttribute(attribute.get()).fetchObject(OdDb::kForWrite).get());
+  }
+  // What the entity draws: its world drawing, or its viewport drawing when it asks for one.
+  static std::vector<DrawnText> drawn(const OdDbText* entity) {
+    RecordingWorldDraw world;
+    if (entity->produceWorldGeometryImpl(&world)) return world.geometry.texts;
+    RecordingViewportDraw viewport;
+    entity->produceViewportGeometryImpl(&viewport);
+    return viewport.geometry.texts;
+  }
+};
+
+// A single-line text, attribute and attribute definition keep their own placement at 1:1 and a
+// placement of their own at 1:2; the drawing's current scale decides which one draws, the height
+// following the ratio of the default scale to the current one.
+TEST_F(AnnotativeTextDraw, SingleLineTextsDrawAtTheScaleInForce) {
+  const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0), half = scale(u"1:2", 2.0);
+  enum class Kind { kText, kAttribute, kDefinition };
+  for (const Kind kind : {Kind::kText, Kind::kAttribute, Kind::kDefinition}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    OdDbTextPtr text = kind == Kind::kText        ? OdDbText::createObject()
+                       : kind == Kind::kAttribute ? OdDbTextPtr(OdDbAttribute::createObject().get())
+                                                  : OdDbTextPtr(OdDbAttributeDefinition::createObject().get());
+    if (kind != Kind::kText) OdDbAttributeDefinitionPtr::cast(text.get()).isNull()
+                                 ? OdDbAttributePtr::cast(text.get())->setTag(OdString(u"ABC"))
+                                 : OdDbAttributeDefinitionPtr::cast(text.get())->setTag(OdString(u"ABC"));
+    text->setStyleId(m_styleId);
+    text->setPlainString(OdString(u"ABC"));
+    text->setCharHeight(2.5);
+    text->setBasePoint(OdGePoint3d(100, 100, 0));
+    if (kind == Kind::kAttribute) text = addAttribute(text);
+    else modelSpace()->addEntity(text.get());
+    OdDbObjectContextInterface::addContext(text.get(), one.get());
+    OdDbObjectContextInterface::addContext(text.get(), half.get());
+    const OdDbContextDataStore* store = OdDbObjectImpl::getImpl(text.get())->isEntityImpl()
+                                            ? static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(text.get()))->contextDataStore()
+                                            : nullptr;
+    ASSERT_NE(store, nullptr);
+    OdDbTextObjectContextDataPtr atHalf = OdDbTextObjectContextDataPtr::cast(
+        store->dataForContext(OdString(kAnnotationScalesCollection), half.get()).get());
+    ASSERT_FALSE(atHalf.isNull());
+    EXPECT_EQ(kind != Kind::kText, !OdDbMTextAttributeObjectContextDataPtr::cast(atHalf.get()).isNull());
+    atHalf->assignPosition(OdGeFlatPoint(80, 40));
+    atHalf->assignRotation(kPi / 2);
+
+    struct Case {
+      const OdDbAnnotationScale* inForce;
+      OdGePoint3d position;
+      double height;
+      OdGeVector3d direction;
+    };
+    const Case cases[] = {{one.get(), OdGePoint3d(100, 100, 0), 2.5, OdGeVector3d(1, 0, 0)},
+                          {half.get(), OdGePoint3d(80, 40, 0), 5.0, OdGeVector3d(0, 1, 0)}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.height);
+      m_db->setCANNOSCALE(OdRxObjectPtr(const_cast<OdDbAnnotationScale*>(c.inForce)));
+      const std::vector<DrawnText> texts = drawn(text.get());
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_EQ(texts[0].text, OdString(u"ABC"));
+      EXPECT_LE(texts[0].position.distanceTo(c.position), 1e-9);
+      EXPECT_NEAR(texts[0].style.textHeight(), c.height, 1e-9);
+      EXPECT_TRUE(texts[0].direction.isEqualTo(c.direction, OdGeTolerance(1e-9, 1e-9)));
+      if (kind != Kind::kText) continue;
+      // The box of the drawn text answers for the scale in force too.
+      OdArray<OdGePoint3d> box;
+      text->boundingPoints(box);
+      ASSERT_EQ(box.size(), 4u);
+      for (const OdGePoint3d& corner : box) EXPECT_LE(corner.distanceTo(c.position), 4.0 * c.height);
+    }
+    // The entity keeps its own values.
+    EXPECT_LE(text->basePoint().distanceTo(OdGePoint3d(100, 100, 0)), 1e-9);
+    EXPECT_NEAR(text->charHeight(), 2.5, 1e-9);
+    m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
   }
 }
 

@@ -204,7 +204,7 @@ bool OdDbAttributeDefinition::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw)
   switch (self->chooseDisplay(this, worldDraw)) {
     case OdDbAttributeDefinitionImpl::Shown::kTag:
       if (self->isAnnotativeImpl() && worldDraw->regenerationKind() < kGiRegenForExplode) return false;
-      self->drawText(worldDraw->worldGeometry(), worldDraw, self->m_tag, OdString());
+      self->drawAtCurrentScale(this, worldDraw->worldGeometry(), worldDraw, self->m_tag, OdString());
       return true;
     case OdDbAttributeDefinitionImpl::Shown::kValue:
       if (!self->isMultiline()) return OdDbText::produceWorldGeometryImpl(worldDraw);
@@ -221,7 +221,7 @@ void OdDbAttributeDefinition::produceViewportGeometryImpl(OdGiViewportDraw* view
   const OdDbAttributeDefinitionImpl* self = OdDbAttributeDefinitionImpl::getImpl(this);
   switch (self->chooseDisplay(this, viewportDraw)) {
     case OdDbAttributeDefinitionImpl::Shown::kTag:
-      self->drawText(viewportDraw->viewportGeometry(), viewportDraw, self->m_tag, OdString());
+      self->drawAtCurrentScale(this, viewportDraw->viewportGeometry(), viewportDraw, self->m_tag, OdString());
       break;
     case OdDbAttributeDefinitionImpl::Shown::kValue:
       if (self->isMultiline()) self->m_mtext->produceViewportGeometryImpl(viewportDraw);

@@ -129,6 +129,32 @@ void OdDbTextObjectContextData::applyToEntity(OdDbEntity* entity) const {
   impl->m_position = m_position;
 }
 
+OdDbTextPtr OdDbTextImpl::atCurrentScale(const OdDbText* text) const {
+  if (!text) return OdDbTextPtr();
+  OdDbObjectContextDataPtr reference;
+  const OdRxObjectPtr current = dataAtCurrentScale(this, text, reference);
+  if (current.isNull()) return OdDbTextPtr();
+  const OdDbTextObjectContextDataPtr data(current);  // OdError_NotThatKindOfClass for another class
+
+  // The copy draws what the text shows, with the text's own style, sizes and plane.
+  OdDbTextPtr copy = OdDbText::createObject();
+  OdDbTextImpl* target = getImpl(copy.get());
+  target->m_pDatabase = m_pDatabase;
+  target->m_normal = m_normal;
+  target->m_thickness = m_thickness;
+  target->m_styleId = m_styleId;
+  target->m_generationFlags = m_generationFlags;
+  target->m_elevation = m_elevation;
+  target->m_verticalMode = m_verticalMode;
+  target->m_widthFactor = m_widthFactor;
+  target->m_oblique = m_oblique;
+  target->m_text = displayString();
+  target->m_styleStamp = m_styleStamp;
+  target->m_height = heightAtScale(m_height, *data, reference.get());
+  data->OdDbTextObjectContextData::applyToEntity(copy.get());
+  return copy;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Attributes and attribute definitions.
 

@@ -227,6 +227,7 @@ void OdDbTextImpl::measureTextBox(double factor, OdGePoint3d& minPoint, OdGePoin
 void OdDbText::boundingPoints(OdArray<OdGePoint3d>& points) const {
   requireReadable();
   const OdDbTextImpl* p = impl(this);
+  if (const OdDbTextPtr scaled = p->atCurrentScale(this); !scaled.isNull()) return scaled->boundingPoints(points);
   OdGePoint3d m, M;
   double boxHeight = 0.0, boxWidth = 0.0, bottom = 0.0;
   p->measureTextBox(1.0, m, M, boxHeight, boxWidth, bottom);
@@ -293,7 +294,13 @@ void OdDbTextImpl::drawTextEntity(const OdDbText* text, OdGiGeometry* geometry, 
       drawn = plain.empty() ? OdString(u"----") : OdString(plain.c_str(), static_cast<int>(plain.size()));
     }
   }
-  drawText(geometry, draw, drawn, fieldString);
+  drawAtCurrentScale(text, geometry, draw, drawn, fieldString);
+}
+
+void OdDbTextImpl::drawAtCurrentScale(const OdDbText* self, OdGiGeometry* geometry, OdGiCommonDraw* draw,
+                                      const OdString& text, const OdString& fieldString) const {
+  const OdDbTextPtr scaled = atCurrentScale(self);
+  (scaled.isNull() ? this : getImpl(scaled.get()))->drawText(geometry, draw, text, fieldString);
 }
 
 void OdDbTextImpl::drawFieldBackgrounds(OdGiGeometry* geometry, OdGiCommonDraw* draw, const OdGiTextStyle& style,

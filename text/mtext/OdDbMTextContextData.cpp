@@ -200,10 +200,7 @@ void adoptMTextScaleValues(OdDbMText* mtext, const OdDbMTextObjectContextData& a
                            const OdDbObjectContextData* previous) {
   if (!mtext) return;
   OdDbMTextImpl* impl = OdDbMTextImpl::getImpl(mtext);
-  double from = 0.0, to = 0.0;
-  if (previous && contextScaleRatio(&adopted, to) && std::fabs(to) > 1e-10 && contextScaleRatio(previous, from) &&
-      std::fabs(from) > 1e-10)
-    impl->textHeight = impl->textHeight * from / to;
+  impl->textHeight = heightAtScale(impl->textHeight, adopted, previous);
   const OdMTextRendererData& data = adopted.rendererData();
   impl->attachment = data.attachment;
   impl->xDirection = data.xDirection;
@@ -233,15 +230,31 @@ void OdDbMTextObjectContextData::applyToEntity(OdDbEntity* entity) const {
   OdDbMTextImpl::getImpl(mtext.get())->dropCache();
 }
 
+double heightAtScale(double stored, const OdDbObjectContextData& adopted, const OdDbObjectContextData* previous) {
+  double from = 0.0, to = 0.0;
+  if (previous && contextScaleRatio(&adopted, to) && std::fabs(to) > 1e-10 && contextScaleRatio(previous, from) &&
+      std::fabs(from) > 1e-10)
+    return stored * from / to;
+  return stored;
+}
+
+OdRxObjectPtr dataAtCurrentScale(const OdDbEntityImpl* impl, const OdDbEntity* entity,
+                                 OdDbObjectContextDataPtr& defaultData) {
+  defaultData = OdDbObjectContextDataPtr();
+  const OdRxObjectPtr current = OdDbContextDataStore::currentScaleData(impl, entity);
+  if (current.isNull() || odDbContextDataOf(current)->fetchDefaultFlag()) return OdRxObjectPtr();
+  const OdRxObjectPtr fallback = impl->contextDataStore()->defaultData(OdString(kAnnotationScalesCollection));
+  if (!fallback.isNull() && fallback.get() != current.get()) defaultData = odDbContextDataOf(fallback);
+  return current;
+}
+
 OdDbMTextPtr mtextAtCurrentScale(const OdDbMText* mtext) {
   if (!mtext) return OdDbMTextPtr();
   const OdDbMTextImpl* impl = OdDbMTextImpl::getImpl(mtext);
-  const OdRxObjectPtr current = OdDbContextDataStore::currentScaleData(impl, mtext);
+  OdDbObjectContextDataPtr reference;
+  const OdRxObjectPtr current = dataAtCurrentScale(impl, mtext, reference);
   if (current.isNull()) return OdDbMTextPtr();
   const OdDbMTextObjectContextDataPtr data(current);  // OdError_NotThatKindOfClass for another class
-  if (data->fetchDefaultFlag()) return OdDbMTextPtr();
-  const OdRxObjectPtr fallback = impl->contextDataStore()->defaultData(OdString(kAnnotationScalesCollection));
-  const OdDbObjectContextDataPtr reference = fallback.isNull() ? OdDbObjectContextDataPtr() : odDbContextDataOf(fallback);
 
   // The copy takes the MText's own fields as a memory copy does, then the values of the scale.
   OdSmartPtr<OdDbRecordingDwgFiler> filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler);
@@ -252,7 +265,7 @@ OdDbMTextPtr mtextAtCurrentScale(const OdDbMText* mtext) {
   OdDbMTextImpl* target = OdDbMTextImpl::getImpl(copy.get());
   target->readDwgMTextFields(filer.get(), copy.get());
   target->m_pDatabase = impl->m_pDatabase;
-  adoptMTextScaleValues(copy.get(), *data, reference.get() == data.get() ? nullptr : reference.get());
+  adoptMTextScaleValues(copy.get(), *data, reference.get());
   target->dropCache();
   return copy;
 }

@@ -93,6 +93,17 @@ void adoptMTextScaleValues(OdDbMText* mtext, const OdDbMTextObjectContextData& a
 // context has no scale object that opens.
 bool contextScaleRatio(const OdDbObjectContextData* data, double& ratio);
 
+// The height of a text that takes the values of the adopted scale's data, given the data of the scale
+// in use until now: stored × previous scale ÷ adopted scale; unchanged without previous data or when
+// either scale cannot be read or is (nearly) zero.
+double heightAtScale(double stored, const OdDbObjectContextData& adopted, const OdDbObjectContextData* previous);
+
+// The annotation scale data an entity draws with: its data for the drawing's current annotation
+// scale ("CANNOSCALE"), and the default data of its collection (null when it has none). Null when
+// the entity's own values are in force (no scale data, or the default data answers).
+OdRxObjectPtr dataAtCurrentScale(const OdDbEntityImpl* impl, const OdDbEntity* entity,
+                                 OdDbObjectContextDataPtr& defaultData);
+
 // The MText as it looks at the drawing's current annotation scale ("CANNOSCALE"): a copy, outside
 // the database, that holds the values of that scale's data. Null when the MText's own values are in
 // force (no scale data, or the default data answers). Data of another class raises

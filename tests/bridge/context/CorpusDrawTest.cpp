@@ -90,7 +90,9 @@ TEST_P(ContextCorpusTest, EntitiesDrawThroughTheDatabaseContext) {
   drawBlock(db->idOfModelSpace(), context, draw, measure);
   drawBlock(db->idOfPaperSpace(), context, draw, measure);
   // Text reaches the output through the engine's fonts (built-in ones when a file is missing).
-  if (draw.textRuns > 0) EXPECT_GT(draw.out.polylines.size() + draw.out.polygons + draw.out.shells, 0u);
+  if (draw.textRuns > 0) {
+    EXPECT_GT(draw.out.polylines.size() + draw.out.polygons + draw.out.shells, 0u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, ContextCorpusTest, ::testing::ValuesIn(corpus::parameters()), corpus::testName);

@@ -137,7 +137,9 @@ TEST_P(LoadedDrawings, RequiredRecordsOfLoadedDrawings) {
   ensureRequiredRecords(loaded.db.get(), &findings, false);
   for (const std::string& line : findings.lines)
     EXPECT_EQ(line, "Database|MLineStyle Standard missing||Created") << GetParam().file;
-  if (!findings.lines.empty()) EXPECT_LE(loaded.db->loadedFileVersion(), OdDb::kDwgVersionR12) << GetParam().file;
+  if (!findings.lines.empty()) {
+    EXPECT_LE(loaded.db->loadedFileVersion(), OdDb::kDwgVersionR12) << GetParam().file;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, LoadedDrawings, ::testing::ValuesIn(corpus::parameters()), corpus::testName);
