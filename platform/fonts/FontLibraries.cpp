@@ -23,14 +23,25 @@ class Resolver {
   bool m_complete = true;
 };
 
+// The entry points of one library, resolved by `fill` the first time; each caller's lambda makes
+// its own instance and so its own table.
+template <typename Calls, typename Fill>
+const Calls* openLibrary(const char* soname, Fill fill) {
+  static Calls calls;
+  static bool available = false;
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    Resolver resolve(soname);
+    fill(resolve, calls);
+    available = resolve.complete();
+  });
+  return available ? &calls : nullptr;
+}
+
 }  // namespace
 
 const FreeTypeCalls* freeType() {
-  static FreeTypeCalls calls;
-  static bool available = false;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    Resolver resolve("libfreetype.so.6");
+  return openLibrary<FreeTypeCalls>("libfreetype.so.6", [](Resolver& resolve, FreeTypeCalls& calls) {
     resolve(calls.initFreeType, "FT_Init_FreeType");
     resolve(calls.doneFreeType, "FT_Done_FreeType");
     resolve(calls.newFace, "FT_New_Face");
@@ -44,17 +55,11 @@ const FreeTypeCalls* freeType() {
     resolve(calls.loadSfntTable, "FT_Load_Sfnt_Table");
     resolve(calls.outlineDecompose, "FT_Outline_Decompose");
     resolve(calls.outlineGetBBox, "FT_Outline_Get_BBox");
-    available = resolve.complete();
   });
-  return available ? &calls : nullptr;
 }
 
 const FontConfigCalls* fontConfig() {
-  static FontConfigCalls calls;
-  static bool available = false;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    Resolver resolve("libfontconfig.so.1");
+  return openLibrary<FontConfigCalls>("libfontconfig.so.1", [](Resolver& resolve, FontConfigCalls& calls) {
     resolve(calls.init, "FcInit");
     resolve(calls.fini, "FcFini");
     resolve(calls.configGetCurrent, "FcConfigGetCurrent");
@@ -70,7 +75,5 @@ const FontConfigCalls* fontConfig() {
     resolve(calls.objectSetDestroy, "FcObjectSetDestroy");
     resolve(calls.fontList, "FcFontList");
     resolve(calls.fontSetDestroy, "FcFontSetDestroy");
-    available = resolve.complete();
   });
-  return available ? &calls : nullptr;
 }
