@@ -144,3 +144,12 @@ endif()
       PROPERTIES ENVIRONMENT "${RASTOVA_TEST_ENVIRONMENT}")
   endif()
 endfunction()
+
+# rastova_program(<target>): link options of a shipped program. Outside debug and sanitizer builds
+# its relative relocations are packed (see the top-level list), which starts every process faster.
+function(rastova_program target)
+  if(RASTOVA_HAVE_PACKED_RELOCS AND NOT RASTOVA_SANITIZE)
+    target_link_options(${target} PRIVATE
+      "$<$<NOT:$<CONFIG:Debug>>:-fuse-ld=bfd;LINKER:-z,pack-relative-relocs>")
+  endif()
+endfunction()

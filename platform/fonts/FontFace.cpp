@@ -1,16 +1,14 @@
 #include "platform/fonts/FontFace.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-#include FT_BBOX_H
-#include FT_TRUETYPE_TABLES_H
-#include FT_TRUETYPE_TAGS_H
+#include "platform/fonts/FontLibraries.h"
 
 #include <algorithm>
 #include <mutex>
 
 namespace {
+
+// Every call below is for a face that opened, so FreeType is loaded.
+const FreeTypeCalls& ft() { return *freeType(); }
 
 std::u16string utf8ToUtf16(const char* text) {
   std::u16string out;
@@ -118,20 +116,20 @@ struct FontFace::Impl {
   FontOutlineMetrics outline;
 
   ~Impl() {
-    if (face) FT_Done_Face(face);
-    if (library) FT_Done_FreeType(library);
+    if (face) ft().doneFace(face);
+    if (library) ft().doneFreeType(library);
   }
 
   std::int32_t advanceOf(FT_UInt glyph) const {
     if (glyph >= static_cast<FT_UInt>(face->num_glyphs)) return 0;
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
+    if (ft().loadGlyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
       return 0;
     return static_cast<std::int32_t>(face->glyph->metrics.horiAdvance);
   }
 
   void readMetrics() {
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    const auto* os2 = static_cast<const TT_OS2*>(ft().getSfntTable(face, FT_SFNT_OS2));
+    const auto* hhea = static_cast<const TT_HoriHeader*>(ft().getSfntTable(face, FT_SFNT_HHEA));
     if (os2 && os2->version == 0xFFFF) os2 = nullptr;
     const std::int32_t upem = face->units_per_EM;
     const std::int32_t hheaAscent = hhea ? hhea->Ascender : face->ascender;
@@ -152,7 +150,7 @@ struct FontFace::Impl {
     if (os2 && os2->xAvgCharWidth > 0) {
       t.aveCharWidth = os2->xAvgCharWidth;
     } else {
-      t.aveCharWidth = advanceOf(FT_Get_Char_Index(face, 'x'));
+      t.aveCharWidth = advanceOf(ft().getCharIndex(face, 'x'));
     }
     t.maxCharWidth = hhea ? hhea->advance_Width_Max : face->max_advance_width;
     t.weight = os2 && os2->usWeightClass ? os2->usWeightClass
@@ -194,12 +192,12 @@ FontFace::FontFace(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 FontFace::~FontFace() = default;
 
 std::shared_ptr<FontFace> FontFace::open(const std::string& path, int index) {
-  if (index < 0) return nullptr;
+  if (index < 0 || !freeType()) return nullptr;
   auto impl = std::make_unique<Impl>();
-  if (FT_Init_FreeType(&impl->library)) return nullptr;
-  if (FT_New_Face(impl->library, path.c_str(), index, &impl->face)) return nullptr;
+  if (ft().initFreeType(&impl->library)) return nullptr;
+  if (ft().newFace(impl->library, path.c_str(), index, &impl->face)) return nullptr;
   if (!FT_IS_SCALABLE(impl->face) || impl->face->units_per_EM == 0) return nullptr;
-  FT_Select_Charmap(impl->face, FT_ENCODING_UNICODE);
+  ft().selectCharmap(impl->face, FT_ENCODING_UNICODE);
   impl->path = path;
   impl->index = index;
   impl->family = utf8ToUtf16(impl->face->family_name);
@@ -217,8 +215,8 @@ int FontFace::weight() const { return m_impl->text.weight; }
 bool FontFace::hasCubicOutlines() const {
   std::lock_guard<std::mutex> guard(m_impl->lock);
   FT_ULong length = 0;
-  return FT_Load_Sfnt_Table(m_impl->face, TTAG_CFF, 0, nullptr, &length) == 0 ||
-         FT_Load_Sfnt_Table(m_impl->face, FT_MAKE_TAG('C', 'F', 'F', '2'), 0, nullptr, &length) == 0;
+  return ft().loadSfntTable(m_impl->face, TTAG_CFF, 0, nullptr, &length) == 0 ||
+         ft().loadSfntTable(m_impl->face, FT_MAKE_TAG('C', 'F', 'F', '2'), 0, nullptr, &length) == 0;
 }
 std::uint32_t FontFace::unitsPerEm() const { return m_impl->face->units_per_EM; }
 const std::vector<std::uint8_t>& FontFace::charSets() const { return m_impl->charSets; }
@@ -234,7 +232,7 @@ double FontFace::scaleForHeight(std::int32_t logFontHeight) const {
 
 std::uint16_t FontFace::glyphIndex(char32_t code) const {
   std::lock_guard<std::mutex> guard(m_impl->lock);
-  const FT_UInt glyph = FT_Get_Char_Index(m_impl->face, code);
+  const FT_UInt glyph = ft().getCharIndex(m_impl->face, code);
   return glyph > 0xFFFE ? 0 : static_cast<std::uint16_t>(glyph);
 }
 
@@ -258,7 +256,7 @@ bool FontFace::glyphOutline(std::uint16_t glyph, GlyphOutline& outline) const {
   std::lock_guard<std::mutex> guard(m_impl->lock);
   FT_Face face = m_impl->face;
   if (glyph >= static_cast<FT_Long>(face->num_glyphs)) return false;
-  if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
+  if (ft().loadGlyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
     return false;
   FT_GlyphSlot slot = face->glyph;
   outline.advanceX = static_cast<std::int32_t>(slot->advance.x);
@@ -272,13 +270,13 @@ bool FontFace::glyphOutline(std::uint16_t glyph, GlyphOutline& outline) const {
   funcs.line_to = &OutlineSink::lineTo;
   funcs.conic_to = &OutlineSink::conicTo;
   funcs.cubic_to = &OutlineSink::cubicTo;
-  if (FT_Outline_Decompose(&slot->outline, &funcs, &sink)) {
+  if (ft().outlineDecompose(&slot->outline, &funcs, &sink)) {
     outline.contours.clear();
     return false;
   }
   sink.close();
   FT_BBox box;
-  if (FT_Outline_Get_BBox(&slot->outline, &box) == 0) {
+  if (ft().outlineGetBBox(&slot->outline, &box) == 0) {
     outline.xMin = static_cast<std::int32_t>(box.xMin);
     outline.yMin = static_cast<std::int32_t>(box.yMin);
     outline.xMax = static_cast<std::int32_t>(box.xMax);
@@ -293,7 +291,7 @@ std::vector<FontUnicodeRange> FontFace::unicodeRanges() const {
   FT_Face face = m_impl->face;
   if (!face->charmap || face->charmap->encoding != FT_ENCODING_UNICODE) return ranges;
   FT_UInt glyph = 0;
-  FT_ULong code = FT_Get_First_Char(face, &glyph);
+  FT_ULong code = ft().getFirstChar(face, &glyph);
   // GLYPHSET counts 16-bit codes only; the bound keeps a broken cmap from looping.
   for (std::uint32_t steps = 0; glyph != 0 && code <= 0xFFFF && steps <= 0x10000; ++steps) {
     if (!ranges.empty() && ranges.back().first + ranges.back().count == code) {
@@ -301,7 +299,7 @@ std::vector<FontUnicodeRange> FontFace::unicodeRanges() const {
     } else {
       ranges.push_back(FontUnicodeRange{static_cast<char32_t>(code), 1});
     }
-    const FT_ULong next = FT_Get_Next_Char(face, code, &glyph);
+    const FT_ULong next = ft().getNextChar(face, code, &glyph);
     if (next <= code) break;
     code = next;
   }
@@ -317,13 +315,13 @@ std::uint32_t FontFace::fontData(std::uint32_t tag, std::uint32_t offset, void* 
                          (tag >> 24);
   std::lock_guard<std::mutex> guard(m_impl->lock);
   FT_ULong length = 0;
-  if (FT_Load_Sfnt_Table(m_impl->face, ftTag, 0, nullptr, &length)) return kError;
+  if (ft().loadSfntTable(m_impl->face, ftTag, 0, nullptr, &length)) return kError;
   if (offset > length) return kError;
   const std::uint64_t available = static_cast<std::uint64_t>(length) - offset;
   if (!buffer || size == 0) return static_cast<std::uint32_t>(available);
   FT_ULong copy = static_cast<FT_ULong>(std::min<std::uint64_t>(available, size));
   if (copy == 0) return 0;
-  if (FT_Load_Sfnt_Table(m_impl->face, ftTag, offset, static_cast<FT_Byte*>(buffer), &copy))
+  if (ft().loadSfntTable(m_impl->face, ftTag, offset, static_cast<FT_Byte*>(buffer), &copy))
     return kError;
   return static_cast<std::uint32_t>(copy);
 }

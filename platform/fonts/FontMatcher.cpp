@@ -1,14 +1,16 @@
 #include "platform/fonts/FontMatcher.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
 #include "platform/fonts/FontFace.h"
+#include "platform/fonts/FontLibraries.h"
 
 namespace {
+
+// Every call below runs after the public entry points found fontconfig loaded.
+const FontConfigCalls& fc() { return *fontConfig(); }
 
 std::string toUtf8(const std::u16string& text) {
   std::string out;
@@ -49,10 +51,10 @@ FcConfig* config() {
   static std::once_flag once;
   static FcConfig* current = nullptr;
   std::call_once(once, [] {
-    FcInit();
-    current = FcConfigGetCurrent();
+    fc().init();
+    current = fc().configGetCurrent();
     // fontconfig keeps its set-up until FcFini; releasing it at exit keeps leak checks clean.
-    std::atexit(FcFini);
+    std::atexit(fc().fini);
   });
   return current;
 }
@@ -61,18 +63,18 @@ FcConfig* config() {
 // weakly bound families are generic fall-backs, not aliases.
 std::vector<std::string> acceptedFamilies(const std::string& family) {
   std::vector<std::string> accepted;
-  FcPattern* pattern = FcPatternCreate();
+  FcPattern* pattern = fc().patternCreate();
   if (!pattern) return accepted;
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcConfigSubstitute(config(), pattern, FcMatchPattern);
+  fc().patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  fc().configSubstitute(config(), pattern, FcMatchPattern);
   for (int i = 0; i < 256; ++i) {
     FcValue value;
     FcValueBinding binding;
-    if (FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) != FcResultMatch) break;
+    if (fc().patternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) != FcResultMatch) break;
     if (value.type != FcTypeString || binding == FcValueBindingWeak) continue;
     accepted.emplace_back(reinterpret_cast<const char*>(value.u.s));
   }
-  FcPatternDestroy(pattern);
+  fc().patternDestroy(pattern);
   if (accepted.empty()) accepted.push_back(family);
   return accepted;
 }
@@ -92,27 +94,27 @@ struct Candidate {
 // Every installed face whose family is one of the names.
 std::vector<Candidate> facesOf(const std::vector<std::string>& families) {
   std::vector<Candidate> out;
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_OUTLINE, nullptr);
+  FcObjectSet* objects = fc().objectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_OUTLINE, nullptr);
   if (!objects) return out;
   for (const std::string& family : families) {
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = fc().patternCreate();
     if (!pattern) break;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-    FcFontSet* set = FcFontList(config(), pattern, objects);
-    FcPatternDestroy(pattern);
+    fc().patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    fc().patternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcFontSet* set = fc().fontList(config(), pattern, objects);
+    fc().patternDestroy(pattern);
     if (!set) continue;
     for (int i = 0; i < set->nfont; ++i) {
       FcChar8* file = nullptr;
       int index = 0;
-      if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
-      FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+      if (fc().patternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+      fc().patternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
       out.push_back(Candidate{reinterpret_cast<const char*>(file), index, family});
     }
-    FcFontSetDestroy(set);
+    fc().fontSetDestroy(set);
     if (!out.empty()) break;  // the request itself, else the first alias that is installed
   }
-  FcObjectSetDestroy(objects);
+  fc().objectSetDestroy(objects);
   return out;
 }
 
@@ -135,7 +137,7 @@ std::vector<std::shared_ptr<FontFace>> openFaces(const std::vector<Candidate>& c
 std::shared_ptr<FontFace> FontMatcher::match(const std::u16string& faceName, std::uint8_t charSet,
                                              int weight, bool italic) {
   const std::string family = requestedFamily(faceName);
-  if (family.empty()) return nullptr;
+  if (family.empty() || !fontConfig()) return nullptr;
   std::shared_ptr<FontFace> best;
   int bestScore = 0;
   for (const auto& face : openFaces(facesOf(acceptedFamilies(family)))) {
@@ -154,7 +156,7 @@ std::vector<FontFamilyMember> FontMatcher::enumerateFamily(const std::u16string&
                                                            std::uint8_t charSet) {
   std::vector<FontFamilyMember> members;
   const std::string family = requestedFamily(faceName);
-  if (family.empty()) return members;
+  if (family.empty() || !fontConfig()) return members;
   for (const auto& face : openFaces(facesOf(acceptedFamilies(family)))) {
     if (!covers(*face, charSet)) continue;
     FontFamilyMember m;

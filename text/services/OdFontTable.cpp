@@ -33,10 +33,14 @@ void createFontTable() {
 
 void releaseFontTable() { g_fontTable = nullptr; }
 
-OdFontTable::OdFontTable() {
-  m_defaultText = OdFontPtr(makeBuiltinFont(OdBuiltinFont::kText));
-  m_defaultGdt = OdFontPtr(makeBuiltinFont(OdBuiltinFont::kGdt));
-  m_defaultShape = OdFontPtr(makeBuiltinFont(OdBuiltinFont::kShape));
+OdFontTable::OdFontTable() = default;
+
+OdFontPtr OdFontTable::builtinFont(int which) const {
+  static constexpr OdBuiltinFont kKinds[] = {OdBuiltinFont::kText, OdBuiltinFont::kGdt, OdBuiltinFont::kShape};
+  std::lock_guard<OdMutex> guard(m_lock);
+  OdFontPtr& font = m_builtin[which];
+  if (font.isNull()) font = OdFontPtr(makeBuiltinFont(kKinds[which]));
+  return font;
 }
 
 OdFontPtr OdFontTable::findFont(const OdString& key, OdString& path) const {
@@ -57,20 +61,11 @@ void OdFontTable::addFont(const OdString& key, OdFont* font, const OdString& pat
   m_cache.try_emplace(key, Entry{path, OdFontPtr(font)});
 }
 
-OdFontPtr OdFontTable::defaultTextFont() const {
-  std::lock_guard<OdMutex> guard(m_lock);
-  return m_defaultText;
-}
+OdFontPtr OdFontTable::defaultTextFont() const { return builtinFont(0); }
 
-OdFontPtr OdFontTable::defaultGdtFont() const {
-  std::lock_guard<OdMutex> guard(m_lock);
-  return m_defaultGdt;
-}
+OdFontPtr OdFontTable::defaultGdtFont() const { return builtinFont(1); }
 
-OdFontPtr OdFontTable::defaultShapeFont() const {
-  std::lock_guard<OdMutex> guard(m_lock);
-  return m_defaultShape;
-}
+OdFontPtr OdFontTable::defaultShapeFont() const { return builtinFont(2); }
 
 OdFontPtr OdFontTable::loadFontFile(const OdString& path) {
   std::lock_guard<OdMutex> guard(m_lock);
@@ -80,7 +75,7 @@ OdFontPtr OdFontTable::loadFontFile(const OdString& path) {
 
 OdFontPtr OdFontTable::loadShxFile(const OdString& path) {
   std::lock_guard<OdMutex> guard(m_lock);
-  OdFontPtr font = m_defaultText;
+  OdFontPtr font;
   try {
     OdRxSystemServices* services = systemServices();
     if (services && services->isFileAccessible(path, kOdGenericRead)) {
@@ -92,9 +87,9 @@ OdFontPtr OdFontTable::loadShxFile(const OdString& path) {
       }
     }
   } catch (const OdError&) {
-    font = m_defaultText;
+    font = OdFontPtr();
   }
-  return font;
+  return font.isNull() ? defaultTextFont() : font;
 }
 
 OdFontPtr OdFontTable::createTrueTypeFont(const OdFontDescription& description, const OdString& path) {

@@ -42,10 +42,11 @@ class OdFontTable : public OdRxObject {
     OdString path;
     OdFontPtr font;
   };
+  // Made on first use under the lock (most runs never need one), then kept with the table.
+  OdFontPtr builtinFont(int which) const;
+
   mutable OdMutex m_lock;
-  OdFontPtr m_defaultText;
-  OdFontPtr m_defaultGdt;
-  OdFontPtr m_defaultShape;
+  mutable OdFontPtr m_builtin[3];
   std::map<OdString, Entry> m_cache;
 };
 

@@ -2,6 +2,7 @@
 // loaded, {"error": CODE, "message": TEXT} and exit status 1.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,9 @@ int summarize(const char* path) {
   {
     OdRxModulePtr module = dynamicLinker()->findOrLoadModule(OdString(OD_T("TD_Db.dll")), false);
     std::string out;
+    OdDbDatabasePtr db;
     try {
-      OdDbDatabasePtr db = OdDbDatabasePtr(createObjectByClassName(OdString(OD_T("OdDbDatabase"))));
+      db = OdDbDatabasePtr(createObjectByClassName(OdString(OD_T("OdDbDatabase"))));
       OdSmartPtr<OdRdFileBuf> file = OdRdFileBuf::createObject();
       file->open(pathText(path), 1, 0x80000000u, 3);
       db->readDrawingStream(file.get(), false, nullptr, OdString());
@@ -51,10 +53,11 @@ int summarize(const char* path) {
       status = 1;
     }
     std::fputs(out.c_str(), stdout);
+    // All is written. Taking the drawing and the engine apart object by object would cost more than
+    // loading a small drawing; the system takes the memory and the open file back at once.
+    std::fflush(stdout);
+    std::_Exit(status);
   }
-  dynamicLinker()->dropModule(OdString(OD_T("TD_Db.dll")));
-  stopObjectRuntime();
-  return status;
 }
 
 }  // namespace

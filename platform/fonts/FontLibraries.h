@@ -1,0 +1,51 @@
+#pragma once
+// FreeType and fontconfig, opened when a font is first needed rather than at every start: most
+// runs of the tools read no font file, and loading the two libraries with theirs costs a short
+// run more than its own work. Only the two font sources include this header.
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_BBOX_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+#include <fontconfig/fontconfig.h>
+
+struct FreeTypeCalls {
+  decltype(&::FT_Init_FreeType) initFreeType;
+  decltype(&::FT_Done_FreeType) doneFreeType;
+  decltype(&::FT_New_Face) newFace;
+  decltype(&::FT_Done_Face) doneFace;
+  decltype(&::FT_Select_Charmap) selectCharmap;
+  decltype(&::FT_Get_Char_Index) getCharIndex;
+  decltype(&::FT_Get_First_Char) getFirstChar;
+  decltype(&::FT_Get_Next_Char) getNextChar;
+  decltype(&::FT_Load_Glyph) loadGlyph;
+  decltype(&::FT_Get_Sfnt_Table) getSfntTable;
+  decltype(&::FT_Load_Sfnt_Table) loadSfntTable;
+  decltype(&::FT_Outline_Decompose) outlineDecompose;
+  decltype(&::FT_Outline_Get_BBox) outlineGetBBox;
+};
+
+struct FontConfigCalls {
+  decltype(&::FcInit) init;
+  decltype(&::FcFini) fini;
+  decltype(&::FcConfigGetCurrent) configGetCurrent;
+  decltype(&::FcConfigSubstitute) configSubstitute;
+  decltype(&::FcPatternCreate) patternCreate;
+  decltype(&::FcPatternDestroy) patternDestroy;
+  decltype(&::FcPatternAddString) patternAddString;
+  decltype(&::FcPatternAddBool) patternAddBool;
+  decltype(&::FcPatternGetString) patternGetString;
+  decltype(&::FcPatternGetInteger) patternGetInteger;
+  decltype(&::FcPatternGetWithBinding) patternGetWithBinding;
+  decltype(&::FcObjectSetBuild) objectSetBuild;
+  decltype(&::FcObjectSetDestroy) objectSetDestroy;
+  decltype(&::FcFontList) fontList;
+  decltype(&::FcFontSetDestroy) fontSetDestroy;
+};
+
+// The library's entry points, opened once for the process; null when it is not installed or
+// lacks one of them (then no TrueType font opens, or no family matches).
+const FreeTypeCalls* freeType();
+const FontConfigCalls* fontConfig();
