@@ -52,12 +52,21 @@ int summarize(const char* path) {
       out = summarizeLoadError(e.code(), summaryText(e.fullDescription())).write();
       status = 1;
     }
-    std::fputs(out.c_str(), stdout);
+    // A summary that did not reach its reader is no success (a full disk, a closed pipe).
+    if (std::fputs(out.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+      std::fputs("the summary could not be written\n", stderr);
+      status = 2;
+    }
+#ifndef __SANITIZE_ADDRESS__
     // All is written. Taking the drawing and the engine apart object by object would cost more than
-    // loading a small drawing; the system takes the memory and the open file back at once.
-    std::fflush(stdout);
+    // loading a small drawing; the system takes the memory and the open file back at once. Sanitizer
+    // builds still take it apart, so the teardown stays checked.
     std::_Exit(status);
+#endif
   }
+  dynamicLinker()->dropModule(OdString(OD_T("TD_Db.dll")));
+  stopObjectRuntime();
+  return status;
 }
 
 }  // namespace
