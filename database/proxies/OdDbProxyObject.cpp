@@ -1,10 +1,9 @@
 #include "database/proxies/OdDbProxyObject.h"
 
-#include "database/object/OdDbZombie.h"
-
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityWithGrDataPE.h"
 #include "database/object/OdDbIdMapping.h"
+#include "database/object/OdDbZombie.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdDbProxyObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
