@@ -35,6 +35,15 @@ void applyKnotParam(OdDbSplineImpl* self) {
   if (self->m_knotParam >= 0 && self->m_knotParam <= 2) self->m_curve.setFitKnotParameterization(self->m_knotParam);
 }
 
+// With fit points, whether the defining end points meet is kept in the status, by either reader.
+void refreshEndsMeet(OdDbSplineImpl* self, const OdDbSplineDefinition& d) {
+  if (d.fitPoints.isEmpty()) return;
+  if (self->isClosedByEnds())
+    self->m_status |= OdDbSplineImpl::kEndsMeet;
+  else
+    self->m_status &= static_cast<OdUInt8>(~OdDbSplineImpl::kEndsMeet);
+}
+
 // Reads the spline part after the entity part; false when no curve can be made of it.
 bool readDwgData(OdDbSplineImpl* self, OdDbDwgFiler* filer) {
   const int version = entfile::versionOf(filer);
@@ -86,12 +95,7 @@ bool readDwgData(OdDbSplineImpl* self, OdDbDwgFiler* filer) {
   if (!self->assignDefinition(d)) return false;
   if (scenario == 2 && (self->m_flags & OdDbSpline::kFitDataInUse)) applyKnotParam(self);
   if (scenario == 1 && (self->m_flags & OdDbSpline::kFitDefined)) applyKnotParam(self);
-  if (!d.fitPoints.isEmpty()) {
-    if (self->isClosedByEnds())
-      self->m_status |= OdDbSplineImpl::kEndsMeet;
-    else
-      self->m_status &= static_cast<OdUInt8>(~OdDbSplineImpl::kEndsMeet);
-  }
+  refreshEndsMeet(self, d);
   return true;
 }
 
@@ -254,6 +258,7 @@ OdResult OdDbSpline::readDxfFields(OdDbDxfFiler* filer) {
   if (d.weights.size() != d.controlPoints.size()) d.rational = false;
   if (!ok || !self->assignDefinition(d)) return eInvalidInput;
   if (!d.fitPoints.isEmpty() || (self->m_flags & kFitDefined)) applyKnotParam(self);
+  refreshEndsMeet(self, d);
   // The file's own planarity stands in for working it out.
   self->m_status = static_cast<OdUInt8>((self->m_status & OdDbSplineImpl::kEndsMeet) |
                                         (planar ? OdDbSplineImpl::kPlanar : 0) |

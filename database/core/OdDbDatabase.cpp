@@ -172,7 +172,7 @@ OdDbObjectId OdDbDatabase::addObjectToDatabase(OdDbObject* object, const OdDbObj
     throw OdError(eWrongDatabase);
   }
   OdDbDatabaseImpl* impl = m_pDbImpl;
-  if (handle == 0) handle = impl->nextFreeHandle();
+  if (handle == 0) handle = impl->takeFreeHandle();
   // The handle is reserved before the object changes: a taken handle throws 15 and leaves it as it was.
   OdDbIdStub* stub = impl->handleTree().addStub(this, handle);
   objectImpl->m_pDatabase = this;

@@ -68,3 +68,11 @@ OdUInt64 OdDbDatabaseImpl::nextFreeHandle() const {
   const OdUInt64 treeNext = m_handleTree->nextHandle();
   return m_handleSeed > treeNext ? m_handleSeed : treeNext;
 }
+
+OdUInt64 OdDbDatabaseImpl::takeFreeHandle() {
+  if (OdDbFileHandleReserver* reserver = m_fileHandleReserver) {
+    m_fileHandleReserver = nullptr;
+    reserver->reserveFileHandles();
+  }
+  return nextFreeHandle();
+}

@@ -7,6 +7,7 @@
 #include "database/core/OdDbConversionMeter.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseNotifications.h"
+#include "database/core/OdDbFileHandleReserver.h"
 #include "database/header/OdDbHeaderVariables.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbStubLockTable.h"
@@ -73,6 +74,10 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
   const OdStubBTree& handleTree() const noexcept { return *m_handleTree; }
   OdUInt64 handleSeed() const noexcept { return m_handleSeed; }
   void setHandleSeed(OdUInt64 seed) noexcept { m_handleSeed = seed; }
+  // The reserver is asked at most once; null removes it.
+  void setFileHandleReserver(OdDbFileHandleReserver* reserver) noexcept { m_fileHandleReserver = reserver; }
+  // Runs the reserver (once) and answers the next free handle.
+  OdUInt64 takeFreeHandle();
 
   // Reactors.
   OdArray<OdDbDatabaseReactor*>& databaseReactors() noexcept { return m_databaseReactors; }
@@ -259,6 +264,7 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
   OdRxObjectPtr m_fileDependencyManager;
   OdRxObjectPtr m_contextManager;
   OdUInt64 m_handleSeed = 0;
+  OdDbFileHandleReserver* m_fileHandleReserver = nullptr;  // not owned
   OdInt32 m_currentVersion = 31;
   OdInt32 m_currentMaintenance = 8;
   OdString m_fileName;

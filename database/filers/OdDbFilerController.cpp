@@ -4,6 +4,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbZombie.h"
 #include "database/object/OdStubBTree.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStreamBuf.h"
@@ -126,4 +127,39 @@ void OdDbFilerController::clearLoadMarks() {
   OdStubBTree::Iterator it;
   for (it.start(impl->handleTree()); !it.done(); it.next())
     if (OdDbIdStub* stub = it.current()) stub->setFlags(kStubQueuedFlag | kStubHardReferencedFlag, false);
+}
+
+void OdDbFilerController::queueProxyForRestore(const OdDbObjectId& id) {
+  if (id.isErasedOrMissing()) return;
+  m_spareLock.lock();
+  m_proxiesToRestore.append(id);
+  m_spareLock.unlock();
+}
+
+void OdDbFilerController::restoreQueuedProxies() {
+  m_restoreWait = 0;
+  m_spareLock.lock();
+  const OdArray<OdDbObjectId> waiting = m_proxiesToRestore;
+  m_proxiesToRestore.clear();
+  m_spareLock.unlock();
+  for (const OdDbObjectId& id : waiting) {
+    OdDbObjectPtr proxy;
+    if (id.isErasedOrMissing() || id.openObject(proxy, OdDb::kForWrite) != eOk || !odDbProxyStuffOf(proxy.get()))
+      continue;
+    const OdResult result = restoreFromProxy(proxy.get(), this);
+    OdDbIdStub* stub = id.stub();
+    if (result == eObjectToBeDeleted) {
+      // Erased for good by the failed restore; its owner's entry then names an erased id.
+      proxy = nullptr;
+      if (stub) stub->replaceObjectReference(nullptr);
+      continue;
+    }
+    if (!stub || stub->object() == static_cast<OdRxObject*>(proxy.get())) continue;
+    // The real object now holds the id and finishes its load as a loaded object does.
+    proxy = nullptr;
+    stub->setFlags(OdDbIdStub::kUpgraded, false);
+    OdDbObjectPtr restored;
+    if (id.openObject(restored, OdDb::kForWrite) == eOk && restored)
+      restored->notifyStubOnce(0, static_cast<int>(m_version), nullptr);
+  }
 }

@@ -94,6 +94,17 @@ class OdDbFilerController : public OdRxObject {
   // Every id of the database loses the transient flags 0x20 and 0x40 of its stub.
   void clearLoadMarks();
 
+  // Restoring proxies into their real objects may be asked to wait (while other threads still read
+  // the drawing): the proxy's id is then queued and restored by restoreQueuedProxies.
+  bool restoresWait() const { return m_restoreWait != 0; }
+  void setRestoresWait(bool on) { m_restoreWait = on ? 1 : 0; }
+  // Under the controller's lock; erased or missing ids are not queued.
+  void queueProxyForRestore(const OdDbObjectId& id);
+  OdUInt32 proxiesWaitingCount() const { return m_proxiesToRestore.length(); }
+  // Clears the wait flag and restores every queued id that still holds a proxy; a restored object
+  // finishes its own load, and a proxy whose restore removes it leaves the drawing.
+  void restoreQueuedProxies();
+
  protected:
   OdDbFilerController();
   ~OdDbFilerController() override;
@@ -117,6 +128,8 @@ class OdDbFilerController : public OdRxObject {
   OdMutex m_meterLock;
   OdArray<OdDbObjectId> m_deferredIds;
   OdInt32 m_threadCount = 1;
+  OdArray<OdDbObjectId> m_proxiesToRestore;  // guarded by m_spareLock
+  OdUInt8 m_restoreWait = 0;
 };
 
 using OdDbFilerControllerPtr = OdSmartPtr<OdDbFilerController>;

@@ -351,6 +351,11 @@ OdResult restoreFromProxy(OdDbObject* proxy, OdDbFilerController* controller) {
   OdDbEntityPtr newEntityPtr = OdDbEntityPtr::cast(object.get());
   OdDbEntity* newEntity = newEntityPtr.get();
   if (proxyIsEntity != (newEntity != nullptr)) return eOk;
+  // The controller may ask restoring to wait until the drawing is read.
+  if (controller && controller->restoresWait()) {
+    controller->queueProxyForRestore(proxy->ownId());
+    return eOk;
+  }
   OdDbEntityPtr proxyEntityPtr = proxyIsEntity ? OdDbEntityPtr::cast(proxy) : OdDbEntityPtr();
   OdDbEntity* proxyEntity = proxyEntityPtr.get();
   OdDbDatabase* database = databaseOf(proxy);

@@ -70,6 +70,7 @@ OdResult OdDbProxyEntity::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbEntity::readDwgFields(filer);
   if (status != eOk) return status;
   Impl* impl = Impl::getImpl(this);
+  const bool recordOfProxy = impl->m_realClass.isNull();
   const OdResult result = impl->readDwgData(filer);
   if (filer->kindOfFiler() == OdDbFiler::kFileFiler) {
     OdUInt32 size = 0;
@@ -80,7 +81,9 @@ OdResult OdDbProxyEntity::readDwgFields(OdDbDwgFiler* filer) {
       impl->m_graphicsKind = (database && database->getPROXYGRAPHICS() != 0) ? 2 : 1;
     }
   }
-  // Restoring the real object after a proxy record (its class registered meanwhile) is not built.
+  // A proxy record of a class the engine has becomes that object.
+  if (result == eOk && recordOfProxy && filer->kindOfFiler() == OdDbFiler::kFileFiler)
+    return restoreFromProxy(this, filer->attachedController());
   return result;
 }
 

@@ -3,6 +3,7 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityWithGrDataPE.h"
 #include "database/object/OdDbIdMapping.h"
+#include "database/object/OdDbZombie.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdDbProxyObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
@@ -98,8 +99,13 @@ OdResult OdDbProxyObject::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  // Restoring the real object after a proxy record (its class registered meanwhile) is not built.
-  return proxyStuff()->readDwgData(filer);
+  OdProxyStuff* stuff = proxyStuff();
+  const bool recordOfProxy = stuff->m_realClass.isNull();
+  const OdResult result = stuff->readDwgData(filer);
+  // A proxy record of a class the engine has becomes that object.
+  if (result == eOk && recordOfProxy && filer->kindOfFiler() == OdDbFiler::kFileFiler)
+    return restoreFromProxy(this, filer->attachedController());
+  return result;
 }
 
 void OdDbProxyObject::writeDwgFields(OdDbDwgFiler* filer) const {

@@ -772,6 +772,13 @@ OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbO
     stream->seekBoth(dataPos, stringPos, handlePos);
     status = readObjectFields(object.heldObject(), stream);
   }
+  if (status == eOk && stub->object() != object.heldObject()) {
+    // A proxy record of a class the engine has handed its id to the real object.
+    OdDbObjectPtr restored = OdDbObject::castFromRx(stub->object());
+    if (restored.isNull()) throw OdError(eObjectImproperlyRead);
+    OdDbObjectImpl::getImpl(object.heldObject())->setFlags(OdDbObjectImpl::kOpen | OdDbObjectImpl::kOpenForWrite, false);
+    object = restored;
+  }
   OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(object.heldObject());
   if (status != eOk) {
     // The reader refused the record: the object is left out and the host told.
@@ -857,6 +864,12 @@ void OdDwgFileLoader::setQueueDisabledState(bool disabled) {
     while (!isLoadQueueEmpty()) takeNextFromQueue();
   }
   setQueueDisabled(disabled);
+  // While the queue is off other threads read the drawing: proxies wait to be restored until it is
+  // on again.
+  if (disabled)
+    setRestoresWait(true);
+  else if (restoresWait())
+    restoreQueuedProxies();
 }
 
 void OdDwgFileLoader::runLoad() {

@@ -427,6 +427,12 @@ void OdDbDxfLoader::readFile() {
     if (now == 0 || now == 1) impl->header().DWGCODEPAGE = codePage;
   }
 
+  // What the loader makes while records are still to come keeps clear of the file's handles.
+  struct ReserverScope {
+    OdDbDatabaseImpl* impl;
+    ~ReserverScope() { impl->setFileHandleReserver(nullptr); }
+  } reserverScope{impl};
+  if (emptyDatabase && version > kR12) impl->setFileHandleReserver(this);
   try {
     readSections(version <= kR12 && emptyDatabase, emptyDatabase);
   } catch (const OdError& error) {
@@ -441,6 +447,7 @@ void OdDbDxfLoader::readFile() {
       throw;
     }
   }
+  impl->setFileHandleReserver(nullptr);
 
   // A later file may leave out its OBJECTS section: the root dictionary that the layouts and the
   // other dictionaries hang from is made.
@@ -669,7 +676,7 @@ OdObjectHandle OdDbDxfLoader::readOrMakeHandle() {
     handle = searchR12Handle();
     if (!handle.isNull() && !m_database->idFromHandle(handle, false).isNull()) handle = OdObjectHandle();
   }
-  if (handle.isNull()) handle = impl->nextFreeHandle();
+  if (handle.isNull()) handle = impl->takeFreeHandle();
   return handle;
 }
 

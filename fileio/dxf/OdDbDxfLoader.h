@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "database/core/OdDbFileHandleReserver.h"
 #include "database/object/OdObjectHandle.h"
 #include "database/filers/OdDbDxfLoadController.h"
 #include "fileio/dxf/DxfHeaderKeptValues.h"
@@ -23,7 +24,7 @@ class OdDbBlockTableRecord;
 class OdDbEntity;
 class OdStreamBuf;
 
-class OdDbDxfLoader : public OdDbDxfLoadController {
+class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserver {
  public:
   ODRX_DECLARE_MEMBERS(OdDbDxfLoader);
 
@@ -127,6 +128,10 @@ class OdDbDxfLoader : public OdDbDxfLoadController {
   bool m_readingEntities = false;
   // Set while the records read are those of the objects section.
   bool m_readingObjects = false;
+
+  // Asked by the database before the load's first object of its own gets a handle: raises the
+  // seed above every handle the file holds.
+  void reserveFileHandles() override;
 
   // Records.
   OdObjectHandle readOrMakeHandle();

@@ -17,6 +17,11 @@
 #include "database/xdata/OdResBuf.h"
 #include "entities/OdDbCircle.h"
 #include "database/filers/OdDbBagFiler.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDwgFileSplitStream.h"
+#include "database/proxies/OdDbProxyObject.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdStaticRxObject.h"
 #include "runtime/OdRxDictionary.h"
 
 namespace database_zombie_test {
@@ -204,6 +209,102 @@ TEST_F(ZombieTest, NeverRestoredAndFailedRestores) {
   block->m_dataBits = 0;
   EXPECT_EQ(restoreFromProxy(proxy.get(), nullptr), eObjectToBeDeleted);
   proxy = nullptr;
+  EXPECT_TRUE(broken.isErasedOrMissing());
+}
+
+// A DWG proxy record (type 499) names its class by its number in the drawing's class list: read from
+// a file, one of a class the engine has becomes that object under the proxy's id. One whose kept
+// data does not read is erased for good (its class has a fixed type) and the read answers 41.
+TEST_F(ZombieTest, DwgProxyRecordsOfKnownClassesBecomeTheirObjects) {
+  struct LoadController : public OdDbFilerController {
+    OdDbObjectPtr readOneObject(OdUInt64) override { return OdDbObjectPtr(); }
+  };
+  OdSmartPtr<LoadController> controller = OdRxObjectImpl<LoadController>::createObject();
+  controller->setFileVersion(OdDb::kDwgVersionR2000, 0);
+  controller->attachDatabase(m_db.get(), nullptr);
+  OdRxDictionary* classes = OdDbDatabaseImpl::getImpl(m_db.get())->classDictionary();
+  ASSERT_NE(classes, nullptr);
+  if (!classes->hasKey(OdDbXrecord::desc()->className()))
+    classes->storeByKey(OdDbXrecord::desc()->className(), OdDbXrecord::desc());
+
+  const struct {
+    const char16_t* name;
+    bool damaged;
+  } cases[] = {{u"R", false}, {u"S", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damaged ? "damaged" : "whole");
+    const OdDbObjectId id = addXrecord(c.name);
+    const std::vector<OdUInt8> before = itemsOf(id);
+    OdDbObjectPtr proxy = replaceByProxy(id, OdDb::kDwgVersionR2000);
+    OdProxyStuff* block = odDbProxyStuffOf(proxy.get());
+    if (c.damaged) {
+      block->m_data.clear();
+      block->m_dataBits = 0;
+    }
+    OdStaticRxObject<OdDwgFileSplitStream> out;
+    out.beginObjectWrite(controller.get());
+    out.useSeparateHandleStream(true);
+    out.writeObjectType(499);
+    proxy->writeDwgFields(&out);
+    const OdBinaryData record = out.detachBuffer();
+
+    // The record read into a new proxy at the id, as the loader reads a proxy record.
+    OdDbObjectPtr fresh = OdDbProxyObject::createFor(nullptr, 0).get();
+    proxy->transferIdentityTo(fresh.get(), true, true);
+    proxy = nullptr;
+    OdStaticRxObject<OdDwgFileSplitStream> in;
+    in.openObjectBuffer(record, controller.get());
+    ASSERT_EQ(in.readObjectType(), 499);
+    in.splitAtDataEnd();
+    in.setObjectId(id);
+    EXPECT_EQ(fresh->readDwgFields(&in), c.damaged ? eObjectToBeDeleted : eOk);
+    fresh = nullptr;
+    if (c.damaged) {
+      EXPECT_TRUE(id.isErasedOrMissing());
+    } else {
+      EXPECT_EQ(id.fetchObjectOrThrow()->classDescriptor(), OdDbXrecord::desc());
+      EXPECT_EQ(itemsOf(id), before);
+    }
+  }
+  controller->attachDatabase(nullptr, nullptr);
+}
+
+// A controller of a load that asks restoring to wait gets the proxies' ids queued (erased or missing
+// ids are not), and restores them when it is done: the real object then holds the id, and a built-in
+// class that does not restore leaves the drawing.
+TEST_F(ZombieTest, RestoringWaitsWhileTheControllerAsksIt) {
+  struct WaitingController : public OdDbFilerController {
+    OdDbObjectPtr readOneObject(OdUInt64) override { return OdDbObjectPtr(); }
+  };
+  OdStaticRxObject<WaitingController> controller;
+  controller.setRestoresWait(true);
+
+  const OdDbObjectId id = addXrecord(u"W");
+  const std::vector<OdUInt8> before = itemsOf(id);
+  OdDbObjectPtr proxy = replaceByProxy(id, 23);
+  EXPECT_EQ(restoreFromProxy(proxy.get(), &controller), eOk);
+  proxy = nullptr;
+  EXPECT_EQ(id.fetchObjectOrThrow()->classDescriptor(), OdDbProxyObject::desc());
+
+  const OdDbObjectId broken = addXrecord(u"D");
+  proxy = replaceByProxy(broken, 31);
+  odDbProxyStuffOf(proxy.get())->m_data.clear();
+  odDbProxyStuffOf(proxy.get())->m_dataBits = 0;
+  EXPECT_EQ(restoreFromProxy(proxy.get(), &controller), eOk);
+  proxy = nullptr;
+  EXPECT_FALSE(broken.isErasedOrMissing());
+
+  const OdDbObjectId erased = addXrecord(u"E");
+  ASSERT_EQ(erased.fetchObjectOrThrow(OdDb::kForWrite)->setErasedState(true), eOk);
+  controller.queueProxyForRestore(erased);
+  controller.queueProxyForRestore(OdDbObjectId());
+  EXPECT_EQ(controller.proxiesWaitingCount(), 2u);
+
+  controller.restoreQueuedProxies();
+  EXPECT_FALSE(controller.restoresWait());
+  EXPECT_EQ(controller.proxiesWaitingCount(), 0u);
+  EXPECT_EQ(id.fetchObjectOrThrow()->classDescriptor(), OdDbXrecord::desc());
+  EXPECT_EQ(itemsOf(id), before);
   EXPECT_TRUE(broken.isErasedOrMissing());
 }
 

@@ -435,6 +435,24 @@ TEST_F(SplineData, ClosedFitSplinesOfDxfFilesAreClosedAsTheirDwgTwins) {
   }
 }
 
+// Whether the defining end points meet is kept with the fit data by either reader; a record read into a
+// spline that met before must clear it.
+TEST_F(SplineData, EndsMeetStatusFollowsTheFitPointsOfEitherFile) {
+  const OdGePoint3d meeting[] = {OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0), OdGePoint3d(0, 0, 0)};
+  const OdGePoint3d apart[] = {OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0), OdGePoint3d(0, 3, 0)};
+  auto endsMeet = [](const OdDbSpline* s) {
+    return (OdDbSplineImpl::getImpl(s)->m_status & OdDbSplineImpl::kEndsMeet) != 0;
+  };
+  OdDbSplinePtr dwgTwin = throughDwg(fitSpline({meeting[0], meeting[1], meeting[2], meeting[3]}).get(),
+                                     OdDb::kDwgVersionR2013);
+  EXPECT_TRUE(endsMeet(dwgTwin.get()));
+  OdDbSplinePtr spline = inModelSpace(OdDbSpline::createObject());
+  ASSERT_EQ(spline->readDxfFields(fitRecord(8, {meeting[0], meeting[1], meeting[2], meeting[3]}).get()), eOk);
+  EXPECT_TRUE(endsMeet(spline.get()));
+  ASSERT_EQ(spline->readDxfFields(fitRecord(8, {apart[0], apart[1], apart[2], apart[3]}).get()), eOk);
+  EXPECT_FALSE(endsMeet(spline.get()));
+}
+
 TEST_F(SplineData, BadDwgRecordsEraseTheSpline) {
   struct Case {
     const char* name;

@@ -41,5 +41,7 @@ void dxfTwinGivesTheSameActiveView(const corpus::Drawing& drawing);
 // AnnotationScaleCorpusTest.cpp
 void currentAnnotationScaleFollowsTheDrawing(const corpus::Drawing& drawing);
 void dxfTwinGivesTheSameAnnotationScale(const corpus::Drawing& drawing);
+// ProxyRestoreCorpusTest.cpp: no proxy record of a class the engine makes is left, DWG or DXF.
+void noProxyRecordOfAKnownClassIsLeft(const corpus::Drawing& drawing);
 
 }  // namespace corpuscheck

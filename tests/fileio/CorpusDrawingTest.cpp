@@ -37,6 +37,7 @@ TEST_P(CorpusDrawingTest, PassesEveryCheck) {
       {"twin gives the same active view", corpuscheck::dxfTwinGivesTheSameActiveView},
       {"current annotation scale follows the drawing", corpuscheck::currentAnnotationScaleFollowsTheDrawing},
       {"twin gives the same annotation scale", corpuscheck::dxfTwinGivesTheSameAnnotationScale},
+      {"no proxy record of a class the engine makes is left", corpuscheck::noProxyRecordOfAKnownClassIsLeft},
   };
   for (const auto& c : checks) {
     SCOPED_TRACE(c.name);

@@ -6,7 +6,18 @@
 #include <vector>
 
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/filers/OdDwgFileSplitStream.h"
 #include "database/object/OdDbAuditInfo.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/proxies/OdDbProxyCopy.h"
+#include "database/xdata/OdResBuf.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/OdStaticRxObject.h"
 #include "fileio/dwg/OdDwgFileLoader.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
@@ -28,6 +39,16 @@ class RecordLoader : public OdDwgFileLoader {
   }
   using OdDwgFileLoader::readObjectMapPages;
   using OdDwgFileLoader::readObjectRecord;
+};
+
+// The object loop of the loader over a database of the test's, without a file behind it.
+class ObjectLoader : public OdDwgFileLoader {
+ public:
+  void prepare(OdDbDatabase* db, OdDb::DwgVersion version) {
+    OdDbFilerController::attachDatabase(db, nullptr);
+    setFileVersion(version, 0);
+  }
+  using OdDwgFileLoader::createObjectOfType;
 };
 
 Bytes words(std::initializer_list<OdUInt16> values) {
@@ -146,5 +167,77 @@ TEST_F(DwgObjectRecordTest, ObjectMapEndsAfterAPageWhoseLocationsAddUpToZero) {
 }
 
 }  // namespace
+
+// A proxy record (type 499) of a class the engine has, as a drawing saved where the class was
+// missing holds it: the loader's object at its id is then an object of that class, read from the
+// kept data.
+TEST_F(DwgObjectRecordTest, ProxyRecordOfAKnownClassLoadsAsThatObject) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  db->createDefaultContents(0);
+  OdRxDictionary* classes = OdDbDatabaseImpl::getImpl(db.get())->classDictionary();
+  ASSERT_NE(classes, nullptr);
+  if (!classes->hasKey(OdDbXrecord::desc()->className()))
+    classes->storeByKey(OdDbXrecord::desc()->className(), OdDbXrecord::desc());
+  OdSmartPtr<ObjectLoader> loader = OdRxObjectImpl<ObjectLoader>::createObject();
+  loader->prepare(db.get(), OdDb::kDwgVersionR2000);
+
+  // The saved record: a proxy of an xrecord of the named objects dictionary. One whose kept data
+  // does not read is left out of the drawing (its class has a fixed type), and the load goes on.
+  const struct {
+    const char* what;
+    OdUInt64 handle;
+    bool damaged;
+  } cases[] = {{"whole", 0x7F0, false}, {"kept data lost", 0x7F1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbXrecordPtr xrecord = OdDbXrecord::createObject();
+    xrecord->appendItems(OdResBuf::newWithString(1, OdString(OD_T("kept text"))).get());
+    {
+      OdDbDictionaryPtr named(db->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForWrite));
+      named->putEntry(OdString(c.what), xrecord.get());
+    }
+    OdDbProxyObjectPtr proxy = makeProxyObjectFrom(xrecord.get(), OdDb::kDwgVersionR2000, 0);
+    xrecord = nullptr;
+    if (c.damaged) {
+      proxy->proxyStuff()->m_data.clear();
+      proxy->proxyStuff()->m_dataBits = 0;
+    }
+    const OdDbObjectId id = db->idFromHandle(OdObjectHandle(c.handle), true);
+    OdStaticRxObject<OdDwgFileSplitStream> out;
+    out.beginObjectWrite(loader.get());
+    out.useSeparateHandleStream(true);
+    out.writeObjectType(499);
+    out.writeHandle(OdObjectHandle(c.handle));
+    out.writeInt16(0);  // no extended data
+    proxy->writeDwgFields(&out);
+    proxy = nullptr;
+    const OdBinaryData record = out.detachBuffer();
+
+    id.stub()->setFlags(OdDbIdStub::kPendingLoad);
+    OdStaticRxObject<OdDwgFileSplitStream> in;
+    in.openObjectBuffer(record, loader.get());
+    OdDbObjectId readId;
+    EXPECT_EQ(loader->createObjectOfType(&in, &readId), c.damaged ? eObjectToBeDeleted : eOk);
+    EXPECT_EQ(readId, id);
+    if (c.damaged) {
+      EXPECT_TRUE(id.isErasedOrMissing());
+      EXPECT_EQ(id.stub()->object(), nullptr);
+      continue;
+    }
+    // It finished its load as every loaded object does: brought up to date, and closed.
+    EXPECT_TRUE(id.stub()->flagSet(OdDbIdStub::kUpgraded));
+    OdDbObjectPtr atId = OdDbObject::castFromRx(id.stub()->object());
+    ASSERT_FALSE(atId.isNull());
+    EXPECT_FALSE(OdDbObjectImpl::getImpl(atId.get())->flagSet(OdDbObjectImpl::kOpen));
+    atId = nullptr;
+    OdDbXrecordPtr loaded = OdDbXrecordPtr::cast(id.fetchObject());
+    ASSERT_FALSE(loaded.isNull());
+    OdResBufPtr items;
+    loaded->itemChain(items);
+    ASSERT_FALSE(items.isNull());
+    EXPECT_EQ(items->stringValue(), OdString(OD_T("kept text")));
+  }
+  loader->prepare(nullptr, OdDb::kDwgVersionR2000);
+}
 
 }  // namespace fileio_dwg_object_record_test

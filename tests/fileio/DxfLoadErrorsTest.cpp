@@ -266,6 +266,57 @@ TEST_F(DxfLoadErrorsTest, LaterFileWithoutBlockRecordTableLoads) {
   }
 }
 
+// A later file whose $HANDSEED lies below its handles, or is missing, and which leaves out tables:
+// the tables and records the loader makes for it must not take handles of records still to come,
+// whose objects would otherwise be read into the made ones (or the made ones taken for them).
+TEST_F(DxfLoadErrorsTest, MadeObjectsKeepClearOfTheHandlesOfTheFile) {
+  auto hex = [](int h) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", h);
+    return std::string(text);
+  };
+  const Items layers = {{0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {100, "AcDbSymbolTable"}, {70, "1"},
+                        {0, "LAYER"}, {5, "10"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"},
+                        {2, "0"}, {70, "0"}, {62, "7"}, {6, "Continuous"}, {0, "ENDTAB"}};
+  const struct {
+    const char* what;
+    const char* seed;   // null: no $HANDSEED
+    const char* layer;  // of the one line
+  } cases[] = {{"a seed below the handles", "1", "0"},
+               {"no seed", nullptr, "0"},
+               {"an entity on a layer the file does not list", "1", "WALLS"}};
+  for (const auto& c : cases) {
+    // The root dictionary at each handle that the made tables and records would take.
+    for (int root = 0x11; root <= 0x20; ++root) {
+      SCOPED_TRACE(std::string(c.what) + ", root dictionary " + hex(root));
+      Items header = {{9, "$ACADVER"}, {1, "AC1015"}};
+      if (c.seed) header = join({header, {{9, "$HANDSEED"}, {5, c.seed}}});
+      const Items entities = {{0, "LINE"}, {5, "41"}, {100, "AcDbEntity"}, {8, c.layer}, {100, "AcDbLine"},
+                              {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"}};
+      const Items objects = {{0, "DICTIONARY"}, {5, hex(root)}, {100, "AcDbDictionary"}, {281, "1"},
+                             {3, "ACAD_GROUP"}, {350, "40"}, {0, "DICTIONARY"}, {5, "40"}, {330, hex(root)},
+                             {100, "AcDbDictionary"}, {281, "1"}};
+      const int error = load(ascii(join({section("HEADER", header), section("TABLES", layers),
+                                         section("ENTITIES", entities), section("OBJECTS", objects), kEof})));
+      ASSERT_EQ(error, 0);
+      const OdDbObjectId rootId = m_db->idOfNamedObjectsDictionary();
+      EXPECT_EQ(static_cast<OdUInt64>(rootId.handleValue()), static_cast<OdUInt64>(root));
+      OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(rootId.fetchObject());
+      ASSERT_FALSE(named.isNull());
+      OdDbObjectPtr groups = named->openEntry(OdString(OD_T("ACAD_GROUP")));
+      ASSERT_FALSE(OdDbDictionaryPtr::cast(groups).isNull());
+      EXPECT_EQ(static_cast<OdUInt64>(groups->ownId().handleValue()), 0x40u);
+      ASSERT_EQ(entityCount(m_db.get()), 1);
+      OdSmartPtr<OdDbLine> line =
+          OdSmartPtr<OdDbLine>::cast(m_db->idFromHandle(OdObjectHandle(OdUInt64(0x41))).fetchObject());
+      ASSERT_FALSE(line.isNull());
+      OdSmartPtr<OdDbSymbolTable> layerTable = OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfLayerTable().fetchObject());
+      ASSERT_FALSE(layerTable.isNull());
+      EXPECT_EQ(line->fetchLayerId(), layerTable->lookupId(OdString(c.layer)));
+    }
+  }
+}
+
 // An R14 file holds objects of later classes as proxies that name their class: on loading, one of a
 // class this engine has becomes that object. A scale whose kept data does not read is dropped, not
 // kept as a proxy, and the rest of the drawing loads.

@@ -196,6 +196,13 @@ OdDbObjectPtr OdDwgRecover::readRecoveredObject(OdUInt32 index) {
       throw;
     }
     if (status != eOk) throw OdError(status);
+    if (stub->object() != object.heldObject()) {
+      // A proxy record of a class the engine has handed its id to the real object.
+      OdDbObjectPtr restored = OdDbObject::castFromRx(stub->object());
+      if (restored.isNull()) throw OdError(eObjectImproperlyRead);
+      OdDbObjectImpl::getImpl(object.get())->setFlags(kReadOpenState, false);
+      object = restored;
+    }
 
     OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(object.get());
     impl->setFlags(OdDbObjectImpl::kAppendPending, false);
