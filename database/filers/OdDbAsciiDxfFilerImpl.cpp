@@ -8,6 +8,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "database/core/OdDbDatabase.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "runtime/OdCodePage.h"
@@ -44,14 +48,34 @@ constexpr std::array<OdUInt8, 256> makeNibbleTable() {
 
 constexpr std::array<OdUInt8, 256> kNibble = makeNibbleTable();
 
-// True when one of the eight bytes may end a line: the word loop of readLine then hands over to the
-// byte loop, which decides.
+// True when one of the eight bytes may end a line: the word loop then hands over to the byte loop,
+// which decides.
 inline bool mayHoldLineEnd(OdUInt64 word) {
   constexpr OdUInt64 kOnes = 0x0101010101010101ull;
   constexpr OdUInt64 kHighs = 0x8080808080808080ull;
   const OdUInt64 lf = word ^ (kOnes * '\n');
   const OdUInt64 cr = word ^ (kOnes * '\r');
   return (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs;
+}
+
+// The first CR or LF in [p, e), or e.
+inline const char* findLineEnd(const char* p, const char* e) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; e - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; e - p >= 8; p += 8) {
+    OdUInt64 word;
+    std::memcpy(&word, p, sizeof word);
+    if (mayHoldLineEnd(word)) break;
+  }
+  while (p < e && *p != '\n' && *p != '\r') ++p;
+  return p;
 }
 
 OdObjectHandle parseHandle(const char* p, const char* e) {
@@ -122,50 +146,54 @@ double OdDbAsciiDxfFilerImpl::zeroThreshold(int precision) const {
 
 // ---- reading ----
 
-void OdDbAsciiDxfFilerImpl::readLine(std::string& out, std::size_t limit) {
-  out.clear();
+std::string_view OdDbAsciiDxfFilerImpl::readLine(std::string& spill, std::size_t limit) {
   if (m_bufPos >= m_bufLen && !fillBuffer()) throw OdError(eUnexpectedEndOfFile);
+  spill.clear();
+  bool spilled = false;
   for (;;) {
     const char* start = m_buf.data() + m_bufPos;
     std::size_t avail = m_bufLen - m_bufPos;
-    if (limit && avail > limit - out.size()) avail = limit - out.size();
-    const char* p = start;
+    if (limit && avail > limit - spill.size()) avail = limit - spill.size();
     const char* e = start + avail;
-    for (; e - p >= 8; p += 8) {
-      OdUInt64 word;
-      std::memcpy(&word, p, sizeof word);
-      if (mayHoldLineEnd(word)) break;
+    const char* p = findLineEnd(start, e);
+    const std::size_t n = static_cast<std::size_t>(p - start);
+    m_bufPos += static_cast<OdUInt32>(n);
+    if (p == e) {
+      // The line goes on past what the buffer holds (or is cut at the limit).
+      spill.append(start, n);
+      spilled = true;
+      if (limit && spill.size() >= limit) return spill;
+      if (!fillBuffer()) return spill;  // the end of the stream ends the line
+      continue;
     }
-    while (p < e && *p != '\n' && *p != '\r') ++p;
-    out.append(start, static_cast<std::size_t>(p - start));
-    m_bufPos += static_cast<OdUInt32>(p - start);
-    if (p < e) {
-      const char end = *p;
-      ++m_bufPos;
-      if (m_bufPos < m_bufLen || fillBuffer()) {
-        const char next = m_buf[m_bufPos];
-        if ((next == '\n' || next == '\r') && next != end) ++m_bufPos;
-      }
-      return;
+    const char end = *p;
+    ++m_bufPos;
+    if (spilled || m_bufPos >= m_bufLen) {
+      // Looking at the next byte may refill the buffer under the line: keep the line aside.
+      spill.append(start, n);
+      spilled = true;
     }
-    if (limit && out.size() >= limit) return;
-    if (!fillBuffer()) return;  // the end of the stream ends the line
+    if (m_bufPos < m_bufLen || fillBuffer()) {
+      const char next = m_buf[m_bufPos];
+      if ((next == '\n' || next == '\r') && next != end) ++m_bufPos;
+    }
+    return spilled ? std::string_view(spill) : std::string_view(start, n);
   }
 }
 
 void OdDbAsciiDxfFilerImpl::readItem() {
   do {
-    readLine(m_codeLine, kCodeLineLimit);
+    const std::string_view line = readLine(m_codeLine, kCodeLineLimit);
     ++m_lineCounter;
-    const char* p = m_codeLine.data();
-    const char* e = p + m_codeLine.size();
+    const char* p = line.data();
+    const char* e = p + line.size();
     while (p < e && isBlank(*p)) ++p;
     const char* digits = p;
     OdInt32 code = 0;
     while (p < e && *p >= '0' && *p <= '9' && p - digits < 6) code = code * 10 + (*p++ - '0');
     const std::ptrdiff_t n = p - digits;
     if (n == 0 || n > 5) throw OdError(eInvalidGroupCode);
-    readLine(m_value, 0);
+    m_val = readLine(m_value, 0);
     ++m_lineCounter;
     m_groupCode = code;
   } while (m_groupCode == 999);
@@ -202,8 +230,8 @@ bool OdDbAsciiDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
 }
 
 OdInt64 OdDbAsciiDxfFilerImpl::integerValue() const {
-  const char* p = m_value.data();
-  const char* e = p + m_value.size();
+  const char* p = m_val.data();
+  const char* e = p + m_val.size();
   while (p < e && isBlank(*p)) ++p;
   bool negative = false;
   if (p < e && (*p == '+' || *p == '-')) negative = *p++ == '-';
@@ -216,8 +244,8 @@ OdInt64 OdDbAsciiDxfFilerImpl::integerValue() const {
 }
 
 double OdDbAsciiDxfFilerImpl::realValue() const {
-  const char* p = m_value.data();
-  const char* e = p + m_value.size();
+  const char* p = m_val.data();
+  const char* e = p + m_val.size();
   while (p < e && isBlank(*p)) ++p;
   if (p < e && *p == '+') ++p;
   double v = 0.0;
@@ -246,8 +274,8 @@ OdUInt32 OdDbAsciiDxfFilerImpl::readUInt32() { return static_cast<OdUInt32>(inte
 OdUInt64 OdDbAsciiDxfFilerImpl::readUInt64() { return static_cast<OdUInt64>(integerValue()); }
 
 OdObjectHandle OdDbAsciiDxfFilerImpl::readHandle() {
-  const char* p = m_value.data();
-  const char* e = p + m_value.size();
+  const char* p = m_val.data();
+  const char* e = p + m_val.size();
   while (p < e && (*p == ' ' || *p == '\t')) ++p;
   return parseHandle(p, e);
 }
@@ -330,19 +358,20 @@ OdGeScale3d OdDbAsciiDxfFilerImpl::readScale3d() {
 }
 
 void OdDbAsciiDxfFilerImpl::readBinaryChunk(OdArray<OdUInt8>& bytes) {
-  const std::size_t n = m_value.size();
+  const std::size_t n = m_val.size();
   bytes.resize(static_cast<OdUInt32>((n + 1) / 2));
   if (!n) return;
   OdUInt8* out = bytes.asArrayPtr();
+  const char* s = m_val.data();
   auto nibble = [](char c) { return kNibble[static_cast<unsigned char>(c)]; };
   std::size_t i = 0;
-  if (n & 1) *out++ = static_cast<OdUInt8>(nibble(m_value[i++]));
-  for (; i < n; i += 2) *out++ = static_cast<OdUInt8>((nibble(m_value[i]) << 4) | nibble(m_value[i + 1]));
+  if (n & 1) *out++ = static_cast<OdUInt8>(nibble(s[i++]));
+  for (; i < n; i += 2) *out++ = static_cast<OdUInt8>((nibble(s[i]) << 4) | nibble(s[i + 1]));
 }
 
 void OdDbAsciiDxfFilerImpl::readStringInto(OdString& value) {
-  const char* s = m_value.data();
-  const std::size_t n = m_value.size();
+  const char* s = m_val.data();
+  const std::size_t n = m_val.size();
   bool plain = true;
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -365,12 +394,12 @@ void OdDbAsciiDxfFilerImpl::readStringInto(OdString& value) {
 }
 
 void OdDbAsciiDxfFilerImpl::readAnsiString(OdAnsiString& value) {
-  const std::size_t n = m_value.size();
+  const std::size_t n = m_val.size();
   bool ascii = true;
   for (std::size_t i = 0; i < n; ++i)
-    if (static_cast<unsigned char>(m_value[i]) >= 0x80) { ascii = false; break; }
+    if (static_cast<unsigned char>(m_val[i]) >= 0x80) { ascii = false; break; }
   if (fileVersion() < OdDb::kDwgVersionAC701a || ascii) {
-    m_narrow.assign(m_value.begin(), m_value.end());
+    m_narrow.assign(m_val.begin(), m_val.end());
     m_narrow.resize(undoCarets(m_narrow.data(), m_narrow.size()));
     value.assignChars(m_narrow.data(), static_cast<int>(m_narrow.size()));
     return;

@@ -100,6 +100,36 @@ TEST_F(DxfAsciiFilerTest, LineEndsAtEveryPlaceOfALine) {
     }
 }
 
+TEST_F(DxfAsciiFilerTest, ItemsAcrossTheEndOfTheReadBuffer) {
+  // Values are read in place in the 64 KB read buffer: put each line, line end and the byte after it
+  // at its end, where the next refill would overwrite a value still in use.
+  constexpr std::size_t kBuffer = 1u << 16;
+  for (const char* end : {"\n", "\r\n", "\n\r", "\r"})
+    for (std::size_t shift = 0; shift <= 48; ++shift) {
+      const std::string e = end;
+      const std::string tail = "  1" + e + "AB^ C" + e + " 10" + e + "1.5" + e + " 20" + e + "-2.25" + e +
+                               " 30" + e + "3e2" + e + "  5" + e + "1F" + e + "  0" + e + "EOF" + e;
+      const std::size_t head = kBuffer - 40 + shift;
+      std::string bytes = "999" + e;
+      bytes += std::string(head - bytes.size() - e.size(), 'c') + e + tail;
+      bytes += std::string(kBuffer, '-');  // so that a refill overwrites the whole buffer
+      Ascii h;
+      h.readFrom(bytes);
+      EXPECT_EQ(h.filer->nextGroupCode(), 1) << shift;
+      EXPECT_EQ(narrow(h.filer->readString()), "AB^C") << shift;
+      EXPECT_EQ(h.filer->nextGroupCode(), 10) << shift;
+      const OdGePoint3d p = h.filer->readPoint3d();
+      EXPECT_EQ(p.x, 1.5) << shift;
+      EXPECT_EQ(p.y, -2.25) << shift;
+      EXPECT_EQ(p.z, 300.0) << shift;
+      EXPECT_EQ(h.filer->nextGroupCode(), 5) << shift;
+      EXPECT_EQ(static_cast<OdUInt64>(h.filer->readHandle()), 0x1Fu) << shift;
+      EXPECT_EQ(h.filer->nextGroupCode(), 0) << shift;
+      EXPECT_EQ(h.filer->valueText(), "EOF") << shift;
+      EXPECT_EQ(h.filer->lineNumber(), 14u) << shift;
+    }
+}
+
 TEST_F(DxfAsciiFilerTest, LongLines) {
   // A code line is cut at 256 characters; the rest is the next line.
   std::string bytes = "1" + std::string(299, 'x') + "\n";
