@@ -89,6 +89,53 @@ OdObjectHandle parseHandle(const char* p, const char* e) {
   return OdObjectHandle(v);
 }
 
+// Exact powers of ten as doubles.
+constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The plain decimal forms DXF files hold ("-12.5", "0.0", "3e2"), when the value is a significand
+// below 2^53 times a power of ten up to 22: both are exact doubles, so one multiplication or
+// division rounds the same as a full conversion. False for anything else (the caller converts).
+bool parseShortReal(const char* p, const char* e, double& out) {
+  const bool negative = p < e && *p == '-';
+  if (negative) ++p;
+  auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+  // Nineteen digits at most, leading zeros counted, so that w cannot wrap.
+  OdUInt64 w = 0;
+  const char* first = p;
+  for (; p < e && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
+  std::ptrdiff_t count = p - first;
+  int scale = 0;  // power of ten to apply to w
+  if (p < e && *p == '.') {
+    const char* fraction = ++p;
+    for (; p < e && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
+    count += p - fraction;
+    scale = -static_cast<int>(p - fraction);
+  }
+  if (count == 0 || count > 19) return false;
+  if (p < e && (*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
+    bool minus = false;
+    if (q < e && (*q == '+' || *q == '-')) minus = *q++ == '-';
+    if (q == e || *q < '0' || *q > '9') return false;  // no exponent digits: left to the full conversion
+    int x = 0;
+    for (; q < e && *q >= '0' && *q <= '9'; ++q) {
+      if (x > 1000) return false;
+      x = x * 10 + (*q - '0');
+    }
+    scale += minus ? -x : x;
+  }
+  if (w == 0) {
+    out = negative ? -0.0 : 0.0;
+    return true;
+  }
+  if (w > (OdUInt64(1) << 53) || scale < -22 || scale > 22) return false;
+  double v = static_cast<double>(w);
+  v = scale < 0 ? v / kPowersOfTen[-scale] : v * kPowersOfTen[scale];
+  out = negative ? -v : v;
+  return true;
+}
+
 // Undoes caret escapes in place; returns the new length.
 template <typename T>
 std::size_t undoCarets(T* s, std::size_t n) {
@@ -249,6 +296,7 @@ double OdDbAsciiDxfFilerImpl::realValue() const {
   while (p < e && isBlank(*p)) ++p;
   if (p < e && *p == '+') ++p;
   double v = 0.0;
+  if (parseShortReal(p, e, v)) return v;
   const auto r = std::from_chars(p, e, v);
   if (r.ec == std::errc::result_out_of_range) {
     // Keep the sign and the magnitude class of an out-of-range text.

@@ -1,9 +1,12 @@
 // ASCII DXF filer: line and item reading, value conversion, point look-ahead and the written forms.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/xdata/OdResBuf.h"
@@ -201,6 +204,53 @@ TEST_F(DxfAsciiFilerTest, NumbersAndHandles) {
     EXPECT_EQ(h.filer->readInt16(), static_cast<OdInt16>(c.integer)) << c.text;
     EXPECT_EQ(h.filer->readDouble(), c.real) << c.text;
     EXPECT_EQ(static_cast<OdUInt64>(h.filer->readHandle()), c.handle) << c.text;
+  }
+}
+
+TEST_F(DxfAsciiFilerTest, RealsReadAsTheFullConversionGivesThem) {
+  // Short decimal texts take a quicker path than std::from_chars: each must give the same bits,
+  // both signs of zero and the forms at the edges of that path included.
+  std::vector<std::string> texts = {
+      "0", "-0", "0.0", "-0.0", "0e5", "-0.000e-400", "1.", "1.e5", ".5", "-.5", "1e", "1e+", "2E-",
+      "1e22", "1e23", "1e-22", "1e-23", "9007199254740992", "9007199254740993", "-9007199254740993.5",
+      "0.1", "0.2", "0.3", "123456789012345678", "1234567890123456789", "12345678901234567890",
+      "0.1234567890123456", "12345.67890123456", "4.35", "1.05", "2.675", "0.000001", "1e-7",
+      "3.141592653589793", "57.29577951308232", "1.7976931348623157e308", "4.9e-324", "1e400",
+      "00000000000000000000000012.5", "12.50000000000000000000000", "0.0000000000000000000000000001",
+      "1.5x", "7e2.5", "-", ".", "+", "-e5", "inf", "nan", "0x1p3", "1_000",
+  };
+  // And a sweep of texts of the form real files hold: up to 17 digits, a point anywhere, exponents.
+  OdUInt64 state = 0x9E3779B97F4A7C15ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string t = next() % 3 == 0 ? "-" : "";
+    const int digits = 1 + static_cast<int>(next() % 17);
+    const int point = static_cast<int>(next() % static_cast<OdUInt64>(digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) t += '.';
+      t += static_cast<char>('0' + next() % 10);
+    }
+    if (next() % 4 == 0) t += "e" + std::to_string(static_cast<int>(next() % 61) - 30);
+    texts.push_back(t);
+  }
+  std::string bytes;
+  for (const std::string& t : texts) bytes += " 40\n" + t + "\n";
+  Ascii h;
+  h.readFrom(bytes);
+  for (const std::string& t : texts) {
+    ASSERT_EQ(h.filer->nextGroupCode(), 40) << t;
+    const double got = h.filer->readDouble();
+    double want = 0.0;
+    const char* p = t.data() + (t[0] == '+' ? 1 : 0);
+    const auto r = std::from_chars(p, t.data() + t.size(), want);
+    if (r.ec == std::errc::result_out_of_range) continue;  // the range rule is the table above's
+    if (r.ec != std::errc()) want = 0.0;
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << ": " << got << " against " << want;
   }
 }
 
