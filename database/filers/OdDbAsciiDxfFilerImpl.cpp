@@ -23,6 +23,7 @@ ODRX_DEFINE_RTTI(OdDbAsciiDxfFilerImpl, OdDbCommonDxfFilerImpl, OD_T("OdDbAsciiD
 namespace {
 
 constexpr std::size_t kCodeLineLimit = 256;
+constexpr std::size_t kDirectTextLimit = 1u << 24;
 constexpr double kDegToRad = 3.141592653589793 / 180.0;
 constexpr double kThresholds[17] = {0.5,   0.05,  5e-3,  5e-4,  5e-5,  5e-6,  5e-7,  5e-8, 5e-9,
                                     5e-10, 5e-11, 5e-12, 5e-13, 5e-14, 5e-15, 5e-16, 5e-17};
@@ -424,6 +425,14 @@ void OdDbAsciiDxfFilerImpl::readStringInto(OdString& value) {
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80 || c == '^' || c == '\\' || c == 0) { plain = false; break; }
+  }
+  if (plain && n > 0 && n <= kDirectTextLimit) {
+    // Widened straight into the text's own storage.
+    OdString text;
+    OdChar* out = text.openBufferWithLength(static_cast<int>(n));
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<OdChar>(s[i]);
+    value = std::move(text);
+    return;
   }
   m_wide.clear();
   if (plain) {
