@@ -137,6 +137,16 @@ bool parseShortReal(const char* p, const char* e, double& out) {
   return true;
 }
 
+// True when the text reads the same in every encoding: ASCII without caret escapes, backslashes or
+// zeros.
+bool isPlainText(const char* s, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80 || c == '^' || c == '\\' || c == 0) return false;
+  }
+  return true;
+}
+
 // Undoes caret escapes in place; returns the new length.
 template <typename T>
 std::size_t undoCarets(T* s, std::size_t n) {
@@ -270,9 +280,19 @@ bool OdDbAsciiDxfFilerImpl::atXdataStart() { return peekCode() == 1001; }
 
 bool OdDbAsciiDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
   if (peekCode() != 100) return false;
-  OdString text;
-  readStringInto(text);
-  if (text.compareWith(className) != 0) return false;
+  // A marker of plain ASCII is compared as it stands, with no text made (one per record and class).
+  const char* s = m_val.data();
+  const std::size_t n = m_val.size();
+  if (isPlainText(s, n)) {
+    if (static_cast<std::size_t>(className.getLength()) != n) return false;
+    const OdChar* name = className.c_str();
+    for (std::size_t i = 0; i < n; ++i)
+      if (name[i] != static_cast<OdChar>(s[i])) return false;
+  } else {
+    OdString text;
+    readStringInto(text);
+    if (text.compareWith(className) != 0) return false;
+  }
   m_pending = false;
   return true;
 }
@@ -421,11 +441,7 @@ void OdDbAsciiDxfFilerImpl::readBinaryChunk(OdArray<OdUInt8>& bytes) {
 void OdDbAsciiDxfFilerImpl::readStringInto(OdString& value) {
   const char* s = m_val.data();
   const std::size_t n = m_val.size();
-  bool plain = true;
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80 || c == '^' || c == '\\' || c == 0) { plain = false; break; }
-  }
+  const bool plain = isPlainText(s, n);
   if (plain && n > 0 && n <= kDirectTextLimit) {
     // Widened straight into the text's own storage.
     OdString text;

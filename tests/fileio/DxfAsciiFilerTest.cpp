@@ -176,6 +176,28 @@ TEST_F(DxfAsciiFilerTest, CommentsPeeksAndReplay) {
   EXPECT_EQ(h.filer->lineNumber(), 4u);
 }
 
+TEST_F(DxfAsciiFilerTest, SubclassMarkersMatchWholeDecodedNames) {
+  struct Case {
+    const char* line;
+    const OdChar* name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"AcDbEntity", OD_T("AcDbEntity"), true},   {"AcDbEntity", OD_T("AcDbEntit"), false},
+      {"AcDbEntit", OD_T("AcDbEntity"), false},   {"acdbentity", OD_T("AcDbEntity"), false},
+      {"", OD_T(""), true},                       {"A^ B", OD_T("A^B"), true},
+      {"A^ B", OD_T("A^ B"), false},              {"Caf\xc3\xa9", OD_T("Caf\u00e9"), true},
+      {"Caf\xc3\xa9", OD_T("Cafe"), false},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = std::string("100\n") + c.line + "\n  0\nEOF\n";
+    Ascii h(OdDb::kDwgVersionAC701a);  // texts of UTF-8
+    h.readFrom(bytes);
+    EXPECT_EQ(h.filer->isAtSubclassMarker(OdString(c.name)), c.matches) << c.line;
+    EXPECT_EQ(h.filer->nextGroupCode(), c.matches ? 0 : 100) << c.line;
+  }
+}
+
 TEST_F(DxfAsciiFilerTest, NumbersAndHandles) {
   struct Case {
     const char* text;
