@@ -1,10 +1,12 @@
 // Loading real drawings of the shared corpus (skipped when it is absent): whole DWG and DXF loads by
-// format, and reading every group of an ASCII and a binary DXF file through the DXF filers.
+// format, a generated DXF of many simple entities, and reading every group of an ASCII and a binary
+// DXF file through the DXF filers.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchEngine.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -39,18 +41,22 @@ bool readDrawing(const char* name, std::string& out) {
   return true;
 }
 
-void BM_LoadDwg(benchmark::State& state, const char* name) {
-  std::string bytes;
-  if (!readDrawing(name, bytes)) {
-    state.SkipWithError("no test drawings");
-    return;
-  }
+void loadBytes(benchmark::State& state, std::string& bytes) {
   Engine engine;
   for (auto _ : state) {
     OdDbDatabasePtr db = bench::loadDrawingBytes(bytes);
     benchmark::DoNotOptimize(db.get());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+
+void BM_LoadDwg(benchmark::State& state, const char* name) {
+  std::string bytes;
+  if (!readDrawing(name, bytes)) {
+    state.SkipWithError("no test drawings");
+    return;
+  }
+  loadBytes(state, bytes);
 }
 BENCHMARK_CAPTURE(BM_LoadDwg, r14, "example_r14.dwg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadDwg, r2000, "example_2000.dwg")->Unit(benchmark::kMillisecond);
@@ -65,6 +71,65 @@ void BM_LoadDxf(benchmark::State& state, const char* name) { BM_LoadDwg(state, n
 BENCHMARK_CAPTURE(BM_LoadDxf, r2000, "example_2000.dxf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadDxf, r14, "example_r14.dxf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadDxf, r2000_binary, "example_2000_binary.dxf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDxf, r12, "example_r12.dxf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDxf, r13, "example_r13.dxf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDxf, r2004, "example_2004.dxf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDxf, r2007, "example_2007.dxf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDxf, r2010, "example_2010.dxf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDxf, r2013, "example_2013.dxf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadDxf, r2000_polyline3d, "2000_PolyLine3D.dxf")->Unit(benchmark::kMillisecond);
+
+// An ASCII DXF of many simple entities (lines, circles, arcs, points and texts on a few layers),
+// about 60 bytes a group pair on average: the per-line and per-entity costs without tables or objects.
+std::string manySimpleEntities(std::size_t count) {
+  std::string out = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+  char b[512];
+  for (std::size_t i = 0; i < count; ++i) {
+    const double x = static_cast<double>(i % 1000) * 1.25;
+    const double y = static_cast<double>(i / 1000) * 0.75;
+    const int layer = static_cast<int>(i % 4);
+    int n = 0;
+    switch (i % 5) {
+      case 0:
+        n = std::snprintf(b, sizeof b,
+                          "  0\r\nLINE\r\n  8\r\nL%d\r\n 10\r\n%.6f\r\n 20\r\n%.6f\r\n 30\r\n0.0\r\n"
+                          " 11\r\n%.6f\r\n 21\r\n%.6f\r\n 31\r\n0.0\r\n",
+                          layer, x, y, x + 0.5, y + 0.25);
+        break;
+      case 1:
+        n = std::snprintf(b, sizeof b,
+                          "  0\r\nCIRCLE\r\n  8\r\nL%d\r\n 62\r\n     3\r\n 10\r\n%.6f\r\n 20\r\n%.6f\r\n"
+                          " 30\r\n0.0\r\n 40\r\n0.3125\r\n",
+                          layer, x, y);
+        break;
+      case 2:
+        n = std::snprintf(b, sizeof b,
+                          "  0\r\nARC\r\n  8\r\nL%d\r\n 10\r\n%.6f\r\n 20\r\n%.6f\r\n 30\r\n0.0\r\n"
+                          " 40\r\n0.5\r\n 50\r\n15.0\r\n 51\r\n285.5\r\n",
+                          layer, x, y);
+        break;
+      case 3:
+        n = std::snprintf(b, sizeof b, "  0\r\nPOINT\r\n  8\r\nL%d\r\n 10\r\n%.6f\r\n 20\r\n%.6f\r\n 30\r\n0.0\r\n",
+                          layer, x, y);
+        break;
+      default:
+        n = std::snprintf(b, sizeof b,
+                          "  0\r\nTEXT\r\n  8\r\nL%d\r\n 10\r\n%.6f\r\n 20\r\n%.6f\r\n 30\r\n0.0\r\n"
+                          " 40\r\n0.25\r\n  1\r\nLabel %zu\r\n",
+                          layer, x, y, i);
+        break;
+    }
+    out.append(b, static_cast<std::size_t>(n));
+  }
+  out += "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+  return out;
+}
+
+void BM_LoadGeneratedDxf(benchmark::State& state) {
+  std::string bytes = manySimpleEntities(static_cast<std::size_t>(state.range(0)));
+  loadBytes(state, bytes);
+}
+BENCHMARK(BM_LoadGeneratedDxf)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 class StreamController : public OdDbFilerController {
  public:
@@ -103,6 +168,7 @@ void BM_ReadAsciiDxf(benchmark::State& state, const char* name) { readDxfGroups<
 void BM_ReadBinaryDxf(benchmark::State& state, const char* name) { readDxfGroups<OdDbBinaryDxfFilerImpl>(state, name); }
 BENCHMARK_CAPTURE(BM_ReadAsciiDxf, r2000, "example_2000.dxf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadAsciiDxf, r13, "example_r13.dxf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadAsciiDxf, r2007, "example_2007.dxf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadBinaryDxf, r2000, "example_2000_binary.dxf")->Unit(benchmark::kMillisecond);
 
 }  // namespace

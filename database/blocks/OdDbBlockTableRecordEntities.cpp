@@ -20,9 +20,9 @@ bool OdDbBlockEntityContainer::acceptsSubEntityClass(const OdRxClass* cls) const
   if (!OdEntityContainer::acceptsSubEntityClass(cls)) return false;
   static const OdChar* const kRefused[] = {OD_T("AcDbBlockBegin"), OD_T("AcDbBlockEnd"),  OD_T("AcDbSequenceEnd"),
                                            OD_T("AcDbVertex"),     OD_T("AcDbFaceRecord"), OD_T("AcDbAttribute")};
-  for (const OdChar* name : kRefused)
-    if (classDerivesFromNamed(cls, name)) return false;
-  return true;
+  // All of them derive from the entity class, which the check above found in the chain: the walk
+  // stops there (every new entity of a load passes here).
+  return !classDerivesFromAnyNamed(cls, kRefused, OdDbEntity::desc());
 }
 
 OdDbObjectId OdDbBlockEntityContainer::adoptSubEntity(OdDbEntity* entity) {

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "database/core/OdDbDatabase.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "runtime/OdCodePage.h"
@@ -19,6 +23,7 @@ ODRX_DEFINE_RTTI(OdDbAsciiDxfFilerImpl, OdDbCommonDxfFilerImpl, OD_T("OdDbAsciiD
 namespace {
 
 constexpr std::size_t kCodeLineLimit = 256;
+constexpr std::size_t kDirectTextLimit = 1u << 24;
 constexpr double kDegToRad = 3.141592653589793 / 180.0;
 constexpr double kThresholds[17] = {0.5,   0.05,  5e-3,  5e-4,  5e-5,  5e-6,  5e-7,  5e-8, 5e-9,
                                     5e-10, 5e-11, 5e-12, 5e-13, 5e-14, 5e-15, 5e-16, 5e-17};
@@ -44,14 +49,34 @@ constexpr std::array<OdUInt8, 256> makeNibbleTable() {
 
 constexpr std::array<OdUInt8, 256> kNibble = makeNibbleTable();
 
-// True when one of the eight bytes may end a line: the word loop of readLine then hands over to the
-// byte loop, which decides.
+// True when one of the eight bytes may end a line: the word loop then hands over to the byte loop,
+// which decides.
 inline bool mayHoldLineEnd(OdUInt64 word) {
   constexpr OdUInt64 kOnes = 0x0101010101010101ull;
   constexpr OdUInt64 kHighs = 0x8080808080808080ull;
   const OdUInt64 lf = word ^ (kOnes * '\n');
   const OdUInt64 cr = word ^ (kOnes * '\r');
   return (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs;
+}
+
+// The first CR or LF in [p, e), or e.
+inline const char* findLineEnd(const char* p, const char* e) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; e - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; e - p >= 8; p += 8) {
+    OdUInt64 word;
+    std::memcpy(&word, p, sizeof word);
+    if (mayHoldLineEnd(word)) break;
+  }
+  while (p < e && *p != '\n' && *p != '\r') ++p;
+  return p;
 }
 
 OdObjectHandle parseHandle(const char* p, const char* e) {
@@ -63,6 +88,63 @@ OdObjectHandle parseHandle(const char* p, const char* e) {
     v = (v << 4) | static_cast<OdUInt64>(d);
   }
   return OdObjectHandle(v);
+}
+
+// Exact powers of ten as doubles.
+constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The plain decimal forms DXF files hold ("-12.5", "0.0", "3e2"), when the value is a significand
+// below 2^53 times a power of ten up to 22: both are exact doubles, so one multiplication or
+// division rounds the same as a full conversion. False for anything else (the caller converts).
+bool parseShortReal(const char* p, const char* e, double& out) {
+  const bool negative = p < e && *p == '-';
+  if (negative) ++p;
+  auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+  // Nineteen digits at most, leading zeros counted, so that w cannot wrap.
+  OdUInt64 w = 0;
+  const char* first = p;
+  for (; p < e && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
+  std::ptrdiff_t count = p - first;
+  int scale = 0;  // power of ten to apply to w
+  if (p < e && *p == '.') {
+    const char* fraction = ++p;
+    for (; p < e && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
+    count += p - fraction;
+    scale = -static_cast<int>(p - fraction);
+  }
+  if (count == 0 || count > 19) return false;
+  if (p < e && (*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
+    bool minus = false;
+    if (q < e && (*q == '+' || *q == '-')) minus = *q++ == '-';
+    if (q == e || *q < '0' || *q > '9') return false;  // no exponent digits: left to the full conversion
+    int x = 0;
+    for (; q < e && *q >= '0' && *q <= '9'; ++q) {
+      if (x > 1000) return false;
+      x = x * 10 + (*q - '0');
+    }
+    scale += minus ? -x : x;
+  }
+  if (w == 0) {
+    out = negative ? -0.0 : 0.0;
+    return true;
+  }
+  if (w > (OdUInt64(1) << 53) || scale < -22 || scale > 22) return false;
+  double v = static_cast<double>(w);
+  v = scale < 0 ? v / kPowersOfTen[-scale] : v * kPowersOfTen[scale];
+  out = negative ? -v : v;
+  return true;
+}
+
+// True when the text reads the same in every encoding: ASCII without caret escapes, backslashes or
+// zeros.
+bool isPlainText(const char* s, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80 || c == '^' || c == '\\' || c == 0) return false;
+  }
+  return true;
 }
 
 // Undoes caret escapes in place; returns the new length.
@@ -122,50 +204,54 @@ double OdDbAsciiDxfFilerImpl::zeroThreshold(int precision) const {
 
 // ---- reading ----
 
-void OdDbAsciiDxfFilerImpl::readLine(std::string& out, std::size_t limit) {
-  out.clear();
+std::string_view OdDbAsciiDxfFilerImpl::readLine(std::string& spill, std::size_t limit) {
   if (m_bufPos >= m_bufLen && !fillBuffer()) throw OdError(eUnexpectedEndOfFile);
+  spill.clear();
+  bool spilled = false;
   for (;;) {
     const char* start = m_buf.data() + m_bufPos;
     std::size_t avail = m_bufLen - m_bufPos;
-    if (limit && avail > limit - out.size()) avail = limit - out.size();
-    const char* p = start;
+    if (limit && avail > limit - spill.size()) avail = limit - spill.size();
     const char* e = start + avail;
-    for (; e - p >= 8; p += 8) {
-      OdUInt64 word;
-      std::memcpy(&word, p, sizeof word);
-      if (mayHoldLineEnd(word)) break;
+    const char* p = findLineEnd(start, e);
+    const std::size_t n = static_cast<std::size_t>(p - start);
+    m_bufPos += static_cast<OdUInt32>(n);
+    if (p == e) {
+      // The line goes on past what the buffer holds (or is cut at the limit).
+      spill.append(start, n);
+      spilled = true;
+      if (limit && spill.size() >= limit) return spill;
+      if (!fillBuffer()) return spill;  // the end of the stream ends the line
+      continue;
     }
-    while (p < e && *p != '\n' && *p != '\r') ++p;
-    out.append(start, static_cast<std::size_t>(p - start));
-    m_bufPos += static_cast<OdUInt32>(p - start);
-    if (p < e) {
-      const char end = *p;
-      ++m_bufPos;
-      if (m_bufPos < m_bufLen || fillBuffer()) {
-        const char next = m_buf[m_bufPos];
-        if ((next == '\n' || next == '\r') && next != end) ++m_bufPos;
-      }
-      return;
+    const char end = *p;
+    ++m_bufPos;
+    if (spilled || m_bufPos >= m_bufLen) {
+      // Looking at the next byte may refill the buffer under the line: keep the line aside.
+      spill.append(start, n);
+      spilled = true;
     }
-    if (limit && out.size() >= limit) return;
-    if (!fillBuffer()) return;  // the end of the stream ends the line
+    if (m_bufPos < m_bufLen || fillBuffer()) {
+      const char next = m_buf[m_bufPos];
+      if ((next == '\n' || next == '\r') && next != end) ++m_bufPos;
+    }
+    return spilled ? std::string_view(spill) : std::string_view(start, n);
   }
 }
 
 void OdDbAsciiDxfFilerImpl::readItem() {
   do {
-    readLine(m_codeLine, kCodeLineLimit);
+    const std::string_view line = readLine(m_codeLine, kCodeLineLimit);
     ++m_lineCounter;
-    const char* p = m_codeLine.data();
-    const char* e = p + m_codeLine.size();
+    const char* p = line.data();
+    const char* e = p + line.size();
     while (p < e && isBlank(*p)) ++p;
     const char* digits = p;
     OdInt32 code = 0;
     while (p < e && *p >= '0' && *p <= '9' && p - digits < 6) code = code * 10 + (*p++ - '0');
     const std::ptrdiff_t n = p - digits;
     if (n == 0 || n > 5) throw OdError(eInvalidGroupCode);
-    readLine(m_value, 0);
+    m_val = readLine(m_value, 0);
     ++m_lineCounter;
     m_groupCode = code;
   } while (m_groupCode == 999);
@@ -194,16 +280,26 @@ bool OdDbAsciiDxfFilerImpl::atXdataStart() { return peekCode() == 1001; }
 
 bool OdDbAsciiDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
   if (peekCode() != 100) return false;
-  OdString text;
-  readStringInto(text);
-  if (text.compareWith(className) != 0) return false;
+  // A marker of plain ASCII is compared as it stands, with no text made (one per record and class).
+  const char* s = m_val.data();
+  const std::size_t n = m_val.size();
+  if (isPlainText(s, n)) {
+    if (static_cast<std::size_t>(className.getLength()) != n) return false;
+    const OdChar* name = className.c_str();
+    for (std::size_t i = 0; i < n; ++i)
+      if (name[i] != static_cast<OdChar>(s[i])) return false;
+  } else {
+    OdString text;
+    readStringInto(text);
+    if (text.compareWith(className) != 0) return false;
+  }
   m_pending = false;
   return true;
 }
 
 OdInt64 OdDbAsciiDxfFilerImpl::integerValue() const {
-  const char* p = m_value.data();
-  const char* e = p + m_value.size();
+  const char* p = m_val.data();
+  const char* e = p + m_val.size();
   while (p < e && isBlank(*p)) ++p;
   bool negative = false;
   if (p < e && (*p == '+' || *p == '-')) negative = *p++ == '-';
@@ -216,11 +312,12 @@ OdInt64 OdDbAsciiDxfFilerImpl::integerValue() const {
 }
 
 double OdDbAsciiDxfFilerImpl::realValue() const {
-  const char* p = m_value.data();
-  const char* e = p + m_value.size();
+  const char* p = m_val.data();
+  const char* e = p + m_val.size();
   while (p < e && isBlank(*p)) ++p;
   if (p < e && *p == '+') ++p;
   double v = 0.0;
+  if (parseShortReal(p, e, v)) return v;
   const auto r = std::from_chars(p, e, v);
   if (r.ec == std::errc::result_out_of_range) {
     // Keep the sign and the magnitude class of an out-of-range text.
@@ -246,8 +343,8 @@ OdUInt32 OdDbAsciiDxfFilerImpl::readUInt32() { return static_cast<OdUInt32>(inte
 OdUInt64 OdDbAsciiDxfFilerImpl::readUInt64() { return static_cast<OdUInt64>(integerValue()); }
 
 OdObjectHandle OdDbAsciiDxfFilerImpl::readHandle() {
-  const char* p = m_value.data();
-  const char* e = p + m_value.size();
+  const char* p = m_val.data();
+  const char* e = p + m_val.size();
   while (p < e && (*p == ' ' || *p == '\t')) ++p;
   return parseHandle(p, e);
 }
@@ -330,23 +427,28 @@ OdGeScale3d OdDbAsciiDxfFilerImpl::readScale3d() {
 }
 
 void OdDbAsciiDxfFilerImpl::readBinaryChunk(OdArray<OdUInt8>& bytes) {
-  const std::size_t n = m_value.size();
+  const std::size_t n = m_val.size();
   bytes.resize(static_cast<OdUInt32>((n + 1) / 2));
   if (!n) return;
   OdUInt8* out = bytes.asArrayPtr();
+  const char* s = m_val.data();
   auto nibble = [](char c) { return kNibble[static_cast<unsigned char>(c)]; };
   std::size_t i = 0;
-  if (n & 1) *out++ = static_cast<OdUInt8>(nibble(m_value[i++]));
-  for (; i < n; i += 2) *out++ = static_cast<OdUInt8>((nibble(m_value[i]) << 4) | nibble(m_value[i + 1]));
+  if (n & 1) *out++ = static_cast<OdUInt8>(nibble(s[i++]));
+  for (; i < n; i += 2) *out++ = static_cast<OdUInt8>((nibble(s[i]) << 4) | nibble(s[i + 1]));
 }
 
 void OdDbAsciiDxfFilerImpl::readStringInto(OdString& value) {
-  const char* s = m_value.data();
-  const std::size_t n = m_value.size();
-  bool plain = true;
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80 || c == '^' || c == '\\' || c == 0) { plain = false; break; }
+  const char* s = m_val.data();
+  const std::size_t n = m_val.size();
+  const bool plain = isPlainText(s, n);
+  if (plain && n > 0 && n <= kDirectTextLimit) {
+    // Widened straight into the text's own storage.
+    OdString text;
+    OdChar* out = text.openBufferWithLength(static_cast<int>(n));
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<OdChar>(s[i]);
+    value = std::move(text);
+    return;
   }
   m_wide.clear();
   if (plain) {
@@ -365,12 +467,12 @@ void OdDbAsciiDxfFilerImpl::readStringInto(OdString& value) {
 }
 
 void OdDbAsciiDxfFilerImpl::readAnsiString(OdAnsiString& value) {
-  const std::size_t n = m_value.size();
+  const std::size_t n = m_val.size();
   bool ascii = true;
   for (std::size_t i = 0; i < n; ++i)
-    if (static_cast<unsigned char>(m_value[i]) >= 0x80) { ascii = false; break; }
+    if (static_cast<unsigned char>(m_val[i]) >= 0x80) { ascii = false; break; }
   if (fileVersion() < OdDb::kDwgVersionAC701a || ascii) {
-    m_narrow.assign(m_value.begin(), m_value.end());
+    m_narrow.assign(m_val.begin(), m_val.end());
     m_narrow.resize(undoCarets(m_narrow.data(), m_narrow.size()));
     value.assignChars(m_narrow.data(), static_cast<int>(m_narrow.size()));
     return;

@@ -3,6 +3,7 @@
 // converted by the reader that asks for it.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
@@ -76,7 +77,7 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   void writeAnsiString(int groupCode, const OdAnsiString& value);
 
   // The current value line as read (no decoding); valid until the next item is read.
-  const std::string& valueText() const { return m_value; }
+  std::string_view valueText() const { return m_val; }
 
   // The text of a real in the real and the vector forms (without the line end).
   static std::string formatReal(double value, int precision);
@@ -89,8 +90,10 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
  private:
   // Reads the next item (comments skipped) and marks it pending.
   void readItem();
-  // Reads one line into out; at most limit bytes (0: no limit). OdError 46 at the end of the stream.
-  void readLine(std::string& out, std::size_t limit);
+  // Reads one line, at most limit bytes (0: no limit); OdError 46 at the end of the stream. The line
+  // is answered in place in the read buffer when it lies there whole, else gathered into spill; it
+  // stays valid until the buffer is refilled.
+  std::string_view readLine(std::string& spill, std::size_t limit);
   int peekCode();
   double realValue() const;
   OdInt64 integerValue() const;
@@ -103,7 +106,8 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   bool m_pending = false;
   OdUInt64 m_lineCounter = 0;
   OdInt32 m_groupCode = 0;  // 32 bits: five-digit codes above 32767 stay as written
-  std::string m_value;
+  std::string_view m_val;  // the current value line
+  std::string m_value;     // value lines that cross the end of the read buffer
   std::string m_codeLine;
   int m_precision = 16;
   double m_threshold = 5e-17;

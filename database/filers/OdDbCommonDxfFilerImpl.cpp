@@ -158,11 +158,8 @@ OdResBufPtr OdDbCommonDxfFilerImpl::readResultBuffer() {
     case OdDxfCode::kAngle: rb->setDoubleValue(readAngle()); break;
     case OdDxfCode::kPoint: rb->setPointValue(readPoint3d()); break;
     case OdDxfCode::kBinaryChunk: {
-      OdArray<OdUInt8> bytes;
-      readBinaryChunk(bytes);
       OdBinaryData data;
-      data.resize(bytes.length());
-      if (bytes.length()) std::memcpy(data.asArrayPtr(), bytes.getPtr(), bytes.length());
+      readBinaryChunk(data);
       rb->setBinaryChunkValue(data);
       break;
     }

@@ -2,6 +2,8 @@
 // Class tests by registered name, for classes that another library defines or that are not
 // built yet.
 
+#include <cstddef>
+
 #include "runtime/OdRxClass.h"
 #include "runtime/OdString.h"
 
@@ -16,6 +18,18 @@ inline bool isOfClassNamed(const OdRxObject* object, const OdChar* name) {
 inline bool classDerivesFromNamed(const OdRxClass* cls, const OdChar* name) {
   for (int depth = 0; cls && depth < 64; ++depth, cls = cls->parentClass())
     if (cls->className() == name) return true;
+  return false;
+}
+
+// True when the class, or a parent of it below `stop` (null: up to the root), has one of the names.
+// Each class of the chain makes its name once, however many names are asked.
+template <std::size_t N>
+bool classDerivesFromAnyNamed(const OdRxClass* cls, const OdChar* const (&names)[N], const OdRxClass* stop = nullptr) {
+  for (int depth = 0; cls && cls != stop && depth < 64; ++depth, cls = cls->parentClass()) {
+    const OdString own = cls->className();
+    for (const OdChar* name : names)
+      if (own == name) return true;
+  }
   return false;
 }
 

@@ -998,9 +998,8 @@ bool isProxyOfRecord(const OdDbObjectId& id, const OdChar* recordName) {
 }
 
 bool isVertexRecord(const OdDbEntity* entity) {
-  const OdRxClass* cls = entity->classDescriptor();
-  if (cls && (classDerivesFromNamed(cls, OD_T("AcDbVertex")) || classDerivesFromNamed(cls, OD_T("AcDbFaceRecord"))))
-    return true;
+  static const OdChar* const kVertexClasses[] = {OD_T("AcDbVertex"), OD_T("AcDbFaceRecord")};
+  if (classDerivesFromAnyNamed(entity->classDescriptor(), kVertexClasses, OdDbEntity::desc())) return true;
   return proxyRecordName(entity) == OD_T("VERTEX");
 }
 

@@ -1,9 +1,12 @@
 // ASCII DXF filer: line and item reading, value conversion, point look-ahead and the written forms.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/xdata/OdResBuf.h"
@@ -100,6 +103,36 @@ TEST_F(DxfAsciiFilerTest, LineEndsAtEveryPlaceOfALine) {
     }
 }
 
+TEST_F(DxfAsciiFilerTest, ItemsAcrossTheEndOfTheReadBuffer) {
+  // Values are read in place in the 64 KB read buffer: put each line, line end and the byte after it
+  // at its end, where the next refill would overwrite a value still in use.
+  constexpr std::size_t kBuffer = 1u << 16;
+  for (const char* end : {"\n", "\r\n", "\n\r", "\r"})
+    for (std::size_t shift = 0; shift <= 48; ++shift) {
+      const std::string e = end;
+      const std::string tail = "  1" + e + "AB^ C" + e + " 10" + e + "1.5" + e + " 20" + e + "-2.25" + e +
+                               " 30" + e + "3e2" + e + "  5" + e + "1F" + e + "  0" + e + "EOF" + e;
+      const std::size_t head = kBuffer - 40 + shift;
+      std::string bytes = "999" + e;
+      bytes += std::string(head - bytes.size() - e.size(), 'c') + e + tail;
+      bytes += std::string(kBuffer, '-');  // so that a refill overwrites the whole buffer
+      Ascii h;
+      h.readFrom(bytes);
+      EXPECT_EQ(h.filer->nextGroupCode(), 1) << shift;
+      EXPECT_EQ(narrow(h.filer->readString()), "AB^C") << shift;
+      EXPECT_EQ(h.filer->nextGroupCode(), 10) << shift;
+      const OdGePoint3d p = h.filer->readPoint3d();
+      EXPECT_EQ(p.x, 1.5) << shift;
+      EXPECT_EQ(p.y, -2.25) << shift;
+      EXPECT_EQ(p.z, 300.0) << shift;
+      EXPECT_EQ(h.filer->nextGroupCode(), 5) << shift;
+      EXPECT_EQ(static_cast<OdUInt64>(h.filer->readHandle()), 0x1Fu) << shift;
+      EXPECT_EQ(h.filer->nextGroupCode(), 0) << shift;
+      EXPECT_EQ(h.filer->valueText(), "EOF") << shift;
+      EXPECT_EQ(h.filer->lineNumber(), 14u) << shift;
+    }
+}
+
 TEST_F(DxfAsciiFilerTest, LongLines) {
   // A code line is cut at 256 characters; the rest is the next line.
   std::string bytes = "1" + std::string(299, 'x') + "\n";
@@ -143,6 +176,28 @@ TEST_F(DxfAsciiFilerTest, CommentsPeeksAndReplay) {
   EXPECT_EQ(h.filer->lineNumber(), 4u);
 }
 
+TEST_F(DxfAsciiFilerTest, SubclassMarkersMatchWholeDecodedNames) {
+  struct Case {
+    const char* line;
+    const OdChar* name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"AcDbEntity", OD_T("AcDbEntity"), true},   {"AcDbEntity", OD_T("AcDbEntit"), false},
+      {"AcDbEntit", OD_T("AcDbEntity"), false},   {"acdbentity", OD_T("AcDbEntity"), false},
+      {"", OD_T(""), true},                       {"A^ B", OD_T("A^B"), true},
+      {"A^ B", OD_T("A^ B"), false},              {"Caf\xc3\xa9", OD_T("Caf\u00e9"), true},
+      {"Caf\xc3\xa9", OD_T("Cafe"), false},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = std::string("100\n") + c.line + "\n  0\nEOF\n";
+    Ascii h(OdDb::kDwgVersionAC701a);  // texts of UTF-8
+    h.readFrom(bytes);
+    EXPECT_EQ(h.filer->isAtSubclassMarker(OdString(c.name)), c.matches) << c.line;
+    EXPECT_EQ(h.filer->nextGroupCode(), c.matches ? 0 : 100) << c.line;
+  }
+}
+
 TEST_F(DxfAsciiFilerTest, NumbersAndHandles) {
   struct Case {
     const char* text;
@@ -171,6 +226,53 @@ TEST_F(DxfAsciiFilerTest, NumbersAndHandles) {
     EXPECT_EQ(h.filer->readInt16(), static_cast<OdInt16>(c.integer)) << c.text;
     EXPECT_EQ(h.filer->readDouble(), c.real) << c.text;
     EXPECT_EQ(static_cast<OdUInt64>(h.filer->readHandle()), c.handle) << c.text;
+  }
+}
+
+TEST_F(DxfAsciiFilerTest, RealsReadAsTheFullConversionGivesThem) {
+  // Short decimal texts take a quicker path than std::from_chars: each must give the same bits,
+  // both signs of zero and the forms at the edges of that path included.
+  std::vector<std::string> texts = {
+      "0", "-0", "0.0", "-0.0", "0e5", "-0.000e-400", "1.", "1.e5", ".5", "-.5", "1e", "1e+", "2E-",
+      "1e22", "1e23", "1e-22", "1e-23", "9007199254740992", "9007199254740993", "-9007199254740993.5",
+      "0.1", "0.2", "0.3", "123456789012345678", "1234567890123456789", "12345678901234567890",
+      "0.1234567890123456", "12345.67890123456", "4.35", "1.05", "2.675", "0.000001", "1e-7",
+      "3.141592653589793", "57.29577951308232", "1.7976931348623157e308", "4.9e-324", "1e400",
+      "00000000000000000000000012.5", "12.50000000000000000000000", "0.0000000000000000000000000001",
+      "1.5x", "7e2.5", "-", ".", "+", "-e5", "inf", "nan", "0x1p3", "1_000",
+  };
+  // And a sweep of texts of the form real files hold: up to 17 digits, a point anywhere, exponents.
+  OdUInt64 state = 0x9E3779B97F4A7C15ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string t = next() % 3 == 0 ? "-" : "";
+    const int digits = 1 + static_cast<int>(next() % 17);
+    const int point = static_cast<int>(next() % static_cast<OdUInt64>(digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) t += '.';
+      t += static_cast<char>('0' + next() % 10);
+    }
+    if (next() % 4 == 0) t += "e" + std::to_string(static_cast<int>(next() % 61) - 30);
+    texts.push_back(t);
+  }
+  std::string bytes;
+  for (const std::string& t : texts) bytes += " 40\n" + t + "\n";
+  Ascii h;
+  h.readFrom(bytes);
+  for (const std::string& t : texts) {
+    ASSERT_EQ(h.filer->nextGroupCode(), 40) << t;
+    const double got = h.filer->readDouble();
+    double want = 0.0;
+    const char* p = t.data() + (t[0] == '+' ? 1 : 0);
+    const auto r = std::from_chars(p, t.data() + t.size(), want);
+    if (r.ec == std::errc::result_out_of_range) continue;  // the range rule is the table above's
+    if (r.ec != std::errc()) want = 0.0;
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << ": " << got << " against " << want;
   }
 }
 
