@@ -33,16 +33,13 @@ struct OdStubBTree::FactoryHolder {
 
 namespace {
 
-OdUInt64 handleOf(const OdDbIdStub* stub) { return stub->handle(); }
-
-// Number of keys below `handle`, by halving: each key read is a stub elsewhere in memory, so
-// a lookup touches a few of them per level rather than up to all 22.
+// Number of keys below `handle`, by halving over the node's own handle values.
 OdInt32 positionIn(const OdStubBTree::Node* node, OdUInt64 handle) {
   OdInt32 low = 0;
   OdInt32 span = node->count;
   while (span > 0) {
     const OdInt32 half = span / 2;
-    if (handleOf(node->keys[low + half]) < handle) {
+    if (node->handles[low + half] < handle) {
       low += half + 1;
       span -= half + 1;
     } else {
@@ -52,14 +49,25 @@ OdInt32 positionIn(const OdStubBTree::Node* node, OdUInt64 handle) {
   return low;
 }
 
+bool holdsAt(const OdStubBTree::Node* node, OdInt32 position, OdUInt64 handle) {
+  return position < node->count && node->handles[position] == handle;
+}
+
 void insertAt(OdStubBTree::Node* node, OdInt32 position, OdDbIdStub* key, OdStubBTree::Node* right) {
   for (OdInt32 i = node->count; i > position; --i) {
+    node->handles[i] = node->handles[i - 1];
     node->keys[i] = node->keys[i - 1];
     node->children[i + 1] = node->children[i];
   }
+  node->handles[position] = key->handle();
   node->keys[position] = key;
   node->children[position + 1] = right;
   ++node->count;
+}
+
+void setKey(OdStubBTree::Node* node, OdInt32 index, OdDbIdStub* key) {
+  node->keys[index] = key;
+  node->handles[index] = key->handle();
 }
 
 // Splits a full node taking one more key: the left half stays, the middle key and the new right
@@ -76,11 +84,11 @@ void splitInsert(OdStubBTree::Node* node, OdInt32 position, OdDbIdStub*& key, Od
   constexpr int kLeft = kAll / 2;  // 11 keys stay, the 12th goes up, 11 go right
   *node = OdStubBTree::Node();
   node->count = kLeft;
-  for (int i = 0; i < kLeft; ++i) node->keys[i] = keys[i];
+  for (int i = 0; i < kLeft; ++i) setKey(node, i, keys[i]);
   for (int i = 0; i <= kLeft; ++i) node->children[i] = children[i];
   *sibling = OdStubBTree::Node();
   sibling->count = kAll - kLeft - 1;
-  for (int i = 0; i < sibling->count; ++i) sibling->keys[i] = keys[kLeft + 1 + i];
+  for (int i = 0; i < sibling->count; ++i) setKey(sibling, i, keys[kLeft + 1 + i]);
   for (int i = 0; i <= sibling->count; ++i) sibling->children[i] = children[kLeft + 1 + i];
   key = keys[kLeft];
   right = sibling;
@@ -127,19 +135,35 @@ OdDbIdStub* OdStubBTree::find(OdObjectHandle handle) const {
   const OdUInt64 sought = handle;
   for (const Node* node = m_root; node;) {
     const OdInt32 position = positionIn(node, sought);
-    if (position < node->count && handleOf(node->keys[position]) == sought) return node->keys[position];
+    if (holdsAt(node, position, sought)) return node->keys[position];
     node = node->children[position];
   }
   return nullptr;
 }
 
 OdDbIdStub* OdStubBTree::addStub(OdDbDatabase* database, OdObjectHandle handle) {
+  // The factory is asked first; a stub for a taken handle goes straight back to it.
   OdDbStubFactory* factory = m_factory->factory;
-  OdDbIdStub* stub = factory->createStub(database, handle);
-  if (find(handle)) {
-    factory->freeStub(stub);
+  OdDbIdStub* made = factory->createStub(database, handle);
+  OdDbIdStub* stub = nullptr;
+  try {
+    stub = insertStub(handle, made);
+  } catch (...) {
+    factory->freeStub(made);
+    throw;
+  }
+  if (stub != made) {
+    factory->freeStub(made);
     throw OdError(eHandleAlreadyExists);
   }
+  return stub;
+}
+
+OdDbIdStub* OdStubBTree::findOrAddStub(OdDbDatabase* database, OdObjectHandle handle) {
+  return insertStub(handle, nullptr, database);
+}
+
+OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdDbDatabase* database) {
   const OdUInt64 value = handle;
 
   // The path down to the leaf where the key goes, and the new nodes its splits need, made
@@ -150,21 +174,20 @@ OdDbIdStub* OdStubBTree::addStub(OdDbDatabase* database, OdObjectHandle handle) 
   constexpr std::size_t kMaxDepth = 32;
   Level path[kMaxDepth];
   std::size_t depth = 0;
+  for (Node* node = m_root; node; node = node->children[path[depth - 1].position]) {
+    if (depth == kMaxDepth) throw OdError(eOutOfMemory);
+    const OdInt32 position = positionIn(node, value);
+    if (holdsAt(node, position, value)) return node->keys[position];
+    path[depth++] = {node, position};
+  }
+
+  std::size_t splits = 0;
+  while (splits < depth && path[depth - 1 - splits].node->count >= kMaxKeys) ++splits;
+  const std::size_t needed = (splits == depth) ? splits + 1 : splits;  // a new root too
   std::unique_ptr<Node> spare[kMaxDepth + 1];
   std::size_t spareCount = 0;
-  try {
-    for (Node* node = m_root; node; node = node->children[path[depth - 1].position]) {
-      if (depth == kMaxDepth) throw OdError(eOutOfMemory);
-      path[depth++] = {node, positionIn(node, value)};
-    }
-    std::size_t splits = 0;
-    while (splits < depth && path[depth - 1 - splits].node->count >= kMaxKeys) ++splits;
-    const std::size_t needed = (splits == depth) ? splits + 1 : splits;  // a new root too
-    for (; spareCount < needed; ++spareCount) spare[spareCount].reset(new Node());
-  } catch (...) {
-    factory->freeStub(stub);
-    throw;
-  }
+  for (; spareCount < needed; ++spareCount) spare[spareCount].reset(new Node());
+  OdDbIdStub* stub = made ? made : m_factory->factory->createStub(database, handle);
 
   OdDbIdStub* key = stub;
   Node* right = nullptr;
@@ -182,7 +205,7 @@ OdDbIdStub* OdStubBTree::addStub(OdDbDatabase* database, OdObjectHandle handle) 
   if (!placed) {
     Node* root = spare[--spareCount].release();
     root->count = 1;
-    root->keys[0] = key;
+    setKey(root, 0, key);
     root->children[0] = m_root;  // null for the first key
     root->children[1] = right;
     m_root = root;

@@ -1,5 +1,6 @@
 #pragma once
 // The handle tree through which a database finds the stub of a handle: wide nodes of 22 keys.
+// Each node keeps its keys' handle values beside the stubs, so a lookup reads only its nodes.
 
 #include "database/object/OdObjectHandle.h"
 #include "runtime/OdArray.h"
@@ -26,6 +27,7 @@ class OdStubBTree {
   enum { kMaxKeys = 22 };
   struct Node {
     OdInt32 count = 0;
+    OdUInt64 handles[kMaxKeys] = {};  // handles[i] is keys[i]->handle()
     OdDbIdStub* keys[kMaxKeys] = {};
     Node* children[kMaxKeys + 1] = {};
   };
@@ -39,6 +41,8 @@ class OdStubBTree {
   OdDbIdStub* find(OdObjectHandle handle) const;
   // Throws OdError 15 when the handle is present.
   OdDbIdStub* addStub(OdDbDatabase* database, OdObjectHandle handle);
+  // The handle's stub, made when the tree lacks it; one walk down the tree either way.
+  OdDbIdStub* findOrAddStub(OdDbDatabase* database, OdObjectHandle handle);
   OdObjectHandle nextHandle() const noexcept { return m_nextHandle; }
   OdInt32 stubCount() const noexcept { return m_count; }
   const Node* root() const noexcept { return m_root; }
@@ -58,6 +62,9 @@ class OdStubBTree {
 
  private:
   struct FactoryHolder;
+  // The handle's stub when present (made is then left alone), else `made` (or a new stub of the
+  // database when made is null) placed in the tree.
+  OdDbIdStub* insertStub(OdObjectHandle handle, OdDbIdStub* made, OdDbDatabase* database = nullptr);
   Node* m_root = nullptr;
   OdObjectHandle m_nextHandle{1};
   OdInt32 m_count = 0;
