@@ -2,8 +2,10 @@
 
 #include "database/object/OdStubBTree.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "database/object/OdDbIdStub.h"
@@ -11,19 +13,72 @@
 #include "runtime/OdRxObject.h"
 
 OdDbIdStub* OdDbStubExtFactory::createStub(OdDbDatabase* database, OdObjectHandle handle) {
-  return new OdDbIdStub(database, handle);
+  return constructStubAt(::operator new(sizeof(OdDbIdStub)), database, handle);
 }
 
 void OdDbStubExtFactory::freeStub(OdDbIdStub* stub) {
   if (!stub) return;
+  destroyStubInPlace(stub);
+  ::operator delete(stub);
+}
+
+OdDbIdStub* OdDbStubExtFactory::constructStubAt(void* place, OdDbDatabase* database, OdObjectHandle handle) {
+  return new (place) OdDbIdStub(database, handle);
+}
+
+void OdDbStubExtFactory::destroyStubInPlace(OdDbIdStub* stub) {
   stub->detachObject();
   if (OdRxObject* object = stub->m_object) {
     stub->m_object = nullptr;
     object->releaseReference();
   }
   stub->freeExtensionList();
-  delete stub;
+  stub->~OdDbIdStub();
 }
+
+namespace {
+
+// The factory of a tree made without one: stubs are carved from blocks it owns, and a stub's
+// memory lives until the factory goes (a tree frees its stubs before its factory). A loaded drawing
+// makes one stub per object: one allocation per block instead of one per stub.
+class OdDbBlockStubFactory : public OdDbStubExtFactory {
+ public:
+  OdDbBlockStubFactory() = default;
+  ~OdDbBlockStubFactory() override {
+    for (void* block : m_blocks) ::operator delete(block);
+  }
+  OdDbBlockStubFactory(const OdDbBlockStubFactory&) = delete;
+  OdDbBlockStubFactory& operator=(const OdDbBlockStubFactory&) = delete;
+
+  OdDbIdStub* createStub(OdDbDatabase* database, OdObjectHandle handle) override {
+    if (m_blockUsed == m_blockStubs) {
+      // Blocks double up to a bound: a small database stays small, a large one makes few blocks.
+      const OdUInt32 stubs = m_blockStubs ? std::min(m_blockStubs * 2, kLargestBlockStubs) : kFirstBlockStubs;
+      m_blocks.reserve(m_blocks.size() + 1);
+      m_block = static_cast<unsigned char*>(::operator new(std::size_t(stubs) * sizeof(OdDbIdStub)));
+      m_blocks.push_back(m_block);
+      m_blockStubs = stubs;
+      m_blockUsed = 0;
+    }
+    void* place = m_block + std::size_t(m_blockUsed) * sizeof(OdDbIdStub);
+    ++m_blockUsed;
+    return constructStubAt(place, database, handle);
+  }
+
+  void freeStub(OdDbIdStub* stub) override {
+    if (stub) destroyStubInPlace(stub);
+  }
+
+ private:
+  static constexpr OdUInt32 kFirstBlockStubs = 64;
+  static constexpr OdUInt32 kLargestBlockStubs = 4096;
+  std::vector<void*> m_blocks;
+  unsigned char* m_block = nullptr;
+  OdUInt32 m_blockStubs = 0;  // stubs the current block holds
+  OdUInt32 m_blockUsed = 0;
+};
+
+}  // namespace
 
 // Shares one factory between trees; the count lives in its own block.
 struct OdStubBTree::FactoryHolder {
@@ -37,6 +92,8 @@ namespace {
 OdInt32 positionIn(const OdStubBTree::Node* node, OdUInt64 handle) {
   OdInt32 low = 0;
   OdInt32 span = node->count;
+  // Loading adds handles mostly in ascending order: past the last key first.
+  if (span > 0 && node->handles[span - 1] < handle) return span;
   while (span > 0) {
     const OdInt32 half = span / 2;
     if (node->handles[low + half] < handle) {
@@ -47,10 +104,6 @@ OdInt32 positionIn(const OdStubBTree::Node* node, OdUInt64 handle) {
     }
   }
   return low;
-}
-
-bool holdsAt(const OdStubBTree::Node* node, OdInt32 position, OdUInt64 handle) {
-  return position < node->count && node->handles[position] == handle;
 }
 
 void insertAt(OdStubBTree::Node* node, OdInt32 position, OdDbIdStub* key, OdStubBTree::Node* right) {
@@ -96,11 +149,11 @@ void splitInsert(OdStubBTree::Node* node, OdInt32 position, OdDbIdStub*& key, Od
 
 }  // namespace
 
-OdStubBTree::OdStubBTree() : OdStubBTree(new OdDbStubExtFactory()) {}
+OdStubBTree::OdStubBTree() : OdStubBTree(new OdDbBlockStubFactory()) {}
 
 OdStubBTree::OdStubBTree(OdDbStubFactory* factory) {
   // A tree cannot work without a factory: no factory means the one databases use.
-  std::unique_ptr<OdDbStubFactory> owned(factory ? factory : new OdDbStubExtFactory());
+  std::unique_ptr<OdDbStubFactory> owned(factory ? factory : new OdDbBlockStubFactory());
   std::unique_ptr<long> count(new long(1));
   m_factory = new FactoryHolder{owned.get(), count.get()};
   owned.release();
@@ -122,6 +175,8 @@ OdStubBTree::~OdStubBTree() {
     for (Node* node : work) delete node;
     m_root = nullptr;
   }
+  delete[] m_slots;
+  m_slots = nullptr;
   m_array.clear();
   if (m_factory && --*m_factory->count == 0) {
     delete m_factory->factory;
@@ -131,14 +186,33 @@ OdStubBTree::~OdStubBTree() {
   m_factory = nullptr;
 }
 
-OdDbIdStub* OdStubBTree::find(OdObjectHandle handle) const {
-  const OdUInt64 sought = handle;
-  for (const Node* node = m_root; node;) {
-    const OdInt32 position = positionIn(node, sought);
-    if (holdsAt(node, position, sought)) return node->keys[position];
-    node = node->children[position];
+// Handles of a drawing run in dense ascending blocks; multiplying spreads them over the slots.
+OdStubBTree::Slot* OdStubBTree::slotOf(OdUInt64 handle) const noexcept {
+  OdUInt64 index = (handle * 0x9E3779B97F4A7C15ull) >> 32;
+  for (;; ++index) {
+    Slot* slot = &m_slots[index & m_slotMask];
+    if (!slot->stub || slot->handle == handle) return slot;
   }
-  return nullptr;
+}
+
+void OdStubBTree::reserveSlot() {
+  const OdUInt64 slots = m_slots ? m_slotMask + 1 : 0;
+  // At most three quarters full, so that a probe meets an empty slot soon.
+  if ((OdUInt64(m_count) + 1) * 4 <= slots * 3) return;
+  const OdUInt64 grown = slots ? slots * 2 : 64;
+  Slot* fresh = new Slot[grown]();
+  Slot* old = m_slots;
+  m_slots = fresh;
+  m_slotMask = grown - 1;
+  for (OdUInt64 i = 0; i < slots; ++i) {
+    if (old[i].stub) *slotOf(old[i].handle) = old[i];
+  }
+  delete[] old;
+}
+
+OdDbIdStub* OdStubBTree::find(OdObjectHandle handle) const {
+  if (!m_slots) return nullptr;
+  return slotOf(handle)->stub;
 }
 
 OdDbIdStub* OdStubBTree::addStub(OdDbDatabase* database, OdObjectHandle handle) {
@@ -165,6 +239,7 @@ OdDbIdStub* OdStubBTree::findOrAddStub(OdDbDatabase* database, OdObjectHandle ha
 
 OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdDbDatabase* database) {
   const OdUInt64 value = handle;
+  if (OdDbIdStub* present = find(handle)) return present;
 
   // The path down to the leaf where the key goes, and the new nodes its splits need, made
   // before the tree changes so that a failed allocation leaves it whole.
@@ -176,18 +251,27 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
   std::size_t depth = 0;
   for (Node* node = m_root; node; node = node->children[path[depth - 1].position]) {
     if (depth == kMaxDepth) throw OdError(eOutOfMemory);
-    const OdInt32 position = positionIn(node, value);
-    if (holdsAt(node, position, value)) return node->keys[position];
-    path[depth++] = {node, position};
+    path[depth++] = {node, positionIn(node, value)};
   }
 
   std::size_t splits = 0;
   while (splits < depth && path[depth - 1 - splits].node->count >= kMaxKeys) ++splits;
   const std::size_t needed = (splits == depth) ? splits + 1 : splits;  // a new root too
-  std::unique_ptr<Node> spare[kMaxDepth + 1];
-  std::size_t spareCount = 0;
-  for (; spareCount < needed; ++spareCount) spare[spareCount].reset(new Node());
+  // Spares not used (after a failure) go with the guard.
+  struct Spares {
+    Node* nodes[kMaxDepth + 1];
+    std::size_t count = 0;
+    ~Spares() {
+      while (count) delete nodes[--count];
+    }
+  } spare;
+  while (spare.count < needed) {
+    spare.nodes[spare.count] = new Node();
+    ++spare.count;
+  }
+  reserveSlot();
   OdDbIdStub* stub = made ? made : m_factory->factory->createStub(database, handle);
+  *slotOf(value) = Slot{value, stub};
 
   OdDbIdStub* key = stub;
   Node* right = nullptr;
@@ -199,11 +283,11 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
       placed = true;
       break;
     }
-    Node* sibling = spare[--spareCount].release();
+    Node* sibling = spare.nodes[--spare.count];
     splitInsert(at.node, at.position, key, right, sibling);
   }
   if (!placed) {
-    Node* root = spare[--spareCount].release();
+    Node* root = spare.nodes[--spare.count];
     root->count = 1;
     setKey(root, 0, key);
     root->children[0] = m_root;  // null for the first key

@@ -1,6 +1,8 @@
 #pragma once
 // The handle tree through which a database finds the stub of a handle: wide nodes of 22 keys.
-// Each node keeps its keys' handle values beside the stubs, so a lookup reads only its nodes.
+// Each node keeps its keys' handle values beside the stubs; beside the tree, an open-addressed
+// table of handle to stub answers lookups without walking it (a loaded drawing asks several
+// times per object).
 
 #include "database/object/OdObjectHandle.h"
 #include "runtime/OdArray.h"
@@ -15,11 +17,17 @@ class OdDbStubFactory {
   virtual void freeStub(OdDbIdStub* stub) = 0;
 };
 
-// The factory databases use.
+// The factory of single stubs: each made and freed on its own.
 class OdDbStubExtFactory : public OdDbStubFactory {
  public:
   OdDbIdStub* createStub(OdDbDatabase* database, OdObjectHandle handle) override;
   void freeStub(OdDbIdStub* stub) override;
+
+ protected:
+  // For factories that place stubs in memory of their own.
+  static OdDbIdStub* constructStubAt(void* place, OdDbDatabase* database, OdObjectHandle handle);
+  // Releases what the stub holds (its object, its extension entries) and ends it; its memory stays.
+  static void destroyStubInPlace(OdDbIdStub* stub);
 };
 
 class OdStubBTree {
@@ -62,6 +70,13 @@ class OdStubBTree {
 
  private:
   struct FactoryHolder;
+  struct Slot {
+    OdUInt64 handle;
+    OdDbIdStub* stub;  // null: an empty slot
+  };
+  Slot* slotOf(OdUInt64 handle) const noexcept;
+  // Room for one more stub in the table, made before the tree changes.
+  void reserveSlot();
   // The handle's stub when present (made is then left alone), else `made` (or a new stub of the
   // database when made is null) placed in the tree.
   OdDbIdStub* insertStub(OdObjectHandle handle, OdDbIdStub* made, OdDbDatabase* database = nullptr);
@@ -69,5 +84,7 @@ class OdStubBTree {
   OdObjectHandle m_nextHandle{1};
   OdInt32 m_count = 0;
   FactoryHolder* m_factory = nullptr;
+  Slot* m_slots = nullptr;
+  OdUInt64 m_slotMask = 0;  // slot count - 1 (a power of two), 0 before the first stub
   OdArray<void*> m_array;
 };
