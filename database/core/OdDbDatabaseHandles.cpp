@@ -17,9 +17,7 @@ void OdDbDatabase::idFromHandle(OdDbObjectId& id, const OdObjectHandle& handle, 
     return;
   }
   OdStubBTree& tree = OdDbDatabaseImpl::getImpl(this)->handleTree();
-  OdDbIdStub* stub = tree.find(handle);
-  if (!stub && create) stub = tree.addStub(this, handle);
-  id = OdDbObjectId(stub);
+  id = OdDbObjectId(create ? tree.findOrAddStub(this, handle) : tree.find(handle));
 }
 
 OdDbObjectId OdDbDatabase::idFromHandle(const OdObjectHandle& handle, bool create) {

@@ -278,7 +278,9 @@ void OdDbEntityImpl::restoreFromDecompositionLayer(OdDbEntity* entity) {
   if (layerObject.isNull()) return;  // a missing layer is the audit's to repair
   OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(layerObject.get());
   if (layer.isNull()) throw OdError_NotThatKindOfClass(layerObject->classDescriptor(), OdDbLayerTableRecord::desc());
-  if (layer->xDataFor(OdString(OD_T("AcadAnnotativeDecomposition"))).isNull()) return;
+  // Asked for every loaded entity: one shared name instead of a new string each time.
+  static const OdString decomposition(OD_T("AcadAnnotativeDecomposition"));
+  if (layer->xDataFor(decomposition).isNull()) return;
 
   // The copies inside a decomposition block are recomposed by the reference that inserts it.
   const OdDbObjectId ownerId = ownerIdFromStub();

@@ -151,7 +151,9 @@ void OdDbEntityImpl::upgradeAfterLoad(OdDbObject* object, int format, int versio
     }
   }
 
-  OdResBufPtr chain = xDataForApp(OdString(kAcad), 0);
+  // Every loaded entity asks: one shared name instead of a new string each time.
+  static const OdString acad(kAcad);
+  OdResBufPtr chain = xDataForApp(acad, 0);
   if (!chain.isNull()) {
     bool changed = false;
     OdResBufPtr found, previous;

@@ -43,6 +43,20 @@ double clampCoordinate(double value) {
   return value;
 }
 
+// The 64 bits from bit position `p` on, first bit high, of `capacity` bytes: at least 57 of them
+// are the buffer's, the rest (and any past its end) zero. Callers check the stream's size first.
+inline OdUInt64 peekBits(const OdUInt8* data, OdUInt64 capacity, OdUInt64 p) {
+  const OdUInt64 at = p >> 3;
+  OdUInt64 word = 0;
+  if (capacity >= 8 && at <= capacity - 8) {
+    std::memcpy(&word, data + at, sizeof(word));
+    word = __builtin_bswap64(word);
+  } else {
+    for (unsigned i = 0; i < 8 && at + i < capacity; ++i) word |= OdUInt64(data[at + i]) << (56 - 8 * i);
+  }
+  return word << (p & 7);
+}
+
 // The fewest bytes that hold the value (0 for 0).
 unsigned significantBytes(OdUInt64 value) {
   unsigned n = 0;
@@ -173,23 +187,28 @@ OdUInt32 OdDwgStream::readBits(unsigned count) {
   if (count > 32) throw OdError(eInvalidInput);
   requireBits(count);
   const OdUInt64 p = m_pos;
-  const unsigned shift = static_cast<unsigned>(p & 7);
-  const unsigned bytes = (shift + count + 7) >> 3;
-  const OdUInt8* d = m_data + (p >> 3);
-  OdUInt64 acc = 0;
-  for (unsigned i = 0; i < bytes; ++i) acc = (acc << 8) | d[i];
   m_pos = p + count;
-  return static_cast<OdUInt32>((acc >> (bytes * 8 - shift - count)) & ((OdUInt64(1) << count) - 1));
+  return static_cast<OdUInt32>(peekBits(m_data, m_capacity, p) >> (64 - count));
 }
 
 OdUInt8 OdDwgStream::takeByte() {
   requireBits(8);
   const OdUInt64 p = m_pos;
-  const unsigned shift = static_cast<unsigned>(p & 7);
-  const OdUInt8* d = m_data + (p >> 3);
   m_pos = p + 8;
-  if (shift == 0) return d[0];
-  return static_cast<OdUInt8>((d[0] << shift) | (d[1] >> (8 - shift)));
+  return static_cast<OdUInt8>(peekBits(m_data, m_capacity, p) >> 56);
+}
+
+OdUInt64 OdDwgStream::takeLowFirst(unsigned bytes) {
+  requireBits(OdUInt64(bytes) * 8);
+  const OdUInt64 p = m_pos;
+  OdUInt64 first = peekBits(m_data, m_capacity, p);
+  if (bytes == 8) {
+    // 57 bits come with the first word; the last byte's low bits with a second.
+    first = (first >> 32 << 32) | (peekBits(m_data, m_capacity, p + 32) >> 32);
+  }
+  m_pos = p + OdUInt64(bytes) * 8;
+  // The stream's first byte is the value's lowest.
+  return __builtin_bswap64(first) & (bytes == 8 ? ~OdUInt64(0) : (OdUInt64(1) << (8 * bytes)) - 1);
 }
 
 void OdDwgStream::takeBytes(OdUInt8* out, OdUInt64 count) {
@@ -285,17 +304,9 @@ OdUInt8 OdDwgStream::readBitPair() { return static_cast<OdUInt8>(readBits(2)); }
 
 OdUInt8 OdDwgStream::readBitTriple() { return static_cast<OdUInt8>(readBits(3)); }
 
-OdUInt16 OdDwgStream::readRawShort() {
-  OdUInt8 b[2];
-  takeBytes(b, 2);
-  return static_cast<OdUInt16>(b[0] | (b[1] << 8));
-}
+OdUInt16 OdDwgStream::readRawShort() { return static_cast<OdUInt16>(takeLowFirst(2)); }
 
-OdUInt32 OdDwgStream::readRawLong() {
-  OdUInt8 b[4];
-  takeBytes(b, 4);
-  return OdUInt32(b[0]) | (OdUInt32(b[1]) << 8) | (OdUInt32(b[2]) << 16) | (OdUInt32(b[3]) << 24);
-}
+OdUInt32 OdDwgStream::readRawLong() { return static_cast<OdUInt32>(takeLowFirst(4)); }
 
 void OdDwgStream::writeBitPair(OdUInt8 value) { writeBits(value & 3u, 2); }
 
@@ -312,13 +323,7 @@ void OdDwgStream::writeRawLong(OdUInt32 value) {
   putBytes(b, 4);
 }
 
-double OdDwgStream::readRawDouble() {
-  OdUInt8 b[8];
-  takeBytes(b, 8);
-  OdUInt64 bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | b[i];
-  return filteredDouble(bits);
-}
+double OdDwgStream::readRawDouble() { return filteredDouble(takeLowFirst(8)); }
 
 void OdDwgStream::writeRawDouble(double value) {
   const OdUInt64 bits = bitsOfDouble(value);
@@ -419,11 +424,7 @@ OdInt64 OdDwgStream::readInt64() {
     m_pos = start;
     throwImproperlyRead();
   }
-  OdUInt8 b[8];
-  takeBytes(b, count);
-  OdUInt64 value = 0;
-  for (int i = static_cast<int>(count) - 1; i >= 0; --i) value = (value << 8) | b[i];
-  return static_cast<OdInt64>(value);
+  return count == 0 ? 0 : static_cast<OdInt64>(takeLowFirst(count));
 }
 
 void* OdDwgStream::readAddress() {

@@ -149,6 +149,8 @@ class OdDwgStream : public OdDbDwgFiler {
     if (m_pos > m_size || count > m_size - m_pos) throwImproperlyRead();
   }
   OdUInt8 takeByte();
+  // A little-endian value of 1 to 8 whole bytes at any bit position.
+  OdUInt64 takeLowFirst(unsigned bytes);
   void takeBytes(OdUInt8* out, OdUInt64 count);
   void putByte(OdUInt8 value);
   void putBytes(const OdUInt8* data, OdUInt64 count);

@@ -2,8 +2,10 @@
 
 #include "database/object/OdStubBTree.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "database/object/OdDbIdStub.h"
@@ -11,19 +13,72 @@
 #include "runtime/OdRxObject.h"
 
 OdDbIdStub* OdDbStubExtFactory::createStub(OdDbDatabase* database, OdObjectHandle handle) {
-  return new OdDbIdStub(database, handle);
+  return constructStubAt(::operator new(sizeof(OdDbIdStub)), database, handle);
 }
 
 void OdDbStubExtFactory::freeStub(OdDbIdStub* stub) {
   if (!stub) return;
+  destroyStubInPlace(stub);
+  ::operator delete(stub);
+}
+
+OdDbIdStub* OdDbStubExtFactory::constructStubAt(void* place, OdDbDatabase* database, OdObjectHandle handle) {
+  return new (place) OdDbIdStub(database, handle);
+}
+
+void OdDbStubExtFactory::destroyStubInPlace(OdDbIdStub* stub) {
   stub->detachObject();
   if (OdRxObject* object = stub->m_object) {
     stub->m_object = nullptr;
     object->releaseReference();
   }
   stub->freeExtensionList();
-  delete stub;
+  stub->~OdDbIdStub();
 }
+
+namespace {
+
+// The factory of a tree made without one: stubs are carved from blocks it owns, and a stub's
+// memory lives until the factory goes (a tree frees its stubs before its factory). A loaded drawing
+// makes one stub per object: one allocation per block instead of one per stub.
+class OdDbBlockStubFactory : public OdDbStubExtFactory {
+ public:
+  OdDbBlockStubFactory() = default;
+  ~OdDbBlockStubFactory() override {
+    for (void* block : m_blocks) ::operator delete(block);
+  }
+  OdDbBlockStubFactory(const OdDbBlockStubFactory&) = delete;
+  OdDbBlockStubFactory& operator=(const OdDbBlockStubFactory&) = delete;
+
+  OdDbIdStub* createStub(OdDbDatabase* database, OdObjectHandle handle) override {
+    if (m_blockUsed == m_blockStubs) {
+      // Blocks double up to a bound: a small database stays small, a large one makes few blocks.
+      const OdUInt32 stubs = m_blockStubs ? std::min(m_blockStubs * 2, kLargestBlockStubs) : kFirstBlockStubs;
+      m_blocks.reserve(m_blocks.size() + 1);
+      m_block = static_cast<unsigned char*>(::operator new(std::size_t(stubs) * sizeof(OdDbIdStub)));
+      m_blocks.push_back(m_block);
+      m_blockStubs = stubs;
+      m_blockUsed = 0;
+    }
+    void* place = m_block + std::size_t(m_blockUsed) * sizeof(OdDbIdStub);
+    ++m_blockUsed;
+    return constructStubAt(place, database, handle);
+  }
+
+  void freeStub(OdDbIdStub* stub) override {
+    if (stub) destroyStubInPlace(stub);
+  }
+
+ private:
+  static constexpr OdUInt32 kFirstBlockStubs = 64;
+  static constexpr OdUInt32 kLargestBlockStubs = 4096;
+  std::vector<void*> m_blocks;
+  unsigned char* m_block = nullptr;
+  OdUInt32 m_blockStubs = 0;  // stubs the current block holds
+  OdUInt32 m_blockUsed = 0;
+};
+
+}  // namespace
 
 // Shares one factory between trees; the count lives in its own block.
 struct OdStubBTree::FactoryHolder {
@@ -33,16 +88,15 @@ struct OdStubBTree::FactoryHolder {
 
 namespace {
 
-OdUInt64 handleOf(const OdDbIdStub* stub) { return stub->handle(); }
-
-// Number of keys below `handle`, by halving: each key read is a stub elsewhere in memory, so
-// a lookup touches a few of them per level rather than up to all 22.
+// Number of keys below `handle`, by halving over the node's own handle values.
 OdInt32 positionIn(const OdStubBTree::Node* node, OdUInt64 handle) {
   OdInt32 low = 0;
   OdInt32 span = node->count;
+  // Loading adds handles mostly in ascending order: past the last key first.
+  if (span > 0 && node->handles[span - 1] < handle) return span;
   while (span > 0) {
     const OdInt32 half = span / 2;
-    if (handleOf(node->keys[low + half]) < handle) {
+    if (node->handles[low + half] < handle) {
       low += half + 1;
       span -= half + 1;
     } else {
@@ -54,12 +108,19 @@ OdInt32 positionIn(const OdStubBTree::Node* node, OdUInt64 handle) {
 
 void insertAt(OdStubBTree::Node* node, OdInt32 position, OdDbIdStub* key, OdStubBTree::Node* right) {
   for (OdInt32 i = node->count; i > position; --i) {
+    node->handles[i] = node->handles[i - 1];
     node->keys[i] = node->keys[i - 1];
     node->children[i + 1] = node->children[i];
   }
+  node->handles[position] = key->handle();
   node->keys[position] = key;
   node->children[position + 1] = right;
   ++node->count;
+}
+
+void setKey(OdStubBTree::Node* node, OdInt32 index, OdDbIdStub* key) {
+  node->keys[index] = key;
+  node->handles[index] = key->handle();
 }
 
 // Splits a full node taking one more key: the left half stays, the middle key and the new right
@@ -76,11 +137,11 @@ void splitInsert(OdStubBTree::Node* node, OdInt32 position, OdDbIdStub*& key, Od
   constexpr int kLeft = kAll / 2;  // 11 keys stay, the 12th goes up, 11 go right
   *node = OdStubBTree::Node();
   node->count = kLeft;
-  for (int i = 0; i < kLeft; ++i) node->keys[i] = keys[i];
+  for (int i = 0; i < kLeft; ++i) setKey(node, i, keys[i]);
   for (int i = 0; i <= kLeft; ++i) node->children[i] = children[i];
   *sibling = OdStubBTree::Node();
   sibling->count = kAll - kLeft - 1;
-  for (int i = 0; i < sibling->count; ++i) sibling->keys[i] = keys[kLeft + 1 + i];
+  for (int i = 0; i < sibling->count; ++i) setKey(sibling, i, keys[kLeft + 1 + i]);
   for (int i = 0; i <= sibling->count; ++i) sibling->children[i] = children[kLeft + 1 + i];
   key = keys[kLeft];
   right = sibling;
@@ -88,11 +149,11 @@ void splitInsert(OdStubBTree::Node* node, OdInt32 position, OdDbIdStub*& key, Od
 
 }  // namespace
 
-OdStubBTree::OdStubBTree() : OdStubBTree(new OdDbStubExtFactory()) {}
+OdStubBTree::OdStubBTree() : OdStubBTree(new OdDbBlockStubFactory()) {}
 
 OdStubBTree::OdStubBTree(OdDbStubFactory* factory) {
   // A tree cannot work without a factory: no factory means the one databases use.
-  std::unique_ptr<OdDbStubFactory> owned(factory ? factory : new OdDbStubExtFactory());
+  std::unique_ptr<OdDbStubFactory> owned(factory ? factory : new OdDbBlockStubFactory());
   std::unique_ptr<long> count(new long(1));
   m_factory = new FactoryHolder{owned.get(), count.get()};
   owned.release();
@@ -114,6 +175,8 @@ OdStubBTree::~OdStubBTree() {
     for (Node* node : work) delete node;
     m_root = nullptr;
   }
+  delete[] m_slots;
+  m_slots = nullptr;
   m_array.clear();
   if (m_factory && --*m_factory->count == 0) {
     delete m_factory->factory;
@@ -123,24 +186,60 @@ OdStubBTree::~OdStubBTree() {
   m_factory = nullptr;
 }
 
-OdDbIdStub* OdStubBTree::find(OdObjectHandle handle) const {
-  const OdUInt64 sought = handle;
-  for (const Node* node = m_root; node;) {
-    const OdInt32 position = positionIn(node, sought);
-    if (position < node->count && handleOf(node->keys[position]) == sought) return node->keys[position];
-    node = node->children[position];
+// Handles of a drawing run in dense ascending blocks; multiplying spreads them over the slots.
+OdStubBTree::Slot* OdStubBTree::slotOf(OdUInt64 handle) const noexcept {
+  OdUInt64 index = (handle * 0x9E3779B97F4A7C15ull) >> 32;
+  for (;; ++index) {
+    Slot* slot = &m_slots[index & m_slotMask];
+    if (!slot->stub || slot->handle == handle) return slot;
   }
-  return nullptr;
+}
+
+void OdStubBTree::reserveSlot() {
+  const OdUInt64 slots = m_slots ? m_slotMask + 1 : 0;
+  // At most three quarters full, so that a probe meets an empty slot soon.
+  if ((OdUInt64(m_count) + 1) * 4 <= slots * 3) return;
+  const OdUInt64 grown = slots ? slots * 2 : 64;
+  Slot* fresh = new Slot[grown]();
+  Slot* old = m_slots;
+  m_slots = fresh;
+  m_slotMask = grown - 1;
+  for (OdUInt64 i = 0; i < slots; ++i) {
+    if (old[i].stub) *slotOf(old[i].handle) = old[i];
+  }
+  delete[] old;
+}
+
+OdDbIdStub* OdStubBTree::find(OdObjectHandle handle) const {
+  if (!m_slots) return nullptr;
+  return slotOf(handle)->stub;
 }
 
 OdDbIdStub* OdStubBTree::addStub(OdDbDatabase* database, OdObjectHandle handle) {
+  // The factory is asked first; a stub for a taken handle goes straight back to it.
   OdDbStubFactory* factory = m_factory->factory;
-  OdDbIdStub* stub = factory->createStub(database, handle);
-  if (find(handle)) {
-    factory->freeStub(stub);
+  OdDbIdStub* made = factory->createStub(database, handle);
+  OdDbIdStub* stub = nullptr;
+  try {
+    stub = insertStub(handle, made);
+  } catch (...) {
+    factory->freeStub(made);
+    throw;
+  }
+  if (stub != made) {
+    factory->freeStub(made);
     throw OdError(eHandleAlreadyExists);
   }
+  return stub;
+}
+
+OdDbIdStub* OdStubBTree::findOrAddStub(OdDbDatabase* database, OdObjectHandle handle) {
+  return insertStub(handle, nullptr, database);
+}
+
+OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdDbDatabase* database) {
   const OdUInt64 value = handle;
+  if (OdDbIdStub* present = find(handle)) return present;
 
   // The path down to the leaf where the key goes, and the new nodes its splits need, made
   // before the tree changes so that a failed allocation leaves it whole.
@@ -150,21 +249,29 @@ OdDbIdStub* OdStubBTree::addStub(OdDbDatabase* database, OdObjectHandle handle) 
   constexpr std::size_t kMaxDepth = 32;
   Level path[kMaxDepth];
   std::size_t depth = 0;
-  std::unique_ptr<Node> spare[kMaxDepth + 1];
-  std::size_t spareCount = 0;
-  try {
-    for (Node* node = m_root; node; node = node->children[path[depth - 1].position]) {
-      if (depth == kMaxDepth) throw OdError(eOutOfMemory);
-      path[depth++] = {node, positionIn(node, value)};
-    }
-    std::size_t splits = 0;
-    while (splits < depth && path[depth - 1 - splits].node->count >= kMaxKeys) ++splits;
-    const std::size_t needed = (splits == depth) ? splits + 1 : splits;  // a new root too
-    for (; spareCount < needed; ++spareCount) spare[spareCount].reset(new Node());
-  } catch (...) {
-    factory->freeStub(stub);
-    throw;
+  for (Node* node = m_root; node; node = node->children[path[depth - 1].position]) {
+    if (depth == kMaxDepth) throw OdError(eOutOfMemory);
+    path[depth++] = {node, positionIn(node, value)};
   }
+
+  std::size_t splits = 0;
+  while (splits < depth && path[depth - 1 - splits].node->count >= kMaxKeys) ++splits;
+  const std::size_t needed = (splits == depth) ? splits + 1 : splits;  // a new root too
+  // Spares not used (after a failure) go with the guard.
+  struct Spares {
+    Node* nodes[kMaxDepth + 1];
+    std::size_t count = 0;
+    ~Spares() {
+      while (count) delete nodes[--count];
+    }
+  } spare;
+  while (spare.count < needed) {
+    spare.nodes[spare.count] = new Node();
+    ++spare.count;
+  }
+  reserveSlot();
+  OdDbIdStub* stub = made ? made : m_factory->factory->createStub(database, handle);
+  *slotOf(value) = Slot{value, stub};
 
   OdDbIdStub* key = stub;
   Node* right = nullptr;
@@ -176,13 +283,13 @@ OdDbIdStub* OdStubBTree::addStub(OdDbDatabase* database, OdObjectHandle handle) 
       placed = true;
       break;
     }
-    Node* sibling = spare[--spareCount].release();
+    Node* sibling = spare.nodes[--spare.count];
     splitInsert(at.node, at.position, key, right, sibling);
   }
   if (!placed) {
-    Node* root = spare[--spareCount].release();
+    Node* root = spare.nodes[--spare.count];
     root->count = 1;
-    root->keys[0] = key;
+    setKey(root, 0, key);
     root->children[0] = m_root;  // null for the first key
     root->children[1] = right;
     m_root = root;

@@ -1,5 +1,8 @@
 #pragma once
 // The handle tree through which a database finds the stub of a handle: wide nodes of 22 keys.
+// Each node keeps its keys' handle values beside the stubs; beside the tree, an open-addressed
+// table of handle to stub answers lookups without walking it (a loaded drawing asks several
+// times per object).
 
 #include "database/object/OdObjectHandle.h"
 #include "runtime/OdArray.h"
@@ -14,11 +17,17 @@ class OdDbStubFactory {
   virtual void freeStub(OdDbIdStub* stub) = 0;
 };
 
-// The factory databases use.
+// The factory of single stubs: each made and freed on its own.
 class OdDbStubExtFactory : public OdDbStubFactory {
  public:
   OdDbIdStub* createStub(OdDbDatabase* database, OdObjectHandle handle) override;
   void freeStub(OdDbIdStub* stub) override;
+
+ protected:
+  // For factories that place stubs in memory of their own.
+  static OdDbIdStub* constructStubAt(void* place, OdDbDatabase* database, OdObjectHandle handle);
+  // Releases what the stub holds (its object, its extension entries) and ends it; its memory stays.
+  static void destroyStubInPlace(OdDbIdStub* stub);
 };
 
 class OdStubBTree {
@@ -26,6 +35,7 @@ class OdStubBTree {
   enum { kMaxKeys = 22 };
   struct Node {
     OdInt32 count = 0;
+    OdUInt64 handles[kMaxKeys] = {};  // handles[i] is keys[i]->handle()
     OdDbIdStub* keys[kMaxKeys] = {};
     Node* children[kMaxKeys + 1] = {};
   };
@@ -39,6 +49,8 @@ class OdStubBTree {
   OdDbIdStub* find(OdObjectHandle handle) const;
   // Throws OdError 15 when the handle is present.
   OdDbIdStub* addStub(OdDbDatabase* database, OdObjectHandle handle);
+  // The handle's stub, made when the tree lacks it; one walk down the tree either way.
+  OdDbIdStub* findOrAddStub(OdDbDatabase* database, OdObjectHandle handle);
   OdObjectHandle nextHandle() const noexcept { return m_nextHandle; }
   OdInt32 stubCount() const noexcept { return m_count; }
   const Node* root() const noexcept { return m_root; }
@@ -58,9 +70,21 @@ class OdStubBTree {
 
  private:
   struct FactoryHolder;
+  struct Slot {
+    OdUInt64 handle;
+    OdDbIdStub* stub;  // null: an empty slot
+  };
+  Slot* slotOf(OdUInt64 handle) const noexcept;
+  // Room for one more stub in the table, made before the tree changes.
+  void reserveSlot();
+  // The handle's stub when present (made is then left alone), else `made` (or a new stub of the
+  // database when made is null) placed in the tree.
+  OdDbIdStub* insertStub(OdObjectHandle handle, OdDbIdStub* made, OdDbDatabase* database = nullptr);
   Node* m_root = nullptr;
   OdObjectHandle m_nextHandle{1};
   OdInt32 m_count = 0;
   FactoryHolder* m_factory = nullptr;
+  Slot* m_slots = nullptr;
+  OdUInt64 m_slotMask = 0;  // slot count - 1 (a power of two), 0 before the first stub
   OdArray<void*> m_array;
 };

@@ -53,6 +53,7 @@ int checkNode(const OdStubBTree::Node* node, bool isRoot, OdUInt64 low, OdUInt64
   EXPECT_GE(node->count, isRoot ? 1 : OdStubBTree::kMaxKeys / 2);
   for (int i = 0; i < node->count; ++i) {
     const OdUInt64 h = node->keys[i]->handle();
+    EXPECT_EQ(node->handles[i], h) << "a node's handle beside its stub";
     if (i > 0) {
       EXPECT_LT(OdUInt64(node->keys[i - 1]->handle()), h);
     }
@@ -205,6 +206,31 @@ TEST(StubTreeTest, ExistingHandleIsRefusedAndTheNewStubFreed) {
   EXPECT_EQ(tree.find(30), original);
   EXPECT_EQ(OdUInt64(tree.nextHandle()), next);
   EXPECT_EQ(walk(tree).size(), 40u);
+}
+
+// Looking up with creation answers the present stub without asking the factory, and adds the
+// missing ones in any order, in leaves and inner nodes alike.
+TEST(StubTreeTest, FindOrAddMakesEachStubOnce) {
+  StubCounts counts;
+  {
+    OdStubBTree tree(new CountingFactory(counts));
+    std::vector<OdUInt64> handles;
+    for (OdUInt64 h = 1; h <= 500; ++h) handles.push_back(h * 3);
+    std::shuffle(handles.begin(), handles.end(), std::mt19937(7));
+    std::vector<OdDbIdStub*> first;
+    for (OdUInt64 h : handles) first.push_back(tree.findOrAddStub(nullptr, h));
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+      EXPECT_EQ(tree.findOrAddStub(nullptr, handles[i]), first[i]);
+      EXPECT_EQ(tree.find(handles[i]), first[i]);
+    }
+    EXPECT_EQ(counts.created, 500);
+    EXPECT_EQ(tree.stubCount(), 500);
+    checkNode(tree.root(), true, 0, 0, false, false);
+    EXPECT_EQ(OdUInt64(tree.nextHandle()), 1501u);
+    // A stub made this way is refused by a later add like any other.
+    EXPECT_THROW(tree.addStub(nullptr, 300), OdError);
+  }
+  EXPECT_EQ(counts.freed, counts.created);
 }
 
 TEST(StubTreeTest, NextHandleOnlyGrows) {

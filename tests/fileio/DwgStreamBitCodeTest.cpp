@@ -226,27 +226,34 @@ std::vector<CodeCase> codeCases() {
   };
 }
 
-// Each case is written after a 3-bit lead so that multi-byte values straddle byte boundaries too.
+// Each case is written after a lead of 0 to 7 bits so that multi-byte values start at every bit of
+// a byte, and read from the exact bytes (the value runs to the buffer's last byte) and from bytes
+// with more after them (reads cut at the bit size, not at the buffer).
 TEST(DwgStreamBitCodeTest, EveryCodeWritesItsBitsAndReadsBack) {
-  for (unsigned lead : {0u, 3u}) {
-    for (const CodeCase& c : codeCases()) {
-      SCOPED_TRACE(std::string(c.name) + (lead ? " after 3 bits" : ""));
-      Stream out;
-      out.openForWriting();
-      if (lead) out.writeBits(0b101, 3);
-      c.write(out);
-      const OdUInt64 written = out.bitPosition();
-      const OdBinaryData bytes = out.detachBuffer();
-      const std::string expected = (lead ? std::string("101") : std::string()) + squeeze(c.bits);
-      EXPECT_EQ(bitsOf(bytes, written), expected);
+  for (unsigned lead = 0; lead < 8; ++lead) {
+    const std::string leadBits = std::string("1010101").substr(0, lead);
+    for (bool padded : {false, true}) {
+      for (const CodeCase& c : codeCases()) {
+        SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(lead) + " bits" + (padded ? ", padded" : ""));
+        Stream out;
+        out.openForWriting();
+        if (lead) out.writeBits(0b1010101u >> (7 - lead), lead);
+        c.write(out);
+        const OdUInt64 written = out.bitPosition();
+        OdBinaryData bytes = out.detachBuffer();
+        EXPECT_EQ(bitsOf(bytes, written), leadBits + squeeze(c.bits));
+        if (padded) {
+          for (int i = 0; i < 16; ++i) bytes.append(0xFF);
+        }
 
-      Stream in;
-      in.openForReading(bytes, written);
-      if (lead) {
-        EXPECT_EQ(in.readBits(3), 0b101u);
+        Stream in;
+        in.openForReading(bytes, written);
+        if (lead) {
+          EXPECT_EQ(in.readBits(lead), 0b1010101u >> (7 - lead));
+        }
+        c.readAndCheck(in);
+        EXPECT_EQ(in.bitPosition(), written);
       }
-      c.readAndCheck(in);
-      EXPECT_EQ(in.bitPosition(), written);
     }
   }
 }
