@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <random>
 #include <vector>
 
 #include "database/object/OdDbIdStub.h"
@@ -186,9 +187,31 @@ OdStubBTree::~OdStubBTree() {
   m_factory = nullptr;
 }
 
-// Handles of a drawing run in dense ascending blocks; multiplying spreads them over the slots.
+namespace {
+const char kFallbackAnchor = 0;
+}  // namespace
+
+OdUInt64 stubSlotHash(OdUInt64 handle) noexcept {
+  static const OdUInt64 key = [] {
+    try {
+      std::random_device source;
+      return (OdUInt64(source()) << 32) ^ OdUInt64(source());
+    } catch (...) {
+      // No entropy source: the address of this key still moves with every start.
+      return OdUInt64(reinterpret_cast<std::uintptr_t>(&kFallbackAnchor));
+    }
+  }();
+  // A full 64-bit mix: a plain multiply would let handles that differ only in high bits share a slot.
+  OdUInt64 x = handle ^ key;
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
 OdStubBTree::Slot* OdStubBTree::slotOf(OdUInt64 handle) const noexcept {
-  OdUInt64 index = (handle * 0x9E3779B97F4A7C15ull) >> 32;
+  OdUInt64 index = stubSlotHash(handle);
   for (;; ++index) {
     Slot* slot = &m_slots[index & m_slotMask];
     if (!slot->stub || slot->handle == handle) return slot;

@@ -30,6 +30,10 @@ class OdDbStubExtFactory : public OdDbStubFactory {
   static void destroyStubInPlace(OdDbIdStub* stub);
 };
 
+// Where a handle's probe starts in the tree's table: every bit of the handle counts, and a
+// per-process key keeps a hostile file from choosing handles that all meet in one slot.
+OdUInt64 stubSlotHash(OdUInt64 handle) noexcept;
+
 class OdStubBTree {
  public:
   enum { kMaxKeys = 22 };

@@ -233,6 +233,19 @@ TEST(StubTreeTest, FindOrAddMakesEachStubOnce) {
   EXPECT_EQ(counts.freed, counts.created);
 }
 
+// A hostile file's handles that differ only in their high bits must not all probe from one slot.
+TEST(StubTreeTest, HandlesDifferingInHighBitsSpreadOverTheTable) {
+  constexpr OdUInt64 kSlots = 4096;
+  std::vector<bool> used(kSlots);
+  std::size_t distinct = 0;
+  for (OdUInt64 j = 0; j < kSlots; ++j) {
+    const OdUInt64 slot = stubSlotHash((j << 48) | 5) & (kSlots - 1);
+    if (!used[slot]) ++distinct, used[slot] = true;
+  }
+  // Random placement fills about 63% of the slots.
+  EXPECT_GT(distinct, kSlots / 2);
+}
+
 TEST(StubTreeTest, NextHandleOnlyGrows) {
   struct Step { OdUInt64 add; OdUInt64 next; };
   const Step steps[] = {{0xF, 0x10}, {0x50, 0x51}, {0x20, 0x51}, {0x51, 0x52}, {0x3, 0x52}};
