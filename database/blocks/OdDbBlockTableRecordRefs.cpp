@@ -161,9 +161,13 @@ void OdDbBlockTableRecord::setXrefDatabase(OdDbDatabase* database) {
   Impl* impl = Impl::getImpl(this);
   OdDbDatabaseImpl* host = impl->m_pDatabase ? impl->m_pDatabase->impl() : nullptr;
   if (database != impl->xrefDatabase()) {
-    // The database let go no longer runs in the host's threading mode for it.
-    if (host) host->releaseAttachedFromThreadingMode(impl->xrefDatabase());
+    // Kept alive until the host has let go of it: this record may hold its last reference.
+    const OdRxObjectPtr previous = impl->m_xrefDatabase;
+    OdDbDatabase* detached = impl->xrefDatabase();
     impl->m_xrefDatabase = database;
+    // The database let go no longer runs in the host's threading mode for it (unless another
+    // record of the host still attaches it).
+    if (host) host->releaseAttachedFromThreadingMode(detached);
   }
   if (!database) {
     impl->setFlagBit(Impl::kXrefResolved, false);

@@ -56,6 +56,8 @@ OdDbDatabase::OdDbDatabase()
 
 OdDbDatabase::~OdDbDatabase() {
   releaseSummaryInfo(this);
+  // While the database is whole and its records still hold them, what mode 1 holds is let go.
+  if (m_pDbImpl) m_pDbImpl->leaveThreadingModeOnDestruction();
   // The implementation goes while the database is still whole: the objects that the handle tree
   // releases may still ask their database.
   if (m_pImpl) {

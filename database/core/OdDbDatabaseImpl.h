@@ -68,6 +68,11 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
   void holdAttachedInThreadingMode(OdDbDatabase* attached);
   // A reference database detached from this one no longer runs in mode 1 for it.
   void releaseAttachedFromThreadingMode(OdDbDatabase* detached);
+  // A drawing going away in mode 1 lets go of the reference databases it holds there and of the
+  // references its pinned objects carry.
+  void leaveThreadingModeOnDestruction();
+  // Pinned objects give back the reference they were pinned with.
+  void unpinObjects();
 
   // Ids and handles.
   OdStubBTree& handleTree() noexcept { return *m_handleTree; }

@@ -5,6 +5,7 @@
 
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbIdStub.h"
@@ -37,6 +38,23 @@ std::vector<OdDbDatabase*> attachedDatabases(OdDbDatabase* db) {
     if (record.isNull()) continue;
     OdDbDatabase* attached = record->fetchXrefDatabase();
     if (attached && attached != db && std::find(found.begin(), found.end(), attached) == found.end())
+      found.push_back(attached);
+  }
+  return found;
+}
+
+// The databases attached to the block records the drawing has in memory, found through its handles
+// without opening anything: usable while a record is open for write and while the drawing goes.
+std::vector<OdDbDatabase*> attachedToLoadedRecords(OdDbDatabaseImpl* impl, bool skipErased) {
+  std::vector<OdDbDatabase*> found;
+  OdStubBTree::Iterator it;
+  for (it.start(impl->handleTree()); !it.done(); it.next()) {
+    const OdDbIdStub* stub = it.current();
+    if (!stub->object() || (skipErased && stub->flagSet(OdDbIdStub::kErasedMask))) continue;
+    OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::tryCast(stub->object());
+    if (record.isNull()) continue;
+    OdDbDatabase* attached = OdDbBlockTableRecordImpl::getImpl(record.get())->xrefDatabase();
+    if (attached && attached->impl() != impl && std::find(found.begin(), found.end(), attached) == found.end())
       found.push_back(attached);
   }
   return found;
@@ -84,14 +102,7 @@ bool OdDbDatabaseImpl::switchThreadingMode(OdDbDatabase* db, OdInt32 mode) {
   } else if (mode == 0 && previous == 1) {
     delete impl->m_lockPool;
     impl->m_lockPool = nullptr;
-    // Objects pinned while several threads ran give back the reference they were pinned with.
-    OdStubBTree::Iterator it;
-    for (it.start(impl->handleTree()); !it.done(); it.next()) {
-      OdDbIdStub* stub = it.current();
-      if (!stub->flagSet(OdDbIdStub::kPinned)) continue;
-      stub->setFlags(OdDbIdStub::kPinned | OdDbIdStub::kNoLock, false);
-      if (OdRxObject* object = stub->object()) object->releaseReference();
-    }
+    impl->unpinObjects();
   }
   impl->m_deferredRelease = 0;
   if ((mode != 0 && mode != 1) || ReferenceDepth::exceeded()) return true;
@@ -116,8 +127,33 @@ void OdDbDatabaseImpl::holdAttachedInThreadingMode(OdDbDatabase* attached) {
 
 void OdDbDatabaseImpl::releaseAttachedFromThreadingMode(OdDbDatabase* detached) {
   if (!detached || !holds(m_threadedAttachments, detached)) return;
+  // Another record of this drawing may attach it too: the hold is the drawing's, not the record's.
+  const std::vector<OdDbDatabase*> attached = attachedToLoadedRecords(this, true);
+  if (std::find(attached.begin(), attached.end(), detached) != attached.end()) return;
   forget(m_threadedAttachments, detached);
   releaseFromThreadingMode(detached);
+}
+
+void OdDbDatabaseImpl::unpinObjects() {
+  // Objects pinned while several threads ran give back the reference they were pinned with.
+  OdStubBTree::Iterator it;
+  for (it.start(handleTree()); !it.done(); it.next()) {
+    OdDbIdStub* stub = it.current();
+    if (!stub->flagSet(OdDbIdStub::kPinned)) continue;
+    stub->setFlags(OdDbIdStub::kPinned | OdDbIdStub::kNoLock, false);
+    if (OdRxObject* object = stub->object()) object->releaseReference();
+  }
+}
+
+void OdDbDatabaseImpl::leaveThreadingModeOnDestruction() {
+  if (m_multiThreadingMode != 1) return;
+  // Only databases the records still hold are followed: those are alive until the records go.
+  if (!m_threadedAttachments.empty()) {
+    for (OdDbDatabase* attached : attachedToLoadedRecords(this, false))
+      if (holds(m_threadedAttachments, attached)) releaseFromThreadingMode(attached);
+    m_threadedAttachments.clear();
+  }
+  unpinObjects();
 }
 
 OdInt32 OdDbDatabase::integerDatabaseOp(OdInt32 mode) {

@@ -135,4 +135,48 @@ TEST_F(ReferenceThreadingTest, AnErasedRecordsDrawingIsNotSwitched) {
   // The erased record keeps the drawing until the host goes.
 }
 
+TEST_F(ReferenceThreadingTest, AHostDestroyedWhileThreadedLetsGoOfItsDrawings) {
+  for (const bool secondHost : {false, true}) {
+    SCOPED_TRACE(secondHost ? "another host still holds it" : "the only host");
+    OdDbDatabasePtr attached = newDrawing();
+    OdDbDatabasePtr other = newDrawing();
+    const OdDbObjectId otherRecord = attach(other.get(), "X", attached.get());
+    if (secondHost) other->integerDatabaseOp(1);
+    {
+      OdDbDatabasePtr host = newDrawing();
+      attach(host.get(), "X", attached.get());
+      attach(host.get(), "Y", attached.get());
+      host->integerDatabaseOp(1);
+      EXPECT_EQ(mode(attached), 1);
+    }
+    EXPECT_EQ(mode(attached), secondHost ? 1 : 0);
+    other->integerDatabaseOp(0);
+    EXPECT_EQ(mode(attached), 0);
+    setAttached(otherRecord, nullptr);
+  }
+}
+
+TEST_F(ReferenceThreadingTest, ADrawingAttachedByTwoRecordsIsHeldUntilBothLetGo) {
+  for (const bool attachWhileThreaded : {false, true}) {
+    SCOPED_TRACE(attachWhileThreaded ? "attached while threaded" : "attached before the switch");
+    OdDbDatabasePtr attached = newDrawing();
+    const std::string suffix = attachWhileThreaded ? "1" : "0";
+    if (attachWhileThreaded) m_db->integerDatabaseOp(1);
+    const OdDbObjectId first = attach(m_db.get(), ("X" + suffix).c_str(), attached.get());
+    const OdDbObjectId second = attach(m_db.get(), ("Y" + suffix).c_str(), attached.get());
+    if (!attachWhileThreaded) m_db->integerDatabaseOp(1);
+    EXPECT_EQ(mode(attached), 1);
+    setAttached(first, nullptr);
+    EXPECT_EQ(mode(attached), 1);
+    // The one hold left goes with the host's switch back.
+    m_db->integerDatabaseOp(0);
+    EXPECT_EQ(mode(attached), 0);
+    m_db->integerDatabaseOp(1);
+    EXPECT_EQ(mode(attached), 1);
+    setAttached(second, nullptr);
+    EXPECT_EQ(mode(attached), 0);
+    m_db->integerDatabaseOp(0);
+  }
+}
+
 }  // namespace database_reference_threading_test
