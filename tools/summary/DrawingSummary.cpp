@@ -87,6 +87,14 @@ std::string recordNameOf(const OdDbObject* entity) {
 }
 
 SummaryJson blockCounts(OdDbSymbolTableRecord* record) {
+  // Counted by class first: a block holds few classes and many entities. Proxies are named one by
+  // one, since each may stand for a class of its own.
+  struct ClassCount {
+    const OdRxClass* cls;
+    int count;
+    bool proxy;
+  };
+  std::vector<ClassCount> byClass;
   std::map<std::string, int> counts;
   OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record);
   if (!block.isNull()) {
@@ -95,12 +103,20 @@ SummaryJson blockCounts(OdDbSymbolTableRecord* record) {
       for (OdDbObjectIteratorPtr it = entities->createEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
         OdDbObjectPtr entity = it->openCurrent();
         if (entity.isNull()) continue;
-        const std::string name = recordNameOf(entity.get());
-        if (name == "VERTEX" || name == "SEQEND" || name == "ATTRIB") continue;
-        ++counts[name];
+        const OdRxClass* cls = entity->classDescriptor();
+        auto found = std::find_if(byClass.begin(), byClass.end(), [cls](const ClassCount& e) { return e.cls == cls; });
+        if (found == byClass.end()) {
+          byClass.push_back({cls, 0, cls->isDerivedFromClass(OdDbProxyEntity::desc())});
+          found = byClass.end() - 1;
+        }
+        if (found->proxy) ++counts[recordNameOf(entity.get())];
+        else ++found->count;
       }
     }
   }
+  for (const ClassCount& entry : byClass)
+    if (entry.count > 0) counts[summaryText(entry.cls->dxfName())] += entry.count;
+  for (const char* part : {"VERTEX", "SEQEND", "ATTRIB"}) counts.erase(part);
   SummaryJson out = SummaryJson::object();
   for (const auto& [name, count] : counts) out.set(name, SummaryJson::number(count));
   return out;
