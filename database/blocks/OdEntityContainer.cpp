@@ -313,6 +313,13 @@ OdDbObjectId OdEntityContainer::nextSubEntityId(const OdDbObjectId& id) {
 void OdEntityContainer::completeEntityChain(OdDbDwgFiler* filer) { resolvePendingChain(filer); }
 
 OdDbObjectId OdEntityContainer::nextInChain(const OdDbObjectId& entityId) const {
+  // A chain is walked once per block at the end of a load: an entity in memory is looked at in
+  // place, anything else goes through a full open.
+  if (const OdDbIdStub* stub = entityId.stub()) {
+    if (const OdDbObject* resident = stub->residentObjectForLook()) {
+      if (OdDbObjectImpl::getImpl(resident)->isEntityImpl()) return chainLink(resident, true);
+    }
+  }
   OdDbObjectPtr object = entityId.fetchObject(OdDb::kForRead, true);
   return object.isNull() ? OdDbObjectId() : chainLink(requireEntity(object).get(), true);
 }

@@ -12,6 +12,7 @@
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/object/OdDbClassNames.h"
+#include "database/object/OdDbIdStub.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -274,12 +275,21 @@ void OdDbEntityImpl::restoreFromDecompositionLayer(OdDbEntity* entity) {
   if (!entity) return;
   if (m_scaleStore) m_scaleStore->updateFromObject(entity);
   if (m_layerId.isNull()) return;
+  // Asked for every loaded entity: one shared name instead of a new string each time.
+  static const OdString decomposition(OD_T("AcadAnnotativeDecomposition"));
+  // Nearly every layer lacks the marker: a layer in memory is looked at without an open and close.
+  if (const OdDbIdStub* stub = m_layerId.stub()) {
+    if (const OdDbObject* resident = stub->residentObjectForLook()) {
+      const OdRxClass* cls = resident->classDescriptor();
+      if (cls && OdDbLayerTableRecord::desc() && cls->isDerivedFromClass(OdDbLayerTableRecord::desc()) &&
+          OdDbObjectImpl::getImpl(resident)->xDataForApp(decomposition, 0).isNull())
+        return;
+    }
+  }
   OdDbObjectPtr layerObject = m_layerId.fetchObject(OdDb::kForRead, true);
   if (layerObject.isNull()) return;  // a missing layer is the audit's to repair
   OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(layerObject.get());
   if (layer.isNull()) throw OdError_NotThatKindOfClass(layerObject->classDescriptor(), OdDbLayerTableRecord::desc());
-  // Asked for every loaded entity: one shared name instead of a new string each time.
-  static const OdString decomposition(OD_T("AcadAnnotativeDecomposition"));
   if (layer->xDataFor(decomposition).isNull()) return;
 
   // The copies inside a decomposition block are recomposed by the reference that inserts it.

@@ -42,6 +42,7 @@ class OdDbEntityImpl : public PlotStyleRef<OdDbObjectImpl>, public OdEntityConta
   OdResult readDxfGroupImpl(OdDbDxfFiler* filer, int groupCode, void* reserved) override;
   OdDbContextDataHolder* attachedDataHolder() const override;
   bool isEntityImpl() const override;
+  OdEntityContainerChainLinks* chainLinksPart() override { return this; }
   // Plot style, colour, linetype scale, linetype, layer and material references.
   void auditImpl(OdDbAuditInfo* auditInfo) override;
   // A store with annotation scales and the entity's annotative extended data saying so.

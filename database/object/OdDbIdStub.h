@@ -57,6 +57,12 @@ class OdDbIdStub {
   void detachObject();
   void pinObject();
 
+  // The object held in memory, looked at without opening it: null while it waits on the file, for a
+  // placeholder or a redirected stub, or when an overrule could refuse or change an open. For
+  // read-only looks the engine takes itself during a load, where an open and close would change
+  // nothing.
+  OdDbObject* residentObjectForLook() const noexcept;
+
   OdResult openLoadedObject(OdDbObjectPtr& object, OdDb::OpenMode mode, bool openErased,
                             int* previousMode = nullptr);
   OdResult openShared(OdDbObjectPtr& object, OdDb::OpenMode mode, bool openErased);

@@ -52,6 +52,7 @@ void OdDbObjectImpl::setModifiedFlags(bool modified) {
 
 OdProxyStuff* OdDbObjectImpl::proxyStuffPart() { return nullptr; }
 OdEntityContainer* OdDbObjectImpl::entityContainerPart() { return nullptr; }
+OdEntityContainerChainLinks* OdDbObjectImpl::chainLinksPart() { return nullptr; }
 bool OdDbObjectImpl::implFlagQuery() const { return true; }
 void OdDbObjectImpl::beforeDxfWrite(OdDbDxfFiler*) {}
 OdRxClass* OdDbObjectImpl::passThroughValue(OdRxClass* cls) const { return cls; }

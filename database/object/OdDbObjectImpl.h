@@ -21,6 +21,7 @@ class OdDbXDataBlock;
 class OdResBuf;
 class OdRxClass;
 class OdRxDictionary;
+class OdEntityContainerChainLinks;
 class OdString;
 class OdGsCache;
 class OdProxyStuff;
@@ -83,6 +84,8 @@ class OdDbObjectImpl {
   virtual void threeArgImplHook(void* first, void* second, void* third);
   virtual bool isEntityImpl() const;
   virtual bool isAnnotativeImpl() const;
+  // The old format's chain links the implementation keeps; null when it keeps none.
+  virtual OdEntityContainerChainLinks* chainLinksPart();
   // The annotative flag of the "AcadAnnotative" extended data ("AnnotativeData" { format, flag });
   // without those, of the "AcadAnnotativeDecomposition" marker.
   bool hasAnnotativeXData() const;

@@ -11,7 +11,7 @@
 
 OdEntityContainerChainLinks* OdEntityContainerChainLinks::of(const OdDbObject* object) {
   if (!object) return nullptr;
-  return dynamic_cast<OdEntityContainerChainLinks*>(OdDbObjectImpl::getImpl(object));
+  return OdDbObjectImpl::getImpl(object)->chainLinksPart();
 }
 
 namespace {

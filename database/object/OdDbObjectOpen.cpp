@@ -125,6 +125,13 @@ void OdDbIdStub::pinObject() {
   setFlags(kPinned);
 }
 
+OdDbObject* OdDbIdStub::residentObjectForLook() const noexcept {
+  if (!m_object || flagSet(kPendingLoad | kPlaceholder | kRedirected)) return nullptr;
+  auto* object = static_cast<OdDbObject*>(m_object);
+  if (odDbObjectOverruleFor(object)) return nullptr;
+  return object;
+}
+
 OdResult OdDbIdStub::openLoadedObject(OdDbObjectPtr& object, OdDb::OpenMode mode, bool openErased,
                                       int* previousMode) {
   (void)openErased;

@@ -30,6 +30,7 @@ using dbtest::narrow;
 // An entity that keeps the links of the old chain.
 class LinkedEntityImpl : public OdDbObjectImpl, public OdEntityContainerChainLinks {
  public:
+  OdEntityContainerChainLinks* chainLinksPart() override { return this; }
   bool chainNeighbourIds(OdDbObjectId& previous, OdDbObjectId& next) const override {
     previous = m_previous;
     next = m_next;
