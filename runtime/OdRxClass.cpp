@@ -41,14 +41,7 @@ OdRxClass* rxObjectClassDescriptor() {
 void rxSetClassDictionaryPointer(OdRxDictionary* dictionary) { g_classDictionaryPointer = dictionary; }
 OdRxDictionary* rxClassDictionaryPointer() { return g_classDictionaryPointer; }
 
-OdRxObject* rxQueryOwnOrExtension(const OdRxObject* self, const OdRxClass* own,
-                                  const OdRxClass* asked) {
-  if (!asked || !own) return nullptr;
-  if (asked == own) {
-    OdRxObject* object = const_cast<OdRxObject*>(self);
-    object->addReference();
-    return object;
-  }
+OdRxObject* rxQueryExtension(const OdRxClass* own, const OdRxClass* asked) {
   return own->extensionFor(asked).surrender();
 }
 
@@ -90,6 +83,7 @@ OdRxObjectPtr OdRxClassProtocolExtImpl::addExtension(const OdRxClass* protocolCl
   protocol->addReference();
   extension->addReference();
   m_extensions = node;
+  ++m_extensionCount;
   return OdRxObjectPtr();
 }
 
@@ -104,6 +98,7 @@ OdRxObjectPtr OdRxClassProtocolExtImpl::removeExtension(const OdRxClass* protoco
     OdRxExtensionNode* node = *link;
     if (node->protocolClass != protocolClass) continue;
     *link = node->next;
+    --m_extensionCount;
     OdRxObjectPtr removed(node->extension, kOdAdopt);
     node->protocolClass->releaseReference();
     delete node;

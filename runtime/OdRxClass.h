@@ -16,9 +16,9 @@ using OdPseudoConstructorType = OdRxObjectPtr (*)();
 OdRxObjectPtr nullConstructor();
 
 // Shared body of every queryInterface override: own class, then protocol extensions.
-// Returns null when the caller should ask its parent class.
-OdRxObject* rxQueryOwnOrExtension(const OdRxObject* self, const OdRxClass* own,
-                                  const OdRxClass* asked);
+// Returns null when the caller should ask its parent class. Defined below the class.
+inline OdRxObject* rxQueryOwnOrExtension(const OdRxObject* self, const OdRxClass* own,
+                                         const OdRxClass* asked);
 
 // Registration scheme of a class with run-time typing. In the class body:
 //   ODRX_DECLARE_MEMBERS(ClassName);
@@ -94,7 +94,27 @@ public:
   virtual void setConstructorFunction(OdPseudoConstructorType constructor) = 0;
   virtual OdUInt32 customFlags() const = 0;
 
+  // True while protocol extensions are attached: interface queries look them up only then.
+  bool hasExtensions() const noexcept { return m_extensionCount != 0; }
+
+protected:
+  OdUInt32 m_extensionCount = 0;
 };
+
+// The protocol-extension half of rxQueryOwnOrExtension.
+OdRxObject* rxQueryExtension(const OdRxClass* own, const OdRxClass* asked);
+
+// Every query of every object passes here once per class level: kept inline and cheap.
+inline OdRxObject* rxQueryOwnOrExtension(const OdRxObject* self, const OdRxClass* own,
+                                         const OdRxClass* asked) {
+  if (!asked || !own) return nullptr;
+  if (asked == own) {
+    OdRxObject* object = const_cast<OdRxObject*>(self);
+    object->addReference();
+    return object;
+  }
+  return own->hasExtensions() ? rxQueryExtension(own, asked) : nullptr;
+}
 
 using OdRxClassPtr = OdSmartPtr<OdRxClass>;
 

@@ -5,6 +5,7 @@
 
 #include "runtime/OdArray.h"
 #include "runtime/OdMutex.h"
+#include "runtime/OdMutexAux.h"
 #include "runtime/OdRxClass.h"
 #include "runtime/OdRxObject.h"
 #include "runtime/OdResult.h"
@@ -123,7 +124,8 @@ class OdDbFilerController : public OdRxObject {
   OdInt32 m_counter = 0;
   OdUInt8 m_multiThreaded = 0;
   OdUInt8 m_queueDisabled = 0;
-  OdMutex m_queueLock;
+  // Loading on one thread locks nothing; the queue is shared only while several threads read.
+  OdMutexAux m_queueLock;
   OdMutex m_spareLock;
   OdMutex m_meterLock;
   OdArray<OdDbObjectId> m_deferredIds;

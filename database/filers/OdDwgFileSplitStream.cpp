@@ -12,12 +12,13 @@ OdDwgFileSplitStream::OdDwgFileSplitStream() : m_currentHandles(&m_handleStream)
 OdDwgFileSplitStream::~OdDwgFileSplitStream() = default;
 
 OdUInt64 OdDwgFileSplitStream::ownHandle() const {
-  return m_objectId.isNull() ? m_ownHandle : OdUInt64(m_objectId.handleValue());
+  return m_objectId.isNull() ? m_ownHandle : m_idHandle;
 }
 
 void OdDwgFileSplitStream::setObjectId(const OdDbObjectId& id) {
   m_objectId = id;
   m_ownHandle = id.isNull() ? 0 : OdUInt64(id.handleValue());
+  m_idHandle = m_ownHandle;
 }
 
 OdUInt64 OdDwgFileSplitStream::resolveHandle(OdUInt8 code, OdUInt64 value) const {

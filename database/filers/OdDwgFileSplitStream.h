@@ -68,6 +68,7 @@ class OdDwgFileSplitStream : public OdDwgFileStream {
   OdUInt64 m_dataSize = 0;
   OdDbObjectId m_objectId;
   OdUInt64 m_ownHandle = 0;
+  OdUInt64 m_idHandle = 0;  // the handle of m_objectId, kept so that every reference need not ask its stub
   OdStaticRxObject<OdDwgFileStream> m_handleStream;
 
   // Step 2 of a reference: the handle from its code and value against the own handle.

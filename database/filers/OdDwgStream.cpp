@@ -182,23 +182,27 @@ OdUInt64 OdDwgStream::bitPosition() const { return m_pos; }
 
 // ---- raw bit access ----
 
-OdUInt32 OdDwgStream::readBits(unsigned count) {
-  if (count == 0) return 0;
-  if (count > 32) throw OdError(eInvalidInput);
+inline OdUInt32 OdDwgStream::takeBits(unsigned count) {
   requireBits(count);
   const OdUInt64 p = m_pos;
   m_pos = p + count;
   return static_cast<OdUInt32>(peekBits(m_data, m_capacity, p) >> (64 - count));
 }
 
-OdUInt8 OdDwgStream::takeByte() {
+OdUInt32 OdDwgStream::readBits(unsigned count) {
+  if (count == 0) return 0;
+  if (count > 32) throw OdError(eInvalidInput);
+  return takeBits(count);
+}
+
+inline OdUInt8 OdDwgStream::takeByte() {
   requireBits(8);
   const OdUInt64 p = m_pos;
   m_pos = p + 8;
   return static_cast<OdUInt8>(peekBits(m_data, m_capacity, p) >> 56);
 }
 
-OdUInt64 OdDwgStream::takeLowFirst(unsigned bytes) {
+inline OdUInt64 OdDwgStream::takeLowFirst(unsigned bytes) {
   requireBits(OdUInt64(bytes) * 8);
   const OdUInt64 p = m_pos;
   OdUInt64 first = peekBits(m_data, m_capacity, p);
@@ -300,9 +304,39 @@ void OdDwgStream::putBytes(const OdUInt8* data, OdUInt64 count) {
 
 // ---- fixed-width codes ----
 
-OdUInt8 OdDwgStream::readBitPair() { return static_cast<OdUInt8>(readBits(2)); }
+inline double OdDwgStream::takeRawDouble() { return filteredDouble(takeLowFirst(8)); }
 
-OdUInt8 OdDwgStream::readBitTriple() { return static_cast<OdUInt8>(readBits(3)); }
+inline double OdDwgStream::takeBitDouble() {
+  const OdUInt64 start = m_pos;
+  switch (takeBits(2)) {
+    case 0:
+      return takeRawDouble();
+    case 1:
+      return 1.0;
+    case 2:
+      return 0.0;
+    default:
+      m_pos = start;
+      throwImproperlyRead();
+  }
+}
+
+inline OdInt16 OdDwgStream::takeBitShort() {
+  switch (takeBits(2)) {
+    case 0:
+      return static_cast<OdInt16>(takeLowFirst(2));
+    case 1:
+      return static_cast<OdInt16>(takeByte());
+    case 2:
+      return 0;
+    default:
+      return 256;
+  }
+}
+
+OdUInt8 OdDwgStream::readBitPair() { return static_cast<OdUInt8>(takeBits(2)); }
+
+OdUInt8 OdDwgStream::readBitTriple() { return static_cast<OdUInt8>(takeBits(3)); }
 
 OdUInt16 OdDwgStream::readRawShort() { return static_cast<OdUInt16>(takeLowFirst(2)); }
 
@@ -323,7 +357,7 @@ void OdDwgStream::writeRawLong(OdUInt32 value) {
   putBytes(b, 4);
 }
 
-double OdDwgStream::readRawDouble() { return filteredDouble(takeLowFirst(8)); }
+double OdDwgStream::readRawDouble() { return takeRawDouble(); }
 
 void OdDwgStream::writeRawDouble(double value) {
   const OdUInt64 bits = bitsOfDouble(value);
@@ -344,7 +378,7 @@ OdString OdDwgStream::readString() { return readCodePageText(); }
 
 OdString OdDwgStream::readCodePageText() {
   const OdUInt64 start = m_pos;
-  const OdUInt32 count = static_cast<OdUInt16>(readInt16());
+  const OdUInt32 count = static_cast<OdUInt16>(takeBitShort());
   if (count == 0) return OdString();
   if (OdUInt64(count) * 8 > bitsLeft()) {
     m_pos = start;
@@ -366,7 +400,7 @@ OdString OdDwgStream::readCodePageText() {
 
 OdString OdDwgStream::readWideText() {
   const OdUInt64 start = m_pos;
-  const OdUInt32 count = static_cast<OdUInt16>(readInt16());
+  const OdUInt32 count = static_cast<OdUInt16>(takeBitShort());
   if (count == 0) return OdString();
   if (OdUInt64(count) * 16 > bitsLeft()) {
     m_pos = start;
@@ -389,24 +423,13 @@ OdInt8 OdDwgStream::readInt8() { return static_cast<OdInt8>(takeByte()); }
 
 OdUInt8 OdDwgStream::readUInt8() { return takeByte(); }
 
-OdInt16 OdDwgStream::readInt16() {
-  switch (readBits(2)) {
-    case 0:
-      return static_cast<OdInt16>(readRawShort());
-    case 1:
-      return static_cast<OdInt16>(takeByte());
-    case 2:
-      return 0;
-    default:
-      return 256;
-  }
-}
+OdInt16 OdDwgStream::readInt16() { return takeBitShort(); }
 
 OdInt32 OdDwgStream::readInt32() {
   const OdUInt64 start = m_pos;
-  switch (readBits(2)) {
+  switch (takeBits(2)) {
     case 0:
-      return static_cast<OdInt32>(readRawLong());
+      return static_cast<OdInt32>(static_cast<OdUInt32>(takeLowFirst(4)));
     case 1:
       return static_cast<OdInt32>(takeByte());
     case 2:
@@ -419,7 +442,7 @@ OdInt32 OdDwgStream::readInt32() {
 
 OdInt64 OdDwgStream::readInt64() {
   const OdUInt64 start = m_pos;
-  const unsigned count = readBits(3);
+  const unsigned count = takeBits(3);
   if (OdUInt64(count) * 8 > bitsLeft()) {
     m_pos = start;
     throwImproperlyRead();
@@ -433,26 +456,13 @@ void* OdDwgStream::readAddress() {
   return value;
 }
 
-double OdDwgStream::readDouble() {
-  const OdUInt64 start = m_pos;
-  switch (readBits(2)) {
-    case 0:
-      return readRawDouble();
-    case 1:
-      return 1.0;
-    case 2:
-      return 0.0;
-    default:
-      m_pos = start;
-      throwImproperlyRead();
-  }
-}
+double OdDwgStream::readDouble() { return takeBitDouble(); }
 
 double OdDwgStream::readDefaultedDouble(double defaultValue) {
   const OdUInt64 start = m_pos;
-  const unsigned prefix = readBits(2);
+  const unsigned prefix = takeBits(2);
   if (prefix == 0) return defaultValue;
-  if (prefix == 3) return readRawDouble();
+  if (prefix == 3) return takeRawDouble();
   // Check the whole value first so that a short block fails without moving.
   const unsigned bytes = prefix == 1 ? 4 : 6;
   if (OdUInt64(bytes) * 8 > bitsLeft()) {
@@ -461,26 +471,31 @@ double OdDwgStream::readDefaultedDouble(double defaultValue) {
   }
   OdUInt64 bits = bitsOfDouble(defaultValue);
   if (prefix == 2) {
-    const OdUInt64 middle = readRawShort();
+    const OdUInt64 middle = takeLowFirst(2);
     bits = (bits & ~(OdUInt64(0xFFFF) << 32)) | (middle << 32);
   }
-  const OdUInt64 low = readRawLong();
+  const OdUInt64 low = takeLowFirst(4);
   bits = (bits & ~OdUInt64(0xFFFFFFFFu)) | low;
   return filteredDouble(bits);
 }
 
 OdUInt64 OdDwgStream::readHandleWithCode(OdUInt8& code) {
-  const OdUInt64 start = m_pos;
-  const OdUInt8 head = takeByte();
+  requireBits(8);
+  const OdUInt64 p = m_pos;
+  // The head byte and the value bytes, first byte highest.
+  const OdUInt64 word = peekBits(m_data, m_capacity, p);
+  const unsigned head = static_cast<unsigned>(word >> 56);
   const unsigned count = head & 0x0F;
-  if (count > 8 || OdUInt64(count) * 8 > bitsLeft()) {
-    m_pos = start;
-    throwImproperlyRead();
-  }
-  OdUInt8 b[8];
-  takeBytes(b, count);
+  if (count > 8 || OdUInt64(count) * 8 > m_size - p - 8) throwImproperlyRead();
+  // A word brings at least 57 sure bits: seven or eight value bytes take two more reads.
   OdUInt64 value = 0;
-  for (unsigned i = 0; i < count; ++i) value = (value << 8) | b[i];
+  if (count > 6) {
+    const OdUInt64 bytes = (peekBits(m_data, m_capacity, p + 8) >> 32 << 32) | (peekBits(m_data, m_capacity, p + 40) >> 32);
+    value = bytes >> (64 - 8 * count);
+  } else if (count) {
+    value = (word << 8) >> (64 - 8 * count);
+  }
+  m_pos = p + 8 + OdUInt64(count) * 8;
   code = static_cast<OdUInt8>(head >> 4);
   return value;
 }
@@ -492,7 +507,7 @@ OdObjectHandle OdDwgStream::readHandle() {
 
 OdDbObjectId OdDwgStream::readReference(OdDb::ReferenceType& kind) {
   const OdUInt64 start = m_pos;
-  const unsigned stored = readBits(2);
+  const unsigned stored = takeBits(2);
   if (OdUInt64(kPointerBytes) * 8 > bitsLeft()) {
     m_pos = start;
     throwImproperlyRead();
@@ -531,50 +546,50 @@ OdDbObjectId OdDwgStream::readSoftPointerRef() {
 
 OdGeFlatPoint OdDwgStream::readPoint2d() {
   requireBits(128);
-  const double x = clampCoordinate(readRawDouble());
-  const double y = clampCoordinate(readRawDouble());
+  const double x = clampCoordinate(takeRawDouble());
+  const double y = clampCoordinate(takeRawDouble());
   return OdGeFlatPoint(x, y);
 }
 
 OdGePoint3d OdDwgStream::readPoint3d() {
-  const double x = clampCoordinate(readDouble());
-  const double y = clampCoordinate(readDouble());
-  const double z = clampCoordinate(readDouble());
+  const double x = clampCoordinate(takeBitDouble());
+  const double y = clampCoordinate(takeBitDouble());
+  const double z = clampCoordinate(takeBitDouble());
   return OdGePoint3d(x, y, z);
 }
 
 OdGeFlatVector OdDwgStream::readVector2d() {
   requireBits(128);
-  const double x = clampCoordinate(readRawDouble());
-  const double y = clampCoordinate(readRawDouble());
+  const double x = clampCoordinate(takeRawDouble());
+  const double y = clampCoordinate(takeRawDouble());
   return OdGeFlatVector(x, y);
 }
 
 OdGeVector3d OdDwgStream::readVector3d() {
-  const double x = clampCoordinate(readDouble());
-  const double y = clampCoordinate(readDouble());
-  const double z = clampCoordinate(readDouble());
+  const double x = clampCoordinate(takeBitDouble());
+  const double y = clampCoordinate(takeBitDouble());
+  const double z = clampCoordinate(takeBitDouble());
   return OdGeVector3d(x, y, z);
 }
 
 OdGeScale3d OdDwgStream::readScale3d() {
-  const double x = readDouble();
-  const double y = readDouble();
-  const double z = readDouble();
+  const double x = takeBitDouble();
+  const double y = takeBitDouble();
+  const double z = takeBitDouble();
   return OdGeScale3d(x, y, z);
 }
 
 void OdDwgStream::readPointPairWithDefaults(OdGePoint3d& first, OdGePoint3d& second) {
   const bool flat = readBool();
-  first.x = readRawDouble();
+  first.x = takeRawDouble();
   second.x = readDefaultedDouble(first.x);
-  first.y = readRawDouble();
+  first.y = takeRawDouble();
   second.y = readDefaultedDouble(first.y);
   if (flat) {
     first.z = 0.0;
     second.z = 0.0;
   } else {
-    first.z = readRawDouble();
+    first.z = takeRawDouble();
     second.z = readDefaultedDouble(first.z);
   }
 }

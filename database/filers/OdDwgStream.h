@@ -148,9 +148,15 @@ class OdDwgStream : public OdDbDwgFiler {
   void requireBits(OdUInt64 count) const {
     if (m_pos > m_size || count > m_size - m_pos) throwImproperlyRead();
   }
-  OdUInt8 takeByte();
+  // The readers' own steps, inline in the stream's source: bits, bytes, then the bit-coded values
+  // that the public readers and the compound readers (points, vectors) share.
+  inline OdUInt32 takeBits(unsigned count);
+  inline OdUInt8 takeByte();
+  inline double takeRawDouble();
+  inline double takeBitDouble();
+  inline OdInt16 takeBitShort();
   // A little-endian value of 1 to 8 whole bytes at any bit position.
-  OdUInt64 takeLowFirst(unsigned bytes);
+  inline OdUInt64 takeLowFirst(unsigned bytes);
   void takeBytes(OdUInt8* out, OdUInt64 count);
   void putByte(OdUInt8 value);
   void putBytes(const OdUInt8* data, OdUInt64 count);

@@ -150,6 +150,10 @@ void splitInsert(OdStubBTree::Node* node, OdInt32 position, OdDbIdStub*& key, Od
 
 }  // namespace
 
+namespace {
+OdUInt64 processHashKey() noexcept;
+}  // namespace
+
 OdStubBTree::OdStubBTree() : OdStubBTree(new OdDbBlockStubFactory()) {}
 
 OdStubBTree::OdStubBTree(OdDbStubFactory* factory) {
@@ -159,6 +163,7 @@ OdStubBTree::OdStubBTree(OdDbStubFactory* factory) {
   m_factory = new FactoryHolder{owned.get(), count.get()};
   owned.release();
   count.release();
+  m_hashKey = processHashKey();
 }
 
 OdStubBTree::~OdStubBTree() {
@@ -189,9 +194,8 @@ OdStubBTree::~OdStubBTree() {
 
 namespace {
 const char kFallbackAnchor = 0;
-}  // namespace
 
-OdUInt64 stubSlotHash(OdUInt64 handle) noexcept {
+OdUInt64 processHashKey() noexcept {
   static const OdUInt64 key = [] {
     try {
       std::random_device source;
@@ -201,7 +205,11 @@ OdUInt64 stubSlotHash(OdUInt64 handle) noexcept {
       return OdUInt64(reinterpret_cast<std::uintptr_t>(&kFallbackAnchor));
     }
   }();
-  // A full 64-bit mix: a plain multiply would let handles that differ only in high bits share a slot.
+  return key;
+}
+
+// A full 64-bit mix: a plain multiply would let handles that differ only in high bits share a slot.
+inline OdUInt64 mixedHandle(OdUInt64 handle, OdUInt64 key) noexcept {
   OdUInt64 x = handle ^ key;
   x ^= x >> 30;
   x *= 0xBF58476D1CE4E5B9ull;
@@ -210,8 +218,12 @@ OdUInt64 stubSlotHash(OdUInt64 handle) noexcept {
   return x ^ (x >> 31);
 }
 
+}  // namespace
+
+OdUInt64 stubSlotHash(OdUInt64 handle) noexcept { return mixedHandle(handle, processHashKey()); }
+
 OdStubBTree::Slot* OdStubBTree::slotOf(OdUInt64 handle) const noexcept {
-  OdUInt64 index = stubSlotHash(handle);
+  OdUInt64 index = mixedHandle(handle, m_hashKey);
   for (;; ++index) {
     Slot* slot = &m_slots[index & m_slotMask];
     if (!slot->stub || slot->handle == handle) return slot;
@@ -260,9 +272,38 @@ OdDbIdStub* OdStubBTree::findOrAddStub(OdDbDatabase* database, OdObjectHandle ha
   return insertStub(handle, nullptr, database);
 }
 
+OdStubBTree::Node* OdStubBTree::rightmostLeaf() noexcept {
+  if (!m_lastLeaf && m_root) {
+    Node* node = m_root;
+    while (node->children[node->count]) node = node->children[node->count];
+    m_lastLeaf = node;
+  }
+  return m_lastLeaf;
+}
+
 OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdDbDatabase* database) {
   const OdUInt64 value = handle;
-  if (OdDbIdStub* present = find(handle)) return present;
+  // The table is made room in first, so that the probe for the handle also finds its free slot.
+  reserveSlot();
+  Slot* slot = slotOf(value);
+  if (slot->stub) return slot->stub;
+
+  // A file's map lists handles in ascending order: a new largest handle goes to the end of the
+  // last leaf while it has room, without a walk down the tree.
+  if (m_count > 0 && value > m_largest) {
+    Node* leaf = rightmostLeaf();
+    if (leaf && leaf->count < kMaxKeys) {
+      OdDbIdStub* stub = made ? made : m_factory->factory->createStub(database, handle);
+      *slot = Slot{value, stub};
+      leaf->handles[leaf->count] = value;
+      leaf->keys[leaf->count] = stub;
+      ++leaf->count;
+      ++m_count;
+      m_largest = value;
+      if (value >= OdUInt64(m_nextHandle)) m_nextHandle = OdObjectHandle(value == UINT64_MAX ? value : value + 1);
+      return stub;
+    }
+  }
 
   // The path down to the leaf where the key goes, and the new nodes its splits need, made
   // before the tree changes so that a failed allocation leaves it whole.
@@ -292,9 +333,10 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
     spare.nodes[spare.count] = new Node();
     ++spare.count;
   }
-  reserveSlot();
   OdDbIdStub* stub = made ? made : m_factory->factory->createStub(database, handle);
-  *slotOf(value) = Slot{value, stub};
+  *slot = Slot{value, stub};
+  // Splits move keys between leaves: the last leaf is looked up again when next needed.
+  if (splits) m_lastLeaf = nullptr;
 
   OdDbIdStub* key = stub;
   Node* right = nullptr;
@@ -319,6 +361,7 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
   }
 
   ++m_count;
+  if (m_count == 1 || value > m_largest) m_largest = value;
   // The next handle only grows; after the largest handle it stays there rather than wrapping to 0.
   if (value >= OdUInt64(m_nextHandle)) m_nextHandle = OdObjectHandle(value == UINT64_MAX ? value : value + 1);
   return stub;

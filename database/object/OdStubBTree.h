@@ -79,6 +79,8 @@ class OdStubBTree {
     OdDbIdStub* stub;  // null: an empty slot
   };
   Slot* slotOf(OdUInt64 handle) const noexcept;
+  // The last leaf, where a handle above every other goes; null when unknown (after a split).
+  Node* rightmostLeaf() noexcept;
   // Room for one more stub in the table, made before the tree changes.
   void reserveSlot();
   // The handle's stub when present (made is then left alone), else `made` (or a new stub of the
@@ -90,5 +92,8 @@ class OdStubBTree {
   FactoryHolder* m_factory = nullptr;
   Slot* m_slots = nullptr;
   OdUInt64 m_slotMask = 0;  // slot count - 1 (a power of two), 0 before the first stub
+  OdUInt64 m_hashKey = 0;   // the process's key of stubSlotHash
+  OdUInt64 m_largest = 0;   // the largest handle in the tree
+  Node* m_lastLeaf = nullptr;
   OdArray<void*> m_array;
 };

@@ -172,6 +172,27 @@ std::vector<CodeCase> codeCases() {
          EXPECT_EQ(s.readHandleWithCode(code), 0x1234u);
          EXPECT_EQ(code, 5);
        }},
+      {"H six bytes", [](OdDwgStream& s) { s.writeHandleWithCode(3, 0x818283848586ull); },
+       "0011 0110 10000001 10000010 10000011 10000100 10000101 10000110",
+       [](OdDwgStream& s) {
+         OdUInt8 code = 0;
+         EXPECT_EQ(s.readHandleWithCode(code), 0x818283848586ull);
+         EXPECT_EQ(code, 3);
+       }},
+      {"H seven bytes", [](OdDwgStream& s) { s.writeHandleWithCode(2, 0xF1F2F3F4F5F6F7ull); },
+       "0010 0111 11110001 11110010 11110011 11110100 11110101 11110110 11110111",
+       [](OdDwgStream& s) {
+         OdUInt8 code = 0;
+         EXPECT_EQ(s.readHandleWithCode(code), 0xF1F2F3F4F5F6F7ull);
+         EXPECT_EQ(code, 2);
+       }},
+      {"H eight bytes", [](OdDwgStream& s) { s.writeHandleWithCode(12, 0x8899AABBCCDDEEFFull); },
+       "1100 1000 10001000 10011001 10101010 10111011 11001100 11011101 11101110 11111111",
+       [](OdDwgStream& s) {
+         OdUInt8 code = 0;
+         EXPECT_EQ(s.readHandleWithCode(code), 0x8899AABBCCDDEEFFull);
+         EXPECT_EQ(code, 12);
+       }},
       {"H plain", [](OdDwgStream& s) { s.writeHandle(OdObjectHandle(0x1F)); }, "0000 0001 00011111",
        [](OdDwgStream& s) { EXPECT_EQ(OdUInt64(s.readHandle()), 0x1Fu); }},
       {"T", [](OdDwgStream& s) { s.writeString(OdString(OD_T("ab"))); }, "01 00000010 01100001 01100010",
