@@ -84,6 +84,81 @@ OdFileDependencyInfoPtr OdFileDependencyManagerImpl::infoAt(OdUInt32 pos) const 
 
 OdUInt32 OdFileDependencyManagerImpl::addEntry(const OdString& feature, const OdString& fullFileName,
                                                bool affectsGraphics, bool noIncrement) {
+  settleDeferred();
+  return addEntryNow(feature, fullFileName, affectsGraphics, noIncrement);
+}
+
+void OdFileDependencyManagerImpl::addFromLink(const OdString& feature, const OdString& fullFileName) {
+  keepOrMake(KeptChange{true, feature, fullFileName, nullptr});
+}
+
+void OdFileDependencyManagerImpl::addDeferredFromLink(const OdString& feature,
+                                                      const OdDbDeferredFileNamePtr& fullFileName) {
+  keepOrMake(KeptChange{true, feature, OdString(), fullFileName});
+}
+
+void OdFileDependencyManagerImpl::releaseFromLink(const OdString& feature, const OdString& fullFileName) {
+  keepOrMake(KeptChange{false, feature, fullFileName, nullptr});
+}
+
+void OdFileDependencyManagerImpl::keepOrMake(KeptChange&& change) {
+  m_lock.lock();
+  try {
+    if (m_kept.empty() && !change.deferred) {
+      make(change);
+    } else {
+      m_kept.push_back(std::move(change));
+      m_hasKept.store(true, std::memory_order_release);
+    }
+  } catch (...) {
+    m_lock.unlock();
+    throw;
+  }
+  m_lock.unlock();
+}
+
+void OdFileDependencyManagerImpl::make(const KeptChange& change) {
+  const OdString& name = change.deferred ? change.deferred->name() : change.fullFileName;
+  if (change.add) {
+    if (!name.isEmpty()) addEntryNow(change.feature, name, false, false);
+    return;
+  }
+  OdFileDependencyInfoPtr entry;
+  const OdResult found = lookUpForFile(change.feature, name, entry);
+  release(found, entry.heldObject(), false);
+}
+
+void OdFileDependencyManagerImpl::settleDeferred() {
+  if (!m_hasKept.load(std::memory_order_acquire)) return;
+  m_lock.lock();
+  // A host asked for a name may ask the manager again: that question finds the changes under way.
+  if (m_settling) {
+    m_lock.unlock();
+    return;
+  }
+  m_settling = true;
+  std::size_t next = 0;
+  try {
+    // By position, and each copied: a link changed meanwhile appends to the list.
+    for (; next < m_kept.size(); ++next) {
+      const KeptChange change = m_kept[next];
+      make(change);
+    }
+    m_kept.clear();
+    m_hasKept.store(false, std::memory_order_release);
+  } catch (...) {
+    // The change that failed, and those after it, wait for the next question.
+    m_kept.erase(m_kept.begin(), m_kept.begin() + static_cast<std::ptrdiff_t>(next));
+    m_settling = false;
+    m_lock.unlock();
+    throw;
+  }
+  m_settling = false;
+  m_lock.unlock();
+}
+
+OdUInt32 OdFileDependencyManagerImpl::addEntryNow(const OdString& feature, const OdString& fullFileName,
+                                                  bool affectsGraphics, bool noIncrement) {
   const OdString key = keyOf(feature, fullFileName);
   // The lookup is repeated under the lock, so a second thread adding the same file finds it.
   m_lock.lock();
@@ -167,11 +242,13 @@ OdResult OdFileDependencyManagerImpl::finishLookUp(OdResult found, OdFileDepende
 }
 
 OdResult OdFileDependencyManagerImpl::entryAtIndex(OdUInt32 index, OdFileDependencyInfoPtr& entry, bool useCached) {
+  settleDeferred();
   return finishLookUp(lookUpAtIndex(index, entry), entry, useCached);
 }
 
 OdResult OdFileDependencyManagerImpl::entryForFile(const OdString& feature, const OdString& fullFileName,
                                                    OdFileDependencyInfoPtr& entry, bool useCached) {
+  settleDeferred();
   return finishLookUp(lookUpForFile(feature, fullFileName, entry), entry, useCached);
 }
 
@@ -184,11 +261,13 @@ OdResult OdFileDependencyManagerImpl::refresh(OdResult found, OdFileDependencyIn
 }
 
 OdResult OdFileDependencyManagerImpl::refreshEntryAtIndex(OdUInt32 index) {
+  settleDeferred();
   OdFileDependencyInfoPtr entry;
   return refresh(lookUpAtIndex(index, entry), entry);
 }
 
 OdResult OdFileDependencyManagerImpl::refreshEntryForFile(const OdString& feature, const OdString& fullFileName) {
+  settleDeferred();
   OdFileDependencyInfoPtr entry;
   return refresh(lookUpForFile(feature, fullFileName, entry), entry);
 }
@@ -201,6 +280,7 @@ OdResult OdFileDependencyManagerImpl::release(OdResult found, OdFileDependencyIn
 }
 
 OdResult OdFileDependencyManagerImpl::releaseEntryAtIndex(OdUInt32 index, bool force) {
+  settleDeferred();
   OdFileDependencyInfoPtr entry;
   const OdResult found = lookUpAtIndex(index, entry);
   return release(found, entry.heldObject(), force);
@@ -208,12 +288,14 @@ OdResult OdFileDependencyManagerImpl::releaseEntryAtIndex(OdUInt32 index, bool f
 
 OdResult OdFileDependencyManagerImpl::releaseEntryForFile(const OdString& feature, const OdString& fullFileName,
                                                           bool force) {
+  settleDeferred();
   OdFileDependencyInfoPtr entry;
   const OdResult found = lookUpForFile(feature, fullFileName, entry);
   return release(found, entry.heldObject(), force);
 }
 
 OdUInt32 OdFileDependencyManagerImpl::entryCount() {
+  settleDeferred();
   OdUInt32 count = 0;
   const OdUInt32 positions = m_entries->entryCount();
   for (OdUInt32 pos = 1; pos < positions; ++pos) {
@@ -228,6 +310,7 @@ OdUInt32 OdFileDependencyManagerImpl::entryCount() {
 
 void OdFileDependencyManagerImpl::beginIteration(const OdString& featureFilter, bool modifiedOnly,
                                                  bool affectsGraphicsOnly, bool walkXrefTree) {
+  settleDeferred();
   m_iterator = m_entries->createIterator(kRxIterByIndex);
   m_featureFilter = featureFilter;
   m_modifiedOnly = modifiedOnly ? 1 : 0;
@@ -262,6 +345,7 @@ void OdFileDependencyManagerImpl::startNestedWalk(OdFileDependencyInfo* xrefEntr
 }
 
 OdUInt32 OdFileDependencyManagerImpl::nextIteratedIndex() {
+  settleDeferred();
   while (!m_nested.isNull()) {
     const OdUInt32 nestedIndex = m_nested->nextIteratedIndex();
     if (nestedIndex == 0) {
@@ -300,6 +384,7 @@ OdUInt32 OdFileDependencyManagerImpl::nextIteratedIndex() {
 }
 
 void OdFileDependencyManagerImpl::collectFeatures(OdRxDictionaryPtr& features) {
+  settleDeferred();
   features = OdRxDictionaryPtr::cast(newDictionaryObject());
   const OdUInt32 positions = m_entries->entryCount();
   for (OdUInt32 pos = 1; pos < positions; ++pos) {
@@ -309,6 +394,7 @@ void OdFileDependencyManagerImpl::collectFeatures(OdRxDictionaryPtr& features) {
 }
 
 void OdFileDependencyManagerImpl::dropNestedCopies() {
+  settleDeferred();
   const OdUInt32 positions = m_entries->entryCount();
   for (OdUInt32 pos = 1; pos < positions; ++pos) {
     OdFileDependencyInfoPtr entry = infoAt(pos);

@@ -1,9 +1,12 @@
 #pragma once
 // The file dependency manager of one database.
 
+#include <atomic>
 #include <map>
 #include <set>
+#include <vector>
 
+#include "database/objects/OdDbFileDependencyLink.h"
 #include "database/objects/OdFileDependencyManager.h"
 #include "runtime/OdMutex.h"
 
@@ -28,6 +31,15 @@ class OdFileDependencyManagerImpl : public OdFileDependencyManager {
   void collectFeatures(OdRxDictionaryPtr& features) override;
   void dropNestedCopies() override;
 
+  // The changes links make. Once a link gives a name to be found later, they are kept in order
+  // and made, the deferred names found in that order, before the manager answers or takes
+  // anything else; until then the host is not asked.
+  void addFromLink(const OdString& feature, const OdString& fullFileName);
+  void addDeferredFromLink(const OdString& feature, const OdDbDeferredFileNamePtr& fullFileName);
+  void releaseFromLink(const OdString& feature, const OdString& fullFileName);
+  // Makes the kept changes.
+  void settleDeferred();
+
   // The search hint of a feature: "Acad:XRef" 5, "Acad:Text" 1, "Acad:Image" 4, else 0.
   OdInt32 searchHint(const OdString& feature) const;
 
@@ -41,6 +53,17 @@ class OdFileDependencyManagerImpl : public OdFileDependencyManager {
   ~OdFileDependencyManagerImpl() override;
 
  private:
+  struct KeptChange {
+    bool add = false;
+    OdString feature;
+    OdString fullFileName;
+    OdDbDeferredFileNamePtr deferred;  // the name, when it is found later
+  };
+  // Keeps the change when others are kept, else makes it.
+  void keepOrMake(KeptChange&& change);
+  void make(const KeptChange& change);
+  OdUInt32 addEntryNow(const OdString& feature, const OdString& fullFileName, bool affectsGraphics, bool noIncrement);
+
   static OdUInt32 position(OdUInt32 index) { return index > 0x10000 ? index - 0x10000 : index; }
   OdFileDependencyInfoPtr infoAt(OdUInt32 position) const;
   OdFileDependencyInfoPtr infoOf(const OdRxObjectPtr& object) const;
@@ -68,5 +91,8 @@ class OdFileDependencyManagerImpl : public OdFileDependencyManager {
   OdSmartPtr<OdFileDependencyManagerImpl> m_nested;
   std::set<OdUInt32> m_nestedCopies;
   OdInt32 m_unresolved = 0;  // changed atomically
+  std::vector<KeptChange> m_kept;  // under the lock
+  std::atomic<bool> m_hasKept{false};
+  bool m_settling = false;  // under the lock
   OdMutex m_lock;
 };

@@ -1,6 +1,7 @@
 #include "database/tables/OdDbTextStyleTableRecord.h"
 
 #include <cmath>
+#include <memory>
 
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
@@ -77,13 +78,38 @@ OdString shxFileName(const OdString& name) {
   return name + OdString(OD_T(".shx"));
 }
 
+namespace {
+
+// A TrueType style goes by the file the host finds for its face, else by its font name.
+OdString trueTypeDependencyName(OdDbDatabase* database, const OdString& typeface, OdUInt32 trueTypeFlags,
+                                const OdString& fontName) {
+  const OdString file = hostServicesFor(database).trueTypeFontFile(typeface, (trueTypeFlags & Impl::kBold) != 0,
+                                                                   (trueTypeFlags & Impl::kItalic) != 0);
+  return file.isEmpty() ? fontName : file;
+}
+
+// The TrueType dependency name of the style as it was when the name was deferred.
+class DeferredTrueTypeName : public OdDbDeferredFileName {
+ public:
+  DeferredTrueTypeName(const OdGiTextStyle& style, OdDbDatabase* database)
+      : m_database(database), m_typeface(style.typeface()), m_flags(style.trueTypeFlags()), m_fontName(style.fontName()) {}
+  bool mayBeEmpty() const override { return m_fontName.isEmpty(); }
+
+ protected:
+  OdString findName() override { return trueTypeDependencyName(m_database, m_typeface, m_flags, m_fontName); }
+
+ private:
+  OdDbDatabase* m_database;
+  OdString m_typeface;
+  OdUInt32 m_flags;
+  OdString m_fontName;
+};
+
+}  // namespace
+
 OdString fontDependencyName(const OdGiTextStyle& style, OdDbDatabase* database) {
   if (style.typeface().isEmpty()) return shxFileName(style.fontName());
-  // A TrueType style goes by the file the host finds for its face.
-  const OdString file =
-      hostServicesFor(database).trueTypeFontFile(style.typeface(), (style.trueTypeFlags() & Impl::kBold) != 0,
-                                                 (style.trueTypeFlags() & Impl::kItalic) != 0);
-  return file.isEmpty() ? style.fontName() : file;
+  return trueTypeDependencyName(database, style.typeface(), style.trueTypeFlags(), style.fontName());
 }
 
 OdString bigFontDependencyName(const OdGiTextStyle& style) { return shxFileName(style.bigFontName()); }
@@ -143,9 +169,16 @@ OdDbTextStyleTableRecordImpl::OdDbTextStyleTableRecordImpl() {
 }
 OdDbTextStyleTableRecordImpl::~OdDbTextStyleTableRecordImpl() = default;
 
-void OdDbTextStyleTableRecordImpl::relinkFiles(OdDbDatabase* database) {
-  m_fontLink.replaceFileName(fontDependencyName(m_style, database), database, true);
+void OdDbTextStyleTableRecordImpl::relinkFiles(OdDbDatabase* database, bool deferTrueType) {
+  linkFont(database, deferTrueType);
   m_bigFontLink.replaceFileName(bigFontDependencyName(m_style), database, true);
+}
+
+void OdDbTextStyleTableRecordImpl::linkFont(OdDbDatabase* database, bool deferTrueType) {
+  if (deferTrueType && database && !m_style.typeface().isEmpty())
+    m_fontLink.replaceFileNameDeferred(std::make_shared<DeferredTrueTypeName>(m_style, database), database);
+  else
+    m_fontLink.replaceFileName(fontDependencyName(m_style, database), database, true);
 }
 
 void OdDbTextStyleTableRecordImpl::unlinkFiles(OdDbDatabase* database) {
@@ -405,8 +438,7 @@ void OdDbTextStyleTableRecord::beforeCloseHook() {
     // An erased record keeps its files released: erasing closes the record right after the
     // erase hook let them go.
     if (!erased) {
-      if (!impl->m_fontLink.isRegistered())
-        impl->m_fontLink.replaceFileName(fontDependencyName(impl->m_style, db), db, true);
+      if (!impl->m_fontLink.isRegistered()) impl->linkFont(db, loading);
       if (!impl->m_bigFontLink.isRegistered())
         impl->m_bigFontLink.replaceFileName(bigFontDependencyName(impl->m_style), db, true);
     }
@@ -477,7 +509,7 @@ OdResult OdDbTextStyleTableRecord::readDwgFields(OdDbDwgFiler* filer) {
     style.assignTypeface(filer->readString());
   } else {
     readTrueTypeXData();
-    impl->relinkFiles(filer->targetDatabase());
+    impl->relinkFiles(filer->targetDatabase(), true);
   }
   return eOk;
 }

@@ -31,8 +31,11 @@ class OdDbTextStyleTableRecordImpl : public OdDbSymbolTableRecordImpl {
   static OdDbTextStyleTableRecordImpl* getImpl(const OdDbTextStyleTableRecord* record);
 
   bool isShapeFile() const noexcept { return m_style.isShapeFile(); }
-  // Both links take the names the style's files are registered under.
-  void relinkFiles(OdDbDatabase* database);
+  // Both links take the names the style's files are registered under. Deferred, the file of a
+  // TrueType face is found only when the link or the database's file dependency manager is
+  // asked: a load does not read the font configuration for it.
+  void relinkFiles(OdDbDatabase* database, bool deferTrueType = false);
+  void linkFont(OdDbDatabase* database, bool deferTrueType);
   void unlinkFiles(OdDbDatabase* database);
 
   // Fields, in order (after those of the record base).
