@@ -42,7 +42,16 @@ void rxSetClassDictionaryPointer(OdRxDictionary* dictionary) { g_classDictionary
 OdRxDictionary* rxClassDictionaryPointer() { return g_classDictionaryPointer; }
 
 OdRxObject* rxQueryExtension(const OdRxClass* own, const OdRxClass* asked) {
-  return own->extensionFor(asked).surrender();
+  // Only the descriptors made here count extensions (hasExtensions), so `own` is one of them: its
+  // list is walked in place, a missing protocol costing no call and no reference.
+  for (const OdRxExtensionNode* node = static_cast<const OdRxClassProtocolExtImpl*>(own)->extensionList(); node;
+       node = node->next) {
+    if (node->protocolClass == asked) {
+      node->extension->addReference();
+      return node->extension;
+    }
+  }
+  return nullptr;
 }
 
 void rxInitCheck(OdRxClass* current) {

@@ -35,6 +35,8 @@ public:
   OdUInt32 proxyFlags() const override;
   bool isDerivedFromClass(const OdRxClass* other) const override;
 
+  const OdRxExtensionNode* extensionList() const { return m_extensions; }
+
 protected:
   ~OdRxClassProtocolExtImpl() override;
   OdRxExtensionNode* m_extensions = nullptr;

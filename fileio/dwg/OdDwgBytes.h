@@ -131,11 +131,13 @@ OdInt64 forEachObjectMapEntry(const OdUInt8* data, OdUInt32 size, Visit&& visit)
 // MS: 16-bit words, low byte first, 15 bits each, low group first, the top bit set while another word
 // follows; after maxWords words the number ends whatever the last top bit says. A word that would
 // run past the stream's end is damage; a value beyond 64 bits is given as the largest one.
-inline OdUInt64 readUnsignedMS(OdStreamBuf* s, int maxWords) {
+// `left` holds the bytes left in the stream and goes down by the words read.
+inline OdUInt64 readUnsignedMS(OdStreamBuf* s, int maxWords, OdUInt64& left) {
   OdUInt64 value = 0;
   for (int word = 0; word < maxWords; ++word) {
-    if (bytesLeft(s) < 2) needsRecovery();
+    if (left < 2) needsRecovery();
     const OdUInt16 raw = readU16(s);
+    left -= 2;
     const OdUInt64 bits = raw & 0x7FFF;
     const int shift = 15 * word;
     if (shift >= 64 || (shift > 49 && (bits >> (64 - shift)) != 0)) return ~OdUInt64(0);
@@ -143,6 +145,11 @@ inline OdUInt64 readUnsignedMS(OdStreamBuf* s, int maxWords) {
     if ((raw & 0x8000) == 0) break;
   }
   return value;
+}
+
+inline OdUInt64 readUnsignedMS(OdStreamBuf* s, int maxWords) {
+  OdUInt64 left = bytesLeft(s);
+  return readUnsignedMS(s, maxWords, left);
 }
 
 // The first kept of count UTF-16 units, low byte first (count 0 or kept 0: an empty text).

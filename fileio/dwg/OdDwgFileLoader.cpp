@@ -571,9 +571,15 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectAt(OdUInt64 position) {
 OdUInt64 OdDwgFileLoader::readObjectRecord(OdArray<OdUInt8>& data) {
   // Two size words before R2010 (a third is never read), five from R2010 on.
   const bool from2010 = m_version >= OdDb::kDwgVersionR2010;
-  OdUInt64 size = dwgbytes::readUnsignedMS(m_stream, from2010 ? 5 : 2);
-  const OdUInt64 handleBits = from2010 ? dwgbytes::readUnsignedMC(m_stream) : 0;
-  const OdUInt64 left = dwgbytes::bytesLeft(m_stream);
+  // The stream's length and place are asked once: every record of the drawing comes through here.
+  OdUInt64 left = dwgbytes::bytesLeft(m_stream);
+  OdUInt64 size = dwgbytes::readUnsignedMS(m_stream, from2010 ? 5 : 2, left);
+  auto nextByte = [&] {
+    const OdUInt8 byte = m_stream->readOneByte();
+    if (left) --left;
+    return byte;
+  };
+  const OdUInt64 handleBits = from2010 ? dwgbytes::decodeUnsignedMC(nextByte) : 0;
   if (left < 2 || size > left - 2) {
     // While recovering the record is cut to what the stream holds; its CRC decides.
     if (!isRecovering()) needsRecovery();
