@@ -26,6 +26,34 @@ void setResolution(FIBITMAP* dib, const GpBitmap& bitmap) {
   FreeImage_SetDotsPerMeterY(dib, static_cast<unsigned>(std::lround(bitmap.verticalResolution() / 0.0254)));
 }
 
+// Opaque pixels are the same premultiplied or not, so these two read the stored words.
+bool isOpaque(const GpBitmap& bitmap) {
+  const std::uint32_t* p = bitmap.premultipliedData();
+  const std::size_t count = static_cast<std::size_t>(bitmap.width()) * static_cast<std::size_t>(bitmap.height());
+  std::uint32_t all = 0xFF000000u;
+  for (std::size_t i = 0; i < count; ++i) all &= p[i];
+  return (all >> 24) == 0xFF;
+}
+
+// An opaque bitmap as a 24-bit FreeImage picture.
+FIBITMAP* toFreeImageRgb(const GpBitmap& bitmap) {
+  const int width = bitmap.width(), height = bitmap.height();
+  FIBITMAP* dib = FreeImage_Allocate(width, height, 24, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
+  if (!dib) return nullptr;
+  for (int y = 0; y < height; ++y) {
+    BYTE* row = FreeImage_GetScanLine(dib, height - 1 - y);
+    const std::uint32_t* source = bitmap.premultipliedData() + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      const GpArgb p = source[x];
+      row[3 * x + FI_RGBA_BLUE] = static_cast<BYTE>(p & 0xFF);
+      row[3 * x + FI_RGBA_GREEN] = static_cast<BYTE>((p >> 8) & 0xFF);
+      row[3 * x + FI_RGBA_RED] = static_cast<BYTE>((p >> 16) & 0xFF);
+    }
+  }
+  setResolution(dib, bitmap);
+  return dib;
+}
+
 // The bitmap as a 32-bit FreeImage picture, not premultiplied.
 FIBITMAP* toFreeImage(const GpBitmap& bitmap) {
   const int width = bitmap.width(), height = bitmap.height();
@@ -63,7 +91,10 @@ GpStatus GpImageCodecs::save(const GpBitmap& bitmap, const std::string& path, in
       (format != FIF_TIFF || parameters->compression != kCompressionLzw))
     return GpStatus::kInvalidParameter;
 
-  FIBITMAP* argb = toFreeImage(bitmap);
+  // An opaque picture is written as RGB whatever it is given in: given so, the PNG writer does
+  // not test every pixel's alpha and filters three bytes a pixel instead of four (same file).
+  const bool opaquePng = format == FIF_PNG && isOpaque(bitmap);
+  FIBITMAP* argb = opaquePng ? toFreeImageRgb(bitmap) : toFreeImage(bitmap);
   if (!argb) return GpStatus::kOutOfMemory;
   FIBITMAP* output = argb;
   int flags = 0;
