@@ -271,12 +271,22 @@ void OdDbEntityImpl::upgradeAfterLoad(OdDbObject* object, int format, int versio
     // A chain left with its 1001 item alone removes the application's data.
     if (changed) storeXData(chain.get(), 0x4000, false);
   }
-  OdDbEntityPtr entity = OdDbEntityPtr::cast(object);
-  if (!entity.isNull() && !entity->extensionDictionaryId().isNull()) {
+  // Every loaded entity comes here: its class says what it is, without a query up its classes and
+  // a reference the caller's hold makes needless.
+  const OdRxClass* cls = object ? object->classDescriptor() : nullptr;
+  OdDbEntityPtr queried;
+  OdDbEntity* entity = nullptr;
+  if (cls && OdDbEntity::desc() && cls->isDerivedFromClass(OdDbEntity::desc())) {
+    entity = static_cast<OdDbEntity*>(object);
+  } else {
+    queried = OdDbEntityPtr::cast(object);
+    entity = queried.get();
+  }
+  if (entity && !entity->extensionDictionaryId().isNull()) {
     // The drawing keeps the context data as records in the extension dictionary.
     if (!m_scaleStore) resetScaleMap();
-    m_scaleStore->loadFromDatabase(entity.get());
+    m_scaleStore->loadFromDatabase(entity);
   }
-  if (!entity.isNull()) restoreFromDecompositionLayer(entity.get());
+  if (entity) restoreFromDecompositionLayer(entity);
   setFlags(kGraphicsChanged, false);
 }

@@ -633,8 +633,11 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, OdDwgFileSpli
     OdDbObjectId id;
     createObjectOfType(&stream, &id);
     if (!id.isNull() && id.stub()) {
-      OdRxObject* held = id.stub()->object();
-      if (held && !id.stub()->flagSet(OdDbIdStub::kPendingLoad)) result = OdDbObject::castFromRx(held);
+      // A stub that is neither waiting nor a placeholder holds a database object itself.
+      OdDbIdStub* stub = id.stub();
+      OdRxObject* held = stub->object();
+      if (held && !stub->flagSet(OdDbIdStub::kPendingLoad))
+        result = stub->flagSet(OdDbIdStub::kPlaceholder) ? OdDbObject::castFromRx(held) : OdDbObjectPtr(static_cast<OdDbObject*>(held));
     }
     stream.closeStream();
   } catch (const OdError&) {

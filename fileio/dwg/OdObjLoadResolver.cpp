@@ -57,7 +57,8 @@ OdRxObject* OdObjLoadResolver::queryInterface(const OdRxClass* asked) const {
   }
   OdDbObject* result = object.heldObject();
   // The loaded object answers for its own classes.
-  if (asked) return result->queryInterface(asked);
+  // Asked for the object itself (every load of the file): no walk up its classes.
+  if (asked && asked != OdDbObject::desc()) return result->queryInterface(asked);
   result->addReference();
   return result;
 }
