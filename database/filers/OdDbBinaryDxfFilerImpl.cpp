@@ -172,6 +172,18 @@ void OdDbBinaryDxfFilerImpl::readStringInto(OdString& value) {
   value = OdString(w.data(), static_cast<int>(w.size()));
 }
 
+bool OdDbBinaryDxfFilerImpl::plainValueText(const char*& text, std::size_t& length) {
+  const int t = m_value.type;
+  if (t != kName && t != kString && t != kLayerName && t != kHandle) return false;
+  const std::string& s = m_value.bytes;
+  if (s.size() > (1u << 24)) return false;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') return false;
+  text = s.data();
+  length = s.size();
+  return true;
+}
+
 bool OdDbBinaryDxfFilerImpl::readBool() { return expect({kBool, kInteger16}).integer != 0; }
 OdInt8 OdDbBinaryDxfFilerImpl::readInt8() { return static_cast<OdInt8>(expect({kInteger8, kInteger16}).integer); }
 OdInt16 OdDbBinaryDxfFilerImpl::readInt16() { return static_cast<OdInt16>(expect({kInteger8, kInteger16}).integer); }

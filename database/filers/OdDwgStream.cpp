@@ -295,7 +295,17 @@ void OdDwgStream::putBytes(const OdUInt8* data, OdUInt64 count) {
     noteWritten();
     return;
   }
-  for (OdUInt64 i = 0; i < count; ++i) putByte(data[i]);
+  // Off a byte boundary each byte straddles two: the bits before the position and after the last
+  // byte stay, as putByte keeps them.
+  const unsigned shift = static_cast<unsigned>(m_pos & 7);
+  OdUInt8* d = m_wdata + (m_pos >> 3);
+  const OdUInt8 highMask = static_cast<OdUInt8>(0xFF << (8 - shift));
+  d[0] = static_cast<OdUInt8>((d[0] & highMask) | (data[0] >> shift));
+  for (OdUInt64 i = 1; i < count; ++i)
+    d[i] = static_cast<OdUInt8>((data[i - 1] << (8 - shift)) | (data[i] >> shift));
+  d[count] = static_cast<OdUInt8>((d[count] & ~highMask) | (data[count - 1] << (8 - shift)));
+  m_pos += count * 8;
+  noteWritten();
 }
 
 // ---- fixed-width codes ----

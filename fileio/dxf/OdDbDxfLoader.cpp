@@ -288,11 +288,18 @@ void OdDbDxfLoader::fillClassDictionary() {
     putItem(m_dataStorageClasses, OdString(OD_T("ACDSSCHEMA")), schema);
 }
 
-void OdDbDxfLoader::addClassMapping(const OdString& dxfName, OdRxClass* cls) { putItem(m_classes, dxfName, cls); }
+void OdDbDxfLoader::addClassMapping(const OdString& dxfName, OdRxClass* cls) {
+  m_lastDxfNameValid = false;
+  putItem(m_classes, dxfName, cls);
+}
 
 OdRxClass* OdDbDxfLoader::classForDxfName(const OdString& dxfName) const {
+  if (m_lastDxfNameValid && dxfName == m_lastDxfName) return m_lastDxfClass;
   auto it = findItem(m_classes, dxfName);
-  return it == m_classes.end() ? nullptr : it->cls.get();
+  m_lastDxfClass = it == m_classes.end() ? nullptr : it->cls.get();
+  m_lastDxfName = dxfName;
+  m_lastDxfNameValid = true;
+  return m_lastDxfClass;
 }
 
 OdDbObjectPtr OdDbDxfLoader::createObjectForDxfName(const OdString& dxfName) const {

@@ -149,6 +149,10 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   OdUInt32 m_progressSteps = 1;
   OdUInt64 m_bytesPerStep = 1;
   std::vector<DXFClassItem> m_classes;  // sorted by key
+  // The last name looked up there and its class: records of one kind mostly follow each other.
+  mutable OdString m_lastDxfName;
+  mutable OdRxClass* m_lastDxfClass = nullptr;
+  mutable bool m_lastDxfNameValid = false;
   OdSmartPtr<OdDbCommonDxfFilerImpl> m_filer;
   DxfLoadResolver* m_resolvers = nullptr;  // newest first, each counted once
   std::vector<DXFClassItem> m_dataStorageClasses;
