@@ -250,21 +250,21 @@ void OdDwgStream::writeBits(OdUInt32 value, unsigned count) {
   if (count == 0) return;
   if (count > 32) throw OdError(eInvalidInput);
   reserveForBits(count);
-  OdUInt64 p = m_pos;
-  unsigned left = count;
-  while (left) {
-    const unsigned shift = static_cast<unsigned>(p & 7);
-    const unsigned room = 8 - shift;
-    const unsigned take = left < room ? left : room;
-    const OdUInt8 chunk = static_cast<OdUInt8>((value >> (left - take)) & ((1u << take) - 1));
-    const unsigned low = room - take;  // bits of the byte after the chunk
-    const OdUInt8 mask = static_cast<OdUInt8>(((1u << take) - 1) << low);
-    OdUInt8& target = m_wdata[p >> 3];
-    target = static_cast<OdUInt8>((target & ~mask) | (chunk << low));
-    p += take;
-    left -= take;
+  const OdUInt64 p = m_pos;
+  const unsigned shift = static_cast<unsigned>(p & 7);
+  // The bits as they lie in a 64-bit word from the position's byte on, first byte highest; the
+  // bits around them stay.
+  const OdUInt64 low = count == 32 ? 0xFFFFFFFFull : (1ull << count) - 1;
+  const unsigned up = 64 - shift - count;
+  const OdUInt64 mask = low << up;
+  const OdUInt64 bits = (static_cast<OdUInt64>(value) & low) << up;
+  const unsigned bytes = (shift + count + 7) >> 3;
+  OdUInt8* d = m_wdata + (p >> 3);
+  for (unsigned i = 0; i < bytes; ++i) {
+    const unsigned s = 56 - 8 * i;
+    d[i] = static_cast<OdUInt8>((d[i] & ~static_cast<OdUInt8>(mask >> s)) | static_cast<OdUInt8>(bits >> s));
   }
-  m_pos = p;
+  m_pos = p + count;
   noteWritten();
 }
 
