@@ -638,16 +638,16 @@ void OdDwgStream::writeInt8(OdInt8 value) { putByte(static_cast<OdUInt8>(value))
 void OdDwgStream::writeUInt8(OdUInt8 value) { putByte(value); }
 
 void OdDwgStream::writeInt16(OdInt16 value) {
+  // Each form as one run of bits: the prefix, then the bytes low first.
   if (value == 0) {
     writeBits(2, 2);
   } else if (value > 0 && value < 256) {
-    writeBits(1, 2);
-    putByte(static_cast<OdUInt8>(value));
+    writeBits(0x100u | static_cast<OdUInt32>(value), 10);
   } else if (value == 256) {
     writeBits(3, 2);
   } else {
-    writeBits(0, 2);
-    writeRawShort(static_cast<OdUInt16>(value));
+    const OdUInt16 u = static_cast<OdUInt16>(value);
+    writeBits(static_cast<OdUInt32>(u & 0xFF) << 8 | static_cast<OdUInt32>(u >> 8), 18);
   }
 }
 
