@@ -289,17 +289,32 @@ void OdDbDxfLoader::fillClassDictionary() {
 }
 
 void OdDbDxfLoader::addClassMapping(const OdString& dxfName, OdRxClass* cls) {
-  m_lastDxfNameValid = false;
+  m_recentDxfNameCount = 0;
+  m_recentDxfNameNext = 0;
+  m_recentDxfNameHit = 0;
   putItem(m_classes, dxfName, cls);
 }
 
 OdRxClass* OdDbDxfLoader::classForDxfName(const OdString& dxfName) const {
-  if (m_lastDxfNameValid && dxfName == m_lastDxfName) return m_lastDxfClass;
+  // The last one found first: records of one kind often follow each other.
+  const int length = dxfName.getLength();
+  for (unsigned k = 0; k < m_recentDxfNameCount; ++k) {
+    const unsigned i = (m_recentDxfNameHit + k) % m_recentDxfNameCount;
+    const OdString& name = m_recentDxfNames[i].name;
+    if (name.getLength() == length && name == dxfName) {
+      m_recentDxfNameHit = i;
+      return m_recentDxfNames[i].cls;
+    }
+  }
   auto it = findItem(m_classes, dxfName);
-  m_lastDxfClass = it == m_classes.end() ? nullptr : it->cls.get();
-  m_lastDxfName = dxfName;
-  m_lastDxfNameValid = true;
-  return m_lastDxfClass;
+  OdRxClass* cls = it == m_classes.end() ? nullptr : it->cls.get();
+  RecentDxfName& slot = m_recentDxfNames[m_recentDxfNameNext];
+  slot.name = dxfName;
+  slot.cls = cls;
+  m_recentDxfNameHit = m_recentDxfNameNext;
+  m_recentDxfNameNext = (m_recentDxfNameNext + 1) % kRecentDxfNames;
+  if (m_recentDxfNameCount < kRecentDxfNames) ++m_recentDxfNameCount;
+  return cls;
 }
 
 OdDbObjectPtr OdDbDxfLoader::createObjectForDxfName(const OdString& dxfName) const {
