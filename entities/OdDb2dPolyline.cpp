@@ -258,7 +258,7 @@ void OdDb2dPolyline::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDb2dPolyline::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kSubclass))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
   OdDb2dPolylineImpl* self = impl(this);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();

@@ -172,7 +172,7 @@ void read3dPolylineGroups(OdDb3dPolylineImpl* self, OdDbDxfFiler* filer, More mo
 OdResult OdDb3dPolyline::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kSubclass))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
   read3dPolylineGroups(impl(this), filer, [&] { return !filer->atDataSectionEnd(); });
   return eOk;
 }

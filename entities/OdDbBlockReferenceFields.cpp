@@ -217,7 +217,7 @@ OdResult OdDbBlockReference::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kSubclass))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
   blockref::readBlockReferenceDxfGroups(this, filer);
   return eOk;
 }

@@ -20,7 +20,7 @@ OdGePoint3d OdDbCircleImpl::pointAtAngle(double angle) const {
 }
 
 OdResult OdDbCircleImpl::readDxfData(OdDbDxfFiler* filer) {
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbCircle")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbCircle")))) return eOk;
   const bool bag = entfile::isBagFiler(filer);
   bool haveElevation = false;
   double elevation = 0.0;
@@ -126,7 +126,7 @@ double OdDbArcImpl::endParam() const {
 OdResult OdDbArcImpl::readDxfData(OdDbDxfFiler* filer) {
   const OdResult result = OdDbCircleImpl::readDxfData(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbArc")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbArc")))) return eOk;
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     if (!readAngleGroup(filer, code)) readDxfGroupImpl(filer, code, nullptr);

@@ -195,7 +195,7 @@ OdResult OdDbEllipse::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbEllipse")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbEllipse")))) return eOk;
   OdDbEllipseImpl* e = impl(this);
   OdGePoint3d center;
   OdGeVector3d major(0.0, 0.0, 0.0), normal(0.0, 0.0, 1.0);

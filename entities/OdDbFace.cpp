@@ -120,7 +120,7 @@ void OdDbFace::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbFace::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbFace")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbFace")))) return eOk;
   OdDbFaceImpl* f = impl(this);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();

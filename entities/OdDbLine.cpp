@@ -138,7 +138,7 @@ void OdDbLine::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbLine::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbLine")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbLine")))) return eOk;
   OdDbLineImpl* impl = OdDbLineImpl::getImpl(this);
   OdGePoint3d start = impl->m_start, end = impl->m_end;
   while (!filer->atDataSectionEnd()) {

@@ -148,9 +148,9 @@ OdResult OdDbMInsertBlock::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kSubclass))) {
+  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) {
     // A plain INSERT record made into a multi-insert keeps its block reference groups.
-    if (filer->isAtSubclassMarker(OdString(OD_T("AcDbBlockReference")))) blockref::readBlockReferenceDxfGroups(this, filer);
+    if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbBlockReference")))) blockref::readBlockReferenceDxfGroups(this, filer);
     return eOk;
   }
   OdDbMInsertBlockImpl* self = impl(this);

@@ -336,7 +336,7 @@ OdResult OdDbMline::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
   OdDbMlineImpl* self = impl(this);
   self->m_vertices.clear();
   OdDbAuditInfo* audit = filerAuditInfo(filer);

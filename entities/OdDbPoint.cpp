@@ -99,7 +99,7 @@ void OdDbPoint::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbPoint::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbPoint")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbPoint")))) return eOk;
   OdDbPointImpl* p = impl(this);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();

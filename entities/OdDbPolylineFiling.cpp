@@ -250,7 +250,7 @@ void readPolylineGroups(OdDbPolyline* polyline, OdDbDxfFiler* filer, bool r12) {
 OdResult OdDbPolyline::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kSubclass))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
   readPolylineGroups(this, filer, false);
   return eOk;
 }

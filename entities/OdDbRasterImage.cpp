@@ -353,7 +353,7 @@ OdResult OdDbRasterImage::readDxfFields(OdDbDxfFiler* filer) {
   if (result != eOk) return result;
   Impl* impl = implOf(this);
   impl->m_clip.clear();
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 10:

@@ -47,7 +47,7 @@ void OdDbRasterImageDefReactor::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbRasterImageDefReactor::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbObject::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
   Impl* impl = implOf(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {

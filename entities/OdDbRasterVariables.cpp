@@ -97,7 +97,7 @@ OdResult OdDbRasterVariables::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbObject::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
   Impl* impl = implOf(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {

@@ -33,7 +33,7 @@ namespace {
 using Impl = OdDbRayImpl;
 
 OdResult readDxfGroups(OdDbCurve* curve, OdDbDxfFiler* filer, const OdChar* subclass, bool passOthers) {
-  if (!filer->isAtSubclassMarker(OdString(subclass))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(subclass))) return eOk;
   Impl* self = Impl::getImpl(curve);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();

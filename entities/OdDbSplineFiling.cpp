@@ -191,7 +191,7 @@ void OdDbSpline::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbSpline::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbSpline")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbSpline")))) return eOk;
   OdDbSplineImpl* self = impl(this);
   OdDbSplineDefinition d;
   bool ok = true;

@@ -357,7 +357,7 @@ void drawViewport(const OdDbEntity* entity, OdGiViewportDraw* draw) {
   OdResult Class::readDxfFields(OdDbDxfFiler* filer) {                                                        \
     const OdResult result = OdDbEntity::readDxfFields(filer);                                                 \
     if (result != eOk) return result;                                                                         \
-    if (filer->isAtSubclassMarker(OdString(kSubclass))) readDxfGroups(this, filer);                           \
+    if (filer->isAtSubclassMarker(OdLiteralString(kSubclass))) readDxfGroups(this, filer);                           \
     return eOk;                                                                                               \
   }                                                                                                           \
   void Class::writeDxfFields(OdDbDxfFiler* filer) const {                                                     \

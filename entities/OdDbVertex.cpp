@@ -109,12 +109,12 @@ ODDB_DEFINE_MEMBERS(OdDb3dPolylineVertex, OdDb3dPolylineVertexImpl, OdDbVertex, 
 OdResult OdDbVertex::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (filer->isAtSubclassMarker(OdString(OD_T("AcDbVertex"))))
+  if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbVertex"))))
     while (!filer->atDataSectionEnd()) filer->nextGroupCode();
   static const OdChar* const kMarkers[] = {OD_T("AcDb3dPolylineVertex"), OD_T("AcDbPolyFaceMeshVertex"),
                                            OD_T("AcDbPolygonMeshVertex"), OD_T("AcDb2dVertex")};
   for (const OdChar* marker : kMarkers) {
-    if (filer->isAtSubclassMarker(OdString(marker))) {
+    if (filer->isAtSubclassMarker(OdLiteralString(marker))) {
       OdDbVertexImpl::getImpl(this)->readKindGroups(filer);
       break;
     }

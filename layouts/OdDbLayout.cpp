@@ -499,7 +499,7 @@ OdResult OdDbLayout::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbPlotSettings::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
   OdDbLayoutImpl* self = impl(this);
   OdDbLayoutImpl::resetViewportLists(this);
   const bool fromFile = isFileFiler(filer);

@@ -228,7 +228,7 @@ OdResult OdDbViewport::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kSubclass))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
   OdDbViewportImpl* self = impl(this);
   self->m_frozenLayers.clear();
   self->m_r12Status = -1;

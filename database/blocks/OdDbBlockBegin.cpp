@@ -135,7 +135,7 @@ OdResult OdDbBlockBegin::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbEntity::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbBlockBegin")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbBlockBegin")))) return eOk;
   OdString path, name, description;
   OdGePoint3d origin;
   OdInt16 flags = 0;

@@ -15,7 +15,7 @@ OdDbBlockEndPtr OdDbBlockEnd::createObject() {
 OdResult OdDbBlockEnd::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  filer->isAtSubclassMarker(OdString(OD_T("AcDbBlockEnd")));
+  filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbBlockEnd")));
   return eOk;
 }
 

@@ -200,7 +200,7 @@ void OdDbBlockTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbBlockTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbSymbolTableRecord::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbBlockTableRecord")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbBlockTableRecord")))) return eOk;
   Impl* impl = Impl::getImpl(this);
   impl->m_preview.clear();
   impl->m_blockReferenceIds.clear();

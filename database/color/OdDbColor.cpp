@@ -124,7 +124,7 @@ void OdDbColor::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbColor::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
   OdCmColor& color = Impl::getImpl(this)->m_color;
   color.setMethodCode(OdCmRawColor::kByLayer);
   if (!filer->atDataSectionEnd()) color.readDxfGroup(filer, 0);

@@ -95,7 +95,7 @@ void OdDbObjectContextData::writeContextFieldsDwg(OdDbDwgFiler* filer) const {
 OdResult OdDbObjectContextData::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kDataMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kDataMarker))) return eOk;
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 70: m_classVersion = filer->readInt16(); break;
@@ -103,7 +103,7 @@ OdResult OdDbObjectContextData::readDxfFields(OdDbDxfFiler* filer) {
       default: break;
     }
   }
-  if (!filer->isAtSubclassMarker(OdString(kScaleMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kScaleMarker))) return eOk;
   if (filer->atDataSectionEnd() || filer->nextGroupCode() != 340) return eBadDxfSequence;
   m_context = OdSmartPtr<OdDbAnnotationScale>();
   m_scaleId = filer->readObjectId();

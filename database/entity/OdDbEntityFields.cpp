@@ -536,7 +536,7 @@ OdResult OdDbEntity::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbObject::readDxfFields(filer);
   if (result != eOk) return result;
   Impl* impl = OdDbEntityImpl::getImpl(this);
-  if (!impl || !filer->isAtSubclassMarker(OdString(OD_T("AcDbEntity")))) return eOk;
+  if (!impl || !filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbEntity")))) return eOk;
   impl->m_graphicsSize = 0;
   impl->m_dxfGraphics.clear();
   while (!filer->atDataSectionEnd()) {
@@ -661,8 +661,12 @@ void setLayerFromDxfName(Impl* impl, const OdString& name) {
     return;
   }
   OdDbObjectId id = lk::layerByName(db, name);
+  if (!id.isNull()) {
+    impl->setLayerId(id, true, nullptr);
+    return;
+  }
   const OdString plain = stripped(name);
-  if (id.isNull()) id = lk::layerByName(db, plain);
+  id = lk::layerByName(db, plain);
   if (!id.isNull()) {
     impl->setLayerId(id, true, nullptr);
     return;

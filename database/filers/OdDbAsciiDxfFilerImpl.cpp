@@ -29,6 +29,8 @@ constexpr double kThresholds[17] = {0.5,   0.05,  5e-3,  5e-4,  5e-5,  5e-6,  5e
                                     5e-10, 5e-11, 5e-12, 5e-13, 5e-14, 5e-15, 5e-16, 5e-17};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// A blank that does not end a line.
+bool isLineBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 constexpr int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -94,6 +96,22 @@ OdObjectHandle parseHandle(const char* p, const char* e) {
 constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// Eight decimal digits at p as their value; false when any of the bytes is no digit. Little-endian
+// words: the first digit is the lowest byte.
+inline bool eightDigits(const char* p, OdUInt64& value) {
+  OdUInt64 w;
+  std::memcpy(&w, p, sizeof w);
+  if ((((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4))) !=
+      0x3333333333333333ull)
+    return false;
+  w -= 0x3030303030303030ull;
+  w = w * 10 + (w >> 8);
+  w = (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+       (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+  value = w;
+  return true;
+}
+
 // The plain decimal forms DXF files hold ("-12.5", "0.0", "3e2"), when the value is a significand
 // below 2^53 times a power of ten up to 22: both are exact doubles, so one multiplication or
 // division rounds the same as a full conversion. False for anything else (the caller converts).
@@ -101,14 +119,18 @@ bool parseShortReal(const char* p, const char* e, double& out) {
   const bool negative = p < e && *p == '-';
   if (negative) ++p;
   auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
-  // Nineteen digits at most, leading zeros counted, so that w cannot wrap.
+  // Nineteen digits at most, leading zeros counted, so that w is exact; a longer run may wrap w,
+  // but its count refuses it.
   OdUInt64 w = 0;
+  OdUInt64 eight = 0;
   const char* first = p;
+  for (; e - p >= 8 && eightDigits(p, eight); p += 8) w = w * 100000000u + eight;
   for (; p < e && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
   std::ptrdiff_t count = p - first;
   int scale = 0;  // power of ten to apply to w
   if (p < e && *p == '.') {
     const char* fraction = ++p;
+    for (; e - p >= 8 && eightDigits(p, eight); p += 8) w = w * 100000000u + eight;
     for (; p < e && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
     count += p - fraction;
     scale = -static_cast<int>(p - fraction);
@@ -140,7 +162,20 @@ bool parseShortReal(const char* p, const char* e, double& out) {
 // True when the text reads the same in every encoding: ASCII without caret escapes, backslashes or
 // zeros.
 bool isPlainText(const char* s, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i caret = _mm_set1_epi8('^');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i zero = _mm_setzero_si128();
+  for (; n - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, caret), _mm_cmpeq_epi8(v, backslash)), _mm_cmpeq_epi8(v, zero));
+    // The sign bit marks the bytes from 0x80 on.
+    if (_mm_movemask_epi8(_mm_or_si128(v, special))) return false;
+  }
+#endif
+  for (; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80 || c == '^' || c == '\\' || c == 0) return false;
   }
@@ -239,8 +274,39 @@ std::string_view OdDbAsciiDxfFilerImpl::readLine(std::string& spill, std::size_t
   }
 }
 
+bool OdDbAsciiDxfFilerImpl::readItemInBuffer() {
+  // Both lines and the byte after them lie in the buffer: they are taken in place. Anything else (a
+  // line that crosses the end of the buffer, a long or malformed code line) is left to readLine.
+  const char* const base = m_buf.data();
+  const char* const end = base + m_bufLen;
+  const char* p = base + m_bufPos;
+  const char* limit = static_cast<std::size_t>(end - p) > kCodeLineLimit ? p + kCodeLineLimit : end;
+  // The code line is read as it is searched: its blanks, its digits, and mostly its end right after.
+  const char* digits = p;
+  while (digits < limit && isLineBlank(*digits)) ++digits;
+  OdInt32 code = 0;
+  const char* q = digits;
+  for (unsigned d; q < limit && (d = static_cast<unsigned char>(*q) - '0') <= 9 && q - digits < 6; ++q)
+    code = code * 10 + static_cast<OdInt32>(d);
+  if (q == digits || q - digits > 5) return false;
+  const char* codeEnd = q < limit && (*q == '\n' || *q == '\r') ? q : findLineEnd(q, limit);
+  if (codeEnd == limit || codeEnd + 1 >= end) return false;
+  const char* value = codeEnd + 1;
+  if ((*value == '\n' || *value == '\r') && *value != *codeEnd) ++value;
+  const char* valueEnd = findLineEnd(value, end);
+  if (valueEnd + 1 >= end) return false;
+  const char* next = valueEnd + 1;
+  if ((*next == '\n' || *next == '\r') && *next != *valueEnd) ++next;
+  m_bufPos = static_cast<OdUInt32>(next - base);
+  m_lineCounter += 2;
+  m_val = std::string_view(value, static_cast<std::size_t>(valueEnd - value));
+  m_groupCode = code;
+  return true;
+}
+
 void OdDbAsciiDxfFilerImpl::readItem() {
   do {
+    if (m_bufPos < m_bufLen && readItemInBuffer()) continue;
     const std::string_view line = readLine(m_codeLine, kCodeLineLimit);
     ++m_lineCounter;
     const char* p = line.data();
@@ -435,7 +501,39 @@ void OdDbAsciiDxfFilerImpl::readBinaryChunk(OdArray<OdUInt8>& bytes) {
   auto nibble = [](char c) { return kNibble[static_cast<unsigned char>(c)]; };
   std::size_t i = 0;
   if (n & 1) *out++ = static_cast<OdUInt8>(nibble(s[i++]));
+#if defined(__SSE2__)
+  // Sixteen bytes from 32 digits at a time, each digit valued as the table values it.
+  const __m128i zeroDigit = _mm_set1_epi8('0');
+  const __m128i upperA = _mm_set1_epi8('A' - 10);
+  const __m128i lowerA = _mm_set1_epi8('a' - 10);
+  const __m128i lowByte = _mm_set1_epi16(0x00FF);
+  auto inRange = [](__m128i v, char first, char last) {
+    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(first - 1))),
+                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(last + 1))));
+  };
+  auto values = [&](__m128i v) {
+    const __m128i digits = _mm_and_si128(inRange(v, '0', '9'), _mm_sub_epi8(v, zeroDigit));
+    const __m128i upper = _mm_and_si128(inRange(v, 'A', 'F'), _mm_sub_epi8(v, upperA));
+    const __m128i lower = _mm_and_si128(inRange(v, 'a', 'f'), _mm_sub_epi8(v, lowerA));
+    const __m128i d = _mm_or_si128(digits, _mm_or_si128(upper, lower));
+    // The first digit of each pair is the high nibble.
+    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(d, lowByte), 4), _mm_srli_epi16(d, 8));
+  };
+  for (; n - i >= 32; i += 32, out += 16) {
+    const __m128i a = values(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    const __m128i b = values(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
+  }
+#endif
   for (; i < n; i += 2) *out++ = static_cast<OdUInt8>((nibble(s[i]) << 4) | nibble(s[i + 1]));
+}
+
+bool OdDbAsciiDxfFilerImpl::plainValueText(const char*& text, std::size_t& length) {
+  const std::size_t n = m_val.size();
+  if (n > kDirectTextLimit || !isPlainText(m_val.data(), n)) return false;
+  text = m_val.data();
+  length = n;
+  return true;
 }
 
 void OdDbAsciiDxfFilerImpl::readStringInto(OdString& value) {

@@ -46,6 +46,7 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   OdGeVector3d readVector3d() override;
   OdGeScale3d readScale3d() override;
   void readBinaryChunk(OdArray<OdUInt8>& bytes) override;
+  bool plainValueText(const char*& text, std::size_t& length) override;
 
   void writeName(int groupCode, const OdString& value) override;
   void writeString(int groupCode, const OdString& value) override;
@@ -90,6 +91,8 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
  private:
   // Reads the next item (comments skipped) and marks it pending.
   void readItem();
+  // readItem for an item that lies whole in the buffer; false, with nothing taken, for any other.
+  bool readItemInBuffer();
   // Reads one line, at most limit bytes (0: no limit); OdError 46 at the end of the stream. The line
   // is answered in place in the read buffer when it lies there whole, else gathered into spill; it
   // stays valid until the buffer is refilled.

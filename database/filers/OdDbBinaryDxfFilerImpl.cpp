@@ -25,7 +25,13 @@ OdSmartPtr<OdDbBinaryDxfFilerImpl> OdDbBinaryDxfFilerImpl::createObject() {
 
 OdInt64 OdDbBinaryDxfFilerImpl::readRawInteger(int size) {
   OdUInt8 b[8];
-  readRaw(b, static_cast<OdUInt32>(size));
+  if (m_bufLen - m_bufPos >= static_cast<OdUInt32>(size) && m_bufPos <= m_bufLen) {
+    // Mostly the bytes lie in the buffer.
+    std::memcpy(b, m_buf.data() + m_bufPos, static_cast<std::size_t>(size));
+    m_bufPos += static_cast<OdUInt32>(size);
+  } else {
+    readRaw(b, static_cast<OdUInt32>(size));
+  }
   OdUInt64 v = 0;
   for (int i = size - 1; i >= 0; --i) v = (v << 8) | b[i];
   switch (size) {
@@ -122,6 +128,15 @@ int OdDbBinaryDxfFilerImpl::nextGroupCode() {
 }
 
 int OdDbBinaryDxfFilerImpl::peekCode() {
+  // A code that lies whole in the buffer is looked at there, without moving the stream.
+  if (m_bufPos < m_bufLen && m_bufLen - m_bufPos >= 3) {
+    const auto* p = reinterpret_cast<const OdUInt8*>(m_buf.data()) + m_bufPos;
+    if (m_codeWidth == 2 || p[0] == 255) {
+      const OdUInt8* q = m_codeWidth == 2 ? p : p + 1;
+      return static_cast<OdInt16>(static_cast<OdUInt16>(q[0] | (q[1] << 8)));
+    }
+    return p[0];
+  }
   const OdUInt64 at = position();
   const int code = readCode();
   seekTo(static_cast<OdInt64>(at), 0);
@@ -170,6 +185,18 @@ void OdDbBinaryDxfFilerImpl::readStringInto(OdString& value) {
   else narrowToWideWithCodePage(drawingCodePage(), s.data(), static_cast<int>(s.size()), w);
   if (!w.empty() && w.back() == 0) w.pop_back();
   value = OdString(w.data(), static_cast<int>(w.size()));
+}
+
+bool OdDbBinaryDxfFilerImpl::plainValueText(const char*& text, std::size_t& length) {
+  const int t = m_value.type;
+  if (t != kName && t != kString && t != kLayerName && t != kHandle) return false;
+  const std::string& s = m_value.bytes;
+  if (s.size() > (1u << 24)) return false;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') return false;
+  text = s.data();
+  length = s.size();
+  return true;
 }
 
 bool OdDbBinaryDxfFilerImpl::readBool() { return expect({kBool, kInteger16}).integer != 0; }

@@ -46,6 +46,7 @@ class OdDbBinaryDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   OdGeVector3d readVector3d() override;
   OdGeScale3d readScale3d() override;
   void readBinaryChunk(OdArray<OdUInt8>& bytes) override;
+  bool plainValueText(const char*& text, std::size_t& length) override;
 
   void writeName(int groupCode, const OdString& value) override;
   void writeString(int groupCode, const OdString& value) override;

@@ -8,6 +8,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "database/xdata/OdResBuf.h"
+#include "database/xdata/OdXDataLookups.h"
 #include "database/filers/OdDbFilerController.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStreamBuf.h"
@@ -202,14 +203,94 @@ void OdDbCommonDxfFilerImpl::writeResultBuffer(const OdResBuf* item) {
   }
 }
 
+bool OdDbCommonDxfFilerImpl::plainValueText(const char*&, std::size_t&) { return false; }
+
+void OdDbCommonDxfFilerImpl::writePlainText(int groupCode, const char* text, std::size_t length) {
+  OdString value;
+  if (length) {
+    OdChar* out = value.openBufferWithLength(static_cast<int>(length));
+    for (std::size_t i = 0; i < length; ++i) out[i] = static_cast<OdChar>(static_cast<unsigned char>(text[i]));
+  }
+  writeString(groupCode, value);
+}
+
 void OdDbCommonDxfFilerImpl::copyItemTo(OdDbDxfFiler* target) {
+  if (OdDbCommonDxfFilerImpl* common = commonDxfFilerOf(target)) {
+    copyItemToFiler(common);
+    return;
+  }
+  // Other filers may take result buffers in a way of their own.
   OdResBufPtr rb = readResultBuffer();
   target->writeResultBuffer(rb.get());
+}
+
+void OdDbCommonDxfFilerImpl::copyItemToFiler(OdDbCommonDxfFilerImpl* target) {
+  // The value goes across as readResultBuffer and writeResultBuffer would carry it, without the
+  // result buffer in between.
+  const int code = nextGroupCode();
+  switch (valueTypeOf(code)) {
+    case OdDxfCode::kName:
+    case OdDxfCode::kString:
+    case OdDxfCode::kLayerName:
+    case OdDxfCode::kHandle: {
+      const char* text = nullptr;
+      std::size_t length = 0;
+      if (plainValueText(text, length)) {
+        target->writePlainText(code, text, length);
+        break;
+      }
+      OdString value;
+      readStringInto(value);
+      target->writeString(code, value);
+      break;
+    }
+    case OdDxfCode::kBool: target->writeBool(code, readBool()); break;
+    case OdDxfCode::kInteger8: target->writeInt8(code, readInt8()); break;
+    case OdDxfCode::kInteger16: target->writeInt16(code, readInt16()); break;
+    case OdDxfCode::kInteger32: target->writeInt32(code, readInt32()); break;
+    case OdDxfCode::kInteger64: target->writeInt64(code, readInt64()); break;
+    case OdDxfCode::kDouble: target->writeDouble(code, readDouble(), -1); break;
+    case OdDxfCode::kAngle: target->writeAngle(code, readAngle(), -1); break;
+    case OdDxfCode::kPoint: target->writePoint3d(code, readPoint3d(), -1); break;
+    case OdDxfCode::kBinaryChunk:
+      readBinaryChunk(m_chunk);
+      target->writeBinaryChunk(code, m_chunk.getPtr(), m_chunk.length());
+      break;
+    case OdDxfCode::kObjectId:
+    case OdDxfCode::kSoftPointerId:
+    case OdDxfCode::kHardPointerId:
+    case OdDxfCode::kSoftOwnershipId:
+    case OdDxfCode::kHardOwnershipId: {
+      const OdDbObjectId id = readObjectId();
+      // A result buffer keeps the id itself for its own id codes, else the handle, which the
+      // target looks up in its database.
+      if (code == OdResBuf::kRtObjectId || code == OdResBuf::kRtEntityName || code == OdResBuf::kRtSelectionName) {
+        target->writeObjectId(code, id);
+        break;
+      }
+      OdDbDatabase* database = target->targetDatabase();
+      if (!database) throw OdError(eNoDatabase);
+      target->writeObjectId(code, OdXDataLookups::idOfHandle(database, id.isNull() ? OdObjectHandle() : id.handleValue(), false));
+      break;
+    }
+    default: break;
+  }
 }
 
 void OdDbCommonDxfFilerImpl::copyItemFrom(OdDbDxfFiler* source) {
   OdResBufPtr rb = source->readResultBuffer();
   writeResultBuffer(rb.get());
+}
+
+OdDbCommonDxfFilerImpl* commonDxfFilerOf(OdDbDxfFiler* filer) {
+  // The filer classes themselves are not all registered, so their descriptors cannot be asked;
+  // the interface query passes up to this class. Only the filer itself counts, not an extension.
+  const OdRxClass* own = OdDbCommonDxfFilerImpl::desc();
+  if (!filer || !own) return nullptr;
+  OdRxObject* found = filer->queryInterface(own);
+  if (!found) return nullptr;
+  found->releaseReference();  // the caller holds the filer
+  return found == filer ? static_cast<OdDbCommonDxfFilerImpl*>(filer) : nullptr;
 }
 
 OdObjectHandle handleFromText(const OdString& text) {

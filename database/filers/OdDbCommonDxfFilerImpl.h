@@ -3,6 +3,7 @@
 // controller's stream, result buffers and item copy. Reading goes through the buffer so that a
 // large file costs no virtual call per byte; the buffer is dropped whenever the stream moved under it.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,18 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   OdResBufPtr readResultBuffer() override;
   void writeResultBuffer(const OdResBuf* item) override;
   void copyItemTo(OdDbDxfFiler* target) override;
+  // copyItemTo for a target of this kind, whose writers take the values straight.
+  void copyItemToFiler(OdDbCommonDxfFilerImpl* target);
   // Reads the next item of the source by its value type and writes it here.
   void copyItemFrom(OdDbDxfFiler* source);
+
+  // The current text value as the bytes it was read from, when readStringInto would give exactly
+  // these bytes widened one to one (no escapes, no code-page conversion, no zero byte); false
+  // otherwise. Valid until the next item is read.
+  virtual bool plainValueText(const char*& text, std::size_t& length);
+  // Writes a text group whose text is such bytes widened; filers that keep texts as bytes or code
+  // units store them without building the text.
+  virtual void writePlainText(int groupCode, const char* text, std::size_t length);
 
   // The ASCII filer's line counter; 0 and ignored here.
   virtual OdUInt64 lineNumber() const { return 0; }
@@ -68,7 +79,13 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   OdUInt64 m_bufStart = 0;   // stream position of m_buf[0]
   OdUInt64 m_streamEnd = 0;  // stream length when the buffer was synced
   OdStreamBuf* m_bufStream = nullptr;
+
+ private:
+  OdArray<OdUInt8> m_chunk;  // the binary chunk in transit while copying
 };
+
+// The filer as a common DXF filer, or null for another kind.
+OdDbCommonDxfFilerImpl* commonDxfFilerOf(OdDbDxfFiler* filer);
 
 // Handle text of either case to a handle; anything else gives handle 0.
 OdObjectHandle handleFromText(const OdString& text);

@@ -4,6 +4,8 @@
 #include "runtime/OdError.h"
 #include "runtime/OdStreamBuf.h"
 
+#include <algorithm>
+
 namespace {
 constexpr OdUInt32 kMaxChunk = 0xFFFFu;
 }
@@ -272,6 +274,29 @@ void OdProxyDxfFiler::writeBinaryChunk(int groupCode, const OdUInt8* bytes, OdUI
   if (length) m_data->writeBytes(bytes, length);
 }
 
+void OdProxyDxfFiler::writePlainText(int groupCode, const char* text, std::size_t length) {
+  if (m_textForm == kTextUnknown || !m_data || !m_strings) {
+    OdDbCommonDxfFilerImpl::writePlainText(groupCode, text, length);
+    return;
+  }
+  // The bits writeString gives these texts, which every code page keeps as they are: a 16-bit count
+  // (a longer text is cut), then the bytes or the code units.
+  m_data->writeInt16(static_cast<OdInt16>(groupCode));
+  const OdUInt32 count = static_cast<OdUInt32>(std::min<std::size_t>(length, 0xFFFF));
+  m_strings->writeInt16(static_cast<OdInt16>(static_cast<OdUInt16>(count)));
+  if (!count) return;
+  if (m_textForm == kTextCodePage) {
+    m_strings->writeBytes(text, count);
+    return;
+  }
+  m_units.resize(2 * std::size_t(count));
+  for (OdUInt32 i = 0; i < count; ++i) {
+    m_units[2 * i] = static_cast<OdUInt8>(text[i]);
+    m_units[2 * i + 1] = 0;
+  }
+  m_strings->writeBytes(m_units.data(), 2 * count);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Over a proxy's data block
 
@@ -298,6 +323,7 @@ void OdProxy2OrigDxfFiler::openForWriting(OdDbDatabase* database, OdProxyStuff* 
   } else {
     m_strings = &m_ownData;
   }
+  m_textForm = m_strings == &m_ownStrings ? kTextWide : kTextCodePage;
   m_references = &block->m_references;
   m_referenceCount = 0;
   m_state = kWriting;
@@ -321,6 +347,7 @@ void OdProxy2OrigDxfFiler::openForReading(OdDbDatabase* database, OdProxyStuff* 
   m_referenceCount = 0;
   m_state = kCodeNotRead;
   m_savedInData = 1;
+  m_textForm = kTextUnknown;
 }
 
 void OdProxy2OrigDxfFiler::close() {
@@ -346,6 +373,7 @@ void OdProxy2OrigDxfFiler::close() {
   m_references = nullptr;
   m_block = nullptr;
   m_state = kNew;
+  m_textForm = kTextUnknown;
 }
 
 void OdProxy2OrigDxfFiler::keepObjectId(int groupCode, const OdDbObjectId& id) {

@@ -11,6 +11,8 @@
 #include "database/filers/OdDwgStream.h"
 #include "runtime/OdStaticRxObject.h"
 
+#include <vector>
+
 class OdProxyDxfFiler : public OdDbCommonDxfFilerImpl {
  public:
   FilerKind kindOfFiler() const override { return kFileFiler; }
@@ -75,6 +77,7 @@ class OdProxyDxfFiler : public OdDbCommonDxfFilerImpl {
   void writeVector3d(int groupCode, const OdGeVector3d& value, int precision = -1) override;
   void writeScale3d(int groupCode, const OdGeScale3d& value, int precision = -1) override;
   void writeBinaryChunk(int groupCode, const OdUInt8* bytes, OdUInt32 length) override;
+  void writePlainText(int groupCode, const char* text, std::size_t length) override;
 
   // Reads and drops the value of the held group code by the value type of its code.
   void skipPendingValue();
@@ -84,6 +87,9 @@ class OdProxyDxfFiler : public OdDbCommonDxfFilerImpl {
   ~OdProxyDxfFiler() override = default;
 
   enum State : OdInt32 { kNew = 0, kCodeNotRead = 1, kCodeHeld = 2, kValuePending = 3, kWriting = 4 };
+  // How the string stream codes a text, when known: code-page bytes (OdDwgStream) or UTF-16 code
+  // units (OdDwgR21Stream). Unknown texts go through writeString.
+  enum TextForm : OdUInt8 { kTextUnknown = 0, kTextCodePage = 1, kTextWide = 2 };
 
   // Ids: the reference list keeps them (null: they are dropped).
   virtual void keepObjectId(int groupCode, const OdDbObjectId& id);
@@ -102,6 +108,8 @@ class OdProxyDxfFiler : public OdDbCommonDxfFilerImpl {
   OdInt32 m_heldCode = 0;
   OdUInt64 m_savedPosition = 0;
   OdUInt8 m_savedInData = 1;
+  OdUInt8 m_textForm = kTextUnknown;
+  std::vector<OdUInt8> m_units;  // a plain text's code units, low byte first
 };
 
 class OdProxy2OrigDxfFiler : public OdProxyDxfFiler {

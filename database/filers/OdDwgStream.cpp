@@ -254,21 +254,21 @@ void OdDwgStream::writeBits(OdUInt32 value, unsigned count) {
   if (count == 0) return;
   if (count > 32) throw OdError(eInvalidInput);
   reserveForBits(count);
-  OdUInt64 p = m_pos;
-  unsigned left = count;
-  while (left) {
-    const unsigned shift = static_cast<unsigned>(p & 7);
-    const unsigned room = 8 - shift;
-    const unsigned take = left < room ? left : room;
-    const OdUInt8 chunk = static_cast<OdUInt8>((value >> (left - take)) & ((1u << take) - 1));
-    const unsigned low = room - take;  // bits of the byte after the chunk
-    const OdUInt8 mask = static_cast<OdUInt8>(((1u << take) - 1) << low);
-    OdUInt8& target = m_wdata[p >> 3];
-    target = static_cast<OdUInt8>((target & ~mask) | (chunk << low));
-    p += take;
-    left -= take;
+  const OdUInt64 p = m_pos;
+  const unsigned shift = static_cast<unsigned>(p & 7);
+  // The bits as they lie in a 64-bit word from the position's byte on, first byte highest; the
+  // bits around them stay.
+  const OdUInt64 low = count == 32 ? 0xFFFFFFFFull : (1ull << count) - 1;
+  const unsigned up = 64 - shift - count;
+  const OdUInt64 mask = low << up;
+  const OdUInt64 bits = (static_cast<OdUInt64>(value) & low) << up;
+  const unsigned bytes = (shift + count + 7) >> 3;
+  OdUInt8* d = m_wdata + (p >> 3);
+  for (unsigned i = 0; i < bytes; ++i) {
+    const unsigned s = 56 - 8 * i;
+    d[i] = static_cast<OdUInt8>((d[i] & ~static_cast<OdUInt8>(mask >> s)) | static_cast<OdUInt8>(bits >> s));
   }
-  m_pos = p;
+  m_pos = p + count;
   noteWritten();
 }
 
@@ -299,7 +299,17 @@ void OdDwgStream::putBytes(const OdUInt8* data, OdUInt64 count) {
     noteWritten();
     return;
   }
-  for (OdUInt64 i = 0; i < count; ++i) putByte(data[i]);
+  // Off a byte boundary each byte straddles two: the bits before the position and after the last
+  // byte stay, as putByte keeps them.
+  const unsigned shift = static_cast<unsigned>(m_pos & 7);
+  OdUInt8* d = m_wdata + (m_pos >> 3);
+  const OdUInt8 highMask = static_cast<OdUInt8>(0xFF << (8 - shift));
+  d[0] = static_cast<OdUInt8>((d[0] & highMask) | (data[0] >> shift));
+  for (OdUInt64 i = 1; i < count; ++i)
+    d[i] = static_cast<OdUInt8>((data[i - 1] << (8 - shift)) | (data[i] >> shift));
+  d[count] = static_cast<OdUInt8>((d[count] & ~highMask) | (data[count - 1] << (8 - shift)));
+  m_pos += count * 8;
+  noteWritten();
 }
 
 // ---- fixed-width codes ----
@@ -643,16 +653,16 @@ void OdDwgStream::writeInt8(OdInt8 value) { putByte(static_cast<OdUInt8>(value))
 void OdDwgStream::writeUInt8(OdUInt8 value) { putByte(value); }
 
 void OdDwgStream::writeInt16(OdInt16 value) {
+  // Each form as one run of bits: the prefix, then the bytes low first.
   if (value == 0) {
     writeBits(2, 2);
   } else if (value > 0 && value < 256) {
-    writeBits(1, 2);
-    putByte(static_cast<OdUInt8>(value));
+    writeBits(0x100u | static_cast<OdUInt32>(value), 10);
   } else if (value == 256) {
     writeBits(3, 2);
   } else {
-    writeBits(0, 2);
-    writeRawShort(static_cast<OdUInt16>(value));
+    const OdUInt16 u = static_cast<OdUInt16>(value);
+    writeBits(static_cast<OdUInt32>(u & 0xFF) << 8 | static_cast<OdUInt32>(u >> 8), 18);
   }
 }
 

@@ -213,7 +213,7 @@ OdResult OdDbDictionaryVar::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
   Impl* impl = Impl::getImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {

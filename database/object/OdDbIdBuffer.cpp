@@ -122,7 +122,7 @@ OdResult OdDbIdBuffer::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
   Impl* impl = Impl::getImpl(this);
   while (!filer->atDataSectionEnd()) {
     if (filer->nextGroupCode() == 330) impl->m_ids.push_back(filer->readObjectId());

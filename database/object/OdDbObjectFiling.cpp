@@ -270,11 +270,11 @@ OdResult OdDbObject::readDxfFields(OdDbDxfFiler* filer) {
         break;  // the loader takes the handle
       case 102: {
         const OdString text = filer->readString();
-        if (text == OdString(OD_T("{ACAD_REACTORS"))) {
+        if (text == OD_T("{ACAD_REACTORS")) {
           readMarkedGroup(filer, 330, [&](const OdDbObjectId& id) {
             if (!(id.isNull() && fromFile)) impl->m_persistentReactors.append(id);
           });
-        } else if (text == OdString(OD_T("{ACAD_XDICTIONARY"))) {
+        } else if (text == OD_T("{ACAD_XDICTIONARY")) {
           readMarkedGroup(filer, 360, [&](const OdDbObjectId& id) {
             if (resident) impl->setExtensionDictionaryMemberId(id);
           });

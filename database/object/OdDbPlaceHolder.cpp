@@ -24,7 +24,7 @@ void OdDbPlaceHolder::writeDxfFields(OdDbDxfFiler* filer) const {
 OdResult OdDbPlaceHolder::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (filer->isAtSubclassMarker(OdString(kMarker))) {
+  if (filer->isAtSubclassMarker(OdLiteralString(kMarker))) {
     while (!filer->atDataSectionEnd()) filer->nextGroupCode();
   }
   return eOk;

@@ -182,7 +182,7 @@ OdResult OdDbProxyEntityData::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbProxyEntityData")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbProxyEntityData")))) return eOk;
   OdGeMatrix3d& m = dataImpl(this)->m_transform;
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();

@@ -411,7 +411,7 @@ OdResult OdDbDictionary::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable(true, true);
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbDictionary")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbDictionary")))) return eOk;
   OdDbDictionaryImpl* impl = OdDbDictionaryImpl::getImpl(this);
   impl->m_anonymousCounter = 0;
   OdString name;

@@ -59,7 +59,7 @@ void OdDbDictionaryWithDefault::writeDxfFields(OdDbDxfFiler* filer) const {
 OdResult OdDbDictionaryWithDefault::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbDictionary::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
   while (!filer->atDataSectionEnd()) {
     if (filer->nextGroupCode() == 340) Impl::getImpl(this)->m_defaultId = filer->readObjectId();
   }

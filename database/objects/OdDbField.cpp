@@ -561,7 +561,7 @@ OdResult OdDbField::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
   OdDbFieldImpl* self = fieldImpl(this);
   self->m_childFields.clear();
   self->m_objects.clear();

@@ -128,14 +128,14 @@ OdResult OdDbFieldList::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbIdSet")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbIdSet")))) return eOk;
   OdDbFieldListImpl* self = listImpl(this);
   self->m_fieldIds.clear();
   OdArray<OdUInt64> handles;
   while (!filer->atDataSectionEnd()) {
     if (filer->nextGroupCode() == 330) handles.append(static_cast<OdUInt64>(filer->readHandle()));
   }
-  filer->isAtSubclassMarker(OdString(OD_T("AcDbFieldList")));
+  filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbFieldList")));
   if (OdDbDxfLoadController* loader = OdDbDxfLoadController::loaderOf(filer); loader && !ownId().isNull()) {
     OdSmartPtr<DxfLoadResolver> resolver = OdRxObjectImpl<FieldListDxfLoadResolver>::createObject(ownId(), handles);
     loader->queueResolver(resolver.get());

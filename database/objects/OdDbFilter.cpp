@@ -11,7 +11,7 @@ OdResult OdDbFilter::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
   // Without the marker the subclass finds its own marker missing too and reads nothing.
-  filer->isAtSubclassMarker(OdString(OD_T("AcDbFilter")));
+  filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbFilter")));
   return eOk;
 }
 

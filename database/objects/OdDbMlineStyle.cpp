@@ -247,7 +247,7 @@ OdResult OdDbMlineStyle::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbObject::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
   OdDbMlineStyleImpl* self = impl(this);
   OdDbDatabase* db = filer->targetDatabase();
   OdDbLinetypeTablePtr linetypes = linetypeTableOf(db);

@@ -138,7 +138,7 @@ OdResult OdDbScale::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
   Impl* self = impl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {

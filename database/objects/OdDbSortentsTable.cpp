@@ -380,7 +380,7 @@ OdResult OdDbSortentsTable::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
   Impl* impl = Impl::getImpl(this);
   OdDbObjectId current;
   while (!filer->atDataSectionEnd()) {

@@ -316,7 +316,7 @@ OdResult OdDbSpatialFilter::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbFilter::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
   Impl* self = impl(this);
   OdGeFlatPointArray points;
   OdGeFlatPointArray inverted;

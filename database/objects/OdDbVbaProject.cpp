@@ -62,7 +62,7 @@ void OdDbVbaProject::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbVbaProject::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
   Impl* impl = Impl::getImpl(this);
   impl->m_data.clear();
   while (!filer->atDataSectionEnd() && !filer->atNextObjectStart() && !filer->atXdataStart()) {

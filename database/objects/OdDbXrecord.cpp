@@ -2,7 +2,9 @@
 #include "database/objects/OdDbXrecord.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
@@ -12,6 +14,7 @@
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "geometry/OdGePoint3d.h"
 #include "runtime/OdError.h"
@@ -378,10 +381,124 @@ void OdDbXrecord::writeDwgFields(OdDbDwgFiler* filer) const {
 // ---------------------------------------------------------------------------------------------
 // DXF fields.
 
+namespace {
+
+// Appends the groups of a DXF file filer in the item layout of the 16-bit string codec: the bytes
+// that its readResultBuffer and the codec's writeItem give, read straight from the filer's values.
+class DxfItemWriter {
+ public:
+  explicit DxfItemWriter(OdDbCommonDxfFilerImpl* filer) : m_filer(filer) { m_bytes.reserve(4096); }
+
+  // The value of the group whose code was just read.
+  void append(int code) {
+    const int type = dxfGroupCodeValueType(code);
+    if (isTextType(type)) {
+      appendText(code);
+      return;
+    }
+    if (isReferenceType(type)) {
+      const OdDbObjectId id = m_filer->readObjectId();
+      const OdUInt64 handle = id.isNull() ? 0 : OdUInt64(id.handleValue());
+      OdUInt8* p = item(code, 8);
+      for (int i = 0; i < 8; ++i) p[i] = OdUInt8(handle >> (8 * i));
+      return;
+    }
+    switch (type) {
+      case OdDxfCode::kBool: plain<OdUInt8>(code, m_filer->readBool() ? 1 : 0); return;
+      case OdDxfCode::kInteger8: plain<OdInt8>(code, m_filer->readInt8()); return;
+      case OdDxfCode::kInteger16: plain<OdInt16>(code, m_filer->readInt16()); return;
+      case OdDxfCode::kInteger32: plain<OdInt32>(code, m_filer->readInt32()); return;
+      case OdDxfCode::kInteger64: plain<OdInt64>(code, m_filer->readInt64()); return;
+      case OdDxfCode::kDouble: plain<double>(code, m_filer->readDouble()); return;
+      case OdDxfCode::kAngle: plain<double>(code, m_filer->readAngle()); return;
+      case OdDxfCode::kPoint: {
+        const OdGePoint3d point = m_filer->readPoint3d();
+        OdUInt8* p = item(code, 24);
+        std::memcpy(p, &point.x, 8);
+        std::memcpy(p + 8, &point.y, 8);
+        std::memcpy(p + 16, &point.z, 8);
+        return;
+      }
+      case OdDxfCode::kBinaryChunk: {
+        m_filer->readBinaryChunk(m_chunk);
+        // One length byte: a longer chunk cannot be kept whole.
+        const OdUInt32 count = m_chunk.length();
+        if (count > 255) throw OdError(eInvalidInput);
+        OdUInt8* p = item(code, count + 1);
+        p[0] = OdUInt8(count);
+        if (count) std::memcpy(p + 1, m_chunk.getPtr(), count);
+        return;
+      }
+      default:
+        // Code 5000 stands for no item; any other untyped code is refused.
+        if (code == OdResBuf::kRtNone) return;
+        throw OdError(eInvalidGroupCode);
+    }
+  }
+
+  void storeInto(OdBinaryData& items) const {
+    items.resize(OdUInt32(m_bytes.size()));
+    if (!m_bytes.empty()) std::memcpy(items.asArrayPtr(), m_bytes.data(), m_bytes.size());
+  }
+
+ private:
+  // Room for an item of the code and that many value bytes; negative codes would read back as
+  // large unsigned ones of another type.
+  OdUInt8* item(int code, std::size_t valueSize) {
+    if (code < 0 || code > 0xFFFF) throw OdError(eInvalidGroupCode);
+    const std::size_t at = m_bytes.size();
+    if (at + 2 + valueSize > 0x7FFFFFFF) throw OdError(eOutOfMemory);
+    m_bytes.resize(at + 2 + valueSize);
+    OdUInt8* p = m_bytes.data() + at;
+    p[0] = OdUInt8(code);
+    p[1] = OdUInt8(code >> 8);
+    return p + 2;
+  }
+
+  template <class T>
+  void plain(int code, T value) {
+    std::memcpy(item(code, sizeof(T)), &value, sizeof(T));
+  }
+
+  void appendText(int code) {
+    const char* text = nullptr;
+    std::size_t length = 0;
+    if (m_filer->plainValueText(text, length)) {
+      if (length > 0xFFFF) throw OdError(eInvalidInput);
+      OdUInt8* p = item(code, 2 + 2 * length);
+      p[0] = OdUInt8(length);
+      p[1] = OdUInt8(length >> 8);
+      for (std::size_t i = 0; i < length; ++i) {
+        p[2 + 2 * i] = static_cast<OdUInt8>(text[i]);
+        p[3 + 2 * i] = 0;
+      }
+      return;
+    }
+    m_filer->readStringInto(m_text);
+    const int count = m_text.getLength();
+    if (count > 0xFFFF) throw OdError(eInvalidInput);
+    OdUInt8* p = item(code, 2 + 2 * std::size_t(count));
+    p[0] = OdUInt8(count);
+    p[1] = OdUInt8(count >> 8);
+    const OdChar* units = m_text.c_str();
+    for (int i = 0; i < count; ++i) {
+      p[2 + 2 * i] = OdUInt8(units[i]);
+      p[3 + 2 * i] = OdUInt8(units[i] >> 8);
+    }
+  }
+
+  OdDbCommonDxfFilerImpl* m_filer;
+  std::vector<OdUInt8> m_bytes;
+  OdArray<OdUInt8> m_chunk;
+  OdString m_text;
+};
+
+}  // namespace
+
 OdResult OdDbXrecord::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbXrecord")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbXrecord")))) return eOk;
   OdDbXrecordImpl* impl = OdDbXrecordImpl::getImpl(this);
   const int version = filerVersionFor(filer);
   if (version >= kMergeStyleFrom && !filer->atNextObjectStart()) {
@@ -394,6 +511,13 @@ OdResult OdDbXrecord::readDxfFields(OdDbDxfFiler* filer) {
   }
   impl->m_narrowStrings = 0;
   impl->m_items.clear();
+  if (OdDbCommonDxfFilerImpl* common = commonDxfFilerOf(filer)) {
+    DxfItemWriter writer(common);
+    while (!common->atNextObjectStart() && !common->atXdataStart()) writer.append(common->nextGroupCode());
+    writer.storeInto(impl->m_items);
+    return eOk;
+  }
+  // Other filers may answer result buffers of their own.
   std::unique_ptr<OdDbXrecordIteratorImpl> codec(impl->newCodec());
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
     OdResBufPtr item = filer->readResultBuffer();

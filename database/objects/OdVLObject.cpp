@@ -92,7 +92,7 @@ void OdVLObject::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdVLObject::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eBadDxfSequence;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eBadDxfSequence;
   Impl* impl = Impl::getImpl(this);
   impl->m_values.clear();
   impl->m_text.clear();

@@ -99,8 +99,8 @@ OdResult OdDbProxyEntity::readDxfFields(OdDbDxfFiler* filer) {
   OdProxyStuff* stuff = proxyStuff();
   // After an error in the entity part the proxy groups are passed over.
   if (status == eOk) {
-    if (filer->isAtSubclassMarker(OdString(OD_T("AcDbProxyEntity"))) ||
-        filer->isAtSubclassMarker(OdString(OD_T("AcDbZombieEntity"))))
+    if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbProxyEntity"))) ||
+        filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbZombieEntity"))))
       status = stuff->readDxfData(filer);
     else
       status = stuff->keepDxfRecord(filer);

@@ -119,8 +119,8 @@ OdResult OdDbProxyObject::readDxfFields(OdDbDxfFiler* filer) {
   OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
   OdProxyStuff* stuff = proxyStuff();
-  if (filer->isAtSubclassMarker(OdString(OD_T("AcDbProxyObject"))) ||
-      filer->isAtSubclassMarker(OdString(OD_T("AcDbZombieObject"))))
+  if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbProxyObject"))) ||
+      filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbZombieObject"))))
     status = stuff->readDxfData(filer);
   else
     status = stuff->keepDxfRecord(filer);

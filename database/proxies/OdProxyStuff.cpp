@@ -462,7 +462,13 @@ OdResult OdProxyStuff::keepDxfRecord(OdDbDxfFiler* filer) {
   OdStaticRxObject<OdProxy2OrigDxfFiler> kept;
   kept.openForWriting(filer->targetDatabase() ? filer->targetDatabase() : ownDatabase(), this);
   OdUInt64 n = 0;
-  for (; n < kMaxKeptGroups && !filer->atNextObjectStart() && !filer->atXdataStart(); ++n) filer->copyItemTo(&kept);
+  OdDbCommonDxfFilerImpl* source = commonDxfFilerOf(filer);
+  for (; n < kMaxKeptGroups && !filer->atNextObjectStart() && !filer->atXdataStart(); ++n) {
+    if (source)
+      source->copyItemToFiler(&kept);
+    else
+      filer->copyItemTo(&kept);
+  }
   kept.close();
   return n < kMaxKeptGroups ? eOk : eInvalidInput;
 }

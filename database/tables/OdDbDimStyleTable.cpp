@@ -76,7 +76,7 @@ void OdDbDimStyleTable::writeDxfFields(OdDbDxfFiler* filer) const {
 OdResult OdDbDimStyleTable::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbSymbolTable::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbDimStyleTable")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbDimStyleTable")))) return eOk;
   requireWritable();
   OdArray<OdDbObjectId>& ids = OdDbDimStyleTableImpl::getImpl(this)->m_secondIds;
   OdUInt32 next = 0;

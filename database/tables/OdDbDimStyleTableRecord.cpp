@@ -556,7 +556,7 @@ OdResult OdDbDimStyleTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbSymbolTableRecord::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbDimStyleTableRecord")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbDimStyleTableRecord")))) return eOk;
   Impl* impl = rawImpl(this);
   impl->noteStyleModified();
   DxfReadState state;

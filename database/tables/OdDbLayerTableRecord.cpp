@@ -299,7 +299,7 @@ OdResult OdDbLayerTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbSymbolTableRecord::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbLayerTableRecord")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbLayerTableRecord")))) return eOk;
   Impl* impl = implOf(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {

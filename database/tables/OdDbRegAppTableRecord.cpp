@@ -67,7 +67,7 @@ OdResult OdDbRegAppTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable(true, true);
   const OdResult status = OdDbSymbolTableRecord::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbRegAppTableRecord")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbRegAppTableRecord")))) return eOk;
   Impl* impl = Impl::getImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {

@@ -188,7 +188,7 @@ void OdDbSymbolTable::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
 OdResult OdDbSymbolTable::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (filer->isAtSubclassMarker(OdString(OD_T("AcDbSymbolTable")))) {
+  if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbSymbolTable")))) {
     // The count is not used: the records that follow make the table.
     while (!filer->atDataSectionEnd()) filer->nextGroupCode();
   }

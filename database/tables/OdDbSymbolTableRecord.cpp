@@ -162,7 +162,7 @@ OdResult OdDbSymbolTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable(true, true);
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (filer->isAtSubclassMarker(OdString(OD_T("AcDbSymbolTableRecord")))) {
+  if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbSymbolTableRecord")))) {
     while (!filer->atDataSectionEnd()) filer->nextGroupCode();
   }
   return eOk;

@@ -575,7 +575,7 @@ OdResult OdDbTextStyleTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbSymbolTableRecord::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbTextStyleTableRecord")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbTextStyleTableRecord")))) return eOk;
   Impl* impl = rawImpl(this);
   while (!filer->atDataSectionEnd()) readStyleGroup(this, impl, filer, filer->nextGroupCode());
   return eOk;

@@ -152,7 +152,7 @@ OdResult OdDbUCSTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbSymbolTableRecord::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbUCSTableRecord")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbUCSTableRecord")))) return eOk;
   Impl* impl = Impl::getImpl(this);
   impl->m_orthoOrigins.clear();
   while (!filer->atDataSectionEnd()) {

@@ -352,7 +352,7 @@ OdResult OdDbViewTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbAbstractViewTableRecord::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbViewTableRecord")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbViewTableRecord")))) return eOk;
   Impl* impl = Impl::getImpl(this);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();

@@ -599,7 +599,7 @@ OdResult OdDbViewportTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbSymbolTableRecord::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbViewportTableRecord")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbViewportTableRecord")))) return eOk;
   Impl* impl = Impl::getImpl(this);
   double ratio = 0.0;
   bool ratioRead = false;

@@ -288,11 +288,33 @@ void OdDbDxfLoader::fillClassDictionary() {
     putItem(m_dataStorageClasses, OdString(OD_T("ACDSSCHEMA")), schema);
 }
 
-void OdDbDxfLoader::addClassMapping(const OdString& dxfName, OdRxClass* cls) { putItem(m_classes, dxfName, cls); }
+void OdDbDxfLoader::addClassMapping(const OdString& dxfName, OdRxClass* cls) {
+  m_recentDxfNameCount = 0;
+  m_recentDxfNameNext = 0;
+  m_recentDxfNameHit = 0;
+  putItem(m_classes, dxfName, cls);
+}
 
 OdRxClass* OdDbDxfLoader::classForDxfName(const OdString& dxfName) const {
+  // The last one found first: records of one kind often follow each other.
+  const int length = dxfName.getLength();
+  for (unsigned k = 0; k < m_recentDxfNameCount; ++k) {
+    const unsigned i = (m_recentDxfNameHit + k) % m_recentDxfNameCount;
+    const OdString& name = m_recentDxfNames[i].name;
+    if (name.getLength() == length && name == dxfName) {
+      m_recentDxfNameHit = i;
+      return m_recentDxfNames[i].cls;
+    }
+  }
   auto it = findItem(m_classes, dxfName);
-  return it == m_classes.end() ? nullptr : it->cls.get();
+  OdRxClass* cls = it == m_classes.end() ? nullptr : it->cls.get();
+  RecentDxfName& slot = m_recentDxfNames[m_recentDxfNameNext];
+  slot.name = dxfName;
+  slot.cls = cls;
+  m_recentDxfNameHit = m_recentDxfNameNext;
+  m_recentDxfNameNext = (m_recentDxfNameNext + 1) % kRecentDxfNames;
+  if (m_recentDxfNameCount < kRecentDxfNames) ++m_recentDxfNameCount;
+  return cls;
 }
 
 OdDbObjectPtr OdDbDxfLoader::createObjectForDxfName(const OdString& dxfName) const {

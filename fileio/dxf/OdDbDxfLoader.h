@@ -149,6 +149,17 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   OdUInt32 m_progressSteps = 1;
   OdUInt64 m_bytesPerStep = 1;
   std::vector<DXFClassItem> m_classes;  // sorted by key
+  // The names last looked up there, as written, with their classes (null for none): a file's records
+  // are of a few kinds. Emptied whenever the list changes.
+  struct RecentDxfName {
+    OdString name;
+    OdRxClass* cls = nullptr;
+  };
+  static constexpr unsigned kRecentDxfNames = 8;
+  mutable RecentDxfName m_recentDxfNames[kRecentDxfNames];
+  mutable unsigned m_recentDxfNameCount = 0;
+  mutable unsigned m_recentDxfNameNext = 0;
+  mutable unsigned m_recentDxfNameHit = 0;
   OdSmartPtr<OdDbCommonDxfFilerImpl> m_filer;
   DxfLoadResolver* m_resolvers = nullptr;  // newest first, each counted once
   std::vector<DXFClassItem> m_dataStorageClasses;

@@ -140,7 +140,7 @@ OdResult OdDbDxfBase::readDxfFields(OdDbDxfFiler* filer) {
     }
   };
   while (!filer->atDataSectionEnd()) take(filer->nextGroupCode());
-  if (filer->isAtSubclassMarker(OdString(OD_T("AcDbEntity")))) {
+  if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbEntity")))) {
     // The paper-space flag stands in the entity's own data.
     while (!filer->atDataSectionEnd()) {
       const int code = filer->nextGroupCode();
@@ -206,13 +206,13 @@ void remapVertexName(OdDbDxfFiler* filer, OdUInt16 flags) {
 OdResult OdDbDxfPolyline::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbDxfBase::readDxfFields(filer);
   if (result != eOk) return result;
-  if (filer->isAtSubclassMarker(OdString(OD_T("AcDb2dPolyline"))))
+  if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDb2dPolyline"))))
     setKindFlags(0);
-  else if (filer->isAtSubclassMarker(OdString(OD_T("AcDb3dPolyline"))))
+  else if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDb3dPolyline"))))
     setKindFlags(8);
-  else if (filer->isAtSubclassMarker(OdString(OD_T("AcDbPolyFaceMesh"))))
+  else if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbPolyFaceMesh"))))
     setKindFlags(64);
-  else if (filer->isAtSubclassMarker(OdString(OD_T("AcDbPolygonMesh"))))
+  else if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbPolygonMesh"))))
     setKindFlags(16);
   else
     readToSubclassEnd(filer, true);
@@ -240,16 +240,16 @@ bool OdDbDxfPolyline::createRealEntity() {
 OdResult OdDbDxfVertex::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbDxfBase::readDxfFields(filer);
   if (result != eOk) return result;
-  if (filer->isAtSubclassMarker(OdString(OD_T("AcDbVertex")))) readToSubclassEnd(filer, false);
-  if (filer->isAtSubclassMarker(OdString(OD_T("AcDbPolygonMeshVertex"))))
+  if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbVertex")))) readToSubclassEnd(filer, false);
+  if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbPolygonMeshVertex"))))
     setKindFlags(64);
-  else if (filer->isAtSubclassMarker(OdString(OD_T("AcDbPolyFaceMeshVertex"))))
+  else if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbPolyFaceMeshVertex"))))
     setKindFlags(192);
-  else if (filer->isAtSubclassMarker(OdString(OD_T("AcDb3dPolylineVertex"))))
+  else if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDb3dPolylineVertex"))))
     setKindFlags(32);
-  else if (filer->isAtSubclassMarker(OdString(OD_T("AcDbFaceRecord"))))
+  else if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbFaceRecord"))))
     setKindFlags(128);
-  else if (filer->isAtSubclassMarker(OdString(OD_T("AcDb2dVertex"))))
+  else if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDb2dVertex"))))
     setKindFlags(0);
   else
     readToSubclassEnd(filer, true);
@@ -276,10 +276,10 @@ bool OdDbDxfVertex::createRealEntity() {
 OdResult OdDbDxfInsert::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbDxfBase::readDxfFields(filer);
   if (result != eOk) return result;
-  if (filer->isAtSubclassMarker(OdString(OD_T("AcDbMInsertBlock"))))
+  if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbMInsertBlock"))))
     setKindFlags(1);
   else
-    filer->isAtSubclassMarker(OdString(OD_T("AcDbBlockReference")));
+    filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbBlockReference")));
   return eOk;
 }
 
@@ -301,7 +301,7 @@ bool OdDbDxfInsert::createRealEntity() {
 OdResult OdDbDxfDimension::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbDxfBase::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbDimension")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbDimension")))) return eOk;
   while (!filer->atDataSectionEnd()) {
     if (filer->nextGroupCode() == 70) {
       setKindFlags(static_cast<OdUInt16>(filer->readInt16()));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -423,6 +424,39 @@ TEST(DwgStreamBitCodeTest, OverwritingKeepsTheNeighbouringBits) {
   w.seekTo(0, OdDbDwgFiler::kSeekFromEnd);
   const OdBinaryData out = w.detachBuffer();
   EXPECT_EQ(bitsOf(out, 17), "11100000000110111");
+}
+
+TEST(DwgStreamBitCodeTest, ByteRunsOffAByteBoundaryKeepTheNeighbouringBits) {
+  // A run of bytes put down at once gives the bits that putting them down one by one gives, at
+  // every bit offset, over ones and over zeros, at the end and inside what is written.
+  for (OdUInt8 fill : {OdUInt8(0x00), OdUInt8(0xFF)}) {
+    for (unsigned shift = 0; shift < 8; ++shift) {
+      for (OdUInt32 count : {1u, 2u, 3u, 9u, 40u}) {
+        std::vector<OdUInt8> run;
+        for (OdUInt32 i = 0; i < count; ++i) run.push_back(static_cast<OdUInt8>(0x5A + 37 * i));
+        for (bool inside : {false, true}) {
+          Stream whole, single;
+          for (Stream* s : {&whole, &single}) {
+            s->openForWriting();
+            if (inside)
+              for (int i = 0; i < 48; ++i) s->writeUInt8(fill);
+            else
+              s->writeBits(fill ? 0xFFu : 0u, shift);
+            s->seekTo(shift, OdDbDwgFiler::kSeekFromStart);
+          }
+          whole.writeBytes(run.data(), count);
+          for (OdUInt8 b : run) single.writeUInt8(b);
+          EXPECT_EQ(whole.bitPosition(), single.bitPosition());
+          EXPECT_EQ(whole.bitSize(), single.bitSize());
+          const OdUInt64 bits = whole.bitSize();
+          whole.seekTo(0, OdDbDwgFiler::kSeekFromEnd);
+          single.seekTo(0, OdDbDwgFiler::kSeekFromEnd);
+          EXPECT_EQ(bitsOf(whole.detachBuffer(), bits), bitsOf(single.detachBuffer(), bits))
+              << int(fill) << " " << shift << " " << count << " " << inside;
+        }
+      }
+    }
+  }
 }
 
 TEST(DwgStreamBitCodeTest, RelativeHandleReferencesPickTheShorterForm) {

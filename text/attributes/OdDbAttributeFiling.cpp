@@ -96,7 +96,7 @@ void OdDbAttribute::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbAttribute::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbText::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kAttributeMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kAttributeMarker))) return eOk;
   OdDbAttributeImpl* p = attr(this);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
@@ -171,7 +171,7 @@ void OdDbAttributeDefinition::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbAttributeDefinition::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbText::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kDefinitionMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kDefinitionMarker))) return eOk;
   OdDbAttributeDefinitionImpl* p = def(this);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();

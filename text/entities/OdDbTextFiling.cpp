@@ -213,7 +213,7 @@ void OdDbTextImpl::writeDwgText(OdDbDwgFiler* filer) const {
 OdResult OdDbText::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kSubclass))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
   requireWritable();
   OdDbTextImpl* p = impl(this);
   const bool bag = entfile::isBagFiler(filer);
@@ -243,7 +243,7 @@ OdResult OdDbText::readDxfFields(OdDbDxfFiler* filer) {
   p->m_elevation = (bag && positionZ) ? position10Z : elevation;
   if (!(p->m_height > 0.0) && entfile::isFileFiler(filer))
     p->m_height = textSizeOr(p->m_pDatabase ? p->m_pDatabase : filer->targetDatabase(), p->m_height);
-  if (filer->isAtSubclassMarker(OdString(kSubclass))) {
+  if (filer->isAtSubclassMarker(OdLiteralString(kSubclass))) {
     while (!filer->atDataSectionEnd()) {
       const int code = filer->nextGroupCode();
       if (code == 73) p->m_verticalMode = static_cast<OdUInt8>(filer->readInt16());

@@ -219,7 +219,7 @@ void OdDbMTextImpl::writeDwgMTextFields(OdDbDwgFiler* filer) const {
 OdResult OdDbMText::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kSubclass))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
   requireWritable();
   impl(this)->dropCache();
   impl(this)->readDxfMTextFields(filer, this);
