@@ -181,6 +181,7 @@ OdRxClass* createClassDescriptor(const OdChar* className, OdRxClass* parent,
   OdDxfClassImpl* d = made.heldObject();
   d->m_constructor = constructor;
   d->m_className = className;
+  d->m_nameText = className ? className : OD_T("");
   d->m_parent = parent;
   d->m_drawingVersion = static_cast<OdUInt16>(drawingVersion);
   d->m_maintenanceVersion = static_cast<OdUInt16>(maintenanceVersion);

@@ -96,9 +96,13 @@ public:
 
   // True while protocol extensions are attached: interface queries look them up only then.
   bool hasExtensions() const noexcept { return m_extensionCount != 0; }
+  // The class name as the text it was registered with, for name tests that make no string; null
+  // for descriptors that keep none (className answers for those).
+  const OdChar* classNameText() const noexcept { return m_nameText; }
 
 protected:
   OdUInt32 m_extensionCount = 0;
+  const OdChar* m_nameText = nullptr;
 };
 
 // The protocol-extension half of rxQueryOwnOrExtension.

@@ -47,7 +47,20 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
   // R14 and older files name the three arrow blocks by text; they go to blockNames[0..2] (may be null).
   OdResult readDwgHeaderVariables(class OdDbDwgFiler* filer, OdString* blockNames);
   bool isBeingLoaded() const noexcept { return m_fileReadInProgress; }
-  void setBeingLoaded(bool loading) noexcept { m_fileReadInProgress = loading; }
+  void setBeingLoaded(bool loading) noexcept {
+    m_fileReadInProgress = loading;
+    m_lastLayerLookup = NameLookup();
+    m_lastLinetypeLookup = NameLookup();
+  }
+
+  // The last layer and linetype found by name while the file is read: a drawing's entities name
+  // the same few, one after another. Kept only during a read, when no record changes its name.
+  struct NameLookup {
+    OdString name;
+    OdDbObjectId id;
+  };
+  NameLookup m_lastLayerLookup;
+  NameLookup m_lastLinetypeLookup;
 
   // Header variables (table order) and the round-trip values kept with them.
   OdDbHeaderVariables& header() noexcept { return m_header; }

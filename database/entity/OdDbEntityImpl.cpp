@@ -110,12 +110,26 @@ OdDbObjectId paperSpace(OdDbDatabase* db) {
   return table.isNull() ? OdDbObjectId() : OdDbBlockTableImpl::getImpl(table.get())->paperSpaceId();
 }
 
+namespace {
+
+// While the file is read the last record found is kept with the name it was asked by.
+OdDbObjectId lookupWhileReading(OdDbDatabase* db, const OdDbObjectId& tableId, const OdString& name,
+                                OdDbDatabaseImpl::NameLookup& last) {
+  if (!db->impl()->isBeingLoaded()) return lookupInTable(tableId, name);
+  if (!last.id.isNull() && !last.id.isErasedOrMissing() && last.name == name) return last.id;
+  const OdDbObjectId id = lookupInTable(tableId, name);
+  if (!id.isNull()) last = OdDbDatabaseImpl::NameLookup{name, id};
+  return id;
+}
+
+}  // namespace
+
 OdDbObjectId layerByName(OdDbDatabase* db, const OdString& name) {
-  return db ? lookupInTable(db->idOfLayerTable(), name) : OdDbObjectId();
+  return db ? lookupWhileReading(db, db->idOfLayerTable(), name, db->impl()->m_lastLayerLookup) : OdDbObjectId();
 }
 
 OdDbObjectId linetypeByName(OdDbDatabase* db, const OdString& name) {
-  return db ? lookupInTable(db->idOfLinetypeTable(), name) : OdDbObjectId();
+  return db ? lookupWhileReading(db, db->idOfLinetypeTable(), name, db->impl()->m_lastLinetypeLookup) : OdDbObjectId();
 }
 
 OdDbObjectId materialByName(OdDbDatabase* db, const OdString& name, bool create) {

@@ -7,17 +7,29 @@
 #include "runtime/OdRxClass.h"
 #include "runtime/OdString.h"
 
+// The class's name equals the text: compared in place when the descriptor keeps its text.
+inline bool classNameIs(const OdRxClass* cls, const OdChar* name) {
+  if (const OdChar* own = cls->classNameText()) {
+    while (*own && *own == *name) {
+      ++own;
+      ++name;
+    }
+    return *own == *name;
+  }
+  return cls->className() == name;
+}
+
 // True when the object's class is exactly the named one.
 inline bool isOfClassNamed(const OdRxObject* object, const OdChar* name) {
   const OdRxClass* cls = object ? object->classDescriptor() : nullptr;
-  return cls && cls->className() == OdString(name);
+  return cls && classNameIs(cls, name);
 }
 
 // True when the class is the named one or derives from it.
 // Compared with the text itself: no string is made per call (loaders check every new entity).
 inline bool classDerivesFromNamed(const OdRxClass* cls, const OdChar* name) {
   for (int depth = 0; cls && depth < 64; ++depth, cls = cls->parentClass())
-    if (cls->className() == name) return true;
+    if (classNameIs(cls, name)) return true;
   return false;
 }
 
@@ -26,6 +38,11 @@ inline bool classDerivesFromNamed(const OdRxClass* cls, const OdChar* name) {
 template <std::size_t N>
 bool classDerivesFromAnyNamed(const OdRxClass* cls, const OdChar* const (&names)[N], const OdRxClass* stop = nullptr) {
   for (int depth = 0; cls && cls != stop && depth < 64; ++depth, cls = cls->parentClass()) {
+    if (cls->classNameText()) {
+      for (const OdChar* name : names)
+        if (classNameIs(cls, name)) return true;
+      continue;
+    }
     const OdString own = cls->className();
     for (const OdChar* name : names)
       if (own == name) return true;

@@ -31,6 +31,7 @@ class StoredClass : public OdDxfClassImpl {
               OdUInt32 proxyFlags, OdRxClass* parent, OdInt32 drawingVersion, OdInt32 maintenanceVersion)
       : m_classText(className), m_dxfText(dxfName), m_appText(appName) {
     m_className = m_classText.wideChars();
+    m_nameText = m_className;
     m_dxfName = m_dxfText.wideChars();
     m_appName = m_appText.wideChars();
     m_proxyFlags = proxyFlags;
