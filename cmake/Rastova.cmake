@@ -88,8 +88,9 @@ function(rastova_test_defines target)
 endfunction()
 
 # rastova_tests(<folder> DEPS lib... [UNITY_BATCH n]): one test program from every source under
-# tests/<folder>; in ctest its tests are shares named <folder>.<n>.<first suite>+<more suites>,
-# labelled with their suites (or <folder>.<Suite>.<Test> each, with RASTOVA_TESTS_IN_SHARES off).
+# tests/<folder>, with the shared main (tests/support/TestMain.cpp); in ctest its tests are shares
+# named <folder>.<n>.<first suite>+<more suites>, labelled with their suites (or
+# <folder>.<Suite>.<Test> each, with RASTOVA_TESTS_IN_SHARES off).
 # UNITY_BATCH sets how many sources a unity build puts together (0: none; RASTOVA_UNITY_BATCH by
 # default); each test source keeps its names in a namespace of its own (<folder>_<file>) so that
 # sources can share one.
@@ -102,7 +103,7 @@ function(rastova_tests folder)
     return()
   endif()
   add_executable(test_${name} ${sources})
-  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} rastova_testmain GTest::gtest GTest::gmock)
   # A test program needs no address randomisation; linked position dependent it carries no run-time
   # relocations, which with the sanitizers' data made up a quarter of its size.
   target_link_options(test_${name} PRIVATE -no-pie)
