@@ -12,7 +12,7 @@
 #include "bridge/layout/OdGsLayoutHelperImpl.h"
 #include "bridge/layout/OdLayoutZoom.h"
 #include "common/DevicePalette.h"
-#include "compat/CxImage.h"
+#include "compat/image/CxImage.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbDictionaryIterator.h"

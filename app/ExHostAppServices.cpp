@@ -10,6 +10,7 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
 #include "app/OdEngineModules.h"
+#include "compat/clipper/OdGpcClipper.h"
 #include "runtime/OdCodePage.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDynamicLinker.h"
@@ -310,6 +311,8 @@ void ExHostAppServices::meterLimit(int limit) {
 }
 
 void startEngine(OdRxSystemServices* services) {
+  // The converter draws, so its views clip polygons.
+  odGpcInstallClipper();
   if (!staticModuleTable()) registerStaticModuleTable(engineStaticModules());
   startObjectRuntime(services);
   const OdString name(OD_T("TD_Db.dll"));

@@ -61,8 +61,9 @@ class ExHostAppServices : public OdDbHostAppServices2, public OdDbHostAppProgres
   bool m_meterMuted = false;
 };
 
-// Starts the object run time with the system services and loads the database module "TD_Db.dll"
-// through the dynamic linker from its entry function, keeping a reference to it.
+// Installs the polygon clipper's engine, starts the object run time with the system services and
+// loads the database module "TD_Db.dll" through the dynamic linker from its entry function, keeping
+// a reference to it.
 void startEngine(OdRxSystemServices* services);
 // Releases the module reference and stops the run time.
 void stopEngine();

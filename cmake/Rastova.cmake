@@ -88,8 +88,9 @@ function(rastova_test_defines target)
 endfunction()
 
 # rastova_tests(<folder> DEPS lib... [UNITY_BATCH n]): one test program from every source under
-# tests/<folder>; in ctest its tests are shares named <folder>.<n>.<first suite>+<more suites>,
-# labelled with their suites (or <folder>.<Suite>.<Test> each, with RASTOVA_TESTS_IN_SHARES off).
+# tests/<folder>, with the shared main (tests/support/TestMain.cpp); in ctest its tests are shares
+# named <folder>.<n>.<first suite>+<more suites>, labelled with their suites (or
+# <folder>.<Suite>.<Test> each, with RASTOVA_TESTS_IN_SHARES off).
 # UNITY_BATCH sets how many sources a unity build puts together (0: none; RASTOVA_UNITY_BATCH by
 # default); each test source keeps its names in a namespace of its own (<folder>_<file>) so that
 # sources can share one.
@@ -102,7 +103,7 @@ function(rastova_tests folder)
     return()
   endif()
   add_executable(test_${name} ${sources})
-  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} rastova_testmain GTest::gtest GTest::gmock)
   # A test program needs no address randomisation; linked position dependent it carries no run-time
   # relocations, which with the sanitizers' data made up a quarter of its size.
   target_link_options(test_${name} PRIVATE -no-pie)
@@ -145,11 +146,70 @@ endif()
   endif()
 endfunction()
 
-# rastova_program(<target>): link options of a shipped program. Outside debug and sanitizer builds
-# its relative relocations are packed (see the top-level list), which starts every process faster.
+# Self-contained programs. The dynamic loader's work at a program's start grows with every shared
+# library it loads and relocates (loading and relocating libstdc++ was a third of the summary
+# tool's instructions on an empty drawing), so the shipped summary tool links its C++ run time and
+# its other libraries from static archives and loads only the C library. The C library stays
+# shared: a static one loads the shared one anyway, through its own dlopen, as soon as a drawing's
+# code page is converted (iconv's converters are shared objects).
+#
+# A library whose system dependency a self-contained program must link from its archive names the
+# two forms through rastova_link_choice; rastova_static_archives finds the archives.
+set(RASTOVA_SELF_CONTAINED_HEAD "$<BOOL:$<TARGET_PROPERTY:RASTOVA_SELF_CONTAINED>>")
+
+# rastova_static_archives(<var> name...): the static archives of the named libraries, in the order
+# given (the C library's own, m dl pthread rt, are left to it); <var> is empty when one is missing.
+function(rastova_static_archives var)
+  set(archives "")
+  foreach(name IN LISTS ARGN)
+    if(name MATCHES "^(m|dl|pthread|rt|c)$")
+      continue()
+    endif()
+    find_library(RASTOVA_ARCHIVE_${name} NAMES lib${name}.a)
+    if(NOT RASTOVA_ARCHIVE_${name})
+      set(${var} "" PARENT_SCOPE)
+      return()
+    endif()
+    list(APPEND archives "${RASTOVA_ARCHIVE_${name}}")
+  endforeach()
+  list(REMOVE_DUPLICATES archives)
+  set(${var} "${archives}" PARENT_SCOPE)
+endfunction()
+
+# rastova_link_choice(<target> SHARED item... STATIC item...): links the target's users with the
+# STATIC items when the user is a self-contained program, else with the SHARED ones.
+function(rastova_link_choice target)
+  cmake_parse_arguments(ARG "" "" "SHARED;STATIC" ${ARGN})
+  set(items "")
+  foreach(item IN LISTS ARG_SHARED)
+    list(APPEND items "$<$<NOT:${RASTOVA_SELF_CONTAINED_HEAD}>:${item}>")
+  endforeach()
+  foreach(item IN LISTS ARG_STATIC)
+    list(APPEND items "$<${RASTOVA_SELF_CONTAINED_HEAD}:${item}>")
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${target} INTERFACE ${items})
+  else()
+    target_link_libraries(${target} PUBLIC ${items})
+  endif()
+endfunction()
+
+# rastova_program(<target> [SELF_CONTAINED]): link options of a shipped program. Outside debug and
+# sanitizer builds its relative relocations are packed (see the top-level list), which starts every
+# process faster, and unused sections are dropped. SELF_CONTAINED links it as described above, where
+# the archives are installed (RASTOVA_CAN_SELF_CONTAIN, top-level list).
 function(rastova_program target)
-  if(RASTOVA_HAVE_PACKED_RELOCS AND NOT RASTOVA_SANITIZE)
-    target_link_options(${target} PRIVATE
-      "$<$<NOT:$<CONFIG:Debug>>:-fuse-ld=bfd;LINKER:-z,pack-relative-relocs>")
+  cmake_parse_arguments(ARG "SELF_CONTAINED" "" "" ${ARGN})
+  if(RASTOVA_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+    return()
+  endif()
+  if(RASTOVA_HAVE_PACKED_RELOCS)
+    target_link_options(${target} PRIVATE -fuse-ld=bfd "LINKER:-z,pack-relative-relocs")
+  endif()
+  target_link_options(${target} PRIVATE "LINKER:--gc-sections")
+  if(ARG_SELF_CONTAINED AND RASTOVA_CAN_SELF_CONTAIN)
+    set_target_properties(${target} PROPERTIES RASTOVA_SELF_CONTAINED ON)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
 endfunction()

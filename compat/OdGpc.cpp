@@ -1,26 +1,22 @@
-// The polygon-clipper calls over Clipper. Clipper works on integers: coordinates are scaled by a power
-// of two that brings the largest of them near 2^50, which keeps 15 significant digits and converts back
-// exactly. Triangle strips come from the geometry library's tessellator, one strip per triangle.
+// The polygon-clipper calls over the installed engine (compat/OdGpcEngine.h): the checks of the
+// input, the result records and the triangle strips, which come from the geometry library's
+// tessellator, one strip per triangle.
 #include "compat/OdGpc.h"
 
-#include <clipper.hpp>
-
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "compat/OdGpcEngine.h"
 #include "geometry/tess/OdGeTess2.h"
 #include "runtime/OdError.h"
 #include "runtime/OdResult.h"
 
 namespace {
-using ClipperLib::cInt;
-using ClipperLib::IntPoint;
-using ClipperLib::Path;
-using ClipperLib::Paths;
-using ClipperLib::PolyNode;
-using ClipperLib::PolyTree;
+
+// Set at a program's start, read by every clip from any thread.
+std::atomic<const OdGpcEngine*> g_engine{nullptr};
 
 template <class T>
 T* allocateArray(size_t count) {
@@ -30,119 +26,48 @@ T* allocateArray(size_t count) {
   return static_cast<T*>(p);
 }
 
-int contourCount(const gpc_polygon* p) { return p && p->num_contours > 0 && p->contour ? p->num_contours : 0; }
-int vertexCount(const gpc_vertex_list& list) { return list.num_vertices > 0 && list.vertex ? list.num_vertices : 0; }
-
-// False when a coordinate is not finite; else widens the largest absolute coordinate.
-bool scan(const gpc_polygon* p, double& largest) {
-  for (int c = 0; c < contourCount(p); ++c) {
+bool finite(const gpc_polygon* p) {
+  const int contours = p && p->num_contours > 0 && p->contour ? p->num_contours : 0;
+  for (int c = 0; c < contours; ++c) {
     const gpc_vertex_list& list = p->contour[c];
-    for (int i = 0; i < vertexCount(list); ++i) {
-      const double x = list.vertex[i].x, y = list.vertex[i].y;
-      if (!std::isfinite(x) || !std::isfinite(y)) return false;
-      largest = std::fmax(largest, std::fmax(std::fabs(x), std::fabs(y)));
-    }
+    const int vertices = list.num_vertices > 0 && list.vertex ? list.num_vertices : 0;
+    for (int i = 0; i < vertices; ++i)
+      if (!std::isfinite(list.vertex[i].x) || !std::isfinite(list.vertex[i].y)) return false;
   }
   return true;
 }
 
-class Scale {
- public:
-  explicit Scale(double largest) {
-    int exponent = 0;
-    std::frexp(largest, &exponent);
-    m_factor = largest > 0.0 ? std::ldexp(1.0, 50 - exponent) : 1.0;
-  }
-  IntPoint toInt(const gpc_vertex& v) const {
-    return IntPoint(static_cast<cInt>(std::llround(v.x * m_factor)), static_cast<cInt>(std::llround(v.y * m_factor)));
-  }
-  gpc_vertex toVertex(const IntPoint& p) const {
-    return gpc_vertex{static_cast<double>(p.X) / m_factor, static_cast<double>(p.Y) / m_factor};
-  }
-
- private:
-  double m_factor = 1.0;
-};
-
-Paths pathsOf(const gpc_polygon* p, const Scale& scale) {
-  Paths paths;
-  for (int c = 0; c < contourCount(p); ++c) {
-    const gpc_vertex_list& list = p->contour[c];
-    Path path;
-    path.reserve(static_cast<size_t>(vertexCount(list)));
-    for (int i = 0; i < vertexCount(list); ++i) path.push_back(scale.toInt(list.vertex[i]));
-    if (path.size() >= 3) paths.push_back(std::move(path));
-  }
-  return paths;
-}
-
-ClipperLib::ClipType clipTypeOf(gpc_op op) {
-  switch (op) {
-    case GPC_DIFF:
-      return ClipperLib::ctDifference;
-    case GPC_INT:
-      return ClipperLib::ctIntersection;
-    case GPC_XOR:
-      return ClipperLib::ctXor;
-    default:
-      return ClipperLib::ctUnion;
-  }
-}
-
-// The operation's result as outer contours with their holes. False for coordinates that are not finite.
-bool execute(ClipperLib::ClipType type, const gpc_polygon* subject, const gpc_polygon* clip,
-             ClipperLib::PolyFillType fill, PolyTree& tree, double& largestOut) {
-  double largest = 0.0;
-  if (!scan(subject, largest) || !scan(clip, largest)) return false;
-  largestOut = largest;
-  const Scale scale(largest);
-  try {
-    // Not strictly simple: that option costs time quadratic in the vertices. The tessellator splits
-    // rings that touch themselves.
-    ClipperLib::Clipper clipper;
-    clipper.AddPaths(pathsOf(subject, scale), ClipperLib::ptSubject, true);
-    clipper.AddPaths(pathsOf(clip, scale), ClipperLib::ptClip, true);
-    clipper.Execute(type, tree, fill, fill);
-  } catch (const std::bad_alloc&) {
-    throw OdError(eOutOfMemory);
-  } catch (const ClipperLib::clipperException&) {
-    tree.Clear();
-  }
+// The operation's contours; false (and none) for coordinates that are not finite.
+bool execute(gpc_op operation, const gpc_polygon* subject, const gpc_polygon* clip, GpcFillRule rule,
+             std::vector<OdGpcContour>& contours) {
+  contours.clear();
+  const OdGpcEngine* engine = g_engine.load(std::memory_order_acquire);
+  if (!engine) throw OdError(eNotInitializedYet);
+  if (!finite(subject) || !finite(clip)) return false;
+  engine->execute(operation, subject, clip, rule, contours);
   return true;
 }
 
-void collectNodes(const PolyNode& node, std::vector<const PolyNode*>& out) {
-  for (const PolyNode* child : node.Childs) {
-    out.push_back(child);
-    collectNodes(*child, out);
-  }
-}
-
-void fillList(gpc_vertex_list& list, const Path& path, const Scale& scale) {
-  list.num_vertices = static_cast<int>(path.size());
-  list.vertex = allocateArray<gpc_vertex>(path.size());
-  for (size_t i = 0; i < path.size(); ++i) list.vertex[i] = scale.toVertex(path[i]);
+void fillList(gpc_vertex_list& list, const std::vector<gpc_vertex>& vertices) {
+  list.num_vertices = static_cast<int>(vertices.size());
+  list.vertex = allocateArray<gpc_vertex>(vertices.size());
+  for (size_t i = 0; i < vertices.size(); ++i) list.vertex[i] = vertices[i];
 }
 
 // One strip of three vertices per triangle of the tessellated outer contour and its holes, turned
 // counter-clockwise.
-void appendTriangles(const PolyNode& outer, const Scale& scale, std::vector<gpc_vertex>& triangles) {
-  std::vector<const Path*> rings{&outer.Contour};
-  size_t total = outer.Contour.size();
-  for (const PolyNode* hole : outer.Childs) {
-    rings.push_back(&hole->Contour);
-    total += hole->Contour.size();
-  }
+void appendTriangles(const std::vector<const OdGpcContour*>& rings, std::vector<gpc_vertex>& triangles) {
+  size_t total = 0;
+  for (const OdGpcContour* ring : rings) total += ring->vertices.size();
   if (total > static_cast<size_t>(OdGeTess2::kMaxTessellationVertices)) return;  // refused by the tessellator
   std::vector<OdGeFlatPoint> points;
   points.reserve(total);
   OdGeTess2::OptimizedHolder holder(static_cast<int>(3 * total), static_cast<int>(rings.size() + total));
   OdGeTess2::Contour* first = nullptr;
   OdGeTess2::Contour* last = nullptr;
-  for (const Path* ring : rings) {
+  for (const OdGpcContour* ring : rings) {
     OdGeTess2::Contour* c = OdGeTess2::Contour::create(nullptr, true, holder);
-    for (const IntPoint& p : *ring) {
-      const gpc_vertex v = scale.toVertex(p);
+    for (const gpc_vertex& v : ring->vertices) {
       c->addVertex(static_cast<OdInt32>(points.size()));
       points.emplace_back(v.x, v.y);
     }
@@ -163,13 +88,20 @@ void appendTriangles(const PolyNode& outer, const Scale& scale, std::vector<gpc_
   }
 }
 
-void toTristrips(const PolyTree& tree, double largest, gpc_tristrip* result) {
-  const Scale scale(largest);
-  std::vector<const PolyNode*> nodes;
-  collectNodes(tree, nodes);
+void toTristrips(const std::vector<OdGpcContour>& contours, gpc_tristrip* result) {
+  // Each outer contour with its holes, in the engine's order.
+  std::vector<std::vector<const OdGpcContour*>> areas(contours.size());
+  for (size_t i = 0; i < contours.size(); ++i) {
+    const OdGpcContour& c = contours[i];
+    if (!c.hole) {
+      areas[i].push_back(&c);
+    } else if (c.parent >= 0 && static_cast<size_t>(c.parent) < i && !contours[static_cast<size_t>(c.parent)].hole) {
+      areas[static_cast<size_t>(c.parent)].push_back(&c);
+    }
+  }
   std::vector<gpc_vertex> triangles;
-  for (const PolyNode* node : nodes)
-    if (!node->IsHole()) appendTriangles(*node, scale, triangles);
+  for (const auto& rings : areas)
+    if (!rings.empty()) appendTriangles(rings, triangles);
   const size_t strips = triangles.size() / 3;
   result->strip = allocateArray<gpc_vertex_list>(strips);
   result->num_strips = static_cast<int>(strips);
@@ -191,31 +123,32 @@ void clearTristrip(gpc_tristrip* result) {
   result->num_strips = 0;
   result->strip = nullptr;
 }
+
 }  // namespace
+
+void odGpcSetEngine(const OdGpcEngine* engine) { g_engine.store(engine, std::memory_order_release); }
+
+const OdGpcEngine* odGpcEngine() { return g_engine.load(std::memory_order_acquire); }
 
 void gpc_polygon_clip(gpc_op operation, gpc_polygon* subject, gpc_polygon* clip, gpc_polygon* result) {
   result->num_contours = 0;
   result->hole = nullptr;
   result->contour = nullptr;
-  PolyTree tree;
-  double largest = 0.0;
-  if (!execute(clipTypeOf(operation), subject, clip, ClipperLib::pftEvenOdd, tree, largest)) return;
-  const Scale scale(largest);
-  std::vector<const PolyNode*> nodes;
-  collectNodes(tree, nodes);
-  result->hole = allocateArray<int>(nodes.size());
+  std::vector<OdGpcContour> contours;
+  if (!execute(operation, subject, clip, GpcFillRule::kEvenOdd, contours)) return;
+  result->hole = allocateArray<int>(contours.size());
   try {
-    result->contour = allocateArray<gpc_vertex_list>(nodes.size());
+    result->contour = allocateArray<gpc_vertex_list>(contours.size());
   } catch (...) {
     std::free(result->hole);
     result->hole = nullptr;
     throw;
   }
-  result->num_contours = static_cast<int>(nodes.size());
+  result->num_contours = static_cast<int>(contours.size());
   try {
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      result->hole[i] = nodes[i]->IsHole() ? 1 : 0;
-      fillList(result->contour[i], nodes[i]->Contour, scale);
+    for (size_t i = 0; i < contours.size(); ++i) {
+      result->hole[i] = contours[i].hole ? 1 : 0;
+      fillList(result->contour[i], contours[i].vertices);
     }
   } catch (...) {
     gpc_free_polygon(result);
@@ -225,19 +158,16 @@ void gpc_polygon_clip(gpc_op operation, gpc_polygon* subject, gpc_polygon* clip,
 
 void gpc_tristrip_clip(gpc_op operation, gpc_polygon* subject, gpc_polygon* clip, gpc_tristrip* result) {
   clearTristrip(result);
-  PolyTree tree;
-  double largest = 0.0;
-  if (!execute(clipTypeOf(operation), subject, clip, ClipperLib::pftEvenOdd, tree, largest)) return;
-  toTristrips(tree, largest, result);
+  std::vector<OdGpcContour> contours;
+  if (!execute(operation, subject, clip, GpcFillRule::kEvenOdd, contours)) return;
+  toTristrips(contours, result);
 }
 
 void gpcTristripsOf(const gpc_polygon* polygon, GpcFillRule rule, gpc_tristrip* result) {
   clearTristrip(result);
-  PolyTree tree;
-  double largest = 0.0;
-  const ClipperLib::PolyFillType fill = rule == GpcFillRule::kNonZero ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
-  if (!execute(ClipperLib::ctUnion, polygon, nullptr, fill, tree, largest)) return;
-  toTristrips(tree, largest, result);
+  std::vector<OdGpcContour> contours;
+  if (!execute(GPC_UNION, polygon, nullptr, rule, contours)) return;
+  toTristrips(contours, result);
 }
 
 void gpc_free_polygon(gpc_polygon* polygon) {

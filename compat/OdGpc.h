@@ -3,6 +3,8 @@
 // they pass. Every contour of a polygon counts by the even-odd rule, whatever its hole flag; results
 // carry hole flags of their own. Arrays of results are owned by the caller, who releases them with the
 // matching free call. Coordinates that are not finite give an empty result; out of memory raises OdError 9.
+// The Boolean operations come from the engine the program installed (compat/OdGpcEngine.h); without
+// one the clipping and strip calls raise OdError eNotInitializedYet and leave their results empty.
 
 enum gpc_op { GPC_DIFF, GPC_INT, GPC_XOR, GPC_UNION };
 

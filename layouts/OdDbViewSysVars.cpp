@@ -184,6 +184,7 @@ constexpr SysVarSetterFn setterAt(int index, std::integer_sequence<int, N...>) {
 void registerViewSysvars() {
   OdRxDictionary* dictionary = sysVarDictionary();
   if (!dictionary) return;
+  dictionary->reserveEntries(dictionary->entryCount() + kRowCount);
   for (int n = 0; n < kRowCount; ++n) {
     const ViewRow& row = kRows[n];
     OdSysVarInfoPtr info = newSysVarInfo();

@@ -5,11 +5,26 @@
 //
 // TItem needs public members `OdString key` and `OdInt32 nextFree` (-1 while live) and a
 // `void clearValue()` that releases what the item holds. TKeyLess is a strict weak order on
-// OdString: `bool operator()(const OdString&, const OdString&) const`.
+// OdString: `bool operator()(const OdString&, const OdString&) const`; it may also give keys a
+// prefix, `OdDictionaryKeyPrefix prefixOf(const OdString&) const`, which searches compare first.
 
+#include <cstdint>
 #include <vector>
 
 #include "runtime/OdString.h"
+
+// The first eight units of a key as its order sees them (units past its end count as 0), packed
+// so that two prefixes that differ order their keys as the full comparison would; equal prefixes
+// leave it to the full comparison. Most keys differ within eight units, so most comparisons of a
+// search are of two integers, and touch no key.
+struct OdDictionaryKeyPrefix {
+  std::uint64_t high = 0;  // units 0..3, the first highest
+  std::uint64_t low = 0;   // units 4..7
+  friend bool operator==(const OdDictionaryKeyPrefix&, const OdDictionaryKeyPrefix&) = default;
+  friend bool operator<(const OdDictionaryKeyPrefix& a, const OdDictionaryKeyPrefix& b) {
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+  }
+};
 
 // Sorting and the error stay out of line so the template keeps no heavy includes.
 using OdBaseDictionaryIndexLess = bool (*)(const void* context, OdUInt32 a, OdUInt32 b);
@@ -39,16 +54,23 @@ public:
   }
 
   bool keyLess(const OdString& a, const OdString& b) const { return m_less(a, b); }
+  // The key's prefix under the order (all zero when the order gives none).
+  OdDictionaryKeyPrefix keyPrefix(const OdString& key) const { return prefixOf(key); }
 
   // Position of the first sorted entry whose key does not sort before `key` (where a new key
   // goes); true when that entry's key equals `key` under the order.
-  bool findKey(const OdString& key, OdUInt32& position) const {
+  bool findKey(const OdString& key, OdUInt32& position) const { return findKey(key, position, prefixOf(key)); }
+  // The same with the key's prefix (keyPrefix) at hand.
+  bool findKey(const OdString& key, OdUInt32& position, const OdDictionaryKeyPrefix& probe) const {
     ensureSorted();
     OdUInt32 low = 0;
     OdUInt32 count = static_cast<OdUInt32>(m_sorted.size());
     while (count > 0) {
       const OdUInt32 half = count / 2;
-      if (m_less(itemAt(sortedItemIndex(low + half)).key, key)) {
+      const OdUInt32 index = sortedItemIndex(low + half);
+      const bool before = kHasPrefix && m_prefixes[index] != probe ? m_prefixes[index] < probe
+                                                                    : m_less(itemAt(index).key, key);
+      if (before) {
         low += half + 1;
         count -= half + 1;
       } else {
@@ -56,14 +78,27 @@ public:
       }
     }
     position = low;
-    return low < m_sorted.size() && !m_less(key, itemAt(sortedItemIndex(low)).key);
+    if (low >= m_sorted.size()) return false;
+    // The entry there does not sort before the key: it is the key unless the key sorts before it.
+    const OdUInt32 index = sortedItemIndex(low);
+    if (kHasPrefix && m_prefixes[index] != probe) return false;
+    return !m_less(key, itemAt(index).key);
   }
 
   // Stores a new item (its key not present, `position` from findKey): reuses the most recently
   // erased slot, else appends. Returns the item's index.
   OdUInt32 addItem(OdUInt32 position, TItem item) {
+    const Prefix prefix = prefixOf(item.key);
+    return addItem(position, static_cast<TItem&&>(item), prefix);
+  }
+  // The same with the prefix of the item's key (keyPrefix) at hand.
+  OdUInt32 addItem(OdUInt32 position, TItem item, const OdDictionaryKeyPrefix& prefix) {
     if (position > m_sorted.size()) odBaseDictionaryThrowInvalidIndex();
-    m_sorted.reserve(m_sorted.size() + 1);  // so the insert below cannot fail half-way
+    // Room first, so the inserts below cannot fail half-way; doubling keeps a run of stores
+    // (thousands at start-up) from copying the arrays at every one.
+    if (m_sorted.size() == m_sorted.capacity()) m_sorted.reserve(m_sorted.size() < 8 ? 8 : 2 * m_sorted.size());
+    if (kHasPrefix && m_prefixes.size() == m_prefixes.capacity())
+      m_prefixes.reserve(m_prefixes.size() < 8 ? 8 : 2 * m_prefixes.size());
     OdUInt32 index;
     item.nextFree = kLive;
     if (m_erasedCount > 0) {
@@ -73,9 +108,11 @@ public:
       slot = static_cast<TItem&&>(item);
       m_freeHead = next;
       --m_erasedCount;
+      if constexpr (kHasPrefix) m_prefixes[index] = prefix;
     } else {
       index = static_cast<OdUInt32>(m_items.size());
       m_items.push_back(static_cast<TItem&&>(item));
+      if constexpr (kHasPrefix) m_prefixes.push_back(prefix);
     }
     m_sorted.insert(m_sorted.begin() + position, index);
     return index;
@@ -87,6 +124,7 @@ public:
     const OdUInt32 index = sortedItemIndex(position);
     if (index + 1 == m_items.size()) {
       m_items.pop_back();
+      if constexpr (kHasPrefix) m_prefixes.pop_back();
     } else if (m_keepIndexes) {
       // Left empty and off the free list: no later item is given this index.
       TItem& item = m_items[index];
@@ -108,7 +146,9 @@ public:
     if (index >= m_items.size()) return false;
     OdUInt32 position;
     if (findKey(newKey, position) && sortedItemIndex(position) != index) return false;
+    const Prefix prefix = prefixOf(newKey);
     m_items[index].key = newKey;
+    if constexpr (kHasPrefix) m_prefixes[index] = prefix;
     m_isSorted = false;
     return true;
   }
@@ -117,6 +157,13 @@ public:
   bool sortedPositionOf(OdUInt32 index, OdUInt32& position) const {
     if (index >= m_items.size() || m_items[index].nextFree != kLive) return false;
     return findKey(m_items[index].key, position) && sortedItemIndex(position) == index;
+  }
+
+  // Room for this many items in all, so that storing them moves none.
+  void reserveItems(OdUInt32 count) {
+    m_items.reserve(count);
+    m_sorted.reserve(count);
+    if constexpr (kHasPrefix) m_prefixes.reserve(count);
   }
 
   OdUInt32 itemCount() const { return static_cast<OdUInt32>(m_items.size()); }
@@ -148,14 +195,29 @@ public:
   bool keepsIndexes() const { return m_keepIndexes; }
 
 private:
+  using Prefix = OdDictionaryKeyPrefix;
+  static constexpr bool kHasPrefix = requires(const TKeyLess& less, const OdString& key) { less.prefixOf(key); };
+
+  Prefix prefixOf(const OdString& key) const {
+    if constexpr (kHasPrefix) {
+      return m_less.prefixOf(key);
+    } else {
+      return Prefix{};
+    }
+  }
+
   static bool indexLess(const void* context, OdUInt32 a, OdUInt32 b) {
     const auto* self = static_cast<const OdBaseDictionaryImpl*>(context);
+    if constexpr (kHasPrefix) {
+      if (self->m_prefixes[a] != self->m_prefixes[b]) return self->m_prefixes[a] < self->m_prefixes[b];
+    }
     return self->m_less(self->m_items[a].key, self->m_items[b].key);
   }
 
   TKeyLess m_less;
   mutable bool m_isSorted = true;
   ItemArray m_items;
+  std::vector<Prefix> m_prefixes;  // by item index, while TKeyLess gives prefixes
   mutable SortedArray m_sorted;
   OdInt32 m_freeHead = kEndOfFreeList;
   OdUInt32 m_erasedCount = 0;

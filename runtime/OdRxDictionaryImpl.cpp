@@ -2,6 +2,10 @@
 
 #include "runtime/OdRxDictionaryImpl.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/CaseMap.h"
 #include "runtime/OdError.h"
 #include "runtime/OdMutex.h"
@@ -119,6 +123,56 @@ bool OdRxDictionaryKeyLess::operator()(const OdString& a, const OdString& b) con
   return compareIgnoringCaseUnits(aUnits, aLength, bUnits, bLength) < 0;
 }
 
+namespace {
+
+constexpr std::uint64_t kLanes = 0x0001000100010001u;
+
+// Four units, each below 0x80, with their small letters raised all at once: a unit plus 0x1F
+// reaches 0x80 from 'a' on, plus 0x05 from past 'z', and no lane carries into the next.
+constexpr std::uint64_t raisedAscii(std::uint64_t units) {
+  const std::uint64_t small = (units + 0x1Fu * kLanes) & ~(units + 0x05u * kLanes) & (0x80u * kLanes);
+  return units - (small >> 2);
+}
+static_assert(raisedAscii(0x0061'007A'0041'0040u) == 0x0041'005A'0041'0040u);
+static_assert(raisedAscii(0x0060'007B'007F'0000u) == 0x0060'007B'007F'0000u);
+
+// Four units read from memory, the first in the highest lane.
+std::uint64_t firstHighest(const OdChar* units) {
+  std::uint64_t w;
+  std::memcpy(&w, units, sizeof w);
+  if constexpr (std::endian::native == std::endian::little) {
+    w = (w >> 32) | (w << 32);
+    w = ((w & 0xFFFF0000FFFF0000u) >> 16) | ((w & 0x0000FFFF0000FFFFu) << 16);
+  }
+  return w;
+}
+
+}  // namespace
+
+OdDictionaryKeyPrefix OdRxDictionaryKeyLess::prefixOf(const OdString& key) const {
+  std::size_t length = 0;
+  const OdChar* units = keyUnits(key, length);
+  OdChar first[8] = {};
+  if (length >= 8) {
+    std::memcpy(first, units, sizeof first);
+  } else {
+    for (std::size_t i = 0; i < length; ++i) first[i] = units[i];
+  }
+  std::uint64_t high = firstHighest(first);
+  std::uint64_t low = firstHighest(first + 4);
+  if (!caseSensitive) {
+    if (((high | low) & (0xFF80u * kLanes)) == 0) {
+      high = raisedAscii(high);
+      low = raisedAscii(low);
+    } else {
+      for (OdChar& unit : first) unit = caseMapToUpper(unit);
+      high = firstHighest(first);
+      low = firstHighest(first + 4);
+    }
+  }
+  return OdDictionaryKeyPrefix{high, low};
+}
+
 OdRxDictionaryImpl::OdRxDictionaryImpl(KeyOrder order, LockKind lock)
     : Base(OdRxDictionaryKeyLess{order == kCaseSensitive}), m_lockKind(lock) {
   if (m_lockKind == kAlwaysLocked) m_mutex = new OdMutex();
@@ -144,7 +198,10 @@ bool OdRxDictionaryImpl::isCaseSensitive() const {
   return keyLess(OdString(OD_T("A")), OdString(OD_T("a")));
 }
 
-void OdRxDictionaryImpl::reserveEntries(OdUInt32) {}
+void OdRxDictionaryImpl::reserveEntries(OdUInt32 count) {
+  LockScope lock(this);
+  reserveItems(count);
+}
 
 OdRxObjectPtr OdRxDictionaryImpl::itemAtIndex(OdUInt32 index) const {
   LockScope lock(this);
@@ -175,13 +232,14 @@ OdRxObjectPtr OdRxDictionaryImpl::storeByKey(const OdString& key, OdRxObject* ob
   OdUInt32 position;
   OdUInt32 itemIndex;
   OdRxObjectPtr previous;
-  if (findKey(key, position)) {
+  const OdDictionaryKeyPrefix prefix = keyPrefix(key);
+  if (findKey(key, position, prefix)) {
     itemIndex = Base::sortedItemIndex(position);
     Item& item = Base::itemAt(itemIndex);
     previous = item.value;
     item.value = object;
   } else {
-    itemIndex = addItem(position, Item{key, OdRxObjectPtr(object), kLive});
+    itemIndex = addItem(position, Item{key, OdRxObjectPtr(object), kLive}, prefix);
   }
   if (index) *index = itemIndex;
   return previous;

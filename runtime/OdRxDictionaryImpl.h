@@ -21,6 +21,8 @@ struct OdRxDictionaryItemImpl {
 struct OdRxDictionaryKeyLess {
   bool caseSensitive = true;
   bool operator()(const OdString& a, const OdString& b) const;
+  // The key's first units as the order sees them: as they are, or raised.
+  OdDictionaryKeyPrefix prefixOf(const OdString& key) const;
 };
 
 class OdRxDictionaryImpl

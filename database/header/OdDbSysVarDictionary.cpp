@@ -74,6 +74,10 @@ void registerDimensionSysvars() {
 
   int count = 0;
   const OdDbSysVarRow* rows = dimensionSysVarRows(count);
+  // Room for the dimension and header rows at once.
+  int headerCount = 0;
+  headerSysVarRows(headerCount);
+  g_sysVarDictionary->reserveEntries(static_cast<OdUInt32>(count + headerCount));
   storeRows(rows, count);
 
   // DIMADEC by name also takes -1 (the current DIMDEC), which its database setter refuses.

@@ -1,6 +1,8 @@
 #include "database/object/OdDbClassRegistration.h"
 
+#include <array>
 #include <string_view>
+#include <vector>
 
 #include "database/object/OdDbClassTable.h"
 #include "database/object/OdDbDwgClassMap.h"
@@ -115,20 +117,57 @@ OdDbDwgClassMap& requireMap() {
   return *map;
 }
 
+constexpr std::size_t kRowCount = sizeof(kRows) / sizeof(kRows[0]);
+
+// For each row, the row of its parent when the parent is an earlier row of the table (of a lower
+// type), else -1: found once here rather than by name at every registration.
+constexpr std::array<int, kRowCount> kParentRows = [] {
+  std::array<int, kRowCount> parents{};
+  for (std::size_t i = 0; i < kRowCount; ++i) {
+    parents[i] = -1;
+    const std::u16string_view parent(kRows[i].parentName);
+    for (std::size_t j = 0; j < kRowCount && kRows[j].type < kRows[i].type; ++j) {
+      if (parent == kRows[j].className) {
+        parents[i] = static_cast<int>(j);
+        break;
+      }
+    }
+  }
+  return parents;
+}();
+
+// The parents one registration looks up by name (those outside the table). The classes it
+// registers are all rows of the table, so none of them changes what a name outside it finds.
+class ParentsByName {
+ public:
+  OdRxClass* find(const OdChar* name) {
+    const std::u16string_view key(name);
+    for (const Found& f : m_found)
+      if (f.name == key) return f.descriptor;
+    OdRxClass* descriptor = nullptr;
+    if (OdRxDictionary* classes = rxClassDictionaryPointer())
+      descriptor = OdSmartPtr<OdRxClass>::cast(classes->itemByKey(OdString(name))).heldObject();
+    m_found.push_back(Found{key, descriptor});
+    return descriptor;
+  }
+
+ private:
+  struct Found {
+    std::u16string_view name;
+    OdRxClass* descriptor;
+  };
+  std::vector<Found> m_found;
+};
+
 // The parent's descriptor at this moment: for a parent in the table its class's descriptor
 // pointer (each parent row precedes its children), otherwise the base registered earlier under
 // that name. Null when the parent is not registered. No reference is kept.
-OdRxClass* parentDescriptor(const Row& row) {
-  const std::u16string_view parent(row.parentName);
-  for (const Row& earlier : kRows) {
-    if (earlier.type >= row.type) break;
-    if (parent != earlier.className) continue;
-    OdRxClass** slot = g_wired[earlier.type].descriptor;
+OdRxClass* parentDescriptor(std::size_t row, ParentsByName& byName) {
+  if (const int parent = kParentRows[row]; parent >= 0) {
+    OdRxClass** slot = g_wired[kRows[parent].type].descriptor;
     return slot ? *slot : nullptr;
   }
-  OdRxDictionary* classes = rxClassDictionaryPointer();
-  if (!classes) return nullptr;
-  return OdSmartPtr<OdRxClass>::cast(classes->itemByKey(OdString(row.parentName))).heldObject();
+  return byName.find(kRows[row].parentName);
 }
 
 // The classes of the list that have the row's type; null when none.
@@ -142,17 +181,22 @@ const OdDbBuiltinClass* wiringOf(const Row& row, const OdDbBuiltinClass* classes
 
 void registerBuiltinClasses(const OdDbBuiltinClass* classes, std::size_t count) {
   OdDbDwgClassMap& map = requireMap();
-  for (const Row& row : kRows) {
+  ParentsByName parents;
+  OdSmartPtr<OdRxDictionary> dictionary;  // found at the first class of the list
+  for (std::size_t n = 0; n < kRowCount; ++n) {
+    const Row& row = kRows[n];
     const OdDbBuiltinClass* wired = wiringOf(row, classes, count);
     if (!wired) continue;
     g_wired[row.type] = *wired;
     OdDbDwgClassMap::Entry& entry = map.entryForType(row.type);
     *wired->descriptor = &entry;
-    entry.fill(map.module(), parentDescriptor(row), wired->constructor, row.className, row.dxfName,
+    entry.fill(map.module(), parentDescriptor(n, parents), wired->constructor, row.className, row.dxfName,
                kAppName, row.drawingVersion, row.maintenanceVersion, row.proxyFlags,
                row.customFlags);
-    OdSmartPtr<OdRxDictionary> dictionary = classDictionary();
-    if (!dictionary) throw OdError(eNotInitializedYet);
+    if (!dictionary) {
+      dictionary = classDictionary();
+      if (!dictionary) throw OdError(eNotInitializedYet);
+    }
     // The object stored before under the name is released with the returned pointer.
     dictionary->storeByKey(entry.className(), &entry);
   }

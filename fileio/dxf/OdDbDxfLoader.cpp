@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
@@ -263,24 +264,76 @@ OdSmartPtr<OdDbDxfLoader> OdDbDxfLoader::createObject(OdDbDxfFiler* filer) {
 }
 
 void OdDbDxfLoader::fillClassDictionary() {
+  // Every class's DXF name in the order of the class dictionary's indexes, then the names that
+  // stand for several classes, sorted once by key. The result is what putting them one by one
+  // gives: a later name with an equal key takes the entry over, class and name. A key is the
+  // name's upper case, so keys order by their units as names do ignoring case; an ASCII name without
+  // small letters is its own key.
+  struct Put {
+    OdString name;
+    OdString key;
+    OdRxClass* cls;
+  };
+  std::vector<Put> puts;
+  const auto put = [&puts](const OdString& name, OdRxClass* cls) {
+    const OdChar* units = name.c_str();
+    const int length = name.getLength();
+    int i = 0;
+    while (i < length && units[i] < 0x80 && !(units[i] >= u'a' && units[i] <= u'z')) ++i;
+    puts.push_back(Put{name, i == length ? name : upperCopy(name), cls});
+  };
   OdSmartPtr<OdRxDictionary> dictionary = classDictionary();
   if (!dictionary.isNull()) {
+    // The live entries below the entry count, taken under one hold of the dictionary's lock.
     const OdUInt32 count = dictionary->entryCount();
-    for (OdUInt32 i = 0; i < count; ++i) {
-      if (!dictionary->hasIndex(i)) continue;
-      OdRxObjectPtr entry = dictionary->itemAtIndex(i);
+    std::vector<OdRxObjectPtr> entries;
+    entries.reserve(count);
+    if (OdRxDictionaryIteratorPtr it = dictionary->createIterator(kRxIterByIndex); !it.isNull()) {
+      for (; !it->isDone() && it->currentIndex() < count; it->advance()) entries.push_back(it->currentObject());
+    } else {
+      for (OdUInt32 i = 0; i < count; ++i)
+        if (dictionary->hasIndex(i)) entries.push_back(dictionary->itemAtIndex(i));
+    }
+    puts.reserve(entries.size() + 5);
+    for (const OdRxObjectPtr& entry : entries) {
       OdRxClass* cls = static_cast<OdRxClass*>(entry.heldObject());
       if (!cls) continue;
       const OdString dxfName = cls->dxfName();
-      if (!dxfName.isEmpty()) putItem(m_classes, dxfName, cls);
+      if (!dxfName.isEmpty()) put(dxfName, cls);
     }
   }
   // The names that stand for several classes go to the provisional entities.
-  if (OdDbDxfDimension::desc()) putItem(m_classes, OdString(OD_T("DIMENSION")), OdDbDxfDimension::desc());
-  if (OdDbDxfInsert::desc()) putItem(m_classes, OdString(OD_T("INSERT")), OdDbDxfInsert::desc());
-  if (OdDbDxfVertex::desc()) putItem(m_classes, OdString(OD_T("VERTEX")), OdDbDxfVertex::desc());
-  if (OdDbDxfPolyline::desc()) putItem(m_classes, OdString(OD_T("POLYLINE")), OdDbDxfPolyline::desc());
-  if (OdRxClass* line = classByName(OdString(OD_T("AcDbLine")))) putItem(m_classes, OdString(OD_T("3DLINE")), line);
+  if (OdDbDxfDimension::desc()) put(OdString(OD_T("DIMENSION")), OdDbDxfDimension::desc());
+  if (OdDbDxfInsert::desc()) put(OdString(OD_T("INSERT")), OdDbDxfInsert::desc());
+  if (OdDbDxfVertex::desc()) put(OdString(OD_T("VERTEX")), OdDbDxfVertex::desc());
+  if (OdDbDxfPolyline::desc()) put(OdString(OD_T("POLYLINE")), OdDbDxfPolyline::desc());
+  if (OdRxClass* line = classByName(OdString(OD_T("AcDbLine")))) put(OdString(OD_T("3DLINE")), line);
+
+  std::vector<std::u16string_view> keys;
+  std::vector<OdUInt32> order;
+  keys.reserve(puts.size());
+  order.reserve(puts.size());
+  for (const Put& p : puts) {
+    order.push_back(static_cast<OdUInt32>(keys.size()));
+    keys.emplace_back(p.key.c_str(), static_cast<std::size_t>(p.key.getLength()));
+  }
+  std::stable_sort(order.begin(), order.end(), [&keys](OdUInt32 a, OdUInt32 b) { return keys[a] < keys[b]; });
+  std::vector<DXFClassItem> classes;
+  classes.reserve(puts.size());
+  for (std::size_t i = 0; i < order.size();) {
+    std::size_t last = i;
+    while (last + 1 < order.size() && keys[order[last + 1]] == keys[order[i]]) ++last;
+    const Put& first = puts[order[i]];
+    const Put& latest = puts[order[last]];
+    classes.push_back(DXFClassItem{latest.name, first.key, OdRxClassPtr(latest.cls)});
+    i = last + 1;
+  }
+  if (m_classes.empty()) {
+    m_classes = std::move(classes);
+  } else {
+    for (const DXFClassItem& item : classes) putItem(m_classes, item.name, item.cls.get());
+  }
+
   // The data-storage records, when their classes are there.
   if (OdRxClass* record = classByName(OdString(OD_T("OdDs::Record"))))
     putItem(m_dataStorageClasses, OdString(OD_T("ACDSRECORD")), record);

@@ -1,7 +1,11 @@
 #pragma once
-// FreeType and fontconfig, opened when a font is first needed rather than at every start: most
-// runs of the tools read no font file, and loading the two libraries with theirs costs a short
-// run more than its own work. Only the two font sources include this header.
+// The entry points of FreeType and fontconfig. A program links one of two bindings for them,
+// chosen by its link (rastova_platform in platform/CMakeLists.txt): FontLibrariesOpened.cpp opens
+// the shared libraries when a font is first needed rather than at every start (most runs of the
+// tools read no font file, and loading the two libraries with theirs costs a short run more than
+// its own work); FontLibrariesLinked.cpp answers the libraries linked into a self-contained program,
+// where they cost next to nothing at start and spare a run that needs a font the loading of seven shared
+// libraries. Only the font sources include this header.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

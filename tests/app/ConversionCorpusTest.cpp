@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/CRastovaApp.h"
-#include "compat/CxImage.h"
+#include "compat/image/CxImage.h"
 #include "platform/gdi/GdiMetafile.h"
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"

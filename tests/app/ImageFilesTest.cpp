@@ -13,7 +13,7 @@
 
 #include "app/CIMGOpenDwg.h"
 #include "app/WriteRasterImageAsBmp.h"
-#include "compat/CxImage.h"
+#include "compat/image/CxImage.h"
 #include "runtime/OdError.h"
 #include "tests/app/AppTestFolder.h"
 

@@ -1,5 +1,6 @@
 // The polygon-clipper calls over Clipper, and the triangle strips that fill polygons: holes,
-// touching and self-crossing contours under both fill rules must be covered exactly.
+// touching and self-crossing contours under both fill rules must be covered exactly. Without an
+// engine installed (a program that does not draw) every call fails with an error.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,8 @@
 
 #include "compat/OdGePolygonTristrips.h"
 #include "compat/OdGpc.h"
+#include "compat/OdGpcEngine.h"
+#include "runtime/OdError.h"
 
 namespace compat_gpc_stand_in_test {
 
@@ -219,6 +222,48 @@ TEST(GpcStandInTest, OversizedOrNonFiniteInputGivesNothing) {
     gpc_polygon_clip(GPC_UNION, polygon.get(), other.get(), &result);
     EXPECT_EQ(result.num_contours, 0);
   }
+}
+// The engine taken away for a test's length.
+class WithoutEngine {
+ public:
+  WithoutEngine() : m_saved(odGpcEngine()) { odGpcSetEngine(nullptr); }
+  ~WithoutEngine() { odGpcSetEngine(m_saved); }
+
+ private:
+  const OdGpcEngine* m_saved;
+};
+
+template <class Call>
+void expectNotInitialized(Call call) {
+  try {
+    call();
+    ADD_FAILURE() << "no error";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eNotInitializedYet);
+  }
+}
+
+TEST(GpcStandInTest, WithoutAnEngineEveryCallFails) {
+  ASSERT_NE(odGpcEngine(), nullptr);
+  WithoutEngine absent;
+  Polygon subject({rect(0, 0, 2, 2)}), clip({rect(1, 1, 3, 3)});
+  gpc_polygon result{};
+  expectNotInitialized([&] { gpc_polygon_clip(GPC_INT, subject.get(), clip.get(), &result); });
+  EXPECT_EQ(result.num_contours, 0);
+  EXPECT_EQ(result.contour, nullptr);
+  gpc_tristrip strips{};
+  expectNotInitialized([&] { gpc_tristrip_clip(GPC_UNION, subject.get(), clip.get(), &strips); });
+  EXPECT_EQ(strips.num_strips, 0);
+  expectNotInitialized([&] { gpcTristripsOf(subject.get(), GpcFillRule::kNonZero, &strips); });
+  EXPECT_EQ(strips.strip, nullptr);
+  const std::vector<OdGeFlatPoint> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  OdGePoint3dArray vertices;
+  OdGeIntArray faces;
+  expectNotInitialized([&] { triangulateByClipper(square.data(), 4, vertices, faces, OdGeMatrix3d()); });
+  EXPECT_TRUE(vertices.isEmpty());
+  // Freeing what a failed call left is harmless.
+  gpc_free_polygon(&result);
+  gpc_free_tristrip(&strips);
 }
 }  // namespace
 

@@ -8,11 +8,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+#include "runtime/RxInit.h"
 #include "app/OdEngineModules.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -621,6 +624,59 @@ TEST_F(DxfLoadErrorsTest, PolylineRemapsTheVertexName) {
   ASSERT_NE(OdDbDxfVertex::desc(), nullptr);
   EXPECT_EQ(loader->classForDxfName(OdString(OD_T("VERTEX"))), OdDbDxfVertex::desc());
   EXPECT_EQ(loader->classForDxfName(OdString(OD_T("vertex"))), OdDbDxfVertex::desc());
+}
+
+// The loader's class dictionary: every class of the engine's dictionary by its DXF name, ignoring
+// case, a class at a later index taking a name over from an earlier one, and the names that stand
+// for several classes given to the provisional entities.
+TEST_F(DxfLoadErrorsTest, ClassDictionaryMapsEveryDxfName) {
+  // A class registered after the engine's, under the DXF name of one of them in other letters.
+  OdRxClass* late = createClassDescriptor(OD_T("RastovaTestLateLine"), OdDbEntity::desc(), nullptr, 0, 0, 0,
+                                          OD_T("Line"), OD_T("RastovaTest"), 0);
+  struct Retire {
+    OdRxClass* descriptor;
+    ~Retire() { retireClassDescriptor(descriptor); }
+  } retire{late};
+
+  const std::string file = ascii(kEof);
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(const_cast<char*>(file.data()), file.size());
+  OdDbFilerControllerPtr controller = createFilerControllerForStream(stream.get(), false);
+  OdSmartPtr<OdDbDxfLoader> loader = OdSmartPtr<OdDbDxfLoader>::cast(controller.get());
+  ASSERT_FALSE(loader.isNull());
+
+  // What putting the names one by one in index order gives (entries below the entry count).
+  OdRxDictionaryPtr classes = classDictionary();
+  std::map<std::u16string, OdRxClass*> expected;
+  const auto upper = [](const OdString& name) {
+    OdString key(name);
+    key.toUpperInPlace();
+    return std::u16string(key.c_str(), static_cast<std::size_t>(key.getLength()));
+  };
+  const OdUInt32 count = classes->entryCount();
+  bool lateSeen = false;
+  for (OdUInt32 i = 0; i < count; ++i) {
+    if (!classes->hasIndex(i)) continue;
+    OdRxClass* cls = static_cast<OdRxClass*>(classes->itemAtIndex(i).heldObject());
+    const OdString name = cls ? cls->dxfName() : OdString();
+    if (!name.isEmpty()) expected[upper(name)] = cls;
+    lateSeen = lateSeen || cls == late;
+  }
+  ASSERT_TRUE(lateSeen);
+  expected[u"DIMENSION"] = OdDbDxfDimension::desc();
+  expected[u"INSERT"] = OdDbDxfInsert::desc();
+  expected[u"VERTEX"] = OdDbDxfVertex::desc();
+  expected[u"POLYLINE"] = OdDbDxfPolyline::desc();
+  expected[u"3DLINE"] = static_cast<OdRxClass*>(classes->itemByKey(OdString(OD_T("AcDbLine"))).heldObject());
+  ASSERT_GT(expected.size(), 50u);
+  for (const auto& [name, cls] : expected) {
+    const OdString key(name.data(), static_cast<int>(name.size()));
+    OdString lower(key);
+    lower.toLowerInPlace();
+    EXPECT_EQ(loader->classForDxfName(key), cls) << dbtest::narrow(key);
+    EXPECT_EQ(loader->classForDxfName(lower), cls) << dbtest::narrow(key);
+  }
+  EXPECT_EQ(loader->classForDxfName(OdString(OD_T("LINE"))), late);
+  EXPECT_EQ(loader->classForDxfName(OdString(OD_T("NOSUCHNAME"))), nullptr);
 }
 
 // Resolvers run newest first, once; pending ones are released with the loader.

@@ -192,6 +192,57 @@ TEST_F(DictionaryTest, ValuesAreHeldByReference) {
   EXPECT_EQ(value->referenceCount(), 1);
 }
 
+// Searches compare the keys' prefixes first: two prefixes that differ must order their keys as the
+// key order does, and keys equal under the order must have equal prefixes, for every unit at
+// every place of the eight and past them, across the edges of the ASCII letters and beyond.
+TEST(DictionaryKeyPrefixTest, PrefixesOrderAsTheirKeys) {
+  const char16_t units[] = {0,    u'@', u'A', u'Z', u'[', u'`', u'a',  u'z',  u'{',  0x7F,
+                            0x80, 0xC0, 0xE0, 0xFF, 0x100, 0x101, 0x3A3, 0x3C3, 0xFFFF};
+  std::vector<OdString> keys{OdString(), OdString(u"abcdefgh"), OdString(u"ABCDEFGH"), OdString(u"AbCdEfGhI")};
+  for (int length = 1; length <= 10; ++length)
+    for (int at = 0; at < length; ++at)
+      for (char16_t unit : units) {
+        std::u16string text(static_cast<std::size_t>(length), at % 2 ? u'q' : u'Q');
+        text[static_cast<std::size_t>(at)] = unit;
+        keys.emplace_back(text.data(), length);
+      }
+  for (const bool caseSensitive : {true, false}) {
+    SCOPED_TRACE(caseSensitive ? "case-sensitive" : "ignoring case");
+    const OdRxDictionaryKeyLess less{caseSensitive};
+    std::vector<OdDictionaryKeyPrefix> prefixes;
+    for (const OdString& k : keys) prefixes.push_back(less.prefixOf(k));
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      for (std::size_t j = 0; j < keys.size(); ++j) {
+        const bool before = less(keys[i], keys[j]);
+        const bool equal = !before && !less(keys[j], keys[i]);
+        if (equal) {
+          ASSERT_TRUE(prefixes[i] == prefixes[j]) << i << " " << j;
+        } else if (!(prefixes[i] == prefixes[j])) {
+          ASSERT_EQ(prefixes[i] < prefixes[j], before) << i << " " << j;
+        }
+      }
+  }
+}
+
+// Keys sharing their first eight units and more are told apart by the full comparison.
+TEST(DictionaryKeyPrefixTest, KeysAlikeInTheirFirstUnitsStayApart) {
+  for (const auto order : {OdRxDictionaryImpl::kCaseSensitive, OdRxDictionaryImpl::kCaseInsensitive}) {
+    OdRxDictionaryPtr d = makeDictionary(order);
+    const char* const names[] = {"AcDbBlockTableRecord", "AcDbBlockTable", "AcDbBlockReference", "AcDbBlock",
+                                 "AcDbBlockBegin", "acdbblockend", "AcDbBloc", "AcDbBlockTableRecordX"};
+    for (const char* n : names) d->storeByKey(key(n), newValue());
+    EXPECT_EQ(d->entryCount(), 8u);
+    for (const char* n : names) EXPECT_TRUE(d->hasKey(key(n))) << n;
+    EXPECT_FALSE(d->hasKey(key("AcDbBlockTableRecor")));
+    const std::vector<std::string> byKey = walk(d, kRxIterByKey);
+    for (std::size_t i = 1; i < byKey.size(); ++i) {
+      const OdString a = key(byKey[i - 1].c_str()), b = key(byKey[i].c_str());
+      EXPECT_LT(order == OdRxDictionaryImpl::kCaseSensitive ? a.compareWith(b) : a.compareIgnoringCase(b), 0)
+          << byKey[i - 1] << " " << byKey[i];
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace runtime_dictionary_test

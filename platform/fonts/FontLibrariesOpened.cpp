@@ -1,3 +1,4 @@
+// The font libraries opened on first use, for the programs that link shared libraries.
 #include "platform/fonts/FontLibraries.h"
 
 #include <dlfcn.h>

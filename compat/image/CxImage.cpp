@@ -1,4 +1,4 @@
-#include "compat/CxImage.h"
+#include "compat/image/CxImage.h"
 
 #include <FreeImage.h>
 #include <tiffio.h>
