@@ -32,19 +32,20 @@ int checkedLength(std::size_t length) {
   return static_cast<int>(length);
 }
 
+// The wide buffer of a block made by newBlock follows the block in the same allocation: one
+// allocation per string rather than two.
+OdChar* inlineWide(OdStringBlock* block) { return reinterpret_cast<OdChar*>(block + 1); }
+static_assert(alignof(OdStringBlock) >= alignof(OdChar), "the buffer after a block must be aligned");
+
 // A new block with count 1, an empty wide text and room for capacity units.
 OdStringBlock* newBlock(std::int64_t capacity) {
   if (capacity < 0 || capacity > kMaxCapacity) throw OdError(eOutOfMemory);
-  auto* wide = static_cast<OdChar*>(allocateMemory(static_cast<std::size_t>(capacity + 1) * sizeof(OdChar)));
-  if (!wide) throw OdError(eOutOfMemory);
-  auto* block = new (std::nothrow)
-      OdStringBlock{OdAtomicCounter(), 0, static_cast<OdInt32>(capacity), wide, OdAnsiString()};
-  if (!block) {
-    freeMemory(wide);
-    throw OdError(eOutOfMemory);
-  }
+  void* memory = allocateMemory(sizeof(OdStringBlock) + static_cast<std::size_t>(capacity + 1) * sizeof(OdChar));
+  if (!memory) throw OdError(eOutOfMemory);
+  auto* block = new (memory) OdStringBlock{OdAtomicCounter(), 0, static_cast<OdInt32>(capacity), nullptr, OdAnsiString()};
+  block->wide = inlineWide(block);
   block->refCount.initWith(1);
-  wide[0] = 0;
+  block->wide[0] = 0;
   return block;
 }
 
@@ -58,15 +59,24 @@ OdStringBlock* newBlockWith(const OdChar* text, int length, std::int64_t capacit
 
 // A block that holds only a narrow copy; the wide text is made when first needed.
 OdStringBlock* newNarrowBlock(const OdAnsiString& narrow) {
-  auto* block = new (std::nothrow) OdStringBlock{OdAtomicCounter(), 0, 0, nullptr, narrow};
-  if (!block) throw OdError(eOutOfMemory);
+  void* memory = allocateMemory(sizeof(OdStringBlock));
+  if (!memory) throw OdError(eOutOfMemory);
+  OdStringBlock* block;
+  try {
+    block = new (memory) OdStringBlock{OdAtomicCounter(), 0, 0, nullptr, narrow};
+  } catch (...) {
+    freeMemory(memory);
+    throw;
+  }
   block->refCount.initWith(1);
   return block;
 }
 
 void freeBlock(OdStringBlock* block) noexcept {
-  if (block->wide) freeMemory(block->wide);
-  delete block;
+  // A wide text made later from the narrow copy has a buffer of its own.
+  if (block->wide && block->wide != inlineWide(block)) freeMemory(block->wide);
+  block->~OdStringBlock();
+  freeMemory(block);
 }
 
 bool isEmptyBlock(const OdStringBlock* block) { return block == &odStringEmptyBlock; }

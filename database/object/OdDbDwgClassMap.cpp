@@ -28,6 +28,8 @@ void OdDbDwgClassMap::Entry::fill(OdRxModule* module, OdRxClass* parent,
   m_parent = parent;
   setConstructorFunction(constructor);
   m_className = className;
+  // Name tests then compare the text in place, as for descriptors made by registration.
+  m_nameText = className ? className : OD_T("");
   m_dxfName = dxfName;
   m_appName = applicationName;
   m_drawingVersion = drawingVersion;

@@ -65,7 +65,19 @@ void* OdDbObject::operator new(std::size_t bytes) { return kitAllocOrThrow(bytes
 void OdDbObject::operator delete(void* block) { kitOperatorDelete(block); }
 
 void OdDbObject::addReference() { m_pImpl->m_nRefCounter.increment(); }
-void OdDbObject::releaseReference() { m_pImpl->releaseReference(this); }
+void OdDbObject::releaseReference() {
+  Impl* impl = m_pImpl;
+  // A release that leaves more than the stub's and one other reference only counts down, in every
+  // threading mode but the one whose opens share the stub lock.
+  if (impl->m_nRefCounter.value() > 2) {
+    const OdDbDatabaseImpl* dbImpl = impl->m_pDatabase ? impl->m_pDatabase->impl() : nullptr;
+    if (!dbImpl || dbImpl->multiThreadingMode() != 1) {
+      impl->m_nRefCounter.decrement();
+      return;
+    }
+  }
+  impl->releaseReference(this);
+}
 OdInt32 OdDbObject::referenceCount() const { return m_pImpl->m_nRefCounter.value(); }
 
 // ---------------------------------------------------------------------------------------------
@@ -568,7 +580,8 @@ void OdDbObject::requireWritable(bool autoUndo, bool notify) {
   }
   if (!db || !dbImpl) return;
 
-  OdDbUndoFiler* recorder = OdDbDatabaseImpl::undoRecorder(db, false);
+  // Without a recorder the database has none to give, suspended or not.
+  OdDbUndoFiler* recorder = dbImpl->m_undo.recorder ? OdDbDatabaseImpl::undoRecorder(db, false) : nullptr;
   if (recorder && depth == 0 && !recorder->hasRecords()) recorder = nullptr;
 
   if (notify && depth > 0 && impl->m_transactionAddMark < depth) {

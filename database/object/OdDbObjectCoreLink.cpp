@@ -33,7 +33,7 @@ namespace {
 template <class Call>
 void fanOut(OdDbDatabase* database, Call call) {
   OdDbDatabaseImpl* impl = database ? database->impl() : nullptr;
-  if (!impl) return;
+  if (!impl || impl->databaseReactors().isEmpty()) return;
   const OdArray<OdDbDatabaseReactor*> copy = impl->databaseReactors();
   for (OdDbDatabaseReactor* r : copy) {
     bool live = false;

@@ -166,6 +166,12 @@ bool stillAttached(const OdArray<OdDbObjectReactor*>& live, const OdDbObjectReac
 
 template <class Transient, class Persistent>
 void fanOut(OdDbObjectImpl* impl, Transient transient, Persistent persistent) {
+  // Nobody listens to most objects (every object of a load passes here several times): the notice
+  // then only leaves the notifying flag clear, as the scope below does.
+  if (impl->m_transientReactors.isEmpty() && impl->m_persistentReactors.isEmpty()) {
+    impl->setFlags(OdDbObjectImpl::kNotifying, false);
+    return;
+  }
   NotifyingScope scope(impl);
   const OdArray<OdDbObjectReactor*> reactors = impl->m_transientReactors;
   for (OdDbObjectReactor* r : reactors) {
@@ -234,6 +240,7 @@ void OdDbObjectImpl::fireClosed(OdDbObject*, const OdDbObjectId& id) {
 }
 
 void OdDbObjectImpl::fireDeleted(OdDbObject* object) {
+  if (m_transientReactors.isEmpty()) return;
   const OdArray<OdDbObjectReactor*> reactors = m_transientReactors;
   for (OdDbObjectReactor* r : reactors) {
     if (stillAttached(m_transientReactors, r)) r->deletedNotice(object);

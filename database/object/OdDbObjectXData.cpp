@@ -400,12 +400,9 @@ void OdDbObjectImpl::writeXDataDxf(OdDbDxfFiler* filer) const {
 }
 
 void readXDataDxf(OdDbObjectImpl* impl, OdDbDxfFiler* filer, bool clearFirst) {
-  if (clearFirst) {
-    if (impl->m_pXData) {
-      impl->m_pXData->clear();
-    } else {
-      impl->m_pXData = new OdDbXDataBlock();
-    }
+  // A block is made only when an application's items arrive below: most records carry none.
+  if (clearFirst && impl->m_pXData) {
+    impl->m_pXData->clear();
     impl->m_pXData->m_preR21 = false;
   }
   const bool bagFiler = filer->kindOfFiler() == OdDbFiler::kBagFiler;
@@ -414,6 +411,10 @@ void readXDataDxf(OdDbObjectImpl* impl, OdDbDxfFiler* filer, bool clearFirst) {
       if (skipped > kMaxSkippedGroups) throw OdError(eBadDwgFile);
       filer->nextGroupCode();
     }
+  }
+  if (!filer->atXdataStart()) {
+    if (impl->m_pXData && impl->m_pXData->isEmpty()) impl->freeXData();
+    return;
   }
   OdDbDatabase* database = filer->targetDatabase() ? filer->targetDatabase() : impl->m_pDatabase;
   OdDbHostAppServices& host = hostServicesFor(database);

@@ -216,6 +216,10 @@ OdRxClass* odDbDxfZombieObjectClass() { return g_zombieObject; }
 
 OdProxyStuff* odDbProxyStuffOf(const OdDbObject* object) {
   if (!object) return nullptr;
+  // Only the proxies' implementations carry the block: every other object is answered without the
+  // two interface queries (each object a DXF load reads asks once).
+  OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(object);
+  if (!impl || !impl->proxyStuffPart()) return nullptr;
   OdDbObject* plain = const_cast<OdDbObject*>(object);
   // The casts take a reference of their own; the caller's object keeps the block alive.
   if (OdDbProxyEntity::desc())

@@ -1092,7 +1092,9 @@ void OdDbDxfLoader::addLoadedEntity(OdDbBlockTableRecord* block, OdDbEntity* ent
     entity->assignOwnerId(lastProxy);
     return;
   }
-  lastProxy = dynamic_cast<OdDbProxyEntity*>(entity) ? entity->ownId() : OdDbObjectId();
+  // No class derives from the proxy entity: the class itself tells a proxy.
+  const OdRxClass* proxyClass = OdDbProxyEntity::desc();
+  lastProxy = proxyClass && entity->classDescriptor() == proxyClass ? entity->ownId() : OdDbObjectId();
   // A record that no block may hold (a SEQEND or VERTEX left alone) is left out and reported
   // rather than failing the whole file.
   try {
