@@ -16,13 +16,65 @@
 
 using Impl = OdDbBlockTableRecordImpl;
 
+namespace {
+
+// The classes no block holds, with the lengths of their names: a class name is compared only with
+// those of its own length (every new entity of a load is asked about, class by class up its chain).
+struct RefusedClass {
+  const OdChar* name;
+  std::size_t length;
+};
+
+constexpr std::size_t textLength(const OdChar* text) {
+  std::size_t n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+
+#define ODDB_REFUSED_CLASS(NAME) RefusedClass{OD_T(NAME), textLength(OD_T(NAME))}
+constexpr RefusedClass kRefusedClasses[] = {ODDB_REFUSED_CLASS("AcDbBlockBegin"),  ODDB_REFUSED_CLASS("AcDbBlockEnd"),
+                                            ODDB_REFUSED_CLASS("AcDbSequenceEnd"), ODDB_REFUSED_CLASS("AcDbVertex"),
+                                            ODDB_REFUSED_CLASS("AcDbFaceRecord"),  ODDB_REFUSED_CLASS("AcDbAttribute")};
+#undef ODDB_REFUSED_CLASS
+
+constexpr std::size_t longestRefusedName() {
+  std::size_t longest = 0;
+  for (const RefusedClass& refused : kRefusedClasses) longest = refused.length > longest ? refused.length : longest;
+  return longest;
+}
+
+bool isRefusedClassName(const OdChar* name) {
+  constexpr std::size_t kLongest = longestRefusedName();
+  std::size_t n = 0;
+  while (n <= kLongest && name[n]) ++n;
+  if (n > kLongest) return false;
+  for (const RefusedClass& refused : kRefusedClasses) {
+    if (refused.length != n) continue;
+    std::size_t i = 0;
+    while (i < n && refused.name[i] == name[i]) ++i;
+    if (i == n) return true;
+  }
+  return false;
+}
+
+bool isRefusedClass(const OdRxClass* cls) {
+  if (const OdChar* text = cls->classNameText()) return isRefusedClassName(text);
+  const OdString own = cls->className();
+  for (const RefusedClass& refused : kRefusedClasses)
+    if (own == refused.name) return true;
+  return false;
+}
+
+}  // namespace
+
 bool OdDbBlockEntityContainer::acceptsSubEntityClass(const OdRxClass* cls) const {
   if (!OdEntityContainer::acceptsSubEntityClass(cls)) return false;
-  static const OdChar* const kRefused[] = {OD_T("AcDbBlockBegin"), OD_T("AcDbBlockEnd"),  OD_T("AcDbSequenceEnd"),
-                                           OD_T("AcDbVertex"),     OD_T("AcDbFaceRecord"), OD_T("AcDbAttribute")};
   // All of them derive from the entity class, which the check above found in the chain: the walk
-  // stops there (every new entity of a load passes here).
-  return !classDerivesFromAnyNamed(cls, kRefused, OdDbEntity::desc());
+  // stops there.
+  const OdRxClass* stop = OdDbEntity::desc();
+  for (int depth = 0; cls && cls != stop && depth < 64; ++depth, cls = cls->parentClass())
+    if (isRefusedClass(cls)) return false;
+  return true;
 }
 
 OdDbObjectId OdDbBlockEntityContainer::adoptSubEntity(OdDbEntity* entity) {

@@ -11,6 +11,7 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFilerController.h"
+#include "platform/CaseMap.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxDictionary.h"
 #include "runtime/OdString.h"
@@ -127,7 +128,12 @@ void OdEntitySeqEndContainer::auditSubEntities(OdDbAuditInfo* auditInfo) {
 namespace {
 
 bool isNamed(const OdString& name, const OdChar* expected) {
-  return name.compareIgnoringCase(expected) == 0;
+  // Texts of different lengths never compare equal: the units are compared only at the same length
+  // (each record of a vertex list is asked about seven names).
+  std::size_t length = 0;
+  while (expected[length]) ++length;
+  if (static_cast<std::size_t>(name.getLength()) != length) return false;
+  return compareIgnoringCaseUnits(name.c_str(), length, expected, length) == 0;
 }
 
 // Records that end a section or a block: never part of a vertex list.

@@ -49,18 +49,24 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
   bool isBeingLoaded() const noexcept { return m_fileReadInProgress; }
   void setBeingLoaded(bool loading) noexcept {
     m_fileReadInProgress = loading;
-    m_lastLayerLookup = NameLookup();
-    m_lastLinetypeLookup = NameLookup();
+    m_lastLayerLookup = NameLookups();
+    m_lastLinetypeLookup = NameLookups();
   }
 
-  // The last layer and linetype found by name while the file is read: a drawing's entities name
+  // The last layers and linetypes found by name while the file is read: a drawing's entities name
   // the same few, one after another. Kept only during a read, when no record changes its name.
   struct NameLookup {
     OdString name;
     OdDbObjectId id;
   };
-  NameLookup m_lastLayerLookup;
-  NameLookup m_lastLinetypeLookup;
+  struct NameLookups {
+    static constexpr unsigned kCount = 8;
+    NameLookup entries[kCount];
+    unsigned next = 0;  // the entry the next new name takes
+    unsigned hit = 0;   // the entry found last
+  };
+  NameLookups m_lastLayerLookup;
+  NameLookups m_lastLinetypeLookup;
 
   // Header variables (table order) and the round-trip values kept with them.
   OdDbHeaderVariables& header() noexcept { return m_header; }

@@ -112,13 +112,31 @@ OdDbObjectId paperSpace(OdDbDatabase* db) {
 
 namespace {
 
-// While the file is read the last record found is kept with the name it was asked by.
+// While the file is read the last few records found are kept with the names they were asked by
+// (entities often take turns among a few layers); the one found last is asked first.
 OdDbObjectId lookupWhileReading(OdDbDatabase* db, const OdDbObjectId& tableId, const OdString& name,
-                                OdDbDatabaseImpl::NameLookup& last) {
+                                OdDbDatabaseImpl::NameLookups& recent) {
   if (!db->impl()->isBeingLoaded()) return lookupInTable(tableId, name);
-  if (!last.id.isNull() && !last.id.isErasedOrMissing() && last.name == name) return last.id;
+  constexpr unsigned kCount = OdDbDatabaseImpl::NameLookups::kCount;
+  unsigned slot = recent.next;
+  for (unsigned k = 0; k < kCount; ++k) {
+    const unsigned i = (recent.hit + k) % kCount;
+    OdDbDatabaseImpl::NameLookup& last = recent.entries[i];
+    if (last.id.isNull() || last.name != name) continue;
+    if (!last.id.isErasedOrMissing()) {
+      recent.hit = i;
+      return last.id;
+    }
+    // The record of that name went: the name is looked up again and its entry takes the answer.
+    slot = i;
+    break;
+  }
   const OdDbObjectId id = lookupInTable(tableId, name);
-  if (!id.isNull()) last = OdDbDatabaseImpl::NameLookup{name, id};
+  if (!id.isNull()) {
+    recent.entries[slot] = OdDbDatabaseImpl::NameLookup{name, id};
+    recent.hit = slot;
+    if (slot == recent.next) recent.next = (recent.next + 1) % kCount;
+  }
   return id;
 }
 

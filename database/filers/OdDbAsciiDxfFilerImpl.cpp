@@ -274,34 +274,75 @@ std::string_view OdDbAsciiDxfFilerImpl::readLine(std::string& spill, std::size_t
   }
 }
 
-bool OdDbAsciiDxfFilerImpl::readItemInBuffer() {
-  // Both lines and the byte after them lie in the buffer: they are taken in place. Anything else (a
-  // line that crosses the end of the buffer, a long or malformed code line) is left to readLine.
-  const char* const base = m_buf.data();
-  const char* const end = base + m_bufLen;
-  const char* p = base + m_bufPos;
+namespace {
+
+// One item that lies whole in [p, end) together with the byte after it: its code, its value line and
+// where the next item starts. False, with nothing taken, for any other (an item that crosses the end,
+// a long or malformed code line), which readLine then handles.
+inline bool itemInBuffer(const char* p, const char* end, OdInt32& code, std::string_view& valueLine,
+                         const char*& next) {
   const char* limit = static_cast<std::size_t>(end - p) > kCodeLineLimit ? p + kCodeLineLimit : end;
   // The code line is read as it is searched: its blanks, its digits, and mostly its end right after.
   const char* digits = p;
   while (digits < limit && isLineBlank(*digits)) ++digits;
-  OdInt32 code = 0;
+  OdInt32 value = 0;
   const char* q = digits;
   for (unsigned d; q < limit && (d = static_cast<unsigned char>(*q) - '0') <= 9 && q - digits < 6; ++q)
-    code = code * 10 + static_cast<OdInt32>(d);
+    value = value * 10 + static_cast<OdInt32>(d);
   if (q == digits || q - digits > 5) return false;
   const char* codeEnd = q < limit && (*q == '\n' || *q == '\r') ? q : findLineEnd(q, limit);
   if (codeEnd == limit || codeEnd + 1 >= end) return false;
-  const char* value = codeEnd + 1;
-  if ((*value == '\n' || *value == '\r') && *value != *codeEnd) ++value;
-  const char* valueEnd = findLineEnd(value, end);
-  if (valueEnd + 1 >= end) return false;
-  const char* next = valueEnd + 1;
-  if ((*next == '\n' || *next == '\r') && *next != *valueEnd) ++next;
+  const char* text = codeEnd + 1;
+  if ((*text == '\n' || *text == '\r') && *text != *codeEnd) ++text;
+  const char* textEnd = findLineEnd(text, end);
+  if (textEnd + 1 >= end) return false;
+  const char* after = textEnd + 1;
+  if ((*after == '\n' || *after == '\r') && *after != *textEnd) ++after;
+  code = value;
+  valueLine = std::string_view(text, static_cast<std::size_t>(textEnd - text));
+  next = after;
+  return true;
+}
+
+// A handle value line: leading blanks, then hexadecimal digits to the end.
+OdObjectHandle handleOfValue(std::string_view value) {
+  const char* p = value.data();
+  const char* e = p + value.size();
+  while (p < e && (*p == ' ' || *p == '\t')) ++p;
+  return parseHandle(p, e);
+}
+
+}  // namespace
+
+bool OdDbAsciiDxfFilerImpl::readItemInBuffer() {
+  // Both lines and the byte after them lie in the buffer: they are taken in place.
+  const char* const base = m_buf.data();
+  const char* next = nullptr;
+  if (!itemInBuffer(base + m_bufPos, base + m_bufLen, m_groupCode, m_val, next)) return false;
   m_bufPos = static_cast<OdUInt32>(next - base);
   m_lineCounter += 2;
-  m_val = std::string_view(value, static_cast<std::size_t>(valueEnd - value));
-  m_groupCode = code;
   return true;
+}
+
+int OdDbAsciiDxfFilerImpl::peekRecordHandle(OdObjectHandle& handle, OdUInt64 itemBound) {
+  // The items are walked as readItem would take them from the buffer, but nothing is taken: an item
+  // the buffer does not hold whole leaves the question to reading ahead.
+  if (m_pending) return -1;
+  const char* const end = m_buf.data() + m_bufLen;
+  const char* p = m_buf.data() + m_bufPos;
+  for (OdUInt64 guard = 0; guard < itemBound; ++guard) {
+    OdInt32 code = 0;
+    std::string_view value;
+    do {
+      if (p >= end || !itemInBuffer(p, end, code, value, p)) return -1;
+    } while (code == 999);
+    if (code == 0 || code == 100 || code == 1001) return 0;
+    if (code == 5 || code == 105) {
+      handle = handleOfValue(value);
+      return 1;
+    }
+  }
+  return 0;
 }
 
 void OdDbAsciiDxfFilerImpl::readItem() {
@@ -321,6 +362,7 @@ void OdDbAsciiDxfFilerImpl::readItem() {
     ++m_lineCounter;
     m_groupCode = code;
   } while (m_groupCode == 999);
+  m_valuePlain = -1;
   m_pending = true;
 }
 
@@ -349,7 +391,9 @@ bool OdDbAsciiDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
   // A marker of plain ASCII is compared as it stands, with no text made (one per record and class).
   const char* s = m_val.data();
   const std::size_t n = m_val.size();
-  if (isPlainText(s, n)) {
+  // A record's reader asks for several markers at one item: whether it is plain is found once.
+  if (m_valuePlain < 0) m_valuePlain = isPlainText(s, n) ? 1 : 0;
+  if (m_valuePlain) {
     if (static_cast<std::size_t>(className.getLength()) != n) return false;
     const OdChar* name = className.c_str();
     for (std::size_t i = 0; i < n; ++i)
@@ -408,12 +452,7 @@ OdUInt16 OdDbAsciiDxfFilerImpl::readUInt16() { return static_cast<OdUInt16>(inte
 OdUInt32 OdDbAsciiDxfFilerImpl::readUInt32() { return static_cast<OdUInt32>(integerValue()); }
 OdUInt64 OdDbAsciiDxfFilerImpl::readUInt64() { return static_cast<OdUInt64>(integerValue()); }
 
-OdObjectHandle OdDbAsciiDxfFilerImpl::readHandle() {
-  const char* p = m_val.data();
-  const char* e = p + m_val.size();
-  while (p < e && (*p == ' ' || *p == '\t')) ++p;
-  return parseHandle(p, e);
-}
+OdObjectHandle OdDbAsciiDxfFilerImpl::readHandle() { return handleOfValue(m_val); }
 
 OdDbObjectId OdDbAsciiDxfFilerImpl::readObjectId() { return idOfHandle(readHandle()); }
 

@@ -24,6 +24,7 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   bool atXdataStart() override;
   bool isAtSubclassMarker(const OdString& className) override;
   int nextGroupCode() override;
+  int peekRecordHandle(OdObjectHandle& handle, OdUInt64 itemBound) override;
   void replayCurrentItem() override { m_pending = true; }
 
   void readStringInto(OdString& value) override;
@@ -110,6 +111,7 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   OdUInt64 m_lineCounter = 0;
   OdInt32 m_groupCode = 0;  // 32 bits: five-digit codes above 32767 stay as written
   std::string_view m_val;  // the current value line
+  int m_valuePlain = -1;   // whether m_val reads the same in every encoding; -1 not asked yet
   std::string m_value;     // value lines that cross the end of the read buffer
   std::string m_codeLine;
   int m_precision = 16;

@@ -128,6 +128,8 @@ OdUInt64 OdDbCommonDxfFilerImpl::position() {
   return s->currentPosition();
 }
 
+int OdDbCommonDxfFilerImpl::peekRecordHandle(OdObjectHandle&, OdUInt64) { return -1; }
+
 int OdDbCommonDxfFilerImpl::valueTypeOf(int code) { return dxfGroupCodeValueType(code); }
 
 OdDbObjectId OdDbCommonDxfFilerImpl::idOfHandle(const OdObjectHandle& handle) {

@@ -42,6 +42,12 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   // units store them without building the text.
   virtual void writePlainText(int groupCode, const char* text, std::size_t length);
 
+  // Looks at the items ahead, without reading them, for a handle group (5 or 105) before the end of
+  // the data (a group 0, 100 or 1001), at most itemBound items: 1 with the handle found, 0 when the
+  // data ends or the bound is reached first, -1 when the read buffer cannot tell (the caller then
+  // reads ahead and comes back). Here always -1.
+  virtual int peekRecordHandle(OdObjectHandle& handle, OdUInt64 itemBound);
+
   // The ASCII filer's line counter; 0 and ignored here.
   virtual OdUInt64 lineNumber() const { return 0; }
   virtual void setLineNumber(OdUInt64) {}

@@ -268,7 +268,9 @@ void OdDbObject::closeAfterUse() {
   if (impl->m_id.isNull()) return;
   if (OdDbObject* databaseObject = OdDbCoreLink::databaseObject(impl->m_pDatabase)) {
     if (!databaseObject->m_pImpl->flagSet(Impl::kOpen)) throw OdError(eNotOpenedForRead);
-    if (databaseObject->m_pImpl->m_id == impl->m_id) return;
+    // A database without an id of its own is no object with an id (every close passes here).
+    const OdDbObjectId& databaseId = databaseObject->m_pImpl->m_id;
+    if (!databaseId.isNull() && databaseId == impl->m_id) return;
   }
   if (OdDbObjectOverrule* o = odDbObjectOverruleFor(this))
     o->close(this);

@@ -34,6 +34,12 @@ template <class Call>
 void fanOut(OdDbDatabase* database, Call call) {
   OdDbDatabaseImpl* impl = database ? database->impl() : nullptr;
   if (!impl || impl->databaseReactors().isEmpty()) return;
+  const OdArray<OdDbDatabaseReactor*>& attached = impl->databaseReactors();
+  // One reactor is still attached when it is called: no copy of the list is needed for it.
+  if (attached.length() == 1) {
+    call(attached[0]);
+    return;
+  }
   const OdArray<OdDbDatabaseReactor*> copy = impl->databaseReactors();
   for (OdDbDatabaseReactor* r : copy) {
     bool live = false;

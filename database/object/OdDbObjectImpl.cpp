@@ -173,10 +173,18 @@ void fanOut(OdDbObjectImpl* impl, Transient transient, Persistent persistent) {
     return;
   }
   NotifyingScope scope(impl);
-  const OdArray<OdDbObjectReactor*> reactors = impl->m_transientReactors;
-  for (OdDbObjectReactor* r : reactors) {
-    if (stillAttached(impl->m_transientReactors, r)) transient(r);
+  const OdArray<OdDbObjectReactor*>& live = impl->m_transientReactors;
+  if (live.length() == 1) {
+    // One reactor is still attached when it is called: no copy of the list is needed for it.
+    transient(live[0]);
+  } else if (!live.isEmpty()) {
+    const OdArray<OdDbObjectReactor*> reactors = live;
+    for (OdDbObjectReactor* r : reactors) {
+      if (stillAttached(live, r)) transient(r);
+    }
   }
+  // A transient reactor may have attached a persistent one meanwhile: the list is read only now.
+  if (impl->m_persistentReactors.isEmpty()) return;
   const OdArray<OdDbObjectId> receivers = impl->m_persistentReactors;
   for (const OdDbObjectId& id : receivers) {
     if (id == impl->m_id) continue;

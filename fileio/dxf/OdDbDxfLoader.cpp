@@ -707,9 +707,12 @@ OdDbObjectId OdDbDxfLoader::idOfHandle(const OdObjectHandle& handle) {
 
 OdObjectHandle OdDbDxfLoader::searchR12Handle() {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
+  // Most records lie whole in the read buffer: the filer looks there without reading the items
+  // twice (records of old files mostly hold no handle, so the search goes to their end).
+  OdObjectHandle handle;
+  if (filer.peekRecordHandle(handle, m_itemBound) >= 0) return handle;
   const OdUInt64 at = filer.position();
   const OdUInt64 line = filer.lineNumber();
-  OdObjectHandle handle;
   for (OdUInt64 guard = 0; guard < m_itemBound && !filer.atDataSectionEnd(); ++guard) {
     const int code = filer.nextGroupCode();
     if (code == 5 || code == 105) {
