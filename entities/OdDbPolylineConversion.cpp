@@ -6,6 +6,9 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "database/objects/OdDbRoundTripXrecord.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "entities/OdDb2dPolylineImpl.h"
@@ -17,6 +20,23 @@
 
 namespace {
 constexpr double kListTolerance = 1e-10;
+
+// True when some vertex may carry an extension dictionary. A vertex in memory that is closed and has
+// no overrule is looked at in place: opening it for read and closing it again would change nothing
+// (every vertex of a loaded polyline is asked). Any other vertex counts as one that may.
+bool mayHoldVertexDictionary(const OdEntityContainer& vertices) {
+  for (OdDbObjectIteratorPtr it = vertices.createEntityIterator(true, true); !it->isAtEnd(); it->stepOnce(true, true)) {
+    const OdDbIdStub* stub = it->currentId().stub();
+    const OdDbObject* vertex = stub ? stub->residentObjectForLook() : nullptr;
+    if (!vertex) return true;
+    const OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(vertex);
+    if (impl->flagSet(OdDbObjectImpl::kOpen) || impl->m_id.isNull()) return true;
+    const OdDbObjectId dictionary = impl->extensionDictionaryMemberId();
+    if (!dictionary.isNull() && !dictionary.isErasedOrMissing()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 OdResult OdDbPolyline::convertFrom2dPolyline(OdDbEntity* source, bool transferId) {
@@ -138,7 +158,7 @@ void OdDbPolylineImpl::downgradeForSave(OdDbObject* object, int format, int vers
 void OdDb2dPolylineImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdPolylineBaseImpl::upgradeAfterLoad(object, format, version);
   OdDb2dPolyline* self = static_cast<OdDb2dPolyline*>(object);
-  if (version <= OdDb::kDwgVersionR2007) {
+  if (version <= OdDb::kDwgVersionR2007 && (m_id.isNull() || mayHoldVertexDictionary(*this))) {
     for (const OdDbObjectPtr& vertex : openVertices()) {
       if (vertex->extensionDictionaryId().isNull()) continue;
       OdDb2dVertexPtr v = OdDb2dVertexPtr::cast(vertex.get());

@@ -72,6 +72,11 @@ class OdDb3dPolylineCache : public OdDbObjectReactor {
 // that the polyline's own handling then sends is no change of the polyline, so the cache stays.
 template <class Vertex, class Polyline, class Cache, class Base>
 void odDbPassVertexChange(Cache* cache, OdDbObject* object, const OdDbObject* subObject, Base&& base) {
+  // Without a cache there is nothing to follow (as while a file is read): no interface queries.
+  if (!cache) {
+    base();
+    return;
+  }
   OdSmartPtr<Polyline> polyline = OdSmartPtr<Polyline>::cast(object);
   OdSmartPtr<Vertex> vertex = OdSmartPtr<Vertex>::cast(const_cast<OdDbObject*>(subObject));
   if (!cache || polyline.isNull() || vertex.isNull()) {

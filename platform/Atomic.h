@@ -17,9 +17,9 @@ class OdAtomicCounter {
     __atomic_store_n(&m_value, 0, __ATOMIC_SEQ_CST);
     __atomic_exchange_n(&m_value, v, __ATOMIC_SEQ_CST);
   }
-  std::int32_t value() const noexcept {
-    return __atomic_fetch_add(const_cast<std::int32_t*>(&m_value), 0, __ATOMIC_SEQ_CST);
-  }
+  // A sequentially consistent load: the counts are read far more often than they change, and an
+  // addition of 0 would lock the bus each time.
+  std::int32_t value() const noexcept { return __atomic_load_n(&m_value, __ATOMIC_SEQ_CST); }
   // Both return the new value.
   std::int32_t increment() noexcept { return __atomic_add_fetch(&m_value, 1, __ATOMIC_SEQ_CST); }
   std::int32_t decrement() noexcept { return __atomic_sub_fetch(&m_value, 1, __ATOMIC_SEQ_CST); }

@@ -686,6 +686,11 @@ OdString& OdString::printFormattedList(const OdChar* format, va_list args) {
 
 OdChar* OdString::openBuffer(int minimumLength) {
   if (minimumLength < 0) minimumLength = 0;
+  // An empty string simply takes a new block (every text a file gives is made so).
+  if (isEmptyBlock(m_data)) {
+    m_data = newBlock(minimumLength);
+    return m_data->wide;
+  }
   detachForWrite();
   OdStringBlock* block = m_data;
   if (isEmptyBlock(block) || block->capacity < minimumLength) {
