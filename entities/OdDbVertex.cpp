@@ -109,12 +109,16 @@ ODDB_DEFINE_MEMBERS(OdDb3dPolylineVertex, OdDb3dPolylineVertexImpl, OdDbVertex, 
 OdResult OdDbVertex::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbVertex"))))
+  // The markers are made once: each vertex of a file asks for up to five of them.
+  static constinit OdLiteralString kVertexMarker(OD_T("AcDbVertex"));
+  if (filer->isAtSubclassMarker(kVertexMarker))
     while (!filer->atDataSectionEnd()) filer->nextGroupCode();
-  static const OdChar* const kMarkers[] = {OD_T("AcDb3dPolylineVertex"), OD_T("AcDbPolyFaceMeshVertex"),
-                                           OD_T("AcDbPolygonMeshVertex"), OD_T("AcDb2dVertex")};
-  for (const OdChar* marker : kMarkers) {
-    if (filer->isAtSubclassMarker(OdLiteralString(marker))) {
+  static constinit OdLiteralString k3dMarker(OD_T("AcDb3dPolylineVertex"));
+  static constinit OdLiteralString kFaceMarker(OD_T("AcDbPolyFaceMeshVertex"));
+  static constinit OdLiteralString kMeshMarker(OD_T("AcDbPolygonMeshVertex"));
+  static constinit OdLiteralString k2dMarker(OD_T("AcDb2dVertex"));
+  for (const OdLiteralString* marker : {&k3dMarker, &kFaceMarker, &kMeshMarker, &k2dMarker}) {
+    if (filer->isAtSubclassMarker(*marker)) {
       OdDbVertexImpl::getImpl(this)->readKindGroups(filer);
       break;
     }

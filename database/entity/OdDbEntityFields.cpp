@@ -536,7 +536,9 @@ OdResult OdDbEntity::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbObject::readDxfFields(filer);
   if (result != eOk) return result;
   Impl* impl = OdDbEntityImpl::getImpl(this);
-  if (!impl || !filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbEntity")))) return eOk;
+  // Made once: every entity of a file asks for it.
+  static constinit OdLiteralString kMarker(OD_T("AcDbEntity"));
+  if (!impl || !filer->isAtSubclassMarker(kMarker)) return eOk;
   impl->m_graphicsSize = 0;
   impl->m_dxfGraphics.clear();
   while (!filer->atDataSectionEnd()) {

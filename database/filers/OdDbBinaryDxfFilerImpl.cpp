@@ -26,8 +26,15 @@ OdSmartPtr<OdDbBinaryDxfFilerImpl> OdDbBinaryDxfFilerImpl::createObject() {
 OdInt64 OdDbBinaryDxfFilerImpl::readRawInteger(int size) {
   OdUInt8 b[8];
   if (m_bufLen - m_bufPos >= static_cast<OdUInt32>(size) && m_bufPos <= m_bufLen) {
-    // Mostly the bytes lie in the buffer.
-    std::memcpy(b, m_buf.data() + m_bufPos, static_cast<std::size_t>(size));
+    // Mostly the bytes lie in the buffer; copies of a fixed size need no library call.
+    const char* at = m_buf.data() + m_bufPos;
+    switch (size) {
+      case 1: std::memcpy(b, at, 1); break;
+      case 2: std::memcpy(b, at, 2); break;
+      case 4: std::memcpy(b, at, 4); break;
+      case 8: std::memcpy(b, at, 8); break;
+      default: std::memcpy(b, at, static_cast<std::size_t>(size)); break;
+    }
     m_bufPos += static_cast<OdUInt32>(size);
   } else {
     readRaw(b, static_cast<OdUInt32>(size));
@@ -73,6 +80,29 @@ void OdDbBinaryDxfFilerImpl::readZeroEnded(std::string& out) {
   }
 }
 
+namespace {
+
+// The handle a reference's text gives. ASCII text reads as its own units in every code page, so it
+// is taken as it stands; any other goes through the text.
+OdObjectHandle handleOfBytes(const std::string& bytes) {
+  const std::size_t n = bytes.size();
+  if (n == 0 || n > 16) return handleFromText(OdString(bytes.c_str(), static_cast<int>(n), 0));
+  OdUInt64 value = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else if (c < 0x80) return OdObjectHandle();
+    else return handleFromText(OdString(bytes.c_str(), static_cast<int>(n), 0));
+    value = (value << 4) | static_cast<OdUInt64>(d);
+  }
+  return OdObjectHandle(value);
+}
+
+}  // namespace
+
 int OdDbBinaryDxfFilerImpl::nextGroupCode() {
   m_itemStart = position();
   const OdInt32 code = readCode();
@@ -116,7 +146,7 @@ int OdDbBinaryDxfFilerImpl::nextGroupCode() {
     case kSoftOwnershipId:
     case kHardOwnershipId:
       readZeroEnded(v.bytes);
-      v.handle = handleFromText(OdString(v.bytes.c_str(), static_cast<int>(v.bytes.size()), 0));
+      v.handle = handleOfBytes(v.bytes);
       break;
     case kName:
     case kString:

@@ -47,6 +47,17 @@ enum UndoOpcode : OdInt16 {
   kUndoSubObject = 11
 };
 
+// A notice to the object's own reactors, made only when one is attached (the database's reactors,
+// told in between, may attach one); without any the notifying flag is left clear, as the fan-out
+// leaves it.
+template <class Fire>
+inline void notifyOwnReactors(OdDbObjectImpl* impl, Fire fire) {
+  if (impl->hasReactors())
+    fire();
+  else
+    impl->setFlags(OdDbObjectImpl::kNotifying, false);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -293,19 +304,19 @@ void OdDbObject::firePendingNotifications() {
   impl->setOpenMode(OdDb::kForRead);
 
   if (impl->flagSet(Impl::kAppendPending)) {
-    impl->fireOpenedForModify(this);
+    notifyOwnReactors(impl, [&] { impl->fireOpenedForModify(this); });
     OdDbCoreLink::fireObjectOpenedForModify(db, this);
     OdDbCoreLink::fireObjectAppended(db, this);
   }
-  if (impl->flagSet(Impl::kGraphicsChanged)) impl->fireGraphicsModified(this);
+  if (impl->flagSet(Impl::kGraphicsChanged)) notifyOwnReactors(impl, [&] { impl->fireGraphicsModified(this); });
   if (impl->flagSet(Impl::kChangedByUndo)) {
-    impl->fireModifyUndone(this);
+    notifyOwnReactors(impl, [&] { impl->fireModifyUndone(this); });
     if (impl->flagSet(Impl::kUndoAppendChange)) {
       if (erased) {
-        impl->fireUnappended(this);
+        notifyOwnReactors(impl, [&] { impl->fireUnappended(this); });
         OdDbCoreLink::fireObjectUnappended(db, this);
       } else {
-        impl->fireReappended(this);
+        notifyOwnReactors(impl, [&] { impl->fireReappended(this); });
         OdDbCoreLink::fireObjectReappended(db, this);
       }
       impl->setFlags(Impl::kUndoAppendChange, false);
@@ -313,12 +324,12 @@ void OdDbObject::firePendingNotifications() {
   }
   if (erased != impl->flagSet(Impl::kErasedAnnounced)) {
     impl->setFlags(Impl::kErasedAnnounced, erased);
-    impl->fireErased(this, erased);
+    notifyOwnReactors(impl, [&] { impl->fireErased(this, erased); });
     OdDbCoreLink::fireObjectErased(db, this, erased);
   }
-  if (impl->flagSet(Impl::kXDataReplaced)) impl->fireXDataModified(this);
+  if (impl->flagSet(Impl::kXDataReplaced)) notifyOwnReactors(impl, [&] { impl->fireXDataModified(this); });
   if (impl->flagSet(Impl::kModified)) {
-    impl->fireModified(this);
+    notifyOwnReactors(impl, [&] { impl->fireModified(this); });
     if (OdDbIdStub* stub = id.stub()) stub->setFlags(OdDbIdStub::kModified);
   }
   if (impl->flagSet(Impl::kModified | Impl::kGraphicsChanged)) OdDbCoreLink::fireObjectModified(db, this);
@@ -329,7 +340,7 @@ void OdDbObject::firePendingNotifications() {
       if (owner.openObject(ownerObject, OdDb::kForWrite) == eOk) ownerObject->childModifiedNotice(this);
     }
   }
-  impl->fireClosed(this, id);
+  notifyOwnReactors(impl, [&] { impl->fireClosed(this, id); });
 
   impl->m_flags = (impl->m_flags & ~(Impl::kOpen | Impl::kOpenForWrite | Impl::kOpenForNotify)) | modeBits;
   impl->setFlags(Impl::kAppendPending, false);
@@ -577,7 +588,7 @@ void OdDbObject::requireWritable(bool autoUndo, bool notify) {
     impl->setModifiedFlags(true);
     if (!wasModified) {
       OdDbCoreLink::fireObjectOpenedForModify(db, this);
-      impl->fireOpenedForModify(this);
+      notifyOwnReactors(impl, [&] { impl->fireOpenedForModify(this); });
     }
   }
   if (!db || !dbImpl) return;

@@ -119,6 +119,10 @@ class OdDbObjectImpl {
   // Moves the fields held in the in-memory dictionary into the database once the object is resident.
   void moveInMemoryFields(OdDbObject* object);
 
+  // True while a transient or persistent reactor is attached. A notice to an object without any
+  // only leaves the notifying flag clear, as the fan-out does.
+  bool hasReactors() const noexcept { return !m_transientReactors.isEmpty() || !m_persistentReactors.isEmpty(); }
+
   // Notice fan-out to the transient and then the persistent reactors.
   void fireCopied(OdDbObject* object, const OdDbObject* copy);
   void fireErased(OdDbObject* object, bool erased);

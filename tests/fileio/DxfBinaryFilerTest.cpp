@@ -44,6 +44,43 @@ TEST_F(DxfBinaryFilerTest, CodeWidthsAndValuelessCodes) {
   EXPECT_EQ(w.filer->readInt32(), 7);
 }
 
+TEST_F(DxfBinaryFilerTest, ReferenceHandlesReadAsHandleTexts) {
+  // A reference group (330) keeps the handle of its text; the same text as a handle group (5)
+  // gives the same handle, whatever the text holds.
+  const struct {
+    std::string text;
+    OdUInt64 handle;
+  } cases[] = {
+      {"1A", 0x1A},
+      {"1a", 0x1A},
+      {"0", 0},
+      {"", 0},
+      {"1G", 0},
+      {"1 ", 0},
+      {"FFFFFFFFFFFFFFFF", 0xFFFFFFFFFFFFFFFFull},
+      {"10000000000000000", 0},  // seventeen digits
+      {"\xC4" "1", 0},
+      {"1\xC4", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string bytes("\x4A\x01", 2);
+    bytes += c.text;
+    bytes += std::string("\0\x05\x00", 3);
+    bytes += c.text;
+    bytes += std::string(1, '\0');
+    Binary h;
+    h.filer->setCodeWidth(2);
+    h.readFrom(bytes);
+    ASSERT_EQ(h.filer->nextGroupCode(), 330);
+    const OdUInt64 reference = static_cast<OdUInt64>(h.filer->readHandle());
+    ASSERT_EQ(h.filer->nextGroupCode(), 5);
+    const OdUInt64 text = static_cast<OdUInt64>(h.filer->readHandle());
+    EXPECT_EQ(reference, c.handle);
+    EXPECT_EQ(text, c.handle);
+  }
+}
+
 TEST_F(DxfBinaryFilerTest, ReadersCheckTheValueType) {
   std::string bytes("\x28\x00\x00\x00\x00\x00\x00\xF8\x3F", 9);  // 40 = 1.5
   Binary h;
