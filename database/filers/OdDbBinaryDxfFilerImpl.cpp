@@ -1,6 +1,7 @@
 // Binary DXF filer.
 #include "database/filers/OdDbBinaryDxfFilerImpl.h"
 
+#include <bit>
 #include <cstring>
 
 #include "database/core/OdDbDatabase.h"
@@ -24,20 +25,24 @@ OdSmartPtr<OdDbBinaryDxfFilerImpl> OdDbBinaryDxfFilerImpl::createObject() {
 }
 
 OdInt64 OdDbBinaryDxfFilerImpl::readRawInteger(int size) {
-  OdUInt8 b[8];
+  OdUInt8 copy[8];
+  const OdUInt8* b = copy;
   if (m_bufLen - m_bufPos >= static_cast<OdUInt32>(size) && m_bufPos <= m_bufLen) {
-    // Mostly the bytes lie in the buffer; copies of a fixed size need no library call.
-    const char* at = m_buf.data() + m_bufPos;
-    switch (size) {
-      case 1: std::memcpy(b, at, 1); break;
-      case 2: std::memcpy(b, at, 2); break;
-      case 4: std::memcpy(b, at, 4); break;
-      case 8: std::memcpy(b, at, 8); break;
-      default: std::memcpy(b, at, static_cast<std::size_t>(size)); break;
-    }
+    // Mostly the bytes lie in the buffer: they are read there.
+    b = reinterpret_cast<const OdUInt8*>(m_buf.data()) + m_bufPos;
     m_bufPos += static_cast<OdUInt32>(size);
   } else {
-    readRaw(b, static_cast<OdUInt32>(size));
+    readRaw(copy, static_cast<OdUInt32>(size));
+  }
+  if constexpr (std::endian::native == std::endian::little) {
+    // The file's order is the machine's: the value is loaded as it stands.
+    switch (size) {
+      case 1: return static_cast<OdInt8>(b[0]);
+      case 2: { OdInt16 v; std::memcpy(&v, b, 2); return v; }
+      case 4: { OdInt32 v; std::memcpy(&v, b, 4); return v; }
+      case 8: { OdInt64 v; std::memcpy(&v, b, 8); return v; }
+      default: break;
+    }
   }
   OdUInt64 v = 0;
   for (int i = size - 1; i >= 0; --i) v = (v << 8) | b[i];
