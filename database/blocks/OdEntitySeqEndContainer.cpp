@@ -9,6 +9,7 @@
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFilerController.h"
 #include "platform/CaseMap.h"
@@ -127,20 +128,57 @@ void OdEntitySeqEndContainer::auditSubEntities(OdDbAuditInfo* auditInfo) {
 
 namespace {
 
-bool isNamed(const OdString& name, const OdChar* expected) {
+// A record name's units.
+struct NameUnits {
+  const OdChar* units;
+  std::size_t length;
+};
+
+bool isNamed(const NameUnits& name, const OdChar* expected) {
   // Texts of different lengths never compare equal: the units are compared only at the same length
   // (each record of a vertex list is asked about seven names).
   std::size_t length = 0;
   while (expected[length]) ++length;
-  if (static_cast<std::size_t>(name.getLength()) != length) return false;
-  return compareIgnoringCaseUnits(name.c_str(), length, expected, length) == 0;
+  if (name.length != length) return false;
+  return compareIgnoringCaseUnits(name.units, length, expected, length) == 0;
 }
 
 // Records that end a section or a block: never part of a vertex list.
-bool endsEntityList(const OdString& name) {
+bool endsEntityList(const NameUnits& name) {
   return isNamed(name, OD_T("ENDSEC")) || isNamed(name, OD_T("ENDBLK")) || isNamed(name, OD_T("EOF")) ||
          isNamed(name, OD_T("SECTION")) || isNamed(name, OD_T("BLOCK"));
 }
+
+// The current record name, widened into a buffer of its own while its bytes read as themselves and
+// are few (most names); else read as a text.
+class RecordNameUnits {
+ public:
+  RecordNameUnits(const RecordNameUnits&) = delete;
+  RecordNameUnits& operator=(const RecordNameUnits&) = delete;
+  RecordNameUnits(OdDbDxfFiler* filer, OdDbCommonDxfFilerImpl* common) {
+    const char* bytes = nullptr;
+    std::size_t n = 0;
+    if (common && common->plainValueText(bytes, n) && n <= kCapacity) {
+      for (std::size_t i = 0; i < n; ++i) m_units[i] = static_cast<OdChar>(static_cast<unsigned char>(bytes[i]));
+      m_view = NameUnits{m_units, n};
+    } else {
+      filer->readStringInto(m_text);
+      m_view = NameUnits{m_text.c_str(), static_cast<std::size_t>(m_text.getLength())};
+      m_made = true;
+    }
+  }
+  const NameUnits& units() const { return m_view; }
+  OdString text() const {
+    return m_made ? m_text : OdString(m_units, static_cast<int>(m_view.length));
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 64;
+  OdChar m_units[kCapacity];
+  NameUnits m_view{nullptr, 0};
+  OdString m_text;
+  bool m_made = false;
+};
 
 // The record's groups up to the next record, unread; the next record's group 0 stays to be read.
 void passOverRecord(OdDbDxfFiler* filer) {
@@ -174,17 +212,17 @@ OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdD
   if (filer->kindOfFiler() == OdDbFiler::kBagFiler) return eOk;
   OdDbFilerController* controller = filer->attachedController();
   if (!controller) return eBadDxfSequence;
+  OdDbCommonDxfFilerImpl* common = commonDxfFilerOf(filer);
   try {
     for (;;) {
       if (filer->nextGroupCode() != 0) return eBadDxfSequence;
-      OdString name;
-      filer->readStringInto(name);
+      const RecordNameUnits name(filer, common);
       filer->replayCurrentItem();
-      if (endsEntityList(name)) return eBadDxfSequence;
-      const bool sequenceEnd = isNamed(name, OD_T("SEQEND"));
-      if (!sequenceEnd && !isNamed(name, memberName)) {
+      if (endsEntityList(name.units())) return eBadDxfSequence;
+      const bool sequenceEnd = isNamed(name.units(), OD_T("SEQEND"));
+      if (!sequenceEnd && !isNamed(name.units(), memberName)) {
         filer->nextGroupCode();
-        reportRefusedRecord(owner, filer, name);
+        reportRefusedRecord(owner, filer, name.text());
         passOverRecord(filer);
         continue;
       }

@@ -130,6 +130,53 @@ bool isEntity(const OdDbObject* object) {
   return entity && cls && cls->isDerivedFromClass(entity);
 }
 
+// The text of bytes that read as themselves, one unit each.
+OdString widenedText(const char* bytes, std::size_t n) {
+  OdString text;
+  if (n) {
+    OdChar* out = text.openBufferWithLength(static_cast<int>(n));
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<OdChar>(static_cast<unsigned char>(bytes[i]));
+  }
+  return text;
+}
+
+// A record's name as read: kept as its bytes while they read as themselves and are few (most
+// names), the text made only when asked for.
+class RecordName {
+ public:
+  RecordName(const RecordName&) = delete;
+  RecordName& operator=(const RecordName&) = delete;
+  explicit RecordName(OdDbCommonDxfFilerImpl& filer) {
+    const char* bytes = nullptr;
+    std::size_t n = 0;
+    if (filer.plainValueText(bytes, n) && n <= sizeof m_bytes) {
+      std::memcpy(m_bytes, bytes, n);
+      m_length = n;
+      m_plain = true;
+    } else {
+      m_text = filer.readString();
+      m_made = true;
+    }
+  }
+  bool plain() const { return m_plain; }
+  const char* bytes() const { return m_bytes; }
+  std::size_t length() const { return m_length; }
+  const OdString& text() {
+    if (!m_made) {
+      m_text = widenedText(m_bytes, m_length);
+      m_made = true;
+    }
+    return m_text;
+  }
+
+ private:
+  char m_bytes[64];
+  std::size_t m_length = 0;
+  bool m_plain = false;
+  bool m_made = false;
+  OdString m_text;
+};
+
 // The stub of a fresh id from the handle.
 OdDbIdStub* stubOf(const OdDbObjectId& id) {
   if (!id.stub()) throw OdError(eNullObjectId);
@@ -370,8 +417,27 @@ OdRxClass* OdDbDxfLoader::classForDxfName(const OdString& dxfName) const {
   return cls;
 }
 
-OdDbObjectPtr OdDbDxfLoader::createObjectForDxfName(const OdString& dxfName) const {
-  OdRxClass* cls = classForDxfName(dxfName);
+OdRxClass* OdDbDxfLoader::classForPlainDxfName(const char* bytes, std::size_t n) const {
+  // The same walk of the names kept as classForDxfName takes; a name met there is the same text.
+  for (unsigned k = 0; k < m_recentDxfNameCount; ++k) {
+    const unsigned i = (m_recentDxfNameHit + k) % m_recentDxfNameCount;
+    const OdString& name = m_recentDxfNames[i].name;
+    if (static_cast<std::size_t>(name.getLength()) != n) continue;
+    const OdChar* units = name.c_str();
+    std::size_t j = 0;
+    while (j < n && units[j] == static_cast<OdChar>(static_cast<unsigned char>(bytes[j]))) ++j;
+    if (j == n) {
+      m_recentDxfNameHit = i;
+      return m_recentDxfNames[i].cls;
+    }
+  }
+  return classForDxfName(widenedText(bytes, n));
+}
+
+namespace {
+
+// A new object of the class, or null when there is none or the class makes none.
+OdDbObjectPtr createObjectOfClass(OdRxClass* cls) {
   if (!cls) return OdDbObjectPtr();
   OdRxObjectPtr created;
   try {
@@ -382,6 +448,12 @@ OdDbObjectPtr OdDbDxfLoader::createObjectForDxfName(const OdString& dxfName) con
     return OdDbObjectPtr();
   }
   return OdDbObjectPtr::cast(created.get());
+}
+
+}  // namespace
+
+OdDbObjectPtr OdDbDxfLoader::createObjectForDxfName(const OdString& dxfName) const {
+  return createObjectOfClass(classForDxfName(dxfName));
 }
 
 OdDbCommonDxfFilerImpl& OdDbDxfLoader::requireFiler() const {
@@ -1234,7 +1306,11 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
   // A reader that hands back the group 0 and passes the position it stands at keeps its item.
   if (position && position != filer.position()) filer.seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
   if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
-  const OdString recordName = filer.readString();
+  RecordName recordName(filer);
+  const auto classOfRecord = [&]() -> OdRxClass* {
+    return recordName.plain() ? classForPlainDxfName(recordName.bytes(), recordName.length())
+                              : classForDxfName(recordName.text());
+  };
   m_currentObject = OdDbObjectId();
   const OdObjectHandle handle = readOrMakeHandle();
   const OdDbObjectId id = idOfHandle(handle);
@@ -1245,10 +1321,11 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
   if (stub->object()) {
     id.openObject(object, OdDb::kForWrite, true);
   } else {
-    object = createObjectForDxfName(recordName);
+    object = createObjectOfClass(classOfRecord());
     // An entity or object of a kind the engine lacks is kept as a proxy under its record name.
-    if (object.isNull() && (m_readingEntities || m_readingObjects) && standInClassFor(recordName, m_readingEntities))
-      object = createObjectForDxfName(recordName);
+    if (object.isNull() && (m_readingEntities || m_readingObjects) &&
+        standInClassFor(recordName.text(), m_readingEntities))
+      object = createObjectOfClass(classOfRecord());
     if (!object.isNull()) stub->bindObject(object.get());
   }
   if (object.isNull()) {
@@ -1286,7 +1363,7 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
     if (object.isNull()) result = eBadDxfSequence;
   }
   if (result != eOk) {
-    reportDroppedRecord(recordName, id, object.get());
+    reportDroppedRecord(recordName.text(), id, object.get());
     object = nullptr;
     stub->replaceObjectReference(nullptr);
     OdDbObjectId(id).markPermanentlyErased();

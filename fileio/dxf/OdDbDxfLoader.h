@@ -58,6 +58,9 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   OdRxClass* classForDxfName(const OdString& dxfName) const;
   // A new object of the class of that name; null when the name is absent or the class makes none.
   OdDbObjectPtr createObjectForDxfName(const OdString& dxfName) const;
+  // classForDxfName for a name given as the bytes it reads as one to one (n of them): a name asked
+  // for lately is found without making its text.
+  OdRxClass* classForPlainDxfName(const char* bytes, std::size_t n) const;
   // The stored class that proxies of a built-in entity kind of that class name take when the kind
   // is not built (one per name and load); null for a name that is no built-in entity kind.
   OdRxClass* standInClassOfKind(const OdString& className);
