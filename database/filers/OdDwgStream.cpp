@@ -205,10 +205,19 @@ inline OdUInt8 OdDwgStream::takeByte() {
 inline OdUInt64 OdDwgStream::takeLowFirst(unsigned bytes) {
   requireBits(OdUInt64(bytes) * 8);
   const OdUInt64 p = m_pos;
-  OdUInt64 first = peekBits(m_data, m_capacity, p);
-  if (bytes == 8) {
-    // 57 bits come with the first word; the last byte's low bits with a second.
-    first = (first >> 32 << 32) | (peekBits(m_data, m_capacity, p + 32) >> 32);
+  OdUInt64 first;
+  const OdUInt64 at = p >> 3;
+  if (bytes == 8 && m_capacity >= 9 && at <= m_capacity - 9) {
+    // The eight bytes under the value and the ninth its last bits spill into: one word, one byte.
+    std::memcpy(&first, m_data + at, sizeof(first));
+    first = __builtin_bswap64(first);
+    if (const unsigned shift = static_cast<unsigned>(p & 7)) first = (first << shift) | (m_data[at + 8] >> (8 - shift));
+  } else {
+    first = peekBits(m_data, m_capacity, p);
+    if (bytes == 8) {
+      // 57 bits come with the first word; the last byte's low bits with a second.
+      first = (first >> 32 << 32) | (peekBits(m_data, m_capacity, p + 32) >> 32);
+    }
   }
   m_pos = p + OdUInt64(bytes) * 8;
   // The stream's first byte is the value's lowest.
