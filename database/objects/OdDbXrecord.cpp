@@ -121,18 +121,29 @@ OdResBufPtr readResBufValueFromDwgFiler(OdDbDwgFiler* filer, int code) {
   return item;
 }
 
-// Reports the soft-owner and hard-owner ids of the items; errors are swallowed.
+// Reports the soft-owner and hard-owner ids of the items up to the first one that is damaged; errors
+// are swallowed. A plain walk over the bytes: every xrecord of a file passes here.
 void noteOwnedReferences(const OdDbXrecordImpl* impl, OdDbDwgFiler* filer) {
   try {
     OdDbDatabase* database = databaseFor(impl, filer);
     if (!database) return;
-    std::unique_ptr<OdDbXrecordIteratorImpl> codec(impl->newCodec());
-    for (; !codec->atEnd(); codec->next()) {
-      const int type = dxfGroupCodeValueType(codec->currentGroupCode());
-      if (type != OdDxfCode::kSoftOwnershipId && type != OdDxfCode::kHardOwnershipId) continue;
-      const OdDbObjectId id = database->idFromHandle(codec->readHandleValue());
-      if (id.isNull()) continue;
-      filer->noteReference(id, type == OdDxfCode::kSoftOwnershipId ? OdDb::kSoftOwnerRef : OdDb::kHardOwnerRef);
+    const OdUInt8* bytes = impl->m_items.getPtr();
+    const OdUInt32 length = impl->m_items.length();
+    const bool narrow = impl->m_narrowStrings != 0;
+    for (OdUInt32 at = 0; at < length;) {
+      int type = 0;
+      OdUInt32 size = 0;
+      if (OdDbXrecordIteratorImpl::measureItem(bytes, length, at, narrow, type, size) !=
+          OdDbXrecordIteratorImpl::ItemFit::kFits)
+        return;
+      if (type == OdDxfCode::kSoftOwnershipId || type == OdDxfCode::kHardOwnershipId) {
+        OdUInt64 handle = 0;
+        for (int i = 7; i >= 0; --i) handle = handle << 8 | bytes[at + 2 + i];
+        const OdDbObjectId id = database->idFromHandle(OdObjectHandle(handle));
+        if (!id.isNull())
+          filer->noteReference(id, type == OdDxfCode::kSoftOwnershipId ? OdDb::kSoftOwnerRef : OdDb::kHardOwnerRef);
+      }
+      at += 2 + size;
     }
   } catch (const OdError&) {
   }

@@ -97,32 +97,40 @@ void OdDbXrecordIteratorImpl::writeGroupCode(int code) {
   clearCache();
 }
 
-OdUInt32 OdDbXrecordIteratorImpl::currentDataSize() {
-  if (m_dataSize) return m_dataSize;
-  const int type = currentValueType();
+OdDbXrecordIteratorImpl::ItemFit OdDbXrecordIteratorImpl::measureItem(const OdUInt8* bytes, OdUInt32 length,
+                                                                      OdUInt32 at, bool narrowStrings, int& type,
+                                                                      OdUInt32& valueSize) {
+  const OdUInt64 value = OdUInt64(at) + 2;
+  if (!bytes || value > length) return ItemFit::kPastEnd;
+  type = dxfGroupCodeValueType(int(load<OdUInt16>(bytes + at)));
+  if (type == OdDxfCode::kUnknown) return ItemFit::kUntyped;
   OdUInt32 size = fixedValueSize(type);
   if (isTextType(type)) {
-    checkInside(2);
-    size = OdUInt32(load<OdUInt16>(valueBytes(2))) + 3;
+    if (value + 2 > length) return ItemFit::kPastEnd;
+    const OdUInt32 count = load<OdUInt16>(bytes + value);
+    size = narrowStrings ? count + 3 : count * 2 + 2;
   } else if (type == OdDxfCode::kBinaryChunk) {
-    checkInside(1);
-    size = OdUInt32(*valueBytes(1)) + 1;
+    if (value + 1 > length) return ItemFit::kPastEnd;
+    size = OdUInt32(bytes[value]) + 1;
   }
-  checkInside(size);
-  m_dataSize = size;
-  return size;
+  if (value + size > length) return ItemFit::kPastEnd;
+  valueSize = size;
+  return ItemFit::kFits;
 }
 
-OdUInt32 OdDbXrecordR21IteratorImpl::currentDataSize() {
+OdUInt32 OdDbXrecordIteratorImpl::currentDataSize() {
   if (m_dataSize) return m_dataSize;
-  if (isTextType(currentValueType())) {
-    checkInside(2);
-    const OdUInt32 size = OdUInt32(load<OdUInt16>(valueBytes(2))) * 2 + 2;
-    checkInside(size);
-    m_dataSize = size;
-    return size;
+  int type = 0;
+  OdUInt32 size = 0;
+  switch (measureItem(m_bytes ? m_bytes->getPtr() : nullptr, m_bytes ? m_bytes->length() : 0, m_position,
+                      narrowStrings(), type, size)) {
+    case ItemFit::kPastEnd: throw OdError_InvalidIndex();
+    case ItemFit::kUntyped: throw OdError(eInvalidGroupCode);
+    case ItemFit::kFits: break;
   }
-  return OdDbXrecordIteratorImpl::currentDataSize();
+  m_valueType = type;
+  m_dataSize = size;
+  return size;
 }
 
 OdString OdDbXrecordIteratorImpl::readStringValue() {

@@ -33,6 +33,12 @@ class OdDbXrecordIteratorImpl : public OdXDataIteratorImpl {
   // Moves to the end of the buffer.
   void seekToEnd();
 
+  // Whether the item at the offset of a buffer in the given string layout lies whole inside it, with
+  // its value type and value size when it does; the checks of currentDataSize.
+  enum class ItemFit { kFits, kPastEnd, kUntyped };
+  static ItemFit measureItem(const OdUInt8* bytes, OdUInt32 length, OdUInt32 at, bool narrowStrings, int& type,
+                             OdUInt32& valueSize);
+
  protected:
   // OdError_InvalidIndex unless the code and that many value bytes lie inside the buffer.
   void checkInside(OdUInt32 valueCount) const;
@@ -41,7 +47,6 @@ class OdDbXrecordIteratorImpl : public OdXDataIteratorImpl {
 class OdDbXrecordR21IteratorImpl : public OdDbXrecordIteratorImpl {
  public:
   using OdDbXrecordIteratorImpl::OdDbXrecordIteratorImpl;
-  OdUInt32 currentDataSize() override;
   OdString readStringValue() override;
   void writeStringValue(int code, const OdString& text) override;
   bool narrowStrings() const override { return false; }
