@@ -48,21 +48,6 @@ OdUInt64 loadLittleHandle(const OdUInt8* p) {
   return value;
 }
 
-// Bytes of a value of a fixed-size type; 0 for the types whose size the bytes give.
-OdUInt32 fixedValueSize(int type) {
-  switch (type) {
-    case OdDxfCode::kBool:
-    case OdDxfCode::kInteger8: return 1;
-    case OdDxfCode::kInteger16: return 2;
-    case OdDxfCode::kInteger32: return 4;
-    case OdDxfCode::kDouble:
-    case OdDxfCode::kAngle:
-    case OdDxfCode::kInteger64: return 8;
-    case OdDxfCode::kPoint: return 24;
-    default: return isReferenceType(type) ? 8 : 0;
-  }
-}
-
 template <class T>
 void writePlain(OdDbXrecordIteratorImpl* impl, int code, T value) {
   impl->prepareItem(sizeof(T));
@@ -95,27 +80,6 @@ void OdDbXrecordIteratorImpl::writeGroupCode(int code) {
   requireInside(0);
   store<OdUInt16>(m_bytes->asArrayPtr() + m_position, OdUInt16(code));
   clearCache();
-}
-
-OdDbXrecordIteratorImpl::ItemFit OdDbXrecordIteratorImpl::measureItem(const OdUInt8* bytes, OdUInt32 length,
-                                                                      OdUInt32 at, bool narrowStrings, int& type,
-                                                                      OdUInt32& valueSize) {
-  const OdUInt64 value = OdUInt64(at) + 2;
-  if (!bytes || value > length) return ItemFit::kPastEnd;
-  type = dxfGroupCodeValueType(int(load<OdUInt16>(bytes + at)));
-  if (type == OdDxfCode::kUnknown) return ItemFit::kUntyped;
-  OdUInt32 size = fixedValueSize(type);
-  if (isTextType(type)) {
-    if (value + 2 > length) return ItemFit::kPastEnd;
-    const OdUInt32 count = load<OdUInt16>(bytes + value);
-    size = narrowStrings ? count + 3 : count * 2 + 2;
-  } else if (type == OdDxfCode::kBinaryChunk) {
-    if (value + 1 > length) return ItemFit::kPastEnd;
-    size = OdUInt32(bytes[value]) + 1;
-  }
-  if (value + size > length) return ItemFit::kPastEnd;
-  valueSize = size;
-  return ItemFit::kFits;
 }
 
 OdUInt32 OdDbXrecordIteratorImpl::currentDataSize() {
