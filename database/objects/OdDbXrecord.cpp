@@ -16,6 +16,7 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDwgStream.h"
 #include "geometry/OdGePoint3d.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
@@ -333,9 +334,19 @@ OdResult OdDbXrecord::readDwgFields(OdDbDwgFiler* filer) {
     impl->m_narrowStrings = version < kNarrowBefore ? 1 : 0;
     const OdInt32 length = filer->readInt32();
     if (length < 0) throw OdError(eObjectImproperlyRead);
-    OdBinaryData bytes;
-    odDbReadBytesInPieces(filer, OdUInt32(length), bytes);
-    impl->m_items = bytes;
+    // A block that the rest of a DWG stream holds is read at once; others in pieces, so that a length
+    // beyond the data meets the end of the stream before a large block is allocated.
+    const OdDwgStream* stream = OdUInt32(length) > kOdDbBytesReadPiece ? dynamic_cast<const OdDwgStream*>(filer) : nullptr;
+    if (stream && OdUInt64(length) * 8 <= stream->bitsLeft()) {
+      OdBinaryData bytes{static_cast<OdUInt32>(length)};
+      bytes.resize(OdUInt32(length));
+      filer->readBytes(bytes.asArrayPtr(), OdUInt32(length));
+      impl->m_items = bytes;
+    } else {
+      OdBinaryData bytes;
+      odDbReadBytesInPieces(filer, OdUInt32(length), bytes);
+      impl->m_items = bytes;
+    }
     if (kind == OdDbFiler::kFileFiler) noteOwnedReferences(impl, filer);
   }
   if (version < kMergeStyleFrom)

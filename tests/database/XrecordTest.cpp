@@ -22,12 +22,15 @@
 #include "database/objects/OdDbXrecordImpl.h"
 #include "database/objects/OdDbXrecordIteratorImpl.h"
 #include "database/xdata/OdResBuf.h"
+#include "database/filers/OdDbDwgFilerBytes.h"
 #include "database/filers/OdDbRecordingFiler.h"
+#include "database/filers/OdDwgStream.h"
 #include "geometry/OdGePoint3d.h"
 #include "runtime/OdAnsiString.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdRxSystemServices.h"
+#include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
 #include "tests/support/TestText.h"
 
@@ -503,6 +506,42 @@ TEST_F(XrecordTest, FileFilersAreToldOfOwnedReferencesUpToTheFirstDamagedItem) {
       EXPECT_EQ(hex(implOf(copy)->m_items), hex(c.bytes));
     }
   }
+}
+
+// Items longer than one read piece pass a DWG stream whole; a length beyond the stream's data fails.
+TEST_F(XrecordTest, LongItemBuffersPassADwgStream) {
+  OdDbXrecordPtr xrecord = residentXrecord();
+  OdBinaryData chunk;
+  for (int i = 0; i < 200; ++i) chunk.append(OdUInt8(i * 7));
+  OdResBufPtr head;
+  for (int i = 0; i < 400; ++i) {
+    OdResBufPtr item = OdResBuf::createWithTypeCode(310);
+    item->setBinaryChunkValue(chunk);
+    OdResBufPtr number = OdResBuf::newWithInt32(90, i);
+    item->linkNext(number);
+    if (head)
+      OdResBuf::lastInChain(head)->linkNext(item);
+    else
+      head = item;
+  }
+  xrecord->replaceItems(head);
+  ASSERT_GT(implOf(xrecord)->m_items.length(), kOdDbBytesReadPiece);
+
+  OdStaticRxObject<OdDwgStream> out;
+  out.openForWriting();
+  xrecord->writeDwgFields(&out);
+  OdStaticRxObject<OdDwgStream> in;
+  in.openForReading(out.bufferBytes(), out.bitPosition());
+  OdDbXrecordPtr copy = residentXrecord();
+  ASSERT_EQ(copy->readDwgFields(&in), eOk);
+  EXPECT_EQ(hex(implOf(copy)->m_items), hex(implOf(xrecord)->m_items));
+  EXPECT_EQ(in.bitsLeft(), 0u);
+
+  // The same record without its last bytes.
+  OdStaticRxObject<OdDwgStream> shortIn;
+  shortIn.openForReading(out.bufferBytes(), out.bitPosition() - 8 * 1000);
+  OdDbXrecordPtr other = residentXrecord();
+  EXPECT_THROW(other->readDwgFields(&shortIn), OdError);
 }
 
 TEST_F(XrecordTest, DxfFieldsWriteTheMergeStyleAndSplitLongStrings) {
