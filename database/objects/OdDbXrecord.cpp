@@ -18,8 +18,11 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDwgStream.h"
 #include "geometry/OdGePoint3d.h"
+#include "runtime/OdAnsiString.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdRxSystemServices.h"
+#include "runtime/RxInit.h"
 
 ODDB_DEFINE_MEMBERS(OdDbXrecord, OdDbXrecordImpl, OdDbObject, OdDbObject)
 
@@ -262,19 +265,111 @@ OdUInt32 OdDbXrecord::itemByteSize(const OdResBuf* item, bool narrowStrings) {
 
 namespace {
 
+// Appends an item to the bytes in the layout, and with the refusals, of the codec's writeItem: code
+// 5000 adds nothing, an untyped code or one outside 0..65535 raises OdError 67, text longer than
+// 65535 units or bytes and a chunk longer than 255 bytes raise eInvalidInput.
+void appendItem(std::vector<OdUInt8>& out, const OdResBuf* item, bool narrowStrings) {
+  if (!item) throw OdError(eNullObjectPointer);
+  const int code = item->typeCode();
+  if (code == OdResBuf::kRtNone) return;
+  const int type = dxfGroupCodeValueType(code);
+  const auto room = [&out, code](std::size_t valueSize) {
+    if (code < 0 || code > 0xFFFF) throw OdError(eInvalidGroupCode);
+    const std::size_t at = out.size();
+    out.resize(at + 2 + valueSize);
+    OdUInt8* p = out.data() + at;
+    p[0] = OdUInt8(code);
+    p[1] = OdUInt8(code >> 8);
+    return p + 2;
+  };
+  const auto plain = [&room](const auto value) { std::memcpy(room(sizeof value), &value, sizeof value); };
+  if (isTextType(type)) {
+    const OdString text = item->stringValue();
+    if (narrowStrings) {
+      const int codePage = systemServices()->platformCodePage();
+      const OdAnsiString narrow(text, codePage);
+      if (narrow.length() > 0xFFFF) throw OdError(eInvalidInput);
+      const OdUInt32 count = OdUInt32(narrow.length());
+      OdUInt8* p = room(count + 3);
+      p[0] = OdUInt8(count);
+      p[1] = OdUInt8(count >> 8);
+      p[2] = OdUInt8(codePage);
+      if (count) std::memcpy(p + 3, narrow.chars(), count);
+    } else {
+      const int length = text.getLength();
+      if (length > 0xFFFF) throw OdError(eInvalidInput);
+      OdUInt8* p = room(2 * std::size_t(length) + 2);
+      p[0] = OdUInt8(length);
+      p[1] = OdUInt8(length >> 8);
+      const OdChar* units = text.c_str();
+      for (int i = 0; i < length; ++i) {
+        p[2 + 2 * i] = OdUInt8(units[i]);
+        p[3 + 2 * i] = OdUInt8(units[i] >> 8);
+      }
+    }
+    return;
+  }
+  if (isReferenceType(type)) {
+    OdUInt64 handle = 0;
+    if (code >= 5000) {
+      const OdDbObjectId id = item->objectIdValue();
+      handle = id.isNull() ? 0 : OdUInt64(id.handleValue());
+    } else {
+      handle = OdUInt64(item->handleFieldValue());
+    }
+    OdUInt8* p = room(8);
+    for (int i = 0; i < 8; ++i) p[i] = OdUInt8(handle >> (8 * i));
+    return;
+  }
+  switch (type) {
+    case OdDxfCode::kBool: plain(OdUInt8(item->boolValue() ? 1 : 0)); return;
+    case OdDxfCode::kInteger8: plain(OdInt8(item->int8Value())); return;
+    case OdDxfCode::kInteger16: plain(OdInt16(item->int16Value())); return;
+    case OdDxfCode::kInteger32: plain(OdInt32(item->int32Value())); return;
+    case OdDxfCode::kInteger64: plain(OdInt64(item->int64Value())); return;
+    case OdDxfCode::kDouble:
+    case OdDxfCode::kAngle: plain(double(item->doubleValue())); return;
+    case OdDxfCode::kPoint: {
+      const OdGePoint3d& point = item->pointValue();
+      OdUInt8* p = room(24);
+      std::memcpy(p, &point.x, 8);
+      std::memcpy(p + 8, &point.y, 8);
+      std::memcpy(p + 16, &point.z, 8);
+      return;
+    }
+    case OdDxfCode::kBinaryChunk: {
+      const OdBinaryData& bytes = item->binaryChunkValue();
+      if (bytes.length() > 255) throw OdError(eInvalidInput);
+      const OdUInt32 count = bytes.length();
+      OdUInt8* p = room(count + 1);
+      p[0] = OdUInt8(count);
+      if (count) std::memcpy(p + 1, bytes.getPtr(), count);
+      return;
+    }
+    default: throw OdError(eInvalidGroupCode);
+  }
+}
+
 // Writes the chain after the present items of a copy, which replaces the items only when every
 // item was written: a bad item leaves the xrecord as it was.
 void storeItems(OdDbXrecordImpl* impl, const OdResBuf* chain, bool emptyFirst) {
-  OdBinaryData bytes;
-  if (!emptyFirst) bytes = impl->m_items;
-  OdUInt64 total = bytes.length();
+  const OdUInt32 present = emptyFirst ? 0 : impl->m_items.length();
+  OdUInt64 total = present;
   for (const OdResBuf* item = chain; item; item = item->next().heldObject())
     total += OdDbXrecord::itemByteSize(item, impl->m_narrowStrings != 0);
   if (total > 0x7FFFFFFF) throw OdError(eOutOfMemory);
-  bytes.reserve(OdUInt32(total));
-  std::unique_ptr<OdDbXrecordIteratorImpl> codec(OdDbXrecordImpl::newCodecFor(&bytes, impl->m_narrowStrings != 0));
-  codec->seekToEnd();
-  for (const OdResBuf* item = chain; item; item = item->next().heldObject()) codec->writeItem(item);
+  std::vector<OdUInt8> out;
+  out.reserve(std::size_t(total));
+  if (present) out.assign(impl->m_items.getPtr(), impl->m_items.getPtr() + present);
+  for (const OdResBuf* item = chain; item; item = item->next().heldObject())
+    appendItem(out, item, impl->m_narrowStrings != 0);
+  if (out.empty()) {
+    impl->m_items = OdBinaryData();
+    return;
+  }
+  OdBinaryData bytes{static_cast<OdUInt32>(out.size())};
+  bytes.resize(OdUInt32(out.size()));
+  std::memcpy(bytes.asArrayPtr(), out.data(), out.size());
   impl->m_items = bytes;
 }
 

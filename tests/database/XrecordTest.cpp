@@ -206,6 +206,13 @@ TEST_F(XrecordTest, ItemsEncodeByteForByteInBothStringLayouts) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(encoded(c.item, false), c.wide);
     EXPECT_EQ(encoded(c.item, true), c.narrow);
+    // Storing the item in an xrecord writes the same bytes.
+    for (bool narrow : {false, true}) {
+      OdDbXrecordPtr xrecord = OdDbXrecord::createObject();
+      implOf(xrecord)->m_narrowStrings = narrow ? 1 : 0;
+      xrecord->replaceItems(c.item);
+      EXPECT_EQ(hex(implOf(xrecord)->m_items), narrow ? c.narrow : c.wide);
+    }
     // The size added up before storing is the size written.
     const OdUInt32 expectedSize = OdUInt32(c.wide.empty() ? 0 : (c.wide.size() + 1) / 3);
     if (c.item->typeCode() != 5000) {
@@ -283,6 +290,15 @@ TEST_F(XrecordTest, BadItemsAreRefusedWithoutChangingTheXrecord) {
   EXPECT_EQ(codeOf([&] { xrecord->appendItems(chainOf({OdResBuf::newWithInt16(71, 2), longChunk})); }),
             eInvalidInput);
   EXPECT_EQ(codeOf([&] { xrecord->appendItems(OdResBuf::createWithTypeCode(999)); }), eInvalidGroupCode);
+  // Negative codes of typed groups, and text longer than a 16-bit count, in both layouts.
+  const OdString longText(OD_T('x'), 0x10000);
+  for (bool narrow : {false, true}) {
+    implOf(xrecord)->m_narrowStrings = narrow ? 1 : 0;
+    EXPECT_EQ(codeOf([&] { xrecord->appendItems(OdResBuf::newWithString(-4, OdString(OD_T("a")))); }), eInvalidGroupCode);
+    EXPECT_EQ(codeOf([&] { xrecord->appendItems(handleItem(-1, 5)); }), eInvalidGroupCode);
+    EXPECT_EQ(codeOf([&] { xrecord->appendItems(OdResBuf::newWithString(1, longText)); }), eInvalidInput);
+  }
+  implOf(xrecord)->m_narrowStrings = 0;
   EXPECT_EQ(hex(implOf(xrecord)->m_items), before);
 }
 
