@@ -235,7 +235,18 @@ void OdDwgStream::takeBytes(OdUInt8* out, OdUInt64 count) {
     std::memcpy(out, d, count);
   } else {
     const unsigned back = 8 - shift;
-    for (OdUInt64 i = 0; i < count; ++i) out[i] = static_cast<OdUInt8>((d[i] << shift) | (d[i + 1] >> back));
+    // Eight bytes a step from a word and the byte after it while the buffer holds them; the byte
+    // after the last one read is inside it, since the bits do not end on a byte boundary.
+    const OdUInt64 at = p >> 3;
+    OdUInt64 i = 0;
+    for (; i + 8 < count && at + i + 9 <= m_capacity; i += 8) {
+      OdUInt64 word;
+      std::memcpy(&word, d + i, sizeof(word));
+      word = (__builtin_bswap64(word) << shift) | (d[i + 8] >> back);
+      word = __builtin_bswap64(word);
+      std::memcpy(out + i, &word, sizeof(word));
+    }
+    for (; i < count; ++i) out[i] = static_cast<OdUInt8>((d[i] << shift) | (d[i + 1] >> back));
   }
   m_pos = p + count * 8;
 }
