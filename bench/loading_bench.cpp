@@ -19,6 +19,7 @@
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbAsciiDxfFilerImpl.h"
 #include "database/filers/OdDbBinaryDxfFilerImpl.h"
+#include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdRxDynamicLinker.h"
@@ -170,5 +171,18 @@ BENCHMARK_CAPTURE(BM_ReadAsciiDxf, r2000, "example_2000.dxf")->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_ReadAsciiDxf, r13, "example_r13.dxf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadAsciiDxf, r2007, "example_2007.dxf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadBinaryDxf, r2000, "example_2000_binary.dxf")->Unit(benchmark::kMillisecond);
+
+// The checksum of DWG object records, over blocks of an object record's size and of a section's.
+void BM_Crc16(benchmark::State& state) {
+  std::string bytes(static_cast<std::size_t>(state.range(0)), '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 151u + 7u);
+  OdUInt16 crc = 0xC0C1;
+  for (auto _ : state) {
+    crc = OdStreamWithCrc16::update(crc, reinterpret_cast<const OdUInt8*>(bytes.data()), bytes.size());
+    benchmark::DoNotOptimize(crc);
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Crc16)->Arg(40)->Arg(700)->Arg(65536);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // DWG and DXF fields and the audit of the lightweight polyline.
 
+#include <algorithm>
 #include <cmath>
 
 #include "database/filers/OdDbDwgFiler.h"
@@ -30,6 +31,25 @@ constexpr double kBulgeLimit = 1e16;
 
 namespace {
 
+// Replaces the list by count items, the i-th from read(i). The list grows in blocks no larger than the
+// reservation cap as the items are read, and holds just the items read when a read fails.
+template <class T, class Read>
+void readList(OdArray<T>& list, OdUInt32 count, Read&& read) {
+  list.clear();
+  OdUInt32 done = 0;
+  try {
+    while (done < count) {
+      const OdUInt32 end = done + std::min(count - done, entfile::kReserveCap);
+      list.resize(end);
+      T* out = list.asArrayPtr();
+      for (; done < end; ++done) out[done] = read(done);
+    }
+  } catch (...) {
+    list.resize(done);
+    throw;
+  }
+}
+
 // The polyline's own fields, after those of the entity base; recorded graphics keep these alone.
 void readOwnFields(OdDbPolyline* polyline, OdDbDwgFiler* filer) {
   OdDbPolylineImpl* self = impl(polyline);
@@ -56,32 +76,29 @@ void readOwnFields(OdDbPolyline* polyline, OdDbDwgFiler* filer) {
   self->m_bulges.clear();
   self->m_ids.clear();
   self->m_widths.clear();
-  self->m_points.reserve(entfile::cappedReserve(vertexCount));
   OdDwgStream* stream = entfile::usesCompactForm(filer) ? static_cast<OdDwgStream*>(filer) : nullptr;
-  for (OdUInt32 i = 0; i < vertexCount; ++i) {
+  OdGeFlatPoint previous;
+  readList(self->m_points, vertexCount, [&](OdUInt32 i) {
     if (stream && i > 0) {
-      const OdGeFlatPoint& previous = self->m_points[i - 1];
       const double x = stream->readDefaultedDouble(previous.x);
       const double y = stream->readDefaultedDouble(previous.y);
-      self->m_points.push_back(OdGeFlatPoint(x, y));
+      previous = OdGeFlatPoint(x, y);
     } else {
-      self->m_points.push_back(filer->readPoint2d());
+      previous = filer->readPoint2d();
     }
-  }
-  self->m_bulges.reserve(entfile::cappedReserve(bulgeCount));
-  for (OdUInt32 i = 0; i < bulgeCount; ++i) {
+    return previous;
+  });
+  readList(self->m_bulges, bulgeCount, [&](OdUInt32) {
     const double bulge = filer->readDouble();
-    self->m_bulges.push_back(std::fabs(bulge) >= kBulgeLimit ? 0.0 : bulge);
-  }
-  self->m_ids.reserve(entfile::cappedReserve(idCount));
-  for (OdUInt32 i = 0; i < idCount; ++i) self->m_ids.push_back(filer->readInt32());
-  self->m_widths.reserve(entfile::cappedReserve(widthCount));
-  for (OdUInt32 i = 0; i < widthCount; ++i) {
+    return std::fabs(bulge) >= kBulgeLimit ? 0.0 : bulge;
+  });
+  readList(self->m_ids, idCount, [&](OdUInt32) { return filer->readInt32(); });
+  readList(self->m_widths, widthCount, [&](OdUInt32) {
     OdDbPolylineWidths w;
     w.start = filer->readDouble();
     w.end = filer->readDouble();
-    self->m_widths.push_back(w);
-  }
+    return w;
+  });
 }
 
 void writeOwnFields(const OdDbPolyline* polyline, OdDbDwgFiler* filer) {

@@ -38,6 +38,10 @@ class OdDbFilerController : public OdRxObject {
   // Answers 13 "Unsupported method" here; the newer loaders read an object at a file position.
   virtual OdResult readObjectAtPosition(OdUInt64 position, OdDbObjectPtr& object);
   virtual OdDbObjectPtr readOneObject(OdUInt64 position) = 0;
+  // The stub whose object a load resolver is reading now, or null: a record naming its handle
+  // needs no lookup of it. Set around readOneObject by the resolver, outer reads restored after.
+  OdDbIdStub* stubBeingRead() const noexcept { return m_stubBeingRead; }
+  void setStubBeingRead(OdDbIdStub* stub) noexcept { m_stubBeingRead = stub; }
   // Replaces the stream (the old one released, the new one referenced); nothing when it is the same.
   virtual void attachStream(OdStreamBuf* stream);
   virtual void attachStreamWithValue(OdStreamBuf* stream, OdInt32 value);
@@ -132,6 +136,7 @@ class OdDbFilerController : public OdRxObject {
   OdInt32 m_threadCount = 1;
   OdArray<OdDbObjectId> m_proxiesToRestore;  // guarded by m_spareLock
   OdUInt8 m_restoreWait = 0;
+  OdDbIdStub* m_stubBeingRead = nullptr;
 };
 
 using OdDbFilerControllerPtr = OdSmartPtr<OdDbFilerController>;

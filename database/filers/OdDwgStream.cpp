@@ -205,10 +205,19 @@ inline OdUInt8 OdDwgStream::takeByte() {
 inline OdUInt64 OdDwgStream::takeLowFirst(unsigned bytes) {
   requireBits(OdUInt64(bytes) * 8);
   const OdUInt64 p = m_pos;
-  OdUInt64 first = peekBits(m_data, m_capacity, p);
-  if (bytes == 8) {
-    // 57 bits come with the first word; the last byte's low bits with a second.
-    first = (first >> 32 << 32) | (peekBits(m_data, m_capacity, p + 32) >> 32);
+  OdUInt64 first;
+  const OdUInt64 at = p >> 3;
+  if (bytes == 8 && m_capacity >= 9 && at <= m_capacity - 9) {
+    // The eight bytes under the value and the ninth its last bits spill into: one word, one byte.
+    std::memcpy(&first, m_data + at, sizeof(first));
+    first = __builtin_bswap64(first);
+    if (const unsigned shift = static_cast<unsigned>(p & 7)) first = (first << shift) | (m_data[at + 8] >> (8 - shift));
+  } else {
+    first = peekBits(m_data, m_capacity, p);
+    if (bytes == 8) {
+      // 57 bits come with the first word; the last byte's low bits with a second.
+      first = (first >> 32 << 32) | (peekBits(m_data, m_capacity, p + 32) >> 32);
+    }
   }
   m_pos = p + OdUInt64(bytes) * 8;
   // The stream's first byte is the value's lowest.
@@ -226,7 +235,18 @@ void OdDwgStream::takeBytes(OdUInt8* out, OdUInt64 count) {
     std::memcpy(out, d, count);
   } else {
     const unsigned back = 8 - shift;
-    for (OdUInt64 i = 0; i < count; ++i) out[i] = static_cast<OdUInt8>((d[i] << shift) | (d[i + 1] >> back));
+    // Eight bytes a step from a word and the byte after it while the buffer holds them; the byte
+    // after the last one read is inside it, since the bits do not end on a byte boundary.
+    const OdUInt64 at = p >> 3;
+    OdUInt64 i = 0;
+    for (; i + 8 < count && at + i + 9 <= m_capacity; i += 8) {
+      OdUInt64 word;
+      std::memcpy(&word, d + i, sizeof(word));
+      word = (__builtin_bswap64(word) << shift) | (d[i + 8] >> back);
+      word = __builtin_bswap64(word);
+      std::memcpy(out + i, &word, sizeof(word));
+    }
+    for (; i < count; ++i) out[i] = static_cast<OdUInt8>((d[i] << shift) | (d[i + 1] >> back));
   }
   m_pos = p + count * 8;
 }

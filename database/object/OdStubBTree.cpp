@@ -232,8 +232,9 @@ OdStubBTree::Slot* OdStubBTree::slotOf(OdUInt64 handle) const noexcept {
 
 void OdStubBTree::reserveSlot() {
   const OdUInt64 slots = m_slots ? m_slotMask + 1 : 0;
-  // At most three quarters full, so that a probe meets an empty slot soon.
-  if ((OdUInt64(m_count) + 1) * 4 <= slots * 3) return;
+  // At most half full: a new handle's probe (every map entry of a load) then meets an empty slot
+  // after two or three steps, where three quarters takes eight or more.
+  if ((OdUInt64(m_count) + 1) * 2 <= slots) return;
   const OdUInt64 grown = slots ? slots * 2 : 64;
   Slot* fresh = new Slot[grown]();
   Slot* old = m_slots;

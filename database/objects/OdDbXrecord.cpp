@@ -16,9 +16,13 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDwgStream.h"
 #include "geometry/OdGePoint3d.h"
+#include "runtime/OdAnsiString.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdRxSystemServices.h"
+#include "runtime/RxInit.h"
 
 ODDB_DEFINE_MEMBERS(OdDbXrecord, OdDbXrecordImpl, OdDbObject, OdDbObject)
 
@@ -121,18 +125,29 @@ OdResBufPtr readResBufValueFromDwgFiler(OdDbDwgFiler* filer, int code) {
   return item;
 }
 
-// Reports the soft-owner and hard-owner ids of the items; errors are swallowed.
+// Reports the soft-owner and hard-owner ids of the items up to the first one that is damaged; errors
+// are swallowed. A plain walk over the bytes: every xrecord of a file passes here.
 void noteOwnedReferences(const OdDbXrecordImpl* impl, OdDbDwgFiler* filer) {
   try {
     OdDbDatabase* database = databaseFor(impl, filer);
     if (!database) return;
-    std::unique_ptr<OdDbXrecordIteratorImpl> codec(impl->newCodec());
-    for (; !codec->atEnd(); codec->next()) {
-      const int type = dxfGroupCodeValueType(codec->currentGroupCode());
-      if (type != OdDxfCode::kSoftOwnershipId && type != OdDxfCode::kHardOwnershipId) continue;
-      const OdDbObjectId id = database->idFromHandle(codec->readHandleValue());
-      if (id.isNull()) continue;
-      filer->noteReference(id, type == OdDxfCode::kSoftOwnershipId ? OdDb::kSoftOwnerRef : OdDb::kHardOwnerRef);
+    const OdUInt8* bytes = impl->m_items.getPtr();
+    const OdUInt32 length = impl->m_items.length();
+    const bool narrow = impl->m_narrowStrings != 0;
+    for (OdUInt32 at = 0; at < length;) {
+      int type = 0;
+      OdUInt32 size = 0;
+      if (OdDbXrecordIteratorImpl::measureItem(bytes, length, at, narrow, type, size) !=
+          OdDbXrecordIteratorImpl::ItemFit::kFits)
+        return;
+      if (type == OdDxfCode::kSoftOwnershipId || type == OdDxfCode::kHardOwnershipId) {
+        OdUInt64 handle = 0;
+        for (int i = 7; i >= 0; --i) handle = handle << 8 | bytes[at + 2 + i];
+        const OdDbObjectId id = database->idFromHandle(OdObjectHandle(handle));
+        if (!id.isNull())
+          filer->noteReference(id, type == OdDxfCode::kSoftOwnershipId ? OdDb::kSoftOwnerRef : OdDb::kHardOwnerRef);
+      }
+      at += 2 + size;
     }
   } catch (const OdError&) {
   }
@@ -250,19 +265,111 @@ OdUInt32 OdDbXrecord::itemByteSize(const OdResBuf* item, bool narrowStrings) {
 
 namespace {
 
+// Appends an item to the bytes in the layout, and with the refusals, of the codec's writeItem: code
+// 5000 adds nothing, an untyped code or one outside 0..65535 raises OdError 67, text longer than
+// 65535 units or bytes and a chunk longer than 255 bytes raise eInvalidInput.
+void appendItem(std::vector<OdUInt8>& out, const OdResBuf* item, bool narrowStrings) {
+  if (!item) throw OdError(eNullObjectPointer);
+  const int code = item->typeCode();
+  if (code == OdResBuf::kRtNone) return;
+  const int type = dxfGroupCodeValueType(code);
+  const auto room = [&out, code](std::size_t valueSize) {
+    if (code < 0 || code > 0xFFFF) throw OdError(eInvalidGroupCode);
+    const std::size_t at = out.size();
+    out.resize(at + 2 + valueSize);
+    OdUInt8* p = out.data() + at;
+    p[0] = OdUInt8(code);
+    p[1] = OdUInt8(code >> 8);
+    return p + 2;
+  };
+  const auto plain = [&room](const auto value) { std::memcpy(room(sizeof value), &value, sizeof value); };
+  if (isTextType(type)) {
+    const OdString text = item->stringValue();
+    if (narrowStrings) {
+      const int codePage = systemServices()->platformCodePage();
+      const OdAnsiString narrow(text, codePage);
+      if (narrow.length() > 0xFFFF) throw OdError(eInvalidInput);
+      const OdUInt32 count = OdUInt32(narrow.length());
+      OdUInt8* p = room(count + 3);
+      p[0] = OdUInt8(count);
+      p[1] = OdUInt8(count >> 8);
+      p[2] = OdUInt8(codePage);
+      if (count) std::memcpy(p + 3, narrow.chars(), count);
+    } else {
+      const int length = text.getLength();
+      if (length > 0xFFFF) throw OdError(eInvalidInput);
+      OdUInt8* p = room(2 * std::size_t(length) + 2);
+      p[0] = OdUInt8(length);
+      p[1] = OdUInt8(length >> 8);
+      const OdChar* units = text.c_str();
+      for (int i = 0; i < length; ++i) {
+        p[2 + 2 * i] = OdUInt8(units[i]);
+        p[3 + 2 * i] = OdUInt8(units[i] >> 8);
+      }
+    }
+    return;
+  }
+  if (isReferenceType(type)) {
+    OdUInt64 handle = 0;
+    if (code >= 5000) {
+      const OdDbObjectId id = item->objectIdValue();
+      handle = id.isNull() ? 0 : OdUInt64(id.handleValue());
+    } else {
+      handle = OdUInt64(item->handleFieldValue());
+    }
+    OdUInt8* p = room(8);
+    for (int i = 0; i < 8; ++i) p[i] = OdUInt8(handle >> (8 * i));
+    return;
+  }
+  switch (type) {
+    case OdDxfCode::kBool: plain(OdUInt8(item->boolValue() ? 1 : 0)); return;
+    case OdDxfCode::kInteger8: plain(OdInt8(item->int8Value())); return;
+    case OdDxfCode::kInteger16: plain(OdInt16(item->int16Value())); return;
+    case OdDxfCode::kInteger32: plain(OdInt32(item->int32Value())); return;
+    case OdDxfCode::kInteger64: plain(OdInt64(item->int64Value())); return;
+    case OdDxfCode::kDouble:
+    case OdDxfCode::kAngle: plain(double(item->doubleValue())); return;
+    case OdDxfCode::kPoint: {
+      const OdGePoint3d& point = item->pointValue();
+      OdUInt8* p = room(24);
+      std::memcpy(p, &point.x, 8);
+      std::memcpy(p + 8, &point.y, 8);
+      std::memcpy(p + 16, &point.z, 8);
+      return;
+    }
+    case OdDxfCode::kBinaryChunk: {
+      const OdBinaryData& bytes = item->binaryChunkValue();
+      if (bytes.length() > 255) throw OdError(eInvalidInput);
+      const OdUInt32 count = bytes.length();
+      OdUInt8* p = room(count + 1);
+      p[0] = OdUInt8(count);
+      if (count) std::memcpy(p + 1, bytes.getPtr(), count);
+      return;
+    }
+    default: throw OdError(eInvalidGroupCode);
+  }
+}
+
 // Writes the chain after the present items of a copy, which replaces the items only when every
 // item was written: a bad item leaves the xrecord as it was.
 void storeItems(OdDbXrecordImpl* impl, const OdResBuf* chain, bool emptyFirst) {
-  OdBinaryData bytes;
-  if (!emptyFirst) bytes = impl->m_items;
-  OdUInt64 total = bytes.length();
+  const OdUInt32 present = emptyFirst ? 0 : impl->m_items.length();
+  OdUInt64 total = present;
   for (const OdResBuf* item = chain; item; item = item->next().heldObject())
     total += OdDbXrecord::itemByteSize(item, impl->m_narrowStrings != 0);
   if (total > 0x7FFFFFFF) throw OdError(eOutOfMemory);
-  bytes.reserve(OdUInt32(total));
-  std::unique_ptr<OdDbXrecordIteratorImpl> codec(OdDbXrecordImpl::newCodecFor(&bytes, impl->m_narrowStrings != 0));
-  codec->seekToEnd();
-  for (const OdResBuf* item = chain; item; item = item->next().heldObject()) codec->writeItem(item);
+  std::vector<OdUInt8> out;
+  out.reserve(std::size_t(total));
+  if (present) out.assign(impl->m_items.getPtr(), impl->m_items.getPtr() + present);
+  for (const OdResBuf* item = chain; item; item = item->next().heldObject())
+    appendItem(out, item, impl->m_narrowStrings != 0);
+  if (out.empty()) {
+    impl->m_items = OdBinaryData();
+    return;
+  }
+  OdBinaryData bytes{static_cast<OdUInt32>(out.size())};
+  bytes.resize(OdUInt32(out.size()));
+  std::memcpy(bytes.asArrayPtr(), out.data(), out.size());
   impl->m_items = bytes;
 }
 
@@ -322,9 +429,19 @@ OdResult OdDbXrecord::readDwgFields(OdDbDwgFiler* filer) {
     impl->m_narrowStrings = version < kNarrowBefore ? 1 : 0;
     const OdInt32 length = filer->readInt32();
     if (length < 0) throw OdError(eObjectImproperlyRead);
-    OdBinaryData bytes;
-    odDbReadBytesInPieces(filer, OdUInt32(length), bytes);
-    impl->m_items = bytes;
+    // A block that the rest of a DWG stream holds is read at once; others in pieces, so that a length
+    // beyond the data meets the end of the stream before a large block is allocated.
+    const OdDwgStream* stream = OdUInt32(length) > kOdDbBytesReadPiece ? dynamic_cast<const OdDwgStream*>(filer) : nullptr;
+    if (stream && OdUInt64(length) * 8 <= stream->bitsLeft()) {
+      OdBinaryData bytes{static_cast<OdUInt32>(length)};
+      bytes.resize(OdUInt32(length));
+      filer->readBytes(bytes.asArrayPtr(), OdUInt32(length));
+      impl->m_items = bytes;
+    } else {
+      OdBinaryData bytes;
+      odDbReadBytesInPieces(filer, OdUInt32(length), bytes);
+      impl->m_items = bytes;
+    }
     if (kind == OdDbFiler::kFileFiler) noteOwnedReferences(impl, filer);
   }
   if (version < kMergeStyleFrom)

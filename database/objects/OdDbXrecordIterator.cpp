@@ -48,21 +48,6 @@ OdUInt64 loadLittleHandle(const OdUInt8* p) {
   return value;
 }
 
-// Bytes of a value of a fixed-size type; 0 for the types whose size the bytes give.
-OdUInt32 fixedValueSize(int type) {
-  switch (type) {
-    case OdDxfCode::kBool:
-    case OdDxfCode::kInteger8: return 1;
-    case OdDxfCode::kInteger16: return 2;
-    case OdDxfCode::kInteger32: return 4;
-    case OdDxfCode::kDouble:
-    case OdDxfCode::kAngle:
-    case OdDxfCode::kInteger64: return 8;
-    case OdDxfCode::kPoint: return 24;
-    default: return isReferenceType(type) ? 8 : 0;
-  }
-}
-
 template <class T>
 void writePlain(OdDbXrecordIteratorImpl* impl, int code, T value) {
   impl->prepareItem(sizeof(T));
@@ -99,30 +84,17 @@ void OdDbXrecordIteratorImpl::writeGroupCode(int code) {
 
 OdUInt32 OdDbXrecordIteratorImpl::currentDataSize() {
   if (m_dataSize) return m_dataSize;
-  const int type = currentValueType();
-  OdUInt32 size = fixedValueSize(type);
-  if (isTextType(type)) {
-    checkInside(2);
-    size = OdUInt32(load<OdUInt16>(valueBytes(2))) + 3;
-  } else if (type == OdDxfCode::kBinaryChunk) {
-    checkInside(1);
-    size = OdUInt32(*valueBytes(1)) + 1;
+  int type = 0;
+  OdUInt32 size = 0;
+  switch (measureItem(m_bytes ? m_bytes->getPtr() : nullptr, m_bytes ? m_bytes->length() : 0, m_position,
+                      narrowStrings(), type, size)) {
+    case ItemFit::kPastEnd: throw OdError_InvalidIndex();
+    case ItemFit::kUntyped: throw OdError(eInvalidGroupCode);
+    case ItemFit::kFits: break;
   }
-  checkInside(size);
+  m_valueType = type;
   m_dataSize = size;
   return size;
-}
-
-OdUInt32 OdDbXrecordR21IteratorImpl::currentDataSize() {
-  if (m_dataSize) return m_dataSize;
-  if (isTextType(currentValueType())) {
-    checkInside(2);
-    const OdUInt32 size = OdUInt32(load<OdUInt16>(valueBytes(2))) * 2 + 2;
-    checkInside(size);
-    m_dataSize = size;
-    return size;
-  }
-  return OdDbXrecordIteratorImpl::currentDataSize();
 }
 
 OdString OdDbXrecordIteratorImpl::readStringValue() {

@@ -742,7 +742,12 @@ OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbO
   const OdUInt16 type = stream->readObjectType();
   if (m_version >= OdDb::kDwgVersionAC1500 && m_version <= OdDb::kDwgVersionR2007) stream->splitAtDataEnd();
   const OdObjectHandle handle = stream->readHandle();
-  const OdDbObjectId id = m_database ? m_database->idFromHandle(handle, false) : OdDbObjectId();
+  // The record of the stub being paged in names that stub's handle: no lookup needed.
+  OdDbIdStub* expected = stubBeingRead();
+  const OdDbObjectId id = !m_database ? OdDbObjectId()
+                          : expected && expected->database() == m_database && expected->handle() == handle
+                              ? OdDbObjectId(expected)
+                              : m_database->idFromHandle(handle, false);
   if (readId) *readId = id;
   OdDbIdStub* stub = id.stub();
   if (!stub) {

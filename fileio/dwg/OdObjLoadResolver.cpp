@@ -40,14 +40,18 @@ OdRxObject* OdObjLoadResolver::queryInterface(const OdRxClass* asked) const {
   // The stub loses its resolver for the read; keep this one alive until we return.
   OdRxObjectPtr self(const_cast<OdObjLoadResolver*>(this));
   stub->setFlags(kLoadingFlag);
+  OdDbIdStub* const outerStub = controller->stubBeingRead();
+  controller->setStubBeingRead(stub);
   OdDbObjectPtr object;
   try {
     if (stub->object() == this) stub->replaceObjectReference(nullptr);
     object = controller->readOneObject(position);
   } catch (...) {
+    controller->setStubBeingRead(outerStub);
     stub->setFlags(kLoadingFlag, false);
     throw;
   }
+  controller->setStubBeingRead(outerStub);
   stub->setFlags(kLoadingFlag, false);
   // A record that names another object than this stub's leaves this one without an object.
   if (!object.isNull() && OdDbObjectImpl::getImpl(object.heldObject())->m_id.stub() != stub) object = nullptr;

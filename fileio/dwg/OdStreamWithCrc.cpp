@@ -6,6 +6,11 @@
 
 #include <array>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define OD_CRC16_FOLDING 1
+#endif
+
 namespace {
 
 using Crc16Table = std::array<OdUInt16, 256>;
@@ -37,6 +42,103 @@ constexpr std::array<Crc16Table, 8> makeCrc16Slices() {
 }
 
 constexpr std::array<Crc16Table, 8> kCrc16Slices = makeCrc16Slices();
+
+OdUInt16 updateByTables(OdUInt16 state, const OdUInt8* bytes, OdUInt64 count) {
+  OdUInt64 i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const OdUInt8* b = bytes + i;
+    state = static_cast<OdUInt16>(
+        kCrc16Slices[7][(state ^ b[0]) & 0xFF] ^ kCrc16Slices[6][((state >> 8) ^ b[1]) & 0xFF] ^
+        kCrc16Slices[5][b[2]] ^ kCrc16Slices[4][b[3]] ^ kCrc16Slices[3][b[4]] ^ kCrc16Slices[2][b[5]] ^
+        kCrc16Slices[1][b[6]] ^ kCrc16Slices[0][b[7]]);
+  }
+  for (; i < count; ++i)
+    state = static_cast<OdUInt16>((state >> 8) ^ kCrc16Table[(state ^ bytes[i]) & 0xFF]);
+  return state;
+}
+
+#ifdef OD_CRC16_FOLDING
+
+// Folding with carry-less multiplication. Sixteen bytes loaded little-endian hold the stream's bits in
+// order, bit p being the coefficient of x^(127 - p); the state enters as the first sixteen bits. Each
+// step replaces the accumulator A = H x^64 + L and the next block B by H (x^192 mod P) + L (x^128 mod P)
+// + B, which is congruent to A x^128 + B and still fits in 128 bits because P has degree 16. The last
+// accumulator goes through the tables as sixteen bytes of a stream that starts from state 0.
+
+// x^n mod P for the polynomial x^16 + x^15 + x^2 + 1 (0xA001 reflected), as a plain 16-bit value.
+constexpr OdUInt32 powerOfXModP(unsigned n) {
+  OdUInt32 r = 1;
+  for (unsigned i = 0; i < n; ++i) {
+    r <<= 1;
+    if (r & 0x10000u) r ^= 0x18005u;
+  }
+  return r;
+}
+
+constexpr OdUInt64 reflected16(OdUInt32 value) {
+  OdUInt64 r = 0;
+  for (int bit = 0; bit < 16; ++bit)
+    if (value & (1u << bit)) r |= OdUInt64(1) << (15 - bit);
+  return r;
+}
+
+// The constant for multiplying a 64-bit half by x^n: reflected products come out one degree short,
+// so the constant carries x^(n-1), its coefficient of x^d at bit 63 - d.
+constexpr OdUInt64 foldConstant(unsigned n) { return reflected16(powerOfXModP(n - 1)) << 48; }
+
+static_assert(powerOfXModP(16) == 0x8005u && reflected16(0x8005u) == 0xA001u);
+
+// Whole blocks are folded only from this many bytes: below it the tables are as fast.
+constexpr OdUInt64 kFoldFrom = 64;
+
+// A x^n + B for the accumulator A and the constants of the distance n.
+__attribute__((target("pclmul,sse2"))) inline __m128i foldInto(__m128i a, __m128i constants, __m128i b) {
+  const __m128i high = _mm_clmulepi64_si128(a, constants, 0x00);
+  const __m128i low = _mm_clmulepi64_si128(a, constants, 0x11);
+  return _mm_xor_si128(_mm_xor_si128(high, low), b);
+}
+
+// The constants of a distance: the low half multiplies H (x^(distance + 64)), the high half L (x^distance).
+template <unsigned distance>
+__attribute__((target("pclmul,sse2"))) inline __m128i foldConstants() {
+  constexpr OdUInt64 high = foldConstant(distance + 64);
+  constexpr OdUInt64 low = foldConstant(distance);
+  return _mm_set_epi64x(static_cast<long long>(low), static_cast<long long>(high));
+}
+
+__attribute__((target("pclmul,sse2"))) OdUInt16 updateByFolding(OdUInt16 state, const OdUInt8* bytes,
+                                                                 OdUInt64 count) {
+  const auto load = [bytes](OdUInt64 at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)); };
+  const __m128i by128 = foldConstants<128>();
+  __m128i accumulator = _mm_xor_si128(load(0), _mm_cvtsi32_si128(state));
+  OdUInt64 i = 16;
+  if (count >= 128) {
+    // Four accumulators 64 bytes apart keep the multipliers busy; they fold into one at the end.
+    const __m128i by512 = foldConstants<512>();
+    __m128i a1 = load(16), a2 = load(32), a3 = load(48);
+    for (i = 64; i + 64 <= count; i += 64) {
+      accumulator = foldInto(accumulator, by512, load(i));
+      a1 = foldInto(a1, by512, load(i + 16));
+      a2 = foldInto(a2, by512, load(i + 32));
+      a3 = foldInto(a3, by512, load(i + 48));
+    }
+    accumulator = foldInto(foldInto(foldInto(accumulator, by128, a1), by128, a2), by128, a3);
+  }
+  for (; i + 16 <= count; i += 16) accumulator = foldInto(accumulator, by128, load(i));
+  alignas(16) OdUInt8 folded[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(folded), accumulator);
+  return updateByTables(updateByTables(0, folded, 16), bytes + i, count - i);
+}
+
+bool cpuHasCarryLessMultiply() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("pclmul") != 0;
+  }();
+  return has;
+}
+
+#endif
 
 }  // namespace
 
@@ -95,17 +197,10 @@ void OdStreamWithCrc16::checkCrcIsZero() const {
 }
 
 OdUInt16 OdStreamWithCrc16::update(OdUInt16 state, const OdUInt8* bytes, OdUInt64 count) {
-  OdUInt64 i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const OdUInt8* b = bytes + i;
-    state = static_cast<OdUInt16>(
-        kCrc16Slices[7][(state ^ b[0]) & 0xFF] ^ kCrc16Slices[6][((state >> 8) ^ b[1]) & 0xFF] ^
-        kCrc16Slices[5][b[2]] ^ kCrc16Slices[4][b[3]] ^ kCrc16Slices[3][b[4]] ^ kCrc16Slices[2][b[5]] ^
-        kCrc16Slices[1][b[6]] ^ kCrc16Slices[0][b[7]]);
-  }
-  for (; i < count; ++i)
-    state = static_cast<OdUInt16>((state >> 8) ^ kCrc16Table[(state ^ bytes[i]) & 0xFF]);
-  return state;
+#ifdef OD_CRC16_FOLDING
+  if (count >= kFoldFrom && cpuHasCarryLessMultiply()) return updateByFolding(state, bytes, count);
+#endif
+  return updateByTables(state, bytes, count);
 }
 
 void OdStreamWithCrc16::onBytes(const OdUInt8* bytes, OdUInt32 count) { m_crc = update(m_crc, bytes, count); }

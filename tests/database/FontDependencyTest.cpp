@@ -294,16 +294,6 @@ bool drawingsPresent() {
   return true;
 }
 
-OdDbDatabasePtr loadWithHost(const std::string& path, OdDbHostAppServices* host) {
-  OdDbDatabasePtr db = dbtest::newDatabase();
-  db->impl()->setHostAppServices(host);
-  OdSmartPtr<OdRdFileBuf> file = OdRdFileBuf::createObject();
-  std::vector<OdChar> units(path.begin(), path.end());
-  units.push_back(0);
-  file->open(OdString(units.data()), 1, 0x80000000u, 3);
-  db->readDrawingStream(file.get(), false, nullptr, OdString());
-  return db;
-}
 
 OdDbObjectId styleNamed(OdDbDatabase* db, const char* name) {
   OdDbObjectPtr object = db->idOfTextStyleTable().fetchObject(OdDb::kForRead, false);
@@ -374,7 +364,7 @@ TEST_F(FontDependencyTest, SharedDrawingsAskForNoTrueTypeFileWhileLoading) {
     SCOPED_TRACE(std::string(c.file) + " " + c.change);
     OdStaticRxObject<FontHost> host;
     host.faces = kFaces;
-    OdDbDatabasePtr db = loadWithHost(drawingPath(c.file), &host);
+    OdDbDatabasePtr db = dbtest::loadDrawingFile(drawingPath(c.file), &host);
     EXPECT_EQ(host.asked, 0);
     const std::string change = c.change;
     if (!change.empty()) {
@@ -397,7 +387,7 @@ TEST_F(FontDependencyTest, ThreadsAskingOneStyleFindItsFileOnce) {
   if (!drawingsPresent()) GTEST_SKIP() << "the shared test drawings are absent";
   OdStaticRxObject<FontHost> host;
   host.faces = kFaces;
-  OdDbDatabasePtr db = loadWithHost(drawingPath("2007_Text.dwg"), &host);
+  OdDbDatabasePtr db = dbtest::loadDrawingFile(drawingPath("2007_Text.dwg"), &host);
   ASSERT_EQ(db->integerDatabaseOp(1), 1);
   const OdDbObjectId styleId = styleNamed(db, "STANDARD");
   ASSERT_FALSE(styleId.isNull());

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/database/ResBufTestSupport.h"
@@ -20,11 +22,15 @@
 #include "database/objects/OdDbXrecordImpl.h"
 #include "database/objects/OdDbXrecordIteratorImpl.h"
 #include "database/xdata/OdResBuf.h"
+#include "database/filers/OdDbDwgFilerBytes.h"
 #include "database/filers/OdDbRecordingFiler.h"
+#include "database/filers/OdDwgStream.h"
 #include "geometry/OdGePoint3d.h"
 #include "runtime/OdAnsiString.h"
 #include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdRxSystemServices.h"
+#include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
 #include "tests/support/TestText.h"
 
@@ -200,6 +206,13 @@ TEST_F(XrecordTest, ItemsEncodeByteForByteInBothStringLayouts) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(encoded(c.item, false), c.wide);
     EXPECT_EQ(encoded(c.item, true), c.narrow);
+    // Storing the item in an xrecord writes the same bytes.
+    for (bool narrow : {false, true}) {
+      OdDbXrecordPtr xrecord = OdDbXrecord::createObject();
+      implOf(xrecord)->m_narrowStrings = narrow ? 1 : 0;
+      xrecord->replaceItems(c.item);
+      EXPECT_EQ(hex(implOf(xrecord)->m_items), narrow ? c.narrow : c.wide);
+    }
     // The size added up before storing is the size written.
     const OdUInt32 expectedSize = OdUInt32(c.wide.empty() ? 0 : (c.wide.size() + 1) / 3);
     if (c.item->typeCode() != 5000) {
@@ -277,6 +290,15 @@ TEST_F(XrecordTest, BadItemsAreRefusedWithoutChangingTheXrecord) {
   EXPECT_EQ(codeOf([&] { xrecord->appendItems(chainOf({OdResBuf::newWithInt16(71, 2), longChunk})); }),
             eInvalidInput);
   EXPECT_EQ(codeOf([&] { xrecord->appendItems(OdResBuf::createWithTypeCode(999)); }), eInvalidGroupCode);
+  // Negative codes of typed groups, and text longer than a 16-bit count, in both layouts.
+  const OdString longText(OD_T('x'), 0x10000);
+  for (bool narrow : {false, true}) {
+    implOf(xrecord)->m_narrowStrings = narrow ? 1 : 0;
+    EXPECT_EQ(codeOf([&] { xrecord->appendItems(OdResBuf::newWithString(-4, OdString(OD_T("a")))); }), eInvalidGroupCode);
+    EXPECT_EQ(codeOf([&] { xrecord->appendItems(handleItem(-1, 5)); }), eInvalidGroupCode);
+    EXPECT_EQ(codeOf([&] { xrecord->appendItems(OdResBuf::newWithString(1, longText)); }), eInvalidInput);
+  }
+  implOf(xrecord)->m_narrowStrings = 0;
   EXPECT_EQ(hex(implOf(xrecord)->m_items), before);
 }
 
@@ -414,6 +436,128 @@ TEST_F(XrecordTest, TranslatingFilersCarryTypedItemsEndedByMinusOne) {
   xrecord->writeDwgFields(raw);
   EXPECT_EQ(lastLines(raw->dump(), 1)[0], "wrInt16 1");
   EXPECT_EQ(lastLines(raw->dump(), 3)[0].rfind("wrInt32 ", 0), 0u);
+}
+
+namespace {
+
+// Keeps the references a filer is told of.
+class NotingDwgFiler : public OdDbRecordingDwgFiler {
+ public:
+  void noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind) override { noted.emplace_back(id, kind); }
+  std::vector<std::pair<OdDbObjectId, OdDb::ReferenceType>> noted;
+};
+
+}  // namespace
+
+TEST_F(XrecordTest, FileFilersAreToldOfOwnedReferencesUpToTheFirstDamagedItem) {
+  OdDbXrecordPtr xrecord = residentXrecord();
+  const OdDbObjectId first = residentXrecord()->ownId();
+  const OdDbObjectId second = residentXrecord()->ownId();
+  const OdUInt64 h1 = OdUInt64(first.handleValue());
+  const OdUInt64 h2 = OdUInt64(second.handleValue());
+  const OdUInt64 noStub = 0xFEDCBA98ull;
+
+  // Items of every value type between the references; pointers and handles without a stub are not
+  // owned references.
+  auto itemsOf = [&](bool narrow) {
+    OdBinaryData bytes;
+    std::unique_ptr<OdDbXrecordIteratorImpl> codec(OdDbXrecordImpl::newCodecFor(&bytes, narrow));
+    for (const OdResBufPtr& item :
+         {OdResBuf::newWithString(1, OdString(OD_T("abc"))), handleItem(360, h1), OdResBuf::newWithString(6, OdString(OD_T("n"))),
+          OdResBuf::newWithString(5, OdString(OD_T("1F"))), OdResBuf::newWithString(1003, OdString(OD_T("0"))),
+          OdResBuf::newWithString(300, OdString()), OdResBuf::newWithInt16(70, 5), handleItem(350, h2),
+          OdResBuf::newWithInt32(90, -2), int64Item(160, 7), OdResBuf::newWithInt8(280, 1), boolItem(290, true),
+          OdResBuf::newWithDouble(40, 0.5), OdResBuf::newWithDouble(50, 1.0),
+          OdResBuf::newWithPoint3d(10, OdGePoint3d(1, 2, 3)), chunkItem(310, {0x68, 0x01}), chunkItem(1004, {}),
+          handleItem(320, h1), handleItem(330, h1), handleItem(340, h2), handleItem(369, noStub),
+          handleItem(359, 0), handleItem(351, h1)})
+      codec->writeItem(item);
+    return bytes;
+  };
+  auto withTail = [](OdBinaryData bytes, std::initializer_list<OdUInt8> tail) {
+    for (OdUInt8 b : tail) bytes.append(b);
+    return bytes;
+  };
+  using Noted = std::vector<std::pair<OdDbObjectId, OdDb::ReferenceType>>;
+  const Noted all = {{first, OdDb::kHardOwnerRef}, {second, OdDb::kSoftOwnerRef}, {first, OdDb::kSoftOwnerRef}};
+
+  for (bool narrow : {false, true}) {
+    SCOPED_TRACE(narrow ? "narrow" : "16-bit");
+    const OdBinaryData items = itemsOf(narrow);
+    OdBinaryData head;
+    {
+      std::unique_ptr<OdDbXrecordIteratorImpl> codec(OdDbXrecordImpl::newCodecFor(&head, narrow));
+      codec->writeItem(handleItem(360, h1));
+      codec->writeItem(OdResBuf::newWithInt16(70, 1));
+    }
+    struct Case {
+      const char* what;
+      OdBinaryData bytes;
+      Noted expected;
+    };
+    const Case cases[] = {
+        {"every value type", items, all},
+        {"owned reference cut short at the end", withTail(items, {0x68, 0x01, OdUInt8(h2), 0, 0}), all},
+        {"untyped code before a reference", withTail(withTail(head, {0xE7, 0x03, 0x00}), {0x5E, 0x01, OdUInt8(h2), 0, 0, 0, 0, 0, 0, 0}),
+         {{first, OdDb::kHardOwnerRef}}},
+        {"string longer than the rest", withTail(head, {0x01, 0x00, 0x09, 0x00, 0x5E, 0x01}), {{first, OdDb::kHardOwnerRef}}},
+        {"chunk longer than the rest", withTail(head, {0x36, 0x01, 0x0A, 0x5E, 0x01}), {{first, OdDb::kHardOwnerRef}}},
+        {"half a code", withTail(head, {0x68}), {{first, OdDb::kHardOwnerRef}}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      implOf(xrecord)->m_narrowStrings = narrow ? 1 : 0;
+      implOf(xrecord)->m_items = c.bytes;
+      // Writing the raw form and reading it back both report them.
+      OdSmartPtr<NotingDwgFiler> filer = OdRxObjectImpl<NotingDwgFiler>::createObject();
+      filer->setVersion(narrow ? OdDb::kDwgVersionR2004 : OdDb::kDwgVersionR2007);
+      filer->setDatabase(m_db);
+      xrecord->writeDwgFields(filer);
+      EXPECT_EQ(filer->noted, c.expected);
+      filer->noted.clear();
+      filer->rewind();
+      OdDbXrecordPtr copy = residentXrecord();
+      ASSERT_EQ(copy->readDwgFields(filer), eOk);
+      EXPECT_EQ(filer->noted, c.expected);
+      EXPECT_EQ(hex(implOf(copy)->m_items), hex(c.bytes));
+    }
+  }
+}
+
+// Items longer than one read piece pass a DWG stream whole; a length beyond the stream's data fails.
+TEST_F(XrecordTest, LongItemBuffersPassADwgStream) {
+  OdDbXrecordPtr xrecord = residentXrecord();
+  OdBinaryData chunk;
+  for (int i = 0; i < 200; ++i) chunk.append(OdUInt8(i * 7));
+  OdResBufPtr head;
+  for (int i = 0; i < 400; ++i) {
+    OdResBufPtr item = OdResBuf::createWithTypeCode(310);
+    item->setBinaryChunkValue(chunk);
+    OdResBufPtr number = OdResBuf::newWithInt32(90, i);
+    item->linkNext(number);
+    if (head)
+      OdResBuf::lastInChain(head)->linkNext(item);
+    else
+      head = item;
+  }
+  xrecord->replaceItems(head);
+  ASSERT_GT(implOf(xrecord)->m_items.length(), kOdDbBytesReadPiece);
+
+  OdStaticRxObject<OdDwgStream> out;
+  out.openForWriting();
+  xrecord->writeDwgFields(&out);
+  OdStaticRxObject<OdDwgStream> in;
+  in.openForReading(out.bufferBytes(), out.bitPosition());
+  OdDbXrecordPtr copy = residentXrecord();
+  ASSERT_EQ(copy->readDwgFields(&in), eOk);
+  EXPECT_EQ(hex(implOf(copy)->m_items), hex(implOf(xrecord)->m_items));
+  EXPECT_EQ(in.bitsLeft(), 0u);
+
+  // The same record without its last bytes.
+  OdStaticRxObject<OdDwgStream> shortIn;
+  shortIn.openForReading(out.bufferBytes(), out.bitPosition() - 8 * 1000);
+  OdDbXrecordPtr other = residentXrecord();
+  EXPECT_THROW(other->readDwgFields(&shortIn), OdError);
 }
 
 TEST_F(XrecordTest, DxfFieldsWriteTheMergeStyleAndSplitLongStrings) {

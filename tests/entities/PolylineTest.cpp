@@ -17,6 +17,7 @@
 #include "entities/OdDbFiledCounts.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbPolyline.h"
+#include "entities/OdDbPolylineImpl.h"
 #include "entities/OdDbVertex.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "runtime/OdError.h"
@@ -441,6 +442,67 @@ TEST_F(Polylines, CountsFromFilesAreChecked) {
   EXPECT_EQ(first->fetchBulgeAt(0), 0) << "a bulge of 1e16 or more is none";
   // One vertex from a file is doubled.
   EXPECT_EQ(OdDbPolylinePtr::cast(entities[1].get())->fetchVertexCount(), 2u);
+}
+
+namespace {
+
+// A DWG stream that says it is a file's, so the vertices take the compact form.
+class FileDwgStream : public OdDwgStream {
+ public:
+  FilerKind kindOfFiler() const override { return kFileFiler; }
+};
+
+}  // namespace
+
+// The lists of a lightweight polyline's DWG fields, more vertices than one block of the reservation
+// cap, and a record cut short among the vertices.
+TEST_F(Polylines, DwgFieldsReadEveryListAcrossTheReservationBlocks) {
+  const OdUInt32 n = entfile::kReserveCap + 905;
+  auto pointAt = [](OdUInt32 i) { return OdGeFlatPoint(double(i / 3) * 0.5, (i % 2) ? 1.25 : -3.0); };
+  auto bulgeAt = [](OdUInt32 i) { return i == 7 ? 2e16 : double(i % 5) * 0.125; };
+  OdStaticRxObject<FileDwgStream> out;
+  out.openForWriting();
+  out.writeInt16(0x10 | 0x20 | 0x400);
+  for (int list = 0; list < 4; ++list) out.writeInt32(static_cast<OdInt32>(n));
+  OdUInt64 cut = 0;
+  for (OdUInt32 i = 0; i < n; ++i) {
+    if (i == 0) {
+      out.writePoint2d(pointAt(0));
+    } else {
+      out.writeDefaultedDouble(pointAt(i).x, pointAt(i - 1).x);
+      out.writeDefaultedDouble(pointAt(i).y, pointAt(i - 1).y);
+    }
+    if (i == entfile::kReserveCap + 10) cut = out.bitPosition();
+  }
+  for (OdUInt32 i = 0; i < n; ++i) out.writeDouble(bulgeAt(i));
+  for (OdUInt32 i = 0; i < n; ++i) out.writeInt32(static_cast<OdInt32>(i) - 7);
+  for (OdUInt32 i = 0; i < n; ++i) {
+    out.writeDouble(double(i) * 0.01);
+    out.writeDouble(double(i) * 0.02);
+  }
+
+  OdStaticRxObject<FileDwgStream> in;
+  in.openForReading(out.bufferBytes(), out.bitPosition());
+  OdDbPolylinePtr read = OdDbPolylinePtr::cast(odDbReadRecordedPolyline(&in));
+  ASSERT_FALSE(read.isNull());
+  ASSERT_EQ(read->fetchVertexCount(), n);
+  OdUInt32 wrong = 0;
+  for (OdUInt32 i = 0; i < n; ++i) {
+    OdGeFlatPoint point;
+    read->fetchPoint2dAt(i, point);
+    double start = 0, end = 0;
+    read->fetchWidthsAt(i, start, end);
+    const double bulge = i == 7 ? 0.0 : bulgeAt(i);  // 1e16 or more is none
+    if (point.x != pointAt(i).x || point.y != pointAt(i).y || read->fetchBulgeAt(i) != bulge ||
+        read->fetchVertexIdentifierAt(i) != static_cast<OdInt32>(i) - 7 || start != double(i) * 0.01 ||
+        end != double(i) * 0.02)
+      ++wrong;
+  }
+  EXPECT_EQ(wrong, 0u);
+
+  OdStaticRxObject<FileDwgStream> shortIn;
+  shortIn.openForReading(out.bufferBytes(), cut);
+  EXPECT_THROW(odDbReadRecordedPolyline(&shortIn), OdError);
 }
 
 }  // namespace entities_polyline_test

@@ -115,10 +115,10 @@ TEST(DwgLoadCrcTest, TableAndHeaderXor) {
   EXPECT_EQ(odDwgHeaderCrcXor(7), 0);
 }
 
-// Blocks of every length around the eight-byte steps, from several states and alignments, give
-// what one bit at a time gives.
+// Blocks of every length around the eight-byte table steps and the 16- and 64-byte folding steps,
+// from several states and at every alignment, give what one bit at a time gives.
 TEST(DwgLoadCrcTest, BlocksMatchTheBitwiseChecksum) {
-  OdUInt8 bytes[80];
+  OdUInt8 bytes[288];
   for (unsigned i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<OdUInt8>(i * 151u + 7u);
   const auto bitwise = [](OdUInt16 state, const OdUInt8* p, unsigned count) {
     for (unsigned i = 0; i < count; ++i) {
@@ -128,7 +128,7 @@ TEST(DwgLoadCrcTest, BlocksMatchTheBitwiseChecksum) {
     return state;
   };
   for (const OdUInt16 state : {OdUInt16(0), OdUInt16(0xC0C1), OdUInt16(0xFFFF), OdUInt16(0x1234)})
-    for (unsigned offset = 0; offset < 3; ++offset)
+    for (unsigned offset = 0; offset < 16; ++offset)
       for (unsigned count = 0; count + offset <= sizeof bytes; ++count)
         ASSERT_EQ(OdStreamWithCrc16::update(state, bytes + offset, count), bitwise(state, bytes + offset, count))
             << "state " << state << " offset " << offset << " count " << count;

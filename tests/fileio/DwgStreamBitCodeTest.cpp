@@ -431,7 +431,7 @@ TEST(DwgStreamBitCodeTest, ByteRunsOffAByteBoundaryKeepTheNeighbouringBits) {
   // every bit offset, over ones and over zeros, at the end and inside what is written.
   for (OdUInt8 fill : {OdUInt8(0x00), OdUInt8(0xFF)}) {
     for (unsigned shift = 0; shift < 8; ++shift) {
-      for (OdUInt32 count : {1u, 2u, 3u, 9u, 40u}) {
+      for (OdUInt32 count : {1u, 2u, 3u, 8u, 9u, 16u, 17u, 40u}) {
         std::vector<OdUInt8> run;
         for (OdUInt32 i = 0; i < count; ++i) run.push_back(static_cast<OdUInt8>(0x5A + 37 * i));
         for (bool inside : {false, true}) {
@@ -451,8 +451,20 @@ TEST(DwgStreamBitCodeTest, ByteRunsOffAByteBoundaryKeepTheNeighbouringBits) {
           const OdUInt64 bits = whole.bitSize();
           whole.seekTo(0, OdDbDwgFiler::kSeekFromEnd);
           single.seekTo(0, OdDbDwgFiler::kSeekFromEnd);
-          EXPECT_EQ(bitsOf(whole.detachBuffer(), bits), bitsOf(single.detachBuffer(), bits))
+          const OdBinaryData written = whole.detachBuffer();
+          EXPECT_EQ(bitsOf(written, bits), bitsOf(single.detachBuffer(), bits))
               << int(fill) << " " << shift << " " << count << " " << inside;
+          // Read back at the same offset, from the written buffer and from one cut to the bits.
+          OdBinaryData exact;
+          for (OdUInt64 i = 0; i < (bits + 7) / 8; ++i) exact.append(written[static_cast<OdUInt32>(i)]);
+          for (const OdBinaryData* source : {&written, static_cast<const OdBinaryData*>(&exact)}) {
+            Stream in;
+            in.openForReading(*source, bits);
+            in.seekTo(shift, OdDbDwgFiler::kSeekFromStart);
+            std::vector<OdUInt8> back(count);
+            in.readBytes(back.data(), count);
+            EXPECT_EQ(back, run) << int(fill) << " " << shift << " " << count << " " << inside;
+          }
         }
       }
     }

@@ -49,8 +49,9 @@ OdDbDatabasePtr newDatabase() {
   return OdDbDatabasePtr(object);
 }
 
-OdDbDatabasePtr loadDrawingFile(const std::string& path) {
+OdDbDatabasePtr loadDrawingFile(const std::string& path, OdDbHostAppServices* host) {
   OdDbDatabasePtr db = newDatabase();
+  if (host) db->impl()->setHostAppServices(host);
   OdSmartPtr<OdRdFileBuf> file = OdRdFileBuf::createObject();
   std::vector<OdChar> units(path.begin(), path.end());
   units.push_back(0);

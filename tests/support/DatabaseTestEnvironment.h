@@ -35,7 +35,8 @@ bool stopDatabaseRuntime();
 OdDbDatabasePtr newDatabase();
 
 // A new database loaded from the drawing file at the path; OdError when it does not load.
-OdDbDatabasePtr loadDrawingFile(const std::string& path);
+// With a host, the new database uses it for the load.
+OdDbDatabasePtr loadDrawingFile(const std::string& path, OdDbHostAppServices* host = nullptr);
 // A new database loaded from the bytes of a drawing (kept by the caller while the database pages
 // objects in); OdError when it does not load.
 OdDbDatabasePtr loadDrawingBytes(std::string& bytes);

@@ -32,18 +32,27 @@
 #include "runtime/OdRxClass.h"
 #include "runtime/OdString.h"
 
-std::string summaryText(const OdString& text) {
-  std::vector<char> bytes;
-  if (text.getLength() > 0) wideToUtf8(text.c_str(), text.getLength(), bytes);
-  std::string out(bytes.begin(), bytes.end());
-  while (!out.empty() && out.back() == '\0') out.pop_back();
-  return out;
+namespace {
+
+// UTF-8 of the code units; the buffer is kept between calls, since a summary converts every name.
+std::string utf8Of(const OdChar* units, int length) {
+  thread_local std::vector<char> bytes;
+  if (length <= 0) return std::string();
+  wideToUtf8(units, length, bytes);
+  std::size_t size = bytes.size();
+  while (size > 0 && bytes[size - 1] == '\0') --size;
+  return std::string(bytes.data(), size);
 }
 
+}  // namespace
+
+std::string summaryText(const OdString& text) { return utf8Of(text.c_str(), text.getLength()); }
+
 std::string summaryUpper(const OdString& text) {
-  std::vector<char16_t> units(text.c_str(), text.c_str() + text.getLength());
+  thread_local std::vector<char16_t> units;
+  units.assign(text.c_str(), text.c_str() + text.getLength());
   caseMapUpperInPlace(units.data(), units.size());
-  return summaryText(OdString(units.data(), static_cast<int>(units.size())));
+  return utf8Of(units.data(), static_cast<int>(units.size()));
 }
 
 void forEachTableRecord(const OdDbObjectId& tableId, const std::function<void(OdDbSymbolTableRecord*)>& visit) {
