@@ -6,10 +6,12 @@
 
 #include "app/AppText.h"
 #include "app/CRastovaApp.h"
+#include "platform/ProcessHeap.h"
 #include "runtime/OdError.h"
 #include "runtime/OdString.h"
 
 int main(int argc, char** argv) {
+  prepareProcessHeap();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   try {
     CRastovaApp app;

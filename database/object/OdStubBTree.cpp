@@ -183,6 +183,9 @@ OdStubBTree::~OdStubBTree() {
   }
   delete[] m_slots;
   m_slots = nullptr;
+  delete[] m_direct;
+  m_direct = nullptr;
+  m_directSize = 0;
   m_array.clear();
   if (m_factory && --*m_factory->count == 0) {
     delete m_factory->factory;
@@ -234,7 +237,7 @@ void OdStubBTree::reserveSlot() {
   const OdUInt64 slots = m_slots ? m_slotMask + 1 : 0;
   // At most half full: a new handle's probe (every map entry of a load) then meets an empty slot
   // after two or three steps, where three quarters takes eight or more.
-  if ((OdUInt64(m_count) + 1) * 2 <= slots) return;
+  if ((m_tableCount + 1) * 2 <= slots) return;
   const OdUInt64 grown = slots ? slots * 2 : 64;
   Slot* fresh = new Slot[grown]();
   Slot* old = m_slots;
@@ -247,8 +250,55 @@ void OdStubBTree::reserveSlot() {
 }
 
 OdDbIdStub* OdStubBTree::find(OdObjectHandle handle) const {
+  const OdUInt64 value = handle;
+  if (value < m_directSize) return m_direct[value];
   if (!m_slots) return nullptr;
-  return slotOf(handle)->stub;
+  return slotOf(value)->stub;
+}
+
+namespace {
+
+// The direct index is widened for handles below this for a tree of `count` stubs. It then at least
+// doubles, so it is widened seldom, and stays under twice this, so that a file of scattered handles
+// costs no more than a few words per stub.
+inline OdUInt64 directIndexLimit(OdInt32 count) noexcept { return 4 * (OdUInt64(count) + 1) + 4096; }
+
+}  // namespace
+
+void OdStubBTree::widenDirectIndex(OdUInt64 handle) {
+  const OdUInt64 size = std::max({handle + 1, 2 * m_directSize, OdUInt64(1024)});
+  // Both made before anything changes, so that a failed allocation leaves the tree as it was.
+  std::unique_ptr<OdDbIdStub*[]> direct(new OdDbIdStub*[size]());
+  const OdUInt64 slots = m_slots ? m_slotMask + 1 : 0;
+  std::unique_ptr<Slot[]> table(slots ? new Slot[slots]() : nullptr);
+  if (m_directSize) std::copy(m_direct, m_direct + m_directSize, direct.get());
+  Slot* old = m_slots;
+  m_slots = table.release();
+  m_tableCount = 0;
+  for (OdUInt64 i = 0; i < slots; ++i) {
+    if (!old[i].stub) continue;
+    if (old[i].handle < size) {
+      direct[old[i].handle] = old[i].stub;
+    } else {
+      *slotOf(old[i].handle) = old[i];
+      ++m_tableCount;
+    }
+  }
+  delete[] old;
+  delete[] m_direct;
+  m_direct = direct.release();
+  m_directSize = size;
+}
+
+OdDbIdStub** OdStubBTree::placeOf(OdUInt64 handle) {
+  if (handle >= m_directSize && handle < directIndexLimit(m_count)) widenDirectIndex(handle);
+  if (handle < m_directSize) return &m_direct[handle];
+  // The table is made room in first, so that the probe for the handle also finds its free slot.
+  reserveSlot();
+  Slot* slot = slotOf(handle);
+  // A slot without a stub is free whatever handle it names.
+  if (!slot->stub) slot->handle = handle;
+  return &slot->stub;
 }
 
 OdDbIdStub* OdStubBTree::addStub(OdDbDatabase* database, OdObjectHandle handle) {
@@ -284,10 +334,8 @@ OdStubBTree::Node* OdStubBTree::rightmostLeaf() noexcept {
 
 OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdDbDatabase* database) {
   const OdUInt64 value = handle;
-  // The table is made room in first, so that the probe for the handle also finds its free slot.
-  reserveSlot();
-  Slot* slot = slotOf(value);
-  if (slot->stub) return slot->stub;
+  OdDbIdStub** place = placeOf(value);
+  if (*place) return *place;
 
   // A file's map lists handles in ascending order: a new largest handle goes to the end of the
   // last leaf while it has room, without a walk down the tree.
@@ -295,7 +343,8 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
     Node* leaf = rightmostLeaf();
     if (leaf && leaf->count < kMaxKeys) {
       OdDbIdStub* stub = made ? made : m_factory->factory->createStub(database, handle);
-      *slot = Slot{value, stub};
+      *place = stub;
+      if (value >= m_directSize) ++m_tableCount;
       leaf->handles[leaf->count] = value;
       leaf->keys[leaf->count] = stub;
       ++leaf->count;
@@ -335,7 +384,8 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
     ++spare.count;
   }
   OdDbIdStub* stub = made ? made : m_factory->factory->createStub(database, handle);
-  *slot = Slot{value, stub};
+  *place = stub;
+  if (value >= m_directSize) ++m_tableCount;
   // Splits move keys between leaves: the last leaf is looked up again when next needed.
   if (splits) m_lastLeaf = nullptr;
 

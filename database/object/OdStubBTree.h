@@ -1,8 +1,9 @@
 #pragma once
 // The handle tree through which a database finds the stub of a handle: wide nodes of 22 keys.
-// Each node keeps its keys' handle values beside the stubs; beside the tree, an open-addressed
-// table of handle to stub answers lookups without walking it (a loaded drawing asks several
-// times per object).
+// Each node keeps its keys' handle values beside the stubs; beside the tree, lookups are answered
+// without walking it (a loaded drawing asks several times per object): by a direct index for the
+// low handles while they are about as many as the stubs (a file's handles mostly run from 1 without
+// many gaps, and neighbours are asked for together), else by an open-addressed table.
 
 #include "database/object/OdObjectHandle.h"
 #include "runtime/OdArray.h"
@@ -79,6 +80,10 @@ class OdStubBTree {
     OdDbIdStub* stub;  // null: an empty slot
   };
   Slot* slotOf(OdUInt64 handle) const noexcept;
+  // Where the handle's stub is kept, made room for: null there when the tree lacks the handle.
+  OdDbIdStub** placeOf(OdUInt64 handle);
+  // The direct index widened to take the handle; the table's entries it then covers move to it.
+  void widenDirectIndex(OdUInt64 handle);
   // The last leaf, where a handle above every other goes; null when unknown (after a split).
   Node* rightmostLeaf() noexcept;
   // Room for one more stub in the table, made before the tree changes.
@@ -93,6 +98,9 @@ class OdStubBTree {
   Slot* m_slots = nullptr;
   OdUInt64 m_slotMask = 0;  // slot count - 1 (a power of two), 0 before the first stub
   OdUInt64 m_hashKey = 0;   // the process's key of stubSlotHash
+  OdDbIdStub** m_direct = nullptr;  // m_direct[h] for h below m_directSize: those handles are not in the table
+  OdUInt64 m_directSize = 0;
+  OdUInt64 m_tableCount = 0;  // stubs in the table
   OdUInt64 m_largest = 0;   // the largest handle in the tree
   Node* m_lastLeaf = nullptr;
   OdArray<void*> m_array;

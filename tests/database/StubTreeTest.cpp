@@ -138,8 +138,10 @@ TEST(StubTreeTest, TwentyThirdHandleSplitsTheRoot) {
   EXPECT_EQ(OdUInt64(tree.nextHandle()), 24u);
 }
 
-// Insertion orders that split in every position: ascending, descending, shuffled, and a middle-out
-// order that keeps filling the inner nodes.
+// Insertion orders that split in every position: ascending, descending, shuffled, a middle-out
+// order that keeps filling the inner nodes, and close handles shuffled among far ones (the close
+// ones are looked up directly, the far ones in the table, and handles move from the table to the
+// direct lookup as the tree grows).
 class StubTreeOrderTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(StubTreeOrderTest, FindsEveryHandleAndWalksInOrder) {
@@ -159,6 +161,10 @@ TEST_P(StubTreeOrderTest, FindsEveryHandleAndWalksInOrder) {
       handles = mid;
       break;
     }
+    case 4:
+      for (int i = 0; i < n; i += 3) handles[i] |= OdUInt64(1) << 40;
+      std::shuffle(handles.begin(), handles.end(), std::mt19937(777));
+      break;
   }
   StubCounts counts;
   {
@@ -184,7 +190,7 @@ TEST_P(StubTreeOrderTest, FindsEveryHandleAndWalksInOrder) {
   EXPECT_EQ(counts.freed, n);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, StubTreeOrderTest, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Orders, StubTreeOrderTest, ::testing::Values(0, 1, 2, 3, 4));
 
 TEST(StubTreeTest, ExistingHandleIsRefusedAndTheNewStubFreed) {
   StubCounts counts;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
+#include "platform/ProcessHeap.h"
 #include "app/OdEngineModules.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "runtime/ExSystemServices.h"
@@ -76,5 +77,6 @@ int main(int argc, char** argv) {
     std::fputs("usage: drawing-summary FILE\n", stderr);
     return 2;
   }
+  prepareProcessHeap();
   return summarize(argv[1]);
 }

@@ -1,0 +1,39 @@
+#include "platform/ProcessHeap.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+// What one growth of the heap takes at least; untouched parts cost address space only.
+constexpr std::size_t kReserve = std::size_t(64) << 20;
+// Blocks below this come from the heap.
+constexpr int kOwnMappingFrom = 32 << 20;
+
+}  // namespace
+
+void prepareProcessHeap() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+  if (mallopt(M_TOP_PAD, static_cast<int>(kReserve)) == 0) return;
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kReserve));
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
+  char* const start = static_cast<char*>(sbrk(0));
+  if (start == reinterpret_cast<char*>(-1)) return;
+  // One growth now, so that the reserve exists to be advised; the block goes back to the heap's top.
+  // (Through a volatile pointer, which the compiler may not take the pair away from.)
+  void* volatile block = std::malloc(kLargePage);
+  std::free(block);
+  char* const top = static_cast<char*>(sbrk(0));
+  const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(start) + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(top) & ~(kLargePage - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
