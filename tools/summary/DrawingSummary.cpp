@@ -16,6 +16,7 @@
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdProxyStuff.h"
 #include "database/tables/OdDbLayerTableRecord.h"
+#include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
@@ -110,15 +111,24 @@ SummaryJson blockCounts(OdDbSymbolTableRecord* record) {
     OdEntityContainer* entities = OdDbBlockTableRecordImpl::getImpl(block.get())->entityContainerPart();
     if (entities) {
       for (OdDbObjectIteratorPtr it = entities->createEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
-        OdDbObjectPtr entity = it->openCurrent();
-        if (entity.isNull()) continue;
+        // A loaded entity is looked at where it lies: an open and close of each would cost more
+        // than the count. Erased ones count as they would not open.
+        const OdDbObjectId id = it->currentId();
+        OdDbObjectPtr opened;
+        const OdDbObject* entity = id.stub() ? id.stub()->residentObjectForLook() : nullptr;
+        if (entity && id.isErasedOrMissing()) continue;
+        if (!entity) {
+          opened = it->openCurrent();
+          entity = opened.get();
+        }
+        if (!entity) continue;
         const OdRxClass* cls = entity->classDescriptor();
         auto found = std::find_if(byClass.begin(), byClass.end(), [cls](const ClassCount& e) { return e.cls == cls; });
         if (found == byClass.end()) {
           byClass.push_back({cls, 0, cls->isDerivedFromClass(OdDbProxyEntity::desc())});
           found = byClass.end() - 1;
         }
-        if (found->proxy) ++counts[recordNameOf(entity.get())];
+        if (found->proxy) ++counts[recordNameOf(entity)];
         else ++found->count;
       }
     }
