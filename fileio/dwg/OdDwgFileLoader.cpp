@@ -585,10 +585,11 @@ OdUInt64 OdDwgFileLoader::readObjectRecord(OdArray<OdUInt8>& data) {
     if (!isRecovering()) needsRecovery();
     size = left >= 2 ? left - 2 : 0;
   }
-  if (handleBits > size * 8) needsRecovery();
+  if (handleBits > size * 8 || size > 0xFFFFFFFDu) needsRecovery();
+  // The data and the CRC after it in one read; the running CRC sees the same bytes in order.
+  data.resize(static_cast<OdUInt32>(size + 2));
+  m_stream->readBytes(data.asArrayPtr(), static_cast<OdUInt32>(size + 2));
   data.resize(static_cast<OdUInt32>(size));
-  if (size) m_stream->readBytes(data.asArrayPtr(), static_cast<OdUInt32>(size));
-  readRawUInt16();
   checkCrc();
   return handleBits;
 }
@@ -720,7 +721,15 @@ OdDbObjectPtr OdDwgFileLoader::newObjectOfType(OdUInt16 type, OdRxClass*& cls, O
   OdDbObjectPtr object;
   if (cls) {
     OdRxObjectPtr created = cls->createInstance();
-    object = OdDbObject::castFromRx(created.heldObject());
+    OdRxObject* raw = created.heldObject();
+    if (raw && cls == m_lastObjectClass && raw->classDescriptor() == cls) {
+      // An instance of the class was its own database object before: no interface query.
+      object = OdDbObjectPtr(static_cast<OdDbObject*>(created.surrender()), kOdAdopt);
+    } else {
+      object = OdDbObject::castFromRx(raw);
+      if (!object.isNull() && static_cast<OdRxObject*>(object.get()) == raw && raw->classDescriptor() == cls)
+        m_lastObjectClass = cls;
+    }
   }
   // A drawing class the engine lacks, or whose reader is not there, is read into a proxy.
   if (object.isNull() && type >= 500) {
@@ -842,7 +851,12 @@ OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbO
 OdResult OdDwgFileLoader::readObjectFields(OdDbObject* object, OdDwgFileSplitStream* stream) {
   OdResult status = object->readDwgXData(stream);
   if (status != eOk) return status;
-  if (isEntityObject(object) && stream->readBool()) {
+  const OdRxClass* cls = object->classDescriptor();
+  if (cls != m_lastTestedClass || !cls) {
+    m_lastTestedClass = cls;
+    m_lastTestedIsEntity = isEntityObject(object);
+  }
+  if (m_lastTestedIsEntity && stream->readBool()) {
     // The graphics size: a BLL from R2010 on, an RL before.
     const OdInt64 coded = m_version >= OdDb::kDwgVersionR2010 ? stream->readInt64() : static_cast<OdInt64>(stream->readRawLong());
     if (coded < 0) throw OdError(eObjectImproperlyRead);

@@ -245,6 +245,11 @@ class OdDwgFileLoader : public OdDwgInController {
   OdUInt8 m_appMaintenanceVersion = 0;
   OdUInt16 m_fileCodePage = 0;
   OdUInt32 m_nestedReads = 0;
+  // Records come in runs of one class: the last class whose instance was found to be its own
+  // database object, and the last class asked whether it is an entity, with the answer.
+  const OdRxClass* m_lastObjectClass = nullptr;
+  const OdRxClass* m_lastTestedClass = nullptr;
+  bool m_lastTestedIsEntity = false;
   // The container loaders: the drawing file and the objects section, possibly wrapped.
   OdStreamBufPtr m_drawingFile;
   OdStreamBufPtr m_objects;

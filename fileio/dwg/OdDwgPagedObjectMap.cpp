@@ -14,6 +14,7 @@ void OdDwgFileLoader::readObjectMapPages(OdUInt64 locationBound) {
   const OdUInt64 length = m_stream->streamLength();
   OdDbDatabase* database = m_database;
   OdArray<OdUInt8> page;
+  OdObjLoadResolverPool resolvers;
   // Every page takes at least its two size bytes, so the stream's length bounds the page count.
   const OdUInt64 maxPages = length / 2 + 1;
   for (OdUInt64 pageIndex = 0; pageIndex < maxPages; ++pageIndex) {
@@ -34,7 +35,7 @@ void OdDwgFileLoader::readObjectMapPages(OdUInt64 locationBound) {
       if (!stub) return;
       // A stub that already holds a real object keeps it.
       if (stub->object() && !stub->flagSet(OdDbIdStub::kPendingLoad)) return;
-      OdObjLoadResolver::attachTo(stub, static_cast<OdUInt64>(at));
+      resolvers.attachTo(stub, static_cast<OdUInt64>(at));
       ++m_stats.mapEntries;
     });
     dwgbytes::readU16(m_stream);  // the page checksum is not compared

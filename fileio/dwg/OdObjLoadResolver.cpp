@@ -7,7 +7,11 @@
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/filers/OdDbFilerController.h"
+#include "runtime/OdAlloc.h"
 #include "runtime/OdRxObjectImpl.h"
+
+#include <atomic>
+#include <new>
 
 OdRxObjectPtr OdObjLoadResolver::createObject(OdDbIdStub* stub, OdUInt64 position) {
   return OdRxObjectImpl<OdObjLoadResolver, OdRxObject>::createObject(stub, position);
@@ -17,6 +21,73 @@ void OdObjLoadResolver::attachTo(OdDbIdStub* stub, OdUInt64 position) {
   if (!stub) return;
   OdRxObjectPtr resolver = createObject(stub, position);
   stub->replaceObjectReference(resolver.heldObject());
+  stub->setFlags(OdDbIdStub::kPendingLoad);
+  stub->setFlags(OdDbIdStub::kReadByLoader, false);
+}
+
+namespace {
+
+// A resolver living in a pool block; its count reaching zero hands its place back to the block.
+class PooledResolver final : public OdObjLoadResolver {
+ public:
+  PooledResolver(OdDbIdStub* stub, OdUInt64 position, OdObjLoadResolverPool::Block* block)
+      : OdObjLoadResolver(stub, position), m_block(block) {}
+
+  void addReference() override { m_refs.fetch_add(1, std::memory_order_relaxed); }
+  void releaseReference() override {
+    if (m_refs.fetch_add(-1, std::memory_order_acq_rel) == 1) destroyAndFree(true);
+  }
+  OdInt32 referenceCount() const override { return m_refs.load(std::memory_order_acquire); }
+  void destroyAndFree(bool) override;
+
+ private:
+  ~PooledResolver() override = default;
+
+  OdObjLoadResolverPool::Block* m_block;
+  std::atomic<OdInt32> m_refs{0};
+};
+
+}  // namespace
+
+struct OdObjLoadResolverPool::Block {
+  static constexpr OdUInt32 kCapacity = 64;
+  // Resolvers not yet gone, plus one while the pool still hands out places of this block.
+  std::atomic<OdInt64> live{1};
+  OdUInt32 used = 0;
+  alignas(PooledResolver) unsigned char places[kCapacity][sizeof(PooledResolver)];
+
+  // Default-initialised: the places are raw until a resolver is made in them.
+  static Block* create() { return ::new (kitAllocOrThrow(sizeof(Block))) Block; }
+  void release() {
+    if (live.fetch_add(-1, std::memory_order_acq_rel) == 1) {
+      this->~Block();
+      kitOperatorDelete(this);
+    }
+  }
+};
+
+void PooledResolver::destroyAndFree(bool) {
+  OdObjLoadResolverPool::Block* block = m_block;
+  this->~PooledResolver();
+  block->release();
+}
+
+OdObjLoadResolverPool::~OdObjLoadResolverPool() {
+  if (m_block) m_block->release();
+}
+
+void OdObjLoadResolverPool::attachTo(OdDbIdStub* stub, OdUInt64 position) {
+  if (!stub) return;
+  if (!m_block || m_block->used == Block::kCapacity) {
+    Block* fresh = Block::create();
+    if (m_block) m_block->release();
+    m_block = fresh;
+  }
+  Block* block = m_block;
+  block->live.fetch_add(1, std::memory_order_relaxed);
+  OdObjLoadResolver* resolver = ::new (block->places[block->used++]) PooledResolver(stub, position, block);
+  // The stub takes the first reference.
+  stub->replaceObjectReference(resolver);
   stub->setFlags(OdDbIdStub::kPendingLoad);
   stub->setFlags(OdDbIdStub::kReadByLoader, false);
 }
@@ -63,6 +134,6 @@ OdRxObject* OdObjLoadResolver::queryInterface(const OdRxClass* asked) const {
   // The loaded object answers for its own classes.
   // Asked for the object itself (every load of the file): no walk up its classes.
   if (asked && asked != OdDbObject::desc()) return result->queryInterface(asked);
-  result->addReference();
-  return result;
+  // The read's own reference goes to the caller.
+  return object.surrender();
 }

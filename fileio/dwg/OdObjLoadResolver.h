@@ -30,12 +30,32 @@ class OdObjLoadResolver : public OdRxObject {
   static constexpr OdUInt32 kLoadingFlag = 0x8;
 
  protected:
+  friend class OdObjLoadResolverPool;
   OdObjLoadResolver(OdDbIdStub* stub, OdUInt64 position) : m_stub(stub), m_position(position) {}
   ~OdObjLoadResolver() override = default;
 
  private:
   OdDbIdStub* m_stub;
   OdUInt64 m_position;
+};
+
+// Resolvers for the entries of one object map, made in shared blocks instead of one heap block
+// each. A block goes when its last resolver is released and the pool has moved on from it, so
+// resolvers may outlive the pool.
+class OdObjLoadResolverPool {
+ public:
+  OdObjLoadResolverPool() = default;
+  ~OdObjLoadResolverPool();
+  OdObjLoadResolverPool(const OdObjLoadResolverPool&) = delete;
+  OdObjLoadResolverPool& operator=(const OdObjLoadResolverPool&) = delete;
+
+  // As OdObjLoadResolver::attachTo, with a resolver of the pool.
+  void attachTo(OdDbIdStub* stub, OdUInt64 position);
+
+  struct Block;
+
+ private:
+  Block* m_block = nullptr;
 };
 
 // An object that was taken out of memory; no code of this system creates one.

@@ -19,6 +19,7 @@
 #include "runtime/OdRxDictionary.h"
 #include "runtime/OdStaticRxObject.h"
 #include "fileio/dwg/OdDwgFileLoader.h"
+#include "fileio/dwg/OdObjLoadResolver.h"
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdRxObjectImpl.h"
@@ -39,6 +40,11 @@ class RecordLoader : public OdDwgFileLoader {
   }
   using OdDwgFileLoader::readObjectMapPages;
   using OdDwgFileLoader::readObjectRecord;
+  // The same over a database, whose stubs the map reaches.
+  void prepareWith(OdDbDatabase* db, OdStreamBuf* stream, OdDb::DwgVersion version) {
+    OdDbFilerController::attachDatabase(db, nullptr);
+    prepare(stream, version, nullptr);
+  }
 };
 
 // The object loop of the loader over a database of the test's, without a file behind it.
@@ -164,6 +170,50 @@ TEST_F(DwgObjectRecordTest, ObjectMapEndsAfterAPageWhoseLocationsAddUpToZero) {
       EXPECT_EQ(end, c.end);
     }
   }
+}
+
+// Every map entry leaves its stub waiting with a resolver of its own file position, whichever
+// block of resolvers it falls in; a later entry of the same handle replaces the first. Resolvers
+// outlive the map read and the loader, some released early and the rest with the database.
+TEST_F(DwgObjectRecordTest, ObjectMapEntriesWaitAtTheirPositions) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  constexpr OdUInt64 kFirst = 0x1000;
+  constexpr unsigned kCount = 300;  // several blocks of resolvers
+  // The first pair: handle 0x1000 (MC 80 20) at location 16; then each one handle and one
+  // byte on; then the last handle again, one byte further.
+  Bytes pairs = {0x80, 0x20, 0x10};
+  for (unsigned i = 1; i < kCount; ++i) pairs = pairs + Bytes{0x01, 0x01};
+  pairs = pairs + Bytes{0x00, 0x01};
+  Bytes bytes = page(pairs) + page({});
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+  OdSmartPtr<RecordLoader> loader = OdRxObjectImpl<RecordLoader>::createObject();
+  loader->prepareWith(db.get(), stream.get(), OdDb::kDwgVersionR2000);
+  loader->readObjectMapPages(0x10000);
+  EXPECT_EQ(loader->statistics().mapEntries, kCount + 1);
+  loader->prepare(nullptr, OdDb::kDwgVersionR2000, nullptr);
+  loader->OdDbFilerController::attachDatabase(nullptr, nullptr);
+  OdDbDatabaseImpl::getImpl(db.get())->filerController() = OdRxObjectPtr();
+  loader = nullptr;
+
+  std::vector<OdDbIdStub*> stubs;
+  for (unsigned i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(i);
+    OdDbIdStub* stub = db->idFromHandle(OdObjectHandle(kFirst + i), false).stub();
+    ASSERT_NE(stub, nullptr);
+    EXPECT_TRUE(stub->flagSet(OdDbIdStub::kPendingLoad));
+    OdObjLoadResolver* resolver = OdObjLoadResolver::resolverOf(stub);
+    ASSERT_NE(resolver, nullptr);
+    EXPECT_EQ(resolver->stub(), stub);
+    EXPECT_EQ(resolver->position(), i + 1 == kCount ? 16u + kCount : 16u + i);
+    EXPECT_EQ(resolver->referenceCount(), 1);
+    stubs.push_back(stub);
+  }
+  // Every other one goes now, the others with the database.
+  for (unsigned i = 0; i < kCount; i += 2) {
+    stubs[i]->replaceObjectReference(nullptr);
+    stubs[i]->setFlags(OdDbIdStub::kPendingLoad, false);
+  }
+  EXPECT_NE(OdObjLoadResolver::resolverOf(stubs[1]), nullptr);
 }
 
 }  // namespace
