@@ -912,6 +912,8 @@ void OdDwgFileLoader::runLoad() {
   // The ids reached from the objects read so far, in the order they were queued.
   const OdUInt64 bound = static_cast<OdUInt64>(m_stats.mapEntries) * 4 + 16;
   for (OdUInt64 guard = 0; !isLoadQueueEmpty() && guard < bound; ++guard) loadStub(takeNextFromQueue().id.stub());
+  // Every resolver of the map gone: each of its stubs has its object, or none, and none waits.
+  if (m_liveResolvers && m_liveResolvers->load(std::memory_order_acquire) == 0) return;
   // Then every object of the map that nothing reached: once the controller is gone they could
   // never be paged in.
   OdArray<OdDbIdStub*> pending;

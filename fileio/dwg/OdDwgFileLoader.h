@@ -11,6 +11,9 @@
 #include "runtime/OdStreamBuf.h"
 #include "runtime/OdString.h"
 
+#include <atomic>
+#include <memory>
+
 class OdRxClass;
 class OdStreamWithCrc16;
 class OdDwgFileStream;
@@ -250,6 +253,9 @@ class OdDwgFileLoader : public OdDwgInController {
   const OdRxClass* m_lastObjectClass = nullptr;
   const OdRxClass* m_lastTestedClass = nullptr;
   bool m_lastTestedIsEntity = false;
+  // The resolvers that the object map of this load placed and that are still alive: none left
+  // means no stub of the map waits for its object.
+  std::shared_ptr<std::atomic<OdInt64>> m_liveResolvers;
   // The container loaders: the drawing file and the objects section, possibly wrapped.
   OdStreamBufPtr m_drawingFile;
   OdStreamBufPtr m_objects;

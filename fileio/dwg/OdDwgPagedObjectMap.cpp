@@ -14,7 +14,8 @@ void OdDwgFileLoader::readObjectMapPages(OdUInt64 locationBound) {
   const OdUInt64 length = m_stream->streamLength();
   OdDbDatabase* database = m_database;
   OdArray<OdUInt8> page;
-  OdObjLoadResolverPool resolvers;
+  if (!m_liveResolvers) m_liveResolvers = std::make_shared<std::atomic<OdInt64>>(0);
+  OdObjLoadResolverPool resolvers(m_liveResolvers);
   // Every page takes at least its two size bytes, so the stream's length bounds the page count.
   const OdUInt64 maxPages = length / 2 + 1;
   for (OdUInt64 pageIndex = 0; pageIndex < maxPages; ++pageIndex) {

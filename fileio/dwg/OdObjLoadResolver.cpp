@@ -54,6 +54,7 @@ struct OdObjLoadResolverPool::Block {
   // Resolvers not yet gone, plus one while the pool still hands out places of this block.
   std::atomic<OdInt64> live{1};
   OdUInt32 used = 0;
+  OdObjLoadResolverPool::LiveCount tally;  // the pool's count of live resolvers, if it keeps one
   alignas(PooledResolver) unsigned char places[kCapacity][sizeof(PooledResolver)];
 
   // Default-initialised: the places are raw until a resolver is made in them.
@@ -69,6 +70,7 @@ struct OdObjLoadResolverPool::Block {
 void PooledResolver::destroyAndFree(bool) {
   OdObjLoadResolverPool::Block* block = m_block;
   this->~PooledResolver();
+  if (block->tally) block->tally->fetch_add(-1, std::memory_order_acq_rel);
   block->release();
 }
 
@@ -80,11 +82,13 @@ void OdObjLoadResolverPool::attachTo(OdDbIdStub* stub, OdUInt64 position) {
   if (!stub) return;
   if (!m_block || m_block->used == Block::kCapacity) {
     Block* fresh = Block::create();
+    fresh->tally = m_live;
     if (m_block) m_block->release();
     m_block = fresh;
   }
   Block* block = m_block;
   block->live.fetch_add(1, std::memory_order_relaxed);
+  if (m_live) m_live->fetch_add(1, std::memory_order_relaxed);
   OdObjLoadResolver* resolver = ::new (block->places[block->used++]) PooledResolver(stub, position, block);
   // The stub takes the first reference.
   stub->replaceObjectReference(resolver);

@@ -7,6 +7,9 @@
 #include "runtime/OdSmartPtr.h"
 #include "runtime/OdTypes.h"
 
+#include <atomic>
+#include <memory>
+
 class OdDbIdStub;
 
 class OdObjLoadResolver : public OdRxObject {
@@ -44,7 +47,11 @@ class OdObjLoadResolver : public OdRxObject {
 // resolvers may outlive the pool.
 class OdObjLoadResolverPool {
  public:
-  OdObjLoadResolverPool() = default;
+  // The count of the pool's resolvers still alive, kept by them, and so possibly past the pool.
+  using LiveCount = std::shared_ptr<std::atomic<OdInt64>>;
+
+  // live, when given, counts every resolver made until it goes.
+  explicit OdObjLoadResolverPool(LiveCount live = LiveCount()) : m_live(std::move(live)) {}
   ~OdObjLoadResolverPool();
   OdObjLoadResolverPool(const OdObjLoadResolverPool&) = delete;
   OdObjLoadResolverPool& operator=(const OdObjLoadResolverPool&) = delete;
@@ -56,6 +63,7 @@ class OdObjLoadResolverPool {
 
  private:
   Block* m_block = nullptr;
+  LiveCount m_live;
 };
 
 // An object that was taken out of memory; no code of this system creates one.
