@@ -281,6 +281,59 @@ namespace {
 // a long or malformed code line), which readLine then handles.
 inline bool itemInBuffer(const char* p, const char* end, OdInt32& code, std::string_view& valueLine,
                          const char*& next) {
+#if defined(__SSE2__)
+  // Most items start with a code line of spaces and up to five digits that ends within 32 bytes:
+  // the spaces, the digits and the line ends of those bytes are found at once; anything else takes
+  // the byte loop below, which decides the same.
+  if (end - p >= 40) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    auto mask = [](__m128i lo, __m128i hi) {
+      return static_cast<OdUInt32>(_mm_movemask_epi8(lo)) | static_cast<OdUInt32>(_mm_movemask_epi8(hi)) << 16;
+    };
+    auto isDigit = [&](__m128i v) {
+      const __m128i d = _mm_sub_epi8(v, zero);
+      return _mm_cmpeq_epi8(_mm_min_epu8(d, nine), d);
+    };
+    auto isEnd = [&](__m128i v) { return _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)); };
+    const OdUInt32 spaces = mask(_mm_cmpeq_epi8(a, space), _mm_cmpeq_epi8(b, space));
+    if (spaces != 0xFFFFFFFFu) {
+      const unsigned first = static_cast<unsigned>(__builtin_ctz(~spaces));
+      const OdUInt32 digitBits = mask(isDigit(a), isDigit(b)) >> first;
+      const unsigned count = digitBits == 0xFFFFFFFFu ? 32 : static_cast<unsigned>(__builtin_ctz(~digitBits));
+      const unsigned codeEnd = first + count;
+      const OdUInt32 ends = mask(isEnd(a), isEnd(b));
+      if (count >= 1 && count <= 5 && codeEnd < 32 && ((ends >> codeEnd) & 1u)) {
+        // The digits as the high bytes of a word (the first digit lowest), the bytes below them
+        // zero: one eight-digit conversion values them. first + 8 <= 39 < end - p.
+        OdUInt64 w;
+        std::memcpy(&w, p + first, sizeof w);
+        w = (w - 0x3030303030303030ull) << (8 * (8 - count));
+        w = w * 10 + (w >> 8);
+        w = (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+             (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+        const OdInt32 value = static_cast<OdInt32>(w);
+        // codeEnd < 32 < end - p: the byte after the code line is in the buffer.
+        unsigned text = codeEnd + 1;
+        if ((p[text] == '\n' || p[text] == '\r') && p[text] != p[codeEnd]) ++text;
+        const OdUInt32 rest = text < 32 ? ends >> text : 0;
+        const char* textEnd = rest ? p + text + __builtin_ctz(rest) : findLineEnd(p + (text > 32 ? text : 32), end);
+        if (textEnd + 1 >= end) return false;
+        const char* after = textEnd + 1;
+        if ((*after == '\n' || *after == '\r') && *after != *textEnd) ++after;
+        code = value;
+        valueLine = std::string_view(p + text, static_cast<std::size_t>(textEnd - (p + text)));
+        next = after;
+        return true;
+      }
+    }
+  }
+#endif
   const char* limit = static_cast<std::size_t>(end - p) > kCodeLineLimit ? p + kCodeLineLimit : end;
   // The code line is read as it is searched: its blanks, its digits, and mostly its end right after.
   const char* digits = p;
@@ -314,7 +367,7 @@ OdObjectHandle handleOfValue(std::string_view value) {
 
 }  // namespace
 
-bool OdDbAsciiDxfFilerImpl::readItemInBuffer() {
+inline bool OdDbAsciiDxfFilerImpl::readItemInBuffer() {
   // Both lines and the byte after them lie in the buffer: they are taken in place.
   const char* const base = m_buf.data();
   const char* next = nullptr;
@@ -347,7 +400,14 @@ int OdDbAsciiDxfFilerImpl::peekRecordHandle(OdObjectHandle& handle, OdUInt64 ite
 
 void OdDbAsciiDxfFilerImpl::readItem() {
   do {
-    if (m_bufPos < m_bufLen && readItemInBuffer()) continue;
+    if (m_bufPos >= m_bufLen || !readItemInBuffer()) readItemByLines();
+  } while (m_groupCode == 999);
+  m_valuePlain = -1;
+  m_pending = true;
+}
+
+void OdDbAsciiDxfFilerImpl::readItemByLines() {
+  {
     const std::string_view line = readLine(m_codeLine, kCodeLineLimit);
     ++m_lineCounter;
     const char* p = line.data();
@@ -361,9 +421,7 @@ void OdDbAsciiDxfFilerImpl::readItem() {
     m_val = readLine(m_value, 0);
     ++m_lineCounter;
     m_groupCode = code;
-  } while (m_groupCode == 999);
-  m_valuePlain = -1;
-  m_pending = true;
+  }
 }
 
 int OdDbAsciiDxfFilerImpl::peekCode() {
@@ -396,7 +454,17 @@ bool OdDbAsciiDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
   if (m_valuePlain) {
     if (static_cast<std::size_t>(className.getLength()) != n) return false;
     const OdChar* name = className.c_str();
-    for (std::size_t i = 0; i < n; ++i)
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Eight bytes widened against eight units at a time.
+    for (; n - i >= 8; i += 8) {
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i wide = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + i));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(wide, units)) != 0xFFFF) return false;
+    }
+#endif
+    for (; i < n; ++i)
       if (name[i] != static_cast<OdChar>(s[i])) return false;
   } else {
     OdString text;
@@ -410,6 +478,8 @@ bool OdDbAsciiDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
 OdInt64 OdDbAsciiDxfFilerImpl::integerValue() const {
   const char* p = m_val.data();
   const char* e = p + m_val.size();
+  // Integers are mostly written right-aligned after spaces.
+  while (p < e && *p == ' ') ++p;
   while (p < e && isBlank(*p)) ++p;
   bool negative = false;
   if (p < e && (*p == '+' || *p == '-')) negative = *p++ == '-';

@@ -554,8 +554,9 @@ class DxfItemWriter {
   }
 
   void storeInto(OdBinaryData& items) const {
-    items.resize(OdUInt32(m_bytes.size()));
-    if (!m_bytes.empty()) std::memcpy(items.asArrayPtr(), m_bytes.data(), m_bytes.size());
+    // Copied in without the zero fill a resize would give first.
+    items.clear();
+    if (!m_bytes.empty()) items.insert(items.end(), m_bytes.data(), m_bytes.data() + m_bytes.size());
   }
 
  private:

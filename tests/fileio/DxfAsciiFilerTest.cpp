@@ -103,6 +103,60 @@ TEST_F(DxfAsciiFilerTest, LineEndsAtEveryPlaceOfALine) {
     }
 }
 
+TEST_F(DxfAsciiFilerTest, CodeLinesOfEveryFormAmidMoreItems) {
+  // With more items behind it an item is read in place, its code line in one step: each form of
+  // code line (blanks, digit counts, what follows the digits, lengths around 32 bytes) with each
+  // line end and value length reads as a lone item does.
+  struct Case {
+    std::string line;
+    int code;  // -1: OdError 67
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"  0", 0},
+      {" 10", 10},
+      {"100", 100},
+      {"1001", 1001},
+      {"99999", 99999},
+      {"00042", 42},
+      {"\t70", 70},
+      {"  \v\f70", 70},
+      {"10 ", 10},
+      {"10x", 10},
+      {std::string(31, ' ') + "5", 5},
+      {std::string(28, ' ') + "123", 123},
+      {std::string(29, ' ') + "12345", 12345},
+      {std::string(40, ' ') + "7", 7},
+      {"", -1},
+      {"  ", -1},
+      {"123456", -1},
+      {"-1", -1},
+      {"x1", -1},
+  };
+  for (const Case& c : cases)
+    for (const char* end : {"\n", "\r", "\r\n", "\n\r"})
+      for (std::size_t length : {0, 1, 5, 14, 15, 16, 17, 27, 28, 29, 30, 31, 32, 33, 40}) {
+        const std::string e = end;
+        const std::string value(length, 'v');
+        std::string bytes =
+            c.line + e + value + e + "  2" + e + "next" + e + "  3" + e + std::string(64, 'f') + e + "  0" + e + "EOF" + e;
+        const std::string where = "[" + c.line + "] " + std::to_string(length) + " " + std::to_string(e.size());
+        Ascii h;
+        h.readFrom(bytes);
+        if (c.code < 0) {
+          EXPECT_EQ(codeOf([&] { h.filer->nextGroupCode(); }), eInvalidGroupCode) << where;
+          continue;
+        }
+        EXPECT_EQ(h.filer->nextGroupCode(), c.code) << where;
+        EXPECT_EQ(h.filer->valueText(), value) << where;
+        EXPECT_EQ(h.filer->nextGroupCode(), 2) << where;
+        EXPECT_EQ(h.filer->valueText(), "next") << where;
+        EXPECT_EQ(h.filer->nextGroupCode(), 3) << where;
+        EXPECT_EQ(h.filer->valueText(), std::string(64, 'f')) << where;
+        EXPECT_EQ(h.filer->lineNumber(), 6u) << where;
+      }
+}
+
 TEST_F(DxfAsciiFilerTest, ItemsAcrossTheEndOfTheReadBuffer) {
   // Values are read in place in the 64 KB read buffer: put each line, line end and the byte after it
   // at its end, where the next refill would overwrite a value still in use.
