@@ -611,27 +611,35 @@ void OdDbAsciiDxfFilerImpl::readBinaryChunk(OdArray<OdUInt8>& bytes) {
   std::size_t i = 0;
   if (n & 1) *out++ = static_cast<OdUInt8>(nibble(s[i++]));
 #if defined(__SSE2__)
-  // Sixteen bytes from 32 digits at a time, each digit valued as the table values it.
+  // Sixteen bytes from 32 digits at a time, each digit valued as the table values it: a digit by
+  // its distance from '0', a letter A-F in either case (0x20 set) by its distance from 'a', any
+  // other byte 0.
   const __m128i zeroDigit = _mm_set1_epi8('0');
-  const __m128i upperA = _mm_set1_epi8('A' - 10);
-  const __m128i lowerA = _mm_set1_epi8('a' - 10);
+  const __m128i lowerA = _mm_set1_epi8('a');
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i five = _mm_set1_epi8(5);
+  const __m128i ten = _mm_set1_epi8(10);
   const __m128i lowByte = _mm_set1_epi16(0x00FF);
-  auto inRange = [](__m128i v, char first, char last) {
-    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(first - 1))),
-                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(last + 1))));
-  };
   auto values = [&](__m128i v) {
-    const __m128i digits = _mm_and_si128(inRange(v, '0', '9'), _mm_sub_epi8(v, zeroDigit));
-    const __m128i upper = _mm_and_si128(inRange(v, 'A', 'F'), _mm_sub_epi8(v, upperA));
-    const __m128i lower = _mm_and_si128(inRange(v, 'a', 'f'), _mm_sub_epi8(v, lowerA));
-    const __m128i d = _mm_or_si128(digits, _mm_or_si128(upper, lower));
+    const __m128i d = _mm_sub_epi8(v, zeroDigit);
+    const __m128i digits = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d), d);
+    const __m128i l = _mm_sub_epi8(_mm_or_si128(v, caseBit), lowerA);
+    const __m128i letters = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(l, five), l), _mm_add_epi8(l, ten));
+    const __m128i x = _mm_or_si128(digits, letters);
     // The first digit of each pair is the high nibble.
-    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(d, lowByte), 4), _mm_srli_epi16(d, 8));
+    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(x, lowByte), 4), _mm_srli_epi16(x, 8));
   };
   for (; n - i >= 32; i += 32, out += 16) {
     const __m128i a = values(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
     const __m128i b = values(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
+  }
+  if (n - i >= 16) {
+    const __m128i a = values(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, _mm_setzero_si128()));
+    i += 16;
+    out += 8;
   }
 #endif
   for (; i < n; i += 2) *out++ = static_cast<OdUInt8>((nibble(s[i]) << 4) | nibble(s[i + 1]));

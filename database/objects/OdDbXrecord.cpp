@@ -554,9 +554,8 @@ class DxfItemWriter {
   }
 
   void storeInto(OdBinaryData& items) const {
-    // Copied in without the zero fill a resize would give first.
-    items.clear();
-    if (!m_bytes.empty()) items.insert(items.end(), m_bytes.data(), m_bytes.data() + m_bytes.size());
+    items.resize(OdUInt32(m_bytes.size()));
+    if (!m_bytes.empty()) std::memcpy(items.asArrayPtr(), m_bytes.data(), m_bytes.size());
   }
 
  private:

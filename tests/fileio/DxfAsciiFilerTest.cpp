@@ -460,6 +460,35 @@ TEST_F(DxfAsciiFilerTest, BinaryChunkText) {
     h.filer->readBinaryChunk(out);
     EXPECT_EQ(std::vector<OdUInt8>(out.begin(), out.end()), c.bytes) << c.text;
   }
+  // Long chunks are converted many digits at a time: every byte that can stand in a line, at every
+  // place of the blocks and the tail, reads as a digit or as 0.
+  auto nibble = [](unsigned char c) -> OdUInt8 {
+    if (c >= '0' && c <= '9') return OdUInt8(c - '0');
+    if (c >= 'a' && c <= 'f') return OdUInt8(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return OdUInt8(c - 'A' + 10);
+    return 0;
+  };
+  std::string all;
+  for (int c = 1; c < 256; ++c)
+    if (c != '\n' && c != '\r') all.push_back(static_cast<char>(c));
+  for (std::size_t start = 0; start < all.size(); start += 37)
+    for (std::size_t length : {15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65, 80, 254}) {
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i) text.push_back(all[(start + i) % all.size()]);
+      std::vector<OdUInt8> expected;
+      std::size_t i = 0;
+      if (length & 1) expected.push_back(nibble(static_cast<unsigned char>(text[i++])));
+      for (; i < length; i += 2)
+        expected.push_back(OdUInt8(nibble(static_cast<unsigned char>(text[i])) << 4 |
+                                   nibble(static_cast<unsigned char>(text[i + 1]))));
+      std::string bytes = "310\n" + text + "\n  0\nEOF\n";
+      Ascii h;
+      h.readFrom(bytes);
+      h.filer->nextGroupCode();
+      OdArray<OdUInt8> out;
+      h.filer->readBinaryChunk(out);
+      EXPECT_EQ(std::vector<OdUInt8>(out.begin(), out.end()), expected) << start << " " << length;
+    }
 }
 
 TEST_F(DxfAsciiFilerTest, RealAndVectorForms) {
