@@ -255,8 +255,23 @@ void OdProxyDxfFiler::writeUInt16(int groupCode, OdUInt16 value) {
   writeInt16(groupCode, static_cast<OdInt16>(value));
 }
 void OdProxyDxfFiler::writeInt32(int groupCode, OdInt32 value) {
-  m_data->writeInt16(static_cast<OdInt16>(groupCode));
-  m_data->writeInt32(value);
+  if (!m_ownBits) {
+    m_data->writeInt16(static_cast<OdInt16>(groupCode));
+    m_data->writeInt32(value);
+    return;
+  }
+  // The code joined to writeInt32's forms: prefix 10 for 0, 01 and a byte up to 255, else 00 and
+  // the four bytes, which writeRawLong writes.
+  OdUInt32 codeBits = 0;
+  const unsigned codeCount = bitShortBits(static_cast<OdInt16>(groupCode), codeBits);
+  if (value == 0) {
+    m_data->writeBits(codeBits << 2 | 2u, codeCount + 2);
+  } else if (value > 0 && value < 256) {
+    m_data->writeBits(codeBits << 10 | 0x100u | static_cast<OdUInt32>(value), codeCount + 10);
+  } else {
+    m_data->writeBits(codeBits << 2, codeCount + 2);
+    m_data->writeRawLong(static_cast<OdUInt32>(value));
+  }
 }
 void OdProxyDxfFiler::writeUInt32(int groupCode, OdUInt32 value) {
   writeInt32(groupCode, static_cast<OdInt32>(value));
@@ -275,8 +290,22 @@ void OdProxyDxfFiler::writeHandle(int groupCode, const OdObjectHandle& value) {
 void OdProxyDxfFiler::writeObjectId(int groupCode, const OdDbObjectId& id) { keepObjectId(groupCode, id); }
 void OdProxyDxfFiler::writeAngle(int groupCode, double value, int) { writeDouble(groupCode, value); }
 void OdProxyDxfFiler::writeDouble(int groupCode, double value, int) {
-  m_data->writeInt16(static_cast<OdInt16>(groupCode));
-  m_data->writeDouble(value);
+  if (!m_ownBits) {
+    m_data->writeInt16(static_cast<OdInt16>(groupCode));
+    m_data->writeDouble(value);
+    return;
+  }
+  // The code joined to writeDouble's forms: prefix 10 for 0, 01 for 1, else 00 and the raw double.
+  OdUInt32 codeBits = 0;
+  const unsigned codeCount = bitShortBits(static_cast<OdInt16>(groupCode), codeBits);
+  if (value == 0.0) {
+    m_data->writeBits(codeBits << 2 | 2u, codeCount + 2);
+  } else if (value == 1.0) {
+    m_data->writeBits(codeBits << 2 | 1u, codeCount + 2);
+  } else {
+    m_data->writeBits(codeBits << 2, codeCount + 2);
+    m_data->writeRawDouble(value);
+  }
 }
 void OdProxyDxfFiler::writePoint2d(int groupCode, const OdGeFlatPoint& value, int) {
   writePoint3d(groupCode, OdGePoint3d(value.x, value.y, 0.0));

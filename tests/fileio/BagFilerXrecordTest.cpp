@@ -190,6 +190,16 @@ TEST_F(ProxyDxfFilerTest, KeptGroupsHoldTheBitsOfTheStreamWriters) {
           expected.writeInt16(value);
         }
       for (int code : codes) {
+        for (OdInt32 value : {0, 1, 255, 256, -1, 2147483647, -2147483647 - 1}) {
+          writer.writeInt32(code, value);
+          expected.writeInt16(static_cast<OdInt16>(code));
+          expected.writeInt32(value);
+        }
+        for (double value : {0.0, -0.0, 1.0, -1.0, 0.5, 1e300}) {
+          writer.writeDouble(code, value);
+          expected.writeInt16(static_cast<OdInt16>(code));
+          expected.writeDouble(value);
+        }
         writer.writeBool(code, true);
         writer.writeInt8(code, -3);
         writer.writeUInt8(code, 200);
