@@ -81,11 +81,20 @@ inline const char* findLineEnd(const char* p, const char* e) {
   return p;
 }
 
+// Hex digit values, -1 for any other byte.
+constexpr std::array<OdInt8, 256> makeHexTable() {
+  std::array<OdInt8, 256> table{};
+  for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = static_cast<OdInt8>(hexDigit(static_cast<char>(c)));
+  return table;
+}
+
+constexpr std::array<OdInt8, 256> kHexValue = makeHexTable();
+
 OdObjectHandle parseHandle(const char* p, const char* e) {
   OdUInt64 v = 0;
   if (p == e) return OdObjectHandle();
   for (; p < e; ++p) {
-    const int d = hexDigit(*p);
+    const int d = kHexValue[static_cast<unsigned char>(*p)];
     if (d < 0) return OdObjectHandle();
     v = (v << 4) | static_cast<OdUInt64>(d);
   }
@@ -161,19 +170,26 @@ bool parseShortReal(const char* p, const char* e, double& out) {
 
 // True when the text reads the same in every encoding: ASCII without caret escapes, backslashes or
 // zeros.
-bool isPlainText(const char* s, std::size_t n) {
+// The bytes from s + n up to readable may be read but are not part of the text.
+bool isPlainText(const char* s, std::size_t n, const char* readable) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i caret = _mm_set1_epi8('^');
   const __m128i backslash = _mm_set1_epi8('\\');
   const __m128i zero = _mm_setzero_si128();
-  for (; n - i >= 16; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+  auto specials = [&](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i special =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, caret), _mm_cmpeq_epi8(v, backslash)), _mm_cmpeq_epi8(v, zero));
     // The sign bit marks the bytes from 0x80 on.
-    if (_mm_movemask_epi8(_mm_or_si128(v, special))) return false;
-  }
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(v, special)));
+  };
+  for (; n - i >= 16; i += 16)
+    if (specials(s + i)) return false;
+  // The last bytes in one step as well when sixteen can be read: those past the text do not count.
+  if (i < n && readable - (s + i) >= 16) return (specials(s + i) & ((1u << (n - i)) - 1)) == 0;
+#else
+  (void)readable;
 #endif
   for (; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -367,6 +383,16 @@ OdObjectHandle handleOfValue(std::string_view value) {
 
 }  // namespace
 
+const char* OdDbAsciiDxfFilerImpl::readableEnd() const {
+  // A value in the read buffer may be read past its end up to the buffer's end; any other only to
+  // its own end.
+  const char* e = m_val.data() + m_val.size();
+  const auto from = reinterpret_cast<std::uintptr_t>(m_val.data());
+  const auto start = reinterpret_cast<std::uintptr_t>(m_buf.data());
+  if (m_val.data() && from >= start && from + m_val.size() <= start + m_buf.size()) return m_buf.data() + m_buf.size();
+  return e;
+}
+
 inline bool OdDbAsciiDxfFilerImpl::readItemInBuffer() {
   // Both lines and the byte after them lie in the buffer: they are taken in place.
   const char* const base = m_buf.data();
@@ -450,7 +476,7 @@ bool OdDbAsciiDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
   const char* s = m_val.data();
   const std::size_t n = m_val.size();
   // A record's reader asks for several markers at one item: whether it is plain is found once.
-  if (m_valuePlain < 0) m_valuePlain = isPlainText(s, n) ? 1 : 0;
+  if (m_valuePlain < 0) m_valuePlain = isPlainText(s, n, readableEnd()) ? 1 : 0;
   if (m_valuePlain) {
     if (static_cast<std::size_t>(className.getLength()) != n) return false;
     const OdChar* name = className.c_str();
@@ -647,7 +673,7 @@ void OdDbAsciiDxfFilerImpl::readBinaryChunk(OdArray<OdUInt8>& bytes) {
 
 bool OdDbAsciiDxfFilerImpl::plainValueText(const char*& text, std::size_t& length) {
   const std::size_t n = m_val.size();
-  if (n > kDirectTextLimit || !isPlainText(m_val.data(), n)) return false;
+  if (n > kDirectTextLimit || !isPlainText(m_val.data(), n, readableEnd())) return false;
   text = m_val.data();
   length = n;
   return true;
@@ -656,7 +682,7 @@ bool OdDbAsciiDxfFilerImpl::plainValueText(const char*& text, std::size_t& lengt
 void OdDbAsciiDxfFilerImpl::readStringInto(OdString& value) {
   const char* s = m_val.data();
   const std::size_t n = m_val.size();
-  const bool plain = isPlainText(s, n);
+  const bool plain = isPlainText(s, n, readableEnd());
   if (plain && n > 0 && n <= kDirectTextLimit) {
     // Widened straight into the text's own storage.
     OdString text;

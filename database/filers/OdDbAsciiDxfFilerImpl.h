@@ -101,6 +101,8 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   // stays valid until the buffer is refilled.
   std::string_view readLine(std::string& spill, std::size_t limit);
   int peekCode();
+  // How far from the value's start bytes may be read (not all of them the value's).
+  const char* readableEnd() const;
   double realValue() const;
   OdInt64 integerValue() const;
   void writeCodeLine(int groupCode);

@@ -420,6 +420,25 @@ TEST_F(DxfAsciiFilerTest, TextDecoding) {
     const OdString s = h.filer->readString();
     EXPECT_EQ(std::u16string(s.c_str(), static_cast<std::size_t>(s.getLength())), c.expected) << c.text;
   }
+  // Texts are checked for escapes many bytes at a time, the last ones too: a caret escape at any
+  // place is undone, and escapes right after the value (here in a comment) belong to no text.
+  for (std::size_t length = 0; length <= 40; ++length)
+    for (std::size_t at = 0; at <= length; ++at) {
+      std::string text(length, 'a');
+      std::u16string expected(length, u'a');
+      if (at < length && length >= 2 && at + 1 < length) {
+        text[at] = '^';
+        text[at + 1] = 'J';
+        expected.replace(at, 2, u"\n");
+      }
+      std::string bytes = "  1\n" + text + "\n999\n^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^\n  2\nx\n  0\nEOF\n";
+      Ascii h;
+      h.readFrom(bytes);
+      h.filer->nextGroupCode();
+      const OdString s = h.filer->readString();
+      EXPECT_EQ(std::u16string(s.c_str(), static_cast<std::size_t>(s.getLength())), expected) << length << " " << at;
+      EXPECT_EQ(h.filer->nextGroupCode(), 2) << length << " " << at;
+    }
 }
 
 TEST_F(DxfAsciiFilerTest, ObjectIds) {
