@@ -218,9 +218,11 @@ OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdD
       if (filer->nextGroupCode() != 0) return eBadDxfSequence;
       const RecordNameUnits name(filer, common);
       filer->replayCurrentItem();
-      if (endsEntityList(name.units())) return eBadDxfSequence;
-      const bool sequenceEnd = isNamed(name.units(), OD_T("SEQEND"));
-      if (!sequenceEnd && !isNamed(name.units(), memberName)) {
+      // The member name (most records) is none of the names below: asked first, it settles them.
+      const bool isMember = isNamed(name.units(), memberName);
+      if (!isMember && endsEntityList(name.units())) return eBadDxfSequence;
+      const bool sequenceEnd = !isMember && isNamed(name.units(), OD_T("SEQEND"));
+      if (!sequenceEnd && !isMember) {
         filer->nextGroupCode();
         reportRefusedRecord(owner, filer, name.text());
         passOverRecord(filer);

@@ -81,11 +81,20 @@ inline const char* findLineEnd(const char* p, const char* e) {
   return p;
 }
 
+// Hex digit values, -1 for any other byte.
+constexpr std::array<OdInt8, 256> makeHexTable() {
+  std::array<OdInt8, 256> table{};
+  for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = static_cast<OdInt8>(hexDigit(static_cast<char>(c)));
+  return table;
+}
+
+constexpr std::array<OdInt8, 256> kHexValue = makeHexTable();
+
 OdObjectHandle parseHandle(const char* p, const char* e) {
   OdUInt64 v = 0;
   if (p == e) return OdObjectHandle();
   for (; p < e; ++p) {
-    const int d = hexDigit(*p);
+    const int d = kHexValue[static_cast<unsigned char>(*p)];
     if (d < 0) return OdObjectHandle();
     v = (v << 4) | static_cast<OdUInt64>(d);
   }
@@ -161,19 +170,26 @@ bool parseShortReal(const char* p, const char* e, double& out) {
 
 // True when the text reads the same in every encoding: ASCII without caret escapes, backslashes or
 // zeros.
-bool isPlainText(const char* s, std::size_t n) {
+// The bytes from s + n up to readable may be read but are not part of the text.
+bool isPlainText(const char* s, std::size_t n, const char* readable) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i caret = _mm_set1_epi8('^');
   const __m128i backslash = _mm_set1_epi8('\\');
   const __m128i zero = _mm_setzero_si128();
-  for (; n - i >= 16; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+  auto specials = [&](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i special =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, caret), _mm_cmpeq_epi8(v, backslash)), _mm_cmpeq_epi8(v, zero));
     // The sign bit marks the bytes from 0x80 on.
-    if (_mm_movemask_epi8(_mm_or_si128(v, special))) return false;
-  }
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(v, special)));
+  };
+  for (; n - i >= 16; i += 16)
+    if (specials(s + i)) return false;
+  // The last bytes in one step as well when sixteen can be read: those past the text do not count.
+  if (i < n && readable - (s + i) >= 16) return (specials(s + i) & ((1u << (n - i)) - 1)) == 0;
+#else
+  (void)readable;
 #endif
   for (; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -281,6 +297,59 @@ namespace {
 // a long or malformed code line), which readLine then handles.
 inline bool itemInBuffer(const char* p, const char* end, OdInt32& code, std::string_view& valueLine,
                          const char*& next) {
+#if defined(__SSE2__)
+  // Most items start with a code line of spaces and up to five digits that ends within 32 bytes:
+  // the spaces, the digits and the line ends of those bytes are found at once; anything else takes
+  // the byte loop below, which decides the same.
+  if (end - p >= 40) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    auto mask = [](__m128i lo, __m128i hi) {
+      return static_cast<OdUInt32>(_mm_movemask_epi8(lo)) | static_cast<OdUInt32>(_mm_movemask_epi8(hi)) << 16;
+    };
+    auto isDigit = [&](__m128i v) {
+      const __m128i d = _mm_sub_epi8(v, zero);
+      return _mm_cmpeq_epi8(_mm_min_epu8(d, nine), d);
+    };
+    auto isEnd = [&](__m128i v) { return _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)); };
+    const OdUInt32 spaces = mask(_mm_cmpeq_epi8(a, space), _mm_cmpeq_epi8(b, space));
+    if (spaces != 0xFFFFFFFFu) {
+      const unsigned first = static_cast<unsigned>(__builtin_ctz(~spaces));
+      const OdUInt32 digitBits = mask(isDigit(a), isDigit(b)) >> first;
+      const unsigned count = digitBits == 0xFFFFFFFFu ? 32 : static_cast<unsigned>(__builtin_ctz(~digitBits));
+      const unsigned codeEnd = first + count;
+      const OdUInt32 ends = mask(isEnd(a), isEnd(b));
+      if (count >= 1 && count <= 5 && codeEnd < 32 && ((ends >> codeEnd) & 1u)) {
+        // The digits as the high bytes of a word (the first digit lowest), the bytes below them
+        // zero: one eight-digit conversion values them. first + 8 <= 39 < end - p.
+        OdUInt64 w;
+        std::memcpy(&w, p + first, sizeof w);
+        w = (w - 0x3030303030303030ull) << (8 * (8 - count));
+        w = w * 10 + (w >> 8);
+        w = (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+             (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+        const OdInt32 value = static_cast<OdInt32>(w);
+        // codeEnd < 32 < end - p: the byte after the code line is in the buffer.
+        unsigned text = codeEnd + 1;
+        if ((p[text] == '\n' || p[text] == '\r') && p[text] != p[codeEnd]) ++text;
+        const OdUInt32 rest = text < 32 ? ends >> text : 0;
+        const char* textEnd = rest ? p + text + __builtin_ctz(rest) : findLineEnd(p + (text > 32 ? text : 32), end);
+        if (textEnd + 1 >= end) return false;
+        const char* after = textEnd + 1;
+        if ((*after == '\n' || *after == '\r') && *after != *textEnd) ++after;
+        code = value;
+        valueLine = std::string_view(p + text, static_cast<std::size_t>(textEnd - (p + text)));
+        next = after;
+        return true;
+      }
+    }
+  }
+#endif
   const char* limit = static_cast<std::size_t>(end - p) > kCodeLineLimit ? p + kCodeLineLimit : end;
   // The code line is read as it is searched: its blanks, its digits, and mostly its end right after.
   const char* digits = p;
@@ -314,7 +383,17 @@ OdObjectHandle handleOfValue(std::string_view value) {
 
 }  // namespace
 
-bool OdDbAsciiDxfFilerImpl::readItemInBuffer() {
+const char* OdDbAsciiDxfFilerImpl::readableEnd() const {
+  // A value in the read buffer may be read past its end up to the buffer's end; any other only to
+  // its own end.
+  const char* e = m_val.data() + m_val.size();
+  const auto from = reinterpret_cast<std::uintptr_t>(m_val.data());
+  const auto start = reinterpret_cast<std::uintptr_t>(m_buf.data());
+  if (m_val.data() && from >= start && from + m_val.size() <= start + m_buf.size()) return m_buf.data() + m_buf.size();
+  return e;
+}
+
+inline bool OdDbAsciiDxfFilerImpl::readItemInBuffer() {
   // Both lines and the byte after them lie in the buffer: they are taken in place.
   const char* const base = m_buf.data();
   const char* next = nullptr;
@@ -347,7 +426,14 @@ int OdDbAsciiDxfFilerImpl::peekRecordHandle(OdObjectHandle& handle, OdUInt64 ite
 
 void OdDbAsciiDxfFilerImpl::readItem() {
   do {
-    if (m_bufPos < m_bufLen && readItemInBuffer()) continue;
+    if (m_bufPos >= m_bufLen || !readItemInBuffer()) readItemByLines();
+  } while (m_groupCode == 999);
+  m_valuePlain = -1;
+  m_pending = true;
+}
+
+void OdDbAsciiDxfFilerImpl::readItemByLines() {
+  {
     const std::string_view line = readLine(m_codeLine, kCodeLineLimit);
     ++m_lineCounter;
     const char* p = line.data();
@@ -361,9 +447,7 @@ void OdDbAsciiDxfFilerImpl::readItem() {
     m_val = readLine(m_value, 0);
     ++m_lineCounter;
     m_groupCode = code;
-  } while (m_groupCode == 999);
-  m_valuePlain = -1;
-  m_pending = true;
+  }
 }
 
 int OdDbAsciiDxfFilerImpl::peekCode() {
@@ -392,11 +476,21 @@ bool OdDbAsciiDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
   const char* s = m_val.data();
   const std::size_t n = m_val.size();
   // A record's reader asks for several markers at one item: whether it is plain is found once.
-  if (m_valuePlain < 0) m_valuePlain = isPlainText(s, n) ? 1 : 0;
+  if (m_valuePlain < 0) m_valuePlain = isPlainText(s, n, readableEnd()) ? 1 : 0;
   if (m_valuePlain) {
     if (static_cast<std::size_t>(className.getLength()) != n) return false;
     const OdChar* name = className.c_str();
-    for (std::size_t i = 0; i < n; ++i)
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Eight bytes widened against eight units at a time.
+    for (; n - i >= 8; i += 8) {
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i wide = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + i));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(wide, units)) != 0xFFFF) return false;
+    }
+#endif
+    for (; i < n; ++i)
       if (name[i] != static_cast<OdChar>(s[i])) return false;
   } else {
     OdString text;
@@ -410,6 +504,8 @@ bool OdDbAsciiDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
 OdInt64 OdDbAsciiDxfFilerImpl::integerValue() const {
   const char* p = m_val.data();
   const char* e = p + m_val.size();
+  // Integers are mostly written right-aligned after spaces.
+  while (p < e && *p == ' ') ++p;
   while (p < e && isBlank(*p)) ++p;
   bool negative = false;
   if (p < e && (*p == '+' || *p == '-')) negative = *p++ == '-';
@@ -541,27 +637,35 @@ void OdDbAsciiDxfFilerImpl::readBinaryChunk(OdArray<OdUInt8>& bytes) {
   std::size_t i = 0;
   if (n & 1) *out++ = static_cast<OdUInt8>(nibble(s[i++]));
 #if defined(__SSE2__)
-  // Sixteen bytes from 32 digits at a time, each digit valued as the table values it.
+  // Sixteen bytes from 32 digits at a time, each digit valued as the table values it: a digit by
+  // its distance from '0', a letter A-F in either case (0x20 set) by its distance from 'a', any
+  // other byte 0.
   const __m128i zeroDigit = _mm_set1_epi8('0');
-  const __m128i upperA = _mm_set1_epi8('A' - 10);
-  const __m128i lowerA = _mm_set1_epi8('a' - 10);
+  const __m128i lowerA = _mm_set1_epi8('a');
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i five = _mm_set1_epi8(5);
+  const __m128i ten = _mm_set1_epi8(10);
   const __m128i lowByte = _mm_set1_epi16(0x00FF);
-  auto inRange = [](__m128i v, char first, char last) {
-    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(first - 1))),
-                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(last + 1))));
-  };
   auto values = [&](__m128i v) {
-    const __m128i digits = _mm_and_si128(inRange(v, '0', '9'), _mm_sub_epi8(v, zeroDigit));
-    const __m128i upper = _mm_and_si128(inRange(v, 'A', 'F'), _mm_sub_epi8(v, upperA));
-    const __m128i lower = _mm_and_si128(inRange(v, 'a', 'f'), _mm_sub_epi8(v, lowerA));
-    const __m128i d = _mm_or_si128(digits, _mm_or_si128(upper, lower));
+    const __m128i d = _mm_sub_epi8(v, zeroDigit);
+    const __m128i digits = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d), d);
+    const __m128i l = _mm_sub_epi8(_mm_or_si128(v, caseBit), lowerA);
+    const __m128i letters = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(l, five), l), _mm_add_epi8(l, ten));
+    const __m128i x = _mm_or_si128(digits, letters);
     // The first digit of each pair is the high nibble.
-    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(d, lowByte), 4), _mm_srli_epi16(d, 8));
+    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(x, lowByte), 4), _mm_srli_epi16(x, 8));
   };
   for (; n - i >= 32; i += 32, out += 16) {
     const __m128i a = values(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
     const __m128i b = values(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
+  }
+  if (n - i >= 16) {
+    const __m128i a = values(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, _mm_setzero_si128()));
+    i += 16;
+    out += 8;
   }
 #endif
   for (; i < n; i += 2) *out++ = static_cast<OdUInt8>((nibble(s[i]) << 4) | nibble(s[i + 1]));
@@ -569,7 +673,7 @@ void OdDbAsciiDxfFilerImpl::readBinaryChunk(OdArray<OdUInt8>& bytes) {
 
 bool OdDbAsciiDxfFilerImpl::plainValueText(const char*& text, std::size_t& length) {
   const std::size_t n = m_val.size();
-  if (n > kDirectTextLimit || !isPlainText(m_val.data(), n)) return false;
+  if (n > kDirectTextLimit || !isPlainText(m_val.data(), n, readableEnd())) return false;
   text = m_val.data();
   length = n;
   return true;
@@ -578,7 +682,7 @@ bool OdDbAsciiDxfFilerImpl::plainValueText(const char*& text, std::size_t& lengt
 void OdDbAsciiDxfFilerImpl::readStringInto(OdString& value) {
   const char* s = m_val.data();
   const std::size_t n = m_val.size();
-  const bool plain = isPlainText(s, n);
+  const bool plain = isPlainText(s, n, readableEnd());
   if (plain && n > 0 && n <= kDirectTextLimit) {
     // Widened straight into the text's own storage.
     OdString text;

@@ -94,11 +94,15 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   void readItem();
   // readItem for an item that lies whole in the buffer; false, with nothing taken, for any other.
   bool readItemInBuffer();
+  // readItem for any other item: line by line, across buffer refills.
+  void readItemByLines();
   // Reads one line, at most limit bytes (0: no limit); OdError 46 at the end of the stream. The line
   // is answered in place in the read buffer when it lies there whole, else gathered into spill; it
   // stays valid until the buffer is refilled.
   std::string_view readLine(std::string& spill, std::size_t limit);
   int peekCode();
+  // How far from the value's start bytes may be read (not all of them the value's).
+  const char* readableEnd() const;
   double realValue() const;
   OdInt64 integerValue() const;
   void writeCodeLine(int groupCode);

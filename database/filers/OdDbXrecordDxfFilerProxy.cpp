@@ -8,6 +8,43 @@
 
 namespace {
 constexpr OdUInt32 kMaxChunk = 0xFFFFu;
+
+// The bits OdDwgStream::writeInt16 writes for a value (first bit high), and their count.
+unsigned bitShortBits(OdInt16 value, OdUInt32& bits) {
+  if (value == 0) {
+    bits = 2;
+    return 2;
+  }
+  if (value > 0 && value < 256) {
+    bits = 0x100u | static_cast<OdUInt32>(value);
+    return 10;
+  }
+  if (value == 256) {
+    bits = 3;
+    return 2;
+  }
+  const OdUInt16 u = static_cast<OdUInt16>(value);
+  bits = static_cast<OdUInt32>(u & 0xFF) << 8 | static_cast<OdUInt32>(u >> 8);
+  return 18;
+}
+}  // namespace
+
+void OdProxyDxfFiler::writeCodeAndShort(int groupCode, OdInt16 value) {
+  if (!m_ownBits) {
+    m_data->writeInt16(static_cast<OdInt16>(groupCode));
+    m_data->writeInt16(value);
+    return;
+  }
+  OdUInt32 codeBits = 0;
+  OdUInt32 valueBits = 0;
+  const unsigned codeCount = bitShortBits(static_cast<OdInt16>(groupCode), codeBits);
+  const unsigned valueCount = bitShortBits(value, valueBits);
+  if (codeCount + valueCount <= 32) {
+    m_data->writeBits(codeBits << valueCount | valueBits, codeCount + valueCount);
+    return;
+  }
+  m_data->writeBits(codeBits, codeCount);
+  m_data->writeBits(valueBits, valueCount);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -206,28 +243,35 @@ void OdProxyDxfFiler::writeString(int groupCode, const OdString& value) {
   m_data->writeInt16(static_cast<OdInt16>(groupCode));
   m_strings->writeString(value);
 }
-void OdProxyDxfFiler::writeBool(int groupCode, bool value) {
-  m_data->writeInt16(static_cast<OdInt16>(groupCode));
-  m_data->writeInt16(value ? 1 : 0);
-}
+void OdProxyDxfFiler::writeBool(int groupCode, bool value) { writeCodeAndShort(groupCode, value ? 1 : 0); }
 void OdProxyDxfFiler::writeInt8(int groupCode, OdInt8 value) {
-  m_data->writeInt16(static_cast<OdInt16>(groupCode));
-  m_data->writeInt16(static_cast<OdInt16>(value));
+  writeCodeAndShort(groupCode, static_cast<OdInt16>(value));
 }
 void OdProxyDxfFiler::writeUInt8(int groupCode, OdUInt8 value) {
-  m_data->writeInt16(static_cast<OdInt16>(groupCode));
-  m_data->writeInt16(static_cast<OdInt16>(static_cast<OdUInt16>(value)));
+  writeCodeAndShort(groupCode, static_cast<OdInt16>(static_cast<OdUInt16>(value)));
 }
-void OdProxyDxfFiler::writeInt16(int groupCode, OdInt16 value) {
-  m_data->writeInt16(static_cast<OdInt16>(groupCode));
-  m_data->writeInt16(value);
-}
+void OdProxyDxfFiler::writeInt16(int groupCode, OdInt16 value) { writeCodeAndShort(groupCode, value); }
 void OdProxyDxfFiler::writeUInt16(int groupCode, OdUInt16 value) {
   writeInt16(groupCode, static_cast<OdInt16>(value));
 }
 void OdProxyDxfFiler::writeInt32(int groupCode, OdInt32 value) {
-  m_data->writeInt16(static_cast<OdInt16>(groupCode));
-  m_data->writeInt32(value);
+  if (!m_ownBits) {
+    m_data->writeInt16(static_cast<OdInt16>(groupCode));
+    m_data->writeInt32(value);
+    return;
+  }
+  // The code joined to writeInt32's forms: prefix 10 for 0, 01 and a byte up to 255, else 00 and
+  // the four bytes, which writeRawLong writes.
+  OdUInt32 codeBits = 0;
+  const unsigned codeCount = bitShortBits(static_cast<OdInt16>(groupCode), codeBits);
+  if (value == 0) {
+    m_data->writeBits(codeBits << 2 | 2u, codeCount + 2);
+  } else if (value > 0 && value < 256) {
+    m_data->writeBits(codeBits << 10 | 0x100u | static_cast<OdUInt32>(value), codeCount + 10);
+  } else {
+    m_data->writeBits(codeBits << 2, codeCount + 2);
+    m_data->writeRawLong(static_cast<OdUInt32>(value));
+  }
 }
 void OdProxyDxfFiler::writeUInt32(int groupCode, OdUInt32 value) {
   writeInt32(groupCode, static_cast<OdInt32>(value));
@@ -246,8 +290,22 @@ void OdProxyDxfFiler::writeHandle(int groupCode, const OdObjectHandle& value) {
 void OdProxyDxfFiler::writeObjectId(int groupCode, const OdDbObjectId& id) { keepObjectId(groupCode, id); }
 void OdProxyDxfFiler::writeAngle(int groupCode, double value, int) { writeDouble(groupCode, value); }
 void OdProxyDxfFiler::writeDouble(int groupCode, double value, int) {
-  m_data->writeInt16(static_cast<OdInt16>(groupCode));
-  m_data->writeDouble(value);
+  if (!m_ownBits) {
+    m_data->writeInt16(static_cast<OdInt16>(groupCode));
+    m_data->writeDouble(value);
+    return;
+  }
+  // The code joined to writeDouble's forms: prefix 10 for 0, 01 for 1, else 00 and the raw double.
+  OdUInt32 codeBits = 0;
+  const unsigned codeCount = bitShortBits(static_cast<OdInt16>(groupCode), codeBits);
+  if (value == 0.0) {
+    m_data->writeBits(codeBits << 2 | 2u, codeCount + 2);
+  } else if (value == 1.0) {
+    m_data->writeBits(codeBits << 2 | 1u, codeCount + 2);
+  } else {
+    m_data->writeBits(codeBits << 2, codeCount + 2);
+    m_data->writeRawDouble(value);
+  }
 }
 void OdProxyDxfFiler::writePoint2d(int groupCode, const OdGeFlatPoint& value, int) {
   writePoint3d(groupCode, OdGePoint3d(value.x, value.y, 0.0));
@@ -269,8 +327,7 @@ void OdProxyDxfFiler::writeScale3d(int groupCode, const OdGeScale3d& value, int)
 }
 void OdProxyDxfFiler::writeBinaryChunk(int groupCode, const OdUInt8* bytes, OdUInt32 length) {
   if (length > kMaxChunk) throw OdError(eInvalidInput);
-  m_data->writeInt16(static_cast<OdInt16>(groupCode));
-  m_data->writeInt16(static_cast<OdInt16>(static_cast<OdUInt16>(length)));
+  writeCodeAndShort(groupCode, static_cast<OdInt16>(static_cast<OdUInt16>(length)));
   if (length) m_data->writeBytes(bytes, length);
 }
 
@@ -281,9 +338,13 @@ void OdProxyDxfFiler::writePlainText(int groupCode, const char* text, std::size_
   }
   // The bits writeString gives these texts, which every code page keeps as they are: a 16-bit count
   // (a longer text is cut), then the bytes or the code units.
-  m_data->writeInt16(static_cast<OdInt16>(groupCode));
   const OdUInt32 count = static_cast<OdUInt32>(std::min<std::size_t>(length, 0xFFFF));
-  m_strings->writeInt16(static_cast<OdInt16>(static_cast<OdUInt16>(count)));
+  if (m_strings == m_data) {
+    writeCodeAndShort(groupCode, static_cast<OdInt16>(static_cast<OdUInt16>(count)));
+  } else {
+    m_data->writeInt16(static_cast<OdInt16>(groupCode));
+    m_strings->writeInt16(static_cast<OdInt16>(static_cast<OdUInt16>(count)));
+  }
   if (!count) return;
   if (m_textForm == kTextCodePage) {
     m_strings->writeBytes(text, count);
@@ -324,6 +385,7 @@ void OdProxy2OrigDxfFiler::openForWriting(OdDbDatabase* database, OdProxyStuff* 
     m_strings = &m_ownData;
   }
   m_textForm = m_strings == &m_ownStrings ? kTextWide : kTextCodePage;
+  m_ownBits = 1;
   m_references = &block->m_references;
   m_referenceCount = 0;
   m_state = kWriting;
@@ -348,6 +410,7 @@ void OdProxy2OrigDxfFiler::openForReading(OdDbDatabase* database, OdProxyStuff* 
   m_state = kCodeNotRead;
   m_savedInData = 1;
   m_textForm = kTextUnknown;
+  m_ownBits = 0;
 }
 
 void OdProxy2OrigDxfFiler::close() {
@@ -374,6 +437,7 @@ void OdProxy2OrigDxfFiler::close() {
   m_block = nullptr;
   m_state = kNew;
   m_textForm = kTextUnknown;
+  m_ownBits = 0;
 }
 
 void OdProxy2OrigDxfFiler::keepObjectId(int groupCode, const OdDbObjectId& id) {
@@ -416,6 +480,7 @@ void OdProxy2ProxyDxfFiler::openForWriting(OdDwgStream* stream) {
   m_database = stream->targetDatabase();
   m_data = stream;
   m_strings = stream;
+  m_ownBits = 0;  // the stream's own writers may code values otherwise
   m_references = nullptr;
   m_referenceCount = 0;
   m_state = kWriting;

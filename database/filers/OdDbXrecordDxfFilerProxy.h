@@ -94,6 +94,10 @@ class OdProxyDxfFiler : public OdDbCommonDxfFilerImpl {
   // Ids: the reference list keeps them (null: they are dropped).
   virtual void keepObjectId(int groupCode, const OdDbObjectId& id);
   virtual OdDbObjectId takeObjectId();
+  // A group code and a 16-bit value as writeInt16 of the data stream writes them one after the
+  // other; in one run of bits when the data stream is the filer's own plain bit stream.
+  void writeCodeAndShort(int groupCode, OdInt16 value);
+
   // Makes the next group code the held one, skipping a value left unread; false at the end.
   bool peek();
   // The value readers' check: a group code was returned and its value is pending.
@@ -109,6 +113,7 @@ class OdProxyDxfFiler : public OdDbCommonDxfFilerImpl {
   OdUInt64 m_savedPosition = 0;
   OdUInt8 m_savedInData = 1;
   OdUInt8 m_textForm = kTextUnknown;
+  OdUInt8 m_ownBits = 0;  // m_data is a plain OdDwgStream: its 16-bit values may be joined
   std::vector<OdUInt8> m_units;  // a plain text's code units, low byte first
 };
 

@@ -504,7 +504,18 @@ namespace {
 // that its readResultBuffer and the codec's writeItem give, read straight from the filer's values.
 class DxfItemWriter {
  public:
-  explicit DxfItemWriter(OdDbCommonDxfFilerImpl* filer) : m_filer(filer) { m_bytes.reserve(4096); }
+  // The bytes gather in the thread's scratch buffer, which keeps its room from one xrecord to the
+  // next (a drawing's xrecords are read one after the other, never one inside another).
+  explicit DxfItemWriter(OdDbCommonDxfFilerImpl* filer) : m_filer(filer), m_bytes(scratch()) {
+    m_bytes.clear();
+    m_bytes.reserve(4096);
+  }
+  ~DxfItemWriter() {
+    // A very large xrecord does not keep its room for the rest of the thread's life.
+    if (m_bytes.capacity() > (1u << 20)) std::vector<OdUInt8>().swap(m_bytes);
+  }
+  DxfItemWriter(const DxfItemWriter&) = delete;
+  DxfItemWriter& operator=(const DxfItemWriter&) = delete;
 
   // The value of the group whose code was just read.
   void append(int code) {
@@ -605,7 +616,12 @@ class DxfItemWriter {
   }
 
   OdDbCommonDxfFilerImpl* m_filer;
-  std::vector<OdUInt8> m_bytes;
+  static std::vector<OdUInt8>& scratch() {
+    thread_local std::vector<OdUInt8> bytes;
+    return bytes;
+  }
+
+  std::vector<OdUInt8>& m_bytes;
   OdArray<OdUInt8> m_chunk;
   OdString m_text;
 };

@@ -4,7 +4,10 @@
 #include "fileio/dxf/OdDxfHeaderReader.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "database/object/OdAuditInfo.h"
 #include "database/color/OdCmColor.h"
@@ -276,9 +279,16 @@ const HeaderRow* findRow(const OdString& name) {
     if (text[i] == 0 || text[i] > 0x7E) return nullptr;
     narrow.push_back(static_cast<char>(text[i]));
   }
-  for (const HeaderRow& row : kHeaderRows)
-    if (narrow == row.name) return &row;
-  return nullptr;
+  // Looked up by name instead of compared row by row (a header has a few hundred variables); the
+  // first row of a name is the one found, as in the table's order.
+  static const std::unordered_map<std::string_view, const HeaderRow*> kIndex = [] {
+    std::unordered_map<std::string_view, const HeaderRow*> index;
+    index.reserve(std::size(kHeaderRows));
+    for (const HeaderRow& row : kHeaderRows) index.emplace(row.name, &row);
+    return index;
+  }();
+  const auto found = kIndex.find(narrow);
+  return found == kIndex.end() ? nullptr : found->second;
 }
 
 // Trailing blanks (U+0020 only) removed, upper case; leading blanks stay.

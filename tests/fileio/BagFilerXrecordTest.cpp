@@ -2,6 +2,8 @@
 // that keep DXF groups in DWG bit streams (a proxy's data block, or a DWG output stream).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/objects/OdDbXrecord.h"
@@ -165,6 +167,68 @@ TEST_F(ProxyDxfFilerTest, ObjectIdBeyondTheReferencesIsAnError) {
     EXPECT_EQ(error.code(), eInvalidIndex);
   }
   reader.close();
+}
+
+// A proxy's data block holds each group as the stream's own writers code it, one value after the
+// other, whatever the lengths of their bit forms and the bit position they start at.
+TEST_F(ProxyDxfFilerTest, KeptGroupsHoldTheBitsOfTheStreamWriters) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  const OdInt16 values[] = {0, 1, 255, 256, 257, -1, 32767, -32768, 70};
+  const int codes[] = {0, 1, 70, 255, 256, 310, 1071, -2};
+  for (OdInt32 version : {23, 27}) {
+    OdProxyStuff* stuff = block(version);
+    OdStaticRxObject<OdDwgStream> expected;
+    expected.openForWriting();
+    {
+      OdStaticRxObject<OdProxy2OrigDxfFiler> writer;
+      writer.openForWriting(db.get(), stuff);
+      const OdUInt8 chunk[3] = {1, 2, 3};
+      for (int code : codes)
+        for (OdInt16 value : values) {
+          writer.writeInt16(code, value);
+          expected.writeInt16(static_cast<OdInt16>(code));
+          expected.writeInt16(value);
+        }
+      for (int code : codes) {
+        for (OdInt32 value : {0, 1, 255, 256, -1, 2147483647, -2147483647 - 1}) {
+          writer.writeInt32(code, value);
+          expected.writeInt16(static_cast<OdInt16>(code));
+          expected.writeInt32(value);
+        }
+        for (double value : {0.0, -0.0, 1.0, -1.0, 0.5, 1e300}) {
+          writer.writeDouble(code, value);
+          expected.writeInt16(static_cast<OdInt16>(code));
+          expected.writeDouble(value);
+        }
+        writer.writeBool(code, true);
+        writer.writeInt8(code, -3);
+        writer.writeUInt8(code, 200);
+        writer.writeBinaryChunk(code, chunk, 3);
+        writer.writePlainText(code, "abc", 3);
+        expected.writeInt16(static_cast<OdInt16>(code));
+        expected.writeInt16(1);
+        expected.writeInt16(static_cast<OdInt16>(code));
+        expected.writeInt16(-3);
+        expected.writeInt16(static_cast<OdInt16>(code));
+        expected.writeInt16(200);
+        expected.writeInt16(static_cast<OdInt16>(code));
+        expected.writeInt16(3);
+        expected.writeBytes(chunk, 3);
+        expected.writeInt16(static_cast<OdInt16>(code));
+        if (version < 26) {
+          expected.writeInt16(3);
+          expected.writeBytes("abc", 3);
+        }
+      }
+      writer.close();
+    }
+    expected.writeInt16(0);
+    const OdUInt64 bits = expected.bitPosition();
+    const OdBinaryData bytes = expected.detachBuffer();
+    ASSERT_EQ(stuff->m_dataBits, bits) << version;
+    ASSERT_EQ(stuff->m_data.size(), bytes.size()) << version;
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), stuff->m_data.begin())) << version;
+  }
 }
 
 // Into a DWG output stream ids are not written, and the sequence ends with group code 0.

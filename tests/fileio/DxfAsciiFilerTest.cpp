@@ -103,6 +103,60 @@ TEST_F(DxfAsciiFilerTest, LineEndsAtEveryPlaceOfALine) {
     }
 }
 
+TEST_F(DxfAsciiFilerTest, CodeLinesOfEveryFormAmidMoreItems) {
+  // With more items behind it an item is read in place, its code line in one step: each form of
+  // code line (blanks, digit counts, what follows the digits, lengths around 32 bytes) with each
+  // line end and value length reads as a lone item does.
+  struct Case {
+    std::string line;
+    int code;  // -1: OdError 67
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"  0", 0},
+      {" 10", 10},
+      {"100", 100},
+      {"1001", 1001},
+      {"99999", 99999},
+      {"00042", 42},
+      {"\t70", 70},
+      {"  \v\f70", 70},
+      {"10 ", 10},
+      {"10x", 10},
+      {std::string(31, ' ') + "5", 5},
+      {std::string(28, ' ') + "123", 123},
+      {std::string(29, ' ') + "12345", 12345},
+      {std::string(40, ' ') + "7", 7},
+      {"", -1},
+      {"  ", -1},
+      {"123456", -1},
+      {"-1", -1},
+      {"x1", -1},
+  };
+  for (const Case& c : cases)
+    for (const char* end : {"\n", "\r", "\r\n", "\n\r"})
+      for (std::size_t length : {0, 1, 5, 14, 15, 16, 17, 27, 28, 29, 30, 31, 32, 33, 40}) {
+        const std::string e = end;
+        const std::string value(length, 'v');
+        std::string bytes =
+            c.line + e + value + e + "  2" + e + "next" + e + "  3" + e + std::string(64, 'f') + e + "  0" + e + "EOF" + e;
+        const std::string where = "[" + c.line + "] " + std::to_string(length) + " " + std::to_string(e.size());
+        Ascii h;
+        h.readFrom(bytes);
+        if (c.code < 0) {
+          EXPECT_EQ(codeOf([&] { h.filer->nextGroupCode(); }), eInvalidGroupCode) << where;
+          continue;
+        }
+        EXPECT_EQ(h.filer->nextGroupCode(), c.code) << where;
+        EXPECT_EQ(h.filer->valueText(), value) << where;
+        EXPECT_EQ(h.filer->nextGroupCode(), 2) << where;
+        EXPECT_EQ(h.filer->valueText(), "next") << where;
+        EXPECT_EQ(h.filer->nextGroupCode(), 3) << where;
+        EXPECT_EQ(h.filer->valueText(), std::string(64, 'f')) << where;
+        EXPECT_EQ(h.filer->lineNumber(), 6u) << where;
+      }
+}
+
 TEST_F(DxfAsciiFilerTest, ItemsAcrossTheEndOfTheReadBuffer) {
   // Values are read in place in the 64 KB read buffer: put each line, line end and the byte after it
   // at its end, where the next refill would overwrite a value still in use.
@@ -366,6 +420,25 @@ TEST_F(DxfAsciiFilerTest, TextDecoding) {
     const OdString s = h.filer->readString();
     EXPECT_EQ(std::u16string(s.c_str(), static_cast<std::size_t>(s.getLength())), c.expected) << c.text;
   }
+  // Texts are checked for escapes many bytes at a time, the last ones too: a caret escape at any
+  // place is undone, and escapes right after the value (here in a comment) belong to no text.
+  for (std::size_t length = 0; length <= 40; ++length)
+    for (std::size_t at = 0; at <= length; ++at) {
+      std::string text(length, 'a');
+      std::u16string expected(length, u'a');
+      if (at < length && length >= 2 && at + 1 < length) {
+        text[at] = '^';
+        text[at + 1] = 'J';
+        expected.replace(at, 2, u"\n");
+      }
+      std::string bytes = "  1\n" + text + "\n999\n^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^\n  2\nx\n  0\nEOF\n";
+      Ascii h;
+      h.readFrom(bytes);
+      h.filer->nextGroupCode();
+      const OdString s = h.filer->readString();
+      EXPECT_EQ(std::u16string(s.c_str(), static_cast<std::size_t>(s.getLength())), expected) << length << " " << at;
+      EXPECT_EQ(h.filer->nextGroupCode(), 2) << length << " " << at;
+    }
 }
 
 TEST_F(DxfAsciiFilerTest, ObjectIds) {
@@ -406,6 +479,35 @@ TEST_F(DxfAsciiFilerTest, BinaryChunkText) {
     h.filer->readBinaryChunk(out);
     EXPECT_EQ(std::vector<OdUInt8>(out.begin(), out.end()), c.bytes) << c.text;
   }
+  // Long chunks are converted many digits at a time: every byte that can stand in a line, at every
+  // place of the blocks and the tail, reads as a digit or as 0.
+  auto nibble = [](unsigned char c) -> OdUInt8 {
+    if (c >= '0' && c <= '9') return OdUInt8(c - '0');
+    if (c >= 'a' && c <= 'f') return OdUInt8(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return OdUInt8(c - 'A' + 10);
+    return 0;
+  };
+  std::string all;
+  for (int c = 1; c < 256; ++c)
+    if (c != '\n' && c != '\r') all.push_back(static_cast<char>(c));
+  for (std::size_t start = 0; start < all.size(); start += 37)
+    for (std::size_t length : {15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65, 80, 254}) {
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i) text.push_back(all[(start + i) % all.size()]);
+      std::vector<OdUInt8> expected;
+      std::size_t i = 0;
+      if (length & 1) expected.push_back(nibble(static_cast<unsigned char>(text[i++])));
+      for (; i < length; i += 2)
+        expected.push_back(OdUInt8(nibble(static_cast<unsigned char>(text[i])) << 4 |
+                                   nibble(static_cast<unsigned char>(text[i + 1]))));
+      std::string bytes = "310\n" + text + "\n  0\nEOF\n";
+      Ascii h;
+      h.readFrom(bytes);
+      h.filer->nextGroupCode();
+      OdArray<OdUInt8> out;
+      h.filer->readBinaryChunk(out);
+      EXPECT_EQ(std::vector<OdUInt8>(out.begin(), out.end()), expected) << start << " " << length;
+    }
 }
 
 TEST_F(DxfAsciiFilerTest, RealAndVectorForms) {
