@@ -27,6 +27,14 @@ void prepareProcessHeap() {
   if (mallopt(M_TOP_PAD, static_cast<int>(kReserve)) == 0) return;
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(kReserve));
   mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
+  // What is left at the top of the small-page heap the program started with is taken for good
+  // (and never touched), so that the engine allocates in the large pages above instead of there.
+  // Blocks freed before now are still reused.
+  const std::size_t left = mallinfo2().keepcost;
+  if (left > 4 * kChunkHeader) {
+    void* volatile kept = std::malloc(left - 4 * kChunkHeader);
+    static_cast<void>(kept);
+  }
   char* start = static_cast<char*>(sbrk(0));
   if (start == reinterpret_cast<char*>(-1)) return;
   // A large page is only given where nothing of its range was touched before the advice. The
