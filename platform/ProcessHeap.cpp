@@ -17,6 +17,8 @@ constexpr std::size_t kLargePage = std::size_t(2) << 20;
 constexpr std::size_t kReserve = std::size_t(64) << 20;
 // Blocks below this come from the heap.
 constexpr int kOwnMappingFrom = 32 << 20;
+// The header the heap puts before each block (its size and the size before it).
+constexpr std::uintptr_t kChunkHeader = 2 * sizeof(std::size_t);
 
 }  // namespace
 
@@ -25,8 +27,26 @@ void prepareProcessHeap() {
   if (mallopt(M_TOP_PAD, static_cast<int>(kReserve)) == 0) return;
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(kReserve));
   mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
-  char* const start = static_cast<char*>(sbrk(0));
+  // What is left at the top of the small-page heap the program started with is taken for good
+  // (and never touched), so that the engine allocates in the large pages above instead of there.
+  // Blocks freed before now are still reused.
+  const std::size_t left = mallinfo2().keepcost;
+  if (left > 4 * kChunkHeader) {
+    void* volatile kept = std::malloc(left - 4 * kChunkHeader);
+    static_cast<void>(kept);
+  }
+  char* start = static_cast<char*>(sbrk(0));
   if (start == reinterpret_cast<char*>(-1)) return;
+  // A large page is only given where nothing of its range was touched before the advice. The
+  // growth below writes a chunk header just before the block and another just after it; started
+  // so that the block begins on a large-page boundary, the first header lies below the boundary
+  // and the second on the next one, and the large page the heap goes on in (where the engine's
+  // start and a load allocate first) stays untouched. Otherwise that page was small pages, taken
+  // one fault at a time. The gap skipped to the boundary is never touched.
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(start);
+  const std::uintptr_t target = ((at + kChunkHeader + kLargePage - 1) & ~(kLargePage - 1)) - kChunkHeader;
+  if (target > at && sbrk(static_cast<std::intptr_t>(target - at)) != reinterpret_cast<void*>(-1))
+    start = reinterpret_cast<char*>(target);
   // One growth now, so that the reserve exists to be advised; the block goes back to the heap's top.
   // (Through a volatile pointer, which the compiler may not take the pair away from.)
   void* volatile block = std::malloc(kLargePage);

@@ -39,17 +39,23 @@ inline OdRxObject* rxQueryOwnOrExtension(const OdRxObject* self, const OdRxClass
 void rxInitCheck(OdRxClass* current);
 void rxUninitCheck(OdRxClass* current);
 
+// Every class registers and looks its parent up at start-up, from hundreds of sources: in
+// sections of their own the linker puts these small functions side by side (the start-up and hot
+// text), so that starting the engine reads a few pages of code rather than one for each class.
+#define ODRX_STARTUP_TEXT(ClassName) __attribute__((section(".text.startup.odrx." #ClassName)))
+#define ODRX_LOOKUP_TEXT(ClassName) __attribute__((section(".text.hot.odrx." #ClassName)))
+
 // Linkage is empty, or inline for classes whose registration lives in their header.
 #define ODRX_DEFINE_MEMBERS_LINKAGE(Linkage, ClassName, ParentClass, NameText, Constructor, DwgVer,    \
                                  MaintVer, ProxyFlags, DxfName, AppName, CustomFlags)           \
   Linkage OdRxClass* ClassName::g_classDesc = nullptr;                                             \
-  [[maybe_unused]] Linkage OdRxClass* ClassName::desc() { return g_classDesc; }                   \
+  [[maybe_unused]] Linkage ODRX_LOOKUP_TEXT(ClassName) OdRxClass* ClassName::desc() { return g_classDesc; } \
   [[maybe_unused]] Linkage OdRxClass* ClassName::classDescriptor() const { return g_classDesc; }  \
   [[maybe_unused]] Linkage OdRxObject* ClassName::queryInterface(const OdRxClass* asked) const {  \
     if (OdRxObject* found = rxQueryOwnOrExtension(this, g_classDesc, asked)) return found;      \
     return ParentClass::queryInterface(asked);                                                  \
   }                                                                                             \
-  Linkage void ClassName::rxInit() {                                                               \
+  Linkage ODRX_STARTUP_TEXT(ClassName) void ClassName::rxInit() {                                  \
     rxInitCheck(g_classDesc);                                                                   \
     g_classDesc = createClassDescriptor(NameText, ParentClass::desc(), Constructor, DwgVer,     \
                                         MaintVer, ProxyFlags, DxfName, AppName, CustomFlags);   \

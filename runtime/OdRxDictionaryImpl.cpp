@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/CaseMap.h"
 #include "runtime/OdError.h"
@@ -15,6 +16,10 @@ ODRX_DEFINE_RTTI(OdRxIterator, OdRxObject, OD_T("OdRxIterator"))
 ODRX_DEFINE_RTTI(OdRxDictionaryIterator, OdRxIterator, OD_T("OdRxDictionaryIterator"))
 ODRX_DEFINE_MEMBERS(OdRxDictionary, OdRxObject, OD_T("OdRxDictionary"), newDictionaryObject, 0, 0,
                     0, OD_T(""), OD_T(""), 0)
+
+static_assert(std::is_nothrow_move_constructible_v<OdRxDictionaryItemImpl> &&
+                  std::is_nothrow_move_assignable_v<OdRxDictionaryItemImpl>,
+              "a growing item array must move its items, not copy them");
 
 namespace {
 

@@ -15,6 +15,24 @@ struct OdRxDictionaryItemImpl {
   OdRxObjectPtr value;   // null while the item is erased
   OdInt32 nextFree;      // -1 live; else next erased item, -2 at the end
   void clearValue() { value = nullptr; }
+
+  OdRxDictionaryItemImpl(const OdString& k, OdRxObjectPtr v, OdInt32 next)
+      : key(k), value(static_cast<OdRxObjectPtr&&>(v)), nextFree(next) {}
+  OdRxDictionaryItemImpl(const OdRxDictionaryItemImpl&) = default;
+  OdRxDictionaryItemImpl& operator=(const OdRxDictionaryItemImpl&) = default;
+  // Moves that cannot fail, so that growing the item array moves items instead of copying each
+  // key and value (thousands at start-up). A key here is a copy, so its block is shared or the
+  // empty one, and moving it hands the block over without allocating.
+  OdRxDictionaryItemImpl(OdRxDictionaryItemImpl&& other) noexcept
+      : key(static_cast<OdString&&>(other.key)),
+        value(static_cast<OdRxObjectPtr&&>(other.value)),
+        nextFree(other.nextFree) {}
+  OdRxDictionaryItemImpl& operator=(OdRxDictionaryItemImpl&& other) noexcept {
+    key = static_cast<OdString&&>(other.key);
+    value = static_cast<OdRxObjectPtr&&>(other.value);
+    nextFree = other.nextFree;
+    return *this;
+  }
 };
 
 // The two key orders: ordinal, or ignoring case.

@@ -192,6 +192,42 @@ TEST_F(DictionaryTest, ValuesAreHeldByReference) {
   EXPECT_EQ(value->referenceCount(), 1);
 }
 
+// Growing moves the items to new storage (stores one by one, and a reserve in between): every key,
+// index and value stays as stored, and each value keeps exactly the one reference the dictionary
+// holds, including those of erased slots reused and of keys whose blocks the caller shares.
+TEST(DictionaryGrowthTest, ItemsSurviveGrowingWithTheirReferences) {
+  for (OdRxDictionaryImpl::KeyOrder order : {OdRxDictionaryImpl::kCaseSensitive, OdRxDictionaryImpl::kCaseInsensitive}) {
+    OdRxDictionaryPtr d = makeDictionary(order);
+    std::vector<OdRxObjectPtr> values;
+    std::vector<OdString> keys;
+    const int count = 700;
+    for (int i = 0; i < count; ++i) {
+      keys.push_back(key(("k" + std::to_string(i * 7919 % count)).c_str()));
+      values.push_back(newValue());
+      OdUInt32 index = 0;
+      d->storeByKey(keys.back(), values.back(), &index);
+      ASSERT_EQ(index, static_cast<OdUInt32>(i));
+      if (i == 300) d->reserveEntries(2 * count);
+      if (i == 400) {
+        // An erased slot reused, then the array grows past it.
+        d->removeByKey(keys[10]);
+        EXPECT_EQ(values[10]->referenceCount(), 1);
+        d->storeByKey(keys[10], values[10], &index);
+        EXPECT_EQ(index, 10u);
+      }
+    }
+    ASSERT_EQ(d->entryCount(), static_cast<OdUInt32>(count));
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(d->itemAtIndex(static_cast<OdUInt32>(i)), values[i]);
+      EXPECT_EQ(d->itemByKey(keys[i]), values[i]);
+      EXPECT_EQ(narrow(d->keyAtIndex(static_cast<OdUInt32>(i))), narrow(keys[i]));
+      EXPECT_EQ(values[i]->referenceCount(), 2);
+    }
+    d = nullptr;
+    for (const OdRxObjectPtr& value : values) EXPECT_EQ(value->referenceCount(), 1);
+  }
+}
+
 // Searches compare the keys' prefixes first: two prefixes that differ must order their keys as the
 // key order does, and keys equal under the order must have equal prefixes, for every unit at
 // every place of the eight and past them, across the edges of the ASCII letters and beyond.
