@@ -279,7 +279,7 @@ TEST_F(BlockRecordUndoTest, FullCollectionWalksUpToTheBlocksThatHoldTheReference
   };
   const OdDbObjectId inner = makeBlock("Inner"), outer = makeBlock("Outer"), loop = makeBlock("Loop");
   const OdDbObjectId inOuter = makeReference(outer);
-  if (inOuter.isNull()) GTEST_SKIP() << "no block reference class registered";
+  ASSERT_FALSE(inOuter.isNull()) << "the entities library registers the block reference class";
   const OdDbObjectId first = makeReference(modelSpaceId());
   const OdDbObjectId second = makeReference(modelSpaceId());
   const OdDbObjectId inLoop = makeReference(loop);

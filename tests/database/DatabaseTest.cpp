@@ -493,7 +493,7 @@ OdDbObjectId giveNamedObjectsDictionary(OdDbDatabase* db) {
 }  // namespace
 
 TEST_F(DatabaseTest, RootDictionariesAreFoundCachedAndMade) {
-  if (!OdDbDictionary::desc()) GTEST_SKIP() << "the dictionary class is not registered by the module yet";
+  ASSERT_NE(OdDbDictionary::desc(), nullptr) << "the database module registers the dictionary class";
   // Without a named objects dictionary only the plot style getter stays quiet.
   EXPECT_TRUE(m_db->idOfPlotStyleNameDictionary().isNull());
   EXPECT_THROW(m_db->idOfLayoutDictionary(), OdError);

@@ -111,7 +111,7 @@ TEST_F(ConversionMeterTest, FirstPhaseSpreadsSixtySixTicksOverTheIds) {
 }
 
 TEST_F(ConversionMeterTest, DatabaseWithoutIdsBeginsTheNextPhaseAtOnce) {
-  if (m_db->impl()->handleTree().stubCount() != 0) GTEST_SKIP() << "a new database holds ids here";
+  ASSERT_EQ(m_db->impl()->handleTree().stubCount(), 0) << "the fixture's database holds no ids";
   CountingMeter host;
   m_meter->startWithHostMeter(&host);
   m_db->impl()->stepConversionMeter();

@@ -150,7 +150,7 @@ TEST_F(IdMappingTest, DatabasesAndFields) {
 }
 
 TEST(IdMappingClassTest, MadeThroughItsRegisteredClass) {
-  if (OdDbIdMapping::desc()) GTEST_SKIP() << "registered elsewhere in this run";
+  ASSERT_EQ(OdDbIdMapping::desc(), nullptr) << "the run time starts without the id mapping class";
   EXPECT_THROW(OdDbIdMapping::newInstance(), OdError);
   OdDbIdMapping::rxInit();
   OdDbIdMappingIter::rxInit();

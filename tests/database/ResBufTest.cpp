@@ -301,7 +301,7 @@ TEST_F(ResBufTest, ColourFromABuffer) {
 }
 
 TEST_F(ResBufTest, CreationNeedsTheRegisteredClass) {
-  if (!m_ownResBuf) GTEST_SKIP() << "registered by someone else";
+  ASSERT_TRUE(m_ownResBuf) << "the run time starts without the result buffer class";
   OdResBuf::rxUninit();
   EXPECT_EQ(codeOf([] { OdResBuf::createWithTypeCode(1); }), eNotInitializedYet);
   OdResBuf::rxInit();

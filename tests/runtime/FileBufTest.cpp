@@ -343,7 +343,7 @@ TEST_F(FileBufTest, WriteErrorsAndTruncation) {
 }
 
 TEST(FileBufDevice, FailedWritesAreReportedOnce) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  ASSERT_EQ(::access("/dev/full", W_OK), 0) << "every Linux system has /dev/full";
   const OdString full(u"/dev/full");
   OdSmartPtr<OdWrFileBuf> s = OdWrFileBuf::createObject();
   s->open(full, kShareAll, kOdGenericWrite, kOpenExisting);
