@@ -80,13 +80,34 @@ void OdDwgStream::openForReading(const OdBinaryData& bytes) {
 
 void OdDwgStream::openForReading(const OdBinaryData& bytes, OdUInt64 bitCount) {
   m_buffer = bytes;
+  startReading(m_buffer.getPtr(), m_buffer.length(), bitCount);
+}
+
+void OdDwgStream::openInPlace(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount) {
+  dropBuffer();
+  startReading(bytes, byteCount, bitCount);
+}
+
+void OdDwgStream::openOverBytesOf(const OdDwgStream& other, OdUInt64 bitCount) {
+  if (other.m_buffer.physicalLength() != 0) m_buffer = other.m_buffer;
+  else dropBuffer();
+  startReading(other.m_data, other.m_capacity, bitCount);
+}
+
+void OdDwgStream::startReading(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount) {
   m_writing = 0;
   m_wdata = nullptr;
-  m_data = m_buffer.getPtr();
-  m_capacity = m_buffer.length();
+  m_data = bytes;
+  m_capacity = byteCount;
   // A count beyond the bytes cannot be met; the stream ends with its bytes.
   m_size = bitCount < m_capacity * 8 ? bitCount : m_capacity * 8;
   m_pos = 0;
+}
+
+void OdDwgStream::dropBuffer() {
+  // Taking the empty buffer's share and giving back the old one would cost two locked counts for
+  // nothing: a stream without storage holds no bytes anybody else would copy on writing.
+  if (m_buffer.physicalLength() != 0) m_buffer = OdBinaryData();
 }
 
 void OdDwgStream::openForWriting() { openForWriting(OdBinaryData()); }
@@ -107,7 +128,7 @@ void OdDwgStream::openForWriting(const OdBinaryData& buffer) {
 }
 
 void OdDwgStream::closeStream() {
-  m_buffer = OdBinaryData();
+  dropBuffer();
   m_writing = 0;
   m_data = nullptr;
   m_wdata = nullptr;

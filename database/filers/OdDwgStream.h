@@ -24,6 +24,11 @@ class OdDwgStream : public OdDbDwgFiler {
   // (never more than its bytes hold). The bytes are shared, not copied.
   void openForReading(const OdBinaryData& bytes);
   void openForReading(const OdBinaryData& bytes, OdUInt64 bitCount);
+  // Reading bytes that the caller keeps, unchanged, until the stream is opened again or closed;
+  // the stream holds no share of any buffer meanwhile.
+  void openInPlace(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount);
+  // Reading the bytes another stream reads, with its share of their buffer if it holds one.
+  void openOverBytesOf(const OdDwgStream& other, OdUInt64 bitCount);
   // Writing starts at position 0 with size 0 into the given buffer's storage (a fresh buffer of 256
   // bytes when it is empty); the buffer grows in steps of 4096 bytes.
   void openForWriting();
@@ -165,6 +170,10 @@ class OdDwgStream : public OdDbDwgFiler {
   void noteWritten() {
     if (m_pos > m_size) m_size = m_pos;
   }
+  // The bytes to read from position 0, the buffer's share being settled by the caller.
+  void startReading(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount);
+  // Lets go of a buffer with storage; the shared empty one is kept as it is.
+  void dropBuffer();
 
   OdUInt8 m_writing = 0;
   OdUInt64 m_size = 0;             // valid bits
