@@ -26,6 +26,7 @@
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "fileio/dwg/OdObjLoadResolver.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
+#include "runtime/OdAlloc.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxClass.h"
 #include "runtime/OdRxDictionary.h"
@@ -90,6 +91,12 @@ OdDwgFileClassRecord readClassRecord(OdDwgFileStream& stream, bool withCounts) {
 
 // -------------------------------------------------------------------------------------------------
 // Life.
+
+struct OdDwgFileLoader::ObjectReadSlot {
+  std::unique_ptr<OdDwgFileSplitStream> stream;
+  ObjectStreamMaker maker = nullptr;
+  RecordBytes record;
+};
 
 OdDwgFileLoader::OdDwgFileLoader() = default;
 
@@ -564,11 +571,32 @@ void OdDwgFileLoader::giveBackObjectBuffer(OdArray<OdUInt8>*) {
 }
 
 OdDbObjectPtr OdDwgFileLoader::loadObjectAt(OdUInt64 position) {
-  OdStaticRxObject<OdDwgLoaderObjectStream<OdDwgFileSplitStream>> stream;
-  return loadObjectRecord(position, stream);
+  return loadObjectRecord(position, &newLoaderObjectStream<OdDwgFileSplitStream>);
 }
 
-OdUInt64 OdDwgFileLoader::readObjectRecord(OdArray<OdUInt8>& data) {
+OdDwgFileLoader::RecordBytes::~RecordBytes() { kitOperatorDelete(m_bytes); }
+
+OdUInt8* OdDwgFileLoader::RecordBytes::reserve(OdUInt32 count) {
+  if (count > m_capacity) {
+    OdUInt8* grown = static_cast<OdUInt8*>(kitAllocOrThrow(count));
+    kitOperatorDelete(m_bytes);
+    m_bytes = grown;
+    m_capacity = count;
+  }
+  return m_bytes;
+}
+
+OdDwgFileLoader::ObjectReadSlot& OdDwgFileLoader::objectReadSlot(OdUInt32 depth, ObjectStreamMaker makeStream) {
+  while (m_readSlots.size() <= depth) m_readSlots.push_back(std::make_unique<ObjectReadSlot>());
+  ObjectReadSlot& slot = *m_readSlots[depth];
+  if (slot.maker != makeStream) {
+    slot.stream.reset(makeStream());
+    slot.maker = makeStream;
+  }
+  return slot;
+}
+
+OdUInt64 OdDwgFileLoader::readObjectRecord(RecordBytes& data) {
   // Two size words before R2010 (a third is never read), five from R2010 on.
   const bool from2010 = m_version >= OdDb::kDwgVersionR2010;
   // The stream's length and place are asked once: every record of the drawing comes through here.
@@ -587,14 +615,13 @@ OdUInt64 OdDwgFileLoader::readObjectRecord(OdArray<OdUInt8>& data) {
   }
   if (handleBits > size * 8 || size > 0xFFFFFFFDu) needsRecovery();
   // The data and the CRC after it in one read; the running CRC sees the same bytes in order.
-  data.resize(static_cast<OdUInt32>(size + 2));
-  m_stream->readBytes(data.asArrayPtr(), static_cast<OdUInt32>(size + 2));
-  data.resize(static_cast<OdUInt32>(size));
+  m_stream->readBytes(data.reserve(static_cast<OdUInt32>(size + 2)), static_cast<OdUInt32>(size + 2));
+  data.setLength(static_cast<OdUInt32>(size));
   checkCrc();
   return handleBits;
 }
 
-OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, OdDwgFileSplitStream& stream) {
+OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamMaker makeStream) {
   const OdUInt64 length = fileLength();
   const OdUInt64 mapAddress = m_sections[2].address;
   if (position >= mapAddress || position >= length || position > 0xFFFFFFFFu) {
@@ -615,20 +642,19 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, OdDwgFileSpli
 
   // The stream position is shared with an outer read that opened this object; restore it after.
   StreamPlace place(*this);
-  ObjectBufferLease lease(*this);
-  OdArray<OdUInt8>* buffer = &lease.bytes();
+  ObjectReadSlot& slot = objectReadSlot(m_nestedReads - 1, makeStream);
+  OdDwgFileSplitStream& stream = *slot.stream;
 
   OdDbObjectPtr result;
   try {
     m_stream->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
     setCrc(0xC0C1);
-    const OdUInt64 handleBits = readObjectRecord(*buffer);
+    const OdUInt64 handleBits = readObjectRecord(slot.record);
 
-    OdBinaryData bytes(*buffer);
-    stream.openObjectBuffer(bytes, this);
+    stream.openObjectBytes(slot.record.data(), slot.record.length(), this);
     if (m_version >= OdDb::kDwgVersionR2010) {
       // The handle stream fills the end of the data.
-      stream.setHandleStreamStart(static_cast<OdUInt64>(buffer->length()) * 8 - handleBits);
+      stream.setHandleStreamStart(static_cast<OdUInt64>(slot.record.length()) * 8 - handleBits);
       stream.splitAtDataEnd();
     }
     OdDbObjectId id;

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class OdRxClass;
 class OdStreamWithCrc16;
@@ -115,6 +116,26 @@ class OdDwgFileLoader : public OdDwgInController {
   OdInt32 classNumberOf(const OdRxClass* cls) const;
   OdRxClass* classOfNumber(OdInt32 number) const;
 
+  // The bytes of one object record, read without filling them first and kept from record to
+  // record.
+  class RecordBytes {
+   public:
+    RecordBytes() = default;
+    ~RecordBytes();
+    RecordBytes(const RecordBytes&) = delete;
+    RecordBytes& operator=(const RecordBytes&) = delete;
+    // Room for count bytes, whose values are left as they were; the length is not changed.
+    OdUInt8* reserve(OdUInt32 count);
+    const OdUInt8* data() const { return m_bytes; }
+    OdUInt32 length() const { return m_length; }
+    void setLength(OdUInt32 length) { m_length = length; }
+
+   private:
+    OdUInt8* m_bytes = nullptr;
+    OdUInt32 m_capacity = 0;
+    OdUInt32 m_length = 0;
+  };
+
   // Helpers of the readers.
   // Reads n bytes at the current position into the section buffer; OdError 5 when n is negative
   // or more than the bytes left in the file.
@@ -134,16 +155,24 @@ class OdDwgFileLoader : public OdDwgInController {
   OdDwgFileLoader();
   ~OdDwgFileLoader() override;
 
+  // A new object stream of a generation, owned by the caller.
+  using ObjectStreamMaker = OdDwgFileSplitStream* (*)();
+  // What one object read in progress uses: its object stream and its record's bytes. One per
+  // nesting depth, kept for the reads that follow, so that no stream is built per object.
+  struct ObjectReadSlot;
+  ObjectReadSlot& objectReadSlot(OdUInt32 depth, ObjectStreamMaker makeStream);
+
   // The one object reader of every loader: the record at a position of the current stream, read
   // through the object stream of the file's generation. A position at or beyond the objects' end
   // (the map's address, or the objects section's length) counts an error and gives null while
   // recovering, else it is OdError 169; errors of the record give null while recovering.
-  OdDbObjectPtr loadObjectRecord(OdUInt64 position, OdDwgFileSplitStream& stream);
+  // makeStream gives a new object stream of the loader's generation (newLoaderObjectStream).
+  OdDbObjectPtr loadObjectRecord(OdUInt64 position, ObjectStreamMaker makeStream);
   // The framing of the object record at the current position: its MS size (two words at most
   // before R2010, five from R2010 on), from R2010 on the MC size of its handle stream in bits
   // (returned; else 0), its data into data, and its CRC. A size beyond the stream is OdError 169, or
   // is cut to what the stream holds while recovering.
-  OdUInt64 readObjectRecord(OdArray<OdUInt8>& data);
+  OdUInt64 readObjectRecord(RecordBytes& data);
 
   // The section locator records of an R13 to R15 file header: a 32-bit count, then per record its
   // number, address and size; records of other numbers than 0 to 5 are passed over. Answers the
@@ -248,6 +277,7 @@ class OdDwgFileLoader : public OdDwgInController {
   OdUInt8 m_appMaintenanceVersion = 0;
   OdUInt16 m_fileCodePage = 0;
   OdUInt32 m_nestedReads = 0;
+  std::vector<std::unique_ptr<ObjectReadSlot>> m_readSlots;
   // Records come in runs of one class: the last class whose instance was found to be its own
   // database object, and the last class asked whether it is an entity, with the answer.
   const OdRxClass* m_lastObjectClass = nullptr;
