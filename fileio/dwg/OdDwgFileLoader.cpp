@@ -658,13 +658,19 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamM
       stream.splitAtDataEnd();
     }
     OdDbObjectId id;
-    createObjectOfType(&stream, &id);
+    OdDbObjectPtr read;
+    createObjectOfType(&stream, &id, &read);
     if (!id.isNull() && id.stub()) {
-      // A stub that is neither waiting nor a placeholder holds a database object itself.
+      // A stub that is neither waiting nor a placeholder holds a database object itself; the one
+      // just read comes with its reference.
       OdDbIdStub* stub = id.stub();
       OdRxObject* held = stub->object();
-      if (held && !stub->flagSet(OdDbIdStub::kPendingLoad))
-        result = stub->flagSet(OdDbIdStub::kPlaceholder) ? OdDbObject::castFromRx(held) : OdDbObjectPtr(static_cast<OdDbObject*>(held));
+      if (held && !stub->flagSet(OdDbIdStub::kPendingLoad)) {
+        if (held == static_cast<OdRxObject*>(read.get()))
+          result = std::move(read);
+        else
+          result = stub->flagSet(OdDbIdStub::kPlaceholder) ? OdDbObject::castFromRx(held) : OdDbObjectPtr(static_cast<OdDbObject*>(held));
+      }
     }
     stream.closeStream();
   } catch (const OdError&) {
@@ -773,7 +779,7 @@ OdDbObjectPtr OdDwgFileLoader::newObjectOfType(OdUInt16 type, OdRxClass*& cls, O
 
 OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream) { return createObjectOfType(stream, nullptr); }
 
-OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId) {
+OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId, OdDbObjectPtr* loaded) {
   const OdUInt16 type = stream->readObjectType();
   if (m_version >= OdDb::kDwgVersionAC1500 && m_version <= OdDb::kDwgVersionR2007) stream->splitAtDataEnd();
   const OdObjectHandle handle = stream->readHandle();
@@ -871,6 +877,7 @@ OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbO
     if (m_database && m_database->appServices())
       m_database->appServices()->warnCodeWithObjectPlain(eObjectImproperlyRead, id);
   }
+  if (loaded) *loaded = std::move(object);
   return eOk;
 }
 

@@ -94,8 +94,9 @@ class OdDwgFileLoader : public OdDwgInController {
   // Creates and reads one object from a stream positioned at the start of its data; 0, 21
   // "Null object Id" or 39 "Wrong object type".
   OdResult createObjectOfType(OdDwgFileSplitStream* stream);
-  // The same, giving the id the record names (null when it names none).
-  OdResult createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId);
+  // The same, giving the id the record names (null when it names none) and, when loaded is given, the
+  // reference of the object read (null when none was read).
+  OdResult createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId, OdDbObjectPtr* loaded = nullptr);
   OdResult readObjectFields(OdDbObject* object, OdDwgFileSplitStream* stream);
   // A new object for an object type: an instance of its class, else a proxy for the drawing's class
   // or (files up to R2000) for a built-in entity type whose class is not built; null when there is
