@@ -67,9 +67,9 @@ const OdBinaryData& OdDwgR21FileSplitStream::openObjectBuffer(const OdBinaryData
   return bytes;
 }
 
-void OdDwgR21FileSplitStream::openObjectBytes(const OdUInt8* bytes, OdUInt32 byteCount,
+void OdDwgR21FileSplitStream::openObjectBytes(const OdUInt8* bytes, OdUInt32 byteCount, OdUInt32 paddedCount,
                                               OdDbFilerController* controller) {
-  OdDwgFileSplitStream::openObjectBytes(bytes, byteCount, controller);
+  OdDwgFileSplitStream::openObjectBytes(bytes, byteCount, paddedCount, controller);
   m_stringStream.openOverBytesOf(*this, bitSize());
   m_stringDataEnd = m_stringStream.bitSize();
 }

@@ -1,6 +1,8 @@
 // The R13 to R15 loader: file structure, classes, header variables and the objects.
 #include "fileio/dwg/OdDwgFileLoader.h"
 
+#include <cstring>
+
 #include "database/tables/OdDbArrowBlocks.h"
 
 #include "database/object/OdDbAuditInfo.h"
@@ -578,12 +580,18 @@ OdDwgFileLoader::RecordBytes::~RecordBytes() { kitOperatorDelete(m_bytes); }
 
 OdUInt8* OdDwgFileLoader::RecordBytes::reserve(OdUInt32 count) {
   if (count > m_capacity) {
-    OdUInt8* grown = static_cast<OdUInt8*>(kitAllocOrThrow(count));
+    OdUInt8* grown = static_cast<OdUInt8*>(kitAllocOrThrow(std::size_t(count) + kPadding));
     kitOperatorDelete(m_bytes);
     m_bytes = grown;
     m_capacity = count;
   }
   return m_bytes;
+}
+
+void OdDwgFileLoader::RecordBytes::setLength(OdUInt32 length) {
+  if (length > m_capacity) throw OdError(eInvalidInput);
+  m_length = length;
+  std::memset(m_bytes + length, 0, kPadding);
 }
 
 OdDwgFileLoader::ObjectReadSlot& OdDwgFileLoader::objectReadSlot(OdUInt32 depth, ObjectStreamMaker makeStream) {
@@ -651,7 +659,7 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamM
     setCrc(0xC0C1);
     const OdUInt64 handleBits = readObjectRecord(slot.record);
 
-    stream.openObjectBytes(slot.record.data(), slot.record.length(), this);
+    stream.openObjectBytes(slot.record.data(), slot.record.length(), slot.record.paddedLength(), this);
     if (m_version >= OdDb::kDwgVersionR2010) {
       // The handle stream fills the end of the data.
       stream.setHandleStreamStart(static_cast<OdUInt64>(slot.record.length()) * 8 - handleBits);

@@ -118,9 +118,10 @@ class OdDwgFileLoader : public OdDwgInController {
   OdRxClass* classOfNumber(OdInt32 number) const;
 
   // The bytes of one object record, read without filling them first and kept from record to
-  // record.
+  // record. Zero bytes follow them, so that a stream reads the last ones a word at a time.
   class RecordBytes {
    public:
+    static constexpr OdUInt32 kPadding = 8;
     RecordBytes() = default;
     ~RecordBytes();
     RecordBytes(const RecordBytes&) = delete;
@@ -129,7 +130,9 @@ class OdDwgFileLoader : public OdDwgInController {
     OdUInt8* reserve(OdUInt32 count);
     const OdUInt8* data() const { return m_bytes; }
     OdUInt32 length() const { return m_length; }
-    void setLength(OdUInt32 length) { m_length = length; }
+    // The length and the padding after it, at most the count reserved.
+    void setLength(OdUInt32 length);
+    OdUInt32 paddedLength() const { return m_length + kPadding; }
 
    private:
     OdUInt8* m_bytes = nullptr;
