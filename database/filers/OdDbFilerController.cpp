@@ -124,9 +124,8 @@ void OdDbFilerController::clearLoadMarks() {
   if (!m_database) return;
   OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
   if (!impl || !impl->m_handleTree) return;
-  OdStubBTree::Iterator it;
-  for (it.start(impl->handleTree()); !it.done(); it.next())
-    if (OdDbIdStub* stub = it.current()) stub->setFlags(kStubQueuedFlag | kStubHardReferencedFlag, false);
+  impl->handleTree().forEachStub(
+      [](OdDbIdStub* stub, void*) { stub->setFlags(kStubQueuedFlag | kStubHardReferencedFlag, false); }, nullptr);
 }
 
 void OdDbFilerController::queueProxyForRestore(const OdDbObjectId& id) {

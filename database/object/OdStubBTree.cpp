@@ -249,6 +249,15 @@ void OdStubBTree::reserveSlot() {
   delete[] old;
 }
 
+void OdStubBTree::forEachStub(void (*visit)(OdDbIdStub* stub, void* context), void* context) const {
+  // Every stub lies in one of the two: below the direct index's size in it, else in the table.
+  for (OdUInt64 i = 0; i < m_directSize; ++i)
+    if (OdDbIdStub* stub = m_direct[i]) visit(stub, context);
+  if (!m_slots) return;
+  for (OdUInt64 i = 0; i <= m_slotMask; ++i)
+    if (OdDbIdStub* stub = m_slots[i].stub) visit(stub, context);
+}
+
 OdDbIdStub* OdStubBTree::find(OdObjectHandle handle) const {
   const OdUInt64 value = handle;
   if (value < m_directSize) return m_direct[value];
