@@ -30,6 +30,7 @@ namespace {
 // A resolver living in a pool block; its count reaching zero hands its place back to the block.
 class PooledResolver final : public OdObjLoadResolver {
  public:
+  // Made with one reference, which its stub takes over.
   PooledResolver(OdDbIdStub* stub, OdUInt64 position, OdObjLoadResolverPool::Block* block)
       : OdObjLoadResolver(stub, position), m_block(block) {}
 
@@ -44,23 +45,27 @@ class PooledResolver final : public OdObjLoadResolver {
   ~PooledResolver() override = default;
 
   OdObjLoadResolverPool::Block* m_block;
-  std::atomic<OdInt32> m_refs{0};
+  std::atomic<OdInt32> m_refs{1};
 };
 
 }  // namespace
 
 struct OdObjLoadResolverPool::Block {
   static constexpr OdUInt32 kCapacity = 64;
-  // Resolvers not yet gone, plus one while the pool still hands out places of this block.
-  std::atomic<OdInt64> live{1};
+  // Places not yet gone, plus one while the pool still hands out places of this block: every place
+  // counts from the start, and those never handed out go back when the pool moves on, so that a
+  // resolver made costs no count of its own.
+  std::atomic<OdInt64> live{kCapacity + 1};
   OdUInt32 used = 0;
   OdObjLoadResolverPool::LiveCount tally;  // the pool's count of live blocks, if it keeps one
   alignas(PooledResolver) unsigned char places[kCapacity][sizeof(PooledResolver)];
 
   // Default-initialised: the places are raw until a resolver is made in them.
   static Block* create() { return ::new (kitAllocOrThrow(sizeof(Block))) Block; }
-  void release() {
-    if (live.fetch_add(-1, std::memory_order_acq_rel) == 1) {
+  // The pool moves on: its hold and the places it did not hand out.
+  void releaseByPool() { release(kCapacity - used + 1); }
+  void release(OdInt64 count = 1) {
+    if (live.fetch_add(-count, std::memory_order_acq_rel) == count) {
       if (tally) tally->fetch_add(-1, std::memory_order_acq_rel);
       this->~Block();
       kitOperatorDelete(this);
@@ -75,7 +80,7 @@ void PooledResolver::destroyAndFree(bool) {
 }
 
 OdObjLoadResolverPool::~OdObjLoadResolverPool() {
-  if (m_block) m_block->release();
+  if (m_block) m_block->releaseByPool();
 }
 
 void OdObjLoadResolverPool::attachTo(OdDbIdStub* stub, OdUInt64 position) {
@@ -84,14 +89,12 @@ void OdObjLoadResolverPool::attachTo(OdDbIdStub* stub, OdUInt64 position) {
     Block* fresh = Block::create();
     fresh->tally = m_live;
     if (m_live) m_live->fetch_add(1, std::memory_order_relaxed);
-    if (m_block) m_block->release();
+    if (m_block) m_block->releaseByPool();
     m_block = fresh;
   }
   Block* block = m_block;
-  block->live.fetch_add(1, std::memory_order_relaxed);
   OdObjLoadResolver* resolver = ::new (block->places[block->used++]) PooledResolver(stub, position, block);
-  // The stub takes the first reference.
-  stub->replaceObjectReference(resolver);
+  stub->adoptObjectReference(resolver);
   stub->setFlags(OdDbIdStub::kPendingLoad);
   stub->setFlags(OdDbIdStub::kReadByLoader, false);
 }
