@@ -604,11 +604,11 @@ OdDwgFileLoader::ObjectReadSlot& OdDwgFileLoader::objectReadSlot(OdUInt32 depth,
   return slot;
 }
 
-OdUInt64 OdDwgFileLoader::readObjectRecord(RecordBytes& data) {
+OdUInt64 OdDwgFileLoader::readObjectRecord(RecordBytes& data) { return readObjectRecord(data, dwgbytes::bytesLeft(m_stream)); }
+
+OdUInt64 OdDwgFileLoader::readObjectRecord(RecordBytes& data, OdUInt64 left) {
   // Two size words before R2010 (a third is never read), five from R2010 on.
   const bool from2010 = m_version >= OdDb::kDwgVersionR2010;
-  // The stream's length and place are asked once: every record of the drawing comes through here.
-  OdUInt64 left = dwgbytes::bytesLeft(m_stream);
   OdUInt64 size = dwgbytes::readUnsignedMS(m_stream, from2010 ? 5 : 2, left);
   auto nextByte = [&] {
     const OdUInt8 byte = m_stream->readOneByte();
@@ -655,9 +655,10 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamM
 
   OdDbObjectPtr result;
   try {
-    m_stream->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
+    // The stream's length and place are known here: every record of the drawing comes through.
+    const OdUInt64 at = m_stream->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
     setCrc(0xC0C1);
-    const OdUInt64 handleBits = readObjectRecord(slot.record);
+    const OdUInt64 handleBits = readObjectRecord(slot.record, at < length ? length - at : 0);
 
     stream.openObjectBytes(slot.record.data(), slot.record.length(), slot.record.paddedLength(), this);
     if (m_version >= OdDb::kDwgVersionR2010) {

@@ -177,6 +177,8 @@ class OdDwgFileLoader : public OdDwgInController {
   // (returned; else 0), its data into data, and its CRC. A size beyond the stream is OdError 169, or
   // is cut to what the stream holds while recovering.
   OdUInt64 readObjectRecord(RecordBytes& data);
+  // The same, the bytes left in the stream from the current position being known.
+  OdUInt64 readObjectRecord(RecordBytes& data, OdUInt64 left);
 
   // The section locator records of an R13 to R15 file header: a 32-bit count, then per record its
   // number, address and size; records of other numbers than 0 to 5 are passed over. Answers the
