@@ -649,7 +649,7 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamM
   } nest(m_nestedReads);
 
   // The stream position is shared with an outer read that opened this object; restore it after.
-  StreamPlace place(*this);
+  StreamPlace place(*this, !(m_placeIsFree && m_nestedReads == 1));
   ObjectReadSlot& slot = objectReadSlot(m_nestedReads - 1, makeStream);
   OdDwgFileSplitStream& stream = *slot.stream;
 
@@ -693,10 +693,14 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamM
   return result;
 }
 
-OdDwgFileLoader::StreamPlace::StreamPlace(OdDwgFileLoader& loader)
-    : m_loader(loader), m_position(loader.m_stream->currentPosition()), m_crc(loader.currentCrc()) {}
+OdDwgFileLoader::StreamPlace::StreamPlace(OdDwgFileLoader& loader, bool kept) : m_loader(loader), m_kept(kept) {
+  if (!kept) return;
+  m_position = loader.m_stream->currentPosition();
+  m_crc = loader.currentCrc();
+}
 
 OdDwgFileLoader::StreamPlace::~StreamPlace() {
+  if (!m_kept) return;
   try {
     m_loader.m_stream->seekTo(static_cast<OdInt64>(m_position), OdStreamBuf::kSeekFromStart);
   } catch (const OdError&) {
@@ -944,6 +948,12 @@ void OdDwgFileLoader::setQueueDisabledState(bool disabled) {
 
 void OdDwgFileLoader::runLoad() {
   if (!m_database) return;
+  // Nothing reads the stream between the objects of this pass, nor after it.
+  struct FreePlace {
+    bool& free;
+    explicit FreePlace(bool& f) : free(f) { free = true; }
+    ~FreePlace() { free = false; }
+  } freePlace(m_placeIsFree);
   auto loadStub = [](OdDbIdStub* stub) {
     if (!stub || !stub->flagSet(OdDbIdStub::kPendingLoad)) return;
     OdObjLoadResolver* resolver = OdObjLoadResolver::resolverOf(stub);

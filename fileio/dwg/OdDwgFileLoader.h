@@ -248,18 +248,19 @@ class OdDwgFileLoader : public OdDwgInController {
     OdArray<OdUInt8>* m_buffer;
   };
   // Keeps the stream's position and running CRC, and puts both back when it goes: an object read
-  // inside another object's read leaves the outer read where it was.
+  // inside another object's read leaves the outer read where it was. Not kept keeps nothing.
   class StreamPlace {
    public:
-    explicit StreamPlace(OdDwgFileLoader& loader);
+    explicit StreamPlace(OdDwgFileLoader& loader, bool kept = true);
     ~StreamPlace();
     StreamPlace(const StreamPlace&) = delete;
     StreamPlace& operator=(const StreamPlace&) = delete;
 
    private:
     OdDwgFileLoader& m_loader;
-    OdUInt64 m_position;
-    OdUInt16 m_crc;
+    OdUInt64 m_position = 0;
+    OdUInt16 m_crc = 0;
+    bool m_kept;
   };
   // The file header and the header variables, for loadHeaderOnly; the database is attached.
   virtual void readHeaderSectionsOnly();
@@ -283,6 +284,9 @@ class OdDwgFileLoader : public OdDwgInController {
   OdUInt8 m_appMaintenanceVersion = 0;
   OdUInt16 m_fileCodePage = 0;
   OdUInt32 m_nestedReads = 0;
+  // While the main load reads the objects one after another, the stream's place is nobody's
+  // between them: a read that is not nested need not put it back.
+  bool m_placeIsFree = false;
   std::vector<std::unique_ptr<ObjectReadSlot>> m_readSlots;
   // Records come in runs of one class: the last class whose instance was found to be its own
   // database object, and the last class asked whether it is an entity, with the answer.
