@@ -98,20 +98,22 @@ void OdDbFilerController::setLoadThreads(OdInt32 count) {
 
 void OdDbFilerController::queueForLoading(const OdDbObjectId& id, OdInt32 kind) {
   m_queueLock.lock();
-  OdDbTypedId entry;
-  entry.id = id;
-  entry.kind = kind;
-  m_queue.append(entry);
+  try {
+    m_queue.push_back(OdDbTypedId{id, kind});
+  } catch (...) {
+    m_queueLock.unlock();
+    throw;
+  }
   m_queueLock.unlock();
 }
 
 OdDbTypedId OdDbFilerController::takeNextFromQueue() {
   m_queueLock.lock();
   OdDbTypedId entry;
-  if (m_queueHead < m_queue.length()) {
+  if (m_queueHead < m_queue.size()) {
     entry = m_queue[m_queueHead++];
     // Drop the consumed front once the queue runs dry, so it does not grow without end.
-    if (m_queueHead == m_queue.length()) {
+    if (m_queueHead == m_queue.size()) {
       m_queue.clear();
       m_queueHead = 0;
     }
@@ -124,9 +126,8 @@ void OdDbFilerController::clearLoadMarks() {
   if (!m_database) return;
   OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
   if (!impl || !impl->m_handleTree) return;
-  OdStubBTree::Iterator it;
-  for (it.start(impl->handleTree()); !it.done(); it.next())
-    if (OdDbIdStub* stub = it.current()) stub->setFlags(kStubQueuedFlag | kStubHardReferencedFlag, false);
+  impl->handleTree().forEachStub(
+      [](OdDbIdStub* stub, void*) { stub->setFlags(kStubQueuedFlag | kStubHardReferencedFlag, false); }, nullptr);
 }
 
 void OdDbFilerController::queueProxyForRestore(const OdDbObjectId& id) {

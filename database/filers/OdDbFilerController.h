@@ -15,6 +15,9 @@
 #include "database/object/OdDbObjectId.h"
 #include "database/filers/OdDbDwgVersion.h"
 
+#include <cstddef>
+#include <vector>
+
 class OdStreamBuf;
 class OdDbDatabase;
 class OdDbAuditInfo;
@@ -92,8 +95,8 @@ class OdDbFilerController : public OdRxObject {
 
   // The queue of ids still to load, first in first out.
   void queueForLoading(const OdDbObjectId& id, OdInt32 kind);
-  bool isLoadQueueEmpty() const { return m_queueHead >= m_queue.length(); }
-  OdUInt32 loadQueueLength() const { return m_queue.length() - m_queueHead; }
+  bool isLoadQueueEmpty() const { return m_queueHead >= m_queue.size(); }
+  OdUInt32 loadQueueLength() const { return static_cast<OdUInt32>(m_queue.size() - m_queueHead); }
   OdDbTypedId takeNextFromQueue();
 
   // Every id of the database loses the transient flags 0x20 and 0x40 of its stub.
@@ -120,8 +123,9 @@ class OdDbFilerController : public OdRxObject {
   OdInt32 m_maintenanceVersion = OdDb::kDwgMaintenanceCurrent;
   OdUInt8 m_partialLoad = 0;
   OdUInt8 m_pending = 0;
-  OdArray<OdDbTypedId> m_queue;
-  OdUInt32 m_queueHead = 0;
+  // A plain vector: a load adds and takes one id per object, mostly emptying the queue each time.
+  std::vector<OdDbTypedId> m_queue;
+  std::size_t m_queueHead = 0;
   OdInt32 m_streamValue = 0;
   OdDbAuditInfo* m_auditInfo = nullptr;  // not counted
   OdDbHostAppProgressMeter* m_meter = nullptr;

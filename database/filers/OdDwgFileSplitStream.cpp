@@ -114,6 +114,18 @@ const OdBinaryData& OdDwgFileSplitStream::openObjectBuffer(const OdBinaryData& b
   return bytes;
 }
 
+void OdDwgFileSplitStream::openObjectBytes(const OdUInt8* bytes, OdUInt32 byteCount, OdUInt32 paddedCount,
+                                           OdDbFilerController* controller) {
+  m_controller = controller;
+  openInPlace(bytes, byteCount, OdUInt64(byteCount) * 8, paddedCount);
+  m_handleStream.attachController(controller);
+  m_handleStream.openOverBytesOf(*this, OdUInt64(byteCount) * 8);
+  m_dataSize = 0;
+  m_objectId = OdDbObjectId();
+  m_ownHandle = 0;
+  m_idHandle = 0;
+}
+
 void OdDwgFileSplitStream::beginObjectWrite(OdDbFilerController* controller) {
   OdDwgFileStream::beginObjectWrite(controller);
   m_handleStream.closeStream();

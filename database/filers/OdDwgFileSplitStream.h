@@ -45,6 +45,12 @@ class OdDwgFileSplitStream : public OdDwgFileStream {
   virtual OdDwgStream* stringStream();
   // On: references go to the embedded handle stream; off: they stay in place in the data.
   virtual void useSeparateHandleStream(bool separate);
+  // As openObjectBuffer, for bytes that the caller keeps, unchanged, until the stream is opened
+  // again or closed: no share of a buffer is taken. The caller's block holds paddedCount bytes, those
+  // after byteCount being zero (OdDwgStream::openInPlace). The object of an earlier read is
+  // forgotten, so that one stream serves one read after another.
+  virtual void openObjectBytes(const OdUInt8* bytes, OdUInt32 byteCount, OdUInt32 paddedCount,
+                               OdDbFilerController* controller);
 
   // Not virtual.
   // The handle of the object being read or written (0 when none is set).

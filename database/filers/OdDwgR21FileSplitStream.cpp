@@ -67,6 +67,13 @@ const OdBinaryData& OdDwgR21FileSplitStream::openObjectBuffer(const OdBinaryData
   return bytes;
 }
 
+void OdDwgR21FileSplitStream::openObjectBytes(const OdUInt8* bytes, OdUInt32 byteCount, OdUInt32 paddedCount,
+                                              OdDbFilerController* controller) {
+  OdDwgFileSplitStream::openObjectBytes(bytes, byteCount, paddedCount, controller);
+  m_stringStream.openOverBytesOf(*this, bitSize());
+  m_stringDataEnd = m_stringStream.bitSize();
+}
+
 void OdDwgR21FileSplitStream::beginObjectWrite(OdDbFilerController* controller) {
   OdDwgFileSplitStream::beginObjectWrite(controller);
   m_stringStream.openForWriting();
@@ -77,7 +84,7 @@ void OdDwgR21FileSplitStream::locateStringStream(OdUInt64 handleStart) {
   OdUInt64 start = 0;
   OdUInt64 stop = 0;
   locateStrings(*this, handleStart, start, stop);
-  m_stringStream.openForReading(bufferBytes(), stop);
+  m_stringStream.openOverBytesOf(*this, stop);
   m_stringStream.seekTo(static_cast<OdInt64>(start), kSeekFromStart);
   m_stringDataEnd = stop;
   setBitSize(start);

@@ -21,6 +21,8 @@ class OdDwgR21FileSplitStream : public OdDwgFileSplitStream {
   OdBinaryData detachBuffer() override;
   void beginObjectRead(const OdBinaryData& bytes, OdUInt32 bitCount, OdDbFilerController* controller) override;
   const OdBinaryData& openObjectBuffer(const OdBinaryData& bytes, OdDbFilerController* controller) override;
+  void openObjectBytes(const OdUInt8* bytes, OdUInt32 byteCount, OdUInt32 paddedCount,
+                       OdDbFilerController* controller) override;
   void beginObjectWrite(OdDbFilerController* controller) override;
   // Reads the RL handle-stream start, then locates the string stream backwards from it.
   void splitAtDataEnd() override;

@@ -80,13 +80,35 @@ void OdDwgStream::openForReading(const OdBinaryData& bytes) {
 
 void OdDwgStream::openForReading(const OdBinaryData& bytes, OdUInt64 bitCount) {
   m_buffer = bytes;
+  startReading(m_buffer.getPtr(), m_buffer.length(), bitCount, m_buffer.length());
+}
+
+void OdDwgStream::openInPlace(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 paddedCount) {
+  dropBuffer();
+  startReading(bytes, byteCount, bitCount, paddedCount > byteCount ? paddedCount : byteCount);
+}
+
+void OdDwgStream::openOverBytesOf(const OdDwgStream& other, OdUInt64 bitCount) {
+  if (other.m_buffer.physicalLength() != 0) m_buffer = other.m_buffer;
+  else dropBuffer();
+  startReading(other.m_data, other.m_capacity, bitCount, other.m_readable);
+}
+
+void OdDwgStream::startReading(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 readable) {
   m_writing = 0;
   m_wdata = nullptr;
-  m_data = m_buffer.getPtr();
-  m_capacity = m_buffer.length();
+  m_data = bytes;
+  m_capacity = byteCount;
+  m_readable = readable;
   // A count beyond the bytes cannot be met; the stream ends with its bytes.
   m_size = bitCount < m_capacity * 8 ? bitCount : m_capacity * 8;
   m_pos = 0;
+}
+
+void OdDwgStream::dropBuffer() {
+  // Taking the empty buffer's share and giving back the old one would cost two locked counts for
+  // nothing: a stream without storage holds no bytes anybody else would copy on writing.
+  if (m_buffer.physicalLength() != 0) m_buffer = OdBinaryData();
 }
 
 void OdDwgStream::openForWriting() { openForWriting(OdBinaryData()); }
@@ -102,16 +124,18 @@ void OdDwgStream::openForWriting(const OdBinaryData& buffer) {
   m_wdata = m_buffer.asArrayPtr();  // makes the storage private
   m_data = m_wdata;
   m_capacity = m_buffer.length();
+  m_readable = m_capacity;
   m_size = 0;
   m_pos = 0;
 }
 
 void OdDwgStream::closeStream() {
-  m_buffer = OdBinaryData();
+  dropBuffer();
   m_writing = 0;
   m_data = nullptr;
   m_wdata = nullptr;
   m_capacity = 0;
+  m_readable = 0;
   m_size = 0;
   m_pos = 0;
 }
@@ -186,7 +210,7 @@ inline OdUInt32 OdDwgStream::takeBits(unsigned count) {
   requireBits(count);
   const OdUInt64 p = m_pos;
   m_pos = p + count;
-  return static_cast<OdUInt32>(peekBits(m_data, m_capacity, p) >> (64 - count));
+  return static_cast<OdUInt32>(peekBits(m_data, m_readable, p) >> (64 - count));
 }
 
 OdUInt32 OdDwgStream::readBits(unsigned count) {
@@ -199,7 +223,7 @@ inline OdUInt8 OdDwgStream::takeByte() {
   requireBits(8);
   const OdUInt64 p = m_pos;
   m_pos = p + 8;
-  return static_cast<OdUInt8>(peekBits(m_data, m_capacity, p) >> 56);
+  return static_cast<OdUInt8>(peekBits(m_data, m_readable, p) >> 56);
 }
 
 inline OdUInt64 OdDwgStream::takeLowFirst(unsigned bytes) {
@@ -207,16 +231,16 @@ inline OdUInt64 OdDwgStream::takeLowFirst(unsigned bytes) {
   const OdUInt64 p = m_pos;
   OdUInt64 first;
   const OdUInt64 at = p >> 3;
-  if (bytes == 8 && m_capacity >= 9 && at <= m_capacity - 9) {
+  if (bytes == 8 && m_readable >= 9 && at <= m_readable - 9) {
     // The eight bytes under the value and the ninth its last bits spill into: one word, one byte.
     std::memcpy(&first, m_data + at, sizeof(first));
     first = __builtin_bswap64(first);
     if (const unsigned shift = static_cast<unsigned>(p & 7)) first = (first << shift) | (m_data[at + 8] >> (8 - shift));
   } else {
-    first = peekBits(m_data, m_capacity, p);
+    first = peekBits(m_data, m_readable, p);
     if (bytes == 8) {
       // 57 bits come with the first word; the last byte's low bits with a second.
-      first = (first >> 32 << 32) | (peekBits(m_data, m_capacity, p + 32) >> 32);
+      first = (first >> 32 << 32) | (peekBits(m_data, m_readable, p + 32) >> 32);
     }
   }
   m_pos = p + OdUInt64(bytes) * 8;
@@ -239,7 +263,7 @@ void OdDwgStream::takeBytes(OdUInt8* out, OdUInt64 count) {
     // after the last one read is inside it, since the bits do not end on a byte boundary.
     const OdUInt64 at = p >> 3;
     OdUInt64 i = 0;
-    for (; i + 8 < count && at + i + 9 <= m_capacity; i += 8) {
+    for (; i + 8 < count && at + i + 9 <= m_readable; i += 8) {
       OdUInt64 word;
       std::memcpy(&word, d + i, sizeof(word));
       word = (__builtin_bswap64(word) << shift) | (d[i + 8] >> back);
@@ -258,6 +282,7 @@ void OdDwgStream::growTo(OdUInt64 bytes) {
   m_wdata = m_buffer.asArrayPtr();
   m_data = m_wdata;
   m_capacity = m_buffer.length();
+  m_readable = m_capacity;
 }
 
 void OdDwgStream::reserveForBits(OdUInt64 bits) {
@@ -513,14 +538,14 @@ OdUInt64 OdDwgStream::readHandleWithCode(OdUInt8& code) {
   requireBits(8);
   const OdUInt64 p = m_pos;
   // The head byte and the value bytes, first byte highest.
-  const OdUInt64 word = peekBits(m_data, m_capacity, p);
+  const OdUInt64 word = peekBits(m_data, m_readable, p);
   const unsigned head = static_cast<unsigned>(word >> 56);
   const unsigned count = head & 0x0F;
   if (count > 8 || OdUInt64(count) * 8 > m_size - p - 8) throwImproperlyRead();
   // A word brings at least 57 sure bits: seven or eight value bytes take two more reads.
   OdUInt64 value = 0;
   if (count > 6) {
-    const OdUInt64 bytes = (peekBits(m_data, m_capacity, p + 8) >> 32 << 32) | (peekBits(m_data, m_capacity, p + 40) >> 32);
+    const OdUInt64 bytes = (peekBits(m_data, m_readable, p + 8) >> 32 << 32) | (peekBits(m_data, m_readable, p + 40) >> 32);
     value = bytes >> (64 - 8 * count);
   } else if (count) {
     value = (word << 8) >> (64 - 8 * count);

@@ -24,6 +24,12 @@ class OdDwgStream : public OdDbDwgFiler {
   // (never more than its bytes hold). The bytes are shared, not copied.
   void openForReading(const OdBinaryData& bytes);
   void openForReading(const OdBinaryData& bytes, OdUInt64 bitCount);
+  // Reading bytes that the caller keeps, unchanged, until the stream is opened again or closed;
+  // the stream holds no share of any buffer meanwhile. The caller's block may hold paddedCount bytes,
+  // those after byteCount being zero: reads near the end then take whole words.
+  void openInPlace(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 paddedCount = 0);
+  // Reading the bytes another stream reads, with its share of their buffer if it holds one.
+  void openOverBytesOf(const OdDwgStream& other, OdUInt64 bitCount);
   // Writing starts at position 0 with size 0 into the given buffer's storage (a fresh buffer of 256
   // bytes when it is empty); the buffer grows in steps of 4096 bytes.
   void openForWriting();
@@ -165,6 +171,10 @@ class OdDwgStream : public OdDbDwgFiler {
   void noteWritten() {
     if (m_pos > m_size) m_size = m_pos;
   }
+  // The bytes to read from position 0, the buffer's share being settled by the caller.
+  void startReading(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 readable);
+  // Lets go of a buffer with storage; the shared empty one is kept as it is.
+  void dropBuffer();
 
   OdUInt8 m_writing = 0;
   OdUInt64 m_size = 0;             // valid bits
@@ -172,6 +182,7 @@ class OdDwgStream : public OdDbDwgFiler {
   const OdUInt8* m_data = nullptr;  // the buffer's bytes
   OdUInt8* m_wdata = nullptr;       // the same, writable, while writing
   OdUInt64 m_capacity = 0;          // bytes under m_data
+  OdUInt64 m_readable = 0;          // bytes that word reads may take, the ones after m_capacity zero
   OdUInt64 m_pos = 0;               // position in bits
 };
 

@@ -52,6 +52,8 @@ class OdDbIdStub {
   OdDbDatabase* bindObject(OdDbObject* object);
   // Swaps the held object without touching flags or the object.
   void replaceObjectReference(OdRxObject* object);
+  // The same, the stub taking over a reference the caller holds to the new object.
+  void adoptObjectReference(OdRxObject* object);
   // Forgets the held object without releasing it: for a holder that is itself being destroyed.
   void forgetObject() noexcept { m_object = nullptr; }
   void detachObject();

@@ -102,6 +102,12 @@ void OdDbIdStub::replaceObjectReference(OdRxObject* object) {
   if (old) old->releaseReference();
 }
 
+void OdDbIdStub::adoptObjectReference(OdRxObject* object) {
+  OdRxObject* old = m_object;
+  m_object = object;
+  if (old) old->releaseReference();
+}
+
 void OdDbIdStub::detachObject() {
   if (!m_object || m_object->referenceCount() <= 1) return;
   if (flagSet(kPendingLoad | kPlaceholder)) return;

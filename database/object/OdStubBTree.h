@@ -57,6 +57,9 @@ class OdStubBTree {
   // The handle's stub, made when the tree lacks it; one walk down the tree either way.
   OdDbIdStub* findOrAddStub(OdDbDatabase* database, OdObjectHandle handle);
   OdObjectHandle nextHandle() const noexcept { return m_nextHandle; }
+  // Calls visit for every stub, in no particular order: a walk over the lookup tables beside the
+  // tree, which is cheaper than the tree's handle order.
+  void forEachStub(void (*visit)(OdDbIdStub* stub, void* context), void* context) const;
   OdInt32 stubCount() const noexcept { return m_count; }
   const Node* root() const noexcept { return m_root; }
 

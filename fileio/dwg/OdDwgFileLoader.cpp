@@ -1,6 +1,8 @@
 // The R13 to R15 loader: file structure, classes, header variables and the objects.
 #include "fileio/dwg/OdDwgFileLoader.h"
 
+#include <cstring>
+
 #include "database/tables/OdDbArrowBlocks.h"
 
 #include "database/object/OdDbAuditInfo.h"
@@ -26,6 +28,7 @@
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "fileio/dwg/OdObjLoadResolver.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
+#include "runtime/OdAlloc.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxClass.h"
 #include "runtime/OdRxDictionary.h"
@@ -90,6 +93,12 @@ OdDwgFileClassRecord readClassRecord(OdDwgFileStream& stream, bool withCounts) {
 
 // -------------------------------------------------------------------------------------------------
 // Life.
+
+struct OdDwgFileLoader::ObjectReadSlot {
+  std::unique_ptr<OdDwgFileSplitStream> stream;
+  ObjectStreamMaker maker = nullptr;
+  RecordBytes record;
+};
 
 OdDwgFileLoader::OdDwgFileLoader() = default;
 
@@ -564,15 +573,42 @@ void OdDwgFileLoader::giveBackObjectBuffer(OdArray<OdUInt8>*) {
 }
 
 OdDbObjectPtr OdDwgFileLoader::loadObjectAt(OdUInt64 position) {
-  OdStaticRxObject<OdDwgLoaderObjectStream<OdDwgFileSplitStream>> stream;
-  return loadObjectRecord(position, stream);
+  return loadObjectRecord(position, &newLoaderObjectStream<OdDwgFileSplitStream>);
 }
 
-OdUInt64 OdDwgFileLoader::readObjectRecord(OdArray<OdUInt8>& data) {
+OdDwgFileLoader::RecordBytes::~RecordBytes() { kitOperatorDelete(m_bytes); }
+
+OdUInt8* OdDwgFileLoader::RecordBytes::reserve(OdUInt32 count) {
+  if (count > m_capacity) {
+    OdUInt8* grown = static_cast<OdUInt8*>(kitAllocOrThrow(std::size_t(count) + kPadding));
+    kitOperatorDelete(m_bytes);
+    m_bytes = grown;
+    m_capacity = count;
+  }
+  return m_bytes;
+}
+
+void OdDwgFileLoader::RecordBytes::setLength(OdUInt32 length) {
+  if (length > m_capacity) throw OdError(eInvalidInput);
+  m_length = length;
+  std::memset(m_bytes + length, 0, kPadding);
+}
+
+OdDwgFileLoader::ObjectReadSlot& OdDwgFileLoader::objectReadSlot(OdUInt32 depth, ObjectStreamMaker makeStream) {
+  while (m_readSlots.size() <= depth) m_readSlots.push_back(std::make_unique<ObjectReadSlot>());
+  ObjectReadSlot& slot = *m_readSlots[depth];
+  if (slot.maker != makeStream) {
+    slot.stream.reset(makeStream());
+    slot.maker = makeStream;
+  }
+  return slot;
+}
+
+OdUInt64 OdDwgFileLoader::readObjectRecord(RecordBytes& data) { return readObjectRecord(data, dwgbytes::bytesLeft(m_stream)); }
+
+OdUInt64 OdDwgFileLoader::readObjectRecord(RecordBytes& data, OdUInt64 left) {
   // Two size words before R2010 (a third is never read), five from R2010 on.
   const bool from2010 = m_version >= OdDb::kDwgVersionR2010;
-  // The stream's length and place are asked once: every record of the drawing comes through here.
-  OdUInt64 left = dwgbytes::bytesLeft(m_stream);
   OdUInt64 size = dwgbytes::readUnsignedMS(m_stream, from2010 ? 5 : 2, left);
   auto nextByte = [&] {
     const OdUInt8 byte = m_stream->readOneByte();
@@ -587,14 +623,13 @@ OdUInt64 OdDwgFileLoader::readObjectRecord(OdArray<OdUInt8>& data) {
   }
   if (handleBits > size * 8 || size > 0xFFFFFFFDu) needsRecovery();
   // The data and the CRC after it in one read; the running CRC sees the same bytes in order.
-  data.resize(static_cast<OdUInt32>(size + 2));
-  m_stream->readBytes(data.asArrayPtr(), static_cast<OdUInt32>(size + 2));
-  data.resize(static_cast<OdUInt32>(size));
+  m_stream->readBytes(data.reserve(static_cast<OdUInt32>(size + 2)), static_cast<OdUInt32>(size + 2));
+  data.setLength(static_cast<OdUInt32>(size));
   checkCrc();
   return handleBits;
 }
 
-OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, OdDwgFileSplitStream& stream) {
+OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamMaker makeStream) {
   const OdUInt64 length = fileLength();
   const OdUInt64 mapAddress = m_sections[2].address;
   if (position >= mapAddress || position >= length || position > 0xFFFFFFFFu) {
@@ -614,31 +649,37 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, OdDwgFileSpli
   } nest(m_nestedReads);
 
   // The stream position is shared with an outer read that opened this object; restore it after.
-  StreamPlace place(*this);
-  ObjectBufferLease lease(*this);
-  OdArray<OdUInt8>* buffer = &lease.bytes();
+  StreamPlace place(*this, !(m_placeIsFree && m_nestedReads == 1));
+  ObjectReadSlot& slot = objectReadSlot(m_nestedReads - 1, makeStream);
+  OdDwgFileSplitStream& stream = *slot.stream;
 
   OdDbObjectPtr result;
   try {
-    m_stream->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
+    // The stream's length and place are known here: every record of the drawing comes through.
+    const OdUInt64 at = m_stream->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
     setCrc(0xC0C1);
-    const OdUInt64 handleBits = readObjectRecord(*buffer);
+    const OdUInt64 handleBits = readObjectRecord(slot.record, at < length ? length - at : 0);
 
-    OdBinaryData bytes(*buffer);
-    stream.openObjectBuffer(bytes, this);
+    stream.openObjectBytes(slot.record.data(), slot.record.length(), slot.record.paddedLength(), this);
     if (m_version >= OdDb::kDwgVersionR2010) {
       // The handle stream fills the end of the data.
-      stream.setHandleStreamStart(static_cast<OdUInt64>(buffer->length()) * 8 - handleBits);
+      stream.setHandleStreamStart(static_cast<OdUInt64>(slot.record.length()) * 8 - handleBits);
       stream.splitAtDataEnd();
     }
     OdDbObjectId id;
-    createObjectOfType(&stream, &id);
+    OdDbObjectPtr read;
+    createObjectOfType(&stream, &id, &read);
     if (!id.isNull() && id.stub()) {
-      // A stub that is neither waiting nor a placeholder holds a database object itself.
+      // A stub that is neither waiting nor a placeholder holds a database object itself; the one
+      // just read comes with its reference.
       OdDbIdStub* stub = id.stub();
       OdRxObject* held = stub->object();
-      if (held && !stub->flagSet(OdDbIdStub::kPendingLoad))
-        result = stub->flagSet(OdDbIdStub::kPlaceholder) ? OdDbObject::castFromRx(held) : OdDbObjectPtr(static_cast<OdDbObject*>(held));
+      if (held && !stub->flagSet(OdDbIdStub::kPendingLoad)) {
+        if (held == static_cast<OdRxObject*>(read.get()))
+          result = std::move(read);
+        else
+          result = stub->flagSet(OdDbIdStub::kPlaceholder) ? OdDbObject::castFromRx(held) : OdDbObjectPtr(static_cast<OdDbObject*>(held));
+      }
     }
     stream.closeStream();
   } catch (const OdError&) {
@@ -652,10 +693,14 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, OdDwgFileSpli
   return result;
 }
 
-OdDwgFileLoader::StreamPlace::StreamPlace(OdDwgFileLoader& loader)
-    : m_loader(loader), m_position(loader.m_stream->currentPosition()), m_crc(loader.currentCrc()) {}
+OdDwgFileLoader::StreamPlace::StreamPlace(OdDwgFileLoader& loader, bool kept) : m_loader(loader), m_kept(kept) {
+  if (!kept) return;
+  m_position = loader.m_stream->currentPosition();
+  m_crc = loader.currentCrc();
+}
 
 OdDwgFileLoader::StreamPlace::~StreamPlace() {
+  if (!m_kept) return;
   try {
     m_loader.m_stream->seekTo(static_cast<OdInt64>(m_position), OdStreamBuf::kSeekFromStart);
   } catch (const OdError&) {
@@ -747,7 +792,7 @@ OdDbObjectPtr OdDwgFileLoader::newObjectOfType(OdUInt16 type, OdRxClass*& cls, O
 
 OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream) { return createObjectOfType(stream, nullptr); }
 
-OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId) {
+OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId, OdDbObjectPtr* loaded) {
   const OdUInt16 type = stream->readObjectType();
   if (m_version >= OdDb::kDwgVersionAC1500 && m_version <= OdDb::kDwgVersionR2007) stream->splitAtDataEnd();
   const OdObjectHandle handle = stream->readHandle();
@@ -845,6 +890,7 @@ OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbO
     if (m_database && m_database->appServices())
       m_database->appServices()->warnCodeWithObjectPlain(eObjectImproperlyRead, id);
   }
+  if (loaded) *loaded = std::move(object);
   return eOk;
 }
 
@@ -902,6 +948,12 @@ void OdDwgFileLoader::setQueueDisabledState(bool disabled) {
 
 void OdDwgFileLoader::runLoad() {
   if (!m_database) return;
+  // Nothing reads the stream between the objects of this pass, nor after it.
+  struct FreePlace {
+    bool& free;
+    explicit FreePlace(bool& f) : free(f) { free = true; }
+    ~FreePlace() { free = false; }
+  } freePlace(m_placeIsFree);
   auto loadStub = [](OdDbIdStub* stub) {
     if (!stub || !stub->flagSet(OdDbIdStub::kPendingLoad)) return;
     OdObjLoadResolver* resolver = OdObjLoadResolver::resolverOf(stub);

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class OdRxClass;
 class OdStreamWithCrc16;
@@ -93,8 +94,9 @@ class OdDwgFileLoader : public OdDwgInController {
   // Creates and reads one object from a stream positioned at the start of its data; 0, 21
   // "Null object Id" or 39 "Wrong object type".
   OdResult createObjectOfType(OdDwgFileSplitStream* stream);
-  // The same, giving the id the record names (null when it names none).
-  OdResult createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId);
+  // The same, giving the id the record names (null when it names none) and, when loaded is given, the
+  // reference of the object read (null when none was read).
+  OdResult createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId, OdDbObjectPtr* loaded = nullptr);
   OdResult readObjectFields(OdDbObject* object, OdDwgFileSplitStream* stream);
   // A new object for an object type: an instance of its class, else a proxy for the drawing's class
   // or (files up to R2000) for a built-in entity type whose class is not built; null when there is
@@ -115,6 +117,29 @@ class OdDwgFileLoader : public OdDwgInController {
   OdInt32 classNumberOf(const OdRxClass* cls) const;
   OdRxClass* classOfNumber(OdInt32 number) const;
 
+  // The bytes of one object record, read without filling them first and kept from record to
+  // record. Zero bytes follow them, so that a stream reads the last ones a word at a time.
+  class RecordBytes {
+   public:
+    static constexpr OdUInt32 kPadding = 8;
+    RecordBytes() = default;
+    ~RecordBytes();
+    RecordBytes(const RecordBytes&) = delete;
+    RecordBytes& operator=(const RecordBytes&) = delete;
+    // Room for count bytes, whose values are left as they were; the length is not changed.
+    OdUInt8* reserve(OdUInt32 count);
+    const OdUInt8* data() const { return m_bytes; }
+    OdUInt32 length() const { return m_length; }
+    // The length and the padding after it, at most the count reserved.
+    void setLength(OdUInt32 length);
+    OdUInt32 paddedLength() const { return m_length + kPadding; }
+
+   private:
+    OdUInt8* m_bytes = nullptr;
+    OdUInt32 m_capacity = 0;
+    OdUInt32 m_length = 0;
+  };
+
   // Helpers of the readers.
   // Reads n bytes at the current position into the section buffer; OdError 5 when n is negative
   // or more than the bytes left in the file.
@@ -134,16 +159,26 @@ class OdDwgFileLoader : public OdDwgInController {
   OdDwgFileLoader();
   ~OdDwgFileLoader() override;
 
+  // A new object stream of a generation, owned by the caller.
+  using ObjectStreamMaker = OdDwgFileSplitStream* (*)();
+  // What one object read in progress uses: its object stream and its record's bytes. One per
+  // nesting depth, kept for the reads that follow, so that no stream is built per object.
+  struct ObjectReadSlot;
+  ObjectReadSlot& objectReadSlot(OdUInt32 depth, ObjectStreamMaker makeStream);
+
   // The one object reader of every loader: the record at a position of the current stream, read
   // through the object stream of the file's generation. A position at or beyond the objects' end
   // (the map's address, or the objects section's length) counts an error and gives null while
   // recovering, else it is OdError 169; errors of the record give null while recovering.
-  OdDbObjectPtr loadObjectRecord(OdUInt64 position, OdDwgFileSplitStream& stream);
+  // makeStream gives a new object stream of the loader's generation (newLoaderObjectStream).
+  OdDbObjectPtr loadObjectRecord(OdUInt64 position, ObjectStreamMaker makeStream);
   // The framing of the object record at the current position: its MS size (two words at most
   // before R2010, five from R2010 on), from R2010 on the MC size of its handle stream in bits
   // (returned; else 0), its data into data, and its CRC. A size beyond the stream is OdError 169, or
   // is cut to what the stream holds while recovering.
-  OdUInt64 readObjectRecord(OdArray<OdUInt8>& data);
+  OdUInt64 readObjectRecord(RecordBytes& data);
+  // The same, the bytes left in the stream from the current position being known.
+  OdUInt64 readObjectRecord(RecordBytes& data, OdUInt64 left);
 
   // The section locator records of an R13 to R15 file header: a 32-bit count, then per record its
   // number, address and size; records of other numbers than 0 to 5 are passed over. Answers the
@@ -213,18 +248,19 @@ class OdDwgFileLoader : public OdDwgInController {
     OdArray<OdUInt8>* m_buffer;
   };
   // Keeps the stream's position and running CRC, and puts both back when it goes: an object read
-  // inside another object's read leaves the outer read where it was.
+  // inside another object's read leaves the outer read where it was. Not kept keeps nothing.
   class StreamPlace {
    public:
-    explicit StreamPlace(OdDwgFileLoader& loader);
+    explicit StreamPlace(OdDwgFileLoader& loader, bool kept = true);
     ~StreamPlace();
     StreamPlace(const StreamPlace&) = delete;
     StreamPlace& operator=(const StreamPlace&) = delete;
 
    private:
     OdDwgFileLoader& m_loader;
-    OdUInt64 m_position;
-    OdUInt16 m_crc;
+    OdUInt64 m_position = 0;
+    OdUInt16 m_crc = 0;
+    bool m_kept;
   };
   // The file header and the header variables, for loadHeaderOnly; the database is attached.
   virtual void readHeaderSectionsOnly();
@@ -248,6 +284,10 @@ class OdDwgFileLoader : public OdDwgInController {
   OdUInt8 m_appMaintenanceVersion = 0;
   OdUInt16 m_fileCodePage = 0;
   OdUInt32 m_nestedReads = 0;
+  // While the main load reads the objects one after another, the stream's place is nobody's
+  // between them: a read that is not nested need not put it back.
+  bool m_placeIsFree = false;
+  std::vector<std::unique_ptr<ObjectReadSlot>> m_readSlots;
   // Records come in runs of one class: the last class whose instance was found to be its own
   // database object, and the last class asked whether it is an entity, with the answer.
   const OdRxClass* m_lastObjectClass = nullptr;

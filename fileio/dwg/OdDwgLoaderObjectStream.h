@@ -4,9 +4,19 @@
 // (a failed read throws), so for them the status is always good.
 
 #include "runtime/OdResult.h"
+#include "runtime/OdStaticRxObject.h"
+
+class OdDwgFileSplitStream;
 
 template <typename SplitStream>
 class OdDwgLoaderObjectStream : public SplitStream {
  public:
   OdResult currentStatus() const override { return eOk; }
 };
+
+// A new loader object stream over the split stream of a generation, owned by the caller (its count
+// does nothing).
+template <typename SplitStream>
+OdDwgFileSplitStream* newLoaderObjectStream() {
+  return new OdStaticRxObject<OdDwgLoaderObjectStream<SplitStream>>();
+}

@@ -113,6 +113,5 @@ OdResult OdDwgR21FileLoader::readObjectAtPosition(OdUInt64 position, OdDbObjectP
 }
 
 OdDbObjectPtr OdDwgR21FileLoader::loadObjectFromSection(OdUInt64 position) {
-  OdStaticRxObject<OdDwgLoaderObjectStream<OdDwgR21FileSplitStream>> stream;
-  return loadObjectRecord(position, stream);
+  return loadObjectRecord(position, &newLoaderObjectStream<OdDwgR21FileSplitStream>);
 }

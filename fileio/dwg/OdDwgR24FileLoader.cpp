@@ -75,6 +75,5 @@ void OdDwgR24FileLoader::readRevisionHistory() {
 // Objects: read as by the other loaders, through the object stream of R2010 and later.
 
 OdDbObjectPtr OdDwgR24FileLoader::loadObjectFromSection(OdUInt64 position) {
-  OdStaticRxObject<OdDwgLoaderObjectStream<OdDwgR24FileSplitStream>> stream;
-  return loadObjectRecord(position, stream);
+  return loadObjectRecord(position, &newLoaderObjectStream<OdDwgR24FileSplitStream>);
 }

@@ -30,6 +30,7 @@ namespace {
 // A resolver living in a pool block; its count reaching zero hands its place back to the block.
 class PooledResolver final : public OdObjLoadResolver {
  public:
+  // Made with one reference, which its stub takes over.
   PooledResolver(OdDbIdStub* stub, OdUInt64 position, OdObjLoadResolverPool::Block* block)
       : OdObjLoadResolver(stub, position), m_block(block) {}
 
@@ -44,23 +45,28 @@ class PooledResolver final : public OdObjLoadResolver {
   ~PooledResolver() override = default;
 
   OdObjLoadResolverPool::Block* m_block;
-  std::atomic<OdInt32> m_refs{0};
+  std::atomic<OdInt32> m_refs{1};
 };
 
 }  // namespace
 
 struct OdObjLoadResolverPool::Block {
   static constexpr OdUInt32 kCapacity = 64;
-  // Resolvers not yet gone, plus one while the pool still hands out places of this block.
-  std::atomic<OdInt64> live{1};
+  // Places not yet gone, plus one while the pool still hands out places of this block: every place
+  // counts from the start, and those never handed out go back when the pool moves on, so that a
+  // resolver made costs no count of its own.
+  std::atomic<OdInt64> live{kCapacity + 1};
   OdUInt32 used = 0;
-  OdObjLoadResolverPool::LiveCount tally;  // the pool's count of live resolvers, if it keeps one
+  OdObjLoadResolverPool::LiveCount tally;  // the pool's count of live blocks, if it keeps one
   alignas(PooledResolver) unsigned char places[kCapacity][sizeof(PooledResolver)];
 
   // Default-initialised: the places are raw until a resolver is made in them.
   static Block* create() { return ::new (kitAllocOrThrow(sizeof(Block))) Block; }
-  void release() {
-    if (live.fetch_add(-1, std::memory_order_acq_rel) == 1) {
+  // The pool moves on: its hold and the places it did not hand out.
+  void releaseByPool() { release(kCapacity - used + 1); }
+  void release(OdInt64 count = 1) {
+    if (live.fetch_add(-count, std::memory_order_acq_rel) == count) {
+      if (tally) tally->fetch_add(-1, std::memory_order_acq_rel);
       this->~Block();
       kitOperatorDelete(this);
     }
@@ -70,12 +76,11 @@ struct OdObjLoadResolverPool::Block {
 void PooledResolver::destroyAndFree(bool) {
   OdObjLoadResolverPool::Block* block = m_block;
   this->~PooledResolver();
-  if (block->tally) block->tally->fetch_add(-1, std::memory_order_acq_rel);
   block->release();
 }
 
 OdObjLoadResolverPool::~OdObjLoadResolverPool() {
-  if (m_block) m_block->release();
+  if (m_block) m_block->releaseByPool();
 }
 
 void OdObjLoadResolverPool::attachTo(OdDbIdStub* stub, OdUInt64 position) {
@@ -83,15 +88,13 @@ void OdObjLoadResolverPool::attachTo(OdDbIdStub* stub, OdUInt64 position) {
   if (!m_block || m_block->used == Block::kCapacity) {
     Block* fresh = Block::create();
     fresh->tally = m_live;
-    if (m_block) m_block->release();
+    if (m_live) m_live->fetch_add(1, std::memory_order_relaxed);
+    if (m_block) m_block->releaseByPool();
     m_block = fresh;
   }
   Block* block = m_block;
-  block->live.fetch_add(1, std::memory_order_relaxed);
-  if (m_live) m_live->fetch_add(1, std::memory_order_relaxed);
   OdObjLoadResolver* resolver = ::new (block->places[block->used++]) PooledResolver(stub, position, block);
-  // The stub takes the first reference.
-  stub->replaceObjectReference(resolver);
+  stub->adoptObjectReference(resolver);
   stub->setFlags(OdDbIdStub::kPendingLoad);
   stub->setFlags(OdDbIdStub::kReadByLoader, false);
 }
@@ -112,14 +115,21 @@ OdRxObject* OdObjLoadResolver::queryInterface(const OdRxClass* asked) const {
   // Only filer controllers are kept as the database's current controller.
   OdSmartPtr<OdDbFilerController> controller(static_cast<OdDbFilerController*>(dbImpl->filerController().heldObject()));
   const OdUInt64 position = m_position;
-  // The stub loses its resolver for the read; keep this one alive until we return.
-  OdRxObjectPtr self(const_cast<OdObjLoadResolver*>(this));
+  // The stub loses its resolver for the read; this one stays alive until we return, on the stub's
+  // reference when the stub held it.
+  OdRxObject* const resolver = const_cast<OdObjLoadResolver*>(this);
+  OdRxObjectPtr self;
+  if (stub->object() == this) {
+    stub->forgetObject();
+    self = OdRxObjectPtr(resolver, kOdAdopt);
+  } else {
+    self = resolver;
+  }
   stub->setFlags(kLoadingFlag);
   OdDbIdStub* const outerStub = controller->stubBeingRead();
   controller->setStubBeingRead(stub);
   OdDbObjectPtr object;
   try {
-    if (stub->object() == this) stub->replaceObjectReference(nullptr);
     object = controller->readOneObject(position);
   } catch (...) {
     controller->setStubBeingRead(outerStub);

@@ -47,10 +47,11 @@ class OdObjLoadResolver : public OdRxObject {
 // resolvers may outlive the pool.
 class OdObjLoadResolverPool {
  public:
-  // The count of the pool's resolvers still alive, kept by them, and so possibly past the pool.
+  // The count of the pool's blocks still alive, kept by them, and so possibly past the pool: none
+  // left means no resolver of the pool is left.
   using LiveCount = std::shared_ptr<std::atomic<OdInt64>>;
 
-  // live, when given, counts every resolver made until it goes.
+  // live, when given, counts every block of resolvers made until it goes.
   explicit OdObjLoadResolverPool(LiveCount live = LiveCount()) : m_live(std::move(live)) {}
   ~OdObjLoadResolverPool();
   OdObjLoadResolverPool(const OdObjLoadResolverPool&) = delete;

@@ -63,7 +63,7 @@ OdUInt16 updateByTables(OdUInt16 state, const OdUInt8* bytes, OdUInt64 count) {
 // order, bit p being the coefficient of x^(127 - p); the state enters as the first sixteen bits. Each
 // step replaces the accumulator A = H x^64 + L and the next block B by H (x^192 mod P) + L (x^128 mod P)
 // + B, which is congruent to A x^128 + B and still fits in 128 bits because P has degree 16. The last
-// accumulator goes through the tables as sixteen bytes of a stream that starts from state 0.
+// accumulator is reduced to the state it leaves, as sixteen bytes of a stream that starts from state 0.
 
 // x^n mod P for the polynomial x^16 + x^15 + x^2 + 1 (0xA001 reflected), as a plain 16-bit value.
 constexpr OdUInt32 powerOfXModP(unsigned n) {
@@ -88,8 +88,27 @@ constexpr OdUInt64 foldConstant(unsigned n) { return reflected16(powerOfXModP(n 
 
 static_assert(powerOfXModP(16) == 0x8005u && reflected16(0x8005u) == 0xA001u);
 
-// Whole blocks are folded only from this many bytes: below it the tables are as fast.
-constexpr OdUInt64 kFoldFrom = 64;
+// floor(x^80 / P) less its x^64 term, as a plain value: the Barrett constant of a 64-bit remainder.
+constexpr OdUInt64 barrettQuotient() {
+  unsigned __int128 rest = static_cast<unsigned __int128>(1) << 80;
+  unsigned __int128 quotient = 0;
+  for (int degree = 80; degree >= 16; --degree) {
+    if (!((rest >> degree) & 1)) continue;
+    quotient |= static_cast<unsigned __int128>(1) << (degree - 16);
+    rest ^= static_cast<unsigned __int128>(0x18005u) << (degree - 16);
+  }
+  return static_cast<OdUInt64>(quotient);
+}
+
+constexpr OdUInt64 reflected64(OdUInt64 value) {
+  OdUInt64 r = 0;
+  for (int bit = 0; bit < 64; ++bit)
+    if (value & (OdUInt64(1) << bit)) r |= OdUInt64(1) << (63 - bit);
+  return r;
+}
+
+// Whole blocks are folded from one block on: the reduction of the last one costs less than the tables.
+constexpr OdUInt64 kFoldFrom = 16;
 
 // A x^n + B for the accumulator A and the constants of the distance n.
 __attribute__((target("pclmul,sse2"))) inline __m128i foldInto(__m128i a, __m128i constants, __m128i b) {
@@ -104,6 +123,24 @@ __attribute__((target("pclmul,sse2"))) inline __m128i foldConstants() {
   constexpr OdUInt64 high = foldConstant(distance + 64);
   constexpr OdUInt64 low = foldConstant(distance);
   return _mm_set_epi64x(static_cast<long long>(low), static_cast<long long>(high));
+}
+
+// The state after the sixteen bytes of an accumulator A from state 0, (A x^16) mod P: the high half H
+// of A = H x^64 + L folds onto L as H (x^64 mod P), which may reach 16 bits above L and folds again;
+// the 64-bit rest R then gives (R x^16) mod P by a Barrett step, the quotient being R + the high half
+// of R times floor(x^80 / P) less x^64, and the remainder the low 16 bits of the quotient times P.
+__attribute__((target("pclmul,sse2"))) inline OdUInt16 reduceAccumulator(__m128i a) {
+  const __m128i by64 = _mm_set_epi64x(0, static_cast<long long>(foldConstant(64)));
+  const __m128i v = _mm_xor_si128(_mm_clmulepi64_si128(a, by64, 0x00), _mm_unpackhi_epi64(_mm_setzero_si128(), a));
+  const __m128i w = _mm_xor_si128(_mm_clmulepi64_si128(v, by64, 0x00), v);
+  const __m128i rest = _mm_unpackhi_epi64(w, w);
+  const __m128i mu = _mm_set_epi64x(0, static_cast<long long>(reflected64(barrettQuotient())));
+  // Reflected products come out one degree short: the high half starts one bit up.
+  const OdUInt64 high = static_cast<OdUInt64>(_mm_cvtsi128_si64(_mm_clmulepi64_si128(rest, mu, 0x00))) << 1;
+  const OdUInt64 quotient = static_cast<OdUInt64>(_mm_cvtsi128_si64(rest)) ^ high;
+  const __m128i p = _mm_set_epi64x(0, static_cast<long long>(reflected64(0x8005u)));
+  const __m128i product = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(quotient)), p, 0x00);
+  return static_cast<OdUInt16>(static_cast<OdUInt64>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(product, product))) >> 47);
 }
 
 __attribute__((target("pclmul,sse2"))) OdUInt16 updateByFolding(OdUInt16 state, const OdUInt8* bytes,
@@ -125,9 +162,7 @@ __attribute__((target("pclmul,sse2"))) OdUInt16 updateByFolding(OdUInt16 state, 
     accumulator = foldInto(foldInto(foldInto(accumulator, by128, a1), by128, a2), by128, a3);
   }
   for (; i + 16 <= count; i += 16) accumulator = foldInto(accumulator, by128, load(i));
-  alignas(16) OdUInt8 folded[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(folded), accumulator);
-  return updateByTables(updateByTables(0, folded, 16), bytes + i, count - i);
+  return updateByTables(reduceAccumulator(accumulator), bytes + i, count - i);
 }
 
 bool cpuHasCarryLessMultiply() {

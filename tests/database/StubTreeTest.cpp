@@ -176,6 +176,12 @@ TEST_P(StubTreeOrderTest, FindsEveryHandleAndWalksInOrder) {
     std::vector<OdUInt64> sorted = handles;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(walk(tree), sorted);
+    // The walk over the lookup tables meets every stub once, wherever it is kept.
+    std::vector<OdUInt64> visited;
+    tree.forEachStub([](OdDbIdStub* stub, void* into) { static_cast<std::vector<OdUInt64>*>(into)->push_back(stub->handle()); },
+                     &visited);
+    std::sort(visited.begin(), visited.end());
+    EXPECT_EQ(visited, sorted);
     for (OdUInt64 h : handles) {
       OdDbIdStub* stub = tree.find(h);
       ASSERT_NE(stub, nullptr) << h;

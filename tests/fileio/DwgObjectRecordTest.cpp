@@ -132,7 +132,7 @@ TEST_F(DwgObjectRecordTest, FramingFollowsTheVersion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    OdArray<OdUInt8> data;
+    OdDwgFileLoader::RecordBytes data;
     OdUInt64 handleBits = 0, end = 0;
     const OdResult result = run(c.bytes, c.version, c.recovering,
                                 [&](RecordLoader& loader) { handleBits = loader.readObjectRecord(data); }, end);
