@@ -105,19 +105,26 @@ OdObjectHandle parseHandle(const char* p, const char* e) {
 constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Eight decimal digits at p as their value; false when any of the bytes is no digit. Little-endian
-// words: the first digit is the lowest byte.
+// Whether the eight bytes of a word are all decimal digits.
+inline bool allDigits(OdUInt64 w) {
+  return ((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ==
+         0x3333333333333333ull;
+}
+
+// The value of eight digit bytes of a little-endian word, the first digit the lowest byte.
+inline OdUInt64 digitsValue(OdUInt64 w) {
+  w -= 0x3030303030303030ull;
+  w = w * 10 + (w >> 8);
+  return (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+          (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+}
+
+// Eight decimal digits at p as their value; false when any of the bytes is no digit.
 inline bool eightDigits(const char* p, OdUInt64& value) {
   OdUInt64 w;
   std::memcpy(&w, p, sizeof w);
-  if ((((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4))) !=
-      0x3333333333333333ull)
-    return false;
-  w -= 0x3030303030303030ull;
-  w = w * 10 + (w >> 8);
-  w = (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-       (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
-  value = w;
+  if (!allDigits(w)) return false;
+  value = digitsValue(w);
   return true;
 }
 
@@ -298,51 +305,39 @@ namespace {
 inline bool itemInBuffer(const char* p, const char* end, OdInt32& code, std::string_view& valueLine,
                          const char*& next) {
 #if defined(__SSE2__)
-  // Most items start with a code line of spaces and up to five digits that ends within 32 bytes:
-  // the spaces, the digits and the line ends of those bytes are found at once; anything else takes
-  // the byte loop below, which decides the same.
+  // Most items start with a code line of spaces and up to five digits that ends within 8 bytes, and
+  // many a value line ends within the 32 bytes from the item's start: the line ends of those bytes
+  // are found at once; anything else takes the byte loop below, which decides the same.
   if (end - p >= 40) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    const __m128i space = _mm_set1_epi8(' ');
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i zero = _mm_set1_epi8('0');
-    const __m128i nine = _mm_set1_epi8(9);
-    auto mask = [](__m128i lo, __m128i hi) {
-      return static_cast<OdUInt32>(_mm_movemask_epi8(lo)) | static_cast<OdUInt32>(_mm_movemask_epi8(hi)) << 16;
+    auto isEnd = [&](__m128i v) {
+      return static_cast<OdUInt32>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
     };
-    auto isDigit = [&](__m128i v) {
-      const __m128i d = _mm_sub_epi8(v, zero);
-      return _mm_cmpeq_epi8(_mm_min_epu8(d, nine), d);
-    };
-    auto isEnd = [&](__m128i v) { return _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)); };
-    const OdUInt32 spaces = mask(_mm_cmpeq_epi8(a, space), _mm_cmpeq_epi8(b, space));
-    if (spaces != 0xFFFFFFFFu) {
-      const unsigned first = static_cast<unsigned>(__builtin_ctz(~spaces));
-      const OdUInt32 digitBits = mask(isDigit(a), isDigit(b)) >> first;
-      const unsigned count = digitBits == 0xFFFFFFFFu ? 32 : static_cast<unsigned>(__builtin_ctz(~digitBits));
-      const unsigned codeEnd = first + count;
-      const OdUInt32 ends = mask(isEnd(a), isEnd(b));
-      if (count >= 1 && count <= 5 && codeEnd < 32 && ((ends >> codeEnd) & 1u)) {
-        // The digits as the high bytes of a word (the first digit lowest), the bytes below them
-        // zero: one eight-digit conversion values them. first + 8 <= 39 < end - p.
-        OdUInt64 w;
-        std::memcpy(&w, p + first, sizeof w);
-        w = (w - 0x3030303030303030ull) << (8 * (8 - count));
-        w = w * 10 + (w >> 8);
-        w = (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-             (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
-        const OdInt32 value = static_cast<OdInt32>(w);
+    const OdUInt32 ends = isEnd(a) | isEnd(b) << 16;
+    const unsigned codeEnd = ends ? static_cast<unsigned>(__builtin_ctz(ends)) : 32;
+    const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8(' '))));
+    const unsigned count = codeEnd - static_cast<unsigned>(__builtin_ctz(~spaces));  // wraps when no digit
+    if (codeEnd <= 8 && count - 1 < 5) {
+      // The line's digits moved to the high bytes of a word and the bytes below them made '0': all
+      // eight must then be digits, and their value is the code.
+      OdUInt64 w;
+      std::memcpy(&w, p, sizeof w);
+      w <<= 8 * (8 - codeEnd);
+      const OdUInt64 below = ~0ull >> (8 * count);
+      w = (w & ~below) | (0x3030303030303030ull & below);
+      if (allDigits(w)) {
         // codeEnd < 32 < end - p: the byte after the code line is in the buffer.
         unsigned text = codeEnd + 1;
-        if ((p[text] == '\n' || p[text] == '\r') && p[text] != p[codeEnd]) ++text;
-        const OdUInt32 rest = text < 32 ? ends >> text : 0;
-        const char* textEnd = rest ? p + text + __builtin_ctz(rest) : findLineEnd(p + (text > 32 ? text : 32), end);
+        if (((ends >> text) & 1u) && p[text] != p[codeEnd]) ++text;
+        const OdUInt32 rest = ends >> text;
+        const char* textEnd = rest ? p + text + __builtin_ctz(rest) : findLineEnd(p + 32, end);
         if (textEnd + 1 >= end) return false;
         const char* after = textEnd + 1;
         if ((*after == '\n' || *after == '\r') && *after != *textEnd) ++after;
-        code = value;
+        code = static_cast<OdInt32>(digitsValue(w));
         valueLine = std::string_view(p + text, static_cast<std::size_t>(textEnd - (p + text)));
         next = after;
         return true;
