@@ -506,9 +506,10 @@ class DxfItemWriter {
  public:
   // The bytes gather in the thread's scratch buffer, which keeps its room from one xrecord to the
   // next (a drawing's xrecords are read one after the other, never one inside another).
+  // The buffer's size is its room, so that bytes are zeroed only as it grows; m_used counts those
+  // of this xrecord.
   explicit DxfItemWriter(OdDbCommonDxfFilerImpl* filer) : m_filer(filer), m_bytes(scratch()) {
-    m_bytes.clear();
-    m_bytes.reserve(4096);
+    if (m_bytes.size() < 4096) m_bytes.resize(4096);
   }
   ~DxfItemWriter() {
     // A very large xrecord does not keep its room for the rest of the thread's life.
@@ -565,8 +566,10 @@ class DxfItemWriter {
   }
 
   void storeInto(OdBinaryData& items) const {
-    items.resize(OdUInt32(m_bytes.size()));
-    if (!m_bytes.empty()) std::memcpy(items.asArrayPtr(), m_bytes.data(), m_bytes.size());
+    // Copied in without the zero fill of a resize.
+    items.clear();
+    items.reserve(OdUInt32(m_used));
+    items.insert(items.end(), m_bytes.data(), m_bytes.data() + m_used);
   }
 
  private:
@@ -574,9 +577,10 @@ class DxfItemWriter {
   // large unsigned ones of another type.
   OdUInt8* item(int code, std::size_t valueSize) {
     if (code < 0 || code > 0xFFFF) throw OdError(eInvalidGroupCode);
-    const std::size_t at = m_bytes.size();
+    const std::size_t at = m_used;
     if (at + 2 + valueSize > 0x7FFFFFFF) throw OdError(eOutOfMemory);
-    m_bytes.resize(at + 2 + valueSize);
+    m_used = at + 2 + valueSize;
+    if (m_used > m_bytes.size()) m_bytes.resize(std::max(m_used, 2 * m_bytes.size()));
     OdUInt8* p = m_bytes.data() + at;
     p[0] = OdUInt8(code);
     p[1] = OdUInt8(code >> 8);
@@ -622,6 +626,7 @@ class DxfItemWriter {
   }
 
   std::vector<OdUInt8>& m_bytes;
+  std::size_t m_used = 0;
   OdArray<OdUInt8> m_chunk;
   OdString m_text;
 };
