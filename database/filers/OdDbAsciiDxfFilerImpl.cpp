@@ -51,6 +51,56 @@ constexpr std::array<OdUInt8, 256> makeNibbleTable() {
 
 constexpr std::array<OdUInt8, 256> kNibble = makeNibbleTable();
 
+// The bytes of n hex digits, (n + 1) / 2 of them; an odd count makes the first digit a byte alone.
+void decodeHexDigits(const char* s, std::size_t n, OdUInt8* out) {
+  auto nibble = [](char c) { return kNibble[static_cast<unsigned char>(c)]; };
+  if (n & 1) {
+    *out++ = static_cast<OdUInt8>(nibble(*s++));
+    --n;
+  }
+#if defined(__SSE2__)
+  // Digit pairs 32 or 16 at a time, each digit valued as the table values it: a digit by its
+  // distance from '0', a letter A-F in either case (0x20 set) by its distance from 'a', any other
+  // byte 0. A count that is no multiple of the step ends with a step over the last digits, which
+  // writes some bytes again with the same values.
+  const __m128i zeroDigit = _mm_set1_epi8('0');
+  const __m128i lowerA = _mm_set1_epi8('a');
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i five = _mm_set1_epi8(5);
+  const __m128i ten = _mm_set1_epi8(10);
+  const __m128i lowByte = _mm_set1_epi16(0x00FF);
+  auto values = [&](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i d = _mm_sub_epi8(v, zeroDigit);
+    const __m128i digits = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d), d);
+    const __m128i l = _mm_sub_epi8(_mm_or_si128(v, caseBit), lowerA);
+    const __m128i letters = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(l, five), l), _mm_add_epi8(l, ten));
+    const __m128i x = _mm_or_si128(digits, letters);
+    // The first digit of each pair is the high nibble.
+    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(x, lowByte), 4), _mm_srli_epi16(x, 8));
+  };
+  auto sixteen = [&](std::size_t at) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at / 2), _mm_packus_epi16(values(s + at), values(s + at + 16)));
+  };
+  auto eight = [&](std::size_t at) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at / 2), _mm_packus_epi16(values(s + at), _mm_setzero_si128()));
+  };
+  if (n >= 32) {
+    std::size_t i = 0;
+    for (; n - i >= 32; i += 32) sixteen(i);
+    if (i < n) sixteen(n - 32);
+    return;
+  }
+  if (n >= 16) {
+    eight(0);
+    eight(n - 16);
+    return;
+  }
+#endif
+  for (std::size_t i = 0; i < n; i += 2) out[i / 2] = static_cast<OdUInt8>((nibble(s[i]) << 4) | nibble(s[i + 1]));
+}
+
 // True when one of the eight bytes may end a line: the word loop then hands over to the byte loop,
 // which decides.
 inline bool mayHoldLineEnd(OdUInt64 word) {
@@ -66,9 +116,18 @@ inline const char* findLineEnd(const char* p, const char* e) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
+  auto ends = [&](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+  };
+  // Long lines (binary chunks, texts) 64 bytes a step; the step that holds the end is searched again
+  // below.
+  for (; e - p >= 64; p += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(ends(p), ends(p + 16)), _mm_or_si128(ends(p + 32), ends(p + 48)));
+    if (_mm_movemask_epi8(any)) break;
+  }
   for (; e - p >= 16; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    const int mask = _mm_movemask_epi8(ends(p));
     if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
   }
 #endif
@@ -625,45 +684,16 @@ OdGeScale3d OdDbAsciiDxfFilerImpl::readScale3d() {
 void OdDbAsciiDxfFilerImpl::readBinaryChunk(OdArray<OdUInt8>& bytes) {
   const std::size_t n = m_val.size();
   bytes.resize(static_cast<OdUInt32>((n + 1) / 2));
-  if (!n) return;
-  OdUInt8* out = bytes.asArrayPtr();
-  const char* s = m_val.data();
-  auto nibble = [](char c) { return kNibble[static_cast<unsigned char>(c)]; };
-  std::size_t i = 0;
-  if (n & 1) *out++ = static_cast<OdUInt8>(nibble(s[i++]));
-#if defined(__SSE2__)
-  // Sixteen bytes from 32 digits at a time, each digit valued as the table values it: a digit by
-  // its distance from '0', a letter A-F in either case (0x20 set) by its distance from 'a', any
-  // other byte 0.
-  const __m128i zeroDigit = _mm_set1_epi8('0');
-  const __m128i lowerA = _mm_set1_epi8('a');
-  const __m128i caseBit = _mm_set1_epi8(0x20);
-  const __m128i nine = _mm_set1_epi8(9);
-  const __m128i five = _mm_set1_epi8(5);
-  const __m128i ten = _mm_set1_epi8(10);
-  const __m128i lowByte = _mm_set1_epi16(0x00FF);
-  auto values = [&](__m128i v) {
-    const __m128i d = _mm_sub_epi8(v, zeroDigit);
-    const __m128i digits = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d), d);
-    const __m128i l = _mm_sub_epi8(_mm_or_si128(v, caseBit), lowerA);
-    const __m128i letters = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(l, five), l), _mm_add_epi8(l, ten));
-    const __m128i x = _mm_or_si128(digits, letters);
-    // The first digit of each pair is the high nibble.
-    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(x, lowByte), 4), _mm_srli_epi16(x, 8));
-  };
-  for (; n - i >= 32; i += 32, out += 16) {
-    const __m128i a = values(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
-    const __m128i b = values(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
-  }
-  if (n - i >= 16) {
-    const __m128i a = values(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, _mm_setzero_si128()));
-    i += 16;
-    out += 8;
-  }
-#endif
-  for (; i < n; i += 2) *out++ = static_cast<OdUInt8>((nibble(s[i]) << 4) | nibble(s[i + 1]));
+  if (n) decodeHexDigits(m_val.data(), n, bytes.asArrayPtr());
+}
+
+const OdUInt8* OdDbAsciiDxfFilerImpl::binaryChunkBytes(OdUInt32& length) {
+  const std::size_t n = m_val.size();
+  length = static_cast<OdUInt32>((n + 1) / 2);
+  // The buffer only grows: it is zeroed once for all chunks.
+  if (m_chunkBytes.size() < length) m_chunkBytes.resize(length);
+  if (n) decodeHexDigits(m_val.data(), n, m_chunkBytes.data());
+  return m_chunkBytes.data();
 }
 
 bool OdDbAsciiDxfFilerImpl::plainValueText(const char*& text, std::size_t& length) {

@@ -48,6 +48,7 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   OdGeScale3d readScale3d() override;
   void readBinaryChunk(OdArray<OdUInt8>& bytes) override;
   bool plainValueText(const char*& text, std::size_t& length) override;
+  const OdUInt8* binaryChunkBytes(OdUInt32& length) override;
 
   void writeName(int groupCode, const OdString& value) override;
   void writeString(int groupCode, const OdString& value) override;
@@ -122,6 +123,7 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   double m_threshold = 5e-17;
   std::vector<OdChar> m_wide;
   std::vector<char> m_narrow;
+  std::vector<OdUInt8> m_chunkBytes;  // the last chunk binaryChunkBytes decoded
 };
 
 using OdDbAsciiDxfFilerImplPtr = OdSmartPtr<OdDbAsciiDxfFilerImpl>;

@@ -311,9 +311,16 @@ OdGeScale3d OdDbBinaryDxfFilerImpl::readScale3d() {
 }
 
 void OdDbBinaryDxfFilerImpl::readBinaryChunk(OdArray<OdUInt8>& bytes) {
+  OdUInt32 length = 0;
+  const OdUInt8* data = binaryChunkBytes(length);
+  bytes.resize(length);
+  if (length) std::memcpy(bytes.asArrayPtr(), data, length);
+}
+
+const OdUInt8* OdDbBinaryDxfFilerImpl::binaryChunkBytes(OdUInt32& length) {
   const Value& v = expect({kBinaryChunk});
-  bytes.resize(static_cast<OdUInt32>(v.bytes.size()));
-  if (!v.bytes.empty()) std::memcpy(bytes.asArrayPtr(), v.bytes.data(), v.bytes.size());
+  length = static_cast<OdUInt32>(v.bytes.size());
+  return reinterpret_cast<const OdUInt8*>(v.bytes.data());
 }
 
 // ---- writing ----

@@ -207,6 +207,12 @@ void OdDbCommonDxfFilerImpl::writeResultBuffer(const OdResBuf* item) {
 
 bool OdDbCommonDxfFilerImpl::plainValueText(const char*&, std::size_t&) { return false; }
 
+const OdUInt8* OdDbCommonDxfFilerImpl::binaryChunkBytes(OdUInt32& length) {
+  readBinaryChunk(m_chunk);
+  length = m_chunk.length();
+  return m_chunk.getPtr();
+}
+
 void OdDbCommonDxfFilerImpl::writePlainText(int groupCode, const char* text, std::size_t length) {
   OdString value;
   if (length) {
@@ -254,10 +260,12 @@ void OdDbCommonDxfFilerImpl::copyItemToFiler(OdDbCommonDxfFilerImpl* target) {
     case OdDxfCode::kDouble: target->writeDouble(code, readDouble(), -1); break;
     case OdDxfCode::kAngle: target->writeAngle(code, readAngle(), -1); break;
     case OdDxfCode::kPoint: target->writePoint3d(code, readPoint3d(), -1); break;
-    case OdDxfCode::kBinaryChunk:
-      readBinaryChunk(m_chunk);
-      target->writeBinaryChunk(code, m_chunk.getPtr(), m_chunk.length());
+    case OdDxfCode::kBinaryChunk: {
+      OdUInt32 length = 0;
+      const OdUInt8* bytes = binaryChunkBytes(length);
+      target->writeBinaryChunk(code, bytes, length);
       break;
+    }
     case OdDxfCode::kObjectId:
     case OdDxfCode::kSoftPointerId:
     case OdDxfCode::kHardPointerId:

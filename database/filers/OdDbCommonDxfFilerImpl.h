@@ -42,6 +42,10 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   // units store them without building the text.
   virtual void writePlainText(int groupCode, const char* text, std::size_t length);
 
+  // The current binary chunk's bytes as readBinaryChunk gives them, without an array to hold them;
+  // valid until the next item is read.
+  virtual const OdUInt8* binaryChunkBytes(OdUInt32& length);
+
   // Looks at the items ahead, without reading them, for a handle group (5 or 105) before the end of
   // the data (a group 0, 100 or 1001), at most itemBound items: 1 with the handle found, 0 when the
   // data ends or the bound is reached first, -1 when the read buffer cannot tell (the caller then

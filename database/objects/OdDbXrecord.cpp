@@ -549,13 +549,13 @@ class DxfItemWriter {
         return;
       }
       case OdDxfCode::kBinaryChunk: {
-        m_filer->readBinaryChunk(m_chunk);
+        OdUInt32 count = 0;
+        const OdUInt8* bytes = m_filer->binaryChunkBytes(count);
         // One length byte: a longer chunk cannot be kept whole.
-        const OdUInt32 count = m_chunk.length();
         if (count > 255) throw OdError(eInvalidInput);
         OdUInt8* p = item(code, count + 1);
         p[0] = OdUInt8(count);
-        if (count) std::memcpy(p + 1, m_chunk.getPtr(), count);
+        if (count) std::memcpy(p + 1, bytes, count);
         return;
       }
       default:
@@ -627,7 +627,6 @@ class DxfItemWriter {
 
   std::vector<OdUInt8>& m_bytes;
   std::size_t m_used = 0;
-  OdArray<OdUInt8> m_chunk;
   OdString m_text;
 };
 

@@ -504,6 +504,9 @@ TEST_F(DxfAsciiFilerTest, BinaryChunkText) {
       Ascii h;
       h.readFrom(bytes);
       h.filer->nextGroupCode();
+      OdUInt32 count = 0;
+      const OdUInt8* decoded = h.filer->binaryChunkBytes(count);
+      EXPECT_EQ(std::vector<OdUInt8>(decoded, decoded + count), expected) << start << " " << length;
       OdArray<OdUInt8> out;
       h.filer->readBinaryChunk(out);
       EXPECT_EQ(std::vector<OdUInt8>(out.begin(), out.end()), expected) << start << " " << length;
