@@ -358,6 +358,9 @@ std::string_view OdDbAsciiDxfFilerImpl::readLine(std::string& spill, std::size_t
 
 namespace {
 
+bool itemInBufferByBytes(const char* p, const char* end, OdInt32& code, std::string_view& valueLine,
+                         const char*& next);
+
 // One item that lies whole in [p, end) together with the byte after it: its code, its value line and
 // where the next item starts. False, with nothing taken, for any other (an item that crosses the end,
 // a long or malformed code line), which readLine then handles.
@@ -404,6 +407,12 @@ inline bool itemInBuffer(const char* p, const char* end, OdInt32& code, std::str
     }
   }
 #endif
+  return itemInBufferByBytes(p, end, code, valueLine, next);
+}
+
+// itemInBuffer for the items the vector step leaves: apart, so that the common path stays small.
+[[gnu::noinline]] bool itemInBufferByBytes(const char* p, const char* end, OdInt32& code,
+                                           std::string_view& valueLine, const char*& next) {
   const char* limit = static_cast<std::size_t>(end - p) > kCodeLineLimit ? p + kCodeLineLimit : end;
   // The code line is read as it is searched: its blanks, its digits, and mostly its end right after.
   const char* digits = p;
@@ -486,7 +495,7 @@ void OdDbAsciiDxfFilerImpl::readItem() {
   m_pending = true;
 }
 
-void OdDbAsciiDxfFilerImpl::readItemByLines() {
+[[gnu::noinline]] void OdDbAsciiDxfFilerImpl::readItemByLines() {
   {
     const std::string_view line = readLine(m_codeLine, kCodeLineLimit);
     ++m_lineCounter;
@@ -504,15 +513,18 @@ void OdDbAsciiDxfFilerImpl::readItemByLines() {
   }
 }
 
-int OdDbAsciiDxfFilerImpl::peekCode() {
-  if (!m_pending) readItem();
-  return m_groupCode;
-}
-
 int OdDbAsciiDxfFilerImpl::nextGroupCode() {
   if (!m_pending) readItem();
   m_pending = false;
   return m_groupCode;
+}
+
+bool OdDbAsciiDxfFilerImpl::nextRecordGroup(int& code) {
+  const int c = peekCode();
+  if (c == 0 || c == 1001) return false;
+  m_pending = false;
+  code = c;
+  return true;
 }
 
 bool OdDbAsciiDxfFilerImpl::atDataSectionEnd() {

@@ -24,6 +24,7 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   bool atXdataStart() override;
   bool isAtSubclassMarker(const OdString& className) override;
   int nextGroupCode() override;
+  bool nextRecordGroup(int& code) override;
   int peekRecordHandle(OdObjectHandle& handle, OdUInt64 itemBound) override;
   void replayCurrentItem() override { m_pending = true; }
 
@@ -101,7 +102,10 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   // is answered in place in the read buffer when it lies there whole, else gathered into spill; it
   // stays valid until the buffer is refilled.
   std::string_view readLine(std::string& spill, std::size_t limit);
-  int peekCode();
+  int peekCode() {
+    if (!m_pending) readItem();
+    return m_groupCode;
+  }
   // How far from the value's start bytes may be read (not all of them the value's).
   const char* readableEnd() const;
   double realValue() const;

@@ -445,10 +445,7 @@ void OdProxyDxfFiler::writePlainText(int groupCode, const char* text, std::size_
   m_strings->writeInt16(static_cast<OdInt16>(static_cast<OdUInt16>(count)));
   if (!count) return;
   m_units.resize(2 * std::size_t(count));
-  for (OdUInt32 i = 0; i < count; ++i) {
-    m_units[2 * i] = static_cast<OdUInt8>(text[i]);
-    m_units[2 * i + 1] = 0;
-  }
+  plainTextUnits(text, count, m_units.data());
   m_strings->writeBytes(m_units.data(), 2 * count);
 }
 

@@ -600,10 +600,7 @@ class DxfItemWriter {
       OdUInt8* p = item(code, 2 + 2 * length);
       p[0] = OdUInt8(length);
       p[1] = OdUInt8(length >> 8);
-      for (std::size_t i = 0; i < length; ++i) {
-        p[2 + 2 * i] = static_cast<OdUInt8>(text[i]);
-        p[3 + 2 * i] = 0;
-      }
+      OdDbCommonDxfFilerImpl::plainTextUnits(text, length, p + 2);
       return;
     }
     m_filer->readStringInto(m_text);
@@ -650,7 +647,7 @@ OdResult OdDbXrecord::readDxfFields(OdDbDxfFiler* filer) {
   impl->m_items.clear();
   if (OdDbCommonDxfFilerImpl* common = commonDxfFilerOf(filer)) {
     DxfItemWriter writer(common);
-    while (!common->atNextObjectStart() && !common->atXdataStart()) writer.append(common->nextGroupCode());
+    for (int code = 0; common->nextRecordGroup(code);) writer.append(code);
     writer.storeInto(impl->m_items);
     return eOk;
   }
