@@ -358,61 +358,57 @@ std::string_view OdDbAsciiDxfFilerImpl::readLine(std::string& spill, std::size_t
 
 namespace {
 
-bool itemInBufferByBytes(const char* p, const char* end, OdInt32& code, std::string_view& valueLine,
-                         const char*& next);
+// The items most of a file holds, found in one vector step: a code line of spaces and up to five
+// digits that ends within 8 bytes, and a value line that ends within the 32 bytes from the item's
+// start, both in [p, end) with the byte after them. False, with nothing taken, for any other item,
+// which itemInBuffer then decides as well.
+inline bool shortItemInBuffer(const char* p, const char* end, OdInt32& code, std::string_view& valueLine,
+                              const char*& next) {
+#if defined(__SSE2__)
+  if (end - p < 40) return false;
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  auto isEnd = [&](__m128i v) {
+    return static_cast<OdUInt32>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+  };
+  const OdUInt32 ends = isEnd(a) | isEnd(b) << 16;
+  const unsigned codeEnd = ends ? static_cast<unsigned>(__builtin_ctz(ends)) : 32;
+  const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8(' '))));
+  const unsigned count = codeEnd - static_cast<unsigned>(__builtin_ctz(~spaces));  // wraps when no digit
+  if (codeEnd > 8 || count - 1 >= 5) return false;
+  // The line's digits moved to the high bytes of a word and the bytes below them made '0': all
+  // eight must then be digits, and their value is the code.
+  OdUInt64 w;
+  std::memcpy(&w, p, sizeof w);
+  w <<= 8 * (8 - codeEnd);
+  const OdUInt64 below = ~0ull >> (8 * count);
+  w = (w & ~below) | (0x3030303030303030ull & below);
+  if (!allDigits(w)) return false;
+  // codeEnd < 32 < end - p: the byte after the code line is in the buffer.
+  unsigned text = codeEnd + 1;
+  if (((ends >> text) & 1u) && p[text] != p[codeEnd]) ++text;
+  const OdUInt32 rest = ends >> text;
+  if (!rest) return false;
+  const char* textEnd = p + text + __builtin_ctz(rest);
+  const char* after = textEnd + 1;
+  if ((*after == '\n' || *after == '\r') && *after != *textEnd) ++after;
+  code = static_cast<OdInt32>(digitsValue(w));
+  valueLine = std::string_view(p + text, static_cast<std::size_t>(textEnd - (p + text)));
+  next = after;
+  return true;
+#else
+  (void)p, (void)end, (void)code, (void)valueLine, (void)next;
+  return false;
+#endif
+}
 
 // One item that lies whole in [p, end) together with the byte after it: its code, its value line and
 // where the next item starts. False, with nothing taken, for any other (an item that crosses the end,
 // a long or malformed code line), which readLine then handles.
-inline bool itemInBuffer(const char* p, const char* end, OdInt32& code, std::string_view& valueLine,
-                         const char*& next) {
-#if defined(__SSE2__)
-  // Most items start with a code line of spaces and up to five digits that ends within 8 bytes, and
-  // many a value line ends within the 32 bytes from the item's start: the line ends of those bytes
-  // are found at once; anything else takes the byte loop below, which decides the same.
-  if (end - p >= 40) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    auto isEnd = [&](__m128i v) {
-      return static_cast<OdUInt32>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-    };
-    const OdUInt32 ends = isEnd(a) | isEnd(b) << 16;
-    const unsigned codeEnd = ends ? static_cast<unsigned>(__builtin_ctz(ends)) : 32;
-    const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8(' '))));
-    const unsigned count = codeEnd - static_cast<unsigned>(__builtin_ctz(~spaces));  // wraps when no digit
-    if (codeEnd <= 8 && count - 1 < 5) {
-      // The line's digits moved to the high bytes of a word and the bytes below them made '0': all
-      // eight must then be digits, and their value is the code.
-      OdUInt64 w;
-      std::memcpy(&w, p, sizeof w);
-      w <<= 8 * (8 - codeEnd);
-      const OdUInt64 below = ~0ull >> (8 * count);
-      w = (w & ~below) | (0x3030303030303030ull & below);
-      if (allDigits(w)) {
-        // codeEnd < 32 < end - p: the byte after the code line is in the buffer.
-        unsigned text = codeEnd + 1;
-        if (((ends >> text) & 1u) && p[text] != p[codeEnd]) ++text;
-        const OdUInt32 rest = ends >> text;
-        const char* textEnd = rest ? p + text + __builtin_ctz(rest) : findLineEnd(p + 32, end);
-        if (textEnd + 1 >= end) return false;
-        const char* after = textEnd + 1;
-        if ((*after == '\n' || *after == '\r') && *after != *textEnd) ++after;
-        code = static_cast<OdInt32>(digitsValue(w));
-        valueLine = std::string_view(p + text, static_cast<std::size_t>(textEnd - (p + text)));
-        next = after;
-        return true;
-      }
-    }
-  }
-#endif
-  return itemInBufferByBytes(p, end, code, valueLine, next);
-}
-
-// itemInBuffer for the items the vector step leaves: apart, so that the common path stays small.
-[[gnu::noinline]] bool itemInBufferByBytes(const char* p, const char* end, OdInt32& code,
-                                           std::string_view& valueLine, const char*& next) {
+bool itemInBuffer(const char* p, const char* end, OdInt32& code, std::string_view& valueLine, const char*& next) {
+  if (shortItemInBuffer(p, end, code, valueLine, next)) return true;
   const char* limit = static_cast<std::size_t>(end - p) > kCodeLineLimit ? p + kCodeLineLimit : end;
   // The code line is read as it is searched: its blanks, its digits, and mostly its end right after.
   const char* digits = p;
@@ -488,6 +484,21 @@ int OdDbAsciiDxfFilerImpl::peekRecordHandle(OdObjectHandle& handle, OdUInt64 ite
 }
 
 void OdDbAsciiDxfFilerImpl::readItem() {
+  // The common item in the one vector step, with no call; comments and all others apart.
+  const char* const base = m_buf.data();
+  const char* next = nullptr;
+  if (m_bufPos < m_bufLen && shortItemInBuffer(base + m_bufPos, base + m_bufLen, m_groupCode, m_val, next) &&
+      m_groupCode != 999) {
+    m_bufPos = static_cast<OdUInt32>(next - base);
+    m_lineCounter += 2;
+    m_valuePlain = -1;
+    m_pending = true;
+    return;
+  }
+  readOtherItem();
+}
+
+void OdDbAsciiDxfFilerImpl::readOtherItem() {
   do {
     if (m_bufPos >= m_bufLen || !readItemInBuffer()) readItemByLines();
   } while (m_groupCode == 999);
@@ -495,7 +506,7 @@ void OdDbAsciiDxfFilerImpl::readItem() {
   m_pending = true;
 }
 
-[[gnu::noinline]] void OdDbAsciiDxfFilerImpl::readItemByLines() {
+void OdDbAsciiDxfFilerImpl::readItemByLines() {
   {
     const std::string_view line = readLine(m_codeLine, kCodeLineLimit);
     ++m_lineCounter;

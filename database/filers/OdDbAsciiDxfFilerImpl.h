@@ -94,6 +94,8 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
  private:
   // Reads the next item (comments skipped) and marks it pending.
   void readItem();
+  // readItem for the items its vector step leaves.
+  [[gnu::noinline]] void readOtherItem();
   // readItem for an item that lies whole in the buffer; false, with nothing taken, for any other.
   bool readItemInBuffer();
   // readItem for any other item: line by line, across buffer refills.

@@ -39,10 +39,7 @@ unsigned bitShortBits(OdInt16 value, OdUInt32& bits) {
 void OdProxyBitWriter::grow(std::size_t count) {
   const OdUInt64 needed = OdUInt64(m_used) + count;
   if (needed > kMaxBlockBytes) throw OdError(eOutOfMemory);
-  const OdUInt64 doubled = 2 * OdUInt64(m_bytes.length());
-  const OdUInt64 room = std::max<OdUInt64>({needed, doubled, 256});
-  m_bytes.resize(static_cast<OdUInt32>(std::min(room, kMaxBlockBytes)));
-  m_out = m_bytes.asArrayPtr();
+  m_bytes.grow(static_cast<std::size_t>(needed));
 }
 
 void OdProxyBitWriter::putBytes(const void* bytes, std::size_t count) {
@@ -51,7 +48,7 @@ void OdProxyBitWriter::putBytes(const void* bytes, std::size_t count) {
   // The whole bytes of the word go first; then the bytes eight at a time, each run shifted past the
   // few bits left waiting. Every store writes eight bytes, of which those past m_used are written
   // again later or cut off.
-  if (m_bytes.length() - m_used < count + 16) grow(count + 16);
+  if (m_bytes.room() - m_used < count + 16) grow(count + 16);
   storeBigEndian(m_word);
   m_used += m_pending / 8;
   m_word <<= 8 * (m_pending / 8);
@@ -83,8 +80,6 @@ void OdProxyBitWriter::putBits(const OdUInt8* bytes, OdUInt64 bitCount) {
 }
 
 void OdProxyBitWriter::clear() {
-  m_bytes = OdBinaryData();
-  m_out = nullptr;
   m_used = 0;
   m_pending = 0;
   m_word = 0;
@@ -93,10 +88,9 @@ void OdProxyBitWriter::clear() {
 OdBinaryData OdProxyBitWriter::takeBytes() {
   // The pending bits as whole bytes; those after the last bit are zero.
   const unsigned tail = (m_pending + 7) / 8;
-  if (m_bytes.length() - m_used < tail) grow(tail);
-  for (unsigned i = 0; i < tail; ++i) m_out[m_used + i] = static_cast<OdUInt8>(m_word >> (56 - 8 * i));
-  m_bytes.resize(m_used + tail);
-  OdBinaryData bytes = static_cast<OdBinaryData&&>(m_bytes);
+  if (m_bytes.room() - m_used < 8) grow(8);
+  storeBigEndian(m_word);
+  OdBinaryData bytes = m_bytes.copyOf(m_used + tail);
   clear();
   return bytes;
 }

@@ -9,6 +9,7 @@
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDwgR21Stream.h"
 #include "database/filers/OdDwgStream.h"
+#include "database/filers/OdDxfRecordBytes.h"
 #include "runtime/OdStaticRxObject.h"
 
 #include <cstddef>
@@ -36,7 +37,7 @@ class OdProxyBitWriter {
 
  private:
   void storeWord() {
-    if (m_bytes.length() - m_used < 8) grow(8);
+    if (m_bytes.room() - m_used < 8) grow(8);
     storeBigEndian(m_word);
     m_used += 4;
     m_word <<= 32;
@@ -45,12 +46,12 @@ class OdProxyBitWriter {
   // Eight bytes at m_used, first byte highest; room for them is made before.
   void storeBigEndian(OdUInt64 word) {
     word = __builtin_bswap64(word);
-    std::memcpy(m_out + m_used, &word, sizeof word);
+    std::memcpy(m_bytes.data() + m_used, &word, sizeof word);
   }
+  // Room for count bytes after the used ones.
   void grow(std::size_t count);
 
-  OdBinaryData m_bytes;  // its length is the room; m_used bytes hold bits
-  OdUInt8* m_out = nullptr;
+  OdDxfRecordBytes m_bytes;  // m_used bytes hold bits
   OdUInt32 m_used = 0;
   unsigned m_pending = 0;  // bits in the word, from its top
   OdUInt64 m_word = 0;

@@ -17,6 +17,7 @@
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDwgStream.h"
+#include "database/filers/OdDxfRecordBytes.h"
 #include "geometry/OdGePoint3d.h"
 #include "runtime/OdAnsiString.h"
 #include "runtime/OdError.h"
@@ -504,17 +505,7 @@ namespace {
 // that its readResultBuffer and the codec's writeItem give, read straight from the filer's values.
 class DxfItemWriter {
  public:
-  // The bytes gather in the thread's scratch buffer, which keeps its room from one xrecord to the
-  // next (a drawing's xrecords are read one after the other, never one inside another).
-  // The buffer's size is its room, so that bytes are zeroed only as it grows; m_used counts those
-  // of this xrecord.
-  explicit DxfItemWriter(OdDbCommonDxfFilerImpl* filer) : m_filer(filer), m_bytes(scratch()) {
-    if (m_bytes.size() < 4096) m_bytes.resize(4096);
-  }
-  ~DxfItemWriter() {
-    // A very large xrecord does not keep its room for the rest of the thread's life.
-    if (m_bytes.capacity() > (1u << 20)) std::vector<OdUInt8>().swap(m_bytes);
-  }
+  explicit DxfItemWriter(OdDbCommonDxfFilerImpl* filer) : m_filer(filer) {}
   DxfItemWriter(const DxfItemWriter&) = delete;
   DxfItemWriter& operator=(const DxfItemWriter&) = delete;
 
@@ -565,12 +556,7 @@ class DxfItemWriter {
     }
   }
 
-  void storeInto(OdBinaryData& items) const {
-    // Copied in without the zero fill of a resize.
-    items.clear();
-    items.reserve(OdUInt32(m_used));
-    items.insert(items.end(), m_bytes.data(), m_bytes.data() + m_used);
-  }
+  void storeInto(OdBinaryData& items) const { items = m_bytes.copyOf(m_used); }
 
  private:
   // Room for an item of the code and that many value bytes; negative codes would read back as
@@ -580,8 +566,7 @@ class DxfItemWriter {
     const std::size_t at = m_used;
     if (at + 2 + valueSize > 0x7FFFFFFF) throw OdError(eOutOfMemory);
     m_used = at + 2 + valueSize;
-    if (m_used > m_bytes.size()) m_bytes.resize(std::max(m_used, 2 * m_bytes.size()));
-    OdUInt8* p = m_bytes.data() + at;
+    OdUInt8* p = (m_used > m_bytes.room() ? m_bytes.grow(m_used) : m_bytes.data()) + at;
     p[0] = OdUInt8(code);
     p[1] = OdUInt8(code >> 8);
     return p + 2;
@@ -617,12 +602,7 @@ class DxfItemWriter {
   }
 
   OdDbCommonDxfFilerImpl* m_filer;
-  static std::vector<OdUInt8>& scratch() {
-    thread_local std::vector<OdUInt8> bytes;
-    return bytes;
-  }
-
-  std::vector<OdUInt8>& m_bytes;
+  OdDxfRecordBytes m_bytes;
   std::size_t m_used = 0;
   OdString m_text;
 };
