@@ -358,14 +358,20 @@ std::string_view OdDbAsciiDxfFilerImpl::readLine(std::string& spill, std::size_t
 
 namespace {
 
+// What the vector step of an item found.
+enum class ItemStep {
+  kTaken,      // the item: its code, its value line, where the next one starts
+  kLongValue,  // the code and where the value starts; its line goes on past the bytes looked at
+  kOther,      // nothing: the item is one for the byte loop
+};
+
 // The items most of a file holds, found in one vector step: a code line of spaces and up to five
 // digits that ends within 8 bytes, and a value line that ends within the 32 bytes from the item's
-// start, both in [p, end) with the byte after them. False, with nothing taken, for any other item,
-// which itemInBuffer then decides as well.
-inline bool shortItemInBuffer(const char* p, const char* end, OdInt32& code, std::string_view& valueLine,
-                              const char*& next) {
+// start, both in [p, end) with the byte after them.
+inline ItemStep shortItemInBuffer(const char* p, const char* end, OdInt32& code, std::string_view& valueLine,
+                                  const char*& next) {
 #if defined(__SSE2__)
-  if (end - p < 40) return false;
+  if (end - p < 40) return ItemStep::kOther;
   const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
   const __m128i lf = _mm_set1_epi8('\n');
@@ -377,7 +383,7 @@ inline bool shortItemInBuffer(const char* p, const char* end, OdInt32& code, std
   const unsigned codeEnd = ends ? static_cast<unsigned>(__builtin_ctz(ends)) : 32;
   const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8(' '))));
   const unsigned count = codeEnd - static_cast<unsigned>(__builtin_ctz(~spaces));  // wraps when no digit
-  if (codeEnd > 8 || count - 1 >= 5) return false;
+  if (codeEnd > 8 || count - 1 >= 5) return ItemStep::kOther;
   // The line's digits moved to the high bytes of a word and the bytes below them made '0': all
   // eight must then be digits, and their value is the code.
   OdUInt64 w;
@@ -385,30 +391,49 @@ inline bool shortItemInBuffer(const char* p, const char* end, OdInt32& code, std
   w <<= 8 * (8 - codeEnd);
   const OdUInt64 below = ~0ull >> (8 * count);
   w = (w & ~below) | (0x3030303030303030ull & below);
-  if (!allDigits(w)) return false;
+  if (!allDigits(w)) return ItemStep::kOther;
+  code = static_cast<OdInt32>(digitsValue(w));
   // codeEnd < 32 < end - p: the byte after the code line is in the buffer.
   unsigned text = codeEnd + 1;
   if (((ends >> text) & 1u) && p[text] != p[codeEnd]) ++text;
   const OdUInt32 rest = ends >> text;
-  if (!rest) return false;
+  if (!rest) {
+    next = p + text;
+    return ItemStep::kLongValue;
+  }
   const char* textEnd = p + text + __builtin_ctz(rest);
   const char* after = textEnd + 1;
   if ((*after == '\n' || *after == '\r') && *after != *textEnd) ++after;
-  code = static_cast<OdInt32>(digitsValue(w));
   valueLine = std::string_view(p + text, static_cast<std::size_t>(textEnd - (p + text)));
   next = after;
-  return true;
+  return ItemStep::kTaken;
 #else
   (void)p, (void)end, (void)code, (void)valueLine, (void)next;
-  return false;
+  return ItemStep::kOther;
 #endif
+}
+
+// The item whose value line starts at text, found where it ends; false, with nothing taken, when the
+// line or the byte after it is not in the buffer.
+bool longItemInBuffer(const char* text, const char* end, std::string_view& valueLine, const char*& next) {
+  const char* textEnd = findLineEnd(text, end);
+  if (textEnd + 1 >= end) return false;
+  const char* after = textEnd + 1;
+  if ((*after == '\n' || *after == '\r') && *after != *textEnd) ++after;
+  valueLine = std::string_view(text, static_cast<std::size_t>(textEnd - text));
+  next = after;
+  return true;
 }
 
 // One item that lies whole in [p, end) together with the byte after it: its code, its value line and
 // where the next item starts. False, with nothing taken, for any other (an item that crosses the end,
 // a long or malformed code line), which readLine then handles.
 bool itemInBuffer(const char* p, const char* end, OdInt32& code, std::string_view& valueLine, const char*& next) {
-  if (shortItemInBuffer(p, end, code, valueLine, next)) return true;
+  switch (shortItemInBuffer(p, end, code, valueLine, next)) {
+    case ItemStep::kTaken: return true;
+    case ItemStep::kLongValue: return longItemInBuffer(next, end, valueLine, next);
+    case ItemStep::kOther: break;
+  }
   const char* limit = static_cast<std::size_t>(end - p) > kCodeLineLimit ? p + kCodeLineLimit : end;
   // The code line is read as it is searched: its blanks, its digits, and mostly its end right after.
   const char* digits = p;
@@ -484,18 +509,43 @@ int OdDbAsciiDxfFilerImpl::peekRecordHandle(OdObjectHandle& handle, OdUInt64 ite
 }
 
 void OdDbAsciiDxfFilerImpl::readItem() {
-  // The common item in the one vector step, with no call; comments and all others apart.
+  // The common item in the one vector step, with no call; long values, comments and all others apart.
   const char* const base = m_buf.data();
   const char* next = nullptr;
-  if (m_bufPos < m_bufLen && shortItemInBuffer(base + m_bufPos, base + m_bufLen, m_groupCode, m_val, next) &&
-      m_groupCode != 999) {
-    m_bufPos = static_cast<OdUInt32>(next - base);
-    m_lineCounter += 2;
-    m_valuePlain = -1;
-    m_pending = true;
-    return;
+  OdInt32 code = 0;
+  std::string_view value;
+  if (m_bufPos < m_bufLen) {
+    switch (shortItemInBuffer(base + m_bufPos, base + m_bufLen, code, value, next)) {
+      case ItemStep::kTaken:
+        if (code == 999) break;
+        m_groupCode = code;
+        m_val = value;
+        m_bufPos = static_cast<OdUInt32>(next - base);
+        m_lineCounter += 2;
+        m_valuePlain = -1;
+        m_pending = true;
+        return;
+      case ItemStep::kLongValue: return readLongItem(code, next);
+      case ItemStep::kOther: break;
+    }
   }
   readOtherItem();
+}
+
+void OdDbAsciiDxfFilerImpl::readLongItem(OdInt32 code, const char* text) {
+  const char* const base = m_buf.data();
+  const char* next = nullptr;
+  std::string_view value;
+  if (code == 999 || !longItemInBuffer(text, base + m_bufLen, value, next)) {
+    readOtherItem();
+    return;
+  }
+  m_groupCode = code;
+  m_val = value;
+  m_bufPos = static_cast<OdUInt32>(next - base);
+  m_lineCounter += 2;
+  m_valuePlain = -1;
+  m_pending = true;
 }
 
 void OdDbAsciiDxfFilerImpl::readOtherItem() {

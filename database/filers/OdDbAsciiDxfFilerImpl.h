@@ -94,7 +94,9 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
  private:
   // Reads the next item (comments skipped) and marks it pending.
   void readItem();
-  // readItem for the items its vector step leaves.
+  // readItem for the items its vector step leaves: those of a long value line, whose code has been
+  // read, and any other.
+  [[gnu::noinline]] void readLongItem(OdInt32 code, const char* text);
   [[gnu::noinline]] void readOtherItem();
   // readItem for an item that lies whole in the buffer; false, with nothing taken, for any other.
   bool readItemInBuffer();
