@@ -196,10 +196,10 @@ bool parseShortReal(const char* p, const char* e, double& out) {
   auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
   // Nineteen digits at most, leading zeros counted, so that w is exact; a longer run may wrap w,
   // but its count refuses it.
+  // The whole part is mostly short and taken digit by digit; the fraction mostly long.
   OdUInt64 w = 0;
   OdUInt64 eight = 0;
   const char* first = p;
-  for (; e - p >= 8 && eightDigits(p, eight); p += 8) w = w * 100000000u + eight;
   for (; p < e && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
   std::ptrdiff_t count = p - first;
   int scale = 0;  // power of ten to apply to w
@@ -631,7 +631,8 @@ bool OdDbAsciiDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
 OdInt64 OdDbAsciiDxfFilerImpl::integerValue() const {
   const char* p = m_val.data();
   const char* e = p + m_val.size();
-  // Integers are mostly written right-aligned after spaces.
+  // Integers are mostly written right-aligned after spaces: four of them at a time.
+  for (OdUInt32 four; e - p >= 4 && (std::memcpy(&four, p, 4), four == 0x20202020u);) p += 4;
   while (p < e && *p == ' ') ++p;
   while (p < e && isBlank(*p)) ++p;
   bool negative = false;

@@ -269,6 +269,12 @@ TEST_F(DxfAsciiFilerTest, NumbersAndHandles) {
       {"zz", 0, 0.0, 0},
       {"1e999", 1, HUGE_VAL, 0x1E999},
       {"70000", 70000, 70000.0, 0x70000},
+      // Right-aligned integers, their spaces taken four at a time.
+      {"     1", 1, 1.0, 1},
+      {"        0", 0, 0.0, 0},
+      {"       -42", -42, -42.0, 0},
+      {"    ", 0, 0.0, 0},
+      {"    \t 5", 5, 5.0, 0},
   };
   for (const Case& c : cases) {
     std::string bytes = std::string(" 90\n") + c.text + "\n";
