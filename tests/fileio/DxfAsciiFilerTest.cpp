@@ -274,7 +274,7 @@ TEST_F(DxfAsciiFilerTest, NumbersAndHandles) {
       {"        0", 0, 0.0, 0},
       {"       -42", -42, -42.0, 0},
       {"    ", 0, 0.0, 0},
-      {"    \t 5", 5, 5.0, 0},
+      {"    \t 5", 5, 5.0, 5},
   };
   for (const Case& c : cases) {
     std::string bytes = std::string(" 90\n") + c.text + "\n";
