@@ -467,14 +467,14 @@ OdObjectHandle handleOfValue(std::string_view value) {
 
 }  // namespace
 
-const char* OdDbAsciiDxfFilerImpl::readableEnd() const {
+void OdDbAsciiDxfFilerImpl::noteReadable() {
   // A value in the read buffer may be read past its end up to the buffer's end; any other only to
   // its own end.
   const char* e = m_val.data() + m_val.size();
   const auto from = reinterpret_cast<std::uintptr_t>(m_val.data());
   const auto start = reinterpret_cast<std::uintptr_t>(m_buf.data());
-  if (m_val.data() && from >= start && from + m_val.size() <= start + m_buf.size()) return m_buf.data() + m_buf.size();
-  return e;
+  const bool inBuffer = m_val.data() && from >= start && from + m_val.size() <= start + m_buf.size();
+  m_readable = inBuffer ? m_buf.data() + m_buf.size() : e;
 }
 
 inline bool OdDbAsciiDxfFilerImpl::readItemInBuffer() {
@@ -520,6 +520,7 @@ void OdDbAsciiDxfFilerImpl::readItem() {
         if (code == 999) break;
         m_groupCode = code;
         m_val = value;
+        m_readable = base + m_buf.size();
         m_bufPos = static_cast<OdUInt32>(next - base);
         m_lineCounter += 2;
         m_valuePlain = -1;
@@ -542,6 +543,7 @@ void OdDbAsciiDxfFilerImpl::readLongItem(OdInt32 code, const char* text) {
   }
   m_groupCode = code;
   m_val = value;
+  m_readable = base + m_buf.size();
   m_bufPos = static_cast<OdUInt32>(next - base);
   m_lineCounter += 2;
   m_valuePlain = -1;
@@ -552,6 +554,7 @@ void OdDbAsciiDxfFilerImpl::readOtherItem() {
   do {
     if (m_bufPos >= m_bufLen || !readItemInBuffer()) readItemByLines();
   } while (m_groupCode == 999);
+  noteReadable();
   m_valuePlain = -1;
   m_pending = true;
 }
@@ -603,7 +606,7 @@ bool OdDbAsciiDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
   const char* s = m_val.data();
   const std::size_t n = m_val.size();
   // A record's reader asks for several markers at one item: whether it is plain is found once.
-  if (m_valuePlain < 0) m_valuePlain = isPlainText(s, n, readableEnd()) ? 1 : 0;
+  if (m_valuePlain < 0) m_valuePlain = isPlainText(s, n, m_readable) ? 1 : 0;
   if (m_valuePlain) {
     if (static_cast<std::size_t>(className.getLength()) != n) return false;
     const OdChar* name = className.c_str();
@@ -652,6 +655,11 @@ double OdDbAsciiDxfFilerImpl::realValue() const {
   if (p < e && *p == '+') ++p;
   double v = 0.0;
   if (parseShortReal(p, e, v)) return v;
+  return fullReal(p, e);
+}
+
+double OdDbAsciiDxfFilerImpl::fullReal(const char* p, const char* e) {
+  double v = 0.0;
   const auto r = std::from_chars(p, e, v);
   if (r.ec == std::errc::result_out_of_range) {
     // Keep the sign and the magnitude class of an out-of-range text.
@@ -772,7 +780,7 @@ const OdUInt8* OdDbAsciiDxfFilerImpl::binaryChunkBytes(OdUInt32& length) {
 
 bool OdDbAsciiDxfFilerImpl::plainValueText(const char*& text, std::size_t& length) {
   const std::size_t n = m_val.size();
-  if (n > kDirectTextLimit || !isPlainText(m_val.data(), n, readableEnd())) return false;
+  if (n > kDirectTextLimit || !isPlainText(m_val.data(), n, m_readable)) return false;
   text = m_val.data();
   length = n;
   return true;
@@ -781,7 +789,7 @@ bool OdDbAsciiDxfFilerImpl::plainValueText(const char*& text, std::size_t& lengt
 void OdDbAsciiDxfFilerImpl::readStringInto(OdString& value) {
   const char* s = m_val.data();
   const std::size_t n = m_val.size();
-  const bool plain = isPlainText(s, n, readableEnd());
+  const bool plain = isPlainText(s, n, m_readable);
   if (plain && n > 0 && n <= kDirectTextLimit) {
     // Widened straight into the text's own storage.
     OdString text;

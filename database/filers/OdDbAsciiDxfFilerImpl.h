@@ -110,9 +110,11 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
     if (!m_pending) readItem();
     return m_groupCode;
   }
-  // How far from the value's start bytes may be read (not all of them the value's).
-  const char* readableEnd() const;
+  // Sets how far from the value's start bytes may be read (not all of them the value's).
+  void noteReadable();
   double realValue() const;
+  // realValue for the texts its quick conversion leaves.
+  [[gnu::noinline]] static double fullReal(const char* p, const char* e);
   OdInt64 integerValue() const;
   void writeCodeLine(int groupCode);
   void writeValueLine(const char* text, std::size_t length);
@@ -124,6 +126,7 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   OdUInt64 m_lineCounter = 0;
   OdInt32 m_groupCode = 0;  // 32 bits: five-digit codes above 32767 stay as written
   std::string_view m_val;  // the current value line
+  const char* m_readable = nullptr;  // the end of the bytes that may be read from m_val on
   int m_valuePlain = -1;   // whether m_val reads the same in every encoding; -1 not asked yet
   std::string m_value;     // value lines that cross the end of the read buffer
   std::string m_codeLine;
