@@ -398,6 +398,7 @@ inline ItemStep shortItemInBuffer(const char* p, const char* end, OdInt32& code,
   if (((ends >> text) & 1u) && p[text] != p[codeEnd]) ++text;
   const OdUInt32 rest = ends >> text;
   if (!rest) {
+    // No line end in the 32 bytes from p: the value goes on past them.
     next = p + text;
     return ItemStep::kLongValue;
   }
@@ -413,10 +414,12 @@ inline ItemStep shortItemInBuffer(const char* p, const char* end, OdInt32& code,
 #endif
 }
 
-// The item whose value line starts at text, found where it ends; false, with nothing taken, when the
-// line or the byte after it is not in the buffer.
-bool longItemInBuffer(const char* text, const char* end, std::string_view& valueLine, const char*& next) {
-  const char* textEnd = findLineEnd(text, end);
+// The item whose value line starts at text, found where it ends, which lies at or after from (the
+// vector step looked at the bytes before); false, with nothing taken, when the line or the byte after
+// it is not in the buffer.
+bool longItemInBuffer(const char* text, const char* from, const char* end, std::string_view& valueLine,
+                      const char*& next) {
+  const char* textEnd = findLineEnd(from, end);
   if (textEnd + 1 >= end) return false;
   const char* after = textEnd + 1;
   if ((*after == '\n' || *after == '\r') && *after != *textEnd) ++after;
@@ -431,7 +434,7 @@ bool longItemInBuffer(const char* text, const char* end, std::string_view& value
 bool itemInBuffer(const char* p, const char* end, OdInt32& code, std::string_view& valueLine, const char*& next) {
   switch (shortItemInBuffer(p, end, code, valueLine, next)) {
     case ItemStep::kTaken: return true;
-    case ItemStep::kLongValue: return longItemInBuffer(next, end, valueLine, next);
+    case ItemStep::kLongValue: return longItemInBuffer(next, p + 32, end, valueLine, next);
     case ItemStep::kOther: break;
   }
   const char* limit = static_cast<std::size_t>(end - p) > kCodeLineLimit ? p + kCodeLineLimit : end;
@@ -537,7 +540,7 @@ void OdDbAsciiDxfFilerImpl::readLongItem(OdInt32 code, const char* text) {
   const char* const base = m_buf.data();
   const char* next = nullptr;
   std::string_view value;
-  if (code == 999 || !longItemInBuffer(text, base + m_bufLen, value, next)) {
+  if (code == 999 || !longItemInBuffer(text, base + m_bufPos + 32, base + m_bufLen, value, next)) {
     readOtherItem();
     return;
   }

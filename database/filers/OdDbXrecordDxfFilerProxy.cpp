@@ -13,7 +13,7 @@ constexpr OdUInt32 kMaxChunk = 0xFFFFu;
 constexpr OdUInt64 kMaxBlockBytes = 0x7FFFFFF0u;
 
 // The bits OdDwgStream::writeInt16 writes for a value (first bit high), and their count.
-unsigned bitShortBits(OdInt16 value, OdUInt32& bits) {
+inline unsigned bitShortBits(OdInt16 value, OdUInt32& bits) {
   if (value == 0) {
     bits = 2;
     return 2;
@@ -98,7 +98,7 @@ OdBinaryData OdProxyBitWriter::takeBytes() {
 // ---------------------------------------------------------------------------------------------
 // Data values
 
-void OdProxyDxfFiler::putShort(OdInt16 value) {
+inline void OdProxyDxfFiler::putShort(OdInt16 value) {
   if (!m_ownBits) {
     m_data->writeInt16(value);
     return;
