@@ -187,6 +187,18 @@ inline bool eightDigits(const char* p, OdUInt64& value) {
   return true;
 }
 
+// Four decimal digits at p as their value; false when any of the bytes is no digit. Each byte is
+// checked by its own nibbles: a carry into it comes only from a byte that fails.
+inline bool fourDigits(const char* p, OdUInt32& value) {
+  OdUInt32 w;
+  std::memcpy(&w, p, sizeof w);
+  if (((w & 0xF0F0F0F0u) | (((w + 0x06060606u) & 0xF0F0F0F0u) >> 4)) != 0x33333333u) return false;
+  w -= 0x30303030u;
+  w = w * 10 + (w >> 8);  // the first pair in byte 0, the second in byte 2
+  value = (w & 0xFF) * 100 + ((w >> 16) & 0xFF);
+  return true;
+}
+
 // The plain decimal forms DXF files hold ("-12.5", "0.0", "3e2"), when the value is a significand
 // below 2^53 times a power of ten up to 22: both are exact doubles, so one multiplication or
 // division rounds the same as a full conversion. False for anything else (the caller converts).
@@ -196,9 +208,11 @@ bool parseShortReal(const char* p, const char* e, double& out) {
   auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
   // Nineteen digits at most, leading zeros counted, so that w is exact; a longer run may wrap w,
   // but its count refuses it.
-  // The whole part is mostly short and taken digit by digit; the fraction mostly long.
+  // The whole part is mostly short and taken digit by digit; the fraction mostly long: eight digits,
+  // then four, at a time.
   OdUInt64 w = 0;
   OdUInt64 eight = 0;
+  OdUInt32 four = 0;
   const char* first = p;
   for (; p < e && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
   std::ptrdiff_t count = p - first;
@@ -206,6 +220,10 @@ bool parseShortReal(const char* p, const char* e, double& out) {
   if (p < e && *p == '.') {
     const char* fraction = ++p;
     for (; e - p >= 8 && eightDigits(p, eight); p += 8) w = w * 100000000u + eight;
+    if (e - p >= 4 && fourDigits(p, four)) {
+      w = w * 10000 + four;
+      p += 4;
+    }
     for (; p < e && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
     count += p - fraction;
     scale = -static_cast<int>(p - fraction);
