@@ -180,11 +180,23 @@ inline OdUInt64 digitsValue(OdUInt64 w) {
 
 // Eight decimal digits at p as their value; false when any of the bytes is no digit.
 inline bool eightDigits(const char* p, OdUInt64& value) {
+#if defined(__SSE2__)
+  // In vector registers, which leave the word registers to the caller: the digits' distances from
+  // '0', all at most 9, joined in pairs and then in fours by multiply-adds.
+  const __m128i d = _mm_sub_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+  if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)) & 0xFF) != 0xFF) return false;
+  const __m128i pairs = _mm_madd_epi16(_mm_unpacklo_epi8(d, _mm_setzero_si128()), _mm_set1_epi32(0x0001000A));
+  const __m128i fours = _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), _mm_set1_epi32(0x00010064));
+  value = OdUInt64(static_cast<OdUInt32>(_mm_cvtsi128_si32(fours))) * 10000 +
+          static_cast<OdUInt32>(_mm_cvtsi128_si32(_mm_srli_si128(fours, 4)));
+  return true;
+#else
   OdUInt64 w;
   std::memcpy(&w, p, sizeof w);
   if (!allDigits(w)) return false;
   value = digitsValue(w);
   return true;
+#endif
 }
 
 // Four decimal digits at p as their value; false when any of the bytes is no digit. Each byte is
