@@ -388,6 +388,12 @@ std::string_view OdDbAsciiDxfFilerImpl::readLine(std::string& spill, std::size_t
 
 namespace {
 
+#if defined(__SSE2__)
+// Read from kCodeWeights + 8 - n for a code line of n bytes: the power of ten of the digit at each
+// byte of the line (1 for the last, at most five digits), and 0 from the line's end on.
+alignas(16) constexpr OdInt16 kCodeWeights[16] = {0, 0, 0, 10000, 1000, 100, 10, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+#endif
+
 // What the vector step of an item found.
 enum class ItemStep {
   kTaken,      // the item: its code, its value line, where the next one starts
@@ -412,17 +418,21 @@ inline ItemStep shortItemInBuffer(const char* p, const char* end, OdInt32& code,
   const OdUInt32 ends = isEnd(a) | isEnd(b) << 16;
   const unsigned codeEnd = ends ? static_cast<unsigned>(__builtin_ctz(ends)) : 32;
   const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8(' '))));
-  const unsigned count = codeEnd - static_cast<unsigned>(__builtin_ctz(~spaces));  // wraps when no digit
+  const unsigned lead = static_cast<unsigned>(__builtin_ctz(~spaces));
+  const unsigned count = codeEnd - lead;  // wraps when no digit
   if (codeEnd > 8 || count - 1 >= 5) return ItemStep::kOther;
-  // The line's digits moved to the high bytes of a word and the bytes below them made '0': all
-  // eight must then be digits, and their value is the code.
-  OdUInt64 w;
-  std::memcpy(&w, p, sizeof w);
-  w <<= 8 * (8 - codeEnd);
-  const OdUInt64 below = ~0ull >> (8 * count);
-  w = (w & ~below) | (0x3030303030303030ull & below);
-  if (!allDigits(w)) return ItemStep::kOther;
-  code = static_cast<OdInt32>(digitsValue(w));
+  // The bytes after the spaces must all be digits; their distances from '0', those of the spaces
+  // made 0, times the powers of ten of their places (0 past the line), added up are the code.
+  const __m128i d = _mm_sub_epi8(a, _mm_set1_epi8('0'));
+  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+  const unsigned want = ((1u << count) - 1) << lead;
+  if ((static_cast<unsigned>(_mm_movemask_epi8(isDigit)) & want) != want) return ItemStep::kOther;
+  const __m128i digits = _mm_unpacklo_epi8(_mm_and_si128(d, isDigit), _mm_setzero_si128());
+  const __m128i weights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCodeWeights + 8 - codeEnd));
+  __m128i sum = _mm_madd_epi16(digits, weights);
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+  code = _mm_cvtsi128_si32(sum);
   // codeEnd < 32 < end - p: the byte after the code line is in the buffer.
   unsigned text = codeEnd + 1;
   if (((ends >> text) & 1u) && p[text] != p[codeEnd]) ++text;
