@@ -51,6 +51,56 @@ constexpr std::array<OdUInt8, 256> makeNibbleTable() {
 
 constexpr std::array<OdUInt8, 256> kNibble = makeNibbleTable();
 
+// The bytes of n hex digits, (n + 1) / 2 of them; an odd count makes the first digit a byte alone.
+void decodeHexDigits(const char* s, std::size_t n, OdUInt8* out) {
+  auto nibble = [](char c) { return kNibble[static_cast<unsigned char>(c)]; };
+  if (n & 1) {
+    *out++ = static_cast<OdUInt8>(nibble(*s++));
+    --n;
+  }
+#if defined(__SSE2__)
+  // Digit pairs 32 or 16 at a time, each digit valued as the table values it: a digit by its
+  // distance from '0', a letter A-F in either case (0x20 set) by its distance from 'a', any other
+  // byte 0. A count that is no multiple of the step ends with a step over the last digits, which
+  // writes some bytes again with the same values.
+  const __m128i zeroDigit = _mm_set1_epi8('0');
+  const __m128i lowerA = _mm_set1_epi8('a');
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i five = _mm_set1_epi8(5);
+  const __m128i ten = _mm_set1_epi8(10);
+  const __m128i lowByte = _mm_set1_epi16(0x00FF);
+  auto values = [&](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i d = _mm_sub_epi8(v, zeroDigit);
+    const __m128i digits = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d), d);
+    const __m128i l = _mm_sub_epi8(_mm_or_si128(v, caseBit), lowerA);
+    const __m128i letters = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(l, five), l), _mm_add_epi8(l, ten));
+    const __m128i x = _mm_or_si128(digits, letters);
+    // The first digit of each pair is the high nibble.
+    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(x, lowByte), 4), _mm_srli_epi16(x, 8));
+  };
+  auto sixteen = [&](std::size_t at) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at / 2), _mm_packus_epi16(values(s + at), values(s + at + 16)));
+  };
+  auto eight = [&](std::size_t at) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at / 2), _mm_packus_epi16(values(s + at), _mm_setzero_si128()));
+  };
+  if (n >= 32) {
+    std::size_t i = 0;
+    for (; n - i >= 32; i += 32) sixteen(i);
+    if (i < n) sixteen(n - 32);
+    return;
+  }
+  if (n >= 16) {
+    eight(0);
+    eight(n - 16);
+    return;
+  }
+#endif
+  for (std::size_t i = 0; i < n; i += 2) out[i / 2] = static_cast<OdUInt8>((nibble(s[i]) << 4) | nibble(s[i + 1]));
+}
+
 // True when one of the eight bytes may end a line: the word loop then hands over to the byte loop,
 // which decides.
 inline bool mayHoldLineEnd(OdUInt64 word) {
@@ -66,9 +116,18 @@ inline const char* findLineEnd(const char* p, const char* e) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
+  auto ends = [&](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+  };
+  // Long lines (binary chunks, texts) 64 bytes a step; the step that holds the end is searched again
+  // below.
+  for (; e - p >= 64; p += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(ends(p), ends(p + 16)), _mm_or_si128(ends(p + 32), ends(p + 48)));
+    if (_mm_movemask_epi8(any)) break;
+  }
   for (; e - p >= 16; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    const int mask = _mm_movemask_epi8(ends(p));
     if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
   }
 #endif
@@ -105,19 +164,50 @@ OdObjectHandle parseHandle(const char* p, const char* e) {
 constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Eight decimal digits at p as their value; false when any of the bytes is no digit. Little-endian
-// words: the first digit is the lowest byte.
-inline bool eightDigits(const char* p, OdUInt64& value) {
-  OdUInt64 w;
-  std::memcpy(&w, p, sizeof w);
-  if ((((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4))) !=
-      0x3333333333333333ull)
-    return false;
+// Whether the eight bytes of a word are all decimal digits.
+inline bool allDigits(OdUInt64 w) {
+  return ((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ==
+         0x3333333333333333ull;
+}
+
+// The value of eight digit bytes of a little-endian word, the first digit the lowest byte.
+inline OdUInt64 digitsValue(OdUInt64 w) {
   w -= 0x3030303030303030ull;
   w = w * 10 + (w >> 8);
-  w = (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-       (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
-  value = w;
+  return (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+          (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+}
+
+// Eight decimal digits at p as their value; false when any of the bytes is no digit.
+inline bool eightDigits(const char* p, OdUInt64& value) {
+#if defined(__SSE2__)
+  // In vector registers, which leave the word registers to the caller: the digits' distances from
+  // '0', all at most 9, joined in pairs and then in fours by multiply-adds.
+  const __m128i d = _mm_sub_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+  if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)) & 0xFF) != 0xFF) return false;
+  const __m128i pairs = _mm_madd_epi16(_mm_unpacklo_epi8(d, _mm_setzero_si128()), _mm_set1_epi32(0x0001000A));
+  const __m128i fours = _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), _mm_set1_epi32(0x00010064));
+  value = OdUInt64(static_cast<OdUInt32>(_mm_cvtsi128_si32(fours))) * 10000 +
+          static_cast<OdUInt32>(_mm_cvtsi128_si32(_mm_srli_si128(fours, 4)));
+  return true;
+#else
+  OdUInt64 w;
+  std::memcpy(&w, p, sizeof w);
+  if (!allDigits(w)) return false;
+  value = digitsValue(w);
+  return true;
+#endif
+}
+
+// Four decimal digits at p as their value; false when any of the bytes is no digit. Each byte is
+// checked by its own nibbles: a carry into it comes only from a byte that fails.
+inline bool fourDigits(const char* p, OdUInt32& value) {
+  OdUInt32 w;
+  std::memcpy(&w, p, sizeof w);
+  if (((w & 0xF0F0F0F0u) | (((w + 0x06060606u) & 0xF0F0F0F0u) >> 4)) != 0x33333333u) return false;
+  w -= 0x30303030u;
+  w = w * 10 + (w >> 8);  // the first pair in byte 0, the second in byte 2
+  value = (w & 0xFF) * 100 + ((w >> 16) & 0xFF);
   return true;
 }
 
@@ -130,16 +220,22 @@ bool parseShortReal(const char* p, const char* e, double& out) {
   auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
   // Nineteen digits at most, leading zeros counted, so that w is exact; a longer run may wrap w,
   // but its count refuses it.
+  // The whole part is mostly short and taken digit by digit; the fraction mostly long: eight digits,
+  // then four, at a time.
   OdUInt64 w = 0;
   OdUInt64 eight = 0;
+  OdUInt32 four = 0;
   const char* first = p;
-  for (; e - p >= 8 && eightDigits(p, eight); p += 8) w = w * 100000000u + eight;
   for (; p < e && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
   std::ptrdiff_t count = p - first;
   int scale = 0;  // power of ten to apply to w
   if (p < e && *p == '.') {
     const char* fraction = ++p;
     for (; e - p >= 8 && eightDigits(p, eight); p += 8) w = w * 100000000u + eight;
+    if (e - p >= 4 && fourDigits(p, four)) {
+      w = w * 10000 + four;
+      p += 4;
+    }
     for (; p < e && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
     count += p - fraction;
     scale = -static_cast<int>(p - fraction);
@@ -292,64 +388,95 @@ std::string_view OdDbAsciiDxfFilerImpl::readLine(std::string& spill, std::size_t
 
 namespace {
 
+#if defined(__SSE2__)
+// Read from kCodeWeights + 8 - n for a code line of n bytes: the power of ten of the digit at each
+// byte of the line (1 for the last, at most five digits), and 0 from the line's end on.
+alignas(16) constexpr OdInt16 kCodeWeights[16] = {0, 0, 0, 10000, 1000, 100, 10, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+#endif
+
+// What the vector step of an item found.
+enum class ItemStep {
+  kTaken,      // the item: its code, its value line, where the next one starts
+  kLongValue,  // the code and where the value starts; its line goes on past the bytes looked at
+  kOther,      // nothing: the item is one for the byte loop
+};
+
+// The items most of a file holds, found in one vector step: a code line of spaces and up to five
+// digits that ends within 8 bytes, and a value line that ends within the 32 bytes from the item's
+// start, both in [p, end) with the byte after them.
+inline ItemStep shortItemInBuffer(const char* p, const char* end, OdInt32& code, std::string_view& valueLine,
+                                  const char*& next) {
+#if defined(__SSE2__)
+  if (end - p < 40) return ItemStep::kOther;
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  auto isEnd = [&](__m128i v) {
+    return static_cast<OdUInt32>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+  };
+  const OdUInt32 ends = isEnd(a) | isEnd(b) << 16;
+  const unsigned codeEnd = ends ? static_cast<unsigned>(__builtin_ctz(ends)) : 32;
+  const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8(' '))));
+  const unsigned lead = static_cast<unsigned>(__builtin_ctz(~spaces));
+  const unsigned count = codeEnd - lead;  // wraps when no digit
+  if (codeEnd > 8 || count - 1 >= 5) return ItemStep::kOther;
+  // The bytes after the spaces must all be digits; their distances from '0', those of the spaces
+  // made 0, times the powers of ten of their places (0 past the line), added up are the code.
+  const __m128i d = _mm_sub_epi8(a, _mm_set1_epi8('0'));
+  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+  const unsigned want = ((1u << count) - 1) << lead;
+  if ((static_cast<unsigned>(_mm_movemask_epi8(isDigit)) & want) != want) return ItemStep::kOther;
+  const __m128i digits = _mm_unpacklo_epi8(_mm_and_si128(d, isDigit), _mm_setzero_si128());
+  const __m128i weights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCodeWeights + 8 - codeEnd));
+  __m128i sum = _mm_madd_epi16(digits, weights);
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+  sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+  code = _mm_cvtsi128_si32(sum);
+  // codeEnd < 32 < end - p: the byte after the code line is in the buffer.
+  unsigned text = codeEnd + 1;
+  if (((ends >> text) & 1u) && p[text] != p[codeEnd]) ++text;
+  const OdUInt32 rest = ends >> text;
+  if (!rest) {
+    // No line end in the 32 bytes from p: the value goes on past them.
+    next = p + text;
+    return ItemStep::kLongValue;
+  }
+  const char* textEnd = p + text + __builtin_ctz(rest);
+  const char* after = textEnd + 1;
+  if ((*after == '\n' || *after == '\r') && *after != *textEnd) ++after;
+  valueLine = std::string_view(p + text, static_cast<std::size_t>(textEnd - (p + text)));
+  next = after;
+  return ItemStep::kTaken;
+#else
+  (void)p, (void)end, (void)code, (void)valueLine, (void)next;
+  return ItemStep::kOther;
+#endif
+}
+
+// The item whose value line starts at text, found where it ends, which lies at or after from (the
+// vector step looked at the bytes before); false, with nothing taken, when the line or the byte after
+// it is not in the buffer.
+bool longItemInBuffer(const char* text, const char* from, const char* end, std::string_view& valueLine,
+                      const char*& next) {
+  const char* textEnd = findLineEnd(from, end);
+  if (textEnd + 1 >= end) return false;
+  const char* after = textEnd + 1;
+  if ((*after == '\n' || *after == '\r') && *after != *textEnd) ++after;
+  valueLine = std::string_view(text, static_cast<std::size_t>(textEnd - text));
+  next = after;
+  return true;
+}
+
 // One item that lies whole in [p, end) together with the byte after it: its code, its value line and
 // where the next item starts. False, with nothing taken, for any other (an item that crosses the end,
 // a long or malformed code line), which readLine then handles.
-inline bool itemInBuffer(const char* p, const char* end, OdInt32& code, std::string_view& valueLine,
-                         const char*& next) {
-#if defined(__SSE2__)
-  // Most items start with a code line of spaces and up to five digits that ends within 32 bytes:
-  // the spaces, the digits and the line ends of those bytes are found at once; anything else takes
-  // the byte loop below, which decides the same.
-  if (end - p >= 40) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i zero = _mm_set1_epi8('0');
-    const __m128i nine = _mm_set1_epi8(9);
-    auto mask = [](__m128i lo, __m128i hi) {
-      return static_cast<OdUInt32>(_mm_movemask_epi8(lo)) | static_cast<OdUInt32>(_mm_movemask_epi8(hi)) << 16;
-    };
-    auto isDigit = [&](__m128i v) {
-      const __m128i d = _mm_sub_epi8(v, zero);
-      return _mm_cmpeq_epi8(_mm_min_epu8(d, nine), d);
-    };
-    auto isEnd = [&](__m128i v) { return _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)); };
-    const OdUInt32 spaces = mask(_mm_cmpeq_epi8(a, space), _mm_cmpeq_epi8(b, space));
-    if (spaces != 0xFFFFFFFFu) {
-      const unsigned first = static_cast<unsigned>(__builtin_ctz(~spaces));
-      const OdUInt32 digitBits = mask(isDigit(a), isDigit(b)) >> first;
-      const unsigned count = digitBits == 0xFFFFFFFFu ? 32 : static_cast<unsigned>(__builtin_ctz(~digitBits));
-      const unsigned codeEnd = first + count;
-      const OdUInt32 ends = mask(isEnd(a), isEnd(b));
-      if (count >= 1 && count <= 5 && codeEnd < 32 && ((ends >> codeEnd) & 1u)) {
-        // The digits as the high bytes of a word (the first digit lowest), the bytes below them
-        // zero: one eight-digit conversion values them. first + 8 <= 39 < end - p.
-        OdUInt64 w;
-        std::memcpy(&w, p + first, sizeof w);
-        w = (w - 0x3030303030303030ull) << (8 * (8 - count));
-        w = w * 10 + (w >> 8);
-        w = (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-             (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
-        const OdInt32 value = static_cast<OdInt32>(w);
-        // codeEnd < 32 < end - p: the byte after the code line is in the buffer.
-        unsigned text = codeEnd + 1;
-        if ((p[text] == '\n' || p[text] == '\r') && p[text] != p[codeEnd]) ++text;
-        const OdUInt32 rest = text < 32 ? ends >> text : 0;
-        const char* textEnd = rest ? p + text + __builtin_ctz(rest) : findLineEnd(p + (text > 32 ? text : 32), end);
-        if (textEnd + 1 >= end) return false;
-        const char* after = textEnd + 1;
-        if ((*after == '\n' || *after == '\r') && *after != *textEnd) ++after;
-        code = value;
-        valueLine = std::string_view(p + text, static_cast<std::size_t>(textEnd - (p + text)));
-        next = after;
-        return true;
-      }
-    }
+bool itemInBuffer(const char* p, const char* end, OdInt32& code, std::string_view& valueLine, const char*& next) {
+  switch (shortItemInBuffer(p, end, code, valueLine, next)) {
+    case ItemStep::kTaken: return true;
+    case ItemStep::kLongValue: return longItemInBuffer(next, p + 32, end, valueLine, next);
+    case ItemStep::kOther: break;
   }
-#endif
   const char* limit = static_cast<std::size_t>(end - p) > kCodeLineLimit ? p + kCodeLineLimit : end;
   // The code line is read as it is searched: its blanks, its digits, and mostly its end right after.
   const char* digits = p;
@@ -383,14 +510,14 @@ OdObjectHandle handleOfValue(std::string_view value) {
 
 }  // namespace
 
-const char* OdDbAsciiDxfFilerImpl::readableEnd() const {
+void OdDbAsciiDxfFilerImpl::noteReadable() {
   // A value in the read buffer may be read past its end up to the buffer's end; any other only to
   // its own end.
   const char* e = m_val.data() + m_val.size();
   const auto from = reinterpret_cast<std::uintptr_t>(m_val.data());
   const auto start = reinterpret_cast<std::uintptr_t>(m_buf.data());
-  if (m_val.data() && from >= start && from + m_val.size() <= start + m_buf.size()) return m_buf.data() + m_buf.size();
-  return e;
+  const bool inBuffer = m_val.data() && from >= start && from + m_val.size() <= start + m_buf.size();
+  m_readable = inBuffer ? m_buf.data() + m_buf.size() : e;
 }
 
 inline bool OdDbAsciiDxfFilerImpl::readItemInBuffer() {
@@ -425,9 +552,52 @@ int OdDbAsciiDxfFilerImpl::peekRecordHandle(OdObjectHandle& handle, OdUInt64 ite
 }
 
 void OdDbAsciiDxfFilerImpl::readItem() {
+  // The common item in the one vector step, with no call; long values, comments and all others apart.
+  const char* const base = m_buf.data();
+  const char* next = nullptr;
+  OdInt32 code = 0;
+  std::string_view value;
+  if (m_bufPos < m_bufLen) {
+    switch (shortItemInBuffer(base + m_bufPos, base + m_bufLen, code, value, next)) {
+      case ItemStep::kTaken:
+        if (code == 999) break;
+        m_groupCode = code;
+        m_val = value;
+        m_readable = base + m_buf.size();
+        m_bufPos = static_cast<OdUInt32>(next - base);
+        m_lineCounter += 2;
+        m_valuePlain = -1;
+        m_pending = true;
+        return;
+      case ItemStep::kLongValue: return readLongItem(code, next);
+      case ItemStep::kOther: break;
+    }
+  }
+  readOtherItem();
+}
+
+void OdDbAsciiDxfFilerImpl::readLongItem(OdInt32 code, const char* text) {
+  const char* const base = m_buf.data();
+  const char* next = nullptr;
+  std::string_view value;
+  if (code == 999 || !longItemInBuffer(text, base + m_bufPos + 32, base + m_bufLen, value, next)) {
+    readOtherItem();
+    return;
+  }
+  m_groupCode = code;
+  m_val = value;
+  m_readable = base + m_buf.size();
+  m_bufPos = static_cast<OdUInt32>(next - base);
+  m_lineCounter += 2;
+  m_valuePlain = -1;
+  m_pending = true;
+}
+
+void OdDbAsciiDxfFilerImpl::readOtherItem() {
   do {
     if (m_bufPos >= m_bufLen || !readItemInBuffer()) readItemByLines();
   } while (m_groupCode == 999);
+  noteReadable();
   m_valuePlain = -1;
   m_pending = true;
 }
@@ -450,15 +620,18 @@ void OdDbAsciiDxfFilerImpl::readItemByLines() {
   }
 }
 
-int OdDbAsciiDxfFilerImpl::peekCode() {
-  if (!m_pending) readItem();
-  return m_groupCode;
-}
-
 int OdDbAsciiDxfFilerImpl::nextGroupCode() {
   if (!m_pending) readItem();
   m_pending = false;
   return m_groupCode;
+}
+
+bool OdDbAsciiDxfFilerImpl::nextRecordGroup(int& code) {
+  const int c = peekCode();
+  if (c == 0 || c == 1001) return false;
+  m_pending = false;
+  code = c;
+  return true;
 }
 
 bool OdDbAsciiDxfFilerImpl::atDataSectionEnd() {
@@ -476,7 +649,7 @@ bool OdDbAsciiDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
   const char* s = m_val.data();
   const std::size_t n = m_val.size();
   // A record's reader asks for several markers at one item: whether it is plain is found once.
-  if (m_valuePlain < 0) m_valuePlain = isPlainText(s, n, readableEnd()) ? 1 : 0;
+  if (m_valuePlain < 0) m_valuePlain = isPlainText(s, n, m_readable) ? 1 : 0;
   if (m_valuePlain) {
     if (static_cast<std::size_t>(className.getLength()) != n) return false;
     const OdChar* name = className.c_str();
@@ -504,7 +677,8 @@ bool OdDbAsciiDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
 OdInt64 OdDbAsciiDxfFilerImpl::integerValue() const {
   const char* p = m_val.data();
   const char* e = p + m_val.size();
-  // Integers are mostly written right-aligned after spaces.
+  // Integers are mostly written right-aligned after spaces: four of them at a time.
+  for (OdUInt32 four; e - p >= 4 && (std::memcpy(&four, p, 4), four == 0x20202020u);) p += 4;
   while (p < e && *p == ' ') ++p;
   while (p < e && isBlank(*p)) ++p;
   bool negative = false;
@@ -524,6 +698,11 @@ double OdDbAsciiDxfFilerImpl::realValue() const {
   if (p < e && *p == '+') ++p;
   double v = 0.0;
   if (parseShortReal(p, e, v)) return v;
+  return fullReal(p, e);
+}
+
+double OdDbAsciiDxfFilerImpl::fullReal(const char* p, const char* e) {
+  double v = 0.0;
   const auto r = std::from_chars(p, e, v);
   if (r.ec == std::errc::result_out_of_range) {
     // Keep the sign and the magnitude class of an out-of-range text.
@@ -630,50 +809,21 @@ OdGeScale3d OdDbAsciiDxfFilerImpl::readScale3d() {
 void OdDbAsciiDxfFilerImpl::readBinaryChunk(OdArray<OdUInt8>& bytes) {
   const std::size_t n = m_val.size();
   bytes.resize(static_cast<OdUInt32>((n + 1) / 2));
-  if (!n) return;
-  OdUInt8* out = bytes.asArrayPtr();
-  const char* s = m_val.data();
-  auto nibble = [](char c) { return kNibble[static_cast<unsigned char>(c)]; };
-  std::size_t i = 0;
-  if (n & 1) *out++ = static_cast<OdUInt8>(nibble(s[i++]));
-#if defined(__SSE2__)
-  // Sixteen bytes from 32 digits at a time, each digit valued as the table values it: a digit by
-  // its distance from '0', a letter A-F in either case (0x20 set) by its distance from 'a', any
-  // other byte 0.
-  const __m128i zeroDigit = _mm_set1_epi8('0');
-  const __m128i lowerA = _mm_set1_epi8('a');
-  const __m128i caseBit = _mm_set1_epi8(0x20);
-  const __m128i nine = _mm_set1_epi8(9);
-  const __m128i five = _mm_set1_epi8(5);
-  const __m128i ten = _mm_set1_epi8(10);
-  const __m128i lowByte = _mm_set1_epi16(0x00FF);
-  auto values = [&](__m128i v) {
-    const __m128i d = _mm_sub_epi8(v, zeroDigit);
-    const __m128i digits = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d), d);
-    const __m128i l = _mm_sub_epi8(_mm_or_si128(v, caseBit), lowerA);
-    const __m128i letters = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(l, five), l), _mm_add_epi8(l, ten));
-    const __m128i x = _mm_or_si128(digits, letters);
-    // The first digit of each pair is the high nibble.
-    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(x, lowByte), 4), _mm_srli_epi16(x, 8));
-  };
-  for (; n - i >= 32; i += 32, out += 16) {
-    const __m128i a = values(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
-    const __m128i b = values(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
-  }
-  if (n - i >= 16) {
-    const __m128i a = values(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, _mm_setzero_si128()));
-    i += 16;
-    out += 8;
-  }
-#endif
-  for (; i < n; i += 2) *out++ = static_cast<OdUInt8>((nibble(s[i]) << 4) | nibble(s[i + 1]));
+  if (n) decodeHexDigits(m_val.data(), n, bytes.asArrayPtr());
+}
+
+const OdUInt8* OdDbAsciiDxfFilerImpl::binaryChunkBytes(OdUInt32& length) {
+  const std::size_t n = m_val.size();
+  length = static_cast<OdUInt32>((n + 1) / 2);
+  // The buffer only grows: it is zeroed once for all chunks.
+  if (m_chunkBytes.size() < length) m_chunkBytes.resize(length);
+  if (n) decodeHexDigits(m_val.data(), n, m_chunkBytes.data());
+  return m_chunkBytes.data();
 }
 
 bool OdDbAsciiDxfFilerImpl::plainValueText(const char*& text, std::size_t& length) {
   const std::size_t n = m_val.size();
-  if (n > kDirectTextLimit || !isPlainText(m_val.data(), n, readableEnd())) return false;
+  if (n > kDirectTextLimit || !isPlainText(m_val.data(), n, m_readable)) return false;
   text = m_val.data();
   length = n;
   return true;
@@ -682,7 +832,7 @@ bool OdDbAsciiDxfFilerImpl::plainValueText(const char*& text, std::size_t& lengt
 void OdDbAsciiDxfFilerImpl::readStringInto(OdString& value) {
   const char* s = m_val.data();
   const std::size_t n = m_val.size();
-  const bool plain = isPlainText(s, n, readableEnd());
+  const bool plain = isPlainText(s, n, m_readable);
   if (plain && n > 0 && n <= kDirectTextLimit) {
     // Widened straight into the text's own storage.
     OdString text;

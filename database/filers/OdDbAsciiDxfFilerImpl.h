@@ -24,6 +24,7 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   bool atXdataStart() override;
   bool isAtSubclassMarker(const OdString& className) override;
   int nextGroupCode() override;
+  bool nextRecordGroup(int& code) override;
   int peekRecordHandle(OdObjectHandle& handle, OdUInt64 itemBound) override;
   void replayCurrentItem() override { m_pending = true; }
 
@@ -48,6 +49,7 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   OdGeScale3d readScale3d() override;
   void readBinaryChunk(OdArray<OdUInt8>& bytes) override;
   bool plainValueText(const char*& text, std::size_t& length) override;
+  const OdUInt8* binaryChunkBytes(OdUInt32& length) override;
 
   void writeName(int groupCode, const OdString& value) override;
   void writeString(int groupCode, const OdString& value) override;
@@ -92,6 +94,10 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
  private:
   // Reads the next item (comments skipped) and marks it pending.
   void readItem();
+  // readItem for the items its vector step leaves: those of a long value line, whose code has been
+  // read, and any other.
+  [[gnu::noinline]] void readLongItem(OdInt32 code, const char* text);
+  [[gnu::noinline]] void readOtherItem();
   // readItem for an item that lies whole in the buffer; false, with nothing taken, for any other.
   bool readItemInBuffer();
   // readItem for any other item: line by line, across buffer refills.
@@ -100,10 +106,15 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   // is answered in place in the read buffer when it lies there whole, else gathered into spill; it
   // stays valid until the buffer is refilled.
   std::string_view readLine(std::string& spill, std::size_t limit);
-  int peekCode();
-  // How far from the value's start bytes may be read (not all of them the value's).
-  const char* readableEnd() const;
+  int peekCode() {
+    if (!m_pending) readItem();
+    return m_groupCode;
+  }
+  // Sets how far from the value's start bytes may be read (not all of them the value's).
+  void noteReadable();
   double realValue() const;
+  // realValue for the texts its quick conversion leaves.
+  [[gnu::noinline]] static double fullReal(const char* p, const char* e);
   OdInt64 integerValue() const;
   void writeCodeLine(int groupCode);
   void writeValueLine(const char* text, std::size_t length);
@@ -115,6 +126,7 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   OdUInt64 m_lineCounter = 0;
   OdInt32 m_groupCode = 0;  // 32 bits: five-digit codes above 32767 stay as written
   std::string_view m_val;  // the current value line
+  const char* m_readable = nullptr;  // the end of the bytes that may be read from m_val on
   int m_valuePlain = -1;   // whether m_val reads the same in every encoding; -1 not asked yet
   std::string m_value;     // value lines that cross the end of the read buffer
   std::string m_codeLine;
@@ -122,6 +134,7 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   double m_threshold = 5e-17;
   std::vector<OdChar> m_wide;
   std::vector<char> m_narrow;
+  std::vector<OdUInt8> m_chunkBytes;  // the last chunk binaryChunkBytes decoded
 };
 
 using OdDbAsciiDxfFilerImplPtr = OdSmartPtr<OdDbAsciiDxfFilerImpl>;

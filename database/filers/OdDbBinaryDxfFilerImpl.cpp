@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "database/core/OdDbDatabase.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "runtime/OdCodePage.h"
@@ -226,9 +230,28 @@ bool OdDbBinaryDxfFilerImpl::plainValueText(const char*& text, std::size_t& leng
   const int t = m_value.type;
   if (t != kName && t != kString && t != kLayerName && t != kHandle) return false;
   const std::string& s = m_value.bytes;
-  if (s.size() > (1u << 24)) return false;
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') return false;
+  const std::size_t n = s.size();
+  if (n > (1u << 24)) return false;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step: the sign bit marks the bytes from 0x80 on.
+  const __m128i backslash = _mm_set1_epi8('\\');
+  for (; n - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, backslash)))) return false;
+  }
+#endif
+  // Eight bytes a step: a byte from 0x80 on, or a backslash made a zero byte.
+  constexpr OdUInt64 kOnes = 0x0101010101010101ull;
+  constexpr OdUInt64 kHighs = 0x8080808080808080ull;
+  for (; n - i >= 8; i += 8) {
+    OdUInt64 word;
+    std::memcpy(&word, s.data() + i, sizeof word);
+    const OdUInt64 x = word ^ (kOnes * '\\');
+    if ((word & kHighs) || ((x - kOnes) & ~x & kHighs)) return false;
+  }
+  for (; i < n; ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80 || s[i] == '\\') return false;
   text = s.data();
   length = s.size();
   return true;
@@ -311,9 +334,16 @@ OdGeScale3d OdDbBinaryDxfFilerImpl::readScale3d() {
 }
 
 void OdDbBinaryDxfFilerImpl::readBinaryChunk(OdArray<OdUInt8>& bytes) {
+  OdUInt32 length = 0;
+  const OdUInt8* data = binaryChunkBytes(length);
+  bytes.resize(length);
+  if (length) std::memcpy(bytes.asArrayPtr(), data, length);
+}
+
+const OdUInt8* OdDbBinaryDxfFilerImpl::binaryChunkBytes(OdUInt32& length) {
   const Value& v = expect({kBinaryChunk});
-  bytes.resize(static_cast<OdUInt32>(v.bytes.size()));
-  if (!v.bytes.empty()) std::memcpy(bytes.asArrayPtr(), v.bytes.data(), v.bytes.size());
+  length = static_cast<OdUInt32>(v.bytes.size());
+  return reinterpret_cast<const OdUInt8*>(v.bytes.data());
 }
 
 // ---- writing ----

@@ -47,6 +47,7 @@ class OdDbBinaryDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   OdGeScale3d readScale3d() override;
   void readBinaryChunk(OdArray<OdUInt8>& bytes) override;
   bool plainValueText(const char*& text, std::size_t& length) override;
+  const OdUInt8* binaryChunkBytes(OdUInt32& length) override;
 
   void writeName(int groupCode, const OdString& value) override;
   void writeString(int groupCode, const OdString& value) override;

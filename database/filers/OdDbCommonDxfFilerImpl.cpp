@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "database/xdata/OdBinaryData.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/xdata/OdDxfGroupCodes.h"
@@ -207,6 +211,34 @@ void OdDbCommonDxfFilerImpl::writeResultBuffer(const OdResBuf* item) {
 
 bool OdDbCommonDxfFilerImpl::plainValueText(const char*&, std::size_t&) { return false; }
 
+void OdDbCommonDxfFilerImpl::plainTextUnits(const char* text, std::size_t length, OdUInt8* units) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; length - i >= 16; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + 2 * i), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + 2 * i + 16), _mm_unpackhi_epi8(bytes, zero));
+  }
+#endif
+  for (; i < length; ++i) {
+    units[2 * i] = static_cast<OdUInt8>(text[i]);
+    units[2 * i + 1] = 0;
+  }
+}
+
+bool OdDbCommonDxfFilerImpl::nextRecordGroup(int& code) {
+  if (atNextObjectStart() || atXdataStart()) return false;
+  code = nextGroupCode();
+  return true;
+}
+
+const OdUInt8* OdDbCommonDxfFilerImpl::binaryChunkBytes(OdUInt32& length) {
+  readBinaryChunk(m_chunk);
+  length = m_chunk.length();
+  return m_chunk.getPtr();
+}
+
 void OdDbCommonDxfFilerImpl::writePlainText(int groupCode, const char* text, std::size_t length) {
   OdString value;
   if (length) {
@@ -226,10 +258,9 @@ void OdDbCommonDxfFilerImpl::copyItemTo(OdDbDxfFiler* target) {
   target->writeResultBuffer(rb.get());
 }
 
-void OdDbCommonDxfFilerImpl::copyItemToFiler(OdDbCommonDxfFilerImpl* target) {
+void OdDbCommonDxfFilerImpl::copyValueToFiler(int code, OdDbCommonDxfFilerImpl* target) {
   // The value goes across as readResultBuffer and writeResultBuffer would carry it, without the
   // result buffer in between.
-  const int code = nextGroupCode();
   switch (valueTypeOf(code)) {
     case OdDxfCode::kName:
     case OdDxfCode::kString:
@@ -254,10 +285,12 @@ void OdDbCommonDxfFilerImpl::copyItemToFiler(OdDbCommonDxfFilerImpl* target) {
     case OdDxfCode::kDouble: target->writeDouble(code, readDouble(), -1); break;
     case OdDxfCode::kAngle: target->writeAngle(code, readAngle(), -1); break;
     case OdDxfCode::kPoint: target->writePoint3d(code, readPoint3d(), -1); break;
-    case OdDxfCode::kBinaryChunk:
-      readBinaryChunk(m_chunk);
-      target->writeBinaryChunk(code, m_chunk.getPtr(), m_chunk.length());
+    case OdDxfCode::kBinaryChunk: {
+      OdUInt32 length = 0;
+      const OdUInt8* bytes = binaryChunkBytes(length);
+      target->writeBinaryChunk(code, bytes, length);
       break;
+    }
     case OdDxfCode::kObjectId:
     case OdDxfCode::kSoftPointerId:
     case OdDxfCode::kHardPointerId:

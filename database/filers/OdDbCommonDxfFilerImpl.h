@@ -30,7 +30,9 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   void writeResultBuffer(const OdResBuf* item) override;
   void copyItemTo(OdDbDxfFiler* target) override;
   // copyItemTo for a target of this kind, whose writers take the values straight.
-  void copyItemToFiler(OdDbCommonDxfFilerImpl* target);
+  void copyItemToFiler(OdDbCommonDxfFilerImpl* target) { copyValueToFiler(nextGroupCode(), target); }
+  // The same for the item whose code was just read.
+  void copyValueToFiler(int code, OdDbCommonDxfFilerImpl* target);
   // Reads the next item of the source by its value type and writes it here.
   void copyItemFrom(OdDbDxfFiler* source);
 
@@ -38,9 +40,19 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   // these bytes widened one to one (no escapes, no code-page conversion, no zero byte); false
   // otherwise. Valid until the next item is read.
   virtual bool plainValueText(const char*& text, std::size_t& length);
+  // The UTF-16 code units of such bytes, low byte first: 2 * length bytes.
+  static void plainTextUnits(const char* text, std::size_t length, OdUInt8* units);
   // Writes a text group whose text is such bytes widened; filers that keep texts as bytes or code
   // units store them without building the text.
   virtual void writePlainText(int groupCode, const char* text, std::size_t length);
+
+  // The next item of the record's own groups: false, with the item left unread, at the start of the
+  // next object (group 0) or of the extended data (group 1001); else its code, as nextGroupCode.
+  virtual bool nextRecordGroup(int& code);
+
+  // The current binary chunk's bytes as readBinaryChunk gives them, without an array to hold them;
+  // valid until the next item is read.
+  virtual const OdUInt8* binaryChunkBytes(OdUInt32& length);
 
   // Looks at the items ahead, without reading them, for a handle group (5 or 105) before the end of
   // the data (a group 0, 100 or 1001), at most itemBound items: 1 with the handle found, 0 when the

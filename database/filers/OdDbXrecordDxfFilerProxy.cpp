@@ -5,12 +5,15 @@
 #include "runtime/OdStreamBuf.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr OdUInt32 kMaxChunk = 0xFFFFu;
+// The most bytes a data block takes, as for the bit stream's buffer.
+constexpr OdUInt64 kMaxBlockBytes = 0x7FFFFFF0u;
 
 // The bits OdDwgStream::writeInt16 writes for a value (first bit high), and their count.
-unsigned bitShortBits(OdInt16 value, OdUInt32& bits) {
+inline unsigned bitShortBits(OdInt16 value, OdUInt32& bits) {
   if (value == 0) {
     bits = 2;
     return 2;
@@ -27,24 +30,136 @@ unsigned bitShortBits(OdInt16 value, OdUInt32& bits) {
   bits = static_cast<OdUInt32>(u & 0xFF) << 8 | static_cast<OdUInt32>(u >> 8);
   return 18;
 }
+
 }  // namespace
 
-void OdProxyDxfFiler::writeCodeAndShort(int groupCode, OdInt16 value) {
+// ---------------------------------------------------------------------------------------------
+// Bit writer
+
+void OdProxyBitWriter::grow(std::size_t count) {
+  const OdUInt64 needed = OdUInt64(m_used) + count;
+  if (needed > kMaxBlockBytes) throw OdError(eOutOfMemory);
+  m_bytes.grow(static_cast<std::size_t>(needed));
+}
+
+void OdProxyBitWriter::putBytes(const void* bytes, std::size_t count) {
+  if (!count) return;
+  const OdUInt8* p = static_cast<const OdUInt8*>(bytes);
+  // The whole bytes of the word go first; then the bytes eight at a time, each run shifted past the
+  // few bits left waiting. Every store writes eight bytes, of which those past m_used are written
+  // again later or cut off.
+  if (m_bytes.room() - m_used < count + 16) grow(count + 16);
+  storeBigEndian(m_word);
+  m_used += m_pending / 8;
+  m_word <<= 8 * (m_pending / 8);
+  const unsigned shift = m_pending % 8;
+  m_pending = shift;
+  for (; count >= 8; count -= 8, p += 8) {
+    OdUInt64 w;
+    std::memcpy(&w, p, sizeof w);
+    w = __builtin_bswap64(w);
+    storeBigEndian(m_word | w >> shift);
+    m_used += 8;
+    m_word = (w << (63 - shift)) << 1;
+  }
+  if (count) {
+    // The last bytes and the waiting bits fit one word: shift + 8 * count < 64.
+    OdUInt64 w = 0;
+    std::memcpy(&w, p, count);
+    w = __builtin_bswap64(w);
+    const OdUInt64 word = m_word | w >> shift;
+    storeBigEndian(word);
+    m_used += static_cast<OdUInt32>(count);
+    m_word = word << (8 * count);
+  }
+}
+
+void OdProxyBitWriter::putBits(const OdUInt8* bytes, OdUInt64 bitCount) {
+  putBytes(bytes, static_cast<std::size_t>(bitCount / 8));
+  if (const unsigned rest = static_cast<unsigned>(bitCount % 8)) put(bytes[bitCount / 8] >> (8 - rest), rest);
+}
+
+void OdProxyBitWriter::clear() {
+  m_used = 0;
+  m_pending = 0;
+  m_word = 0;
+}
+
+OdBinaryData OdProxyBitWriter::takeBytes() {
+  // The pending bits as whole bytes; those after the last bit are zero.
+  const unsigned tail = (m_pending + 7) / 8;
+  if (m_bytes.room() - m_used < 8) grow(8);
+  storeBigEndian(m_word);
+  OdBinaryData bytes = m_bytes.copyOf(m_used + tail);
+  clear();
+  return bytes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data values
+
+inline void OdProxyDxfFiler::putShort(OdInt16 value) {
   if (!m_ownBits) {
-    m_data->writeInt16(static_cast<OdInt16>(groupCode));
     m_data->writeInt16(value);
     return;
   }
-  OdUInt32 codeBits = 0;
-  OdUInt32 valueBits = 0;
-  const unsigned codeCount = bitShortBits(static_cast<OdInt16>(groupCode), codeBits);
-  const unsigned valueCount = bitShortBits(value, valueBits);
-  if (codeCount + valueCount <= 32) {
-    m_data->writeBits(codeBits << valueCount | valueBits, codeCount + valueCount);
+  OdUInt32 bits = 0;
+  const unsigned count = bitShortBits(value, bits);
+  m_bits.put(bits, count);
+}
+
+void OdProxyDxfFiler::putLong(OdInt32 value) {
+  if (!m_ownBits) {
+    m_data->writeInt32(value);
     return;
   }
-  m_data->writeBits(codeBits, codeCount);
-  m_data->writeBits(valueBits, valueCount);
+  // Prefix 10 for 0, 01 and a byte up to 255, else 00 and the four bytes low first.
+  if (value == 0) {
+    m_bits.put(2, 2);
+  } else if (value > 0 && value < 256) {
+    m_bits.put(0x100u | static_cast<OdUInt32>(value), 10);
+  } else {
+    m_bits.put(0, 2);
+    m_bits.put(__builtin_bswap32(static_cast<OdUInt32>(value)), 32);
+  }
+}
+
+void OdProxyDxfFiler::putDouble(double value) {
+  if (!m_ownBits) {
+    m_data->writeDouble(value);
+    return;
+  }
+  // Prefix 10 for 0, 01 for 1, else 00 and the eight bytes of the raw double low first.
+  if (value == 0.0) {
+    m_bits.put(2, 2);
+  } else if (value == 1.0) {
+    m_bits.put(1, 2);
+  } else {
+    OdUInt8 raw[8];
+    std::memcpy(raw, &value, sizeof raw);
+    m_bits.put(0, 2);
+    m_bits.putBytes(raw, sizeof raw);
+  }
+}
+
+void OdProxyDxfFiler::putBytes(const void* bytes, OdUInt32 count) {
+  if (!m_ownBits) {
+    m_data->writeBytes(bytes, count);
+    return;
+  }
+  m_bits.putBytes(bytes, count);
+}
+
+template <class Write>
+void OdProxyDxfFiler::putCoded(Write write) {
+  if (!m_ownBits) {
+    write(*m_data);
+    return;
+  }
+  // The value alone from the start of the filer's stream, then its bits after the others.
+  m_data->seekTo(0, OdStreamBuf::kSeekFromStart);
+  write(*m_data);
+  m_bits.putBits(m_data->bufferBytes().getPtr(), m_data->bitPosition());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,95 +355,71 @@ OdDbObjectId OdProxyDxfFiler::takeObjectId() { return OdDbObjectId(); }
 
 void OdProxyDxfFiler::writeName(int groupCode, const OdString& value) { writeString(groupCode, value); }
 void OdProxyDxfFiler::writeString(int groupCode, const OdString& value) {
-  m_data->writeInt16(static_cast<OdInt16>(groupCode));
-  m_strings->writeString(value);
+  putShort(static_cast<OdInt16>(groupCode));
+  if (m_strings == m_data)
+    putCoded([&](OdDwgStream& stream) { stream.writeString(value); });
+  else
+    m_strings->writeString(value);
 }
-void OdProxyDxfFiler::writeBool(int groupCode, bool value) { writeCodeAndShort(groupCode, value ? 1 : 0); }
-void OdProxyDxfFiler::writeInt8(int groupCode, OdInt8 value) {
-  writeCodeAndShort(groupCode, static_cast<OdInt16>(value));
-}
+void OdProxyDxfFiler::writeBool(int groupCode, bool value) { writeInt16(groupCode, value ? 1 : 0); }
+void OdProxyDxfFiler::writeInt8(int groupCode, OdInt8 value) { writeInt16(groupCode, static_cast<OdInt16>(value)); }
 void OdProxyDxfFiler::writeUInt8(int groupCode, OdUInt8 value) {
-  writeCodeAndShort(groupCode, static_cast<OdInt16>(static_cast<OdUInt16>(value)));
+  writeInt16(groupCode, static_cast<OdInt16>(static_cast<OdUInt16>(value)));
 }
-void OdProxyDxfFiler::writeInt16(int groupCode, OdInt16 value) { writeCodeAndShort(groupCode, value); }
+void OdProxyDxfFiler::writeInt16(int groupCode, OdInt16 value) {
+  putShort(static_cast<OdInt16>(groupCode));
+  putShort(value);
+}
 void OdProxyDxfFiler::writeUInt16(int groupCode, OdUInt16 value) {
   writeInt16(groupCode, static_cast<OdInt16>(value));
 }
 void OdProxyDxfFiler::writeInt32(int groupCode, OdInt32 value) {
-  if (!m_ownBits) {
-    m_data->writeInt16(static_cast<OdInt16>(groupCode));
-    m_data->writeInt32(value);
-    return;
-  }
-  // The code joined to writeInt32's forms: prefix 10 for 0, 01 and a byte up to 255, else 00 and
-  // the four bytes, which writeRawLong writes.
-  OdUInt32 codeBits = 0;
-  const unsigned codeCount = bitShortBits(static_cast<OdInt16>(groupCode), codeBits);
-  if (value == 0) {
-    m_data->writeBits(codeBits << 2 | 2u, codeCount + 2);
-  } else if (value > 0 && value < 256) {
-    m_data->writeBits(codeBits << 10 | 0x100u | static_cast<OdUInt32>(value), codeCount + 10);
-  } else {
-    m_data->writeBits(codeBits << 2, codeCount + 2);
-    m_data->writeRawLong(static_cast<OdUInt32>(value));
-  }
+  putShort(static_cast<OdInt16>(groupCode));
+  putLong(value);
 }
 void OdProxyDxfFiler::writeUInt32(int groupCode, OdUInt32 value) {
   writeInt32(groupCode, static_cast<OdInt32>(value));
 }
 void OdProxyDxfFiler::writeInt64(int groupCode, OdInt64 value) {
-  m_data->writeInt16(static_cast<OdInt16>(groupCode));
-  m_data->writeInt64(value);
+  putShort(static_cast<OdInt16>(groupCode));
+  putCoded([&](OdDwgStream& stream) { stream.writeInt64(value); });
 }
 void OdProxyDxfFiler::writeUInt64(int groupCode, OdUInt64 value) {
   writeInt64(groupCode, static_cast<OdInt64>(value));
 }
 void OdProxyDxfFiler::writeHandle(int groupCode, const OdObjectHandle& value) {
-  m_data->writeInt16(static_cast<OdInt16>(groupCode));
-  m_data->writeHandle(value);
+  putShort(static_cast<OdInt16>(groupCode));
+  putCoded([&](OdDwgStream& stream) { stream.writeHandle(value); });
 }
 void OdProxyDxfFiler::writeObjectId(int groupCode, const OdDbObjectId& id) { keepObjectId(groupCode, id); }
 void OdProxyDxfFiler::writeAngle(int groupCode, double value, int) { writeDouble(groupCode, value); }
 void OdProxyDxfFiler::writeDouble(int groupCode, double value, int) {
-  if (!m_ownBits) {
-    m_data->writeInt16(static_cast<OdInt16>(groupCode));
-    m_data->writeDouble(value);
-    return;
-  }
-  // The code joined to writeDouble's forms: prefix 10 for 0, 01 for 1, else 00 and the raw double.
-  OdUInt32 codeBits = 0;
-  const unsigned codeCount = bitShortBits(static_cast<OdInt16>(groupCode), codeBits);
-  if (value == 0.0) {
-    m_data->writeBits(codeBits << 2 | 2u, codeCount + 2);
-  } else if (value == 1.0) {
-    m_data->writeBits(codeBits << 2 | 1u, codeCount + 2);
-  } else {
-    m_data->writeBits(codeBits << 2, codeCount + 2);
-    m_data->writeRawDouble(value);
-  }
+  putShort(static_cast<OdInt16>(groupCode));
+  putDouble(value);
 }
 void OdProxyDxfFiler::writePoint2d(int groupCode, const OdGeFlatPoint& value, int) {
   writePoint3d(groupCode, OdGePoint3d(value.x, value.y, 0.0));
 }
 void OdProxyDxfFiler::writePoint3d(int groupCode, const OdGePoint3d& value, int) {
-  m_data->writeInt16(static_cast<OdInt16>(groupCode));
-  m_data->writePoint3d(value);
+  putShort(static_cast<OdInt16>(groupCode));
+  putCoded([&](OdDwgStream& stream) { stream.writePoint3d(value); });
 }
 void OdProxyDxfFiler::writeVector2d(int groupCode, const OdGeFlatVector& value, int) {
   writeVector3d(groupCode, OdGeVector3d(value.x, value.y, 0.0));
 }
 void OdProxyDxfFiler::writeVector3d(int groupCode, const OdGeVector3d& value, int) {
-  m_data->writeInt16(static_cast<OdInt16>(groupCode));
-  m_data->writeVector3d(value);
+  putShort(static_cast<OdInt16>(groupCode));
+  putCoded([&](OdDwgStream& stream) { stream.writeVector3d(value); });
 }
 void OdProxyDxfFiler::writeScale3d(int groupCode, const OdGeScale3d& value, int) {
-  m_data->writeInt16(static_cast<OdInt16>(groupCode));
-  m_data->writeScale3d(value);
+  putShort(static_cast<OdInt16>(groupCode));
+  putCoded([&](OdDwgStream& stream) { stream.writeScale3d(value); });
 }
 void OdProxyDxfFiler::writeBinaryChunk(int groupCode, const OdUInt8* bytes, OdUInt32 length) {
   if (length > kMaxChunk) throw OdError(eInvalidInput);
-  writeCodeAndShort(groupCode, static_cast<OdInt16>(static_cast<OdUInt16>(length)));
-  if (length) m_data->writeBytes(bytes, length);
+  putShort(static_cast<OdInt16>(groupCode));
+  putShort(static_cast<OdInt16>(static_cast<OdUInt16>(length)));
+  if (length) putBytes(bytes, length);
 }
 
 void OdProxyDxfFiler::writePlainText(int groupCode, const char* text, std::size_t length) {
@@ -339,22 +430,16 @@ void OdProxyDxfFiler::writePlainText(int groupCode, const char* text, std::size_
   // The bits writeString gives these texts, which every code page keeps as they are: a 16-bit count
   // (a longer text is cut), then the bytes or the code units.
   const OdUInt32 count = static_cast<OdUInt32>(std::min<std::size_t>(length, 0xFFFF));
+  putShort(static_cast<OdInt16>(groupCode));
   if (m_strings == m_data) {
-    writeCodeAndShort(groupCode, static_cast<OdInt16>(static_cast<OdUInt16>(count)));
-  } else {
-    m_data->writeInt16(static_cast<OdInt16>(groupCode));
-    m_strings->writeInt16(static_cast<OdInt16>(static_cast<OdUInt16>(count)));
-  }
-  if (!count) return;
-  if (m_textForm == kTextCodePage) {
-    m_strings->writeBytes(text, count);
+    putShort(static_cast<OdInt16>(static_cast<OdUInt16>(count)));
+    if (count) putBytes(text, count);
     return;
   }
+  m_strings->writeInt16(static_cast<OdInt16>(static_cast<OdUInt16>(count)));
+  if (!count) return;
   m_units.resize(2 * std::size_t(count));
-  for (OdUInt32 i = 0; i < count; ++i) {
-    m_units[2 * i] = static_cast<OdUInt8>(text[i]);
-    m_units[2 * i + 1] = 0;
-  }
+  plainTextUnits(text, count, m_units.data());
   m_strings->writeBytes(m_units.data(), 2 * count);
 }
 
@@ -376,8 +461,9 @@ void OdProxy2OrigDxfFiler::openForWriting(OdDbDatabase* database, OdProxyStuff* 
   if (!block) throw OdError(eNullObjectPointer);
   m_database = database;
   m_block = block;
-  m_ownData.openForWriting(block->m_data);
+  m_ownData.openForWriting();
   m_data = &m_ownData;
+  m_bits.clear();
   if ((block->m_storedVersion & 0xFFFF) >= OdDb::kDwgVersionAC701a) {
     m_ownStrings.openForWriting(block->m_strings);
     m_strings = &m_ownStrings;
@@ -416,11 +502,11 @@ void OdProxy2OrigDxfFiler::openForReading(OdDbDatabase* database, OdProxyStuff* 
 void OdProxy2OrigDxfFiler::close() {
   if (!m_block) return;
   if (m_state == kWriting) {
-    m_ownData.writeInt16(0);
-    const OdUInt64 bits = m_ownData.bitPosition();
-    m_block->m_data = m_ownData.detachBuffer();
+    putShort(0);
+    const OdUInt64 bits = m_bits.bitCount();
+    m_block->m_data = m_bits.takeBytes();
     m_block->m_dataBits = static_cast<OdUInt32>(bits);
-    m_block->m_data.resize(static_cast<OdUInt32>((bits + 7) / 8));
+    m_ownData.closeStream();
     if (m_strings == &m_ownStrings) {
       const OdUInt64 stringBits = m_ownStrings.bitPosition();
       m_block->m_strings = m_ownStrings.detachBuffer();

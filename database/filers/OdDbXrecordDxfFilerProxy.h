@@ -9,9 +9,53 @@
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDwgR21Stream.h"
 #include "database/filers/OdDwgStream.h"
+#include "database/filers/OdDxfRecordBytes.h"
 #include "runtime/OdStaticRxObject.h"
 
+#include <cstddef>
+#include <cstring>
 #include <vector>
+
+// Bits appended in the order of a DWG bit stream (first bit highest), gathered in a word and stored
+// four bytes at a time; the proxy filers' own writer of a data block.
+class OdProxyBitWriter {
+ public:
+  // From 1 to 32 bits, those above the count zero.
+  void put(OdUInt32 bits, unsigned count) {
+    m_word |= static_cast<OdUInt64>(bits) << (64 - m_pending - count);
+    m_pending += count;
+    if (m_pending >= 32) storeWord();
+  }
+  void putBytes(const void* bytes, std::size_t count);
+  // The first bitCount bits of the bytes.
+  void putBits(const OdUInt8* bytes, OdUInt64 bitCount);
+  OdUInt64 bitCount() const { return OdUInt64(m_used) * 8 + m_pending; }
+  // Starts again with no bits.
+  void clear();
+  // The bits written as whole bytes (the last one padded with zero bits); the writer is cleared.
+  OdBinaryData takeBytes();
+
+ private:
+  void storeWord() {
+    if (m_bytes.room() - m_used < 8) grow(8);
+    storeBigEndian(m_word);
+    m_used += 4;
+    m_word <<= 32;
+    m_pending -= 32;
+  }
+  // Eight bytes at m_used, first byte highest; room for them is made before.
+  void storeBigEndian(OdUInt64 word) {
+    word = __builtin_bswap64(word);
+    std::memcpy(m_bytes.data() + m_used, &word, sizeof word);
+  }
+  // Room for count bytes after the used ones.
+  void grow(std::size_t count);
+
+  OdDxfRecordBytes m_bytes;  // m_used bytes hold bits
+  OdUInt32 m_used = 0;
+  unsigned m_pending = 0;  // bits in the word, from its top
+  OdUInt64 m_word = 0;
+};
 
 class OdProxyDxfFiler : public OdDbCommonDxfFilerImpl {
  public:
@@ -94,9 +138,15 @@ class OdProxyDxfFiler : public OdDbCommonDxfFilerImpl {
   // Ids: the reference list keeps them (null: they are dropped).
   virtual void keepObjectId(int groupCode, const OdDbObjectId& id);
   virtual OdDbObjectId takeObjectId();
-  // A group code and a 16-bit value as writeInt16 of the data stream writes them one after the
-  // other; in one run of bits when the data stream is the filer's own plain bit stream.
-  void writeCodeAndShort(int groupCode, OdInt16 value);
+  // Values into the data bits, as the data stream's writeInt16, writeInt32, writeDouble and
+  // writeBytes code them.
+  void putShort(OdInt16 value);
+  void putLong(OdInt32 value);
+  void putDouble(double value);
+  void putBytes(const void* bytes, OdUInt32 count);
+  // Any other value, written by a call of the stream's own writers on it.
+  template <class Write>
+  void putCoded(Write write);
 
   // Makes the next group code the held one, skipping a value left unread; false at the end.
   bool peek();
@@ -113,7 +163,10 @@ class OdProxyDxfFiler : public OdDbCommonDxfFilerImpl {
   OdUInt64 m_savedPosition = 0;
   OdUInt8 m_savedInData = 1;
   OdUInt8 m_textForm = kTextUnknown;
-  OdUInt8 m_ownBits = 0;  // m_data is a plain OdDwgStream: its 16-bit values may be joined
+  // Writing into the filer's own data bits: m_data is then a plain OdDwgStream of the filer's, which
+  // codes the values that m_bits is not given directly.
+  OdUInt8 m_ownBits = 0;
+  OdProxyBitWriter m_bits;
   std::vector<OdUInt8> m_units;  // a plain text's code units, low byte first
 };
 

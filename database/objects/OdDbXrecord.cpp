@@ -17,6 +17,7 @@
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDwgStream.h"
+#include "database/filers/OdDxfRecordBytes.h"
 #include "geometry/OdGePoint3d.h"
 #include "runtime/OdAnsiString.h"
 #include "runtime/OdError.h"
@@ -504,16 +505,7 @@ namespace {
 // that its readResultBuffer and the codec's writeItem give, read straight from the filer's values.
 class DxfItemWriter {
  public:
-  // The bytes gather in the thread's scratch buffer, which keeps its room from one xrecord to the
-  // next (a drawing's xrecords are read one after the other, never one inside another).
-  explicit DxfItemWriter(OdDbCommonDxfFilerImpl* filer) : m_filer(filer), m_bytes(scratch()) {
-    m_bytes.clear();
-    m_bytes.reserve(4096);
-  }
-  ~DxfItemWriter() {
-    // A very large xrecord does not keep its room for the rest of the thread's life.
-    if (m_bytes.capacity() > (1u << 20)) std::vector<OdUInt8>().swap(m_bytes);
-  }
+  explicit DxfItemWriter(OdDbCommonDxfFilerImpl* filer) : m_filer(filer) {}
   DxfItemWriter(const DxfItemWriter&) = delete;
   DxfItemWriter& operator=(const DxfItemWriter&) = delete;
 
@@ -548,13 +540,13 @@ class DxfItemWriter {
         return;
       }
       case OdDxfCode::kBinaryChunk: {
-        m_filer->readBinaryChunk(m_chunk);
+        OdUInt32 count = 0;
+        const OdUInt8* bytes = m_filer->binaryChunkBytes(count);
         // One length byte: a longer chunk cannot be kept whole.
-        const OdUInt32 count = m_chunk.length();
         if (count > 255) throw OdError(eInvalidInput);
         OdUInt8* p = item(code, count + 1);
         p[0] = OdUInt8(count);
-        if (count) std::memcpy(p + 1, m_chunk.getPtr(), count);
+        if (count) std::memcpy(p + 1, bytes, count);
         return;
       }
       default:
@@ -564,20 +556,17 @@ class DxfItemWriter {
     }
   }
 
-  void storeInto(OdBinaryData& items) const {
-    items.resize(OdUInt32(m_bytes.size()));
-    if (!m_bytes.empty()) std::memcpy(items.asArrayPtr(), m_bytes.data(), m_bytes.size());
-  }
+  void storeInto(OdBinaryData& items) const { items = m_bytes.copyOf(m_used); }
 
  private:
   // Room for an item of the code and that many value bytes; negative codes would read back as
   // large unsigned ones of another type.
   OdUInt8* item(int code, std::size_t valueSize) {
     if (code < 0 || code > 0xFFFF) throw OdError(eInvalidGroupCode);
-    const std::size_t at = m_bytes.size();
+    const std::size_t at = m_used;
     if (at + 2 + valueSize > 0x7FFFFFFF) throw OdError(eOutOfMemory);
-    m_bytes.resize(at + 2 + valueSize);
-    OdUInt8* p = m_bytes.data() + at;
+    m_used = at + 2 + valueSize;
+    OdUInt8* p = (m_used > m_bytes.room() ? m_bytes.grow(m_used) : m_bytes.data()) + at;
     p[0] = OdUInt8(code);
     p[1] = OdUInt8(code >> 8);
     return p + 2;
@@ -596,10 +585,7 @@ class DxfItemWriter {
       OdUInt8* p = item(code, 2 + 2 * length);
       p[0] = OdUInt8(length);
       p[1] = OdUInt8(length >> 8);
-      for (std::size_t i = 0; i < length; ++i) {
-        p[2 + 2 * i] = static_cast<OdUInt8>(text[i]);
-        p[3 + 2 * i] = 0;
-      }
+      OdDbCommonDxfFilerImpl::plainTextUnits(text, length, p + 2);
       return;
     }
     m_filer->readStringInto(m_text);
@@ -616,13 +602,8 @@ class DxfItemWriter {
   }
 
   OdDbCommonDxfFilerImpl* m_filer;
-  static std::vector<OdUInt8>& scratch() {
-    thread_local std::vector<OdUInt8> bytes;
-    return bytes;
-  }
-
-  std::vector<OdUInt8>& m_bytes;
-  OdArray<OdUInt8> m_chunk;
+  OdDxfRecordBytes m_bytes;
+  std::size_t m_used = 0;
   OdString m_text;
 };
 
@@ -646,7 +627,7 @@ OdResult OdDbXrecord::readDxfFields(OdDbDxfFiler* filer) {
   impl->m_items.clear();
   if (OdDbCommonDxfFilerImpl* common = commonDxfFilerOf(filer)) {
     DxfItemWriter writer(common);
-    while (!common->atNextObjectStart() && !common->atXdataStart()) writer.append(common->nextGroupCode());
+    for (int code = 0; common->nextRecordGroup(code);) writer.append(code);
     writer.storeInto(impl->m_items);
     return eOk;
   }

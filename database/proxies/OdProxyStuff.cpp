@@ -462,12 +462,10 @@ OdResult OdProxyStuff::keepDxfRecord(OdDbDxfFiler* filer) {
   OdStaticRxObject<OdProxy2OrigDxfFiler> kept;
   kept.openForWriting(filer->targetDatabase() ? filer->targetDatabase() : ownDatabase(), this);
   OdUInt64 n = 0;
-  OdDbCommonDxfFilerImpl* source = commonDxfFilerOf(filer);
-  for (; n < kMaxKeptGroups && !filer->atNextObjectStart() && !filer->atXdataStart(); ++n) {
-    if (source)
-      source->copyItemToFiler(&kept);
-    else
-      filer->copyItemTo(&kept);
+  if (OdDbCommonDxfFilerImpl* source = commonDxfFilerOf(filer)) {
+    for (int code = 0; n < kMaxKeptGroups && source->nextRecordGroup(code); ++n) source->copyValueToFiler(code, &kept);
+  } else {
+    for (; n < kMaxKeptGroups && !filer->atNextObjectStart() && !filer->atXdataStart(); ++n) filer->copyItemTo(&kept);
   }
   kept.close();
   return n < kMaxKeptGroups ? eOk : eInvalidInput;

@@ -183,6 +183,9 @@ TEST_F(ProxyDxfFilerTest, KeptGroupsHoldTheBitsOfTheStreamWriters) {
       OdStaticRxObject<OdProxy2OrigDxfFiler> writer;
       writer.openForWriting(db.get(), stuff);
       const OdUInt8 chunk[3] = {1, 2, 3};
+      OdUInt8 longChunk[31];
+      for (int i = 0; i < 31; ++i) longChunk[i] = static_cast<OdUInt8>(0xF1 - 7 * i);
+      const char* const text = "0123456789abcdefghijklmnopqrstu";
       for (int code : codes)
         for (OdInt16 value : values) {
           writer.writeInt16(code, value);
@@ -205,6 +208,15 @@ TEST_F(ProxyDxfFilerTest, KeptGroupsHoldTheBitsOfTheStreamWriters) {
         writer.writeUInt8(code, 200);
         writer.writeBinaryChunk(code, chunk, 3);
         writer.writePlainText(code, "abc", 3);
+        // Values the stream's own writers code, and byte runs of every length around a word.
+        writer.writeInt64(code, 0x123456789A);
+        writer.writeHandle(code, OdObjectHandle(0x2B6));
+        writer.writePoint3d(code, OdGePoint3d(1.0, 0.0, -2.5));
+        writer.writeVector3d(code, OdGeVector3d(0.0, 0.0, 1.0));
+        writer.writeScale3d(code, OdGeScale3d(1.0, 2.0, 3.0));
+        writer.writeString(code, OdString(OD_T("a^b")));
+        writer.writeBinaryChunk(code, longChunk, static_cast<OdUInt32>(code & 31));
+        writer.writePlainText(code, text, static_cast<std::size_t>(code & 31));
         expected.writeInt16(static_cast<OdInt16>(code));
         expected.writeInt16(1);
         expected.writeInt16(static_cast<OdInt16>(code));
@@ -218,6 +230,26 @@ TEST_F(ProxyDxfFilerTest, KeptGroupsHoldTheBitsOfTheStreamWriters) {
         if (version < 26) {
           expected.writeInt16(3);
           expected.writeBytes("abc", 3);
+        }
+        expected.writeInt16(static_cast<OdInt16>(code));
+        expected.writeInt64(0x123456789A);
+        expected.writeInt16(static_cast<OdInt16>(code));
+        expected.writeHandle(OdObjectHandle(0x2B6));
+        expected.writeInt16(static_cast<OdInt16>(code));
+        expected.writePoint3d(OdGePoint3d(1.0, 0.0, -2.5));
+        expected.writeInt16(static_cast<OdInt16>(code));
+        expected.writeVector3d(OdGeVector3d(0.0, 0.0, 1.0));
+        expected.writeInt16(static_cast<OdInt16>(code));
+        expected.writeScale3d(OdGeScale3d(1.0, 2.0, 3.0));
+        expected.writeInt16(static_cast<OdInt16>(code));
+        if (version < 26) expected.writeString(OdString(OD_T("a^b")));
+        expected.writeInt16(static_cast<OdInt16>(code));
+        expected.writeInt16(static_cast<OdInt16>(code & 31));
+        expected.writeBytes(longChunk, static_cast<OdUInt32>(code & 31));
+        expected.writeInt16(static_cast<OdInt16>(code));
+        if (version < 26) {
+          expected.writeInt16(static_cast<OdInt16>(code & 31));
+          expected.writeBytes(text, static_cast<OdUInt32>(code & 31));
         }
       }
       writer.close();

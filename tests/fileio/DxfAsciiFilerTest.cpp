@@ -119,6 +119,14 @@ TEST_F(DxfAsciiFilerTest, CodeLinesOfEveryFormAmidMoreItems) {
       {"1001", 1001},
       {"99999", 99999},
       {"00042", 42},
+      {"00000", 0},
+      {" 99999", 99999},
+      {"   1001", 1001},
+      {"  12345", 12345},
+      {"    70", 70},
+      {"       5", 5},
+      {"   54321", 54321},
+      {"1 0", 1},
       {"\t70", 70},
       {"  \v\f70", 70},
       {"10 ", 10},
@@ -269,6 +277,12 @@ TEST_F(DxfAsciiFilerTest, NumbersAndHandles) {
       {"zz", 0, 0.0, 0},
       {"1e999", 1, HUGE_VAL, 0x1E999},
       {"70000", 70000, 70000.0, 0x70000},
+      // Right-aligned integers, their spaces taken four at a time.
+      {"     1", 1, 1.0, 1},
+      {"        0", 0, 0.0, 0},
+      {"       -42", -42, -42.0, 0},
+      {"    ", 0, 0.0, 0},
+      {"    \t 5", 5, 5.0, 5},
   };
   for (const Case& c : cases) {
     std::string bytes = std::string(" 90\n") + c.text + "\n";
@@ -504,6 +518,9 @@ TEST_F(DxfAsciiFilerTest, BinaryChunkText) {
       Ascii h;
       h.readFrom(bytes);
       h.filer->nextGroupCode();
+      OdUInt32 count = 0;
+      const OdUInt8* decoded = h.filer->binaryChunkBytes(count);
+      EXPECT_EQ(std::vector<OdUInt8>(decoded, decoded + count), expected) << start << " " << length;
       OdArray<OdUInt8> out;
       h.filer->readBinaryChunk(out);
       EXPECT_EQ(std::vector<OdUInt8>(out.begin(), out.end()), expected) << start << " " << length;

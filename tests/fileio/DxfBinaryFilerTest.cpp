@@ -81,6 +81,32 @@ TEST_F(DxfBinaryFilerTest, ReferenceHandlesReadAsHandleTexts) {
   }
 }
 
+TEST_F(DxfBinaryFilerTest, PlainTextsHaveNoHighByteAndNoBackslash) {
+  // Texts are looked at many bytes a step: a byte that makes one not plain counts at every place.
+  for (std::size_t length : {0, 1, 7, 8, 9, 15, 16, 17, 24, 31, 33, 40}) {
+    for (const char special : {'\0', '\\', '\x80', '\xC4', '\xFF'}) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        std::string text(length, 'a');
+        if (at < length) {
+          if (special == '\0') continue;
+          text[at] = special;
+        }
+        std::string bytes("\x01", 1);
+        bytes += text;
+        bytes += std::string(1, '\0');
+        Binary h;
+        h.readFrom(bytes);
+        ASSERT_EQ(h.filer->nextGroupCode(), 1);
+        const char* plain = nullptr;
+        std::size_t count = 0;
+        const bool isPlain = h.filer->plainValueText(plain, count);
+        EXPECT_EQ(isPlain, at == length) << length << " " << at << " " << int(special);
+        if (isPlain) EXPECT_EQ(std::string(plain, count), text);
+      }
+    }
+  }
+}
+
 TEST_F(DxfBinaryFilerTest, ReadersCheckTheValueType) {
   std::string bytes("\x28\x00\x00\x00\x00\x00\x00\xF8\x3F", 9);  // 40 = 1.5
   Binary h;

@@ -32,6 +32,13 @@ std::vector<OdUInt8> bytesOf(const OdBinaryData& data) {
   return std::vector<OdUInt8>(data.getPtr(), data.getPtr() + data.length());
 }
 
+// A copy in a block of its own.
+OdBinaryData bytesCopy(const OdBinaryData& data) {
+  OdBinaryData copy;
+  if (!data.isEmpty()) copy.insert(copy.end(), data.getPtr(), data.getPtr() + data.length());
+  return copy;
+}
+
 // The read buffer of the DXF filers.
 constexpr std::size_t kBufferBytes = 1u << 16;
 
@@ -195,6 +202,8 @@ TEST_F(DxfKeptGroupsTest, XrecordItemsMatchTheResultBufferPath) {
       {OdDb::kDwgVersionR2000, kCodePageAnsi1252, true},
       {OdDb::kDwgVersionR2010, kCodePageAnsi1252, true},
   };
+  // The items of every reading, looked at again after all others: each xrecord's bytes are its own.
+  std::vector<std::pair<OdBinaryData, std::vector<OdUInt8>>> readings;
   for (const Case& c : cases) {
     m_db->impl()->header().DWGCODEPAGE = c.codePage;
     const bool utf8 = c.version >= OdDb::kDwgVersionR2007;
@@ -220,6 +229,7 @@ TEST_F(DxfKeptGroupsTest, XrecordItemsMatchTheResultBufferPath) {
         const OdBinaryData reference = itemsByResultBuffers(second->filer.get());
         EXPECT_GT(reference.length(), 600u) << where;
         EXPECT_EQ(bytesOf(direct), bytesOf(reference)) << where;
+        readings.emplace_back(direct, bytesOf(reference));
       };
       if (c.binary)
         read([&] {
@@ -231,6 +241,7 @@ TEST_F(DxfKeptGroupsTest, XrecordItemsMatchTheResultBufferPath) {
         read([&] { return std::make_unique<dxftest::Ascii>(c.version, m_db.get()); });
     }
   }
+  for (const auto& reading : readings) EXPECT_EQ(bytesOf(reading.first), reading.second);
 }
 
 TEST_F(DxfKeptGroupsTest, KeptProxyGroupsMatchTheResultBufferPathBothWays) {
@@ -246,6 +257,8 @@ TEST_F(DxfKeptGroupsTest, KeptProxyGroupsMatchTheResultBufferPathBothWays) {
       {OdDb::kDwgVersionR2004, kCodePageAnsi1252, true},
       {OdDb::kDwgVersionR2013, kCodePageAnsi1252, true},
   };
+  // The data of every reading, looked at again after all others: each proxy's bytes are its own.
+  std::vector<std::pair<ProxyData, OdDbProxyObjectPtr>> readings;
   for (const Case& c : cases) {
     m_db->impl()->header().DWGCODEPAGE = c.codePage;
     std::vector<Group> groups = {{100, "AcDbCustomThing"}};
@@ -263,6 +276,9 @@ TEST_F(DxfKeptGroupsTest, KeptProxyGroupsMatchTheResultBufferPathBothWays) {
         OdProxyStuff* stuff = proxy->proxyStuff();
         EXPECT_EQ(stuff->keepDxfRecord(h->filer.get()), eOk) << where;
         const ProxyData direct = dataOf(stuff);
+        readings.emplace_back(ProxyData{bytesCopy(direct.data), bytesCopy(direct.strings), direct.dataBits,
+                                        direct.stringBits, direct.references},
+                              proxy);
         auto second = makeFiler();
         second->readFrom(text);
         expectSame(direct, keptByResultBuffers(second->filer.get(), m_db), where);
@@ -293,6 +309,7 @@ TEST_F(DxfKeptGroupsTest, KeptProxyGroupsMatchTheResultBufferPathBothWays) {
         run([&] { return std::make_unique<dxftest::Ascii>(c.version, m_db.get()); });
     }
   }
+  for (const auto& reading : readings) expectSame(dataOf(reading.second->proxyStuff()), reading.first, "again");
 }
 
 TEST_F(DxfKeptGroupsTest, BinaryChunkDigitsOfEveryLength) {
