@@ -561,13 +561,7 @@ void OdDbAsciiDxfFilerImpl::readItem() {
     switch (shortItemInBuffer(base + m_bufPos, base + m_bufLen, code, value, next)) {
       case ItemStep::kTaken:
         if (code == 999) break;
-        m_groupCode = code;
-        m_val = value;
-        m_readable = base + m_buf.size();
-        m_bufPos = static_cast<OdUInt32>(next - base);
-        m_lineCounter += 2;
-        m_valuePlain = -1;
-        m_pending = true;
+        takeBufferedItem(code, value, next);
         return;
       case ItemStep::kLongValue: return readLongItem(code, next);
       case ItemStep::kOther: break;
@@ -584,6 +578,11 @@ void OdDbAsciiDxfFilerImpl::readLongItem(OdInt32 code, const char* text) {
     readOtherItem();
     return;
   }
+  takeBufferedItem(code, value, next);
+}
+
+inline void OdDbAsciiDxfFilerImpl::takeBufferedItem(OdInt32 code, std::string_view value, const char* next) {
+  const char* const base = m_buf.data();
   m_groupCode = code;
   m_val = value;
   m_readable = base + m_buf.size();

@@ -98,6 +98,8 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   // read, and any other.
   [[gnu::noinline]] void readLongItem(OdInt32 code, const char* text);
   [[gnu::noinline]] void readOtherItem();
+  // Takes an item found in the read buffer, its value line ending before next.
+  void takeBufferedItem(OdInt32 code, std::string_view value, const char* next);
   // readItem for an item that lies whole in the buffer; false, with nothing taken, for any other.
   bool readItemInBuffer();
   // readItem for any other item: line by line, across buffer refills.
