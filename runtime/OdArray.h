@@ -25,9 +25,7 @@ class OdArray {
   explicit OdArray(size_type physicalLength, int growStep = 8) {
     m_pData = dataOf(OdArrayBuffer::allocateBlock(physicalLength, growStep ? growStep : 8, sizeof(T)));
   }
-  OdArray(const OdArray& other) noexcept : m_pData(other.m_pData) {
-    header()->m_nRefCounter.increment();
-  }
+  OdArray(const OdArray& other) noexcept : m_pData(other.m_pData) { addRef(header()); }
   OdArray(OdArray&& other) noexcept : m_pData(other.m_pData) { other.initEmptyShared(); }
   ~OdArray() { release(header()); }
 
@@ -224,10 +222,7 @@ class OdArray {
       const auto a = reinterpret_cast<std::uintptr_t>(p);
       const auto b = reinterpret_cast<std::uintptr_t>(base);
       m_inside = !(a < b || a > b + std::uintptr_t{len} * sizeof(T));
-      if (m_inside) {
-        m_held = OdArrayBuffer::emptyHeader();
-        m_held->m_nRefCounter.increment();
-      }
+      if (m_inside) m_held = OdArrayBuffer::emptyHeader();
     }
     ~OdArrayBufferHold() {
       if (m_held) release(m_held);
@@ -237,7 +232,7 @@ class OdArray {
 
     bool inside() const noexcept { return m_inside; }
     void keep(OdArrayHeader* block) noexcept {
-      block->m_nRefCounter.increment();
+      addRef(block);
       release(m_held);
       m_held = block;
     }
@@ -279,20 +274,20 @@ class OdArray {
     return static_cast<size_type>((a - b) / sizeof(T));
   }
 
-  void initEmptyShared() noexcept {
-    OdArrayHeader* h = OdArrayBuffer::emptyHeader();
-    h->m_nRefCounter.increment();
-    m_pData = dataOf(h);
+  // The shared empty block is never counted: its count stays high, so it always reads as shared
+  // and is never freed, and the arrays that point at it cost no locked operation.
+  void initEmptyShared() noexcept { m_pData = dataOf(OdArrayBuffer::emptyHeader()); }
+  static void addRef(OdArrayHeader* h) noexcept {
+    if (h != OdArrayBuffer::emptyHeader()) h->m_nRefCounter.increment();
   }
   void assignShared(const OdArray& other) noexcept {
-    OdArrayHeader* h = other.header();
-    h->m_nRefCounter.increment();
+    addRef(other.header());
     OdArrayHeader* old = header();
     m_pData = other.m_pData;
     release(old);
   }
   static void release(OdArrayHeader* h) noexcept {
-    if (h->m_nRefCounter.decrement() == 0 && h != OdArrayBuffer::emptyHeader()) {
+    if (h != OdArrayBuffer::emptyHeader() && h->m_nRefCounter.decrement() == 0) {
       A::destroy(dataOf(h), static_cast<size_type>(h->m_nLength));
       OdArrayBuffer::freeBlock(h);
     }
