@@ -3,6 +3,7 @@
 // to a shared block makes a private copy. The policy A builds, copies, moves and destroys elements.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "runtime/OdArrayBuffer.h"
 #include "runtime/OdMemoryAllocator.h"
@@ -95,18 +96,18 @@ class OdArray {
 
   // Size changes.
   OdArray& changeLength(size_type n) {
-    const size_type len = lengthOf();
-    if (n > len) {
-      reserveForInsert(n, nullptr);
-      A::construct(m_pData + len, n - len);
-      header()->m_nLength = static_cast<int>(n);
-    } else if (n < len) {
-      shrinkTo(n);
-    }
+    lengthTo(n, true);
     return *this;
   }
   OdArray& setLogicalLength(size_type n) { return changeLength(n); }
   OdArray& resize(size_type n) { return changeLength(n); }
+  // As resize, but new elements are left unset: for plain values that the caller writes before
+  // anything reads them.
+  OdArray& resizeForOverwrite(size_type n) {
+    static_assert(std::is_trivially_copyable_v<T>, "only plain values may be left unset");
+    lengthTo(n, false);
+    return *this;
+  }
 
   // New elements are copies of the value, which may lie inside the array.
   OdArray& resizeFilled(size_type n, const T& value) {
@@ -334,6 +335,16 @@ class OdArray {
       inPlace = false;
     }
     reallocBuffer(n, inPlace, false);
+  }
+  void lengthTo(size_type n, bool constructNew) {
+    const size_type len = lengthOf();
+    if (n > len) {
+      reserveForInsert(n, nullptr);
+      if (constructNew) A::construct(m_pData + len, n - len);
+      header()->m_nLength = static_cast<int>(n);
+    } else if (n < len) {
+      shrinkTo(n);
+    }
   }
   void shrinkTo(size_type n) {
     if (isShared()) {

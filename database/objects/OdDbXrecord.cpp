@@ -434,7 +434,8 @@ OdResult OdDbXrecord::readDwgFields(OdDbDwgFiler* filer) {
     const OdDwgStream* stream = OdUInt32(length) > kOdDbBytesReadPiece ? dynamic_cast<const OdDwgStream*>(filer) : nullptr;
     if (stream && OdUInt64(length) * 8 <= stream->bitsLeft()) {
       OdBinaryData bytes{static_cast<OdUInt32>(length)};
-      bytes.resize(OdUInt32(length));
+      // The stream holds every byte, so none is left unset.
+      bytes.resizeForOverwrite(OdUInt32(length));
       filer->readBytes(bytes.asArrayPtr(), OdUInt32(length));
       impl->m_items = bytes;
     } else {
