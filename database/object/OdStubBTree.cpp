@@ -273,11 +273,9 @@ void OdStubBTree::forEachStub(void (*visit)(OdDbIdStub* stub, void* context), vo
     if (OdDbIdStub* stub = m_slots[i].stub) visit(stub, context);
 }
 
-OdDbIdStub* OdStubBTree::find(OdObjectHandle handle) const {
-  const OdUInt64 value = handle;
-  if (value < m_directSize) return m_direct[value];
+OdDbIdStub* OdStubBTree::findInTable(OdUInt64 handle) const {
   if (!m_slots) return nullptr;
-  return slotOf(value)->stub;
+  return slotOf(handle)->stub;
 }
 
 namespace {
