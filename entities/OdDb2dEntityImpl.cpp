@@ -38,6 +38,8 @@ bool usesCompactForm(OdDbDwgFiler* filer) {
 }
 
 OdGeVector3d normalized(const OdGeVector3d& read, const OdDbFiler* filer, const OdDbEntityImpl* impl) {
+  // Every loaded entity of this kind comes here: the common normal needs no audit information.
+  if (isLoadedUnitZ(read)) return read;
   OdGeVector3d result;
   normalizeLoadedVector(result, read, filerAuditInfo(filer), impl->m_id);
   return result;

@@ -3,6 +3,7 @@
 // to a shared block makes a private copy. The policy A builds, copies, moves and destroys elements.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "runtime/OdArrayBuffer.h"
 #include "runtime/OdMemoryAllocator.h"
@@ -25,9 +26,7 @@ class OdArray {
   explicit OdArray(size_type physicalLength, int growStep = 8) {
     m_pData = dataOf(OdArrayBuffer::allocateBlock(physicalLength, growStep ? growStep : 8, sizeof(T)));
   }
-  OdArray(const OdArray& other) noexcept : m_pData(other.m_pData) {
-    header()->m_nRefCounter.increment();
-  }
+  OdArray(const OdArray& other) noexcept : m_pData(other.m_pData) { addRef(header()); }
   OdArray(OdArray&& other) noexcept : m_pData(other.m_pData) { other.initEmptyShared(); }
   ~OdArray() { release(header()); }
 
@@ -97,18 +96,18 @@ class OdArray {
 
   // Size changes.
   OdArray& changeLength(size_type n) {
-    const size_type len = lengthOf();
-    if (n > len) {
-      reserveForInsert(n, nullptr);
-      A::construct(m_pData + len, n - len);
-      header()->m_nLength = static_cast<int>(n);
-    } else if (n < len) {
-      shrinkTo(n);
-    }
+    lengthTo(n, true);
     return *this;
   }
   OdArray& setLogicalLength(size_type n) { return changeLength(n); }
   OdArray& resize(size_type n) { return changeLength(n); }
+  // As resize, but new elements are left unset: for plain values that the caller writes before
+  // anything reads them.
+  OdArray& resizeForOverwrite(size_type n) {
+    static_assert(std::is_trivially_copyable_v<T>, "only plain values may be left unset");
+    lengthTo(n, false);
+    return *this;
+  }
 
   // New elements are copies of the value, which may lie inside the array.
   OdArray& resizeFilled(size_type n, const T& value) {
@@ -224,10 +223,7 @@ class OdArray {
       const auto a = reinterpret_cast<std::uintptr_t>(p);
       const auto b = reinterpret_cast<std::uintptr_t>(base);
       m_inside = !(a < b || a > b + std::uintptr_t{len} * sizeof(T));
-      if (m_inside) {
-        m_held = OdArrayBuffer::emptyHeader();
-        m_held->m_nRefCounter.increment();
-      }
+      if (m_inside) m_held = OdArrayBuffer::emptyHeader();
     }
     ~OdArrayBufferHold() {
       if (m_held) release(m_held);
@@ -237,7 +233,7 @@ class OdArray {
 
     bool inside() const noexcept { return m_inside; }
     void keep(OdArrayHeader* block) noexcept {
-      block->m_nRefCounter.increment();
+      addRef(block);
       release(m_held);
       m_held = block;
     }
@@ -279,20 +275,20 @@ class OdArray {
     return static_cast<size_type>((a - b) / sizeof(T));
   }
 
-  void initEmptyShared() noexcept {
-    OdArrayHeader* h = OdArrayBuffer::emptyHeader();
-    h->m_nRefCounter.increment();
-    m_pData = dataOf(h);
+  // The shared empty block is never counted: its count stays high, so it always reads as shared
+  // and is never freed, and the arrays that point at it cost no locked operation.
+  void initEmptyShared() noexcept { m_pData = dataOf(OdArrayBuffer::emptyHeader()); }
+  static void addRef(OdArrayHeader* h) noexcept {
+    if (h != OdArrayBuffer::emptyHeader()) h->m_nRefCounter.increment();
   }
   void assignShared(const OdArray& other) noexcept {
-    OdArrayHeader* h = other.header();
-    h->m_nRefCounter.increment();
+    addRef(other.header());
     OdArrayHeader* old = header();
     m_pData = other.m_pData;
     release(old);
   }
   static void release(OdArrayHeader* h) noexcept {
-    if (h->m_nRefCounter.decrement() == 0 && h != OdArrayBuffer::emptyHeader()) {
+    if (h != OdArrayBuffer::emptyHeader() && h->m_nRefCounter.decrement() == 0) {
       A::destroy(dataOf(h), static_cast<size_type>(h->m_nLength));
       OdArrayBuffer::freeBlock(h);
     }
@@ -339,6 +335,16 @@ class OdArray {
       inPlace = false;
     }
     reallocBuffer(n, inPlace, false);
+  }
+  void lengthTo(size_type n, bool constructNew) {
+    const size_type len = lengthOf();
+    if (n > len) {
+      reserveForInsert(n, nullptr);
+      if (constructNew) A::construct(m_pData + len, n - len);
+      header()->m_nLength = static_cast<int>(n);
+    } else if (n < len) {
+      shrinkTo(n);
+    }
   }
   void shrinkTo(size_type n) {
     if (isShared()) {

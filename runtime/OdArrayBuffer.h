@@ -15,7 +15,8 @@ struct OdArrayHeader {
 static_assert(sizeof(OdArrayHeader) == 16, "elements follow the header at a 16-byte offset");
 
 // The block every array without storage points at. Constant-initialised, so it exists before any
-// array; its count starts high and it is never freed.
+// array; arrays never change its count, which stays high so that it reads as shared, and it is
+// never freed.
 extern OdArrayHeader g_odArrayEmptyHeader;
 
 class OdArrayBuffer {

@@ -107,6 +107,8 @@ class OdEntityContainer {
   // The pending chain's recorded last entity; null when no chain is pending.
   OdDbObjectId lastEntityId() const noexcept { return m_lastEntityId; }
   bool holdsIds() const noexcept { return m_resolved; }
+  // True while the old format's chain is not yet the list: an iterator then walks the chain.
+  bool chainPending() const noexcept { return !m_firstEntityId.isNull(); }
   const OdDbEntityIdList& idList() const noexcept { return m_ids; }
   // The ids in order, erased ones included (empty while objects are held).
   std::vector<OdDbObjectId> entityIds() const;

@@ -10,18 +10,16 @@ bool odDbIsReadingFile(const OdDbDatabase* database) {
   return impl && impl->isBeingLoaded();
 }
 
-void OdDbDatabase::idFromHandle(OdDbObjectId& id, const OdObjectHandle& handle, bool create) {
-  id.setNull();
+OdDbObjectId OdDbDatabase::idFromHandle(const OdObjectHandle& handle, bool create) {
   if (handle.isNull()) {
     if (create) throw OdError(eInvalidInput);
-    return;
+    return OdDbObjectId();
   }
-  OdStubBTree& tree = OdDbDatabaseImpl::getImpl(this)->handleTree();
-  id = OdDbObjectId(create ? tree.findOrAddStub(this, handle) : tree.find(handle));
+  OdStubBTree& tree = impl()->handleTree();
+  return OdDbObjectId(create ? tree.findOrAddStub(this, handle) : tree.find(handle));
 }
 
-OdDbObjectId OdDbDatabase::idFromHandle(const OdObjectHandle& handle, bool create) {
-  OdDbObjectId id;
-  idFromHandle(id, handle, create);
-  return id;
+void OdDbDatabase::idFromHandle(OdDbObjectId& id, const OdObjectHandle& handle, bool create) {
+  id.setNull();
+  id = idFromHandle(handle, create);
 }

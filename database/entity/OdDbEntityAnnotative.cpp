@@ -277,12 +277,14 @@ void OdDbEntityImpl::restoreFromDecompositionLayer(OdDbEntity* entity) {
   if (m_layerId.isNull()) return;
   // Asked for every loaded entity: one shared name instead of a new string each time.
   static const OdString decomposition(OD_T("AcadAnnotativeDecomposition"));
-  // Nearly every layer lacks the marker: a layer in memory is looked at without an open and close.
+  // Nearly every layer lacks the marker, most have no extended data at all: a layer in memory is
+  // looked at without an open and close.
   if (const OdDbIdStub* stub = m_layerId.stub()) {
     if (const OdDbObject* resident = stub->residentObjectForLook()) {
       const OdRxClass* cls = resident->classDescriptor();
+      const OdDbObjectImpl* layerImpl = OdDbObjectImpl::getImpl(resident);
       if (cls && OdDbLayerTableRecord::desc() && cls->isDerivedFromClass(OdDbLayerTableRecord::desc()) &&
-          OdDbObjectImpl::getImpl(resident)->xDataForApp(decomposition, 0).isNull())
+          (!layerImpl->m_pXData || layerImpl->xDataForApp(decomposition, 0).isNull()))
         return;
     }
   }

@@ -817,8 +817,7 @@ OdResult OdDbEntityImpl::readDxfGroupImpl(OdDbDxfFiler* filer, int groupCode, vo
 
 void normalizeLoadedVector(OdGeVector3d& result, const OdGeVector3d& read, OdDbAuditInfo* auditInfo,
                            const OdDbObjectId& objectId) {
-  // Nearly every entity lies in the world plane: the unit Z axis is its own normal.
-  if (read.x == 0.0 && read.y == 0.0 && read.z == 1.0) {
+  if (isLoadedUnitZ(read)) {
     result = read;
     return;
   }

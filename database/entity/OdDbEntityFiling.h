@@ -3,6 +3,7 @@
 // codes of the DWG entity record, the compact record of the memory filers and the DXF layer fix-up.
 
 #include "database/object/OdDbObjectId.h"
+#include "geometry/OdGeVector3d.h"
 #include "runtime/OdString.h"
 #include "runtime/OdTypes.h"
 
@@ -10,7 +11,6 @@ class OdDbEntity;
 class OdDbEntityImpl;
 class OdDbDwgFiler;
 class OdDbAuditInfo;
-class OdGeVector3d;
 
 // The DWG code of a lineweight (index of the first equal entry of the table), -1 when it has none.
 OdInt32 lineweightToDwgCode(OdInt32 lineweight);
@@ -39,3 +39,5 @@ class MissingLayerReferenceResolver {
 // Either change is reported for the object: to the audit information when given, else to the host.
 void normalizeLoadedVector(OdGeVector3d& result, const OdGeVector3d& read, OdDbAuditInfo* auditInfo,
                            const OdDbObjectId& objectId);
+// Nearly every entity lies in the world plane: the unit Z axis is its own normal, answered inline.
+inline bool isLoadedUnitZ(const OdGeVector3d& read) { return read.x == 0.0 && read.y == 0.0 && read.z == 1.0; }

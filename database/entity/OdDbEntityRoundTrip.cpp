@@ -151,9 +151,10 @@ void OdDbEntityImpl::upgradeAfterLoad(OdDbObject* object, int format, int versio
     }
   }
 
-  // Every loaded entity asks: one shared name instead of a new string each time.
+  // Every loaded entity asks, and most have no extended data at all: one shared name instead of a
+  // new string each time, and no look-up without a block.
   static const OdString acad(kAcad);
-  OdResBufPtr chain = xDataForApp(acad, 0);
+  OdResBufPtr chain = m_pXData ? xDataForApp(acad, 0) : OdResBufPtr();
   if (!chain.isNull()) {
     bool changed = false;
     OdResBufPtr found, previous;

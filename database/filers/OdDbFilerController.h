@@ -45,6 +45,9 @@ class OdDbFilerController : public OdRxObject {
   // needs no lookup of it. Set around readOneObject by the resolver, outer reads restored after.
   OdDbIdStub* stubBeingRead() const noexcept { return m_stubBeingRead; }
   void setStubBeingRead(OdDbIdStub* stub) noexcept { m_stubBeingRead = stub; }
+  // True while a load of this controller runs that holds it (see LoadHold): a read within that
+  // load needs no reference of its own to keep the controller alive.
+  bool isHeldByLoad() const noexcept { return m_heldByLoad != 0; }
   // Replaces the stream (the old one released, the new one referenced); nothing when it is the same.
   virtual void attachStream(OdStreamBuf* stream);
   virtual void attachStreamWithValue(OdStreamBuf* stream, OdInt32 value);
@@ -117,6 +120,22 @@ class OdDbFilerController : public OdRxObject {
   OdDbFilerController();
   ~OdDbFilerController() override;
 
+  // Held by a load for its whole run, once instead of by each object read within it.
+  class LoadHold {
+   public:
+    explicit LoadHold(OdDbFilerController* controller)
+        : m_controller(controller), m_wasHeld(controller->m_heldByLoad) {
+      controller->m_heldByLoad = 1;
+    }
+    ~LoadHold() { m_controller->m_heldByLoad = m_wasHeld; }  // before the reference goes
+    LoadHold(const LoadHold&) = delete;
+    LoadHold& operator=(const LoadHold&) = delete;
+
+   private:
+    OdSmartPtr<OdDbFilerController> m_controller;
+    OdUInt8 m_wasHeld;
+  };
+
   OdDbDatabase* m_database = nullptr;  // not counted: the database holds the controller
   OdStreamBuf* m_stream = nullptr;     // counted
   OdDb::DwgVersion m_version = OdDb::kDwgVersionCurrent;
@@ -141,6 +160,7 @@ class OdDbFilerController : public OdRxObject {
   OdArray<OdDbObjectId> m_proxiesToRestore;  // guarded by m_spareLock
   OdUInt8 m_restoreWait = 0;
   OdDbIdStub* m_stubBeingRead = nullptr;
+  OdUInt8 m_heldByLoad = 0;
 };
 
 using OdDbFilerControllerPtr = OdSmartPtr<OdDbFilerController>;

@@ -21,7 +21,12 @@ void OdDwgFileSplitStream::setObjectId(const OdDbObjectId& id) {
   m_idHandle = m_ownHandle;
 }
 
-OdUInt64 OdDwgFileSplitStream::resolveHandle(OdUInt8 code, OdUInt64 value) const {
+namespace {
+[[noreturn]] void throwNeedsRecovery() { throw OdError(eDwgFileNeedsRecovery); }
+}  // namespace
+
+// Inline for the references read here, the only callers.
+inline OdUInt64 OdDwgFileSplitStream::resolveHandle(OdUInt8 code, OdUInt64 value) const {
   const OdUInt64 own = ownHandle();
   switch (code) {
     case 2:
@@ -38,7 +43,7 @@ OdUInt64 OdDwgFileSplitStream::resolveHandle(OdUInt8 code, OdUInt64 value) const
     case 0xC:
       return own - value;
     default:
-      throw OdError(eDwgFileNeedsRecovery);
+      throwNeedsRecovery();
   }
 }
 

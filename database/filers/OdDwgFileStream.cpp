@@ -2,6 +2,8 @@
 #include "database/filers/OdDwgFileStream.h"
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdStubBTree.h"
 #include "database/filers/OdDbFilerController.h"
 #include "runtime/OdError.h"
 
@@ -82,5 +84,6 @@ OdDbObjectId OdDwgFileStream::idFromHandle(OdUInt64 handle) {
   if (handle == 0 || !m_controller) return OdDbObjectId();
   OdDbDatabase* db = m_controller->database();
   if (!db) return OdDbObjectId();
-  return db->idFromHandle(OdObjectHandle(handle), false);
+  // Every reference of a load comes here: the database's tree is asked directly.
+  return OdDbObjectId(db->impl()->handleTree().find(OdObjectHandle(handle)));
 }

@@ -125,25 +125,38 @@ void setKey(OdStubBTree::Node* node, OdInt32 index, OdDbIdStub* key) {
 }
 
 // Splits a full node taking one more key: the left half stays, the middle key and the new right
-// node go up.
+// node go up. The sibling is a new node, all zero. Every stub of a loaded drawing passes through a
+// split about once in eleven: the entries move as ranges with their handles, and only the left
+// node's vacated tail is cleared.
 void splitInsert(OdStubBTree::Node* node, OdInt32 position, OdDbIdStub*& key, OdStubBTree::Node*& right,
                  OdStubBTree::Node* sibling) {
-  constexpr int kAll = OdStubBTree::kMaxKeys + 1;  // 23 keys, 24 children
+  constexpr int kMax = OdStubBTree::kMaxKeys;
+  constexpr int kAll = kMax + 1;   // 23 keys, 24 children
+  constexpr int kLeft = kAll / 2;  // 11 keys stay, the 12th goes up, 11 go right
+  OdUInt64 handles[kAll];
   OdDbIdStub* keys[kAll];
   OdStubBTree::Node* children[kAll + 1];
-  for (int i = 0, k = 0; i < kAll; ++i) keys[i] = (i == position) ? key : node->keys[k++];
-  children[0] = node->children[0];
-  for (int i = 0, c = 1; i < kAll; ++i) children[i + 1] = (i == position) ? right : node->children[c++];
+  std::copy(node->handles, node->handles + position, handles);
+  std::copy(node->handles + position, node->handles + kMax, handles + position + 1);
+  handles[position] = key->handle();
+  std::copy(node->keys, node->keys + position, keys);
+  std::copy(node->keys + position, node->keys + kMax, keys + position + 1);
+  keys[position] = key;
+  std::copy(node->children, node->children + position + 1, children);
+  std::copy(node->children + position + 1, node->children + kMax + 1, children + position + 2);
+  children[position + 1] = right;
 
-  constexpr int kLeft = kAll / 2;  // 11 keys stay, the 12th goes up, 11 go right
-  *node = OdStubBTree::Node();
+  std::copy(handles, handles + kLeft, node->handles);
+  std::copy(keys, keys + kLeft, node->keys);
+  std::copy(children, children + kLeft + 1, node->children);
+  std::fill(node->handles + kLeft, node->handles + kMax, OdUInt64(0));
+  std::fill(node->keys + kLeft, node->keys + kMax, nullptr);
+  std::fill(node->children + kLeft + 1, node->children + kMax + 1, nullptr);
   node->count = kLeft;
-  for (int i = 0; i < kLeft; ++i) setKey(node, i, keys[i]);
-  for (int i = 0; i <= kLeft; ++i) node->children[i] = children[i];
-  *sibling = OdStubBTree::Node();
   sibling->count = kAll - kLeft - 1;
-  for (int i = 0; i < sibling->count; ++i) setKey(sibling, i, keys[kLeft + 1 + i]);
-  for (int i = 0; i <= sibling->count; ++i) sibling->children[i] = children[kLeft + 1 + i];
+  std::copy(handles + kLeft + 1, handles + kAll, sibling->handles);
+  std::copy(keys + kLeft + 1, keys + kAll, sibling->keys);
+  std::copy(children + kLeft + 1, children + kAll + 1, sibling->children);
   key = keys[kLeft];
   right = sibling;
 }
@@ -260,11 +273,9 @@ void OdStubBTree::forEachStub(void (*visit)(OdDbIdStub* stub, void* context), vo
     if (OdDbIdStub* stub = m_slots[i].stub) visit(stub, context);
 }
 
-OdDbIdStub* OdStubBTree::find(OdObjectHandle handle) const {
-  const OdUInt64 value = handle;
-  if (value < m_directSize) return m_direct[value];
+OdDbIdStub* OdStubBTree::findInTable(OdUInt64 handle) const {
   if (!m_slots) return nullptr;
-  return slotOf(value)->stub;
+  return slotOf(handle)->stub;
 }
 
 namespace {

@@ -51,7 +51,12 @@ class OdStubBTree {
   OdStubBTree(const OdStubBTree&) = delete;
   OdStubBTree& operator=(const OdStubBTree&) = delete;
 
-  OdDbIdStub* find(OdObjectHandle handle) const;
+  // Inline for the direct index, where a loaded drawing's handles mostly lie: a load asks several
+  // times per object.
+  OdDbIdStub* find(OdObjectHandle handle) const {
+    const OdUInt64 value = handle;
+    return value < m_directSize ? m_direct[value] : findInTable(value);
+  }
   // Throws OdError 15 when the handle is present.
   OdDbIdStub* addStub(OdDbDatabase* database, OdObjectHandle handle);
   // The handle's stub, made when the tree lacks it; one walk down the tree either way.
@@ -83,6 +88,8 @@ class OdStubBTree {
     OdDbIdStub* stub;  // null: an empty slot
   };
   Slot* slotOf(OdUInt64 handle) const noexcept;
+  // A handle at or above the direct index's size: its stub in the table, or null.
+  OdDbIdStub* findInTable(OdUInt64 handle) const;
   // Where the handle's stub is kept, made room for: null there when the tree lacks the handle.
   OdDbIdStub** placeOf(OdUInt64 handle);
   // The direct index widened to take the handle; the table's entries it then covers move to it.

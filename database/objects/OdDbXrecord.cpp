@@ -430,19 +430,18 @@ OdResult OdDbXrecord::readDwgFields(OdDbDwgFiler* filer) {
     impl->m_narrowStrings = version < kNarrowBefore ? 1 : 0;
     const OdInt32 length = filer->readInt32();
     if (length < 0) throw OdError(eObjectImproperlyRead);
-    // A block that the rest of a DWG stream holds is read at once; others in pieces, so that a length
-    // beyond the data meets the end of the stream before a large block is allocated.
-    const OdDwgStream* stream = OdUInt32(length) > kOdDbBytesReadPiece ? dynamic_cast<const OdDwgStream*>(filer) : nullptr;
+    // A block that the rest of a DWG stream holds is read at once, into bytes the read sets every
+    // one of; others in pieces, so that a length beyond the data meets the end of the stream before
+    // a large block is allocated.
+    const OdDwgStream* stream = length > 0 ? dynamic_cast<const OdDwgStream*>(filer) : nullptr;
+    OdBinaryData bytes;
     if (stream && OdUInt64(length) * 8 <= stream->bitsLeft()) {
-      OdBinaryData bytes{static_cast<OdUInt32>(length)};
-      bytes.resize(OdUInt32(length));
+      bytes.resizeForOverwrite(OdUInt32(length));
       filer->readBytes(bytes.asArrayPtr(), OdUInt32(length));
-      impl->m_items = bytes;
     } else {
-      OdBinaryData bytes;
       odDbReadBytesInPieces(filer, OdUInt32(length), bytes);
-      impl->m_items = bytes;
     }
+    impl->m_items = bytes;
     if (kind == OdDbFiler::kFileFiler) noteOwnedReferences(impl, filer);
   }
   if (version < kMergeStyleFrom)

@@ -948,6 +948,7 @@ void OdDwgFileLoader::setQueueDisabledState(bool disabled) {
 
 void OdDwgFileLoader::runLoad() {
   if (!m_database) return;
+  const LoadHold hold(this);
   // Nothing reads the stream between the objects of this pass, nor after it.
   struct FreePlace {
     bool& free;

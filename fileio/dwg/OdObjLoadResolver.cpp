@@ -112,8 +112,10 @@ OdRxObject* OdObjLoadResolver::queryInterface(const OdRxClass* asked) const {
   if (!database) return nullptr;
   OdDbDatabaseImpl* dbImpl = OdDbDatabaseImpl::getImpl(database);
   if (!dbImpl || dbImpl->filerController().isNull()) return nullptr;
-  // Only filer controllers are kept as the database's current controller.
-  OdSmartPtr<OdDbFilerController> controller(static_cast<OdDbFilerController*>(dbImpl->filerController().heldObject()));
+  // Only filer controllers are kept as the database's current controller. The database may let it
+  // go while the object is read: a read outside the controller's own load holds it.
+  auto* const controller = static_cast<OdDbFilerController*>(dbImpl->filerController().heldObject());
+  const OdSmartPtr<OdDbFilerController> hold(controller->isHeldByLoad() ? nullptr : controller);
   const OdUInt64 position = m_position;
   // The stub loses its resolver for the read; this one stays alive until we return, on the stub's
   // reference when the stub held it.

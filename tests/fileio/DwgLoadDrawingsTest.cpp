@@ -10,6 +10,9 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "runtime/OdRxClass.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdStubBTree.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
@@ -58,6 +61,38 @@ TEST_F(DwgLoadDrawingsTest, UnbuiltEntityKindsDoNotBreakBlockChains) {
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->asNumber(), c.count);
   }
+}
+
+// An erased entity is not counted, whether its block's list is walked in place or not.
+TEST_F(DwgLoadDrawingsTest, ErasedEntitiesAreNotCounted) {
+  std::string bytes;
+  if (!corpus::readBytes(corpus::root() + "/drawings/2000_entities-2d.dwg", bytes))
+    GTEST_SKIP() << "no test drawings at " << corpus::root();
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+  OdDbDatabasePtr db = OdDbDatabasePtr(createObjectByClassName(OdString(OD_T("OdDbDatabase"))));
+  db->readDrawingStream(stream.get(), false, nullptr, OdString());
+  {
+    OdDbObjectPtr space = db->impl()->m_modelSpaceId.fetchObject(OdDb::kForRead);
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(space.get());
+    ASSERT_FALSE(block.isNull());
+    int erased = 0;
+    for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+      OdDbObjectPtr entity = it->openCurrent(OdDb::kForWrite);
+      if (entity.isNull() || entity->classDescriptor()->dxfName() != OD_T("LINE")) continue;
+      ASSERT_EQ(entity->setErasedState(true), eOk);
+      ++erased;
+    }
+    ASSERT_EQ(erased, 1);
+  }
+  const SummaryJson summary = summarizeDrawing(db.get(), "AC1015");
+  const SummaryJson* blocks = summary.find("blocks");
+  ASSERT_NE(blocks, nullptr);
+  const SummaryJson* modelSpace = blocks->find("*MODEL_SPACE");
+  ASSERT_NE(modelSpace, nullptr);
+  EXPECT_EQ(modelSpace->find("LINE"), nullptr);
+  const SummaryJson* inserts = modelSpace->find("INSERT");
+  ASSERT_NE(inserts, nullptr);
+  EXPECT_EQ(inserts->asNumber(), 2);
 }
 
 }  // namespace

@@ -119,6 +119,10 @@ TEST(ArrayGrowth, CapacityOperations) {
   EXPECT_EQ(values(a), (std::vector<int>{1, 2, 0, 0, 0})) << "new plain elements are zero";
   a.changeLength(1);
   EXPECT_EQ(values(a), (std::vector<int>{1}));
+  IntArray unset;
+  unset.resizeForOverwrite(3);
+  EXPECT_EQ(unset.length(), 3u) << "an array without storage gets a block of its own";
+  EXPECT_NE(unset.dataOrNull(), nullptr);
   EXPECT_GE(a.physicalLength(), 5u) << "shrinking an unshared block keeps its capacity";
   a.eraseAll();
   EXPECT_EQ(a.length(), 0u);
@@ -187,6 +191,12 @@ TEST(ArrayCopyOnWrite, EveryWriteLeavesTheOtherHolderUntouched) {
       {"append", [](IntArray& a) { a.append(9); }, {1, 2, 3, 4, 9}},
       {"changeLength shorter", [](IntArray& a) { a.changeLength(2); }, {1, 2}},
       {"resizeFilled longer", [](IntArray& a) { a.resizeFilled(6, 7); }, {1, 2, 3, 4, 7, 7}},
+      {"resizeForOverwrite longer", [](IntArray& a) {
+         int* p = a.resizeForOverwrite(6).dataOrNull();
+         p[4] = 7;
+         p[5] = 8;
+       }, {1, 2, 3, 4, 7, 8}},
+      {"resizeForOverwrite shorter", [](IntArray& a) { a.resizeForOverwrite(2); }, {1, 2}},
       {"eraseAll", [](IntArray& a) { a.eraseAll(); }, {}},
       {"changeCapacity", [](IntArray& a) { a.changeCapacity(2); }, {1, 2}},
       {"erase by pointers", [](IntArray& a) { a.erase(a.getPtr() + 1, a.getPtr() + 3); }, {1, 4}},

@@ -18,6 +18,7 @@
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectIterator.h"
+#include "database/object/OdDbObjectIteratorImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
@@ -106,32 +107,38 @@ SummaryJson blockCounts(OdDbSymbolTableRecord* record) {
   };
   std::vector<ClassCount> byClass;
   std::map<std::string, int> counts;
-  OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record);
-  if (!block.isNull()) {
-    OdEntityContainer* entities = OdDbBlockTableRecordImpl::getImpl(block.get())->entityContainerPart();
-    if (entities) {
-      for (OdDbObjectIteratorPtr it = entities->createEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
-        // A loaded entity is looked at where it lies: an open and close of each would cost more
-        // than the count. Erased ones count as they would not open.
-        const OdDbObjectId id = it->currentId();
-        OdDbObjectPtr opened;
-        const OdDbObject* entity = id.stub() ? id.stub()->residentObjectForLook() : nullptr;
-        if (entity && id.isErasedOrMissing()) continue;
-        if (!entity) {
-          opened = it->openCurrent();
-          entity = opened.get();
-        }
-        if (!entity) continue;
-        const OdRxClass* cls = entity->classDescriptor();
-        auto found = std::find_if(byClass.begin(), byClass.end(), [cls](const ClassCount& e) { return e.cls == cls; });
-        if (found == byClass.end()) {
-          byClass.push_back({cls, 0, cls->isDerivedFromClass(OdDbProxyEntity::desc())});
-          found = byClass.end() - 1;
-        }
-        if (found->proxy) ++counts[recordNameOf(entity)];
-        else ++found->count;
-      }
+  // An entity that is not erased; a loaded one is looked at where it lies, since an open and close
+  // of each would cost more than the count.
+  const auto count = [&](const OdDbObjectId& id, const auto& open) {
+    OdDbObjectPtr opened;
+    const OdDbObject* entity = id.stub() ? id.stub()->residentObjectForLook() : nullptr;
+    if (!entity) {
+      opened = open();
+      entity = opened.get();
     }
+    if (!entity) return;
+    const OdRxClass* cls = entity->classDescriptor();
+    auto found = std::find_if(byClass.begin(), byClass.end(), [cls](const ClassCount& e) { return e.cls == cls; });
+    if (found == byClass.end()) {
+      byClass.push_back({cls, 0, cls->isDerivedFromClass(OdDbProxyEntity::desc())});
+      found = byClass.end() - 1;
+    }
+    if (found->proxy) ++counts[recordNameOf(entity)];
+    else ++found->count;
+  };
+  OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record);
+  OdEntityContainer* entities =
+      block.isNull() ? nullptr : OdDbBlockTableRecordImpl::getImpl(block.get())->entityContainerPart();
+  if (entities && entities->holdsIds() && !entities->chainPending()) {
+    // The list of ids is walked in place, erased ones skipped as its iterator skips them.
+    const OdDbEntityIdList& ids = entities->idList();
+    for (OdDbEntityIdList::Position at = ids.begin(); at.holdsEntry(); OdDbEntityIdList::stepForward(at)) {
+      const OdDbObjectId id = at.page->items()[at.index];
+      if (!id.isErasedOrMissing()) count(id, [&id] { return id.fetchObject(OdDb::kForRead, false); });
+    }
+  } else if (entities) {
+    for (OdDbObjectIteratorPtr it = entities->createEntityIterator(); !it->isAtEnd(); it->stepOnce())
+      count(it->currentId(), [&it] { return it->openCurrent(); });
   }
   for (const ClassCount& entry : byClass)
     if (entry.count > 0) counts[summaryText(entry.cls->dxfName())] += entry.count;
