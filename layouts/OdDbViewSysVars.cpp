@@ -181,18 +181,22 @@ constexpr SysVarSetterFn setterAt(int index, std::integer_sequence<int, N...>) {
 
 }  // namespace
 
-void registerViewSysvars() {
-  OdRxDictionary* dictionary = sysVarDictionary();
-  if (!dictionary) return;
-  dictionary->reserveEntries(dictionary->entryCount() + kRowCount);
+namespace {
+
+void storeViewRows() {
+  reserveSysVarRows(kRowCount);
   for (int n = 0; n < kRowCount; ++n) {
     const ViewRow& row = kRows[n];
     OdSysVarInfoPtr info = newSysVarInfo();
     OdString key(row.name);
     key.toUpperInPlace();
-    dictionary->storeByKey(key, info.get());
     info->getter = row.getter;
     info->setter = row.put ? setterAt(n, std::make_integer_sequence<int, kRowCount>()) : nullptr;
     info->converter = row.converter;
+    storeSysVarRow(key, info.get());
   }
 }
+
+}  // namespace
+
+void registerViewSysvars() { addSysVarRows(storeViewRows); }

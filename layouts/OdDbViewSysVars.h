@@ -13,7 +13,7 @@ class OdDbDatabase;
 class OdResBuf;
 class OdRxObject;
 
-// Stores every row in the system-variable dictionary, after the database's rows; nothing without
+// Adds every row to the system-variable dictionary, after the database's rows; nothing without
 // the dictionary. Called by the layouts library's entry function.
 void registerViewSysvars();
 

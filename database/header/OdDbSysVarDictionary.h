@@ -9,11 +9,21 @@
 class OdRxDictionary;
 class OdDbDatabase;
 
-// Builds both dictionaries and the database's rows; called once by the database library's entry
-// function. The layouts library adds the view rows after them.
+// Builds both dictionaries and adds the database's rows, which are stored when the dictionary is
+// first used; called once by the database library's entry function. The layouts library adds the
+// view rows after them.
 void registerDimensionSysvars();
-// The header rows; called only by registerDimensionSysvars.
+// The header rows; called only while the database's rows are stored.
 void registerHeaderSysvars();
+
+// Stores a library's rows through storeSysVarRow (and reserveSysVarRows); run once, when the
+// dictionary is first used, after the fillers added before it.
+using SysVarRowFiller = void (*)();
+// Adds a filler to the dictionary; false without the dictionary.
+bool addSysVarRows(SysVarRowFiller filler);
+// For fillers only, while they run.
+void reserveSysVarRows(OdUInt32 more);
+void storeSysVarRow(const OdString& key, OdSysVarInfo* info);
 // Removes both registry entries and forgets the dictionary; called by the module's shutdown.
 void unregisterSysVarDictionaries();
 
