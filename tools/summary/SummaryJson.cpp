@@ -92,6 +92,14 @@ class SummaryJsonText {
     return Json();
   }
 
+  // The text as nlohmann's two-space dump gives it, written in one pass: a summary is written once,
+  // and a copy of it as nlohmann values first cost more than the writing. Numbers and strings
+  // still take nlohmann's forms.
+  static void write(const SummaryJson& value, std::string& out) {
+    Writer writer(out);
+    writer.value(value, 0);
+  }
+
   // Builds the value from the parser's events; stops at a nesting deeper than the bound.
   class Builder {
    public:
@@ -165,6 +173,82 @@ class SummaryJsonText {
   };
 
  private:
+  class Writer {
+   public:
+    explicit Writer(std::string& out)
+        : m_out(out),
+          m_serializer(nlohmann::detail::output_adapter<char>(out), ' ', Json::error_handler_t::replace) {}
+
+    void value(const SummaryJson& v, unsigned indent) {
+      switch (v.m_kind) {
+        case SummaryJson::Kind::kNull: m_out += "null"; return;
+        case SummaryJson::Kind::kBool: m_out += v.m_bool ? "true" : "false"; return;
+        case SummaryJson::Kind::kNumber: leaf(number(v.m_number)); return;
+        case SummaryJson::Kind::kString: text(v.m_string); return;
+        case SummaryJson::Kind::kArray: {
+          if (v.m_items.empty()) {
+            m_out += "[]";
+            return;
+          }
+          m_out += "[\n";
+          const unsigned inner = indent + 2;
+          for (std::size_t n = 0; n < v.m_items.size(); ++n) {
+            if (n) m_out += ",\n";
+            m_out.append(inner, ' ');
+            value(v.m_items[n], inner);
+          }
+          m_out.push_back('\n');
+          m_out.append(indent, ' ');
+          m_out.push_back(']');
+          return;
+        }
+        case SummaryJson::Kind::kObject: {
+          if (v.m_members.empty()) {
+            m_out += "{}";
+            return;
+          }
+          m_out += "{\n";
+          const unsigned inner = indent + 2;
+          for (std::size_t n = 0; n < v.m_members.size(); ++n) {
+            if (n) m_out += ",\n";
+            m_out.append(inner, ' ');
+            text(v.m_members[n].first);
+            m_out += ": ";
+            value(v.m_members[n].second, inner);
+          }
+          m_out.push_back('\n');
+          m_out.append(indent, ' ');
+          m_out.push_back('}');
+          return;
+        }
+      }
+    }
+
+   private:
+    void leaf(const Json& scalar) { m_serializer.dump(scalar, false, false, 0, 0); }
+    // Plain printable ASCII needs no escape; anything else takes nlohmann's escaping.
+    void text(const std::string& s) {
+      bool plain = true;
+      for (const char c : s) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') {
+          plain = false;
+          break;
+        }
+      }
+      if (plain) {
+        m_out.push_back('"');
+        m_out += s;
+        m_out.push_back('"');
+        return;
+      }
+      leaf(Json(s));
+    }
+
+    std::string& m_out;
+    nlohmann::detail::serializer<Json> m_serializer;
+  };
+
   // Integral values as integers ("2", not "2.0"); others as nlohmann's shortest round-trip form.
   static Json number(double v) {
     if (!std::isfinite(v)) return Json();
@@ -175,7 +259,8 @@ class SummaryJsonText {
 };
 
 std::string SummaryJson::write() const {
-  std::string out = SummaryJsonText::toJson(*this).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  std::string out;
+  SummaryJsonText::write(*this, out);
   out.push_back('\n');
   return out;
 }
