@@ -44,21 +44,45 @@ SummaryJson& SummaryJson::append(SummaryJson value) {
   return m_items.back();
 }
 
+namespace {
+
+// Objects up to this many members find a name by a plain search, which costs less than keeping an
+// index for the few members most objects have; larger ones are indexed.
+constexpr std::size_t kUnindexedMembers = 16;
+
+}  // namespace
+
+std::size_t SummaryJson::memberPlace(const std::string& name) const {
+  if (m_members.size() <= kUnindexedMembers) {
+    for (std::size_t n = 0; n < m_members.size(); ++n)
+      if (m_members[n].first == name) return n;
+    return m_members.size();
+  }
+  const auto it = m_index.find(name);
+  return it == m_index.end() ? m_members.size() : it->second;
+}
+
 SummaryJson& SummaryJson::set(const std::string& name, SummaryJson value) {
-  auto [it, added] = m_index.try_emplace(name, m_members.size());
-  if (!added) {
-    SummaryJson& member = m_members[it->second].second;
+  const std::size_t place = memberPlace(name);
+  if (place < m_members.size()) {
+    SummaryJson& member = m_members[place].second;
     member = std::move(value);
     return member;
   }
   m_members.emplace_back(name, std::move(value));
+  if (m_members.size() > kUnindexedMembers) {
+    if (m_index.empty())
+      for (std::size_t n = 0; n < m_members.size(); ++n) m_index.emplace(m_members[n].first, n);
+    else
+      m_index.emplace(name, m_members.size() - 1);
+  }
   return m_members.back().second;
 }
 
 const SummaryJson* SummaryJson::find(const std::string& name) const {
   if (m_kind != Kind::kObject) return nullptr;
-  const auto it = m_index.find(name);
-  return it == m_index.end() ? nullptr : &m_members[it->second].second;
+  const std::size_t place = memberPlace(name);
+  return place < m_members.size() ? &m_members[place].second : nullptr;
 }
 
 // The conversions to and from nlohmann's values.

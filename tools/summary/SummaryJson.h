@@ -1,8 +1,9 @@
 #pragma once
 // A small JSON value: what the drawing summary prints and what its tests read back from the expected
-// summaries. Object members keep their order; members are found by name through an index, so that an
-// object of many members (a drawing with 100,000 layers) builds in linear time. The text is read and
-// written by nlohmann's JSON library, kept out of this header.
+// summaries. Object members keep their order; members of a large object are found by name through
+// an index, so that an object of many members (a drawing with 100,000 layers) builds in linear time.
+// The text is read by nlohmann's JSON library and written in its form; the library stays out of
+// this header.
 
 #include <cstddef>
 #include <string>
@@ -45,11 +46,14 @@ class SummaryJson {
  private:
   friend class SummaryJsonText;
 
+  // The place of the named member, or the member count when there is none.
+  std::size_t memberPlace(const std::string& name) const;
+
   Kind m_kind = Kind::kNull;
   bool m_bool = false;
   double m_number = 0;
   std::string m_string;
   std::vector<SummaryJson> m_items;
   std::vector<std::pair<std::string, SummaryJson>> m_members;
-  std::unordered_map<std::string, std::size_t> m_index;  // member name -> place in m_members
+  std::unordered_map<std::string, std::size_t> m_index;  // member name -> place, once there are many members
 };
