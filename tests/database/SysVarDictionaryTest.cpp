@@ -186,4 +186,31 @@ TEST_F(SysVarDictionaryTest, UnregisterAndRegisterAgain) {
   EXPECT_EQ(sysVarDictionary()->entryCount(), 359u);
 }
 
+// Rows are stored when the dictionary is first used: a library's filler added before that runs
+// after the fillers added before it, one added later runs at once; either way its rows follow.
+TEST_F(SysVarDictionaryTest, RowsOfALaterFillerFollowTheStoredRows) {
+  static const auto storeExtra = [](const OdChar* name) {
+    OdSysVarInfoPtr info = newSysVarInfo();
+    info->getter = [](OdDbDatabase*) { return OdResBufPtr(); };
+    storeSysVarRow(OdString(name), info.get());
+  };
+  unregisterSysVarDictionaries();
+  EXPECT_FALSE(addSysVarRows([] { storeExtra(OD_T("EXTRAROW0")); }));  // no dictionary
+  registerDimensionSysvars();
+  registerViewSysvars();
+  ASSERT_TRUE(addSysVarRows([] { storeExtra(OD_T("EXTRAROW1")); }));
+  OdRxDictionary* variables = sysVarDictionary();
+  EXPECT_EQ(variables->entryCount(), 360u);
+  EXPECT_EQ(narrow(variables->keyAtIndex(359)), "EXTRAROW1");
+  ASSERT_TRUE(addSysVarRows([] { storeExtra(OD_T("EXTRAROW2")); }));
+  EXPECT_EQ(variables->entryCount(), 361u);
+  EXPECT_EQ(narrow(variables->keyAtIndex(360)), "EXTRAROW2");
+  EXPECT_FALSE(variables->hasKey(OdString(OD_T("EXTRAROW0"))));
+  // The rows the other tests expect.
+  unregisterSysVarDictionaries();
+  registerDimensionSysvars();
+  registerViewSysvars();
+  EXPECT_EQ(sysVarDictionary()->entryCount(), 359u);
+}
+
 }  // namespace database_sys_var_dictionary_test
