@@ -75,4 +75,33 @@ TEST(SummaryJsonTest, NumberTexts) {
   EXPECT_EQ(list.write(), "[\n  2,\n  -3,\n  1000000,\n  0.5,\n  -2680430.068109198,\n  1e-300,\n  null\n]\n");
 }
 
+// The layout and escapes of the text: nested and empty containers, a name set again in a small
+// object, quotes, backslashes and control characters escaped, UTF-8 as it is, a bad byte replaced.
+TEST(SummaryJsonTest, WrittenText) {
+  SummaryJson value = SummaryJson::object();
+  value.set("a\"b", SummaryJson::string("x\\y\x01\n\t\xC3\xA9\x7F"));
+  value.set("empty", SummaryJson::object());
+  value.set("list", SummaryJson::array());
+  SummaryJson nested = SummaryJson::object();
+  nested.set("t", SummaryJson::boolean(true));
+  nested.set("n", SummaryJson());
+  nested.set("bad", SummaryJson::string("\xFF!"));
+  nested.set("k", SummaryJson::string("first"));
+  nested.set("k", SummaryJson::string("second"));
+  SummaryJson list = SummaryJson::array();
+  list.append(SummaryJson::number(1));
+  list.append(SummaryJson::array());
+  SummaryJson inner = SummaryJson::object();
+  inner.set("z", SummaryJson::number(0.25));
+  list.append(std::move(inner));
+  nested.set("arr", std::move(list));
+  value.set("nested", std::move(nested));
+  EXPECT_EQ(value.write(),
+            "{\n  \"a\\\"b\": \"x\\\\y\\u0001\\n\\t\xC3\xA9\x7F\",\n  \"empty\": {},\n  \"list\": [],\n"
+            "  \"nested\": {\n    \"t\": true,\n    \"n\": null,\n    \"bad\": \"\xEF\xBF\xBD!\",\n"
+            "    \"k\": \"second\",\n    \"arr\": [\n      1,\n      [],\n      {\n        \"z\": 0.25\n      }\n"
+            "    ]\n  }\n}\n");
+  EXPECT_EQ(value.find("nested")->find("k")->asString(), "second");
+}
+
 }  // namespace summary_summary_json_test
