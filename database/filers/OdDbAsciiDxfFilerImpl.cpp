@@ -211,15 +211,121 @@ inline bool fourDigits(const char* p, OdUInt32& value) {
   return true;
 }
 
-// The plain decimal forms DXF files hold ("-12.5", "0.0", "3e2"), when the value is a significand
-// below 2^53 times a power of ten up to 22: both are exact doubles, so one multiplication or
-// division rounds the same as a full conversion. False for anything else (the caller converts).
-bool parseShortReal(const char* p, const char* e, double& out) {
+// Powers of five that fit in 64 bits.
+constexpr std::array<OdUInt64, 28> makePowersOfFive() {
+  std::array<OdUInt64, 28> table{};
+  OdUInt64 v = 1;
+  for (std::size_t i = 0; i < table.size(); ++i, v *= 5) table[i] = v;
+  return table;
+}
+
+constexpr std::array<OdUInt64, 28> kPowersOfFive = makePowersOfFive();
+
+inline int bitLength(OdUInt64 v) { return v ? 64 - __builtin_clzll(v) : 0; }
+
+// w / 10^k, w nonzero and below 2^127, k at most 27, as the nearest double (ties to even): the value
+// full conversions give. w / 10^k = (w / 5^k) / 2^k, so one exact integer division by 5^k, its
+// quotient made 62 to 64 bits long, gives the 53 bits, the rounding bit and whether anything is left.
+[[gnu::noinline]] double roundedQuotient(unsigned __int128 w, int k, bool negative) {
+  const OdUInt64 divisor = kPowersOfFive[static_cast<std::size_t>(k)];
+  const OdUInt64 high = static_cast<OdUInt64>(w >> 64);
+  const int wBits = high ? 64 + bitLength(high) : bitLength(static_cast<OdUInt64>(w));
+  // n = w * 2^shift has 63 bits more than the divisor, so its high word is below the divisor and
+  // the quotient lies in [2^62, 2^64). A right shift drops bits that only say whether anything is left.
+  const int shift = 63 + bitLength(divisor) - wBits;
+  bool rest = false;
+  unsigned __int128 n = w;
+  if (shift >= 0) {
+    n <<= shift;
+  } else {
+    rest = (w & ((static_cast<unsigned __int128>(1) << -shift) - 1)) != 0;
+    n >>= -shift;
+  }
+  OdUInt64 q = 0;
+  OdUInt64 r = 0;
+#if defined(__x86_64__)
+  asm("divq %4" : "=a"(q), "=d"(r) : "a"(static_cast<OdUInt64>(n)), "d"(static_cast<OdUInt64>(n >> 64)), "r"(divisor));
+#else
+  q = static_cast<OdUInt64>(n / divisor);
+  r = static_cast<OdUInt64>(n % divisor);
+#endif
+  rest = rest || r != 0;
+  const int drop = bitLength(q) - 53;  // 10 or 11
+  OdUInt64 m = q >> drop;
+  const OdUInt64 low = q & ((OdUInt64(1) << drop) - 1);
+  const OdUInt64 half = OdUInt64(1) << (drop - 1);
+  int exponent = drop - shift - k;  // the value is m * 2^exponent
+  if (low > half || (low == half && (rest || (m & 1)))) {
+    if (++m == OdUInt64(1) << 53) {
+      m >>= 1;
+      ++exponent;
+    }
+  }
+  // From 10^-27 to below 2^127: a normal double, its biased exponent 52 + exponent + 1023.
+  const OdUInt64 bits = (static_cast<OdUInt64>(exponent + 52 + 1023) << 52) | (m & ((OdUInt64(1) << 52) - 1)) |
+                        (negative ? OdUInt64(1) << 63 : 0);
+  double v = 0.0;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+// A real's value, when one was found.
+struct RealFound {
+  double value;
+  bool found;
+};
+
+// The long decimal forms older files write ("4117.6177433871589528"), whose significand
+// parseShortReal cannot hold: read again into two words. Up to 38 digits, 19 of them in the whole
+// part and 27 in the fraction, and no exponent are taken; nothing found for anything else.
+RealFound longReal(const char* p, const char* e) {
   const bool negative = p < e && *p == '-';
   if (negative) ++p;
   auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
-  // Nineteen digits at most, leading zeros counted, so that w is exact; a longer run may wrap w,
-  // but its count refuses it.
+  const char* const first = p;
+  OdUInt64 whole = 0;
+  for (; p < e && digit(*p) <= 9; ++p) whole = whole * 10 + digit(*p);
+  std::ptrdiff_t count = p - first;
+  if (count > 19) return {0.0, false};
+  unsigned __int128 w = whole;
+  std::ptrdiff_t k = 0;
+  if (p < e && *p == '.') {
+    const char* const fraction = ++p;
+    OdUInt64 eight = 0;
+    OdUInt32 four = 0;
+    // A longer text may wrap w; its count then refuses it.
+    for (; e - p >= 8 && eightDigits(p, eight); p += 8) w = w * 100000000u + eight;
+    if (e - p >= 4 && fourDigits(p, four)) {
+      w = w * 10000u + four;
+      p += 4;
+    }
+    for (; p < e && digit(*p) <= 9; ++p) w = w * 10u + digit(*p);
+    k = p - fraction;
+    count += k;
+  }
+  if (count == 0 || count > 38 || k > 27 || (p < e && (*p == 'e' || *p == 'E'))) return {0.0, false};
+  return {w == 0 ? (negative ? -0.0 : 0.0) : roundedQuotient(w, static_cast<int>(k), negative), true};
+}
+
+// What parseShortReal found.
+enum class ShortReal {
+  kValue,     // the value
+  kQuotient,  // a significand of up to 19 digits over a power of ten up to 27, for roundedQuotient
+  kLong,      // a significand of more digits than it holds, for longReal
+  kOther,     // any other text, for the full conversion
+};
+
+// The plain decimal forms DXF files hold ("-12.5", "0.0", "3e2"), when the value is a significand
+// below 2^53 times a power of ten up to 22: both are exact doubles, so one multiplication or
+// division rounds the same as a full conversion. A larger significand over a power of ten up to 27
+// is left to roundedQuotient (wOut over 10^kOut) or, past 19 digits, to longReal; anything else to
+// the full conversion.
+ShortReal parseShortReal(const char* p, const char* e, double& out, OdUInt64& wOut, int& kOut) {
+  const bool negative = p < e && *p == '-';
+  if (negative) ++p;
+  auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+  // Nineteen digits at most, leading zeros counted, so that w is exact; a longer run may wrap w, but
+  // its count refuses it.
   // The whole part is mostly short and taken digit by digit; the fraction mostly long: eight digits,
   // then four, at a time.
   OdUInt64 w = 0;
@@ -237,31 +343,38 @@ bool parseShortReal(const char* p, const char* e, double& out) {
       p += 4;
     }
     for (; p < e && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
+    // w may have wrapped: the text is read again, into two words.
+    if (count + (p - fraction) > 19) return count > 19 ? ShortReal::kOther : ShortReal::kLong;
     count += p - fraction;
     scale = -static_cast<int>(p - fraction);
   }
-  if (count == 0 || count > 19) return false;
+  if (count == 0 || count > 19) return ShortReal::kOther;
   if (p < e && (*p == 'e' || *p == 'E')) {
     const char* q = p + 1;
     bool minus = false;
     if (q < e && (*q == '+' || *q == '-')) minus = *q++ == '-';
-    if (q == e || *q < '0' || *q > '9') return false;  // no exponent digits: left to the full conversion
+    if (q == e || *q < '0' || *q > '9') return ShortReal::kOther;  // no exponent digits: left to the full conversion
     int x = 0;
     for (; q < e && *q >= '0' && *q <= '9'; ++q) {
-      if (x > 1000) return false;
+      if (x > 1000) return ShortReal::kOther;
       x = x * 10 + (*q - '0');
     }
     scale += minus ? -x : x;
   }
   if (w == 0) {
     out = negative ? -0.0 : 0.0;
-    return true;
+    return ShortReal::kValue;
   }
-  if (w > (OdUInt64(1) << 53) || scale < -22 || scale > 22) return false;
+  if (w > (OdUInt64(1) << 53) || scale < -22 || scale > 22) {
+    if (scale > 0 || scale < -27) return ShortReal::kOther;
+    wOut = w;
+    kOut = -scale;
+    return ShortReal::kQuotient;
+  }
   double v = static_cast<double>(w);
   v = scale < 0 ? v / kPowersOfTen[-scale] : v * kPowersOfTen[scale];
   out = negative ? -v : v;
-  return true;
+  return ShortReal::kValue;
 }
 
 // True when the text reads the same in every encoding: ASCII without caret escapes, backslashes or
@@ -696,8 +809,20 @@ double OdDbAsciiDxfFilerImpl::realValue() const {
   while (p < e && isBlank(*p)) ++p;
   if (p < e && *p == '+') ++p;
   double v = 0.0;
-  if (parseShortReal(p, e, v)) return v;
+  OdUInt64 w = 0;
+  int k = 0;
+  switch (parseShortReal(p, e, v, w, k)) {
+    case ShortReal::kValue: return v;
+    case ShortReal::kQuotient: return roundedQuotient(w, k, *p == '-');
+    case ShortReal::kLong: return longRealValue(p, e);
+    case ShortReal::kOther: break;
+  }
   return fullReal(p, e);
+}
+
+double OdDbAsciiDxfFilerImpl::longRealValue(const char* p, const char* e) {
+  const RealFound r = longReal(p, e);
+  return r.found ? r.value : fullReal(p, e);
 }
 
 double OdDbAsciiDxfFilerImpl::fullReal(const char* p, const char* e) {

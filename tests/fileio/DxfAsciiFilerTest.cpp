@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -298,8 +299,8 @@ TEST_F(DxfAsciiFilerTest, NumbersAndHandles) {
 }
 
 TEST_F(DxfAsciiFilerTest, RealsReadAsTheFullConversionGivesThem) {
-  // Short decimal texts take a quicker path than std::from_chars: each must give the same bits,
-  // both signs of zero and the forms at the edges of that path included.
+  // Decimal texts take quicker paths than std::from_chars: each must give the same bits, both signs
+  // of zero and the forms at the edges of those paths included.
   std::vector<std::string> texts = {
       "0", "-0", "0.0", "-0.0", "0e5", "-0.000e-400", "1.", "1.e5", ".5", "-.5", "1e", "1e+", "2E-",
       "1e22", "1e23", "1e-22", "1e-23", "9007199254740992", "9007199254740993", "-9007199254740993.5",
@@ -308,6 +309,15 @@ TEST_F(DxfAsciiFilerTest, RealsReadAsTheFullConversionGivesThem) {
       "3.141592653589793", "57.29577951308232", "1.7976931348623157e308", "4.9e-324", "1e400",
       "00000000000000000000000012.5", "12.50000000000000000000000", "0.0000000000000000000000000001",
       "1.5x", "7e2.5", "-", ".", "+", "-e5", "inf", "nan", "0x1p3", "1_000",
+      // Long significands, as older files write them, and the edges of their path: ties at 2^53 that
+      // only the last digits break, 19 and 20 whole digits, 27 and 28 fraction digits, 38 and 39 digits.
+      "4117.6177433871589528", "-2680430.0681091980077326", "490.6216519543077084", "9007199254740993.0000",
+      "9007199254740993.00000000000000000001", "-9007199254740995.0000", "9007199254740994.99999999999999999999",
+      "1234567890123456789.5", "12345678901234567890.5", "0.000000000000000000000000001",
+      "0.0000000000000000000000000001", "0.123456789012345678901234567", "0.1234567890123456789012345678",
+      "12345678901.234567890123456789012345678", "12345678901.2345678901234567890123456789",
+      "0.00000000000000000000", "-0.00000000000000000000", "1234567890.1234567890e3", "1234567890.1234567890x",
+      "98765432109876543210.", "1.7976931348623157081452742373170435680", "2.2250738585072013830902327173324040642",
   };
   // And a sweep of texts of the form real files hold: up to 17 digits, a point anywhere, exponents.
   OdUInt64 state = 0x9E3779B97F4A7C15ull;
@@ -326,6 +336,37 @@ TEST_F(DxfAsciiFilerTest, RealsReadAsTheFullConversionGivesThem) {
       t += static_cast<char>('0' + next() % 10);
     }
     if (next() % 4 == 0) t += "e" + std::to_string(static_cast<int>(next() % 61) - 30);
+    texts.push_back(t);
+  }
+  // Long texts: 18 to 40 digits; doubles written with 17 to 25 digits after the point; and the exact
+  // halfway points between neighbouring doubles from 2^27 on, written in full, which round to the
+  // even one.
+  for (int i = 0; i < 30000; ++i) {
+    std::string t = next() % 3 == 0 ? "-" : "";
+    if (i % 3 == 0) {
+      const int digits = 18 + static_cast<int>(next() % 23);
+      const int point = static_cast<int>(next() % static_cast<OdUInt64>(digits + 1));
+      for (int d = 0; d < digits; ++d) {
+        if (d == point) t += '.';
+        t += static_cast<char>('0' + next() % 10);
+      }
+    } else if (i % 3 == 1) {
+      const OdUInt64 bits = (next() & 0x800FFFFFFFFFFFFFull) | (static_cast<OdUInt64>(1023 - 40 + next() % 80) << 52);
+      double x = 0.0;
+      std::memcpy(&x, &bits, sizeof x);
+      char buf[128];
+      std::snprintf(buf, sizeof buf, "%.*f", 17 + static_cast<int>(next() % 9), x);
+      t = buf;
+    } else {
+      const int exponent = 27 + static_cast<int>(next() % 34);
+      const OdUInt64 bits = (next() & 0x000FFFFFFFFFFFFFull) | (static_cast<OdUInt64>(1023 + exponent) << 52);
+      double x = 0.0;
+      std::memcpy(&x, &bits, sizeof x);
+      const long double half = (static_cast<long double>(x) + std::nextafter(x, 1e300)) / 2;
+      char buf[128];
+      std::snprintf(buf, sizeof buf, "%s%.*Lf", t.c_str(), exponent < 52 ? 53 - exponent : 1, half);
+      t = buf;
+    }
     texts.push_back(t);
   }
   std::string bytes;
