@@ -23,7 +23,21 @@
 
 namespace {
 
-class DwgLoadDrawingsTest : public DatabaseModuleFixture {};
+class DwgLoadDrawingsTest : public DatabaseModuleFixture {
+ protected:
+  // A shared drawing loaded from memory, its bytes kept for the test; null without the test drawings.
+  OdDbDatabasePtr loadShared(const std::string& name) {
+    if (!corpus::readBytes(corpus::root() + "/drawings/" + name, m_bytes)) return OdDbDatabasePtr();
+    m_stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+    OdDbDatabasePtr db = OdDbDatabasePtr(createObjectByClassName(OdString(OD_T("OdDbDatabase"))));
+    db->readDrawingStream(m_stream.get(), false, nullptr, OdString());
+    return db;
+  }
+
+ private:
+  std::string m_bytes;
+  OdFlatMemStreamPtr m_stream;
+};
 
 }  // namespace
 
@@ -39,12 +53,8 @@ namespace {
 // Old files chain a block's entities through the entities: one of a kind not built here (text,
 // solid, dimension...) must not end the chain, or every entity after it is lost.
 TEST_F(DwgLoadDrawingsTest, UnbuiltEntityKindsDoNotBreakBlockChains) {
-  std::string bytes;
-  if (!corpus::readBytes(corpus::root() + "/drawings/2000_entities-2d.dwg", bytes))
-    GTEST_SKIP() << "no test drawings at " << corpus::root();
-  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
-  OdDbDatabasePtr db = OdDbDatabasePtr(createObjectByClassName(OdString(OD_T("OdDbDatabase"))));
-  db->readDrawingStream(stream.get(), false, nullptr, OdString());
+  OdDbDatabasePtr db = loadShared("2000_entities-2d.dwg");
+  if (db.isNull()) GTEST_SKIP() << "no test drawings at " << corpus::root();
   const SummaryJson summary = summarizeDrawing(db.get(), "AC1015");
   const SummaryJson* blocks = summary.find("blocks");
   ASSERT_NE(blocks, nullptr);
@@ -65,12 +75,8 @@ TEST_F(DwgLoadDrawingsTest, UnbuiltEntityKindsDoNotBreakBlockChains) {
 
 // An erased entity is not counted, whether its block's list is walked in place or not.
 TEST_F(DwgLoadDrawingsTest, ErasedEntitiesAreNotCounted) {
-  std::string bytes;
-  if (!corpus::readBytes(corpus::root() + "/drawings/2000_entities-2d.dwg", bytes))
-    GTEST_SKIP() << "no test drawings at " << corpus::root();
-  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
-  OdDbDatabasePtr db = OdDbDatabasePtr(createObjectByClassName(OdString(OD_T("OdDbDatabase"))));
-  db->readDrawingStream(stream.get(), false, nullptr, OdString());
+  OdDbDatabasePtr db = loadShared("2000_entities-2d.dwg");
+  if (db.isNull()) GTEST_SKIP() << "no test drawings at " << corpus::root();
   {
     OdDbObjectPtr space = db->impl()->m_modelSpaceId.fetchObject(OdDb::kForRead);
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(space.get());
