@@ -60,24 +60,40 @@ OdDbObjectId OdDwgFileSplitStream::readReference(OdDb::ReferenceType& kind) {
   return id;
 }
 
+inline void OdDwgFileSplitStream::noteRead(const OdDbObjectId& id, OdDb::ReferenceType kind) {
+  OdDbIdStub* stub = id.stub();
+  if (!m_controller || !stub) return;
+  if (kind == OdDb::kHardPointerRef) {
+    stub->setFlags(kHardReferenced);
+  } else if (kind == OdDb::kSoftOwnerRef || kind == OdDb::kHardOwnerRef) {
+    if (stub->flagSet(kQueuedMark) || id.isErasedOrMissing()) return;
+    // A controller with its queue off leaves the id unmarked, so a later pass can still queue it.
+    if (m_controller->isQueueDisabled()) return;
+    m_controller->queueForLoading(id, kind);
+    stub->setFlags(kQueuedMark);
+  }
+}
+
+void OdDwgFileSplitStream::noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind) { noteRead(id, kind); }
+
 OdDbObjectId OdDwgFileSplitStream::readSoftOwnerRef() {
   OdDb::ReferenceType kind;
   const OdDbObjectId id = readReference(kind);
-  noteReference(id, OdDb::kHardOwnerRef);
+  noteRead(id, OdDb::kHardOwnerRef);
   return id;
 }
 
 OdDbObjectId OdDwgFileSplitStream::readHardOwnerRef() {
   OdDb::ReferenceType kind;
   const OdDbObjectId id = readReference(kind);
-  noteReference(id, OdDb::kHardOwnerRef);
+  noteRead(id, OdDb::kHardOwnerRef);
   return id;
 }
 
 OdDbObjectId OdDwgFileSplitStream::readHardPointerRef() {
   OdDb::ReferenceType kind;
   const OdDbObjectId id = readReference(kind);
-  noteReference(id, OdDb::kHardPointerRef);
+  noteRead(id, OdDb::kHardPointerRef);
   return id;
 }
 
@@ -93,7 +109,7 @@ void OdDwgFileSplitStream::writeIdWithCode(OdUInt8 code, const OdDbObjectId& id)
     return;
   }
   m_currentHandles->writeHandleWithCode(code, id.isNull() ? 0 : OdUInt64(id.handleValue()));
-  if (owned) noteReference(id, OdDb::kHardOwnerRef);
+  if (owned) noteRead(id, OdDb::kHardOwnerRef);
 }
 
 void OdDwgFileSplitStream::writeSoftOwnerRef(const OdDbObjectId& id) { writeIdWithCode(2, id); }

@@ -20,6 +20,8 @@ class OdDwgFileSplitStream : public OdDwgFileStream {
   OdDbObjectId readHardOwnerRef() override;
   OdDbObjectId readHardPointerRef() override;
   OdDbObjectId readSoftPointerRef() override;
+  // As the filer's, with the controller at hand: the readers here note every reference they read.
+  void noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind) final;
   // Owned references to erased or missing targets are written as handle 0.
   void writeSoftOwnerRef(const OdDbObjectId& id) override;
   void writeHardOwnerRef(const OdDbObjectId& id) override;
@@ -77,6 +79,7 @@ class OdDwgFileSplitStream : public OdDwgFileStream {
   OdUInt64 m_idHandle = 0;  // the handle of m_objectId, kept so that every reference need not ask its stub
   OdStaticRxObject<OdDwgFileStream> m_handleStream;
 
+  inline void noteRead(const OdDbObjectId& id, OdDb::ReferenceType kind);
   // Step 2 of a reference: the handle from its code and value against the own handle.
   OdUInt64 resolveHandle(OdUInt8 code, OdUInt64 value) const;
   // Writes the code and the id's handle (0 for erased or missing ids).

@@ -534,27 +534,6 @@ double OdDwgStream::readDefaultedDouble(double defaultValue) {
   return filteredDouble(bits);
 }
 
-OdUInt64 OdDwgStream::readHandleWithCode(OdUInt8& code) {
-  requireBits(8);
-  const OdUInt64 p = m_pos;
-  // The head byte and the value bytes, first byte highest.
-  const OdUInt64 word = peekBits(m_data, m_readable, p);
-  const unsigned head = static_cast<unsigned>(word >> 56);
-  const unsigned count = head & 0x0F;
-  if (count > 8 || OdUInt64(count) * 8 > m_size - p - 8) throwImproperlyRead();
-  // A word brings at least 57 sure bits: seven or eight value bytes take two more reads.
-  OdUInt64 value = 0;
-  if (count > 6) {
-    const OdUInt64 bytes = (peekBits(m_data, m_readable, p + 8) >> 32 << 32) | (peekBits(m_data, m_readable, p + 40) >> 32);
-    value = bytes >> (64 - 8 * count);
-  } else if (count) {
-    value = (word << 8) >> (64 - 8 * count);
-  }
-  m_pos = p + 8 + OdUInt64(count) * 8;
-  code = static_cast<OdUInt8>(head >> 4);
-  return value;
-}
-
 OdObjectHandle OdDwgStream::readHandle() {
   OdUInt8 code = 0;
   return OdObjectHandle(readHandleWithCode(code));

@@ -10,6 +10,8 @@
 #include "database/xdata/OdBinaryData.h"
 #include "database/filers/OdDbDwgFiler.h"
 
+#include <cstring>
+
 class OdDwgStream : public OdDbDwgFiler {
  public:
   ODRX_DECLARE_MEMBERS(OdDwgStream);
@@ -132,7 +134,8 @@ class OdDwgStream : public OdDbDwgFiler {
   void readPointPairWithDefaults(OdGePoint3d& first, OdGePoint3d& second);
   void writePointPairWithDefaults(const OdGePoint3d& first, const OdGePoint3d& second);
   // A handle with its reference code (the high nibble of its code byte).
-  OdUInt64 readHandleWithCode(OdUInt8& code);
+  // Inline: every reference of a load comes through.
+  inline OdUInt64 readHandleWithCode(OdUInt8& code);
   void writeHandleWithCode(OdUInt8 code, OdUInt64 handle);
   // The links between entities: relative to the base handle when that is no longer than absolute.
   void writeRelativeHandleRef(OdUInt64 baseHandle, OdUInt64 targetHandle);
@@ -151,6 +154,18 @@ class OdDwgStream : public OdDbDwgFiler {
 
  private:
   [[noreturn]] static void throwImproperlyRead();
+  // The 64 bits from bit position p on, first bit high: at least 57 are the buffer's, the rest zero.
+  OdUInt64 peekWord(OdUInt64 p) const {
+    const OdUInt64 at = p >> 3;
+    OdUInt64 word = 0;
+    if (m_readable >= 8 && at <= m_readable - 8) {
+      std::memcpy(&word, m_data + at, sizeof(word));
+      word = __builtin_bswap64(word);
+    } else {
+      for (unsigned i = 0; i < 8 && at + i < m_readable; ++i) word |= OdUInt64(m_data[at + i]) << (56 - 8 * i);
+    }
+    return word << (p & 7);
+  }
   void requireBits(OdUInt64 count) const {
     if (m_pos > m_size || count > m_size - m_pos) throwImproperlyRead();
   }
@@ -185,5 +200,26 @@ class OdDwgStream : public OdDbDwgFiler {
   OdUInt64 m_readable = 0;          // bytes that word reads may take, the ones after m_capacity zero
   OdUInt64 m_pos = 0;               // position in bits
 };
+
+inline OdUInt64 OdDwgStream::readHandleWithCode(OdUInt8& code) {
+  requireBits(8);
+  const OdUInt64 p = m_pos;
+  // The head byte and the value bytes, first byte highest.
+  const OdUInt64 word = peekWord(p);
+  const unsigned head = static_cast<unsigned>(word >> 56);
+  const unsigned count = head & 0x0F;
+  if (count > 8 || OdUInt64(count) * 8 > m_size - p - 8) throwImproperlyRead();
+  // A word brings at least 57 sure bits: seven or eight value bytes take two more reads.
+  OdUInt64 value = 0;
+  if (count > 6) {
+    const OdUInt64 bytes = (peekWord(p + 8) >> 32 << 32) | (peekWord(p + 40) >> 32);
+    value = bytes >> (64 - 8 * count);
+  } else if (count) {
+    value = (word << 8) >> (64 - 8 * count);
+  }
+  m_pos = p + 8 + OdUInt64(count) * 8;
+  code = static_cast<OdUInt8>(head >> 4);
+  return value;
+}
 
 using OdDwgStreamPtr = OdSmartPtr<OdDwgStream>;
