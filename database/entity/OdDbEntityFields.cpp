@@ -71,7 +71,8 @@ void writeObjectPartWithoutOwner(const OdDbObject* object, const Impl* impl, OdD
   if (version >= OdDb::kDwgVersion30) filer->writeBool(impl->flagSet(kClassDefinedFlag));
 }
 
-void readObjectPartWithoutOwner(const OdDbObject* object, Impl* impl, OdDbDwgFiler* filer) {
+// The file's version is given: an object without its own filing version files by it.
+void readObjectPartWithoutOwner(const OdDbObject* object, Impl* impl, OdDbDwgFiler* filer, int fileVersion) {
   const OdInt32 count = filer->readInt32();
   if (count < 0) throw OdError(eObjectImproperlyRead);
   impl->m_persistentReactors.clear();
@@ -80,7 +81,7 @@ void readObjectPartWithoutOwner(const OdDbObject* object, Impl* impl, OdDbDwgFil
     const OdDbObjectId id = filer->readSoftPointerRef();
     if (!id.isNull()) impl->m_persistentReactors.append(id);
   }
-  const int version = object->filerVersionFor(filer);
+  const int version = impl->flagSet(Impl::kOwnVersionWrite) ? object->filerVersionFor(filer) : fileVersion;
   const bool none = version >= OdDb::kDwgVersion24 && filer->readBool();
   const bool resident = !impl->m_id.isNull();
   if (!none) {
@@ -314,7 +315,7 @@ OdResult OdDbEntity::readDwgFields(OdDbDwgFiler* filer) {
   } else {
     const OdDbObjectId owner = second ? lk::paperSpace(db) : lk::modelSpace(db);
     if (OdDbIdStub* stub = impl->m_id.stub()) stub->setOwnerId(owner);
-    readObjectPartWithoutOwner(this, impl, filer);
+    readObjectPartWithoutOwner(this, impl, filer, version);
   }
 
   OdDbObjectId layer;

@@ -83,33 +83,9 @@ void OdDwgStream::openForReading(const OdBinaryData& bytes, OdUInt64 bitCount) {
   startReading(m_buffer.getPtr(), m_buffer.length(), bitCount, m_buffer.length());
 }
 
-void OdDwgStream::openInPlace(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 paddedCount) {
-  dropBuffer();
-  startReading(bytes, byteCount, bitCount, paddedCount > byteCount ? paddedCount : byteCount);
-}
 
-void OdDwgStream::openOverBytesOf(const OdDwgStream& other, OdUInt64 bitCount) {
-  if (other.m_buffer.physicalLength() != 0) m_buffer = other.m_buffer;
-  else dropBuffer();
-  startReading(other.m_data, other.m_capacity, bitCount, other.m_readable);
-}
 
-void OdDwgStream::startReading(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 readable) {
-  m_writing = 0;
-  m_wdata = nullptr;
-  m_data = bytes;
-  m_capacity = byteCount;
-  m_readable = readable;
-  // A count beyond the bytes cannot be met; the stream ends with its bytes.
-  m_size = bitCount < m_capacity * 8 ? bitCount : m_capacity * 8;
-  m_pos = 0;
-}
 
-void OdDwgStream::dropBuffer() {
-  // Taking the empty buffer's share and giving back the old one would cost two locked counts for
-  // nothing: a stream without storage holds no bytes anybody else would copy on writing.
-  if (m_buffer.physicalLength() != 0) m_buffer = OdBinaryData();
-}
 
 void OdDwgStream::openForWriting() { openForWriting(OdBinaryData()); }
 
@@ -129,16 +105,6 @@ void OdDwgStream::openForWriting(const OdBinaryData& buffer) {
   m_pos = 0;
 }
 
-void OdDwgStream::closeStream() {
-  dropBuffer();
-  m_writing = 0;
-  m_data = nullptr;
-  m_wdata = nullptr;
-  m_capacity = 0;
-  m_readable = 0;
-  m_size = 0;
-  m_pos = 0;
-}
 
 void OdDwgStream::setBitSize(OdUInt64 bits) {
   if (bits > m_capacity * 8) bits = m_capacity * 8;

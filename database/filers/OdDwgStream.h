@@ -29,15 +29,15 @@ class OdDwgStream : public OdDbDwgFiler {
   // Reading bytes that the caller keeps, unchanged, until the stream is opened again or closed;
   // the stream holds no share of any buffer meanwhile. The caller's block may hold paddedCount bytes,
   // those after byteCount being zero: reads near the end then take whole words.
-  void openInPlace(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 paddedCount = 0);
+  inline void openInPlace(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 paddedCount = 0);
   // Reading the bytes another stream reads, with its share of their buffer if it holds one.
-  void openOverBytesOf(const OdDwgStream& other, OdUInt64 bitCount);
+  inline void openOverBytesOf(const OdDwgStream& other, OdUInt64 bitCount);
   // Writing starts at position 0 with size 0 into the given buffer's storage (a fresh buffer of 256
   // bytes when it is empty); the buffer grows in steps of 4096 bytes.
   void openForWriting();
   void openForWriting(const OdBinaryData& buffer);
   // Back to the state of a new stream: no buffer, position 0, size 0.
-  void closeStream();
+  inline void closeStream();
 
   bool isWriting() const { return m_writing != 0; }
   // The number of valid bits; a reading stream can be cut shorter (never longer than its bytes).
@@ -187,9 +187,9 @@ class OdDwgStream : public OdDbDwgFiler {
     if (m_pos > m_size) m_size = m_pos;
   }
   // The bytes to read from position 0, the buffer's share being settled by the caller.
-  void startReading(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 readable);
+  inline void startReading(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 readable);
   // Lets go of a buffer with storage; the shared empty one is kept as it is.
-  void dropBuffer();
+  inline void dropBuffer();
 
   OdUInt8 m_writing = 0;
   OdUInt64 m_size = 0;             // valid bits
@@ -200,6 +200,46 @@ class OdDwgStream : public OdDbDwgFiler {
   OdUInt64 m_readable = 0;          // bytes that word reads may take, the ones after m_capacity zero
   OdUInt64 m_pos = 0;               // position in bits
 };
+
+// Opening and closing, inline: a load opens its streams once per object.
+inline void OdDwgStream::dropBuffer() {
+  // Taking the empty buffer's share and giving back the old one would cost two locked counts for
+  // nothing: a stream without storage holds no bytes anybody else would copy on writing.
+  if (m_buffer.physicalLength() != 0) m_buffer = OdBinaryData();
+}
+
+inline void OdDwgStream::startReading(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 readable) {
+  m_writing = 0;
+  m_wdata = nullptr;
+  m_data = bytes;
+  m_capacity = byteCount;
+  m_readable = readable;
+  // A count beyond the bytes cannot be met; the stream ends with its bytes.
+  m_size = bitCount < m_capacity * 8 ? bitCount : m_capacity * 8;
+  m_pos = 0;
+}
+
+inline void OdDwgStream::openInPlace(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 paddedCount) {
+  dropBuffer();
+  startReading(bytes, byteCount, bitCount, paddedCount > byteCount ? paddedCount : byteCount);
+}
+
+inline void OdDwgStream::openOverBytesOf(const OdDwgStream& other, OdUInt64 bitCount) {
+  if (other.m_buffer.physicalLength() != 0) m_buffer = other.m_buffer;
+  else dropBuffer();
+  startReading(other.m_data, other.m_capacity, bitCount, other.m_readable);
+}
+
+inline void OdDwgStream::closeStream() {
+  dropBuffer();
+  m_writing = 0;
+  m_data = nullptr;
+  m_wdata = nullptr;
+  m_capacity = 0;
+  m_readable = 0;
+  m_size = 0;
+  m_pos = 0;
+}
 
 inline OdUInt64 OdDwgStream::readHandleWithCode(OdUInt8& code) {
   requireBits(8);
