@@ -8,6 +8,8 @@ ODRX_DEFINE_RTTI(OdDbDwgFiler, OdDbFiler, OD_T("OdDbDwgFiler"))
 
 bool OdDbDwgFiler::tracksReferences() const { return true; }
 
+OdDwgFileSplitStream* OdDbDwgFiler::fileSplitStream() { return nullptr; }
+
 void OdDbDwgFiler::noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind) {
   OdDbFilerController* controller = attachedController();
   OdDbIdStub* stub = id.stub();

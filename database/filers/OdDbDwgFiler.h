@@ -76,6 +76,8 @@ class OdDbDwgFiler : public OdDbFiler {
   // (0x40); an owned id that is not erased or missing is queued once for loading (0x20). Soft pointers
   // and filers without a controller do nothing.
   virtual void noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind);
+  // The file object stream this filer is, for readers that take its values inline; null for others.
+  virtual class OdDwgFileSplitStream* fileSplitStream();
 
  protected:
   // The stub marks noteReference sets.

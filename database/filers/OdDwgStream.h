@@ -119,7 +119,23 @@ class OdDwgStream : public OdDbDwgFiler {
   // Whole bytes, then the remaining bits one by one; OdError 5 when the count exceeds the bytes.
   virtual void writeBitArray(const OdBinaryData& bytes, OdUInt32 bitCount);
 
-  // Not virtual.
+  // Not virtual. The plain readers read as readBool, readInt16, readInt32, readDouble and readUInt8
+  // of this class do, inline for callers that know the stream is one of the file streams, which keep
+  // those readers as they are.
+  bool plainBool() {
+    requireBits(1);
+    const OdUInt64 p = m_pos++;
+    return (m_data[p >> 3] & (0x80u >> (p & 7))) != 0;
+  }
+  inline OdInt16 plainBitShort();
+  inline OdInt32 plainBitLong();
+  inline double plainBitDouble();
+  OdUInt8 plainByte() {
+    requireBits(8);
+    const OdUInt64 p = m_pos;
+    m_pos = p + 8;
+    return static_cast<OdUInt8>(peekWord(p) >> 56);
+  }
   OdUInt8 readBitPair();
   OdUInt8 readBitTriple();
   OdUInt16 readRawShort();
@@ -200,6 +216,80 @@ class OdDwgStream : public OdDbDwgFiler {
   OdUInt64 m_readable = 0;          // bytes that word reads may take, the ones after m_capacity zero
   OdUInt64 m_pos = 0;               // position in bits
 };
+
+inline OdInt16 OdDwgStream::plainBitShort() {
+  const OdUInt64 start = m_pos;
+  if (start > m_size || m_size - start < 18) return OdDwgStream::readInt16();
+  const OdUInt64 word = peekWord(start);
+  switch (word >> 62) {
+    case 0: {
+      m_pos = start + 18;
+      const unsigned bytes = static_cast<unsigned>(word >> 46) & 0xFFFF;
+      return static_cast<OdInt16>((bytes >> 8) | ((bytes & 0xFF) << 8));
+    }
+    case 1:
+      m_pos = start + 10;
+      return static_cast<OdInt16>((word >> 54) & 0xFF);
+    case 2:
+      m_pos = start + 2;
+      return 0;
+    default:
+      m_pos = start + 2;
+      return 256;
+  }
+}
+
+inline OdInt32 OdDwgStream::plainBitLong() {
+  const OdUInt64 start = m_pos;
+  if (start > m_size || m_size - start < 34) return OdDwgStream::readInt32();
+  const OdUInt64 word = peekWord(start);
+  switch (word >> 62) {
+    case 0: {
+      m_pos = start + 34;
+      const OdUInt32 bytes = static_cast<OdUInt32>(word >> 30);
+      return static_cast<OdInt32>(__builtin_bswap32(bytes));
+    }
+    case 1:
+      m_pos = start + 10;
+      return static_cast<OdInt32>((word >> 54) & 0xFF);
+    case 2:
+      m_pos = start + 2;
+      return 0;
+    default:
+      return OdDwgStream::readInt32();
+  }
+}
+
+inline double OdDwgStream::plainBitDouble() {
+  const OdUInt64 start = m_pos;
+  const OdUInt64 at = start >> 3;
+  if (start > m_size || m_size - start < 66 || m_readable < 10 || at > m_readable - 10) return OdDwgStream::readDouble();
+  OdUInt64 high;
+  std::memcpy(&high, m_data + at, sizeof(high));
+  unsigned __int128 bits = (static_cast<unsigned __int128>(__builtin_bswap64(high)) << 64) |
+                           (OdUInt64(m_data[at + 8]) << 56) | (OdUInt64(m_data[at + 9]) << 48);
+  bits <<= (start & 7);
+  switch (static_cast<unsigned>(bits >> 126)) {
+    case 0: {
+      m_pos = start + 66;
+      const OdUInt64 value = __builtin_bswap64(static_cast<OdUInt64>(bits >> 62));
+      // NaNs, infinities, subnormals (and zero, either sign) read as 0.0.
+      const OdUInt64 exponent = (value >> 52) & 0x7FF;
+      if (exponent == 0 || exponent == 0x7FF) return 0.0;
+      double result;
+      std::memcpy(&result, &value, sizeof(result));
+      return result;
+    }
+    case 1:
+      m_pos = start + 2;
+      return 1.0;
+    case 2:
+      m_pos = start + 2;
+      return 0.0;
+    default:
+      return OdDwgStream::readDouble();
+  }
+}
 
 // Opening and closing, inline: a load opens its streams once per object.
 inline void OdDwgStream::dropBuffer() {
