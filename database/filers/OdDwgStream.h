@@ -130,6 +130,13 @@ class OdDwgStream : public OdDbDwgFiler {
   inline OdInt16 plainBitShort();
   inline OdInt32 plainBitLong();
   inline double plainBitDouble();
+  // As readPoint3d.
+  OdGePoint3d plainPoint3d() {
+    const double x = plainBitDouble();
+    const double y = plainBitDouble();
+    const double z = plainBitDouble();
+    return OdGePoint3d(plainCoordinate(x), plainCoordinate(y), plainCoordinate(z));
+  }
   OdUInt8 plainByte() {
     requireBits(8);
     const OdUInt64 p = m_pos;
@@ -170,6 +177,10 @@ class OdDwgStream : public OdDbDwgFiler {
 
  private:
   [[noreturn]] static void throwImproperlyRead();
+  static double plainCoordinate(double value) {
+    constexpr double kLimit = 1e100;
+    return value > kLimit ? kLimit : value < -kLimit ? -kLimit : value;
+  }
   // The 64 bits from bit position p on, first bit high: at least 57 are the buffer's, the rest zero.
   OdUInt64 peekWord(OdUInt64 p) const {
     const OdUInt64 at = p >> 3;

@@ -11,3 +11,6 @@ void writeDwgExtrusion(OdDbDwgFiler* filer, const OdGeVector3d& extrusion);
 // A vector along z becomes 0,0,1 or 0,0,-1 (by the sign of z; zero counts as negative).
 void readNormalizedExtrusion(OdDbDwgFiler* filer, OdGeVector3d& extrusion);
 void writeNormalizedExtrusion(OdDbDwgFiler* filer, const OdGeVector3d& extrusion);
+// The same from a file object stream, the values taken inline.
+double readDwgThickness(class OdDwgFileSplitStream* stream);
+void readDwgExtrusion(class OdDwgFileSplitStream* stream, OdGeVector3d& extrusion);
