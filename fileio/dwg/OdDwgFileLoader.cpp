@@ -811,7 +811,8 @@ OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream) { ret
 OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId, OdDbObjectPtr* loaded) {
   const OdUInt16 type = stream->readObjectType();
   if (m_version >= OdDb::kDwgVersionAC1500 && m_version <= OdDb::kDwgVersionR2007) stream->splitAtDataEnd();
-  const OdObjectHandle handle = stream->readHandle();
+  OdUInt8 handleCode = 0;
+  const OdObjectHandle handle(stream->readHandleWithCode(handleCode));
   // The record of the stub being paged in names that stub's handle: no lookup needed.
   OdDbIdStub* expected = stubBeingRead();
   const OdDbObjectId id = !m_database ? OdDbObjectId()
@@ -918,7 +919,8 @@ OdResult OdDwgFileLoader::readObjectFields(OdDbObject* object, OdDwgFileSplitStr
     m_lastTestedClass = cls;
     m_lastTestedIsEntity = isEntityObject(object);
   }
-  if (m_lastTestedIsEntity && stream->readBool()) {
+  // The split streams keep the stream's own readers: the bit is taken inline.
+  if (m_lastTestedIsEntity && stream->plainBool()) {
     // The graphics size: a BLL from R2010 on, an RL before.
     const OdInt64 coded = m_version >= OdDb::kDwgVersionR2010 ? stream->readInt64() : static_cast<OdInt64>(stream->readRawLong());
     if (coded < 0) throw OdError(eObjectImproperlyRead);
