@@ -168,11 +168,11 @@ void OdDwgFileSplitStream::useSeparateHandleStream(bool separate) {
 
 void OdDwgFileSplitStream::splitAtDataEnd() {
   if (!handlesSeparate()) return;
-  const OdUInt64 dataSize = readRawLong();
+  const OdUInt64 dataSize = plainRawLong();
   // A size beyond the block leaves the data whole; the handle reads then fail on their own.
   if (dataSize <= bitSize()) setBitSize(dataSize);
   m_dataSize = dataSize;
-  m_handleStream.seekTo(static_cast<OdInt64>(dataSize), kSeekFromStart);
+  m_handleStream.plainSeek(dataSize);
 }
 
 void OdDwgFileSplitStream::writeObjectType(OdUInt16 type) {

@@ -137,6 +137,18 @@ class OdDwgStream : public OdDbDwgFiler {
     const double z = plainBitDouble();
     return OdGePoint3d(plainCoordinate(x), plainCoordinate(y), plainCoordinate(z));
   }
+  // As readRawLong.
+  OdUInt32 plainRawLong() {
+    requireBits(32);
+    const OdUInt64 p = m_pos;
+    m_pos = p + 32;
+    return __builtin_bswap32(static_cast<OdUInt32>(peekWord(p) >> 32));
+  }
+  // As seekTo from the start, for a stream being read.
+  void plainSeek(OdUInt64 bitPosition) {
+    if (m_writing) seekTo(static_cast<OdInt64>(bitPosition), kSeekFromStart);
+    else m_pos = bitPosition;
+  }
   OdUInt8 plainByte() {
     requireBits(8);
     const OdUInt64 p = m_pos;
