@@ -92,8 +92,9 @@ OdResult OdDbCircleImpl::readDwgData(OdDbDwgFiler* filer) {
   if (OdDwgFileSplitStream* stream = filer->fileSplitStream()) {
     center = stream->plainPoint3d();
     radius = stream->plainBitDouble();
-    setThickness(readDwgThickness(stream));
-    readDwgExtrusion(stream, extrusion);
+    const int version = stream->fileVersion();
+    setThickness(readDwgThickness(stream, version));
+    readDwgExtrusion(stream, version, extrusion);
   } else {
     center = filer->readPoint3d();
     radius = filer->readDouble();

@@ -1,8 +1,6 @@
 // Thickness and extrusion fields of the DWG filers.
 #include "database/filers/OdDwgStreamThickness.h"
 
-#include "database/filers/OdDwgFileSplitStream.h"
-
 namespace {
 constexpr double kZeroThickness = 1e-10;
 
@@ -14,11 +12,6 @@ OdGeVector3d alongZ(double z) { return OdGeVector3d(0.0, 0.0, z > 0.0 ? 1.0 : -1
 double readDwgThickness(OdDbDwgFiler* filer) {
   if (compactForm(filer) && filer->readBool()) return 0.0;
   return filer->readDouble();
-}
-
-double readDwgThickness(OdDwgFileSplitStream* stream) {
-  if (compactForm(stream) && stream->plainBool()) return 0.0;
-  return stream->plainBitDouble();
 }
 
 void writeDwgThickness(OdDbDwgFiler* filer, double thickness) {
@@ -36,14 +29,6 @@ void readDwgExtrusion(OdDbDwgFiler* filer, OdGeVector3d& extrusion) {
     return;
   }
   readNormalizedExtrusion(filer, extrusion);
-}
-
-void readDwgExtrusion(OdDwgFileSplitStream* stream, OdGeVector3d& extrusion) {
-  if (compactForm(stream) && stream->plainBool()) {
-    extrusion = OdGeVector3d(0.0, 0.0, 1.0);
-    return;
-  }
-  readNormalizedExtrusion(stream, extrusion);
 }
 
 void writeDwgExtrusion(OdDbDwgFiler* filer, const OdGeVector3d& extrusion) {
