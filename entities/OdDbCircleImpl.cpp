@@ -11,6 +11,7 @@
 #include "runtime/OdError.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDwgFileSplitStream.h"
 #include "database/filers/OdDwgStreamThickness.h"
 
 OdGePoint3d OdDbCircleImpl::pointAtAngle(double angle) const {
@@ -84,13 +85,24 @@ void OdDbCircleImpl::writeDxfDataR12(OdDbDxfFiler* filer, const OdDbArcImpl* arc
 }
 
 OdResult OdDbCircleImpl::readDwgData(OdDbDwgFiler* filer) {
-  const OdGePoint3d center = filer->readPoint3d();
-  const double radius = filer->readDouble();
+  OdGePoint3d center;
+  double radius = 0.0;
+  OdGeVector3d extrusion;
+  // A file object stream's values are taken inline: drawings may hold circles by the ten thousand.
+  if (OdDwgFileSplitStream* stream = filer->fileSplitStream()) {
+    center = stream->plainPoint3d();
+    radius = stream->plainBitDouble();
+    const int version = stream->fileVersion();
+    setThickness(readDwgThickness(stream, version));
+    readDwgExtrusion(stream, version, extrusion);
+  } else {
+    center = filer->readPoint3d();
+    radius = filer->readDouble();
+    setThickness(readDwgThickness(filer));
+    readDwgExtrusion(filer, extrusion);
+  }
   // NaN and negative radii become 0.
   m_radius = radius > 0.0 ? radius : 0.0;
-  setThickness(readDwgThickness(filer));
-  OdGeVector3d extrusion;
-  readDwgExtrusion(filer, extrusion);
   m_normal = entfile::normalized(extrusion, filer, this);
   m_center = entfile::ocsToWorld(center, m_normal);
   return eOk;

@@ -18,6 +18,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/object/OdObjectHandle.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDwgFileSplitStream.h"
 #include "geometry/OdGeVector3d.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFilerController.h"
@@ -71,25 +72,27 @@ void writeObjectPartWithoutOwner(const OdDbObject* object, const Impl* impl, OdD
   if (version >= OdDb::kDwgVersion30) filer->writeBool(impl->flagSet(kClassDefinedFlag));
 }
 
-void readObjectPartWithoutOwner(const OdDbObject* object, Impl* impl, OdDbDwgFiler* filer) {
-  const OdInt32 count = filer->readInt32();
+// The file's version is given: an object without its own filing version files by it.
+template <class Reader>
+void readObjectPartWithoutOwner(const OdDbObject* object, Impl* impl, Reader in, OdDbDwgFiler* filer, int fileVersion) {
+  const OdInt32 count = in.readInt32();
   if (count < 0) throw OdError(eObjectImproperlyRead);
   impl->m_persistentReactors.clear();
   // The count may be damaged; the reads run out at the end of the record long before memory does.
   for (OdInt32 i = 0; i < count; ++i) {
-    const OdDbObjectId id = filer->readSoftPointerRef();
+    const OdDbObjectId id = in.readSoftPointerRef();
     if (!id.isNull()) impl->m_persistentReactors.append(id);
   }
-  const int version = object->filerVersionFor(filer);
-  const bool none = version >= OdDb::kDwgVersion24 && filer->readBool();
+  const int version = impl->flagSet(Impl::kOwnVersionWrite) ? object->filerVersionFor(filer) : fileVersion;
+  const bool none = version >= OdDb::kDwgVersion24 && in.readBool();
   const bool resident = !impl->m_id.isNull();
   if (!none) {
-    const OdDbObjectId dictionary = filer->readHardOwnerRef();
+    const OdDbObjectId dictionary = in.readHardOwnerRef();
     if (resident) impl->setExtensionDictionaryMemberId(dictionary);
   } else if (resident) {
     impl->setExtensionDictionaryMemberId(OdDbObjectId());
   }
-  if (version >= OdDb::kDwgVersion30) impl->setFlags(kClassDefinedFlag, filer->readBool());
+  if (version >= OdDb::kDwgVersion30) impl->setFlags(kClassDefinedFlag, in.readBool());
 }
 
 OdString idText(const OdDbObjectId& id) { return id.isNull() ? OdString(OD_T("0")) : handleToText(id.handleValue()); }
@@ -295,6 +298,145 @@ void OdDbEntity::writeDwgFields(OdDbDwgFiler* filer) const {
   filer->writeUInt8(code < 0 ? 255 : static_cast<OdUInt8>(code));
 }
 
+namespace {
+
+// The references and values of an entity's file record, through the filer's own readers.
+struct FilerReader {
+  OdDbDwgFiler* filer;
+  bool readBool() { return filer->readBool(); }
+  OdInt16 readInt16() { return filer->readInt16(); }
+  OdInt32 readInt32() { return filer->readInt32(); }
+  double readDouble() { return filer->readDouble(); }
+  OdUInt8 readUInt8() { return filer->readUInt8(); }
+  OdDbObjectId readHardPointerRef() { return filer->readHardPointerRef(); }
+  OdDbObjectId readSoftPointerRef() { return filer->readSoftPointerRef(); }
+  OdDbObjectId readHardOwnerRef() { return filer->readHardOwnerRef(); }
+  void noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind) { filer->noteReference(id, kind); }
+};
+
+// The same from a file object stream, its values taken inline: every entity of a load comes through.
+struct FileStreamReader {
+  OdDwgFileSplitStream* stream;
+  bool readBool() { return stream->plainBool(); }
+  OdInt16 readInt16() { return stream->plainBitShort(); }
+  OdInt32 readInt32() { return stream->plainBitLong(); }
+  double readDouble() { return stream->plainBitDouble(); }
+  OdUInt8 readUInt8() { return stream->plainByte(); }
+  OdDbObjectId readHardPointerRef() { return stream->readHardPointerRef(); }
+  OdDbObjectId readSoftPointerRef() { return stream->readSoftPointerRef(); }
+  OdDbObjectId readHardOwnerRef() { return stream->readHardOwnerRef(); }
+  void noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind) { stream->noteReference(id, kind); }
+};
+
+template <class Reader>
+OdResult readEntityFileRecord(OdDbEntity* entity, Impl* impl, Reader in, OdDbDwgFiler* filer) {
+  OdDbDatabase* db = databaseFor(impl, filer);
+  const int version = filer->fileVersion();
+
+  const bool first = in.readBool();
+  const bool second = in.readBool();
+  if (!first && !second) {
+    const OdResult result = entity->OdDbObject::readDwgFields(filer);
+    if (result != eOk) return result;
+  } else {
+    const OdDbObjectId owner = second ? lk::paperSpace(db) : lk::modelSpace(db);
+    if (OdDbIdStub* stub = impl->m_id.stub()) stub->setOwnerId(owner);
+    readObjectPartWithoutOwner(entity, impl, in, filer, version);
+  }
+
+  OdDbObjectId layer;
+  OdDbObjectId linetype;
+  if (version <= OdDb::kDwgVersionR14) {
+    layer = in.readHardPointerRef();
+    if (in.readBool()) linetype = lk::byLayerLinetype(db);
+    else linetype = in.readHardPointerRef();
+  }
+
+  if (version <= OdDb::kDwgVersionR2000) {
+    if (!impl->m_id.isNull()) {
+      OdDbObjectId previous, next;
+      if (in.readBool()) {
+        const OdUInt64 own = impl->m_id.handleValue();
+        if (db) {
+          previous = db->idFromHandle(OdObjectHandle(own - 1), false);
+          next = db->idFromHandle(OdObjectHandle(own + 1), false);
+        }
+      } else {
+        previous = in.readSoftPointerRef();
+        next = in.readSoftPointerRef();
+      }
+      impl->storeEntityLinks(previous, next);
+      if (!next.isNull()) in.noteReference(next, OdDb::kSoftOwnerRef);
+    } else {
+      in.readInt32();
+      in.readInt32();
+    }
+  }
+
+  const OdInt16 colorField = in.readInt16();
+  OdInt16 index = version <= OdDb::kDwgVersionR2000 ? colorField : static_cast<OdInt16>(colorField & 0x1FF);
+  auditColorIndex(index, filer, entity);
+  impl->m_color.setColorIndex(index);
+  impl->m_colorEntryId = OdDbObjectId();
+  if (version > OdDb::kDwgVersionR2000) {
+    const OdUInt16 flags = static_cast<OdUInt16>(colorField);
+    if (flags & 0x8000) {
+      if (flags & 0x4000) impl->m_colorEntryId = in.readHardPointerRef();
+      else setRawColorChecked(impl, static_cast<OdUInt32>(in.readInt32()));
+    }
+    if (flags & 0x2000) impl->m_transparency = static_cast<OdUInt32>(in.readInt32());
+  }
+  impl->m_linetypeScale = in.readDouble();
+
+  if (version > OdDb::kDwgVersionR14) {
+    layer = in.readHardPointerRef();
+    const bool ltFirst = in.readBool();
+    const bool ltSecond = in.readBool();
+    if (!ltFirst) linetype = ltSecond ? lk::byBlockLinetype(db) : lk::byLayerLinetype(db);
+    else if (!ltSecond) linetype = lk::continuousLinetype(db);
+    else linetype = in.readHardPointerRef();
+
+    const bool psFirst = in.readBool();
+    const bool psSecond = in.readBool();
+    const OdUInt8 kind = static_cast<OdUInt8>((psFirst ? 1 : 0) + (psSecond ? 2 : 0));
+    if (version >= OdDb::kDwgVersionAC701a) {
+      const bool matFirst = in.readBool();
+      const bool matSecond = in.readBool();
+      const OdUInt8 materialKind = static_cast<OdUInt8>((matFirst ? 2 : 0) + (matSecond ? 1 : 0));
+      impl->m_materialId = materialKind == 3 ? in.readHardPointerRef() : OdDbObjectId();
+      impl->setMaterialKind(materialKind);
+      const OdUInt8 shadow = in.readUInt8();
+      impl->m_displayFlags =
+          static_cast<OdUInt8>((impl->m_displayFlags & ~Impl::kShadowMask) | (shadow & Impl::kShadowMask));
+    }
+    impl->m_plotStyleKind = kind;
+    impl->m_plotStyleId = kind == Impl::kPlotStyleById ? in.readHardPointerRef() : OdDbObjectId();
+
+    if (version >= OdDb::kDwgVersion28) {
+      for (int i = 0; i < 3; ++i) impl->setVisualStyleId(in.readBool() ? in.readHardPointerRef() : OdDbObjectId(), i);
+    }
+  }
+  impl->setVisibility(in.readInt16() != 0);
+  if (version > OdDb::kDwgVersionR14) impl->m_lineweight = static_cast<OdInt16>(dwgCodeToLineweight(in.readUInt8()));
+
+  if (layer.objectAvailable()) {
+    impl->setLayerId(layer, false, entity);
+  } else {
+    impl->m_layerId = OdDbObjectId();
+    reportBadReference(entity, filer, eMsgLayerIdLs, layer, eMsgSetToDefaultLayerLs, OD_T("0"), eInvalidLayer);
+  }
+  if (linetype.objectAvailable() && !linetype.isErasedOrMissing()) {
+    impl->setLinetypeId(linetype);
+  } else {
+    reportBadReference(entity, filer, eMsgLineTypeIdLs, linetype, eMsgSetToDefaultLineTypeLs, OD_T("ByLayer"),
+                       eUndefinedLineType);
+    impl->setLinetypeId(lk::byLayerLinetype(db));
+  }
+  return eOk;
+}
+
+}  // namespace
+
 OdResult OdDbEntity::readDwgFields(OdDbDwgFiler* filer) {
   Impl* impl = OdDbEntityImpl::getImpl(this);
   if (!impl || !isFileKind(filer)) {
@@ -303,109 +445,9 @@ OdResult OdDbEntity::readDwgFields(OdDbDwgFiler* filer) {
     return result;
   }
   requireWritable();
-  OdDbDatabase* db = databaseFor(impl, filer);
-  const int version = filer->fileVersion();
-
-  const bool first = filer->readBool();
-  const bool second = filer->readBool();
-  if (!first && !second) {
-    const OdResult result = OdDbObject::readDwgFields(filer);
-    if (result != eOk) return result;
-  } else {
-    const OdDbObjectId owner = second ? lk::paperSpace(db) : lk::modelSpace(db);
-    if (OdDbIdStub* stub = impl->m_id.stub()) stub->setOwnerId(owner);
-    readObjectPartWithoutOwner(this, impl, filer);
-  }
-
-  OdDbObjectId layer;
-  OdDbObjectId linetype;
-  if (version <= OdDb::kDwgVersionR14) {
-    layer = filer->readHardPointerRef();
-    if (filer->readBool()) linetype = lk::byLayerLinetype(db);
-    else linetype = filer->readHardPointerRef();
-  }
-
-  if (version <= OdDb::kDwgVersionR2000) {
-    if (!impl->m_id.isNull()) {
-      OdDbObjectId previous, next;
-      if (filer->readBool()) {
-        const OdUInt64 own = impl->m_id.handleValue();
-        if (db) {
-          previous = db->idFromHandle(OdObjectHandle(own - 1), false);
-          next = db->idFromHandle(OdObjectHandle(own + 1), false);
-        }
-      } else {
-        previous = filer->readSoftPointerRef();
-        next = filer->readSoftPointerRef();
-      }
-      impl->storeEntityLinks(previous, next);
-      if (!next.isNull()) filer->noteReference(next, OdDb::kSoftOwnerRef);
-    } else {
-      filer->readInt32();
-      filer->readInt32();
-    }
-  }
-
-  const OdInt16 colorField = filer->readInt16();
-  OdInt16 index = version <= OdDb::kDwgVersionR2000 ? colorField : static_cast<OdInt16>(colorField & 0x1FF);
-  auditColorIndex(index, filer, this);
-  impl->m_color.setColorIndex(index);
-  impl->m_colorEntryId = OdDbObjectId();
-  if (version > OdDb::kDwgVersionR2000) {
-    const OdUInt16 flags = static_cast<OdUInt16>(colorField);
-    if (flags & 0x8000) {
-      if (flags & 0x4000) impl->m_colorEntryId = filer->readHardPointerRef();
-      else setRawColorChecked(impl, static_cast<OdUInt32>(filer->readInt32()));
-    }
-    if (flags & 0x2000) impl->m_transparency = static_cast<OdUInt32>(filer->readInt32());
-  }
-  impl->m_linetypeScale = filer->readDouble();
-
-  if (version > OdDb::kDwgVersionR14) {
-    layer = filer->readHardPointerRef();
-    const bool ltFirst = filer->readBool();
-    const bool ltSecond = filer->readBool();
-    if (!ltFirst) linetype = ltSecond ? lk::byBlockLinetype(db) : lk::byLayerLinetype(db);
-    else if (!ltSecond) linetype = lk::continuousLinetype(db);
-    else linetype = filer->readHardPointerRef();
-
-    const bool psFirst = filer->readBool();
-    const bool psSecond = filer->readBool();
-    const OdUInt8 kind = static_cast<OdUInt8>((psFirst ? 1 : 0) + (psSecond ? 2 : 0));
-    if (version >= OdDb::kDwgVersionAC701a) {
-      const bool matFirst = filer->readBool();
-      const bool matSecond = filer->readBool();
-      const OdUInt8 materialKind = static_cast<OdUInt8>((matFirst ? 2 : 0) + (matSecond ? 1 : 0));
-      impl->m_materialId = materialKind == 3 ? filer->readHardPointerRef() : OdDbObjectId();
-      impl->setMaterialKind(materialKind);
-      const OdUInt8 shadow = filer->readUInt8();
-      impl->m_displayFlags =
-          static_cast<OdUInt8>((impl->m_displayFlags & ~Impl::kShadowMask) | (shadow & Impl::kShadowMask));
-    }
-    impl->m_plotStyleKind = kind;
-    impl->m_plotStyleId = kind == Impl::kPlotStyleById ? filer->readHardPointerRef() : OdDbObjectId();
-
-    if (version >= OdDb::kDwgVersion28) {
-      for (int i = 0; i < 3; ++i) impl->setVisualStyleId(filer->readBool() ? filer->readHardPointerRef() : OdDbObjectId(), i);
-    }
-  }
-  impl->setVisibility(filer->readInt16() != 0);
-  if (version > OdDb::kDwgVersionR14) impl->m_lineweight = static_cast<OdInt16>(dwgCodeToLineweight(filer->readUInt8()));
-
-  if (layer.objectAvailable()) {
-    impl->setLayerId(layer, false, this);
-  } else {
-    impl->m_layerId = OdDbObjectId();
-    reportBadReference(this, filer, eMsgLayerIdLs, layer, eMsgSetToDefaultLayerLs, OD_T("0"), eInvalidLayer);
-  }
-  if (linetype.objectAvailable() && !linetype.isErasedOrMissing()) {
-    impl->setLinetypeId(linetype);
-  } else {
-    reportBadReference(this, filer, eMsgLineTypeIdLs, linetype, eMsgSetToDefaultLineTypeLs, OD_T("ByLayer"),
-                       eUndefinedLineType);
-    impl->setLinetypeId(lk::byLayerLinetype(db));
-  }
-  return eOk;
+  if (OdDwgFileSplitStream* stream = filer->fileSplitStream())
+    return readEntityFileRecord(this, impl, FileStreamReader{stream}, filer);
+  return readEntityFileRecord(this, impl, FilerReader{filer}, filer);
 }
 
 // The memory filers' record: every property as stored, then by filer kind the links and the graphics.

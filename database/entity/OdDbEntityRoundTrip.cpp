@@ -283,7 +283,8 @@ void OdDbEntityImpl::upgradeAfterLoad(OdDbObject* object, int format, int versio
     queried = OdDbEntityPtr::cast(object);
     entity = queried.get();
   }
-  if (entity && !entity->extensionDictionaryId().isNull()) {
+  // Most entities have no dictionary: the member says so without the readable check.
+  if (entity && m_extensionDictionary && !entity->extensionDictionaryId().isNull()) {
     // The drawing keeps the context data as records in the extension dictionary.
     if (!m_scaleStore) resetScaleMap();
     m_scaleStore->loadFromDatabase(entity);

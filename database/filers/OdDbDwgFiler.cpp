@@ -6,12 +6,9 @@
 
 ODRX_DEFINE_RTTI(OdDbDwgFiler, OdDbFiler, OD_T("OdDbDwgFiler"))
 
-namespace {
-constexpr OdUInt32 kQueuedMark = 0x20;       // queued for loading, or an owned reference already queued
-constexpr OdUInt32 kHardReferenced = 0x40;   // reached through a hard pointer
-}  // namespace
-
 bool OdDbDwgFiler::tracksReferences() const { return true; }
+
+OdDwgFileSplitStream* OdDbDwgFiler::fileSplitStream() { return nullptr; }
 
 void OdDbDwgFiler::noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind) {
   OdDbFilerController* controller = attachedController();

@@ -76,8 +76,14 @@ class OdDbDwgFiler : public OdDbFiler {
   // (0x40); an owned id that is not erased or missing is queued once for loading (0x20). Soft pointers
   // and filers without a controller do nothing.
   virtual void noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind);
+  // The file object stream this filer is, for readers that take its values inline; null for others.
+  virtual class OdDwgFileSplitStream* fileSplitStream();
 
  protected:
+  // The stub marks noteReference sets.
+  static constexpr OdUInt32 kQueuedMark = 0x20;      // queued for loading, or an owned reference already queued
+  static constexpr OdUInt32 kHardReferenced = 0x40;  // reached through a hard pointer
+
   OdDbDwgFiler() = default;
   ~OdDbDwgFiler() override = default;
 };

@@ -60,24 +60,40 @@ OdDbObjectId OdDwgFileSplitStream::readReference(OdDb::ReferenceType& kind) {
   return id;
 }
 
+inline void OdDwgFileSplitStream::noteRead(const OdDbObjectId& id, OdDb::ReferenceType kind) {
+  OdDbIdStub* stub = id.stub();
+  if (!m_controller || !stub) return;
+  if (kind == OdDb::kHardPointerRef) {
+    stub->setFlags(kHardReferenced);
+  } else if (kind == OdDb::kSoftOwnerRef || kind == OdDb::kHardOwnerRef) {
+    if (stub->flagSet(kQueuedMark) || id.isErasedOrMissing()) return;
+    // A controller with its queue off leaves the id unmarked, so a later pass can still queue it.
+    if (m_controller->isQueueDisabled()) return;
+    m_controller->queueForLoading(id, kind);
+    stub->setFlags(kQueuedMark);
+  }
+}
+
+void OdDwgFileSplitStream::noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind) { noteRead(id, kind); }
+
 OdDbObjectId OdDwgFileSplitStream::readSoftOwnerRef() {
   OdDb::ReferenceType kind;
   const OdDbObjectId id = readReference(kind);
-  noteReference(id, OdDb::kHardOwnerRef);
+  noteRead(id, OdDb::kHardOwnerRef);
   return id;
 }
 
 OdDbObjectId OdDwgFileSplitStream::readHardOwnerRef() {
   OdDb::ReferenceType kind;
   const OdDbObjectId id = readReference(kind);
-  noteReference(id, OdDb::kHardOwnerRef);
+  noteRead(id, OdDb::kHardOwnerRef);
   return id;
 }
 
 OdDbObjectId OdDwgFileSplitStream::readHardPointerRef() {
   OdDb::ReferenceType kind;
   const OdDbObjectId id = readReference(kind);
-  noteReference(id, OdDb::kHardPointerRef);
+  noteRead(id, OdDb::kHardPointerRef);
   return id;
 }
 
@@ -93,7 +109,7 @@ void OdDwgFileSplitStream::writeIdWithCode(OdUInt8 code, const OdDbObjectId& id)
     return;
   }
   m_currentHandles->writeHandleWithCode(code, id.isNull() ? 0 : OdUInt64(id.handleValue()));
-  if (owned) noteReference(id, OdDb::kHardOwnerRef);
+  if (owned) noteRead(id, OdDb::kHardOwnerRef);
 }
 
 void OdDwgFileSplitStream::writeSoftOwnerRef(const OdDbObjectId& id) { writeIdWithCode(2, id); }
@@ -152,11 +168,11 @@ void OdDwgFileSplitStream::useSeparateHandleStream(bool separate) {
 
 void OdDwgFileSplitStream::splitAtDataEnd() {
   if (!handlesSeparate()) return;
-  const OdUInt64 dataSize = readRawLong();
+  const OdUInt64 dataSize = plainRawLong();
   // A size beyond the block leaves the data whole; the handle reads then fail on their own.
   if (dataSize <= bitSize()) setBitSize(dataSize);
   m_dataSize = dataSize;
-  m_handleStream.seekTo(static_cast<OdInt64>(dataSize), kSeekFromStart);
+  m_handleStream.plainSeek(dataSize);
 }
 
 void OdDwgFileSplitStream::writeObjectType(OdUInt16 type) {

@@ -15,11 +15,15 @@ class OdDwgFileSplitStream : public OdDwgFileStream {
 
   // References: read from the current handle stream with the codes of a file; owned references give
   // their target this object as owner when it has none, and are queued for loading.
-  OdDbObjectId readReference(OdDb::ReferenceType& kind) override;
-  OdDbObjectId readSoftOwnerRef() override;
-  OdDbObjectId readHardOwnerRef() override;
-  OdDbObjectId readHardPointerRef() override;
-  OdDbObjectId readSoftPointerRef() override;
+  OdDbObjectId readReference(OdDb::ReferenceType& kind) final;
+  OdDbObjectId readSoftOwnerRef() final;
+  OdDbObjectId readHardOwnerRef() final;
+  OdDbObjectId readHardPointerRef() final;
+  OdDbObjectId readSoftPointerRef() final;
+  // As the filer's, with the controller at hand: the readers here note every reference they read.
+  void noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind) final;
+  // The split streams of every version keep the plain readers and these references as they are here.
+  OdDwgFileSplitStream* fileSplitStream() final { return this; }
   // Owned references to erased or missing targets are written as handle 0.
   void writeSoftOwnerRef(const OdDbObjectId& id) override;
   void writeHardOwnerRef(const OdDbObjectId& id) override;
@@ -77,6 +81,7 @@ class OdDwgFileSplitStream : public OdDwgFileStream {
   OdUInt64 m_idHandle = 0;  // the handle of m_objectId, kept so that every reference need not ask its stub
   OdStaticRxObject<OdDwgFileStream> m_handleStream;
 
+  inline void noteRead(const OdDbObjectId& id, OdDb::ReferenceType kind);
   // Step 2 of a reference: the handle from its code and value against the own handle.
   OdUInt64 resolveHandle(OdUInt8 code, OdUInt64 value) const;
   // Writes the code and the id's handle (0 for erased or missing ids).

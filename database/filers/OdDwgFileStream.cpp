@@ -76,7 +76,7 @@ void OdDwgFileStream::beginObjectWrite(OdDbFilerController* controller) {
 
 void OdDwgFileStream::splitAtDataEnd() {}
 
-OdUInt16 OdDwgFileStream::readObjectType() { return static_cast<OdUInt16>(readInt16()); }
+OdUInt16 OdDwgFileStream::readObjectType() { return static_cast<OdUInt16>(plainBitShort()); }
 
 void OdDwgFileStream::writeObjectType(OdUInt16 type) { writeInt16(static_cast<OdInt16>(type)); }
 

@@ -83,33 +83,9 @@ void OdDwgStream::openForReading(const OdBinaryData& bytes, OdUInt64 bitCount) {
   startReading(m_buffer.getPtr(), m_buffer.length(), bitCount, m_buffer.length());
 }
 
-void OdDwgStream::openInPlace(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 paddedCount) {
-  dropBuffer();
-  startReading(bytes, byteCount, bitCount, paddedCount > byteCount ? paddedCount : byteCount);
-}
 
-void OdDwgStream::openOverBytesOf(const OdDwgStream& other, OdUInt64 bitCount) {
-  if (other.m_buffer.physicalLength() != 0) m_buffer = other.m_buffer;
-  else dropBuffer();
-  startReading(other.m_data, other.m_capacity, bitCount, other.m_readable);
-}
 
-void OdDwgStream::startReading(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 readable) {
-  m_writing = 0;
-  m_wdata = nullptr;
-  m_data = bytes;
-  m_capacity = byteCount;
-  m_readable = readable;
-  // A count beyond the bytes cannot be met; the stream ends with its bytes.
-  m_size = bitCount < m_capacity * 8 ? bitCount : m_capacity * 8;
-  m_pos = 0;
-}
 
-void OdDwgStream::dropBuffer() {
-  // Taking the empty buffer's share and giving back the old one would cost two locked counts for
-  // nothing: a stream without storage holds no bytes anybody else would copy on writing.
-  if (m_buffer.physicalLength() != 0) m_buffer = OdBinaryData();
-}
 
 void OdDwgStream::openForWriting() { openForWriting(OdBinaryData()); }
 
@@ -129,16 +105,6 @@ void OdDwgStream::openForWriting(const OdBinaryData& buffer) {
   m_pos = 0;
 }
 
-void OdDwgStream::closeStream() {
-  dropBuffer();
-  m_writing = 0;
-  m_data = nullptr;
-  m_wdata = nullptr;
-  m_capacity = 0;
-  m_readable = 0;
-  m_size = 0;
-  m_pos = 0;
-}
 
 void OdDwgStream::setBitSize(OdUInt64 bits) {
   if (bits > m_capacity * 8) bits = m_capacity * 8;
@@ -363,6 +329,28 @@ inline double OdDwgStream::takeRawDouble() { return filteredDouble(takeLowFirst(
 
 inline double OdDwgStream::takeBitDouble() {
   const OdUInt64 start = m_pos;
+  const OdUInt64 at = start >> 3;
+  if (start <= m_size && m_size - start >= 66 && m_readable >= 10 && at <= m_readable - 10) {
+    // The code and a whole value lie in the ten bytes from the first: one look at them.
+    OdUInt64 high;
+    std::memcpy(&high, m_data + at, sizeof(high));
+    unsigned __int128 bits = (static_cast<unsigned __int128>(__builtin_bswap64(high)) << 64) |
+                             (OdUInt64(m_data[at + 8]) << 56) | (OdUInt64(m_data[at + 9]) << 48);
+    bits <<= (start & 7);
+    switch (static_cast<unsigned>(bits >> 126)) {
+      case 0:
+        m_pos = start + 66;
+        return filteredDouble(__builtin_bswap64(static_cast<OdUInt64>(bits >> 62)));
+      case 1:
+        m_pos = start + 2;
+        return 1.0;
+      case 2:
+        m_pos = start + 2;
+        return 0.0;
+      default:
+        throwImproperlyRead();
+    }
+  }
   switch (takeBits(2)) {
     case 0:
       return takeRawDouble();
@@ -377,6 +365,28 @@ inline double OdDwgStream::takeBitDouble() {
 }
 
 inline OdInt16 OdDwgStream::takeBitShort() {
+  const OdUInt64 start = m_pos;
+  const OdUInt64 at = start >> 3;
+  if (start <= m_size && m_size - start >= 18 && m_readable >= 8 && at <= m_readable - 8) {
+    // The code and the longest value lie in one word.
+    const OdUInt64 word = peekWord(start);
+    switch (word >> 62) {
+      case 0: {
+        m_pos = start + 18;
+        const unsigned bytes = static_cast<unsigned>(word >> 46) & 0xFFFF;
+        return static_cast<OdInt16>((bytes >> 8) | ((bytes & 0xFF) << 8));
+      }
+      case 1:
+        m_pos = start + 10;
+        return static_cast<OdInt16>((word >> 54) & 0xFF);
+      case 2:
+        m_pos = start + 2;
+        return 0;
+      default:
+        m_pos = start + 2;
+        return 256;
+    }
+  }
   switch (takeBits(2)) {
     case 0:
       return static_cast<OdInt16>(takeLowFirst(2));
@@ -532,27 +542,6 @@ double OdDwgStream::readDefaultedDouble(double defaultValue) {
   const OdUInt64 low = takeLowFirst(4);
   bits = (bits & ~OdUInt64(0xFFFFFFFFu)) | low;
   return filteredDouble(bits);
-}
-
-OdUInt64 OdDwgStream::readHandleWithCode(OdUInt8& code) {
-  requireBits(8);
-  const OdUInt64 p = m_pos;
-  // The head byte and the value bytes, first byte highest.
-  const OdUInt64 word = peekBits(m_data, m_readable, p);
-  const unsigned head = static_cast<unsigned>(word >> 56);
-  const unsigned count = head & 0x0F;
-  if (count > 8 || OdUInt64(count) * 8 > m_size - p - 8) throwImproperlyRead();
-  // A word brings at least 57 sure bits: seven or eight value bytes take two more reads.
-  OdUInt64 value = 0;
-  if (count > 6) {
-    const OdUInt64 bytes = (peekBits(m_data, m_readable, p + 8) >> 32 << 32) | (peekBits(m_data, m_readable, p + 40) >> 32);
-    value = bytes >> (64 - 8 * count);
-  } else if (count) {
-    value = (word << 8) >> (64 - 8 * count);
-  }
-  m_pos = p + 8 + OdUInt64(count) * 8;
-  code = static_cast<OdUInt8>(head >> 4);
-  return value;
 }
 
 OdObjectHandle OdDwgStream::readHandle() {

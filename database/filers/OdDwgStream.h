@@ -10,6 +10,8 @@
 #include "database/xdata/OdBinaryData.h"
 #include "database/filers/OdDbDwgFiler.h"
 
+#include <cstring>
+
 class OdDwgStream : public OdDbDwgFiler {
  public:
   ODRX_DECLARE_MEMBERS(OdDwgStream);
@@ -27,15 +29,15 @@ class OdDwgStream : public OdDbDwgFiler {
   // Reading bytes that the caller keeps, unchanged, until the stream is opened again or closed;
   // the stream holds no share of any buffer meanwhile. The caller's block may hold paddedCount bytes,
   // those after byteCount being zero: reads near the end then take whole words.
-  void openInPlace(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 paddedCount = 0);
+  inline void openInPlace(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 paddedCount = 0);
   // Reading the bytes another stream reads, with its share of their buffer if it holds one.
-  void openOverBytesOf(const OdDwgStream& other, OdUInt64 bitCount);
+  inline void openOverBytesOf(const OdDwgStream& other, OdUInt64 bitCount);
   // Writing starts at position 0 with size 0 into the given buffer's storage (a fresh buffer of 256
   // bytes when it is empty); the buffer grows in steps of 4096 bytes.
   void openForWriting();
   void openForWriting(const OdBinaryData& buffer);
   // Back to the state of a new stream: no buffer, position 0, size 0.
-  void closeStream();
+  inline void closeStream();
 
   bool isWriting() const { return m_writing != 0; }
   // The number of valid bits; a reading stream can be cut shorter (never longer than its bytes).
@@ -117,7 +119,42 @@ class OdDwgStream : public OdDbDwgFiler {
   // Whole bytes, then the remaining bits one by one; OdError 5 when the count exceeds the bytes.
   virtual void writeBitArray(const OdBinaryData& bytes, OdUInt32 bitCount);
 
-  // Not virtual.
+  // Not virtual. The plain readers read as readBool, readInt16, readInt32, readDouble and readUInt8
+  // of this class do, inline for callers that know the stream is one of the file streams, which keep
+  // those readers as they are.
+  bool plainBool() {
+    requireBits(1);
+    const OdUInt64 p = m_pos++;
+    return (m_data[p >> 3] & (0x80u >> (p & 7))) != 0;
+  }
+  inline OdInt16 plainBitShort();
+  inline OdInt32 plainBitLong();
+  inline double plainBitDouble();
+  // As readPoint3d.
+  OdGePoint3d plainPoint3d() {
+    const double x = plainBitDouble();
+    const double y = plainBitDouble();
+    const double z = plainBitDouble();
+    return OdGePoint3d(plainCoordinate(x), plainCoordinate(y), plainCoordinate(z));
+  }
+  // As readRawLong.
+  OdUInt32 plainRawLong() {
+    requireBits(32);
+    const OdUInt64 p = m_pos;
+    m_pos = p + 32;
+    return __builtin_bswap32(static_cast<OdUInt32>(peekWord(p) >> 32));
+  }
+  // As seekTo from the start, for a stream being read.
+  void plainSeek(OdUInt64 bitPosition) {
+    if (m_writing) seekTo(static_cast<OdInt64>(bitPosition), kSeekFromStart);
+    else m_pos = bitPosition;
+  }
+  OdUInt8 plainByte() {
+    requireBits(8);
+    const OdUInt64 p = m_pos;
+    m_pos = p + 8;
+    return static_cast<OdUInt8>(peekWord(p) >> 56);
+  }
   OdUInt8 readBitPair();
   OdUInt8 readBitTriple();
   OdUInt16 readRawShort();
@@ -132,7 +169,8 @@ class OdDwgStream : public OdDbDwgFiler {
   void readPointPairWithDefaults(OdGePoint3d& first, OdGePoint3d& second);
   void writePointPairWithDefaults(const OdGePoint3d& first, const OdGePoint3d& second);
   // A handle with its reference code (the high nibble of its code byte).
-  OdUInt64 readHandleWithCode(OdUInt8& code);
+  // Inline: every reference of a load comes through.
+  inline OdUInt64 readHandleWithCode(OdUInt8& code);
   void writeHandleWithCode(OdUInt8 code, OdUInt64 handle);
   // The links between entities: relative to the base handle when that is no longer than absolute.
   void writeRelativeHandleRef(OdUInt64 baseHandle, OdUInt64 targetHandle);
@@ -151,6 +189,22 @@ class OdDwgStream : public OdDbDwgFiler {
 
  private:
   [[noreturn]] static void throwImproperlyRead();
+  static double plainCoordinate(double value) {
+    constexpr double kLimit = 1e100;
+    return value > kLimit ? kLimit : value < -kLimit ? -kLimit : value;
+  }
+  // The 64 bits from bit position p on, first bit high: at least 57 are the buffer's, the rest zero.
+  OdUInt64 peekWord(OdUInt64 p) const {
+    const OdUInt64 at = p >> 3;
+    OdUInt64 word = 0;
+    if (m_readable >= 8 && at <= m_readable - 8) {
+      std::memcpy(&word, m_data + at, sizeof(word));
+      word = __builtin_bswap64(word);
+    } else {
+      for (unsigned i = 0; i < 8 && at + i < m_readable; ++i) word |= OdUInt64(m_data[at + i]) << (56 - 8 * i);
+    }
+    return word << (p & 7);
+  }
   void requireBits(OdUInt64 count) const {
     if (m_pos > m_size || count > m_size - m_pos) throwImproperlyRead();
   }
@@ -172,9 +226,9 @@ class OdDwgStream : public OdDbDwgFiler {
     if (m_pos > m_size) m_size = m_pos;
   }
   // The bytes to read from position 0, the buffer's share being settled by the caller.
-  void startReading(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 readable);
+  inline void startReading(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 readable);
   // Lets go of a buffer with storage; the shared empty one is kept as it is.
-  void dropBuffer();
+  inline void dropBuffer();
 
   OdUInt8 m_writing = 0;
   OdUInt64 m_size = 0;             // valid bits
@@ -185,5 +239,140 @@ class OdDwgStream : public OdDbDwgFiler {
   OdUInt64 m_readable = 0;          // bytes that word reads may take, the ones after m_capacity zero
   OdUInt64 m_pos = 0;               // position in bits
 };
+
+inline OdInt16 OdDwgStream::plainBitShort() {
+  const OdUInt64 start = m_pos;
+  if (start > m_size || m_size - start < 18) return OdDwgStream::readInt16();
+  const OdUInt64 word = peekWord(start);
+  switch (word >> 62) {
+    case 0: {
+      m_pos = start + 18;
+      const unsigned bytes = static_cast<unsigned>(word >> 46) & 0xFFFF;
+      return static_cast<OdInt16>((bytes >> 8) | ((bytes & 0xFF) << 8));
+    }
+    case 1:
+      m_pos = start + 10;
+      return static_cast<OdInt16>((word >> 54) & 0xFF);
+    case 2:
+      m_pos = start + 2;
+      return 0;
+    default:
+      m_pos = start + 2;
+      return 256;
+  }
+}
+
+inline OdInt32 OdDwgStream::plainBitLong() {
+  const OdUInt64 start = m_pos;
+  if (start > m_size || m_size - start < 34) return OdDwgStream::readInt32();
+  const OdUInt64 word = peekWord(start);
+  switch (word >> 62) {
+    case 0: {
+      m_pos = start + 34;
+      const OdUInt32 bytes = static_cast<OdUInt32>(word >> 30);
+      return static_cast<OdInt32>(__builtin_bswap32(bytes));
+    }
+    case 1:
+      m_pos = start + 10;
+      return static_cast<OdInt32>((word >> 54) & 0xFF);
+    case 2:
+      m_pos = start + 2;
+      return 0;
+    default:
+      return OdDwgStream::readInt32();
+  }
+}
+
+inline double OdDwgStream::plainBitDouble() {
+  const OdUInt64 start = m_pos;
+  const OdUInt64 at = start >> 3;
+  if (start > m_size || m_size - start < 66 || m_readable < 10 || at > m_readable - 10) return OdDwgStream::readDouble();
+  OdUInt64 high;
+  std::memcpy(&high, m_data + at, sizeof(high));
+  unsigned __int128 bits = (static_cast<unsigned __int128>(__builtin_bswap64(high)) << 64) |
+                           (OdUInt64(m_data[at + 8]) << 56) | (OdUInt64(m_data[at + 9]) << 48);
+  bits <<= (start & 7);
+  switch (static_cast<unsigned>(bits >> 126)) {
+    case 0: {
+      m_pos = start + 66;
+      const OdUInt64 value = __builtin_bswap64(static_cast<OdUInt64>(bits >> 62));
+      // NaNs, infinities, subnormals (and zero, either sign) read as 0.0.
+      const OdUInt64 exponent = (value >> 52) & 0x7FF;
+      if (exponent == 0 || exponent == 0x7FF) return 0.0;
+      double result;
+      std::memcpy(&result, &value, sizeof(result));
+      return result;
+    }
+    case 1:
+      m_pos = start + 2;
+      return 1.0;
+    case 2:
+      m_pos = start + 2;
+      return 0.0;
+    default:
+      return OdDwgStream::readDouble();
+  }
+}
+
+// Opening and closing, inline: a load opens its streams once per object.
+inline void OdDwgStream::dropBuffer() {
+  // Taking the empty buffer's share and giving back the old one would cost two locked counts for
+  // nothing: a stream without storage holds no bytes anybody else would copy on writing.
+  if (m_buffer.physicalLength() != 0) m_buffer = OdBinaryData();
+}
+
+inline void OdDwgStream::startReading(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 readable) {
+  m_writing = 0;
+  m_wdata = nullptr;
+  m_data = bytes;
+  m_capacity = byteCount;
+  m_readable = readable;
+  // A count beyond the bytes cannot be met; the stream ends with its bytes.
+  m_size = bitCount < m_capacity * 8 ? bitCount : m_capacity * 8;
+  m_pos = 0;
+}
+
+inline void OdDwgStream::openInPlace(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 paddedCount) {
+  dropBuffer();
+  startReading(bytes, byteCount, bitCount, paddedCount > byteCount ? paddedCount : byteCount);
+}
+
+inline void OdDwgStream::openOverBytesOf(const OdDwgStream& other, OdUInt64 bitCount) {
+  if (other.m_buffer.physicalLength() != 0) m_buffer = other.m_buffer;
+  else dropBuffer();
+  startReading(other.m_data, other.m_capacity, bitCount, other.m_readable);
+}
+
+inline void OdDwgStream::closeStream() {
+  dropBuffer();
+  m_writing = 0;
+  m_data = nullptr;
+  m_wdata = nullptr;
+  m_capacity = 0;
+  m_readable = 0;
+  m_size = 0;
+  m_pos = 0;
+}
+
+inline OdUInt64 OdDwgStream::readHandleWithCode(OdUInt8& code) {
+  requireBits(8);
+  const OdUInt64 p = m_pos;
+  // The head byte and the value bytes, first byte highest.
+  const OdUInt64 word = peekWord(p);
+  const unsigned head = static_cast<unsigned>(word >> 56);
+  const unsigned count = head & 0x0F;
+  if (count > 8 || OdUInt64(count) * 8 > m_size - p - 8) throwImproperlyRead();
+  // A word brings at least 57 sure bits: seven or eight value bytes take two more reads.
+  OdUInt64 value = 0;
+  if (count > 6) {
+    const OdUInt64 bytes = (peekWord(p + 8) >> 32 << 32) | (peekWord(p + 40) >> 32);
+    value = bytes >> (64 - 8 * count);
+  } else if (count) {
+    value = (word << 8) >> (64 - 8 * count);
+  }
+  m_pos = p + 8 + OdUInt64(count) * 8;
+  code = static_cast<OdUInt8>(head >> 4);
+  return value;
+}
 
 using OdDwgStreamPtr = OdSmartPtr<OdDwgStream>;

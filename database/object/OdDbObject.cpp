@@ -580,8 +580,8 @@ void OdDbObject::requireWritable(bool autoUndo, bool notify) {
   if (impl->m_id.isNull()) return;
 
   OdDbDatabase* db = impl->m_pDatabase;
-  OdDbDatabaseImpl* dbImpl = OdDbCoreLink::databaseImpl(db);
-  const int depth = db ? db->openTransactionCount() : 0;
+  OdDbDatabaseImpl* dbImpl = db ? db->impl() : nullptr;
+  const int depth = dbImpl ? dbImpl->m_undo.depth : 0;
 
   if (notify) {
     const bool wasModified = impl->flagSet(Impl::kModified);
@@ -592,6 +592,11 @@ void OdDbObject::requireWritable(bool autoUndo, bool notify) {
     }
   }
   if (!db || !dbImpl) return;
+  // Outside transactions and without a recorder (a load among others) nothing is recorded.
+  if (depth == 0 && !dbImpl->m_undo.recorder) {
+    dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
+    return;
+  }
 
   // Without a recorder the database has none to give, suspended or not.
   OdDbUndoFiler* recorder = dbImpl->m_undo.recorder ? OdDbDatabaseImpl::undoRecorder(db, false) : nullptr;

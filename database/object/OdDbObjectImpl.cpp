@@ -32,7 +32,6 @@ OdDbObjectImpl::~OdDbObjectImpl() {
 void* OdDbObjectImpl::operator new(std::size_t bytes) { return kitAllocOrThrow(bytes); }
 void OdDbObjectImpl::operator delete(void* block) { kitOperatorDelete(block); }
 
-OdDbObjectImpl* OdDbObjectImpl::getImpl(const OdDbObject* object) { return object ? object->m_pImpl : nullptr; }
 
 // ---------------------------------------------------------------------------------------------
 // Virtual operations.

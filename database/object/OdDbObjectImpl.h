@@ -91,7 +91,8 @@ class OdDbObjectImpl {
   bool hasAnnotativeXData() const;
 
   // The implementation of an object; no check.
-  static OdDbObjectImpl* getImpl(const OdDbObject* object);
+  // Inline: asked for by every step of a load.
+  static inline OdDbObjectImpl* getImpl(const OdDbObject* object);
 
   // Open mode: 1 write, 0 read, 2 notify, -1 not open.
   OdInt32 openMode() const;
@@ -167,3 +168,7 @@ class OdDbObjectImpl {
  protected:
   virtual ~OdDbObjectImpl();
 };
+
+#include "database/object/OdDbObject.h"
+
+inline OdDbObjectImpl* OdDbObjectImpl::getImpl(const OdDbObject* object) { return object ? object->m_pImpl : nullptr; }

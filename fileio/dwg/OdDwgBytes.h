@@ -132,11 +132,13 @@ OdInt64 forEachObjectMapEntry(const OdUInt8* data, OdUInt32 size, Visit&& visit)
 // follows; after maxWords words the number ends whatever the last top bit says. A word that would
 // run past the stream's end is damage; a value beyond 64 bits is given as the largest one.
 // `left` holds the bytes left in the stream and goes down by the words read.
-inline OdUInt64 readUnsignedMS(OdStreamBuf* s, int maxWords, OdUInt64& left) {
+// An unsigned MS value of at most maxWords words, each read by nextWord.
+template <class NextWord>
+OdUInt64 decodeUnsignedMS(NextWord&& nextWord, int maxWords, OdUInt64& left) {
   OdUInt64 value = 0;
   for (int word = 0; word < maxWords; ++word) {
     if (left < 2) needsRecovery();
-    const OdUInt16 raw = readU16(s);
+    const OdUInt16 raw = nextWord();
     left -= 2;
     const OdUInt64 bits = raw & 0x7FFF;
     const int shift = 15 * word;
@@ -145,6 +147,10 @@ inline OdUInt64 readUnsignedMS(OdStreamBuf* s, int maxWords, OdUInt64& left) {
     if ((raw & 0x8000) == 0) break;
   }
   return value;
+}
+
+inline OdUInt64 readUnsignedMS(OdStreamBuf* s, int maxWords, OdUInt64& left) {
+  return decodeUnsignedMS([s] { return readU16(s); }, maxWords, left);
 }
 
 inline OdUInt64 readUnsignedMS(OdStreamBuf* s, int maxWords) {

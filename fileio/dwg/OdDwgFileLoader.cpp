@@ -609,13 +609,27 @@ OdUInt64 OdDwgFileLoader::readObjectRecord(RecordBytes& data) { return readObjec
 OdUInt64 OdDwgFileLoader::readObjectRecord(RecordBytes& data, OdUInt64 left) {
   // Two size words before R2010 (a third is never read), five from R2010 on.
   const bool from2010 = m_version >= OdDb::kDwgVersionR2010;
-  OdUInt64 size = dwgbytes::readUnsignedMS(m_stream, from2010 ? 5 : 2, left);
+  // Through the checksum wrapper every read of a record would be checksummed on its own: the bytes
+  // come from the stream under it, and the checksum is taken over the head, then over the rest.
+  OdStreamWithCrc16* crc = m_crcStream && m_stream == m_crcStream ? m_crcStream : nullptr;
+  OdStreamBuf* in = crc ? crc->wrappedStream() : m_stream;
+  OdUInt8 head[20];  // five size words, ten handle size bytes
+  unsigned headLength = 0;
+  OdUInt64 size = dwgbytes::decodeUnsignedMS(
+      [&] {
+        in->readBytes(head + headLength, 2);
+        headLength += 2;
+        return dwgbytes::getU16(head + headLength - 2);
+      },
+      from2010 ? 5 : 2, left);
   auto nextByte = [&] {
-    const OdUInt8 byte = m_stream->readOneByte();
+    const OdUInt8 byte = in->readOneByte();
+    head[headLength++] = byte;
     if (left) --left;
     return byte;
   };
   const OdUInt64 handleBits = from2010 ? dwgbytes::decodeUnsignedMC(nextByte) : 0;
+  if (crc) crc->setCrc(OdStreamWithCrc16::update(crc->crc(), head, headLength));
   if (left < 2 || size > left - 2) {
     // While recovering the record is cut to what the stream holds; its CRC decides.
     if (!isRecovering()) needsRecovery();
@@ -623,7 +637,9 @@ OdUInt64 OdDwgFileLoader::readObjectRecord(RecordBytes& data, OdUInt64 left) {
   }
   if (handleBits > size * 8 || size > 0xFFFFFFFDu) needsRecovery();
   // The data and the CRC after it in one read; the running CRC sees the same bytes in order.
-  m_stream->readBytes(data.reserve(static_cast<OdUInt32>(size + 2)), static_cast<OdUInt32>(size + 2));
+  OdUInt8* bytes = data.reserve(static_cast<OdUInt32>(size + 2));
+  in->readBytes(bytes, static_cast<OdUInt32>(size + 2));
+  if (crc) crc->setCrc(OdStreamWithCrc16::update(crc->crc(), bytes, size + 2));
   data.setLength(static_cast<OdUInt32>(size));
   checkCrc();
   return handleBits;
@@ -795,7 +811,8 @@ OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream) { ret
 OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId, OdDbObjectPtr* loaded) {
   const OdUInt16 type = stream->readObjectType();
   if (m_version >= OdDb::kDwgVersionAC1500 && m_version <= OdDb::kDwgVersionR2007) stream->splitAtDataEnd();
-  const OdObjectHandle handle = stream->readHandle();
+  OdUInt8 handleCode = 0;
+  const OdObjectHandle handle(stream->readHandleWithCode(handleCode));
   // The record of the stub being paged in names that stub's handle: no lookup needed.
   OdDbIdStub* expected = stubBeingRead();
   const OdDbObjectId id = !m_database ? OdDbObjectId()
@@ -902,7 +919,8 @@ OdResult OdDwgFileLoader::readObjectFields(OdDbObject* object, OdDwgFileSplitStr
     m_lastTestedClass = cls;
     m_lastTestedIsEntity = isEntityObject(object);
   }
-  if (m_lastTestedIsEntity && stream->readBool()) {
+  // The split streams keep the stream's own readers: the bit is taken inline.
+  if (m_lastTestedIsEntity && stream->plainBool()) {
     // The graphics size: a BLL from R2010 on, an RL before.
     const OdInt64 coded = m_version >= OdDb::kDwgVersionR2010 ? stream->readInt64() : static_cast<OdInt64>(stream->readRawLong());
     if (coded < 0) throw OdError(eObjectImproperlyRead);

@@ -280,6 +280,85 @@ TEST(DwgStreamBitCodeTest, EveryCodeWritesItsBitsAndReadsBack) {
   }
 }
 
+// The inline readers of the file streams read what the filer's readers read, at every bit of a byte,
+// with the value ending at the last byte, with bytes after it, and cut short by the size.
+TEST(DwgStreamBitCodeTest, PlainReadersReadAsTheFilerReaders) {
+  struct PlainCase {
+    const char* name;
+    std::function<void(OdDwgStream&)> write;
+    std::function<double(OdDwgStream&)> filerRead;
+    std::function<double(OdDwgStream&)> plainRead;
+  };
+  const auto bs = [](OdInt16 v) { return [v](OdDwgStream& s) { s.writeInt16(v); }; };
+  const auto bl = [](OdInt32 v) { return [v](OdDwgStream& s) { s.writeInt32(v); }; };
+  const auto bd = [](double v) { return [v](OdDwgStream& s) { s.writeDouble(v); }; };
+  const auto filerBs = [](OdDwgStream& s) { return double(s.readInt16()); };
+  const auto plainBs = [](OdDwgStream& s) { return double(s.plainBitShort()); };
+  const auto filerBl = [](OdDwgStream& s) { return double(s.readInt32()); };
+  const auto plainBl = [](OdDwgStream& s) { return double(s.plainBitLong()); };
+  const auto filerBd = [](OdDwgStream& s) { return s.readDouble(); };
+  const auto plainBd = [](OdDwgStream& s) { return s.plainBitDouble(); };
+  const std::vector<PlainCase> cases = {
+      {"BS 0", bs(0), filerBs, plainBs},
+      {"BS 256", bs(256), filerBs, plainBs},
+      {"BS byte", bs(200), filerBs, plainBs},
+      {"BS short", bs(-12345), filerBs, plainBs},
+      {"BL 0", bl(0), filerBl, plainBl},
+      {"BL byte", bl(255), filerBl, plainBl},
+      {"BL long", bl(-0x12345678), filerBl, plainBl},
+      {"BD 0", bd(0.0), filerBd, plainBd},
+      {"BD 1", bd(1.0), filerBd, plainBd},
+      {"BD raw", bd(-1234.5e-7), filerBd, plainBd},
+      {"B", [](OdDwgStream& s) { s.writeBool(true); }, [](OdDwgStream& s) { return double(s.readBool()); },
+       [](OdDwgStream& s) { return double(s.plainBool()); }},
+      {"RC", [](OdDwgStream& s) { s.writeUInt8(0xA5); }, [](OdDwgStream& s) { return double(s.readUInt8()); },
+       [](OdDwgStream& s) { return double(s.plainByte()); }},
+      {"RL", [](OdDwgStream& s) { s.writeRawLong(0x89ABCDEFu); }, [](OdDwgStream& s) { return double(s.readRawLong()); },
+       [](OdDwgStream& s) { return double(s.plainRawLong()); }},
+      {"3BD", [](OdDwgStream& s) { s.writePoint3d(OdGePoint3d(2.0, 1.0, -3.5)); },
+       [](OdDwgStream& s) { const OdGePoint3d p = s.readPoint3d(); return p.x + 10 * p.y + 100 * p.z; },
+       [](OdDwgStream& s) { const OdGePoint3d p = s.plainPoint3d(); return p.x + 10 * p.y + 100 * p.z; }},
+  };
+  for (unsigned lead = 0; lead < 8; ++lead) {
+    for (int after : {0, 1, 16}) {
+      for (const PlainCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(lead) + " bits, " + std::to_string(after) +
+                     " bytes after");
+        Stream out;
+        out.openForWriting();
+        if (lead) out.writeBits(0b1010101u >> (7 - lead), lead);
+        c.write(out);
+        const OdUInt64 written = out.bitPosition();
+        OdBinaryData bytes = out.detachBuffer();
+        for (int i = 0; i < after; ++i) bytes.append(0xFF);
+        for (OdUInt64 size : {written, written - 1}) {
+          Stream filer, plain;
+          filer.openForReading(bytes, size);
+          plain.openInPlace(bytes.getPtr(), bytes.length(), size, bytes.length());
+          filer.seekTo(lead, OdDbDwgFiler::kSeekFromStart);
+          plain.seekTo(lead, OdDbDwgFiler::kSeekFromStart);
+          double expected = 0.0, got = 0.0;
+          const OdResult filerCode = codeOf([&] { expected = c.filerRead(filer); });
+          const OdResult plainCode = codeOf([&] { got = c.plainRead(plain); });
+          EXPECT_EQ(plainCode, filerCode);
+          EXPECT_EQ(got, expected);
+          EXPECT_EQ(plain.bitPosition(), filer.bitPosition());
+          if (size == written) EXPECT_EQ(filerCode, eOk);
+        }
+      }
+    }
+  }
+  // Prefix 3 of BL and BD fails and leaves the position, as the filer's readers do.
+  for (int which = 0; which < 2; ++which) {
+    OdUInt32 bits = 0;
+    const OdBinaryData bytes = bytesOf(std::string(80, '1'), &bits);
+    Stream in;
+    in.openInPlace(bytes.getPtr(), bytes.length(), bits, bytes.length());
+    EXPECT_EQ(codeOf([&] { which ? (void)in.plainBitDouble() : (void)in.plainBitLong(); }), eObjectImproperlyRead);
+    EXPECT_EQ(in.bitPosition(), 0u);
+  }
+}
+
 TEST(DwgStreamBitCodeTest, ReadsOfSpecialPrefixesAndValues) {
   OdUInt32 bits = 0;
   Stream in;
