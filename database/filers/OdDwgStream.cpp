@@ -328,29 +328,9 @@ void OdDwgStream::putBytes(const OdUInt8* data, OdUInt64 count) {
 inline double OdDwgStream::takeRawDouble() { return filteredDouble(takeLowFirst(8)); }
 
 inline double OdDwgStream::takeBitDouble() {
+  double value;
+  if (shortBitDouble(value)) return value;
   const OdUInt64 start = m_pos;
-  const OdUInt64 at = start >> 3;
-  if (start <= m_size && m_size - start >= 66 && m_readable >= 10 && at <= m_readable - 10) {
-    // The code and a whole value lie in the ten bytes from the first: one look at them.
-    OdUInt64 high;
-    std::memcpy(&high, m_data + at, sizeof(high));
-    unsigned __int128 bits = (static_cast<unsigned __int128>(__builtin_bswap64(high)) << 64) |
-                             (OdUInt64(m_data[at + 8]) << 56) | (OdUInt64(m_data[at + 9]) << 48);
-    bits <<= (start & 7);
-    switch (static_cast<unsigned>(bits >> 126)) {
-      case 0:
-        m_pos = start + 66;
-        return filteredDouble(__builtin_bswap64(static_cast<OdUInt64>(bits >> 62)));
-      case 1:
-        m_pos = start + 2;
-        return 1.0;
-      case 2:
-        m_pos = start + 2;
-        return 0.0;
-      default:
-        throwImproperlyRead();
-    }
-  }
   switch (takeBits(2)) {
     case 0:
       return takeRawDouble();
@@ -365,28 +345,8 @@ inline double OdDwgStream::takeBitDouble() {
 }
 
 inline OdInt16 OdDwgStream::takeBitShort() {
-  const OdUInt64 start = m_pos;
-  const OdUInt64 at = start >> 3;
-  if (start <= m_size && m_size - start >= 18 && m_readable >= 8 && at <= m_readable - 8) {
-    // The code and the longest value lie in one word.
-    const OdUInt64 word = peekWord(start);
-    switch (word >> 62) {
-      case 0: {
-        m_pos = start + 18;
-        const unsigned bytes = static_cast<unsigned>(word >> 46) & 0xFFFF;
-        return static_cast<OdInt16>((bytes >> 8) | ((bytes & 0xFF) << 8));
-      }
-      case 1:
-        m_pos = start + 10;
-        return static_cast<OdInt16>((word >> 54) & 0xFF);
-      case 2:
-        m_pos = start + 2;
-        return 0;
-      default:
-        m_pos = start + 2;
-        return 256;
-    }
-  }
+  OdInt16 value;
+  if (shortBitShort(value)) return value;
   switch (takeBits(2)) {
     case 0:
       return static_cast<OdInt16>(takeLowFirst(2));

@@ -189,6 +189,10 @@ class OdDwgStream : public OdDbDwgFiler {
 
  private:
   [[noreturn]] static void throwImproperlyRead();
+  // The short paths of the bit-coded forms: false, the position unchanged, where the checked path
+  // must read (near the end of the bytes, or a code the form does not have).
+  inline bool shortBitShort(OdInt16& value);
+  inline bool shortBitDouble(double& value);
   static double plainCoordinate(double value) {
     constexpr double kLimit = 1e100;
     return value > kLimit ? kLimit : value < -kLimit ? -kLimit : value;
@@ -240,26 +244,36 @@ class OdDwgStream : public OdDbDwgFiler {
   OdUInt64 m_pos = 0;               // position in bits
 };
 
-inline OdInt16 OdDwgStream::plainBitShort() {
+inline bool OdDwgStream::shortBitShort(OdInt16& value) {
   const OdUInt64 start = m_pos;
-  if (start > m_size || m_size - start < 18) return OdDwgStream::readInt16();
+  if (start > m_size || m_size - start < 18) return false;
+  // The code and the longest value lie in one word.
   const OdUInt64 word = peekWord(start);
   switch (word >> 62) {
     case 0: {
       m_pos = start + 18;
       const unsigned bytes = static_cast<unsigned>(word >> 46) & 0xFFFF;
-      return static_cast<OdInt16>((bytes >> 8) | ((bytes & 0xFF) << 8));
+      value = static_cast<OdInt16>((bytes >> 8) | ((bytes & 0xFF) << 8));
+      return true;
     }
     case 1:
       m_pos = start + 10;
-      return static_cast<OdInt16>((word >> 54) & 0xFF);
+      value = static_cast<OdInt16>((word >> 54) & 0xFF);
+      return true;
     case 2:
       m_pos = start + 2;
-      return 0;
+      value = 0;
+      return true;
     default:
       m_pos = start + 2;
-      return 256;
+      value = 256;
+      return true;
   }
+}
+
+inline OdInt16 OdDwgStream::plainBitShort() {
+  OdInt16 value;
+  return shortBitShort(value) ? value : OdDwgStream::readInt16();
 }
 
 inline OdInt32 OdDwgStream::plainBitLong() {
@@ -283,10 +297,11 @@ inline OdInt32 OdDwgStream::plainBitLong() {
   }
 }
 
-inline double OdDwgStream::plainBitDouble() {
+inline bool OdDwgStream::shortBitDouble(double& value) {
   const OdUInt64 start = m_pos;
   const OdUInt64 at = start >> 3;
-  if (start > m_size || m_size - start < 66 || m_readable < 10 || at > m_readable - 10) return OdDwgStream::readDouble();
+  if (start > m_size || m_size - start < 66 || m_readable < 10 || at > m_readable - 10) return false;
+  // The code and a whole value lie in the ten bytes from the first: one look at them.
   OdUInt64 high;
   std::memcpy(&high, m_data + at, sizeof(high));
   unsigned __int128 bits = (static_cast<unsigned __int128>(__builtin_bswap64(high)) << 64) |
@@ -295,23 +310,29 @@ inline double OdDwgStream::plainBitDouble() {
   switch (static_cast<unsigned>(bits >> 126)) {
     case 0: {
       m_pos = start + 66;
-      const OdUInt64 value = __builtin_bswap64(static_cast<OdUInt64>(bits >> 62));
+      const OdUInt64 raw = __builtin_bswap64(static_cast<OdUInt64>(bits >> 62));
       // NaNs, infinities, subnormals (and zero, either sign) read as 0.0.
-      const OdUInt64 exponent = (value >> 52) & 0x7FF;
-      if (exponent == 0 || exponent == 0x7FF) return 0.0;
-      double result;
-      std::memcpy(&result, &value, sizeof(result));
-      return result;
+      const OdUInt64 exponent = (raw >> 52) & 0x7FF;
+      if (exponent == 0 || exponent == 0x7FF) value = 0.0;
+      else std::memcpy(&value, &raw, sizeof(value));
+      return true;
     }
     case 1:
       m_pos = start + 2;
-      return 1.0;
+      value = 1.0;
+      return true;
     case 2:
       m_pos = start + 2;
-      return 0.0;
+      value = 0.0;
+      return true;
     default:
-      return OdDwgStream::readDouble();
+      return false;  // no such code: the checked path says so
   }
+}
+
+inline double OdDwgStream::plainBitDouble() {
+  double value;
+  return shortBitDouble(value) ? value : OdDwgStream::readDouble();
 }
 
 // Opening and closing, inline: a load opens its streams once per object.
