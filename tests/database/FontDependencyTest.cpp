@@ -95,7 +95,7 @@ std::vector<std::string> linksOf(OdDbDatabase* db) {
 }
 
 // A style as a drawing gives it.
-struct StyleSpec {
+struct StyleRow {
   const char* name;
   const char* font;
   const char* bigFont;
@@ -111,21 +111,21 @@ enum class Change { kNone, kErase, kEraseAndRestore, kNewFace, kNewFontFile, kNe
 // eager set, each record is registered at once instead, as the load used to do.
 class StyleDrawing {
  public:
-  StyleDrawing(const std::vector<StyleSpec>& styles, bool eager) {
+  StyleDrawing(const std::vector<StyleRow>& styles, bool eager) {
     host.faces = kFaces;
     db = dbtest::newDatabase();
     db->impl()->setHostAppServices(&host);
     table = OdDbTextStyleTable::newInstance();
     db->impl()->m_textStyleTableId = db->addObjectToDatabase(table, db->ownId());
-    for (const StyleSpec& spec : styles) {
+    for (const StyleRow& row : styles) {
       OdDbTextStyleTableRecordPtr record = OdDbTextStyleTableRecord::newInstance();
-      record->setRecordName(OdString(spec.name));
+      record->setRecordName(OdString(row.name));
       table->addRecord(record);
       OdDbTextStyleTableRecordImpl* impl = OdDbTextStyleTableRecordImpl::getImpl(record);
-      impl->m_style.assignFontName(OdString(spec.font));
-      impl->m_style.assignBigFontName(OdString(spec.bigFont));
-      impl->m_style.assignTypeface(OdString(spec.face));
-      impl->m_style.assignTrueTypeFlags(spec.bold ? OdDbTextStyleTableRecordImpl::kBold : 0);
+      impl->m_style.assignFontName(OdString(row.font));
+      impl->m_style.assignBigFontName(OdString(row.bigFont));
+      impl->m_style.assignTypeface(OdString(row.face));
+      impl->m_style.assignTrueTypeFlags(row.bold ? OdDbTextStyleTableRecordImpl::kBold : 0);
       record->syncTrueTypeXData();
       if (eager) {
         impl->relinkFiles(db);
@@ -172,7 +172,7 @@ class FontDependencyTest : public DatabaseModuleFixture {};
 
 // Shape fonts and TrueType faces mixed; two styles of one face; a face the host maps onto a shape
 // font's file; a face it cannot find, with and without a font name to fall back on.
-const std::vector<StyleSpec> kMixed = {
+const std::vector<StyleRow> kMixed = {
     {"Standard", "txt", "", "", false},
     {"Title", "arial.ttf", "", "Arial", false},
     {"Notes", "romans", "bigfont", "", false},
