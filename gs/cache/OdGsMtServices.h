@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/OdRxObject.h"
+#include "runtime/OdRxThreadPoolService.h"
 #include "runtime/OdSmartPtr.h"
 
 class OdGsEntityNode;
@@ -224,24 +225,6 @@ private:
   bool m_changed = false;
 };
 using OdGsMtQueuePtr = OdGsMtRef<OdGsMtQueue>;
-
-// One thread of a pool: runs one routine at a time.
-class OdRxPoolThread : public OdRxObject {
-public:
-  using Routine = void (*)(void* argument);
-  virtual void runAsync(Routine routine, void* argument) = 0;
-  // Waits until the routine has returned.
-  virtual void waitDone() = 0;
-};
-
-// The thread pool service a graphics module may load; absent from this system.
-class OdRxThreadPoolService : public OdRxObject {
-public:
-  virtual OdUInt32 regularThreadCount() const = 0;
-  virtual OdUInt32 flaggedThreadCount() const = 0;
-  // A new pool thread; null when the pool has none to give.
-  virtual OdSmartPtr<OdRxPoolThread> newThread() { return OdSmartPtr<OdRxPoolThread>(); }
-};
 
 class OdGsMtServices : public OdRxObject {
 public:

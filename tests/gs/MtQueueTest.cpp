@@ -11,6 +11,7 @@
 #include "gs/cache/OdGsMtServices.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "tests/gs/GsTestSupport.h"
+#include "tests/gs/MtTestPool.h"
 
 namespace gs_mt_queue_test {
 
@@ -218,7 +219,7 @@ TEST_F(MtQueueTest, WithoutAPoolServiceNothingRunsInParallel) {
   }
 }
 
-class TestPool : public OdRxThreadPoolService {
+class TestPool : public gstest::StdPool {
 public:
   OdUInt32 regularThreadCount() const override { return 3; }
   OdUInt32 flaggedThreadCount() const override { return 2; }

@@ -35,6 +35,11 @@ private:
 class StdPool : public OdRxThreadPoolService {
 public:
   OdUInt32 limit = 3;
+  void* moduleHandle() const override { return nullptr; }
+  void deleteModule() override {}
+  void initializeModule() override {}
+  void uninitializeModule() override {}
+  OdString moduleName() const override { return OdString(OD_T("ThreadPool")); }
   OdUInt32 regularThreadCount() const override { return limit; }
   OdUInt32 flaggedThreadCount() const override { return limit; }
   OdSmartPtr<OdRxPoolThread> newThread() override {
