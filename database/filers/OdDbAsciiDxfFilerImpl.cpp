@@ -275,57 +275,56 @@ struct RealFound {
   bool found;
 };
 
-// The long decimal forms older files write ("4117.6177433871589528"), whose significand
-// parseShortReal cannot hold: read again into two words. Up to 38 digits, 19 of them in the whole
-// part and 27 in the fraction, and no exponent are taken; nothing found for anything else.
-RealFound longReal(const char* p, const char* e) {
-  const bool negative = p < e && *p == '-';
-  if (negative) ++p;
-  auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
-  const char* const first = p;
-  OdUInt64 whole = 0;
-  for (; p < e && digit(*p) <= 9; ++p) whole = whole * 10 + digit(*p);
-  std::ptrdiff_t count = p - first;
-  if (count > 19) return {0.0, false};
-  unsigned __int128 w = whole;
-  std::ptrdiff_t k = 0;
-  if (p < e && *p == '.') {
-    const char* const fraction = ++p;
-    OdUInt64 eight = 0;
-    OdUInt32 four = 0;
-    // A longer text may wrap w; its count then refuses it.
-    for (; e - p >= 8 && eightDigits(p, eight); p += 8) w = w * 100000000u + eight;
-    if (e - p >= 4 && fourDigits(p, four)) {
-      w = w * 10000u + four;
-      p += 4;
-    }
-    for (; p < e && digit(*p) <= 9; ++p) w = w * 10u + digit(*p);
-    k = p - fraction;
-    count += k;
-  }
-  if (count == 0 || count > 38 || k > 27 || (p < e && (*p == 'e' || *p == 'E'))) return {0.0, false};
-  return {w == 0 ? (negative ? -0.0 : 0.0) : roundedQuotient(w, static_cast<int>(k), negative), true};
-}
-
 // What parseShortReal found.
 enum class ShortReal {
   kValue,     // the value
   kQuotient,  // a significand of up to 19 digits over a power of ten up to 27, for roundedQuotient
-  kLong,      // a significand of more digits than it holds, for longReal
+  kLong,      // a fraction past the 19 digits a word holds exactly, for longFraction
   kOther,     // any other text, for the full conversion
 };
+
+// Where parseShortReal stopped in a long fraction: the digits after at are still to be read, those
+// before it are w's.
+struct LongTail {
+  const char* at;
+  const char* fraction;  // the first fraction digit
+  std::ptrdiff_t count;  // the whole part's digits
+};
+
+// The rest of a fraction past the 19 digits a word holds exactly, in the long decimal forms older
+// files write ("4117.6177433871589528"): the digits taken so far (w, exact) go on into two words.
+// Up to 38 digits, 27 of them in the fraction, and no exponent are taken; nothing is found for
+// anything else.
+[[gnu::noinline]] RealFound longFraction(const char* p, const char* e, const char* fraction, std::ptrdiff_t count,
+                                         OdUInt64 w, bool negative) {
+  auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+  unsigned __int128 wide = w;
+  OdUInt64 eight = 0;
+  OdUInt32 four = 0;
+  // A longer text may wrap wide; its count then refuses it.
+  for (; e - p >= 8 && eightDigits(p, eight); p += 8) wide = wide * 100000000u + eight;
+  if (e - p >= 4 && fourDigits(p, four)) {
+    wide = wide * 10000u + four;
+    p += 4;
+  }
+  for (; p < e && digit(*p) <= 9; ++p) wide = wide * 10u + digit(*p);
+  const std::ptrdiff_t k = p - fraction;
+  if (count + k > 38 || k > 27 || (p < e && (*p == 'e' || *p == 'E'))) return {0.0, false};
+  if (wide == 0) return {negative ? -0.0 : 0.0, true};
+  return {roundedQuotient(wide, static_cast<int>(k), negative), true};
+}
 
 // The plain decimal forms DXF files hold ("-12.5", "0.0", "3e2"), when the value is a significand
 // below 2^53 times a power of ten up to 22: both are exact doubles, so one multiplication or
 // division rounds the same as a full conversion. A larger significand over a power of ten up to 27
-// is left to roundedQuotient (wOut over 10^kOut) or, past 19 digits, to longReal; anything else to
-// the full conversion.
-ShortReal parseShortReal(const char* p, const char* e, double& out, OdUInt64& wOut, int& kOut) {
+// is left to roundedQuotient (wOut over 10^kOut), one of more than 19 digits to longFraction (the
+// first 19 in wOut); anything else to the full conversion.
+ShortReal parseShortReal(const char* p, const char* e, double& out, OdUInt64& wOut, int& kOut, LongTail& tail) {
   const bool negative = p < e && *p == '-';
   if (negative) ++p;
   auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
-  // Nineteen digits at most, leading zeros counted, so that w is exact; a longer run may wrap w, but
-  // its count refuses it.
+  // Nineteen digits at most, leading zeros counted, so that w is exact; a longer whole part may wrap
+  // w, but its count refuses it.
   // The whole part is mostly short and taken digit by digit; the fraction mostly long: eight digits,
   // then four, at a time.
   OdUInt64 w = 0;
@@ -334,21 +333,27 @@ ShortReal parseShortReal(const char* p, const char* e, double& out, OdUInt64& wO
   const char* first = p;
   for (; p < e && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
   std::ptrdiff_t count = p - first;
+  if (count > 19) return ShortReal::kOther;
   int scale = 0;  // power of ten to apply to w
   if (p < e && *p == '.') {
     const char* fraction = ++p;
-    for (; e - p >= 8 && eightDigits(p, eight); p += 8) w = w * 100000000u + eight;
-    if (e - p >= 4 && fourDigits(p, four)) {
+    // The fraction digits that keep w exact; any after them go on in longFraction.
+    const char* exact = e - p > 19 - count ? p + (19 - count) : e;
+    for (; exact - p >= 8 && eightDigits(p, eight); p += 8) w = w * 100000000u + eight;
+    if (exact - p >= 4 && fourDigits(p, four)) {
       w = w * 10000 + four;
       p += 4;
     }
-    for (; p < e && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
-    // w may have wrapped: the text is read again, into two words.
-    if (count + (p - fraction) > 19) return count > 19 ? ShortReal::kOther : ShortReal::kLong;
+    for (; p < exact && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
+    if (p < e && digit(*p) <= 9) {
+      tail = {p, fraction, count};
+      wOut = w;
+      return ShortReal::kLong;
+    }
     count += p - fraction;
     scale = -static_cast<int>(p - fraction);
   }
-  if (count == 0 || count > 19) return ShortReal::kOther;
+  if (count == 0) return ShortReal::kOther;
   if (p < e && (*p == 'e' || *p == 'E')) {
     const char* q = p + 1;
     bool minus = false;
@@ -806,23 +811,24 @@ OdInt64 OdDbAsciiDxfFilerImpl::integerValue() const {
 double OdDbAsciiDxfFilerImpl::realValue() const {
   const char* p = m_val.data();
   const char* e = p + m_val.size();
-  while (p < e && isBlank(*p)) ++p;
+  // Blanks all lie at or below the space; a value mostly starts with a digit or a sign.
+  while (p < e && static_cast<unsigned char>(*p) <= ' ' && isBlank(*p)) ++p;
   if (p < e && *p == '+') ++p;
   double v = 0.0;
   OdUInt64 w = 0;
   int k = 0;
-  switch (parseShortReal(p, e, v, w, k)) {
+  LongTail tail{nullptr, nullptr, 0};
+  switch (parseShortReal(p, e, v, w, k, tail)) {
     case ShortReal::kValue: return v;
     case ShortReal::kQuotient: return roundedQuotient(w, k, *p == '-');
-    case ShortReal::kLong: return longRealValue(p, e);
+    case ShortReal::kLong: {
+      const RealFound r = longFraction(tail.at, e, tail.fraction, tail.count, w, *p == '-');
+      if (r.found) return r.value;
+      break;
+    }
     case ShortReal::kOther: break;
   }
   return fullReal(p, e);
-}
-
-double OdDbAsciiDxfFilerImpl::longRealValue(const char* p, const char* e) {
-  const RealFound r = longReal(p, e);
-  return r.found ? r.value : fullReal(p, e);
 }
 
 double OdDbAsciiDxfFilerImpl::fullReal(const char* p, const char* e) {

@@ -117,8 +117,6 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   double realValue() const;
   // realValue for the texts its quick conversion leaves.
   [[gnu::noinline]] static double fullReal(const char* p, const char* e);
-  // realValue for a significand longer than its quick conversion holds.
-  [[gnu::noinline]] static double longRealValue(const char* p, const char* e);
   OdInt64 integerValue() const;
   void writeCodeLine(int groupCode);
   void writeValueLine(const char* text, std::size_t length);
