@@ -618,6 +618,12 @@ bool itemInBuffer(const char* p, const char* end, OdInt32& code, std::string_vie
   return true;
 }
 
+// Whether a code's values are angles (dxfGroupCodeValueType gives OdDxfCode::kAngle), asked inline:
+// every real read asks it.
+inline bool isAngleCode(int code) {
+  return static_cast<unsigned>(code - 50) <= 9 || code == 5004 || code == 5008;
+}
+
 // A handle value line: leading blanks, then hexadecimal digits to the end.
 OdObjectHandle handleOfValue(std::string_view value) {
   const char* p = value.data();
@@ -869,7 +875,7 @@ double OdDbAsciiDxfFilerImpl::readAngle() {
 
 double OdDbAsciiDxfFilerImpl::readDouble() {
   const double v = realValue();
-  return dxfGroupCodeValueType(m_groupCode) == OdDxfCode::kAngle ? v * kDegToRad : v;
+  return isAngleCode(m_groupCode) ? v * kDegToRad : v;
 }
 
 OdGeFlatPoint OdDbAsciiDxfFilerImpl::readPoint2d() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "database/xdata/OdDxfGroupCodes.h"
 #include "database/xdata/OdResBuf.h"
 #include "tests/support/DxfTestSupport.h"
 #include "runtime/OdError.h"
@@ -406,6 +407,19 @@ TEST_F(DxfAsciiFilerTest, AnglesByVersion) {
     h.filer->nextGroupCode();
     const double r = c.asAngle ? h.filer->readAngle() : h.filer->readDouble();
     EXPECT_NEAR(r, c.degrees * kPi / 180.0, 1e-12) << c.text << " v" << c.version;
+  }
+  // readDouble turns degrees into radians for exactly the codes of the angle type, whatever the
+  // value type of the code otherwise (999 is a comment, passed over).
+  std::string bytes;
+  for (int code = 0; code <= 5020; ++code)
+    if (code != 999) bytes += std::to_string(code) + "\n90\n";
+  Ascii h(OdDb::kDwgVersionR2000);
+  h.readFrom(bytes);
+  for (int code = 0; code <= 5020; ++code) {
+    if (code == 999) continue;
+    ASSERT_EQ(h.filer->nextGroupCode(), code);
+    const bool angle = dxfGroupCodeValueType(code) == OdDxfCode::kAngle;
+    EXPECT_EQ(h.filer->readDouble(), angle ? 90.0 * (kPi / 180.0) : 90.0) << code;
   }
 }
 
