@@ -10,6 +10,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 #include "database/core/OdDbDatabase.h"
@@ -51,6 +52,47 @@ constexpr std::array<OdUInt8, 256> makeNibbleTable() {
 
 constexpr std::array<OdUInt8, 256> kNibble = makeNibbleTable();
 
+#if defined(__SSE2__)
+bool cpuHasByteShuffle() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+  }();
+  return has;
+}
+
+// Sixteen hex digits valued with byte shuffles: each digit by table lookups of its two nibbles (a
+// class by each, the byte a digit when both agree, and the amount a letter adds to its low nibble),
+// any other byte 0; each pair joined by one multiply-add into a 16-bit lane.
+__attribute__((target("ssse3"))) inline __m128i hexPairsByShuffles(const char* at) {
+  const __m128i lowNibble = _mm_set1_epi8(0x0F);
+  // Classes: 1 a decimal digit ('0' to '9': high nibble 3, low 0 to 9), 2 a letter ('A' to 'F' and
+  // 'a' to 'f': high nibble 4 or 6, low 1 to 6).
+  const __m128i classOfHigh = _mm_setr_epi8(0, 0, 0, 1, 2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m128i classOfLow = _mm_setr_epi8(1, 3, 3, 3, 3, 3, 3, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+  const __m128i addOfHigh = _mm_setr_epi8(0, 0, 0, 0, 9, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m128i pairWeights = _mm_set1_epi16(0x0110);  // the first digit of a pair times 16
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i low = _mm_and_si128(v, lowNibble);
+  const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), lowNibble);
+  const __m128i digit = _mm_and_si128(_mm_shuffle_epi8(classOfHigh, high), _mm_shuffle_epi8(classOfLow, low));
+  const __m128i value = _mm_add_epi8(low, _mm_shuffle_epi8(addOfHigh, high));
+  return _mm_maddubs_epi16(_mm_andnot_si128(_mm_cmpeq_epi8(digit, _mm_setzero_si128()), value), pairWeights);
+}
+
+// decodeHexDigits for an even count of at least 32 digits, with byte shuffles. A count that is no
+// multiple of the step ends with a step over the last digits, as below.
+__attribute__((target("ssse3"))) void decodeHexPairsByShuffles(const char* s, std::size_t n, OdUInt8* out) {
+  std::size_t i = 0;
+  for (; n - i >= 32; i += 32)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i / 2),
+                     _mm_packus_epi16(hexPairsByShuffles(s + i), hexPairsByShuffles(s + i + 16)));
+  if (i < n)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (n - 32) / 2),
+                     _mm_packus_epi16(hexPairsByShuffles(s + n - 32), hexPairsByShuffles(s + n - 16)));
+}
+#endif
+
 // The bytes of n hex digits, (n + 1) / 2 of them; an odd count makes the first digit a byte alone.
 void decodeHexDigits(const char* s, std::size_t n, OdUInt8* out) {
   auto nibble = [](char c) { return kNibble[static_cast<unsigned char>(c)]; };
@@ -59,6 +101,10 @@ void decodeHexDigits(const char* s, std::size_t n, OdUInt8* out) {
     --n;
   }
 #if defined(__SSE2__)
+  if (n >= 32 && cpuHasByteShuffle()) {
+    decodeHexPairsByShuffles(s, n, out);
+    return;
+  }
   // Digit pairs 32 or 16 at a time, each digit valued as the table values it: a digit by its
   // distance from '0', a letter A-F in either case (0x20 set) by its distance from 'a', any other
   // byte 0. A count that is no multiple of the step ends with a step over the last digits, which
