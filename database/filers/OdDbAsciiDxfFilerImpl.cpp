@@ -1003,6 +1003,13 @@ const OdUInt8* OdDbAsciiDxfFilerImpl::binaryChunkBytes(OdUInt32& length) {
   return m_chunkBytes.data();
 }
 
+std::size_t OdDbAsciiDxfFilerImpl::binaryChunkInto(OdUInt8* out, std::size_t limit) {
+  const std::size_t n = m_val.size();
+  const std::size_t length = (n + 1) / 2;
+  if (n && length <= limit) decodeHexDigits(m_val.data(), n, out);
+  return length;
+}
+
 bool OdDbAsciiDxfFilerImpl::plainValueText(const char*& text, std::size_t& length) {
   const std::size_t n = m_val.size();
   if (n > kDirectTextLimit || !isPlainText(m_val.data(), n, m_readable)) return false;

@@ -50,6 +50,7 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   void readBinaryChunk(OdArray<OdUInt8>& bytes) override;
   bool plainValueText(const char*& text, std::size_t& length) override;
   const OdUInt8* binaryChunkBytes(OdUInt32& length) override;
+  std::size_t binaryChunkInto(OdUInt8* out, std::size_t limit) override;
 
   void writeName(int groupCode, const OdString& value) override;
   void writeString(int groupCode, const OdString& value) override;

@@ -239,6 +239,13 @@ const OdUInt8* OdDbCommonDxfFilerImpl::binaryChunkBytes(OdUInt32& length) {
   return m_chunk.getPtr();
 }
 
+std::size_t OdDbCommonDxfFilerImpl::binaryChunkInto(OdUInt8* out, std::size_t limit) {
+  OdUInt32 length = 0;
+  const OdUInt8* bytes = binaryChunkBytes(length);
+  if (length && length <= limit) std::memcpy(out, bytes, length);
+  return length;
+}
+
 void OdDbCommonDxfFilerImpl::writePlainText(int groupCode, const char* text, std::size_t length) {
   OdString value;
   if (length) {

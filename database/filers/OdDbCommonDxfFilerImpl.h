@@ -53,6 +53,10 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   // The current binary chunk's bytes as readBinaryChunk gives them, without an array to hold them;
   // valid until the next item is read.
   virtual const OdUInt8* binaryChunkBytes(OdUInt32& length);
+  // The current binary chunk's byte count, as binaryChunkBytes gives it; its bytes are written to
+  // out when they are at most limit, else nothing is. A filer that holds the chunk as text decodes
+  // it straight there.
+  virtual std::size_t binaryChunkInto(OdUInt8* out, std::size_t limit);
 
   // Looks at the items ahead, without reading them, for a handle group (5 or 105) before the end of
   // the data (a group 0, 100 or 1001), at most itemBound items: 1 with the handle found, 0 when the

@@ -539,13 +539,14 @@ class DxfItemWriter {
         return;
       }
       case OdDxfCode::kBinaryChunk: {
-        OdUInt32 count = 0;
-        const OdUInt8* bytes = m_filer->binaryChunkBytes(count);
-        // One length byte: a longer chunk cannot be kept whole.
-        if (count > 255) throw OdError(eInvalidInput);
-        OdUInt8* p = item(code, count + 1);
+        // Room for the longest chunk an item holds (one length byte), the bytes decoded into it, and
+        // the item cut to them; a longer chunk cannot be kept whole.
+        const std::size_t at = m_used;
+        OdUInt8* p = item(code, 1 + kMaxChunk);
+        const std::size_t count = m_filer->binaryChunkInto(p + 1, kMaxChunk);
+        if (count > kMaxChunk) throw OdError(eInvalidInput);
         p[0] = OdUInt8(count);
-        if (count) std::memcpy(p + 1, bytes, count);
+        m_used = at + 3 + count;
         return;
       }
       default:
@@ -558,6 +559,8 @@ class DxfItemWriter {
   void storeInto(OdBinaryData& items) const { items = m_bytes.copyOf(m_used); }
 
  private:
+  static constexpr std::size_t kMaxChunk = 255;
+
   // Room for an item of the code and that many value bytes; negative codes would read back as
   // large unsigned ones of another type.
   OdUInt8* item(int code, std::size_t valueSize) {

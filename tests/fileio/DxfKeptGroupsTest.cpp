@@ -244,6 +244,36 @@ TEST_F(DxfKeptGroupsTest, XrecordItemsMatchTheResultBufferPath) {
   for (const auto& reading : readings) EXPECT_EQ(bytesOf(reading.first), reading.second);
 }
 
+TEST_F(DxfKeptGroupsTest, XrecordChunksUpToTheLongestAnItemHolds) {
+  // An item holds a chunk of up to 255 bytes (one length byte): the xrecord keeps those as the
+  // result-buffer path does, odd digit counts and an empty chunk included, and refuses a longer one
+  // as that path does.
+  const std::size_t digits[] = {0, 1, 509, 510, 511, 512, 1000};
+  for (std::size_t n : digits) {
+    const std::vector<Group> head = {{5, "7B"}, {330, "C"}, {100, "AcDbXrecord"}, {280, "1"}};
+    std::vector<Group> groups = head;
+    groups.push_back({1, "before"});
+    groups.push_back({310, hexOf(n, 4)});
+    groups.push_back({1004, hexOf(n / 2, 5)});
+    groups.push_back({40, "2.5"});
+    std::string text = dxfText(groups) + "  0\r\nEOF\r\n";
+    dxftest::Ascii first(OdDb::kDwgVersionR2000, m_db.get());
+    first.readFrom(text);
+    OdDbXrecordPtr xrecord = OdDbXrecord::createObject();
+    const OdResult direct = dbtest::codeOf([&] { xrecord->readDxfFields(first.filer.get()); });
+    dxftest::Ascii second(OdDb::kDwgVersionR2000, m_db.get());
+    second.readFrom(text);
+    for (std::size_t i = 0; i < head.size(); ++i) second.filer->nextGroupCode();
+    OdBinaryData reference;
+    const OdResult byResultBuffers = dbtest::codeOf([&] { reference = itemsByResultBuffers(second.filer.get()); });
+    EXPECT_EQ(direct, n <= 510 ? eOk : eInvalidInput) << n;
+    EXPECT_EQ(direct, byResultBuffers) << n;
+    if (direct == eOk) {
+      EXPECT_EQ(bytesOf(OdDbXrecordImpl::getImpl(xrecord.get())->m_items), bytesOf(reference)) << n;
+    }
+  }
+}
+
 TEST_F(DxfKeptGroupsTest, KeptProxyGroupsMatchTheResultBufferPathBothWays) {
   struct Case {
     int version;
