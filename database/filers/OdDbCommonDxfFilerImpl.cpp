@@ -134,8 +134,6 @@ OdUInt64 OdDbCommonDxfFilerImpl::position() {
 
 int OdDbCommonDxfFilerImpl::peekRecordHandle(OdObjectHandle&, OdUInt64) { return -1; }
 
-int OdDbCommonDxfFilerImpl::valueTypeOf(int code) { return dxfGroupCodeValueType(code); }
-
 OdDbObjectId OdDbCommonDxfFilerImpl::idOfHandle(const OdObjectHandle& handle) {
   if (handle.isNull()) return OdDbObjectId();
   OdDbDatabase* db = targetDatabase();

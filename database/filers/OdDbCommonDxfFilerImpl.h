@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/xdata/OdDxfGroupCodes.h"
 
 class OdStreamBuf;
 
@@ -88,7 +89,7 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   OdUInt8 readRawByte();
   void writeRaw(const void* data, OdUInt32 count);
   // Value type of a group code; angle codes and all.
-  static int valueTypeOf(int code);
+  static int valueTypeOf(int code) { return dxfGroupCodeValueType(code); }
   // The id of a handle in the target database (a stub made for an unknown handle); null for 0.
   OdDbObjectId idOfHandle(const OdObjectHandle& handle);
   int drawingCodePage() const;
