@@ -53,10 +53,10 @@ constexpr std::array<OdUInt8, 256> makeNibbleTable() {
 constexpr std::array<OdUInt8, 256> kNibble = makeNibbleTable();
 
 #if defined(__SSE2__)
-bool cpuHasByteShuffle() {
+bool cpuHasThreeOperandVectors() {
   static const bool has = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") != 0;
+    return __builtin_cpu_supports("avx") != 0;
   }();
   return has;
 }
@@ -64,7 +64,7 @@ bool cpuHasByteShuffle() {
 // Sixteen hex digits valued with byte shuffles: each digit by table lookups of its two nibbles (a
 // class by each, the byte a digit when both agree, and the amount a letter adds to its low nibble),
 // any other byte 0; each pair joined by one multiply-add into a 16-bit lane.
-__attribute__((target("ssse3"))) inline __m128i hexPairsByShuffles(const char* at) {
+__attribute__((target("avx"))) inline __m128i hexPairsByShuffles(const char* at) {
   const __m128i lowNibble = _mm_set1_epi8(0x0F);
   // Classes: 1 a decimal digit ('0' to '9': high nibble 3, low 0 to 9), 2 a letter ('A' to 'F' and
   // 'a' to 'f': high nibble 4 or 6, low 1 to 6).
@@ -80,9 +80,10 @@ __attribute__((target("ssse3"))) inline __m128i hexPairsByShuffles(const char* a
   return _mm_maddubs_epi16(_mm_andnot_si128(_mm_cmpeq_epi8(digit, _mm_setzero_si128()), value), pairWeights);
 }
 
-// decodeHexDigits for an even count of at least 32 digits, with byte shuffles. A count that is no
-// multiple of the step ends with a step over the last digits, as below.
-__attribute__((target("ssse3"))) void decodeHexPairsByShuffles(const char* s, std::size_t n, OdUInt8* out) {
+// decodeHexDigits for an even count of at least 32 digits, with byte shuffles; built for the
+// three-operand vector forms, which spare the copies the two-operand shuffles need. A count that is
+// no multiple of the step ends with a step over the last digits, as below.
+__attribute__((target("avx"))) void decodeHexPairsByShuffles(const char* s, std::size_t n, OdUInt8* out) {
   std::size_t i = 0;
   for (; n - i >= 32; i += 32)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i / 2),
@@ -101,7 +102,7 @@ void decodeHexDigits(const char* s, std::size_t n, OdUInt8* out) {
     --n;
   }
 #if defined(__SSE2__)
-  if (n >= 32 && cpuHasByteShuffle()) {
+  if (n >= 32 && cpuHasThreeOperandVectors()) {
     decodeHexPairsByShuffles(s, n, out);
     return;
   }
