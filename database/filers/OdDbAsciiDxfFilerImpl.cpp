@@ -10,7 +10,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "database/core/OdDbDatabase.h"
@@ -186,6 +186,35 @@ inline const char* findLineEnd(const char* p, const char* e) {
   while (p < e && *p != '\n' && *p != '\r') ++p;
   return p;
 }
+
+#if defined(__SSE2__)
+bool cpuHasWideVectors() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+// findLineEnd for the long lines (binary chunks, long texts), 64 bytes a step in two wide vectors;
+// the step that holds the end gives it by its mask. The last bytes go to findLineEnd.
+__attribute__((target("avx2"))) const char* findLongLineEnd(const char* p, const char* e) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  for (; e - p >= 64; p += 64) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i endsA = _mm256_or_si256(_mm256_cmpeq_epi8(a, lf), _mm256_cmpeq_epi8(a, cr));
+    const __m256i endsB = _mm256_or_si256(_mm256_cmpeq_epi8(b, lf), _mm256_cmpeq_epi8(b, cr));
+    const __m256i any = _mm256_or_si256(endsA, endsB);
+    if (_mm256_testz_si256(any, any)) continue;
+    const OdUInt64 mask = static_cast<OdUInt32>(_mm256_movemask_epi8(endsA)) |
+                          static_cast<OdUInt64>(static_cast<OdUInt32>(_mm256_movemask_epi8(endsB))) << 32;
+    return p + __builtin_ctzll(mask);
+  }
+  return findLineEnd(p, e);
+}
+#endif
 
 // Hex digit values, -1 for any other byte.
 constexpr std::array<OdInt8, 256> makeHexTable() {
@@ -624,7 +653,11 @@ inline ItemStep shortItemInBuffer(const char* p, const char* end, OdInt32& code,
 // it is not in the buffer.
 bool longItemInBuffer(const char* text, const char* from, const char* end, std::string_view& valueLine,
                       const char*& next) {
+#if defined(__SSE2__)
+  const char* textEnd = cpuHasWideVectors() ? findLongLineEnd(from, end) : findLineEnd(from, end);
+#else
   const char* textEnd = findLineEnd(from, end);
+#endif
   if (textEnd + 1 >= end) return false;
   const char* after = textEnd + 1;
   if ((*after == '\n' || *after == '\r') && *after != *textEnd) ++after;
