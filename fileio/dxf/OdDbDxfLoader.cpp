@@ -411,6 +411,13 @@ OdRxClass* OdDbDxfLoader::classForDxfName(const OdString& dxfName) const {
   RecentDxfName& slot = m_recentDxfNames[m_recentDxfNameNext];
   slot.name = dxfName;
   slot.cls = cls;
+  const OdChar* units = dxfName.c_str();
+  slot.comparable = true;
+  slot.bytes.assign(static_cast<std::size_t>(length), '\0');
+  for (int j = 0; j < length; ++j) {
+    if (units[j] >= 0x80) slot.comparable = false;
+    slot.bytes[static_cast<std::size_t>(j)] = static_cast<char>(units[j]);
+  }
   m_recentDxfNameHit = m_recentDxfNameNext;
   m_recentDxfNameNext = (m_recentDxfNameNext + 1) % kRecentDxfNames;
   if (m_recentDxfNameCount < kRecentDxfNames) ++m_recentDxfNameCount;
@@ -418,17 +425,14 @@ OdRxClass* OdDbDxfLoader::classForDxfName(const OdString& dxfName) const {
 }
 
 OdRxClass* OdDbDxfLoader::classForPlainDxfName(const char* bytes, std::size_t n) const {
-  // The same walk of the names kept as classForDxfName takes; a name met there is the same text.
+  // The same walk of the names kept as classForDxfName takes; a name met there is the same text,
+  // which a plain name (ASCII) is when the bytes are the same.
   for (unsigned k = 0; k < m_recentDxfNameCount; ++k) {
     const unsigned i = (m_recentDxfNameHit + k) % m_recentDxfNameCount;
-    const OdString& name = m_recentDxfNames[i].name;
-    if (static_cast<std::size_t>(name.getLength()) != n) continue;
-    const OdChar* units = name.c_str();
-    std::size_t j = 0;
-    while (j < n && units[j] == static_cast<OdChar>(static_cast<unsigned char>(bytes[j]))) ++j;
-    if (j == n) {
+    const RecentDxfName& recent = m_recentDxfNames[i];
+    if (recent.comparable && recent.bytes.size() == n && std::memcmp(recent.bytes.data(), bytes, n) == 0) {
       m_recentDxfNameHit = i;
-      return m_recentDxfNames[i].cls;
+      return recent.cls;
     }
   }
   return classForDxfName(widenedText(bytes, n));

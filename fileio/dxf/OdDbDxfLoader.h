@@ -157,6 +157,10 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   struct RecentDxfName {
     OdString name;
     OdRxClass* cls = nullptr;
+    // The name's units as bytes when all are ASCII, so that plain record names compare as bytes;
+    // comparable is false for any other name, which no plain name equals.
+    std::string bytes;
+    bool comparable = false;
   };
   static constexpr unsigned kRecentDxfNames = 8;
   mutable RecentDxfName m_recentDxfNames[kRecentDxfNames];
