@@ -651,11 +651,14 @@ inline ItemStep shortItemInBuffer(const char* p, const char* end, OdInt32& code,
 // The item whose value line starts at text, found where it ends, which lies at or after from (the
 // vector step looked at the bytes before); false, with nothing taken, when the line or the byte after
 // it is not in the buffer.
-bool longItemInBuffer(const char* text, const char* from, const char* end, std::string_view& valueLine,
-                      const char*& next) {
+// The wide search is taken when asked for: by the reading of items, whose long values are mostly
+// chunks, not by the look for handles of old files, whose long values are mostly short texts.
+inline bool longItemInBuffer(const char* text, const char* from, const char* end, std::string_view& valueLine,
+                             const char*& next, bool wide = false) {
 #if defined(__SSE2__)
-  const char* textEnd = cpuHasWideVectors() ? findLongLineEnd(from, end) : findLineEnd(from, end);
+  const char* textEnd = wide && cpuHasWideVectors() ? findLongLineEnd(from, end) : findLineEnd(from, end);
 #else
+  (void)wide;
   const char* textEnd = findLineEnd(from, end);
 #endif
   if (textEnd + 1 >= end) return false;
@@ -778,7 +781,7 @@ void OdDbAsciiDxfFilerImpl::readLongItem(OdInt32 code, const char* text) {
   const char* const base = m_buf.data();
   const char* next = nullptr;
   std::string_view value;
-  if (code == 999 || !longItemInBuffer(text, base + m_bufPos + 32, base + m_bufLen, value, next)) {
+  if (code == 999 || !longItemInBuffer(text, base + m_bufPos + 32, base + m_bufLen, value, next, true)) {
     readOtherItem();
     return;
   }

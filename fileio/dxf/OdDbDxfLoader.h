@@ -157,9 +157,11 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   struct RecentDxfName {
     OdString name;
     OdRxClass* cls = nullptr;
-    // The name's units as bytes when all are ASCII, so that plain record names compare as bytes;
-    // comparable is false for any other name, which no plain name equals.
-    std::string bytes;
+    // The bytes of a plain record name (ASCII) that was looked up by them, when they are few, so that
+    // the same name compares as bytes again; comparable is false for any other name, which
+    // classForDxfName then finds.
+    char bytes[32] = {};
+    unsigned char length = 0;
     bool comparable = false;
   };
   static constexpr unsigned kRecentDxfNames = 8;
