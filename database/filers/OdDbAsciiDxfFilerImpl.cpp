@@ -10,6 +10,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "database/core/OdDbDatabase.h"
@@ -51,6 +52,48 @@ constexpr std::array<OdUInt8, 256> makeNibbleTable() {
 
 constexpr std::array<OdUInt8, 256> kNibble = makeNibbleTable();
 
+#if defined(__SSE2__)
+bool cpuHasThreeOperandVectors() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+  }();
+  return has;
+}
+
+// Sixteen hex digits valued with byte shuffles: each digit by table lookups of its two nibbles (a
+// class by each, the byte a digit when both agree, and the amount a letter adds to its low nibble),
+// any other byte 0; each pair joined by one multiply-add into a 16-bit lane.
+__attribute__((target("avx"))) inline __m128i hexPairsByShuffles(const char* at) {
+  const __m128i lowNibble = _mm_set1_epi8(0x0F);
+  // Classes: 1 a decimal digit ('0' to '9': high nibble 3, low 0 to 9), 2 a letter ('A' to 'F' and
+  // 'a' to 'f': high nibble 4 or 6, low 1 to 6).
+  const __m128i classOfHigh = _mm_setr_epi8(0, 0, 0, 1, 2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m128i classOfLow = _mm_setr_epi8(1, 3, 3, 3, 3, 3, 3, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+  const __m128i addOfHigh = _mm_setr_epi8(0, 0, 0, 0, 9, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m128i pairWeights = _mm_set1_epi16(0x0110);  // the first digit of a pair times 16
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i low = _mm_and_si128(v, lowNibble);
+  const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), lowNibble);
+  const __m128i digit = _mm_and_si128(_mm_shuffle_epi8(classOfHigh, high), _mm_shuffle_epi8(classOfLow, low));
+  const __m128i value = _mm_add_epi8(low, _mm_shuffle_epi8(addOfHigh, high));
+  return _mm_maddubs_epi16(_mm_andnot_si128(_mm_cmpeq_epi8(digit, _mm_setzero_si128()), value), pairWeights);
+}
+
+// decodeHexDigits for an even count of at least 32 digits, with byte shuffles; built for the
+// three-operand vector forms, which spare the copies the two-operand shuffles need. A count that is
+// no multiple of the step ends with a step over the last digits, as below.
+__attribute__((target("avx"))) void decodeHexPairsByShuffles(const char* s, std::size_t n, OdUInt8* out) {
+  std::size_t i = 0;
+  for (; n - i >= 32; i += 32)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i / 2),
+                     _mm_packus_epi16(hexPairsByShuffles(s + i), hexPairsByShuffles(s + i + 16)));
+  if (i < n)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (n - 32) / 2),
+                     _mm_packus_epi16(hexPairsByShuffles(s + n - 32), hexPairsByShuffles(s + n - 16)));
+}
+#endif
+
 // The bytes of n hex digits, (n + 1) / 2 of them; an odd count makes the first digit a byte alone.
 void decodeHexDigits(const char* s, std::size_t n, OdUInt8* out) {
   auto nibble = [](char c) { return kNibble[static_cast<unsigned char>(c)]; };
@@ -59,6 +102,10 @@ void decodeHexDigits(const char* s, std::size_t n, OdUInt8* out) {
     --n;
   }
 #if defined(__SSE2__)
+  if (n >= 32 && cpuHasThreeOperandVectors()) {
+    decodeHexPairsByShuffles(s, n, out);
+    return;
+  }
   // Digit pairs 32 or 16 at a time, each digit valued as the table values it: a digit by its
   // distance from '0', a letter A-F in either case (0x20 set) by its distance from 'a', any other
   // byte 0. A count that is no multiple of the step ends with a step over the last digits, which
@@ -139,6 +186,35 @@ inline const char* findLineEnd(const char* p, const char* e) {
   while (p < e && *p != '\n' && *p != '\r') ++p;
   return p;
 }
+
+#if defined(__SSE2__)
+bool cpuHasWideVectors() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+// findLineEnd for the long lines (binary chunks, long texts), 64 bytes a step in two wide vectors;
+// the step that holds the end gives it by its mask. The last bytes go to findLineEnd.
+__attribute__((target("avx2"))) const char* findLongLineEnd(const char* p, const char* e) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  for (; e - p >= 64; p += 64) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i endsA = _mm256_or_si256(_mm256_cmpeq_epi8(a, lf), _mm256_cmpeq_epi8(a, cr));
+    const __m256i endsB = _mm256_or_si256(_mm256_cmpeq_epi8(b, lf), _mm256_cmpeq_epi8(b, cr));
+    const __m256i any = _mm256_or_si256(endsA, endsB);
+    if (_mm256_testz_si256(any, any)) continue;
+    const OdUInt64 mask = static_cast<OdUInt32>(_mm256_movemask_epi8(endsA)) |
+                          static_cast<OdUInt64>(static_cast<OdUInt32>(_mm256_movemask_epi8(endsB))) << 32;
+    return p + __builtin_ctzll(mask);
+  }
+  return findLineEnd(p, e);
+}
+#endif
 
 // Hex digit values, -1 for any other byte.
 constexpr std::array<OdInt8, 256> makeHexTable() {
@@ -275,57 +351,56 @@ struct RealFound {
   bool found;
 };
 
-// The long decimal forms older files write ("4117.6177433871589528"), whose significand
-// parseShortReal cannot hold: read again into two words. Up to 38 digits, 19 of them in the whole
-// part and 27 in the fraction, and no exponent are taken; nothing found for anything else.
-RealFound longReal(const char* p, const char* e) {
-  const bool negative = p < e && *p == '-';
-  if (negative) ++p;
-  auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
-  const char* const first = p;
-  OdUInt64 whole = 0;
-  for (; p < e && digit(*p) <= 9; ++p) whole = whole * 10 + digit(*p);
-  std::ptrdiff_t count = p - first;
-  if (count > 19) return {0.0, false};
-  unsigned __int128 w = whole;
-  std::ptrdiff_t k = 0;
-  if (p < e && *p == '.') {
-    const char* const fraction = ++p;
-    OdUInt64 eight = 0;
-    OdUInt32 four = 0;
-    // A longer text may wrap w; its count then refuses it.
-    for (; e - p >= 8 && eightDigits(p, eight); p += 8) w = w * 100000000u + eight;
-    if (e - p >= 4 && fourDigits(p, four)) {
-      w = w * 10000u + four;
-      p += 4;
-    }
-    for (; p < e && digit(*p) <= 9; ++p) w = w * 10u + digit(*p);
-    k = p - fraction;
-    count += k;
-  }
-  if (count == 0 || count > 38 || k > 27 || (p < e && (*p == 'e' || *p == 'E'))) return {0.0, false};
-  return {w == 0 ? (negative ? -0.0 : 0.0) : roundedQuotient(w, static_cast<int>(k), negative), true};
-}
-
 // What parseShortReal found.
 enum class ShortReal {
   kValue,     // the value
   kQuotient,  // a significand of up to 19 digits over a power of ten up to 27, for roundedQuotient
-  kLong,      // a significand of more digits than it holds, for longReal
+  kLong,      // a fraction past the 19 digits a word holds exactly, for longFraction
   kOther,     // any other text, for the full conversion
 };
+
+// Where parseShortReal stopped in a long fraction: the digits after at are still to be read, those
+// before it are w's.
+struct LongTail {
+  const char* at;
+  const char* fraction;  // the first fraction digit
+  std::ptrdiff_t count;  // the whole part's digits
+};
+
+// The rest of a fraction past the 19 digits a word holds exactly, in the long decimal forms older
+// files write ("4117.6177433871589528"): the digits taken so far (w, exact) go on into two words.
+// Up to 38 digits, 27 of them in the fraction, and no exponent are taken; nothing is found for
+// anything else.
+[[gnu::noinline]] RealFound longFraction(const char* p, const char* e, const char* fraction, std::ptrdiff_t count,
+                                         OdUInt64 w, bool negative) {
+  auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+  unsigned __int128 wide = w;
+  OdUInt64 eight = 0;
+  OdUInt32 four = 0;
+  // A longer text may wrap wide; its count then refuses it.
+  for (; e - p >= 8 && eightDigits(p, eight); p += 8) wide = wide * 100000000u + eight;
+  if (e - p >= 4 && fourDigits(p, four)) {
+    wide = wide * 10000u + four;
+    p += 4;
+  }
+  for (; p < e && digit(*p) <= 9; ++p) wide = wide * 10u + digit(*p);
+  const std::ptrdiff_t k = p - fraction;
+  if (count + k > 38 || k > 27 || (p < e && (*p == 'e' || *p == 'E'))) return {0.0, false};
+  if (wide == 0) return {negative ? -0.0 : 0.0, true};
+  return {roundedQuotient(wide, static_cast<int>(k), negative), true};
+}
 
 // The plain decimal forms DXF files hold ("-12.5", "0.0", "3e2"), when the value is a significand
 // below 2^53 times a power of ten up to 22: both are exact doubles, so one multiplication or
 // division rounds the same as a full conversion. A larger significand over a power of ten up to 27
-// is left to roundedQuotient (wOut over 10^kOut) or, past 19 digits, to longReal; anything else to
-// the full conversion.
-ShortReal parseShortReal(const char* p, const char* e, double& out, OdUInt64& wOut, int& kOut) {
+// is left to roundedQuotient (wOut over 10^kOut), one of more than 19 digits to longFraction (the
+// first 19 in wOut); anything else to the full conversion.
+ShortReal parseShortReal(const char* p, const char* e, double& out, OdUInt64& wOut, int& kOut, LongTail& tail) {
   const bool negative = p < e && *p == '-';
   if (negative) ++p;
   auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
-  // Nineteen digits at most, leading zeros counted, so that w is exact; a longer run may wrap w, but
-  // its count refuses it.
+  // Nineteen digits at most, leading zeros counted, so that w is exact; a longer whole part may wrap
+  // w, but its count refuses it.
   // The whole part is mostly short and taken digit by digit; the fraction mostly long: eight digits,
   // then four, at a time.
   OdUInt64 w = 0;
@@ -334,21 +409,27 @@ ShortReal parseShortReal(const char* p, const char* e, double& out, OdUInt64& wO
   const char* first = p;
   for (; p < e && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
   std::ptrdiff_t count = p - first;
+  if (count > 19) return ShortReal::kOther;
   int scale = 0;  // power of ten to apply to w
   if (p < e && *p == '.') {
     const char* fraction = ++p;
-    for (; e - p >= 8 && eightDigits(p, eight); p += 8) w = w * 100000000u + eight;
-    if (e - p >= 4 && fourDigits(p, four)) {
+    // The fraction digits that keep w exact; any after them go on in longFraction.
+    const char* exact = e - p > 19 - count ? p + (19 - count) : e;
+    for (; exact - p >= 8 && eightDigits(p, eight); p += 8) w = w * 100000000u + eight;
+    if (exact - p >= 4 && fourDigits(p, four)) {
       w = w * 10000 + four;
       p += 4;
     }
-    for (; p < e && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
-    // w may have wrapped: the text is read again, into two words.
-    if (count + (p - fraction) > 19) return count > 19 ? ShortReal::kOther : ShortReal::kLong;
+    for (; p < exact && digit(*p) <= 9; ++p) w = w * 10 + digit(*p);
+    if (p < e && digit(*p) <= 9) {
+      tail = {p, fraction, count};
+      wOut = w;
+      return ShortReal::kLong;
+    }
     count += p - fraction;
     scale = -static_cast<int>(p - fraction);
   }
-  if (count == 0 || count > 19) return ShortReal::kOther;
+  if (count == 0) return ShortReal::kOther;
   if (p < e && (*p == 'e' || *p == 'E')) {
     const char* q = p + 1;
     bool minus = false;
@@ -570,9 +651,16 @@ inline ItemStep shortItemInBuffer(const char* p, const char* end, OdInt32& code,
 // The item whose value line starts at text, found where it ends, which lies at or after from (the
 // vector step looked at the bytes before); false, with nothing taken, when the line or the byte after
 // it is not in the buffer.
-bool longItemInBuffer(const char* text, const char* from, const char* end, std::string_view& valueLine,
-                      const char*& next) {
+// The wide search is taken when asked for: by the reading of items, whose long values are mostly
+// chunks, not by the look for handles of old files, whose long values are mostly short texts.
+inline bool longItemInBuffer(const char* text, const char* from, const char* end, std::string_view& valueLine,
+                             const char*& next, bool wide = false) {
+#if defined(__SSE2__)
+  const char* textEnd = wide && cpuHasWideVectors() ? findLongLineEnd(from, end) : findLineEnd(from, end);
+#else
+  (void)wide;
   const char* textEnd = findLineEnd(from, end);
+#endif
   if (textEnd + 1 >= end) return false;
   const char* after = textEnd + 1;
   if ((*after == '\n' || *after == '\r') && *after != *textEnd) ++after;
@@ -611,6 +699,12 @@ bool itemInBuffer(const char* p, const char* end, OdInt32& code, std::string_vie
   valueLine = std::string_view(text, static_cast<std::size_t>(textEnd - text));
   next = after;
   return true;
+}
+
+// Whether a code's values are angles (dxfGroupCodeValueType gives OdDxfCode::kAngle), asked inline:
+// every real read asks it.
+inline bool isAngleCode(int code) {
+  return static_cast<unsigned>(code - 50) <= 9 || code == 5004 || code == 5008;
 }
 
 // A handle value line: leading blanks, then hexadecimal digits to the end.
@@ -687,7 +781,7 @@ void OdDbAsciiDxfFilerImpl::readLongItem(OdInt32 code, const char* text) {
   const char* const base = m_buf.data();
   const char* next = nullptr;
   std::string_view value;
-  if (code == 999 || !longItemInBuffer(text, base + m_bufPos + 32, base + m_bufLen, value, next)) {
+  if (code == 999 || !longItemInBuffer(text, base + m_bufPos + 32, base + m_bufLen, value, next, true)) {
     readOtherItem();
     return;
   }
@@ -806,23 +900,24 @@ OdInt64 OdDbAsciiDxfFilerImpl::integerValue() const {
 double OdDbAsciiDxfFilerImpl::realValue() const {
   const char* p = m_val.data();
   const char* e = p + m_val.size();
-  while (p < e && isBlank(*p)) ++p;
+  // Blanks all lie at or below the space; a value mostly starts with a digit or a sign.
+  while (p < e && static_cast<unsigned char>(*p) <= ' ' && isBlank(*p)) ++p;
   if (p < e && *p == '+') ++p;
   double v = 0.0;
   OdUInt64 w = 0;
   int k = 0;
-  switch (parseShortReal(p, e, v, w, k)) {
+  LongTail tail{nullptr, nullptr, 0};
+  switch (parseShortReal(p, e, v, w, k, tail)) {
     case ShortReal::kValue: return v;
     case ShortReal::kQuotient: return roundedQuotient(w, k, *p == '-');
-    case ShortReal::kLong: return longRealValue(p, e);
+    case ShortReal::kLong: {
+      const RealFound r = longFraction(tail.at, e, tail.fraction, tail.count, w, *p == '-');
+      if (r.found) return r.value;
+      break;
+    }
     case ShortReal::kOther: break;
   }
   return fullReal(p, e);
-}
-
-double OdDbAsciiDxfFilerImpl::longRealValue(const char* p, const char* e) {
-  const RealFound r = longReal(p, e);
-  return r.found ? r.value : fullReal(p, e);
 }
 
 double OdDbAsciiDxfFilerImpl::fullReal(const char* p, const char* e) {
@@ -863,7 +958,7 @@ double OdDbAsciiDxfFilerImpl::readAngle() {
 
 double OdDbAsciiDxfFilerImpl::readDouble() {
   const double v = realValue();
-  return dxfGroupCodeValueType(m_groupCode) == OdDxfCode::kAngle ? v * kDegToRad : v;
+  return isAngleCode(m_groupCode) ? v * kDegToRad : v;
 }
 
 OdGeFlatPoint OdDbAsciiDxfFilerImpl::readPoint2d() {
@@ -943,6 +1038,13 @@ const OdUInt8* OdDbAsciiDxfFilerImpl::binaryChunkBytes(OdUInt32& length) {
   if (m_chunkBytes.size() < length) m_chunkBytes.resize(length);
   if (n) decodeHexDigits(m_val.data(), n, m_chunkBytes.data());
   return m_chunkBytes.data();
+}
+
+std::size_t OdDbAsciiDxfFilerImpl::binaryChunkInto(OdUInt8* out, std::size_t limit) {
+  const std::size_t n = m_val.size();
+  const std::size_t length = (n + 1) / 2;
+  if (n && length <= limit) decodeHexDigits(m_val.data(), n, out);
+  return length;
 }
 
 bool OdDbAsciiDxfFilerImpl::plainValueText(const char*& text, std::size_t& length) {

@@ -50,6 +50,7 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   void readBinaryChunk(OdArray<OdUInt8>& bytes) override;
   bool plainValueText(const char*& text, std::size_t& length) override;
   const OdUInt8* binaryChunkBytes(OdUInt32& length) override;
+  std::size_t binaryChunkInto(OdUInt8* out, std::size_t limit) override;
 
   void writeName(int groupCode, const OdString& value) override;
   void writeString(int groupCode, const OdString& value) override;
@@ -117,8 +118,6 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   double realValue() const;
   // realValue for the texts its quick conversion leaves.
   [[gnu::noinline]] static double fullReal(const char* p, const char* e);
-  // realValue for a significand longer than its quick conversion holds.
-  [[gnu::noinline]] static double longRealValue(const char* p, const char* e);
   OdInt64 integerValue() const;
   void writeCodeLine(int groupCode);
   void writeValueLine(const char* text, std::size_t length);

@@ -134,8 +134,6 @@ OdUInt64 OdDbCommonDxfFilerImpl::position() {
 
 int OdDbCommonDxfFilerImpl::peekRecordHandle(OdObjectHandle&, OdUInt64) { return -1; }
 
-int OdDbCommonDxfFilerImpl::valueTypeOf(int code) { return dxfGroupCodeValueType(code); }
-
 OdDbObjectId OdDbCommonDxfFilerImpl::idOfHandle(const OdObjectHandle& handle) {
   if (handle.isNull()) return OdDbObjectId();
   OdDbDatabase* db = targetDatabase();
@@ -237,6 +235,13 @@ const OdUInt8* OdDbCommonDxfFilerImpl::binaryChunkBytes(OdUInt32& length) {
   readBinaryChunk(m_chunk);
   length = m_chunk.length();
   return m_chunk.getPtr();
+}
+
+std::size_t OdDbCommonDxfFilerImpl::binaryChunkInto(OdUInt8* out, std::size_t limit) {
+  OdUInt32 length = 0;
+  const OdUInt8* bytes = binaryChunkBytes(length);
+  if (length && length <= limit) std::memcpy(out, bytes, length);
+  return length;
 }
 
 void OdDbCommonDxfFilerImpl::writePlainText(int groupCode, const char* text, std::size_t length) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/xdata/OdDxfGroupCodes.h"
 
 class OdStreamBuf;
 
@@ -53,6 +54,10 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   // The current binary chunk's bytes as readBinaryChunk gives them, without an array to hold them;
   // valid until the next item is read.
   virtual const OdUInt8* binaryChunkBytes(OdUInt32& length);
+  // The current binary chunk's byte count, as binaryChunkBytes gives it; its bytes are written to
+  // out when they are at most limit, else nothing is. A filer that holds the chunk as text decodes
+  // it straight there.
+  virtual std::size_t binaryChunkInto(OdUInt8* out, std::size_t limit);
 
   // Looks at the items ahead, without reading them, for a handle group (5 or 105) before the end of
   // the data (a group 0, 100 or 1001), at most itemBound items: 1 with the handle found, 0 when the
@@ -84,7 +89,7 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   OdUInt8 readRawByte();
   void writeRaw(const void* data, OdUInt32 count);
   // Value type of a group code; angle codes and all.
-  static int valueTypeOf(int code);
+  static int valueTypeOf(int code) { return dxfGroupCodeValueType(code); }
   // The id of a handle in the target database (a stub made for an unknown handle); null for 0.
   OdDbObjectId idOfHandle(const OdObjectHandle& handle);
   int drawingCodePage() const;

@@ -63,9 +63,28 @@ void OdProxyBitWriter::putBytes(const void* bytes, std::size_t count) {
     m_word = (w << (63 - shift)) << 1;
   }
   if (count) {
-    // The last bytes and the waiting bits fit one word: shift + 8 * count < 64.
+    // The last bytes and the waiting bits fit one word: shift + 8 * count < 64. After whole words
+    // the last bytes are read as the end of a word; a short run in pieces of four, two and one.
     OdUInt64 w = 0;
-    std::memcpy(&w, p, count);
+    if (p != bytes) {
+      std::memcpy(&w, p + count - 8, sizeof w);
+      w >>= 8 * (8 - count);
+    } else {
+      std::size_t at = 0;
+      if (count & 4) {
+        OdUInt32 four;
+        std::memcpy(&four, p, sizeof four);
+        w = four;
+        at = 4;
+      }
+      if (count & 2) {
+        OdUInt16 two;
+        std::memcpy(&two, p + at, sizeof two);
+        w |= static_cast<OdUInt64>(two) << (8 * at);
+        at += 2;
+      }
+      if (count & 1) w |= static_cast<OdUInt64>(p[at]) << (8 * at);
+    }
     w = __builtin_bswap64(w);
     const OdUInt64 word = m_word | w >> shift;
     storeBigEndian(word);

@@ -30,7 +30,8 @@ OdUInt8* OdDxfRecordBytes::grow(std::size_t count) {
   const std::size_t length = m_bytes.length();
   if (count > length) {
     const std::size_t room = std::min(std::max({count, 2 * length, std::size_t(4096)}), kMaxRoom);
-    m_bytes.resize(static_cast<OdUInt32>(room));
+    // Only bytes written are ever read or copied out: the new room is not zeroed.
+    m_bytes.resizeForOverwrite(static_cast<OdUInt32>(room));
   }
   m_data = m_bytes.asArrayPtr();
   m_room = m_bytes.length();

@@ -1,7 +1,7 @@
 #pragma once
 // The bytes a DXF record keeps (xrecord items, kept proxy groups), gathered in a buffer that the
-// thread keeps from one record to the next, so that only its growth zeroes bytes; the bytes kept are
-// copied out at their length.
+// thread keeps from one record to the next, never zeroed; the bytes kept are copied out at their
+// length.
 
 #include <cstddef>
 

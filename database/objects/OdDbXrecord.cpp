@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "database/object/OdDbAuditInfo.h"
@@ -152,6 +153,28 @@ void noteOwnedReferences(const OdDbXrecordImpl* impl, OdDbDwgFiler* filer) {
     }
   } catch (const OdError&) {
   }
+}
+
+// The filer as a DWG bit stream, or null. Every xrecord of a DWG file asks this of its filer, and a
+// cross cast through the filer classes is slow: the answer is kept for the last class asked about,
+// whose stream part lies at the same offset in every object of it.
+const OdDwgStream* dwgStreamOf(const OdDbDwgFiler* filer) {
+  struct Seen {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+    bool isStream = false;
+  };
+  thread_local Seen seen;
+  const std::type_info* type = &typeid(*filer);
+  if (type != seen.type) {
+    const OdDwgStream* stream = dynamic_cast<const OdDwgStream*>(filer);
+    seen.type = type;
+    seen.isStream = stream != nullptr;
+    seen.offset = stream ? reinterpret_cast<const char*>(stream) - reinterpret_cast<const char*>(filer) : 0;
+    return stream;
+  }
+  if (!seen.isStream) return nullptr;
+  return reinterpret_cast<const OdDwgStream*>(reinterpret_cast<const char*>(filer) + seen.offset);
 }
 
 // The items converted to the other string layout.
@@ -433,7 +456,7 @@ OdResult OdDbXrecord::readDwgFields(OdDbDwgFiler* filer) {
     // A block that the rest of a DWG stream holds is read at once, into bytes the read sets every
     // one of; others in pieces, so that a length beyond the data meets the end of the stream before
     // a large block is allocated.
-    const OdDwgStream* stream = length > 0 ? dynamic_cast<const OdDwgStream*>(filer) : nullptr;
+    const OdDwgStream* stream = length > 0 ? dwgStreamOf(filer) : nullptr;
     OdBinaryData bytes;
     if (stream && OdUInt64(length) * 8 <= stream->bitsLeft()) {
       bytes.resizeForOverwrite(OdUInt32(length));
@@ -539,13 +562,14 @@ class DxfItemWriter {
         return;
       }
       case OdDxfCode::kBinaryChunk: {
-        OdUInt32 count = 0;
-        const OdUInt8* bytes = m_filer->binaryChunkBytes(count);
-        // One length byte: a longer chunk cannot be kept whole.
-        if (count > 255) throw OdError(eInvalidInput);
-        OdUInt8* p = item(code, count + 1);
+        // Room for the longest chunk an item holds (one length byte), the bytes decoded into it, and
+        // the item cut to them; a longer chunk cannot be kept whole.
+        const std::size_t at = m_used;
+        OdUInt8* p = item(code, 1 + kMaxChunk);
+        const std::size_t count = m_filer->binaryChunkInto(p + 1, kMaxChunk);
+        if (count > kMaxChunk) throw OdError(eInvalidInput);
         p[0] = OdUInt8(count);
-        if (count) std::memcpy(p + 1, bytes, count);
+        m_used = at + 3 + count;
         return;
       }
       default:
@@ -558,6 +582,8 @@ class DxfItemWriter {
   void storeInto(OdBinaryData& items) const { items = m_bytes.copyOf(m_used); }
 
  private:
+  static constexpr std::size_t kMaxChunk = 255;
+
   // Room for an item of the code and that many value bytes; negative codes would read back as
   // large unsigned ones of another type.
   OdUInt8* item(int code, std::size_t valueSize) {

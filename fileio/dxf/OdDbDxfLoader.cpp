@@ -411,6 +411,7 @@ OdRxClass* OdDbDxfLoader::classForDxfName(const OdString& dxfName) const {
   RecentDxfName& slot = m_recentDxfNames[m_recentDxfNameNext];
   slot.name = dxfName;
   slot.cls = cls;
+  slot.comparable = false;  // classForPlainDxfName gives the bytes of the names it looks up
   m_recentDxfNameHit = m_recentDxfNameNext;
   m_recentDxfNameNext = (m_recentDxfNameNext + 1) % kRecentDxfNames;
   if (m_recentDxfNameCount < kRecentDxfNames) ++m_recentDxfNameCount;
@@ -418,20 +419,26 @@ OdRxClass* OdDbDxfLoader::classForDxfName(const OdString& dxfName) const {
 }
 
 OdRxClass* OdDbDxfLoader::classForPlainDxfName(const char* bytes, std::size_t n) const {
-  // The same walk of the names kept as classForDxfName takes; a name met there is the same text.
+  // The same walk of the names kept as classForDxfName takes; a name met there is the same text,
+  // which a plain name (ASCII) is when the bytes are the same. A name kept without its bytes is
+  // found again by classForDxfName.
   for (unsigned k = 0; k < m_recentDxfNameCount; ++k) {
     const unsigned i = (m_recentDxfNameHit + k) % m_recentDxfNameCount;
-    const OdString& name = m_recentDxfNames[i].name;
-    if (static_cast<std::size_t>(name.getLength()) != n) continue;
-    const OdChar* units = name.c_str();
-    std::size_t j = 0;
-    while (j < n && units[j] == static_cast<OdChar>(static_cast<unsigned char>(bytes[j]))) ++j;
-    if (j == n) {
+    const RecentDxfName& recent = m_recentDxfNames[i];
+    if (recent.comparable && recent.length == n && std::memcmp(recent.bytes, bytes, n) == 0) {
       m_recentDxfNameHit = i;
-      return m_recentDxfNames[i].cls;
+      return recent.cls;
     }
   }
-  return classForDxfName(widenedText(bytes, n));
+  OdRxClass* cls = classForDxfName(widenedText(bytes, n));
+  // The name is now the last one kept (classForDxfName found it there or put it there).
+  RecentDxfName& kept = m_recentDxfNames[m_recentDxfNameHit];
+  if (n <= sizeof kept.bytes) {
+    if (n) std::memcpy(kept.bytes, bytes, n);
+    kept.length = static_cast<unsigned char>(n);
+    kept.comparable = true;
+  }
+  return cls;
 }
 
 namespace {

@@ -157,6 +157,12 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   struct RecentDxfName {
     OdString name;
     OdRxClass* cls = nullptr;
+    // The bytes of a plain record name (ASCII) that was looked up by them, when they are few, so that
+    // the same name compares as bytes again; comparable is false for any other name, which
+    // classForDxfName then finds.
+    char bytes[32] = {};
+    unsigned char length = 0;
+    bool comparable = false;
   };
   static constexpr unsigned kRecentDxfNames = 8;
   mutable RecentDxfName m_recentDxfNames[kRecentDxfNames];

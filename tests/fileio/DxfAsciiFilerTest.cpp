@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "database/xdata/OdDxfGroupCodes.h"
 #include "database/xdata/OdResBuf.h"
 #include "tests/support/DxfTestSupport.h"
 #include "runtime/OdError.h"
@@ -88,19 +89,24 @@ TEST_F(DxfAsciiFilerTest, LineEndsGiveTheSameItems) {
 }
 
 TEST_F(DxfAsciiFilerTest, LineEndsAtEveryPlaceOfALine) {
-  // Values of each length up to a few words, each end at each offset, with spaces and letters that
-  // differ from the end bytes in one bit.
+  // Values of each length up to several of the widest steps a line end is searched in, each end at
+  // each offset, with spaces and letters that differ from the end bytes in one bit.
   for (const char* end : {"\n", "\r", "\r\n", "\n\r"})
-    for (std::size_t length = 0; length <= 26; ++length) {
+    for (std::size_t length = 0; length <= 300; ++length) {
       std::string value;
       for (std::size_t i = 0; i < length; ++i) value += "\x0b\x0c a\x8aZ\x8d"[i % 7];
-      std::string bytes = std::string("1") + end + value + end + "2" + end + value + "x" + end;
+      // Items before and after, so that the values are also read in place in the read buffer.
+      std::string bytes = std::string("0") + end + "LEAD" + end + "1" + end + value + end + "2" + end + value + "x" +
+                          end + "3" + end + "TAIL" + end;
       Ascii h;
       h.readFrom(bytes);
+      EXPECT_EQ(h.filer->nextGroupCode(), 0) << length;
       EXPECT_EQ(h.filer->nextGroupCode(), 1) << length;
       EXPECT_EQ(h.filer->valueText(), value) << length;
       EXPECT_EQ(h.filer->nextGroupCode(), 2) << length;
       EXPECT_EQ(h.filer->valueText(), value + "x") << length;
+      EXPECT_EQ(h.filer->nextGroupCode(), 3) << length;
+      EXPECT_EQ(h.filer->valueText(), "TAIL") << length;
     }
 }
 
@@ -406,6 +412,19 @@ TEST_F(DxfAsciiFilerTest, AnglesByVersion) {
     h.filer->nextGroupCode();
     const double r = c.asAngle ? h.filer->readAngle() : h.filer->readDouble();
     EXPECT_NEAR(r, c.degrees * kPi / 180.0, 1e-12) << c.text << " v" << c.version;
+  }
+  // readDouble turns degrees into radians for exactly the codes of the angle type, whatever the
+  // value type of the code otherwise (999 is a comment, passed over).
+  std::string bytes;
+  for (int code = 0; code <= 5020; ++code)
+    if (code != 999) bytes += std::to_string(code) + "\n90\n";
+  Ascii h(OdDb::kDwgVersionR2000);
+  h.readFrom(bytes);
+  for (int code = 0; code <= 5020; ++code) {
+    if (code == 999) continue;
+    ASSERT_EQ(h.filer->nextGroupCode(), code);
+    const bool angle = dxfGroupCodeValueType(code) == OdDxfCode::kAngle;
+    EXPECT_EQ(h.filer->readDouble(), angle ? 90.0 * (kPi / 180.0) : 90.0) << code;
   }
 }
 

@@ -3,6 +3,7 @@
 // that cross the end of the ASCII filer's read buffer read as any other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "database/filers/OdDbXrecordDxfFilerProxy.h"
+#include "database/filers/OdDwgStream.h"
 #include "database/objects/OdDbXrecord.h"
 #include "database/objects/OdDbXrecordImpl.h"
 #include "database/objects/OdDbXrecordIteratorImpl.h"
@@ -244,6 +246,36 @@ TEST_F(DxfKeptGroupsTest, XrecordItemsMatchTheResultBufferPath) {
   for (const auto& reading : readings) EXPECT_EQ(bytesOf(reading.first), reading.second);
 }
 
+TEST_F(DxfKeptGroupsTest, XrecordChunksUpToTheLongestAnItemHolds) {
+  // An item holds a chunk of up to 255 bytes (one length byte): the xrecord keeps those as the
+  // result-buffer path does, odd digit counts and an empty chunk included, and refuses a longer one
+  // as that path does.
+  const std::size_t digits[] = {0, 1, 509, 510, 511, 512, 1000};
+  for (std::size_t n : digits) {
+    const std::vector<Group> head = {{5, "7B"}, {330, "C"}, {100, "AcDbXrecord"}, {280, "1"}};
+    std::vector<Group> groups = head;
+    groups.push_back({1, "before"});
+    groups.push_back({310, hexOf(n, 4)});
+    groups.push_back({1004, hexOf(n / 2, 5)});
+    groups.push_back({40, "2.5"});
+    std::string text = dxfText(groups) + "  0\r\nEOF\r\n";
+    dxftest::Ascii first(OdDb::kDwgVersionR2000, m_db.get());
+    first.readFrom(text);
+    OdDbXrecordPtr xrecord = OdDbXrecord::createObject();
+    const OdResult direct = dbtest::codeOf([&] { xrecord->readDxfFields(first.filer.get()); });
+    dxftest::Ascii second(OdDb::kDwgVersionR2000, m_db.get());
+    second.readFrom(text);
+    for (std::size_t i = 0; i < head.size(); ++i) second.filer->nextGroupCode();
+    OdBinaryData reference;
+    const OdResult byResultBuffers = dbtest::codeOf([&] { reference = itemsByResultBuffers(second.filer.get()); });
+    EXPECT_EQ(direct, n <= 510 ? eOk : eInvalidInput) << n;
+    EXPECT_EQ(direct, byResultBuffers) << n;
+    if (direct == eOk) {
+      EXPECT_EQ(bytesOf(OdDbXrecordImpl::getImpl(xrecord.get())->m_items), bytesOf(reference)) << n;
+    }
+  }
+}
+
 TEST_F(DxfKeptGroupsTest, KeptProxyGroupsMatchTheResultBufferPathBothWays) {
   struct Case {
     int version;
@@ -310,6 +342,39 @@ TEST_F(DxfKeptGroupsTest, KeptProxyGroupsMatchTheResultBufferPathBothWays) {
     }
   }
   for (const auto& reading : readings) expectSame(dataOf(reading.second->proxyStuff()), reading.first, "again");
+}
+
+TEST_F(DxfKeptGroupsTest, ProxyBitWriterPutsBytesAsTheDwgStreamWritesThem) {
+  // Runs of every length up to several words, after every count of bits waiting, give the bits the
+  // DWG stream writes for them.
+  std::vector<OdUInt8> source(64);
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<OdUInt8>(i * 37 + 11);
+  for (unsigned lead = 0; lead <= 12; ++lead) {
+    for (std::size_t count = 0; count <= 40; ++count) {
+      OdProxyBitWriter writer;
+      OdStaticRxObject<OdDwgStream> stream;
+      stream.openForWriting();
+      if (lead) {
+        writer.put(0xA5Bu & ((1u << lead) - 1), lead);
+        stream.writeBits(0xA5Bu & ((1u << lead) - 1), lead);
+      }
+      writer.putBytes(source.data() + 3, count);
+      stream.writeBytes(source.data() + 3, static_cast<OdUInt32>(count));
+      writer.put(5, 3);
+      stream.writeBits(5, 3);
+      const OdUInt64 bits = writer.bitCount();
+      ASSERT_EQ(bits, stream.bitPosition()) << lead << " " << count;
+      const OdBinaryData written = writer.takeBytes();
+      ASSERT_EQ(written.length(), (bits + 7) / 8) << lead << " " << count;
+      for (OdUInt32 i = 0; i < written.length(); ++i) {
+        // The bits after the last one are zero here; the stream's are not looked at.
+        const unsigned valid = static_cast<unsigned>(std::min<OdUInt64>(8, bits - 8 * OdUInt64(i)));
+        const OdUInt8 mask = static_cast<OdUInt8>(0xFF00u >> valid);
+        EXPECT_EQ(written[i] & ~mask & 0xFF, 0) << lead << " " << count;
+        EXPECT_EQ(written[i] & mask, stream.bufferBytes()[i] & mask) << lead << " " << count << " byte " << i;
+      }
+    }
+  }
 }
 
 TEST_F(DxfKeptGroupsTest, BinaryChunkDigitsOfEveryLength) {
