@@ -282,8 +282,9 @@ void OdDbEntityImpl::restoreFromDecompositionLayer(OdDbEntity* entity) {
   if (const OdDbIdStub* stub = m_layerId.stub()) {
     if (const OdDbObject* resident = stub->residentObjectForLook()) {
       const OdRxClass* cls = resident->classDescriptor();
+      const OdRxClass* layerClass = OdDbLayerTableRecord::desc();
       const OdDbObjectImpl* layerImpl = OdDbObjectImpl::getImpl(resident);
-      if (cls && OdDbLayerTableRecord::desc() && cls->isDerivedFromClass(OdDbLayerTableRecord::desc()) &&
+      if (cls && layerClass && (cls == layerClass || cls->isDerivedFromClass(layerClass)) &&
           (!layerImpl->m_pXData || layerImpl->xDataForApp(decomposition, 0).isNull()))
         return;
     }

@@ -15,6 +15,8 @@
 #include "database/tables/OdDbLayerTableRecordLineweights.h"
 #include "database/objects/OdDbRoundTripXrecord.h"
 #include "database/xdata/OdError_InvalidResBuf.h"
+#include "database/xdata/OdDbXDataBlock.h"
+#include "database/xdata/OdDbXDataEntry.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "runtime/OdError.h"
@@ -77,6 +79,17 @@ OdResBufPtr nthAfter(const OdResBufPtr& found, int count) {
   OdResBufPtr item = found;
   for (int i = 0; i < count && !item.isNull(); ++i) item = item->next();
   return item;
+}
+
+// The names of the groups upgradeAfterLoad takes back.
+const char* const kRestoredGroups[] = {"RTLwPs",        "ASC_BOUNDS",    "RTTcAl",      "RTMaterial",
+                                       "RTShadowFlags", "RTVisualStyle", "RTFaceStyle", "RTEdgeStyle"};
+
+bool mayHoldRestoredGroups(const OdDbObjectImpl* impl, const OdString& app) {
+  if (!impl->m_pXData) return false;
+  OdDbXDataEntry entry;
+  return impl->m_pXData->findEntryByName(app, entry, impl->m_pDatabase) &&
+         entry.mayHoldText(kGroupName, kRestoredGroups, sizeof kRestoredGroups / sizeof *kRestoredGroups);
 }
 
 bool isControlClose(const OdResBufPtr& item) {
@@ -152,9 +165,10 @@ void OdDbEntityImpl::upgradeAfterLoad(OdDbObject* object, int format, int versio
   }
 
   // Every loaded entity asks, and most have no extended data at all: one shared name instead of a
-  // new string each time, and no look-up without a block.
+  // new string each time, and no look-up without a block. An "ACAD" entry naming none of the groups
+  // taken back below (most of them) is not turned into a chain.
   static const OdString acad(kAcad);
-  OdResBufPtr chain = m_pXData ? xDataForApp(acad, 0) : OdResBufPtr();
+  OdResBufPtr chain = mayHoldRestoredGroups(this, acad) ? xDataForApp(acad, 0) : OdResBufPtr();
   if (!chain.isNull()) {
     bool changed = false;
     OdResBufPtr found, previous;
@@ -272,14 +286,11 @@ void OdDbEntityImpl::upgradeAfterLoad(OdDbObject* object, int format, int versio
     // A chain left with its 1001 item alone removes the application's data.
     if (changed) storeXData(chain.get(), 0x4000, false);
   }
-  // Every loaded entity comes here: its class says what it is, without a query up its classes and
+  // Every loaded entity comes here: the object says it is one, without a walk up its classes and
   // a reference the caller's hold makes needless.
-  const OdRxClass* cls = object ? object->classDescriptor() : nullptr;
   OdDbEntityPtr queried;
-  OdDbEntity* entity = nullptr;
-  if (cls && OdDbEntity::desc() && cls->isDerivedFromClass(OdDbEntity::desc())) {
-    entity = static_cast<OdDbEntity*>(object);
-  } else {
+  OdDbEntity* entity = object ? object->asEntity() : nullptr;
+  if (!entity && object) {
     queried = OdDbEntityPtr::cast(object);
     entity = queried.get();
   }

@@ -231,6 +231,64 @@ TEST_F(XDataTest, RewritingAnItemMovesWhatFollows) {
   EXPECT_EQ(bytesOf(data), expand({0x46, 1, 0, 0x00, 1, 0, 'x', 0, 0x46, 3, 0}));
 }
 
+TEST_F(XDataTest, EntryScanForNamesNeverMissesWhatTheReaderFinds) {
+  // The scan may answer "maybe" too often but never "no" where a 1000 item reads as one of the names.
+  const char* const names[] = {"RTLwPs", "ASC_BOUNDS"};
+  struct Case {
+    const char* name;
+    std::vector<OdResBufPtr> items;
+    Bytes rawPreR21, rawR21;  // used instead of the items when given
+    int expected;             // 0 or 1; -1 where the layout decides (only the rule is checked)
+  };
+  const Case cases[] = {
+      {"no text items", {OdResBuf::newWithInt16(1070, 5), OdResBuf::newWithDouble(1040, 1.0)}, {}, {}, 0},
+      {"other text", {text(1000, u"Other"), text(1000, u"RTLwP"), text(1000, u"RTLwPsX")}, {}, {}, 0},
+      {"other case", {text(1000, u"rtlwps"), text(1000, u"asc_bounds")}, {}, {}, 0},
+      {"a name", {OdResBuf::newWithInt16(1070, 1), text(1000, u"RTLwPs"), OdResBuf::newWithInt16(1070, 2)}, {}, {}, 1},
+      {"a name after braces", {text(1002, u"{"), text(1002, u"}"), text(1000, u"ASC_BOUNDS")}, {}, {}, 1},
+      {"a name in another code", {text(1001, u"RTLwPs"), text(1005, u"1F")}, {}, {}, 0},
+      {"text beyond ASCII", {text(1000, u"RTLwP\u00e9")}, {}, {}, -1},
+      {"terminating zero",
+       {},
+       {0x00, 7, 0, kCp, 'R', 'T', 'L', 'w', 'P', 's', 0},
+       {0x00, 7, 0, 'R', 0, 'T', 0, 'L', 0, 'w', 0, 'P', 0, 's', 0, 0, 0},
+       1},
+  };
+  for (const Case& c : cases) {
+    for (const bool preR21 : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.name << (preR21 ? ", before 2007" : ", from 2007"));
+      OdBinaryData data;
+      const Bytes& raw = preR21 ? c.rawPreR21 : c.rawR21;
+      if (!raw.empty()) {
+        data = binary(expand(raw));
+      } else {
+        OdXDataIteratorPtr writer = newXDataIterator(data, preR21, 0);
+        for (const OdResBufPtr& item : c.items) writer->writeResBuf(item);
+      }
+      OdDbXDataBlock block;
+      block.m_preR21 = preR21;
+      block.replaceEntryAt(0, OdString(OD_T("APP")), OdDbObjectId(), data, nullptr);
+      OdDbXDataEntry entry;
+      ASSERT_TRUE(block.findEntryByName(OdString(OD_T("app")), entry));
+      bool found = false;
+      for (OdXDataIteratorPtr it = entry.newIterator(0); !it->atEnd();) {
+        OdResBufPtr item = it->currentResBuf();
+        for (const char* name : names)
+          found = found || (item->typeCode() == 1000 && item->stringValue() == OdString(name));
+      }
+      const bool maybe = entry.mayHoldText(1000, names, 2);
+      if (found) EXPECT_TRUE(maybe);
+      if (c.expected >= 0) EXPECT_EQ(maybe, c.expected == 1);
+    }
+  }
+  // A damaged item throws as the iterators do.
+  OdDbXDataBlock block;
+  block.replaceEntryAt(0, OdString(OD_T("APP")), OdDbObjectId(), binary({0x00, 0xFF, 0xFF, 'a', 0}), nullptr);
+  OdDbXDataEntry entry;
+  ASSERT_TRUE(block.findEntryByName(OdString(OD_T("APP")), entry));
+  EXPECT_EQ(codeOf([&] { entry.mayHoldText(1000, names, 2); }), eObjectImproperlyRead);
+}
+
 TEST_F(XDataTest, BlockEntriesKeyedByName) {
   OdDbXDataBlock block;
   block.replaceEntryAt(0, OdString(OD_T("APP")), OdDbObjectId(), binary({1, 2}), nullptr);
