@@ -107,8 +107,24 @@ SummaryJson blockCounts(OdDbSymbolTableRecord* record) {
   };
   std::vector<ClassCount> byClass;
   std::map<std::string, int> counts;
+  // Entities of one class tend to follow each other: the entry of the last class is tried first.
+  std::size_t lastClass = 0;
   // An entity that is not erased; a loaded one is looked at where it lies, since an open and close
   // of each would cost more than the count.
+  const auto countObject = [&](const OdDbObject* entity) {
+    const OdRxClass* cls = entity->classDescriptor();
+    if (lastClass >= byClass.size() || byClass[lastClass].cls != cls) {
+      auto found = std::find_if(byClass.begin(), byClass.end(), [cls](const ClassCount& e) { return e.cls == cls; });
+      if (found == byClass.end()) {
+        byClass.push_back({cls, 0, cls->isDerivedFromClass(OdDbProxyEntity::desc())});
+        found = byClass.end() - 1;
+      }
+      lastClass = static_cast<std::size_t>(found - byClass.begin());
+    }
+    ClassCount& entry = byClass[lastClass];
+    if (entry.proxy) ++counts[recordNameOf(entity)];
+    else ++entry.count;
+  };
   const auto count = [&](const OdDbObjectId& id, const auto& open) {
     OdDbObjectPtr opened;
     const OdDbObject* entity = id.stub() ? id.stub()->residentObjectForLook() : nullptr;
@@ -116,15 +132,7 @@ SummaryJson blockCounts(OdDbSymbolTableRecord* record) {
       opened = open();
       entity = opened.get();
     }
-    if (!entity) return;
-    const OdRxClass* cls = entity->classDescriptor();
-    auto found = std::find_if(byClass.begin(), byClass.end(), [cls](const ClassCount& e) { return e.cls == cls; });
-    if (found == byClass.end()) {
-      byClass.push_back({cls, 0, cls->isDerivedFromClass(OdDbProxyEntity::desc())});
-      found = byClass.end() - 1;
-    }
-    if (found->proxy) ++counts[recordNameOf(entity)];
-    else ++found->count;
+    if (entity) countObject(entity);
   };
   OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record);
   OdEntityContainer* entities =
@@ -134,7 +142,13 @@ SummaryJson blockCounts(OdDbSymbolTableRecord* record) {
     const OdDbEntityIdList& ids = entities->idList();
     for (OdDbEntityIdList::Position at = ids.begin(); at.holdsEntry(); OdDbEntityIdList::stepForward(at)) {
       const OdDbObjectId id = at.page->items()[at.index];
-      if (!id.isErasedOrMissing()) count(id, [&id] { return id.fetchObject(OdDb::kForRead, false); });
+      // An object in memory is erased when its stub says so, as the id's own test finds.
+      const OdDbIdStub* stub = id.stub();
+      if (const OdDbObject* resident = stub ? stub->residentObjectForLook() : nullptr) {
+        if (!stub->flagSet(OdDbIdStub::kErasedMask)) countObject(resident);
+      } else if (!id.isErasedOrMissing()) {
+        count(id, [&id] { return id.fetchObject(OdDb::kForRead, false); });
+      }
     }
   } else if (entities) {
     for (OdDbObjectIteratorPtr it = entities->createEntityIterator(); !it->isAtEnd(); it->stepOnce())
