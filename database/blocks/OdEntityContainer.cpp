@@ -327,7 +327,12 @@ OdDbObjectId OdEntityContainer::nextInChain(const OdDbObjectId& entityId) const 
   // place, anything else goes through a full open.
   if (const OdDbIdStub* stub = entityId.stub()) {
     if (const OdDbObject* resident = stub->residentObjectForLook()) {
-      if (OdDbObjectImpl::getImpl(resident)->isEntityImpl()) return chainLink(resident, true);
+      OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(resident);
+      if (impl->isEntityImpl()) {
+        OdDbObjectId previous, next;
+        if (OdEntityContainerChainLinks* links = impl->chainLinksPart()) links->chainNeighbourIds(previous, next);
+        return next;
+      }
     }
   }
   OdDbObjectPtr object = entityId.fetchObject(OdDb::kForRead, true);
