@@ -323,6 +323,49 @@ TEST_F(XDataTest, BlockEntriesKeyedByName) {
   EXPECT_FALSE(damaged.nextEntry(offset, entry));
 }
 
+TEST_F(XDataTest, NameLookupOverStoredBytesAgreesWithTheStoredNames) {
+  // Plain names are compared with the stored bytes; the answer must be the one the stored names
+  // give when read back and compared ignoring case.
+  const char16_t* const stored[] = {u"ACAD", u"AcadAnnotative", u"APP_1", u"A-B", u"Ab\u00e9", u"X"};
+  OdDbXDataBlock block;
+  for (const char16_t* name : stored)
+    block.replaceEntryAt(block.m_bytes.length(), OdString(name), OdDbObjectId(), binary({0x46, 1, 0}), nullptr);
+  ASSERT_FALSE(block.m_keyedById);
+  const auto readBack = [&](const OdString& wanted) {
+    OdUInt32 offset = 0;
+    OdDbXDataEntry entry;
+    for (OdUInt32 at = 0; block.nextEntry(offset, entry); at = offset)
+      if (entry.applicationName().compareIgnoringCase(wanted) == 0) return at;
+    return block.m_bytes.length();
+  };
+  const struct {
+    const char16_t* wanted;
+    int expectedIndex;  // into stored; -1 none, -2 whatever the read-back says
+  } cases[] = {{u"acad", 0},          {u"ACAD", 0},  {u"ACADANNOTATIVE", 1}, {u"app_1", 2}, {u"a-b", 3},
+               {u"ABC", -1},          {u"ACA", -1},  {u"ACADX", -1},        {u"", -1},    {u"x", 5},
+               {u"ab\u00c9", -2},     {u"Ab\u00e9", -2}};
+  std::vector<OdUInt32> offsets;
+  for (OdUInt32 offset = 0, at = 0;; at = offset) {
+    OdDbXDataEntry entry;
+    if (!block.nextEntry(offset, entry)) break;
+    offsets.push_back(at);
+  }
+  ASSERT_EQ(offsets.size(), std::size(stored));
+  for (const auto& c : cases) {
+    const OdString wanted(c.wanted);
+    SCOPED_TRACE(narrow(wanted));
+    const OdUInt32 found = block.entryOffsetByName(wanted);
+    EXPECT_EQ(found, readBack(wanted));
+    if (c.expectedIndex == -1) EXPECT_EQ(found, block.m_bytes.length());
+    if (c.expectedIndex >= 0) EXPECT_EQ(found, offsets[c.expectedIndex]);
+  }
+  // A damaged tail ends the walk as it ends nextEntry's.
+  OdDbXDataBlock damaged;
+  damaged.m_bytes = binary({1, 0, 'A', 1, 0, 7, 3, 0, 'A', 'B', 'C', 9, 0, 1});
+  EXPECT_EQ(damaged.entryOffsetByName(OdString(OD_T("a"))), 0u);
+  EXPECT_EQ(damaged.entryOffsetByName(OdString(OD_T("abc"))), damaged.m_bytes.length());
+}
+
 TEST_F(XDataTest, BlockEntriesKeyedByIdHoldWholePointers) {
   alignas(8) static unsigned char stubs[2][64];
   const OdDbObjectId first(reinterpret_cast<OdDbIdStub*>(stubs[0]));
