@@ -1,9 +1,11 @@
 #include "database/xdata/OdDbXDataEntry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "database/xdata/OdDbXDataBlock.h"
+#include "database/xdata/OdDxfGroupCodes.h"
 #include "database/xdata/OdXDataBytes.h"
 #include "database/xdata/OdXDataIteratorImpl.h"
 #include "database/xdata/OdXDataLookups.h"
@@ -55,22 +57,59 @@ bool textMayBeName(int count, Unit unit, const char* const* names, std::size_t n
   return false;
 }
 
-template <class Iterator>
-bool itemsMayHoldText(Iterator& items, bool wide, int code, const char* const* names, std::size_t nameCount) {
+// The bytes of an item's value, as the iterators size it (OdXDataIteratorImpl::currentDataSize and
+// its wide form), checked against the end the same way.
+OdUInt32 valueSizeAt(const OdUInt8* base, OdUInt64 at, OdUInt64 end, bool wide) {
   using OdXDataBytes::load;
-  for (; !items.atEnd(); items.next()) {
-    if (items.currentGroupCode() != code) continue;
-    const OdUInt32 size = items.currentDataSize();
-    const OdUInt8* p = items.valueBytes(size);
-    int count = load<OdUInt16>(p);
-    if (wide) {
-      // As the reader: one terminating zero unit is no part of the text.
-      if (count > 0 && load<OdUInt16>(p + 2 + 2 * (count - 1)) == 0) --count;
-      if (textMayBeName(count, [p](int i) { return unsigned(load<OdUInt16>(p + 2 + 2 * i)); }, names, nameCount))
-        return true;
-    } else if (textMayBeName(count, [p](int i) { return unsigned(p[3 + i]); }, names, nameCount)) {
-      return true;
+  const int code = int(base[at]) + 1000;
+  const int type = dxfGroupCodeValueType(code);
+  OdUInt32 size = 8;
+  if ((type == OdDxfCode::kName || type == OdDxfCode::kString) && code != 1002) {
+    if (at + 1 + 2 > end) throw OdError(eObjectImproperlyRead);
+    const OdUInt32 count = load<OdUInt16>(base + at + 1);
+    size = wide ? count * 2 + 2 : count + 3;
+  } else {
+    switch (type) {
+      case OdDxfCode::kUnknown: throw OdError(eInvalidGroupCode);
+      case OdDxfCode::kString:
+      case OdDxfCode::kBool:
+      case OdDxfCode::kInteger8: size = 1; break;
+      case OdDxfCode::kInteger16: size = 2; break;
+      case OdDxfCode::kInteger32: size = 4; break;
+      case OdDxfCode::kPoint: size = 24; break;
+      case OdDxfCode::kBinaryChunk:
+        if (at + 1 + 1 > end) throw OdError(eObjectImproperlyRead);
+        size = OdUInt32(base[at + 1]) + 1;
+        break;
+      default: break;
     }
+  }
+  if (at + 1 + size > end) throw OdError(eObjectImproperlyRead);
+  return size;
+}
+
+// The items are stepped over in place: each is looked at once, without an iterator's checks per
+// access.
+bool itemsMayHoldText(const OdBinaryData& bytes, OdUInt32 begin, OdUInt32 dataEnd, bool wide, int code,
+                      const char* const* names, std::size_t nameCount) {
+  using OdXDataBytes::load;
+  const OdUInt8* base = bytes.getPtr();
+  const OdUInt64 end = std::min<OdUInt64>(dataEnd, bytes.length());
+  for (OdUInt64 at = begin; at < end;) {
+    const OdUInt32 size = valueSizeAt(base, at, end, wide);
+    if (int(base[at]) + 1000 == code) {
+      const OdUInt8* p = base + at + 1;
+      int count = load<OdUInt16>(p);
+      if (wide) {
+        // As the reader: one terminating zero unit is no part of the text.
+        if (count > 0 && load<OdUInt16>(p + 2 + 2 * (count - 1)) == 0) --count;
+        if (textMayBeName(count, [p](int i) { return unsigned(load<OdUInt16>(p + 2 + 2 * i)); }, names, nameCount))
+          return true;
+      } else if (textMayBeName(count, [p](int i) { return unsigned(p[3 + i]); }, names, nameCount)) {
+        return true;
+      }
+    }
+    at += 1 + size;
   }
   return false;
 }
@@ -81,12 +120,6 @@ bool OdDbXDataEntry::mayHoldText(int code, const char* const* names, std::size_t
   if (!m_block) throw OdError(eNullObjectPointer);
   // Only these string items carry a counted text.
   if (code != 1000 && code != 1001) return true;
-  OdBinaryData* bytes = &m_block->m_bytes;
-  const OdUInt32 end = m_dataOffset + m_dataLength;
-  if (m_block->m_preR21) {
-    OdXDataIteratorImpl items(bytes, m_dataOffset, end, 0);
-    return itemsMayHoldText(items, false, code, names, nameCount);
-  }
-  OdXDataR21IteratorImpl items(bytes, m_dataOffset, end, 0);
-  return itemsMayHoldText(items, true, code, names, nameCount);
+  return itemsMayHoldText(m_block->m_bytes, m_dataOffset, m_dataOffset + m_dataLength, !m_block->m_preR21, code,
+                          names, nameCount);
 }

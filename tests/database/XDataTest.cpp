@@ -281,12 +281,33 @@ TEST_F(XDataTest, EntryScanForNamesNeverMissesWhatTheReaderFinds) {
       if (c.expected >= 0) EXPECT_EQ(maybe, c.expected == 1);
     }
   }
-  // A damaged item throws as the iterators do.
-  OdDbXDataBlock block;
-  block.replaceEntryAt(0, OdString(OD_T("APP")), OdDbObjectId(), binary({0x00, 0xFF, 0xFF, 'a', 0}), nullptr);
-  OdDbXDataEntry entry;
-  ASSERT_TRUE(block.findEntryByName(OdString(OD_T("APP")), entry));
-  EXPECT_EQ(codeOf([&] { entry.mayHoldText(1000, names, 2); }), eObjectImproperlyRead);
+  // A damaged item throws as the iterators do, in either layout.
+  const struct {
+    const char* name;
+    std::vector<OdUInt8> bytes;
+  } damaged[] = {
+      {"text past the end", {0x00, 0xFF, 0xFF, 'a', 0}},
+      {"length field cut", {0x46, 1, 0, 0x00, 5}},
+      {"chunk past the end", {0x04, 16, 1, 2}},
+      {"chunk length missing", {0x46, 1, 0, 0x04}},
+      {"point cut", {0x0A, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+      {"16-bit cut", {0x46, 1}},
+      {"no such code", {0x46, 1, 0, 0x07, 0, 0}},
+  };
+  for (const auto& c : damaged) {
+    for (const bool preR21 : {true, false}) {
+      OdDbXDataBlock block;
+      block.m_preR21 = preR21;
+      block.replaceEntryAt(0, OdString(OD_T("APP")), OdDbObjectId(), binary(c.bytes), nullptr);
+      OdDbXDataEntry entry;
+      ASSERT_TRUE(block.findEntryByName(OdString(OD_T("APP")), entry));
+      const OdResult expected = codeOf([&] {
+        for (OdXDataIteratorPtr it = entry.newIterator(0); !it->atEnd();) it->currentResBuf();
+      });
+      EXPECT_NE(expected, eOk) << c.name;
+      EXPECT_EQ(codeOf([&] { entry.mayHoldText(1000, names, 2); }), expected) << c.name << (preR21 ? " narrow" : " wide");
+    }
+  }
 }
 
 TEST_F(XDataTest, BlockEntriesKeyedByName) {
