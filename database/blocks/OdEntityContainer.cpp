@@ -88,6 +88,16 @@ class ChainWalkGuard {
   bool m_sawNull = false;
 };
 
+// The ids' own comparison, without its call where the stubs alone decide: equal stubs, or different
+// ones of one database.
+bool sameEntity(const OdDbObjectId& a, const OdDbObjectId& b) {
+  const OdDbIdStub* left = a.stub();
+  const OdDbIdStub* right = b.stub();
+  if (left == right) return true;
+  if (!left || !right || left->database() == right->database()) return false;
+  return a == b;
+}
+
 OdInt32 readCount(OdDbDwgFiler* filer) {
   const OdInt32 count = filer->readInt32();
   if (count < 0) throw OdError(eInvalidInput);
@@ -317,7 +327,12 @@ OdDbObjectId OdEntityContainer::nextInChain(const OdDbObjectId& entityId) const 
   // place, anything else goes through a full open.
   if (const OdDbIdStub* stub = entityId.stub()) {
     if (const OdDbObject* resident = stub->residentObjectForLook()) {
-      if (OdDbObjectImpl::getImpl(resident)->isEntityImpl()) return chainLink(resident, true);
+      OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(resident);
+      if (impl->isEntityImpl()) {
+        OdDbObjectId previous, next;
+        if (OdEntityContainerChainLinks* links = impl->chainLinksPart()) links->chainNeighbourIds(previous, next);
+        return next;
+      }
     }
   }
   OdDbObjectPtr object = entityId.fetchObject(OdDb::kForRead, true);
@@ -336,14 +351,44 @@ void OdEntityContainer::resolvePendingChain(OdDbDwgFiler* filer) {
 }
 
 bool OdEntityContainer::resolveChain() {
-  ChainWalkGuard guard;
   OdDbObjectId appended;
-  for (OdDbObjectId id = m_firstEntityId; !id.isNull() && guard.firstVisit(id);) {
-    m_ids.append(id);
-    appended = id;
-    // The recorded last entity ends the chain even where its link goes on.
-    if (id == m_lastEntityId) break;
-    id = nextInChain(id);
+  // A chain that links back on itself is rare: the walk compares each entity only with one saved a
+  // doubling number of steps back, which meets any loop within a few rounds of it, and a walk that
+  // met one is done again remembering every entity. A list already holding ids takes that walk too.
+  bool looped = !m_ids.isEmpty();
+  if (!looped) {
+    const OdDbIdStub* saved = nullptr;
+    std::size_t power = 1;
+    std::size_t steps = 0;
+    for (OdDbObjectId id = m_firstEntityId; !id.isNull();) {
+      if (id.stub() == saved) {
+        looped = true;
+        break;
+      }
+      m_ids.append(id);
+      appended = id;
+      // The recorded last entity ends the chain even where its link goes on.
+      if (sameEntity(id, m_lastEntityId)) break;
+      if (++steps == power) {
+        saved = id.stub();
+        power *= 2;
+        steps = 0;
+      }
+      id = nextInChain(id);
+    }
+    if (looped) {
+      m_ids.clear();
+      appended = OdDbObjectId();
+    }
+  }
+  if (looped) {
+    ChainWalkGuard guard;
+    for (OdDbObjectId id = m_firstEntityId; !id.isNull() && guard.firstVisit(id);) {
+      m_ids.append(id);
+      appended = id;
+      if (id == m_lastEntityId) break;
+      id = nextInChain(id);
+    }
   }
   const bool endsAtLast = appended == m_lastEntityId;
   if (!endsAtLast) {

@@ -271,31 +271,23 @@ OdResBufPtr findDecompositionXData(const OdDbObjectImpl* impl) {
   return OdResBufPtr();
 }
 
-void OdDbEntityImpl::restoreFromDecompositionLayer(OdDbEntity* entity) {
-  if (!entity) return;
-  if (m_scaleStore) m_scaleStore->updateFromObject(entity);
-  if (m_layerId.isNull()) return;
-  // Asked for every loaded entity: one shared name instead of a new string each time.
+namespace {
+
+// The part of the layer check few entities reach: the layer is not in memory, or it has extended
+// data (residentLayer, when it is in memory).
+[[gnu::noinline]] void restoreFromMarkedLayer(OdDbEntityImpl* impl, OdDbEntity* entity,
+                                              const OdDbObjectImpl* residentLayer) {
+  // One shared name instead of a new string each time.
   static const OdString decomposition(OD_T("AcadAnnotativeDecomposition"));
-  // Nearly every layer lacks the marker, most have no extended data at all: a layer in memory is
-  // looked at without an open and close.
-  if (const OdDbIdStub* stub = m_layerId.stub()) {
-    if (const OdDbObject* resident = stub->residentObjectForLook()) {
-      const OdRxClass* cls = resident->classDescriptor();
-      const OdDbObjectImpl* layerImpl = OdDbObjectImpl::getImpl(resident);
-      if (cls && OdDbLayerTableRecord::desc() && cls->isDerivedFromClass(OdDbLayerTableRecord::desc()) &&
-          (!layerImpl->m_pXData || layerImpl->xDataForApp(decomposition, 0).isNull()))
-        return;
-    }
-  }
-  OdDbObjectPtr layerObject = m_layerId.fetchObject(OdDb::kForRead, true);
+  if (residentLayer && residentLayer->xDataForApp(decomposition, 0).isNull()) return;
+  OdDbObjectPtr layerObject = impl->m_layerId.fetchObject(OdDb::kForRead, true);
   if (layerObject.isNull()) return;  // a missing layer is the audit's to repair
   OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(layerObject.get());
   if (layer.isNull()) throw OdError_NotThatKindOfClass(layerObject->classDescriptor(), OdDbLayerTableRecord::desc());
   if (layer->xDataFor(decomposition).isNull()) return;
 
   // The copies inside a decomposition block are recomposed by the reference that inserts it.
-  const OdDbObjectId ownerId = ownerIdFromStub();
+  const OdDbObjectId ownerId = impl->ownerIdFromStub();
   if (!ownerId.isNull()) {
     OdDbObjectPtr owner = ownerId.fetchObject(OdDb::kForRead, true);
     OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(owner.get());
@@ -304,7 +296,7 @@ void OdDbEntityImpl::restoreFromDecompositionLayer(OdDbEntity* entity) {
       return;
   }
 
-  const OdDbObjectId layerId = m_layerId;
+  const OdDbObjectId layerId = impl->m_layerId;
   layer = nullptr;
   layerObject = nullptr;
   OdDbObjectId homeId;
@@ -312,7 +304,7 @@ void OdDbEntityImpl::restoreFromDecompositionLayer(OdDbEntity* entity) {
   if (!scale.isNull()) {
     OdDbObjectContextInterface::addContext(entity, scale.get());
     OdDbAnnotativeObjectPE::setAnnotative(entity, true);
-    if (!homeId.isNull()) setLayerId(homeId, false, entity);
+    if (!homeId.isNull()) impl->setLayerId(homeId, false, entity);
     return;
   }
   if (!layerId.isErasedOrMissing()) return;
@@ -321,5 +313,27 @@ void OdDbEntityImpl::restoreFromDecompositionLayer(OdDbEntity* entity) {
     erased->setErasedState(false);
     return;
   }
-  if (m_pDatabase) setLayerId(m_pDatabase->impl()->m_layerZeroId, false, entity);
+  if (impl->m_pDatabase) impl->setLayerId(impl->m_pDatabase->impl()->m_layerZeroId, false, entity);
+}
+
+}  // namespace
+
+void OdDbEntityImpl::restoreFromDecompositionLayer(OdDbEntity* entity) {
+  if (!entity) return;
+  if (m_scaleStore) m_scaleStore->updateFromObject(entity);
+  if (m_layerId.isNull()) return;
+  // Nearly every layer lacks the marker, most have no extended data at all: a layer in memory is
+  // looked at without an open and close.
+  const OdDbObjectImpl* residentLayer = nullptr;
+  if (const OdDbIdStub* stub = m_layerId.stub()) {
+    if (const OdDbObject* resident = stub->residentObjectForLook()) {
+      const OdRxClass* cls = resident->classDescriptor();
+      const OdRxClass* layerClass = OdDbLayerTableRecord::desc();
+      if (cls && layerClass && (cls == layerClass || cls->isDerivedFromClass(layerClass))) {
+        residentLayer = OdDbObjectImpl::getImpl(resident);
+        if (!residentLayer->m_pXData) return;
+      }
+    }
+  }
+  restoreFromMarkedLayer(this, entity, residentLayer);
 }

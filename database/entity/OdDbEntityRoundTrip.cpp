@@ -15,6 +15,8 @@
 #include "database/tables/OdDbLayerTableRecordLineweights.h"
 #include "database/objects/OdDbRoundTripXrecord.h"
 #include "database/xdata/OdError_InvalidResBuf.h"
+#include "database/xdata/OdDbXDataBlock.h"
+#include "database/xdata/OdDbXDataEntry.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "runtime/OdError.h"
@@ -79,6 +81,17 @@ OdResBufPtr nthAfter(const OdResBufPtr& found, int count) {
   return item;
 }
 
+// The names of the groups upgradeAfterLoad takes back.
+const char* const kRestoredGroups[] = {"RTLwPs",        "ASC_BOUNDS",    "RTTcAl",      "RTMaterial",
+                                       "RTShadowFlags", "RTVisualStyle", "RTFaceStyle", "RTEdgeStyle"};
+
+bool mayHoldRestoredGroups(const OdDbObjectImpl* impl, const OdString& app) {
+  if (!impl->m_pXData) return false;
+  OdDbXDataEntry entry;
+  return impl->m_pXData->findEntryByName(app, entry, impl->m_pDatabase) &&
+         entry.mayHoldText(kGroupName, kRestoredGroups, sizeof kRestoredGroups / sizeof *kRestoredGroups);
+}
+
 bool isControlClose(const OdResBufPtr& item) {
   return item->typeCode() == kControl && item->stringValue().compareWith(OD_T("}")) == 0;
 }
@@ -140,146 +153,157 @@ void OdDbEntityImpl::downgradeForSave(OdDbObject* object, int format, int versio
 // ---------------------------------------------------------------------------------------------------
 // Load.
 
+namespace {
+
+// Takes the groups of older versions back out of the "ACAD" chain; kept apart from the load step
+// every entity takes, as few entities hold any. One shared name instead of a new string each time,
+// and an entry naming none of the groups (most of them) is not turned into a chain.
+[[gnu::noinline]] void takeBackRoundTripGroups(OdDbEntityImpl* impl) {
+  static const OdString acad(kAcad);
+  if (!mayHoldRestoredGroups(impl, acad)) return;
+  const OdResBufPtr chain = impl->xDataForApp(acad, 0);
+  if (chain.isNull()) return;
+  bool changed = false;
+  OdResBufPtr found, previous;
+
+  if (findResBufEntry(chain.get(), found, previous, OdString(OD_T("RTLwPs")), kGroupName)) {
+    OdResBufPtr value = found->next();
+    if (!value.isNull() && value->typeCode() == kShort) {
+      const int index = ((int(value->int16Value()) + 128) % 256 + 256) % 256;
+      impl->m_lineweight = static_cast<OdInt16>(OdDbLayerLineweights::indexToLineweight(static_cast<OdUInt8>(index)));
+      unlinkThrough(previous, value);
+      changed = true;
+    } else {
+      warnInvalidResBuf(impl);
+    }
+  }
+
+  OdResBufPtr hatch, beforeHatch;
+  if (!findResBufEntry(chain.get(), hatch, beforeHatch, OdString(OD_T("HATCH")), kGroupName) &&
+      findResBufEntry(chain.get(), found, previous, OdString(OD_T("ASC_BOUNDS")), kGroupName)) {
+    // The item after the name is skipped; handles follow up to the closing brace.
+    OdResBufPtr item = nthAfter(found, 2);
+    OdArray<OdDbObjectId> ids;
+    OdResBufPtr close;
+    for (int i = 0; !item.isNull() && i < kChainBound; ++i, item = item->next()) {
+      if (isControlClose(item)) {
+        close = item;
+        break;
+      }
+      if (item->typeCode() == kHandle) {
+        const OdDbObjectId id = item->objectIdValue(impl->m_pDatabase);
+        if (!id.isNull()) ids.append(id);
+      }
+    }
+    if (!close.isNull()) {
+      for (const OdDbObjectId& id : ids) {
+        bool known = false;
+        for (const OdDbObjectId& held : impl->m_persistentReactors) known = known || held == id;
+        if (!known) impl->m_persistentReactors.append(id);
+      }
+      unlinkThrough(previous, close);
+      changed = true;
+    } else {
+      // An unclosed group: the handles cannot be told from what follows.
+      warnInvalidResBuf(impl);
+    }
+  }
+
+  if (findResBufEntry(chain.get(), found, previous, OdString(OD_T("RTTcAl")), kGroupName)) {
+    OdResBufPtr marker = found->next();
+    OdResBufPtr raw = marker.isNull() ? OdResBufPtr() : marker->next();
+    if (marker.isNull() || raw.isNull() || marker->typeCode() != kShort || raw->typeCode() != kLong)
+      throw OdError_InvalidResBuf();
+    OdResBufPtr last = raw;
+    OdString name;
+    if (!raw->next().isNull() && raw->next()->typeCode() == kGroupName) {
+      last = raw->next();
+      name = last->stringValue();
+    }
+    const OdUInt16 v = static_cast<OdUInt16>(marker->int16Value());
+    const OdUInt32 word = static_cast<OdUInt32>(raw->int32Value());
+    // Only a colour index no older program has changed meanwhile is taken back.
+    if (impl->m_color.colorIndex() == OdInt16(v & 0xFF)) {
+      if ((v & 0x4000) == 0 || name.isEmpty()) {
+        try {
+          impl->m_color.setRawValue(word);
+        } catch (const OdError&) {
+        }
+      } else {
+        const OdCmRawColor wanted(word);
+        const OdDbObjectId entry = findOrCreateColorEntry(impl->m_pDatabase, name, &wanted);
+        if (!entry.isNull()) {
+          try {
+            impl->m_color.setRawValue(word);
+          } catch (const OdError&) {
+          }
+          impl->m_colorEntryId = entry;
+        }
+      }
+    }
+    unlinkThrough(previous, last);
+    changed = true;
+  }
+
+  if (findResBufEntry(chain.get(), found, previous, OdString(OD_T("RTMaterial")), kGroupName)) {
+    OdResBufPtr value = found->next();
+    if (!value.isNull() && value->typeCode() == kHandle) {
+      impl->setMaterialId(value->objectIdValue(impl->m_pDatabase));
+      unlinkThrough(previous, value);
+      changed = true;
+    } else {
+      warnInvalidResBuf(impl);
+    }
+  }
+  if (findResBufEntry(chain.get(), found, previous, OdString(OD_T("RTShadowFlags")), kGroupName)) {
+    OdResBufPtr value = found->next();
+    if (!value.isNull() && value->typeCode() == kShort) {
+      constexpr int kMask = OdDbEntityImpl::kShadowMask;
+      impl->m_displayFlags = static_cast<OdUInt8>((impl->m_displayFlags & ~kMask) | (value->int16Value() & kMask));
+      unlinkThrough(previous, value);
+      changed = true;
+    } else {
+      warnInvalidResBuf(impl);
+    }
+  }
+  for (int kind = 0; kind < 3; ++kind) {
+    if (!findResBufEntry(chain.get(), found, previous, OdString(kStyleGroups[kind]), kGroupName)) continue;
+    OdResBufPtr value = found->next();
+    if (!value.isNull() && value->typeCode() == kHandle) {
+      impl->setVisualStyleId(value->objectIdValue(impl->m_pDatabase), kind);
+      unlinkThrough(previous, value);
+      changed = true;
+    } else {
+      warnInvalidResBuf(impl);
+    }
+  }
+  // A chain left with its 1001 item alone removes the application's data.
+  if (changed) impl->storeXData(chain.get(), 0x4000, false);
+}
+
+// The colour of the entity's colour entry.
+[[gnu::noinline]] void takeColorFromEntry(OdDbEntityImpl* impl) {
+  OdDbObjectPtr entry = impl->m_colorEntryId.fetchObject(OdDb::kForRead);
+  if (!entry.isNull()) {
+    OdSmartPtr<OdDbColor> color(entry.get());  // OdError_NotThatKindOfClass for another class
+    impl->m_color = color->entityColor();
+  }
+}
+
+}  // namespace
+
 void OdDbEntityImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   PlotStyleRef<OdDbObjectImpl>::upgradeAfterLoad(object, format, version);
 
-  if (!m_colorEntryId.isNull()) {
-    OdDbObjectPtr entry = m_colorEntryId.fetchObject(OdDb::kForRead);
-    if (!entry.isNull()) {
-      OdSmartPtr<OdDbColor> color(entry.get());  // OdError_NotThatKindOfClass for another class
-      m_color = color->entityColor();
-    }
-  }
+  if (!m_colorEntryId.isNull()) takeColorFromEntry(this);
 
-  // Every loaded entity asks, and most have no extended data at all: one shared name instead of a
-  // new string each time, and no look-up without a block.
-  static const OdString acad(kAcad);
-  OdResBufPtr chain = m_pXData ? xDataForApp(acad, 0) : OdResBufPtr();
-  if (!chain.isNull()) {
-    bool changed = false;
-    OdResBufPtr found, previous;
-
-    if (findResBufEntry(chain.get(), found, previous, OdString(OD_T("RTLwPs")), kGroupName)) {
-      OdResBufPtr value = found->next();
-      if (!value.isNull() && value->typeCode() == kShort) {
-        const int index = ((int(value->int16Value()) + 128) % 256 + 256) % 256;
-        m_lineweight = static_cast<OdInt16>(OdDbLayerLineweights::indexToLineweight(static_cast<OdUInt8>(index)));
-        unlinkThrough(previous, value);
-        changed = true;
-      } else {
-        warnInvalidResBuf(this);
-      }
-    }
-
-    OdResBufPtr hatch, beforeHatch;
-    if (!findResBufEntry(chain.get(), hatch, beforeHatch, OdString(OD_T("HATCH")), kGroupName) &&
-        findResBufEntry(chain.get(), found, previous, OdString(OD_T("ASC_BOUNDS")), kGroupName)) {
-      // The item after the name is skipped; handles follow up to the closing brace.
-      OdResBufPtr item = nthAfter(found, 2);
-      OdArray<OdDbObjectId> ids;
-      OdResBufPtr close;
-      for (int i = 0; !item.isNull() && i < kChainBound; ++i, item = item->next()) {
-        if (isControlClose(item)) {
-          close = item;
-          break;
-        }
-        if (item->typeCode() == kHandle) {
-          const OdDbObjectId id = item->objectIdValue(m_pDatabase);
-          if (!id.isNull()) ids.append(id);
-        }
-      }
-      if (!close.isNull()) {
-        for (const OdDbObjectId& id : ids) {
-          bool known = false;
-          for (const OdDbObjectId& held : m_persistentReactors) known = known || held == id;
-          if (!known) m_persistentReactors.append(id);
-        }
-        unlinkThrough(previous, close);
-        changed = true;
-      } else {
-        // An unclosed group: the handles cannot be told from what follows.
-        warnInvalidResBuf(this);
-      }
-    }
-
-    if (findResBufEntry(chain.get(), found, previous, OdString(OD_T("RTTcAl")), kGroupName)) {
-      OdResBufPtr marker = found->next();
-      OdResBufPtr raw = marker.isNull() ? OdResBufPtr() : marker->next();
-      if (marker.isNull() || raw.isNull() || marker->typeCode() != kShort || raw->typeCode() != kLong)
-        throw OdError_InvalidResBuf();
-      OdResBufPtr last = raw;
-      OdString name;
-      if (!raw->next().isNull() && raw->next()->typeCode() == kGroupName) {
-        last = raw->next();
-        name = last->stringValue();
-      }
-      const OdUInt16 v = static_cast<OdUInt16>(marker->int16Value());
-      const OdUInt32 word = static_cast<OdUInt32>(raw->int32Value());
-      // Only a colour index no older program has changed meanwhile is taken back.
-      if (m_color.colorIndex() == OdInt16(v & 0xFF)) {
-        if ((v & 0x4000) == 0 || name.isEmpty()) {
-          try {
-            m_color.setRawValue(word);
-          } catch (const OdError&) {
-          }
-        } else {
-          const OdCmRawColor wanted(word);
-          const OdDbObjectId entry = findOrCreateColorEntry(m_pDatabase, name, &wanted);
-          if (!entry.isNull()) {
-            try {
-              m_color.setRawValue(word);
-            } catch (const OdError&) {
-            }
-            m_colorEntryId = entry;
-          }
-        }
-      }
-      unlinkThrough(previous, last);
-      changed = true;
-    }
-
-    if (findResBufEntry(chain.get(), found, previous, OdString(OD_T("RTMaterial")), kGroupName)) {
-      OdResBufPtr value = found->next();
-      if (!value.isNull() && value->typeCode() == kHandle) {
-        setMaterialId(value->objectIdValue(m_pDatabase));
-        unlinkThrough(previous, value);
-        changed = true;
-      } else {
-        warnInvalidResBuf(this);
-      }
-    }
-    if (findResBufEntry(chain.get(), found, previous, OdString(OD_T("RTShadowFlags")), kGroupName)) {
-      OdResBufPtr value = found->next();
-      if (!value.isNull() && value->typeCode() == kShort) {
-        m_displayFlags = static_cast<OdUInt8>((m_displayFlags & ~kShadowMask) | (value->int16Value() & kShadowMask));
-        unlinkThrough(previous, value);
-        changed = true;
-      } else {
-        warnInvalidResBuf(this);
-      }
-    }
-    for (int kind = 0; kind < 3; ++kind) {
-      if (!findResBufEntry(chain.get(), found, previous, OdString(kStyleGroups[kind]), kGroupName)) continue;
-      OdResBufPtr value = found->next();
-      if (!value.isNull() && value->typeCode() == kHandle) {
-        setVisualStyleId(value->objectIdValue(m_pDatabase), kind);
-        unlinkThrough(previous, value);
-        changed = true;
-      } else {
-        warnInvalidResBuf(this);
-      }
-    }
-    // A chain left with its 1001 item alone removes the application's data.
-    if (changed) storeXData(chain.get(), 0x4000, false);
-  }
-  // Every loaded entity comes here: its class says what it is, without a query up its classes and
+  // Most loaded entities have no extended data at all.
+  if (m_pXData) takeBackRoundTripGroups(this);
+  // Every loaded entity comes here: the object says it is one, without a walk up its classes and
   // a reference the caller's hold makes needless.
-  const OdRxClass* cls = object ? object->classDescriptor() : nullptr;
   OdDbEntityPtr queried;
-  OdDbEntity* entity = nullptr;
-  if (cls && OdDbEntity::desc() && cls->isDerivedFromClass(OdDbEntity::desc())) {
-    entity = static_cast<OdDbEntity*>(object);
-  } else {
+  OdDbEntity* entity = object ? object->asEntity() : nullptr;
+  if (!entity && object) {
     queried = OdDbEntityPtr::cast(object);
     entity = queried.get();
   }

@@ -46,7 +46,60 @@ bool OdDbXDataBlock::nextEntry(OdUInt32& offset, OdDbXDataEntry& entry) {
   return true;
 }
 
+namespace {
+
+// Letters, digits and the underscore: units every code page reads as themselves and whose case
+// folds as plain ASCII.
+bool plainNameUnit(unsigned unit) {
+  return (unit >= '0' && unit <= '9') || (unit >= 'A' && unit <= 'Z') || (unit >= 'a' && unit <= 'z') || unit == '_';
+}
+
+unsigned upperPlain(unsigned unit) { return unit >= 'a' && unit <= 'z' ? unit - 0x20 : unit; }
+
+bool plainName(const OdChar* units, int length) {
+  for (int i = 0; i < length; ++i)
+    if (!plainNameUnit(units[i])) return false;
+  return true;
+}
+
+// 1 when the stored narrow name is the plain name ignoring case, 0 when not, -1 when only its
+// conversion can tell (a byte that is not plain).
+int plainNameMatch(const OdUInt8* bytes, OdUInt32 count, const OdChar* name, int nameLength) {
+  for (OdUInt32 i = 0; i < count; ++i)
+    if (!plainNameUnit(bytes[i])) return -1;
+  if (count != OdUInt32(nameLength)) return 0;
+  for (OdUInt32 i = 0; i < count; ++i)
+    if (upperPlain(bytes[i]) != upperPlain(name[i])) return 0;
+  return 1;
+}
+
+}  // namespace
+
 OdUInt32 OdDbXDataBlock::entryOffsetByName(const OdString& name, OdDbDatabase*) {
+  const OdChar* wanted = m_keyedById ? nullptr : name.c_str();
+  const int wantedLength = wanted ? name.getLength() : 0;
+  if (wanted && plainName(wanted, wantedLength)) {
+    // Entries keyed by name: a plain name is compared with the stored bytes, without a string made
+    // of each. The bounds are those of nextEntry.
+    const OdUInt64 length = m_bytes.length();
+    const OdUInt8* base = m_bytes.getPtr();
+    for (OdUInt64 at = 0; at + kLengthSize <= length;) {
+      const OdUInt32 nameLength = load<OdUInt16>(base + at);
+      const OdUInt8* stored = base + at + kLengthSize;
+      if (at + kLengthSize + nameLength + kLengthSize > length) break;
+      const OdUInt32 dataLength = load<OdUInt16>(stored + nameLength);
+      const OdUInt64 next = at + kLengthSize + nameLength + kLengthSize + dataLength;
+      if (next > length) break;
+      const int match = plainNameMatch(stored, nameLength, wanted, wantedLength);
+      if (match == 1) return OdUInt32(at);
+      if (match < 0) {
+        const OdString converted(reinterpret_cast<const char*>(stored), int(nameLength), kCodePageThreadAnsi);
+        if (converted.compareIgnoringCase(name) == 0) return OdUInt32(at);
+      }
+      at = next;
+    }
+    return m_bytes.length();
+  }
   OdUInt32 offset = 0;
   OdDbXDataEntry entry;
   for (OdUInt32 at = 0; nextEntry(offset, entry); at = offset) {

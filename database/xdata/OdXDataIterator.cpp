@@ -185,9 +185,18 @@ bool OdXDataIterator::writeItemDxf(OdDbDxfFiler* filer) {
 bool OdXDataIterator::readItemDxf(OdDbDxfFiler* filer) {
   const int code = filer->nextGroupCode();
   if (code < 1000 || code > 1071) return false;
+  // Values that go into the bytes as read are written straight, without a buffer between.
+  switch (dxfGroupCodeValueType(code)) {
+    case OdDxfCode::kString: m_impl->writeStringValue(code, filer->readString()); next(); return true;
+    case OdDxfCode::kPoint: writePoint(code, filer->readPoint3d()); next(); return true;
+    case OdDxfCode::kDouble:
+    case OdDxfCode::kAngle: writeDouble(code, filer->readDouble()); next(); return true;
+    case OdDxfCode::kInteger16: writeInt16(code, filer->readInt16()); next(); return true;
+    case OdDxfCode::kInteger32: writeInt32(code, filer->readInt32()); next(); return true;
+    default: break;
+  }
   OdResBufPtr item = OdResBuf::createWithTypeCode(code);
   switch (dxfGroupCodeValueType(code)) {
-    case OdDxfCode::kString:
     case OdDxfCode::kHandle: item->setStringValue(filer->readString()); break;
     case OdDxfCode::kLayerName:
       if (m_impl->layerNameMode() == 0) {
@@ -204,11 +213,6 @@ bool OdXDataIterator::readItemDxf(OdDbDxfFiler* filer) {
       item->setBinaryChunkValue(bytes);
       break;
     }
-    case OdDxfCode::kPoint: item->setPointValue(filer->readPoint3d()); break;
-    case OdDxfCode::kDouble:
-    case OdDxfCode::kAngle: item->setDoubleValue(filer->readDouble()); break;
-    case OdDxfCode::kInteger16: item->setInt16Value(filer->readInt16()); break;
-    case OdDxfCode::kInteger32: item->setInt32Value(filer->readInt32()); break;
     default: return false;
   }
   writeResBuf(item, filer->targetDatabase());

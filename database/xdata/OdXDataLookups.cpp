@@ -2,7 +2,9 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbLayerTableRecord.h"
+#include "database/object/OdDbIdStub.h"
 #include "database/tables/OdDbRegAppTableRecord.h"
+#include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "runtime/OdError.h"
 
@@ -41,6 +43,18 @@ OdDbObjectId lookupInTable(const OdDbObjectId& tableId, const OdString& name) {
 bool OdXDataLookups::resolvesRegApps(OdDbDatabase*) { return false; }
 
 OdString OdXDataLookups::regAppName(const OdDbObjectId& id) {
+  // Asked for each entry an application's data is searched in: a record in memory is read where it
+  // lies, without an open and close.
+  if (const OdDbIdStub* stub = id.stub()) {
+    if (!id.isErasedOrMissing()) {
+      if (const OdDbObject* resident = stub->residentObjectForLook()) {
+        const OdRxClass* cls = resident->classDescriptor();
+        const OdRxClass* appClass = OdDbRegAppTableRecord::desc();
+        if (cls && appClass && (cls == appClass || cls->isDerivedFromClass(appClass)))
+          return OdDbSymbolTableRecordImpl::getImpl(static_cast<const OdDbRegAppTableRecord*>(resident))->nameValue();
+      }
+    }
+  }
   OdSmartPtr<OdDbRegAppTableRecord> app = recordOf<OdDbRegAppTableRecord>(id);
   return app.isNull() ? OdString() : app->recordName();
 }

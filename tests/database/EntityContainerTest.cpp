@@ -595,6 +595,39 @@ TEST_F(EntityContainerTest, ChainThatLoopsBackEndsBeforeItsFirstRepeat) {
   EXPECT_EQ(m_host.codes, std::vector<OdResult>{eInvalidInput});
 }
 
+TEST_F(EntityContainerTest, LoopsOfEveryShapeAndLengthEndBeforeTheirFirstRepeat) {
+  // count entities, the last linking back to backTo; lastAt is the recorded last entity (-1: none
+  // of the chain). The walk keeps every entity up to the first repeat or the recorded last one.
+  struct Case {
+    int count;
+    int backTo;
+    int lastAt;
+  };
+  const Case cases[] = {{1, 0, -1},   {2, 0, -1},   {2, 1, -1},  {3, 1, -1},    {5, 0, -1},   {5, 4, -1},
+                        {64, 63, -1}, {65, 0, -1},  {65, 1, -1}, {129, 64, -1}, {200, 3, -1}, {10, 3, 7},
+                        {10, 3, 2},   {10, 9, 9},   {1, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " back to " << c.backTo << ", last " << c.lastAt);
+    const OdDbObjectId ownerId = addOwner();
+    Ids chain;
+    for (int i = 0; i < c.count; ++i) chain.push_back(looseEntity(ownerId));
+    for (int i = 0; i < c.count; ++i) {
+      const OdDbObjectId next = i + 1 < c.count ? chain[i + 1] : chain[c.backTo];
+      linksOf(chain[i])->setChainNeighbourIds(i > 0 ? chain[i - 1] : OdDbObjectId(), next);
+    }
+    OwnerPtr owner = openOwner(ownerId);
+    OwnerList& list = owner->list();
+    m_host.codes.clear();
+    list.setPendingChain(chain[0], c.lastAt < 0 ? ownerId : chain[c.lastAt]);
+    auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000);
+    filer->setDatabase(m_db);
+    list.resolvePendingChain(filer);
+    const Ids expected(chain.begin(), c.lastAt < 0 ? chain.end() : chain.begin() + c.lastAt + 1);
+    EXPECT_EQ(list.entityIds(), expected);
+    EXPECT_EQ(m_host.codes, c.lastAt < 0 ? std::vector<OdResult>{eInvalidInput} : std::vector<OdResult>{});
+  }
+}
+
 TEST_F(EntityContainerTest, ChainOfAnObjectThatIsNoEntityFailsOnItsFirstStep) {
   const OdDbObjectId ownerId = addOwner();
   const OdDbObjectId plain = m_db->addObjectToDatabase(PlainObject::create(), ownerId);

@@ -231,6 +231,85 @@ TEST_F(XDataTest, RewritingAnItemMovesWhatFollows) {
   EXPECT_EQ(bytesOf(data), expand({0x46, 1, 0, 0x00, 1, 0, 'x', 0, 0x46, 3, 0}));
 }
 
+TEST_F(XDataTest, EntryScanForNamesNeverMissesWhatTheReaderFinds) {
+  // The scan may answer "maybe" too often but never "no" where a 1000 item reads as one of the names.
+  const char* const names[] = {"RTLwPs", "ASC_BOUNDS"};
+  struct Case {
+    const char* name;
+    std::vector<OdResBufPtr> items;
+    Bytes rawPreR21, rawR21;  // used instead of the items when given
+    int expected;             // 0 or 1; -1 where the layout decides (only the rule is checked)
+  };
+  const Case cases[] = {
+      {"no text items", {OdResBuf::newWithInt16(1070, 5), OdResBuf::newWithDouble(1040, 1.0)}, {}, {}, 0},
+      {"other text", {text(1000, u"Other"), text(1000, u"RTLwP"), text(1000, u"RTLwPsX")}, {}, {}, 0},
+      {"other case", {text(1000, u"rtlwps"), text(1000, u"asc_bounds")}, {}, {}, 0},
+      {"a name", {OdResBuf::newWithInt16(1070, 1), text(1000, u"RTLwPs"), OdResBuf::newWithInt16(1070, 2)}, {}, {}, 1},
+      {"a name after braces", {text(1002, u"{"), text(1002, u"}"), text(1000, u"ASC_BOUNDS")}, {}, {}, 1},
+      {"a name in another code", {text(1001, u"RTLwPs"), text(1005, u"1F")}, {}, {}, 0},
+      {"text beyond ASCII", {text(1000, u"RTLwP\u00e9")}, {}, {}, -1},
+      {"terminating zero",
+       {},
+       {0x00, 7, 0, kCp, 'R', 'T', 'L', 'w', 'P', 's', 0},
+       {0x00, 7, 0, 'R', 0, 'T', 0, 'L', 0, 'w', 0, 'P', 0, 's', 0, 0, 0},
+       1},
+  };
+  for (const Case& c : cases) {
+    for (const bool preR21 : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.name << (preR21 ? ", before 2007" : ", from 2007"));
+      OdBinaryData data;
+      const Bytes& raw = preR21 ? c.rawPreR21 : c.rawR21;
+      if (!raw.empty()) {
+        data = binary(expand(raw));
+      } else {
+        OdXDataIteratorPtr writer = newXDataIterator(data, preR21, 0);
+        for (const OdResBufPtr& item : c.items) writer->writeResBuf(item);
+      }
+      OdDbXDataBlock block;
+      block.m_preR21 = preR21;
+      block.replaceEntryAt(0, OdString(OD_T("APP")), OdDbObjectId(), data, nullptr);
+      OdDbXDataEntry entry;
+      ASSERT_TRUE(block.findEntryByName(OdString(OD_T("app")), entry));
+      bool found = false;
+      for (OdXDataIteratorPtr it = entry.newIterator(0); !it->atEnd();) {
+        OdResBufPtr item = it->currentResBuf();
+        for (const char* name : names)
+          found = found || (item->typeCode() == 1000 && item->stringValue() == OdString(name));
+      }
+      const bool maybe = entry.mayHoldText(1000, names, 2);
+      if (found) EXPECT_TRUE(maybe);
+      if (c.expected >= 0) EXPECT_EQ(maybe, c.expected == 1);
+    }
+  }
+  // A damaged item throws as the iterators do, in either layout.
+  const struct {
+    const char* name;
+    std::vector<OdUInt8> bytes;
+  } damaged[] = {
+      {"text past the end", {0x00, 0xFF, 0xFF, 'a', 0}},
+      {"length field cut", {0x46, 1, 0, 0x00, 5}},
+      {"chunk past the end", {0x04, 16, 1, 2}},
+      {"chunk length missing", {0x46, 1, 0, 0x04}},
+      {"point cut", {0x0A, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+      {"16-bit cut", {0x46, 1}},
+      {"no such code", {0x46, 1, 0, 0x07, 0, 0}},
+  };
+  for (const auto& c : damaged) {
+    for (const bool preR21 : {true, false}) {
+      OdDbXDataBlock block;
+      block.m_preR21 = preR21;
+      block.replaceEntryAt(0, OdString(OD_T("APP")), OdDbObjectId(), binary(c.bytes), nullptr);
+      OdDbXDataEntry entry;
+      ASSERT_TRUE(block.findEntryByName(OdString(OD_T("APP")), entry));
+      const OdResult expected = codeOf([&] {
+        for (OdXDataIteratorPtr it = entry.newIterator(0); !it->atEnd();) it->currentResBuf();
+      });
+      EXPECT_NE(expected, eOk) << c.name;
+      EXPECT_EQ(codeOf([&] { entry.mayHoldText(1000, names, 2); }), expected) << c.name << (preR21 ? " narrow" : " wide");
+    }
+  }
+}
+
 TEST_F(XDataTest, BlockEntriesKeyedByName) {
   OdDbXDataBlock block;
   block.replaceEntryAt(0, OdString(OD_T("APP")), OdDbObjectId(), binary({1, 2}), nullptr);
@@ -263,6 +342,49 @@ TEST_F(XDataTest, BlockEntriesKeyedByName) {
   damaged.m_bytes = binary({3, 0, 'A', 'B', 'C', 9, 0, 1});
   OdUInt32 offset = 0;
   EXPECT_FALSE(damaged.nextEntry(offset, entry));
+}
+
+TEST_F(XDataTest, NameLookupOverStoredBytesAgreesWithTheStoredNames) {
+  // Plain names are compared with the stored bytes; the answer must be the one the stored names
+  // give when read back and compared ignoring case.
+  const char16_t* const stored[] = {u"ACAD", u"AcadAnnotative", u"APP_1", u"A-B", u"Ab\u00e9", u"X"};
+  OdDbXDataBlock block;
+  for (const char16_t* name : stored)
+    block.replaceEntryAt(block.m_bytes.length(), OdString(name), OdDbObjectId(), binary({0x46, 1, 0}), nullptr);
+  ASSERT_FALSE(block.m_keyedById);
+  const auto readBack = [&](const OdString& wanted) {
+    OdUInt32 offset = 0;
+    OdDbXDataEntry entry;
+    for (OdUInt32 at = 0; block.nextEntry(offset, entry); at = offset)
+      if (entry.applicationName().compareIgnoringCase(wanted) == 0) return at;
+    return block.m_bytes.length();
+  };
+  const struct {
+    const char16_t* wanted;
+    int expectedIndex;  // into stored; -1 none, -2 whatever the read-back says
+  } cases[] = {{u"acad", 0},          {u"ACAD", 0},  {u"ACADANNOTATIVE", 1}, {u"app_1", 2}, {u"a-b", 3},
+               {u"ABC", -1},          {u"ACA", -1},  {u"ACADX", -1},        {u"", -1},    {u"x", 5},
+               {u"ab\u00c9", -2},     {u"Ab\u00e9", -2}};
+  std::vector<OdUInt32> offsets;
+  for (OdUInt32 offset = 0, at = 0;; at = offset) {
+    OdDbXDataEntry entry;
+    if (!block.nextEntry(offset, entry)) break;
+    offsets.push_back(at);
+  }
+  ASSERT_EQ(offsets.size(), std::size(stored));
+  for (const auto& c : cases) {
+    const OdString wanted(c.wanted);
+    SCOPED_TRACE(narrow(wanted));
+    const OdUInt32 found = block.entryOffsetByName(wanted);
+    EXPECT_EQ(found, readBack(wanted));
+    if (c.expectedIndex == -1) EXPECT_EQ(found, block.m_bytes.length());
+    if (c.expectedIndex >= 0) EXPECT_EQ(found, offsets[c.expectedIndex]);
+  }
+  // A damaged tail ends the walk as it ends nextEntry's.
+  OdDbXDataBlock damaged;
+  damaged.m_bytes = binary({1, 0, 'A', 1, 0, 7, 3, 0, 'A', 'B', 'C', 9, 0, 1});
+  EXPECT_EQ(damaged.entryOffsetByName(OdString(OD_T("a"))), 0u);
+  EXPECT_EQ(damaged.entryOffsetByName(OdString(OD_T("abc"))), damaged.m_bytes.length());
 }
 
 TEST_F(XDataTest, BlockEntriesKeyedByIdHoldWholePointers) {

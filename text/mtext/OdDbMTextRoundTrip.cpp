@@ -13,6 +13,8 @@
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbField.h"
 #include "database/objects/OdDbXrecord.h"
+#include "database/xdata/OdDbXDataBlock.h"
+#include "database/xdata/OdDbXDataEntry.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/xdata/OdXDataLookups.h"
 #include "runtime/OdAnsiString.h"
@@ -97,7 +99,7 @@ void startFromObject(XDataWriter& w, const OdDbObject* object) {
 using Items = std::vector<OdResBufPtr>;
 
 bool isMarker(const OdResBufPtr& item, const OdChar* text) {
-  return item->typeCode() == 1000 && item->stringValue() == OdString(text);
+  return item->typeCode() == 1000 && item->stringValue() == text;
 }
 
 // The value item after a tag, which must be of the code.
@@ -492,13 +494,21 @@ void OdDbMTextImpl::restoreContentsRecords(OdDbObject* object, int version) {
 }
 
 void OdDbMTextImpl::restoreXDataBlocks(OdDbMText* self, int format, int version) {
-  OdResBufPtr chain = self->xDataFor(OdString(kAcad));
-  if (chain.isNull()) return;
+  static const OdString acad(kAcad);
+  // The names the blocks begin with, for a look at the entry's bytes before any chain is built.
+  static const char* const kBlockBegins[] = {"MTEXTBEGIN", "ACAD_MTEXT_BBRT", "ACAD_MTEXT_COLUMN_INFO_BEGIN",
+                                             "ACAD_MTEXT_COLUMNS_BEGIN", "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN"};
+  OdDbXDataEntry entry;
+  if (!m_pXData || !m_pXData->findEntryByName(acad, entry, m_pDatabase)) return;
   Items items;
-  for (OdResBufPtr item = chain->next(); !item.isNull() && items.size() < kMostItems; item = item->next())
-    items.push_back(item);
   bool changed = false, lineSpacingSeen = false, backgroundSeen = false;
   bool columnsRead = false;
+  if (entry.mayHoldText(1000, kBlockBegins, sizeof kBlockBegins / sizeof *kBlockBegins)) {
+    OdResBufPtr chain = self->xDataFor(acad);
+    if (chain.isNull()) return;
+    for (OdResBufPtr item = chain->next(); !item.isNull() && items.size() < kMostItems; item = item->next())
+      items.push_back(item);
+  }
   for (std::size_t at = 0; at < items.size();) {
     const OdResBufPtr& item = items[at];
     if (item->typeCode() != 1000) {
@@ -508,21 +518,21 @@ void OdDbMTextImpl::restoreXDataBlocks(OdDbMText* self, int format, int version)
     const OdString name = item->stringValue();
     const MTextXDataBlock* block = nullptr;
     bool apply = false;
-    if (name == OdString(kLineSpacing.begin)) {
+    if (name == kLineSpacing.begin) {
       block = &kLineSpacing;
       apply = !lineSpacingSeen;
       lineSpacingSeen = true;
-    } else if (name == OdString(kBackground.begin)) {
+    } else if (name == kBackground.begin) {
       block = &kBackground;
       apply = !backgroundSeen && version < 24;
       backgroundSeen = true;
-    } else if (name == OdString(kColumnInfo.begin)) {
+    } else if (name == kColumnInfo.begin) {
       block = &kColumnInfo;
       apply = true;
-    } else if (name == OdString(kColumnList.begin)) {
+    } else if (name == kColumnList.begin) {
       block = &kColumnList;
       apply = true;
-    } else if (name == OdString(kDefinedHeight.begin)) {
+    } else if (name == kDefinedHeight.begin) {
       block = &kDefinedHeight;
       apply = version < 26;
     }
@@ -557,7 +567,7 @@ void OdDbMTextImpl::restoreXDataBlocks(OdDbMText* self, int format, int version)
   loadChecksum = wideTextChecksum(contents);
   if (!changed) return;
   self->upgradeToWrite();
-  OdResBufPtr head = OdResBuf::newWithString(1001, OdString(kAcad));
+  OdResBufPtr head = OdResBuf::newWithString(1001, acad);
   OdResBufPtr last = head;
   for (const OdResBufPtr& item : items) {
     item->linkNext(nullptr);

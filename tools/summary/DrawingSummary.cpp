@@ -107,8 +107,38 @@ SummaryJson blockCounts(OdDbSymbolTableRecord* record) {
   };
   std::vector<ClassCount> byClass;
   std::map<std::string, int> counts;
+  // Entities of one class tend to follow each other: a run of one class (never a proxy class) is
+  // counted on its own and added to the class's entry when another class comes.
+  const OdRxClass* runClass = nullptr;
+  int runCount = 0;
+  const auto endRun = [&] {
+    if (!runClass) return;
+    auto found = std::find_if(byClass.begin(), byClass.end(), [&](const ClassCount& e) { return e.cls == runClass; });
+    found->count += runCount;
+    runClass = nullptr;
+    runCount = 0;
+  };
+  const auto countOtherClass = [&](const OdDbObject* entity, const OdRxClass* cls) {
+    endRun();
+    auto found = std::find_if(byClass.begin(), byClass.end(), [cls](const ClassCount& e) { return e.cls == cls; });
+    if (found == byClass.end()) {
+      byClass.push_back({cls, 0, cls->isDerivedFromClass(OdDbProxyEntity::desc())});
+      found = byClass.end() - 1;
+    }
+    if (found->proxy) {
+      ++counts[recordNameOf(entity)];
+    } else {
+      runClass = cls;
+      runCount = 1;
+    }
+  };
   // An entity that is not erased; a loaded one is looked at where it lies, since an open and close
   // of each would cost more than the count.
+  const auto countObject = [&](const OdDbObject* entity) {
+    const OdRxClass* cls = entity->classDescriptor();
+    if (cls && cls == runClass) ++runCount;
+    else countOtherClass(entity, cls);
+  };
   const auto count = [&](const OdDbObjectId& id, const auto& open) {
     OdDbObjectPtr opened;
     const OdDbObject* entity = id.stub() ? id.stub()->residentObjectForLook() : nullptr;
@@ -116,15 +146,7 @@ SummaryJson blockCounts(OdDbSymbolTableRecord* record) {
       opened = open();
       entity = opened.get();
     }
-    if (!entity) return;
-    const OdRxClass* cls = entity->classDescriptor();
-    auto found = std::find_if(byClass.begin(), byClass.end(), [cls](const ClassCount& e) { return e.cls == cls; });
-    if (found == byClass.end()) {
-      byClass.push_back({cls, 0, cls->isDerivedFromClass(OdDbProxyEntity::desc())});
-      found = byClass.end() - 1;
-    }
-    if (found->proxy) ++counts[recordNameOf(entity)];
-    else ++found->count;
+    if (entity) countObject(entity);
   };
   OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record);
   OdEntityContainer* entities =
@@ -134,12 +156,22 @@ SummaryJson blockCounts(OdDbSymbolTableRecord* record) {
     const OdDbEntityIdList& ids = entities->idList();
     for (OdDbEntityIdList::Position at = ids.begin(); at.holdsEntry(); OdDbEntityIdList::stepForward(at)) {
       const OdDbObjectId id = at.page->items()[at.index];
-      if (!id.isErasedOrMissing()) count(id, [&id] { return id.fetchObject(OdDb::kForRead, false); });
+      // An object in memory is erased when its stub says so, as the id's own test finds.
+      const OdDbIdStub* stub = id.stub();
+      if (const OdDbObject* resident = stub ? stub->residentObjectForLook() : nullptr) {
+        if (stub->flagSet(OdDbIdStub::kErasedMask)) continue;
+        const OdRxClass* cls = resident->classDescriptor();
+        if (cls && cls == runClass) ++runCount;
+        else countOtherClass(resident, cls);
+      } else if (!id.isErasedOrMissing()) {
+        count(id, [&id] { return id.fetchObject(OdDb::kForRead, false); });
+      }
     }
   } else if (entities) {
     for (OdDbObjectIteratorPtr it = entities->createEntityIterator(); !it->isAtEnd(); it->stepOnce())
       count(it->currentId(), [&it] { return it->openCurrent(); });
   }
+  endRun();
   for (const ClassCount& entry : byClass)
     if (entry.count > 0) counts[summaryText(entry.cls->dxfName())] += entry.count;
   for (const char* part : {"VERTEX", "SEQEND", "ATTRIB"}) counts.erase(part);
