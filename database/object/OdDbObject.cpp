@@ -78,11 +78,23 @@ void OdDbObject::operator delete(void* block) { kitOperatorDelete(block); }
 void OdDbObject::addReference() { m_pImpl->m_nRefCounter.increment(); }
 void OdDbObject::releaseReference() {
   Impl* impl = m_pImpl;
-  // A release that leaves more than the stub's and one other reference only counts down, in every
-  // threading mode but the one whose opens share the stub lock.
-  if (impl->m_nRefCounter.value() > 2) {
+  const OdInt32 count = impl->m_nRefCounter.value();
+  if (count >= 2) {
     const OdDbDatabaseImpl* dbImpl = impl->m_pDatabase ? impl->m_pDatabase->impl() : nullptr;
-    if (!dbImpl || dbImpl->multiThreadingMode() != 1) {
+    const OdInt32 mode = dbImpl ? dbImpl->multiThreadingMode() : 0;
+    // A release that leaves more than the stub's and one other reference only counts down, in
+    // every threading mode but the one whose opens share the stub lock.
+    if (count > 2) {
+      if (mode != 1) {
+        impl->m_nRefCounter.decrement();
+        return;
+      }
+    } else if (dbImpl && mode == 0 && !impl->m_id.isNull() && !impl->flagSet(Impl::kOpen)) {
+      // The last reference but the stub's, of an object not open (every object a load reads ends
+      // so): it goes back to the stub as closed, with nothing to close first.
+      impl->setFlags(Impl::kAppendPending, false);
+      impl->setOpenMode(OdDb::kNotOpen);
+      OdDbCoreLink::handToPager(impl->m_pDatabase, impl->m_id.stub());
       impl->m_nRefCounter.decrement();
       return;
     }
