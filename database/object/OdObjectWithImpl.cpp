@@ -64,12 +64,28 @@ struct Shelves {
 };
 thread_local Shelves t_shelves;
 
-void* ownBlock(std::size_t bytes) noexcept {
+__attribute__((noinline)) void* ownBlock(std::size_t bytes) noexcept {
   if (bytes > SIZE_MAX - kHeader) return nullptr;
   auto* raw = static_cast<unsigned char*>(allocateMemory(bytes + kHeader));
   if (!raw) return nullptr;
   *reinterpret_cast<SharedBlock**>(raw) = nullptr;
   return raw + kHeader;
+}
+
+// A new block for the shelf, whose last one is used up; false when the hooks give nothing.
+__attribute__((noinline)) bool refill(Shelf& shelf, std::size_t slot) noexcept {
+  const std::uint32_t slots = shelf.slots ? std::min(shelf.slots * 2, kMostSlots) : kFirstSlots;
+  const std::size_t blockBytes = kBlockHeader + slot * slots;
+  void* raw = allocateMemory(blockBytes);
+  if (!raw) return false;
+  auto* block = ::new (raw) SharedBlock{{std::int64_t(slots) + 1}, blockBytes, slot};
+  OD_SLOT_POISON(static_cast<unsigned char*>(raw) + kBlockHeader, slot * slots);
+  if (shelf.block) releaseShared(shelf.block, 1);
+  shelf.block = block;
+  shelf.next = static_cast<unsigned char*>(raw) + kBlockHeader;
+  shelf.left = slots;
+  shelf.slots = slots;
+  return true;
 }
 
 }  // namespace
@@ -79,19 +95,7 @@ void* OdDbPairedMemory::allocate(std::size_t bytes) noexcept {
   if (!shelves.depth || bytes > kLargestSlot - kHeader) return ownBlock(bytes);
   const std::size_t slot = (bytes + kHeader + kGranule - 1) / kGranule * kGranule;
   Shelf& shelf = shelves.shelf[slot / kGranule - 1];
-  if (!shelf.left) {
-    const std::uint32_t slots = shelf.slots ? std::min(shelf.slots * 2, kMostSlots) : kFirstSlots;
-    const std::size_t blockBytes = kBlockHeader + slot * slots;
-    void* raw = allocateMemory(blockBytes);
-    if (!raw) return nullptr;
-    auto* block = ::new (raw) SharedBlock{{std::int64_t(slots) + 1}, blockBytes, slot};
-    OD_SLOT_POISON(static_cast<unsigned char*>(raw) + kBlockHeader, slot * slots);
-    if (shelf.block) releaseShared(shelf.block, 1);
-    shelf.block = block;
-    shelf.next = static_cast<unsigned char*>(raw) + kBlockHeader;
-    shelf.left = slots;
-    shelf.slots = slots;
-  }
+  if (!shelf.left && !refill(shelf, slot)) return nullptr;
   unsigned char* place = shelf.next;
   shelf.next += slot;
   --shelf.left;
