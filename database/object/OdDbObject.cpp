@@ -79,19 +79,19 @@ void OdDbObject::addReference() { m_pImpl->m_nRefCounter.increment(); }
 void OdDbObject::releaseReference() {
   Impl* impl = m_pImpl;
   const OdInt32 count = impl->m_nRefCounter.value();
-  if (count >= 2) {
+  // A release that leaves more than the stub's and one other reference only counts down, in every
+  // threading mode but the one whose opens share the stub lock.
+  if (count > 2) {
     const OdDbDatabaseImpl* dbImpl = impl->m_pDatabase ? impl->m_pDatabase->impl() : nullptr;
-    const OdInt32 mode = dbImpl ? dbImpl->multiThreadingMode() : 0;
-    // A release that leaves more than the stub's and one other reference only counts down, in
-    // every threading mode but the one whose opens share the stub lock.
-    if (count > 2) {
-      if (mode != 1) {
-        impl->m_nRefCounter.decrement();
-        return;
-      }
-    } else if (dbImpl && mode == 0 && !impl->m_id.isNull() && !impl->flagSet(Impl::kOpen)) {
-      // The last reference but the stub's, of an object not open (every object a load reads ends
-      // so): it goes back to the stub as closed, with nothing to close first.
+    if (!dbImpl || dbImpl->multiThreadingMode() != 1) {
+      impl->m_nRefCounter.decrement();
+      return;
+    }
+  } else if (count == 2 && !impl->flagSet(Impl::kOpen) && !impl->m_id.isNull() && impl->m_pDatabase) {
+    // The last reference but the stub's, of an object not open (every object a load reads ends
+    // so), with one thread: it goes back to the stub as closed, with nothing to close first.
+    const OdDbDatabaseImpl* dbImpl = impl->m_pDatabase->impl();
+    if (dbImpl && dbImpl->multiThreadingMode() == 0) {
       impl->setFlags(Impl::kAppendPending, false);
       impl->setOpenMode(OdDb::kNotOpen);
       OdDbCoreLink::handToPager(impl->m_pDatabase, impl->m_id.stub());
