@@ -92,16 +92,18 @@ __attribute__((noinline)) bool refill(Shelf& shelf, std::size_t slot) noexcept {
 
 void* OdDbPairedMemory::allocate(std::size_t bytes) noexcept {
   Shelves& shelves = t_shelves;
-  if (!shelves.depth || bytes > kLargestSlot - kHeader) return ownBlock(bytes);
-  const std::size_t slot = (bytes + kHeader + kGranule - 1) / kGranule * kGranule;
-  Shelf& shelf = shelves.shelf[slot / kGranule - 1];
-  if (!shelf.left && !refill(shelf, slot)) return nullptr;
-  unsigned char* place = shelf.next;
-  shelf.next += slot;
-  --shelf.left;
-  OD_SLOT_UNPOISON(place, kHeader + bytes);
-  *reinterpret_cast<SharedBlock**>(place) = shelf.block;
-  return place + kHeader;
+  if (shelves.depth && bytes <= kLargestSlot - kHeader) {
+    const std::size_t slot = (bytes + kHeader + kGranule - 1) / kGranule * kGranule;
+    Shelf& shelf = shelves.shelf[slot / kGranule - 1];
+    if (!shelf.left && !refill(shelf, slot)) return nullptr;
+    unsigned char* place = shelf.next;
+    shelf.next += slot;
+    --shelf.left;
+    OD_SLOT_UNPOISON(place, kHeader + bytes);
+    *reinterpret_cast<SharedBlock**>(place) = shelf.block;
+    return place + kHeader;
+  }
+  return ownBlock(bytes);
 }
 
 void OdDbPairedMemory::release(void* object) noexcept {
