@@ -78,11 +78,23 @@ void OdDbObject::operator delete(void* block) { kitOperatorDelete(block); }
 void OdDbObject::addReference() { m_pImpl->m_nRefCounter.increment(); }
 void OdDbObject::releaseReference() {
   Impl* impl = m_pImpl;
+  const OdInt32 count = impl->m_nRefCounter.value();
   // A release that leaves more than the stub's and one other reference only counts down, in every
   // threading mode but the one whose opens share the stub lock.
-  if (impl->m_nRefCounter.value() > 2) {
+  if (count > 2) {
     const OdDbDatabaseImpl* dbImpl = impl->m_pDatabase ? impl->m_pDatabase->impl() : nullptr;
     if (!dbImpl || dbImpl->multiThreadingMode() != 1) {
+      impl->m_nRefCounter.decrement();
+      return;
+    }
+  } else if (count == 2 && !impl->flagSet(Impl::kOpen) && !impl->m_id.isNull() && impl->m_pDatabase) {
+    // The last reference but the stub's, of an object not open (every object a load reads ends
+    // so), with one thread: it goes back to the stub as closed, with nothing to close first.
+    const OdDbDatabaseImpl* dbImpl = impl->m_pDatabase->impl();
+    if (dbImpl && dbImpl->multiThreadingMode() == 0) {
+      impl->setFlags(Impl::kAppendPending, false);
+      impl->setOpenMode(OdDb::kNotOpen);
+      OdDbCoreLink::handToPager(impl->m_pDatabase, impl->m_id.stub());
       impl->m_nRefCounter.decrement();
       return;
     }
@@ -574,58 +586,72 @@ void OdDbObject::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordClass
 // The write check.
 
 void OdDbObject::requireWritable(bool autoUndo, bool notify) {
-  Impl* impl = m_pImpl;
-  if (!impl) throw OdError_WithId(eNotOpenedForWrite, OdDbObjectId(), OdString());
-  if (!impl->flagSet(Impl::kOpenForWrite)) throw OdError_WithId(eNotOpenedForWrite, impl->m_id, classNameOf(this));
-  if (impl->m_id.isNull()) return;
-
-  OdDbDatabase* db = impl->m_pDatabase;
-  OdDbDatabaseImpl* dbImpl = db ? db->impl() : nullptr;
-  const int depth = dbImpl ? dbImpl->m_undo.depth : 0;
-
-  if (notify) {
-    const bool wasModified = impl->flagSet(Impl::kModified);
-    impl->setModifiedFlags(true);
-    if (!wasModified) {
-      OdDbCoreLink::fireObjectOpenedForModify(db, this);
-      notifyOwnReactors(impl, [&] { impl->fireOpenedForModify(this); });
+  // An object of a database open for write that is modified already, outside transactions and
+  // without a recorder (every object a load reads): only its modified flags are set again.
+  if (Impl* const ready = m_pImpl;
+      ready && ready->flagSet(Impl::kOpenForWrite) && ready->flagSet(Impl::kModified) && !ready->m_id.isNull()) {
+    OdDbDatabaseImpl* dbImpl = ready->m_pDatabase ? ready->m_pDatabase->impl() : nullptr;
+    if (dbImpl && dbImpl->m_undo.depth == 0 && !dbImpl->m_undo.recorder) {
+      if (notify) ready->setModifiedFlags(true);
+      dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
+      return;
     }
   }
-  if (!db || !dbImpl) return;
-  // Outside transactions and without a recorder (a load among others) nothing is recorded.
-  if (depth == 0 && !dbImpl->m_undo.recorder) {
-    dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
-    return;
-  }
+  // The rest apart, so that the short way above does not pay for its frame.
+  [this](bool autoUndo, bool notify) __attribute__((noinline)) {
+    Impl* impl = m_pImpl;
+    if (!impl) throw OdError_WithId(eNotOpenedForWrite, OdDbObjectId(), OdString());
+    if (!impl->flagSet(Impl::kOpenForWrite)) throw OdError_WithId(eNotOpenedForWrite, impl->m_id, classNameOf(this));
+    if (impl->m_id.isNull()) return;
 
-  // Without a recorder the database has none to give, suspended or not.
-  OdDbUndoFiler* recorder = dbImpl->m_undo.recorder ? OdDbDatabaseImpl::undoRecorder(db, false) : nullptr;
-  if (recorder && depth == 0 && !recorder->hasRecords()) recorder = nullptr;
+    OdDbDatabase* db = impl->m_pDatabase;
+    OdDbDatabaseImpl* dbImpl = db ? db->impl() : nullptr;
+    const int depth = dbImpl ? dbImpl->m_undo.depth : 0;
 
-  if (notify && depth > 0 && impl->m_transactionAddMark < depth) {
-    impl->setFlags(Impl::kInTransaction);
-    dbImpl->addTransactionObject(this);
-    writeUndoMarkRecord(impl->m_transactionAddMark, impl->m_undoTransactionMark);
-    impl->m_transactionAddMark = depth;
-  }
+    if (notify) {
+      const bool wasModified = impl->flagSet(Impl::kModified);
+      impl->setModifiedFlags(true);
+      if (!wasModified) {
+        OdDbCoreLink::fireObjectOpenedForModify(db, this);
+        notifyOwnReactors(impl, [&] { impl->fireOpenedForModify(this); });
+      }
+    }
+    if (!db || !dbImpl) return;
+    // Outside transactions and without a recorder (a load among others) nothing is recorded.
+    if (depth == 0 && !dbImpl->m_undo.recorder) {
+      dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
+      return;
+    }
 
-  // A suspended database (undo playback among others) writes no records into the stream being replayed.
-  if (!recorder || impl->m_undoSuppressCounter.value() != 0 || dbImpl->undoSuspended()) {
-    dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
-    return;
-  }
-  if (!dbImpl->undoStateBit(OdDbDatabaseImpl::kUndoForceRecord) && impl->m_undoTransactionMark >= depth) {
-    dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
-    return;
-  }
-  if (!notify) {
-    dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, true);
-    return;
-  }
-  dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, !autoUndo);
-  recorder->writeRecordHeader(this, autoUndo);
-  if (autoUndo) impl->m_undoTransactionMark = depth;
-  dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoForceRecord, false);
+    // Without a recorder the database has none to give, suspended or not.
+    OdDbUndoFiler* recorder = dbImpl->m_undo.recorder ? OdDbDatabaseImpl::undoRecorder(db, false) : nullptr;
+    if (recorder && depth == 0 && !recorder->hasRecords()) recorder = nullptr;
+
+    if (notify && depth > 0 && impl->m_transactionAddMark < depth) {
+      impl->setFlags(Impl::kInTransaction);
+      dbImpl->addTransactionObject(this);
+      writeUndoMarkRecord(impl->m_transactionAddMark, impl->m_undoTransactionMark);
+      impl->m_transactionAddMark = depth;
+    }
+
+    // A suspended database (undo playback among others) writes no records into the stream being replayed.
+    if (!recorder || impl->m_undoSuppressCounter.value() != 0 || dbImpl->undoSuspended()) {
+      dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
+      return;
+    }
+    if (!dbImpl->undoStateBit(OdDbDatabaseImpl::kUndoForceRecord) && impl->m_undoTransactionMark >= depth) {
+      dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, false);
+      return;
+    }
+    if (!notify) {
+      dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, true);
+      return;
+    }
+    dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, !autoUndo);
+    recorder->writeRecordHeader(this, autoUndo);
+    if (autoUndo) impl->m_undoTransactionMark = depth;
+    dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoForceRecord, false);
+  }(autoUndo, notify);
 }
 
 // ---------------------------------------------------------------------------------------------

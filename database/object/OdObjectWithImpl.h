@@ -27,14 +27,35 @@ class OdBadAllocation : public std::bad_alloc {
 
 [[noreturn]] void odThrowBadAllocation();
 
-// Blocks of paired objects and separate implementation objects come from the allocation hooks.
+// Blocks of separate implementation objects come from the allocation hooks, as do those of paired
+// objects below.
 struct OdDbHookMemory {
   // Null when the hook gives nothing.
   static void* allocate(std::size_t bytes) noexcept { return allocateMemory(bytes); }
   static void release(void* block) noexcept { freeMemory(block); }
 };
 
-template <class TPublic, class TImpl, class TMemory = OdDbHookMemory>
+// Blocks of paired objects. While a load runs on a thread (OdDbPairedMemoryScope), the objects it
+// makes are carved from shared blocks, one block per size, so that a drawing of many objects takes
+// one heap request per block rather than one per object; elsewhere each object is its own block.
+// Every object is still freed on its own, from any thread: a shared block goes back to the hooks
+// when its last object has gone and the load has moved past it.
+struct OdDbPairedMemory {
+  static void* allocate(std::size_t bytes) noexcept;
+  static void release(void* object) noexcept;
+};
+
+// Paired objects made on this thread while one lives share blocks. Scopes nest; the outermost lets
+// go of the thread's partly used blocks, which then live only as long as their objects.
+class OdDbPairedMemoryScope {
+ public:
+  OdDbPairedMemoryScope() noexcept;
+  ~OdDbPairedMemoryScope();
+  OdDbPairedMemoryScope(const OdDbPairedMemoryScope&) = delete;
+  OdDbPairedMemoryScope& operator=(const OdDbPairedMemoryScope&) = delete;
+};
+
+template <class TPublic, class TImpl, class TMemory = OdDbPairedMemory>
 class OdObjectWithImpl : public TPublic {
  public:
   // The new object holds one reference (kept in the implementation) that no pointer holds yet.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <random>
@@ -196,7 +197,7 @@ OdStubBTree::~OdStubBTree() {
   }
   delete[] m_slots;
   m_slots = nullptr;
-  delete[] m_direct;
+  std::free(m_direct);
   m_direct = nullptr;
   m_directSize = 0;
   m_array.clear();
@@ -285,12 +286,20 @@ namespace {
 // costs no more than a few words per stub.
 inline OdUInt64 directIndexLimit(OdInt32 count) noexcept { return 4 * (OdUInt64(count) + 1) + 4096; }
 
+struct DirectIndexFree {
+  void operator()(OdDbIdStub** index) const noexcept { std::free(index); }
+};
+
 }  // namespace
 
 void OdStubBTree::widenDirectIndex(OdUInt64 handle) {
   const OdUInt64 size = std::max({handle + 1, 2 * m_directSize, OdUInt64(1024)});
-  // Both made before anything changes, so that a failed allocation leaves the tree as it was.
-  std::unique_ptr<OdDbIdStub*[]> direct(new OdDbIdStub*[size]());
+  // Both made before anything changes, so that a failed allocation leaves the tree as it was. Only
+  // the part of the index that the old one does not fill is cleared.
+  if (size > SIZE_MAX / sizeof(OdDbIdStub*)) throw std::bad_alloc();
+  std::unique_ptr<OdDbIdStub*, DirectIndexFree> direct(static_cast<OdDbIdStub**>(std::malloc(size * sizeof(OdDbIdStub*))));
+  if (!direct) throw std::bad_alloc();
+  std::fill(direct.get() + m_directSize, direct.get() + size, nullptr);
   const OdUInt64 slots = m_slots ? m_slotMask + 1 : 0;
   std::unique_ptr<Slot[]> table(slots ? new Slot[slots]() : nullptr);
   if (m_directSize) std::copy(m_direct, m_direct + m_directSize, direct.get());
@@ -300,14 +309,14 @@ void OdStubBTree::widenDirectIndex(OdUInt64 handle) {
   for (OdUInt64 i = 0; i < slots; ++i) {
     if (!old[i].stub) continue;
     if (old[i].handle < size) {
-      direct[old[i].handle] = old[i].stub;
+      direct.get()[old[i].handle] = old[i].stub;
     } else {
       *slotOf(old[i].handle) = old[i];
       ++m_tableCount;
     }
   }
   delete[] old;
-  delete[] m_direct;
+  std::free(m_direct);
   m_direct = direct.release();
   m_directSize = size;
 }
@@ -375,12 +384,13 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
       if (value >= OdUInt64(m_nextHandle)) m_nextHandle = OdObjectHandle(value == UINT64_MAX ? value : value + 1);
       return stub;
     }
+    if (leaf) return appendPastFullLeaf(handle, place, made, database);
   }
 
   // The path down to the leaf where the key goes, and the new nodes its splits need, made
   // before the tree changes so that a failed allocation leaves it whole.
-  // Both live on the stack: every stub of a loaded drawing comes through here. A node below the
-  // root holds at least 11 keys, so 2^31 stubs need fewer than 10 levels.
+  // Both live on the stack: every stub of a loaded drawing comes through here. A node off the
+  // tree's right edge holds at least 11 keys, so 2^31 stubs need fewer than 11 levels.
   struct Level { Node* node; OdInt32 position; };
   constexpr std::size_t kMaxDepth = 32;
   Level path[kMaxDepth];
@@ -436,6 +446,79 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
   ++m_count;
   if (m_count == 1 || value > m_largest) m_largest = value;
   // The next handle only grows; after the largest handle it stays there rather than wrapping to 0.
+  if (value >= OdUInt64(m_nextHandle)) m_nextHandle = OdObjectHandle(value == UINT64_MAX ? value : value + 1);
+  return stub;
+}
+
+OdDbIdStub* OdStubBTree::appendPastFullLeaf(OdObjectHandle handle, OdDbIdStub** place, OdDbIdStub* made,
+                                             OdDbDatabase* database) {
+  const OdUInt64 value = handle;
+  // The right edge of the tree, down to the full last leaf.
+  constexpr std::size_t kMaxDepth = 32;
+  Node* path[kMaxDepth];
+  std::size_t depth = 0;
+  for (Node* node = m_root; node; node = node->children[node->count]) {
+    if (depth == kMaxDepth) throw OdError(eOutOfMemory);
+    path[depth++] = node;
+  }
+  std::size_t splits = 0;
+  while (splits < depth && path[depth - 1 - splits]->count >= kMaxKeys) ++splits;
+  const std::size_t needed = (splits == depth) ? splits + 1 : splits;  // a new root too
+  struct Spares {
+    Node* nodes[kMaxDepth + 1];
+    std::size_t count = 0;
+    ~Spares() {
+      while (count) delete nodes[--count];
+    }
+  } spare;
+  while (spare.count < needed) {
+    spare.nodes[spare.count] = new Node();
+    ++spare.count;
+  }
+  OdDbIdStub* stub = made ? made : m_factory->factory->createStub(database, handle);
+  *place = stub;
+  if (value >= m_directSize) ++m_tableCount;
+  m_lastLeaf = nullptr;
+
+  // Handles come in ascending order: a full node on the edge keeps all its keys but the last, which
+  // goes up, and a new node on its right starts with the incoming key. Nodes off the edge stay
+  // nearly full and a load splits half as often, moving no keys.
+  OdDbIdStub* key = stub;
+  Node* right = nullptr;
+  bool placed = false;
+  for (std::size_t level = depth; level-- > 0;) {
+    Node* node = path[level];
+    if (node->count < kMaxKeys) {
+      node->handles[node->count] = key->handle();
+      node->keys[node->count] = key;
+      node->children[node->count + 1] = right;
+      ++node->count;
+      placed = true;
+      break;
+    }
+    Node* sibling = spare.nodes[--spare.count];
+    const OdInt32 last = node->count - 1;
+    sibling->count = 1;
+    setKey(sibling, 0, key);
+    sibling->children[0] = node->children[last + 1];
+    sibling->children[1] = right;
+    key = node->keys[last];
+    node->keys[last] = nullptr;
+    node->handles[last] = 0;
+    node->children[last + 1] = nullptr;
+    node->count = last;
+    right = sibling;
+  }
+  if (!placed) {
+    Node* root = spare.nodes[--spare.count];
+    root->count = 1;
+    setKey(root, 0, key);
+    root->children[0] = m_root;
+    root->children[1] = right;
+    m_root = root;
+  }
+  ++m_count;
+  m_largest = value;
   if (value >= OdUInt64(m_nextHandle)) m_nextHandle = OdObjectHandle(value == UINT64_MAX ? value : value + 1);
   return stub;
 }

@@ -101,6 +101,8 @@ class OdStubBTree {
   // The handle's stub when present (made is then left alone), else `made` (or a new stub of the
   // database when made is null) placed in the tree.
   OdDbIdStub* insertStub(OdObjectHandle handle, OdDbIdStub* made, OdDbDatabase* database = nullptr);
+  // insertStub for a handle above every other whose last leaf is full; place is where it is kept.
+  OdDbIdStub* appendPastFullLeaf(OdObjectHandle handle, OdDbIdStub** place, OdDbIdStub* made, OdDbDatabase* database);
   Node* m_root = nullptr;
   OdObjectHandle m_nextHandle{1};
   OdInt32 m_count = 0;

@@ -19,6 +19,7 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "database/object/OdStubBTree.h"
+#include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDwgFileSplitStream.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "database/filers/OdDwgR21FileSplitStream.h"
@@ -967,6 +968,8 @@ void OdDwgFileLoader::setQueueDisabledState(bool disabled) {
 void OdDwgFileLoader::runLoad() {
   if (!m_database) return;
   const LoadHold hold(this);
+  // The objects of the pass mostly live as long as the database: they share blocks.
+  const OdDbPairedMemoryScope sharedBlocks;
   // Nothing reads the stream between the objects of this pass, nor after it.
   struct FreePlace {
     bool& free;

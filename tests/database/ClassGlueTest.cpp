@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ClassGlueFixture.h"
 #include "database/object/OdDbPlaceHolder.h"
@@ -290,6 +294,76 @@ TEST_F(ClassGlueTest, TypedPointersConvertThroughTheQuery) {
   EXPECT_EQ(holder.heldObject(), made.heldObject());
   EXPECT_TRUE(OdDbEntityPtr::cast(made).isNull());
   EXPECT_EQ(made->referenceCount(), 2);
+}
+
+// Paired objects made while a load's scope lives share blocks; each is freed on its own, in any
+// order, on any thread, before or after the scope ends, and none overlaps another (the sanitizer
+// checks that every block goes back and that no freed object is touched).
+TEST_F(ClassGlueTest, PairedObjectsOfALoadShareBlocksAndAreFreedOneByOne) {
+  using PairedCurve = OdObjectWithImpl<CurveProbe, ProbeImpl>;
+  enum Order { kForward, kBackward, kOddsFirst, kOnAnotherThread };
+  struct Case {
+    const char* what;
+    std::size_t bytes;
+    int count;
+    Order order;
+    int freedInScope;  // freed before the scope ends
+  };
+  const Case cases[] = {
+      {"small, freed after the load", 48, 300, kForward, 0},
+      {"small, freed newest first, some during the load", 48, 300, kBackward, 120},
+      {"one size less than shared, interleaved", 1008, 70, kOddsFirst, 35},
+      {"too large to share", 1009, 10, kForward, 5},
+      {"an object's size, freed on another thread", sizeof(PairedCurve), 200, kOnAnotherThread, 0},
+      {"a single object", 16, 1, kForward, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char*> blocks;
+    {
+      const OdDbPairedMemoryScope load;
+      const OdDbPairedMemoryScope nested;  // an inner load shares the outer's blocks
+      for (int i = 0; i < c.count; ++i) {
+        auto* block = static_cast<unsigned char*>(OdDbPairedMemory::allocate(c.bytes));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u);
+        std::memset(block, i & 0xFF, c.bytes);
+        blocks.push_back(block);
+      }
+      for (int i = 0; i < c.count; ++i) {
+        for (std::size_t at : {std::size_t(0), c.bytes - 1}) EXPECT_EQ(blocks[i][at], i & 0xFF) << i;
+      }
+      if (c.order == kBackward) std::reverse(blocks.begin(), blocks.end());
+      if (c.order == kOddsFirst) {
+        std::vector<unsigned char*> order;
+        for (int start : {1, 0})
+          for (int i = start; i < c.count; i += 2) order.push_back(blocks[i]);
+        blocks = order;
+      }
+      for (int i = 0; i < c.freedInScope; ++i) OdDbPairedMemory::release(blocks[i]);
+      blocks.erase(blocks.begin(), blocks.begin() + c.freedInScope);
+    }
+    if (c.order == kOnAnotherThread) {
+      std::thread([&] {
+        for (unsigned char* b : blocks) OdDbPairedMemory::release(b);
+      }).join();
+    } else {
+      for (unsigned char* b : blocks) OdDbPairedMemory::release(b);
+    }
+  }
+
+  // A paired object of a load outlives the load, and one made after it has a block of its own.
+  CurveProbe* loaded = nullptr;
+  {
+    const OdDbPairedMemoryScope load;
+    loaded = PairedCurve::allocatePairedObject();
+  }
+  CurveProbe* later = PairedCurve::allocatePairedObject();
+  EXPECT_EQ(ProbeImpl::live, 2);
+  loaded->releaseReference();
+  later->releaseReference();
+  EXPECT_EQ(ProbeImpl::live, 0);
+  OdDbPairedMemory::release(nullptr);
 }
 
 }  // namespace glue_test

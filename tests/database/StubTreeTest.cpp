@@ -46,11 +46,12 @@ std::vector<OdUInt64> walk(const OdStubBTree& tree) {
   return handles;
 }
 
-// Checks the shape rules of the tree; returns the depth of its leaves (all must be equal).
+// Checks the shape rules of the tree; returns the depth of its leaves (all must be equal). Nodes on
+// the right edge, where ascending handles are appended, may hold a single key.
 int checkNode(const OdStubBTree::Node* node, bool isRoot, OdUInt64 low, OdUInt64 high, bool hasLow,
               bool hasHigh) {
   EXPECT_LE(node->count, OdStubBTree::kMaxKeys);
-  EXPECT_GE(node->count, isRoot ? 1 : OdStubBTree::kMaxKeys / 2);
+  EXPECT_GE(node->count, isRoot || !hasHigh ? 1 : OdStubBTree::kMaxKeys / 2);
   for (int i = 0; i < node->count; ++i) {
     const OdUInt64 h = node->keys[i]->handle();
     EXPECT_EQ(node->handles[i], h) << "a node's handle beside its stub";
@@ -112,30 +113,47 @@ TEST(StubTreeTest, NewStubIsBlank) {
   EXPECT_EQ(tree.find(0x2A), stub);
 }
 
+// A handle inside a full root splits it in halves; one above every other (a file's map lists them
+// in ascending order) leaves the full node as it is but for its last key, which goes up.
 TEST(StubTreeTest, TwentyThirdHandleSplitsTheRoot) {
-  OdStubBTree tree;
-  for (OdUInt64 h = 1; h <= 22; ++h) tree.addStub(nullptr, h);
-  ASSERT_NE(tree.root(), nullptr);
-  EXPECT_EQ(tree.root()->count, 22);
-  EXPECT_EQ(tree.root()->children[0], nullptr);
+  struct Case {
+    const char* what;
+    OdUInt64 first, last, added;  // handles first..last, then added
+    OdInt32 left, right;          // keys of the two leaves after the split
+    OdUInt64 up, leftLast, rightFirst;
+  };
+  const Case cases[] = {
+      {"inside: halves", 1, 23, 12, 11, 11, 12, 11, 13},
+      {"above every other: the full node stays", 1, 22, 23, 21, 1, 22, 21, 23},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdStubBTree tree;
+    for (OdUInt64 h = c.first; h <= c.last; ++h)
+      if (h != c.added) tree.addStub(nullptr, h);
+    ASSERT_NE(tree.root(), nullptr);
+    EXPECT_EQ(tree.root()->count, 22);
+    EXPECT_EQ(tree.root()->children[0], nullptr);
 
-  tree.addStub(nullptr, 23);
-  const OdStubBTree::Node* root = tree.root();
-  ASSERT_EQ(root->count, 1);
-  EXPECT_EQ(OdUInt64(root->keys[0]->handle()), 12u);
-  ASSERT_NE(root->children[0], nullptr);
-  ASSERT_NE(root->children[1], nullptr);
-  EXPECT_EQ(root->children[0]->count, 11);
-  EXPECT_EQ(root->children[1]->count, 11);
-  EXPECT_EQ(OdUInt64(root->children[0]->keys[10]->handle()), 11u);
-  EXPECT_EQ(OdUInt64(root->children[1]->keys[0]->handle()), 13u);
+    tree.addStub(nullptr, c.added);
+    const OdStubBTree::Node* root = tree.root();
+    ASSERT_EQ(root->count, 1);
+    EXPECT_EQ(OdUInt64(root->keys[0]->handle()), c.up);
+    ASSERT_NE(root->children[0], nullptr);
+    ASSERT_NE(root->children[1], nullptr);
+    EXPECT_EQ(root->children[0]->count, c.left);
+    EXPECT_EQ(root->children[1]->count, c.right);
+    EXPECT_EQ(OdUInt64(root->children[0]->keys[c.left - 1]->handle()), c.leftLast);
+    EXPECT_EQ(OdUInt64(root->children[1]->keys[0]->handle()), c.rightFirst);
+    checkNode(root, true, 0, 0, false, false);
 
-  std::vector<OdUInt64> expected;
-  for (OdUInt64 h = 1; h <= 23; ++h) expected.push_back(h);
-  EXPECT_EQ(walk(tree), expected);
-  for (OdUInt64 h = 1; h <= 23; ++h) { EXPECT_EQ(OdUInt64(tree.find(h)->handle()), h); }
-  EXPECT_EQ(tree.stubCount(), 23);
-  EXPECT_EQ(OdUInt64(tree.nextHandle()), 24u);
+    std::vector<OdUInt64> expected;
+    for (OdUInt64 h = 1; h <= 23; ++h) expected.push_back(h);
+    EXPECT_EQ(walk(tree), expected);
+    for (OdUInt64 h = 1; h <= 23; ++h) { EXPECT_EQ(OdUInt64(tree.find(h)->handle()), h); }
+    EXPECT_EQ(tree.stubCount(), 23);
+    EXPECT_EQ(OdUInt64(tree.nextHandle()), 24u);
+  }
 }
 
 // Insertion orders that split in every position: ascending, descending, shuffled, a middle-out
