@@ -12,6 +12,7 @@
 #include "database/filers/OdDbLoaderFactory.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
 #include "database/object/OdDbAuditInfo.h"
+#include "database/object/OdObjectWithImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
@@ -112,6 +113,8 @@ void OdDbDatabase::completeLoadFromController() {
   OdDbFilerControllerPtr controller(currentController(impl));
   const bool wasLoading = impl->isBeingLoaded();
   impl->setBeingLoaded(true);
+  // The objects a load makes mostly live as long as the database: they share blocks.
+  const OdDbPairedMemoryScope sharedBlocks;
   try {
     controller->runLoad();
   } catch (...) {
