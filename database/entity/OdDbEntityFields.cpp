@@ -517,36 +517,6 @@ void readEntityCompactRecord(OdDbEntity* entity, Impl* impl, OdDbDwgFiler* filer
 // ---------------------------------------------------------------------------------------------------
 // DXF.
 
-namespace {
-
-// The after-load conversion of an entity read from a DXF file: it runs once every object is read,
-// because the round-trip data names objects (colour entries, materials) that come later in the file.
-class EntityUpgradeDxfLoadResolver : public DxfLoadResolver {
- public:
-  EntityUpgradeDxfLoadResolver(const OdDbObjectId& entityId, int version) : m_entityId(entityId), m_version(version) {}
-  void resolve() override {
-    if (m_entityId.isErasedOrMissing()) return;
-    OdDbObjectPtr object = m_entityId.fetchObject(OdDb::kForWrite);
-    if (object.isNull()) return;
-    try {
-      object->notifyStubOnce(1, m_version, nullptr);
-      // As after a DWG load: a loaded object closes unmodified.
-      OdDbObjectImpl::getImpl(object.get())->setFlags(OdDbObjectImpl::kModified | OdDbObjectImpl::kGraphicsChanged, false);
-    } catch (const OdError&) {
-      // A failed conversion leaves the entity as read; the load goes on.
-      OdDbDatabase* db = m_entityId.databaseOf();
-      if (OdDbHostAppServices* host = db ? db->appServices() : nullptr)
-        host->warnCodeWithObjectPlain(eObjectImproperlyRead, m_entityId);
-    }
-  }
-
- private:
-  OdDbObjectId m_entityId;
-  int m_version;
-};
-
-}  // namespace
-
 OdResult OdDbEntity::readDxf(OdDbDxfFiler* filer) {
   Impl* impl = OdDbEntityImpl::getImpl(this);
   const bool fromFile = impl && isFileKind(filer);
@@ -556,11 +526,10 @@ OdResult OdDbEntity::readDxf(OdDbDxfFiler* filer) {
   }
   const OdResult result = OdDbObject::readDxf(filer);
   if (result == eOk && fromFile && !impl->m_id.isNull()) {
-    if (OdDbDxfLoadController* loader = OdDbDxfLoadController::loaderOf(filer)) {
-      OdSmartPtr<DxfLoadResolver> resolver =
-          OdRxObjectImpl<EntityUpgradeDxfLoadResolver>::createObject(impl->m_id, filer->fileVersion());
-      loader->queueResolver(resolver.get());
-    }
+    // The after-load conversion runs once every object is read: the round-trip data names objects
+    // (colour entries, materials) that come later in the file.
+    if (OdDbDxfLoadController* loader = OdDbDxfLoadController::loaderOf(filer))
+      loader->queueUpgrade(impl->m_id, filer->fileVersion());
   }
   return result;
 }

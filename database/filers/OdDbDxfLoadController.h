@@ -8,6 +8,7 @@
 
 class OdDbDxfFiler;
 class OdDbDxfLoader;
+class OdDbObjectId;
 class OdString;
 
 // A fix-up that an object reader queues on the DXF loader when it names a record that may not have
@@ -46,6 +47,9 @@ class OdDbDxfLoadController : public OdDbFilerController {
   virtual OdDbObjectId blockIdForFileName(const OdString& name) const = 0;
   // Deferred fix-ups: queued newest first, run newest first after the last section.
   virtual void queueResolver(DxfLoadResolver* resolver) = 0;
+  // The after-load step of an object read (open for write, notifyStubOnce, closed unmodified),
+  // queued as a resolver.
+  virtual void queueUpgrade(const OdDbObjectId& id, int version) = 0;
 
  protected:
   OdDbDxfLoadController() = default;

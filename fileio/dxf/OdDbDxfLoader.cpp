@@ -211,15 +211,23 @@ void putItem(std::vector<OdDbDxfLoader::DXFClassItem>& list, const OdString& nam
   list.insert(it, item);
 }
 
-// The after-load step of an object that is no entity (entities queue their own): as a DWG load
-// gives it to every object read, but only once every record is read, since the round-trip data of
-// a record may name records further on in the file.
-class ObjectUpgradeDxfLoadResolver : public DxfLoadResolver {
+// The after-load step of objects read from the file: as a DWG load gives it to every object read,
+// but only once every record is read, since the round-trip data of a record may name records
+// further on in the file. The steps queued one after another share one resolver, which runs them
+// newest first as single resolvers would run.
+class UpgradeBatchDxfLoadResolver : public DxfLoadResolver {
  public:
-  ObjectUpgradeDxfLoadResolver(const OdDbObjectId& objectId, int version) : m_objectId(objectId), m_version(version) {}
+  explicit UpgradeBatchDxfLoadResolver(int version) : m_version(version) {}
+  int version() const { return m_version; }
+  void add(const OdDbObjectId& id) { m_ids.push_back(id); }
   void resolve() override {
-    if (m_objectId.isErasedOrMissing()) return;
-    OdDbObjectPtr object = m_objectId.fetchObject(OdDb::kForWrite);
+    for (std::size_t i = m_ids.size(); i-- > 0;) upgradeOne(m_ids[i]);
+  }
+
+ private:
+  void upgradeOne(const OdDbObjectId& id) const {
+    if (id.isErasedOrMissing()) return;
+    OdDbObjectPtr object = id.fetchObject(OdDb::kForWrite);
     if (object.isNull()) return;
     try {
       object->notifyStubOnce(1, m_version, nullptr);
@@ -227,13 +235,11 @@ class ObjectUpgradeDxfLoadResolver : public DxfLoadResolver {
       OdDbObjectImpl::getImpl(object.get())->setFlags(OdDbObjectImpl::kModified | OdDbObjectImpl::kGraphicsChanged, false);
     } catch (const OdError&) {
       // A failed conversion leaves the object as read; the load goes on.
-      if (OdDbHostAppServices* host = hostOf(m_objectId.databaseOf()))
-        host->warnCodeWithObjectPlain(eObjectImproperlyRead, m_objectId);
+      if (OdDbHostAppServices* host = hostOf(id.databaseOf())) host->warnCodeWithObjectPlain(eObjectImproperlyRead, id);
     }
   }
 
- private:
-  OdDbObjectId m_objectId;
+  std::vector<OdDbObjectId> m_ids;
   int m_version;
 };
 
@@ -246,8 +252,7 @@ void queueObjectUpgrade(OdDbDxfLoader& loader, OdDbObject* object, int version) 
   const OdDbObjectId id = object->ownId();
   OdDbIdStub* stub = id.stub();
   if (!stub || stub->flagSet(OdDbIdStub::kUpgraded)) return;
-  OdSmartPtr<DxfLoadResolver> resolver = OdRxObjectImpl<ObjectUpgradeDxfLoadResolver>::createObject(id, version);
-  loader.queueResolver(resolver.get());
+  loader.queueUpgrade(id, version);
 }
 
 }  // namespace
@@ -263,7 +268,23 @@ void OdDbDxfLoader::queueResolver(DxfLoadResolver* resolver) {
   m_resolvers = resolver;
 }
 
+void OdDbDxfLoader::queueUpgrade(const OdDbObjectId& id, int version) {
+  if (m_upgradeBatch && m_upgradeBatch == m_resolvers) {
+    auto* batch = static_cast<UpgradeBatchDxfLoadResolver*>(m_upgradeBatch);
+    if (batch->version() == version) {
+      batch->add(id);
+      return;
+    }
+  }
+  OdSmartPtr<UpgradeBatchDxfLoadResolver> batch = OdRxObjectImpl<UpgradeBatchDxfLoadResolver>::createObject(version);
+  batch->add(id);
+  queueResolver(batch.get());
+  m_upgradeBatch = batch.get();
+}
+
 void OdDbDxfLoader::runResolvers() {
+  // Steps queued while the resolvers run each get their own resolver.
+  m_upgradeBatch = nullptr;
   // Each is unlinked before it is released, so a resolver that throws leaves a list that the
   // destructor still releases.
   while (DxfLoadResolver* head = m_resolvers) {

@@ -67,6 +67,7 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
 
   OdDbObjectId blockIdForFileName(const OdString& name) const override;
   void queueResolver(DxfLoadResolver* resolver) override;
+  void queueUpgrade(const OdDbObjectId& id, int version) override;
   // Runs the queued fix-ups, newest first.
   void runResolvers();
 
@@ -171,6 +172,7 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   mutable unsigned m_recentDxfNameHit = 0;
   OdSmartPtr<OdDbCommonDxfFilerImpl> m_filer;
   DxfLoadResolver* m_resolvers = nullptr;  // newest first, each counted once
+  DxfLoadResolver* m_upgradeBatch = nullptr;  // the after-load steps queued last, while at the head
   std::vector<DXFClassItem> m_dataStorageClasses;
   std::map<std::u16string, OdDbObjectId> m_fileBlockNames;  // upper-case names of old files
   std::map<std::u16string, OdRxClassPtr> m_kindStandIns;     // by class name
