@@ -707,6 +707,23 @@ inline bool isAngleCode(int code) {
   return static_cast<unsigned>(code - 50) <= 9 || code == 5004 || code == 5008;
 }
 
+// Whether n text units are the n bytes, each widened.
+inline bool unitsMatchBytes(const OdChar* units, const char* bytes, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Eight bytes widened against eight units at a time.
+  for (; n - i >= 8; i += 8) {
+    const __m128i narrow = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i wide = _mm_unpacklo_epi8(narrow, _mm_setzero_si128());
+    const __m128i given = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(wide, given)) != 0xFFFF) return false;
+  }
+#endif
+  for (; i < n; ++i)
+    if (units[i] != static_cast<OdChar>(static_cast<unsigned char>(bytes[i]))) return false;
+  return true;
+}
+
 // A handle value line: leading blanks, then hexadecimal digits to the end.
 OdObjectHandle handleOfValue(std::string_view value) {
   const char* p = value.data();
@@ -857,20 +874,7 @@ bool OdDbAsciiDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
   // A record's reader asks for several markers at one item: whether it is plain is found once.
   if (m_valuePlain < 0) m_valuePlain = isPlainText(s, n, m_readable) ? 1 : 0;
   if (m_valuePlain) {
-    if (static_cast<std::size_t>(className.getLength()) != n) return false;
-    const OdChar* name = className.c_str();
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Eight bytes widened against eight units at a time.
-    for (; n - i >= 8; i += 8) {
-      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
-      const __m128i wide = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
-      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + i));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(wide, units)) != 0xFFFF) return false;
-    }
-#endif
-    for (; i < n; ++i)
-      if (name[i] != static_cast<OdChar>(s[i])) return false;
+    if (static_cast<std::size_t>(className.getLength()) != n || !unitsMatchBytes(className.c_str(), s, n)) return false;
   } else {
     OdString text;
     readStringInto(text);
@@ -1060,10 +1064,19 @@ void OdDbAsciiDxfFilerImpl::readStringInto(OdString& value) {
   const std::size_t n = m_val.size();
   const bool plain = isPlainText(s, n, m_readable);
   if (plain && n > 0 && n <= kDirectTextLimit) {
+    // The names of linetypes, text styles and layers (codes 6, 7, 8) repeat from record to record:
+    // the one read last under the code is shared, not made again.
+    const unsigned slot = static_cast<unsigned>(m_groupCode - 6);
+    OdString* recent = slot < kRecentTexts && n <= kRecentTextLimit ? &m_recentTexts[slot] : nullptr;
+    if (recent && static_cast<std::size_t>(recent->getLength()) == n && unitsMatchBytes(recent->c_str(), s, n)) {
+      value = *recent;
+      return;
+    }
     // Widened straight into the text's own storage.
     OdString text;
     OdChar* out = text.openBufferWithLength(static_cast<int>(n));
     for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<OdChar>(s[i]);
+    if (recent) *recent = text;
     value = std::move(text);
     return;
   }

@@ -136,6 +136,10 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   int m_precision = 16;
   double m_threshold = 5e-17;
   std::vector<OdChar> m_wide;
+  // The short plain names read last under the codes 6, 7 and 8.
+  static constexpr unsigned kRecentTexts = 3;
+  static constexpr std::size_t kRecentTextLimit = 255;
+  OdString m_recentTexts[kRecentTexts];
   std::vector<char> m_narrow;
   std::vector<OdUInt8> m_chunkBytes;  // the last chunk binaryChunkBytes decoded
 };

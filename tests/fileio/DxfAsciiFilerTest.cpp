@@ -515,6 +515,49 @@ TEST_F(DxfAsciiFilerTest, TextDecoding) {
     }
 }
 
+// Names under the codes 6, 7 and 8 may be shared with the same name read before: each read still
+// gives the text of its own item, whatever the names around it and whatever is done to a text given.
+TEST_F(DxfAsciiFilerTest, RepeatedNamesReadAsTheirOwnItems) {
+  struct Item {
+    int code;
+    std::string line;
+    std::u16string expected;
+  };
+  const std::string longName = "LAYER_NAME_0123456789";
+  std::vector<Item> items = {
+      {8, "A", u"A"},
+      {8, "A", u"A"},
+      {8, "B", u"B"},
+      {6, "A", u"A"},
+      {8, "AB", u"AB"},
+      {8, "A^ ", u"A^"},  // the same text through an escape
+      {8, "A^", u"A^"},
+      {7, "STANDARD", u"STANDARD"},
+      {1, "STANDARD", u"STANDARD"},
+      {7, "STANDARD", u"STANDARD"},
+      {8, "", u""},
+      {8, "A", u"A"},
+  };
+  // The same length, one byte apart at every place (the bytes are compared eight at a time).
+  for (std::size_t at = 0; at < longName.size(); ++at) {
+    std::string other = longName;
+    other[at] = '#';
+    items.push_back({8, longName, std::u16string(longName.begin(), longName.end())});
+    items.push_back({8, other, std::u16string(other.begin(), other.end())});
+  }
+  std::string bytes;
+  for (const Item& item : items) bytes += std::to_string(item.code) + "\n" + item.line + "\n";
+  bytes += "  0\nEOF\n";
+  Ascii h;
+  h.readFrom(bytes);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    ASSERT_EQ(h.filer->nextGroupCode(), items[i].code) << i;
+    OdString s = h.filer->readString();
+    EXPECT_EQ(std::u16string(s.c_str(), static_cast<std::size_t>(s.getLength())), items[i].expected) << i;
+    s += OD_T("x");  // a change to the text given leaves the next read of the same name as it is
+  }
+}
+
 TEST_F(DxfAsciiFilerTest, ObjectIds) {
   OdDbDatabasePtr db = dbtest::newDatabase();
   std::string bytes = "330\n0\n330\n7FFF1\n330\n 1A\n340\n7FFF1\n";
