@@ -103,6 +103,12 @@ OdResult OdDbCircleImpl::readDwgData(OdDbDwgFiler* filer) {
   }
   // NaN and negative radii become 0.
   m_radius = radius > 0.0 ? radius : 0.0;
+  if (extrusion.x == 0.0 && extrusion.y == 0.0 && extrusion.z == 1.0) {
+    // The common normal: nothing to audit, and the centre is already in world coordinates.
+    m_normal = extrusion;
+    m_center = center;
+    return eOk;
+  }
   m_normal = entfile::normalized(extrusion, filer, this);
   m_center = entfile::ocsToWorld(center, m_normal);
   return eOk;

@@ -75,6 +75,19 @@ public:
   void readBytes(void* buffer, OdUInt32 count) override;
   void copyToStream(OdStreamBuf* destination, OdUInt64 start, OdUInt64 end) override;
 
+  // For readers that take bytes where they lie: the next count bytes of the mapping, the position
+  // moved past them, and in readable how many bytes the mapping holds from there on (count up to
+  // count + extra). Null, the position unchanged, when the file is not mapped or holds fewer bytes.
+  const OdUInt8* takeMappedBytes(OdUInt32 count, OdUInt32 extra, OdUInt32& readable) {
+    const OdUInt64 size = m_view.size();
+    if (!isMapped() || m_position > size || size - m_position < count) return nullptr;
+    const OdUInt64 after = size - m_position - count;
+    readable = count + (after < extra ? static_cast<OdUInt32>(after) : extra);
+    const OdUInt8* bytes = m_view.data() + m_position;
+    m_position += count;
+    return bytes;
+  }
+
   // Refuses access with the generic-write bit. Maps the whole file when the creation is 3 or 4 and
   // the file is a non-empty regular file; otherwise reads go through the file descriptor.
   void open(const OdString& path, OdInt32 shareCode, OdUInt32 access, OdInt32 creation) override;

@@ -165,9 +165,21 @@ void ThreadsCounterState::freeThreadAttributeMap() {
   m_attributes = nullptr;
 }
 
-ThreadsCounterState& runningThreadsCounter() {
+namespace {
+// Set once the state is made: the lock of every engine mutex asks for the count, so the made state is
+// found without the guard of a function static.
+ThreadsCounterState* g_runningThreads = nullptr;
+
+[[gnu::noinline, gnu::cold]] ThreadsCounterState& makeRunningThreadsCounter() {
   static ThreadsCounterState state;
+  __atomic_store_n(&g_runningThreads, &state, __ATOMIC_RELEASE);
   return state;
+}
+}  // namespace
+
+ThreadsCounterState& runningThreadsCounter() {
+  if (ThreadsCounterState* state = __atomic_load_n(&g_runningThreads, __ATOMIC_ACQUIRE)) return *state;
+  return makeRunningThreadsCounter();
 }
 
 bool runOnMainThread(ThreadsCounterState::MainThreadFunc func, void* data, bool runHere) {

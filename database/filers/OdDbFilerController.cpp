@@ -8,6 +8,7 @@
 #include "database/object/OdStubBTree.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStreamBuf.h"
+#include "runtime/ThreadsCounter.h"
 
 ODRX_DEFINE_RTTI(OdDbFilerController, OdRxObject, OD_T("OdDbFilerController"))
 
@@ -96,19 +97,32 @@ void OdDbFilerController::setLoadThreads(OdInt32 count) {
   m_multiThreaded = m_threadCount > 1 ? 1 : 0;
 }
 
-void OdDbFilerController::queueForLoading(const OdDbObjectId& id, OdInt32 kind) {
-  m_queueLock.lock();
-  try {
-    m_queue.push_back(OdDbTypedId{id, kind});
-  } catch (...) {
-    m_queueLock.unlock();
-    throw;
+namespace {
+// The queue lock, taken only while worker threads run: with one thread its lock and unlock do nothing,
+// and every object of a load is queued and taken once.
+class QueueGuard {
+ public:
+  explicit QueueGuard(OdMutexAux& lock) : m_lock(runningThreadsCounter().count() < 2 ? nullptr : &lock) {
+    if (m_lock) m_lock->lock();
   }
-  m_queueLock.unlock();
+  ~QueueGuard() {
+    if (m_lock) m_lock->unlock();
+  }
+  QueueGuard(const QueueGuard&) = delete;
+  QueueGuard& operator=(const QueueGuard&) = delete;
+
+ private:
+  OdMutexAux* m_lock;
+};
+}  // namespace
+
+void OdDbFilerController::queueForLoading(const OdDbObjectId& id, OdInt32 kind) {
+  QueueGuard guard(m_queueLock);
+  m_queue.push_back(OdDbTypedId{id, kind});
 }
 
 OdDbTypedId OdDbFilerController::takeNextFromQueue() {
-  m_queueLock.lock();
+  QueueGuard guard(m_queueLock);
   OdDbTypedId entry;
   if (m_queueHead < m_queue.size()) {
     entry = m_queue[m_queueHead++];
@@ -118,7 +132,6 @@ OdDbTypedId OdDbFilerController::takeNextFromQueue() {
       m_queueHead = 0;
     }
   }
-  m_queueLock.unlock();
   return entry;
 }
 

@@ -125,7 +125,7 @@ class OdDwgStream : public OdDbDwgFiler {
   bool plainBool() {
     requireBits(1);
     const OdUInt64 p = m_pos++;
-    return (m_data[p >> 3] & (0x80u >> (p & 7))) != 0;
+    return (m_data[p >> 3] >> (~p & 7)) & 1;
   }
   inline OdInt16 plainBitShort();
   inline OdInt32 plainBitLong();
@@ -201,7 +201,7 @@ class OdDwgStream : public OdDbDwgFiler {
   OdUInt64 peekWord(OdUInt64 p) const {
     const OdUInt64 at = p >> 3;
     OdUInt64 word = 0;
-    if (m_readable >= 8 && at <= m_readable - 8) {
+    if (at + 8 <= m_readable) {  // at is below 2^61: no wrap
       std::memcpy(&word, m_data + at, sizeof(word));
       word = __builtin_bswap64(word);
     } else {
@@ -300,7 +300,7 @@ inline OdInt32 OdDwgStream::plainBitLong() {
 inline bool OdDwgStream::shortBitDouble(double& value) {
   const OdUInt64 start = m_pos;
   const OdUInt64 at = start >> 3;
-  if (start > m_size || m_size - start < 66 || m_readable < 10 || at > m_readable - 10) return false;
+  if (start > m_size || m_size - start < 66 || at + 10 > m_readable) return false;
   // The code and a whole value lie in the ten bytes from the first: one look at them.
   OdUInt64 high;
   std::memcpy(&high, m_data + at, sizeof(high));

@@ -31,6 +31,7 @@
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/OdAlloc.h"
 #include "runtime/OdError.h"
+#include "runtime/OdFileBuf.h"
 #include "runtime/OdRxClass.h"
 #include "runtime/OdRxDictionary.h"
 #include "runtime/OdRxObjectImpl.h"
@@ -591,7 +592,9 @@ OdUInt8* OdDwgFileLoader::RecordBytes::reserve(OdUInt32 count) {
 
 void OdDwgFileLoader::RecordBytes::setLength(OdUInt32 length) {
   if (length > m_capacity) throw OdError(eInvalidInput);
+  m_data = m_bytes;
   m_length = length;
+  m_readable = length + kPadding;
   std::memset(m_bytes + length, 0, kPadding);
 }
 
@@ -614,11 +617,23 @@ OdUInt64 OdDwgFileLoader::readObjectRecord(RecordBytes& data, OdUInt64 left) {
   // come from the stream under it, and the checksum is taken over the head, then over the rest.
   OdStreamWithCrc16* crc = m_crcStream && m_stream == m_crcStream ? m_crcStream : nullptr;
   OdStreamBuf* in = crc ? crc->wrappedStream() : m_stream;
+  // A mapped file gives its bytes in place; others, or a read past the end, go through the stream.
+  if (in != m_recordSource.get()) {
+    m_recordSource = in;
+    m_recordFile = dynamic_cast<OdRdFileBuf*>(in);
+  }
   OdUInt8 head[20];  // five size words, ten handle size bytes
   unsigned headLength = 0;
+  const OdUInt8* mappedHead = nullptr;  // where the head lies in a mapped file
   OdUInt64 size = dwgbytes::decodeUnsignedMS(
       [&] {
-        in->readBytes(head + headLength, 2);
+        OdUInt32 mappedCount = 0;
+        if (const OdUInt8* mapped = m_recordFile ? m_recordFile->takeMappedBytes(2, 0, mappedCount) : nullptr) {
+          if (!headLength) mappedHead = mapped;
+          std::memcpy(head + headLength, mapped, 2);
+        } else {
+          in->readBytes(head + headLength, 2);
+        }
         headLength += 2;
         return dwgbytes::getU16(head + headLength - 2);
       },
@@ -630,7 +645,10 @@ OdUInt64 OdDwgFileLoader::readObjectRecord(RecordBytes& data, OdUInt64 left) {
     return byte;
   };
   const OdUInt64 handleBits = from2010 ? dwgbytes::decodeUnsignedMC(nextByte) : 0;
-  if (crc) crc->setCrc(OdStreamWithCrc16::update(crc->crc(), head, headLength));
+  // Of a record whose head and data lie in place one after the other, the checksum is taken over
+  // both in one pass, below; a failed read throws, and the next record starts its checksum afresh.
+  const bool crcHeadLater = crc && mappedHead;
+  if (crc && !crcHeadLater) crc->setCrc(OdStreamWithCrc16::update(crc->crc(), head, headLength));
   if (left < 2 || size > left - 2) {
     // While recovering the record is cut to what the stream holds; its CRC decides.
     if (!isRecovering()) needsRecovery();
@@ -638,10 +656,23 @@ OdUInt64 OdDwgFileLoader::readObjectRecord(RecordBytes& data, OdUInt64 left) {
   }
   if (handleBits > size * 8 || size > 0xFFFFFFFDu) needsRecovery();
   // The data and the CRC after it in one read; the running CRC sees the same bytes in order.
-  OdUInt8* bytes = data.reserve(static_cast<OdUInt32>(size + 2));
-  in->readBytes(bytes, static_cast<OdUInt32>(size + 2));
-  if (crc) crc->setCrc(OdStreamWithCrc16::update(crc->crc(), bytes, size + 2));
-  data.setLength(static_cast<OdUInt32>(size));
+  OdUInt32 readable = 0;
+  const OdUInt8* mapped =
+      m_recordFile ? m_recordFile->takeMappedBytes(static_cast<OdUInt32>(size + 2), RecordBytes::kPadding, readable) : nullptr;
+  if (crcHeadLater && mapped != mappedHead + headLength) {
+    crc->setCrc(OdStreamWithCrc16::update(crc->crc(), head, headLength));
+    mappedHead = nullptr;
+  }
+  if (mapped) {
+    if (crc && mappedHead) crc->setCrc(OdStreamWithCrc16::update(crc->crc(), mappedHead, headLength + size + 2));
+    else if (crc) crc->setCrc(OdStreamWithCrc16::update(crc->crc(), mapped, size + 2));
+    data.setInPlace(mapped, static_cast<OdUInt32>(size), readable);
+  } else {
+    OdUInt8* bytes = data.reserve(static_cast<OdUInt32>(size + 2));
+    in->readBytes(bytes, static_cast<OdUInt32>(size + 2));
+    if (crc) crc->setCrc(OdStreamWithCrc16::update(crc->crc(), bytes, size + 2));
+    data.setLength(static_cast<OdUInt32>(size));
+  }
   checkCrc();
   return handleBits;
 }

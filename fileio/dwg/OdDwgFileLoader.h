@@ -51,6 +51,8 @@ struct OdDwgLoadMTContext {
   OdUInt32 jobSize = 1;
 };
 
+class OdRdFileBuf;
+
 class OdDwgFileLoader : public OdDwgInController {
  public:
   // A new loader with its first reference taken over by the caller.
@@ -128,16 +130,26 @@ class OdDwgFileLoader : public OdDwgInController {
     RecordBytes& operator=(const RecordBytes&) = delete;
     // Room for count bytes, whose values are left as they were; the length is not changed.
     OdUInt8* reserve(OdUInt32 count);
-    const OdUInt8* data() const { return m_bytes; }
+    const OdUInt8* data() const { return m_data; }
     OdUInt32 length() const { return m_length; }
     // The length and the padding after it, at most the count reserved.
     void setLength(OdUInt32 length);
-    OdUInt32 paddedLength() const { return m_length + kPadding; }
+    // The record where it lies in a mapped file, readable bytes from there on (the record and
+    // whatever the file holds after it, at least length): nothing is copied. The bytes stay as long
+    // as the mapping, past the next record read.
+    void setInPlace(const OdUInt8* bytes, OdUInt32 length, OdUInt32 readable) {
+      m_data = bytes;
+      m_length = length;
+      m_readable = readable;
+    }
+    OdUInt32 paddedLength() const { return m_readable; }
 
    private:
     OdUInt8* m_bytes = nullptr;
+    const OdUInt8* m_data = nullptr;
     OdUInt32 m_capacity = 0;
     OdUInt32 m_length = 0;
+    OdUInt32 m_readable = 0;
   };
 
   // Helpers of the readers.
@@ -269,6 +281,10 @@ class OdDwgFileLoader : public OdDwgInController {
   bool isRecovering() const { return m_auditInfo != nullptr; }
 
   OdStreamWithCrc16* m_crcStream = nullptr;  // the stream when it is the CRC wrapper (not counted)
+  // The stream that object records were last read from, held, and the same as a mapped file stream
+  // when it is one (records are then read in place).
+  OdSmartPtr<OdStreamBuf> m_recordSource;
+  OdRdFileBuf* m_recordFile = nullptr;
   OdArray<OdUInt8> m_sectionBuffer;
   OdString m_arrowBlockNames[3];  // DIMBLK, DIMBLK1, DIMBLK2 from the R14 header
   OdArray<OdArray<OdUInt8>*> m_bufferPool;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -155,6 +156,46 @@ TEST_F(FileBufTest, MappedSeekBounds) {
     }
     EXPECT_EQ(s->currentPosition(), c.position) << c.offset << "/" << c.origin;
   }
+}
+
+TEST_F(FileBufTest, MappedBytesAreTakenInPlace) {
+  const std::vector<OdUInt8> bytes = pattern(100);
+  fill(bytes);
+  OdSmartPtr<OdRdFileBuf> s = openRead();
+  struct Case {
+    OdUInt64 from;
+    OdUInt32 count;
+    OdUInt32 extra;
+    bool taken;
+    OdUInt32 readable;  // when taken
+  };
+  const Case cases[] = {
+      {0, 10, 8, true, 18},    {90, 2, 8, true, 10},   {90, 4, 8, true, 10},  // the extra stops at the end
+      {92, 8, 8, true, 8},     {100, 0, 8, true, 0},   {0, 0, 0, true, 0},
+      {93, 8, 8, false, 0},    {100, 1, 0, false, 0},  {0, 101, 0, false, 0},  // more than the file holds
+  };
+  for (const Case& c : cases) {
+    s->seekTo(static_cast<OdInt64>(c.from), 0);
+    OdUInt32 readable = 12345;
+    const OdUInt8* taken = s->takeMappedBytes(c.count, c.extra, readable);
+    EXPECT_EQ(taken != nullptr, c.taken) << c.from << "+" << c.count;
+    if (taken) {
+      EXPECT_EQ(readable, c.readable) << c.from << "+" << c.count;
+      EXPECT_TRUE(std::equal(taken, taken + readable, bytes.begin() + static_cast<std::ptrdiff_t>(c.from)));
+      EXPECT_EQ(s->currentPosition(), c.from + c.count);
+    } else {
+      EXPECT_EQ(s->currentPosition(), c.from) << c.from << "+" << c.count;  // a refusal moves nothing
+    }
+  }
+}
+
+TEST_F(FileBufTest, UnmappedFilesGiveNoBytesInPlace) {
+  fill({});
+  OdSmartPtr<OdRdFileBuf> s = openRead();
+  appendRaw(pattern(20));
+  OdUInt32 readable = 0;
+  EXPECT_EQ(s->takeMappedBytes(4, 8, readable), nullptr);
+  EXPECT_EQ(s->currentPosition(), 0u);
 }
 
 TEST_F(FileBufTest, UnmappedReadsGoThroughTheDescriptor) {
