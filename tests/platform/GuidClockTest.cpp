@@ -51,9 +51,16 @@ TEST(Guid, NewGuidsAreRandomVersionFour) {
 }
 
 TEST(Clock, FileTimeCountsFrom1601) {
-  const std::int64_t before = static_cast<std::int64_t>(time(nullptr));
+  // Bracketed by the precise real-time clock: time() reads a coarse one, which can still show the
+  // last second for a few milliseconds after the precise clock has passed into the next.
+  const auto secondsNow = [] {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec);
+  };
+  const std::int64_t before = secondsNow();
   const std::int64_t ticks = systemTimeAsFileTime();
-  const std::int64_t after = static_cast<std::int64_t>(time(nullptr));
+  const std::int64_t after = secondsNow();
   const std::int64_t seconds = ticks / 10000000 - 11644473600LL;
   EXPECT_GE(seconds, before);
   EXPECT_LE(seconds, after);
