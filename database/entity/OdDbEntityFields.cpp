@@ -394,20 +394,39 @@ void readEntityTail(Impl* impl, Reader& in, OdDbDatabase* db, int version, OdDbO
   impl->m_lineweight = static_cast<OdInt16>(dwgCodeToLineweight(in.readUInt8()));
 }
 
+// commonHead: an R2000 file stream with its handles apart, where the common head is looked for.
 template <class Reader>
-OdResult readEntityFileRecord(OdDbEntity* entity, Impl* impl, Reader in, OdDbDwgFiler* filer) {
+[[gnu::always_inline]] inline OdResult readEntityFileRecord(OdDbEntity* entity, Impl* impl, Reader in, OdDbDwgFiler* filer,
+                                                            const int version, const bool commonHead) {
   OdDbDatabase* db = databaseFor(impl, filer);
-  const int version = filer->fileVersion();
 
-  const bool first = in.readBool();
-  const bool second = in.readBool();
-  if (!first && !second) {
-    const OdResult result = entity->OdDbObject::readDwgFields(filer);
-    if (result != eOk) return result;
-  } else {
+  // The common R2000 record, in a space block without reactors, its references apart: the mode, the
+  // reactor count, the no-links bit and the colour at one look (the data holding their longest form);
+  // the colour is taken where it is read.
+  int peekedNoLinks = -1;
+  OdUInt64 head = 0;
+  PeekedBits<Reader> bits{in, 0};
+  if (commonHead && !impl->m_id.isNull() && !impl->flagSet(Impl::kOwnVersionWrite) &&
+      in.peek(2 + 2 + 1 + 18, head) && (head >> 62) != 0 && ((head >> 60) & 3) == 2) {
+    bits.word = head;
+    const bool second = (bits.take(2) & 1) != 0;
     const OdDbObjectId owner = second ? lk::paperSpace(db) : lk::modelSpace(db);
     if (OdDbIdStub* stub = impl->m_id.stub()) stub->setOwnerId(owner);
-    readObjectPartWithoutOwner(entity, impl, in, filer, version);
+    bits.take(2);  // no reactors
+    impl->m_persistentReactors.clear();
+    impl->setExtensionDictionaryMemberId(in.readHardOwnerRef());
+    peekedNoLinks = static_cast<int>(bits.take(1));
+  } else {
+    const bool first = in.readBool();
+    const bool second = in.readBool();
+    if (!first && !second) {
+      const OdResult result = entity->OdDbObject::readDwgFields(filer);
+      if (result != eOk) return result;
+    } else {
+      const OdDbObjectId owner = second ? lk::paperSpace(db) : lk::modelSpace(db);
+      if (OdDbIdStub* stub = impl->m_id.stub()) stub->setOwnerId(owner);
+      readObjectPartWithoutOwner(entity, impl, in, filer, version);
+    }
   }
 
   OdDbObjectId layer;
@@ -421,7 +440,7 @@ OdResult readEntityFileRecord(OdDbEntity* entity, Impl* impl, Reader in, OdDbDwg
   if (version <= OdDb::kDwgVersionR2000) {
     if (!impl->m_id.isNull()) {
       OdDbObjectId previous, next;
-      if (in.readBool()) {
+      if (peekedNoLinks >= 0 ? peekedNoLinks != 0 : in.readBool()) {
         const OdUInt64 own = impl->m_id.handleValue();
         if (db) {
           previous = db->idFromHandle(OdObjectHandle(own - 1), false);
@@ -439,7 +458,7 @@ OdResult readEntityFileRecord(OdDbEntity* entity, Impl* impl, Reader in, OdDbDwg
     }
   }
 
-  const OdInt16 colorField = in.readInt16();
+  const OdInt16 colorField = peekedNoLinks >= 0 ? bits.takeBitShort() : in.readInt16();
   OdInt16 index = version <= OdDb::kDwgVersionR2000 ? colorField : static_cast<OdInt16>(colorField & 0x1FF);
   auditColorIndex(index, filer, entity);
   impl->m_color.setColorIndex(index);
@@ -518,9 +537,12 @@ OdResult OdDbEntity::readDwgFields(OdDbDwgFiler* filer) {
     return result;
   }
   requireWritable();
-  if (OdDwgFileSplitStream* stream = filer->fileSplitStream())
-    return readEntityFileRecord(this, impl, FileStreamReader{stream}, filer);
-  return readEntityFileRecord(this, impl, FilerReader{filer}, filer);
+  const int version = filer->fileVersion();
+  if (OdDwgFileSplitStream* stream = filer->fileSplitStream()) {
+    const bool commonHead = version == OdDb::kDwgVersionR2000 && stream->handlesSeparate();
+    return readEntityFileRecord(this, impl, FileStreamReader{stream}, filer, version, commonHead);
+  }
+  return readEntityFileRecord(this, impl, FilerReader{filer}, filer, version, false);
 }
 
 // The memory filers' record: every property as stored, then by filer kind the links and the graphics.

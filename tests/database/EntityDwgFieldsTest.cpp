@@ -161,9 +161,9 @@ TEST_F(EntityDwgFieldsTest, FileRecordReadsBackWhatEachVersionCarries) {
   EXPECT_TRUE(m_host.codes.empty());
 }
 
-// A file object stream with its handles apart reads the bits from the linetype to the lineweight with
-// one look when the data holds their longest form, else value by value: both read every form back, and
-// the data after the record stays where it was.
+// A file object stream with its handles apart reads the R2000 head up to the colour, and the bits from
+// the linetype to the lineweight, with one look each when the data holds their longest form, else value
+// by value: both read every form back, and the data after the record stays where it was.
 TEST_F(EntityDwgFieldsTest, SplitStreamRecordReadsBackWithOrWithoutDataAfterIt) {
   struct LoadController : public OdDbFilerController {
     OdDbObjectPtr readOneObject(OdUInt64) override { return OdDbObjectPtr(); }
@@ -178,11 +178,12 @@ TEST_F(EntityDwgFieldsTest, SplitStreamRecordReadsBackWithOrWithoutDataAfterIt) 
     bool invisible;
     OdInt16 lineweight;
     bool material;
+    OdInt16 colour;
   } cases[] = {
-      {"by layer", dbImpl->m_byLayerLinetypeId, 0, false, 0, false},
-      {"by block", dbImpl->m_byBlockLinetypeId, 1, true, 211, true},
-      {"continuous", dbImpl->m_continuousLinetypeId, 2, false, -3, false},
-      {"plot style by id", dbImpl->m_continuousLinetypeId, 3, true, -1, true},
+      {"by layer", dbImpl->m_byLayerLinetypeId, 0, false, 0, false, 256},
+      {"by block", dbImpl->m_byBlockLinetypeId, 1, true, 211, true, 0},
+      {"continuous", dbImpl->m_continuousLinetypeId, 2, false, -3, false, 5},
+      {"plot style by id", dbImpl->m_continuousLinetypeId, 3, true, -1, true, 7},
   };
   const OdDb::DwgVersion versions[] = {OdDb::kDwgVersionR2000, OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007};
   for (const OdDb::DwgVersion version : versions) {
@@ -198,6 +199,7 @@ TEST_F(EntityDwgFieldsTest, SplitStreamRecordReadsBackWithOrWithoutDataAfterIt) 
         impl->setVisibility(c.invisible);
         impl->m_lineweight = c.lineweight;
         if (c.material) impl->setMaterialId(m_material);
+        impl->m_color.setColorIndex(c.colour);
         OdStaticRxObject<OdDwgFileSplitStream> out;
         out.beginObjectWrite(controller.get());
         out.useSeparateHandleStream(true);
@@ -219,6 +221,8 @@ TEST_F(EntityDwgFieldsTest, SplitStreamRecordReadsBackWithOrWithoutDataAfterIt) 
         }
         EXPECT_EQ(in.bitsLeft(), 0u);
         const OdDbEntityImpl* read = target->impl();
+        EXPECT_EQ(target->recordedOwnerId(), modelSpaceId());
+        EXPECT_EQ(read->m_color.colorIndex(), c.colour);
         EXPECT_EQ(read->m_linetypeId, c.linetype);
         EXPECT_EQ(read->m_plotStyleKind, c.plotStyleKind);
         EXPECT_EQ(read->m_plotStyleId, impl->m_plotStyleId);
