@@ -312,6 +312,8 @@ struct FilerReader {
   OdDbObjectId readSoftPointerRef() { return filer->readSoftPointerRef(); }
   OdDbObjectId readHardOwnerRef() { return filer->readHardOwnerRef(); }
   void noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind) { filer->noteReference(id, kind); }
+  bool peek(unsigned, OdUInt64&) { return false; }
+  void skip(unsigned) {}
 };
 
 // The same from a file object stream, its values taken inline: every entity of a load comes through.
@@ -326,22 +328,105 @@ struct FileStreamReader {
   OdDbObjectId readSoftPointerRef() { return stream->readSoftPointerRef(); }
   OdDbObjectId readHardOwnerRef() { return stream->readHardOwnerRef(); }
   void noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind) { stream->noteReference(id, kind); }
+  // The next count bits of the data, first bit high, where the references lie in their own stream
+  // (so that no reference read moves the data between them) and the data holds that many.
+  bool peek(unsigned count, OdUInt64& word) { return stream->handlesSeparate() && stream->plainPeek(count, word); }
+  void skip(unsigned count) { stream->plainSkip(count); }
 };
 
+// Values taken one after another from a word that peek showed, the stream kept at the same place.
 template <class Reader>
-OdResult readEntityFileRecord(OdDbEntity* entity, Impl* impl, Reader in, OdDbDwgFiler* filer) {
-  OdDbDatabase* db = databaseFor(impl, filer);
-  const int version = filer->fileVersion();
+struct PeekedBits {
+  Reader& in;
+  OdUInt64 word;
+  unsigned take(unsigned count) {
+    const unsigned value = static_cast<unsigned>(word >> (64 - count));
+    word <<= count;
+    in.skip(count);
+    return value;
+  }
+  // As the bit-coded short of the stream.
+  OdInt16 takeBitShort() {
+    switch (take(2)) {
+      case 0: {
+        const unsigned bytes = take(16);
+        return static_cast<OdInt16>((bytes >> 8) | ((bytes & 0xFF) << 8));
+      }
+      case 1:
+        return static_cast<OdInt16>(take(8));
+      case 2:
+        return 0;
+      default:
+        return 256;
+    }
+  }
+};
 
-  const bool first = in.readBool();
-  const bool second = in.readBool();
-  if (!first && !second) {
-    const OdResult result = entity->OdDbObject::readDwgFields(filer);
-    if (result != eOk) return result;
-  } else {
+// The same, value by value, where the data cannot be looked at ahead.
+template <class Reader>
+void readEntityTail(Impl* impl, Reader& in, OdDbDatabase* db, int version, OdDbObjectId& linetype) {
+  const bool ltFirst = in.readBool();
+  const bool ltSecond = in.readBool();
+  if (!ltFirst) linetype = ltSecond ? lk::byBlockLinetype(db) : lk::byLayerLinetype(db);
+  else if (!ltSecond) linetype = lk::continuousLinetype(db);
+  else linetype = in.readHardPointerRef();
+
+  const bool psFirst = in.readBool();
+  const bool psSecond = in.readBool();
+  const OdUInt8 kind = static_cast<OdUInt8>((psFirst ? 1 : 0) + (psSecond ? 2 : 0));
+  if (version >= OdDb::kDwgVersionAC701a) {
+    const bool matFirst = in.readBool();
+    const bool matSecond = in.readBool();
+    const OdUInt8 materialKind = static_cast<OdUInt8>((matFirst ? 2 : 0) + (matSecond ? 1 : 0));
+    impl->m_materialId = materialKind == 3 ? in.readHardPointerRef() : OdDbObjectId();
+    impl->setMaterialKind(materialKind);
+    const OdUInt8 shadow = in.readUInt8();
+    impl->m_displayFlags =
+        static_cast<OdUInt8>((impl->m_displayFlags & ~Impl::kShadowMask) | (shadow & Impl::kShadowMask));
+  }
+  impl->m_plotStyleKind = kind;
+  impl->m_plotStyleId = kind == Impl::kPlotStyleById ? in.readHardPointerRef() : OdDbObjectId();
+
+  if (version >= OdDb::kDwgVersion28) {
+    for (int i = 0; i < 3; ++i) impl->setVisualStyleId(in.readBool() ? in.readHardPointerRef() : OdDbObjectId(), i);
+  }
+  impl->setVisibility(in.readInt16() != 0);
+  impl->m_lineweight = static_cast<OdInt16>(dwgCodeToLineweight(in.readUInt8()));
+}
+
+// commonHead: an R2000 file stream with its handles apart, where the common head is looked for.
+template <class Reader>
+[[gnu::always_inline]] inline OdResult readEntityFileRecord(OdDbEntity* entity, Impl* impl, Reader in, OdDbDwgFiler* filer,
+                                                            const int version, const bool commonHead) {
+  OdDbDatabase* db = databaseFor(impl, filer);
+
+  // The common R2000 record, in a space block without reactors, its references apart: the mode, the
+  // reactor count, the no-links bit and the colour at one look (the data holding their longest form);
+  // the colour is taken where it is read.
+  int peekedNoLinks = -1;
+  OdUInt64 head = 0;
+  PeekedBits<Reader> bits{in, 0};
+  if (commonHead && !impl->m_id.isNull() && !impl->flagSet(Impl::kOwnVersionWrite) &&
+      in.peek(2 + 2 + 1 + 18, head) && (head >> 62) != 0 && ((head >> 60) & 3) == 2) {
+    bits.word = head;
+    const bool second = (bits.take(2) & 1) != 0;
     const OdDbObjectId owner = second ? lk::paperSpace(db) : lk::modelSpace(db);
     if (OdDbIdStub* stub = impl->m_id.stub()) stub->setOwnerId(owner);
-    readObjectPartWithoutOwner(entity, impl, in, filer, version);
+    bits.take(2);  // no reactors
+    impl->m_persistentReactors.clear();
+    impl->setExtensionDictionaryMemberId(in.readHardOwnerRef());
+    peekedNoLinks = static_cast<int>(bits.take(1));
+  } else {
+    const bool first = in.readBool();
+    const bool second = in.readBool();
+    if (!first && !second) {
+      const OdResult result = entity->OdDbObject::readDwgFields(filer);
+      if (result != eOk) return result;
+    } else {
+      const OdDbObjectId owner = second ? lk::paperSpace(db) : lk::modelSpace(db);
+      if (OdDbIdStub* stub = impl->m_id.stub()) stub->setOwnerId(owner);
+      readObjectPartWithoutOwner(entity, impl, in, filer, version);
+    }
   }
 
   OdDbObjectId layer;
@@ -355,7 +440,7 @@ OdResult readEntityFileRecord(OdDbEntity* entity, Impl* impl, Reader in, OdDbDwg
   if (version <= OdDb::kDwgVersionR2000) {
     if (!impl->m_id.isNull()) {
       OdDbObjectId previous, next;
-      if (in.readBool()) {
+      if (peekedNoLinks >= 0 ? peekedNoLinks != 0 : in.readBool()) {
         const OdUInt64 own = impl->m_id.handleValue();
         if (db) {
           previous = db->idFromHandle(OdObjectHandle(own - 1), false);
@@ -373,7 +458,7 @@ OdResult readEntityFileRecord(OdDbEntity* entity, Impl* impl, Reader in, OdDbDwg
     }
   }
 
-  const OdInt16 colorField = in.readInt16();
+  const OdInt16 colorField = peekedNoLinks >= 0 ? bits.takeBitShort() : in.readInt16();
   OdInt16 index = version <= OdDb::kDwgVersionR2000 ? colorField : static_cast<OdInt16>(colorField & 0x1FF);
   auditColorIndex(index, filer, entity);
   impl->m_color.setColorIndex(index);
@@ -390,34 +475,41 @@ OdResult readEntityFileRecord(OdDbEntity* entity, Impl* impl, Reader in, OdDbDwg
 
   if (version > OdDb::kDwgVersionR14) {
     layer = in.readHardPointerRef();
-    const bool ltFirst = in.readBool();
-    const bool ltSecond = in.readBool();
-    if (!ltFirst) linetype = ltSecond ? lk::byBlockLinetype(db) : lk::byLayerLinetype(db);
-    else if (!ltSecond) linetype = lk::continuousLinetype(db);
-    else linetype = in.readHardPointerRef();
-
-    const bool psFirst = in.readBool();
-    const bool psSecond = in.readBool();
-    const OdUInt8 kind = static_cast<OdUInt8>((psFirst ? 1 : 0) + (psSecond ? 2 : 0));
-    if (version >= OdDb::kDwgVersionAC701a) {
-      const bool matFirst = in.readBool();
-      const bool matSecond = in.readBool();
-      const OdUInt8 materialKind = static_cast<OdUInt8>((matFirst ? 2 : 0) + (matSecond ? 1 : 0));
-      impl->m_materialId = materialKind == 3 ? in.readHardPointerRef() : OdDbObjectId();
-      impl->setMaterialKind(materialKind);
-      const OdUInt8 shadow = in.readUInt8();
-      impl->m_displayFlags =
-          static_cast<OdUInt8>((impl->m_displayFlags & ~Impl::kShadowMask) | (shadow & Impl::kShadowMask));
+    // The linetype, plot style, material and visual style bits, the shadow byte, the visibility and
+    // the lineweight: with the references apart, one look at the data when it holds the longest form.
+    const unsigned longest = 4 + (version >= OdDb::kDwgVersionAC701a ? 10 : 0) + (version >= OdDb::kDwgVersion28 ? 3 : 0) + 18 + 8;
+    OdUInt64 word;
+    if (in.peek(longest, word)) {
+      PeekedBits<Reader> bits{in, word};
+      switch (bits.take(2)) {
+        case 0: linetype = lk::byLayerLinetype(db); break;
+        case 1: linetype = lk::byBlockLinetype(db); break;
+        case 2: linetype = lk::continuousLinetype(db); break;
+        default: linetype = in.readHardPointerRef(); break;
+      }
+      const unsigned ps = bits.take(2);
+      const OdUInt8 kind = static_cast<OdUInt8>((ps >> 1) | ((ps & 1) << 1));
+      if (version >= OdDb::kDwgVersionAC701a) {
+        const OdUInt8 materialKind = static_cast<OdUInt8>(bits.take(2));
+        impl->m_materialId = materialKind == 3 ? in.readHardPointerRef() : OdDbObjectId();
+        impl->setMaterialKind(materialKind);
+        const OdUInt8 shadow = static_cast<OdUInt8>(bits.take(8));
+        impl->m_displayFlags =
+            static_cast<OdUInt8>((impl->m_displayFlags & ~Impl::kShadowMask) | (shadow & Impl::kShadowMask));
+      }
+      impl->m_plotStyleKind = kind;
+      impl->m_plotStyleId = kind == Impl::kPlotStyleById ? in.readHardPointerRef() : OdDbObjectId();
+      if (version >= OdDb::kDwgVersion28) {
+        for (int i = 0; i < 3; ++i) impl->setVisualStyleId(bits.take(1) ? in.readHardPointerRef() : OdDbObjectId(), i);
+      }
+      impl->setVisibility(bits.takeBitShort() != 0);
+      impl->m_lineweight = static_cast<OdInt16>(dwgCodeToLineweight(static_cast<int>(bits.take(8))));
+    } else {
+      readEntityTail(impl, in, db, version, linetype);
     }
-    impl->m_plotStyleKind = kind;
-    impl->m_plotStyleId = kind == Impl::kPlotStyleById ? in.readHardPointerRef() : OdDbObjectId();
-
-    if (version >= OdDb::kDwgVersion28) {
-      for (int i = 0; i < 3; ++i) impl->setVisualStyleId(in.readBool() ? in.readHardPointerRef() : OdDbObjectId(), i);
-    }
+  } else {
+    impl->setVisibility(in.readInt16() != 0);
   }
-  impl->setVisibility(in.readInt16() != 0);
-  if (version > OdDb::kDwgVersionR14) impl->m_lineweight = static_cast<OdInt16>(dwgCodeToLineweight(in.readUInt8()));
 
   if (layer.objectAvailable()) {
     impl->setLayerId(layer, false, entity);
@@ -445,9 +537,12 @@ OdResult OdDbEntity::readDwgFields(OdDbDwgFiler* filer) {
     return result;
   }
   requireWritable();
-  if (OdDwgFileSplitStream* stream = filer->fileSplitStream())
-    return readEntityFileRecord(this, impl, FileStreamReader{stream}, filer);
-  return readEntityFileRecord(this, impl, FilerReader{filer}, filer);
+  const int version = filer->fileVersion();
+  if (OdDwgFileSplitStream* stream = filer->fileSplitStream()) {
+    const bool commonHead = version == OdDb::kDwgVersionR2000 && stream->handlesSeparate();
+    return readEntityFileRecord(this, impl, FileStreamReader{stream}, filer, version, commonHead);
+  }
+  return readEntityFileRecord(this, impl, FilerReader{filer}, filer, version, false);
 }
 
 // The memory filers' record: every property as stored, then by filer kind the links and the graphics.

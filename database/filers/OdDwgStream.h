@@ -155,6 +155,15 @@ class OdDwgStream : public OdDbDwgFiler {
     m_pos = p + 8;
     return static_cast<OdUInt8>(peekWord(p) >> 56);
   }
+  // The next bits, first bit high, when at least count (at most 57) remain; false otherwise, the
+  // position unchanged either way. Bits of the word past those count are not checked.
+  bool plainPeek(unsigned count, OdUInt64& word) const {
+    if (m_pos > m_size || count > m_size - m_pos) return false;
+    word = peekWord(m_pos);
+    return true;
+  }
+  // Past bits that plainPeek showed.
+  void plainSkip(unsigned count) { m_pos += count; }
   OdUInt8 readBitPair();
   OdUInt8 readBitTriple();
   OdUInt16 readRawShort();

@@ -11,6 +11,8 @@
 #include "database/entity/OdDbEntityLookups.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/filers/OdDbRecordingFiler.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/filers/OdDwgFileSplitStream.h"
 #include "geometry/OdGeVector3d.h"
 
 namespace database_entity_dwg_fields_test {
@@ -156,6 +158,82 @@ TEST_F(EntityDwgFieldsTest, FileRecordReadsBackWhatEachVersionCarries) {
     EXPECT_EQ(impl->m_displayFlags & OdDbEntityImpl::kShadowMask, c.hasMaterial ? 2 : 0);
     EXPECT_EQ(impl->m_visualStyleIds[1], c.hasVisualStyles ? m_visualStyle : OdDbObjectId());
   }
+  EXPECT_TRUE(m_host.codes.empty());
+}
+
+// A file object stream with its handles apart reads the R2000 head up to the colour, and the bits from
+// the linetype to the lineweight, with one look each when the data holds their longest form, else value
+// by value: both read every form back, and the data after the record stays where it was.
+TEST_F(EntityDwgFieldsTest, SplitStreamRecordReadsBackWithOrWithoutDataAfterIt) {
+  struct LoadController : public OdDbFilerController {
+    OdDbObjectPtr readOneObject(OdUInt64) override { return OdDbObjectPtr(); }
+  };
+  OdSmartPtr<LoadController> controller = OdRxObjectImpl<LoadController>::createObject();
+  controller->attachDatabase(m_db.get(), nullptr);
+  OdDbDatabaseImpl* dbImpl = m_db->impl();
+  struct Case {
+    const char* name;
+    OdDbObjectId linetype;
+    OdUInt8 plotStyleKind;
+    bool invisible;
+    OdInt16 lineweight;
+    bool material;
+    OdInt16 colour;
+  } cases[] = {
+      {"by layer", dbImpl->m_byLayerLinetypeId, 0, false, 0, false, 256},
+      {"by block", dbImpl->m_byBlockLinetypeId, 1, true, 211, true, 0},
+      {"continuous", dbImpl->m_continuousLinetypeId, 2, false, -3, false, 5},
+      {"plot style by id", dbImpl->m_continuousLinetypeId, 3, true, -1, true, 7},
+  };
+  const OdDb::DwgVersion versions[] = {OdDb::kDwgVersionR2000, OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007};
+  for (const OdDb::DwgVersion version : versions) {
+    controller->setFileVersion(version, 0);
+    for (const Case& c : cases) {
+      for (const bool dataAfter : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + " version " + std::to_string(version) + (dataAfter ? " data after" : " at end"));
+        OdSmartPtr<PlainEntity> source = addEntity();
+        OdDbEntityImpl* impl = source->impl();
+        impl->m_linetypeId = c.linetype;
+        impl->m_plotStyleKind = c.plotStyleKind;
+        impl->m_plotStyleId = c.plotStyleKind == OdDbEntityImpl::kPlotStyleById ? m_plotStyle : OdDbObjectId();
+        impl->setVisibility(c.invisible);
+        impl->m_lineweight = c.lineweight;
+        if (c.material) impl->setMaterialId(m_material);
+        impl->m_color.setColorIndex(c.colour);
+        OdStaticRxObject<OdDwgFileSplitStream> out;
+        out.beginObjectWrite(controller.get());
+        out.useSeparateHandleStream(true);
+        out.setObjectId(source->ownId());
+        out.writeObjectType(0x22);
+        source->OdDbEntity::writeDwgFields(&out);
+        if (dataAfter) out.writeInt32(0x12345678);
+        const OdBinaryData record = out.detachBuffer();
+
+        OdStaticRxObject<OdDwgFileSplitStream> in;
+        in.openObjectBuffer(record, controller.get());
+        ASSERT_EQ(in.readObjectType(), 0x22);
+        in.splitAtDataEnd();
+        in.setObjectId(source->ownId());
+        OdSmartPtr<PlainEntity> target = addEntity();
+        ASSERT_EQ(target->OdDbEntity::readDwgFields(&in), eOk);
+        if (dataAfter) {
+          EXPECT_EQ(in.readInt32(), 0x12345678);
+        }
+        EXPECT_EQ(in.bitsLeft(), 0u);
+        const OdDbEntityImpl* read = target->impl();
+        EXPECT_EQ(target->recordedOwnerId(), modelSpaceId());
+        EXPECT_EQ(read->m_color.colorIndex(), c.colour);
+        EXPECT_EQ(read->m_linetypeId, c.linetype);
+        EXPECT_EQ(read->m_plotStyleKind, c.plotStyleKind);
+        EXPECT_EQ(read->m_plotStyleId, impl->m_plotStyleId);
+        EXPECT_EQ(read->isInvisible(), c.invisible);
+        EXPECT_EQ(read->m_lineweight, c.lineweight);
+        const bool hasMaterial = c.material && version >= OdDb::kDwgVersionR2007;
+        EXPECT_EQ(read->m_materialId, hasMaterial ? m_material : OdDbObjectId());
+      }
+    }
+  }
+  controller->attachDatabase(nullptr, nullptr);
   EXPECT_TRUE(m_host.codes.empty());
 }
 
