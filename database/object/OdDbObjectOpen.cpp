@@ -33,6 +33,31 @@ OdDbObject* stubObject(const OdDbIdStub* stub) {
 
 constexpr OdUInt32 kModeBits = Impl::kOpen | Impl::kOpenForWrite | Impl::kOpenForNotify;
 
+// Impl::openMode and setOpenMode for the modes an open gives, inline: every open asks both.
+inline OdInt32 currentOpenMode(const Impl* impl) {
+  if (impl->flagSet(Impl::kOpenForWrite)) return OdDb::kForWrite;
+  if (impl->flagSet(Impl::kOpen)) return OdDb::kForRead;
+  if (impl->flagSet(Impl::kOpenForNotify)) return OdDb::kForNotify;
+  return OdDb::kNotOpen;
+}
+
+inline void enterOpenMode(Impl* impl, OdDb::OpenMode mode) {
+  switch (mode) {
+    case OdDb::kForRead:
+      impl->setFlags(Impl::kOpen);
+      break;
+    case OdDb::kForWrite:
+      impl->setFlags(Impl::kOpenForWrite | Impl::kOpen);
+      break;
+    case OdDb::kForNotify:
+      impl->setFlags(Impl::kOpenForNotify | Impl::kOpenForWrite | Impl::kOpen);
+      break;
+    default:
+      impl->setOpenMode(mode);
+      break;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -148,7 +173,7 @@ OdResult OdDbIdStub::openLoadedObject(OdDbObjectPtr& object, OdDb::OpenMode mode
     return eObjectWasPermanentlyErased;
   }
   Impl* impl = Impl::getImpl(obj);
-  const OdInt32 previous = impl->openMode();
+  const OdInt32 previous = currentOpenMode(impl);
   if (previousMode) *previousMode = previous;
   if (previous == OdDb::kNotOpen) {
     impl->setFlags(Impl::kErasedAnnounced, OdDbObjectId(this).isErasedOrMissing());
@@ -163,7 +188,7 @@ OdResult OdDbIdStub::openLoadedObject(OdDbObjectPtr& object, OdDb::OpenMode mode
     }
   }
   const OdUInt32 modeBefore = impl->m_flags & kModeBits;
-  impl->setOpenMode(mode);
+  enterOpenMode(impl, mode);
   OdResult result;
   if (OdDbObjectOverrule* overrule = odDbObjectOverruleFor(obj))
     result = overrule->open(obj, mode);
