@@ -325,7 +325,7 @@ void OdDbObject::firePendingNotifications() {
   if (impl->m_id.isNull() || !impl->flagSet(Impl::kModified | Impl::kGraphicsChanged)) return;
   OdDbDatabase* db = impl->m_pDatabase;
   const OdDbObjectId id = impl->m_id;
-  const bool erased = id.isErasedOrMissing();
+  const bool erased = OdDbCoreLink::erasedOrMissing(id.stub());
   const OdUInt32 modeBits = impl->m_flags & (Impl::kOpen | Impl::kOpenForWrite | Impl::kOpenForNotify);
   impl->setOpenMode(OdDb::kForRead);
 
@@ -361,7 +361,7 @@ void OdDbObject::firePendingNotifications() {
   if (impl->flagSet(Impl::kModified | Impl::kGraphicsChanged)) OdDbCoreLink::fireObjectModified(db, this);
   if (!impl->flagSet(Impl::kChangedByUndo)) {
     const OdDbObjectId owner = impl->ownerIdFromStub();
-    if (!owner.isErasedOrMissing() && !sameId(owner, id)) {
+    if (!OdDbCoreLink::erasedOrMissing(owner.stub()) && !sameId(owner, id)) {
       OdDbObjectPtr ownerObject;
       if (owner.openObject(ownerObject, OdDb::kForWrite) == eOk) ownerObject->childModifiedNotice(this);
     }

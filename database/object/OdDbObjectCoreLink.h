@@ -7,6 +7,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectId.h"
 
 class OdDbObject;
@@ -27,6 +28,12 @@ inline bool deferredReleaseOn(const OdDbDatabase* database) {
   return impl && impl->deferredRelease();
 }
 OdDbStubLockTable* stubLockPool(OdDbDatabase* database);
+// OdDbObjectId::isErasedOrMissing, answered inline for a stub that holds its object (every open
+// and close of a loaded object asks).
+inline bool erasedOrMissing(const OdDbIdStub* stub) {
+  if (stub && stub->object()) return stub->flagSet(OdDbIdStub::kErasedMask);
+  return OdDbObjectId(const_cast<OdDbIdStub*>(stub)).isErasedOrMissing();
+}
 // Hands the stub of a released object to the object pager, when the database has one: it keeps
 // none in this system (the host gives no page controller).
 inline void handToPager(OdDbDatabase*, OdDbIdStub*) {}

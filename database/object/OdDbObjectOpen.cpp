@@ -71,7 +71,7 @@ OdResult OdDbObjectId::openObject(OdDbObjectPtr& object, OdDb::OpenMode mode, bo
     stub = static_cast<OdDbIdStub*>(stub->extensionEntry(OdDbIdStub::kExtTarget));
   }
   if (!stub) return eNullObjectId;
-  if (!openErased && OdDbObjectId(stub).isErasedOrMissing()) return eObjectWasErased;
+  if (!openErased && OdDbCoreLink::erasedOrMissing(stub)) return eObjectWasErased;
 
   OdDbDatabase* db = stub->database();
   const int threading = db ? OdDbCoreLink::threadingMode(db) : 0;
@@ -176,7 +176,7 @@ OdResult OdDbIdStub::openLoadedObject(OdDbObjectPtr& object, OdDb::OpenMode mode
   const OdInt32 previous = currentOpenMode(impl);
   if (previousMode) *previousMode = previous;
   if (previous == OdDb::kNotOpen) {
-    impl->setFlags(Impl::kErasedAnnounced, OdDbObjectId(this).isErasedOrMissing());
+    impl->setFlags(Impl::kErasedAnnounced, OdDbCoreLink::erasedOrMissing(this));
   } else if (mode == OdDb::kForWrite || mode == OdDb::kForNotify) {
     if (impl->flagSet(Impl::kNotifying)) {
       object = nullptr;
