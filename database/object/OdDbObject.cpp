@@ -327,7 +327,7 @@ void OdDbObject::firePendingNotifications() {
   const OdDbObjectId id = impl->m_id;
   const bool erased = OdDbCoreLink::erasedOrMissing(id.stub());
   const OdUInt32 modeBits = impl->m_flags & (Impl::kOpen | Impl::kOpenForWrite | Impl::kOpenForNotify);
-  impl->setOpenMode(OdDb::kForRead);
+  impl->setFlags(Impl::kOpen);  // open for read while the notices go out
 
   if (impl->flagSet(Impl::kAppendPending)) {
     notifyOwnReactors(impl, [&] { impl->fireOpenedForModify(this); });
