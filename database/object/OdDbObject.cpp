@@ -285,6 +285,20 @@ void OdDbObject::upgradeToWrite() {
   impl->m_id.openObject(again, OdDb::kForWrite, true);
 }
 
+namespace {
+
+// Ids of one database compare by stub address, as operator== does; only ids of two databases take
+// its full compare. Every close compares twice.
+inline bool sameId(const OdDbObjectId& a, const OdDbObjectId& b) {
+  const OdDbIdStub* left = a.stub();
+  const OdDbIdStub* right = b.stub();
+  if (left == right) return true;
+  if (!left || !right || left->database() == right->database()) return false;
+  return a == b;
+}
+
+}  // namespace
+
 void OdDbObject::closeAfterUse() {
   Impl* impl = m_pImpl;
   if (!impl || !impl->flagSet(Impl::kOpen)) throw OdError(eNotOpenedForRead);
@@ -293,7 +307,7 @@ void OdDbObject::closeAfterUse() {
     if (!databaseObject->m_pImpl->flagSet(Impl::kOpen)) throw OdError(eNotOpenedForRead);
     // A database without an id of its own is no object with an id (every close passes here).
     const OdDbObjectId& databaseId = databaseObject->m_pImpl->m_id;
-    if (!databaseId.isNull() && databaseId == impl->m_id) return;
+    if (!databaseId.isNull() && sameId(databaseId, impl->m_id)) return;
   }
   if (OdDbObjectOverrule* o = odDbObjectOverruleFor(this))
     o->close(this);
@@ -311,9 +325,9 @@ void OdDbObject::firePendingNotifications() {
   if (impl->m_id.isNull() || !impl->flagSet(Impl::kModified | Impl::kGraphicsChanged)) return;
   OdDbDatabase* db = impl->m_pDatabase;
   const OdDbObjectId id = impl->m_id;
-  const bool erased = id.isErasedOrMissing();
+  const bool erased = OdDbCoreLink::erasedOrMissing(id.stub());
   const OdUInt32 modeBits = impl->m_flags & (Impl::kOpen | Impl::kOpenForWrite | Impl::kOpenForNotify);
-  impl->setOpenMode(OdDb::kForRead);
+  impl->setFlags(Impl::kOpen);  // open for read while the notices go out
 
   if (impl->flagSet(Impl::kAppendPending)) {
     notifyOwnReactors(impl, [&] { impl->fireOpenedForModify(this); });
@@ -347,7 +361,7 @@ void OdDbObject::firePendingNotifications() {
   if (impl->flagSet(Impl::kModified | Impl::kGraphicsChanged)) OdDbCoreLink::fireObjectModified(db, this);
   if (!impl->flagSet(Impl::kChangedByUndo)) {
     const OdDbObjectId owner = impl->ownerIdFromStub();
-    if (!owner.isErasedOrMissing() && owner != id) {
+    if (!OdDbCoreLink::erasedOrMissing(owner.stub()) && !sameId(owner, id)) {
       OdDbObjectPtr ownerObject;
       if (owner.openObject(ownerObject, OdDb::kForWrite) == eOk) ownerObject->childModifiedNotice(this);
     }

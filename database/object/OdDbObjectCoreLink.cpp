@@ -7,26 +7,10 @@
 
 namespace OdDbCoreLink {
 
-OdDbObject* databaseObject(OdDbDatabase* database) { return database; }
-OdDbDatabaseImpl* databaseImpl(OdDbDatabase* database) { return database ? database->impl() : nullptr; }
-
-int threadingMode(const OdDbDatabase* database) {
-  const OdDbDatabaseImpl* impl = database ? database->impl() : nullptr;
-  return impl ? impl->multiThreadingMode() : 0;
-}
-
-bool deferredReleaseOn(const OdDbDatabase* database) {
-  const OdDbDatabaseImpl* impl = database ? database->impl() : nullptr;
-  return impl && impl->deferredRelease();
-}
-
 OdDbStubLockTable* stubLockPool(OdDbDatabase* database) {
   const OdDbDatabaseImpl* impl = database ? database->impl() : nullptr;
   return impl ? impl->lockPool() : nullptr;
 }
-
-// The database keeps no object pager in this system (the host gives no page controller).
-void handToPager(OdDbDatabase*, OdDbIdStub*) {}
 
 namespace {
 

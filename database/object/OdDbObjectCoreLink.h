@@ -3,24 +3,40 @@
 // lock pool, pager and reactors. Kept in one place so the object core does not depend on how the
 // database keeps them.
 
+// The small queries are inline: every open and close asks them.
+
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectId.h"
 
-class OdDbDatabase;
-class OdDbDatabaseImpl;
 class OdDbObject;
 class OdDbIdStub;
 class OdDbStubLockTable;
 
 namespace OdDbCoreLink {
 // The database as an object (null while the database is not an object of its own).
-OdDbObject* databaseObject(OdDbDatabase* database);
-OdDbDatabaseImpl* databaseImpl(OdDbDatabase* database);
+inline OdDbObject* databaseObject(OdDbDatabase* database) { return database; }
+inline OdDbDatabaseImpl* databaseImpl(OdDbDatabase* database) { return database ? database->impl() : nullptr; }
 // 0 one thread, 1 shared opens under stub locks, 2 deferred release while loading.
-int threadingMode(const OdDbDatabase* database);
-bool deferredReleaseOn(const OdDbDatabase* database);
+inline int threadingMode(const OdDbDatabase* database) {
+  const OdDbDatabaseImpl* impl = database ? database->impl() : nullptr;
+  return impl ? impl->multiThreadingMode() : 0;
+}
+inline bool deferredReleaseOn(const OdDbDatabase* database) {
+  const OdDbDatabaseImpl* impl = database ? database->impl() : nullptr;
+  return impl && impl->deferredRelease();
+}
 OdDbStubLockTable* stubLockPool(OdDbDatabase* database);
-// Hands the stub of a released object to the object pager, when the database has one.
-void handToPager(OdDbDatabase* database, OdDbIdStub* stub);
+// OdDbObjectId::isErasedOrMissing, answered inline for a stub that holds its object (every open
+// and close of a loaded object asks).
+inline bool erasedOrMissing(const OdDbIdStub* stub) {
+  if (stub && stub->object()) return stub->flagSet(OdDbIdStub::kErasedMask);
+  return OdDbObjectId(const_cast<OdDbIdStub*>(stub)).isErasedOrMissing();
+}
+// Hands the stub of a released object to the object pager, when the database has one: it keeps
+// none in this system (the host gives no page controller).
+inline void handToPager(OdDbDatabase*, OdDbIdStub*) {}
 
 // Database reactor fan-out: a shared copy of the reactor list, each reactor still registered.
 void fireObjectOpenedForModify(OdDbDatabase* database, const OdDbObject* object);

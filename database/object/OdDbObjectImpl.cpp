@@ -76,6 +76,18 @@ OdInt32 OdDbObjectImpl::openMode() const {
   return OdDb::kNotOpen;
 }
 
+namespace {
+
+// setOpenMode(kNotOpen), inline for the release of every object.
+inline void leaveOpenState(OdDbObjectImpl* impl) {
+  impl->setFlags(OdDbObjectImpl::kReleaseMask, false);
+  impl->m_undoTransactionMark = -1;
+  impl->m_transactionAddMark = -1;
+  impl->m_undoSuppressCounter.initWith(0);
+}
+
+}  // namespace
+
 void OdDbObjectImpl::setOpenMode(OdInt32 mode) {
   switch (mode) {
     case OdDb::kForRead:
@@ -88,10 +100,7 @@ void OdDbObjectImpl::setOpenMode(OdInt32 mode) {
       setFlags(kOpenForNotify | kOpenForWrite | kOpen);
       break;
     case OdDb::kNotOpen:
-      setFlags(kReleaseMask, false);
-      m_undoTransactionMark = -1;
-      m_transactionAddMark = -1;
-      m_undoSuppressCounter.initWith(0);
+      leaveOpenState(this);
       break;
     default:
       break;
@@ -299,7 +308,7 @@ void OdDbObjectImpl::releaseStep(OdDbObject* object) {
     setFlags(kAppendPending, false);
     const OdInt32 now = m_nRefCounter.value();
     if (now == 2 || (now == 1 && m_id.isNull())) {
-      setOpenMode(OdDb::kNotOpen);
+      leaveOpenState(this);
       if (db && stub) OdDbCoreLink::handToPager(db, stub);
     }
     m_nRefCounter.decrement();

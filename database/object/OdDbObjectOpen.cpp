@@ -33,6 +33,31 @@ OdDbObject* stubObject(const OdDbIdStub* stub) {
 
 constexpr OdUInt32 kModeBits = Impl::kOpen | Impl::kOpenForWrite | Impl::kOpenForNotify;
 
+// Impl::openMode and setOpenMode for the modes an open gives, inline: every open asks both.
+inline OdInt32 currentOpenMode(const Impl* impl) {
+  if (impl->flagSet(Impl::kOpenForWrite)) return OdDb::kForWrite;
+  if (impl->flagSet(Impl::kOpen)) return OdDb::kForRead;
+  if (impl->flagSet(Impl::kOpenForNotify)) return OdDb::kForNotify;
+  return OdDb::kNotOpen;
+}
+
+inline void enterOpenMode(Impl* impl, OdDb::OpenMode mode) {
+  switch (mode) {
+    case OdDb::kForRead:
+      impl->setFlags(Impl::kOpen);
+      break;
+    case OdDb::kForWrite:
+      impl->setFlags(Impl::kOpenForWrite | Impl::kOpen);
+      break;
+    case OdDb::kForNotify:
+      impl->setFlags(Impl::kOpenForNotify | Impl::kOpenForWrite | Impl::kOpen);
+      break;
+    default:
+      impl->setOpenMode(mode);
+      break;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -46,7 +71,7 @@ OdResult OdDbObjectId::openObject(OdDbObjectPtr& object, OdDb::OpenMode mode, bo
     stub = static_cast<OdDbIdStub*>(stub->extensionEntry(OdDbIdStub::kExtTarget));
   }
   if (!stub) return eNullObjectId;
-  if (!openErased && OdDbObjectId(stub).isErasedOrMissing()) return eObjectWasErased;
+  if (!openErased && OdDbCoreLink::erasedOrMissing(stub)) return eObjectWasErased;
 
   OdDbDatabase* db = stub->database();
   const int threading = db ? OdDbCoreLink::threadingMode(db) : 0;
@@ -148,10 +173,10 @@ OdResult OdDbIdStub::openLoadedObject(OdDbObjectPtr& object, OdDb::OpenMode mode
     return eObjectWasPermanentlyErased;
   }
   Impl* impl = Impl::getImpl(obj);
-  const OdInt32 previous = impl->openMode();
+  const OdInt32 previous = currentOpenMode(impl);
   if (previousMode) *previousMode = previous;
   if (previous == OdDb::kNotOpen) {
-    impl->setFlags(Impl::kErasedAnnounced, OdDbObjectId(this).isErasedOrMissing());
+    impl->setFlags(Impl::kErasedAnnounced, OdDbCoreLink::erasedOrMissing(this));
   } else if (mode == OdDb::kForWrite || mode == OdDb::kForNotify) {
     if (impl->flagSet(Impl::kNotifying)) {
       object = nullptr;
@@ -163,7 +188,7 @@ OdResult OdDbIdStub::openLoadedObject(OdDbObjectPtr& object, OdDb::OpenMode mode
     }
   }
   const OdUInt32 modeBefore = impl->m_flags & kModeBits;
-  impl->setOpenMode(mode);
+  enterOpenMode(impl, mode);
   OdResult result;
   if (OdDbObjectOverrule* overrule = odDbObjectOverruleFor(obj))
     result = overrule->open(obj, mode);

@@ -22,11 +22,11 @@ OdRxOverrule* headOf(const OdDbObject* object, int list) {
 
 }  // namespace
 
-OdDbObjectOverrule* odDbObjectOverruleFor(const OdDbObject* object) {
+OdDbObjectOverrule* odDbObjectOverruleHead(const OdDbObject* object) {
   return static_cast<OdDbObjectOverrule*>(headOf(object, kOdDbObjectOverruleList));
 }
 
-OdDbPropertiesOverrule* odDbPropertiesOverruleFor(const OdDbObject* object) {
+OdDbPropertiesOverrule* odDbPropertiesOverruleHead(const OdDbObject* object) {
   return static_cast<OdDbPropertiesOverrule*>(headOf(object, kOdDbPropertiesOverruleList));
 }
 

@@ -33,5 +33,12 @@ constexpr int kOdDbObjectOverruleList = 1;
 constexpr int kOdDbPropertiesOverruleList = 2;
 
 // The head of the object's class list while overruling is on, with its successor set; else null.
-OdDbObjectOverrule* odDbObjectOverruleFor(const OdDbObject* object);
-OdDbPropertiesOverrule* odDbPropertiesOverruleFor(const OdDbObject* object);
+// Every open and close asks: while overruling is off the answer comes without a call.
+OdDbObjectOverrule* odDbObjectOverruleHead(const OdDbObject* object);
+OdDbPropertiesOverrule* odDbPropertiesOverruleHead(const OdDbObject* object);
+inline OdDbObjectOverrule* odDbObjectOverruleFor(const OdDbObject* object) {
+  return OdRxOverrule::isOverruling() ? odDbObjectOverruleHead(object) : nullptr;
+}
+inline OdDbPropertiesOverrule* odDbPropertiesOverruleFor(const OdDbObject* object) {
+  return OdRxOverrule::isOverruling() ? odDbPropertiesOverruleHead(object) : nullptr;
+}

@@ -387,6 +387,19 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
     if (leaf) return appendPastFullLeaf(handle, place, made, database);
   }
 
+  // A handle within the bounds of the last insert's leaf goes there while it has room.
+  if (Node* leaf = m_hintLeaf; leaf && leaf->count < kMaxKeys && (m_hintLowOpen || value > m_hintLow) &&
+                               (m_hintHighOpen || value < m_hintHigh)) {
+    OdDbIdStub* stub = made ? made : m_factory->factory->createStub(database, handle);
+    *place = stub;
+    if (value >= m_directSize) ++m_tableCount;
+    insertAt(leaf, positionIn(leaf, value), stub, nullptr);
+    ++m_count;
+    if (value > m_largest) m_largest = value;
+    if (value >= OdUInt64(m_nextHandle)) m_nextHandle = OdObjectHandle(value == UINT64_MAX ? value : value + 1);
+    return stub;
+  }
+
   // The path down to the leaf where the key goes, and the new nodes its splits need, made
   // before the tree changes so that a failed allocation leaves it whole.
   // Both live on the stack: every stub of a loaded drawing comes through here. A node off the
@@ -395,9 +408,22 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
   constexpr std::size_t kMaxDepth = 32;
   Level path[kMaxDepth];
   std::size_t depth = 0;
+  // The keys around the leaf: the nearest ones above it on each side.
+  OdUInt64 low = 0, high = 0;
+  bool lowOpen = true, highOpen = true;
   for (Node* node = m_root; node; node = node->children[path[depth - 1].position]) {
     if (depth == kMaxDepth) throw OdError(eOutOfMemory);
-    path[depth++] = {node, positionIn(node, value)};
+    const OdInt32 position = positionIn(node, value);
+    path[depth++] = {node, position};
+    if (!node->children[0]) break;  // the leaf: its own keys bound nothing
+    if (position > 0) {
+      low = node->handles[position - 1];
+      lowOpen = false;
+    }
+    if (position < node->count) {
+      high = node->handles[position];
+      highOpen = false;
+    }
   }
 
   std::size_t splits = 0;
@@ -419,7 +445,16 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
   *place = stub;
   if (value >= m_directSize) ++m_tableCount;
   // Splits move keys between leaves: the last leaf is looked up again when next needed.
-  if (splits) m_lastLeaf = nullptr;
+  if (splits) {
+    m_lastLeaf = nullptr;
+    m_hintLeaf = nullptr;
+  } else if (depth) {
+    m_hintLeaf = path[depth - 1].node;
+    m_hintLow = low;
+    m_hintHigh = high;
+    m_hintLowOpen = lowOpen;
+    m_hintHighOpen = highOpen;
+  }
 
   OdDbIdStub* key = stub;
   Node* right = nullptr;
@@ -479,6 +514,7 @@ OdDbIdStub* OdStubBTree::appendPastFullLeaf(OdObjectHandle handle, OdDbIdStub** 
   *place = stub;
   if (value >= m_directSize) ++m_tableCount;
   m_lastLeaf = nullptr;
+  m_hintLeaf = nullptr;
 
   // Handles come in ascending order: a full node on the edge keeps all its keys but the last, which
   // goes up, and a new node on its right starts with the incoming key. Nodes off the edge stay

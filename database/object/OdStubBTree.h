@@ -115,5 +115,13 @@ class OdStubBTree {
   OdUInt64 m_tableCount = 0;  // stubs in the table
   OdUInt64 m_largest = 0;   // the largest handle in the tree
   Node* m_lastLeaf = nullptr;
+  // The leaf of the last insert below the largest handle, and the keys around it above: a handle
+  // between those goes to that leaf without a walk down (a file lists its handles in runs). Null
+  // after a split, which moves keys between nodes.
+  Node* m_hintLeaf = nullptr;
+  OdUInt64 m_hintLow = 0;   // handles above this go there (0 with m_hintLowOpen: no lower key)
+  OdUInt64 m_hintHigh = 0;  // handles below this go there, unless m_hintHighOpen
+  bool m_hintLowOpen = false;
+  bool m_hintHighOpen = false;
   OdArray<void*> m_array;
 };

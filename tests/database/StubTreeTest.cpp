@@ -159,7 +159,7 @@ TEST(StubTreeTest, TwentyThirdHandleSplitsTheRoot) {
 // Insertion orders that split in every position: ascending, descending, shuffled, a middle-out
 // order that keeps filling the inner nodes, and close handles shuffled among far ones (the close
 // ones are looked up directly, the far ones in the table, and handles move from the table to the
-// direct lookup as the tree grows).
+// direct lookup as the tree grows), and runs that go between keys already in the tree.
 class StubTreeOrderTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(StubTreeOrderTest, FindsEveryHandleAndWalksInOrder) {
@@ -183,6 +183,24 @@ TEST_P(StubTreeOrderTest, FindsEveryHandleAndWalksInOrder) {
       for (int i = 0; i < n; i += 3) handles[i] |= OdUInt64(1) << 40;
       std::shuffle(handles.begin(), handles.end(), std::mt19937(777));
       break;
+    case 5: {
+      // As a file's records come: ascending runs of handles in shuffled order, each run after a
+      // few handles taken above all of them, so that most keys go between keys already there.
+      std::vector<std::vector<OdUInt64>> runs;
+      const int seeded = n / 10;
+      for (int i = 0; i < n - seeded; i += 37)
+        runs.emplace_back(handles.begin() + i, handles.begin() + std::min(i + 37, n - seeded));
+      std::shuffle(runs.begin(), runs.end(), std::mt19937(4242));
+      std::vector<OdUInt64> mixed;
+      int next = n - seeded;
+      for (const std::vector<OdUInt64>& run : runs) {
+        for (int k = 0; k < 3 && next < n; ++k) mixed.push_back(handles[next++]);
+        mixed.insert(mixed.end(), run.begin(), run.end());
+      }
+      while (next < n) mixed.push_back(handles[next++]);
+      handles = mixed;
+      break;
+    }
   }
   StubCounts counts;
   {
@@ -214,7 +232,7 @@ TEST_P(StubTreeOrderTest, FindsEveryHandleAndWalksInOrder) {
   EXPECT_EQ(counts.freed, n);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, StubTreeOrderTest, ::testing::Values(0, 1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Orders, StubTreeOrderTest, ::testing::Values(0, 1, 2, 3, 4, 5));
 
 TEST(StubTreeTest, ExistingHandleIsRefusedAndTheNewStubFreed) {
   StubCounts counts;
