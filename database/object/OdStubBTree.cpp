@@ -292,6 +292,33 @@ struct DirectIndexFree {
 
 }  // namespace
 
+namespace {
+
+// The deepest tree an insert walks; a deeper one refuses the insert.
+constexpr std::size_t kMaxDepth = 32;
+
+// The new nodes one insert's splits take, made before the tree changes; those not used (after a
+// failure) go with the guard.
+struct SpareNodes {
+  SpareNodes() = default;
+  // Made after the guard exists, so that a failed allocation frees those made before it.
+  void make(std::size_t needed) {
+    while (count < needed) {
+      nodes[count] = new OdStubBTree::Node();
+      ++count;
+    }
+  }
+  ~SpareNodes() {
+    while (count) delete nodes[--count];
+  }
+  SpareNodes(const SpareNodes&) = delete;
+  SpareNodes& operator=(const SpareNodes&) = delete;
+  OdStubBTree::Node* nodes[kMaxDepth + 1];
+  std::size_t count = 0;
+};
+
+}  // namespace
+
 void OdStubBTree::widenDirectIndex(OdUInt64 handle) {
   const OdUInt64 size = std::max({handle + 1, 2 * m_directSize, OdUInt64(1024)});
   // Both made before anything changes, so that a failed allocation leaves the tree as it was. Only
@@ -405,7 +432,6 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
   // Both live on the stack: every stub of a loaded drawing comes through here. A node off the
   // tree's right edge holds at least 11 keys, so 2^31 stubs need fewer than 11 levels.
   struct Level { Node* node; OdInt32 position; };
-  constexpr std::size_t kMaxDepth = 32;
   Level path[kMaxDepth];
   std::size_t depth = 0;
   // The keys around the leaf: the nearest ones above it on each side.
@@ -429,18 +455,8 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
   std::size_t splits = 0;
   while (splits < depth && path[depth - 1 - splits].node->count >= kMaxKeys) ++splits;
   const std::size_t needed = (splits == depth) ? splits + 1 : splits;  // a new root too
-  // Spares not used (after a failure) go with the guard.
-  struct Spares {
-    Node* nodes[kMaxDepth + 1];
-    std::size_t count = 0;
-    ~Spares() {
-      while (count) delete nodes[--count];
-    }
-  } spare;
-  while (spare.count < needed) {
-    spare.nodes[spare.count] = new Node();
-    ++spare.count;
-  }
+  SpareNodes spare;
+  spare.make(needed);
   OdDbIdStub* stub = made ? made : m_factory->factory->createStub(database, handle);
   *place = stub;
   if (value >= m_directSize) ++m_tableCount;
@@ -489,7 +505,6 @@ OdDbIdStub* OdStubBTree::appendPastFullLeaf(OdObjectHandle handle, OdDbIdStub** 
                                              OdDbDatabase* database) {
   const OdUInt64 value = handle;
   // The right edge of the tree, down to the full last leaf.
-  constexpr std::size_t kMaxDepth = 32;
   Node* path[kMaxDepth];
   std::size_t depth = 0;
   for (Node* node = m_root; node; node = node->children[node->count]) {
@@ -499,17 +514,8 @@ OdDbIdStub* OdStubBTree::appendPastFullLeaf(OdObjectHandle handle, OdDbIdStub** 
   std::size_t splits = 0;
   while (splits < depth && path[depth - 1 - splits]->count >= kMaxKeys) ++splits;
   const std::size_t needed = (splits == depth) ? splits + 1 : splits;  // a new root too
-  struct Spares {
-    Node* nodes[kMaxDepth + 1];
-    std::size_t count = 0;
-    ~Spares() {
-      while (count) delete nodes[--count];
-    }
-  } spare;
-  while (spare.count < needed) {
-    spare.nodes[spare.count] = new Node();
-    ++spare.count;
-  }
+  SpareNodes spare;
+  spare.make(needed);
   OdDbIdStub* stub = made ? made : m_factory->factory->createStub(database, handle);
   *place = stub;
   if (value >= m_directSize) ++m_tableCount;

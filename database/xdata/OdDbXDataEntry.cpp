@@ -68,21 +68,13 @@ OdUInt32 valueSizeAt(const OdUInt8* base, OdUInt64 at, OdUInt64 end, bool wide) 
     if (at + 1 + 2 > end) throw OdError(eObjectImproperlyRead);
     const OdUInt32 count = load<OdUInt16>(base + at + 1);
     size = wide ? count * 2 + 2 : count + 3;
+  } else if (type == OdDxfCode::kUnknown) {
+    throw OdError(eInvalidGroupCode);
+  } else if (type == OdDxfCode::kBinaryChunk) {
+    if (at + 1 + 1 > end) throw OdError(eObjectImproperlyRead);
+    size = OdUInt32(base[at + 1]) + 1;
   } else {
-    switch (type) {
-      case OdDxfCode::kUnknown: throw OdError(eInvalidGroupCode);
-      case OdDxfCode::kString:
-      case OdDxfCode::kBool:
-      case OdDxfCode::kInteger8: size = 1; break;
-      case OdDxfCode::kInteger16: size = 2; break;
-      case OdDxfCode::kInteger32: size = 4; break;
-      case OdDxfCode::kPoint: size = 24; break;
-      case OdDxfCode::kBinaryChunk:
-        if (at + 1 + 1 > end) throw OdError(eObjectImproperlyRead);
-        size = OdUInt32(base[at + 1]) + 1;
-        break;
-      default: break;
-    }
+    size = OdXDataBytes::fixedValueSize(type);
   }
   if (at + 1 + size > end) throw OdError(eObjectImproperlyRead);
   return size;

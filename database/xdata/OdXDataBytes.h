@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "database/xdata/OdBinaryData.h"
+#include "database/xdata/OdDxfGroupCodes.h"
 
 namespace OdXDataBytes {
 
@@ -30,6 +31,20 @@ inline void storeHandle(OdUInt8* p, OdUInt64 value) {
   for (int i = 7; i >= 0; --i) {
     p[i] = OdUInt8(value);
     value >>= 8;
+  }
+}
+
+// The value bytes of an item of a fixed-size value type (neither a string nor a binary chunk):
+// 8 for reals, handles and 64-bit integers.
+inline OdUInt32 fixedValueSize(int type) {
+  switch (type) {
+    case OdDxfCode::kString:
+    case OdDxfCode::kBool:
+    case OdDxfCode::kInteger8: return 1;
+    case OdDxfCode::kInteger16: return 2;
+    case OdDxfCode::kInteger32: return 4;
+    case OdDxfCode::kPoint: return 24;
+    default: return 8;
   }
 }
 

@@ -94,17 +94,10 @@ OdUInt32 OdXDataIteratorImpl::currentDataSize() {
   OdUInt32 size = 8;
   if (isStringType(type) && currentGroupCode() != kControlString) {
     size = OdUInt32(load<OdUInt16>(valueBytes(2))) + 3;
+  } else if (type == OdDxfCode::kBinaryChunk) {
+    size = OdUInt32(*valueBytes(1)) + 1;
   } else {
-    switch (type) {
-      case OdDxfCode::kString:
-      case OdDxfCode::kBool:
-      case OdDxfCode::kInteger8: size = 1; break;
-      case OdDxfCode::kInteger16: size = 2; break;
-      case OdDxfCode::kInteger32: size = 4; break;
-      case OdDxfCode::kPoint: size = 24; break;
-      case OdDxfCode::kBinaryChunk: size = OdUInt32(*valueBytes(1)) + 1; break;
-      default: break;
-    }
+    size = OdXDataBytes::fixedValueSize(type);
   }
   requireInside(size);
   m_dataSize = size;
