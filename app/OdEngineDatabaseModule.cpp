@@ -8,11 +8,18 @@
 #include "database/core/OdDbDatabaseLibrary.h"
 #include "database/core/OdDbDatabaseModule.h"
 #include "entities/OdDbEntitiesLibrary.h"
+#include "entities/dimension/OdDimensionLibrary.h"
+#include "entities/hatch/OdHatchLibrary.h"
+#include "entities/mleader/OdMLeaderLibrary.h"
+#include "entities/solid/OdSolidLibrary.h"
+#include "entities/table/OdTableLibrary.h"
 #include "fileio/OdDbFileIoLibrary.h"
 #include "gi/interfaces/OdGiClassRegistration.h"
 #include "gs/OdGsClassRegistration.h"
 #include "layouts/OdDbLayoutsLibrary.h"
+#include "render/OdRenderLibrary.h"
 #include "text/OdTextLibrary.h"
+#include "xref/OdXrefLibrary.h"
 
 // Apart from the table of device modules, so that a program loading drawings without drawing them
 // (the summary tool) links none of the device and image code.
@@ -26,8 +33,15 @@ constexpr OdRxRegistrationPair kLibraries[] = {
     {odDbRegisterDatabaseLibrary, odDbUnregisterDatabaseLibrary},
     {odDbRegisterEntitiesLibrary, odDbUnregisterEntitiesLibrary},
     {odTextRegisterLibrary, odTextUnregisterLibrary},
+    {odDbRegisterHatchLibrary, odDbUnregisterHatchLibrary},
+    {odDbRegisterDimensionLibrary, odDbUnregisterDimensionLibrary},
+    {odDbRegisterMLeaderLibrary, odDbUnregisterMLeaderLibrary},
+    {odDbRegisterTableLibrary, odDbUnregisterTableLibrary},
+    {odDbRegisterSolidLibrary, odDbUnregisterSolidLibrary},
+    {odDbRegisterRenderLibrary, odDbUnregisterRenderLibrary},
     {odDbRegisterLayoutsLibrary, odDbUnregisterLayoutsLibrary},
     {odDbRegisterFileIoLibrary, odDbUnregisterFileIoLibrary},
+    {odDbRegisterXrefLibrary, odDbUnregisterXrefLibrary},
     {odBridgeRegisterLibrary, odBridgeUnregisterLibrary},
     {odBridgeRegisterViewExtensions, odBridgeUnregisterViewExtensions},
     {odBridgeRegisterLayoutHelpers, odBridgeUnregisterLayoutHelpers},

@@ -1,0 +1,5 @@
+#include "entities/dimension/OdDimensionLibrary.h"
+
+void odDbRegisterDimensionLibrary() {}
+
+void odDbUnregisterDimensionLibrary() {}

@@ -1,0 +1,5 @@
+#include "entities/hatch/OdHatchLibrary.h"
+
+void odDbRegisterHatchLibrary() {}
+
+void odDbUnregisterHatchLibrary() {}

@@ -1,0 +1,5 @@
+#include "entities/mleader/OdMLeaderLibrary.h"
+
+void odDbRegisterMLeaderLibrary() {}
+
+void odDbUnregisterMLeaderLibrary() {}

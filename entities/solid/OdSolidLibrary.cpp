@@ -1,0 +1,5 @@
+#include "entities/solid/OdSolidLibrary.h"
+
+void odDbRegisterSolidLibrary() {}
+
+void odDbUnregisterSolidLibrary() {}

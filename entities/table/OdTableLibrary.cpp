@@ -1,0 +1,5 @@
+#include "entities/table/OdTableLibrary.h"
+
+void odDbRegisterTableLibrary() {}
+
+void odDbUnregisterTableLibrary() {}

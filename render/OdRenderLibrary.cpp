@@ -1,0 +1,5 @@
+#include "render/OdRenderLibrary.h"
+
+void odDbRegisterRenderLibrary() {}
+
+void odDbUnregisterRenderLibrary() {}

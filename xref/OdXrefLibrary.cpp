@@ -1,0 +1,5 @@
+#include "xref/OdXrefLibrary.h"
+
+void odDbRegisterXrefLibrary() {}
+
+void odDbUnregisterXrefLibrary() {}
