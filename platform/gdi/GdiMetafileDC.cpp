@@ -241,8 +241,16 @@ struct GdiMetafileDC::Recorder {
     }
     const std::size_t size = 20 + scans.size() * 2;
     if (size > 0x7FFF) return nullptr;
-    // libUEMF copies a little past the scans it is given; padding keeps that inside the buffer.
-    scans.resize(scans.size() + 8, 0);
+    // libUEMF sizes the scans it copies by its own walk, 6 + 4 * count bytes a scan, which runs past
+    // scans written with the file format's count of values; the same walk over the buffer, padded
+    // with zeros as it goes, keeps that copy inside it. The record takes its size from Size.
+    std::size_t walked = 0;
+    for (std::int16_t scan = 0; scan < sCount; ++scan) {
+      const std::size_t at = walked / 2;
+      if (at >= scans.size()) scans.resize(at + 1, 0);
+      walked += 6 + 4 * std::size_t(scans[at]);
+    }
+    scans.resize(std::max(scans.size(), walked / 2 + 1) + 8, 0);
     U_REGION* data = U_REGION_set(static_cast<int16_t>(size), sCount, sMax, box, scans.data());
     if (!data) return nullptr;
     char* record = wcreateregion_set(&ih, wht, data);
