@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "app/CIMGOpenDwg.h"
-#include "app/RenderTargetState.h"
 #include "app/TextFilePieces.h"
 
 // Everything the file carries, taken from the settings before a file is read and put back only
@@ -306,7 +305,7 @@ std::string CIMGOpenDwg::outputFormatProblem(int dpi, double areaWidth, double a
 }
 
 std::string CIMGOpenDwg::outputSizeProblem() const {
-  return outputFormatProblem(DPI, AreaWidth, AreaHeight, OutPutPx, g_outPixWidth, g_outPixHeight);
+  return outputFormatProblem(DPI, AreaWidth, AreaHeight, OutPutPx, OutPixWidth, OutPixHeight);
 }
 
 CIMGOpenDwg::SettingsFileValues CIMGOpenDwg::captureSettings() const {
@@ -326,14 +325,14 @@ CIMGOpenDwg::SettingsFileValues CIMGOpenDwg::captureSettings() const {
   v.DPI = DPI;
   v.AreaWidth = AreaWidth;
   v.AreaHeight = AreaHeight;
-  v.BackMode = g_backMode;
-  v.BackColor = g_backColor;
+  v.BackMode = BackMode;
+  v.BackColor = BackColor;
   v.OutOptions = OutOptions;
   v.OutPutPx = OutPutPx;
-  v.OutPixWidth = g_outPixWidth;
-  v.OutPixHeight = g_outPixHeight;
+  v.OutPixWidth = OutPixWidth;
+  v.OutPixHeight = OutPixHeight;
   v.UseDefaultWidth = UseDefaultWidth;
-  v.penWidths = g_penWidthTable;
+  v.penWidths = penWidthTable;
   v.UseTrueType = UseTrueType;
   v.fontFolders = shxFontFolders();
   v.OutputFolder = OutputFolder;
@@ -359,21 +358,21 @@ void CIMGOpenDwg::applySettings(const SettingsFileValues& v) {
   DPI = v.DPI;
   AreaWidth = v.AreaWidth;
   AreaHeight = v.AreaHeight;
-  g_backMode = v.BackMode;
-  g_backColor = v.BackColor;
+  BackMode = v.BackMode;
+  BackColor = v.BackColor;
   OutOptions = v.OutOptions;
   OutPutPx = v.OutPutPx;
-  g_outPixWidth = v.OutPixWidth;
-  g_outPixHeight = v.OutPixHeight;
+  OutPixWidth = v.OutPixWidth;
+  OutPixHeight = v.OutPixHeight;
   UseDefaultWidth = v.UseDefaultWidth;
-  g_penWidthTable = v.penWidths;
+  penWidthTable = v.penWidths;
   UseTrueType = v.UseTrueType;
   setShxFontFolders(v.fontFolders);
   OutputFolder = v.OutputFolder;
   OutputFileType = v.OutputFileType;
   // The pens of the drawing back end scale with the same value as the lineweights.
   pixelsPerMm = v.pixelsPerMm;
-  if (v.outputFormatEnded) g_pixelsPerMm = v.pixelsPerMm;
+  if (v.outputFormatEnded) penPixelsPerMm = v.pixelsPerMm;
   backgroundArgb = v.backgroundArgb;
 }
 

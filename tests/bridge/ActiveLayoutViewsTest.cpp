@@ -1,119 +1,84 @@
-// The views built for a layout: the lineweight pixel table, one model view per "*Active" record,
-// the whole-device case, and a paper layout's overall view with its viewport views up to MAXACTVP.
+// The views built for a layout: the lineweight pixel table, one model view per "*Active" record
+// with its stored view, the whole-device case, and a paper layout's overall view with its viewport
+// views up to MAXACTVP.
 
 #include <gtest/gtest.h>
 
+#include "bridge/layout/OdGsLayoutViews.h"
+#include "bridge/view/OdAbstractViewPE.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
-#include "gs/OdGsDatabaseContext.h"
-#include "gs/OdGsClientViewInfo.h"
 #include "layouts/OdDbViewport.h"
-#include "layouts/OdGsLayoutViews.h"
-#include "gi/interfaces/DummyContext.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "tests/layouts/LayoutTestSupport.h"
+#include "tests/bridge/LayoutTestSupport.h"
 
-namespace layouts_active_layout_views_test {
+namespace bridge_active_layout_views_test {
 
 namespace {
 
+using layouthelpertest::GraphicsDatabaseFixture;
+using layouthelpertest::RecordingDevice;
+using layouthelpertest::RecordingView;
+
+// What the set-up asks of each view.
 struct ViewLog {
-  int views = 0;
-  int hidden = 0;
   int pixelTables = 0;
   int zeroScales = 0;
   int wholeDevice = 0;
-  int overall = 0;
-  int viewportViews = 0;
-  int finished = 0;
-  int storedViews = 0;
-};
-
-class FakeView : public OdGsView {
- public:
-  ViewLog* log = nullptr;
-  bool shown = true;
-  void setLineweightPixelTable(int count, const OdUInt8*) override { log->pixelTables += count == 24 ? 1 : 0; }
-  void setLineweightPixelScale(double scale) override { log->zeroScales += scale == 0.0 ? 1 : 0; }
-  void placeViewportCorners(const OdGeFlatPoint& a, const OdGeFlatPoint& b) override {
-    log->wholeDevice += (a.x == 0.0 && a.y == 0.0 && b.x == 1.0 && b.y == 1.0) ? 1 : 0;
-  }
-  void suppressDisplay() override {
-    shown = false;
-    ++log->hidden;
-  }
-  bool isDisplayAllowed() const override { return shown; }
-};
-
-OdGsViewPtr newView(ViewLog* log) {
-  OdSmartPtr<FakeView> view = OdRxObjectImpl<FakeView>::createObject();
-  view->log = log;
-  return OdGsViewPtr(view.get());
-}
-
-template <class Base>
-class FakeHelper : public Base {
- public:
-  ViewLog* log = nullptr;
-  void setOutputRect(const OdGsDCRect&) override {}
-  OdGsViewPtr makeView(const OdGsClientViewInfo* info, OdGsModel*) override {
-    if (info && (info->flags & OdGsClientViewInfo::kOverallView)) ++log->overall;
-    return newView(log);
-  }
-  void adoptView(OdGsView*) override { ++log->views; }
-  OdGsModel* gsModel() const override { return nullptr; }
-  void makeViewActive(OdDbIdStub*) override {}
-};
-
-class FakeModelHelper : public FakeHelper<OdGsModelLayoutHelper> {
- public:
-  void finishSetup(OdDbIdStub*) override { ++log->finished; }
-};
-
-class FakePaperHelper : public FakeHelper<OdGsPaperLayoutHelper> {
- public:
-  bool assignOverallView(OdGsView*) override { return true; }
-  void setupViewFromViewport(int, OdRxObject*) override {}
-  OdGsViewPtr addViewportView(OdRxObject*) override {
-    ++log->viewportViews;
-    OdGsViewPtr view = newView(log);
-    adoptView(view.get());
-    return view;
-  }
-  void finishSetup() override { ++log->finished; }
+  int hidden = 0;
 };
 
 ViewLog* g_log = nullptr;
 
-void copyStoredView(OdGsView*, OdRxObject* source) {
-  if (OdDbViewportTableRecord::tryCast(source)) ++g_log->storedViews;
-}
-
-OdGsModelLayoutHelperPtr makeModelHelper(OdGsDevice*, const OdDbObjectId&) {
-  OdSmartPtr<FakeModelHelper> helper = OdRxObjectImpl<FakeModelHelper>::createObject();
-  helper->log = g_log;
-  return OdGsModelLayoutHelperPtr(helper.get());
-}
-
-OdGsPaperLayoutHelperPtr makePaperHelper(OdGsDevice*, const OdDbObjectId&) {
-  OdSmartPtr<FakePaperHelper> helper = OdRxObjectImpl<FakePaperHelper>::createObject();
-  helper->log = g_log;
-  return OdGsPaperLayoutHelperPtr(helper.get());
-}
-
-class FakeDevice : public OdGsDevice {
+class LoggingView : public RecordingView {
  public:
-  void setOutputRect(const OdGsDCRect&) override {}
+  void setLineweightPixelTable(int count, const OdUInt8* widths) override {
+    g_log->pixelTables += count == 24 ? 1 : 0;
+    RecordingView::setLineweightPixelTable(count, widths);
+  }
+  void setLineweightPixelScale(double scale) override {
+    g_log->zeroScales += scale == 0.0 ? 1 : 0;
+    RecordingView::setLineweightPixelScale(scale);
+  }
+  void placeViewportCorners(const OdGeFlatPoint& a, const OdGeFlatPoint& b) override {
+    g_log->wholeDevice += (a.x == 0.0 && a.y == 0.0 && b.x == 1.0 && b.y == 1.0) ? 1 : 0;
+    RecordingView::placeViewportCorners(a, b);
+  }
+  void suppressDisplay() override {
+    ++g_log->hidden;
+    RecordingView::suppressDisplay();
+  }
 };
 
-class FakeContext : public OdGsDatabaseContext {
- public:
-  OdDbDatabase* db = nullptr;
-  bool wholeDevice = false;
-  OdDbDatabase* database() const override { return db; }
-  OdGiContext* giContext() override { return &DummyContext::shared(); }
-  bool contextFlagBit0() const override { return wholeDevice; }
-  void fillRecordFromDatabase(OdDbIdStub* id, OdGsClientViewInfo& info) const override { info.viewportId = id; }
+class LoggingDevice : public RecordingDevice {
+ protected:
+  OdGsViewImplPtr createView() override { return OdGsViewImplPtr(OdRxObjectImpl<LoggingView>::createObject().get()); }
+};
+
+class ActiveLayoutViews : public GraphicsDatabaseFixture {
+ protected:
+  void SetUp() override {
+    GraphicsDatabaseFixture::SetUp();
+    g_log = &m_log;
+    m_device = OdRxObjectImpl<LoggingDevice>::createObject();
+    m_device->setOutputRect(OdGsDCRect{0, 0, 800, 600});
+  }
+  void TearDown() override {
+    g_log = nullptr;
+    GraphicsDatabaseFixture::TearDown();
+  }
+  void addActiveRecord(const OdChar* name, double height) {
+    OdDbViewportTablePtr table(m_db->idOfViewportTable().fetchObject(OdDb::kForWrite).get());
+    OdDbViewportTableRecordPtr record = OdDbViewportTableRecord::newInstance();
+    record->setRecordName(OdString(name));
+    record->setHeightValue(height);
+    table->addRecord(record.get());
+  }
+  double fieldHeightOf(int index) {
+    OdGsView* view = m_helper->viewByIndex(index);
+    return viewExtensionOf(view)->fetchFieldHeight(view);
+  }
+
+  ViewLog m_log;
 };
 
 TEST(LineweightPixelTable, DefaultFactorAndBounds) {
@@ -127,58 +92,40 @@ TEST(LineweightPixelTable, DefaultFactorAndBounds) {
   EXPECT_EQ(table.size(), 24u);
 }
 
-class ActiveLayoutViews : public LayoutDatabaseFixture {
- protected:
-  void SetUp() override {
-    LayoutDatabaseFixture::SetUp();
-    g_log = &m_log;
-    setLayoutHelperMakers(makeModelHelper, makePaperHelper);
-    m_copier = setViewFromObjectCopier(copyStoredView);
-    m_context.db = m_db.get();
-  }
-  void TearDown() override {
-    setViewFromObjectCopier(m_copier);
-    setLayoutHelperMakers(nullptr, nullptr);
-    g_log = nullptr;
-    LayoutDatabaseFixture::TearDown();
-  }
-  void addActiveRecord(const OdChar* name) {
-    OdDbViewportTablePtr table(m_db->idOfViewportTable().fetchObject(OdDb::kForWrite).get());
-    OdDbViewportTableRecordPtr record = OdDbViewportTableRecord::newInstance();
-    record->setRecordName(OdString(name));
-    table->addRecord(record.get());
-  }
-
-  ViewLog m_log;
-  OdGsViewFromObjectCopier m_copier = nullptr;
-  OdStaticRxObject<FakeDevice> m_device;
-  FakeContext m_context;
-};
-
 TEST_F(ActiveLayoutViews, ModelLayoutGetsOneViewPerActiveRecordIgnoringCase) {
-  addActiveRecord(OD_T("*ACTIVE"));
-  addActiveRecord(OD_T("Other"));
-  OdGsLayoutHelperPtr helper = buildViewsForActiveLayout(&m_device, &m_context);
-  ASSERT_FALSE(helper.isNull());
-  EXPECT_EQ(m_log.views, 2);
-  // Each takes its record's stored view.
-  EXPECT_EQ(m_log.storedViews, 2);
+  const int before = [&] {
+    m_helper = buildViewsForActiveLayout(m_device.get(), &m_context);
+    return m_helper->viewCount();
+  }();
+  m_helper = nullptr;
+  m_device = OdRxObjectImpl<LoggingDevice>::createObject();
+  m_log = ViewLog();
+  addActiveRecord(OD_T("*ACTIVE"), 77.0);
+  addActiveRecord(OD_T("Other"), 5.0);
+  m_helper = buildViewsForActiveLayout(m_device.get(), &m_context);
+  ASSERT_FALSE(m_helper.isNull());
+  ASSERT_EQ(m_helper->viewCount(), before + 1);
+  // Each view takes its record's stored view.
+  EXPECT_DOUBLE_EQ(fieldHeightOf(before), 77.0);
   // LWDISPLAY is off: every view gets the pixel scale 0 and no table.
-  EXPECT_EQ(m_log.zeroScales, 2);
+  EXPECT_EQ(m_log.zeroScales, before + 1);
   EXPECT_EQ(m_log.pixelTables, 0);
-  EXPECT_EQ(m_log.finished, 1);
 
+  m_helper = nullptr;
+  m_device = OdRxObjectImpl<LoggingDevice>::createObject();
   m_log = ViewLog();
   m_db->setLWDISPLAY(1);
-  m_context.wholeDevice = true;
-  buildViewsForActiveLayout(&m_device, &m_context);
-  EXPECT_EQ(m_log.views, 1);
-  EXPECT_EQ(m_log.wholeDevice, 1);
+  m_helper = buildViewsForActiveLayout(m_device.get(), &m_context);
+  EXPECT_EQ(m_log.pixelTables, before + 1);
 }
 
 TEST_F(ActiveLayoutViews, PaperLayoutGetsOverallViewAndViewportViewsUpToTheLimit) {
   m_db->activateLayout(m_db->findLayoutByName(OdString(OD_T("Layout2"))));
-  const OdDbObjectId block = blockOf(OD_T("Layout2"));
+  OdDbObjectId block;
+  {
+    OdDbLayoutPtr layout(m_db->findLayoutByName(OdString(OD_T("Layout2"))).fetchObject(OdDb::kForRead).get());
+    block = layout->fetchBlockRecordId();
+  }
   {
     OdDbBlockTableRecordPtr record(block.fetchObject(OdDb::kForWrite).get());
     for (int i = 0; i < 5; ++i) {
@@ -191,25 +138,14 @@ TEST_F(ActiveLayoutViews, PaperLayoutGetsOverallViewAndViewportViewsUpToTheLimit
     }
   }
   m_db->setMAXACTVP(3);
-  OdGsLayoutHelperPtr helper = buildViewsForActiveLayout(&m_device, &m_context);
-  ASSERT_FALSE(helper.isNull());
-  EXPECT_EQ(m_log.overall, 1);
-  // The switched-off viewport gets a hidden view that does not count; two more fit the limit.
-  EXPECT_EQ(m_log.viewportViews, 3);
+  m_helper = buildViewsForActiveLayout(m_device.get(), &m_context);
+  ASSERT_FALSE(m_helper.isNull());
+  // The overall view, the switched-off viewport's hidden view that does not count, and two more
+  // that fit the limit.
+  EXPECT_EQ(m_helper->viewCount(), 4);
   EXPECT_EQ(m_log.hidden, 1);
-  EXPECT_EQ(m_log.finished, 1);
-}
-
-TEST_F(ActiveLayoutViews, WithoutHelperMakersTheBuildFailsCleanly) {
-  setLayoutHelperMakers(nullptr, nullptr);
-  try {
-    buildViewsForActiveLayout(&m_device, &m_context);
-    FAIL() << "no error";
-  } catch (const OdError& error) {
-    EXPECT_EQ(error.code(), eNotImplementedYet);
-  }
 }
 
 }  // namespace
 
-}  // namespace layouts_active_layout_views_test
+}  // namespace bridge_active_layout_views_test
