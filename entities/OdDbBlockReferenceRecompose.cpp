@@ -26,6 +26,8 @@
 
 namespace {
 
+OdDbOldEntityRebuild g_oldEntityRebuild = nullptr;
+
 const OdChar* const kNonAnnotativeHatch = OD_T("AcadNonAnnoHatchDecomposition");
 
 OdDbEntityPtr openEntityForWrite(const OdDbObjectId& id) {
@@ -64,13 +66,23 @@ bool OdDbBlockReferenceImpl::isAnnotativeImpl() const {
   }
 }
 
+void odDbInstallOldEntityRebuild(OdDbOldEntityRebuild rebuild) { g_oldEntityRebuild = rebuild; }
+
 void OdDbBlockReferenceImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbEntityImpl::upgradeAfterLoad(object, format, version);
   OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(object);
   if (reference.isNull()) return;
 
   if (m_pXData) {
-    // Hatches saved as blocks by older versions come back once hatches are built.
+    if (g_oldEntityRebuild) {
+      OdResBufPtr acad = xDataForApp(OdString(OD_T("ACAD")), 0);
+      OdDbEntityPtr rebuilt = acad.isNull() ? OdDbEntityPtr() : g_oldEntityRebuild(reference.get(), acad.get());
+      if (!rebuilt.isNull()) {
+        // The block that stood for the entity stays in the drawing, unused.
+        reference->transferIdentityTo(rebuilt.get(), false, true);
+        return;
+      }
+    }
     OdResBufPtr marker = findDecompositionXData(this);
     if (!marker.isNull() && recomposeAnnotative(reference.get(), marker.get(), format, version)) return;
   }
