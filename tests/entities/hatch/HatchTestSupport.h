@@ -5,6 +5,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "entities/hatch/OdDbHatch.h"
 #include "entities/hatch/OdHatchPatternManager.h"
 #include "runtime/OdRxObjectImpl.h"
@@ -72,11 +73,14 @@ class HatchFixture : public NewDatabaseFixture {
     }
     NewDatabaseFixture::TearDown();
   }
+
+ public:
   // A hatch added to model space with the pattern (a solid fill by default).
   OdDbHatchPtr newHatch(const OdChar* pattern = OD_T("SOLID"), OdInt32 type = OdDbHatch::kPreDefined) {
     OdDbHatchPtr hatch = OdDbHatch::newInstance();
     hatch->applyDatabaseDefaults(m_db.get());
-    m_db->addObjectToDatabase(hatch.get(), m_db->impl()->m_modelSpaceId);
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+    space->addEntity(hatch.get());
     hatch->assignPattern(type, pattern);
     return hatch;
   }
