@@ -42,10 +42,10 @@ void dropRepeatedVertices(OdGeSegmentChain2d& chain) {
 void OdDbHatchImpl::auditImpl(OdDbAuditInfo* audit) {
   OdDbEntityImpl::auditImpl(audit);
   if (!audit) return;
-  OdDbObjectPtr hatch = m_id.fetchObject();
+  const bool fix = audit->fixErrors();
+  OdDbObjectPtr hatch = m_id.fetchObject(fix ? OdDb::kForWrite : OdDb::kForRead);
   const OdDbObject* self = hatch.get();
   OdDbHostAppServices& host = hostServicesFor(m_pDatabase);
-  const bool fix = audit->fixErrors();
   const OdString invalid = host.formatCodeMessage(eMsgInvalid);
 
   if (m_associative) {

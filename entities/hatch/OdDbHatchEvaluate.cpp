@@ -194,7 +194,8 @@ OdResult OdDbHatchImpl::evaluateHatch(OdUInt32 strokeLimit) {
     } catch (const OdError& error) {
       result = error.code() == eOutOfMemory ? eExtendedError : error.code();
     }
-    if (result == eExtendedError) {
+    // The generator's own cap on lines and dash steps stops it as the taker's cap does.
+    if (result == eExtendedError || result == eHatchIsTooDenseIgnoring) {
       m_tooDense = true;
     } else if (result != eOk) {
       m_lastEvaluation = result;
