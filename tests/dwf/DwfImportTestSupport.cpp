@@ -133,9 +133,9 @@ std::string dwfPackage(const std::vector<std::string>& pages, double widthInches
     const std::string folder = "page" + std::to_string(i + 1);
     manifest << "<dwf:Section type=\"com.autodesk.dwf.ePlot\" name=\"" << folder << "\" title=\"Sheet "
              << (i + 1) << "\" version=\"1.2\" objectId=\"" << folder << "\">"
-             << "<dwf:Resources><dwf:Resource role=\"descriptor\" mime=\"text/xml\" href=\"" << folder
+             << "<dwf:Toc><dwf:Resource role=\"descriptor\" mime=\"text/xml\" href=\"" << folder
              << "/descriptor.xml\"/><dwf:Resource role=\"2d streaming graphics\" mime=\"application/x-w2d\" href=\""
-             << folder << "/graphics.w2d\"/></dwf:Resources></dwf:Section>";
+             << folder << "/graphics.w2d\"/></dwf:Toc></dwf:Section>";
     std::ostringstream descriptor;
     descriptor << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ePlot:Page xmlns:ePlot=\"DWF-ePlot:1.2\" "
                   "version=\"1.2\" name=\""
