@@ -16,6 +16,8 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityAnnotative.h"
 #include "database/entity/OdDbObjectContextInterface.h"
+#include "database/header/OdDimVarAccess.h"
+#include "database/object/OdDbClassNames.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/xdata/OdResBuf.h"
@@ -167,7 +169,9 @@ bool OdDbBlockReferenceImpl::recomposeAnnotative(OdDbBlockReference* reference, 
     const OdString scales(kAnnotationScalesCollection);
     for (const OdDbObjectContextDataPtr& data : collected)
       target->contextDataStore()->addContextData(scales, data.get(), data->fetchDefaultFlag());
-    // Attributes and dimensions take their share of the context data once those classes are built.
+    // Attributes take their share of the context data once that class is built. A recomposed
+    // dimension scales by its context data, not by its own DIMSCALE.
+    if (derivesFromClassNamed(recomposed.get(), OD_T("AcDbDimension"))) DimVarOverrides::assignDimscale(recomposed.get(), 0.0, false);
     const OdString app = marker->stringValue();
     OdResBufPtr dropped = OdResBuf::newWithString(1001, app);
     recomposed->replaceXData(dropped.get());
