@@ -97,7 +97,7 @@ OdResult OdDbDimension::readDimensionDwg(OdDbDwgFiler* filer) {
   Impl* impl = implOf(this);
   const int version = entfile::versionOf(filer);
   if (version > OdDb::kDwgVersionR2007) impl->m_classVersion = filer->readUInt8();
-  readDwgExtrusion(filer, impl->m_normal);
+  readNormalizedExtrusion(filer, impl->m_normal);
   impl->m_textPosition = filer->readPoint2d();
   impl->m_elevation = filer->readDouble();
   const OdUInt8 flags = filer->readUInt8();
@@ -133,7 +133,7 @@ void OdDbDimension::writeDimensionDwg(OdDbDwgFiler* filer) const {
   const Impl* impl = implOf(this);
   const int version = entfile::versionOf(filer);
   if (version > OdDb::kDwgVersionR2007) filer->writeUInt8(impl->m_classVersion);
-  writeDwgExtrusion(filer, impl->m_normal);
+  writeNormalizedExtrusion(filer, impl->m_normal);
   filer->writePoint2d(impl->m_textPosition);
   filer->writeDouble(impl->m_elevation);
   OdUInt8 flags = 0x08;
