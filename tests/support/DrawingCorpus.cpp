@@ -256,6 +256,9 @@ constexpr KnownDifference kKnownDifferences[] = {
     // Files without LAYOUT objects (R12 and older, R13 and R14 DXF) get their model and paper
     // layouts made by the load, two handles above what the file leaves.
     {"example_r13.dxf", "handseed: expected 336F got 3371"},
+    // Both R13 files keep a hatch as a block reference with the hatch in its extended data, which
+    // the load turns back into a hatch; the DWG holds two block references fewer than the DXF.
+    {"example_r13.dxf", ".blocks.*MODEL_SPACE.INSERT: expected 11\n got 13\n"},
     {"example_r13.dxf", ".handseed: expected \"1FAF\" got \"3371\""},
     {"ezdxf_bin_dxf_r13.dxf", "handseed: expected 11D got 11F"},
     // The file has no *MODEL_SPACE record (its first block record is named *U): the one the load
