@@ -163,6 +163,10 @@ class CIMGOpenDwg : public ExGdiOutputBackEnd {
   int OutputFileType = 0;
   int ArcQuality = 10;
   int BoundaryQuality = 10;
+  // What one drawing may expand into (ConversionLimits.h): nested drawables, and megabytes of
+  // memory (0: half of the machine's).
+  int ExpansionLimit = 2000000;
+  int MemoryLimitMB = 0;
   int finishPageReached = 0;
   std::vector<std::string> offLayers;
   int DWF = 0;

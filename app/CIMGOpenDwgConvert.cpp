@@ -7,6 +7,7 @@
 
 #include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
+#include "app/ConversionLimits.h"
 #include "app/RenderTargetState.h"
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "bridge/layout/OdGsLayoutHelperImpl.h"
@@ -18,6 +19,7 @@
 #include "database/objects/OdDbDictionaryIterator.h"
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
 #include "devices/gdi/ExGsHandleTable.h"
+#include "gi/interfaces/OdGiExpansionBudget.h"
 #include "layouts/OdGsLayoutViews.h"
 #include "platform/gdi/GdiMetafileDC.h"
 #include "platform/gdiplus/GpBitmap.h"
@@ -171,6 +173,7 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
     ~MetafileScope() { owner.outputMetafileDC.reset(); }
   } metafileScope{*this};
 
+  applyMemoryLimit(MemoryLimitMB);
   OdDbDatabasePtr database = OdDbDatabasePtr::cast(openDrawing(drawingPath).get());
   if (database.isNull()) {
     failureText = "the drawing did not load";
@@ -210,6 +213,8 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
   context->setPaletteBackgroundColor(background);
   const OdGsDCRect rect{0, 0, g_outPixWidth, g_outPixHeight};
   helper->setOutputRect(rect);
+  OdGiExpansionBudget budget(static_cast<std::uint64_t>(ExpansionLimit > 0 ? ExpansionLimit : kDefaultExpansionLimit));
+  OdGiExpansionBudget::Scope budgetScope(budget);
   if (AreaType == 0 || AreaType == 2) {
     try {
       zoomLayoutToExtents(rect, helper.get(), database.get(), false);
@@ -217,7 +222,12 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
       // A layout without a viewport object keeps its view.
     }
   }
+  // The zoom's extents and the drawing share the budget.
   updateHelper(helper.get());
+  if (budget.cut()) {
+    failureText = expansionCutText(budget.limit());
+    return 0;
+  }
   device->setBackEnd(nullptr);
 
   outputName = completedOutputName(drawingPath, outputName, ConvertType != 0);

@@ -43,6 +43,8 @@ struct CIMGOpenDwg::SettingsFileValues {
   int OutPutPx = 0;
   int OutPixWidth = 0;
   int OutPixHeight = 0;
+  int ExpansionLimit = 0;
+  int MemoryLimitMB = 0;
   int UseDefaultWidth = 0;
   std::array<double, kColorIndexCount> penWidths{};
   int UseTrueType = 0;
@@ -229,6 +231,8 @@ class SettingsReader {
     else if (keyValue(text, "OutPutPx", value)) m_values.OutPutPx = integerValue(value);
     else if (keyValue(text, "OutPixWidth", value)) m_values.OutPixWidth = integerValue(value);
     else if (keyValue(text, "OutPixHeight", value)) m_values.OutPixHeight = integerValue(value);
+    else if (keyValue(text, "ExpansionLimit", value)) m_values.ExpansionLimit = integerValue(value);
+    else if (keyValue(text, "MemoryLimitMB", value)) m_values.MemoryLimitMB = integerValue(value);
   }
 
   // The colour index picks a palette entry: one outside the palette is refused.
@@ -332,6 +336,8 @@ CIMGOpenDwg::SettingsFileValues CIMGOpenDwg::captureSettings() const {
   v.OutPutPx = OutPutPx;
   v.OutPixWidth = g_outPixWidth;
   v.OutPixHeight = g_outPixHeight;
+  v.ExpansionLimit = ExpansionLimit;
+  v.MemoryLimitMB = MemoryLimitMB;
   v.UseDefaultWidth = UseDefaultWidth;
   v.penWidths = g_penWidthTable;
   v.UseTrueType = UseTrueType;
@@ -365,6 +371,8 @@ void CIMGOpenDwg::applySettings(const SettingsFileValues& v) {
   OutPutPx = v.OutPutPx;
   g_outPixWidth = v.OutPixWidth;
   g_outPixHeight = v.OutPixHeight;
+  ExpansionLimit = v.ExpansionLimit > 0 ? v.ExpansionLimit : ExpansionLimit;
+  MemoryLimitMB = v.MemoryLimitMB;
   UseDefaultWidth = v.UseDefaultWidth;
   g_penWidthTable = v.penWidths;
   UseTrueType = v.UseTrueType;
