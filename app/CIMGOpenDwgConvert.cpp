@@ -8,6 +8,7 @@
 #include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
 #include "app/ConversionLimits.h"
+#include "app/OutputFileCommit.h"
 #include "app/RenderTargetState.h"
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "bridge/layout/OdGsLayoutHelperImpl.h"
@@ -124,12 +125,16 @@ int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputNam
                                                u"image/tiff"};
   if (OutputType < 0 || OutputType > 4) return int(GpStatus::kInvalidParameter);
   outputName += kExtensions[OutputType];
+  // Written under a temporary name, renamed into place when whole.
+  OutputFileCommit file(outputName);
+  if (file.failed()) return int(GpStatus::kWin32Error);
+  const std::string& path = file.temporaryPath();
   const int encoder = GpImageCodecs::findEncoder(kMimeTypes[OutputType]);
   GpEncoderParameters lzw;
   lzw.hasCompression = true;
   lzw.compression = 2;
   const bool withLzw = OutputType == 4 && OutOptions == 0;
-  const GpStatus status = GpImageCodecs::save(bitmap, outputName, encoder, withLzw ? &lzw : nullptr);
+  const GpStatus status = GpImageCodecs::save(bitmap, path, encoder, withLzw ? &lzw : nullptr);
   if (status != GpStatus::kOk) return int(status);
   const bool groupFour = OutputType == 4 && OutOptions == 1;
   const bool oneBitBmp = OutputType == 0 && g_backMode != 0;
@@ -137,11 +142,12 @@ int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputNam
     // The black and white copy replaces the first file; a step that fails fails the file.
     CxImage image;
     const CxImage::ImageFormat format = groupFour ? CxImage::kFormatTiff : CxImage::kFormatBmp;
-    if (!image.load(outputName) || !image.decreaseToBlackAndWhite()) return int(GpStatus::kGenericError);
+    if (!image.load(path) || !image.decreaseToBlackAndWhite()) return int(GpStatus::kGenericError);
     if (groupFour) image.setCodecOption(CxImage::kTiffEncodeCcittGroup4, format);
-    if (!image.save(outputName, format)) return int(GpStatus::kGenericError);
+    if (!image.save(path, format)) return int(GpStatus::kGenericError);
   }
-  return 0;
+  std::string reason;
+  return file.commit(reason) ? 0 : int(GpStatus::kWin32Error);
 }
 
 int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText) {
@@ -233,14 +239,16 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
   outputName = completedOutputName(drawingPath, outputName, ConvertType != 0);
   if (metafileOutput()) {
     if (!saveMetafileOutput(outputName)) {
-      failureText = "the metafile could not be written to " + outputName;
+      failureText = "the metafile could not be written to " + outputName + ": " +
+                    OutputFileCommit::writeFailure("the recording failed");
       return 0;
     }
     return 1;
   }
   const int status = saveByOutputType(bitmap, outputName);
   if (status != 0) {
-    failureText = "the picture could not be written to " + outputName;
+    failureText = "the picture could not be written to " + outputName + ": " +
+                  OutputFileCommit::writeFailure("the encoder failed");
     return 0;
   }
   return 1;
