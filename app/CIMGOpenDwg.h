@@ -101,6 +101,7 @@ class CIMGOpenDwg : public ExGdiOutputBackEnd {
   static int truncatedPixels(double size);
   // Output sizes above this many pixels are refused: the bitmap would not fit in memory.
   static constexpr long long kMaxOutputPixels = 100'000'000;
+  static constexpr int kMaxOutputSide = 65500;
   // Why an output format cannot make a picture (a resolution, millimetre or pixel size of 0,
   // negative, or over kMaxOutputPixels), or empty when it can.
   static std::string outputFormatProblem(int dpi, double areaWidth, double areaHeight, int outPutPx, int width,

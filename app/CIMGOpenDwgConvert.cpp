@@ -87,7 +87,7 @@ void updateHelper(OdGsDevice* helper) {
 std::string CIMGOpenDwg::completedOutputName(const std::string& drawingPath, const std::string& outputName,
                                              bool oneFileCommandLineJob) {
   if (!oneFileCommandLineJob) return outputName;
-  const std::size_t separator = drawingPath.find_last_of("/\\");
+  const std::size_t separator = drawingPath.rfind('/');
   std::string name = separator == std::string::npos ? drawingPath : drawingPath.substr(separator + 1);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.resize(dot);
@@ -161,7 +161,8 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
   }
   GpBitmap bitmap(g_outPixWidth, g_outPixHeight);
   if (!bitmap.ok()) {
-    failureText = "the output bitmap could not be made";
+    failureText = "the output bitmap of " + std::to_string(g_outPixWidth) + " x " + std::to_string(g_outPixHeight) +
+                  " pixels could not be made: out of memory";
     return 0;
   }
   bitmap.setResolution(float(DPI), float(DPI));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/CIMGOpenDwg.h"
+#include "app/InputChecks.h"
 #include "app/RenderTargetState.h"
 #include "app/TextFilePieces.h"
 
@@ -305,6 +306,9 @@ std::string CIMGOpenDwg::outputFormatProblem(int dpi, double areaWidth, double a
     return "AreaHeight " + fixedText(areaHeight, 4) + " is not a positive size in millimetres";
   const std::string size = integerText(width) + " x " + integerText(height) + " pixels";
   if (width <= 0 || height <= 0) return "the output size " + size + " is empty";
+  // The longest side the picture formats hold (JPEG's) bounds a side.
+  if (width > kMaxOutputSide || height > kMaxOutputSide)
+    return "the output size " + size + " has a side over " + integerText(kMaxOutputSide) + " pixels";
   if (static_cast<long long>(width) * height > kMaxOutputPixels) return "the output size " + size + " is over 100 megapixels";
   return std::string();
 }
@@ -386,9 +390,15 @@ void CIMGOpenDwg::applySettings(const SettingsFileValues& v) {
 }
 
 bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message) {
+  // Only a regular file of a bounded size is read: a FIFO or a device would be read for ever.
+  if (const std::string problem = settingsFileProblem(path); !problem.empty()) {
+    message = "The settings file " + path + " is refused: " + problem + ".";
+    return false;
+  }
   std::vector<std::string> lines;
   int error = 0;
-  if (!readTextFilePieces(path, lines, error)) {
+  // A file of another system's line ends (CR alone) has its lines too.
+  if (!readTextFilePieces(path, lines, error, TextLineEnds::kAlsoLoneReturn)) {
     message = "Cannot read the settings file " + path + ": " + std::strerror(error);
     return false;
   }
