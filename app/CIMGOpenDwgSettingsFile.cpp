@@ -306,10 +306,10 @@ std::string CIMGOpenDwg::outputFormatProblem(int dpi, double areaWidth, double a
     return "AreaHeight " + fixedText(areaHeight, 4) + " is not a positive size in millimetres";
   const std::string size = integerText(width) + " x " + integerText(height) + " pixels";
   if (width <= 0 || height <= 0) return "the output size " + size + " is empty";
+  if (static_cast<long long>(width) * height > kMaxOutputPixels) return "the output size " + size + " is over 100 megapixels";
   // The longest side the picture formats hold (JPEG's) bounds a side.
   if (width > kMaxOutputSide || height > kMaxOutputSide)
     return "the output size " + size + " has a side over " + integerText(kMaxOutputSide) + " pixels";
-  if (static_cast<long long>(width) * height > kMaxOutputPixels) return "the output size " + size + " is over 100 megapixels";
   return std::string();
 }
 
