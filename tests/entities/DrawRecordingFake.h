@@ -18,6 +18,7 @@
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEdgeData.h"
+#include "gi/interfaces/OdGiFaceData.h"
 #include "gi/interfaces/OdGiInvertedClipBoundary.h"
 #include "gi/interfaces/OdGiPolyline.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
@@ -65,6 +66,24 @@ struct Log {
   std::vector<OdDbIdStub*> linetypes;
   std::vector<std::vector<OdUInt8>> edgeVisibility;
   std::vector<std::vector<OdInt32>> edgeMarkers;
+  // Per mesh or shell: the face data given (empty when none).
+  std::vector<std::vector<OdUInt8>> faceVisibility;
+  std::vector<std::vector<OdInt32>> faceMarkers;
+  std::vector<std::vector<OdUInt16>> faceColors;
+  std::vector<std::vector<OdDbIdStub*>> faceLayers;
+
+  void addFaces(const OdGiFaceData* faces, int count) {
+    faceVisibility.emplace_back();
+    faceMarkers.emplace_back();
+    faceColors.emplace_back();
+    faceLayers.emplace_back();
+    for (int i = 0; faces && i < count; ++i) {
+      if (faces->visibilities) faceVisibility.back().push_back(faces->visibilities[i]);
+      if (faces->selectionMarkers) faceMarkers.back().push_back(faces->selectionMarkers[i]);
+      if (faces->colors) faceColors.back().push_back(faces->colors[i]);
+      if (faces->layers) faceLayers.back().push_back(faces->layers[i]);
+    }
+  }
   std::vector<OdGiTextStyle> textStyles;
 
   void add(const std::string& call) { calls.push_back(call); }
@@ -123,17 +142,19 @@ class RecordingGeometry : public Base {
     }
     log().edgeVisibility.push_back(visible);
     log().edgeMarkers.push_back(markers);
+    log().addFaces(faces, (rows - 1) * (columns - 1));
   }
   void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
-                      const OdGiEdgeData* edges, const OdGiFaceData*, const OdGiVertexData*) override {
+                      const OdGiEdgeData* edges, const OdGiFaceData* faceData, const OdGiVertexData*) override {
     std::string faces;
-    int edgeCount = 0;
+    int edgeCount = 0, faceCount = 0;
     for (OdInt32 i = 0; i < faceListSize;) {
       const OdInt32 n = faceList[i] < 0 ? -faceList[i] : faceList[i];
       faces += " [";
       for (OdInt32 k = 1; k <= n && i + k < faceListSize; ++k) faces += (k > 1 ? "," : "") + std::to_string(faceList[i + k]);
       faces += "]";
       edgeCount += n;
+      ++faceCount;
       i += n + 1;
     }
     log().add("shell " + pts(vertexCount, vertices) + faces);
@@ -145,6 +166,7 @@ class RecordingGeometry : public Base {
     }
     log().edgeVisibility.push_back(visible);
     log().edgeMarkers.push_back(markers);
+    log().addFaces(faceData, faceCount);
   }
   // The polyline seen through its access object: one entry per segment with its kind and widths.
   void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override {
