@@ -253,6 +253,7 @@ class RecordingViewportGeometry : public RecordingGeometry<OdGiViewportGeometry>
 class RecordingTraits : public OdGiSubEntityTraits {
  public:
   explicit RecordingTraits(Log& log) : m_log(log) {}
+  OdUInt32 m_drawFlags = 0;
   void assignTrueColor(const OdCmRawColor& color) override { m_log.add("color " + hex(color.rawValue())); }
   void assignLayer(OdDbIdStub* id) override {
     m_log.layers.push_back(id);
@@ -264,6 +265,12 @@ class RecordingTraits : public OdGiSubEntityTraits {
   }
   void assignLineWeight(int lineweight) override { m_log.add("lineweight " + std::to_string(lineweight)); }
   void assignFillMode(OdInt32 mode) override { m_log.add("fill " + std::to_string(mode)); }
+  void assignDrawFlags(OdUInt32 flags) override {
+    m_drawFlags = flags;
+    m_log.add("drawFlags " + hex(flags));
+  }
+  OdUInt32 currentDrawFlags() const override { return m_drawFlags; }
+  void assignSelectionFlags(OdUInt8 flags) override { m_log.add("selection " + std::to_string(flags)); }
 
  private:
   Log& m_log;
@@ -290,12 +297,15 @@ class FakeContext : public DummyContext {
  public:
   OdRxObject* drawingDatabase() const override { return database; }
   OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbIdStub*) const override { return OdSmartPtr<OdGiDrawable>(); }
-  OdUInt32 paletteBackgroundColor() const override { return 0; }
+  OdUInt32 paletteBackgroundColor() const override { return background; }
+  bool plotGenerationFlag() const override { return plotGeneration; }
   void setPlotGenerationFlag(bool) override {}
   void setPaletteBackgroundColor(OdUInt32) override {}
   bool plotOutputFlag() const override { return plotOutput; }
   OdRxObject* database = nullptr;
   bool plotOutput = false;
+  bool plotGeneration = false;
+  OdUInt32 background = 0;  // red in the low byte
 };
 
 class RecordingWorldDraw : public OdGiWorldDraw {
