@@ -34,6 +34,7 @@
 #include "entities/mesh/OdDbPolyFaceMesh.h"
 #include "entities/shape/OdDbShape.h"
 #include "entities/wipeout/OdDbWipeout.h"
+#include "entities/helix/OdDbHelix.h"
 #include "entities/mesh/OdDbPolygonMesh.h"
 #include "gi/interfaces/OdGiDrawObjectForExplode.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
@@ -79,6 +80,7 @@ void odDbRegisterEntitiesLibrary() {
   OdDbVertex::rxInit();
   registerBuiltinClasses(kEntityClasses);
   OdDbSplinePE::rxInit();
+  OdDbHelix::rxInit();
   OdDbImage::rxInit();
   OdDbRasterImage::rxInit();
   OdDbRasterImageDef::rxInit();
@@ -100,6 +102,7 @@ void odDbUnregisterEntitiesLibrary() {
   OdDbRasterImageDef::rxUninit();
   OdDbRasterImage::rxUninit();
   OdDbImage::rxUninit();
+  OdDbHelix::rxUninit();
   OdDbSplinePE::rxUninit();
   unregisterBuiltinClasses(kEntityClasses);
   OdDbVertex::rxUninit();
