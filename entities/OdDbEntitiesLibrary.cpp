@@ -35,6 +35,7 @@
 #include "entities/shape/OdDbShape.h"
 #include "entities/wipeout/OdDbWipeout.h"
 #include "entities/helix/OdDbHelix.h"
+#include "entities/ole/OdOleItemHandler.h"
 #include "entities/mesh/OdDbPolygonMesh.h"
 #include "gi/interfaces/OdGiDrawObjectForExplode.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
@@ -76,6 +77,7 @@ constexpr OdDbEntityHooks kHooks = {explodeGeometry,          decomposeAnnotativ
 }  // namespace
 
 void odDbRegisterEntitiesLibrary() {
+  odOleRegisterItemClasses();
   OdDbFrame::rxInit();
   OdDbVertex::rxInit();
   registerBuiltinClasses(kEntityClasses);
@@ -107,4 +109,5 @@ void odDbUnregisterEntitiesLibrary() {
   unregisterBuiltinClasses(kEntityClasses);
   OdDbVertex::rxUninit();
   OdDbFrame::rxUninit();
+  odOleUnregisterItemClasses();
 }
