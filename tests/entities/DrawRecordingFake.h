@@ -85,6 +85,8 @@ struct Log {
     }
   }
   std::vector<OdGiTextStyle> textStyles;
+  // The clip boundary of each raster drawn, as "(x,y) (x,y) ...".
+  std::vector<std::string> rasterBoundaries;
 
   void add(const std::string& call) { calls.push_back(call); }
   // The calls that start with the prefix, in order.
@@ -242,8 +244,12 @@ class RecordingViewportGeometry : public RecordingGeometry<OdGiViewportGeometry>
  public:
   using RecordingGeometry::RecordingGeometry;
   void drawRasterInDeviceCoords(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
-                                const OdGiRasterImage* image, OdUInt32 boundaryCount, const OdGeFlatPoint*,
+                                const OdGiRasterImage* image, OdUInt32 boundaryCount, const OdGeFlatPoint* boundary,
                                 bool transparency, double brightness, double contrast, double fade) override {
+    std::string points;
+    for (OdUInt32 i = 0; boundary && i < boundaryCount; ++i)
+      points += (i ? " (" : "(") + num(boundary[i].x) + "," + num(boundary[i].y) + ")";
+    log().rasterBoundaries.push_back(points);
     log().add("raster " + pt(origin) + " u=" + vec(u) + " v=" + vec(v) + (image ? " image" : " none") +
               " clip=" + std::to_string(boundaryCount) + " t=" + std::to_string(transparency) + " " +
               num(brightness) + "/" + num(contrast) + "/" + num(fade));
