@@ -76,7 +76,9 @@ TEST_F(Helices, CurveFollowsTurnsHandednessAndTheRadiusFromTheStart) {
     }
     // The second point is an eighth of a turn on: above the x axis counter-clockwise, below it
     // clockwise.
-    if (c.startRadius > 0) EXPECT_EQ(points[1].y > 0, c.counterClockwise);
+    if (c.startRadius > 0) {
+      EXPECT_EQ(points[1].y > 0, c.counterClockwise);
+    }
   }
 }
 
