@@ -484,6 +484,49 @@ TEST_F(DxfLoadErrorsTest, ValueLinesOfMegabytesStayBoundedByTheFile) {
   EXPECT_EQ(entityCount(m_db.get()), 2);
 }
 
+// A value with no number in it where its code needs one refuses the file, with or without audit
+// information, and the error names the code and the value's line; a number followed by other
+// characters, and text under a text code, still read.
+TEST_F(DxfLoadErrorsTest, ValueThatIsNoNumberWhereOneIsNeededRefusesTheFile) {
+  struct Case {
+    int code;
+    const char* value;
+    bool refused;
+  };
+  const Case cases[] = {
+      {10, "not-a-number", true}, {40, "", true},      {39, "  -", true},      {62, "x7", true},
+      {210, "abc", true},         {10, "1.5abc", false}, {62, "3 ", false}, {10, "nan", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " \"" + c.value + "\"");
+    Items circle = {{0, "CIRCLE"}, {8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {40, "3"}};
+    if (c.code == 10) circle[2].second = c.value;
+    else if (c.code == 40) circle[5].second = c.value;
+    else circle.push_back({c.code, c.value});
+    const std::string file = ascii(join({section("ENTITIES", join({line(1), circle})), kEof}));
+    for (const bool recover : {false, true}) {
+      LoadAuditInfo audit(true);
+      m_bytes = file;
+      m_db = dbtest::newDatabase();
+      OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+      try {
+        m_db->readDrawingStream(stream.get(), false, recover ? &audit : nullptr, OdString());
+        EXPECT_FALSE(c.refused);
+        EXPECT_EQ(entityCount(m_db.get()), 2);
+      } catch (const OdError& error) {
+        EXPECT_TRUE(c.refused) << dbtest::narrow(error.fullDescription());
+        EXPECT_EQ(error.code(), eBadDxfFile);
+        // LINE takes lines 5 to 20, the circle's x value is on line 26, its radius on 32.
+        const int line = c.code == 10 ? 26 : c.code == 40 ? 32 : 34;
+        const std::string text = dbtest::narrow(error.fullDescription());
+        EXPECT_NE(text.find("group code " + std::to_string(c.code) + " on line " + std::to_string(line)),
+                  std::string::npos)
+            << text;
+      }
+    }
+  }
+}
+
 TEST_F(DxfLoadErrorsTest, MissingEofWithAuditInformationKeepsWhatWasRead) {
   LoadAuditInfo audit(true);
   EXPECT_EQ(load(ascii(section("ENTITIES", join({line(1), line(2)}))), &audit), 0);
