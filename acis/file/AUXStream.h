@@ -198,6 +198,11 @@ class AUXStreamIn : public AUXStream {
   int32_t version() const { return m_version; }
   void setVersion(int32_t version) { m_version = version; }
   AUXStreamBufODIn* buffer() const { return m_buffer; }
+  // A count of entries read from the stream, each taking a byte at least: code 2 when it is
+  // negative or more than the rest of the stream can hold.
+  void checkCount(int64_t count) {
+    if (count < 0 || (m_buffer && count > m_buffer->remaining() + 1)) raise(2);
+  }
 
   // Nested sub-records (blocks, inline definitions, laws) deeper than this raise code 2, so that
   // hostile data cannot exhaust the stack.

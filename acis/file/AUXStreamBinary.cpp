@@ -548,6 +548,8 @@ AUXStreamIn& AUXStreamInBinaryOD::readRawTokens(RawTokenList& tokens) {
       case kText: {
         std::string text;
         readRawString(text);
+        // The blank that followed the last word of the section comes back with the word on writing.
+        while (!text.empty() && text.back() == ' ') text.pop_back();
         tokens.push_back(RawToken{18, text});
         break;
       }

@@ -9,6 +9,7 @@
 #include "acis/file/UnknownEntity.h"
 #include "acis/geometry/AnalyticSurfaces.h"
 #include "acis/geometry/SplineSurface.h"
+#include "acis/intcurve/Intcurve.h"
 #include "acis/topology/Topology.h"
 #include "acis/topology/Transform.h"
 #include "acis/file/EntityTypeRows.h"

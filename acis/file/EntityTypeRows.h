@@ -27,6 +27,7 @@
   X("torus-surface", Torus)                                           \
   X("straight-curve", Straight)                                       \
   X("ellipse-curve", Ellipse)                                         \
+  X("intcurve-curve", Intcurve)                                       \
   X("spline-surface", Spline)                                         \
   X("pcurve", PCurve)                                                 \
   X("tcoedge-coedge", Tcoedge)                                        \

@@ -5,6 +5,7 @@
 #include "acis/file/AcisText.h"
 #include "acis/geometry/AnalyticSurfaces.h"
 #include "acis/geometry/SplineSurface.h"
+#include "acis/intcurve/Intcurve.h"
 
 namespace ACIS {
 
@@ -31,6 +32,7 @@ Def* allocate(File* file) {
 
 const KindRow<CurveDef> curveKindTable[] = {
     {"ellipse", &make<CurveDef, EllipseDef>},
+    {"intcurve", &make<CurveDef, IntcurveDef>},
     {"straight", &allocate<CurveDef, StraightDef>},
     {"degenerate_curve", &make<CurveDef, Degenerate_curveDef>},
     {"null_curve", &make<CurveDef, Null_curveDef>},
