@@ -223,6 +223,25 @@ ABc_NURBSCurve ABc_NURBSCurve::line(const OdGePoint3d& start, const OdGePoint3d&
   return result;
 }
 
+ABc_NURBSCurve ABc_NURBSCurve::toBezierSegments(const ABc_NURBSCurve& curve) {
+  ABc_NURBSCurve result(curve);
+  const int k = result.order();
+  if (k < 2 || !result.knots()) return result;
+  int i = k;
+  while (i < result.knotCount() - k) {
+    int mu = result.knots()->multiplicityAt(i);
+    const double t = result.knots()->knotAt(i);
+    while (mu % (k - 1) != 0) {
+      ABc_NURBSCurve inserted = withInsertedKnot(result, t, i + mu - 1);
+      if (inserted.knotCount() != result.knotCount() + 1) return result;
+      result = inserted;
+      ++mu;
+    }
+    i += mu;
+  }
+  return result;
+}
+
 ABc_NURBSCurve ABc_NURBSCurve::withInsertedKnot(const ABc_NURBSCurve& source, double x, int span) {
   ABc_NURBSCurve result;
   if (!source.m_hasKnots || source.controlPoints.empty()) return result;

@@ -97,6 +97,8 @@ class ABc_NURBSCurve {
   // Order 2 between the points, knots from the interval when it is bounded, else 0 0 1 1.
   static ABc_NURBSCurve line(const OdGePoint3d& start, const OdGePoint3d& end, const OdGeParamInterval* interval);
   static ABc_NURBSCurve withInsertedKnot(const ABc_NURBSCurve& source, double x, int span);
+  // The same curve with every interior knot's multiplicity a multiple of the degree.
+  static ABc_NURBSCurve toBezierSegments(const ABc_NURBSCurve& curve);
 
   void allocate();
   void copyControlPoints(const AUXpPoint* points);

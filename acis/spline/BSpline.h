@@ -131,6 +131,7 @@ class BS3_Surface : public OdGeNurbSurface {
   OdGeParamInterval vParamRange() const;
   // The geometry-library surface and the four file values of another surface.
   void copyFrom(const BS3_Surface& other) { *this = other; }
+  void assign(const BS3_Surface& other) { *this = other; }
 
   Enum::Bs_Form uClosure;
   Enum::Bs_Form vClosure;

@@ -149,7 +149,7 @@ bool Spl_sur::buildBsplineSurface(BS3_Surface& surface) {
   return true;
 }
 
-OdGeCurve3d* Spl_sur::crossSectionAt(const OdGeCurve3d*, double) { raise(5); }
+ABc_NURBSCurve* Spl_sur::crossSectionAt(const ABc_NURBSCurve&, double) { raise(5); }
 
 bool Spl_sur::makeApproximationFull() {
   BS3_Surface* made = bsplineSurface();

@@ -10,6 +10,10 @@
 #include "acis/subtype/SubtypeObject.h"
 
 class OdGeCurve3d;
+
+namespace ACIS {
+class ABc_NURBSCurve;
+}
 class OdGeSurface;
 
 namespace ACIS {
@@ -38,8 +42,8 @@ class Spl_sur : public SUBTYPE_OBJECT {
   virtual OdGeSurface* exactGeSurface() { return nullptr; }
   // Fills the surface; false when the sub-type can make none.
   virtual bool buildBsplineSurface(BS3_Surface& surface);
-  // The cross-section curve at the spine parameter; code 5 here.
-  virtual OdGeCurve3d* crossSectionAt(const OdGeCurve3d* spine, double parameter);
+  // A new cross-section curve at the spine parameter, owned by the caller; code 5 here.
+  virtual ABc_NURBSCurve* crossSectionAt(const ABc_NURBSCurve& spine, double parameter);
   virtual bool hasApproximation() const { return approxLevel.value() != 2; }
   virtual bool makeApproximationFull();
 

@@ -5,6 +5,10 @@
 #include "acis/intcurve/IntcurSubtypes.h"
 #include "acis/parcur/ParCur.h"
 #include "acis/spline/SplSur.h"
+#include "acis/splsur/NetLoft.h"
+#include "acis/splsur/OffsetTaper.h"
+#include "acis/splsur/SkinHelix.h"
+#include "acis/splsur/TubePipe.h"
 #include "acis/subtype/SubtypeObject.h"
 
 namespace ACIS {
@@ -49,7 +53,49 @@ const SubtypeRow kRows[] = {
     {"subset_int_cur", &create<Subset_int_cur>},
     {"off_surf_int_cur", &create<Off_surf_int_cur>},
     {"para_silh_int_cur", &create<Para_silh_int_cur>},
-    // SPLINE_SURFACE_ROWS
+    {"helix_spl_line", &create<Helix_spl_line>},
+    {"cl_loft_spl_sur", &create<Cl_loft_spl_sur>},
+    {"loft_spl_sur", &create<Loft_spl_sur>},
+    {"exactsur", &create<Exact_spl_sur>},
+    {"exact_spl_sur", &create<Exact_spl_sur>},
+    {"sweepsur", &create<Sweep_spl_sur>},
+    {"sweep_spl_sur", &create<Sweep_spl_sur>},
+    {"sweep_sur", &create<Sweep_sur>},
+    {"rotsur", &create<Rot_spl_sur>},
+    {"rot_spl_sur", &create<Rot_spl_sur>},
+    {"sumsur", &create<Sum_spl_sur>},
+    {"sum_spl_sur", &create<Sum_spl_sur>},
+    {"cylsur", &create<Cyl_sur>},
+    {"cyl_spl_sur", &create<Cyl_sur>},
+    {"VBL_SURF", &create<Vbl_spl_sur>},
+    {"vertexblendsur", &create<Vbl_spl_sur>},
+    {"rbblnsur", &create<Rb_Blend_spl_sur>},
+    {"rb_blend_spl_sur", &create<Rb_Blend_spl_sur>},
+    {"skin_spl_sur", &create<Skin_spl_sur>},
+    {"skinsur", &create<Skin_spl_sur>},
+    {"pipe_spl_sur", &create<Pipe_spl_sur>},
+    {"pipesur", &create<Pipe_spl_sur>},
+    {"tapersur", &create<Under_Taper_spl_sur>},
+    {"orthosur", &create<Under_Taper_spl_sur>},
+    {"ortho_spl_sur", &create<Under_Taper_spl_sur>},
+    {"swepttapersur", &create<Swept_taper_spl_sur>},
+    {"swept_tpr_spl_sur", &create<Swept_taper_spl_sur>},
+    {"ruledtapersur", &create<Ruled_taper_spl_sur>},
+    {"ruled_tpr_spl_sur", &create<Ruled_taper_spl_sur>},
+    {"subsur", &create<Sub_spl_sur>},
+    {"sub_spl_sur", &create<Sub_spl_sur>},
+    {"tubesur", &create<Tube_spl_sur>},
+    {"tube_spl_sur", &create<Tube_spl_sur>},
+    {"srfsrfblndsur", &create<Srf_srf_v_bl_spl_sur>},
+    {"srf_srf_v_bl_spl_sur", &create<Srf_srf_v_bl_spl_sur>},
+    {"varblendsplsur", &create<Var_blend_spl_sur>},
+    {"var_blend_spl_sur", &create<Var_blend_spl_sur>},
+    {"offsur", &create<Off_spl_sur>},
+    {"off_spl_sur", &create<Off_spl_sur>},
+    {"netsur", &create<Net_spl_sur>},
+    {"net_spl_sur", &create<Net_spl_sur>},
+    {"lawsur", &create<Law_spl_sur>},
+    {"law_spl_sur", &create<Law_spl_sur>},
     {"exp_par_cur", &create<Exp_par_cur>},
     {"exppc", &create<Exp_par_cur>},
     {"imp_par_cur", &create<Imp_par_cur>},
