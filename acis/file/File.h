@@ -12,6 +12,8 @@
 
 #include "acis/file/AUXStream.h"
 #include "acis/file/OdIBr.h"
+#include "runtime/OdAnsiString.h"
+#include "runtime/OdArray.h"
 #include "runtime/OdSmartPtr.h"
 
 class OdGeCurve3d;
@@ -36,6 +38,9 @@ class ISATConverter {
   virtual bool writeModel(OdStreamBuf* stream, int32_t versionWord, bool shortForm) = 0;
   virtual OdIBrFile* brepFileInterface() = 0;
 };
+
+// The text of a number as the primitive builders fill it in: general form, 17 significant digits.
+OdAnsiString formatTemplateReal(double value);
 
 class File : public ISATConverter, public OdIBrFile {
  public:
@@ -130,6 +135,20 @@ class File : public ISATConverter, public OdIBrFile {
   void collectWireCurves(std::vector<OdGeCurve3d*>& curves, std::vector<OdGePoint3d>& points);
   void collectFaceCurves(Face* face, std::vector<OdGeCurve3d*>& curves, std::vector<OdGePoint3d>& points);
   bool extractSubentityFace(int32_t kind, int32_t index, File*& model);
+
+  // ---- primitive builders, each called on a new, empty model
+  void buildSphere(double radius);
+  void buildBox(double xLength, double yLength, double zLength);
+  // The cone when the top radius is (nearly) zero.
+  void buildFrustum(double height, double baseXRadius, double baseYRadius, double topXRadius);
+  // Nothing for radii that make no torus.
+  void buildTorus(double majorRadius, double minorRadius);
+  void buildWedge(double xLength, double yLength, double zLength);
+  // One planar face bounded by the curves in loop order; false (model emptied) when they share no
+  // plane or a record cannot be made.
+  bool buildPlanarRegion(const OdArray<OdGeCurve3d*>& curves);
+  // Parses a complete model text (short form, one body) into this model.
+  void readFromText(const char* text);
 
   // ---- file-level B-rep access
   OdIBrFile* brepFile() const override { return const_cast<File*>(this); }
