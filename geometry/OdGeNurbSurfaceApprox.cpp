@@ -102,7 +102,7 @@ bool rollingBallSectionArc(const OdGeSurface& supportA, const OdGeSurface& suppo
   if (!supportB.footPointOf(p, qb, footTol)) return false;
 
   OdGeVector3d n = (p - qa).crossProduct(p - qb);
-  if (n.isNegligible(OdGeTolerance(e, e))) {
+  if (n.isNegligible(OdGeTolerance{e, e})) {
     n = t;
   } else {
     n.makeUnitLength();
