@@ -4,6 +4,7 @@
 #include "entities/table/OdDbDataLink.h"
 #include "entities/table/OdDbDataTable.h"
 #include "entities/table/OdDbFormattedTableData.h"
+#include "entities/table/OdDbTable.h"
 #include "entities/table/OdDbTableStyle.h"
 
 void odDbRegisterTableLibrary() {
@@ -17,9 +18,11 @@ void odDbRegisterTableLibrary() {
   OdDbDataLink::rxInit();
   OdDbDataTable::rxInit();
   OdDbDataTable::rxInitParts();
+  OdDbTable::rxInit();
 }
 
 void odDbUnregisterTableLibrary() {
+  OdDbTable::rxUninit();
   OdDbDataTable::rxUninitParts();
   OdDbDataTable::rxUninit();
   OdDbDataLink::rxUninit();

@@ -1,5 +1,5 @@
-// The table styles and table data objects of the shared drawings: each loads as its own class, with
-// every cell's value, type, format, style and merge range; the DWG and DXF twins agree.
+// The table styles, tables and table data objects of the shared drawings: each loads as its own class,
+// with every cell's value, type, format, style and merge range; the DWG and DXF twins agree.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +9,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "entities/table/OdDbFormattedTableData.h"
+#include "entities/table/OdDbTable.h"
 #include "entities/table/OdDbTableStyle.h"
 #include "entities/table/OdTableData.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -80,6 +81,8 @@ TableObjects tableObjectsOf(OdDbDatabase* db) {
     if (object.isNull()) continue;
     if (OdDbTableStylePtr style = OdDbTableStyle::tryCast(object.get()); !style.isNull())
       out.styles[narrow(style->entryName())] = describeStyle(style.get());
+    else if (OdDbTablePtr table = OdDbTable::tryCast(object.get()); !table.isNull())
+      out.contents.insert(describeContent(table->tableContent().get()));
     else if (OdDbTableContentPtr content = OdDbTableContentPtr::cast(object.get()); !content.isNull())
       out.contents.insert(describeContent(content.get()));
   }
