@@ -8,6 +8,7 @@
 #include "app/AuditInfo.h"
 #include "app/CRastovaApp.h"
 #include "app/OdHatchPatternManager.h"
+#include "app/OdHatchPatternManagerImpl.h"
 #include "app/RenderTargetState.h"
 #include "app/TextFilePieces.h"
 #include "common/DwfImporterAccess.h"
@@ -75,6 +76,7 @@ int CIMGOpenDwg::startKit() {
   // The pattern manager's class belongs to the converter, above the database module that would
   // otherwise register it; it is registered here unless someone did already.
   if (!OdHatchPatternManager::desc()) {
+    OdHatchPatternManager::attachMaker(OdHatchPatternManagerImpl::pseudoConstructor);
     OdHatchPatternManager::rxInit();
     m_registeredPatternManager = true;
   }

@@ -36,10 +36,6 @@ OdGeNurbCurve3d fixtureCubic() {
   return OdGeNurbCurve3d(3, knotsOf({0, 0, 0, 0, 1, 2, 2, 2, 2}),
                          points({{0, 0, 0}, {1, 2, 0}, {3, 3, 1}, {4, 1, 0}, {6, 2, 2}}), OdGeDoubleArray());
 }
-OdGeNurbCurve3d quarterCircle() {
-  return OdGeNurbCurve3d(2, knotsOf({0, 0, 0, 1, 1, 1}), points({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}),
-                         doubles({1, std::sqrt(0.5), 1}));
-}
 
 // The same geometric curve: points and first two derivatives agree over the parameter range.
 void expectSameCurve(const OdGeNurbCurve3d& a, const OdGeNurbCurve3d& b, double eps = 1e-9) {
