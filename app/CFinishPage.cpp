@@ -78,7 +78,7 @@ void CFinishPage::buildFileList() {
 
 void CFinishPage::addFilesByPatternIn(const std::string& folder, const std::string& prefix) {
   const std::pair<int, const char*> patterns[] = {
-      {m_settings.DWG, "*.dwg"}, {m_settings.DXF, "*.dxf"}, {m_settings.DWF, "*.dwf"}};
+      {m_settings.DWG, "*.dwg"}, {m_settings.DXF, "*.dxf"}, {m_settings.DWF, "*.dwf"}, {m_settings.DWF, "*.dwfx"}};
   for (const auto& [enabled, pattern] : patterns) {
     if (enabled == 0) continue;
     std::vector<DirectoryEntry> entries;

@@ -66,18 +66,6 @@ class GiModuleHold {
   GiModuleHold& operator=(const GiModuleHold&) = delete;
 };
 
-std::string lowerExtension(const std::string& path) {
-  std::string lower = path;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  const std::size_t dot = lower.rfind('.');
-  if (dot == std::string::npos) return lower;
-  std::string extension = lower.substr(dot + 1);
-  const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-  while (!extension.empty() && blank(extension.back())) extension.pop_back();
-  extension.erase(extension.begin(), std::find_if_not(extension.begin(), extension.end(), blank));
-  return extension;
-}
-
 OdGsViewImpl* firstViewOf(OdGsDevice* helper) {
   if (auto* model = dynamic_cast<OdGsModelLayoutHelperImpl*>(helper))
     return model->viewCount() > 0 ? model->viewAt(0) : nullptr;
@@ -157,10 +145,6 @@ int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputNam
 int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText) {
   if (SpaceType == 4) {
     failureText = "converting all layouts of a drawing is not available in this build";
-    return 0;
-  }
-  if (lowerExtension(drawingPath) == "dwf") {
-    failureText = "DWF drawings cannot be read: this build has no DWF import module";
     return 0;
   }
   if (const std::string problem = outputSizeProblem(); !problem.empty()) {

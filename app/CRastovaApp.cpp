@@ -5,6 +5,8 @@
 #include "app/CFinishPage.h"
 #include "app/OdEngineModules.h"
 #include "devices/gdi/WinGDIImageModule.h"
+#include "devices/raster/ExRasterModule.h"
+#include "dwf/import/DwfImportModule.h"
 #include "gs/device/OdGsBaseModule.h"
 #include "layouts/OdDbPlotSettingsValidatorModule.h"
 #include "layouts/OdPsPlotStyleServicesImpl.h"
@@ -27,7 +29,9 @@ std::string upperAscii(std::string text) {
 const OdRxStaticModuleEntry CRastovaApp::staticModuleTable[] = {
     {OD_T("TD_Db.dll"), createEngineModule},
     {OD_T("TD_Gs.dll"), odGsCreateCoreModule},
+    {OD_T("RxRasterServices"), createRasterServicesModule},
     {OD_T("PlotSettingsValidator"), createPlotSettingsValidatorModule},
+    {OD_T("RE_Doz7Ururiz"), createDwfImportModule},
     {OD_T("PlotStyleServices"), createPlotStyleServicesModule},
     {OD_T("WinGDIIMG"), createWinGdiImageModule},
     {nullptr, nullptr},

@@ -4,6 +4,7 @@
 #include "devices/gdi/WinGDIModule.h"
 #include "devices/raster/ExRasterModule.h"
 #include "devices/raster/OdRasterProcessor.h"
+#include "dwf/import/DwfImportModule.h"
 #include "gs/device/OdGsBaseModule.h"
 
 namespace {
@@ -17,6 +18,7 @@ const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("WinBitmap.txv"), createWinBitmapModule},
     {OD_T("RasterProcessor"), createRasterProcessorModule},
     {OD_T("RxRasterServices"), createRasterServicesModule},
+    {OD_T("RE_Doz7Ururiz"), createDwfImportModule},
     {nullptr, nullptr},
 };
 

@@ -18,6 +18,10 @@ function(rastova_library folder)
     add_library(rastova_${name} INTERFACE)
     target_include_directories(rastova_${name} INTERFACE "${PROJECT_SOURCE_DIR}")
     target_link_libraries(rastova_${name} INTERFACE ${ARG_DEPS} ${ARG_LIBS})
+    # Its headers are its own for the include check, which owns them by the folder.
+    string(REPLACE ";" "," scope_deps "${ARG_DEPS}")
+    set_property(GLOBAL APPEND PROPERTY RASTOVA_INCLUDE_SCOPES
+      "rastova_${name}\t${CMAKE_CURRENT_SOURCE_DIR}\t\t${scope_deps}")
     return()
   endif()
   add_library(rastova_${name} STATIC ${sources})
@@ -38,6 +42,10 @@ add_custom_target(rastova_layer_checks)
 
 function(rastova_layer_check target)
   cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  # The include check (cmake/include_check.py) reads each library's sources and the libraries it names.
+  string(REPLACE ";" "," scope_deps "${ARG_DEPS}")
+  set_property(GLOBAL APPEND PROPERTY RASTOVA_INCLUDE_SCOPES
+    "${target}\t$<TARGET_PROPERTY:${target},SOURCE_DIR>\t$<JOIN:$<TARGET_PROPERTY:${target},SOURCES>,$<COMMA>>\t${scope_deps}")
   set(check ${target}_layer_check)
   add_library(${check} SHARED EXCLUDE_FROM_ALL $<TARGET_OBJECTS:rastova_layer_check_stub>)
   add_dependencies(${check} ${target})
@@ -71,6 +79,13 @@ function(rastova_layer_check target)
     -Wl,--whole-archive "$<TARGET_FILE:${target}>" -Wl,--no-whole-archive
     ${named} ${libs})
   add_dependencies(rastova_layer_checks ${check})
+endfunction()
+
+# The include check's list of libraries, written once every library is known.
+function(rastova_write_include_scopes path)
+  get_property(scopes GLOBAL PROPERTY RASTOVA_INCLUDE_SCOPES)
+  string(REPLACE ";" "\n" lines "${scopes}")
+  file(GENERATE OUTPUT "${path}" CONTENT "${lines}\n")
 endfunction()
 
 # The test programs' options: each test runs as its own process under ctest, so that `ctest -j`

@@ -31,6 +31,10 @@
 #include "entities/OdDbSplinePE.h"
 #include "entities/OdDbTrace.h"
 #include "entities/OdDbVertex.h"
+#include "entities/mesh/OdDbPolyFaceMesh.h"
+#include "entities/shape/OdDbShape.h"
+#include "entities/wipeout/OdDbWipeout.h"
+#include "entities/mesh/OdDbPolygonMesh.h"
 #include "gi/interfaces/OdGiDrawObjectForExplode.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
 #include "runtime/OdStaticRxObject.h"
@@ -50,6 +54,9 @@ constexpr OdDbBuiltinClass kEntityClasses[] = {
     ODDB_BUILTIN_CLASS(OdDbPolyline),     ODDB_BUILTIN_CLASS(OdDbSolid),
     ODDB_BUILTIN_CLASS(OdDbTrace),        ODDB_BUILTIN_CLASS(OdDbRay),
     ODDB_BUILTIN_CLASS(OdDbXline),        ODDB_BUILTIN_CLASS(OdDbSpline),
+    ODDB_BUILTIN_CLASS(OdDbPolygonMeshVertex), ODDB_BUILTIN_CLASS(OdDbPolyFaceMeshVertex),
+    ODDB_BUILTIN_CLASS(OdDbFaceRecord),   ODDB_BUILTIN_CLASS(OdDbPolyFaceMesh),
+    ODDB_BUILTIN_CLASS(OdDbPolygonMesh),  ODDB_BUILTIN_CLASS(OdDbShape),
 };
 
 OdResult explodeGeometry(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) {
@@ -77,6 +84,8 @@ void odDbRegisterEntitiesLibrary() {
   OdDbRasterImageDef::rxInit();
   OdDbRasterImageDefReactor::rxInit();
   OdDbRasterVariables::rxInit();
+  OdDbWipeout::rxInit();
+  OdDbWipeoutVariables::rxInit();
   OdDbBlkRefObjectContextData::rxInit();
   odDbInstallEntityHooks(&kHooks);
 }
@@ -84,6 +93,8 @@ void odDbRegisterEntitiesLibrary() {
 void odDbUnregisterEntitiesLibrary() {
   odDbInstallEntityHooks(nullptr);
   OdDbBlkRefObjectContextData::rxUninit();
+  OdDbWipeoutVariables::rxUninit();
+  OdDbWipeout::rxUninit();
   OdDbRasterVariables::rxUninit();
   OdDbRasterImageDefReactor::rxUninit();
   OdDbRasterImageDef::rxUninit();

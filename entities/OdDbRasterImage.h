@@ -55,6 +55,10 @@ class OdDbRasterImage : public OdDbImage {
   // Whether a frame is drawn; the drawing's frame setting (1 without one) goes to settingOut.
   static bool imageFrameSetting(OdDbDatabase* database, const OdGiCommonDraw* draw, OdInt32& settingOut);
 
+  // The image's DXF groups that follow its subclass marker (the wipeout has a marker of its own).
+  void readImageDxfGroups(OdDbDxfFiler* filer);
+  void writeImageDxfGroups(OdDbDxfFiler* filer) const;
+
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;

@@ -6,6 +6,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDimRecomputeModule.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/core/OdDbLoadRepair.h"
@@ -51,6 +52,7 @@ void completeBlockRecords(OdDbDatabase* database) {
 void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAuditInfo* auditInfo,
                                      const OdString& password) {
   OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(this);
+  loadDimRecomputeModule(appServices());
   impl->setBeingLoaded(true);
   impl->m_fileName = OdString();
   if (stream) {

@@ -1387,8 +1387,9 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
       filer.setLineNumber(line);
       result = object->readDxf(&filer);
     }
-  } catch (const OdError&) {
-    if (!currentAuditInfo()) {
+  } catch (const OdError& error) {
+    // A value that is no number where its code needs one refuses the file, recovered or not.
+    if (!currentAuditInfo() || error.code() == eBadDxfFile) {
       m_currentObject = OdDbObjectId();
       throw;
     }

@@ -189,7 +189,7 @@ void dxfApplyKeptHeaderValues(OdDbDatabase* db, const DxfHeaderKeptValues& kept)
   for (int i = 0; i < 4; ++i) {
     const OdString& name = *arrows[i];
     if (name.isEmpty() || name.compareWith(dot) == 0) continue;
-    const OdDbObjectId id = lookupArrowBlock(db, name);
+    const OdDbObjectId id = findOrCreateArrowBlock(db, name);
     if (!id.isNull()) (db->*arrowSetters[i])(id);
   }
 

@@ -670,9 +670,10 @@ TEST_F(ProxyGraphicsViewTest, SharedDrawingsDrawTheirProxies) {
     const char* file;
     std::vector<std::string> kinds;  // stored DXF names whose proxies must draw
   };
-  const std::vector<std::string> all = {"ACAD_TABLE", "MULTILEADER", "ARC_DIMENSION", "WIPEOUT"};
+  // Wipeouts load as themselves and are no proxies.
+  const std::vector<std::string> all = {"ACAD_TABLE", "MULTILEADER", "ARC_DIMENSION"};
   const Case cases[] = {
-      {"example_r13.dxf", {"WIPEOUT"}},    {"example_r14.dxf", {}},           {"example_r14.dwg", {}},
+      {"example_r14.dxf", {}},             {"example_r14.dwg", {}},
       {"example_2000.dxf", all},           {"example_2000.dwg", all},         {"example_2004.dxf", all},
       {"example_2004.dwg", all},           {"example_2007.dxf", all},         {"example_2007.dwg", all},
       {"example_2010.dxf", all},           {"example_2010.dwg", all},         {"example_2013.dxf", all},

@@ -58,6 +58,10 @@ constexpr KnownKind kKnownKinds[] = {
     // One lightweight polyline of the 2007 to 2013 examples gives a material's handle as its plot
     // style.
     {"PlotStyleName Id (765)", false, false},
+    // The shapes of the DXF examples name their shape by name, in a shape font the test data does
+    // not hold: neither the number nor the style can be found.
+    {"Shape Style (font file) is not set", false, true},
+    {"Shape number is not set", false, true},
 };
 
 // Damage that single drawings really hold, which the load leaves for the audit to find.

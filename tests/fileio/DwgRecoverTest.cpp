@@ -383,19 +383,23 @@ TEST_P(DwgRecoverDamageOf, ZeroedClassesSection) {
   const SummaryJson* before = soundSummary.find("blocks")->find("*MODEL_SPACE");
   const SummaryJson* after = recoveredSummary.find("blocks")->find("*MODEL_SPACE");
   ASSERT_TRUE(before && after);
-  std::set<std::string> keptAsProxy;
+  // Kept proxies, and entities of the classes an application registers, need the classes section.
+  std::set<std::string> ofClassesSection;
   {
     OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(sound->idOfModelSpace().fetchObject(OdDb::kForRead));
     ASSERT_FALSE(space.isNull());
     for (OdDbObjectIteratorPtr it = space->makeEntityIterator(true, true, false); !it->isAtEnd(); it->stepOnce(true, true)) {
-      OdDbProxyEntityPtr proxy = OdDbProxyEntityPtr::cast(it->openCurrent(OdDb::kForRead));
+      OdDbObjectPtr entity = it->openCurrent(OdDb::kForRead);
+      OdDbProxyEntityPtr proxy = OdDbProxyEntityPtr::cast(entity);
       if (!proxy.isNull() && !proxy->proxyStuff()->m_realClass.isNull())
-        keptAsProxy.insert(summaryText(proxy->proxyStuff()->m_realClass->dxfName()));
+        ofClassesSection.insert(summaryText(proxy->proxyStuff()->m_realClass->dxfName()));
+      else if (proxy.isNull() && entity->classDescriptor()->applicationName() != OD_T("ObjectDBX Classes"))
+        ofClassesSection.insert(summaryText(entity->classDescriptor()->dxfName()));
     }
   }
   for (const auto& [kind, count] : before->members()) {
-    // Kept proxies count under their own record names; they need the classes section.
-    if (kind == "ACAD_PROXY_ENTITY" || keptAsProxy.count(kind)) continue;
+    // Kept proxies count under their own record names.
+    if (kind == "ACAD_PROXY_ENTITY" || ofClassesSection.count(kind)) continue;
     // Before R2000 a lightweight polyline is of a class the classes section gives.
     if (kind == "LWPOLYLINE" && std::string(GetParam()) != "example_2000.dwg") continue;
     const SummaryJson* kept = after->find(kind);

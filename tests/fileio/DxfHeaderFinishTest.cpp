@@ -156,7 +156,8 @@ TEST_F(DxfHeaderFinishTest, HeldNamesBecomeIds) {
   EXPECT_TRUE(db->getDIMBLK().isNull()) << "\".\" names no block";
 }
 
-// Header arrows given by a built-in arrow's name find its block, whose name has a leading underscore.
+// Header arrows given by a built-in arrow's name find its block, whose name has a leading underscore;
+// a built-in arrow the drawing lacks is made.
 TEST_F(DxfHeaderFinishTest, ArrowNamesFindBlocksWithOrWithoutTheUnderscore) {
   OdDbDatabasePtr db = loadedDatabase(true, 23);
   const OdDbObjectId archTick = addRecord<OdDbBlockTableRecord>(db->idOfBlockTable(), "_ArchTick");
@@ -167,7 +168,7 @@ TEST_F(DxfHeaderFinishTest, ArrowNamesFindBlocksWithOrWithoutTheUnderscore) {
     OdDbObjectId expected;
   } cases[] = {
       {"ArchTick", archTick}, {"_ArchTick", archTick}, {"archtick", archTick}, {"OBLIQUE", oblique},
-      {"MyArrow", mine},      {".", OdDbObjectId()},   {"Closed", OdDbObjectId()},
+      {"MyArrow", mine},      {".", OdDbObjectId()},   {"NoSuchArrow", OdDbObjectId()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,6 +182,13 @@ TEST_F(DxfHeaderFinishTest, ArrowNamesFindBlocksWithOrWithoutTheUnderscore) {
     EXPECT_TRUE(db->getDIMBLK() == c.expected);
     EXPECT_TRUE(db->getDIMLDRBLK() == c.expected);
   }
+  DxfHeaderKeptValues kept;
+  kept.arrowBlockName = text("Closed");
+  kept.viewSize = 10.0;
+  applyKept(db.get(), kept);
+  OdDbBlockTableRecordPtr made = OdDbBlockTableRecord::tryCast(db->getDIMBLK().fetchObject(OdDb::kForRead).get());
+  ASSERT_FALSE(made.isNull());
+  EXPECT_TRUE(made->recordName() == OdString(u"_Closed"));
 }
 
 TEST_F(DxfHeaderFinishTest, NamesThatMatchNothing) {

@@ -485,6 +485,49 @@ TEST_F(DxfLoadErrorsTest, ValueLinesOfMegabytesStayBoundedByTheFile) {
   EXPECT_EQ(entityCount(m_db.get()), 2);
 }
 
+// A value with no number in it where its code needs one refuses the file, with or without audit
+// information, and the error names the code and the value's line; a number followed by other
+// characters, and text under a text code, still read.
+TEST_F(DxfLoadErrorsTest, ValueThatIsNoNumberWhereOneIsNeededRefusesTheFile) {
+  struct Case {
+    int code;
+    const char* value;
+    bool refused;
+  };
+  const Case cases[] = {
+      {10, "not-a-number", true}, {40, "", true},      {39, "  -", true},      {62, "x7", true},
+      {210, "abc", true},         {10, "1.5abc", false}, {62, "3 ", false}, {10, "nan", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " \"" + c.value + "\"");
+    Items circle = {{0, "CIRCLE"}, {8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {40, "3"}};
+    if (c.code == 10) circle[2].second = c.value;
+    else if (c.code == 40) circle[5].second = c.value;
+    else circle.push_back({c.code, c.value});
+    const std::string file = ascii(join({section("ENTITIES", join({line(1), circle})), kEof}));
+    for (const bool recover : {false, true}) {
+      LoadAuditInfo audit(true);
+      m_bytes = file;
+      m_db = dbtest::newDatabase();
+      OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+      try {
+        m_db->readDrawingStream(stream.get(), false, recover ? &audit : nullptr, OdString());
+        EXPECT_FALSE(c.refused);
+        EXPECT_EQ(entityCount(m_db.get()), 2);
+      } catch (const OdError& error) {
+        EXPECT_TRUE(c.refused) << dbtest::narrow(error.fullDescription());
+        EXPECT_EQ(error.code(), eBadDxfFile);
+        // LINE takes lines 5 to 20, the circle's x value is on line 26, its radius on 32.
+        const int line = c.code == 10 ? 26 : c.code == 40 ? 32 : 34;
+        const std::string text = dbtest::narrow(error.fullDescription());
+        EXPECT_NE(text.find("group code " + std::to_string(c.code) + " on line " + std::to_string(line)),
+                  std::string::npos)
+            << text;
+      }
+    }
+  }
+}
+
 TEST_F(DxfLoadErrorsTest, MissingEofWithAuditInformationKeepsWhatWasRead) {
   LoadAuditInfo audit(true);
   EXPECT_EQ(load(ascii(section("ENTITIES", join({line(1), line(2)}))), &audit), 0);
@@ -902,25 +945,10 @@ TEST_F(DxfLoadErrorsTest, EntitiesOfAFileWithoutHeaderReadTheirGroups) {
   }
 }
 
-// A POLYLINE or DIMENSION whose real kind (chosen inside the record) is not built is kept as a proxy
-// under its record name, as the binary loads keep it; the vertices and sequence end of such a
-// polyline stay with it, out of the space.
+// A DIMENSION whose real kind (chosen inside the record) is not built is kept as a proxy under its
+// record name, as the binary loads keep it. (Polyface meshes, once kept so too, load as themselves.)
 TEST_F(DxfLoadErrorsTest, RecordOfAKindNotBuiltIsKeptAsAProxyOfItsRecordName) {
   const Items header = section("HEADER", {{9, "$ACADVER"}, {1, "AC1015"}});
-  const Items faceMesh = {{0, "POLYLINE"}, {5, "40"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPolyFaceMesh"},
-                          {66, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "64"}, {71, "3"}, {72, "1"}};
-  auto vertex = [](const char* handle, const char* subclass, const char* flags) {
-    return Items{{0, "VERTEX"}, {5, handle}, {330, "40"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbVertex"},
-                 {100, subclass}, {10, "1"}, {20, "2"}, {30, "0"}, {70, flags}};
-  };
-  const Items vertices = join({vertex("41", "AcDbPolyFaceMeshVertex", "192"),
-                               vertex("42", "AcDbPolyFaceMeshVertex", "192"),
-                               vertex("43", "AcDbPolyFaceMeshVertex", "192"),
-                               vertex("44", "AcDbFaceRecord", "128"),
-                               {{0, "SEQEND"}, {5, "45"}, {330, "40"}, {100, "AcDbEntity"}, {8, "0"}}});
-  const Items oldFaceMesh = {{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "64"}, {71, "1"}, {72, "1"},
-                             {0, "VERTEX"},   {8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {70, "192"},
-                             {0, "SEQEND"},   {8, "0"}};
   const Items ordinate = {{0, "DIMENSION"}, {5, "50"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbDimension"},
                           {2, "*D1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "38"}, {100, "AcDbOrdinateDimension"},
                           {13, "1"}, {23, "2"}, {33, "0"}, {14, "3"}, {24, "4"}, {34, "0"}};
@@ -930,16 +958,11 @@ TEST_F(DxfLoadErrorsTest, RecordOfAKindNotBuiltIsKeptAsAProxyOfItsRecordName) {
     std::string file;
     const OdChar* dxfName;
     const OdChar* className;
-    OdUInt64 vertexHandles;  // the handles of the vertices and end that stay with it: 0x41 ..
   } cases[] = {
-      {"face mesh", ascii(join({header, section("ENTITIES", join({faceMesh, vertices, line(2)})), kEof})),
-       OD_T("POLYLINE"), OD_T("AcDbPolyFaceMesh"), 5},
-      {"face mesh, old form", ascii(join({section("ENTITIES", join({oldFaceMesh, line(2)})), kEof})),
-       OD_T("POLYLINE"), OD_T("AcDbPolyFaceMesh"), 0},
       {"ordinate dimension", ascii(join({header, section("ENTITIES", join({ordinate, line(2)})), kEof})),
-       OD_T("DIMENSION"), OD_T("AcDbOrdinateDimension"), 0},
+       OD_T("DIMENSION"), OD_T("AcDbOrdinateDimension")},
       {"rotated dimension, old form", ascii(join({section("ENTITIES", join({rotated, line(2)})), kEof})),
-       OD_T("DIMENSION"), OD_T("AcDbRotatedDimension"), 0},
+       OD_T("DIMENSION"), OD_T("AcDbRotatedDimension")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -955,11 +978,6 @@ TEST_F(DxfLoadErrorsTest, RecordOfAKindNotBuiltIsKeptAsAProxyOfItsRecordName) {
     EXPECT_EQ(dxfName, OdString(c.dxfName));
     EXPECT_EQ(className, OdString(c.className));
     EXPECT_FALSE(as<OdDbLine>(entities.back().get()).isNull());
-    for (OdUInt64 h = 0; h < c.vertexHandles; ++h) {
-      OdDbObjectPtr kept = m_db->idFromHandle(OdObjectHandle(0x41 + h)).fetchObject();
-      ASSERT_FALSE(kept.isNull()) << h;
-      EXPECT_EQ(kept->recordedOwnerId(), proxy->ownId()) << h;
-    }
   }
 }
 
