@@ -5,6 +5,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbMlineStyle.h"
 #include "database/tables/OdDbArrowBlocks.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbLayerTableRecord.h"
@@ -155,6 +156,8 @@ void dxfCreateR12DefaultRecords(OdDbDatabase* db) {
     }
     impl->m_header.DIMSTYLE = id;  // stored as it stands: no notice, no undo
   }
+  // Files up to R12 know no multiline styles: the drawing gets the standard one, as a new one does.
+  addStandardMlineStyle(db);
 }
 
 void dxfApplyKeptHeaderValues(OdDbDatabase* db, const DxfHeaderKeptValues& kept) {

@@ -21,6 +21,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "runtime/OdError.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace app_batch_driver_test {
 
@@ -180,7 +181,7 @@ TEST_F(BatchDriverTest, SearchFailuresAreReported) {
 
 // A drawing that loads becomes a picture of the output size, named after the output base.
 TEST(DrawingSeam, LoadedDrawingIsConverted) {
-  const std::string drawing = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/2000_entities-2d.dxf";
+  const std::string drawing = corpus::drawingPath("2000_entities-2d.dxf");
   if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
   apptest::ScratchFolder folder;
   CIMGOpenDwg settings;
@@ -210,7 +211,7 @@ TEST(DrawingSeam, LoadedDrawingIsConverted) {
 // A drawing that fails to open normally is opened again through recovery; a file that no reader
 // can make sense of keeps the first error.
 TEST(DrawingSeam, DamagedDrawingsOpenThroughRecovery) {
-  const std::string drawing = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/2000_Line.dwg";
+  const std::string drawing = corpus::drawingPath("2000_Line.dwg");
   if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
   apptest::ScratchFolder folder;
   const std::string damaged = folder / "damaged.dwg";
@@ -239,7 +240,7 @@ TEST(DrawingSeam, DamagedDrawingsOpenThroughRecovery) {
 
 // The listed layers are switched off by name without regard to case; the others keep their state.
 TEST(DrawingSeam, ListedLayersSwitchedOff) {
-  const std::string drawing = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/2000_entities-2d.dxf";
+  const std::string drawing = corpus::drawingPath("2000_entities-2d.dxf");
   if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
   CIMGOpenDwg settings;
   settings.startKit();

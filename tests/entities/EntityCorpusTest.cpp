@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Drawings, EntityCorpus, ::testing::ValuesIn(corpus::par
 // The counts above compare something: the summaries of the drawings they read count block references
 // and multilines.
 TEST(EntityCorpusIndex, SummariesCountInsertsAndMultilines) {
-  std::vector<corpus::Drawing> drawings;
-  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  const std::vector<corpus::Drawing>& drawings = corpus::sharedDrawings();
+  if (drawings.empty()) GTEST_SKIP() << "no test drawings at " << corpus::root();
   int inserts = 0, mlines = 0;
   for (const corpus::Drawing& drawing : drawings) {
     SummaryJson expected;

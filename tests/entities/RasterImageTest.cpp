@@ -329,8 +329,8 @@ TEST_F(PictureSearchTest, NamesFromTheDrawingStayInsideTheSearchedFolder) {
 // The leader drawings place five images of one picture that is not on this machine: each loads with
 // its definition, and draws its frame without a picture.
 TEST_F(RasterImageTest, ImagesOfSharedDrawingsKeepTheirFrameWithoutTheirFile) {
-  std::vector<corpus::Drawing> index;
-  if (!corpus::readIndex(index)) GTEST_SKIP() << "the shared test drawings are absent";
+  const std::vector<corpus::Drawing>& index = corpus::sharedDrawings();
+  if (index.empty()) GTEST_SKIP() << "the shared test drawings are absent";
   for (const char* file : {"2000_Leader.dwg", "2000_Leader.dxf", "2004_Leader.dwg", "2004_Leader.dxf",
                            "2007_Leader.dwg", "2007_Leader.dxf"}) {
     SCOPED_TRACE(file);

@@ -80,7 +80,7 @@ class RecordingAuditInfo : public OdDbAuditInfo {
 };
 
 bool readCorpus(const std::string& file, Bytes& out) {
-  return corpus::readBytes(corpus::root() + "/drawings/" + file, out);
+  return corpus::readBytes(corpus::drawingPath(file), out);
 }
 
 OdUInt32 le32(const Bytes& b, std::size_t at) {

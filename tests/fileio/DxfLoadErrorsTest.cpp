@@ -49,6 +49,7 @@
 #include "entities/OdDbSpline.h"
 #include "text/entities/OdDbText.h"
 #include "text/mtext/OdDbMText.h"
+#include "tests/support/SharedDrawings.h"
 #include <functional>
 
 namespace fileio_dxf_load_errors_test {
@@ -587,7 +588,7 @@ TEST_F(DxfLoadErrorsTest, EntityOfAnUnknownKindIsKeptAsAProxyWithItsGroups) {
 // An object of a kind the engine lacks is kept as a proxy object under its record name, with its
 // groups (one added to the objects of a real drawing, which has the tables a load needs).
 TEST_F(DxfLoadErrorsTest, ObjectOfAnUnknownKindIsKeptAsAProxyWithItsGroups) {
-  const std::filesystem::path path = std::filesystem::path(RASTOVA_TESTDATA_DIR) / "drawings" / "example_2000.dxf";
+  const std::filesystem::path path = std::filesystem::path(corpus::drawingPath("example_2000.dxf"));
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << path;
   std::ifstream in(path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -622,11 +623,10 @@ TEST_F(DxfLoadErrorsTest, ObjectOfAnUnknownKindIsKeptAsAProxyWithItsGroups) {
 // In files with subclass markers a proxy keeps the groups after the entity part: they read back
 // starting at the record's own subclass marker.
 TEST_F(DxfLoadErrorsTest, ProxiesOfARealDrawingKeepTheirGroups) {
-  const std::filesystem::path dir = std::filesystem::path(RASTOVA_TESTDATA_DIR) / "drawings";
   for (const char* name : {"example_2000.dxf", "example_2000_binary.dxf"}) {
     SCOPED_TRACE(name);
-    const std::filesystem::path path = dir / name;
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << dir;
+    const std::filesystem::path path = corpus::drawingPath(name);
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << corpus::root();
     m_db = dbtest::loadDrawingFile(path.string());
     OdDbObjectPtr object = OdDbDatabaseImpl::getImpl(m_db.get())->m_modelSpaceId.fetchObject();
     OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::castOrThrow(object.get());
