@@ -670,7 +670,7 @@ TEST_F(ProxyGraphicsViewTest, SharedDrawingsDrawTheirProxies) {
     const char* file;
     std::vector<std::string> kinds;  // stored DXF names whose proxies must draw
   };
-  const std::vector<std::string> all = {"ACAD_TABLE", "MULTILEADER", "ARC_DIMENSION", "WIPEOUT"};
+  const std::vector<std::string> all = {"ACAD_TABLE", "MULTILEADER", "WIPEOUT"};
   const Case cases[] = {
       {"example_r13.dxf", {"WIPEOUT"}},    {"example_r14.dxf", {}},           {"example_r14.dwg", {}},
       {"example_2000.dxf", all},           {"example_2000.dwg", all},         {"example_2004.dxf", all},

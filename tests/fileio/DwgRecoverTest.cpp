@@ -398,6 +398,8 @@ TEST_P(DwgRecoverDamageOf, ZeroedClassesSection) {
     if (kind == "ACAD_PROXY_ENTITY" || keptAsProxy.count(kind)) continue;
     // Before R2000 a lightweight polyline is of a class the classes section gives.
     if (kind == "LWPOLYLINE" && std::string(GetParam()) != "example_2000.dwg") continue;
+    // An arc dimension is always of a class the classes section gives.
+    if (kind == "ARC_DIMENSION") continue;
     const SummaryJson* kept = after->find(kind);
     EXPECT_TRUE(kept && kept->asNumber() == count.asNumber()) << kind;
   }

@@ -902,7 +902,7 @@ TEST_F(DxfLoadErrorsTest, EntitiesOfAFileWithoutHeaderReadTheirGroups) {
   }
 }
 
-// A POLYLINE or DIMENSION whose real kind (chosen inside the record) is not built is kept as a proxy
+// A POLYLINE whose real kind (chosen inside the record) is not built is kept as a proxy
 // under its record name, as the binary loads keep it; the vertices and sequence end of such a
 // polyline stay with it, out of the space.
 TEST_F(DxfLoadErrorsTest, RecordOfAKindNotBuiltIsKeptAsAProxyOfItsRecordName) {
@@ -921,10 +921,6 @@ TEST_F(DxfLoadErrorsTest, RecordOfAKindNotBuiltIsKeptAsAProxyOfItsRecordName) {
   const Items oldFaceMesh = {{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "64"}, {71, "1"}, {72, "1"},
                              {0, "VERTEX"},   {8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {70, "192"},
                              {0, "SEQEND"},   {8, "0"}};
-  const Items ordinate = {{0, "DIMENSION"}, {5, "50"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbDimension"},
-                          {2, "*D1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "38"}, {100, "AcDbOrdinateDimension"},
-                          {13, "1"}, {23, "2"}, {33, "0"}, {14, "3"}, {24, "4"}, {34, "0"}};
-  const Items rotated = {{0, "DIMENSION"}, {8, "0"}, {2, "*D2"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "32"}};
   struct Case {
     const char* what;
     std::string file;
@@ -936,10 +932,6 @@ TEST_F(DxfLoadErrorsTest, RecordOfAKindNotBuiltIsKeptAsAProxyOfItsRecordName) {
        OD_T("POLYLINE"), OD_T("AcDbPolyFaceMesh"), 5},
       {"face mesh, old form", ascii(join({section("ENTITIES", join({oldFaceMesh, line(2)})), kEof})),
        OD_T("POLYLINE"), OD_T("AcDbPolyFaceMesh"), 0},
-      {"ordinate dimension", ascii(join({header, section("ENTITIES", join({ordinate, line(2)})), kEof})),
-       OD_T("DIMENSION"), OD_T("AcDbOrdinateDimension"), 0},
-      {"rotated dimension, old form", ascii(join({section("ENTITIES", join({rotated, line(2)})), kEof})),
-       OD_T("DIMENSION"), OD_T("AcDbRotatedDimension"), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
