@@ -1,5 +1,7 @@
 #include "app/CIMGOpenDwg.h"
 
+#include "platform/PathLookup.h"
+
 #include <cctype>
 #include <cmath>
 #include <exception>
@@ -92,7 +94,9 @@ void CIMGOpenDwg::stopKit() {
 }
 
 OdRxObjectPtr CIMGOpenDwg::openDrawing(const std::string& drawingPath) {
-  const OdString path = wideText(drawingPath);
+  // The name's bytes come back as they are (encodeFileName), whatever they hold.
+  const std::u16string units = decodeFileName(drawingPath);
+  const OdString path(units.data(), static_cast<int>(units.size()));
   if (isDwfPath(drawingPath)) return importDwfDrawing(services, path);
   try {
     return services.readDrawingFile(path, false, false, kShareDenyNo, OdString());

@@ -7,6 +7,8 @@
 
 #include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
+#include "app/ConversionLimits.h"
+#include "app/OutputFileCommit.h"
 #include "app/RenderTargetState.h"
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "bridge/layout/OdGsLayoutHelperImpl.h"
@@ -18,6 +20,7 @@
 #include "database/objects/OdDbDictionaryIterator.h"
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
 #include "devices/gdi/ExGsHandleTable.h"
+#include "gi/interfaces/OdGiExpansionBudget.h"
 #include "layouts/OdGsLayoutViews.h"
 #include "platform/gdi/GdiMetafileDC.h"
 #include "platform/gdiplus/GpBitmap.h"
@@ -84,7 +87,7 @@ void updateHelper(OdGsDevice* helper) {
 std::string CIMGOpenDwg::completedOutputName(const std::string& drawingPath, const std::string& outputName,
                                              bool oneFileCommandLineJob) {
   if (!oneFileCommandLineJob) return outputName;
-  const std::size_t separator = drawingPath.find_last_of("/\\");
+  const std::size_t separator = drawingPath.rfind('/');
   std::string name = separator == std::string::npos ? drawingPath : drawingPath.substr(separator + 1);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.resize(dot);
@@ -122,12 +125,16 @@ int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputNam
                                                u"image/tiff"};
   if (OutputType < 0 || OutputType > 4) return int(GpStatus::kInvalidParameter);
   outputName += kExtensions[OutputType];
+  // Written under a temporary name, renamed into place when whole.
+  OutputFileCommit file(outputName);
+  if (file.failed()) return int(GpStatus::kWin32Error);
+  const std::string& path = file.temporaryPath();
   const int encoder = GpImageCodecs::findEncoder(kMimeTypes[OutputType]);
   GpEncoderParameters lzw;
   lzw.hasCompression = true;
   lzw.compression = 2;
   const bool withLzw = OutputType == 4 && OutOptions == 0;
-  const GpStatus status = GpImageCodecs::save(bitmap, outputName, encoder, withLzw ? &lzw : nullptr);
+  const GpStatus status = GpImageCodecs::save(bitmap, path, encoder, withLzw ? &lzw : nullptr);
   if (status != GpStatus::kOk) return int(status);
   const bool groupFour = OutputType == 4 && OutOptions == 1;
   const bool oneBitBmp = OutputType == 0 && g_backMode != 0;
@@ -135,11 +142,12 @@ int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputNam
     // The black and white copy replaces the first file; a step that fails fails the file.
     CxImage image;
     const CxImage::ImageFormat format = groupFour ? CxImage::kFormatTiff : CxImage::kFormatBmp;
-    if (!image.load(outputName) || !image.decreaseToBlackAndWhite()) return int(GpStatus::kGenericError);
+    if (!image.load(path) || !image.decreaseToBlackAndWhite()) return int(GpStatus::kGenericError);
     if (groupFour) image.setCodecOption(CxImage::kTiffEncodeCcittGroup4, format);
-    if (!image.save(outputName, format)) return int(GpStatus::kGenericError);
+    if (!image.save(path, format)) return int(GpStatus::kGenericError);
   }
-  return 0;
+  std::string reason;
+  return file.commit(reason) ? 0 : int(GpStatus::kWin32Error);
 }
 
 int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText) {
@@ -153,7 +161,8 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
   }
   GpBitmap bitmap(g_outPixWidth, g_outPixHeight);
   if (!bitmap.ok()) {
-    failureText = "the output bitmap could not be made";
+    failureText = "the output bitmap of " + std::to_string(g_outPixWidth) + " x " + std::to_string(g_outPixHeight) +
+                  " pixels could not be made: out of memory";
     return 0;
   }
   bitmap.setResolution(float(DPI), float(DPI));
@@ -171,6 +180,7 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
     ~MetafileScope() { owner.outputMetafileDC.reset(); }
   } metafileScope{*this};
 
+  applyMemoryLimit(MemoryLimitMB);
   OdDbDatabasePtr database = OdDbDatabasePtr::cast(openDrawing(drawingPath).get());
   if (database.isNull()) {
     failureText = "the drawing did not load";
@@ -210,6 +220,8 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
   context->setPaletteBackgroundColor(background);
   const OdGsDCRect rect{0, 0, g_outPixWidth, g_outPixHeight};
   helper->setOutputRect(rect);
+  OdGiExpansionBudget budget(static_cast<std::uint64_t>(ExpansionLimit > 0 ? ExpansionLimit : kDefaultExpansionLimit));
+  OdGiExpansionBudget::Scope budgetScope(budget);
   if (AreaType == 0 || AreaType == 2) {
     try {
       zoomLayoutToExtents(rect, helper.get(), database.get(), false);
@@ -217,20 +229,27 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
       // A layout without a viewport object keeps its view.
     }
   }
+  // The zoom's extents and the drawing share the budget.
   updateHelper(helper.get());
+  if (budget.cut()) {
+    failureText = expansionCutText(budget.limit());
+    return 0;
+  }
   device->setBackEnd(nullptr);
 
   outputName = completedOutputName(drawingPath, outputName, ConvertType != 0);
   if (metafileOutput()) {
     if (!saveMetafileOutput(outputName)) {
-      failureText = "the metafile could not be written to " + outputName;
+      failureText = "the metafile could not be written to " + outputName + ": " +
+                    OutputFileCommit::writeFailure("the recording failed");
       return 0;
     }
     return 1;
   }
   const int status = saveByOutputType(bitmap, outputName);
   if (status != 0) {
-    failureText = "the picture could not be written to " + outputName;
+    failureText = "the picture could not be written to " + outputName + ": " +
+                  OutputFileCommit::writeFailure("the encoder failed");
     return 0;
   }
   return 1;

@@ -34,6 +34,8 @@
 #include "entities/mesh/OdDbPolyFaceMesh.h"
 #include "entities/shape/OdDbShape.h"
 #include "entities/wipeout/OdDbWipeout.h"
+#include "entities/helix/OdDbHelix.h"
+#include "entities/ole/OdOleItemHandler.h"
 #include "entities/mesh/OdDbPolygonMesh.h"
 #include "gi/interfaces/OdGiDrawObjectForExplode.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
@@ -75,10 +77,12 @@ constexpr OdDbEntityHooks kHooks = {explodeGeometry,          decomposeAnnotativ
 }  // namespace
 
 void odDbRegisterEntitiesLibrary() {
+  odOleRegisterItemClasses();
   OdDbFrame::rxInit();
   OdDbVertex::rxInit();
   registerBuiltinClasses(kEntityClasses);
   OdDbSplinePE::rxInit();
+  OdDbHelix::rxInit();
   OdDbImage::rxInit();
   OdDbRasterImage::rxInit();
   OdDbRasterImageDef::rxInit();
@@ -100,8 +104,10 @@ void odDbUnregisterEntitiesLibrary() {
   OdDbRasterImageDef::rxUninit();
   OdDbRasterImage::rxUninit();
   OdDbImage::rxUninit();
+  OdDbHelix::rxUninit();
   OdDbSplinePE::rxUninit();
   unregisterBuiltinClasses(kEntityClasses);
   OdDbVertex::rxUninit();
   OdDbFrame::rxUninit();
+  odOleUnregisterItemClasses();
 }

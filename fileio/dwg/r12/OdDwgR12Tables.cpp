@@ -2,6 +2,7 @@
 // repair, each table's own fields, and the standard records and header references settled once
 // all tables are in.
 #include "fileio/dwg/r12/OdDwgR12FileLoader.h"
+#include "database/objects/OdDbMlineStyle.h"
 
 #include "fileio/dwg/r12/OdDwgR12DimStyleFields.h"
 
@@ -460,6 +461,8 @@ void OdDwgR12FileLoader::completeTablesAndHeader() {
     }
     h.DIMSTYLE = style;
   }
+  // Files up to R12 know no multiline styles: the drawing gets the standard one, as a new one does.
+  addStandardMlineStyle(m_database);
   // The arrow block of the header, when the drawing has it.
   if (!arrowBlockName.isEmpty()) {
     const OdDbObjectId arrow = findOrCreateArrowBlock(m_database, arrowBlockName);
