@@ -64,5 +64,7 @@ class CFinishPage {
   std::vector<std::string> m_fileList;
   std::string m_postfix;
   std::set<std::pair<unsigned long long, unsigned long long>> m_visited;
+  // The input folder with every link resolved: subfolders whose own resolve outside it are not walked.
+  std::string m_rootRealPath;
   BatchOutcome m_outcome;
 };

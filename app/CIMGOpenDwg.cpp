@@ -1,5 +1,8 @@
 #include "app/CIMGOpenDwg.h"
 
+#include "platform/PathLookup.h"
+
+#include <cctype>
 #include <cmath>
 #include <exception>
 
@@ -8,7 +11,9 @@
 #include "app/CRastovaApp.h"
 #include "app/OdEngineModules.h"
 #include "app/OdHatchPatternManager.h"
+#include "app/OdHatchPatternManagerImpl.h"
 #include "app/TextFilePieces.h"
+#include "app/DwfImporterAccess.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -16,6 +21,8 @@
 #include "platform/gdi/GdiMetafile.h"
 #include "platform/gdi/GdiMetafileDC.h"
 #include "runtime/OdError.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/OdRxVariant.h"
 #include "runtime/OdRxStaticModule.h"
 
 namespace {
@@ -24,6 +31,40 @@ namespace {
 constexpr OdInt32 kShareDenyNo = 0x40;
 // The creation disposition that opens a file only if it exists.
 constexpr OdUInt32 kOpenExisting = 3;
+
+// DWF, DWFx and W2D pages go through the DWF import; the extension decides, as typed.
+bool isDwfPath(const std::string& path) {
+  std::string extension = path.substr(path.rfind('.') == std::string::npos ? 0 : path.rfind('.') + 1);
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  while (!extension.empty() && std::isspace(static_cast<unsigned char>(extension.back()))) extension.pop_back();
+  return extension == "dwf" || extension == "dwfx";
+}
+
+// A new drawing filled by the DWF import module; null without the module.
+template <class Services>
+OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path) {
+  OdDbDatabasePtr database = services.newDatabase(true, 0);
+  TD_DWF_IMPORT::OdDwfImportPtr importer;
+  try {
+    acquireDwfImporter(importer);
+  } catch (const OdError&) {
+  }
+  if (importer.isNull()) return OdRxObjectPtr();
+  OdRxDictionaryPtr properties = importer->importProperties();
+  OdRxVariantPtr value;
+  properties->storeByKey(OdString(OD_T("Database")), database.get());
+  properties->storeByKey(OdString(OD_T("DwfPath")), value.initString(path).get());
+  properties->storeByKey(OdString(OD_T("Password")), value.initString(OdString()).get());
+  properties->storeByKey(OdString(OD_T("PaperWidth")), value.initDouble(297.0).get());
+  properties->storeByKey(OdString(OD_T("PaperHeight")), value.initDouble(210.0).get());
+  properties->storeByKey(OdString(OD_T("PreserveColorIndices")), value.initBool(false).get());
+  properties->storeByKey(OdString(OD_T("LayoutNumber")), value.initInt32(-1).get());
+  properties->storeByKey(OdString(OD_T("ImportW3d")), value.initBool(true).get());
+  importer->runImport();
+  importer = nullptr;
+  database->completeLoadFromController();
+  return OdRxObjectPtr(database.get());
+}
 
 }  // namespace
 
@@ -37,6 +78,7 @@ int CIMGOpenDwg::startKit() {
   // The pattern manager's class belongs to the converter, above the database module that would
   // otherwise register it; it is registered here unless someone did already.
   if (!OdHatchPatternManager::desc()) {
+    OdHatchPatternManager::attachMaker(OdHatchPatternManagerImpl::pseudoConstructor);
     OdHatchPatternManager::rxInit();
     m_registeredPatternManager = true;
   }
@@ -52,7 +94,10 @@ void CIMGOpenDwg::stopKit() {
 }
 
 OdRxObjectPtr CIMGOpenDwg::openDrawing(const std::string& drawingPath) {
-  const OdString path = wideText(drawingPath);
+  // The name's bytes come back as they are (encodeFileName), whatever they hold.
+  const std::u16string units = decodeFileName(drawingPath);
+  const OdString path(units.data(), static_cast<int>(units.size()));
+  if (isDwfPath(drawingPath)) return importDwfDrawing(services, path);
   try {
     return services.readDrawingFile(path, false, false, kShareDenyNo, OdString());
   } catch (const OdError&) {

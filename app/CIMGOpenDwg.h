@@ -89,6 +89,7 @@ class CIMGOpenDwg {
   static int truncatedPixels(double size);
   // Output sizes above this many pixels are refused: the bitmap would not fit in memory.
   static constexpr long long kMaxOutputPixels = 100'000'000;
+  static constexpr int kMaxOutputSide = 65500;
   // Why an output format cannot make a picture (a resolution, millimetre or pixel size of 0,
   // negative, or over kMaxOutputPixels), or empty when it can.
   static std::string outputFormatProblem(int dpi, double areaWidth, double areaHeight, int outPutPx, int width,
@@ -168,6 +169,10 @@ class CIMGOpenDwg {
   int OutputFileType = 0;
   int ArcQuality = 10;
   int BoundaryQuality = 10;
+  // What one drawing may expand into (ConversionLimits.h): nested drawables, and megabytes of
+  // memory (0: half of the machine's).
+  int ExpansionLimit = 2000000;
+  int MemoryLimitMB = 0;
   int finishPageReached = 0;
   std::vector<std::string> offLayers;
   int DWF = 0;

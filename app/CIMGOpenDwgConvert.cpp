@@ -8,6 +8,8 @@
 #include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
 #include "app/CIMGOpenDwgBackEnd.h"
+#include "app/ConversionLimits.h"
+#include "app/OutputFileCommit.h"
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "bridge/layout/OdGsLayoutViews.h"
 #include "bridge/layout/OdLayoutZoom.h"
@@ -17,6 +19,7 @@
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbDictionaryIterator.h"
 #include "devices/gdi/ExGsHandleTable.h"
+#include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gi/interfaces/OdGiModule.h"
 #include "gs/OdGsLayoutHelper.h"
 #include "gs/OdGsModule.h"
@@ -55,18 +58,6 @@ class GiModuleHold {
   GiModuleHold& operator=(const GiModuleHold&) = delete;
 };
 
-std::string lowerExtension(const std::string& path) {
-  std::string lower = path;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  const std::size_t dot = lower.rfind('.');
-  if (dot == std::string::npos) return lower;
-  std::string extension = lower.substr(dot + 1);
-  const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-  while (!extension.empty() && blank(extension.back())) extension.pop_back();
-  extension.erase(extension.begin(), std::find_if_not(extension.begin(), extension.end(), blank));
-  return extension;
-}
-
 // The image device's back end and scratch context, set through its properties for one update;
 // every way out of the update takes the back end away again.
 class DeviceOutput {
@@ -100,7 +91,7 @@ bool hasProperty(const OdRxDictionary* properties, const OdChar* name) {
 std::string CIMGOpenDwg::completedOutputName(const std::string& drawingPath, const std::string& outputName,
                                              bool oneFileCommandLineJob) {
   if (!oneFileCommandLineJob) return outputName;
-  const std::size_t separator = drawingPath.find_last_of("/\\");
+  const std::size_t separator = drawingPath.rfind('/');
   std::string name = separator == std::string::npos ? drawingPath : drawingPath.substr(separator + 1);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.resize(dot);
@@ -138,12 +129,16 @@ int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputNam
                                                u"image/tiff"};
   if (OutputType < 0 || OutputType > 4) return int(GpStatus::kInvalidParameter);
   outputName += kExtensions[OutputType];
+  // Written under a temporary name, renamed into place when whole.
+  OutputFileCommit file(outputName);
+  if (file.failed()) return int(GpStatus::kWin32Error);
+  const std::string& path = file.temporaryPath();
   const int encoder = GpImageCodecs::findEncoder(kMimeTypes[OutputType]);
   GpEncoderParameters lzw;
   lzw.hasCompression = true;
   lzw.compression = 2;
   const bool withLzw = OutputType == 4 && OutOptions == 0;
-  const GpStatus status = GpImageCodecs::save(bitmap, outputName, encoder, withLzw ? &lzw : nullptr);
+  const GpStatus status = GpImageCodecs::save(bitmap, path, encoder, withLzw ? &lzw : nullptr);
   if (status != GpStatus::kOk) return int(status);
   const bool groupFour = OutputType == 4 && OutOptions == 1;
   const bool oneBitBmp = OutputType == 0 && BackMode != 0;
@@ -151,11 +146,12 @@ int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputNam
     // The black and white copy replaces the first file; a step that fails fails the file.
     CxImage image;
     const CxImage::ImageFormat format = groupFour ? CxImage::kFormatTiff : CxImage::kFormatBmp;
-    if (!image.load(outputName) || !image.decreaseToBlackAndWhite()) return int(GpStatus::kGenericError);
+    if (!image.load(path) || !image.decreaseToBlackAndWhite()) return int(GpStatus::kGenericError);
     if (groupFour) image.setCodecOption(CxImage::kTiffEncodeCcittGroup4, format);
-    if (!image.save(outputName, format)) return int(GpStatus::kGenericError);
+    if (!image.save(path, format)) return int(GpStatus::kGenericError);
   }
-  return 0;
+  std::string reason;
+  return file.commit(reason) ? 0 : int(GpStatus::kWin32Error);
 }
 
 int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText) {
@@ -165,17 +161,14 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
     failureText = "converting all layouts of a drawing is not available in this build";
     return 0;
   }
-  if (lowerExtension(drawingPath) == "dwf") {
-    failureText = "DWF drawings cannot be read: this build has no DWF import module";
-    return 0;
-  }
   if (const std::string problem = outputSizeProblem(); !problem.empty()) {
     failureText = problem;
     return 0;
   }
   GpBitmap bitmap(OutPixWidth, OutPixHeight);
   if (!bitmap.ok()) {
-    failureText = "the output bitmap could not be made";
+    failureText = "the output bitmap of " + std::to_string(OutPixWidth) + " x " + std::to_string(OutPixHeight) +
+                  " pixels could not be made: out of memory";
     return 0;
   }
   bitmap.setResolution(float(DPI), float(DPI));
@@ -203,6 +196,7 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
     }
   } failureReport{*this, backEnd};
 
+  applyMemoryLimit(MemoryLimitMB);
   OdDbDatabasePtr database = OdDbDatabasePtr::cast(openDrawing(drawingPath).get());
   if (database.isNull()) {
     failureText = "the drawing did not load";
@@ -239,6 +233,8 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
   context->setPaletteBackgroundColor(background);
   const OdGsDCRect rect{0, 0, OutPixWidth, OutPixHeight};
   helper->setOutputRect(rect);
+  OdGiExpansionBudget budget(static_cast<std::uint64_t>(ExpansionLimit > 0 ? ExpansionLimit : kDefaultExpansionLimit));
+  OdGiExpansionBudget::Scope budgetScope(budget);
   if (AreaType == 0 || AreaType == 2) {
     try {
       zoomLayoutToExtents(rect, helper.get(), database.get(), false);
@@ -246,19 +242,26 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
       // A layout without a viewport object keeps its view.
     }
   }
+  // The zoom's extents and the drawing share the budget.
   helper->updateDevice(nullptr);
+  if (budget.cut()) {
+    failureText = expansionCutText(budget.limit());
+    return 0;
+  }
 
   outputName = completedOutputName(drawingPath, outputName, ConvertType != 0);
   if (metafileOutput()) {
     if (!saveMetafileOutput(outputName)) {
-      failureText = "the metafile could not be written to " + outputName;
+      failureText = "the metafile could not be written to " + outputName + ": " +
+                    OutputFileCommit::writeFailure("the recording failed");
       return 0;
     }
     return 1;
   }
   const int status = saveByOutputType(bitmap, outputName);
   if (status != 0) {
-    failureText = "the picture could not be written to " + outputName;
+    failureText = "the picture could not be written to " + outputName + ": " +
+                  OutputFileCommit::writeFailure("the encoder failed");
     return 0;
   }
   return 1;

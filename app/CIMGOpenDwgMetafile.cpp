@@ -7,6 +7,7 @@
 
 #include "app/CIMGOpenDwg.h"
 #include "app/CIMGOpenDwgBackEnd.h"
+#include "app/OutputFileCommit.h"
 #include "app/OutputPoints.h"
 #include "platform/gdi/GdiBrush.h"
 #include "platform/gdi/GdiMetafile.h"
@@ -136,7 +137,10 @@ bool CIMGOpenDwg::saveMetafileOutput(std::string& outputName) {
   // The next drawing of the batch gets a fresh reference context.
   prepareMetafileDc();
   if (!recorded) return false;
-  if (OutputType == 5) return recorded->copyToFile(outputName);
-  std::shared_ptr<GdiMetafile> enhanced = recorded->toEnhanced(nullptr);
-  return enhanced && enhanced->copyToFile(outputName);
+  std::shared_ptr<GdiMetafile> written = OutputType == 5 ? recorded : recorded->toEnhanced(nullptr);
+  if (!written) return false;
+  // Written under a temporary name, renamed into place when whole.
+  OutputFileCommit file(outputName);
+  std::string reason;
+  return !file.failed() && written->copyToFile(file.temporaryPath()) && file.commit(reason);
 }

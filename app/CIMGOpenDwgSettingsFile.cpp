@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/CIMGOpenDwg.h"
+#include "app/InputChecks.h"
 #include "app/TextFilePieces.h"
 
 // Everything the file carries, taken from the settings before a file is read and put back only
@@ -42,6 +43,8 @@ struct CIMGOpenDwg::SettingsFileValues {
   int OutPutPx = 0;
   int OutPixWidth = 0;
   int OutPixHeight = 0;
+  int ExpansionLimit = 0;
+  int MemoryLimitMB = 0;
   int UseDefaultWidth = 0;
   std::array<double, kColorIndexCount> penWidths{};
   int UseTrueType = 0;
@@ -228,6 +231,8 @@ class SettingsReader {
     else if (keyValue(text, "OutPutPx", value)) m_values.OutPutPx = integerValue(value);
     else if (keyValue(text, "OutPixWidth", value)) m_values.OutPixWidth = integerValue(value);
     else if (keyValue(text, "OutPixHeight", value)) m_values.OutPixHeight = integerValue(value);
+    else if (keyValue(text, "ExpansionLimit", value)) m_values.ExpansionLimit = integerValue(value);
+    else if (keyValue(text, "MemoryLimitMB", value)) m_values.MemoryLimitMB = integerValue(value);
   }
 
   // The colour index picks a palette entry: one outside the palette is refused.
@@ -301,6 +306,9 @@ std::string CIMGOpenDwg::outputFormatProblem(int dpi, double areaWidth, double a
   const std::string size = integerText(width) + " x " + integerText(height) + " pixels";
   if (width <= 0 || height <= 0) return "the output size " + size + " is empty";
   if (static_cast<long long>(width) * height > kMaxOutputPixels) return "the output size " + size + " is over 100 megapixels";
+  // The longest side the picture formats hold (JPEG's) bounds a side.
+  if (width > kMaxOutputSide || height > kMaxOutputSide)
+    return "the output size " + size + " has a side over " + integerText(kMaxOutputSide) + " pixels";
   return std::string();
 }
 
@@ -331,6 +339,8 @@ CIMGOpenDwg::SettingsFileValues CIMGOpenDwg::captureSettings() const {
   v.OutPutPx = OutPutPx;
   v.OutPixWidth = OutPixWidth;
   v.OutPixHeight = OutPixHeight;
+  v.ExpansionLimit = ExpansionLimit;
+  v.MemoryLimitMB = MemoryLimitMB;
   v.UseDefaultWidth = UseDefaultWidth;
   v.penWidths = penWidthTable;
   v.UseTrueType = UseTrueType;
@@ -364,6 +374,8 @@ void CIMGOpenDwg::applySettings(const SettingsFileValues& v) {
   OutPutPx = v.OutPutPx;
   OutPixWidth = v.OutPixWidth;
   OutPixHeight = v.OutPixHeight;
+  ExpansionLimit = v.ExpansionLimit > 0 ? v.ExpansionLimit : ExpansionLimit;
+  MemoryLimitMB = v.MemoryLimitMB;
   UseDefaultWidth = v.UseDefaultWidth;
   penWidthTable = v.penWidths;
   UseTrueType = v.UseTrueType;
@@ -377,9 +389,15 @@ void CIMGOpenDwg::applySettings(const SettingsFileValues& v) {
 }
 
 bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message) {
+  // Only a regular file of a bounded size is read: a FIFO or a device would be read for ever.
+  if (const std::string problem = settingsFileProblem(path); !problem.empty()) {
+    message = "The settings file " + path + " is refused: " + problem + ".";
+    return false;
+  }
   std::vector<std::string> lines;
   int error = 0;
-  if (!readTextFilePieces(path, lines, error)) {
+  // A file of another system's line ends (CR alone) has its lines too.
+  if (!readTextFilePieces(path, lines, error, TextLineEnds::kAlsoLoneReturn)) {
     message = "Cannot read the settings file " + path + ": " + std::strerror(error);
     return false;
   }

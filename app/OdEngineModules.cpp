@@ -5,6 +5,8 @@
 #include "devices/gdi/WinGDIModule.h"
 #include "devices/raster/ExRasterModule.h"
 #include "devices/raster/OdRasterProcessor.h"
+#include "dimrecompute/OdRecomputeDimBlockModule.h"
+#include "dwf/import/DwfImportModule.h"
 #include "gs/device/OdGsBaseModule.h"
 #include "layouts/OdDbPlotSettingsValidatorModule.h"
 #include "layouts/OdPsPlotStyleServicesImpl.h"
@@ -26,6 +28,8 @@ constinit const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("WinBitmap.txv"), createWinBitmapModule},
     {OD_T("RasterProcessor"), createRasterProcessorModule},
     {OD_T("RxRasterServices"), createRasterServicesModule},
+    {OD_T("RE_Doz7Ururiz"), createDwfImportModule},
+    {OD_T("RecomputeDimBlock"), createRecomputeDimBlockModule},
     {nullptr, nullptr},
 };
 

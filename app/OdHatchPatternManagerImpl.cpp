@@ -13,9 +13,6 @@
 #include "runtime/OdStreamBuf.h"
 #include "runtime/RxInit.h"
 
-ODRX_DEFINE_MEMBERS(OdHatchPatternManager, OdRxObject, OD_T("OdHatchPatternManager"),
-                    OdHatchPatternManagerImpl::pseudoConstructor, 0, 0, 0, OD_T(""), OD_T(""), 0)
-
 namespace {
 
 const OdChar kImperialSuffix[] = OD_T("_eng");

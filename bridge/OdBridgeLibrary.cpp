@@ -71,6 +71,8 @@ constexpr OdRxRegistrationPair kSteps[] = {
     ODRX_CLASS_REGISTRATION(OdDbTextIterator),
     {attachDatabaseExtensions, detachDatabaseExtensions},
     {[] { odDbInstallRequiredRecordsCheck(ensureRequiredRecords); }, [] { odDbInstallRequiredRecordsCheck(nullptr); }},
+    {[] { odDbInstallRequiredTableRecordsCheck(ensureRequiredTableRecords); },
+     [] { odDbInstallRequiredTableRecordsCheck(nullptr); }},
 };
 
 }  // namespace

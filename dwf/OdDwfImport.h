@@ -13,10 +13,12 @@ public:
   ODRX_DECLARE_MEMBERS(OdDwfImport);
 
   // Virtual operations in their fixed order.
+  // Imports the file the properties name: 0 done, 1 package unreadable, 3 no input or an unknown
+  // kind of file, 4 no target database, 5 an unsupported graphics resource. Engine errors leave as
+  // OdError.
+  virtual OdUInt32 runImport() = 0;
   // The property dictionary the caller fills before the import ("Database", "DwfPath", ...).
-  virtual OdSmartPtr<OdRxDictionary> properties() = 0;
-  // Imports the file the properties name; failures leave as OdError.
-  virtual void runImport() = 0;
+  virtual OdSmartPtr<OdRxDictionary> importProperties() = 0;
 };
 
 // Registered by the import module when it is initialised.

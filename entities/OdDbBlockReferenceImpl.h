@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/blocks/OdEntitySeqEndContainer.h"
 #include "geometry/OdGeScale3d.h"
@@ -143,3 +144,8 @@ void readBlockReferenceDxfGroups(OdDbBlockReference* reference, OdDbDxfFiler* fi
 void orientBlockToView(const OdGiViewport* viewport, OdGeMatrix3d& xform);
 
 }  // namespace blockref
+
+// Rebuilds the entity that a reference's "ACAD" extended data describes (hatches that older files
+// keep as blocks); null when the data describes none. Installed by the library that owns the entity.
+using OdDbOldEntityRebuild = OdDbEntityPtr (*)(OdDbBlockReference* reference, const OdResBuf* acadData);
+void odDbInstallOldEntityRebuild(OdDbOldEntityRebuild rebuild);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/entity/OdDbAnnotationScale.h"
+#include "database/filers/OdDbFilerController.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "entities/OdDbContextDataBlockReference.h"
@@ -16,6 +17,8 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityAnnotative.h"
 #include "database/entity/OdDbObjectContextInterface.h"
+#include "database/header/OdDimVarAccess.h"
+#include "database/object/OdDbClassNames.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/xdata/OdResBuf.h"
@@ -25,6 +28,8 @@
 #include "runtime/OdError.h"
 
 namespace {
+
+OdDbOldEntityRebuild g_oldEntityRebuild = nullptr;
 
 const OdChar* const kNonAnnotativeHatch = OD_T("AcadNonAnnoHatchDecomposition");
 
@@ -64,13 +69,27 @@ bool OdDbBlockReferenceImpl::isAnnotativeImpl() const {
   }
 }
 
+void odDbInstallOldEntityRebuild(OdDbOldEntityRebuild rebuild) { g_oldEntityRebuild = rebuild; }
+
 void OdDbBlockReferenceImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbEntityImpl::upgradeAfterLoad(object, format, version);
   OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(object);
   if (reference.isNull()) return;
 
   if (m_pXData) {
-    // Hatches saved as blocks by older versions come back once hatches are built.
+    // Not while a damaged file is recovered: the recovery still walks the block's entities.
+    OdDbFilerController* controller =
+        m_pDatabase ? static_cast<OdDbFilerController*>(m_pDatabase->impl()->filerController().get()) : nullptr;
+    const bool recovering = controller && controller->currentAuditInfo();
+    if (g_oldEntityRebuild && !recovering) {
+      OdResBufPtr acad = xDataForApp(OdString(OD_T("ACAD")), 0);
+      OdDbEntityPtr rebuilt = acad.isNull() ? OdDbEntityPtr() : g_oldEntityRebuild(reference.get(), acad.get());
+      if (!rebuilt.isNull()) {
+        // The block that stood for the entity stays in the drawing, unused.
+        reference->transferIdentityTo(rebuilt.get(), false, true);
+        return;
+      }
+    }
     OdResBufPtr marker = findDecompositionXData(this);
     if (!marker.isNull() && recomposeAnnotative(reference.get(), marker.get(), format, version)) return;
   }
@@ -155,7 +174,9 @@ bool OdDbBlockReferenceImpl::recomposeAnnotative(OdDbBlockReference* reference, 
     const OdString scales(kAnnotationScalesCollection);
     for (const OdDbObjectContextDataPtr& data : collected)
       target->contextDataStore()->addContextData(scales, data.get(), data->fetchDefaultFlag());
-    // Attributes and dimensions take their share of the context data once those classes are built.
+    // Attributes take their share of the context data once that class is built. A recomposed
+    // dimension scales by its context data, not by its own DIMSCALE.
+    if (derivesFromClassNamed(recomposed.get(), OD_T("AcDbDimension"))) DimVarOverrides::assignDimscale(recomposed.get(), 0.0, false);
     const OdString app = marker->stringValue();
     OdResBufPtr dropped = OdResBuf::newWithString(1001, app);
     recomposed->replaceXData(dropped.get());

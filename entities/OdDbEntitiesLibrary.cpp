@@ -33,6 +33,12 @@
 #include "entities/OdDbSplinePE.h"
 #include "entities/OdDbTrace.h"
 #include "entities/OdDbVertex.h"
+#include "entities/mesh/OdDbPolyFaceMesh.h"
+#include "entities/shape/OdDbShape.h"
+#include "entities/wipeout/OdDbWipeout.h"
+#include "entities/helix/OdDbHelix.h"
+#include "entities/ole/OdOleItemHandler.h"
+#include "entities/mesh/OdDbPolygonMesh.h"
 #include "gi/interfaces/OdGiDrawObjectForExplode.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
 #include "runtime/OdStaticRxObject.h"
@@ -52,6 +58,9 @@ constexpr OdDbBuiltinClass kEntityClasses[] = {
     ODDB_BUILTIN_CLASS(OdDbPolyline),     ODDB_BUILTIN_CLASS(OdDbSolid),
     ODDB_BUILTIN_CLASS(OdDbTrace),        ODDB_BUILTIN_CLASS(OdDbRay),
     ODDB_BUILTIN_CLASS(OdDbXline),        ODDB_BUILTIN_CLASS(OdDbSpline),
+    ODDB_BUILTIN_CLASS(OdDbPolygonMeshVertex), ODDB_BUILTIN_CLASS(OdDbPolyFaceMeshVertex),
+    ODDB_BUILTIN_CLASS(OdDbFaceRecord),   ODDB_BUILTIN_CLASS(OdDbPolyFaceMesh),
+    ODDB_BUILTIN_CLASS(OdDbPolygonMesh),  ODDB_BUILTIN_CLASS(OdDbShape),
 };
 
 OdResult explodeGeometry(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) {
@@ -74,15 +83,19 @@ void removeHooks() { odDbInstallEntityHooks(nullptr); }
 
 // Run forwards by the entry function and backwards by the exit.
 constexpr OdRxRegistrationPair kEntitiesLibrary[] = {
+    {odOleRegisterItemClasses, odOleUnregisterItemClasses},
     ODRX_CLASS_REGISTRATION(OdDbFrame),
     ODRX_CLASS_REGISTRATION(OdDbVertex),
     {registerEntityClasses, unregisterEntityClasses},
     ODRX_CLASS_REGISTRATION(OdDbSplinePE),
+    ODRX_CLASS_REGISTRATION(OdDbHelix),
     ODRX_CLASS_REGISTRATION(OdDbImage),
     ODRX_CLASS_REGISTRATION(OdDbRasterImage),
     ODRX_CLASS_REGISTRATION(OdDbRasterImageDef),
     ODRX_CLASS_REGISTRATION(OdDbRasterImageDefReactor),
     ODRX_CLASS_REGISTRATION(OdDbRasterVariables),
+    ODRX_CLASS_REGISTRATION(OdDbWipeout),
+    ODRX_CLASS_REGISTRATION(OdDbWipeoutVariables),
     ODRX_CLASS_REGISTRATION(OdDbBlkRefObjectContextData),
     {installHooks, removeHooks},
 };

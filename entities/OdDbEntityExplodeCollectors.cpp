@@ -142,6 +142,7 @@ class OdGiDrawObjectForExplode::Geometry : public OdStaticRxObject<OdGiWorldGeom
   void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
                       const OdGiEdgeData*, const OdGiFaceData*, const OdGiVertexData*) override {
     if (vertexCount <= 0 || !vertices || faceListSize <= 0 || !faceList || vertexCount > kMeshBound) return;
+    if (m_owner->receiveShell(vertexCount, vertices, faceListSize, faceList)) return;
     OdGePoint3dArray face;
     for (OdInt32 at = 0; at < faceListSize;) {
       const OdInt64 n = std::llabs(static_cast<long long>(faceList[at++]));

@@ -1,4 +1,5 @@
 #include "entities/OdDbRasterImage.h"
+#include "entities/OdDbRasterImageImpl.h"
 
 #include <cmath>
 
@@ -26,25 +27,6 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/OdError.h"
-
-class OdDbRasterImageImpl : public OdDbEntityImpl {
- public:
-  void downgradeForSave(OdDbObject* object, int format, int version) override {
-    eraseWhenSavedToR12(this, object, format, version);
-  }
-
-  OdInt32 m_classVersion = 0;
-  double m_width = 1.0, m_height = 1.0;
-  OdGePoint3d m_origin;
-  OdGeVector3d m_u{0.0, 0.0, 0.0}, m_v{0.0, 0.0, 0.0};
-  OdDbObjectId m_definitionId;
-  OdDbObjectId m_reactorId;
-  OdArray<OdGeFlatPoint> m_clip;
-  OdUInt8 m_brightness = 50, m_contrast = 50, m_fade = 0;
-  bool m_inverted = false;
-  OdUInt8 m_displayOptions = 0;
-  bool m_clipEnabled = false;
-};
 
 ODRX_DEFINE_MEMBERS(OdDbRasterImage, OdDbImage, OD_T("AcDbRasterImage"), OdDbRasterImage::newPairedObject, 21, 0,
                     0x807F, OD_T("IMAGE"), OD_T("ISM"), 131)
@@ -203,6 +185,16 @@ bool OdDbRasterImage::isClipInverted() const {
   return implOf(this)->m_inverted;
 }
 
+void OdDbRasterImage::assignClipInverted(bool inverted) {
+  requireWritable();
+  implOf(this)->m_inverted = inverted;
+}
+
+void OdDbRasterImage::keyholeBoundary(OdArray<OdGeFlatPoint>& result) const {
+  requireReadable();
+  implOf(this)->buildKeyholeBoundary(result);
+}
+
 void OdDbRasterImage::assignClipBoundary(const OdArray<OdGeFlatPoint>& points) {
   requireWritable();
   if (points.length() < 2) throw OdError(eInvalidInput);
@@ -351,9 +343,15 @@ void OdDbRasterImage::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbRasterImage::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
+  implOf(this)->m_clip.clear();
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
+  readImageDxfGroups(filer);
+  return eOk;
+}
+
+void OdDbRasterImage::readImageDxfGroups(OdDbDxfFiler* filer) {
   Impl* impl = implOf(this);
   impl->m_clip.clear();
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 10:
@@ -413,13 +411,16 @@ OdResult OdDbRasterImage::readDxfFields(OdDbDxfFiler* filer) {
         break;
     }
   }
-  return eOk;
 }
 
 void OdDbRasterImage::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  const Impl* impl = implOf(this);
   filer->writeString(100, OdString(kMarker));
+  writeImageDxfGroups(filer);
+}
+
+void OdDbRasterImage::writeImageDxfGroups(OdDbDxfFiler* filer) const {
+  const Impl* impl = implOf(this);
   filer->writeInt32(90, impl->m_classVersion);
   filer->writePoint3d(10, impl->m_origin);
   filer->writeVector3d(11, impl->m_u, 16);
@@ -512,10 +513,12 @@ void OdDbRasterImage::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw
         aligned = (alongAxis(u, x) && alongAxis(v, y)) || (alongAxis(v, x) && alongAxis(u, y));
       }
       if (aligned) {
-        // An inverted clip keeps the whole picture here: the keyhole outline is not built.
-        const bool clip = (impl->m_displayOptions & kClip) != 0 && !impl->m_inverted;
+        // An inverted clip is drawn through its keyhole polygon, made again for each drawing.
+        const bool clip = (impl->m_displayOptions & kClip) != 0;
+        if (clip && impl->m_inverted) impl->buildKeyholeBoundary(impl->m_keyhole);
+        const OdArray<OdGeFlatPoint>& boundary = impl->m_inverted ? impl->m_keyhole : impl->m_clip;
         geometry->drawRasterInDeviceCoords(impl->m_origin, impl->m_u, impl->m_v, image.get(),
-                                           clip ? impl->m_clip.length() : 0, clip ? impl->m_clip.getPtr() : nullptr,
+                                           clip ? boundary.length() : 0, clip && !boundary.isEmpty() ? boundary.getPtr() : nullptr,
                                            (impl->m_displayOptions & kTransparent) != 0, impl->m_brightness,
                                            impl->m_contrast, impl->m_fade);
       }
@@ -587,6 +590,8 @@ void OdDbRasterImage::beforeCloseHook() {
   OdDbImage::beforeCloseHook();
   Impl* self = implOf(this);
   OdDbDatabase* db = residentDatabase();
+  // A changed inverted clip makes its keyhole polygon again when next needed.
+  if (self->m_inverted && isNewOrChanged() && !(db && db->impl()->isBeingLoaded())) self->m_keyhole.clear();
   if (!db || db->impl()->isBeingLoaded() || !self->flagSet(OdDbObjectImpl::kAppendPending) ||
       !self->flagSet(OdDbObjectImpl::kOpenForWrite))
     return;

@@ -40,6 +40,9 @@ class OdDbRasterImage : public OdDbImage {
   void assignContrast(OdUInt8 value);
   bool clipEnabled() const;
   bool isClipInverted() const;
+  void assignClipInverted(bool inverted);
+  // The inverted clip as one ordinary polygon (the keyhole), in pixel coordinates.
+  void keyholeBoundary(OdArray<OdGeFlatPoint>& result) const;
   // OdError 5 for fewer than two points.
   void assignClipBoundary(const OdArray<OdGeFlatPoint>& points);
   OdArray<OdGeFlatPoint> clipBoundary() const;
@@ -54,6 +57,10 @@ class OdDbRasterImage : public OdDbImage {
   void frameVertices(OdArray<OdGePoint3d>& points) const;
   // Whether a frame is drawn; the drawing's frame setting (1 without one) goes to settingOut.
   static bool imageFrameSetting(OdDbDatabase* database, const OdGiCommonDraw* draw, OdInt32& settingOut);
+
+  // The image's DXF groups that follow its subclass marker (the wipeout has a marker of its own).
+  void readImageDxfGroups(OdDbDxfFiler* filer);
+  void writeImageDxfGroups(OdDbDxfFiler* filer) const;
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;

@@ -1,4 +1,5 @@
 #include "entities/OdDbRasterImageDef.h"
+#include "entities/OdDbRasterImageDefImpl.h"
 
 #include <cmath>
 
@@ -14,19 +15,6 @@
 #include "runtime/OdRxRasterServices.h"
 #include "runtime/OdRxSystemServices.h"
 #include "runtime/RxInit.h"
-
-class OdDbRasterImageDefImpl : public OdDbObjectImpl {
- public:
-  double m_width = 1.0, m_height = 1.0;
-  double m_pixelX = 1.0, m_pixelY = 1.0;
-  OdUInt8 m_units = 0;
-  bool m_loaded = true;
-  OdGiRasterImagePtr m_image;
-  bool m_loadFailed = false;
-  OdInt32 m_classVersion = 0;
-  OdDbFileDependencyLink m_link{OdString(OD_T("Acad:Image"))};
-  OdString m_activeFileName;
-};
 
 ODRX_DEFINE_MEMBERS(OdDbRasterImageDef, OdDbObject, OD_T("AcDbRasterImageDef"), OdDbRasterImageDef::newPairedObject,
                     21, 0, 0x8000, OD_T("IMAGEDEF"), OD_T("ISM"), 128)

@@ -409,7 +409,7 @@ OdResult OdDbSpline::fetchArea(double& area) const {
   double tolerance = box.isNonEmpty() ? 1e-4 * (box.maxPoint() - box.minPoint()).length() : 0.0;
   if (tolerance < 1e-10) tolerance = 1e-10;
   double value = 0.0;
-  if (!c.areaOf(0.0, 0.0, value, OdGeTolerance(tolerance, tolerance))) return eNotApplicable;
+  if (!c.areaOf(0.0, 0.0, value, OdGeTolerance{tolerance, tolerance})) return eNotApplicable;
   area = value;
   return eOk;
 }

@@ -1,6 +1,8 @@
 // Public spline and NURBS handles: forwarders to the implementation.
 #include "geometry/OdGeNurbCurve3d.h"
 
+#include "geometry/OdGeEllipArc3d.h"
+#include "geometry/OdGeLineSeg3d.h"
 #include "geometry/OdGeSplineEnt3d.h"
 #include "geometry/OdGe_NurbCurve3dImpl.h"
 
@@ -31,6 +33,12 @@ OdGeNurbCurve3d::OdGeNurbCurve3d() { attachImpl(new OdGe_NurbCurve3dImpl(3)); }
 OdGeNurbCurve3d::OdGeNurbCurve3d(int degree, const OdGeKnotSequence& knots, const OdGePoint3dArray& controlPoints,
                                  const OdGeDoubleArray& weights, bool periodic) {
   attachImpl(new OdGe_NurbCurve3dImpl(3, degree, knots, controlPoints, weights, periodic));
+}
+OdGeNurbCurve3d::OdGeNurbCurve3d(const OdGeLineSeg3d& segment) {
+  attachImpl(new OdGe_NurbCurve3dImpl(3, segment));
+}
+OdGeNurbCurve3d::OdGeNurbCurve3d(const OdGeEllipArc3d& arc, int minSegments) {
+  attachImpl(new OdGe_NurbCurve3dImpl(3, arc, minSegments));
 }
 OdGeNurbCurve3d::OdGeNurbCurve3d(const OdGeNurbCurve3d& other) : OdGeSplineEnt3d() {
   attachImpl(new OdGe_NurbCurve3dImpl(*other.nurbImpl()));
@@ -149,4 +157,33 @@ void OdGeNurbCurve3d::getSplitCurves(double param, OdGeNurbCurve3d*& first, OdGe
     handle->attachImpl(parts[k]);
     *out[k] = handle;
   }
+}
+
+OdGeNurbCurve3d& OdGeNurbCurve3d::setKnotAt(int index, double value) {
+  nurbImpl()->setKnotAt(index, value);
+  return *this;
+}
+bool OdGeNurbCurve3d::addControlPointAt(double param, const OdGePoint3d& point, double weight) {
+  return nurbImpl()->addControlPointAt(param, point, weight);
+}
+bool OdGeNurbCurve3d::deleteControlPointAt(int index) { return nurbImpl()->deleteControlPointAt(index); }
+OdGeNurbCurve3d& OdGeNurbCurve3d::addKnot(double value) {
+  nurbImpl()->addKnot(value);
+  return *this;
+}
+OdGeNurbCurve3d& OdGeNurbCurve3d::insertKnot(double value) {
+  nurbImpl()->insertKnot(value);
+  return *this;
+}
+OdGeNurbCurve3d& OdGeNurbCurve3d::setWeightAt(int index, double weight) {
+  nurbImpl()->setWeightAt(index, weight);
+  return *this;
+}
+OdGeNurbCurve3d& OdGeNurbCurve3d::joinWith(const OdGeNurbCurve3d& other) {
+  nurbImpl()->joinWith(*other.nurbImpl());
+  return *this;
+}
+OdGeNurbCurve3d& OdGeNurbCurve3d::makeRational(double weight) {
+  nurbImpl()->makeRational(weight);
+  return *this;
 }

@@ -4,6 +4,8 @@
 #include "geometry/OdGeSplineEnt3d.h"
 
 class OdGe_NurbCurve3dImpl;
+class OdGeEllipArc3d;
+class OdGeLineSeg3d;
 
 class OdGeNurbCurve3d : public OdGeSplineEnt3d {
  public:
@@ -11,6 +13,10 @@ class OdGeNurbCurve3d : public OdGeSplineEnt3d {
   // Error 144 for knots or weights that do not fit the control points (see setDefinitionData).
   OdGeNurbCurve3d(int degree, const OdGeKnotSequence& knots, const OdGePoint3dArray& controlPoints,
                   const OdGeDoubleArray& weights, bool periodic = false);
+  // Degree 1 over the segment's interval.
+  explicit OdGeNurbCurve3d(const OdGeLineSeg3d& segment);
+  // Rational quadratic, at least minSegments pieces.
+  explicit OdGeNurbCurve3d(const OdGeEllipArc3d& arc, int minSegments = 0);
   OdGeNurbCurve3d(const OdGeNurbCurve3d& other);
   // Copies in place when both hold NURBS curves.
   OdGeNurbCurve3d& operator=(const OdGeNurbCurve3d& other);
@@ -20,6 +26,14 @@ class OdGeNurbCurve3d : public OdGeSplineEnt3d {
   void getDefinitionData(int& degree, bool& rational, bool& periodic, OdGeKnotSequence& knots,
                          OdGePoint3dArray& controlPoints, OdGeDoubleArray& weights) const;
   OdGeNurbCurve3d& setControlPointAt(int index, const OdGePoint3d& point);
+  OdGeNurbCurve3d& setKnotAt(int index, double value);
+  bool addControlPointAt(double param, const OdGePoint3d& point, double weight = 1.0);
+  bool deleteControlPointAt(int index);
+  OdGeNurbCurve3d& addKnot(double value);
+  OdGeNurbCurve3d& insertKnot(double value);
+  OdGeNurbCurve3d& setWeightAt(int index, double weight);
+  OdGeNurbCurve3d& joinWith(const OdGeNurbCurve3d& other);
+  OdGeNurbCurve3d& makeRational(double weight = 1.0);
   int numWeights() const;
   double weightAt(int index) const;
   bool evalMode() const;

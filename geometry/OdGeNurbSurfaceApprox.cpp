@@ -80,7 +80,7 @@ bool offsetNurbSurfaceByControlNet(OdGeNurbSurface& surface, double distance) {
       moved[k] = pts[k] + sum * (distance / sum.length());
     }
   }
-  surface.setDefinition(degU, degV, propsU, propsV, nu, nv, moved, weights, knotsU, knotsV, 1e-10);
+  surface.set(degU, degV, propsU, propsV, nu, nv, moved, weights, knotsU, knotsV, geDefaultTolerance);
   return true;
 }
 
@@ -96,13 +96,13 @@ bool rollingBallSectionArc(const OdGeSurface& supportA, const OdGeSurface& suppo
   if (derivs.length() < 1) return false;
   const OdGeVector3d t = derivs[0];
 
-  const OdGeTolerance footTol(r * 1e-5, r * 1e-5);
+  const OdGeTolerance footTol{r * 1e-5, r * 1e-5};
   OdGePoint3d qa, qb;
   if (!supportA.footPointOf(p, qa, footTol)) return false;
   if (!supportB.footPointOf(p, qb, footTol)) return false;
 
   OdGeVector3d n = (p - qa).crossProduct(p - qb);
-  if (n.isNegligible(OdGeTolerance(e, e))) {
+  if (n.isNegligible(OdGeTolerance{e, e})) {
     n = t;
   } else {
     n.makeUnitLength();
@@ -202,8 +202,8 @@ bool rollingBallBlendSurface(OdGeNurbSurface& surface, const OdGeCurve3d& spine,
 
   const double tol = std::fabs(radius) * 1e-5;
   if (!vAlongArcs)
-    surface.setDefinition(2, 3, 0, 0, m, n, grid, weights, arcKnots, spineKnots, tol);
+    surface.set(2, 3, 0, 0, m, n, grid, weights, arcKnots, spineKnots, OdGeTolerance{tol, tol});
   else
-    surface.setDefinition(3, 2, 0, 0, n, m, grid, weights, spineKnots, arcKnots, tol);
+    surface.set(3, 2, 0, 0, n, m, grid, weights, spineKnots, arcKnots, OdGeTolerance{tol, tol});
   return true;
 }

@@ -3,11 +3,17 @@
 
 #include <sisl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <vector>
 
+#include "geometry/OdGeBSplineBasis.h"
 #include "geometry/OdGeBoundBlock3d.h"
+#include "geometry/OdGeEllipArc3d.h"
+#include "geometry/OdGeEllipArc3dImpl.h"
+#include "geometry/OdGeLinearEnt3d.h"
 #include "geometry/OdGeGlobalHooks.h"
 #include "geometry/OdGeLine3d.h"
 #include "geometry/OdGePlane.h"
@@ -76,6 +82,62 @@ OdGe_NurbCurve3dImpl::OdGe_NurbCurve3dImpl(int degree, const OdGeKnotSequence& k
     dropSpline();
     throw;
   }
+}
+
+OdGe_NurbCurve3dImpl::OdGe_NurbCurve3dImpl(int dimension, const OdGeLinearEnt3d& segment) : m_dimension(dimension) {
+  OdGeParamInterval interval;
+  segment.getInterval(interval);
+  if (!interval.hasBothBounds()) reportError(eInvalidInput);
+  const double lo = interval.lowerLimit(), hi = interval.upperLimit();
+  const OdGePoint3d a = segment.evalPoint(lo), b = segment.evalPoint(hi);
+  double start[3] = {a.x, a.y, a.z}, end[3] = {b.x, b.y, b.z};
+  if (!allFinite(start, 3) || !allFinite(end, 3) || !(hi > lo)) reportError(eInvalidInput);
+  SISLCurve* line = nullptr;
+  double endParam = 0.0;
+  int status = 0;
+  s1602(start, end, 2, dimension, lo, &endParam, &line, &status);
+  if (!line || status < 0) {
+    if (line) freeCurve(line);
+    reportError(eGeneralModelingFailure);
+  }
+  line->et[2] = line->et[3] = hi;
+  m_spline = line;
+}
+
+OdGe_NurbCurve3dImpl::OdGe_NurbCurve3dImpl(int dimension, const OdGeEllipArc3d& arc, int minSegments)
+    : m_dimension(dimension) {
+  const OdGeEllipArc3dImpl& e = *arc.ellipImpl();
+  const double s = e.angleAtStart(), end = e.angleAtEnd(), c = end - s;
+  int a = c <= 1.5707963267948966 ? 1 : (c <= std::numbers::pi ? 2 : (c <= 4.71238898038469 ? 3 : 4));
+  // The segment count comes from the caller: bounded so that a wild request cannot exhaust memory.
+  a = std::max(a, std::min(minSegments, 100000));
+  const double h = c / a;
+  OdGePoint3dArray points;
+  OdGeDoubleArray weights;
+  OdGeDoubleArray knots;
+  points.append(e.evalPoint(s));
+  weights.append(1.0);
+  for (int k = 0; k < 3; ++k) knots.append(s);
+  for (int i = 1; i <= a; ++i) {
+    const double t0 = s + (i - 1) * h, t1 = s + i * h;
+    const OdGeLine3d l0(e.evalPoint(t0), e.tangentDirectionAt(t0)), l1(e.evalPoint(t1), e.tangentDirectionAt(t1));
+    OdGePoint3d middle;
+    // Parallel tangents, or lines that do not meet within the tolerance: the arc's own middle point.
+    if (l0.direction().isParallelTo(l1.direction(), geDefaultTolerance) || !l0.intersectWith(l1, middle))
+      middle = e.evalPoint(s + (i - 0.5) * h);
+    points.append(middle);
+    weights.append(std::cos(h / 2.0));
+    points.append(e.evalPoint(t1));
+    weights.append(1.0);
+    if (i < a) {
+      knots.append(t1);
+      knots.append(t1);
+    }
+  }
+  for (int k = 0; k < 3; ++k) knots.append(end);
+  if (knots.length() != points.length() + 3) reportError(eGeneralModelingFailure);
+  setNurbsData(2, knots.getPtr(), static_cast<int>(knots.length()), points.getPtr(),
+               static_cast<int>(points.length()), weights.getPtr(), false, false);
 }
 
 OdGe_NurbCurve3dImpl::OdGe_NurbCurve3dImpl(const OdGe_NurbCurve3dImpl& other)
@@ -239,6 +301,9 @@ void OdGe_NurbCurve3dImpl::setNurbsData(int d, const double* knotValues, int m, 
   bool finite = allFinite(inKnots.data(), inKnots.size()) && allFinite(inWeights.data(), inWeights.size());
   for (const OdGePoint3d& p : inPoints) finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
   if (d < 1 || m < 0 || !finite) reportError(eGeneralModelingFailure);
+  // A weight of zero or below puts the curve through infinity.
+  for (double w : inWeights)
+    if (!(w > 0.0)) reportError(eGeneralModelingFailure);
 
   const bool rational = !inWeights.empty();
   std::vector<double> K;
@@ -816,18 +881,134 @@ void OdGe_NurbCurve3dImpl::elevateDegree(int amount) {
   }
 }
 
-// ---- editing that belongs to the spline editor, not built yet
+// ---- knot and control point editing
 
-bool OdGe_NurbCurve3dImpl::addControlPointAt(double, const OdGePoint3d&, double) {
-  notImplemented("OdGe_NurbCurve3dImpl::addControlPointAt");
-  return false;
+bool OdGe_NurbCurve3dImpl::addControlPointAt(double t, const OdGePoint3d& point, double weight) {
+  if (!spline()) return false;
+  int d = 0;
+  bool rational = false, periodic = false;
+  OdGeKnotSequence K(1e-9);
+  OdGePoint3dArray P;
+  OdGeDoubleArray W;
+  getDefinitionData(d, rational, periodic, K, P, W);
+  const int m = K.length();
+  if (!(K.knotAt(0) < t && t < K.knotAt(m - 1))) return false;
+  const int b = findKnotSpan(t, K, d);
+  if (b < 0) return false;
+  const double s = K.knotAt(b + 1) - K.knotAt(b);
+  int j = b - d + 1;
+  if (b == d && t - K.knotAt(d) > s / 3.0) {
+    j = 2;
+  } else if (m - d == b + 2) {
+    if (s / 3.0 > K.knotAt(m - d - 1) - t) ++j;
+  }
+  if (j < 0) j = 0;
+  if (j > static_cast<int>(P.length())) j = static_cast<int>(P.length());
+  P.insertAt(j, point);
+  if (rational) W.insertAt(j, weight);
+  K.insertSorted(t);
+  purgeFitData();
+  setDefinitionData(d, K, P, W, periodic);
+  return true;
 }
-bool OdGe_NurbCurve3dImpl::deleteControlPointAt(int) {
-  notImplemented("OdGe_NurbCurve3dImpl::deleteControlPointAt");
-  return false;
+
+bool OdGe_NurbCurve3dImpl::deleteControlPointAt(int index) {
+  const SISLCurve* c = spline();
+  if (!c || index < 0 || index >= c->in) return false;
+  int d = 0;
+  bool rational = false, periodic = false;
+  OdGeKnotSequence K(1e-9);
+  OdGePoint3dArray P;
+  OdGeDoubleArray W;
+  getDefinitionData(d, rational, periodic, K, P, W);
+  const int m = K.length();
+  const int knot = index < 2 ? d + 1 : std::min(d + 1 + index, m - d - 2);
+  P.removeAt(index);
+  if (rational) W.removeAt(index);
+  K.removeKnotAt(knot);
+  purgeFitData();
+  setDefinitionData(d, K, P, W, periodic);
+  return true;
 }
-void OdGe_NurbCurve3dImpl::addKnot(double) { notImplemented("OdGe_NurbCurve3dImpl::addKnot"); }
-void OdGe_NurbCurve3dImpl::insertKnot(double) { notImplemented("OdGe_NurbCurve3dImpl::insertKnot"); }
-void OdGe_NurbCurve3dImpl::setWeightAt(int, double) { notImplemented("OdGe_NurbCurve3dImpl::setWeightAt"); }
-void OdGe_NurbCurve3dImpl::joinWith(const OdGe_NurbCurve3dImpl&) { notImplemented("OdGe_NurbCurve3dImpl::joinWith"); }
-void OdGe_NurbCurve3dImpl::makeRational(double) { notImplemented("OdGe_NurbCurve3dImpl::makeRational"); }
+
+void OdGe_NurbCurve3dImpl::addKnot(double value) {
+  if (!spline()) return;
+  int d = 0;
+  bool rational = false, periodic = false;
+  OdGeKnotSequence K(1e-9);
+  OdGePoint3dArray P;
+  OdGeDoubleArray W;
+  getDefinitionData(d, rational, periodic, K, P, W);
+  if (!K.containsKnot(value)) insertKnot(value);
+}
+
+void OdGe_NurbCurve3dImpl::insertKnot(double value) {
+  SISLCurve* c = spline();
+  if (!c) return;
+  // The library answers a value outside the range with an error and no curve.
+  double a = 0.0, b = 0.0;
+  splineRange(a, b);
+  if (!(value >= a && value <= b)) reportError(eInvalidInput);
+  SISLCurve* refined = nullptr;
+  int status = 0;
+  s1017(c, &refined, value, &status);
+  if (refined && status >= 0) {
+    replaceSpline(refined);
+  } else {
+    if (refined) freeCurve(refined);
+    dropSpline();
+  }
+}
+
+void OdGe_NurbCurve3dImpl::setWeightAt(int index, double weight) {
+  purgeFitData();
+  const SISLCurve* c = spline();
+  if (!c || index < 0 || index >= c->in) throw OdError_InvalidIndex();
+  // A weight of zero or below puts the curve through infinity.
+  if (!(weight > 0.0) || !std::isfinite(weight)) reportError(eGeneralModelingFailure);
+  if (!isRationalRecord(c)) makeRational(1.0);
+  c = m_spline;
+  const int stride = c->idim + 1;
+  std::vector<double> coefficients(c->rcoef, c->rcoef + c->in * stride);
+  const double* p = c->ecoef + index * c->idim;
+  for (int k = 0; k < c->idim; ++k) coefficients[index * stride + k] = p[k] * weight;
+  coefficients[index * stride + c->idim] = weight;
+  SISLCurve* changed = recordLike(c, c->et, coefficients.data());
+  if (!changed) throw OdError(eOutOfMemory);
+  replaceSpline(changed);
+}
+
+void OdGe_NurbCurve3dImpl::joinWith(const OdGe_NurbCurve3dImpl& other) {
+  SISLCurve* c = spline();
+  SISLCurve* o = other.spline();
+  if (!c || !o) return;
+  if (isClosed(geDefaultTolerance) || other.isClosed(geDefaultTolerance) ||
+      !endPoint().isEqualTo(other.startPoint(), geDefaultTolerance))
+    reportError(eInvalidInput);
+  // The library joins curves of one dimension; a 2d curve is not joined to a 3d one.
+  if (c->idim != o->idim) reportError(eInvalidInput);
+  purgeFitData();
+  SISLCurve* joined = nullptr;
+  int status = 0;
+  s1715(m_spline, o, 1, 0, &joined, &status);
+  if (joined && status >= 0) {
+    replaceSpline(joined);
+  } else {
+    if (joined) freeCurve(joined);
+    dropSpline();
+  }
+}
+
+void OdGe_NurbCurve3dImpl::makeRational(double weight) {
+  purgeFitData();
+  if (!spline()) return;
+  int d = 0;
+  bool rational = false, periodic = false;
+  OdGeKnotSequence K(1e-9);
+  OdGePoint3dArray P;
+  OdGeDoubleArray W;
+  getDefinitionData(d, rational, periodic, K, P, W);
+  W.resize(P.length(), weight);
+  for (double& w : W) w = weight;
+  setDefinitionData(d, K, P, W, periodic);
+}

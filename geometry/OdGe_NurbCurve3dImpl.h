@@ -7,6 +7,8 @@
 #include "geometry/OdGeSplineEnt3dImpl.h"
 
 struct SISLCurve;
+class OdGeEllipArc3d;
+class OdGeLinearEnt3d;
 class OdGeNurbCurve3d;
 
 class OdGe_NurbCurve3dImpl : public OdGeSplineEnt3dImpl {
@@ -23,6 +25,11 @@ class OdGe_NurbCurve3dImpl : public OdGeSplineEnt3dImpl {
                        const OdGePoint3dArray& controlPoints, bool periodic);
   OdGe_NurbCurve3dImpl(int degree, const OdGeKnotSequence& knots, const OdGePoint3d* controlPoints, int pointCount,
                        const double* weights, int weightCount, bool periodic);
+  // The straight order-2 spline of a segment whose interval [lo, hi] is bounded: knots lo, lo, hi, hi.
+  OdGe_NurbCurve3dImpl(int dimension, const OdGeLinearEnt3d& segment);
+  // The rational quadratic of an elliptical arc, in at least the given number of segments (more for
+  // sweeps above a quarter turn); its range is the arc's angles.
+  OdGe_NurbCurve3dImpl(int dimension, const OdGeEllipArc3d& arc, int minSegments);
   OdGe_NurbCurve3dImpl(const OdGe_NurbCurve3dImpl& other);
   OdGe_NurbCurve3dImpl& operator=(const OdGe_NurbCurve3dImpl& other);
   ~OdGe_NurbCurve3dImpl() override;
@@ -107,8 +114,12 @@ class OdGe_NurbCurve3dImpl : public OdGeSplineEnt3dImpl {
                           const OdGeVector3d& startTangent, const OdGeVector3d& endTangent,
                           const OdGeTolerance& tol, bool periodic);
   virtual bool purgeFitData();
+  // Only when no knot lies within 1e-9 of the value.
   virtual void addKnot(double value);
+  // Error 5 outside the range; fit data stay beside the refined spline.
   virtual void insertKnot(double value);
+  // OdError_InvalidIndex without spline or outside the control points; a polynomial curve turns
+  // rational first. Error 144 for a weight that is not positive.
   virtual void setWeightAt(int index, double weight);
   virtual void getDefinitionData(int& degree, bool& rational, bool& periodic, OdGeKnotSequence& knots,
                                  OdGePoint3dArray& controlPoints, OdGeDoubleArray& weights) const;
@@ -119,6 +130,7 @@ class OdGe_NurbCurve3dImpl : public OdGeSplineEnt3dImpl {
   virtual bool getParamsOfC1Discontinuity(OdGeDoubleArray& params, const OdGeTolerance& tol) const;
   virtual bool getParamsOfG1Discontinuity(OdGeDoubleArray& params, const OdGeTolerance& tol) const;
   virtual void setEvalMode(bool mode);
+  // Error 5 for closed curves, ends that do not meet or curves of different dimensions.
   virtual void joinWith(const OdGe_NurbCurve3dImpl& other);
   // Raises 5 outside the spline's range; an empty range leaves no spline.
   virtual void hardTrimByParams(double from, double to);
@@ -151,6 +163,8 @@ class OdGe_NurbCurve3dImpl : public OdGeSplineEnt3dImpl {
   int dimension() const { return m_dimension; }
   bool isPeriodicCurve() const { return m_periodic; }
   bool hasSpline() const { return m_spline != nullptr; }
+  // The library record, built first when missing; null when none can be built.
+  SISLCurve* splineRecord() const { return spline(); }
 
  private:
   // Both build the spline first when it is missing; null when none can be built.

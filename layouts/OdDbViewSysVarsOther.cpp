@@ -18,6 +18,7 @@
 #include "database/xdata/OdError_InvalidResBuf.h"
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "entities/OdDbRasterVariables.h"
+#include "entities/wipeout/OdDbWipeout.h"
 #include "layouts/OdDbViewSysVars.h"
 #include "layouts/OdDbViewSysVarsImpl.h"
 #include "runtime/OdJulianDateTime.h"
@@ -320,6 +321,8 @@ void putWipeoutframe(OdDbDatabase* db, const OdResBuf* value) {
   const OdUInt16 frame = unsigned16(value);
   requireFrameRange("WIPEOUTFRAME", frame);
   db->setWIPEOUTFRAME(OdInt16(frame));
+  OdDbWipeoutVariablesPtr variables = wipeoutVariablesFor(db, OdDb::kForWrite);
+  if (!variables.isNull()) variables->assignShowFrame(frame > 0);
   db->setFRAME(3);
 }
 

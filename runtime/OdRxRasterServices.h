@@ -4,6 +4,8 @@
 #include "runtime/OdArray.h"
 #include "runtime/OdRxModule.h"
 
+class OdStreamBuf;
+
 class OdRxRasterServices : public OdRxModule {
 public:
   ODRX_DECLARE_MEMBERS(OdRxRasterServices);
@@ -15,6 +17,11 @@ public:
   }
   // The type ids the services read and write.
   virtual OdArray<OdUInt32> rasterImageTypes() const { return OdArray<OdUInt32>(); }
+  // The image decoded from a stream of an image file's bytes (an OdGiRasterImage), or null.
+  virtual OdRxObjectPtr loadRasterImageFromStream(OdStreamBuf* stream) {
+    (void)stream;
+    return OdRxObjectPtr();
+  }
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdRxRasterServices, OdRxModule, OD_T("OdRxRasterServices"))

@@ -11,6 +11,7 @@
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbMlineStyle.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
+#include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/tables/OdDbLayerTable.h"
 #include "database/tables/OdDbLinetypeTable.h"
 #include "database/tables/OdDbLinetypeTableRecord.h"
@@ -43,13 +44,17 @@ public:
         m_host(hostServicesFor(db)) {}
 
   void run() {
+    tableRecords();
+    namedObjects();
+    registeredApplications();
+  }
+
+  void tableRecords() {
     linetypes();
     const OdDbObjectId textStyle = textStyles();
     dimensionStyles(textStyle);
     viewports();
     layerZero();
-    namedObjects();
-    registeredApplications();
   }
 
 private:
@@ -168,7 +173,7 @@ private:
     return style;
   }
 
-  void dimensionStyles(const OdDbObjectId&) {
+  void dimensionStyles(const OdDbObjectId& textStyle) {
     OdDbSymbolTablePtr table = openAs<OdDbSymbolTable>(m_impl->m_dimStyleTableId);
     if (table.isNull()) return;
     const OdString required(m_db->getMEASUREMENT() != 0 ? OD_T("ISO-25") : OD_T("Standard"));
@@ -182,6 +187,7 @@ private:
       reportMissing(eMsgDimensionStyleStandardMissing);
       if (m_fix) {
         OdDbDimStyleTableRecordPtr record = OdDbDimStyleTableRecord::newInstance();
+        OdDbDimStyleTableRecordImpl::getImpl(record.get())->m_DIMTXSTY = textStyle;
         style = addRecord(m_impl->m_dimStyleTableId, record.get(), required);
       }
     }
@@ -259,4 +265,9 @@ private:
 void ensureRequiredRecords(OdDbDatabase* database, OdDbAuditInfo* auditInfo, bool fix) {
   if (!database || !database->impl()) return;
   RequiredRecords(database, auditInfo, fix).run();
+}
+
+void ensureRequiredTableRecords(OdDbDatabase* database, OdDbAuditInfo* auditInfo, bool fix) {
+  if (!database || !database->impl()) return;
+  RequiredRecords(database, auditInfo, fix).tableRecords();
 }

@@ -6,3 +6,5 @@ class OdDbAuditInfo;
 class OdDbDatabase;
 
 void ensureRequiredRecords(OdDbDatabase* database, OdDbAuditInfo* auditInfo, bool fix);
+// Only the checks of the symbol table records; installed as the database's table-records check.
+void ensureRequiredTableRecords(OdDbDatabase* database, OdDbAuditInfo* auditInfo, bool fix);

@@ -59,6 +59,30 @@ bool isAttributeDefinition(const OdDbObject* entity) {
 
 }  // namespace
 
+int OdDbBlockTableRecordImpl::makeMissingMarkers(OdDbAuditInfo* auditInfo) {
+  if (m_id.isNull() || !m_pDatabase) return 0;
+  OdDbObjectPtr self = m_id.fetchObject(OdDb::kForRead, true);
+  int made = 0;
+  for (const MarkerKind* kind : {&kBeginMarker, &kEndMarker}) {
+    OdDbObjectId& markerId = kind == &kBeginMarker ? m_blockBeginId : m_blockEndId;
+    OdDbObjectPtr marker = markerId.fetchObject(OdDb::kForRead, true);
+    if (!marker.isNull() && isOfClassNamed(marker.get(), kind->className)) continue;
+    marker = nullptr;
+    if (kind == &kBeginMarker)
+      marker = OdDbBlockBegin::createObject();
+    else
+      marker = OdDbBlockEnd::createObject();
+    markerId = m_pDatabase->addObjectToDatabase(marker.get(), m_id);
+    ++made;
+    if (auditInfo) {
+      OdDbHostAppServices& host = hostServicesFor(m_pDatabase);
+      auditInfo->reportObjectError(self.get(), host.formatCodeMessage(kind->missing), host.formatCodeMessage(eMsgInvalid),
+                                   host.formatCodeMessage(eMsgCreated));
+    }
+  }
+  return made;
+}
+
 void OdDbBlockTableRecordImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   OdDbSymbolTableRecordImpl::auditImpl(auditInfo);
   if (!auditInfo || m_id.isNull() || !m_pDatabase) return;

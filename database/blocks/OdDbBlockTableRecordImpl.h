@@ -99,6 +99,9 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
 
   // Audit.
   void auditImpl(OdDbAuditInfo* auditInfo) override;
+  // Makes the block begin and end markers that the block lacks (a block a load made, or one the
+  // file gives none); each made one is reported when audit information is given. The number made.
+  int makeMissingMarkers(OdDbAuditInfo* auditInfo);
   void auditName(OdDbAuditInfo* auditInfo) override;
   // Draw order and extents.
   // Empties the draw order table's cached order after the entity list changed.

@@ -2,6 +2,7 @@
 // gets while it loads.
 
 #include "database/core/OdDbDatabaseInitialContents.h"
+#include "database/core/OdDbDimRecomputeModule.h"
 #include "database/objects/OdDbMlineStyle.h"
 
 #include "database/blocks/OdDbBlockTable.h"
@@ -224,5 +225,6 @@ void odDbAddMissingSymbolTables(OdDbDatabase* db) {
 }
 
 void OdDbDatabase::createInitialContents(OdInt32 measurement) {
+  loadDimRecomputeModule(appServices());
   odDbFillInitialContents(this, measurement, m_pDbImpl->loadedFileVersion(), true);
 }

@@ -6,6 +6,7 @@
 #include "database/core/OdCrypt.h"
 #include "database/entity/OdDbCurve.h"
 #include "database/entity/OdDbCurvePE.h"
+#include "database/entity/OdDbEvalWatcherPE.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabasePE.h"
 #include "database/objects/OdDbDatabaseSummaryInfo.h"
@@ -83,6 +84,7 @@ constexpr OdRxRegistrationPair kDatabaseLibrary[] = {
     {odDbRegisterEntityOverruleClasses, odDbUnregisterEntityOverruleClasses},
     ODRX_CLASS_REGISTRATION(OdDbCurve),
     ODRX_CLASS_REGISTRATION(OdDbCurvePE),
+    ODRX_CLASS_REGISTRATION(OdDbEvalWatcherPE),
     {odDbRegisterSymbolTableBases, odDbUnregisterSymbolTableBases},
     {odDbRegisterViewBaseClasses, odDbUnregisterViewBaseClasses},
     ODRX_CLASS_REGISTRATION(OdDbIdBuffer),

@@ -6,8 +6,10 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDimRecomputeModule.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/core/OdDbLoadRepair.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbLoaderFactory.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
@@ -50,6 +52,7 @@ void completeBlockRecords(OdDbDatabase* database) {
 void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAuditInfo* auditInfo,
                                      const OdString& password) {
   OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(this);
+  loadDimRecomputeModule(appServices());
   impl->setBeingLoaded(true);
   impl->m_fileName = OdString();
   if (stream) {
@@ -91,6 +94,9 @@ void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAudi
         applyVariableDictionary(this);
       if (version < OdDb::kDwgVersionR2007 && !auditInfo) apply2007HeaderVarsRoundTrip(this);
     }
+    // What the drawing lacks that the engine needs is made, each repair a notice; a partial load
+    // leaves the objects on the file until they are asked for.
+    if (!controller->isPartialLoad()) OdDbLoadRepair(this, auditInfo).completeAfterLoad();
     if (auditInfo) {
       // A drawing read with audit information is audited, and repaired, before it is used.
       auditInfo->reportInfo(hostServicesFor(this).formatCodeMessage(eMsgAuditRecoveredDatabase));

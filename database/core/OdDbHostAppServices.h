@@ -210,6 +210,8 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
   bool saveRoundTrip() const { return getSAVEROUNDTRIP(); }
   void setSaveRoundTrip(bool value) { setSAVEROUNDTRIP(value); }
   bool recomputeDimBlocksRequired() const { return getRecomputeDimBlocksRequired(); }
+  bool dimBlockRecomputeEnabled() const { return getRecomputeDimBlocksRequired(); }
+  void setDimBlockRecomputeEnabled(bool value) { setRecomputeDimBlocksRequired(value); }
   OdString fontAlt() const { return getFONTALT(); }
   void setFontAlt(const OdString& value) { setFONTALT(value); }
 

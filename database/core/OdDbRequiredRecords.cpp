@@ -3,6 +3,7 @@
 namespace {
 
 OdDbRequiredRecordsCheck g_check = nullptr;
+OdDbRequiredRecordsCheck g_tableRecordsCheck = nullptr;
 
 }  // namespace
 
@@ -10,4 +11,10 @@ void odDbInstallRequiredRecordsCheck(OdDbRequiredRecordsCheck check) { g_check =
 
 void odDbEnsureRequiredRecords(OdDbDatabase* database, OdDbAuditInfo* auditInfo, bool fix) {
   if (g_check && database) g_check(database, auditInfo, fix);
+}
+
+void odDbInstallRequiredTableRecordsCheck(OdDbRequiredRecordsCheck check) { g_tableRecordsCheck = check; }
+
+void odDbEnsureRequiredTableRecords(OdDbDatabase* database, OdDbAuditInfo* auditInfo, bool fix) {
+  if (g_tableRecordsCheck && database) g_tableRecordsCheck(database, auditInfo, fix);
 }

@@ -17,6 +17,7 @@
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "runtime/OdCodePage.h"
 #include "runtime/OdError.h"
+#include "runtime/OdErrorContext.h"
 #include "runtime/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdDbAsciiDxfFilerImpl, OdDbCommonDxfFilerImpl, OD_T("OdDbAsciiDxfFilerImpl"))
@@ -894,11 +895,51 @@ OdInt64 OdDbAsciiDxfFilerImpl::integerValue() const {
   bool negative = false;
   if (p < e && (*p == '+' || *p == '-')) negative = *p++ == '-';
   OdUInt64 v = 0;
+  const char* digits = p;
   for (; p < e && *p >= '0' && *p <= '9'; ++p) {
     if (v > (std::numeric_limits<OdUInt64>::max() - 9) / 10) break;  // absurdly long: keep what we have
     v = v * 10 + static_cast<OdUInt64>(*p - '0');
   }
+  if (p == digits) {
+    const int type = dxfGroupCodeValueType(m_groupCode);
+    if (type == OdDxfCode::kBool || (type >= OdDxfCode::kInteger8 && type <= OdDxfCode::kInteger32) ||
+        type == OdDxfCode::kInteger64)
+      refuseValue();
+  }
   return negative ? static_cast<OdInt64>(0 - v) : static_cast<OdInt64>(v);
+}
+
+namespace {
+
+// Error 248 for a value that is no number, naming the group code, the line and the value.
+class NotANumberContext : public OdErrorContext {
+ public:
+  NotANumberContext(int code, OdUInt64 line, std::string value) : m_code(code), m_line(line), m_value(std::move(value)) {}
+  OdString errorText() const override {
+    char text[160];
+    std::snprintf(text, sizeof text, ": group code %d on line %llu needs a number, not \"%s\"", m_code,
+                  static_cast<unsigned long long>(m_line), m_value.c_str());
+    OdString message = OdError(eBadDxfFile).fullDescription();
+    message += OdString(text);
+    return message;
+  }
+  OdResult resultCode() const override { return eBadDxfFile; }
+
+ private:
+  int m_code;
+  OdUInt64 m_line;
+  std::string m_value;
+};
+
+}  // namespace
+
+void OdDbAsciiDxfFilerImpl::refuseValue() const {
+  // The drawing is refused, as the drawing program refuses it. The value is shown cut short and
+  // with bytes outside printable ASCII as '?'.
+  std::string shown(m_val.substr(0, 40));
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E || c == '"') c = '?';
+  throw OdError(OdErrorContextPtr(OdRxObjectImpl<NotANumberContext>::createObject(m_groupCode, m_lineCounter, shown)));
 }
 
 double OdDbAsciiDxfFilerImpl::realValue() const {
@@ -921,10 +962,16 @@ double OdDbAsciiDxfFilerImpl::realValue() const {
     }
     case ShortReal::kOther: break;
   }
-  return fullReal(p, e);
+  bool number = true;
+  const double full = fullReal(p, e, number);
+  if (!number) {
+    const int type = dxfGroupCodeValueType(m_groupCode);
+    if (type == OdDxfCode::kDouble || type == OdDxfCode::kAngle || type == OdDxfCode::kPoint) refuseValue();
+  }
+  return full;
 }
 
-double OdDbAsciiDxfFilerImpl::fullReal(const char* p, const char* e) {
+double OdDbAsciiDxfFilerImpl::fullReal(const char* p, const char* e, bool& number) {
   double v = 0.0;
   const auto r = std::from_chars(p, e, v);
   if (r.ec == std::errc::result_out_of_range) {
@@ -936,7 +983,10 @@ double OdDbAsciiDxfFilerImpl::fullReal(const char* p, const char* e) {
     if (tiny) return negative ? -0.0 : 0.0;
     return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
   }
-  if (r.ec != std::errc()) return 0.0;
+  if (r.ec != std::errc()) {
+    number = false;
+    return 0.0;
+  }
   return v;
 }
 

@@ -77,8 +77,10 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   // Sets how far from the value's start bytes may be read (not all of them the value's).
   void noteReadable();
   double realValue() const;
-  // realValue for the texts its quick conversion leaves.
-  [[gnu::noinline]] static double fullReal(const char* p, const char* e);
+  // realValue for the texts its quick conversion leaves; number is cleared when the text holds none.
+  [[gnu::noinline]] static double fullReal(const char* p, const char* e, bool& number);
+  // Raises an error for a value that holds no number where the item's code needs one.
+  [[noreturn]] void refuseValue() const;
   OdInt64 integerValue() const;
   void writeCodeLine(int groupCode);
   void writeValueLine(const char* text, std::size_t length);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/xdata/OdBinaryData.h"
+#include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 

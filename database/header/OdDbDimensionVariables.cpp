@@ -7,6 +7,7 @@
 // sends the will-change notices.
 
 #include "database/header/OdDbDimensionVariables.h"
+#include "database/header/OdDimLegacyUnits.h"
 
 #include <cmath>
 #include <cstring>
@@ -26,13 +27,6 @@
 #include "runtime/OdError.h"
 
 namespace {
-
-enum DimRow : int {
-#define ODDB_DV_ROW(X, id, kind, rule, i, m) kDimRow_##id,
-  ODDB_DIMENSION_TABLE(ODDB_DV_ROW, 0)
-#undef ODDB_DV_ROW
-  kDimRowCount
-};
 
 #define ODDB_DV_INFO(X, id, kind, rule, i, m) \
   {#id, OdDbHeaderKind::k##kind, static_cast<OdInt16>(kOdDbFirstDimensionUndoCode + kDimRow_##id), rule},
@@ -252,6 +246,11 @@ const OdDbHeaderVariableInfo* dimensionVariableInfo(int& count) {
   return kDimRows;
 }
 
+const OdDbHeaderVariableInfo& dimensionVariableRow(int row) {
+  if (row < 0 || row >= kDimRowCount) throw OdError(eInvalidIndex);
+  return kDimRows[row];
+}
+
 const OdDbHeaderVariableInfo* findDimensionVariable(const char* name) {
   if (!name) return nullptr;
   for (const OdDbHeaderVariableInfo& row : kDimRows)
@@ -348,31 +347,19 @@ bool odDbApplyDimensionUndoRecord(OdDbDatabase* database, OdDbDwgFiler* undoFile
 
 // Legacy "DIMFIT" and "DIMUNIT": stored straight into the fields, without checks, notices or undo.
 void OdDimensionInfo::applyLegacyDimfit(OdInt16 dimfit) {
-  static const OdInt16 kAtfit[] = {0, 1, 2, 3, 3, 3};
-  static const OdInt16 kTmove[] = {0, 0, 0, 0, 1, 2};
-  const bool known = dimfit >= 0 && dimfit <= 5;
-  m_DIMATFIT = known ? kAtfit[dimfit] : 3;
-  m_DIMTMOVE = known ? kTmove[dimfit] : 0;
+  m_DIMATFIT = static_cast<OdInt16>(dimatfitFromDimfit(dimfit));
+  m_DIMTMOVE = static_cast<OdInt16>(dimtmoveFromDimfit(dimfit));
 }
 
 OdInt16 OdDimensionInfo::legacyDimfitValue() const {
-  if (m_DIMATFIT < 0 || m_DIMATFIT > 3 || m_DIMTMOVE < 0 || m_DIMTMOVE > 2) return 3;
-  if (m_DIMTMOVE == 1) return 4;
-  if (m_DIMTMOVE == 2) return 5;
-  return m_DIMATFIT;
+  return static_cast<OdInt16>(dimfitFromAtfitAndTmove(m_DIMATFIT, m_DIMTMOVE));
 }
 
 void OdDimensionInfo::applyLegacyDimunit(OdInt16 dimunit) {
-  static const OdInt16 kLunit[] = {1, 2, 3, 4, 5, 4, 5, 6};
-  static const OdInt16 kFrac[] = {0, 0, 0, 0, 0, 2, 2, 0};
-  const bool known = dimunit >= 1 && dimunit <= 8;
-  m_DIMLUNIT = known ? kLunit[dimunit - 1] : 2;
-  m_DIMFRAC = known ? kFrac[dimunit - 1] : 2;
+  m_DIMLUNIT = static_cast<OdInt16>(dimlunitFromDimunit(dimunit));
+  m_DIMFRAC = static_cast<OdInt16>(dimfracFromDimunit(dimunit));
 }
 
 OdInt16 OdDimensionInfo::legacyDimunitValue() const {
-  if (m_DIMLUNIT < 1 || m_DIMLUNIT > 6 || m_DIMFRAC < 0 || m_DIMFRAC > 2) return 2;
-  static const OdInt16 kStacked[] = {1, 2, 3, 4, 5, 8};
-  static const OdInt16 kFractional[] = {1, 2, 3, 6, 7, 8};
-  return m_DIMFRAC == 2 ? kFractional[m_DIMLUNIT - 1] : kStacked[m_DIMLUNIT - 1];
+  return static_cast<OdInt16>(dimunitFromLunitAndFrac(m_DIMLUNIT, m_DIMFRAC));
 }

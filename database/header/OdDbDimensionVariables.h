@@ -114,6 +114,16 @@ inline constexpr int kOdDbFirstDimensionUndoCode = 274;
 
 // The rows in table order; each row's undo code is its own.
 const OdDbHeaderVariableInfo* dimensionVariableInfo(int& count);
+
+// The position of each row: kDimRow_DIMADEC is 0.
+enum OdDbDimensionRow : int {
+#define ODDB_DV_ROW_INDEX(X, id, kind, rule, i, m) kDimRow_##id,
+  ODDB_DIMENSION_TABLE(ODDB_DV_ROW_INDEX, 0)
+#undef ODDB_DV_ROW_INDEX
+  kDimRowCount
+};
+// The row at a position; OdError_InvalidIndex outside the table.
+const OdDbHeaderVariableInfo& dimensionVariableRow(int row);
 // The row of a name in upper case (compared exactly), or null.
 const OdDbHeaderVariableInfo* findDimensionVariable(const char* name);
 

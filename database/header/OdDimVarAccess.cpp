@@ -30,19 +30,8 @@ bool readItem(const OdResBufPtr& item, Read read) {
   }
 }
 
-enum Row : int {
-#define ODDB_DIM_ACCESS_ROW(X, id, kind, rule, i, m) kRow_##id,
-  ODDB_DIMENSION_TABLE(ODDB_DIM_ACCESS_ROW, 0)
-#undef ODDB_DIM_ACCESS_ROW
-  kRowCount
-};
-
-const OdDbHeaderVariableInfo& rowOf(Row row) {
-  int count = 0;
-  const OdDbHeaderVariableInfo* rows = dimensionVariableInfo(count);
-  if (row < 0 || row >= count) throw OdError(eInvalidIndex);
-  return rows[row];
-}
+using Row = OdDbDimensionRow;
+const OdDbHeaderVariableInfo& rowOf(Row row) { return dimensionVariableRow(row); }
 
 // The table's two default columns, made once.
 const OdDimensionInfo& defaults(bool metric) {
@@ -106,7 +95,7 @@ void assignVariable(Row row, const char* messageName, int groupCode, OdDbObject*
 // Fetches of the arrow blocks go through effectiveDimBlockId.
 template <class T, class Default>
 T fetchOf(Row row, const OdDbObjectId& styleId, const OdDbObject* entity, int groupCode, Default defaultOf) {
-  if (row == kRow_DIMBLK || row == kRow_DIMBLK1 || row == kRow_DIMBLK2) {
+  if (row == kDimRow_DIMBLK || row == kDimRow_DIMBLK1 || row == kDimRow_DIMBLK2) {
     if constexpr (std::is_same_v<T, OdDbObjectId>) return effectiveDimBlockId(styleId, entity, groupCode);
   }
   return fetchVariable<T>(styleId, entity, groupCode, defaultOf);
@@ -151,7 +140,7 @@ OdDbObjectId effectiveDimBlockId(const OdDbObjectId& styleId, const OdDbObject* 
   if (resBufToObjectId(dimOverrideValueOf(groupCode, entity), database, id)) return id;
   OdString name;
   if (database && resBufToText(dimOverrideValueOf(groupCode - 337, entity), name))
-    return lookupArrowBlock(database, name);
+    return findOrCreateArrowBlock(database, name);
   if (resBufToObjectId(styleDimVarValue(styleId, groupCode, database), database, id)) return id;
   return OdDbObjectId();
 }
@@ -200,11 +189,11 @@ OdResult applyDimOverridesWithWarning(const OdDbObjectId& styleId, const OdDbObj
 
 #define ODDB_DIM_ACCESS_DEFINE(id, name, code, kind)                                                        \
   OdDimFetch##kind DimVarOverrides::fetch##name(const OdDbObjectId& styleId, const OdDbObject* entity) {    \
-    return fetchOf<OdDimFetch##kind>(kRow_##id, styleId, entity, code,                                      \
+    return fetchOf<OdDimFetch##kind>(kDimRow_##id, styleId, entity, code,                                      \
                                      [](const OdDimensionInfo& d) { return d.m_##id; });                    \
   }                                                                                                         \
   void DimVarOverrides::assign##name(OdDbObject* entity, OdDbHvArg##kind value, bool validate) {            \
-    assignVariable(kRow_##id, #name, code, entity, value, validate, OdDimensionInfo::overrideItem##kind(value)); \
+    assignVariable(kDimRow_##id, #name, code, entity, value, validate, OdDimensionInfo::overrideItem##kind(value)); \
   }
 ODDB_DIMENSION_GROUP_CODES(ODDB_DIM_ACCESS_DEFINE)
 #undef ODDB_DIM_ACCESS_DEFINE

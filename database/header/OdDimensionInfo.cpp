@@ -51,9 +51,9 @@ void OdDimensionInfo::setByGroupCode(OdInt16 groupCode, const OdResBuf* value, O
   case code: set##kind(m_##id, value, database); return;
     ODDB_DIMENSION_GROUP_CODES(ODDB_DIM_SET_CASE)
 #undef ODDB_DIM_SET_CASE
-    case 5: m_DIMBLK = lookupArrowBlock(database, value->stringValue()); return;
-    case 6: m_DIMBLK1 = lookupArrowBlock(database, value->stringValue()); return;
-    case 7: m_DIMBLK2 = lookupArrowBlock(database, value->stringValue()); return;
+    case 5: m_DIMBLK = findOrCreateArrowBlock(database, value->stringValue()); return;
+    case 6: m_DIMBLK1 = findOrCreateArrowBlock(database, value->stringValue()); return;
+    case 7: m_DIMBLK2 = findOrCreateArrowBlock(database, value->stringValue()); return;
     default: return;
   }
 }

@@ -295,6 +295,19 @@ void OdDbDictionaryImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     }
   }
 
+  errors += checkEntryObjects(self.get(), auditInfo, fixing);
+
+  if (errors) {
+    auditInfo->countFoundErrors(errors);
+    if (fixing) auditInfo->countFixedErrors(errors);
+  }
+}
+
+int OdDbDictionaryImpl::checkEntryObjects(const OdDbObject* self, OdDbAuditInfo* auditInfo, bool fixing) {
+  OdDbHostAppServices& host = hostServicesFor(m_pDatabase);
+  const OdString invalid = host.formatCodeMessage(eMsgInvalid);
+  const OdString removed = host.formatCodeMessage(eMsgRemoved);
+  int errors = 0;
   std::vector<OdDbObjectId> failing;
   for (OdDbDictionaryIteratorPtr it = newIterator(OdDbDictionary::kByName, false); !it->isDone(); it->advance()) {
     const OdDbObjectId id = it->entryObjectId();
@@ -314,9 +327,5 @@ void OdDbDictionaryImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     auditInfo->reportObjectError(self, host.formatCodeMessage(eMsgEntryObjectLs, what), invalid, removed);
     if (fixing) makeHole(this, itemIndexAt(position));
   }
-
-  if (errors) {
-    auditInfo->countFoundErrors(errors);
-    if (fixing) auditInfo->countFixedErrors(errors);
-  }
+  return errors;
 }

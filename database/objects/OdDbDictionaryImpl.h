@@ -26,6 +26,10 @@ class OdDbDictionaryImpl : public OdDbDictionaryStorage, public OdDbObjectImpl {
   // Frees the whole block, not only the object part.
   void destroyAndFree(bool freeBlock) override;
   void auditImpl(OdDbAuditInfo* auditInfo) override;
+  // Entries whose object does not open (the file names an object it does not hold), reported about
+  // the dictionary's object and, when fixing, removed; the number of errors found. The dictionary is
+  // to be open for write for a fix.
+  int checkEntryObjects(const OdDbObject* self, OdDbAuditInfo* auditInfo, bool fixing);
   void downgradeForSave(OdDbObject* object, int format, int version) override;
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
 

@@ -29,3 +29,16 @@ OdString arrowNameOfBlock(const OdDbObjectId& blockId) {
   if (!name.isEmpty() && name.codeUnitAt(0) == OD_T('_')) name = name.substringFrom(1);
   return name;
 }
+
+namespace {
+OdDbArrowBlockMaker g_arrowBlockMaker = nullptr;
+}  // namespace
+
+void odDbInstallArrowBlockMaker(OdDbArrowBlockMaker maker) { g_arrowBlockMaker = maker; }
+
+OdDbObjectId findOrCreateArrowBlock(OdDbDatabase* database, const OdString& arrowName) {
+  const OdDbObjectId found = lookupArrowBlock(database, arrowName);
+  if (!found.isNull() || !g_arrowBlockMaker) return found;
+  if (arrowName.isEmpty() || arrowName == OdString(OD_T("."))) return found;
+  return g_arrowBlockMaker(database, arrowName);
+}

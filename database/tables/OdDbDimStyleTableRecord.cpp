@@ -32,7 +32,7 @@ void setIndexColor(OdCmColor& color, OdInt16 index) { color.setColorIndexValue(i
 // The arrow block of a name read from a file; the null id while the name finds no block.
 OdDbObjectId arrowFromName(OdDbDatabase* db, const OdString& name) {
   if (!db || name.isEmpty()) return OdDbObjectId();
-  return lookupArrowBlock(db, name);
+  return findOrCreateArrowBlock(db, name);
 }
 
 OdDbObjectId* arrowFields(Impl* impl, int i) {

@@ -40,15 +40,23 @@ void OdDbLayerTableImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   OdDbObjectPtr object = m_id.fetchObject(OdDb::kForRead);
   OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(object.heldObject());
   if (table.isNull()) return;
-  OdDbHostAppServices& host = hostServicesFor(m_pDatabase);
   const bool fix = auditInfo->fixErrors();
+  const int errors = checkLayerZero(table.get(), auditInfo, fix);
+  if (errors) {
+    auditInfo->countFoundErrors(errors);
+    if (fix) auditInfo->countFixedErrors(errors);
+  }
+}
+
+int OdDbLayerTableImpl::checkLayerZero(OdDbSymbolTable* table, OdDbAuditInfo* auditInfo, bool fix) {
+  OdDbHostAppServices& host = hostServicesFor(m_pDatabase);
   int errors = 0;
   const OdString zeroName(OD_T("0"));
 
   const OdDbObjectId zeroId = idOfName(zeroName);
   if (zeroId.isNull()) {
     ++errors;
-    auditInfo->reportObjectError(table.heldObject(), host.formatCodeMessage(eMsgLayer0Missing),
+    auditInfo->reportObjectError(table, host.formatCodeMessage(eMsgLayer0Missing),
                                  host.formatCodeMessage(eMsgInvalid), host.formatCodeMessage(eMsgCreated));
     if (fix) {
       table->upgradeToWrite();
@@ -60,13 +68,13 @@ void OdDbLayerTableImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   } else if (m_items.empty() || m_items[0].id != zeroId) {
     ++errors;
     const int index = indexOfId(zeroId);
-    auditInfo->reportObjectError(table.heldObject(), host.formatCodeMessage(eMsgLayer0HasInvalidIndexD, index),
+    auditInfo->reportObjectError(table, host.formatCodeMessage(eMsgLayer0HasInvalidIndexD, index),
                                  host.formatCodeMessage(eMsgNotD, 0), host.formatCodeMessage(eMsgSetToD, 0));
-    if (fix) moveRecordToFront(zeroId);
+    if (fix) {
+      table->upgradeToWrite();
+      table->requireWritable();
+      moveRecordToFront(zeroId);
+    }
   }
-
-  if (errors) {
-    auditInfo->countFoundErrors(errors);
-    if (fix) auditInfo->countFixedErrors(errors);
-  }
+  return errors;
 }

@@ -14,6 +14,9 @@ class OdDbLayerTableImpl : public OdDbSymbolTableImpl {
   OdString tableDxfName() const override;
   // After the table audit: layer "0" must exist and be the first item.
   void auditImpl(OdDbAuditInfo* auditInfo) override;
+  // Layer "0" missing (created) or not the first item (moved there), reported; the number of
+  // errors found. The table is upgraded to write for a fix.
+  int checkLayerZero(OdDbSymbolTable* table, OdDbAuditInfo* auditInfo, bool fix);
 
   static OdDbLayerTableImpl* getImpl(const OdDbLayerTable* table);
 

@@ -195,6 +195,18 @@ void OdDbLayerTableRecordImpl::renameThroughTable(const OdString& newName) {
 // ---------------------------------------------------------------------------------------------------
 // Audit.
 
+int OdDbLayerTableRecordImpl::checkPlotStyle(const OdDbObject* object, OdDbAuditInfo* auditInfo, bool fix) {
+  const OdDbObjectId id = plotStyleIdOrDefault();
+  if (id.isNull()) return 0;
+  OdDbDictionaryPtr dictionary = m_pDatabase ? openPlotStyleDictionary(m_pDatabase, OdDb::kForRead) : OdDbDictionaryPtr();
+  if (!dictionary.isNull() && dictionary->hasId(id)) return 0;
+  OdDbHostAppServices& host = hostServicesFor(m_pDatabase);
+  auditInfo->reportObjectError(object, host.formatCodeMessage(eMsgPlotStyleNameIdLs, describeObjectId(id)),
+                               host.formatCodeMessage(eMsgInvalid), host.formatCodeMessage(eMsgSetToNull));
+  if (fix) m_plotStyleId.setNull();
+  return 1;
+}
+
 void OdDbLayerTableRecordImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   OdDbSymbolTableRecordImpl::auditImpl(auditInfo);
   if (!auditInfo) return;
@@ -262,20 +274,7 @@ void OdDbLayerTableRecordImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     }
   }
 
-  // Plot style.
-  {
-    const OdDbObjectId id = plotStyleIdOrDefault();
-    if (!id.isNull()) {
-      OdDbDictionaryPtr dictionary =
-          m_pDatabase ? openPlotStyleDictionary(m_pDatabase, OdDb::kForRead) : OdDbDictionaryPtr();
-      if (dictionary.isNull() || !dictionary->hasId(id)) {
-        auditInfo->reportObjectError(object.heldObject(), host.formatCodeMessage(eMsgPlotStyleNameIdLs, describeObjectId(id)),
-                                     invalid, host.formatCodeMessage(eMsgSetToNull));
-        ++errors;
-        if (fix) m_plotStyleId.setNull();
-      }
-    }
-  }
+  errors += checkPlotStyle(object.heldObject(), auditInfo, fix);
 
   // Material.
   {

@@ -50,6 +50,9 @@ class OdDbLayerTableRecordImpl : public OdDbSymbolTableRecordImpl {
   // The stored plot style; a null one reads as the default entry of "ACAD_PLOTSTYLENAME", which
   // is kept when it belongs to the record's database.
   OdDbObjectId plotStyleIdOrDefault();
+  // A plot style that is no entry of "ACAD_PLOTSTYLENAME", reported about the record's object and,
+  // when fixing, made null; the number of errors found (0 or 1).
+  int checkPlotStyle(const OdDbObject* object, OdDbAuditInfo* auditInfo, bool fix);
   // The colour index, negated when asked and the layer is off.
   OdInt16 colorIndexSigned(bool negateWhenOff) const;
   // The name of the linetype; empty when it does not open.

@@ -15,6 +15,9 @@ public:
   // The run time's loading entry: readImageFromFile without options.
   OdRxObjectPtr loadRasterImage(const OdString& fileName, OdUInt32 flags) override;
   OdArray<OdUInt32> rasterImageTypes() const override { return supportedImageTypes(); }
+  OdRxObjectPtr loadRasterImageFromStream(OdStreamBuf* stream) override {
+    return OdRxObjectPtr(readImageFromStream(stream, nullptr).get());
+  }
 
   // Options are (key, value) word pairs ended by a key of 0, or null. Reading answers null for an
   // unknown or unreadable format, a declared format that does not match, or an image larger than

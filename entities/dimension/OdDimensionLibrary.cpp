@@ -1,5 +1,72 @@
 #include "entities/dimension/OdDimensionLibrary.h"
 
-void odDbRegisterDimensionLibrary() {}
+#include "database/entity/OdDbEvalWatcherPE.h"
+#include "database/object/OdDbClassRegistration.h"
+#include "database/tables/OdDbArrowBlocks.h"
+#include "entities/dimension/OdDb2LineAngularDimension.h"
+#include "entities/dimension/OdDb3PointAngularDimension.h"
+#include "entities/dimension/OdDbAlignedDimension.h"
+#include "entities/dimension/OdDbArcDimension.h"
+#include "entities/dimension/OdDbArrowBlockBuilder.h"
+#include "entities/dimension/OdDbDiametricDimension.h"
+#include "entities/dimension/OdDbDimensionContextData.h"
+#include "entities/dimension/OdDbDimensionRecomputePE.h"
+#include "entities/dimension/OdDbOrdinateDimension.h"
+#include "entities/dimension/OdDbRadialDimension.h"
+#include "entities/dimension/OdDbRadialDimensionLarge.h"
+#include "entities/dimension/OdDbRotatedDimension.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdStaticRxObject.h"
 
-void odDbUnregisterDimensionLibrary() {}
+namespace {
+
+// The dimensions' rows of the built-in class table.
+constexpr OdDbBuiltinClass kDimensionClasses[] = {
+    ODDB_BUILTIN_CLASS(OdDbOrdinateDimension),      ODDB_BUILTIN_CLASS(OdDbRotatedDimension),
+    ODDB_BUILTIN_CLASS(OdDbAlignedDimension),       ODDB_BUILTIN_CLASS(OdDb3PointAngularDimension),
+    ODDB_BUILTIN_CLASS(OdDb2LineAngularDimension),  ODDB_BUILTIN_CLASS(OdDbRadialDimension),
+    ODDB_BUILTIN_CLASS(OdDbDiametricDimension),
+};
+
+// A change of a dimension's style: the dimension is opened for write, which marks it modified, so
+// that its block is rebuilt when it closes.
+class OdDbDimensionWatcherPE : public OdDbEvalWatcherPE {
+ public:
+  void modified(OdDbObject* watcher, const OdDbObject*) override {
+    OdDbDimension* dimension = OdDbDimension::cast(watcher);
+    if (!dimension) throw OdError_NotThatKindOfClass(watcher ? watcher->classDescriptor() : nullptr, OdDbDimension::desc());
+    OdDbObjectPtr opened;
+    if (dimension->ownId().openObject(opened, OdDb::kForWrite, true) != eOk || opened.isNull()) return;
+    opened->requireWritable(true, true);
+  }
+};
+
+OdStaticRxObject<OdDbDimensionWatcherPE>& dimensionWatcher() {
+  static OdStaticRxObject<OdDbDimensionWatcherPE> watcher;
+  return watcher;
+}
+
+}  // namespace
+
+void odDbRegisterDimensionLibrary() {
+  OdDbDimension::rxInit();
+  registerBuiltinClasses(kDimensionClasses);
+  OdDbArcDimension::rxInit();
+  OdDbRadialDimensionLarge::rxInit();
+  OdDbDimensionRecomputePE::rxInit();
+  odDbRegisterDimensionContextDataClasses();
+  OdDbDimension::desc()->addExtension(OdDbEvalWatcherPE::desc(), &dimensionWatcher());
+  odDbInstallArrowBlockMaker(odDbMakeBuiltinArrowBlock);
+}
+
+void odDbUnregisterDimensionLibrary() {
+  odDbInstallArrowBlockMaker(nullptr);
+  if (OdDbDimension::desc()) OdDbDimension::desc()->removeExtension(OdDbEvalWatcherPE::desc());
+  odDbUnregisterDimensionContextDataClasses();
+  OdDbDimensionRecomputePE::rxUninit();
+  OdDbRadialDimensionLarge::rxUninit();
+  OdDbArcDimension::rxUninit();
+  unregisterBuiltinClasses(kDimensionClasses);
+  OdDbDimension::rxUninit();
+}

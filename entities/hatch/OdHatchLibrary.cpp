@@ -1,5 +1,28 @@
 #include "entities/hatch/OdHatchLibrary.h"
 
-void odDbRegisterHatchLibrary() {}
+#include "database/object/OdDbClassRegistration.h"
+#include "entities/OdDbBlockReferenceImpl.h"
+#include "entities/hatch/OdDbHatch.h"
+#include "entities/hatch/OdHatchXDataFiler.h"
 
-void odDbUnregisterHatchLibrary() {}
+OdDbEntityPtr rebuildHatchFromReference(OdDbBlockReference* reference, const OdResBuf* acadData);
+
+namespace {
+
+constexpr OdDbBuiltinClass kHatchClasses[] = {ODDB_BUILTIN_CLASS(OdDbHatch)};
+
+}  // namespace
+
+void odDbRegisterHatchLibrary() {
+  registerBuiltinClasses(kHatchClasses);
+  OdDbHatchPE::rxInit();
+  HatchXDataFiler::registerClass();
+  odDbInstallOldEntityRebuild(rebuildHatchFromReference);
+}
+
+void odDbUnregisterHatchLibrary() {
+  odDbInstallOldEntityRebuild(nullptr);
+  HatchXDataFiler::unregisterClass();
+  OdDbHatchPE::rxUninit();
+  unregisterBuiltinClasses(kHatchClasses);
+}

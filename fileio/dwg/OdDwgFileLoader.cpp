@@ -503,15 +503,16 @@ void OdDwgFileLoader::readMeasurementRecord() {
 }
 
 void OdDwgFileLoader::preloadR14() {
-  // R14 headers name the arrow blocks by text: they become the ids of those blocks, found as the
-  // DXF reader finds them ("." and the empty name mean the default arrow, which has no block).
+  // R14 headers name the arrow blocks by text: they become the ids of those blocks, found (a
+  // built-in arrow the drawing lacks is made) as the DXF reader finds them ("." and the empty name
+  // mean the default arrow, which has no block).
   if (!m_database) return;
   OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(m_database);
   OdDbObjectId* fields[3] = {&impl->m_DIMBLK, &impl->m_DIMBLK1, &impl->m_DIMBLK2};
   for (int i = 0; i < 3; ++i) {
     const OdString& name = m_arrowBlockNames[i];
     if (name.isEmpty() || name.compareWith(OD_T(".")) == 0) continue;
-    const OdDbObjectId id = lookupArrowBlock(m_database, name);
+    const OdDbObjectId id = findOrCreateArrowBlock(m_database, name);
     if (!id.isNull()) *fields[i] = id;  // stored as read: no notice, no undo
   }
 }

@@ -3,6 +3,7 @@
 #include "fileio/dxf/OdDbDxfLoader.h"
 
 #include "database/core/OdDbDatabaseInitialContents.h"
+#include "database/core/OdDbLoadRepair.h"
 #include "database/objects/OdDbDictionary.h"
 #include "fileio/dxf/OdDxfHeaderReader.h"
 
@@ -638,6 +639,9 @@ void OdDbDxfLoader::readFile() {
     applyKeptHeaderValues();
   }
   runResolvers();
+  OdDbLoadRepair(m_database, currentAuditInfo()).assignOwners(m_ownerless, m_sectionObjects);
+  m_ownerless.clear();
+  m_sectionObjects.clear();
   linkXrefDependentRecords();
   if (emptyDatabase) {
     impl->setLoadedRecordsMarker(1);
@@ -715,6 +719,8 @@ void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
     } else {
       odDbAddMissingSymbolTables(m_database);
       dxfEnsureLayerZero(m_database);
+      // The records the entities to come may name: a file from another writer may lack them.
+      OdDbLoadRepair(m_database, currentAuditInfo()).completeTableRecords();
     }
   };
   for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
@@ -1264,10 +1270,14 @@ void OdDbDxfLoader::readObjectsSection() {
     if (equalsUpper(filer.readString(), OD_T("ENDSEC"))) return;
     filer.replayCurrentItem();
     OdDbObjectPtr object = readOneObject(0);
-    if (first && !object.isNull()) {
+    if (object.isNull()) continue;
+    if (first) {
       impl->m_namedObjectsDictionaryId = object->ownId();
       first = false;
+    } else if (object->recordedOwnerId().isNull()) {
+      m_ownerless.push_back(object->ownId());
     }
+    m_sectionObjects.push_back(object->ownId());
   }
   throw OdError(eBadDxfFile);
 }
@@ -1377,8 +1387,9 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
       filer.setLineNumber(line);
       result = object->readDxf(&filer);
     }
-  } catch (const OdError&) {
-    if (!currentAuditInfo()) {
+  } catch (const OdError& error) {
+    // A value that is no number where its code needs one refuses the file, recovered or not.
+    if (!currentAuditInfo() || error.code() == eBadDxfFile) {
       m_currentObject = OdDbObjectId();
       throw;
     }

@@ -182,6 +182,10 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
 
  private:
   OdArray<OdUInt8> m_thumbnail;
+  // The objects of the OBJECTS section, and those of them read without an owner (the root
+  // dictionary apart): the owners are found once the section is read.
+  std::vector<OdDbObjectId> m_sectionObjects;
+  std::vector<OdDbObjectId> m_ownerless;
   OdUInt64 m_dataStart = 0;
   OdUInt64 m_itemBound = 0;  // bound of every loop over items: the stream cannot hold more
 };

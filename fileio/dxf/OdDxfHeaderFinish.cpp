@@ -5,6 +5,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbMlineStyle.h"
 #include "database/tables/OdDbArrowBlocks.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbLayerTableRecord.h"
@@ -102,14 +103,16 @@ void dxfCreateR12DefaultRecords(OdDbDatabase* db) {
   OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(db);
   dxfEnsureLayerZero(db);
 
+  OdDbObjectId textStyleId;
   {
     OdDbSymbolTablePtr styles = openTable(db->idOfTextStyleTable(), OdDb::kForWrite);
     const OdString standard(OD_T("Standard"));
-    if (styles->lookupId(standard).isNull()) {
+    textStyleId = styles->lookupId(standard);
+    if (textStyleId.isNull()) {
       OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::newInstance();
       style->setRecordName(standard);
       style->applyDefaults(false);
-      styles->addRecord(style.get());
+      textStyleId = styles->addRecord(style.get());
       style->setFontFileName(OdString(OD_T("txt")));
     }
   }
@@ -150,11 +153,14 @@ void dxfCreateR12DefaultRecords(OdDbDatabase* db) {
       } else {
         OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::newInstance();
         style->setRecordName(standard);
+        style->assignDimtxsty(textStyleId);
         id = dimStyles->addRecord(style.get());
       }
     }
     impl->m_header.DIMSTYLE = id;  // stored as it stands: no notice, no undo
   }
+  // Files up to R12 know no multiline styles: the drawing gets the standard one, as a new one does.
+  addStandardMlineStyle(db);
 }
 
 void dxfApplyKeptHeaderValues(OdDbDatabase* db, const DxfHeaderKeptValues& kept) {
@@ -186,7 +192,7 @@ void dxfApplyKeptHeaderValues(OdDbDatabase* db, const DxfHeaderKeptValues& kept)
   for (int i = 0; i < 4; ++i) {
     const OdString& name = *arrows[i];
     if (name.isEmpty() || name.compareWith(dot) == 0) continue;
-    const OdDbObjectId id = lookupArrowBlock(db, name);
+    const OdDbObjectId id = findOrCreateArrowBlock(db, name);
     if (!id.isNull()) (db->*arrowSetters[i])(id);
   }
 

@@ -109,7 +109,10 @@ void OdGeSwLnEventCatcherImpl::strokeSlab(double from, double to, const SwLnActi
     // Each pair walks the strokes from the slab's first one: a generator of listed positions keeps an
     // index of its own, which the previous pair has run to the end.
     const double start = k == 0 ? first : m_strokes->firstStrokeFrom(from);
-    for (double x = start; x <= to; x = m_strokes->nextStroke(x)) {
+    for (double x = start, next = 0.0; x <= to; x = next) {
+      // A step lost in rounding would stay on one position for ever.
+      next = m_strokes->nextStroke(x);
+      if (!(next > x)) next = HUGE_VAL;
       const double a = yAt(pair.lower, x), b = yAt(pair.upper, x);
       if (a < b && b - a > m_tol.tolD) {
         if (m_alongY)

@@ -37,6 +37,13 @@ class OdGiDrawObjectForExplode : public OdGiWorldDraw {
   virtual void nestedDrawable(const OdGiDrawable* drawable);
   // Curves that no piece kind holds are followed by lines within this deviation (0: 64 pieces).
   virtual double curveDeviation() const { return 0.0; }
+  // A shell before it is turned into closed runs: true when the override made its own pieces of
+  // it (the points are in the drawn coordinates, currentTransform() maps them).
+  virtual bool receiveShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
+                            const OdInt32* faceList) {
+    (void)vertexCount, (void)vertices, (void)faceListSize, (void)faceList;
+    return false;
+  }
 
   // The geometry received, one operation per primitive kind (called by the geometry part).
   void addSegment(const OdGePoint3d& from, const OdGePoint3d& to);

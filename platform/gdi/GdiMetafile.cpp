@@ -1,5 +1,7 @@
 #include "platform/gdi/GdiMetafile.h"
 
+#include "platform/FileWrite.h"
+
 #include <uemf.h>
 #include <uemf_safe.h>
 #include <uwmf.h>
@@ -93,11 +95,12 @@ std::vector<GdiPoint> wmfPoints(const std::uint8_t* p, std::size_t count) {
 
 // A region from the scans of META_CREATEREGION; null when they do not fit the record.
 std::shared_ptr<GdiRegion> regionFromScans(const std::uint8_t* p, std::size_t size) {
-  // ignored, type, ignored, size, scan count, largest scan, bounds, then the scans.
-  if (size < 20) return nullptr;
-  const std::int16_t scanCount = s16(p + 8);
+  // next in chain, type, a 32-bit object count, size, scan count, largest scan, bounds, then the
+  // scans.
+  if (size < 22) return nullptr;
+  const std::int16_t scanCount = s16(p + 10);
   std::vector<std::vector<GdiRegion::Point>> polys;
-  std::size_t at = 20;
+  std::size_t at = 22;
   for (int s = 0; s < scanCount; ++s) {
     if (at + 6 > size) return nullptr;
     const std::uint16_t count = u16(p + at);
@@ -398,10 +401,7 @@ std::shared_ptr<GdiMetafile> GdiMetafile::fromWindowsBits(const void* bytes, std
 }
 
 bool GdiMetafile::copyToFile(const std::string& path) const {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(m_bytes.data(), 1, m_bytes.size(), f) == m_bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return writeWholeFile(path, m_bytes.data(), m_bytes.size());
 }
 
 std::shared_ptr<GdiMetafile> GdiMetafile::toEnhanced(const Picture* picture) const {

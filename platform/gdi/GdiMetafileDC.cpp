@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gdi/GdiBrush.h"
@@ -208,13 +209,18 @@ struct GdiMetafileDC::Recorder {
     return !failed;
   }
 
-  // META_CREATEREGION: the region's scans, each a band of spans.
+  // META_CREATEREGION: a region object of a 22-byte head (next in chain, object type 6, a 32-bit
+  // object count, the region's size in bytes, the scan count, the largest scan, the bounding box)
+  // and its scans, each its count of x coordinates, top, bottom, the coordinates and the count
+  // again. libUEMF's region lays the head out in 20 bytes, which readers take for a different
+  // scan, and its U_REGION_set walks 6 + 4 * count bytes a scan, past the scans it is given; the
+  // record is built here instead.
   char* regionRecord(const GdiRegion& region, std::uint32_t& ih) {
     std::vector<GdiRect> rects;
     if (!region.rectangles(rects, 4096)) return nullptr;
     std::vector<std::uint16_t> scans;
-    std::int16_t sMax = 0, sCount = 0;
-    U_RECT16 box{0, 0, 0, 0};
+    std::uint16_t sMax = 0, sCount = 0;
+    GdiRect box{0, 0, 0, 0};
     for (std::size_t i = 0; i < rects.size();) {
       std::size_t j = i;
       std::vector<std::uint16_t> band;
@@ -229,32 +235,49 @@ struct GdiMetafileDC::Recorder {
       scans.push_back(static_cast<std::uint16_t>(s16(rects[i].bottom)));
       scans.insert(scans.end(), band.begin(), band.end());
       scans.push_back(count);
-      sMax = std::max<std::int16_t>(sMax, static_cast<std::int16_t>(count / 2));
+      sMax = std::max<std::uint16_t>(sMax, static_cast<std::uint16_t>(count / 2));
       ++sCount;
-      if (i == 0) box = U_RECT16{s16(rects[i].left), s16(rects[i].top), s16(rects[i].right), s16(rects[i].bottom)};
+      if (i == 0) box = rects[i];
       for (std::size_t k = i; k < j; ++k) {
-        box.left = std::min(box.left, s16(rects[k].left));
-        box.right = std::max(box.right, s16(rects[k].right));
-        box.bottom = std::max(box.bottom, s16(rects[k].bottom));
+        box.left = std::min(box.left, rects[k].left);
+        box.right = std::max(box.right, rects[k].right);
+        box.bottom = std::max(box.bottom, rects[k].bottom);
       }
       i = j;
     }
-    const std::size_t size = 20 + scans.size() * 2;
-    if (size > 0x7FFF) return nullptr;
-    // libUEMF sizes the scans it copies by its own walk, 6 + 4 * count bytes a scan, which runs past
-    // scans written with the file format's count of values; the same walk over the buffer, padded
-    // with zeros as it goes, keeps that copy inside it. The record takes its size from Size.
-    std::size_t walked = 0;
-    for (std::int16_t scan = 0; scan < sCount; ++scan) {
-      const std::size_t at = walked / 2;
-      if (at >= scans.size()) scans.resize(at + 1, 0);
-      walked += 6 + 4 * std::size_t(scans[at]);
+    constexpr std::size_t kRecordHead = 6, kRegionHead = 22;
+    const std::size_t regionBytes = kRegionHead + scans.size() * sizeof(std::uint16_t);
+    if (regionBytes > 0x7FFF) return nullptr;
+    const std::size_t recordBytes = kRecordHead + regionBytes;
+    auto* record = static_cast<char*>(std::calloc(1, recordBytes));  // wmf_append frees it
+    if (!record) return nullptr;
+    std::vector<std::uint8_t> head;
+    auto put16 = [&](std::uint32_t v) {
+      head.push_back(static_cast<std::uint8_t>(v & 0xFF));
+      head.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+    };
+    put16(static_cast<std::uint32_t>(recordBytes / 2) & 0xFFFF);
+    put16(static_cast<std::uint32_t>(recordBytes / 2) >> 16);
+    put16(0x06FF);
+    put16(0);       // next in chain
+    put16(0x0006);  // a region
+    put16(0);       // object count, 32 bits
+    put16(0);
+    put16(static_cast<std::uint32_t>(regionBytes));
+    put16(sCount);
+    put16(sMax);
+    for (const std::int32_t v : {box.left, box.top, box.right, box.bottom})
+      put16(static_cast<std::uint16_t>(s16(v)));
+    std::memcpy(record, head.data(), head.size());
+    for (std::size_t k = 0; k < scans.size(); ++k) {
+      record[head.size() + 2 * k] = static_cast<char>(scans[k] & 0xFF);
+      record[head.size() + 2 * k + 1] = static_cast<char>(scans[k] >> 8);
     }
-    scans.resize(std::max(scans.size(), walked / 2 + 1) + 8, 0);
-    U_REGION* data = U_REGION_set(static_cast<int16_t>(size), sCount, sMax, box, scans.data());
-    if (!data) return nullptr;
-    char* record = wcreateregion_set(&ih, wht, data);
-    free(data);
+    if (wmf_htable_insert(&ih, wht) != 0) {
+      std::free(record);
+      return nullptr;
+    }
+    ih -= 1;  // the table counts from 1, the records from 0
     return record;
   }
 

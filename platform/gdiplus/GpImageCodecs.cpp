@@ -1,5 +1,7 @@
 #include "platform/gdiplus/GpImageCodecs.h"
 
+#include "platform/gdiplus/FreeImageSave.h"
+
 #include <FreeImage.h>
 
 #include <cmath>
@@ -120,7 +122,7 @@ GpStatus GpImageCodecs::save(const GpBitmap& bitmap, const std::string& path, in
     return GpStatus::kOutOfMemory;
   }
   if (output != argb) setResolution(output, bitmap);
-  const bool written = FreeImage_Save(format, output, path.c_str(), flags) == TRUE;
+  const bool written = saveFreeImageChecked(format, output, path, flags);
   if (output != argb) FreeImage_Unload(output);
   FreeImage_Unload(argb);
   return written ? GpStatus::kOk : GpStatus::kWin32Error;

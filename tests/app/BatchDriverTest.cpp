@@ -20,6 +20,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "runtime/OdError.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace app_batch_driver_test {
 
@@ -168,7 +169,8 @@ TEST_F(BatchDriverTest, FailuresStayWithTheirDrawing) {
 }
 
 TEST_F(BatchDriverTest, OutputNamesStayInTheOutputFolder) {
-  // File names may hold "\" and dots; only the last part before the extension names the output.
+  // File names may hold "\" and dots: on Linux "\" is a byte of the name, which names the output
+  // with the part before the extension.
   for (const char* name : {"a.b.dwg", "..dwg", "..\\..\\escape.dwg", "plain.dwg"}) touch(std::string("in/") + name);
   m_settings.ConverFolder = m_folder / "in";
   m_settings.OutputFolder = m_folder / "out  ";
@@ -177,7 +179,7 @@ TEST_F(BatchDriverTest, OutputNamesStayInTheOutputFolder) {
   page.runBatchSilently();
   const std::string out = m_folder / "out/";
   std::set<std::string> names(m_settings.outputNames.begin(), m_settings.outputNames.end());
-  EXPECT_EQ(names, (std::set<std::string>{out + ".1168X826", out + "escape1168X826", out + "a.b1168X826",
+  EXPECT_EQ(names, (std::set<std::string>{out + ".1168X826", out + "..\\..\\escape1168X826", out + "a.b1168X826",
                                           out + "plain1168X826"}));
   for (const std::string& name : m_settings.outputNames)
     EXPECT_EQ(fs::weakly_canonical(name).parent_path(), fs::weakly_canonical(m_folder / "out")) << name;
@@ -204,7 +206,7 @@ TEST_F(BatchDriverTest, SearchFailuresAreReported) {
 
 // A drawing that loads becomes a picture of the output size, named after the output base.
 TEST(DrawingSeam, LoadedDrawingIsConverted) {
-  const std::string drawing = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/2000_entities-2d.dxf";
+  const std::string drawing = corpus::drawingPath("2000_entities-2d.dxf");
   if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
   apptest::ScratchFolder folder;
   CIMGOpenDwg settings;
@@ -234,7 +236,7 @@ TEST(DrawingSeam, LoadedDrawingIsConverted) {
 // A drawing that fails to open normally is opened again through recovery; a file that no reader
 // can make sense of keeps the first error.
 TEST(DrawingSeam, DamagedDrawingsOpenThroughRecovery) {
-  const std::string drawing = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/2000_Line.dwg";
+  const std::string drawing = corpus::drawingPath("2000_Line.dwg");
   if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
   apptest::ScratchFolder folder;
   const std::string damaged = folder / "damaged.dwg";
@@ -263,7 +265,7 @@ TEST(DrawingSeam, DamagedDrawingsOpenThroughRecovery) {
 
 // The listed layers are switched off by name without regard to case; the others keep their state.
 TEST(DrawingSeam, ListedLayersSwitchedOff) {
-  const std::string drawing = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/2000_entities-2d.dxf";
+  const std::string drawing = corpus::drawingPath("2000_entities-2d.dxf");
   if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
   CIMGOpenDwg settings;
   settings.startKit();

@@ -17,6 +17,7 @@
 #include "platform/gdi/GdiMetafile.h"
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace app_conversion_corpus_test {
 
@@ -24,7 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kDrawings = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/";
+// A shared drawing's path, whichever folder holds it.
+std::string sharedPath(const std::string& file) { return corpus::drawingPath(file); }
 
 struct Job {
   int status = -1;
@@ -83,14 +85,14 @@ int lineToRecords(const std::vector<std::uint8_t>& bits, bool windows) {
 
 // The drawings with a screenshot beside them, at the screenshot's size, showing their saved view.
 TEST(ConversionCorpus, SavedViewsAtTheScreenshotSize) {
-  if (!fs::exists(kDrawings)) GTEST_SKIP() << "no test drawings at " << kDrawings;
+  if (corpus::sharedDrawings().empty()) GTEST_SKIP() << "no test drawings at " << corpus::root();
   const char* const names[] = {"2000_Line",  "2000_circle",   "2000_Arc",      "2000_Ellipse",
                                "2000_Point", "2000_Polyline", "2000_Multiline", "2000_Polygon"};
   apptest::ScratchFolder folder;
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    const std::string drawing = kDrawings + name + ".dwg";
-    std::unique_ptr<GpImage> screenshot = GpImage::load(kDrawings + name + ".jpg");
+    const std::string drawing = sharedPath(std::string(name) + ".dwg");
+    std::unique_ptr<GpImage> screenshot = GpImage::load(fs::path(drawing).replace_extension(".jpg").string());
     if (!fs::exists(drawing) || !screenshot) continue;
     const std::string settings = folder / (std::string(name) + ".qcf");
     apptest::writeFile(settings, settingsText(3, 1, screenshot->width(), screenshot->height()));
@@ -107,7 +109,7 @@ TEST(ConversionCorpus, SavedViewsAtTheScreenshotSize) {
 // Zoomed to its extents a drawing fills the picture around its centre, also when all it holds is
 // one point (extents without size).
 TEST(ConversionCorpus, ZoomToExtentsCentresTheDrawing) {
-  if (!fs::exists(kDrawings)) GTEST_SKIP() << "no test drawings at " << kDrawings;
+  if (corpus::sharedDrawings().empty()) GTEST_SKIP() << "no test drawings at " << corpus::root();
   const char* const names[] = {"2000_Point", "2000_Line", "2000_circle", "2000_Polygon", "2000_Spline"};
   apptest::ScratchFolder folder;
   const int width = 240, height = 120;
@@ -115,7 +117,7 @@ TEST(ConversionCorpus, ZoomToExtentsCentresTheDrawing) {
   apptest::writeFile(settings, settingsText(3, 0, width, height));
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    const std::string drawing = kDrawings + name + ".dwg";
+    const std::string drawing = sharedPath(std::string(name) + ".dwg");
     if (!fs::exists(drawing)) continue;
     const Job job = convert(drawing, folder.path(), settings);
     ASSERT_EQ(job.status, 0) << job.out << job.err;
@@ -136,8 +138,8 @@ TEST(ConversionCorpus, ZoomToExtentsCentresTheDrawing) {
 // One drawing zoomed to its extents in each raster format, read back at the size asked for; a
 // BMP in grey or black and white and a CCITT Group 4 TIFF come out with one bit a pixel.
 TEST(ConversionCorpus, EveryRasterFormat) {
-  const std::string drawing = kDrawings + "2000_circle.dwg";
-  if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << kDrawings;
+  const std::string drawing = sharedPath("2000_circle.dwg");
+  if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << corpus::root();
   struct Case {
     const char* name;
     int outputType, outOptions, backMode;
@@ -177,8 +179,8 @@ TEST(ConversionCorpus, EveryRasterFormat) {
 
 // WMF and EMF jobs write metafiles whose records check out and hold the drawing's lines.
 TEST(ConversionCorpus, Metafiles) {
-  const std::string drawing = kDrawings + "2000_circle.dwg";
-  if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << kDrawings;
+  const std::string drawing = sharedPath("2000_circle.dwg");
+  if (!fs::exists(drawing)) GTEST_SKIP() << "no test drawings at " << corpus::root();
   apptest::ScratchFolder folder;
   for (const int outputType : {5, 6}) {
     SCOPED_TRACE(outputType);

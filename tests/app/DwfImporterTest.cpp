@@ -26,8 +26,8 @@ int g_importersMade = 0;
 
 class TestImporter : public OdDwfImport {
 public:
-  OdRxDictionaryPtr properties() override { return OdRxDictionaryPtr(); }
-  void runImport() override {}
+  OdUInt32 runImport() override { return 0; }
+  OdRxDictionaryPtr importProperties() override { return OdRxDictionaryPtr(); }
 };
 
 class TestImportModule : public OdDwfImportModule {

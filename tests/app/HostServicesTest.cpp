@@ -27,6 +27,7 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
 #include "tests/support/TestText.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace app_host_services_test {
 
@@ -367,7 +368,7 @@ TEST_F(HostServicesTest, ReadingPassesTheReadersErrorOn) {
 // A drawing that fails to open is opened again through the recovery with the converter's audit
 // information, which the recovery switches to fixing.
 TEST_F(HostServicesTest, ADrawingThatFailsToOpenIsRecovered) {
-  std::ifstream in(std::string(RASTOVA_TESTDATA_DIR) + "/drawings/2000_Line.dwg", std::ios::binary);
+  std::ifstream in(corpus::drawingPath("2000_Line.dwg"), std::ios::binary);
   if (!in) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   bytes = apptest::withFirstObjectCrcBroken(bytes);

@@ -15,6 +15,7 @@
 #include "app/CRastovaApp.h"
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace app_text_frame_picture_test {
 
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBaseDrawing = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/2007_Line.dxf";
+const std::string kBaseDrawing = corpus::drawingPath("2007_Line.dxf");
 
 std::string groups(std::initializer_list<std::pair<int, std::string>> pairs) {
   std::string text;

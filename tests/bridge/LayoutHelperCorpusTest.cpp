@@ -79,7 +79,7 @@ class SavedViewCorpus : public ::testing::Test {
 };
 
 TEST_F(SavedViewCorpus, ModelViewsShowTheStoredCentreAndField) {
-  if (!std::filesystem::exists(corpus::root() + "/drawings")) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  if (corpus::sharedDrawings().empty()) GTEST_SKIP() << "no test drawings at " << corpus::root();
   struct Case {
     const char* file;
     double centreX, centreY, height, width;

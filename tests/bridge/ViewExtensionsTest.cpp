@@ -307,7 +307,7 @@ TEST_F(ViewExtensions, OverallViewportExtentsIncludeOtherViewports) {
   // The floating viewport's paper rectangle, in the overall view's eye frame, lies in the box.
   const OdGeMatrix3d toEye = pe->worldToEyeTransform(overall.get());
   for (const OdGePoint3d& corner : {OdGePoint3d(98, 49, 0), OdGePoint3d(102, 51, 0)})
-    EXPECT_TRUE(with.contains(OdGeMatrix3d::transformPoint(toEye, corner), OdGeTolerance(1e-6, 1e-6)));
+    EXPECT_TRUE(with.contains(OdGeMatrix3d::transformPoint(toEye, corner), OdGeTolerance{1e-6, 1e-6}));
   EXPECT_GE(with.highCorner().x - with.lowCorner().x, plain.highCorner().x - plain.lowCorner().x);
   OdGeBoundBlock3d floatingPlain, floatingWith;
   pe->computeViewExtents(floating.get(), floatingPlain);

@@ -23,6 +23,7 @@
 #include "runtime/OdFileBuf.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace database_font_dependency_test {
 
@@ -278,7 +279,7 @@ namespace {
 
 std::string drawingPath(const char* file) {
 #ifdef RASTOVA_TESTDATA_DIR
-  return std::string(RASTOVA_TESTDATA_DIR) + "/drawings/" + file;
+  return corpus::drawingPath(file);
 #else
   (void)file;
   return std::string();

@@ -26,6 +26,7 @@
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiWorldDrawImpl.h"
 #include "runtime/OdRxObjectImpl.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace database_proxy_graphics_test {
 
@@ -662,17 +663,17 @@ TEST_F(ProxyGraphicsViewTest, SharedDrawingsDrawTheirProxies) {
 #ifndef RASTOVA_TESTDATA_DIR
   GTEST_SKIP() << "the shared test drawings are not configured";
 #else
-  const std::string folder = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/";
-  FILE* probe = std::fopen((folder + "example_2000.dxf").c_str(), "rb");
-  if (!probe) GTEST_SKIP() << "the shared test drawings are absent: " << folder;
+  FILE* probe = std::fopen(corpus::drawingPath("example_2000.dxf").c_str(), "rb");
+  if (!probe) GTEST_SKIP() << "the shared test drawings are absent: " << corpus::root();
   std::fclose(probe);
   struct Case {
     const char* file;
     std::vector<std::string> kinds;  // stored DXF names whose proxies must draw
   };
-  const std::vector<std::string> all = {"ACAD_TABLE", "MULTILEADER", "ARC_DIMENSION", "WIPEOUT"};
+  // Wipeouts and arc dimensions load as themselves and are no proxies.
+  const std::vector<std::string> all = {"ACAD_TABLE", "MULTILEADER"};
   const Case cases[] = {
-      {"example_r13.dxf", {"WIPEOUT"}},    {"example_r14.dxf", {}},           {"example_r14.dwg", {}},
+      {"example_r14.dxf", {}},             {"example_r14.dwg", {}},
       {"example_2000.dxf", all},           {"example_2000.dwg", all},         {"example_2004.dxf", all},
       {"example_2004.dwg", all},           {"example_2007.dxf", all},         {"example_2007.dwg", all},
       {"example_2010.dxf", all},           {"example_2010.dwg", all},         {"example_2013.dxf", all},
@@ -680,7 +681,7 @@ TEST_F(ProxyGraphicsViewTest, SharedDrawingsDrawTheirProxies) {
       {"2004_Leader.dwg", {"MULTILEADER"}}, {"2007_Leader.dxf", {"MULTILEADER"}},
   };
   for (const Case& c : cases) {
-    OdDbDatabasePtr db = dbtest::loadDrawingFile(folder + c.file);
+    OdDbDatabasePtr db = dbtest::loadDrawingFile(corpus::drawingPath(c.file));
     OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->currentSpaceId().fetchObject());
     ASSERT_FALSE(space.isNull()) << c.file;
     std::map<std::string, std::size_t> drawn;

@@ -15,6 +15,7 @@
 #include "database/objects/OdDbScale.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "runtime/OdFileBuf.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace database_scale_object_test {
 
@@ -275,7 +276,7 @@ TEST_F(ScaleObjectTest, DxfRecordWithoutTheMarkerKeepsTheDefaults) {
 
 namespace {
 
-std::string drawingPath(const std::string& name) { return std::string(RASTOVA_TESTDATA_DIR) + "/drawings/" + name; }
+std::string drawingPath(const std::string& name) { return corpus::drawingPath(name); }
 
 OdDbDatabasePtr loadDrawing(const std::string& path) { return dbtest::loadDrawingFile(path); }
 

@@ -29,6 +29,7 @@
 #include "geometry/OdGeMatrix3d.h"
 #include "runtime/OdFileBuf.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace entities_entity_filing_test {
 
@@ -153,7 +154,7 @@ TEST_F(EntityObjects, EllipseCreationRules) {
 
 // ----- Real drawings -------------------------------------------------------------------------
 
-std::string drawingPath(const char* name) { return std::string(RASTOVA_TESTDATA_DIR) + "/drawings/" + name; }
+std::string drawingPath(const char* name) { return corpus::drawingPath(name); }
 
 bool exists(const std::string& path) { return std::ifstream(path).good(); }
 

@@ -17,13 +17,12 @@
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/SharedDrawings.h"
 #include "tools/summary/SummaryJson.h"
 
 namespace entities_fast_extents_corpus_test {
 
 namespace {
-
-std::string corpusRoot() { return RASTOVA_TESTDATA_DIR; }
 
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -102,25 +101,21 @@ bool contains(const OdGeExtents3d& outer, const OdGeExtents3d& inner, double tol
 class FastExtentsCorpus : public DatabaseModuleFixture {};
 
 TEST_F(FastExtentsCorpus, ModelSpaceExtentsAgreeWithTheHeaderWhereItIsCurrent) {
-  std::string indexText;
-  if (!readFile(corpusRoot() + "/index.json", indexText)) GTEST_SKIP() << "no test drawings at " << corpusRoot();
-  const SummaryJson index = SummaryJson::parse(indexText);
+  if (corpus::sharedDrawings().empty()) GTEST_SKIP() << "no test drawings at " << corpus::root();
   int current = 0, measuredDrawings = 0;
-  for (const SummaryJson& entry : index.items()) {
-    const SummaryJson* file = entry.find("file");
-    if (!file) continue;
-    const std::string name = file->asString();
+  for (const corpus::Drawing& drawing : corpus::sharedDrawings()) {
+    const std::string& name = drawing.file;
     if (name.size() < 10 || name.compare(0, 2, "20") != 0 || name[4] != '_') continue;
     const std::string year = name.substr(0, 4);
     if (year != "2000" && year != "2004" && year != "2007" && year != "2010" && year != "2013") continue;
-    if (name.substr(name.size() - 4) != ".dwg" && name.substr(name.size() - 4) != ".dxf") continue;
+    if (!drawing.isDwg() && !drawing.isDxf()) continue;
     SCOPED_TRACE(name);
     bool dxf = false;
     const Case* c = caseFor(name, dxf);
     const Expect expect = c ? (dxf ? c->dxf : c->dwg) : Expect::kNotDrawn;
 
     std::string bytes;
-    ASSERT_TRUE(readFile(corpusRoot() + "/drawings/" + name, bytes));
+    ASSERT_TRUE(readFile(drawing.path(), bytes));
     OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
     OdDbDatabasePtr db = dbtest::newDatabase();
     try {

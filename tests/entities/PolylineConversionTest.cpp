@@ -26,6 +26,7 @@
 #include "runtime/OdStaticRxObject.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
 #include "tests/entities/PolylineTestSupport.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace entities_polyline_conversion_test {
 
@@ -485,7 +486,7 @@ TEST_F(VertexCache, RealDrawingsDrawTheSameFromTheCache) {
   int cached = 0;
   for (const char* name : {"2000_PolyLine2D.dwg", "2000_PolyLine2D.dxf", "2007_Donut.dwg", "2000_PolyLine3D.dwg"}) {
     SCOPED_TRACE(name);
-    std::ifstream file(std::string(RASTOVA_TESTDATA_DIR) + "/drawings/" + name, std::ios::binary);
+    std::ifstream file(corpus::drawingPath(name), std::ios::binary);
     if (!file) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::vector<std::vector<OdGePoint3d>> drawn[2];

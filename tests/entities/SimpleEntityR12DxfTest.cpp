@@ -22,6 +22,7 @@
 #include "entities/OdDbPoint.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace entities_simple_entity_r12_dxf_test {
 
@@ -329,7 +330,7 @@ TEST_F(SimpleEntityR12Dxf, WriteThenReadKeepsTheGeometry) {
 
 // ----- A real R12 drawing -------------------------------------------------------------------
 
-std::string drawingPath(const char* name) { return std::string(RASTOVA_TESTDATA_DIR) + "/drawings/" + name; }
+std::string drawingPath(const char* name) { return corpus::drawingPath(name); }
 std::string r12DrawingPath() { return drawingPath("example_r12.dxf"); }
 
 void forEachEntityOf(const OdDbObjectId& blockId, const std::function<void(OdDbObject*)>& visit) {

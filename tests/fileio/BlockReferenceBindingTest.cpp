@@ -21,7 +21,7 @@ namespace {
 
 using dbtest::narrow;
 
-bool isDxf(const std::string& file) { return file.size() > 4 && file.compare(file.size() - 4, 4, ".dxf") == 0; }
+bool isDxf(const std::string& file) { return corpus::isDxfFile(file); }
 
 }  // namespace
 

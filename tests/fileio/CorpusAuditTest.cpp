@@ -50,24 +50,35 @@ constexpr KnownKind kKnownKinds[] = {
     {"hasAttributeDefinitions flag is", false, false},
     // Extended data handles to objects not read.
     {"XData handle", false, false},
-    // DXF files: the space blocks that an R12 load makes, and a block of the R14 example that the
-    // file gives no markers, are read without block begin and end; the block table's audit names
-    // the R12 space blocks by their old-version names.
-    {"BlockBegin Id", false, true},
-    {"BlockEnd Id", false, true},
+    // DXF files: the block table's audit names the R12 space blocks by their old-version names.
     {"AcDbBlockTable(", true, true},
-    // R12 DXF and DWG files name no multiline style, and hold none.
-    {"System Variable \"CMLSTYLE\"", false, true},
-    {"MLineStyle Standard missing", false, true},
     // DWG files older than R11 hold no lens length: the "*Active" viewport made from their header
     // keeps the value 0.
     {"Lens length 0", false, true},
     // One lightweight polyline of the 2007 to 2013 examples gives a material's handle as its plot
     // style.
     {"PlotStyleName Id (765)", false, false},
+    // The shapes of the DXF examples name their shape by name, in a shape font the test data does
+    // not hold: neither the number nor the style can be found.
+    {"Shape Style (font file) is not set", false, true},
+    {"Shape number is not set", false, true},
 };
 
-bool isKnown(const Finding& finding, bool dxf) {
+// Damage that single drawings really hold, which the load leaves for the audit to find.
+struct KnownDamage {
+  const char* file;
+  const char* value;
+};
+
+constexpr KnownDamage kKnownDamage[] = {
+    // The paper-space viewport of the floor plan gives a snap spacing of 0 (groups 14 and 24).
+    {"bjnortier_resources_floorplan.dxf", "Snap X increment 0"},
+    {"bjnortier_resources_floorplan.dxf", "Snap Y increment 0"},
+};
+
+bool isKnown(const std::string& file, const Finding& finding, bool dxf) {
+  for (const KnownDamage& damage : kKnownDamage)
+    if (file == damage.file && finding.value == damage.value) return true;
   for (const KnownKind& kind : kKnownKinds) {
     if (kind.dxfOnly && !dxf) continue;
     const std::string& text = kind.inName ? finding.name : finding.value;
@@ -79,14 +90,13 @@ bool isKnown(const Finding& finding, bool dxf) {
 class CorpusAuditTest : public DatabaseModuleFixture {};
 
 TEST_F(CorpusAuditTest, CorpusDrawingsAuditWithOnlyKnownFindings) {
-  std::vector<corpus::Drawing> drawings;
-  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  const std::vector<corpus::Drawing>& drawings = corpus::sharedDrawings();
+  if (drawings.empty()) GTEST_SKIP() << "no test drawings at " << corpus::root();
   int audited = 0, oldDwg = 0;
+  corpus::Coverage covered("CorpusAuditTest");
   for (const corpus::Drawing& drawing : drawings) {
-    if (drawing.file.size() < 4) continue;
-    const std::string extension = drawing.file.substr(drawing.file.size() - 4);
-    const bool dxf = extension == ".dxf";
-    if (!dxf && extension != ".dwg") continue;
+    const bool dxf = drawing.isDxf();
+    if (!dxf && !drawing.isDwg()) continue;
     SCOPED_TRACE(drawing.file);
     int error = 0;
     OdDbDatabasePtr db = corpus::loadDrawing(drawing.file, error);
@@ -99,10 +109,11 @@ TEST_F(CorpusAuditTest, CorpusDrawingsAuditWithOnlyKnownFindings) {
     Findings findings;
     db->auditObject(&findings);
     ++audited;
+    covered.note(drawing);
     const bool old = drawing.signature == "AC1012" || drawing.signature == "AC1014" || drawing.signature == "AC1015";
     if (!dxf && old) ++oldDwg;
     for (const Finding& finding : findings.lines) {
-      EXPECT_TRUE(isKnown(finding, dxf || r12Dwg)) << finding.name << " " << finding.value;
+      EXPECT_TRUE(isKnown(drawing.file, finding, dxf || r12Dwg)) << finding.name << " " << finding.value;
       if (!dxf && old) { EXPECT_NE(finding.name, "Database header") << finding.value; }
     }
     EXPECT_EQ(findings.fixedErrorTotal(), 0);

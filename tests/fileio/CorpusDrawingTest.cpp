@@ -49,14 +49,14 @@ INSTANTIATE_TEST_SUITE_P(Drawings, CorpusDrawingTest, ::testing::ValuesIn(corpus
 
 // The checks above pass vacuously for a kind of drawing the index does not hold: it holds each kind.
 TEST(CorpusIndex, HoldsEveryKindOfDrawingTheChecksRead) {
-  std::vector<corpus::Drawing> drawings;
-  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  const std::vector<corpus::Drawing>& drawings = corpus::sharedDrawings();
+  if (drawings.empty()) GTEST_SKIP() << "no test drawings at " << corpus::root();
   auto holds = [&](auto&& wanted) { return std::any_of(drawings.begin(), drawings.end(), wanted); };
   for (const char* signature : {"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027"})
     EXPECT_TRUE(holds([&](const corpus::Drawing& d) { return d.signature == signature && !d.expected.empty(); }))
         << signature;
   EXPECT_TRUE(holds([](const corpus::Drawing& d) {
-    return d.signature.empty() && d.file.size() > 4 && d.file.compare(d.file.size() - 4, 4, ".dxf") == 0 &&
+    return d.signature.empty() && d.isDxf() &&
            !d.expected.empty();
   }));
   EXPECT_TRUE(holds([](const corpus::Drawing& d) { return !d.twin.empty() && d.signature >= "AC1012"; }));

@@ -607,7 +607,7 @@ void corpuscheck::pagedDrawingWithTheSectionReadsIt(const corpus::Drawing& drawi
 // the test per drawing, the DXF's.
 void corpuscheck::dxfReadsTheSameStorageAsItsDwgTwin(const corpus::Drawing& drawing) {
   const std::string& file = drawing.file;
-  if (file.size() < 4 || file.compare(file.size() - 4, 4, ".dxf") != 0) return;
+  if (!corpus::isDxfFile(file)) return;
   if (corpus::bytesOf(file).find("ACDSDATA") == std::string::npos) return;
   const std::string twin = file.substr(0, file.size() - 4) + ".dwg";
   const corpus::LoadedDrawing& fromDxf = corpus::loaded(file);

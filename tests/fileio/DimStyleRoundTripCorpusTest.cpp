@@ -50,15 +50,17 @@ bool keepsStyleGroup(const OdDbDimStyleTableRecord* record, OdDbDatabase* db) {
 class DimStyleRoundTripCorpus : public DatabaseModuleFixture {};
 
 TEST_F(DimStyleRoundTripCorpus, LoadsTakeTheCarriersBack) {
-  std::vector<corpus::Drawing> drawings;
-  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  const std::vector<corpus::Drawing>& drawings = corpus::sharedDrawings();
+  if (drawings.empty()) GTEST_SKIP() << "no test drawings at " << corpus::root();
   int styles = 0;
+  corpus::Coverage covered("DimStyleRoundTripCorpus");
   for (const corpus::Drawing& drawing : drawings) {
     if (drawing.signature > "AC1027") continue;
     int error = 0;
     OdDbDatabasePtr db = corpus::loadDrawing(drawing.file, error);
     if (db.isNull()) continue;  // the summary checks report a failed load
     SCOPED_TRACE(drawing.file);
+    covered.note(drawing);
     OdDbSymbolTablePtr table =
         OdDbSymbolTable::castOrThrow(db->idOfDimStyleTable().fetchObjectOrThrow(OdDb::kForRead).get());
     for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {

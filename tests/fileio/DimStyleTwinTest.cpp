@@ -201,14 +201,14 @@ class WarnedIds : public OdDbHostAppServices {
 class DimStyleDwgLoad : public DatabaseModuleFixture {};
 
 TEST_F(DimStyleDwgLoad, ReadsEveryStyleRecordToItsEnd) {
-  std::vector<corpus::Drawing> drawings;
-  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  const std::vector<corpus::Drawing>& drawings = corpus::sharedDrawings();
+  if (drawings.empty()) GTEST_SKIP() << "no test drawings at " << corpus::root();
   const char* const files[] = {"example_r13.dwg", "example_r14.dwg", "example_2000.dwg", "example_2004.dwg",
                                "example_2007.dwg", "example_2010.dwg", "example_2013.dwg"};
   for (const char* file : files) {
     SCOPED_TRACE(file);
     std::string bytes;
-    ASSERT_TRUE(corpus::readBytes(corpus::root() + "/drawings/" + file, bytes));
+    ASSERT_TRUE(corpus::readBytes(corpus::drawingPath(file), bytes));
     OdStaticRxObject<WarnedIds> host;
     OdDbDatabasePtr db = dbtest::newDatabase();
     db->impl()->setHostAppServices(&host);

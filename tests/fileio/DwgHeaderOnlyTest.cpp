@@ -15,6 +15,7 @@
 #include "fileio/dwg/OdDbLoadDispatch.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdStaticRxObject.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace fileio_dwg_header_only_test {
 
@@ -35,13 +36,12 @@ class DwgHeaderOnlyTest : public DatabaseModuleFixture {
 };
 
 TEST_F(DwgHeaderOnlyTest, HeaderOfEachGenerationMatchesAFullLoad) {
-  const fs::path dir = fs::path(RASTOVA_TESTDATA_DIR) / "drawings";
-  if (!fs::is_directory(dir)) GTEST_SKIP() << "no test drawings under " << RASTOVA_TESTDATA_DIR;
+  if (corpus::sharedDrawings().empty()) GTEST_SKIP() << "no test drawings under " << corpus::root();
   const char* const names[] = {"example_r14.dwg", "example_2000.dwg", "example_2004.dwg",
                                "example_2007.dwg", "example_2010.dwg", "example_2013.dwg"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    std::string bytes = readBytes(dir / name);
+    std::string bytes = readBytes(corpus::drawingPath(name));
     ASSERT_FALSE(bytes.empty());
     OdDbDatabasePtr full = dbtest::loadDrawingBytes(bytes);
 
@@ -66,8 +66,8 @@ TEST_F(DwgHeaderOnlyTest, HeaderOfEachGenerationMatchesAFullLoad) {
 }
 
 TEST_F(DwgHeaderOnlyTest, NoHostNoDatabaseAndADamagedHeaderFails) {
-  const fs::path path = fs::path(RASTOVA_TESTDATA_DIR) / "drawings" / "example_2000.dwg";
-  if (!fs::exists(path)) GTEST_SKIP() << "no test drawings under " << RASTOVA_TESTDATA_DIR;
+  const fs::path path = fs::path(corpus::drawingPath("example_2000.dwg"));
+  if (!fs::exists(path)) GTEST_SKIP() << "no test drawings under " << corpus::root();
   std::string bytes = readBytes(path);
   OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
   OdDbFilerControllerPtr controller = createFilerControllerForStream(stream.get(), false);

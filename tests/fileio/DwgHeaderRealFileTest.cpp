@@ -11,6 +11,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace fileio_dwg_header_real_file_test {
 
@@ -50,18 +51,16 @@ bool near(double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, s
 class DwgHeaderRealFile : public DatabaseModuleFixture {};
 
 TEST_F(DwgHeaderRealFile, InsunitsAndExtentsOfR13ToR2000Drawings) {
-  const fs::path dir = fs::path(RASTOVA_TESTDATA_DIR);
-  std::error_code ec;
-  if (!fs::is_directory(dir / "drawings", ec)) GTEST_SKIP() << "no test drawings under " << RASTOVA_TESTDATA_DIR;
+  if (corpus::sharedDrawings().empty()) GTEST_SKIP() << "no test drawings under " << corpus::root();
   int checked = 0;
-  for (const auto& entry : fs::directory_iterator(dir / "drawings", ec)) {
-    if (entry.path().extension() != ".dwg") continue;
-    std::string bytes = readText(entry.path());
-    const std::string signature = bytes.substr(0, 6);
+  for (const corpus::Drawing& drawing : corpus::sharedDrawings()) {
+    const std::string& signature = drawing.signature;
     if (signature != "AC1012" && signature != "AC1014" && signature != "AC1015") continue;
-    const std::string expected = readText(dir / "expected" / (entry.path().filename().string() + ".json"));
+    if (drawing.expected.empty()) continue;
+    const std::string expected = readText(fs::path(drawing.root) / drawing.expected);
     if (expected.empty()) continue;
-    SCOPED_TRACE(entry.path().filename().string());
+    std::string bytes = readText(drawing.path());
+    SCOPED_TRACE(drawing.file);
 
     OdDbDatabasePtr db = dbtest::newDatabase();
     OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());

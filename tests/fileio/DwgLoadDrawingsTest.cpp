@@ -27,7 +27,7 @@ class DwgLoadDrawingsTest : public DatabaseModuleFixture {
  protected:
   // A shared drawing loaded from memory, its bytes kept for the test; null without the test drawings.
   OdDbDatabasePtr loadShared(const std::string& name) {
-    if (!corpus::readBytes(corpus::root() + "/drawings/" + name, m_bytes)) return OdDbDatabasePtr();
+    if (!corpus::readBytes(corpus::drawingPath(name), m_bytes)) return OdDbDatabasePtr();
     m_stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
     OdDbDatabasePtr db = OdDbDatabasePtr(createObjectByClassName(OdString(OD_T("OdDbDatabase"))));
     db->readDrawingStream(m_stream.get(), false, nullptr, OdString());

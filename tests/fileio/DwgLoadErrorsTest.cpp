@@ -17,6 +17,7 @@
 #include "fileio/dwg/OdDbLoadDispatch.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/OdFlatMemStream.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace fileio_dwg_load_errors_test {
 
@@ -242,7 +243,7 @@ TEST_F(DwgLoadErrorsTest, HeaderVariablesChecksum) {
 // --- A real drawing, damaged in one object record. ------------------------------------------------
 
 bool readDrawing(const char* name, Bytes& out) {
-  std::ifstream in(std::string(RASTOVA_TESTDATA_DIR) + "/drawings/" + name, std::ios::binary);
+  std::ifstream in(corpus::drawingPath(name), std::ios::binary);
   if (!in) return false;
   std::ostringstream s;
   s << in.rdbuf();

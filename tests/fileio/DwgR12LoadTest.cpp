@@ -60,7 +60,7 @@ class DwgR12LoadTest : public DatabaseModuleFixture {
     twin = corpus::loadDrawing(drawing.twin, error);
     ASSERT_EQ(error, 0);
     std::string bytes;
-    ASSERT_TRUE(corpus::readBytes(corpus::root() + "/drawings/" + drawing.file, bytes));
+    ASSERT_TRUE(corpus::readBytes(corpus::drawingPath(drawing.file), bytes));
     ASSERT_EQ(load(bytes), 0);
   }
   // The entities of model space, in order.
@@ -399,7 +399,9 @@ TEST_F(DwgR12LoadTest, RecoveryOfAFileCutBeforeItsEntitiesFails) {
 // named as files up to R12 name them, a dimension's block is listed, handles are made for records
 // that carry none, an unnamed shape-file style gets a name, and the file names no code page.
 bool knownR12Difference(const std::string& line) {
-  static const char* const kKnown[] = {"handseed: expected", "block names differ; got $MODEL_SPACE $PAPER_SPACE *D BLOCK1 BLOCK2 ",
+  // The summaries of the R12 DWG files hold only what two readers agree on: the second leaves out
+  // the anonymous dimension block "*D2".
+  static const char* const kKnown[] = {"handseed: expected", "block names differ; got *D *MODEL_SPACE *PAPER_SPACE BLOCK1 BLOCK2 ",
                                        "textstyles: expected 1 got 2", "codepage: expected  got UNDEFINED",
                                        "layer DEFPOINTS: missing"};
   for (const char* k : kKnown)
@@ -413,15 +415,15 @@ bool isR12Era(const corpus::Drawing& drawing) {
 }
 
 TEST_F(DwgR12LoadTest, CorpusDrawingsMatchTheirSummariesForHeaderTablesAndBuiltKinds) {
-  std::vector<corpus::Drawing> drawings;
-  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  const std::vector<corpus::Drawing>& drawings = corpus::sharedDrawings();
+  if (drawings.empty()) GTEST_SKIP() << "no test drawings at " << corpus::root();
   int seen = 0;
   for (const corpus::Drawing& drawing : drawings) {
     if (!isR12Era(drawing)) continue;
     SCOPED_TRACE(drawing.file);
     ++seen;
     std::string bytes;
-    ASSERT_TRUE(corpus::readBytes(corpus::root() + "/drawings/" + drawing.file, bytes));
+    ASSERT_TRUE(corpus::readBytes(corpus::drawingPath(drawing.file), bytes));
     ASSERT_EQ(load(bytes), 0);
     SummaryJson expected;
     if (!corpus::readExpected(drawing, expected)) continue;
@@ -494,8 +496,8 @@ std::vector<std::string> textLines(OdDbDatabase* db) {
 }
 
 TEST_F(DwgR12LoadTest, CorpusTextsAndAttributesMatchTheirDxfTwins) {
-  std::vector<corpus::Drawing> drawings;
-  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  const std::vector<corpus::Drawing>& drawings = corpus::sharedDrawings();
+  if (drawings.empty()) GTEST_SKIP() << "no test drawings at " << corpus::root();
   int seen = 0;
   for (const corpus::Drawing& drawing : drawings) {
     if (!isR12Era(drawing) || drawing.twin.empty()) continue;
@@ -517,8 +519,8 @@ TEST_F(DwgR12LoadTest, CorpusTextsAndAttributesMatchTheirDxfTwins) {
 // gives only the view's height and centre in its header: the record takes the shape of a new
 // drawing's view, not a width of 1.
 TEST_F(DwgR12LoadTest, CorpusActiveViewsMatchTheirDxfTwins) {
-  std::vector<corpus::Drawing> drawings;
-  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no test drawings at " << corpus::root();
+  const std::vector<corpus::Drawing>& drawings = corpus::sharedDrawings();
+  if (drawings.empty()) GTEST_SKIP() << "no test drawings at " << corpus::root();
   auto activeOf = [](OdDbDatabase* database) {
     OdDbViewportTablePtr table =
         OdDbViewportTable::castOrThrow(database->idOfViewportTable().fetchObjectOrThrow(OdDb::kForRead).get());

@@ -291,8 +291,9 @@ TEST_F(DxfAsciiFilerTest, NumbersAndHandles) {
       {"    ", 0, 0.0, 0},
       {"    \t 5", 5, 5.0, 5},
   };
+  // Under a text code: a code that needs a number refuses texts without one (the loader's tests).
   for (const Case& c : cases) {
-    std::string bytes = std::string(" 90\n") + c.text + "\n";
+    std::string bytes = std::string("  1\n") + c.text + "\n";
     Ascii h;
     h.readFrom(bytes);
     h.filer->nextGroupCode();
@@ -375,12 +376,13 @@ TEST_F(DxfAsciiFilerTest, RealsReadAsTheFullConversionGivesThem) {
     }
     texts.push_back(t);
   }
+  // Under a text code, so that the texts without a number read as 0 rather than refuse the file.
   std::string bytes;
-  for (const std::string& t : texts) bytes += " 40\n" + t + "\n";
+  for (const std::string& t : texts) bytes += "  1\n" + t + "\n";
   Ascii h;
   h.readFrom(bytes);
   for (const std::string& t : texts) {
-    ASSERT_EQ(h.filer->nextGroupCode(), 40) << t;
+    ASSERT_EQ(h.filer->nextGroupCode(), 1) << t;
     const double got = h.filer->readDouble();
     double want = 0.0;
     const char* p = t.data() + (t[0] == '+' ? 1 : 0);

@@ -68,17 +68,19 @@ HeaderResult readHeader(H& h, OdDbDatabase* db) {
 class DxfHeaderDrawingsTest : public DatabaseModuleFixture {};
 
 TEST_F(DxfHeaderDrawingsTest, HeaderValuesOfTheRealDrawings) {
-  std::vector<corpus::Drawing> drawings;
-  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "no corpus at " << corpus::root();
+  const std::vector<corpus::Drawing>& drawings = corpus::sharedDrawings();
+  if (drawings.empty()) GTEST_SKIP() << "no corpus at " << corpus::root();
   int checked = 0;
+  corpus::Coverage covered("DxfHeaderDrawingsTest");
   for (const corpus::Drawing& drawing : drawings) {
     const std::string& file = drawing.file;
-    if (file.size() < 4 || !sameIgnoringCase(file.substr(file.size() - 4), ".dxf")) continue;
+    if (!drawing.isDxf()) continue;
     SummaryJson expected;
     std::string bytes;
-    if (!corpus::readExpected(drawing, expected) || !corpus::readBytes(corpus::root() + "/drawings/" + file, bytes))
+    if (!corpus::readExpected(drawing, expected) || !corpus::readBytes(corpus::drawingPath(file), bytes))
       continue;
     SCOPED_TRACE(file);
+    covered.note(drawing);
     const SummaryJson* version = expected.find("version");
     OdDbDatabasePtr db = dbtest::newDatabase();
     HeaderResult result;

@@ -105,6 +105,8 @@ TEST_F(DxfHeaderFinishTest, R12DefaultRecordsAreMadeWhenMissing) {
   const OdDbObjectId dimStyle = table(db->idOfDimStyleTable())->lookupId(text("Standard"));
   ASSERT_FALSE(dimStyle.isNull());
   EXPECT_TRUE(db->getDIMSTYLE() == dimStyle);
+  // The dimension style made writes its text in the "Standard" text style.
+  EXPECT_TRUE(OdDbDimStyleTableRecordPtr(dimStyle.fetchObjectOrThrow().get())->fetchDimtxsty() == standard);
 
   // A second run finds everything and makes nothing.
   const int layers = recordCount(db->idOfLayerTable());
@@ -156,7 +158,8 @@ TEST_F(DxfHeaderFinishTest, HeldNamesBecomeIds) {
   EXPECT_TRUE(db->getDIMBLK().isNull()) << "\".\" names no block";
 }
 
-// Header arrows given by a built-in arrow's name find its block, whose name has a leading underscore.
+// Header arrows given by a built-in arrow's name find its block, whose name has a leading underscore;
+// a built-in arrow the drawing lacks is made.
 TEST_F(DxfHeaderFinishTest, ArrowNamesFindBlocksWithOrWithoutTheUnderscore) {
   OdDbDatabasePtr db = loadedDatabase(true, 23);
   const OdDbObjectId archTick = addRecord<OdDbBlockTableRecord>(db->idOfBlockTable(), "_ArchTick");
@@ -167,7 +170,7 @@ TEST_F(DxfHeaderFinishTest, ArrowNamesFindBlocksWithOrWithoutTheUnderscore) {
     OdDbObjectId expected;
   } cases[] = {
       {"ArchTick", archTick}, {"_ArchTick", archTick}, {"archtick", archTick}, {"OBLIQUE", oblique},
-      {"MyArrow", mine},      {".", OdDbObjectId()},   {"Closed", OdDbObjectId()},
+      {"MyArrow", mine},      {".", OdDbObjectId()},   {"NoSuchArrow", OdDbObjectId()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,6 +184,13 @@ TEST_F(DxfHeaderFinishTest, ArrowNamesFindBlocksWithOrWithoutTheUnderscore) {
     EXPECT_TRUE(db->getDIMBLK() == c.expected);
     EXPECT_TRUE(db->getDIMLDRBLK() == c.expected);
   }
+  DxfHeaderKeptValues kept;
+  kept.arrowBlockName = text("Closed");
+  kept.viewSize = 10.0;
+  applyKept(db.get(), kept);
+  OdDbBlockTableRecordPtr made = OdDbBlockTableRecord::tryCast(db->getDIMBLK().fetchObject(OdDb::kForRead).get());
+  ASSERT_FALSE(made.isNull());
+  EXPECT_TRUE(made->recordName() == OdString(u"_Closed"));
 }
 
 TEST_F(DxfHeaderFinishTest, NamesThatMatchNothing) {

@@ -23,7 +23,7 @@
 namespace {
 
 bool isDxf(const corpus::Drawing& drawing) {
-  return drawing.signature.empty() && drawing.file.size() > 4 && drawing.file.compare(drawing.file.size() - 4, 4, ".dxf") == 0;
+  return drawing.signature.empty() && drawing.isDxf();
 }
 
 std::string versionText(OdDbDatabase* db) {

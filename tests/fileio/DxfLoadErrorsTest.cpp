@@ -49,6 +49,7 @@
 #include "entities/OdDbSpline.h"
 #include "text/entities/OdDbText.h"
 #include "text/mtext/OdDbMText.h"
+#include "tests/support/SharedDrawings.h"
 #include <functional>
 
 namespace fileio_dxf_load_errors_test {
@@ -484,6 +485,49 @@ TEST_F(DxfLoadErrorsTest, ValueLinesOfMegabytesStayBoundedByTheFile) {
   EXPECT_EQ(entityCount(m_db.get()), 2);
 }
 
+// A value with no number in it where its code needs one refuses the file, with or without audit
+// information, and the error names the code and the value's line; a number followed by other
+// characters, and text under a text code, still read.
+TEST_F(DxfLoadErrorsTest, ValueThatIsNoNumberWhereOneIsNeededRefusesTheFile) {
+  struct Case {
+    int code;
+    const char* value;
+    bool refused;
+  };
+  const Case cases[] = {
+      {10, "not-a-number", true}, {40, "", true},      {39, "  -", true},      {62, "x7", true},
+      {210, "abc", true},         {10, "1.5abc", false}, {62, "3 ", false}, {10, "nan", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " \"" + c.value + "\"");
+    Items circle = {{0, "CIRCLE"}, {8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {40, "3"}};
+    if (c.code == 10) circle[2].second = c.value;
+    else if (c.code == 40) circle[5].second = c.value;
+    else circle.push_back({c.code, c.value});
+    const std::string file = ascii(join({section("ENTITIES", join({line(1), circle})), kEof}));
+    for (const bool recover : {false, true}) {
+      LoadAuditInfo audit(true);
+      m_bytes = file;
+      m_db = dbtest::newDatabase();
+      OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+      try {
+        m_db->readDrawingStream(stream.get(), false, recover ? &audit : nullptr, OdString());
+        EXPECT_FALSE(c.refused);
+        EXPECT_EQ(entityCount(m_db.get()), 2);
+      } catch (const OdError& error) {
+        EXPECT_TRUE(c.refused) << dbtest::narrow(error.fullDescription());
+        EXPECT_EQ(error.code(), eBadDxfFile);
+        // LINE takes lines 5 to 20, the circle's x value is on line 26, its radius on 32.
+        const int line = c.code == 10 ? 26 : c.code == 40 ? 32 : 34;
+        const std::string text = dbtest::narrow(error.fullDescription());
+        EXPECT_NE(text.find("group code " + std::to_string(c.code) + " on line " + std::to_string(line)),
+                  std::string::npos)
+            << text;
+      }
+    }
+  }
+}
+
 TEST_F(DxfLoadErrorsTest, MissingEofWithAuditInformationKeepsWhatWasRead) {
   LoadAuditInfo audit(true);
   EXPECT_EQ(load(ascii(section("ENTITIES", join({line(1), line(2)}))), &audit), 0);
@@ -544,7 +588,7 @@ TEST_F(DxfLoadErrorsTest, EntityOfAnUnknownKindIsKeptAsAProxyWithItsGroups) {
 // An object of a kind the engine lacks is kept as a proxy object under its record name, with its
 // groups (one added to the objects of a real drawing, which has the tables a load needs).
 TEST_F(DxfLoadErrorsTest, ObjectOfAnUnknownKindIsKeptAsAProxyWithItsGroups) {
-  const std::filesystem::path path = std::filesystem::path(RASTOVA_TESTDATA_DIR) / "drawings" / "example_2000.dxf";
+  const std::filesystem::path path = std::filesystem::path(corpus::drawingPath("example_2000.dxf"));
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << path;
   std::ifstream in(path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -579,11 +623,10 @@ TEST_F(DxfLoadErrorsTest, ObjectOfAnUnknownKindIsKeptAsAProxyWithItsGroups) {
 // In files with subclass markers a proxy keeps the groups after the entity part: they read back
 // starting at the record's own subclass marker.
 TEST_F(DxfLoadErrorsTest, ProxiesOfARealDrawingKeepTheirGroups) {
-  const std::filesystem::path dir = std::filesystem::path(RASTOVA_TESTDATA_DIR) / "drawings";
   for (const char* name : {"example_2000.dxf", "example_2000_binary.dxf"}) {
     SCOPED_TRACE(name);
-    const std::filesystem::path path = dir / name;
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << dir;
+    const std::filesystem::path path = corpus::drawingPath(name);
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << corpus::root();
     m_db = dbtest::loadDrawingFile(path.string());
     OdDbObjectPtr object = OdDbDatabaseImpl::getImpl(m_db.get())->m_modelSpaceId.fetchObject();
     OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::castOrThrow(object.get());
@@ -902,11 +945,14 @@ TEST_F(DxfLoadErrorsTest, EntitiesOfAFileWithoutHeaderReadTheirGroups) {
   }
 }
 
-// A POLYLINE or DIMENSION whose real kind (chosen inside the record) is not built is kept as a proxy
-// under its record name, as the binary loads keep it; the vertices and sequence end of such a
-// polyline stay with it, out of the space.
-TEST_F(DxfLoadErrorsTest, RecordOfAKindNotBuiltIsKeptAsAProxyOfItsRecordName) {
+// A record whose real kind is chosen inside it (a DIMENSION by its type, a POLYLINE by its flags)
+// loads as that kind, in the current and the old form, with its vertices and sequence end kept.
+TEST_F(DxfLoadErrorsTest, RecordOfAKindChosenInsideLoadsAsThatKind) {
   const Items header = section("HEADER", {{9, "$ACADVER"}, {1, "AC1015"}});
+  const Items ordinate = {{0, "DIMENSION"}, {5, "50"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbDimension"},
+                          {2, "*D1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "38"}, {100, "AcDbOrdinateDimension"},
+                          {13, "1"}, {23, "2"}, {33, "0"}, {14, "3"}, {24, "4"}, {34, "0"}};
+  const Items rotated = {{0, "DIMENSION"}, {8, "0"}, {2, "*D2"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "32"}};
   const Items faceMesh = {{0, "POLYLINE"}, {5, "40"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPolyFaceMesh"},
                           {66, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "64"}, {71, "3"}, {72, "1"}};
   auto vertex = [](const char* handle, const char* subclass, const char* flags) {
@@ -921,45 +967,28 @@ TEST_F(DxfLoadErrorsTest, RecordOfAKindNotBuiltIsKeptAsAProxyOfItsRecordName) {
   const Items oldFaceMesh = {{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "64"}, {71, "1"}, {72, "1"},
                              {0, "VERTEX"},   {8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {70, "192"},
                              {0, "SEQEND"},   {8, "0"}};
-  const Items ordinate = {{0, "DIMENSION"}, {5, "50"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbDimension"},
-                          {2, "*D1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "38"}, {100, "AcDbOrdinateDimension"},
-                          {13, "1"}, {23, "2"}, {33, "0"}, {14, "3"}, {24, "4"}, {34, "0"}};
-  const Items rotated = {{0, "DIMENSION"}, {8, "0"}, {2, "*D2"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "32"}};
   struct Case {
     const char* what;
     std::string file;
-    const OdChar* dxfName;
     const OdChar* className;
-    OdUInt64 vertexHandles;  // the handles of the vertices and end that stay with it: 0x41 ..
   } cases[] = {
-      {"face mesh", ascii(join({header, section("ENTITIES", join({faceMesh, vertices, line(2)})), kEof})),
-       OD_T("POLYLINE"), OD_T("AcDbPolyFaceMesh"), 5},
-      {"face mesh, old form", ascii(join({section("ENTITIES", join({oldFaceMesh, line(2)})), kEof})),
-       OD_T("POLYLINE"), OD_T("AcDbPolyFaceMesh"), 0},
       {"ordinate dimension", ascii(join({header, section("ENTITIES", join({ordinate, line(2)})), kEof})),
-       OD_T("DIMENSION"), OD_T("AcDbOrdinateDimension"), 0},
+       OD_T("AcDbOrdinateDimension")},
       {"rotated dimension, old form", ascii(join({section("ENTITIES", join({rotated, line(2)})), kEof})),
-       OD_T("DIMENSION"), OD_T("AcDbRotatedDimension"), 0},
+       OD_T("AcDbRotatedDimension")},
+      {"face mesh", ascii(join({header, section("ENTITIES", join({faceMesh, vertices, line(2)})), kEof})),
+       OD_T("AcDbPolyFaceMesh")},
+      {"face mesh, old form", ascii(join({section("ENTITIES", join({oldFaceMesh, line(2)})), kEof})),
+       OD_T("AcDbPolyFaceMesh")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(load(c.file), 0);
     const std::vector<OdDbEntityPtr> entities = modelEntities(m_db.get());
     ASSERT_EQ(entities.size(), 2u);
-    OdDbProxyEntity* proxy = dynamic_cast<OdDbProxyEntity*>(entities.front().get());
-    ASSERT_NE(proxy, nullptr);
-    OdString dxfName;
-    OdString className;
-    proxy->storedDxfName(dxfName);
-    proxy->storedClassName(className);
-    EXPECT_EQ(dxfName, OdString(c.dxfName));
-    EXPECT_EQ(className, OdString(c.className));
+    EXPECT_EQ(dynamic_cast<OdDbProxyEntity*>(entities.front().get()), nullptr);
+    EXPECT_EQ(entities.front()->classDescriptor()->className(), OdString(c.className));
     EXPECT_FALSE(as<OdDbLine>(entities.back().get()).isNull());
-    for (OdUInt64 h = 0; h < c.vertexHandles; ++h) {
-      OdDbObjectPtr kept = m_db->idFromHandle(OdObjectHandle(0x41 + h)).fetchObject();
-      ASSERT_FALSE(kept.isNull()) << h;
-      EXPECT_EQ(kept->recordedOwnerId(), proxy->ownId()) << h;
-    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DxfTestSupport.h"
 #include "database/xdata/OdResBuf.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace fileio_dxf_real_drawing_test {
 
@@ -37,12 +38,14 @@ long readAll(H& h) {
 }
 
 TEST_F(DxfRealDrawingTest, EveryGroupOfEveryDrawingReads) {
-  const std::filesystem::path dir = std::filesystem::path(RASTOVA_TESTDATA_DIR) / "drawings";
-  if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no corpus at " << dir;
+  if (corpus::sharedDrawings().empty()) GTEST_SKIP() << "no corpus at " << corpus::root();
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().extension() != ".dxf") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
+  corpus::Coverage covered("DxfRealDrawingTest.EveryGroupOfEveryDrawingReads");
+  for (const corpus::Drawing& drawing : corpus::sharedDrawings()) {
+    const std::filesystem::path path = drawing.path();
+    if (!drawing.isDxf()) continue;
+    covered.note(drawing);
+    std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const bool binary = bytes.size() >= 22 && strncasecmp(bytes.data(), "AutoCAD Binary DXF", 18) == 0;
     // The version comes from $ACADVER, found by a first pass.
@@ -55,7 +58,7 @@ TEST_F(DxfRealDrawingTest, EveryGroupOfEveryDrawingReads) {
     }
     const int version = versionOf(acadver);
     OdDbDatabasePtr db = dbtest::newDatabase();
-    SCOPED_TRACE(entry.path().filename().string());
+    SCOPED_TRACE(drawing.file);
     try {
       long items;
       if (binary) {

@@ -19,6 +19,7 @@
 #include "database/objects/OdDbFieldList.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace fileio_field_corpus_test {
 
@@ -29,7 +30,7 @@ namespace {
 const char* const kDrawing = "ezdxf_mtext_complex_inline_codes.dxf";
 
 std::filesystem::path drawingPath() {
-  return std::filesystem::path(RASTOVA_TESTDATA_DIR) / "drawings" / kDrawing;
+  return std::filesystem::path(corpus::drawingPath(kDrawing));
 }
 
 std::string readFile(const std::filesystem::path& path) {

@@ -19,6 +19,7 @@
 #include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tools/gen/DrawingGenerator.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace fileio_generated_records_test {
 
@@ -91,7 +92,7 @@ TEST_F(GeneratedRecordsTest, TablesKeepFileOrderAndFindEveryNameInAnyCase) {
 }
 
 TEST_F(GeneratedRecordsTest, NamedObjectDictionaryKeepsAddedEntriesInBothOrders) {
-  const std::filesystem::path path = std::filesystem::path(RASTOVA_TESTDATA_DIR) / "drawings" / "example_2000.dxf";
+  const std::filesystem::path path = std::filesystem::path(corpus::drawingPath("example_2000.dxf"));
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << path;
   std::ifstream in(path, std::ios::binary);
   std::ostringstream base;

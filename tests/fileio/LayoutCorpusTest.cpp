@@ -25,7 +25,7 @@ bool isReadDwg(const std::string& signature) {
   return std::find(std::begin(kSignatures), std::end(kSignatures), signature) != std::end(kSignatures);
 }
 
-bool isDxfFile(const std::string& file) { return file.size() > 4 && file.compare(file.size() - 4, 4, ".dxf") == 0; }
+bool isDxfFile(const std::string& file) { return corpus::isDxfFile(file); }
 
 // The layout keys of the drawing's summary; false (with the error code) when it does not load.
 bool layoutSummary(const std::string& file, SummaryJson& out, int& error) {

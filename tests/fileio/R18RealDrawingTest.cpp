@@ -16,6 +16,7 @@
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace fileio_r18_real_drawing_test {
 
@@ -26,16 +27,9 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> pagedDrawings() {
   std::vector<fs::path> found;
-  const fs::path dir = fs::path(RASTOVA_TESTDATA_DIR) / "drawings";
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return found;
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    if (entry.path().extension() != ".dwg") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    char version[6] = {};
-    in.read(version, 6);
-    const std::string v(version, 6);
-    if (v == "AC1018" || v == "AC1024" || v == "AC1027") found.push_back(entry.path());
+  for (const corpus::Drawing& drawing : corpus::sharedDrawings()) {
+    const std::string& v = drawing.signature;
+    if (v == "AC1018" || v == "AC1024" || v == "AC1027") found.push_back(drawing.path());
   }
   std::sort(found.begin(), found.end());
   return found;
@@ -54,7 +48,7 @@ class R18RealDrawing : public ::testing::Test {
   }
   void SetUp() override {
     drawings = pagedDrawings();
-    if (drawings.empty()) GTEST_SKIP() << "no R2004-R2013 drawings under " << RASTOVA_TESTDATA_DIR;
+    if (drawings.empty()) GTEST_SKIP() << "no R2004-R2013 drawings under " << corpus::root();
     ASSERT_TRUE(startObjectRuntime(&services()));
     started = true;
   }

@@ -17,6 +17,7 @@
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
 #include "tests/support/TestText.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace fileio_r21_real_drawing_test {
 
@@ -27,16 +28,8 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> r21Drawings() {
   std::vector<fs::path> found;
-  const fs::path dir = fs::path(RASTOVA_TESTDATA_DIR) / "drawings";
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return found;
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    if (entry.path().extension() != ".dwg") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    char version[6] = {};
-    in.read(version, 6);
-    if (std::string(version, 6) == "AC1021") found.push_back(entry.path());
-  }
+  for (const corpus::Drawing& drawing : corpus::sharedDrawings())
+    if (drawing.signature == "AC1021") found.push_back(drawing.path());
   std::sort(found.begin(), found.end());
   return found;
 }
@@ -56,7 +49,7 @@ class R21RealDrawing : public ::testing::Test {
   }
   void SetUp() override {
     drawings = r21Drawings();
-    if (drawings.empty()) GTEST_SKIP() << "no 2007 drawings under " << RASTOVA_TESTDATA_DIR;
+    if (drawings.empty()) GTEST_SKIP() << "no 2007 drawings under " << corpus::root();
     ASSERT_TRUE(startObjectRuntime(&services()));
     started = true;
   }
@@ -79,8 +72,9 @@ TEST_F(R21RealDrawing, MapsNameTheSectionsAndEverySectionReadsToItsLength) {
 
     std::set<std::string> names;
     for (const OdDwgR21FileSectionPtr& s : controller.sections()) names.insert(narrow(s->name()));
-    for (const char* required : {"AcDb:Header", "AcDb:Classes", "AcDb:Handles", "AcDb:AcDbObjects",
-                                 "AcDb:SummaryInfo", "AcDb:Preview", "AcDb:AuxHeader", "AcDb:AppInfo"})
+    // The sections a load needs; the summary information, preview, auxiliary header and
+    // application information are optional (some writers leave them out), read when present.
+    for (const char* required : {"AcDb:Header", "AcDb:Classes", "AcDb:Handles", "AcDb:AcDbObjects"})
       EXPECT_TRUE(names.count(required)) << required;
 
     for (const OdDwgR21FileSectionPtr& s : controller.sections()) {

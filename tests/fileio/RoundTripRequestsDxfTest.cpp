@@ -24,14 +24,15 @@ class RoundTripRequestsDxfTest : public DatabaseModuleFixture {};
 bool upgraded(const OdDbObjectId& id) { return id.stub() && id.stub()->flagSet(OdDbIdStub::kUpgraded); }
 
 TEST_F(RoundTripRequestsDxfTest, TablesRecordsAndObjectsOfADxfFileGetTheAfterLoadStep) {
-  std::vector<corpus::Drawing> drawings;
-  if (!corpus::readIndex(drawings)) GTEST_SKIP() << "the shared test drawings are absent";
+  const std::vector<corpus::Drawing>& drawings = corpus::sharedDrawings();
+  if (drawings.empty()) GTEST_SKIP() << "the shared test drawings are absent";
   int checked = 0;
+  corpus::Coverage covered("RoundTripRequestsDxfTest");
   for (const corpus::Drawing& drawing : drawings) {
     const std::string& file = drawing.file;
-    if (!drawing.signature.empty() || file.size() < 4 || file.compare(file.size() - 4, 4, ".dxf") != 0) continue;
+    if (!drawing.signature.empty() || !drawing.isDxf()) continue;
     std::string bytes;
-    if (!corpus::readBytes(corpus::root() + "/drawings/" + file, bytes)) continue;
+    if (!corpus::readBytes(corpus::drawingPath(file), bytes)) continue;
     OdDbDatabasePtr db = dbtest::newDatabase();
     OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
     try {
@@ -42,6 +43,7 @@ TEST_F(RoundTripRequestsDxfTest, TablesRecordsAndObjectsOfADxfFileGetTheAfterLoa
     // R12 files carry neither object records nor block records.
     if (db->loadedFileVersion() <= 16) continue;
     SCOPED_TRACE(file);
+    covered.note(drawing);
     OdDbDatabaseImpl* impl = db->impl();
     // Block records keep the names the file gives: the loader leaves them out.
     const OdDbObjectId tables[] = {impl->m_layerTableId, impl->m_linetypeTableId, impl->m_textStyleTableId,

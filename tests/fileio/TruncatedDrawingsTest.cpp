@@ -72,7 +72,7 @@ TEST_F(TruncatedDrawingsTest, FailCleanlyOrLoad) {
   int drawings = 0;
   for (const char* file : files) {
     std::string whole;
-    if (!corpus::readBytes(corpus::root() + "/drawings/" + file, whole)) continue;
+    if (!corpus::readBytes(corpus::drawingPath(file), whole)) continue;
     ++drawings;
     std::vector<std::size_t> cuts(std::begin(fixedCuts), std::end(fixedCuts));
     for (double f : fractionCuts) cuts.push_back(static_cast<std::size_t>(static_cast<double>(whole.size()) * f));

@@ -459,8 +459,8 @@ TEST(GeCircArc2dTest, ArcLineIntersections) {
     EXPECT_EQ(c.arc->intersectWith(c.line, count, p1, p2), c.count > 0) << (&c - cases);
     EXPECT_EQ(count, c.count) << (&c - cases);
     if (count > 0) {
-      EXPECT_TRUE(c.arc->isOn(p1, OdGeTolerance(1e-9, 1e-9)));
-      EXPECT_TRUE(c.line->isOn(p1, OdGeTolerance(1e-9, 1e-9)));
+      EXPECT_TRUE(c.arc->isOn(p1, OdGeTolerance{1e-9, 1e-9}));
+      EXPECT_TRUE(c.line->isOn(p1, OdGeTolerance{1e-9, 1e-9}));
     }
   }
   // A root exactly at the end parameter is not taken.

@@ -641,10 +641,10 @@ TEST(GeSplineMatricesTest, TridiagonalAndDenseSolves) {
 namespace {
 TEST(GeNurbSurfaceTest, DefinitionRoundTripAndChecks) {
   OdGeNurbSurface s;
-  EXPECT_EQ(s.controlCountU(), 0);
+  EXPECT_EQ(s.numControlPointsInU(), 0);
   EXPECT_FALSE(s.isRationalAlongU());
   OdGePoint3dArray grid;
-  s.controlPointGrid(grid);
+  s.getControlPoints(grid);
   EXPECT_TRUE(grid.isEmpty());
 
   OdGePoint3dArray pts;
@@ -652,11 +652,10 @@ TEST(GeNurbSurfaceTest, DefinitionRoundTripAndChecks) {
     for (int v = 0; v < 3; ++v) pts.append(OdGePoint3d(u, v, 0));
   const double ku[] = {0, 0, 1, 1}, kv[] = {0, 0, 0.5, 1, 1};
   OdGeDoubleArray noWeights;
-  s.setDefinition(1, 1, 0, 0, 2, 3, pts, noWeights, OdGeKnotSequence(4, ku), OdGeKnotSequence(5, kv));
-  EXPECT_EQ(s.controlCountV(), 3);
-  EXPECT_EQ(s.weightIndex(1, 2), 5);
-  s.controlPointGrid(grid);
-  expectNear(grid[static_cast<unsigned>(s.weightIndex(1, 2))], OdGePoint3d(1, 2, 0), 0);
+  s.set(1, 1, 0, 0, 2, 3, pts, noWeights, OdGeKnotSequence(4, ku), OdGeKnotSequence(5, kv));
+  EXPECT_EQ(s.numControlPointsInV(), 3);
+  s.getControlPoints(grid);
+  expectNear(grid[static_cast<unsigned>(1 * s.numControlPointsInV() + 2)], OdGePoint3d(1, 2, 0), 0);
   int du, dv, pu, pv, cu, cv;
   OdGePoint3dArray outPts;
   OdGeDoubleArray outW;
@@ -666,15 +665,15 @@ TEST(GeNurbSurfaceTest, DefinitionRoundTripAndChecks) {
   EXPECT_EQ(outKv.length(), 5);
   // Counts that do not describe the points are refused, the old definition kept.
   EXPECT_EQ(geErrorCodeOf([&] {
-              s.setDefinition(1, 1, 0, 0, 3, 3, pts, noWeights, OdGeKnotSequence(4, ku), OdGeKnotSequence(5, kv));
+              s.set(1, 1, 0, 0, 3, 3, pts, noWeights, OdGeKnotSequence(4, ku), OdGeKnotSequence(5, kv));
             }),
             eInvalidInput);
   EXPECT_EQ(geErrorCodeOf([&] {
-              s.setDefinition(1, 1, 0, 0, 65536, 65536, pts, noWeights, OdGeKnotSequence(4, ku),
+              s.set(1, 1, 0, 0, 65536, 65536, pts, noWeights, OdGeKnotSequence(4, ku),
                               OdGeKnotSequence(5, kv));
             }),
             eInvalidInput);
-  EXPECT_EQ(s.controlCountU(), 2);
+  EXPECT_EQ(s.numControlPointsInU(), 2);
 }
 }  // namespace
 

@@ -36,7 +36,7 @@ OdGeNurbSurface gridSurface(int nu, int nv, F pointAt) {
     return k;
   };
   OdGeNurbSurface s;
-  s.setDefinition(nu > 1 ? 1 : 0, nv > 1 ? 1 : 0, 0, 0, nu, nv, pts, w, knots(nu), knots(nv));
+  s.set(nu > 1 ? 1 : 0, nv > 1 ? 1 : 0, 0, 0, nu, nv, pts, w, knots(nu), knots(nv));
   return s;
 }
 
@@ -67,7 +67,7 @@ TEST(GeNurbSurfaceApproxTest, OffsetMovesControlNetAlongItsNormal) {
     s.getWeights(before);
     ASSERT_TRUE(offsetNurbSurfaceByControlNet(s, c.distance));
     OdGePoint3dArray pts;
-    s.controlPointGrid(pts);
+    s.getControlPoints(pts);
     ASSERT_EQ(pts.length(), 9u);
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
@@ -102,7 +102,7 @@ TEST(GeNurbSurfaceApproxTest, OffsetAveragesNormalsOfAFoldedNet) {
   OdGeNurbSurface s = gridSurface(2, 3, at);
   ASSERT_TRUE(offsetNurbSurfaceByControlNet(s, 1.0));
   OdGePoint3dArray pts;
-  s.controlPointGrid(pts);
+  s.getControlPoints(pts);
   const double h = std::sqrt(0.5);
   expectNear(pts[0], OdGePoint3d(0, -h, h));
   expectNear(pts[1], OdGePoint3d(0, 1, 2));
@@ -121,9 +121,9 @@ TEST(GeNurbSurfaceApproxTest, OffsetRefusesNetWithoutNormal) {
     auto at = [&](int i, int j) { return c.collapsed ? OdGePoint3d(1, 2, 3) : OdGePoint3d(i + j, 0, 0); };
     OdGeNurbSurface s = gridSurface(c.nu, c.nv, at);
     OdGePoint3dArray before, after;
-    s.controlPointGrid(before);
+    s.getControlPoints(before);
     EXPECT_FALSE(offsetNurbSurfaceByControlNet(s, 2.0));
-    s.controlPointGrid(after);
+    s.getControlPoints(after);
     ASSERT_EQ(after.length(), before.length());
     for (unsigned k = 0; k < before.length(); ++k) expectNear(after[k], before[k], 0);
   }
@@ -246,7 +246,7 @@ TEST(GeNurbSurfaceApproxTest, BlendRefusesSpineWithoutTwoDistinctSamples) {
             eInvalidIndex);
   EXPECT_EQ(geErrorCodeOf([&] { rollingBallBlendSurface(s, collapsed, b.supportA, b.supportB, 1.0, false); }),
             eInvalidIndex);
-  EXPECT_EQ(s.controlCountU(), 0);
+  EXPECT_EQ(s.numControlPointsInU(), 0);
 }
 }  // namespace
 

@@ -28,6 +28,7 @@
 #include "tests/gi/LinetypeTestSupport.h"
 #include "tests/gi/PipelineTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace gi_drawing_pipeline_test {
 namespace {
@@ -36,7 +37,7 @@ using gitest::Primitive;
 using lttest::expectPieces;
 using lttest::Pieces;
 
-std::string drawingPath(const char* name) { return std::string(RASTOVA_TESTDATA_DIR) + "/drawings/" + name; }
+std::string drawingPath(const char* name) { return corpus::drawingPath(name); }
 bool exists(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
 
 const OdRxStaticModuleEntry kModules[] = {

@@ -12,6 +12,7 @@
 #include "layouts/OdDbLayoutActivation.h"
 #include "runtime/OdFlatMemStream.h"
 #include "tests/layouts/LayoutTestSupport.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace layouts_layout_repair_test {
 
@@ -124,7 +125,7 @@ TEST_F(LayoutRepair, DropsForeignEntriesErasesBlocklessLayoutsAndRelinksBlocks) 
 class LoadedDrawingRepair : public DatabaseModuleFixture {};
 
 TEST_F(LoadedDrawingRepair, LoadedDrawingGetsItsLayoutsBackAfterLosingThem) {
-  const std::string path = std::string(RASTOVA_TESTDATA_DIR) + "/drawings/example_2000.dwg";
+  const std::string path = corpus::drawingPath("example_2000.dwg");
   std::ifstream file(path, std::ios::binary);
   if (!file) GTEST_SKIP() << "the shared test drawings are not available: " << path;
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -25,6 +25,7 @@
 #include "runtime/OdFlatMemStream.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace layouts_view_sys_var_test {
 
@@ -444,14 +445,12 @@ TEST(CdateValue, DigitsOfTheDateAndTime) {
 // Real drawings: every computed variable answers (a value or an engine error, never a crash), and
 // with TILEMODE on EXTMIN and EXTMAX are the header's.
 TEST_F(ViewSysVarTest, LoadedDrawingsAnswerEveryRow) {
-  const std::string root = RASTOVA_TESTDATA_DIR;
-  std::error_code failure;
-  if (!std::filesystem::is_directory(root + "/drawings", failure)) GTEST_SKIP() << "no test drawings at " << root;
+  if (corpus::sharedDrawings().empty()) GTEST_SKIP() << "no test drawings at " << corpus::root();
   // The R2000 drawings (their names start with the release).
   std::vector<std::string> files;
-  for (const auto& item : std::filesystem::directory_iterator(root + "/drawings", failure)) {
-    const std::string name = item.path().filename().string();
-    if (name.rfind("2000_", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".dwg") files.push_back(name);
+  for (const corpus::Drawing& drawing : corpus::sharedDrawings()) {
+    const std::string& name = drawing.file;
+    if (name.rfind("2000_", 0) == 0 && drawing.isDwg()) files.push_back(name);
   }
   std::sort(files.begin(), files.end());
   if (files.size() > 6) files.resize(6);
@@ -462,7 +461,7 @@ TEST_F(ViewSysVarTest, LoadedDrawingsAnswerEveryRow) {
   int loaded = 0;
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
-    std::ifstream in(root + "/drawings/" + file, std::ios::binary);
+    std::ifstream in(corpus::drawingPath(file), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     std::string data = bytes.str();

@@ -31,6 +31,7 @@
 #include "runtime/OdFileBuf.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
+#include "tests/support/SharedDrawings.h"
 
 namespace layouts_viewport_test {
 
@@ -536,7 +537,7 @@ TEST_F(ViewportEntity, LoadTakesBackRoundTripGroups) {
 
 // ----- Real drawings ------------------------------------------------------------------------
 
-std::string drawingPath(const char* name) { return std::string(RASTOVA_TESTDATA_DIR) + "/drawings/" + name; }
+std::string drawingPath(const char* name) { return corpus::drawingPath(name); }
 
 OdDbDatabasePtr loadDrawing(const std::string& path) { return dbtest::loadDrawingFile(path); }
 

@@ -154,10 +154,13 @@ TEST(GdiMetafileDC, WindowsMetafileHoldsTheRecordsDrawn) {
     } else if (type == U_WMR_CREATEREGION) {
       const char* data = nullptr;
       ASSERT_GT(U_WMRCREATEREGION_get(r, &data), 0);
-      U_REGION head;
-      std::memcpy(&head, data, sizeof head);
-      region = head.sCount == 1 && head.sRect.left == 120 && head.sRect.top == 30 && head.sRect.right == 160 &&
-               head.sRect.bottom == 70;
+      // The region object's head: next in chain, type, a 32-bit object count, size, scan count,
+      // largest scan, bounds; then one scan of one span.
+      std::int16_t head[11 + 6];
+      std::memcpy(head, data, sizeof head);
+      region = head[1] == 6 && head[4] == 22 + 12 && head[5] == 1 && head[7] == 120 && head[8] == 30 &&
+               head[9] == 160 && head[10] == 70 && head[11] == 2 && head[12] == 30 && head[13] == 70 &&
+               head[14] == 120 && head[15] == 160 && head[16] == 2;
     } else if (type == U_WMR_SETVIEWPORTEXT) {
       viewport = true;
     } else if (type == U_WMR_SETWINDOWEXT) {
@@ -228,6 +231,67 @@ TEST(GdiMetafile, PlayingDrawsIntoTheRectangle) {
   EXPECT_EQ(dc.getPixel(20, 40), kBlue);   // inside the triangle
   EXPECT_EQ(dc.getPixel(140, 50), kRed);   // the region fill
   EXPECT_EQ(dc.getPixel(100, 90), 0xFFFFFFu);
+}
+
+// A triangle fill makes a region of one band per row: each scan of the WMF's region record is
+// walked as the format lays it out, and both recorders' pictures play back the same fill.
+TEST(GdiMetafileDC, RegionOfManyBandsIsRecordedWhole) {
+  const GdiPoint triangle[] = {{10, 10}, {190, 10}, {10, 90}};
+  std::shared_ptr<GdiMetafile> pictures[2];
+  for (const auto format : {GdiMetafileDC::Format::kWmf, GdiMetafileDC::Format::kEmf}) {
+    GdiMetafileDC dc(format);
+    dc.fillRgn(GdiRegion::createPolygon(triangle, 3, ALTERNATE), GdiBrush::createSolid(kRed));
+    pictures[format == GdiMetafileDC::Format::kWmf ? 0 : 1] = dc.close();
+  }
+  ASSERT_TRUE(pictures[0] && pictures[1]);
+
+  const std::vector<std::uint8_t>& w = pictures[0]->bits();
+  auto u16 = [&](std::size_t at) { return static_cast<std::uint16_t>(w[at] | (w[at + 1] << 8)); };
+  std::size_t at = 2 * u16(2);  // past the header
+  bool found = false;
+  while (at + 6 <= w.size() && !found) {
+    const std::size_t size = 2 * (u16(at) | (std::size_t(u16(at + 2)) << 16));
+    ASSERT_GE(size, 6u);
+    ASSERT_LE(at + size, w.size());
+    if (u16(at + 4) == 0x06FF) {
+      found = true;
+      const std::size_t region = at + 6;
+      EXPECT_EQ(u16(region + 2), 6);
+      EXPECT_EQ(std::size_t(u16(region + 8)), size - 6);  // the region's size
+      const std::size_t scans = u16(region + 10);
+      EXPECT_GT(scans, 40u);
+      std::size_t scan = region + 22;
+      for (std::size_t k = 0; k < scans; ++k) {
+        ASSERT_LE(scan + 8, at + size);
+        const std::uint16_t count = u16(scan);
+        EXPECT_EQ(count % 2, 0);
+        ASSERT_LE(scan + 8 + 2 * std::size_t(count), at + size);
+        EXPECT_EQ(u16(scan + 6 + 2 * count), count);  // the count again after the coordinates
+        scan += 8 + 2 * std::size_t(count);
+      }
+      EXPECT_EQ(scan, at + size);
+    }
+    at += size;
+  }
+  EXPECT_TRUE(found);
+
+  auto played = [](const GdiMetafile& picture) {
+    const std::shared_ptr<GdiMetafile> emf = picture.toEnhanced(nullptr);
+    const GdiMetafile& enhanced = emf ? *emf : picture;
+    GdiMemoryDC dc;
+    GdiBitmapInfo32 info;
+    info.header.width = 200;
+    info.header.height = 100;
+    info.header.bitCount = 24;
+    dc.selectObject(GdiBitmap::createDIBSection(&dc, info, DIB_RGB_COLORS));
+    dc.fillRect(GdiRect{0, 0, 200, 100}, GdiBrush::createSolid(0xFFFFFF));
+    const GdiRect bounds = enhanced.enhancedBounds();
+    EXPECT_TRUE(enhanced.play(dc, GdiRect{bounds.left, bounds.top, bounds.right + 1, bounds.bottom + 1}));
+    return std::vector<GdiColorRef>{dc.getPixel(20, 20), dc.getPixel(100, 30), dc.getPixel(20, 80), dc.getPixel(150, 80)};
+  };
+  const std::vector<GdiColorRef> expected{kRed, kRed, kRed, 0xFFFFFFu};
+  EXPECT_EQ(played(*pictures[0]), expected);
+  EXPECT_EQ(played(*pictures[1]), expected);
 }
 
 TEST(GdiMetafile, DamagedBytesAreRefused) {

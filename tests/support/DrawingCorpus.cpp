@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdStubBTree.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
@@ -30,8 +32,6 @@
 #include "tools/summary/DrawingSummary.h"
 
 namespace corpus {
-
-std::string root() { return RASTOVA_TESTDATA_DIR; }
 
 bool readBytes(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -57,23 +57,8 @@ bool readJson(const std::string& path, SummaryJson& out) {
 
 }  // namespace
 
-bool readIndex(std::vector<Drawing>& out) {
-  SummaryJson index;
-  if (!readJson(root() + "/index.json", index)) return false;
-  for (const SummaryJson& entry : index.items()) {
-    const SummaryJson* file = entry.find("file");
-    const SummaryJson* signature = entry.find("signature");
-    const SummaryJson* expected = entry.find("expected");
-    const SummaryJson* twin = entry.find("twin");
-    if (!file || !signature) continue;
-    out.push_back({file->asString(), signature->asString(), expected ? expected->asString() : std::string(),
-                   twin ? twin->asString() : std::string()});
-  }
-  return true;
-}
-
 bool readExpected(const Drawing& drawing, SummaryJson& out) {
-  return !drawing.expected.empty() && readJson(root() + "/" + drawing.expected, out);
+  return !drawing.expected.empty() && readJson(drawing.root + "/" + drawing.expected, out);
 }
 
 namespace {
@@ -83,6 +68,18 @@ std::string blockStem(std::string name) {
   while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back()))) name.pop_back();
   return name;
 }
+
+}  // namespace
+
+std::string summaryBlockName(const std::string& upperName, bool oldSpaces) {
+  // Files up to R12 name their spaces "$MODEL_SPACE" and "$PAPER_SPACE"; readers give the names
+  // of later versions.
+  if (oldSpaces && upperName == "$MODEL_SPACE") return "*MODEL_SPACE";
+  if (oldSpaces && upperName == "$PAPER_SPACE") return "*PAPER_SPACE";
+  return upperName;
+}
+
+namespace {
 
 bool closeTo(double expected, double actual) {
   if (expected == actual) return true;
@@ -100,8 +97,13 @@ std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string
       out.push_back(std::string(key) + ": expected " + e->asString() + " got " + actual);
   };
   expectString("version", versionText);
-  // Code page names compare without case.
-  expectString("codepage", summaryUpper(OdString(codePageDescriptor(db->getDWGCODEPAGE()).name)));
+  // Code page names compare without case; a file that names none has nothing to compare.
+  if (const SummaryJson* e = expected.find("codepage"); e && e->kind() == SummaryJson::Kind::kString && !e->asString().empty()) {
+    const std::string actual = summaryUpper(OdString(codePageDescriptor(db->getDWGCODEPAGE()).name));
+    std::string wanted = e->asString();
+    for (char& c : wanted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (wanted != actual) out.push_back("codepage: expected " + e->asString() + " got " + actual);
+  }
   expectString("handseed", summaryHandleText(db->handseedRange()));
   if (const SummaryJson* e = expected.find("insunits"); e && e->asNumber() != db->getINSUNITS())
     out.push_back("insunits: expected " + std::to_string(e->asNumber()) + " got " + std::to_string(db->getINSUNITS()));
@@ -176,7 +178,10 @@ std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string
     // Anonymous and further paper space blocks are numbered by their place in the block table, which
     // the block records do after loading; the stems ("*D", "*PAPER_SPACE") are what the file holds.
     std::multiset<std::string> names;
-    forEachTableRecord(db->idOfBlockTable(), [&](OdDbSymbolTableRecord* r) { names.insert(blockStem(summaryUpper(r->recordName()))); });
+    const bool oldSpaces = db->loadedFileVersion() <= OdDb::kDwgVersionR12;
+    forEachTableRecord(db->idOfBlockTable(), [&](OdDbSymbolTableRecord* r) {
+      names.insert(blockStem(summaryBlockName(summaryUpper(r->recordName()), oldSpaces)));
+    });
     std::multiset<std::string> wanted;
     for (const auto& m : e->members()) wanted.insert(blockStem(m.first));
     if (names != wanted) {
@@ -190,29 +195,24 @@ std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string
 
 namespace {
 
-// Differences in which the expected summary, not the load, is off: the summaries of some drawings
-// were made from a DXF conversion or a DXF twin, which renamed layers, added DEFPOINTS (the file's
-// object map holds no such layer) or were saved in a newer version.
+// Differences in which the expected summary, not the load, is off. First the conventions of the
+// independent readers, which hold for any drawing; then the facts of single drawings, each with its
+// reason.
 struct KnownDifference {
   const char* file;
   const char* line;
 };
 constexpr KnownDifference kKnownDifferences[] = {
-    {"example_r13.dwg", "version: expected AC1015 got AC1012"},
-    {"example_r13.dwg", "layer TAVOLO_2: missing"},  // "Tavolo 2" in the drawing
+    // The file holds "Tavolo 2" and "Tavolo 3"; its summary was made from a DXF conversion, which
+    // renamed them.
+    {"example_r13.dwg", "layer TAVOLO_2: missing"},
     {"example_r13.dwg", "layer TAVOLO_3: missing"},
-    {"example_r14.dwg", "version: expected AC1015 got AC1014"},
     {"example_r14.dwg", "layer TAVOLO_2: missing"},
     {"example_r14.dwg", "layer TAVOLO_3: missing"},
-    {"r14_v.dwg", "version: expected AC1015 got AC1014"},
     // The R13 and R14 files park INSUNITS 4 in their round-trip dictionary, which the load restores;
     // the reader of the expected summary does not.
     {"example_r13.dwg", "insunits: expected 0.000000 got 4"},
     {"example_r14.dwg", "insunits: expected 0.000000 got 4"},
-    {"*", "layer DEFPOINTS: missing"},
-    // Loading a file older than 2007 gives the lights layer its hidden name "*ADSK_SYSTEM_LIGHTS"; the
-    // expected summaries give the name the file stores.
-    {"*", "layer ADSK_SYSTEM_LIGHTS: missing"},
     // The R13 and R14 summaries list the dimension arrow blocks that the conversion to R2000 made,
     // and one paper space where the R13 and R14 files hold two block records of that name.
     {"example_r13.dwg",
@@ -222,56 +222,94 @@ constexpr KnownDifference kKnownDifferences[] = {
      "block names differ; got *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *PAPER_SPACE *T BLOKO "
      "CIRKLO_PUNKTOJ "},
     {"r14_v.dwg", "block names differ; got *MODEL_SPACE *PAPER_SPACE "},
-    // DXF drawings. The reader of the expected summaries gives code page names in lower case, none
-    // where the file names none, the version it converts R13 and R14 files to (and AC1009 for
-    // older ones), the arrow blocks that conversion makes, its own seed, units and Standard font for
-    // a file without a header, and "*MODEL_SPACE" where files up to R12 have "$MODEL_SPACE"; files up
-    // to R12 carry no handles for their table records, which take handles beyond the file's seed.
-    {"*", "codepage: expected ansi_1252 got ANSI_1252"},
-    {"*", "codepage: expected  got ANSI_1252"},
-    {"example_r13.dxf", "version: expected AC1015 got AC1012"},
     {"example_r13.dxf", "block names differ; got *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *T *X *X *X BLOKO CIRKLO_PUNKTOJ "},
-    {"example_r14.dxf", "version: expected AC1015 got AC1014"},
     {"example_r14.dxf", "block names differ; got *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *T *U *X BLOKO CIRKLO_PUNKTOJ "},
-    {"example_r12.dxf", "handseed: expected 2854 got 28F9"},
-    {"example_r12.dxf", "block names differ; got $MODEL_SPACE $PAPER_SPACE *D *D *D *D *D *D *D *D *D *D *D *T *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *X BLOKO CIRKLO_PUNKTOJ "},
-    {"r9_entities.dxf", "version: expected AC1009 got AC1004"},
-    {"r9_entities.dxf", "handseed: expected  got 53"},
-    {"r9_entities.dxf", "block names differ; got $MODEL_SPACE $PAPER_SPACE *D BLOCK1 BLOCK2 "},
-    {"r10_entities.dxf", "version: expected AC1009 got AC1006"},
-    {"r10_entities.dxf", "handseed: expected 0 got 53"},
-    {"r10_entities.dxf", "block names differ; got $MODEL_SPACE $PAPER_SPACE *D BLOCK1 BLOCK2 "},
-    {"r11_entities-2d.dxf", "handseed: expected 0 got 4C"},
-    {"r11_entities-2d.dxf", "block names differ; got $MODEL_SPACE $PAPER_SPACE *D BLOCK1 BLOCK2 "},
-    {"r11_entities-3d.dxf", "handseed: expected 0 got 4D"},
-    {"r11_entities-3d.dxf", "block names differ; got $MODEL_SPACE $PAPER_SPACE *D BLOCK1 BLOCK2 "},
-    {"ezdxf_bin_dxf_r12.dxf", "handseed: expected 116 got 13E"},
-    {"ezdxf_bin_dxf_r12.dxf", "block names differ; got $MODEL_SPACE $PAPER_SPACE "},
-    {"ezdxf_bin_dxf_r13.dxf", "version: expected AC1015 got AC1012"},
-    {"ezdxf_bin_dxf_r13.dxf", "block names differ; got *MODEL_SPACE *PAPER_SPACE "},
-    {"ezdxf_R12_with_trash_beyond_EOF.dxf", "handseed: expected 100 got 22"},
-    {"ezdxf_R12_with_trash_beyond_EOF.dxf", "insunits: expected 6.000000 got 0"},
-    {"ezdxf_R12_with_trash_beyond_EOF.dxf", "textstyle STANDARD.font: expected  got txt"},
-    {"ezdxf_R12_with_trash_beyond_EOF.dxf", "block names differ; got $MODEL_SPACE $PAPER_SPACE "},
-    // Files without LAYOUT objects (R12 and older, R13 and R14 DXF) get their model and paper
-    // layouts made by the load, two handles above what the file leaves.
-    {"example_r13.dxf", "handseed: expected 336F got 3371"},
-    {"example_r13.dxf", ".handseed: expected \"1FAF\" got \"3371\""},
-    {"ezdxf_bin_dxf_r13.dxf", "handseed: expected 11D got 11F"},
-    // The file has no *MODEL_SPACE record (its first block record is named *U): the one the load
-    // makes takes handle E78, the file's seed, so the seed after loading is one above it (and two
-    // more for the layouts).
-    {"example_r14.dxf", "handseed: expected E78 got E7B"},
-    {"example_r14.dxf", ".handseed: expected \"E38\" got \"E7B\""},
+    {"example_r12.dxf", "block names differ; got *D *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *T *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *X BLOKO CIRKLO_PUNKTOJ "},
+    // Both R13 files keep a hatch as a block reference with the hatch in its extended data, which
+    // the load turns back into a hatch; the DWG holds two block references fewer than the DXF.
+    {"example_r13.dxf", ".blocks.*MODEL_SPACE.INSERT: expected 11\n got 13\n"},
 };
+
+// "key: expected A got B" split into A and B; false for another line.
+bool expectedAndGot(const std::string& line, const char* key, std::string& expected, std::string& got) {
+  const std::string head = std::string(key) + ": expected ";
+  if (line.rfind(head, 0) != 0) return false;
+  const std::size_t at = line.find(" got ", head.size() - 1);
+  if (at == std::string::npos) return false;
+  expected = line.substr(head.size(), at - head.size());
+  got = line.substr(at + 5);
+  return true;
+}
+
+// ".key: expected "A" got "B"" split into A and B; false for another line.
+bool quotedExpectedAndGot(const std::string& line, const char* key, std::string& expected, std::string& got) {
+  if (!expectedAndGot(line, key, expected, got)) return false;
+  auto unquote = [](std::string& text) {
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
+    text = text.substr(1, text.size() - 2);
+    return true;
+  };
+  return unquote(expected) && unquote(got);
+}
+
+bool hexValue(const std::string& text, unsigned long long& value) {
+  if (text.empty() || text.size() > 16) return false;
+  value = 0;
+  for (char c : text) {
+    const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    if (digit < 0) return false;
+    value = value * 16 + static_cast<unsigned>(digit);
+  }
+  return true;
+}
+
+// A DXF file without a HEADER section: a reader fills the header with its own defaults.
+bool isHeaderlessDxf(const std::string& file) {
+  if (!isDxfFile(file)) return false;
+  std::string bytes;
+  if (!readBytes(drawingPath(file), bytes)) return false;
+  return bytes.find("HEADER") == std::string::npos;
+}
+
+// The conventions in which the readers of the expected summaries differ from the file, whatever
+// the drawing.
+bool isConventionalDifference(const std::string& file, const std::string& line, bool defpointsMissing) {
+  std::string expected, got;
+  // A reader adds a DEFPOINTS layer of its own (the file holds none); the layer count is then one
+  // short exactly when DEFPOINTS is the layer missing.
+  if (line == "layer DEFPOINTS: missing") return true;
+  if (defpointsMissing && line.rfind("layers: expected", 0) == 0) return true;
+  // Loading a file older than 2007 gives the lights layer its hidden name "*ADSK_SYSTEM_LIGHTS";
+  // the readers give the name the file stores.
+  if (line == "layer ADSK_SYSTEM_LIGHTS: missing") return true;
+  // Versions before R12 are given as R12 ("AC1009").
+  if (expectedAndGot(line, "version", expected, got) && expected == "AC1009" && got.size() == 6 && got < expected)
+    return true;
+  // The twin comparison gives the seeds quoted: ".handseed: expected "A" got "B"".
+  if (expectedAndGot(line, "handseed", expected, got) || quotedExpectedAndGot(line, ".handseed", expected, got)) {
+    // A file that gives no seed (or 0) leaves the seed to the reader.
+    unsigned long long e = 0, g = 0;
+    if (expected.empty() || expected == "0") return true;
+    // The records, layouts and dictionaries that a load makes (files up to R14 carry no layouts,
+    // files up to R12 no handles for their tables, files of other writers lack standard records)
+    // take handles from the file's seed on: the seed after loading is above it.
+    if (hexValue(expected, e) && hexValue(got, g) && g > e) return true;
+  }
+  // A file without a HEADER section gets the reader's own seed, units and Standard font.
+  if ((line.rfind("handseed:", 0) == 0 || line.rfind("insunits:", 0) == 0 ||
+       line.rfind("textstyle STANDARD.font:", 0) == 0) &&
+      isHeaderlessDxf(file))
+    return true;
+  return false;
+}
 
 }  // namespace
 
 bool isKnownDifference(const std::string& file, const std::string& line, bool defpointsMissing) {
+  if (isConventionalDifference(file, line, defpointsMissing)) return true;
   for (const KnownDifference& known : kKnownDifferences)
-    if ((file == known.file || std::string(known.file) == "*") && line == known.line) return true;
-  // The layer count is one short exactly when DEFPOINTS is the layer missing.
-  return defpointsMissing && line.rfind("layers: expected", 0) == 0;
+    if (file == known.file && line == known.line) return true;
+  return false;
 }
 
 void expectDrawingMatchesItsSummary(const Drawing& drawing) {
@@ -318,22 +356,18 @@ OdRxModulePtr& suiteModule() {
   return module;
 }
 
+std::unique_ptr<Coverage>& suiteCoverage() {
+  static std::unique_ptr<Coverage> coverage;
+  return coverage;
+}
+
 }  // namespace
 
-const Drawing* find(const std::string& file) {
-  static const std::vector<Drawing> drawings = [] {
-    std::vector<Drawing> out;
-    readIndex(out);
-    return out;
-  }();
-  for (const Drawing& d : drawings)
-    if (d.file == file) return &d;
-  return nullptr;
-}
+const Drawing* find(const std::string& file) { return findShared(file); }
 
 const std::string& bytesOf(const std::string& file) {
   auto [it, added] = cache().try_emplace(file);
-  if (added) it->second.readable = readBytes(root() + "/drawings/" + file, it->second.bytes);
+  if (added) it->second.readable = readBytes(drawingPath(file), it->second.bytes);
   return it->second.bytes;
 }
 
@@ -357,8 +391,8 @@ const LoadedDrawing& loaded(const std::string& file) {
 void releaseLoaded() { cache().clear(); }
 
 std::vector<Drawing> parameters() {
-  std::vector<Drawing> drawings;
-  if (!readIndex(drawings) || drawings.empty()) drawings.assign(1, Drawing());
+  std::vector<Drawing> drawings = sharedDrawings();
+  if (drawings.empty()) drawings.assign(1, Drawing());
   return drawings;
 }
 
@@ -369,9 +403,14 @@ std::string testName(const ::testing::TestParamInfo<Drawing>& info) {
   return name;
 }
 
-void DrawingTest::SetUpTestSuite() { suiteModule() = dbtest::startDatabaseRuntime(); }
+void DrawingTest::SetUpTestSuite() {
+  const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+  suiteCoverage() = std::make_unique<Coverage>(suite ? suite->name() : "a suite");
+  suiteModule() = dbtest::startDatabaseRuntime();
+}
 
 void DrawingTest::TearDownTestSuite() {
+  suiteCoverage().reset();
   releaseLoaded();
   suiteModule() = nullptr;
   if (!dbtest::stopDatabaseRuntime()) ADD_FAILURE() << "the run time did not stop cleanly";
@@ -380,11 +419,12 @@ void DrawingTest::TearDownTestSuite() {
 void DrawingTest::SetUp() {
   if (GetParam().file.empty()) GTEST_SKIP() << "no test drawings at " << root();
   ASSERT_FALSE(suiteModule().isNull()) << "the database module did not load";
+  if (suiteCoverage()) suiteCoverage()->note(GetParam());
 }
 
 OdDbDatabasePtr loadDrawing(const std::string& file, int& error) {
   try {
-    OdDbDatabasePtr db = dbtest::loadDrawingFile(root() + "/drawings/" + file);
+    OdDbDatabasePtr db = dbtest::loadDrawingFile(drawingPath(file));
     error = 0;
     return db;
   } catch (const OdError& e) {

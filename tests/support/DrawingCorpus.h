@@ -11,23 +11,14 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "runtime/OdSmartPtr.h"
+#include "tests/support/SharedDrawings.h"
 #include "tools/summary/SummaryJson.h"
 
 namespace corpus {
 
-struct Drawing {
-  std::string file;
-  std::string signature;
-  std::string expected;  // path below the corpus folder, empty when there is none
-  std::string twin;      // the DXF saved from the same drawing as this DWG, empty when there is none
-};
-
 // How the test framework prints a drawing (a test parameter): its file name.
 inline void PrintTo(const Drawing& drawing, std::ostream* out) { *out << drawing.file; }
 
-// The corpus folder (next to the repository), and its drawings; false when it is absent.
-std::string root();
-bool readIndex(std::vector<Drawing>& out);
 bool readBytes(const std::string& path, std::string& out);
 // False when the drawing has no expected summary or it does not read.
 bool readExpected(const Drawing& drawing, SummaryJson& out);
@@ -38,7 +29,11 @@ OdSmartPtr<OdDbDatabase> loadDrawing(const std::string& file, int& error);
 // The differences between the expected summary and the database, one line each.
 std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string& versionText,
                                              const SummaryJson& expected);
-// Whether a difference is one in which the expected summary is known to be off.
+// A block name (upper case) as the readers of the expected summaries give it: with oldSpaces (a
+// drawing of R12 or older) the spaces' names of later versions.
+std::string summaryBlockName(const std::string& upperName, bool oldSpaces);
+// Whether a difference is one in which the expected summary is known to be off: a convention of the
+// readers that made the summaries, or a fact of that drawing.
 bool isKnownDifference(const std::string& file, const std::string& line, bool defpointsMissing);
 
 // --- Drawings loaded once per test program. ------------------------------------------------------
@@ -52,7 +47,7 @@ struct LoadedDrawing {
   int error = 0;
 };
 
-// The index entry of the file, read on first use; null when the index does not list it.
+// The shared drawing of the file (findShared); null when no set lists it.
 const Drawing* find(const std::string& file);
 // The bytes of a drawing of the corpus, read on first use; empty when the file does not read.
 const std::string& bytesOf(const std::string& file);
@@ -62,15 +57,16 @@ const LoadedDrawing& loaded(const std::string& file);
 // Drops every database of the cache (before the run time stops) and the bytes with them.
 void releaseLoaded();
 
-// The drawings of the index, one parameter each of a test per drawing; a single drawing without a
-// file name when the corpus is absent, which the fixture skips.
+// The shared drawings, one parameter each of a test per drawing; a single drawing without a file
+// name when there are none, which the fixture skips.
 std::vector<Drawing> parameters();
 // A test name for the drawing: its file name with every other character than letters and digits
 // made '_'.
 std::string testName(const ::testing::TestParamInfo<Drawing>& info);
 
 // A test per drawing: the run time with the database module runs through the whole suite, so that
-// the cached databases outlive single tests, and stops after the suite with the cache released.
+// the cached databases outlive single tests, and stops after the suite with the cache released; the
+// suite then says how many drawings it covered.
 class DrawingTest : public ::testing::TestWithParam<Drawing> {
  public:
   static void SetUpTestSuite();

@@ -592,7 +592,7 @@ TEST_F(AnnotativeTextDraw, SingleLineTextsDrawAtTheScaleInForce) {
       EXPECT_EQ(texts[0].text, OdString(u"ABC"));
       EXPECT_LE(texts[0].position.distanceTo(c.position), 1e-9);
       EXPECT_NEAR(texts[0].style.textHeight(), c.height, 1e-9);
-      EXPECT_TRUE(texts[0].direction.isEqualTo(c.direction, OdGeTolerance(1e-9, 1e-9)));
+      EXPECT_TRUE(texts[0].direction.isEqualTo(c.direction, OdGeTolerance{1e-9, 1e-9}));
       if (kind != Kind::kText) continue;
       // The box of the drawn text answers for the scale in force too.
       OdArray<OdGePoint3d> box;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -242,18 +243,21 @@ void moveChildFields(OdDbField* from, OdDbField* to) {
 }  // namespace
 
 OdString decodeUnicodeEscapes(const OdString& contents) {
-  OdString out;
+  // Built aside and made a string once: appending to a string copies it whole each time.
+  std::u16string out;
   const int n = contents.getLength();
+  const OdChar* text = contents.c_str();
+  out.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     OdUInt16 code = 0;
-    if (contents.codeUnitAt(i) == u'\\' && parseUnicodeEscape(contents.c_str() + i, code, n - i)) {
-      out += static_cast<OdChar>(code);
+    OdChar unit = text[i];
+    if (unit == u'\\' && parseUnicodeEscape(text + i, code, n - i)) {
+      unit = static_cast<OdChar>(code);
       i += 6;
-      continue;
     }
-    out += contents.codeUnitAt(i);
+    if (unit) out.push_back(unit);
   }
-  return out;
+  return OdString(out.data(), static_cast<int>(out.size()));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "tools/gen/DrawingGenerator.h"
 
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <string_view>
@@ -108,6 +109,100 @@ std::string minimalR2000Dxf() {
   out.pair(0, "DICTIONARY").pair(5, "C").pair(330, "0").pair(100, "AcDbDictionary").pair(281, 1)
       .pair(3, "ACAD_GROUP").pair(350, "D");
   out.pair(0, "DICTIONARY").pair(5, "D").pair(330, "C").pair(100, "AcDbDictionary").pair(281, 1);
+  out.pair(0, "ENDSEC").pair(0, "EOF");
+  return out.take();
+}
+
+namespace {
+
+// The MTEXT text in group 3 pieces of 250 bytes and the last piece in group 1.
+void mtextContents(DxfText& out, const std::string& text) {
+  std::size_t at = 0;
+  for (; text.size() - at > 250; at += 250) out.pair(3, std::string_view(text).substr(at, 250));
+  out.pair(1, std::string_view(text).substr(at));
+}
+
+void lineEntity(DxfText& out, double x) {
+  out.pair(0, "LINE").pair(8, "0").pair(10, x).pair(20, 0.0).pair(30, 0.0).pair(11, x + 1.0).pair(21, 1.0).pair(31, 0.0);
+}
+
+void insertEntity(DxfText& out, const std::string& block, double x, int columns, int rows) {
+  out.pair(0, "INSERT").pair(8, "0").pair(2, block).pair(10, x).pair(20, 0.0).pair(30, 0.0);
+  if (columns > 1 || rows > 1) out.pair(70, columns).pair(71, rows).pair(44, 2.0).pair(45, 2.0);
+}
+
+}  // namespace
+
+std::string generateHeavyDxf(HeavyKind kind, std::size_t count) {
+  DxfText out;
+  r12Header(out);
+  // Text in a TrueType font that every machine has under its own or an alias name.
+  out.pair(0, "SECTION").pair(2, "TABLES");
+  table(out, "STYLE", 1);
+  out.pair(0, "STYLE").pair(2, "STANDARD").pair(70, 0).pair(40, 0.0).pair(41, 1.0).pair(50, 0.0).pair(71, 0)
+      .pair(42, 2.5).pair(3, "arial.ttf").pair(4, "");
+  out.pair(0, "ENDTAB").pair(0, "ENDSEC");
+  out.pair(0, "SECTION").pair(2, "BLOCKS");
+  if (kind == HeavyKind::kMInsertGrid) {
+    out.pair(0, "BLOCK").pair(8, "0").pair(2, "CELL").pair(70, 0).pair(10, 0.0).pair(20, 0.0).pair(30, 0.0);
+    lineEntity(out, 0.0);
+    out.pair(0, "ENDBLK").pair(8, "0");
+  } else if (kind == HeavyKind::kBlockFanOut) {
+    // Level i inserts level i + 1 twice; the last level holds one line.
+    for (std::size_t i = count + 1; i-- > 1;) {
+      const std::string name = "LEVEL" + std::to_string(i);
+      out.pair(0, "BLOCK").pair(8, "0").pair(2, name).pair(70, 0).pair(10, 0.0).pair(20, 0.0).pair(30, 0.0);
+      if (i == count) {
+        lineEntity(out, 0.0);
+      } else {
+        const std::string next = "LEVEL" + std::to_string(i + 1);
+        insertEntity(out, next, 0.0, 1, 1);
+        insertEntity(out, next, 1.0, 1, 1);
+      }
+      out.pair(0, "ENDBLK").pair(8, "0");
+    }
+  }
+  out.pair(0, "ENDSEC");
+  out.pair(0, "SECTION").pair(2, "ENTITIES");
+  switch (kind) {
+    case HeavyKind::kMTextParagraphs:
+    case HeavyKind::kMTextNesting: {
+      std::string text;
+      if (kind == HeavyKind::kMTextParagraphs) {
+        text.reserve(count * 8);
+        for (std::size_t i = 0; i < count; ++i) text += (i % 2) ? "Line\\P" : "\\U+00C4x\\P";
+      } else {
+        text.reserve(count * 8);
+        for (std::size_t i = 0; i < count; ++i) text += "{\\C" + std::to_string(1 + i % 7) + ";";
+        text += "deep";
+        text.append(count, '}');
+      }
+      out.pair(0, "MTEXT").pair(100, "AcDbEntity").pair(8, "0").pair(100, "AcDbMText").pair(10, 0.0).pair(20, 0.0).pair(30, 0.0).pair(40, 1.0).pair(41, 100.0)
+          .pair(71, 1);
+      mtextContents(out, text);
+      break;
+    }
+    case HeavyKind::kSplineFitPoints: {
+      out.pair(0, "SPLINE").pair(100, "AcDbEntity").pair(8, "0").pair(100, "AcDbSpline").pair(210, 0.0).pair(220, 0.0).pair(230, 1.0).pair(70, 8).pair(71, 3)
+          .pair(72, 0).pair(73, 0).pair(74, static_cast<int>(count)).pair(44, 1e-10);
+      for (std::size_t i = 0; i < count; ++i) {
+        // A wave as high as a tenth of its length.
+        const double x = static_cast<double>(i);
+        out.pair(11, x).pair(21, static_cast<double>(count) * 0.05 * std::sin(x * 0.05)).pair(31, 0.0);
+      }
+      break;
+    }
+    case HeavyKind::kMInsertGrid:
+      insertEntity(out, "CELL", 0.0, static_cast<int>(count), static_cast<int>(count));
+      break;
+    case HeavyKind::kBlockFanOut:
+      insertEntity(out, "LEVEL1", 0.0, 1, 1);
+      break;
+    case HeavyKind::kEqualCircles:
+      for (std::size_t i = 0; i < count; ++i)
+        out.pair(0, "CIRCLE").pair(8, "0").pair(10, 5.0).pair(20, 5.0).pair(30, 0.0).pair(40, 2.0);
+      break;
+  }
   out.pair(0, "ENDSEC").pair(0, "EOF");
   return out.take();
 }

@@ -23,6 +23,19 @@ std::string addDictionaryEntries(const std::string& r2000Dxf, std::size_t count)
 // no drawing file is at hand.
 std::string minimalR2000Dxf();
 
+// Valid drawings whose cost grows with one number, to show that a conversion stays bounded.
+enum class HeavyKind {
+  kMTextParagraphs,  // one MTEXT of `count` paragraphs
+  kMTextNesting,     // one MTEXT of `count` nested format groups
+  kSplineFitPoints,  // one SPLINE through `count` fit points
+  kMInsertGrid,      // one block inserted as a grid of `count` rows and `count` columns
+  kBlockFanOut,      // `count` levels of blocks, each inserting the next twice
+  kEqualCircles,     // `count` circles of one size at one place
+};
+
+// An R12 DXF of the kind (its MTEXT as a later version writes it).
+std::string generateHeavyDxf(HeavyKind kind, std::size_t count);
+
 // The generated record name of number `i` ("Rec" plus the number, case varying with it).
 std::string generatedName(std::size_t i);
 

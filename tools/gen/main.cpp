@@ -1,19 +1,38 @@
 // generate-drawing KIND COUNT [BASE.dxf]: writes a generated DXF to standard output. KIND is layers,
 // styles or blocks (an R12 drawing), or dictionary (COUNT entries added to the named object
-// dictionary of BASE, an R2000 DXF, or of a small drawing of its own without one).
+// dictionary of BASE, an R2000 DXF, or of a small drawing of its own without one), or one of the heavy
+// drawings: paragraphs, nesting, fitpoints, minsert, fanout or circles.
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <utility>
 #include <sstream>
 #include <string>
 
 #include "tools/gen/DrawingGenerator.h"
 
+namespace {
+
+std::optional<drawing_gen::HeavyKind> heavyKind(const std::string& name) {
+  using drawing_gen::HeavyKind;
+  static const std::pair<const char*, HeavyKind> kKinds[] = {
+      {"paragraphs", HeavyKind::kMTextParagraphs}, {"nesting", HeavyKind::kMTextNesting},
+      {"fitpoints", HeavyKind::kSplineFitPoints},  {"minsert", HeavyKind::kMInsertGrid},
+      {"fanout", HeavyKind::kBlockFanOut},         {"circles", HeavyKind::kEqualCircles}};
+  for (const auto& [n, k] : kKinds)
+    if (name == n) return k;
+  return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: generate-drawing layers|styles|blocks|dictionary COUNT [BASE.dxf]\n";
+    std::cerr << "usage: generate-drawing layers|styles|blocks|dictionary|paragraphs|nesting|fitpoints|minsert|fanout|"
+                 "circles COUNT [BASE.dxf]\n";
     return 2;
   }
   const std::string kind = argv[1];
@@ -44,6 +63,8 @@ int main(int argc, char** argv) {
         base = s.str();
       }
       text = drawing_gen::addDictionaryEntries(base, count);
+    } else if (const auto heavy = heavyKind(kind)) {
+      text = drawing_gen::generateHeavyDxf(*heavy, count);
     } else {
       std::cerr << "unknown kind " << kind << "\n";
       return 2;

@@ -2,6 +2,7 @@
 // repair, each table's own fields, and the standard records and header references settled once
 // all tables are in.
 #include "fileio/dwg/r12/OdDwgR12FileLoader.h"
+#include "database/objects/OdDbMlineStyle.h"
 
 #include "fileio/dwg/r12/OdDwgR12DimStyleFields.h"
 
@@ -312,7 +313,7 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
       const auto arrows = r12dimstyle::arrows(*d);
       for (int i = 0; i < 3; ++i) {
         const OdString arrow = f.readFixedText(33);
-        const OdDbObjectId block = arrow.isEmpty() ? OdDbObjectId() : lookupArrowBlock(m_database, arrow);
+        const OdDbObjectId block = arrow.isEmpty() ? OdDbObjectId() : findOrCreateArrowBlock(m_database, arrow);
         // An arrow whose block is not in the drawing stays a name until the block is made.
         if (block.isNull()) d->m_fileArrowNames[i] = arrow;
         *arrows[i] = block;
@@ -460,9 +461,11 @@ void OdDwgR12FileLoader::completeTablesAndHeader() {
     }
     h.DIMSTYLE = style;
   }
+  // Files up to R12 know no multiline styles: the drawing gets the standard one, as a new one does.
+  addStandardMlineStyle(m_database);
   // The arrow block of the header, when the drawing has it.
   if (!arrowBlockName.isEmpty()) {
-    const OdDbObjectId arrow = lookupArrowBlock(m_database, arrowBlockName);
+    const OdDbObjectId arrow = findOrCreateArrowBlock(m_database, arrowBlockName);
     if (!arrow.isNull()) impl->m_DIMBLK = arrow;
   }
   // The header's record indexes.

@@ -127,19 +127,15 @@ TEST_F(RequiredRecords, TheAuditRunsTheCheckThroughTheDatabasesHook) {
 
 using LoadedDrawings = corpus::DrawingTest;
 
-// Loaded drawings hold every required record, except that drawings of the oldest versions know no
-// multiline styles; the check only reports, so the cached drawings stay as loaded.
+// Loaded drawings hold every required record, of whatever version and writer: the load makes what
+// the file lacks. The check only reports, so the cached drawings stay as loaded.
 TEST_P(LoadedDrawings, RequiredRecordsOfLoadedDrawings) {
   const corpus::LoadedDrawing& loaded = corpus::loaded(GetParam().file);
   if (loaded.db.isNull()) return;
   AuditFindings findings;
   findings.setFixErrors(false);
   ensureRequiredRecords(loaded.db.get(), &findings, false);
-  for (const std::string& line : findings.lines)
-    EXPECT_EQ(line, "Database|MLineStyle Standard missing||Created") << GetParam().file;
-  if (!findings.lines.empty()) {
-    EXPECT_LE(loaded.db->loadedFileVersion(), OdDb::kDwgVersionR12) << GetParam().file;
-  }
+  EXPECT_TRUE(findings.lines.empty()) << GetParam().file << ": " << findings.all();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, LoadedDrawings, ::testing::ValuesIn(corpus::parameters()), corpus::testName);

@@ -1,0 +1,931 @@
+#include "compat/dwf/WT_File.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "compat/dwf/DWFXml.h"
+#include "runtime/ColorIndexPalette.h"
+
+using DWFCore::DWFException;
+
+namespace {
+
+const char* const kLinePatternNames[] = {
+    "", "Solid", "Dashed", "Dotted", "Dash_Dot", "Short_Dash", "Medium_Dash", "Long_Dash", "Short_Dash_X2",
+    "Medium_Dash_X2", "Long_Dash_X2", "Medium_Long_Dash", "Medium_Dash_Short_Dash_Short_Dash", "Long_Dash_Short_Dash",
+    "Long_Dash_Dot_Dot", "Long_Dash_Dot", "Medium_Dash_Dot_Short_Dash_Dot", "Sparse_Dot", "ISO_Dash",
+    "ISO_Dash_Space", "ISO_Long_Dash_Dot", "ISO_Long_Dash_Double_Dot", "ISO_Long_Dash_Triple_Dot", "ISO_Dot",
+    "ISO_Long_Dash_Short_Dash", "ISO_Long_Dash_Double_Short_Dash", "ISO_Dash_Dot", "ISO_Double_Dash_Dot",
+    "ISO_Dash_Double_Dot", "ISO_Double_Dash_Double_Dot", "ISO_Dash_Triple_Dot", "ISO_Double_Dash_Triple_Dot",
+    "Decorated_Tracks", "Decorated_Wide_Tracks", "Decorated_Circle_Fence", "Decorated_Square_Fence"};
+
+const char* const kFillPatternNames[] = {"",           "Solid",      "Checkerboard", "Crosshatch",
+                                         "Diamonds",   "Horizontal_Bars", "Slant_Left", "Slant_Right",
+                                         "Square_Dots", "Vertical_Bars",  "User_Defined"};
+
+std::vector<uint32_t> defaultColorMap() {
+  std::vector<uint32_t> map(256);
+  for (int i = 0; i < 256; ++i) {
+    const OdUInt8* rgb = ColorIndexPalette::rgbRow(i);
+    map[size_t(i)] = 0xFF000000u | (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2];
+  }
+  return map;
+}
+
+void widen(WT_Logical_Box& box, const WT_Logical_Point& p, bool& first) {
+  if (first) {
+    box.m_min = box.m_max = p;
+    first = false;
+    return;
+  }
+  box.m_min.m_x = std::min(box.m_min.m_x, p.m_x);
+  box.m_min.m_y = std::min(box.m_min.m_y, p.m_y);
+  box.m_max.m_x = std::max(box.m_max.m_x, p.m_x);
+  box.m_max.m_y = std::max(box.m_max.m_y, p.m_y);
+}
+
+bool pointsBounds(const std::vector<WT_Logical_Point>& points, WT_Logical_Box& box) {
+  bool first = true;
+  for (const auto& p : points) widen(box, p, first);
+  return !first;
+}
+
+int32_t clampToInt32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+std::u16string widenW2dText(const std::string& bytes) {
+  std::u16string out;
+  size_t i = 0;
+  bool valid = true;
+  while (i < bytes.size() && valid) {
+    const uint8_t c = uint8_t(bytes[i]);
+    uint32_t code = c;
+    size_t extra = 0;
+    if (c >= 0x80) {
+      if ((c & 0xE0) == 0xC0) code = c & 0x1F, extra = 1;
+      else if ((c & 0xF0) == 0xE0) code = c & 0x0F, extra = 2;
+      else if ((c & 0xF8) == 0xF0) code = c & 0x07, extra = 3;
+      else valid = false;
+      if (valid && i + extra >= bytes.size()) valid = false;
+      for (size_t k = 1; valid && k <= extra; ++k) {
+        const uint8_t n = uint8_t(bytes[i + k]);
+        if ((n & 0xC0) != 0x80) valid = false;
+        code = (code << 6) | (n & 0x3F);
+      }
+    }
+    if (!valid) break;
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      out.push_back(char16_t(0xD800 + (code >> 10)));
+      out.push_back(char16_t(0xDC00 + (code & 0x3FF)));
+    } else {
+      out.push_back(char16_t(code));
+    }
+    i += extra + 1;
+  }
+  if (valid) return out;
+  out.clear();
+  for (char c : bytes) out.push_back(char16_t(uint8_t(c)));
+  return out;
+}
+
+bool WT_Point_Set::bounds(WT_Logical_Box& box) const { return pointsBounds(m_points, box); }
+bool WT_Contour_Set::bounds(WT_Logical_Box& box) const { return pointsBounds(m_points, box); }
+
+bool WT_Ellipse::bounds(WT_Logical_Box& box) const {
+  const int64_t r = std::max<int64_t>(std::llabs(m_major), std::llabs(m_minor));
+  box.m_min = {clampToInt32(int64_t(m_position.m_x) - r), clampToInt32(int64_t(m_position.m_y) - r)};
+  box.m_max = {clampToInt32(int64_t(m_position.m_x) + r), clampToInt32(int64_t(m_position.m_y) + r)};
+  return true;
+}
+
+bool WT_Text::bounds(WT_Logical_Box& box) const {
+  bool first = true;
+  widen(box, m_position, first);
+  if (m_has_bounds)
+    for (const auto& p : m_bounds) widen(box, p, first);
+  return true;
+}
+
+bool WT_Image::bounds(WT_Logical_Box& box) const {
+  bool first = true;
+  widen(box, m_min, first);
+  widen(box, m_max, first);
+  return true;
+}
+
+WT_Result WT_Object::process(WT_File& file) {
+  (void)file;
+  return WT_Result::Success;
+}
+
+WT_Result WT_Font_Object::process(WT_File& file) {
+  WT_Font& font = file.rendition().m_font;
+  const WT_Font& f = m_font;
+  const uint32_t d = f.m_fields_defined;
+  if (d & kFontName) font.m_name = f.m_name;
+  if (d & kFontCharset) font.m_charset = f.m_charset;
+  if (d & kFontPitch) font.m_pitch = f.m_pitch;
+  if (d & kFontFamily) font.m_family = f.m_family;
+  if (d & kFontStyle) font.m_bold = f.m_bold, font.m_italic = f.m_italic, font.m_underlined = f.m_underlined;
+  if (d & kFontHeight) font.m_height = f.m_height;
+  if (d & kFontRotation) font.m_rotation = f.m_rotation;
+  if (d & kFontWidthScale) font.m_width_scale = f.m_width_scale;
+  if (d & kFontSpacing) font.m_spacing = f.m_spacing;
+  if (d & kFontOblique) font.m_oblique = f.m_oblique;
+  if (d & kFontFlags) font.m_flags = f.m_flags;
+  font.m_fields_defined |= d;
+  return WT_Result::Success;
+}
+
+WT_Result WT_Layer::process(WT_File& file) {
+  WT_Rendition& r = file.rendition();
+  if (!m_name.empty()) r.m_known_layers[m_number] = m_name;
+  else if (auto it = r.m_known_layers.find(m_number); it != r.m_known_layers.end()) m_name = it->second;
+  r.m_layer_number = m_number;
+  r.m_layer_name = m_name;
+  return WT_Result::Success;
+}
+
+WT_Result WT_Fill_Pattern::process(WT_File& file) {
+  file.rendition().m_fill_pattern = m_id;
+  file.rendition().m_fill_pattern_scale = m_scale;
+  return WT_Result::Success;
+}
+
+WT_Result WT_Object_Node::process(WT_File& file) {
+  file.rendition().m_node_number = m_number;
+  file.rendition().m_node_name = m_name;
+  return WT_Result::Success;
+}
+
+WT_Result WT_Plot_Info::process(WT_File& file) {
+  file.rendition().m_plot_info = *this;
+  return WT_Result::Success;
+}
+
+WT_Result WT_Units::process(WT_File& file) {
+  file.rendition().m_units = *this;
+  return WT_Result::Success;
+}
+
+WT_Result WT_View::process(WT_File& file) {
+  if (object_type() == WT_Type::Named_View) file.rendition().m_named_views.push_back(*this);
+  else file.rendition().m_view = *this;
+  return WT_Result::Success;
+}
+
+WT_Result WT_Viewport::process(WT_File& file) {
+  file.rendition().m_viewport = *this;
+  return WT_Result::Success;
+}
+
+WT_Result WT_Color::process(WT_File& file) {
+  if (object_type() != WT_Type::Color) return WT_Result::Success;
+  WT_Rendition& r = file.rendition();
+  r.m_color = m_rgba;
+  r.m_color_index = m_index;
+  r.m_color_from_stream = true;
+  return WT_Result::Success;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The opcode parser over the stream's bytes.
+
+class WT_File::Parser {
+public:
+  Parser(WT_File& file, std::vector<uint8_t> data, size_t start) : m_file(file), m_data(std::move(data)), m_pos(start) {}
+
+  bool next(std::unique_ptr<WT_Object>& object);
+
+private:
+  // One item of an extended ASCII opcode: a word, a quoted string or a parenthesised list.
+  struct Token {
+    enum Kind { Word, String, List } kind = Word;
+    std::string text;
+    std::vector<Token> items;
+  };
+
+  size_t remaining() const { return m_data.size() - m_pos; }
+  void need(uint64_t bytes) const {
+    if (bytes > remaining()) throw DWFException("W2D opcode runs past the end of the stream");
+  }
+  uint8_t u8() {
+    need(1);
+    return m_data[m_pos++];
+  }
+  uint16_t u16() {
+    need(2);
+    const uint16_t v = uint16_t(m_data[m_pos] | (m_data[m_pos + 1] << 8));
+    m_pos += 2;
+    return v;
+  }
+  int32_t i32() {
+    need(4);
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | m_data[m_pos + size_t(k)];
+    m_pos += 4;
+    return int32_t(v);
+  }
+  // A count: one byte, or 0 followed by 16 bits plus 256.
+  size_t count() {
+    const uint8_t first = u8();
+    return first ? first : size_t(u16()) + 256;
+  }
+  size_t checkedCount(size_t n, size_t bytesEach) const {
+    if (n > kMaxPointsPerObject) throw DWFException("W2D object has too many points");
+    need(uint64_t(n) * bytesEach);
+    return n;
+  }
+  WT_Logical_Point relative16() {
+    const int16_t dx = int16_t(u16());
+    const int16_t dy = int16_t(u16());
+    return advance(dx, dy);
+  }
+  WT_Logical_Point relative32() {
+    const int32_t dx = i32();
+    const int32_t dy = i32();
+    return advance(dx, dy);
+  }
+  WT_Logical_Point advance(int64_t dx, int64_t dy) {
+    // Coordinates wrap as the format's 32-bit arithmetic does.
+    m_current.m_x = int32_t(uint32_t(int64_t(m_current.m_x) + dx));
+    m_current.m_y = int32_t(uint32_t(int64_t(m_current.m_y) + dy));
+    return m_current;
+  }
+  void readPoints(std::vector<WT_Logical_Point>& points, size_t n, bool wide) {
+    checkedCount(n, wide ? 8 : 4);
+    points.reserve(n);
+    for (size_t i = 0; i < n; ++i) points.push_back(wide ? relative32() : relative16());
+  }
+
+  std::unique_ptr<WT_Object> binaryPointSet(WT_Type type, bool wide, bool gouraud);
+  std::unique_ptr<WT_Object> binaryContour(bool wide);
+  std::unique_ptr<WT_Object> binaryCircle(bool wide);
+  std::unique_ptr<WT_Object> binaryEllipse();
+  std::unique_ptr<WT_Object> binaryText();
+  std::unique_ptr<WT_Object> extendedBinary();
+  std::unique_ptr<WT_Object> extendedAscii();
+  std::unique_ptr<WT_Object> asciiDraw(uint8_t opcode);
+  std::unique_ptr<WT_Object> fillOrOutline(WT_Logical_Point centre, int32_t major, int32_t minor, uint16_t start,
+                                           uint16_t end, uint16_t rotation);
+
+  // ASCII helpers.
+  void skipBlanks() {
+    while (m_pos < m_data.size() && std::strchr(" \t\r\n", m_data[m_pos]) && m_data[m_pos]) ++m_pos;
+  }
+  Token readToken(int depth);
+  std::string asciiWord();
+  int64_t asciiInteger();
+  WT_Logical_Point asciiPoint();
+
+  static int64_t toInteger(const Token& t) { return std::strtoll(t.text.c_str(), nullptr, 10); }
+  static double toDouble(const Token& t) { return std::strtod(t.text.c_str(), nullptr); }
+  static WT_Logical_Point toPoint(const Token& t);
+  static std::u16string toText(const Token& t) { return widenW2dText(t.text); }
+  static const Token* sub(const std::vector<Token>& items, const char* name);
+  static uint32_t toColor(const Token& t, int& index, const std::vector<uint32_t>& map);
+  static void readMatrix(const Token& list, double* values, size_t rows, size_t columns);
+  void readContour(const std::vector<Token>& items, size_t from, WT_Contour_Set& contour);
+
+  WT_File& m_file;
+  std::vector<uint8_t> m_data;
+  size_t m_pos;
+  WT_Logical_Point m_current;
+};
+
+WT_Logical_Point WT_File::Parser::toPoint(const Token& t) {
+  const char* p = t.text.c_str();
+  char* end = nullptr;
+  WT_Logical_Point point;
+  point.m_x = clampToInt32(std::strtoll(p, &end, 10));
+  if (end && *end == ',') point.m_y = clampToInt32(std::strtoll(end + 1, nullptr, 10));
+  return point;
+}
+
+const WT_File::Parser::Token* WT_File::Parser::sub(const std::vector<Token>& items, const char* name) {
+  for (const auto& t : items)
+    if (t.kind == Token::List && t.text == name) return &t;
+  return nullptr;
+}
+
+uint32_t WT_File::Parser::toColor(const Token& t, int& index, const std::vector<uint32_t>& map) {
+  std::vector<double> v;
+  const char* p = t.text.c_str();
+  while (*p && v.size() < 4) {
+    char* end = nullptr;
+    v.push_back(std::strtod(p, &end));
+    if (end == p) break;
+    p = *end == ',' ? end + 1 : end;
+  }
+  if (v.size() >= 3) {
+    index = -1;
+    auto c = [](double x) { return uint32_t(std::clamp(x, 0.0, 255.0)); };
+    return (v.size() >= 4 ? c(v[3]) << 24 : 0xFF000000u) | (c(v[0]) << 16) | (c(v[1]) << 8) | c(v[2]);
+  }
+  const int64_t i = v.empty() ? 0 : int64_t(v[0]);
+  index = int(std::clamp<int64_t>(i, 0, 255));
+  return map[size_t(index)];
+}
+
+void WT_File::Parser::readMatrix(const Token& list, double* values, size_t rows, size_t columns) {
+  for (size_t r = 0; r < rows && r < list.items.size(); ++r) {
+    const Token& row = list.items[r];
+    for (size_t c = 0; c < columns && c < row.items.size(); ++c) values[r * columns + c] = toDouble(row.items[c]);
+  }
+}
+
+void WT_File::Parser::readContour(const std::vector<Token>& items, size_t from, WT_Contour_Set& contour) {
+  if (from >= items.size()) return;
+  const int64_t contours = toInteger(items[from]);
+  if (contours < 0 || uint64_t(contours) > items.size()) throw DWFException("W2D contour count beyond its data");
+  size_t at = from + 1;
+  int64_t total = 0;
+  for (int64_t i = 0; i < contours; ++i, ++at) {
+    if (at >= items.size()) throw DWFException("W2D contour counts missing");
+    const int64_t n = toInteger(items[at]);
+    if (n < 0 || n > int64_t(items.size())) throw DWFException("W2D contour point count beyond its data");
+    contour.m_counts.push_back(int32_t(n));
+    total += n;
+  }
+  if (at + size_t(total) > items.size()) throw DWFException("W2D contour points missing");
+  for (int64_t i = 0; i < total; ++i) contour.m_points.push_back(toPoint(items[at++]));
+}
+
+WT_File::Parser::Token WT_File::Parser::readToken(int depth) {
+  if (depth > 32) throw DWFException("W2D opcode nested too deeply");
+  skipBlanks();
+  need(1);
+  Token t;
+  const uint8_t c = m_data[m_pos];
+  if (c == '(') {
+    ++m_pos;
+    t.kind = Token::List;
+    skipBlanks();
+    need(1);
+    if (m_data[m_pos] != '(' && m_data[m_pos] != '\'' && m_data[m_pos] != '"' && m_data[m_pos] != ')') t.text = asciiWord();
+    for (;;) {
+      skipBlanks();
+      need(1);
+      if (m_data[m_pos] == ')') {
+        ++m_pos;
+        break;
+      }
+      t.items.push_back(readToken(depth + 1));
+    }
+    return t;
+  }
+  if (c == '\'' || c == '"') {
+    ++m_pos;
+    t.kind = Token::String;
+    for (;;) {
+      need(1);
+      const uint8_t d = m_data[m_pos++];
+      if (d == '\\' && remaining() > 0) {
+        t.text.push_back(char(m_data[m_pos++]));
+        continue;
+      }
+      if (d == c) break;
+      t.text.push_back(char(d));
+    }
+    return t;
+  }
+  t.text = asciiWord();
+  if (t.text.empty()) throw DWFException("W2D opcode has an unreadable item");
+  return t;
+}
+
+std::string WT_File::Parser::asciiWord() {
+  std::string word;
+  while (m_pos < m_data.size()) {
+    const uint8_t c = m_data[m_pos];
+    if (c == '(' || c == ')' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\'' || c == '"') break;
+    word.push_back(char(c));
+    ++m_pos;
+  }
+  return word;
+}
+
+int64_t WT_File::Parser::asciiInteger() {
+  skipBlanks();
+  const std::string word = asciiWord();
+  if (word.empty()) throw DWFException("W2D number expected");
+  return std::strtoll(word.c_str(), nullptr, 10);
+}
+
+WT_Logical_Point WT_File::Parser::asciiPoint() {
+  skipBlanks();
+  Token t;
+  t.text = asciiWord();
+  if (t.text.find(',') == std::string::npos) throw DWFException("W2D point expected");
+  m_current = toPoint(t);
+  return m_current;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::fillOrOutline(WT_Logical_Point centre, int32_t major, int32_t minor,
+                                                          uint16_t start, uint16_t end, uint16_t rotation) {
+  // A closed shape drawn while fill is on is a filled ellipse; otherwise its outline.
+  const bool filled = m_file.rendition().m_fill && start == end;
+  auto e = std::make_unique<WT_Ellipse>(filled ? WT_Type::Filled_Ellipse : WT_Type::Outline_Ellipse);
+  e->m_position = centre;
+  e->m_major = major;
+  e->m_minor = minor;
+  e->m_start = start;
+  e->m_end = end;
+  e->m_rotation = rotation;
+  return e;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::binaryPointSet(WT_Type type, bool wide, bool gouraud) {
+  const size_t n = count();
+  if (gouraud) {
+    auto set = std::make_unique<WT_Gouraud_Point_Set>(type);
+    checkedCount(n, (wide ? 8 : 4) + 4);
+    set->m_points.reserve(n);
+    set->m_colors.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+      set->m_points.push_back(wide ? relative32() : relative16());
+      set->m_colors.push_back(uint32_t(i32()));
+    }
+    return set;
+  }
+  auto set = std::make_unique<WT_Point_Set>(type);
+  readPoints(set->m_points, n, wide);
+  return set;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::binaryContour(bool wide) {
+  auto set = std::make_unique<WT_Contour_Set>();
+  const size_t contours = checkedCount(count(), 1);
+  size_t total = 0;
+  for (size_t i = 0; i < contours; ++i) {
+    const size_t n = count();
+    total += n;
+    checkedCount(total, wide ? 8 : 4);
+    set->m_counts.push_back(int32_t(n));
+  }
+  readPoints(set->m_points, total, wide);
+  return set;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::binaryCircle(bool wide) {
+  const WT_Logical_Point centre = wide ? relative32() : relative16();
+  const int32_t radius = wide ? i32() : int32_t(u16());
+  return fillOrOutline(centre, radius, radius, 0, 0, 0);
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::binaryEllipse() {
+  const WT_Logical_Point centre = relative32();
+  const int32_t major = i32();
+  const int32_t minor = i32();
+  const uint16_t rotation = u16();
+  const uint16_t start = u16();
+  const uint16_t end = u16();
+  return fillOrOutline(centre, major, minor, start, end, rotation);
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::binaryText() {
+  auto text = std::make_unique<WT_Text>();
+  text->m_position = relative32();
+  const size_t n = checkedCount(count(), 2);
+  for (size_t i = 0; i < n; ++i) text->m_string.push_back(char16_t(u16()));
+  return text;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::extendedBinary() {
+  const int32_t size = i32();
+  if (size < 3) throw DWFException("W2D extended opcode too short");
+  need(uint64_t(size));
+  const size_t end = m_pos + size_t(size);
+  if (m_data[end - 1] != '}') throw DWFException("W2D extended opcode not closed");
+  const uint16_t id = u16();
+  std::unique_ptr<WT_Object> object;
+  const bool image = (id >= 2 && id <= 9) || id == 12 || id == 13;
+  if (image) {
+    auto img = std::make_unique<WT_Image>(id == 9 ? WT_Type::PNG_Group4_Image : WT_Type::Image);
+    img->m_format = id;
+    img->m_columns = u16();
+    img->m_rows = u16();
+    img->m_min = relative32();
+    img->m_max = relative32();
+    img->m_identifier = i32();
+    if (id == 2 || id == 3 || id == 4 || id == 5 || id == 13) {
+      const size_t colors = u8() ? m_data[m_pos - 1] : 256;
+      checkedCount(colors, 4);
+      for (size_t i = 0; i < colors; ++i) img->m_color_map.push_back(uint32_t(i32()));
+    }
+    const int32_t bytes = i32();
+    if (bytes < 0 || m_pos > end - 1 || uint64_t(bytes) > end - 1 - m_pos)
+      throw DWFException("W2D image data beyond its opcode");
+    img->m_data.assign(m_data.begin() + std::ptrdiff_t(m_pos), m_data.begin() + std::ptrdiff_t(m_pos + size_t(bytes)));
+    object = std::move(img);
+  } else if (id == 1) {
+    // A colour map: the count (0 for 256) and the colours.
+    const size_t colors = u8() ? m_data[m_pos - 1] : 256;
+    checkedCount(colors, 4);
+    std::vector<uint32_t> map;
+    for (size_t i = 0; i < colors; ++i) map.push_back(uint32_t(i32()));
+    map.resize(256, 0xFF000000u);
+    m_file.rendition().m_color_map = map;
+  } else if (id >= 0x0012 && id <= 0x0160) {
+    // A block reference: its format says what the following graphics are (0x152 a thumbnail).
+    m_file.rendition().m_block_ref_format = id;
+  }
+  m_pos = end;
+  if (!object) object = std::make_unique<WT_Object>(WT_Type::Block_Ref);
+  return object;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiDraw(uint8_t opcode) {
+  switch (opcode) {
+    case 'L': {
+      auto set = std::make_unique<WT_Point_Set>(WT_Type::Polyline);
+      set->m_points.push_back(asciiPoint());
+      set->m_points.push_back(asciiPoint());
+      return set;
+    }
+    case 'P': case 'Y': case 'T': case 'M': {
+      const WT_Type type = opcode == 'P' ? WT_Type::Polyline
+                         : opcode == 'Y' ? WT_Type::Polygon
+                         : opcode == 'T' ? WT_Type::Polytriangle
+                                         : WT_Type::Polymarker;
+      auto set = std::make_unique<WT_Point_Set>(type);
+      const int64_t n = asciiInteger();
+      // Each point takes at least 4 characters ("0,0 ").
+      if (n < 0 || uint64_t(n) > kMaxPointsPerObject || uint64_t(n) * 3 > remaining())
+        throw DWFException("W2D point count beyond the stream");
+      for (int64_t i = 0; i < n; ++i) set->m_points.push_back(asciiPoint());
+      return set;
+    }
+    case 'R': {
+      const WT_Logical_Point centre = asciiPoint();
+      const int32_t radius = clampToInt32(asciiInteger());
+      return fillOrOutline(centre, radius, radius, 0, 0, 0);
+    }
+    case 'C': {
+      auto color = std::make_unique<WT_Color>();
+      color->m_index = int(std::clamp<int64_t>(asciiInteger(), 0, 255));
+      color->m_rgba = m_file.rendition().m_color_map[size_t(color->m_index)];
+      return color;
+    }
+    default:
+      break;
+  }
+  throw DWFException("unknown W2D opcode");
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::extendedAscii() {
+  // The opcode is read whole, so that options it has and this reader does not know are skipped.
+  Token op = readToken(0);
+  const std::string& name = op.text;
+  const auto& items = op.items;
+  WT_Rendition& r = m_file.rendition();
+  auto informational = [&](WT_Type type) {
+    auto info = std::make_unique<WT_Informational>(type);
+    // Times carry a number, then their text and an identifier: the text is kept.
+    size_t pick = 0;
+    if ((type == WT_Type::Creation_Time || type == WT_Type::Modification_Time ||
+         type == WT_Type::Source_Creation_Time || type == WT_Type::Source_Modification_Time) &&
+        items.size() >= 2)
+      pick = 1;
+    if (pick < items.size()) info->m_string = toText(items[pick]);
+    return std::unique_ptr<WT_Object>(std::move(info));
+  };
+  static const std::pair<const char*, WT_Type> kInformational[] = {
+      {"Author", WT_Type::Author}, {"Comments", WT_Type::Comments}, {"Copyright", WT_Type::Copyright},
+      {"Created", WT_Type::Creation_Time}, {"Creator", WT_Type::Creator}, {"Description", WT_Type::Description},
+      {"Keywords", WT_Type::Keywords}, {"Modified", WT_Type::Modification_Time},
+      {"SourceCreated", WT_Type::Source_Creation_Time}, {"SourceFilename", WT_Type::Source_Filename},
+      {"SourceModified", WT_Type::Source_Modification_Time}, {"Subject", WT_Type::Subject}, {"Title", WT_Type::Title}};
+  for (const auto& [key, type] : kInformational)
+    if (name == key) return informational(type);
+
+  if (name == "EndOfDWF") return std::make_unique<WT_Object>(WT_Type::End_Of_DWF);
+  if (name == "Units") {
+    auto units = std::make_unique<WT_Units>();
+    for (const auto& t : items) {
+      if (t.kind == Token::String || t.kind == Token::Word) units->m_name = toText(t);
+      else if (t.kind == Token::List && t.text.empty()) readMatrix(t, units->m_transform, 4, 4);
+    }
+    return units;
+  }
+  if (name == "View" || name == "NamedView") {
+    auto view = std::make_unique<WT_View>(name == "View" ? WT_Type::View : WT_Type::Named_View);
+    if (items.size() >= 2) {
+      view->m_view.m_min = toPoint(items[0]);
+      view->m_view.m_max = toPoint(items[1]);
+    }
+    if (items.size() >= 3) view->m_name = toText(items[2]);
+    return view;
+  }
+  if (name == "PlotInfo") {
+    auto info = std::make_unique<WT_Plot_Info>();
+    if (items.size() >= 9) {
+      info->m_show = items[0].text != "hide";
+      info->m_rotation = int(toInteger(items[1]));
+      info->m_units = items[2].text == "mm" ? 1 : 0;
+      info->m_width = toDouble(items[3]);
+      info->m_height = toDouble(items[4]);
+      info->m_lower_left[0] = toDouble(items[5]);
+      info->m_lower_left[1] = toDouble(items[6]);
+      info->m_upper_right[0] = toDouble(items[7]);
+      info->m_upper_right[1] = toDouble(items[8]);
+      if (items.size() >= 10 && items[9].kind == Token::List) readMatrix(items[9], info->m_transform, 3, 3);
+    }
+    return info;
+  }
+  if (name == "Layer") {
+    auto layer = std::make_unique<WT_Layer>();
+    if (!items.empty()) layer->m_number = clampToInt32(toInteger(items[0]));
+    if (items.size() >= 2) layer->m_name = toText(items[1]);
+    return layer;
+  }
+  if (name == "Node") {
+    auto node = std::make_unique<WT_Object_Node>();
+    if (!items.empty()) node->m_number = clampToInt32(toInteger(items[0]));
+    if (items.size() >= 2) node->m_name = toText(items[1]);
+    return node;
+  }
+  if (name == "Viewport") {
+    auto viewport = std::make_unique<WT_Viewport>();
+    for (const auto& t : items) {
+      if (t.kind != Token::List) viewport->m_name = toText(t);
+      else if (t.text == "Contour") {
+        readContour(t.items, 0, viewport->m_contour);
+        viewport->m_has_contour = !viewport->m_contour.m_counts.empty();
+      }
+    }
+    return viewport;
+  }
+  if (name == "Background" || name == "Color") {
+    auto color = std::make_unique<WT_Color>(name == "Color" ? WT_Type::Color : WT_Type::Background);
+    if (!items.empty()) color->m_rgba = toColor(items[0], color->m_index, r.m_color_map);
+    return color;
+  }
+  if (name == "LineWeight") {
+    if (!items.empty()) r.m_line_weight = clampToInt32(toInteger(items[0]));
+    return std::make_unique<WT_Object>(WT_Type::Line_Weight);
+  }
+  if (name == "LinePattern") {
+    if (!items.empty()) {
+      const int id = WT_File::line_pattern_id(items[0].text);
+      r.m_line_pattern = id ? id : int(std::clamp<int64_t>(toInteger(items[0]), 0, 35));
+    }
+    return std::make_unique<WT_Object>(WT_Type::Line_Pattern);
+  }
+  if (name == "DashPattern") {
+    WT_Dash_Pattern dash;
+    if (!items.empty()) dash.m_number = clampToInt32(toInteger(items[0]));
+    for (size_t i = 1; i < items.size() && dash.m_weights.size() < 1024; ++i)
+      for (double v : DWFCore::parseNumberList(items[i].text))
+        dash.m_weights.push_back(int16_t(std::clamp(v, -32768.0, 32767.0)));
+    if (dash.m_number < 0) dash = WT_Dash_Pattern();
+    r.m_dash_pattern = dash;
+    return std::make_unique<WT_Object>(WT_Type::Dash_Pattern);
+  }
+  if (name == "LineStyle") {
+    for (const char* key : {"LinePatternScale", "PatternScale"})
+      if (const Token* s = sub(items, key); s && !s->items.empty()) r.m_pattern_scale = toDouble(s->items[0]);
+    return std::make_unique<WT_Object>(WT_Type::Line_Style);
+  }
+  if (name == "FillPattern") {
+    auto fill = std::make_unique<WT_Fill_Pattern>();
+    if (!items.empty()) {
+      const int id = WT_File::fill_pattern_id(items[0].text);
+      fill->m_id = id ? id : int(std::clamp<int64_t>(toInteger(items[0]), 0, 255));
+    }
+    if (const Token* s = sub(items, "Scale"); s && !s->items.empty()) fill->m_scale = toDouble(s->items[0]);
+    return fill;
+  }
+  if (name == "Fill" || name == "Visible") {
+    const bool on = !items.empty() && (items[0].text == "on" || items[0].text == "1");
+    (name == "Fill" ? r.m_fill : r.m_visible) = on;
+    return std::make_unique<WT_Object>(name == "Fill" ? WT_Type::Fill : WT_Type::Visibility);
+  }
+  if (name == "URL") {
+    r.m_urls.clear();
+    for (const auto& t : items) {
+      if (t.kind != Token::List) continue;
+      WT_URL_Item item;
+      size_t at = 0;
+      if (!t.text.empty()) item.m_index = clampToInt32(std::strtoll(t.text.c_str(), nullptr, 10));
+      if (at < t.items.size()) item.m_address = toText(t.items[at++]);
+      if (at < t.items.size()) item.m_friendly_name = toText(t.items[at++]);
+      r.m_urls.push_back(std::move(item));
+    }
+    return std::make_unique<WT_Object>(WT_Type::URL);
+  }
+  if (name == "Font") {
+    auto font = std::make_unique<WT_Font_Object>();
+    WT_Font& f = font->m_font;
+    for (const auto& t : items) {
+      if (t.kind != Token::List) {
+        f.m_name = toText(t);
+        f.m_fields_defined |= kFontName;
+        continue;
+      }
+      const int64_t v = t.items.empty() ? 0 : toInteger(t.items[0]);
+      auto as16 = [&](uint16_t& field, uint32_t bit) {
+        field = uint16_t(std::clamp<int64_t>(v, 0, 65535));
+        f.m_fields_defined |= bit;
+      };
+      auto as8 = [&](uint8_t& field, uint32_t bit) {
+        field = uint8_t(std::clamp<int64_t>(v, 0, 255));
+        f.m_fields_defined |= bit;
+      };
+      if (t.text == "Name" && !t.items.empty()) f.m_name = toText(t.items[0]), f.m_fields_defined |= kFontName;
+      else if (t.text == "Height") f.m_height = clampToInt32(v), f.m_fields_defined |= kFontHeight;
+      else if (t.text == "Rotation") as16(f.m_rotation, kFontRotation);
+      else if (t.text == "WidthScale") as16(f.m_width_scale, kFontWidthScale);
+      else if (t.text == "Spacing") as16(f.m_spacing, kFontSpacing);
+      else if (t.text == "Oblique") as16(f.m_oblique, kFontOblique);
+      else if (t.text == "Flags") f.m_flags = clampToInt32(v), f.m_fields_defined |= kFontFlags;
+      else if (t.text == "CharSet") as8(f.m_charset, kFontCharset);
+      else if (t.text == "Pitch") as8(f.m_pitch, kFontPitch);
+      else if (t.text == "Family") as8(f.m_family, kFontFamily);
+      else if (t.text == "Style") {
+        f.m_bold = f.m_italic = f.m_underlined = 0;
+        for (const auto& s : t.items) {
+          if (s.text == "bold") f.m_bold = 1;
+          if (s.text == "italic") f.m_italic = 1;
+          if (s.text == "underlined") f.m_underlined = 1;
+        }
+        f.m_fields_defined |= kFontStyle;
+      }
+    }
+    return font;
+  }
+  if (name == "Text") {
+    auto text = std::make_unique<WT_Text>();
+    size_t at = 0;
+    if (at < items.size()) text->m_position = toPoint(items[at++]);
+    if (at < items.size() && items[at].kind != Token::List) text->m_string = toText(items[at++]);
+    if (const Token* b = sub(items, "Bounds"); b && b->items.size() >= 4) {
+      text->m_has_bounds = true;
+      for (size_t k = 0; k < 4; ++k) text->m_bounds[k] = toPoint(b->items[k]);
+    }
+    m_current = text->m_position;
+    return text;
+  }
+  return std::make_unique<WT_Object>(WT_Type::Count);
+}
+
+bool WT_File::Parser::next(std::unique_ptr<WT_Object>& object) {
+  WT_Rendition& r = m_file.rendition();
+  for (;;) {
+    if (m_pos >= m_data.size()) return false;
+    const uint8_t opcode = m_data[m_pos++];
+    switch (opcode) {
+      case ' ': case '\t': case '\r': case '\n': case 0:
+        continue;
+      case '(': {
+        --m_pos;
+        object = extendedAscii();
+        if (object->object_type() == WT_Type::End_Of_DWF) return false;
+        return true;
+      }
+      case '{': object = extendedBinary(); return true;
+      case 0x03: {
+        auto color = std::make_unique<WT_Color>();
+        color->m_rgba = uint32_t(i32());
+        object = std::move(color);
+        return true;
+      }
+      case 'c': {
+        auto color = std::make_unique<WT_Color>();
+        color->m_index = u8();
+        color->m_rgba = r.m_color_map[size_t(color->m_index)];
+        object = std::move(color);
+        return true;
+      }
+      case 0x17: r.m_line_weight = i32(); object = std::make_unique<WT_Object>(WT_Type::Line_Weight); return true;
+      case 0xCC: r.m_line_pattern = u8(); object = std::make_unique<WT_Object>(WT_Type::Line_Pattern); return true;
+      case 'F': case 'f': r.m_fill = opcode == 'F'; object = std::make_unique<WT_Object>(WT_Type::Fill); return true;
+      case 'V': case 'v':
+        r.m_visible = opcode == 'V';
+        object = std::make_unique<WT_Object>(WT_Type::Visibility);
+        return true;
+      case 'O': {
+        const int32_t x = i32(), y = i32();
+        m_current = {x, y};
+        continue;
+      }
+      case 0xAC: {
+        auto layer = std::make_unique<WT_Layer>();
+        layer->m_number = int32_t(count());
+        object = std::move(layer);
+        return true;
+      }
+      case 'N': case 'n': case 0x0E: {
+        auto node = std::make_unique<WT_Object_Node>();
+        const int32_t last = r.m_node_number;
+        if (opcode == 'N') node->m_number = i32();
+        else if (opcode == 'n') node->m_number = int32_t(uint32_t(last) + uint32_t(int16_t(u16())));
+        else node->m_number = int32_t(uint32_t(last) + uint32_t(int8_t(u8())));
+        object = std::move(node);
+        return true;
+      }
+      case 0x0C: case 'l': {
+        auto set = std::make_unique<WT_Point_Set>(WT_Type::Polyline);
+        readPoints(set->m_points, 2, opcode == 'l');
+        object = std::move(set);
+        return true;
+      }
+      case 0x10: case 'p': object = binaryPointSet(WT_Type::Polyline, opcode == 'p', false); return true;
+      case 0x19: case 'y': object = binaryPointSet(WT_Type::Polygon, opcode == 'y', false); return true;
+      case 0x14: case 't': object = binaryPointSet(WT_Type::Polytriangle, opcode == 't', false); return true;
+      case 0x8D: case 'm': object = binaryPointSet(WT_Type::Polymarker, opcode == 'm', false); return true;
+      case 0x07: case 'g': object = binaryPointSet(WT_Type::Gouraud_Polytriangle, opcode == 'g', true); return true;
+      case 0x11: case 'q': object = binaryPointSet(WT_Type::Gouraud_Polyline, opcode == 'q', true); return true;
+      case 0x0B: case 'k': object = binaryContour(opcode == 'k'); return true;
+      case 0x12: case 'r': object = binaryCircle(opcode == 'r'); return true;
+      case 'e': object = binaryEllipse(); return true;
+      case 0x18: object = binaryText(); return true;
+      case 'L': case 'P': case 'Y': case 'T': case 'M': case 'R': case 'C':
+        object = asciiDraw(opcode);
+        return true;
+      default:
+        throw DWFException("unknown W2D opcode");
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+WT_File::WT_File() { m_rendition.m_color_map = defaultColorMap(); }
+WT_File::~WT_File() = default;
+
+const char* WT_File::line_pattern_name(int id) {
+  return id >= 1 && id <= 35 ? kLinePatternNames[id] : "";
+}
+
+int WT_File::line_pattern_id(const std::string& name) {
+  for (int id = 1; id <= 35; ++id)
+    if (name == kLinePatternNames[id]) return id;
+  return 0;
+}
+
+int WT_File::fill_pattern_id(const std::string& name) {
+  for (int id = 1; id <= 10; ++id)
+    if (name == kFillPatternNames[id]) return id;
+  return 0;
+}
+
+void WT_File::set_data(std::vector<uint8_t> data, size_t start) {
+  m_parser = std::make_unique<Parser>(*this, std::move(data), start);
+}
+
+WT_Result WT_File::open() {
+  if (m_mode != File_Read || !m_read) return WT_Result::Toolkit_Usage_Error;
+  if (m_open) m_open(*this);
+  std::vector<uint8_t> data;
+  uint8_t buffer[16384];
+  for (;;) {
+    int got = 0;
+    const WT_Result status = m_read(*this, int(sizeof buffer), got, buffer);
+    if (status != WT_Result::Success || got <= 0) break;
+    if (data.size() + size_t(got) > kMaxStreamBytes) return WT_Result::Out_Of_Memory_Error;
+    data.insert(data.end(), buffer, buffer + got);
+  }
+  if (DWFCore::classifyHeader(data.data(), data.size()) != DWFCore::kW2dStream &&
+      DWFCore::classifyHeader(data.data(), data.size()) != DWFCore::kDwfOldStream)
+    return WT_Result::Not_A_DWF_File_Error;
+  set_data(std::move(data), 12);
+  return WT_Result::Success;
+}
+
+WT_Result WT_File::close() {
+  if (m_close) m_close(*this);
+  m_parser.reset();
+  m_current.reset();
+  m_mode = File_Inactive;
+  return WT_Result::Success;
+}
+
+bool WT_File::read_object(std::unique_ptr<WT_Object>& object) {
+  return m_parser && m_parser->next(object);
+}
+
+WT_Result WT_File::get_next_object() {
+  if (m_ended) return WT_Result::End_Of_File_Error;
+  std::unique_ptr<WT_Object> object;
+  try {
+    if (!read_object(object)) {
+      m_ended = true;
+      return WT_Result::End_Of_File_Error;
+    }
+  } catch (const DWFException&) {
+    m_ended = true;
+    return WT_Result::Corrupt_File_Error;
+  } catch (const std::bad_alloc&) {
+    m_ended = true;
+    return WT_Result::Out_Of_Memory_Error;
+  }
+  m_current = std::move(object);
+  const Object_Action action = m_actions[size_t(m_current->object_type())];
+  const WT_Result result = action ? action(*m_current, *this) : m_current->process(*this);
+  return result;
+}

@@ -1,0 +1,226 @@
+#include "database/core/OdDbLoadRepair.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
+#include "database/core/OdDbRequiredRecords.h"
+#include "database/filers/OdDbIdRefFiler.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbDictionaryImpl.h"
+#include "database/tables/OdDbLayerTable.h"
+#include "database/tables/OdDbLayerTableImpl.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbLayerTableRecordImpl.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "runtime/OdError.h"
+#include "runtime/OdStaticRxObject.h"
+
+OdDbLoadNotices::OdDbLoadNotices(OdDbDatabase* database) : OdDbAuditInfo(true), m_database(database) {}
+
+void OdDbLoadNotices::reportNamedError(const OdString& name, const OdString& valueText, const OdString& validationText,
+                                       const OdString& defaultText) {
+  ++m_count;
+  OdString text = valueText;
+  for (const OdString* part : {&validationText, &defaultText}) {
+    if (part->isEmpty()) continue;
+    if (!text.isEmpty()) text += OD_T(", ");
+    text += *part;
+  }
+  hostServicesFor(m_database).warnText(name, text);
+}
+
+OdDbLoadRepair::OdDbLoadRepair(OdDbDatabase* database, OdDbAuditInfo* auditInfo)
+    : m_database(database), m_notices(database), m_audit(auditInfo ? auditInfo : &m_notices) {}
+
+void OdDbLoadRepair::report(const OdDbObject* object, const OdString& value, const OdString& validation,
+                            const OdString& fix) {
+  m_audit->reportObjectError(object, value, validation, fix);
+  m_audit->countFoundErrors(1);
+  m_audit->countFixedErrors(1);
+}
+
+void OdDbLoadRepair::completeTableRecords() { odDbEnsureRequiredTableRecords(m_database, m_audit, true); }
+
+namespace {
+
+// Notes who owns the ids it is looking for: the object filed into it when it writes an owner
+// reference to one of them.
+class OwnerFinder : public OdIdFiler {
+ public:
+  OwnerFinder(OdDbDatabase* database, std::unordered_map<OdDbIdStub*, OdDbObjectId>& wanted)
+      : m_database(database), m_wanted(wanted) {}
+  OdDbDatabase* targetDatabase() const override { return m_database; }
+  OdDb::DwgVersion fileVersion(OdInt32* maintenanceVersion) const override {
+    if (maintenanceVersion) *maintenanceVersion = OdDb::kDwgMaintenanceCurrent;
+    return OdDb::kDwgVersionCurrent;
+  }
+  void noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind) override {
+    if (kind != OdDb::kHardOwnerRef && kind != OdDb::kSoftOwnerRef) return;
+    auto it = m_wanted.find(id.stub());
+    if (it != m_wanted.end() && it->second.isNull() && id != m_current) it->second = m_current;
+  }
+  OdDbObjectId m_current;
+
+ private:
+  OdDbDatabase* m_database;
+  std::unordered_map<OdDbIdStub*, OdDbObjectId>& m_wanted;
+};
+
+}  // namespace
+
+void OdDbLoadRepair::assignOwners(const std::vector<OdDbObjectId>& ownerless, const std::vector<OdDbObjectId>& candidates) {
+  if (ownerless.empty()) return;
+  std::unordered_map<OdDbIdStub*, OdDbObjectId> owners;
+  for (const OdDbObjectId& id : ownerless)
+    if (id.stub()) owners.emplace(id.stub(), OdDbObjectId());
+  OdStaticRxObject<OwnerFinder> finder(m_database, owners);
+  std::size_t left = owners.size();
+  for (const OdDbObjectId& id : candidates) {
+    if (left == 0) break;
+    OdDbObjectPtr object = id.fetchObject(OdDb::kForRead);
+    if (object.isNull()) continue;
+    finder.m_current = id;
+    try {
+      object->writeDwgFields(&finder);
+    } catch (const OdError&) {
+      continue;  // what the object filed before the failure was seen
+    }
+    left = 0;
+    for (const auto& [stub, owner] : owners) left += owner.isNull() ? 1 : 0;
+  }
+  OdDbHostAppServices& host = hostServicesFor(m_database);
+  for (const OdDbObjectId& id : ownerless) {
+    auto it = owners.find(id.stub());
+    if (it == owners.end() || it->second.isNull()) continue;
+    OdDbObjectPtr object = id.fetchObject(OdDb::kForWrite);
+    OdDbObjectPtr owner = it->second.fetchObject(OdDb::kForRead);
+    if (object.isNull() || !object->recordedOwnerId().isNull()) continue;
+    report(object.get(), host.formatCodeMessage(eMsgOwnerIdLs, describeObjectId(OdDbObjectId())),
+           host.formatCodeMessage(eMsgInvalid), host.formatCodeMessage(eMsgSetToLs, describeObject(owner.get())));
+    object->assignOwnerId(it->second);
+  }
+}
+
+void OdDbLoadRepair::completeAfterLoad() {
+  odDbEnsureRequiredRecords(m_database, m_audit, true);
+  layerZeroFirst();
+  blockMarkers();
+  currentRecords();
+  danglingDictionaryEntries();
+  danglingLayerPlotStyles();
+}
+
+void OdDbLoadRepair::layerZeroFirst() {
+  OdDbObjectPtr object = m_database->idOfLayerTable().fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbLayerTable> table = OdSmartPtr<OdDbLayerTable>::cast(object);
+  if (table.isNull()) return;
+  OdDbLayerTableImpl* impl = OdDbLayerTableImpl::getImpl(table.get());
+  const int errors = impl->checkLayerZero(table.get(), m_audit, true);
+  m_audit->countFoundErrors(errors);
+  m_audit->countFixedErrors(errors);
+  if (errors && m_database->impl()->m_layerZeroId.isNull())
+    m_database->impl()->m_layerZeroId = table->lookupId(OdString(OD_T("0")));
+}
+
+void OdDbLoadRepair::blockMarkers() {
+  OdDbObjectPtr object = m_database->idOfBlockTable().fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
+  if (table.isNull()) return;
+  OdDbAuditInfo* reports = m_database->loadedFileVersion() > OdDb::kDwgVersionR12 ? m_audit : nullptr;
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbSymbolTableRecordPtr record = it->openCurrent();
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record.get());
+    if (block.isNull()) continue;
+    OdDbBlockTableRecordImpl* impl = OdDbBlockTableRecordImpl::getImpl(block.get());
+    const int made = impl->makeMissingMarkers(reports);
+    if (made && reports) {
+      reports->countFoundErrors(made);
+      reports->countFixedErrors(made);
+    }
+  }
+}
+
+void OdDbLoadRepair::currentRecords() {
+  OdDbDatabaseImpl* impl = m_database->impl();
+  OdDbHostAppServices& host = hostServicesFor(m_database);
+  OdDbObjectId mlineStandard;
+  {
+    OdDbDictionaryPtr styles = OdDbDictionaryPtr::cast(m_database->idOfMlineStyleDictionary(false).fetchObject(OdDb::kForRead));
+    if (!styles.isNull()) mlineStandard = styles->entryId(OdString(OD_T("Standard")));
+  }
+  // The header's current layer, linetype and multiline style, when the file gives none that can be
+  // had, are the standard records; the current text and dimension styles are settled by the
+  // required records.
+  struct Current {
+    const OdChar* name;
+    OdDbObjectId& value;
+    OdDbObjectId standard;
+    const OdChar* standardName;
+  } currents[] = {
+      {OD_T("CLAYER"), impl->header().CLAYER, impl->m_layerZeroId, OD_T("0")},
+      {OD_T("CELTYPE"), impl->header().CELTYPE, impl->m_byLayerLinetypeId, OD_T("ByLayer")},
+      {OD_T("CMLSTYLE"), impl->header().CMLSTYLE, mlineStandard, OD_T("Standard")},
+  };
+  for (Current& c : currents) {
+    if ((!c.value.isNull() && !c.value.isErasedOrMissing()) || c.standard.isNull() || c.standard.isErasedOrMissing()) continue;
+    m_audit->reportNamedError(host.formatCodeMessage(eMsgDatabaseHeader),
+                              host.formatCodeMessage(eMsgSystemVariableLs, OdString(c.name)),
+                              host.formatCodeMessage(eMsgInvalid), OdString(c.standardName));
+    m_audit->countFoundErrors(1);
+    m_audit->countFixedErrors(1);
+    c.value = c.standard;  // stored as it stands: no notice to reactors, no undo
+  }
+}
+
+void OdDbLoadRepair::danglingDictionaryEntries() {
+  // The dictionaries under the named objects dictionary, each once, to a bounded depth.
+  std::vector<std::pair<OdDbObjectId, int>> queue{{m_database->idOfNamedObjectsDictionary(), 0}};
+  std::unordered_set<OdDbIdStub*> seen;
+  constexpr int kDepthBound = 64;
+  while (!queue.empty()) {
+    const auto [id, depth] = queue.back();
+    queue.pop_back();
+    if (!id.stub() || !seen.insert(id.stub()).second) continue;
+    OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(id.fetchObject(OdDb::kForRead));
+    if (dictionary.isNull()) continue;
+    OdDbDictionaryImpl* impl = OdDbDictionaryImpl::getImpl(dictionary.get());
+    OdDbAuditInfo silent(false);
+    if (impl->checkEntryObjects(dictionary.get(), &silent, false) > 0) {
+      dictionary->upgradeToWrite();
+      dictionary->requireWritable();
+      const int errors = impl->checkEntryObjects(dictionary.get(), m_audit, true);
+      m_audit->countFoundErrors(errors);
+      m_audit->countFixedErrors(errors);
+    }
+    if (depth >= kDepthBound) continue;
+    for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance())
+      queue.push_back({it->entryObjectId(), depth + 1});
+  }
+}
+
+void OdDbLoadRepair::danglingLayerPlotStyles() {
+  OdDbObjectPtr object = m_database->idOfLayerTable().fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
+  if (table.isNull()) return;
+  OdDbAuditInfo silent(false);
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbSymbolTableRecordPtr record = it->openCurrent();
+    OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::tryCast(record.get());
+    if (layer.isNull()) continue;
+    OdDbLayerTableRecordImpl* impl = OdDbLayerTableRecordImpl::getImpl(layer.get());
+    if (impl->checkPlotStyle(layer.get(), &silent, false) == 0) continue;
+    layer->upgradeToWrite();
+    layer->requireWritable();
+    m_audit->countFoundErrors(1);
+    m_audit->countFixedErrors(impl->checkPlotStyle(layer.get(), m_audit, true));
+  }
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What an object that follows another (a dimension its style, a leader its annotation) hears of it:
+// a protocol extension attached to the follower's class, found through that class.
+
+#include "runtime/OdRxClass.h"
+
+class OdDbObject;
+
+class OdDbEvalWatcherPE : public OdRxObject {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbEvalWatcherPE);
+
+  // Own operations, in their fixed order; each does nothing here.
+  // The followed object was modified.
+  virtual void modified(OdDbObject* watcher, const OdDbObject* notifier);
+  virtual void secondNotice(OdDbObject* object, int value);
+  virtual void thirdNotice(OdDbObject* object, const OdDbObject* notifier, int value);
+  // The followed object was erased (or unerased).
+  virtual void fourthNotice(OdDbObject* object, const OdDbObject* notifier, bool erasing);
+
+  // The extension attached to the object's class; null when there is none.
+  static OdSmartPtr<OdDbEvalWatcherPE> forObject(const OdRxObject* object);
+};
+
+using OdDbEvalWatcherPEPtr = OdSmartPtr<OdDbEvalWatcherPE>;

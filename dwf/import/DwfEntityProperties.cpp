@@ -1,0 +1,252 @@
+// What each imported entity takes from the W2D rendition: colour, visibility, linetype,
+// lineweight, layer, hyperlinks and group; and the linetypes of W2D line patterns.
+
+#include <algorithm>
+#include <cmath>
+
+#include "database/entity/OdDbEntity.h"
+#include "database/entity/OdDbEntityHyperlinkPE.h"
+#include "database/object/OdAuditInfo.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbHyperlinkCollection.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbLinetypeTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "dwf/import/DwfImporter.h"
+#include "entities/OdDbPolyline.h"
+#include "layouts/OdDbLayout.h"
+#include "runtime/OdError.h"
+
+namespace TD_DWF_IMPORT {
+
+namespace {
+
+const OdInt32 kLineweights[] = {0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+
+struct Dashes {
+  const OdChar* name;
+  std::initializer_list<OdInt16> weights;
+};
+
+const Dashes kLinePatterns[32] = {
+    {OD_T(""), {}},
+    {OD_T("CONTINUOUS"), {}},
+    {OD_T("Dashed"), {47, 12}},
+    {OD_T("Dotted"), {0, 24}},
+    {OD_T("Dash_Dot"), {36, 12, 0, 12}},
+    {OD_T("Short_Dash"), {36, 72}},
+    {OD_T("Medium_Dash"), {48, 48}},
+    {OD_T("Long_Dash"), {72, 12}},
+    {OD_T("Short_Dash_X2"), {36, 144}},
+    {OD_T("Medium_Dash_X2"), {48, 72}},
+    {OD_T("Long_Dash_X2"), {72, 24}},
+    {OD_T("Medium_Long_Dash"), {64, 24}},
+    {OD_T("Medium_Dash_Short_Dash_Short_Dash"), {36, 12, 24, 12, 24, 12}},
+    {OD_T("Long_Dash_Short_Dash"), {72, 12, 24, 12}},
+    {OD_T("Long_Dash_Dot_Dot"), {72, 12, 0, 12, 0, 12}},
+    {OD_T("Long_Dash_Dot"), {72, 12, 0, 12}},
+    {OD_T("Medium_Dash_Dot_Short_Dash_Dot"), {48, 12, 0, 12, 24, 12, 0, 12}},
+    {OD_T("Sparse_Dot"), {0, 72}},
+    {OD_T("ISO_Dash"), {47, 12}},
+    {OD_T("ISO_Dash_Space"), {47, 71}},
+    {OD_T("ISO_Long_Dash_Dot"), {94, 12, 0, 12}},
+    {OD_T("ISO_Long_Dash_Double_Dot"), {94, 12, 0, 12, 0, 12}},
+    {OD_T("ISO_Long_Dash_Triple_Dot"), {94, 12, 0, 12, 0, 12, 0, 12}},
+    {OD_T("ISO_Dot"), {0, 79}},
+    {OD_T("ISO_Long_Dash_Short_Dash"), {94, 12, 24, 12}},
+    {OD_T("ISO_Long_Dash_Double_Short_Dash"), {94, 12, 24, 12, 24, 12}},
+    {OD_T("ISO_Dash_Dot"), {47, 12, 0, 12}},
+    {OD_T("ISO_Double_Dash_Dot"), {47, 12, 47, 12, 0, 12}},
+    {OD_T("ISO_Dash_Double_Dot"), {47, 12, 0, 12, 0, 12}},
+    {OD_T("ISO_Double_Dash_Double_Dot"), {47, 12, 47, 12, 0, 12, 0, 12}},
+    {OD_T("ISO_Dash_Triple_Dot"), {47, 12, 0, 12, 0, 12, 0, 12}},
+    {OD_T("ISO_Double_Dash_Triple_Dot"), {47, 12, 47, 12, 0, 12, 0, 12, 0, 12}},
+};
+
+template <class T>
+OdSmartPtr<T> openAs(const OdDbObjectId& id, OdDb::OpenMode mode) {
+  OdSmartPtr<T> object = OdSmartPtr<T>::cast(id.fetchObjectOrThrow(mode).get());
+  if (object.isNull()) throw OdError(eNotThatKindOfClass);
+  return object;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Linetypes.
+
+void addLinetypeDashes(OdDbLinetypeTableRecord* record, const OdInt16* weights, int count, double patternLength) {
+  if (patternLength <= 0.0) return;
+  record->setNumDashes(count);
+  double sum = 0.0;
+  for (int i = 0; i < count; ++i) sum += weights[i];
+  record->setPatternLength(patternLength);
+  if (sum == 0.0) return;
+  for (int j = 0; j < count; ++j) {
+    const double length = weights[j] * patternLength / sum;
+    record->setDashLengthAt(j, j % 2 ? -length : length);
+  }
+}
+
+void addBuiltInDashes(OdDbLinetypeTableRecord* record, int patternId, double patternLength) {
+  if (patternId < 2 || patternId > 31) return;
+  const auto& weights = kLinePatterns[patternId].weights;
+  addLinetypeDashes(record, weights.begin(), int(weights.size()), patternLength);
+}
+
+OdDbObjectId DwfLinetypeCache::linetypeForRendition(WT_File& file) {
+  WT_Rendition& r = file.rendition();
+  OdInt32 key = r.m_line_pattern;
+  if (r.m_dash_pattern.m_number >= 0) key = r.m_dash_pattern.m_number;
+  const double length = r.m_pattern_scale * importer->mapper.scale;
+  r.m_pattern_scale_used = true;
+  if (!(length > 0.0)) key = 1;
+  // The four decorated patterns have no linetype of their own: they draw continuous.
+  if (key >= 32 && key <= 35) key = 1;
+  if (auto it = linetypes.find(key); it != linetypes.end()) return it->second;
+  OdDbDatabase* database = importer->database.get();
+  OdSmartPtr<OdDbSymbolTable> table = openAs<OdDbSymbolTable>(database->idOfLinetypeTable(), OdDb::kForWrite);
+  OdDbLinetypeTableRecordPtr record = OdDbLinetypeTableRecord::newInstance();
+  if (key >= 36) {
+    const auto& weights = r.m_dash_pattern.m_weights;
+    addLinetypeDashes(record.get(), weights.data(), int(weights.size()), length);
+    record->setRecordName(nextFreeName(OdString(OD_T("LineType")), database->idOfLinetypeTable(), 1));
+  } else {
+    const OdString name(key >= 0 && key < 32 ? kLinePatterns[key].name : OD_T("CONTINUOUS"));
+    const OdDbObjectId existing = table->lookupId(name.isEmpty() ? OdString(OD_T("CONTINUOUS")) : name);
+    if (!existing.isNull()) {
+      linetypes[key] = existing;
+      return existing;
+    }
+    addBuiltInDashes(record.get(), key, length);
+    record->setRecordName(name);
+  }
+  const OdDbObjectId id = table->addRecord(record.get());
+  linetypes[key] = id;
+  return id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sink.
+
+void DwfEntitySink::makeLayoutCurrent(const OdDbObjectId& layoutId) {
+  importer->database->activateLayout(layoutId);
+  currentLayoutId = layoutId;
+}
+
+void DwfEntitySink::setTargetBlock(const OdDbObjectId& blockId) {
+  targetBlock = nullptr;
+  targetBlock = openAs<OdDbBlockTableRecord>(blockId, OdDb::kForWrite);
+}
+
+void DwfEntitySink::adoptTargetBlock(OdDbBlockTableRecord* block) { targetBlock = block; }
+
+OdDbLayoutPtr DwfEntitySink::openCurrentLayout(OdDb::OpenMode mode) const {
+  if (currentLayoutId.isNull()) return OdDbLayoutPtr();
+  return OdDbLayoutPtr::cast(currentLayoutId.fetchObjectOrThrow(mode).get());
+}
+
+OdInt32 DwfEntitySink::lineweightForRendition(WT_File& file) const {
+  const double x = file.rendition().m_line_weight * 2.11;
+  if (x <= 0.0) return 0;
+  if (x >= 211.0) return 211;
+  for (size_t i = 0; i + 1 < std::size(kLineweights); ++i) {
+    const double a = kLineweights[i], b = kLineweights[i + 1];
+    if (a <= x && x <= b) return x - a <= b - x ? OdInt32(a) : OdInt32(b);
+  }
+  return 0;
+}
+
+void DwfEntitySink::addWithRendition(OdDbEntity* entity, WT_File& file) {
+  const OdDbObjectId id = targetBlock->addEntity(entity);
+  if (!currentGroup.isNull()) currentGroup->appendEntity(id);
+  WT_Rendition& r = file.rendition();
+  if (!r.m_urls.empty()) {
+    OdDbEntityHyperlinkPE& links = entityHyperlinkPE();
+    OdDbHyperlinkCollectionPtr collection = links.hyperlinksOf(entity, false, true);
+    if (!collection.isNull()) {
+      for (const auto& url : r.m_urls)
+        collection->addTail(w2dString(url.m_address), w2dString(url.m_friendly_name), OdString());
+      links.setHyperlinks(entity, collection.get());
+    }
+  }
+  OdCmColor color;
+  if (!r.m_color_from_stream) {
+    color.setColorIndexValue(256);
+  } else if (importer->boolProperty(OD_T("PreserveColorIndices")) && r.m_color_index != -1 && r.m_color_index < 258) {
+    color.setColorIndexValue(OdInt16(r.m_color_index));
+  } else {
+    color.setTrueColorRgb(OdUInt8(r.m_color >> 16), OdUInt8(r.m_color >> 8), OdUInt8(r.m_color));
+  }
+  entity->setColorFrom(color, true);
+  if (!r.m_visible) entity->setVisibilityState(1, true);
+  entity->setLinetypeById(importer->linetypes.linetypeForRendition(file), true);
+  entity->setLineweightValue(lineweightForRendition(file), true);
+  if (auto it = layers.find(r.m_layer_number); it != layers.end()) entity->setLayerById(it->second, true, false);
+}
+
+void DwfEntitySink::selectW2dLayer(OdInt32 number, const OdString& rawName) {
+  OdDbDatabase* database = importer->database.get();
+  if (auto it = layers.find(number); it != layers.end()) {
+    database->setCLAYER(it->second);
+    return;
+  }
+  OdString name = rawName;
+  OdDbObjectId layerId;
+  if (name == OD_T("0")) {
+    layerId = openAs<OdDbSymbolTable>(database->idOfLayerTable(), OdDb::kForRead)->lookupId(name);
+  } else {
+    OdSmartPtr<OdDbSymbolTable> table = openAs<OdDbSymbolTable>(database->idOfLayerTable(), OdDb::kForWrite);
+    OdDbLayerTableRecordPtr record = OdDbLayerTableRecord::newInstance();
+    try {
+      record->setRecordName(name);
+    } catch (const OdError&) {
+      name = makeAuditNameWithNumber(int(number), database->appServices());
+      record->setRecordName(name);
+    }
+    layerId = table->lookupId(record->recordName());
+    if (layerId.isNull()) layerId = table->addRecord(record.get());
+  }
+  if (layerId.isNull()) return;
+  database->setCLAYER(layerId);
+  layers[number] = layerId;
+}
+
+void DwfEntitySink::selectObjectNode(OdInt32 number, const OdString& name) {
+  if (number == -1) {
+    currentGroup = nullptr;
+    return;
+  }
+  if (auto it = nodeGroups.find(number); it != nodeGroups.end()) {
+    currentGroup = openAs<OdDbGroup>(it->second, OdDb::kForWrite);
+    return;
+  }
+  OdDbDatabase* database = importer->database.get();
+  const OdDbObjectId groupsId = database->idOfGroupDictionary(true);
+  OdDbDictionaryPtr groups = openAs<OdDbDictionary>(groupsId, OdDb::kForWrite);
+  OdString key = name;
+  if (key.isEmpty() || groups->hasName(key)) key = nextFreeDictionaryName(OdString(OD_T("Node")), groupsId, number);
+  OdDbGroupPtr group = OdDbGroup::createObject();
+  const OdDbObjectId groupId = groups->putEntry(key, group.get());
+  group->setGroupName(key);
+  group->setSelectable(true);
+  nodeGroups[number] = groupId;
+  currentGroup = group;
+}
+
+void DwfEntitySink::polylineFromPoints(const std::vector<WT_Logical_Point>& points, WT_File& file) {
+  if (points.empty()) return;
+  OdDbPolylinePtr polyline = OdDbPolyline::createObject();
+  addWithRendition(polyline.get(), file);
+  const DwfCoordinateMapper& mapper = importer->mapper;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const OdGePoint3d p = mapper.mapPoint(points[i]);
+    polyline->insertVertexAt(OdUInt32(i), OdGeFlatPoint(p.x, p.y), 0.0, -1.0, -1.0);
+  }
+  if (points.size() == 1) {
+    const OdGePoint3d p = mapper.mapPoint(points[0]);
+    polyline->insertVertexAt(1, OdGeFlatPoint(p.x, p.y), 0.0, -1.0, -1.0);
+  }
+}
+
+}  // namespace TD_DWF_IMPORT

@@ -1,0 +1,411 @@
+#include "dwf/import/DwfImporter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "database/core/OdDbHostAppServices.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "dwf/import/DwfProperties.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxSystemServices.h"
+#include "runtime/OdRxVariant.h"
+#include "runtime/OdStreamBuf.h"
+#include "runtime/RxInit.h"
+
+namespace TD_DWF_IMPORT {
+
+ODRX_DEFINE_RTTI(DwfImporter, OdDwfImport, OD_T("DwfImporter"))
+
+namespace {
+
+// An engine stream as the toolkit's input; reads may report progress to the host's meter.
+class DWFInputStreamWrapper : public DWFCore::DWFInputStream {
+public:
+  DWFInputStreamWrapper(OdStreamBuf* stream, OdDbHostAppProgressMeter* meter) : m_stream(stream), m_meter(meter) {}
+  size_t available() const override { return size_t(m_stream->streamLength() - m_stream->currentPosition()); }
+  size_t read(void* buffer, size_t bytes) override {
+    bytes = std::min(bytes, available());
+    if (bytes == 0) return 0;
+    if (m_meter) {
+      const double length = double(m_stream->streamLength());
+      const int percent = int(std::lround((double(m_stream->currentPosition()) + double(bytes)) * 100.0 / length));
+      while (m_steps < percent) {
+        m_meter->meterAdvance();
+        ++m_steps;
+      }
+    }
+    // The stream's reads take 32-bit counts.
+    size_t done = 0;
+    while (done < bytes) {
+      const OdUInt32 chunk = OdUInt32(std::min<size_t>(bytes - done, 0x40000000));
+      m_stream->readBytes(static_cast<OdUInt8*>(buffer) + done, chunk);
+      done += chunk;
+    }
+    return bytes;
+  }
+  void seek(int origin, int64_t offset) override {
+    if (origin < 0 || origin > 2) return;
+    m_stream->seekTo(offset, origin);
+  }
+
+private:
+  OdStreamBuf* m_stream;
+  OdDbHostAppProgressMeter* m_meter;
+  int m_steps = 0;
+};
+
+// The host's progress meter for one import, handed back on every path.
+class MeterScope {
+public:
+  explicit MeterScope(OdDbDatabase* database) : m_services(database ? database->appServices() : nullptr) {
+    m_meter = m_services ? m_services->meterObject() : nullptr;
+    if (m_meter) {
+      m_meter->meterLimit(100);
+      m_meter->meterBegin(OdString());
+    }
+  }
+  ~MeterScope() {
+    if (m_meter) {
+      m_meter->meterEnd();
+      m_services->dropMeterObject(m_meter);
+    }
+  }
+  MeterScope(const MeterScope&) = delete;
+  MeterScope& operator=(const MeterScope&) = delete;
+  OdDbHostAppProgressMeter* meter() const { return m_meter; }
+
+private:
+  OdDbHostAppServices* m_services;
+  OdDbHostAppProgressMeter* m_meter = nullptr;
+};
+
+}  // namespace
+
+// The progress of one resource read, as a share of the whole import.
+class ProgressMonitor : public DWFCore::DWFMonitoredInputStream::Monitor {
+public:
+  ProgressMonitor(size_t size, OdDbHostAppProgressMeter* meter, int pageCount)
+      : m_size(size ? size : 1), m_meter(meter), m_factor(100.0 / (pageCount > 0 ? pageCount : 1)) {}
+  void notify(size_t bytesRead) override {
+    m_total += bytesRead;
+    const int target = int(m_factor * double(m_total) / double(m_size));
+    while (m_meter && m_steps < target) {
+      m_meter->meterAdvance();
+      ++m_steps;
+    }
+  }
+
+private:
+  size_t m_size;
+  size_t m_total = 0;
+  OdDbHostAppProgressMeter* m_meter;
+  double m_factor;
+  int m_steps = 0;
+};
+
+DwfImporter::DwfImporter() {
+  properties = newDwfProperties();
+  mapper.importer = this;
+  sink.importer = this;
+  textStyles.importer = this;
+  images.importer = this;
+  linetypes.importer = this;
+  resetState();
+}
+
+DwfImporter::~DwfImporter() = default;
+
+OdRxDictionaryPtr DwfImporter::importProperties() { return properties; }
+
+OdRxObjectPtr DwfImporter::property(const OdChar* name) const { return properties->itemByKey(OdString(name)); }
+
+namespace {
+const OdRxVariant& variantOf(const OdRxObjectPtr& object) {
+  const auto* variant = dynamic_cast<const OdRxVariant*>(object.get());
+  if (!variant) throw OdError_InvalidVariantType();
+  return *variant;
+}
+}  // namespace
+
+bool DwfImporter::boolProperty(const OdChar* name) const { return variantOf(property(name)).boolValue(); }
+OdInt32 DwfImporter::int32Property(const OdChar* name) const { return variantOf(property(name)).int32Value(); }
+
+void DwfImporter::storeBackground(OdUInt32 windowsColor) {
+  OdRxVariantPtr value;
+  value.initInt32(OdInt32(windowsColor));
+  properties->storeByKey(OdString(OD_T("Background")), value.get());
+}
+
+void DwfImporter::resetState() {
+  suppressMetadata = true;
+  mapper.scale = 1.0;
+  mapper.resetExtents();
+  mapper.offsetX = mapper.offsetY = 0.0;
+  measuring = true;
+  mapper.pageUnits = 2;
+  for (OdInt32& v : mapper.clipBox) v = 0;
+  mapper.useUnitsMatrix = false;
+  textStyles.current = -1;
+  sink.targetBlock = nullptr;
+  sink.currentGroup = nullptr;
+  sink.nodeGroups.clear();
+  images.definitions.clear();
+  // A linetype found for a pattern on one page is looked up again on the next.
+  linetypes.linetypes.clear();
+}
+
+OdUInt32 DwfImporter::runImport() {
+  OdRxObjectPtr held = property(OD_T("Database"));
+  if (!held.isNull() && OdDbDatabasePtr::cast(held.get()).isNull())
+    throw OdError_NotThatKindOfClass(held->classDescriptor(), OdDbDatabase::desc());
+  database = OdDbDatabasePtr::cast(held.get());
+  if (database.isNull()) return 4;
+  database->completeLoadFromController();
+  suppressMetadata = true;
+
+  OdSmartPtr<OdStreamBuf> stream = OdSmartPtr<OdStreamBuf>::cast(property(OD_T("Stream")).get());
+  if (stream.isNull()) {
+    const OdString path = variantOf(property(OD_T("DwfPath"))).stringValue();
+    if (path.isEmpty()) return 3;
+    try {
+      stream = systemServices()->createFileStream(path, 0x80000000u, 0x40, 3);
+    } catch (const OdError&) {
+      stream = nullptr;
+    }
+    if (stream.isNull()) return 3;
+  }
+  OdUInt8 head[12] = {};
+  const OdUInt64 start = stream->currentPosition();
+  const OdUInt64 length = stream->streamLength();
+  const size_t have = size_t(std::min<OdUInt64>(12, length - start));
+  if (have) stream->readBytes(head, OdUInt32(have));
+  stream->seekTo(-OdInt64(have), 1);
+  const int kind = DWFCore::classifyHeader(head, have);
+  const OdString password = variantOf(property(OD_T("Password"))).stringValue();
+  switch (kind) {
+    case 0: case 1: {
+      isDwfx = false;
+      DWFInputStreamWrapper input(stream.get(), nullptr);
+      return importEPlotSections(input, password);
+    }
+    case 2: case 3: {
+      isDwfx = false;
+      OdSmartPtr<OdDbBlockTableRecord> space;
+      const OdDbObjectId spaceId = database->getTILEMODE() ? database->idOfModelSpace() : database->idOfPaperSpace();
+      sink.setTargetBlock(spaceId);
+      sink.makeLayoutCurrent(sink.targetBlock->layoutId());
+      const double width = variantOf(property(OD_T("PaperWidth"))).doubleValue();
+      const double height = variantOf(property(OD_T("PaperHeight"))).doubleValue();
+      {
+        DWFInputStreamWrapper input(stream.get(), nullptr);
+        readW2dStream(input, true, width, height, 1);
+      }
+      stream->seekTo(OdInt64(start), 0);
+      OdUInt32 result = 0;
+      {
+        MeterScope meter(database.get());
+        DWFInputStreamWrapper input(stream.get(), meter.meter());
+        result = readW2dStream(input, false, width, height, 1);
+      }
+      resetState();
+      return result;
+    }
+    case 4: case 6: case 7: {
+      isDwfx = true;
+      DWFInputStreamWrapper input(stream.get(), nullptr);
+      const OdUInt32 result = importEPlotSections(input, password);
+      stream = nullptr;
+      return result;
+    }
+    default:
+      return 3;
+  }
+}
+
+OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const OdString& password) {
+  std::unique_ptr<DWFToolkit::DWFPackageReader> reader;
+  try {
+    reader = std::make_unique<DWFToolkit::DWFPackageReader>(stream, std::string(password.ansiChars()));
+  } catch (const DWFCore::DWFException&) {
+    return 1;
+  }
+  const auto& sections = reader->sections();
+  if (sections.empty()) return 0;
+  int count = 0;
+  for (const auto& s : sections)
+    if (s->type() == DWFToolkit::kSectionTypeEPlot || s->type() == DWFToolkit::kSectionTypeEModel) ++count;
+  const OdInt32 layoutNumber = int32Property(OD_T("LayoutNumber"));
+  if (layoutNumber > count) return 1;
+  const int pageCount = layoutNumber != -1 ? 1 : count;
+  MeterScope meter(database.get());
+  int ePlotNumber = -1;
+  for (const auto& s : sections) {
+    if (s->type() == DWFToolkit::kSectionTypeEPlot) {
+      ++ePlotNumber;
+      if (layoutNumber != -1 && ePlotNumber != layoutNumber) continue;
+      auto* page = dynamic_cast<DWFToolkit::DWFEPlotSection*>(s.get());
+      if (!page) return 1;
+      try {
+        page->loadDescriptor();
+      } catch (const DWFCore::DWFException&) {
+        // The page is read with what it has.
+      }
+      double width = 215.89999389648, height = 279.39999389648;
+      OdInt32 units = 1;
+      OdUInt32 color = 0x00FFFFFF;
+      if (const DWFToolkit::DWFPaper* paper = page->paper()) {
+        width = paper->width;
+        height = paper->height;
+        units = paper->units;
+        color = paper->color;
+      }
+      storeBackground(exchangeRedBlue(color));
+      activatePageLayout(usedLayoutNames, pageLayoutName(*page, usedLayoutNames), database.get(), sink);
+      importRasterOverlays(*reader, *page);
+      static const std::pair<const char*, bool> kPasses[] = {
+          {DWFToolkit::kRoleGraphics2d, true}, {DWFToolkit::kRoleGraphics2dOverlay, true},
+          {DWFToolkit::kRoleGraphics2d, false}, {DWFToolkit::kRoleGraphics2dOverlay, false},
+          {DWFToolkit::kRoleGraphics2dMarkup, false}};
+      const size_t passes = isDwfx ? 4 : 5;
+      for (size_t i = 0; i < passes; ++i) {
+        const auto& [role, measure] = kPasses[i];
+        const OdUInt32 result =
+            isDwfx ? readXamlResources(*reader, *page, role, width, height, units, meter.meter(), pageCount, measure)
+                   : readW2dResources(*reader, *page, role, width, height, units, meter.meter(), pageCount, measure);
+        if (result != 0) return result;
+      }
+      resetState();
+    } else if (s->type() == DWFToolkit::kSectionTypeEModel) {
+      if (!boolProperty(OD_T("ImportW3d"))) continue;
+      const OdUInt32 result = importW3dSection(*s, meter.meter(), pageCount);
+      if (result != 0) return result;
+    }
+  }
+  return 0;
+}
+
+OdUInt32 DwfImporter::readW2dResources(DWFToolkit::DWFPackageReader& reader, DWFToolkit::DWFSection& section,
+                                       const char* role, double width, double height, OdInt32 units,
+                                       OdDbHostAppProgressMeter* meter, int pageCount, bool measure) {
+  for (DWFToolkit::DWFResource* resource : section.findResourcesByRole(role)) {
+    if (resource->mime == "application/x-w2d-s") return 5;
+    std::unique_ptr<DWFCore::DWFInputStream> input = reader.extract(*resource);
+    OdUInt32 result = 0;
+    if (measure) {
+      result = readW2dStream(*input, true, width, height, units);
+    } else {
+      const size_t size = input->available();
+      ProgressMonitor monitor(size, meter, pageCount);
+      DWFCore::DWFMonitoredInputStream monitored(input.release(), true, &monitor);
+      result = readW2dStream(monitored, false, width, height, units);
+    }
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+OdUInt32 DwfImporter::readW2dStream(DWFCore::DWFInputStream& stream, bool measure, double width, double height,
+                                    OdInt32 units) {
+  if (measure) {
+    measuring = true;
+  } else {
+    mapper.setupPagePlot(width, height, units);
+    mapper.fitExtentsToPaper();
+    suppressMetadata = false;
+    measuring = false;
+  }
+  WT_File file;
+  return runW2dReader(&stream, file);
+}
+
+namespace {
+
+WT_Result readAction(WT_File& file, int desired, int& bytesRead, void* buffer) {
+  auto* stream = static_cast<DWFCore::DWFInputStream*>(file.stream_user_data());
+  bytesRead = int(stream->read(buffer, size_t(desired)));
+  return WT_Result::Success;
+}
+
+WT_Result seekAction(WT_File& file, int distance, int& amountSeeked) {
+  auto* stream = static_cast<DWFCore::DWFInputStream*>(file.stream_user_data());
+  stream->seek(1, distance);
+  amountSeeked = distance;
+  return WT_Result::Success;
+}
+
+WT_Result nothing(WT_File&) { return WT_Result::Success; }
+
+}  // namespace
+
+OdUInt32 DwfImporter::runW2dReader(DWFCore::DWFInputStream* stream, WT_File& file) {
+  file.set_file_mode(WT_File::File_Read);
+  if (!isDwfx) {
+    file.set_stream_user_data(stream);
+    file.set_stream_read_action(readAction);
+    file.set_stream_seek_action(seekAction);
+    file.set_stream_open_action(nothing);
+    file.set_stream_close_action(nothing);
+    file.set_stream_end_seek_action(nothing);
+    file.set_stream_tell_action(nothing);
+  }
+  if (file.open() == WT_Result::Success) {
+    file.rendition().m_font.m_name = u"Arial";
+    file.set_user_data(this);
+    installW2dActions(file);
+    while (file.get_next_object() == WT_Result::Success) {
+    }
+  }
+  file.close();
+  for (OdInt32& v : mapper.clipBox) v = 0;
+  return 0;
+}
+
+void DwfImporter::installW2dActions(WT_File& file) {
+  installTextActions(file);
+  installFillActions(file);
+  installShapeActions(file);
+  installViewActions(file);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+OdUInt32 exchangeRedBlue(OdUInt32 c) { return ((c >> 16) & 0xFF) | ((c & 0xFF) << 16) | (c & 0xFF00); }
+
+OdString w2dString(const std::u16string& text) { return OdString(text.c_str(), int(text.size())); }
+
+OdString sanitizeW2dName(const std::u16string& text) {
+  std::u16string name = text;
+  for (char16_t& c : name)
+    if (std::u16string_view(u"|<>/*?=\'\":;,").find(c) != std::u16string_view::npos) c = u'_';
+  return w2dString(name);
+}
+
+namespace {
+
+template <class THas>
+OdString nextFree(const OdString& prefix, OdInt32 first, THas has) {
+  OdString name;
+  // Bounded: the names of a table or dictionary are far fewer than the numbers tried.
+  for (OdInt64 n = first; n < OdInt64(first) + 10000000; ++n) {
+    name.printFormatted(OD_T("%ls%d"), prefix.c_str(), int(n));
+    if (name.getLength() > 20) name = name.leading(20);
+    if (!has(name)) return name;
+  }
+  throw OdError(eInvalidInput);
+}
+
+}  // namespace
+
+OdString nextFreeName(const OdString& prefix, const OdDbObjectId& tableId, OdInt32 first) {
+  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(tableId.fetchObjectOrThrow(OdDb::kForRead).get());
+  return nextFree(prefix, first, [&](const OdString& name) { return table->containsName(name); });
+}
+
+OdString nextFreeDictionaryName(const OdString& prefix, const OdDbObjectId& dictionaryId, OdInt32 first) {
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(dictionaryId.fetchObjectOrThrow(OdDb::kForRead).get());
+  if (dictionary.isNull()) throw OdError(eNotThatKindOfClass);
+  return nextFree(prefix, first, [&](const OdString& name) { return dictionary->hasName(name); });
+}
+
+}  // namespace TD_DWF_IMPORT

@@ -1,0 +1,197 @@
+#pragma once
+// The DWF importer: one DWF, DWFx or W2D file into a drawing database. It holds the state that
+// every W2D opcode action reaches: the coordinate mapper, the entity sink, the text styles, the
+// image and linetype caches and the W3D segment states.
+
+#include <map>
+
+#include "compat/dwf/DWFPackageReader.h"
+#include "compat/dwf/WT_File.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/objects/OdDbGroup.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "dwf/OdDwfImport.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "runtime/OdArray.h"
+#include "runtime/OdRxDictionary.h"
+
+class OdDbEntity;
+class OdDbHatch;
+class OdDbLayout;
+class OdDbHostAppProgressMeter;
+class OdStreamBuf;
+
+namespace TD_DWF_IMPORT {
+
+class DwfImporter;
+
+// W2D logical coordinates to drawing coordinates, and the page's paper.
+struct DwfCoordinateMapper {
+  DwfImporter* importer = nullptr;
+  OdInt32 pageUnits = 2;  // 0 inches, 1 millimetres, 2 not known yet
+  double pageWidth = 0.0;
+  double pageHeight = 0.0;
+  double offsetX = 0.0;
+  double offsetY = 0.0;
+  double scale = 1.0;
+  OdInt32 clipBox[4] = {0, 0, 0, 0};
+  OdGeMatrix3d unitsMatrix;
+  bool useUnitsMatrix = false;
+  OdInt32 extents[4] = {2147483647, 2147483647, -2147483647 - 1, -2147483647 - 1};
+
+  void resetExtents();
+  bool extentsEmpty() const { return !(extents[0] < extents[2] && extents[1] < extents[3]); }
+  OdGePoint3d mapPoint(const WT_Logical_Point& point) const;
+  double mapLength(double length) const { return length * scale; }
+  void addToExtents(const WT_Object& object, WT_File& file);
+  void setPagePaper(double width, double height, OdInt32 units);
+  void setupPagePlot(double width, double height, OdInt32 units);
+  void fitExtentsToPaper();
+  void centerOnPaper(double paperWidth, double paperHeight, OdInt32 extentsHeight, OdInt32 extentsWidth);
+};
+
+// Where entities go and what they carry from the W2D rendition.
+struct DwfEntitySink {
+  DwfImporter* importer = nullptr;
+  OdDbGroupPtr currentGroup;
+  std::map<OdInt32, OdDbObjectId> nodeGroups;
+  OdSmartPtr<OdDbBlockTableRecord> targetBlock;
+  std::map<OdInt32, OdDbObjectId> layers;
+  OdDbObjectId currentLayoutId;
+
+  void makeLayoutCurrent(const OdDbObjectId& layoutId);
+  void setTargetBlock(const OdDbObjectId& blockId);
+  void adoptTargetBlock(OdDbBlockTableRecord* block);
+  OdSmartPtr<OdDbLayout> openCurrentLayout(OdDb::OpenMode mode) const;
+  void addWithRendition(OdDbEntity* entity, WT_File& file);
+  OdInt32 lineweightForRendition(WT_File& file) const;
+  void selectW2dLayer(OdInt32 number, const OdString& name);
+  void selectObjectNode(OdInt32 number, const OdString& name);
+  void polylineFromPoints(const std::vector<WT_Logical_Point>& points, WT_File& file);
+};
+
+struct DwfTextStyleEntry {
+  WT_Font font;
+  OdDbTextStyleTableRecordPtr record;
+  double heightFactor = 1.0;
+};
+
+struct DwfTextStyleList {
+  DwfImporter* importer = nullptr;
+  OdArray<DwfTextStyleEntry> entries;
+  int current = -1;
+
+  void selectW2dFont(const WT_Font& font);
+  void measureHeightFactor(DwfTextStyleEntry& entry);
+  double textHeightFromW2d(double height) const;
+};
+
+struct DwfImageCache {
+  DwfImporter* importer = nullptr;
+  std::map<OdInt32, OdDbObjectId> definitions;
+};
+
+struct DwfLinetypeCache {
+  DwfImporter* importer = nullptr;
+  std::map<OdInt32, OdDbObjectId> linetypes;
+  OdDbObjectId linetypeForRendition(WT_File& file);
+};
+
+struct W3dSegmentState {
+  W3dSegmentState* parent = nullptr;
+  OdGeMatrix3d modellingMatrix;
+  double textHeight = 0.0;
+  OdCmColor color;
+  OdUInt32 colorMask = 0;
+  OdUInt32 visibilityMask = 0;
+  OdUInt32 visibilityValue = 0xFFFFFFFFu;
+  OdArray<OdDbObjectId> entityIds;
+  OdString name;
+  OdDbObjectId blockId;
+};
+
+class DwfImporter : public OdDwfImport {
+public:
+  ODRX_DECLARE_MEMBERS(DwfImporter);
+  DwfImporter();
+  ~DwfImporter() override;
+
+  OdUInt32 runImport() override;
+  OdRxDictionaryPtr importProperties() override;
+
+  // The steps of an import (public for the opcode actions and the tests).
+  OdUInt32 importEPlotSections(DWFCore::DWFInputStream& stream, const OdString& password);
+  OdUInt32 readW2dStream(DWFCore::DWFInputStream& stream, bool measuring, double width, double height, OdInt32 units);
+  OdUInt32 readW2dResources(DWFToolkit::DWFPackageReader& reader, DWFToolkit::DWFSection& section,
+                            const char* role, double width, double height, OdInt32 units,
+                            OdDbHostAppProgressMeter* meter, int pageCount, bool measuring);
+  OdUInt32 readXamlResources(DWFToolkit::DWFPackageReader& reader, DWFToolkit::DWFSection& section,
+                             const char* role, double width, double height, OdInt32 units,
+                             OdDbHostAppProgressMeter* meter, int pageCount, bool measuring);
+  OdUInt32 importW3dSection(DWFToolkit::DWFSection& section, OdDbHostAppProgressMeter* meter, int pageCount);
+  void importRasterOverlays(DWFToolkit::DWFPackageReader& reader, DWFToolkit::DWFSection& section);
+  void resetState();
+  OdUInt32 runW2dReader(DWFCore::DWFInputStream* stream, WT_File& file);
+  void installW2dActions(WT_File& file);
+
+  // Property reads.
+  OdRxObjectPtr property(const OdChar* name) const;
+  bool boolProperty(const OdChar* name) const;
+  OdInt32 int32Property(const OdChar* name) const;
+  void storeBackground(OdUInt32 windowsColor);
+
+  // W3D.
+  OdResult addW3dEntity(OdDbEntity* entity, OdUInt32 kindBits);
+
+  OdDbDatabasePtr database;
+  OdRxDictionaryPtr properties;
+  OdArray<OdString> usedLayoutNames;
+  bool isDwfx = false;
+  DwfCoordinateMapper mapper;
+  bool measuring = true;
+  DwfEntitySink sink;
+  DwfTextStyleList textStyles;
+  DwfImageCache images;
+  DwfLinetypeCache linetypes;
+  bool suppressMetadata = true;
+  std::map<OdString, W3dSegmentState> w3dSegments;
+  W3dSegmentState* currentW3dSegment = nullptr;
+};
+
+// The importer an action's reader carries.
+inline DwfImporter& importerOf(WT_File& file) { return *static_cast<DwfImporter*>(file.user_data()); }
+
+// Names made of a prefix and a number ("%ls%d", at most 20 characters) that the table or
+// dictionary does not hold yet, counting up from `first`.
+OdString nextFreeName(const OdString& prefix, const OdDbObjectId& symbolTableId, OdInt32 first);
+OdString nextFreeDictionaryName(const OdString& prefix, const OdDbObjectId& dictionaryId, OdInt32 first);
+// The W2D text as an engine string, and with the characters a record name may not hold as "_".
+OdString w2dString(const std::u16string& text);
+OdString sanitizeW2dName(const std::u16string& text);
+OdUInt32 exchangeRedBlue(OdUInt32 color);
+
+// Layout of a page (17.105).
+OdString pageLayoutName(const DWFToolkit::DWFSection& section, const OdArray<OdString>& usedNames);
+void activatePageLayout(OdArray<OdString>& usedNames, OdString name, OdDbDatabase* database, DwfEntitySink& sink);
+OdDbObjectId addViewportToLayout(DwfImporter& importer);
+
+// Linetype dashes (17.104).
+void addLinetypeDashes(class OdDbLinetypeTableRecord* record, const OdInt16* weights, int count, double patternLength);
+void addBuiltInDashes(class OdDbLinetypeTableRecord* record, int patternId, double patternLength);
+// A new hatch with the rendition's properties and fill pattern, appended to the target block; null
+// when hatches are not available.
+OdSmartPtr<OdDbHatch> hatchForRendition(WT_File& file);
+
+// The W2D opcode actions, by the Part that specifies them.
+void installTextActions(WT_File& file);
+void installFillActions(WT_File& file);
+void installShapeActions(WT_File& file);
+void installViewActions(WT_File& file);
+
+// Images (17.108).
+OdDbObjectId createEmbeddedImageDef(OdDbDatabase* database, OdStreamBuf* data, OdInt32 width, OdInt32 height,
+                                    bool nameItself);
+void importW2dImage(const WT_Image& image, OdInt32 identifier, WT_File& file);
+
+}  // namespace TD_DWF_IMPORT

@@ -1,0 +1,203 @@
+// W2D fonts become text styles; W2D texts become MText with the font's look as format codes.
+
+#include <algorithm>
+#include <cmath>
+
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
+#include "dwf/import/DwfImporter.h"
+#include "gi/interfaces/OdGiTextStyle.h"
+#include "runtime/OdError.h"
+#include "runtime/OdFont.h"
+#include "text/mtext/OdDbMText.h"
+
+namespace TD_DWF_IMPORT {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTurnPerUnit = 2.0 * kPi / 65536.0;
+
+bool sameFont(const WT_Font& a, const WT_Font& b) {
+  return a.m_name == b.m_name && a.m_bold == b.m_bold && a.m_italic == b.m_italic && a.m_flags == b.m_flags;
+}
+
+// The style's font, loaded; null when it cannot be resolved.
+OdFont* styleFont(OdDbTextStyleTableRecord* record, OdGiTextStyle& style) {
+  copyTextStyleToGi(record, style);
+  if (!style.fontsLoaded()) style.loadFonts(record->residentDatabase());
+  return style.font();
+}
+
+OdString prefixed(const OdString& code, const OdString& contents) { return code + contents; }
+
+OdString trackingCode(const WT_Font& font) {
+  if (font.m_spacing == 1024) return OdString();
+  const double f = std::clamp(font.m_spacing / 1024.0, 0.75, 4.0);
+  OdString code;
+  code.printFormatted(OD_T("\\T%.3g;"), f);
+  return code;
+}
+
+OdString obliqueCode(const WT_Font& font) {
+  if (font.m_oblique == 0) return OdString();
+  OdString code;
+  code.printFormatted(OD_T("\\Q%d;"), int(font.m_oblique * 0.0054931640625));
+  return code;
+}
+
+OdString widthCode(const WT_Font& font) {
+  if (font.m_width_scale == 1024) return OdString();
+  OdString code;
+  code.printFormatted(OD_T("\\W%.3g;"), font.m_width_scale * 0.0009765625);
+  return code;
+}
+
+OdString obliqueCodeFromRadians(double angle) {
+  OdString code;
+  code.printFormatted(OD_T("\\Q%g;"), angle * 180.0 / kPi);
+  return code;
+}
+
+OdString widthCodeFromFactor(double factor) {
+  OdString code;
+  code.printFormatted(OD_T("\\W%g;"), factor);
+  return code;
+}
+
+double lengthOf(const WT_Logical_Point& a, const WT_Logical_Point& b) {
+  return std::hypot(double(b.m_x) - a.m_x, double(b.m_y) - a.m_y);
+}
+
+void fitMTextToBounds(DwfImporter& importer, OdDbMText* mtext, const WT_Text& text, OdString contents) {
+  const auto& p = text.m_bounds;
+  double a = std::atan2(double(p[1].m_y) - p[0].m_y, double(p[1].m_x) - p[0].m_x);
+  mtext->setAngleInPlane(a);
+  const double b = std::atan2(double(p[3].m_y) - p[0].m_y, double(p[3].m_x) - p[0].m_x);
+  double t = kPi / 2 - (b - a);
+  if (t > kPi) t -= 2 * kPi;
+  else if (t < -kPi) t += 2 * kPi;
+  if (t < -kPi / 2 || t > kPi / 2) {
+    a += kPi;
+    mtext->setAngleInPlane(a);
+    t = t > 0 ? t - kPi : t + kPi;
+  }
+  contents = prefixed(obliqueCodeFromRadians(t), contents);
+  mtext->setRawContents(contents);
+  const double height = importer.textStyles.textHeightFromW2d(std::sin(b - a) * lengthOf(p[0], p[3]));
+  if (std::fabs(height) > 1e-10) mtext->setCharHeight(height);
+  const double L = importer.mapper.mapLength(lengthOf(p[0], p[1]));
+  const double w = mtext->measuredWidth();
+  if (std::fabs(w) > 1e-10) mtext->setRawContents(prefixed(widthCodeFromFactor(L / w), contents));
+}
+
+WT_Result onW2dFont(WT_Object& object, WT_File& file) {
+  object.process(file);
+  DwfImporter& importer = importerOf(file);
+  if (!importer.measuring) importer.textStyles.selectW2dFont(file.rendition().m_font);
+  return WT_Result::Success;
+}
+
+WT_Result onW2dText(WT_Object& object, WT_File& file) {
+  DwfImporter& importer = importerOf(file);
+  if (importer.measuring) {
+    importer.mapper.addToExtents(object, file);
+    return WT_Result::Success;
+  }
+  const auto& text = static_cast<const WT_Text&>(object);
+  const WT_Font& font = file.rendition().m_font;
+  const OdString string = w2dString(text.m_string);
+  const OdGePoint3d position = importer.mapper.mapPoint(text.m_position);
+  OdDbMTextPtr mtext = OdDbMText::createObject();
+  mtext->setAnchorPoint(7);
+  const double h = importer.textStyles.textHeightFromW2d(font.m_height);
+  if (std::fabs(h) > 1e-10) mtext->setCharHeight(h);
+  if (!(font.m_flags & 0x2000)) mtext->setAngleInPlane(font.m_rotation * kTurnPerUnit);
+  OdDbDatabase* database = importer.database.get();
+  double descent = 0.0;
+  {
+    OdDbObjectPtr styleObject = database->getTEXTSTYLE().fetchObject(OdDb::kForRead);
+    OdDbTextStyleTableRecordPtr record = OdDbTextStyleTableRecord::tryCast(styleObject.get());
+    OdGiTextStyle style;
+    if (!record.isNull())
+      if (OdFont* f = styleFont(record.get(), style); f && f->ascentHeight() > 0.0)
+        descent = -f->descentDepth() * (std::fabs(h) > 1e-10 ? h : mtext->charHeight()) / f->ascentHeight();
+  }
+  mtext->setStyleId(database->getTEXTSTYLE());
+  OdString contents = string;
+  if (font.m_underlined || (font.m_flags & 0x8)) contents = prefixed(OdString(OD_T("\\L")), contents);
+  if (font.m_flags & 0x10) contents = prefixed(OdString(OD_T("\\O")), contents);
+  contents = prefixed(trackingCode(font), contents);
+  const auto& p = text.m_bounds;
+  if (!(font.m_flags & 0x2000) || !text.m_has_bounds || p[0] == p[1] || p[0] == p[3]) {
+    contents = prefixed(widthCode(font), prefixed(obliqueCode(font), contents));
+    mtext->setRawContents(contents);
+  } else {
+    mtext->setRawContents(contents);
+    fitMTextToBounds(importer, mtext.get(), text, contents);
+  }
+  const double angle = mtext->angleInPlane();
+  // The base line lies the descent above the box's bottom.
+  mtext->setInsertionPoint(position + OdGeVector3d(-std::sin(angle) * descent, std::cos(angle) * descent, 0.0));
+  importer.sink.addWithRendition(mtext.get(), file);
+  return WT_Result::Success;
+}
+
+}  // namespace
+
+void DwfTextStyleList::selectW2dFont(const WT_Font& font) {
+  OdDbDatabase* database = importer->database.get();
+  for (OdUInt32 i = 0; i < entries.length(); ++i) {
+    if (!sameFont(entries[i].font, font)) continue;
+    database->setTEXTSTYLE(entries[i].record->ownId());
+    current = int(i);
+    return;
+  }
+  OdDbTextStyleTableRecordPtr record = OdDbTextStyleTableRecord::newInstance();
+  OdSmartPtr<OdDbSymbolTable> table =
+      OdDbSymbolTable::castOrThrow(database->idOfTextStyleTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+  record->setRecordName(nextFreeName(OdString(OD_T("style")), database->idOfTextStyleTable(), OdInt32(entries.length())));
+  record->setIsShapeFile(false);
+  table->addRecord(record.get());
+  table = nullptr;
+  DwfTextStyleEntry entry;
+  entry.font = font;
+  entry.record = record;
+  entries.append(entry);
+  current = int(entries.length()) - 1;
+  record->setFontDescription(w2dString(font.m_name), font.m_bold != 0, font.m_italic != 0, font.m_charset,
+                             font.m_pitch | font.m_family);
+  measureHeightFactor(entries[OdUInt32(current)]);
+  if (!(font.m_flags & 0x2000)) {
+    record->setWidthFactor(font.m_width_scale / 1024.0);
+    record->setObliqueAngle(font.m_oblique * kTurnPerUnit);
+    record->setIsVertical((font.m_flags & 1) != 0);
+    record->setIsBackwards((font.m_flags & 2) != 0);
+    record->setIsUpsideDown((font.m_flags & 4) != 0);
+  }
+  database->setTEXTSTYLE(record->ownId());
+}
+
+void DwfTextStyleList::measureHeightFactor(DwfTextStyleEntry& entry) {
+  const double H = entry.font.m_height * importer->mapper.scale;
+  entry.record->setTextHeight(100.0);
+  OdGiTextStyle style;
+  if (OdFont* font = styleFont(entry.record.get(), style); font && font->ascentHeight() > 0.0) {
+    const double factor = (font->fullHeight() - font->interiorLeading()) / font->ascentHeight();
+    if (factor > 0.0) entry.heightFactor = factor;
+  }
+  entry.record->setTextHeight(H / entry.heightFactor);
+}
+
+double DwfTextStyleList::textHeightFromW2d(double height) const {
+  const double x = height * importer->mapper.scale;
+  if (current < 0) return x;
+  return x / entries[OdUInt32(current)].heightFactor;
+}
+
+void installTextActions(WT_File& file) {
+  file.set_action(WT_Type::Font, onW2dFont);
+  file.set_action(WT_Type::Text, onW2dText);
+}
+
+}  // namespace TD_DWF_IMPORT

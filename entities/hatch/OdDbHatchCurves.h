@@ -1,0 +1,39 @@
+#pragma once
+// The elliptical and spline edges of hatch loops, as the files carry them, and the curves that
+// stand for them in a loop.
+
+#include "geometry/OdGeArrays.h"
+#include "geometry/OdGeFlatPoint.h"
+
+class OdGeCurve2d;
+
+struct HatchEllipseData {
+  OdGeFlatPoint center;
+  OdGeFlatVector majorAxis{1.0, 0.0};  // unit
+  OdGeFlatVector minorAxis{0.0, 1.0};  // unit
+  double majorRadius = 1.0;
+  double minorRadius = 1.0;
+  double startParam = 0.0;
+  double endParam = 6.283185307179586;
+  bool clockwise = false;
+  // The minor axis a quarter turn from the major one, to the left unless clockwise.
+  void setFromMajorAndRatio(const OdGeFlatVector& major, double ratio);
+};
+
+struct HatchSplineData {
+  int degree = 3;
+  bool periodic = false;
+  OdGeDoubleArray knots;
+  OdGeFlatPointArray controlPoints;
+  OdGeDoubleArray weights;  // empty when not rational
+  OdGeFlatPointArray fitPoints;
+  OdGeFlatVector startTangent;
+  OdGeFlatVector endTangent;
+};
+
+// A new edge for the data; OdError 5 when the data cannot make a curve.
+OdGeCurve2d* makeHatchEllipseEdge(const HatchEllipseData& data);
+OdGeCurve2d* makeHatchSplineEdge(const HatchSplineData& data);
+// The data of an edge made by these; false for other curves.
+bool hatchEllipseDataOf(const OdGeCurve2d* edge, HatchEllipseData& data);
+bool hatchSplineDataOf(const OdGeCurve2d* edge, HatchSplineData& data);

@@ -1,0 +1,243 @@
+#include "tests/dwf/DwfImportTestSupport.h"
+
+#include <zlib.h>
+
+#include <cctype>
+#include <cstring>
+#include <sstream>
+
+#include "app/OdEngineModules.h"
+#include "app/DwfImporterAccess.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbSymbolTableRecord.h"
+#include "dwf/OdDwfImport.h"
+#include "dwf/import/DwfImportModule.h"
+#include "runtime/OdFlatMemStream.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/OdRxDynamicLinker.h"
+#include "runtime/OdRxVariant.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace dwftest {
+
+namespace {
+
+const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule},
+                                          {OD_T("RE_Doz7Ururiz"), createDwfImportModule},
+                                          {nullptr, nullptr}};
+
+void put16(std::string& out, unsigned value) {
+  out += char(value & 0xFF);
+  out += char((value >> 8) & 0xFF);
+}
+void put32(std::string& out, std::uint32_t value) {
+  put16(out, value & 0xFFFF);
+  put16(out, value >> 16);
+}
+
+OdString wide(const std::string& text) {
+  std::vector<OdChar> units(text.begin(), text.end());
+  units.push_back(0);
+  return OdString(units.data());
+}
+
+}  // namespace
+
+std::string narrow(const OdString& text) {
+  std::string out;
+  for (int i = 0; i < text.getLength(); ++i) out += char(text[i] < 0x80 ? text[i] : '?');
+  return out;
+}
+
+std::string i16(int value) {
+  std::string out;
+  put16(out, unsigned(value) & 0xFFFF);
+  return out;
+}
+std::string u16(unsigned value) { return i16(int(value)); }
+std::string i32(std::int64_t value) {
+  std::string out;
+  put32(out, std::uint32_t(value));
+  return out;
+}
+
+std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string out;
+  std::string directory;
+  for (const auto& entry : entries) {
+    const std::uint32_t crc =
+        std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(entry.second.data()), uInt(entry.second.size())));
+    const std::uint32_t offset = std::uint32_t(out.size());
+    std::string common;
+    put16(common, 20);  // version needed
+    put16(common, 0);   // flags
+    put16(common, 0);   // stored
+    put32(common, 0);   // time and date
+    put32(common, crc);
+    put32(common, std::uint32_t(entry.second.size()));
+    put32(common, std::uint32_t(entry.second.size()));
+    put16(common, unsigned(entry.first.size()));
+    put16(common, 0);
+    out += "PK\x03\x04";
+    out += common;
+    out += entry.first;
+    out += entry.second;
+    directory += "PK\x01\x02";
+    put16(directory, 20);
+    directory += common;
+    put16(directory, 0);  // comment
+    put16(directory, 0);  // disk
+    put16(directory, 0);  // internal attributes
+    put32(directory, 0);  // external attributes
+    put32(directory, offset);
+    directory += entry.first;
+  }
+  const std::uint32_t directoryOffset = std::uint32_t(out.size());
+  out += directory;
+  out += "PK\x05\x06";
+  put16(out, 0);
+  put16(out, 0);
+  put16(out, unsigned(entries.size()));
+  put16(out, unsigned(entries.size()));
+  put32(out, std::uint32_t(directory.size()));
+  put32(out, directoryOffset);
+  put16(out, 0);
+  return out;
+}
+
+std::string deflated(const std::string& text) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, uLong(text.size())) + 16, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = uInt(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+  z.avail_out = uInt(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::string w2dStream(const std::string& opcodes) { return "(W2D V06.00)" + opcodes + "(EndOfDWF)"; }
+
+std::string dwfPackage(const std::vector<std::string>& pages, double widthInches, double heightInches,
+                       const std::string& extraEntryName, const std::string& extraEntry) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::ostringstream manifest;
+  manifest << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" "
+              "version=\"6.0\"><dwf:Sections>";
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const std::string folder = "page" + std::to_string(i + 1);
+    manifest << "<dwf:Section type=\"com.autodesk.dwf.ePlot\" name=\"" << folder << "\" title=\"Sheet "
+             << (i + 1) << "\" version=\"1.2\" objectId=\"" << folder << "\">"
+             << "<dwf:Toc><dwf:Resource role=\"descriptor\" mime=\"text/xml\" href=\"" << folder
+             << "/descriptor.xml\"/><dwf:Resource role=\"2d streaming graphics\" mime=\"application/x-w2d\" href=\""
+             << folder << "/graphics.w2d\"/></dwf:Toc></dwf:Section>";
+    std::ostringstream descriptor;
+    descriptor << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ePlot:Page xmlns:ePlot=\"DWF-ePlot:1.2\" "
+                  "version=\"1.2\" name=\""
+               << folder << "\" title=\"Sheet " << (i + 1) << "\" objectId=\"" << folder << "d\">"
+               << "<ePlot:Paper units=\"in\" width=\"" << widthInches << "\" height=\"" << heightInches
+               << "\" color=\"255 255 255\"/>"
+               << "<ePlot:Properties><ePlot:Property name=\"Layout Name\" value=\"Sheet " << (i + 1)
+               << "\" category=\"AutoCAD Drawing\"/></ePlot:Properties></ePlot:Page>";
+    entries.push_back({folder + "/descriptor.xml", descriptor.str()});
+    entries.push_back({folder + "/graphics.w2d", pages[i]});
+  }
+  manifest << "</dwf:Sections></dwf:Manifest>";
+  entries.insert(entries.begin(), {"manifest.xml", manifest.str()});
+  if (!extraEntryName.empty()) entries.push_back({extraEntryName, extraEntry});
+  return "(DWF V06.00)" + storedZip(entries);
+}
+
+void DwfImportFixture::SetUp() {
+  registerStaticModuleTable(kModules);
+  ASSERT_TRUE(startObjectRuntime(&dbtest::services()));
+  ASSERT_FALSE(dynamicLinker()->findOrLoadModule(dbtest::moduleName(), false).isNull());
+  m_db = dbtest::newDatabase();
+  ASSERT_FALSE(m_db.isNull());
+  m_db->createInitialContents(0);
+}
+
+void DwfImportFixture::TearDown() {
+  m_db = nullptr;
+  bool clean = true;
+  try {
+    dynamicLinker()->unloadUnreferenced();
+    dynamicLinker()->dropModule(dbtest::moduleName());
+    stopObjectRuntime();
+  } catch (const OdError&) {
+    clean = false;
+  }
+  registerStaticModuleTable(nullptr);
+  EXPECT_TRUE(clean) << "the run time did not stop cleanly";
+}
+
+namespace {
+
+OdUInt32 runImport(OdDbDatabase* db, OdStreamBuf* stream, const std::string& path, const ImportOptions& options) {
+  TD_DWF_IMPORT::OdDwfImportPtr importer;
+  acquireDwfImporter(importer);
+  if (importer.isNull()) {
+    ADD_FAILURE() << "no importer";
+    return 99;
+  }
+  OdRxDictionaryPtr properties = importer->importProperties();
+  OdRxVariantPtr value;
+  properties->storeByKey(OdString(OD_T("Database")), db);
+  if (stream) properties->storeByKey(OdString(OD_T("Stream")), stream);
+  if (!path.empty()) properties->storeByKey(OdString(OD_T("DwfPath")), value.initString(wide(path)).get());
+  properties->storeByKey(OdString(OD_T("PaperWidth")), value.initDouble(options.paperWidth).get());
+  properties->storeByKey(OdString(OD_T("PaperHeight")), value.initDouble(options.paperHeight).get());
+  properties->storeByKey(OdString(OD_T("PreserveColorIndices")), value.initBool(options.preserveColorIndices).get());
+  properties->storeByKey(OdString(OD_T("LayoutNumber")), value.initInt32(options.layoutNumber).get());
+  return importer->runImport();
+}
+
+}  // namespace
+
+OdUInt32 DwfImportFixture::importBytes(const std::string& bytes, const ImportOptions& options) {
+  m_bytes = bytes;
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(&m_bytes[0], m_bytes.size());
+  return runImport(m_db.get(), stream.get(), std::string(), options);
+}
+
+OdUInt32 DwfImportFixture::importFile(const std::string& path, const ImportOptions& options) {
+  return runImport(m_db.get(), nullptr, path, options);
+}
+
+std::map<std::string, std::vector<std::string>> DwfImportFixture::entitiesByBlock() {
+  std::map<std::string, std::vector<std::string>> out;
+  dbtest::forEachBlockEntity(m_db.get(), [&](const std::string& block, const OdDbObjectPtr& entity) {
+    std::vector<std::string>& list = out[block];
+    if (!entity.isNull()) list.push_back(narrow(entity->classDescriptor()->className()));
+  });
+  return out;
+}
+
+std::vector<std::string> DwfImportFixture::recordNames(const OdDbObjectId& tableId) {
+  std::vector<std::string> out;
+  OdDbObjectPtr object;
+  tableId.openObject(object);
+  OdSmartPtr<OdDbSymbolTable> table = OdSmartPtr<OdDbSymbolTable>::cast(object.get());
+  if (table.isNull()) return out;
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance())
+    out.push_back(narrow(it->openCurrent()->recordName()));
+  return out;
+}
+
+std::vector<std::string> DwfImportFixture::layoutNames() {
+  std::vector<std::string> out;
+  OdDbObjectPtr object;
+  m_db->idOfLayoutDictionary().openObject(object);
+  OdSmartPtr<OdDbDictionary> layouts = OdSmartPtr<OdDbDictionary>::cast(object.get());
+  if (layouts.isNull()) return out;
+  for (OdDbDictionaryIteratorPtr it = layouts->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance())
+    out.push_back(narrow(it->entryName()));
+  return out;
+}
+
+}  // namespace dwftest

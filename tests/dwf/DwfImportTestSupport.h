@@ -1,0 +1,62 @@
+#pragma once
+// Runs the DWF import module on small packages and W2D streams built in the tests, and on the
+// shared sample drawings.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "database/core/OdDbDatabase.h"
+#include "runtime/OdString.h"
+
+namespace dwftest {
+
+// A ZIP archive of stored (uncompressed) entries, by name.
+std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries);
+// The deflated bytes of the text (raw deflate, no header).
+std::string deflated(const std::string& text);
+
+// Little-endian pieces of a binary W2D stream.
+std::string i16(int value);
+std::string i32(std::int64_t value);
+std::string u16(unsigned value);
+
+// A W2D stream: header, the opcodes given, and the end marker.
+std::string w2dStream(const std::string& opcodes);
+// A package of one ePlot page holding the W2D stream, on paper of the size in inches.
+std::string dwfPackage(const std::vector<std::string>& pages, double widthInches = 11.0, double heightInches = 8.5,
+                       const std::string& extraEntryName = std::string(), const std::string& extraEntry = std::string());
+
+struct ImportOptions {
+  int layoutNumber = -1;
+  bool preserveColorIndices = false;
+  double paperWidth = 297.0;
+  double paperHeight = 210.0;
+};
+
+class DwfImportFixture : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Imports the bytes through the "Stream" property into a new database; the import result.
+  OdUInt32 importBytes(const std::string& bytes, const ImportOptions& options = ImportOptions());
+  // Imports the file through the "DwfPath" property.
+  OdUInt32 importFile(const std::string& path, const ImportOptions& options = ImportOptions());
+
+  // The class names of the entities each block holds, by upper-case block name.
+  std::map<std::string, std::vector<std::string>> entitiesByBlock();
+  // The names of the records of a symbol table, and of the layouts.
+  std::vector<std::string> recordNames(const OdDbObjectId& tableId);
+  std::vector<std::string> layoutNames();
+
+  OdDbDatabasePtr m_db;
+  std::string m_bytes;
+};
+
+std::string narrow(const OdString& text);
+
+}  // namespace dwftest

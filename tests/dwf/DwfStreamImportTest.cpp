@@ -1,0 +1,144 @@
+// Importing W2D streams and packages built by the tests, hostile ones among them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compat/dwf/DWFXml.h"
+#include "compat/dwf/DWFZipArchive.h"
+#include "tests/dwf/DwfImportTestSupport.h"
+
+namespace dwf_stream_import_test {
+
+using dwftest::DwfImportFixture;
+using dwftest::i32;
+
+// A binary polyline of 32-bit points relative to the previous point.
+std::string polyline32(const std::vector<std::pair<int, int>>& deltas, int declaredCount = -1) {
+  std::string out = "p";
+  out += char(declaredCount < 0 ? int(deltas.size()) : declaredCount);
+  for (const auto& d : deltas) out += i32(d.first) + i32(d.second);
+  return out;
+}
+
+class DwfStreamImportTest : public DwfImportFixture {};
+
+struct StreamCase {
+  const char* what;
+  std::string opcodes;
+  std::vector<std::string> modelSpace;
+};
+
+TEST_F(DwfStreamImportTest, W2dOpcodesBecomeEntities) {
+  const std::vector<StreamCase> cases = {
+      {"polyline", polyline32({{100, 100}, {1000, 0}, {0, 1000}}), {"AcDbPolyline"}},
+      {"two polylines in two colours",
+       "c\x01" + polyline32({{0, 0}, {500, 500}}) + "c\x05" + polyline32({{0, 0}, {500, 0}}),
+       {"AcDbPolyline", "AcDbPolyline"}},
+      // The count promises more points than the stream holds: nothing is drawn, nothing is read past.
+      {"count beyond the stream", polyline32({{0, 0}, {10, 10}}, 200), {}},
+      {"comments only", "(Creator 'tests')(Title 'page')", {}},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    importBytes(dwftest::w2dStream(c.opcodes));
+    std::map<std::string, std::vector<std::string>> blocks = entitiesByBlock();
+    EXPECT_EQ(blocks["*MODEL_SPACE"], c.modelSpace);
+  }
+}
+
+TEST_F(DwfStreamImportTest, PagesBecomeLayoutsAndLayoutNumberPicksOne) {
+  const std::string page = dwftest::w2dStream(polyline32({{100, 100}, {1000, 0}, {0, 1000}}));
+  const std::string package = dwftest::dwfPackage({page, page});
+  EXPECT_EQ(importBytes(package), 0u);
+  std::vector<std::string> layouts = layoutNames();
+  EXPECT_NE(std::find(layouts.begin(), layouts.end(), "Sheet 1"), layouts.end());
+  EXPECT_NE(std::find(layouts.begin(), layouts.end(), "Sheet 2"), layouts.end());
+
+  TearDown();
+  SetUp();
+  dwftest::ImportOptions second;
+  second.layoutNumber = 1;
+  EXPECT_EQ(importBytes(package, second), 0u);
+  layouts = layoutNames();
+  EXPECT_EQ(std::find(layouts.begin(), layouts.end(), "Sheet 1"), layouts.end());
+  EXPECT_NE(std::find(layouts.begin(), layouts.end(), "Sheet 2"), layouts.end());
+}
+
+TEST_F(DwfStreamImportTest, InputThatIsNoDrawingIsRefused) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"empty", std::string()},
+      {"text", "hello, this is no drawing at all"},
+      {"package header with no archive", "(DWF V06.00)not a zip archive"},
+      {"archive without a manifest", "(DWF V06.00)" + dwftest::storedZip({{"a.txt", "abc"}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    EXPECT_NE(importBytes(c.second), 0u);
+  }
+}
+
+std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+TEST(DwfZipArchiveTest, HostileArchivesAreRefusedBeforeInflating) {
+  // Ten MiB of zeros deflate to a few KiB: far above the ratio an honest drawing reaches.
+  const std::string bomb = dwftest::deflated(std::string(size_t(10) << 20, '\0'));
+  std::string zip = dwftest::storedZip({{"bomb.bin", bomb}});
+  // Turn the stored entry into a deflated one that claims its inflated size (local and central
+  // headers both).
+  for (size_t at = 0; (at = zip.find("PK", at)) != std::string::npos; at += 2) {
+    const bool local = zip.compare(at, 4, "PK\x03\x04") == 0, central = zip.compare(at, 4, "PK\x01\x02") == 0;
+    if (!local && !central) continue;
+    const size_t base = at + (central ? 6 : 4);
+    zip[base + 4] = 8;
+    const std::string size = i32(std::int64_t(10) << 20);
+    zip.replace(base + 18, 4, size);
+  }
+  DWFCore::DWFBufferInputStream stream(bytesOf(zip));
+  DWFCore::DWFZipArchive archive(stream);
+  ASSERT_EQ(archive.entries().size(), 1u);
+  EXPECT_THROW(archive.extract(archive.entries()[0]), DWFCore::DWFException);
+  EXPECT_EQ(archive.totalExtracted(), 0u);
+
+  // A stored entry whose bytes do not match their checksum.
+  std::string damaged = dwftest::storedZip({{"a.txt", "abcdef"}});
+  damaged[damaged.find("abcdef")] = 'x';
+  DWFCore::DWFBufferInputStream damagedStream(bytesOf(damaged));
+  DWFCore::DWFZipArchive damagedArchive(damagedStream);
+  EXPECT_THROW(damagedArchive.extract(damagedArchive.entries()[0]), DWFCore::DWFException);
+
+  // A directory cut short.
+  const std::string whole = dwftest::storedZip({{"a.txt", "abcdef"}});
+  DWFCore::DWFBufferInputStream cut(bytesOf(whole.substr(0, whole.size() - 30)));
+  EXPECT_THROW(DWFCore::DWFZipArchive{cut}, DWFCore::DWFException);
+}
+
+TEST(DwfXmlTest, EntitiesAndRunawayNestingAreRefused) {
+  const std::vector<std::pair<const char*, std::string>> refused = {
+      {"internal entity", "<!DOCTYPE a [<!ENTITY x \"xxxxxxxx\"><!ENTITY y \"&x;&x;&x;&x;\">]><a>&y;</a>"},
+      {"external entity", "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><a>&x;</a>"},
+      {"nesting", std::string(300 * 3, ' ').replace(0, 900, [] {
+         std::string s;
+         for (int i = 0; i < 300; ++i) s += "<a>";
+         for (int i = 0; i < 300; ++i) s += "</a>";
+         return s;
+       }())},
+      {"unclosed", "<a><b></a>"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.first);
+    EXPECT_THROW(DWFCore::parseXml(bytesOf(c.second)), DWFCore::DWFException);
+  }
+  std::unique_ptr<DWFCore::DWFXmlElement> root =
+      DWFCore::parseXml(bytesOf("<ns:a xmlns:ns=\"u\" ns:k=\"v\"><ns:b>t</ns:b></ns:a>"));
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->name, "a");
+  EXPECT_EQ(root->attribute("k"), "v");
+  ASSERT_TRUE(root->child("b"));
+  EXPECT_EQ(root->child("b")->text, "t");
+}
+
+}  // namespace dwf_stream_import_test

@@ -1,0 +1,177 @@
+// Hatch records written and read back through DWG and DXF filers, and DXF records from text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "database/filers/OdDwgFileStream.h"
+#include "entities/hatch/OdDbHatchCurves.h"
+#include "entities/hatch/OdDbHatchImpl.h"
+#include "geometry/OdGeCircArc2d.h"
+#include "geometry/OdGeLineSeg2d.h"
+#include "runtime/OdStaticRxObject.h"
+#include "tests/entities/hatch/HatchTestSupport.h"
+#include "tests/support/DxfTestSupport.h"
+
+namespace entities_hatch_filing_test {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+class HatchFilingTest : public HatchFixture {
+ protected:
+  // A pattern hatch with a bulged polyline loop and an edge loop of a line and an arc.
+  OdDbHatchPtr sample(bool gradient) {
+    OdDbHatchPtr hatch = newHatch(OD_T("ANSI31"));
+    hatch->assignPatternScale(2.0);
+    hatch->assignPatternAngle(0.5);
+    hatch->assignHatchStyle(OdDbHatch::kOuter);
+    OdGeDoubleArray bulges;
+    for (double b : {0.0, 0.5, 0.0, 0.0}) bulges.append(b);
+    hatch->addPolylineLoop(OdDbHatch::kPolyline | OdDbHatch::kExternal, square(0, 0, 10), bulges);
+    OdDbHatchEdgeArray edges;
+    edges.append(new OdGeLineSeg2d(OdGeFlatPoint(3, 5), OdGeFlatPoint(7, 5)));
+    edges.append(new OdGeCircArc2d(OdGeFlatPoint(5, 5), 2.0, 0.0, kPi, OdGeFlatVector(1, 0), false));
+    hatch->addEdgeLoop(OdDbHatch::kOutermost, edges);
+    // A closed spline loop (a quadratic through four control points and back) and an ellipse.
+    HatchSplineData spline;
+    spline.degree = 2;
+    for (double k : {0.0, 0.0, 0.0, 1.0, 2.0, 3.0, 3.0, 3.0}) spline.knots.append(k);
+    for (const OdGeFlatPoint& p : {OdGeFlatPoint(1, 1), OdGeFlatPoint(2, 0.5), OdGeFlatPoint(3, 1.5),
+                                   OdGeFlatPoint(2, 2.5), OdGeFlatPoint(1, 1)})
+      spline.controlPoints.append(p);
+    OdDbHatchEdgeArray curved;
+    curved.append(makeHatchSplineEdge(spline));
+    hatch->addEdgeLoop(0, curved);
+    HatchEllipseData ellipse;
+    ellipse.center = OdGeFlatPoint(8, 8);
+    ellipse.setFromMajorAndRatio(OdGeFlatVector(1, 0.5), 0.5);
+    OdDbHatchEdgeArray round;
+    round.append(makeHatchEllipseEdge(ellipse));
+    hatch->addEdgeLoop(0, round);
+    if (gradient) {
+      hatch->assignPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
+      hatch->assignFillKind(OdDbHatch::kGradientFill);
+      hatch->assignGradientName(OD_T("CYLINDER"));
+      hatch->assignGradientShift(0.25);
+      OdCmColor colors[2];
+      colors[0].setTrueColorRgb(255, 0, 0);
+      colors[1].setTrueColorRgb(0, 0, 255);
+      const double values[2] = {0.0, 1.0};
+      hatch->assignGradientColors(2, colors, values);
+    }
+    return hatch;
+  }
+
+  void expectSameHatch(const OdDbHatch* a, const OdDbHatch* b) {
+    EXPECT_EQ(a->loopCount(), b->loopCount());
+    EXPECT_EQ(a->patternNameText(), b->patternNameText());
+    EXPECT_EQ(a->patternTypeValue(), b->patternTypeValue());
+    EXPECT_EQ(a->solidFillFlag(), b->solidFillFlag());
+    EXPECT_EQ(a->isGradientFill(), b->isGradientFill());
+    EXPECT_EQ(a->hatchStyleValue(), b->hatchStyleValue());
+    // A solid fill keeps no pattern scale in its records.
+    if (!a->solidFillFlag()) EXPECT_NEAR(a->patternScaleValue(), b->patternScaleValue(), 1e-9);
+    EXPECT_NEAR(a->patternAngleValue(), b->patternAngleValue(), 1e-9);
+    EXPECT_EQ(a->patternLineCount(), b->patternLineCount());
+    for (int i = 0; i < a->loopCount() && i < b->loopCount(); ++i) {
+      EXPECT_EQ(a->loopFlagsAt(i), b->loopFlagsAt(i));
+      if (a->loopFlagsAt(i) & OdDbHatch::kPolyline) continue;
+      // Edges come back as the same kinds of curve.
+      OdDbHatchEdgeArray ea, eb;
+      a->fetchLoopEdges(i, ea);
+      b->fetchLoopEdges(i, eb);
+      ASSERT_EQ(ea.length(), eb.length());
+      for (OdUInt32 k = 0; k < ea.length(); ++k) EXPECT_EQ(ea[k]->entityKind(), eb[k]->entityKind());
+    }
+    double areaA = 0, areaB = 0;
+    ASSERT_EQ(a->computeArea(areaA), eOk);
+    ASSERT_EQ(b->computeArea(areaB), eOk);
+    EXPECT_NEAR(areaA, areaB, 1e-9);
+    if (!a->solidFillFlag()) EXPECT_EQ(a->strokeCount(), b->strokeCount());
+    if (a->isGradientFill()) {
+      EXPECT_EQ(a->gradientNameText(), b->gradientNameText());
+      EXPECT_NEAR(a->gradientShiftValue(), b->gradientShiftValue(), 1e-12);
+      OdArray<OdCmColor> ca, cb;
+      OdGeDoubleArray va, vb;
+      a->fetchGradientColors(ca, va);
+      b->fetchGradientColors(cb, vb);
+      ASSERT_EQ(ca.length(), cb.length());
+      for (OdUInt32 i = 0; i < ca.length(); ++i) EXPECT_EQ(ca[i].rawValue(), cb[i].rawValue());
+    }
+  }
+};
+
+TEST_F(HatchFilingTest, DwgRecordsReadBackTheSameHatch) {
+  for (bool gradient : {false, true}) {
+    for (OdDb::DwgVersion version : {OdDb::kDwgVersionR14, OdDb::kDwgVersionR2000, OdDb::kDwgVersionR2004,
+                                     OdDb::kDwgVersionR2013}) {
+      SCOPED_TRACE(::testing::Message() << "gradient " << gradient << " version " << static_cast<int>(version));
+      OdDbHatchPtr source = sample(gradient);
+      OdStaticRxObject<dxftest::StreamController> controller;
+      controller.setFileVersion(version, 0);
+      controller.setDatabase(m_db.get());
+      OdStaticRxObject<OdDwgFileStream> out;
+      out.beginObjectWrite(&controller);
+      OdDbHatchImpl::getImpl(source.get())->writeHatchDwgFields(&out);
+      const OdUInt64 bits = out.bitPosition();
+      const OdBinaryData bytes = out.detachBuffer();
+      OdDbHatchPtr back = newHatch();
+      OdStaticRxObject<OdDwgFileStream> in;
+      in.beginObjectRead(bytes, static_cast<OdUInt32>(bits), &controller);
+      ASSERT_EQ(OdDbHatchImpl::getImpl(back.get())->readHatchDwgFields(&in), eOk);
+      // Gradients exist from R2004 on; older records carry the pattern alone.
+      if (gradient && version < OdDb::kDwgVersionR2004) {
+        EXPECT_FALSE(back->isGradientFill());
+        continue;
+      }
+      expectSameHatch(source.get(), back.get());
+    }
+  }
+}
+
+TEST_F(HatchFilingTest, DxfRecordsReadBackTheSameHatch) {
+  for (bool gradient : {false, true}) {
+    SCOPED_TRACE(gradient ? "gradient" : "pattern");
+    OdDbHatchPtr source = sample(gradient);
+    dxftest::Ascii out(OdDb::kDwgVersionR2007, m_db.get());
+    out.writeToMemory();
+    OdDbHatchImpl::getImpl(source.get())->writeHatchDxfGroups(out.filer.get());
+    std::string bytes = out.written() + "  0\nEOF\n";
+    dxftest::Ascii in(OdDb::kDwgVersionR2007, m_db.get());
+    in.readFrom(bytes);
+    OdDbHatchPtr back = newHatch();
+    ASSERT_TRUE(in.filer->isAtSubclassMarker(OdString(OD_T("AcDbHatch"))));
+    ASSERT_EQ(OdDbHatchImpl::getImpl(back.get())->readHatchDxfGroups(in.filer.get()), eOk);
+    expectSameHatch(source.get(), back.get());
+  }
+}
+
+TEST_F(HatchFilingTest, DxfGradientIsAlwaysSolidAndPredefined) {
+  // A gradient record that says "pattern, user defined": loading makes it solid and predefined.
+  const std::string body = dxftest::items({{100, "AcDbHatch"}, {10, "0"}, {20, "0"}, {30, "0"}, {210, "0"},
+                                           {220, "0"}, {230, "1"}, {2, "SOLID"}, {70, "0"}, {71, "0"},
+                                           {91, "1"}, {92, "3"}, {72, "0"}, {73, "1"}, {93, "3"},
+                                           {10, "0"}, {20, "0"}, {10, "4"}, {20, "0"}, {10, "4"}, {20, "3"},
+                                           {97, "0"}, {75, "0"}, {76, "0"}, {98, "0"}, {450, "1"}, {451, "0"},
+                                           {452, "0"}, {453, "2"}, {463, "0"}, {421, "255"}, {463, "1"},
+                                           {421, "65280"}, {470, "LINEAR"}}) +
+                           "  0\nEOF\n";
+  std::string bytes = body;
+  dxftest::Ascii in(OdDb::kDwgVersionR2007, m_db.get());
+  in.readFrom(bytes);
+  OdDbHatchPtr back = newHatch();
+  ASSERT_TRUE(in.filer->isAtSubclassMarker(OdString(OD_T("AcDbHatch"))));
+  ASSERT_EQ(OdDbHatchImpl::getImpl(back.get())->readHatchDxfGroups(in.filer.get()), eOk);
+  EXPECT_TRUE(back->isGradientFill());
+  EXPECT_TRUE(back->solidFillFlag());
+  EXPECT_EQ(back->patternTypeValue(), OdDbHatch::kPreDefined);
+  EXPECT_EQ(back->loopCount(), 1);
+  double area = 0;
+  ASSERT_EQ(back->computeArea(area), eOk);
+  EXPECT_NEAR(area, 6.0, 1e-9);
+}
+
+}  // namespace
+
+}  // namespace entities_hatch_filing_test
