@@ -401,6 +401,7 @@ OdUInt32 OdDbEntity::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
     sub->assignLayer(impl->layerIdOrDefault().stub());
     sub->assignTrueColor(impl->m_color);
     sub->assignLinetype(impl->linetypeId());
+    sub->assignLinetypeScale(impl->m_linetypeScale);
     sub->assignLineWeight(impl->m_lineweight);
     sub->assignTransparency(impl->m_transparency);
     const bool byId = impl->m_plotStyleKind == Impl::kPlotStyleById;

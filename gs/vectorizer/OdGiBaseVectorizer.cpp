@@ -11,6 +11,7 @@
 #include "gi/interfaces/OdGiInvertedClipBoundary.h"
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
+#include "gi/linetype/OdGiLinetyper.h"
 #include "runtime/OdError.h"
 
 #include <cmath>
@@ -49,8 +50,10 @@ OdGiBaseVectorizer::OdGiBaseVectorizer() : m_context(&DummyContext::shared()) {
   m_modelToView = OdSmartPtr<OdGiModelToViewProc>(odGiCreateThroughClass(OdGiModelToViewProc::desc()));
   if (m_modelToView.isNull()) throw OdError_NotThatKindOfClass(nullptr, OdGiModelToViewProc::desc());
   m_outputXform = odGiCreateStage<OdGiXform>();
+  m_linetyper = odGiCreateStage<OdGiLinetyper>();
   m_modelToView->eyeEntry().attachSource(m_eyeEntry);
-  m_modelToView->modelEntry().attachSource(m_modelEntry);
+  m_modelToView->modelEntry().attachSource(m_linetyper->outputSide());
+  m_linetyper->inputSide().attachSource(m_modelEntry);
   m_outputXform->inputSide().attachSource(m_deviceEntry);
   m_output.attachSource(m_modelToView->outputSide());
   m_output.attachSource(m_outputXform->outputSide());
@@ -62,8 +65,10 @@ OdGiBaseVectorizer::~OdGiBaseVectorizer() {
   m_output.detachSource(m_outputXform->outputSide());
   m_output.detachSource(m_modelToView->outputSide());
   m_outputXform->inputSide().detachSource(m_deviceEntry);
-  m_modelToView->modelEntry().detachSource(m_modelEntry);
+  m_linetyper->inputSide().detachSource(m_modelEntry);
+  m_modelToView->modelEntry().detachSource(m_linetyper->outputSide());
   m_modelToView->eyeEntry().detachSource(m_eyeEntry);
+  m_linetyper->bindConveyorContext(nullptr);
   m_modelToView->bindConveyorContext(nullptr);
 }
 
@@ -79,7 +84,52 @@ bool OdGiBaseVectorizer::beforePrimitive() {
   if (!drawsUnder()) return false;
   if (static_cast<const OdGiCommonDraw*>(this)->isAbortRequested()) return false;
   traitsChangedNotice();
+  applyLinetype();
   return true;
+}
+
+void OdGiBaseVectorizer::applyLinetype() {
+  const double threshold = linetypeDensityThreshold();
+  if (threshold < 0.0) {
+    m_linetyper->setLinetype(nullptr, 1.0, 0.0);
+    return;
+  }
+  const OdGiEffectiveTraitsData& traits = effectiveTraits();
+  double scale = traits.linetypeScale;
+  try {
+    scale *= m_context->drawingLinetypeScale();
+  } catch (const OdError&) {
+    // A context without a drawing scales by the entity alone.
+  }
+  if (!std::isfinite(scale) || scale < 0.0) scale = 0.0;
+  m_linetyper->setLinetype(traits.linetype, scale, threshold);
+}
+
+OdDbIdStub* OdGiBaseVectorizer::resolvedLinetype(OdDbIdStub* id, const OdGiEffectiveTraitsData* parent) {
+  if (!id || id == m_plainLinetype) return id;
+  auto layerOrBlock = [&](bool byLayer) -> OdDbIdStub* {
+    if (byLayer) return m_layerTaker.data().linetype;
+    return parent ? parent->linetype : nullptr;
+  };
+  if (id == m_byLayerLinetype) return layerOrBlock(true);
+  if (id == m_byBlockLinetype) return layerOrBlock(false);
+  OdUInt32 kind = 0;
+  try {
+    OdSmartPtr<OdGiDrawable> record = m_context->fetchDrawableForId(id);
+    kind = record.isNull() ? 0 : record->setDrawTraits(nullptr) & (kGiLtByLayer | kGiLtByBlock);
+  } catch (const OdError&) {
+    // A linetype that does not open draws continuous, as the stage decides.
+  }
+  if (kind & kGiLtByLayer) {
+    m_byLayerLinetype = id;
+    return layerOrBlock(true);
+  }
+  if (kind & kGiLtByBlock) {
+    m_byBlockLinetype = id;
+    return layerOrBlock(false);
+  }
+  m_plainLinetype = id;
+  return id;
 }
 
 const OdGeVector3d* OdGiBaseVectorizer::normalExtrusion(const OdGeVector3d* normal, OdGeVector3d& storage) {
@@ -278,7 +328,7 @@ void OdGiBaseVectorizer::drawClipBoundaryOutline(const OdGiClipBoundary& boundar
 void OdGiBaseVectorizer::cutEntries() {
   if (m_entriesCut) return;
   m_entriesCut = true;
-  m_modelToView->modelEntry().detachSource(m_modelEntry);
+  m_linetyper->inputSide().detachSource(m_modelEntry);
   m_modelToView->eyeEntry().detachSource(m_eyeEntry);
   m_output.detachSource(m_modelToView->outputSide());
   m_modelEntry.routeTo(OdGiEmptyGeometry::defaultInstance());
@@ -290,7 +340,7 @@ void OdGiBaseVectorizer::restoreEntries() {
   m_entriesCut = false;
   m_output.attachSource(m_modelToView->outputSide());
   m_modelToView->eyeEntry().attachSource(m_eyeEntry);
-  m_modelToView->modelEntry().attachSource(m_modelEntry);
+  m_linetyper->inputSide().attachSource(m_modelEntry);
 }
 
 void OdGiBaseVectorizer::pushClip(const OdGiClipBoundary& boundary, const OdGiAbstractClipBoundary* extra) {
@@ -520,6 +570,7 @@ void OdGiBaseVectorizer::resolveEffectiveTraits(const OdGiEffectiveTraitsData* p
   if (isByLayerColor(r.color)) r.color = lt.color;
   if (r.lineweight == -1) r.lineweight = lt.lineweight == -1 ? -3 : lt.lineweight;
   if (r.lineweight == -3) r.lineweight = OdInt32(m_context->defaultLineweightSetting());
+  r.linetype = resolvedLinetype(r.linetype, parent);
   if (r.plotStyleKind == 0) {
     r.plotStyleKind = lt.plotStyleKind;
     r.plotStyleId = lt.plotStyleId;
@@ -540,6 +591,9 @@ const OdGiEffectiveTraitsData& OdGiBaseVectorizer::effectiveTraits() {
 
 void OdGiBaseVectorizer::startViewPass() {
   m_modelToView->bindConveyorContext(this);
+  m_linetyper->bindConveyorContext(this);
+  m_linetyper->setDeviationObject(&m_modelToView->modelDeviation());
+  m_byLayerLinetype = m_byBlockLinetype = m_plainLinetype = nullptr;
   m_lastLayer = nullptr;
   m_currentLayer = nullptr;
   m_layerTaker.reset();
@@ -556,6 +610,7 @@ void OdGiBaseVectorizer::startViewPass() {
 
 void OdGiBaseVectorizer::finishViewPass() {
   m_modelToView->bindConveyorContext(nullptr);
+  m_linetyper->bindConveyorContext(nullptr);
   m_desc = nullptr;
   m_parentTraits = nullptr;
 }

@@ -16,6 +16,7 @@
 
 class OdGiContext;
 class OdGiBaseVectorizer;
+class OdGiLinetyper;
 class OdGiModelToViewProc;
 class OdGiXform;
 
@@ -294,6 +295,13 @@ protected:
   virtual void drawableDrawn(const OdGiDrawable* drawable) { (void)drawable; }
   void resolveLayerState(OdGiEffectiveTraitsData& record);
   void resolveMaterialState(OdDbIdStub* materialId);
+  // The linetype of the traits with ByLayer and ByBlock resolved (null: continuous).
+  OdDbIdStub* resolvedLinetype(OdDbIdStub* linetypeId, const OdGiEffectiveTraitsData* parent);
+  // The effective linetype and scale go to the linetype stage before each primitive.
+  void applyLinetype();
+  // A linetype pattern shorter than this (model units) draws continuous; below 0 every linetype
+  // does (extents and other vectorizers that show nothing need no dashes).
+  virtual double linetypeDensityThreshold() const { return -1.0; }
 
   OdGiContext* m_context;
   OdGiEffectiveTraitsData m_set;
@@ -305,6 +313,10 @@ protected:
   OdDbIdStub* m_lastMaterial = nullptr;
   OdDbIdStub* m_byLayerMaterial = nullptr;
   OdDbIdStub* m_byBlockMaterial = nullptr;
+  // The linetype records found to stand for ByLayer and ByBlock, and the last plain one.
+  OdDbIdStub* m_byLayerLinetype = nullptr;
+  OdDbIdStub* m_byBlockLinetype = nullptr;
+  OdDbIdStub* m_plainLinetype = nullptr;
   OdUInt32 m_materialFlags = 0;
   OdInt32 m_marker = 0;
   OdInt32 m_previousMarker = 0;
@@ -321,6 +333,8 @@ protected:
   OdGiTextStyle m_textStyle;
 
   OdSmartPtr<OdGiModelToViewProc> m_modelToView;
+  // Model geometry is dashed by its linetype before it is taken to the view.
+  OdSmartPtr<OdGiLinetyper> m_linetyper;
   OdSmartPtr<OdGiXform> m_outputXform;
   OdGiConveyorConnector m_modelEntry;
   OdGiConveyorConnector m_eyeEntry;

@@ -314,6 +314,12 @@ bool OdGsBaseVectorizer::recordingExtents(const std::vector<OdGsRecordedChunk>& 
   return m_extAccum->accumulatedExtents(extents);
 }
 
+double OdGsBaseVectorizer::linetypeDensityThreshold() const {
+  if (!m_view) return -1.0;
+  const double halfPixel = m_view->deviationFor(1, OdGePoint3d(0, 0, 0), true);
+  return std::isfinite(halfPixel) && halfPixel > 0.0 && halfPixel < 1e99 ? 2.0 * halfPixel : -1.0;
+}
+
 void OdGsBaseVectorizer::traitsChangedNotice() {
   if (m_recording) {
     OdDbIdStub* layer = resolvedTraitsRecord().layer;

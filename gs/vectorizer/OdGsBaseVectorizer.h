@@ -106,6 +106,8 @@ public:
   // Traits changes go into the recording while one records, else to deviceTraitsChanged. A
   // derived device that overrides this calls it first and does nothing more while recording.
   void traitsChangedNotice() override;
+  // About a pixel of the view: finer patterns would only grey the line.
+  double linetypeDensityThreshold() const override;
   virtual void deviceTraitsChanged() {}
 
   // The plot style values of the effective traits, asked of the context only when the style
