@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/CFinishPage.h"
+#include "app/OutputFolder.h"
 
 namespace {
 
@@ -121,6 +122,13 @@ bool CRastovaApp::runCommandLine(const std::vector<std::string>& arguments, int&
   const std::string problem = settings.outputSizeProblem();
   if (!problem.empty()) {
     *m_errors << "The settings file " << job.settingsPath << " gives no picture: " << problem << ".\n";
+    exitStatus = 1;
+    return true;
+  }
+  // A job that would write nothing makes no folder.
+  const std::string folderProblem = prepareOutputFolder(outputFolder);
+  if (!folderProblem.empty()) {
+    *m_errors << folderProblem << ".\n";
     exitStatus = 1;
     return true;
   }

@@ -199,17 +199,17 @@ TEST(ConversionCorpus, Metafiles) {
   }
 }
 
-// A DWF drawing has no reader here: the job fails for it, says why, and writes nothing.
-TEST(ConversionCorpus, DwfFailsWithItsReason) {
+// A DWF drawing goes through the DWF import, whatever the case of its extension and a blank after
+// it, and its picture is named after it.
+TEST(ConversionCorpus, DwfGoesThroughTheImport) {
   apptest::ScratchFolder folder;
   const std::string drawing = folder / "plan.DWF ";
   apptest::writeFile(drawing, "(DWF V06.00)");
   const std::string settings = folder / "s.qcf";
   apptest::writeFile(settings, settingsText(3, 0, 10, 10));
   const Job job = convert(drawing, folder / "out", settings);
-  EXPECT_EQ(job.status, 1);
-  EXPECT_NE(job.err.find("DWF"), std::string::npos) << job.err;
-  EXPECT_TRUE(apptest::filesUnder(folder / "out").empty());
+  EXPECT_EQ(job.status, 0) << job.out << job.err;
+  EXPECT_EQ(apptest::filesUnder(folder / "out"), std::vector<std::string>{"plan.png"});
 }
 
 }  // namespace app_conversion_corpus_test

@@ -1,0 +1,10 @@
+#pragma once
+// The output folder of a job is made ready before the first drawing: one that does not exist is
+// created (its parent must exist, as with mkdir), and one that cannot be used fails the job with
+// the system's reason.
+
+#include <string>
+
+// Empty when the folder exists as a folder or was created; otherwise a message naming the folder
+// and the system's reason ("No such file or directory", "Not a directory", ...).
+std::string prepareOutputFolder(const std::string& folder);
