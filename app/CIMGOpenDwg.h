@@ -46,8 +46,9 @@ class CIMGOpenDwg {
   int failedPrimitives = 0;
   std::string firstPrimitiveFailure;
   // Makes the layout SpaceType names current (model, first paper layout, by name; active keeps the
-  // drawing's own); no match or an engine error leaves the current one.
-  void selectLayout(OdDbDatabase* database) const;
+  // drawing's own); an engine error leaves the current one. A name the drawing does not have fails
+  // the drawing: false, with a text that lists the drawing's layouts.
+  bool selectLayout(OdDbDatabase* database, std::string& failureText) const;
   // The output name of one file: in a one-file command-line job the output folder gets the
   // drawing's name without folder and extension.
   static std::string completedOutputName(const std::string& drawingPath, const std::string& outputName,
@@ -182,6 +183,8 @@ class CIMGOpenDwg {
 
  private:
   SettingsFileValues captureSettings() const;
+  // A colour mode other than true colours takes the white background.
+  void applyColourModeBackground();
   void applySettings(const SettingsFileValues& values);
 
   bool m_registeredPatternManager = false;

@@ -100,12 +100,13 @@ std::string CIMGOpenDwg::completedOutputName(const std::string& drawingPath, con
   return folder + name;
 }
 
-void CIMGOpenDwg::selectLayout(OdDbDatabase* database) const {
-  if (!database || SpaceType == 2) return;
+bool CIMGOpenDwg::selectLayout(OdDbDatabase* database, std::string& failureText) const {
+  if (!database || SpaceType == 2) return true;
+  std::string names;
   try {
     OdDbObjectPtr object = database->idOfLayoutDictionary().fetchObjectOrThrow(OdDb::kForRead);
     OdSmartPtr<OdDbDictionary> layouts = OdSmartPtr<OdDbDictionary>::cast(object.get());
-    if (layouts.isNull()) return;
+    if (layouts.isNull()) return true;
     const OdString model(OD_T("Model"));
     for (OdDbDictionaryIteratorPtr it = layouts->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance()) {
       const OdString name = it->entryName();
@@ -114,13 +115,19 @@ void CIMGOpenDwg::selectLayout(OdDbDatabase* database) const {
       if (SpaceType == 0) match = isModel;
       else if (SpaceType == 3) match = name.compareIgnoringCase(wideText(SpaceName)) == 0;
       else match = !isModel;
+      names += (names.empty() ? "\"" : ", \"") + narrowText(name) + "\"";
       if (!match) continue;
       database->activateLayoutByName(name);
-      return;
+      return true;
     }
   } catch (const OdError&) {
     // The drawing's current layout is rendered.
+    return true;
   }
+  // A layout asked for by name that the drawing lacks would give a picture of another one.
+  if (SpaceType != 3) return true;
+  failureText = "the drawing has no layout \"" + SpaceName + "\"; its layouts are " + (names.empty() ? "none" : names);
+  return false;
 }
 
 int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputName) const {
@@ -203,7 +210,7 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
     return 0;
   }
   switchOffListedLayers(database.get(), offLayers);
-  selectLayout(database.get());
+  if (!selectLayout(database.get(), failureText)) return 0;
   OdSmartPtr<OdGiContextForDbDatabase> context = OdGiContextForDbDatabase::createInstance();
   context->bindDatabase(database.get(), true);
 

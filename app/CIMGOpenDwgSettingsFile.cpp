@@ -386,6 +386,15 @@ void CIMGOpenDwg::applySettings(const SettingsFileValues& v) {
   pixelsPerMm = v.pixelsPerMm;
   if (v.outputFormatEnded) penPixelsPerMm = v.pixelsPerMm;
   backgroundArgb = v.backgroundArgb;
+  applyColourModeBackground();
+}
+
+void CIMGOpenDwg::applyColourModeBackground() {
+  // Greys and white/black are drawn on white, whatever background the file names, as the output
+  // format page stores them: black lines on a dark background would leave a black picture.
+  if (BackMode == 0) return;
+  BackColor = 7;
+  backgroundArgb = opaqueColorOfIndex(7);
 }
 
 bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message) {

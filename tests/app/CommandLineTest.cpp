@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 namespace app_command_line_test {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using Kind = CommandLineJob::Kind;
 
@@ -134,6 +137,80 @@ TEST(CommandLineRun, JobsThatDoNotConvert) {
   EXPECT_EQ(app.settings.OutputFolder, output + "/");
   EXPECT_EQ(app.settings.ConvertType, 1);
   EXPECT_TRUE(apptest::filesUnder(output).empty());
+}
+
+// The output folder is made ready before any drawing: a missing one is created, one whose parent
+// is missing or that is a file fails the job with the system's reason, and nothing is converted.
+TEST(CommandLineRun, OutputFolderIsCreatedOrRefusedWithTheReason) {
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "file", "not a folder");
+  fs::create_directory(folder / "there");
+  const std::string settings = folder / "s.qcf";
+  apptest::writeFile(settings, "Begin OutputFormatSetPage\nDPI :100\nOutPutPx :0\nEnd OutputFormatSetPage\n");
+  struct Case {
+    const char* name;
+    std::string output;
+    const char* reason;  // null: the job runs (and fails on the missing drawing)
+  };
+  const Case cases[] = {
+      {"missing", folder / "new", nullptr},
+      {"missing with a final separator", folder / "new2/", nullptr},
+      {"existing", folder / "there", nullptr},
+      {"parent missing", folder / "no/such", "No such file or directory"},
+      {"a file", folder / "file", "Not a directory"},
+      {"below a file", folder / "file/sub", "Not a directory"},
+  };
+  CRastovaApp app;
+  app.settings.startKit();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult result = run(app, {"/F", folder / "nothing.dwg", "/O", c.output, "/C", settings});
+    EXPECT_EQ(result.status, 1);
+    if (c.reason) {
+      EXPECT_NE(result.err.find("The output folder " + c.output), std::string::npos) << result.err;
+      EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+      EXPECT_EQ(result.out.find("Convert file"), std::string::npos) << result.out;
+    } else {
+      EXPECT_TRUE(fs::is_directory(c.output));
+      EXPECT_NE(result.out.find("Convert file " + (folder / "nothing.dwg") + " failed!"), std::string::npos);
+    }
+  }
+  app.settings.stopKit();
+}
+
+
+// A layout asked for by name that the drawing does not have fails that drawing with a message that
+// lists the drawing's layouts; a name it has (in any case) converts.
+TEST(CommandLineRun, LayoutByNameMustExist) {
+  apptest::ScratchFolder folder;
+  const std::string drawing = folder / "line.dxf";
+  apptest::writeFile(drawing, "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n5\n31\n0\n"
+                              "0\nENDSEC\n0\nEOF\n");
+  struct Case {
+    const char* name;
+    int status;
+  };
+  const Case cases[] = {{"Nope", 1}, {"model", 0}};
+  CRastovaApp app;
+  app.settings.startKit();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string settings = folder / "s.qcf";
+    apptest::writeFile(settings, std::string("Begin InPutAreaPage\nSpaceType :3\nSpaceName :") + c.name +
+                                     "\nEnd InPutAreaPage\nBegin OutputFormatSetPage\nOutputType :3\nDPI :100\n"
+                                     "OutPutPx :1\nOutPixWidth :40\nOutPixHeight :30\nEnd OutputFormatSetPage\n");
+    const std::string output = folder / (std::string("out-") + c.name);
+    const RunResult result = run(app, {"/F", drawing, "/O", output, "/C", settings});
+    EXPECT_EQ(result.status, c.status) << result.out << result.err;
+    if (c.status != 0) {
+      EXPECT_NE(result.err.find("has no layout \"Nope\""), std::string::npos) << result.err;
+      EXPECT_NE(result.err.find("\"Model\""), std::string::npos) << result.err;
+      EXPECT_TRUE(apptest::filesUnder(output).empty());
+    } else {
+      EXPECT_EQ(apptest::filesUnder(output).size(), 1u);
+    }
+  }
+  app.settings.stopKit();
 }
 
 }  // namespace

@@ -51,6 +51,31 @@ TEST_F(SettingsFileTest, OutputFormatSectionSetsSizeAndPenScale) {
   EXPECT_NEAR(m_settings.penPixelsPerMm, 300 / 25.416666667, 1e-9);
 }
 
+// A colour mode other than true colours draws on white whatever background the file names, as the
+// output format page stores it; true colours keep the file's background.
+TEST_F(SettingsFileTest, GreyAndWhiteBlackModesTakeTheWhiteBackground) {
+  struct Case {
+    int backMode, backColor;
+    int expectedColor;
+    OdUInt32 expectedArgb;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0xFF000000u}, {0, 5, 5, 0xFF0000FFu}, {1, 0, 7, 0xFFFFFFFFu},
+      {2, 0, 7, 0xFFFFFFFFu}, {2, 250, 7, 0xFFFFFFFFu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "BackMode " << c.backMode << " BackColor " << c.backColor);
+    std::string message;
+    ASSERT_TRUE(read("Begin OutputFormatSetPage\nBackMode :" + std::to_string(c.backMode) + "\nBackColor :" +
+                         std::to_string(c.backColor) + "\nEnd OutputFormatSetPage\n",
+                     message))
+        << message;
+    EXPECT_EQ(m_settings.BackMode, c.backMode);
+    EXPECT_EQ(m_settings.BackColor, c.expectedColor);
+    EXPECT_EQ(m_settings.backgroundArgb, c.expectedArgb);
+  }
+}
+
 // Keys and section lines count only at the start of a line; values keep text that names another
 // key, and CRLF lines lose their CR.
 TEST_F(SettingsFileTest, KeysOnlyAtLineStart) {
@@ -152,7 +177,8 @@ TEST_F(SettingsFileTest, WrittenFileReadsBack) {
   EXPECT_EQ(back.OutOptions, 1);
   EXPECT_EQ(back.DPI, 200);
   EXPECT_DOUBLE_EQ(back.AreaWidth, 100.1235);
-  EXPECT_EQ(back.BackColor, 3);
+  // Greys are drawn on white: the background read back is the one the mode implies.
+  EXPECT_EQ(back.BackColor, 7);
   EXPECT_EQ(back.BackMode, 1);
   EXPECT_EQ(back.OutPixWidth, static_cast<int>(100.1235 * CIMGOpenDwg::pixelsPerMmOfDpi(200)));
   EXPECT_DOUBLE_EQ(back.penWidthTable[255], 0.255);
