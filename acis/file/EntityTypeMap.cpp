@@ -5,6 +5,10 @@
 #include <new>
 
 #include "acis/attrib/ColorAttribs.h"
+#include "acis/attrib/GenericAttribs.h"
+#include "acis/attrib/Refinement.h"
+#include "acis/attrib/RenderRecords.h"
+#include "acis/attrib/SystemAttribs.h"
 #include "acis/file/AcisText.h"
 #include "acis/file/UnknownEntity.h"
 #include "acis/geometry/AnalyticSurfaces.h"

@@ -2,16 +2,57 @@
 // The rows of the record type map: each record type name and the class made for it.
 
 #define ACIS_ENTITY_TYPE_ROWS(X)                                      \
-  X("rgb_color-st-attrib", AttribST_attached_rgb_color)               \
+  X("ole_attribute-st-attrib", AttribST_ole_attribute) \
+  X("rgb_color-st-attrib", AttribST_attached_rgb_color) \
+  X("id_attribute-st-attrib", AttribST_attached_id) \
+  X("id_attribute-st-attrib-attrib", AttribST_attached_id) \
+  X("display_attribute-st-attrib", AttribST_attached_display) \
+  X("display_attribute-st-attrib-attrib", AttribST_attached_display) \
+  X("named_attribute-st-attrib", AttribST_named_attribute) \
+  X("name_attrib-gen-attrib", Attrib_Gen_Name) \
+  X("string_attrib-name_attrib-gen-attrib", Attrib_Gen_String) \
+  X("integer_attrib-name_attrib-gen-attrib", Attrib_Gen_Integer) \
+  X("entity_attrib-name_attrib-gen-attrib", Attrib_Gen_Entity) \
+  X("pointer_attrib-name_attrib-gen-attrib", Attrib_Gen_Pointer) \
+  X("position_attrib-name_attrib-gen-attrib", Attrib_Gen_Position) \
+  X("real_attrib-name_attrib-gen-attrib", Attrib_Gen_Real) \
+  X("vector_attrib-name_attrib-gen-attrib", Attrib_Gen_Vector) \
+  X("fmesh-eye-attrib", Eye_attached_mesh) \
+  X("fmesh-lwd-attrib", Eye_attached_mesh) \
+  X("ptlist-eye-attrib", Eye_pointlist_header) \
+  X("ptlist-lwd-attrib", Eye_pointlist_header) \
+  X("ref_vt-eye-attrib", Ref_vt) \
+  X("ref_vt-lwd-attrib", Ref_vt) \
+  X("f_body-eye-attrib", Eye_f_body) \
+  X("f_body-lwd-attrib", Eye_f_body) \
+  X("fface-eye-attrib", Eye_fface) \
+  X("fface-lwd-attrib", Eye_fface) \
+  X("copar-eye-attrib", Eye_copar) \
+  X("copar-lwd-attrib", Eye_copar) \
+  X("epar-eye-attrib", Eye_epar) \
+  X("epar-lwd-attrib", Eye_epar) \
+  X("persubent-acadsolidhistory-attrib", Adesksolidhistory_persubent) \
   X("color-adesk-attrib", Adesk_attached_color)                       \
   X("truecolor-adesk-attrib", Adesk_attached_truecolor)               \
   X("material-adesk-attrib", Adesk_material)                          \
   X("materialmapper-adesk-attrib", Adesk_MaterialMapper)              \
   X("spline_data-adesk-attrib", Adesk_spline_data)                    \
-  X("colour-tsl-attrib", AttribTSL_attached_colour)                   \
+  X("entityid-bsi-attrib", BSI_attached_entityid) \
+  X("colour-tsl-attrib", AttribTSL_attached_colour) \
+  X("render-rbase-attrib", RBase_attached_render) \
+  X("vertedge-sys-attrib", Attrib_Vertedge) \
+  X("tag-sys-attrib", Attrib_Tag) \
+  X("const_chamfer-ffblend-blend-sys-attrib", Attrib_FFblend_ConstChamfer) \
+  X("const_round-ffblend-blend-sys-attrib", Attrib_FFblend_ConstRound) \
+  X("const_blend-ffblend-blend-sys-attrib", Attrib_FFblend_ConstBlend) \
+  X("const_round-const_blend-ffblend-blend-sys-attrib", Attrib_ConstBlend_ConstRound) \
+  X("vblend-blend-sys-attrib", Attrib_Vblend) \
   X("attrib", Attrib)                                                 \
   X("body", Body)                                                     \
-  X("transform", Transform)                                           \
+  X("transform", Transform) \
+  X("eye_refinement", Eye_Refinement) \
+  X("refinement", Refinement) \
+  X("vertex_template", VertexTemplate) \
   X("lump", Lump)                                                     \
   X("shell", Shell)                                                   \
   X("coedge", Coedge)                                                 \
@@ -19,7 +60,11 @@
   X("loop", Loop)                                                     \
   X("face", Face)                                                     \
   X("vertex", Vertex)                                                 \
-  X("wire", Wire)                                                     \
+  X("wire", Wire) \
+  X("rh_entity", RH_Entity) \
+  X("rh_background-rh_entity", RH_Background) \
+  X("rh_material-rh_entity", RH_Material) \
+  X("rh_light-rh_entity", RH_Light) \
   X("point", Point)                                                   \
   X("plane-surface", Plane)                                           \
   X("cone-surface", Cone)                                             \
@@ -32,5 +77,24 @@
   X("pcurve", PCurve)                                                 \
   X("tcoedge-coedge", Tcoedge)                                        \
   X("tedge-edge", Tedge)                                              \
-  X("tvertex-vertex", Tvertex)                                        \
+  X("tvertex-vertex", Tvertex) \
+  X("aggregate_simgeom_attribute-aggregate_simgeom_base_attribute-aggregate_body_attribute-attrib_hh-attrib", Attrib_HH_AGGR_SIMPLIFY) \
+  X("aggregate_simgeom_attribute-aggregate_simgeom_base_attribute-attrib_hh-attrib", Attrib_HH_AGGR_SIMPLIFY) \
+  X("aggregate_analytic_solver_attribute-aggregate_geombuild_base_attribute-aggregate_body_attribute-attrib_hh-attrib", Attrib_HH_AGGR_ANALYTIC) \
+  X("aggregate_advspl_attribute-aggregate_geombuild_base_attribute-aggregate_body_attribute-attrib_hh-attrib", Attrib_HH_AGGR_GEN_SPLINE) \
+  X("aggregate_isospline_attribute-aggregate_geombuild_base_attribute-aggregate_body_attribute-attrib_hh-attrib", Attrib_HH_AGGR_ISOSPLINE) \
+  X("aggregate_sharped_attribute-aggregate_geombuild_base_attribute-aggregate_body_attribute-attrib_hh-attrib", Attrib_HH_AGGR_SHARP_EDGE) \
+  X("aggregate_stitch_attribute-aggregate_stitch_base_attribute-attrib_hh-attrib", Attrib_HH_AGGR_STITCH) \
+  X("aggregate_secndry_attribute-aggregate_geombuild_base_attribute-aggregate_body_attribute-attrib_hh-attrib", Attrib_HH_AGGR_WRAPUP) \
+  X("attrib_hh_coedge_geombuild-attrib_entity_geombuild-individual_entity_attribute-attrib_hh-attrib", Attrib_HH_ENT_GEOMBUILD_COEDGE) \
+  X("attrib_hh_curve_geombuild-attrib_entity_geombuild-individual_entity_attribute-attrib_hh-attrib", Attrib_HH_ENT_GEOMBUILD_CURVE) \
+  X("attrib_hh_edge_geombuild-attrib_entity_geombuild-individual_entity_attribute-attrib_hh-attrib", Attrib_HH_ENT_GEOMBUILD_EDGE) \
+  X("attrib_hh_face_geombuild-attrib_entity_geombuild-individual_entity_attribute-attrib_hh-attrib", Attrib_HH_ENT_GEOMBUILD_FACE) \
+  X("attrib_hh_loop_geombuild-attrib_entity_geombuild-individual_entity_attribute-attrib_hh-attrib", Attrib_HH_ENT_GEOMBUILD_LOOP) \
+  X("attrib_hh_lump_geombuild-attrib_entity_geombuild-individual_entity_attribute-attrib_hh-attrib", Attrib_HH_ENT_GEOMBUILD_LUMP) \
+  X("attrib_hh_pcurve_geombuild-attrib_entity_geombuild-individual_entity_attribute-attrib_hh-attrib", Attrib_HH_ENT_GEOMBUILD_PCURVE) \
+  X("attrib_hh_shell_geombuild-attrib_entity_geombuild-individual_entity_attribute-attrib_hh-attrib", Attrib_HH_ENT_GEOMBUILD_SHELL) \
+  X("attrib_hh_surface_geombuild-attrib_entity_geombuild-individual_entity_attribute-attrib_hh-attrib", Attrib_HH_ENT_GEOMBUILD_SURFACE) \
+  X("attrib_hh_vertex_geombuild-attrib_entity_geombuild-individual_entity_attribute-attrib_hh-attrib", Attrib_HH_ENT_GEOMBUILD_VERTEX) \
+  X("individual_simgeom_attribute-simgeom_base_entity_attribute-individual_entity_attribute-attrib_hh-attrib", Attrib_HH_ENT_SIMPLIFY_FACE) \
   X("asmheader", Attrib_Unknown_AsmHeader)

@@ -91,11 +91,36 @@ std::string drawingBytes(const std::string& file) {
 std::string satText(int32_t version, const std::vector<std::string>& records) {
   std::ostringstream text;
   text << version << " " << records.size() << " 1 0\n";
-  text << "7 Testing 4 ACIS 2 OS 24 Thu Jan 01 00:00:00 1970\n";
-  text << "1 9.9999999999999995e-07 1e-10\n";
+  if (version >= 200) {
+    text << "7 Testing 12 ACIS 7.00 NT 24 Thu Jan 01 00:00:00 1970\n";
+    text << "1 9.9999999999999995e-07 1e-10\n";
+  }
   for (const std::string& record : records) text << record << "\n";
   text << "End-of-ACIS-data\n";
   return text.str();
+}
+
+std::string recordLine(const std::string& text, const std::string& typeName) {
+  const std::string key = typeName + " ";
+  size_t at = 0;
+  for (;;) {
+    at = text.find(key, at);
+    if (at == std::string::npos) return std::string();
+    if (at == 0 || text[at - 1] == '\n') break;
+    ++at;
+  }
+  std::string line;
+  for (size_t i = at; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n' || c == '\t') {
+      if (!line.empty() && line.back() != ' ') line += ' ';
+      continue;
+    }
+    if (c == ' ' && !line.empty() && line.back() == ' ') continue;
+    line += c;
+    if (c == '#' && (i + 1 == text.size() || text[i + 1] == '\r' || text[i + 1] == '\n')) break;
+  }
+  return line;
 }
 
 namespace {

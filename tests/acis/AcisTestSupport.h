@@ -22,8 +22,8 @@ std::vector<std::string> modelsOfDxf(const std::string& dxfText);
 // The bytes of a file of the shared test drawings; empty when it does not read.
 std::string drawingBytes(const std::string& file);
 
-// A minimal text model around the given record lines: the header of the version, then the
-// records and the end marker.
+// A minimal text model around the given record lines: the header of the version (the product,
+// version and date line and the units line from version 200), then the records and the end marker.
 std::string satText(int32_t version, const std::vector<std::string>& records);
 
 // The bytes with every header date ("Thu Jan  1 00:00:00 1970" shape) blanked out: each write
@@ -33,6 +33,10 @@ std::string withoutDates(const std::string& bytes);
 // Empty when the two are equal, else the offset of the first difference with a little of both
 // around it, printable.
 std::string firstDifference(const std::string& a, const std::string& b);
+
+// The first written record whose type name is the given one, from the name to its closing "#",
+// line breaks and indentation inside it turned into single blanks; empty when there is none.
+std::string recordLine(const std::string& text, const std::string& typeName);
 
 // The count of records whose type name is the given one.
 int countRecords(const ACIS::File& model, const std::string& typeName);
