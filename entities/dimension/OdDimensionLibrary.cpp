@@ -9,6 +9,7 @@
 #include "entities/dimension/OdDbArcDimension.h"
 #include "entities/dimension/OdDbArrowBlockBuilder.h"
 #include "entities/dimension/OdDbDiametricDimension.h"
+#include "entities/dimension/OdDbDimAssoc.h"
 #include "entities/dimension/OdDbDimensionContextData.h"
 #include "entities/dimension/OdDbDimensionRecomputePE.h"
 #include "entities/dimension/OdDbFcf.h"
@@ -65,6 +66,7 @@ void odDbRegisterDimensionLibrary() {
   OdDbRadialDimensionLarge::rxInit();
   OdDbDimensionRecomputePE::rxInit();
   odDbRegisterDimensionContextDataClasses();
+  odDbRegisterDimAssocClasses();
   OdDbDimension::desc()->addExtension(OdDbEvalWatcherPE::desc(), &dimensionWatcher());
   odDbInstallArrowBlockMaker(odDbMakeBuiltinArrowBlock);
 }
@@ -72,6 +74,7 @@ void odDbRegisterDimensionLibrary() {
 void odDbUnregisterDimensionLibrary() {
   odDbInstallArrowBlockMaker(nullptr);
   if (OdDbDimension::desc()) OdDbDimension::desc()->removeExtension(OdDbEvalWatcherPE::desc());
+  odDbUnregisterDimAssocClasses();
   odDbUnregisterDimensionContextDataClasses();
   OdDbDimensionRecomputePE::rxUninit();
   OdDbRadialDimensionLarge::rxUninit();
