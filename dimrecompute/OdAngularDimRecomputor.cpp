@@ -153,7 +153,7 @@ void Od2LineAngularDimRecomputor::computeMeasurement(OdDimStyle*) {
   double radius = 0.0;
   int count = 0;
   findAngleVertex(vertex, a, b, radius, count);
-  measurement = (a.length() > 1e-10 && b.length() > 1e-10) ? a.angleBetween(b) : 0.0;
+  measurement = (a.length() > 1e-10 && b.length() > 1e-10) ? angleBetween(a, b) : 0.0;
 }
 
 void Od3PointAngularDimRecomputor::prepareText(OdString& text, OdDimStyle* style) {

@@ -3,6 +3,7 @@
 // angles are counter-clockwise about Z. Degenerate input never throws: a vector of no length stays
 // as it is, parallel lines do not meet.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -42,8 +43,15 @@ inline double angleOf(const OdGeVector3d& v) {
 }
 // Counter-clockwise angle from a to b about Z, in [0, 2 pi).
 inline double ccwAngle(const OdGeVector3d& a, const OdGeVector3d& b) { return normAngle(angleOf(b) - angleOf(a)); }
-// The unsigned angle between two vectors, 0..pi.
-inline double angleBetween(const OdGeVector3d& a, const OdGeVector3d& b) { return a.angleBetween(b); }
+// The unsigned angle between two vectors, 0..pi; each is first scaled by its largest component so
+// that huge coordinates do not overflow.
+inline double angleBetween(const OdGeVector3d& a, const OdGeVector3d& b) {
+  auto tamed = [](const OdGeVector3d& v) {
+    const double m = std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+    return m > 0.0 && std::isfinite(m) ? v / m : v;
+  };
+  return tamed(a).angleBetween(tamed(b));
+}
 
 inline OdGeVector3d rotated(const OdGeVector3d& v, double t) {
   const double c = std::cos(t), s = std::sin(t);
