@@ -10,6 +10,9 @@
 #include "dimrecompute/OdDimRecomputors.h"
 #include "entities/dimension/OdDb2LineAngularDimension.h"
 #include "entities/dimension/OdDb3PointAngularDimension.h"
+#include "entities/dimension/OdDbArcDimension.h"
+#include "entities/OdDbArc.h"
+#include "database/core/OdDbDatabase.h"
 #include "entities/dimension/OdDbDimensionContextData.h"
 #include "runtime/OdError.h"
 #include "runtime/OdUnitsFormatterText.h"
@@ -223,6 +226,9 @@ struct AngularBlock {
   OdDimEntityArray& entities;
   OdDimStyle* style;
   OdDbMTextPtr text, label, rate;
+  // The arc length builder's engine, and whether its dimension asks for a leader.
+  OdArcLenRecomputorEngine* arcLength = nullptr;
+  bool arcLeader = false;
 
   void arc(double from, double to) {
     r.addDimArc(engine.arcCenter, engine.arcRadius, arcAngle(from), arcAngle(to), entities, style);
@@ -272,7 +278,8 @@ struct AngularBlock {
     } else {
       engine.textCenter = flat(r.textPosition);
       engine.textPositionGiven = true;
-      engine.textInside = false;
+      // Arc length text the user placed always counts as inside.
+      if (!arcLength) engine.textInside = false;
       if (!text.isNull()) {
         engine.hasTextRotation = rotatedText;
         if (rotatedText) {
@@ -287,7 +294,7 @@ struct AngularBlock {
         const OdGePoint3d kept = engine.textCenter;
         engine.resolveAngularFit(r.styleDimatfit(style), r.styleDimtix(style));
         engine.textCenter = kept;
-      } else {
+      } else if (!arcLength) {
         engine.measureAngularFit(false, true, false);
         engine.arrowsInside = engine.arrowsFit;
         if (!engine.arrowsFit) engine.splitLineAtText = false;
@@ -297,13 +304,19 @@ struct AngularBlock {
         text->setXAxisDirection(engine.textDirection);
         text->setInsertionPoint(flat(engine.textCenter));
       }
+      if (arcLength) engine.checkArrowsAgainstText();
     }
 
     if (engine.hasLeader) {
       r.addDimLine(engine.leaderStart, engine.leaderBend, entities, style);
       r.addDimLine(engine.leaderBend, engine.arcMiddle, entities, style);
     }
-    if (engine.hasLanding) r.addDimLine(engine.landingEnd, engine.landingStart, entities, style);
+    if (engine.hasLanding) {
+      if (arcLength)
+        r.addDimLine(engine.landingStart, engine.landingEnd, entities, style);
+      else
+        r.addDimLine(engine.landingEnd, engine.landingStart, entities, style);
+    }
     if (!text.isNull()) {
       engine.measurePrimaryText(text.get(), true);
       engine.textAngleOffset = text->angleInPlane();
@@ -319,7 +332,7 @@ struct AngularBlock {
     engine.updateArrowSides();
     engine.computeArrowDirections();
     engine.computeOutsideArcs(a, soxd);
-    if (!engine.arrowsInside && !(r.textMovedByUser && tmove == 2)) {
+    if (!engine.arrowsInside && (arcLength || !(r.textMovedByUser && tmove == 2))) {
       if (r.styleDimtofl(style))
         engine.segmentCount = 1;
       else
@@ -330,8 +343,8 @@ struct AngularBlock {
       engine.segmentCount = 1;
     }
     engine.trimArcForArrows();
-    if (engine.hasOutsideArc1 && !sd1) arc(engine.outsideArc1.start, engine.outsideArc1.end);
-    if (engine.hasOutsideArc2 && !sd2) arc(engine.outsideArc2.start, engine.outsideArc2.end);
+    if (engine.hasOutsideArc1 && (arcLength || !sd1)) arc(engine.outsideArc1.start, engine.outsideArc1.end);
+    if (engine.hasOutsideArc2 && (arcLength || !sd2)) arc(engine.outsideArc2.start, engine.outsideArc2.end);
     if (!noArc) {
       if ((sd1 || sd2) && engine.textInside) {
         engine.computeTextSpan();
@@ -350,7 +363,7 @@ struct AngularBlock {
         arcWithin(engine.textCutAngle2, engine.drawEndAngle);
       }
     }
-    if (!engine.textInside && engine.segmentCount == 1 && !r.textMovedByUser) {
+    if (!engine.textInside && engine.segmentCount == 1 && (arcLength || !r.textMovedByUser)) {
       style->assignDimsd1(false);
       style->assignDimsd2(false);
     }
@@ -359,7 +372,10 @@ struct AngularBlock {
       r.addArrowhead2(engine.dimLineEnd, engine.arrowDirection2, entities, style);
     }
     addTexts();
-    if (r.textMovedByUser && extensionArcOn) {
+    if (arcLength) {
+      addArcSymbol();
+      addArcLeader();
+    } else if (r.textMovedByUser && extensionArcOn) {
       engine.storedTextPosition = r.textPosition;
       if (engine.extendArcToText(tmove)) arc(engine.textArcStart, engine.textArcEnd);
     }
@@ -370,6 +386,16 @@ struct AngularBlock {
   }
 
   void addExtensionLines() {
+    if (arcLength) {
+      // Parallel extension lines below a quarter circle.
+      const bool parallelLines = engine.sweepAngle < kPi / 2.0;
+      const OdGeVector3d mid = unit(engine.arcMiddle - engine.arcCenter);
+      r.addExtensionLine1(engine.dimLinePoint1, engine.dimLineDirEnd, entities, style, 0.0,
+                          parallelLines ? mid : engine.direction1);
+      r.addExtensionLine2(engine.dimLinePoint2, engine.dimLineDirStart, entities, style, 0.0,
+                          parallelLines ? mid : engine.direction2);
+      return;
+    }
     const OdGeVector3d up = kYAxis;
     auto first = [&]() { r.addExtensionLine1(engine.dimLinePoint1, engine.dimLineDirEnd, entities, style, 0.0, up); };
     auto second = [&]() { r.addExtensionLine2(engine.dimLinePoint2, engine.dimLineDirStart, entities, style, 0.0, up); };
@@ -405,9 +431,55 @@ struct AngularBlock {
         entities.append(OdDbEntityPtr(t));
       }
     } else if (!text.isNull()) {
+      if (arcLength && r.textFillMode != 0 && (arcLength->arcSymbolPlacement == 0 || arcLength->arcSymbolPlacement == 1)) {
+        const bool metric = r.database && r.database->getMEASUREMENT() == 1;
+        const bool before = arcLength->arcSymbolPlacement == 0;
+        text->setMaskBorderScale(metric ? (before ? -1.1 : -2.2) : (before ? -1.25 : -2.5));
+      }
       entities.append(OdDbEntityPtr(text.get()));
       r.addTextFrame(style, text.get(), entities);
     }
+  }
+
+  void addArcSymbol() {
+    const OdInt16 placement = arcLength->arcSymbolPlacement;
+    if ((placement != 0 && placement != 1) || text.isNull()) return;
+    arcLength->alignArcSymbolToText(text.get());
+    const OdDimSymbolArc& symbol = arcLength->arcSymbol;
+    OdDbArcPtr mark = OdDbArc::createObject();
+    mark->assignCenter(OdGePoint3d(symbol.centre.x, symbol.centre.y, engine.arcCenter.z));
+    mark->assignRadius(std::fabs(symbol.radius));
+    mark->assignStartAngle(arcAngle(symbol.start));
+    mark->assignEndAngle(arcAngle(symbol.end));
+    mark->setLineweightValue(r.styleDimlwd(style), true);
+    mark->setColorFrom(text->fetchColor(), true);
+    mark->setTransparencyValue(r.entityTransparency, true);
+    entities.append(OdDbEntityPtr(mark.get()));
+  }
+
+  // From the text frame's edge nearest the centre toward the measured arc, ending in an arrowhead.
+  void addArcLeader() {
+    if (!arcLeader || !(engine.sweepAngle > kPi / 2.0) || !(engine.measuredRadius < engine.arcRadius)) return;
+    engine.computeTextFrame(false);
+    OdGePoint3d c[4];
+    engine.frameCorners(c);
+    const OdGePoint3d mids[4] = {c[0] + (c[1] - c[0]) / 2.0, c[1] + (c[2] - c[1]) / 2.0, c[3] + (c[0] - c[3]) / 2.0,
+                                 c[2] + (c[3] - c[2]) / 2.0};
+    OdGePoint3d s = mids[0];
+    for (const OdGePoint3d& m : mids)
+      if (dist2d(m, engine.arcCenter) < dist2d(s, engine.arcCenter)) s = m;
+    s.z = 0.0;
+    const OdGeVector3d u = unit(engine.arcCenter - engine.textCenter);
+    const double d = r.scaledDimgap(style), reach = engine.arcRadius - engine.measuredRadius;
+    OdGePoint3d e;
+    if (engine.segmentCount == 1 && engine.textInside) {
+      if (d < -1e-10) s -= u * d;
+      e = s + u * reach;
+    } else {
+      e = flat(engine.textCenter) + u * reach;
+    }
+    r.addDimLine(s, e, entities, style);
+    r.addArrowhead1(e, unit(s - e), entities, style);
   }
 };
 
@@ -507,4 +579,62 @@ void Od2LineAngularDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimSt
   }
   block.build(extensionArcOn, dimensionArcPoint);
   definitionPoints(engine.dimensionArcPoint);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arc length.
+
+void OdArcDimRecomputor::loadFromDimension(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
+  OdDimRecomputor::loadFromDimension(dimension, data);
+  OdDbArcDimension* dim = kindOf<OdDbArcDimension>(dimension);
+  dimensionArcPoint = data ? data->firstKindPointOf() : dim->fetchDimensionArcPoint();
+  firstExtensionPoint = dim->fetchFirstExtensionPoint();
+  secondExtensionPoint = dim->fetchSecondExtensionPoint();
+  arcCenterPoint = dim->fetchArcCenter();
+  partialArcFlag = dim->isPartialArc();
+  arcStartParameter = dim->fetchArcStartParameter();
+  arcEndParameter = dim->fetchArcEndParameter();
+  leaderFlag = dim->hasLeaderFlag();
+  arcSymbolPlacement = dim->fetchArcSymbolType();
+}
+
+void OdArcDimRecomputor::storeTextPosition(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
+  OdDimRecomputor::storeTextPosition(dimension, data);
+  storeArcPoint(kindOf<OdDbArcDimension>(dimension), data, dimensionArcPoint);
+}
+
+void OdArcDimRecomputor::computeMeasurement(OdDimStyle*) {
+  OdArcLenRecomputorEngine engine;
+  engine.givenCenter = arcCenterPoint;
+  engine.dimensionArcPoint = dimensionArcPoint;
+  engine.dimLinePoint1 = firstExtensionPoint;
+  engine.dimLinePoint2 = secondExtensionPoint;
+  engine.transformPoints(worldToPlane());
+  measurement = engine.measuredValue() * linearScale;
+}
+
+void OdArcDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* style) {
+  OdArcLenRecomputorEngine engine;
+  engine.givenCenter = arcCenterPoint;
+  engine.dimensionArcPoint = dimensionArcPoint;
+  engine.dimLinePoint1 = firstExtensionPoint;
+  engine.dimLinePoint2 = secondExtensionPoint;
+  const OdGeMatrix3d toWorld = planeToWorld();
+  engine.transformPoints(worldToPlane());
+  horizontalAxes(engine.horizontalAxis, engine.verticalAxis);
+  AngularBlock block{*this, engine, nullptr, entities, style, {}, {}, {}, &engine, leaderFlag};
+  startTexts(*this, engine, block, style);
+  if (textMovedByUser && styleDimtmove(style) == 0) {
+    engine.textCenter = flat(textPosition);
+    engine.textPositionGiven = true;
+    engine.fitArcToText();
+    dimensionArcPoint = OdGeMatrix3d::transformPoint(
+        toWorld, OdGePoint3d(engine.dimensionArcPoint.x, engine.dimensionArcPoint.y, textPosition.z));
+  }
+  engine.arcSymbolPlacement = arcSymbolPlacement;
+  engine.computeArcGeometry();
+  engine.computeEndAngles();
+  block.build(false, dimensionArcPoint);
+  for (const OdGePoint3d& p : {engine.givenCenter, engine.dimLinePoint1, engine.dimLinePoint2, engine.dimensionArcPoint})
+    addDefinitionPoint(p, entities);
 }

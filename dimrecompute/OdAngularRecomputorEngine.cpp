@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dimrecompute/OdDimGeom.h"
+#include "text/mtext/OdDbMText.h"
 
 using namespace dimgeom;
 
@@ -73,7 +74,7 @@ double Od3PointAngularRecomputorEngine::measuredValue() {
   return sweepAngle;
 }
 
-void Od3PointAngularRecomputorEngine::computeDirections() {
+void OdAngularRecomputorEngine::directionsFromPoints(double firstFactor, double secondFactor) {
   direction1 = dimLinePoint1 - givenCenter;
   direction2 = dimLinePoint2 - givenCenter;
   const OdGeVector3d a = dimensionArcPoint - givenCenter;
@@ -83,20 +84,20 @@ void Od3PointAngularRecomputorEngine::computeDirections() {
     const double t2 = ccwAngle(a, kept);
     lost = t1 <= t2 ? rotated(kept, factor * t1) : rotated(kept, -factor * t2);
   };
-  if (missing(direction1)) {
-    if (missing(direction2) || missing(a))
-      direction1 = direction2 = kYAxis;
+  const bool lost1 = missing(direction1), lost2 = missing(direction2);
+  if (lost1 != lost2 && !missing(a)) {
+    if (lost1)
+      rebuild(direction1, direction2, firstFactor);
     else
-      rebuild(direction1, direction2, 3.0);
-  } else if (missing(direction2)) {
-    if (missing(a))
-      direction2 = direction1;
-    else
-      rebuild(direction2, direction1, 1.5);
+      rebuild(direction2, direction1, secondFactor);
+  } else if (lost1 || lost2) {
+    direction1 = direction2 = kYAxis;
   }
   direction1 = unit(direction1);
   direction2 = unit(direction2);
 }
+
+void Od3PointAngularRecomputorEngine::computeDirections() { directionsFromPoints(3.0, 1.5); }
 
 void Od3PointAngularRecomputorEngine::computeArcGeometry() {
   orientArc();
@@ -211,7 +212,14 @@ void OdAngularRecomputorEngine::computeTextSpan() {
 // The text frame against the arc.
 
 void OdAngularRecomputorEngine::frameCorners(OdGePoint3d corners[4]) {
-  boxCorners(corners, textCenter, textWidth(true), textHeight(true), textAngleOffset);
+  if (!isValidBox(textFrame)) {
+    boxCorners(corners, textCenter, textWidth(true), textHeight(true), textAngleOffset);
+    return;
+  }
+  const OdGePoint3d mn = textFrame.minPoint(), mx = textFrame.maxPoint(), c = flat(textCenter);
+  const OdGePoint3d box[4] = {OdGePoint3d(mn.x, mn.y, 0), OdGePoint3d(mn.x, mx.y, 0), OdGePoint3d(mx.x, mx.y, 0),
+                              OdGePoint3d(mx.x, mn.y, 0)};
+  for (int i = 0; i < 4; ++i) corners[i] = rotatedAbout(box[i], c, textAngleOffset);
 }
 
 void OdAngularRecomputorEngine::frameCrossings(std::vector<OdGePoint3d>& out, double from, double to) {
@@ -377,16 +385,23 @@ void OdAngularRecomputorEngine::placeText(double extensionOvershoot) {
     textCenter = arcMiddle;
     placeTextAlongArc();
   } else if (just == 1 || just == 2) {
-    const double a = (hasTextRotation || textHorizontal) ? chordAngle(textFrameSpan() / 2.0, arcRadius)
-                                                         : chordAngle(w, arcRadius);
-    double h = a + (arcRadius > 1e-10 ? 2.0 * textGap / arcRadius : 0.0) + arrowAngle2;
-    if (verticalTextPosition != 0 && !hasTextRotation && !textHorizontal) h -= chordAngle(2.0 * textGap, arcRadius);
-    textCenter = just == 2 ? rotatedAbout(dimLineDirEnd, arcCenter, h) : rotatedAbout(dimLineDirStart, arcCenter, -h);
-    placeTextAlongArc();
+    placeTextBeside(w);
+    return;
   } else if (just == 3 || just == 4) {
     placeTextOver(extensionOvershoot, dimLinePoint1.distanceTo(arcCenter) > arcRadius,
                   dimLinePoint2.distanceTo(arcCenter) > arcRadius);
   }
+  textDirection = unitOr(textDirection, horizontalAxis);
+  makeTextReadable();
+}
+
+void OdAngularRecomputorEngine::placeTextBeside(double w) {
+  if (hasTextRotation || textHorizontal) w = textFrameSpan() / 2.0;
+  double h = chordAngle(w, arcRadius) + (arcRadius > 1e-10 ? 2.0 * textGap / arcRadius : 0.0) + arrowAngle2;
+  if (verticalTextPosition != 0 && !hasTextRotation && !textHorizontal) h -= chordAngle(2.0 * textGap, arcRadius);
+  textCenter = textJustification == 2 ? rotatedAbout(dimLineDirEnd, arcCenter, h)
+                                      : rotatedAbout(dimLineDirStart, arcCenter, -h);
+  placeTextAlongArc();
   textDirection = unitOr(textDirection, horizontalAxis);
   makeTextReadable();
 }
@@ -589,6 +604,23 @@ void OdAngularRecomputorEngine::repositionArcPoint() {
   dimensionArcPoint = dist2d(s2, textCenter) > dist2d(s1, textCenter) + 1e-10 ? s2 : s1;
 }
 
+bool OdAngularRecomputorEngine::chordCrossesText() {
+  OdGePoint3d c[4];
+  frameCorners(c);
+  OdGePoint3d x;
+  for (int i = 0; i < 4; ++i)
+    if (intersectSegments(x, dimLineStart, dimLineEnd, c[i], c[(i + 1) % 4])) return true;
+  return intersectSegments(x, dimLineStart, dimLineEnd, c[0], c[2]) ||
+         intersectSegments(x, dimLineStart, dimLineEnd, c[1], c[3]);
+}
+
+void OdAngularRecomputorEngine::checkArrowsAgainstText() {
+  const double arrows = arrowAngle1 + arrowAngle2;
+  const bool crowded = sweepAngle >= kPi / 2.0 ? arrows >= sweepAngle
+                                               : arrows >= chordAngle(dist2d(dimLineStart, dimLineEnd), arcRadius);
+  if (crowded && chordCrossesText()) arrowsInside = !arrowsInside;
+}
+
 void OdAngularRecomputorEngine::moveWithDimensionLine(double) {
   computeTextFrame(true);
   OdGeVector3d dir = textInsideHorizontal ? horizontalAxis : tangentOf(textCenter - arcCenter);
@@ -675,4 +707,129 @@ bool OdAngularRecomputorEngine::extendArcToText(int textMovement) {
   textArcEnd = textArcStart + side * chordAngle(m, arcRadius);
   ascending(textArcStart, textArcEnd);
   return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arc length.
+
+void OdArcLenRecomputorEngine::measurePrimaryText(OdDbMText* text, bool force) {
+  OdAngularRecomputorEngine::measurePrimaryText(text, force);
+  buildArcSymbol();
+}
+
+void OdArcLenRecomputorEngine::measureSecondaryText(OdDbMText* label, OdDbMText* rate, bool force) {
+  OdAngularRecomputorEngine::measureSecondaryText(label, rate, force);
+  buildArcSymbol();
+}
+
+void OdArcLenRecomputorEngine::buildArcSymbol() {
+  if (arcSymbolPlacement == 2) return;
+  const double h = textHeight(false), w = textWidth(false);
+  const double tx = textCenter.x, ty = textCenter.y;
+  arcSymbol = OdDimSymbolArc();
+  if (arcSymbolPlacement == 0) {
+    const double r = 0.8 * h;
+    const double x = (hasSecondTextBox || hasThirdTextBox) ? tx - (w - h) / 2.0 - 0.7 * h - r : tx - w / 2.0 - 0.2 * h - r;
+    arcSymbol = {OdGePoint3d(x, ty - h / 2.0 + (h - r) / 2.0, 0.0), r, 0.0, kPi};
+  } else if (arcSymbolPlacement == 1) {
+    arcSymbol = {OdGePoint3d(tx, ty + h / 80.0, 0.0), 1.0875 * h, 0.809784, 2.33181};
+  }
+}
+
+void OdArcLenRecomputorEngine::alignArcSymbolToText(OdDbMText* text) {
+  buildArcSymbol();
+  if (!text) return;
+  const double turn = text->angleInPlane();
+  arcSymbol.centre = rotatedAbout(arcSymbol.centre, flat(textCenter), turn);
+  arcSymbol.start += turn;
+  arcSymbol.end += turn;
+}
+
+void OdArcLenRecomputorEngine::computeTextFrame(bool withSymbol) {
+  if (hasSecondTextBox || hasThirdTextBox) {
+    OdAngularRecomputorEngine::computeTextFrame(true);
+    return;
+  }
+  if (!isValidBox(primaryTextBox)) {
+    textFrame = emptyBox();
+    return;
+  }
+  OdGePoint3d mn = primaryTextBox.minPoint(), mx = primaryTextBox.maxPoint();
+  if (withSymbol && arcSymbolPlacement == 0) mn.x = arcSymbol.centre.x + arcSymbol.radius * std::cos(arcSymbol.end);
+  if (withSymbol && arcSymbolPlacement == 1) mx.y = arcSymbol.centre.y + arcSymbol.radius * std::sin(arcSymbol.start);
+  textFrame = OdGeExtents3d(OdGePoint3d(mn.x - textGap, mn.y - textGap, mn.z),
+                            OdGePoint3d(mx.x + textGap, mx.y + textGap, mx.z));
+}
+
+OdGeVector3d OdArcLenRecomputorEngine::arcMidDirection() const {
+  if (sweepAngle >= kPi / 2.0) return midDirection;
+  OdGeVector3d v = dimLineDirEnd - dimLinePoint1;
+  double a = ccwAngle(v, midDirection);
+  if (a > kPi) a = kTwoPi - a;
+  return a > kPi / 2.0 ? -v : v;
+}
+
+double OdArcLenRecomputorEngine::measuredValue() {
+  orientArc();
+  sweepAngle = ccwAngle(direction1, direction2);
+  return sweepAngle * measuredRadius;
+}
+
+void OdArcLenRecomputorEngine::computeDirections() { directionsFromPoints(3.0, 3.0); }
+
+void OdArcLenRecomputorEngine::computeArcGeometry() {
+  orientArc();
+  sweepAngle = ccwAngle(direction1, direction2);
+  double g = arcRadius - measuredRadius;
+  arcCenter = givenCenter;
+  OdGeVector3d b = direction1 + direction2;
+  if (missing(b)) b = perp(dimLinePoint1 - dimLinePoint2);
+  b = unitOr(b, kYAxis);
+  // The crossing of the line through p along d with the circle nearer to q; false when none.
+  auto nearerCrossing = [](OdGePoint3d& out, const OdGePoint3d& p, const OdGeVector3d& d, const OdGePoint3d& c,
+                           double r, const OdGePoint3d& q) {
+    OdGePoint3d x[2];
+    const int n = intersectLineCircle(x, p, d, c, r);
+    if (n == 0) return false;
+    out = (n == 1 || dist2d(x[0], q) < dist2d(x[1], q)) ? x[0] : x[1];
+    return true;
+  };
+  if (sweepAngle < kPi / 2.0) {
+    if (g < 0.0) {
+      OdGePoint3d moved;
+      if (nearerCrossing(moved, givenCenter, -b, dimensionArcPoint, measuredRadius, givenCenter)) arcCenter = moved;
+      arcRadius = measuredRadius;
+      g = dist2d(arcCenter, givenCenter);
+    }
+    dimLineDirEnd = dimLinePoint1 + b * g;
+    dimLineDirStart = dimLinePoint2 + b * g;
+    for (auto [origin, end] : {std::pair{dimLinePoint1, &dimLineDirEnd}, std::pair{dimLinePoint2, &dimLineDirStart}}) {
+      OdGePoint3d x;
+      if (!missing(*end - origin) && nearerCrossing(x, origin, *end - origin, arcCenter, arcRadius, *end)) *end = x;
+    }
+    direction1 = dimLineDirEnd - arcCenter;
+    direction2 = dimLineDirStart - arcCenter;
+    sweepAngle = ccwAngle(direction1, direction2);
+    arcMiddle = rotatedAbout(dimLineDirEnd, arcCenter, sweepAngle / 2.0);
+  } else {
+    dimLineDirEnd = arcCenter + direction1 * arcRadius;
+    dimLineDirStart = arcCenter + direction2 * arcRadius;
+    if (sweepAngle > kPi) b = -b;
+    arcMiddle = arcCenter + b * arcRadius;
+  }
+  dimLineStart = dimLineDirEnd;
+  dimLineEnd = dimLineDirStart;
+  direction1 = unit(direction1);
+  direction2 = unit(direction2);
+}
+
+void OdArcLenRecomputorEngine::placeText(double extensionOvershoot) {
+  const int just = textJustification;
+  computeTextFrame(just != 3 && just != 4);
+  double w = textWidth(true) / 2.0;
+  if (arcSymbolPlacement == 0 && (hasSecondTextBox || hasThirdTextBox)) w += 0.9 * textHeight(false);
+  if (just == 1 || just == 2)
+    placeTextBeside(w);
+  else
+    OdAngularRecomputorEngine::placeText(extensionOvershoot);
 }

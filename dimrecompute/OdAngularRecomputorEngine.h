@@ -37,6 +37,10 @@ class OdAngularRecomputorEngine : public OdRecomputorEngine {
   void computeTextSpan();
   void fitArcToText();
   void repositionArcPoint();
+  void checkArrowsAgainstText();
+  // The text frame (with gaps) as placed, turned by textAngleOffset about textCenter: lower left,
+  // upper left, upper right, lower right.
+  void frameCorners(OdGePoint3d corners[4]);
   void measureAngularFit(bool testText, bool testArrows, bool withGap);
   void resolveAngularFit(int fitMode, bool forceInside);
   void placeTextDefault(int textMovement, double extensionOvershoot);
@@ -78,13 +82,16 @@ class OdAngularRecomputorEngine : public OdRecomputorEngine {
   void makeTextReadable();
   void extendExtensionLineUnderText();
   bool textClearsExtensionLines(const OdGePoint3d& p1, const OdGePoint3d& p2);
-  // The text frame (with gaps) about textCenter, turned by textAngleOffset: lower left, upper
-  // left, upper right, lower right.
-  void frameCorners(OdGePoint3d corners[4]);
   // The frame's edges against the circle between two angles (counter-clockwise).
   void frameCrossings(std::vector<OdGePoint3d>& out, double from, double to);
   void placeTextOver(double extensionOvershoot, bool reverseWhenOutside1, bool reverseWhenOutside2);
   void placeTextAlongArc();
+  // DIMJUST 1 and 2: the text beside the second or the first extension line; w is half its width.
+  void placeTextBeside(double w);
+  // The directions toward the two extension points; a missing one is the other turned past the arc
+  // point by the factor times the angle to it.
+  void directionsFromPoints(double firstFactor, double secondFactor);
+  bool chordCrossesText();
 };
 
 class Od3PointAngularRecomputorEngine : public OdAngularRecomputorEngine {
@@ -93,6 +100,32 @@ class Od3PointAngularRecomputorEngine : public OdAngularRecomputorEngine {
   void computeArcGeometry() override;
   void computeDirections() override;
   void placeText(double extensionOvershoot) override;
+};
+
+// The arc-length symbol as a piece of a circle in the plane.
+struct OdDimSymbolArc {
+  OdGePoint3d centre;
+  double radius = 0.0;
+  double start = 0.0;
+  double end = 0.0;
+};
+
+class OdArcLenRecomputorEngine : public OdAngularRecomputorEngine {
+ public:
+  void measurePrimaryText(OdDbMText* text, bool force) override;
+  void measureSecondaryText(OdDbMText* label, OdDbMText* rate, bool force) override;
+  void computeTextFrame(bool withSymbol) override;
+  OdGeVector3d arcMidDirection() const override;
+  double measuredValue() override;
+  void computeArcGeometry() override;
+  void computeDirections() override;
+  void placeText(double extensionOvershoot) override;
+
+  void buildArcSymbol();
+  void alignArcSymbolToText(OdDbMText* text);
+
+  OdInt16 arcSymbolPlacement = 2;
+  OdDimSymbolArc arcSymbol;
 };
 
 class Od2LineAngularRecomputorEngine : public Od3PointAngularRecomputorEngine {

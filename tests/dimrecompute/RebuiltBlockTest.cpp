@@ -170,6 +170,51 @@ TEST_F(RebuiltBlock, ThreePointSidesFollowTheArcPoint) {
   EXPECT_EQ(blockOf(dim.get()).texts, 0);
 }
 
+// An arc of the circle of radius 10 about the origin from 0 degrees to the given angle.
+TEST_F(RebuiltBlock, ArcLengthLinesFollowTheSweep) {
+  auto make = [&](double sweep, double arcPointRadius, OdInt16 symbol, bool leader) {
+    OdSmartPtr<OdDbArcDimension> dim = add<OdDbArcDimension>();
+    dim->assignArcCenter(at(0, 0));
+    dim->assignFirstExtensionPoint(polar(0, 10));
+    dim->assignSecondExtensionPoint(polar(sweep, 10));
+    dim->assignDimensionArcPoint(polar(sweep / 2, arcPointRadius));
+    dim->assignDimarcsym(symbol);
+    dim->assignLeaderFlag(leader);
+    dim->recomputeDimBlock(true);
+    return dim;
+  };
+  // The length is the sweep times the radius of the measured arc, wherever the arc point is.
+  for (double r : {14.0, 8.0}) {
+    OdSmartPtr<OdDbArcDimension> dim = make(60, r, 2, false);
+    EXPECT_NEAR(dim->fetchMeasurement(), 10.0 * 60 * kDegree, 1e-9);
+    const Block block = blockOf(dim.get());
+    EXPECT_TRUE(block.finite);
+    // Below a quarter circle the extension lines are parallel to the bisector.
+    ASSERT_EQ(block.lines, 2);
+    for (const OdDbLinePtr& line : block.lineEntities) {
+      const OdGeVector3d v = line->fetchEndPoint() - line->fetchStartPoint();
+      EXPECT_NEAR(std::fabs(v.normal().dot(OdGeVector3d(polar(30, 1).x, polar(30, 1).y, 0))), 1.0, 1e-9);
+    }
+  }
+  // From a quarter circle on they run radially: the one at 90 degrees along Y.
+  Block block = blockOf(make(90, 14, 2, false).get());
+  ASSERT_EQ(block.lines, 2);
+  EXPECT_NEAR(block.lineEntities[1]->fetchStartPoint().x, 0.0, 1e-9);
+  EXPECT_NEAR(block.lineEntities[1]->fetchEndPoint().x, 0.0, 1e-9);
+
+  // The symbol is one more arc, before or above the text; 2 draws none.
+  const int plain = blockOf(make(120, 14, 2, false).get()).arcs;
+  EXPECT_EQ(blockOf(make(120, 14, 0, false).get()).arcs, plain + 1);
+  EXPECT_EQ(blockOf(make(120, 14, 1, false).get()).arcs, plain + 1);
+
+  // A leader from the text toward the measured arc, only beyond a quarter circle.
+  const Block withoutLeader = blockOf(make(120, 14, 2, false).get());
+  const Block withLeader = blockOf(make(120, 14, 2, true).get());
+  EXPECT_EQ(withLeader.lines, withoutLeader.lines + 1);
+  EXPECT_EQ(withLeader.arrows, withoutLeader.arrows + 1);
+  EXPECT_EQ(blockOf(make(80, 14, 2, true).get()).lines, 2);
+}
+
 // Every kind built here, with bad points or bad style values: a finite block or a clear error.
 TEST_F(RebuiltBlock, BadInputGivesABlockOrAnError) {
   using Make = std::function<OdDbDimensionPtr(double)>;
@@ -201,6 +246,16 @@ TEST_F(RebuiltBlock, BadInputGivesABlockOrAnError) {
        }},
       {"3-point angular",
        [&](double s) { return OdDbDimensionPtr(threePoint(at(10 * s, 0), at(0, 10 * s), polar(45, 5 * s)).get()); }},
+      {"arc length",
+       [&](double s) {
+         OdSmartPtr<OdDbArcDimension> d = add<OdDbArcDimension>();
+         d->assignArcCenter(at(0, 0));
+         d->assignFirstExtensionPoint(polar(0, 10 * s));
+         d->assignSecondExtensionPoint(polar(100, 10 * s));
+         d->assignDimensionArcPoint(polar(50, 12 * s));
+         d->assignLeaderFlag(true);
+         return OdDbDimensionPtr(d.get());
+       }},
       {"2-line angular",
        [&](double s) {
          OdSmartPtr<OdDb2LineAngularDimension> d = crossingLines(polar(30, 5 * s));
