@@ -276,6 +276,17 @@ TEST_F(DimensionText, AngularFormsFollowTheirVariables) {
   }
 }
 
+TEST_F(DimensionText, RadialPrefixes) {
+  const auto post = [](const char* text) { return with([text](OdDbDimension* d) { d->assignDimpost(OdString(text)); }); };
+  EXPECT_EQ(format<OdDbRadialDimension>(base, 12.5, ""), "R12.50");
+  EXPECT_EQ(format<OdDbDiametricDimension>(base, 12.5, ""), "%%c12.50");
+  EXPECT_EQ(format<OdDbRadialDimension>(post(" mm"), 12.5, ""), "R12.50 mm");
+  // A DIMPOST holding the marker places the prefix itself.
+  EXPECT_EQ(format<OdDbRadialDimension>(post("r=<>"), 12.5, ""), "r=12.50");
+  EXPECT_EQ(format<OdDbDiametricDimension>(post("[]mm"), 12.5, ""), "12.50mm");
+  EXPECT_EQ(format<OdDbRadialDimension>(base, 12.5, "Fixed"), "Fixed");
+}
+
 TEST_F(DimensionText, BadValuesGiveText) {
   const TextCase cases[] = {
       {"huge decimal", base, 1e300, "", nullptr},

@@ -215,6 +215,73 @@ TEST_F(RebuiltBlock, ArcLengthLinesFollowTheSweep) {
   EXPECT_EQ(blockOf(make(80, 14, 2, true).get()).lines, 2);
 }
 
+TEST_F(RebuiltBlock, RadialPiecesFollowTheirVariables) {
+  auto radial = [&](std::function<void(OdDbRadialDimension*)> setup) {
+    OdSmartPtr<OdDbRadialDimension> dim = add<OdDbRadialDimension>();
+    dim->assignCenterPoint(at(0, 0));
+    dim->assignChordPoint(polar(30, 10));
+    setup(dim.get());
+    dim->recomputeDimBlock(true);
+    return dim;
+  };
+  const Block plain = blockOf(radial([](OdDbRadialDimension*) {}).get());
+  EXPECT_TRUE(plain.finite);
+  EXPECT_EQ(plain.texts, 1);
+  EXPECT_EQ(plain.points, 2);
+  EXPECT_EQ(plain.arrows, 1);
+  EXPECT_NEAR(radial([](OdDbRadialDimension*) {})->fetchMeasurement(), 10.0, 1e-9);
+
+  // DIMCEN draws a cross with the arrowheads outside; a negative one adds four centre lines.
+  auto outside = [](double cen) {
+    return [cen](OdDbRadialDimension* d) {
+      d->assignDimatfit(3);
+      d->assignDimtofl(false);
+      d->assignDimcen(cen);
+    };
+  };
+  const int noMark = blockOf(radial(outside(0.0)).get()).lines;
+  EXPECT_EQ(blockOf(radial(outside(0.09)).get()).lines, noMark + 2);
+  EXPECT_EQ(blockOf(radial(outside(-0.09)).get()).lines, noMark + 6);
+
+  // A tick size with no arrow block draws ticks, lines in place of arrowheads.
+  const Block ticks = blockOf(radial([](OdDbRadialDimension* d) { d->assignDimtsz(0.2); }).get());
+  EXPECT_EQ(ticks.arrows, 0);
+  EXPECT_GE(ticks.lines, 1);
+
+  // DIMSD2 leaves out the dimension line and the chord arrowhead of a radial dimension.
+  const Block suppressed = blockOf(radial([](OdDbRadialDimension* d) {
+                                     d->assignDimsd2(true);
+                                     d->assignDimcen(0.0);
+                                   }).get());
+  EXPECT_EQ(suppressed.arrows, 0);
+  EXPECT_EQ(suppressed.lines, 0);
+
+  // A stored leader length puts the text beyond the chord point, once: then it is a user position.
+  OdSmartPtr<OdDbRadialDimension> led = radial([](OdDbRadialDimension* d) { d->assignLeaderLength(5.0); });
+  EXPECT_NEAR(led->fetchLeaderLength(), 0.0, 1e-12);
+  EXPECT_FALSE(led->isUsingDefaultTextPosition());
+  EXPECT_GT(led->fetchTextPosition().distanceTo(at(0, 0)), 10.0);
+}
+
+TEST_F(RebuiltBlock, DiametricFarArrowFollowsTheFit) {
+  auto diametric = [&](bool tofl, int fit) {
+    OdSmartPtr<OdDbDiametricDimension> dim = add<OdDbDiametricDimension>();
+    dim->assignChordPoint(polar(30, 10));
+    dim->assignFarChordPoint(polar(210, 10));
+    dim->assignDimtofl(tofl);
+    dim->assignDimatfit(fit);
+    dim->recomputeDimBlock(true);
+    return dim;
+  };
+  OdSmartPtr<OdDbDiametricDimension> dim = diametric(false, 0);
+  EXPECT_NEAR(dim->fetchMeasurement(), 20.0, 1e-9);
+  // Text and arrowheads fit inside: both arrowheads.
+  EXPECT_EQ(blockOf(dim.get()).arrows, 2);
+  // Outside without DIMTOFL: the chord arrowhead only; DIMTOFL brings back the far one.
+  EXPECT_EQ(blockOf(diametric(false, 3).get()).arrows, 1);
+  EXPECT_EQ(blockOf(diametric(true, 3).get()).arrows, 2);
+}
+
 // Every kind built here, with bad points or bad style values: a finite block or a clear error.
 TEST_F(RebuiltBlock, BadInputGivesABlockOrAnError) {
   using Make = std::function<OdDbDimensionPtr(double)>;
@@ -254,6 +321,21 @@ TEST_F(RebuiltBlock, BadInputGivesABlockOrAnError) {
          d->assignSecondExtensionPoint(polar(100, 10 * s));
          d->assignDimensionArcPoint(polar(50, 12 * s));
          d->assignLeaderFlag(true);
+         return OdDbDimensionPtr(d.get());
+       }},
+      {"radial",
+       [&](double s) {
+         OdSmartPtr<OdDbRadialDimension> d = add<OdDbRadialDimension>();
+         d->assignCenterPoint(at(0, 0));
+         d->assignChordPoint(polar(30, 10 * s));
+         d->assignLeaderLength(2.0 * s);
+         return OdDbDimensionPtr(d.get());
+       }},
+      {"diametric",
+       [&](double s) {
+         OdSmartPtr<OdDbDiametricDimension> d = add<OdDbDiametricDimension>();
+         d->assignChordPoint(polar(30, 10 * s));
+         d->assignFarChordPoint(polar(210, 10 * s));
          return OdDbDimensionPtr(d.get());
        }},
       {"2-line angular",
