@@ -11,6 +11,7 @@
 #include "entities/dimension/OdDbDiametricDimension.h"
 #include "entities/dimension/OdDbDimensionContextData.h"
 #include "entities/dimension/OdDbRadialDimension.h"
+#include "entities/dimension/OdDbRadialDimensionLarge.h"
 #include "runtime/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
@@ -70,7 +71,7 @@ void OdDiametricDimRecomputor::storeTextPosition(OdDbDimension* dimension, OdDbD
 }
 
 void OdRadialDimRecomputor::computeMeasurement(OdDimStyle*) {
-  measurement = dimensionLinePoint.distanceTo(chordPoint) * linearScale;
+  measurement = distance(dimensionLinePoint, chordPoint) * linearScale;
 }
 
 void OdRadialDimRecomputor::formatToleranceText(OdString& out, bool limits, bool tolerance, double value, int units,
@@ -244,4 +245,133 @@ void OdRadialDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* s
   if (!text.isNull()) text->setAttachmentKeepingPosition(attachmentPoint);
   addDefinitionPoint(engine.dimLineStart, entities);
   addDefinitionPoint(engine.dimLineEnd, entities);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Large radial (jogged).
+
+void OdRadialDimLargeRecomputor::loadFromDimension(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
+  OdDimRecomputor::loadFromDimension(dimension, data);
+  OdDbRadialDimensionLarge* dim = kindOf<OdDbRadialDimensionLarge>(dimension);
+  centerPoint = dim->fetchCenterPoint();
+  chordPoint = data ? data->firstKindPointOf() : dim->fetchChordPoint();
+  overrideCenter = data ? data->secondKindPointOf() : dim->fetchOverrideCenter();
+  jogPoint = data ? data->thirdKindPointOf() : dim->fetchJogPoint();
+  jogAngle = dim->fetchJogAngle();
+  if (!std::isfinite(jogAngle)) jogAngle = kPi / 4.0;
+  showsExtensionArc = dim->showsExtensionArc();
+  extensionArcStartAngle = dim->fetchExtensionArcStartAngle();
+  extensionArcEndAngle = dim->fetchExtensionArcEndAngle();
+}
+
+void OdRadialDimLargeRecomputor::computeMeasurement(OdDimStyle*) {
+  measurement = distance(chordPoint, centerPoint) * linearScale;
+}
+
+void OdRadialDimLargeRecomputor::formatToleranceText(OdString& out, bool limits, bool tolerance, double value,
+                                                     int units, double tm, double tp, int tzin, double tfac, int tdec,
+                                                     double roundoff, OdChar dsep, int frac, double h, int zin, int dec,
+                                                     const OdString& suffix) {
+  OdDimRecomputor::formatToleranceText(out, limits, tolerance, value, units, tm, tp, tzin, tfac, tdec, roundoff, dsep,
+                                       frac, h, zin, dec, suffix);
+  if (suffix.indexOfText(OD_T("<>")) < 0) out = OdString(OD_T("R")) + out;
+}
+
+void OdRadialDimLargeRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* style) {
+  OdRadialLargeRecomputorEngine engine;
+  engine.centerPoint = centerPoint;
+  engine.chordPoint = chordPoint;
+  engine.overrideCenter = overrideCenter;
+  engine.jogPoint = jogPoint;
+  engine.transformPoints(worldToPlane());
+  horizontalAxes(engine.horizontalAxis, engine.verticalAxis);
+  engine.jogAngle = jogAngle;
+  engine.setTextInputs(static_cast<OdInt16>(styleDimjust(style)), static_cast<OdInt16>(styleDimtad(style)),
+                       scaledDimgap(style));
+
+  OdDbMTextPtr text, label, rate;
+  createDimensionText(text, style);
+  engine.textCenter = flat(textPosition);
+  if (!text.isNull()) engine.measurePrimaryText(text.get(), true);
+  if (inspectionOn) {
+    engine.setInspectionInputs((inspectionFlags & 0x10) != 0, (inspectionFlags & 0x20) != 0, (inspectionFlags & 3) != 0);
+    if (!text.isNull()) {
+      createInspectionTexts(label, rate, style);
+      engine.measureSecondaryText(label.get(), rate.get(), true);
+    }
+  }
+  const OdDbObjectId block = arrowBlockOf(style, 0);
+  const double a = scaledDimasz(style);
+  engine.arrowSize1 = isZeroLengthArrow(block) ? 0.0 : a;
+  engine.computeJogGeometry();
+
+  const bool tih = styleDimtih(style);
+  if (!text.isNull()) {
+    const bool rotatedText = std::fabs(textRotation) > 1e-10;
+    if (rotatedText || tih) {
+      engine.textAngleOffset = textRotation;
+      (tih ? engine.textHorizontal : engine.hasTextRotation) = true;
+    }
+    engine.computeLargeTextDirection();
+    const int tmove = styleDimtmove(style);
+    if (textMovedByUser)
+      engine.applyLargeTextOffset(tmove);
+    else
+      engine.placeLargeTextDefault(tmove);
+    text->setInsertionPoint(flat(engine.textCenter));
+    if (rotatedText)
+      text->setXAxisDirection(rotated(kXAxis, textRotation));
+    else if (tih)
+      text->setXAxisDirection(kXAxis);
+    else
+      text->setXAxisDirection(engine.textDirection);
+    engine.textAngleOffset = text->angleInPlane();
+  }
+  engine.splitLeaderAtText();
+
+  // The jogged lines take no linetype scale.
+  auto line = [&](const OdGePoint3d& from, const OdGePoint3d& to) {
+    OdDbEntityPtr entity = addDimLine(from, to, entities, style);
+    entity->setLinetypeScaleValue(1.0, true);
+  };
+  if (flipArrow1 && a > 0.0) {
+    engine.leaderDirection = -engine.leaderDirection;
+    line(engine.chordPoint + engine.leaderDirection * a, engine.chordPoint + engine.leaderDirection * (2.0 * a));
+    engine.arrowTailPoint = engine.chordPoint;
+  }
+  line(engine.overrideCenter, engine.jogStart);
+  line(engine.jogEnd, engine.jogStart);
+  if (!engine.leaderSplit) {
+    line(engine.jogEnd, engine.arrowTailPoint);
+  } else if (engine.splitKind == 2) {
+    line(engine.jogEnd, engine.splitFarPoint);
+    line(engine.splitNearPoint, engine.arrowTailPoint);
+  } else {
+    line(engine.splitFarPoint, engine.splitNearPoint);
+  }
+  addArrowhead1(engine.chordPoint, engine.leaderDirection, entities, style);
+
+  if (inspectionOn) {
+    addInspectionFrame(style, engine, entities);
+    for (auto [entity, at] : {std::pair{text.get(), engine.textCenter}, std::pair{label.get(), engine.labelPosition},
+                              std::pair{rate.get(), engine.ratePosition}}) {
+      if (!entity) continue;
+      entity->setInsertionPoint(flat(at));
+      entity->setXAxisDirection(engine.textDirection);
+      entities.append(OdDbEntityPtr(entity));
+    }
+  } else if (!text.isNull()) {
+    entities.append(OdDbEntityPtr(text.get()));
+    addTextFrame(style, text.get(), entities);
+  }
+  if (showsExtensionArc && engine.computeLargeExtensionArc(extensionArcStartAngle, extensionArcEndAngle,
+                                                           scaledDimexe(style), scaledDimexo(style))) {
+    OdDbEntityPtr arc = addDimArc(engine.centerPoint, dist2d(engine.chordPoint, engine.centerPoint),
+                                  storedArcAngle(engine.extensionArcStartAngle),
+                                  storedArcAngle(engine.extensionArcEndAngle), entities, style);
+    arc->setColorFrom(styleDimclre(style), true);
+    arc->setLineweightValue(styleDimlwe(style), true);
+  }
+  if (!text.isNull()) text->setAttachmentKeepingPosition(attachmentPoint);
+  for (const OdGePoint3d& p : {engine.chordPoint, engine.overrideCenter, engine.jogPoint}) addDefinitionPoint(p, entities);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "dimrecompute/OdDimGeom.h"
@@ -246,29 +247,26 @@ void OdRadialRecomputorEngine::computeFlipTail() {
   }
 }
 
+bool extensionArcToChord(const OdGePoint3d& centre, double r, const OdGePoint3d& chord, double start, double end,
+                         double extension, double offset, double& arcStart, double& arcEnd) {
+  if (!std::isfinite(start) || !std::isfinite(end) || std::fabs(end - start) <= 1e-10) return false;
+  if (pointOnArc(chord, centre, r, normAngle(start), normAngle(end))) return false;
+  const double e = chordAngle(extension, r), o = chordAngle(offset, r);
+  auto onCircle = [&](double a) { return OdGePoint3d(centre.x + r * std::cos(a), centre.y + r * std::sin(a), 0.0); };
+  const double dS = dist2d(chord, onCircle(start)), dE = dist2d(chord, onCircle(end));
+  const bool fromStart = dE > dS;
+  const double n = fromStart ? dS : dE, k = fromStart ? -1.0 : 1.0;
+  arcStart = fromStart ? start : end;
+  arcEnd = k * chordAngle(n, r) + arcStart + k * e;
+  if (offset < n) arcStart += k * o;
+  if (arcEnd < arcStart) std::swap(arcStart, arcEnd);
+  return true;
+}
+
 bool OdRadialRecomputorEngine::computeExtensionArc(double startAngle, double endAngle, double extension,
                                                    double offset) {
-  if (!std::isfinite(startAngle) || !std::isfinite(endAngle) || std::fabs(endAngle - startAngle) <= 1e-10) return false;
-  const double r = circleRadius;
-  const OdGePoint3d& chord = dimLineStart;
-  if (pointOnArc(chord, circleCenter, r, normAngle(startAngle), normAngle(endAngle))) return false;
-  const double e = chordAngle(extension, r), o = chordAngle(offset, r);
-  auto onCircle = [&](double a) { return OdGePoint3d(circleCenter.x + r * std::cos(a), circleCenter.y + r * std::sin(a), 0.0); };
-  const double dS = dist2d(chord, onCircle(startAngle)), dE = dist2d(chord, onCircle(endAngle));
-  double n, k;
-  if (dE > dS) {
-    extensionArcStartAngle = startAngle;
-    n = dS;
-    k = -1.0;
-  } else {
-    extensionArcStartAngle = endAngle;
-    n = dE;
-    k = 1.0;
-  }
-  extensionArcEndAngle = k * chordAngle(n, r) + extensionArcStartAngle + k * e;
-  if (offset < n) extensionArcStartAngle += k * o;
-  if (extensionArcEndAngle < extensionArcStartAngle) std::swap(extensionArcStartAngle, extensionArcEndAngle);
-  return true;
+  return extensionArcToChord(circleCenter, circleRadius, dimLineStart, startAngle, endAngle, extension, offset,
+                             extensionArcStartAngle, extensionArcEndAngle);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -694,4 +692,95 @@ void OdRadialRecomputorEngine::moveFreely(double) {
   } else {
     computeRadialSegments();
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Large radial.
+
+void OdRadialLargeRecomputorEngine::transformPoints(const OdGeMatrix3d& toPlane) {
+  for (OdGePoint3d* p : {&centerPoint, &chordPoint, &overrideCenter, &jogPoint})
+    *p = flat(OdGeMatrix3d::transformPoint(toPlane, *p));
+}
+
+void OdRadialLargeRecomputorEngine::computeJogGeometry() {
+  OdGeVector3d v = centerPoint - chordPoint;
+  const double radius = dist2d(centerPoint, chordPoint);
+  if (radius < dist2d(centerPoint, overrideCenter)) {
+    OdGePoint3d p;
+    if (dimgeom::intersectLines(p, centerPoint, turnedLeft(v), overrideCenter, v) && dist2d(p, overrideCenter) > radius) {
+      const OdGeVector3d w = p - overrideCenter;
+      if (w.length() > 1e-10 && sameDirection(w, v)) v = -v;
+    }
+  }
+  leaderDirection = unit(v);
+  const double turn = ccwAngle(v, centerPoint - overrideCenter) > kPi ? -jogAngle : jogAngle;
+  const OdGeVector3d j = rotated(v, turn);
+  OdGePoint3d x;
+  if (dimgeom::intersectLines(x, chordPoint, v, jogPoint, j)) jogEnd = flat(x);
+  if (dimgeom::intersectLines(x, overrideCenter, v, jogPoint, j)) jogStart = flat(x);
+  arrowTailPoint = chordPoint + leaderDirection * arrowSize1;
+}
+
+void OdRadialLargeRecomputorEngine::computeLargeTextDirection() {
+  if (hasTextRotation || textHorizontal) return;
+  OdGeVector3d w = centerPoint - chordPoint;
+  const double a = ccwAngle(w, horizontalAxis);
+  if (a > kPi / 2.0 && a < 4.71238898038469) w = -w;
+  textDirection = unit(w);
+}
+
+void OdRadialLargeRecomputorEngine::applyLargeTextOffset(int m) {
+  OdGeVector3d n;
+  double d;
+  if (!hasTextRotation && !textHorizontal) {
+    if (verticalTextPosition == 0) return;
+    n = unit(kZAxis.crossProduct(textDirection));
+    d = textHeight(false) / 2.0 + textGap + (textFramed ? textGap : 0.0);
+  } else {
+    if (!(m < 2 && verticalTextPosition != 0 && textHorizontal)) return;
+    const OdGeVector3d w = centerPoint - chordPoint;
+    n = unit(kZAxis.crossProduct(w));
+    const double a = angleBetween(w, kXAxis);
+    d = std::cos(a) * textHeight(true) / 2.0 + std::sin(a) * textWidth(true) / 2.0;
+  }
+  if (verticalTextPosition == 4) n = -n;
+  textCenter += n * d;
+  splitLineAtText = false;
+}
+
+void OdRadialLargeRecomputorEngine::placeLargeTextDefault(int m) {
+  const double l = dist2d(jogEnd, chordPoint);
+  textCenter = chordPoint + leaderDirection * (arrowSize1 + (l - arrowSize1) / 2.0);
+  applyLargeTextOffset(m);
+  splitLineAtText = verticalTextPosition == 0 || hasTextRotation || textHorizontal;
+}
+
+void OdRadialLargeRecomputorEngine::splitLeaderAtText() {
+  leaderSplit = false;
+  if (!splitLineAtText || !isValidBox(primaryTextBox)) return;
+  OdGePoint3d c[4];
+  boxCorners(c, textCenter, textWidth(true), textHeight(true), textAngleOffset);
+  std::vector<OdGePoint3d> x;
+  for (int i = 0; i < 4; ++i) {
+    OdGePoint3d q;
+    if (intersectSegments(q, jogEnd, chordPoint, c[i], c[(i + 1) % 4])) x.push_back(q);
+  }
+  if (x.size() == 2) {
+    const bool firstNear = dist2d(x[0], chordPoint) <= dist2d(x[1], chordPoint);
+    splitNearPoint = firstNear ? x[0] : x[1];
+    splitFarPoint = firstNear ? x[1] : x[0];
+    leaderSplit = true;
+    splitKind = 2;
+  } else if (x.size() == 1) {
+    leaderSplit = true;
+    splitKind = 1;
+    splitNearPoint = x[0];
+    splitFarPoint = dist2d(x[0], chordPoint) < dist2d(x[0], jogEnd) ? jogEnd : arrowTailPoint;
+  }
+}
+
+bool OdRadialLargeRecomputorEngine::computeLargeExtensionArc(double startAngle, double endAngle, double extension,
+                                                            double offset) {
+  return extensionArcToChord(centerPoint, dist2d(chordPoint, centerPoint), chordPoint, startAngle, endAngle,
+                             extension, offset, extensionArcStartAngle, extensionArcEndAngle);
 }

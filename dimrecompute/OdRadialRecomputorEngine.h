@@ -10,6 +10,12 @@
 
 #include "dimrecompute/OdRecomputorEngine.h"
 
+// The extension arc that carries the dimensioned arc from start to end (about centre, radius r)
+// on to a chord point beyond its ends, by the extension and after the offset; false when the
+// chord point lies on the arc or the arc has no sweep.
+bool extensionArcToChord(const OdGePoint3d& centre, double r, const OdGePoint3d& chord, double start, double end,
+                         double extension, double offset, double& arcStart, double& arcEnd);
+
 class OdRadialRecomputorEngine : public OdRecomputorEngine {
  public:
   OdRadialRecomputorEngine();
@@ -77,4 +83,29 @@ class OdRadialRecomputorEngine : public OdRecomputorEngine {
   double sideOf(const OdGeVector3d& v) const;
   // The foot of the perpendicular from p on the line through the two definition points.
   bool footOnRadialLine(const OdGePoint3d& p, OdGePoint3d& foot) const;
+};
+
+// The layout of a large radial (jogged) dimension: the line from the override centre through the
+// jog to the chord point, the text beside it and the extension arc.
+class OdRadialLargeRecomputorEngine : public OdRecomputorEngine {
+ public:
+  void transformPoints(const OdGeMatrix3d& toPlane) override;
+
+  void computeJogGeometry();
+  void computeLargeTextDirection();
+  void applyLargeTextOffset(int textMovementValue);
+  void placeLargeTextDefault(int textMovementValue);
+  void splitLeaderAtText();
+  bool computeLargeExtensionArc(double startAngle, double endAngle, double extension, double offset);
+
+  OdGePoint3d centerPoint, chordPoint, overrideCenter, jogPoint;
+  OdGePoint3d arrowTailPoint;
+  OdGePoint3d jogStart, jogEnd;
+  double jogAngle = 1.5707963267948966;
+  bool leaderSplit = false;
+  OdGePoint3d splitFarPoint, splitNearPoint;
+  OdGeVector3d leaderDirection{1.0, 0.0, 0.0};
+  double extensionArcStartAngle = 0.0;
+  double extensionArcEndAngle = 0.0;
+  OdInt16 splitKind = 0;
 };

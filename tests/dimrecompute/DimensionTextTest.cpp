@@ -285,6 +285,10 @@ TEST_F(DimensionText, RadialPrefixes) {
   EXPECT_EQ(format<OdDbRadialDimension>(post("r=<>"), 12.5, ""), "r=12.50");
   EXPECT_EQ(format<OdDbDiametricDimension>(post("[]mm"), 12.5, ""), "12.50mm");
   EXPECT_EQ(format<OdDbRadialDimension>(base, 12.5, "Fixed"), "Fixed");
+  // The jogged kind keeps its prefix unless DIMPOST holds the marker.
+  EXPECT_EQ(format<OdDbRadialDimensionLarge>(base, 12.5, ""), "R12.50");
+  EXPECT_EQ(format<OdDbRadialDimensionLarge>(post("[]mm"), 12.5, ""), "R12.50mm");
+  EXPECT_EQ(format<OdDbRadialDimensionLarge>(post("r=<>"), 12.5, ""), "r=12.50");
 }
 
 TEST_F(DimensionText, BadValuesGiveText) {

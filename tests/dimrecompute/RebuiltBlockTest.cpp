@@ -20,6 +20,7 @@
 #include "entities/dimension/OdDbDiametricDimension.h"
 #include "entities/dimension/OdDbOrdinateDimension.h"
 #include "entities/dimension/OdDbRadialDimension.h"
+#include "entities/dimension/OdDbRadialDimensionLarge.h"
 #include "entities/dimension/OdDbRotatedDimension.h"
 #include "tests/dimrecompute/RecomputeFixture.h"
 #include "text/mtext/OdDbMText.h"
@@ -282,6 +283,35 @@ TEST_F(RebuiltBlock, DiametricFarArrowFollowsTheFit) {
   EXPECT_EQ(blockOf(diametric(true, 3).get()).arrows, 2);
 }
 
+TEST_F(RebuiltBlock, LargeRadialJogs) {
+  auto jogged = [&](bool flip) {
+    OdSmartPtr<OdDbRadialDimensionLarge> dim = add<OdDbRadialDimensionLarge>();
+    dim->assignCenterPoint(at(0, 0));
+    dim->assignChordPoint(at(100, 0));
+    dim->assignOverrideCenter(at(60, -10));
+    dim->assignJogPoint(at(80, -5));
+    dim->assignArrowFlip1(flip);
+    dim->recomputeDimBlock(true);
+    return dim;
+  };
+  OdSmartPtr<OdDbRadialDimensionLarge> dim = jogged(false);
+  EXPECT_NEAR(dim->fetchMeasurement(), 100.0, 1e-9);
+  const Block block = blockOf(dim.get());
+  EXPECT_TRUE(block.finite);
+  // From the override centre to the jog, across it, and on to the arrowhead's tail.
+  EXPECT_GE(block.lines, 3);
+  EXPECT_EQ(block.arrows, 1);
+  EXPECT_EQ(block.texts, 1);
+  EXPECT_EQ(block.points, 3);
+  // The piece across the jog ends on the radial line through the chord point.
+  bool onRadialLine = false;
+  for (const OdDbLinePtr& line : block.lineEntities)
+    onRadialLine = onRadialLine || (std::fabs(line->fetchStartPoint().y) < 1e-9 && std::fabs(line->fetchEndPoint().y) > 1.0);
+  EXPECT_TRUE(onRadialLine);
+  // A flipped arrowhead adds a tail beyond the chord point.
+  EXPECT_EQ(blockOf(jogged(true).get()).lines, block.lines + 1);
+}
+
 // Every kind built here, with bad points or bad style values: a finite block or a clear error.
 TEST_F(RebuiltBlock, BadInputGivesABlockOrAnError) {
   using Make = std::function<OdDbDimensionPtr(double)>;
@@ -336,6 +366,15 @@ TEST_F(RebuiltBlock, BadInputGivesABlockOrAnError) {
          OdSmartPtr<OdDbDiametricDimension> d = add<OdDbDiametricDimension>();
          d->assignChordPoint(polar(30, 10 * s));
          d->assignFarChordPoint(polar(210, 10 * s));
+         return OdDbDimensionPtr(d.get());
+       }},
+      {"large radial",
+       [&](double s) {
+         OdSmartPtr<OdDbRadialDimensionLarge> d = add<OdDbRadialDimensionLarge>();
+         d->assignCenterPoint(at(0, 0));
+         d->assignChordPoint(at(100 * s, 0));
+         d->assignOverrideCenter(at(60 * s, -10 * s));
+         d->assignJogPoint(at(80 * s, -5 * s));
          return OdDbDimensionPtr(d.get());
        }},
       {"2-line angular",
