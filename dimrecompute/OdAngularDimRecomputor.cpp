@@ -22,11 +22,14 @@ using namespace dimgeom;
 
 namespace {
 
-template <class T>
-T* kindOf(OdDbDimension* dimension) {
-  T* kind = odDbKindCast<T>(dimension);
-  if (!kind) throw OdError_NotThatKindOfClass(dimension ? dimension->classDescriptor() : nullptr, T::desc());
-  return kind;
+// The vertex, the arc point and the two extension points into the engine and the plane.
+void setUpEngine(OdAngularRecomputorEngine& engine, const OdDimRecomputor& r, const OdGePoint3d& centre,
+                 const OdGePoint3d& arcPoint, const OdGePoint3d& first, const OdGePoint3d& second) {
+  engine.givenCenter = centre;
+  engine.dimensionArcPoint = arcPoint;
+  engine.dimLinePoint1 = first;
+  engine.dimLinePoint2 = second;
+  engine.transformPoints(r.worldToPlane());
 }
 
 template <class T>
@@ -67,7 +70,7 @@ double arcAngle(double a) {
 
 void Od3PointAngularDimRecomputor::loadFromDimension(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
   OdDimRecomputor::loadFromDimension(dimension, data);
-  OdDb3PointAngularDimension* dim = kindOf<OdDb3PointAngularDimension>(dimension);
+  OdDb3PointAngularDimension* dim = dimensionKindOf<OdDb3PointAngularDimension>(dimension);
   firstExtensionPoint = dim->fetchFirstExtensionPoint();
   secondExtensionPoint = dim->fetchSecondExtensionPoint();
   centerPoint = dim->fetchCenterPoint();
@@ -77,12 +80,12 @@ void Od3PointAngularDimRecomputor::loadFromDimension(OdDbDimension* dimension, O
 
 void Od3PointAngularDimRecomputor::storeTextPosition(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
   OdDimRecomputor::storeTextPosition(dimension, data);
-  storeArcPoint(kindOf<OdDb3PointAngularDimension>(dimension), data, dimensionLinePoint);
+  storeArcPoint(dimensionKindOf<OdDb3PointAngularDimension>(dimension), data, dimensionLinePoint);
 }
 
 void Od2LineAngularDimRecomputor::loadFromDimension(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
   OdDimRecomputor::loadFromDimension(dimension, data);
-  OdDb2LineAngularDimension* dim = kindOf<OdDb2LineAngularDimension>(dimension);
+  OdDb2LineAngularDimension* dim = dimensionKindOf<OdDb2LineAngularDimension>(dimension);
   dimensionArcPoint = data ? data->firstKindPointOf() : dim->fetchDimensionArcPoint();
   firstExtensionPoint = dim->fetchFirstLineStart();
   secondExtensionPoint = dim->fetchFirstLineEnd();
@@ -93,7 +96,7 @@ void Od2LineAngularDimRecomputor::loadFromDimension(OdDbDimension* dimension, Od
 
 void Od2LineAngularDimRecomputor::storeTextPosition(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
   OdDimRecomputor::storeTextPosition(dimension, data);
-  storeArcPoint(kindOf<OdDb2LineAngularDimension>(dimension), data, dimensionArcPoint);
+  storeArcPoint(dimensionKindOf<OdDb2LineAngularDimension>(dimension), data, dimensionArcPoint);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -101,11 +104,7 @@ void Od2LineAngularDimRecomputor::storeTextPosition(OdDbDimension* dimension, Od
 
 void Od3PointAngularDimRecomputor::computeMeasurement(OdDimStyle*) {
   Od3PointAngularRecomputorEngine engine;
-  engine.givenCenter = centerPoint;
-  engine.dimensionArcPoint = dimensionLinePoint;
-  engine.dimLinePoint1 = firstExtensionPoint;
-  engine.dimLinePoint2 = secondExtensionPoint;
-  engine.transformPoints(worldToPlane());
+  setUpEngine(engine, *this, centerPoint, dimensionLinePoint, firstExtensionPoint, secondExtensionPoint);
   measurement = engine.measuredValue();
 }
 
@@ -499,12 +498,8 @@ void startTexts(OdDimRecomputor& r, OdAngularRecomputorEngine& engine, AngularBl
 
 void Od3PointAngularDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* style) {
   Od3PointAngularRecomputorEngine engine;
-  engine.givenCenter = centerPoint;
-  engine.dimensionArcPoint = dimensionLinePoint;
-  engine.dimLinePoint1 = firstExtensionPoint;
-  engine.dimLinePoint2 = secondExtensionPoint;
+  setUpEngine(engine, *this, centerPoint, dimensionLinePoint, firstExtensionPoint, secondExtensionPoint);
   const OdGeMatrix3d toWorld = planeToWorld();
-  engine.transformPoints(worldToPlane());
   horizontalAxes(engine.horizontalAxis, engine.verticalAxis);
   AngularBlock block{*this, engine, nullptr, entities, style, {}, {}, {}};
   startTexts(*this, engine, block, style);
@@ -586,7 +581,7 @@ void Od2LineAngularDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimSt
 
 void OdArcDimRecomputor::loadFromDimension(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
   OdDimRecomputor::loadFromDimension(dimension, data);
-  OdDbArcDimension* dim = kindOf<OdDbArcDimension>(dimension);
+  OdDbArcDimension* dim = dimensionKindOf<OdDbArcDimension>(dimension);
   dimensionArcPoint = data ? data->firstKindPointOf() : dim->fetchDimensionArcPoint();
   firstExtensionPoint = dim->fetchFirstExtensionPoint();
   secondExtensionPoint = dim->fetchSecondExtensionPoint();
@@ -600,27 +595,19 @@ void OdArcDimRecomputor::loadFromDimension(OdDbDimension* dimension, OdDbDimensi
 
 void OdArcDimRecomputor::storeTextPosition(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
   OdDimRecomputor::storeTextPosition(dimension, data);
-  storeArcPoint(kindOf<OdDbArcDimension>(dimension), data, dimensionArcPoint);
+  storeArcPoint(dimensionKindOf<OdDbArcDimension>(dimension), data, dimensionArcPoint);
 }
 
 void OdArcDimRecomputor::computeMeasurement(OdDimStyle*) {
   OdArcLenRecomputorEngine engine;
-  engine.givenCenter = arcCenterPoint;
-  engine.dimensionArcPoint = dimensionArcPoint;
-  engine.dimLinePoint1 = firstExtensionPoint;
-  engine.dimLinePoint2 = secondExtensionPoint;
-  engine.transformPoints(worldToPlane());
+  setUpEngine(engine, *this, arcCenterPoint, dimensionArcPoint, firstExtensionPoint, secondExtensionPoint);
   measurement = engine.measuredValue() * linearScale;
 }
 
 void OdArcDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* style) {
   OdArcLenRecomputorEngine engine;
-  engine.givenCenter = arcCenterPoint;
-  engine.dimensionArcPoint = dimensionArcPoint;
-  engine.dimLinePoint1 = firstExtensionPoint;
-  engine.dimLinePoint2 = secondExtensionPoint;
+  setUpEngine(engine, *this, arcCenterPoint, dimensionArcPoint, firstExtensionPoint, secondExtensionPoint);
   const OdGeMatrix3d toWorld = planeToWorld();
-  engine.transformPoints(worldToPlane());
   horizontalAxes(engine.horizontalAxis, engine.verticalAxis);
   AngularBlock block{*this, engine, nullptr, entities, style, {}, {}, {}, &engine, leaderFlag};
   startTexts(*this, engine, block, style);

@@ -19,11 +19,17 @@ using namespace dimgeom;
 
 namespace {
 
-template <class T>
-T* kindOf(OdDbDimension* dimension) {
-  T* kind = odDbKindCast<T>(dimension);
-  if (!kind) throw OdError_NotThatKindOfClass(dimension ? dimension->classDescriptor() : nullptr, T::desc());
-  return kind;
+// The inspection frame, then each text at its place along the text direction.
+void appendInspectionTexts(OdDimRecomputor& r, OdRecomputorEngine& engine, OdDimStyle* style,
+                           OdDimEntityArray& entities, OdDbMText* text, OdDbMText* label, OdDbMText* rate) {
+  r.addInspectionFrame(style, engine, entities);
+  for (auto [entity, at] : {std::pair{text, engine.textCenter}, std::pair{label, engine.labelPosition},
+                            std::pair{rate, engine.ratePosition}}) {
+    if (!entity) continue;
+    entity->setInsertionPoint(flat(at));
+    entity->setXAxisDirection(engine.textDirection);
+    entities.append(OdDbEntityPtr(entity));
+  }
 }
 
 template <class T>
@@ -46,7 +52,7 @@ void storeLeader(OdRadialDimRecomputor& r, T* dim) {
 
 void OdRadialDimRecomputor::loadFromDimension(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
   OdDimRecomputor::loadFromDimension(dimension, data);
-  OdDbRadialDimension* dim = kindOf<OdDbRadialDimension>(dimension);
+  OdDbRadialDimension* dim = dimensionKindOf<OdDbRadialDimension>(dimension);
   chordPoint = data ? data->firstKindPointOf() : dim->fetchChordPoint();
   dimensionLinePoint = dimension->fetchDefinitionPointPlain();
   loadExtensionArc(*this, dim);
@@ -54,7 +60,7 @@ void OdRadialDimRecomputor::loadFromDimension(OdDbDimension* dimension, OdDbDime
 
 void OdDiametricDimRecomputor::loadFromDimension(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
   OdDimRecomputor::loadFromDimension(dimension, data);
-  OdDbDiametricDimension* dim = kindOf<OdDbDiametricDimension>(dimension);
+  OdDbDiametricDimension* dim = dimensionKindOf<OdDbDiametricDimension>(dimension);
   chordPoint = data ? data->firstKindPointOf() : dim->fetchChordPoint();
   dimensionLinePoint = data ? data->secondKindPointOf() : dim->fetchFarChordPoint();
   loadExtensionArc(*this, dim);
@@ -62,12 +68,12 @@ void OdDiametricDimRecomputor::loadFromDimension(OdDbDimension* dimension, OdDbD
 
 void OdRadialDimRecomputor::storeTextPosition(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
   OdDimRecomputor::storeTextPosition(dimension, data);
-  storeLeader(*this, kindOf<OdDbRadialDimension>(dimension));
+  storeLeader(*this, dimensionKindOf<OdDbRadialDimension>(dimension));
 }
 
 void OdDiametricDimRecomputor::storeTextPosition(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
   OdDimRecomputor::storeTextPosition(dimension, data);
-  storeLeader(*this, kindOf<OdDbDiametricDimension>(dimension));
+  storeLeader(*this, dimensionKindOf<OdDbDiametricDimension>(dimension));
 }
 
 void OdRadialDimRecomputor::computeMeasurement(OdDimStyle*) {
@@ -180,14 +186,7 @@ void OdRadialDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* s
   }
 
   if (inspectionOn) {
-    addInspectionFrame(style, engine, entities);
-    for (auto [entity, at] : {std::pair{text.get(), engine.textCenter}, std::pair{label.get(), engine.labelPosition},
-                              std::pair{rate.get(), engine.ratePosition}}) {
-      if (!entity) continue;
-      entity->setInsertionPoint(flat(at));
-      entity->setXAxisDirection(engine.textDirection);
-      entities.append(OdDbEntityPtr(entity));
-    }
+    appendInspectionTexts(*this, engine, style, entities, text.get(), label.get(), rate.get());
   } else if (!text.isNull()) {
     if (rotatedText) engine.textDirection = rotated(engine.horizontalAxis, textRotation);
     text->setXAxisDirection(engine.textDirection);
@@ -252,7 +251,7 @@ void OdRadialDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* s
 
 void OdRadialDimLargeRecomputor::loadFromDimension(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
   OdDimRecomputor::loadFromDimension(dimension, data);
-  OdDbRadialDimensionLarge* dim = kindOf<OdDbRadialDimensionLarge>(dimension);
+  OdDbRadialDimensionLarge* dim = dimensionKindOf<OdDbRadialDimensionLarge>(dimension);
   centerPoint = dim->fetchCenterPoint();
   chordPoint = data ? data->firstKindPointOf() : dim->fetchChordPoint();
   overrideCenter = data ? data->secondKindPointOf() : dim->fetchOverrideCenter();
@@ -352,14 +351,7 @@ void OdRadialDimLargeRecomputor::buildBlock(OdDimEntityArray& entities, OdDimSty
   addArrowhead1(engine.chordPoint, engine.leaderDirection, entities, style);
 
   if (inspectionOn) {
-    addInspectionFrame(style, engine, entities);
-    for (auto [entity, at] : {std::pair{text.get(), engine.textCenter}, std::pair{label.get(), engine.labelPosition},
-                              std::pair{rate.get(), engine.ratePosition}}) {
-      if (!entity) continue;
-      entity->setInsertionPoint(flat(at));
-      entity->setXAxisDirection(engine.textDirection);
-      entities.append(OdDbEntityPtr(entity));
-    }
+    appendInspectionTexts(*this, engine, style, entities, text.get(), label.get(), rate.get());
   } else if (!text.isNull()) {
     entities.append(OdDbEntityPtr(text.get()));
     addTextFrame(style, text.get(), entities);
