@@ -22,6 +22,7 @@
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/bridge/context/GraphicsModules.h"
 #include "tests/entities/table/TableTestSupport.h"
+#include "tests/support/DrawingCorpus.h"
 
 namespace entities_table_picture_test {
 
@@ -40,6 +41,25 @@ struct Probe {
 struct Picture {
   OdSmartPtr<ExBitmapDevice> device;
   OdGeMatrix3d toDevice;
+  bool drawnAt(long px, long row) const {
+    if (px < 0 || row < 0 || px >= kSize || row >= kSize) return false;
+    const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
+    return (q[0] | q[1] | q[2]) != 0;
+  }
+  // The share of this picture's drawn pixels that the other one draws within a pixel.
+  double shareDrawnIn(const Picture& other) const {
+    long mine = 0, shared = 0;
+    for (long y = 0; y < kSize; ++y)
+      for (long x = 0; x < kSize; ++x) {
+        if (!drawnAt(x, y)) continue;
+        ++mine;
+        bool found = false;
+        for (long dx = -1; dx <= 1 && !found; ++dx)
+          for (long dy = -1; dy <= 1 && !found; ++dy) found = other.drawnAt(x + dx, y + dy);
+        shared += found;
+      }
+    return mine ? double(shared) / double(mine) : 0.0;
+  }
   // The colours within two pixels of the world point.
   std::vector<OdUInt32> coloursNear(double x, double y) const {
     OdGePoint3d p(x, y, 0);
@@ -95,7 +115,7 @@ class TablePictureTest : public entities_table_test::TableFixture {
   Picture draw(const std::string& name, OdDbTable* table, const OdGeExtents3d* window = nullptr) {
     Picture picture;
     m_context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
-    m_context->bindDatabase(m_db.get(), true);
+    m_context->bindDatabase(table->residentDatabase() ? table->residentDatabase() : m_db.get(), true);
     picture.device = OdRxObjectImpl<ExBitmapDevice>::createObject();
     // Index 1 red, 3 green, 7 white; the rest a grey that no probe asks for.
     std::vector<OdUInt32> palette(256, 0x808080);
@@ -287,6 +307,51 @@ TEST_F(TablePictureTest, TableWithoutItsBlockIsRegeneratedForThePicture) {
   check(picture, {{10, 0, D}, {0, -6, D}, {20, -6, D}, {10, -12, D}, {10, -6, D}, {5, -6, E}});
   // The drawing itself is left as it was.
   EXPECT_TRUE(table->fetchBlockRecordId().isNull());
+}
+
+// A shared drawing's table whose block name was taken out of the file: it is drawn from a block
+// regenerated from its content, which shows the grid and texts the stored block shows.
+TEST_F(TablePictureTest, SharedTableWithoutItsBlockLooksLikeItsStoredBlock) {
+  std::string bytes;
+  if (!corpus::readBytes(corpus::drawingPath("example_2007.dxf"), bytes)) GTEST_SKIP() << "no shared test data";
+  std::string stripped = bytes;
+  // The entity, not the class record: the name follows group code 0.
+  std::size_t table = stripped.find("  0\nACAD_TABLE");
+  if (table == std::string::npos) table = stripped.find("  0\r\nACAD_TABLE");
+  ASSERT_NE(table, std::string::npos);
+  // The block is named by the first group 2 of the record and its handle by group 343.
+  for (const char* code : {"\n  2", "\n343"}) {
+    const std::size_t at = stripped.find(code, table);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t valueEnd = stripped.find('\n', stripped.find('\n', at + 1) + 1);
+    stripped.erase(at, valueEnd - at);
+  }
+
+  auto tableOf = [](OdDbDatabase* db) {
+    OdDbTablePtr found;
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject());
+    for (OdDbObjectIteratorPtr it = space->makeEntityIterator(); !it->isAtEnd() && found.isNull(); it->stepOnce())
+      found = OdDbTable::tryCast(it->openCurrent().get());
+    return found;
+  };
+  OdDbDatabasePtr stored = dbtest::loadDrawingBytes(bytes);
+  OdDbDatabasePtr regenerated = dbtest::loadDrawingBytes(stripped);
+  OdDbTablePtr a = tableOf(stored.get());
+  OdDbTablePtr b = tableOf(regenerated.get());
+  ASSERT_FALSE(a.isNull());
+  ASSERT_FALSE(b.isNull());
+  ASSERT_FALSE(a->fetchBlockRecordId().isNull());
+  ASSERT_TRUE(b->fetchBlockRecordId().isNull());
+  OdGeExtents3d window;
+  ASSERT_EQ(a->geometricExtents(window), eOk);
+  const Picture first = draw("shared_stored", a.get(), &window);
+  const Picture second = draw("shared_regenerated", b.get(), &window);
+  EXPECT_GT(first.shareDrawnIn(second), 0.9);
+  EXPECT_GT(second.shareDrawnIn(first), 0.9);
+  a = nullptr;
+  b = nullptr;
+  m_view = nullptr;
+  m_context = nullptr;
 }
 
 }  // namespace entities_table_picture_test
