@@ -6,6 +6,7 @@
 #include "text/attributes/OdDbAttribute.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextContextData.h"
+#include "text/explode/OdTextExplodeMakers.h"
 #include "text/fields/OdFieldEvaluatorModule.h"
 #include "text/mtext/MTextCodePages.h"
 #include "text/mtext/OdDbMText.h"
@@ -42,9 +43,11 @@ void odTextRegisterLibrary() {
   g_textHooks.referenceContextData = contextDataOfTexts;
   odDbInstallEntityHooks(&g_textHooks);
   odDbInstallTextHooks(&kDecodingHooks);
+  odTextInstallExplodeMakers(true);
 }
 
 void odTextUnregisterLibrary() {
+  odTextInstallExplodeMakers(false);
   odDbInstallTextHooks(nullptr);
   odDbInstallEntityHooks(&g_previousHooks);
   odDbUnregisterTextContextDataClasses();
