@@ -321,8 +321,14 @@ bool File::explodeFaces(std::vector<File*>& models, std::vector<OdGeCurve3d*>& c
 
 bool File::explode(std::vector<File*>& models, std::vector<OdGeCurve3d*>& curves, std::vector<OdGePoint3d>& points) {
   SelectionModeScope scope(*this, 1);
-  collectWireCurves(curves, points);
-  return explodeFaces(models, curves, points);
+  // A read model may still be broken where the reader does not look (a vertex without its point):
+  // the explode then fails; what it gave so far stays the caller's.
+  try {
+    collectWireCurves(curves, points);
+    return explodeFaces(models, curves, points);
+  } catch (const ABException&) {
+    return false;
+  }
 }
 
 bool File::extractSubentityFace(int32_t kind, int32_t index, File*& model) {

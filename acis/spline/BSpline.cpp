@@ -252,14 +252,14 @@ void BS3_Curve::writeControlPoints(AUXStreamOut& out) {
   }
 }
 
-double BS3_Curve::paramOf(const OdGePoint3d& point) const { return m_curve.paramOf(point, OdGeTolerance(1e-8, 1e-8)); }
+double BS3_Curve::paramOf(const OdGePoint3d& point) const { return m_curve.paramOf(point, OdGeTolerance{1e-8, 1e-8}); }
 
 bool BS3_Curve::isClosedOverKnots() const {
   const OdGeKnotSequence* k = knots();
   if (!k || k->length() == 0) return false;
   OdGeNurbCurve3d copy(m_curve);
   copy.setInterval(OdGeParamInterval(k->firstKnot(), k->lastKnot(), 1e-12));
-  return copy.isClosed(OdGeTolerance(1e-6, 1e-6));
+  return copy.isClosed(OdGeTolerance{1e-6, 1e-6});
 }
 
 AUXStreamIn& Summary_BS3_Curve::readFrom(AUXStreamIn& in) {

@@ -1,6 +1,7 @@
 #include "AcisTestSupport.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -80,6 +81,52 @@ std::vector<std::string> modelsOfDxf(const std::string& dxfText) {
   }
   if (inSolid && !current.empty()) models.push_back(current);
   return models;
+}
+
+std::vector<std::string> modelsOfDataStorage(const std::string& dxfText) {
+  std::vector<std::string> lines;
+  std::istringstream in(dxfText);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::vector<std::string> models;
+  for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+    if (trimmed(lines[i]) != "2" || trimmed(lines[i + 1]) != "ASM_Data") continue;
+    // The record's size (94) comes before its hex chunks (310); a schema line has neither.
+    size_t j = i + 2;
+    long long size = -1;
+    for (; j + 1 < lines.size() && trimmed(lines[j]) != "310" && trimmed(lines[j]) != "0" &&
+           trimmed(lines[j]) != "101";
+         j += 2)
+      if (trimmed(lines[j]) == "94") size = std::atoll(lines[j + 1].c_str());
+    std::string bytes;
+    for (; j + 1 < lines.size() && trimmed(lines[j]) == "310"; j += 2) {
+      const std::string hex = trimmed(lines[j + 1]);
+      for (size_t k = 0; k + 1 < hex.size(); k += 2) {
+        const int high = nibble(hex[k]), low = nibble(hex[k + 1]);
+        if (high < 0 || low < 0) break;
+        bytes += static_cast<char>(high * 16 + low);
+      }
+    }
+    if (size > 0 && static_cast<size_t>(size) <= bytes.size()) {
+      bytes.resize(static_cast<size_t>(size));
+      models.push_back(bytes);
+    }
+    i = j - 2;
+  }
+  return models;
+}
+
+std::vector<std::string> modelsOfDrawing(const std::string& dxfText) {
+  std::vector<std::string> models = modelsOfDxf(dxfText);
+  return models.empty() ? modelsOfDataStorage(dxfText) : models;
 }
 
 std::string drawingBytes(const std::string& file) {

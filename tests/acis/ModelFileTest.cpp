@@ -12,6 +12,7 @@
 #include "acis/attrib/ColorAttribs.h"
 #include "acis/file/UnknownEntity.h"
 #include "acis/topology/Topology.h"
+#include "geometry/OdGeLineSeg3d.h"
 #include "runtime/OdFlatMemStream.h"
 
 namespace {
@@ -294,6 +295,36 @@ TEST(HostileModels, UnknownBinaryTagsEndTheRead) {
     broken[at] = static_cast<char>(0x55);
     ACIS::File model;
     if (readModel(model, broken)) exerciseModel(model);
+  }
+}
+
+// A region whose vertex names no point reads (the reader does not follow vertices), but its
+// explode fails instead of throwing out of the model.
+TEST(HostileModels, VertexWithoutItsPointFailsTheExplode) {
+  OdGeLineSeg3d a(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0));
+  OdGeLineSeg3d b(OdGePoint3d(4, 0, 0), OdGePoint3d(0, 3, 0));
+  OdGeLineSeg3d c(OdGePoint3d(0, 3, 0), OdGePoint3d(0, 0, 0));
+  OdArray<OdGeCurve3d*> sides;
+  sides.append(&a);
+  sides.append(&b);
+  sides.append(&c);
+  ACIS::File region;
+  ASSERT_TRUE(region.buildPlanarRegion(sides));
+  std::string text = writeModel(region, textVersion(700));
+  const size_t vertex = text.find("\nvertex ");
+  ASSERT_NE(vertex, std::string::npos);
+  const size_t point = text.rfind(" $", text.find(" #", vertex));
+  text.replace(point, text.find(" #", point) - point, " $-1");
+  for (bool broken : {false, true}) {
+    ACIS::File model;
+    ASSERT_TRUE(readModel(model, broken ? text : writeModel(region, textVersion(700))));
+    std::vector<ACIS::File*> parts;
+    std::vector<OdGeCurve3d*> curves;
+    std::vector<OdGePoint3d> points;
+    EXPECT_EQ(model.explode(parts, curves, points), !broken);
+    if (!broken) EXPECT_EQ(curves.size(), 3u);
+    for (ACIS::File* p : parts) delete p;
+    for (OdGeCurve3d* curve : curves) delete curve;
   }
 }
 
