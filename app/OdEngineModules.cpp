@@ -4,6 +4,7 @@
 #include "devices/gdi/WinGDIModule.h"
 #include "devices/raster/ExRasterModule.h"
 #include "devices/raster/OdRasterProcessor.h"
+#include "dimrecompute/OdRecomputeDimBlockModule.h"
 #include "dwf/import/DwfImportModule.h"
 #include "gs/device/OdGsBaseModule.h"
 
@@ -19,6 +20,7 @@ const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("RasterProcessor"), createRasterProcessorModule},
     {OD_T("RxRasterServices"), createRasterServicesModule},
     {OD_T("RE_Doz7Ururiz"), createDwfImportModule},
+    {OD_T("RecomputeDimBlock"), createRecomputeDimBlockModule},
     {nullptr, nullptr},
 };
 

@@ -285,7 +285,9 @@ TEST_F(OleFrameTest, FrameIsDrawnByOleframeAndPlotting) {
     frame->produceViewportGeometry(&rec.viewport);
     const std::vector<std::string> frames = rec.log.only("polyline");
     ASSERT_EQ(frames.size(), c.frame ? 1u : 0u);
-    if (c.frame) EXPECT_EQ(frames[0], "polyline (1,2,0) (1,4,0) (5,4,0) (5,2,0) (1,2,0) n=none m=1");
+    if (c.frame) {
+      EXPECT_EQ(frames[0], "polyline (1,2,0) (1,4,0) (5,4,0) (5,2,0) (1,2,0) n=none m=1");
+    }
   }
   drawtest::Recorder extents;
   extents.regeneration = kGiRegenForExtents;

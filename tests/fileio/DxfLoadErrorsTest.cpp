@@ -987,7 +987,7 @@ TEST_F(DxfLoadErrorsTest, RecordOfAKindChosenInsideLoadsAsThatKind) {
     const std::vector<OdDbEntityPtr> entities = modelEntities(m_db.get());
     ASSERT_EQ(entities.size(), 2u);
     EXPECT_EQ(dynamic_cast<OdDbProxyEntity*>(entities.front().get()), nullptr);
-    EXPECT_EQ(entities.front()->isA()->name(), OdString(c.className));
+    EXPECT_EQ(entities.front()->classDescriptor()->className(), OdString(c.className));
     EXPECT_FALSE(as<OdDbLine>(entities.back().get()).isNull());
   }
 }
