@@ -160,10 +160,11 @@ File* File::extractFace(Face* face) {
   if (shell) shell->firstFacePointer().set(oldFace);
   if (lump) lump->firstShellPointer().set(oldShell);
   if (body) body->setFirstLump(oldLump);
-  File* model = readNewModel(stream.get());
+  // The copy read back may still fail as it is relinked: it is dropped then.
+  std::unique_ptr<File> model(readNewModel(stream.get()));
   if (Face* f = dynamic_cast<Face*>(model->subentityByKind(1, 1))) f->setDoubleSided(true);
   model->relinkVerticesToEdges();
-  return model;
+  return model.release();
 }
 
 File* File::extractBody(Body* body) {
@@ -181,9 +182,9 @@ File* File::extractBody(Body* body) {
   }
   renumberRecords(false);
   resetSubtypes();
-  File* model = readNewModel(stream.get());
+  std::unique_ptr<File> model(readNewModel(stream.get()));
   model->relinkVerticesToEdges();
-  return model;
+  return model.release();
 }
 
 bool File::splitBodies(std::vector<File*>& models) {
