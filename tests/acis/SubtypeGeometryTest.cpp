@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -13,13 +14,17 @@
 
 #include "acis/file/ABException.h"
 #include "acis/file/AUXStreamText.h"
+#include "acis/file/AUXStreamBinary.h"
 #include "acis/file/File.h"
+#include "acis/subtype/SubtypeObject.h"
+#include "acis/blend/BlendGeometry.h"
 #include "acis/geometry/AnalyticCurves.h"
 #include "acis/geometry/AnalyticSurfaces.h"
 #include "acis/intcurve/IntcurSubtypes.h"
 #include "acis/intcurve/Intcurve.h"
 #include "acis/spline/BSpline.h"
 #include "acis/splsur/OffsetTaper.h"
+#include "acis/splsur/SubsetSumBlend.h"
 #include "acis/splsur/TubePipe.h"
 #include "geometry/OdGeCircArc3d.h"
 #include "geometry/OdGeEllipArc3d.h"
@@ -76,6 +81,56 @@ ACIS::IntcurveDef* newIntcurve(ACIS::File* file, const OdGeNurbCurve3d& curve) {
   return def;
 }
 
+// The sub-type written in the stream form, with its curves, at the version.
+std::string writtenSubtype(ACIS::File& file, ACIS::SUBTYPE_OBJECT* subtype, bool binary, int32_t version) {
+  file.resetSubtypes();
+  OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(4096);
+  {
+    ACIS::AUXStreamBufODOutImpl buffer(stream.get());
+    std::unique_ptr<ACIS::AUXStreamOut> out;
+    if (binary)
+      out.reset(new ACIS::AUXStreamOutBinaryOD(&buffer, version));
+    else
+      out.reset(new ACIS::AUXStreamOutTextOD(&buffer, version));
+    ACIS::writeSubtype(subtype, *out);
+    if (!binary) out->writeTypeName("#");
+  }
+  std::string bytes(static_cast<size_t>(stream->streamLength()), '\0');
+  stream->seekTo(0, OdStreamBuf::kSeekFromStart);
+  stream->readBytes(bytes.data(), static_cast<OdUInt32>(bytes.size()));
+  return bytes;
+}
+
+// The sub-type read back from the bytes, owned by the file.
+ACIS::SUBTYPE_OBJECT* readSubtype(ACIS::File& file, std::string bytes, bool binary, int32_t version) {
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+  ACIS::AUXStreamBufODInImpl buffer(stream.get());
+  buffer.setBinary(binary);
+  std::unique_ptr<ACIS::AUXStreamIn> in;
+  if (binary)
+    in.reset(new ACIS::AUXStreamInBinaryOD(&buffer));
+  else
+    in.reset(new ACIS::AUXStreamInTextOD(&buffer, version));
+  in->setVersion(version);
+  return ACIS::makeSubtypeByName(&file, *in);
+}
+
+// Writes the sub-type as text and binary at an old and a new version, reads each back, checks that
+// it writes again the same bytes, and gives each copy read to the check.
+template <class Subtype>
+void expectRoundTrips(ACIS::File& file, Subtype& subtype, const std::function<void(Subtype&)>& check) {
+  subtype.presetLeadFields();  // as the reader does for files without the data version
+  for (bool binary : {false, true})
+    for (int32_t version : {700, 21800}) {
+      SCOPED_TRACE(testing::Message() << (binary ? "binary " : "text ") << version);
+      const std::string bytes = writtenSubtype(file, &subtype, binary, version);
+      auto* copy = dynamic_cast<Subtype*>(readSubtype(file, bytes, binary, version));
+      ASSERT_NE(copy, nullptr);
+      EXPECT_EQ(writtenSubtype(file, copy, binary, version), bytes);
+      check(*copy);
+    }
+}
+
 struct RotationCase {
   const char* what;
   std::function<ACIS::CurveDef*(ACIS::File*)> profile;
@@ -117,6 +172,11 @@ TEST(SubtypeGeometry, SurfacesOfRevolutionHaveTheirClosedForm) {
     std::unique_ptr<OdGeSurface> exact(rotation.exactGeSurface());
     ASSERT_TRUE(exact);
     expectGrid(*exact, c.deviation, 1e-9, "exact view");
+    expectRoundTrips<ACIS::Rot_spl_sur>(file, rotation, [&](ACIS::Rot_spl_sur& copy) {
+      ACIS::BS3_Surface again;
+      ASSERT_TRUE(copy.buildBsplineSurface(again));
+      expectGrid(again, c.deviation, 1e-9, "read back");
+    });
   }
 }
 
@@ -162,6 +222,11 @@ TEST(SubtypeGeometry, PipesKeepTheirRadiusFromTheSpine) {
     ASSERT_TRUE(pipe.buildBsplineSurface(built));
     const double radius = std::fabs(c.radius);
     expectGrid(built, [&](const OdGePoint3d& p) { return c.spineDistance(p) - radius; }, 1e-6, "pipe");
+    expectRoundTrips<ACIS::Pipe_spl_sur>(file, pipe, [&](ACIS::Pipe_spl_sur& copy) {
+      ACIS::BS3_Surface again;
+      ASSERT_TRUE(copy.buildBsplineSurface(again));
+      expectGrid(again, [&](const OdGePoint3d& p) { return c.spineDistance(p) - radius; }, 1e-6, "read back");
+    });
   }
 }
 
@@ -192,6 +257,42 @@ TEST(SubtypeGeometry, OffsetOfAPlaneIsParallelAtItsDistance) {
     ACIS::BS3_Surface built;
     ASSERT_TRUE(offset.buildBsplineSurface(built));
     expectGrid(built, [&](const OdGePoint3d& p) { return p.z - (1.0 + distance); }, 1e-9, "offset");
+  }
+}
+
+ACIS::PlaneDef* newPlane(ACIS::File* file, const OdGeVector3d& normal, const OdGeVector3d& uDirection) {
+  auto* plane = new ACIS::PlaneDef(file);
+  plane->normal = normal;
+  plane->uDirection = uDirection;
+  return plane;
+}
+
+// A ball of radius r rolled along the inside of the right angle between the planes x = 0 and
+// y = 0: its centre runs along (r, r, z), and the blend keeps r from that line and stays between
+// the two touching lines.
+TEST(SubtypeGeometry, RollingBallBlendBetweenTwoPlanesIsARoundFillet) {
+  for (double radius : {0.5, 2.0}) {
+    SCOPED_TRACE(radius);
+    ACIS::File file;
+    ACIS::Rb_Blend_spl_sur& blend = *new ACIS::Rb_Blend_spl_sur(&file);  // the file owns its sub-types
+    auto* first = new ACIS::BlendSupport_sur(&file);
+    first->surface = newPlane(&file, OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0));
+    first->distance = radius;
+    auto* second = new ACIS::BlendSupport_sur(&file);
+    second->surface = newPlane(&file, OdGeVector3d(0, 1, 0), OdGeVector3d(0, 0, 1));
+    second->distance = radius;
+    blend.support1 = first;
+    blend.support2 = second;
+    auto* spine = newLine(&file, OdGePoint3d(radius, radius, 0), OdGeVector3d(0, 0, 1));
+    spine->range() = OdGeParamInterval(0.0, 3.0);
+    blend.spine = spine;
+    ACIS::BS3_Surface built;
+    ASSERT_TRUE(blend.buildBsplineSurface(built));
+    const OdGePoint3d centre(radius, radius, 0);
+    expectGrid(built, [&](const OdGePoint3d& p) { return axisDistance(p, centre, OdGeVector3d(0, 0, 1)) - radius; }, 1e-4,
+               "fillet");
+    expectGrid(built, [&](const OdGePoint3d& p) { return std::max({0.0, p.x - radius, p.y - radius, -p.x, -p.y}); }, 1e-6,
+               "between the planes");
   }
 }
 
