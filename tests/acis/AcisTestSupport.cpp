@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "acis/file/Entity.h"
+#include "geometry/OdGeLineSeg3d.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdMemoryStream.h"
 #include "tests/support/DrawingCorpus.h"
@@ -205,6 +206,17 @@ std::string firstDifference(const std::string& a, const std::string& b) {
   const size_t from = at > 40 ? at - 40 : 0;
   return "at " + std::to_string(at) + " (sizes " + std::to_string(a.size()) + ", " + std::to_string(b.size()) +
          ")\n  first:  " + printable(a.substr(from, 100)) + "\n  second: " + printable(b.substr(from, 100));
+}
+
+bool buildTriangleRegion(ACIS::File& model, double z) {
+  OdGeLineSeg3d a(OdGePoint3d(0, 0, z), OdGePoint3d(4, 0, z));
+  OdGeLineSeg3d b(OdGePoint3d(4, 0, z), OdGePoint3d(0, 3, z));
+  OdGeLineSeg3d c(OdGePoint3d(0, 3, z), OdGePoint3d(0, 0, z));
+  OdArray<OdGeCurve3d*> sides;
+  sides.append(&a);
+  sides.append(&b);
+  sides.append(&c);
+  return model.buildPlanarRegion(sides);
 }
 
 int countRecords(const ACIS::File& model, const std::string& typeName) {

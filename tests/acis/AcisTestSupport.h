@@ -42,6 +42,9 @@ std::string firstDifference(const std::string& a, const std::string& b);
 // line breaks and indentation inside it turned into single blanks; empty when there is none.
 std::string recordLine(const std::string& text, const std::string& typeName);
 
+// A one-face region: the triangle (0,0,z), (4,0,z), (0,3,z); false when the builder refuses it.
+bool buildTriangleRegion(ACIS::File& model, double z);
+
 // The count of records whose type name is the given one.
 int countRecords(const ACIS::File& model, const std::string& typeName);
 

@@ -12,7 +12,6 @@
 #include "acis/attrib/ColorAttribs.h"
 #include "acis/file/UnknownEntity.h"
 #include "acis/topology/Topology.h"
-#include "geometry/OdGeLineSeg3d.h"
 #include "runtime/OdFlatMemStream.h"
 
 namespace {
@@ -301,15 +300,8 @@ TEST(HostileModels, UnknownBinaryTagsEndTheRead) {
 // A region whose vertex names no point reads (the reader does not follow vertices), but its
 // explode fails instead of throwing out of the model.
 TEST(HostileModels, VertexWithoutItsPointFailsTheExplode) {
-  OdGeLineSeg3d a(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0));
-  OdGeLineSeg3d b(OdGePoint3d(4, 0, 0), OdGePoint3d(0, 3, 0));
-  OdGeLineSeg3d c(OdGePoint3d(0, 3, 0), OdGePoint3d(0, 0, 0));
-  OdArray<OdGeCurve3d*> sides;
-  sides.append(&a);
-  sides.append(&b);
-  sides.append(&c);
   ACIS::File region;
-  ASSERT_TRUE(region.buildPlanarRegion(sides));
+  ASSERT_TRUE(acistest::buildTriangleRegion(region, 0.0));
   std::string text = writeModel(region, textVersion(700));
   const size_t vertex = text.find("\nvertex ");
   ASSERT_NE(vertex, std::string::npos);

@@ -23,7 +23,9 @@
 #include "acis/intcurve/IntcurSubtypes.h"
 #include "acis/intcurve/Intcurve.h"
 #include "acis/spline/BSpline.h"
+#include "acis/splsur/NetLoft.h"
 #include "acis/splsur/OffsetTaper.h"
+#include "acis/splsur/SkinHelix.h"
 #include "acis/splsur/SubsetSumBlend.h"
 #include "acis/splsur/TubePipe.h"
 #include "geometry/OdGeCircArc3d.h"
@@ -118,16 +120,20 @@ ACIS::SUBTYPE_OBJECT* readSubtype(ACIS::File& file, std::string bytes, bool bina
 // Writes the sub-type as text and binary at an old and a new version, reads each back, checks that
 // it writes again the same bytes, and gives each copy read to the check.
 template <class Subtype>
-void expectRoundTrips(ACIS::File& file, Subtype& subtype, const std::function<void(Subtype&)>& check) {
+void expectRoundTrips(ACIS::File& file, Subtype& subtype, const std::function<void(Subtype&, int32_t)>& check) {
   subtype.presetLeadFields();  // as the reader does for files without the data version
   for (bool binary : {false, true})
     for (int32_t version : {700, 21800}) {
       SCOPED_TRACE(testing::Message() << (binary ? "binary " : "text ") << version);
-      const std::string bytes = writtenSubtype(file, &subtype, binary, version);
-      auto* copy = dynamic_cast<Subtype*>(readSubtype(file, bytes, binary, version));
-      ASSERT_NE(copy, nullptr);
-      EXPECT_EQ(writtenSubtype(file, copy, binary, version), bytes);
-      check(*copy);
+      try {
+        const std::string bytes = writtenSubtype(file, &subtype, binary, version);
+        auto* copy = dynamic_cast<Subtype*>(readSubtype(file, bytes, binary, version));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(writtenSubtype(file, copy, binary, version), bytes);
+        check(*copy, version);
+      } catch (const ACIS::ABException& e) {
+        ADD_FAILURE() << "model error " << e.code();
+      }
     }
 }
 
@@ -172,7 +178,7 @@ TEST(SubtypeGeometry, SurfacesOfRevolutionHaveTheirClosedForm) {
     std::unique_ptr<OdGeSurface> exact(rotation.exactGeSurface());
     ASSERT_TRUE(exact);
     expectGrid(*exact, c.deviation, 1e-9, "exact view");
-    expectRoundTrips<ACIS::Rot_spl_sur>(file, rotation, [&](ACIS::Rot_spl_sur& copy) {
+    expectRoundTrips<ACIS::Rot_spl_sur>(file, rotation, [&](ACIS::Rot_spl_sur& copy, int32_t) {
       ACIS::BS3_Surface again;
       ASSERT_TRUE(copy.buildBsplineSurface(again));
       expectGrid(again, c.deviation, 1e-9, "read back");
@@ -222,7 +228,7 @@ TEST(SubtypeGeometry, PipesKeepTheirRadiusFromTheSpine) {
     ASSERT_TRUE(pipe.buildBsplineSurface(built));
     const double radius = std::fabs(c.radius);
     expectGrid(built, [&](const OdGePoint3d& p) { return c.spineDistance(p) - radius; }, 1e-6, "pipe");
-    expectRoundTrips<ACIS::Pipe_spl_sur>(file, pipe, [&](ACIS::Pipe_spl_sur& copy) {
+    expectRoundTrips<ACIS::Pipe_spl_sur>(file, pipe, [&](ACIS::Pipe_spl_sur& copy, int32_t) {
       ACIS::BS3_Surface again;
       ASSERT_TRUE(copy.buildBsplineSurface(again));
       expectGrid(again, [&](const OdGePoint3d& p) { return c.spineDistance(p) - radius; }, 1e-6, "read back");
@@ -293,6 +299,54 @@ TEST(SubtypeGeometry, RollingBallBlendBetweenTwoPlanesIsARoundFillet) {
                "fillet");
     expectGrid(built, [&](const OdGePoint3d& p) { return std::max({0.0, p.x - radius, p.y - radius, -p.x, -p.y}); }, 1e-6,
                "between the planes");
+  }
+}
+
+// The sub-types that are not rebuilt here (lofts, skins, sweeps, nets, exact surfaces) are
+// evaluated through the surface they carry: a cylinder given to each writes and reads back with it
+// and still evaluates as that cylinder.
+TEST(SubtypeGeometry, CarriedSurfacesTravelWithTheirSubtype) {
+  ACIS::File file;
+  ACIS::Rot_spl_sur& rotation = *new ACIS::Rot_spl_sur(&file);  // the file owns its sub-types
+  rotation.profile = newLine(&file, OdGePoint3d(2, 0, 0), OdGeVector3d(0, 0, 3));
+  rotation.axisDirection = OdGeVector3d(0, 0, 1);
+  rotation.setURange(OdGeParamInterval(0.0, 1.0));
+  rotation.setVRange(OdGeParamInterval(0.0, kPi));
+  ACIS::BS3_Surface cylinder;
+  ASSERT_TRUE(rotation.buildBsplineSurface(cylinder));
+  const auto offCylinder = [](const OdGePoint3d& p) { return std::hypot(p.x, p.y) - 2.0; };
+  const struct {
+    const char* what;
+    std::function<ACIS::Spl_sur*(ACIS::File*)> make;
+  } kinds[] = {
+      {"loft", [](ACIS::File* f) { return new ACIS::Loft_spl_sur(f); }},
+      {"skin", [](ACIS::File* f) { return new ACIS::Skin_spl_sur(f); }},
+      {"net", [](ACIS::File* f) { return new ACIS::Net_spl_sur(f); }},
+      {"sweep",
+       [](ACIS::File* f) {
+         // A sweep writes its profile and path: a line swept along a line.
+         auto* sweep = new ACIS::Sweep_spl_sur(f);
+         sweep->firstCurve = newLine(f, OdGePoint3d(2, 0, 0), OdGeVector3d(0, 0, 3));
+         sweep->secondCurve = newLine(f, OdGePoint3d(2, 0, 0), OdGeVector3d(0, 2, 0));
+         sweep->ownsFirstCurve = sweep->ownsSecondCurve = true;
+         return sweep;
+       }},
+      {"exact", [](ACIS::File* f) { return new ACIS::Exact_spl_sur(f); }},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    ACIS::Spl_sur* subtype = kind.make(&file);
+    subtype->presetLeadFields();
+    subtype->setApproximation(new ACIS::BS3_Surface(cylinder), true);
+    subtype->setURange(cylinder.uParamRange());
+    subtype->setVRange(cylinder.vParamRange());
+    expectRoundTrips<ACIS::Spl_sur>(file, *subtype, [&](ACIS::Spl_sur& copy, int32_t version) {
+      // Older files name some of these by the kind they are read as (a loft as an exact surface).
+      EXPECT_EQ(copy.subtypeName(version), subtype->subtypeName(version));
+      ACIS::BS3_Surface* carried = copy.bsplineSurface();
+      ASSERT_NE(carried, nullptr);
+      expectGrid(*carried, offCylinder, 1e-9, "carried");
+    });
   }
 }
 
