@@ -63,10 +63,7 @@ constexpr OdDbBuiltinClass kEntityClasses[] = {
     ODDB_BUILTIN_CLASS(OdDbPolygonMesh),  ODDB_BUILTIN_CLASS(OdDbShape),
 };
 
-OdResult explodeGeometry(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) {
-  OdStaticRxObject<OdGiDrawObjectForExplodeGeometry> collector;
-  return collector.gatherPieces(entity, pieces);
-}
+OdResult explodeGeometry(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) { return odGiExplodeGeometry(entity, pieces); }
 
 OdResult explodeToEntities(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) {
   OdStaticRxObject<OdGiDrawObjectForExplode> collector;

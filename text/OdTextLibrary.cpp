@@ -8,6 +8,7 @@
 #include "text/attributes/OdDbAttribute.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextContextData.h"
+#include "text/explode/OdTextExplodeMakers.h"
 #include "text/fields/OdFieldEvaluatorModule.h"
 #include "text/mtext/MTextCodePages.h"
 #include "text/mtext/OdDbMText.h"
@@ -43,6 +44,8 @@ void installEntityHooks() {
 void restoreEntityHooks() { odDbInstallEntityHooks(&g_previousHooks); }
 void installTextHooks() { odDbInstallTextHooks(&kDecodingHooks); }
 void removeTextHooks() { odDbInstallTextHooks(nullptr); }
+void installExplodeMakers() { odTextInstallExplodeMakers(true); }
+void removeExplodeMakers() { odTextInstallExplodeMakers(false); }
 
 // Run forwards by the entry function and backwards by the exit.
 constexpr OdRxRegistrationPair kTextLibrary[] = {
@@ -52,6 +55,7 @@ constexpr OdRxRegistrationPair kTextLibrary[] = {
     {odDbRegisterTextContextDataClasses, odDbUnregisterTextContextDataClasses},
     {installEntityHooks, restoreEntityHooks},
     {installTextHooks, removeTextHooks},
+    {installExplodeMakers, removeExplodeMakers},
 };
 
 }  // namespace
