@@ -99,6 +99,27 @@ void sampleCurve(const OdGeCurve3d& curve, double deviation, OdGePoint3dArray& p
   }
 }
 
+// The given end points replace the samples' ends; a sector runs back through the centre and a
+// sector or chord closes.
+void finishArcSamples(OdGePoint3dArray& points, const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints,
+                      OdInt32 arcKind) {
+  if (endPoints && points.length() >= 2) {
+    points[0] = endPoints[0];
+    points[points.length() - 1] = endPoints[1];
+  }
+  if (arcKind == kGiArcSector) points.append(arc.center());
+  if (arcKind != kGiArcOpen && points.length() > 2) points.append(points[0]);
+}
+
+// Fewer samples than n (or more than the bound): n by count; a closed curve that gives one fewer
+// repeats its start.
+void atLeastSamples(const OdGeCurve3d& curve, OdInt64 n, OdGePoint3dArray& points) {
+  if (OdInt64(points.length()) >= n && OdInt64(points.length()) <= kSampleBound) return;
+  points.clear();
+  curve.sampleByCount(static_cast<int>(n), points);
+  if (OdInt64(points.length()) + 1 == n && !points.isEmpty()) points.append(points[0]);
+}
+
 bool edgesCarryTraits(const OdGiEdgeData* edges) {
   return edges && (edges->colors || edges->trueColors || edges->layers);
 }
@@ -621,12 +642,7 @@ void OdGiDrawObjectForExplode::ellipticalArcOut(const OdGeEllipArc3d& arc, const
                                                 OdInt32 arcKind) {
   OdGePoint3dArray points;
   sampleCurve(arc, curveDeviation(), points);
-  if (endPoints && points.length() >= 2) {
-    points[0] = endPoints[0];
-    points[points.length() - 1] = endPoints[1];
-  }
-  if (arcKind == kGiArcSector) points.append(arc.center());
-  if (arcKind != kGiArcOpen && points.length() > 2) points.append(points[0]);
+  finishArcSamples(points, arc, endPoints, arcKind);
   polylinePoints(points.length(), points.getPtr());
 }
 
@@ -1128,17 +1144,8 @@ void OdGiDrawObjectForExplodeAsR12::ellipticalArcOut(const OdGeEllipArc3d& arc, 
   OdGePoint3dArray points;
   const double d = curveDeviation();
   if (d > 0.0) arc.appendSamplesByDeviation(range.lowerLimit(), range.upperLimit(), d, points);
-  if (OdInt64(points.length()) < n || OdInt64(points.length()) > kSampleBound) {
-    points.clear();
-    arc.sampleByCount(static_cast<int>(n), points);
-    if (OdInt64(points.length()) + 1 == n && !points.isEmpty()) points.append(points[0]);
-  }
-  if (endPoints && points.length() >= 2) {
-    points[0] = endPoints[0];
-    points[points.length() - 1] = endPoints[1];
-  }
-  if (arcKind == kGiArcSector) points.append(arc.center());
-  if (arcKind != kGiArcOpen && points.length() > 2) points.append(points[0]);
+  atLeastSamples(arc, n, points);
+  finishArcSamples(points, arc, endPoints, arcKind);
   polylinePoints(points.length(), points.getPtr());
 }
 
@@ -1149,11 +1156,7 @@ void OdGiDrawObjectForExplodeAsR12::nurbsCurveOut(const OdGeNurbCurve3d& curve) 
   OdGePoint3dArray points;
   const double d = curveDeviation();
   if (d > 0.0) curve.sampleOverInterval(nullptr, d, points);
-  if (OdInt64(points.length()) < n || OdInt64(points.length()) > kSampleBound) {
-    points.clear();
-    curve.sampleByCount(static_cast<int>(n), points);
-    if (OdInt64(points.length()) + 1 == n && !points.isEmpty()) points.append(points[0]);
-  }
+  atLeastSamples(curve, n, points);
   polylinePoints(points.length(), points.getPtr());
 }
 

@@ -35,6 +35,8 @@ OdDbObjectPtr buildSaveReplacement(OdDbEntity* entity, int version, bool handOve
     OdArray<double> deviations;
     deviations.resize(5, host ? host->getR12SaveDeviation() : 0.0);
     collector.setDeviation(deviations);
+    const OdInt16 accuracy = host ? host->getR12SaveAccuracy() : 8;
+    collector.setSegmentSetting(static_cast<OdUInt16>(accuracy > 0 ? accuracy : 8));
     collector.gatherPieces(entity, pieces);
   } else {
     OdStaticRxObject<OdGiDrawObjectForExplode> collector;
