@@ -218,6 +218,19 @@ TEST_F(TableEntityTest, BadSizesAndRangesAreRefused) {
   }
 }
 
+// A cell naming a cell style its table style does not hold (as a damaged file may) keeps the
+// fallbacks of its row and the table, and the table still builds.
+TEST_F(TableEntityTest, UnknownCellStyleFallsBack) {
+  OdDbTablePtr table = newTable(3, 2);
+  table->assignCellText(2, 0, OdString(OD_T("a")));
+  table->assignCellText(2, 1, OdString(OD_T("b")));
+  OdDbLinkedTableDataImpl::getImpl(table->tableContent().get())->cellAt(2, 1)->cellStyleId = 9999;
+  EXPECT_EQ(narrow(table->tableContent()->cellStyleName(2, 1)), "");
+  EXPECT_GT(table->fetchCellTextHeight(2, 1), 0.0);
+  ASSERT_EQ(table->rebuildTableBlock(true), eOk);
+  EXPECT_EQ(countOf(table.get(), "MTEXT"), 2);
+}
+
 TEST_F(TableEntityTest, BlockCellInsertingTheTablesOwnBlockIsBounded) {
   OdDbTablePtr table = newTable(2, 2);
   const OdDbObjectId own = table->fetchBlockRecordId();
