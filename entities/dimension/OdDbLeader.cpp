@@ -560,20 +560,7 @@ void OdDbLeaderImpl::upgradeAfterLoad(OdDbObject* object, int format, int versio
       setFlags(0x80, changed);
     }
   }
-  m_annotationHeight = m_annotationWidth = 0.0;
-  if (m_annotationType > 1 || m_annotationId.isNull()) return;
-  OdDbObjectPtr annotation = m_annotationId.fetchObject(OdDb::kForRead);
-  if (m_annotationType == 0) {
-    if (OdDbMText* text = odDbKindCast<OdDbMText>(annotation.get())) {
-      m_annotationHeight = text->measuredHeight();
-      m_annotationWidth = text->measuredWidth();
-    }
-  } else if (OdDbFcf* frame = odDbKindCast<OdDbFcf>(annotation.get())) {
-    OdGePoint3dArray corners;
-    frame->boundingPoints(corners);
-    if (corners.size() == 4) {
-      m_annotationHeight = corners[0].distanceTo(corners[1]);
-      m_annotationWidth = corners[0].distanceTo(corners[3]);
-    }
-  }
+  // The box of the annotation is kept as the file gives it: measuring a text here would load its
+  // fonts into the drawing's text styles while the load is still going on. Drawing measures a text
+  // whose box is missing.
 }
