@@ -1,6 +1,7 @@
 #include "fileio/OdDbFileIoLibrary.h"
 
 #include "database/filers/OdDbLoaderFactory.h"
+#include "fileio/OdDbFileWriting.h"
 #include "fileio/dwg/OdDbLoadDispatch.h"
 #include "fileio/dwg/OdDwgClassRegistration.h"
 #include "fileio/dwg/OdDwgDataStorage.h"
@@ -15,9 +16,11 @@ void odDbRegisterFileIoLibrary() {
   odDbRegisterR18ContainerClasses();
   odDsRegisterFileControllerClass();
   odDbInstallLoaderFactory(&fileLoaderFactory());
+  odDbInstallWriterFactory(&fileWriterFactory());
 }
 
 void odDbUnregisterFileIoLibrary() {
+  odDbInstallWriterFactory(nullptr);
   odDbInstallLoaderFactory(nullptr);
   odDsUnregisterFileControllerClass();
   odDbUnregisterR18ContainerClasses();
