@@ -1,11 +1,13 @@
 #include "app/CFinishPage.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <ostream>
 
 #include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
+#include "app/InputChecks.h"
 #include "platform/DirectorySearch.h"
 #include "platform/PathLookup.h"
 #include "platform/PosixFile.h"
@@ -29,6 +31,21 @@ std::string withFinalSlash(std::string folder) {
 }
 
 std::string postfixOf(int width, int height) { return std::to_string(width) + "X" + std::to_string(height); }
+
+// The folder with every link resolved, or empty when it cannot be resolved.
+std::string realFolderPath(const std::string& folder) {
+  char* resolved = ::realpath(folder.c_str(), nullptr);
+  if (!resolved) return std::string();
+  std::string path(resolved);
+  std::free(resolved);
+  return path;
+}
+
+bool isInsideFolder(const std::string& path, const std::string& root) {
+  if (path.empty()) return false;
+  if (root == "/") return true;
+  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
+}
 
 }  // namespace
 
@@ -58,8 +75,10 @@ void CFinishPage::buildFileList() {
     m_fileList.push_back(m_settings.ConverFolder);
     return;
   }
-  std::string folder = nativePathSeparators(m_settings.ConverFolder);
+  // On Linux "/" alone separates: a folder named as written is that folder.
+  std::string folder = m_settings.ConverFolder;
   stripTrailingWhiteSpace(folder);
+  folder = resolvePathIgnoringCase(folder);
   folder = withFinalSlash(folder);
   FileStatus status;
   if (!queryFileStatus(folder, status) || !status.isDirectory) {
@@ -73,6 +92,7 @@ void CFinishPage::buildFileList() {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   if (fileIdentity(folder, device, inode)) m_visited.insert({device, inode});
+  m_rootRealPath = realFolderPath(folder);
   scanSubfolders(folder, 0);
 }
 
@@ -102,14 +122,27 @@ void CFinishPage::scanSubfolders(const std::string& folder, int depth) {
     if (!entry.isDirectory) continue;
     // A folder reached again (a link back up the tree, or a second link to it) is walked once.
     if (!m_visited.insert({entry.device, entry.inode}).second) continue;
+    // A link to a folder outside the input folder is not followed: the batch reads only what
+    // lies inside it.
+    if (!m_rootRealPath.empty() && !isInsideFolder(realFolderPath(withFinalSlash(folder) + entry.name), m_rootRealPath)) {
+      m_errors << "The folder " << withFinalSlash(folder) << entry.name
+               << " leads outside the input folder; it is not searched\n";
+      continue;
+    }
     const std::string subfolder = withFinalSlash(folder) + entry.name;
     addFilesByPatternIn(subfolder, subfolder + "/");
     scanSubfolders(subfolder, depth + 1);
   }
 }
 
+std::string CFinishPage::lostPrimitivesNote(int count, const std::string& firstError) {
+  if (count <= 0) return std::string();
+  return "\t" + std::to_string(count) + (count == 1 ? " primitive" : " primitives") +
+         " could not be drawn: first error " + (firstError.empty() ? std::string("without a text") : firstError);
+}
+
 std::string CFinishPage::outputBaseOf(const std::string& drawingPath) const {
-  const std::size_t separator = drawingPath.find_last_of("/\\");
+  const std::size_t separator = drawingPath.rfind('/');
   std::string name = separator == std::string::npos ? drawingPath : drawingPath.substr(separator + 1);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.resize(dot);
@@ -121,9 +154,11 @@ bool CFinishPage::convertOne(const std::string& drawingPath, std::string outputN
   std::string failure;
   bool converted = false;
   try {
-    converted = m_settings.convertOneDrawing(drawingPath, outputName, failure) != 0;
+    // A FIFO or a device would make the batch wait or read for ever.
+    failure = notRegularFileProblem(drawingPath);
+    if (failure.empty()) converted = m_settings.convertOneDrawing(drawingPath, outputName, failure) != 0;
     FileStatus status;
-    if (converted && !(queryFileStatus(nativePathSeparators(outputName), status) && status.isRegularFile)) {
+    if (converted && !(queryFileStatus(outputName, status) && status.isRegularFile)) {
       // Success is only reported for a file that is there.
       converted = false;
       failure = "the conversion reported the file " + outputName + ", which was not written";
@@ -135,12 +170,13 @@ bool CFinishPage::convertOne(const std::string& drawingPath, std::string outputN
   } catch (...) {
     failure = "an unknown error";
   }
+  const std::string lost = lostPrimitivesNote(m_settings.failedPrimitives, m_settings.firstPrimitiveFailure);
   if (converted) {
     ++m_outcome.converted;
-    m_log << "Convert file " << drawingPath << " => ... \tfile " << outputName << '\n';
+    m_log << "Convert file " << drawingPath << " => ... \tfile " << outputName << lost << '\n';
   } else {
     ++m_outcome.failed;
-    m_log << "Convert file " << drawingPath << " failed!\n";
+    m_log << "Convert file " << drawingPath << " failed!" << lost << '\n';
     m_errors << drawingPath << ": " << (failure.empty() ? std::string("not converted") : failure) << '\n';
   }
   const std::string& missing = m_settings.services.missingFonts();

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/CIMGOpenDwg.h"
-#include "app/RenderTargetState.h"
+#include "app/InputChecks.h"
 #include "app/TextFilePieces.h"
 
 // Everything the file carries, taken from the settings before a file is read and put back only
@@ -43,6 +43,8 @@ struct CIMGOpenDwg::SettingsFileValues {
   int OutPutPx = 0;
   int OutPixWidth = 0;
   int OutPixHeight = 0;
+  int ExpansionLimit = 0;
+  int MemoryLimitMB = 0;
   int UseDefaultWidth = 0;
   std::array<double, kColorIndexCount> penWidths{};
   int UseTrueType = 0;
@@ -229,6 +231,8 @@ class SettingsReader {
     else if (keyValue(text, "OutPutPx", value)) m_values.OutPutPx = integerValue(value);
     else if (keyValue(text, "OutPixWidth", value)) m_values.OutPixWidth = integerValue(value);
     else if (keyValue(text, "OutPixHeight", value)) m_values.OutPixHeight = integerValue(value);
+    else if (keyValue(text, "ExpansionLimit", value)) m_values.ExpansionLimit = integerValue(value);
+    else if (keyValue(text, "MemoryLimitMB", value)) m_values.MemoryLimitMB = integerValue(value);
   }
 
   // The colour index picks a palette entry: one outside the palette is refused.
@@ -302,11 +306,14 @@ std::string CIMGOpenDwg::outputFormatProblem(int dpi, double areaWidth, double a
   const std::string size = integerText(width) + " x " + integerText(height) + " pixels";
   if (width <= 0 || height <= 0) return "the output size " + size + " is empty";
   if (static_cast<long long>(width) * height > kMaxOutputPixels) return "the output size " + size + " is over 100 megapixels";
+  // The longest side the picture formats hold (JPEG's) bounds a side.
+  if (width > kMaxOutputSide || height > kMaxOutputSide)
+    return "the output size " + size + " has a side over " + integerText(kMaxOutputSide) + " pixels";
   return std::string();
 }
 
 std::string CIMGOpenDwg::outputSizeProblem() const {
-  return outputFormatProblem(DPI, AreaWidth, AreaHeight, OutPutPx, g_outPixWidth, g_outPixHeight);
+  return outputFormatProblem(DPI, AreaWidth, AreaHeight, OutPutPx, OutPixWidth, OutPixHeight);
 }
 
 CIMGOpenDwg::SettingsFileValues CIMGOpenDwg::captureSettings() const {
@@ -326,14 +333,16 @@ CIMGOpenDwg::SettingsFileValues CIMGOpenDwg::captureSettings() const {
   v.DPI = DPI;
   v.AreaWidth = AreaWidth;
   v.AreaHeight = AreaHeight;
-  v.BackMode = g_backMode;
-  v.BackColor = g_backColor;
+  v.BackMode = BackMode;
+  v.BackColor = BackColor;
   v.OutOptions = OutOptions;
   v.OutPutPx = OutPutPx;
-  v.OutPixWidth = g_outPixWidth;
-  v.OutPixHeight = g_outPixHeight;
+  v.OutPixWidth = OutPixWidth;
+  v.OutPixHeight = OutPixHeight;
+  v.ExpansionLimit = ExpansionLimit;
+  v.MemoryLimitMB = MemoryLimitMB;
   v.UseDefaultWidth = UseDefaultWidth;
-  v.penWidths = g_penWidthTable;
+  v.penWidths = penWidthTable;
   v.UseTrueType = UseTrueType;
   v.fontFolders = shxFontFolders();
   v.OutputFolder = OutputFolder;
@@ -359,28 +368,36 @@ void CIMGOpenDwg::applySettings(const SettingsFileValues& v) {
   DPI = v.DPI;
   AreaWidth = v.AreaWidth;
   AreaHeight = v.AreaHeight;
-  g_backMode = v.BackMode;
-  g_backColor = v.BackColor;
+  BackMode = v.BackMode;
+  BackColor = v.BackColor;
   OutOptions = v.OutOptions;
   OutPutPx = v.OutPutPx;
-  g_outPixWidth = v.OutPixWidth;
-  g_outPixHeight = v.OutPixHeight;
+  OutPixWidth = v.OutPixWidth;
+  OutPixHeight = v.OutPixHeight;
+  ExpansionLimit = v.ExpansionLimit > 0 ? v.ExpansionLimit : ExpansionLimit;
+  MemoryLimitMB = v.MemoryLimitMB;
   UseDefaultWidth = v.UseDefaultWidth;
-  g_penWidthTable = v.penWidths;
+  penWidthTable = v.penWidths;
   UseTrueType = v.UseTrueType;
   setShxFontFolders(v.fontFolders);
   OutputFolder = v.OutputFolder;
   OutputFileType = v.OutputFileType;
   // The pens of the drawing back end scale with the same value as the lineweights.
   pixelsPerMm = v.pixelsPerMm;
-  if (v.outputFormatEnded) g_pixelsPerMm = v.pixelsPerMm;
+  if (v.outputFormatEnded) penPixelsPerMm = v.pixelsPerMm;
   backgroundArgb = v.backgroundArgb;
 }
 
 bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message) {
+  // Only a regular file of a bounded size is read: a FIFO or a device would be read for ever.
+  if (const std::string problem = settingsFileProblem(path); !problem.empty()) {
+    message = "The settings file " + path + " is refused: " + problem + ".";
+    return false;
+  }
   std::vector<std::string> lines;
   int error = 0;
-  if (!readTextFilePieces(path, lines, error)) {
+  // A file of another system's line ends (CR alone) has its lines too.
+  if (!readTextFilePieces(path, lines, error, TextLineEnds::kAlsoLoneReturn)) {
     message = "Cannot read the settings file " + path + ": " + std::strerror(error);
     return false;
   }

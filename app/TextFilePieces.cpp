@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <memory>
 
-bool readTextFilePieces(const std::string& path, std::vector<std::string>& pieces, int& error) {
+bool readTextFilePieces(const std::string& path, std::vector<std::string>& pieces, int& error,
+                        TextLineEnds lineEnds) {
+  const bool loneReturnEnds = lineEnds == TextLineEnds::kAlsoLoneReturn;
   error = 0;
   errno = 0;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -36,7 +38,7 @@ bool readTextFilePieces(const std::string& path, std::vector<std::string>& piece
       const char c = buffer[i];
       if (pendingReturn) {
         pendingReturn = false;
-        if (c != '\n') put('\r');
+        if (c != '\n') put(loneReturnEnds ? '\n' : '\r');
       }
       if (c == '\r') {
         pendingReturn = true;
@@ -46,7 +48,7 @@ bool readTextFilePieces(const std::string& path, std::vector<std::string>& piece
     }
     if (read < sizeof buffer) break;
   }
-  if (pendingReturn) put('\r');
+  if (pendingReturn) put(loneReturnEnds ? '\n' : '\r');
   if (!piece.empty()) emit();
   if (std::ferror(file.get())) {
     error = errno ? errno : EIO;

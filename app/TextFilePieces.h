@@ -11,4 +11,7 @@ inline constexpr std::size_t kTextPieceCharacters = 1023;
 
 // False, with the errno value, when the file cannot be opened or read; the pieces read until a read
 // error are kept.
-bool readTextFilePieces(const std::string& path, std::vector<std::string>& pieces, int& error);
+// How a lone CR is taken: kept in the text, or as a line end as well (files of older Mac systems).
+enum class TextLineEnds { kNewLine, kAlsoLoneReturn };
+bool readTextFilePieces(const std::string& path, std::vector<std::string>& pieces, int& error,
+                        TextLineEnds lineEnds = TextLineEnds::kNewLine);

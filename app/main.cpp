@@ -6,12 +6,14 @@
 
 #include "app/AppText.h"
 #include "app/CRastovaApp.h"
+#include "app/SignalExit.h"
 #include "platform/ProcessHeap.h"
 #include "runtime/OdError.h"
 #include "runtime/OdString.h"
 
 int main(int argc, char** argv) {
   prepareProcessHeap();
+  installBatchSignalHandlers();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   try {
     CRastovaApp app;

@@ -4,18 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/support/BenchProcess.h"
 
 namespace {
 
@@ -84,27 +78,6 @@ void writeSettings(const std::filesystem::path& path) {
          "OutPixWidth :2000\nOutPixHeight :1414\nEnd OutputFormatSetPage\n";
 }
 
-// Runs the program with its output sent to /dev/null; false when it does not exit with 0. The
-// peak resident memory of the process in kilobytes goes to peakKb.
-bool runProcess(const std::vector<std::string>& arguments, long& peakKb) {
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return false;
-  int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid) return false;
-  peakKb = usage.ru_maxrss;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 void BM_ConvertTenThousandHatches(benchmark::State& state) {
   const bool pattern = state.range(0) != 0;
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "rastova_hatch_bench";
@@ -115,7 +88,7 @@ void BM_ConvertTenThousandHatches(benchmark::State& state) {
   writeSettings(settings);
   long peak = 0;
   for (auto _ : state)
-    if (!runProcess({RASTOVA_CONVERTER, "/F", drawing.string(), "/O", dir.string(), "/C", settings.string()}, peak))
+    if (!bench::runProcess({RASTOVA_CONVERTER, "/F", drawing.string(), "/O", dir.string(), "/C", settings.string()}, &peak))
       state.SkipWithError("the converter failed");
   state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
   state.SetLabel(pattern ? "ANSI31 pattern" : "solid fill");

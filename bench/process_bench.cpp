@@ -3,40 +3,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/BenchEngine.h"
-
-extern char** environ;
+#include "bench/support/BenchProcess.h"
 
 namespace {
-
-// Runs the program with the arguments, its output sent to /dev/null; false when it cannot be
-// started or does not exit with 0.
-bool runProcess(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // The engine's start and stop in this process: the module table, the run time and the database
 // module with every class it registers.
@@ -59,7 +34,7 @@ void BM_SummaryProcess(benchmark::State& state) {
   }
   state.SetLabel(kDrawings[state.range(0)]);
   for (auto _ : state)
-    if (!runProcess({RASTOVA_SUMMARY_TOOL, file})) state.SkipWithError("the summary tool failed");
+    if (!bench::runProcess({RASTOVA_SUMMARY_TOOL, file})) state.SkipWithError("the summary tool failed");
 }
 BENCHMARK(BM_SummaryProcess)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -71,7 +46,7 @@ void BM_SummaryProcessOfEmptyFile(benchmark::State& state) {
     std::fclose(out);
   }
   for (auto _ : state)
-    if (!runProcess({RASTOVA_SUMMARY_TOOL, file})) state.SkipWithError("the summary tool failed");
+    if (!bench::runProcess({RASTOVA_SUMMARY_TOOL, file})) state.SkipWithError("the summary tool failed");
   std::filesystem::remove(file);
 }
 BENCHMARK(BM_SummaryProcessOfEmptyFile)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -82,7 +57,7 @@ void BM_ConvertSampleProcess(benchmark::State& state) {
   const std::filesystem::path out = std::filesystem::temp_directory_path() / "rastova_bench_out";
   std::filesystem::create_directories(out);
   for (auto _ : state)
-    if (!runProcess({RASTOVA_CONVERTER, "/F", source + "/samples/house.dxf", "/O", out.string(), "/C",
+    if (!bench::runProcess({RASTOVA_CONVERTER, "/F", source + "/samples/house.dxf", "/O", out.string(), "/C",
                      source + "/samples/house.qcf"}))
       state.SkipWithError("the converter failed");
   std::filesystem::remove_all(out);

@@ -20,6 +20,20 @@ OdResult OdDb2dEntityImpl::transformPlane(const OdGeMatrix3d& xform) {
   return eOk;
 }
 
+void OdDb2dEntityImpl::setNormalFromLoadedVector(const OdGeVector3d& read, OdDbAuditInfo* auditInfo,
+                                                 const OdDbObjectId& object) {
+  OdGeVector3d normal;
+  normalizeLoadedVector(normal, read, auditInfo, object);
+  m_normal = normal;
+}
+
+bool pointsEqual2d(const OdGeFlatPoint& first, const OdGeFlatPoint& second) {
+  const double dx = first.x - second.x;
+  if (dx > 1e-10 || dx < -1e-10) return false;
+  const double dy = first.y - second.y;
+  return !(dy > 1e-10 || dy < -1e-10);
+}
+
 namespace entfile {
 
 bool isDefaultNormal(const OdGeVector3d& n) {

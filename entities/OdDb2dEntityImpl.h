@@ -3,6 +3,7 @@
 // thickness along it. Also small filing helpers the simple entities share.
 
 #include "database/entity/OdDbEntityImpl.h"
+#include "geometry/OdGeFlatPoint.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
@@ -10,6 +11,7 @@
 class OdDbDwgFiler;
 class OdDbDxfFiler;
 class OdDbFiler;
+class OdDbAuditInfo;
 
 class OdDb2dEntityImpl : public OdDbEntityImpl {
  public:
@@ -19,10 +21,17 @@ class OdDb2dEntityImpl : public OdDbEntityImpl {
   // Transforms the normal, scales the thickness by the change of its length and makes it unit
   // again. Classes with further geometry transform it first and then call this.
   virtual OdResult transformPlane(const OdGeMatrix3d& xform);
+  // A vector read from a file, made unit length ((0, 0, 1) for one too short), becomes the normal;
+  // repairs are reported to the audit info when given, else to the host. Nothing else changes.
+  void setNormalFromLoadedVector(const OdGeVector3d& read, OdDbAuditInfo* auditInfo, const OdDbObjectId& object);
 
   OdGeVector3d m_normal{0.0, 0.0, 1.0};
   double m_thickness = 0.0;
 };
+
+// The same 2D point within 1e-10 per coordinate, both bounds included; a NaN difference does not
+// make the points differ.
+bool pointsEqual2d(const OdGeFlatPoint& first, const OdGeFlatPoint& second);
 
 namespace entfile {
 

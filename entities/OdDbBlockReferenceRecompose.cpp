@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/entity/OdDbAnnotationScale.h"
+#include "database/filers/OdDbFilerController.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "entities/OdDbContextDataBlockReference.h"
@@ -76,7 +77,11 @@ void OdDbBlockReferenceImpl::upgradeAfterLoad(OdDbObject* object, int format, in
   if (reference.isNull()) return;
 
   if (m_pXData) {
-    if (g_oldEntityRebuild) {
+    // Not while a damaged file is recovered: the recovery still walks the block's entities.
+    OdDbFilerController* controller =
+        m_pDatabase ? static_cast<OdDbFilerController*>(m_pDatabase->impl()->filerController().get()) : nullptr;
+    const bool recovering = controller && controller->currentAuditInfo();
+    if (g_oldEntityRebuild && !recovering) {
       OdResBufPtr acad = xDataForApp(OdString(OD_T("ACAD")), 0);
       OdDbEntityPtr rebuilt = acad.isNull() ? OdDbEntityPtr() : g_oldEntityRebuild(reference.get(), acad.get());
       if (!rebuilt.isNull()) {

@@ -1,6 +1,7 @@
 #include "entities/OdDbModelerGeometryImpl.h"
 
 #include "database/entity/OdDbEntity.h"
+#include "database/filers/OdDbDxfFiler.h"
 #include "runtime/OdError.h"
 
 OdModelerGeometryPtr OdDbModelerGeometryImpl::makeModelerGeometry() { return OdModelerGeometryPtr(); }
@@ -21,6 +22,35 @@ void OdDbModelerGeometryImpl::fillBrepQuietly(OdBrBrep& brep) {
   } catch (...) {
   }
 }
+
+void OdDbModelerGeometryImpl::writeModelDxf(OdDbDxfFiler* filer) const {
+  filer->writeString(100, OdString(OD_T("AcDbModelerGeometry")));
+}
+
+OdResult OdDbModelerGeometryImpl::readModelDxf(OdDbDxfFiler*) { return eOk; }
+
+void OdDbModelerGeometryImpl::writeModelDwg(OdDbDwgFiler*) const {}
+
+bool OdDbModelerGeometryImpl::drawWireframe(OdGiWorldDraw*) const { return true; }
+
+bool OdDbModelerGeometryImpl::drawForRegenerationKind(OdGiWorldDraw*, OdInt32) const { return true; }
+
+bool OdDbModelerGeometryImpl::drawModelForExplode(OdGiWorldDraw*) const { return true; }
+
+OdResult OdDbModelerGeometryImpl::explodeModel(OdRxObjectPtrArray&) const {
+  return holdsModelerGeometry() ? eNotImplementedYet : eNotApplicable;
+}
+
+OdResult OdDbModelerGeometryImpl::modelPlane(OdGePlane&) const {
+  return holdsModelerGeometry() ? eNotImplementedYet : eGeneralModelingFailure;
+}
+
+OdResult OdDbModelerGeometryImpl::intersectModelWith(const OdDbEntity*, OdInt32, const OdGePlane*,
+                                                     OdGePoint3dArray&) const {
+  return eNotImplementedYet;
+}
+
+void OdDbModelerGeometryImpl::resetCachedData() {}
 
 namespace {
 

@@ -185,6 +185,16 @@ bool OdDbRasterImage::isClipInverted() const {
   return implOf(this)->m_inverted;
 }
 
+void OdDbRasterImage::assignClipInverted(bool inverted) {
+  requireWritable();
+  implOf(this)->m_inverted = inverted;
+}
+
+void OdDbRasterImage::keyholeBoundary(OdArray<OdGeFlatPoint>& result) const {
+  requireReadable();
+  implOf(this)->buildKeyholeBoundary(result);
+}
+
 void OdDbRasterImage::assignClipBoundary(const OdArray<OdGeFlatPoint>& points) {
   requireWritable();
   if (points.length() < 2) throw OdError(eInvalidInput);
@@ -503,10 +513,12 @@ void OdDbRasterImage::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw
         aligned = (alongAxis(u, x) && alongAxis(v, y)) || (alongAxis(v, x) && alongAxis(u, y));
       }
       if (aligned) {
-        // An inverted clip keeps the whole picture here: the keyhole outline is not built.
-        const bool clip = (impl->m_displayOptions & kClip) != 0 && !impl->m_inverted;
+        // An inverted clip is drawn through its keyhole polygon, made again for each drawing.
+        const bool clip = (impl->m_displayOptions & kClip) != 0;
+        if (clip && impl->m_inverted) impl->buildKeyholeBoundary(impl->m_keyhole);
+        const OdArray<OdGeFlatPoint>& boundary = impl->m_inverted ? impl->m_keyhole : impl->m_clip;
         geometry->drawRasterInDeviceCoords(impl->m_origin, impl->m_u, impl->m_v, image.get(),
-                                           clip ? impl->m_clip.length() : 0, clip ? impl->m_clip.getPtr() : nullptr,
+                                           clip ? boundary.length() : 0, clip && !boundary.isEmpty() ? boundary.getPtr() : nullptr,
                                            (impl->m_displayOptions & kTransparent) != 0, impl->m_brightness,
                                            impl->m_contrast, impl->m_fade);
       }
@@ -578,6 +590,8 @@ void OdDbRasterImage::beforeCloseHook() {
   OdDbImage::beforeCloseHook();
   Impl* self = implOf(this);
   OdDbDatabase* db = residentDatabase();
+  // A changed inverted clip makes its keyhole polygon again when next needed.
+  if (self->m_inverted && isNewOrChanged() && !(db && db->impl()->isBeingLoaded())) self->m_keyhole.clear();
   if (!db || db->impl()->isBeingLoaded() || !self->flagSet(OdDbObjectImpl::kAppendPending) ||
       !self->flagSet(OdDbObjectImpl::kOpenForWrite))
     return;

@@ -40,6 +40,9 @@ class OdDbRasterImage : public OdDbImage {
   void assignContrast(OdUInt8 value);
   bool clipEnabled() const;
   bool isClipInverted() const;
+  void assignClipInverted(bool inverted);
+  // The inverted clip as one ordinary polygon (the keyhole), in pixel coordinates.
+  void keyholeBoundary(OdArray<OdGeFlatPoint>& result) const;
   // OdError 5 for fewer than two points.
   void assignClipBoundary(const OdArray<OdGeFlatPoint>& points);
   OdArray<OdGeFlatPoint> clipBoundary() const;

@@ -13,7 +13,7 @@ void odgeAdjustAxisToReference(const OdGeVector3d& axis, OdGeVector3d& reference
 OdGeVector3d odgeUnitOrZero(const OdGeVector3d& v) {
   OdGeVector3d result = v;
   int status = 0;
-  result.normalizeWithStatus(OdGeTolerance(0.0, 0.0), status);
+  result.normalizeWithStatus(OdGeTolerance{0.0, 0.0}, status);
   return result;
 }
 

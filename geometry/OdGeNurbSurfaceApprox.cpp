@@ -96,7 +96,7 @@ bool rollingBallSectionArc(const OdGeSurface& supportA, const OdGeSurface& suppo
   if (derivs.length() < 1) return false;
   const OdGeVector3d t = derivs[0];
 
-  const OdGeTolerance footTol(r * 1e-5, r * 1e-5);
+  const OdGeTolerance footTol{r * 1e-5, r * 1e-5};
   OdGePoint3d qa, qb;
   if (!supportA.footPointOf(p, qa, footTol)) return false;
   if (!supportB.footPointOf(p, qb, footTol)) return false;

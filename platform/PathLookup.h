@@ -10,7 +10,9 @@
 // Every "\" becomes "/".
 std::string nativePathSeparators(const std::string& path);
 
-// The path with native separators when something exists there as written. Otherwise, when its folder
+// The path as given when something exists there exactly as written: a name found in a folder is
+// opened as that entry, a "\" in it being part of the name. Otherwise the path with native
+// separators when something exists there; otherwise, when its folder
 // holds entries whose names equal the last component without regard to case, the path to the first
 // of them in byte order of the names (so the answer does not depend on the directory's order).
 // Otherwise the path with native separators, unchanged.
@@ -20,3 +22,7 @@ std::string resolvePathIgnoringCase(const std::string& path);
 // may hold any bytes: a byte that does not start a valid sequence becomes a lone low surrogate
 // carrying it, which only ever equals the same byte.
 std::u16string decodeFileName(std::string_view bytes);
+
+// The bytes of a name decoded by decodeFileName: UTF-8, and each lone surrogate 0xDC80 to 0xDCFF
+// the byte it carries, so that a name the system gave reaches the system as the same bytes.
+std::string encodeFileName(std::u16string_view units);

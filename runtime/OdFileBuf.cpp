@@ -17,10 +17,11 @@ constexpr OdUInt32 kCopyChunk = 1u << 16;
 }  // namespace
 
 std::string odNativeFilePath(const OdString& path) {
-  std::vector<char> utf8;
-  if (path.characterCount() > 0) wideToUtf8(path.wideChars(), path.characterCount(), utf8);
-  std::string text(utf8.data(), utf8.size());
-  // The conversion may count the terminator.
+  // The name's bytes as the system gave them (encodeFileName), then the lookup of paths from drawings.
+  std::string text =
+      path.characterCount() > 0
+          ? encodeFileName(std::u16string_view(path.wideChars(), static_cast<std::size_t>(path.characterCount())))
+          : std::string();
   while (!text.empty() && text.back() == '\0') text.pop_back();
   return resolvePathIgnoringCase(text);
 }

@@ -1,5 +1,9 @@
 #include "compat/image/CxImage.h"
 
+#include <cerrno>
+
+#include "platform/gdiplus/FreeImageSave.h"
+
 #include <FreeImage.h>
 #include <tiffio.h>
 
@@ -61,6 +65,7 @@ bool saveTiffGroup4(FIBITMAP* dib, const std::string& path) {
     ok = TIFFWriteScanline(tiff, row.data(), y, 0) >= 0;
   }
   ok = ok && TIFFFlush(tiff) == 1;
+  if (!ok) noteFileWriteFailure(errno);
   TIFFClose(tiff);
   return ok;
 }
@@ -167,7 +172,7 @@ bool CxImage::save(const std::string& path, ImageFormat format) const {
     if (FreeImage_GetBPP(dib) != 1) return false;
     return saveTiffGroup4(dib, path);
   }
-  if (format == kFormatTiff) return FreeImage_Save(FIF_TIFF, dib, path.c_str(), TIFF_DEFAULT) != 0;
-  if (format == kFormatBmp) return FreeImage_Save(FIF_BMP, dib, path.c_str(), BMP_DEFAULT) != 0;
+  if (format == kFormatTiff) return saveFreeImageChecked(FIF_TIFF, dib, path, TIFF_DEFAULT);
+  if (format == kFormatBmp) return saveFreeImageChecked(FIF_BMP, dib, path, BMP_DEFAULT);
   return false;
 }

@@ -109,7 +109,11 @@ bool OdDbBlockTableRecord::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) co
   // Several drawing threads share the record: the draw path is the guard then, not the record.
   bool ownsGuard = false;
   if (db && db->impl()->multiThreadingMode() == 1) {
-    if (geometry && drawPathContains(geometry->activeDrawPath(), ownId())) return true;
+    // A vectorizer's path starts with the node of the drawing in progress, this record's own: the
+    // guard looks at the nodes that enclose it.
+    const OdGiPathNode* path = geometry ? geometry->activeDrawPath() : nullptr;
+    if (path && path->drawableObject() == this) path = path->parentNode();
+    if (drawPathContains(path, ownId())) return true;
   } else {
     if (impl->stateBit(Impl::kStateBeingDrawn)) return true;
     ownsGuard = true;

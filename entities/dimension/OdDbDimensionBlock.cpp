@@ -54,12 +54,19 @@ OdDbBlockTableRecordPtr newAnonymousBlock() {
   return block;
 }
 
-// Draws the block placed by the transform through the geometry; a block drawn inside itself, or a
-// chain of dimension blocks deeper than the nesting bound, draws nothing more.
+// Draws the block placed by the transform through the geometry; a chain of dimension blocks
+// deeper than the nesting bound draws nothing more.
+thread_local int t_dimensionDrawDepth = 0;
+
 void drawBlock(const OdDbBlockTableRecord* block, const OdGeMatrix3d& xform, OdGiGeometry* geometry) {
   if (!block || !geometry) return;
-  BlockNestingGuard guard(block);
-  if (!guard.entered()) return;
+  // The block record guards itself against being drawn inside itself, by a mark or by the draw
+  // path when threads share it; the depth bound stops a long chain of blocks from damaged files.
+  if (t_dimensionDrawDepth >= kMaxBlockNesting) return;
+  struct Depth {
+    Depth() { ++t_dimensionDrawDepth; }
+    ~Depth() { --t_dimensionDrawDepth; }
+  } depth;
   const bool push = !xform.isEqualTo(OdGeMatrix3d());
   if (push) geometry->stackMatrix(xform);
   struct Pop {

@@ -103,14 +103,16 @@ void dxfCreateR12DefaultRecords(OdDbDatabase* db) {
   OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(db);
   dxfEnsureLayerZero(db);
 
+  OdDbObjectId textStyleId;
   {
     OdDbSymbolTablePtr styles = openTable(db->idOfTextStyleTable(), OdDb::kForWrite);
     const OdString standard(OD_T("Standard"));
-    if (styles->lookupId(standard).isNull()) {
+    textStyleId = styles->lookupId(standard);
+    if (textStyleId.isNull()) {
       OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::newInstance();
       style->setRecordName(standard);
       style->applyDefaults(false);
-      styles->addRecord(style.get());
+      textStyleId = styles->addRecord(style.get());
       style->setFontFileName(OdString(OD_T("txt")));
     }
   }
@@ -151,6 +153,7 @@ void dxfCreateR12DefaultRecords(OdDbDatabase* db) {
       } else {
         OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::newInstance();
         style->setRecordName(standard);
+        style->assignDimtxsty(textStyleId);
         id = dimStyles->addRecord(style.get());
       }
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gi/conveyor/OdGiModelToViewProc.h"
+#include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/stages/OdGiSelectProc.h"
 #include "gs/OdGiIndirectEntityAccessor.h"
 #include "gs/cache/OdGsBlockNode.h"
@@ -148,6 +149,11 @@ private:
   OdInt32 m_viewIndex;
 };
 
+bool isDimensionLike(const OdGiDrawable* drawable) {
+  const OdUInt32 dimensionLike = kGiAttrEntity | kGiAttrCompound | kGiAttrDimension;
+  return drawable && (drawable->setDrawTraits(nullptr) & dimensionLike) == dimensionLike;
+}
+
 // A child that can meet the area, and its node when the cache holds one.
 struct Candidate {
   OdSmartPtr<OdGiDrawable> drawable;
@@ -171,6 +177,12 @@ public:
     m_v.setSelectionEnds(&m_select);
     for (const Candidate& child : m_children) {
       if (static_cast<const OdGiCommonDraw&>(m_v).isAbortRequested()) break;
+      // A dimension's recording flattens the block it draws; drawn, it nests the block's entities
+      // as the selection of the whole space sees them.
+      if (isDimensionLike(child.drawable.get())) {
+        m_v.drawNestedDrawable(child.drawable.get());
+        continue;
+      }
       const Recorded kind = RecordedDrawable::select(child.node, child.drawable.get(), m_v, m_viewIndex);
       if (kind == Recorded::kReference) ++g_recordedReferences;
       if (kind != Recorded::kNone) continue;

@@ -1,5 +1,7 @@
 #include "gs/cache/OdGsMInsertBlockNode.h"
 
+#include "gi/interfaces/OdGiExpansionBudget.h"
+
 #include <cmath>
 
 #include "gi/conveyor/OdGiModelToViewProc.h"
@@ -134,6 +136,10 @@ void OdGsMInsertBlockNode::forEachCell(OdGsDisplayContext& context, Play play) {
   try {
     for (int r = 0; r < rows && !draw.isAbortRequested(); ++r)
       for (int c = 0; c < columns && !draw.isAbortRequested(); ++c) {
+        if (!OdGiExpansionBudget::spendCurrent()) {
+          v.setAbortRequest(true);
+          break;
+        }
         const OdGeVector3d eye = OdGeMatrix3d::transformVector(worldToEye, cellOffset(c, r));
         v.setOutputTransform(saved * OdGeMatrix3d::makeTranslationMatrix(eye));
         play();

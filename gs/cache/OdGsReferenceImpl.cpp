@@ -1,5 +1,7 @@
 #include "gs/cache/OdGsReferenceImpl.h"
 
+#include "gi/interfaces/OdGiExpansionBudget.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -356,6 +358,11 @@ void OdGsReferenceImpl::play(OdGsDisplayContext& context, bool highlighted) {
   const bool whole = highlighted && context.vectorizer.isHighlighting();
   for (OdGsEntityNode* node : m_nodes) {
     if (draw.isAbortRequested()) return;
+    // Each replayed entity of a block spends from the drawing's budget, as a drawn one does.
+    if (!OdGiExpansionBudget::spendCurrent()) {
+      context.vectorizer.setAbortRequest(true);
+      return;
+    }
     context.displayNode(whole, node);
   }
 }

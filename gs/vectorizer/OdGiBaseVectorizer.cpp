@@ -1,4 +1,6 @@
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
+
+#include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gi/interfaces/OdGiVertexData.h"
 
 #include "geometry/OdGePlane.h"
@@ -602,6 +604,11 @@ void OdGiBaseVectorizer::drawNestedDrawable(const OdGiDrawable* drawable) {
   if (!drawable || static_cast<const OdGiCommonDraw*>(this)->isAbortRequested()) return;
   if (m_modelToView->clipsEverything()) return;
   if (m_nestingDepth >= kMaxNesting) return;
+  if (!OdGiExpansionBudget::spendCurrent()) {
+    // The drawing expands into more than its budget: the rest of it is not drawn.
+    m_abortRequested = true;
+    return;
+  }
   struct Depth {
     int& d;
     explicit Depth(int& v) : d(v) { ++d; }

@@ -2,6 +2,7 @@
 
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/interfaces/OdGiDrawable.h"
+#include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gi/stages/OdGiExtAccum.h"
 
 OdGiExtCalc::OdGiExtCalc() : m_accum(odGiCreateStage<OdGiExtAccum>()) {
@@ -25,7 +26,11 @@ void OdGiExtCalc::useGiContext(OdGiContext* context) {
 bool OdGiExtCalc::accumulatedExtents(OdGeExtents3d& box) const { return m_accum->accumulatedExtents(box); }
 
 void OdGiExtCalc::drawNestedDrawable(const OdGiDrawable* drawable) {
-  if (!drawable) return;
+  if (!drawable || m_budgetSpent) return;
+  if (!OdGiExpansionBudget::spendCurrent()) {
+    m_budgetSpent = true;
+    return;
+  }
   m_boxDeclared = false;
   drawable->setDrawTraits(static_cast<OdGiSubEntityTraits*>(this));
   drawable->produceWorldGeometry(static_cast<OdGiWorldDraw*>(this));

@@ -19,8 +19,9 @@ public:
   bool accumulatedExtents(OdGeExtents3d& box) const;
 
   OdInt32 regenerationKind() const override { return kGiRegenForExtents; }
-  bool isAbortRequested() const override { return m_boxDeclared; }
-  bool isAbortRequested() override { return m_boxDeclared; }
+  // Also once the drawing's expansion budget is spent: the rest is not measured.
+  bool isAbortRequested() const override { return m_boxDeclared || m_budgetSpent; }
+  bool isAbortRequested() override { return m_boxDeclared || m_budgetSpent; }
   const OdGiEffectiveTraitsData& resolvedTraitsRecord() const override { return m_set; }
   void resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent, OdGiEffectiveTraitsData& record) override {
     (void)parent, (void)record;
@@ -30,5 +31,6 @@ public:
 
 private:
   bool m_boxDeclared = false;
+  bool m_budgetSpent = false;
   OdSmartPtr<OdGiExtAccum> m_accum;
 };

@@ -121,7 +121,7 @@ void OdGsViewImpl::attachToDevice(OdGsBaseVectorizeDevice* device, const OdGsCli
 // ---- placement
 
 void OdGsViewImpl::placeOutputRect(double x0, double y0, double x1, double y1) {
-  const OdGeTolerance tol(1e-10, 1e-10);
+  const OdGeTolerance tol{1e-10, 1e-10};
   if (OdGeFlatPoint(x0, y0).isEqualTo(OdGeFlatPoint(m_output.minX, m_output.minY), tol) &&
       OdGeFlatPoint(x1, y1).isEqualTo(OdGeFlatPoint(m_output.maxX, m_output.maxY), tol))
     return;
@@ -141,7 +141,7 @@ void OdGsViewImpl::setAxisReversal(bool xReversed, bool yReversed) {
 }
 
 void OdGsViewImpl::placeNormalizedViewport(const OdGeFlatPoint& lowerLeft, const OdGeFlatPoint& upperRight) {
-  const OdGeTolerance tol(1e-100, 1e-100);
+  const OdGeTolerance tol{1e-100, 1e-100};
   if (lowerLeft.isEqualTo(m_viewportLL, tol) && upperRight.isEqualTo(m_viewportUR, tol)) return;
   m_flags &= ~kWorldToDeviceCached;
   m_viewportLL = lowerLeft;

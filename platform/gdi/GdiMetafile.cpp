@@ -1,5 +1,7 @@
 #include "platform/gdi/GdiMetafile.h"
 
+#include "platform/FileWrite.h"
+
 #include <uemf.h>
 #include <uemf_safe.h>
 #include <uwmf.h>
@@ -399,10 +401,7 @@ std::shared_ptr<GdiMetafile> GdiMetafile::fromWindowsBits(const void* bytes, std
 }
 
 bool GdiMetafile::copyToFile(const std::string& path) const {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(m_bytes.data(), 1, m_bytes.size(), f) == m_bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return writeWholeFile(path, m_bytes.data(), m_bytes.size());
 }
 
 std::shared_ptr<GdiMetafile> GdiMetafile::toEnhanced(const Picture* picture) const {

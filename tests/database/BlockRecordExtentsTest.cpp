@@ -5,6 +5,7 @@
 #include "database/objects/OdDbSortentsTable.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbLine.h"
+#include "gi/interfaces/OdGiPathNode.h"
 #include "runtime/OdStaticRxObject.h"
 
 namespace database_block_record_extents_test {
@@ -93,6 +94,51 @@ TEST_F(BlockRecordExtentsTest, BlockThatShowsItselfIsMeasuredAndDrawnOnce) {
     expectBox(extents, OdGePoint3d(0, 0, 0), OdGePoint3d(2, 2, 2));
     EXPECT_EQ(draw(id), (std::vector<OdDbObjectId>{show, id, box}));
   }
+}
+
+// A vectorizer's draw path: each nested drawable's node is pushed before the drawable draws.
+class PathNode : public OdGiPathNode {
+ public:
+  PathNode(const PathNode* parent, const OdGiDrawable* drawable) : m_parent(parent), m_drawable(drawable) {}
+  const OdGiPathNode* parentNode() const override { return m_parent; }
+  OdDbIdStub* drawableObjectId() const override {
+    return static_cast<const OdDbObject*>(m_drawable)->ownId().stub();
+  }
+  const OdGiDrawable* drawableObject() const override { return m_drawable; }
+
+ private:
+  const PathNode* m_parent;
+  const OdGiDrawable* m_drawable;
+};
+
+class PathNotingGeometry : public NotingGeometry {
+ public:
+  void drawNestedDrawable(const OdGiDrawable* drawable) override {
+    PathNode node(m_top, drawable);
+    m_top = &node;
+    NotingGeometry::drawNestedDrawable(drawable);
+    m_top = static_cast<const PathNode*>(node.parentNode());
+  }
+  const OdGiPathNode* activeDrawPath() const override { return m_top; }
+
+ private:
+  const PathNode* m_top = nullptr;
+};
+
+// When threads share the drawing, the draw path guards the block: the node of its own drawing does
+// not stop it, an enclosing node of the same block does.
+TEST_F(BlockRecordExtentsTest, SharedDrawingGuardsTheBlockByTheEnclosingPath) {
+  const OdDbObjectId id = makeBlock("Self");
+  const OdDbObjectId show = append(id, blocktest::ShowBlockEntity::create(id).get());
+  const OdDbObjectId box = appendBox(id, OdGePoint3d(0, 0, 0), OdGePoint3d(2, 2, 2));
+  ASSERT_EQ(m_db->integerDatabaseOp(1), 1);
+  OdStaticRxObject<PathNotingGeometry> geometry;
+  OdStaticRxObject<NotingWorldDraw> worldDraw;
+  worldDraw.geometryPart = &geometry;
+  geometry.draw = &worldDraw;
+  geometry.drawNestedDrawable(openBlock(id, OdDb::kForRead).get());
+  m_db->integerDatabaseOp(0);
+  EXPECT_EQ(geometry.drawn, (std::vector<OdDbObjectId>{id, show, id, box}));
 }
 
 TEST_F(BlockRecordExtentsTest, GuardIsClearedWhenMeasuringFails) {

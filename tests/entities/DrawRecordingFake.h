@@ -18,6 +18,7 @@
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEdgeData.h"
+#include "gi/interfaces/OdGiFaceData.h"
 #include "gi/interfaces/OdGiInvertedClipBoundary.h"
 #include "gi/interfaces/OdGiPolyline.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
@@ -65,7 +66,27 @@ struct Log {
   std::vector<OdDbIdStub*> linetypes;
   std::vector<std::vector<OdUInt8>> edgeVisibility;
   std::vector<std::vector<OdInt32>> edgeMarkers;
+  // Per mesh or shell: the face data given (empty when none).
+  std::vector<std::vector<OdUInt8>> faceVisibility;
+  std::vector<std::vector<OdInt32>> faceMarkers;
+  std::vector<std::vector<OdUInt16>> faceColors;
+  std::vector<std::vector<OdDbIdStub*>> faceLayers;
+
+  void addFaces(const OdGiFaceData* faces, int count) {
+    faceVisibility.emplace_back();
+    faceMarkers.emplace_back();
+    faceColors.emplace_back();
+    faceLayers.emplace_back();
+    for (int i = 0; faces && i < count; ++i) {
+      if (faces->visibilities) faceVisibility.back().push_back(faces->visibilities[i]);
+      if (faces->selectionMarkers) faceMarkers.back().push_back(faces->selectionMarkers[i]);
+      if (faces->colors) faceColors.back().push_back(faces->colors[i]);
+      if (faces->layers) faceLayers.back().push_back(faces->layers[i]);
+    }
+  }
   std::vector<OdGiTextStyle> textStyles;
+  // The clip boundary of each raster drawn, as "(x,y) (x,y) ...".
+  std::vector<std::string> rasterBoundaries;
 
   void add(const std::string& call) { calls.push_back(call); }
   // The calls that start with the prefix, in order.
@@ -123,17 +144,19 @@ class RecordingGeometry : public Base {
     }
     log().edgeVisibility.push_back(visible);
     log().edgeMarkers.push_back(markers);
+    log().addFaces(faces, (rows - 1) * (columns - 1));
   }
   void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
-                      const OdGiEdgeData* edges, const OdGiFaceData*, const OdGiVertexData*) override {
+                      const OdGiEdgeData* edges, const OdGiFaceData* faceData, const OdGiVertexData*) override {
     std::string faces;
-    int edgeCount = 0;
+    int edgeCount = 0, faceCount = 0;
     for (OdInt32 i = 0; i < faceListSize;) {
       const OdInt32 n = faceList[i] < 0 ? -faceList[i] : faceList[i];
       faces += " [";
       for (OdInt32 k = 1; k <= n && i + k < faceListSize; ++k) faces += (k > 1 ? "," : "") + std::to_string(faceList[i + k]);
       faces += "]";
       edgeCount += n;
+      ++faceCount;
       i += n + 1;
     }
     log().add("shell " + pts(vertexCount, vertices) + faces);
@@ -145,6 +168,7 @@ class RecordingGeometry : public Base {
     }
     log().edgeVisibility.push_back(visible);
     log().edgeMarkers.push_back(markers);
+    log().addFaces(faceData, faceCount);
   }
   // The polyline seen through its access object: one entry per segment with its kind and widths.
   void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override {
@@ -220,8 +244,12 @@ class RecordingViewportGeometry : public RecordingGeometry<OdGiViewportGeometry>
  public:
   using RecordingGeometry::RecordingGeometry;
   void drawRasterInDeviceCoords(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
-                                const OdGiRasterImage* image, OdUInt32 boundaryCount, const OdGeFlatPoint*,
+                                const OdGiRasterImage* image, OdUInt32 boundaryCount, const OdGeFlatPoint* boundary,
                                 bool transparency, double brightness, double contrast, double fade) override {
+    std::string points;
+    for (OdUInt32 i = 0; boundary && i < boundaryCount; ++i)
+      points += (i ? " (" : "(") + num(boundary[i].x) + "," + num(boundary[i].y) + ")";
+    log().rasterBoundaries.push_back(points);
     log().add("raster " + pt(origin) + " u=" + vec(u) + " v=" + vec(v) + (image ? " image" : " none") +
               " clip=" + std::to_string(boundaryCount) + " t=" + std::to_string(transparency) + " " +
               num(brightness) + "/" + num(contrast) + "/" + num(fade));
@@ -231,6 +259,7 @@ class RecordingViewportGeometry : public RecordingGeometry<OdGiViewportGeometry>
 class RecordingTraits : public OdGiSubEntityTraits {
  public:
   explicit RecordingTraits(Log& log) : m_log(log) {}
+  OdUInt32 m_drawFlags = 0;
   void assignTrueColor(const OdCmRawColor& color) override { m_log.add("color " + hex(color.rawValue())); }
   void assignLayer(OdDbIdStub* id) override {
     m_log.layers.push_back(id);
@@ -242,6 +271,12 @@ class RecordingTraits : public OdGiSubEntityTraits {
   }
   void assignLineWeight(int lineweight) override { m_log.add("lineweight " + std::to_string(lineweight)); }
   void assignFillMode(OdInt32 mode) override { m_log.add("fill " + std::to_string(mode)); }
+  void assignDrawFlags(OdUInt32 flags) override {
+    m_drawFlags = flags;
+    m_log.add("drawFlags " + hex(flags));
+  }
+  OdUInt32 currentDrawFlags() const override { return m_drawFlags; }
+  void assignSelectionFlags(OdUInt8 flags) override { m_log.add("selection " + std::to_string(flags)); }
 
  private:
   Log& m_log;
@@ -268,12 +303,15 @@ class FakeContext : public DummyContext {
  public:
   OdRxObject* drawingDatabase() const override { return database; }
   OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbIdStub*) const override { return OdSmartPtr<OdGiDrawable>(); }
-  OdUInt32 paletteBackgroundColor() const override { return 0; }
+  OdUInt32 paletteBackgroundColor() const override { return background; }
+  bool plotGenerationFlag() const override { return plotGeneration; }
   void setPlotGenerationFlag(bool) override {}
   void setPaletteBackgroundColor(OdUInt32) override {}
   bool plotOutputFlag() const override { return plotOutput; }
   OdRxObject* database = nullptr;
   bool plotOutput = false;
+  bool plotGeneration = false;
+  OdUInt32 background = 0;  // red in the low byte
 };
 
 class RecordingWorldDraw : public OdGiWorldDraw {

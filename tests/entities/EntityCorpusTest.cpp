@@ -1,6 +1,7 @@
 // The entities of the real drawings of the shared test data, one test per drawing (the drawing is
 // loaded once for both checks): every block holds as many block references (INSERT), OLE2 frames,
-// multilines, polylines, splines, solids, traces, rays and construction lines as the independent reader's
+// multilines, polylines and meshes, splines, solids, traces, rays, construction lines, images, wipeouts
+// and shapes as the independent reader's
 // summary counts, and drawings that a CAD program wrote hold
 // no bad references, so an audit without fixing finds nothing there.
 #include <gtest/gtest.h>
@@ -30,13 +31,6 @@ int countOf(const SummaryJson& block, const char* name) {
   return n ? static_cast<int>(n->asNumber()) : 0;
 }
 
-// Whether the DXF twin of the drawing holds polygon or polyface meshes.
-bool holdsMeshes(const corpus::Drawing& drawing) {
-  if (drawing.twin.empty()) return false;
-  const std::string& bytes = corpus::bytesOf(drawing.twin);
-  return bytes.find("AcDbPolyFaceMesh") != std::string::npos || bytes.find("AcDbPolygonMesh") != std::string::npos;
-}
-
 // Findings on references to objects whose classes are not built yet: polylines that are hatch
 // boundaries keep the hatch (not loaded yet) as a reactor, and one polyline of the example drawings
 // names a material as its plot style.
@@ -57,7 +51,8 @@ bool isKnownFinding(const corpus::Drawing& drawing, const std::string& finding) 
   return false;
 }
 
-// The INSERT, OLE2FRAME, MLINE, polyline, SPLINE, SOLID, TRACE, RAY, XLINE and IMAGE counts of every block
+// The INSERT, OLE2FRAME, MLINE, polyline (meshes among them), SPLINE, SOLID, TRACE, RAY, XLINE, IMAGE,
+// WIPEOUT and SHAPE counts of every block
 // that both the load and the summary name.
 void insertAndOle2FrameCountsMatchTheSummary(const corpus::Drawing& drawing) {
   // R14 files are left out: their expected summaries come from a reader that converts them.
@@ -80,13 +75,8 @@ void insertAndOle2FrameCountsMatchTheSummary(const corpus::Drawing& drawing) {
     if (!got) continue;
     for (const char* kind :
          {"INSERT", "OLE2FRAME", "MLINE", "LWPOLYLINE", "POLYLINE", "SPLINE", "SOLID", "TRACE", "RAY", "XLINE",
-          "IMAGE"}) {
-      // Polygon and polyface meshes are POLYLINE records too, and their classes are not built yet.
-      if (std::string(kind) == "POLYLINE" && holdsMeshes(drawing))
-        EXPECT_LE(countOf(*got, kind), countOf(counts, kind)) << name << " " << kind;
-      else
-        EXPECT_EQ(countOf(*got, kind), countOf(counts, kind)) << name << " " << kind;
-    }
+          "IMAGE", "WIPEOUT", "SHAPE"})
+      EXPECT_EQ(countOf(*got, kind), countOf(counts, kind)) << name << " " << kind;
   }
 }
 

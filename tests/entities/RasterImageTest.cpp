@@ -19,6 +19,7 @@
 #include "entities/OdDbRasterImage.h"
 #include "entities/OdDbRasterImageDef.h"
 #include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdStaticRxObject.h"
 #include "tests/database/BlockRecordTestSupport.h"
 #include "tests/entities/DrawRecordingFake.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -362,5 +363,122 @@ TEST_F(RasterImageTest, ImagesOfSharedDrawingsKeepTheirFrameWithoutTheirFile) {
 }
 
 }  // namespace
+
+namespace {
+
+OdArray<OdGeFlatPoint> flatPoints(std::initializer_list<OdGeFlatPoint> points) {
+  OdArray<OdGeFlatPoint> out;
+  for (const OdGeFlatPoint& p : points) out.push_back(p);
+  return out;
+}
+
+// A 10 x 8 pixel image whose clip keeps the outside of the boundary.
+OdDbRasterImagePtr invertedImage(OdDbDatabase* db, OdDbRasterImageDefPtr& definition,
+                                 std::initializer_list<OdGeFlatPoint> boundary) {
+  definition = OdDbRasterImageDef::createObject();
+  db->addObjectToDatabase(definition.get(), db->idOfNamedObjectsDictionary());
+  OdSmartPtr<FakePicture> p = OdRxObjectImpl<FakePicture>::createObject();
+  p->width = 10;
+  p->height = 8;
+  definition->assignImage(p.get(), true);
+  OdDbRasterImagePtr image = OdDbRasterImage::createObject();
+  db->addObjectToDatabase(image.get(), db->impl()->m_modelSpaceId);
+  image->assignDefinitionId(definition->ownId());
+  EXPECT_TRUE(image->assignOrientation(OdGePoint3d(0, 0, 0), OdGeVector3d(10, 0, 0), OdGeVector3d(0, 8, 0)));
+  image->assignDisplayOption(OdDbRasterImage::kShow, true);
+  image->assignDisplayOption(OdDbRasterImage::kClip, true);
+  image->assignClipBoundary(flatPoints(boundary));
+  image->assignClipInverted(true);
+  return image;
+}
+
+std::string pointsText(const OdArray<OdGeFlatPoint>& points) {
+  std::string out;
+  for (const OdGeFlatPoint& p : points) out += (out.empty() ? "(" : " (") + drawtest::num(p.x) + "," + drawtest::num(p.y) + ")";
+  return out;
+}
+
+const char* const kRectangleKeyhole =
+    "(2,2) (-0.5,2) (-0.5,-0.5) (9.5,-0.5) (9.5,7.5) (-0.5,7.5) (-0.5,2) (2,2) (2,4) (6,4) (6,2) (2,2)";
+
+}  // namespace
+
+TEST_F(RasterImageTest, InvertedClipBecomesAKeyholePolygon) {
+  struct Case {
+    const char* name;
+    std::initializer_list<OdGeFlatPoint> boundary;
+    const char* keyhole;
+  };
+  const Case cases[] = {
+      // The corner (2, 2) is 2.5 from both the left and the bottom edge: the left edge wins.
+      {"rectangle", {{2, 2}, {6, 4}}, kRectangleKeyhole},
+      // The vertex nearest any edge is (7, 6), 1.5 below the top edge: the cut goes up from it.
+      {"triangle", {{3, 3}, {7, 6}, {7, 3}, {3, 3}},
+       "(3,3) (7,6) (7,7.5) (-0.5,7.5) (-0.5,-0.5) (9.5,-0.5) (9.5,7.5) (7,7.5) (7,6) (7,3) (3,3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbRasterImageDefPtr definition;
+    OdDbRasterImagePtr image = invertedImage(m_db.get(), definition, c.boundary);
+    OdArray<OdGeFlatPoint> keyhole;
+    image->keyholeBoundary(keyhole);
+    EXPECT_EQ(pointsText(keyhole), c.keyhole);
+    // The picture is drawn clipped by the keyhole; the same image not inverted by its boundary.
+    drawtest::Recorder r;
+    image->produceViewportGeometry(&r.viewport);
+    ASSERT_EQ(r.log.rasterBoundaries.size(), 1u);
+    EXPECT_EQ(r.log.rasterBoundaries[0], c.keyhole);
+    image->assignClipInverted(false);
+    drawtest::Recorder plain;
+    image->produceViewportGeometry(&plain.viewport);
+    EXPECT_EQ(plain.log.rasterBoundaries[0], pointsText(image->clipBoundary()));
+  }
+}
+
+TEST_F(RasterImageTest, InvertedClipTravelsThroughOlderFilesInTheRoundTripRecord) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  m_db->impl()->setHostAppServices(&host);
+  struct Case {
+    const char* name;
+    int version;
+    bool roundTrip;
+    bool parked;
+  };
+  const Case cases[] = {{"R14", OdDb::kDwgVersionR14, true, true},
+                        {"AC1021", OdDb::kDwgVersionR2007, true, true},
+                        {"later versions hold the flag", OdDb::kDwgVersion28, true, false},
+                        {"round trip off", OdDb::kDwgVersionR14, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.setSaveRoundTrip(c.roundTrip);
+    OdDbRasterImageDefPtr definition;
+    OdDbRasterImagePtr image = invertedImage(m_db.get(), definition, {{2, 2}, {6, 4}});
+    OdDbObjectImpl::getImpl(image.get())->downgradeForSave(image.get(), 0, c.version);
+    EXPECT_EQ(image->isClipInverted(), !c.parked);
+    EXPECT_EQ(!image->extensionDictionaryId().isNull(), c.parked);
+    if (!c.parked) continue;
+    // Written as an ordinary clip of the keyhole polygon.
+    EXPECT_EQ(pointsText(image->clipBoundary()), kRectangleKeyhole);
+    // Read again, the true boundary comes back and the record goes.
+    OdDbObjectImpl::getImpl(image.get())->upgradeAfterLoad(image.get(), 0, c.version);
+    EXPECT_TRUE(image->isClipInverted());
+    EXPECT_EQ(pointsText(image->clipBoundary()), "(2,2) (2,4) (6,4) (6,2) (2,2)");
+    EXPECT_TRUE(image->extensionDictionaryId().isNull());
+  }
+  host.setSaveRoundTrip(true);
+
+  // A compare list that no longer matches the boundary restores nothing; the record goes anyway.
+  OdDbRasterImageDefPtr definition;
+  OdDbRasterImagePtr image = invertedImage(m_db.get(), definition, {{2, 2}, {6, 4}});
+  OdDbObjectImpl::getImpl(image.get())->downgradeForSave(image.get(), 0, OdDb::kDwgVersionR14);
+  image->assignClipBoundary(flatPoints({{1, 1}, {5, 5}}));
+  OdDbObjectImpl::getImpl(image.get())->upgradeAfterLoad(image.get(), 0, OdDb::kDwgVersionR14);
+  EXPECT_FALSE(image->isClipInverted());
+  EXPECT_EQ(pointsText(image->clipBoundary()), "(1,1) (5,5)");
+  EXPECT_TRUE(image->extensionDictionaryId().isNull());
+  image = nullptr;
+  definition = nullptr;
+  m_db->impl()->setHostAppServices(nullptr);
+}
 
 }  // namespace entities_raster_image_test

@@ -541,6 +541,7 @@ TEST_F(DwgR12WritersTest, DimensionStyleAndViewportHeaderRecordsReadBack) {
   d->m_DIMSOXD = 1;
   d->m_DIMPOST = OdString(OD_T("<> mm"));
   d->m_fileArrowNames[1] = OdString(OD_T("DOT"));
+  d->m_fileArrowNames[2] = OdString(OD_T("MYARROW"));
   d->m_DIMCLRT.setColorIndexValue(3);
   d->m_DIMGAP = 0.125;
 
@@ -581,7 +582,13 @@ TEST_F(DwgR12WritersTest, DimensionStyleAndViewportHeaderRecordsReadBack) {
   EXPECT_EQ(readStyle->m_DIMTAD, 1);
   EXPECT_EQ(readStyle->m_DIMSOXD, 1);
   EXPECT_EQ(readStyle->m_DIMPOST, OdString(OD_T("<> mm")));
-  EXPECT_EQ(readStyle->m_fileArrowNames[1], OdString(OD_T("DOT")));
+  // A built-in arrow gets its block made; another arrow without a block stays a name.
+  EXPECT_TRUE(readStyle->m_fileArrowNames[1].isEmpty());
+  OdDbObjectPtr dotBlock = readStyle->m_DIMBLK1.fetchObject();
+  ASSERT_FALSE(dotBlock.isNull());
+  EXPECT_EQ(static_cast<OdDbBlockTableRecord*>(dotBlock.get())->recordName().compareIgnoringCase(OD_T("_DOT")), 0);
+  EXPECT_EQ(readStyle->m_fileArrowNames[2], OdString(OD_T("MYARROW")));
+  EXPECT_TRUE(readStyle->m_DIMBLK2.isNull());
   EXPECT_EQ(readStyle->m_DIMCLRT.colorIndexValue(), 3);
   EXPECT_EQ(readStyle->m_DIMGAP, 0.125);
 

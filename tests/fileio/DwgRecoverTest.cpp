@@ -190,6 +190,32 @@ const char* const kDrawings[] = {"example_r13.dwg", "example_r14.dwg", "example_
 
 // What a damaged copy must keep of the sound drawing: the layers, linetypes and the entities of
 // every block, compared between the two summaries.
+// The summary of the ordinary load of a drawing as the recovery keeps it: the recovery leaves the
+// block references that stand for hatches in R13 and older files as they are, where the ordinary
+// load turns them into hatches.
+SummaryJson asRecoveryKeepsIt(OdDbDatabase* db) {
+  SummaryJson summary = summarizeDrawing(db, "AC1015");
+  if (db->loadedFileVersion() >= OdDb::kDwgVersionR14) return summary;
+  const SummaryJson* blocks = summary.find("blocks");
+  if (!blocks) return summary;
+  SummaryJson folded = SummaryJson::object();
+  for (const auto& [name, space] : blocks->members()) {
+    const SummaryJson* hatches = space.find("HATCH");
+    if (!hatches) {
+      folded.set(name, space);
+      continue;
+    }
+    const SummaryJson* inserts = space.find("INSERT");
+    SummaryJson kinds = SummaryJson::object();
+    for (const auto& [kind, count] : space.members())
+      if (kind != "HATCH" && kind != "INSERT") kinds.set(kind, count);
+    kinds.set("INSERT", SummaryJson::number(hatches->asNumber() + (inserts ? inserts->asNumber() : 0.0)));
+    folded.set(name, kinds);
+  }
+  summary.set("blocks", folded);
+  return summary;
+}
+
 std::vector<std::string> lostContents(const SummaryJson& sound, const SummaryJson& recovered) {
   SummaryJson kept = SummaryJson::object();
   for (const char* key : {"layers", "linetypes", "blocks"})
@@ -230,7 +256,7 @@ TEST_F(DwgRecoverTest, SoundDrawingsRecoverToWhatTheOrdinaryLoadGives) {
     // Nothing else is found in a sound file.
     EXPECT_EQ(audit.recoveryFindings(), audit.count("AcDbDimStyleTableRecord") + audit.count("AcDbFieldList"))
         << audit.dump();
-    const SummaryJson expected = summarizeDrawing(plain.get(), "AC1015");
+    const SummaryJson expected = asRecoveryKeepsIt(plain.get());
     EXPECT_EQ(joined(lostContents(expected, summarizeDrawing(db.get(), "AC1015"))), "");
     // Nothing waits for a controller that is gone.
     OdStubBTree::Iterator it;
@@ -341,7 +367,7 @@ class DwgRecoverDamageTest : public DwgRecoverTest {
     EXPECT_TRUE(m_audit->hasInfo("Total errors found during audit")) << m_audit->dump();
     EXPECT_GT(m_audit->recoveryFindings(), 0) << m_audit->dump();
     if (keepsContents) {
-      EXPECT_EQ(joined(lostContents(summarizeDrawing(sound.get(), "AC1015"), summarizeDrawing(m_db.get(), "AC1015"))),
+      EXPECT_EQ(joined(lostContents(asRecoveryKeepsIt(sound.get()), summarizeDrawing(m_db.get(), "AC1015"))),
                 "")
           << m_audit->dump();
     }
@@ -378,7 +404,7 @@ TEST_P(DwgRecoverDamageOf, ZeroedClassesSection) {
   // built-in types all stay.
   EXPECT_GT(m_audit->count("Object ("), 0) << m_audit->dump();
   OdDbDatabasePtr sound = read(m_sound, nullptr);
-  const SummaryJson soundSummary = summarizeDrawing(sound.get(), "AC1015");
+  const SummaryJson soundSummary = asRecoveryKeepsIt(sound.get());
   const SummaryJson recoveredSummary = summarizeDrawing(m_db.get(), "AC1015");
   const SummaryJson* before = soundSummary.find("blocks")->find("*MODEL_SPACE");
   const SummaryJson* after = recoveredSummary.find("blocks")->find("*MODEL_SPACE");
@@ -400,8 +426,10 @@ TEST_P(DwgRecoverDamageOf, ZeroedClassesSection) {
   for (const auto& [kind, count] : before->members()) {
     // Kept proxies count under their own record names.
     if (kind == "ACAD_PROXY_ENTITY" || ofClassesSection.count(kind)) continue;
-    // Before R2000 a lightweight polyline is of a class the classes section gives.
-    if (kind == "LWPOLYLINE" && std::string(GetParam()) != "example_2000.dwg") continue;
+    // Before R2000 a lightweight polyline and a hatch are of classes the classes section gives.
+    if ((kind == "LWPOLYLINE" || kind == "HATCH") && std::string(GetParam()) != "example_2000.dwg") continue;
+    // An arc dimension is always of a class the classes section gives.
+    if (kind == "ARC_DIMENSION") continue;
     const SummaryJson* kept = after->find(kind);
     EXPECT_TRUE(kept && kept->asNumber() == count.asNumber()) << kind;
   }

@@ -105,6 +105,8 @@ TEST_F(DxfHeaderFinishTest, R12DefaultRecordsAreMadeWhenMissing) {
   const OdDbObjectId dimStyle = table(db->idOfDimStyleTable())->lookupId(text("Standard"));
   ASSERT_FALSE(dimStyle.isNull());
   EXPECT_TRUE(db->getDIMSTYLE() == dimStyle);
+  // The dimension style made writes its text in the "Standard" text style.
+  EXPECT_TRUE(OdDbDimStyleTableRecordPtr(dimStyle.fetchObjectOrThrow().get())->fetchDimtxsty() == standard);
 
   // A second run finds everything and makes nothing.
   const int layers = recordCount(db->idOfLayerTable());

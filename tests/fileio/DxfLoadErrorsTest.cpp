@@ -945,38 +945,49 @@ TEST_F(DxfLoadErrorsTest, EntitiesOfAFileWithoutHeaderReadTheirGroups) {
   }
 }
 
-// A DIMENSION whose real kind (chosen inside the record) is not built is kept as a proxy under its
-// record name, as the binary loads keep it. (Polyface meshes, once kept so too, load as themselves.)
-TEST_F(DxfLoadErrorsTest, RecordOfAKindNotBuiltIsKeptAsAProxyOfItsRecordName) {
+// A record whose real kind is chosen inside it (a DIMENSION by its type, a POLYLINE by its flags)
+// loads as that kind, in the current and the old form, with its vertices and sequence end kept.
+TEST_F(DxfLoadErrorsTest, RecordOfAKindChosenInsideLoadsAsThatKind) {
   const Items header = section("HEADER", {{9, "$ACADVER"}, {1, "AC1015"}});
   const Items ordinate = {{0, "DIMENSION"}, {5, "50"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbDimension"},
                           {2, "*D1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "38"}, {100, "AcDbOrdinateDimension"},
                           {13, "1"}, {23, "2"}, {33, "0"}, {14, "3"}, {24, "4"}, {34, "0"}};
   const Items rotated = {{0, "DIMENSION"}, {8, "0"}, {2, "*D2"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "32"}};
+  const Items faceMesh = {{0, "POLYLINE"}, {5, "40"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPolyFaceMesh"},
+                          {66, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "64"}, {71, "3"}, {72, "1"}};
+  auto vertex = [](const char* handle, const char* subclass, const char* flags) {
+    return Items{{0, "VERTEX"}, {5, handle}, {330, "40"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbVertex"},
+                 {100, subclass}, {10, "1"}, {20, "2"}, {30, "0"}, {70, flags}};
+  };
+  const Items vertices = join({vertex("41", "AcDbPolyFaceMeshVertex", "192"),
+                               vertex("42", "AcDbPolyFaceMeshVertex", "192"),
+                               vertex("43", "AcDbPolyFaceMeshVertex", "192"),
+                               vertex("44", "AcDbFaceRecord", "128"),
+                               {{0, "SEQEND"}, {5, "45"}, {330, "40"}, {100, "AcDbEntity"}, {8, "0"}}});
+  const Items oldFaceMesh = {{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "64"}, {71, "1"}, {72, "1"},
+                             {0, "VERTEX"},   {8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {70, "192"},
+                             {0, "SEQEND"},   {8, "0"}};
   struct Case {
     const char* what;
     std::string file;
-    const OdChar* dxfName;
     const OdChar* className;
   } cases[] = {
       {"ordinate dimension", ascii(join({header, section("ENTITIES", join({ordinate, line(2)})), kEof})),
-       OD_T("DIMENSION"), OD_T("AcDbOrdinateDimension")},
+       OD_T("AcDbOrdinateDimension")},
       {"rotated dimension, old form", ascii(join({section("ENTITIES", join({rotated, line(2)})), kEof})),
-       OD_T("DIMENSION"), OD_T("AcDbRotatedDimension")},
+       OD_T("AcDbRotatedDimension")},
+      {"face mesh", ascii(join({header, section("ENTITIES", join({faceMesh, vertices, line(2)})), kEof})),
+       OD_T("AcDbPolyFaceMesh")},
+      {"face mesh, old form", ascii(join({section("ENTITIES", join({oldFaceMesh, line(2)})), kEof})),
+       OD_T("AcDbPolyFaceMesh")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(load(c.file), 0);
     const std::vector<OdDbEntityPtr> entities = modelEntities(m_db.get());
     ASSERT_EQ(entities.size(), 2u);
-    OdDbProxyEntity* proxy = dynamic_cast<OdDbProxyEntity*>(entities.front().get());
-    ASSERT_NE(proxy, nullptr);
-    OdString dxfName;
-    OdString className;
-    proxy->storedDxfName(dxfName);
-    proxy->storedClassName(className);
-    EXPECT_EQ(dxfName, OdString(c.dxfName));
-    EXPECT_EQ(className, OdString(c.className));
+    EXPECT_EQ(dynamic_cast<OdDbProxyEntity*>(entities.front().get()), nullptr);
+    EXPECT_EQ(entities.front()->classDescriptor()->className(), OdString(c.className));
     EXPECT_FALSE(as<OdDbLine>(entities.back().get()).isNull());
   }
 }

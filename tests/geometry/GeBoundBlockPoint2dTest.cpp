@@ -252,7 +252,7 @@ TEST(GeFlatExtentsRelation, IncludeTranslatedSweepsValidBoxOnly) {
 
 TEST(GeExtents3dRelation, ToleranceDecidesNearBoxes) {
   const OdGeExtents3d unit(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1));
-  const OdGeTolerance t(1e-3, 1e-3);
+  const OdGeTolerance t{1e-3, 1e-3};
   struct Case {
     double gap;
     bool disjoint;
@@ -318,7 +318,7 @@ TEST(GePointOnCurve2d, EqualityByParameterAndCurve) {
   const OdGeLine2d seg(OdGeFlatPoint(0, 0), OdGeFlatPoint(2, 0));
   const OdGeLine2d twin(OdGeFlatPoint(0, 0), OdGeFlatPoint(2, 0));
   const OdGeLine2d other(OdGeFlatPoint(0, 1), OdGeFlatPoint(2, 1));
-  const OdGeTolerance tol(1e-6, 1e-6);
+  const OdGeTolerance tol{1e-6, 1e-6};
   struct Case {
     const char* name;
     const OdGeCurve2d* curve;

@@ -34,12 +34,27 @@ public:
   }
 };
 
+// An entity that draws its contents nested, as a dimension draws its block.
+class DimensionLike : public gstest::TestDrawable {
+public:
+  OdSmartPtr<Square> contents;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override {
+    return kGiAttrEntity | kGiAttrCompound | kGiAttrDimension;
+  }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    draw->worldGeometry()->drawNestedDrawable(contents.get());
+    return true;
+  }
+};
+
 class Space : public gstest::TestDrawable {
 public:
   std::vector<OdSmartPtr<Square>> squares;
+  std::vector<OdSmartPtr<DimensionLike>> dimensions;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0; }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     for (const auto& s : squares) draw->worldGeometry()->drawNestedDrawable(s.get());
+    for (const auto& d : dimensions) draw->worldGeometry()->drawNestedDrawable(d.get());
     return true;
   }
 };
@@ -127,6 +142,26 @@ TEST_F(CacheSelectionTest, FindsWhatDirectSelectionFinds) {
     // Only the neighbourhood of the area was asked.
     EXPECT_LT(OdGsCacheSelection::lastCandidates(), 60);
   }
+}
+
+// The selection of the whole space reports what a dimension nests; the cache, whose recording of
+// the dimension is flat, does the same.
+TEST_F(CacheSelectionTest, DimensionsAreSelectedByWhatTheyNest) {
+  OdSmartPtr<DimensionLike> dimension = OdRxObjectImpl<DimensionLike>::createObject();
+  dimension->contents = OdRxObjectImpl<Square>::createObject();
+  dimension->contents->c = OdGePoint3d(0, 0, 0);  // in the gap between the grid's squares
+  dimension->contents->h = 0.05;
+  space->dimensions.push_back(dimension);
+  OdGsBaseViewVectorizer* direct = addView(nullptr);
+  OdGsBaseViewVectorizer* cached = addView(model.get());
+  device->setOutputRect({0, 0, 200, 200});
+  device->updateDevice(nullptr);
+  const OdGeMatrix3d toDevice = cached->eyeToDeviceTransform() * cached->worldToEyeMatrix();
+  const OdGePoint3d d = OdGeMatrix3d::transformPoint(toDevice, OdGePoint3d(-0.05, -0.02, 0));
+  const std::vector<OdGeFlatPoint> pick = {OdGeFlatPoint(d.x, d.y)};
+  const std::set<const OdGiDrawable*> want = {dimension->contents.get()};
+  EXPECT_EQ(select(direct, pick, 1), want);
+  EXPECT_EQ(select(cached, pick, 1), want);
 }
 
 TEST_F(CacheSelectionTest, RefusesAPassWithoutPointsOrReactor) {

@@ -84,6 +84,38 @@ TEST_F(PathLookupTest, RelativeNamesLookInTheWorkingFolder) {
   EXPECT_EQ(found, "Drawing.DWG");
 }
 
+// A name found in a folder is that entry: a backslash in it is a byte of the name, even where the
+// path it would make with slashes names another file or lies outside the folder.
+TEST_F(PathLookupTest, NamesThatExistAsWrittenAreNotResolvedAgain) {
+  ASSERT_EQ(::mkdir((m_dir + "/a").c_str(), 0700), 0);
+  for (const char* name : {"/a\\b.dxf", "/a/b.dxf", "/back\\slash.dxf", "/..\\..\\x.dxf"}) {
+    touch(m_dir + name);
+    m_files.insert(m_files.begin(), m_dir + name);
+  }
+  struct Case {
+    std::string asked, found;
+  };
+  const Case cases[] = {
+      {m_dir + "/a\\b.dxf", m_dir + "/a\\b.dxf"},
+      {m_dir + "/a/b.dxf", m_dir + "/a/b.dxf"},
+      {m_dir + "/back\\slash.dxf", m_dir + "/back\\slash.dxf"},
+      {m_dir + "/..\\..\\x.dxf", m_dir + "/..\\..\\x.dxf"},
+      {m_dir + "\\A\\B.DXF", m_dir + "/A/B.DXF"},  // no folder "A": only the separators change
+      {m_dir + "\\a\\B.DXF", m_dir + "/a/b.dxf"},         // a path from a drawing still looks up
+  };
+  for (const Case& c : cases) EXPECT_EQ(resolvePathIgnoringCase(c.asked), c.found) << c.asked;
+  // rmdir of the folder comes after its entries.
+  std::remove((m_dir + "/a/b.dxf").c_str());
+  ::rmdir((m_dir + "/a").c_str());
+}
+
+TEST(FileNameBytes, EveryNameComesBackAsItsBytes) {
+  const std::string names[] = {"plain.dxf", "Z\xC3\x89TA.dwg", "\xFF\xFE.dxf", "a\xC3(.dxf", "\xF0\x9F\x98\x80.dwg",
+                               "\xED\xA0\x80.dxf", std::string("x\x80", 2)};
+  for (const std::string& name : names) EXPECT_EQ(encodeFileName(decodeFileName(name)), name);
+  EXPECT_EQ(decodeFileName("\xFF"), std::u16string(1, u'\xDCFF'));
+}
+
 }  // namespace
 
 }  // namespace platform_path_lookup_test

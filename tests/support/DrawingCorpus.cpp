@@ -225,6 +225,9 @@ constexpr KnownDifference kKnownDifferences[] = {
     {"example_r13.dxf", "block names differ; got *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *T *X *X *X BLOKO CIRKLO_PUNKTOJ "},
     {"example_r14.dxf", "block names differ; got *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *T *U *X BLOKO CIRKLO_PUNKTOJ "},
     {"example_r12.dxf", "block names differ; got *D *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *T *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *X BLOKO CIRKLO_PUNKTOJ "},
+    // Both R13 files keep a hatch as a block reference with the hatch in its extended data, which
+    // the load turns back into a hatch; the DWG holds two block references fewer than the DXF.
+    {"example_r13.dxf", ".blocks.*MODEL_SPACE.INSERT: expected 11\n got 13\n"},
 };
 
 // "key: expected A got B" split into A and B; false for another line.

@@ -183,7 +183,7 @@ std::string generateHeavyDxf(HeavyKind kind, std::size_t count) {
       break;
     }
     case HeavyKind::kSplineFitPoints: {
-      out.pair(0, "SPLINE").pair(8, "0").pair(210, 0.0).pair(220, 0.0).pair(230, 1.0).pair(70, 8).pair(71, 3)
+      out.pair(0, "SPLINE").pair(100, "AcDbEntity").pair(8, "0").pair(100, "AcDbSpline").pair(210, 0.0).pair(220, 0.0).pair(230, 1.0).pair(70, 8).pair(71, 3)
           .pair(72, 0).pair(73, 0).pair(74, static_cast<int>(count)).pair(44, 1e-10);
       for (std::size_t i = 0; i < count; ++i) {
         // A wave as high as a tenth of its length.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "database/filers/OdDwgFileStream.h"
+#include "entities/hatch/OdDbHatchCurves.h"
 #include "entities/hatch/OdDbHatchImpl.h"
 #include "geometry/OdGeCircArc2d.h"
 #include "geometry/OdGeLineSeg2d.h"
@@ -32,6 +33,22 @@ class HatchFilingTest : public HatchFixture {
     edges.append(new OdGeLineSeg2d(OdGeFlatPoint(3, 5), OdGeFlatPoint(7, 5)));
     edges.append(new OdGeCircArc2d(OdGeFlatPoint(5, 5), 2.0, 0.0, kPi, OdGeFlatVector(1, 0), false));
     hatch->addEdgeLoop(OdDbHatch::kOutermost, edges);
+    // A closed spline loop (a quadratic through four control points and back) and an ellipse.
+    HatchSplineData spline;
+    spline.degree = 2;
+    for (double k : {0.0, 0.0, 0.0, 1.0, 2.0, 3.0, 3.0, 3.0}) spline.knots.append(k);
+    for (const OdGeFlatPoint& p : {OdGeFlatPoint(1, 1), OdGeFlatPoint(2, 0.5), OdGeFlatPoint(3, 1.5),
+                                   OdGeFlatPoint(2, 2.5), OdGeFlatPoint(1, 1)})
+      spline.controlPoints.append(p);
+    OdDbHatchEdgeArray curved;
+    curved.append(makeHatchSplineEdge(spline));
+    hatch->addEdgeLoop(0, curved);
+    HatchEllipseData ellipse;
+    ellipse.center = OdGeFlatPoint(8, 8);
+    ellipse.setFromMajorAndRatio(OdGeFlatVector(1, 0.5), 0.5);
+    OdDbHatchEdgeArray round;
+    round.append(makeHatchEllipseEdge(ellipse));
+    hatch->addEdgeLoop(0, round);
     if (gradient) {
       hatch->assignPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
       hatch->assignFillKind(OdDbHatch::kGradientFill);
@@ -57,7 +74,16 @@ class HatchFilingTest : public HatchFixture {
     if (!a->solidFillFlag()) EXPECT_NEAR(a->patternScaleValue(), b->patternScaleValue(), 1e-9);
     EXPECT_NEAR(a->patternAngleValue(), b->patternAngleValue(), 1e-9);
     EXPECT_EQ(a->patternLineCount(), b->patternLineCount());
-    for (int i = 0; i < a->loopCount() && i < b->loopCount(); ++i) EXPECT_EQ(a->loopFlagsAt(i), b->loopFlagsAt(i));
+    for (int i = 0; i < a->loopCount() && i < b->loopCount(); ++i) {
+      EXPECT_EQ(a->loopFlagsAt(i), b->loopFlagsAt(i));
+      if (a->loopFlagsAt(i) & OdDbHatch::kPolyline) continue;
+      // Edges come back as the same kinds of curve.
+      OdDbHatchEdgeArray ea, eb;
+      a->fetchLoopEdges(i, ea);
+      b->fetchLoopEdges(i, eb);
+      ASSERT_EQ(ea.length(), eb.length());
+      for (OdUInt32 k = 0; k < ea.length(); ++k) EXPECT_EQ(ea[k]->entityKind(), eb[k]->entityKind());
+    }
     double areaA = 0, areaB = 0;
     ASSERT_EQ(a->computeArea(areaA), eOk);
     ASSERT_EQ(b->computeArea(areaB), eOk);

@@ -1,0 +1,41 @@
+#include "app/ConversionLimits.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+}  // namespace
+
+void applyMemoryLimit(int megabytes) {
+  if (kSanitized || megabytes < 0) return;
+  std::uint64_t bytes = static_cast<std::uint64_t>(megabytes) << 20;
+  if (megabytes == 0) {
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return;
+    bytes = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+  }
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0) return;
+  // Never above what the process was given.
+  if (limit.rlim_max != RLIM_INFINITY && bytes > limit.rlim_max) bytes = limit.rlim_max;
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+std::string expansionCutText(std::uint64_t limit) {
+  return "the drawing expands into more than " + std::to_string(limit) +
+         " nested drawings (block contents, multi-insert copies, array items); it was cut and not written";
+}

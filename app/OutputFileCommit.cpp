@@ -1,0 +1,94 @@
+#include "app/OutputFileCommit.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/FileWrite.h"
+
+namespace {
+
+// Read by the signal handler: a path is published whole before the flag says so.
+char g_pending[4096];
+std::atomic<bool> g_hasPending{false};
+
+}  // namespace
+
+const char* OutputFileCommit::pendingPath() {
+  return g_hasPending.load(std::memory_order_acquire) ? g_pending : "";
+}
+
+OutputFileCommit::OutputFileCommit(std::string finalPath) : m_final(std::move(finalPath)) {
+  clearFileWriteFailure();
+  const std::size_t slash = m_final.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : m_final.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? m_final : m_final.substr(slash + 1);
+  std::string pattern = folder + "." + name + ".XXXXXX";
+  if (pattern.size() >= sizeof g_pending) return;
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+  if (fd < 0) {
+    noteFileWriteFailure(errno);
+    return;
+  }
+  // The picture gets the permissions any new file gets, not mkostemp's private ones.
+  static const mode_t mask = [] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  ::fchmod(fd, 0666 & ~mask);
+  ::close(fd);
+  m_temporary.assign(buffer.data());
+  std::memcpy(g_pending, m_temporary.c_str(), m_temporary.size() + 1);
+  g_hasPending.store(true, std::memory_order_release);
+}
+
+OutputFileCommit::~OutputFileCommit() {
+  if (m_temporary.empty()) return;
+  ::unlink(m_temporary.c_str());
+  forget();
+}
+
+void OutputFileCommit::forget() {
+  g_hasPending.store(false, std::memory_order_release);
+  m_temporary.clear();
+}
+
+std::string OutputFileCommit::writeFailure(const std::string& fallback) {
+  const std::string& reason = lastFileWriteFailure();
+  return reason.empty() ? fallback : reason;
+}
+
+bool OutputFileCommit::commit(std::string& reason) {
+  if (m_temporary.empty()) {
+    reason = "no temporary file";
+    return false;
+  }
+  // The writers flush and close what they write; the file is flushed once more by its name, for
+  // the writers that do not.
+  const int fd = ::open(m_temporary.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool flushed = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
+  const int error = errno;
+  if (fd >= 0) ::close(fd);
+  if (!flushed) {
+    noteFileWriteFailure(error);
+    reason = lastFileWriteFailure();
+    return false;
+  }
+  if (::rename(m_temporary.c_str(), m_final.c_str()) != 0) {
+    noteFileWriteFailure(errno);
+    reason = lastFileWriteFailure();
+    return false;
+  }
+  forget();
+  return true;
+}

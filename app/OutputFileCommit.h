@@ -1,0 +1,35 @@
+#pragma once
+// An output picture is written under a temporary name in its folder and renamed to its own name
+// only when its writer, the flush to the disk and the close all succeeded: a picture that was not
+// written whole never stands under a picture's name. A signal that ends the batch removes the
+// temporary file of the picture being written (SignalExit.h).
+
+#include <string>
+
+class OutputFileCommit {
+ public:
+  // Makes the temporary file beside finalPath (".NAME.XXXXXX"); failed() when it cannot.
+  explicit OutputFileCommit(std::string finalPath);
+  // Removes the temporary file unless it was committed.
+  ~OutputFileCommit();
+  OutputFileCommit(const OutputFileCommit&) = delete;
+  OutputFileCommit& operator=(const OutputFileCommit&) = delete;
+
+  bool failed() const { return m_temporary.empty(); }
+  const std::string& temporaryPath() const { return m_temporary; }
+  const std::string& finalPath() const { return m_final; }
+  // After the writer succeeded: the file flushed and renamed into place. False with the system's
+  // reason, and nothing left under either name.
+  bool commit(std::string& reason);
+  // The reason a writer failed, for its failure text: the system's, or what the caller says.
+  static std::string writeFailure(const std::string& fallback);
+
+  // The temporary file being written, for the signal handler: a fixed buffer, empty when none.
+  static const char* pendingPath();
+
+ private:
+  void forget();
+
+  std::string m_final;
+  std::string m_temporary;
+};

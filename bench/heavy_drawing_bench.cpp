@@ -1,0 +1,93 @@
+// Whole converter processes on generated drawings that are valid but heavy: each must convert, or
+// fail with a message, in bounded time, and the time per paragraph or fit point must stay level as
+// their number grows (the drawings cost linear time). The label says how the process ended.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/gen/DrawingGenerator.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using drawing_gen::HeavyKind;
+
+const fs::path& workFolder() {
+  static const fs::path folder = [] {
+    const fs::path made = fs::temp_directory_path() / ("rastova_heavy_bench_" + std::to_string(getpid()));
+    fs::create_directories(made / "out");
+    std::ofstream(made / "job.qcf") << "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                                       "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                                       "BackMode :0\nOutPutPx :1\nOutPixWidth :800\nOutPixHeight :600\n"
+                                       "End OutputFormatSetPage\n";
+    return made;
+  }();
+  return folder;
+}
+
+// The drawing's file, written once per kind and count.
+std::string drawingFile(HeavyKind kind, std::size_t count) {
+  const fs::path file = workFolder() / ("heavy_" + std::to_string(int(kind)) + "_" + std::to_string(count) + ".dxf");
+  if (!fs::exists(file)) std::ofstream(file, std::ios::binary) << drawing_gen::generateHeavyDxf(kind, count);
+  return file.string();
+}
+
+// The converter's exit status, or -1 when it did not end by itself.
+int runConverter(const std::string& drawing) {
+  const std::string qcf = (workFolder() / "job.qcf").string(), out = (workFolder() / "out").string();
+  std::vector<std::string> arguments = {RASTOVA_CONVERTER, "/F", drawing, "/O", out, "/C", qcf};
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+void BM_HeavyDrawingProcess(benchmark::State& state, HeavyKind kind) {
+  const std::size_t count = static_cast<std::size_t>(state.range(0));
+  const std::string drawing = drawingFile(kind, count);
+  int status = -1;
+  for (auto _ : state) status = runConverter(drawing);
+  state.SetLabel(status == 0 ? "converted" : status == 1 ? "failed with a message" : "did not end");
+  if (status < 0 || status > 1) state.SkipWithError("the converter did not end by itself");
+  // Seconds per item: level from one count to the next when the cost is linear.
+  state.counters["per_item"] = benchmark::Counter(static_cast<double>(count),
+                                                  benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+
+BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, paragraphs, HeavyKind::kMTextParagraphs)
+    ->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, nesting, HeavyKind::kMTextNesting)
+    ->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, fitpoints, HeavyKind::kSplineFitPoints)
+    ->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, minsert, HeavyKind::kMInsertGrid)
+    ->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, fanout, HeavyKind::kBlockFanOut)
+    ->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, circles, HeavyKind::kEqualCircles)
+    ->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace

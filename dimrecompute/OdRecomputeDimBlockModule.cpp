@@ -1,0 +1,228 @@
+#include "dimrecompute/OdRecomputeDimBlockModule.h"
+
+#include <cmath>
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "database/tables/OdDbDimStyleTableRecord.h"
+#include "dimrecompute/OdDimRecomputor.h"
+#include "dimrecompute/OdDimRecomputors.h"
+#include "entities/OdDbPoint.h"
+#include "entities/dimension/OdDb2LineAngularDimension.h"
+#include "entities/dimension/OdDb3PointAngularDimension.h"
+#include "entities/dimension/OdDbAlignedDimension.h"
+#include "entities/dimension/OdDbArcDimension.h"
+#include "entities/dimension/OdDbDiametricDimension.h"
+#include "entities/dimension/OdDbDimension.h"
+#include "entities/dimension/OdDbDimensionContextData.h"
+#include "entities/dimension/OdDbOrdinateDimension.h"
+#include "entities/dimension/OdDbRadialDimension.h"
+#include "entities/dimension/OdDbRadialDimensionLarge.h"
+#include "entities/dimension/OdDbRotatedDimension.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdRxStaticModule.h"
+#include "text/mtext/OdDbMText.h"
+
+namespace {
+
+// A temporary style record with the variables in force for the dimension.
+OdDbDimStyleTableRecordPtr effectiveStyle(OdDbDimension* dimension) {
+  OdDbDimStyleTableRecordPtr record = OdDbDimStyleTableRecord::newInstance();
+  dimension->fetchDimstyleData(record.get());
+  return record;
+}
+
+template <class T>
+OdRxObjectPtr makeRecomputor() {
+  return OdRxObjectPtr(OdRxObjectImpl<T, T>::createObject().get());
+}
+
+}  // namespace
+
+OdSmartPtr<OdDimRecomputor> OdDbDimRecomputePEImpl::newRecomputor() {
+  OdRxObjectPtr object = createRecomputor();
+  OdDimRecomputor* recomputor = object.isNull() ? nullptr : static_cast<OdDimRecomputor*>(object.get());
+  if (!recomputor) throw OdError(eNullObjectPointer);
+  return OdSmartPtr<OdDimRecomputor>(recomputor);
+}
+
+void OdDbDimRecomputePEImpl::updateMeasurement(OdDbDimension* dimension) {
+  OdDbDimStyleTableRecordPtr style = effectiveStyle(dimension);
+  OdSmartPtr<OdDimRecomputor> recomputor = newRecomputor();
+  recomputor->loadFromDimension(dimension, nullptr);
+  recomputor->measurement = -1.0;
+  recomputor->computeGeometry(style.get());
+  recomputor->computeMeasurement(style.get());
+  dimension->assignMeasurement(recomputor->measurement);
+  recomputor->storeTextPosition(dimension, nullptr);
+}
+
+void OdDbDimRecomputePEImpl::formatMeasurement(OdDbDimension* dimension, OdString& text, double measurement,
+                                               const OdString& userText) {
+  OdDbDimStyleTableRecordPtr style = effectiveStyle(dimension);
+  OdSmartPtr<OdDimRecomputor> recomputor = newRecomputor();
+  recomputor->loadFromDimension(dimension, nullptr);
+  recomputor->measurement = measurement;
+  recomputor->dimensionText = userText;
+  recomputor->prepareText(text, style.get());
+}
+
+void OdDbDimRecomputePEImpl::recomputeDimBlock(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
+  if (!dimension) return;
+  OdDbDimStyleTableRecordPtr style;
+  OdDimEntityArray entities;
+  try {
+    style = effectiveStyle(dimension);
+    if (data) {
+      // The scale's own fit values, where it holds them.
+      if (data->testOverrideFlag(kDimContextDimtofl)) style->assignDimtofl(data->dimtoflOf());
+      if (data->testOverrideFlag(kDimContextDimsoxd)) style->assignDimsoxd(data->dimsoxdOf());
+      if (data->testOverrideFlag(kDimContextDimatfit)) style->assignDimatfit(data->dimatfitOf());
+      if (data->testOverrideFlag(kDimContextDimtix)) style->assignDimtix(data->dimtixOf());
+      if (data->testOverrideFlag(kDimContextDimtmove)) style->assignDimtmove(data->dimtmoveOf());
+      const double factor = data->fetchScaleFactor();
+      if (std::isfinite(factor) && std::fabs(factor) > 1e-10) style->assignDimscale(1.0 / factor);
+    }
+    dimension->upgradeToWrite();
+    OdSmartPtr<OdDimRecomputor> recomputor = newRecomputor();
+    const double scale = style->fetchDimscale();
+    if (std::fabs(scale) <= 1e-10 || !std::isfinite(scale)) style->assignDimscale(1.0);
+    recomputor->loadFromDimension(dimension, data);
+    recomputor->measurement = -1.0;
+    recomputor->computeGeometry(style.get());
+    recomputor->computeMeasurement(style.get());
+    recomputor->buildBlock(entities, style.get());
+    recomputor->storeTextPosition(dimension, data);
+    dimension->assignMeasurement(recomputor->measurement);
+  } catch (const OdError&) {
+    // The block stays as it was.
+    return;
+  }
+
+  OdDbBlockTableRecordPtr block;
+  OdDbDatabase* database = dimension->residentDatabase();
+  if (data && database) {
+    const OdDbObjectId own = data->blockId();
+    if (!own.isNull() && dimension->blockUsedOnlyByThis())
+      block = OdDbBlockTableRecord::tryCast(own.fetchObject(OdDb::kForWrite).get());
+    if (block.isNull()) {
+      block = dimension->openDimBlockForWrite();
+      if (!block.isNull()) data->assignBlockId(block->ownId());
+    }
+  } else if (data) {
+    block = data->fetchHeldBlock();
+    if (block.isNull()) {
+      block = OdDbBlockTableRecord::newInstance();
+      block->setRecordName(OdString(OD_T("*D")));
+      data->assignHeldBlock(block.get());
+    }
+  } else {
+    block = dimension->openDimBlockForWrite();
+  }
+  if (block.isNull()) return;
+
+  const OdDbObjectId layer = dimension->fetchLayerId();
+  for (OdDbEntityPtr& entity : entities)
+    if (!odDbKindCast<OdDbPoint>(entity.get()) && !layer.isNull()) entity->setLayerById(layer, true, true);
+  const bool hasFields = dimension->hasFields();
+
+  OdDbObjectId firstText;
+  auto noteText = [&](OdDbEntity* entity) {
+    if (hasFields && firstText.isNull() && odDbKindCast<OdDbMText>(entity)) firstText = entity->ownId();
+  };
+  unsigned next = 0;
+  if (block->isDatabaseResident()) {
+    OdSmartPtr<OdDbObjectIterator> it = block->makeEntityIterator(true, true);
+    std::vector<OdDbObjectId> surplus;
+    for (; !it->isAtEnd(); it->stepOnce()) {
+      if (next < entities.size()) {
+        OdDbObjectPtr old = it->openCurrent(OdDb::kForWrite);
+        if (!old.isNull()) {
+          old->transferIdentityTo(entities[next].get(), false, false);
+          noteText(entities[next].get());
+          ++next;
+        }
+      } else {
+        surplus.push_back(it->currentId());
+      }
+    }
+    for (const OdDbObjectId& id : surplus) {
+      OdDbObjectPtr old = id.fetchObject(OdDb::kForWrite);
+      if (!old.isNull()) old->setErasedState(true);
+    }
+  }
+  for (; next < entities.size(); ++next) {
+    block->addEntity(entities[next].get());
+    noteText(entities[next].get());
+  }
+  if (!firstText.isNull()) {
+    try {
+      OdDbObjectPtr text = firstText.fetchObject(OdDb::kForWrite);
+      if (!text.isNull()) dimension->copyTextFieldTo(text.get());
+    } catch (const OdError&) {
+    }
+  }
+  dimension->resetBlockPlacement();
+}
+
+#define ODDIM_DEFINE_PE_KIND(Name, Recomputor) \
+  OdRxObjectPtr Name::createRecomputor() { return makeRecomputor<Recomputor>(); }
+ODDIM_DEFINE_PE_KIND(OdDbAlignedDimRecomputePEImpl, OdAlignedDimRecomputor)
+ODDIM_DEFINE_PE_KIND(OdDbRotatedDimRecomputePEImpl, OdRotatedDimRecomputor)
+ODDIM_DEFINE_PE_KIND(OdDb2LineAngularDimRecomputePEImpl, Od2LineAngularDimRecomputor)
+ODDIM_DEFINE_PE_KIND(OdDb3PointAngularDimRecomputePEImpl, Od3PointAngularDimRecomputor)
+ODDIM_DEFINE_PE_KIND(OdDbRadialDimRecomputePEImpl, OdRadialDimRecomputor)
+ODDIM_DEFINE_PE_KIND(OdDbDiametricDimRecomputePEImpl, OdDiametricDimRecomputor)
+ODDIM_DEFINE_PE_KIND(OdDbOrdinateDimRecomputePEImpl, OdOrdinateDimRecomputor)
+ODDIM_DEFINE_PE_KIND(OdDbArcDimRecomputePEImpl, OdArcDimRecomputor)
+ODDIM_DEFINE_PE_KIND(OdDbRadialDimLargeRecomputePEImpl, OdRadialDimLargeRecomputor)
+#undef ODDIM_DEFINE_PE_KIND
+
+namespace {
+
+// The dimension classes in the order their extensions are attached and removed.
+OdRxClass* dimensionClassAt(int index) {
+  switch (index) {
+    case 0: return OdDbAlignedDimension::desc();
+    case 1: return OdDbRotatedDimension::desc();
+    case 2: return OdDb2LineAngularDimension::desc();
+    case 3: return OdDb3PointAngularDimension::desc();
+    case 4: return OdDbRadialDimension::desc();
+    case 5: return OdDbDiametricDimension::desc();
+    case 6: return OdDbOrdinateDimension::desc();
+    case 7: return OdDbArcDimension::desc();
+    case 8: return OdDbRadialDimensionLarge::desc();
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void OdRecomputeDimBlockModule::initializeModule() {
+  OdRxClass* base = OdDbDimension::desc();
+  if (!base || !OdDbDimensionRecomputePE::desc()) throw OdError(eNotInitializedYet);
+  m_databaseModule = base->owningModule();
+  if (m_databaseModule) m_databaseModule->addReference();
+  OdRxObject* extensions[] = {&m_aligned, &m_rotated,  &m_angular2, &m_angular3,   &m_radial,
+                              &m_diametric, &m_ordinate, &m_arc,      &m_radialLarge};
+  for (int i = 0; i < 9; ++i) {
+    OdRxClass* cls = dimensionClassAt(i);
+    if (cls) cls->addExtension(OdDbDimensionRecomputePE::desc(), extensions[i]);
+  }
+}
+
+void OdRecomputeDimBlockModule::uninitializeModule() {
+  if (OdDbDimensionRecomputePE::desc()) {
+    for (int i = 0; i < 9; ++i) {
+      OdRxClass* cls = dimensionClassAt(i);
+      if (cls) cls->removeExtension(OdDbDimensionRecomputePE::desc());
+    }
+  }
+  if (m_databaseModule) m_databaseModule->releaseReference();
+  m_databaseModule = nullptr;
+}
+
+OdRxModule* createRecomputeDimBlockModule(const OdString& moduleName) {
+  return new OdRxStaticModule<OdRecomputeDimBlockModule>(moduleName);
+}

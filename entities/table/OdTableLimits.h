@@ -1,0 +1,46 @@
+#pragma once
+// Bounds on the size of a table taken from a file or a caller. Real tables (parts lists, schedules,
+// title blocks) hold a few thousand cells; a count beyond these comes from a damaged or hostile
+// file and is refused before anything is allocated for it.
+
+#include "runtime/OdError.h"
+#include "runtime/OdRxClass.h"
+#include "runtime/OdSmartPtr.h"
+#include "runtime/OdTypes.h"
+
+namespace odtable {
+
+constexpr OdInt64 kMaxCells = OdInt64(1) << 18;
+// Rows of a table, and columns.
+constexpr OdInt64 kMaxLines = OdInt64(1) << 14;
+// Contents of one cell and items of one list (custom data, attribute values, merged ranges).
+constexpr OdInt64 kMaxListItems = OdInt64(1) << 16;
+
+inline bool fitsGrid(OdInt64 rows, OdInt64 columns) {
+  if (rows < 0 || columns < 0 || rows > kMaxLines || columns > kMaxLines) return false;
+  return rows * columns <= kMaxCells;
+}
+
+// OdError 5 for a grid the bounds refuse.
+inline void requireGrid(OdInt64 rows, OdInt64 columns) {
+  if (!fitsGrid(rows, columns)) throw OdError(eInvalidInput);
+}
+
+// A count read from a file: negative is 0; beyond the bound of its kind it is refused.
+inline OdInt32 fileCount(OdInt64 count, OdInt64 limit) {
+  if (count < 0) return 0;
+  if (count > limit) throw OdError(eInvalidInput);
+  return OdInt32(count);
+}
+
+// A new object of a registered class (OdError 254 while the class is not registered).
+template <class T>
+OdSmartPtr<T> createThrough(OdRxClass* cls) {
+  if (!cls) throw OdError(eNotInitializedYet);
+  OdRxObjectPtr made = cls->createInstance();
+  OdSmartPtr<T> object = OdSmartPtr<T>::cast(made.get());
+  if (object.isNull()) throw OdError_NotThatKindOfClass(made.isNull() ? nullptr : made->classDescriptor(), cls);
+  return object;
+}
+
+}  // namespace odtable

@@ -1,0 +1,49 @@
+#pragma once
+// What one drawing may expand into while it is drawn or measured: every nested drawable (the
+// contents of block references, each copy of a multi-insert, each item of an array) spends one unit
+// of the budget installed for the conversion. Once it is spent the drawing stops expanding, so that
+// a valid but enormous drawing cannot hold up a batch; whoever installed the budget reports the cut.
+
+#include <atomic>
+#include <cstdint>
+
+class OdGiExpansionBudget {
+ public:
+  explicit OdGiExpansionBudget(std::uint64_t limit) : m_limit(limit) {}
+
+  // One unit more; false once the budget is spent (then always).
+  bool spend() {
+    if (m_spent.fetch_add(1, std::memory_order_relaxed) < m_limit) return true;
+    m_cut.store(true, std::memory_order_relaxed);
+    return false;
+  }
+  bool cut() const { return m_cut.load(std::memory_order_relaxed); }
+  std::uint64_t limit() const { return m_limit; }
+  std::uint64_t spent() const { return m_spent.load(std::memory_order_relaxed); }
+
+  // The budget in force, or null: drawing without one is unbounded.
+  static OdGiExpansionBudget* current() { return s_current.load(std::memory_order_acquire); }
+  // True unless a budget in force is spent.
+  static bool spendCurrent() {
+    OdGiExpansionBudget* budget = current();
+    return !budget || budget->spend();
+  }
+
+  // Puts a budget in force for its lifetime.
+  class Scope {
+   public:
+    explicit Scope(OdGiExpansionBudget& budget) : m_previous(s_current.exchange(&budget)) {}
+    ~Scope() { s_current.store(m_previous); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    OdGiExpansionBudget* m_previous;
+  };
+
+ private:
+  const std::uint64_t m_limit;
+  std::atomic<std::uint64_t> m_spent{0};
+  std::atomic<bool> m_cut{false};
+  static inline std::atomic<OdGiExpansionBudget*> s_current{nullptr};
+};

@@ -1,0 +1,51 @@
+#include "platform/FileWrite.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+thread_local std::string t_lastFailure;
+
+}  // namespace
+
+void noteFileWriteFailure(int error) { t_lastFailure = std::strerror(error ? error : EIO); }
+
+const std::string& lastFileWriteFailure() { return t_lastFailure; }
+
+void clearFileWriteFailure() { t_lastFailure.clear(); }
+
+bool writeWholeFile(const std::string& path, const void* bytes, std::size_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    noteFileWriteFailure(errno);
+    return false;
+  }
+  const char* at = static_cast<const char*>(bytes);
+  std::size_t left = size;
+  while (left > 0) {
+    const ssize_t n = ::write(fd, at, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      noteFileWriteFailure(n < 0 ? errno : ENOSPC);
+      ::close(fd);
+      return false;
+    }
+    at += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  // Data a full disk could not take shows here at the latest.
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    noteFileWriteFailure(errno);
+    ::close(fd);
+    return false;
+  }
+  if (::close(fd) != 0) {
+    noteFileWriteFailure(errno);
+    return false;
+  }
+  return true;
+}

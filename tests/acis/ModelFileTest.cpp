@@ -1,0 +1,323 @@
+// The model file as a whole: header forms, record order and indices, the assembly header record,
+// references, attribute chains, records of unknown types, file-level B-rep walks, and input that is
+// cut short, self-referring or oversized.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "AcisTestSupport.h"
+#include "acis/attrib/ColorAttribs.h"
+#include "acis/file/UnknownEntity.h"
+#include "acis/topology/Topology.h"
+#include "runtime/OdFlatMemStream.h"
+
+namespace {
+
+using acistest::countRecords;
+using acistest::readModel;
+using acistest::recordLine;
+using acistest::satText;
+using acistest::textVersion;
+using acistest::writeModel;
+
+const char kBody700[] = "body $-1 -1 $-1 $-1 $-1 $-1 #";
+
+std::vector<std::string> typeNames(const ACIS::File& model) {
+  std::vector<std::string> names;
+  for (ACIS::ENTITY* e : const_cast<ACIS::File&>(model).records())
+    names.push_back(e ? e->recordTypeName(model.version()) : std::string("(empty)"));
+  return names;
+}
+
+TEST(ModelFile, ShortStreamsGiveAnEmptyModel) {
+  for (const std::string bytes : {std::string("700 0 1 0"), std::string(15, ' ')}) {
+    ACIS::File model;
+    EXPECT_TRUE(readModel(model, bytes)) << bytes;
+    EXPECT_EQ(model.recordCount(), 0);
+  }
+  ACIS::File model;
+  EXPECT_FALSE(readModel(model, "31415 1 1 0 and more text after it"));
+}
+
+TEST(ModelFile, HeaderCountEndsTheRecordsWithoutAMarker) {
+  ACIS::File model;
+  const std::string text = "700 3 1 0\n7 Testing 12 ACIS 7.00 NT 24 Thu Jan 01 00:00:00 1970\n1 1e-06 1e-10\n" +
+                           std::string(kBody700) +
+                           "\npoint $-1 -1 $-1 1 2 3 #\npoint $-1 -1 $-1 4 5 6 #\npoint $-1 -1 $-1 7 8 9 #\n";
+  ASSERT_TRUE(readModel(model, text));
+  EXPECT_EQ(countRecords(model, "point"), 2);
+}
+
+TEST(ModelFile, IndexedRecordsAreSortedAndGapsClosed) {
+  ACIS::File model;
+  ASSERT_TRUE(readModel(model, satText(700, {"-5 point $-1 -1 $-1 4 5 6 #", "-0 body $-1 -1 $-1 $-1 $-1 $-1 #",
+                                             "-2 point $-1 -1 $-1 1 2 3 #"})));
+  EXPECT_EQ(typeNames(model), (std::vector<std::string>{"asmheader", "body", "point", "point"}));
+  auto* second = dynamic_cast<ACIS::Point*>(model.records()[3]);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->position, OdGePoint3d(4, 5, 6));
+}
+
+TEST(ModelFile, AssemblyHeaderIsWrittenOnlyFrom21800) {
+  ACIS::File model;
+  ASSERT_TRUE(readModel(model, satText(700, {kBody700})));
+  EXPECT_EQ(typeNames(model)[0], "asmheader");
+  const std::string at700 = writeModel(model, textVersion(700));
+  EXPECT_EQ(at700.rfind("700 1 1 0", 0), 0u) << at700;
+  EXPECT_EQ(at700.find("asmheader"), std::string::npos);
+  const std::string at21800 = writeModel(model, textVersion(21800));
+  EXPECT_NE(recordLine(at21800, "asmheader"), "");
+  EXPECT_LT(at21800.find("asmheader"), at21800.find("body"));
+  EXPECT_NE(at21800.find("End-of-ASM-data"), std::string::npos);
+  EXPECT_EQ(at21800.find("End-of-ACIS-data"), std::string::npos);
+}
+
+TEST(ModelFile, HeaderLinesByVersion) {
+  ACIS::File model;
+  ASSERT_TRUE(readModel(model, satText(700, {kBody700})));
+  struct Case {
+    int32_t version;
+    size_t lines;
+  } cases[] = {{105, 1}, {200, 3}, {700, 3}};
+  for (const Case& c : cases) {
+    const std::string text = writeModel(model, textVersion(c.version));
+    const size_t body = text.find("body");
+    ASSERT_NE(body, std::string::npos) << c.version;
+    size_t lines = 0;
+    for (size_t i = 0; i < body; ++i) lines += text[i] == '\n';
+    EXPECT_EQ(lines, c.lines) << c.version;
+  }
+}
+
+TEST(ModelFile, BinaryHeaderReadsWithItsVersionWord) {
+  ACIS::File model;
+  ASSERT_TRUE(readModel(model, satText(700, {kBody700})));
+  const std::string bytes = writeModel(model, acistest::binaryVersion(700));
+  ASSERT_EQ(bytes.rfind("ACIS BinaryFile", 0), 0u);
+  ACIS::File back;
+  std::string copy = bytes;
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(&copy[0], copy.size());
+  int32_t word = 0;
+  ASSERT_TRUE(back.readModel(stream.get(), &word, true));
+  EXPECT_EQ(word, 0x2000000 | 700);
+  EXPECT_NE(back.firstBody(), nullptr);
+}
+
+TEST(ModelFile, OldRecordsGainHistoryAndPatternWhenWrittenNew) {
+  ACIS::File model;
+  ASSERT_TRUE(readModel(model, satText(400, {"body $-1 $-1 $-1 $-1 #", "point $-1 1 2 3 #"})));
+  for (ACIS::ENTITY* e : model.records()) EXPECT_EQ(e->historyId(), -1);
+  EXPECT_EQ(recordLine(writeModel(model, textVersion(700)), "point"), "point $-1 -1 $-1 1 2 3 #");
+}
+
+TEST(ModelFile, ReferencesOutsideTheModelResolveToNothing) {
+  ACIS::File model;
+  ASSERT_TRUE(readModel(model, satText(700, {"body $-1 -1 $-1 $99 $-1 $-7 #"})));
+  ACIS::Body* body = model.firstBody();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->firstLump(), nullptr);
+  EXPECT_EQ(body->transform(), nullptr);
+  EXPECT_EQ(recordLine(writeModel(model, textVersion(700)), "body"), "body $-1 -1 $-1 $-1 $-1 $-1 #");
+}
+
+TEST(ModelFile, AttributeChainsLinkAndUnlink) {
+  ACIS::File model;
+  ASSERT_TRUE(readModel(model, satText(700, {kBody700})));
+  ACIS::Body* body = model.firstBody();
+  auto* firstColor = new ACIS::Adesk_attached_color(&model, 1);
+  auto* second = new ACIS::Adesk_attached_color(&model, 2);
+  body->addAttrib(firstColor);
+  body->addAttrib(second);
+  EXPECT_EQ(body->firstAttribute(), firstColor);
+  EXPECT_EQ(firstColor->next(), second);
+  EXPECT_EQ(second->owner(), body);
+  EXPECT_THROW(body->addAttrib(second), ACIS::ABException);
+  body->removeAttrib(second);
+  EXPECT_EQ(firstColor->next(), nullptr);
+  // The model still holds the record it cut out.
+  EXPECT_EQ(model.records()[second->index()], second);
+
+  // An attribute that carries one of its own takes it along when deleted.
+  auto* inner = new ACIS::Adesk_attached_color(&model, 3);
+  firstColor->addAttrib(inner);
+  const int32_t innerIndex = inner->index();
+  const int32_t slot = body->deleteAttribute(firstColor);
+  EXPECT_EQ(model.records()[slot], nullptr);
+  EXPECT_EQ(model.records()[innerIndex], nullptr);
+  EXPECT_EQ(body->firstAttribute(), nullptr);
+}
+
+TEST(RecordTypes, NamesAreFoundWithoutCaseAndByTheirTail) {
+  ACIS::File model;
+  ASSERT_TRUE(readModel(
+      model,
+      satText(700, {kBody700, "Point $-1 -1 $-1 1 2 3 #", "POINT $-1 -1 $-1 4 5 6 #",
+                    "tvertex-vertex $-1 -1 $-1 $-1 $1 0 #", "foo-point $-1 -1 $-1 7 8 9 $0 extra 2.5 #",
+                    "foo $-1 -1 $3 @5 hello forward #"})));
+  // "Point", "POINT" and the point under the unknown "foo".
+  EXPECT_EQ(countRecords(model, "point"), 3);
+  std::vector<ACIS::ENTITY*> records = model.records();
+  EXPECT_EQ(typeid(*records[4]), typeid(ACIS::Tvertex));
+  auto* tailed = dynamic_cast<ACIS::Point*>(records[5]);
+  ASSERT_NE(tailed, nullptr);
+  EXPECT_EQ(tailed->position, OdGePoint3d(7, 8, 9));
+  ASSERT_NE(tailed->unknownPart(), nullptr);
+  EXPECT_EQ(typeid(*records[6]), typeid(ACIS::UnknownEntity));
+
+  const std::string written = writeModel(model, textVersion(700));
+  EXPECT_EQ(recordLine(written, "foo-point"), "foo-point $-1 -1 $-1 7 8 9 $0 extra 2.5 #");
+  EXPECT_EQ(recordLine(written, "foo"), "foo $-1 -1 $3 @5 hello forward #");
+}
+
+TEST(RecordTypes, RawReferencesFollowTheRecordTheyName) {
+  ACIS::File model;
+  ASSERT_TRUE(readModel(model, satText(700, {"-0 body $-1 -1 $-1 $-1 $-1 $-1 #", "-1 foo $-1 -1 $7 #",
+                                             "-7 point $-1 -1 $-1 1 2 3 #"})));
+  const std::string written = writeModel(model, textVersion(700));
+  EXPECT_EQ(recordLine(written, "foo"), "foo $-1 -1 $2 #");
+  const std::string withHeader = writeModel(model, textVersion(21800));
+  EXPECT_EQ(recordLine(withHeader, "foo"), "foo $-1 -1 $3 #");
+}
+
+TEST(BrepFileAccess, BodiesAndNumberedFaces) {
+  ACIS::File model;
+  model.buildBox(2, 2, 2);
+  OdIBrBrep* bodyCursor = nullptr;
+  OdIBrBrep* body = model.nextBody(nullptr, bodyCursor);
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body, static_cast<OdIBrBrep*>(model.firstBody()));
+  EXPECT_EQ(model.nextBody(nullptr, bodyCursor), nullptr);
+  EXPECT_EQ(bodyCursor, nullptr);
+
+  OdIBrFace* faceCursor = nullptr;
+  OdIBrFace* face = model.nextFace(nullptr, faceCursor);
+  EXPECT_EQ(face, dynamic_cast<OdIBrFace*>(model.subentityByKind(1, 1)));
+  int faces = 1;
+  while (model.nextFace(face, faceCursor) != face && faces < 100) ++faces;
+  EXPECT_EQ(faces, 6);
+
+  EXPECT_EQ(model.recordBySubentityId(2, 0), nullptr);
+  EXPECT_EQ(model.recordBySubentityId(4, 1), nullptr);
+  EXPECT_NE(model.recordBySubentityId(3, 8), nullptr);
+  EXPECT_EQ(model.recordBySubentityId(3, 9), nullptr);
+}
+
+// ---- hostile input: every read ends, in failure or in a model, and every walk over the model ends
+
+void exerciseModel(ACIS::File& model) {
+  model.numberSubentities();
+  (void)model.modelKind();
+  for (int32_t i = 0; i < static_cast<int32_t>(model.faceList().size()); ++i) (void)model.faceClosureKind(i);
+  std::vector<ACIS::File*> parts;
+  std::vector<OdGeCurve3d*> curves;
+  std::vector<OdGePoint3d> points;
+  model.explode(parts, curves, points);
+  for (ACIS::File* p : parts) delete p;
+  for (OdGeCurve3d* c : curves) delete c;
+  model.setColorAll(0xC2FF0000u, 1, false, 3);
+  (void)writeModel(model, textVersion(700));
+  (void)writeModel(model, acistest::binaryVersion(21800));
+}
+
+TEST(HostileModels, EveryCutOfAModelReadsOrFails) {
+  ACIS::File source;
+  source.buildBox(2, 4, 6);
+  for (int32_t word : {textVersion(700), acistest::binaryVersion(21800)}) {
+    const std::string bytes = writeModel(source, word);
+    ASSERT_FALSE(bytes.empty());
+    for (size_t cut = 0; cut < bytes.size(); cut += 3) {
+      ACIS::File model;
+      if (readModel(model, bytes.substr(0, cut))) exerciseModel(model);
+    }
+  }
+}
+
+TEST(HostileModels, SelfReferringChainsEnd) {
+  const std::vector<std::vector<std::string>> models = {
+      // An attribute chain that loops back on itself.
+      {"body $1 -1 $-1 $-1 $-1 $-1 #", "color-adesk-attrib $-1 -1 $2 $2 $0 1 #",
+       "color-adesk-attrib $-1 -1 $1 $1 $0 2 #"},
+      // Lumps, shells and faces that name themselves as their successors.
+      {"body $-1 -1 $-1 $1 $-1 $-1 #", "lump $-1 -1 $-1 $1 $2 $0 #", "shell $-1 -1 $-1 $2 $-1 $3 $-1 $1 #",
+       "face $-1 -1 $-1 $3 $4 $2 $-1 $-1 forward single #", "loop $-1 -1 $-1 $4 $5 $3 #",
+       "coedge $-1 -1 $-1 $6 $6 $-1 $7 forward $4 $-1 #", "coedge $-1 -1 $-1 $6 $6 $-1 $7 forward $4 $-1 #",
+       "edge $-1 -1 $-1 $8 0 $8 1 $5 $-1 forward @7 unknown #", "vertex $-1 -1 $-1 $7 $9 #", "point $-1 -1 $-1 0 0 0 #"},
+      // A coedge ring entered by a lead-in and a wire that names itself.
+      {"body $-1 -1 $-1 $-1 $1 $-1 #", "wire $-1 -1 $-1 $1 $2 $0 $-1 #", "coedge $-1 -1 $-1 $3 $3 $-1 $4 forward $1 $-1 #",
+       "coedge $-1 -1 $-1 $3 $3 $-1 $4 forward $1 $-1 #", "edge $-1 -1 $-1 $5 0 $5 1 $2 $-1 forward @7 unknown #",
+       "vertex $-1 -1 $-1 $4 $6 #", "point $-1 -1 $-1 0 0 0 #"},
+  };
+  for (const std::vector<std::string>& records : models) {
+    ACIS::File model;
+    if (readModel(model, satText(700, records))) exerciseModel(model);
+  }
+}
+
+TEST(HostileModels, OversizedCountsAndStringsAreRefused) {
+  const std::vector<std::string> records = {
+      "vertex_template $-1 -1 2147483647 1 2 #",
+      "named_attribute-st-attrib $-1 -1 $-1 $-1 $0 @2147483000 short #",
+      "intcurve-curve $-1 -1 $-1 forward { exactcur full nubs 3 open 1000000000 0 4 1 4 #",
+      "spline-surface $-1 -1 $-1 forward { exactsur full nubs 3 3 open open none none 1000000000 2 0 4 1 4 #",
+      "persubent-acadsolidhistory-attrib $-1 -1 $-1 $-1 $0 1999999999 1 2 3 4 #",
+  };
+  for (const std::string& record : records) {
+    ACIS::File model;
+    if (readModel(model, satText(700, {kBody700, record}))) exerciseModel(model);
+  }
+}
+
+TEST(HostileModels, DeeplyNestedDefinitionsAreRefused) {
+  std::string nested = "spline-surface $-1 -1 $-1 forward ";
+  for (int i = 0; i < 5000; ++i) nested += "{ subsetsur I I I I ";
+  nested += "#";
+  ACIS::File model;
+  EXPECT_FALSE(readModel(model, satText(700, {kBody700, nested})));
+
+  std::string laws = "intcurve-curve $-1 -1 $-1 forward { lawintcur ";
+  for (int i = 0; i < 5000; ++i) laws += "{ ";
+  laws += "#";
+  EXPECT_FALSE(readModel(model, satText(700, {kBody700, laws})));
+}
+
+TEST(HostileModels, UnknownBinaryTagsEndTheRead) {
+  ACIS::File source;
+  source.buildSphere(1);
+  std::string bytes = writeModel(source, acistest::binaryVersion(700));
+  ASSERT_FALSE(bytes.empty());
+  // Overwrite the tag of each value in turn with one no reader knows.
+  for (size_t at = 40; at < bytes.size(); at += 5) {
+    std::string broken = bytes;
+    broken[at] = static_cast<char>(0x55);
+    ACIS::File model;
+    if (readModel(model, broken)) exerciseModel(model);
+  }
+}
+
+// A region whose vertex names no point reads (the reader does not follow vertices), but its
+// explode fails instead of throwing out of the model.
+TEST(HostileModels, VertexWithoutItsPointFailsTheExplode) {
+  ACIS::File region;
+  ASSERT_TRUE(acistest::buildTriangleRegion(region, 0.0));
+  std::string text = writeModel(region, textVersion(700));
+  const size_t vertex = text.find("\nvertex ");
+  ASSERT_NE(vertex, std::string::npos);
+  const size_t point = text.rfind(" $", text.find(" #", vertex));
+  text.replace(point, text.find(" #", point) - point, " $-1");
+  for (bool broken : {false, true}) {
+    ACIS::File model;
+    ASSERT_TRUE(readModel(model, broken ? text : writeModel(region, textVersion(700))));
+    std::vector<ACIS::File*> parts;
+    std::vector<OdGeCurve3d*> curves;
+    std::vector<OdGePoint3d> points;
+    EXPECT_EQ(model.explode(parts, curves, points), !broken);
+    if (!broken) EXPECT_EQ(curves.size(), 3u);
+    for (ACIS::File* p : parts) delete p;
+    for (OdGeCurve3d* curve : curves) delete curve;
+  }
+}
+
+}  // namespace
