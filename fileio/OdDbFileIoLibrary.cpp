@@ -1,6 +1,7 @@
 #include "fileio/OdDbFileIoLibrary.h"
 
 #include "database/filers/OdDbLoaderFactory.h"
+#include "fileio/OdDbFileWriting.h"
 #include "runtime/OdRxRegistrationPair.h"
 #include "fileio/dwg/OdDbLoadDispatch.h"
 #include "fileio/dwg/OdDwgClassRegistration.h"
@@ -14,6 +15,8 @@ namespace {
 
 void installLoaderFactory() { odDbInstallLoaderFactory(&fileLoaderFactory()); }
 void removeLoaderFactory() { odDbInstallLoaderFactory(nullptr); }
+void installWriterFactory() { odDbInstallWriterFactory(&fileWriterFactory()); }
+void removeWriterFactory() { odDbInstallWriterFactory(nullptr); }
 
 // Run forwards by the entry function and backwards by the exit; the R21 container's classes are
 // registered as the R18 container's are.
@@ -25,6 +28,7 @@ constexpr OdRxRegistrationPair kFileIoLibrary[] = {
     {odDbRegisterR21ContainerClasses, odDbUnregisterR21ContainerClasses},
     {odDsRegisterFileControllerClass, odDsUnregisterFileControllerClass},
     {installLoaderFactory, removeLoaderFactory},
+    {installWriterFactory, removeWriterFactory},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "database/object/OdDbObjectReactor.h"
 #include "database/blocks/OdEntityContainerChainLinks.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "runtime/OdError.h"
 #include "runtime/OdString.h"
@@ -526,6 +527,20 @@ void OdEntityContainer::readDwgIdsPlain(OdDbDwgFiler* filer) {
   dropCachedIterator();
 }
 
+namespace {
+
+// The controller a file filer writes for; some filers refuse to name one, and those leave nothing
+// out.
+const OdDbFilerController* writerOf(OdDbDwgFiler* filer) {
+  try {
+    return filer->attachedController();
+  } catch (const OdError&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
 void OdEntityContainer::writeDwgIds(OdDbDwgFiler* filer) {
   if (!m_firstEntityId.isNull()) resolveChain();
   const OdDbFiler::FilerKind kind = filer->kindOfFiler();
@@ -535,8 +550,10 @@ void OdEntityContainer::writeDwgIds(OdDbDwgFiler* filer) {
       writeDwgChain(filer);
       return;
     }
+    const OdDbFilerController* controller = writerOf(filer);
     OdInt32 count = 0;
     for (OdDbObjectIteratorPtr it = createEntityIterator(true, true); !it->isAtEnd(); it->stepOnce(true, true)) {
+      if (controller && controller->leavesOut(it->currentId())) continue;
       filer->writeHardOwnerRef(it->currentId());
       ++count;
     }
@@ -562,9 +579,10 @@ void OdEntityContainer::writeDwgIdsPlain(OdDbDwgFiler* filer) const {
 
 void OdEntityContainer::writeDwgChain(OdDbDwgFiler* filer) {
   std::vector<OdDbObjectId> live;
+  const OdDbFilerController* controller = writerOf(filer);
   if (m_resolved)
     for (OdDbObjectIteratorPtr it = createEntityIterator(true, true); !it->isAtEnd(); it->stepOnce(true, true))
-      live.push_back(it->currentId());
+      if (!controller || !controller->leavesOut(it->currentId())) live.push_back(it->currentId());
   filer->writeSoftPointerRef(live.empty() ? OdDbObjectId() : live.front());
   filer->writeSoftPointerRef(live.empty() ? OdDbObjectId() : live.back());
   for (std::size_t i = 0; i < live.size(); ++i) {

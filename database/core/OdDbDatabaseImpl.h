@@ -46,6 +46,9 @@ class OdDbDatabaseImpl : public OdDimensionInfo, public OdDbObjectImpl {
   // Reads the header variables section's sequence of values (R13 and later) into the header fields.
   // R14 and older files name the three arrow blocks by text; they go to blockNames[0..2] (may be null).
   OdResult readDwgHeaderVariables(class OdDbDwgFiler* filer, OdString* blockNames);
+  // The header variables section's values in the filer's version (the arrow blocks of R14 and
+  // older by name, the paper space block from the block table).
+  void writeDwgHeaderVariables(class OdDbDwgFiler* filer) const;
   bool isBeingLoaded() const noexcept { return m_fileReadInProgress; }
   void setBeingLoaded(bool loading) noexcept {
     m_fileReadInProgress = loading;

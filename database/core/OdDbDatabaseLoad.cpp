@@ -13,6 +13,7 @@
 #include "database/core/OdDbLoadRepair.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbLoaderFactory.h"
+#include "database/filers/OdDbWriterFactory.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdObjectWithImpl.h"
@@ -137,4 +138,10 @@ void OdDbDatabase::completeLoadFromController() {
     impl->setLoadedRecordsMarker(0);
     relinkLayoutsAndBlocks();
   }
+}
+
+void OdDbDatabase::writeDrawingStream(OdStreamBuf* stream, OdInt32 kind, OdInt32 version, const OdString& password) {
+  if (!stream) throw OdError(eInvalidInput);
+  if (kind < 0 || kind > 2) throw OdError(eInvalidInput);
+  odDbWriterFactory().writeDrawing(this, stream, static_cast<OdDbSaveKind>(kind), version, password);
 }

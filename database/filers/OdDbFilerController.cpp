@@ -87,6 +87,8 @@ void OdDbFilerController::recordStubWithoutOwner(OdDbIdStub*) {}
 
 bool OdDbFilerController::convertsHeaderVariables() const { return false; }
 
+bool OdDbFilerController::leavesOut(const OdDbObjectId&) const { return false; }
+
 void OdDbFilerController::setFileVersion(OdDb::DwgVersion version, OdInt32 maintenanceVersion) {
   m_version = version;
   m_maintenanceVersion = maintenanceVersion;

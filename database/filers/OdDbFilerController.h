@@ -75,6 +75,9 @@ class OdDbFilerController : public OdRxObject {
   // True when the main load itself takes back the header variables that old files keep in the
   // drawing's dictionaries (the recovering loader does); the reader then leaves them alone.
   virtual bool convertsHeaderVariables() const;
+  // True when a writer leaves the object out of the file it writes (a record it cannot make
+  // whole): lists and chains of its owner then pass over it. False here.
+  virtual bool leavesOut(const OdDbObjectId& id) const;
 
   // Not virtual.
   OdDbDatabase* database() const { return m_database; }

@@ -185,6 +185,13 @@ void OdDwgFileSplitStream::writeObjectType(OdUInt16 type) {
   }
 }
 
+void OdDwgFileSplitStream::keepDataSizeField() {
+  if (!isWriting() || !handlesSeparate()) return;
+  m_dataSizeFieldPos = bitPosition();
+  m_hasDataSizeField = true;
+  writeRawLong(0);
+}
+
 void OdDwgFileSplitStream::fillDataSizeField() {
   if (!m_hasDataSizeField) return;
   const OdUInt64 end = bitPosition();

@@ -57,6 +57,9 @@ class OdDwgFileSplitStream : public OdDwgFileStream {
                                OdDbFilerController* controller);
 
   // Not virtual.
+  // R13 and R14 keep the data size after the extended data and the graphics: writing with separate
+  // handles, the place for it is kept here and filled when the buffer is taken.
+  void keepDataSizeField();
   // The handle of the object being read or written (0 when none is set).
   OdUInt64 ownHandle() const;
   const OdDbObjectId& objectId() const { return m_objectId; }

@@ -14,6 +14,9 @@
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/entity/OdDbEntityLookups.h"
+#include "database/tables/OdDbArrowBlocks.h"
+#include "database/tables/OdDbLayerTableRecordLineweights.h"
 #include "runtime/OdError.h"
 
 namespace {
@@ -118,6 +121,107 @@ OdResult OdDbDatabaseImpl::readDwgHeaderVariables(OdDbDwgFiler* filer, OdString*
     for (int i = 0; i < 3; ++i) blockNames[i] = extras.blockNames[i];
   }
   return eOk;
+}
+
+namespace {
+
+// The writing twins of the readers, filing by filing. A value that nothing keeps goes out as the
+// filing's zero.
+template <typename F> OdInt32 intOf(const F& field) { return OdInt32(field); }
+inline OdInt32 intOf(const Unused&) { return 0; }
+template <typename F> double doubleOf(const F& field) { return double(field); }
+inline double doubleOf(const Unused&) { return 0.0; }
+
+template <typename F> void writeBool(OdDbDwgFiler* filer, const F& field) { filer->writeBool(intOf(field) != 0); }
+template <typename F> void writeInt8(OdDbDwgFiler* filer, const F& field) { filer->writeInt8(OdInt8(intOf(field))); }
+template <typename F> void writeUInt8(OdDbDwgFiler* filer, const F& field) { filer->writeUInt8(OdUInt8(intOf(field))); }
+template <typename F> void writeUInt8Flag(OdDbDwgFiler* filer, const F& field) {
+  filer->writeUInt8(intOf(field) != 0 ? 1 : 0);
+}
+template <typename F> void writeInt16(OdDbDwgFiler* filer, const F& field) { filer->writeInt16(OdInt16(intOf(field))); }
+template <typename F> void writeInt16LowByte(OdDbDwgFiler* filer, const F& field) {
+  filer->writeInt16(OdInt16(intOf(field) & 0xFF));
+}
+template <typename F> void writeInt32(OdDbDwgFiler* filer, const F& field) { filer->writeInt32(intOf(field)); }
+template <typename F> void writeInt64(OdDbDwgFiler* filer, const F& field) { filer->writeInt64(OdInt64(field)); }
+inline void writeInt64(OdDbDwgFiler* filer, const Unused&) { filer->writeInt64(0); }
+template <typename F> void writeDouble(OdDbDwgFiler* filer, const F& field) { filer->writeDouble(doubleOf(field)); }
+void writeString(OdDbDwgFiler* filer, const OdString& field) { filer->writeString(field); }
+[[maybe_unused]] void writeString(OdDbDwgFiler* filer, const Unused&) { filer->writeString(OdString()); }
+template <typename F> void writeHandle(OdDbDwgFiler* filer, const F& field) { filer->writeHandle(OdObjectHandle(OdUInt64(field))); }
+void writeHardPointer(OdDbDwgFiler* filer, const OdDbObjectId& field) { filer->writeHardPointerRef(field); }
+[[maybe_unused]] void writeHardPointer(OdDbDwgFiler* filer, const Unused&) { filer->writeHardPointerRef(OdDbObjectId()); }
+void writeHardOwner(OdDbDwgFiler* filer, const OdDbObjectId& field) { filer->writeHardOwnerRef(field); }
+[[maybe_unused]] void writeHardOwner(OdDbDwgFiler* filer, const Unused&) { filer->writeHardOwnerRef(OdDbObjectId()); }
+void writePoint2d(OdDbDwgFiler* filer, const OdGeFlatPoint& field) { filer->writePoint2d(field); }
+[[maybe_unused]] void writePoint2d(OdDbDwgFiler* filer, const Unused&) { filer->writePoint2d(OdGeFlatPoint()); }
+void writePoint3d(OdDbDwgFiler* filer, const OdGePoint3d& field) { filer->writePoint3d(field); }
+[[maybe_unused]] void writePoint3d(OdDbDwgFiler* filer, const Unused&) { filer->writePoint3d(OdGePoint3d()); }
+void writeDirection(OdDbDwgFiler* filer, const OdGeVector3d& field) { filer->writePoint3d(OdGePoint3d(field.x, field.y, field.z)); }
+void writeColor(OdDbDwgFiler* filer, const OdCmColor& field) { field.writeDwg(filer); }
+void writeDate(OdDbDwgFiler* filer, const OdJulianDateTime& field) {
+  filer->writeInt32(OdInt32(field.julianDay()));
+  filer->writeInt32(OdInt32(field.milliseconds()));
+}
+
+void writePackedFlags(OdDbDwgFiler* filer, const OdDbHeaderVariables& h) {
+  OdUInt32 flags = OdUInt32(OdDbLayerLineweights::lineweightToIndex(h.CELWEIGHT)) & 0x1F;
+  flags |= (OdUInt32(h.ENDCAPS) & 3) << 5;
+  flags |= (OdUInt32(h.JOINSTYLE) & 3) << 7;
+  if (!h.LWDISPLAY) flags |= 0x200;
+  if (!h.XEDIT) flags |= 0x400;
+  if (h.EXTNAMES) flags |= 0x800;
+  if (h.PSTYLEMODE) flags |= 0x2000;
+  if (h.OLESTARTUP) flags |= 0x4000;
+  filer->writeInt32(OdInt32(flags));
+}
+
+void writeLegacyDimfit(OdDbDwgFiler* filer, const OdDimensionInfo& d) { filer->writeUInt8(OdUInt8(d.legacyDimfitValue())); }
+void writeLegacyDimunit(OdDbDwgFiler* filer, const OdDimensionInfo& d) { filer->writeInt16(d.legacyDimunitValue()); }
+
+struct WriteContext {
+  const OdDbDatabaseImpl& db;
+  const OdDbHeaderVariables& h;
+  const OdDbDatabaseImpl::RoundTripValues& kept;
+  const OdDbDwgHeaderExtras& extras;
+  OdInt32 version;
+  bool fileFiler;
+  Unused unused;
+  OdDbObjectId unusedId;
+};
+
+}  // namespace
+
+void writeDwgHeaderSequence(const OdDbDatabaseImpl& db, OdDbDwgFiler* filer, const OdDbDwgHeaderExtras& extras) {
+  const WriteContext c{db, db.m_header, db.m_roundTrip, extras, filer->fileVersion(),
+                       filer->kindOfFiler() == OdDbFiler::kFileFiler, {}, {}};
+#define ODDB_DWGHV_WRITE(when, filing, place, name) \
+  if (ODDB_DWGHV_WHEN(when, c)) write##filing(filer, ODDB_DWGHV_PLACE(place, c, name));
+  ODDB_DWG_HEADER_LAYOUT(ODDB_DWGHV_WRITE)
+#undef ODDB_DWGHV_WRITE
+}
+
+void writeDwgHeaderTail(OdDbDwgFiler* filer) {
+  const OdInt32 version = filer->fileVersion();
+  if (version < V::kDwgVersionAC1013) return;
+  for (int i = 0; i < 4; ++i) filer->writeInt16(0);
+  if (version >= V::kDwgVersion24) {
+    filer->writeInt32(0);
+    filer->writeInt32(0);
+    filer->writeBool(false);
+  }
+}
+
+void OdDbDatabaseImpl::writeDwgHeaderVariables(OdDbDwgFiler* filer) const {
+  OdDbDwgHeaderExtras extras;
+  OdDbDatabase* database = m_pDatabase;
+  if (database) extras.paperSpaceBlock = odDbEntityLookups::paperSpace(database);
+  if (filer->fileVersion() <= V::kDwgVersionR14) {
+    // R14 and older name the arrow blocks by text.
+    const OdDbObjectId* arrows[3] = {&m_DIMBLK, &m_DIMBLK1, &m_DIMBLK2};
+    for (int i = 0; i < 3; ++i) extras.blockNames[i] = arrowNameOfBlock(*arrows[i]);
+  }
+  writeDwgHeaderSequence(*this, filer, extras);
 }
 
 void readDwgHeaderTail(OdDbDwgFiler* filer) {

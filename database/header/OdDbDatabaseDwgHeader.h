@@ -27,6 +27,12 @@ struct OdDbDwgHeaderExtras {
 // of the filer pass on; values are stored as read, not validated.
 void readDwgHeaderSequence(OdDbDatabaseImpl& database, OdDbDwgFiler* filer, OdDbDwgHeaderExtras& extras);
 
+// The writing twin of readDwgHeaderSequence: the database's fields and the extras in the filer's
+// version.
+void writeDwgHeaderSequence(const OdDbDatabaseImpl& database, OdDbDwgFiler* filer, const OdDbDwgHeaderExtras& extras);
+// The values after the header sequence (version 20 and later), as zeros.
+void writeDwgHeaderTail(OdDbDwgFiler* filer);
+
 // Reads and drops the values after the header sequence (version 20 and later); an improperly read
 // object ends them quietly, any other error passes on.
 void readDwgHeaderTail(OdDbDwgFiler* filer);

@@ -260,7 +260,11 @@ void writeXDataDwg(const OdDbObjectImpl* impl, OdDbDwgFiler* filer) {
     while (block->nextEntry(offset, entry)) {
       const OdDbObjectId appId = entry.applicationId(database);
       filer->writeInt16(OdInt16(OdUInt16(entry.m_dataLength)));
-      filer->writeHardPointerRef(appId);
+      // A file names the application by its handle among the values, as the reader takes it.
+      if (filer->kindOfFiler() == OdDbFiler::kFileFiler)
+        filer->writeHandle(appId.isNull() ? OdObjectHandle() : appId.handleValue());
+      else
+        filer->writeHardPointerRef(appId);
       filer->writeBytes(block->m_bytes.getPtr() + entry.m_dataOffset, entry.m_dataLength);
     }
   }

@@ -36,6 +36,55 @@ inline void putU64(OdUInt8* p, OdUInt64 v) {
   putU32(p + 4, static_cast<OdUInt32>(v >> 32));
 }
 
+inline void putU16(OdUInt8* p, OdUInt16 v) {
+  p[0] = static_cast<OdUInt8>(v);
+  p[1] = static_cast<OdUInt8>(v >> 8);
+}
+
+// Appending to a byte vector: little-endian words, and the MC and MS numbers the decoders below
+// read.
+template <typename Bytes>
+void appendU16(Bytes& out, OdUInt16 v) {
+  out.push_back(static_cast<OdUInt8>(v));
+  out.push_back(static_cast<OdUInt8>(v >> 8));
+}
+template <typename Bytes>
+void appendU32(Bytes& out, OdUInt32 v) {
+  appendU16(out, static_cast<OdUInt16>(v));
+  appendU16(out, static_cast<OdUInt16>(v >> 16));
+}
+template <typename Bytes>
+void appendU64(Bytes& out, OdUInt64 v) {
+  appendU32(out, static_cast<OdUInt32>(v));
+  appendU32(out, static_cast<OdUInt32>(v >> 32));
+}
+template <typename Bytes>
+void appendUnsignedMC(Bytes& out, OdUInt64 v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<OdUInt8>((v & 0x7F) | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<OdUInt8>(v));
+}
+template <typename Bytes>
+void appendSignedMC(Bytes& out, OdInt64 value) {
+  const bool negative = value < 0;
+  OdUInt64 v = negative ? OdUInt64(0) - static_cast<OdUInt64>(value) : static_cast<OdUInt64>(value);
+  while (v >= 0x40) {
+    out.push_back(static_cast<OdUInt8>((v & 0x7F) | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<OdUInt8>(v | (negative ? 0x40 : 0)));
+}
+template <typename Bytes>
+void appendUnsignedMS(Bytes& out, OdUInt64 v) {
+  while (v >= 0x8000) {
+    appendU16(out, static_cast<OdUInt16>((v & 0x7FFF) | 0x8000));
+    v >>= 15;
+  }
+  appendU16(out, static_cast<OdUInt16>(v));
+}
+
 inline OdUInt16 readU16(OdStreamBuf* s) {
   OdUInt8 b[2];
   s->readBytes(b, 2);

@@ -8,7 +8,7 @@
 
 namespace {
 
-// The writer classes have descriptors and no objects behind them.
+// The writer classes: the writers answer with these descriptors.
 struct WriterClass {
   const OdChar* name;
   OdRxClass* descriptor;
@@ -43,6 +43,8 @@ void odDwgRegisterFileClasses() {
   }
   registerDwgRecoverClass();
 }
+
+OdRxClass* odDwgWriterClass(int index) { return index >= 0 && index < 4 ? g_writers[index].descriptor : nullptr; }
 
 void odDwgUnregisterFileClasses() {
   rxUninitCheck(g_writers[0].descriptor);

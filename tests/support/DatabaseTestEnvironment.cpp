@@ -12,6 +12,7 @@
 #include "runtime/OdError.h"
 #include "runtime/OdFileBuf.h"
 #include "runtime/OdFlatMemStream.h"
+#include "runtime/OdMemoryStream.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 
@@ -65,6 +66,15 @@ OdDbDatabasePtr loadDrawingBytes(std::string& bytes) {
   OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
   db->readDrawingStream(stream.get(), false, nullptr, OdString());
   return db;
+}
+
+std::string writeDrawingBytes(OdDbDatabase* db, int kind, int version, const OdString& password) {
+  OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(1 << 16);
+  db->writeDrawingStream(stream.get(), kind, version, password);
+  std::string bytes(static_cast<std::size_t>(stream->streamLength()), '\0');
+  stream->rewind();
+  if (!bytes.empty()) stream->readBytes(bytes.data(), static_cast<OdUInt32>(bytes.size()));
+  return bytes;
 }
 
 bool replayNewestUndoRecord(OdDbDatabase* db) {

@@ -1,0 +1,26 @@
+#include "fileio/OdDbFileWriting.h"
+
+#include "database/filers/OdDbDwgVersion.h"
+#include "fileio/dwg/OdDwgFileWriter.h"
+#include "runtime/OdError.h"
+
+namespace {
+
+class FileWriterFactory : public OdDbWriterFactory {
+ public:
+  void writeDrawing(OdDbDatabase* database, OdStreamBuf* stream, OdDbSaveKind kind, OdInt32 version,
+                    const OdString& password) override {
+    if (!database || !stream) throw OdError(eInvalidInput);
+    if (kind != OdDbSaveKind::kDwg) throw OdError(eInvalidFileVersion);
+    if (!password.isEmpty()) throw OdError(eInvalidInput);
+    OdDwgFileWriterPtr writer = OdDwgFileWriter::createObject();
+    writer->writeDrawing(database, stream, static_cast<OdDb::DwgVersion>(version));
+  }
+};
+
+}  // namespace
+
+OdDbWriterFactory& fileWriterFactory() {
+  static FileWriterFactory factory;
+  return factory;
+}

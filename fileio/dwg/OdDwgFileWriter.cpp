@@ -1,0 +1,498 @@
+// The R13 to R15 writer, and the steps every DWG writer shares.
+#include "fileio/dwg/OdDwgFileWriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/filers/OdDwgFileSplitStream.h"
+#include "database/filers/OdDwgFileStream.h"
+#include "database/filers/OdDwgR21FileSplitStream.h"
+#include "database/filers/OdDwgR24FileSplitStream.h"
+#include "database/header/OdDbDatabaseDwgHeader.h"
+#include "database/header/OdDbHeaderRoundTrip.h"
+#include "database/header/OdDbHeaderSaveConversion.h"
+#include "database/object/OdDbDwgClassMap.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObject.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/object/OdDbObjectXData.h"
+#include "database/object/OdDbZombie.h"
+#include "database/object/OdStubBTree.h"
+#include "database/proxies/OdProxyStuff.h"
+#include "fileio/dwg/OdDwgBytes.h"
+#include "fileio/dwg/OdDwgClassRegistration.h"
+#include "fileio/dwg/OdDwgVersionNames.h"
+#include "fileio/dwg/OdStreamWithCrc.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdStaticRxObject.h"
+#include "runtime/OdStreamBuf.h"
+
+const OdUInt8 kDwgHeaderSentinel[16] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
+                                        0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
+const OdUInt8 kDwgClassesSentinel[16] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
+                                         0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
+const OdUInt8 kDwgPreviewSentinel[16] = {0x1F, 0x25, 0x6D, 0x07, 0xD4, 0x36, 0x28, 0x28,
+                                         0x9D, 0x57, 0xCA, 0x3F, 0x9D, 0x44, 0x10, 0x2B};
+
+namespace {
+
+using namespace dwgbytes;
+
+constexpr OdUInt16 kSectionCrcSeed = 0xC0C1;
+// The end of the file header of R13 to R15.
+constexpr OdUInt8 kFileHeaderEndSentinel[16] = {0x95, 0xA0, 0x4E, 0x28, 0x99, 0x82, 0x1A, 0xE5,
+                                                0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
+constexpr OdUInt32 kLocatorRecords = 6;
+// An object map page holds at most this many bytes of entries.
+constexpr std::size_t kMapPageLimit = 2032;
+// The widest entry: a 10-byte handle difference and a 6-byte location difference.
+constexpr std::size_t kWidestMapEntry = 16;
+
+bool isEntityObject(const OdDbObject* object) {
+  const OdRxClass* entity = OdDbEntity::desc();
+  const OdRxClass* cls = object->classDescriptor();
+  return entity && cls && cls->isDerivedFromClass(entity);
+}
+
+// The CRC of the bytes from the seed, stored low byte first: the running CRC over the bytes and the
+// stored value is then 0, as the readers check it.
+void appendCrcLowFirst(std::vector<OdUInt8>& out, std::size_t from, OdUInt16 seed) {
+  const OdUInt16 crc = OdStreamWithCrc16::update(seed, out.data() + from, out.size() - from);
+  appendU16(out, crc);
+}
+
+// The stubs of the classes the drawing keeps only by name stand between real numbers.
+bool isGapClass(const OdString& name) { return name.indexOfText(OD_T("*FileClassGap")) == 0; }
+
+}  // namespace
+
+// -------------------------------------------------------------------------------------------------
+// Life.
+
+OdDwgFileWriter::OdDwgFileWriter() = default;
+
+OdDwgFileWriter::~OdDwgFileWriter() { delete m_objectStream; }
+
+OdSmartPtr<OdDwgFileWriter> OdDwgFileWriter::createObject() { return OdRxObjectImpl<OdDwgFileWriter>::createObject(); }
+
+OdRxClass* OdDwgFileWriter::classDescriptor() const {
+  if (OdRxClass* registered = odDwgWriterClass(writerClassIndex())) return registered;
+  return OdDwgFileController::classDescriptor();
+}
+
+int OdDwgFileWriter::writerClassIndex() const { return 0; }
+
+OdDbObjectPtr OdDwgFileWriter::readOneObject(OdUInt64) { throw OdError(eNotApplicable); }
+
+bool OdDwgFileWriter::writesVersion(OdInt32 version) const {
+  return version == OdDb::kDwgVersionAC1012 || version == OdDb::kDwgVersionR14 || version == OdDb::kDwgVersionR2000;
+}
+
+OdInt32 OdDwgFileWriter::maintenanceOf(OdInt32 version) {
+  switch (version) {
+    case OdDb::kDwgVersionR2010: return 6;
+    case OdDb::kDwgVersionR2013: return OdDb::kDwgMaintenanceCurrent;
+    default: return 0;
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+// The write.
+
+void OdDwgFileWriter::writeDrawing(OdDbDatabase* database, OdStreamBuf* stream, OdDb::DwgVersion version) {
+  if (!database || !stream) throw OdError(eInvalidInput);
+  if (!writesVersion(version)) throw OdError(eInvalidFileVersion);
+  struct Detach {
+    OdDwgFileWriter& writer;
+    ~Detach() {
+      writer.m_database = nullptr;
+      writer.m_file = nullptr;
+      writer.m_ids.clear();
+      writer.m_leftOutIds.clear();
+    }
+  } detach{*this};
+  m_database = database;
+  m_file = stream;
+  m_entries.clear();
+  m_leftOutIds.clear();
+  m_leftOut = 0;
+  setFileVersion(version, maintenanceOf(version));
+  setTextCodePage(database->getDWGCODEPAGE());
+  // The header and the objects in the form of the version, from the newest in memory.
+  prepareDatabaseForSave(database, version, 0);
+  setFileVersion(version, maintenanceOf(version));
+  gatherObjects();
+  writeContainer();
+}
+
+void OdDwgFileWriter::gatherObjects() {
+  m_ids.clear();
+  OdDbDatabaseImpl* impl = m_database->impl();
+  OdStubBTree::Iterator it;
+  for (it.start(impl->handleTree()); !it.done(); it.next()) {
+    OdDbIdStub* stub = it.current();
+    if (!stub || stub->handle().isNull() || stub->flagSet(OdDbIdStub::kPlaceholder)) continue;
+    if (stub->flagSet(OdDbIdStub::kErasedMask)) continue;
+    const OdDbObjectId id(stub);
+    m_ids.push_back(id);
+  }
+  std::sort(m_ids.begin(), m_ids.end(), [](const OdDbObjectId& a, const OdDbObjectId& b) {
+    return OdUInt64(a.handleValue()) < OdUInt64(b.handleValue());
+  });
+  // The classes the records name are the drawing's before its classes are written. A proxy that
+  // keeps its real object as DXF groups has no DWG record to give: it is left out, and the lists
+  // of its owner pass over it.
+  OdDwgFileSplitStream& stream = *objectStream();
+  OdDbHostAppServices* host = m_database->appServices();
+  struct Kept {
+    OdDbObjectId id;
+    int depth;  // owners that are entities, up to the block: an owner's record sets its parts' links
+  };
+  std::vector<Kept> kept;
+  kept.reserve(m_ids.size());
+  for (const OdDbObjectId& id : m_ids) {
+    OdDbObjectPtr object;
+    if (id.openObject(object, OdDb::kForRead) != eOk || object.isNull()) continue;
+    OdProxyStuff* stuff = odDbProxyStuffOf(object.get());
+    bool writable = !stuff || !stuff->m_dataIsDxf;
+    if (writable) {
+      stream.beginObjectWrite(this);
+      try {
+        objectTypeOf(object.get(), stream);
+      } catch (const OdError&) {
+        writable = false;
+      }
+    }
+    if (!writable) {
+      m_leftOutIds.insert(id.stub());
+      ++m_leftOut;
+      if (host) host->warnCodeWithObjectPlain(eNotThatKindOfClass, id);
+      continue;
+    }
+    int depth = 0;
+    if (isEntityObject(object.get())) {
+      depth = 1;
+      OdDbObjectId owner = id.stub()->ownerId();
+      for (int guard = 0; guard < 16 && !owner.isNull(); ++guard) {
+        OdDbObjectPtr up;
+        if (owner.openObject(up, OdDb::kForRead) != eOk || up.isNull() || !isEntityObject(up.get())) break;
+        ++depth;
+        owner = owner.stub()->ownerId();
+      }
+    }
+    kept.push_back(Kept{id, depth});
+  }
+  // Records go out owners first (the map orders them by handle whatever their places).
+  std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.depth < b.depth; });
+  m_ids.clear();
+  for (const Kept& k : kept) m_ids.push_back(k.id);
+}
+
+bool OdDwgFileWriter::leavesOut(const OdDbObjectId& id) const { return m_leftOutIds.count(id.stub()) != 0; }
+
+OdDwgFileSplitStream* OdDwgFileWriter::objectStream() {
+  delete m_objectStream;
+  m_objectStream = nullptr;
+  if (m_version >= OdDb::kDwgVersionR2010)
+    m_objectStream = new OdStaticRxObject<OdDwgR24FileSplitStream>();
+  else if (m_version >= OdDb::kDwgVersionAC701a)
+    m_objectStream = new OdStaticRxObject<OdDwgR21FileSplitStream>();
+  else
+    m_objectStream = new OdStaticRxObject<OdDwgFileSplitStream>();
+  return m_objectStream;
+}
+
+OdUInt16 OdDwgFileWriter::objectTypeOf(OdDbObject* object, OdDwgFileSplitStream& stream) {
+  // A proxy that writes its real object's record as it was kept names the real class.
+  if (OdProxyStuff* stuff = odDbProxyStuffOf(object)) stuff->decideWriteAsStored(&stream);
+  OdRxClass* cls = object->forwardToImplPassThrough(object->classDescriptor());
+  if (!cls) throw OdError(eNotThatKindOfClass);
+  if (OdDbDwgClassMap* map = OdDbDwgClassMap::current()) {
+    const OdUInt16 type = map->typeOfEntry(cls);
+    if (type != 0) return type;
+  }
+  OdInt32 number = OdProxyStuff::classNumberOf(m_database, cls);
+  if (number < 0) {
+    registerDrawingClassEntry(m_database, cls);
+    number = OdProxyStuff::classNumberOf(m_database, cls);
+  }
+  if (number < OdProxyStuff::kFirstClassNumber || number > 0xFFFF) throw OdError(eInvalidKey);
+  return OdUInt16(number);
+}
+
+bool OdDwgFileWriter::objectRecord(OdDbObject* object, Bytes& record) {
+  OdDwgFileSplitStream& stream = *objectStream();
+  stream.beginObjectWrite(this);
+  stream.setObjectId(object->ownId());
+  stream.useSeparateHandleStream(true);
+  stream.writeObjectType(objectTypeOf(object, stream));
+  stream.writeHandleWithCode(0, OdUInt64(object->ownId().handleValue()));
+  writeXDataDwg(OdDbObjectImpl::getImpl(object), &stream);
+  if (isEntityObject(object)) {
+    // The recorded graphics the entity keeps go out with it.
+    OdUInt32 size = 0;
+    const OdDbEntityImpl* entity = OdDbEntityImpl::getImpl(object);
+    const OdUInt8* graphics = entity ? entity->graphicsBuffer(size) : nullptr;
+    stream.writeBool(graphics && size);
+    if (graphics && size) {
+      if (m_version >= OdDb::kDwgVersionR2010) stream.writeInt64(OdInt64(size));
+      else stream.writeRawLong(size);
+      stream.writeBytes(graphics, size);
+    }
+  }
+  if (m_version <= OdDb::kDwgVersionR14) stream.keepDataSizeField();
+  object->writeDwgFields(&stream);
+  const OdBinaryData data = stream.detachBuffer();
+
+  record.clear();
+  appendUnsignedMS(record, data.length());
+  if (m_version >= OdDb::kDwgVersionR2010)
+    appendUnsignedMC(record, OdUInt64(data.length()) * 8 - stream.dataSizeBits());
+  record.insert(record.end(), data.getPtr(), data.getPtr() + data.length());
+  appendCrcLowFirst(record, 0, kSectionCrcSeed);
+  return true;
+}
+
+void OdDwgFileWriter::writeObjectRecords(Bytes& out, OdUInt64) {
+  m_entries.clear();
+  m_entries.reserve(m_ids.size());
+  Bytes record;
+  OdDbHostAppServices* host = m_database->appServices();
+  for (const OdDbObjectId& id : m_ids) {
+    OdDbObjectPtr object;
+    if (id.openObject(object, OdDb::kForRead) != eOk || object.isNull()) continue;
+    try {
+      objectRecord(object.get(), record);
+    } catch (const OdError& error) {
+      // The object is left out; its references then name nothing.
+      ++m_leftOut;
+      if (host) host->warnCodeWithObjectPlain(error.code(), id);
+      continue;
+    }
+    m_entries.push_back(MapEntry{OdUInt64(id.handleValue()), OdUInt64(out.size())});
+    out.insert(out.end(), record.begin(), record.end());
+  }
+  std::sort(m_entries.begin(), m_entries.end(), [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; });
+}
+
+OdDwgFileWriter::Bytes OdDwgFileWriter::objectMapData() const {
+  Bytes out;
+  Bytes page;
+  auto flush = [&]() {
+    const std::size_t start = out.size();
+    const OdUInt16 size = OdUInt16(page.size() + 2);
+    out.push_back(OdUInt8(size >> 8));
+    out.push_back(OdUInt8(size));
+    out.insert(out.end(), page.begin(), page.end());
+    const OdUInt16 crc = OdStreamWithCrc16::update(kSectionCrcSeed, out.data() + start, out.size() - start);
+    out.push_back(OdUInt8(crc >> 8));
+    out.push_back(OdUInt8(crc));
+    page.clear();
+  };
+  OdUInt64 handle = 0;
+  OdInt64 location = 0;
+  for (const MapEntry& entry : m_entries) {
+    if (page.size() + kWidestMapEntry > kMapPageLimit) {
+      flush();
+      handle = 0;
+      location = 0;
+    }
+    appendUnsignedMC(page, entry.handle - handle);
+    appendSignedMC(page, OdInt64(entry.offset) - location);
+    handle = entry.handle;
+    location = OdInt64(entry.offset);
+  }
+  if (!page.empty()) flush();
+  flush();  // the empty last page
+  return out;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Header variables and classes.
+
+OdBinaryData OdDwgFileWriter::headerVariablesData() {
+  // From R2007 on the header goes through the stream with texts and references apart, whatever the
+  // objects use.
+  const bool wide = m_version >= OdDb::kDwgVersionAC701a;
+  OdStaticRxObject<OdDwgFileSplitStream> plain;
+  OdStaticRxObject<OdDwgR21FileSplitStream> withStrings;
+  OdDwgFileSplitStream& stream = wide ? static_cast<OdDwgFileSplitStream&>(withStrings) : plain;
+  OdDbDatabaseImpl* impl = m_database->impl();
+  stream.beginObjectWrite(this);
+  stream.setObjectId(impl->m_id);
+  if (wide) {
+    stream.useSeparateHandleStream(true);
+    stream.keepDataSizeField();
+  } else {
+    stream.useSeparateHandleStream(false);
+  }
+  impl->writeDwgHeaderVariables(&stream);
+  writeDwgHeaderTail(&stream);
+  return stream.detachBuffer();
+}
+
+OdBinaryData OdDwgFileWriter::classesData() {
+  OdRxDictionary* classes = m_database->impl()->classDictionary();
+  const OdUInt32 count = classes ? classes->entryCount() : 0;
+  const bool withCounts = m_version >= OdDb::kDwgVersionR2004;
+  const bool wide = m_version >= OdDb::kDwgVersionAC701a;
+  OdStaticRxObject<OdDwgFileStream> plain;
+  OdStaticRxObject<OdDwgFileSplitStream> split;
+  OdStaticRxObject<OdDwgR21FileSplitStream> withStrings;
+  OdDwgFileStream& stream = wide ? static_cast<OdDwgFileStream&>(withStrings)
+                            : withCounts ? static_cast<OdDwgFileStream&>(split)
+                                         : plain;
+  stream.beginObjectWrite(this);
+  if (wide) {
+    withStrings.useSeparateHandleStream(true);
+    withStrings.keepDataSizeField();
+  }
+  // Instances per class number, for the counts of R2004 and later.
+  std::vector<OdUInt32> instances(count, 0);
+  if (withCounts) {
+    for (const MapEntry& entry : m_entries) {
+      const OdDbObjectId id = m_database->idFromHandle(OdObjectHandle(entry.handle), false);
+      OdDbObjectPtr object;
+      if (id.openObject(object, OdDb::kForRead) != eOk || object.isNull()) continue;
+      const OdInt32 number = OdProxyStuff::classNumberOf(m_database, object->forwardToImplPassThrough(object->classDescriptor()));
+      if (number >= OdProxyStuff::kFirstClassNumber && OdUInt32(number - OdProxyStuff::kFirstClassNumber) < count)
+        ++instances[OdUInt32(number - OdProxyStuff::kFirstClassNumber)];
+    }
+  }
+  if (withCounts) {
+    stream.writeInt16(OdInt16(OdProxyStuff::kFirstClassNumber + OdInt32(count) - 1));
+    stream.writeUInt8(0);
+    stream.writeUInt8(0);
+    stream.writeBool(true);
+  }
+  const OdRxClass* entity = OdDbEntity::desc();
+  for (OdUInt32 i = 0; i < count; ++i) {
+    OdRxClassPtr cls = OdRxClassPtr::cast(classes->itemAtIndex(i));
+    if (cls.isNull() || isGapClass(cls->className())) continue;
+    stream.writeInt16(OdInt16(OdProxyStuff::kFirstClassNumber + OdInt32(i)));
+    stream.writeInt16(OdInt16(cls->proxyFlags()));
+    stream.writeString(cls->applicationName());
+    stream.writeString(cls->className());
+    stream.writeString(cls->dxfName());
+    stream.writeBool(cls->constructorFunction() == nullptr);
+    stream.writeInt16(entity && cls->isDerivedFromClass(entity) ? 498 : 499);
+    if (withCounts) {
+      int maintenance = 0;
+      const int version = cls->classVersion(&maintenance);
+      stream.writeInt32(OdInt32(instances[i]));
+      stream.writeInt32(version);
+      stream.writeInt32(maintenance);
+      stream.writeInt32(0);
+      stream.writeInt32(0);
+    }
+  }
+  return stream.detachBuffer();
+}
+
+// -------------------------------------------------------------------------------------------------
+// Layout pieces.
+
+void OdDwgFileWriter::appendSentinelSection(Bytes& out, const OdUInt8* sentinel, const OdBinaryData& data) const {
+  out.insert(out.end(), sentinel, sentinel + 16);
+  const std::size_t from = out.size();
+  appendU32(out, data.length());
+  if (m_version >= OdDb::kDwgVersionR2010 && m_maintenanceVersion > 3) appendU32(out, 0);
+  out.insert(out.end(), data.getPtr(), data.getPtr() + data.length());
+  appendCrcLowFirst(out, from, kSectionCrcSeed);
+  for (int i = 0; i < 16; ++i) out.push_back(OdUInt8(~sentinel[i]));
+}
+
+void OdDwgFileWriter::appendEmptyPreview(Bytes& out) {
+  out.insert(out.end(), kDwgPreviewSentinel, kDwgPreviewSentinel + 16);
+  appendU32(out, 1);
+  out.push_back(0);  // no images
+  for (int i = 0; i < 16; ++i) out.push_back(OdUInt8(~kDwgPreviewSentinel[i]));
+}
+
+OdDwgFileWriter::Bytes OdDwgFileWriter::templateData() const {
+  Bytes out;
+  appendU16(out, 0);
+  appendU16(out, OdUInt16(m_database->getMEASUREMENT()));
+  return out;
+}
+
+void OdDwgFileWriter::putFile(const Bytes& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const std::size_t step = std::min<std::size_t>(bytes.size() - done, 0x40000000u);
+    m_file->writeBytes(bytes.data() + done, OdUInt32(step));
+    done += step;
+  }
+}
+
+void OdDwgFileWriter::writeContainer() {
+  const OdBinaryData header = headerVariablesData();
+  Bytes out;
+  const std::size_t locatorsAt = 0x15;
+  const std::size_t fileHeaderSize = locatorsAt + 4 + 9 * kLocatorRecords + 2 + 16;
+  out.resize(fileHeaderSize, 0);
+  struct Locator {
+    OdUInt32 address = 0;
+    OdUInt32 size = 0;
+  } locators[kLocatorRecords];
+
+  locators[0].address = OdUInt32(out.size());
+  appendSentinelSection(out, kDwgHeaderSentinel, header);
+  locators[0].size = OdUInt32(out.size() - locators[0].address);
+
+  // The objects first: the classes then count their instances (from R2004 only) and hold the
+  // classes the objects added.
+  Bytes objects;
+  writeObjectRecords(objects, 0);
+  const OdBinaryData classes = classesData();
+  locators[1].address = OdUInt32(out.size());
+  appendSentinelSection(out, kDwgClassesSentinel, classes);
+  locators[1].size = OdUInt32(out.size() - locators[1].address);
+
+  const Bytes measurement = templateData();
+  locators[4].address = OdUInt32(out.size());
+  out.insert(out.end(), measurement.begin(), measurement.end());
+  locators[4].size = OdUInt32(measurement.size());
+
+  // The records at their place in the file.
+  const OdUInt64 objectsAt = out.size();
+  for (MapEntry& entry : m_entries) entry.offset += objectsAt;
+  out.insert(out.end(), objects.begin(), objects.end());
+
+  const Bytes map = objectMapData();
+  locators[2].address = OdUInt32(out.size());
+  out.insert(out.end(), map.begin(), map.end());
+  locators[2].size = OdUInt32(map.size());
+
+  const OdUInt32 previewAt = OdUInt32(out.size());
+  appendEmptyPreview(out);
+
+  // The file header.
+  const char* name = dwgVersionName(m_version);
+  std::memcpy(out.data(), name, 6);
+  out[0x0B] = OdUInt8(m_maintenanceVersion);
+  out[0x0C] = 1;
+  putU32(out.data() + 0x0D, previewAt);
+  out[0x11] = OdUInt8(m_version);
+  out[0x12] = OdUInt8(m_maintenanceVersion);
+  putU16(out.data() + 0x13, OdUInt16(m_textCodePage));
+  putU32(out.data() + locatorsAt, kLocatorRecords);
+  OdUInt8* record = out.data() + locatorsAt + 4;
+  for (OdUInt32 i = 0; i < kLocatorRecords; ++i, record += 9) {
+    record[0] = OdUInt8(i);
+    putU32(record + 1, locators[i].address);
+    putU32(record + 5, locators[i].size);
+  }
+  const std::size_t crcAt = locatorsAt + 4 + 9 * kLocatorRecords;
+  const OdUInt16 crc = OdUInt16(OdStreamWithCrc16::update(0, out.data(), crcAt) ^ odDwgHeaderCrcXor(kLocatorRecords));
+  putU16(out.data() + crcAt, crc);
+  std::memcpy(out.data() + crcAt + 2, kFileHeaderEndSentinel, 16);
+  putFile(out);
+}
