@@ -428,8 +428,8 @@ TEST_P(DwgRecoverDamageOf, ZeroedClassesSection) {
     if (kind == "ACAD_PROXY_ENTITY" || ofClassesSection.count(kind)) continue;
     // Before R2000 a lightweight polyline and a hatch are of classes the classes section gives.
     if ((kind == "LWPOLYLINE" || kind == "HATCH") && std::string(GetParam()) != "example_2000.dwg") continue;
-    // An arc dimension is always of a class the classes section gives.
-    if (kind == "ARC_DIMENSION") continue;
+    // Arc dimensions, tables and multileaders are always of classes the classes section gives.
+    if (kind == "ARC_DIMENSION" || kind == "ACAD_TABLE" || kind == "MULTILEADER") continue;
     const SummaryJson* kept = after->find(kind);
     EXPECT_TRUE(kept && kept->asNumber() == count.asNumber()) << kind;
   }
