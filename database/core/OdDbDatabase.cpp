@@ -2,6 +2,8 @@
 
 #include "database/core/OdDbDatabase.h"
 
+#include "database/annotation/OdDbAnnotationScaleCollection.h"
+
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/objects/OdDbDatabaseSummaryInfo.h"
 #include "database/objects/OdDbLayerStateManager.h"
@@ -52,6 +54,7 @@ OdDbDatabase::OdDbDatabase()
   impl->m_layerStateManager = OdDbLayerStateManager::createFor(this);
   // One file dependency manager for the database's life; it does not count the database.
   impl->m_fileDependencyManager = OdFileDependencyManagerImpl::createFor(this);
+  odDbRegisterAnnotationScaleCollections(this);
 }
 
 OdDbDatabase::~OdDbDatabase() {

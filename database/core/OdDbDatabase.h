@@ -92,6 +92,10 @@ class OdDbDatabase : public OdDbObject {
   // The database level of "CANNOSCALE": the setter protocol without validation and without the
   // unchanged-value short cut.
   void setDatabaseAnnotationScale(OdRxObjectPtr scale);
+  // The database's current annotation scale: the one held; otherwise, with the collections filled
+  // from the scale list, the scale named by "CANNOSCALE" in the variable dictionary, else "1:1",
+  // else the first; the answer is held and made current in the collection.
+  OdRxObjectPtr attachAnnotationScales();
 
   // Reads a drawing stream into this empty database through the installed loader factory
   // (OdDbLoaderFactory); OdError on failure. A partial load leaves objects on the file until

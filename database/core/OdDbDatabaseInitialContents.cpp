@@ -2,6 +2,8 @@
 // gets while it loads.
 
 #include "database/core/OdDbDatabaseInitialContents.h"
+
+#include "database/annotation/OdDbAnnotationScaleCollection.h"
 #include "database/core/OdDbDimRecomputeModule.h"
 #include "database/objects/OdDbMlineStyle.h"
 
@@ -205,7 +207,10 @@ void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 file
   impl->m_header.DIMSTYLE = dimStyleId;  // stored as it stands: no notice, no undo
   resetHeaderTimeStamps(db);
 
-  if (!loading) addStandardMlineStyle(db);
+  if (!loading) {
+    addStandardMlineStyle(db);
+    createDefaultScaleList(db);
+  }
 
   // Undo starts recording only now that the root objects exist.
   if (impl->m_undo.suspendCounter != 0) impl->suspendUndo(false);

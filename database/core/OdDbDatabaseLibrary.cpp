@@ -25,9 +25,7 @@
 #include "database/filers/OdDwgStreamClasses.h"
 #include "database/tables/OdDbLinetypeTableRecord.h"
 #include "database/object/OdDbObject.h"
-#include "database/entity/OdDbObjectContextManager.h"
-#include "database/entity/OdDbAnnotationScale.h"
-#include "database/entity/OdDbContextDataObject.h"
+#include "database/annotation/OdDbAnnotationScaleCollection.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/core/OdDbOtherClassesRegistration.h"
@@ -101,9 +99,7 @@ constexpr OdRxRegistrationPair kDatabaseLibrary[] = {
     ODRX_CLASS_REGISTRATION(OdDbObjectIterator),
     ODRX_CLASS_REGISTRATION(OdRxEventReactor),
     ODRX_CLASS_REGISTRATION(OdEditorReactor),
-    ODRX_CLASS_REGISTRATION(OdDbObjectContextManager),
-    ODRX_CLASS_REGISTRATION(OdDbAnnotationScale),
-    {odDbRegisterContextDataClasses, odDbUnregisterContextDataClasses},
+    {odDbRegisterAnnotationClasses, odDbUnregisterAnnotationClasses},
     ODRX_CLASS_REGISTRATION(OdFileDependencyInfo),
     ODRX_CLASS_REGISTRATION(OdFileDependencyManager),
     // The services every drawing object files and copies through.

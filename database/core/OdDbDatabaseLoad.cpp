@@ -1,6 +1,7 @@
 // The road by which a drawing stream becomes a loaded database: the installed loader factory picks
 // the controller, which is attached, runs its load and is released.
 
+#include "database/annotation/OdDbAnnotationScaleCollection.h"
 #include "database/core/OdDbDatabase.h"
 
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -111,6 +112,7 @@ void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAudi
     throw;
   }
   impl->setBeingLoaded(false);
+  fillCollectionsFromScaleList(idOfScaleListDictionary(false));
 }
 
 void OdDbDatabase::completeLoadFromController() {

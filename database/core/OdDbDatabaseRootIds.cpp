@@ -2,6 +2,7 @@
 
 #include "database/core/OdDbDatabase.h"
 
+#include "database/annotation/OdDbAnnotationScaleCollection.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/objects/OdDbDictionary.h"
 #include "runtime/OdError.h"
@@ -104,8 +105,13 @@ OdDbObjectId OdDbDatabase::idOfPlotStyleNameDictionary(bool create) {
 }
 
 OdDbObjectId OdDbDatabase::idOfScaleListDictionary(bool create) {
-  // Creation fills the new dictionary with the default scales, which come with annotation scaling.
-  return rootDictionary(m_pDbImpl, m_pDbImpl->m_scaleListDictionaryId, OD_T("ACAD_SCALELIST"), create,
+  const OdDbObjectId found = rootDictionary(m_pDbImpl, m_pDbImpl->m_scaleListDictionaryId, OD_T("ACAD_SCALELIST"),
+                                            false, Creation::kNone);
+  if (!create || m_pDbImpl->m_namedObjectsDictionaryId.isNull()) return found;
+  // A missing or empty list is made the default scale list.
+  createDefaultScaleList(this);
+  m_pDbImpl->m_scaleListDictionaryId = OdDbObjectId();
+  return rootDictionary(m_pDbImpl, m_pDbImpl->m_scaleListDictionaryId, OD_T("ACAD_SCALELIST"), false,
                         Creation::kNone);
 }
 

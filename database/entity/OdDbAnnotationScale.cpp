@@ -15,46 +15,14 @@
 #include "database/filers/OdDbUndoFiler.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
-
-ODRX_DEFINE_MEMBERS(OdDbAnnotationScale, OdRxObject, OD_T("OdDbAnnotationScale"), nullptr, 0, 0, 0, OD_T(""),
-                    OD_T(""), 0)
-
-OdSmartPtr<OdDbAnnotationScale> OdDbAnnotationScale::createScale(const OdString& name) {
-  OdSmartPtr<OdDbAnnotationScale> scale = OdRxObjectImpl<OdDbAnnotationScale>::createObject();
-  scale->setName(name);
-  return scale;
-}
-
-bool OdDbAnnotationScale::isSameScale(const OdDbAnnotationScale* other) const {
-  if (!other) return false;
-  if (other == this) return true;
-  if (!m_scaleId.isNull() || !other->m_scaleId.isNull()) return m_scaleId == other->m_scaleId;
-  return m_name.compareIgnoringCase(other->m_name) == 0;
-}
+#include "database/annotation/OdDbAnnotationScaleCollection.h"
 
 namespace {
 
 OdString scaleName(const OdRxObjectPtr& object) {
   if (object.isNull()) return OdString();
   OdSmartPtr<OdDbAnnotationScale> scale = OdSmartPtr<OdDbAnnotationScale>::cast(object);
-  return scale->getName();
-}
-
-// The scale of a name among those the database has held; null for the empty text or an unknown name.
-OdRxObjectPtr heldScaleNamed(OdDbDatabase* database, const OdString& name) {
-  if (name.isEmpty()) return OdRxObjectPtr();
-  const OdArray<OdRxObjectPtr>& held = database->impl()->m_header.heldAnnotationScales;
-  for (unsigned n = 0; n < held.size(); ++n)
-    if (scaleName(held[n]).compareWith(name) == 0) return held[n];
-  return OdRxObjectPtr();
-}
-
-void rememberScale(OdDbDatabase* database, const OdRxObjectPtr& scale) {
-  if (scale.isNull()) return;
-  OdArray<OdRxObjectPtr>& held = database->impl()->m_header.heldAnnotationScales;
-  for (unsigned n = 0; n < held.size(); ++n)
-    if (held[n].heldObject() == scale.heldObject()) return;
-  held.push_back(scale);
+  return scale->contextName();
 }
 
 }  // namespace
@@ -74,27 +42,10 @@ OdString savedScaleName(OdDbDatabase* database) {
   return entry.isNull() ? OdString() : entry->value();
 }
 
-// The first scale of the scale list, in entry order; the null id when it holds none.
-OdDbObjectId firstScaleListEntry(OdDbDatabase* database) {
-  OdDbDictionaryPtr list =
-      OdDbDictionaryPtr::cast(database->idOfScaleListDictionary(false).fetchObject(OdDb::kForRead));
-  if (list.isNull()) return OdDbObjectId();
-  for (OdDbDictionaryIteratorPtr it = list->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance())
-    if (!OdDbScalePtr::cast(it->openEntryObject(OdDb::kForRead)).isNull()) return it->entryObjectId();
-  return OdDbObjectId();
-}
-
-// The database level of the getter: the held scale; without one, the scale of the list that the
-// variable dictionary names, else "1:1", else the list's first.
-OdRxObjectPtr databaseAnnotationScale(OdDbDatabase* database) {
-  const OdRxObjectPtr held = database->impl()->m_header.CANNOSCALE;
-  if (!held.isNull()) return held;
-  const OdString saved = savedScaleName(database);
-  OdDbObjectId scaleId;
-  if (!saved.isEmpty()) scaleId = odDbScaleListEntryNamed(database, saved);
-  if (scaleId.isNull()) scaleId = odDbScaleListEntryNamed(database, OdString(OD_T("1:1")));
-  if (scaleId.isNull()) scaleId = firstScaleListEntry(database);
-  return OdRxObjectPtr(odDbAnnotationScaleOf(scaleId).get());
+// The first context of the collection, in its order; null when it holds none.
+OdRxObjectPtr firstContext(const OdDbObjectContextCollection* scales) {
+  OdDbObjectContextCollectionIteratorPtr it = scales->makeIterator();
+  return it->atEnd() ? OdRxObjectPtr() : OdRxObjectPtr(it->contextAtCursor().get());
 }
 
 }  // namespace
@@ -104,7 +55,22 @@ OdRxObjectPtr OdDbDatabase::getCANNOSCALE() const {
   // In paper space the current viewport of the current layout answers, when there is one.
   OdRxObjectPtr scale;
   if (getTILEMODE() == 0 && odDbLayoutHooks().currentViewportAnnotationScale(self, scale)) return scale;
-  return databaseAnnotationScale(self);
+  return self->attachAnnotationScales();
+}
+
+OdRxObjectPtr OdDbDatabase::attachAnnotationScales() {
+  const OdRxObjectPtr held = m_pDbImpl->m_header.CANNOSCALE;
+  if (!held.isNull()) return held;
+  fillCollectionsFromScaleList(idOfScaleListDictionary(false));
+  OdDbObjectContextCollection* scales = odDbAnnotationScales(this);
+  if (!scales) return OdRxObjectPtr();
+  OdRxObjectPtr answer;
+  const OdString saved = savedScaleName(this);
+  if (!saved.isEmpty()) answer = OdRxObjectPtr(scales->contextByName(saved).get());
+  if (answer.isNull()) answer = OdRxObjectPtr(scales->contextByName(OdString(OD_T("1:1"))).get());
+  if (answer.isNull()) answer = firstContext(scales);
+  if (!answer.isNull()) odDbSetCurrentAnnotationScale(this, answer);
+  return answer;
 }
 
 void OdDbDatabase::setCANNOSCALE(OdRxObjectPtr value) {
@@ -121,9 +87,8 @@ void OdDbDatabase::setCANNOSCALE(OdRxObjectPtr value) {
 }
 
 void OdDbDatabase::setDatabaseAnnotationScale(OdRxObjectPtr scale) {
-  // The scale list dictionary is made when missing before the first notice; the scale collections
-  // it fills come with annotation scaling.
-  idOfScaleListDictionary(true);
+  // The scale list is made when missing, and the collections filled from it, before the first notice.
+  fillCollectionsFromScaleList(idOfScaleListDictionary(true));
   const OdString name(OD_T("CANNOSCALE"));
   odDbNotifyVariableWillChange(this, name, &OdDbDatabaseReactor::onWillChange_CANNOSCALE);
   requireWritable(false, true);
@@ -133,15 +98,34 @@ void OdDbDatabase::setDatabaseAnnotationScale(OdRxObjectPtr scale) {
     recorder->writeInt16(136);
     recorder->writeString(scaleName(header.CANNOSCALE));
   }
-  rememberScale(this, scale);
-  header.CANNOSCALE = scale;
+  odDbSetCurrentAnnotationScale(this, scale);
   odDbNotifyVariableChanged(this, name, &OdDbDatabaseReactor::onChanged_CANNOSCALE);
 }
 
 void odDbApplyAnnotationScaleUndoRecord(OdDbDatabase* database, OdDbDwgFiler* undoFiler) {
   const OdString name = undoFiler->readString();
-  database->setCANNOSCALE(heldScaleNamed(database, name));
+  database->setCANNOSCALE(odDbAnnotationScaleNamed(database, name));
 }
+
+namespace {
+
+// The collection's scale that mirrors the scale object; null when it holds none.
+OdSmartPtr<OdDbAnnotationScale> collectionScaleOf(OdDbDatabase* database, const OdDbObjectId& scaleId,
+                                                 const OdString& name) {
+  OdDbObjectContextCollection* scales = odDbAnnotationScales(database);
+  if (!scales) return OdSmartPtr<OdDbAnnotationScale>();
+  if (!name.isEmpty()) {
+    OdDbObjectContextPtr named = scales->contextByName(name);
+    if (!named.isNull() && named->contextId() == scaleId) return OdSmartPtr<OdDbAnnotationScale>::cast(named.get());
+  }
+  for (OdDbObjectContextCollectionIteratorPtr it = scales->makeIterator(); !it->atEnd(); it->advance()) {
+    OdDbObjectContextPtr context = it->contextAtCursor();
+    if (context->contextId() == scaleId) return OdSmartPtr<OdDbAnnotationScale>::cast(context.get());
+  }
+  return OdSmartPtr<OdDbAnnotationScale>();
+}
+
+}  // namespace
 
 OdString odDbScaleNameOf(const OdDbObjectId& scaleId) {
   OdDbDatabase* database = scaleId.databaseOf();
@@ -150,23 +134,23 @@ OdString odDbScaleNameOf(const OdDbObjectId& scaleId) {
     OdDbScalePtr scale = OdDbScalePtr::cast(scaleId.fetchObject(OdDb::kForRead).get());
     if (!scale.isNull()) return scale->scaleName();
   } catch (const OdError&) {
-    // A scale object that does not load leaves the held scales to ask.
+    // A scale object that does not load leaves the collection to ask.
   }
-  const OdDbDatabaseImpl* impl = database->impl();
-  OdArray<OdRxObjectPtr> held = impl->m_header.heldAnnotationScales;
-  held.push_back(impl->m_header.CANNOSCALE);
-  for (unsigned n = 0; n < held.size(); ++n) {
-    OdSmartPtr<OdDbAnnotationScale> scale = OdSmartPtr<OdDbAnnotationScale>::cast(held[n].get());
-    if (!scale.isNull() && scale->scaleId() == scaleId) return scale->getName();
-  }
-  return OdString();
+  OdSmartPtr<OdDbAnnotationScale> held = collectionScaleOf(database, scaleId, OdString());
+  return held.isNull() ? OdString() : held->contextName();
 }
 
 OdSmartPtr<OdDbAnnotationScale> odDbAnnotationScaleOf(const OdDbObjectId& scaleId) {
   if (scaleId.isNull()) return OdSmartPtr<OdDbAnnotationScale>();
-  OdSmartPtr<OdDbAnnotationScale> scale = OdDbAnnotationScale::createScale(OdString());
+  OdDbDatabase* database = scaleId.databaseOf();
+  if (database) fillCollectionsFromScaleList(database->idOfScaleListDictionary(false));
+  const OdString name = odDbScaleNameOf(scaleId);
+  if (database) {
+    OdSmartPtr<OdDbAnnotationScale> held = collectionScaleOf(database, scaleId, name);
+    if (!held.isNull()) return held;
+  }
+  OdSmartPtr<OdDbAnnotationScale> scale = OdDbAnnotationScale::createScale(name);
   scale->setScaleId(scaleId);
-  scale->setName(odDbScaleNameOf(scaleId));
   return scale;
 }
 

@@ -1,4 +1,4 @@
-// The run-time members of the object context manager.
+// The object context manager: its run-time members and its collections by name.
 
 #include "database/entity/OdDbObjectContextManager.h"
 
@@ -10,4 +10,16 @@ ODRX_DEFINE_MEMBERS(OdDbObjectContextManager, OdRxObject, OD_T("OdDbObjectContex
 
 OdRxObjectPtr OdDbObjectContextManager::createObject() {
   return OdRxObjectImpl<OdDbObjectContextManager>::createObject();
+}
+
+OdResult OdDbObjectContextManager::registerContextCollection(const OdString& name,
+                                                             OdDbObjectContextCollection* collection) {
+  if (name.isEmpty() || !collection) return eInvalidInput;
+  m_collections.emplace(name, OdDbObjectContextCollectionPtr(collection));
+  return eOk;
+}
+
+OdDbObjectContextCollection* OdDbObjectContextManager::findCollection(const OdString& name) const {
+  auto found = m_collections.find(name);
+  return found == m_collections.end() ? nullptr : found->second.get();
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The object context manager of a database: it keeps the database's context collections (the
-// annotation scales among them). Every database makes one at construction through this class;
-// the collections come with annotation scaling.
+// The object context manager of a database: it keeps the database's context collections by name
+// (the two annotation scale collections among them). Every database makes one at construction.
 
+#include <map>
+
+#include "database/annotation/OdDbObjectContext.h"
 #include "runtime/OdRxClass.h"
 
 class OdDbObjectContextManager : public OdRxObject {
@@ -11,4 +13,18 @@ class OdDbObjectContextManager : public OdRxObject {
 
   // A new manager with one reference.
   static OdRxObjectPtr createObject();
+
+  // eInvalidInput for an empty name or a null collection; a name already held keeps its first
+  // collection. 0 otherwise.
+  OdResult registerContextCollection(const OdString& name, OdDbObjectContextCollection* collection);
+  // The collection of that name, no reference added; null when there is none.
+  OdDbObjectContextCollection* findCollection(const OdString& name) const;
+
+ private:
+  struct Ordinal {
+    bool operator()(const OdString& a, const OdString& b) const { return a.compareWith(b) < 0; }
+  };
+  std::map<OdString, OdDbObjectContextCollectionPtr, Ordinal> m_collections;
 };
+
+using OdDbObjectContextManagerPtr = OdSmartPtr<OdDbObjectContextManager>;

@@ -333,10 +333,6 @@ struct OdDbHeaderVariables {
   ODDB_HEADER_VARIABLES(ODDB_HV_FIELD)
 #undef ODDB_HV_FIELD
 
-  // Every scale that the database level of "CANNOSCALE" has held, so that its undo record, which
-  // names the old scale, finds it again; it stands in for the annotation scale collection.
-  OdArray<OdRxObjectPtr> heldAnnotationScales;
-
   // Stores the construction column.
   OdDbHeaderVariables();
   // Stores the imperial (measurement 0) or metric (any other value) column.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/annotation/OdDbAnnotationScaleCollection.h"
 #include "database/color/OdCmColor.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/core/OdDbDatabase.h"
@@ -156,20 +157,6 @@ OdUInt32 transparencyOfText(OdString text) {
   return 0x02000000u | alpha;
 }
 
-OdRxObjectPtr annotationScaleNamed(OdDbDatabase* database, const OdString& name) {
-  if (name.isEmpty()) return OdRxObjectPtr();
-  const OdDbHeaderVariables& header = database->impl()->header();
-  OdRxObjectPtr current = header.CANNOSCALE;
-  const OdArray<OdRxObjectPtr>& held = header.heldAnnotationScales;
-  for (unsigned n = 0; n <= held.size(); ++n) {
-    const OdRxObjectPtr& candidate = n < held.size() ? held[n] : current;
-    if (candidate.isNull()) continue;
-    OdSmartPtr<OdDbAnnotationScale> scale = OdSmartPtr<OdDbAnnotationScale>::cast(candidate);
-    if (!scale.isNull() && scale->getName().compareWith(name) == 0) return candidate;
-  }
-  return OdRxObjectPtr();
-}
-
 template <Form F, auto Get>
 OdResBufPtr formGetter(OdDbDatabase* database) {
   if (!database) return OdResBufPtr();
@@ -220,7 +207,7 @@ void formSetter(OdDbDatabase* database, const OdResBuf* buffer) {
     if (buffer->typeCode() != 5005) throw OdError(static_cast<OdResult>(68));
     (database->*Set)(transparencyOfText(buffer->stringValue()));
   } else if constexpr (F == Form::kScaleName) {
-    OdRxObjectPtr scale = annotationScaleNamed(database, buffer->stringValue());
+    OdRxObjectPtr scale = odDbAnnotationScaleNamed(database, buffer->stringValue());
     if (scale.isNull()) throw makeInvalidSysvarError(OdString(OD_T("CANNOSCALE")));
     (database->*Set)(scale);
   }

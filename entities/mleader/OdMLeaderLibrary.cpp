@@ -1,5 +1,17 @@
 #include "entities/mleader/OdMLeaderLibrary.h"
 
-void odDbRegisterMLeaderLibrary() {}
+#include "entities/mleader/OdDbMLeader.h"
+#include "entities/mleader/OdDbMLeaderContextData.h"
+#include "entities/mleader/OdDbMLeaderStyle.h"
 
-void odDbUnregisterMLeaderLibrary() {}
+void odDbRegisterMLeaderLibrary() {
+  OdDbMLeaderStyle::rxInit();
+  OdDbMLeaderObjectContextData::rxInit();
+  OdDbMLeader::rxInit();
+}
+
+void odDbUnregisterMLeaderLibrary() {
+  OdDbMLeader::rxUninit();
+  OdDbMLeaderObjectContextData::rxUninit();
+  OdDbMLeaderStyle::rxUninit();
+}

@@ -532,7 +532,8 @@ TEST_F(DatabaseTest, RootDictionariesAreFoundCachedAndMade) {
 
   // Entries whose contents come with other subsystems are not made here.
   EXPECT_TRUE(m_db->idOfMlineStyleDictionary(true).isNull());
-  EXPECT_TRUE(m_db->idOfScaleListDictionary(true).isNull());
+  // The scale list is made with the default scales.
+  EXPECT_FALSE(m_db->idOfScaleListDictionary(true).isNull());
   EXPECT_TRUE(m_db->idOfSectionManager().isNull());
 }
 

@@ -8,6 +8,7 @@
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/color/OdCmColor.h"
 #include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbContextDataObject.h"
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 
@@ -186,7 +187,9 @@ TEST_F(EntityAuditTest, AnEntityWithoutStoreIsNotAnnotativeAndHasNoScaleData) {
   ASSERT_NE(impl->contextDataStore(), nullptr);
   EXPECT_EQ(impl->attachedDataHolder(), impl->contextDataStore());
   EXPECT_FALSE(impl->isAnnotativeImpl());  // empty store
-  OdRxObjectPtr data = OdDbAnnotationScale::createScale(OdString(OD_T("1:50")));
+  OdDbObjectContextDataPtr record = OdDbObjectContextData::createObject();
+  record->setContext(OdDbAnnotationScale::createScale(OdString(OD_T("1:50"))).get());
+  OdRxObjectPtr data(record.get());
   impl->contextDataStore()->addContextData(OdString(kAnnotationScalesCollection), data.get());
   EXPECT_EQ(OdDbContextDataStore::currentScaleData(impl, entity.get()).get(), data.get());
   // Scales alone are not enough: the annotative extended data must say so.

@@ -6,6 +6,7 @@
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
+#include "database/annotation/OdDbAnnotationScaleCollection.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
@@ -66,9 +67,11 @@ TEST_F(HeaderVariableAnnotationScaleTest, EveryChangeIsNotifiedEvenToTheHeldScal
   twice.insert(twice.end(), once.begin(), once.end());
   EXPECT_EQ(m_journal, twice);
 
-  // A null scale is taken as it stands.
+  // A null scale is taken as it stands; the getter then falls back to the scale list's "1:1".
   m_db->setCANNOSCALE(OdRxObjectPtr());
-  EXPECT_EQ(nameOf(m_db->getCANNOSCALE()), "none");
+  EXPECT_TRUE(m_db->impl()->m_header.CANNOSCALE.isNull());
+  EXPECT_EQ(nameOf(m_db->getCANNOSCALE()), "1:1");
+  m_db->setCANNOSCALE(OdRxObjectPtr());
 
   // Not open for write: the will-change notices go out, then 62.
   m_journal.clear();
@@ -76,7 +79,7 @@ TEST_F(HeaderVariableAnnotationScaleTest, EveryChangeIsNotifiedEvenToTheHeldScal
   EXPECT_EQ(dbtest::codeOf([&] { m_db->setCANNOSCALE(half); }), eNotOpenedForWrite);
   OdDbObjectImpl::getImpl(m_db.heldObject())->setFlags(OdDbObjectImpl::kOpenForWrite, true);
   EXPECT_EQ(m_journal, (Journal{"will:CANNOSCALE", "ownWill"}));
-  EXPECT_EQ(nameOf(m_db->getCANNOSCALE()), "none");
+  EXPECT_EQ(nameOf(m_db->getCANNOSCALE()), "1:1");
 }
 
 TEST_F(HeaderVariableAnnotationScaleTest, UndoBringsTheNamedScaleBack) {
@@ -88,12 +91,13 @@ TEST_F(HeaderVariableAnnotationScaleTest, UndoBringsTheNamedScaleBack) {
   ASSERT_TRUE(replayNewestRecord());
   EXPECT_EQ(nameOf(m_db->getCANNOSCALE()), "1:2");
 
-  // The record of a change from no scale names none and gives none back.
+  // The record of a change from no scale names none and gives none back: the getter falls back.
   m_db->setCANNOSCALE(OdRxObjectPtr());
   m_db->finishUndoStep();
   m_db->setCANNOSCALE(OdDbAnnotationScale::createScale(OdString(OD_T("1:8"))));
   ASSERT_TRUE(replayNewestRecord());
-  EXPECT_EQ(nameOf(m_db->getCANNOSCALE()), "none");
+  EXPECT_TRUE(m_db->impl()->m_header.CANNOSCALE.isNull());
+  EXPECT_EQ(nameOf(m_db->getCANNOSCALE()), "1:1");
 }
 
 TEST_F(HeaderVariableAnnotationScaleTest, PaperSpaceIsRoutedToTheDatabaseOnlyWhileLoading) {
@@ -121,15 +125,27 @@ TEST_F(HeaderVariableAnnotationScaleTest, WithoutAHeldScaleTheScaleListAnswers) 
       {"1:4", {"1:1", "1:4"}, "1:4"},
       {"1:3", {"1:4", "1:1"}, "1:1"},
       {nullptr, {"1:4", "1:1"}, "1:1"},
-      {"1:3", {"1:8", "1:4"}, "1:8"},
+      // The first context of the collection, which keeps its contexts by name.
+      {"1:3", {"1:8", "1:4"}, "1:4"},
       {"1:4", {}, "none"},
   };
   for (const Case& c : cases) {
     OdDbDatabasePtr db = dbtest::newDatabase();
     db->createDefaultContents(0);
+    // The default list and the collections it filled are emptied, as for a drawing that brings
+    // its own list.
+    OdDbObjectContextCollection* scales = odDbAnnotationScales(db.get());
+    ASSERT_NE(scales, nullptr);
+    std::vector<OdString> names;
+    for (auto it = scales->makeIterator(); !it->atEnd(); it->advance()) names.push_back(it->contextAtCursor()->contextName());
+    for (const OdString& name : names) scales->dropContext(name);
+    if (auto* views = odDbContextCollection(db.get(), OdString(kAnnotationScaleViewCollection)))
+      for (const OdString& name : names) views->dropContext(name);
+    db->impl()->m_header.CANNOSCALE = OdRxObjectPtr();
     OdDbDictionaryPtr named(db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite).get());
-    OdDbDictionaryPtr list = OdDbDictionary::createObject();
-    named->putEntry(OdString(OD_T("ACAD_SCALELIST")), list.get());
+    OdDbDictionaryPtr list(db->idOfScaleListDictionary(false).fetchObject(OdDb::kForWrite).get());
+    ASSERT_EQ(list->entryCount(), 0u);
+    ASSERT_TRUE(scales->makeIterator()->atEnd());
     OdDbObjectId expectedId;
     for (const char* name : c.list) {
       OdDbScalePtr scale = OdDbScale::newInstance();
@@ -149,8 +165,8 @@ TEST_F(HeaderVariableAnnotationScaleTest, WithoutAHeldScaleTheScaleListAnswers) 
     OdSmartPtr<OdDbAnnotationScale> scale = OdSmartPtr<OdDbAnnotationScale>::cast(db->getCANNOSCALE());
     EXPECT_EQ(nameOf(scale), c.expected) << (c.saved ? c.saved : "no entry");
     if (!scale.isNull()) { EXPECT_EQ(scale->scaleId(), expectedId); }
-    // Asking holds nothing: a held scale still wins.
-    EXPECT_TRUE(db->impl()->m_header.CANNOSCALE.isNull());
+    // The answer is held from then on; a scale set later still wins.
+    EXPECT_EQ(db->impl()->m_header.CANNOSCALE.isNull(), scale.isNull());
     db->setCANNOSCALE(OdDbAnnotationScale::createScale(OdString(OD_T("1:100"))));
     EXPECT_EQ(nameOf(db->getCANNOSCALE()), "1:100");
   }

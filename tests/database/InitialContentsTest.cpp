@@ -91,7 +91,8 @@ TEST_F(InitialContentsTest, TablesAndDictionariesComeInTheirHandleOrder) {
   for (const OdDbObjectId& id : tables) { EXPECT_EQ(handleOf(id), expected++); }
 
   EXPECT_EQ(entriesOf(m_db->idOfNamedObjectsDictionary()),
-            (Names{"ACAD_GROUP", "ACAD_LAYOUT", "ACAD_MLINESTYLE", "ACAD_PLOTSETTINGS", "ACAD_PLOTSTYLENAME"}));
+            (Names{"ACAD_GROUP", "ACAD_LAYOUT", "ACAD_MLINESTYLE", "ACAD_PLOTSETTINGS", "ACAD_PLOTSTYLENAME",
+                   "ACAD_SCALELIST"}));
   EXPECT_EQ(m_db->idOfLayoutDictionary(), m_impl->m_layoutDictionaryId);
   EXPECT_EQ(m_db->idOfMlineStyleDictionary(), m_impl->m_mlineStyleDictionaryId);
 

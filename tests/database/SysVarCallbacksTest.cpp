@@ -7,6 +7,7 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 #include "database/color/OdCmColor.h"
+#include "database/annotation/OdDbAnnotationScaleCollection.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -215,17 +216,18 @@ TEST_F(SysVarCallbacksTest, NamedObjectConverters) {
 }
 
 TEST_F(SysVarCallbacksTest, AnnotationScaleByName) {
+  // Without a held scale the scale list answers, "1:1" first.
   m_db->setCANNOSCALE(OdRxObjectPtr());
   OdResBufPtr none = get("CANNOSCALE");
   EXPECT_EQ(none->typeCode(), 5005);
-  EXPECT_EQ(narrow(none->stringValue()), "");
+  EXPECT_EQ(narrow(none->stringValue()), "1:1");
 
-  OdRxObjectPtr half = OdDbAnnotationScale::createScale(OdString(OD_T("1:2")));
-  m_db->setCANNOSCALE(half);
   m_db->setCANNOSCALE(OdDbAnnotationScale::createScale(OdString(OD_T("1:4"))));
   EXPECT_EQ(narrow(get("CANNOSCALE")->stringValue()), "1:4");
-  // A scale the database has held is found again by its name; an unknown name is refused.
+  // A name is looked up in the annotation scale collection; an unknown name is refused.
   setDirect("CANNOSCALE", text("1:2"));
+  OdRxObjectPtr half = odDbAnnotationScaleNamed(m_db.get(), OdString(OD_T("1:2")));
+  ASSERT_FALSE(half.isNull());
   EXPECT_EQ(m_db->getCANNOSCALE().get(), half.get());
   EXPECT_EQ(refusal([&] { setDirect("CANNOSCALE", text("1:7")); }), "Cannot set CANNOSCALE to that value.");
   EXPECT_EQ(refusal([&] { setDirect("CANNOSCALE", text("")); }), "Cannot set CANNOSCALE to that value.");

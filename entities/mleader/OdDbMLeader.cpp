@@ -1,0 +1,311 @@
+// The multileader: its class, records, the annotation context in force and a few properties.
+
+#include "entities/mleader/OdDbMLeader.h"
+
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "entities/mleader/OdDbMLeaderContextData.h"
+#include "entities/mleader/OdDbMLeaderImpl.h"
+#include "runtime/OdError.h"
+#include "runtime/RxInit.h"
+
+ODDB_DEFINE_MEMBERS(OdDbMLeader, OdDbMLeaderImpl, OdDbEntity, OdDbEntity)
+
+ODRX_DEFINE_MEMBERS(OdDbMLeaderObjectContextData, OdDbObjectContextData, OD_T("AcDbMLeaderObjectContextData"),
+                    odDbNewContextRecord<OdDbMLeaderObjectContextData>, kContextRecordDwgVersion, 0,
+                    kContextRecordProxyFlags, OD_T("ACDB_MLEADEROBJECTCONTEXTDATA_CLASS"), OD_T("ObjectDBX Classes"),
+                    kContextRecordCustomFlags)
+
+namespace {
+
+OdDbMLeaderImpl* impl(const OdDbMLeader* entity) { return OdDbMLeaderImpl::getImpl(entity); }
+
+}  // namespace
+
+OdCmColor odmleader::colorFromRawDxfValue(OdUInt32 raw) {
+  const OdUInt32 method = raw >> 24;
+  OdCmColor color = OdCmColor::constructWithMethod(0xC0);
+  if (method >= 0xC0 && method <= 0xC8 && method != 0xC4 && method != 0xC6 && method != 0xC7) color.setRawValue(raw);
+  return color;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Records
+
+void CMLContent::assignBaseFrom(const CMLContent& other) {
+  m_kind = other.m_kind;
+  m_location = other.m_location;
+  m_normal = other.m_normal;
+  m_rotation = other.m_rotation;
+}
+
+void OdDbMLeaderAnnotContextImpl::assignFrom(const OdDbMLeaderAnnotContextImpl& other) {
+  if (&other == this) return;
+  m_classVersion = other.m_classVersion;
+  m_isDefault = other.m_isDefault;
+  m_roots = other.m_roots;
+  m_overallScale = other.m_overallScale;
+  m_contentBasePoint = other.m_contentBasePoint;
+  m_textHeight = other.m_textHeight;
+  m_arrowSize = other.m_arrowSize;
+  m_landingGap = other.m_landingGap;
+  m_textLeftAttachment = other.m_textLeftAttachment;
+  m_textRightAttachment = other.m_textRightAttachment;
+  m_textAlignmentType = other.m_textAlignmentType;
+  m_attachmentType = other.m_attachmentType;
+  m_plane = other.m_plane;
+  m_planeOrigin = other.m_planeOrigin;
+  m_planeXAxis = other.m_planeXAxis;
+  m_planeYAxis = other.m_planeYAxis;
+  m_normalReversed = other.m_normalReversed;
+  m_topAttachment = other.m_topAttachment;
+  m_bottomAttachment = other.m_bottomAttachment;
+  if (other.m_content) {
+    setContentCopy(*other.m_content);
+  } else {
+    m_content.reset();
+    m_contentKind = kMLeaderNoContent;
+    m_hasText = m_hasBlock = false;
+  }
+}
+
+CMLContent* OdDbMLeaderAnnotContextImpl::setContentKind(OdInt16 kind) {
+  if (kind == m_contentKind && (kind == kMLeaderNoContent || m_content)) return m_content.get();
+  m_content.reset();
+  m_hasText = m_hasBlock = false;
+  m_contentKind = kMLeaderNoContent;
+  if (kind == kMLeaderBlockContent) {
+    m_content = std::make_unique<MLContent_Block>();
+    m_hasBlock = true;
+    m_contentKind = kind;
+  } else if (kind == kMLeaderMTextContent) {
+    m_content = std::make_unique<MLContent_Text>();
+    m_hasText = true;
+    m_contentKind = kind;
+  }
+  return m_content.get();
+}
+
+void OdDbMLeaderAnnotContextImpl::setContentCopy(const CMLContent& record) {
+  if (&record == m_content.get()) return;
+  std::unique_ptr<CMLContent> copy;
+  if (const auto* block = dynamic_cast<const MLContent_Block*>(&record)) {
+    auto made = std::make_unique<MLContent_Block>();
+    made->assignFrom(*block);
+    copy = std::move(made);
+  } else if (const auto* text = dynamic_cast<const MLContent_Text*>(&record)) {
+    auto made = std::make_unique<MLContent_Text>();
+    made->assignFrom(*text);
+    copy = std::move(made);
+  }
+  m_hasText = m_hasBlock = false;
+  m_contentKind = kMLeaderNoContent;
+  m_content = std::move(copy);
+  if (!m_content) return;
+  m_contentKind = m_content->m_kind;
+  m_hasBlock = m_contentKind == kMLeaderBlockContent;
+  m_hasText = m_contentKind == kMLeaderMTextContent;
+}
+
+MLContent_Text* OdDbMLeaderAnnotContextImpl::textContent() const {
+  return m_contentKind == kMLeaderMTextContent ? dynamic_cast<MLContent_Text*>(m_content.get()) : nullptr;
+}
+
+MLContent_Block* OdDbMLeaderAnnotContextImpl::blockContent() const {
+  return m_contentKind == kMLeaderBlockContent ? dynamic_cast<MLContent_Block*>(m_content.get()) : nullptr;
+}
+
+OdGeVector3d OdDbMLeaderAnnotContextImpl::planeNormal() const {
+  OdGeVector3d normal = m_planeXAxis.crossProduct(m_planeYAxis);
+  if (normal.isNegligible()) return OdGeVector3d(0.0, 0.0, 1.0);
+  normal.makeUnitLength();
+  return m_normalReversed ? -normal : normal;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Implementation
+
+OdDbMLeaderImpl::OdDbMLeaderImpl() {
+  m_context.m_planeXAxis = OdGeVector3d(1.0, 0.0, 0.0);
+  m_context.m_planeYAxis = OdGeVector3d(0.0, 1.0, 0.0);
+  m_context.m_arrowSize = 4.0;
+  resetScaleMap();
+}
+
+namespace {
+
+// The entity's record for the scale in force, or its default record; null for none.
+const OdDbMLeaderObjectContextData* scaleRecord(const OdDbMLeaderImpl* self, const OdDbMLeader* entity) {
+  if (!self->contextDataStore()) return nullptr;
+  const OdRxObjectPtr data = OdDbContextDataStore::currentScaleData(self, entity);
+  if (data.isNull()) return nullptr;
+  const OdDbMLeaderObjectContextData* record = dynamic_cast<const OdDbMLeaderObjectContextData*>(data.get());
+  if (!record) throw OdError_NotThatKindOfClass(data->classDescriptor(), OdDbMLeaderObjectContextData::desc());
+  return record;
+}
+
+}  // namespace
+
+OdDbMLeaderAnnotContextImpl* OdDbMLeaderImpl::currentContextData(const OdDbMLeader* entity,
+                                                                 const OdGiCommonDraw*) const {
+  if (!m_enableAnnotationScale) return &m_context;
+  const OdDbMLeaderObjectContextData* record = scaleRecord(this, entity);
+  return record ? &const_cast<OdDbMLeaderObjectContextData*>(record)->context() : &m_context;
+}
+
+bool OdDbMLeaderImpl::hasCurrentScaleData(const OdDbMLeader* entity) const {
+  return scaleRecord(this, entity) != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Per-scale records
+
+OdSmartPtr<OdDbMLeaderObjectContextData> OdDbMLeaderObjectContextData::createObject() {
+  return OdSmartPtr<OdDbMLeaderObjectContextData>(new OdDbMLeaderObjectContextData(), kOdAdopt);
+}
+
+void OdDbMLeaderObjectContextData::readDwgRecordFields(OdDbDwgFiler* filer) { m_context.readDwgContext(filer); }
+
+void OdDbMLeaderObjectContextData::writeDwgRecordFields(OdDbDwgFiler* filer) const {
+  m_context.writeDwgContext(filer);
+}
+
+void OdDbMLeaderObjectContextData::readDxfRecordFields(OdDbDxfFiler* filer) {
+  const OdResult result = m_context.readDxfContext(filer, true);
+  if (result != eOk) throw OdError(result);
+}
+
+void OdDbMLeaderObjectContextData::writeDxfRecordFields(OdDbDxfFiler* filer) const {
+  m_context.writeDxfContext(filer, true);
+}
+
+OdDbObjectContextDataPtr OdDbMLeaderObjectContextData::duplicate() const {
+  OdSmartPtr<OdDbMLeaderObjectContextData> copy = createObject();
+  copy->copyBaseFrom(*this);
+  copy->m_context = m_context;
+  return OdDbObjectContextDataPtr(copy.get());
+}
+
+void OdDbMLeaderObjectContextData::copyRecordFrom(const OdDbObjectContextData& source) {
+  OdDbObjectContextData::copyRecordFrom(source);
+  if (const auto* other = dynamic_cast<const OdDbMLeaderObjectContextData*>(&source)) m_context = other->m_context;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The entity
+
+void OdDbMLeader::rxInit() {
+  rxInitCheck(g_classDesc);
+  g_classDesc = createClassDescriptor(OD_T("AcDbMLeader"), OdDbEntity::desc(), &newPairedObject, 27, 25, 0x401,
+                                      OD_T("MULTILEADER"), OD_T("ACDB_MLEADER_CLASS"), 0x83);
+}
+
+void OdDbMLeader::rxUninit() {
+  rxUninitCheck(g_classDesc);
+  retireClassDescriptor(g_classDesc);
+  g_classDesc = nullptr;
+}
+
+OdDbMLeaderPtr OdDbMLeader::createObject() {
+  if (!desc()) throw OdError(eNotInitializedYet);
+  return OdDbMLeaderPtr(desc()->createInstance());
+}
+
+OdDbMLeaderPtr OdDbMLeader::tryCast(const OdRxObject* object) {
+  if (!object || !desc()) return OdDbMLeaderPtr();
+  return OdDbMLeaderPtr::cast(object);
+}
+
+OdDbMLeader::~OdDbMLeader() = default;
+
+OdDbObjectId OdDbMLeader::fetchStyleId() const {
+  requireReadable();
+  return impl(this)->m_styleId;
+}
+
+void OdDbMLeader::assignStyleId(const OdDbObjectId& styleId) {
+  requireWritable();
+  impl(this)->m_styleId = styleId;
+}
+
+OdInt32 OdDbMLeader::fetchLeaderLineCount() const {
+  requireReadable();
+  const OdDbMLeaderAnnotContextImpl* context = impl(this)->currentContextData(this, nullptr);
+  OdInt32 count = 0;
+  for (const MLeaderRoot& root : context->m_roots) count += OdInt32(root.lines.length());
+  return count;
+}
+
+bool OdDbMLeader::fetchIsAnnotative() const {
+  requireReadable();
+  return impl(this)->m_enableAnnotationScale;
+}
+
+OdInt16 OdDbMLeader::fetchContentType() const {
+  requireReadable();
+  return impl(this)->m_contentType;
+}
+
+OdResult OdDbMLeader::planeOf(OdGePlane& plane, OdInt32& planarity) const {
+  requireReadable();
+  const OdDbMLeaderAnnotContextImpl* context = impl(this)->currentContextData(this, nullptr);
+  plane = OdGePlane(context->m_planeOrigin, context->planeNormal());
+  planarity = 1;
+  return eOk;
+}
+
+namespace {
+
+void transformContext(OdDbMLeaderAnnotContextImpl& c, const OdGeMatrix3d& xform) {
+  const double scale = OdGeMatrix3d::transformVector(xform, OdGeVector3d(1.0, 0.0, 0.0)).length();
+  for (MLeaderRoot& root : c.m_roots) {
+    root.connectionPoint.transformBy(xform);
+    root.direction.transformBy(xform);
+    if (!root.direction.isNegligible()) root.direction.makeUnitLength();
+    root.landingDistance *= scale;
+    for (MLeaderLine& line : root.lines)
+      for (OdGePoint3d& vertex : line.vertices) vertex.transformBy(xform);
+  }
+  c.m_contentBasePoint.transformBy(xform);
+  c.m_planeOrigin.transformBy(xform);
+  c.m_planeXAxis.transformBy(xform);
+  c.m_planeYAxis.transformBy(xform);
+  if (!c.m_planeXAxis.isNegligible()) c.m_planeXAxis.makeUnitLength();
+  if (!c.m_planeYAxis.isNegligible()) c.m_planeYAxis.makeUnitLength();
+  c.m_textHeight *= scale;
+  c.m_landingGap *= scale;
+  c.m_arrowSize *= scale;
+  c.m_overallScale *= scale;
+  if (CMLContent* content = c.m_content.get()) {
+    content->m_location.transformBy(xform);
+    content->m_normal.transformBy(xform);
+    if (!content->m_normal.isNegligible()) content->m_normal.makeUnitLength();
+  }
+  if (MLContent_Text* text = c.textContent()) {
+    text->m_direction.transformBy(xform);
+    if (!text->m_direction.isNegligible()) text->m_direction.makeUnitLength();
+    text->m_width *= scale;
+    text->m_height *= scale;
+  }
+  if (MLContent_Block* block = c.blockContent()) {
+    block->m_scale = OdGeScale3d(block->m_scale.sx * scale, block->m_scale.sy * scale, block->m_scale.sz * scale);
+    block->m_transform.multiplyFromLeft(xform);
+  }
+}
+
+}  // namespace
+
+OdResult OdDbMLeader::applyTransformDefault(const OdGeMatrix3d& xform) {
+  requireWritable();
+  if (!xform.isOrthogonalUniformScale()) return eCannotTransformByNonUniformScalingMatrix;
+  OdDbMLeaderImpl* self = impl(this);
+  transformContext(self->m_context, xform);
+  if (OdDbContextDataStore* store = self->contextDataStore()) {
+    for (const OdRxObjectPtr& data : store->dataList(OdString(kAnnotationScalesCollection)))
+      if (auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(data.get())) transformContext(record->context(), xform);
+  }
+  return eOk;
+}

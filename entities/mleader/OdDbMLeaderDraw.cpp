@@ -1,0 +1,436 @@
+// Drawing of a multileader: its content (an MText or a block reference), then each leader line
+// with its arrowhead, and each root's landing; and its extents.
+
+#include <cmath>
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "entities/OdDbBlockReference.h"
+#include "entities/dimension/OdDbArrowBlockBuilder.h"
+#include "entities/mleader/OdDbMLeader.h"
+#include "entities/mleader/OdDbMLeaderImpl.h"
+#include "entities/mleader/OdDbMLeaderStyle.h"
+#include "geometry/OdGeExtents3d.h"
+#include "geometry/OdGeNurbCurve3d.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiViewportGeometry.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldGeometry.h"
+#include "runtime/OdError.h"
+#include "text/mtext/OdDbMText.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The style of the entity; the defaults of a new style when its id does not open.
+OdDbMLeaderStyleValues styleValues(const OdDbMLeaderImpl* self) {
+  OdDbObjectPtr object = self->m_styleId.isNull() ? OdDbObjectPtr() : self->m_styleId.fetchObject();
+  if (object.isNull()) return OdDbMLeaderStyleValues();
+  OdDbMLeaderStylePtr style = OdDbMLeaderStyle::tryCast(object.get());
+  if (style.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbMLeaderStyle::desc());
+  return *OdDbMLeaderStyleImpl::getImpl(style.get());
+}
+
+bool isByBlock(const OdCmColor& color) {
+  return color.methodCode() == 0xC1 || (color.methodCode() == 0xC3 && color.colorIndexValue() == 0);
+}
+
+// ByBlock becomes the colour the entity is drawn with.
+OdCmColor resolved(const OdCmColor& color, OdCmRawColor drawnWith) {
+  if (!isByBlock(color)) return color;
+  OdCmColor result;
+  result.setRawValue(drawnWith.rawValue());
+  return result;
+}
+
+struct DrawState {
+  const OdDbMLeader* entity;
+  const OdDbMLeaderImpl* self;
+  const OdDbMLeaderAnnotContextImpl* context;
+  OdDbMLeaderStyleValues style;
+  OdGiGeometry* geometry;
+  OdGiSubEntityTraits* traits;
+  OdCmRawColor drawnWith;
+  OdInt32 regenKind;
+};
+
+OdCmColor leaderColor(const DrawState& s) {
+  return (s.self->m_overrideFlags & kOverrideLeaderLineColor) ? s.self->m_leaderLineColor : s.style.m_leaderLineColor;
+}
+
+void assignColor(const DrawState& s, const OdCmColor& color) {
+  if (!s.traits) return;
+  const OdCmColor c = resolved(color, s.drawnWith);
+  if (c.methodCode() == 0xC0)
+    s.traits->assignColorIndex(256);
+  else if (c.methodCode() == 0xC8)
+    s.traits->assignColorIndex(257);
+  else
+    s.traits->assignTrueColor(OdCmRawColor(c.rawValue()));
+}
+
+void assignMarker(const DrawState& s, OdInt32 marker) {
+  if (s.traits) s.traits->assignSelectionMarker(marker);
+}
+
+OdDbDatabase* databaseOf(const DrawState& s) { return s.entity->residentDatabase(); }
+
+}  // namespace
+
+// The content as a temporary MText; null without text content.
+static OdDbMTextPtr odDbMLeaderContentMText(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& c) {
+  const MLContent_Text* t = c.textContent();
+  if (!t) return OdDbMTextPtr();
+  const OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(entity);
+  OdDbMTextPtr m = OdDbMText::createObject();
+  if (OdDbDatabase* db = entity->residentDatabase()) m->applyDatabaseDefaults(db);
+  if (!t->m_normal.isNegligible()) m->setPlaneNormal(t->m_normal);
+  if (!t->m_direction.isNegligible()) m->setXAxisDirection(t->m_direction);
+  m->setInsertionPoint(t->m_location);
+  if (!t->m_textStyleId.isNull()) m->setStyleId(t->m_textStyleId);
+  m->setColorFrom(t->m_color);
+  if (t->m_attachment >= 1 && t->m_attachment <= 3) m->setHorizontalMode(t->m_attachment - 1);
+  if (c.m_textHeight > 1e-10) m->setCharHeight(c.m_textHeight);
+  if (t->m_flowDirection >= 1 && t->m_flowDirection <= 5) m->setFlowMode(t->m_flowDirection);
+  if (t->m_lineSpacingFactor > 0.0) m->setLineGapFactor(t->m_lineSpacingFactor);
+  if (t->m_lineSpacingStyle == 1 || t->m_lineSpacingStyle == 2) m->setLineGapRule(t->m_lineSpacingStyle);
+  if (std::fabs(t->m_width) > 1e-10) m->setBoxWidth(t->m_width);
+  OdString contents = t->m_contents;
+  if (self->m_textAttachmentDirection == 0 && (c.m_textLeftAttachment == 8 || c.m_textRightAttachment == 8))
+    contents = OdString(OD_T("\\L")) + contents;
+  m->setRawContents(contents);
+  if (t->m_backgroundFill) {
+    m->setMaskFilled(true);
+    m->setMaskColor(t->m_backgroundColor);
+    if (t->m_backgroundScale > 0.0) m->setMaskBorderScale(t->m_backgroundScale);
+    m->setMaskTransparency(t->m_backgroundTransparency);
+    m->setMaskUsesDrawingBackground(t->m_backgroundMaskFill);
+  }
+  if (!entity->fetchLayerId().isNull()) m->setLayerById(entity->fetchLayerId(), true, true);
+  return m;
+}
+
+// The block content as a temporary block reference; null without block content.
+static OdDbBlockReferencePtr odDbMLeaderContentBlock(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& c,
+                                              const OdDbMLeaderStyleValues* style) {
+  const MLContent_Block* b = c.blockContent();
+  if (!b || b->m_blockId.isNull()) return OdDbBlockReferencePtr();
+  const OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(entity);
+  OdDbBlockReferencePtr ref = OdDbBlockReference::newInstance();
+  if (OdDbDatabase* db = entity->residentDatabase()) ref->applyDatabaseDefaults(db);
+  ref->assignBlockRecord(b->m_blockId);
+  const bool ownColor = (self->m_overrideFlags & kOverrideBlockColor) || !style;
+  ref->setColorFrom(ownColor ? b->m_color : style->m_blockContentColor);
+  if (!b->m_normal.isNegligible()) ref->assignNormal(b->m_normal);
+  ref->assignPosition(b->m_location);
+  if (!entity->fetchLayerId().isNull()) ref->setLayerById(entity->fetchLayerId(), true, true);
+  // The content's own scale is the one the file measured the leaders against.
+  ref->assignScaleFactors(b->m_scale);
+  const bool ownRotation = (self->m_overrideFlags & kOverrideBlockRotation) || !style;
+  ref->assignRotation(ownRotation ? b->m_rotation : style->m_blockContentRotation);
+  return ref;
+}
+
+namespace {
+
+// The four corners of the text actually set: top left, top right, bottom right, bottom left.
+bool textFrameCorners(const OdDbMText* m, OdGePoint3d corners[4]) {
+  OdArray<OdGePoint3d> box;
+  m->boxCorners(box);
+  if (box.length() < 4) return false;
+  OdGePoint3d tl = box[0], tr = box[1], bl = box[2], br = box[3];
+  OdGeVector3d x = m->xAxisDirection();
+  if (!x.isNegligible()) x.makeUnitLength();
+  double w = tl.distanceTo(tr) - m->measuredWidth();
+  if (w > 0.0) {
+    switch (m->horizontalModeOfAttachment()) {
+      case 1:
+        w /= 2.0;
+        tr -= x * w;
+        br -= x * w;
+        tl += x * w;
+        bl += x * w;
+        break;
+      case 2:
+        tl += x * w;
+        bl += x * w;
+        break;
+      default:
+        tr -= x * w;
+        br -= x * w;
+        break;
+    }
+  }
+  corners[0] = tl;
+  corners[1] = tr;
+  corners[2] = br;
+  corners[3] = bl;
+  return true;
+}
+
+void drawTextFrame(const DrawState& s, const OdDbMText* m, double gap) {
+  if (!(std::fabs(m->measuredWidth()) > 1e-100 && std::fabs(m->measuredHeight()) > 1e-100)) return;
+  OdGePoint3d f[5];
+  if (!textFrameCorners(m, f)) return;
+  OdGeVector3d x = m->xAxisDirection(), normal = m->planeNormal();
+  if (x.isNegligible() || normal.isNegligible()) return;
+  x.makeUnitLength();
+  normal.makeUnitLength();
+  const double a = gap / std::sin(kPi / 4.0);
+  OdGeVector3d d1 = x * a, d2 = x * a;
+  d1.rotateAbout(kPi / 4.0, normal);
+  d2.rotateAbout(-kPi / 4.0, normal);
+  f[0] -= d2;
+  f[1] += d1;
+  f[2] += d2;
+  f[3] -= d1;
+  f[4] = f[0];
+  s.geometry->drawPolylinePoints(5, f, &normal, -1);
+}
+
+// The arrowhead block a line uses.
+OdDbObjectId arrowBlockFor(const OdDbMLeaderImpl* self, const OdDbMLeaderStyleValues& style, OdInt32 lineIndex) {
+  const OdDbObjectId entityArrow =
+      (self->m_overrideFlags & kOverrideArrowheadId) ? self->m_arrowheadId : style.m_arrowSymbolId;
+  const OdUInt32 n = self->m_arrowEntries.length();
+  if (n == 0 || lineIndex > 1 || OdUInt32(lineIndex) > n || lineIndex < 0) return entityArrow;
+  const MLeaderArrowEntry& first = self->m_arrowEntries[0];
+  const MLeaderArrowEntry& last = self->m_arrowEntries[n - 1];
+  if (lineIndex == 0) {
+    if (n > 1) return first.entryFlag ? first.arrowheadId : last.arrowheadId;
+    return first.entryFlag ? entityArrow : first.arrowheadId;
+  }
+  if (n > 1) return first.entryFlag ? last.arrowheadId : first.arrowheadId;
+  return first.entryFlag ? first.arrowheadId : entityArrow;
+}
+
+// The angle of d about the normal, from the x axis of the normal's frame.
+double angleInFrame(const OdGeVector3d& d, const OdGeVector3d& normal) {
+  const OdGeMatrix3d toPlane = OdGeMatrix3d::worldToNormalFrame(normal);
+  const OdGeVector3d local = OdGeMatrix3d::transformVector(toPlane, d);
+  double r = std::atan2(local.y, local.x);
+  if (r < 0.0) r += 2.0 * kPi;
+  return r;
+}
+
+// Draws one arrowhead at the first vertex and pulls that vertex back by the arrow size, unless the
+// arrow leaves the line whole.
+void drawArrowhead(const DrawState& s, double size, const OdCmColor& color, OdArray<OdGePoint3d>& points,
+                   OdInt32 lineIndex) {
+  if (std::fabs(size) <= 1e-10 || points.length() < 2) return;
+  OdGeVector3d d = points[0] - points[1];
+  if (d.length() < 2.0 * size) return;
+  const OdGeVector3d normal = s.context->planeNormal();
+  const double r = angleInFrame(d, normal);
+  d.makeUnitLength();
+  const OdDbObjectId blockId = arrowBlockFor(s.self, s.style, lineIndex);
+  OdDbObjectPtr object = blockId.isNull() ? OdDbObjectPtr() : blockId.fetchObject();
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecordPtr::cast(object.get());
+  assignColor(s, color);
+  if (!block.isNull()) {
+    OdDbBlockReferencePtr ref = OdDbBlockReference::newInstance();
+    if (OdDbDatabase* db = databaseOf(s)) ref->applyDatabaseDefaults(db);
+    ref->assignBlockRecord(blockId);
+    if (!s.entity->fetchLayerId().isNull()) ref->setLayerById(s.entity->fetchLayerId(), true, true);
+    ref->setColorFrom(resolved(color, s.drawnWith));
+    ref->assignNormal(normal);
+    ref->assignPosition(points[0]);
+    ref->assignScaleFactors(OdGeScale3d(size, size, size));
+    ref->assignRotation(r);
+    s.geometry->drawNestedDrawable(ref.get());
+    if (!isNonTrimmingArrowName(block->recordName())) points[0] -= d * size;
+    return;
+  }
+  // The built-in closed filled arrow.
+  OdGeMatrix3d xform = OdGeMatrix3d::makeTranslationMatrix(points[0].asVector());
+  xform.multiplyFromRight(OdGeMatrix3d::makeUniformScaling(size));
+  xform.multiplyFromRight(OdGeMatrix3d::normalFrameToWorld(normal));
+  xform.multiplyFromRight(OdGeMatrix3d::makeRotationMatrix(r, OdGeVector3d(0.0, 0.0, 1.0)));
+  OdGePoint3d triangle[3] = {OdGePoint3d(-1.0, 1.0 / 6.0, 0.0), OdGePoint3d(0.0, 0.0, 0.0),
+                             OdGePoint3d(-1.0, -1.0 / 6.0, 0.0)};
+  for (OdGePoint3d& p : triangle) p.transformBy(xform);
+  if (s.traits) {
+    OdDbDatabase* db = databaseOf(s);
+    s.traits->assignFillMode(!db || db->getFILLMODE() ? kGiFillAlways : kGiFillNever);
+    s.traits->assignDrawFlags(0x10);
+  }
+  s.geometry->drawPolygonPoints(3, triangle);
+  if (s.traits) {
+    s.traits->assignFillMode(kGiFillNever);
+    s.traits->assignDrawFlags(0);
+  }
+  points[0] -= d * size;
+}
+
+void drawSpline(const DrawState& s, const MLeaderRoot& root, OdArray<OdGePoint3d> points) {
+  OdGePoint3dArray fit;
+  for (const OdGePoint3d& p : points) {
+    if (!fit.isEmpty() && fit[fit.length() - 1].isEqualTo(p)) return;  // coincident points: not drawn
+    fit.append(p);
+  }
+  if (fit.length() < 2) return;
+  OdGeVector3d start = fit[1] - fit[0];
+  OdGeVector3d end = root.attachmentDirection != 0 ? fit[fit.length() - 1] - fit[fit.length() - 2] : root.direction;
+  OdGeTolerance tol{1e-10, 1e-10};
+  int status = 0;
+  start.normalizeWithStatus(tol, status);
+  end.normalizeWithStatus(tol, status);
+  OdGeNurbCurve3d curve;
+  curve.setFitData(fit, start, end, 0);
+  s.geometry->drawNurbsCurve(curve);
+}
+
+void drawLeaders(const DrawState& s) {
+  const OdDbMLeaderImpl* self = s.self;
+  const OdDbMLeaderAnnotContextImpl* c = s.context;
+  if (self->m_leaderLineType == 0) return;
+  const OdGeVector3d normal = c->planeNormal();
+  const OdCmColor entityLeaderColor = leaderColor(s);
+  const OdDbObjectId styleLinetype =
+      (self->m_overrideFlags & kOverrideLeaderLinetype) ? self->m_leaderLinetypeId : s.style.m_leaderLineTypeId;
+  const OdInt32 styleWeight =
+      (self->m_overrideFlags & kOverrideLeaderLineWeight) ? self->m_leaderLineWeight : s.style.m_leaderLineWeight;
+  for (const MLeaderRoot& root : c->m_roots) {
+    bool landing = false;
+    OdGePoint3d p0 = root.connectionPoint, p1 = root.connectionPoint;
+    if (root.attachmentDirection != 1) {
+      if (self->m_enableDogleg && std::fabs(root.landingDistance) > 1e-8 && self->m_leaderLineType != 2) {
+        landing = true;
+        p1 = root.connectionPoint + root.direction * root.landingDistance;
+      } else {
+        p0 = p1 = root.connectionPoint + root.direction * root.landingDistance;
+      }
+    }
+    for (const MLeaderLine& line : root.lines) {
+      const OdCmColor color = (line.overrideFlags & kLineOverrideColor) ? line.color : entityLeaderColor;
+      assignMarker(s, line.lineIndex + 1);
+      OdArray<OdGePoint3d> points = line.vertices;
+      const OdInt16 type = (line.overrideFlags & kLineOverrideType) ? line.leaderLineType : self->m_leaderLineType;
+      if (type == 1 || type == 2) points.append(p0);
+      if (s.traits) {
+        s.traits->assignLinetype(s.entity->fetchLinetypeId().stub());
+        s.traits->assignLineWeight(s.entity->fetchLineweight());
+      }
+      const double arrowSize = (line.overrideFlags & kLineOverrideArrowSize) ? line.arrowSize : c->m_arrowSize;
+      drawArrowhead(s, arrowSize, (line.overrideFlags & kLineOverrideColor) ? line.color : entityLeaderColor, points,
+                    line.lineIndex);
+      assignMarker(s, line.lineIndex + 5001);
+      assignColor(s, color);
+      if (s.traits) {
+        const OdDbObjectId linetype = (line.overrideFlags & kLineOverrideLinetype) ? line.linetypeId : styleLinetype;
+        if (!linetype.isNull()) s.traits->assignLinetype(linetype.stub());
+        if (styleWeight != -2 || s.regenKind == kGiRegenForExplode) s.traits->assignLineWeight(styleWeight);
+      }
+      if (points.length() < 2) continue;
+      if (type == 1) s.geometry->drawPolylinePoints(OdInt32(points.length()), points.getPtr(), &normal, -1);
+      else if (type == 2) drawSpline(s, root, points);
+    }
+    if (landing) {
+      assignMarker(s, root.index + 10001);
+      assignColor(s, entityLeaderColor);
+      const OdGePoint3d pair[2] = {p0, p1};
+      s.geometry->drawPolylinePoints(2, pair, &normal, -1);
+    }
+  }
+}
+
+void drawContent(const DrawState& s) {
+  const OdDbMLeaderImpl* self = s.self;
+  const OdDbMLeaderAnnotContextImpl& c = *s.context;
+  if (c.m_contentKind == kMLeaderBlockContent) {
+    OdDbBlockReferencePtr ref = odDbMLeaderContentBlock(s.entity, c, &s.style);
+    if (ref.isNull()) return;
+    ref->setColorFrom(resolved(ref->fetchColor(), s.drawnWith));
+    assignMarker(s, 15004);
+    s.geometry->drawNestedDrawable(ref.get());
+    return;
+  }
+  if (c.m_contentKind != kMLeaderMTextContent) return;
+  OdDbMTextPtr m = odDbMLeaderContentMText(s.entity, c);
+  if (m.isNull()) return;
+  m->setLinetypeById(s.entity->fetchLinetypeId(), true);
+  m->setLineweightValue(s.entity->fetchLineweight(), true);
+  m->setLinetypeScaleValue(s.entity->fetchLinetypeScale(), true);
+  const OdCmColor textColor = (self->m_overrideFlags & kOverrideTextColor) ? c.textContent()->m_color : s.style.m_textColor;
+  m->setColorFrom(resolved(textColor, s.drawnWith));
+  assignMarker(s, 15001);
+  s.geometry->drawNestedDrawable(m.get());
+  assignColor(s, leaderColor(s));
+  if (self->m_leaderLineType == 0 || c.textContent()->m_contents.isEmpty()) return;
+  if (self->m_enableFrameText) {
+    assignMarker(s, 15002);
+    drawTextFrame(s, m.get(), c.m_landingGap);
+  }
+}
+
+void drawMLeader(const OdDbMLeader* entity, const OdGiCommonDraw* draw, OdGiGeometry* geometry) {
+  const OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(entity);
+  if (self->m_enableAnnotationScale && self->contextDataStore() && !self->hasCurrentScaleData(entity) &&
+      self->contextDataStore()->dataCount(OdString(kAnnotationScalesCollection)) != 0)
+    return;
+  DrawState s{entity, self, self->currentContextData(entity, draw), styleValues(self), geometry, draw->entityTraits(),
+              OdCmRawColor(), draw->regenerationKind()};
+  if (s.traits) s.drawnWith = s.traits->currentTrueColor();
+  drawContent(s);
+  drawLeaders(s);
+}
+
+// The points of the leaders (not the content) with their arrowheads.
+void leaderPointsExtents(const OdDbMLeaderImpl* self, const OdDbMLeaderAnnotContextImpl& c, OdGeExtents3d& box) {
+  for (const MLeaderRoot& root : c.m_roots) {
+    const bool landing = self->m_enableDogleg && root.attachmentDirection != 1 && root.landingDistance > 1e-8 &&
+                         self->m_leaderLineType != 2;
+    const OdGePoint3d first =
+        landing ? root.connectionPoint : root.connectionPoint + root.direction * root.landingDistance;
+    for (const MLeaderLine& line : root.lines) {
+      box.includePoint(first);
+      if (landing) box.includePoint(root.connectionPoint + root.direction * root.landingDistance);
+      for (const OdGePoint3d& v : line.vertices) box.includePoint(v);
+    }
+  }
+}
+
+}  // namespace
+
+bool OdDbMLeader::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
+  requireReadable();
+  if (!worldDraw || !worldDraw->worldGeometry()) return true;
+  const OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(this);
+  if (worldDraw->regenerationKind() == kGiRegenForExtents) {
+    OdGeExtents3d box;
+    leaderPointsExtents(self, *self->currentContextData(this, worldDraw), box);
+    if (box.isNonEmpty()) worldDraw->worldGeometry()->declareDrawableBox(box.minPoint(), box.maxPoint());
+    return true;
+  }
+  drawMLeader(this, worldDraw, worldDraw->worldGeometry());
+  return true;
+}
+
+void OdDbMLeader::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
+  requireReadable();
+  if (viewportDraw && viewportDraw->viewportGeometry()) drawMLeader(this, viewportDraw, viewportDraw->viewportGeometry());
+}
+
+OdResult OdDbMLeader::geometricExtents(OdGeExtents3d& extents) const {
+  requireReadable();
+  const OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(this);
+  const OdDbMLeaderAnnotContextImpl& c = *self->currentContextData(this, nullptr);
+  OdGeExtents3d box;
+  if (c.m_contentKind == kMLeaderMTextContent) {
+    OdDbMTextPtr m = odDbMLeaderContentMText(this, c);
+    OdGeExtents3d text;
+    if (!m.isNull() && m->geometricExtents(text) == eOk && text.isNonEmpty()) box.includeExtents(text);
+  } else if (c.m_contentKind == kMLeaderBlockContent) {
+    OdDbMLeaderStyleValues style = styleValues(self);
+    OdDbBlockReferencePtr ref = odDbMLeaderContentBlock(this, c, &style);
+    OdGeExtents3d block;
+    if (!ref.isNull() && ref->geometricExtents(block) == eOk && block.isNonEmpty()) box.includeExtents(block);
+  }
+  leaderPointsExtents(self, c, box);
+  if (!box.isNonEmpty()) return eInvalidExtents;
+  extents = box;
+  return eOk;
+}

@@ -1,0 +1,241 @@
+// Multileaders and their styles through the DWG and DXF filers of each version that has them, and
+// damaged records: refused counts, roots without lines, contexts that start wrongly.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "database/filers/OdDbRecordingFiler.h"
+#include "database/filers/OdDwgFileStream.h"
+#include "entities/mleader/OdDbMLeader.h"
+#include "entities/mleader/OdDbMLeaderImpl.h"
+#include "entities/mleader/OdDbMLeaderStyle.h"
+#include "runtime/OdError.h"
+#include "tests/entities/mleader/MLeaderTestSupport.h"
+#include "tests/support/DxfTestSupport.h"
+
+namespace entities_mleader_filing_test {
+
+namespace {
+
+using mleadertest::describe;
+
+class MLeaderFilingTest : public NewDatabaseFixture {
+ protected:
+  // Text content, two roots (one with a spline line of its own colour), arrowhead entries and a
+  // block attribute: every list the records carry.
+  OdDbMLeaderPtr sample() {
+    OdDbMLeaderPtr leader = OdDbMLeader::createObject();
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    mleadertest::addRoot(self->m_context, OdGePoint3d(10, 5, 0), OdGeVector3d(1, 0, 0), 2.0,
+                         {OdGePoint3d(0, 0, 0), OdGePoint3d(4, 5, 0)});
+    mleadertest::addRoot(self->m_context, OdGePoint3d(30, 5, 0), OdGeVector3d(-1, 0, 0), 2.0,
+                         {OdGePoint3d(40, 0, 0)});
+    MLeaderLine& line = self->m_context.m_roots[1].lines[0];
+    line.leaderLineType = 2;
+    line.color.setColorIndexValue(3);
+    line.overrideFlags = kLineOverrideType | kLineOverrideColor;
+    line.lineWeight = 35;
+    self->m_context.m_roots[1].attachmentDirection = 1;
+    auto* text = static_cast<MLContent_Text*>(self->m_context.setContentKind(kMLeaderMTextContent));
+    text->m_contents = OdString(OD_T("Part\\P42"));
+    text->m_location = OdGePoint3d(12, 7, 0);
+    text->m_direction = OdGeVector3d(1, 0, 0);
+    text->m_width = 14.5;
+    text->m_columnHeights.append(3.0);
+    self->m_context.m_textHeight = 2.5;
+    self->m_context.m_textLeftAttachment = 1;
+    self->m_context.m_textRightAttachment = 6;
+    self->m_context.m_topAttachment = 10;
+    self->m_context.m_bottomAttachment = 8;
+    self->m_textAttachmentDirection = 1;
+    self->m_flag295 = true;
+    self->m_overrideFlags = kOverrideLeaderLineColor | kOverrideTextColor;
+    self->m_leaderLineColor.setColorIndexValue(1);
+    MLeaderArrowEntry entry;
+    entry.entryFlag = true;
+    self->m_arrowEntries.append(entry);
+    MLeaderBlockAttribute attribute;
+    attribute.text = OdString(OD_T("A-1"));
+    attribute.uiIndex = 2;
+    attribute.width = 1.5;
+    self->m_blockAttributes.append(attribute);
+    return leader;
+  }
+
+  // What a reader of that version gets back from the sample.
+  static std::string expectedAt(OdDbMLeader* source, int version, bool dxf) {
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(source);
+    // DWG records carry the arrowhead entries up to the 2007 form only; DXF always.
+    if (!dxf && version > 27) self->m_arrowEntries.clear();
+    if (version <= 27) {
+      for (MLeaderRoot& root : self->m_context.m_roots) {
+        root.attachmentDirection = 0;
+        for (MLeaderLine& line : root.lines) line = [&] {
+          MLeaderLine plain;
+          plain.vertices = line.vertices;
+          plain.lineIndex = line.lineIndex;
+          plain.rootIndex = line.rootIndex;
+          return plain;
+        }();
+      }
+      self->m_context.m_topAttachment = self->m_context.m_bottomAttachment = 9;
+      self->m_textAttachmentDirection = 0;
+    }
+    if (version <= 29) self->m_flag295 = false;
+    return describe(source);
+  }
+};
+
+TEST_F(MLeaderFilingTest, RecordsReadBackAtEachVersion) {
+  for (bool dxf : {false, true}) {
+    for (int version : {OdDb::kDwgVersionR2007, OdDb::kDwgVersionR2010, OdDb::kDwgVersionR2013}) {
+      SCOPED_TRACE(::testing::Message() << (dxf ? "dxf " : "dwg ") << version);
+      OdDbMLeaderPtr source = sample();
+      OdDbMLeaderPtr back = OdDbMLeader::createObject();
+      if (dxf) {
+        dxftest::Ascii out(version, m_db.get());
+        out.writeToMemory();
+        OdDbMLeaderImpl::getImpl(source.get())->writeDxfOwnFields(out.filer.get());
+        std::string bytes = out.written() + "  0\nEOF\n";
+        dxftest::Ascii in(version, m_db.get());
+        in.readFrom(bytes);
+        ASSERT_EQ(OdDbMLeaderImpl::getImpl(back.get())->readDxfOwnFields(in.filer.get()), eOk);
+      } else {
+        OdSmartPtr<OdDbRecordingDwgFiler> filer =
+            OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, static_cast<OdDb::DwgVersion>(version));
+        OdDbMLeaderImpl::getImpl(source.get())->writeDwgOwnFields(filer.get());
+        // What follows in a record: the reader must end exactly where it starts.
+        filer->writeInt32(0x5A5A);
+        filer->rewind();
+        ASSERT_EQ(OdDbMLeaderImpl::getImpl(back.get())->readDwgOwnFields(filer.get()), eOk);
+        EXPECT_EQ(filer->readInt32(), 0x5A5A);
+      }
+      EXPECT_EQ(describe(back.get()), expectedAt(source.get(), version, dxf));
+    }
+  }
+}
+
+TEST_F(MLeaderFilingTest, StyleRecordsReadBackAtEachVersion) {
+  for (int version : {OdDb::kDwgVersionR2007, OdDb::kDwgVersionR2010, OdDb::kDwgVersionR2013}) {
+    SCOPED_TRACE(version);
+    OdDbMLeaderStylePtr source = OdDbMLeaderStyle::createObject();
+    source->assign_arrowSize(2.5);
+    source->assign_defaultMTextContents(OdString(OD_T("Note")));
+    source->assign_enableDogleg(false);
+    source->assignTextAttachmentType(7, 4);
+    source->assign_flag298(true);
+    dxftest::Ascii out(version, m_db.get());
+    out.writeToMemory();
+    source->writeDxfFields(out.filer.get());
+    std::string bytes = out.written() + "  0\nEOF\n";
+    dxftest::Ascii in(version, m_db.get());
+    in.readFrom(bytes);
+    OdDbMLeaderStylePtr back = OdDbMLeaderStyle::createObject();
+    ASSERT_EQ(back->readDxfFields(in.filer.get()), eOk);
+    EXPECT_DOUBLE_EQ(back->fetch_arrowSize(), 2.5);
+    EXPECT_EQ(back->fetch_defaultMTextContents(), OdString(OD_T("Note")));
+    EXPECT_FALSE(back->fetch_enableDogleg());
+    EXPECT_EQ(back->fetchTextAttachmentType(4), version > 27 ? 7 : 9);
+    EXPECT_EQ(back->fetch_flag298(), version >= 30);
+    EXPECT_THROW(back->fetchTextAttachmentType(5), OdError);
+  }
+}
+
+TEST_F(MLeaderFilingTest, StyleLengthsFollowTheDrawingUnits) {
+  OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+  EXPECT_DOUBLE_EQ(style->fetch_landingGap(), 0.09);
+  EXPECT_DOUBLE_EQ(style->fetch_doglegLength(), 0.36);
+  m_db->setMEASUREMENT(1);
+  style->applyDatabaseDefaults(m_db.get());
+  EXPECT_DOUBLE_EQ(style->fetch_landingGap(), 2.0);
+  EXPECT_DOUBLE_EQ(style->fetch_doglegLength(), 8.0);
+  EXPECT_DOUBLE_EQ(style->fetch_arrowSize(), 4.0);
+  EXPECT_EQ(style->fetch_textStyleId(), m_db->getTEXTSTYLE());
+  EXPECT_TRUE(OdDbMLeaderStyle::isValidStyleName(OdString(OD_T("Callout 2"))));
+  EXPECT_FALSE(OdDbMLeaderStyle::isValidStyleName(OdString(OD_T("A/B"))));
+}
+
+// A DWG record of the given root count and nothing else.
+OdBinaryData recordWithRootCount(dxftest::StreamController& controller, OdInt32 count, OdUInt64& bits) {
+  OdStaticRxObject<OdDwgFileStream> out;
+  out.beginObjectWrite(&controller);
+  out.writeInt32(count);
+  for (int i = 0; i < 8; ++i) out.writeDouble(0.0);
+  bits = out.bitPosition();
+  return out.detachBuffer();
+}
+
+TEST_F(MLeaderFilingTest, ImpossibleCountsAreRefusedBeforeAnythingIsRead) {
+  for (OdInt32 count : {-1, 0x7FFFFFFF, 100000}) {
+    SCOPED_TRACE(count);
+    OdStaticRxObject<dxftest::StreamController> controller;
+    controller.setFileVersion(OdDb::kDwgVersionR2010, 0);
+    controller.setDatabase(m_db.get());
+    OdUInt64 bits = 0;
+    const OdBinaryData bytes = recordWithRootCount(controller, count, bits);
+    OdStaticRxObject<OdDwgFileStream> in;
+    in.beginObjectRead(bytes, static_cast<OdUInt32>(bits), &controller);
+    OdDbMLeaderAnnotContextImpl context;
+    EXPECT_THROW(context.readDwgContext(&in), OdError);
+    EXPECT_TRUE(context.m_roots.isEmpty());
+  }
+}
+
+TEST_F(MLeaderFilingTest, DxfContextsOfUnusualShapeRead) {
+  struct Case {
+    const char* name;
+    std::string groups;
+    OdResult result;
+    unsigned roots;
+    unsigned linesOfFirst;
+    double scale;
+  } cases[] = {
+      // A root that holds no line is closed by its own end marker; the context's fields go on.
+      {"root without lines",
+       dxftest::items({{300, "CONTEXT_DATA{"}, {40, "1.0"}, {302, "LEADER{"}, {10, "1"}, {20, "2"}, {30, "0"},
+                       {303, "}"}, {302, "LEADER{"}, {304, "LEADER_LINE{"}, {10, "5"}, {20, "5"}, {30, "0"},
+                       {12, "9"}, {22, "9"}, {32, "0"}, {305, "}"}, {303, "}"}, {301, "}"}}),
+       eOk, 2, 0, 1.0},
+      {"starts at the scale",
+       dxftest::items({{40, "2.5"}, {290, "0"}, {296, "0"}, {301, "}"}}), eOk, 0, 0, 2.5},
+      {"starts with another group", dxftest::items({{10, "0"}, {20, "0"}, {30, "0"}}), eInvalidInput, 0, 0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = c.groups + "  0\nEOF\n";
+    dxftest::Ascii in(OdDb::kDwgVersionR2010, m_db.get());
+    in.readFrom(bytes);
+    OdDbMLeaderAnnotContextImpl context;
+    EXPECT_EQ(context.readDxfContext(in.filer.get(), false), c.result);
+    EXPECT_EQ(context.m_roots.length(), c.roots);
+    if (c.roots) {
+      EXPECT_EQ(context.m_roots[0].lines.length(), c.linesOfFirst);
+      EXPECT_EQ(context.m_roots[1].lines.length(), 1u);
+      EXPECT_EQ(context.m_roots[1].lines[0].vertices.length(), 1u);
+    }
+    EXPECT_DOUBLE_EQ(context.m_overallScale, c.scale);
+  }
+}
+
+TEST_F(MLeaderFilingTest, ContentKindOwnsItsRecord) {
+  OdDbMLeaderAnnotContextImpl a;
+  auto* block = static_cast<MLContent_Block*>(a.setContentKind(kMLeaderBlockContent));
+  block->m_scale = OdGeScale3d(2, 2, 2);
+  EXPECT_EQ(a.setContentKind(kMLeaderBlockContent), block);
+  OdDbMLeaderAnnotContextImpl b;
+  b.assignFrom(a);
+  ASSERT_NE(b.blockContent(), nullptr);
+  EXPECT_NE(b.blockContent(), a.blockContent());
+  b.blockContent()->m_scale = OdGeScale3d(3, 3, 3);
+  EXPECT_DOUBLE_EQ(a.blockContent()->m_scale.sx, 2.0);
+  b.assignFrom(b);
+  EXPECT_DOUBLE_EQ(b.blockContent()->m_scale.sx, 3.0);
+  EXPECT_EQ(a.setContentKind(3), nullptr);
+  EXPECT_EQ(a.m_contentKind, kMLeaderNoContent);
+  EXPECT_FALSE(a.m_hasBlock || a.m_hasText);
+}
+
+}  // namespace
+
+}  // namespace entities_mleader_filing_test

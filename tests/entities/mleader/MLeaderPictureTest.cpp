@@ -1,0 +1,201 @@
+// Multileaders read from small DXF files and drawn by the software bitmap device: the pixels of
+// their leader lines, arrowheads, landings and content. With RASTOVA_PICTURE_DIR set, each picture
+// is also written there as PNG for a look.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bridge/context/OdGiContextForDbDatabase.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
+#include "devices/bitmap/OdGsBitmapVectorizeView.h"
+#include "devices/raster/ExRasterModule.h"
+#include "entities/mleader/OdDbMLeader.h"
+#include "runtime/OdFlatMemStream.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "tests/bridge/context/GraphicsModules.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DxfTestSupport.h"
+
+namespace entities_mleader_picture_test {
+
+namespace {
+
+constexpr int kSize = 200;
+
+// One multileader: text at (20,0) with a root at (16,0) pointing right, landing 4 long, and one
+// straight leader from (0,-20) (the arrow end) to the root. The world window is fixed at
+// -30..30 by a frame of points at its corners.
+std::string drawing(const char* lineType, const char* arrowSize, const char* dogleg, const char* contents,
+                    const char* vertices = "10\n0\n20\n-20\n30\n0\n") {
+  std::string s = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (const char* corner : {"-30\n20\n-30", "30\n20\n30"}) s += std::string("0\nPOINT\n8\n0\n10\n") + corner + "\n30\n0\n";
+  s += "0\nMULTILEADER\n8\n0\n100\nAcDbMLeader\n270\n2\n300\nCONTEXT_DATA{\n40\n1.0\n10\n20\n20\n0\n30\n0\n"
+       "41\n4.0\n140\n";
+  s += arrowSize;
+  s += "\n145\n0.0\n174\n1\n175\n1\n176\n0\n177\n0\n290\n1\n304\n";
+  s += contents;
+  s += "\n11\n0\n21\n0\n31\n1\n12\n20\n22\n2\n32\n0\n13\n1\n23\n0\n33\n0\n42\n0\n43\n0\n44\n0\n45\n1\n170\n1\n"
+       "90\n-1056964608\n171\n1\n172\n5\n91\n-1073741824\n141\n0\n92\n0\n291\n0\n292\n0\n173\n0\n293\n0\n142\n0\n"
+       "143\n0\n294\n0\n295\n0\n296\n0\n110\n0\n120\n0\n130\n0\n111\n1\n121\n0\n131\n0\n112\n0\n122\n1\n132\n0\n"
+       "297\n0\n302\nLEADER{\n290\n1\n291\n1\n10\n16\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n90\n0\n40\n4\n"
+       "304\nLEADER_LINE{\n";
+  s += vertices;
+  s += "91\n0\n305\n}\n271\n0\n303\n}\n272\n9\n273\n9\n301\n}\n340\n0\n90\n0\n170\n";
+  s += lineType;
+  s += "\n91\n-1056964608\n171\n-2\n290\n1\n291\n";
+  s += dogleg;
+  s += "\n41\n4\n172\n2\n173\n1\n95\n1\n174\n1\n175\n0\n92\n-1056964608\n292\n0\n93\n-1056964608\n10\n1\n20\n1\n"
+       "30\n1\n43\n0\n176\n0\n293\n0\n294\n0\n178\n0\n179\n1\n45\n1\n271\n0\n272\n9\n273\n9\n0\nENDSEC\n0\nEOF\n";
+  return s;
+}
+
+struct Picture {
+  OdSmartPtr<ExBitmapDevice> device;
+  OdGeMatrix3d toDevice;
+  bool drawnAt(double x, double y) const {
+    OdGePoint3d p(x, y, 0);
+    p.transformBy(toDevice);
+    const long px = std::lround(p.x), row = kSize - std::lround(p.y);
+    for (long dx = -1; dx <= 1; ++dx)
+      for (long dy = -1; dy <= 1; ++dy) {
+        const long cx = px + dx, cy = row + dy;
+        if (cx < 0 || cy < 0 || cx >= kSize || cy >= kSize) continue;
+        const OdUInt8* q = device->canvas().pixelAt(OdInt32(cx), OdInt32(cy));
+        if (q[0] | q[1] | q[2]) return true;
+      }
+    return false;
+  }
+  // Any drawn pixel in the world rectangle.
+  bool drawnIn(double x0, double y0, double x1, double y1) const {
+    for (double x = x0; x <= x1; x += 0.25)
+      for (double y = y0; y <= y1; y += 0.25)
+        if (drawnAt(x, y)) return true;
+    return false;
+  }
+};
+
+class MLeaderPictureTest : public DatabaseModuleFixture {
+ protected:
+  void SetUp() override {
+    DatabaseModuleFixture::SetUp();
+    if (HasFatalFailure()) return;
+    m_gi = bridge_graphics_modules::loadGiModule();
+    ASSERT_FALSE(m_gi.isNull());
+  }
+  void TearDown() override {
+    m_entities.clear();
+    m_context = nullptr;
+    m_db = nullptr;
+    m_gi = nullptr;
+    bridge_graphics_modules::dropGiModule();
+    DatabaseModuleFixture::TearDown();
+  }
+
+  Picture draw(std::string bytes, const std::string& name) {
+    m_entities.clear();
+    m_context = nullptr;
+    m_db = dbtest::newDatabase();
+    m_db->readDrawingStream(OdFlatMemStream::createOver(bytes.data(), bytes.size()).get(), false, nullptr, OdString());
+    Picture picture;
+    m_context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
+    m_context->bindDatabase(m_db.get(), true);
+    picture.device = OdRxObjectImpl<ExBitmapDevice>::createObject();
+    std::vector<OdUInt32> palette(256, 0xFFFFFF);
+    palette[0] = 0;
+    picture.device->assignPalette(palette.data(), 256);
+    picture.device->assignBackdropColor(0);
+    OdGsViewPtr made = picture.device->makeView(nullptr, nullptr);
+    picture.device->adoptView(made.get());
+    auto* view = static_cast<OdGsBitmapVectorizeView*>(made.get());
+    view->assignDrawingContext(m_context.get());
+    view->setLineweightPixelScale(0.0);
+    picture.device->setOutputRect({0, kSize, kSize, 0});
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject());
+    for (OdSmartPtr<OdDbObjectIterator> it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+      OdDbObjectPtr entity = it->openCurrent();
+      if (!OdDbMLeader::tryCast(entity.get()).isNull()) ++m_leaders;
+      view->attachDrawable(entity.get(), nullptr);
+      m_entities.push_back(entity);
+    }
+    view->placeCamera(OdGePoint3d(0, 0, 1), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 60, 60, 0);
+    picture.device->updateDevice(nullptr);
+    picture.toDevice = view->combinedTransform();
+    if (const char* folder = std::getenv("RASTOVA_PICTURE_DIR")) {
+      OdRxModule* module = createRasterServicesModule(OdString(OD_T("RxRasterServices")));
+      module->initializeModule();
+      const std::string path = std::string(folder) + "/mleader_" + name + ".png";
+      static_cast<ExRasterModule*>(module)->writeImageFile(picture.device->rasterImageForOutput().get(),
+                                                           OdString(path.c_str()), nullptr);
+      module->uninitializeModule();
+      module->deleteModule();
+    }
+    return picture;
+  }
+
+  OdRxModulePtr m_gi;
+  OdDbDatabasePtr m_db;
+  OdSmartPtr<OdGiContextForDbDatabase> m_context;
+  std::vector<OdDbObjectPtr> m_entities;
+  int m_leaders = 0;
+};
+
+TEST_F(MLeaderPictureTest, LeaderLinesArrowheadsLandingAndTextAreDrawn) {
+  struct Probe {
+    double x, y;
+    bool drawn;
+  };
+  struct Case {
+    const char* name;
+    std::string dxf;
+    std::vector<Probe> probes;
+    bool text;
+  } cases[] = {
+      // Straight leader from the arrow tip (0,-20) to the landing start (12,0) (root 16 minus the
+      // landing, taken back along the root direction); landing from 16 to 20.
+      {"straight",
+       drawing("1", "3", "1", "HELLO"),
+       {{8, -10, true}, {18, 0, true}, {-20, 10, false}, {10, 10, false}}, true},
+      // No leader line at all: only the text stays.
+      {"invisible leader", drawing("0", "3", "1", "HELLO"), {{8, -10, false}, {18, 0, false}}, true},
+      // Without the dog-leg the leader runs straight to the landing's end and no landing is drawn.
+      {"no dogleg", drawing("1", "3", "0", "HELLO"), {{10, -10, true}, {18, 0, false}, {-20, 10, false}}, true},
+      // A spline through a bend stays near its fit points.
+      {"spline", drawing("2", "3", "1", "HELLO", "10\n0\n20\n-20\n30\n0\n10\n-10\n20\n-10\n30\n0\n"),
+       {{-10, -10, true}, {-20, 10, false}}, true},
+      // No content: the leader alone.
+      {"empty text", drawing("1", "3", "1", ""), {{8, -10, true}}, false},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_leaders = 0;
+    Picture picture = draw(c.dxf, c.name);
+    ASSERT_EQ(m_leaders, 1);
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(picture.drawnAt(p.x, p.y), p.drawn) << "at " << p.x << "," << p.y;
+    // The text hangs from its top left corner at (20,2), 4 high.
+    EXPECT_EQ(picture.drawnIn(21.5, -1.5, 29, 1.5), c.text);
+  }
+}
+
+TEST_F(MLeaderPictureTest, ArrowheadNeedsAFirstSegmentOfTwiceItsSize) {
+  // The first segment is 20 long: an arrow of 6 is drawn as a filled triangle about the line, one
+  // of 12 is not drawn at all.
+  {
+    Picture small = draw(drawing("1", "6", "1", "X", "10\n0\n20\n-20\n30\n0\n10\n0\n20\n0\n30\n0\n"), "arrow6");
+  // Three quarters of a unit off the line, 5 behind the tip, where the arrow is 5/6 wide.
+    EXPECT_TRUE(small.drawnAt(0.75, -15));
+    EXPECT_TRUE(small.drawnAt(-0.75, -15));
+  }
+  Picture large = draw(drawing("1", "12", "1", "X", "10\n0\n20\n-20\n30\n0\n10\n0\n20\n0\n30\n0\n"), "arrow12");
+  EXPECT_FALSE(large.drawnAt(0.75, -15));
+  EXPECT_TRUE(large.drawnAt(0, -19));
+}
+
+}  // namespace
+
+}  // namespace entities_mleader_picture_test
