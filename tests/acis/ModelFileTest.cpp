@@ -12,6 +12,7 @@
 #include "acis/attrib/ColorAttribs.h"
 #include "acis/file/UnknownEntity.h"
 #include "acis/topology/Topology.h"
+#include "acis/topology/Transform.h"
 #include "runtime/OdFlatMemStream.h"
 
 namespace {
@@ -317,6 +318,56 @@ TEST(HostileModels, VertexWithoutItsPointFailsTheExplode) {
     if (!broken) EXPECT_EQ(curves.size(), 3u);
     for (ACIS::File* p : parts) delete p;
     for (OdGeCurve3d* curve : curves) delete curve;
+  }
+}
+
+// A body placed by a transform: the scale is kept apart from the rotation, a mirror sets the
+// reflect flag, a second placement applies after the first, and text and binary files at old and
+// new versions bring the same placement back.
+TEST(ModelTransforms, BodiesKeepWhereTheyArePlaced) {
+  const OdGeMatrix3d turn = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(1, 2, 3)) *
+                            OdGeMatrix3d::makeRotationMatrix(0.5, OdGeVector3d(0, 0, 1));
+  const struct {
+    const char* what;
+    OdGeMatrix3d matrix;
+    double scale;
+    bool reflect;
+  } cases[] = {
+      {"turned and moved", turn, 1.0, false},
+      {"scaled by three", turn * OdGeMatrix3d::makeUniformScaling(3.0), 3.0, false},
+      {"mirrored", turn * OdGeMatrix3d::makeAxisScaling(OdGeVector3d(-1, 1, 1)), 1.0, true},
+  };
+  const OdGePoint3d probes[] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, -2, 0.5), OdGePoint3d(-3, 4, 7)};
+  auto expectSamePlacement = [&](const OdGeMatrix3d& expected, const OdGeMatrix3d& got) {
+    for (const OdGePoint3d& p : probes) {
+      const OdGePoint3d a = OdGePoint3d(p).transformBy(expected), b = OdGePoint3d(p).transformBy(got);
+      EXPECT_LT(a.distanceTo(b), 1e-9) << a.x << " " << a.y << " " << a.z << " / " << b.x << " " << b.y << " " << b.z;
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ACIS::File model;
+    model.buildBox(2, 4, 6);
+    ASSERT_NE(model.firstBody(), nullptr);
+    model.firstBody()->setTransform(c.matrix);
+    ACIS::Transform* record = model.firstBody()->transform();
+    ASSERT_NE(record, nullptr);
+    EXPECT_NEAR(record->data().scale, c.scale, 1e-12);
+    EXPECT_EQ(static_cast<bool>(record->data().reflect), c.reflect);
+    for (int32_t word : {textVersion(700), acistest::binaryVersion(700), textVersion(21800), acistest::binaryVersion(21800)}) {
+      SCOPED_TRACE(testing::Message() << std::hex << word);
+      ACIS::File again;
+      ASSERT_TRUE(readModel(again, writeModel(model, word)));
+      ASSERT_NE(again.firstBody(), nullptr);
+      OdGeMatrix3d placed;
+      ASSERT_TRUE(again.firstBody()->getTransformation(placed));
+      expectSamePlacement(c.matrix, placed);
+    }
+    const OdGeMatrix3d lift = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(0, 0, 10));
+    model.firstBody()->setTransform(lift);
+    OdGeMatrix3d placed;
+    ASSERT_TRUE(model.firstBody()->getTransformation(placed));
+    expectSamePlacement(lift * c.matrix, placed);
   }
 }
 
