@@ -135,6 +135,12 @@ void CFinishPage::scanSubfolders(const std::string& folder, int depth) {
   }
 }
 
+std::string CFinishPage::lostPrimitivesNote(int count, const std::string& firstError) {
+  if (count <= 0) return std::string();
+  return "\t" + std::to_string(count) + (count == 1 ? " primitive" : " primitives") +
+         " could not be drawn: first error " + (firstError.empty() ? std::string("without a text") : firstError);
+}
+
 std::string CFinishPage::outputBaseOf(const std::string& drawingPath) const {
   const std::size_t separator = drawingPath.rfind('/');
   std::string name = separator == std::string::npos ? drawingPath : drawingPath.substr(separator + 1);
@@ -164,12 +170,13 @@ bool CFinishPage::convertOne(const std::string& drawingPath, std::string outputN
   } catch (...) {
     failure = "an unknown error";
   }
+  const std::string lost = lostPrimitivesNote(m_settings.failedPrimitives, m_settings.firstPrimitiveFailure);
   if (converted) {
     ++m_outcome.converted;
-    m_log << "Convert file " << drawingPath << " => ... \tfile " << outputName << '\n';
+    m_log << "Convert file " << drawingPath << " => ... \tfile " << outputName << lost << '\n';
   } else {
     ++m_outcome.failed;
-    m_log << "Convert file " << drawingPath << " failed!\n";
+    m_log << "Convert file " << drawingPath << " failed!" << lost << '\n';
     m_errors << drawingPath << ": " << (failure.empty() ? std::string("not converted") : failure) << '\n';
   }
   const std::string& missing = m_settings.services.missingFonts();

@@ -39,6 +39,9 @@ class CFinishPage {
   // The output base of a drawing: the output folder, the drawing's name without its last extension,
   // and the postfix.
   std::string outputBaseOf(const std::string& drawingPath) const;
+  // What a drawing's log line adds when primitives were lost: empty for none, else a tab and
+  // "n primitives could not be drawn: first error ...".
+  static std::string lostPrimitivesNote(int count, const std::string& firstError);
   // Converts one drawing and logs its line; any exception fails that drawing only.
   bool convertOne(const std::string& drawingPath, std::string outputName);
 

@@ -9,11 +9,11 @@
 #include "app/AppText.h"
 #include "app/AuditInfo.h"
 #include "app/CRastovaApp.h"
+#include "app/OdEngineModules.h"
 #include "app/OdHatchPatternManager.h"
 #include "app/OdHatchPatternManagerImpl.h"
-#include "app/RenderTargetState.h"
 #include "app/TextFilePieces.h"
-#include "common/DwfImporterAccess.h"
+#include "app/DwfImporterAccess.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -73,7 +73,7 @@ CIMGOpenDwg::CIMGOpenDwg() { loadOffLayers(); }
 CIMGOpenDwg::~CIMGOpenDwg() { closeMetafileDc(); }
 
 int CIMGOpenDwg::startKit() {
-  registerStaticModuleTable(CRastovaApp::staticModuleTable);
+  registerStaticModuleTable(engineStaticModules());
   startEngine(static_cast<ExSystemServices*>(&services));
   // The pattern manager's class belongs to the converter, above the database module that would
   // otherwise register it; it is registered here unless someone did already.
@@ -125,10 +125,10 @@ double CIMGOpenDwg::pixelsPerMmOfDpi(int dpi) { return dpi / 25.416666667; }
 
 bool CIMGOpenDwg::setBackground(int colorIndex, int mode, double pixelsPerMmValue) {
   if (colorIndex < 0 || colorIndex >= kColorIndexCount) return false;
-  g_backColor = colorIndex;
-  g_backMode = mode;
+  BackColor = colorIndex;
+  BackMode = mode;
   pixelsPerMm = pixelsPerMmValue;
-  g_pixelsPerMm = pixelsPerMmValue;
+  penPixelsPerMm = pixelsPerMmValue;
   backgroundArgb = opaqueColorOfIndex(colorIndex);
   return true;
 }
@@ -142,17 +142,35 @@ void CIMGOpenDwg::setOutputFormat(int outOptions, int outputType, int dpi, doubl
   AreaHeight = areaHeight;
   OutPutPx = outPutPx;
   if (outPutPx != 0) {
-    g_outPixWidth = width;
-    g_outPixHeight = height;
+    OutPixWidth = width;
+    OutPixHeight = height;
     return;
   }
-  g_outPixWidth = truncatedPixels(areaWidth * pixelsPerMm);
-  g_outPixHeight = truncatedPixels(areaHeight * pixelsPerMm);
+  OutPixWidth = truncatedPixels(areaWidth * pixelsPerMm);
+  OutPixHeight = truncatedPixels(areaHeight * pixelsPerMm);
 }
 
 void CIMGOpenDwg::outputPixelSize(int& width, int& height) const {
-  width = g_outPixWidth;
-  height = g_outPixHeight;
+  width = OutPixWidth;
+  height = OutPixHeight;
+}
+
+bool CIMGOpenDwg::metafileOutput() const { return OutputType == 5 || OutputType == 6; }
+
+ImageRenderTarget CIMGOpenDwg::renderTarget(GpGraphics* graphics, GdiMetafileDC* metafile) const {
+  ImageRenderTarget target;
+  target.width = OutPixWidth;
+  target.height = OutPixHeight;
+  target.backColor = BackColor;
+  target.backMode = BackMode;
+  target.penWidths = penWidthTable;
+  target.useDefaultWidth = UseDefaultWidth;
+  target.penPixelsPerMm = penPixelsPerMm;
+  target.pixelsPerMm = pixelsPerMm;
+  target.metafileOutput = metafileOutput();
+  target.graphics = graphics;
+  target.metafile = metafile;
+  return target;
 }
 
 void CIMGOpenDwg::setShxFontFolders(const std::vector<std::string>& folders) {
@@ -202,16 +220,15 @@ void CIMGOpenDwg::switchOffListedLayers(OdDbDatabase* database, const std::vecto
 
 void CIMGOpenDwg::prepareMetafileDc() {
   closeMetafileDc();
-  g_metafileDC = new GdiMetafileDC(GdiMetafileDC::Format::kWmf);
-  g_metafileDC->setWindowExtEx(g_outPixWidth, g_outPixHeight, nullptr);
-  g_metafileDC->setViewportExtEx(0, 0, nullptr);
-  g_metafileDC->setViewportOrgEx(0, 0, nullptr);
+  scratchMetafileDC = std::make_unique<GdiMetafileDC>(GdiMetafileDC::Format::kWmf);
+  scratchMetafileDC->setWindowExtEx(OutPixWidth, OutPixHeight, nullptr);
+  scratchMetafileDC->setViewportExtEx(0, 0, nullptr);
+  scratchMetafileDC->setViewportOrgEx(0, 0, nullptr);
 }
 
 void CIMGOpenDwg::closeMetafileDc() {
-  if (!g_metafileDC) return;
+  if (!scratchMetafileDC) return;
   // Nothing goes to disk: the recording is dropped with the metafile closing returns.
-  g_metafileDC->close();
-  delete g_metafileDC;
-  g_metafileDC = nullptr;
+  scratchMetafileDC->close();
+  scratchMetafileDC.reset();
 }

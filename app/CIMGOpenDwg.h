@@ -2,23 +2,24 @@
 // The converter's settings: what to read, which layout and area to render, the output format and
 // size, colours, pens, fonts and the output folder; and the host services the engine runs with. One
 // object lives with the application; the wizard, the settings file and the command line write it,
-// the batch and the conversion read it. Settings that the drawing back end reads while the device
-// draws are process-wide (app/RenderTargetState.h).
+// the batch and the conversion read it. Each conversion hands the drawing back end a render target
+// made of these settings (renderTarget), so nothing of a conversion is process-wide.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/ImageRenderTarget.h"
 #include "app/MyServices.h"
-#include "devices/gdi/ExGdiOutputBackEnd.h"
 #include "runtime/OdStaticRxObject.h"
 
 class OdDbDatabase;
 class GdiMetafileDC;
 class GpBitmap;
-struct GpPointF;
+class GpGraphics;
 
-class CIMGOpenDwg : public ExGdiOutputBackEnd {
+class CIMGOpenDwg {
  public:
   // The defaults below; the off layers list is read from the program's folder.
   CIMGOpenDwg();
@@ -40,6 +41,10 @@ class CIMGOpenDwg : public ExGdiOutputBackEnd {
   // fails the drawing with the error's text. Until the devices exist it loads the drawing through
   // WMF, EMF, DWF input and all-layouts jobs fail with a text saying so.
   virtual int convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText);
+  // The primitives of the last conversion the drawing back end could not draw, and the error of the
+  // first; the batch names them in the drawing's log line.
+  int failedPrimitives = 0;
+  std::string firstPrimitiveFailure;
   // Makes the layout SpaceType names current (model, first paper layout, by name; active keeps the
   // drawing's own); no match or an engine error leaves the current one.
   void selectLayout(OdDbDatabase* database) const;
@@ -51,35 +56,18 @@ class CIMGOpenDwg : public ExGdiOutputBackEnd {
   // name; 0 when written, else the encoder's status.
   int saveByOutputType(const GpBitmap& bitmap, std::string& outputName) const;
 
-  // --- The image device's drawing back end (into g_outputGraphics) ---
-  int colorMode() const override;
-  OdUInt32 colorOfIndex(OdUInt16 index) const override;
-  void drawPolyline(OdInt32 count, const OdGePoint3d* points) override;
-  void drawClosedPolyline(OdInt32 count, const OdGePoint3d* points) override;
-  void drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion) override;
-  void fillPolygon(OdInt32 count, const OdGePoint3d* points) override;
-  void fillPointList(OdInt32 count, const GdiPoint* points) override;
-  void fillWithBackground(OdInt32 count, const OdGePoint3d* points) override;
-  void drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) override;
-  int resetClipToOutput() override;
-  // The colour mode applied to a colour: contrast against the background, then grey or black.
-  static OdUInt32 mappedDrawColor(OdUInt32 color);
-  // The pen width in pixels of the polyline operations.
-  float outputPenWidth() const;
-
-  // --- The same into the output metafile (WMF and EMF output) ---
-  // The colour and the whole-pixel width (at least 1) of the metafile pens.
-  void penColorAndWidth(OdUInt32& color, int& width) const;
-  void drawPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points);
-  void drawClosedPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points);
-  void drawExtrudedPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion);
-  void fillPolygonOnMetafile(OdInt32 count, const OdGePoint3d* points);
-  void fillPointListOnMetafile(OdInt32 count, const GdiPoint* points);
-  void fillWithBackgroundOnMetafile(OdInt32 count, const OdGePoint3d* points);
+  // The render target of a conversion drawing into the graphics (raster output) or the recording
+  // (WMF and EMF output), of the settings in force.
+  ImageRenderTarget renderTarget(GpGraphics* graphics, GdiMetafileDC* metafile) const;
+  // WMF or EMF output.
+  bool metafileOutput() const;
   // Closes the recording and writes it as .wmf or .emf; false when nothing could be written.
   bool saveMetafileOutput(std::string& outputName);
   // The recording of a WMF or EMF conversion under way.
   std::unique_ptr<GdiMetafileDC> outputMetafileDC;
+  // The batch's scratch memory metafile (prepareMetafileDc); its context is the device's
+  // "WindowHDC" while it draws.
+  std::unique_ptr<GdiMetafileDC> scratchMetafileDC;
   // Opens a drawing, falling back to recovery with audit information when a normal open fails.
   OdRxObjectPtr openDrawing(const std::string& drawingPath);
 
@@ -87,14 +75,14 @@ class CIMGOpenDwg : public ExGdiOutputBackEnd {
   static OdUInt32 opaqueColorOfIndex(int index);
   // The output format page's pixels per millimetre: DPI / 25.416666667.
   static double pixelsPerMmOfDpi(int dpi);
-  // The background: g_backColor, g_backMode, pixelsPerMm and g_pixelsPerMm, then backgroundArgb
+  // The background: BackColor, BackMode, pixelsPerMm and penPixelsPerMm, then backgroundArgb
   // from the palette. False (nothing changed) for an index outside 0 to 255.
   bool setBackground(int colorIndex, int mode, double pixelsPerMmValue);
   // The output format; with OutPutPx non-zero the given size becomes the output size, otherwise it
   // follows from the millimetres and pixelsPerMm (truncatedPixels).
   void setOutputFormat(int outOptions, int outputType, int dpi, double areaWidth, double areaHeight, int outPutPx,
                        int width, int height);
-  // g_outPixWidth and g_outPixHeight.
+  // OutPixWidth and OutPixHeight.
   void outputPixelSize(int& width, int& height) const;
   // A size in pixels truncated toward zero: 0 below one pixel (or not a number), the largest int
   // above it.
@@ -127,8 +115,8 @@ class CIMGOpenDwg : public ExGdiOutputBackEnd {
   // True when the name equals an entry of the list without regard to case.
   static bool isLayerInOffList(const std::string& name, const std::vector<std::string>& names);
 
-  // The batch's scratch memory metafile g_metafileDC: window extent the output size, viewport extent
-  // and origin zero. Closing throws the recording away.
+  // The batch's scratch memory metafile: window extent the output size, viewport extent and origin
+  // zero. Closing throws the recording away.
   void prepareMetafileDc();
   void closeMetafileDc();
 
@@ -138,10 +126,27 @@ class CIMGOpenDwg : public ExGdiOutputBackEnd {
   // 0 model space, 1 paper space, 2 active layout, 3 the layout named SpaceName, 4 all layouts.
   int SpaceType = 0;
   std::string SpaceName;
-  // The background the raster target is cleared with: opaque, of palette entry g_backColor.
+  // The background the raster target is cleared with: opaque, of palette entry BackColor.
   OdUInt32 backgroundArgb = 0xFF000000u;
+  // Background as an index into g_colorIndexPalette.
+  int BackColor = 0;
+  // Colour mode: 0 true colours (and 256 colours), 1 256 greys, 2 white/black.
+  int BackMode = 0;
   // Output pixels per millimetre; 0 until the output format is stored.
   double pixelsPerMm = 0.0;
+  // Pixels per millimetre of the raster pens: the output's once a background or an output format
+  // section set it.
+  double penPixelsPerMm = 11.81;
+  // Output size in pixels.
+  int OutPixWidth = 0;
+  int OutPixHeight = 0;
+  // Pen width in millimetres for each colour index.
+  std::array<double, kColorIndexCount> penWidthTable = defaultPenWidthTable();
+  static constexpr std::array<double, kColorIndexCount> defaultPenWidthTable() {
+    std::array<double, kColorIndexCount> widths{};
+    for (double& width : widths) width = kDefaultPenWidthMm;
+    return widths;
+  }
   // 0 the folder ConverFolder, 1 the one file ConverFolder.
   int ConvertType = 0;
   int SubFolder = 1;
@@ -176,14 +181,6 @@ class CIMGOpenDwg : public ExGdiOutputBackEnd {
   struct SettingsFileValues;
 
  private:
-  bool metafileOutput() const;
-  OdUInt32 mappedFillColor();
-  static void fillOutputPolygon(const std::vector<GpPointF>& polygon, OdUInt32 colorRef);
-  void strokeOnMetafile(const std::vector<GdiPoint>& points, bool closed);
-  void fillOnMetafile(const std::vector<GdiPoint>& points, OdUInt32 penColor, int penWidth);
-  void fillWithPenOnMetafile(const std::vector<GdiPoint>& points);
-  // Millimetres: the pen table's for an indexed colour, else the lineweight's.
-  double penWidthMm() const;
   SettingsFileValues captureSettings() const;
   void applySettings(const SettingsFileValues& values);
 

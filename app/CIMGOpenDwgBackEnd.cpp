@@ -1,14 +1,13 @@
-// The drawing back end of the image device: what the device's geometry output sends (polylines,
-// polygon fills, clips) is drawn with the GDI+ stand-in into the output bitmap's graphics, in the
-// colour mode and with the pen widths of the settings.
+// The drawing back end of the image device, raster half: what the device's geometry output sends
+// (polylines, polygon fills, clips) is drawn with the GDI+ stand-in into the render target's
+// graphics, in the colour mode and with the pen widths of the settings.
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "app/CIMGOpenDwg.h"
+#include "app/CIMGOpenDwgBackEnd.h"
 #include "app/OutputPoints.h"
-#include "app/RenderTargetState.h"
 #include "platform/gdiplus/GpGraphics.h"
 #include "platform/gdiplus/GpPath.h"
 
@@ -27,32 +26,30 @@ struct PixelPoint {
   bool operator==(const PixelPoint&) const = default;
 };
 
-PixelPoint outputPixel(const OdGePoint3d& p) {
-  return {truncatedPixel(p.x + 0.5), truncatedPixel(g_outPixHeight - p.y + 0.5)};
+PixelPoint outputPixel(const OdGePoint3d& p, int height) {
+  return {truncatedPixel(p.x + 0.5), truncatedPixel(height - p.y + 0.5)};
 }
 
-GpPointF outputPixelF(const OdGePoint3d& p) {
-  const PixelPoint q = outputPixel(p);
+GpPointF outputPixelF(const OdGePoint3d& p, int height) {
+  const PixelPoint q = outputPixel(p, height);
   return {q.x, q.y};
 }
 
-GpPointF outputPixelF(const GdiPoint& p) {
-  return {float(p.x), truncatedPixel(double(g_outPixHeight) - p.y)};
+GpPointF outputPixelF(const GdiPoint& p, int height) {
+  return {float(p.x), truncatedPixel(double(height) - p.y)};
 }
 
 template <class Point>
-std::vector<GpPointF> outputPolygon(OdInt32 count, const Point* points) {
-  return convertedPoints<GpPointF>(count, points, [](const Point& p) { return outputPixelF(p); });
+std::vector<GpPointF> outputPolygon(OdInt32 count, const Point* points, int height) {
+  return convertedPoints<GpPointF>(count, points, [height](const Point& p) { return outputPixelF(p, height); });
 }
-
-OdUInt32 backgroundColorRef() { return g_colorIndexPalette[std::size_t(g_backColor & 0xFF)]; }
 
 }  // namespace
 
-OdUInt32 CIMGOpenDwg::mappedDrawColor(OdUInt32 color) {
+OdUInt32 CIMGOpenDwgBackEnd::mappedDrawColor(OdUInt32 color) const {
   color &= 0xFFFFFF;
-  if (color == backgroundColorRef()) color = g_colorIndexPalette[g_backColor != 0 ? 0 : 7];
-  switch (g_backMode) {
+  if (color == m_target.backgroundColorRef()) color = g_colorIndexPalette[m_target.backColor != 0 ? 0 : 7];
+  switch (m_target.backMode) {
     case 0:
       return color;
     case 1: {
@@ -65,64 +62,60 @@ OdUInt32 CIMGOpenDwg::mappedDrawColor(OdUInt32 color) {
   }
 }
 
-int CIMGOpenDwg::colorMode() const { return g_backMode; }
-
-OdUInt32 CIMGOpenDwg::colorOfIndex(OdUInt16 index) const {
+OdUInt32 CIMGOpenDwgBackEnd::colorOfIndex(OdUInt16 index) const {
   return index < kColorIndexCount ? g_colorIndexPalette[index] : 0;
 }
 
-double CIMGOpenDwg::penWidthMm() const {
+double CIMGOpenDwgBackEnd::penWidthMm() const {
   const bool indexed = drawColorIndex < kColorIndexCount && drawColor == g_colorIndexPalette[drawColorIndex];
-  return (UseDefaultWidth != 0 || !indexed) ? drawLineweight / 100.0 : g_penWidthTable[drawColorIndex];
+  return (m_target.useDefaultWidth != 0 || !indexed) ? drawLineweight / 100.0 : m_target.penWidths[drawColorIndex];
 }
 
-float CIMGOpenDwg::outputPenWidth() const { return float(g_pixelsPerMm * penWidthMm()); }
+float CIMGOpenDwgBackEnd::outputPenWidth() const { return float(m_target.penPixelsPerMm * penWidthMm()); }
 
-bool CIMGOpenDwg::metafileOutput() const { return OutputType == 5 || OutputType == 6; }
-
-void CIMGOpenDwg::drawPolyline(OdInt32 count, const OdGePoint3d* points) {
-  if (metafileOutput()) return drawPolylineOnMetafile(count, points);
-  if (!g_outputGraphics || count <= 0 || !points) return;
+void CIMGOpenDwgBackEnd::drawPolyline(OdInt32 count, const OdGePoint3d* points) {
+  if (m_target.metafileOutput) return drawPolylineOnMetafile(count, points);
+  if (!m_target.graphics || count <= 0 || !points) return;
   const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
   const float width = outputPenWidth();
-  const PixelPoint first = outputPixel(points[0]);
+  const PixelPoint first = outputPixel(points[0], m_target.height);
   PixelPoint previous = first;
   bool drawn = false;
   for (OdInt32 i = 1; i < count; ++i) {
-    const PixelPoint next = outputPixel(points[i]);
+    const PixelPoint next = outputPixel(points[i], m_target.height);
     if (next == previous) continue;
-    g_outputGraphics->drawLine(color, width, previous.x, previous.y, next.x, next.y);
+    m_target.graphics->drawLine(color, width, previous.x, previous.y, next.x, next.y);
     previous = next;
     drawn = true;
   }
   if (drawn) return;
   // A point, or a polyline that stays on one pixel (points arrive as two equal points), leaves a
   // small cross of the pen's width rather than nothing.
-  g_outputGraphics->drawLine(color, width, first.x, first.y, first.x, first.y - 0.1f);
-  g_outputGraphics->drawLine(color, width, first.x, first.y, first.x, first.y + 0.1f);
-  g_outputGraphics->drawLine(color, width, first.x, first.y, first.x - 0.1f, first.y);
-  g_outputGraphics->drawLine(color, width, first.x, first.y, first.x + 0.1f, first.y);
+  m_target.graphics->drawLine(color, width, first.x, first.y, first.x, first.y - 0.1f);
+  m_target.graphics->drawLine(color, width, first.x, first.y, first.x, first.y + 0.1f);
+  m_target.graphics->drawLine(color, width, first.x, first.y, first.x - 0.1f, first.y);
+  m_target.graphics->drawLine(color, width, first.x, first.y, first.x + 0.1f, first.y);
 }
 
-void CIMGOpenDwg::drawClosedPolyline(OdInt32 count, const OdGePoint3d* points) {
-  if (metafileOutput()) return drawClosedPolylineOnMetafile(count, points);
-  if (!g_outputGraphics || count <= 0 || !points) return;
+void CIMGOpenDwgBackEnd::drawClosedPolyline(OdInt32 count, const OdGePoint3d* points) {
+  if (m_target.metafileOutput) return drawClosedPolylineOnMetafile(count, points);
+  if (!m_target.graphics || count <= 0 || !points) return;
   const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
   const float width = outputPenWidth();
   for (OdInt32 i = 0; i < count; ++i) {
-    const PixelPoint a = outputPixel(points[i]), b = outputPixel(points[(i + 1) % count]);
-    g_outputGraphics->drawLine(color, width, a.x, a.y, b.x, b.y);
+    const PixelPoint a = outputPixel(points[i], m_target.height), b = outputPixel(points[(i + 1) % count], m_target.height);
+    m_target.graphics->drawLine(color, width, a.x, a.y, b.x, b.y);
   }
 }
 
-void CIMGOpenDwg::drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion) {
-  if (metafileOutput()) return drawExtrudedPolylineOnMetafile(count, points, extrusion);
-  if (!g_outputGraphics || count <= 0 || !points) return;
+void CIMGOpenDwgBackEnd::drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion) {
+  if (m_target.metafileOutput) return drawExtrudedPolylineOnMetafile(count, points, extrusion);
+  if (!m_target.graphics || count <= 0 || !points) return;
   const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
   const float width = outputPenWidth();
   auto line = [&](const OdGePoint3d& from, const OdGePoint3d& to) {
-    const PixelPoint a = outputPixel(from), b = outputPixel(to);
-    g_outputGraphics->drawLine(color, width, a.x, a.y, b.x, b.y);
+    const PixelPoint a = outputPixel(from, m_target.height), b = outputPixel(to, m_target.height);
+    m_target.graphics->drawLine(color, width, a.x, a.y, b.x, b.y);
   };
   line(points[0], points[0] + extrusion);
   for (OdInt32 i = 1; i < count; ++i) {
@@ -132,40 +125,40 @@ void CIMGOpenDwg::drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points,
   }
 }
 
-void CIMGOpenDwg::fillOutputPolygon(const std::vector<GpPointF>& polygon, OdUInt32 colorRef) {
+void CIMGOpenDwgBackEnd::fillOutputPolygon(const std::vector<GpPointF>& polygon, OdUInt32 colorRef) const {
   GpPath path(GpPath::FillMode::kAlternate);
   path.addPolygon(polygon);
-  g_outputGraphics->fillRegion(gpArgbFromColorRef(colorRef), path);
+  m_target.graphics->fillRegion(gpArgbFromColorRef(colorRef), path);
 }
 
-OdUInt32 CIMGOpenDwg::mappedFillColor() {
+OdUInt32 CIMGOpenDwgBackEnd::mappedFillColor() {
   const OdUInt32 color = mappedDrawColor(drawColor);
-  if (g_backMode != 1) drawColor = color;
+  if (m_target.backMode != 1) drawColor = color;
   return color;
 }
 
-void CIMGOpenDwg::fillPolygon(OdInt32 count, const OdGePoint3d* points) {
-  if (metafileOutput()) return fillPolygonOnMetafile(count, points);
-  if (!g_outputGraphics || count < 3 || !points) return;
-  fillOutputPolygon(outputPolygon(count, points), mappedFillColor());
+void CIMGOpenDwgBackEnd::fillPolygon(OdInt32 count, const OdGePoint3d* points) {
+  if (m_target.metafileOutput) return fillPolygonOnMetafile(count, points);
+  if (!m_target.graphics || count < 3 || !points) return;
+  fillOutputPolygon(outputPolygon(count, points, m_target.height), mappedFillColor());
 }
 
-void CIMGOpenDwg::fillPointList(OdInt32 count, const GdiPoint* points) {
-  if (metafileOutput()) return fillPointListOnMetafile(count, points);
-  if (!g_outputGraphics || count < 3 || !points) return;
-  fillOutputPolygon(outputPolygon(count, points), mappedFillColor());
+void CIMGOpenDwgBackEnd::fillPointList(OdInt32 count, const GdiPoint* points) {
+  if (m_target.metafileOutput) return fillPointListOnMetafile(count, points);
+  if (!m_target.graphics || count < 3 || !points) return;
+  fillOutputPolygon(outputPolygon(count, points, m_target.height), mappedFillColor());
 }
 
-void CIMGOpenDwg::fillWithBackground(OdInt32 count, const OdGePoint3d* points) {
-  if (metafileOutput()) return fillWithBackgroundOnMetafile(count, points);
-  if (!g_outputGraphics || count < 3 || !points) return;
-  drawColor = backgroundColorRef();
-  fillOutputPolygon(outputPolygon(count, points), drawColor);
+void CIMGOpenDwgBackEnd::fillWithBackground(OdInt32 count, const OdGePoint3d* points) {
+  if (m_target.metafileOutput) return fillWithBackgroundOnMetafile(count, points);
+  if (!m_target.graphics || count < 3 || !points) return;
+  drawColor = m_target.backgroundColorRef();
+  fillOutputPolygon(outputPolygon(count, points, m_target.height), drawColor);
 }
 
-void CIMGOpenDwg::drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) {
+void CIMGOpenDwgBackEnd::drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) {
   // Metafile output keeps no clip.
-  if (metafileOutput() || !g_outputGraphics || !points || !counts || polygonCount <= 0) return;
+  if (m_target.metafileOutput || !m_target.graphics || !points || !counts || polygonCount <= 0) return;
   // The colour is worked out as for every fill, though only the clip uses the path.
   mappedFillColor();
   GpPath path(GpPath::FillMode::kAlternate);
@@ -173,18 +166,18 @@ void CIMGOpenDwg::drawPolygons(const GdiPoint* points, const int* counts, int po
   for (int i = 0; i < polygonCount; ++i) {
     const int n = counts[i];
     if (n < 0) return;
-    if (n > 2) path.addPolygon(outputPolygon(n, points + offset));
+    if (n > 2) path.addPolygon(outputPolygon(n, points + offset, m_target.height));
     offset += std::size_t(n);
   }
-  if (clip) g_outputGraphics->setClip(path, GpGraphics::CombineMode::kIntersect);
+  if (clip) m_target.graphics->setClip(path, GpGraphics::CombineMode::kIntersect);
 }
 
-int CIMGOpenDwg::resetClipToOutput() {
-  if (!g_outputGraphics) return 0;
-  const float w = float(g_outPixWidth), h = float(g_outPixHeight);
+int CIMGOpenDwgBackEnd::resetClipToOutput() {
+  if (!m_target.graphics) return 0;
+  const float w = float(m_target.width), h = float(m_target.height);
   const GpPointF whole[4] = {{w, h}, {0.0f, h}, {0.0f, 0.0f}, {w, 0.0f}};
   GpPath path(GpPath::FillMode::kAlternate);
   path.addPolygon(whole, 4);
-  g_outputGraphics->setClip(path, GpGraphics::CombineMode::kReplace);
+  m_target.graphics->setClip(path, GpGraphics::CombineMode::kReplace);
   return 0;
 }

@@ -7,51 +7,40 @@
 
 #include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
+#include "app/CIMGOpenDwgBackEnd.h"
 #include "app/ConversionLimits.h"
 #include "app/OutputFileCommit.h"
-#include "app/RenderTargetState.h"
 #include "bridge/context/OdGiContextForDbDatabase.h"
-#include "bridge/layout/OdGsLayoutHelperImpl.h"
+#include "bridge/layout/OdGsLayoutViews.h"
 #include "bridge/layout/OdLayoutZoom.h"
 #include "common/DevicePalette.h"
 #include "compat/image/CxImage.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbDictionaryIterator.h"
-#include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
 #include "devices/gdi/ExGsHandleTable.h"
 #include "gi/interfaces/OdGiExpansionBudget.h"
-#include "layouts/OdGsLayoutViews.h"
+#include "gi/interfaces/OdGiModule.h"
+#include "gs/OdGsLayoutHelper.h"
+#include "gs/OdGsModule.h"
 #include "platform/gdi/GdiMetafileDC.h"
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpGraphics.h"
 #include "platform/gdiplus/GpImageCodecs.h"
 #include "runtime/OdError.h"
+#include "runtime/OdRxDictionary.h"
 #include "runtime/OdRxDynamicLinker.h"
+#include "runtime/OdRxVariant.h"
+#include "runtime/OdStaticRxObject.h"
 #include "runtime/RxInit.h"
-#include "gi/interfaces/OdGiModule.h"
-#include "gs/OdGsModule.h"
 
 namespace {
-
-// g_outputGraphics lives for one conversion: every way out of it leaves the variable null.
-class OutputGraphicsScope {
- public:
-  explicit OutputGraphicsScope(GpBitmap& bitmap) : m_graphics(std::make_unique<GpGraphics>(bitmap)) {
-    g_outputGraphics = m_graphics.get();
-  }
-  ~OutputGraphicsScope() { g_outputGraphics = nullptr; }
-  GpGraphics& graphics() { return *m_graphics; }
-
- private:
-  std::unique_ptr<GpGraphics> m_graphics;
-};
 
 // The scratch context is lent to the device by a handle id for the update only.
 class ScratchDcId {
  public:
-  ScratchDcId() {
-    if (g_metafileDC) m_id = ExGsHandleTable::registerDc(std::shared_ptr<GdiDC>(g_metafileDC, [](GdiDC*) {}));
+  explicit ScratchDcId(GdiMetafileDC* scratch) {
+    if (scratch) m_id = ExGsHandleTable::registerDc(std::shared_ptr<GdiDC>(scratch, [](GdiDC*) {}));
   }
   ~ScratchDcId() { ExGsHandleTable::releaseId(m_id); }
   OdUInt32 id() const { return m_id; }
@@ -69,17 +58,32 @@ class GiModuleHold {
   GiModuleHold& operator=(const GiModuleHold&) = delete;
 };
 
-OdGsViewImpl* firstViewOf(OdGsDevice* helper) {
-  if (auto* model = dynamic_cast<OdGsModelLayoutHelperImpl*>(helper))
-    return model->viewCount() > 0 ? model->viewAt(0) : nullptr;
-  if (auto* paper = dynamic_cast<OdGsPaperLayoutHelperImpl*>(helper))
-    return paper->viewCount() > 0 ? paper->viewAt(0) : nullptr;
-  return nullptr;
-}
+// The image device's back end and scratch context, set through its properties for one update;
+// every way out of the update takes the back end away again.
+class DeviceOutput {
+ public:
+  DeviceOutput(OdRxDictionary* properties, ExGdiOutputBackEnd* backEnd, OdUInt32 scratchId)
+      : m_properties(properties) {
+    OdSmartPtr<OdRxVariant> window = OdRxVariant::createObject();
+    window->setInt32(OdInt32(scratchId));
+    m_properties->storeByKey(OdString(OD_T("WindowHDC")), window.get());
+    m_properties->storeByKey(OdString(OD_T("OutputBackEnd")), backEnd);
+  }
+  ~DeviceOutput() {
+    try {
+      m_properties->storeByKey(OdString(OD_T("OutputBackEnd")), nullptr);
+    } catch (const OdError&) {
+    }
+  }
+  DeviceOutput(const DeviceOutput&) = delete;
+  DeviceOutput& operator=(const DeviceOutput&) = delete;
 
-void updateHelper(OdGsDevice* helper) {
-  if (auto* model = dynamic_cast<OdGsModelLayoutHelperImpl*>(helper)) model->updateDevice(nullptr);
-  else if (auto* paper = dynamic_cast<OdGsPaperLayoutHelperImpl*>(helper)) paper->updateDevice(nullptr);
+ private:
+  OdRxDictionary* m_properties;
+};
+
+bool hasProperty(const OdRxDictionary* properties, const OdChar* name) {
+  return properties && properties->hasKey(OdString(name));
 }
 
 }  // namespace
@@ -137,7 +141,7 @@ int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputNam
   const GpStatus status = GpImageCodecs::save(bitmap, path, encoder, withLzw ? &lzw : nullptr);
   if (status != GpStatus::kOk) return int(status);
   const bool groupFour = OutputType == 4 && OutOptions == 1;
-  const bool oneBitBmp = OutputType == 0 && g_backMode != 0;
+  const bool oneBitBmp = OutputType == 0 && BackMode != 0;
   if (groupFour || oneBitBmp) {
     // The black and white copy replaces the first file; a step that fails fails the file.
     CxImage image;
@@ -151,6 +155,8 @@ int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputNam
 }
 
 int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText) {
+  failedPrimitives = 0;
+  firstPrimitiveFailure.clear();
   if (SpaceType == 4) {
     failureText = "converting all layouts of a drawing is not available in this build";
     return 0;
@@ -159,26 +165,36 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
     failureText = problem;
     return 0;
   }
-  GpBitmap bitmap(g_outPixWidth, g_outPixHeight);
+  GpBitmap bitmap(OutPixWidth, OutPixHeight);
   if (!bitmap.ok()) {
-    failureText = "the output bitmap of " + std::to_string(g_outPixWidth) + " x " + std::to_string(g_outPixHeight) +
+    failureText = "the output bitmap of " + std::to_string(OutPixWidth) + " x " + std::to_string(OutPixHeight) +
                   " pixels could not be made: out of memory";
     return 0;
   }
   bitmap.setResolution(float(DPI), float(DPI));
-  std::unique_ptr<OutputGraphicsScope> output;
+  std::unique_ptr<GpGraphics> graphics;
   if (metafileOutput()) {
     outputMetafileDC = std::make_unique<GdiMetafileDC>(GdiMetafileDC::Format::kWmf);
   } else {
-    output = std::make_unique<OutputGraphicsScope>(bitmap);
-    output->graphics().clear(backgroundArgb);
-    output->graphics().setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
+    graphics = std::make_unique<GpGraphics>(bitmap);
+    graphics->clear(backgroundArgb);
+    graphics->setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
   }
   // Whatever way the conversion ends, no recording is left open for the next drawing.
   struct MetafileScope {
     CIMGOpenDwg& owner;
     ~MetafileScope() { owner.outputMetafileDC.reset(); }
   } metafileScope{*this};
+  OdStaticRxObject<CIMGOpenDwgBackEnd> backEnd(renderTarget(graphics.get(), outputMetafileDC.get()));
+  // What the back end lost is reported however the conversion ends.
+  struct FailureReport {
+    CIMGOpenDwg& owner;
+    const ExGdiOutputBackEnd& backEnd;
+    ~FailureReport() {
+      owner.failedPrimitives = backEnd.failedPrimitives;
+      owner.firstPrimitiveFailure = narrowText(backEnd.firstFailure);
+    }
+  } failureReport{*this, backEnd};
 
   applyMemoryLimit(MemoryLimitMB);
   OdDbDatabasePtr database = OdDbDatabasePtr::cast(openDrawing(drawingPath).get());
@@ -193,32 +209,29 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
 
   GiModuleHold giModule;
   OdRxModulePtr module = dynamicLinker() ? dynamicLinker()->findOrLoadModule(OdString(OD_T("WinGDIIMG")), true) : OdRxModulePtr();
-  auto* gsModule = dynamic_cast<OdGsModule*>(module.get());
-  if (!gsModule) {
+  OdGsModulePtr gsModule = OdGsModulePtr::cast(module);
+  if (gsModule.isNull()) {
     failureText = "the image device module could not be loaded";
     return 0;
   }
-  OdGsDevicePtr made = gsModule->createDevice();
-  auto* device = dynamic_cast<ExGsGDIVectorizeDevicePDF*>(made.get());
-  if (!device) {
+  OdGsDevicePtr device = gsModule->createDevice();
+  OdRxDictionary* properties = device.isNull() ? nullptr : device->deviceProperties();
+  if (!hasProperty(properties, OD_T("OutputBackEnd")) || !hasProperty(properties, OD_T("WindowHDC"))) {
     failureText = "the image device could not be made";
     return 0;
   }
-  OdGsLayoutHelperPtr helper = buildViewsForActiveLayout(made.get(), context.get());
-  auto* view = dynamic_cast<ExGDIVectorizeViewPDF*>(firstViewOf(helper.get()));
-  if (!view) {
+  OdGsLayoutHelperPtr helper = buildViewsForActiveLayout(device.get(), context.get());
+  if (helper.isNull() || helper->viewCount() == 0 || !helper->viewByIndex(0)) {
     failureText = "the layout has no view to render";
     return 0;
   }
-  view->setSettingsObject(this);
-  device->setBackEnd(this);
-  ScratchDcId scratch;
-  device->setWindowHdc(scratch.id());
-  const OdUInt32 background = g_colorIndexPalette[std::size_t(g_backColor & 0xFF)];
+  ScratchDcId scratch(scratchMetafileDC.get());
+  DeviceOutput output(properties, &backEnd, scratch.id());
+  const OdUInt32 background = backEnd.target().backgroundColorRef();
   device->assignBackdropColor(background);
   device->assignPalette(lightOrDarkPalette(background), kDevicePaletteSize);
   context->setPaletteBackgroundColor(background);
-  const OdGsDCRect rect{0, 0, g_outPixWidth, g_outPixHeight};
+  const OdGsDCRect rect{0, 0, OutPixWidth, OutPixHeight};
   helper->setOutputRect(rect);
   OdGiExpansionBudget budget(static_cast<std::uint64_t>(ExpansionLimit > 0 ? ExpansionLimit : kDefaultExpansionLimit));
   OdGiExpansionBudget::Scope budgetScope(budget);
@@ -230,12 +243,11 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
     }
   }
   // The zoom's extents and the drawing share the budget.
-  updateHelper(helper.get());
+  helper->updateDevice(nullptr);
   if (budget.cut()) {
     failureText = expansionCutText(budget.limit());
     return 0;
   }
-  device->setBackEnd(nullptr);
 
   outputName = completedOutputName(drawingPath, outputName, ConvertType != 0);
   if (metafileOutput()) {

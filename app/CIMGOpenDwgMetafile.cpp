@@ -1,4 +1,4 @@
-// WMF and EMF output: the drawing back end's twins draw into the converter's output metafile with
+// WMF and EMF output: the drawing back end's twins draw into the render target's metafile with
 // the pen rule's solid pens; the save closes the recording and writes it.
 
 #include <algorithm>
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/CIMGOpenDwg.h"
+#include "app/CIMGOpenDwgBackEnd.h"
 #include "app/OutputFileCommit.h"
 #include "app/OutputPoints.h"
-#include "app/RenderTargetState.h"
 #include "platform/gdi/GdiBrush.h"
 #include "platform/gdi/GdiMetafile.h"
 #include "platform/gdi/GdiMetafileDC.h"
@@ -17,16 +17,16 @@
 
 namespace {
 
-GdiPoint metafilePoint(const OdGePoint3d& p) {
+GdiPoint metafilePoint(const OdGePoint3d& p, int height) {
   const auto whole = [](double v) {
     if (!(v == v)) return std::int32_t(0);
     return std::int32_t(std::trunc(std::clamp(v, -1.0e9, 1.0e9)));
   };
-  return {whole(p.x + 0.5), whole(g_outPixHeight - p.y + 0.5)};
+  return {whole(p.x + 0.5), whole(height - p.y + 0.5)};
 }
 
-GdiPoint metafilePoint(const GdiPoint& p) {
-  const std::int64_t y = std::int64_t(g_outPixHeight) - p.y;
+GdiPoint metafilePoint(const GdiPoint& p, int height) {
+  const std::int64_t y = std::int64_t(height) - p.y;
   return {p.x, std::int32_t(std::clamp<std::int64_t>(y, INT32_MIN, INT32_MAX))};
 }
 
@@ -46,8 +46,8 @@ class Selected {
 };
 
 template <class Point>
-std::vector<GdiPoint> metafilePoints(OdInt32 count, const Point* points) {
-  return convertedPoints<GdiPoint>(count, points, [](const Point& p) { return metafilePoint(p); });
+std::vector<GdiPoint> metafilePoints(OdInt32 count, const Point* points, int height) {
+  return convertedPoints<GdiPoint>(count, points, [height](const Point& p) { return metafilePoint(p, height); });
 }
 
 // MoveTo/LineTo along the points, equal neighbours skipped; closed adds the closing segment.
@@ -65,69 +65,69 @@ void strokePoints(GdiDC& dc, const std::vector<GdiPoint>& points, bool closed) {
 
 }  // namespace
 
-void CIMGOpenDwg::penColorAndWidth(OdUInt32& color, int& width) const {
+void CIMGOpenDwgBackEnd::penColorAndWidth(OdUInt32& color, int& width) const {
   color = mappedDrawColor(drawColor);
-  const double pixels = penWidthMm() * pixelsPerMm;
+  const double pixels = penWidthMm() * m_target.pixelsPerMm;
   width = pixels >= 1.0 && pixels < 1.0e6 ? int(pixels) : 1;
 }
 
-void CIMGOpenDwg::strokeOnMetafile(const std::vector<GdiPoint>& points, bool closed) {
-  if (!outputMetafileDC) return;
+void CIMGOpenDwgBackEnd::strokeOnMetafile(const std::vector<GdiPoint>& points, bool closed) {
+  if (!m_target.metafile) return;
   OdUInt32 color = 0;
   int width = 1;
   penColorAndWidth(color, width);
-  Selected pen(*outputMetafileDC, GdiPen::create(gdi::PS_SOLID, width, color));
-  strokePoints(*outputMetafileDC, points, closed);
+  Selected pen(*m_target.metafile, GdiPen::create(gdi::PS_SOLID, width, color));
+  strokePoints(*m_target.metafile, points, closed);
 }
 
-void CIMGOpenDwg::fillOnMetafile(const std::vector<GdiPoint>& points, OdUInt32 penColor, int penWidth) {
-  if (!outputMetafileDC || points.size() < 3) return;
+void CIMGOpenDwgBackEnd::fillOnMetafile(const std::vector<GdiPoint>& points, OdUInt32 penColor, int penWidth) {
+  if (!m_target.metafile || points.size() < 3) return;
   {
-    Selected pen(*outputMetafileDC, GdiPen::create(gdi::PS_SOLID, penWidth, penColor));
-    strokePoints(*outputMetafileDC, points, true);
+    Selected pen(*m_target.metafile, GdiPen::create(gdi::PS_SOLID, penWidth, penColor));
+    strokePoints(*m_target.metafile, points, true);
   }
-  outputMetafileDC->fillRgn(GdiRegion::createPolygon(points.data(), int(points.size()), gdi::ALTERNATE),
+  m_target.metafile->fillRgn(GdiRegion::createPolygon(points.data(), int(points.size()), gdi::ALTERNATE),
                             GdiBrush::createSolid(penColor));
 }
 
-void CIMGOpenDwg::drawPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points) {
-  if (count > 1 && points) strokeOnMetafile(metafilePoints(count, points), false);
+void CIMGOpenDwgBackEnd::drawPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points) {
+  if (count > 1 && points) strokeOnMetafile(metafilePoints(count, points, m_target.height), false);
 }
 
-void CIMGOpenDwg::drawClosedPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points) {
-  if (count > 0 && points) strokeOnMetafile(metafilePoints(count, points), true);
+void CIMGOpenDwgBackEnd::drawClosedPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points) {
+  if (count > 0 && points) strokeOnMetafile(metafilePoints(count, points, m_target.height), true);
 }
 
-void CIMGOpenDwg::drawExtrudedPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points,
+void CIMGOpenDwgBackEnd::drawExtrudedPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points,
                                                  const OdGeVector3d& extrusion) {
   if (count <= 0 || !points) return;
   const OdGePoint3d first[2] = {points[0], points[0] + extrusion};
-  strokeOnMetafile(metafilePoints(2, first), false);
+  strokeOnMetafile(metafilePoints(2, first, m_target.height), false);
   for (OdInt32 i = 1; i < count; ++i) {
     const OdGePoint3d side[4] = {points[i - 1], points[i], points[i] + extrusion, points[i - 1] + extrusion};
-    strokeOnMetafile(metafilePoints(4, side), false);
+    strokeOnMetafile(metafilePoints(4, side, m_target.height), false);
   }
 }
 
-void CIMGOpenDwg::fillWithPenOnMetafile(const std::vector<GdiPoint>& points) {
+void CIMGOpenDwgBackEnd::fillWithPenOnMetafile(const std::vector<GdiPoint>& points) {
   OdUInt32 color = 0;
   int width = 1;
   penColorAndWidth(color, width);
   fillOnMetafile(points, color, width);
 }
 
-void CIMGOpenDwg::fillPolygonOnMetafile(OdInt32 count, const OdGePoint3d* points) {
-  if (count >= 3 && points) fillWithPenOnMetafile(metafilePoints(count, points));
+void CIMGOpenDwgBackEnd::fillPolygonOnMetafile(OdInt32 count, const OdGePoint3d* points) {
+  if (count >= 3 && points) fillWithPenOnMetafile(metafilePoints(count, points, m_target.height));
 }
 
-void CIMGOpenDwg::fillPointListOnMetafile(OdInt32 count, const GdiPoint* points) {
-  if (count >= 3 && points) fillWithPenOnMetafile(metafilePoints(count, points));
+void CIMGOpenDwgBackEnd::fillPointListOnMetafile(OdInt32 count, const GdiPoint* points) {
+  if (count >= 3 && points) fillWithPenOnMetafile(metafilePoints(count, points, m_target.height));
 }
 
-void CIMGOpenDwg::fillWithBackgroundOnMetafile(OdInt32 count, const OdGePoint3d* points) {
+void CIMGOpenDwgBackEnd::fillWithBackgroundOnMetafile(OdInt32 count, const OdGePoint3d* points) {
   if (count < 3 || !points) return;
-  drawColor = g_colorIndexPalette[std::size_t(g_backColor & 0xFF)];
-  fillOnMetafile(metafilePoints(count, points), drawColor, 1);
+  drawColor = m_target.backgroundColorRef();
+  fillOnMetafile(metafilePoints(count, points, m_target.height), drawColor, 1);
 }
 
 bool CIMGOpenDwg::saveMetafileOutput(std::string& outputName) {

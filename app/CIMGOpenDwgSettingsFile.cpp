@@ -17,7 +17,6 @@
 
 #include "app/CIMGOpenDwg.h"
 #include "app/InputChecks.h"
-#include "app/RenderTargetState.h"
 #include "app/TextFilePieces.h"
 
 // Everything the file carries, taken from the settings before a file is read and put back only
@@ -314,7 +313,7 @@ std::string CIMGOpenDwg::outputFormatProblem(int dpi, double areaWidth, double a
 }
 
 std::string CIMGOpenDwg::outputSizeProblem() const {
-  return outputFormatProblem(DPI, AreaWidth, AreaHeight, OutPutPx, g_outPixWidth, g_outPixHeight);
+  return outputFormatProblem(DPI, AreaWidth, AreaHeight, OutPutPx, OutPixWidth, OutPixHeight);
 }
 
 CIMGOpenDwg::SettingsFileValues CIMGOpenDwg::captureSettings() const {
@@ -334,16 +333,16 @@ CIMGOpenDwg::SettingsFileValues CIMGOpenDwg::captureSettings() const {
   v.DPI = DPI;
   v.AreaWidth = AreaWidth;
   v.AreaHeight = AreaHeight;
-  v.BackMode = g_backMode;
-  v.BackColor = g_backColor;
+  v.BackMode = BackMode;
+  v.BackColor = BackColor;
   v.OutOptions = OutOptions;
   v.OutPutPx = OutPutPx;
-  v.OutPixWidth = g_outPixWidth;
-  v.OutPixHeight = g_outPixHeight;
+  v.OutPixWidth = OutPixWidth;
+  v.OutPixHeight = OutPixHeight;
   v.ExpansionLimit = ExpansionLimit;
   v.MemoryLimitMB = MemoryLimitMB;
   v.UseDefaultWidth = UseDefaultWidth;
-  v.penWidths = g_penWidthTable;
+  v.penWidths = penWidthTable;
   v.UseTrueType = UseTrueType;
   v.fontFolders = shxFontFolders();
   v.OutputFolder = OutputFolder;
@@ -369,23 +368,23 @@ void CIMGOpenDwg::applySettings(const SettingsFileValues& v) {
   DPI = v.DPI;
   AreaWidth = v.AreaWidth;
   AreaHeight = v.AreaHeight;
-  g_backMode = v.BackMode;
-  g_backColor = v.BackColor;
+  BackMode = v.BackMode;
+  BackColor = v.BackColor;
   OutOptions = v.OutOptions;
   OutPutPx = v.OutPutPx;
-  g_outPixWidth = v.OutPixWidth;
-  g_outPixHeight = v.OutPixHeight;
+  OutPixWidth = v.OutPixWidth;
+  OutPixHeight = v.OutPixHeight;
   ExpansionLimit = v.ExpansionLimit > 0 ? v.ExpansionLimit : ExpansionLimit;
   MemoryLimitMB = v.MemoryLimitMB;
   UseDefaultWidth = v.UseDefaultWidth;
-  g_penWidthTable = v.penWidths;
+  penWidthTable = v.penWidths;
   UseTrueType = v.UseTrueType;
   setShxFontFolders(v.fontFolders);
   OutputFolder = v.OutputFolder;
   OutputFileType = v.OutputFileType;
   // The pens of the drawing back end scale with the same value as the lineweights.
   pixelsPerMm = v.pixelsPerMm;
-  if (v.outputFormatEnded) g_pixelsPerMm = v.pixelsPerMm;
+  if (v.outputFormatEnded) penPixelsPerMm = v.pixelsPerMm;
   backgroundArgb = v.backgroundArgb;
 }
 

@@ -3,20 +3,10 @@
 #include <iostream>
 
 #include "app/CFinishPage.h"
-#include "app/OdEngineModules.h"
-#include "devices/gdi/WinGDIImageModule.h"
-#include "devices/raster/ExRasterModule.h"
-#include "dwf/import/DwfImportModule.h"
-#include "gs/device/OdGsBaseModule.h"
-#include "layouts/OdDbPlotSettingsValidatorModule.h"
-#include "layouts/OdPsPlotStyleServicesImpl.h"
 
 namespace {
 
 CRastovaApp* g_currentApp = nullptr;
-
-// The plot style services are one object for the process; unloading leaves it in place.
-OdRxModule* createPlotStyleServicesModule(const OdString&) { return &OdPsPlotStyleServicesImpl::instance(); }
 
 std::string upperAscii(std::string text) {
   for (char& c : text)
@@ -25,17 +15,6 @@ std::string upperAscii(std::string text) {
 }
 
 }  // namespace
-
-const OdRxStaticModuleEntry CRastovaApp::staticModuleTable[] = {
-    {OD_T("TD_Db.dll"), createEngineModule},
-    {OD_T("TD_Gs.dll"), odGsCreateCoreModule},
-    {OD_T("RxRasterServices"), createRasterServicesModule},
-    {OD_T("PlotSettingsValidator"), createPlotSettingsValidatorModule},
-    {OD_T("RE_Doz7Ururiz"), createDwfImportModule},
-    {OD_T("PlotStyleServices"), createPlotStyleServicesModule},
-    {OD_T("WinGDIIMG"), createWinGdiImageModule},
-    {nullptr, nullptr},
-};
 
 const char CRastovaApp::kUsageText[] =
     "Rastova.exe  [/F filename] [/O output filename(do not include file extension), or folder] \n"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/CIMGOpenDwg.h"
-#include "runtime/OdRxStaticModule.h"
 
 // What the argument tokens ask for.
 struct CommandLineJob {
@@ -35,10 +34,6 @@ CommandLineJob readCommandTokens(const std::vector<std::string>& tokens);
 
 class CRastovaApp {
  public:
-  // The converter's static module table: each name with the entry function that makes its module,
-  // ended by a null record. Only the modules built so far are listed.
-  static const OdRxStaticModuleEntry staticModuleTable[];
-
   // The usage text, lines separated by single line feeds, without a final one.
   static const char kUsageText[];
   static const char kInvalidParameterText[];

@@ -1,20 +1,29 @@
 #include "app/OdEngineModules.h"
 
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
+#include "devices/gdi/WinGDIImageModule.h"
 #include "devices/gdi/WinGDIModule.h"
 #include "devices/raster/ExRasterModule.h"
 #include "devices/raster/OdRasterProcessor.h"
 #include "dimrecompute/OdRecomputeDimBlockModule.h"
 #include "dwf/import/DwfImportModule.h"
 #include "gs/device/OdGsBaseModule.h"
+#include "layouts/OdDbPlotSettingsValidatorModule.h"
+#include "layouts/OdPsPlotStyleServicesImpl.h"
 
 namespace {
 
-// The modules the converter can create by name; the graphics-system core module is loaded by the
-// device modules while they run.
-const OdRxStaticModuleEntry kEngineModules[] = {
+// The plot style services are one object for the process; unloading leaves it in place.
+OdRxModule* createPlotStyleServicesModule(const OdString&) { return &OdPsPlotStyleServicesImpl::instance(); }
+
+// Every module the program can create by name, for the converter, the tools and the tests alike;
+// the graphics-system core module is loaded by the device modules while they run.
+constinit const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("TD_Db.dll"), createEngineModule},
     {OD_T("TD_Gs.dll"), odGsCreateCoreModule},
+    {OD_T("PlotSettingsValidator"), createPlotSettingsValidatorModule},
+    {OD_T("PlotStyleServices"), createPlotStyleServicesModule},
+    {OD_T("WinGDIIMG"), createWinGdiImageModule},
     {OD_T("WinGDI.txv"), createWinGdiModule},
     {OD_T("WinBitmap.txv"), createWinBitmapModule},
     {OD_T("RasterProcessor"), createRasterProcessorModule},

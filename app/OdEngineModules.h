@@ -9,5 +9,6 @@
 // The entry function of "TD_Db.dll" for a static module table.
 OdRxModule* createEngineModule(const OdString& moduleName);
 
-// The engine's static module table ("TD_Db.dll", "TD_Gs.dll"), null-terminated.
+// The program's one static module table (the engine, the graphics system, the plot settings and
+// plot style services, the devices), null-terminated.
 const OdRxStaticModuleEntry* engineStaticModules();

@@ -14,7 +14,7 @@
 #include "bench/BenchEngine.h"
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "bridge/layout/OdGsLayoutHelperImpl.h"
-#include "layouts/OdGsLayoutViews.h"
+#include "bridge/layout/OdGsLayoutViews.h"
 
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gi/interfaces/OdGiClassRegistration.h"

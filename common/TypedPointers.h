@@ -4,7 +4,6 @@
 // object's interface query, the constructor throwing OdError_NotThatKindOfClass for another class
 // and OdSmartPtr<T>::cast giving null instead.
 
-#include "dwf/OdDwfImportModule.h"
 #include "runtime/OdSmartPtr.h"
 
 class OdDbEntity;

@@ -3,6 +3,7 @@
 // angles are counter-clockwise about Z. Degenerate input never throws: a vector of no length stays
 // as it is, parallel lines do not meet.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -23,6 +24,8 @@ inline const OdGeVector3d kZAxis(0.0, 0.0, 1.0);
 inline bool isZero(double v, double tol = kZero) { return std::fabs(v) <= tol; }
 inline OdGePoint3d flat(const OdGePoint3d& p) { return OdGePoint3d(p.x, p.y, 0.0); }
 inline double dist2d(const OdGePoint3d& a, const OdGePoint3d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+// The distance in space, without overflow for huge coordinates.
+inline double distance(const OdGePoint3d& a, const OdGePoint3d& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
 
 // The angle brought into [0, 2 pi).
 inline double normAngle(double a) {
@@ -42,8 +45,15 @@ inline double angleOf(const OdGeVector3d& v) {
 }
 // Counter-clockwise angle from a to b about Z, in [0, 2 pi).
 inline double ccwAngle(const OdGeVector3d& a, const OdGeVector3d& b) { return normAngle(angleOf(b) - angleOf(a)); }
-// The unsigned angle between two vectors, 0..pi.
-inline double angleBetween(const OdGeVector3d& a, const OdGeVector3d& b) { return a.angleBetween(b); }
+// The unsigned angle between two vectors, 0..pi; each is first scaled by its largest component so
+// that huge coordinates do not overflow.
+inline double angleBetween(const OdGeVector3d& a, const OdGeVector3d& b) {
+  auto tamed = [](const OdGeVector3d& v) {
+    const double m = std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+    return m > 0.0 && std::isfinite(m) ? v / m : v;
+  };
+  return tamed(a).angleBetween(tamed(b));
+}
 
 inline OdGeVector3d rotated(const OdGeVector3d& v, double t) {
   const double c = std::cos(t), s = std::sin(t);
@@ -53,9 +63,13 @@ inline OdGePoint3d rotatedAbout(const OdGePoint3d& p, const OdGePoint3d& centre,
   const OdGeVector3d v = rotated(p - centre, t);
   return OdGePoint3d(centre.x + v.x, centre.y + v.y, p.z);
 }
+// v made unit; scaled by its largest component first, so that huge coordinates do not overflow.
 inline OdGeVector3d unit(const OdGeVector3d& v) {
-  const double l = v.length();
-  return l > kZero && std::isfinite(l) ? v / l : v;
+  const double m = std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+  if (!(m > 0.0) || !std::isfinite(m)) return v;
+  const OdGeVector3d s = v / m;
+  const double l = s.length();
+  return l * m > kZero ? s / l : v;
 }
 // (-y, x, 0), made unit.
 inline OdGeVector3d perp(const OdGeVector3d& v) { return unit(OdGeVector3d(-v.y, v.x, 0.0)); }

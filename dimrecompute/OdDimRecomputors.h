@@ -2,6 +2,16 @@
 // The recomputor of each dimension kind.
 
 #include "dimrecompute/OdDimRecomputor.h"
+#include "entities/dimension/OdDbDimension.h"
+#include "runtime/OdError.h"
+
+// The dimension as the kind a recomputor reads; OdError_NotThatKindOfClass for another class.
+template <class T>
+T* dimensionKindOf(OdDbDimension* dimension) {
+  T* kind = odDbKindCast<T>(dimension);
+  if (!kind) throw OdError_NotThatKindOfClass(dimension ? dimension->classDescriptor() : nullptr, T::desc());
+  return kind;
+}
 
 // Aligned: the dimension line parallel to the line through the two extension line origins.
 class OdAlignedDimRecomputor : public OdDimRecomputor {

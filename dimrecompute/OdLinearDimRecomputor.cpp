@@ -17,13 +17,6 @@ using namespace dimgeom;
 
 namespace {
 
-template <class T>
-T* kindOf(OdDbDimension* dimension) {
-  T* kind = odDbKindCast<T>(dimension);
-  if (!kind) throw OdError_NotThatKindOfClass(dimension ? dimension->classDescriptor() : nullptr, T::desc());
-  return kind;
-}
-
 // The linear accessors shared by the two classes.
 template <class T>
 void loadLinear(OdAlignedDimRecomputor& r, T* dim, OdDbDimensionObjectContextData* data, double obliqueLimit) {
@@ -48,12 +41,12 @@ void storeLinear(OdAlignedDimRecomputor& r, T* dim, OdDbDimensionObjectContextDa
 
 void OdAlignedDimRecomputor::loadFromDimension(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
   OdDimRecomputor::loadFromDimension(dimension, data);
-  loadLinear(*this, kindOf<OdDbAlignedDimension>(dimension), data, 1e17);
+  loadLinear(*this, dimensionKindOf<OdDbAlignedDimension>(dimension), data, 1e17);
 }
 
 void OdRotatedDimRecomputor::loadFromDimension(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
   OdDimRecomputor::loadFromDimension(dimension, data);
-  OdDbRotatedDimension* dim = kindOf<OdDbRotatedDimension>(dimension);
+  OdDbRotatedDimension* dim = dimensionKindOf<OdDbRotatedDimension>(dimension);
   rotationAngle = dim->fetchRotationAngle();
   if (!std::isfinite(rotationAngle)) rotationAngle = 0.0;
   loadLinear(*this, dim, data, 1e10);
@@ -61,12 +54,12 @@ void OdRotatedDimRecomputor::loadFromDimension(OdDbDimension* dimension, OdDbDim
 
 void OdAlignedDimRecomputor::storeTextPosition(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
   OdDimRecomputor::storeTextPosition(dimension, data);
-  storeLinear(*this, kindOf<OdDbAlignedDimension>(dimension), data);
+  storeLinear(*this, dimensionKindOf<OdDbAlignedDimension>(dimension), data);
 }
 
 void OdRotatedDimRecomputor::storeTextPosition(OdDbDimension* dimension, OdDbDimensionObjectContextData* data) {
   OdDimRecomputor::storeTextPosition(dimension, data);
-  storeLinear(*this, kindOf<OdDbRotatedDimension>(dimension), data);
+  storeLinear(*this, dimensionKindOf<OdDbRotatedDimension>(dimension), data);
 }
 
 void OdAlignedDimRecomputor::computeGeometry(OdDimStyle* style) {

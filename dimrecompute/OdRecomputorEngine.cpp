@@ -213,6 +213,6 @@ void OdRecomputorEngine::resolveTextPlacement(int mode) {
 double chordAngle(double c, double r) {
   if (!(std::fabs(r) > 1e-10) || !std::isfinite(r) || !std::isfinite(c)) return kPi;
   double arg = 1.0 - c * c / (2.0 * r * r);
-  arg = std::clamp(arg, -0.9999999999, 0.9999999999);
+  arg = std::clamp(arg, -1.0, 1.0);
   return std::acos(arg);
 }

@@ -1,5 +1,7 @@
 #include "entities/OdDbEntitiesLibrary.h"
 
+#include "runtime/OdRxRegistrationPair.h"
+
 #include "database/entity/OdDbEntityHooks.h"
 #include "database/object/OdDbClassRegistration.h"
 #include "entities/OdDbAnnotativeDecompose.h"
@@ -61,10 +63,7 @@ constexpr OdDbBuiltinClass kEntityClasses[] = {
     ODDB_BUILTIN_CLASS(OdDbPolygonMesh),  ODDB_BUILTIN_CLASS(OdDbShape),
 };
 
-OdResult explodeGeometry(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) {
-  OdStaticRxObject<OdGiDrawObjectForExplodeGeometry> collector;
-  return collector.gatherPieces(entity, pieces);
-}
+OdResult explodeGeometry(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) { return odGiExplodeGeometry(entity, pieces); }
 
 OdResult explodeToEntities(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) {
   OdStaticRxObject<OdGiDrawObjectForExplode> collector;
@@ -74,40 +73,32 @@ OdResult explodeToEntities(const OdDbEntity* entity, OdRxObjectPtrArray& pieces)
 constexpr OdDbEntityHooks kHooks = {explodeGeometry,          decomposeAnnotativeForSave, referenceContextData,
                                     odDbReadRecordedPolyline, odDbWriteRecordedPolyline,  explodeToEntities};
 
+void registerEntityClasses() { registerBuiltinClasses(kEntityClasses); }
+void unregisterEntityClasses() { unregisterBuiltinClasses(kEntityClasses); }
+void installHooks() { odDbInstallEntityHooks(&kHooks); }
+void removeHooks() { odDbInstallEntityHooks(nullptr); }
+
+// Run forwards by the entry function and backwards by the exit.
+constexpr OdRxRegistrationPair kEntitiesLibrary[] = {
+    {odOleRegisterItemClasses, odOleUnregisterItemClasses},
+    ODRX_CLASS_REGISTRATION(OdDbFrame),
+    ODRX_CLASS_REGISTRATION(OdDbVertex),
+    {registerEntityClasses, unregisterEntityClasses},
+    ODRX_CLASS_REGISTRATION(OdDbSplinePE),
+    ODRX_CLASS_REGISTRATION(OdDbHelix),
+    ODRX_CLASS_REGISTRATION(OdDbImage),
+    ODRX_CLASS_REGISTRATION(OdDbRasterImage),
+    ODRX_CLASS_REGISTRATION(OdDbRasterImageDef),
+    ODRX_CLASS_REGISTRATION(OdDbRasterImageDefReactor),
+    ODRX_CLASS_REGISTRATION(OdDbRasterVariables),
+    ODRX_CLASS_REGISTRATION(OdDbWipeout),
+    ODRX_CLASS_REGISTRATION(OdDbWipeoutVariables),
+    ODRX_CLASS_REGISTRATION(OdDbBlkRefObjectContextData),
+    {installHooks, removeHooks},
+};
+
 }  // namespace
 
-void odDbRegisterEntitiesLibrary() {
-  odOleRegisterItemClasses();
-  OdDbFrame::rxInit();
-  OdDbVertex::rxInit();
-  registerBuiltinClasses(kEntityClasses);
-  OdDbSplinePE::rxInit();
-  OdDbHelix::rxInit();
-  OdDbImage::rxInit();
-  OdDbRasterImage::rxInit();
-  OdDbRasterImageDef::rxInit();
-  OdDbRasterImageDefReactor::rxInit();
-  OdDbRasterVariables::rxInit();
-  OdDbWipeout::rxInit();
-  OdDbWipeoutVariables::rxInit();
-  OdDbBlkRefObjectContextData::rxInit();
-  odDbInstallEntityHooks(&kHooks);
-}
+void odDbRegisterEntitiesLibrary() { runRegistrations(kEntitiesLibrary); }
 
-void odDbUnregisterEntitiesLibrary() {
-  odDbInstallEntityHooks(nullptr);
-  OdDbBlkRefObjectContextData::rxUninit();
-  OdDbWipeoutVariables::rxUninit();
-  OdDbWipeout::rxUninit();
-  OdDbRasterVariables::rxUninit();
-  OdDbRasterImageDefReactor::rxUninit();
-  OdDbRasterImageDef::rxUninit();
-  OdDbRasterImage::rxUninit();
-  OdDbImage::rxUninit();
-  OdDbHelix::rxUninit();
-  OdDbSplinePE::rxUninit();
-  unregisterBuiltinClasses(kEntityClasses);
-  OdDbVertex::rxUninit();
-  OdDbFrame::rxUninit();
-  odOleUnregisterItemClasses();
-}
+void odDbUnregisterEntitiesLibrary() { runUnregistrations(kEntitiesLibrary); }

@@ -1,27 +1,34 @@
 #include "fileio/OdDbFileIoLibrary.h"
 
 #include "database/filers/OdDbLoaderFactory.h"
+#include "runtime/OdRxRegistrationPair.h"
 #include "fileio/dwg/OdDbLoadDispatch.h"
 #include "fileio/dwg/OdDwgClassRegistration.h"
 #include "fileio/dwg/OdDwgDataStorage.h"
 #include "fileio/dwg/r12/OdDwgR12FileLoader.h"
 #include "fileio/dwg/r18/OdDwgR18Registration.h"
+#include "fileio/dwg/r21/OdDwgR21Registration.h"
 #include "fileio/dxf/OdDbDxfLoader.h"
 
-void odDbRegisterFileIoLibrary() {
-  odDwgRegisterFileClasses();
-  odDwgRegisterR12Classes();
-  odDbRegisterDxfLoaderClasses();
-  odDbRegisterR18ContainerClasses();
-  odDsRegisterFileControllerClass();
-  odDbInstallLoaderFactory(&fileLoaderFactory());
-}
+namespace {
 
-void odDbUnregisterFileIoLibrary() {
-  odDbInstallLoaderFactory(nullptr);
-  odDsUnregisterFileControllerClass();
-  odDbUnregisterR18ContainerClasses();
-  odDbUnregisterDxfLoaderClasses();
-  odDwgUnregisterR12Classes();
-  odDwgUnregisterFileClasses();
-}
+void installLoaderFactory() { odDbInstallLoaderFactory(&fileLoaderFactory()); }
+void removeLoaderFactory() { odDbInstallLoaderFactory(nullptr); }
+
+// Run forwards by the entry function and backwards by the exit; the R21 container's classes are
+// registered as the R18 container's are.
+constexpr OdRxRegistrationPair kFileIoLibrary[] = {
+    {odDwgRegisterFileClasses, odDwgUnregisterFileClasses},
+    {odDwgRegisterR12Classes, odDwgUnregisterR12Classes},
+    {odDbRegisterDxfLoaderClasses, odDbUnregisterDxfLoaderClasses},
+    {odDbRegisterR18ContainerClasses, odDbUnregisterR18ContainerClasses},
+    {odDbRegisterR21ContainerClasses, odDbUnregisterR21ContainerClasses},
+    {odDsRegisterFileControllerClass, odDsUnregisterFileControllerClass},
+    {installLoaderFactory, removeLoaderFactory},
+};
+
+}  // namespace
+
+void odDbRegisterFileIoLibrary() { runRegistrations(kFileIoLibrary); }
+
+void odDbUnregisterFileIoLibrary() { runUnregistrations(kFileIoLibrary); }

@@ -7,6 +7,7 @@
 
 class OdGiContext;
 class OdGsModel;
+class OdRxDictionary;
 struct OdGsClientViewInfo;
 
 class OdGsDevice : public OdRxObject {
@@ -28,6 +29,27 @@ public:
   }
   // Adds a view to the device.
   virtual void adoptView(OdGsView* view) { (void)view; }
+
+  // What a caller renders through, whatever kind of device (or layout helper) it holds.
+  virtual int viewCount() const { return 0; }
+  // The view at that index; null past the end.
+  virtual OdGsView* viewByIndex(int index) const {
+    (void)index;
+    return nullptr;
+  }
+  // Draws what is not up to date; the rectangle, when given, receives what changed.
+  virtual void updateDevice(OdGsDCRect* changed) { (void)changed; }
+  // The background colour (red in bits 0-7); true when it changed.
+  virtual bool assignBackdropColor(OdUInt32 color) {
+    (void)color;
+    return false;
+  }
+  virtual void assignPalette(const OdUInt32* colors, int count) {
+    (void)colors;
+    (void)count;
+  }
+  // The device's settings by name; null when it has none.
+  virtual OdRxDictionary* deviceProperties() { return nullptr; }
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdGsDevice, OdRxObject, OD_T("OdGsDevice"))

@@ -15,6 +15,9 @@ public:
   virtual OdGsModel* gsModel() const = 0;
   // Makes the view of that viewport the active view.
   virtual void makeViewActive(OdDbIdStub* viewportId) = 0;
+  // The view zoom and plot settings act on: the model layout's current view, a paper layout's
+  // overall view; null when there is none.
+  virtual OdGsViewPtr activeView() const = 0;
 };
 
 // The model layout: one view per tiled viewport.

@@ -1,5 +1,7 @@
 #include "layouts/OdDbLayoutsLibrary.h"
 
+#include "runtime/OdRxRegistrationPair.h"
+
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbLayoutHooks.h"
 #include "database/object/OdDbClassRegistration.h"
@@ -44,25 +46,27 @@ constexpr OdDbLayoutHooks kHooks = {activateLayout,         addLayout,
                                     newValidatorWithLists,  odDbCurrentViewportAnnotationScale,
                                     odDbSetCurrentViewportAnnotationScale, restoreCurrentViewport};
 
+void registerLayoutClasses() { registerBuiltinClasses(kLayoutClasses); }
+void unregisterLayoutClasses() { unregisterBuiltinClasses(kLayoutClasses); }
+// The view variables' rows stay in the variable table once added.
+void keepViewSysvars() {}
+void installHooks() { odDbInstallLayoutHooks(&kHooks); }
+void removeHooks() { odDbInstallLayoutHooks(nullptr); }
+
+// Run forwards by the entry function and backwards by the exit.
+constexpr OdRxRegistrationPair kLayoutsLibrary[] = {
+    ODRX_CLASS_REGISTRATION(OdDbPlotSettings),
+    {registerLayoutClasses, unregisterLayoutClasses},
+    ODRX_CLASS_REGISTRATION(OdDbLayoutPaperPE),
+    ODRX_CLASS_REGISTRATION(OdDbLayoutManagerReactor),
+    ODRX_CLASS_REGISTRATION(OdDbLayoutManager),
+    {registerPlotSettingsValidatorClasses, unregisterPlotSettingsValidatorClasses},
+    {registerViewSysvars, keepViewSysvars},
+    {installHooks, removeHooks},
+};
+
 }  // namespace
 
-void odDbRegisterLayoutsLibrary() {
-  OdDbPlotSettings::rxInit();
-  registerBuiltinClasses(kLayoutClasses);
-  OdDbLayoutPaperPE::rxInit();
-  OdDbLayoutManagerReactor::rxInit();
-  OdDbLayoutManager::rxInit();
-  registerPlotSettingsValidatorClasses();
-  registerViewSysvars();
-  odDbInstallLayoutHooks(&kHooks);
-}
+void odDbRegisterLayoutsLibrary() { runRegistrations(kLayoutsLibrary); }
 
-void odDbUnregisterLayoutsLibrary() {
-  odDbInstallLayoutHooks(nullptr);
-  unregisterPlotSettingsValidatorClasses();
-  OdDbLayoutManager::rxUninit();
-  OdDbLayoutManagerReactor::rxUninit();
-  OdDbLayoutPaperPE::rxUninit();
-  unregisterBuiltinClasses(kLayoutClasses);
-  OdDbPlotSettings::rxUninit();
-}
+void odDbUnregisterLayoutsLibrary() { runUnregistrations(kLayoutsLibrary); }

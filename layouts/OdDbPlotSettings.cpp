@@ -33,9 +33,6 @@ OdDbPlotSettingsPtr OdDbPlotSettings::createObject() {
   return OdDbPlotSettingsPtr(allocatePairedObject(), kOdAdopt);
 }
 
-void registerPlotSettingsClass() { OdDbPlotSettings::rxInit(); }
-void unregisterPlotSettingsClass() { OdDbPlotSettings::rxUninit(); }
-
 namespace {
 
 const OdChar* const kMarker = OD_T("AcDbPlotSettings");

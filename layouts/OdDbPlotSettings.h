@@ -95,7 +95,3 @@ class OdDbPlotSettings : public OdDbObject {
   ~OdDbPlotSettings() override = default;
 };
 
-// Registration of the creation function and of the class's hooks with the descriptor made by
-// rxInit; kept by name for the callers that register plot settings on their own.
-void registerPlotSettingsClass();
-void unregisterPlotSettingsClass();

@@ -1,11 +1,14 @@
 #include "text/OdTextLibrary.h"
 
+#include "runtime/OdRxRegistrationPair.h"
+
 #include "database/core/OdDbTextHooks.h"
 #include "database/entity/OdDbEntityHooks.h"
 #include "database/object/OdDbClassRegistration.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextContextData.h"
+#include "text/explode/OdTextExplodeMakers.h"
 #include "text/fields/OdFieldEvaluatorModule.h"
 #include "text/mtext/MTextCodePages.h"
 #include "text/mtext/OdDbMText.h"
@@ -30,25 +33,33 @@ OdDbObjectContextDataPtr contextDataOfTexts(const OdDbObject* object, const OdDb
   return g_previousHooks.referenceContextData(object, context);
 }
 
-}  // namespace
-
-void odTextRegisterLibrary() {
-  acquireRootModule();
-  odFieldEvaluatorModuleInit();
-  registerBuiltinClasses(kTextClasses);
-  odDbRegisterTextContextDataClasses();
+void registerTextClasses() { registerBuiltinClasses(kTextClasses); }
+void unregisterTextClasses() { unregisterBuiltinClasses(kTextClasses); }
+void installEntityHooks() {
   g_previousHooks = odDbEntityHooks();
   g_textHooks = g_previousHooks;
   g_textHooks.referenceContextData = contextDataOfTexts;
   odDbInstallEntityHooks(&g_textHooks);
-  odDbInstallTextHooks(&kDecodingHooks);
 }
+void restoreEntityHooks() { odDbInstallEntityHooks(&g_previousHooks); }
+void installTextHooks() { odDbInstallTextHooks(&kDecodingHooks); }
+void removeTextHooks() { odDbInstallTextHooks(nullptr); }
+void installExplodeMakers() { odTextInstallExplodeMakers(true); }
+void removeExplodeMakers() { odTextInstallExplodeMakers(false); }
 
-void odTextUnregisterLibrary() {
-  odDbInstallTextHooks(nullptr);
-  odDbInstallEntityHooks(&g_previousHooks);
-  odDbUnregisterTextContextDataClasses();
-  unregisterBuiltinClasses(kTextClasses);
-  odFieldEvaluatorModuleUninit();
-  releaseRootModule();
-}
+// Run forwards by the entry function and backwards by the exit.
+constexpr OdRxRegistrationPair kTextLibrary[] = {
+    {acquireRootModule, releaseRootModule},
+    {odFieldEvaluatorModuleInit, odFieldEvaluatorModuleUninit},
+    {registerTextClasses, unregisterTextClasses},
+    {odDbRegisterTextContextDataClasses, odDbUnregisterTextContextDataClasses},
+    {installEntityHooks, restoreEntityHooks},
+    {installTextHooks, removeTextHooks},
+    {installExplodeMakers, removeExplodeMakers},
+};
+
+}  // namespace
+
+void odTextRegisterLibrary() { runRegistrations(kTextLibrary); }
+
+void odTextUnregisterLibrary() { runUnregistrations(kTextLibrary); }

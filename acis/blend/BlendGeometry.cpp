@@ -242,7 +242,7 @@ bool BlendSupport_sur::footPoint(const OdGePoint3d& point, double, OdGePoint3d& 
     Spl_sur* subtype = spline->splineSubtype();
     BS3_Surface* nurbs = subtype ? subtype->bsplineSurface() : nullptr;
     if (!nurbs) return false;
-    nurbs->footPointOf(point, foot, OdGeTolerance(1e-5, 1e-5));
+    nurbs->footPointOf(point, foot, OdGeTolerance{1e-5, 1e-5});
     return true;
   }
   return surface->projectPoint(point, foot);

@@ -160,10 +160,11 @@ File* File::extractFace(Face* face) {
   if (shell) shell->firstFacePointer().set(oldFace);
   if (lump) lump->firstShellPointer().set(oldShell);
   if (body) body->setFirstLump(oldLump);
-  File* model = readNewModel(stream.get());
+  // The copy read back may still fail as it is relinked: it is dropped then.
+  std::unique_ptr<File> model(readNewModel(stream.get()));
   if (Face* f = dynamic_cast<Face*>(model->subentityByKind(1, 1))) f->setDoubleSided(true);
   model->relinkVerticesToEdges();
-  return model;
+  return model.release();
 }
 
 File* File::extractBody(Body* body) {
@@ -181,9 +182,9 @@ File* File::extractBody(Body* body) {
   }
   renumberRecords(false);
   resetSubtypes();
-  File* model = readNewModel(stream.get());
+  std::unique_ptr<File> model(readNewModel(stream.get()));
   model->relinkVerticesToEdges();
-  return model;
+  return model.release();
 }
 
 bool File::splitBodies(std::vector<File*>& models) {
@@ -321,8 +322,14 @@ bool File::explodeFaces(std::vector<File*>& models, std::vector<OdGeCurve3d*>& c
 
 bool File::explode(std::vector<File*>& models, std::vector<OdGeCurve3d*>& curves, std::vector<OdGePoint3d>& points) {
   SelectionModeScope scope(*this, 1);
-  collectWireCurves(curves, points);
-  return explodeFaces(models, curves, points);
+  // A read model may still be broken where the reader does not look (a vertex without its point):
+  // the explode then fails; what it gave so far stays the caller's.
+  try {
+    collectWireCurves(curves, points);
+    return explodeFaces(models, curves, points);
+  } catch (const ABException&) {
+    return false;
+  }
 }
 
 bool File::extractSubentityFace(int32_t kind, int32_t index, File*& model) {

@@ -107,8 +107,13 @@ void File::writeEndMarker(AUXStreamOut& out) {
   out.newLineIndent();
 }
 
+// Binary models begin with one of these; the second marks the newer versions the 2018 drawings
+// carry.
+constexpr char kBinaryMark[] = "ACIS BinaryFile";
+constexpr char kNewBinaryMark[] = "ASM BinaryFile4";
+
 bool File::acceptsVersion(int32_t v) {
-  return (v >= 105 && v <= 1100) || v == 20800 || v == 21200 || v == 21500 || v == 21600 || v == 21700 || v == 21800;
+  return (v >= 105 && v <= 1100) || v == 20800 || v == 21200 || v == 21500 || v == 21600 || v == 21700 || v == 21800 || v == 22300;
 }
 
 // ---- sub-entity numbering
@@ -220,7 +225,7 @@ bool File::readFromStream(OdStreamBuf* stream, int32_t* versionOut, bool shortFo
   if (length < position || length - position < 16) return true;
   char head[16] = {};
   stream->readBytes(head, 15);
-  const bool binary = std::memcmp(head, "ACIS BinaryFile", 15) == 0;
+  const bool binary = std::memcmp(head, kBinaryMark, 15) == 0 || std::memcmp(head, kNewBinaryMark, 15) == 0;
   int32_t version = 0xFFFFFF;
   if (!binary) {
     long parsed = 0;
@@ -351,9 +356,9 @@ bool File::readModelsFromStream(OdStreamBuf* stream, int32_t* versionOut, bool s
 
 bool File::writeToStream(OdStreamBuf* stream, int32_t versionWord, bool shortForm) {
   const bool binary = (versionWord & 0x2000000) != 0;
-  if (binary) stream->writeBytes("ACIS BinaryFile", 15);
   int32_t version = versionWord & 0xFFFFFF;
   if (version == 0) version = m_version;
+  if (binary) stream->writeBytes(version > 21800 ? kNewBinaryMark : kBinaryMark, 15);
   const bool withIndices = (static_cast<uint32_t>(versionWord) & 0x80000000u) != 0;
   AUXStreamBufODOutImpl buffer(stream);
   std::unique_ptr<AUXStreamOut> out;

@@ -134,7 +134,7 @@ AUXStreamOut& ConeDef::writeTo(AUXStreamOut& out) {
 
 int ConeDef::geKind() const {
   if (std::fabs(cosineAngle) <= 1e-8) return OdGe::kPlane;
-  const bool round = baseEllipse.arc().hasEqualRadii(OdGeTolerance(1e-8, 1e-8));
+  const bool round = baseEllipse.arc().hasEqualRadii(OdGeTolerance{1e-8, 1e-8});
   if (std::fabs(sineAngle) > 1e-8) return round ? OdGe::kCone : OdGe::kEllipCone;
   return round ? OdGe::kCylinder : OdGe::kEllipCylinder;
 }
@@ -337,7 +337,7 @@ AUXStreamOut& TorusDef::writeTo(AUXStreamOut& out) {
 OdGeSurface* TorusDef::newGeSurface() { return wrapInView(static_cast<const OdGeTorus&>(*this), m_externalView); }
 
 bool TorusDef::projectPoint(const OdGePoint3d& point, OdGePoint3d& foot) {
-  const OdGeTolerance tol(1e-6, 1e-6);
+  const OdGeTolerance tol{1e-6, 1e-6};
   const OdGePoint3d c = centerPoint();
   OdGeVector3d along, across;
   splitAlongAxis(symmetryAxis().normal(), point - c, along, across);

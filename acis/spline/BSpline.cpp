@@ -51,11 +51,14 @@ int readDegree(AUXStreamIn& in) {
   return degree;
 }
 
+// Splines are evaluated over their knots: a knot that is not a number, that goes back, or a
+// vector with no span would give no geometry or endless subdivision, so the model is refused.
 void readKnotEntries(AUXStreamIn& in, int32_t n, OdGeKnotSequence& knots) {
   checkCount(in, n);
   int64_t total = 0;
   for (int32_t i = 0; i < n; ++i) {
     const double value = in.doubleValue();
+    if (!std::isfinite(value) || (knots.length() > 0 && value < knots.lastKnot())) raise(2);
     int64_t m = in.longValue();
     if (i == 0 || i == n - 1) ++m;
     if (m < 0) raise(2);
@@ -63,6 +66,13 @@ void readKnotEntries(AUXStreamIn& in, int32_t n, OdGeKnotSequence& knots) {
     checkCount(in, total);
     for (int64_t k = 0; k < m; ++k) knots.append(value);
   }
+  if (knots.length() > 0 && !(knots.lastKnot() > knots.firstKnot())) raise(2);
+}
+
+// Control points and weights of a spline: finite, and weights above zero.
+void checkControlValue(const OdGePoint3d& p, const double* weight) {
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) raise(2);
+  if (weight && !(std::isfinite(*weight) && *weight > 0.0)) raise(2);
 }
 
 }  // namespace
@@ -152,8 +162,10 @@ AUXStreamIn& BS_2_3_Curve::readFrom(AUXStreamIn& in) {
     in.readDouble(p.x);
     in.readDouble(p.y);
     if (m_dimension == 3) in.readDouble(p.z);
+    const double weight = rational ? in.doubleValue() : 1.0;
+    checkControlValue(p, &weight);
     points.append(p);
-    if (rational) weights.append(in.doubleValue());
+    if (rational) weights.append(weight);
   }
   setData(degree, knots, points, weights, false);
   m_closure.setValue(closure.value());
@@ -252,14 +264,14 @@ void BS3_Curve::writeControlPoints(AUXStreamOut& out) {
   }
 }
 
-double BS3_Curve::paramOf(const OdGePoint3d& point) const { return m_curve.paramOf(point, OdGeTolerance(1e-8, 1e-8)); }
+double BS3_Curve::paramOf(const OdGePoint3d& point) const { return m_curve.paramOf(point, OdGeTolerance{1e-8, 1e-8}); }
 
 bool BS3_Curve::isClosedOverKnots() const {
   const OdGeKnotSequence* k = knots();
   if (!k || k->length() == 0) return false;
   OdGeNurbCurve3d copy(m_curve);
   copy.setInterval(OdGeParamInterval(k->firstKnot(), k->lastKnot(), 1e-12));
-  return copy.isClosed(OdGeTolerance(1e-6, 1e-6));
+  return copy.isClosed(OdGeTolerance{1e-6, 1e-6});
 }
 
 AUXStreamIn& Summary_BS3_Curve::readFrom(AUXStreamIn& in) {
@@ -345,6 +357,7 @@ AUXStreamIn& BS3_Surface::readFrom(AUXStreamIn& in) {
       const unsigned at = static_cast<unsigned>(i * nv + j);
       in.readPosition(points[at]);
       if (rational) in.readDouble(weights[at]);
+      checkControlValue(points[at], rational ? &weights[at] : nullptr);
     }
   set(uDegree, vDegree, uFlags, vFlags, nu, nv, points, weights, uKnots, vKnots, geDefaultTolerance);
   return in;

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "bridge/context/AddExtrusion.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/object/OdDbObject.h"
 #include "entities/OdDbEntityDrawSupport.h"
 #include "geometry/OdGeExtents3d.h"
 #include "geometry/OdGeFlatVector.h"
@@ -20,6 +22,8 @@
 #include "gi/stages/OdGiFastExtCalc.h"
 #include "gi/stages/TextExtentsCache.h"
 #include "gs/vectorizer/OdGiExtCalc.h"
+#include "layouts/OdDbLayout.h"
+#include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 #include "text/fonts/OdTextIterator.h"
 
@@ -437,4 +441,45 @@ void OdGiDefaultContext::measureTextFast(const OdGiTextStyle& style, int code, O
     minPoint = lo;
     maxPoint = hi;
   }
+}
+
+namespace {
+
+// Whether a drawn hatch belongs to a block whose layout is a paper layout.
+bool hatchInPaperLayout(const OdGiDrawable* drawable) {
+  OdDbObjectPtr hatch = OdDbObjectPtr::cast(drawable);
+  if (hatch.isNull()) return false;
+  try {
+    OdDbObjectPtr owner = hatch->recordedOwnerId().fetchObject(OdDb::kForRead, false);
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecordPtr::cast(owner);
+    if (block.isNull()) return false;
+    OdDbObjectPtr object = block->layoutId().fetchObject(OdDb::kForRead, false);
+    OdSmartPtr<OdDbLayout> layout = OdSmartPtr<OdDbLayout>::cast(object);
+    return !layout.isNull() && layout->fetchLayoutName().compareIgnoringCase(OD_T("Model")) != 0;
+  } catch (const OdError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+OdUInt32 OdGiDefaultContext::fillKindOfClass(const OdString& name) {
+  auto is = [&name](const OdChar* other) { return name.compareIgnoringCase(other) == 0; };
+  if (is(OD_T("AcDbMText"))) return kFillMText;
+  if (is(OD_T("AcDbLayout")) || is(OD_T("AcDbViewport"))) return kFillSheet;
+  if (is(OD_T("AcDbProxyEntity"))) return kFillProxy;
+  if (is(OD_T("AcDbHatch"))) return kFillModelHatch;
+  if (is(OD_T("AcDbAttribute"))) return kFillAttribute;
+  if (is(OD_T("AcDbWipeout"))) return kFillWipeout;
+  return kFillOrdinary;
+}
+
+OdUInt32 OdGiDefaultContext::drawableFillKind(const OdGiDrawable* drawable) const {
+  if (!drawable || !drawable->classDescriptor()) return kFillOrdinary;
+  const OdUInt32 kind = fillKindOfClass(drawable->classDescriptor()->className());
+  return kind == kFillModelHatch && hatchInPaperLayout(drawable) ? kFillPaperHatch : kind;
+}
+
+void OdGiDefaultContext::loadStyleFonts(OdGiTextStyle& style) const {
+  style.loadFonts(OdSmartPtr<OdDbDatabase>::cast(drawingDatabase()).get());
 }

@@ -54,6 +54,12 @@ public:
   bool optionFlagE() const override { return fallback().optionFlagE(); }
   bool textFlagQueryB() const override { return fallback().textFlagQueryB(); }
   bool verticalGlyphQuery() const override { return fallback().verticalGlyphQuery(); }
+  // By the drawable's database class and, for a hatch, the layout of its block.
+  OdUInt32 drawableFillKind(const OdGiDrawable* drawable) const override;
+  // The kind of a class name (compared without regard to case); a hatch counts as one of the model.
+  static OdUInt32 fillKindOfClass(const OdString& className);
+  // With the context's database.
+  void loadStyleFonts(OdGiTextStyle& style) const override;
 
 private:
   // The fixed answers of a context without a drawing, kept in one place.

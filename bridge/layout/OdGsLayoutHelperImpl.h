@@ -139,6 +139,9 @@ public:
   void forwardDropAll();
   void forwardUpdate(OdGsDCRect* changed);
   void forwardInvalidateEverything();
+  bool forwardBackdropColor(OdUInt32 color);
+  void forwardPalette(const OdUInt32* colors, int count);
+  OdRxDictionary* forwardProperties();
 };
 
 // The device and helper operations both kinds share.
@@ -151,8 +154,12 @@ public:
     return m_core.forwardMakeView(info, model);
   }
   bool acceptsModel() const { return false; }
-  int viewCount() const { return m_core.viewCount(); }
+  int viewCount() const override { return m_core.viewCount(); }
   OdGsViewImpl* viewAt(int index) const { return m_core.viewAt(index); }
+  OdGsView* viewByIndex(int index) const override { return m_core.viewAt(index); }
+  bool assignBackdropColor(OdUInt32 color) override { return m_core.forwardBackdropColor(color); }
+  void assignPalette(const OdUInt32* colors, int count) override { m_core.forwardPalette(colors, count); }
+  OdRxDictionary* deviceProperties() override { return m_core.forwardProperties(); }
   OdGsDevicePtr wrappedDevice() const { return m_core.m_int.m_device; }
 
   OdGsModel* gsModel() const override { return m_core.m_int.m_model.get(); }
@@ -195,8 +202,9 @@ public:
   void placeViewAt(int index, OdGsView* view);
   bool dropViewAt(int index) override;
   void dropAllViews();
-  void updateDevice(OdGsDCRect* changed);
+  void updateDevice(OdGsDCRect* changed) override;
   void finishSetup(OdDbIdStub* viewportTableId) override;
+  OdGsViewPtr activeView() const override { return currentView(); }
   bool selectViewAtPoint(const OdGeFlatPoint& point) { return m_core.pickViewAtPoint(point, -1, -1); }
 
   void objectModified(const OdDbObject* object) override;
@@ -227,7 +235,7 @@ public:
   void placeViewAt(int index, OdGsView* view);
   bool dropViewAt(int index) override;
   void dropAllViews();
-  void updateDevice(OdGsDCRect* changed);
+  void updateDevice(OdGsDCRect* changed) override;
 
   // Layout helper operations, in the names the layout set-up calls.
   bool assignOverallView(OdGsView* view) override;
@@ -237,6 +245,7 @@ public:
 
   bool selectViewAtPoint(const OdGeFlatPoint& point);
   OdGsViewPtr overallPaperView() const;
+  OdGsViewPtr activeView() const override { return overallPaperView(); }
   void assignOverallPaperView(OdGsView* view);
   void syncViewWithViewport(OdGsView* view, OdRxObject* viewport);
   OdGsViewPtr appendViewForViewport(OdRxObject* viewport) { return insertViewForViewport(-1, viewport); }

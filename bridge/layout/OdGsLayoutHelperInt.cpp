@@ -9,7 +9,7 @@
 #include "bridge/view/OdDbAbstractViewportData.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbObject.h"
-#include "layouts/OdGsLayoutViews.h"
+#include "bridge/layout/OdGsLayoutViews.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 
@@ -303,10 +303,21 @@ void OdGsLayoutHelperCore::forwardDropAll() {
   if (OdGsBaseVectorizeDevice* views = m_int.viewDevice()) views->dropAllViews();
 }
 void OdGsLayoutHelperCore::forwardUpdate(OdGsDCRect* changed) {
-  if (OdGsBaseVectorizeDevice* views = m_int.viewDevice()) views->updateDevice(changed);
+  // The views' update loop of the vectorizing device, not a derived device's own update around it
+  // (the GDI devices attach and clear their context there): the helper draws the views only.
+  if (OdGsBaseVectorizeDevice* views = m_int.viewDevice()) views->OdGsBaseVectorizeDevice::updateDevice(changed);
 }
 void OdGsLayoutHelperCore::forwardInvalidateEverything() {
   if (OdGsBaseVectorizeDevice* views = m_int.viewDevice()) views->invalidateEverything();
+}
+bool OdGsLayoutHelperCore::forwardBackdropColor(OdUInt32 color) {
+  return !m_int.m_device.isNull() && m_int.m_device->assignBackdropColor(color);
+}
+void OdGsLayoutHelperCore::forwardPalette(const OdUInt32* colors, int count) {
+  if (!m_int.m_device.isNull()) m_int.m_device->assignPalette(colors, count);
+}
+OdRxDictionary* OdGsLayoutHelperCore::forwardProperties() {
+  return m_int.m_device.isNull() ? nullptr : m_int.m_device->deviceProperties();
 }
 
 // ---- Creation and registration --------------------------------------------------------------------
@@ -323,13 +334,6 @@ OdGsPaperLayoutHelperPtr makePaperLayoutHelper(OdGsDevice* device, const OdDbObj
   return OdGsPaperLayoutHelperPtr(helper.get());
 }
 
-namespace {
-
-// What the model layout's set-up gives each of its views: the record's stored view.
-void copyStoredView(OdGsView* view, OdRxObject* source) { viewExtensionOf(view)->applyViewFrom(view, source); }
-
-}  // namespace
-
 void odBridgeRegisterLayoutHelpers() {
   OdGsLayoutHelper::rxInit();
   OdGsPaperLayoutHelper::rxInit();
@@ -337,13 +341,9 @@ void odBridgeRegisterLayoutHelpers() {
   OdDbGsLinkReactorMS::rxInit();
   OdDbGsLinkReactor::rxInit();
   OdGsLayoutHelperIntCache::rxInit();
-  setLayoutHelperMakers(makeModelLayoutHelper, makePaperLayoutHelper);
-  setViewFromObjectCopier(copyStoredView);
 }
 
 void odBridgeUnregisterLayoutHelpers() {
-  setViewFromObjectCopier(nullptr);
-  setLayoutHelperMakers(nullptr, nullptr);
   OdGsLayoutHelperIntCache::rxUninit();
   OdDbGsLinkReactor::rxUninit();
   OdDbGsLinkReactorMS::rxUninit();

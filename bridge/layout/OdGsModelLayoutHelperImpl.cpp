@@ -7,7 +7,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbObject.h"
 #include "database/tables/OdDbViewportTable.h"
-#include "layouts/OdGsLayoutViews.h"
+#include "bridge/layout/OdGsLayoutViews.h"
 #include "runtime/OdError.h"
 
 void OdGsModelLayoutHelperImpl::adoptView(OdGsView* view) {

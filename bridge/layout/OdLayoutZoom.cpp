@@ -2,21 +2,21 @@
 
 #include "bridge/layout/OdLayoutZoom.h"
 
-#include "bridge/layout/OdGsLayoutHelperImpl.h"
 #include "bridge/view/OdAbstractViewPE.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "geometry/OdGeBoundBlock3d.h"
+#include "gs/OdGsLayoutHelper.h"
 #include "layouts/OdDbLayout.h"
 #include "runtime/OdError.h"
 
 void zoomLayoutToExtents(const OdGsDCRect& outputRect, OdGsDevice* device, OdDbDatabase* database, bool exactFit) {
   if (!device || !database) throw OdError(eInvalidInput);
   device->setOutputRect(outputRect);
-  auto* model = dynamic_cast<OdGsModelLayoutHelperImpl*>(device);
-  auto* paper = dynamic_cast<OdGsPaperLayoutHelperImpl*>(device);
-  if (!model && !paper) throw OdError_NotThatKindOfClass(device->classDescriptor(), OdGsLayoutHelper::desc());
-  OdGsViewPtr view = model ? model->currentView() : paper->overallPaperView();
+  OdGsLayoutHelperPtr helper = OdGsLayoutHelperPtr::cast(device);
+  if (helper.isNull()) throw OdError_NotThatKindOfClass(device->classDescriptor(), OdGsLayoutHelper::desc());
+  const bool model = !OdGsModelLayoutHelperPtr::cast(device).isNull();
+  OdGsViewPtr view = helper->activeView();
   if (view.isNull()) throw OdError(eInvalidInput);
   OdAbstractViewPEPtr viewPE = viewExtensionOf(view.get());
 

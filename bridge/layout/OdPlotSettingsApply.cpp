@@ -40,9 +40,9 @@ OdSmartPtr<T> openAs(const OdDbObjectId& id) {
 void applyPlotSettings(OdGsDCRect& plotArea, OdGsDevice* device, OdDbDatabase* database) {
   if (!database) throw OdError_NotThatKindOfClass(nullptr, OdDbDatabase::desc());
   OdDbLayoutPtr layout = openAs<OdDbLayout>(database->layoutIdOfCurrentSpace());
-  auto* model = dynamic_cast<OdGsModelLayoutHelperImpl*>(device);
-  auto* paper = dynamic_cast<OdGsPaperLayoutHelperImpl*>(device);
-  if (!model && !paper) throw OdError_NotThatKindOfClass(device ? device->classDescriptor() : nullptr, OdGsLayoutHelper::desc());
+  OdGsLayoutHelperPtr helper = OdGsLayoutHelperPtr::cast(device);
+  if (helper.isNull()) throw OdError_NotThatKindOfClass(device ? device->classDescriptor() : nullptr, OdGsLayoutHelper::desc());
+  const bool model = !OdGsModelLayoutHelperPtr::cast(device).isNull();
 
   const bool standard = layout->usesStandardScale();
   bool fit = standard && layout->fetchStandardScaleType() == 0;
@@ -74,7 +74,7 @@ void applyPlotSettings(OdGsDCRect& plotArea, OdGsDevice* device, OdDbDatabase* d
   if (std::fabs(s) <= 1e-10) s = 1.0;
   double left = mL, bottom = mB, right = W - mR, top = H - mT;
 
-  OdGsViewPtr view = model ? model->currentView() : paper->overallPaperView();
+  OdGsViewPtr view = helper->activeView();
   OdGsViewImplPtr gsView = OdGsViewImplPtr::cast(view.get());
   if (gsView.isNull()) throw OdError_NotThatKindOfClass(nullptr, OdGsViewImpl::desc());
 
@@ -83,7 +83,7 @@ void applyPlotSettings(OdGsDCRect& plotArea, OdGsDevice* device, OdDbDatabase* d
   if (type == 3) {
     OdSmartPtr<OdDbSymbolTable> views = openAs<OdDbSymbolTable>(database->idOfViewTable());
     source = views->lookupId(layout->fetchPlotViewName()).fetchObjectOrThrow(OdDb::kForRead);
-  } else if (paper) {
+  } else if (!model) {
     source = layout->fetchOverallViewportId().fetchObjectOrThrow(OdDb::kForRead);
   } else {
     OdSmartPtr<OdDbViewportTable> table = openAs<OdDbViewportTable>(database->idOfViewportTable());

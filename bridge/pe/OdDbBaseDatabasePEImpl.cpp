@@ -29,7 +29,7 @@
 #include "bridge/layout/OdPlotSettingsApply.h"
 #include "gs/OdGsLayoutHelper.h"
 #include "layouts/OdDbLayout.h"
-#include "layouts/OdGsLayoutViews.h"
+#include "bridge/layout/OdGsLayoutViews.h"
 #include "runtime/OdError.h"
 #include "runtime/OdJulianDateTime.h"
 #include "runtime/OdRxObjectImpl.h"

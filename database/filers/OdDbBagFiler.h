@@ -41,48 +41,9 @@ class OdBagFiler : public OdDbCommonDxfFilerImpl {
   void writeResultBuffer(const OdResBuf* item) override;
   void replayCurrentItem() override;
 
-  void readStringInto(OdString& value) override;
-  bool readBool() override;
-  OdInt8 readInt8() override;
-  OdInt16 readInt16() override;
-  OdInt32 readInt32() override;
-  OdInt64 readInt64() override;
-  OdUInt8 readUInt8() override;
-  OdUInt16 readUInt16() override;
-  OdUInt32 readUInt32() override;
-  OdUInt64 readUInt64() override;
-  OdObjectHandle readHandle() override;
-  OdDbObjectId readObjectId() override;
-  double readAngle() override;
-  double readDouble() override;
-  OdGeFlatPoint readPoint2d() override;
-  OdGePoint3d readPoint3d() override;
-  OdGeFlatVector readVector2d() override;
-  OdGeVector3d readVector3d() override;
-  OdGeScale3d readScale3d() override;
-  void readBinaryChunk(OdArray<OdUInt8>& bytes) override;
+  ODDB_DXF_READ_OPERATIONS(OVERRIDE)
 
-  void writeName(int groupCode, const OdString& value) override;
-  void writeString(int groupCode, const OdString& value) override;
-  void writeBool(int groupCode, bool value) override;
-  void writeInt8(int groupCode, OdInt8 value) override;
-  void writeUInt8(int groupCode, OdUInt8 value) override;
-  void writeInt16(int groupCode, OdInt16 value) override;
-  void writeUInt16(int groupCode, OdUInt16 value) override;
-  void writeInt32(int groupCode, OdInt32 value) override;
-  void writeUInt32(int groupCode, OdUInt32 value) override;
-  void writeInt64(int groupCode, OdInt64 value) override;
-  void writeUInt64(int groupCode, OdUInt64 value) override;
-  void writeHandle(int groupCode, const OdObjectHandle& value) override;
-  void writeObjectId(int groupCode, const OdDbObjectId& id) override;
-  void writeAngle(int groupCode, double value, int precision = -1) override;
-  void writeDouble(int groupCode, double value, int precision = -1) override;
-  void writePoint2d(int groupCode, const OdGeFlatPoint& value, int precision = -1) override;
-  void writePoint3d(int groupCode, const OdGePoint3d& value, int precision = -1) override;
-  void writeVector2d(int groupCode, const OdGeFlatVector& value, int precision = -1) override;
-  void writeVector3d(int groupCode, const OdGeVector3d& value, int precision = -1) override;
-  void writeScale3d(int groupCode, const OdGeScale3d& value, int precision = -1) override;
-  void writeBinaryChunk(int groupCode, const OdUInt8* bytes, OdUInt32 length) override;
+  ODDB_DXF_WRITE_OPERATIONS(OVERRIDE)
 
  protected:
   OdBagFiler() = default;

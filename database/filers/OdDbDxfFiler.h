@@ -3,6 +3,7 @@
 // the current item; the peeks read one when none is pending.
 
 #include "database/filers/OdDbFiler.h"
+#include "database/filers/OdDbFilerValueKinds.h"
 #include "database/object/OdDbObjectId.h"
 #include "database/object/OdObjectHandle.h"
 #include "geometry/OdGeFlatPoint.h"
@@ -46,53 +47,14 @@ class OdDbDxfFiler : public OdDbFiler {
   // The next nextGroupCode answers the current item again.
   virtual void replayCurrentItem() = 0;
 
-  virtual void readStringInto(OdString& value) = 0;
-  virtual bool readBool() = 0;
-  virtual OdInt8 readInt8() = 0;
-  virtual OdInt16 readInt16() = 0;
-  virtual OdInt32 readInt32() = 0;
-  virtual OdInt64 readInt64() = 0;
-  virtual OdUInt8 readUInt8() = 0;
-  virtual OdUInt16 readUInt16() = 0;
-  virtual OdUInt32 readUInt32() = 0;
-  virtual OdUInt64 readUInt64() = 0;
-  virtual OdObjectHandle readHandle() = 0;
-  virtual OdDbObjectId readObjectId() = 0;
-  // Radians.
-  virtual double readAngle() = 0;
-  virtual double readDouble() = 0;
-  virtual OdGeFlatPoint readPoint2d() = 0;
-  virtual OdGePoint3d readPoint3d() = 0;
-  virtual OdGeFlatVector readVector2d() = 0;
-  virtual OdGeVector3d readVector3d() = 0;
-  virtual OdGeScale3d readScale3d() = 0;
-  virtual void readBinaryChunk(OdArray<OdUInt8>& bytes) = 0;
+  // One reader per value kind (database/filers/OdDbFilerValueKinds.h); angles read in radians.
+  ODDB_DXF_READ_OPERATIONS(PURE)
   // Reads the current item by its value type and writes it to the target.
   virtual void copyItemTo(OdDbDxfFiler* target) = 0;
 
-  // Each writes one group. The real writers take a precision; -1 means the filer's own.
-  virtual void writeName(int groupCode, const OdString& value) = 0;
-  virtual void writeString(int groupCode, const OdString& value) = 0;
-  virtual void writeBool(int groupCode, bool value) = 0;
-  virtual void writeInt8(int groupCode, OdInt8 value) = 0;
-  virtual void writeUInt8(int groupCode, OdUInt8 value) = 0;
-  virtual void writeInt16(int groupCode, OdInt16 value) = 0;
-  virtual void writeUInt16(int groupCode, OdUInt16 value) = 0;
-  virtual void writeInt32(int groupCode, OdInt32 value) = 0;
-  virtual void writeUInt32(int groupCode, OdUInt32 value) = 0;
-  virtual void writeInt64(int groupCode, OdInt64 value) = 0;
-  virtual void writeUInt64(int groupCode, OdUInt64 value) = 0;
-  virtual void writeHandle(int groupCode, const OdObjectHandle& value) = 0;
-  virtual void writeObjectId(int groupCode, const OdDbObjectId& id) = 0;
-  // Radians in, degrees out.
-  virtual void writeAngle(int groupCode, double value, int precision = -1) = 0;
-  virtual void writeDouble(int groupCode, double value, int precision = -1) = 0;
-  virtual void writePoint2d(int groupCode, const OdGeFlatPoint& value, int precision = -1) = 0;
-  virtual void writePoint3d(int groupCode, const OdGePoint3d& value, int precision = -1) = 0;
-  virtual void writeVector2d(int groupCode, const OdGeFlatVector& value, int precision = -1) = 0;
-  virtual void writeVector3d(int groupCode, const OdGeVector3d& value, int precision = -1) = 0;
-  virtual void writeScale3d(int groupCode, const OdGeScale3d& value, int precision = -1) = 0;
-  virtual void writeBinaryChunk(int groupCode, const OdUInt8* bytes, OdUInt32 length) = 0;
+  // Each writes one group. The real writers take a precision; -1 means the filer's own. Angles go
+  // in as radians and out as degrees.
+  ODDB_DXF_WRITE_OPERATIONS(PURE)
 
   // The current value as text, through readStringInto.
   OdString readString() {

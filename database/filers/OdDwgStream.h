@@ -62,48 +62,11 @@ class OdDwgStream : public OdDbDwgFiler {
   void seekTo(OdInt64 offset, OdInt32 origin) override;
   OdUInt64 position() override;
 
-  bool readBool() override;
-  OdString readString() override;
-  void readBytes(void* buffer, OdUInt32 count) override;
-  OdInt8 readInt8() override;
-  OdUInt8 readUInt8() override;
-  OdInt16 readInt16() override;
-  OdInt32 readInt32() override;
-  OdInt64 readInt64() override;
-  void* readAddress() override;
-  double readDouble() override;
-  OdObjectHandle readHandle() override;
-  OdDbObjectId readSoftOwnerRef() override;
-  OdDbObjectId readHardOwnerRef() override;
-  OdDbObjectId readHardPointerRef() override;
-  OdDbObjectId readSoftPointerRef() override;
-  OdGeFlatPoint readPoint2d() override;
-  OdGePoint3d readPoint3d() override;
-  OdGeFlatVector readVector2d() override;
-  OdGeVector3d readVector3d() override;
-  OdGeScale3d readScale3d() override;
+  ODDB_DWG_READ_OPERATIONS(OVERRIDE)
 
-  void writeBool(bool value) override;
-  void writeString(const OdString& value) override;
-  void writeBytes(const void* buffer, OdUInt32 count) override;
-  void writeInt8(OdInt8 value) override;
-  void writeUInt8(OdUInt8 value) override;
-  void writeInt16(OdInt16 value) override;
-  void writeInt32(OdInt32 value) override;
-  // Values up to 2^56 - 1 (OdError 5 above); a negative value is written as count 0.
-  void writeInt64(OdInt64 value) override;
-  void writeAddress(const void* value) override;
-  void writeDouble(double value) override;
-  void writeHandle(const OdObjectHandle& value) override;
-  void writeSoftOwnerRef(const OdDbObjectId& id) override;
-  void writeHardOwnerRef(const OdDbObjectId& id) override;
-  void writeSoftPointerRef(const OdDbObjectId& id) override;
-  void writeHardPointerRef(const OdDbObjectId& id) override;
-  void writePoint2d(const OdGeFlatPoint& value) override;
-  void writePoint3d(const OdGePoint3d& value) override;
-  void writeVector2d(const OdGeFlatVector& value) override;
-  void writeVector3d(const OdGeVector3d& value) override;
-  void writeScale3d(const OdGeScale3d& value) override;
+  // writeInt64 takes values up to 2^56 - 1 (OdError 5 above); a negative value is written as
+  // count 0.
+  ODDB_DWG_WRITE_OPERATIONS(OVERRIDE)
 
   // Added after the operations of OdDbDwgFiler, in this order.
   virtual OdUInt64 bitPosition() const;

@@ -15,8 +15,11 @@
 #include "database/proxies/OdDbProxyGraphicsSaverR14.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
+#include "geometry/OdGeEllipArc3d.h"
 #include "geometry/OdGeExtents3d.h"
 #include "geometry/OdGeMatrix3d.h"
+#include "geometry/OdGeNurbCurve3d.h"
+#include "geometry/OdGeParamInterval.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
@@ -350,6 +353,46 @@ void OdGrDataSaver::drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIn
     }
   } records(this);
   odGiPolylineSegments(polyline, fromIndex, segmentCount, records);
+}
+
+namespace {
+
+// Samples of a curve: eight a quarter turn of an arc or a span of a spline, bounded.
+constexpr double kQuarterTurn = 1.57079632679489661923;
+constexpr OdInt64 kCurveSampleBound = 1 << 14;
+
+OdInt32 boundedSampleCount(double wanted) {
+  if (!(wanted >= 2.0)) return 2;
+  return static_cast<OdInt32>(wanted < double(kCurveSampleBound) ? wanted : double(kCurveSampleBound));
+}
+
+}  // namespace
+
+void OdGrDataSaver::drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPointOverrides,
+                                      OdInt32 arcKind) {
+  OdGeParamInterval range;
+  arc.getInterval(range);
+  const double sweep = range.upperLimit() - range.lowerLimit();
+  OdGePoint3dArray points;
+  const OdInt32 wanted = boundedSampleCount(8.0 * (sweep < 0 ? -sweep : sweep) / kQuarterTurn + 1.5);
+  arc.sampleByCount(wanted, points);
+  if (points.length() < 2) return;
+  if (static_cast<OdInt32>(points.length()) + 1 == wanted) points.append(points[0]);  // a closed curve's end
+  if (endPointOverrides) {
+    points[0] = endPointOverrides[0];
+    points[points.length() - 1] = endPointOverrides[1];
+  }
+  if (arcKind == 1) points.append(arc.center());  // sector: back through the centre
+  if (arcKind == 1 || arcKind == 2) drawPolygonPoints(static_cast<OdInt32>(points.length()), points.getPtr());
+  else drawPolylinePoints(static_cast<OdInt32>(points.length()), points.getPtr(), nullptr, -1);
+}
+
+void OdGrDataSaver::drawNurbsCurve(const OdGeNurbCurve3d& curve) {
+  const int controls = curve.numControlPoints();
+  if (controls <= 0) return;
+  OdGePoint3dArray points;
+  curve.sampleByCount(boundedSampleCount(8.0 * (controls - 1) + 1), points);
+  if (points.length() >= 2) drawPolylinePoints(static_cast<OdInt32>(points.length()), points.getPtr(), nullptr, -1);
 }
 
 void OdGrDataSaver::drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) {

@@ -92,6 +92,10 @@ class OdGrDataSaver : public OdGiWorldGeometry {
                       const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle* style) override;
   void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override;
   void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override;
+  // The format has no curve records: elliptical arcs and NURBS curves are written as polylines
+  // through samples of them (a sector or chord arc as the polygon it closes).
+  void drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPointOverrides, OdInt32 arcKind) override;
+  void drawNurbsCurve(const OdGeNurbCurve3d& curve) override;
   void drawNestedDrawable(const OdGiDrawable* drawable) override;
   void declareDrawableBox(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) override;
   void stackMatrix(const OdGeMatrix3d& xform) override;

@@ -17,7 +17,7 @@ public:
   // A device rectangle becomes the clip of what is drawn next.
   void setClipRect(const OdGsDCRect& rect) { m_canvas.setClipRect(rect.minX, rect.minY, rect.maxX, rect.maxY); }
   // Clears and redraws everything when anything was invalid, then lets the views draw.
-  void updateDevice(OdGsDCRect* changed);
+  void updateDevice(OdGsDCRect* changed) override;
 
   // The picture as a 24-bit image, bottom row first; it keeps the device alive.
   OdGiRasterImagePtr pictureImage();

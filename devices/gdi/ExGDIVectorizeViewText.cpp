@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "database/core/OdDbDatabase.h"
 #include "devices/gdi/ExGDIVectorizeView.h"
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
 #include "geometry/OdGeMatrix3d.h"
@@ -180,8 +179,7 @@ bool ExGDIVectorizer::recordDeviceText(const OdGePoint3d& position, const OdGeVe
                                        const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle& style) {
   auto record = std::make_unique<RecTTFTextDc>();
   record->style = style;
-  OdDbDatabase* database = OdSmartPtr<OdDbDatabase>::cast(drawContext()->drawingDatabase()).get();
-  record->style.loadFonts(database);
+  drawContext()->loadStyleFonts(record->style);
   if (record->style.isShapeFont() || !record->style.font()) return false;
   record->text = length < 0 ? OdString(text) : OdString(text, length);
   if (hasSpecialSequences(record->text, raw)) return false;

@@ -1,22 +1,33 @@
 #pragma once
 // Where the image device's output really goes: the converter draws polylines, polygon fills and
 // clips into its output picture (or metafile) while the device's own GDI drawing goes to a scratch
-// context. The devices own this interface; the converter implements it.
+// context. The devices own this interface; the converter implements it and hands it to the image
+// device as its property "OutputBackEnd" (the class is registered while "WinGDIIMG" is loaded).
 
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
 #include "platform/gdi/GdiTypes.h"
+#include "runtime/OdRxClass.h"
+#include "runtime/OdString.h"
 #include "runtime/OdTypes.h"
 
-class ExGdiOutputBackEnd {
+class ExGdiOutputBackEnd : public OdRxObject {
  public:
-  virtual ~ExGdiOutputBackEnd() = default;
+  ODRX_DECLARE_MEMBERS(ExGdiOutputBackEnd);
 
   // The traits of the primitives that follow, as the geometry output receives them.
   OdUInt32 drawColor = 0;          // COLORREF 0x00BBGGRR
   OdUInt16 drawColorIndex = 0;
   OdInt32 drawLineweight = 0;      // hundredths of a millimetre
   bool fillSolid = false;
+
+  // The primitives lost because an operation below threw (the device goes on with the next one),
+  // and the error of the first; the converter names them in the drawing's log line.
+  int failedPrimitives = 0;
+  OdString firstFailure;
+  void noteFailure(const OdString& error) {
+    if (failedPrimitives++ == 0) firstFailure = error;
+  }
 
   // The colour mode of the output: 0 true colours, 1 256 greys, 2 white and black.
   virtual int colorMode() const { return 0; }
@@ -34,3 +45,5 @@ class ExGdiOutputBackEnd {
   // The clip becomes the whole output.
   virtual int resetClipToOutput() = 0;
 };
+
+ODRX_DEFINE_RTTI_INLINE(ExGdiOutputBackEnd, OdRxObject, OD_T("ExGdiOutputBackEnd"))

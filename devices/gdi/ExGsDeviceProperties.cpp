@@ -1,5 +1,6 @@
 #include "devices/gdi/ExGsDeviceProperties.h"
 
+#include "devices/gdi/ExGdiOutputBackEnd.h"
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
 #include "gi/raster/OdGiRasterImage.h"
 #include "runtime/OdError.h"
@@ -64,12 +65,26 @@ bool readBool(const OdVariant& v) {
     Property{OD_T("DPI"), [](const Device& d) { return int32Value(d.effectiveDpi()); },                \
              [](Device& d, const OdVariant& v) { d.dpiOverride = v.int32Value(); }}
 
+#define RASTOVA_GDI_PROPERTIES                                  \
+    RASTOVA_WINDOW_PROPERTIES,                                  \
+    RASTOVA_BOOL_PROPERTY("ClearScreen", clearScreen),          \
+    RASTOVA_BOOL_PROPERTY("EnableSoftwareHLR", enableSoftwareHLR), \
+    RASTOVA_BOOL_PROPERTY("UseTextOut", useTextOut)
+
 // The window device and the device over a context.
-const Property kGdiProperties[] = {
-    RASTOVA_WINDOW_PROPERTIES,
-    RASTOVA_BOOL_PROPERTY("ClearScreen", clearScreen),
-    RASTOVA_BOOL_PROPERTY("EnableSoftwareHLR", enableSoftwareHLR),
-    RASTOVA_BOOL_PROPERTY("UseTextOut", useTextOut),
+const Property kGdiProperties[] = {RASTOVA_GDI_PROPERTIES};
+
+// The converter's image device: the window device's, and the object its output goes to.
+const Property kImageProperties[] = {
+    RASTOVA_GDI_PROPERTIES,
+    Property{OD_T("OutputBackEnd"), [](const Device& d) { return OdRxObjectPtr(d.outputBackEnd()); },
+             [](Device&, const OdVariant&) { throw OdError_NotThatKindOfClass(nullptr, ExGdiOutputBackEnd::desc()); },
+             [](Device& d, OdRxObject* object) {
+               OdSmartPtr<ExGdiOutputBackEnd> backEnd = OdSmartPtr<ExGdiOutputBackEnd>::cast(object);
+               if (object && backEnd.isNull())
+                 throw OdError_NotThatKindOfClass(object->classDescriptor(), ExGdiOutputBackEnd::desc());
+               d.setOutputBackEnd(backEnd.get());
+             }},
 };
 
 // The bitmap device: its picture instead of clearing switches.
@@ -86,6 +101,7 @@ const Property kBitmapProperties[] = {
     RASTOVA_BOOL_PROPERTY("EnableSoftwareHLR", enableSoftwareHLR),
     RASTOVA_BOOL_PROPERTY("UseTextOut", useTextOut),
 };
+#undef RASTOVA_GDI_PROPERTIES
 #undef RASTOVA_WINDOW_PROPERTIES
 #undef RASTOVA_BOOL_PROPERTY
 
@@ -93,9 +109,19 @@ struct Table {
   const Property* entries;
   OdUInt32 count;
 };
-Table tableOf(bool bitmap) {
-  if (bitmap) return {kBitmapProperties, OdUInt32(sizeof(kBitmapProperties) / sizeof(kBitmapProperties[0]))};
-  return {kGdiProperties, OdUInt32(sizeof(kGdiProperties) / sizeof(kGdiProperties[0]))};
+template <std::size_t N>
+constexpr Table tableOf(const Property (&entries)[N]) {
+  return {entries, OdUInt32(N)};
+}
+Table tableOf(ExGsDeviceProperties::Kind kind) {
+  switch (kind) {
+    case ExGsDeviceProperties::kBitmapDevice:
+      return tableOf(kBitmapProperties);
+    case ExGsDeviceProperties::kImageDevice:
+      return tableOf(kImageProperties);
+    default:
+      return tableOf(kGdiProperties);
+  }
 }
 
 // Walks the values in the order of the table.
@@ -135,22 +161,22 @@ private:
 
 }  // namespace
 
-OdUInt32 ExGsDeviceProperties::entryCount() const { return tableOf(m_bitmap).count; }
+OdUInt32 ExGsDeviceProperties::entryCount() const { return tableOf(m_kind).count; }
 
 OdInt32 ExGsDeviceProperties::indexOfKey(const OdString& key) const {
-  const Table t = tableOf(m_bitmap);
+  const Table t = tableOf(m_kind);
   for (OdUInt32 i = 0; i < t.count; ++i)
     if (key == OdString(t.entries[i].name)) return OdInt32(i);
   return -1;
 }
 
 OdString ExGsDeviceProperties::keyAtIndex(OdUInt32 index) const {
-  const Table t = tableOf(m_bitmap);
+  const Table t = tableOf(m_kind);
   return index < t.count ? OdString(t.entries[index].name) : OdString();
 }
 
 OdRxObjectPtr ExGsDeviceProperties::itemAtIndex(OdUInt32 index) const {
-  const Table t = tableOf(m_bitmap);
+  const Table t = tableOf(m_kind);
   if (index >= t.count || !m_device) return OdRxObjectPtr();
   return t.entries[index].read(*m_device);
 }
@@ -161,7 +187,7 @@ OdRxObjectPtr ExGsDeviceProperties::itemByKey(const OdString& key) const {
 }
 
 OdRxObjectPtr ExGsDeviceProperties::storeAtIndex(OdUInt32 index, OdRxObject* object) {
-  const Table t = tableOf(m_bitmap);
+  const Table t = tableOf(m_kind);
   if (index >= t.count || !m_device) throw OdError(eInvalidInput);
   const Property& property = t.entries[index];
   OdRxObjectPtr previous = property.read(*m_device);

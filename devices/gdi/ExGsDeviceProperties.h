@@ -10,10 +10,13 @@ class ExGsGDIVectorizeDevice;
 
 class ExGsDeviceProperties : public OdRxDictionary {
 public:
-  // The bitmap device's list differs: its picture and depth instead of "ClearScreen".
-  void bindDevice(ExGsGDIVectorizeDevice* device, bool bitmap) {
+  // The lists differ by device: the bitmap device has its picture and depth instead of
+  // "ClearScreen"; the converter's image device has the object its output goes to
+  // ("OutputBackEnd", an ExGdiOutputBackEnd or null) besides the window device's.
+  enum Kind { kWindowDevice, kBitmapDevice, kImageDevice };
+  void bindDevice(ExGsGDIVectorizeDevice* device, Kind kind) {
     m_device = device;
-    m_bitmap = bitmap;
+    m_kind = kind;
   }
 
   void reserveEntries(OdUInt32) override {}
@@ -37,5 +40,5 @@ public:
 
 private:
   ExGsGDIVectorizeDevice* m_device = nullptr;
-  bool m_bitmap = false;
+  Kind m_kind = kWindowDevice;
 };

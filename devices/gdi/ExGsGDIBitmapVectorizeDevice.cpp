@@ -53,7 +53,7 @@ public:
 
 }  // namespace
 
-ExGsGDIBitmapVectorizeDevice::ExGsGDIBitmapVectorizeDevice() : ExGsGDIVectorizeDevice(true) {
+ExGsGDIBitmapVectorizeDevice::ExGsGDIBitmapVectorizeDevice() : ExGsGDIVectorizeDevice(ExGsDeviceProperties::kBitmapDevice) {
   // The picture is the target: no second buffer.
   doubleBufferEnabled = false;
   m_dc = std::make_shared<GdiMemoryDC>();

@@ -13,9 +13,11 @@
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 
-ExGsGDIVectorizeDevice::ExGsGDIVectorizeDevice() : ExGsGDIVectorizeDevice(false) {}
+ExGsGDIVectorizeDevice::ExGsGDIVectorizeDevice() : ExGsGDIVectorizeDevice(ExGsDeviceProperties::kWindowDevice) {}
 
-ExGsGDIVectorizeDevice::ExGsGDIVectorizeDevice(bool bitmapProperties) { m_properties.bindDevice(this, bitmapProperties); }
+ExGsGDIVectorizeDevice::ExGsGDIVectorizeDevice(ExGsDeviceProperties::Kind properties) {
+  m_properties.bindDevice(this, properties);
+}
 
 OdInt32 ExGsGDIVectorizeDevice::effectiveDpi() const {
   if (dpiOverride > 0) return dpiOverride;

@@ -12,6 +12,7 @@
 #include "runtime/OdStaticRxObject.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 
+class ExGdiOutputBackEnd;
 class GdiBitmap;
 class GdiDC;
 class GdiMemoryDC;
@@ -45,17 +46,20 @@ public:
   OdInt32 effectiveDpi() const;
 
   // The device's settings by name ("WindowHDC", "DPI", ...); lives as long as the device.
-  OdRxDictionary* deviceProperties() { return &m_properties; }
+  OdRxDictionary* deviceProperties() override { return &m_properties; }
+  // The object the output goes to, of the converter's image device; null for the others.
+  virtual ExGdiOutputBackEnd* outputBackEnd() const { return nullptr; }
+  virtual void setOutputBackEnd(ExGdiOutputBackEnd* backEnd) { (void)backEnd; }
   // The picture and its depth, of devices that draw into their own bitmap.
   virtual OdRxObjectPtr rasterImageObject() const { return OdRxObjectPtr(); }
   virtual OdInt32 bitsPerPixelValue() const { return 0; }
   virtual void setBitsPerPixelValue(OdInt32 bits) { (void)bits; }
 
   // Draws every view that is not up to date into the target context.
-  virtual void updateDevice(OdGsDCRect* changed);
+  void updateDevice(OdGsDCRect* changed) override;
   void setOutputRect(const OdGsDCRect& rect) override;
-  bool assignBackdropColor(OdUInt32 color);
-  void assignPalette(const OdUInt32* colors, int count);
+  bool assignBackdropColor(OdUInt32 color) override;
+  void assignPalette(const OdUInt32* colors, int count) override;
   bool usesOwnUpdateLoop() const override { return true; }
 
   // The context of the current update (the memory context when double buffering), or null.
@@ -69,7 +73,7 @@ public:
   virtual OdSmartPtr<OdGiRasterImage> snapshotRegionImage(const OdGsDCRect& rect, bool partial);
 
 protected:
-  explicit ExGsGDIVectorizeDevice(bool bitmapProperties);
+  explicit ExGsGDIVectorizeDevice(ExGsDeviceProperties::Kind properties);
   OdGsViewImplPtr createView() override;
   // The context is set up (again) before the next drawing.
   virtual void windowDcChanged();

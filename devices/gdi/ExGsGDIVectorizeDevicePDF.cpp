@@ -1,15 +1,13 @@
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
-#include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/object/OdDbObject.h"
 #include "devices/gdi/ExGdiOutputBackEnd.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
-#include "layouts/OdDbLayout.h"
 #include "runtime/OdCmRawColor.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
@@ -20,12 +18,18 @@ namespace {
 // under it): its colour is the background, which the back end's contrast rule would turn black.
 constexpr OdUInt32 kBackgroundColorFillFlag = 0x10000;
 
-// A failure of the back end loses that primitive only; the drawing goes on.
+// A failure of the back end loses that primitive only; the drawing goes on, and the back end
+// counts it.
 template <class Draw>
-void guarded(Draw&& draw) {
+void guarded(ExGdiOutputBackEnd& backEnd, Draw&& draw) {
   try {
     draw();
+  } catch (const OdError& error) {
+    backEnd.noteFailure(error.fullDescription());
+  } catch (const std::exception& error) {
+    backEnd.noteFailure(OdString(error.what()));
   } catch (...) {
+    backEnd.noteFailure(OdString("an unknown error"));
   }
 }
 
@@ -73,7 +77,7 @@ void ExGsGDIVectorizeDevicePDF::clipBackEndToRects(int count, const GdiRect* rec
     const GdiPoint corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     const int four = 4;
     m_backEnd->fillSolid = false;
-    guarded([&] { m_backEnd->drawPolygons(corners, &four, 1, true); });
+    guarded(*m_backEnd, [&] { m_backEnd->drawPolygons(corners, &four, 1, true); });
   }
 }
 
@@ -94,11 +98,11 @@ void ExGsGDIVectorizeDevicePDF::pushClipPolygons(const GdiPoint* points, const i
     return;
   }
   m_backEnd->fillSolid = false;
-  guarded([&] { m_backEnd->drawPolygons(points, counts, polygonCount, true); });
+  guarded(*m_backEnd, [&] { m_backEnd->drawPolygons(points, counts, polygonCount, true); });
 }
 
 void ExGsGDIVectorizeDevicePDF::popClip() {
-  if (m_backEnd) guarded([&] { m_backEnd->resetClipToOutput(); });
+  if (m_backEnd) guarded(*m_backEnd, [&] { m_backEnd->resetClipToOutput(); });
   if (clipDepth() > 0) ExGsGDIVectorizeDevice::popClip();
 }
 
@@ -109,7 +113,7 @@ void ExGsGDIVectorizeDevicePDF::receivePolyline(OdInt32 count, const OdGePoint3d
     ExGsGDIVectorizeDevice::receivePolyline(count, points, normal, extrusion, baseMarker);
     return;
   }
-  guarded([&] { m_backEnd->drawExtrudedPolyline(count, points, *extrusion); });
+  guarded(*m_backEnd, [&] { m_backEnd->drawExtrudedPolyline(count, points, *extrusion); });
 }
 
 void ExGsGDIVectorizeDevicePDF::emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) {
@@ -118,47 +122,33 @@ void ExGsGDIVectorizeDevicePDF::emitPolylinePoints(OdInt32 count, const OdGePoin
     return;
   }
   if (count <= 0 || !points) return;
-  guarded([&] { m_backEnd->drawPolyline(count, points); });
+  guarded(*m_backEnd, [&] { m_backEnd->drawPolyline(count, points); });
 }
 
 ExGsGDIVectorizeDevicePDF::PolygonFill ExGsGDIVectorizeDevicePDF::classifyPolygonFill(const PolygonFillCase& c) {
   if (!c.fillTypeAlways) return kOwnPolygon;
   if (c.backgroundColor) return kBackgroundFill;
-  if (!c.className) return kFillPolygon;
-  const OdString name(c.className);
-  auto is = [&name](const OdChar* other) { return name.compareIgnoringCase(other) == 0; };
-  if (is(OD_T("AcDbMText"))) return kOwnPolygon;
-  // A layout's paper is filled in the paper colour, which the back end's contrast rule would turn
-  // into a black sheet hiding the whole layout: it is filled as the background, as viewports are.
-  if (is(OD_T("AcDbLayout")) || is(OD_T("AcDbViewport"))) return kBackgroundFill;
-  if (is(OD_T("AcDbProxyEntity")) && !c.fillAlways) return kBackgroundFill;
-  if (is(OD_T("AcDbHatch"))) return c.hatchInPaperLayout ? kOwnPolygon : kFillPolygon;
-  if (is(OD_T("AcDbAttribute")) && c.colorMode == 1) return kOwnPolygon;
-  if (is(OD_T("AcDbWipeout")) && (c.fillStyle == 64 || c.fillStyle == 73)) return kNoPolygon;
-  return kFillPolygon;
-}
-
-namespace {
-
-// Whether a drawn hatch belongs to a block whose layout is a paper layout.
-bool hatchInPaperLayout(const OdGiDrawable* drawable) {
-  OdDbObjectPtr hatch = OdDbObjectPtr::cast(drawable);
-  if (hatch.isNull()) return false;
-  try {
-    OdDbObjectPtr owner = hatch->recordedOwnerId().fetchObject(OdDb::kForRead, false);
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecordPtr::cast(owner);
-    if (block.isNull()) return false;
-    OdDbObjectPtr object = block->layoutId().fetchObject(OdDb::kForRead, false);
-    OdSmartPtr<OdDbLayout> layout = OdSmartPtr<OdDbLayout>::cast(object);
-    return !layout.isNull() && layout->fetchLayoutName().compareIgnoringCase(OD_T("Model")) != 0;
-  } catch (const OdError&) {
-    return false;
+  switch (c.fillKind) {
+    case OdGiContext::kFillMText:
+    case OdGiContext::kFillPaperHatch:
+      return kOwnPolygon;
+    // A layout's paper is filled in the paper colour, which the back end's contrast rule would
+    // turn into a black sheet hiding the whole layout: it is filled as the background, as
+    // viewports are.
+    case OdGiContext::kFillSheet:
+      return kBackgroundFill;
+    case OdGiContext::kFillProxy:
+      return c.fillAlways ? kFillPolygon : kBackgroundFill;
+    case OdGiContext::kFillAttribute:
+      return c.colorMode == 1 ? kOwnPolygon : kFillPolygon;
+    case OdGiContext::kFillWipeout:
+      return c.fillStyle == 64 || c.fillStyle == 73 ? kNoPolygon : kFillPolygon;
+    default:
+      return kFillPolygon;
   }
 }
 
-}  // namespace
-
-ExGsGDIVectorizeDevicePDF::PolygonFillCase ExGsGDIVectorizeDevicePDF::currentPolygonFillCase(OdString& className) const {
+ExGsGDIVectorizeDevicePDF::PolygonFillCase ExGsGDIVectorizeDevicePDF::currentPolygonFillCase() const {
   PolygonFillCase c;
   const OdGiConveyorContext* context = conveyorContext();
   const OdGiEffectiveTraitsData* traits = effectiveTraits();
@@ -167,12 +157,12 @@ ExGsGDIVectorizeDevicePDF::PolygonFillCase ExGsGDIVectorizeDevicePDF::currentPol
   c.fillAlways = m_fillAlways;
   c.fillStyle = fillStyle();
   c.colorMode = m_backEnd ? m_backEnd->colorMode() : 0;
-  const OdGiDrawable* drawable = context ? context->activeDrawable() : nullptr;
-  if (drawable && drawable->classDescriptor()) {
-    className = drawable->classDescriptor()->className();
-    c.className = className.c_str();
-    if (c.fillTypeAlways && className.compareIgnoringCase(OD_T("AcDbHatch")) == 0)
-      c.hatchInPaperLayout = hatchInPaperLayout(drawable);
+  // The drawing's context knows what the drawable is; asked only when the answer matters.
+  if (c.fillTypeAlways && !c.backgroundColor && context) {
+    const OdGiDrawable* drawable = context->activeDrawable();
+    OdGiConveyorContext* asking = const_cast<OdGiConveyorContext*>(context);
+    const OdGiContext* drawing = drawable ? asking->contextOfDrawing() : nullptr;
+    if (drawing) c.fillKind = drawing->drawableFillKind(drawable);
   }
   return c;
 }
@@ -191,7 +181,7 @@ void ExGsGDIVectorizeDevicePDF::emitPolygonPoints(OdInt32 count, const OdGePoint
   }
   const OdInt32 style = fillStyle();
   if (style != 64 && style != 73) {
-    guarded([&] { m_backEnd->drawClosedPolyline(count, points); });
+    guarded(*m_backEnd, [&] { m_backEnd->drawClosedPolyline(count, points); });
     return;
   }
   if (drawingText()) {
@@ -199,25 +189,24 @@ void ExGsGDIVectorizeDevicePDF::emitPolygonPoints(OdInt32 count, const OdGePoint
     // come here as triangles, whose outlines would make such letters bolder than the rest.
     const OdGiEffectiveTraitsData* traits = effectiveTraits();
     const bool filled = traits && traits->fillType == 1;
-    guarded([&] {
+    guarded(*m_backEnd, [&] {
       if (filled) m_backEnd->fillPolygon(count, points);
       else m_backEnd->drawClosedPolyline(count, points);
     });
     return;
   }
-  OdString className;
-  switch (classifyPolygonFill(currentPolygonFillCase(className))) {
+  switch (classifyPolygonFill(currentPolygonFillCase())) {
     case kOwnPolygon:
       OdGiGeometrySimplifier::emitPolygonPoints(count, points, normal);
       return;
     case kBackgroundFill:
-      guarded([&] { m_backEnd->fillWithBackground(count, points); });
+      guarded(*m_backEnd, [&] { m_backEnd->fillWithBackground(count, points); });
       return;
     case kNoPolygon:
       if (count == 4) return;
       [[fallthrough]];
     default:
-      guarded([&] { m_backEnd->fillPolygon(count, points); });
+      guarded(*m_backEnd, [&] { m_backEnd->fillPolygon(count, points); });
   }
 }
 
@@ -246,10 +235,6 @@ void ExGsGDIVectorizeDevicePDF::emitFaceWithHoles(OdInt32 entryCount, const OdIn
   }
   const bool wasSolid = m_backEnd->fillSolid;
   m_backEnd->fillSolid = true;
-  guarded([&] { m_backEnd->fillPointList(OdInt32(face.size()), face.data()); });
+  guarded(*m_backEnd, [&] { m_backEnd->fillPointList(OdInt32(face.size()), face.data()); });
   m_backEnd->fillSolid = wasSolid;
-}
-
-void ExGDIVectorizeViewPDF::setSettingsObject(ExGdiOutputBackEnd* backEnd) {
-  if (auto* device = dynamic_cast<ExGsGDIVectorizeDevicePDF*>(gdiDevice())) device->setBackEnd(backEnd);
 }

@@ -6,14 +6,18 @@
 
 #include "devices/gdi/ExGDIVectorizeView.h"
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
+#include "gi/interfaces/OdGiContext.h"
 
 class ExGdiOutputBackEnd;
 
 class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
  public:
-  // The back end the output goes to; null draws into the device context only.
-  void setBackEnd(ExGdiOutputBackEnd* backEnd) { m_backEnd = backEnd; }
-  ExGdiOutputBackEnd* backEnd() const { return m_backEnd; }
+  ExGsGDIVectorizeDevicePDF() : ExGsGDIVectorizeDevice(ExGsDeviceProperties::kImageDevice) {}
+
+  // The back end the output goes to (the property "OutputBackEnd"); null draws into the device
+  // context only.
+  void setOutputBackEnd(ExGdiOutputBackEnd* backEnd) override { m_backEnd = backEnd; }
+  ExGdiOutputBackEnd* outputBackEnd() const override { return m_backEnd; }
 
   bool hasTextOutput() const override { return false; }
 
@@ -47,12 +51,12 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
     kNoPolygon = 3        // the 4-point frame of a filled wipeout: nothing
   };
   struct PolygonFillCase {
-    const OdChar* className = nullptr;  // null: no drawable is being drawn
+    // What the drawing context says of the drawable being drawn (OdGiContext::DrawableFillKind).
+    OdUInt32 fillKind = OdGiContext::kFillOrdinary;
     bool fillTypeAlways = false;        // the fill type of the current traits
     bool fillAlways = false;            // that of the last traits not hidden
     OdInt32 fillStyle = 64;
     int colorMode = 0;
-    bool hatchInPaperLayout = false;    // a hatch whose block's layout is not "Model"
     bool backgroundColor = false;       // the traits mark the fill as the drawing's background
   };
   static PolygonFill classifyPolygonFill(const PolygonFillCase& polygon);
@@ -62,16 +66,12 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
 
  private:
   void clipBackEndToRects(int count, const GdiRect* rectangles);
-  PolygonFillCase currentPolygonFillCase(OdString& className) const;
+  PolygonFillCase currentPolygonFillCase() const;
 
   bool m_fillAlways = false;
 
   ExGdiOutputBackEnd* m_backEnd = nullptr;
 };
 
-// The view of the image device; the conversion hands it the object its output is drawn by.
-class ExGDIVectorizeViewPDF : public ExGDIVectorizeView {
- public:
-  // Passed on to the device's geometry output.
-  void setSettingsObject(ExGdiOutputBackEnd* backEnd);
-};
+// The view of the image device.
+class ExGDIVectorizeViewPDF : public ExGDIVectorizeView {};

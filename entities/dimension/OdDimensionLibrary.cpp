@@ -9,8 +9,11 @@
 #include "entities/dimension/OdDbArcDimension.h"
 #include "entities/dimension/OdDbArrowBlockBuilder.h"
 #include "entities/dimension/OdDbDiametricDimension.h"
+#include "entities/dimension/OdDbDimAssoc.h"
 #include "entities/dimension/OdDbDimensionContextData.h"
 #include "entities/dimension/OdDbDimensionRecomputePE.h"
+#include "entities/dimension/OdDbFcf.h"
+#include "entities/dimension/OdDbLeader.h"
 #include "entities/dimension/OdDbOrdinateDimension.h"
 #include "entities/dimension/OdDbRadialDimension.h"
 #include "entities/dimension/OdDbRadialDimensionLarge.h"
@@ -27,6 +30,12 @@ constexpr OdDbBuiltinClass kDimensionClasses[] = {
     ODDB_BUILTIN_CLASS(OdDbAlignedDimension),       ODDB_BUILTIN_CLASS(OdDb3PointAngularDimension),
     ODDB_BUILTIN_CLASS(OdDb2LineAngularDimension),  ODDB_BUILTIN_CLASS(OdDbRadialDimension),
     ODDB_BUILTIN_CLASS(OdDbDiametricDimension),
+};
+
+// The leader and the feature control frame.
+constexpr OdDbBuiltinClass kAnnotationClasses[] = {
+    ODDB_BUILTIN_CLASS(OdDbLeader),
+    ODDB_BUILTIN_CLASS(OdDbFcf),
 };
 
 // A change of a dimension's style: the dimension is opened for write, which marks it modified, so
@@ -52,10 +61,12 @@ OdStaticRxObject<OdDbDimensionWatcherPE>& dimensionWatcher() {
 void odDbRegisterDimensionLibrary() {
   OdDbDimension::rxInit();
   registerBuiltinClasses(kDimensionClasses);
+  registerBuiltinClasses(kAnnotationClasses);
   OdDbArcDimension::rxInit();
   OdDbRadialDimensionLarge::rxInit();
   OdDbDimensionRecomputePE::rxInit();
   odDbRegisterDimensionContextDataClasses();
+  odDbRegisterDimAssocClasses();
   OdDbDimension::desc()->addExtension(OdDbEvalWatcherPE::desc(), &dimensionWatcher());
   odDbInstallArrowBlockMaker(odDbMakeBuiltinArrowBlock);
 }
@@ -63,10 +74,12 @@ void odDbRegisterDimensionLibrary() {
 void odDbUnregisterDimensionLibrary() {
   odDbInstallArrowBlockMaker(nullptr);
   if (OdDbDimension::desc()) OdDbDimension::desc()->removeExtension(OdDbEvalWatcherPE::desc());
+  odDbUnregisterDimAssocClasses();
   odDbUnregisterDimensionContextDataClasses();
   OdDbDimensionRecomputePE::rxUninit();
   OdDbRadialDimensionLarge::rxUninit();
   OdDbArcDimension::rxUninit();
+  unregisterBuiltinClasses(kAnnotationClasses);
   unregisterBuiltinClasses(kDimensionClasses);
   OdDbDimension::rxUninit();
 }

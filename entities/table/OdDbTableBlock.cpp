@@ -192,7 +192,8 @@ void OdDbTableImpl::makeCellBlockItem(const OdDbTable* table, int row, int colum
                                       CellContentLayout& layout, int index) const {
   const int item = index < 0 ? 0 : index;
   const OdDbObjectId blockId = table->contentBlockRecord(row, column, item);
-  if (blockId.isNull()) {
+  // A cell that would insert the table's own block would nest it in itself: it is left empty.
+  if (blockId.isNull() || blockId == table->fetchBlockRecordId()) {
     layout.width = layout.height = 0.0;
     return;
   }
@@ -293,7 +294,10 @@ void OdDbTableImpl::startBlockRefresh(OdDbBlockTableRecord* record) {
 }
 
 OdDbObjectId OdDbTableImpl::putBlockEntity(OdDbBlockTableRecord* record, OdDbEntity* entity) {
-  if (m_blockIterator.isNull() || m_blockIterator->isAtEnd()) return record->addEntity(entity);
+  // Once the old entities are used up the iterator is dropped: it would otherwise walk on onto the
+  // entities added after it, and the next put or the final sweep would take them back.
+  if (!m_blockIterator.isNull() && m_blockIterator->isAtEnd()) m_blockIterator = nullptr;
+  if (m_blockIterator.isNull()) return record->addEntity(entity);
   OdDbObjectPtr old = m_blockIterator->openCurrent(OdDb::kForWrite);
   m_blockIterator->stepOnce();
   if (old.isNull()) return record->addEntity(entity);

@@ -1,6 +1,7 @@
 #include "gi/interfaces/DummyContext.h"
 
 #include "gi/interfaces/OdGiDrawable.h"
+#include "gi/interfaces/OdGiTextStyle.h"
 
 DummyContext& DummyContext::shared() {
   // Function-local so that it exists before any caller needs it.
@@ -13,6 +14,7 @@ OdSmartPtr<OdGiDrawable> DummyContext::fetchDrawableForId(OdDbIdStub*) const { r
 OdUInt32 DummyContext::defaultLineweightSetting() const { return 0; }
 double DummyContext::drawingLinetypeScale() const { return 1.0; }
 void DummyContext::fillDefaultTextStyle(OdGiTextStyle&) const {}
+void DummyContext::loadStyleFonts(OdGiTextStyle& style) const { style.loadFonts(nullptr); }
 void DummyContext::drawCharacter(OdGiConveyorGeometry*, const OdGePoint3d&, const OdGeVector3d&,
                                  const OdGeVector3d&, OdChar, const OdGiTextStyle*,
                                  const OdGeVector3d*) const {}

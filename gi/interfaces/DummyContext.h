@@ -14,6 +14,8 @@ public:
   OdUInt32 defaultLineweightSetting() const override;
   double drawingLinetypeScale() const override;
   void fillDefaultTextStyle(OdGiTextStyle& style) const override;
+  // Without a drawing.
+  void loadStyleFonts(OdGiTextStyle& style) const override;
   void drawCharacter(OdGiConveyorGeometry* geometry, const OdGePoint3d& position,
                      const OdGeVector3d& direction, const OdGeVector3d& upVector, OdChar code,
                      const OdGiTextStyle* style, const OdGeVector3d* extrusion) const override;

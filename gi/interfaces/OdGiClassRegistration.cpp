@@ -1,7 +1,9 @@
 // The graphics-interface classes that the library's entry function registers and its exit retires,
-// in their orders. Written out once here; the two graphics orders differ, so each is its own list.
+// in one list run forwards and backwards.
 
 #include "gi/interfaces/OdGiClassRegistration.h"
+
+#include "runtime/OdRxRegistrationPair.h"
 
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiContext.h"
@@ -60,147 +62,67 @@
 
 namespace {
 
-using ClassRoutine = void (*)();
-
-void runAll(const ClassRoutine* routines, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) routines[i]();
-}
-
-const ClassRoutine kGraphicsInit[] = {
-    OdGiContext::rxInit,
-    OdGiMetafile::rxInit,
-    OdGiRasterImage::rxInit,
-    OdGiRasterImageParam::rxInit,
-    OdRasterConvertPE::rxInit,
-    OdRasterProcessingServices::rxInit,
-    OdGiCommonDraw::rxInit,
-    OdGiWorldDraw::rxInit,
-    OdGiViewportDraw::rxInit,
-    OdGiGeometry::rxInit,
-    OdGiViewportGeometry::rxInit,
-    OdGiWorldGeometry::rxInit,
-    OdGiDrawable::rxInit,
-    OdGiDrawableTraits::rxInit,
-    OdGiSubEntityTraits::rxInit,
-    OdGiMaterialTraits::rxInit,
-    OdGiLayerTraits::rxInit,
-    OdGiLinetypeTraits::rxInit,
-    OdGiTextStyleTraits::rxInit,
-    OdGiLightTraits::rxInit,
-    OdGiViewportTraits::rxInit,
-    OdGiVisualStyleTraits::rxInit,
-    OdGiStandardLightTraits::rxInit,
-    OdGiPointLightTraits::rxInit,
-    OdGiSpotLightTraits::rxInit,
-    OdGiDistantLightTraits::rxInit,
-    OdGiPointLightTraits2::rxInit,
-    OdGiSpotLightTraits2::rxInit,
-    OdGiDistantLightTraits2::rxInit,
-    OdGiWebLightTraits::rxInit,
-    OdGiRenderEnvironmentTraits::rxInit,
-    OdGiRenderSettingsTraits::rxInit,
-    OdGiMentalRayRenderSettingsTraits::rxInit,
-    OdGiSolidBackgroundTraits::rxInit,
-    OdGiGradientBackgroundTraits::rxInit,
-    OdGiImageBackgroundTraits::rxInit,
-    OdGiGroundPlaneBackgroundTraits::rxInit,
-    OdGiSkyBackgroundTraits::rxInit,
-    OdGiViewport::rxInit,
+// The drawing interfaces and traits, the self-drawing interface, the textures and styles, and the
+// drawable overrule, whose parent is the run time's overrule.
+constexpr OdRxRegistrationPair kGiLibrary[] = {
+    ODRX_CLASS_REGISTRATION(OdGiContext),
+    ODRX_CLASS_REGISTRATION(OdGiMetafile),
+    ODRX_CLASS_REGISTRATION(OdGiRasterImage),
+    ODRX_CLASS_REGISTRATION(OdGiRasterImageParam),
+    ODRX_CLASS_REGISTRATION(OdRasterConvertPE),
+    ODRX_CLASS_REGISTRATION(OdRasterProcessingServices),
+    ODRX_CLASS_REGISTRATION(OdGiCommonDraw),
+    ODRX_CLASS_REGISTRATION(OdGiWorldDraw),
+    ODRX_CLASS_REGISTRATION(OdGiViewportDraw),
+    ODRX_CLASS_REGISTRATION(OdGiGeometry),
+    ODRX_CLASS_REGISTRATION(OdGiViewportGeometry),
+    ODRX_CLASS_REGISTRATION(OdGiWorldGeometry),
+    ODRX_CLASS_REGISTRATION(OdGiDrawable),
+    ODRX_CLASS_REGISTRATION(OdGiDrawableTraits),
+    ODRX_CLASS_REGISTRATION(OdGiSubEntityTraits),
+    ODRX_CLASS_REGISTRATION(OdGiMaterialTraits),
+    ODRX_CLASS_REGISTRATION(OdGiLayerTraits),
+    ODRX_CLASS_REGISTRATION(OdGiLinetypeTraits),
+    ODRX_CLASS_REGISTRATION(OdGiTextStyleTraits),
+    ODRX_CLASS_REGISTRATION(OdGiLightTraits),
+    ODRX_CLASS_REGISTRATION(OdGiViewportTraits),
+    ODRX_CLASS_REGISTRATION(OdGiVisualStyleTraits),
+    ODRX_CLASS_REGISTRATION(OdGiStandardLightTraits),
+    ODRX_CLASS_REGISTRATION(OdGiPointLightTraits),
+    ODRX_CLASS_REGISTRATION(OdGiSpotLightTraits),
+    ODRX_CLASS_REGISTRATION(OdGiDistantLightTraits),
+    ODRX_CLASS_REGISTRATION(OdGiPointLightTraits2),
+    ODRX_CLASS_REGISTRATION(OdGiSpotLightTraits2),
+    ODRX_CLASS_REGISTRATION(OdGiDistantLightTraits2),
+    ODRX_CLASS_REGISTRATION(OdGiWebLightTraits),
+    ODRX_CLASS_REGISTRATION(OdGiRenderEnvironmentTraits),
+    ODRX_CLASS_REGISTRATION(OdGiRenderSettingsTraits),
+    ODRX_CLASS_REGISTRATION(OdGiMentalRayRenderSettingsTraits),
+    ODRX_CLASS_REGISTRATION(OdGiSolidBackgroundTraits),
+    ODRX_CLASS_REGISTRATION(OdGiGradientBackgroundTraits),
+    ODRX_CLASS_REGISTRATION(OdGiImageBackgroundTraits),
+    ODRX_CLASS_REGISTRATION(OdGiGroundPlaneBackgroundTraits),
+    ODRX_CLASS_REGISTRATION(OdGiSkyBackgroundTraits),
+    ODRX_CLASS_REGISTRATION(OdGiViewport),
+    ODRX_CLASS_REGISTRATION(OdGiSelfGdiDrawable),
+    ODRX_CLASS_REGISTRATION(OdGiMaterialTexture),
+    ODRX_CLASS_REGISTRATION(OdGiImageTexture),
+    ODRX_CLASS_REGISTRATION(OdGiImageFileTexture),
+    ODRX_CLASS_REGISTRATION(OdGiProceduralTexture),
+    ODRX_CLASS_REGISTRATION(OdGiWoodTexture),
+    ODRX_CLASS_REGISTRATION(OdGiMarbleTexture),
+    ODRX_CLASS_REGISTRATION(OdGiVariant),
+    ODRX_CLASS_REGISTRATION(OdGiGenericTexture),
+    ODRX_CLASS_REGISTRATION(OdGiFaceStyle),
+    ODRX_CLASS_REGISTRATION(OdGiEdgeStyle),
+    ODRX_CLASS_REGISTRATION(OdGiDisplayStyle),
+    ODRX_CLASS_REGISTRATION(OdGiVisualStyle),
+    ODRX_CLASS_REGISTRATION(OdGiToneOperatorParameters),
+    ODRX_CLASS_REGISTRATION(OdGiDrawableOverrule),
 };
-
-const ClassRoutine kGraphicsUninit[] = {
-    OdGiContext::rxUninit,
-    OdGiMetafile::rxUninit,
-    OdGiRasterImageParam::rxUninit,
-    OdGiRasterImage::rxUninit,
-    OdRasterConvertPE::rxUninit,
-    OdRasterProcessingServices::rxUninit,
-    OdGiCommonDraw::rxUninit,
-    OdGiWorldDraw::rxUninit,
-    OdGiViewportDraw::rxUninit,
-    OdGiGeometry::rxUninit,
-    OdGiViewportGeometry::rxUninit,
-    OdGiWorldGeometry::rxUninit,
-    OdGiDrawable::rxUninit,
-    OdGiMaterialTraits::rxUninit,
-    OdGiLayerTraits::rxUninit,
-    OdGiLinetypeTraits::rxUninit,
-    OdGiTextStyleTraits::rxUninit,
-    OdGiVisualStyleTraits::rxUninit,
-    OdGiViewportTraits::rxUninit,
-    OdGiPointLightTraits2::rxUninit,
-    OdGiSpotLightTraits2::rxUninit,
-    OdGiDistantLightTraits2::rxUninit,
-    OdGiWebLightTraits::rxUninit,
-    OdGiStandardLightTraits::rxUninit,
-    OdGiPointLightTraits::rxUninit,
-    OdGiSpotLightTraits::rxUninit,
-    OdGiDistantLightTraits::rxUninit,
-    OdGiLightTraits::rxUninit,
-    OdGiRenderEnvironmentTraits::rxUninit,
-    OdGiRenderSettingsTraits::rxUninit,
-    OdGiMentalRayRenderSettingsTraits::rxUninit,
-    OdGiSolidBackgroundTraits::rxUninit,
-    OdGiGradientBackgroundTraits::rxUninit,
-    OdGiImageBackgroundTraits::rxUninit,
-    OdGiGroundPlaneBackgroundTraits::rxUninit,
-    OdGiSkyBackgroundTraits::rxUninit,
-    OdGiSubEntityTraits::rxUninit,
-    OdGiDrawableTraits::rxUninit,
-    OdGiViewport::rxUninit,
-};
-
-const ClassRoutine kTexturesInit[] = {
-    OdGiMaterialTexture::rxInit,
-    OdGiImageTexture::rxInit,
-    OdGiImageFileTexture::rxInit,
-    OdGiProceduralTexture::rxInit,
-    OdGiWoodTexture::rxInit,
-    OdGiMarbleTexture::rxInit,
-    OdGiVariant::rxInit,
-    OdGiGenericTexture::rxInit,
-    OdGiFaceStyle::rxInit,
-    OdGiEdgeStyle::rxInit,
-    OdGiDisplayStyle::rxInit,
-    OdGiVisualStyle::rxInit,
-    OdGiToneOperatorParameters::rxInit,
-};
-
-const ClassRoutine kTexturesUninit[] = {
-    OdGiMaterialTexture::rxUninit,
-    OdGiImageTexture::rxUninit,
-    OdGiImageFileTexture::rxUninit,
-    OdGiProceduralTexture::rxUninit,
-    OdGiWoodTexture::rxUninit,
-    OdGiMarbleTexture::rxUninit,
-    OdGiVariant::rxUninit,
-    OdGiGenericTexture::rxUninit,
-    OdGiFaceStyle::rxUninit,
-    OdGiEdgeStyle::rxUninit,
-    OdGiDisplayStyle::rxUninit,
-    OdGiVisualStyle::rxUninit,
-    OdGiToneOperatorParameters::rxUninit,
-};
-
-template <std::size_t N>
-void runAll(const ClassRoutine (&routines)[N]) {
-  runAll(routines, N);
-}
 
 }  // namespace
 
-// The drawing interfaces and traits, the self-drawing interface, the textures and styles, and the
-// drawable overrule, whose parent is the run time's overrule.
-void odGiRegisterLibrary() {
-  runAll(kGraphicsInit);
-  OdGiSelfGdiDrawable::rxInit();
-  runAll(kTexturesInit);
-  OdGiDrawableOverrule::rxInit();
-}
+void odGiRegisterLibrary() { runRegistrations(kGiLibrary); }
 
-void odGiUnregisterLibrary() {
-  OdGiDrawableOverrule::rxUninit();
-  runAll(kGraphicsUninit);
-  OdGiSelfGdiDrawable::rxUninit();
-  runAll(kTexturesUninit);
-}
+void odGiUnregisterLibrary() { runUnregistrations(kGiLibrary); }

@@ -76,6 +76,25 @@ public:
   virtual bool verticalGlyphQuery() const = 0;
   // True while drawing for plot output (bit 0 of the flags the context's owner sets); false here.
   virtual bool plotOutputFlag() const { return false; }
+
+  // What a device needs of a drawable that only the drawing knows: the kind of its filled
+  // polygons. A device includes nothing of the database; the drawing's context answers for it.
+  enum DrawableFillKind : OdUInt32 {
+    kFillOrdinary = 0,
+    kFillMText = 1,          // a multiline text, whose polygons are its own
+    kFillSheet = 2,          // a layout's paper or a viewport, filled as the background
+    kFillProxy = 3,          // a proxy entity
+    kFillModelHatch = 4,     // a hatch of a block that is no paper layout
+    kFillPaperHatch = 5,     // a hatch of a paper layout's block
+    kFillAttribute = 6,      // an attribute
+    kFillWipeout = 7         // a wipeout
+  };
+  virtual OdUInt32 drawableFillKind(const OdGiDrawable* drawable) const {
+    (void)drawable;
+    return kFillOrdinary;
+  }
+  // Resolves the fonts of a text style for this context's drawing.
+  virtual void loadStyleFonts(OdGiTextStyle& style) const { (void)style; }
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdGiContext, OdRxObject, OD_T("OdGiContext"))

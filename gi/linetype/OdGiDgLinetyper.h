@@ -98,6 +98,3 @@ public:
 
 using OdGiDgLinetyperPtr = OdSmartPtr<OdGiDgLinetyper>;
 
-// The registrations of "OdGiDgLinetyper" and "OdGiDgLinetypeTraits".
-void registerOdGiDgLinetyper();
-void unregisterOdGiDgLinetyper();

@@ -16,16 +16,6 @@ ODRX_DEFINE_RTTI(OdGiDgLinetypeTraits, OdGiDrawableTraits, OD_T("OdGiDgLinetypeT
 ODRX_DEFINE_MEMBERS(OdGiDgLinetyper, OdGiLinetyper, OD_T("OdGiDgLinetyper"), OdGiDgLinetyperImpl::pseudoConstructor,
                     0, 0, 0, OD_T(""), OD_T(""), 0)
 
-void registerOdGiDgLinetyper() {
-  OdGiDgLinetypeTraits::rxInit();
-  OdGiDgLinetyper::rxInit();
-}
-
-void unregisterOdGiDgLinetyper() {
-  OdGiDgLinetyper::rxUninit();
-  OdGiDgLinetypeTraits::rxUninit();
-}
-
 OdRxObjectPtr OdGiDgLinetyperImpl::pseudoConstructor() {
   return OdRxObjectPtr(OdRxObjectImpl<OdGiDgLinetyperImpl, OdGiDgLinetyper>::createObject());
 }

@@ -59,6 +59,3 @@ public:
 
 using OdGiLinetyperPtr = OdSmartPtr<OdGiLinetyper>;
 
-// The registration of "OdGiLinetyper": 312 when it exists / 254 when it does not.
-void registerOdGiLinetyper();
-void unregisterOdGiLinetyper();

@@ -30,9 +30,6 @@
 ODRX_DEFINE_MEMBERS(OdGiLinetyper, OdGiConveyorNode, OD_T("OdGiLinetyper"), OdGiLinetyperImpl::pseudoConstructor, 0,
                     0, 0, OD_T(""), OD_T(""), 0)
 
-void registerOdGiLinetyper() { OdGiLinetyper::rxInit(); }
-void unregisterOdGiLinetyper() { OdGiLinetyper::rxUninit(); }
-
 OdRxObjectPtr OdGiLinetyperImpl::pseudoConstructor() {
   return OdRxObjectPtr(OdRxObjectImpl<OdGiLinetyperImpl, OdGiLinetyper>::createObject());
 }
@@ -526,56 +523,6 @@ void OdGiLinetyperImplT<I>::receiveNurbsCurve(const OdGeNurbCurve3d& curve) {
   m_currentExtrusion = nullptr;
   m_thinDashes = true;
   applyTo(caching, 0);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Passed on unchanged.
-
-template <class I>
-void OdGiLinetyperImplT<I>::receiveInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) {
-  destination().receiveInfiniteLine(first, second);
-}
-template <class I>
-void OdGiLinetyperImplT<I>::receiveRay(const OdGePoint3d& first, const OdGePoint3d& second) {
-  destination().receiveRay(first, second);
-}
-template <class I>
-void OdGiLinetyperImplT<I>::receiveText(const OdGePoint3d& position, const OdGeVector3d& direction,
-                                        const OdGeVector3d& upVector, const OdChar* characters, OdInt32 count,
-                                        bool raw, const OdGiTextStyle* style, const OdGeVector3d* extrusion) {
-  destination().receiveText(position, direction, upVector, characters, count, raw, style, extrusion);
-}
-template <class I>
-void OdGiLinetyperImplT<I>::receiveShape(const OdGePoint3d& position, const OdGeVector3d& direction,
-                                         const OdGeVector3d& upVector, OdInt32 shapeNumber,
-                                         const OdGiTextStyle* style, const OdGeVector3d* extrusion) {
-  destination().receiveShape(position, direction, upVector, shapeNumber, style, extrusion);
-}
-template <class I>
-void OdGiLinetyperImplT<I>::receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u,
-                                               const OdGeVector3d& v, const OdGiRasterImage* image,
-                                               const OdGeFlatPoint* boundary, OdUInt32 boundaryCount,
-                                               bool transparency, double brightness, double contrast, double fade) {
-  destination().receiveRasterImage(origin, u, v, image, boundary, boundaryCount, transparency, brightness, contrast,
-                                   fade);
-}
-template <class I>
-void OdGiLinetyperImplT<I>::receiveRayByDirection(const OdGePoint3d& base, const OdGeVector3d& direction) {
-  destination().receiveRayByDirection(base, direction);
-}
-template <class I>
-void OdGiLinetyperImplT<I>::receiveExtents(const OdGePoint3d* box, bool transformable) {
-  destination().receiveExtents(box, transformable);
-}
-template <class I>
-void OdGiLinetyperImplT<I>::receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                                             const OdInt32* faceList, const OdUInt8* pointKinds,
-                                             const OdGiFaceData* faces) {
-  destination().receiveFaceShell(vertexCount, vertices, faceListSize, faceList, pointKinds, faces);
-}
-template <class I>
-void OdGiLinetyperImplT<I>::receiveBoundingBoxInfo(const OdGeBoundBlock3d& block, OdUInt32& flags) {
-  destination().receiveBoundingBoxInfo(block, flags);
 }
 
 template <class I>

@@ -15,6 +15,7 @@
 #include "geometry/OdGeMatrix3d.h"
 #include "geometry/OdGeVector3d.h"
 #include "gi/conveyor/OdGiConveyorNodeImpl.h"
+#include "gi/conveyor/OdGiConveyorPassThrough.h"
 #include "gi/interfaces/OdGiLinetypeTraits.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiTextStyleTraits.h"
@@ -39,10 +40,17 @@ public:
   virtual ~LinetypeWidthEvaluator() = default;
 };
 
+// The stage's geometry face: the simplifier, with what the stage does not change passed on. A class
+// of its own, so that the stage template sees the simplifier as a plain base.
+class OdGiLinetyperGeometry : public OdGiConveyorPassThrough<OdGiLinetyperGeometry, OdGiGeometrySimplifier> {
+public:
+  virtual OdGiConveyorGeometry& passTarget() = 0;
+};
+
 template <class TInterface>
 class OdGiLinetyperImplT
     : public OdGiConveyorNodeImpl<OdGiLinetyperImplT<TInterface>, TInterface>,
-      public OdGiGeometrySimplifier,
+      public OdGiLinetyperGeometry,
       public OdGiLinetypeApplier::SegTaker {
   using NodeBase = OdGiConveyorNodeImpl<OdGiLinetyperImplT<TInterface>, TInterface>;
 
@@ -72,6 +80,8 @@ public:
 
   // Where the sources point: this stage while it works, its destination otherwise.
   OdGiConveyorGeometry& feedTarget();
+  // What the stage does not change passes to the destination.
+  OdGiConveyorGeometry& passTarget() override { return this->destination(); }
   OdUInt32 nodeFlags() const { return m_nodeFlags; }
   double effectiveScale() const { return m_effectiveScale; }
   OdGiLinetypeApplier& applier() { return *m_applier; }
@@ -84,8 +94,6 @@ public:
                        const OdGeVector3d* extrusion, OdInt32 baseMarker) override;
   void receivePolygon(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
                       const OdGeVector3d* extrusion) override;
-  void receiveInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override;
-  void receiveRay(const OdGePoint3d& first, const OdGePoint3d& second) override;
   void receiveMesh(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges,
                    const OdGiFaceData* faces, const OdGiVertexData* vertexData) override;
   void receiveShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
@@ -102,19 +110,24 @@ public:
   void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
                             const OdGeVector3d* extrusion) override;
   void receiveNurbsCurve(const OdGeNurbCurve3d& curve) override;
-  void receiveText(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
-                   const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
-                   const OdGeVector3d* extrusion) override;
-  void receiveShape(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
-                    OdInt32 shapeNumber, const OdGiTextStyle* style, const OdGeVector3d* extrusion) override;
-  void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
-                          const OdGiRasterImage* image, const OdGeFlatPoint* boundary, OdUInt32 boundaryCount,
-                          bool transparency, double brightness, double contrast, double fade) override;
-  void receiveRayByDirection(const OdGePoint3d& base, const OdGeVector3d& direction) override;
-  void receiveExtents(const OdGePoint3d* box, bool transformable) override;
-  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                        const OdInt32* faceList, const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
-  void receiveBoundingBoxInfo(const OdGeBoundBlock3d& block, OdUInt32& flags) override;
+
+  // Texts with extents and metafiles are the simplifier's; an infinite line by direction comes back
+  // as an infinite line; nothing is asked of or offered to the stages downstream.
+  void receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
+                           const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
+                           const OdGeVector3d* extrusion, const OdGePoint3d* extentsBox) override {
+    OdGiGeometrySimplifier::receiveTextExtended(position, direction, upVector, characters, count, raw, style,
+                                                extrusion, extentsBox);
+  }
+  void receiveMetafile(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                       const OdGiMetafile* metafile, bool dcAligned, bool allowClipping) override {
+    OdGiGeometrySimplifier::receiveMetafile(origin, u, v, metafile, dcAligned, allowClipping);
+  }
+  void receiveInfiniteLineByDirection(const OdGePoint3d& base, const OdGeVector3d& direction) override {
+    OdGiConveyorGeometry::receiveInfiniteLineByDirection(base, direction);
+  }
+  OdInt32 queryDownstream() override { return 0; }
+  bool offerPointWithBox(OdUInt32, const OdGePoint3d&, const OdGeBoundBlock3d*) override { return false; }
 
   // The simplifier's point runs of decomposed meshes and shells are dashed pair by pair.
   void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override;

@@ -28,104 +28,77 @@ void OdGsLineweightTracker::noteText(const OdGiTextStyle* style) {
 }
 
 void OdGsLineweightTracker::receiveLwPolyline(const OdGiPolyline& p, const OdGeMatrix3d* t, OdUInt32 f, OdUInt32 n) {
-  m_destination->receiveLwPolyline(p, t, f, n);
+  Pass::receiveLwPolyline(p, t, f, n);
   note();
 }
 void OdGsLineweightTracker::receivePolyline(OdInt32 c, const OdGePoint3d* p, const OdGeVector3d* n,
                                             const OdGeVector3d* e, OdInt32 m) {
-  m_destination->receivePolyline(c, p, n, e, m);
+  Pass::receivePolyline(c, p, n, e, m);
   note();
 }
 void OdGsLineweightTracker::receivePolygon(OdInt32 c, const OdGePoint3d* p, const OdGeVector3d* n,
                                            const OdGeVector3d* e) {
-  m_destination->receivePolygon(c, p, n, e);
+  Pass::receivePolygon(c, p, n, e);
   note();
 }
-void OdGsLineweightTracker::receiveInfiniteLine(const OdGePoint3d& a, const OdGePoint3d& b) {
-  m_destination->receiveInfiniteLine(a, b);
-}
-void OdGsLineweightTracker::receiveRay(const OdGePoint3d& a, const OdGePoint3d& b) { m_destination->receiveRay(a, b); }
 void OdGsLineweightTracker::receiveMesh(OdInt32 r, OdInt32 c, const OdGePoint3d* v, const OdGiEdgeData* e,
                                         const OdGiFaceData* f, const OdGiVertexData* d) {
-  m_destination->receiveMesh(r, c, v, e, f, d);
+  Pass::receiveMesh(r, c, v, e, f, d);
   note();
 }
 void OdGsLineweightTracker::receiveShell(OdInt32 vc, const OdGePoint3d* v, OdInt32 fs, const OdInt32* fl,
                                          const OdGiEdgeData* e, const OdGiFaceData* f, const OdGiVertexData* d) {
-  m_destination->receiveShell(vc, v, fs, fl, e, f, d);
+  Pass::receiveShell(vc, v, fs, fl, e, f, d);
   note();
 }
 void OdGsLineweightTracker::receiveCircleBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c,
                                                    const OdGeVector3d* e) {
-  m_destination->receiveCircleBy3Points(a, b, c, e);
+  Pass::receiveCircleBy3Points(a, b, c, e);
   note();
 }
 void OdGsLineweightTracker::receiveCircle(const OdGePoint3d& c, double r, const OdGeVector3d& n,
                                           const OdGeVector3d* e) {
-  m_destination->receiveCircle(c, r, n, e);
+  Pass::receiveCircle(c, r, n, e);
   note();
 }
 void OdGsLineweightTracker::receiveArcBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c,
                                                 OdInt32 k, const OdGeVector3d* e) {
-  m_destination->receiveArcBy3Points(a, b, c, k, e);
+  Pass::receiveArcBy3Points(a, b, c, k, e);
   note();
 }
 void OdGsLineweightTracker::receiveArc(const OdGePoint3d& c, double r, const OdGeVector3d& n, const OdGeVector3d& s,
                                        double a, OdInt32 k, const OdGeVector3d* e) {
-  m_destination->receiveArc(c, r, n, s, a, k, e);
+  Pass::receiveArc(c, r, n, s, a, k, e);
   note();
 }
 void OdGsLineweightTracker::receiveEllipticalArc(const OdGeEllipArc3d& a, const OdGePoint3d* p, OdInt32 k,
                                                  const OdGeVector3d* e) {
-  m_destination->receiveEllipticalArc(a, p, k, e);
+  Pass::receiveEllipticalArc(a, p, k, e);
   note();
 }
 void OdGsLineweightTracker::receiveNurbsCurve(const OdGeNurbCurve3d& c) {
-  m_destination->receiveNurbsCurve(c);
+  Pass::receiveNurbsCurve(c);
   note();
 }
 void OdGsLineweightTracker::receiveText(const OdGePoint3d& p, const OdGeVector3d& d, const OdGeVector3d& u,
                                         const OdChar* t, OdInt32 n, bool raw, const OdGiTextStyle* s,
                                         const OdGeVector3d* e) {
-  m_destination->receiveText(p, d, u, t, n, raw, s, e);
+  Pass::receiveText(p, d, u, t, n, raw, s, e);
   noteText(s);
 }
 void OdGsLineweightTracker::receiveTextExtended(const OdGePoint3d& p, const OdGeVector3d& d, const OdGeVector3d& u,
                                                 const OdChar* t, OdInt32 n, bool raw, const OdGiTextStyle* s,
                                                 const OdGeVector3d* e, const OdGePoint3d* box) {
-  m_destination->receiveTextExtended(p, d, u, t, n, raw, s, e, box);
+  Pass::receiveTextExtended(p, d, u, t, n, raw, s, e, box);
   noteText(s);
 }
 void OdGsLineweightTracker::receiveShape(const OdGePoint3d& p, const OdGeVector3d& d, const OdGeVector3d& u,
                                          OdInt32 n, const OdGiTextStyle* s, const OdGeVector3d* e) {
-  m_destination->receiveShape(p, d, u, n, s, e);
+  Pass::receiveShape(p, d, u, n, s, e);
   note();
-}
-void OdGsLineweightTracker::receiveRasterImage(const OdGePoint3d& o, const OdGeVector3d& u, const OdGeVector3d& v,
-                                               const OdGiRasterImage* i, const OdGeFlatPoint* b, OdUInt32 n, bool t,
-                                               double br, double co, double fa) {
-  m_destination->receiveRasterImage(o, u, v, i, b, n, t, br, co, fa);
-}
-void OdGsLineweightTracker::receiveMetafile(const OdGePoint3d& o, const OdGeVector3d& u, const OdGeVector3d& v,
-                                            const OdGiMetafile* m, bool dc, bool clip) {
-  m_destination->receiveMetafile(o, u, v, m, dc, clip);
-}
-void OdGsLineweightTracker::receiveInfiniteLineByDirection(const OdGePoint3d& b, const OdGeVector3d& d) {
-  m_destination->receiveInfiniteLineByDirection(b, d);
-}
-void OdGsLineweightTracker::receiveRayByDirection(const OdGePoint3d& b, const OdGeVector3d& d) {
-  m_destination->receiveRayByDirection(b, d);
-}
-void OdGsLineweightTracker::receiveExtents(const OdGePoint3d* box, bool t) { m_destination->receiveExtents(box, t); }
-OdInt32 OdGsLineweightTracker::queryDownstream() { return m_destination->queryDownstream(); }
-bool OdGsLineweightTracker::offerPointWithBox(OdUInt32 value, const OdGePoint3d& p, const OdGeBoundBlock3d* b) {
-  return m_destination->offerPointWithBox(value, p, b);
 }
 void OdGsLineweightTracker::receiveFaceShell(OdInt32 vc, const OdGePoint3d* v, OdInt32 fs, const OdInt32* fl,
                                              const OdUInt8* k, const OdGiFaceData* f) {
-  m_destination->receiveFaceShell(vc, v, fs, fl, k, f);
+  Pass::receiveFaceShell(vc, v, fs, fl, k, f);
   note();
-}
-void OdGsLineweightTracker::receiveBoundingBoxInfo(const OdGeBoundBlock3d& b, OdUInt32& flags) {
-  m_destination->receiveBoundingBoxInfo(b, flags);
 }

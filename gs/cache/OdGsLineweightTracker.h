@@ -3,7 +3,7 @@
 // force while primitives that show a lineweight arrive (not infinite lines, rays, images or
 // metafiles; texts only of shape fonts, whose strokes show it).
 
-#include "gi/conveyor/OdGiConveyorGeometry.h"
+#include "gi/conveyor/OdGiConveyorPassThrough.h"
 
 class OdGiConveyorContext;
 
@@ -11,13 +11,16 @@ class OdGiConveyorContext;
 OdUInt32 lineweightToIndex(int lineweight);
 int lineweightFromIndex(OdUInt32 index);
 
-class OdGsLineweightTracker : public OdGiConveyorGeometry {
+class OdGsLineweightTracker : public OdGiConveyorPassThrough<OdGsLineweightTracker> {
+  using Pass = OdGiConveyorPassThrough<OdGsLineweightTracker>;
+
 public:
   void bind(OdGiConveyorContext* context, OdGiConveyorGeometry* destination) {
     m_context = context;
     m_destination = destination;
   }
   OdGiConveyorGeometry* destination() const { return m_destination; }
+  OdGiConveyorGeometry& passTarget() { return *m_destination; }
   void reset() { m_widest = 0; }
   OdUInt32 maxLineweightIndex() const { return m_widest; }
 
@@ -27,8 +30,6 @@ public:
                        const OdGeVector3d* extrusion, OdInt32 baseMarker) override;
   void receivePolygon(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
                       const OdGeVector3d* extrusion) override;
-  void receiveInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override;
-  void receiveRay(const OdGePoint3d& first, const OdGePoint3d& second) override;
   void receiveMesh(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges,
                    const OdGiFaceData* faces, const OdGiVertexData* vertexData) override;
   void receiveShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
@@ -53,19 +54,8 @@ public:
                            const OdGeVector3d* extrusion, const OdGePoint3d* extentsBox) override;
   void receiveShape(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                     OdInt32 shapeNumber, const OdGiTextStyle* style, const OdGeVector3d* extrusion) override;
-  void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
-                          const OdGiRasterImage* image, const OdGeFlatPoint* boundary, OdUInt32 boundaryCount,
-                          bool transparency, double brightness, double contrast, double fade) override;
-  void receiveMetafile(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
-                       const OdGiMetafile* metafile, bool dcAligned, bool allowClipping) override;
-  void receiveInfiniteLineByDirection(const OdGePoint3d& base, const OdGeVector3d& direction) override;
-  void receiveRayByDirection(const OdGePoint3d& base, const OdGeVector3d& direction) override;
-  void receiveExtents(const OdGePoint3d* box, bool transformable) override;
-  OdInt32 queryDownstream() override;
-  bool offerPointWithBox(OdUInt32 value, const OdGePoint3d& point, const OdGeBoundBlock3d* block) override;
   void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
                         const OdInt32* faceList, const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
-  void receiveBoundingBoxInfo(const OdGeBoundBlock3d& block, OdUInt32& flags) override;
 
 private:
   void note();

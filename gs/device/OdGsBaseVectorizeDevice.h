@@ -48,7 +48,7 @@ public:
   void invalidateEverything();
   bool isEverythingValid() const;
   // Updates the invalid views; the rectangle, when given, receives what changed.
-  void updateDevice(OdGsDCRect* changed);
+  void updateDevice(OdGsDCRect* changed) override;
   // Updates the view when asked, then marks it invalid again when the update was aborted.
   void updateOneView(OdGsViewImpl* view, bool update);
   // Threads of the last parallel view update; 1 after an update on the calling thread.
@@ -72,13 +72,13 @@ public:
   bool dropViewAt(int index);
   bool dropView(OdGsView* view);
   void dropAllViews();
-  int viewCount() const { return static_cast<int>(m_views.size()); }
-  OdGsViewImpl* viewByIndex(int index) const;
+  int viewCount() const override { return static_cast<int>(m_views.size()); }
+  OdGsViewImpl* viewByIndex(int index) const override;
   OdGsViewImpl* firstPrimaryView() const;
 
-  bool assignBackdropColor(OdUInt32 color);
+  bool assignBackdropColor(OdUInt32 color) override;
   OdUInt32 backdropColor() const { return m_backdrop; }
-  void assignPalette(const OdUInt32* colors, int count);
+  void assignPalette(const OdUInt32* colors, int count) override;
   const std::vector<OdUInt32>& palette() const { return m_palette; }
 
   OdUInt32 stateFlags() const { return m_flags; }

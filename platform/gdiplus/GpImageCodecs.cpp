@@ -5,8 +5,10 @@
 #include <FreeImage.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/gdiplus/GpBitmap.h"
+#include "platform/gdiplus/GpPngEncoder.h"
 
 namespace {
 
@@ -35,25 +37,6 @@ bool isOpaque(const GpBitmap& bitmap) {
   std::uint32_t all = 0xFF000000u;
   for (std::size_t i = 0; i < count; ++i) all &= p[i];
   return (all >> 24) == 0xFF;
-}
-
-// An opaque bitmap as a 24-bit FreeImage picture.
-FIBITMAP* toFreeImageRgb(const GpBitmap& bitmap) {
-  const int width = bitmap.width(), height = bitmap.height();
-  FIBITMAP* dib = FreeImage_Allocate(width, height, 24, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
-  if (!dib) return nullptr;
-  for (int y = 0; y < height; ++y) {
-    BYTE* row = FreeImage_GetScanLine(dib, height - 1 - y);
-    const std::uint32_t* source = bitmap.premultipliedData() + static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
-      const GpArgb p = source[x];
-      row[3 * x + FI_RGBA_BLUE] = static_cast<BYTE>(p & 0xFF);
-      row[3 * x + FI_RGBA_GREEN] = static_cast<BYTE>((p >> 8) & 0xFF);
-      row[3 * x + FI_RGBA_RED] = static_cast<BYTE>((p >> 16) & 0xFF);
-    }
-  }
-  setResolution(dib, bitmap);
-  return dib;
 }
 
 // The bitmap as a 32-bit FreeImage picture, not premultiplied.
@@ -93,10 +76,13 @@ GpStatus GpImageCodecs::save(const GpBitmap& bitmap, const std::string& path, in
       (format != FIF_TIFF || parameters->compression != kCompressionLzw))
     return GpStatus::kInvalidParameter;
 
-  // An opaque picture is written as RGB whatever it is given in: given so, the PNG writer does
-  // not test every pixel's alpha and filters three bytes a pixel instead of four (same file).
-  const bool opaquePng = format == FIF_PNG && isOpaque(bitmap);
-  FIBITMAP* argb = opaquePng ? toFreeImageRgb(bitmap) : toFreeImage(bitmap);
+  // An opaque picture is written as RGB whatever it is given in (same pixels, a quarter fewer bytes).
+  if (format == FIF_PNG) {
+    std::vector<std::uint8_t> bytes;
+    if (!encodePng(bitmap, isOpaque(bitmap), bytes)) return GpStatus::kOutOfMemory;
+    return writeWholeFile(path, bytes.data(), bytes.size()) ? GpStatus::kOk : GpStatus::kWin32Error;
+  }
+  FIBITMAP* argb = toFreeImage(bitmap);
   if (!argb) return GpStatus::kOutOfMemory;
   FIBITMAP* output = argb;
   int flags = 0;

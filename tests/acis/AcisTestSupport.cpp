@@ -1,10 +1,12 @@
 #include "AcisTestSupport.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "acis/file/Entity.h"
+#include "geometry/OdGeLineSeg3d.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdMemoryStream.h"
 #include "tests/support/DrawingCorpus.h"
@@ -80,6 +82,52 @@ std::vector<std::string> modelsOfDxf(const std::string& dxfText) {
   }
   if (inSolid && !current.empty()) models.push_back(current);
   return models;
+}
+
+std::vector<std::string> modelsOfDataStorage(const std::string& dxfText) {
+  std::vector<std::string> lines;
+  std::istringstream in(dxfText);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::vector<std::string> models;
+  for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+    if (trimmed(lines[i]) != "2" || trimmed(lines[i + 1]) != "ASM_Data") continue;
+    // The record's size (94) comes before its hex chunks (310); a schema line has neither.
+    size_t j = i + 2;
+    long long size = -1;
+    for (; j + 1 < lines.size() && trimmed(lines[j]) != "310" && trimmed(lines[j]) != "0" &&
+           trimmed(lines[j]) != "101";
+         j += 2)
+      if (trimmed(lines[j]) == "94") size = std::atoll(lines[j + 1].c_str());
+    std::string bytes;
+    for (; j + 1 < lines.size() && trimmed(lines[j]) == "310"; j += 2) {
+      const std::string hex = trimmed(lines[j + 1]);
+      for (size_t k = 0; k + 1 < hex.size(); k += 2) {
+        const int high = nibble(hex[k]), low = nibble(hex[k + 1]);
+        if (high < 0 || low < 0) break;
+        bytes += static_cast<char>(high * 16 + low);
+      }
+    }
+    if (size > 0 && static_cast<size_t>(size) <= bytes.size()) {
+      bytes.resize(static_cast<size_t>(size));
+      models.push_back(bytes);
+    }
+    i = j - 2;
+  }
+  return models;
+}
+
+std::vector<std::string> modelsOfDrawing(const std::string& dxfText) {
+  std::vector<std::string> models = modelsOfDxf(dxfText);
+  return models.empty() ? modelsOfDataStorage(dxfText) : models;
 }
 
 std::string drawingBytes(const std::string& file) {
@@ -158,6 +206,17 @@ std::string firstDifference(const std::string& a, const std::string& b) {
   const size_t from = at > 40 ? at - 40 : 0;
   return "at " + std::to_string(at) + " (sizes " + std::to_string(a.size()) + ", " + std::to_string(b.size()) +
          ")\n  first:  " + printable(a.substr(from, 100)) + "\n  second: " + printable(b.substr(from, 100));
+}
+
+bool buildTriangleRegion(ACIS::File& model, double z) {
+  OdGeLineSeg3d a(OdGePoint3d(0, 0, z), OdGePoint3d(4, 0, z));
+  OdGeLineSeg3d b(OdGePoint3d(4, 0, z), OdGePoint3d(0, 3, z));
+  OdGeLineSeg3d c(OdGePoint3d(0, 3, z), OdGePoint3d(0, 0, z));
+  OdArray<OdGeCurve3d*> sides;
+  sides.append(&a);
+  sides.append(&b);
+  sides.append(&c);
+  return model.buildPlanarRegion(sides);
 }
 
 int countRecords(const ACIS::File& model, const std::string& typeName) {

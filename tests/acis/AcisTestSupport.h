@@ -19,6 +19,10 @@ inline int32_t binaryVersion(int32_t version) { return 0x2000000 | version; }
 
 // The model texts of the solids, regions and bodies of a text DXF file, decoded.
 std::vector<std::string> modelsOfDxf(const std::string& dxfText);
+// The binary models that a text DXF file of the newer versions keeps in its data-storage section.
+std::vector<std::string> modelsOfDataStorage(const std::string& dxfText);
+// Either: the models of the solids' own groups, else those of the data-storage section.
+std::vector<std::string> modelsOfDrawing(const std::string& dxfText);
 // The bytes of a file of the shared test drawings; empty when it does not read.
 std::string drawingBytes(const std::string& file);
 
@@ -37,6 +41,9 @@ std::string firstDifference(const std::string& a, const std::string& b);
 // The first written record whose type name is the given one, from the name to its closing "#",
 // line breaks and indentation inside it turned into single blanks; empty when there is none.
 std::string recordLine(const std::string& text, const std::string& typeName);
+
+// A one-face region: the triangle (0,0,z), (4,0,z), (0,3,z); false when the builder refuses it.
+bool buildTriangleRegion(ACIS::File& model, double z);
 
 // The count of records whose type name is the given one.
 int countRecords(const ACIS::File& model, const std::string& typeName);

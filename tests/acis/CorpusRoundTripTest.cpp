@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <compare>
+
 #include "AcisTestSupport.h"
 #include "acis/topology/Topology.h"
 
@@ -15,6 +18,7 @@ using acistest::writeModel;
 
 struct Shape {
   int bodies, faces, edges, vertices, coedges;
+  auto operator<=>(const Shape&) const = default;
 };
 
 Shape shapeOf(const ACIS::File& model) {
@@ -35,7 +39,7 @@ class CorpusSolids : public testing::TestWithParam<const char*> {};
 TEST_P(CorpusSolids, ReadWriteReadKeepsTopologyAndBytes) {
   const std::string dxf = acistest::drawingBytes(GetParam());
   ASSERT_FALSE(dxf.empty());
-  const std::vector<std::string> models = acistest::modelsOfDxf(dxf);
+  const std::vector<std::string> models = acistest::modelsOfDrawing(dxf);
   ASSERT_FALSE(models.empty());
   for (const std::string& text : models) {
     ACIS::File model;
@@ -66,6 +70,35 @@ TEST_P(CorpusSolids, ReadWriteReadKeepsTopologyAndBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Drawings, CorpusSolids,
                          testing::Values("example_r13.dxf", "example_r14.dxf", "example_2000.dxf", "example_2004.dxf",
-                                         "example_2007.dxf", "example_2010.dxf"));
+                                         "example_2007.dxf", "example_2010.dxf", "example_2013.dxf",
+                                         "example_2018.dxf"));
+
+// The example drawing saved at each version: its solids as SAT text up to 2010 and as SAB in the
+// data-storage section from 2013 have the same topology in each version (that section keeps its
+// own order).
+TEST(CorpusSolidTwins, EveryVersionHasTheSameTopology) {
+  const char* const files[] = {"example_r13.dxf",  "example_r14.dxf",  "example_2000.dxf", "example_2004.dxf",
+                               "example_2007.dxf", "example_2010.dxf", "example_2013.dxf", "example_2018.dxf"};
+  std::vector<Shape> first;
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    const std::string dxf = acistest::drawingBytes(file);
+    if (dxf.empty()) GTEST_SKIP() << "the shared drawings are not here";
+    std::vector<Shape> shapes;
+    for (const std::string& bytes : acistest::modelsOfDrawing(dxf)) {
+      ACIS::File model;
+      ASSERT_TRUE(readModel(model, bytes));
+      shapes.push_back(shapeOf(model));
+    }
+    std::sort(shapes.begin(), shapes.end());
+    if (first.empty()) {
+      first = shapes;
+      ASSERT_FALSE(first.empty());
+      continue;
+    }
+    ASSERT_EQ(first.size(), shapes.size());
+    for (size_t i = 0; i < shapes.size(); ++i) expectSameShape(first[i], shapes[i]);
+  }
+}
 
 }  // namespace

@@ -297,4 +297,27 @@ TEST(HostileModels, UnknownBinaryTagsEndTheRead) {
   }
 }
 
+// A region whose vertex names no point reads (the reader does not follow vertices), but its
+// explode fails instead of throwing out of the model.
+TEST(HostileModels, VertexWithoutItsPointFailsTheExplode) {
+  ACIS::File region;
+  ASSERT_TRUE(acistest::buildTriangleRegion(region, 0.0));
+  std::string text = writeModel(region, textVersion(700));
+  const size_t vertex = text.find("\nvertex ");
+  ASSERT_NE(vertex, std::string::npos);
+  const size_t point = text.rfind(" $", text.find(" #", vertex));
+  text.replace(point, text.find(" #", point) - point, " $-1");
+  for (bool broken : {false, true}) {
+    ACIS::File model;
+    ASSERT_TRUE(readModel(model, broken ? text : writeModel(region, textVersion(700))));
+    std::vector<ACIS::File*> parts;
+    std::vector<OdGeCurve3d*> curves;
+    std::vector<OdGePoint3d> points;
+    EXPECT_EQ(model.explode(parts, curves, points), !broken);
+    if (!broken) EXPECT_EQ(curves.size(), 3u);
+    for (ACIS::File* p : parts) delete p;
+    for (OdGeCurve3d* curve : curves) delete curve;
+  }
+}
+
 }  // namespace

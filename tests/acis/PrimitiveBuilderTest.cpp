@@ -264,15 +264,8 @@ TEST(PrimitiveBuilder, HornTorusWritesTheMajorRadiusTwice) {
 }
 
 TEST(PrimitiveBuilder, TriangleInPlaneGivesOneFaceRegion) {
-  OdGeLineSeg3d a(OdGePoint3d(0, 0, 5), OdGePoint3d(4, 0, 5));
-  OdGeLineSeg3d b(OdGePoint3d(4, 0, 5), OdGePoint3d(0, 3, 5));
-  OdGeLineSeg3d c(OdGePoint3d(0, 3, 5), OdGePoint3d(0, 0, 5));
-  OdArray<OdGeCurve3d*> curves;
-  curves.append(&a);
-  curves.append(&b);
-  curves.append(&c);
   ACIS::File model;
-  ASSERT_TRUE(model.buildPlanarRegion(curves));
+  ASSERT_TRUE(acistest::buildTriangleRegion(model, 5.0));
   EXPECT_EQ(countRecords(model, "face"), 1);
   EXPECT_EQ(countRecords(model, "loop"), 1);
   EXPECT_EQ(countRecords(model, "coedge"), 3);

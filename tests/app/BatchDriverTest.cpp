@@ -14,7 +14,6 @@
 
 #include "app/CFinishPage.h"
 #include "app/CIMGOpenDwg.h"
-#include "app/RenderTargetState.h"
 #include "database/core/OdDbDatabase.h"
 #include "platform/gdiplus/GpImage.h"
 #include "database/tables/OdDbLayerTableRecord.h"
@@ -30,7 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A conversion chosen by the drawing's file name: "ok" writes its file, "claims" answers success
-// without writing, "oderror", "stdexcept" and "int" throw, anything else fails.
+// without writing, "oderror", "stdexcept" and "int" throw, anything else fails; "lostN" reports N
+// primitives the back end could not draw.
 class ScriptedConverter : public CIMGOpenDwg {
  public:
   std::vector<std::string> outputNames;
@@ -38,6 +38,9 @@ class ScriptedConverter : public CIMGOpenDwg {
   int convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText) override {
     outputNames.push_back(outputName);
     const std::string name = fs::path(drawingPath).stem().string();
+    const std::size_t lost = name.find("lost");
+    failedPrimitives = lost == std::string::npos ? 0 : name[lost + 4] - '0';
+    firstPrimitiveFailure = failedPrimitives > 0 ? "Out of memory" : "";
     if (name.find("missingfont") != std::string::npos)
       services.locateSupportFile(OD_T("nofont.shx"), nullptr, 1);
     if (name.find("oderror") != std::string::npos) throw OdError(eInvalidInput);
@@ -60,8 +63,8 @@ class ScriptedConverter : public CIMGOpenDwg {
 class BatchDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_outPixWidth = 1168;
-    g_outPixHeight = 826;
+    m_settings.OutPixWidth = 1168;
+    m_settings.OutPixHeight = 826;
     m_settings.ConvertType = 0;
     m_settings.SubFolder = 1;
     m_settings.OutputFolder = m_folder / "out";
@@ -108,6 +111,28 @@ TEST_F(BatchDriverTest, FolderTreeWithLinkCycle) {
   m_settings.DWG = 0;
   page.buildFileList();
   EXPECT_TRUE(page.fileList().empty());
+}
+
+// Primitives lost in a drawing are counted and their first error named once, in that drawing's
+// line only, whether the picture was written or not.
+TEST_F(BatchDriverTest, LostPrimitivesAreNamedInTheirDrawingsLine) {
+  for (const char* name : {"1ok-lost3", "2ok", "3fails-lost1", "4ok-lost1"}) touch(std::string("in/") + name + ".dwg");
+  m_settings.ConverFolder = m_folder / "in";
+  CFinishPage page(m_settings, m_log, m_errors);
+  page.runBatchSilently();
+  const std::string in = m_folder / "in/";
+  const std::string out = m_folder / "out/";
+  const std::string lines[] = {
+      "Convert file " + in + "1ok-lost3.dwg => ... \tfile " + out +
+          "1ok-lost3.png\t3 primitives could not be drawn: first error Out of memory\n",
+      "Convert file " + in + "2ok.dwg => ... \tfile " + out + "2ok.png\n",
+      "Convert file " + in + "3fails-lost1.dwg failed!\t1 primitive could not be drawn: first error Out of memory\n",
+      "Convert file " + in + "4ok-lost1.dwg => ... \tfile " + out +
+          "4ok-lost1.png\t1 primitive could not be drawn: first error Out of memory\n",
+  };
+  std::string expected;
+  for (const std::string& line : lines) expected += line;
+  EXPECT_EQ(m_log.str(), expected);
 }
 
 TEST_F(BatchDriverTest, FailuresStayWithTheirDrawing) {
@@ -188,8 +213,8 @@ TEST(DrawingSeam, LoadedDrawingIsConverted) {
   settings.startKit();
   settings.OutputType = 3;
   settings.OutPutPx = 1;
-  g_outPixWidth = 64;
-  g_outPixHeight = 48;
+  settings.OutPixWidth = 64;
+  settings.OutPixHeight = 48;
   std::string output = folder / "r12";
   std::string failure;
   int converted = -1;

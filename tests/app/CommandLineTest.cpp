@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/CRastovaApp.h"
-#include "app/RenderTargetState.h"
 #include "tests/app/AppTestFolder.h"
 
 namespace app_command_line_test {

@@ -5,10 +5,10 @@
 
 #include <array>
 
-#include "app/CIMGOpenDwg.h"
-#include "app/RenderTargetState.h"
+#include "app/CIMGOpenDwgBackEnd.h"
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpGraphics.h"
+#include "runtime/OdStaticRxObject.h"
 
 namespace app_image_back_end_test {
 
@@ -20,39 +20,26 @@ constexpr GpArgb kCleared = 0xFF336699u;
 
 class ImageBackEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_saved = {g_outPixWidth, g_outPixHeight, g_backColor, g_backMode};
-    m_savedPixelsPerMm = g_pixelsPerMm;
-    m_savedPens = g_penWidthTable;
-    g_outPixWidth = g_outPixHeight = kSize;
-    g_pixelsPerMm = 11.81;
-    g_penWidthTable.fill(kDefaultPenWidthMm);
-    m_graphics.clear(kCleared);
-    g_outputGraphics = &m_graphics;
-    m_settings.OutputType = 3;
+  void SetUp() override { m_graphics.clear(kCleared); }
+  static ImageRenderTarget targetOf(GpGraphics* graphics) {
+    ImageRenderTarget target;
+    target.width = target.height = kSize;
+    target.penPixelsPerMm = 11.81;
+    target.penWidths.fill(kDefaultPenWidthMm);
+    target.graphics = graphics;
+    return target;
   }
-  void TearDown() override {
-    g_outputGraphics = nullptr;
-    g_outPixWidth = m_saved[0];
-    g_outPixHeight = m_saved[1];
-    g_backColor = m_saved[2];
-    g_backMode = m_saved[3];
-    g_pixelsPerMm = m_savedPixelsPerMm;
-    g_penWidthTable = m_savedPens;
-  }
+  ImageRenderTarget& target() { return m_backEnd.target(); }
   // RGB of a pixel, alpha dropped.
   OdUInt32 rgbAt(int x, int y) const { return m_bitmap.pixel(x, y) & 0xFFFFFF; }
   void useIndex(OdUInt16 index) {
-    m_settings.drawColorIndex = index;
-    m_settings.drawColor = g_colorIndexPalette[index];
+    m_backEnd.drawColorIndex = index;
+    m_backEnd.drawColor = g_colorIndexPalette[index];
   }
 
   GpBitmap m_bitmap{kSize, kSize};
   GpGraphics m_graphics{m_bitmap};
-  CIMGOpenDwg m_settings;
-  std::array<int, 4> m_saved{};
-  double m_savedPixelsPerMm = 0.0;
-  std::array<double, kColorIndexCount> m_savedPens{};
+  OdStaticRxObject<CIMGOpenDwgBackEnd> m_backEnd{targetOf(&m_graphics)};
 };
 
 // Each mode on a line and on a fill: contrast against the background, the grey level of pure red
@@ -75,30 +62,30 @@ TEST_F(ImageBackEndTest, ColourModes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     m_graphics.clear(kCleared);
-    g_backColor = c.backColor;
-    g_backMode = c.backMode;
-    m_settings.drawColor = c.color;
+    target().backColor = c.backColor;
+    target().backMode = c.backMode;
+    m_backEnd.drawColor = c.color;
     const OdGePoint3d line[2] = {{10, 50, 0}, {90, 50, 0}};
-    m_settings.drawPolyline(2, line);
+    m_backEnd.drawPolyline(2, line);
     EXPECT_EQ(rgbAt(50, 50), c.drawnRgb);
-    EXPECT_EQ(m_settings.drawColor, c.color) << "lines leave the colour as given";
+    EXPECT_EQ(m_backEnd.drawColor, c.color) << "lines leave the colour as given";
 
     const OdGePoint3d square[4] = {{10, 10, 0}, {30, 10, 0}, {30, 30, 0}, {10, 30, 0}};
-    m_settings.fillPolygon(4, square);
+    m_backEnd.fillPolygon(4, square);
     EXPECT_EQ(rgbAt(20, 80), c.drawnRgb);
     // Fills keep the mapped colour in modes 0 and 2, not in mode 1.
-    EXPECT_EQ(m_settings.drawColor, c.backMode == 1 ? c.color : c.drawnRgb);
+    EXPECT_EQ(m_backEnd.drawColor, c.backMode == 1 ? c.color : c.drawnRgb);
   }
 }
 
 TEST_F(ImageBackEndTest, BackgroundFillKeepsTheBackgroundInEveryMode) {
-  g_backColor = 5;
-  g_backMode = 2;
-  m_settings.drawColor = 0x00FF00;
+  target().backColor = 5;
+  target().backMode = 2;
+  m_backEnd.drawColor = 0x00FF00;
   const OdGePoint3d square[4] = {{10, 10, 0}, {30, 10, 0}, {30, 30, 0}, {10, 30, 0}};
-  m_settings.fillWithBackground(4, square);
+  m_backEnd.fillWithBackground(4, square);
   EXPECT_EQ(rgbAt(20, 80), 0x0000FFu);  // index 5 is blue
-  EXPECT_EQ(m_settings.drawColor, g_colorIndexPalette[5]);
+  EXPECT_EQ(m_backEnd.drawColor, g_colorIndexPalette[5]);
 }
 
 TEST_F(ImageBackEndTest, PenWidths) {
@@ -118,24 +105,24 @@ TEST_F(ImageBackEndTest, PenWidths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    m_settings.UseDefaultWidth = c.useDefaultWidth;
+    target().useDefaultWidth = c.useDefaultWidth;
     useIndex(1);
-    if (c.trueColour) m_settings.drawColor = 0x123456;
-    m_settings.drawLineweight = c.lineweight;
-    g_penWidthTable[1] = c.penTableMm;
-    EXPECT_NEAR(m_settings.outputPenWidth(), c.pixels, 1e-3);
+    if (c.trueColour) m_backEnd.drawColor = 0x123456;
+    m_backEnd.drawLineweight = c.lineweight;
+    target().penWidths[1] = c.penTableMm;
+    EXPECT_NEAR(m_backEnd.outputPenWidth(), c.pixels, 1e-3);
   }
   // A 5.9 pixel pen paints about six rows of a column; the thin one paints one.
-  g_backColor = 0;
-  g_backMode = 0;
-  m_settings.UseDefaultWidth = 0;
+  target().backColor = 0;
+  target().backMode = 0;
+  target().useDefaultWidth = 0;
   useIndex(1);
-  g_penWidthTable[1] = 0.5;
+  target().penWidths[1] = 0.5;
   const OdGePoint3d wide[2] = {{10, 50, 0}, {90, 50, 0}};
-  m_settings.drawPolyline(2, wide);
-  g_penWidthTable[1] = 0.02;
+  m_backEnd.drawPolyline(2, wide);
+  target().penWidths[1] = 0.02;
   const OdGePoint3d thin[2] = {{10, 20, 0}, {90, 20, 0}};
-  m_settings.drawPolyline(2, thin);
+  m_backEnd.drawPolyline(2, thin);
   int wideRows = 0, thinRows = 0;
   for (int y = 0; y < kSize; ++y) {
     if (rgbAt(50, y) != (kCleared & 0xFFFFFF)) (y < 65 ? wideRows : thinRows) += 1;
@@ -172,18 +159,18 @@ TEST_F(ImageBackEndTest, MetafilePenRule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    m_settings.UseDefaultWidth = c.useDefaultWidth;
-    m_settings.pixelsPerMm = c.pixelsPerMm;
-    g_backColor = c.backColor;
-    g_backMode = c.backMode;
-    m_settings.drawLineweight = c.lineweight;
-    m_settings.drawColorIndex = 1;
-    g_penWidthTable[1] = c.penTableMm;
+    target().useDefaultWidth = c.useDefaultWidth;
+    target().pixelsPerMm = c.pixelsPerMm;
+    target().backColor = c.backColor;
+    target().backMode = c.backMode;
+    m_backEnd.drawLineweight = c.lineweight;
+    m_backEnd.drawColorIndex = 1;
+    target().penWidths[1] = c.penTableMm;
     // Index 1 is red: the red cases are indexed colours, the others true colours.
-    m_settings.drawColor = c.color;
+    m_backEnd.drawColor = c.color;
     OdUInt32 color = 1;
     int width = 0;
-    m_settings.penColorAndWidth(color, width);
+    m_backEnd.penColorAndWidth(color, width);
     EXPECT_EQ(color, c.expectedColor);
     EXPECT_EQ(width, c.expectedWidth);
   }
@@ -191,59 +178,59 @@ TEST_F(ImageBackEndTest, MetafilePenRule) {
 
 // Device y grows upward: (10.2, 20.7) at height 100 is pixel (10, 79). A point leaves a cross.
 TEST_F(ImageBackEndTest, PointsFlipIntoThePicture) {
-  g_backColor = 0;
-  m_settings.drawColor = 0xFFFFFF;
+  target().backColor = 0;
+  m_backEnd.drawColor = 0xFFFFFF;
   const OdGePoint3d point(10.2, 20.7, 0);
-  m_settings.drawPolyline(1, &point);
+  m_backEnd.drawPolyline(1, &point);
   EXPECT_EQ(rgbAt(10, 79), 0xFFFFFFu);
   EXPECT_EQ(rgbAt(10, 20), kCleared & 0xFFFFFF);
   EXPECT_EQ(rgbAt(20, 79), kCleared & 0xFFFFFF);
   // A point entity arrives as two equal points; it shows as the same cross, not as nothing.
   const OdGePoint3d twice[2] = {{60.4, 40.0, 0}, {60.4, 40.0, 0}};
-  m_settings.drawPolyline(2, twice);
+  m_backEnd.drawPolyline(2, twice);
   EXPECT_EQ(rgbAt(60, 60), 0xFFFFFFu);
 }
 
 TEST_F(ImageBackEndTest, FillsNeedThreePoints) {
-  m_settings.drawColor = 0xFFFFFF;
+  m_backEnd.drawColor = 0xFFFFFF;
   const OdGePoint3d two[2] = {{10, 10, 0}, {90, 90, 0}};
-  m_settings.fillPolygon(2, two);
+  m_backEnd.fillPolygon(2, two);
   const GdiPoint twoInts[2] = {{10, 10}, {90, 90}};
-  m_settings.fillPointList(2, twoInts);
+  m_backEnd.fillPointList(2, twoInts);
   for (int i = 10; i <= 90; i += 10) EXPECT_EQ(rgbAt(i, kSize - i), kCleared & 0xFFFFFF) << i;
 
   const GdiPoint triangle[3] = {{10, 10}, {90, 10}, {10, 90}};
-  m_settings.fillPointList(3, triangle);
+  m_backEnd.fillPointList(3, triangle);
   EXPECT_EQ(rgbAt(20, 80), 0xFFFFFFu);
   EXPECT_EQ(rgbAt(80, 20), kCleared & 0xFFFFFF);
 }
 
 // A clip limits what follows until the clip is reset to the whole output.
 TEST_F(ImageBackEndTest, ClipAndReset) {
-  m_settings.drawColor = 0xFFFFFF;
+  m_backEnd.drawColor = 0xFFFFFF;
   const GdiPoint left[4] = {{0, 0}, {50, 0}, {50, 100}, {0, 100}};
   const int four = 4;
-  m_settings.drawPolygons(left, &four, 1, true);
+  m_backEnd.drawPolygons(left, &four, 1, true);
   const OdGePoint3d line[2] = {{10, 50, 0}, {90, 50, 0}};
-  m_settings.drawPolyline(2, line);
+  m_backEnd.drawPolyline(2, line);
   EXPECT_EQ(rgbAt(20, 50), 0xFFFFFFu);
   EXPECT_EQ(rgbAt(80, 50), kCleared & 0xFFFFFF);
-  EXPECT_EQ(m_settings.resetClipToOutput(), 0);
+  EXPECT_EQ(m_backEnd.resetClipToOutput(), 0);
   const OdGePoint3d lower[2] = {{10, 30, 0}, {90, 30, 0}};
-  m_settings.drawPolyline(2, lower);
+  m_backEnd.drawPolyline(2, lower);
   EXPECT_EQ(rgbAt(80, 70), 0xFFFFFFu);
 }
 
 // Metafile output and a missing graphics object draw nothing and do not fail.
 TEST_F(ImageBackEndTest, NothingDrawnWithoutTheGraphics) {
-  m_settings.drawColor = 0xFFFFFF;
+  m_backEnd.drawColor = 0xFFFFFF;
   const OdGePoint3d line[2] = {{10, 50, 0}, {90, 50, 0}};
-  m_settings.OutputType = 5;
-  m_settings.drawPolyline(2, line);
-  m_settings.OutputType = 3;
-  g_outputGraphics = nullptr;
-  m_settings.drawPolyline(2, line);
-  EXPECT_EQ(m_settings.resetClipToOutput(), 0);
+  target().metafileOutput = true;
+  m_backEnd.drawPolyline(2, line);
+  target().metafileOutput = false;
+  target().graphics = nullptr;
+  m_backEnd.drawPolyline(2, line);
+  EXPECT_EQ(m_backEnd.resetClipToOutput(), 0);
   EXPECT_EQ(rgbAt(50, 50), kCleared & 0xFFFFFF);
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/CIMGOpenDwg.h"
-#include "app/RenderTargetState.h"
 #include "tests/app/AppTestFolder.h"
 
 namespace app_settings_file_test {
@@ -17,15 +16,6 @@ namespace {
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_outPixWidth = 0;
-    g_outPixHeight = 0;
-    g_backColor = 0;
-    g_backMode = 0;
-    g_pixelsPerMm = 11.81;
-    g_penWidthTable.fill(kDefaultPenWidthMm);
-  }
-
   bool read(const std::string& text, std::string& message) {
     const std::string path = m_folder / "s.qcf";
     apptest::writeFile(path, text);
@@ -45,20 +35,20 @@ TEST_F(SettingsFileTest, OutputFormatSectionSetsSizeAndPenScale) {
                    message))
       << message;
   EXPECT_EQ(m_settings.OutputType, 3);
-  EXPECT_EQ(g_outPixWidth, 1168);
-  EXPECT_EQ(g_outPixHeight, 826);
+  EXPECT_EQ(m_settings.OutPixWidth, 1168);
+  EXPECT_EQ(m_settings.OutPixHeight, 826);
   EXPECT_NEAR(m_settings.pixelsPerMm, 3.934426, 1e-6);
   // The pens of the drawing back end take the same scale as the settings.
-  EXPECT_DOUBLE_EQ(g_pixelsPerMm, m_settings.pixelsPerMm);
-  EXPECT_EQ(g_backColor, 7);
+  EXPECT_DOUBLE_EQ(m_settings.penPixelsPerMm, m_settings.pixelsPerMm);
+  EXPECT_EQ(m_settings.BackColor, 7);
   EXPECT_EQ(m_settings.backgroundArgb, 0xFFFFFFFFu);
 
   ASSERT_TRUE(read("Begin OutputFormatSetPage\nDPI :300\nOutPutPx :1\nOutPixWidth :800\nOutPixHeight :600\n"
                    "End OutputFormatSetPage\n",
                    message));
-  EXPECT_EQ(g_outPixWidth, 800);
-  EXPECT_EQ(g_outPixHeight, 600);
-  EXPECT_NEAR(g_pixelsPerMm, 300 / 25.416666667, 1e-9);
+  EXPECT_EQ(m_settings.OutPixWidth, 800);
+  EXPECT_EQ(m_settings.OutPixHeight, 600);
+  EXPECT_NEAR(m_settings.penPixelsPerMm, 300 / 25.416666667, 1e-9);
 }
 
 // Keys and section lines count only at the start of a line; values keep text that names another
@@ -113,7 +103,7 @@ TEST_F(SettingsFileTest, RefusedValuesChangeNothing) {
     SCOPED_TRACE(c.format);
     m_settings.DPI = 100;
     m_settings.OutputType = 2;
-    g_outPixWidth = 11;
+    m_settings.OutPixWidth = 11;
     std::string message;
     EXPECT_FALSE(read(std::string("Begin OutputFormatSetPage\nOutputType :4\n") + c.format +
                           "End OutputFormatSetPage\nBegin OutputFileNamePage\nOutputFolder :x\nEnd OutputFileNamePage\n",
@@ -121,7 +111,7 @@ TEST_F(SettingsFileTest, RefusedValuesChangeNothing) {
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     EXPECT_EQ(m_settings.OutputType, 2);
     EXPECT_EQ(m_settings.DPI, 100);
-    EXPECT_EQ(g_outPixWidth, 11);
+    EXPECT_EQ(m_settings.OutPixWidth, 11);
     EXPECT_TRUE(m_settings.OutputFolder.empty());
   }
   std::string message;
@@ -138,7 +128,7 @@ TEST_F(SettingsFileTest, WrittenFileReadsBack) {
   s.SpaceName = "Layout: 1";
   ASSERT_TRUE(s.setBackground(3, 1, CIMGOpenDwg::pixelsPerMmOfDpi(200)));
   s.setOutputFormat(1, 4, 200, 100.123456, 50.5, 0, 0, 0);
-  for (int i = 0; i < kColorIndexCount; ++i) g_penWidthTable[i] = 0.001 * i;
+  for (int i = 0; i < kColorIndexCount; ++i) s.penWidthTable[i] = 0.001 * i;
   s.UseDefaultWidth = 1;
   s.setShxFontFolders({"/f1", "/f 2"});
   s.OutputFolder = "/out/";
@@ -151,8 +141,6 @@ TEST_F(SettingsFileTest, WrittenFileReadsBack) {
   EXPECT_NE(text.find("Use Default Width:1\n0.000000,0.001000,"), std::string::npos);
 
   CIMGOpenDwg back;
-  g_penWidthTable.fill(0.5);
-  g_outPixWidth = 0;
   std::string message;
   ASSERT_TRUE(back.readSettingsFile(path, message)) << message;
   EXPECT_EQ(back.ConvertType, 1);
@@ -164,10 +152,10 @@ TEST_F(SettingsFileTest, WrittenFileReadsBack) {
   EXPECT_EQ(back.OutOptions, 1);
   EXPECT_EQ(back.DPI, 200);
   EXPECT_DOUBLE_EQ(back.AreaWidth, 100.1235);
-  EXPECT_EQ(g_backColor, 3);
-  EXPECT_EQ(g_backMode, 1);
-  EXPECT_EQ(g_outPixWidth, static_cast<int>(100.1235 * CIMGOpenDwg::pixelsPerMmOfDpi(200)));
-  EXPECT_DOUBLE_EQ(g_penWidthTable[255], 0.255);
+  EXPECT_EQ(back.BackColor, 3);
+  EXPECT_EQ(back.BackMode, 1);
+  EXPECT_EQ(back.OutPixWidth, static_cast<int>(100.1235 * CIMGOpenDwg::pixelsPerMmOfDpi(200)));
+  EXPECT_DOUBLE_EQ(back.penWidthTable[255], 0.255);
   EXPECT_EQ(back.UseDefaultWidth, 1);
   EXPECT_EQ(back.shxFontFolders(), (std::vector<std::string>{"/f1", "/f 2"}));
   EXPECT_EQ(back.OutputFolder, "/out/");
@@ -179,14 +167,14 @@ TEST_F(SettingsFileTest, PenWidthsFillTheTableAndStop) {
   for (int i = 0; i < 300; ++i) line += std::to_string(0.01 * (i + 1)) + ",";
   std::string message;
   ASSERT_TRUE(read("Begin PenWidthPage\n" + line + "9.5\nEnd PenWidthPage\n", message));
-  EXPECT_DOUBLE_EQ(g_penWidthTable[0], 0.01);
-  EXPECT_DOUBLE_EQ(g_penWidthTable[255], 2.56);
+  EXPECT_DOUBLE_EQ(m_settings.penWidthTable[0], 0.01);
+  EXPECT_DOUBLE_EQ(m_settings.penWidthTable[255], 2.56);
 
-  g_penWidthTable.fill(kDefaultPenWidthMm);
+  m_settings.penWidthTable.fill(kDefaultPenWidthMm);
   ASSERT_TRUE(read("Begin PenWidthPage\n0.5,0.6,0.7\nEnd PenWidthPage\n", message));
-  EXPECT_DOUBLE_EQ(g_penWidthTable[1], 0.6);
+  EXPECT_DOUBLE_EQ(m_settings.penWidthTable[1], 0.6);
   // The piece after the last comma is no width.
-  EXPECT_DOUBLE_EQ(g_penWidthTable[2], kDefaultPenWidthMm);
+  EXPECT_DOUBLE_EQ(m_settings.penWidthTable[2], kDefaultPenWidthMm);
 }
 
 TEST(OffLayersList, PiecesOfLinesAndCaseFreeMatch) {

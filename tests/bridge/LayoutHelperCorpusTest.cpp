@@ -60,7 +60,7 @@ TEST_P(LayoutHelperCorpus, EveryLayoutDrawsThroughItsHelper) {
       ASSERT_FALSE(helper.isNull());
       EXPECT_GE(device->viewCount(), 1);
       helper->setOutputRect(OdGsDCRect{0, 0, 800, 600});
-      updateHelper(helper.get());
+      helper->updateDevice(nullptr);
     } catch (const OdError& e) {
       ADD_FAILURE() << "layout " << std::hex << static_cast<OdUInt64>(layoutId.handleValue()) << " failed with "
                     << std::dec << e.code();

@@ -6,7 +6,7 @@
 #include "bridge/layout/OdGsLayoutHelperImpl.h"
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
-#include "layouts/OdGsLayoutViews.h"
+#include "bridge/layout/OdGsLayoutViews.h"
 #include "gi/interfaces/OdGiModule.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/bridge/ViewTestSupport.h"
@@ -47,12 +47,6 @@ inline OdSmartPtr<RecordingDevice> newRecordingDevice() {
 }
 
 inline RecordingView* recordingView(OdGsView* view) { return static_cast<RecordingView*>(OdGsViewImplPtr::cast(view).get()); }
-
-// Updates the helper whichever kind it is.
-inline void updateHelper(OdGsLayoutHelper* helper) {
-  if (auto* model = dynamic_cast<OdGsModelLayoutHelperImpl*>(helper)) model->updateDevice(nullptr);
-  if (auto* paper = dynamic_cast<OdGsPaperLayoutHelperImpl*>(helper)) paper->updateDevice(nullptr);
-}
 
 // A new database with the graphics interface module running and a drawing context bound to it; the
 // device and helper a test makes go before the database.

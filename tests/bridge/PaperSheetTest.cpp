@@ -205,7 +205,7 @@ TEST_F(PaperSheet, OverallViewShowsTheSheet) {
   m_device = newRecordingDevice();
   m_helper = buildViewsForLayout(paperLayout()->ownId(), m_device.get(), &m_context);
   ASSERT_EQ(m_device->viewCount(), 1);
-  updateHelper(m_helper.get());
+  m_helper->updateDevice(nullptr);
   EXPECT_GE(recordingView(m_device->viewByIndex(0))->geometry.primitives, 3);
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "EntityTestSupport.h"
+#include "entities/OdDb2dPolyline.h"
 #include "entities/OdDbArc.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbLine.h"
@@ -89,7 +90,9 @@ TEST_F(EntityExplodeCollectorTest, PrimitivesBecomeEntitiesWithTheDrawingPropert
   OdStaticRxObject<OdGiDrawObjectForExplode> collector;
   OdRxObjectPtrArray pieces;
   ASSERT_EQ(collector.gatherPieces(entity.get(), pieces), eOk);
-  EXPECT_EQ(countOf<OdDbLine>(pieces), 3);
+  // Three points in a plane make a 2D polyline, two a line.
+  EXPECT_EQ(countOf<OdDb2dPolyline>(pieces), 1);
+  EXPECT_EQ(countOf<OdDbLine>(pieces), 1);
   EXPECT_EQ(countOf<OdDbCircle>(pieces), 1);
   ASSERT_EQ(countOf<OdDbArc>(pieces), 1);
   for (const OdRxObjectPtr& p : pieces) {
@@ -101,7 +104,7 @@ TEST_F(EntityExplodeCollectorTest, PrimitivesBecomeEntitiesWithTheDrawingPropert
   OdDbLinePtr last = OdDbLinePtr::cast(pieces[pieces.length() - 1].get());
   ASSERT_FALSE(last.isNull());
   EXPECT_EQ(last->fetchStartPoint(), OdGePoint3d(0, 0, 5));
-  OdDbArcPtr arc = OdDbArcPtr::cast(pieces[3].get());
+  OdDbArcPtr arc = OdDbArcPtr::cast(pieces[2].get());
   ASSERT_FALSE(arc.isNull());
   EXPECT_NEAR(arc->fetchStartAngle(), 0.0, 1e-12);
   EXPECT_NEAR(arc->fetchEndAngle(), 1.5707963267948966, 1e-12);
@@ -123,7 +126,7 @@ TEST_F(EntityExplodeCollectorTest, NothingDrawnOrAFailingDrawingGivesNoPieces) {
   EXPECT_TRUE(pieces.isEmpty());
 }
 
-TEST_F(EntityExplodeCollectorTest, NestedEntitiesStayWholeExceptInTheGeometryExplode) {
+TEST_F(EntityExplodeCollectorTest, NestedEntitiesStayWholeAndDrawInOnlyWhenTheyGiveNoCopy) {
   OdSmartPtr<ScriptedEntity> inner = scripted([](OdGiWorldDraw* draw) {
     const OdGePoint3d square[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};
     draw->worldGeometry()->drawPolygonPoints(4, square);
@@ -138,8 +141,8 @@ TEST_F(EntityExplodeCollectorTest, NestedEntitiesStayWholeExceptInTheGeometryExp
 
   OdRxObjectPtrArray plain;
   ASSERT_EQ(outer->explodeGeometryToList(plain), eOk);
-  EXPECT_EQ(countOf<OdDbLine>(plain), 4);
-  EXPECT_EQ(plain.length(), 4u);
+  EXPECT_EQ(countOf<ScriptedEntity>(plain), 1);
+  EXPECT_EQ(plain.length(), 1u);
 }
 
 TEST_F(EntityExplodeCollectorTest, SelfNestingDrawableIsBounded) {
@@ -170,11 +173,16 @@ TEST_F(EntityExplodeCollectorTest, R12CollectorDrawsForExplodeAndFollowsCurvesBy
   OdRxObjectPtrArray pieces;
   ASSERT_EQ(collector.gatherPieces(entity.get(), pieces), eOk);
   EXPECT_EQ(entity->explodeDraws, 1);
-  EXPECT_GT(pieces.length(), 8u);
-  EXPECT_EQ(countOf<OdDbLine>(pieces), static_cast<int>(pieces.length()));
+  // One polyline through the samples, eight or more per quarter turn.
+  ASSERT_EQ(pieces.length(), 1u);
+  OdDb2dPolylinePtr polyline = OdDb2dPolylinePtr::cast(pieces[0].get());
+  ASSERT_FALSE(polyline.isNull());
+  double end = 0.0;
+  ASSERT_EQ(polyline->fetchEndParam(end), eOk);
+  EXPECT_GE(end, 32.0);
 }
 
-TEST_F(EntityExplodeCollectorTest, DamagedShellAndMeshDataAreLeftWhereTheyGoWrong) {
+TEST_F(EntityExplodeCollectorTest, DamagedShellDataRefusesTheExplode) {
   OdSmartPtr<ScriptedEntity> entity = scripted([](OdGiWorldDraw* draw) {
     const OdGePoint3d vertices[3] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0)};
     // One good face, then one naming a vertex that is not there, then one running past the list.
@@ -184,8 +192,8 @@ TEST_F(EntityExplodeCollectorTest, DamagedShellAndMeshDataAreLeftWhereTheyGoWron
   });
   OdStaticRxObject<OdGiDrawObjectForExplode> collector;
   OdRxObjectPtrArray pieces;
-  ASSERT_EQ(collector.gatherPieces(entity.get(), pieces), eOk);
-  EXPECT_EQ(pieces.length(), 3u);  // the good face's edges
+  EXPECT_EQ(collector.gatherPieces(entity.get(), pieces), eCanNotExplodeEntity);
+  EXPECT_TRUE(pieces.isEmpty());
 }
 
 }  // namespace database_entity_explode_collector_test

@@ -11,6 +11,9 @@
 #include "database/proxies/OdDbProxyGraphicsSaver.h"
 #include "database/proxies/OdDbProxyGraphicsSaverR14.h"
 #include "entities/OdDbLine.h"
+#include "geometry/OdGeEllipArc3d.h"
+#include "geometry/OdGeKnotSequence.h"
+#include "geometry/OdGeNurbCurve3d.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
 #include "gi/interfaces/OdGiFaceData.h"
 #include "gi/interfaces/OdGiTextStyle.h"
@@ -106,6 +109,31 @@ TEST_F(ProxyGraphicsRecorderTest, OneCircleIsOneRecordOf64Bytes) {
   EXPECT_EQ(r[0].opcode, 2);
   EXPECT_EQ(r[0].size, 64);
   EXPECT_EQ(doubleAt(r[0].body, 24), 4.0);
+}
+
+TEST_F(ProxyGraphicsRecorderTest, EllipticalArcsAndSplinesAreRecordedAsPolylines) {
+  OdStaticRxObject<OdGrDataSaver> saver;
+  start(saver, 31);
+  OdGiWorldGeometry* g = saver.worldDraw()->worldGeometry();
+  // A full ellipse: eight samples a quarter turn and the start again.
+  g->drawEllipticalArc(OdGeEllipArc3d(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 4.0, 1.0), nullptr,
+                       kGiArcOpen);
+  g->drawEllipticalArc(OdGeEllipArc3d(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 4.0, 1.0, 0.0,
+                                      1.5707963267948966),
+                       nullptr, kGiArcSector);
+  OdGeKnotSequence knots;
+  for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) knots.append(k);
+  OdGePoint3dArray controls;
+  for (int i = 0; i < 4; ++i) controls.append(OdGePoint3d(i, i % 2, 0));
+  g->drawNurbsCurve(OdGeNurbCurve3d(3, knots, controls, OdGeDoubleArray()));
+  const std::vector<Record> r = records(finish(saver));
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].opcode, 6);
+  EXPECT_EQ(int32At(r[0].body, 0), 33);
+  EXPECT_EQ(r[1].opcode, 7);  // the sector closes through the centre
+  EXPECT_EQ(int32At(r[1].body, 0), 10);
+  EXPECT_EQ(r[2].opcode, 6);
+  EXPECT_EQ(int32At(r[2].body, 0), 25);
 }
 
 TEST_F(ProxyGraphicsRecorderTest, RecordsChangeWithTheVersion) {

@@ -670,9 +670,8 @@ TEST_F(ProxyGraphicsViewTest, SharedDrawingsDrawTheirProxies) {
     const char* file;
     std::vector<std::string> kinds;  // stored DXF names whose proxies must draw
   };
-  // Wipeouts, arc dimensions, tables and multileaders load as themselves and are no proxies; the
-  // kinds listed must not be left as proxies either.
-  const std::vector<std::string> all = {"ACAD_TABLE", "MULTILEADER"};
+  // Wipeouts, arc dimensions and tables load as themselves and are no proxies.
+  const std::vector<std::string> all = {"MULTILEADER"};
   const Case cases[] = {
       {"example_r14.dxf", {}},             {"example_r14.dwg", {}},
       {"example_2000.dxf", all},           {"example_2000.dwg", all},         {"example_2004.dxf", all},

@@ -3,6 +3,7 @@
 // looks at: the numbers of lines (arcs count as lines), arrowheads and texts, the end points of the
 // lines in world coordinates, and the text contents.
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,19 @@ inline std::string narrow(const OdString& s) {
   return out;
 }
 
+// The text narrowed, with the codes "%%d", "%%c" and "%%p" read as the one symbol each stands for.
+inline std::string narrowSymbols(const OdString& s) {
+  std::string out = narrow(s);
+  for (std::size_t at = out.find("%%"); at != std::string::npos && at + 2 < out.size(); at = out.find("%%", at)) {
+    const char code = static_cast<char>(std::tolower(static_cast<unsigned char>(out[at + 2])));
+    if (code == 'd' || code == 'c' || code == 'p')
+      out.replace(at, 3, "?");
+    else
+      at += 2;
+  }
+  return out;
+}
+
 inline void addEntity(Shape& shape, const OdDbEntity* entity, const OdGeMatrix3d& xform) {
   auto put = [&](const OdGePoint3d& p, std::vector<OdGePoint3d>& into) {
     const OdGePoint3d w = OdGeMatrix3d::transformPoint(xform, p);
@@ -55,8 +69,14 @@ inline void addEntity(Shape& shape, const OdDbEntity* entity, const OdGeMatrix3d
     ++shape.lines;
     put(line->fetchStartPoint(), shape.points);
     put(line->fetchEndPoint(), shape.points);
-  } else if (odDbKindCast<OdDbArc>(entity)) {
+  } else if (const OdDbArc* arc = odDbKindCast<OdDbArc>(entity)) {
+    // Its centre and end points, in the arc's own plane (that of the block for these).
     ++shape.lines;
+    const OdGePoint3d c = arc->fetchCenter();
+    const double r = arc->fetchRadius();
+    put(c, shape.points);
+    for (double a : {arc->fetchStartAngle(), arc->fetchEndAngle()})
+      put(OdGePoint3d(c.x + r * std::cos(a), c.y + r * std::sin(a), c.z), shape.points);
   } else if (const OdDbBlockReference* insert = odDbKindCast<OdDbBlockReference>(entity)) {
     // Old files keep the text in a nested block: such a reference counts as text, others as arrowheads.
     bool holdsText = false;
@@ -72,7 +92,7 @@ inline void addEntity(Shape& shape, const OdDbEntity* entity, const OdGeMatrix3d
     ++shape.arrows;
   } else if (const OdDbMText* text = odDbKindCast<OdDbMText>(entity)) {
     ++shape.texts;
-    shape.contents.push_back(narrow(text->rawContents()));
+    shape.contents.push_back(narrowSymbols(text->rawContents()));
     put(text->insertionPoint(), shape.textPoints);
   } else if (odDbKindCast<OdDbText>(entity)) {
     ++shape.texts;

@@ -194,6 +194,103 @@ TEST_F(DimensionText, LinearFormsFollowTheirVariables) {
   }
 }
 
+// Angles in radians; DIMAZIN bit 1 drops leading and bit 2 trailing zeros.
+void degrees(OdDbDimension* d) {
+  d->assignDimaunit(0);
+  d->assignDimadec(2);
+  d->assignDimazin(0);
+  d->assignDimtolj(0);
+}
+DimSetup angular(std::function<void(OdDbDimension*)> more) {
+  return [more](OdDbDimension* d) {
+    degrees(d);
+    more(d);
+  };
+}
+
+TEST_F(DimensionText, AngularFormsFollowTheirVariables) {
+  constexpr double kDegree = 3.14159265358979323846 / 180.0;
+  auto halfDegree = [](int azin) {
+    return angular([azin](OdDbDimension* d) { d->assignDimazin(azin); });
+  };
+  const TextCase cases[] = {
+      {"decimal degrees", degrees, 45.0 * kDegree, "", "45.00%%d"},
+      {"no zeros suppressed", halfDegree(0), 0.5 * kDegree, "", "0.50%%d"},
+      {"leading zero suppressed", halfDegree(1), 0.5 * kDegree, "", ".50%%d"},
+      {"trailing zeros suppressed", halfDegree(2), 0.5 * kDegree, "", "0.5%%d"},
+      {"both suppressed", halfDegree(3), 0.5 * kDegree, "", ".5%%d"},
+      {"whole degrees", angular([](OdDbDimension* d) {
+         d->assignDimaunit(1);
+         d->assignDimadec(0);
+       }),
+       45.5 * kDegree, "", "46%%d"},
+      {"degrees and minutes", angular([](OdDbDimension* d) {
+         d->assignDimaunit(1);
+         d->assignDimadec(2);
+       }),
+       45.5 * kDegree, "", "45%%d30'"},
+      {"degrees, minutes and seconds", angular([](OdDbDimension* d) {
+         d->assignDimaunit(1);
+         d->assignDimadec(4);
+       }),
+       (45.0 + 30.0 / 60.0 + 15.0 / 3600.0) * kDegree, "", "45%%d30'15\""},
+      {"grads", angular([](OdDbDimension* d) {
+         d->assignDimaunit(2);
+         d->assignDimadec(0);
+       }),
+       90.0 * kDegree, "", "100g"},
+      {"radians", angular([](OdDbDimension* d) { d->assignDimaunit(3); }), 1.5, "", "1.50r"},
+      {"surveyor's units read as degrees", angular([](OdDbDimension* d) { d->assignDimaunit(4); }), 45.0 * kDegree,
+       "", "45.00%%d"},
+      {"decimal separator", angular([](OdDbDimension* d) { d->assignDimdsep(u','); }), 45.0 * kDegree, "",
+       "45,00%%d"},
+      {"user text around the marker", degrees, 45.0 * kDegree, "Angle <> here", "Angle 45.00%%d here"},
+      {"every marker replaced", degrees, 45.0 * kDegree, "<>/<>", "45.00%%d/45.00%%d"},
+      {"a break alone", degrees, 45.0 * kDegree, "\\X", "\\P"},
+      {"alignment code", angular([](OdDbDimension* d) { d->assignDimtolj(1); }), 45.0 * kDegree, "",
+       "\\A1;45.00%%d"},
+      {"suffix", angular([](OdDbDimension* d) { d->assignDimpost(OdString("<> ang")); }), 45.0 * kDegree, "",
+       "45.00%%d ang"},
+      {"symmetric tolerance in degrees", angular([](OdDbDimension* d) {
+         d->assignDimtol(true);
+         d->assignDimtp(0.5);
+         d->assignDimtm(0.5);
+         d->assignDimtfac(1.0);
+       }),
+       45.0 * kDegree, "", "45.00%%d%%p0.50%%d"},
+      {"deviation tolerance in grads", angular([](OdDbDimension* d) {
+         d->assignDimaunit(2);
+         d->assignDimadec(1);
+         d->assignDimtol(true);
+         d->assignDimtp(1.0);
+         d->assignDimtm(2.0);
+         d->assignDimtfac(1.0);
+       }),
+       90.0 * kDegree, "", "100.0g\\S+1.0g^-2.0g;"},
+      {"no rounding of angles", angular([](OdDbDimension* d) { d->assignDimrnd(5.0); }), 44.0 * kDegree, "",
+       "44.00%%d"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(format<OdDb3PointAngularDimension>(c.setup, c.value, c.userText), c.expected);
+  }
+}
+
+TEST_F(DimensionText, RadialPrefixes) {
+  const auto post = [](const char* text) { return with([text](OdDbDimension* d) { d->assignDimpost(OdString(text)); }); };
+  EXPECT_EQ(format<OdDbRadialDimension>(base, 12.5, ""), "R12.50");
+  EXPECT_EQ(format<OdDbDiametricDimension>(base, 12.5, ""), "%%c12.50");
+  EXPECT_EQ(format<OdDbRadialDimension>(post(" mm"), 12.5, ""), "R12.50 mm");
+  // A DIMPOST holding the marker places the prefix itself.
+  EXPECT_EQ(format<OdDbRadialDimension>(post("r=<>"), 12.5, ""), "r=12.50");
+  EXPECT_EQ(format<OdDbDiametricDimension>(post("[]mm"), 12.5, ""), "12.50mm");
+  EXPECT_EQ(format<OdDbRadialDimension>(base, 12.5, "Fixed"), "Fixed");
+  // The jogged kind keeps its prefix unless DIMPOST holds the marker.
+  EXPECT_EQ(format<OdDbRadialDimensionLarge>(base, 12.5, ""), "R12.50");
+  EXPECT_EQ(format<OdDbRadialDimensionLarge>(post("[]mm"), 12.5, ""), "R12.50mm");
+  EXPECT_EQ(format<OdDbRadialDimensionLarge>(post("r=<>"), 12.5, ""), "r=12.50");
+}
+
 TEST_F(DimensionText, BadValuesGiveText) {
   const TextCase cases[] = {
       {"huge decimal", base, 1e300, "", nullptr},

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/OdEngineModules.h"
-#include "common/DwfImporterAccess.h"
+#include "app/DwfImporterAccess.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"

@@ -8,7 +8,233 @@
 #include "runtime/OdError.h"
 #include "runtime/OdJulianDateTime.h"
 
+#include <functional>
+#include <string_view>
+
 namespace {
+
+// The header variables of an R12 or older file from offset 94 on, in file order. Each row:
+// R(when, keep, filing, size, place, name)
+//
+// when: the row is in the file: All, From10 (version 10 and later), UserValues (version 10 and
+// later, or 105 variables or more); a row that is not in the file skips its bytes (and, for
+// UserValues, sets its variable to zero). The Stop filing ends the header when its `when` holds:
+// To10, To11, To13.
+// keep: the value read is stored only when this holds (Always, From14, Count81, Count205,
+// From14Count160); otherwise it is dropped.
+// filing: Int16, UInt8, Flag16 (an int16 stored 1 when not 0), Flag8 (a byte, the same), Double,
+// Point2d, Point3d, Vector3d, Date (day number and milliseconds, clamped to the day), Color16 (an
+// int16 colour index), Table (a table directory entry), Text (size bytes of fixed text), MenuTail
+// (size bytes appended to the menu name's first part), Skip (size bytes of nothing kept), and the
+// specials PaperSpaceScale, CodePage and HandleSeed, Stop.
+// place and name: Hv (a header variable), Dim (a dimension variable of the database), Info (a
+// member of the loader's file information), Table (the directory entry of that table), Menu (the
+// menu name's first part), Unused (read and dropped).
+#define ODDB_R12_HEADER_LAYOUT(R)                         \
+  R(All, Always, Point3d, 0, Hv, INSBASE)                 \
+  R(All, From14, Flag16, 0, Hv, PLINEGEN)                 \
+  R(All, Always, Point3d, 0, Hv, EXTMIN)                  \
+  R(All, Always, Point3d, 0, Hv, EXTMAX)                  \
+  R(All, Always, Point2d, 0, Hv, LIMMIN)                  \
+  R(All, Always, Point2d, 0, Hv, LIMMAX)                  \
+  R(All, Always, Point2d, 0, Info, viewCenter)            \
+  R(All, Always, Double, 0, Unused, _)                    \
+  R(All, Always, Double, 0, Info, viewSize)               \
+  R(All, Always, Int16, 0, Info, snapMode)                \
+  R(All, Always, Point2d, 0, Info, snapUnit)              \
+  R(All, Always, Point2d, 0, Info, snapBase)              \
+  R(All, Always, Double, 0, Info, snapAngle)              \
+  R(All, Always, Int16, 0, Info, snapStyle)               \
+  R(All, Always, Int16, 0, Info, snapIsoPair)             \
+  R(All, Always, Int16, 0, Info, gridMode)                \
+  R(All, Always, Point2d, 0, Info, gridUnit)              \
+  R(All, Always, Flag16, 0, Hv, ORTHOMODE)                \
+  R(All, Always, Flag16, 0, Hv, REGENMODE)                \
+  R(All, Always, Flag16, 0, Hv, FILLMODE)                 \
+  R(All, Always, Flag16, 0, Hv, QTEXTMODE)                \
+  R(All, Always, Int16, 0, Unused, _)                     \
+  R(All, Always, Double, 0, Hv, LTSCALE)                  \
+  R(All, Always, Double, 0, Hv, TEXTSIZE)                 \
+  R(All, Always, Double, 0, Hv, TRACEWID)                 \
+  R(All, Always, Int16, 0, Info, currentLayerIndex)       \
+  R(All, Always, Skip, 10, Unused, _)                     \
+  R(All, Always, PaperSpaceScale, 4, Unused, _)           \
+  R(All, Always, Skip, 10, Unused, _)                     \
+  R(All, Always, Int16, 0, Hv, LUNITS)                    \
+  R(All, Always, Int16, 0, Hv, LUPREC)                    \
+  R(All, Always, Int16, 0, Unused, _)                     \
+  R(All, Always, Skip, 16, Unused, _)                     \
+  R(All, Always, Double, 0, Hv, SKETCHINC)                \
+  R(All, Always, Double, 0, Hv, FILLETRAD)                \
+  R(All, Always, Int16, 0, Hv, AUNITS)                    \
+  R(All, Always, Int16, 0, Hv, AUPREC)                    \
+  R(All, Always, Int16, 0, Info, currentTextStyleIndex)   \
+  R(All, Always, Int16, 0, Unused, _)                     \
+  R(All, Always, Int16, 0, Hv, ATTMODE)                   \
+  R(All, Always, Text, 15, Menu, _)                       \
+  R(All, Always, Double, 0, Dim, DIMSCALE)                \
+  R(All, Always, Double, 0, Dim, DIMASZ)                  \
+  R(All, Always, Double, 0, Dim, DIMEXO)                  \
+  R(All, Always, Double, 0, Dim, DIMDLI)                  \
+  R(All, Always, Double, 0, Dim, DIMEXE)                  \
+  R(All, Always, Double, 0, Dim, DIMTP)                   \
+  R(All, Always, Double, 0, Dim, DIMTM)                   \
+  R(All, Always, Double, 0, Dim, DIMTXT)                  \
+  R(All, Always, Double, 0, Dim, DIMCEN)                  \
+  R(All, Always, Double, 0, Dim, DIMTSZ)                  \
+  R(All, Always, Flag8, 0, Dim, DIMTOL)                   \
+  R(All, Always, Flag8, 0, Dim, DIMLIM)                   \
+  R(All, Always, Flag8, 0, Dim, DIMTIH)                   \
+  R(All, Always, Flag8, 0, Dim, DIMTOH)                   \
+  R(All, Always, Flag8, 0, Dim, DIMSE1)                   \
+  R(All, Always, Flag8, 0, Dim, DIMSE2)                   \
+  R(All, Always, UInt8, 0, Dim, DIMTAD)                   \
+  R(All, Always, Flag16, 0, Hv, LIMCHECK)                 \
+  R(All, Always, MenuTail, 45, Hv, MENUNAME)              \
+  R(All, Always, Double, 0, Hv, ELEVATION)                \
+  R(All, Always, Double, 0, Hv, THICKNESS)                \
+  R(All, Always, Vector3d, 0, Info, viewDirection)        \
+  R(All, Always, Skip, 146, Unused, _)                    \
+  R(All, Always, Int16, 0, Unused, _)                     \
+  R(All, Always, UInt8, 0, Dim, DIMZIN)                   \
+  R(All, Always, Double, 0, Dim, DIMRND)                  \
+  R(All, Always, Double, 0, Dim, DIMDLE)                  \
+  R(All, Always, Text, 31, Info, arrowBlockName)          \
+  R(All, Always, Skip, 4, Unused, _)                      \
+  R(All, Always, Int16, 0, Unused, _)                     \
+  R(All, Always, Color16, 0, Hv, CECOLOR)                 \
+  R(All, Always, Int16, 0, Info, currentLinetypeIndex)    \
+  R(All, Always, Date, 0, Hv, TDUCREATE)                  \
+  R(All, Always, Date, 0, Hv, TDUUPDATE)                  \
+  R(All, Always, Date, 0, Hv, TDINDWG)                    \
+  R(All, Always, Date, 0, Hv, TDUSRTIMER)                 \
+  R(All, Always, Flag16, 0, Hv, USRTIMER)                 \
+  R(All, Always, Int16, 0, Info, fastZoom)                \
+  R(All, Always, Flag16, 0, Hv, SKPOLY)                   \
+  R(All, Always, Skip, 14, Unused, _)                     \
+  R(All, Always, Double, 0, Hv, ANGBASE)                  \
+  R(All, Always, Flag16, 0, Hv, ANGDIR)                   \
+  R(All, Always, Int16, 0, Hv, PDMODE)                    \
+  R(All, Always, Double, 0, Hv, PDSIZE)                   \
+  R(All, Always, Double, 0, Hv, PLINEWID)                 \
+  R(UserValues, Always, Int16, 0, Hv, USERI1)             \
+  R(UserValues, Always, Int16, 0, Hv, USERI2)             \
+  R(UserValues, Always, Int16, 0, Hv, USERI3)             \
+  R(UserValues, Always, Int16, 0, Hv, USERI4)             \
+  R(UserValues, Always, Int16, 0, Hv, USERI5)             \
+  R(UserValues, Always, Double, 0, Hv, USERR1)            \
+  R(UserValues, Always, Double, 0, Hv, USERR2)            \
+  R(UserValues, Always, Double, 0, Hv, USERR3)            \
+  R(UserValues, Always, Double, 0, Hv, USERR4)            \
+  R(UserValues, Always, Double, 0, Hv, USERR5)            \
+  R(From10, Always, Flag8, 0, Dim, DIMALT)                \
+  R(From10, Always, UInt8, 0, Dim, DIMALTD)               \
+  R(From10, Always, Flag8, 0, Hv, DIMASO)                 \
+  R(From10, Always, Flag8, 0, Hv, DIMSHO)                 \
+  R(From10, Always, Text, 16, Dim, DIMPOST)               \
+  R(From10, Always, Text, 16, Dim, DIMAPOST)              \
+  R(From10, Always, Double, 0, Dim, DIMALTF)              \
+  R(From10, Always, Double, 0, Dim, DIMLFAC)              \
+  R(To10, Always, Stop, 0, Unused, _)                     \
+  R(All, Always, Int16, 0, Hv, SPLINESEGS)                \
+  R(All, Always, Flag16, 0, Hv, SPLFRAME)                 \
+  R(All, Always, Skip, 4, Unused, _)                      \
+  R(All, Always, Double, 0, Hv, CHAMFERA)                 \
+  R(All, Always, Double, 0, Hv, CHAMFERB)                 \
+  R(All, Count81, Flag16, 0, Hv, MIRRTEXT)                \
+  R(To11, Always, Stop, 0, Unused, _)                     \
+  R(All, Always, Table, 0, Table, kR12Ucs)                \
+  R(All, Always, CodePage, 2, Unused, _)                  \
+  R(All, Always, Point3d, 0, Hv, UCSORG)                  \
+  R(All, Always, Vector3d, 0, Hv, UCSXDIR)                \
+  R(All, Always, Vector3d, 0, Hv, UCSYDIR)                \
+  R(All, Always, Point3d, 0, Info, target)                \
+  R(All, Always, Double, 0, Info, lensLength)             \
+  R(All, Always, Double, 0, Info, viewTwist)              \
+  R(All, Always, Double, 0, Info, frontZ)                 \
+  R(All, Always, Double, 0, Info, backZ)                  \
+  R(All, Always, Int16, 0, Unused, _)                     \
+  R(All, Always, Flag8, 0, Dim, DIMTOFL)                  \
+  R(All, Always, Text, 32, Info, keptNames[0])            \
+  R(All, Always, Skip, 1, Unused, _)                      \
+  R(All, Always, Text, 32, Info, keptNames[1])            \
+  R(All, Always, Skip, 1, Unused, _)                      \
+  R(All, Always, Flag8, 0, Dim, DIMSAH)                   \
+  R(All, Always, Flag8, 0, Dim, DIMTIX)                   \
+  R(All, Always, Flag8, 0, Dim, DIMSOXD)                  \
+  R(All, Always, Double, 0, Dim, DIMTVP)                  \
+  R(All, Always, Text, 32, Info, keptNames[2])            \
+  R(All, Always, Skip, 1, Unused, _)                      \
+  R(All, Always, HandleSeed, 10, Unused, _)               \
+  R(All, Always, Int16, 0, Hv, SURFU)                     \
+  R(All, Always, Int16, 0, Hv, SURFV)                     \
+  R(All, Always, Int16, 0, Hv, SURFTYPE)                  \
+  R(All, Always, Int16, 0, Hv, SURFTAB1)                  \
+  R(All, Always, Int16, 0, Hv, SURFTAB2)                  \
+  R(All, Always, Table, 0, Table, kR12Viewport)           \
+  R(All, Always, Int16, 0, Unused, _)                     \
+  R(All, Always, Int16, 0, Hv, SPLINETYPE)                \
+  R(All, Always, Int16, 0, Info, ucsIcon)                 \
+  R(All, Always, Int16, 0, Info, ucsNameIndex)            \
+  R(All, From14Count160, Table, 0, Table, kR12RegApp)     \
+  R(All, Always, Int16, 0, Unused, _)                     \
+  R(To13, Always, Stop, 0, Unused, _)                     \
+  R(All, Always, Skip, 4, Unused, _)                      \
+  R(All, Always, Table, 0, Table, kR12DimStyle)           \
+  R(All, Always, Int16, 0, Info, currentDimStyleIndex)    \
+  R(All, Always, Skip, 3, Unused, _)                      \
+  R(All, Always, Color16, 0, Dim, DIMCLRD)                \
+  R(All, Always, Color16, 0, Dim, DIMCLRE)                \
+  R(All, Always, Color16, 0, Dim, DIMCLRT)                \
+  R(All, Always, Int16, 0, Hv, SHADEDGE)                  \
+  R(All, Always, Int16, 0, Hv, SHADEDIF)                  \
+  R(All, Always, Int16, 0, Hv, UNITMODE)                  \
+  R(All, Always, Int16, 0, Unused, _)                     \
+  R(All, Always, Skip, 160, Unused, legacyRealsAndNames)  \
+  R(All, Always, Double, 0, Dim, DIMTFAC)                 \
+  R(All, Always, Point3d, 0, Hv, PUCSORG)                 \
+  R(All, Always, Vector3d, 0, Hv, PUCSXDIR)               \
+  R(All, Always, Vector3d, 0, Hv, PUCSYDIR)               \
+  R(All, Always, Int16, 0, Info, paperUcsNameIndex)       \
+  R(All, Always, Flag16, 0, Hv, TILEMODE)                 \
+  R(All, Always, Flag16, 0, Hv, PLIMCHECK)                \
+  R(All, Always, Int16, 0, Info, activeViewportNumber)    \
+  R(All, Always, Point3d, 0, Hv, PEXTMIN)                 \
+  R(All, Always, Point3d, 0, Hv, PEXTMAX)                 \
+  R(All, Always, Point2d, 0, Hv, PLIMMIN)                 \
+  R(All, Always, Point2d, 0, Hv, PLIMMAX)                 \
+  R(All, Always, Point3d, 0, Hv, PINSBASE)                \
+  R(All, Always, Table, 0, Table, kR12Vx)                 \
+  R(All, Always, Int16, 0, Hv, MAXACTVP)                  \
+  R(All, Always, Double, 0, Dim, DIMGAP)                  \
+  R(All, Always, Double, 0, Hv, PELEVATION)               \
+  R(All, Count205, Flag16, 0, Hv, VISRETAIN)
+
+// What a row reads from and keeps into.
+struct R12HeaderContext {
+  OdR12DwgFiler& f;
+  OdDbHeaderVariables& h;
+  OdDbDatabaseImpl& db;
+  int version;
+  OdUInt32 count;
+  // The drawing's code page becomes the loader's (and the texts' that follow).
+  std::function<void(OdUInt16)> adoptCodePage;
+  OdString menuFirst;
+};
+
+struct Unused {};
+
+#define ODDB_R12HV_WHEN_All(c) true
+#define ODDB_R12HV_WHEN_From10(c) ((c).version >= 10)
+#define ODDB_R12HV_WHEN_UserValues(c) ((c).version >= 10 || (c).count >= 105)
+#define ODDB_R12HV_WHEN_To10(c) ((c).version <= 10)
+#define ODDB_R12HV_WHEN_To11(c) ((c).version <= 11)
+#define ODDB_R12HV_WHEN_To13(c) ((c).version <= 13)
+#define ODDB_R12HV_KEEP_Always(c) true
+#define ODDB_R12HV_KEEP_From14(c) ((c).version >= 14)
+#define ODDB_R12HV_KEEP_Count81(c) ((c).count >= 81)
+#define ODDB_R12HV_KEEP_Count205(c) ((c).count >= 205)
+#define ODDB_R12HV_KEEP_From14Count160(c) ((c).version >= 14 && (c).count >= 160)
 
 void readTableEntry(OdR12DwgFiler& f, R12TableEntry& entry) {
   entry.recordSize = f.readUInt16();
@@ -33,6 +259,86 @@ OdCmColor indexedColor(OdInt16 index) {
   color.setColorIndexValue(index);
   return color;
 }
+
+template <typename Field, typename Value>
+void keep(bool kept, Field& field, const Value& value) {
+  if (kept) field = value;
+}
+template <typename Value>
+void keep(bool, Unused&, const Value&) {}
+
+// The filings: each reads its value and keeps it when `kept`; the bytes of a row not in the file.
+template <typename F> void fileInt16(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, c.f.readInt16()); }
+template <typename F> void fileUInt8(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, c.f.readUInt8()); }
+template <typename F> void fileFlag16(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, flag16(c.f)); }
+template <typename F> void fileFlag8(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, flag8(c.f)); }
+template <typename F> void fileDouble(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, c.f.readDouble()); }
+template <typename F> void filePoint2d(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, c.f.readPoint2d()); }
+template <typename F> void filePoint3d(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, c.f.readPoint3d()); }
+template <typename F> void fileVector3d(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, c.f.readVector3d()); }
+template <typename F> void fileDate(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, readDate(c.f)); }
+template <typename F> void fileColor16(R12HeaderContext& c, bool kept, OdUInt32, F& field) {
+  keep(kept, field, indexedColor(c.f.readInt16()));
+}
+template <typename F> void fileText(R12HeaderContext& c, bool kept, OdUInt32 size, F& field) {
+  keep(kept, field, c.f.readFixedText(size));
+}
+template <typename F> void fileMenuTail(R12HeaderContext& c, bool kept, OdUInt32 size, F& field) {
+  keep(kept, field, c.menuFirst + c.f.readFixedText(size));
+}
+template <typename F> void fileSkip(R12HeaderContext& c, bool, OdUInt32 size, F&) { c.f.skip(size); }
+// A table's directory entry: its record size, count and position.
+void fileTable(R12HeaderContext& c, bool kept, OdUInt32, R12TableEntry& field) {
+  R12TableEntry entry;
+  readTableEntry(c.f, entry);
+  if (!kept) return;
+  field.recordSize = entry.recordSize;
+  field.recordCount = entry.recordCount;
+  field.tablePosition = entry.tablePosition;
+}
+void fileTable(R12HeaderContext& c, bool, OdUInt32, Unused&) {
+  R12TableEntry entry;
+  readTableEntry(c.f, entry);
+}
+// Offset 342: PSLTSCALE and TREEDEPTH, kept by version 16 only; no tree depth is 3020.
+template <typename F> void filePaperSpaceScale(R12HeaderContext& c, bool, OdUInt32, F&) {
+  const OdUInt8 psltscale = flag8(c.f);
+  c.f.skip(1);
+  const OdInt16 treedepth = c.f.readInt16();
+  c.h.PSLTSCALE = c.version == 16 ? psltscale : 0;
+  c.h.TREEDEPTH = c.version == 16 ? treedepth : 0;
+  if (c.h.TREEDEPTH == 0) c.h.TREEDEPTH = 3020;
+}
+// The drawing's code page, from version 14 on and when it is one of the 44 known.
+template <typename F> void fileCodePage(R12HeaderContext& c, bool, OdUInt32, F&) {
+  const OdUInt16 page = c.f.readUInt16();
+  if (c.version >= 14 && page <= 43) c.adoptCodePage(page);
+}
+// The handle seed, kept only when the drawing has handles.
+template <typename F> void fileHandleSeed(R12HeaderContext& c, bool, OdUInt32, F&) {
+  const OdUInt16 handling = c.f.readUInt16();
+  const OdUInt64 seed = c.f.readHandle();
+  c.db.setHandleSeed((handling & 0xFF) == 0 ? 0 : seed);
+}
+
+// The bytes of a row that is not in the file.
+constexpr OdUInt32 sizeOfFiling(const char* filing, OdUInt32 size) {
+  const std::string_view name(filing);
+  if (name == "Int16" || name == "Flag16" || name == "Color16") return 2;
+  if (name == "UInt8" || name == "Flag8") return 1;
+  if (name == "Double") return 8;
+  if (name == "Point2d") return 16;
+  if (name == "Point3d" || name == "Vector3d") return 24;
+  if (name == "Date") return 8;
+  if (name == "Table") return 10;
+  return size;
+}
+
+// Stop rows end the header in the reading loop; they file nothing.
+template <typename F> void fileStop(R12HeaderContext&, bool, OdUInt32, F&) {}
+
+template <typename F> void zero(F& field) { field = F(); }
+void zero(Unused&) {}
 
 }  // namespace
 
@@ -68,224 +374,38 @@ void OdDwgR12FileLoader::readHeader() {
   if ((v == 12 || v == 13) && headerVariableCount < 160) headerVariableCount = 160;
   const OdUInt32 n = headerVariableCount;
 
-  // Offset 94.
-  h.INSBASE = f.readPoint3d();
-  {
-    const OdUInt8 plinegen = flag16(f);
-    if (v >= 14) h.PLINEGEN = plinegen;
+  // Offset 94: the header variables, row by row.
+  R12HeaderContext c{f, h, *db, v, n, [this, &h](OdUInt16 page) {
+                       h.DWGCODEPAGE = page;
+                       m_codePage = page;
+                       setTextCodePage(page);
+                     },
+                     OdString()};
+  Unused unused;
+#define ODDB_R12HV_PLACE_Hv(name) c.h.name
+#define ODDB_R12HV_PLACE_Dim(name) c.db.m_##name
+#define ODDB_R12HV_PLACE_Info(name) name
+#define ODDB_R12HV_PLACE_Table(name) tables[name]
+#define ODDB_R12HV_PLACE_Menu(name) c.menuFirst
+#define ODDB_R12HV_PLACE_Unused(name) unused
+#define ODDB_R12HV_ROW(when, keepWhen, filing, size, place, name)                          \
+  if (std::string_view(#filing) == "Stop") {                                               \
+    if (ODDB_R12HV_WHEN_##when(c)) return;                                                 \
+  } else if (ODDB_R12HV_WHEN_##when(c)) {                                                  \
+    file##filing(c, ODDB_R12HV_KEEP_##keepWhen(c), size, ODDB_R12HV_PLACE_##place(name));  \
+  } else {                                                                                 \
+    f.skip(sizeOfFiling(#filing, size));                                                   \
+    if (std::string_view(#when) == "UserValues") zero(ODDB_R12HV_PLACE_##place(name));    \
   }
-  h.EXTMIN = f.readPoint3d();
-  h.EXTMAX = f.readPoint3d();
-  h.LIMMIN = f.readPoint2d();
-  h.LIMMAX = f.readPoint2d();
-  viewCenter = f.readPoint2d();
-  f.readDouble();
-  viewSize = f.readDouble();
-  snapMode = f.readInt16();
-  snapUnit = f.readPoint2d();
-  snapBase = f.readPoint2d();
-  snapAngle = f.readDouble();
-  snapStyle = f.readInt16();
-  snapIsoPair = f.readInt16();
-  gridMode = f.readInt16();
-  gridUnit = f.readPoint2d();
-  h.ORTHOMODE = flag16(f);
-  h.REGENMODE = flag16(f);
-  h.FILLMODE = flag16(f);
-  h.QTEXTMODE = flag16(f);
-  f.readInt16();
-  h.LTSCALE = f.readDouble();
-  h.TEXTSIZE = f.readDouble();
-  h.TRACEWID = f.readDouble();
-  currentLayerIndex = f.readInt16();
-  f.skip(10);
-  {
-    // Offset 342.
-    const OdUInt8 psltscale = flag8(f);
-    f.skip(1);
-    const OdInt16 treedepth = f.readInt16();
-    h.PSLTSCALE = v == 16 ? psltscale : 0;
-    h.TREEDEPTH = v == 16 ? treedepth : 0;
-    if (h.TREEDEPTH == 0) h.TREEDEPTH = 3020;
-  }
-  f.skip(10);
-  h.LUNITS = f.readInt16();
-  h.LUPREC = f.readInt16();
-  f.readInt16();
-  f.skip(16);
-  h.SKETCHINC = f.readDouble();
-  h.FILLETRAD = f.readDouble();
-  h.AUNITS = f.readInt16();
-  h.AUPREC = f.readInt16();
-  currentTextStyleIndex = f.readInt16();
-  f.readInt16();
-  h.ATTMODE = f.readInt16();
-  const OdString menuFirst = f.readFixedText(15);
-  // Offset 419.
-  for (double* real : {&db->m_DIMSCALE, &db->m_DIMASZ, &db->m_DIMEXO, &db->m_DIMDLI, &db->m_DIMEXE, &db->m_DIMTP,
-                       &db->m_DIMTM, &db->m_DIMTXT, &db->m_DIMCEN, &db->m_DIMTSZ})
-    *real = f.readDouble();
-  for (OdUInt8* flag : {&db->m_DIMTOL, &db->m_DIMLIM, &db->m_DIMTIH, &db->m_DIMTOH, &db->m_DIMSE1, &db->m_DIMSE2})
-    *flag = flag8(f);
-  db->m_DIMTAD = f.readUInt8();
-  h.LIMCHECK = flag16(f);
-  h.MENUNAME = menuFirst + f.readFixedText(45);
-  h.ELEVATION = f.readDouble();
-  h.THICKNESS = f.readDouble();
-  viewDirection = f.readVector3d();
-  f.skip(146);
-  f.readInt16();
-  // Offset 741.
-  db->m_DIMZIN = f.readUInt8();
-  db->m_DIMRND = f.readDouble();
-  db->m_DIMDLE = f.readDouble();
-  arrowBlockName = f.readFixedText(31);
-  f.skip(4);
-  f.readInt16();
-  h.CECOLOR = indexedColor(f.readInt16());
-  currentLinetypeIndex = f.readInt16();
-  h.TDUCREATE = readDate(f);
-  h.TDUUPDATE = readDate(f);
-  h.TDINDWG = readDate(f);
-  h.TDUSRTIMER = readDate(f);
-  h.USRTIMER = flag16(f);
-  fastZoom = f.readInt16();
-  h.SKPOLY = flag16(f);
-  f.skip(14);
-  // Offset 851.
-  h.ANGBASE = f.readDouble();
-  h.ANGDIR = flag16(f);
-  h.PDMODE = f.readInt16();
-  h.PDSIZE = f.readDouble();
-  h.PLINEWID = f.readDouble();
-  if (v >= 10 || n >= 105) {
-    for (OdInt16* value : {&h.USERI1, &h.USERI2, &h.USERI3, &h.USERI4, &h.USERI5}) *value = f.readInt16();
-    for (double* value : {&h.USERR1, &h.USERR2, &h.USERR3, &h.USERR4, &h.USERR5}) *value = f.readDouble();
-  } else {
-    f.skip(50);
-    for (OdInt16* value : {&h.USERI1, &h.USERI2, &h.USERI3, &h.USERI4, &h.USERI5}) *value = 0;
-    for (double* value : {&h.USERR1, &h.USERR2, &h.USERR3, &h.USERR4, &h.USERR5}) *value = 0.0;
-  }
-  // Offset 929.
-  if (v >= 10) {
-    db->m_DIMALT = flag8(f);
-    db->m_DIMALTD = f.readUInt8();
-    h.DIMASO = flag8(f);
-    h.DIMSHO = flag8(f);
-    db->m_DIMPOST = f.readFixedText(16);
-    db->m_DIMAPOST = f.readFixedText(16);
-    db->m_DIMALTF = f.readDouble();
-    db->m_DIMLFAC = f.readDouble();
-  } else {
-    f.skip(52);
-  }
-  if (v <= 10) return;
+  ODDB_R12_HEADER_LAYOUT(ODDB_R12HV_ROW)
+#undef ODDB_R12HV_ROW
+#undef ODDB_R12HV_PLACE_Hv
+#undef ODDB_R12HV_PLACE_Dim
+#undef ODDB_R12HV_PLACE_Info
+#undef ODDB_R12HV_PLACE_Table
+#undef ODDB_R12HV_PLACE_Menu
+#undef ODDB_R12HV_PLACE_Unused
 
-  // Offset 981.
-  h.SPLINESEGS = f.readInt16();
-  h.SPLFRAME = flag16(f);
-  f.skip(4);
-  h.CHAMFERA = f.readDouble();
-  h.CHAMFERB = f.readDouble();
-  {
-    const OdUInt8 mirrtext = flag16(f);
-    if (n >= 81) h.MIRRTEXT = mirrtext;
-  }
-  if (v <= 11) return;
-
-  // Offset 1007.
-  readTableEntry(f, tables[kR12Ucs]);
-  {
-    const OdUInt16 page = f.readUInt16();
-    if (v >= 14 && page <= 43) {
-      h.DWGCODEPAGE = page;
-      m_codePage = page;
-      setTextCodePage(page);
-    }
-  }
-  h.UCSORG = f.readPoint3d();
-  h.UCSXDIR = f.readVector3d();
-  h.UCSYDIR = f.readVector3d();
-  target = f.readPoint3d();
-  lensLength = f.readDouble();
-  viewTwist = f.readDouble();
-  frontZ = f.readDouble();
-  backZ = f.readDouble();
-  f.readInt16();
-  db->m_DIMTOFL = flag8(f);
-  keptNames[0] = f.readFixedText(32);
-  f.skip(1);
-  keptNames[1] = f.readFixedText(32);
-  f.skip(1);
-  db->m_DIMSAH = flag8(f);
-  db->m_DIMTIX = flag8(f);
-  db->m_DIMSOXD = flag8(f);
-  db->m_DIMTVP = f.readDouble();
-  keptNames[2] = f.readFixedText(32);
-  f.skip(1);
-  // Offset 1260.
-  {
-    const OdUInt16 handling = f.readUInt16();
-    const OdUInt64 seed = f.readHandle();
-    db->setHandleSeed((handling & 0xFF) == 0 ? 0 : seed);
-  }
-  h.SURFU = f.readInt16();
-  h.SURFV = f.readInt16();
-  h.SURFTYPE = f.readInt16();
-  h.SURFTAB1 = f.readInt16();
-  h.SURFTAB2 = f.readInt16();
-  readTableEntry(f, tables[kR12Viewport]);
-  f.readInt16();
-  h.SPLINETYPE = f.readInt16();
-  ucsIcon = f.readInt16();
-  ucsNameIndex = f.readInt16();
-  {
-    R12TableEntry appIds;
-    readTableEntry(f, appIds);
-    if (v >= 14 && n >= 160) {
-      tables[kR12RegApp].recordSize = appIds.recordSize;
-      tables[kR12RegApp].recordCount = appIds.recordCount;
-      tables[kR12RegApp].tablePosition = appIds.tablePosition;
-    }
-  }
-  f.readInt16();
-  if (v <= 13) return;
-
-  // Offset 1310.
-  f.skip(4);
-  readTableEntry(f, tables[kR12DimStyle]);
-  currentDimStyleIndex = f.readInt16();
-  f.skip(3);
-  db->m_DIMCLRD = indexedColor(f.readInt16());
-  db->m_DIMCLRE = indexedColor(f.readInt16());
-  db->m_DIMCLRT = indexedColor(f.readInt16());
-  h.SHADEDGE = f.readInt16();
-  h.SHADEDIF = f.readInt16();
-  h.UNITMODE = f.readInt16();
-  f.readInt16();
-  // The four legacy reals and names are kept by nothing else.
-  f.skip(32 + 128);
-  db->m_DIMTFAC = f.readDouble();
-  h.PUCSORG = f.readPoint3d();
-  h.PUCSXDIR = f.readVector3d();
-  h.PUCSYDIR = f.readVector3d();
-  paperUcsNameIndex = f.readInt16();
-  h.TILEMODE = flag16(f);
-  h.PLIMCHECK = flag16(f);
-  activeViewportNumber = f.readInt16();
-  h.PEXTMIN = f.readPoint3d();
-  h.PEXTMAX = f.readPoint3d();
-  h.PLIMMIN = f.readPoint2d();
-  h.PLIMMAX = f.readPoint2d();
-  h.PINSBASE = f.readPoint3d();
-  readTableEntry(f, tables[kR12Vx]);
-  h.MAXACTVP = f.readInt16();
-  db->m_DIMGAP = f.readDouble();
-  h.PELEVATION = f.readDouble();
-  {
-    const OdUInt8 visretain = flag16(f);
-    if (n >= 205) h.VISRETAIN = visretain;
-  }
   // Offset 1725: the header's CRC, checked only for a header of exactly 205 variables.
   if (n == 205) {
     const OdUInt16 running = static_cast<OdUInt16>(OdStreamWithCrc16::update(0, m_file.data(), 1725) ^ 0x6718);

@@ -59,6 +59,25 @@ TEST(DefaultContext, FixedAnswersThroughTheInterface) {
   }
 }
 
+// What the image device fills by: the drawable's class name, in any case; other classes and a
+// missing drawable are ordinary.
+TEST(DefaultContext, FillKindOfTheDrawablesClass) {
+  struct Case {
+    const OdChar* className;
+    OdUInt32 kind;
+  };
+  const Case cases[] = {
+      {OD_T("acdbmtext"), OdGiContext::kFillMText},       {OD_T("AcDbLayout"), OdGiContext::kFillSheet},
+      {OD_T("ACDBVIEWPORT"), OdGiContext::kFillSheet},    {OD_T("AcDbProxyEntity"), OdGiContext::kFillProxy},
+      {OD_T("AcDbHatch"), OdGiContext::kFillModelHatch},  {OD_T("AcDbAttribute"), OdGiContext::kFillAttribute},
+      {OD_T("AcDbWipeout"), OdGiContext::kFillWipeout},   {OD_T("AcDbSolid"), OdGiContext::kFillOrdinary},
+      {OD_T("AcDbMTextX"), OdGiContext::kFillOrdinary},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OdGiDefaultContext::fillKindOfClass(OdString(c.className)), c.kind);
+  Context context;
+  EXPECT_EQ(context.drawableFillKind(nullptr), OdGiContext::kFillOrdinary);
+}
+
 TEST(DefaultContext, DefaultTextStyleReplacesEveryField) {
   Context context;
   OdGiTextStyle style;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,11 @@
 #include "tests/gi/GiTestSupport.h"
 #include "tests/gs/GsTestSupport.h"
 #include "runtime/OdCmRawColor.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxDictionary.h"
 #include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdRxVariant.h"
+#include "runtime/OdStaticRxObject.h"
 
 namespace devices_gdi_image_device_test {
 
@@ -33,8 +38,14 @@ struct Call {
 class RecordingBackEnd : public ExGdiOutputBackEnd {
  public:
   std::vector<Call> calls;
+  // Polylines of more points than this throw.
+  OdInt32 throwAbove = 1000;
   OdUInt32 colorOfIndex(OdUInt16 index) const override { return 0x010000u * index; }
-  void drawPolyline(OdInt32 n, const OdGePoint3d* p) override { record("polyline", n, p); }
+  void drawPolyline(OdInt32 n, const OdGePoint3d* p) override {
+    if (n > throwAbove + 1) throw std::runtime_error("too long");
+    if (n > throwAbove) throw OdError(eOutOfMemory);
+    record("polyline", n, p);
+  }
   void drawClosedPolyline(OdInt32 n, const OdGePoint3d* p) override { record("closed", n, p); }
   void drawExtrudedPolyline(OdInt32 n, const OdGePoint3d* p, const OdGeVector3d&) override { record("extruded", n, p); }
   void fillPolygon(OdInt32 n, const OdGePoint3d* p) override { record("fill", n, p); }
@@ -66,10 +77,10 @@ class ImageDeviceTest : public ::testing::Test {
     m_device = OdRxObjectImpl<ExGsGDIVectorizeDevicePDF>::createObject();
     OdUInt32 palette[256] = {};
     m_device->assignPalette(palette, 256);
-    m_device->setBackEnd(&m_backEnd);
+    m_device->setOutputBackEnd(&m_backEnd);
   }
+  OdStaticRxObject<RecordingBackEnd> m_backEnd;
   OdSmartPtr<ExGsGDIVectorizeDevicePDF> m_device;
-  RecordingBackEnd m_backEnd;
 };
 
 TEST_F(ImageDeviceTest, TraitsReachTheBackEnd) {
@@ -120,51 +131,61 @@ TEST_F(ImageDeviceTest, OutputGoesToTheBackEnd) {
   m_device->bindContext(nullptr);
 }
 
-TEST(ImagePolygonFill, TheDrawablesClassChoosesTheFill) {
+// A back end that throws loses that primitive only: the device goes on, and the back end holds the
+// count and the first error.
+TEST_F(ImageDeviceTest, LostPrimitivesAreCountedWithTheFirstError) {
+  m_backEnd.throwAbove = 2;
+  const OdGePoint3d points[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  m_device->emitPolylinePoints(3, points);
+  m_device->emitPolylinePoints(2, points);
+  m_device->emitPolylinePoints(4, points);
+  m_device->emitPolylinePoints(3, points);
+  ASSERT_EQ(m_backEnd.calls.size(), 1u);
+  EXPECT_EQ(m_backEnd.failedPrimitives, 3);
+  EXPECT_EQ(m_backEnd.firstFailure, OdError(eOutOfMemory).fullDescription());
+}
+
+TEST(ImagePolygonFill, WhatTheDrawableIsChoosesTheFill) {
   using Device = ExGsGDIVectorizeDevicePDF;
   struct Case {
-    const OdChar* className;
+    OdUInt32 fillKind;
     bool fillTypeAlways, fillAlways;
     OdInt32 fillStyle;
     int colorMode;
-    bool paperHatch;
     Device::PolygonFill expected;
     bool backgroundColor = false;
   };
   const Case cases[] = {
-      {OD_T("AcDbPolyline"), false, false, 64, 0, false, Device::kOwnPolygon},
-      {nullptr, true, true, 64, 0, false, Device::kFillPolygon},
-      {OD_T("AcDbSolid"), true, true, 64, 0, false, Device::kFillPolygon},
+      {OdGiContext::kFillOrdinary, false, false, 64, 0, Device::kOwnPolygon},
+      {OdGiContext::kFillOrdinary, true, true, 64, 0, Device::kFillPolygon},
       // The paper of a layout sheet: not through the contrast rule, which would paint it black.
-      {OD_T("AcDbLayout"), true, true, 64, 0, false, Device::kBackgroundFill},
-      {OD_T("acdbmtext"), true, true, 64, 0, false, Device::kOwnPolygon},
-      {OD_T("AcDbViewport"), true, true, 64, 0, false, Device::kBackgroundFill},
-      {OD_T("ACDBVIEWPORT"), true, false, 73, 2, false, Device::kBackgroundFill},
-      {OD_T("AcDbProxyEntity"), true, false, 64, 0, false, Device::kBackgroundFill},
-      {OD_T("AcDbProxyEntity"), true, true, 64, 0, false, Device::kFillPolygon},
-      {OD_T("AcDbHatch"), true, true, 64, 0, false, Device::kFillPolygon},
-      {OD_T("AcDbHatch"), true, true, 64, 0, true, Device::kOwnPolygon},
-      {OD_T("AcDbAttribute"), true, true, 64, 1, false, Device::kOwnPolygon},
-      {OD_T("AcDbAttribute"), true, true, 64, 0, false, Device::kFillPolygon},
-      {OD_T("AcDbWipeout"), true, true, 64, 0, false, Device::kNoPolygon},
-      {OD_T("AcDbWipeout"), true, true, 73, 0, false, Device::kNoPolygon},
-      {OD_T("AcDbWipeout"), true, true, 66, 0, false, Device::kFillPolygon},
+      {OdGiContext::kFillSheet, true, true, 64, 0, Device::kBackgroundFill},
+      {OdGiContext::kFillSheet, true, false, 73, 2, Device::kBackgroundFill},
+      {OdGiContext::kFillMText, true, true, 64, 0, Device::kOwnPolygon},
+      {OdGiContext::kFillProxy, true, false, 64, 0, Device::kBackgroundFill},
+      {OdGiContext::kFillProxy, true, true, 64, 0, Device::kFillPolygon},
+      {OdGiContext::kFillModelHatch, true, true, 64, 0, Device::kFillPolygon},
+      {OdGiContext::kFillPaperHatch, true, true, 64, 0, Device::kOwnPolygon},
+      {OdGiContext::kFillAttribute, true, true, 64, 1, Device::kOwnPolygon},
+      {OdGiContext::kFillAttribute, true, true, 64, 0, Device::kFillPolygon},
+      {OdGiContext::kFillWipeout, true, true, 64, 0, Device::kNoPolygon},
+      {OdGiContext::kFillWipeout, true, true, 73, 0, Device::kNoPolygon},
+      {OdGiContext::kFillWipeout, true, true, 66, 0, Device::kFillPolygon},
       // A fill marked as the drawing's background (a text frame) is the background, whatever
-      // the class; unfilled it stays an outline.
-      {OD_T("AcDbMText"), true, true, 64, 0, false, Device::kBackgroundFill, true},
-      {nullptr, true, true, 64, 2, false, Device::kBackgroundFill, true},
-      {OD_T("AcDbHatch"), true, true, 64, 0, false, Device::kBackgroundFill, true},
-      {OD_T("AcDbMText"), false, true, 64, 0, false, Device::kOwnPolygon, true},
+      // the drawable; unfilled it stays an outline.
+      {OdGiContext::kFillMText, true, true, 64, 0, Device::kBackgroundFill, true},
+      {OdGiContext::kFillOrdinary, true, true, 64, 2, Device::kBackgroundFill, true},
+      {OdGiContext::kFillModelHatch, true, true, 64, 0, Device::kBackgroundFill, true},
+      {OdGiContext::kFillMText, false, true, 64, 0, Device::kOwnPolygon, true},
   };
   int row = 0;
   for (const Case& c : cases) {
     Device::PolygonFillCase polygon;
-    polygon.className = c.className;
+    polygon.fillKind = c.fillKind;
     polygon.fillTypeAlways = c.fillTypeAlways;
     polygon.fillAlways = c.fillAlways;
     polygon.fillStyle = c.fillStyle;
     polygon.colorMode = c.colorMode;
-    polygon.hatchInPaperLayout = c.paperHatch;
     polygon.backgroundColor = c.backgroundColor;
     EXPECT_EQ(Device::classifyPolygonFill(polygon), c.expected) << "row " << row;
     ++row;
@@ -205,9 +226,14 @@ public:
 };
 
 // The converter's device over a scratch context with one view of `field` x `field` * 3/4 units over
-// 160 x 120 pixels, drawing into a recording back end.
+// 160 x 120 pixels, drawing into a recording back end; context and back end are handed over by
+// the device's properties, as the converter does.
 struct ImageView {
   explicit ImageView(gstest::TestContext& context, double field) {
+    if (!ExGdiOutputBackEnd::desc()) {
+      ExGdiOutputBackEnd::rxInit();
+      registered = true;
+    }
     id = ExGsHandleTable::registerDc(std::make_shared<GdiScratchDC>());
     device = OdRxObjectImpl<ExGsGDIVectorizeDevicePDF>::createObject();
     device->assignDrawingContext(&context);
@@ -217,15 +243,22 @@ struct ImageView {
     device->adoptView(made.get());
     device->setOutputRect({0, 0, 160, 120});
     view = static_cast<ExGDIVectorizeViewPDF*>(made.get());
-    view->setSettingsObject(&backEnd);
+    device->deviceProperties()->storeByKey(OdString(OD_T("OutputBackEnd")), &backEnd);
     view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), field, field * 0.75, 0);
   }
-  ~ImageView() { ExGsHandleTable::releaseId(id); }
+  ~ImageView() {
+    device.releaseHeld();
+    ExGsHandleTable::releaseId(id);
+    if (registered) ExGdiOutputBackEnd::rxUninit();
+  }
   void update() {
-    device->setWindowHdc(id);
+    OdSmartPtr<OdRxVariant> window = OdRxVariant::createObject();
+    window->setInt32(OdInt32(id));
+    device->deviceProperties()->storeByKey(OdString(OD_T("WindowHDC")), window.get());
     device->updateDevice(nullptr);
   }
-  RecordingBackEnd backEnd;  // outlives the device that draws into it
+  bool registered = false;
+  OdStaticRxObject<RecordingBackEnd> backEnd;  // outlives the device that draws into it
   OdUInt32 id = 0;
   OdSmartPtr<ExGsGDIVectorizeDevicePDF> device;
   ExGDIVectorizeViewPDF* view = nullptr;

@@ -2,12 +2,14 @@
 // tables file their typed columns under the marker of the file version.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "entities/table/OdDbDataLink.h"
 #include "entities/table/OdDbDataTable.h"
+#include "entities/table/OdDbFormattedTableData.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace entities_table_data_link_test {
@@ -122,6 +124,41 @@ TEST_F(DataLinkTest, DataTablesFileUnderTheMarkerOfTheirVersion) {
   EXPECT_EQ(back->readDwgFields(dwg.get()), eOk);
   EXPECT_EQ(back->cellAt(1, 1)->cellType(), kDataCellHardPointerId);
   EXPECT_THROW(back->cellAt(1, 0)->doubleValue(), OdError);
+}
+
+}  // namespace entities_table_data_link_test
+
+namespace entities_table_data_link_test {
+
+// Whatever a link's connection text names (a local file, a share, a web address), asking for an
+// update reads nothing: the link and the cells it fills stay as the drawing holds them.
+TEST_F(DataLinkTest, LinksToPathsAndAddressesAreNeverOpened) {
+  const std::string missing = ::testing::TempDir() + "rastova_table_link_source.csv";
+  std::remove(missing.c_str());
+  const std::string cases[] = {missing, "/etc/passwd", "https://example.invalid/parts.xlsx!Sheet1",
+                               "\\\\server\\share\\parts.xls", "../../../parts.csv"};
+  OdDbTableContentPtr content = OdDbTableContent::createObject();
+  content->setSize(2, 2);
+  content->setText(0, 0, OdString(OD_T("kept")));
+  for (const std::string& source : cases) {
+    SCOPED_TRACE(source);
+    OdDbDataLinkPtr link = OdDbDataLink::createObject();
+    const OdString text(source.c_str());
+    OdDbDataLinkImpl::getImpl(link.get())->m_text1 = text;
+    const OdDbObjectId id = m_db->addObjectToDatabase(link.get());
+    content->setDataLink(0, 0, id, 0);
+    try {
+      content->updateDataLinkQuery(0, id);
+      ADD_FAILURE() << "an update answered";
+    } catch (const OdError& e) {
+      EXPECT_EQ(e.code(), eNotImplementedYet);
+    }
+    EXPECT_EQ(OdDbDataLinkImpl::getImpl(link.get())->m_text1, text);
+    EXPECT_EQ(content->text(0, 0), OdString(OD_T("kept")));
+  }
+  std::FILE* made = std::fopen(missing.c_str(), "rb");
+  EXPECT_EQ(made, nullptr);
+  if (made) std::fclose(made);
 }
 
 }  // namespace entities_table_data_link_test

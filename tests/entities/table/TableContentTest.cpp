@@ -291,3 +291,51 @@ TEST_F(TableContentTest, HostileCountsInFilesAreRefused) {
 }
 
 }  // namespace entities_table_content_test
+
+namespace entities_table_content_test {
+
+// A cell shows its value formatted by the value's own format; texts, formulas among them, are kept
+// as they are, and a field cell has no value text of its own.
+TEST_F(TableContentTest, CellValuesFormatByTheirOwnFormat) {
+  auto real = [](double x, const OdChar* format) {
+    OdValue v(x);
+    v.setFormatString(format);
+    return v;
+  };
+  OdValue integer;
+  integer.setInteger(42);
+  integer.setFormatString(OD_T("%lu2%pr2"));
+  OdValue date;
+  date.setDate(946728000);  // noon of 1 January 2000 UTC: the same year in every time zone
+  date.setFormatString(OD_T("yyyy"));
+  OdValue point;
+  point.setPoint2d(OdGeFlatPoint(1.25, 3.0));
+  point.setFormatString(OD_T("%lu2%pr2%pt3"));
+  struct Case {
+    const char* name;
+    OdValue value;
+    const char* text;
+  } cases[] = {
+      {"decimal", real(1234.5678, OD_T("%lu2%pr2")), "1234.57"},
+      {"thousands", real(1234567.25, OD_T("%lu2%pr2%th44")), "1,234,567.25"},
+      {"suffix", real(3.0, OD_T("%lu2%pr1%ps[,m]")), "3.0m"},
+      {"integer", integer, "42.00"},
+      {"date", date, "2000"},
+      {"point", point, "1.25, 3.00"},
+      {"text", OdValue(OdString(OD_T("M8 x 20"))), "M8 x 20"},
+      {"formula", OdValue(OdString(OD_T("=A1+B1*2"))), "=A1+B1*2"},
+  };
+  OdDbTableContentPtr content = OdDbTableContent::createObject();
+  content->setSize(1, 1);
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    content->setValue(0, 0, c.value);
+    EXPECT_EQ(content->contentType(0, 0), kCellContentValue);
+    EXPECT_EQ(narrow(content->text(0, 0)), c.text);
+  }
+  content->setFieldId(0, 0, OdDbObjectId());
+  EXPECT_EQ(content->contentType(0, 0), kCellContentField);
+  EXPECT_EQ(narrow(content->text(0, 0)), "");
+}
+
+}  // namespace entities_table_content_test

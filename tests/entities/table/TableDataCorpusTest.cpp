@@ -2,6 +2,7 @@
 // with every cell's value, type, format, style and merge range; the DWG and DXF twins agree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -109,6 +110,45 @@ TEST_P(TableDataTwins, StylesAndContentsAgreeWithTheDxfTwin) {
     EXPECT_FALSE(a.styles.empty());
     EXPECT_FALSE(a.contents.empty());
   }
+}
+
+// Every ACAD_TABLE of a drawing loads as a table (not a proxy) with its content and, where the
+// file names one, the block it is drawn from; in a text DXF as many as the file holds.
+TEST_P(TableDataTwins, EveryTableLoadsAsItself) {
+  const corpus::Drawing& drawing = GetParam();
+  const corpus::LoadedDrawing& load = corpus::loaded(drawing.file);
+  if (load.db.isNull()) return;
+  int tables = 0;
+  dbtest::forEachBlockEntity(const_cast<OdDbDatabase*>(load.db.get()),
+                             [&](const std::string& block, const OdDbObjectPtr& entity) {
+                               if (narrow(entity->classDescriptor()->dxfName()) != "ACAD_TABLE") return;
+                               ++tables;
+                               OdDbTablePtr table = OdDbTable::tryCast(entity.get());
+                               ASSERT_FALSE(table.isNull()) << block;
+                               const OdDbTableContentPtr content = table->tableContent();
+                               ASSERT_FALSE(content.isNull());
+                               EXPECT_EQ(OdUInt32(content->rowCount()), table->fetchRowCount());
+                               EXPECT_EQ(OdUInt32(content->columnCount()), table->fetchColumnCount());
+                               EXPECT_GT(table->fetchRowCount() * table->fetchColumnCount(), 0u);
+                               const OdDbObjectId blockId = table->fetchBlockRecordId();
+                               if (!blockId.isNull()) EXPECT_FALSE(blockId.fetchObject().isNull()) << block;
+                             });
+  const std::string& bytes = corpus::bytesOf(drawing.file);
+  if (drawing.isDxf() && bytes.compare(0, 18, "AutoCAD Binary DXF") != 0) {
+    int inFile = 0;
+    for (std::size_t at = bytes.find("\nACAD_TABLE"); at != std::string::npos; at = bytes.find("\nACAD_TABLE", at + 1)) {
+      const std::size_t end = at + 11;
+      if (end == bytes.size() || bytes[end] == '\n' || bytes[end] == '\r') {
+        // A record name follows group code 0.
+        const std::size_t lineStart = bytes.rfind('\n', at - 1);
+        std::string code = bytes.substr(lineStart + 1, at - lineStart - 1);
+        code.erase(std::remove_if(code.begin(), code.end(), [](char c) { return c == ' ' || c == '\r'; }), code.end());
+        inFile += code == "0";
+      }
+    }
+    EXPECT_EQ(tables, inFile);
+  }
+  if (drawing.file.rfind("example_20", 0) == 0) EXPECT_EQ(tables, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, TableDataTwins, ::testing::ValuesIn(corpus::parameters()), corpus::testName);

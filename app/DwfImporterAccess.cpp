@@ -1,4 +1,4 @@
-#include "common/DwfImporterAccess.h"
+#include "app/DwfImporterAccess.h"
 
 #include "dwf/OdDwfImportModule.h"
 #include "runtime/OdRxDynamicLinker.h"

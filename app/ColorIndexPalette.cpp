@@ -1,23 +1,4 @@
-#include "app/RenderTargetState.h"
-
-namespace {
-
-constexpr std::array<double, kColorIndexCount> defaultPenWidths() {
-  std::array<double, kColorIndexCount> widths{};
-  for (double& width : widths) width = kDefaultPenWidthMm;
-  return widths;
-}
-
-}  // namespace
-
-constinit GpGraphics* g_outputGraphics = nullptr;
-constinit int g_outPixWidth = 0;
-constinit int g_outPixHeight = 0;
-constinit int g_backColor = 0;
-constinit int g_backMode = 0;
-constinit GdiMetafileDC* g_metafileDC = nullptr;
-constinit std::array<double, kColorIndexCount> g_penWidthTable = defaultPenWidths();
-constinit double g_pixelsPerMm = 11.81;
+#include "app/ColorIndexPalette.h"
 
 // 0 black, 1 to 7 red, yellow, green, cyan, blue, magenta and white, 10 to 249 the 24 hues at full
 // and half saturation in five levels, 250 to 255 greys.

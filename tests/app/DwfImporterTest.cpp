@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/DwfImporterAccess.h"
+#include "app/DwfImporterAccess.h"
 #include "common/TypedPointers.h"
 #include "dwf/OdDwfImportModule.h"
 #include "runtime/ExSystemServices.h"
@@ -14,7 +14,7 @@
 #include "runtime/OdString.h"
 #include "runtime/RxInit.h"
 
-namespace common_dwf_importer_test {
+namespace app_dwf_importer_test {
 
 namespace {
 
@@ -133,4 +133,4 @@ TEST_F(DwfImporterTest, TypedPointerThrowsOrGivesNull) {
 
 }  // namespace
 
-}  // namespace common_dwf_importer_test
+}  // namespace app_dwf_importer_test

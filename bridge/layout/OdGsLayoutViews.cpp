@@ -1,6 +1,6 @@
 // Building a device's views for a layout.
 
-#include "layouts/OdGsLayoutViews.h"
+#include "bridge/layout/OdGsLayoutViews.h"
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
@@ -8,6 +8,8 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbViewportTable.h"
+#include "bridge/layout/OdGsLayoutHelperImpl.h"
+#include "bridge/view/OdAbstractViewPE.h"
 #include "gs/OdGsDatabaseContext.h"
 #include "gs/OdGsClientViewInfo.h"
 #include "layouts/OdDbLayout.h"
@@ -18,10 +20,6 @@
 #include "runtime/OdRxIterator.h"
 
 namespace {
-
-OdGsModelHelperMaker g_modelMaker = nullptr;
-OdGsPaperHelperMaker g_paperMaker = nullptr;
-OdGsViewFromObjectCopier g_viewCopier = nullptr;
 
 OdDbLayoutPtr openLayout(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
   OdDbObjectPtr object = id.fetchObjectOrThrow(mode);
@@ -54,27 +52,6 @@ OdGsViewPtr makeAndAdoptView(OdGsDevice* device, const OdGsClientViewInfo& info)
 }
 
 }  // namespace
-
-void setLayoutHelperMakers(OdGsModelHelperMaker model, OdGsPaperHelperMaker paper) {
-  g_modelMaker = model;
-  g_paperMaker = paper;
-}
-
-OdGsViewFromObjectCopier setViewFromObjectCopier(OdGsViewFromObjectCopier copier) {
-  const OdGsViewFromObjectCopier previous = g_viewCopier;
-  g_viewCopier = copier;
-  return previous;
-}
-
-OdGsModelLayoutHelperPtr createModelLayoutHelper(OdGsDevice* device, const OdDbObjectId& layoutId) {
-  if (!g_modelMaker) throw OdError(eNotImplementedYet);
-  return g_modelMaker(device, layoutId);
-}
-
-OdGsPaperLayoutHelperPtr createPaperLayoutHelper(OdGsDevice* device, const OdDbObjectId& layoutId) {
-  if (!g_paperMaker) throw OdError(eNotImplementedYet);
-  return g_paperMaker(device, layoutId);
-}
 
 void buildLineweightPixelTable(OdArray<OdUInt8>& table, double factor) {
   static const int kWidths[24] = {2, 2, 2, 2, 2, 2, 2, 2, 6, 6, 8, 10, 10, 12, 14, 16, 18, 20, 20, 24, 26, 28, 30, 30};
@@ -124,7 +101,7 @@ OdGsModelLayoutHelperPtr setupModelLayoutViews(OdGsDevice* device, OdGsDatabaseC
       OdDbBlockTableRecord::castOrThrow(database->idOfModelSpace().fetchObjectOrThrow(OdDb::kForRead).get());
   const OdDbObjectId layoutId = modelSpace->layoutId();
   OdDbLayoutPtr layout = openLayout(layoutId);
-  OdGsModelLayoutHelperPtr helper = createModelLayoutHelper(device, layoutId);
+  OdGsModelLayoutHelperPtr helper = makeModelLayoutHelper(device, layoutId);
   if (helper.isNull()) throw OdError(eNotImplementedYet);
   OdGsModel* model = helper->gsModel();
 
@@ -148,7 +125,8 @@ OdGsModelLayoutHelperPtr setupModelLayoutViews(OdGsDevice* device, OdGsDatabaseC
     OdGsClientViewInfo info;
     context->fillRecordFromDatabase(it->currentId().stub(), info);
     OdGsViewPtr view = makeAndAdoptView(helper.get(), info);
-    if (g_viewCopier) g_viewCopier(view.get(), record.get());
+    // The record's stored view.
+    viewExtensionOf(view.get())->applyViewFrom(view.get(), record.get());
     view->attachDrawable(modelSpace.get(), model);
     if (lineweights)
       view->setLineweightPixelTable(static_cast<int>(widths.size()), widths.getPtr());
@@ -171,7 +149,7 @@ OdGsPaperLayoutHelperPtr setupPaperLayoutViews(OdGsDevice* device, const OdDbObj
   OdDbDatabase* database = databaseOf(context);
   if (!device) throw OdError(eInvalidInput);
   device->assignDrawingContext(context->giContext());
-  OdGsPaperLayoutHelperPtr helper = createPaperLayoutHelper(device, layoutId);
+  OdGsPaperLayoutHelperPtr helper = makePaperLayoutHelper(device, layoutId);
   if (helper.isNull()) throw OdError(eNotImplementedYet);
   OdGsModel* model = helper->gsModel();
 

@@ -1,0 +1,57 @@
+#pragma once
+// The image device's drawing back end: what the device's geometry output sends (polylines,
+// polygon fills, clips) is drawn into the conversion's render target, into the output bitmap's
+// graphics or the output metafile, in the colour mode and with the pen widths of the settings.
+
+#include <vector>
+
+#include "app/ImageRenderTarget.h"
+#include "devices/gdi/ExGdiOutputBackEnd.h"
+
+struct GpPointF;
+
+class CIMGOpenDwgBackEnd : public ExGdiOutputBackEnd {
+ public:
+  explicit CIMGOpenDwgBackEnd(const ImageRenderTarget& target) : m_target(target) {}
+
+  int colorMode() const override { return m_target.backMode; }
+  OdUInt32 colorOfIndex(OdUInt16 index) const override;
+  void drawPolyline(OdInt32 count, const OdGePoint3d* points) override;
+  void drawClosedPolyline(OdInt32 count, const OdGePoint3d* points) override;
+  void drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion) override;
+  void fillPolygon(OdInt32 count, const OdGePoint3d* points) override;
+  void fillPointList(OdInt32 count, const GdiPoint* points) override;
+  void fillWithBackground(OdInt32 count, const OdGePoint3d* points) override;
+  void drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) override;
+  int resetClipToOutput() override;
+
+  // The colour mode applied to a colour: contrast against the background, then grey or black.
+  OdUInt32 mappedDrawColor(OdUInt32 color) const;
+  // The pen width in pixels of the raster polyline operations.
+  float outputPenWidth() const;
+  // The colour and the whole-pixel width (at least 1) of the metafile pens.
+  void penColorAndWidth(OdUInt32& color, int& width) const;
+
+  // The target is the back end's own copy; changes apply to what is drawn next.
+  const ImageRenderTarget& target() const { return m_target; }
+  ImageRenderTarget& target() { return m_target; }
+
+ private:
+  // Millimetres: the pen table's for an indexed colour, else the lineweight's.
+  double penWidthMm() const;
+  OdUInt32 mappedFillColor();
+  void fillOutputPolygon(const std::vector<GpPointF>& polygon, OdUInt32 colorRef) const;
+
+  // The same operations into the output metafile (WMF and EMF output).
+  void drawPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points);
+  void drawClosedPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points);
+  void drawExtrudedPolylineOnMetafile(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion);
+  void fillPolygonOnMetafile(OdInt32 count, const OdGePoint3d* points);
+  void fillPointListOnMetafile(OdInt32 count, const GdiPoint* points);
+  void fillWithBackgroundOnMetafile(OdInt32 count, const OdGePoint3d* points);
+  void strokeOnMetafile(const std::vector<GdiPoint>& points, bool closed);
+  void fillOnMetafile(const std::vector<GdiPoint>& points, OdUInt32 penColor, int penWidth);
+  void fillWithPenOnMetafile(const std::vector<GdiPoint>& points);
+
+  ImageRenderTarget m_target;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// What one conversion draws into and how: the output size, colour mode, background, pen table and
+// scales, and the raster graphics or the metafile recording. The conversion owns it and hands it
+// to the drawing back end; nothing of it is process-wide, so conversions can run side by side.
+
+#include <array>
+
+#include "app/ColorIndexPalette.h"
+#include "runtime/OdTypes.h"
+
+class GdiMetafileDC;
+class GpGraphics;
+
+struct ImageRenderTarget {
+  // Output size in pixels; device y is flipped against the height.
+  int width = 0;
+  int height = 0;
+  // Background as an index into g_colorIndexPalette.
+  int backColor = 0;
+  // Colour mode: 0 true colours (and 256 colours), 1 256 greys, 2 white/black.
+  int backMode = 0;
+  // Pen width in millimetres for each colour index, and whether the drawing's lineweights are
+  // used instead.
+  std::array<double, kColorIndexCount> penWidths{};
+  int useDefaultWidth = 0;
+  // Pixels per millimetre of the raster pens, and of the metafile pens and lineweights.
+  double penPixelsPerMm = 11.81;
+  double pixelsPerMm = 0.0;
+  // WMF or EMF output draws into the recording; raster output into the graphics.
+  bool metafileOutput = false;
+  GpGraphics* graphics = nullptr;
+  GdiMetafileDC* metafile = nullptr;
+
+  // The background's COLORREF.
+  OdUInt32 backgroundColorRef() const { return g_colorIndexPalette[std::size_t(backColor & 0xFF)]; }
+};

@@ -1,0 +1,118 @@
+// Conversions share nothing of their own: two drawings with different settings, converted side by
+// side in two threads of one process, give the same files as converted one after the other; and the
+// program's one static module table makes every module it names.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/AppText.h"
+#include "app/CIMGOpenDwg.h"
+#include "app/OdEngineModules.h"
+#include "gi/interfaces/OdGiModule.h"
+#include "runtime/OdRxDynamicLinker.h"
+#include "runtime/OdString.h"
+#include "runtime/RxInit.h"
+#include "tests/app/AppTestFolder.h"
+
+namespace app_conversion_threads_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Job {
+  const char* drawing;  // under the shared drawings
+  int outputType;       // 0 BMP, 2 GIF, 3 PNG, 5 WMF
+  int backColor, backMode;
+  int width, height;
+  double penWidth;      // millimetres, every index
+};
+
+// Settings of a command-line job: pixel size given, zoom to extents, model space.
+void applyJob(CIMGOpenDwg& settings, const Job& job) {
+  settings.SpaceType = 0;
+  settings.AreaType = 0;
+  settings.ConvertType = 0;
+  settings.setBackground(job.backColor, job.backMode, CIMGOpenDwg::pixelsPerMmOfDpi(100));
+  settings.setOutputFormat(0, job.outputType, 100, 297.0, 210.0, 1, job.width, job.height);
+  settings.penWidthTable.fill(job.penWidth);
+  settings.prepareMetafileDc();
+}
+
+std::string convert(CIMGOpenDwg& settings, const std::string& drawing, const std::string& base) {
+  std::string output = base, failure;
+  const int converted = settings.convertOneDrawing(drawing, output, failure);
+  return converted ? output : "failed: " + failure;
+}
+
+class ConversionThreadsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_kit.startKit();
+    // The graphics module stays loaded between the conversions, as in a batch.
+    loadGiModule();
+  }
+  void TearDown() override {
+    releaseGiModule();
+    m_kit.stopKit();
+  }
+  CIMGOpenDwg m_kit;
+  apptest::ScratchFolder m_folder;
+};
+
+TEST_F(ConversionThreadsTest, SideBySideGivesTheSameFilesAsOneAfterTheOther) {
+  const Job jobs[2] = {
+      {"drawings/2000_entities-2d.dxf", 3, 7, 0, 320, 240, 0.02},
+      {"incoming/drawings/qcad_examples_lineweights.dxf", 0, 0, 2, 200, 150, 0.5},
+  };
+  std::string drawings[2];
+  for (int i = 0; i < 2; ++i) {
+    drawings[i] = std::string(RASTOVA_TESTDATA_DIR) + "/" + jobs[i].drawing;
+    if (!fs::exists(drawings[i])) GTEST_SKIP() << "no test drawing " << drawings[i];
+  }
+  CIMGOpenDwg settings[2];
+  for (int i = 0; i < 2; ++i) applyJob(settings[i], jobs[i]);
+
+  std::string alone[2];
+  for (int i = 0; i < 2; ++i) alone[i] = convert(settings[i], drawings[i], m_folder / ("alone" + std::to_string(i)));
+  for (const std::string& output : alone) ASSERT_EQ(output.rfind("failed", 0), std::string::npos) << output;
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::string together[2];
+    std::thread threads[2];
+    for (int i = 0; i < 2; ++i) {
+      threads[i] = std::thread([&, i] {
+        together[i] = convert(settings[i], drawings[i], m_folder / ("together" + std::to_string(round) + "_" + std::to_string(i)));
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(together[i].rfind("failed", 0), std::string::npos) << together[i];
+      EXPECT_EQ(apptest::readFile(together[i]), apptest::readFile(alone[i])) << jobs[i].drawing;
+    }
+  }
+}
+
+// Every name of the table makes its module, each name once; the converter's device module is
+// among them.
+TEST_F(ConversionThreadsTest, TheStaticModuleTableMakesEveryModuleItNames) {
+  std::set<std::string> names;
+  for (const OdRxStaticModuleEntry* entry = engineStaticModules(); entry->moduleName; ++entry) {
+    const OdString name(entry->moduleName);
+    SCOPED_TRACE(narrowText(name));
+    EXPECT_TRUE(names.insert(narrowText(name)).second);
+    EXPECT_FALSE(dynamicLinker()->findOrLoadModule(name, true).isNull());
+  }
+  EXPECT_EQ(names.count("WinGDIIMG"), 1u);
+  EXPECT_EQ(names.count("TD_Db.dll"), 1u);
+}
+
+}  // namespace
+
+}  // namespace app_conversion_threads_test

@@ -1,0 +1,373 @@
+// Leaders and feature control frames: the leader's vertex rules, hook line and arrowhead, its DWG
+// and DXF records; the frame's rows and boxes and its records; both drawn into small bitmaps; and
+// hostile records.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bridge/context/OdGiContextForDbDatabase.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/filers/OdDbRecordingFiler.h"
+#include "database/tables/OdDbDimStyleTableRecord.h"
+#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
+#include "devices/bitmap/OdGsBitmapVectorizeView.h"
+#include "devices/raster/ExRasterModule.h"
+#include "database/header/OdDimVarAccess.h"
+#include "entities/dimension/OdDbFcf.h"
+#include "text/mtext/OdDbMText.h"
+#include "entities/dimension/OdDbLeader.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "tests/bridge/context/GraphicsModules.h"
+#include "tests/devices/BitmapModelSpaceView.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace entities_dimension_leader_frame_test {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kSize = 300;
+
+OdGePoint3d P(double x, double y, double z = 0.0) { return OdGePoint3d(x, y, z); }
+
+using Entry = OdDbFilerLog::Entry;
+
+class LeaderFrame : public NewDatabaseFixture {
+ protected:
+  OdDbLeaderPtr leader(std::initializer_list<OdGePoint3d> points) {
+    OdDbLeaderPtr made = OdDbLeader::createObject();
+    made->applyDatabaseDefaults(m_db.get());
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+    space->addEntity(made.get());
+    for (const OdGePoint3d& p : points) made->addVertex(p);
+    return made;
+  }
+  OdDbFcfPtr frame(const OdString& text) {
+    OdDbFcfPtr made = OdDbFcf::createObject();
+    made->applyDatabaseDefaults(m_db.get());
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+    space->addEntity(made.get());
+    made->assignText(text);
+    return made;
+  }
+  template <class T>
+  OdSmartPtr<OdDbRecordingDwgFiler> dwgOf(T* entity, OdDb::DwgVersion version) {
+    auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, version);
+    filer->setDatabase(m_db.get());
+    entity->writeDwgFields(filer.get());
+    filer->rewind();
+    return filer;
+  }
+  template <class T>
+  OdSmartPtr<OdDbRecordingDxfFiler> dxfOf(T* entity) {
+    auto filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler);
+    filer->setDatabase(m_db.get());
+    entity->writeDxfFields(filer.get());
+    filer->rewind();
+    return filer;
+  }
+  static std::vector<int> codes(OdDbRecordingDxfFiler* filer) {
+    std::vector<int> out;
+    for (const Entry& e : filer->log().entries()) out.push_back(e.groupCode);
+    return out;
+  }
+};
+
+// A leader's vertices: points off the plane are projected, repeats are refused, and index errors.
+TEST_F(LeaderFrame, VerticesProjectAndRefuseRepeats) {
+  OdDbLeaderPtr fresh = OdDbLeader::createObject();
+  EXPECT_EQ(fresh->fetchVertexCount(), 0);
+  EXPECT_TRUE(fresh->showsArrowhead() == false);
+  EXPECT_FALSE(fresh->isSplinePath());
+  EXPECT_EQ(fresh->fetchAnnotationType(), OdDbLeader::kNoAnnotation);
+  EXPECT_TRUE(fresh->fetchHorizontalDirection().isEqualTo(OdGeVector3d(1, 0, 0)));
+  EXPECT_TRUE(fresh->fetchHookSideFlag());
+  EXPECT_THROW(fresh->fetchFirstVertex(), OdError);
+
+  OdDbLeaderPtr l = leader({P(0, 0), P(10, 0, 5)});
+  EXPECT_TRUE(l->fetchVertexAt(1).isEqualTo(P(10, 0)));
+  EXPECT_FALSE(l->addVertex(P(10, 0, 3)));
+  EXPECT_TRUE(l->addVertex(P(20, 5)));
+  EXPECT_FALSE(l->assignVertexAt(1, P(0, 0)));
+  EXPECT_FALSE(l->assignVertexAt(1, P(20, 5)));
+  EXPECT_TRUE(l->assignVertexAt(1, P(10, 1)));
+  EXPECT_THROW(l->fetchVertexAt(3), OdError);
+  EXPECT_THROW(l->assignVertexAt(-1, P(1, 1)), OdError);
+  l->dropLastVertex();
+  EXPECT_EQ(l->fetchVertexCount(), 2);
+}
+
+// The hook line needs a last segment more than 15 degrees off the annotation direction, a straight
+// path and a text or frame annotation; the arrowhead needs twice its size in the first segment.
+TEST_F(LeaderFrame, HookLineAndArrowheadThresholds) {
+  OdDbMTextPtr text = OdDbMText::createObject();
+  text->setRawContents(OdString("NOTE"));
+  m_db->addObjectToDatabase(text.get(), m_db->impl()->m_modelSpaceId);
+  struct Case {
+    double degrees;
+    bool spline;
+    bool hook;
+  };
+  for (const Case c : {Case{15.0, false, false}, Case{16.0, false, true}, Case{90.0, false, true},
+                       Case{170.0, false, false}, Case{90.0, true, false}}) {
+    SCOPED_TRACE(c.degrees);
+    const double a = c.degrees * kPi / 180.0;
+    OdDbLeaderPtr l = leader({P(-10 * std::cos(a), -10 * std::sin(a)), P(0, 0)});
+    if (c.spline) l->switchToSplinePath();
+    l->attachAnnotation(text->ownId());
+    EXPECT_EQ(l->fetchAnnotationType(), OdDbLeader::kMText);
+    // The flag is worked out when the record is read.
+    auto filer = dwgOf(l.get(), OdDb::kDwgVersionR2000);
+    OdDbLeaderPtr read = OdDbLeader::createObject();
+    m_db->addObjectToDatabase(read.get(), m_db->impl()->m_modelSpaceId);
+    ASSERT_EQ(read->readDwgFields(filer.get()), eOk);
+    EXPECT_EQ(read->fetchHooklineFlag(), c.hook);
+  }
+  // DIMASZ 0.18 at DIMSCALE 1: 0.36 of first segment is enough.
+  for (const auto& [length, shows] : std::vector<std::pair<double, bool>>{{0.36, true}, {0.35, false}}) {
+    OdDbLeaderPtr l = leader({P(0, 0), P(length, 0), P(5, 5)});
+    l->assignDimasz(0.18);
+    l->assignDimscale(1.0);
+    EXPECT_EQ(l->showsArrowhead(), shows) << length;
+  }
+}
+
+// The DXF record adds the hook line's start before the last vertex; reading drops it again.
+TEST_F(LeaderFrame, DxfRecordCarriesTheHookPoint) {
+  OdDbLeaderPtr l = leader({P(0, 0), P(5, 5)});
+  l->assignDimasz(0.5);
+  l->switchArrowheadOff();
+  // A hook line from a text annotation read from a file.
+  auto source = dxfOf(l.get());
+  std::vector<int> plain = codes(source.get());
+  EXPECT_EQ(std::count(plain.begin(), plain.end(), 10), 2);
+
+  auto filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler);
+  filer->setDatabase(m_db.get());
+  filer->writeString(100, OdString("AcDbLeader"));
+  filer->writeInt16(73, 0);
+  filer->writeInt16(75, 1);
+  filer->writeInt16(76, 3);
+  for (const OdGePoint3d& p : {P(0, 0), P(4.5, 5, 2), P(5, 5)}) filer->writePoint3d(10, p);
+  filer->rewind();
+  OdDbLeaderPtr read = OdDbLeader::createObject();
+  m_db->addObjectToDatabase(read.get(), m_db->impl()->m_modelSpaceId);
+  ASSERT_EQ(read->readDxfFields(filer.get()), eOk);
+  ASSERT_EQ(read->fetchVertexCount(), 2);
+  EXPECT_TRUE(read->fetchLastVertex().isEqualTo(P(5, 5)));
+  EXPECT_TRUE(read->fetchHooklineFlag());
+  auto written = dxfOf(read.get());
+  std::vector<int> again = codes(written.get());
+  EXPECT_EQ(std::count(again.begin(), again.end(), 10), 3);
+
+  auto empty = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler);
+  empty->setDatabase(m_db.get());
+  empty->writeString(100, OdString("AcDbLeader"));
+  empty->rewind();
+  OdDbLeaderPtr none = OdDbLeader::createObject();
+  EXPECT_EQ(none->readDxfFields(empty.get()), eDegenerateGeometry);
+}
+
+// The DWG record round trips per version; the box values are missing from files of AC1024 on.
+TEST_F(LeaderFrame, DwgRecordRoundTripsPerVersion) {
+  for (OdDb::DwgVersion version : {OdDb::kDwgVersionR14, OdDb::kDwgVersionR2000, OdDb::kDwgVersionR2010}) {
+    SCOPED_TRACE(static_cast<int>(version));
+    OdDbLeaderPtr l = leader({P(0, 0), P(3, 4), P(8, 4)});
+    l->switchToSplinePath();
+    l->switchArrowheadOff();
+    auto filer = dwgOf(l.get(), version);
+    OdDbLeaderPtr read = OdDbLeader::createObject();
+    m_db->addObjectToDatabase(read.get(), m_db->impl()->m_modelSpaceId);
+    ASSERT_EQ(read->readDwgFields(filer.get()), eOk);
+    ASSERT_EQ(read->fetchVertexCount(), 3);
+    EXPECT_TRUE(read->fetchVertexAt(1).isEqualTo(P(3, 4)));
+    EXPECT_TRUE(read->isSplinePath());
+    EXPECT_FALSE(read->showsArrowhead());
+    EXPECT_EQ(read->fetchDimensionStyleId(), l->fetchDimensionStyleId());
+  }
+}
+
+// A vertex count that no record can hold is refused before anything is reserved.
+TEST_F(LeaderFrame, HostileVertexCountIsRefused) {
+  OdDbLeaderPtr l = leader({P(0, 0), P(1, 1)});
+  auto written = dwgOf(l.get(), OdDb::kDwgVersionR2000);
+  auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000);
+  filer->setDatabase(m_db.get());
+  bool changed = false;
+  for (const Entry& e : written->log().entries()) {
+    Entry& copy = filer->log().append(e.type, e.groupCode);
+    copy = e;
+    if (e.type == OdDbFilerLog::kInt32 && !changed) {
+      copy.integer = static_cast<OdInt32>(0x80000000u);
+      changed = true;
+    }
+  }
+  ASSERT_TRUE(changed);
+  filer->rewind();
+  OdDbLeaderPtr read = OdDbLeader::createObject();
+  m_db->addObjectToDatabase(read.get(), m_db->impl()->m_modelSpaceId);
+  EXPECT_THROW(read->readDwgFields(filer.get()), OdError);
+}
+
+// Rows and boxes of frame texts: the outline's corners tell the box count and the row count.
+TEST_F(LeaderFrame, FrameRowsAndBoxes) {
+  struct Case {
+    const char* text;
+    int rows;
+  };
+  const double t = 1.0;
+  for (const Case c : {Case{"", 1}, Case{"A", 1}, Case{"A%%vB", 1}, Case{"A%%v%%vB", 1}, Case{"A\nB", 2},
+                       Case{"A\n", 1}, Case{"A%%v", 1}, Case{"%%v%%v%%v", 1}}) {
+    SCOPED_TRACE(c.text);
+    OdDbFcfPtr f = frame(OdString(c.text));
+    f->assignLocation(P(10, 20));
+    DimVarOverrides::assignDimtxt(f.get(), t, false);
+    OdGePoint3dArray corners;
+    f->boundingPoints(corners);
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_NEAR(corners[0].y - corners[3].y, 2.0 * t * c.rows, 1e-9);
+    EXPECT_NEAR(corners[0].y, 20.0 + t, 1e-9);
+    EXPECT_GT(corners[1].x, corners[0].x);
+  }
+}
+
+
+// A bitmap of the model space, fitted to its extents; white on black.
+struct Picture {
+  OdSmartPtr<ExBitmapDevice> device;
+  OdGeMatrix3d toDevice;
+  bool drawnAt(double x, double y) const {
+    OdGePoint3d p(x, y, 0);
+    p.transformBy(toDevice);
+    const long px = std::lround(p.x), row = kSize - std::lround(p.y);
+    if (px < 0 || row < 0 || px >= kSize || row >= kSize) return false;
+    const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
+    return (q[0] | q[1] | q[2]) != 0;
+  }
+  // The runs of drawn pixels met along a horizontal world line.
+  int crossings(double x0, double x1, double y) const {
+    OdGePoint3d a(x0, y, 0), b(x1, y, 0);
+    a.transformBy(toDevice);
+    b.transformBy(toDevice);
+    int runs = 0;
+    bool inside = false;
+    const long row = kSize - std::lround(a.y);
+    for (long px = std::lround(a.x); px <= std::lround(b.x); ++px) {
+      if (px < 0 || row < 0 || px >= kSize || row >= kSize) continue;
+      const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
+      const bool drawn = (q[0] | q[1] | q[2]) != 0;
+      if (drawn && !inside) ++runs;
+      inside = drawn;
+    }
+    return runs;
+  }
+};
+
+class LeaderFramePicture : public LeaderFrame {
+ protected:
+  void SetUp() override {
+    LeaderFrame::SetUp();
+    if (HasFatalFailure()) return;
+    m_gi = bridge_graphics_modules::loadGiModule();
+    ASSERT_FALSE(m_gi.isNull());
+  }
+  void TearDown() override {
+    m_entities.clear();
+    m_context = nullptr;
+    m_gi = nullptr;
+    bridge_graphics_modules::dropGiModule();
+    LeaderFrame::TearDown();
+  }
+  Picture draw(const std::string& name) {
+    Picture picture;
+    m_context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
+    m_context->bindDatabase(m_db.get(), true);
+    picture.device = OdRxObjectImpl<ExBitmapDevice>::createObject();
+    std::vector<OdUInt32> palette(256, 0xFFFFFF);
+    palette[0] = 0;
+    picture.device->assignPalette(palette.data(), 256);
+    picture.device->assignBackdropColor(0);
+    OdGsViewPtr made = picture.device->makeView(nullptr, nullptr);
+    picture.device->adoptView(made.get());
+    auto* view = static_cast<OdGsBitmapVectorizeView*>(made.get());
+    view->assignDrawingContext(m_context.get());
+    view->setLineweightPixelScale(0.0);
+    picture.device->setOutputRect({0, kSize, kSize, 0});
+    m_entities = bitmap_model_space::attachFitted(*view, *m_db, *m_context, 1.0);
+    picture.device->updateDevice(nullptr);
+    picture.toDevice = view->combinedTransform();
+    if (const char* folder = std::getenv("RASTOVA_PICTURE_DIR")) {
+      OdRxModule* module = createRasterServicesModule(OdString(OD_T("RxRasterServices")));
+      module->initializeModule();
+      const std::string path = std::string(folder) + "/annotation_" + name + ".png";
+      static_cast<ExRasterModule*>(module)->writeImageFile(picture.device->rasterImageForOutput().get(),
+                                                           OdString(path.c_str()), nullptr);
+      module->uninitializeModule();
+      module->deleteModule();
+    }
+    return picture;
+  }
+  OdRxModulePtr m_gi;
+  OdSmartPtr<OdGiContextForDbDatabase> m_context;
+  std::vector<OdDbObjectPtr> m_entities;
+};
+
+// A straight leader: the filled arrowhead at the first vertex, the path, and no arrow when it is
+// switched off; a spline leader passes through its middle vertex.
+TEST_F(LeaderFramePicture, LeadersOnPixels) {
+  struct Case {
+    const char* name;
+    bool arrow;
+    bool spline;
+  };
+  for (const Case c : {Case{"arrow", true, false}, Case{"no_arrow", false, false}, Case{"spline", true, true}}) {
+    SCOPED_TRACE(c.name);
+    m_db = dbtest::newDatabase();
+    m_db->createInitialContents(0);
+    OdDbLeaderPtr l = leader({P(0, 0), P(100, 0), P(100, 60)});
+    l->assignDimasz(20.0);
+    l->assignDimscale(1.0);
+    if (!c.arrow) l->switchArrowheadOff();
+    if (c.spline) l->switchToSplinePath();
+    l = nullptr;
+    Picture picture = draw(c.name);
+    // Inside the arrowhead, off the line: drawn only when the arrow is filled.
+    EXPECT_EQ(picture.drawnAt(12, 1.4), c.arrow);
+    EXPECT_FALSE(picture.drawnAt(12, 6));
+    if (c.spline) {
+      EXPECT_TRUE(picture.drawnAt(100, 0) || picture.drawnAt(99, 0) || picture.drawnAt(100, 1));
+    } else {
+      EXPECT_TRUE(picture.drawnAt(50, 0));
+      EXPECT_TRUE(picture.drawnAt(100, 30));
+      EXPECT_FALSE(picture.drawnAt(50, 30));
+    }
+    m_entities.clear();
+  }
+}
+
+// A frame of two boxes: three vertical lines cross the row below the text, and the outline's top
+// and bottom run the whole width.
+TEST_F(LeaderFramePicture, FrameOnPixels) {
+  OdDbFcfPtr f = frame(OdString("A%%vB"));
+  DimVarOverrides::assignDimtxt(f.get(), 10.0, false);
+  OdGePoint3dArray corners;
+  f->boundingPoints(corners);
+  ASSERT_EQ(corners.size(), 4u);
+  const double left = corners[0].x, right = corners[1].x;
+  f = nullptr;
+  Picture picture = draw("frame");
+  EXPECT_EQ(picture.crossings(left - 5, right + 5, -8.5), 3);
+  EXPECT_TRUE(picture.drawnAt((left + right) / 2, 10));
+  EXPECT_TRUE(picture.drawnAt((left + right) / 2, -10));
+  EXPECT_FALSE(picture.drawnAt((left + right) / 2, 14));
+}
+
+}  // namespace
+
+}  // namespace entities_dimension_leader_frame_test

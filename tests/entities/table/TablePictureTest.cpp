@@ -1,0 +1,357 @@
+// Tables drawn by the software bitmap device: grid lines, merged and hidden edges, coloured edges,
+// fills, cell texts, block cells, rotated text, broken tables and a table without its block.
+// With RASTOVA_PICTURE_DIR set, each picture is also written there as PNG for a look.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bridge/context/OdGiContextForDbDatabase.h"
+#include "database/blocks/OdDbBlockTable.h"
+#include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
+#include "devices/bitmap/OdGsBitmapVectorizeView.h"
+#include "devices/raster/ExRasterModule.h"
+#include "entities/OdDbTrace.h"
+#include "entities/table/OdDbTableImpl.h"
+#include "entities/table/OdTableData.h"
+#include "gi/stages/OdGiFastExtCalc.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "tests/bridge/context/GraphicsModules.h"
+#include "tests/entities/table/TableTestSupport.h"
+#include "tests/support/DrawingCorpus.h"
+
+namespace entities_table_picture_test {
+
+namespace {
+
+constexpr int kSize = 400;
+constexpr OdUInt32 kRed = 0xFF0000, kGreen = 0x00FF00, kWhite = 0xFFFFFF;
+
+// What a probe expects near a world point: nothing, anything, or one colour.
+struct Probe {
+  double x, y;
+  enum { kEmpty, kDrawn, kColour } expect;
+  OdUInt32 colour = 0;
+};
+
+struct Picture {
+  OdSmartPtr<ExBitmapDevice> device;
+  OdGeMatrix3d toDevice;
+  bool drawnAt(long px, long row) const {
+    if (px < 0 || row < 0 || px >= kSize || row >= kSize) return false;
+    const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
+    return (q[0] | q[1] | q[2]) != 0;
+  }
+  // The share of this picture's drawn pixels that the other one draws within a pixel.
+  double shareDrawnIn(const Picture& other) const {
+    long mine = 0, shared = 0;
+    for (long y = 0; y < kSize; ++y)
+      for (long x = 0; x < kSize; ++x) {
+        if (!drawnAt(x, y)) continue;
+        ++mine;
+        bool found = false;
+        for (long dx = -1; dx <= 1 && !found; ++dx)
+          for (long dy = -1; dy <= 1 && !found; ++dy) found = other.drawnAt(x + dx, y + dy);
+        shared += found;
+      }
+    return mine ? double(shared) / double(mine) : 0.0;
+  }
+  // The colours within two pixels of the world point.
+  std::vector<OdUInt32> coloursNear(double x, double y) const {
+    OdGePoint3d p(x, y, 0);
+    p.transformBy(toDevice);
+    std::vector<OdUInt32> out;
+    for (long dx = -2; dx <= 2; ++dx)
+      for (long dy = -2; dy <= 2; ++dy) {
+        const long px = std::lround(p.x) + dx, row = kSize - std::lround(p.y) + dy;
+        if (px < 0 || row < 0 || px >= kSize || row >= kSize) continue;
+        const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
+        const OdUInt32 c = OdUInt32(q[0]) << 16 | OdUInt32(q[1]) << 8 | q[2];
+        if (c) out.push_back(c);
+      }
+    return out;
+  }
+  // The box of drawn pixels of the world rectangle, in pixels: width and height (0 when none).
+  void drawnBox(double x0, double y0, double x1, double y1, long& width, long& height) const {
+    OdGePoint3d a(x0, y0, 0), b(x1, y1, 0);
+    a.transformBy(toDevice);
+    b.transformBy(toDevice);
+    long minX = kSize, maxX = -1, minY = kSize, maxY = -1;
+    for (long px = std::lround(std::min(a.x, b.x)); px <= std::lround(std::max(a.x, b.x)); ++px)
+      for (long y = std::lround(std::min(a.y, b.y)); y <= std::lround(std::max(a.y, b.y)); ++y) {
+        const long row = kSize - y;
+        if (px < 0 || row < 0 || px >= kSize || row >= kSize) continue;
+        const OdUInt8* q = device->canvas().pixelAt(OdInt32(px), OdInt32(row));
+        if (!(q[0] | q[1] | q[2])) continue;
+        minX = std::min(minX, px), maxX = std::max(maxX, px), minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+    width = maxX < 0 ? 0 : maxX - minX + 1;
+    height = maxY < 0 ? 0 : maxY - minY + 1;
+  }
+};
+
+class TablePictureTest : public entities_table_test::TableFixture {
+ protected:
+  void SetUp() override {
+    TableFixture::SetUp();
+    if (HasFatalFailure()) return;
+    m_gi = bridge_graphics_modules::loadGiModule();
+    ASSERT_FALSE(m_gi.isNull());
+  }
+  void TearDown() override {
+    m_view = nullptr;
+    m_context = nullptr;
+    m_gi = nullptr;
+    bridge_graphics_modules::dropGiModule();
+    TableFixture::TearDown();
+  }
+
+ public:
+  // Draws the table alone, fitted into the picture with the given world window (or its extents).
+  Picture draw(const std::string& name, OdDbTable* table, const OdGeExtents3d* window = nullptr) {
+    Picture picture;
+    m_context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
+    m_context->bindDatabase(table->residentDatabase() ? table->residentDatabase() : m_db.get(), true);
+    picture.device = OdRxObjectImpl<ExBitmapDevice>::createObject();
+    // Index 1 red, 3 green, 7 white; the rest a grey that no probe asks for.
+    std::vector<OdUInt32> palette(256, 0x808080);
+    palette[0] = 0;
+    palette[1] = kRed;
+    palette[3] = kGreen;
+    palette[7] = kWhite;
+    picture.device->assignPalette(palette.data(), 256);
+    picture.device->assignBackdropColor(0);
+    m_view = picture.device->makeView(nullptr, nullptr);
+    picture.device->adoptView(m_view.get());
+    auto* view = static_cast<OdGsBitmapVectorizeView*>(m_view.get());
+    view->assignDrawingContext(m_context.get());
+    view->setLineweightPixelScale(0.0);
+    picture.device->setOutputRect({0, kSize, kSize, 0});
+    OdGeExtents3d box;
+    if (window) {
+      box = *window;
+    } else {
+      OdStaticRxObject<OdGiFastExtCalc> measure;
+      measure.setContext(m_context.get());
+      measure.measure(table);
+      measure.extents(box);
+    }
+    view->attachDrawable(table, nullptr);
+    if (box.isNonEmpty()) {
+      const OdGePoint3d c((box.minPoint().x + box.maxPoint().x) / 2, (box.minPoint().y + box.maxPoint().y) / 2, 0);
+      const double side = std::max(box.maxPoint().x - box.minPoint().x, box.maxPoint().y - box.minPoint().y) * 1.1;
+      view->placeCamera(c + OdGeVector3d(0, 0, 1), c, OdGeVector3d(0, 1, 0), side, side, 0);
+    }
+    picture.device->updateDevice(nullptr);
+    picture.toDevice = view->combinedTransform();
+    if (const char* folder = std::getenv("RASTOVA_PICTURE_DIR")) {
+      OdRxModule* module = createRasterServicesModule(OdString(OD_T("RxRasterServices")));
+      module->initializeModule();
+      const std::string path = std::string(folder) + "/table_" + name + ".png";
+      static_cast<ExRasterModule*>(module)->writeImageFile(picture.device->rasterImageForOutput().get(),
+                                                           OdString(path.c_str()), nullptr);
+      module->uninitializeModule();
+      module->deleteModule();
+    }
+    return picture;
+  }
+
+  void check(const Picture& picture, const std::vector<Probe>& probes) {
+    for (const Probe& p : probes) {
+      const std::vector<OdUInt32> seen = picture.coloursNear(p.x, p.y);
+      switch (p.expect) {
+        case Probe::kEmpty: EXPECT_TRUE(seen.empty()) << "drawn at " << p.x << ", " << p.y; break;
+        case Probe::kDrawn: EXPECT_FALSE(seen.empty()) << "nothing at " << p.x << ", " << p.y; break;
+        case Probe::kColour:
+          EXPECT_NE(std::find(seen.begin(), seen.end(), p.colour), seen.end())
+              << "no " << std::hex << p.colour << " at " << std::dec << p.x << ", " << p.y;
+          break;
+      }
+    }
+  }
+
+  // A block of one filled square 0..1, for block cells.
+  OdDbObjectId squareBlock() {
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
+    block->setRecordName(OdString(OD_T("SQUARE")));
+    OdSmartPtr<OdDbBlockTable> blocks =
+        OdSmartPtr<OdDbBlockTable>::cast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite));
+    const OdDbObjectId id = blocks->addRecord(block.get());
+    OdDbSolidPtr solid = OdDbSolid::createObject();
+    solid->applyDatabaseDefaults(m_db.get());
+    solid->setColorIndexValue(1);
+    solid->assignPointAt(0, OdGePoint3d(0, 0, 0));
+    solid->assignPointAt(1, OdGePoint3d(1, 0, 0));
+    solid->assignPointAt(2, OdGePoint3d(0, 1, 0));
+    solid->assignPointAt(3, OdGePoint3d(1, 1, 0));
+    block->addEntity(solid.get());
+    return id;
+  }
+
+  OdRxModulePtr m_gi;
+  OdSmartPtr<OdGiContextForDbDatabase> m_context;
+  OdGsViewPtr m_view;
+};
+
+constexpr auto E = Probe::kEmpty;
+constexpr auto D = Probe::kDrawn;
+constexpr auto C = Probe::kColour;
+
+}  // namespace
+
+// A 4 x 3 table, columns 10 wide and rows 4 high from (0, 0) down: the title row 0 is one merged
+// cell, row 1 the header.
+TEST_F(TablePictureTest, GridFillsAndEdgesShowOnPixels) {
+  struct Case {
+    const char* name;
+    std::function<void(TablePictureTest&, OdDbTable*)> edit;
+    std::vector<Probe> probes;
+  } cases[] = {
+      {"title_header",
+       [](TablePictureTest&, OdDbTable*) {},
+       // The outline, the header's column lines, none inside the merged title, and no fill.
+       {{15, 0, D}, {15, -16, D}, {0, -8, D}, {30, -8, D}, {10, -6, D}, {10, -2, E}, {15, -10, E}, {5, -12, D}}},
+      {"fill",
+       [](TablePictureTest&, OdDbTable* t) {
+         OdCmColor red;
+         red.setColorIndexValue(1);
+         t->assignCellBackgroundNone(2, 1, false);
+         t->assignCellBackgroundColor(2, 1, red);
+       },
+       {{15, -10, C, kRed}, {5, -10, E}, {25, -10, E}}},
+      {"hidden_and_coloured",
+       [](TablePictureTest&, OdDbTable* t) {
+         OdCmColor green;
+         green.setColorIndexValue(3);
+         t->assignCellGridVisibility(2, 2, 2, 1);  // right edge of (2, 2)
+         t->assignCellGridColor(2, 0, 8, green);   // left edge of (2, 0)
+       },
+       {{30, -10, E}, {30, -14, D}, {0, -10, C, kGreen}, {0, -14, C, kWhite}, {25, -12, D}}},
+      {"merged",
+       [](TablePictureTest&, OdDbTable* t) { t->mergeCellRange(2, 3, 0, 1); },
+       {{5, -12, E}, {15, -12, E}, {10, -10, E}, {10, -14, E}, {20, -14, D}, {25, -12, D}}},
+      {"block_cell",
+       [](TablePictureTest& test, OdDbTable* t) {
+         t->assignCellType(3, 2, 2);
+         t->assignCellBlockRecord(3, 2, test.squareBlock(), true);
+       },
+       {{25, -14, C, kRed}, {15, -14, E}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    OdDbTablePtr table = newTable(4, 3);
+    c.edit(*this, table.get());
+    table = reopen(table);
+    const Picture picture = draw(c.name, table.get());
+    check(picture, c.probes);
+  }
+}
+
+TEST_F(TablePictureTest, CellTextsAndRotatedTextAreDrawnInTheirCells) {
+  OdDbTablePtr table = newTable(4, 3);
+  table->assignRowTypeTextHeight(1.5, OdDbTable::kAllRows);
+  table->assignCellText(0, 0, OdString(OD_T("PARTS LIST")));
+  table->assignCellText(1, 0, OdString(OD_T("ITEM")));
+  table->assignRowHeight(2, 12.0);
+  table->assignCellText(2, 1, OdString(OD_T("TURNED")));
+  table->assignCellTextRotation(2, 1, 1);
+  table = reopen(table);
+  const Picture picture = draw("texts", table.get());
+  long w = 0, h = 0;
+  // The title is centred: ink in the middle of the row, none near its ends.
+  picture.drawnBox(11, -3.5, 19, -0.5, w, h);
+  EXPECT_GT(w, 0);
+  picture.drawnBox(0.5, -3.5, 2, -0.5, w, h);
+  EXPECT_EQ(w, 0);
+  picture.drawnBox(0.5, -7.5, 9.5, -4.5, w, h);
+  EXPECT_GT(w, 0);
+  // The turned text runs up its cell: taller than wide.
+  picture.drawnBox(10.5, -19.5, 19.5, -8.5, w, h);
+  EXPECT_GT(h, 2 * w);
+}
+
+TEST_F(TablePictureTest, BrokenTableDrawsItsPartsSideBySide) {
+  OdDbTablePtr table = newTable(10, 2);
+  OdDbTableImpl* impl = OdDbTableImpl::getImpl(table.get());
+  impl->m_breakSettings.breakOptions = 1 | 2;  // repeat the title and header in each part
+  impl->m_breakSettings.breakFlowDirection = 1;
+  impl->m_breakSettings.breakSpacing = 5.0;
+  impl->m_breakSettings.manualBreaks.push_back(OdTableManualBreak{});
+  // Title, header and two data rows; the first part takes one overflow more and holds six.
+  impl->m_breakSettings.manualBreaks.back().height = 16.0;
+  table->assignRowHeight(5, 4.0);  // marks the table changed
+  table = reopen(table);
+  ASSERT_EQ(impl->m_breakSettings.breakRowRanges.size(), 2u);
+  const Picture picture = draw("broken", table.get());
+  EXPECT_EQ(impl->m_breakSettings.breakRowRanges[1].firstRow, 8);
+  // The first part is 20 wide and 32 high; the second stands 5 to its right with the title and
+  // header repeated above rows 8 and 9.
+  check(picture, {{10, 0, D}, {10, -30, D}, {15, -32, D}, {22.5, 0, E}, {22.5, -8, E}, {35, 0, D}, {35, -2, E},
+                  {25, -6, D}, {35, -6, D}, {35, -16, D}, {30, -20, E}});
+}
+
+TEST_F(TablePictureTest, TableWithoutItsBlockIsRegeneratedForThePicture) {
+  OdDbTablePtr table = newTable(3, 2);
+  const OdDbObjectId built = table->fetchBlockRecordId();
+  ASSERT_FALSE(built.isNull());
+  // As read from a file that lost the block: the table names none and is not rebuilt by the reader.
+  OdDbTableImpl::getImpl(table.get())->m_transientBlock = nullptr;
+  table->OdDbBlockReference::assignBlockRecord(OdDbObjectId());
+  const Picture picture = draw("no_block", table.get());
+  check(picture, {{10, 0, D}, {0, -6, D}, {20, -6, D}, {10, -12, D}, {10, -6, D}, {5, -6, E}});
+  // The drawing itself is left as it was.
+  EXPECT_TRUE(table->fetchBlockRecordId().isNull());
+}
+
+// A shared drawing's table whose block name was taken out of the file: it is drawn from a block
+// regenerated from its content, which shows the grid and texts the stored block shows.
+TEST_F(TablePictureTest, SharedTableWithoutItsBlockLooksLikeItsStoredBlock) {
+  std::string bytes;
+  if (!corpus::readBytes(corpus::drawingPath("example_2007.dxf"), bytes)) GTEST_SKIP() << "no shared test data";
+  std::string stripped = bytes;
+  // The entity, not the class record: the name follows group code 0.
+  std::size_t table = stripped.find("  0\nACAD_TABLE");
+  if (table == std::string::npos) table = stripped.find("  0\r\nACAD_TABLE");
+  ASSERT_NE(table, std::string::npos);
+  // The block is named by the first group 2 of the record and its handle by group 343.
+  for (const char* code : {"\n  2", "\n343"}) {
+    const std::size_t at = stripped.find(code, table);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t valueEnd = stripped.find('\n', stripped.find('\n', at + 1) + 1);
+    stripped.erase(at, valueEnd - at);
+  }
+
+  auto tableOf = [](OdDbDatabase* db) {
+    OdDbTablePtr found;
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject());
+    for (OdDbObjectIteratorPtr it = space->makeEntityIterator(); !it->isAtEnd() && found.isNull(); it->stepOnce())
+      found = OdDbTable::tryCast(it->openCurrent().get());
+    return found;
+  };
+  OdDbDatabasePtr stored = dbtest::loadDrawingBytes(bytes);
+  OdDbDatabasePtr regenerated = dbtest::loadDrawingBytes(stripped);
+  OdDbTablePtr a = tableOf(stored.get());
+  OdDbTablePtr b = tableOf(regenerated.get());
+  ASSERT_FALSE(a.isNull());
+  ASSERT_FALSE(b.isNull());
+  ASSERT_FALSE(a->fetchBlockRecordId().isNull());
+  ASSERT_TRUE(b->fetchBlockRecordId().isNull());
+  OdGeExtents3d window;
+  ASSERT_EQ(a->geometricExtents(window), eOk);
+  const Picture first = draw("shared_stored", a.get(), &window);
+  const Picture second = draw("shared_regenerated", b.get(), &window);
+  EXPECT_GT(first.shareDrawnIn(second), 0.9);
+  EXPECT_GT(second.shareDrawnIn(first), 0.9);
+  a = nullptr;
+  b = nullptr;
+  m_view = nullptr;
+  m_context = nullptr;
+}
+
+}  // namespace entities_table_picture_test
