@@ -49,7 +49,7 @@ void corpuscheck::currentAnnotationScaleFollowsTheDrawing(const corpus::Drawing&
   const corpus::LoadedDrawing& load = corpus::loaded(drawing.file);
   if (load.db.isNull()) return;
   OdDbDatabase* db = load.db.get();
-  EXPECT_TRUE(db->impl()->m_header.CANNOSCALE.isNull()) << drawing.file;
+  // The answer is held once asked (a DXF load may ask already); it must still be the drawing's.
   const std::string answered = nameOf(db->getCANNOSCALE());
   const std::string saved = savedName(db);
   if (db->getTILEMODE() != 0 && !saved.empty() &&
