@@ -6,6 +6,7 @@
 #include "app/OdEngineModules.h"
 #include "devices/gdi/WinGDIImageModule.h"
 #include "devices/raster/ExRasterModule.h"
+#include "dimrecompute/OdRecomputeDimBlockModule.h"
 #include "dwf/import/DwfImportModule.h"
 #include "gs/device/OdGsBaseModule.h"
 #include "layouts/OdDbPlotSettingsValidatorModule.h"
@@ -34,6 +35,7 @@ const OdRxStaticModuleEntry CRastovaApp::staticModuleTable[] = {
     {OD_T("RE_Doz7Ururiz"), createDwfImportModule},
     {OD_T("PlotStyleServices"), createPlotStyleServicesModule},
     {OD_T("WinGDIIMG"), createWinGdiImageModule},
+    {OD_T("RecomputeDimBlock"), createRecomputeDimBlockModule},
     {nullptr, nullptr},
 };
 
