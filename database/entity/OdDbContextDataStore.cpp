@@ -130,9 +130,10 @@ OdRxObjectPtr OdDbContextDataStore::dataForContext(const OdString& collection,
                                                    const OdDbAnnotationScale* context) const {
   const Collection* found = find(collection);
   if (!found || !context) return OdRxObjectPtr();
+  // An entry of another kind serves no context.
   for (const Entry& entry : found->entries) {
-    OdDbObjectContextDataPtr data = odDbContextDataOf(entry.data);
-    if (data->isForContext(context)) return entry.data;
+    OdDbObjectContextDataPtr data = OdDbObjectContextDataPtr::cast(entry.data.get());
+    if (!data.isNull() && data->isForContext(context)) return entry.data;
   }
   return OdRxObjectPtr();
 }

@@ -66,6 +66,9 @@ class ContextDataFiling : public NewDatabaseFixture {
  protected:
   // The scale of the drawing's scale list ("1:n" is one paper unit for n drawing units).
   OdDbAnnotationScalePtr scale(const char16_t* name, double drawingUnits) {
+    // A new drawing's default list may hold the scale already; a second of the same name would be ambiguous.
+    const OdDbObjectId existing = odDbScaleListEntryNamed(m_db.get(), OdString(name));
+    if (!existing.isNull()) return odDbAnnotationScaleOf(existing);
     OdDbDictionaryPtr named = openDictionary(m_db->idOfNamedObjectsDictionary(), OdDb::kForWrite);
     OdDbDictionaryPtr list = openDictionary(named->entryId(OdString(OD_T("ACAD_SCALELIST"))), OdDb::kForWrite);
     if (list.isNull()) {
