@@ -4,6 +4,7 @@
 #include "entities/solid/OdDb3dSolid.h"
 #include "entities/solid/OdDbBody.h"
 #include "entities/solid/OdDbRegion.h"
+#include "entities/solid/OdDbSubDMesh.h"
 #include "entities/solid/OdModelerService.h"
 
 namespace {
@@ -16,9 +17,11 @@ constexpr OdDbBuiltinClass kSolidClasses[] = {ODDB_BUILTIN_CLASS(OdDbRegion), OD
 void odDbRegisterSolidLibrary() {
   odRegisterModelerClasses();
   registerBuiltinClasses(kSolidClasses);
+  OdDbSubDMesh::rxInit();
 }
 
 void odDbUnregisterSolidLibrary() {
+  OdDbSubDMesh::rxUninit();
   unregisterBuiltinClasses(kSolidClasses);
   odUnregisterModelerClasses();
 }

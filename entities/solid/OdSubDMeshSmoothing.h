@@ -1,0 +1,41 @@
+#pragma once
+// Catmull-Clark smoothing of a subdivision mesh's control mesh, with creased edges and open
+// boundaries, and the per-face traits carried through the steps.
+
+#include "geometry/OdGeArrays.h"
+#include "runtime/OdArray.h"
+#include "runtime/OdCmRawColor.h"
+#include "runtime/OdTypes.h"
+
+class OdDbIdStub;
+
+struct SubDEdgeList {
+  OdArray<OdInt32> numbers;  // 1-based position in the previous level's list; 0 none
+  OdArray<double> creases;   // 0 smooth, > 0 sharp for that many steps, < 0 always sharp
+  OdArray<OdInt32> pairs;    // two vertex indices per edge
+  // Position of the first edge (a, b) or (b, a) from the start, or -1.
+  OdInt32 findEdge(OdInt32 a, OdInt32 b, OdInt32 start = 0) const;
+};
+
+struct SubDFaceTraits {
+  OdUInt32 parentCount = 0;
+  OdInt32 defaultMarker = 0;
+  OdCmRawColor defaultColor;
+  OdDbIdStub* defaultMaterial = nullptr;
+  OdUInt32 defaultTransparency = 0;
+  OdArray<OdInt32> markers;
+  OdArray<OdCmRawColor> colors;
+  OdArray<OdDbIdStub*> materials;
+  OdArray<OdUInt32> transparencies;
+};
+
+// Faces and vertices one level may produce; a deeper level of a large mesh is refused rather than
+// exhausting memory.
+constexpr OdUInt64 kMaxSmoothedFaces = 4u << 20;
+
+// Levels 1 to 4 run that many steps into the output; any other level writes nothing and answers
+// true. False when a step fails (an index outside the vertices, a face of no sides, a result past
+// kMaxSmoothedFaces).
+bool subdivideMesh(const OdGePoint3dArray& vertices, const OdArray<OdInt32>& faceList, const SubDEdgeList& edges,
+                   OdGePoint3dArray& verticesOut, OdArray<OdInt32>& faceListOut, SubDEdgeList& edgesOut,
+                   SubDFaceTraits& traits, OdInt32 level);
