@@ -12,7 +12,9 @@
 
 // ---- CPasswordDlg ----
 
-CPasswordDlg::CPasswordDlg(ui::Window* parent) : ui::Dialog(wizres::kPasswordDialog, parent) {}
+CPasswordDlg::CPasswordDlg(ui::Window* parent) : ui::Dialog(wizres::kPasswordDialog, parent) {
+  wizres::registerWizardResources();
+}
 
 // The password stays no longer than the dialog.
 CPasswordDlg::~CPasswordDlg() { drawingPassword = OdString(); }
@@ -39,7 +41,7 @@ void CPasswordDlg::doDataExchange(ui::DataExchange& dx) {
 
 // ---- CAboutDlg ----
 
-CAboutDlg::CAboutDlg() : ui::Dialog(wizres::kAboutDialog) {}
+CAboutDlg::CAboutDlg() : ui::Dialog(wizres::kAboutDialog) { wizres::registerWizardResources(); }
 
 bool CAboutDlg::onInitDialog() {
   ui::Dialog::onInitDialog();
