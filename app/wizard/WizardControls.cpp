@@ -73,7 +73,7 @@ void CComColor256Box::drawItem(ui::Window& window, const ui::DrawItemInfo& item,
     dc.fillRect(textArea, GdiBrush::createSolid(windowColor));
   }
   if (item.itemState & ui::ODS_FOCUS) ui::drawFocusRect(dc, textArea);
-  if (item.itemId == -1) return;
+  if (item.itemId < 0) return;
   auto* combo = dynamic_cast<ui::ComboBox*>(&window);
   const std::string text = combo ? combo->itemText(item.itemId) : std::string();
   GdiColorRef swatchColor = paletteColor(item.itemId);
