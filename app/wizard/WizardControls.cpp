@@ -48,6 +48,12 @@ void CColorStatic::setColorIndex(int index) {
   control->paintNow([&](GdiDC& dc) { dc.fillRect(control->clientRect(), brush); });
 }
 
+bool CColorStatic::onPaint(ui::Window& window, GdiDC& dc) {
+  if (m_colorIndex < 0) return false;
+  dc.fillRect(window.clientRect(), GdiBrush::createSolid(paletteColor(m_colorIndex)));
+  return true;
+}
+
 // ---- CComColor256Box ----
 
 void CComColor256Box::attach(ui::ComboBox* control) {

@@ -32,6 +32,8 @@ class CColorStatic : public ui::WindowHandler {
   // outside the palette are clamped into it.
   void setColorIndex(int index);
   int colorIndex() const { return m_colorIndex; }
+  // The swatch is painted again with the control, so that it does not vanish when the window is.
+  bool onPaint(ui::Window& window, GdiDC& dc) override;
 
  private:
   ui::Static* m_control = nullptr;

@@ -190,8 +190,10 @@ void registerDialogs() {
     d.ltext("Rastova Converter Version 3.87", IDC_STATIC, 47, 10, 151, 8);
     d.ltext("Copyright (C) 2015 Quenfel", IDC_STATIC, 47, 25, 119, 8);
     d.defPushButton("OK", IDOK, 193, 7, 50, 14);
-    d.ltext("rastova@example.org", 1024, 48, 45, 65, 8);
-    d.ltext("https://rastova.example.org", 1013, 48, 60, 89, 8);
+    // A line taller than the resource's 8 units: the underline and descenders of the fonts here
+    // need it.
+    d.ltext("info@example.org", 1024, 48, 45, 65, 10);
+    d.ltext("https://example.org", 1013, 48, 60, 89, 10);
     setDialogResource(kAboutDialog, d);
   }
 }
@@ -248,9 +250,9 @@ void drawPlan(GdiBitmap& bitmap, int left, int top, int size, GdiColorRef paper,
 }
 
 void registerBitmaps() {
-  // The caption picture; cyan is its transparent colour.
-  if (auto caption = newBitmap(48, 48, gdiRgb(0, 255, 255))) {
-    drawPlan(*caption, 4, 4, 40, gdiRgb(255, 255, 255), gdiRgb(0, 0, 128));
+  // The caption picture (the about box shows it too, so it has no transparent part).
+  if (auto caption = newBitmap(48, 48, gdiRgb(255, 255, 255))) {
+    drawPlan(*caption, 0, 0, 48, gdiRgb(255, 255, 255), gdiRgb(0, 0, 128));
     setBitmapResource(kCaptionBitmap, caption);
     setBitmapResource(kAppIcon, caption);
   }

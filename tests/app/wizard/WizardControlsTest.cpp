@@ -132,7 +132,7 @@ TEST(WizardControlsTest, HelpButtonMenuOpensTheAboutBoxWithItsLinks) {
   EXPECT_TRUE(menuStateOpen);
   EXPECT_FALSE(w.sheet.helpButton().menuOpen());
   EXPECT_EQ(aboutShown, 1);
-  EXPECT_EQ(opened, (std::vector<std::string>{"mailto:rastova@example.org", "https://rastova.example.org"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"mailto:info@example.org", "https://example.org"}));
 }
 
 TEST(WizardControlsTest, DisabledHelpButtonDrawsGreyWithABlackTip) {
