@@ -101,6 +101,29 @@ class CIMGOpenDwg {
   void setShxFontFolders(const std::vector<std::string>& folders);
   std::vector<std::string> shxFontFolders() const;
 
+  // What the wizard pages read and store (CIMGOpenDwgAccessors.cpp). Indices outside the palette
+  // are clamped into it; pen widths of other indices read 0 and are not stored.
+  void getInputSettings(int& convertType, int& subFolder, std::string& folder, int& dwg, int& dxf) const;
+  void setInputSettings(int convertType, int subFolder, const std::string& folder, int dwg, int dxf);
+  void getAreaSettings(int& areaType, int& spaceType, std::string& spaceName) const;
+  void setAreaType(int areaType);
+  void setLayoutChoice(int spaceType, const std::string& spaceName);
+  void getCurveQualities(int& arcQuality, int& boundaryQuality) const;
+  void setCurveQualities(int arcQuality, int boundaryQuality);
+  void getOutputFormat(int& outOptions, int& outputType, int& dpi, double& areaWidth, double& areaHeight,
+                       int& outPutPx, int& width, int& height) const;
+  void getColourSettings(int& colorIndex, int& mode) const;
+  void setColourSettings(int colorIndex, int mode, double pixelsPerMmValue);
+  double penWidth(int index) const;
+  void setPenWidth(int index, double width);
+  int getUseDefaultWidth() const { return UseDefaultWidth; }
+  void setUseDefaultWidth(int on) { UseDefaultWidth = on; }
+  void getFontFolders(std::vector<std::string>& folders, int& useTrueType) const;
+  void setFontFolders(const std::vector<std::string>& folders, int useTrueType);
+  void getOutputNaming(std::string& folder, int& naming) const;
+  void setOutputNaming(const std::string& folder, int naming);
+  void markFinishPageReached() { finishPageReached = 1; }
+
   // The settings file (.qcf). Reading changes nothing unless the whole file is accepted; false with
   // the reason in the message when the file cannot be read or holds a value that is refused.
   bool readSettingsFile(const std::string& path, std::string& message);

@@ -7,6 +7,7 @@
 
 #include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
+#include "app/CRastovaApp.h"
 #include "app/CIMGOpenDwgBackEnd.h"
 #include "app/ConversionLimits.h"
 #include "app/OutputFileCommit.h"
@@ -256,7 +257,9 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
     return 0;
   }
 
-  outputName = completedOutputName(drawingPath, outputName, ConvertType != 0);
+  // Only a one-file command-line job hands over the output folder alone; the wizard's base is whole.
+  const CRastovaApp* app = currentApp();
+  outputName = completedOutputName(drawingPath, outputName, ConvertType != 0 && app && app->commandLineMode != 0);
   if (metafileOutput()) {
     if (!saveMetafileOutput(outputName)) {
       failureText = "the metafile could not be written to " + outputName + ": " +

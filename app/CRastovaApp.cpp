@@ -9,6 +9,11 @@ namespace {
 
 CRastovaApp* g_currentApp = nullptr;
 
+CRastovaApp::WizardRunner& wizardRunner() {
+  static CRastovaApp::WizardRunner runner;
+  return runner;
+}
+
 std::string upperAscii(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -28,6 +33,11 @@ const char CRastovaApp::kUsageText[] =
     "/? Help.";
 
 const char CRastovaApp::kInvalidParameterText[] = "Invalid command's parameter";
+
+const char CRastovaApp::kWizardNeedsDisplayText[] =
+    "The wizard needs a display; without one give a job on the command line as shown above.";
+
+void CRastovaApp::setWizardRunner(WizardRunner runner) { wizardRunner() = std::move(runner); }
 
 CommandLineJob readCommandTokens(const std::vector<std::string>& tokens) {
   CommandLineJob job;
@@ -77,9 +87,11 @@ int CRastovaApp::InitInstance(const std::vector<std::string>& arguments) {
   settings.startKit();
   int exitStatus = 0;
   if (!runCommandLine(arguments, exitStatus)) {
-    *m_errors << "The wizard is not available in this build; give a job with /F file or /D folder, "
-                 "/O output folder and /C settings file (rastova /? shows how).\n";
-    exitStatus = 2;
+    const WizardRunner& runner = wizardRunner();
+    if (!runner || !runner(*this, exitStatus)) {
+      *m_errors << kUsageText << '\n' << kWizardNeedsDisplayText << '\n';
+      exitStatus = 2;
+    }
   }
   return exitStatus;
 }

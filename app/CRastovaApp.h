@@ -5,6 +5,7 @@
 // The command line is the program's argument tokens. "/F", "/D", "/O", "/C" and "/?" are whole tokens
 // in either letter case; each of the first four takes the next token as its value, as given.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -46,10 +47,16 @@ class CRastovaApp {
 
   // Start-up: the engine, then the command line or the wizard. Returns the exit status: 0 when
   // every drawing converted (or the usage text was asked for), 1 when any failed, 2 for bad
-  // parameters and for the wizard, which this program does not have yet.
+  // parameters and when the wizard cannot be shown.
   int InitInstance(const std::vector<std::string>& arguments);
   // Shutdown: stops the engine. Returns 0.
   int ExitInstance();
+
+  // The wizard, installed by the program: false when it cannot be shown (no display), else true
+  // with the exit status it leaves.
+  using WizardRunner = std::function<bool(CRastovaApp& app, int& exitStatus)>;
+  static void setWizardRunner(WizardRunner runner);
+  static const char kWizardNeedsDisplayText[];
 
   // Runs the command line; false when it names nothing, so that the wizard opens.
   bool runCommandLine(const std::vector<std::string>& arguments, int& exitStatus);

@@ -72,4 +72,10 @@ OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* d
   return OdString();
 }
 
-bool MyServices::askDrawingPassword(const OdString&, bool, OdString&) { return false; }
+bool MyServices::askDrawingPassword(const OdString& drawingName, bool, OdString& password) {
+  if (!m_passwordPrompt) return false;
+  OdString typed;
+  if (!m_passwordPrompt(drawingName, typed)) return false;
+  password = typed;
+  return true;
+}

@@ -3,6 +3,7 @@
 // further for support files (the converter's SHX font folders and a few fixed places) and answers
 // the password request.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,12 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
     return locateSupportFile(fileName, database, hint);
   }
 
-  // The password of a drawing. The password dialog comes with the wizard; until then (and for every
-  // command-line job) no password is given: the answer is false and the password stays as it was.
+  // The password of a drawing, asked through the prompt the wizard installs while it runs. Without
+  // one (every command-line job) no password is given: the answer is false and the password stays
+  // as it was.
   bool askDrawingPassword(const OdString& drawingName, bool flag, OdString& password);
+  using PasswordPrompt = std::function<bool(const OdString& drawingName, OdString& password)>;
+  void setPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
   bool askPassword(const OdString& drawingName, bool flag, OdString& password) override {
     return askDrawingPassword(drawingName, flag, password);
   }
@@ -47,4 +51,5 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
  private:
   std::vector<OdString> m_shxFontFolders;
   std::string m_missingFonts;
+  PasswordPrompt m_passwordPrompt;
 };

@@ -1,5 +1,6 @@
 #include "app/OdEngineModules.h"
 
+#include "app/ole/OdOleItemHandlerImpl.h"
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
 #include "devices/gdi/WinGDIImageModule.h"
 #include "devices/gdi/WinGDIModule.h"
@@ -30,6 +31,7 @@ constinit const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("RxRasterServices"), createRasterServicesModule},
     {OD_T("RE_Doz7Ururiz"), createDwfImportModule},
     {OD_T("RecomputeDimBlock"), createRecomputeDimBlockModule},
+    {OD_T("OdOleItemHandler"), createOleItemHandlerModule},
     {nullptr, nullptr},
 };
 

@@ -7,6 +7,7 @@
 #include "app/AppText.h"
 #include "app/CRastovaApp.h"
 #include "app/SignalExit.h"
+#include "app/wizard/CWizardSheetEx.h"
 #include "platform/ProcessHeap.h"
 #include "runtime/OdError.h"
 #include "runtime/OdString.h"
@@ -14,6 +15,7 @@
 int main(int argc, char** argv) {
   prepareProcessHeap();
   installBatchSignalHandlers();
+  installWizard();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   try {
     CRastovaApp app;

@@ -1,0 +1,172 @@
+#include "app/ole/OdOleItemHandlerImpl.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "app/ole/OdOleCompoundDocument.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdRxStaticModule.h"
+
+namespace {
+
+OdPseudoConstructorType g_previousConstructor = nullptr;
+
+OdOleCompoundDocument documentOf(const OdArray<OdUInt8>& bytes) {
+  return OdOleCompoundDocument(bytes.isEmpty() ? nullptr : bytes.getPtr(), bytes.length());
+}
+
+// The static picture classes: a metafile and a device-independent bitmap.
+bool isStaticClass(const std::array<std::uint8_t, 16>& id) {
+  static const std::uint8_t kTail[12] = {0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+  const std::uint32_t first = id[0] | (id[1] << 8) | (id[2] << 16) | (std::uint32_t(id[3]) << 24);
+  return (first == 0x315 || first == 0x316) && std::memcmp(id.data() + 4, kTail, 12) == 0;
+}
+
+std::uint32_t u32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  return std::uint32_t(bytes[at]) | (std::uint32_t(bytes[at + 1]) << 8) | (std::uint32_t(bytes[at + 2]) << 16) |
+         (std::uint32_t(bytes[at + 3]) << 24);
+}
+
+// A length-prefixed text of a stream (the length counts the final zero), or nullopt.
+std::optional<std::string> prefixedText(const std::vector<std::uint8_t>& bytes, std::size_t& at) {
+  if (at > bytes.size() || bytes.size() - at < 4) return std::nullopt;
+  const std::uint32_t length = u32(bytes, at);
+  at += 4;
+  if (length > bytes.size() - at) return std::nullopt;
+  std::string text(reinterpret_cast<const char*>(bytes.data() + at), length);
+  at += length;
+  const std::size_t zero = text.find('\0');
+  if (zero != std::string::npos) text.resize(zero);
+  return text;
+}
+
+OdString latinText(const std::string& text) {
+  std::u16string wide;
+  for (unsigned char c : text) wide.push_back(static_cast<char16_t>(c));
+  return OdString(wide.c_str());
+}
+
+// The "\1Ole" stream: its flags say whether the item is a link; a link's absolute source is a
+// file moniker whose path follows its class.
+struct OleStream {
+  bool link = false;
+  std::optional<std::string> source;
+};
+
+std::optional<OleStream> readOleStream(const OdOleCompoundDocument& document) {
+  const std::optional<std::vector<std::uint8_t>> bytes = document.rootStream("\x01Ole");
+  if (!bytes || bytes->size() < 20) return std::nullopt;
+  OleStream ole;
+  ole.link = (u32(*bytes, 4) & 1) != 0;
+  if (!ole.link) return ole;
+  // Version, flags, update option, reserved; then the reserved, relative and absolute monikers,
+  // each behind its size.
+  std::size_t at = 16;
+  for (int moniker = 0; moniker < 3; ++moniker) {
+    if (bytes->size() - at < 4) return ole;
+    const std::uint32_t size = u32(*bytes, at);
+    at += 4;
+    if (size > bytes->size() - at) return ole;
+    if (moniker == 2 && size >= 16 + 2) {
+      static const std::uint8_t kFileMoniker[16] = {0x03, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                                    0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+      if (std::memcmp(bytes->data() + at, kFileMoniker, 16) == 0) {
+        const std::vector<std::uint8_t> body(bytes->begin() + static_cast<std::ptrdiff_t>(at + 18),
+                                             bytes->begin() + static_cast<std::ptrdiff_t>(at + size));
+        std::size_t textAt = 0;
+        ole.source = prefixedText(body, textAt);
+      }
+    }
+    at += size;
+  }
+  return ole;
+}
+
+}  // namespace
+
+OdOleItemHandlerImpl::OdOleItemHandlerImpl() = default;
+OdOleItemHandlerImpl::~OdOleItemHandlerImpl() = default;
+
+void OdOleItemHandlerImpl::paintIntoDc(void*, OdInt32, OdInt32, OdInt32, OdInt32) const {}
+
+void OdOleItemHandlerImpl::requireBytes() const {
+  if (itemData().isEmpty()) throw OdError(eNotInitializedYet);
+}
+
+OdInt32 OdOleItemHandlerImpl::itemObjectType() const {
+  requireBytes();
+  const OdOleCompoundDocument document = documentOf(itemData());
+  if (!document.valid()) return 0;
+  if (isStaticClass(document.rootClass())) return 3;
+  const std::optional<OleStream> ole = readOleStream(document);
+  if (!ole) return 0;
+  return ole->link ? 1 : 2;
+}
+
+OdString OdOleItemHandlerImpl::itemTextA() const {
+  requireBytes();
+  const OdOleCompoundDocument document = documentOf(itemData());
+  const std::optional<OleStream> ole = document.valid() ? readOleStream(document) : std::nullopt;
+  if (!ole || !ole->link) throw OdError(eNotApplicable);
+  return ole->source ? latinText(*ole->source) : OdString();
+}
+
+OdString OdOleItemHandlerImpl::itemTextB() const { return itemTextA(); }
+
+OdString OdOleItemHandlerImpl::itemUserType() const {
+  requireBytes();
+  const OdOleCompoundDocument document = documentOf(itemData());
+  const std::optional<std::vector<std::uint8_t>> compObj =
+      document.valid() ? document.rootStream("\x01" "CompObj") : std::nullopt;
+  // Reserved, version and reserved again come before the user type.
+  std::size_t at = 28;
+  const std::optional<std::string> text = compObj ? prefixedText(*compObj, at) : std::nullopt;
+  return text ? latinText(*text) : OdString();
+}
+
+std::vector<OdUInt8> OdOleItemHandlerImpl::cachedPresentation() const {
+  if (itemData().isEmpty()) return {};
+  const OdOleCompoundDocument document = documentOf(itemData());
+  const std::optional<std::vector<std::uint8_t>> bytes = document.rootStream("\x02OlePres000");
+  return bytes ? std::vector<OdUInt8>(bytes->begin(), bytes->end()) : std::vector<OdUInt8>();
+}
+
+OdRxObjectPtr createOleItemHandler() { return OdRxObjectImpl<OdOleItemHandlerImpl>::createObject(); }
+
+void OdOleItemHandlerModuleImpl::initializeModule() {
+  OdRxClass* cls = OdOleItemHandler::desc();
+  if (!cls) throw OdError(eNotInitializedYet);
+  g_previousConstructor = cls->constructorFunction();
+  cls->setConstructorFunction(&createOleItemHandler);
+}
+
+void OdOleItemHandlerModuleImpl::uninitializeModule() {
+  // A constructor someone else installed meanwhile is left alone.
+  OdRxClass* cls = OdOleItemHandler::desc();
+  if (cls && cls->constructorFunction() == &createOleItemHandler) cls->setConstructorFunction(g_previousConstructor);
+  g_previousConstructor = nullptr;
+}
+
+OdRxModule* createOleItemHandlerModule(const OdString& moduleName) {
+  return new OdRxStaticModule<OdOleItemHandlerModuleImpl>(moduleName);
+}
+
+COleDataCentent& COleDataCentent::operator=(const COleDataCentent& other) {
+  if (this == &other) return *this;
+  std::memcpy(corners, other.corners, sizeof corners);
+  kind = other.kind;
+  scale = other.scale;
+  flags = other.flags;
+  drawnSize[0] = other.outputSize[0];
+  drawnSize[1] = other.outputSize[0];
+  targetOrigin[0] = other.targetOrigin[0];
+  targetOrigin[1] = other.targetOrigin[1];
+  targetExtent[0] = other.targetExtent[0];
+  targetExtent[1] = other.targetExtent[1];
+  order = other.order;
+  transform = other.transform;
+  path = other.path;
+  return *this;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The converter's handler of OLE items, installed by the module "OdOleItemHandler" while it is
+// loaded. Nothing here starts a program or touches the clipboard: the handler keeps the item's
+// bytes, reads what the compound document says of the item (its kind, user type, link source and
+// cached presentation), and draws nothing into the caller's device context.
+
+#include <vector>
+
+#include "entities/ole/OdOleItemHandler.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "runtime/OdRxModule.h"
+#include "runtime/OdString.h"
+
+class OdOleItemHandlerImpl : public OdOleItemSimplestHandler {
+ public:
+  OdOleItemHandlerImpl();
+  ~OdOleItemHandlerImpl() override;
+
+  // Nothing is drawn: the picture of an item is its cached presentation.
+  void paintIntoDc(void* deviceContext, OdInt32 left, OdInt32 top, OdInt32 right, OdInt32 bottom) const override;
+  // 3 a static picture, 1 a link, 2 any other item, 0 when the document cannot tell; OdError 254
+  // without bytes.
+  OdInt32 itemObjectType() const override;
+  // The link's source (path and name alike); OdError 254 without bytes, eNotApplicable for an
+  // item that is no link.
+  OdString itemTextA() const override;
+  OdString itemTextB() const override;
+  // The user type the item's document names; OdError 254 without bytes.
+  OdString itemUserType() const override;
+  // The cached presentation stream ("\2OlePres000") as stored, empty when there is none.
+  std::vector<OdUInt8> cachedPresentation() const;
+
+ private:
+  void requireBytes() const;
+};
+
+// The module that makes OdOleItemHandlerImpl the class's handler while it is loaded.
+class OdOleItemHandlerModuleImpl : public OdRxModule {
+ public:
+  void initializeModule() override;
+  void uninitializeModule() override;
+};
+
+OdRxModule* createOleItemHandlerModule(const OdString& moduleName);
+// The class's constructor function while the module is loaded.
+OdRxObjectPtr createOleItemHandler();
+
+// One picture to place into an output image, as the picture collector lists them.
+class COleDataCentent {
+ public:
+  COleDataCentent() = default;
+  COleDataCentent(const COleDataCentent& other) { *this = other; }
+  // Copies all but the output size and the source placement, which the collector and the drawer
+  // set themselves; the source's first output value becomes both values of the drawn size.
+  COleDataCentent& operator=(const COleDataCentent& other);
+  virtual ~COleDataCentent() = default;
+
+  double corners[6] = {};
+  OdInt32 kind = 0;
+  double scale = 0.0;
+  OdInt32 flags = 0;
+  OdInt32 outputSize[2] = {};
+  OdInt32 sourceOrigin[2] = {0, 0};
+  OdInt32 sourceExtent[2] = {0, 0};
+  OdInt32 drawnSize[2] = {};
+  OdInt32 targetOrigin[2] = {0, 0};
+  OdInt32 targetExtent[2] = {0, 0};
+  OdInt32 order = 0;
+  OdGeMatrix3d transform;
+  OdString path;
+};

@@ -1,0 +1,116 @@
+// The wizard's last page: "Convert Now!" stores every page, then converts the drawings one after
+// the other with the batch driver, a line in the log for each and the file it is on in the status
+// line; the window repaints between drawings.
+
+#include <sstream>
+
+#include "app/CFinishPage.h"
+#include "app/CIMGOpenDwg.h"
+#include "app/OutputFolder.h"
+#include "app/wizard/CWizardSheetEx.h"
+#include "app/wizard/WizardPages.h"
+#include "app/wizard/WizardResources.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/Shell.h"
+#include "platform/ui/WaitCursor.h"
+
+namespace {
+
+void trimTrailingSpace(std::string& text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+    text.pop_back();
+}
+
+}  // namespace
+
+CFinishWizardPage::CFinishWizardPage(CIMGOpenDwg& settings, CWizardSheetEx& wizard)
+    : CBandPage(wizres::kFinishPage, settings, "Build (Step 7/7)", "Press \"Convert Now\" to begin to convert..."),
+      m_wizard(wizard) {
+  onCommand(1032, ui::BN_CLICKED, [this] { onConvertNow(); });
+  onCommand(1034, ui::BN_CLICKED, [this] { onOpenOutputFolder(); });
+}
+
+bool CFinishWizardPage::initPage() { return CBandPage::initPage(); }
+
+void CFinishWizardPage::pageShown() {
+  m_wizard.enableFinish(false);
+  CWizardPage::pageShown();
+  m_settings.markFinishPageReached();
+}
+
+void CFinishWizardPage::setStatus(const std::string& text) { setItemText(1035, text); }
+
+void CFinishWizardPage::appendLog(const std::string& line) {
+  if (ui::Edit* log = edit(1012)) m_log = log->text();
+  if (!m_log.empty()) m_log += "\r\n";
+  m_log += line;
+  if (ui::Edit* log = edit(1012)) log->setText(m_log);
+}
+
+// The driver's lines, one log line each; its line for a drawing that converted starts with what
+// the page logged before the conversion, which is not repeated.
+void CFinishWizardPage::appendLines(const std::string& text, const std::string& dropPrefix) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!dropPrefix.empty() && line.compare(0, dropPrefix.size(), dropPrefix) == 0) line.erase(0, dropPrefix.size());
+    appendLog(line);
+  }
+}
+
+void CFinishWizardPage::onOpenOutputFolder() {
+  ui::shellOpen(m_wizard.outputFileNamePage().outputFolder, "explore");
+}
+
+void CFinishWizardPage::onConvertNow() {
+  if (m_running) return;
+  m_running = true;
+  ui::Button* convert = button(1032);
+  if (convert) convert->enable(false);
+  m_wizard.enableBack(false);
+  m_wizard.enableCancel(false);
+
+  m_wizard.storeAllPages();
+  std::ostringstream lines;
+  CFinishPage driver(m_settings, lines, lines);
+  std::string outputFolder = m_settings.OutputFolder;
+  trimTrailingSpace(outputFolder);
+  if (!outputFolder.empty() && outputFolder.back() != '/' && outputFolder.back() != '\\') outputFolder += '/';
+  m_settings.OutputFolder = outputFolder;
+  driver.collectSettingsFromConverter();
+  appendLines(lines.str(), std::string());
+  lines.str(std::string());
+
+  // Settings that give no picture, or an output folder that cannot be used, convert nothing.
+  std::string problem = m_settings.outputSizeProblem();
+  if (!problem.empty()) problem = "The output format gives no picture: " + problem + ".";
+  if (problem.empty() && !driver.fileList().empty()) problem = prepareOutputFolder(outputFolder);
+  if (!problem.empty()) {
+    appendLog(problem);
+  } else {
+    if (driver.fileList().empty()) appendLog(ui::loadString(wizres::kNoFilesText));
+    ui::WaitCursor wait;
+    const std::string convertFile = ui::loadString(wizres::kConvertFileText);
+    for (const std::string& drawing : driver.fileList()) {
+      setStatus(ui::loadString(wizres::kConvertingText) + " " + drawing + "," + ui::loadString(wizres::kPleaseWaitText) +
+                " ...");
+      const std::string started = convertFile + " " + drawing + " => ...";
+      appendLog(started);
+      ui::processPendingEvents();
+      driver.convertOne(drawing, driver.outputBaseOf(drawing));
+      appendLines(lines.str(), started);
+      lines.str(std::string());
+      ui::processPendingEvents();
+    }
+  }
+  m_settings.closeMetafileDc();
+  m_wizard.enableFinish(true);
+  setStatus("Conversion done");
+  m_wizard.enableBack(true);
+  m_wizard.enableCancel(true);
+  if (convert) convert->enable(true);
+  m_running = false;
+}

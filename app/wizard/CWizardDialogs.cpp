@@ -1,0 +1,80 @@
+#include "app/wizard/CWizardDialogs.h"
+
+#include "app/AppText.h"
+#include "app/wizard/WizardResources.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/FolderBrowser.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/Static.h"
+
+// ---- CPasswordDlg ----
+
+CPasswordDlg::CPasswordDlg(ui::Window* parent) : ui::Dialog(wizres::kPasswordDialog, parent) {
+  wizres::registerWizardResources();
+}
+
+// The password stays no longer than the dialog.
+CPasswordDlg::~CPasswordDlg() { drawingPassword = OdString(); }
+
+bool CPasswordDlg::onInitDialog() {
+  ui::Dialog::onInitDialog();
+  if (ui::Edit* edit = this->edit(1064)) edit->setLimitText(kMaxPasswordLength);
+  return true;
+}
+
+void CPasswordDlg::doDataExchange(ui::DataExchange& dx) {
+  if (!dx.saving()) {
+    setItemText(1101, passwordPrompt);
+    return;
+  }
+  std::string typed;
+  dx.text(1064, typed);
+  const OdString wide = wideText(typed);
+  if (wide.getLength() > kMaxPasswordLength)
+    dx.fail("The password is too long: a drawing password has at most " + std::to_string(kMaxPasswordLength) +
+            " characters.");
+  drawingPassword = wide;
+}
+
+// ---- CAboutDlg ----
+
+CAboutDlg::CAboutDlg() : ui::Dialog(wizres::kAboutDialog) { wizres::registerWizardResources(); }
+
+bool CAboutDlg::onInitDialog() {
+  ui::Dialog::onInitDialog();
+  m_mail.attach(staticText(1024));
+  m_web.attach(staticText(1013));
+  m_mail.setMailLink(true, false);
+  m_web.setLink(true, false);
+  for (CLabel* label : {&m_mail, &m_web})
+    label->setTextColor(gdiRgb(0, 0, 255)).setFontUnderline(true).setLinkCursor(ui::CursorShape::kHand);
+  return true;
+}
+
+// ---- CFolderDialog ----
+
+CFolderDialog::CFolderDialog(std::string title, std::string initialFolder, ui::Window* owner, std::uint32_t flags)
+    : m_title(std::move(title)), m_initial(std::move(initialFolder)), m_owner(owner), m_flags(flags) {}
+
+int CFolderDialog::doModal() {
+  ui::BrowseInfo info;
+  info.owner = m_owner;
+  info.title = m_title;
+  info.flags = m_flags;
+  info.callback = [this](ui::FolderBrowser& browser, int event, const std::string&) {
+    if (event == ui::BFFM_INITIALIZED && !m_initial.empty()) browser.setSelection(m_initial);
+    if (event == ui::BFFM_VALIDATEFAILED) {
+      const int answer = ui::messageBox(m_owner, ui::loadString(wizres::kPathNotValidText), ui::applicationName(),
+                                        ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2);
+      return answer == ui::IDYES ? 0 : 1;
+    }
+    return 0;
+  };
+  const std::optional<std::string> chosen = ui::browseForFolder(info);
+  if (!chosen) return kCancelled;
+  m_selected = *chosen;
+  return kChosen;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The wizard's small dialogs: the password of an encrypted drawing, the about box, and the
+// folder picker over the shell's folder browser.
+
+#include <memory>
+#include <string>
+
+#include "app/wizard/CLabel.h"
+#include "platform/ui/Dialog.h"
+#include "runtime/OdString.h"
+
+class CPasswordDlg : public ui::Dialog {
+ public:
+  // The longest password the dialog hands on, in UTF-16 code units; longer input is refused.
+  static constexpr int kMaxPasswordLength = 259;
+
+  explicit CPasswordDlg(ui::Window* parent = nullptr);
+  ~CPasswordDlg() override;
+
+  // Shown under "Enter password for the drawing:".
+  std::string passwordPrompt;
+  // Filled on OK; upper case as typed.
+  OdString drawingPassword;
+
+ protected:
+  bool onInitDialog() override;
+  void doDataExchange(ui::DataExchange& dx) override;
+};
+
+class CAboutDlg : public ui::Dialog {
+ public:
+  CAboutDlg();
+  CLabel& mailLink() { return m_mail; }
+  CLabel& webLink() { return m_web; }
+
+ protected:
+  bool onInitDialog() override;
+
+ private:
+  CLabel m_mail;
+  CLabel m_web;
+};
+
+class CFolderDialog {
+ public:
+  enum Result { kChosen = 1, kNoPath = 2, kCancelled = -1 };
+  CFolderDialog(std::string title, std::string initialFolder, ui::Window* owner, std::uint32_t flags);
+  // 1 when a folder was chosen, -1 when the user cancelled.
+  int doModal();
+  const std::string& selectedPath() const { return m_selected; }
+
+ private:
+  std::string m_title;
+  std::string m_initial;
+  ui::Window* m_owner;
+  std::uint32_t m_flags;
+  std::string m_selected;
+};

@@ -1,0 +1,141 @@
+#include "app/wizard/CWizardSheetEx.h"
+
+#include "app/AppText.h"
+#include "app/CIMGOpenDwg.h"
+#include "app/CRastovaApp.h"
+#include "app/wizard/CWizardDialogs.h"
+#include "app/wizard/WizardResources.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/Shell.h"
+
+CWizardSheetEx::CWizardSheetEx(CIMGOpenDwg& settings)
+    : CWizardSheet(wizres::kWizardSheet),
+      m_settings(settings),
+      m_welcome(settings),
+      m_inputFile(settings),
+      m_inputArea(settings),
+      m_outFormat(settings, m_inputArea),
+      m_penSetting(settings),
+      m_fontSetting(settings),
+      m_outputFileName(settings),
+      m_finish(settings, *this) {
+  wizres::registerWizardResources();
+  addPage(&m_welcome, wizres::kWelcomePage);
+  addPage(&m_inputFile, wizres::kInputFilePage);
+  addPage(&m_inputArea, wizres::kInputAreaPage);
+  addPage(&m_outFormat, wizres::kOutFormatPage);
+  addPage(&m_penSetting, wizres::kPenSettingPage);
+  addPage(&m_fontSetting, wizres::kFontSettingPage);
+  addPage(&m_outputFileName, wizres::kOutputFileNamePage);
+  addPage(&m_finish, wizres::kFinishPage);
+  onCommand(kFinishId, ui::BN_CLICKED, [this] { onFinishCommand(); });
+  onCommand(wizres::kHelpCommand, ui::BN_CLICKED, [this] { openHelp(); });
+  onCommand(wizres::kAboutCommand, ui::BN_CLICKED, [this] { onAbout(); });
+}
+
+// The pages go with the sheet's window, before the members they are.
+CWizardSheetEx::~CWizardSheetEx() {
+  if (exists()) destroy();
+}
+
+bool CWizardSheetEx::onInitDialog() {
+  setPlaceholderId(wizres::kPlaceholder);
+  CWizardSheet::onInitDialog();
+  m_helpButton.attach(button(wizres::kHelpButton), this);
+  m_helpButton.setBitmap(wizres::kHelpBitmap, gdiRgb(255, 0, 255));
+  m_helpButton.addMenuItem(wizres::kHelpCommand, "&Help", ui::MF_STRING);
+  m_helpButton.addMenuItem(wizres::kAboutCommand, ui::loadString(wizres::kAboutMenuText), ui::MF_STRING);
+  m_helpButton.addMenuItem(0, "", ui::MF_SEPARATOR);
+  setIcon(ui::loadBitmap(wizres::kAppIcon));
+  return true;
+}
+
+int CWizardSheetEx::askSaveSettings() {
+  const std::string path = m_welcome.settingsFilePath;
+  if (m_settings.finishPageReached == 0) return 1;
+  std::string target = path;
+  if (target.empty()) {
+    const int answer = ui::messageBox(this, "Save the configuration file?", "Rastova", ui::MB_YESNOCANCEL);
+    if (answer == ui::IDCANCEL) return 0;
+    if (answer != ui::IDYES) return 1;
+    ui::FileDialog dialog(false, "qcf", "", ui::OFN_OVERWRITEPROMPT | ui::OFN_HIDEREADONLY,
+                          wizres::kSettingsFileFilter, this);
+    if (dialog.doModal() != ui::IDOK) return 0;
+    target = dialog.pathName();
+  }
+  // A file that could not be written keeps the wizard open, so the settings are not lost unseen.
+  if (!m_settings.writeSettingsFile(target)) {
+    ui::messageBox(this, "The settings could not be written to " + target + ".", "Rastova", ui::MB_OK);
+    return 0;
+  }
+  return 1;
+}
+
+void CWizardSheetEx::onFinishCommand() {
+  if (m_finish.batchRunning()) return;
+  if (askSaveSettings()) onFinish();
+}
+
+void CWizardSheetEx::onCancel() {
+  if (m_finish.batchRunning()) return;
+  if (askSaveSettings()) onCancelRequest();
+}
+
+// Closing asks once and ends as Cancel does, without a second prompt through IDCANCEL.
+void CWizardSheetEx::onClose() {
+  if (m_finish.batchRunning()) return;
+  if (askSaveSettings()) onCancelRequest();
+}
+
+bool CWizardSheetEx::onHelp() {
+  openHelp();
+  return true;
+}
+
+void CWizardSheetEx::openHelp() { ui::shellOpen(programFolder() + "Rastova.chm", "open"); }
+
+void CWizardSheetEx::onAbout() {
+  CAboutDlg about;
+  about.doModal();
+}
+
+void CWizardSheetEx::storeAllPages() {
+  if (m_inputFile.isCreated()) m_inputFile.storeSettings();
+  if (m_inputArea.isCreated()) m_inputArea.storeSettings();
+  if (m_outFormat.isCreated()) m_outFormat.storeSettings();
+  if (m_penSetting.isCreated()) m_penSetting.storeSettings();
+  if (m_fontSetting.isCreated()) m_fontSetting.storeSettings();
+  if (m_outputFileName.isCreated()) m_outputFileName.storeSettings();
+}
+
+bool askPasswordWithDialog(const OdString& drawingName, OdString& password) {
+  CPasswordDlg dialog;
+  dialog.passwordPrompt = narrowText(drawingName);
+  if (dialog.doModal() != ui::IDOK) return false;
+  password = dialog.drawingPassword;
+  return true;
+}
+
+bool runWizard(CRastovaApp& app, int& exitStatus) {
+  if (!ui::hasDisplay()) return false;
+  wizres::registerWizardResources();
+  ui::setApplicationName("Rastova");
+  app.settings.services.setPasswordPrompt(&askPasswordWithDialog);
+  {
+    CWizardSheetEx wizard(app.settings);
+    const int result = wizard.doModal();
+    exitStatus = 0;
+    if (result == -1) {
+      app.settings.services.setPasswordPrompt(nullptr);
+      return false;
+    }
+  }
+  app.settings.services.setPasswordPrompt(nullptr);
+  return true;
+}
+
+void installWizard() { CRastovaApp::setWizardRunner(&runWizard); }

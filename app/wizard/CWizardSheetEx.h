@@ -1,0 +1,62 @@
+#pragma once
+// The program's wizard: the eight pages in their order, the Help button with its menu, the about
+// box, and the prompt to save the settings when the wizard closes.
+
+#include "app/wizard/WizardControls.h"
+#include "app/wizard/WizardPages.h"
+#include "platform/ui/CWizardSheet.h"
+#include "runtime/OdString.h"
+
+class CIMGOpenDwg;
+
+class CWizardSheetEx : public CWizardSheet {
+ public:
+  explicit CWizardSheetEx(CIMGOpenDwg& settings);
+  ~CWizardSheetEx() override;
+
+  // 1 when the wizard may close, 0 when it must stay open.
+  int askSaveSettings();
+  void onFinishCommand();
+  void openHelp();
+  void onAbout();
+  // The pages store their controls into the settings, in the wizard's order.
+  void storeAllPages();
+
+  CWelcomePage& welcomePage() { return m_welcome; }
+  CInputFilePage& inputFilePage() { return m_inputFile; }
+  CInputAreaPage& inputAreaPage() { return m_inputArea; }
+  COutFormatPage& outFormatPage() { return m_outFormat; }
+  CPenSettingPage& penSettingPage() { return m_penSetting; }
+  CFontSettingPage& fontSettingPage() { return m_fontSetting; }
+  COutputFileNamePage& outputFileNamePage() { return m_outputFileName; }
+  CFinishWizardPage& finishPage() { return m_finish; }
+  CCoolBtn& helpButton() { return m_helpButton; }
+  CIMGOpenDwg& settings() { return m_settings; }
+
+ protected:
+  bool onInitDialog() override;
+  void onCancel() override;
+  void onClose() override;
+  bool onHelp() override;
+
+ private:
+  CIMGOpenDwg& m_settings;
+  CWelcomePage m_welcome;
+  CInputFilePage m_inputFile;
+  CInputAreaPage m_inputArea;
+  COutFormatPage m_outFormat;
+  CPenSettingPage m_penSetting;
+  CFontSettingPage m_fontSetting;
+  COutputFileNamePage m_outputFileName;
+  CFinishWizardPage m_finish;
+  CCoolBtn m_helpButton;
+};
+
+// Runs the wizard over the application's settings, with the password dialog answering the
+// engine's password requests while it runs. False when no display can show it.
+class CRastovaApp;
+bool runWizard(CRastovaApp& app, int& exitStatus);
+// Installs runWizard as the application's wizard.
+void installWizard();
+// The password dialog as the engine's password prompt: true with the password on OK.
+bool askPasswordWithDialog(const OdString& drawingName, OdString& password);

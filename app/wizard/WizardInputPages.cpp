@@ -1,0 +1,217 @@
+// The welcome page, the input files page and the input area page, and the base of the pages under
+// the caption band.
+
+#include <algorithm>
+
+#include "app/CIMGOpenDwg.h"
+#include "app/wizard/CWizardDialogs.h"
+#include "app/wizard/WizardPages.h"
+#include "app/wizard/WizardResources.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/FolderBrowser.h"
+#include "platform/ui/MessageBox.h"
+
+// ---- CBandPage ----
+
+CBandPage::CBandPage(int resourceId, CIMGOpenDwg& settings, const char* caption, const char* hint)
+    : CWizardPage(resourceId), m_settings(settings), m_caption(caption), m_hint(hint) {}
+
+void CBandPage::updateStepTexts() {
+  setStepCaption(m_caption);
+  setStepHint(m_hint);
+}
+
+bool CBandPage::initPage() {
+  setCaptionBand(1);
+  setCaptionBitmap(wizres::kCaptionBitmap);
+  return CWizardPage::initPage();
+}
+
+// ---- CWelcomePage ----
+
+CWelcomePage::CWelcomePage(CIMGOpenDwg& settings) : CWizardPage(wizres::kWelcomePage), m_settings(settings) {
+  onCommand(1001, ui::BN_CLICKED, [this] { onNewConfiguration(); });
+  onCommand(1002, ui::BN_CLICKED, [this] { onOpenConfiguration(); });
+  onCommand(1004, ui::BN_CLICKED, [this] { onBrowseSettingsFile(); });
+}
+
+bool CWelcomePage::initPage() {
+  CWizardPage::initPage();
+  checkRadioButton(1001, 1002, 1001);
+  return true;
+}
+
+void CWelcomePage::doDataExchange(ui::DataExchange& dx) { dx.text(1003, settingsFilePath); }
+
+void CWelcomePage::onBrowseSettingsFile() {
+  ui::FileDialog dialog(true, "qcf", "", ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT, wizres::kSettingsFileFilter,
+                        this);
+  if (dialog.doModal() != ui::IDOK) return;
+  settingsFilePath = dialog.pathName();
+  setItemText(1003, settingsFilePath);
+  // A file that is refused leaves the settings as they were, and says why.
+  std::string message;
+  if (!m_settings.readSettingsFile(settingsFilePath, message)) ui::appMessageBox(message, ui::MB_OK);
+}
+
+int CWelcomePage::nextPressed() {
+  if (!updateData(true)) return -1;
+  if (!settingsFilePath.empty() || newConfiguration == 1) return 0;
+  ui::appMessageBox(wizres::kNoSettingsFileText, ui::MB_OK);
+  return -1;
+}
+
+// ---- CInputFilePage ----
+
+CInputFilePage::CInputFilePage(CIMGOpenDwg& settings)
+    : CBandPage(wizres::kInputFilePage, settings, "Input Files (Setp 1/7)",
+                "Please select a folder or file to be converted") {
+  onCommand(1013, ui::BN_CLICKED, [this] { onSingleFile(); });
+  onCommand(1015, ui::BN_CLICKED, [this] { subFolder = !subFolder; });
+  onCommand(1010, ui::BN_CLICKED, [this] { dwg = !dwg; });
+  onCommand(1011, ui::BN_CLICKED, [this] { dxf = !dxf; });
+  onCommand(1012, ui::BN_CLICKED, [this] { dwf = !dwf; });
+  onCommand(1018, ui::BN_CLICKED, [this] { onBrowse(); });
+}
+
+void CInputFilePage::doDataExchange(ui::DataExchange& dx) { dx.text(1017, inputPath); }
+
+void CInputFilePage::loadFromSettings() {
+  m_settings.getInputSettings(singleFile, subFolder, inputPath, dwg, dxf);
+  dwf = m_settings.DWF;
+}
+
+void CInputFilePage::showFlags() {
+  checkButton(1013, singleFile ? ui::BST_CHECKED : ui::BST_UNCHECKED);
+  checkButton(1015, subFolder ? ui::BST_CHECKED : ui::BST_UNCHECKED);
+  checkButton(1010, dwg ? ui::BST_CHECKED : ui::BST_UNCHECKED);
+  checkButton(1011, dxf ? ui::BST_CHECKED : ui::BST_UNCHECKED);
+  checkButton(1012, dwf ? ui::BST_CHECKED : ui::BST_UNCHECKED);
+  for (int id : {1015, 1010, 1011, 1012})
+    if (ui::Window* box = item(id)) box->enable(singleFile == 0);
+}
+
+bool CInputFilePage::initPage() {
+  CBandPage::initPage();
+  loadFromSettings();
+  showFlags();
+  updateData(false);
+  m_initialised = true;
+  return true;
+}
+
+void CInputFilePage::pageShown() {
+  CWizardPage::pageShown();
+  if (!m_initialised) return;
+  loadFromSettings();
+  showFlags();
+  updateData(false);
+}
+
+void CInputFilePage::onSingleFile() {
+  singleFile = !singleFile;
+  for (int id : {1015, 1010, 1011, 1012})
+    if (ui::Window* box = item(id)) box->enable(singleFile == 0);
+}
+
+void CInputFilePage::onBrowse() {
+  if (singleFile) {
+    ui::FileDialog dialog(true, "dwg", "", ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT,
+                          "AutoCAD Files (*.dwg;*.dxf;*.dwf)|*.dwg;*.dxf;*.dwf|(*.*)|*.*||", this);
+    if (dialog.doModal() == ui::IDOK) inputPath = dialog.pathName();
+  } else {
+    CFolderDialog dialog("Select the folder you want convert to:", inputPath, this, ui::BIF_RETURNONLYFSDIRS);
+    if (dialog.doModal() == CFolderDialog::kChosen) inputPath = dialog.selectedPath();
+  }
+  setItemText(1017, inputPath);
+}
+
+int CInputFilePage::nextPressed() {
+  if (!updateData(true)) return -1;
+  if (!inputPath.empty()) return 0;
+  ui::appMessageBox(wizres::kNoInputPathText, ui::MB_OK);
+  return -1;
+}
+
+void CInputFilePage::storeSettings() {
+  updateData(true);
+  m_settings.setInputSettings(singleFile, subFolder, inputPath, dwg, dxf);
+  m_settings.DWF = dwf;
+}
+
+// ---- CInputAreaPage ----
+
+CInputAreaPage::CInputAreaPage(CIMGOpenDwg& settings)
+    : CBandPage(wizres::kInputAreaPage, settings, "Input options (Step 2/7)", "Please select layout and zoom options") {
+  onCommand(1042, ui::CBN_SELENDOK, [this] { onAreaChanged(); });
+  onCommand(1067, ui::CBN_SELENDOK, [this] { onLayoutChanged(); });
+}
+
+void CInputAreaPage::doDataExchange(ui::DataExchange& dx) {
+  dx.comboIndex(1042, areaChoice);
+  dx.comboIndex(1067, layoutChoice);
+  dx.text(1037, layoutName);
+  dx.text(1003, arcQuality);
+  dx.minMax(arcQuality, 1, 1000);
+  dx.text(1033, edgeQuality);
+  dx.minMax(edgeQuality, 1, 1000);
+}
+
+void CInputAreaPage::loadFromSettings() {
+  m_settings.getAreaSettings(areaChoice, layoutChoice, layoutName);
+  m_settings.getCurveQualities(arcQuality, edgeQuality);
+  // The quality edits are hidden: a value from a settings file outside their range would keep the
+  // page from moving on with a message about controls nobody can see.
+  arcQuality = std::clamp(arcQuality, 1, 1000);
+  edgeQuality = std::clamp(edgeQuality, 1, 1000);
+}
+
+void CInputAreaPage::enableLayoutName() {
+  for (int id : {1037, 1038})
+    if (ui::Window* control = item(id)) control->enable(layoutChoice == 3);
+}
+
+bool CInputAreaPage::initPage() {
+  CBandPage::initPage();
+  loadFromSettings();
+  updateData(false);
+  enableLayoutName();
+  m_initialised = true;
+  return true;
+}
+
+void CInputAreaPage::pageShown() {
+  CWizardPage::pageShown();
+  if (!m_initialised) return;
+  loadFromSettings();
+  updateData(false);
+  enableLayoutName();
+}
+
+void CInputAreaPage::onAreaChanged() {
+  if (ui::ComboBox* combo = comboBox(1042)) areaChoice = combo->curSel();
+}
+
+void CInputAreaPage::onLayoutChanged() {
+  if (ui::ComboBox* combo = comboBox(1067)) layoutChoice = combo->curSel();
+  enableLayoutName();
+}
+
+int CInputAreaPage::nextPressed() {
+  if (!updateData(true)) return -1;
+  if (layoutChoice == 3 && layoutName.empty()) {
+    ui::appMessageBox(wizres::kLayoutNameEmptyText, ui::MB_OK);
+    return -1;
+  }
+  return 0;
+}
+
+void CInputAreaPage::storeSettings() {
+  updateData(true);
+  m_settings.setAreaType(areaChoice);
+  m_settings.setLayoutChoice(layoutChoice, layoutName);
+  m_settings.setCurveQualities(arcQuality, edgeQuality);
+}

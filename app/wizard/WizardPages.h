@@ -1,0 +1,231 @@
+#pragma once
+// The wizard's pages. Each reads the settings whenever it is shown and writes them back when the
+// last page collects the wizard before a batch (storeSettings); the output format page also
+// writes them on Next.
+
+#include <string>
+#include <vector>
+
+#include "app/wizard/WizardControls.h"
+#include "platform/ui/CWizardPage.h"
+
+class CIMGOpenDwg;
+class CWizardSheetEx;
+
+// A page under the caption band with the step caption and hint it shows there.
+class CBandPage : public CWizardPage {
+ public:
+  CBandPage(int resourceId, CIMGOpenDwg& settings, const char* caption, const char* hint);
+  void updateStepTexts() override;
+
+ protected:
+  bool initPage() override;
+  CIMGOpenDwg& m_settings;
+  bool m_initialised = false;
+
+ private:
+  const char* m_caption;
+  const char* m_hint;
+};
+
+class CWelcomePage : public CWizardPage {
+ public:
+  explicit CWelcomePage(CIMGOpenDwg& settings);
+  int nextPressed() override;
+  void onNewConfiguration() { newConfiguration = 1; }
+  void onOpenConfiguration() { newConfiguration = 0; }
+  // Reads the chosen settings file at once.
+  void onBrowseSettingsFile();
+
+  std::string settingsFilePath;
+  int newConfiguration = 1;
+
+ protected:
+  bool initPage() override;
+  void doDataExchange(ui::DataExchange& dx) override;
+
+ private:
+  CIMGOpenDwg& m_settings;
+};
+
+class CInputFilePage : public CBandPage {
+ public:
+  explicit CInputFilePage(CIMGOpenDwg& settings);
+  void pageShown() override;
+  int nextPressed() override;
+  void storeSettings();
+  void onSingleFile();
+  void onBrowse();
+
+  int singleFile = 0;
+  int subFolder = 1;
+  std::string inputPath;
+  int dwg = 1;
+  int dxf = 0;
+  int dwf = 0;
+
+ protected:
+  bool initPage() override;
+  void doDataExchange(ui::DataExchange& dx) override;
+
+ private:
+  void loadFromSettings();
+  void showFlags();
+};
+
+class CInputAreaPage : public CBandPage {
+ public:
+  explicit CInputAreaPage(CIMGOpenDwg& settings);
+  void pageShown() override;
+  int nextPressed() override;
+  void storeSettings();
+  void onAreaChanged();
+  void onLayoutChanged();
+
+  int areaChoice = 0;
+  int layoutChoice = 0;
+  std::string layoutName;
+  int arcQuality = 10;
+  int edgeQuality = 10;
+
+ protected:
+  bool initPage() override;
+  void doDataExchange(ui::DataExchange& dx) override;
+
+ private:
+  void loadFromSettings();
+  void enableLayoutName();
+};
+
+class COutFormatPage : public CBandPage {
+ public:
+  // The millimetres of an inch as this page counts them.
+  static constexpr double K = 25.416666667;
+
+  COutFormatPage(CIMGOpenDwg& settings, const CInputAreaPage& areaPage);
+  void pageShown() override;
+  int nextPressed() override;
+  void storeSettings();
+
+  void onWidthMmChanged();
+  void onHeightMmChanged();
+  void onDpiChanged();
+  void onFormatChanged();
+  void onTiffOptionChanged();
+  void onColourDepthChanged();
+  void onPixelModeToggled();
+
+  int outputType = 2;
+  int tiffOption = 2;
+  int dpi = 100;
+  double widthMm = 297.0;
+  double heightMm = 210.0;
+  int pixelMode = 0;
+  int pixWidth = 1168;
+  int pixHeight = 826;
+  int colourDepth = 0;
+  int backgroundIndex = 0;
+  double pixelsPerMillimetre = 100 / K;
+
+ protected:
+  bool initPage() override;
+  void doDataExchange(ui::DataExchange& dx) override;
+
+ private:
+  void readSettings();
+  void selectCombos();
+  void applyFormatRules(int type);
+  void applyTiffOption(int option);
+  void applyPixelMode();
+  void onEditChanged(bool width, bool height);
+  void showMembers();
+  void showPixelSize();
+
+  const CInputAreaPage& m_areaPage;
+  CComColor256Box m_backgroundBox;
+  // Our own loading of the edits changes their texts: those changes are not the user's.
+  bool m_loading = false;
+};
+
+class CPenSettingPage : public CBandPage {
+ public:
+  static constexpr int kRows = 256;
+  explicit CPenSettingPage(CIMGOpenDwg& settings);
+  void pageShown() override;
+  void storeSettings();
+  void onSelectionChanged();
+  void onModify();
+  void onWidthListClosed();
+  void onUseDefaultLineweight();
+  // A width text read as a decimal number from its leading characters; 0 when there is none.
+  static double widthOfText(const std::string& text);
+
+  int useDefaultWidth = 0;
+  CColorStatic& swatch() { return m_swatch; }
+
+ protected:
+  bool initPage() override;
+
+ private:
+  void loadPenWidths();
+  CColorStatic m_swatch;
+};
+
+class CFontSettingPage : public CBandPage {
+ public:
+  explicit CFontSettingPage(CIMGOpenDwg& settings);
+  void pageShown() override;
+  void storeSettings();
+  void onAddFolder();
+  void onRemoveFolder();
+
+  int trueTypeChoice = 0;
+
+ protected:
+  bool initPage() override;
+
+ private:
+  void fillList();
+};
+
+class COutputFileNamePage : public CBandPage {
+ public:
+  explicit COutputFileNamePage(CIMGOpenDwg& settings);
+  void pageShown() override;
+  int nextPressed() override;
+  void storeSettings();
+  void onBrowse();
+
+  std::string outputFolder;
+  int naming = 1;
+
+ protected:
+  bool initPage() override;
+  void doDataExchange(ui::DataExchange& dx) override;
+
+ private:
+  void loadFromSettings();
+};
+
+// The last page: "Convert Now!" runs the batch of the collected settings with a log in the page.
+class CFinishWizardPage : public CBandPage {
+ public:
+  CFinishWizardPage(CIMGOpenDwg& settings, CWizardSheetEx& wizard);
+  void pageShown() override;
+  void onConvertNow();
+  void onOpenOutputFolder();
+  // Appends a line to the log, keeping what the user typed into it.
+  void appendLog(const std::string& line);
+  bool batchRunning() const { return m_running; }
+  const std::string& logText() const { return m_log; }
+
+ protected:
+  bool initPage() override;
+
+ private:
+  void setStatus(const std::string& text);
+  void appendLines(const std::string& text, const std::string& dropPrefix);
+  CWizardSheetEx& m_wizard;
+  std::string m_log;
+  bool m_running = false;
+};

@@ -1,0 +1,265 @@
+// The converter's OLE item handler: installed by its module, it keeps an item's bytes, tells its
+// kind, user type, link source and cached presentation from the compound document, starts
+// nothing, and reads damaged documents as telling nothing.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/CIMGOpenDwg.h"
+#include "app/ole/OdOleCompoundDocument.h"
+#include "app/ole/OdOleItemHandlerImpl.h"
+#include "runtime/OdError.h"
+#include "runtime/OdMemoryStream.h"
+
+namespace app_ole_item_handler_test {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void put32(Bytes& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+void put16(Bytes& b, std::size_t at, std::uint16_t v) {
+  b[at] = static_cast<std::uint8_t>(v);
+  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+void append32(Bytes& b, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// A compound document of 512-byte sectors: the allocation table, the directory (the root and up
+// to three streams), the small-stream table, and the small streams in the root's stream.
+Bytes compoundDocument(std::uint32_t rootClass, const std::vector<std::pair<std::string, Bytes>>& streams) {
+  constexpr std::uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kNone = 0xFFFFFFFF;
+  Bytes mini;
+  std::vector<std::uint32_t> miniFat, starts;
+  for (const auto& [name, bytes] : streams) {
+    starts.push_back(static_cast<std::uint32_t>(mini.size() / 64));
+    const std::size_t sectors = (bytes.size() + 63) / 64;
+    for (std::size_t i = 0; i < sectors; ++i)
+      miniFat.push_back(i + 1 < sectors ? static_cast<std::uint32_t>(mini.size() / 64 + i + 1) : kEnd);
+    Bytes padded = bytes;
+    padded.resize(sectors * 64, 0);
+    mini.insert(mini.end(), padded.begin(), padded.end());
+  }
+  const std::uint32_t miniSectors = static_cast<std::uint32_t>((mini.size() + 511) / 512);
+  Bytes doc(512 * (4 + miniSectors), 0);
+  const std::uint8_t signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  std::copy(signature, signature + 8, doc.begin());
+  put16(doc, 24, 0x3E);
+  put16(doc, 26, 3);
+  put16(doc, 28, 0xFFFE);
+  put16(doc, 30, 9);
+  put16(doc, 32, 6);
+  put32(doc, 44, 1);       // one allocation table sector
+  put32(doc, 48, 1);       // the directory
+  put32(doc, 56, 4096);
+  put32(doc, 60, 2);       // the small-stream table
+  put32(doc, 64, 1);
+  put32(doc, 68, kEnd);
+  for (int i = 0; i < 109; ++i) put32(doc, 76 + 4 * i, kFree);
+  put32(doc, 76, 0);
+  // The allocation table (sector 0 at offset 512).
+  for (std::uint32_t i = 0; i < 128; ++i) put32(doc, 512 + 4 * i, kFree);
+  put32(doc, 512, 0xFFFFFFFD);
+  put32(doc, 516, kEnd);
+  put32(doc, 520, kEnd);
+  for (std::uint32_t i = 0; i < miniSectors; ++i) put32(doc, 512 + 4 * (3 + i), i + 1 < miniSectors ? 4 + i : kEnd);
+  // The directory (sector 1).
+  auto entry = [&](int index, const std::string& name, int type, std::uint32_t right, std::uint32_t child,
+                   std::uint32_t start, std::uint32_t size) {
+    const std::size_t at = 1024 + 128 * static_cast<std::size_t>(index);
+    for (std::size_t i = 0; i < name.size(); ++i) put16(doc, at + 2 * i, static_cast<unsigned char>(name[i]));
+    put16(doc, at + 64, static_cast<std::uint16_t>(2 * (name.size() + 1)));
+    doc[at + 66] = static_cast<std::uint8_t>(type);
+    doc[at + 67] = 1;
+    put32(doc, at + 68, kNone);
+    put32(doc, at + 72, right);
+    put32(doc, at + 76, child);
+    put32(doc, at + 116, start);
+    put32(doc, at + 120, size);
+  };
+  entry(0, "Root Entry", 5, kNone, streams.empty() ? kNone : 1, miniSectors ? 3 : kEnd,
+        static_cast<std::uint32_t>(mini.size()));
+  put32(doc, 1024 + 80, rootClass);
+  const std::uint8_t classTail[12] = {0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+  std::copy(classTail, classTail + 12, doc.begin() + 1024 + 84);
+  for (std::size_t i = 0; i < streams.size(); ++i)
+    entry(static_cast<int>(i + 1), streams[i].first, 2, i + 1 < streams.size() ? static_cast<std::uint32_t>(i + 2) : kNone,
+          kNone, starts[i], static_cast<std::uint32_t>(streams[i].second.size()));
+  // The small-stream table (sector 2) and the small streams (sector 3 on).
+  for (std::uint32_t i = 0; i < 128; ++i) put32(doc, 1536 + 4 * i, i < miniFat.size() ? miniFat[i] : kFree);
+  std::copy(mini.begin(), mini.end(), doc.begin() + 2048);
+  return doc;
+}
+
+Bytes oleStream(bool link, const std::string& source = std::string()) {
+  Bytes b;
+  append32(b, 0x02000001);
+  append32(b, link ? 1 : 0);
+  append32(b, 0);
+  append32(b, 0);
+  append32(b, 0);  // no reserved moniker
+  if (link) {
+    append32(b, 0);  // no relative moniker
+    Bytes moniker = {0x03, 0x03, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46, 0, 0};
+    append32(moniker, static_cast<std::uint32_t>(source.size() + 1));
+    moniker.insert(moniker.end(), source.begin(), source.end());
+    moniker.push_back(0);
+    append32(b, static_cast<std::uint32_t>(moniker.size()));
+    b.insert(b.end(), moniker.begin(), moniker.end());
+  }
+  return b;
+}
+
+Bytes compObj(const std::string& userType) {
+  Bytes b(28, 0);
+  append32(b, static_cast<std::uint32_t>(userType.size() + 1));
+  b.insert(b.end(), userType.begin(), userType.end());
+  b.push_back(0);
+  return b;
+}
+
+OdMemoryStreamPtr streamOf(const Bytes& bytes) {
+  OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(2048);
+  if (!bytes.empty()) stream->writeBytes(bytes.data(), static_cast<OdUInt32>(bytes.size()));
+  stream->rewind();
+  return stream;
+}
+
+Bytes bytesOf(OdStreamBuf* stream) {
+  Bytes bytes(static_cast<std::size_t>(stream->streamLength()));
+  stream->rewind();
+  if (!bytes.empty()) stream->readBytes(bytes.data(), static_cast<OdUInt32>(bytes.size()));
+  return bytes;
+}
+
+OdSmartPtr<OdOleItemHandlerImpl> handlerWith(const Bytes& bytes) {
+  OdRxObjectPtr made = createOleItemHandler();
+  OdSmartPtr<OdOleItemHandlerImpl> handler(static_cast<OdOleItemHandlerImpl*>(made.get()));
+  OdMemoryStreamPtr stream = streamOf(bytes);
+  handler->readItemData(static_cast<OdUInt32>(bytes.size()), stream.get());
+  return handler;
+}
+
+}  // namespace
+
+class OleItemHandlerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { settings.startKit(); }
+  void TearDown() override { settings.stopKit(); }
+  CIMGOpenDwg settings;
+};
+
+TEST_F(OleItemHandlerTest, TheModuleInstallsTheHandlerAndPutsBackWhatWasThere) {
+  OdOleItemHandlerPtr made = OdOleItemHandler::createHandler();
+  EXPECT_NE(dynamic_cast<OdOleItemHandlerImpl*>(made.get()), nullptr);
+
+  OdRxClass* cls = OdOleItemHandler::desc();
+  const OdPseudoConstructorType before = cls->constructorFunction();
+  OdRxModule* module = createOleItemHandlerModule(OD_T("OdOleItemHandler"));
+  module->initializeModule();
+  EXPECT_EQ(cls->constructorFunction(), &createOleItemHandler);
+  module->uninitializeModule();
+  EXPECT_EQ(cls->constructorFunction(), before);
+  // A constructor someone else installed meanwhile stays.
+  module->initializeModule();
+  auto other = []() -> OdRxObjectPtr { return createOleItemHandler(); };
+  cls->setConstructorFunction(other);
+  module->uninitializeModule();
+  EXPECT_EQ(cls->constructorFunction(), static_cast<OdPseudoConstructorType>(other));
+  cls->setConstructorFunction(before);
+  module->deleteModule();
+}
+
+TEST_F(OleItemHandlerTest, WithoutBytesNothingIsWrittenAndQueriesFail) {
+  OdSmartPtr<OdOleItemHandlerImpl> handler = handlerWith({});
+  EXPECT_EQ(handler->itemDataSize(), 0u);
+  OdMemoryStreamPtr out = streamOf({});
+  handler->writeItemData(out.get());
+  EXPECT_TRUE(bytesOf(out.get()).empty());
+  for (auto query : {+[](OdOleItemHandlerImpl& h) { h.itemObjectType(); },
+                     +[](OdOleItemHandlerImpl& h) { h.itemUserType(); },
+                     +[](OdOleItemHandlerImpl& h) { h.itemTextA(); }}) {
+    try {
+      query(*handler);
+      ADD_FAILURE() << "no error";
+    } catch (const OdError& error) {
+      EXPECT_EQ(error.code(), eNotInitializedYet);
+    }
+  }
+  EXPECT_TRUE(handler->cachedPresentation().empty());
+}
+
+TEST_F(OleItemHandlerTest, KindsUserTypesLinksAndPresentations) {
+  const Bytes picture = {'E', 'M', 'F', 1, 2, 3, 4, 5};
+  struct Case {
+    const char* label;
+    Bytes document;
+    int type;
+    std::string userType;
+    const char* link;  // null: link queries fail
+    std::size_t presentation;
+  };
+  const Case cases[] = {
+      {"static picture", compoundDocument(0x315, {{"\x02OlePres000", picture}}), 3, "", nullptr, picture.size()},
+      {"link", compoundDocument(0x1234, {{"\x01Ole", oleStream(true, "C:\\docs\\plan.xls")},
+                                         {"\x01" "CompObj", compObj("Microsoft Excel Worksheet")},
+                                         {"\x02OlePres000", Bytes(300, 7)}}),
+       1, "Microsoft Excel Worksheet", "C:\\docs\\plan.xls", 300},
+      {"embedded", compoundDocument(0x1234, {{"\x01Ole", oleStream(false)}, {"\x01" "CompObj", compObj("Paint")}}), 2,
+       "Paint", nullptr, 0},
+      {"not a compound document", Bytes(700, 0x41), 0, "", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    OdSmartPtr<OdOleItemHandlerImpl> handler = handlerWith(c.document);
+    EXPECT_EQ(handler->itemDataSize(), c.document.size());
+    EXPECT_EQ(handler->itemObjectType(), c.type);
+    EXPECT_EQ(handler->itemUserType().compareWith(OdString(std::u16string(c.userType.begin(), c.userType.end()).c_str())), 0);
+    if (c.link) {
+      const std::string link(c.link);
+      EXPECT_EQ(handler->itemTextB().compareWith(OdString(std::u16string(link.begin(), link.end()).c_str())), 0);
+    } else {
+      EXPECT_THROW(handler->itemTextA(), OdError);
+    }
+    EXPECT_EQ(handler->cachedPresentation().size(), c.presentation);
+    // The bytes go back out as they came.
+    OdMemoryStreamPtr out = streamOf({});
+    handler->writeItemData(out.get());
+    EXPECT_TRUE(bytesOf(out.get()) == c.document);
+  }
+  // New bytes replace the old ones, and the queries see the new item.
+  OdSmartPtr<OdOleItemHandlerImpl> handler = handlerWith(cases[0].document);
+  OdMemoryStreamPtr next = streamOf(cases[2].document);
+  handler->readItemData(static_cast<OdUInt32>(cases[2].document.size()), next.get());
+  EXPECT_EQ(handler->itemObjectType(), 2);
+}
+
+// Every byte of the header, tables and directory made wrong in turn: the reader checks what it
+// follows, so nothing is read outside the document and nothing loops.
+TEST_F(OleItemHandlerTest, DamagedDocumentsAreReadWithinTheirBytes) {
+  const Bytes good = compoundDocument(0x1234, {{"\x01Ole", oleStream(true, "/a/b.xls")},
+                                               {"\x01" "CompObj", compObj("Sheet")}});
+  for (std::size_t at = 0; at < 2048; ++at) {
+    for (std::uint8_t value : {std::uint8_t(0xFF), std::uint8_t(0x00), std::uint8_t(0x03)}) {
+      Bytes bad = good;
+      if (bad[at] == value) continue;
+      bad[at] = value;
+      const OdOleCompoundDocument document(bad.data(), bad.size());
+      (void)document.rootStream("\x01Ole");
+      (void)document.rootStream("\x01" "CompObj");
+    }
+  }
+  for (std::size_t size = 0; size < good.size(); size += 97) {
+    const OdOleCompoundDocument document(good.data(), size);
+    EXPECT_FALSE(document.rootStream("\x01Ole").has_value() && size < 2048) << size;
+  }
+}
+
+}  // namespace app_ole_item_handler_test

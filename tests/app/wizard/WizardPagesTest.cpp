@@ -1,0 +1,268 @@
+// The pages show the settings each time they become current and write them back when the last
+// page collects them; the output format page keeps its values consistent while they are edited.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/FolderBrowser.h"
+#include "platform/ui/ListView.h"
+#include "tests/app/AppTestFolder.h"
+#include "tests/app/wizard/WizardTestSupport.h"
+
+namespace app_wizard_pages_test {
+
+namespace {
+
+using wizardtest::RecordingDriver;
+using wizardtest::Wizard;
+
+std::string comboText(ui::ComboBox* combo) { return combo ? combo->itemText(combo->curSel()) : "<none>"; }
+
+void select(CWizardPage& page, int id, int index, int code) {
+  page.comboBox(id)->setCurSel(index);
+  page.sendCommand(id, code);
+}
+
+}  // namespace
+
+// A settings file read on the welcome page is what every page shows, and storing the pages
+// gives back the same settings, the same file.
+TEST(WizardPagesTest, PagesShowTheSettingsAndStoreThemBack) {
+  apptest::ScratchFolder folder;
+  const std::string file = folder / "in.qcf";
+  std::string pens;
+  for (int row = 0; row < 16; ++row) {
+    for (int column = 0; column < 16; ++column) pens += row == 0 && column == 3 ? "0.350000," : "0.250000,";
+    pens += "\n";
+  }
+  apptest::writeFile(file, "Begin InPutPage\nConvertType :0\nSubFolder :0\nConverFolder :" + folder.path() +
+                               "\nDWG :1\nDXF :1\nDWF :1\nEnd InPutPage\nBegin InPutAreaPage\nAreaType :1\n"
+                               "SpaceType :3\nSpaceName :Sheet A\nArc Quality :20\nBoundary Quality :30\n"
+                               "End InPutAreaPage\nBegin OutputFormatSetPage\nOutputType :3\nDPI :200\n"
+                               "AreaWidth :100.0000\nAreaHeight :50.0000\nBackMode :0\nBackColor :5\nOutOptions :0\n"
+                               "OutPutPx :0\nEnd OutputFormatSetPage\nBegin PenWidthPage\nUse Default Width:1\n" +
+                               pens + "End PenWidthPage\nBegin FontPathPage\nUse True Type:0\n/fonts/a/\n/fonts/b/\n"
+                               "End FontPathPage\nBegin OutputFileNamePage\nOutputFolder :" + folder.path() +
+                               "/out\nOutputFileType :0\nEnd OutputFileNamePage\n");
+  RecordingDriver driver;
+  driver.file = [&](const ui::FileDialog&) -> std::optional<std::string> { return file; };
+  uitest::DriverScope scope(driver);
+  Wizard w;
+  // The input page is seen before the file is read: it shows the file's values next time.
+  w.settings.ConverFolder = "/before";
+  w.next();
+  EXPECT_EQ(w.sheet.inputFilePage().edit(1017)->text(), "/before");
+  w.sheet.onBack();
+  w.sheet.welcomePage().button(1004)->click();
+  w.nextUntil(7);
+  ASSERT_EQ(w.sheet.currentIndex(), 7) << (driver.messages.empty() ? "" : driver.messages[0]);
+
+  CInputFilePage& input = w.sheet.inputFilePage();
+  EXPECT_EQ(input.edit(1017)->text(), folder.path());
+  EXPECT_EQ(input.button(1015)->check(), ui::BST_UNCHECKED);
+  EXPECT_EQ(input.button(1012)->check(), ui::BST_CHECKED);
+  CInputAreaPage& area = w.sheet.inputAreaPage();
+  EXPECT_EQ(comboText(area.comboBox(1042)), "Last saved view");
+  EXPECT_EQ(comboText(area.comboBox(1067)), "Output by Layout Name");
+  EXPECT_EQ(area.edit(1037)->text(), "Sheet A");
+  COutFormatPage& format = w.sheet.outFormatPage();
+  EXPECT_EQ(comboText(format.comboBox(1022)), "PNG (*.png)");
+  EXPECT_EQ(format.edit(1030)->text(), "200");
+  // A layout other than the model space shows the white background.
+  EXPECT_EQ(comboText(format.comboBox(1019)), "White");
+  EXPECT_EQ(format.edit(1020)->text(), std::to_string(CIMGOpenDwg::truncatedPixels(100 * (200 / 25.416666667))));
+  CPenSettingPage& pens_ = w.sheet.penSettingPage();
+  EXPECT_EQ(pens_.listView(1025)->itemText(3, 1), "0.35");
+  EXPECT_EQ(pens_.listView(1025)->itemText(4, 1), "0.25");
+  EXPECT_EQ(pens_.listView(1025)->itemText(0, 0), "Black");
+  EXPECT_EQ(pens_.listView(1025)->itemText(200, 0), "200");
+  EXPECT_FALSE(pens_.listView(1025)->isEnabled());
+  EXPECT_EQ(pens_.button(1010)->check(), ui::BST_CHECKED);
+  CFontSettingPage& fonts = w.sheet.fontSettingPage();
+  ASSERT_EQ(fonts.listView(1029)->itemCount(), 2);
+  EXPECT_EQ(fonts.listView(1029)->itemText(1, 0), "/fonts/b/");
+  EXPECT_EQ(w.sheet.outputFileNamePage().edit(1003)->text(), folder.path() + "/out");
+  EXPECT_EQ(w.sheet.outputFileNamePage().button(1008)->check(), ui::BST_CHECKED);
+
+  // Storing changes nothing the pages were not changed in.
+  const std::string before = folder / "before.qcf";
+  const std::string after = folder / "after.qcf";
+  ASSERT_TRUE(w.settings.writeSettingsFile(before));
+  w.sheet.storeAllPages();
+  ASSERT_TRUE(w.settings.writeSettingsFile(after));
+  EXPECT_EQ(apptest::readFile(after), apptest::readFile(before));
+
+  // Changes on the pages reach the settings when they are stored.
+  input.button(1015)->click();
+  select(area, 1042, 2, ui::CBN_SELENDOK);
+  pens_.listView(1025)->setItemText(7, 1, "1.5");
+  fonts.listView(1029)->setItemSelected(0, true);
+  fonts.button(1028)->click();
+  w.sheet.outputFileNamePage().button(1009)->click();
+  w.sheet.storeAllPages();
+  EXPECT_EQ(w.settings.SubFolder, 1);
+  EXPECT_EQ(w.settings.AreaType, 2);
+  EXPECT_DOUBLE_EQ(w.settings.penWidth(7), 1.5);
+  EXPECT_EQ(w.settings.shxFontFolders(), std::vector<std::string>{"/fonts/b/"});
+  EXPECT_EQ(w.settings.OutputFileType, 1);
+}
+
+TEST(WizardPagesTest, OutputFormatPageRules) {
+  RecordingDriver driver;
+  uitest::DriverScope scope(driver);
+  Wizard w;
+  // The settings as a fresh program has them, with the page's own size.
+  w.settings.setOutputFormat(2, 2, 100, 297.0, 210.0, 0, 0, 0);
+  w.settings.ConverFolder = "/in";
+  w.nextUntil(3);
+  COutFormatPage& page = w.sheet.outFormatPage();
+  ui::ComboBox* format = page.comboBox(1022);
+  ui::ComboBox* options = page.comboBox(1002);
+  ui::ComboBox* depth = page.comboBox(1005);
+  ui::ComboBox* background = page.comboBox(1019);
+  EXPECT_EQ(comboText(format), "GIF (*.gif)--Recommended");
+  EXPECT_EQ(page.edit(1030)->text(), "100");
+  EXPECT_EQ(page.edit(1003)->text(), "297");
+  EXPECT_EQ(page.edit(1020)->text(), "1168");
+  EXPECT_EQ(page.edit(1021)->text(), "826");
+  EXPECT_EQ(comboText(options), "CCITT Group 3 (1d) FAX");
+  EXPECT_FALSE(options->isEnabled());
+  EXPECT_EQ(comboText(depth), "256 Colors/True Colors");
+  EXPECT_EQ(comboText(background), "Black");
+  ASSERT_EQ(background->count(), 256);
+  EXPECT_EQ(background->itemText(8), " 8 ");
+  EXPECT_EQ(background->itemText(255), " 255 ");
+
+  // Cut toward zero, never rounded.
+  page.edit(1030)->setText("300");
+  EXPECT_EQ(page.edit(1020)->text(), "3505");
+  EXPECT_EQ(page.edit(1021)->text(), "2478");
+
+  struct Rule {
+    int control, index;
+    const char* background;
+    bool backgroundEnabled, optionsEnabled, depthEnabled;
+    const char* depth;
+  };
+  const Rule rules[] = {
+      {1022, 5, "White", false, false, true, "256 Colors/True Colors"},  // WMF
+      {1022, 0, "White", true, false, true, "256 Colors/True Colors"},   // BMP frees the background
+      {1022, 4, "White", true, true, true, "256 Colors/True Colors"},    // TIFF with LZW... no: option 2
+      {1002, 1, "White", false, true, false, "White/Black"},             // CCITT Group 4
+      {1002, 0, "White", true, true, true, "White/Black"},               // LZW frees them
+  };
+  // TIFF comes with the option shown (Group 3), which is one bit per pixel too.
+  options->setCurSel(0);
+  for (const Rule& rule : rules) {
+    SCOPED_TRACE(std::to_string(rule.control) + " -> " + std::to_string(rule.index));
+    select(page, rule.control, rule.index, ui::CBN_SELCHANGE);
+    EXPECT_EQ(comboText(background), rule.background);
+    EXPECT_EQ(background->isEnabled(), rule.backgroundEnabled);
+    EXPECT_EQ(options->isEnabled(), rule.optionsEnabled);
+    EXPECT_EQ(depth->isEnabled(), rule.depthEnabled);
+    EXPECT_EQ(comboText(depth), rule.depth);
+  }
+
+  // Group 4 stored and the page shown again: the same rule as the user's change.
+  select(page, 1002, 1, ui::CBN_SELCHANGE);
+  EXPECT_EQ(w.next(), 4);
+  EXPECT_EQ(w.settings.OutOptions, 1);
+  EXPECT_EQ(w.settings.BackMode, 2);
+  EXPECT_EQ(w.settings.BackColor, 7);
+  w.sheet.onBack();
+  EXPECT_EQ(comboText(depth), "White/Black");
+  EXPECT_FALSE(depth->isEnabled());
+
+  // Pixel mode: the millimetres and DPI are read-only and the typed pixels are stored as typed.
+  page.button(1010)->click();
+  EXPECT_TRUE(page.edit(1030)->isReadOnly());
+  EXPECT_FALSE(page.edit(1020)->isReadOnly());
+  page.edit(1020)->setText("640");
+  page.edit(1021)->setText("480");
+  EXPECT_EQ(w.next(), 4);
+  EXPECT_EQ(w.settings.OutPixWidth, 640);
+  EXPECT_EQ(w.settings.OutPixHeight, 480);
+  w.sheet.onBack();
+  EXPECT_EQ(page.edit(1020)->text(), "640");
+  // Off again: the pixels follow the millimetres.
+  page.button(1010)->click();
+  EXPECT_EQ(page.edit(1020)->text(), "3505");
+}
+
+TEST(WizardPagesTest, PenWidthsFollowTheListAndTheWidthBox) {
+  RecordingDriver driver;
+  uitest::DriverScope scope(driver);
+  Wizard w;
+  w.settings.ConverFolder = "/in";
+  w.nextUntil(4);
+  CPenSettingPage& page = w.sheet.penSettingPage();
+  ui::ListView* list = page.listView(1025);
+  ui::ComboBox* width = page.comboBox(1005);
+  ASSERT_EQ(list->itemCount(), 256);
+  ASSERT_EQ(width->count(), 15);
+  for (int row : {3, 5, 9}) list->setItemSelected(row, true);
+  EXPECT_EQ(page.swatch().colorIndex(), 3);
+  EXPECT_EQ(width->text(), "0.02");
+  select(page, 1005, 3, ui::CBN_CLOSEUP);  // "0.35"
+  for (int row : {3, 5, 9}) EXPECT_EQ(list->itemText(row, 1), "0.35") << row;
+  width->setText("0.3");
+  page.button(1023)->click();
+  EXPECT_EQ(list->itemText(3, 1), "0.3");
+  EXPECT_EQ(list->itemText(5, 1), "0.35");
+  select(page, 1005, 14, ui::CBN_CLOSEUP);  // the empty item
+  EXPECT_EQ(list->itemText(9, 1), "");
+  page.button(1010)->click();
+  EXPECT_FALSE(list->isEnabled());
+  page.storeSettings();
+  EXPECT_DOUBLE_EQ(w.settings.penWidth(3), 0.0);
+  EXPECT_DOUBLE_EQ(w.settings.penWidth(4), 0.02);
+  EXPECT_EQ(w.settings.UseDefaultWidth, 1);
+}
+
+TEST(WizardPagesTest, WidthTextsAreReadFromTheirLeadingNumber) {
+  const std::pair<const char*, double> cases[] = {
+      {"0.35", 0.35}, {"  1.5mm", 1.5}, {"", 0.0},      {"abc", 0.0},    {".", 0.0},     {"-0.5", -0.5},
+      {"2e1", 20.0},  {"2e", 2.0},      {"inf", 0.0},   {"nan", 0.0},    {"0x10", 0.0},  {"1e999", 0.0},
+      {".5", 0.5},    {"3.", 3.0},      {"+1.25x", 1.25}};
+  for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(CPenSettingPage::widthOfText(text), value) << text;
+}
+
+TEST(WizardPagesTest, FontFoldersAreAddedOnTopAndRemovedBySelection) {
+  apptest::ScratchFolder folder;
+  RecordingDriver driver;
+  std::vector<std::string> chosen = {folder.path(), folder.path(), "/"};
+  driver.folder = [&](const ui::FolderBrowser& browser) -> std::optional<std::string> {
+    EXPECT_EQ(browser.title(), "SHX fonts directories");
+    if (chosen.empty()) return std::nullopt;
+    std::string next = chosen.front();
+    chosen.erase(chosen.begin());
+    return next;
+  };
+  uitest::DriverScope scope(driver);
+  Wizard w;
+  w.settings.ConverFolder = "/in";
+  w.nextUntil(5);
+  CFontSettingPage& page = w.sheet.fontSettingPage();
+  ui::ListView* list = page.listView(1029);
+  for (int i = 0; i < 4; ++i) page.button(1027)->click();  // the last one is cancelled
+  ASSERT_EQ(list->itemCount(), 3);
+  EXPECT_EQ(list->itemText(0, 0), "/");
+  EXPECT_EQ(list->itemText(1, 0), folder.path() + "/");
+  EXPECT_EQ(list->itemText(2, 0), folder.path() + "/");
+  page.button(1028)->click();  // nothing selected
+  EXPECT_EQ(list->itemCount(), 3);
+  list->setItemSelected(0, true);
+  list->setItemSelected(1, true);
+  page.button(1028)->click();
+  ASSERT_EQ(list->itemCount(), 1);
+  // Leaving and coming back shows the list as the settings hold it.
+  w.sheet.onBack();
+  w.next();
+  EXPECT_EQ(list->itemCount(), 0);
+}
+
+}  // namespace app_wizard_pages_test

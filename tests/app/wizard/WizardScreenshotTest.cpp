@@ -1,0 +1,78 @@
+// Pictures of every page of the wizard and of its two dialogs, for a person to look at: run under
+// a display (xvfb-run) with RASTOVA_WIZARD_SHOTS naming the folder they go to. Skipped otherwise.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/wizard/CWizardDialogs.h"
+#include "platform/gdi/GdiBitmap.h"
+#include "platform/gdiplus/GpBitmap.h"
+#include "platform/gdiplus/GpImageCodecs.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/ListView.h"
+#include "tests/app/wizard/WizardTestSupport.h"
+
+namespace app_wizard_screenshot_test {
+
+namespace {
+
+bool savePng(const ui::Window& window, const std::string& path) {
+  const std::shared_ptr<GdiBitmap> shot = window.snapshot();
+  if (!shot) return false;
+  GpBitmap picture(shot->width(), shot->height());
+  if (!picture.ok()) return false;
+  std::uint32_t* pixels = picture.premultipliedData();
+  for (int y = 0; y < shot->height(); ++y)
+    for (int x = 0; x < shot->width(); ++x) {
+      const GdiColorRef c = shot->pixel(x, y);
+      pixels[static_cast<std::size_t>(y) * shot->width() + x] =
+          0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    }
+  return GpImageCodecs::save(picture, path, GpImageCodecs::findEncoder(u"image/png")) == GpStatus::kOk;
+}
+
+}  // namespace
+
+TEST(WizardScreenshotTest, EveryPageAndDialog) {
+  const char* folder = std::getenv("RASTOVA_WIZARD_SHOTS");
+  if (!folder || !ui::hasDisplay()) GTEST_SKIP() << "set RASTOVA_WIZARD_SHOTS and run under a display for pictures";
+  std::filesystem::create_directories(folder);
+  const std::string out = folder;
+  wizardtest::RecordingDriver driver;
+  uitest::DriverScope scope(driver);
+  wizardtest::Wizard w;
+  w.settings.ConverFolder = "/home/user/drawings";
+  w.settings.OutputFolder = "/home/user/pictures";
+  w.settings.setShxFontFolders({"/usr/share/rastova/fonts/", "/home/user/shx/"});
+  w.sheet.show(true);
+  for (int index = 0; index < 8; ++index) {
+    if (index > 0) w.next();
+    ASSERT_EQ(w.sheet.currentIndex(), index);
+    if (index == 4) w.sheet.penSettingPage().listView(1025)->setItemSelected(5, true);
+    if (index == 7) {
+      w.sheet.finishPage().appendLog("Convert file /home/user/drawings/house.dxf => ...");
+      w.sheet.finishPage().appendLog(" \tfile /home/user/pictures/house.gif");
+    }
+    for (int i = 0; i < 5; ++i) ui::processPendingEvents();
+    EXPECT_TRUE(savePng(w.sheet, out + "/page" + std::to_string(index) + ".png"));
+  }
+  CPasswordDlg password;
+  password.passwordPrompt = "/home/user/drawings/secret.dwg";
+  ASSERT_TRUE(password.create(nullptr));
+  password.show(true);
+  for (int i = 0; i < 5; ++i) ui::processPendingEvents();
+  EXPECT_TRUE(savePng(password, out + "/password.png"));
+  password.destroy();
+  CAboutDlg about;
+  ASSERT_TRUE(about.create(nullptr));
+  about.show(true);
+  for (int i = 0; i < 5; ++i) ui::processPendingEvents();
+  EXPECT_TRUE(savePng(about, out + "/about.png"));
+  about.destroy();
+}
+
+}  // namespace app_wizard_screenshot_test

@@ -1,0 +1,246 @@
+// The program's wizard: the order of its pages, what Back, Next, Finish and Cancel do on them, the
+// messages that keep a page on view, and the prompt to save the settings when it closes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/FileDialog.h"
+#include "tests/app/AppTestFolder.h"
+#include "tests/app/wizard/WizardTestSupport.h"
+
+namespace app_wizard_sheet_test {
+
+namespace {
+
+using wizardtest::buttons;
+using wizardtest::RecordingDriver;
+using wizardtest::Wizard;
+
+// Fills the pages that need a value to move on.
+void fillRequired(Wizard& w, const std::string& input, const std::string& output) {
+  w.settings.ConverFolder = input;
+  w.settings.OutputFolder = output;
+}
+
+}  // namespace
+
+TEST(WizardSheetExTest, PagesInOrderWithTheirStepTexts) {
+  RecordingDriver driver;
+  uitest::DriverScope scope(driver);
+  Wizard w;
+  fillRequired(w, "/nowhere/in", "/nowhere/out");
+  struct Step {
+    int resource;
+    const char* caption;
+    const char* buttons;
+  };
+  const Step steps[] = {
+      {142, "", "bN-C"},
+      {136, "Input Files (Setp 1/7)", "BN-C"},
+      {137, "Input options (Step 2/7)", "BN-C"},
+      {138, "Output Options (Step 3/7)", "BN-C"},
+      {139, "Pen Width (Setp 4/7)", "BN-C"},
+      {141, "Font Path (Step 5/7)", "BN-C"},
+      {140, "Output Folder (Step 6/7)", "BN-C"},
+      {143, "Build (Step 7/7)", "B-fC"},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    if (i > 0) ASSERT_EQ(w.next(), static_cast<int>(i)) << driver.messages.size() << " messages";
+    CWizardPage* page = w.sheet.currentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->resourceId(), steps[i].resource);
+    EXPECT_EQ(page->stepCaption(), steps[i].caption);
+    EXPECT_EQ(page->hasCaptionBand(), i > 0 ? 1 : 0);
+    EXPECT_EQ(page->captionBitmap(), i > 0 ? 225 : 0);
+    EXPECT_EQ(buttons(w.sheet), steps[i].buttons) << "on page " << steps[i].resource;
+  }
+  EXPECT_TRUE(driver.messages.empty());
+  EXPECT_EQ(w.settings.finishPageReached, 1);
+  // Back from the last page shows Next again; back to the first disables Back.
+  w.sheet.onBack();
+  EXPECT_EQ(buttons(w.sheet), "BN-C");
+  for (int i = 0; i < 6; ++i) w.sheet.onBack();
+  EXPECT_EQ(w.sheet.currentIndex(), 0);
+  EXPECT_EQ(buttons(w.sheet), "bN-C");
+  // The Help button's menu, in its order.
+  const ui::Menu& menu = w.sheet.helpButton().menu();
+  ASSERT_EQ(menu.itemCount(), 3);
+  EXPECT_EQ(menu.itemId(0), 110);
+  EXPECT_EQ(menu.itemText(0), "&Help");
+  EXPECT_EQ(menu.itemId(1), 108);
+  EXPECT_EQ(menu.itemText(1), "&About");
+  EXPECT_EQ(menu.itemFlags(2) & ui::MF_SEPARATOR, ui::MF_SEPARATOR);
+}
+
+TEST(WizardSheetExTest, PagesStayWithTheirMessage) {
+  struct Case {
+    const char* label;
+    int page;
+    std::function<void(Wizard&)> setUp;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"open a settings file without one", 0,
+       [](Wizard& w) { w.sheet.welcomePage().button(1002)->click(); },
+       "Please press \\\"Browse\\\" to select a convert configuration file(*.qcf) first!"},
+      {"no input path", 1, [](Wizard&) {}, "Please press \\\"Browse\\\" to select a file/folder to be converted!"},
+      {"layout by name without a name", 2,
+       [](Wizard& w) {
+         CInputAreaPage& area = w.sheet.inputAreaPage();
+         area.comboBox(1067)->setCurSel(3);
+         area.sendCommand(1067, ui::CBN_SELENDOK);
+       },
+       "The layout name is empty !"},
+      {"no output folder", 6, [](Wizard&) {}, "Please press \\\"Browse\\\" to select a output folder !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RecordingDriver driver;
+    uitest::DriverScope scope(driver);
+    Wizard w;
+    // Every page before the one under test can be left.
+    w.settings.ConverFolder = c.page == 1 ? "" : "/in";
+    w.settings.OutputFolder = "";
+    w.nextUntil(c.page);
+    ASSERT_EQ(w.sheet.currentIndex(), c.page);
+    c.setUp(w);
+    const std::string before = buttons(w.sheet);
+    EXPECT_EQ(w.next(), c.page);
+    EXPECT_EQ(buttons(w.sheet), before);
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_EQ(driver.messages[0], c.message);
+  }
+}
+
+TEST(WizardSheetExTest, LayoutNameBoxFollowsTheLayoutChoice) {
+  RecordingDriver driver;
+  uitest::DriverScope scope(driver);
+  Wizard w;
+  w.settings.ConverFolder = "/in";
+  w.nextUntil(2);
+  CInputAreaPage& area = w.sheet.inputAreaPage();
+  EXPECT_FALSE(area.item(1037)->isEnabled());
+  for (int choice : {3, 1, 3}) {
+    area.comboBox(1067)->setCurSel(choice);
+    area.sendCommand(1067, ui::CBN_SELENDOK);
+    EXPECT_EQ(area.item(1037)->isEnabled(), choice == 3);
+    EXPECT_EQ(area.item(1038)->isEnabled(), choice == 3);
+  }
+  area.edit(1037)->setText("Layout1");
+  EXPECT_EQ(w.next(), 3);
+  EXPECT_TRUE(driver.messages.empty());
+}
+
+TEST(WizardSheetExTest, WelcomeBrowseReadsTheFileAndTypedPathsAreNotRead) {
+  apptest::ScratchFolder folder;
+  const std::string file = folder / "chosen.qcf";
+  apptest::writeFile(file, "Begin InPutPage\nConvertType :1\nConverFolder :/drawings/one.dwg\nEnd InPutPage\n");
+  RecordingDriver driver;
+  driver.file = [&](const ui::FileDialog& dialog) -> std::optional<std::string> {
+    EXPECT_TRUE(dialog.isOpenDialog());
+    EXPECT_EQ(dialog.defaultExt(), "qcf");
+    return file;
+  };
+  uitest::DriverScope scope(driver);
+  {
+    Wizard w;
+    w.sheet.welcomePage().button(1004)->click();
+    EXPECT_EQ(w.sheet.welcomePage().settingsFilePath, file);
+    EXPECT_EQ(w.settings.ConverFolder, "/drawings/one.dwg");
+    EXPECT_EQ(w.next(), 1);
+    CInputFilePage& input = w.sheet.inputFilePage();
+    EXPECT_EQ(input.edit(1017)->text(), "/drawings/one.dwg");
+    EXPECT_EQ(input.button(1013)->check(), ui::BST_CHECKED);
+    for (int id : {1015, 1010, 1011, 1012}) EXPECT_FALSE(input.item(id)->isEnabled()) << id;
+  }
+  {
+    Wizard w;
+    w.sheet.welcomePage().button(1002)->click();
+    w.sheet.welcomePage().edit(1003)->setText(folder / "typed.qcf");
+    EXPECT_EQ(w.next(), 1);
+    EXPECT_EQ(w.sheet.welcomePage().settingsFilePath, folder / "typed.qcf");
+    EXPECT_EQ(w.settings.ConverFolder, "");
+  }
+}
+
+// The save prompt: only once the last page was shown; silent with a file from the welcome page.
+TEST(WizardSheetExTest, SavePromptOnFinishCancelAndClose) {
+  apptest::ScratchFolder folder;
+  struct Case {
+    const char* label;
+    bool reachLast;
+    bool openedFile;
+    int answer;         // to "Save the configuration file?"
+    bool chooseFile;    // in the save dialog
+    bool closes;
+    bool written;
+    int prompts;
+  };
+  const Case cases[] = {
+      {"last page never shown", false, false, ui::IDYES, true, true, false, 0},
+      {"cancel keeps it open", true, false, ui::IDCANCEL, true, false, false, 1},
+      {"no closes without writing", true, false, ui::IDNO, true, true, false, 1},
+      {"yes and a file writes it", true, false, ui::IDYES, true, true, true, 1},
+      {"yes and the dialog dismissed keeps it open", true, false, ui::IDYES, false, false, false, 1},
+      {"a file opened at the start is rewritten silently", true, true, ui::IDCANCEL, false, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    for (int how = 0; how < 2; ++how) {  // Cancel, then closing the window
+      SCOPED_TRACE(std::string(c.label) + (how == 0 ? " (Cancel)" : " (close)"));
+      const std::string target = folder / (std::string("saved") + std::to_string(how) + c.label + ".qcf");
+      RecordingDriver driver;
+      driver.answers = {c.answer};
+      driver.file = [&](const ui::FileDialog& dialog) -> std::optional<std::string> {
+        EXPECT_FALSE(dialog.isOpenDialog());
+        if (!c.chooseFile) return std::nullopt;
+        return target;
+      };
+      uitest::DriverScope scope(driver);
+      Wizard w;
+      if (c.openedFile) {
+        apptest::writeFile(target, "Begin InPutPage\nEnd InPutPage\n");
+        w.sheet.welcomePage().edit(1003)->setText(target);
+        std::filesystem::remove(target);
+      }
+      w.settings.ConverFolder = "/in";
+      w.settings.OutputFolder = folder.path();
+      if (c.reachLast) w.nextUntil(7);
+      if (how == 0)
+        w.sheet.button(ui::IDCANCEL)->click();
+      else
+        w.sheet.sendCommand(ui::IDCANCEL);
+      EXPECT_EQ(w.sheet.result() == ui::IDCANCEL, c.closes);
+      EXPECT_EQ(std::filesystem::exists(target), c.written);
+      EXPECT_EQ(static_cast<int>(driver.messages.size()), c.prompts);
+      if (c.prompts) EXPECT_EQ(driver.messages[0], "Save the configuration file?");
+    }
+  }
+}
+
+TEST(WizardSheetExTest, FinishIsEnabledByABatchAndAsksBeforeClosing) {
+  apptest::ScratchFolder folder;
+  RecordingDriver driver;
+  driver.answers = {ui::IDNO};
+  uitest::DriverScope scope(driver);
+  Wizard w;
+  w.settings.ConvertType = 0;
+  w.settings.ConverFolder = folder / "empty";
+  std::filesystem::create_directories(folder / "empty");
+  w.settings.OutputFolder = folder / "out";
+  w.nextUntil(7);
+  EXPECT_EQ(buttons(w.sheet), "B-fC");
+  w.sheet.finishPage().button(1032)->click();
+  EXPECT_EQ(buttons(w.sheet), "B-FC");
+  EXPECT_NE(w.sheet.finishPage().logText().find("No files to convert!"), std::string::npos);
+  EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), "Conversion done");
+  w.sheet.button(CWizardSheet::kFinishId)->click();
+  EXPECT_EQ(w.sheet.result(), CWizardSheet::kFinishId);
+  ASSERT_EQ(driver.messages.size(), 1u);
+  EXPECT_EQ(driver.messages[0], "Save the configuration file?");
+}
+
+}  // namespace app_wizard_sheet_test

@@ -1,0 +1,72 @@
+#pragma once
+// Shared pieces of the wizard's tests: the offscreen platform (unless screenshots are asked for),
+// a wizard over its own settings made as a hidden window, and what its buttons and message boxes
+// did.
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/CIMGOpenDwg.h"
+#include "app/wizard/CWizardSheetEx.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace wizardtest {
+
+// The windows of these tests are driven from code; only the screenshot test wants a real display.
+inline const bool kOffscreen = std::getenv("RASTOVA_WIZARD_SHOTS") != nullptr ||
+                               setenv("QT_QPA_PLATFORM", "offscreen", 1) == 0;
+
+// A driver that records message boxes and answers them from a queue (the default button when
+// it is empty).
+struct RecordingDriver : uitest::ScriptedDriver {
+  std::vector<std::string> messages;
+  std::vector<int> answers;
+  RecordingDriver() {
+    messageBox = [this](const std::string& text, const std::string&, std::uint32_t) -> std::optional<int> {
+      messages.push_back(text);
+      if (answers.empty()) return std::nullopt;
+      const int answer = answers.front();
+      answers.erase(answers.begin());
+      return answer;
+    };
+  }
+};
+
+// Button states as "BNFC": upper case enabled, lower case disabled, '-' hidden.
+inline std::string buttons(const CWizardSheet& sheet) {
+  std::string out;
+  for (auto [id, letter] : {std::pair{CWizardSheet::kBackId, 'b'}, {CWizardSheet::kNextId, 'n'},
+                            {CWizardSheet::kFinishId, 'f'}, {ui::IDCANCEL, 'c'}}) {
+    const ui::Button* b = sheet.button(id);
+    out.push_back(!b || !b->isVisible() ? '-' : b->isEnabled() ? static_cast<char>(letter - 32) : letter);
+  }
+  return out;
+}
+
+// The wizard over settings of its own, as a hidden top-level window.
+struct Wizard {
+  CIMGOpenDwg settings;
+  CWizardSheetEx sheet{settings};
+  explicit Wizard(bool create = true) {
+    (void)kOffscreen;
+    if (create) sheet.create(nullptr);
+  }
+  ~Wizard() {
+    sheet.destroy();
+    ui::processPendingEvents();
+  }
+  // Next, with the page's own answer; the index the wizard is on after it.
+  int next() {
+    sheet.onNext();
+    return sheet.currentIndex();
+  }
+  void nextUntil(int index) {
+    for (int guard = 0; guard < 8 && sheet.currentIndex() < index; ++guard)
+      if (next() < 0) break;
+  }
+};
+
+}  // namespace wizardtest
