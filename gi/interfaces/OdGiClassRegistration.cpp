@@ -57,6 +57,7 @@
 #include "gi/interfaces/OdGiWoodTexture.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
+#include "gi/render/OdGiMapperItem.h"
 #include "gi/render/OdGiMaterialTextureEntry.h"
 #include "gi/render/OdGiNoiseGenerator.h"
 #include "gi/render/OdGiProceduralGenerator.h"
@@ -131,6 +132,9 @@ constexpr OdRxRegistrationPair kGiLibrary[] = {
     ODRX_CLASS_REGISTRATION(OdGiMaterialTextureLoaderExt),
     ODRX_CLASS_REGISTRATION(OdGiMaterialTextureManager),
     ODRX_CLASS_REGISTRATION(OdGiMaterialTextureEntry),
+    ODRX_CLASS_REGISTRATION(OdGiMapperItemEntry),
+    ODRX_CLASS_REGISTRATION(OdGiMapperItem),
+    ODRX_CLASS_REGISTRATION(OdGiMapperRenderItem),
 };
 
 }  // namespace
