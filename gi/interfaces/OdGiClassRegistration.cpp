@@ -58,6 +58,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "gi/render/OdGiMapperItem.h"
+#include "gi/render/OdGiMaterialItem.h"
 #include "gi/render/OdGiMaterialTextureEntry.h"
 #include "gi/render/OdGiNoiseGenerator.h"
 #include "gi/render/OdGiProceduralGenerator.h"
@@ -135,6 +136,8 @@ constexpr OdRxRegistrationPair kGiLibrary[] = {
     ODRX_CLASS_REGISTRATION(OdGiMapperItemEntry),
     ODRX_CLASS_REGISTRATION(OdGiMapperItem),
     ODRX_CLASS_REGISTRATION(OdGiMapperRenderItem),
+    ODRX_CLASS_REGISTRATION(OdGiMaterialItem),
+    ODRX_CLASS_REGISTRATION(OdGiMaterialRenderItem),
 };
 
 }  // namespace
