@@ -57,6 +57,11 @@
 #include "gi/interfaces/OdGiWoodTexture.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
+#include "gi/render/OdGiMapperItem.h"
+#include "gi/render/OdGiMaterialItem.h"
+#include "gi/render/OdGiMaterialTextureEntry.h"
+#include "gi/render/OdGiNoiseGenerator.h"
+#include "gi/render/OdGiProceduralGenerator.h"
 #include "gi/raster/OdRasterConvertPE.h"
 #include "gi/raster/OdRasterProcessingServices.h"
 
@@ -119,6 +124,20 @@ constexpr OdRxRegistrationPair kGiLibrary[] = {
     ODRX_CLASS_REGISTRATION(OdGiVisualStyle),
     ODRX_CLASS_REGISTRATION(OdGiToneOperatorParameters),
     ODRX_CLASS_REGISTRATION(OdGiDrawableOverrule),
+    ODRX_CLASS_REGISTRATION(OdGiNoiseGenerator),
+    ODRX_CLASS_REGISTRATION(OdGiProceduralGeneratorPE),
+    ODRX_CLASS_REGISTRATION(OdGiProceduralGenerator),
+    ODRX_CLASS_REGISTRATION(OdGiMaterialTextureData),
+    ODRX_CLASS_REGISTRATION(OdGiDefaultMaterialTextureDataImpl),
+    ODRX_CLASS_REGISTRATION(OdGiMaterialTextureLoadPE),
+    ODRX_CLASS_REGISTRATION(OdGiMaterialTextureLoaderExt),
+    ODRX_CLASS_REGISTRATION(OdGiMaterialTextureManager),
+    ODRX_CLASS_REGISTRATION(OdGiMaterialTextureEntry),
+    ODRX_CLASS_REGISTRATION(OdGiMapperItemEntry),
+    ODRX_CLASS_REGISTRATION(OdGiMapperItem),
+    ODRX_CLASS_REGISTRATION(OdGiMapperRenderItem),
+    ODRX_CLASS_REGISTRATION(OdGiMaterialItem),
+    ODRX_CLASS_REGISTRATION(OdGiMaterialRenderItem),
 };
 
 }  // namespace

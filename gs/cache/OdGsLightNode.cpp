@@ -1,9 +1,6 @@
 #include "gs/cache/OdGsLightNode.h"
 
-#include "gi/interfaces/OdGiDistantLightTraits.h"
-#include "gi/interfaces/OdGiPointLightTraits.h"
-#include "gi/interfaces/OdGiSpotLightTraits.h"
-#include "gi/interfaces/OdGiWebLightTraits.h"
+#include "gi/render/OdGiLightTraitsImpl.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
@@ -49,16 +46,16 @@ void OdGsLightNode::collectLightTraits(const OdGiDrawable* drawable) {
   record->kind = kind;
   switch (kind) {
     case kDistant:
-      record->attributes = takeTraits<OdGiDistantLightTraits>(drawable);
+      record->attributes = takeTraits<OdGiDistantLightTraitsImpl>(drawable);
       break;
     case kPoint:
-      record->attributes = takeTraits<OdGiPointLightTraits>(drawable);
+      record->attributes = takeTraits<OdGiPointLightTraitsImpl>(drawable);
       break;
     case kSpot:
-      record->attributes = takeTraits<OdGiSpotLightTraits>(drawable);
+      record->attributes = takeTraits<OdGiSpotLightTraitsImpl>(drawable);
       break;
     case kWeb:
-      record->attributes = takeTraits<OdGiWebLightTraits>(drawable);
+      record->attributes = takeTraits<OdGiWebLightTraitsImpl>(drawable);
       break;
     default:
       throw OdError(eInvalidInput);

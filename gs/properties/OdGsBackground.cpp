@@ -375,8 +375,8 @@ void OdGsBackgroundProperties::applyTo(OdGsPropertiesTarget& target, OdGsPropert
   if (!(kinds & kGsBackgroundProperties) || !m_snapshot || m_drawer.isNull()) return;
   OdStaticRxObject<OdGiVisualStyleDataContainer> style;
   if (target.copyViewVisualStyleInto(style)) {
-    const OdGiVisualStyleValue& display = style.property(OdGiVisualStyle::kDisplaySettings);
-    if (display.type == OdGiVisualStyleValue::kInt && !(display.intValue & 1)) return;
+    const OdGiVariant& display = style.value(OdGiVisualStyle::kDisplaySettings);
+    if (display.type() == OdGiVariant::kInt && !(display.integerValue() & 1)) return;
   }
   OdSmartPtr<OdGiDrawable> d = openSource();
   m_drawer->drawBackground(target, d.get(), *m_snapshot, output);

@@ -205,7 +205,7 @@ bool OdGsVisualStyleProperties::isVisualStyleStale() const {
   if (!m_hasRecord || !hasSource()) return false;
   OdSmartPtr<OdGiDrawable> d = openSource();
   if (d.isNull()) return false;
-  OdStaticRxObject<OdGiVisualStyle> fresh;
+  OdStaticRxObject<OdGiVisualStyleDataContainer> fresh;
   const bool has = readVisualStyle(*d, fresh);
   if (has != m_hasStyle) return true;
   return has && !fresh.isEqualTo(m_style);

@@ -12,7 +12,7 @@
 #include "gi/interfaces/OdGiRenderSettingsTraits.h"
 #include "gi/interfaces/OdGiSkyBackgroundTraits.h"
 #include "gi/interfaces/OdGiToneOperatorParameters.h"
-#include "gi/interfaces/OdGiVisualStyle.h"
+#include "gi/render/OdGiVisualStyleDataContainer.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdStaticRxObject.h"
 #include "runtime/OdSmartPtr.h"
@@ -183,7 +183,7 @@ private:
   bool m_hasRecord = false;
   bool m_hasStyle = false;
   // A copy: the traits' style goes with the traits object.
-  OdStaticRxObject<OdGiVisualStyle> m_style;
+  OdStaticRxObject<OdGiVisualStyleDataContainer> m_style;
 };
 
 // The background traits of one kind (5 solid, 6 gradient, 7 image, 8 ground plane, 11 sky).

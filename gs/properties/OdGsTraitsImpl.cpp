@@ -1,5 +1,7 @@
 #include "gs/properties/OdGsTraitsImpl.h"
 
+#include "gi/render/OdGiLightTraitsImpl.h"
+
 #include "geometry/OdGeTolerance.h"
 #include "runtime/OdError.h"
 #include "gs/properties/OdGsPropertiesSupport.h"
@@ -59,6 +61,7 @@ OdCmRawColor OdGiGroundPlaneBackgroundTraitsImpl::color(int index) const {
 }
 
 void odGsRegisterTraitsImplClasses() {
+  odGiRegisterLightTraitsImplClasses();
   OdGiViewportTraitsImpl::rxInit();
   OdGiVisualStyleTraitsImpl::rxInit();
   OdGiSolidBackgroundTraitsImpl::rxInit();
@@ -80,4 +83,5 @@ void odGsUnregisterTraitsImplClasses() {
   OdGiSolidBackgroundTraitsImpl::rxUninit();
   OdGiVisualStyleTraitsImpl::rxUninit();
   OdGiViewportTraitsImpl::rxUninit();
+  odGiUnregisterLightTraitsImplClasses();
 }

@@ -12,7 +12,7 @@
 #include "gi/interfaces/OdGiSolidBackgroundTraits.h"
 #include "gi/interfaces/OdGiToneOperatorParameters.h"
 #include "gi/interfaces/OdGiViewportTraits.h"
-#include "gi/interfaces/OdGiVisualStyle.h"
+#include "gi/render/OdGiVisualStyleDataContainer.h"
 #include "gi/interfaces/OdGiVisualStyleTraits.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdStaticRxObject.h"
@@ -73,7 +73,7 @@ public:
 
 private:
   bool m_has = false;
-  OdStaticRxObject<OdGiVisualStyle> m_style;
+  OdStaticRxObject<OdGiVisualStyleDataContainer> m_style;
 };
 
 class OdGiSolidBackgroundTraitsImpl : public OdGiSolidBackgroundTraits {

@@ -10,6 +10,7 @@
 #include "gi/stages/OdGiSelectProc.h"
 #include "gi/stages/OdGiSelector.h"
 #include "tests/gi/PipelineTestSupport.h"
+#include "runtime/OdError.h"
 
 void odGiSegmentClassCounts(int counts[3]);
 

@@ -227,10 +227,10 @@ TEST_F(ViewPropertiesTest, ASolidBackgroundFillsTheFieldUnlessThePlotOrTheVisual
 
   // A view whose visual style does not show backgrounds.
   target.hasStyle = true;
-  target.viewStyle.setProperty(OdGiVisualStyle::kDisplaySettings, OdGiVisualStyleValue::ofInt(0));
+  target.viewStyle.setProperty(OdGiVisualStyle::kDisplaySettings, OdInt32(0));
   properties->applyTo(target, nullptr, 3);
   EXPECT_TRUE(target.polygons.empty());
-  target.viewStyle.setProperty(OdGiVisualStyle::kDisplaySettings, OdGiVisualStyleValue::ofInt(1));
+  target.viewStyle.setProperty(OdGiVisualStyle::kDisplaySettings, OdInt32(1));
   properties->applyTo(target, nullptr, 3);
   EXPECT_EQ(target.polygons.size(), 1u);
 }
@@ -300,16 +300,16 @@ TEST_F(ViewPropertiesTest, VisualStyleRecordsFollowTheObject) {
   update();
   OdSmartPtr<OdGsVisualStyleProperties> vs(properties->propertiesOfKind(kGsVisualStyleProperties));
   ASSERT_TRUE(vs->visualStyle());
-  EXPECT_EQ(vs->visualStyle()->type(), 10);
-  EXPECT_EQ(vs->visualStyle()->property(25).intValue, 1);
+  EXPECT_EQ(vs->visualStyle()->styleType(), 10);
+  EXPECT_EQ(vs->visualStyle()->propertyValue(25)->integerValue(), 1);
   properties->applyTo(target, nullptr, kGsVisualStyleProperties);
-  EXPECT_EQ(target.stored->type(), 10);
+  EXPECT_EQ(target.stored->styleType(), 10);
 
-  // Same values, another type: stale.
-  style->style.setType(3);
+  // Another type: stale.
+  style->style.applyStyleType(3);
   update();
   ASSERT_TRUE(vs->visualStyle());
-  EXPECT_EQ(vs->visualStyle()->type(), 3);
+  EXPECT_EQ(vs->visualStyle()->styleType(), 3);
 
   // Traits without a visual style keep a record holding none; applying hands on none.
   style->carries = false;
