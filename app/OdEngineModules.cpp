@@ -7,6 +7,7 @@
 #include "devices/raster/OdRasterProcessor.h"
 #include "dimrecompute/OdRecomputeDimBlockModule.h"
 #include "dwf/import/DwfImportModule.h"
+#include "dynblocks/graph/TD_DynBlocksModule.h"
 #include "gs/device/OdGsBaseModule.h"
 #include "layouts/OdDbPlotSettingsValidatorModule.h"
 #include "layouts/OdPsPlotStyleServicesImpl.h"
@@ -30,6 +31,7 @@ constinit const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("RxRasterServices"), createRasterServicesModule},
     {OD_T("RE_Doz7Ururiz"), createDwfImportModule},
     {OD_T("RecomputeDimBlock"), createRecomputeDimBlockModule},
+    {OD_T("TD_DynBlocks"), createDynBlocksModule},
     {nullptr, nullptr},
 };
 
