@@ -254,7 +254,6 @@ OdResult OdDbEvalExpr::readDxfFields(OdDbDxfFiler* filer) {
           m_value = nullptr;
         } else {
           if (filer->atDataSectionEnd()) return eBadDxfSequence;
-          filer->nextGroupCode();
           m_value = filer->readResultBuffer();
         }
         break;
