@@ -17,7 +17,11 @@ namespace {
 const OdChar* const kElementMarker = OD_T("AcDbBlockElement");
 const OdChar* const kParameterMarker = OD_T("AcDbBlockParameter");
 
-OdDbBlockElementImpl* impl(const OdDbBlockElement* element) { return OdDbBlockElementImpl::getImpl(element); }
+OdDbBlockElementImpl* impl(const OdDbBlockElement* element) {
+  OdDbBlockElementImpl* found = OdDbBlockElementImpl::getImpl(element);
+  found->m_element = element;
+  return found;
+}
 OdDbBlockElementImpl* readImpl(const OdDbBlockElement* element) {
   element->requireReadable();
   return impl(element);
@@ -27,7 +31,9 @@ OdDbBlockElementImpl* writeImpl(OdDbBlockElement* element) {
   return impl(element);
 }
 OdDbBlockParameterImpl* paramImpl(const OdDbBlockParameter* parameter) {
-  return OdDbBlockParameterImpl::getImpl(parameter);
+  OdDbBlockParameterImpl* found = OdDbBlockParameterImpl::getImpl(parameter);
+  found->m_element = parameter;
+  return found;
 }
 
 OdRxObjectPtr makeNothing() { return OdRxObjectPtr(); }

@@ -39,6 +39,9 @@ class OdDbBlockElementImpl : public OdDbEvalExprImpl {
   // The representation context an evaluation context carries; null when none.
   static OdDbBlockRepresentationContext* representationContextOf(const OdDbEvalContext* context);
 
+  // The public object of the latest call through it: implementation operations reach the graph
+  // through it.
+  const OdDbBlockElement* m_element = nullptr;
   OdString m_elementName;
   OdInt32 m_elementVersionFirst = 31;
   OdInt32 m_elementVersionSecond = 76;

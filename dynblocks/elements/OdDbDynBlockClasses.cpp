@@ -39,6 +39,10 @@ struct ImplOf<OdDbBlockActionWithBasePt> {
   using Type = OdDbBlockElementImpl;
 };
 template <>
+struct ImplOf<OdDbBlock1PtParameter> {
+  using Type = OdDbBlock1PtParameterImpl;
+};
+template <>
 struct ImplOf<OdDbBlockRepresentationData> {
   using Type = OdDbObjectImpl;
 };
@@ -63,7 +67,6 @@ ODDYN_PROXIED_CLASSES(ODDYN_DEFINE_PROXY_READERS)
   ODDYN_DEFINE_REGISTRATION(Name, Parent, OD_T(ClassName), Name::newPairedObject, Version, Maintenance, 1153, \
                             OD_T(DxfName), CustomFlags)
 
-ABSTRACT(OdDbBlock1PtParameter, OdDbBlockParameter, "AcDbBlock1PtParameter", 25, 55)
 ABSTRACT(OdDbBlock2PtParameter, OdDbBlockParameter, "AcDbBlock2PtParameter", 25, 55)
 ABSTRACT(OdDbBlockAction, OdDbBlockElement, "AcDbBlockAction", 25, 55)
 ABSTRACT(OdDbBlockActionWithBasePt, OdDbBlockAction, "AcDbBlockActionWithBasePt", 25, 55)
@@ -73,7 +76,6 @@ ODDYN_DEFINE_REGISTRATION(OdDbBlockLinearConstraintParameter, OdDbBlockConstrain
                           OD_T("AcDbBlockLinearConstraintParameter"), odDbDynBlockNoInstance, 28, 1, 1153,
                           OD_T("BLOCKLINEARCONSTRAINTPARAMETER"), 0)
 
-CONCRETE(OdDbBlockPointParameter, OdDbBlock1PtParameter, "AcDbBlockPointParameter", "BLOCKPOINTPARAMETER", 25, 55, 0)
 CONCRETE(OdDbBlockGripExpr, OdDbEvalExpr, "AcDbBlockGripExpr", "BLOCKGRIPLOCATIONCOMPONENT", 25, 20, 0)
 CONCRETE(OdDbBlockMoveAction, OdDbBlockAction, "AcDbBlockMoveAction", "BLOCKMOVEACTION", 25, 55, 0)
 CONCRETE(OdDbBlockStretchAction, OdDbBlockAction, "AcDbBlockStretchAction", "BLOCKSTRETCHACTION", 25, 55, 0)
@@ -92,8 +94,6 @@ CONCRETE(OdDbBlockLookUpParameter, OdDbBlock1PtParameter, "AcDbBlockLookupParame
 CONCRETE(OdDbBlockLookupGrip, OdDbBlockGrip, "AcDbBlockLookupGrip", "BLOCKLOOKUPGRIP", 25, 55, 0)
 CONCRETE(OdDbBlockLookupAction, OdDbBlockAction, "AcDbBlockLookupAction", "BLOCKLOOKUPACTION", 25, 55, 0)
 CONCRETE(OdDbBlockAlignmentParameter, OdDbBlock2PtParameter, "AcDbBlockAlignmentParameter", "BLOCKALIGNMENTPARAMETER",
-         25, 55, 0)
-CONCRETE(OdDbBlockBasepointParameter, OdDbBlock1PtParameter, "AcDbBlockBasepointParameter", "BLOCKBASEPOINTPARAMETER",
          25, 55, 0)
 CONCRETE(OdDbBlockVisibilityParameter, OdDbBlock1PtParameter, "AcDbBlockVisibilityParameter",
          "BLOCKVISIBILITYPARAMETER", 25, 55, 0)

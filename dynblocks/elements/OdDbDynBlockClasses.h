@@ -4,11 +4,11 @@
 // proxy (the readers ask the loaders for one) rather than read in part.
 
 #include "database/object/OdDbObjectImpl.h"
+#include "dynblocks/elements/OdDbBlock1PtParameter.h"
 #include "dynblocks/elements/OdDbBlockGrip.h"
 
 // Abstract bases: (class, parent).
 #define ODDYN_ABSTRACT_CLASSES(X)                           \
-  X(OdDbBlock1PtParameter, OdDbBlockParameter)              \
   X(OdDbBlock2PtParameter, OdDbBlockParameter)              \
   X(OdDbBlockAction, OdDbBlockElement)                      \
   X(OdDbBlockActionWithBasePt, OdDbBlockAction)             \
@@ -17,7 +17,6 @@
 
 // Concrete classes kept as proxies in files: (class, parent).
 #define ODDYN_PROXIED_CLASSES(X)                                             \
-  X(OdDbBlockPointParameter, OdDbBlock1PtParameter)                         \
   X(OdDbBlockGripExpr, OdDbEvalExpr)                                         \
   X(OdDbBlockMoveAction, OdDbBlockAction)                                    \
   X(OdDbBlockStretchAction, OdDbBlockAction)                                 \
@@ -35,7 +34,6 @@
   X(OdDbBlockLookupGrip, OdDbBlockGrip)                                      \
   X(OdDbBlockLookupAction, OdDbBlockAction)                                  \
   X(OdDbBlockAlignmentParameter, OdDbBlock2PtParameter)                      \
-  X(OdDbBlockBasepointParameter, OdDbBlock1PtParameter)                      \
   X(OdDbBlockVisibilityParameter, OdDbBlock1PtParameter)                     \
   X(OdDbBlockVisibilityGrip, OdDbBlockGrip)                                  \
   X(OdDbBlockPolarStretchAction, OdDbBlockAction)                            \
