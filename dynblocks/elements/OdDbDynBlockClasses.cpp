@@ -43,6 +43,18 @@ struct ImplOf<OdDbBlock1PtParameter> {
   using Type = OdDbBlock1PtParameterImpl;
 };
 template <>
+struct ImplOf<OdDbBlock2PtParameter> {
+  using Type = OdDbBlock2PtParameterImpl;
+};
+template <>
+struct ImplOf<OdDbBlockConstraintParameter> {
+  using Type = OdDbBlock2PtParameterImpl;
+};
+template <>
+struct ImplOf<OdDbBlockLinearConstraintParameter> {
+  using Type = OdDbBlock2PtParameterImpl;
+};
+template <>
 struct ImplOf<OdDbBlockRepresentationData> {
   using Type = OdDbObjectImpl;
 };
@@ -67,7 +79,6 @@ ODDYN_PROXIED_CLASSES(ODDYN_DEFINE_PROXY_READERS)
   ODDYN_DEFINE_REGISTRATION(Name, Parent, OD_T(ClassName), Name::newPairedObject, Version, Maintenance, 1153, \
                             OD_T(DxfName), CustomFlags)
 
-ABSTRACT(OdDbBlock2PtParameter, OdDbBlockParameter, "AcDbBlock2PtParameter", 25, 55)
 ABSTRACT(OdDbBlockAction, OdDbBlockElement, "AcDbBlockAction", 25, 55)
 ABSTRACT(OdDbBlockActionWithBasePt, OdDbBlockAction, "AcDbBlockActionWithBasePt", 25, 55)
 ABSTRACT(OdDbBlockConstraintParameter, OdDbBlock2PtParameter, "AcDbBlockConstraintParameter", 28, 1)

@@ -5,11 +5,11 @@
 
 #include "database/object/OdDbObjectImpl.h"
 #include "dynblocks/elements/OdDbBlock1PtParameter.h"
+#include "dynblocks/elements/OdDbBlock2PtParameter.h"
 #include "dynblocks/elements/OdDbBlockGrip.h"
 
 // Abstract bases: (class, parent).
 #define ODDYN_ABSTRACT_CLASSES(X)                           \
-  X(OdDbBlock2PtParameter, OdDbBlockParameter)              \
   X(OdDbBlockAction, OdDbBlockElement)                      \
   X(OdDbBlockActionWithBasePt, OdDbBlockAction)             \
   X(OdDbBlockConstraintParameter, OdDbBlock2PtParameter)    \
