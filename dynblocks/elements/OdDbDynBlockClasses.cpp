@@ -90,8 +90,6 @@ ODDYN_DEFINE_REGISTRATION(OdDbBlockLinearConstraintParameter, OdDbBlockConstrain
 CONCRETE(OdDbBlockGripExpr, OdDbEvalExpr, "AcDbBlockGripExpr", "BLOCKGRIPLOCATIONCOMPONENT", 25, 20, 0)
 CONCRETE(OdDbBlockMoveAction, OdDbBlockAction, "AcDbBlockMoveAction", "BLOCKMOVEACTION", 25, 55, 0)
 CONCRETE(OdDbBlockStretchAction, OdDbBlockAction, "AcDbBlockStretchAction", "BLOCKSTRETCHACTION", 25, 55, 0)
-CONCRETE(OdDbBlockLinearParameter, OdDbBlock2PtParameter, "AcDbBlockLinearParameter", "BLOCKLINEARPARAMETER", 25, 55, 0)
-CONCRETE(OdDbBlockPolarParameter, OdDbBlock2PtParameter, "AcDbBlockPolarParameter", "BLOCKPOLARPARAMETER", 25, 55, 0)
 CONCRETE(OdDbBlockScaleAction, OdDbBlockActionWithBasePt, "AcDbBlockScaleAction", "BLOCKSCALEACTION", 25, 55, 0)
 CONCRETE(OdDbBlockRotationParameter, OdDbBlock2PtParameter, "AcDbBlockRotationParameter", "BLOCKROTATIONPARAMETER", 25,
          55, 0)

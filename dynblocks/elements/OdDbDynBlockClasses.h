@@ -6,6 +6,7 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "dynblocks/elements/OdDbBlock1PtParameter.h"
 #include "dynblocks/elements/OdDbBlock2PtParameter.h"
+#include "dynblocks/elements/OdDbBlockLinearParameter.h"
 #include "dynblocks/elements/OdDbBlockGrip.h"
 
 // Abstract bases: (class, parent).
@@ -20,8 +21,6 @@
   X(OdDbBlockGripExpr, OdDbEvalExpr)                                         \
   X(OdDbBlockMoveAction, OdDbBlockAction)                                    \
   X(OdDbBlockStretchAction, OdDbBlockAction)                                 \
-  X(OdDbBlockLinearParameter, OdDbBlock2PtParameter)                         \
-  X(OdDbBlockPolarParameter, OdDbBlock2PtParameter)                          \
   X(OdDbBlockScaleAction, OdDbBlockActionWithBasePt)                         \
   X(OdDbBlockRotationParameter, OdDbBlock2PtParameter)                       \
   X(OdDbBlockRotateAction, OdDbBlockActionWithBasePt)                        \
