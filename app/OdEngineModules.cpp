@@ -8,6 +8,7 @@
 #include "devices/raster/OdRasterProcessor.h"
 #include "dimrecompute/OdRecomputeDimBlockModule.h"
 #include "dwf/import/DwfImportModule.h"
+#include "dynblocks/graph/TD_DynBlocksModule.h"
 #include "gs/device/OdGsBaseModule.h"
 #include "layouts/OdDbPlotSettingsValidatorModule.h"
 #include "layouts/OdPsPlotStyleServicesImpl.h"
@@ -32,6 +33,7 @@ constinit const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("RE_Doz7Ururiz"), createDwfImportModule},
     {OD_T("RecomputeDimBlock"), createRecomputeDimBlockModule},
     {OD_T("OdOleItemHandler"), createOleItemHandlerModule},
+    {OD_T("TD_DynBlocks"), createDynBlocksModule},
     {nullptr, nullptr},
 };
 

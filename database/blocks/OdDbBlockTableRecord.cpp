@@ -11,6 +11,7 @@
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
+#include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdError_DuplicateRecordName.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -320,6 +321,7 @@ void OdDbBlockTableRecordImpl::upgradeAfterLoad(OdDbObject* object, int format, 
   extensionObject = nullptr;
 
   OdDbSymbolTableRecordImpl::upgradeAfterLoad(object, format, version);
+  restoreDynamicBlockTrueName(object);
   if (!extensionId.isNull()) object->dropEmptyExtensionDictionary();
   // Files keep the stems of anonymous names; the number is the record's place in the table.
   if (startsWithStar(m_name) && !m_id.isNull()) {
@@ -327,6 +329,23 @@ void OdDbBlockTableRecordImpl::upgradeAfterLoad(OdDbObject* object, int format, 
     renumberAnonymousName(nullptr, -1);
     if (fullName() != before) markOwnerUnsorted();
   }
+}
+
+// A dynamic block saved for an older program was renamed "*U"; its own name waits in the extended
+// data and comes back unless the table has taken that name meanwhile.
+void OdDbBlockTableRecordImpl::restoreDynamicBlockTrueName(OdDbObject* object) {
+  OdResBufPtr app = xDataForApp(OdString(OD_T("AcDbDynamicBlockTrueName")), 0);
+  OdResBufPtr item = app.isNull() ? OdResBufPtr() : app->next();
+  if (item.isNull() || item->typeCode() != 1000) return;
+  const OdString trueName = item->stringValue();
+  if (trueName.isEmpty() || startsWithStar(trueName)) return;
+  const OdDbObjectId ownerId = object->recordedOwnerId();
+  OdDbObjectPtr ownerObject = ownerId.isNull() ? OdDbObjectPtr() : ownerId.fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(ownerObject.get());
+  if (!table.isNull() && table->containsName(trueName)) return;
+  assignBothNames(trueName);
+  setFlagBit(kAnonymous, false);
+  markOwnerUnsorted();
 }
 
 void OdDbBlockEntityContainer::completeEntityChain(OdDbDwgFiler* filer) {

@@ -12,6 +12,7 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/objects/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
+#include "database/xdata/OdXDataLookups.h"
 #include "database/filers/OdDbDwgVersion.h"
 
 namespace database_block_record_old_data_test {
@@ -112,6 +113,41 @@ TEST_F(BlockRecordOldDataTest, EditingOptionsAndInsertUnitsComeBackUpTo2004) {
         OdDbDictionaryPtr::cast(extension->openEntry(OdString(OD_T("AcDbBlockTableRecordData"))).get());
     ASSERT_FALSE(data.isNull());
     EXPECT_EQ(data->hasName(OdString(OD_T("Edit"))), !old);
+  }
+}
+
+TEST_F(BlockRecordOldDataTest, DynamicBlockTrueNameComesBackWhenFree) {
+  struct Case {
+    const char* what;
+    const char* stored;   // record name in the file
+    const char* trueName;  // second item of the extended data; null: no second item
+    int secondCode;
+    const char* expected;
+    bool anonymous;
+  };
+  const Case cases[] = {
+      {"renamed for an older program", "*U", "Door", 1000, "Door", false},
+      {"name taken meanwhile", "*U", "Taken", 1000, "*U", true},
+      {"name of an anonymous block", "*U", "*X", 1000, "*U", true},
+      {"empty name", "*U", "", 1000, "*U", true},
+      {"no second item", "*U", nullptr, 1000, "*U", true},
+      {"second item not a text", "*U", "Window", 1070, "*U", true},
+  };
+  OdXDataLookups::registerApp(m_db.get(), OdString(OD_T("AcDbDynamicBlockTrueName")));
+  makeRecord("Taken", false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbBlockTableRecordPtr record = makeRecord(c.stored, false);
+    OdResBufPtr xdata = OdResBuf::newWithString(1001, OdString(OD_T("AcDbDynamicBlockTrueName")));
+    if (c.trueName && c.secondCode == 1000)
+      xdata->linkNext(OdResBuf::newWithString(1000, OdString(c.trueName)).get());
+    else if (c.trueName)
+      xdata->linkNext(OdResBuf::newWithInt16(1070, 3).get());
+    record->replaceXData(xdata.get());
+    afterLoad(record.get(), OdDb::kDwgVersionR2007);
+    EXPECT_EQ(record->isAnonymous(), c.anonymous);
+    if (!c.anonymous) EXPECT_EQ(record->recordName(), OdString(c.expected));
+    if (c.anonymous) EXPECT_EQ(record->recordName().codeUnitAt(0), OD_T('*'));
   }
 }
 

@@ -1,0 +1,62 @@
+#pragma once
+// The linear parameter (a distance along its line, dragged by two linear grips) and the polar
+// parameter (a distance and an angle), each limited by value sets.
+
+#include "dynblocks/elements/OdDbBlock2PtParameter.h"
+#include "dynblocks/elements/OdDbBlockParamValueSet.h"
+
+class OdDbBlockLinearParameterImpl : public OdDbBlock2PtParameterImpl {
+ public:
+  bool hasInstanceData() const override { return true; }
+  bool evaluate(const OdDbEvalContext* context) override;
+  void updateDerivedValues() override;
+  void propertyDescriptions(OdDbBlkParamPropertyDescriptorArray& descriptions) const override;
+  OdResBufPtr propertyValue(const OdString& name, const OdGeMatrix3d& matrix) const override;
+  bool setPropertyValue(const OdString& name, const OdResBuf* value, const OdGeMatrix3d& matrix) override;
+
+  OdString m_distanceName;
+  OdString m_distanceDescription;
+  OdDbBlockParamValueSet m_distanceSet;
+  double m_value140 = 0.0;
+};
+
+class OdDbBlockPolarParameterImpl : public OdDbBlock2PtParameterImpl {
+ public:
+  bool hasInstanceData() const override { return true; }
+  bool evaluate(const OdDbEvalContext* context) override;
+  OdResult transformElementBy(const OdGeMatrix3d& matrix) override;
+  bool loadInstanceData(const OdDbBlockElement* element, OdResBufPtr& position) override;
+  void saveInstanceData(OdResBufPtr& chain, const OdDbBlockElement* element) const override;
+  void propertyDescriptions(OdDbBlkParamPropertyDescriptorArray& descriptions) const override;
+  OdResBufPtr propertyValue(const OdString& name, const OdGeMatrix3d& matrix) const override;
+  bool setPropertyValue(const OdString& name, const OdResBuf* value, const OdGeMatrix3d& matrix) override;
+
+  OdString m_distanceName;
+  OdString m_distanceDescription;
+  OdString m_angleName;
+  OdString m_angleDescription;
+  double m_value140 = 0.0;
+  OdDbBlockParamValueSet m_distanceSet;
+  OdDbBlockParamValueSet m_angleSet;
+  OdGePoint3d m_angleReferencePoint;
+};
+
+#define ODDYN_DECLARE_FILED_PARAMETER(Name)                  \
+  class Name : public OdDbBlock2PtParameter {                \
+   public:                                                   \
+    ODDB_DECLARE_MEMBERS(Name);                              \
+    static void rxInit();                                    \
+    static void rxUninit();                                  \
+    OdDbBlockParamValueSet& distanceValueSet();              \
+    void setBaseLocation(OdInt16 location);                  \
+    OdResult readDwgFields(OdDbDwgFiler* filer) override;    \
+    void writeDwgFields(OdDbDwgFiler* filer) const override; \
+    OdResult readDxfFields(OdDbDxfFiler* filer) override;    \
+    void writeDxfFields(OdDbDxfFiler* filer) const override; \
+                                                             \
+   protected:                                                \
+    ~Name() override = default;                              \
+  };
+ODDYN_DECLARE_FILED_PARAMETER(OdDbBlockLinearParameter)
+ODDYN_DECLARE_FILED_PARAMETER(OdDbBlockPolarParameter)
+#undef ODDYN_DECLARE_FILED_PARAMETER

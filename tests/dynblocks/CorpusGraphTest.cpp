@@ -1,0 +1,77 @@
+// The evaluation graphs stored in the shared drawings load as graphs while the module is loaded:
+// every graph record of a text DXF opens with the node ids the file lists.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/dynblocks/DynBlocksFixture.h"
+#include "tests/support/SharedDrawings.h"
+
+namespace dynblocks_corpus_test {
+
+// Handle → node ids of every graph record of a text DXF.
+std::map<OdUInt64, std::vector<int>> graphRecords(const std::string& path) {
+  std::ifstream in(path);
+  std::map<OdUInt64, std::vector<int>> out;
+  std::string code, value;
+  bool inGraph = false;
+  OdUInt64 handle = 0;
+  auto trim = [](std::string& s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    s.erase(0, s.find_first_not_of(' '));
+  };
+  while (std::getline(in, code) && std::getline(in, value)) {
+    trim(code);
+    trim(value);
+    if (code == "0") {
+      inGraph = value == "ACAD_EVALUATION_GRAPH";
+      handle = 0;
+      continue;
+    }
+    if (!inGraph) continue;
+    if (code == "5") {
+      handle = std::strtoull(value.c_str(), nullptr, 16);
+      out[handle];
+    } else if (code == "95" && handle) {
+      out[handle].push_back(std::atoi(value.c_str()));
+    }
+  }
+  return out;
+}
+
+class CorpusGraphTest : public dyntest::DynBlocksFixture {};
+
+TEST_F(CorpusGraphTest, StoredGraphsLoadWithTheirNodes) {
+  int graphs = 0;
+  for (const corpus::Drawing& drawing : corpus::sharedDrawings()) {
+    if (!drawing.isDxf()) continue;
+    const std::map<OdUInt64, std::vector<int>> records = graphRecords(drawing.path());
+    if (records.empty()) continue;
+    SCOPED_TRACE(drawing.file);
+    OdDbDatabasePtr db;
+    try {
+      db = dbtest::loadDrawingFile(drawing.path());
+    } catch (const OdError& e) {
+      // Versions after the newest the engine reads are not this module's business.
+      if (e.code() != eInvalidFileVersion) ADD_FAILURE() << "does not load: " << e.code();
+      continue;
+    }
+    for (const auto& [handle, ids] : records) {
+      const OdDbObjectId id = db->idFromHandle(OdObjectHandle(handle));
+      OdDbEvalGraphPtr graph = OdDbEvalGraphPtr::cast(id.fetchObject().get());
+      ASSERT_FALSE(graph.isNull()) << std::hex << handle;
+      OdArray<OdInt32> nodes;
+      graph->collectNodeIds(nodes);
+      EXPECT_EQ(std::vector<int>(nodes.begin(), nodes.end()), ids);
+      ++graphs;
+    }
+  }
+  if (graphs == 0) GTEST_SKIP() << "the shared test drawings are absent or hold no graphs";
+}
+
+}  // namespace dynblocks_corpus_test

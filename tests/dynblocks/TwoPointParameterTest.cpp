@@ -1,0 +1,133 @@
+// Two-point parameters: the connections the actions read, the key-point moves, the grip ids of a
+// DXF record, and the instance data with its negated normal.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "database/filers/OdDbRecordingFiler.h"
+#include "dynblocks/elements/OdDbDynBlockClasses.h"
+#include "tests/dynblocks/DynBlocksFixture.h"
+
+namespace dynblocks_two_point_test {
+
+class TwoPointParameterTest : public dyntest::DynBlocksFixture {
+ protected:
+  static OdSmartPtr<OdDbBlock2PtParameter> make() {
+    return OdSmartPtr<OdDbBlock2PtParameter>::cast(OdDbBlockLinearParameter::desc()->createInstance().get());
+  }
+  static double real(const OdDbBlock2PtParameter* p, const char* name) {
+    OdResBufPtr value = p->connectionValue(OdString(name));
+    EXPECT_FALSE(value.isNull()) << name;
+    return value.isNull() ? std::nan("") : value->doubleValue();
+  }
+};
+
+TEST_F(TwoPointParameterTest, ConnectionsTellHowThePointsMoved) {
+  OdSmartPtr<OdDbBlock2PtParameter> p = make();
+  p->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  EXPECT_EQ(real(p, "DistanceDelta"), 0.0);
+  EXPECT_EQ(real(p, "Scale"), 1.0);
+  EXPECT_EQ(real(p, "AngleDelta"), 0.0);
+
+  // The end swung up a quarter turn, then the frame was mirrored.
+  OdArray<OdInt32> end;
+  end.push_back(1);
+  p->moveKeyPoints(end, OdGeVector3d(-10, 10, 0));
+  struct Case {
+    const char* name;
+    double value;
+  };
+  const double quarter = std::numbers::pi / 2;
+  const Case cases[] = {{"UpdatedAngle", quarter}, {"AngleDelta", quarter}, {"DistanceDelta", 0.0}, {"XScale", 0.0},
+                        {"YScale", 0.0},           {"UpdatedEndY", 10.0},   {"EndX", 10.0},         {"EndXDelta", -10.0},
+                        {"UpdatedDistanceY", 10.0}};
+  for (const Case& c : cases) EXPECT_NEAR(real(p, c.name), c.value, 1e-12) << c.name;
+  EXPECT_TRUE(p->connectionValue(OdString(OD_T("updatedangle"))).isNull());
+  p->transformElementBy(OdGeMatrix3d::makeAxisScaling(OdGeVector3d(1, 1, -1)));
+  EXPECT_EQ(p->normal(), OdGeVector3d(0, 0, -1));
+  EXPECT_NEAR(real(p, "UpdatedAngle"), 3 * quarter, 1e-12);
+
+  // Two indices move both points; one index other than 0 moves the end.
+  OdArray<OdInt32> both;
+  both.push_back(1);
+  both.push_back(1);
+  p->moveKeyPoints(both, OdGeVector3d(1, 0, 0));
+  EXPECT_EQ(p->updatedBasePoint(), OdGePoint3d(1, 0, 0));
+  OdArray<OdInt32> five;
+  five.push_back(5);
+  p->moveKeyPoints(five, OdGeVector3d(0, 1, 0));
+  EXPECT_EQ(p->updatedEndPoint(), OdGePoint3d(1, 11, 0));
+  EXPECT_EQ(p->updatedBasePoint(), OdGePoint3d(1, 0, 0));
+
+  // A zero-length parameter has scale 0 rather than a division by zero.
+  OdSmartPtr<OdDbBlock2PtParameter> flat = make();
+  flat->setDefinitionPoints(OdGePoint3d(2, 2, 0), OdGePoint3d(2, 2, 0));
+  EXPECT_EQ(real(flat, "Scale"), 0.0);
+}
+
+TEST_F(TwoPointParameterTest, DxfGripCountsFillTheLastSlots) {
+  struct Case {
+    const char* what;
+    int count;
+    std::vector<int> ids;
+    OdResult result;
+    std::vector<int> grips;
+  };
+  const Case cases[] = {
+      {"two ids", 2, {7, 8}, eOk, {0, 0, 7, 8}},
+      {"four ids", 4, {1, 2, 3, 4}, eOk, {1, 2, 3, 4}},
+      {"more ids than slots", 6, {1, 2, 3, 4, 5, 6}, eOk, {1, 2, 3, 4}},
+      {"fewer ids than counted", 3, {9}, eOk, {0, 9, 0, 0}},
+      {"no grips", 0, {}, eBadDxfSequence, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdSmartPtr<OdDbBlock2PtParameter> source = make();
+    auto filer = OdDbRecordingDxfFiler::createObject();
+    source->OdDbBlockParameter::writeDxfFields(filer.get());
+    filer->writeString(100, OdString(OD_T("AcDbBlock2PtParameter")));
+    filer->writePoint3d(1011, OdGePoint3d(5, 0, 0));
+    filer->writeInt16(170, static_cast<OdInt16>(c.count));
+    for (int id : c.ids) filer->writeInt32(91, id);
+    filer->writeInt16(177, 1);
+    filer->rewind();
+    OdSmartPtr<OdDbBlock2PtParameter> read = make();
+    ASSERT_EQ(read->OdDbBlock2PtParameter::readDxfFields(filer.get()), c.result);
+    if (c.result != eOk) continue;
+    std::vector<int> grips;
+    for (OdInt32 node = 1; node <= 9; ++node)
+      if (read->gripIndexOf(node) < 4) grips.resize(4), grips[static_cast<std::size_t>(read->gripIndexOf(node))] = node;
+    if (grips.empty()) grips.assign(4, 0);
+    for (int i = 0; i < 4; ++i)
+      if (c.grips[static_cast<std::size_t>(i)] != 0) EXPECT_EQ(grips[static_cast<std::size_t>(i)], c.grips[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(read->updatedEndPoint(), OdGePoint3d(5, 0, 0));
+  }
+}
+
+TEST_F(TwoPointParameterTest, InstanceDataKeepsThePointsAndTheNormal) {
+  OdSmartPtr<OdDbBlock2PtParameter> p = make();
+  p->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0));
+  OdArray<OdInt32> end;
+  end.push_back(1);
+  p->moveKeyPoints(end, OdGeVector3d(2, 0, 0));
+  OdResBufPtr data = p->saveInstanceData();
+  OdResBufPtr last = OdResBuf::lastInChain(data.get());
+  EXPECT_EQ(last->pointValue(), OdGePoint3d(0, 0, -1));
+  OdSmartPtr<OdDbBlock2PtParameter> other = make();
+  ASSERT_TRUE(other->loadInstanceData(data.get()));
+  EXPECT_EQ(other->normal(), OdGeVector3d(0, 0, 1));
+  EXPECT_EQ(other->currentEndPoint(), OdGePoint3d(6, 0, 0));
+  EXPECT_EQ(other->updatedEndPoint(), OdGePoint3d(6, 0, 0));
+  // A chain cut after the end point keeps what it set and answers false.
+  OdResBufPtr cut = p->saveInstanceData();
+  OdResBufPtr item = cut;
+  for (int k = 0; k < 5; ++k) item = item->next();
+  item->linkNext(nullptr);
+  OdSmartPtr<OdDbBlock2PtParameter> partial = make();
+  EXPECT_FALSE(partial->loadInstanceData(cut.get()));
+  EXPECT_EQ(partial->updatedEndPoint(), OdGePoint3d(6, 0, 0));
+}
+
+}  // namespace dynblocks_two_point_test
