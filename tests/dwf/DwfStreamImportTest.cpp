@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "app/CIMGOpenDwg.h"
 #include "compat/dwf/DWFXml.h"
 #include "compat/dwf/DWFZipArchive.h"
 #include "tests/dwf/DwfImportTestSupport.h"
@@ -73,12 +77,30 @@ TEST_F(DwfStreamImportTest, InputThatIsNoDrawingIsRefused) {
       {"empty", std::string()},
       {"text", "hello, this is no drawing at all"},
       {"package header with no archive", "(DWF V06.00)not a zip archive"},
+      {"package header alone", "(DWF V06.00)"},
       {"archive without a manifest", "(DWF V06.00)" + dwftest::storedZip({{"a.txt", "abc"}})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     EXPECT_NE(importBytes(c.second), 0u);
   }
+}
+
+// The converter fails such a file with a message of its own instead of drawing a blank picture.
+TEST(DwfConverterOpenTest, UnreadableDwfFailsTheFile) {
+  const std::string path = "/tmp/rastova-dwf-open-" + std::to_string(getpid()) + ".dwf";
+  std::ofstream(path, std::ios::binary) << "(DWF V06.00)";
+  CIMGOpenDwg converter;
+  converter.startKit();
+  std::string message;
+  try {
+    converter.openDrawing(path);
+  } catch (const OdError& error) {
+    message = dwftest::narrow(error.fullDescription());
+  }
+  converter.stopKit();
+  std::remove(path.c_str());
+  EXPECT_NE(message.find("DWF package cannot be read"), std::string::npos) << message;
 }
 
 std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
