@@ -7,6 +7,7 @@
 #include "devices/raster/OdRasterProcessor.h"
 #include "dimrecompute/OdRecomputeDimBlockModule.h"
 #include "dwf/import/DwfImportModule.h"
+#include "dwf/underlay/DwfUnderlay.h"
 #include "gs/device/OdGsBaseModule.h"
 #include "layouts/OdDbPlotSettingsValidatorModule.h"
 #include "layouts/OdPsPlotStyleServicesImpl.h"
@@ -29,6 +30,7 @@ constinit const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("RasterProcessor"), createRasterProcessorModule},
     {OD_T("RxRasterServices"), createRasterServicesModule},
     {OD_T("RE_Doz7Ururiz"), createDwfImportModule},
+    {OD_T("DA_RazErezudir"), createDwfUnderlayModule},
     {OD_T("RecomputeDimBlock"), createRecomputeDimBlockModule},
     {nullptr, nullptr},
 };
