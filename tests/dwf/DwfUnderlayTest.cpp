@@ -11,7 +11,10 @@
 
 #include "dwf/underlay/DwfUnderlay.h"
 #include "runtime/OdError.h"
+#include "runtime/OdRxDictionary.h"
 #include "runtime/OdRxDynamicLinker.h"
+#include "runtime/RxInit.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/dwf/DwfImportTestSupport.h"
 #include "tests/entities/DrawRecordingFake.h"
 #include "tests/support/DrawingCorpus.h"
@@ -267,6 +270,29 @@ TEST_F(DwfUnderlayTest, SharedSamplePageDraws) {
   item->drawInViewport(&recorder.viewport, OdDbUnderlayDrawParams());
   EXPECT_FALSE(only(recorder.log.calls, "polyline").empty());
   EXPECT_FALSE(only(recorder.log.calls, "raster").empty());
+}
+
+// The host drawing of tests/data/dwf with the sample page beside it: its reference draws the page.
+TEST_F(DwfUnderlayTest, HostDrawingDrawsItsUnderlayPage) {
+  const std::string sample = corpus::root() + "/drawings/ezdxf_underlay.dwf";
+  if (!std::ifstream(sample)) GTEST_SKIP() << "the shared sample drawings are absent";
+  if (classDictionary()->itemByKey(OdString(OD_T("AcDbDwfReference"))).isNull())
+    GTEST_SKIP() << "DWF underlay references are not read by this build";
+  fs::copy_file(sample, m_folder / "ezdxf_underlay.dwf");
+  fs::copy_file(fs::path(RASTOVA_FIXTURE_DIR) / "dwf" / "underlay_host.dxf", m_folder / "underlay_host.dxf");
+  OdDbDatabasePtr host = dbtest::loadDrawingFile((m_folder / "underlay_host.dxf").string());
+  ASSERT_FALSE(host.isNull());
+  drawtest::Recorder recorder;
+  recorder.context.database = host.get();
+  int references = 0;
+  dbtest::forEachBlockEntity(host.get(), [&](const std::string&, const OdDbObjectPtr& entity) {
+    if (!entity->classDescriptor() || entity->classDescriptor()->className() != OD_T("AcDbDwfReference")) return;
+    ++references;
+    recorder.drawNested(entity.get());
+  });
+  EXPECT_EQ(references, 1);
+  EXPECT_FALSE(only(recorder.log.calls, "clip").empty());
+  EXPECT_FALSE(only(recorder.log.calls, "polyline").empty());
 }
 
 }  // namespace dwf_underlay_test
