@@ -167,7 +167,15 @@ void applyW2dFillPattern(OdDbHatch* hatch, const WT_Rendition& rendition) {
                               {OD_T("LINE"), true, true},    {OD_T("SOLID"), false, false}};
   const int id = rendition.m_fill_pattern;
   const Row& row = id >= 1 && id <= 10 ? kRows[id] : kRows[0];
-  hatch->assignPattern(1, OdString(row.name));
+  try {
+    hatch->assignPattern(OdDbHatch::kPreDefined, OdString(row.name));
+  } catch (const OdError&) {
+    // A pattern the drawing's pattern files lack fills solid rather than losing the area.
+    hatch->assignPattern(OdDbHatch::kPreDefined, OdString(OD_T("SOLID")));
+    return;
+  }
+  // A solid fill has no angle or scale of its own.
+  if (OdString(row.name) == OD_T("SOLID")) return;
   if (row.turned) hatch->assignPatternAngle(1.5707963267948966);
   if (row.scaled && rendition.m_fill_pattern_scale >= 0.0) hatch->assignPatternScale(1.0);
 }

@@ -172,12 +172,12 @@ OdString w2dString(const std::u16string& text);
 OdString sanitizeW2dName(const std::u16string& text);
 OdUInt32 exchangeRedBlue(OdUInt32 color);
 
-// Layout of a page (17.105).
+// Layout of a page.
 OdString pageLayoutName(const DWFToolkit::DWFSection& section, const OdArray<OdString>& usedNames);
 void activatePageLayout(OdArray<OdString>& usedNames, OdString name, OdDbDatabase* database, DwfEntitySink& sink);
 OdDbObjectId addViewportToLayout(DwfImporter& importer);
 
-// Linetype dashes (17.104).
+// Linetype dashes.
 void addLinetypeDashes(class OdDbLinetypeTableRecord* record, const OdInt16* weights, int count, double patternLength);
 void addBuiltInDashes(class OdDbLinetypeTableRecord* record, int patternId, double patternLength);
 // The linetype of the rendition's line or dash pattern of that length in the database, made
@@ -194,13 +194,16 @@ OdInt32 nearestLineweight(double x);
 // when hatches are not available.
 OdSmartPtr<OdDbHatch> hatchForRendition(WT_File& file);
 
-// The W2D opcode actions, by the Part that specifies them.
+// The outline of a triangle strip: the even points going out, the odd ones coming back.
+std::vector<WT_Logical_Point> stripOutline(const std::vector<WT_Logical_Point>& points);
+
+// The W2D opcode actions, by kind of object.
 void installTextActions(WT_File& file);
 void installFillActions(WT_File& file);
 void installShapeActions(WT_File& file);
 void installViewActions(WT_File& file);
 
-// Images (17.108).
+// Images.
 OdDbObjectId createEmbeddedImageDef(OdDbDatabase* database, OdStreamBuf* data, OdInt32 width, OdInt32 height,
                                     bool nameItself);
 void importW2dImage(const WT_Image& image, OdInt32 identifier, WT_File& file);

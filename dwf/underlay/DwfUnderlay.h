@@ -148,8 +148,8 @@ struct DwfUPageState {
   int transformsPushed = 0;
   OdGeMatrix3d pageTransform;
   OdInt32* unitIndexTarget = nullptr;
-  // Bound on the objects drawn from one stream.
-  OdUInt64 objects = 0;
+  // The colour the current object is drawn in, red << 16 | green << 8 | blue.
+  OdUInt32 drawColor = 0;
 };
 
 class DwfUGeomCallbacks : public DwfUGeomBase {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
 #include "dwf/import/DwfImporter.h"
 #include "dwf/underlay/DwfUnderlay.h"
@@ -57,10 +58,9 @@ bool applyDwfRendition(WT_File& file) {
   OdGiSubEntityTraits* traits = state.traits;
   if (!traits) return true;
   OdGiContext* context = state.draw ? state.draw->drawContext() : nullptr;
-  traits->assignTrueColor(OdCmRawColor(
-      (OdUInt32(OdCmRawColor::kTrueColor) << 24) |
-      dwfDrawColor(r.m_color, params ? *params : OdDbUnderlayDrawParams(), context != nullptr,
-                   context ? context->paletteBackgroundColor() : 0)));
+  state.drawColor = dwfDrawColor(r.m_color, params ? *params : OdDbUnderlayDrawParams(), context != nullptr,
+                                 context ? context->paletteBackgroundColor() : 0);
+  traits->assignTrueColor(OdCmRawColor((OdUInt32(OdCmRawColor::kTrueColor) << 24) | state.drawColor));
   if (OdDbDatabase* database = databaseOf(state))
     traits->assignLinetype(TD_DWF_IMPORT::linetypeForW2dPattern(database, r, r.m_pattern_scale, state.linetypeMap));
   traits->assignLineWeight(TD_DWF_IMPORT::nearestLineweight(double(r.m_line_weight)));
@@ -107,14 +107,8 @@ WT_Result onPolymarker(WT_Object& object, WT_File& file) {
 WT_Result onPolytriangle(WT_Object& object, WT_File& file) {
   const auto& set = static_cast<const WT_Point_Set&>(object);
   if (set.m_points.size() < 3 || !applyDwfRendition(file)) return WT_Result::Success;
-  // A strip's outline: the even points going out, the odd ones coming back.
   std::vector<OdGePoint3d> outline;
-  outline.reserve(set.m_points.size());
-  for (size_t i = 0; i < set.m_points.size(); i += 2) outline.push_back(pointOf(set.m_points[i]));
-  for (size_t i = (set.m_points.size() - 1) | 1; i >= 1; i -= 2) {
-    if (i < set.m_points.size()) outline.push_back(pointOf(set.m_points[i]));
-    if (i < 2) break;
-  }
+  for (const WT_Logical_Point& p : TD_DWF_IMPORT::stripOutline(set.m_points)) outline.push_back(pointOf(p));
   DwfUPageState& state = stateOf(file);
   fillMode(state, true);
   state.geometry->drawPolygonPoints(OdInt32(outline.size()), outline.data());
@@ -198,6 +192,10 @@ void drawFilledLoops(WT_File& file, const std::vector<std::pair<const WT_Logical
   DwfUPageState& state = stateOf(file);
   OdDbHatchPtr hatch = OdDbHatch::newInstance();
   hatch->applyDatabaseDefaults(databaseOf(state));
+  // The hatch draws in its own colour: that of the page.
+  OdCmColor color;
+  color.setTrueColorRgb(OdUInt8(state.drawColor >> 16), OdUInt8(state.drawColor >> 8), OdUInt8(state.drawColor));
+  hatch->setColorFrom(color);
   hatch->assignAssociative(false);
   hatch->assignHatchStyle(0);
   TD_DWF_IMPORT::applyW2dFillPattern(hatch.get(), file.rendition());
