@@ -13,7 +13,7 @@
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "bridge/layout/OdGsLayoutViews.h"
 #include "bridge/layout/OdLayoutZoom.h"
-#include "common/DevicePalette.h"
+#include "devices/core/DevicePalette.h"
 #include "compat/image/CxImage.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/objects/OdDbDictionary.h"

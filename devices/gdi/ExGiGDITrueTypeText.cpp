@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "common/Rounding.h"
+#include "devices/core/Rounding.h"
 #include "devices/gdi/ExGiGDIGeometry.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "platform/gdi/GdiDC.h"

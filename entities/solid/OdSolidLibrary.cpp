@@ -1,5 +1,24 @@
 #include "entities/solid/OdSolidLibrary.h"
 
-void odDbRegisterSolidLibrary() {}
+#include "database/object/OdDbClassRegistration.h"
+#include "entities/solid/OdDb3dSolid.h"
+#include "entities/solid/OdDbBody.h"
+#include "entities/solid/OdDbRegion.h"
+#include "entities/solid/OdModelerService.h"
 
-void odDbUnregisterSolidLibrary() {}
+namespace {
+
+constexpr OdDbBuiltinClass kSolidClasses[] = {ODDB_BUILTIN_CLASS(OdDbRegion), ODDB_BUILTIN_CLASS(OdDb3dSolid),
+                                              ODDB_BUILTIN_CLASS(OdDbBody)};
+
+}  // namespace
+
+void odDbRegisterSolidLibrary() {
+  odRegisterModelerClasses();
+  registerBuiltinClasses(kSolidClasses);
+}
+
+void odDbUnregisterSolidLibrary() {
+  unregisterBuiltinClasses(kSolidClasses);
+  odUnregisterModelerClasses();
+}

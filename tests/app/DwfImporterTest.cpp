@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/DwfImporterAccess.h"
-#include "common/TypedPointers.h"
+#include "devices/core/TypedPointers.h"
 #include "dwf/OdDwfImportModule.h"
 #include "runtime/ExSystemServices.h"
 #include "runtime/OdError.h"

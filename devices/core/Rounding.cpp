@@ -1,4 +1,4 @@
-#include "common/Rounding.h"
+#include "devices/core/Rounding.h"
 
 #include <cmath>
 

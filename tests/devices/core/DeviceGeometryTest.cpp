@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/DevicePoint.h"
-#include "common/DeviceRect.h"
-#include "common/PointOps.h"
+#include "devices/core/DevicePoint.h"
+#include "devices/core/DeviceRect.h"
+#include "devices/core/PointOps.h"
 #include "geometry/OdGeFlatExtents.h"
 #include "geometry/OdGeMatrix3d.h"
 #include "runtime/OdError.h"

@@ -1,4 +1,4 @@
-#include "common/DevicePalette.h"
+#include "devices/core/DevicePalette.h"
 
 #include <array>
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/ColorWord.h"
-#include "common/DevicePalette.h"
-#include "common/PenStyle.h"
+#include "devices/core/ColorWord.h"
+#include "devices/core/DevicePalette.h"
+#include "devices/core/PenStyle.h"
 #include "runtime/ColorIndexPalette.h"
 
 namespace common_device_color_test {

@@ -1,4 +1,4 @@
-#include "common/PointOps.h"
+#include "devices/core/PointOps.h"
 
 #include "geometry/OdGeMatrix3d.h"
 

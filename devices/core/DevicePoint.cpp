@@ -1,6 +1,6 @@
-#include "common/DevicePoint.h"
+#include "devices/core/DevicePoint.h"
 
-#include "common/Rounding.h"
+#include "devices/core/Rounding.h"
 #include "geometry/OdGeFlatPoint.h"
 #include "runtime/OdError.h"
 

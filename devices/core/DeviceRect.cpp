@@ -1,8 +1,8 @@
-#include "common/DeviceRect.h"
+#include "devices/core/DeviceRect.h"
 
 #include <utility>
 
-#include "common/Rounding.h"
+#include "devices/core/Rounding.h"
 #include "geometry/OdGeFlatExtents.h"
 
 DeviceRect DeviceRect::fromExtents(const OdGeFlatExtents& extents) {

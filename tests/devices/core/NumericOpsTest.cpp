@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "common/Rounding.h"
-#include "common/ScalarTolerance.h"
+#include "devices/core/Rounding.h"
+#include "devices/core/ScalarTolerance.h"
 #include "runtime/OdError.h"
 
 namespace common_numeric_ops_test {

@@ -1,0 +1,36 @@
+#pragma once
+// A 3D solid: a closed ACIS body, with the id of its history object.
+// The model and its caches live in the implementation (OdDbSolidModelImpl.h).
+
+#include "database/entity/OdDbEntity.h"
+#include "database/object/OdDbClassGlue.h"
+#include "entities/OdDbModelerGeometryInterfaces.h"
+
+class OdDb3dSolid;
+using OdDb3dSolidPtr = OdSmartPtr<OdDb3dSolid>;
+
+class OdDb3dSolid : public OdDbEntity {
+ public:
+  ODDB_DECLARE_MEMBERS(OdDb3dSolid);
+  // Through the registered class (OdError 254 when it is not registered).
+  static OdDb3dSolidPtr createObject();
+
+  OdResult readDwgFields(OdDbDwgFiler* filer) override;
+  void writeDwgFields(OdDbDwgFiler* filer) const override;
+  OdResult readDxfFields(OdDbDxfFiler* filer) override;
+  void writeDxfFields(OdDbDxfFiler* filer) const override;
+  bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
+  // 147 for degenerate axes, 137 for a scale that is not uniform.
+  OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
+  OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
+
+  // The body holding the model (an on-demand one is made when there is none); the caller uses it
+  // while the entity lives.
+  OdModelerGeometry* modelerGeometry() const;
+  OdResult assignModelerGeometry(OdModelerGeometry* model);
+  OdInt32 currentModificationCount() const;
+  OdDbObjectId historyId() const;
+
+ protected:
+  ~OdDb3dSolid() override = default;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// A body: a general ACIS body that is neither a 3D solid nor a region.
+// The model and its caches live in the implementation (OdDbSolidModelImpl.h).
+
+#include "database/entity/OdDbEntity.h"
+#include "database/object/OdDbClassGlue.h"
+#include "entities/OdDbModelerGeometryInterfaces.h"
+
+class OdDbBody;
+using OdDbBodyPtr = OdSmartPtr<OdDbBody>;
+
+class OdDbBody : public OdDbEntity {
+ public:
+  ODDB_DECLARE_MEMBERS(OdDbBody);
+  // Through the registered class (OdError 254 when it is not registered).
+  static OdDbBodyPtr createObject();
+
+  OdResult readDwgFields(OdDbDwgFiler* filer) override;
+  void writeDwgFields(OdDbDwgFiler* filer) const override;
+  OdResult readDxfFields(OdDbDxfFiler* filer) override;
+  void writeDxfFields(OdDbDxfFiler* filer) const override;
+  bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
+  // 147 for degenerate axes, 137 for a scale that is not uniform.
+  OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
+  OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
+
+  // The body holding the model (an on-demand one is made when there is none); the caller uses it
+  // while the entity lives.
+  OdModelerGeometry* modelerGeometry() const;
+  OdResult assignModelerGeometry(OdModelerGeometry* model);
+  OdInt32 currentModificationCount() const;
+
+ protected:
+  ~OdDbBody() override = default;
+};

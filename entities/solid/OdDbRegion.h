@@ -1,0 +1,38 @@
+#pragma once
+// A region: a flat area bounded by curves, kept as an ACIS model.
+// The model and its caches live in the implementation (OdDbSolidModelImpl.h).
+
+#include "database/entity/OdDbEntity.h"
+#include "database/object/OdDbClassGlue.h"
+#include "entities/OdDbModelerGeometryInterfaces.h"
+
+class OdDbRegion;
+using OdDbRegionPtr = OdSmartPtr<OdDbRegion>;
+
+class OdDbRegion : public OdDbEntity {
+ public:
+  ODDB_DECLARE_MEMBERS(OdDbRegion);
+  // Through the registered class (OdError 254 when it is not registered).
+  static OdDbRegionPtr createObject();
+
+  OdResult readDwgFields(OdDbDwgFiler* filer) override;
+  void writeDwgFields(OdDbDwgFiler* filer) const override;
+  OdResult readDxfFields(OdDbDxfFiler* filer) override;
+  void writeDxfFields(OdDbDxfFiler* filer) const override;
+  bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
+  // 147 for degenerate axes, 137 for a scale that is not uniform.
+  OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
+  OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
+
+  // The body holding the model (an on-demand one is made when there is none); the caller uses it
+  // while the entity lives.
+  OdModelerGeometry* modelerGeometry() const;
+  OdResult assignModelerGeometry(OdModelerGeometry* model);
+  OdInt32 currentModificationCount() const;
+  // The plane of the model; 144 without a model.
+  OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const override;
+  bool liesInPlane() const override { return true; }
+
+ protected:
+  ~OdDbRegion() override = default;
+};

@@ -1,0 +1,164 @@
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "entities/solid/OdDb3dSolid.h"
+#include "entities/solid/OdDbBody.h"
+#include "entities/solid/OdDbRegion.h"
+#include "entities/solid/OdDbSolidEntitiesImpl.h"
+#include "geometry/OdGePlane.h"
+#include "gi/interfaces/OdGiCommonDraw.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "runtime/OdError.h"
+
+ODDB_DEFINE_MEMBERS(OdDb3dSolid, OdDb3dSolidImpl, OdDbEntity, OdDbEntity)
+ODDB_DEFINE_MEMBERS(OdDbRegion, OdDbRegionImpl, OdDbEntity, OdDbEntity)
+ODDB_DEFINE_MEMBERS(OdDbBody, OdDbBodyImpl, OdDbEntity, OdDbEntity)
+
+namespace {
+
+template <class Impl>
+Impl* implOf(const OdDbObject* object) {
+  return static_cast<Impl*>(OdDbObjectImpl::getImpl(object));
+}
+
+OdDbSolidModelImpl* modelImpl(const OdDbObject* object) { return implOf<OdDbSolidModelImpl>(object); }
+
+template <class T>
+OdSmartPtr<T> createThrough() {
+  if (!T::desc()) throw OdError(eNotInitializedYet);
+  return OdSmartPtr<T>::cast(T::desc()->createInstance());
+}
+
+// The common part of every reader and writer of the three classes.
+OdResult readModelDwg(OdDbEntity* entity, OdDbDwgFiler* filer) {
+  entity->OdDbEntity::readDwgFields(filer);
+  return modelImpl(entity)->readDwgModelerFields(filer, entity);
+}
+
+void writeModelDwg(const OdDbEntity* entity, OdDbDwgFiler* filer) {
+  entity->OdDbEntity::writeDwgFields(filer);
+  modelImpl(entity)->writeDwgModelerFields(filer, entity);
+}
+
+OdResult readModelDxf(OdDbEntity* entity, OdDbDxfFiler* filer) {
+  const OdResult result = entity->OdDbEntity::readDxfFields(filer);
+  if (result != eOk) return result;
+  return modelImpl(entity)->readDxfModelerFields(filer, entity);
+}
+
+void writeModelDxf(const OdDbEntity* entity, OdDbDxfFiler* filer) {
+  // R12 has no such records; the entity is saved in its exploded form there.
+  if (filer->fileVersion() <= OdDb::kDwgVersionR12) return;
+  entity->OdDbEntity::writeDxfFields(filer);
+  modelImpl(entity)->writeDxfModelerFields(filer);
+}
+
+bool drawModel(const OdDbEntity* entity, OdGiWorldDraw* worldDraw) {
+  entity->requireReadable();
+  if (!worldDraw) return true;
+  const OdDbSolidModelImpl* impl = modelImpl(entity);
+  const OdInt32 kind = worldDraw->regenerationKind();
+  if (kind == kGiRegenStandardDisplay) impl->drawWireframe(worldDraw);
+  else impl->drawForRegenerationKind(worldDraw, kind);
+  return true;
+}
+
+OdResult transformModel(OdDbEntity* entity, const OdGeMatrix3d& xform) {
+  entity->requireWritable();
+  return modelImpl(entity)->transformBy(xform);
+}
+
+}  // namespace
+
+#define ODDB_SOLID_COMMON(CLASS)                                                                       \
+  OdDb##CLASS##Ptr OdDb##CLASS::createObject() { return createThrough<OdDb##CLASS>(); }                \
+  void OdDb##CLASS::writeDwgFields(OdDbDwgFiler* filer) const { writeModelDwg(this, filer); }          \
+  OdResult OdDb##CLASS::readDxfFields(OdDbDxfFiler* filer) { return readModelDxfFields(this, filer); } \
+  bool OdDb##CLASS::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {                         \
+    return drawModel(this, worldDraw);                                                                 \
+  }                                                                                                    \
+  OdResult OdDb##CLASS::explodeDefault(OdRxObjectPtrArray& entities) const {                           \
+    requireReadable();                                                                                 \
+    return modelImpl(this)->explodeModel(entities);                                                    \
+  }                                                                                                    \
+  OdModelerGeometry* OdDb##CLASS::modelerGeometry() const {                                            \
+    requireReadable();                                                                                 \
+    return modelImpl(this)->modelerGeometryObject();                                                   \
+  }                                                                                                    \
+  OdResult OdDb##CLASS::assignModelerGeometry(OdModelerGeometry* model) {                              \
+    requireWritable();                                                                                 \
+    return modelImpl(this)->setModelerGeometry(model);                                                 \
+  }                                                                                                    \
+  OdInt32 OdDb##CLASS::currentModificationCount() const { return modelImpl(this)->currentModificationCount(); }
+
+namespace {
+
+OdResult readModelDxfFields(OdDbRegion* entity, OdDbDxfFiler* filer) { return readModelDxf(entity, filer); }
+OdResult readModelDxfFields(OdDbBody* entity, OdDbDxfFiler* filer) { return readModelDxf(entity, filer); }
+
+OdResult readModelDxfFields(OdDb3dSolid* solid, OdDbDxfFiler* filer) {
+  const OdResult result = readModelDxf(solid, filer);
+  if (result != eOk) return result;
+  if (filer->isAtSubclassMarker(OdString(OD_T("AcDb3dSolid")))) {
+    while (!filer->atDataSectionEnd()) {
+      if (filer->nextGroupCode() == 350) implOf<OdDb3dSolidImpl>(solid)->m_historyId = filer->readObjectId();
+    }
+  }
+  return eOk;
+}
+
+}  // namespace
+
+ODDB_SOLID_COMMON(3dSolid)
+ODDB_SOLID_COMMON(Region)
+ODDB_SOLID_COMMON(Body)
+
+// ---- 3D solid
+
+OdResult OdDb3dSolid::readDwgFields(OdDbDwgFiler* filer) {
+  const OdResult result = readModelDwg(this, filer);
+  if (result != eOk) return result;
+  if (filer->fileVersion() > OdDb::kDwgVersionR2004) implOf<OdDb3dSolidImpl>(this)->m_historyId = filer->readHardOwnerRef();
+  return eOk;
+}
+
+void OdDb3dSolid::writeDxfFields(OdDbDxfFiler* filer) const {
+  writeModelDxf(this, filer);
+  if (filer->fileVersion() > OdDb::kDwgVersionR2004) {
+    filer->writeString(100, OdString(OD_T("AcDb3dSolid")));
+    filer->writeObjectId(350, implOf<OdDb3dSolidImpl>(this)->m_historyId);
+  }
+}
+
+OdResult OdDb3dSolid::applyTransformDefault(const OdGeMatrix3d& xform) {
+  const OdResult result = transformModel(this, xform);
+  implOf<OdDb3dSolidImpl>(this)->m_historyId = OdDbObjectId();
+  return result;
+}
+
+OdDbObjectId OdDb3dSolid::historyId() const {
+  requireReadable();
+  return implOf<OdDb3dSolidImpl>(this)->m_historyId;
+}
+
+// ---- region
+
+OdResult OdDbRegion::readDwgFields(OdDbDwgFiler* filer) { return readModelDwg(this, filer); }
+
+void OdDbRegion::writeDxfFields(OdDbDxfFiler* filer) const { writeModelDxf(this, filer); }
+
+OdResult OdDbRegion::applyTransformDefault(const OdGeMatrix3d& xform) { return transformModel(this, xform); }
+
+OdResult OdDbRegion::planeOf(OdGePlane& plane, OdInt32& planarity) const {
+  requireReadable();
+  planarity = 1;
+  return modelImpl(this)->modelPlane(plane);
+}
+
+// ---- body
+
+OdResult OdDbBody::readDwgFields(OdDbDwgFiler* filer) { return readModelDwg(this, filer); }
+
+void OdDbBody::writeDxfFields(OdDbDxfFiler* filer) const { writeModelDxf(this, filer); }
+
+OdResult OdDbBody::applyTransformDefault(const OdGeMatrix3d& xform) { return transformModel(this, xform); }

@@ -1,0 +1,369 @@
+#include "entities/solid/OdDbSolidModelImpl.h"
+
+#include "database/core/OdDbDatabase.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/objects/OdDbDataStorage.h"
+#include "entities/solid/OdModelerService.h"
+#include "entities/solid/OdSolidModelEdges.h"
+#include "geometry/OdGePlane.h"
+#include "gi/interfaces/OdGiCommonDraw.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldGeometry.h"
+#include "runtime/OdError.h"
+#include "runtime/OdStaticRxObject.h"
+
+namespace {
+
+bool walksReferencesOnly(const OdDbFiler* filer) {
+  const OdDbFiler::FilerKind kind = filer->kindOfFiler();
+  return kind == OdDbFiler::kIdXlateFiler || kind == OdDbFiler::kIdFiler || kind == OdDbFiler::kPurgeFiler;
+}
+
+// The bytes a body keeps as read, when it is one that keeps them.
+const OdDummyModelerGeometry* storedBody(const OdModelerGeometry* model) {
+  if (!model) return nullptr;
+  return OdSmartPtr<OdDummyModelerGeometry>::cast(model).get();
+}
+
+}  // namespace
+
+OdDbSolidModelImpl::OdDbSolidModelImpl() = default;
+
+OdModelerGeometryPtr OdDbSolidModelImpl::makeModelerGeometry() { return createOnDemandModeler(&m_modeler); }
+
+void OdDbSolidModelImpl::invalidateCaches() {
+  m_isolineCache.clear();
+  m_silhouettes.clear();
+  m_edgesModel = nullptr;
+  m_hasWirePoint = false;
+  m_fallbackWires.clear();
+  m_fallbackMade = false;
+  m_modelUnreadable = false;
+}
+
+OdResult OdDbSolidModelImpl::setModelerGeometry(OdModelerGeometry* model) {
+  if (model != m_modeler.get()) m_modeler = model;
+  m_modelInStorage = false;
+  invalidateCaches();
+  return eOk;
+}
+
+void OdDbSolidModelImpl::takeModelFromStorage(const OdDbObject* owner) const {
+  OdDbDatabase* database = owner ? owner->residentDatabase() : m_storageDatabase;
+  OdUInt64 handle = m_storageHandle;
+  if (owner) owner->handleRef(handle);
+  if (!database) return;
+  OdDbDataStorage* storage = OdDbDataStorage::of(database, false);
+  if (!storage) return;
+  OdStreamBufPtr stream = storage->takeObjectDataStream(handle);
+  if (stream.isNull()) return;
+  m_modelInStorage = false;
+  stream->seekTo(0, OdStreamBuf::kSeekFromStart);
+  auto* self = const_cast<OdDbSolidModelImpl*>(this);
+  OdModelerGeometryPtr model = self->ensureModelerGeometry();
+  if (!model.isNull()) model->readModel(stream.get(), nullptr, m_modelStreamFlag);
+  else self->m_modeler = createModelerFromStream(stream.get(), m_modelStreamFlag);
+}
+
+// ---- DWG
+
+OdResult OdDbSolidModelImpl::readDwgModelerFields(OdDbDwgFiler* filer, OdDbObject* owner) {
+  const int version = static_cast<int>(filer->fileVersion());
+  if (!walksReferencesOnly(filer)) {
+    invalidateCaches();
+    ensureModelerGeometry();
+    if (filer->kindOfFiler() == OdDbFiler::kFileFiler && version > 29) {
+      if (owner) {
+        owner->handleRef(m_storageHandle);
+        m_storageDatabase = owner->residentDatabase() ? owner->residentDatabase() : filer->targetDatabase();
+      }
+      m_modelInStorage = true;
+      if (m_storageDatabase) takeModelFromStorage(nullptr);
+    } else {
+      readModelerDataDwg(filer, m_modeler, m_modelStreamFlag);
+    }
+  }
+  try {
+    if (!walksReferencesOnly(filer)) {
+      if (filer->readBool()) {
+        m_hasWirePoint = filer->readBool();
+        m_wirePoint = m_hasWirePoint ? filer->readPoint3d() : OdGePoint3d();
+        m_isolineCache.clear();
+        m_isolineCache.isolineCount = filer->readInt32();
+        if (filer->readBool()) {
+          const OdInt32 n = filer->readInt32();
+          if (n < 0) throw OdError(eObjectImproperlyRead);
+          for (OdInt32 i = 0; i < n; ++i) {
+            wrWire wire;
+            readWireDwg(wire, filer);
+            m_isolineCache.wires.push_back(wire);
+          }
+        }
+        m_silhouettes.clear();
+        const OdInt32 s = filer->readInt32();
+        if (s < 0) throw OdError(eObjectImproperlyRead);
+        for (OdInt32 i = 0; i < s; ++i) {
+          wrSilhouette silhouette;
+          readSilhouetteDwg(silhouette, filer);
+          m_silhouettes.push_back(silhouette);
+        }
+        readModelerDataDwg(filer, ensureEdgesModel(), m_modelStreamFlag);
+      }
+    }
+    m_linkedEntries.clear();
+    if (version > 25) {
+      const OdInt32 n = filer->readInt32();
+      if (n < 0) throw OdError(eObjectImproperlyRead);
+      for (OdInt32 i = 0; i < n; ++i) {
+        OdModelerLinkedEntry entry;
+        entry.first = filer->readInt32();
+        entry.second = filer->readInt32();
+        entry.id = filer->readHardPointerRef();
+        m_linkedEntries.push_back(entry);
+      }
+    }
+    if (version > 29) {
+      m_changeGuidFlag = filer->readBool();
+      m_changeGuid.data1 = static_cast<OdUInt32>(filer->readInt32());
+      m_changeGuid.data2 = static_cast<OdUInt16>(filer->readInt16());
+      m_changeGuid.data3 = static_cast<OdUInt16>(filer->readInt16());
+      for (OdUInt8& b : m_changeGuid.data4) b = filer->readUInt8();
+      m_changeGuidTail = filer->readInt32();
+    } else {
+      m_changeGuid = OdModelerGuid();
+      m_changeGuidFlag = false;
+      m_changeGuidTail = 0;
+    }
+  } catch (const OdError& error) {
+    if (error.code() != eObjectImproperlyRead) throw;
+    // What was read so far stays, the model included.
+    invalidateCaches();
+  }
+  return eOk;
+}
+
+void OdDbSolidModelImpl::writeDwgModelerFields(OdDbDwgFiler* filer, const OdDbObject* owner) const {
+  const int version = static_cast<int>(filer->fileVersion());
+  if (!walksReferencesOnly(filer)) {
+    if (m_modelInStorage) takeModelFromStorage(owner);
+    auto* self = const_cast<OdDbSolidModelImpl*>(this);
+    bool written = false;
+    if (filer->kindOfFiler() == OdDbFiler::kFileFiler && version > 29) {
+      written = true;  // the model goes to the data storage before the save
+    } else {
+      OdModelerGeometryPtr model = m_modeler;
+      written = writeModelerDataDwg(filer, model.get(), m_modelStreamFlag);
+    }
+    (void)self;
+    OdUInt32 w = 0, s = 0;
+    if (written) {
+      w = m_isolineCache.wires.size();
+      for (const wrSilhouette& silhouette : m_silhouettes)
+        if (silhouette.saved) ++s;
+    }
+    const bool wireframe = m_hasWirePoint || w > 0 || s > 0;
+    filer->writeBool(wireframe);
+    if (wireframe) {
+      filer->writeBool(m_hasWirePoint);
+      if (m_hasWirePoint) filer->writePoint3d(m_wirePoint);
+      filer->writeInt32(m_isolineCache.isolineCount);
+      filer->writeBool(w > 0);
+      const bool identity = m_isolineCache.transform.isEqualTo(geIdentityMatrix);
+      if (w > 0) {
+        filer->writeInt32(static_cast<OdInt32>(w));
+        for (const wrWire& wire : m_isolineCache.wires)
+          writeWireDwg(wire, filer, identity ? nullptr : &m_isolineCache.transform);
+      }
+      filer->writeInt32(static_cast<OdInt32>(s));
+      if (s > 0)
+        for (const wrSilhouette& silhouette : m_silhouettes) {
+          if (!silhouette.saved) continue;
+          const bool plain = silhouette.transform.isEqualTo(geIdentityMatrix);
+          writeSilhouetteDwg(silhouette, filer, plain ? nullptr : &silhouette.transform);
+        }
+      writeModelerDataDwg(filer, m_edgesModel.get(), m_modelStreamFlag);
+    }
+  }
+  if (version > 25) {
+    filer->writeInt32(static_cast<OdInt32>(m_linkedEntries.size()));
+    for (const OdModelerLinkedEntry& entry : m_linkedEntries) {
+      filer->writeInt32(entry.first);
+      filer->writeInt32(entry.second);
+      filer->writeHardPointerRef(entry.id);
+    }
+  }
+  if (version > 29) {
+    filer->writeBool(m_changeGuidFlag);
+    filer->writeInt32(static_cast<OdInt32>(m_changeGuid.data1));
+    filer->writeInt16(static_cast<OdInt16>(m_changeGuid.data2));
+    filer->writeInt16(static_cast<OdInt16>(m_changeGuid.data3));
+    for (OdUInt8 b : m_changeGuid.data4) filer->writeUInt8(b);
+    filer->writeInt32(m_changeGuidTail);
+  }
+}
+
+// ---- DXF
+
+OdResult OdDbSolidModelImpl::readDxfModelerFields(OdDbDxfFiler* filer, OdDbObject* owner) {
+  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbModelerGeometry")))) return eOk;
+  invalidateCaches();
+  m_changeGuid = OdModelerGuid();
+  m_changeGuidFlag = false;
+  m_changeGuidTail = 0;
+  const int version = static_cast<int>(filer->fileVersion());
+  OdResult result = eOk;
+  if (version <= 29 || filer->kindOfFiler() == OdDbFiler::kBagFiler) {
+    OdMemoryStreamPtr text = OdMemoryStream::createWithPageSize(1024);
+    readSatFromDxf(filer, text.get());
+    text->rewind();
+    OdModelerGeometryPtr model = ensureModelerGeometry();
+    if (!model.isNull()) {
+      invalidateCaches();
+      result = model->readModel(text.get(), nullptr, true);
+    }
+  } else {
+    // The model of newer files follows in the drawing's data storage.
+    if (owner) {
+      owner->handleRef(m_storageHandle);
+      m_storageDatabase = owner->residentDatabase();
+    }
+    m_modelInStorage = true;
+  }
+  // Bounded by the record: every group is consumed or ends the loop.
+  while (!filer->atDataSectionEnd()) {
+    const int code = filer->nextGroupCode();
+    if (code == 2) {
+      try {
+        m_changeGuid = guidFromText(filer->readString());
+      } catch (const OdError&) {
+        m_changeGuidFlag = false;
+      }
+    } else if (code == 290) {
+      m_changeGuidFlag = filer->readBool();
+    } else {
+      filer->replayCurrentItem();
+      break;
+    }
+  }
+  return result;
+}
+
+void OdDbSolidModelImpl::writeDxfModelerFields(OdDbDxfFiler* filer) const {
+  filer->writeString(100, OdString(OD_T("AcDbModelerGeometry")));
+  const int version = static_cast<int>(filer->fileVersion());
+  if (m_modelInStorage) takeModelFromStorage(nullptr);
+  if (version <= 29 || filer->kindOfFiler() == OdDbFiler::kBagFiler) writeModelerDataDxf(filer, m_modeler.get());
+  if (version > 29) {
+    filer->writeBool(290, m_changeGuidFlag);
+    filer->writeString(2, guidToText(m_changeGuid));
+  }
+  if (filer->kindOfFiler() != OdDbFiler::kFileFiler && !m_edgesModel.isNull()) {
+    filer->writeString(1, OdString(OD_T("EDGES CACHED DATA")));
+    OdMemoryStreamPtr data = OdMemoryStream::createWithPageSize(1024);
+    if (m_edgesModel->writeModel(data.get(), kModelSatKind, true) == eOk && data->streamLength() != 0) {
+      OdStaticRxObject<DxfOutSatStream> out;
+      out.attachFiler(filer);
+      data->rewind();
+      data->copyToStream(&out, 0, data->streamLength());
+    }
+  }
+}
+
+// ---- saving and loading
+
+void OdDbSolidModelImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  OdDbModelerGeometryImpl::downgradeForSave(object, format, version);
+  if (m_modelInStorage) takeModelFromStorage(object);
+  if (version < 30 || !object) return;
+  OdDbDatabase* database = object->residentDatabase();
+  if (!database) return;
+  OdUInt64 handle = 0;
+  object->handleRef(handle);
+  OdDbDataStorage* storage = OdDbDataStorage::of(database, true);
+  if (storage->objectDataStreamCount(handle) != 0 || m_modeler.isNull()) return;
+  OdMemoryStreamPtr data = OdMemoryStream::createWithPageSize(2048);
+  if (m_modeler->writeModel(data.get(), kModelSabKind | 21800, m_modelStreamFlag) != eOk) return;
+  data->rewind();
+  storage->fileObjectDataStream(handle, data.get());
+}
+
+void OdDbSolidModelImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  OdDbModelerGeometryImpl::upgradeAfterLoad(object, format, version);
+  if (version >= 30 && m_modelInStorage) takeModelFromStorage(object);
+}
+
+// ---- transformation and queries
+
+OdResult OdDbSolidModelImpl::transformBy(const OdGeMatrix3d& xform) {
+  if (xform.hasDegenerateAxes()) return eDegenerateGeometry;
+  if (!xform.isOrthogonalUniformScale()) return eCannotTransformByNonUniformScalingMatrix;
+  if (m_modelInStorage) takeModelFromStorage(nullptr);
+  OdModelerGeometryPtr model = ensureModelerGeometry();
+  if (!model.isNull()) model->transformModel(xform);
+  m_isolineCache.transform.multiplyFromLeft(xform);
+  for (wrSilhouette& s : m_silhouettes) s.transform.multiplyFromLeft(xform);
+  for (wrWire& w : m_fallbackWires)
+    for (OdGePoint3d& p : w.points) p.transformBy(xform);
+  ++m_modificationCount;
+  return eOk;
+}
+
+OdResult OdDbSolidModelImpl::explodeModel(OdRxObjectPtrArray& entities) const {
+  if (m_modelInStorage) takeModelFromStorage(nullptr);
+  OdModelerGeometryPtr model = const_cast<OdDbSolidModelImpl*>(this)->ensureModelerGeometry();
+  if (model.isNull()) return eNotApplicable;
+  OdRxObjectPtrArray made;
+  if (!model->entitiesFromModel(made)) return eCanNotExplodeEntity;
+  for (const OdRxObjectPtr& e : made) entities.push_back(e);
+  return eOk;
+}
+
+OdResult OdDbSolidModelImpl::modelPlane(OdGePlane& plane) const {
+  if (m_modeler.isNull()) return eGeneralModelingFailure;
+  return m_modeler->modelPlane(plane);
+}
+
+// ---- drawing
+
+const wrWireArray& OdDbSolidModelImpl::fallbackWires() const {
+  if (m_fallbackMade) return m_fallbackWires;
+  m_fallbackMade = true;
+  m_fallbackWires.clear();
+  if (m_modelInStorage) takeModelFromStorage(nullptr);
+  const OdDummyModelerGeometry* stored = storedBody(m_modeler.get());
+  if (!stored || stored->storedLength() == 0) return m_fallbackWires;
+  m_modelUnreadable = !modelEdgeWires(stored->storedData(), m_modelStreamFlag, m_fallbackWires);
+  return m_fallbackWires;
+}
+
+void OdDbSolidModelImpl::drawModel(OdGiWorldDraw* worldDraw, OdUInt32 flags) const {
+  if (m_modelInStorage) takeModelFromStorage(nullptr);
+  OdModelerGeometryPtr model = m_modeler;
+  OdGiWorldGeometry* geometry = worldDraw->worldGeometry();
+  const bool realBody = !model.isNull() && !storedBody(model.get());
+  if (realBody || (!model.isNull() && obtainModelerCreatorClass())) {
+    model->drawWithFlags(worldDraw, flags, isolineCounts());
+    return;
+  }
+  if (!geometry) return;
+  // No modeler: the wires saved with the entity, else the edges of the model itself.
+  if (!m_isolineCache.wires.isEmpty()) {
+    drawWires(m_isolineCache.wires, m_isolineCache.transform, *geometry, worldDraw->entityTraits());
+    return;
+  }
+  drawWires(fallbackWires(), geIdentityMatrix, *geometry, worldDraw->entityTraits());
+}
+
+bool OdDbSolidModelImpl::drawWireframe(OdGiWorldDraw* worldDraw) const {
+  if (!worldDraw) return true;
+  drawModel(worldDraw, drawFlags());
+  return true;
+}
+
+bool OdDbSolidModelImpl::drawForRegenerationKind(OdGiWorldDraw* worldDraw, OdInt32 kind) const {
+  if (!worldDraw) return true;
+  const OdUInt32 flags = (kind == kGiRegenHideOrShade || kind == kGiRegenRender) ? kModelDrawShaded : drawFlags();
+  drawModel(worldDraw, flags);
+  return true;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The implementation shared by 3D solids, regions, bodies and surfaces: the modeler body with the
+// model bytes, the cached wires and silhouettes, the edges model, the change GUID and the linked
+// entries that a drawing record carries, their DWG and DXF filing, and the drawing of the model
+// (through the modeler when one is loaded, else from the cached wires or the model's own edges).
+
+#include "entities/OdDbModelerGeometryImpl.h"
+#include "entities/solid/OdSatFiling.h"
+#include "entities/solid/OdSolidWires.h"
+
+class OdDbObjectId;
+
+struct OdModelerLinkedEntry {
+  OdInt32 first = 0;
+  OdInt32 second = 0;
+  OdDbObjectId id;
+};
+
+class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
+ public:
+  OdDbSolidModelImpl();
+
+  // The held body, an on-demand one made first when there is none.
+  OdModelerGeometryPtr ensureModelerGeometry() { return fetchModelerGeometry(); }
+  OdModelerGeometryPtr& ensureEdgesModel() { return m_edgesModel; }
+  // Drops everything derived from the model.
+  virtual void invalidateCaches();
+  // Replaces the body (the caches go in any case); 0.
+  OdResult setModelerGeometry(OdModelerGeometry* model);
+  OdModelerGeometry* modelerGeometryObject() { return ensureModelerGeometry().get(); }
+  OdInt32 currentModificationCount() const { return m_modificationCount; }
+  // 1 (wires); surfaces answer 16 and their isoline pair.
+  virtual OdUInt32 drawFlags() const { return kModelDrawWires; }
+  virtual const OdUInt32* isolineCounts() const { return nullptr; }
+
+  OdResult readDwgModelerFields(OdDbDwgFiler* filer, OdDbObject* owner);
+  void writeDwgModelerFields(OdDbDwgFiler* filer, const OdDbObject* owner) const;
+  OdResult readDxfModelerFields(OdDbDxfFiler* filer, OdDbObject* owner);
+  void writeDxfModelerFields(OdDbDxfFiler* filer) const;
+
+  // 147 for degenerate axes, 137 for a matrix that is not a uniform scale; the caches follow.
+  OdResult transformBy(const OdGeMatrix3d& xform);
+
+  // The entry hooks of the base.
+  void writeModelDxf(OdDbDxfFiler* filer) const override { writeDxfModelerFields(filer); }
+  OdResult readModelDxf(OdDbDxfFiler* filer) override { return readDxfModelerFields(filer, nullptr); }
+  void writeModelDwg(OdDbDwgFiler* filer) const override { writeDwgModelerFields(filer, nullptr); }
+  bool drawWireframe(OdGiWorldDraw* worldDraw) const override;
+  bool drawForRegenerationKind(OdGiWorldDraw* worldDraw, OdInt32 kind) const override;
+  bool drawModelForExplode(OdGiWorldDraw* worldDraw) const override { return drawWireframe(worldDraw); }
+  OdResult explodeModel(OdRxObjectPtrArray& entities) const override;
+  OdResult modelPlane(OdGePlane& plane) const override;
+  void resetCachedData() override { const_cast<OdDbSolidModelImpl*>(this)->invalidateCaches(); }
+
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+
+  // Whether the model could be read for drawing without the modeler; false until first drawn.
+  bool modelUnreadable() const { return m_modelUnreadable; }
+  // The edges the entity shows without the modeler, made from the model once.
+  const wrWireArray& fallbackWires() const;
+
+  bool m_hasWirePoint = false;
+  OdGePoint3d m_wirePoint;
+  wrSilhouetteArray m_silhouettes;
+  ModelerWireCache m_isolineCache;
+  OdModelerGeometryPtr m_edgesModel;
+  OdInt32 m_changeGuidTail = 0;
+  bool m_changeGuidFlag = false;
+  OdModelerGuid m_changeGuid;
+  OdArray<OdModelerLinkedEntry, OdObjectsAllocator<OdModelerLinkedEntry>> m_linkedEntries;
+  bool m_modelStreamFlag = true;
+  OdInt32 m_modificationCount = 0;
+
+ protected:
+  OdModelerGeometryPtr makeModelerGeometry() override;
+  // The model of a record whose bytes wait in the drawing's data storage, taken when first needed.
+  void takeModelFromStorage(const OdDbObject* owner) const;
+  void drawModel(OdGiWorldDraw* worldDraw, OdUInt32 flags) const;
+
+ private:
+  mutable bool m_modelInStorage = false;
+  mutable bool m_fallbackMade = false;
+  mutable bool m_modelUnreadable = false;
+  mutable wrWireArray m_fallbackWires;
+  mutable OdUInt64 m_storageHandle = 0;
+  mutable OdDbDatabase* m_storageDatabase = nullptr;
+};

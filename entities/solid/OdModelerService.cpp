@@ -1,0 +1,323 @@
+#include "entities/solid/OdModelerService.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "runtime/OdError.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/OdRxDynamicLinker.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/RxInit.h"
+
+namespace {
+
+std::atomic<OdInt32> g_modelerReady{0};
+std::mutex g_modelerInitLock;
+
+constexpr char kSabMark[] = "ACIS BinaryFile";
+constexpr char kNewSabMark[] = "ASM BinaryFile4";
+
+OdRxObjectPtr newDummy() { return OdRxObjectImpl<OdDummyModelerGeometry>::createObject(); }
+OdRxObjectPtr newOnDemand() { return OdRxObjectImpl<OdModelerGeometryOnDemand>::createObject(); }
+
+// Copies what is left of the stream, refusing more than a model may hold.
+void copyRest(OdStreamBuf* from, OdStreamBuf* to) {
+  const OdUInt64 at = from->currentPosition();
+  const OdUInt64 length = from->streamLength();
+  if (length <= at) return;
+  if (length - at > kMaxModelBytes) throw OdError(eOutOfMemory);
+  OdUInt8 buffer[4096];
+  OdUInt64 left = length - at;
+  while (left > 0) {
+    const OdUInt32 n = static_cast<OdUInt32>(left < sizeof buffer ? left : sizeof buffer);
+    from->readBytes(buffer, n);
+    to->writeBytes(buffer, n);
+    left -= n;
+  }
+}
+
+}  // namespace
+
+OdRxClass* findModelerCreatorClass() {
+  OdRxDictionaryPtr services = serviceDictionary();
+  if (services.isNull()) return nullptr;
+  OdRxObjectPtr entry = services->itemByKey(OdString(kModelerCreatorService));
+  if (entry.isNull()) return nullptr;
+  OdRxClass* found = OdSmartPtr<OdRxClass>::cast(entry).heldObject();
+  if (!found) throw OdError_NotThatKindOfClass(entry->classDescriptor(), OdRxClass::desc());
+  return found;
+}
+
+OdRxClass* obtainModelerCreatorClass() {
+  if (OdRxClass* found = findModelerCreatorClass()) {
+    std::lock_guard<std::mutex> hold(g_modelerInitLock);
+    g_modelerReady.exchange(1);
+    return found;
+  }
+  OdRxDynamicLinker* linker = dynamicLinker();
+  if (!linker) return nullptr;
+  OdRxModulePtr module;
+  try {
+    module = linker->loadApplication(OdString(OD_T("ModelerGeometry")), true);
+  } catch (const OdError&) {
+    return nullptr;
+  }
+  if (module.isNull()) return nullptr;
+  OdRxClass* found = findModelerCreatorClass();
+  if (found) g_modelerReady.exchange(1);
+  return found;
+}
+
+bool modelerIsReady() { return g_modelerReady.load() != 0; }
+
+// ---- the dummy
+
+ODRX_DEFINE_MEMBERS(OdDummyModelerGeometry, OdModelerGeometry, OD_T("OdDummyModelerGeometry"), newDummy, 0, 0, 0,
+                    OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdModelerGeometryOnDemand, OdDummyModelerGeometry, OD_T("OdModelerGeometryOnDemand"), newOnDemand, 0,
+                    0, 0, OD_T(""), OD_T(""), 0)
+
+OdDummyModelerGeometry::OdDummyModelerGeometry() : m_storedData(OdMemoryStream::createWithPageSize(1024)) {}
+
+bool OdDummyModelerGeometry::fillBrep(OdBrBrep&) const { return false; }
+
+OdStreamBuf* OdDummyModelerGeometry::storedData() const {
+  m_storedData->rewind();
+  return m_storedData.get();
+}
+
+OdUInt64 OdDummyModelerGeometry::storedLength() const { return m_storedData->streamLength(); }
+
+OdResult OdDummyModelerGeometry::readModel(OdStreamBuf* stream, OdUInt32* typeAndVersion, bool) {
+  if (!stream) {
+    if (typeAndVersion) *typeAndVersion = m_storedTypeVersion;
+    return eOk;
+  }
+  m_storedData->rewind();
+  m_storedData->truncateHere();
+  m_storedTypeVersion = 0;
+  const OdUInt64 at = stream->currentPosition();
+  const OdUInt64 length = stream->streamLength();
+  if (length < at || length - at < 15) {
+    if (typeAndVersion) *typeAndVersion = 0;
+    return eOk;
+  }
+  char head[16] = {};
+  stream->readBytes(head, 15);
+  m_storedData->writeBytes(head, 15);
+  const bool binary = std::memcmp(head, kSabMark, 15) == 0 || std::memcmp(head, kNewSabMark, 15) == 0;
+  if (!binary) {
+    int version = 0;
+    if (std::sscanf(head, "%d", &version) != 1) version = 0xFFFFFF;
+    copyRest(stream, m_storedData.get());
+    m_storedTypeVersion = kModelSatKind | (static_cast<OdUInt32>(version) & kModelVersionMask);
+  } else {
+    OdUInt8 word[4];
+    stream->readBytes(word, 4);
+    m_storedData->writeBytes(word, 4);
+    const OdUInt32 version = word[0] | (word[1] << 8) | (word[2] << 16) | (static_cast<OdUInt32>(word[3]) << 24);
+    // The marker: "End", "of", "ACIS" (or "ASM"), "data", each after a name tag and its length
+    // byte, or after a dash.
+    const char* tokens[4] = {"End", "of", version >= 21800 ? "ASM" : "ACIS", "data"};
+    int token = 0;
+    size_t inToken = 0;
+    bool found = false;
+    const OdUInt64 limit = kMaxModelBytes;
+    OdUInt64 copied = 19;
+    while (!found) {
+      if (stream->isAtEnd() || copied >= limit) {
+        if (typeAndVersion) *typeAndVersion = m_storedTypeVersion;
+        m_storedData->rewind();
+        throw OdError(eObjectImproperlyRead);
+      }
+      const OdUInt8 byte = stream->readOneByte();
+      m_storedData->writeOneByte(byte);
+      ++copied;
+      if (inToken < std::strlen(tokens[token])) {
+        if (byte == static_cast<OdUInt8>(tokens[token][inToken])) {
+          ++inToken;
+          if (inToken == std::strlen(tokens[token]) && token == 3) found = true;
+        } else {
+          token = 0;
+          inToken = byte == static_cast<OdUInt8>(tokens[0][0]) ? 1 : 0;
+        }
+        continue;
+      }
+      // Between tokens: a separator.
+      if (byte == 14 || byte == 13) {
+        if (stream->isAtEnd()) continue;
+        m_storedData->writeOneByte(stream->readOneByte());
+        ++copied;
+        ++token;
+        inToken = 0;
+      } else if (byte == '-') {
+        ++token;
+        inToken = 0;
+      } else {
+        token = 0;
+        inToken = byte == static_cast<OdUInt8>(tokens[0][0]) ? 1 : 0;
+      }
+    }
+    m_storedTypeVersion = kModelSabKind | (version & kModelVersionMask);
+  }
+  if (typeAndVersion) *typeAndVersion = m_storedTypeVersion;
+  return eOk;
+}
+
+OdResult OdDummyModelerGeometry::writeModel(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool) {
+  if (!stream) return eOk;
+  const OdUInt32 kind = typeAndVersion & kModelKindMask;
+  if (kind != 0 && kind != (m_storedTypeVersion & kModelKindMask)) return eOk;
+  const OdUInt64 length = m_storedData->streamLength();
+  if (length == 0) return eOk;
+  m_storedData->rewind();
+  m_storedData->copyToStream(stream, 0, length);
+  return eOk;
+}
+
+// ---- on demand
+
+OdModelerGeometryPtr OdModelerGeometryOnDemand::materialize() const {
+  OdRxClass* creatorClass = obtainModelerCreatorClass();
+  if (!creatorClass) return OdModelerGeometryPtr();
+  OdRxObjectPtr made = creatorClass->createInstance();
+  OdModelerGeometryCreatorPtr creator = OdModelerGeometryCreatorPtr::cast(made);
+  if (creator.isNull())
+    throw OdError_NotThatKindOfClass(made.isNull() ? nullptr : made->classDescriptor(),
+                                     OdModelerGeometryCreator::desc());
+  OdModelerGeometryArray bodies;
+  m_storedData->rewind();
+  creator->readBodiesFromStream(bodies, m_storedData.get(), m_readOption);
+  if (bodies.isEmpty() || bodies[0].isNull()) return OdModelerGeometryPtr();
+  OdModelerGeometryPtr body = bodies[0];
+  // The owner holds the real body from now on; this object may go with the assignment.
+  if (m_holder) {
+    OdModelerGeometryPtr keepAlive(const_cast<OdModelerGeometryOnDemand*>(this));
+    *m_holder = body;
+  }
+  return body;
+}
+
+OdResult OdModelerGeometryOnDemand::readModel(OdStreamBuf* stream, OdUInt32* typeAndVersion, bool option) {
+  m_readOption = option;
+  const OdUInt64 start = stream ? stream->currentPosition() : 0;
+  try {
+    return OdDummyModelerGeometry::readModel(stream, typeAndVersion, option);
+  } catch (const OdError& error) {
+    if (error.code() != eObjectImproperlyRead || !stream) throw;
+    stream->seekTo(static_cast<OdInt64>(start), OdStreamBuf::kSeekFromStart);
+    OdModelerGeometryPtr body = materialize();
+    if (body.isNull()) throw;
+    return body->readModel(stream, typeAndVersion, option);
+  }
+}
+
+OdResult OdModelerGeometryOnDemand::writeModel(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool option) {
+  if (!stream) return eOk;
+  if (option == m_readOption) {
+    const OdUInt32 stored = m_storedTypeVersion;
+    const OdUInt32 kind = typeAndVersion & kModelKindMask;
+    const OdUInt32 version = typeAndVersion & kModelVersionMask;
+    if ((kind == 0 || kind == (stored & kModelKindMask)) && (version == 0 || version == (stored & kModelVersionMask)))
+      return OdDummyModelerGeometry::writeModel(stream, typeAndVersion, option);
+  }
+  OdModelerGeometryPtr body = materialize();
+  if (!body.isNull()) return body->writeModel(stream, typeAndVersion, option);
+  return OdDummyModelerGeometry::writeModel(stream, typeAndVersion, option);
+}
+
+bool OdModelerGeometryOnDemand::fillBrep(OdBrBrep& brep) const {
+  OdModelerGeometryPtr body = materialize();
+  return body.isNull() ? false : body->fillBrep(brep);
+}
+
+bool OdModelerGeometryOnDemand::drawWithFlags(OdGiCommonDraw* draw, OdUInt32 flags, const OdUInt32* isolines) {
+  OdModelerGeometryPtr body = materialize();
+  return body.isNull() ? true : body->drawWithFlags(draw, flags, isolines);
+}
+
+void OdModelerGeometryOnDemand::drawSilhouettes(OdGiViewportDraw* draw) {
+  OdModelerGeometryPtr body = materialize();
+  if (!body.isNull()) body->drawSilhouettes(draw);
+}
+
+void OdModelerGeometryOnDemand::setFacetResolution(double facetRes) {
+  OdModelerGeometryPtr body = materialize();
+  if (!body.isNull()) body->setFacetResolution(facetRes);
+}
+
+void OdModelerGeometryOnDemand::transformModel(const OdGeMatrix3d& xform) {
+  OdModelerGeometryPtr body = materialize();
+  if (!body.isNull()) body->transformModel(xform);
+}
+
+bool OdModelerGeometryOnDemand::entitiesFromModel(OdRxObjectPtrArray& entities) {
+  OdModelerGeometryPtr body = materialize();
+  return body.isNull() ? false : body->entitiesFromModel(entities);
+}
+
+OdResult OdModelerGeometryOnDemand::modelPlane(OdGePlane& plane) const {
+  OdModelerGeometryPtr body = materialize();
+  return body.isNull() ? eNotImplementedYet : body->modelPlane(plane);
+}
+
+void OdModelerGeometryOnDemand::dropColorAttributes() {
+  OdModelerGeometryPtr body = materialize();
+  if (!body.isNull()) body->dropColorAttributes();
+}
+
+void OdModelerGeometryOnDemand::dropMaterialAttributes() {
+  OdModelerGeometryPtr body = materialize();
+  if (!body.isNull()) body->dropMaterialAttributes();
+}
+
+void OdModelerGeometryOnDemand::dropMapperAttributes() {
+  OdModelerGeometryPtr body = materialize();
+  if (!body.isNull()) body->dropMapperAttributes();
+}
+
+// ---- makers
+
+OdModelerGeometryPtr createDummyModeler() {
+  if (!OdDummyModelerGeometry::desc()) throw OdError(eNotInitializedYet);
+  OdRxObjectPtr made = OdDummyModelerGeometry::desc()->createInstance();
+  OdSmartPtr<OdDummyModelerGeometry> dummy = OdSmartPtr<OdDummyModelerGeometry>::cast(made);
+  if (dummy.isNull()) throw OdError_NotThatKindOfClass(nullptr, OdDummyModelerGeometry::desc());
+  return OdModelerGeometryPtr(dummy.get());
+}
+
+OdModelerGeometryPtr createOnDemandModeler(OdModelerGeometryPtr* holder) {
+  if (!OdModelerGeometryOnDemand::desc()) throw OdError(eNotInitializedYet);
+  OdRxObjectPtr made = OdModelerGeometryOnDemand::desc()->createInstance();
+  OdSmartPtr<OdModelerGeometryOnDemand> onDemand = OdSmartPtr<OdModelerGeometryOnDemand>::cast(made);
+  if (onDemand.isNull()) throw OdError_NotThatKindOfClass(nullptr, OdModelerGeometryOnDemand::desc());
+  onDemand->m_holder = holder;
+  onDemand->m_readOption = true;
+  return OdModelerGeometryPtr(onDemand.get());
+}
+
+OdModelerGeometryPtr createModelerFromStream(OdStreamBuf* stream, bool modelStreamFlag) {
+  if (OdRxClass* creatorClass = obtainModelerCreatorClass()) {
+    OdModelerGeometryCreatorPtr creator = OdModelerGeometryCreatorPtr::cast(creatorClass->createInstance());
+    if (creator.isNull()) throw OdError_NotThatKindOfClass(nullptr, OdModelerGeometryCreator::desc());
+    OdModelerGeometryArray bodies;
+    creator->readBodiesFromStream(bodies, stream, modelStreamFlag);
+    if (bodies.size() >= 2) return OdModelerGeometryPtr();
+    if (bodies.size() == 1 && !bodies[0].isNull()) return bodies[0];
+  }
+  OdModelerGeometryPtr dummy = createDummyModeler();
+  if (dummy->readModel(stream, nullptr, modelStreamFlag) != eOk) return OdModelerGeometryPtr();
+  return dummy;
+}
+
+void odRegisterModelerClasses() {
+  OdDummyModelerGeometry::rxInit();
+  OdModelerGeometryOnDemand::rxInit();
+}
+
+void odUnregisterModelerClasses() {
+  OdModelerGeometryOnDemand::rxUninit();
+  OdDummyModelerGeometry::rxUninit();
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Finding the solid modeler at run time, and the two bodies used while it is not needed: the dummy,
+// which keeps SAT or SAB bytes exactly as read and writes them back, and the on-demand body,
+// which turns its bytes into a real body of the modeler the first time the shape is needed.
+
+#include "entities/OdDbModelerGeometryInterfaces.h"
+#include "runtime/OdMemoryStream.h"
+
+// Model data larger than this is refused: no drawing holds a body that size, and a forged
+// length must not make the loader swallow the machine.
+constexpr OdUInt64 kMaxModelBytes = 64ull << 20;
+
+// The creator class the modeler module publishes, or null when none is registered. OdError 49
+// (not that kind of class) when the service entry is not a class.
+OdRxClass* findModelerCreatorClass();
+// The creator class, loading the "ModelerGeometry" module the first time it is missing; null
+// when there is no such module.
+OdRxClass* obtainModelerCreatorClass();
+// True once a creator class has been found.
+bool modelerIsReady();
+
+class OdDummyModelerGeometry : public OdModelerGeometry {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDummyModelerGeometry);
+  OdDummyModelerGeometry();
+
+  bool fillBrep(OdBrBrep& brep) const override;
+  // Stores the bytes of one model: SAT text to the end of the stream, SAB up to its end marker
+  // (OdError 83 when the marker is missing). A null stream only reports the stored word.
+  OdResult readModel(OdStreamBuf* stream, OdUInt32* typeAndVersion, bool modelStreamFlag) override;
+  // The stored bytes, unless another data kind is asked for (then nothing); always 0.
+  OdResult writeModel(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool modelStreamFlag) override;
+
+  OdUInt32 storedTypeVersion() const { return m_storedTypeVersion; }
+  // The stored bytes, rewound.
+  OdStreamBuf* storedData() const;
+  OdUInt64 storedLength() const;
+
+ protected:
+  OdUInt32 m_storedTypeVersion = 0xFFFFFFFFu;
+  OdMemoryStreamPtr m_storedData;
+};
+
+class OdModelerGeometryOnDemand : public OdDummyModelerGeometry {
+ public:
+  ODRX_DECLARE_MEMBERS(OdModelerGeometryOnDemand);
+
+  OdResult readModel(OdStreamBuf* stream, OdUInt32* typeAndVersion, bool modelStreamFlag) override;
+  OdResult writeModel(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool modelStreamFlag) override;
+  bool fillBrep(OdBrBrep& brep) const override;
+  bool drawWithFlags(OdGiCommonDraw* draw, OdUInt32 flags, const OdUInt32* isolines) override;
+  void drawSilhouettes(OdGiViewportDraw* draw) override;
+  void setFacetResolution(double facetRes) override;
+  void transformModel(const OdGeMatrix3d& xform) override;
+  bool entitiesFromModel(OdRxObjectPtrArray& entities) override;
+  OdResult modelPlane(OdGePlane& plane) const override;
+  void dropColorAttributes() override;
+  void dropMaterialAttributes() override;
+  void dropMapperAttributes() override;
+
+  // The real body made from the stored bytes, put into the holder; null without a modeler.
+  OdModelerGeometryPtr materialize() const;
+  void realizeNow() { materialize(); }
+
+  OdModelerGeometryPtr* m_holder = nullptr;
+  bool m_readOption = false;
+};
+
+// A dummy through its registered class (OdError 254 while it is not registered).
+OdModelerGeometryPtr createDummyModeler();
+// An on-demand body bound to the holder (the owner's pointer to its body), read option 1.
+OdModelerGeometryPtr createOnDemandModeler(OdModelerGeometryPtr* holder);
+// A body from SAT or SAB bytes: the modeler's when one is loaded and the data holds one body,
+// else a dummy keeping the bytes; null when neither can be had.
+OdModelerGeometryPtr createModelerFromStream(OdStreamBuf* stream, bool modelStreamFlag);
+
+void odRegisterModelerClasses();
+void odUnregisterModelerClasses();

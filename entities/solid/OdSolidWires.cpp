@@ -1,0 +1,164 @@
+#include "entities/solid/OdSolidWires.h"
+
+#include "database/filers/OdDbDwgFiler.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiWorldGeometry.h"
+#include "runtime/OdCmRawColor.h"
+#include "runtime/OdError.h"
+
+namespace {
+
+// Points of a wire, bounded: a wire of the record can hold no more than its bits allow, and no
+// drawing needs more than this.
+constexpr OdInt32 kMaxWirePoints = 1 << 20;
+
+}  // namespace
+
+OdGeMatrix3d wrTransform::matrix() const {
+  OdGeMatrix3d m;
+  m.setFromAxes(origin, xAxis * scale, yAxis * scale, zAxis * scale);
+  return m;
+}
+
+void writeWireDwg(const wrWire& wire, OdDbDwgFiler* filer, const OdGeMatrix3d* matrix) {
+  filer->writeUInt8(wire.kind);
+  filer->writeInt32(wire.id);
+  if (filer->kindOfFiler() == OdDbFiler::kFileFiler) filer->writeInt16(OdCmRawColor::colorIndex(wire.color));
+  else filer->writeInt32(static_cast<OdInt32>(wire.color));
+  filer->writeInt32(wire.curveIndex);
+  const OdInt32 n = static_cast<OdInt32>(wire.points.size());
+  auto put = [&](const OdGePoint3d& p) {
+    OdGePoint3d q = p;
+    if (matrix) q.transformBy(*matrix);
+    filer->writePoint3d(q);
+  };
+  if (n <= 255) {
+    filer->writeInt32(n);
+    for (const OdGePoint3d& p : wire.points) put(p);
+  } else {
+    const OdInt32 step = (n + 1 + 254) / 255;
+    const OdInt32 count = 1 + (n - 1 + step - 1) / step;
+    filer->writeInt32(count);
+    for (OdInt32 i = 0; i < n - 1; i += step) put(wire.points[static_cast<OdUInt32>(i)]);
+    put(wire.points[static_cast<OdUInt32>(n - 1)]);
+  }
+  const bool withTransform = (matrix && wire.kind == wrWire::kExactCurve) || wire.transform;
+  filer->writeBool(withTransform);
+  if (!withTransform) return;
+  wrTransform t;
+  if (wire.transform) {
+    t = *wire.transform;
+    if (matrix) {
+      OdGeMatrix3d m;
+      m.setFromAxes(t.origin, t.xAxis, t.yAxis, t.zAxis);
+      m.multiplyFromLeft(*matrix);
+      m.getAxes(t.origin, t.xAxis, t.yAxis, t.zAxis);
+      t.scale = 1.0;
+      t.hasRotation = t.hasReflection = t.hasShear = false;
+    }
+  } else {
+    matrix->getAxes(t.origin, t.xAxis, t.yAxis, t.zAxis);
+  }
+  filer->writeVector3d(t.xAxis);
+  filer->writeVector3d(t.yAxis);
+  filer->writeVector3d(t.zAxis);
+  filer->writePoint3d(t.origin);
+  filer->writeDouble(t.scale);
+  filer->writeBool(t.hasRotation);
+  filer->writeBool(t.hasReflection);
+  filer->writeBool(t.hasShear);
+}
+
+void readWireDwg(wrWire& wire, OdDbDwgFiler* filer) {
+  wire.kind = filer->readUInt8();
+  wire.id = filer->readInt32();
+  if (wire.id > 0) wire.id = -wire.id;
+  if (filer->kindOfFiler() == OdDbFiler::kFileFiler) {
+    OdInt16 index = filer->readInt16();
+    if (index > 256) index = 256;
+    OdCmRawColor::setColorIndex(wire.color, index);
+  } else {
+    wire.color = static_cast<OdUInt32>(filer->readInt32());
+  }
+  wire.curveIndex = filer->readInt32();
+  const OdInt32 n = filer->readInt32();
+  if (n < 0 || n > kMaxWirePoints) throw OdError(eObjectImproperlyRead);
+  wire.points.clear();
+  // Grown as read, so a forged count runs out of record before it runs out of memory.
+  for (OdInt32 i = 0; i < n; ++i) wire.points.push_back(filer->readPoint3d());
+  wire.transform.reset();
+  if (filer->readBool()) {
+    auto t = std::make_shared<wrTransform>();
+    t->xAxis = filer->readVector3d();
+    t->yAxis = filer->readVector3d();
+    t->zAxis = filer->readVector3d();
+    t->origin = filer->readPoint3d();
+    t->scale = filer->readDouble();
+    t->hasRotation = filer->readBool();
+    t->hasReflection = filer->readBool();
+    t->hasShear = filer->readBool();
+    wire.transform = t;
+  }
+}
+
+void writeSilhouetteDwg(const wrSilhouette& s, OdDbDwgFiler* filer, const OdGeMatrix3d* matrix) {
+  if (filer->fileVersion() < 28) filer->writeInt32(static_cast<OdInt32>(s.viewportKey & 0xFFFFFFFFu));
+  else filer->writeInt64(static_cast<OdInt64>(s.viewportKey & 0xFFFFFFFFu));
+  filer->writePoint3d(s.eyePoint);
+  filer->writePoint3d(s.target);
+  filer->writeVector3d(s.upVector);
+  filer->writeBool(s.perspective);
+  filer->writeBool(!s.wires.isEmpty());
+  if (s.wires.isEmpty()) return;
+  filer->writeInt32(static_cast<OdInt32>(s.wires.size()));
+  for (const wrWire& w : s.wires) writeWireDwg(w, filer, matrix);
+}
+
+void readSilhouetteDwg(wrSilhouette& s, OdDbDwgFiler* filer) {
+  if (filer->fileVersion() < 28) s.viewportKey = static_cast<OdUInt32>(filer->readInt32());
+  else s.viewportKey = static_cast<OdUInt64>(filer->readInt64()) & 0xFFFFFFFFu;
+  s.eyePoint = filer->readPoint3d();
+  s.target = filer->readPoint3d();
+  s.upVector = filer->readVector3d();
+  s.perspective = filer->readBool();
+  s.wires.clear();
+  if (!filer->readBool()) return;
+  const OdInt32 n = filer->readInt32();
+  if (n < 0 || n > kMaxWirePoints) throw OdError(eObjectImproperlyRead);
+  for (OdInt32 i = 0; i < n; ++i) {
+    wrWire w;
+    readWireDwg(w, filer);
+    s.wires.push_back(w);
+  }
+}
+
+void drawWires(const wrWireArray& wires, const OdGeMatrix3d& matrix, OdGiWorldGeometry& geometry,
+               OdGiSubEntityTraits* traits) {
+  const bool transformed = !matrix.isEqualTo(geIdentityMatrix);
+  if (transformed) geometry.stackMatrix(matrix);
+  const OdCmRawColor entityColor = traits ? traits->currentTrueColor() : OdCmRawColor();
+  for (const wrWire& w : wires) {
+    const bool ownColor = traits && (w.color >> 24) != 0xC8 && (w.color >> 24) != 0xC0 && (w.color >> 24) != 0xC1;
+    if (ownColor) traits->assignTrueColor(OdCmRawColor(w.color));
+    if (w.transform) geometry.stackMatrix(w.transform->matrix());
+    const OdGePoint3d* p = w.points.isEmpty() ? nullptr : &w.points[0];
+    switch (w.kind) {
+      case wrWire::kPolyline:
+        if (w.points.size() >= 2) geometry.drawPolylinePoints(static_cast<OdInt32>(w.points.size()), p, nullptr, -1);
+        break;
+      case wrWire::kCircle:
+        if (w.points.size() >= 3) geometry.drawCircleBy3Points(p[0], p[1], p[2]);
+        break;
+      case wrWire::kArc:
+        if (w.points.size() >= 3) geometry.drawArcBy3Points(p[0], p[1], p[2], 0);
+        break;
+      default:
+        // Exact curves are held by the modeler; their points still show the edge.
+        if (w.points.size() >= 2) geometry.drawPolylinePoints(static_cast<OdInt32>(w.points.size()), p, nullptr, -1);
+        break;
+    }
+    if (w.transform) geometry.unstackMatrix();
+    if (ownColor) traits->assignTrueColor(entityColor);
+  }
+  if (transformed) geometry.unstackMatrix();
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The wires a solid-model entity caches for its drawing (isolines and edges, kept and saved with
+// the entity so that a drawing shows without the modeler), the per-view silhouettes, and their DWG
+// form.
+
+#include <memory>
+
+#include "geometry/OdGeArrays.h"
+#include "geometry/OdGeMatrix3d.h"
+#include "geometry/OdGePoint3d.h"
+#include "geometry/OdGeVector3d.h"
+#include "runtime/OdArray.h"
+#include "runtime/OdTypes.h"
+
+class OdDbDwgFiler;
+class OdGiWorldGeometry;
+class OdGiSubEntityTraits;
+
+struct wrTransform {
+  OdGeVector3d xAxis = OdGeVector3d(1, 0, 0);
+  OdGeVector3d yAxis = OdGeVector3d(0, 1, 0);
+  OdGeVector3d zAxis = OdGeVector3d(0, 0, 1);
+  OdGePoint3d origin;
+  double scale = 1.0;
+  bool hasRotation = false;
+  bool hasReflection = false;
+  bool hasShear = false;
+  OdGeMatrix3d matrix() const;
+};
+
+struct wrWire {
+  enum Kind : OdUInt8 { kNone = 0, kPolyline = 1, kCircle = 2, kArc = 3, kExactCurve = 4 };
+  OdUInt8 kind = kNone;
+  OdInt32 id = -1;
+  OdUInt32 color = 0xC8000000u;  // no colour
+  OdInt32 curveIndex = -1;
+  OdGePoint3dArray points;
+  std::shared_ptr<wrTransform> transform;
+};
+using wrWireArray = OdArray<wrWire, OdObjectsAllocator<wrWire>>;
+
+struct wrSilhouette {
+  OdUInt64 viewportKey = 0;
+  OdGePoint3d eyePoint;
+  OdGePoint3d target;
+  OdGeVector3d upVector;
+  bool perspective = false;
+  bool saved = true;
+  OdGeMatrix3d transform;
+  wrWireArray wires;
+};
+using wrSilhouetteArray = OdArray<wrSilhouette, OdObjectsAllocator<wrSilhouette>>;
+
+struct ModelerWireCache {
+  OdGeMatrix3d transform;
+  OdInt32 isolineCount = -1;
+  wrWireArray wires;
+  bool validated = false;
+  void clear() {
+    transform.setToIdentity();
+    isolineCount = -1;
+    wires.clear();
+    validated = false;
+  }
+  void setColor(OdUInt32 rawColor) {
+    for (wrWire& w : wires) w.color = rawColor;
+    validated = true;
+  }
+};
+
+// The DWG form of one wire; the matrix, when given, transforms the points written.
+void writeWireDwg(const wrWire& wire, OdDbDwgFiler* filer, const OdGeMatrix3d* matrix);
+// Reads one wire; point counts are checked against what the record can hold.
+void readWireDwg(wrWire& wire, OdDbDwgFiler* filer);
+void writeSilhouetteDwg(const wrSilhouette& silhouette, OdDbDwgFiler* filer, const OdGeMatrix3d* matrix);
+void readSilhouetteDwg(wrSilhouette& silhouette, OdDbDwgFiler* filer);
+
+// Draws the wires through the geometry, under the matrix (identity: none), each in its colour when
+// it has one.
+void drawWires(const wrWireArray& wires, const OdGeMatrix3d& matrix, OdGiWorldGeometry& geometry,
+               OdGiSubEntityTraits* traits);
