@@ -60,7 +60,9 @@ OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path) {
   properties->storeByKey(OdString(OD_T("PreserveColorIndices")), value.initBool(false).get());
   properties->storeByKey(OdString(OD_T("LayoutNumber")), value.initInt32(-1).get());
   properties->storeByKey(OdString(OD_T("ImportW3d")), value.initBool(true).get());
-  importer->runImport();
+  // A file the import could not read fails here rather than giving a blank picture.
+  const OdUInt32 result = importer->runImport();
+  if (result != 0) throw OdError::fromMessage(OdString(TD_DWF_IMPORT::dwfImportResultText(result)));
   importer = nullptr;
   database->completeLoadFromController();
   return OdRxObjectPtr(database.get());

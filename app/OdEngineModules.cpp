@@ -9,6 +9,7 @@
 #include "dimrecompute/OdRecomputeDimBlockModule.h"
 #include "dwf/import/DwfImportModule.h"
 #include "dynblocks/graph/TD_DynBlocksModule.h"
+#include "dwf/underlay/DwfUnderlay.h"
 #include "gs/device/OdGsBaseModule.h"
 #include "layouts/OdDbPlotSettingsValidatorModule.h"
 #include "layouts/OdPsPlotStyleServicesImpl.h"
@@ -31,6 +32,7 @@ constinit const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("RasterProcessor"), createRasterProcessorModule},
     {OD_T("RxRasterServices"), createRasterServicesModule},
     {OD_T("RE_Doz7Ururiz"), createDwfImportModule},
+    {OD_T("DA_RazErezudir"), createDwfUnderlayModule},
     {OD_T("RecomputeDimBlock"), createRecomputeDimBlockModule},
     {OD_T("OdOleItemHandler"), createOleItemHandlerModule},
     {OD_T("TD_DynBlocks"), createDynBlocksModule},

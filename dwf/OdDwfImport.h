@@ -26,4 +26,16 @@ ODRX_DEFINE_RTTI_INLINE(OdDwfImport, OdRxObject, OD_T("OdDwfImport"))
 
 using OdDwfImportPtr = OdSmartPtr<OdDwfImport>;
 
+// What a non-zero result of runImport means, for the message of a file that failed.
+inline const OdChar* dwfImportResultText(OdUInt32 result) {
+  switch (result) {
+    case 0: return OD_T("");
+    case 1: return OD_T("The DWF package cannot be read or holds no page");
+    case 3: return OD_T("The file cannot be opened or is not a DWF, DWFx or W2D file");
+    case 4: return OD_T("No drawing to import the DWF file into");
+    case 5: return OD_T("The DWF page uses a graphics resource that cannot be read");
+    default: return OD_T("The DWF file cannot be imported");
+  }
+}
+
 }  // namespace TD_DWF_IMPORT

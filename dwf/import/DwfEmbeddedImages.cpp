@@ -39,6 +39,11 @@ OdGiRasterImagePtr decodeWithRasterServices(OdStreamBuf* stream, const OdString*
 
 }  // namespace
 
+bool haveRasterServices() {
+  OdRxModulePtr module = dynamicLinker()->loadApplication(OdString(OD_T("RxRasterServices")), true);
+  return !OdRxRasterServicesPtr::cast(module.get()).isNull();
+}
+
 OdGiRasterImagePtr decodeImageStream(OdStreamBuf* stream) {
   if (!stream) return OdGiRasterImagePtr();
   stream->rewind();

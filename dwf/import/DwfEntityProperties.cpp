@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "database/entity/OdDbEntity.h"
+#include "entities/hatch/OdDbHatch.h"
 #include "database/entity/OdDbEntityHyperlinkPE.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/objects/OdDbDictionary.h"
@@ -95,16 +96,20 @@ void addBuiltInDashes(OdDbLinetypeTableRecord* record, int patternId, double pat
 }
 
 OdDbObjectId DwfLinetypeCache::linetypeForRendition(WT_File& file) {
-  WT_Rendition& r = file.rendition();
+  file.rendition().m_pattern_scale_used = true;
+  return linetypeForW2dPattern(importer->database.get(), file.rendition(),
+                               file.rendition().m_pattern_scale * importer->mapper.scale, linetypes);
+}
+
+OdDbObjectId linetypeForW2dPattern(OdDbDatabase* database, const WT_Rendition& r, double length,
+                                   std::map<OdInt32, OdDbObjectId>& cache) {
+  if (!database) throw OdError(eNoDatabase);
   OdInt32 key = r.m_line_pattern;
   if (r.m_dash_pattern.m_number >= 0) key = r.m_dash_pattern.m_number;
-  const double length = r.m_pattern_scale * importer->mapper.scale;
-  r.m_pattern_scale_used = true;
   if (!(length > 0.0)) key = 1;
   // The four decorated patterns have no linetype of their own: they draw continuous.
   if (key >= 32 && key <= 35) key = 1;
-  if (auto it = linetypes.find(key); it != linetypes.end()) return it->second;
-  OdDbDatabase* database = importer->database.get();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
   OdSmartPtr<OdDbSymbolTable> table = openAs<OdDbSymbolTable>(database->idOfLinetypeTable(), OdDb::kForWrite);
   OdDbLinetypeTableRecordPtr record = OdDbLinetypeTableRecord::newInstance();
   if (key >= 36) {
@@ -115,14 +120,14 @@ OdDbObjectId DwfLinetypeCache::linetypeForRendition(WT_File& file) {
     const OdString name(key >= 0 && key < 32 ? kLinePatterns[key].name : OD_T("CONTINUOUS"));
     const OdDbObjectId existing = table->lookupId(name.isEmpty() ? OdString(OD_T("CONTINUOUS")) : name);
     if (!existing.isNull()) {
-      linetypes[key] = existing;
+      cache[key] = existing;
       return existing;
     }
     addBuiltInDashes(record.get(), key, length);
     record->setRecordName(name);
   }
   const OdDbObjectId id = table->addRecord(record.get());
-  linetypes[key] = id;
+  cache[key] = id;
   return id;
 }
 
@@ -147,7 +152,35 @@ OdDbLayoutPtr DwfEntitySink::openCurrentLayout(OdDb::OpenMode mode) const {
 }
 
 OdInt32 DwfEntitySink::lineweightForRendition(WT_File& file) const {
-  const double x = file.rendition().m_line_weight * 2.11;
+  return nearestLineweight(file.rendition().m_line_weight * 2.11);
+}
+
+void applyW2dFillPattern(OdDbHatch* hatch, const WT_Rendition& rendition) {
+  struct Row {
+    const OdChar* name;
+    bool turned;
+    bool scaled;
+  };
+  static const Row kRows[] = {{OD_T("SOLID"), false, true},  {OD_T("SOLID"), false, false}, {OD_T("SQUARE"), false, false},
+                              {OD_T("NET"), false, true},    {OD_T("ANSI37"), false, false}, {OD_T("LINE"), false, true},
+                              {OD_T("ANSI31"), true, true},  {OD_T("ANSI31"), false, true},  {OD_T("DOTS"), false, false},
+                              {OD_T("LINE"), true, true},    {OD_T("SOLID"), false, false}};
+  const int id = rendition.m_fill_pattern;
+  const Row& row = id >= 1 && id <= 10 ? kRows[id] : kRows[0];
+  try {
+    hatch->assignPattern(OdDbHatch::kPreDefined, OdString(row.name));
+  } catch (const OdError&) {
+    // A pattern the drawing's pattern files lack fills solid rather than losing the area.
+    hatch->assignPattern(OdDbHatch::kPreDefined, OdString(OD_T("SOLID")));
+    return;
+  }
+  // A solid fill has no angle or scale of its own.
+  if (OdString(row.name) == OD_T("SOLID")) return;
+  if (row.turned) hatch->assignPatternAngle(1.5707963267948966);
+  if (row.scaled && rendition.m_fill_pattern_scale >= 0.0) hatch->assignPatternScale(1.0);
+}
+
+OdInt32 nearestLineweight(double x) {
   if (x <= 0.0) return 0;
   if (x >= 211.0) return 211;
   for (size_t i = 0; i + 1 < std::size(kLineweights); ++i) {

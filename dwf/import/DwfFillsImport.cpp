@@ -1,36 +1,222 @@
 // W2D fills: filled polygons, contour sets, polytriangles, filled ellipses and Gouraud shapes.
 
+#include <cmath>
+
 #include "dwf/import/DwfImporter.h"
+#include "entities/OdDb2dPolyline.h"
+#include "entities/OdDbVertex.h"
+#include "entities/hatch/OdDbHatch.h"
+#include "geometry/OdGeEllipArc2d.h"
+
+namespace {
+constexpr double kHalfPi = 1.5707963267948966;
+}
 
 namespace TD_DWF_IMPORT {
 
 namespace {
 
-WT_Result onW2dPolygon(WT_Object& object, WT_File& file) {
+// The mapped points as 2d points, each run of equal points kept once.
+OdGeFlatPointArray mappedLoop(const DwfCoordinateMapper& mapper, const WT_Logical_Point* points, size_t count) {
+  OdGeFlatPointArray loop;
+  for (size_t i = 0; i < count; ++i) {
+    const OdGePoint3d p = mapper.mapPoint(points[i]);
+    const OdGeFlatPoint q(p.x, p.y);
+    if (loop.isEmpty() || loop.last().x != q.x || loop.last().y != q.y) loop.append(q);
+  }
+  return loop;
+}
+
+void appendPolylineLoop(OdDbHatch* hatch, const OdGeFlatPointArray& loop) {
+  hatch->addPolylineLoop(OdDbHatch::kExternal | OdDbHatch::kPolyline, loop, OdGeDoubleArray());
+}
+
+bool measured(WT_Object& object, WT_File& file) {
   DwfImporter& importer = importerOf(file);
-  if (importer.measuring) {
-    importer.mapper.addToExtents(object, file);
+  if (importer.measuring) importer.mapper.addToExtents(object, file);
+  return importer.measuring;
+}
+
+WT_Result onW2dPolygon(WT_Object& object, WT_File& file) {
+  if (measured(object, file)) return WT_Result::Success;
+  DwfImporter& importer = importerOf(file);
+  const auto& set = static_cast<const WT_Point_Set&>(object);
+  if (set.m_points.size() > 2 && file.rendition().m_fill) {
+    const OdGeFlatPointArray loop = mappedLoop(importer.mapper, set.m_points.data(), set.m_points.size());
+    if (loop.size() > 2) {
+      OdDbHatchPtr hatch = hatchForRendition(file);
+      if (!hatch.isNull()) appendPolylineLoop(hatch.get(), loop);
+    }
     return WT_Result::Success;
   }
-  importer.sink.polylineFromPoints(static_cast<const WT_Point_Set&>(object).m_points, file);
+  importer.sink.polylineFromPoints(set.m_points, file);
   return WT_Result::Success;
 }
 
-WT_Result measureOnly(WT_Object& object, WT_File& file) {
+WT_Result onW2dContourSet(WT_Object& object, WT_File& file) {
+  if (measured(object, file)) return WT_Result::Success;
+  const auto& set = static_cast<const WT_Contour_Set&>(object);
+  OdDbHatchPtr hatch = hatchForRendition(file);
+  if (hatch.isNull()) return WT_Result::Success;
+  size_t at = 0;
+  for (OdInt32 count : set.m_counts) {
+    if (count < 0 || size_t(count) > set.m_points.size() - at) break;
+    const OdGeFlatPointArray loop = mappedLoop(importerOf(file).mapper, set.m_points.data() + at, size_t(count));
+    at += size_t(count);
+    if (loop.size() > 2) appendPolylineLoop(hatch.get(), loop);
+  }
+  return WT_Result::Success;
+}
+
+WT_Result onW2dPolytriangle(WT_Object& object, WT_File& file) {
+  if (measured(object, file)) return WT_Result::Success;
+  const std::vector<WT_Logical_Point>& points = static_cast<const WT_Point_Set&>(object).m_points;
+  std::vector<WT_Logical_Point> outline = stripOutline(points);
+  const OdGeFlatPointArray loop = mappedLoop(importerOf(file).mapper, outline.data(), outline.size());
+  if (loop.size() <= 2) return WT_Result::Success;
+  OdDbHatchPtr hatch = hatchForRendition(file);
+  if (!hatch.isNull()) appendPolylineLoop(hatch.get(), loop);
+  return WT_Result::Success;
+}
+
+WT_Result onW2dFilledEllipse(WT_Object& object, WT_File& file) {
+  if (measured(object, file)) return WT_Result::Success;
+  const auto& e = static_cast<const WT_Ellipse&>(object);
+  const DwfCoordinateMapper& mapper = importerOf(file).mapper;
+  const double major = std::fabs(mapper.mapLength(e.m_major)), minor = std::fabs(mapper.mapLength(e.m_minor));
+  // A flat ellipse has no area to fill.
+  if (!(major > 1e-10) || !(minor > 1e-10)) return WT_Result::Success;
+  OdDbHatchPtr hatch = hatchForRendition(file);
+  if (hatch.isNull()) return WT_Result::Success;
+  const OdGePoint3d centre = mapper.mapPoint(e.m_position);
+  const double theta = double(float(e.m_rotation) * 6.283185307f / 65536.0f);
+  OdDbHatchEdgeArray edges;
+  edges.append(new OdGeEllipArc2d(OdGeFlatPoint(centre.x, centre.y), OdGeFlatVector(std::cos(theta), std::sin(theta)),
+                                  OdGeFlatVector(-std::sin(theta), std::cos(theta)), major, minor));
+  hatch->addEdgeLoop(OdDbHatch::kExternal, edges);
+  return WT_Result::Success;
+}
+
+OdCmColor trueColorOf(OdUInt32 w2d) {
+  OdCmColor color;
+  color.setTrueColorRgb(OdUInt8(w2d >> 16), OdUInt8(w2d >> 8), OdUInt8(w2d));
+  return color;
+}
+
+// Red, then green, then blue.
+bool colorBefore(OdUInt32 a, OdUInt32 b) {
+  const auto key = [](OdUInt32 c) { return ((c >> 16) & 0xFF) << 16 | ((c >> 8) & 0xFF) << 8 | (c & 0xFF); };
+  return key(a) < key(b);
+}
+
+WT_Result onW2dGouraudPolytriangle(WT_Object& object, WT_File& file) {
+  if (measured(object, file)) return WT_Result::Success;
   DwfImporter& importer = importerOf(file);
-  if (importer.measuring) importer.mapper.addToExtents(object, file);
+  const auto& set = static_cast<const WT_Gouraud_Point_Set&>(object);
+  if (!importer.boolProperty(OD_T("ProcessGradients")) || set.m_points.size() != 3 || set.m_colors.size() != 3)
+    return WT_Result::Success;
+  // The corners where the page puts them, ordered by colour.
+  OdGePoint3d p[3];
+  OdUInt32 c[3];
+  for (int i = 0; i < 3; ++i) {
+    p[i] = importer.mapper.mapPoint(set.m_points[size_t(i)]);
+    c[i] = set.m_colors[size_t(i)];
+  }
+  const auto order = [&](int i, int j) {
+    if (colorBefore(c[j], c[i])) {
+      std::swap(c[i], c[j]);
+      std::swap(p[i], p[j]);
+    }
+  };
+  order(0, 1);
+  order(1, 2);
+  order(0, 1);
+  double angle = 0.0;
+  const bool solid = c[0] == c[2];
+  if (!solid) {
+    if (c[0] == c[1]) {
+      angle = std::atan2(p[1].y - p[0].y, p[1].x - p[0].x) + kHalfPi;
+    } else if (c[2] == c[1]) {
+      angle = std::atan2(p[2].y - p[1].y, p[2].x - p[1].x) + kHalfPi;
+    } else {
+      int shift = -1;
+      for (int s : {16, 8, 0})
+        if (((c[1] >> s) & 0xFF) != ((c[2] >> s) & 0xFF)) {
+          shift = s;
+          break;
+        }
+      if (shift < 0) return WT_Result::Success;
+      const auto ch = [&](int i) { return double((c[i] >> shift) & 0xFF); };
+      const double k = (ch(2) - ch(0)) / (ch(2) - ch(1));
+      angle = std::atan2((p[2].x - p[0].x) - k * (p[2].x - p[1].x), k * (p[2].y - p[1].y) - (p[2].y - p[0].y));
+    }
+  }
+  OdDbHatchPtr hatch = OdDbHatch::newInstance();
+  hatch->applyDatabaseDefaults(importer.database.get());
+  importer.sink.addWithRendition(hatch.get(), file);
+  OdGeFlatPointArray loop;
+  for (const OdGePoint3d& q : p) loop.append(OdGeFlatPoint(q.x, q.y));
+  OdGeDoubleArray bulges;
+  bulges.resize(3, 0.0);
+  hatch->addPolylineLoop(OdDbHatch::kPolyline, loop, bulges);
+  if (solid) {
+    hatch->assignPattern(OdDbHatch::kPreDefined, OdString(OD_T("SOLID")));
+    hatch->setColorFrom(trueColorOf(c[0]));
+    return WT_Result::Success;
+  }
+  hatch->assignFillKind(OdDbHatch::kGradientFill);
+  hatch->assignGradientName(OdString(OD_T("LINEAR")));
+  OdCmColor colors[2] = {trueColorOf(c[2]), trueColorOf(c[0])};
+  const OdGeVector3d d(std::cos(angle), std::sin(angle), 0.0);
+  if (p[0].asVector().dot(d) < p[2].asVector().dot(d)) std::swap(colors[0], colors[1]);
+  const double values[2] = {0.0, 1.0};
+  hatch->assignGradientColors(2, colors, values);
+  hatch->assignGradientAngle(angle);
+  return WT_Result::Success;
+}
+
+WT_Result onW2dGouraudPolyline(WT_Object& object, WT_File& file) {
+  if (measured(object, file)) return WT_Result::Success;
+  DwfImporter& importer = importerOf(file);
+  const auto& set = static_cast<const WT_Gouraud_Point_Set&>(object);
+  if (importer.boolProperty(OD_T("ProcessGradients")) || set.m_points.empty()) return WT_Result::Success;
+  OdDb2dPolylinePtr polyline = OdDb2dPolyline::createObject();
+  importer.sink.addWithRendition(polyline.get(), file);
+  for (size_t i = 0; i < set.m_points.size(); ++i) {
+    OdDb2dVertexPtr vertex = OdDb2dVertex::createObject();
+    if (i < set.m_colors.size()) vertex->setColorFrom(trueColorOf(set.m_colors[i]));
+    vertex->assignPosition(importer.mapper.mapPoint(set.m_points[i]));
+    polyline->appendVertexEntity(vertex.get());
+  }
   return WT_Result::Success;
 }
 
 }  // namespace
 
+std::vector<WT_Logical_Point> stripOutline(const std::vector<WT_Logical_Point>& points) {
+  std::vector<WT_Logical_Point> outline;
+  outline.reserve(points.size());
+  for (size_t i = 0; i < points.size(); i += 2) outline.push_back(points[i]);
+  for (size_t i = points.size() >= 2 ? ((points.size() - 2) | 1) : 0; i >= 1 && i < points.size(); i -= 2) outline.push_back(points[i]);
+  return outline;
+}
+
+OdDbHatchPtr hatchForRendition(WT_File& file) {
+  OdDbHatchPtr hatch = OdDbHatch::newInstance();
+  importerOf(file).sink.addWithRendition(hatch.get(), file);
+  hatch->assignAssociative(false);
+  applyW2dFillPattern(hatch.get(), file.rendition());
+  file.rendition().m_fill_pattern_scale_used = true;
+  return hatch;
+}
+
 void installFillActions(WT_File& file) {
   file.set_action(WT_Type::Polygon, onW2dPolygon);
-  file.set_action(WT_Type::Contour_Set, measureOnly);
-  file.set_action(WT_Type::Polytriangle, measureOnly);
-  file.set_action(WT_Type::Filled_Ellipse, measureOnly);
-  file.set_action(WT_Type::Gouraud_Polytriangle, measureOnly);
-  file.set_action(WT_Type::Gouraud_Polyline, measureOnly);
+  file.set_action(WT_Type::Contour_Set, onW2dContourSet);
+  file.set_action(WT_Type::Polytriangle, onW2dPolytriangle);
+  file.set_action(WT_Type::Filled_Ellipse, onW2dFilledEllipse);
+  file.set_action(WT_Type::Gouraud_Polytriangle, onW2dGouraudPolytriangle);
+  file.set_action(WT_Type::Gouraud_Polyline, onW2dGouraudPolyline);
 }
 
 OdUInt32 DwfImporter::readXamlResources(DWFToolkit::DWFPackageReader&, DWFToolkit::DWFSection&, const char*, double,

@@ -16,8 +16,6 @@
 
 namespace TD_DWF_IMPORT {
 
-OdGiRasterImagePtr decodeImageStream(OdStreamBuf* stream);
-
 namespace {
 
 const OdChar* const kExtensions[14] = {OD_T(""),     OD_T(""),     OD_T(".bmp"), OD_T(".g3x"), OD_T(".bmp"),
@@ -119,6 +117,14 @@ std::vector<OdUInt8> tiffFromGroup4(const WT_Image& image) {
   return out;
 }
 
+}  // namespace
+
+std::vector<OdUInt8> encodedW2dImage(const WT_Image& image) {
+  if (image.m_format == 8 || image.m_format == 12) return image.m_data;
+  if (image.m_format == 9 || image.m_format == 13) return tiffFromGroup4(image);
+  return bmpFromW2d(image);
+}
+
 OdSmartPtr<OdStreamBuf> memoryStreamOf(const std::vector<OdUInt8>& bytes) {
   OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(2048);
   size_t done = 0;
@@ -130,6 +136,8 @@ OdSmartPtr<OdStreamBuf> memoryStreamOf(const std::vector<OdUInt8>& bytes) {
   stream->rewind();
   return OdSmartPtr<OdStreamBuf>(stream.get());
 }
+
+namespace {
 
 OdDbDictionaryPtr imageDictionary(OdDbDatabase* database, OdDbObjectId& id) {
   id = OdDbRasterImageDef::imageDictionaryId(database);
@@ -186,11 +194,7 @@ void importW2dImage(const WT_Image& image, OdInt32 identifier, WT_File& file) {
   if (auto it = importer.images.definitions.find(identifier); it != importer.images.definitions.end()) {
     definitionId = it->second;
   } else {
-    std::vector<OdUInt8> bytes;
-    if (image.m_format == 8 || image.m_format == 12) bytes = image.m_data;
-    else if (image.m_format == 9 || image.m_format == 13) bytes = tiffFromGroup4(image);
-    else bytes = bmpFromW2d(image);
-    OdSmartPtr<OdStreamBuf> stream = memoryStreamOf(bytes);
+    OdSmartPtr<OdStreamBuf> stream = memoryStreamOf(encodedW2dImage(image));
     definitionId = createEmbeddedImageDef(importer.database.get(), stream.get(), image.m_columns, image.m_rows,
                                           importer.boolProperty(OD_T("UseStableImageNames")));
     EmbeddedImageDefPtr definition = EmbeddedImageDefPtr::cast(definitionId.fetchObjectOrThrow(OdDb::kForWrite).get());

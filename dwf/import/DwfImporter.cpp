@@ -231,10 +231,11 @@ OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const
     return 1;
   }
   const auto& sections = reader->sections();
-  if (sections.empty()) return 0;
   int count = 0;
   for (const auto& s : sections)
     if (s->type() == DWFToolkit::kSectionTypeEPlot || s->type() == DWFToolkit::kSectionTypeEModel) ++count;
+  // A package without a page would give a blank drawing reported as done.
+  if (count == 0) return 1;
   const OdInt32 layoutNumber = int32Property(OD_T("LayoutNumber"));
   if (layoutNumber > count) return 1;
   const int pageCount = layoutNumber != -1 ? 1 : count;
@@ -338,17 +339,19 @@ WT_Result nothing(WT_File&) { return WT_Result::Success; }
 
 }  // namespace
 
+void attachW2dInput(WT_File& file, DWFCore::DWFInputStream* stream) {
+  file.set_stream_user_data(stream);
+  file.set_stream_read_action(readAction);
+  file.set_stream_seek_action(seekAction);
+  file.set_stream_open_action(nothing);
+  file.set_stream_close_action(nothing);
+  file.set_stream_end_seek_action(nothing);
+  file.set_stream_tell_action(nothing);
+}
+
 OdUInt32 DwfImporter::runW2dReader(DWFCore::DWFInputStream* stream, WT_File& file) {
   file.set_file_mode(WT_File::File_Read);
-  if (!isDwfx) {
-    file.set_stream_user_data(stream);
-    file.set_stream_read_action(readAction);
-    file.set_stream_seek_action(seekAction);
-    file.set_stream_open_action(nothing);
-    file.set_stream_close_action(nothing);
-    file.set_stream_end_seek_action(nothing);
-    file.set_stream_tell_action(nothing);
-  }
+  if (!isDwfx) attachW2dInput(file, stream);
   if (file.open() == WT_Result::Success) {
     file.rendition().m_font.m_name = u"Arial";
     file.set_user_data(this);

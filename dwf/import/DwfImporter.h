@@ -13,6 +13,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "dwf/OdDwfImport.h"
 #include "geometry/OdGeMatrix3d.h"
+#include "gi/raster/OdGiRasterImage.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdRxDictionary.h"
 
@@ -171,27 +172,48 @@ OdString w2dString(const std::u16string& text);
 OdString sanitizeW2dName(const std::u16string& text);
 OdUInt32 exchangeRedBlue(OdUInt32 color);
 
-// Layout of a page (17.105).
+// Layout of a page.
 OdString pageLayoutName(const DWFToolkit::DWFSection& section, const OdArray<OdString>& usedNames);
 void activatePageLayout(OdArray<OdString>& usedNames, OdString name, OdDbDatabase* database, DwfEntitySink& sink);
 OdDbObjectId addViewportToLayout(DwfImporter& importer);
 
-// Linetype dashes (17.104).
+// Linetype dashes.
 void addLinetypeDashes(class OdDbLinetypeTableRecord* record, const OdInt16* weights, int count, double patternLength);
 void addBuiltInDashes(class OdDbLinetypeTableRecord* record, int patternId, double patternLength);
+// The linetype of the rendition's line or dash pattern of that length in the database, made
+// when the database lacks it; the cache maps pattern numbers to what was found.
+OdDbObjectId linetypeForW2dPattern(OdDbDatabase* database, const WT_Rendition& rendition, double length,
+                                   std::map<OdInt32, OdDbObjectId>& cache);
+// The hatch pattern of the rendition's fill pattern, with its angle and scale.
+void applyW2dFillPattern(OdDbHatch* hatch, const WT_Rendition& rendition);
+// Reads the W2D file from the stream through the stream actions.
+void attachW2dInput(WT_File& file, DWFCore::DWFInputStream* stream);
+// The standard lineweight (hundredths of a millimetre) nearest to x; halfway goes to the lower.
+OdInt32 nearestLineweight(double x);
 // A new hatch with the rendition's properties and fill pattern, appended to the target block; null
 // when hatches are not available.
 OdSmartPtr<OdDbHatch> hatchForRendition(WT_File& file);
 
-// The W2D opcode actions, by the Part that specifies them.
+// The outline of a triangle strip: the even points going out, the odd ones coming back.
+std::vector<WT_Logical_Point> stripOutline(const std::vector<WT_Logical_Point>& points);
+
+// The W2D opcode actions, by kind of object.
 void installTextActions(WT_File& file);
 void installFillActions(WT_File& file);
 void installShapeActions(WT_File& file);
 void installViewActions(WT_File& file);
 
-// Images (17.108).
+// Images.
 OdDbObjectId createEmbeddedImageDef(OdDbDatabase* database, OdStreamBuf* data, OdInt32 width, OdInt32 height,
                                     bool nameItself);
 void importW2dImage(const WT_Image& image, OdInt32 identifier, WT_File& file);
+// The W2D image as an image file: its own bytes when they are one (JPEG, PNG), else a TIFF around
+// Group 4 data or a BMP around the pixels; empty when the pixels are short.
+std::vector<OdUInt8> encodedW2dImage(const WT_Image& image);
+OdSmartPtr<OdStreamBuf> memoryStreamOf(const std::vector<OdUInt8>& bytes);
+// The image the raster services decode from the stream; null without them or for bad data.
+OdGiRasterImagePtr decodeImageStream(OdStreamBuf* stream);
+// Whether the raster services module can be loaded.
+bool haveRasterServices();
 
 }  // namespace TD_DWF_IMPORT

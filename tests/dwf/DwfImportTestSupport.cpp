@@ -14,6 +14,7 @@
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "dwf/OdDwfImport.h"
 #include "dwf/import/DwfImportModule.h"
+#include "dwf/underlay/DwfUnderlay.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdRxDictionary.h"
 #include "runtime/OdRxDynamicLinker.h"
@@ -26,6 +27,7 @@ namespace {
 
 const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule},
                                           {OD_T("RE_Doz7Ururiz"), createDwfImportModule},
+                                          {OD_T("DA_RazErezudir"), createDwfUnderlayModule},
                                           {nullptr, nullptr}};
 
 void put16(std::string& out, unsigned value) {

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "app/CIMGOpenDwg.h"
 #include "compat/dwf/DWFXml.h"
+#include "entities/hatch/OdDbHatch.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "compat/dwf/DWFZipArchive.h"
 #include "tests/dwf/DwfImportTestSupport.h"
 
@@ -39,6 +45,12 @@ TEST_F(DwfStreamImportTest, W2dOpcodesBecomeEntities) {
       // The count promises more points than the stream holds: nothing is drawn, nothing is read past.
       {"count beyond the stream", polyline32({{0, 0}, {10, 10}}, 200), {}},
       {"comments only", "(Creator 'tests')(Title 'page')", {}},
+      {"a filled polygon is a hatch", "(Fill on)Y 3 0,0 1000,0 1000,1000", {"AcDbHatch"}},
+      {"an unfilled polygon is a polyline", "(Fill off)Y 3 0,0 1000,0 1000,1000", {"AcDbPolyline"}},
+      {"a filled polygon of one point repeated is nothing", "(Fill on)Y 4 5,5 5,5 5,5 5,5 L 0,0 10,10",
+       {"AcDbPolyline"}},
+      {"a triangle strip is a hatch", "T 4 0,0 0,1000 1000,0 1000,1000", {"AcDbHatch"}},
+      {"a filled circle is a hatch", "(Fill on)R 500,500 100", {"AcDbHatch"}},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -68,17 +80,79 @@ TEST_F(DwfStreamImportTest, PagesBecomeLayoutsAndLayoutNumberPicksOne) {
   EXPECT_NE(std::find(layouts.begin(), layouts.end(), "Sheet 2"), layouts.end());
 }
 
+// A binary Gouraud triangle: absolute corners given as steps from the origin, one colour each
+// (blue in byte 0, green 1, red 2).
+std::string gouraudTriangle(const std::vector<std::pair<int, int>>& corners, const std::vector<std::uint32_t>& colors) {
+  std::string out = "g";
+  out += char(corners.size());
+  int x = 0, y = 0;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    out += i32(corners[i].first - x) + i32(corners[i].second - y) + i32(colors[i]);
+    x = corners[i].first;
+    y = corners[i].second;
+  }
+  return out;
+}
+
+TEST_F(DwfStreamImportTest, GouraudTrianglesBecomeGradientOrSolidHatches) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint32_t> colors;
+    bool gradient;
+    std::string pattern;
+  };
+  const std::vector<Case> cases = {
+      {"three equal colours fill solid", {0xFF0000, 0xFF0000, 0xFF0000}, false, "SOLID"},
+      {"red, red and blue make a linear gradient", {0xFF0000, 0xFF0000, 0x0000FF}, true, "LINEAR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(importBytes(dwftest::w2dStream("L 0,0 1000,1000 " +
+                                             gouraudTriangle({{0, 0}, {1000, 0}, {0, 1000}}, c.colors))),
+              0u);
+    int hatches = 0;
+    dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+      OdDbHatchPtr hatch = OdDbHatchPtr::cast(object.get());
+      if (hatch.isNull()) return;
+      ++hatches;
+      EXPECT_EQ(hatch->isGradientFill(), c.gradient);
+      EXPECT_EQ(dwftest::narrow(c.gradient ? hatch->gradientNameText() : hatch->patternNameText()), c.pattern);
+    });
+    EXPECT_EQ(hatches, 1);
+  }
+}
+
 TEST_F(DwfStreamImportTest, InputThatIsNoDrawingIsRefused) {
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"empty", std::string()},
       {"text", "hello, this is no drawing at all"},
       {"package header with no archive", "(DWF V06.00)not a zip archive"},
+      {"package header alone", "(DWF V06.00)"},
       {"archive without a manifest", "(DWF V06.00)" + dwftest::storedZip({{"a.txt", "abc"}})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     EXPECT_NE(importBytes(c.second), 0u);
   }
+}
+
+// The converter fails such a file with a message of its own instead of drawing a blank picture.
+TEST(DwfConverterOpenTest, UnreadableDwfFailsTheFile) {
+  const std::string path = "/tmp/rastova-dwf-open-" + std::to_string(getpid()) + ".dwf";
+  std::ofstream(path, std::ios::binary) << "(DWF V06.00)";
+  CIMGOpenDwg converter;
+  converter.startKit();
+  std::string message;
+  try {
+    converter.openDrawing(path);
+  } catch (const OdError& error) {
+    message = dwftest::narrow(error.fullDescription());
+  }
+  converter.stopKit();
+  std::remove(path.c_str());
+  EXPECT_NE(message.find("DWF package cannot be read"), std::string::npos) << message;
 }
 
 std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }

@@ -1,0 +1,26 @@
+#include "dwf/underlay/OdDbUnderlayHost.h"
+
+ODRX_DEFINE_RTTI(OdDbUnderlayItem, OdRxObject, OD_T("OdDbUnderlayItem"))
+ODRX_DEFINE_RTTI(OdDbUnderlayFile, OdRxObject, OD_T("OdDbUnderlayFile"))
+ODRX_DEFINE_RTTI(OdDbUnderlayHostPE, OdRxObject, OD_T("OdDbUnderlayHostPE"))
+
+namespace {
+bool g_registered = false;
+}
+
+bool registerUnderlayInterfaceClasses() {
+  if (OdDbUnderlayItem::desc() || OdDbUnderlayFile::desc() || OdDbUnderlayHostPE::desc()) return false;
+  OdDbUnderlayItem::rxInit();
+  OdDbUnderlayFile::rxInit();
+  OdDbUnderlayHostPE::rxInit();
+  g_registered = true;
+  return true;
+}
+
+void unregisterUnderlayInterfaceClasses() {
+  if (!g_registered) return;
+  OdDbUnderlayHostPE::rxUninit();
+  OdDbUnderlayFile::rxUninit();
+  OdDbUnderlayItem::rxUninit();
+  g_registered = false;
+}

@@ -1,0 +1,298 @@
+// DWF underlays: opening files, a page's extents, units and layers, and drawing a page into a
+// viewport, on small pages written by the tests and on the shared sample.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "dwf/underlay/DwfUnderlay.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxDictionary.h"
+#include "runtime/OdRxDynamicLinker.h"
+#include "runtime/RxInit.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/dwf/DwfImportTestSupport.h"
+#include "tests/entities/DrawRecordingFake.h"
+#include "tests/support/DrawingCorpus.h"
+
+namespace dwf_underlay_test {
+
+namespace fs = std::filesystem;
+using dwftest::narrow;
+
+OdString wide(const std::string& text) {
+  std::vector<OdChar> units(text.begin(), text.end());
+  units.push_back(0);
+  return OdString(units.data());
+}
+
+class DwfUnderlayTest : public dwftest::DwfImportFixture {
+protected:
+  void SetUp() override {
+    DwfImportFixture::SetUp();
+    ASSERT_FALSE(dynamicLinker()->findOrLoadModule(OdString(OD_T("DA_RazErezudir")), false).isNull());
+    ASSERT_NE(dwfUnderlayModule(), nullptr);
+    m_folder = fs::temp_directory_path() / ("rastova-dwf-underlay-" + std::to_string(getpid()));
+    fs::create_directories(m_folder);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(m_folder, ignored);
+    DwfImportFixture::TearDown();
+  }
+
+  std::string write(const std::string& name, const std::string& bytes) {
+    const fs::path path = m_folder / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  OdResult open(const std::string& path, OdDbUnderlayFilePtr& file) {
+    return dwfUnderlayModule()->hostExtension()->openUnderlayFile(wide(path), OdString(), file);
+  }
+  // The only page of a W2D file holding the opcodes.
+  OdDbUnderlayItemPtr page(const std::string& opcodes) {
+    OdDbUnderlayFilePtr file;
+    EXPECT_EQ(open(write("page" + std::to_string(++m_files) + ".w2d", dwftest::w2dStream(opcodes)), file), eOk);
+    if (file.isNull() || file->itemCount() != 1) return OdDbUnderlayItemPtr();
+    return file->itemAt(0);
+  }
+  // What the page draws, with the draw parameters.
+  std::vector<std::string> drawn(const std::string& opcodes, const OdDbUnderlayDrawParams& params = {}) {
+    OdDbUnderlayItemPtr item = page(opcodes);
+    if (item.isNull()) return {};
+    drawtest::Recorder recorder;
+    recorder.context.database = m_db.get();
+    item->drawInViewport(&recorder.viewport, params);
+    return recorder.log.calls;
+  }
+  static std::vector<std::string> only(const std::vector<std::string>& calls, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+      if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
+    return out;
+  }
+
+  fs::path m_folder;
+  int m_files = 0;
+};
+
+TEST_F(DwfUnderlayTest, FilesListTheirPages) {
+  OdDbUnderlayFilePtr file;
+  EXPECT_EQ(dwfUnderlayModule()->hostExtension()->openUnderlayFile(OdString(), OdString(), file), eInvalidInput);
+  EXPECT_TRUE(file.isNull());
+
+  const std::string line = dwftest::w2dStream("L 0,0 100,50");
+  ASSERT_EQ(open(write("three.dwf", dwftest::dwfPackage({line, line, line})), file), eOk);
+  ASSERT_EQ(file->itemCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(narrow(file->itemAt(i)->itemName()), "Sheet " + std::to_string(i + 1));
+  EXPECT_FALSE(file->itemByName(OdString(OD_T("Sheet 2"))).isNull());
+  EXPECT_TRUE(file->itemByName(OdString(OD_T("sheet 2"))).isNull());
+  EXPECT_THROW(file->itemAt(3), OdError_InvalidIndex);
+  EXPECT_THROW(file->itemAt(-1), OdError_InvalidIndex);
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    OdResult result;
+    int pages;
+  };
+  const std::vector<Case> cases = {
+      {"a W2D stream is one page named 1", line, eOk, 1},
+      {"an old single-stream DWF is one page", "(DWF V00.55)" + std::string("L 0,0 1,1(EndOfDWF)"), eOk, 1},
+      {"a zip container has no pages", dwftest::storedZip({{"a.txt", "abc"}}), eOk, 0},
+      {"text has no pages", "no drawing here at all", eOk, 0},
+      {"a package header alone cannot be read", "(DWF V06.00)", eExtendedError, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    file = nullptr;
+    EXPECT_EQ(open(write("case.dwf", c.bytes), file), c.result);
+    ASSERT_FALSE(file.isNull());
+    EXPECT_EQ(file->itemCount(), c.pages);
+    if (c.pages == 1) EXPECT_EQ(narrow(file->itemAt(0)->itemName()), "1");
+  }
+}
+
+TEST_F(DwfUnderlayTest, PageExtentsCountVisibleGeometry) {
+  struct Case {
+    const char* what;
+    std::string opcodes;
+    double minX, minY, maxX, maxY;
+  };
+  const std::vector<Case> cases = {
+      {"a line", "L 0,0 100,50", 0, 0, 100, 50},
+      {"an invisible polygon does not count", "(Visible off)Y 3 500,500 600,500 600,600(Visible on)L 0,0 100,50", 0, 0,
+       100, 50},
+      {"a circle counts as its square", "R 0,0 10", -10, -10, 10, 10},
+      {"an invisible circle counts too", "(Visible off)R 0,0 10", -10, -10, 10, 10},
+      {"nothing visible", "(Visible off)L 0,0 100,50", 1e20, 1e20, -1e20, -1e20},
+      {"an upright initial view keeps page units", "(NamedView 0,0 100,100 'INITIAL')L 0,0 100,50", 0, 0, 100, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbUnderlayItemPtr item = page(c.opcodes);
+    ASSERT_FALSE(item.isNull());
+    OdGeFlatPoint low, high;
+    item->contentExtents(low, high);
+    EXPECT_NEAR(low.x, c.minX, 1e-9);
+    EXPECT_NEAR(low.y, c.minY, 1e-9);
+    EXPECT_NEAR(high.x, c.maxX, 1e-9);
+    EXPECT_NEAR(high.y, c.maxY, 1e-9);
+  }
+}
+
+TEST_F(DwfUnderlayTest, PageUnitsAndLayers) {
+  EXPECT_EQ(page("(Units 'Millimeters')")->contentUnits(), 4);
+  EXPECT_EQ(page("(Units 'millimeters')")->contentUnits(), 0);
+  EXPECT_EQ(page("(Units 'Feet')(Units 'Parsecs')")->contentUnits(), 20);
+
+  OdDbUnderlayItemPtr item = page("(Layer 1 'A')L 0,0 1,1(Layer 2 'B')(Layer 3 '')(Layer 1 'A')");
+  ASSERT_EQ(item->layerCount(), 2);
+  OdDbUnderlayLayerEntry entry;
+  ASSERT_EQ(item->layerAt(0, entry), eOk);
+  EXPECT_EQ(narrow(entry.name()), "A");
+  EXPECT_EQ(entry.state(), 1);
+  ASSERT_EQ(item->layerAt(1, entry), eOk);
+  EXPECT_EQ(narrow(entry.name()), "B");
+  EXPECT_EQ(item->layerAt(-1, entry), eInvalidInput);
+  EXPECT_EQ(item->layerAt(2, entry), eInvalidInput);
+  EXPECT_EQ(narrow(entry.name()), "B");
+}
+
+TEST_F(DwfUnderlayTest, PagesDrawIntoTheViewport) {
+  struct Case {
+    const char* what;
+    std::string opcodes;
+    std::string prefix;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a line", "L 0,0 100,50", "polyline", {"polyline (0,0,0) (100,50,0) n=none m=-1"}},
+      {"repeated points are dropped", "P 3 0,0 0,0 5,5", "polyline", {"polyline (0,0,0) (5,5,0) n=none m=-1"}},
+      {"a polyline of one point is a dot", "P 2 7,7 7,7", "polyline", {"polyline (7,7,0) (7,7,0) n=none m=-1"}},
+      {"a strip is drawn by its outline", "T 5 0,0 1,1 2,0 3,1 4,0", "polygon",
+       {"polygon (0,0,0) (2,0,0) (4,0,0) (3,1,0) (1,1,0)"}},
+      {"invisible geometry is not drawn", "(Visible off)L 0,0 100,50", "polyline", {}},
+      {"a viewport clip left open is closed", "(Viewport 'v' (Contour 1 4 0,0 10,0 10,10 0,10))L 0,0 5,5", "",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> calls = drawn(c.opcodes);
+    if (!c.prefix.empty()) EXPECT_EQ(only(calls, c.prefix), c.expected);
+  }
+  // Clips and transforms pushed by the stream are popped before the drawing ends.
+  const std::vector<std::string> calls =
+      drawn("(NamedView 0,0 100,100 'INITIAL')(Viewport 'v' (Contour 1 4 0,0 10,0 10,10 0,10))L 0,0 5,5");
+  std::vector<std::string> stack;
+  for (const std::string& c : calls)
+    if (c.rfind("push", 0) == 0 || c == "pop" || c.rfind("clip", 0) == 0 || c == "unclip") stack.push_back(c.substr(0, 4));
+  EXPECT_EQ(stack, (std::vector<std::string>{"push", "clip", "uncl", "pop"}));
+}
+
+TEST_F(DwfUnderlayTest, LayersSwitchedOffByTheReferenceAreNotDrawn) {
+  OdDbUnderlayDrawParams params;
+  params.layers.resize(2);
+  params.layers[0].setName(OdString(OD_T("A")));
+  params.layers[1].setName(OdString(OD_T("B")));
+  params.layers[1].setState(0);
+  const std::vector<std::string> calls =
+      drawn("(Layer 1 'A')L 0,0 1,1(Layer 2 'B')L 0,0 2,2(Layer 1)L 0,0 3,3(Layer 3 'C')L 0,0 4,4", params);
+  EXPECT_EQ(only(calls, "polyline"),
+            (std::vector<std::string>{"polyline (0,0,0) (1,1,0) n=none m=-1", "polyline (0,0,0) (3,3,0) n=none m=-1",
+                                      "polyline (0,0,0) (4,4,0) n=none m=-1"}));
+}
+
+TEST_F(DwfUnderlayTest, FilledPolygonsAndEllipsesDraw) {
+  // A closed polygon whose last point repeats the first fills through a hatch.
+  EXPECT_FALSE(drawn("Y 4 0,0 100,0 100,100 0,0").size() <= 3);
+  // Two points of three equal: no area, nothing filled.
+  EXPECT_TRUE(only(drawn("Y 3 0,0 0,0 100,100"), "polygon").empty());
+  EXPECT_EQ(only(drawn("R 50,50 10"), "ellipse").size(), 1u);
+}
+
+TEST(DwfUnderlayColours, AdjustmentsOfTheReference) {
+  struct Case {
+    const char* what;
+    OdUInt32 w2d;  // blue in byte 0
+    int contrast, fade;
+    bool monochrome, adjust;
+    OdUInt32 background;  // red in byte 0
+    OdUInt32 expected;    // red << 16
+  };
+  const std::vector<Case> cases = {
+      {"black on a black background turns white", 0x000000, 100, 0, false, true, 0x000000, 0xFFFFFF},
+      {"white on a white background turns black", 0xFFFFFF, 100, 0, false, true, 0xFFFFFF, 0x000000},
+      {"without the adjustment black stays", 0x000000, 100, 0, false, false, 0x000000, 0x000000},
+      {"full fade is the background", 0x123456, 100, 100, false, false, 0x336699, 0x996633},
+      {"monochrome red is grey 76", 0xFF0000, 100, 0, true, false, 0, 0x4C4C4C},
+      {"blue byte first in the W2D colour", 0x0000FF, 100, 0, false, false, 0, 0x0000FF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbUnderlayDrawParams params;
+    params.contrast = OdUInt8(c.contrast);
+    params.fade = OdUInt8(c.fade);
+    params.monochrome = c.monochrome;
+    params.adjustForBackground = c.adjust;
+    EXPECT_EQ(dwfDrawColor(c.w2d, params, true, c.background), c.expected);
+  }
+}
+
+TEST_F(DwfUnderlayTest, DamagedPagesDrawWhatTheyHold) {
+  // The second line promises more points than the stream has: the first is drawn, nothing is read past.
+  const std::string binary = "p" + std::string(1, char(200)) + dwftest::i32(0) + dwftest::i32(0);
+  EXPECT_EQ(only(drawn("L 0,0 1,1" + binary), "polyline").size(), 1u);
+  OdDbUnderlayFilePtr file;
+  const std::string bomb = "(DWF V06.00)" + dwftest::storedZip({{"manifest.xml", "<!DOCTYPE a [<!ENTITY x 'y'>]><a>&x;</a>"}});
+  EXPECT_NE(open(write("bomb.dwf", bomb), file), eOk);
+  ASSERT_FALSE(file.isNull());
+  EXPECT_EQ(file->itemCount(), 0);
+}
+
+TEST_F(DwfUnderlayTest, SharedSamplePageDraws) {
+  const std::string path = corpus::root() + "/drawings/ezdxf_underlay.dwf";
+  if (!std::ifstream(path)) GTEST_SKIP() << "the shared sample drawings are absent";
+  OdDbUnderlayFilePtr file;
+  ASSERT_EQ(open(path, file), eOk);
+  ASSERT_GE(file->itemCount(), 1);
+  OdDbUnderlayItemPtr item = file->itemAt(0);
+  OdGeFlatPoint low, high;
+  item->contentExtents(low, high);
+  EXPECT_LT(low.x, high.x);
+  EXPECT_LT(low.y, high.y);
+  drawtest::Recorder recorder;
+  recorder.context.database = m_db.get();
+  item->drawInViewport(&recorder.viewport, OdDbUnderlayDrawParams());
+  EXPECT_FALSE(only(recorder.log.calls, "polyline").empty());
+  EXPECT_FALSE(only(recorder.log.calls, "raster").empty());
+}
+
+// The host drawing of tests/data/dwf with the sample page beside it: its reference draws the page.
+TEST_F(DwfUnderlayTest, HostDrawingDrawsItsUnderlayPage) {
+  const std::string sample = corpus::root() + "/drawings/ezdxf_underlay.dwf";
+  if (!std::ifstream(sample)) GTEST_SKIP() << "the shared sample drawings are absent";
+  if (classDictionary()->itemByKey(OdString(OD_T("AcDbDwfReference"))).isNull())
+    GTEST_SKIP() << "DWF underlay references are not read by this build";
+  fs::copy_file(sample, m_folder / "ezdxf_underlay.dwf");
+  fs::copy_file(fs::path(RASTOVA_FIXTURE_DIR) / "dwf" / "underlay_host.dxf", m_folder / "underlay_host.dxf");
+  OdDbDatabasePtr host = dbtest::loadDrawingFile((m_folder / "underlay_host.dxf").string());
+  ASSERT_FALSE(host.isNull());
+  drawtest::Recorder recorder;
+  recorder.context.database = host.get();
+  int references = 0;
+  dbtest::forEachBlockEntity(host.get(), [&](const std::string&, const OdDbObjectPtr& entity) {
+    if (!entity->classDescriptor() || entity->classDescriptor()->className() != OD_T("AcDbDwfReference")) return;
+    ++references;
+    recorder.drawNested(entity.get());
+  });
+  EXPECT_EQ(references, 1);
+  EXPECT_FALSE(only(recorder.log.calls, "clip").empty());
+  EXPECT_FALSE(only(recorder.log.calls, "polyline").empty());
+}
+
+}  // namespace dwf_underlay_test
