@@ -10,6 +10,7 @@
 #include "gs/device/OdGsBaseModule.h"
 #include "layouts/OdDbPlotSettingsValidatorModule.h"
 #include "layouts/OdPsPlotStyleServicesImpl.h"
+#include "modeler/OdModelerModule.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ constinit const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("RxRasterServices"), createRasterServicesModule},
     {OD_T("RE_Doz7Ururiz"), createDwfImportModule},
     {OD_T("RecomputeDimBlock"), createRecomputeDimBlockModule},
+    {OD_T("ModelerGeometry"), createModelerGeometryModule},
     {nullptr, nullptr},
 };
 
