@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/OdGeCone.h"
 #include "geometry/OdGeCurve3d.h"
 #include "geometry/OdGeEntityKind.h"
 #include "geometry/OdGeExternalBoundedSurface.h"
@@ -77,7 +78,9 @@ void wrFaceParamLoops::collectLoops(const OdBrFace& face, double deviation) {
       std::vector<OdGeFlatPoint> points;
       bool failed = false;
       for (; !edgeWalk.atEnd() && !failed; edgeWalk.advance()) {
-        std::unique_ptr<OdGeCurve3d> curve(edgeWalk.orientedCurveCopy());
+        // The edge's own curve, run backwards where the loop uses the edge against it.
+        const OdBrEdge edge = edgeWalk.currentEdge();
+        std::unique_ptr<OdGeCurve3d> curve(edge.curveCopy());
         if (!curve) continue;
         OdGePoint3dArray samples;
         try {
@@ -89,6 +92,7 @@ void wrFaceParamLoops::collectLoops(const OdBrFace& face, double deviation) {
           samples.clear();
           curve->sampleByCount(kWrMaxSamplesPerEdge, samples);
         }
+        if (edge.runsAlongCurve() != edgeWalk.usesEdgeForwards()) std::reverse(samples.begin(), samples.end());
         for (size_t i = 0; i < samples.size(); ++i) {
           if (points.size() >= static_cast<size_t>(kWrMaxLoopPoints)) {
             failed = true;
@@ -184,7 +188,12 @@ void wrFaceParamLoops::closeAndTile(const std::vector<std::vector<OdGeFlatPoint>
       if (wrapping[d] > 1) side = 1;
       const double lowRef = m_envBounded[o] ? std::min(m_envLower[o], m_lower[o]) : m_lower[o];
       const double highRef = m_envBounded[o] ? std::max(m_envUpper[o], m_upper[o]) : m_upper[o];
-      const double ref = side > 0 ? highRef : lowRef;
+      double ref = side > 0 ? highRef : lowRef;
+      // A cone face bounded by one loop runs from it to the apex.
+      if (m_kind == wrSurfaceKind::kCone && wrapping[d] == 1 && o == 0) {
+        const OdGeFlatPoint apex = m_base->paramOf(static_cast<const OdGeCone*>(m_base)->apex());
+        if (std::isfinite(apex.x)) ref = apex.x;
+      }
       OdGeFlatPoint a = loop.back(), b = loop.front();
       setCoord(a, o, ref);
       setCoord(b, o, ref);

@@ -123,7 +123,17 @@ void triangulateFace(const wrFaceParamLoops& face, const wrRenderSettings& setti
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
       const wrParamSegment* low = crossings[i].segment;
       const wrParamSegment* high = crossings[i + 1].segment;
-      const double la = vAt(low, ua), lb = vAt(low, ub), ha = vAt(high, ua), hb = vAt(high, ub);
+      double la = vAt(low, ua), lb = vAt(low, ub), ha = vAt(high, ua), hb = vAt(high, ub);
+      // One period in v: the neighbouring copies of the boundary cover the rest.
+      if (face.periodic(1)) {
+        const double w0 = face.lower(1), w1 = w0 + face.period(1);
+        if (crossings[i + 1].vMid <= w0 || crossings[i].vMid >= w1) continue;
+        la = std::max(la, w0);
+        lb = std::max(lb, w0);
+        ha = std::min(ha, w1);
+        hb = std::min(hb, w1);
+        if (ha <= la && hb <= lb) continue;
+      }
       const double span = std::max(ha - la, hb - lb);
       int rows = 1;
       if (std::isfinite(stepV) && span > 0.0) rows = static_cast<int>(std::min<double>(kMaxRowsPerCell, std::ceil(span / stepV)));
