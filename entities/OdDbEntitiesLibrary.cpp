@@ -41,6 +41,7 @@
 #include "entities/mesh/OdDbPolygonMesh.h"
 #include "gi/interfaces/OdGiDrawObjectForExplode.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
+#include "entities/OdDbModelerGeometryInterfaces.h"
 #include "runtime/OdStaticRxObject.h"
 
 namespace {
@@ -94,6 +95,8 @@ constexpr OdRxRegistrationPair kEntitiesLibrary[] = {
     ODRX_CLASS_REGISTRATION(OdDbWipeout),
     ODRX_CLASS_REGISTRATION(OdDbWipeoutVariables),
     ODRX_CLASS_REGISTRATION(OdDbBlkRefObjectContextData),
+    ODRX_CLASS_REGISTRATION(OdModelerGeometry),
+    ODRX_CLASS_REGISTRATION(OdModelerGeometryCreator),
     {installHooks, removeHooks},
 };
 

@@ -1,6 +1,8 @@
 #pragma once
-// What the entity queries need of the solid modeler: the modeler geometry object and the B-rep
-// access object it fills. The modeler itself is not built; these are its least interfaces.
+// What the database needs of the solid modeler: the modeler geometry object (one body), the
+// creator a modeler module publishes, and the B-rep access object a fill points at a body. The
+// modeler itself lives in its own module; every operation here has a neutral answer so that a
+// body can implement only what it supports.
 
 #include "runtime/OdArray.h"
 #include "runtime/OdResult.h"
@@ -10,12 +12,12 @@
 
 class OdModelerGeometry;
 class OdStreamBuf;
-class OdGeMatrix3d;
-class OdGePlane;
 class OdGiCommonDraw;
 class OdGiViewportDraw;
-class OdIBrFile;
-class OdDbEntity;
+class OdGeMatrix3d;
+class OdGePlane;
+
+using OdRxObjectPtrArray = OdArray<OdRxObjectPtr, OdObjectsAllocator<OdRxObjectPtr>>;
 
 // A B-rep access object: what a fill points it at.
 class OdBrBrep {
@@ -30,115 +32,95 @@ class OdBrBrep {
   const OdModelerGeometry* m_model = nullptr;
 };
 
+// The type-and-version word of model data: the ACIS version in the low 24 bits, the kind in the
+// top 8 (1 SAT text, 2 SAB binary, 0 any).
+constexpr OdUInt32 kModelSatKind = 0x01000000u;
+constexpr OdUInt32 kModelSabKind = 0x02000000u;
+constexpr OdUInt32 kModelKindMask = 0xFF000000u;
+constexpr OdUInt32 kModelVersionMask = 0x00FFFFFFu;
+
+// Draw flags of drawWithFlags; the first one set decides.
+constexpr OdUInt32 kModelDrawEdges = 2;
+constexpr OdUInt32 kModelDrawWires = 1;
+constexpr OdUInt32 kModelDrawShaded = 4;
+constexpr OdUInt32 kModelDrawFaceEdgeWalk = 8;
+constexpr OdUInt32 kModelDrawIsolines = 0x10;
+
 class OdModelerGeometry : public OdRxObject {
  public:
+  ODRX_DECLARE_MEMBERS(OdModelerGeometry);
+
   // Points the B-rep access object at the model (empty without one); false on error.
   virtual bool fillBrep(OdBrBrep& brep) const = 0;
   // Replaces the model by one read from a SAT or SAB stream; the type-and-version word goes to
-  // the out parameter when one is given. 3 "Not implemented yet" here, for a modeler that reads none.
+  // the out parameter when one is given. A null stream only reports the word of the model held.
+  // 3 "Not implemented yet" here, for a modeler that reads none.
   virtual OdResult readModel(OdStreamBuf* stream, OdUInt32* typeAndVersion, bool modelStreamFlag) {
     (void)stream;
     (void)typeAndVersion;
     (void)modelStreamFlag;
     return eNotImplementedYet;
   }
-
-  // What a modeler that draws and builds bodies adds; a body of the dummy modeler answers the
-  // defaults (nothing written, nothing drawn).
-  // Writes the model as SAT (text) or SAB (bit 0x2000000 of the word); low 24 bits the version, 0 the
-  // model's own. An empty body writes nothing and answers 0.
-  virtual OdResult writeModel(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool modelStreamFlag) const {
+  // Writes the model as SAT text or SAB of the kind and version of the word (version 0: the
+  // model's own); 0 on success.
+  virtual OdResult writeModel(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool modelStreamFlag) {
     (void)stream;
     (void)typeAndVersion;
     (void)modelStreamFlag;
     return eNotImplementedYet;
   }
-  // Draws the body: flag 4 shaded faces, 0x10 wires with isolines, 1 wires, 8 faces and edges,
-  // 2 edges. isolines, when given, holds the (u, v) counts; else the draw's isoline count.
-  virtual bool drawGeometry(OdGiCommonDraw* draw, OdUInt32 flags, const OdInt32* isolines) {
+  // Draws the model by the draw flags above; isolines, when given, are the (u, v) counts, else the
+  // draw context's isoline count is used. True when nothing is left undrawn.
+  virtual bool drawWithFlags(OdGiCommonDraw* draw, OdUInt32 flags, const OdUInt32* isolines) {
     (void)draw;
     (void)flags;
     (void)isolines;
     return true;
   }
-  virtual bool drawSilhouettes(OdGiViewportDraw* draw) {
-    (void)draw;
+  // The silhouette of the model for the viewport's current view.
+  virtual void drawSilhouettes(OdGiViewportDraw* draw) { (void)draw; }
+  // FACETRES; the renderer derives its deviation from it.
+  virtual void setFacetResolution(double facetRes) { (void)facetRes; }
+  // Transforms the model; errors are swallowed.
+  virtual void transformModel(const OdGeMatrix3d& xform) { (void)xform; }
+  // New database entities made from the model (regions, bodies, curves); false when it cannot be
+  // broken up.
+  virtual bool entitiesFromModel(OdRxObjectPtrArray& entities) {
+    (void)entities;
     return false;
   }
-  // Keeps the facet angle in step with the drawing's facet resolution; false when nothing changed.
-  virtual bool setFacetResolution(double resolution) {
-    (void)resolution;
-    return false;
-  }
-  // The transform of the model's first body; false without one.
-  virtual bool bodyTransform(OdGeMatrix3d& matrix) const {
-    (void)matrix;
-    return false;
-  }
-  virtual void transformModel(const OdGeMatrix3d& matrix) { (void)matrix; }
-  // Primitives, each replacing the model.
-  virtual void makeBox(double xLength, double yLength, double zLength) { (void)xLength, (void)yLength, (void)zLength; }
-  virtual void makeFrustum(double height, double baseXRadius, double baseYRadius, double topXRadius) {
-    (void)height, (void)baseXRadius, (void)baseYRadius, (void)topXRadius;
-  }
-  virtual void makeSphere(double radius) { (void)radius; }
-  virtual void makeTorus(double majorRadius, double minorRadius) { (void)majorRadius, (void)minorRadius; }
-  virtual void makeWedge(double xLength, double yLength, double zLength) { (void)xLength, (void)yLength, (void)zLength; }
-  // True when a face or edge carries a true colour.
-  virtual bool hasTrueColor() const { return false; }
-  // The plane of a planar region; 147 without a plane face.
-  virtual OdResult regionPlane(OdGePlane& plane) const {
+  // The plane of a planar model.
+  virtual OdResult modelPlane(OdGePlane& plane) const {
     (void)plane;
     return eNotImplementedYet;
   }
-  // 0 no model or no body, 1 no faces, 2 closed, 3 a planar region, 4 open.
-  virtual OdInt32 bodyClassification() const { return 0; }
-  // The summed length of the bounded edges.
-  virtual OdResult edgeLengthSum(double& length) const {
-    length = 0.0;
-    return eNotImplementedYet;
-  }
-  virtual OdResult clearModel() { return eNotImplementedYet; }
-  virtual bool isNullModel() const { return true; }
-  // Drops what was derived from the model (B-rep binding, render cache).
-  virtual OdResult flushCaches() { return eOk; }
-  // The model's file-level B-rep access; null without a model.
-  virtual OdIBrFile* brepFile() const { return nullptr; }
+  // Remove the colour, material or mapper attributes of the model's faces and edges.
+  virtual void dropColorAttributes() {}
+  virtual void dropMaterialAttributes() {}
+  virtual void dropMapperAttributes() {}
 };
 
 using OdModelerGeometryPtr = OdSmartPtr<OdModelerGeometry>;
+using OdModelerGeometryArray = OdArray<OdModelerGeometryPtr, OdObjectsAllocator<OdModelerGeometryPtr>>;
 
-
-// The modeler's creator service, published under "OdModelerGeometryCreator": reads and writes
-// SAT/SAB streams of bodies and builds regions from curves. Defaults: a creator that makes nothing.
+// What a modeler module publishes, as a class in the service dictionary under
+// kModelerCreatorService: the maker of bodies from model data.
 class OdModelerGeometryCreator : public OdRxObject {
  public:
   ODRX_DECLARE_MEMBERS(OdModelerGeometryCreator);
-  // One body per body of the stream's documents.
-  virtual OdResult readBodiesFromStream(OdArray<OdModelerGeometryPtr>& bodies, OdStreamBuf* stream,
-                                        bool modelStreamFlag) {
-    (void)bodies, (void)stream, (void)modelStreamFlag;
+
+  // One body per body of the SAT or SAB stream, appended to the array.
+  virtual OdResult readBodiesFromStream(OdModelerGeometryArray& bodies, OdStreamBuf* stream, bool modelStreamFlag) {
+    (void)bodies;
+    (void)stream;
+    (void)modelStreamFlag;
     return eNotImplementedYet;
   }
-  // The models of 3D solids, bodies and regions merged into one stream.
-  virtual OdResult writeEntitiesToStream(const OdArray<const OdDbEntity*>& entities, OdStreamBuf* stream,
-                                         OdUInt32 typeAndVersion, bool modelStreamFlag) {
-    (void)entities, (void)stream, (void)typeAndVersion, (void)modelStreamFlag;
-    return eNotImplementedYet;
-  }
-  virtual OdResult writeBodiesToStream(const OdArray<const OdModelerGeometry*>& bodies, OdStreamBuf* stream,
-                                       OdUInt32 typeAndVersion, bool modelStreamFlag) {
-    (void)bodies, (void)stream, (void)typeAndVersion, (void)modelStreamFlag;
-    return eNotImplementedYet;
-  }
-  // Regions from closed loops of curve entities.
-  virtual OdResult regionsFromCurves(const OdArray<const OdDbEntity*>& curves, OdArray<OdModelerGeometryPtr>& regions) {
-    (void)curves, (void)regions;
-    return eNotImplementedYet;
-  }
-  virtual OdModelerGeometryPtr createModelerGeometry() { return OdModelerGeometryPtr(); }
 };
 
-ODRX_DEFINE_RTTI_INLINE(OdModelerGeometryCreator, OdRxObject, OD_T("OdModelerGeometryCreator"))
-
 using OdModelerGeometryCreatorPtr = OdSmartPtr<OdModelerGeometryCreator>;
+
+#define kModelerCreatorService OD_T("OdModelerGeometryCreator")
+
+ODRX_DEFINE_RTTI_INLINE(OdModelerGeometry, OdRxObject, OD_T("OdModelerGeometry"))
+ODRX_DEFINE_RTTI_INLINE(OdModelerGeometryCreator, OdRxObject, OD_T("OdModelerGeometryCreator"))

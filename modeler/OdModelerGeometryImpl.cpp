@@ -23,7 +23,7 @@ OdRxObjectPtr makeBody() {
 
 }  // namespace
 
-ODRX_DEFINE_MEMBERS(OdModelerGeometryNRImpl, OdRxObject, OD_T("OdModelerGeometryNRImpl"),
+ODRX_DEFINE_MEMBERS(OdModelerGeometryNRImpl, OdModelerGeometry, OD_T("OdModelerGeometryNRImpl"),
                     &makeBody<OdModelerGeometryNRImpl>, 0, 0, 0, OD_T(""), OD_T(""), 0)
 ODRX_DEFINE_MEMBERS(OdModelerGeometryImpl, OdModelerGeometryNRImpl, OD_T("OdModelerGeometryImpl"),
                     &makeBody<OdModelerGeometryImpl>, 0, 0, 0, OD_T(""), OD_T(""), 0)
@@ -69,8 +69,12 @@ OdResult OdModelerGeometryNRImpl::readModel(OdStreamBuf* stream, OdUInt32* typeA
   }
 }
 
-OdResult OdModelerGeometryNRImpl::writeModel(OdStreamBuf* stream, OdUInt32 typeAndVersion,
-                                             bool modelStreamFlag) const {
+OdResult OdModelerGeometryNRImpl::writeModel(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool modelStreamFlag) {
+  return writeModelConst(stream, typeAndVersion, modelStreamFlag);
+}
+
+OdResult OdModelerGeometryNRImpl::writeModelConst(OdStreamBuf* stream, OdUInt32 typeAndVersion,
+                                                  bool modelStreamFlag) const {
   if (!m_model) return eOk;
   try {
     if (!stream) return eInvalidInput;
@@ -138,6 +142,30 @@ void OdModelerGeometryNRImpl::makeTorus(double major, double minor) {
 }
 void OdModelerGeometryNRImpl::makeWedge(double x, double y, double z) {
   rebuild([&](ACIS::File& f) { f.buildWedge(x, y, z); });
+}
+
+void OdModelerGeometryNRImpl::dropColorAttributes() {
+  try {
+    flushCaches();
+    if (m_model) m_model->dropColors();
+  } catch (...) {
+  }
+}
+
+void OdModelerGeometryNRImpl::dropMaterialAttributes() {
+  try {
+    flushCaches();
+    if (m_model) m_model->dropMaterials();
+  } catch (...) {
+  }
+}
+
+void OdModelerGeometryNRImpl::dropMapperAttributes() {
+  try {
+    flushCaches();
+    if (m_model) m_model->dropMaterialMappers();
+  } catch (...) {
+  }
 }
 
 bool OdModelerGeometryNRImpl::hasTrueColor() const {
@@ -273,7 +301,7 @@ OdModelerGeometryImpl::OdModelerGeometryImpl() : m_renderer(new OdBrepRendererIm
 
 OdModelerGeometryImpl::~OdModelerGeometryImpl() = default;
 
-bool OdModelerGeometryImpl::setFacetResolution(double resolution) {
+bool OdModelerGeometryImpl::applyFacetResolution(double resolution) {
   wrRenderSettings& settings = modelerRenderSettings();
   if (!m_renderer || !settings.followFacetResolution) return false;
   if (!(resolution >= 0.01 && resolution <= 10.0)) return false;
@@ -295,12 +323,13 @@ bool OdModelerGeometryImpl::prepareRenderer() {
   return true;
 }
 
-bool OdModelerGeometryImpl::drawGeometry(OdGiCommonDraw* draw, OdUInt32 flags, const OdInt32* isolines) {
+bool OdModelerGeometryImpl::drawWithFlags(OdGiCommonDraw* draw, OdUInt32 flags, const OdUInt32* isolines) {
   try {
     if (!m_renderer) return true;
     prepareRenderer();
     if (isolines) {
-      const OdInt32 swapped[2] = {isolines[1], isolines[0]};
+      // The renderer takes the pair the other way round.
+      const OdInt32 swapped[2] = {static_cast<OdInt32>(isolines[1]), static_cast<OdInt32>(isolines[0])};
       return m_renderer->drawBrep(draw, flags, swapped);
     }
     return m_renderer->drawBrep(draw, flags, nullptr);
@@ -309,7 +338,7 @@ bool OdModelerGeometryImpl::drawGeometry(OdGiCommonDraw* draw, OdUInt32 flags, c
   }
 }
 
-bool OdModelerGeometryImpl::drawSilhouettes(OdGiViewportDraw* draw) {
+bool OdModelerGeometryImpl::drawSilhouettesOf(OdGiViewportDraw* draw) {
   try {
     if (!prepareRenderer()) return false;
     return m_renderer->drawSilhouettes(draw);

@@ -11,32 +11,43 @@ namespace ACIS {
 class File;
 }
 
+class OdIBrFile;
+
 class OdModelerGeometryNRImpl : public OdModelerGeometry {
  public:
   ODRX_DECLARE_MEMBERS(OdModelerGeometryNRImpl);
   OdModelerGeometryNRImpl();
   ~OdModelerGeometryNRImpl() override;
 
+  // The operations the entities call.
   OdResult readModel(OdStreamBuf* stream, OdUInt32* typeAndVersion, bool modelStreamFlag) override;
-  OdResult writeModel(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool modelStreamFlag) const override;
+  OdResult writeModel(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool modelStreamFlag) override;
   bool fillBrep(OdBrBrep& brep) const override;
-  bool bodyTransform(OdGeMatrix3d& matrix) const override;
   void transformModel(const OdGeMatrix3d& matrix) override;
-  void makeBox(double xLength, double yLength, double zLength) override;
-  void makeFrustum(double height, double baseXRadius, double baseYRadius, double topXRadius) override;
-  void makeSphere(double radius) override;
-  void makeTorus(double majorRadius, double minorRadius) override;
-  void makeWedge(double xLength, double yLength, double zLength) override;
-  bool hasTrueColor() const override;
-  OdResult regionPlane(OdGePlane& plane) const override;
-  OdInt32 bodyClassification() const override;
-  OdResult edgeLengthSum(double& length) const override;
-  OdResult clearModel() override;
-  bool isNullModel() const override { return !m_model; }
-  OdResult flushCaches() override;
-  OdIBrFile* brepFile() const override;
-  bool setFileReal(double scale);
-  bool fileReal(double& scale) const;
+  OdResult modelPlane(OdGePlane& plane) const override { return regionPlane(plane); }
+  void dropColorAttributes() override;
+  void dropMaterialAttributes() override;
+  void dropMapperAttributes() override;
+
+  // The rest of the body's operations.
+  OdResult writeModelConst(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool modelStreamFlag) const;
+  virtual bool bodyTransform(OdGeMatrix3d& matrix) const;
+  virtual void makeBox(double xLength, double yLength, double zLength);
+  virtual void makeFrustum(double height, double baseXRadius, double baseYRadius, double topXRadius);
+  virtual void makeSphere(double radius);
+  virtual void makeTorus(double majorRadius, double minorRadius);
+  virtual void makeWedge(double xLength, double yLength, double zLength);
+  virtual bool hasTrueColor() const;
+  virtual OdResult regionPlane(OdGePlane& plane) const;
+  virtual OdInt32 bodyClassification() const;
+  virtual OdResult edgeLengthSum(double& length) const;
+  virtual OdResult clearModel();
+  virtual bool isNullModel() const { return !m_model; }
+  virtual OdResult flushCaches();
+  virtual bool setFileReal(double scale);
+  virtual bool fileReal(double& scale) const;
+  // The model's file-level B-rep access; null without a model.
+  OdIBrFile* brepFile() const;
 
   // Takes the model over (may be null); the old one goes after the caches are flushed.
   virtual void setFile(ACIS::File* model);
@@ -57,9 +68,12 @@ class OdModelerGeometryImpl : public OdModelerGeometryNRImpl {
   OdModelerGeometryImpl();
   ~OdModelerGeometryImpl() override;
 
-  bool setFacetResolution(double resolution) override;
-  bool drawGeometry(OdGiCommonDraw* draw, OdUInt32 flags, const OdInt32* isolines) override;
-  bool drawSilhouettes(OdGiViewportDraw* draw) override;
+  void setFacetResolution(double resolution) override { applyFacetResolution(resolution); }
+  bool drawWithFlags(OdGiCommonDraw* draw, OdUInt32 flags, const OdUInt32* isolines) override;
+  void drawSilhouettes(OdGiViewportDraw* draw) override { drawSilhouettesOf(draw); }
+  // False when the resolution was not taken (settings not following it, or out of range).
+  bool applyFacetResolution(double resolution);
+  bool drawSilhouettesOf(OdGiViewportDraw* draw);
   void transformModel(const OdGeMatrix3d& matrix) override;
   OdResult flushCaches() override;
   void turnRenderCacheOn() override;

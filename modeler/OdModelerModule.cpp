@@ -51,7 +51,8 @@ ODRX_DEFINE_MEMBERS(OdModelerGeometryCreatorABImpl, OdModelerGeometryCreatorImpl
 
 void ModelerModule::initializeModule() {
   // The database registers the interface classes; a host without it gets them here.
-  if (!OdModelerGeometryCreator::desc()) {
+  if (!OdModelerGeometry::desc()) {
+    OdModelerGeometry::rxInit();
     OdModelerGeometryCreator::rxInit();
     m_registeredInterfaces = true;
   }
@@ -70,6 +71,7 @@ void ModelerModule::uninitializeModule() {
   serviceDictionary()->removeByKey(kCreatorServiceName);
   if (m_registeredInterfaces) {
     OdModelerGeometryCreator::rxUninit();
+    OdModelerGeometry::rxUninit();
     m_registeredInterfaces = false;
   }
 }
@@ -93,8 +95,8 @@ OdModelerGeometryPtr OdModelerGeometryCreatorABImpl::createModelerGeometry() {
   return OdModelerGeometryPtr(body);
 }
 
-OdResult OdModelerGeometryCreatorImpl::readBodiesFromStream(OdArray<OdModelerGeometryPtr>& bodies,
-                                                            OdStreamBuf* stream, bool modelStreamFlag) {
+OdResult OdModelerGeometryCreatorImpl::readBodiesFromStream(OdModelerGeometryArray& bodies, OdStreamBuf* stream,
+                                                            bool modelStreamFlag) {
   try {
     if (!stream) return eInvalidInput;
     const OdUInt64 start = stream->currentPosition();
@@ -149,7 +151,7 @@ OdResult writeMerged(ScratchModels& scratch, OdStreamBuf* stream, OdUInt32 typeA
 
 }  // namespace
 
-OdResult OdModelerGeometryCreatorImpl::writeBodiesToStream(const OdArray<const OdModelerGeometry*>& bodies,
+OdResult OdModelerGeometryCreatorImpl::writeBodiesToStream(const OdArray<OdModelerGeometry*>& bodies,
                                                            OdStreamBuf* stream, OdUInt32 typeAndVersion,
                                                            bool modelStreamFlag) {
   try {
@@ -157,7 +159,7 @@ OdResult OdModelerGeometryCreatorImpl::writeBodiesToStream(const OdArray<const O
     OdMemoryStreamPtr scratchStream = OdMemoryStream::createWithPageSize(2048);
     if (scratchStream.isNull()) return eOutOfMemory;
     ScratchModels scratch;
-    for (const OdModelerGeometry* body : bodies) {
+    for (OdModelerGeometry* body : bodies) {
       if (!body) continue;
       scratchStream->rewind();
       scratchStream->truncateHere();
@@ -175,25 +177,6 @@ OdResult OdModelerGeometryCreatorImpl::writeBodiesToStream(const OdArray<const O
   } catch (...) {
     return eGeneralModelingFailure;
   }
-}
-
-OdResult OdModelerGeometryCreatorImpl::writeEntitiesToStream(const OdArray<const OdDbEntity*>& entities,
-                                                             OdStreamBuf* stream, OdUInt32 typeAndVersion,
-                                                             bool modelStreamFlag) {
-  // The entities' own model writers belong to the solid entities; until they offer one, nothing
-  // of an entity can be read here.
-  (void)entities;
-  (void)typeAndVersion;
-  (void)modelStreamFlag;
-  if (!stream) return eInvalidInput;
-  return eNotImplementedYet;
-}
-
-OdResult OdModelerGeometryCreatorImpl::regionsFromCurves(const OdArray<const OdDbEntity*>& curves,
-                                                         OdArray<OdModelerGeometryPtr>& regions) {
-  (void)curves;
-  (void)regions;
-  return eNotImplementedYet;
 }
 
 OdRxModule* createModelerGeometryModule(const OdString& moduleName) {

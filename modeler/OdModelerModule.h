@@ -24,14 +24,12 @@ class ModelerModule : public OdRxModule {
 class OdModelerGeometryCreatorImpl : public OdModelerGeometryCreator {
  public:
   ODRX_DECLARE_MEMBERS(OdModelerGeometryCreatorImpl);
-  OdResult readBodiesFromStream(OdArray<OdModelerGeometryPtr>& bodies, OdStreamBuf* stream,
-                                bool modelStreamFlag) override;
-  OdResult writeEntitiesToStream(const OdArray<const OdDbEntity*>& entities, OdStreamBuf* stream,
-                                 OdUInt32 typeAndVersion, bool modelStreamFlag) override;
-  OdResult writeBodiesToStream(const OdArray<const OdModelerGeometry*>& bodies, OdStreamBuf* stream,
-                               OdUInt32 typeAndVersion, bool modelStreamFlag) override;
-  OdResult regionsFromCurves(const OdArray<const OdDbEntity*>& curves, OdArray<OdModelerGeometryPtr>& regions) override;
-  OdModelerGeometryPtr createModelerGeometry() override { return OdModelerGeometryPtr(); }
+  OdResult readBodiesFromStream(OdModelerGeometryArray& bodies, OdStreamBuf* stream, bool modelStreamFlag) override;
+  // The bodies' models merged into one stream.
+  virtual OdResult writeBodiesToStream(const OdArray<OdModelerGeometry*>& bodies, OdStreamBuf* stream,
+                                       OdUInt32 typeAndVersion, bool modelStreamFlag);
+  // A plain creator makes no bodies; the published one does.
+  virtual OdModelerGeometryPtr createModelerGeometry() { return OdModelerGeometryPtr(); }
 };
 
 class OdModelerGeometryCreatorABImpl : public OdModelerGeometryCreatorImpl {

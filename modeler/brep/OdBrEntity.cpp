@@ -1,5 +1,7 @@
 #include "modeler/brep/OdBrEntity.h"
 
+#include "modeler/OdModelerGeometryImpl.h"
+
 #include "geometry/OdGeCurve3d.h"
 #include "geometry/OdGeSurface.h"
 #include "geometry/OdGeEntityKind.h"
@@ -46,7 +48,11 @@ int brErrorCodeOf(const OdError& error) {
   return br ? br->brCode() : 0;
 }
 
-OdIBrFile* brepInterfaceOf(const OdBrBrep& brep) { return brep.model() ? brep.model()->brepFile() : nullptr; }
+OdIBrFile* brepInterfaceOf(const OdBrBrep& brep) {
+  // Only this modeler's bodies have a model to walk.
+  const OdModelerGeometryNRImpl* body = dynamic_cast<const OdModelerGeometryNRImpl*>(brep.model());
+  return body ? body->brepFile() : nullptr;
+}
 
 bool brepBodyTransform(const OdBrBrep& brep, OdGeMatrix3d& matrix) {
   OdIBrFile* file = brepInterfaceOf(brep);

@@ -23,7 +23,7 @@ constexpr double kPi = 3.141592653589793;
 
 struct Primitive {
   const char* name;
-  void (*build)(OdModelerGeometry&);
+  void (*build)(OdModelerGeometryNRImpl&);
   int faces, edges, vertices, coedges;
   double area;
   double edgeLength;
@@ -31,15 +31,15 @@ struct Primitive {
 };
 
 const Primitive kPrimitives[] = {
-    {"box 1x2x3", [](OdModelerGeometry& b) { b.makeBox(1, 2, 3); }, 6, 12, 8, 24, 22.0, 24.0, {-0.5, -1, -1.5}, {0.5, 1, 1.5}},
-    {"cylinder r1 h2", [](OdModelerGeometry& b) { b.makeFrustum(2, 1, 1, 1); }, 3, 2, 2, 4, 2 * kPi * 2 + 2 * kPi, 4 * kPi,
+    {"box 1x2x3", [](OdModelerGeometryNRImpl& b) { b.makeBox(1, 2, 3); }, 6, 12, 8, 24, 22.0, 24.0, {-0.5, -1, -1.5}, {0.5, 1, 1.5}},
+    {"cylinder r1 h2", [](OdModelerGeometryNRImpl& b) { b.makeFrustum(2, 1, 1, 1); }, 3, 2, 2, 4, 2 * kPi * 2 + 2 * kPi, 4 * kPi,
      {-1, -1, -1}, {1, 1, 1}},
-    {"cone r1 h2", [](OdModelerGeometry& b) { b.makeFrustum(2, 1, 1, 0); }, 2, 2, 2, 2, kPi * (1 + std::sqrt(5.0)),
+    {"cone r1 h2", [](OdModelerGeometryNRImpl& b) { b.makeFrustum(2, 1, 1, 0); }, 2, 2, 2, 2, kPi * (1 + std::sqrt(5.0)),
      2 * kPi, {-1, -1, -1}, {1, 1, 1}},
-    {"sphere r2", [](OdModelerGeometry& b) { b.makeSphere(2); }, 1, 0, 0, 0, 16 * kPi, 0, {-2, -2, -2}, {2, 2, 2}},
-    {"torus 3 1", [](OdModelerGeometry& b) { b.makeTorus(3, 1); }, 1, 0, 0, 0, 4 * kPi * kPi * 3, 0, {-4, -4, -1},
+    {"sphere r2", [](OdModelerGeometryNRImpl& b) { b.makeSphere(2); }, 1, 0, 0, 0, 16 * kPi, 0, {-2, -2, -2}, {2, 2, 2}},
+    {"torus 3 1", [](OdModelerGeometryNRImpl& b) { b.makeTorus(3, 1); }, 1, 0, 0, 0, 4 * kPi * kPi * 3, 0, {-4, -4, -1},
      {4, 4, 1}},
-    {"wedge 2x2x2", [](OdModelerGeometry& b) { b.makeWedge(2, 2, 2); }, 5, 9, 6, 18, 12 + 4 * std::sqrt(2.0),
+    {"wedge 2x2x2", [](OdModelerGeometryNRImpl& b) { b.makeWedge(2, 2, 2); }, 5, 9, 6, 18, 12 + 4 * std::sqrt(2.0),
      14 + 4 * std::sqrt(2.0), {-1, -1, -1}, {1, 1, 1}},
 };
 
@@ -150,7 +150,7 @@ TEST(ModelerBody, FacetResolutionFollowsOnlyWhenAsked) {
   const wrRenderSettings saved = settings;
   OdSmartPtr<OdModelerGeometryImpl> body = newBody();
   settings.followFacetResolution = 0;
-  EXPECT_FALSE(body->setFacetResolution(0.5));
+  EXPECT_FALSE(body->applyFacetResolution(0.5));
   settings.followFacetResolution = 1;
   struct Case {
     double resolution;
@@ -159,7 +159,7 @@ TEST(ModelerBody, FacetResolutionFollowsOnlyWhenAsked) {
   };
   for (const Case& c : {Case{0.5, true, 15.0}, Case{0.01, true, 30.0}, Case{10.0, true, 3.513}, Case{20.0, false, 3.513},
                         Case{0.0, false, 3.513}}) {
-    EXPECT_EQ(body->setFacetResolution(c.resolution), c.accepted) << c.resolution;
+    EXPECT_EQ(body->applyFacetResolution(c.resolution), c.accepted) << c.resolution;
     EXPECT_NEAR(settings.maxFacetAngle, c.angle, 0.01) << c.resolution;
   }
   settings = saved;
@@ -196,10 +196,10 @@ TEST(ModelerBody, OpenAndBrokenModelsAreReportedAndBounded) {
   EXPECT_EQ(counts.faces, 5);
   EXPECT_LT(counts.coedges, 2 * counts.edges);
   RecordingDraw draw;
-  EXPECT_TRUE(body->drawGeometry(&draw, kBrepDrawEdges, nullptr));
+  EXPECT_TRUE(body->drawWithFlags(&draw, kBrepDrawEdges, nullptr));
   EXPECT_EQ(static_cast<int>(draw.drawn.polylines.size()), counts.edges);
   RecordingDraw shaded;
-  EXPECT_TRUE(body->drawGeometry(&shaded, kBrepDrawShaded, nullptr));
+  EXPECT_TRUE(body->drawWithFlags(&shaded, kBrepDrawShaded, nullptr));
   EXPECT_EQ(shaded.drawn.shells, 5);
 
   // A cut short model does not read; one with a dangling reference reads or fails, never crashes.
