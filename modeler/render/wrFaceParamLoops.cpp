@@ -20,7 +20,7 @@ void setCoord(OdGeFlatPoint& p, int d, double value) { (d == 0 ? p.x : p.y) = va
 
 }  // namespace
 
-wrFaceParamLoops::wrFaceParamLoops(const OdBrFace& face, OdGeSurface* surface, double deviation)
+wrFaceParamLoops::wrFaceParamLoops(const OdBrFace& face, OdGeSurface* surface, double deviation, double maxAngle)
     : m_surface(surface) {
   if (!m_surface) return;
   m_base = m_surface.get();
@@ -60,12 +60,12 @@ wrFaceParamLoops::wrFaceParamLoops(const OdBrFace& face, OdGeSurface* surface, d
       m_period[d] = (length > 1e-9 && std::isfinite(length)) ? length : kTwoPi;
     }
   }
-  collectLoops(face, deviation > 0.0 ? deviation : 1e-3);
+  collectLoops(face, deviation > 0.0 ? deviation : 1e-3, maxAngle);
 }
 
 wrFaceParamLoops::~wrFaceParamLoops() = default;
 
-void wrFaceParamLoops::collectLoops(const OdBrFace& face, double deviation) {
+void wrFaceParamLoops::collectLoops(const OdBrFace& face, double deviation, double maxAngle) {
   std::vector<std::vector<OdGeFlatPoint> > loops;
   OdBrFaceLoopTraverser loopWalk;
   if (loopWalk.attachToFace(face) == 0) {
@@ -87,6 +87,19 @@ void wrFaceParamLoops::collectLoops(const OdBrFace& face, double deviation) {
           curve->sampleOverInterval(nullptr, deviation, samples);
         } catch (...) {
           samples.clear();
+        }
+        // Arcs turn by no more than the angle between samples (their parameter is the angle).
+        if (maxAngle > 0.0 && curve->isKindOf(OdGe::kEllipArc3d)) {
+          OdGeParamInterval range;
+          curve->getInterval(range);
+          if (range.hasBothBounds()) {
+            const double turns = std::ceil((range.upperLimit() - range.lowerLimit()) / maxAngle - 1e-9);
+            const int wanted = static_cast<int>(std::clamp(turns, 1.0, double(kWrMaxSamplesPerEdge - 1))) + 1;
+            if (samples.size() < static_cast<size_t>(wanted)) {
+              samples.clear();
+              curve->sampleByCount(wanted, samples);
+            }
+          }
         }
         if (samples.size() > static_cast<size_t>(kWrMaxSamplesPerEdge)) {
           samples.clear();
@@ -160,6 +173,14 @@ void wrFaceParamLoops::closeAndTile(const std::vector<std::vector<OdGeFlatPoint>
       m_upper[d] = m_envUpper[d];
     }
   } else {
+    if (!periodic(0) && !periodic(1)) {
+      for (auto loop : loops) {
+        while (loop.size() > 1 && std::fabs(loop.back().x - loop.front().x) < 1e-12 &&
+               std::fabs(loop.back().y - loop.front().y) < 1e-12)
+          loop.pop_back();
+        if (loop.size() >= 3) m_simpleLoops.push_back(std::move(loop));
+      }
+    }
     int wrapping[2] = {0, 0};
     std::vector<int> wrapsIn(loops.size(), -1);
     for (size_t i = 0; i < loops.size(); ++i) {

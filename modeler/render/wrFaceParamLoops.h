@@ -22,8 +22,9 @@ struct wrParamSegment {
 
 class wrFaceParamLoops {
  public:
-  // Takes the face's surface (owned); deviation: the chord deviation of edge samples in 3d.
-  wrFaceParamLoops(const OdBrFace& face, OdGeSurface* surface, double deviation);
+  // Takes the face's surface (owned); deviation: the chord deviation of edge samples in 3d;
+  // maxAngle (radians, 0 none): the largest turn of an arc between two samples.
+  wrFaceParamLoops(const OdBrFace& face, OdGeSurface* surface, double deviation, double maxAngle = 0.0);
   ~wrFaceParamLoops();
 
   bool valid() const { return m_surface != nullptr; }
@@ -35,6 +36,9 @@ class wrFaceParamLoops {
   double lower(int direction) const { return m_lower[direction]; }
   double upper(int direction) const { return m_upper[direction]; }
   const std::vector<wrParamSegment>& segments() const { return m_segments; }
+  // The loops as closed point runs (last point not repeated) when no loop crosses a seam and the
+  // surface closes in no direction; empty otherwise.
+  const std::vector<std::vector<OdGeFlatPoint> >& simpleLoops() const { return m_simpleLoops; }
   // Pieces [from, to] of the line where coordinate `direction` equals `value`, inside the face;
   // the other coordinate runs along the piece.
   void insideIntervals(int direction, double value, std::vector<std::pair<double, double> >& pieces) const;
@@ -42,7 +46,7 @@ class wrFaceParamLoops {
   int droppedLoops() const { return m_droppedLoops; }
 
  private:
-  void collectLoops(const OdBrFace& face, double deviation);
+  void collectLoops(const OdBrFace& face, double deviation, double maxAngle);
   void closeAndTile(const std::vector<std::vector<OdGeFlatPoint> >& loops, bool faceOnLeft);
 
   std::unique_ptr<OdGeSurface> m_surface;
@@ -56,6 +60,7 @@ class wrFaceParamLoops {
   double m_lower[2] = {0.0, 0.0};
   double m_upper[2] = {0.0, 0.0};
   std::vector<wrParamSegment> m_segments;
+  std::vector<std::vector<OdGeFlatPoint> > m_simpleLoops;
   int m_droppedLoops = 0;
 };
 

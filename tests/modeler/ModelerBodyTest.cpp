@@ -75,9 +75,10 @@ TEST_P(PrimitiveBody, WalksMeasuresTessellatesAndRoundTrips) {
   wrTessellateBrep(brep, settings, 1e-4, cache);
   const MeshMeasure mesh = measure(cache, 1e-7);
   EXPECT_NEAR(mesh.area, p.area, 1e-3 * p.area);
-  EXPECT_TRUE(mesh.low.isEqualTo(p.low, OdGeTolerance(1e-6))) << mesh.low.x << " " << mesh.low.y << " " << mesh.low.z;
-  EXPECT_TRUE(mesh.high.isEqualTo(p.high, OdGeTolerance(1e-6)))
-      << mesh.high.x << " " << mesh.high.y << " " << mesh.high.z;
+  EXPECT_EQ(mesh.unpairedEdges, 0u) << "the faces' triangles meet along their edges";
+  // Within the chord height of a 2 degree facet.
+  EXPECT_LT(mesh.low.distanceTo(p.low), 2e-4) << mesh.low.x << " " << mesh.low.y << " " << mesh.low.z;
+  EXPECT_LT(mesh.high.distanceTo(p.high), 2e-4) << mesh.high.x << " " << mesh.high.y << " " << mesh.high.z;
 
   // Written as text and read back, the body walks the same.
   OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(2048);
