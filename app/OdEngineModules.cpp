@@ -13,6 +13,7 @@
 #include "gs/device/OdGsBaseModule.h"
 #include "layouts/OdDbPlotSettingsValidatorModule.h"
 #include "layouts/OdPsPlotStyleServicesImpl.h"
+#include "modeler/OdModelerModule.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ constinit const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("RecomputeDimBlock"), createRecomputeDimBlockModule},
     {OD_T("OdOleItemHandler"), createOleItemHandlerModule},
     {OD_T("TD_DynBlocks"), createDynBlocksModule},
+    {OD_T("ModelerGeometry"), createModelerGeometryModule},
     {nullptr, nullptr},
 };
 

@@ -1,0 +1,88 @@
+#pragma once
+// The modeler bodies: one ACIS model each. The NR body answers queries and edits over the model
+// without drawing; the full body adds the B-rep renderer and the B-rep bound at the first draw.
+
+#include <memory>
+
+#include "entities/OdDbModelerGeometryInterfaces.h"
+#include "modeler/render/OdBrepRenderer.h"
+
+namespace ACIS {
+class File;
+}
+
+class OdIBrFile;
+
+class OdModelerGeometryNRImpl : public OdModelerGeometry {
+ public:
+  ODRX_DECLARE_MEMBERS(OdModelerGeometryNRImpl);
+  OdModelerGeometryNRImpl();
+  ~OdModelerGeometryNRImpl() override;
+
+  // The operations the entities call.
+  OdResult readModel(OdStreamBuf* stream, OdUInt32* typeAndVersion, bool modelStreamFlag) override;
+  OdResult writeModel(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool modelStreamFlag) override;
+  bool fillBrep(OdBrBrep& brep) const override;
+  void transformModel(const OdGeMatrix3d& matrix) override;
+  OdResult modelPlane(OdGePlane& plane) const override { return regionPlane(plane); }
+  void dropColorAttributes() override;
+  void dropMaterialAttributes() override;
+  void dropMapperAttributes() override;
+
+  // The rest of the body's operations.
+  OdResult writeModelConst(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool modelStreamFlag) const;
+  virtual bool bodyTransform(OdGeMatrix3d& matrix) const;
+  virtual void makeBox(double xLength, double yLength, double zLength);
+  virtual void makeFrustum(double height, double baseXRadius, double baseYRadius, double topXRadius);
+  virtual void makeSphere(double radius);
+  virtual void makeTorus(double majorRadius, double minorRadius);
+  virtual void makeWedge(double xLength, double yLength, double zLength);
+  virtual bool hasTrueColor() const;
+  virtual OdResult regionPlane(OdGePlane& plane) const;
+  virtual OdInt32 bodyClassification() const;
+  virtual OdResult edgeLengthSum(double& length) const;
+  virtual OdResult clearModel();
+  virtual bool isNullModel() const { return !m_model; }
+  virtual OdResult flushCaches();
+  virtual bool setFileReal(double scale);
+  virtual bool fileReal(double& scale) const;
+  // The model's file-level B-rep access; null without a model.
+  OdIBrFile* brepFile() const;
+
+  // Takes the model over (may be null); the old one goes after the caches are flushed.
+  virtual void setFile(ACIS::File* model);
+  virtual void turnRenderCacheOn() {}
+  virtual void turnRenderCacheOff(bool deleteCache) { (void)deleteCache; }
+  virtual bool isRenderCacheOn() const { return false; }
+  ACIS::File* file() const { return m_model.get(); }
+
+ protected:
+  template <class Build>
+  void rebuild(Build build);
+  std::unique_ptr<ACIS::File> m_model;
+};
+
+class OdModelerGeometryImpl : public OdModelerGeometryNRImpl {
+ public:
+  ODRX_DECLARE_MEMBERS(OdModelerGeometryImpl);
+  OdModelerGeometryImpl();
+  ~OdModelerGeometryImpl() override;
+
+  void setFacetResolution(double resolution) override { applyFacetResolution(resolution); }
+  bool drawWithFlags(OdGiCommonDraw* draw, OdUInt32 flags, const OdUInt32* isolines) override;
+  void drawSilhouettes(OdGiViewportDraw* draw) override { drawSilhouettesOf(draw); }
+  // False when the resolution was not taken (settings not following it, or out of range).
+  bool applyFacetResolution(double resolution);
+  bool drawSilhouettesOf(OdGiViewportDraw* draw);
+  void transformModel(const OdGeMatrix3d& matrix) override;
+  OdResult flushCaches() override;
+  void turnRenderCacheOn() override;
+  void turnRenderCacheOff(bool deleteCache) override;
+  bool isRenderCacheOn() const override;
+  OdBrepRendererImpl* renderer() const { return m_renderer.get(); }
+
+ private:
+  bool prepareRenderer();
+  std::unique_ptr<OdBrepRendererImpl> m_renderer;
+  OdBrBrep m_cachedBrep;
+};

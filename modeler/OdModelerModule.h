@@ -1,0 +1,42 @@
+#pragma once
+// The module "ModelerGeometry": registers the modeler bodies and the creator, and publishes the
+// creator's class under "OdModelerGeometryCreator".
+
+#include "entities/OdDbModelerGeometryInterfaces.h"
+#include "runtime/OdRxModule.h"
+
+struct wrRenderSettings;
+class OdGeParamInterval;
+
+class ModelerModule : public OdRxModule {
+ public:
+  void initializeModule() override;
+  void uninitializeModule() override;
+  // Copies the whole record in (null ignored) or out; 0.
+  virtual int setSettings(const wrRenderSettings* settings);
+  virtual void getSettings(wrRenderSettings* settings) const;
+  virtual OdGeParamInterval* makeDefaultInterval() const;
+
+ private:
+  bool m_registeredInterfaces = false;
+};
+
+class OdModelerGeometryCreatorImpl : public OdModelerGeometryCreator {
+ public:
+  ODRX_DECLARE_MEMBERS(OdModelerGeometryCreatorImpl);
+  OdResult readBodiesFromStream(OdModelerGeometryArray& bodies, OdStreamBuf* stream, bool modelStreamFlag) override;
+  // The bodies' models merged into one stream.
+  virtual OdResult writeBodiesToStream(const OdArray<OdModelerGeometry*>& bodies, OdStreamBuf* stream,
+                                       OdUInt32 typeAndVersion, bool modelStreamFlag);
+  // A plain creator makes no bodies; the published one does.
+  virtual OdModelerGeometryPtr createModelerGeometry() { return OdModelerGeometryPtr(); }
+};
+
+class OdModelerGeometryCreatorABImpl : public OdModelerGeometryCreatorImpl {
+ public:
+  ODRX_DECLARE_MEMBERS(OdModelerGeometryCreatorABImpl);
+  OdModelerGeometryPtr createModelerGeometry() override;
+};
+
+// The static module table's entry for "ModelerGeometry".
+OdRxModule* createModelerGeometryModule(const OdString& moduleName);

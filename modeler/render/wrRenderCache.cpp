@@ -1,0 +1,353 @@
+#include "modeler/render/wrRenderCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "geometry/OdGeSurface.h"
+#include "gi/interfaces/OdGiCommonDraw.h"
+#include "gi/interfaces/OdGiGeometry.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "modeler/brep/OdBrTraverser.h"
+#include "modeler/render/wrFaceParamLoops.h"
+#include "modeler/render/wrPolygonTriangulation.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr int kMaxStripsPerFace = 4096;
+constexpr int kMaxRowsPerCell = 512;
+
+bool angularIn(wrSurfaceKind kind, int d) {
+  switch (kind) {
+    case wrSurfaceKind::kSphere:
+    case wrSurfaceKind::kTorus:
+      return true;
+    case wrSurfaceKind::kCylinder:
+    case wrSurfaceKind::kCone:
+      return d == 1;
+    default:
+      return false;
+  }
+}
+
+bool curvedIn(wrSurfaceKind kind, int d) {
+  return angularIn(kind, d) || kind == wrSurfaceKind::kNurbs || kind == wrSurfaceKind::kOther;
+}
+
+// Steps of the parameter grid in a direction: the facet angle for angular directions, a fixed
+// division of the face's range for free-form ones.
+double gridStep(const wrFaceParamLoops& face, const wrRenderSettings& settings, int d) {
+  if (!curvedIn(face.kind(), d)) return HUGE_VAL;
+  const double range = face.upper(d) - face.lower(d);
+  if (angularIn(face.kind(), d)) {
+    const double degrees = settings.maxFacetAngle > 0.0 ? settings.maxFacetAngle : 15.0;
+    return std::max(degrees, 0.5) * kPi / 180.0;
+  }
+  return range > 0.0 ? range / 16.0 : HUGE_VAL;
+}
+
+// Vertices by position, so that the faces' copies of one boundary point, seams and poles come
+// together; triangles that fold onto a point or a line are left out.
+class MeshBuilder {
+ public:
+  MeshBuilder(const OdGeSurface* surface, wrFaceMesh& mesh) : m_surface(surface), m_mesh(mesh) {}
+  OdInt32 vertex(const OdGeFlatPoint& uv) {
+    const OdGePoint3d p = m_surface->evalPoint(uv);
+    const auto key = std::make_tuple(std::llround(p.x * 1e8), std::llround(p.y * 1e8), std::llround(p.z * 1e8));
+    auto found = m_index.find(key);
+    if (found != m_index.end()) return found->second;
+    const OdInt32 index = static_cast<OdInt32>(m_mesh.points.size());
+    m_mesh.points.push_back(p);
+    m_index.emplace(key, index);
+    return index;
+  }
+  void triangle(OdInt32 a, OdInt32 b, OdInt32 c) {
+    if (a == b || b == c || a == c) return;
+    m_mesh.triangles.push_back(a);
+    m_mesh.triangles.push_back(b);
+    m_mesh.triangles.push_back(c);
+  }
+
+ private:
+  const OdGeSurface* m_surface;
+  wrFaceMesh& m_mesh;
+  std::map<std::tuple<long long, long long, long long>, OdInt32> m_index;
+};
+
+double at(const OdGeFlatPoint& p, int d) { return d == 0 ? p.x : p.y; }
+
+OdGeFlatPoint make(int sweep, double s, double t) { return sweep == 0 ? OdGeFlatPoint(s, t) : OdGeFlatPoint(t, s); }
+
+// The other coordinate where the segment meets the cut s; the same arithmetic for every caller, so
+// that the ends of neighbouring pieces are the same numbers.
+double crossAt(const wrParamSegment& seg, int sweep, double s) {
+  const int other = 1 - sweep;
+  const double a = at(seg.from, sweep), b = at(seg.to, sweep);
+  if (std::fabs(b - a) < 1e-15) return at(seg.from, other);
+  return at(seg.from, other) + (s - a) / (b - a) * (at(seg.to, other) - at(seg.from, other));
+}
+
+// Strips between cuts across the sweep direction: at every boundary corner and every grid line.
+// On each cut the points are the boundary crossings and the grid steps between them, the same for
+// the strips on both sides; inside a strip, the piece between two boundary segments is stitched
+// from the points of its two cuts. So the faces share their boundary points and the triangles meet
+// without gaps.
+void triangulateFace(const wrFaceParamLoops& face, const wrRenderSettings& settings, wrFaceMesh& mesh,
+                     OdUInt64& budget, OdUInt64& dropped) {
+  // Plane faces: the ears of the boundary, on the boundary's own points.
+  if (face.kind() == wrSurfaceKind::kPlane && !face.simpleLoops().empty()) {
+    std::vector<int> triangles;
+    if (wrTriangulatePolygon(face.simpleLoops(), triangles)) {
+      if (budget < triangles.size() / 3) {
+        dropped += triangles.size() / 3;
+        return;
+      }
+      budget -= triangles.size() / 3;
+      MeshBuilder builder(face.surface(), mesh);
+      std::vector<OdInt32> ids;
+      for (const auto& loop : face.simpleLoops())
+        for (const OdGeFlatPoint& p : loop) ids.push_back(builder.vertex(p));
+      for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+        builder.triangle(ids[triangles[i]], ids[triangles[i + 1]], ids[triangles[i + 2]]);
+      return;
+    }
+  }
+  const int sweep = (face.periodic(1) && !face.periodic(0)) ? 1 : 0;
+  const int other = 1 - sweep;
+  const double lo = face.lower(sweep);
+  const double hi = face.periodic(sweep) ? lo + face.period(sweep) : face.upper(sweep);
+  if (!(hi > lo)) return;
+  std::vector<double> cuts;
+  for (const wrParamSegment& seg : face.segments()) {
+    for (double c : {at(seg.from, sweep), at(seg.to, sweep)})
+      if (c > lo && c < hi) cuts.push_back(c);
+  }
+  cuts.push_back(lo);
+  cuts.push_back(hi);
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end(), [](double a, double b) { return std::fabs(a - b) < 1e-12; }),
+             cuts.end());
+  // Grid lines only where the boundary's own corners leave a gap wider than a step, so that the
+  // boundary gets no points its neighbouring face lacks.
+  const double stepS = gridStep(face, settings, sweep);
+  if (std::isfinite(stepS)) {
+    std::vector<double> filled;
+    for (size_t k = 0; k + 1 < cuts.size() && filled.size() < static_cast<size_t>(kMaxStripsPerFace); ++k) {
+      filled.push_back(cuts[k]);
+      const double gap = cuts[k + 1] - cuts[k];
+      const int n = static_cast<int>(std::min<double>(kMaxStripsPerFace, std::ceil(gap / stepS - 1e-9)));
+      for (int i = 1; i < n; ++i) filled.push_back(cuts[k] + gap * i / n);
+    }
+    filled.push_back(cuts.back());
+    cuts.swap(filled);
+  }
+  if (cuts.size() > static_cast<size_t>(kMaxStripsPerFace)) {
+    std::vector<double> thinned;
+    const size_t every = cuts.size() / kMaxStripsPerFace + 1;
+    for (size_t i = 0; i < cuts.size(); i += every) thinned.push_back(cuts[i]);
+    if (thinned.back() != cuts.back()) thinned.push_back(cuts.back());
+    cuts.swap(thinned);
+  }
+  const double stepT = gridStep(face, settings, other);
+  const bool windowT = face.periodic(other);
+  const double w0 = face.lower(other), w1 = w0 + face.period(other);
+  MeshBuilder builder(face.surface(), mesh);
+
+  // The points of each cut, ascending.
+  std::vector<std::vector<double> > cutPoints(cuts.size());
+  for (size_t c = 0; c < cuts.size(); ++c) {
+    std::vector<double>& points = cutPoints[c];
+    for (const wrParamSegment& seg : face.segments()) {
+      const double a = at(seg.from, sweep), b = at(seg.to, sweep);
+      if ((a <= cuts[c] && cuts[c] <= b) || (b <= cuts[c] && cuts[c] <= a)) {
+        if (std::fabs(b - a) < 1e-15) {
+          points.push_back(at(seg.from, other));
+          points.push_back(at(seg.to, other));
+        } else {
+          points.push_back(crossAt(seg, sweep, cuts[c]));
+        }
+      }
+    }
+    if (windowT) {
+      points.push_back(w0);
+      points.push_back(w1);
+    }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (std::isfinite(stepT)) {
+      std::vector<double> fine;
+      for (size_t k = 0; k + 1 < points.size(); ++k) {
+        fine.push_back(points[k]);
+        const double span = points[k + 1] - points[k];
+        const int n = static_cast<int>(std::min<double>(kMaxRowsPerCell, std::ceil(span / stepT)));
+        for (int r = 1; r < n; ++r) fine.push_back(points[k] + span * r / n);
+      }
+      if (!points.empty()) fine.push_back(points.back());
+      points.swap(fine);
+    }
+  }
+
+  struct Crossing {
+    double mid;
+    const wrParamSegment* segment;
+  };
+  std::vector<Crossing> crossings;
+  std::vector<OdInt32> sideA, sideB;
+  auto sidePoints = [&](size_t c, double from, double to, std::vector<OdInt32>& out) {
+    out.clear();
+    const std::vector<double>& points = cutPoints[c];
+    const double tol = 1e-12 * std::max(1.0, std::max(std::fabs(from), std::fabs(to)));
+    auto first = std::lower_bound(points.begin(), points.end(), from - tol);
+    for (auto it = first; it != points.end() && *it <= to + tol; ++it) {
+      const double t = std::clamp(*it, from, to);
+      out.push_back(builder.vertex(make(sweep, cuts[c], t)));
+    }
+    if (out.empty()) out.push_back(builder.vertex(make(sweep, cuts[c], from)));
+  };
+  for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+    const double sa = cuts[c], sb = cuts[c + 1], mid = 0.5 * (sa + sb);
+    crossings.clear();
+    for (const wrParamSegment& seg : face.segments()) {
+      const double a = at(seg.from, sweep), b = at(seg.to, sweep);
+      if ((a <= mid && mid < b) || (b <= mid && mid < a)) crossings.push_back({crossAt(seg, sweep, mid), &seg});
+    }
+    std::sort(crossings.begin(), crossings.end(), [](const Crossing& x, const Crossing& y) { return x.mid < y.mid; });
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      double la = crossAt(*crossings[i].segment, sweep, sa), lb = crossAt(*crossings[i].segment, sweep, sb);
+      double ha = crossAt(*crossings[i + 1].segment, sweep, sa), hb = crossAt(*crossings[i + 1].segment, sweep, sb);
+      // One period across: the neighbouring copies of the boundary cover the rest.
+      if (windowT) {
+        if (crossings[i + 1].mid <= w0 || crossings[i].mid >= w1) continue;
+        la = std::max(la, w0);
+        lb = std::max(lb, w0);
+        ha = std::min(ha, w1);
+        hb = std::min(hb, w1);
+        if (ha <= la && hb <= lb) continue;
+      }
+      sidePoints(c, la, ha, sideA);
+      sidePoints(c + 1, lb, hb, sideB);
+      const OdUInt64 wanted = sideA.size() + sideB.size();
+      if (budget < wanted) {
+        dropped += wanted;
+        continue;
+      }
+      budget -= wanted;
+      // Stitch the two sides from the low boundary to the high one, always taking the step that
+      // stays lower, so that the triangles do not cross.
+      size_t p = 0, q = 0;
+      auto fraction = [](size_t k, size_t n) { return n > 1 ? static_cast<double>(k) / (n - 1) : 1.0; };
+      while (p + 1 < sideA.size() || q + 1 < sideB.size()) {
+        const bool stepA = q + 1 >= sideB.size() ||
+                           (p + 1 < sideA.size() && fraction(p + 1, sideA.size()) <= fraction(q + 1, sideB.size()));
+        if (stepA) {
+          builder.triangle(sideA[p], sideB[q], sideA[p + 1]);
+          ++p;
+        } else {
+          builder.triangle(sideA[p], sideB[q], sideB[q + 1]);
+          ++q;
+        }
+      }
+    }
+  }
+}
+
+void drawMesh(const wrFaceMesh& mesh, OdGiCommonDraw* draw) {
+  OdGiGeometry* geometry = draw->baseGeometry();
+  if (!geometry || mesh.triangles.empty()) return;
+  OdGiSubEntityTraits* traits = draw->entityTraits();
+  if (traits) traits->assignSelectionMarker(mesh.marker);
+  OdUInt16 oldIndex = 256;
+  if (traits && mesh.hasColor) {
+    oldIndex = traits->currentColorIndex();
+    if ((mesh.rawColor >> 24) == 0xC3)
+      traits->assignColorIndex(static_cast<OdUInt16>(mesh.rawColor & 0xFF));
+    else if ((mesh.rawColor >> 24) == 0xC2)
+      traits->assignTrueColor(OdCmRawColor(mesh.rawColor));
+  }
+  std::vector<OdInt32> faceList;
+  faceList.reserve(mesh.triangles.size() / 3 * 4);
+  for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+    faceList.push_back(3);
+    faceList.push_back(mesh.triangles[i]);
+    faceList.push_back(mesh.triangles[i + 1]);
+    faceList.push_back(mesh.triangles[i + 2]);
+  }
+  geometry->drawShellFaces(static_cast<OdInt32>(mesh.points.size()), mesh.points.data(),
+                           static_cast<OdInt32>(faceList.size()), faceList.data(), nullptr, nullptr, nullptr);
+  if (traits && mesh.hasColor) traits->assignColorIndex(oldIndex);
+}
+
+}  // namespace
+
+void wrRenderCache::transformBy(const OdGeMatrix3d& matrix) {
+  for (wrFaceMesh& face : faces)
+    for (OdGePoint3d& p : face.points) p.transformBy(matrix);
+}
+
+OdUInt64 wrRenderCache::triangleCount() const {
+  OdUInt64 count = 0;
+  for (const wrFaceMesh& face : faces) count += face.triangles.size() / 3;
+  return count;
+}
+
+void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, double deviation, wrRenderCache& out) {
+  out.faces.clear();
+  out.droppedTriangles = 0;
+  out.settings = settings;
+  OdGeMatrix3d transform;
+  const bool transformed = brepBodyTransform(brep, transform);
+  OdBrBrepFaceTraverser faces;
+  if (faces.attachToBrep(brep) != 0) return;
+  OdUInt64 budget = kWrMaxTrianglesPerBody;
+  OdInt32 position = 0;
+  for (; !faces.atEnd(); faces.advance(), ++position) {
+    const OdBrFace face = faces.currentFace();
+    std::unique_ptr<OdGeSurface> surface;
+    try {
+      surface.reset(face.surfaceCopy());
+    } catch (...) {
+    }
+    if (!surface) continue;
+    try {
+      const double degrees = settings.maxFacetAngle > 0.0 ? std::max(settings.maxFacetAngle, 0.5) : 15.0;
+      wrFaceParamLoops loops(face, surface.release(), deviation, degrees * kPi / 180.0);
+      if (!loops.valid()) continue;
+      wrFaceMesh mesh;
+      mesh.marker = 4 * position + 5;
+      try {
+        mesh.hasColor = face.fetchColor(mesh.rawColor);
+      } catch (...) {
+      }
+      triangulateFace(loops, settings, mesh, budget, out.droppedTriangles);
+      if (transformed)
+        for (OdGePoint3d& p : mesh.points) p.transformBy(transform);
+      out.faces.push_back(std::move(mesh));
+    } catch (...) {
+      // A face whose loops fail is left out; the others still draw.
+    }
+  }
+}
+
+void wrRenderShaded(const OdBrBrep& brep, OdGiCommonDraw* draw, const wrRenderSettings& settings,
+                    std::unique_ptr<wrRenderCache>* cacheHolder) {
+  std::unique_ptr<wrRenderCache> local;
+  wrRenderCache* cache = nullptr;
+  bool fill = true;
+  if (cacheHolder) {
+    if (!*cacheHolder) cacheHolder->reset(new wrRenderCache());
+    cache = cacheHolder->get();
+    fill = cache->faces.empty() || cache->settings.differsForCacheFrom(settings);
+  } else {
+    local.reset(new wrRenderCache());
+    cache = local.get();
+  }
+  if (fill) {
+    double deviation = 0.0;
+    if (draw) deviation = draw->tessellationDeviation(3, OdGePoint3d());
+    wrTessellateBrep(brep, settings, deviation, *cache);
+  }
+  if (!draw) return;
+  for (const wrFaceMesh& mesh : cache->faces) drawMesh(mesh, draw);
+}

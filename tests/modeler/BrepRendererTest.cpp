@@ -1,0 +1,212 @@
+// What the renderer's passes draw: the pass each flag word picks, isolines by surface kind and
+// count, markers, a wireframe checked pixel by pixel, the facet settings' triangle counts, and
+// models that cannot be drawn.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "modeler/render/OdBrepRenderer.h"
+#include "tests/modeler/ModelerTestSupport.h"
+
+namespace modeler_brep_renderer_test {
+
+using namespace modelertest;
+
+TEST(BrepRenderer, TheFirstFlagInOrderPicksThePass) {
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeBox(2, 2, 2);
+  struct Case {
+    OdUInt32 flags;
+    bool answer;
+    int polylines;
+    int shells;
+  };
+  // Shaded first, then isolines (with or without the request), then loop edges, then edges.
+  const Case cases[] = {
+      {0, true, 0, 0},     {0x20, false, 0, 0}, {0x02, true, 12, 0}, {0x08, true, 24, 0},
+      {0x0A, true, 24, 0}, {0x14, true, 0, 6},  {0x04, true, 0, 6},  {0x01, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    RecordingDraw draw;
+    EXPECT_EQ(body->drawWithFlags(&draw, c.flags, nullptr), c.answer) << c.flags;
+    EXPECT_EQ(static_cast<int>(draw.drawn.polylines.size()), c.polylines) << c.flags;
+    EXPECT_EQ(draw.drawn.shells, c.shells) << c.flags;
+  }
+  // An empty body draws nothing and answers true.
+  RecordingDraw draw;
+  EXPECT_TRUE(newBody()->drawWithFlags(&draw, 0x02, nullptr));
+  EXPECT_EQ(draw.drawn.calls(), 0u);
+}
+
+TEST(BrepRenderer, EdgesCarryTheirMarkersAndLoopEdgesTheSame) {
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeBox(2, 2, 2);
+  RecordingDraw all;
+  body->drawWithFlags(&all, kBrepDrawEdges, nullptr);
+  ASSERT_EQ(all.drawn.polylineMarkers.size(), 12u);
+  for (size_t k = 0; k < 12; ++k) EXPECT_EQ(all.drawn.polylineMarkers[k], static_cast<OdInt32>(4 * k + 6));
+  RecordingDraw loops;
+  body->drawWithFlags(&loops, kBrepDrawFaceEdges, nullptr);
+  // Every edge twice, once per face, with its own marker.
+  std::map<OdInt32, int> uses;
+  for (OdInt32 marker : loops.drawn.polylineMarkers) ++uses[marker];
+  EXPECT_EQ(uses.size(), 12u);
+  for (const auto& entry : uses) EXPECT_EQ(entry.second, 2) << entry.first;
+}
+
+// Isolines by surface kind: counts asked, lines drawn, and the markers of the faces.
+TEST(BrepRenderer, IsolinesFollowTheSurfaceKindAndTheCounts) {
+  struct Case {
+    const char* name;
+    void (*build)(OdModelerGeometryNRImpl&);
+    OdUInt32 flags;
+    bool withCounts;
+    OdUInt32 u, v;
+    int polylines;
+  };
+  const Case cases[] = {
+      // Planes draw none unless asked for.
+      {"box default", [](OdModelerGeometryNRImpl& b) { b.makeBox(1, 1, 1); }, 0x01, false, 0, 0, 0},
+      // A cylinder: the draw's four lines along its height; none around it.
+      {"cylinder default", [](OdModelerGeometryNRImpl& b) { b.makeFrustum(2, 1, 1, 1); }, 0x01, false, 0, 0, 4},
+      // Asked for (u 3, v 7, handed to the renderer the other way round): 7 + 1 heights (open)
+      // and 3 angles (closed) on the side, count + 1 each way on the two caps, clipped.
+      {"cylinder asked", [](OdModelerGeometryNRImpl& b) { b.makeFrustum(2, 1, 1, 1); }, 0x10, true, 7, 3, -1},
+      // A sphere: 4 / 2 - 4 / 10 + 1 = 3 circles of latitude, 4 meridians (two halves each).
+      {"sphere default", [](OdModelerGeometryNRImpl& b) { b.makeSphere(1); }, 0x01, false, 0, 0, 3 + 4},
+      // A torus: four lines each way.
+      {"torus default", [](OdModelerGeometryNRImpl& b) { b.makeTorus(3, 1); }, 0x01, false, 0, 0, 8},
+  };
+  for (const Case& c : cases) {
+    OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+    c.build(*body);
+    RecordingDraw draw;
+    const OdUInt32 counts[2] = {c.u, c.v};
+    EXPECT_TRUE(body->drawWithFlags(&draw, c.flags, c.withCounts ? counts : nullptr)) << c.name;
+    if (c.polylines >= 0) {
+      EXPECT_EQ(static_cast<int>(draw.drawn.polylines.size()), c.polylines) << c.name;
+    } else {
+      EXPECT_GT(draw.drawn.polylines.size(), 4u) << c.name;
+    }
+    for (OdInt32 marker : draw.drawn.polylineMarkers) EXPECT_EQ(marker % 4, 1) << c.name;
+  }
+}
+
+// The wireframe of a cylinder standing on z, seen along x and rasterised: the isolines at the
+// angles of the four quarters are vertical lines at y = -r, 0 and r, the edges two horizontal
+// lines at the ends.
+TEST(BrepRenderer, CylinderWireframeLightsTheExpectedPixels) {
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeFrustum(4, 1, 1, 1);
+  RecordingDraw draw;
+  body->drawWithFlags(&draw, kBrepDrawDefaultIsolines, nullptr);
+  body->drawWithFlags(&draw, kBrepDrawEdges, nullptr);
+  // 41 x 81 pixels over y in [-1, 1] and z in [-2, 2]: 20 pixels per unit.
+  const int width = 41, height = 81;
+  std::vector<unsigned char> image(width * height, 0);
+  auto plot = [&](double y, double z) {
+    const int px = static_cast<int>(std::lround((y + 1.0) * 20.0));
+    const int py = static_cast<int>(std::lround((2.0 - z) * 20.0));
+    if (px >= 0 && px < width && py >= 0 && py < height) image[py * width + px] = 255;
+  };
+  for (const auto& line : draw.drawn.polylines)
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+      for (int s = 0; s <= 100; ++s) {
+        const OdGePoint3d p = line[i] + (line[i + 1] - line[i]) * (s / 100.0);
+        plot(p.y, p.z);
+      }
+  // The two circles are drawn as arcs, not polylines: only the isolines are rasterised here.
+  EXPECT_EQ(draw.drawn.arcs, 2);
+  auto lit = [&](int x, int y) { return image[y * width + x] != 0; };
+  for (int y = 1; y < height - 1; ++y) {
+    EXPECT_TRUE(lit(0, y)) << y;
+    EXPECT_TRUE(lit(20, y)) << y;
+    EXPECT_TRUE(lit(40, y)) << y;
+    for (int x : {5, 10, 15, 25, 30, 35}) EXPECT_FALSE(lit(x, y)) << x << "," << y;
+  }
+  if (const char* dump = std::getenv("RASTOVA_MODELER_PGM")) {
+    std::ofstream out(dump, std::ios::binary);
+    out << "P5\n" << width << " " << height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  }
+}
+
+// FACETRES and the facet angle: a higher resolution gives a smaller facet angle and more triangles;
+// the cylinder's circles are sampled by the draw's deviation too, which holds its count up at the
+// coarse end.
+TEST(BrepRenderer, FacetResolutionChangesTheTriangleCounts) {
+  wrRenderSettings& shared = modelerRenderSettings();
+  const wrRenderSettings saved = shared;
+  shared.followFacetResolution = 1;
+  struct Row {
+    double facetRes;
+    OdUInt64 sphere;
+    OdUInt64 cylinder;
+  };
+  std::vector<Row> rows;
+  for (double facetRes : {0.01, 0.5, 2.0, 10.0}) {
+    Row row{facetRes, 0, 0};
+    for (int kind = 0; kind < 2; ++kind) {
+      OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+      if (kind == 0) body->makeSphere(1);
+      else body->makeFrustum(2, 1, 1, 1);
+      body->setFacetResolution(facetRes);
+      RecordingDraw draw;
+      body->drawWithFlags(&draw, kBrepDrawShaded, nullptr);
+      (kind == 0 ? row.sphere : row.cylinder) = draw.drawn.triangles;
+    }
+    std::printf("FACETRES %5.2f  facet angle %6.3f  sphere %6llu  cylinder %5llu triangles\n", facetRes,
+                shared.maxFacetAngle, static_cast<unsigned long long>(row.sphere),
+                static_cast<unsigned long long>(row.cylinder));
+    rows.push_back(row);
+  }
+  for (size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_GT(rows[i].sphere, rows[i - 1].sphere);
+    EXPECT_GE(rows[i].cylinder, rows[i - 1].cylinder);
+  }
+  // The shaded draw of a body keeps its triangles while the settings hold and makes them anew when
+  // they change.
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeSphere(1);
+  RecordingDraw first, second, third;
+  body->drawWithFlags(&first, kBrepDrawShaded, nullptr);
+  const wrRenderCache* cache = body->renderer()->cache();
+  ASSERT_NE(cache, nullptr);
+  body->drawWithFlags(&second, kBrepDrawShaded, nullptr);
+  EXPECT_EQ(body->renderer()->cache(), cache);
+  EXPECT_EQ(second.drawn.triangles, first.drawn.triangles);
+  shared.maxFacetAngle = 30.0;
+  body->drawWithFlags(&third, kBrepDrawShaded, nullptr);
+  EXPECT_LT(third.drawn.triangles, first.drawn.triangles);
+  shared = saved;
+}
+
+// A model whose surface records are gone: faces without surfaces are passed over, the rest draws.
+TEST(BrepRenderer, FacesThatCannotBeDrawnArePassedOver) {
+  std::string text = fixtureText("box.sat");
+  ASSERT_FALSE(text.empty()) << "fixture box.sat";
+  // Every plane record loses its data: the reader refuses the model or the faces lose their
+  // surfaces; neither may crash or hang.
+  std::string broken = text;
+  for (size_t at = broken.find("plane-surface"); at != std::string::npos; at = broken.find("plane-surface", at + 1))
+    broken.replace(at, 13, "plane-surfacX");
+  OdResult read = eOk;
+  OdSmartPtr<OdModelerGeometryImpl> body = bodyFromText(broken, &read);
+  if (!body.isNull()) {
+    RecordingDraw draw;
+    EXPECT_TRUE(body->drawWithFlags(&draw, kBrepDrawShaded, nullptr));
+    RecordingDraw wires;
+    EXPECT_TRUE(body->drawWithFlags(&wires, kBrepDrawIsolines, nullptr));
+    RecordingDraw edges;
+    EXPECT_TRUE(body->drawWithFlags(&edges, kBrepDrawEdges, nullptr));
+    EXPECT_EQ(edges.drawn.polylines.size(), 12u);
+  } else {
+    EXPECT_NE(read, eOk);
+  }
+}
+
+}  // namespace modeler_brep_renderer_test

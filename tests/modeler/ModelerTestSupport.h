@@ -1,0 +1,114 @@
+#pragma once
+// Helpers of the modeler tests: a drawing context that keeps what is drawn, bodies made from the
+// primitive builders or from model text, and measures of a tessellation.
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "acis/file/File.h"
+#include "geometry/OdGeEllipArc3d.h"
+#include "geometry/OdGeNurbCurve3d.h"
+#include "gi/interfaces/OdGiCommonDraw.h"
+#include "gi/interfaces/OdGiGeometry.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "modeler/OdModelerGeometryImpl.h"
+#include "modeler/render/wrRenderCache.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdStaticRxObject.h"
+
+namespace modelertest {
+
+struct Drawn {
+  std::vector<std::vector<OdGePoint3d> > polylines;
+  std::vector<OdInt32> polylineMarkers;
+  int arcs = 0;
+  int nurbs = 0;
+  int shells = 0;
+  OdUInt64 triangles = 0;
+  std::vector<OdInt32> markers;
+  int pushes = 0;
+  int pops = 0;
+  size_t calls() const { return polylines.size() + arcs + nurbs + shells; }
+};
+
+class RecordingTraits : public OdGiSubEntityTraits {
+ public:
+  explicit RecordingTraits(Drawn& drawn) : m_drawn(drawn) {}
+  void assignSelectionMarker(OdInt32 marker) override {
+    m_drawn.markers.push_back(marker);
+    m_marker = marker;
+  }
+  OdInt32 marker() const { return m_marker; }
+
+ private:
+  Drawn& m_drawn;
+  OdInt32 m_marker = 0;
+};
+
+class RecordingGeometry : public OdGiGeometry {
+ public:
+  RecordingGeometry(Drawn& drawn, RecordingTraits& traits) : m_drawn(drawn), m_traits(traits) {}
+  void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, OdInt32) override {
+    m_drawn.polylines.emplace_back(points, points + count);
+    m_drawn.polylineMarkers.push_back(m_traits.marker());
+  }
+  void drawEllipticalArc(const OdGeEllipArc3d&, const OdGePoint3d*, OdInt32) override { ++m_drawn.arcs; }
+  void drawNurbsCurve(const OdGeNurbCurve3d&) override { ++m_drawn.nurbs; }
+  void drawShellFaces(OdInt32, const OdGePoint3d*, OdInt32 size, const OdInt32*, const OdGiEdgeData*,
+                      const OdGiFaceData*, const OdGiVertexData*) override {
+    ++m_drawn.shells;
+    m_drawn.triangles += static_cast<OdUInt64>(size) / 4;
+  }
+  void stackMatrix(const OdGeMatrix3d&) override { ++m_drawn.pushes; }
+  void unstackMatrix() override { ++m_drawn.pops; }
+
+ private:
+  Drawn& m_drawn;
+  RecordingTraits& m_traits;
+};
+
+class RecordingDrawBase : public OdGiCommonDraw {
+ public:
+  RecordingDrawBase() : m_traits(drawn), m_geometry(drawn, m_traits) {}
+  OdGiSubEntityTraits* entityTraits() const override { return const_cast<OdStaticRxObject<RecordingTraits>*>(&m_traits); }
+  OdGiGeometry* baseGeometry() const override { return const_cast<OdStaticRxObject<RecordingGeometry>*>(&m_geometry); }
+  double tessellationDeviation(OdUInt32, const OdGePoint3d&) const override { return deviation; }
+  OdUInt32 isolineCount() const override { return isolines; }
+  Drawn drawn;
+  double deviation = 0.001;
+  OdUInt32 isolines = 4;
+
+ private:
+  OdStaticRxObject<RecordingTraits> m_traits;
+  OdStaticRxObject<RecordingGeometry> m_geometry;
+};
+
+using RecordingDraw = OdStaticRxObject<RecordingDrawBase>;
+
+// A drawing body, without the module: the body's own class needs no registration to work.
+inline OdSmartPtr<OdModelerGeometryImpl> newBody() { return OdRxObjectImpl<OdModelerGeometryImpl>::createObject(); }
+
+// The body holding the model text; null when it does not read.
+OdSmartPtr<OdModelerGeometryImpl> bodyFromText(const std::string& text, OdResult* result = nullptr);
+// The fixture's text from tests/data/modeler; empty when it is missing.
+std::string fixtureText(const std::string& name);
+
+struct Counts {
+  int lumps = 0, shells = 0, faces = 0, loops = 0, coedges = 0, edges = 0, vertices = 0;
+};
+// Walks every level with the traversers.
+Counts walk(const OdModelerGeometry& body);
+
+// Area of the triangles and the number of mesh edges (by merged end points) used other than twice.
+struct MeshMeasure {
+  double area = 0.0;
+  OdUInt64 triangles = 0;
+  OdUInt64 unpairedEdges = 0;
+  OdGePoint3d low, high;
+};
+MeshMeasure measure(const wrRenderCache& cache, double weldTolerance);
+
+}  // namespace modelertest
