@@ -41,6 +41,7 @@ void OdDbDataStorage::fileObjectDataStream(OdUInt64 handle, OdStreamBuf* stream)
   if (!stream) return;
   // A multimap keeps streams of equal handle in the order they were filed.
   m_streams.emplace(handle, OdStreamBufPtr(stream));
+  ++m_filedStreams;
 }
 
 OdStreamBufPtr OdDbDataStorage::takeObjectDataStream(OdUInt64 handle) {

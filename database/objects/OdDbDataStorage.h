@@ -51,6 +51,8 @@ class OdDbDataStorage : public OdRxObject {
   OdStreamBufPtr takeObjectDataStream(OdUInt64 handle);
   OdUInt32 objectDataStreamCount() const;
   OdUInt32 objectDataStreamCount(OdUInt64 handle) const;
+  // Streams filed since the store was made, the ones taken out since included.
+  OdUInt32 filedObjectDataStreamCount() const { return m_filedStreams; }
 
   void appendSchema(OdDs::Schema* schema);
   void appendPair(const OdDs::SchemaPair& pair) { m_pairs.push_back(pair); }
@@ -73,4 +75,5 @@ class OdDbDataStorage : public OdRxObject {
   OdArray<OdBinaryData> m_buffers;
   std::multimap<OdUInt64, OdStreamBufPtr> m_streams;
   mutable OdMutex m_dataLock;
+  OdUInt32 m_filedStreams = 0;
 };

@@ -45,8 +45,9 @@ OdDbObjectId* arrowFields(Impl* impl, int i) {
 class DimStyleDxfLoadResolver : public DxfLoadResolver {
  public:
   enum TextStyleMode { kLeave = 0, kFirstStyle = 1, kCurrentStyle = 2 };
-  DimStyleDxfLoadResolver(const OdDbObjectId& record, int textStyleMode, const OdString names[3])
-      : m_record(record), m_textStyleMode(textStyleMode) {
+  DimStyleDxfLoadResolver(const OdDbObjectId& record, int textStyleMode, const OdString names[3],
+                          const OdString& textStyleName)
+      : m_record(record), m_textStyleMode(textStyleMode), m_textStyleName(textStyleName) {
     for (int i = 0; i < 3; ++i) m_names[i] = names[i];
   }
 
@@ -66,8 +67,10 @@ class DimStyleDxfLoadResolver : public DxfLoadResolver {
       if (!db->idOfTextStyleTable().isNull()) {
         OdDbSymbolTablePtr styles =
             OdDbSymbolTable::castOrThrow(db->idOfTextStyleTable().fetchObjectOrThrow(OdDb::kForRead).get());
+        // Some writers put the style's name where its handle belongs.
+        if (!m_textStyleName.isEmpty()) impl->m_DIMTXSTY = styles->lookupId(m_textStyleName);
         OdDbSymbolTableIteratorPtr it = styles->makeIterator(true, true);
-        if (!it->isDone()) impl->m_DIMTXSTY = it->currentId();
+        if (impl->m_DIMTXSTY.isNull() && !it->isDone()) impl->m_DIMTXSTY = it->currentId();
       }
     } else if (m_textStyleMode == kCurrentStyle) {
       impl->m_DIMTXSTY = db->getTEXTSTYLE();
@@ -80,12 +83,14 @@ class DimStyleDxfLoadResolver : public DxfLoadResolver {
   OdDbObjectId m_record;
   int m_textStyleMode;
   OdString m_names[3];
+  OdString m_textStyleName;
 };
 
-void queueResolver(OdDbDxfFiler* filer, const OdDbObjectId& record, int mode, const OdString names[3]) {
+void queueResolver(OdDbDxfFiler* filer, const OdDbObjectId& record, int mode, const OdString names[3],
+                   const OdString& textStyleName = OdString()) {
   OdDbDxfLoadController* loader = OdDbDxfLoadController::loaderOf(filer);
   if (!loader) return;
-  OdSmartPtr<DxfLoadResolver> resolver = OdRxObjectImpl<DimStyleDxfLoadResolver>::createObject(record, mode, names);
+  OdSmartPtr<DxfLoadResolver> resolver = OdRxObjectImpl<DimStyleDxfLoadResolver>::createObject(record, mode, names, textStyleName);
   loader->queueResolver(resolver.get());
 }
 
@@ -290,8 +295,18 @@ void writeDwgR2000(const Impl* d, OdDbDwgFiler* filer) {
 
 // ---- DXF
 
+bool isHandleText(const OdString& text) {
+  for (int i = 0; i < text.getLength(); ++i) {
+    const OdChar c = text[i];
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (!hex && c != ' ') return false;
+  }
+  return true;
+}
+
 struct DxfReadState {
   bool textStyleGiven = false;
+  OdString textStyleName;  // a name given where the handle belongs
   bool holdNames = false;  // no block table yet: names wait for the fix-up
   OdString names[3];
 };
@@ -394,10 +409,17 @@ void readNewerGroup(Impl* d, OdDbDxfFiler* filer, int code, DxfReadState& state)
     case 288: d->m_DIMUPT = asBool(filer->readUInt8()); return;
     case 289: d->m_DIMATFIT = filer->readUInt8(); return;
     case 290: d->m_DIMFXLON = asBool(filer->readBool()); return;
-    case 340:
-      d->m_DIMTXSTY = filer->readObjectId();
+    case 340: {
+      const OdDbObjectId id = filer->readObjectId();
+      const OdString text = id.isNull() ? filer->readString() : OdString();
+      if (id.isNull() && !text.isEmpty() && !isHandleText(text)) {
+        state.textStyleName = text;
+        return;
+      }
+      d->m_DIMTXSTY = id;
       state.textStyleGiven = true;
       return;
+    }
     case 341: d->m_DIMLDRBLK = filer->readObjectId(); return;
     case 342: d->m_DIMBLK = filer->readObjectId(); return;
     case 343: d->m_DIMBLK1 = filer->readObjectId(); return;
@@ -568,7 +590,7 @@ OdResult OdDbDimStyleTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   const bool namesPending = !state.names[0].isEmpty() || !state.names[1].isEmpty() || !state.names[2].isEmpty();
   if (state.textStyleGiven && !namesPending) return eOk;
   queueResolver(filer, impl->m_id, state.textStyleGiven ? DimStyleDxfLoadResolver::kLeave : DimStyleDxfLoadResolver::kFirstStyle,
-                state.names);
+                state.names, state.textStyleName);
   return eOk;
 }
 

@@ -76,9 +76,6 @@ constexpr KnownDamage kKnownDamage[] = {
     {"bjnortier_resources_floorplan.dxf", "Snap Y increment 0"},
     // One leader of the floor plan says it has a text annotation (group 73) but names none (340).
     {"bjnortier_resources_floorplan.dxf", "Annotation enabled but Id is Null"},
-    // Its dimension style names the text style "Standard" in group 340, where a handle belongs: the
-    // style's text style reads as none, and every dimension audits with a null text style.
-    {"mikedh_2D_LM2.dxf", "Dimension TextStyle Id is Null"},
 };
 
 bool isKnown(const std::string& file, const Finding& finding, bool dxf) {

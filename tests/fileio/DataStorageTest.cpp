@@ -617,8 +617,9 @@ void corpuscheck::dxfReadsTheSameStorageAsItsDwgTwin(const corpus::Drawing& draw
   OdDbDataStorage* dwgStore = OdDbDataStorage::of(fromDwg.db.get(), false);
   ASSERT_NE(dwgStore, nullptr);
   ASSERT_NE(dxfStore, nullptr);
-  EXPECT_GT(dxfStore->objectDataStreamCount(), 0u);
-  EXPECT_LE(dxfStore->objectDataStreamCount(), dwgStore->objectDataStreamCount());
+  // The solids take their streams out as they load, so count what was filed.
+  EXPECT_GT(dxfStore->filedObjectDataStreamCount(), 0u);
+  EXPECT_LE(dxfStore->filedObjectDataStreamCount(), dwgStore->filedObjectDataStreamCount());
   ASSERT_EQ(dxfStore->schemaCount(), dwgStore->schemaCount());
   for (OdUInt32 i = 0; i < dwgStore->schemaCount(); ++i)
     EXPECT_EQ(dxfStore->schemaAt(i)->m_name, dwgStore->schemaAt(i)->m_name);
