@@ -94,6 +94,21 @@ OdUInt32 bottomLeftOfBmp(const std::string& bytes) {
          OdUInt32(OdUInt8(bytes[offset])) << 16;
 }
 
+// The pixels of a 24-bit BMP file that differ from its bottom-left one: the drawing's lines.
+std::size_t drawnPixelsOfBmp(const std::string& bytes) {
+  if (bytes.size() < 54 || OdUInt8(bytes[28]) != 24) return 0;
+  const std::size_t offset = OdUInt8(bytes[10]) | OdUInt8(bytes[11]) << 8 | OdUInt8(bytes[12]) << 16;
+  const std::size_t width = OdUInt8(bytes[18]) | OdUInt8(bytes[19]) << 8;
+  const std::size_t height = OdUInt8(bytes[22]) | OdUInt8(bytes[23]) << 8;
+  const std::size_t row = (width * 3 + 3) / 4 * 4;
+  if (offset + row * height > bytes.size()) return 0;
+  std::size_t drawn = 0;
+  for (std::size_t y = 0; y < height; ++y)
+    for (std::size_t x = 0; x < width; ++x)
+      drawn += bytes.compare(offset + y * row + x * 3, 3, bytes, offset, 3) != 0;
+  return drawn;
+}
+
 class RasterExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -166,6 +181,7 @@ TEST_F(RasterExportTest, BackgroundByCommandAndPlotGeneration) {
     const std::string bytes = apptest::readFile(file);
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bottomLeftOfBmp(bytes), c.corner);
+    EXPECT_GT(drawnPixelsOfBmp(bytes), 20u) << "the cross's lines";
   }
 }
 
