@@ -8,6 +8,8 @@
 #include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
 #include "app/InputChecks.h"
+#include "app/OutputFolder.h"
+#include "app/OutputNaming.h"
 #include "platform/DirectorySearch.h"
 #include "platform/PathLookup.h"
 #include "platform/PosixFile.h"
@@ -71,6 +73,7 @@ void CFinishPage::reportSearchFailure(const std::string& folder, int error) {
 void CFinishPage::buildFileList() {
   m_fileList.clear();
   m_visited.clear();
+  m_relativeFolderOf.clear();
   if (m_settings.ConvertType != 0) {
     m_fileList.push_back(m_settings.ConverFolder);
     return;
@@ -87,16 +90,16 @@ void CFinishPage::buildFileList() {
     return;
   }
   // Entered as the folder's text as stored, a separator and the name.
-  addFilesByPatternIn(folder, m_settings.ConverFolder + "/");
+  addFilesByPatternIn(folder, m_settings.ConverFolder + "/", std::string());
   if (m_settings.SubFolder == 0) return;
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   if (fileIdentity(folder, device, inode)) m_visited.insert({device, inode});
   m_rootRealPath = realFolderPath(folder);
-  scanSubfolders(folder, 0);
+  scanSubfolders(folder, std::string(), 0);
 }
 
-void CFinishPage::addFilesByPatternIn(const std::string& folder, const std::string& prefix) {
+void CFinishPage::addFilesByPatternIn(const std::string& folder, const std::string& prefix, const std::string& relative) {
   const std::pair<int, const char*> patterns[] = {
       {m_settings.DWG, "*.dwg"}, {m_settings.DXF, "*.dxf"}, {m_settings.DWF, "*.dwf"}, {m_settings.DWF, "*.dwfx"}};
   for (const auto& [enabled, pattern] : patterns) {
@@ -105,11 +108,14 @@ void CFinishPage::addFilesByPatternIn(const std::string& folder, const std::stri
     if (const int error = searchDirectory(folder, pattern, entries)) reportSearchFailure(folder, error);
     // A folder named like a drawing is no drawing.
     for (const DirectoryEntry& entry : entries)
-      if (entry.isRegularFile) m_fileList.push_back(prefix + entry.name);
+      if (entry.isRegularFile) {
+        m_fileList.push_back(prefix + entry.name);
+        m_relativeFolderOf[m_fileList.back()] = relative;
+      }
   }
 }
 
-void CFinishPage::scanSubfolders(const std::string& folder, int depth) {
+void CFinishPage::scanSubfolders(const std::string& folder, const std::string& relative, int depth) {
   if (depth >= kMaxFolderDepth) {
     m_outcome.searchFailed = true;
     m_errors << "The folder " << folder << " lies more than " << kMaxFolderDepth
@@ -130,8 +136,8 @@ void CFinishPage::scanSubfolders(const std::string& folder, int depth) {
       continue;
     }
     const std::string subfolder = withFinalSlash(folder) + entry.name;
-    addFilesByPatternIn(subfolder, subfolder + "/");
-    scanSubfolders(subfolder, depth + 1);
+    addFilesByPatternIn(subfolder, subfolder + "/", relative + entry.name + "/");
+    scanSubfolders(subfolder, relative + entry.name + "/", depth + 1);
   }
 }
 
@@ -141,24 +147,46 @@ std::string CFinishPage::lostPrimitivesNote(int count, const std::string& firstE
          " could not be drawn: first error " + (firstError.empty() ? std::string("without a text") : firstError);
 }
 
-std::string CFinishPage::outputBaseOf(const std::string& drawingPath) const {
+std::string CFinishPage::outputBaseOf(const std::string& drawingPath) {
   const std::size_t separator = drawingPath.rfind('/');
-  std::string name = separator == std::string::npos ? drawingPath : drawingPath.substr(separator + 1);
+  const std::string fullName = separator == std::string::npos ? drawingPath : drawingPath.substr(separator + 1);
+  std::string name = fullName;
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.resize(dot);
-  return withFinalSlash(m_outputFolder) + name + m_postfix;
+  // A drawing of a subfolder is written into the same subfolder of the output folder.
+  const auto relative = m_relativeFolderOf.find(drawingPath);
+  const std::string folder = withFinalSlash(m_outputFolder) + (relative == m_relativeFolderOf.end() ? "" : relative->second);
+  // A second drawing of one name (a.dwg beside a.dxf) keeps its extension in its file's name.
+  const std::string wanted = folder + name + m_postfix;
+  const std::string given = m_names.claim({wanted, folder + fullName + m_postfix});
+  m_renamed[drawingPath] = renamedNote(wanted, given);
+  return given;
+}
+
+std::string CFinishPage::recoveredNote(bool recovered, const std::string& normalOpenError) {
+  if (!recovered) return std::string();
+  return "\trecovered: the drawing opened only through recovery (" +
+         (normalOpenError.empty() ? std::string("the normal open failed") : normalOpenError) + ")";
 }
 
 bool CFinishPage::convertOne(const std::string& drawingPath, std::string outputName) {
   m_settings.services.clearMissingFonts();
+  m_settings.layoutOutcomes.clear();
+  m_settings.lastOpenRecovered = false;
+  m_settings.lastOpenError.clear();
+  m_settings.outputNames = &m_names;
   std::string failure;
   bool converted = false;
   try {
     // A FIFO or a device would make the batch wait or read for ever.
     failure = notRegularFileProblem(drawingPath);
+    // A drawing of a subfolder goes into the same subfolder of the output folder.
+    const auto relative = m_relativeFolderOf.find(drawingPath);
+    if (failure.empty() && relative != m_relativeFolderOf.end() && !relative->second.empty())
+      failure = prepareOutputSubfolders(m_outputFolder, relative->second);
     if (failure.empty()) converted = m_settings.convertOneDrawing(drawingPath, outputName, failure) != 0;
     FileStatus status;
-    if (converted && !(queryFileStatus(outputName, status) && status.isRegularFile)) {
+    if (converted && m_settings.layoutOutcomes.empty() && !(queryFileStatus(outputName, status) && status.isRegularFile)) {
       // Success is only reported for a file that is there.
       converted = false;
       failure = "the conversion reported the file " + outputName + ", which was not written";
@@ -170,14 +198,46 @@ bool CFinishPage::convertOne(const std::string& drawingPath, std::string outputN
   } catch (...) {
     failure = "an unknown error";
   }
-  const std::string lost = lostPrimitivesNote(m_settings.failedPrimitives, m_settings.firstPrimitiveFailure);
-  if (converted) {
-    ++m_outcome.converted;
-    m_log << "Convert file " << drawingPath << " => ... \tfile " << outputName << lost << '\n';
+  m_settings.outputNames = nullptr;
+  const std::string recovered = recoveredNote(m_settings.lastOpenRecovered, m_settings.lastOpenError);
+  const auto renamed = m_renamed.find(drawingPath);
+  const std::string renamedText = renamed == m_renamed.end() ? std::string() : renamed->second;
+  if (converted && !m_settings.layoutOutcomes.empty()) {
+    // One line per layout: a layout that fails fails its own picture only.
+    bool all = true;
+    for (const CIMGOpenDwg::LayoutOutcome& layout : m_settings.layoutOutcomes) {
+      const std::string lost = lostPrimitivesNote(layout.failedPrimitives, layout.firstPrimitiveFailure);
+      FileStatus status;
+      std::string layoutFailure = layout.failure;
+      bool written = layout.written;
+      if (written && !(queryFileStatus(layout.outputName, status) && status.isRegularFile)) {
+        written = false;
+        layoutFailure = "the conversion reported the file " + layout.outputName + ", which was not written";
+      }
+      if (written) {
+        ++m_outcome.converted;
+        m_log << "Convert file " << drawingPath << " layout " << layout.layout << " => ... \tfile "
+              << layout.outputName << layout.note << recovered << lost << '\n';
+      } else {
+        all = false;
+        ++m_outcome.failed;
+        m_log << "Convert file " << drawingPath << " layout " << layout.layout << " failed!" << recovered << lost << '\n';
+        m_errors << drawingPath << " layout " << layout.layout << ": "
+                 << (layoutFailure.empty() ? std::string("not converted") : layoutFailure) << '\n';
+      }
+    }
+    converted = all;
   } else {
-    ++m_outcome.failed;
-    m_log << "Convert file " << drawingPath << " failed!" << lost << '\n';
-    m_errors << drawingPath << ": " << (failure.empty() ? std::string("not converted") : failure) << '\n';
+    const std::string lost = lostPrimitivesNote(m_settings.failedPrimitives, m_settings.firstPrimitiveFailure);
+    if (converted) {
+      ++m_outcome.converted;
+      m_log << "Convert file " << drawingPath << " => ... \tfile " << outputName << renamedText << recovered << lost
+            << '\n';
+    } else {
+      ++m_outcome.failed;
+      m_log << "Convert file " << drawingPath << " failed!" << recovered << lost << '\n';
+      m_errors << drawingPath << ": " << (failure.empty() ? std::string("not converted") : failure) << '\n';
+    }
   }
   const std::string& missing = m_settings.services.missingFonts();
   if (!missing.empty()) m_log << "Can not find font " << missing << " in font path.\n";
@@ -187,6 +247,8 @@ bool CFinishPage::convertOne(const std::string& drawingPath, std::string outputN
 
 BatchOutcome CFinishPage::runBatchSilently() {
   m_outcome = BatchOutcome();
+  m_names.clear();
+  m_renamed.clear();
   collectSettingsFromConverter();
   if (m_fileList.empty()) m_errors << "No files to convert!\n";
   if (m_settings.ConvertType != 0) {

@@ -5,10 +5,13 @@
 // (runBatchSilently). The page's window parts come with the wizard.
 
 #include <iosfwd>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "app/OutputNaming.h"
 
 class CIMGOpenDwg;
 
@@ -36,9 +39,13 @@ class CFinishPage {
   // The drawings of the settings: the one file, or the matches of the chosen types in the folder
   // (and its subfolders when SubFolder is set), depth first.
   void buildFileList();
-  // The output base of a drawing: the output folder, the drawing's name without its last extension,
-  // and the postfix.
-  std::string outputBaseOf(const std::string& drawingPath) const;
+  // The output base of a drawing: the output folder, the drawing's subfolder below the input
+  // folder, the drawing's name without its last extension, and the postfix. A base an earlier
+  // drawing of the batch holds gives way to the name with its extension (a.dxf beside a.dwg), so
+  // that nothing is written twice; the drawing's log line says so. Claims the name it answers.
+  std::string outputBaseOf(const std::string& drawingPath);
+  // What a drawing's log line adds when only recovery opened it.
+  static std::string recoveredNote(bool recovered, const std::string& normalOpenError);
   // What a drawing's log line adds when primitives were lost: empty for none, else a tab and
   // "n primitives could not be drawn: first error ...".
   static std::string lostPrimitivesNote(int count, const std::string& firstError);
@@ -51,9 +58,9 @@ class CFinishPage {
 
  private:
   // The matches of the enabled types in one folder, entered as the prefix and the file name.
-  void addFilesByPatternIn(const std::string& folder, const std::string& prefix);
+  void addFilesByPatternIn(const std::string& folder, const std::string& prefix, const std::string& relative);
   // Depth first through the subfolders; folders already walked (by device and inode) are skipped.
-  void scanSubfolders(const std::string& folder, int depth);
+  void scanSubfolders(const std::string& folder, const std::string& relative, int depth);
   void reportSearchFailure(const std::string& folder, int error);
 
   CIMGOpenDwg& m_settings;
@@ -67,4 +74,8 @@ class CFinishPage {
   // The input folder with every link resolved: subfolders whose own resolve outside it are not walked.
   std::string m_rootRealPath;
   BatchOutcome m_outcome;
+  // Each listed drawing's folder below the input folder ("" or "sub/deeper/").
+  std::map<std::string, std::string> m_relativeFolderOf;
+  BatchOutputNames m_names;
+  std::map<std::string, std::string> m_renamed;
 };

@@ -14,6 +14,7 @@
 #include "app/OdHatchPatternManagerImpl.h"
 #include "app/TextFilePieces.h"
 #include "app/DwfImporterAccess.h"
+#include "app/InputChecks.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -99,10 +100,13 @@ OdRxObjectPtr CIMGOpenDwg::openDrawing(const std::string& drawingPath) {
   // The name's bytes come back as they are (encodeFileName), whatever they hold.
   const std::u16string units = decodeFileName(drawingPath);
   const OdString path(units.data(), static_cast<int>(units.size()));
+  // A picture or a text file named like a drawing is said to be no drawing, not a broken one.
+  if (const std::string problem = notADrawingFileProblem(drawingPath); !problem.empty())
+    throw OdError::fromMessage(wideText(problem));
   if (isDwfPath(drawingPath)) return importDwfDrawing(services, path);
   try {
     return services.readDrawingFile(path, false, false, kShareDenyNo, OdString());
-  } catch (const OdError&) {
+  } catch (const OdError& error) {
     // A damaged drawing gets a second chance through recovery; when that fails too, the first
     // error says more about the file than the recovery's.
     const std::exception_ptr first = std::current_exception();
@@ -111,7 +115,12 @@ OdRxObjectPtr CIMGOpenDwg::openDrawing(const std::string& drawingPath) {
       OdSmartPtr<OdStreamBuf> stream =
           services.createFileStream(path, kOdGenericRead, kShareDenyNo, kOpenExisting);
       OdDbDatabasePtr database = services.recoverDrawing(stream.get(), &audit, OdString());
-      if (!database.isNull()) return OdRxObjectPtr(database.get());
+      if (!database.isNull()) {
+        // The picture is of what recovery made of the file; the log says so.
+        lastOpenRecovered = true;
+        lastOpenError = narrowText(error.fullDescription());
+        return OdRxObjectPtr(database.get());
+      }
     } catch (const OdError&) {
     }
     std::rethrow_exception(first);

@@ -18,6 +18,7 @@ class OdDbDatabase;
 class GdiMetafileDC;
 class GpBitmap;
 class GpGraphics;
+class BatchOutputNames;
 
 class CIMGOpenDwg {
  public:
@@ -38,13 +39,40 @@ class CIMGOpenDwg {
   // (ConvertType 1), the base is the output folder alone (ending in "/") and the conversion adds the
   // drawing's name. Answers non-zero when it wrote the file, with the output name then the written
   // file's full name; 0 when it did not, with the failure text saying why. It may throw; the batch
-  // fails the drawing with the error's text. Until the devices exist it loads the drawing through
-  // WMF, EMF, DWF input and all-layouts jobs fail with a text saying so.
+  // fails the drawing with the error's text.
+  // With SpaceType 4 every layout is written (convertAllLayouts).
   virtual int convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText);
   // The primitives of the last conversion the drawing back end could not draw, and the error of the
   // first; the batch names them in the drawing's log line.
   int failedPrimitives = 0;
   std::string firstPrimitiveFailure;
+  // Renders the drawing's current layout and writes it under the output name (extension appended);
+  // 1 when written, else 0 with the failure text.
+  int renderActiveLayout(OdDbDatabase* database, std::string& outputName, std::string& failureText);
+
+  // All layouts (SpaceType 4): the drawing is opened once and each of its layouts, the model
+  // included, written under the output base, "_" and the layout's cleaned name. Answers 1 when the
+  // drawing opened, with one outcome per layout; 0 with the failure text when it did not.
+  struct LayoutOutcome {
+    std::string layout;
+    std::string outputName;
+    // Set when another input of the batch holds the first choice of name.
+    std::string note;
+    bool written = false;
+    std::string failure;
+    int failedPrimitives = 0;
+    std::string firstPrimitiveFailure;
+  };
+  std::vector<LayoutOutcome> layoutOutcomes;
+  int convertAllLayouts(const std::string& drawingPath, const std::string& outputBase, std::string& failureText);
+  // The layout dictionary's keys in item order.
+  static std::vector<std::string> collectLayoutNames(OdDbDatabase* database);
+  static void activateLayoutNamed(OdDbDatabase* database, const std::string& name);
+  // The names a batch has written, so that no file is written twice (null outside a batch).
+  BatchOutputNames* outputNames = nullptr;
+  // The last drawing opened only through recovery, and why the normal open failed.
+  bool lastOpenRecovered = false;
+  std::string lastOpenError;
   // Makes the layout SpaceType names current (model, first paper layout, by name; active keeps the
   // drawing's own); an engine error leaves the current one. A name the drawing does not have fails
   // the drawing: false, with a text that lists the drawing's layouts.
@@ -55,7 +83,9 @@ class CIMGOpenDwg {
                                          bool oneFileCommandLineJob);
   // Writes the bitmap by OutputType (BMP, JPEG, GIF, PNG, TIFF), appending the extension to the
   // name; 0 when written, else the encoder's status.
-  int saveByOutputType(const GpBitmap& bitmap, std::string& outputName) const;
+  int saveByOutputType(const GpBitmap& bitmap, std::string& outputName);
+  // The full name of the image file the last save wrote (or tried to).
+  std::string outputFilePath;
 
   // The render target of a conversion drawing into the graphics (raster output) or the recording
   // (WMF and EMF output), of the settings in force.
@@ -126,9 +156,21 @@ class CIMGOpenDwg {
 
   // The settings file (.qcf). Reading changes nothing unless the whole file is accepted; false with
   // the reason in the message when the file cannot be read or holds a value that is refused.
+  // Keys are found after leading blanks, values are trimmed, a byte-order mark is skipped. A line of
+  // a section that holds no key, a value that is no number and a choice out of its range are
+  // warned of in settingsWarnings ("file:line: key ...") and change nothing; an output type or
+  // layout choice out of range (or a background colour outside the palette) refuses the file.
   bool readSettingsFile(const std::string& path, std::string& message);
+  std::vector<std::string> settingsWarnings;
   // False when the file cannot be written.
   bool writeSettingsFile(const std::string& path) const;
+  // The six sections the file holds, in its order, each appended to the text as lines.
+  void writeInputSection(std::string& text) const;
+  void writeInputAreaSection(std::string& text) const;
+  void writeOutputFormatSection(std::string& text) const;
+  void writePenWidthSection(std::string& text) const;
+  void writeFontPathSection(std::string& text) const;
+  void writeOutputFileNameSection(std::string& text) const;
 
   // The off layers list: "OffLayers.txt" in the program's folder, one layer name per line.
   static std::string offLayersFilePath();
@@ -177,7 +219,8 @@ class CIMGOpenDwg {
   std::string ConverFolder;
   int DWG = 1;
   int DXF = 0;
-  // TIFF: 0 LZW, 1 CCITT Group 4, others the encoder's default.
+  // TIFF compression: 0 LZW, 1 CCITT Group 4, 2 CCITT Group 3 (one-dimensional), 3 CCITT modified
+  // Huffman (the CCITT ones black and white), 4 PackBits, 5 the encoder's default.
   int OutOptions = 2;
   // 0 BMP, 1 JPEG, 2 GIF, 3 PNG, 4 TIFF, 5 WMF, 6 EMF.
   int OutputType = 2;

@@ -83,6 +83,31 @@ class DeviceOutput {
   OdRxDictionary* m_properties;
 };
 
+// How a TIFF of an output page choice is written: with the encoder's compression, or reduced to
+// one bit and written with a CCITT scheme.
+struct TiffScheme {
+  std::int32_t encoderCompression = 0;
+  int ccittOption = 0;
+};
+
+TiffScheme tiffSchemeOf(int outOptions) {
+  switch (outOptions) {
+    case 0:
+      return {GpImageCodecs::kCompressionLzw, 0};
+    case 1:
+      return {0, CxImage::kTiffEncodeCcittGroup4};
+    case 2:
+      return {0, CxImage::kTiffEncodeCcittGroup3};
+    case 3:
+      return {0, CxImage::kTiffEncodeCcittHuffman};
+    case 4:
+      return {GpImageCodecs::kCompressionRle, 0};
+    default:
+      // "Default": the encoder's own choice.
+      return {};
+  }
+}
+
 bool hasProperty(const OdRxDictionary* properties, const OdChar* name) {
   return properties && properties->hasKey(OdString(name));
 }
@@ -131,31 +156,40 @@ bool CIMGOpenDwg::selectLayout(OdDbDatabase* database, std::string& failureText)
   return false;
 }
 
-int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputName) const {
+int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputName) {
   static const char* const kExtensions[] = {".bmp", ".jpg", ".gif", ".png", ".tif"};
   static const char16_t* const kMimeTypes[] = {u"image/bmp", u"image/jpeg", u"image/gif", u"image/png",
                                                u"image/tiff"};
   if (OutputType < 0 || OutputType > 4) return int(GpStatus::kInvalidParameter);
   outputName += kExtensions[OutputType];
+  outputFilePath = outputName;
   // Written under a temporary name, renamed into place when whole.
   OutputFileCommit file(outputName);
   if (file.failed()) return int(GpStatus::kWin32Error);
   const std::string& path = file.temporaryPath();
   const int encoder = GpImageCodecs::findEncoder(kMimeTypes[OutputType]);
-  GpEncoderParameters lzw;
-  lzw.hasCompression = true;
-  lzw.compression = 2;
-  const bool withLzw = OutputType == 4 && OutOptions == 0;
-  const GpStatus status = GpImageCodecs::save(bitmap, path, encoder, withLzw ? &lzw : nullptr);
+  // The TIFF compression of the output page's choice; the CCITT schemes take a one-bit picture,
+  // which the black and white copy below makes.
+  const TiffScheme scheme = OutputType == 4 ? tiffSchemeOf(OutOptions) : TiffScheme{};
+  GpEncoderParameters parameters;
+  parameters.hasCompression = scheme.encoderCompression != 0;
+  parameters.compression = scheme.encoderCompression;
+  const GpStatus status = GpImageCodecs::save(bitmap, path, encoder, parameters.hasCompression ? &parameters : nullptr);
   if (status != GpStatus::kOk) return int(status);
-  const bool groupFour = OutputType == 4 && OutOptions == 1;
   const bool oneBitBmp = OutputType == 0 && BackMode != 0;
-  if (groupFour || oneBitBmp) {
+  if (scheme.ccittOption != 0 || oneBitBmp) {
     // The black and white copy replaces the first file; a step that fails fails the file.
     CxImage image;
-    const CxImage::ImageFormat format = groupFour ? CxImage::kFormatTiff : CxImage::kFormatBmp;
-    if (!image.load(path) || !image.decreaseToBlackAndWhite()) return int(GpStatus::kGenericError);
-    if (groupFour) image.setCodecOption(CxImage::kTiffEncodeCcittGroup4, format);
+    const CxImage::ImageFormat format = oneBitBmp ? CxImage::kFormatBmp : CxImage::kFormatTiff;
+    if (!image.load(path)) return int(GpStatus::kGenericError);
+    // A coloured drawing keeps its lines in black and white: what differs from the background is
+    // ink. The grey and white/black modes draw black on white already.
+    const bool reduced = oneBitBmp ? image.decreaseToBlackAndWhite()
+                                   : image.decreaseToInkOnBackground(static_cast<unsigned char>(backgroundArgb >> 16),
+                                                                      static_cast<unsigned char>(backgroundArgb >> 8),
+                                                                      static_cast<unsigned char>(backgroundArgb));
+    if (!reduced) return int(GpStatus::kGenericError);
+    if (!oneBitBmp) image.setCodecOption(scheme.ccittOption, format);
     if (!image.save(path, format)) return int(GpStatus::kGenericError);
   }
   std::string reason;
@@ -165,14 +199,31 @@ int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputNam
 int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText) {
   failedPrimitives = 0;
   firstPrimitiveFailure.clear();
-  if (SpaceType == 4) {
-    failureText = "converting all layouts of a drawing is not available in this build";
-    return 0;
-  }
+  layoutOutcomes.clear();
+  lastOpenRecovered = false;
+  lastOpenError.clear();
   if (const std::string problem = outputSizeProblem(); !problem.empty()) {
     failureText = problem;
     return 0;
   }
+  // Only a one-file command-line job hands over the output folder alone; the wizard's base is whole.
+  const CRastovaApp* app = currentApp();
+  outputName = completedOutputName(drawingPath, outputName, ConvertType != 0 && app && app->commandLineMode != 0);
+  applyMemoryLimit(MemoryLimitMB);
+  if (SpaceType == 4) return convertAllLayouts(drawingPath, outputName, failureText);
+  OdDbDatabasePtr database = OdDbDatabasePtr::cast(openDrawing(drawingPath).get());
+  if (database.isNull()) {
+    failureText = "the drawing did not load";
+    return 0;
+  }
+  switchOffListedLayers(database.get(), offLayers);
+  if (!selectLayout(database.get(), failureText)) return 0;
+  return renderActiveLayout(database.get(), outputName, failureText);
+}
+
+int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputName, std::string& failureText) {
+  failedPrimitives = 0;
+  firstPrimitiveFailure.clear();
   GpBitmap bitmap(OutPixWidth, OutPixHeight);
   if (!bitmap.ok()) {
     failureText = "the output bitmap of " + std::to_string(OutPixWidth) + " x " + std::to_string(OutPixHeight) +
@@ -204,16 +255,8 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
     }
   } failureReport{*this, backEnd};
 
-  applyMemoryLimit(MemoryLimitMB);
-  OdDbDatabasePtr database = OdDbDatabasePtr::cast(openDrawing(drawingPath).get());
-  if (database.isNull()) {
-    failureText = "the drawing did not load";
-    return 0;
-  }
-  switchOffListedLayers(database.get(), offLayers);
-  if (!selectLayout(database.get(), failureText)) return 0;
   OdSmartPtr<OdGiContextForDbDatabase> context = OdGiContextForDbDatabase::createInstance();
-  context->bindDatabase(database.get(), true);
+  context->bindDatabase(database, true);
 
   GiModuleHold giModule;
   OdRxModulePtr module = dynamicLinker() ? dynamicLinker()->findOrLoadModule(OdString(OD_T("WinGDIIMG")), true) : OdRxModulePtr();
@@ -245,7 +288,7 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
   OdGiExpansionBudget::Scope budgetScope(budget);
   if (AreaType == 0 || AreaType == 2) {
     try {
-      zoomLayoutToExtents(rect, helper.get(), database.get(), false);
+      zoomLayoutToExtents(rect, helper.get(), database, false);
     } catch (const OdError&) {
       // A layout without a viewport object keeps its view.
     }
@@ -257,9 +300,6 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
     return 0;
   }
 
-  // Only a one-file command-line job hands over the output folder alone; the wizard's base is whole.
-  const CRastovaApp* app = currentApp();
-  outputName = completedOutputName(drawingPath, outputName, ConvertType != 0 && app && app->commandLineMode != 0);
   if (metafileOutput()) {
     if (!saveMetafileOutput(outputName)) {
       failureText = "the metafile could not be written to " + outputName + ": " +

@@ -132,6 +132,7 @@ void CIMGOpenDwgBackEnd::fillWithBackgroundOnMetafile(OdInt32 count, const OdGeP
 
 bool CIMGOpenDwg::saveMetafileOutput(std::string& outputName) {
   outputName += OutputType == 5 ? ".wmf" : ".emf";
+  outputFilePath = outputName;
   std::shared_ptr<GdiMetafile> recorded = outputMetafileDC ? outputMetafileDC->close() : nullptr;
   outputMetafileDC.reset();
   // The next drawing of the batch gets a fresh reference context.

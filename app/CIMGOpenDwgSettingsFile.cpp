@@ -81,51 +81,63 @@ constexpr SectionName kSections[] = {
 
 bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
-// The line is the section text, with nothing but blanks after it.
-bool isMarkerLine(const std::string& line, const char* marker) {
-  const std::size_t length = std::strlen(marker);
-  if (line.compare(0, length, marker) != 0) return false;
-  for (std::size_t i = length; i < line.size(); ++i)
-    if (!isSpaceOrTab(line[i])) return false;
-  return true;
+const char* sectionTitle(Section section) {
+  switch (section) {
+    case Section::kInput: return "InPutPage";
+    case Section::kInputArea: return "InPutAreaPage";
+    case Section::kOutputFormat: return "OutputFormatSetPage";
+    case Section::kPenWidth: return "PenWidthPage";
+    case Section::kFontPath: return "FontPathPage";
+    case Section::kOutputFileName: return "OutputFileNamePage";
+    case Section::kNone: break;
+  }
+  return "";
 }
 
-// The line starts with the key, and blanks and a colon follow it: the value is the text after the
-// colon. Keys are matched only there, so a value holding a key's name is not misread.
+std::string trimmed(const std::string& text) {
+  std::size_t first = 0;
+  while (first < text.size() && isSpaceOrTab(text[first])) ++first;
+  std::size_t last = text.size();
+  while (last > first && isSpaceOrTab(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+// The line is the section text, with nothing but blanks around it.
+bool isMarkerLine(const std::string& line, const char* marker) { return trimmed(line) == marker; }
+
+// The line (leading blanks removed) starts with the key, and blanks and a colon follow it: the
+// value is the text after the colon, trimmed. Keys are matched only there, so a value holding a
+// key's name is not misread.
 bool keyValue(const std::string& line, const char* key, std::string& value) {
   const std::size_t length = std::strlen(key);
   if (line.compare(0, length, key) != 0) return false;
   std::size_t i = length;
   while (i < line.size() && isSpaceOrTab(line[i])) ++i;
   if (i >= line.size() || line[i] != ':') return false;
-  value = line.substr(i + 1);
+  value = trimmed(line.substr(i + 1));
   return true;
 }
 
-bool isCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// The C library's atoi, saturated at the ends of int instead of undefined there.
-int integerValue(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && isCSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1) break;
-  }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(value);
+// A whole decimal integer with an optional sign; false for anything else, or beyond int.
+bool integerValue(const std::string& text, int& value) {
+  if (text.empty()) return false;
+  int parsed = 0;
+  const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
+  const auto result = std::from_chars(begin, text.data() + text.size(), parsed);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
+  value = parsed;
+  return true;
 }
 
-// The C library's atof in the "C" locale, whatever locale the process runs in.
-double realValue(const std::string& text) {
+// A whole decimal number in the "C" locale, whatever locale the process runs in.
+bool realValue(const std::string& text, double& value) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  if (!cLocale) return std::atof(text.c_str());
-  return strtod_l(text.c_str(), nullptr, cLocale);
+  if (text.empty() || !cLocale) return false;
+  char* end = nullptr;
+  const double parsed = strtod_l(text.c_str(), &end, cLocale);
+  if (end != text.c_str() + text.size() || !std::isfinite(parsed)) return false;
+  value = parsed;
+  return true;
 }
 
 std::string integerText(int value) { return std::to_string(value); }
@@ -138,12 +150,74 @@ std::string fixedText(double value, int precision) {
   return std::string(buffer, result.ptr);
 }
 
-// The reading of one file: the values, and the first reason to refuse them.
+// What a value outside its range does: it is warned of and left, or it refuses the file (the job
+// would give a picture of something else).
+enum class Range { kAny, kWarn, kRefuse };
+
+struct KeySpec {
+  Section section;
+  const char* key;
+  int Values::*integer;
+  double Values::*real;
+  std::string Values::*text;
+  int low;
+  int high;
+  Range range;
+};
+
+// Every key of every section, in the order a line is tested for them.
+constexpr int kNoLimit = 0;
+constexpr KeySpec kKeys[] = {
+    {Section::kInput, "ConvertType", &Values::ConvertType, nullptr, nullptr, 0, 1, Range::kWarn},
+    {Section::kInput, "SubFolder", &Values::SubFolder, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
+    {Section::kInput, "ConverFolder", nullptr, nullptr, &Values::ConverFolder, kNoLimit, kNoLimit, Range::kAny},
+    {Section::kInput, "DWG", &Values::DWG, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
+    {Section::kInput, "DXF", &Values::DXF, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
+    {Section::kInput, "DWF", &Values::DWF, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
+    {Section::kInputArea, "AreaType", &Values::AreaType, nullptr, nullptr, 0, 2, Range::kWarn},
+    {Section::kInputArea, "SpaceType", &Values::SpaceType, nullptr, nullptr, 0, 4, Range::kRefuse},
+    {Section::kInputArea, "SpaceName", nullptr, nullptr, &Values::SpaceName, kNoLimit, kNoLimit, Range::kAny},
+    {Section::kInputArea, "Arc Quality", &Values::ArcQuality, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
+    {Section::kInputArea, "Boundary Quality", &Values::BoundaryQuality, nullptr, nullptr, kNoLimit, kNoLimit,
+     Range::kAny},
+    {Section::kOutputFormat, "OutputType", &Values::OutputType, nullptr, nullptr, 0, 6, Range::kRefuse},
+    {Section::kOutputFormat, "DPI", &Values::DPI, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
+    {Section::kOutputFormat, "AreaWidth", nullptr, &Values::AreaWidth, nullptr, kNoLimit, kNoLimit, Range::kAny},
+    {Section::kOutputFormat, "AreaHeight", nullptr, &Values::AreaHeight, nullptr, kNoLimit, kNoLimit, Range::kAny},
+    {Section::kOutputFormat, "BackMode", &Values::BackMode, nullptr, nullptr, 0, 2, Range::kWarn},
+    // A colour index outside the palette picks no colour.
+    {Section::kOutputFormat, "BackColor", &Values::BackColor, nullptr, nullptr, 0, kColorIndexCount - 1,
+     Range::kRefuse},
+    {Section::kOutputFormat, "OutOptions", &Values::OutOptions, nullptr, nullptr, 0, 5, Range::kWarn},
+    {Section::kOutputFormat, "OutPutPx", &Values::OutPutPx, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
+    {Section::kOutputFormat, "OutPixWidth", &Values::OutPixWidth, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
+    {Section::kOutputFormat, "OutPixHeight", &Values::OutPixHeight, nullptr, nullptr, kNoLimit, kNoLimit,
+     Range::kAny},
+    {Section::kOutputFormat, "ExpansionLimit", &Values::ExpansionLimit, nullptr, nullptr, kNoLimit, kNoLimit,
+     Range::kAny},
+    {Section::kOutputFormat, "MemoryLimitMB", &Values::MemoryLimitMB, nullptr, nullptr, kNoLimit, kNoLimit,
+     Range::kAny},
+    {Section::kPenWidth, "Use Default Width", &Values::UseDefaultWidth, nullptr, nullptr, kNoLimit, kNoLimit,
+     Range::kAny},
+    {Section::kFontPath, "Use True Type", &Values::UseTrueType, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
+    {Section::kOutputFileName, "OutputFolder", nullptr, nullptr, &Values::OutputFolder, kNoLimit, kNoLimit,
+     Range::kAny},
+    {Section::kOutputFileName, "OutputFileType", &Values::OutputFileType, nullptr, nullptr, 0, 1, Range::kWarn},
+};
+
+// The reading of one file: the values, the warnings, and the first reason to refuse them.
 class SettingsReader {
  public:
-  explicit SettingsReader(Values& values) : m_values(values) {}
+  SettingsReader(Values& values, const std::string& path, std::vector<std::string>& warnings)
+      : m_values(values), m_path(path), m_warnings(warnings) {}
 
-  void line(const std::string& text) {
+  void line(std::string text, std::size_t number) {
+    m_lineNumber = number;
+    // A byte-order mark some editors put before the first line.
+    if (number == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    std::size_t indent = 0;
+    while (indent < text.size() && isSpaceOrTab(text[indent])) ++indent;
+    text.erase(0, indent);
     if (m_section == Section::kNone) {
       for (const SectionName& name : kSections) {
         if (!isMarkerLine(text, name.begin)) continue;
@@ -161,28 +235,24 @@ class SettingsReader {
       m_section = Section::kNone;
       return;
     }
-    switch (m_section) {
-      case Section::kInput:
-        inputLine(text);
-        break;
-      case Section::kInputArea:
-        inputAreaLine(text);
-        break;
-      case Section::kOutputFormat:
-        outputFormatLine(text);
-        break;
-      case Section::kPenWidth:
-        penWidthLine(text);
-        break;
-      case Section::kFontPath:
-        fontPathLine(text);
-        break;
-      case Section::kOutputFileName:
-        outputFileNameLine(text);
-        break;
-      case Section::kNone:
-        break;
+    for (const KeySpec& spec : kKeys) {
+      std::string value;
+      if (spec.section != m_section || !keyValue(text, spec.key, value)) continue;
+      keyLine(spec, value);
+      return;
     }
+    if (m_section == Section::kPenWidth) {
+      penWidthLine(text);
+      return;
+    }
+    if (m_section == Section::kFontPath) {
+      m_values.fontFolders.push_back(trimmed(text));
+      return;
+    }
+    if (trimmed(text).empty()) return;
+    const std::size_t colon = text.find(':');
+    const std::string key = trimmed(colon == std::string::npos ? text : text.substr(0, colon));
+    warn("unknown key \"" + key + "\" in section " + sectionTitle(m_section) + "; the line is ignored");
   }
 
   // The first reason to refuse the file, or empty. The output format is checked when the file
@@ -197,52 +267,41 @@ class SettingsReader {
 
  private:
   void refuse(const std::string& reason) {
-    if (m_refusal.empty()) m_refusal = reason;
+    if (m_refusal.empty()) m_refusal = "line " + std::to_string(m_lineNumber) + ": " + reason;
   }
 
-  void inputLine(const std::string& text) {
-    std::string value;
-    if (keyValue(text, "ConvertType", value)) m_values.ConvertType = integerValue(value);
-    else if (keyValue(text, "SubFolder", value)) m_values.SubFolder = integerValue(value);
-    else if (keyValue(text, "ConverFolder", value)) m_values.ConverFolder = value;
-    else if (keyValue(text, "DWG", value)) m_values.DWG = integerValue(value);
-    else if (keyValue(text, "DXF", value)) m_values.DXF = integerValue(value);
-    else if (keyValue(text, "DWF", value)) m_values.DWF = integerValue(value);
+  void warn(const std::string& text) {
+    m_warnings.push_back(m_path + ":" + std::to_string(m_lineNumber) + ": " + text);
   }
 
-  void inputAreaLine(const std::string& text) {
-    std::string value;
-    if (keyValue(text, "AreaType", value)) m_values.AreaType = integerValue(value);
-    else if (keyValue(text, "SpaceType", value)) m_values.SpaceType = integerValue(value);
-    else if (keyValue(text, "SpaceName", value)) m_values.SpaceName = value;
-    else if (keyValue(text, "Arc Quality", value)) m_values.ArcQuality = integerValue(value);
-    else if (keyValue(text, "Boundary Quality", value)) m_values.BoundaryQuality = integerValue(value);
-  }
-
-  void outputFormatLine(const std::string& text) {
-    std::string value;
-    if (keyValue(text, "OutputType", value)) m_values.OutputType = integerValue(value);
-    else if (keyValue(text, "DPI", value)) m_values.DPI = integerValue(value);
-    else if (keyValue(text, "AreaWidth", value)) m_values.AreaWidth = realValue(value);
-    else if (keyValue(text, "AreaHeight", value)) m_values.AreaHeight = realValue(value);
-    else if (keyValue(text, "BackMode", value)) m_values.BackMode = integerValue(value);
-    else if (keyValue(text, "BackColor", value)) backColor(integerValue(value));
-    else if (keyValue(text, "OutOptions", value)) m_values.OutOptions = integerValue(value);
-    else if (keyValue(text, "OutPutPx", value)) m_values.OutPutPx = integerValue(value);
-    else if (keyValue(text, "OutPixWidth", value)) m_values.OutPixWidth = integerValue(value);
-    else if (keyValue(text, "OutPixHeight", value)) m_values.OutPixHeight = integerValue(value);
-    else if (keyValue(text, "ExpansionLimit", value)) m_values.ExpansionLimit = integerValue(value);
-    else if (keyValue(text, "MemoryLimitMB", value)) m_values.MemoryLimitMB = integerValue(value);
-  }
-
-  // The colour index picks a palette entry: one outside the palette is refused.
-  void backColor(int index) {
-    if (index < 0 || index >= kColorIndexCount) {
-      refuse("BackColor " + integerText(index) + " lies outside 0 to 255");
+  void keyLine(const KeySpec& spec, const std::string& value) {
+    if (spec.text) {
+      m_values.*spec.text = value;
       return;
     }
-    m_values.BackColor = index;
-    m_values.backgroundArgb = CIMGOpenDwg::opaqueColorOfIndex(index);
+    if (spec.real) {
+      double number = 0.0;
+      if (!realValue(value, number)) {
+        warn(std::string(spec.key) + ": \"" + value + "\" is not a number; the value is ignored");
+        return;
+      }
+      m_values.*spec.real = number;
+      return;
+    }
+    int number = 0;
+    if (!integerValue(value, number)) {
+      warn(std::string(spec.key) + ": \"" + value + "\" is not a whole number; the value is ignored");
+      return;
+    }
+    if (spec.range != Range::kAny && (number < spec.low || number > spec.high)) {
+      const std::string text = std::string(spec.key) + " " + integerText(number) + " lies outside " +
+                               integerText(spec.low) + " to " + integerText(spec.high);
+      if (spec.range == Range::kRefuse) refuse(text);
+      else warn(text + "; the value is ignored");
+      return;
+    }
+    m_values.*spec.integer = number;
+    if (spec.integer == &Values::BackColor) m_values.backgroundArgb = CIMGOpenDwg::opaqueColorOfIndex(number);
   }
 
   // Pixels per millimetre follow the resolution; without OutPutPx they give the output size, which
@@ -255,35 +314,35 @@ class SettingsReader {
     m_values.OutPixHeight = CIMGOpenDwg::truncatedPixels(m_values.AreaHeight * m_values.pixelsPerMm);
   }
 
+  // Each piece before a comma is the next width; a piece after the last comma is not one.
   void penWidthLine(const std::string& text) {
-    std::string value;
-    if (keyValue(text, "Use Default Width", value)) {
-      m_values.UseDefaultWidth = integerValue(value);
+    if (trimmed(text).empty()) return;
+    if (text.find(',') == std::string::npos) {
+      warn("\"" + trimmed(text) + "\" in section PenWidthPage is neither a key nor a line of pen widths; "
+           "the line is ignored");
       return;
     }
     std::size_t start = 0;
     for (std::size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
-      if (m_penIndex < m_values.penWidths.size())
-        m_values.penWidths[m_penIndex++] = realValue(text.substr(start, comma - start));
+      const std::string piece = trimmed(text.substr(start, comma - start));
       start = comma + 1;
+      if (m_penIndex >= m_values.penWidths.size()) continue;
+      double width = 0.0;
+      if (!realValue(piece, width) || width < 0.0) {
+        warn("pen width " + std::to_string(m_penIndex) + ": \"" + piece + "\" is not a width; the value is ignored");
+        ++m_penIndex;
+        continue;
+      }
+      m_values.penWidths[m_penIndex++] = width;
     }
   }
 
-  void fontPathLine(const std::string& text) {
-    std::string value;
-    if (keyValue(text, "Use True Type", value)) m_values.UseTrueType = integerValue(value);
-    else m_values.fontFolders.push_back(text);
-  }
-
-  void outputFileNameLine(const std::string& text) {
-    std::string value;
-    if (keyValue(text, "OutputFolder", value)) m_values.OutputFolder = value;
-    else if (keyValue(text, "OutputFileType", value)) m_values.OutputFileType = integerValue(value);
-  }
-
   Values& m_values;
+  const std::string& m_path;
+  std::vector<std::string>& m_warnings;
   Section m_section = Section::kNone;
   std::size_t m_penIndex = 0;
+  std::size_t m_lineNumber = 0;
   bool m_formatSeen = false;
   std::string m_refusal;
 };
@@ -411,8 +470,9 @@ bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message
     return false;
   }
   Values values = captureSettings();
-  SettingsReader reader(values);
-  for (const std::string& line : lines) reader.line(line);
+  settingsWarnings.clear();
+  SettingsReader reader(values, path, settingsWarnings);
+  for (std::size_t i = 0; i < lines.size(); ++i) reader.line(lines[i], i + 1);
   const std::string refusal = reader.refusal();
   if (!refusal.empty()) {
     message = "The settings file " + path + " is refused: " + refusal + ".";
@@ -423,56 +483,84 @@ bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message
   return true;
 }
 
-bool CIMGOpenDwg::writeSettingsFile(const std::string& path) const {
-  const Values v = captureSettings();
-  std::string text;
-  auto line = [&text](const std::string& content) {
-    text += content;
-    text += '\n';
-  };
-  line("Begin InPutPage");
-  line("ConvertType :" + integerText(v.ConvertType));
-  line("SubFolder :" + integerText(v.SubFolder));
-  line("ConverFolder :" + v.ConverFolder);
-  line("DWG :" + integerText(v.DWG));
-  line("DXF :" + integerText(v.DXF));
-  line("DWF :" + integerText(v.DWF));
-  line("End InPutPage");
-  line("Begin InPutAreaPage");
-  line("AreaType :" + integerText(v.AreaType));
-  line("SpaceType :" + integerText(v.SpaceType));
-  line("SpaceName :" + v.SpaceName);
-  line("Arc Quality :" + integerText(v.ArcQuality));
-  line("Boundary Quality :" + integerText(v.BoundaryQuality));
-  line("End InPutAreaPage");
-  line("Begin OutputFormatSetPage");
-  line("OutputType :" + integerText(v.OutputType));
-  line("DPI :" + integerText(v.DPI));
-  line("AreaWidth :" + fixedText(v.AreaWidth, 4));
-  line("AreaHeight :" + fixedText(v.AreaHeight, 4));
-  line("BackMode :" + integerText(v.BackMode));
-  line("BackColor :" + integerText(v.BackColor));
-  line("OutOptions :" + integerText(v.OutOptions));
-  line("OutPutPx :" + integerText(v.OutPutPx));
-  line("OutPixWidth :" + integerText(v.OutPixWidth));
-  line("OutPixHeight :" + integerText(v.OutPixHeight));
-  line("End OutputFormatSetPage");
-  line("Begin PenWidthPage");
-  line("Use Default Width:" + integerText(v.UseDefaultWidth));
+namespace {
+
+void appendLine(std::string& text, const std::string& content) {
+  text += content;
+  text += '\n';
+}
+
+}  // namespace
+
+void CIMGOpenDwg::writeInputSection(std::string& text) const {
+  appendLine(text, "Begin InPutPage");
+  appendLine(text, "ConvertType :" + integerText(ConvertType));
+  appendLine(text, "SubFolder :" + integerText(SubFolder));
+  appendLine(text, "ConverFolder :" + ConverFolder);
+  appendLine(text, "DWG :" + integerText(DWG));
+  appendLine(text, "DXF :" + integerText(DXF));
+  appendLine(text, "DWF :" + integerText(DWF));
+  appendLine(text, "End InPutPage");
+}
+
+void CIMGOpenDwg::writeInputAreaSection(std::string& text) const {
+  appendLine(text, "Begin InPutAreaPage");
+  appendLine(text, "AreaType :" + integerText(AreaType));
+  appendLine(text, "SpaceType :" + integerText(SpaceType));
+  appendLine(text, "SpaceName :" + SpaceName);
+  appendLine(text, "Arc Quality :" + integerText(ArcQuality));
+  appendLine(text, "Boundary Quality :" + integerText(BoundaryQuality));
+  appendLine(text, "End InPutAreaPage");
+}
+
+void CIMGOpenDwg::writeOutputFormatSection(std::string& text) const {
+  appendLine(text, "Begin OutputFormatSetPage");
+  appendLine(text, "OutputType :" + integerText(OutputType));
+  appendLine(text, "DPI :" + integerText(DPI));
+  appendLine(text, "AreaWidth :" + fixedText(AreaWidth, 4));
+  appendLine(text, "AreaHeight :" + fixedText(AreaHeight, 4));
+  appendLine(text, "BackMode :" + integerText(BackMode));
+  appendLine(text, "BackColor :" + integerText(BackColor));
+  appendLine(text, "OutOptions :" + integerText(OutOptions));
+  appendLine(text, "OutPutPx :" + integerText(OutPutPx));
+  appendLine(text, "OutPixWidth :" + integerText(OutPixWidth));
+  appendLine(text, "OutPixHeight :" + integerText(OutPixHeight));
+  appendLine(text, "End OutputFormatSetPage");
+}
+
+void CIMGOpenDwg::writePenWidthSection(std::string& text) const {
+  appendLine(text, "Begin PenWidthPage");
+  appendLine(text, "Use Default Width:" + integerText(UseDefaultWidth));
   for (std::size_t row = 0; row < 16; ++row) {
     std::string widths;
-    for (std::size_t column = 0; column < 16; ++column) widths += fixedText(v.penWidths[row * 16 + column], 6) + ",";
-    line(widths);
+    for (std::size_t column = 0; column < 16; ++column) widths += fixedText(penWidthTable[row * 16 + column], 6) + ",";
+    appendLine(text, widths);
   }
-  line("End PenWidthPage");
-  line("Begin FontPathPage");
-  line("Use True Type:" + integerText(v.UseTrueType));
-  for (const std::string& folder : v.fontFolders) line(folder);
-  line("End FontPathPage");
-  line("Begin OutputFileNamePage");
-  line("OutputFolder :" + v.OutputFolder);
-  line("OutputFileType :" + integerText(v.OutputFileType));
-  line("End OutputFileNamePage");
+  appendLine(text, "End PenWidthPage");
+}
+
+void CIMGOpenDwg::writeFontPathSection(std::string& text) const {
+  appendLine(text, "Begin FontPathPage");
+  appendLine(text, "Use True Type:" + integerText(UseTrueType));
+  for (const std::string& folder : shxFontFolders()) appendLine(text, folder);
+  appendLine(text, "End FontPathPage");
+}
+
+void CIMGOpenDwg::writeOutputFileNameSection(std::string& text) const {
+  appendLine(text, "Begin OutputFileNamePage");
+  appendLine(text, "OutputFolder :" + OutputFolder);
+  appendLine(text, "OutputFileType :" + integerText(OutputFileType));
+  appendLine(text, "End OutputFileNamePage");
+}
+
+bool CIMGOpenDwg::writeSettingsFile(const std::string& path) const {
+  std::string text;
+  writeInputSection(text);
+  writeInputAreaSection(text);
+  writeOutputFormatSection(text);
+  writePenWidthSection(text);
+  writeFontPathSection(text);
+  writeOutputFileNameSection(text);
 
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
   if (!file) return false;

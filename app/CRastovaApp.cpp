@@ -22,15 +22,18 @@ std::string upperAscii(std::string text) {
 
 }  // namespace
 
-const char CRastovaApp::kUsageText[] =
-    "Rastova.exe  [/F filename] [/O output filename(do not include file extension), or folder] \n"
-    "[/D Folder]  [/C configuration file]  [ /?]\n"
-    "\n"
-    "/F Input file name, eg. C:\\test.dwg\n"
-    "/O Output folder, d \n"
-    "/D Input folder,\n"
-    "/C Input configuration file.\n"
-    "/? Help.";
+std::string CRastovaApp::usageText(const std::string& programName) {
+  const std::string name = programName.empty() ? std::string("rastova") : programName;
+  return name +
+         "  [/F filename] [/O output filename(do not include file extension), or folder] \n"
+         "[/D Folder]  [/C configuration file]  [ /?]\n"
+         "\n"
+         "/F Input file name, eg. /home/me/drawings/test.dwg\n"
+         "/O Output folder, eg. /home/me/pictures\n"
+         "/D Input folder, eg. /home/me/drawings\n"
+         "/C Input configuration file, eg. /home/me/settings.qcf\n"
+         "/? Help (also -h and --help).";
+}
 
 const char CRastovaApp::kInvalidParameterText[] = "Invalid command's parameter";
 
@@ -44,17 +47,23 @@ CommandLineJob readCommandTokens(const std::vector<std::string>& tokens) {
   bool anyText = false;
   for (const std::string& token : tokens) anyText = anyText || !token.empty();
   if (!anyText) return job;
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    const std::string& token = tokens[i];
-    if (token.empty() || token[0] != '/') continue;
-    const std::string key = upperAscii(token.substr(1));
-    if (key == "?") {
+  for (const std::string& token : tokens)
+    if (token == "/?" || token == "-h" || token == "--help") {
       job.kind = CommandLineJob::Kind::kUsage;
       return job;
     }
-    // Any other key, known or not, counts as an option given.
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const std::string& token = tokens[i];
+    if (token.empty()) continue;
+    const std::string key = token[0] == '/' ? upperAscii(token.substr(1)) : std::string();
+    // A dash option, a bare name, an unknown key or a value glued to its key: the job is not
+    // what was meant, so nothing runs.
+    if (key != "F" && key != "D" && key != "O" && key != "C") {
+      if (job.unknownToken.empty()) job.unknownToken = token;
+      job.optionSeen = job.optionSeen || token[0] == '/' || token[0] == '-';
+      continue;
+    }
     job.optionSeen = true;
-    if (key != "F" && key != "D" && key != "O" && key != "C") continue;
     const std::string value = i + 1 < tokens.size() ? tokens[++i] : std::string();
     if (key == "F" || key == "D") {
       job.inputPath = value;
@@ -65,7 +74,8 @@ CommandLineJob readCommandTokens(const std::vector<std::string>& tokens) {
       job.settingsPath = value;
     }
   }
-  const bool complete = !job.inputPath.empty() && !job.outputFolder.empty() && !job.settingsPath.empty();
+  const bool complete = job.unknownToken.empty() && !job.inputPath.empty() && !job.outputFolder.empty() &&
+                        !job.settingsPath.empty();
   job.kind = complete ? CommandLineJob::Kind::kRun : CommandLineJob::Kind::kIncomplete;
   return job;
 }
@@ -89,7 +99,7 @@ int CRastovaApp::InitInstance(const std::vector<std::string>& arguments) {
   if (!runCommandLine(arguments, exitStatus)) {
     const WizardRunner& runner = wizardRunner();
     if (!runner || !runner(*this, exitStatus)) {
-      *m_errors << kUsageText << '\n' << kWizardNeedsDisplayText << '\n';
+      *m_errors << usageText(programName) << '\n' << kWizardNeedsDisplayText << '\n';
       exitStatus = 2;
     }
   }
@@ -107,12 +117,16 @@ bool CRastovaApp::runCommandLine(const std::vector<std::string>& arguments, int&
     case CommandLineJob::Kind::kWizard:
       return false;
     case CommandLineJob::Kind::kUsage:
-      *m_messages << kUsageText << '\n';
+      *m_messages << usageText(programName) << '\n';
       exitStatus = 0;
       return true;
     case CommandLineJob::Kind::kIncomplete:
-      // Text without any option says nothing; the program still ends without the wizard.
-      if (job.optionSeen) *m_errors << kInvalidParameterText << '\n';
+      // The token the parser did not know is named; a job missing a part says so too.
+      if (!job.unknownToken.empty())
+        *m_errors << kInvalidParameterText << ": " << job.unknownToken << '\n';
+      else
+        *m_errors << kInvalidParameterText << ": the job needs /F or /D, /O and /C" << '\n';
+      *m_errors << "Run " << (programName.empty() ? std::string("rastova") : programName) << " -h for the usage.\n";
       exitStatus = 2;
       return true;
     case CommandLineJob::Kind::kRun:
@@ -121,7 +135,9 @@ bool CRastovaApp::runCommandLine(const std::vector<std::string>& arguments, int&
   // A settings file that cannot be read or is refused fails the job: no picture of default or
   // nonsensical size is made.
   std::string message;
-  if (!settings.readSettingsFile(job.settingsPath, message)) {
+  const bool accepted = settings.readSettingsFile(job.settingsPath, message);
+  for (const std::string& warning : settings.settingsWarnings) *m_errors << "warning: " << warning << '\n';
+  if (!accepted) {
     *m_errors << message << '\n';
     exitStatus = 1;
     return true;

@@ -16,8 +16,8 @@
 struct CommandLineJob {
   enum class Kind {
     kWizard,      // no arguments
-    kUsage,       // "/?" anywhere
-    kIncomplete,  // input, output folder or settings file missing
+    kUsage,       // "/?", "-h" or "--help" anywhere
+    kIncomplete,  // input, output folder or settings file missing, or a token not known
     kRun,         // a complete job
   };
   Kind kind = Kind::kWizard;
@@ -28,6 +28,8 @@ struct CommandLineJob {
   int folderFlag = 0;
   // An option token ("/" and a key, known or not) was given.
   bool optionSeen = false;
+  // The first token that is neither a known option nor its value.
+  std::string unknownToken;
 };
 
 // Reads the argument tokens (the program's name not included).
@@ -35,8 +37,9 @@ CommandLineJob readCommandTokens(const std::vector<std::string>& tokens);
 
 class CRastovaApp {
  public:
-  // The usage text, lines separated by single line feeds, without a final one.
-  static const char kUsageText[];
+  // The usage text naming the program as it was run, lines separated by single line feeds,
+  // without a final one.
+  static std::string usageText(const std::string& programName);
   static const char kInvalidParameterText[];
 
   // Becomes the current application until destroyed.
@@ -63,6 +66,8 @@ class CRastovaApp {
   // Messages go to the first stream, errors to the second (standard output and error by default).
   void setOutputStreams(std::ostream& messages, std::ostream& errors);
 
+  // The program as it was run (its first argument), named in the usage text.
+  std::string programName = "rastova";
   // Set just before the command line runs its job; the conversion completes the output name by it.
   int commandLineMode = 0;
   CIMGOpenDwg settings;
@@ -74,3 +79,7 @@ class CRastovaApp {
 
 // The application object in being, or null.
 CRastovaApp* currentApp();
+
+// Installs the wizard as the application's wizard runner; defined by the wizard library, which the
+// program links and the application library does not.
+void installWizard();

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 std::string notRegularFileProblem(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::string();
@@ -21,4 +23,64 @@ std::string settingsFileProblem(const std::string& path) {
     return "it holds " + std::to_string(st.st_size) + " bytes, more than a settings file of " +
            std::to_string(kMaxSettingsFileBytes) + " bytes";
   return std::string();
+}
+
+namespace {
+
+bool startsWith(const std::string& text, const char* prefix, std::size_t length) {
+  return text.size() >= length && text.compare(0, length, prefix, length) == 0;
+}
+
+// What other kind of file the bytes hold, for the message.
+const char* otherKindOf(const std::string& bytes) {
+  struct Signature {
+    const char* bytes;
+    std::size_t length;
+    const char* kind;
+  };
+  static const Signature kSignatures[] = {
+      {"\xFF\xD8\xFF", 3, "a JPEG picture"}, {"\x89PNG", 4, "a PNG picture"},  {"GIF8", 4, "a GIF picture"},
+      {"BM", 2, "a BMP picture"},            {"II*\0", 4, "a TIFF picture"}, {"MM\0*", 4, "a TIFF picture"},
+      {"%PDF", 4, "a PDF document"},         {"\x1F\x8B", 2, "gzip data"},     {"\x7F" "ELF", 4, "a program"},
+  };
+  for (const Signature& signature : kSignatures)
+    if (startsWith(bytes, signature.bytes, signature.length)) return signature.kind;
+  for (const char c : bytes) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 && c != '\n' && c != '\r' && c != '\t') return "binary data";
+  }
+  return "text";
+}
+
+}  // namespace
+
+std::string notADrawingProblem(const std::string& firstBytes) {
+  if (firstBytes.empty()) return "the file is empty";
+  // DWG: a version string, "AC1015", "AC1.50", "AC2.10" or "MC0.0".
+  if (startsWith(firstBytes, "AC", 2) || startsWith(firstBytes, "MC0.0", 5)) return std::string();
+  if (startsWith(firstBytes, "AutoCAD Binary DXF", 18)) return std::string();
+  // DWF and W2D pages, and DWFx packages (zip).
+  if (startsWith(firstBytes, "(DWF V", 6) || startsWith(firstBytes, "(W2D V", 6) ||
+      startsWith(firstBytes, "PK\x03\x04", 4))
+    return std::string();
+  // A text DXF starts with a group code: a whole number on a line of its own.
+  std::size_t i = startsWith(firstBytes, "\xEF\xBB\xBF", 3) ? 3 : 0;
+  while (i < firstBytes.size() && (firstBytes[i] == ' ' || firstBytes[i] == '\t' || firstBytes[i] == '\r' ||
+                                   firstBytes[i] == '\n'))
+    ++i;
+  if (i < firstBytes.size() && firstBytes[i] == '-') ++i;
+  const std::size_t digits = i;
+  while (i < firstBytes.size() && firstBytes[i] >= '0' && firstBytes[i] <= '9') ++i;
+  while (i < firstBytes.size() && (firstBytes[i] == ' ' || firstBytes[i] == '\t')) ++i;
+  if (i > digits && (i == firstBytes.size() || firstBytes[i] == '\r' || firstBytes[i] == '\n')) return std::string();
+  return std::string("the file is neither a DWG, DXF nor DWF drawing: it holds ") + otherKindOf(firstBytes);
+}
+
+std::string notADrawingFileProblem(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::string();
+  char buffer[256];
+  const std::size_t read = std::fread(buffer, 1, sizeof buffer, file);
+  std::fclose(file);
+  return notADrawingProblem(std::string(buffer, read));
 }

@@ -14,3 +14,10 @@ std::string notRegularFileProblem(const std::string& path);
 
 // notRegularFileProblem, then the size bound of a settings file.
 std::string settingsFileProblem(const std::string& path);
+
+// Empty when the first bytes of the data look like a DWG, DXF (text or binary) or DWF drawing;
+// otherwise why it is none ("the file is neither a DWG, DXF nor DWF drawing: it holds a JPEG
+// picture"), so that a picture or a text file named ".dwg" is not reported as a broken drawing.
+std::string notADrawingProblem(const std::string& firstBytes);
+// The same for the file's first bytes; empty when the file cannot be read (opening reports that).
+std::string notADrawingFileProblem(const std::string& path);

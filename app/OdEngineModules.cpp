@@ -1,5 +1,6 @@
 #include "app/OdEngineModules.h"
 
+#include "app/RasterExportCommands.h"
 #include "app/ole/OdOleItemHandlerImpl.h"
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
 #include "devices/gdi/WinGDIImageModule.h"
@@ -32,6 +33,7 @@ constinit const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("WinBitmap.txv"), createWinBitmapModule},
     {OD_T("RasterProcessor"), createRasterProcessorModule},
     {OD_T("RxRasterServices"), createRasterServicesModule},
+    {OD_T("TD_RasterExport"), createRasterExportModule},
     {OD_T("RE_Doz7Ururiz"), createDwfImportModule},
     {OD_T("DA_RazErezudir"), createDwfUnderlayModule},
     {OD_T("RecomputeDimBlock"), createRecomputeDimBlockModule},

@@ -22,3 +22,15 @@ std::string prepareOutputFolder(const std::string& folder) {
   if (error == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return std::string();
   return failure(error);
 }
+
+std::string prepareOutputSubfolders(const std::string& outputFolder, const std::string& relative) {
+  std::string folder = outputFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  std::size_t start = 0;
+  for (std::size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', start)) {
+    folder += relative.substr(start, slash - start + 1);
+    start = slash + 1;
+    if (const std::string problem = prepareOutputFolder(folder); !problem.empty()) return problem;
+  }
+  return std::string();
+}

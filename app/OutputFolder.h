@@ -8,3 +8,7 @@
 // Empty when the folder exists as a folder or was created; otherwise a message naming the folder
 // and the system's reason ("No such file or directory", "Not a directory", ...).
 std::string prepareOutputFolder(const std::string& folder);
+
+// The folders of a relative path ("sub/deeper/") below an existing output folder, made one level
+// after the other; empty when all are there, else a message naming the folder and the reason.
+std::string prepareOutputSubfolders(const std::string& outputFolder, const std::string& relative);

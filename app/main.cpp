@@ -7,7 +7,6 @@
 #include "app/AppText.h"
 #include "app/CRastovaApp.h"
 #include "app/SignalExit.h"
-#include "app/wizard/CWizardSheetEx.h"
 #include "platform/ProcessHeap.h"
 #include "runtime/OdError.h"
 #include "runtime/OdString.h"
@@ -19,6 +18,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   try {
     CRastovaApp app;
+    if (argc > 0 && argv[0] && argv[0][0]) app.programName = argv[0];
     const int status = app.InitInstance(arguments);
     app.ExitInstance();
     return status;

@@ -7,6 +7,8 @@
 #include <FreeImage.h>
 #include <tiffio.h>
 
+#include <cstdlib>
+
 #include <vector>
 
 struct CxImage::Bitmap {
@@ -35,19 +37,22 @@ FREE_IMAGE_FORMAT freeImageFormat(const std::string& path, CxImage::ImageFormat 
 // Pixels per inch of a resolution in pixels per metre.
 double perInch(unsigned perMetre) { return perMetre * 0.0254; }
 
-// A one-bit image as a TIFF strip compressed with CCITT Group 4: rows top down, 0 white.
-bool saveTiffGroup4(FIBITMAP* dib, const std::string& path) {
+// A one-bit image as a TIFF strip compressed with a CCITT scheme: rows top down, 0 white.
+bool saveTiffCcitt(FIBITMAP* dib, const std::string& path, int compression) {
   const unsigned width = FreeImage_GetWidth(dib);
   const unsigned height = FreeImage_GetHeight(dib);
+  quietTiffLibrary();
   TIFF* tiff = TIFFOpen(path.c_str(), "w");
   if (!tiff) return false;
   bool ok = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width) && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height) &&
             TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1) && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1) &&
-            TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4) &&
+            TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression) &&
             TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE) &&
             TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) &&
             TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
             TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+  // Group 3 is written one-dimensional, as the output page names it.
+  if (ok && compression == COMPRESSION_CCITTFAX3) ok = TIFFSetField(tiff, TIFFTAG_GROUP3OPTIONS, 0);
   const unsigned xPerMetre = FreeImage_GetDotsPerMeterX(dib);
   const unsigned yPerMetre = FreeImage_GetDotsPerMeterY(dib);
   if (ok && xPerMetre > 0 && yPerMetre > 0)
@@ -79,6 +84,7 @@ bool CxImage::load(const std::string& path, ImageFormat format) {
   m_bitmap.reset();
   const FREE_IMAGE_FORMAT fif = freeImageFormat(path, format);
   if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return false;
+  if (fif == FIF_TIFF) quietTiffLibrary();
   // The header first: a picture too large for memory is refused before its pixels are allocated.
   if (FIBITMAP* header = FreeImage_Load(fif, path.c_str(), FIF_LOAD_NOPIXELS)) {
     const unsigned long long pixels =
@@ -126,8 +132,21 @@ bool CxImage::pixelColor(unsigned x, unsigned y, unsigned char& red, unsigned ch
   return true;
 }
 
-bool CxImage::decreaseToBlackAndWhite() {
+bool CxImage::decreaseToBlackAndWhite() { return decreaseToOneBit(nullptr); }
+
+bool CxImage::decreaseToInkOnBackground(unsigned char red, unsigned char green, unsigned char blue) {
+  const unsigned char background[3] = {red, green, blue};
+  return decreaseToOneBit(background);
+}
+
+bool CxImage::decreaseToOneBit(const unsigned char* background) {
   if (!m_bitmap) return false;
+  // The side of the background: white when it is nearer white.
+  bool backgroundWhite = false;
+  if (background) {
+    const int r = background[0], g = background[1], b = background[2];
+    backgroundWhite = (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b) < r * r + g * g + b * b;
+  }
   FIBITMAP* source = m_bitmap->handle;
   const unsigned w = FreeImage_GetWidth(source);
   const unsigned h = FreeImage_GetHeight(source);
@@ -146,10 +165,18 @@ bool CxImage::decreaseToBlackAndWhite() {
       const int r = in[3 * x + FI_RGBA_RED];
       const int g = in[3 * x + FI_RGBA_GREEN];
       const int b = in[3 * x + FI_RGBA_BLUE];
-      const int toBlack = r * r + g * g + b * b;
-      const int toWhite = (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b);
+      bool white = false;
+      if (background) {
+        const bool nearBackground = std::abs(r - background[0]) < 64 && std::abs(g - background[1]) < 64 &&
+                                    std::abs(b - background[2]) < 64;
+        white = nearBackground == backgroundWhite;
+      } else {
+        const int toBlack = r * r + g * g + b * b;
+        const int toWhite = (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b);
+        white = toWhite < toBlack;
+      }
       const BYTE bit = static_cast<BYTE>(0x80u >> (x % 8));
-      if (toWhite < toBlack)
+      if (white)
         out[x / 8] |= bit;
       else
         out[x / 8] &= static_cast<BYTE>(~bit);
@@ -168,9 +195,10 @@ void CxImage::setCodecOption(int option, ImageFormat format) {
 bool CxImage::save(const std::string& path, ImageFormat format) const {
   if (!m_bitmap) return false;
   FIBITMAP* dib = m_bitmap->handle;
-  if (format == kFormatTiff && m_tiffOption == kTiffEncodeCcittGroup4) {
+  if (format == kFormatTiff && (m_tiffOption == kTiffEncodeCcittGroup4 || m_tiffOption == kTiffEncodeCcittGroup3 ||
+                                m_tiffOption == kTiffEncodeCcittHuffman)) {
     if (FreeImage_GetBPP(dib) != 1) return false;
-    return saveTiffGroup4(dib, path);
+    return saveTiffCcitt(dib, path, m_tiffOption);
   }
   if (format == kFormatTiff) return saveFreeImageChecked(FIF_TIFF, dib, path, TIFF_DEFAULT);
   if (format == kFormatBmp) return saveFreeImageChecked(FIF_BMP, dib, path, BMP_DEFAULT);

@@ -11,7 +11,10 @@
 class CxImage {
  public:
   enum ImageFormat { kFormatUnknown = 0, kFormatBmp = 1, kFormatTiff = 2 };
-  // The TIFF encode option that selects CCITT Group 4.
+  // The TIFF encode options of the one-bit schemes (libtiff's compression codes): CCITT modified
+  // Huffman, CCITT Group 3 (one-dimensional) and CCITT Group 4.
+  static constexpr int kTiffEncodeCcittHuffman = 2;
+  static constexpr int kTiffEncodeCcittGroup3 = 3;
   static constexpr int kTiffEncodeCcittGroup4 = 4;
   // Files whose header names more pixels than this are not loaded.
   static constexpr unsigned long long kMaxPixels = 100'000'000ull;
@@ -35,12 +38,18 @@ class CxImage {
   // entry nearer its colour by the sum of the squared differences of red, green and blue, black on a
   // tie; no error diffusion. The resolution is kept.
   bool decreaseToBlackAndWhite();
-  // The encode option of a format's saves; TIFF knows kTiffEncodeCcittGroup4 (one-bit images only).
+  // One bit per pixel (palette black, white) that keeps the lines of a coloured picture: a pixel
+  // within a quarter of the range (in every one of red, green and blue) of the background colour
+  // takes the background's side, black or white by nearness; every other pixel the other side.
+  bool decreaseToInkOnBackground(unsigned char red, unsigned char green, unsigned char blue);
+  // The encode option of a format's saves; TIFF knows the three CCITT options (one-bit images only).
   void setCodecOption(int option, ImageFormat format);
   // False when the file could not be written whole.
   bool save(const std::string& path, ImageFormat format) const;
 
  private:
+  // Nearest of black and white without a background, else ink against it.
+  bool decreaseToOneBit(const unsigned char* background);
   struct Bitmap;
   std::unique_ptr<Bitmap> m_bitmap;
   int m_tiffOption = 0;

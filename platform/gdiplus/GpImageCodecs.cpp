@@ -72,8 +72,10 @@ GpStatus GpImageCodecs::save(const GpBitmap& bitmap, const std::string& path, in
   if (encoder < 0 || encoder >= kEncoderCount || !bitmap.ok() || path.empty())
     return GpStatus::kInvalidParameter;
   const FREE_IMAGE_FORMAT format = kEncoders[encoder].format;
-  if (parameters && parameters->hasCompression &&
-      (format != FIF_TIFF || parameters->compression != kCompressionLzw))
+  const bool compressionChosen = parameters && parameters->hasCompression;
+  if (compressionChosen &&
+      (format != FIF_TIFF || (parameters->compression != kCompressionLzw && parameters->compression != kCompressionRle &&
+                              parameters->compression != kCompressionNone)))
     return GpStatus::kInvalidParameter;
 
   // An opaque picture is written as RGB whatever it is given in (same pixels, a quarter fewer bytes).
@@ -98,7 +100,10 @@ GpStatus GpImageCodecs::save(const GpBitmap& bitmap, const std::string& path, in
       break;
     }
     case FIF_TIFF:
-      flags = TIFF_LZW;
+      flags = !compressionChosen                                   ? TIFF_LZW
+              : parameters->compression == kCompressionRle ? TIFF_PACKBITS
+              : parameters->compression == kCompressionNone ? TIFF_NONE
+                                                              : TIFF_LZW;
       break;
     default:
       break;

@@ -15,8 +15,10 @@ class GpBitmap;
 
 // The encoder parameter list of a save (Gdiplus::EncoderParameters).
 struct GpEncoderParameters {
-  // EncoderCompression with a Long value; only EncoderValueCompressionLZW (2) is offered,
-  // for "image/tiff". A TIFF saved without parameters is LZW-compressed too, as GDI+ does.
+  // EncoderCompression with a Long value, for "image/tiff": EncoderValueCompressionLZW (2),
+  // EncoderValueCompressionRle (5, PackBits) or EncoderValueCompressionNone (6). The CCITT values
+  // (3, 4) need a one-bit bitmap, which a 32-bit ARGB bitmap is not: they are refused. A TIFF saved
+  // without parameters is LZW-compressed, as GDI+ does.
   bool hasCompression = false;
   std::int32_t compression = 0;
 };
@@ -24,6 +26,10 @@ struct GpEncoderParameters {
 class GpImageCodecs {
  public:
   static constexpr std::int32_t kCompressionLzw = 2;
+  static constexpr std::int32_t kCompressionCcitt3 = 3;
+  static constexpr std::int32_t kCompressionCcitt4 = 4;
+  static constexpr std::int32_t kCompressionRle = 5;
+  static constexpr std::int32_t kCompressionNone = 6;
 
   // The index of the encoder whose MIME type equals the text exactly, or -1.
   static int findEncoder(const std::u16string& mimeType);

@@ -194,6 +194,35 @@ TEST_F(BatchDriverTest, OutputNamesStayInTheOutputFolder) {
   EXPECT_EQ(m_settings.outputNames, std::vector<std::string>{out});
 }
 
+// Inputs that map to one output name never overwrite each other: subfolders are mirrored under the
+// output folder, a second input of one name keeps its extension, and its log line says so.
+TEST_F(BatchDriverTest, EqualNamesNeverOverwrite) {
+  for (const char* name : {"in/ok.dwg", "in/ok.dxf", "in/sub/ok.dwg", "in/sub/ok.dxf", "in/sub/deeper/ok.dwg",
+                           "in/ok.dxf.dwg"})
+    touch(name);
+  m_settings.ConverFolder = m_folder / "in";
+  m_settings.DWG = 1;
+  m_settings.DXF = 1;
+  CFinishPage page(m_settings, m_log, m_errors);
+  const BatchOutcome outcome = page.runBatchSilently();
+  EXPECT_EQ(outcome.failed, 0) << m_errors.str();
+  const std::string out = m_folder / "out/";
+  // "ok.dxf.dwg" is listed with the DWG files and takes "ok.dxf" before "ok.dxf" asks for it.
+  const std::set<std::string> expected = {out + "ok", out + "ok.dxf", out + "ok.dxf_2", out + "sub/ok",
+                                          out + "sub/ok.dxf", out + "sub/deeper/ok"};
+  EXPECT_EQ(std::set<std::string>(m_settings.outputNames.begin(), m_settings.outputNames.end()), expected);
+  EXPECT_EQ(apptest::filesUnder(m_folder / "out").size(), expected.size());
+  const std::string log = m_log.str();
+  EXPECT_NE(log.find("sub/ok.dxf => ... \tfile " + out + "sub/ok.dxf.png\tnamed " + out + "sub/ok.dxf since " + out +
+                     "sub/ok is written by another input of this batch\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("in/ok.dxf => ... \tfile " + out + "ok.dxf_2.png\tnamed " + out + "ok.dxf_2 since " + out + "ok "),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("\tfile " + out + "sub/deeper/ok.png\n"), std::string::npos) << log;
+}
+
 TEST_F(BatchDriverTest, SearchFailuresAreReported) {
   m_settings.ConverFolder = m_folder / "absent";
   CFinishPage page(m_settings, m_log, m_errors);

@@ -229,7 +229,9 @@ TEST(BatchFaults, AFolderBatchReadsOnlyWhatLiesInItsFolder) {
   fs::create_directories(out);
   const Job job = runJob({"/D", in, "/O", out, "/C", folder / "job.qcf"});
   EXPECT_EQ(job.status, 0) << job.err;
-  EXPECT_EQ(entriesOf(out), (std::vector<std::string>{"..\\..\\x.png", "inner.png", "\xFF\xFE.png"}));
+  // The subfolder's drawing goes into the same subfolder of the output folder.
+  EXPECT_EQ(entriesOf(out), (std::vector<std::string>{"..\\..\\x.png", "sub", "\xFF\xFE.png"}));
+  EXPECT_EQ(entriesOf(out + "/sub"), std::vector<std::string>{"inner.png"});
   EXPECT_NE(job.err.find("sub/link leads outside the input folder"), std::string::npos) << job.err;
 }
 

@@ -49,6 +49,9 @@ TEST(CommandLineTokens, OptionsValuesAndKinds) {
       {"letter and value in one token is no option", {"/Fa.dwg", "/O", "o", "/C", "s"}, Kind::kIncomplete, "", "o",
        "s", 0, true},
       {"text without options", {"hello"}, Kind::kIncomplete, "", "", "", 0, false},
+      {"a bare name beside a whole job", {"/F", "a.dwg", "/O", "o", "/C", "s", "b.dwg"}, Kind::kIncomplete, "a.dwg",
+       "o", "s", 0, true},
+      {"help by dash", {"-h"}, Kind::kUsage, "", "", "", 0, false},
   };
   for (const TokenCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -83,24 +86,46 @@ RunResult run(CRastovaApp& app, const std::vector<std::string>& tokens) {
 
 TEST(CommandLineRun, UsageAndBadParameters) {
   CRastovaApp app;
-  const RunResult usage = run(app, {"/?"});
-  EXPECT_TRUE(usage.handled);
-  EXPECT_EQ(usage.status, 0);
-  EXPECT_EQ(usage.out, std::string(CRastovaApp::kUsageText) + "\n");
-  EXPECT_EQ(usage.out.rfind("Rastova.exe  [/F filename]", 0), 0u);
-  EXPECT_TRUE(usage.err.empty());
+  app.programName = "/opt/bin/rastova";
+  for (const char* help : {"/?", "-h", "--help"}) {
+    SCOPED_TRACE(help);
+    const RunResult usage = run(app, {"/F", "a.dwg", help});
+    EXPECT_TRUE(usage.handled);
+    EXPECT_EQ(usage.status, 0);
+    EXPECT_EQ(usage.out, CRastovaApp::usageText("/opt/bin/rastova") + "\n");
+    // The program as it was run, and Linux paths in the examples.
+    EXPECT_EQ(usage.out.rfind("/opt/bin/rastova  [/F filename]", 0), 0u);
+    EXPECT_EQ(usage.out.find("C:\\"), std::string::npos) << usage.out;
+    EXPECT_TRUE(usage.err.empty());
+  }
 
   const RunResult bad = run(app, {"/f", "a.dwg", "/c", "s.qcf"});
   EXPECT_TRUE(bad.handled);
   EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.err, "Invalid command's parameter\n");
+  EXPECT_EQ(bad.err.rfind("Invalid command's parameter", 0), 0u) << bad.err;
   EXPECT_TRUE(bad.out.empty());
 
-  // Words without any option: nothing said, but no job and no wizard either.
-  const RunResult words = run(app, {"hello"});
-  EXPECT_TRUE(words.handled);
-  EXPECT_EQ(words.status, 2);
-  EXPECT_TRUE(words.err.empty());
+  // A token the parser does not know is named, whatever else the line holds, and nothing runs.
+  struct Unknown {
+    std::vector<std::string> tokens;
+    const char* token;
+  };
+  const Unknown unknowns[] = {
+      {{"hello"}, "hello"},
+      {{"-x"}, "-x"},
+      {{"/X"}, "/X"},
+      {{"/F", "a.dwg", "/O", "o", "/C", "s", "extra.dwg"}, "extra.dwg"},
+      {{"/Fa.dwg", "/O", "o", "/C", "s"}, "/Fa.dwg"},
+      {{"--output", "o"}, "--output"},
+  };
+  for (const Unknown& u : unknowns) {
+    SCOPED_TRACE(u.token);
+    const RunResult result = run(app, u.tokens);
+    EXPECT_TRUE(result.handled);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.rfind(std::string("Invalid command's parameter: ") + u.token + "\n", 0), 0u) << result.err;
+    EXPECT_TRUE(result.out.empty());
+  }
 
   EXPECT_FALSE(run(app, {}).handled);
   EXPECT_EQ(app.commandLineMode, 0);

@@ -200,7 +200,7 @@ TEST(ConversionCorpus, Metafiles) {
 }
 
 // A DWF drawing goes through the DWF import, whatever the case of its extension and a blank after
-// it, and its picture is named after it.
+// it: a package without a page is the import's to refuse, with its own reason.
 TEST(ConversionCorpus, DwfGoesThroughTheImport) {
   apptest::ScratchFolder folder;
   const std::string drawing = folder / "plan.DWF ";
@@ -208,8 +208,9 @@ TEST(ConversionCorpus, DwfGoesThroughTheImport) {
   const std::string settings = folder / "s.qcf";
   apptest::writeFile(settings, settingsText(3, 0, 10, 10));
   const Job job = convert(drawing, folder / "out", settings);
-  EXPECT_EQ(job.status, 0) << job.out << job.err;
-  EXPECT_EQ(apptest::filesUnder(folder / "out"), std::vector<std::string>{"plan.png"});
+  EXPECT_EQ(job.status, 1) << job.out << job.err;
+  EXPECT_NE(job.err.find("DWF package"), std::string::npos) << job.err;
+  EXPECT_TRUE(apptest::filesUnder(folder / "out").empty());
 }
 
 }  // namespace app_conversion_corpus_test

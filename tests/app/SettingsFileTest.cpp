@@ -100,10 +100,10 @@ TEST_F(SettingsFileTest, KeysOnlyAtLineStart) {
   EXPECT_EQ(m_settings.ConvertType, 1);
   EXPECT_EQ(m_settings.SubFolder, 1);
   EXPECT_EQ(m_settings.ConverFolder, "/data/ConvertType SubFolder/Begin OutputFileNamePage");
-  EXPECT_EQ(m_settings.DWG, 1);  // the indented line is no key
+  EXPECT_EQ(m_settings.DWG, 0);  // an indented key is a key
   EXPECT_EQ(m_settings.DXF, 1);
   EXPECT_EQ(m_settings.UseTrueType, 1);
-  EXPECT_EQ(m_settings.shxFontFolders(), (std::vector<std::string>{"/fonts/End FontPathPage here", "/fonts/shx ", ""}));
+  EXPECT_EQ(m_settings.shxFontFolders(), (std::vector<std::string>{"/fonts/End FontPathPage here", "/fonts/shx", ""}));
   EXPECT_EQ(m_settings.OutputFolder, "C:\\out\\");
 }
 
@@ -201,6 +201,77 @@ TEST_F(SettingsFileTest, PenWidthsFillTheTableAndStop) {
   EXPECT_DOUBLE_EQ(m_settings.penWidthTable[1], 0.6);
   // The piece after the last comma is no width.
   EXPECT_DOUBLE_EQ(m_settings.penWidthTable[2], kDefaultPenWidthMm);
+}
+
+// What editors and hands do to a settings file: a byte-order mark, indented keys and blanks around
+// values are taken; a misspelt key, a word for a number and a choice out of range are warned of
+// with the file, line and key and change nothing; an output type or layout choice out of range
+// refuses the file, since the job would give another picture.
+TEST_F(SettingsFileTest, WarningsAndRefusalsNameFileLineAndKey) {
+  struct Case {
+    const char* label;
+    std::string text;
+    bool accepted;
+    // Expected in the single warning (or the refusal); empty: none.
+    std::string said;
+  };
+  const std::string path = m_folder / "s.qcf";
+  const Case cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBF" "Begin InPutAreaPage\nSpaceType :3\nEnd InPutAreaPage\n", true, ""},
+      {"indented key, blanks around the value", "Begin InPutAreaPage\n   SpaceName : Layout2 \nEnd InPutAreaPage\n",
+       true, ""},
+      {"indented section lines", "  Begin InPutAreaPage\nSpaceType :1\n\tEnd InPutAreaPage\n", true, ""},
+      {"misspelt key", "Begin InPutAreaPage\nSpaceTyp :3\nEnd InPutAreaPage\n", true,
+       path + ":2: unknown key \"SpaceTyp\" in section InPutAreaPage"},
+      {"word for a number", "Begin InPutPage\nDWG :yes\nEnd InPutPage\n", true, path + ":2: DWG: \"yes\" is not"},
+      {"number with a tail", "Begin InPutAreaPage\n\nAreaType :1x\nEnd InPutAreaPage\n", true,
+       path + ":3: AreaType: \"1x\""},
+      {"decimal that is none", "Begin OutputFormatSetPage\nAreaWidth :wide\nEnd OutputFormatSetPage\n", true,
+       path + ":2: AreaWidth: \"wide\" is not a number"},
+      {"colour mode out of range", "Begin OutputFormatSetPage\nBackMode :5\nEnd OutputFormatSetPage\n", true,
+       path + ":2: BackMode 5 lies outside 0 to 2"},
+      {"pen width that is none", "Begin PenWidthPage\n0.5,thick,\nEnd PenWidthPage\n", true,
+       path + ":2: pen width 1: \"thick\""},
+      {"output type out of range", "Begin OutputFormatSetPage\nOutputType :12\nEnd OutputFormatSetPage\n", false,
+       "line 2: OutputType 12 lies outside 0 to 6"},
+      {"layout choice out of range", "Begin InPutAreaPage\nSpaceType :-1\nEnd InPutAreaPage\n", false,
+       "line 2: SpaceType -1 lies outside 0 to 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_settings.SpaceType = 0;
+    m_settings.SpaceName = "Before";
+    m_settings.DWG = 1;
+    m_settings.AreaType = 0;
+    m_settings.BackMode = 0;
+    m_settings.AreaWidth = 297.0;
+    m_settings.OutputType = 2;
+    m_settings.penWidthTable.fill(kDefaultPenWidthMm);
+    std::string message;
+    EXPECT_EQ(read(c.text, message), c.accepted) << message;
+    if (!c.accepted) {
+      EXPECT_NE(message.find(c.said), std::string::npos) << message;
+      EXPECT_EQ(m_settings.OutputType, 2);
+      EXPECT_EQ(m_settings.SpaceType, 0);
+      continue;
+    }
+    if (c.said.empty()) {
+      EXPECT_TRUE(m_settings.settingsWarnings.empty()) << m_settings.settingsWarnings.front();
+    } else {
+      ASSERT_EQ(m_settings.settingsWarnings.size(), 1u);
+      EXPECT_EQ(m_settings.settingsWarnings.front().rfind(c.said, 0), 0u) << m_settings.settingsWarnings.front();
+    }
+    // A warned value changes nothing.
+    EXPECT_EQ(m_settings.DWG, 1);
+    EXPECT_EQ(m_settings.AreaType, 0);
+    EXPECT_EQ(m_settings.BackMode, 0);
+    EXPECT_DOUBLE_EQ(m_settings.AreaWidth, 297.0);
+    EXPECT_DOUBLE_EQ(m_settings.penWidthTable[0], c.said.find("pen width") != std::string::npos ? 0.5 : kDefaultPenWidthMm);
+    EXPECT_DOUBLE_EQ(m_settings.penWidthTable[1], kDefaultPenWidthMm);
+  }
+  std::string message;
+  ASSERT_TRUE(read("\xEF\xBB\xBF" "Begin InPutAreaPage\n   SpaceName : Layout2 \nEnd InPutAreaPage\n", message));
+  EXPECT_EQ(m_settings.SpaceName, "Layout2");
 }
 
 TEST(OffLayersList, PiecesOfLinesAndCaseFreeMatch) {

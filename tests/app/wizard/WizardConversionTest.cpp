@@ -102,7 +102,8 @@ TEST(WizardConversionTest, FolderAndFileGiveTheCommandLinesPictures) {
     std::vector<std::string> pictures;
   };
   const Case cases[] = {
-      {"folder", false, input, {"house.png", "annex.png"}},
+      // The subfolder's drawing goes into the same subfolder of the output folder.
+      {"folder", false, input, {"house.png", "sub/annex.png"}},
       {"one file", true, input + "/house.dxf", {"house.png"}},
   };
   for (const Case& c : cases) {
@@ -127,7 +128,7 @@ TEST(WizardConversionTest, FolderAndFileGiveTheCommandLinesPictures) {
       const std::string log = w.sheet.finishPage().logText();
       w.settings.stopKit();
       for (const std::string& name : c.pictures) {
-        const std::string drawing = name == "annex.png" ? input + "/sub/annex.dxf" : input + "/house.dxf";
+        const std::string drawing = name == "sub/annex.png" ? input + "/sub/annex.dxf" : input + "/house.dxf";
         EXPECT_NE(log.find("Convert file " + drawing + " => ...\r\n \tfile " + wizardOut + "/" + name),
                   std::string::npos)
             << log;

@@ -1,0 +1,65 @@
+// All layouts of a drawing, one picture each: the drawing is opened once, and each layout in turn
+// is made current, rendered and written under the drawing's name and the layout's.
+
+#include <exception>
+
+#include "app/AppText.h"
+#include "app/CIMGOpenDwg.h"
+#include "app/OutputNaming.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbDictionaryIterator.h"
+#include "runtime/OdError.h"
+
+std::vector<std::string> CIMGOpenDwg::collectLayoutNames(OdDbDatabase* database) {
+  std::vector<std::string> names;
+  if (!database) return names;
+  OdDbObjectPtr object = database->idOfLayoutDictionary().fetchObjectOrThrow(OdDb::kForRead);
+  OdSmartPtr<OdDbDictionary> layouts = OdSmartPtr<OdDbDictionary>::cast(object.get());
+  if (layouts.isNull()) return names;
+  for (OdDbDictionaryIteratorPtr it = layouts->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance())
+    names.push_back(narrowText(it->entryName()));
+  return names;
+}
+
+void CIMGOpenDwg::activateLayoutNamed(OdDbDatabase* database, const std::string& name) {
+  database->activateLayoutByName(wideText(name));
+}
+
+int CIMGOpenDwg::convertAllLayouts(const std::string& drawingPath, const std::string& outputBase,
+                                   std::string& failureText) {
+  OdDbDatabasePtr database = OdDbDatabasePtr::cast(openDrawing(drawingPath).get());
+  if (database.isNull()) {
+    failureText = "the drawing did not load";
+    return 0;
+  }
+  switchOffListedLayers(database.get(), offLayers);
+  const std::vector<std::string> names = collectLayoutNames(database.get());
+  if (names.empty()) {
+    failureText = "the drawing has no layout";
+    return 0;
+  }
+  for (std::size_t position = 0; position < names.size(); ++position) {
+    LayoutOutcome outcome;
+    outcome.layout = names[position];
+    const std::string wanted = layoutOutputBase(outputBase, names[position], position);
+    // Two layouts whose names clean to one, or another drawing's file, never lose a picture.
+    outcome.outputName = outputNames ? outputNames->claim({wanted}) : wanted;
+    outcome.note = renamedNote(wanted, outcome.outputName);
+    // One layout that fails fails its own picture; the next is converted still.
+    try {
+      activateLayoutNamed(database.get(), names[position]);
+      outcome.written = renderActiveLayout(database.get(), outcome.outputName, outcome.failure) != 0;
+    } catch (const OdError& error) {
+      outcome.failure = narrowText(error.fullDescription());
+    } catch (const std::exception& error) {
+      outcome.failure = error.what();
+    }
+    outcome.failedPrimitives = failedPrimitives;
+    outcome.firstPrimitiveFailure = firstPrimitiveFailure;
+    layoutOutcomes.push_back(std::move(outcome));
+  }
+  failedPrimitives = 0;
+  firstPrimitiveFailure.clear();
+  return 1;
+}

@@ -1,0 +1,50 @@
+#include "app/OutputNaming.h"
+
+#include <cstring>
+
+namespace {
+
+bool isRemovedCharacter(unsigned char c) {
+  return c < 0x20 || c == 0x7F || std::strchr("/\\:*?\"<>|", c) != nullptr;
+}
+
+bool isTrimmed(char c) { return c == ' ' || c == '.' || c == '\t'; }
+
+}  // namespace
+
+std::string layoutFileNamePart(const std::string& layoutName) {
+  std::string kept;
+  kept.reserve(layoutName.size());
+  for (const char c : layoutName)
+    if (!isRemovedCharacter(static_cast<unsigned char>(c))) kept += c;
+  // ".." is removed until none is left, so that removing one cannot make another.
+  for (std::size_t at = kept.find(".."); at != std::string::npos; at = kept.find(".."))
+    kept.erase(at, 2);
+  std::size_t first = 0;
+  while (first < kept.size() && isTrimmed(kept[first])) ++first;
+  std::size_t last = kept.size();
+  while (last > first && isTrimmed(kept[last - 1])) --last;
+  return kept.substr(first, last - first);
+}
+
+std::string layoutOutputBase(const std::string& drawingBase, const std::string& layoutName, std::size_t position) {
+  std::string part = layoutFileNamePart(layoutName);
+  if (part.empty()) part = "Layout" + std::to_string(position + 1);
+  return drawingBase + "_" + part;
+}
+
+std::string BatchOutputNames::claim(const std::vector<std::string>& candidates) {
+  for (const std::string& candidate : candidates)
+    if (m_claimed.insert(candidate).second) return candidate;
+  const std::string last = candidates.empty() ? std::string() : candidates.back();
+  // Every claim adds one name, so a free number is found within as many steps as there are claims.
+  for (std::size_t number = 2;; ++number) {
+    std::string candidate = last + "_" + std::to_string(number);
+    if (m_claimed.insert(candidate).second) return candidate;
+  }
+}
+
+std::string renamedNote(const std::string& wanted, const std::string& given) {
+  if (wanted == given) return std::string();
+  return "\tnamed " + given + " since " + wanted + " is written by another input of this batch";
+}
