@@ -9,10 +9,12 @@
 #include <numbers>
 #include <vector>
 
+#include "dimrecompute/OdRecomputeDimBlockModule.h"
 #include "dynblocks/grippoints/OdDbDimGripPoints.h"
 #include "entities/dimension/OdDb2LineAngularDimension.h"
 #include "entities/dimension/OdDb3PointAngularDimension.h"
 #include "entities/dimension/OdDbArcDimension.h"
+#include "entities/OdDbLine.h"
 #include "entities/dimension/OdDbAlignedDimension.h"
 #include "entities/dimension/OdDbDiametricDimension.h"
 #include "entities/dimension/OdDbOrdinateDimension.h"
@@ -393,6 +395,49 @@ TEST_F(DimensionGripPointsTest, MovingAGripAssignsItsPoint) {
     expectPoint(dimension->fetchTextPosition(), c.text, "text");
     EXPECT_EQ(!dimension->isUsingDefaultTextPosition(), c.textUserSet);
   }
+}
+
+// The lines of the dimension's block that run along y = level.
+int linesAlong(OdDbDimension* dimension, double level) {
+  int count = 0;
+  OdSmartPtr<OdDbBlockTableRecord> block = dyntest::open<OdDbBlockTableRecord>(dimension->fetchDimBlockId());
+  for (OdSmartPtr<OdDbObjectIterator> it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbLinePtr line = OdDbLinePtr::cast(it->openCurrent().get());
+    if (!line.isNull() && std::fabs(line->fetchStartPoint().y - level) < 1e-9 &&
+        std::fabs(line->fetchEndPoint().y - level) < 1e-9)
+      ++count;
+  }
+  return count;
+}
+
+// The rebuild module may be found only inside its test: elsewhere the moves are checked on the
+// assigned points alone.
+const OdRxStaticModuleEntry kModulesWithRebuild[] = {{OD_T("TD_Db.dll"), createEngineModule},
+                                                     {OD_T("TD_DynBlocks"), createDynBlocksModule},
+                                                     {OD_T("GripPoints"), createGripPointsModule},
+                                                     {OD_T("RecomputeDimBlock"), createRecomputeDimBlockModule},
+                                                     {nullptr, nullptr}};
+
+struct RebuildModuleScope {
+  RebuildModuleScope() { registerStaticModuleTable(kModulesWithRebuild); }
+  ~RebuildModuleScope() {
+    dynamicLinker()->dropModule(OdString(OD_T("RecomputeDimBlock")));
+    registerStaticModuleTable(dyntest::kModules);
+  }
+};
+
+TEST_F(DimensionGripPointsTest, AMoveRebuildsTheDimensionBlock) {
+  RebuildModuleScope scope;
+  ASSERT_FALSE(dynamicLinker()->findOrLoadModule(OdString(OD_T("RecomputeDimBlock")), false).isNull());
+  OdDbDimensionPtr dimension = rotated();
+  m_db->addObjectToDatabase(dimension.get());
+  dimension->recomputeDimBlock(true);
+  ASSERT_FALSE(dimension->fetchDimBlockId().isNull());
+  EXPECT_GT(linesAlong(dimension.get(), 5), 0);
+  EXPECT_EQ(linesAlong(dimension.get(), 8), 0);
+  ASSERT_EQ(dimension->moveGripPoints(dyntest::indices({3}), OdGeVector3d(2, 3, 0)), eOk);
+  EXPECT_GT(linesAlong(dimension.get(), 8), 0);
+  EXPECT_EQ(linesAlong(dimension.get(), 5), 0);
 }
 
 TEST_F(DimensionGripPointsTest, JogGripMovesTheJog) {
