@@ -12,6 +12,7 @@
 #include "entities/OdDbMline.h"
 #include "entities/OdDbPolyline.h"
 #include "entities/OdDbTrace.h"
+#include "entities/mesh/OdDbPolygonMesh.h"
 #include "entities/dimension/OdDb2LineAngularDimension.h"
 #include "entities/dimension/OdDb3PointAngularDimension.h"
 #include "entities/dimension/OdDbArcDimension.h"
@@ -552,6 +553,79 @@ OdResult OdDbBlockReferenceGripPointsPE::moveGripPointsByIndex(OdDbEntity* entit
 }
 
 // ---------------------------------------------------------------------------------------------
+// Polygon meshes.
+
+OdResult OdDbPolygonMeshGripPointsPE::collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points) {
+  const OdDbPolygonMesh* mesh = entityAs<OdDbPolygonMesh>(entity);
+  for (OdDbObjectIteratorPtr it = mesh->makeVertexIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbObjectPtr object = it->openCurrent();
+    OdDbPolygonMeshVertexPtr vertex = OdDbPolygonMeshVertexPtr::cast(object.get());
+    if (vertex.isNull())
+      throw OdError_NotThatKindOfClass(object.isNull() ? nullptr : object->classDescriptor(),
+                                       OdDbPolygonMeshVertex::desc());
+    points.push_back(vertex->fetchPosition());
+  }
+  return eOk;
+}
+
+OdResult OdDbPolygonMeshGripPointsPE::moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices,
+                                                            const OdGeVector3d& offset) {
+  OdDbPolygonMesh* mesh = entityAs<OdDbPolygonMesh>(entity);
+  if (indices.isEmpty()) return eOk;
+  if (!isFiniteOffset(offset)) return eInvalidInput;
+  for (int index : indices) {
+    int count = 0;
+    for (OdDbObjectIteratorPtr it = mesh->makeVertexIterator(); !it->isAtEnd(); it->stepOnce(), ++count) {
+      if (count != index) continue;
+      OdDbPolygonMeshVertexPtr vertex = mesh->openVertex(it->currentId(), OdDb::kForWrite);
+      if (!vertex.isNull()) vertex->assignPosition(vertex->fetchPosition() + offset);
+      mesh->beforeCloseHook();
+      break;
+    }
+  }
+  return eOk;
+}
+
+OdResult OdDbPolygonMeshGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker,
+                                                     const OdGePoint3d& pickPoint, const OdGePoint3d& lastPoint,
+                                                     const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points) {
+  const OdDbPolygonMesh* mesh = entityAs<OdDbPolygonMesh>(entity);
+  OdGePoint3dArray vertices;
+  const OdResult status = collectGripPoints(mesh, vertices);
+  if (status != eOk) return status;
+  const long long m = mesh->mVertexCount();
+  const long long n = mesh->nVertexCount();
+  const bool closedM = mesh->isClosedInM();
+  const bool closedN = mesh->isClosedInN();
+  const long long available = static_cast<long long>(vertices.size());
+  // Each edge is asked as a line of its own.
+  OdDbLinePtr edge = OdDbLine::createObject();
+  OdSmartPtr<OdDbGripPointsPE> lineGrips =
+      OdSmartPtr<OdDbGripPointsPE>(static_cast<OdDbGripPointsPE*>(edge->queryInterface(OdDbGripPointsPE::desc())),
+                                   kOdAdopt);
+  if (lineGrips.isNull()) return eOk;
+  auto snapEdge = [&](long long from, long long to) {
+    if (from >= available || to >= available) return;
+    edge->assignStartPoint(vertices[static_cast<unsigned>(from)]);
+    edge->assignEndPoint(vertices[static_cast<unsigned>(to)]);
+    lineGrips->getOsnapPoints(edge.get(), snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points);
+  };
+  for (long long r = 0; r < m; ++r) {
+    for (long long c = 0; c < n; ++c) {
+      if (c < n - 1)
+        snapEdge(r * n + c, r * n + c + 1);
+      else if (closedN)
+        snapEdge(r * n + c, r * n);
+      if (r < m - 1)
+        snapEdge(r * n + c, (r + 1) * n + c);
+      else if (closedM)
+        snapEdge(r * n + c, c);
+    }
+  }
+  return eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Module.
 
 struct OdGripPointsModule::Extensions {
@@ -563,6 +637,7 @@ struct OdGripPointsModule::Extensions {
   OdStaticRxObject<OdDbBlockReferenceGripPointsPE> blockReference;
   OdStaticRxObject<OdDbTraceGripPointsPE> trace;
   OdStaticRxObject<OdDbSolidGripPointsPE> solid;
+  OdStaticRxObject<OdDbPolygonMeshGripPointsPE> polygonMesh;
   OdStaticRxObject<OdDbRotatedDimGripPointsPE> rotatedDimension;
   OdStaticRxObject<OdDbAlignedDimGripPointsPE> alignedDimension;
   OdStaticRxObject<OdDbRadialDimGripPointsPE> radialDimension;
@@ -590,6 +665,7 @@ void OdGripPointsModule::uninitializeModule() { stopModule(); }
   X(OdDbBlockReference, blockReference)            \
   X(OdDbTrace, trace)                              \
   X(OdDbSolid, solid)                              \
+  X(OdDbPolygonMesh, polygonMesh)                  \
   X(OdDbRotatedDimension, rotatedDimension)        \
   X(OdDbAlignedDimension, alignedDimension)        \
   X(OdDbRadialDimension, radialDimension)          \

@@ -90,6 +90,17 @@ class OdDbBlockReferenceGripPointsPE : public OdDbEntityGripPointsPE {
   OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) override;
 };
 
+// The vertices of a polygon mesh, row by row; its snap points are those of its edges.
+class OdDbPolygonMeshGripPointsPE : public OdDbGripPointsPE {
+ public:
+  OdResult collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;
+  // An index past the last vertex changes nothing.
+  OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker, const OdGePoint3d& pickPoint,
+                          const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                          OdGePoint3dArray& points) override;
+};
+
 class OdGripPointsModule : public OdRxModule {
  public:
   OdGripPointsModule();

@@ -14,6 +14,7 @@
 #include "entities/OdDbPolyline.h"
 #include "entities/OdDbSpline.h"
 #include "entities/OdDbTrace.h"
+#include "entities/mesh/OdDbPolygonMesh.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "tests/dynblocks/DynamicReferenceFixture.h"
 
@@ -242,6 +243,58 @@ TEST_F(GripPointsTest, UnsoundMovesAreRefusedAndLeaveTheEntity) {
     EXPECT_EQ(result, c.result);
     entity->gripPointList(after);
     expectPoints(pointsOf(after), pointsOf(before), "unchanged");
+  }
+}
+
+TEST_F(GripPointsTest, PolygonMeshOffersItsVerticesAndSnapsToItsEdges) {
+  struct Case {
+    const char* what;
+    OdUInt16 flags;
+    // Edge middles offered to the snap.
+    std::size_t edges;
+  };
+  const Case cases[] = {
+      {"open both ways", 0x10, 17},
+      {"closed in N", 0x10 | 0x20, 20},
+      {"closed in M", 0x10 | 0x01, 21},
+      {"closed both ways", 0x10 | 0x21, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // 3 rows of 4 vertices on the unit grid.
+    OdSmartPtr<OdDbPolygonMesh> mesh = OdDbPolygonMesh::createObject();
+    mesh->assignMVertexCount(3);
+    mesh->assignNVertexCount(4);
+    mesh->assignFlags(c.flags);
+    m_db->addObjectToDatabase(mesh.get());
+    Points grid;
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 4; ++k) {
+        OdSmartPtr<OdDbPolygonMeshVertex> vertex = OdDbPolygonMeshVertex::createObject();
+        vertex->assignPosition(OdGePoint3d(k, r, 0));
+        mesh->appendMeshVertex(vertex.get());
+        grid.push_back(OdGePoint3d(k, r, 0));
+      }
+    OdGePoint3dArray grips;
+    ASSERT_EQ(mesh->gripPointList(grips), eOk);
+    expectPoints(pointsOf(grips), grid, "grips");
+
+    OdSmartPtr<OdDbGripPointsPE> extension = OdSmartPtr<OdDbGripPointsPE>(
+        static_cast<OdDbGripPointsPE*>(mesh->queryInterface(OdDbGripPointsPE::desc())), kOdAdopt);
+    ASSERT_FALSE(extension.isNull());
+    OdGePoint3dArray middles;
+    ASSERT_EQ(extension->getOsnapPoints(mesh.get(), 2, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), middles),
+              eOk);
+    EXPECT_EQ(middles.size(), c.edges);
+    EXPECT_EQ(middles[0], OdGePoint3d(0.5, 0, 0));
+    EXPECT_EQ(middles[1], OdGePoint3d(0, 0.5, 0));
+
+    // Vertex 5 is row 1, column 1; an index past the last vertex changes nothing.
+    ASSERT_EQ(mesh->moveGripPoints(dyntest::indices({5, 40}), OdGeVector3d(0, 0, 2)), eOk);
+    grid[5].z = 2;
+    OdGePoint3dArray after;
+    ASSERT_EQ(mesh->gripPointList(after), eOk);
+    expectPoints(pointsOf(after), grid, "after the move");
   }
 }
 
