@@ -10,6 +10,7 @@
 #include "dimrecompute/OdRecomputeDimBlockModule.h"
 #include "dwf/import/DwfImportModule.h"
 #include "dynblocks/graph/TD_DynBlocksModule.h"
+#include "dynblocks/grippoints/OdGripPointsModule.h"
 #include "dwf/underlay/DwfUnderlay.h"
 #include "gs/device/OdGsBaseModule.h"
 #include "layouts/OdDbPlotSettingsValidatorModule.h"
@@ -39,6 +40,7 @@ constinit const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("RecomputeDimBlock"), createRecomputeDimBlockModule},
     {OD_T("OdOleItemHandler"), createOleItemHandlerModule},
     {OD_T("TD_DynBlocks"), createDynBlocksModule},
+    {OD_T("GripPoints"), createGripPointsModule},
     {OD_T("ModelerGeometry"), createModelerGeometryModule},
     {nullptr, nullptr},
 };

@@ -12,6 +12,22 @@ ODRX_DEFINE_RTTI(OdDbHighlightOverrule, OdRxOverrule, OD_T("OdDbHighlightOverrul
 ODRX_DEFINE_RTTI(OdDbVisibilityOverrule, OdRxOverrule, OD_T("OdDbVisibilityOverrule"))
 ODRX_DEFINE_RTTI(OdDbGeometryOverrule, OdRxOverrule, OD_T("OdDbGeometryOverrule"))
 ODRX_DEFINE_RTTI(OdDbGripPointsPE, OdRxObject, OD_T("OdDbGripPointsPE"))
+
+OdResult OdDbGripPointsPE::collectGripPoints(const OdDbEntity*, OdGePoint3dArray&) { return eNotImplementedYet; }
+OdResult OdDbGripPointsPE::moveGripPointsByIndex(OdDbEntity*, const OdGeIntArray&, const OdGeVector3d&) {
+  return eNotImplementedYet;
+}
+OdResult OdDbGripPointsPE::collectStretchPoints(const OdDbEntity* entity, OdGePoint3dArray& points) {
+  return collectGripPoints(entity, points);
+}
+OdResult OdDbGripPointsPE::moveStretchPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices,
+                                                    const OdGeVector3d& offset) {
+  return moveGripPointsByIndex(entity, indices, offset);
+}
+OdResult OdDbGripPointsPE::getOsnapPoints(const OdDbEntity*, int, int, const OdGePoint3d&, const OdGePoint3d&,
+                                          const OdGeMatrix3d&, OdGePoint3dArray&) {
+  return eNotImplementedYet;
+}
 ODRX_DEFINE_RTTI(OdDbEntityIntersectionPE, OdRxObject, OD_T("OdDbEntityIntersectionPE"))
 
 OdRxOverrule* odDbEntityOverruleFor(const OdDbEntity* entity, int list) {

@@ -73,10 +73,16 @@ class OdDbGeometryOverrule : public OdRxOverrule {
 class OdDbGripPointsPE : public OdRxObject {
  public:
   ODRX_DECLARE_MEMBERS(OdDbGripPointsPE);
-  virtual OdResult collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points) = 0;
-  virtual OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) = 0;
-  virtual OdResult collectStretchPoints(const OdDbEntity* entity, OdGePoint3dArray& points) = 0;
-  virtual OdResult moveStretchPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) = 0;
+  // 3 ("Not implemented yet") unless a class answers; stretch points default to the grip points.
+  virtual OdResult collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points);
+  virtual OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset);
+  virtual OdResult collectStretchPoints(const OdDbEntity* entity, OdGePoint3dArray& points);
+  virtual OdResult moveStretchPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset);
+  // Snap points of a mode (1 end, 2 middle, 3 centre, 5 quadrant, 8 perpendicular, 9 tangent,
+  // 10 nearest), appended to the points.
+  virtual OdResult getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker, const OdGePoint3d& pickPoint,
+                                  const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                                  OdGePoint3dArray& points);
 };
 
 // Intersections of a class supplied from outside the class (no operation of this system uses it yet).

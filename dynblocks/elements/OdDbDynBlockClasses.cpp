@@ -32,11 +32,7 @@ struct ImplOf<OdDbObject> {
 
 template <>
 struct ImplOf<OdDbBlockAction> {
-  using Type = OdDbBlockElementImpl;
-};
-template <>
-struct ImplOf<OdDbBlockActionWithBasePt> {
-  using Type = OdDbBlockElementImpl;
+  using Type = OdDbBlockActionImpl;
 };
 template <>
 struct ImplOf<OdDbBlock1PtParameter> {

@@ -8,33 +8,21 @@
 #include "dynblocks/elements/OdDbBlock2PtParameter.h"
 #include "dynblocks/elements/OdDbBlockLinearParameter.h"
 #include "dynblocks/elements/OdDbBlockGrip.h"
+#include "dynblocks/elements/OdDbBlockAction.h"
+#include "dynblocks/elements/OdDbBlockRotationParameter.h"
+#include "dynblocks/elements/OdDbBlockVisibilityParameter.h"
+#include "dynblocks/elements/OdDbBlockFlip.h"
+#include "dynblocks/elements/OdDbBlockLookup.h"
 
 // Abstract bases: (class, parent).
 #define ODDYN_ABSTRACT_CLASSES(X)                           \
-  X(OdDbBlockAction, OdDbBlockElement)                      \
-  X(OdDbBlockActionWithBasePt, OdDbBlockAction)             \
   X(OdDbBlockConstraintParameter, OdDbBlock2PtParameter)    \
   X(OdDbBlockLinearConstraintParameter, OdDbBlockConstraintParameter)
 
 // Concrete classes kept as proxies in files: (class, parent).
 #define ODDYN_PROXIED_CLASSES(X)                                             \
   X(OdDbBlockGripExpr, OdDbEvalExpr)                                         \
-  X(OdDbBlockMoveAction, OdDbBlockAction)                                    \
-  X(OdDbBlockStretchAction, OdDbBlockAction)                                 \
-  X(OdDbBlockScaleAction, OdDbBlockActionWithBasePt)                         \
-  X(OdDbBlockRotationParameter, OdDbBlock2PtParameter)                       \
-  X(OdDbBlockRotateAction, OdDbBlockActionWithBasePt)                        \
-  X(OdDbBlockFlipParameter, OdDbBlock2PtParameter)                           \
-  X(OdDbBlockFlipGrip, OdDbBlockGrip)                                        \
-  X(OdDbBlockFlipAction, OdDbBlockAction)                                    \
   X(OdDbBlockXYParameter, OdDbBlock2PtParameter)                             \
-  X(OdDbBlockArrayAction, OdDbBlockAction)                                   \
-  X(OdDbBlockLookUpParameter, OdDbBlock1PtParameter)                         \
-  X(OdDbBlockLookupGrip, OdDbBlockGrip)                                      \
-  X(OdDbBlockLookupAction, OdDbBlockAction)                                  \
-  X(OdDbBlockAlignmentParameter, OdDbBlock2PtParameter)                      \
-  X(OdDbBlockVisibilityParameter, OdDbBlock1PtParameter)                     \
-  X(OdDbBlockVisibilityGrip, OdDbBlockGrip)                                  \
   X(OdDbBlockPolarStretchAction, OdDbBlockAction)                            \
   X(OdDbBlockRepresentationData, OdDbObject)                                 \
   X(OdDbDynamicBlockPurgePreventer, OdDbBlockRepresentationData)             \

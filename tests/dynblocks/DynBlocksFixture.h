@@ -12,6 +12,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
 #include "dynblocks/graph/TD_DynBlocksModule.h"
+#include "dynblocks/grippoints/OdGripPointsModule.h"
 #include "runtime/OdRxDynamicLinker.h"
 #include "runtime/RxInit.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -20,6 +21,7 @@ namespace dyntest {
 
 inline const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule},
                                                  {OD_T("TD_DynBlocks"), createDynBlocksModule},
+                                                 {OD_T("GripPoints"), createGripPointsModule},
                                                  {nullptr, nullptr}};
 
 // What the probes heard, in order: "eval 3", "start 3", "abort 3", "end 3", "edge 1>2" ...
@@ -70,6 +72,7 @@ inline bool startRuntime() {
 inline bool stopRuntime() {
   bool clean = true;
   try {
+    dynamicLinker()->dropModule(OdString(OD_T("GripPoints")));
     dynamicLinker()->dropModule(OdString(OD_T("TD_DynBlocks")));
     dynamicLinker()->dropModule(dbtest::moduleName());
     stopObjectRuntime();

@@ -1,0 +1,121 @@
+#pragma once
+// The module "GripPoints": grip, stretch and snap points of entity classes, attached to them as
+// OdDbGripPointsPE extensions while the module runs. The entity's own default grip operations ask
+// for them; an entity class without one of its own is served by the extents-centre default.
+
+#include "database/entity/OdDbEntityOverrule.h"
+#include "runtime/OdRxModule.h"
+
+// One grip at the centre of the extents; moving it moves the entity.
+class OdDbEntityGripPointsPE : public OdDbGripPointsPE {
+ public:
+  OdResult collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;
+  OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker, const OdGePoint3d& pickPoint,
+                          const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                          OdGePoint3dArray& points) override;
+};
+
+// Start, end and middle; the stretch points are the two ends.
+class OdDbLineGripPointsPE : public OdDbGripPointsPE {
+ public:
+  OdResult collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;
+  OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult collectStretchPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;
+  OdResult getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker, const OdGePoint3d& pickPoint,
+                          const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                          OdGePoint3dArray& points) override;
+};
+
+// Start, end, middle and centre; the stretch points turn the end angles.
+class OdDbArcGripPointsPE : public OdDbGripPointsPE {
+ public:
+  OdResult collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;
+  OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult collectStretchPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;
+  OdResult moveStretchPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices,
+                                    const OdGeVector3d& offset) override;
+  OdResult getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker, const OdGePoint3d& pickPoint,
+                          const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                          OdGePoint3dArray& points) override;
+};
+
+// Every vertex and the middle of every segment; dragging a middle bends an arc segment.
+class OdDbPolylineGripPointsPE : public OdDbGripPointsPE {
+ public:
+  OdResult collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;
+  OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult collectStretchPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;
+  OdResult moveStretchPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices,
+                                    const OdGeVector3d& offset) override;
+  OdResult getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker, const OdGePoint3d& pickPoint,
+                          const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                          OdGePoint3dArray& points) override;
+};
+
+// The vertices of a multiline.
+class OdDbMlineGripPointsPE : public OdDbGripPointsPE {
+ public:
+  OdResult collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;
+  OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker, const OdGePoint3d& pickPoint,
+                          const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                          OdGePoint3dArray& points) override;
+};
+
+// The four corners of a trace or solid, and four more above them when it is thick.
+template <class TEntity>
+class OdDbQuadGripPointsPE : public OdDbEntityGripPointsPE {
+ public:
+  OdResult collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;
+  OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult collectStretchPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override {
+    return collectGripPoints(entity, points);
+  }
+  OdResult moveStretchPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices,
+                                    const OdGeVector3d& offset) override {
+    return moveGripPointsByIndex(entity, indices, offset);
+  }
+  OdResult getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker, const OdGePoint3d& pickPoint,
+                          const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                          OdGePoint3dArray& points) override;
+};
+using OdDbTraceGripPointsPE = OdDbQuadGripPointsPE<class OdDbTrace>;
+using OdDbSolidGripPointsPE = OdDbQuadGripPointsPE<class OdDbSolid>;
+
+// The insertion point and the attributes whose position is not locked.
+class OdDbBlockReferenceGripPointsPE : public OdDbEntityGripPointsPE {
+ public:
+  OdResult collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;
+  OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) override;
+};
+
+// The vertices of a polygon mesh, row by row; its snap points are those of its edges.
+class OdDbPolygonMeshGripPointsPE : public OdDbGripPointsPE {
+ public:
+  OdResult collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;
+  // An index past the last vertex changes nothing.
+  OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) override;
+  OdResult getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker, const OdGePoint3d& pickPoint,
+                          const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                          OdGePoint3dArray& points) override;
+};
+
+class OdGripPointsModule : public OdRxModule {
+ public:
+  OdGripPointsModule();
+  ~OdGripPointsModule() override;
+  // OdError 254 while the entity classes are not registered.
+  void initializeModule() override;
+  void uninitializeModule() override;
+  void startModule();
+  void stopModule();
+
+ private:
+  struct Extensions;
+  Extensions* m_extensions;
+  OdRxModule* m_heldModule = nullptr;
+};
+
+// The static module table's entry for "GripPoints".
+OdRxModule* createGripPointsModule(const OdString& moduleName);

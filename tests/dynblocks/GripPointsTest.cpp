@@ -1,0 +1,309 @@
+// Grip points of entity kinds while "GripPoints" runs: what each kind offers as grips and stretch
+// points, what moving one grip does to it, and moves the extensions refuse.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+#include "entities/OdDbArc.h"
+#include "entities/OdDbCircle.h"
+#include "entities/OdDbPolyline.h"
+#include "entities/OdDbSpline.h"
+#include "entities/OdDbTrace.h"
+#include "entities/mesh/OdDbPolygonMesh.h"
+#include "text/attributes/OdDbAttribute.h"
+#include "tests/dynblocks/DynamicReferenceFixture.h"
+
+namespace dynblocks_grip_test {
+
+using Points = std::vector<OdGePoint3d>;
+
+Points pointsOf(const OdGePoint3dArray& array) { return Points(array.begin(), array.end()); }
+
+void expectPoints(const Points& got, const Points& wanted, const char* what) {
+  ASSERT_EQ(got.size(), wanted.size()) << what;
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_TRUE(got[i].isEqualTo(wanted[i], OdGeTolerance(1e-9, 1e-9)))
+        << what << " " << i << ": (" << got[i].x << ", " << got[i].y << ", " << got[i].z << ")";
+}
+
+OdDbLinePtr lineOf(const OdGePoint3d& a, const OdGePoint3d& b) {
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->assignStartPoint(a);
+  line->assignEndPoint(b);
+  return line;
+}
+
+OdDbArcPtr quarterArc() {
+  OdDbArcPtr arc = OdDbArc::createObject();
+  arc->assignRadius(5);
+  arc->assignStartAngle(0);
+  arc->assignEndAngle(std::numbers::pi / 2);
+  return arc;
+}
+
+OdDbPolylinePtr square(bool closed, double firstBulge = 0.0) {
+  OdDbPolylinePtr polyline = OdDbPolyline::createObject();
+  const OdGeFlatPoint corners[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+  for (OdUInt32 i = 0; i < 4; ++i) polyline->insertVertexAt(i, corners[i], i == 0 ? firstBulge : 0.0);
+  polyline->assignClosed(closed);
+  return polyline;
+}
+
+template <class T>
+OdSmartPtr<T> quad(double thickness) {
+  OdSmartPtr<T> entity = T::createObject();
+  const OdGePoint3d corners[] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}};
+  for (OdUInt16 i = 0; i < 4; ++i) entity->assignPointAt(i, corners[i]);
+  entity->assignThickness(thickness);
+  return entity;
+}
+
+OdDbCirclePtr circleOf() {
+  OdDbCirclePtr circle = OdDbCircle::createObject();
+  circle->assignCenter(OdGePoint3d(1, 1, 0));
+  circle->assignRadius(2);
+  return circle;
+}
+
+// A parabola arc whose control points span (0,0) to (2,2).
+OdDbSplinePtr splineOf() {
+  OdDbSplinePtr spline = OdDbSpline::createObject();
+  OdGePoint3dArray controls;
+  controls.append(OdGePoint3d(0, 0, 0));
+  controls.append(OdGePoint3d(1, 2, 0));
+  controls.append(OdGePoint3d(2, 0, 0));
+  OdGeDoubleArray knots;
+  for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0}) knots.append(k);
+  spline->assignNurbsDataFromValues(2, false, false, false, controls, knots, OdGeDoubleArray(), 1e-10, 1e-10);
+  return spline;
+}
+
+class GripPointsTest : public dyntest::DynamicReferenceFixture {};
+
+TEST_F(GripPointsTest, EachKindOffersItsGripsAndMovesThem) {
+  struct Case {
+    const char* what;
+    std::function<OdDbEntityPtr()> make;
+    Points grips;
+    Points stretch;
+    OdArray<int> moved;
+    OdGeVector3d offset;
+    // The grips after the move.
+    Points after;
+  };
+  const double h = 5 * std::sqrt(0.5);
+  const Case cases[] = {
+      {"line end", [] { return OdDbEntityPtr(lineOf({0, 0, 0}, {10, 0, 0})); },
+       {{0, 0, 0}, {10, 0, 0}, {5, 0, 0}}, {{0, 0, 0}, {10, 0, 0}}, dyntest::indices({1}), {0, 2, 0},
+       {{0, 0, 0}, {10, 2, 0}, {5, 1, 0}}},
+      {"line middle moves the whole line", [] { return OdDbEntityPtr(lineOf({0, 0, 0}, {10, 0, 0})); },
+       {{0, 0, 0}, {10, 0, 0}, {5, 0, 0}}, {{0, 0, 0}, {10, 0, 0}}, dyntest::indices({2}), {1, 1, 0},
+       {{1, 1, 0}, {11, 1, 0}, {6, 1, 0}}},
+      {"line grip out of range changes nothing", [] { return OdDbEntityPtr(lineOf({0, 0, 0}, {10, 0, 0})); },
+       {{0, 0, 0}, {10, 0, 0}, {5, 0, 0}}, {{0, 0, 0}, {10, 0, 0}}, dyntest::indices({7}), {1, 1, 0},
+       {{0, 0, 0}, {10, 0, 0}, {5, 0, 0}}},
+      {"arc centre moves the arc", [] { return OdDbEntityPtr(quarterArc()); },
+       {{5, 0, 0}, {0, 5, 0}, {h, h, 0}, {0, 0, 0}}, {{5, 0, 0}, {0, 5, 0}}, dyntest::indices({3, 0}), {1, 0, 0},
+       {{6, 0, 0}, {1, 5, 0}, {1 + h, h, 0}, {1, 0, 0}}},
+      {"arc middle reshapes it through three points", [] { return OdDbEntityPtr(quarterArc()); },
+       {{5, 0, 0}, {0, 5, 0}, {h, h, 0}, {0, 0, 0}}, {{5, 0, 0}, {0, 5, 0}}, dyntest::indices({2}),
+       {5 - h, 5 - h, 0}, {{5, 0, 0}, {0, 5, 0}, {5, 5, 0}, {2.5, 2.5, 0}}},
+      {"closed polyline vertex", [] { return OdDbEntityPtr(square(true)); },
+       {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 2, 0}, {4, 4, 0}, {2, 4, 0}, {0, 4, 0}, {0, 2, 0}},
+       {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, dyntest::indices({2}), {2, 0, 0},
+       {{0, 0, 0}, {3, 0, 0}, {6, 0, 0}, {5, 2, 0}, {4, 4, 0}, {2, 4, 0}, {0, 4, 0}, {0, 2, 0}}},
+      {"open polyline has no closing middle", [] { return OdDbEntityPtr(square(false)); },
+       {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 2, 0}, {4, 4, 0}, {2, 4, 0}, {0, 4, 0}},
+       {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, dyntest::indices({1}), {0, 3, 0},
+       {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 2, 0}, {4, 4, 0}, {2, 4, 0}, {0, 4, 0}}},
+      {"bent segment follows its middle grip", [] { return OdDbEntityPtr(square(false, 1.0)); },
+       {{0, 0, 0}, {2, -2, 0}, {4, 0, 0}, {4, 2, 0}, {4, 4, 0}, {2, 4, 0}, {0, 4, 0}},
+       {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, dyntest::indices({1}), {0, 1, 0},
+       {{0, 0, 0}, {2, -1, 0}, {4, 0, 0}, {4, 2, 0}, {4, 4, 0}, {2, 4, 0}, {0, 4, 0}}},
+      {"thin solid corner", [] { return OdDbEntityPtr(quad<OdDbSolid>(0)); },
+       {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}}, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}},
+       dyntest::indices({1}), {1, 0, 0}, {{0, 0, 0}, {3, 0, 0}, {0, 2, 0}, {2, 2, 0}}},
+      {"thick trace: grips 1 and 5 move corner 1 once", [] { return OdDbEntityPtr(quad<OdDbTrace>(2)); },
+       {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}, {0, 0, 2}, {2, 0, 2}, {0, 2, 2}, {2, 2, 2}},
+       {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}, {0, 0, 2}, {2, 0, 2}, {0, 2, 2}, {2, 2, 2}},
+       dyntest::indices({1, 5}), {1, 0, 0},
+       {{0, 0, 0}, {3, 0, 0}, {0, 2, 0}, {2, 2, 0}, {0, 0, 2}, {3, 0, 2}, {0, 2, 2}, {2, 2, 2}}},
+      {"a move out of the plane lifts every corner", [] { return OdDbEntityPtr(quad<OdDbSolid>(0)); },
+       {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}}, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}},
+       dyntest::indices({0}), {0, 0, 3}, {{0, 0, 3}, {2, 0, 3}, {0, 2, 3}, {2, 2, 3}}},
+      {"other kinds have the centre of their extents", [] { return OdDbEntityPtr(splineOf()); }, {{1, 1, 0}},
+       {{1, 1, 0}}, dyntest::indices({0}), {3, 0, 0}, {{4, 1, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbEntityPtr entity = c.make();
+    m_db->addObjectToDatabase(entity.get());
+    OdGePoint3dArray grips, stretch;
+    ASSERT_EQ(entity->gripPointList(grips), eOk);
+    expectPoints(pointsOf(grips), c.grips, "grips");
+    ASSERT_EQ(entity->stretchPointList(stretch), eOk);
+    expectPoints(pointsOf(stretch), c.stretch, "stretch points");
+    ASSERT_EQ(entity->moveGripPoints(c.moved, c.offset), eOk);
+    OdGePoint3dArray after;
+    ASSERT_EQ(entity->gripPointList(after), eOk);
+    expectPoints(pointsOf(after), c.after, "after the move");
+  }
+}
+
+TEST_F(GripPointsTest, CollectorsAppendAndStretchPointsMoveWhatTheyName) {
+  OdDbLinePtr a = lineOf({0, 0, 0}, {1, 0, 0});
+  OdDbLinePtr b = lineOf({5, 5, 0}, {6, 5, 0});
+  OdGePoint3dArray points;
+  a->gripPointList(points);
+  b->gripPointList(points);
+  EXPECT_EQ(points.size(), 6u);
+  EXPECT_EQ(points[3], OdGePoint3d(5, 5, 0));
+
+  // Stretching the start of the quarter arc by (0, 5) turns its start angle by 45 degrees.
+  OdDbArcPtr arc = quarterArc();
+  ASSERT_EQ(arc->moveStretchPoints(dyntest::indices({0}), OdGeVector3d(0, 5, 0)), eOk);
+  EXPECT_NEAR(arc->fetchStartAngle(), std::numbers::pi / 4, 1e-12);
+  EXPECT_NEAR(arc->fetchRadius(), 5, 1e-12);
+
+  // A kind without extents has no grip to offer.
+  OdGePoint3dArray none;
+  EXPECT_EQ(circleOf()->gripPointList(none), eNullExtents);
+  EXPECT_TRUE(none.isEmpty());
+
+  // A polyline's stretch points are its vertices.
+  OdDbPolylinePtr polyline = square(true);
+  ASSERT_EQ(polyline->moveStretchPoints(dyntest::indices({3}), OdGeVector3d(-1, 0, 0)), eOk);
+  OdGePoint3d moved;
+  polyline->fetchPoint3dAt(3, moved);
+  EXPECT_EQ(moved, OdGePoint3d(-1, 4, 0));
+}
+
+TEST_F(GripPointsTest, BlockReferenceGripsSkipLockedAttributes) {
+  insert();
+  OdSmartPtr<OdDbBlockReference> reference = dyntest::open<OdDbBlockReference>(m_referenceId, OdDb::kForWrite);
+  const OdGePoint3d places[] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+  for (int i = 0; i < 3; ++i) {
+    OdSmartPtr<OdDbAttribute> attribute = OdDbAttribute::createObject();
+    attribute->setBasePoint(places[i]);
+    attribute->setLockPositionInBlock(i == 1);
+    reference->addAttribute(attribute.get());
+  }
+  OdGePoint3dArray grips;
+  ASSERT_EQ(reference->gripPointList(grips), eOk);
+  expectPoints(pointsOf(grips), {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}}, "grips");
+  // Grip 2 is the third attribute; grip 0 carries every attribute along.
+  ASSERT_EQ(reference->moveGripPoints(dyntest::indices({2}), OdGeVector3d(0, 1, 0)), eOk);
+  ASSERT_EQ(reference->moveGripPoints(dyntest::indices({0}), OdGeVector3d(1, 0, 0)), eOk);
+  OdGePoint3dArray after;
+  reference->gripPointList(after);
+  expectPoints(pointsOf(after), {{1, 0, 0}, {2, 0, 0}, {4, 1, 0}}, "after the moves");
+}
+
+TEST_F(GripPointsTest, UnsoundMovesAreRefusedAndLeaveTheEntity) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::function<OdDbEntityPtr()> make;
+    OdArray<int> moved;
+    OdGeVector3d offset;
+    OdResult result;
+  };
+  const Case cases[] = {
+      {"line by NaN", [] { return OdDbEntityPtr(lineOf({0, 0, 0}, {10, 0, 0})); }, dyntest::indices({0}),
+       {nan, 0, 0}, eInvalidInput},
+      {"arc by 1e300", [] { return OdDbEntityPtr(quarterArc()); }, dyntest::indices({3}), {1e300, 0, 0},
+       eInvalidInput},
+      {"circle by infinity", [] { return OdDbEntityPtr(circleOf()); }, dyntest::indices({0}),
+       {0, std::numeric_limits<double>::infinity(), 0}, eInvalidInput},
+      {"solid by NaN", [] { return OdDbEntityPtr(quad<OdDbSolid>(1)); }, dyntest::indices({0}), {0, 0, nan},
+       eInvalidInput},
+      {"polyline vertex past the end", [] { return OdDbEntityPtr(square(true)); }, dyntest::indices({0, 8}),
+       {1, 0, 0}, eInvalidIndex},
+      {"open polyline closing middle", [] { return OdDbEntityPtr(square(false, 1.0)); }, dyntest::indices({7}),
+       {1, 0, 0}, eInvalidIndex},
+      {"negative polyline grip", [] { return OdDbEntityPtr(square(true)); }, dyntest::indices({-1}), {1, 0, 0},
+       eInvalidIndex},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbEntityPtr entity = c.make();
+    OdGePoint3dArray before, after;
+    entity->gripPointList(before);
+    OdResult result = eOk;
+    try {
+      result = entity->moveGripPoints(c.moved, c.offset);
+    } catch (const OdError& error) {
+      result = error.code();
+    }
+    EXPECT_EQ(result, c.result);
+    entity->gripPointList(after);
+    expectPoints(pointsOf(after), pointsOf(before), "unchanged");
+  }
+}
+
+TEST_F(GripPointsTest, PolygonMeshOffersItsVerticesAndSnapsToItsEdges) {
+  struct Case {
+    const char* what;
+    OdUInt16 flags;
+    // Edge middles offered to the snap.
+    std::size_t edges;
+  };
+  const Case cases[] = {
+      {"open both ways", 0x10, 17},
+      {"closed in N", 0x10 | 0x20, 20},
+      {"closed in M", 0x10 | 0x01, 21},
+      {"closed both ways", 0x10 | 0x21, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // 3 rows of 4 vertices on the unit grid.
+    OdSmartPtr<OdDbPolygonMesh> mesh = OdDbPolygonMesh::createObject();
+    mesh->assignMVertexCount(3);
+    mesh->assignNVertexCount(4);
+    mesh->assignFlags(c.flags);
+    m_db->addObjectToDatabase(mesh.get());
+    Points grid;
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 4; ++k) {
+        OdSmartPtr<OdDbPolygonMeshVertex> vertex = OdDbPolygonMeshVertex::createObject();
+        vertex->assignPosition(OdGePoint3d(k, r, 0));
+        mesh->appendMeshVertex(vertex.get());
+        grid.push_back(OdGePoint3d(k, r, 0));
+      }
+    OdGePoint3dArray grips;
+    ASSERT_EQ(mesh->gripPointList(grips), eOk);
+    expectPoints(pointsOf(grips), grid, "grips");
+
+    OdSmartPtr<OdDbGripPointsPE> extension = OdSmartPtr<OdDbGripPointsPE>(
+        static_cast<OdDbGripPointsPE*>(mesh->queryInterface(OdDbGripPointsPE::desc())), kOdAdopt);
+    ASSERT_FALSE(extension.isNull());
+    OdGePoint3dArray middles;
+    ASSERT_EQ(extension->getOsnapPoints(mesh.get(), 2, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), middles),
+              eOk);
+    EXPECT_EQ(middles.size(), c.edges);
+    EXPECT_EQ(middles[0], OdGePoint3d(0.5, 0, 0));
+    EXPECT_EQ(middles[1], OdGePoint3d(0, 0.5, 0));
+
+    // Vertex 5 is row 1, column 1; an index past the last vertex changes nothing.
+    ASSERT_EQ(mesh->moveGripPoints(dyntest::indices({5, 40}), OdGeVector3d(0, 0, 2)), eOk);
+    grid[5].z = 2;
+    OdGePoint3dArray after;
+    ASSERT_EQ(mesh->gripPointList(after), eOk);
+    expectPoints(pointsOf(after), grid, "after the move");
+  }
+}
+
+TEST_F(GripPointsTest, StoppedModuleLeavesNoExtensions) {
+  OdDbLinePtr line = lineOf({0, 0, 0}, {1, 0, 0});
+  ASSERT_TRUE(dynamicLinker()->dropModule(OdString(OD_T("GripPoints"))));
+  OdGePoint3dArray points;
+  EXPECT_EQ(line->gripPointList(points), eNotImplementedYet);
+  EXPECT_TRUE(points.isEmpty());
+}
+
+}  // namespace dynblocks_grip_test
