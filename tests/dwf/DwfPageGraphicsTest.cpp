@@ -8,6 +8,9 @@
 
 #include "compat/dwf/DWFPackageReader.h"
 #include "compat/dwf/WT_XAML_File.h"
+#include "entities/OdDbRasterImage.h"
+#include "entities/OdDbRasterImageDef.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "dwf/import/DwfXamlAccess.h"
 #include "tests/dwf/DwfImportTestSupport.h"
 
@@ -318,6 +321,22 @@ TEST_F(DwfxImportTest, FixedPagesBecomeLayoutsWithTheirGraphics) {
   EXPECT_TRUE(std::includes(firstWithoutViewports.begin(), firstWithoutViewports.end(), first.begin(), first.end() - 1))
       << ::testing::PrintToString(pages[0]);
   EXPECT_NE(std::find(pages[1].begin(), pages[1].end(), "AcDbPolyline"), pages[1].end());
+  // The image's part is decoded into its definition.
+  size_t decoded = 0;
+  dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& entity) {
+    OdSmartPtr<OdDbRasterImage> raster = OdSmartPtr<OdDbRasterImage>::cast(entity.get());
+    if (raster.isNull()) return;
+    OdSmartPtr<OdDbRasterImageDef> definition =
+        OdSmartPtr<OdDbRasterImageDef>::cast(raster->definitionId().fetchObjectOrThrow(OdDb::kForRead).get());
+    ASSERT_FALSE(definition.isNull());
+    EXPECT_TRUE(definition->isImageLoaded());
+    OdGiRasterImagePtr image = definition->imageFor(false);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image->widthInPixels(), 3u);
+    EXPECT_EQ(image->heightInPixels(), 2u);
+    ++decoded;
+  });
+  EXPECT_EQ(decoded, 1u);
   // Two fonts give two text styles besides the standard one.
   EXPECT_GE(recordNames(m_db->idOfTextStyleTable()).size(), 3u);
 }

@@ -13,6 +13,7 @@
 #include "entities/OdDb3dPolyline.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbLine.h"
+#include "entities/OdDbTrace.h"
 #include "entities/mesh/OdDbPolyFaceMesh.h"
 #include "tests/dwf/DwfImportTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -228,6 +229,11 @@ TEST_F(W3dImportTest, AttributesApplyToTheSegmentsGeometry) {
   // The colour reaches the line geometry that follows it; face geometry is hidden.
   EXPECT_EQ(lines[2]->fetchColor().redByte(), 255);
   EXPECT_EQ(lines[2]->fetchColor().greenByte(), 127);
+  // The solid fills the polygon, not the bow tie of its points taken as corners in order.
+  const auto solids = entitiesIn<OdDbSolid>("S");
+  ASSERT_EQ(solids.size(), 1u);
+  EXPECT_TRUE(solids[0]->pointAt(2).isEqualTo(OdGePoint3d(5, 6, 0)));
+  EXPECT_TRUE(solids[0]->pointAt(3).isEqualTo(OdGePoint3d(6, 6, 0)));
   const auto meshes = entitiesIn<OdDbPolyFaceMesh>("S");
   ASSERT_EQ(meshes.size(), 1u);
   EXPECT_EQ(meshes[0]->numVertices(), 6);
