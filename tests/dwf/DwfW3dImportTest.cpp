@@ -285,3 +285,41 @@ TEST_F(W3dImportTest, SectionsThatCannotBeReadAreReported) {
 }
 
 }  // namespace dwf_w3d_import_test
+
+namespace dwf_fixture_files_test {
+
+class DwfFixtureFilesTest : public dwftest::DwfImportFixture {};
+
+// The fixtures of tests/data/dwf (made by its make_fixtures.py) import as what they hold.
+TEST_F(DwfFixtureFilesTest, FixturePackagesImport) {
+  struct Case {
+    const char* file;
+    std::vector<std::pair<std::string, std::string>> blockHolds;  // block, a class it holds
+  };
+  const std::vector<Case> cases = {
+      {"pages.dwfx", {}},
+      {"model.dwf",
+       {{"*MODEL_SPACE", "AcDbBlockReference"}, {"HOUSE", "AcDbPolyFaceMesh"}, {"ROOF", "AcDbSolid"},
+        {"GARDEN", "AcDbCircle"}, {"GARDEN", "AcDbArc"}, {"GARDEN", "AcDb3dPolyline"}, {"GARDEN", "AcDbText"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(importFile(std::string(RASTOVA_FIXTURE_DIR) + "/dwf/" + c.file), 0u);
+    std::map<std::string, std::vector<std::string>> blocks = entitiesByBlock();
+    for (const auto& [block, kind] : c.blockHolds)
+      EXPECT_NE(std::find(blocks[block].begin(), blocks[block].end(), kind), blocks[block].end()) << block << " " << kind;
+    if (std::string(c.file) == "pages.dwfx") {
+      // Two pages, each on a layout of its own with its graphics.
+      size_t pages = 0;
+      for (const auto& [block, entities] : blocks)
+        if (block.rfind("*PAPER_SPACE", 0) == 0 &&
+            std::find(entities.begin(), entities.end(), "AcDbMText") != entities.end())
+          ++pages;
+      EXPECT_EQ(pages, 2u);
+    }
+  }
+}
+
+}  // namespace dwf_fixture_files_test
