@@ -74,8 +74,16 @@ public:
     blockName.substituteChar(L'?', L'_');
     if (blockName.isEmpty()) blockName = OD_T("*U");
     // A name already taken by another block gets a number, so each segment keeps a block of its own.
+    // The other characters a block name may not hold become '_' as in W2D names.
+    for (const OdChar c : {L'|', L'<', L'>', L'*', L'=', L'\'', L'"', L':', L';', L','})
+      if (blockName != OD_T("*U")) blockName.substituteChar(c, L'_');
     if (blockName != OD_T("*U") && table->containsName(blockName)) blockName = nextFreeName(blockName, db->idOfBlockTable(), 1);
-    block->setRecordName(blockName);
+    try {
+      block->setRecordName(blockName);
+    } catch (const OdError&) {
+      // A name the table still refuses makes the segment's block anonymous rather than failing the model.
+      block->setRecordName(OD_T("*U"));
+    }
     const OdDbObjectId blockId = table->addRecord(block.get());
     OdString key = converted.isEmpty() ? block->recordName() : converted;
     // A segment named like one of its own ancestors may not replace the ancestor's state.

@@ -175,6 +175,8 @@ TEST_F(W3dImportTest, SegmentsBecomeNestedBlocks) {
                          .open("_Include Library_/parts/bolt")
                          .line({0, 0, 0, 5, 0, 0})
                          .close()
+                         // Names with characters a block name may not hold still make blocks.
+                         .open("Part<1>:2").line({0, 0, 0, 1, 0, 0}).close()
                          .open("C")
                          .op('<')
                          .name("_Include Library_/parts/bolt")
@@ -184,11 +186,13 @@ TEST_F(W3dImportTest, SegmentsBecomeNestedBlocks) {
                          .close();
   ASSERT_EQ(importBytes(modelPackage(W3d(stream).end().bytes())), 0u);
   std::map<std::string, std::vector<std::string>> blocks = entitiesByBlock();
-  EXPECT_EQ(blocks["*MODEL_SPACE"], (std::vector<std::string>{"AcDbBlockReference", "AcDbBlockReference"}));
+  EXPECT_EQ(blocks["*MODEL_SPACE"],
+            (std::vector<std::string>{"AcDbBlockReference", "AcDbBlockReference", "AcDbBlockReference"}));
   EXPECT_EQ(blocks["A"], (std::vector<std::string>{"AcDbBlockReference", "AcDbBlockReference"}));
   EXPECT_EQ(blocks["B"], (std::vector<std::string>{"AcDbLine"}));
   EXPECT_EQ(blocks["_INCLUDE LIBRARY__PARTS_BOLT"], (std::vector<std::string>{"AcDbLine"}));
   EXPECT_EQ(blocks["C"], (std::vector<std::string>{"AcDbBlockReference"}));
+  EXPECT_EQ(blocks["PART_1__2"], (std::vector<std::string>{"AcDbLine"}));
   // The line of B carries the matrices of A and B.
   const auto lines = entitiesIn<OdDbLine>("B");
   ASSERT_EQ(lines.size(), 1u);
