@@ -9,6 +9,7 @@
 #include "compat/dwf/DWFPackageReader.h"
 #include "compat/dwf/WT_XAML_File.h"
 #include "entities/OdDbRasterImage.h"
+#include "text/mtext/OdDbMText.h"
 #include "entities/OdDbRasterImageDef.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "dwf/import/DwfXamlAccess.h"
@@ -339,6 +340,19 @@ TEST_F(DwfxImportTest, FixedPagesBecomeLayoutsWithTheirGraphics) {
   EXPECT_EQ(decoded, 1u);
   // Two fonts give two text styles besides the standard one.
   EXPECT_GE(recordNames(m_db->idOfTextStyleTable()).size(), 3u);
+}
+
+TEST_F(DwfxImportTest, TextIsTakenAsWrittenNotAsFormatCodes) {
+  const std::string page = fixedPage(
+      "<Glyphs OriginX=\"100\" OriginY=\"100\" FontRenderingEmSize=\"12\" UnicodeString=\"{}C:\\Plans\\{A}\\P1\" "
+      "Fill=\"#FF000000\"/>");
+  ASSERT_EQ(importBytes(xpsPackage({page}, {})), 0u);
+  std::vector<std::string> contents;
+  dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& entity) {
+    OdSmartPtr<OdDbMText> text = OdSmartPtr<OdDbMText>::cast(entity.get());
+    if (!text.isNull()) contents.push_back(dwftest::narrow(text->rawContents()));
+  });
+  EXPECT_EQ(contents, (std::vector<std::string>{"C:\\\\Plans\\\\\\{A\\}\\\\P1"}));
 }
 
 TEST_F(DwfxImportTest, DamagedPagesEndOnlyThemselves) {
