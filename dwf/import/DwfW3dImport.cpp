@@ -247,7 +247,12 @@ public:
         record = OdSmartPtr<OdDbAbstractViewTableRecord>::cast(table->lookupId(name).fetchObjectOrThrow(OdDb::kForWrite).get());
       } else {
         OdDbViewTableRecordPtr view = OdDbViewTableRecord::newInstance();
-        view->setRecordName(name);
+        try {
+          view->setRecordName(name);
+        } catch (const OdError&) {
+          // A view whose name no record may hold is left out; the model is read on.
+          return TK_Normal;
+        }
         table->addRecord(view.get());
         record = view.get();
       }

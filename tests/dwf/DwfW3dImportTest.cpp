@@ -278,6 +278,20 @@ TEST_F(W3dImportTest, ShellFacesAreKeptOrTriangulated) {
   }
 }
 
+TEST_F(W3dImportTest, CamerasBecomeNamedViews) {
+  const W3d stream = W3d()
+                         .open("S")
+                         .op('>').u8(0).fs({0, 0, 10, 0, 0, 0, 0, 1, 0, 40, 30}).name("Front")
+                         // A name no view may hold is left out; the model is read on.
+                         .op('>').u8(1).fs({0, 0, 10, 0, 0, 0, 0, 1, 0, 40, 30}).name("a<b>")
+                         .line({0, 0, 0, 1, 1, 0})
+                         .close();
+  ASSERT_EQ(importBytes(modelPackage(W3d(stream).end().bytes())), 0u);
+  const std::vector<std::string> views = recordNames(m_db->idOfViewTable());
+  EXPECT_EQ(views, (std::vector<std::string>{"Front"}));
+  EXPECT_EQ(entitiesByBlock()["S"], (std::vector<std::string>{"AcDbLine"}));
+}
+
 TEST_F(W3dImportTest, SectionsThatCannotBeReadAreReported) {
   const std::string stream = W3d().open("A").line({0, 0, 0, 1, 1, 1}).close().end().bytes();
   EXPECT_EQ(importBytes(modelPackage(stream, "application/x-w3d-s")), 5u);
