@@ -453,7 +453,7 @@ public:
     }
     OdDbTextPtr entity = OdDbText::createObject();
     const W3dSegmentState* s = m_importer->currentW3dSegment;
-    if (s && s->textHeight > 0) entity->setCharHeight(s->textHeight);
+    if (s && std::isfinite(s->textHeight) && s->textHeight > 0) entity->setCharHeight(s->textHeight);
     entity->setBasePoint(point(m_position));
     entity->setPlainString(text);
     m_importer->addW3dEntity(entity.get(), kTextKind);

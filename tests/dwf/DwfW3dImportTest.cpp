@@ -300,6 +300,15 @@ TEST_F(W3dImportTest, SectionsThatCannotBeReadAreReported) {
   // A damaged stream keeps what came before the damage.
   EXPECT_EQ(importBytes(modelPackage(W3d().open("A").line({0, 0, 0, 1, 1, 1}).op('\x7F').bytes())), 0u);
   EXPECT_EQ(entitiesByBlock()["A"], (std::vector<std::string>{"AcDbLine"}));
+  TearDown();
+  SetUp();
+  // Segments nested without end stop at a depth no model needs; what came before stays.
+  W3d deep;
+  for (int i = 0; i < 1000; ++i) deep.open("N" + std::to_string(i));
+  EXPECT_EQ(importBytes(modelPackage(deep.bytes())), 0u);
+  const size_t blocks = recordNames(m_db->idOfBlockTable()).size();
+  EXPECT_GT(blocks, 200u);
+  EXPECT_LT(blocks, 300u);
 }
 
 }  // namespace dwf_w3d_import_test
