@@ -23,7 +23,7 @@ namespace dwf_w3d_import_test {
 // A W3D stream as the tests write it.
 class W3d {
 public:
-  W3d() : m_bytes(";; HSF V16.00 \n") {}
+  W3d() : m_bytes(";; W3D V16.00 \n") {}
   W3d& op(char c) { return raw(std::string(1, c)); }
   W3d& u8(int v) { return raw(std::string(1, char(v))); }
   W3d& i32(std::int64_t v) { return raw(dwftest::i32(v)); }
@@ -100,7 +100,7 @@ TEST(W3dStreamTest, OpcodesAreReadWhateverTheBuffers) {
   // The same opcodes, the second half deflated.
   const std::string head = W3d().open("A").bytes();
   const std::string tail = W3d().line({0, 0, 0, 1, 1, 1}).op('L').i32(3).fs({0, 0, 0, 1, 0, 0, 1, 1, 0}).close().end().bytes();
-  const std::string deflated = head + "Z" + deflateZlib(tail.substr(std::strlen(";; HSF V16.00 \n")));
+  const std::string deflated = head + "Z" + deflateZlib(tail.substr(std::strlen(";; W3D V16.00 \n")));
   for (const std::string* stream : {&plain, &deflated})
     for (size_t chunk : {size_t(1), size_t(5), size_t(16384)}) {
       SCOPED_TRACE(chunk);

@@ -61,7 +61,7 @@ with zipfile.ZipFile(os.path.join(HERE, 'pages.dwfx'), 'w', zipfile.ZIP_DEFLATED
 # The W3D stream, in the forms the reader documents.
 class W3d:
     def __init__(self):
-        self.b = b';; HSF V16.00 \n'
+        self.b = b';; W3D V16.00 \n'
     def op(self, c):
         self.b += c.encode('latin-1'); return self
     def u8(self, v):
