@@ -1,6 +1,7 @@
 #include "compat/dwf/DWFPackageReader.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace DWFToolkit {
 
@@ -252,10 +253,22 @@ void DWFPackageReader::readXpsPages() {
       section->m_title = "Page " + std::to_string(++number);
       section->m_descriptorLoaded = true;
       // The page's size in 1/96 inch comes from the page itself.
-      auto fixedPage = DWFCore::parseXml(extractPart(page));
+      std::string width = "816", height = "1056";
+      try {
+        auto fixedPage = DWFCore::parseXml(extractPart(page));
+        width = fixedPage->attribute("Width", width);
+        height = fixedPage->attribute("Height", height);
+      } catch (const DWFException&) {
+        // A damaged page is refused when its graphics are read; the others still are.
+      }
       section->m_paper = std::make_unique<DWFPaper>();
-      section->m_paper->width = std::strtod(fixedPage->attribute("Width", "816").c_str(), nullptr) / 96.0;
-      section->m_paper->height = std::strtod(fixedPage->attribute("Height", "1056").c_str(), nullptr) / 96.0;
+      // Page sizes outside (0, 100000] page units (about a kilometre) are taken as the default.
+      auto size = [](const std::string& text, double fallback) {
+        const double v = std::strtod(text.c_str(), nullptr);
+        return std::isfinite(v) && v > 0.0 && v <= 100000.0 ? v / 96.0 : fallback / 96.0;
+      };
+      section->m_paper->width = size(width, 816);
+      section->m_paper->height = size(height, 1056);
       auto graphics = std::make_unique<DWFGraphicResource>();
       graphics->role = kRoleGraphics2d;
       graphics->mime = "application/vnd.ms-package.xps-fixedpage+xml";

@@ -219,13 +219,4 @@ void installFillActions(WT_File& file) {
   file.set_action(WT_Type::Gouraud_Polyline, onW2dGouraudPolyline);
 }
 
-OdUInt32 DwfImporter::readXamlResources(DWFToolkit::DWFPackageReader&, DWFToolkit::DWFSection&, const char*, double,
-                                        double, OdInt32, OdDbHostAppProgressMeter*, int, bool) {
-  return 0;
-}
-
-OdUInt32 DwfImporter::importW3dSection(DWFToolkit::DWFSection&, OdDbHostAppProgressMeter*, int) { return 0; }
-
-OdResult DwfImporter::addW3dEntity(OdDbEntity*, OdUInt32) { return eOk; }
-
 }  // namespace TD_DWF_IMPORT

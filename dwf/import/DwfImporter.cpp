@@ -82,28 +82,6 @@ private:
 
 }  // namespace
 
-// The progress of one resource read, as a share of the whole import.
-class ProgressMonitor : public DWFCore::DWFMonitoredInputStream::Monitor {
-public:
-  ProgressMonitor(size_t size, OdDbHostAppProgressMeter* meter, int pageCount)
-      : m_size(size ? size : 1), m_meter(meter), m_factor(100.0 / (pageCount > 0 ? pageCount : 1)) {}
-  void notify(size_t bytesRead) override {
-    m_total += bytesRead;
-    const int target = int(m_factor * double(m_total) / double(m_size));
-    while (m_meter && m_steps < target) {
-      m_meter->meterAdvance();
-      ++m_steps;
-    }
-  }
-
-private:
-  size_t m_size;
-  size_t m_total = 0;
-  OdDbHostAppProgressMeter* m_meter;
-  double m_factor;
-  int m_steps = 0;
-};
-
 DwfImporter::DwfImporter() {
   properties = newDwfProperties();
   mapper.importer = this;

@@ -4,10 +4,12 @@
 // image and linetype caches and the W3D segment states.
 
 #include <map>
+#include <set>
 
 #include "compat/dwf/DWFPackageReader.h"
 #include "compat/dwf/WT_File.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/objects/OdDbGroup.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -22,6 +24,8 @@ class OdDbHatch;
 class OdDbLayout;
 class OdDbHostAppProgressMeter;
 class OdStreamBuf;
+class OdDbBlockReference;
+class TK_Text_Font;
 
 namespace TD_DWF_IMPORT {
 
@@ -84,6 +88,8 @@ struct DwfTextStyleList {
   int current = -1;
 
   void selectW2dFont(const WT_Font& font);
+  // A W3D text font as the W2D font it amounts to, made current.
+  void w3dFontToW2dFont(const TK_Text_Font& font);
   void measureHeightFactor(DwfTextStyleEntry& entry);
   double textHeightFromW2d(double height) const;
 };
@@ -110,6 +116,29 @@ struct W3dSegmentState {
   OdArray<OdDbObjectId> entityIds;
   OdString name;
   OdDbObjectId blockId;
+  int depth = 0;
+};
+
+// The progress of one resource read, as a share of the whole import.
+class ProgressMonitor : public DWFCore::DWFMonitoredInputStream::Monitor {
+public:
+  ProgressMonitor(size_t size, OdDbHostAppProgressMeter* meter, int pageCount)
+      : m_size(size ? size : 1), m_meter(meter), m_factor(100.0 / (pageCount > 0 ? pageCount : 1)) {}
+  void notify(size_t bytesRead) override {
+    m_total += bytesRead;
+    const int target = int(m_factor * double(m_total) / double(m_size));
+    while (m_meter && m_steps < target) {
+      m_meter->meterAdvance();
+      ++m_steps;
+    }
+  }
+
+private:
+  size_t m_size;
+  size_t m_total = 0;
+  OdDbHostAppProgressMeter* m_meter;
+  double m_factor;
+  int m_steps = 0;
 };
 
 class DwfImporter : public OdDwfImport {
@@ -144,6 +173,8 @@ public:
 
   // W3D.
   OdResult addW3dEntity(OdDbEntity* entity, OdUInt32 kindBits);
+  // Whether block `from` holds `to`, itself or through the blocks it inserts.
+  bool w3dBlockReaches(const OdDbObjectId& from, const OdDbObjectId& to) const;
 
   OdDbDatabasePtr database;
   OdRxDictionaryPtr properties;
@@ -158,6 +189,8 @@ public:
   bool suppressMetadata = true;
   std::map<OdString, W3dSegmentState> w3dSegments;
   W3dSegmentState* currentW3dSegment = nullptr;
+  // The blocks each W3D segment block inserts.
+  std::map<OdDbObjectId, std::set<OdDbObjectId>> w3dIncludes;
 };
 
 // The importer an action's reader carries.
@@ -202,6 +235,14 @@ void installTextActions(WT_File& file);
 void installFillActions(WT_File& file);
 void installShapeActions(WT_File& file);
 void installViewActions(WT_File& file);
+
+// W3D segments and geometry.
+void initW3dSegmentState(W3dSegmentState& state, const OdString& name, W3dSegmentState* parent);
+// The unit normal of a polygon, from the fan of its first corner; zero for a degenerate one.
+OdGeVector3d polygonNormal(int count, const OdGePoint3d* points);
+// Explodes the reference into the block and moves the parts by the matrix, exploding further
+// what cannot take it; the reference is erased.
+void transformOrExplode(OdDbBlockTableRecord* block, OdDbBlockReference* reference, const OdGeMatrix3d& matrix);
 
 // Images.
 OdDbObjectId createEmbeddedImageDef(OdDbDatabase* database, OdStreamBuf* data, OdInt32 width, OdInt32 height,

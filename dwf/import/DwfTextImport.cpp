@@ -98,6 +98,18 @@ WT_Result onW2dFont(WT_Object& object, WT_File& file) {
   return WT_Result::Success;
 }
 
+// A W2D string is plain text: the characters MText would read as codes ("\", "{", "}") are escaped,
+// so that a path such as C:\Plans\ shows as written.
+OdString escapedForMText(const OdString& text) {
+  std::u16string out;
+  for (int i = 0; i < text.getLength(); ++i) {
+    const OdChar c = text.codeUnitAt(i);
+    if (c == u'\\' || c == u'{' || c == u'}') out.push_back(u'\\');
+    out.push_back(c);
+  }
+  return OdString(out.c_str(), int(out.size()));
+}
+
 WT_Result onW2dText(WT_Object& object, WT_File& file) {
   DwfImporter& importer = importerOf(file);
   if (importer.measuring) {
@@ -124,7 +136,7 @@ WT_Result onW2dText(WT_Object& object, WT_File& file) {
         descent = -f->descentDepth() * (std::fabs(h) > 1e-10 ? h : mtext->charHeight()) / f->ascentHeight();
   }
   mtext->setStyleId(database->getTEXTSTYLE());
-  OdString contents = string;
+  OdString contents = escapedForMText(string);
   if (font.m_underlined || (font.m_flags & 0x8)) contents = prefixed(OdString(OD_T("\\L")), contents);
   if (font.m_flags & 0x10) contents = prefixed(OdString(OD_T("\\O")), contents);
   contents = prefixed(trackingCode(font), contents);

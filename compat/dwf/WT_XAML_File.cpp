@@ -1,0 +1,705 @@
+#include "compat/dwf/WT_XAML_File.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "compat/dwf/DWFXml.h"
+
+using DWFCore::DWFException;
+using DWFCore::DWFXmlElement;
+
+namespace {
+
+constexpr size_t kMaxPartBytes = size_t(64) << 20;
+constexpr double kPi = 3.14159265358979323846;
+
+// x' = a x + c y + e, y' = b x + d y + f (the order XAML writes a matrix in: m11 m12 m21 m22 dx dy).
+struct Affine {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  void apply(double x, double y, double& ox, double& oy) const {
+    ox = a * x + c * y + e;
+    oy = b * x + d * y + f;
+  }
+  // This transform first, then `outer`.
+  Affine then(const Affine& o) const {
+    Affine r;
+    r.a = a * o.a + b * o.c;
+    r.b = a * o.b + b * o.d;
+    r.c = c * o.a + d * o.c;
+    r.d = c * o.b + d * o.d;
+    r.e = e * o.a + f * o.c + o.e;
+    r.f = e * o.b + f * o.d + o.f;
+    return r;
+  }
+  double scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
+};
+
+bool parseMatrix(const std::string& text, Affine& m) {
+  if (text.empty() || text == "Identity") return false;
+  const std::vector<double> v = DWFCore::parseNumberList(text);
+  if (v.size() < 6) return false;
+  for (double x : v)
+    if (!std::isfinite(x)) return false;
+  m = Affine{v[0], v[1], v[2], v[3], v[4], v[5]};
+  return true;
+}
+
+// The element's transform: its RenderTransform (or Transform) attribute or a MatrixTransform child.
+Affine elementTransform(const DWFXmlElement& e, const char* attribute, const char* property) {
+  Affine m;
+  if (parseMatrix(e.attribute(attribute), m)) return m;
+  if (const DWFXmlElement* p = e.child(property))
+    if (const DWFXmlElement* t = p->child("MatrixTransform")) parseMatrix(t->attribute("Matrix"), m);
+  return m;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A colour of the page as W2D stores one (blue in byte 0, alpha in byte 3); false when unreadable.
+bool parseColor(const std::string& text, uint32_t& rgba) {
+  if (text.size() >= 3 && text.compare(0, 3, "sc#") == 0) {
+    std::vector<double> v = DWFCore::parseNumberList(text.substr(3));
+    if (v.size() == 3) v.insert(v.begin(), 1.0);
+    if (v.size() != 4) return false;
+    auto channel = [](double x) {
+      // scRGB channels are linear; the page wants them as stored for display.
+      const double s = x <= 0.0031308 ? x * 12.92 : 1.055 * std::pow(std::clamp(x, 0.0, 1.0), 1.0 / 2.4) - 0.055;
+      return uint32_t(std::lround(std::clamp(s, 0.0, 1.0) * 255.0));
+    };
+    const uint32_t alpha = uint32_t(std::lround(std::clamp(v[0], 0.0, 1.0) * 255.0));
+    rgba = (alpha << 24) | (channel(v[1]) << 16) | (channel(v[2]) << 8) | channel(v[3]);
+    return true;
+  }
+  if (text.empty() || text[0] != '#') return false;
+  const std::string hex = text.substr(1);
+  if (hex.size() != 6 && hex.size() != 8) return false;
+  uint32_t value = 0;
+  for (char c : hex) {
+    const int h = hexDigit(c);
+    if (h < 0) return false;
+    value = (value << 4) | uint32_t(h);
+  }
+  rgba = hex.size() == 6 ? 0xFF000000u | value : value;
+  return true;
+}
+
+struct PagePoint {
+  double x, y;
+};
+
+struct Figure {
+  std::vector<PagePoint> points;
+  bool closed = false;
+  bool filled = true;
+};
+
+// The path mini-language (M, L, H, V, C, S, Q, T, A, Z and their relative forms, F fill rule);
+// curves are flattened into a bounded number of points.
+class GeometryParser {
+public:
+  GeometryParser(const std::string& text, size_t& budget) : m_p(text.c_str()), m_budget(budget) {}
+
+  std::vector<Figure> parse() {
+    char command = 0;
+    while (true) {
+      skipBlanks();
+      if (!*m_p) break;
+      if (std::isalpha(static_cast<unsigned char>(*m_p))) {
+        command = *m_p++;
+        if (command == 'F') {
+          number();
+          command = 0;
+          continue;
+        }
+        if (command == 'Z' || command == 'z') {
+          closeFigure();
+          continue;
+        }
+      } else if (!command) {
+        break;
+      }
+      if (!step(command)) break;
+      // After a move, further pairs are lines.
+      if (command == 'M') command = 'L';
+      else if (command == 'm') command = 'l';
+    }
+    finishFigure();
+    return std::move(m_figures);
+  }
+
+private:
+  void skipBlanks() {
+    while (*m_p == ' ' || *m_p == ',' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r') ++m_p;
+  }
+  bool number(double& v) {
+    skipBlanks();
+    char* end = nullptr;
+    v = std::strtod(m_p, &end);
+    if (end == m_p || !std::isfinite(v)) return false;
+    m_p = end;
+    return true;
+  }
+  void number() {
+    double v;
+    number(v);
+  }
+  bool pair(bool relative, double& x, double& y) {
+    if (!number(x) || !number(y)) return false;
+    if (relative) x += m_cx, y += m_cy;
+    return true;
+  }
+  void add(double x, double y) {
+    if (m_budget == 0) return;
+    --m_budget;
+    if (!m_open) {
+      m_figures.emplace_back();
+      m_figures.back().points.push_back({m_cx, m_cy});
+      m_open = true;
+    }
+    m_figures.back().points.push_back({x, y});
+  }
+  void finishFigure() { m_open = false; }
+  void closeFigure() {
+    if (m_open) m_figures.back().closed = true;
+    m_open = false;
+    m_cx = m_sx, m_cy = m_sy;
+  }
+  bool step(char command) {
+    const bool rel = std::islower(static_cast<unsigned char>(command)) != 0;
+    double x = 0, y = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    switch (std::toupper(static_cast<unsigned char>(command))) {
+      case 'M':
+        if (!pair(rel, x, y)) return false;
+        finishFigure();
+        m_cx = m_sx = x, m_cy = m_sy = y;
+        m_lastControl = false;
+        return true;
+      case 'L':
+        if (!pair(rel, x, y)) return false;
+        add(x, y);
+        break;
+      case 'H':
+        if (!number(x)) return false;
+        if (rel) x += m_cx;
+        y = m_cy;
+        add(x, y);
+        break;
+      case 'V':
+        if (!number(y)) return false;
+        if (rel) y += m_cy;
+        x = m_cx;
+        add(x, y);
+        break;
+      case 'C': case 'S': {
+        if (std::toupper(static_cast<unsigned char>(command)) == 'C') {
+          if (!pair(rel, x1, y1)) return false;
+        } else {
+          x1 = m_lastControl ? 2 * m_cx - m_kx : m_cx;
+          y1 = m_lastControl ? 2 * m_cy - m_ky : m_cy;
+        }
+        if (!pair(rel, x2, y2) || !pair(rel, x, y)) return false;
+        cubic(x1, y1, x2, y2, x, y);
+        m_kx = x2, m_ky = y2, m_lastControl = true;
+        m_cx = x, m_cy = y;
+        return true;
+      }
+      case 'Q': case 'T': {
+        if (std::toupper(static_cast<unsigned char>(command)) == 'Q') {
+          if (!pair(rel, x1, y1)) return false;
+        } else {
+          x1 = m_lastControl ? 2 * m_cx - m_kx : m_cx;
+          y1 = m_lastControl ? 2 * m_cy - m_ky : m_cy;
+        }
+        if (!pair(rel, x, y)) return false;
+        cubic(m_cx + 2.0 / 3.0 * (x1 - m_cx), m_cy + 2.0 / 3.0 * (y1 - m_cy), x + 2.0 / 3.0 * (x1 - x),
+              y + 2.0 / 3.0 * (y1 - y), x, y);
+        m_kx = x1, m_ky = y1, m_lastControl = true;
+        m_cx = x, m_cy = y;
+        return true;
+      }
+      case 'A': {
+        double rx, ry, rotation, large, sweep;
+        if (!number(rx) || !number(ry) || !number(rotation) || !number(large) || !number(sweep) || !pair(rel, x, y))
+          return false;
+        arc(rx, ry, rotation, large != 0.0, sweep != 0.0, x, y);
+        break;
+      }
+      default:
+        return false;
+    }
+    m_cx = x, m_cy = y;
+    m_lastControl = false;
+    return true;
+  }
+  void cubic(double x1, double y1, double x2, double y2, double x, double y) {
+    const double x0 = m_cx, y0 = m_cy;
+    constexpr int kSteps = 16;
+    for (int i = 1; i <= kSteps; ++i) {
+      const double t = double(i) / kSteps, s = 1.0 - t;
+      add(s * s * s * x0 + 3 * s * s * t * x1 + 3 * s * t * t * x2 + t * t * t * x,
+          s * s * s * y0 + 3 * s * s * t * y1 + 3 * s * t * t * y2 + t * t * t * y);
+    }
+  }
+  // The endpoint form of an elliptical arc, turned into its centre form and flattened.
+  void arc(double rx, double ry, double rotationDeg, bool large, bool sweep, double x, double y) {
+    rx = std::fabs(rx), ry = std::fabs(ry);
+    const double x0 = m_cx, y0 = m_cy;
+    if (rx < 1e-12 || ry < 1e-12 || (x0 == x && y0 == y)) return add(x, y);
+    const double phi = rotationDeg * kPi / 180.0, cp = std::cos(phi), sp = std::sin(phi);
+    const double dx = (x0 - x) / 2, dy = (y0 - y) / 2;
+    const double x1p = cp * dx + sp * dy, y1p = -sp * dx + cp * dy;
+    const double lambda = x1p * x1p / (rx * rx) + y1p * y1p / (ry * ry);
+    if (lambda > 1) rx *= std::sqrt(lambda), ry *= std::sqrt(lambda);
+    const double num = rx * rx * ry * ry - rx * rx * y1p * y1p - ry * ry * x1p * x1p;
+    const double den = rx * rx * y1p * y1p + ry * ry * x1p * x1p;
+    double k = den > 0 ? std::sqrt(std::max(0.0, num / den)) : 0.0;
+    if (large == sweep) k = -k;
+    const double cxp = k * rx * y1p / ry, cyp = -k * ry * x1p / rx;
+    const double cx = cp * cxp - sp * cyp + (x0 + x) / 2, cy = sp * cxp + cp * cyp + (y0 + y) / 2;
+    const double t1 = std::atan2((y1p - cyp) / ry, (x1p - cxp) / rx);
+    double dt = std::atan2((-y1p - cyp) / ry, (-x1p - cxp) / rx) - t1;
+    if (sweep && dt < 0) dt += 2 * kPi;
+    else if (!sweep && dt > 0) dt -= 2 * kPi;
+    const int steps = std::clamp(int(std::ceil(std::fabs(dt) / (kPi / 12))), 1, 48);
+    for (int i = 1; i < steps; ++i) {
+      const double t = t1 + dt * i / steps;
+      add(cx + rx * std::cos(t) * cp - ry * std::sin(t) * sp, cy + rx * std::cos(t) * sp + ry * std::sin(t) * cp);
+    }
+    add(x, y);
+  }
+
+  const char* m_p;
+  size_t& m_budget;
+  std::vector<Figure> m_figures;
+  bool m_open = false;
+  double m_cx = 0, m_cy = 0, m_sx = 0, m_sy = 0, m_kx = 0, m_ky = 0;
+  bool m_lastControl = false;
+};
+
+std::string folderOf(const std::string& part) {
+  const size_t slash = part.rfind('/');
+  return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+}
+
+// The part a reference names, from the page part: "." and ".." resolved, absolute from the root.
+std::string resolveReference(const std::string& page, const std::string& reference) {
+  std::string path = !reference.empty() && reference[0] == '/' ? reference.substr(1) : folderOf(page) + reference;
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t slash = path.find('/', start);
+    const std::string item = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (item == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!item.empty() && item != ".") {
+      parts.push_back(item);
+    }
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  std::string out;
+  for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
+  return out;
+}
+
+}  // namespace
+
+bool imagePixelSize(const std::vector<uint8_t>& data, uint32_t& columns, uint32_t& rows, int& format) {
+  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (data.size() >= 24 && std::memcmp(data.data(), kPng, 8) == 0 && std::memcmp(data.data() + 12, "IHDR", 4) == 0) {
+    auto be32 = [&](size_t at) {
+      return (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) | (uint32_t(data[at + 2]) << 8) | data[at + 3];
+    };
+    columns = be32(16), rows = be32(20), format = 12;
+    return columns && rows;
+  }
+  if (data.size() >= 4 && data[0] == 0xFF && data[1] == 0xD8) {
+    size_t at = 2;
+    // Markers are walked by their lengths; each step moves forward, so the walk ends.
+    while (at + 4 <= data.size()) {
+      if (data[at] != 0xFF) return false;
+      const uint8_t marker = data[at + 1];
+      if (marker == 0xFF) {
+        ++at;
+        continue;
+      }
+      const size_t length = (size_t(data[at + 2]) << 8) | data[at + 3];
+      if (length < 2) return false;
+      const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+      if (frame) {
+        if (at + 9 > data.size()) return false;
+        rows = (uint32_t(data[at + 5]) << 8) | data[at + 6];
+        columns = (uint32_t(data[at + 7]) << 8) | data[at + 8];
+        format = 8;
+        return columns && rows;
+      }
+      at += 2 + length;
+    }
+  }
+  return false;
+}
+
+// Walks the page's elements and turns them into W2D objects.
+class WT_XAML_File::Builder {
+public:
+  Builder(WT_XAML_File& file, double pageHeight) : m_file(file), m_pageHeight(pageHeight) {}
+
+  void walk(const DWFXmlElement& e, const Affine& outer) {
+    if (m_budget == 0) return;
+    collectResources(e);
+    if (e.attribute("Opacity", "1") == "0") return;
+    if (e.name == "Canvas" || e.name == "FixedPage") {
+      const Affine m = elementTransform(e, "RenderTransform", "Canvas.RenderTransform").then(outer);
+      for (const auto& c : e.children) walk(*c, m);
+    } else if (e.name == "Path") {
+      path(e, elementTransform(e, "RenderTransform", "Path.RenderTransform").then(outer));
+    } else if (e.name == "Glyphs") {
+      glyphs(e, elementTransform(e, "RenderTransform", "Glyphs.RenderTransform").then(outer));
+    }
+  }
+
+private:
+  void collectResources(const DWFXmlElement& e) {
+    if (e.name != "ResourceDictionary") {
+      for (const auto& c : e.children)
+        if (c->name.size() > 10 && c->name.compare(c->name.size() - 10, 10, ".Resources") == 0)
+          for (const auto& d : c->children) collectResources(*d);
+      return;
+    }
+    for (const auto& item : e.children)
+      if (item->hasAttribute("Key")) m_resources[item->attribute("Key")] = item.get();
+  }
+
+  const DWFXmlElement* resource(const std::string& reference) const {
+    // "{StaticResource key}"
+    static const char kPrefix[] = "{StaticResource ";
+    if (reference.compare(0, sizeof kPrefix - 1, kPrefix) != 0 || reference.back() != '}') return nullptr;
+    const std::string key = reference.substr(sizeof kPrefix - 1, reference.size() - sizeof kPrefix);
+    const auto it = m_resources.find(key);
+    return it == m_resources.end() ? nullptr : it->second;
+  }
+
+  WT_Logical_Point logical(const Affine& m, double x, double y, bool& ok) const {
+    double px, py;
+    m.apply(x, y, px, py);
+    const double lx = px * kLogicalPerPageUnit, ly = (m_pageHeight - py) * kLogicalPerPageUnit;
+    if (!std::isfinite(lx) || !std::isfinite(ly) || std::fabs(lx) > 2.1e9 || std::fabs(ly) > 2.1e9) {
+      ok = false;
+      return {};
+    }
+    return {int32_t(std::lround(lx)), int32_t(std::lround(ly))};
+  }
+
+  std::vector<Figure> geometry(const DWFXmlElement& path) {
+    std::string data = path.attribute("Data");
+    const DWFXmlElement* element = nullptr;
+    if (!data.empty() && data[0] == '{') {
+      element = resource(data);
+      data.clear();
+    } else if (data.empty()) {
+      if (const DWFXmlElement* d = path.child("Path.Data")) element = d->child("PathGeometry");
+    }
+    if (!data.empty()) return GeometryParser(data, m_budget).parse();
+    if (!element || element->name != "PathGeometry") return {};
+    Affine m;
+    parseMatrix(element->attribute("Transform"), m);
+    std::vector<Figure> figures;
+    if (element->hasAttribute("Figures")) figures = GeometryParser(element->attribute("Figures"), m_budget).parse();
+    for (const auto& f : element->children) {
+      if (f->name != "PathFigure") continue;
+      // Each segment form is written back as the mini-language and read by the one parser.
+      std::string text = "M " + f->attribute("StartPoint");
+      for (const auto& s : f->children) {
+        if (s->name == "LineSegment") text += " L " + s->attribute("Point");
+        else if (s->name == "PolyLineSegment") text += " L " + s->attribute("Points");
+        else if (s->name == "BezierSegment")
+          text += " C " + s->attribute("Point1") + " " + s->attribute("Point2") + " " + s->attribute("Point3");
+        else if (s->name == "PolyBezierSegment") text += " C " + s->attribute("Points");
+        else if (s->name == "QuadraticBezierSegment") text += " Q " + s->attribute("Point1") + " " + s->attribute("Point2");
+        else if (s->name == "PolyQuadraticBezierSegment") text += " Q " + s->attribute("Points");
+        else if (s->name == "ArcSegment")
+          text += " A " + s->attribute("Size") + " " + s->attribute("RotationAngle", "0") + " " +
+                  (s->attribute("IsLargeArc") == "true" ? "1" : "0") + " " +
+                  (s->attribute("SweepDirection") == "Clockwise" ? "1" : "0") + " " + s->attribute("Point");
+      }
+      if (f->attribute("IsClosed") == "true") text += " Z";
+      for (Figure& g : GeometryParser(text, m_budget).parse()) {
+        g.filled = f->attribute("IsFilled", "true") != "false";
+        figures.push_back(std::move(g));
+      }
+    }
+    for (Figure& g : figures)
+      for (PagePoint& p : g.points) m.apply(p.x, p.y, p.x, p.y);
+    return figures;
+  }
+
+  // The brush of a Fill or Stroke: a colour attribute, a resource, or a child brush element.
+  const DWFXmlElement* brushElement(const DWFXmlElement& e, const char* attribute, const std::string& property,
+                                    std::string& colorText) const {
+    colorText = e.attribute(attribute);
+    if (!colorText.empty() && colorText[0] == '{') {
+      const DWFXmlElement* r = resource(colorText);
+      colorText.clear();
+      return r;
+    }
+    if (!colorText.empty()) return nullptr;
+    if (const DWFXmlElement* p = e.child(property))
+      if (!p->children.empty()) return p->children.front().get();
+    return nullptr;
+  }
+
+  bool brushColor(const DWFXmlElement& e, const char* attribute, const std::string& property, uint32_t& rgba,
+                  const DWFXmlElement** image) const {
+    std::string text;
+    const DWFXmlElement* brush = brushElement(e, attribute, property, text);
+    if (image) *image = nullptr;
+    if (!text.empty()) return parseColor(text, rgba) && (rgba >> 24) != 0;
+    if (!brush) return false;
+    if (brush->name == "SolidColorBrush") return parseColor(brush->attribute("Color"), rgba) && (rgba >> 24) != 0;
+    if (brush->name == "ImageBrush") {
+      if (image) *image = brush;
+      return false;
+    }
+    // A gradient is shown in its first stop's colour.
+    std::vector<const DWFXmlElement*> stops;
+    brush->collect("GradientStop", stops);
+    return !stops.empty() && parseColor(stops.front()->attribute("Color"), rgba) && (rgba >> 24) != 0;
+  }
+
+  void setColor(uint32_t rgba) {
+    add([rgba](WT_Rendition& r) {
+      r.m_color = rgba;
+      r.m_color_index = -1;
+      r.m_color_from_stream = true;
+    });
+  }
+
+  void add(std::function<void(WT_Rendition&)> apply, std::unique_ptr<WT_Object> object = nullptr) {
+    m_file.m_steps.push_back({std::move(apply), std::move(object)});
+  }
+
+  void path(const DWFXmlElement& e, const Affine& m) {
+    std::vector<Figure> figures = geometry(e);
+    std::vector<std::vector<WT_Logical_Point>> outlines;
+    std::vector<bool> closed, filled;
+    for (const Figure& f : figures) {
+      std::vector<WT_Logical_Point> points;
+      bool ok = true;
+      for (const PagePoint& p : f.points) points.push_back(logical(m, p.x, p.y, ok));
+      if (!ok || points.size() < 2) continue;
+      outlines.push_back(std::move(points));
+      closed.push_back(f.closed);
+      filled.push_back(f.filled);
+    }
+    uint32_t rgba = 0;
+    const DWFXmlElement* image = nullptr;
+    if (brushColor(e, "Fill", "Path.Fill", rgba, &image)) {
+      std::vector<size_t> fills;
+      for (size_t i = 0; i < outlines.size(); ++i)
+        if (filled[i] && outlines[i].size() >= 3) fills.push_back(i);
+      if (!fills.empty()) {
+        setColor(rgba);
+        add([](WT_Rendition& r) { r.m_fill = true; });
+        if (fills.size() == 1) {
+          auto polygon = std::make_unique<WT_Point_Set>(WT_Type::Polygon);
+          polygon->m_points = outlines[fills[0]];
+          add(nullptr, std::move(polygon));
+        } else {
+          auto contours = std::make_unique<WT_Contour_Set>();
+          for (size_t i : fills) {
+            contours->m_counts.push_back(int32_t(outlines[i].size()));
+            contours->m_points.insert(contours->m_points.end(), outlines[i].begin(), outlines[i].end());
+          }
+          add(nullptr, std::move(contours));
+        }
+        add([](WT_Rendition& r) { r.m_fill = false; });
+      }
+    } else if (image) {
+      imageBrush(*image, e, m, figures);
+    }
+    if (brushColor(e, "Stroke", "Path.Stroke", rgba, nullptr)) {
+      const double thickness = std::strtod(e.attribute("StrokeThickness", "1").c_str(), nullptr);
+      const double weight = std::isfinite(thickness) ? std::clamp(thickness * m.scale() * kLogicalPerPageUnit, 0.0, 1e9) : 0.0;
+      setColor(rgba);
+      add([weight](WT_Rendition& r) {
+        r.m_fill = false;
+        r.m_line_weight = int32_t(std::lround(weight));
+      });
+      for (size_t i = 0; i < outlines.size(); ++i) {
+        auto line = std::make_unique<WT_Point_Set>(WT_Type::Polyline);
+        line->m_points = outlines[i];
+        if (closed[i] && !(outlines[i].front() == outlines[i].back())) line->m_points.push_back(outlines[i].front());
+        add(nullptr, std::move(line));
+      }
+    }
+  }
+
+  void imageBrush(const DWFXmlElement& brush, const DWFXmlElement& path, const Affine& m,
+                  const std::vector<Figure>& figures) {
+    (void)path;
+    const std::string source = brush.attribute("ImageSource");
+    if (source.empty() || !m_file.m_materializer) return;
+    std::vector<uint8_t> bytes;
+    int id = 0;
+    // Parts go to the materializer by their full names, marked as resolved with "./".
+    const std::string resolved = resolveReference(m_file.m_pagePart, source);
+    if (auto it = m_images.find(resolved); it != m_images.end()) {
+      id = it->second.first;
+      bytes = it->second.second;
+    } else {
+      std::unique_ptr<DWFCore::DWFInputStream> stream;
+      const int found = m_file.m_materializer->getPartInputStream("./" + resolved, &stream);
+      std::vector<uint8_t> read;
+      if (found == 0 && stream) {
+        try {
+          read = DWFCore::readAll(*stream, kMaxPartBytes);
+        } catch (const DWFException&) {
+          read.clear();
+        }
+      }
+      id = int(m_images.size()) + 1;
+      m_images[resolved] = {id, read};
+      bytes = std::move(read);
+    }
+    uint32_t columns = 0, rows = 0;
+    int format = 0;
+    if (!imagePixelSize(bytes, columns, rows, format) || columns > 65535 || rows > 65535) return;
+    // The image covers the brush's viewport when it is given in page units, else the path.
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const std::vector<double> viewport = DWFCore::parseNumberList(brush.attribute("Viewport"));
+    if (viewport.size() == 4 && brush.attribute("ViewportUnits", "RelativeToBoundingBox") == "Absolute") {
+      x0 = viewport[0], y0 = viewport[1], x1 = viewport[0] + viewport[2], y1 = viewport[1] + viewport[3];
+    } else {
+      bool first = true;
+      for (const Figure& f : figures)
+        for (const PagePoint& p : f.points) {
+          if (first) x0 = x1 = p.x, y0 = y1 = p.y, first = false;
+          x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+      if (first) return;
+    }
+    Affine brushTransform;
+    parseMatrix(brush.attribute("Transform"), brushTransform);
+    const Affine t = brushTransform.then(m);
+    bool ok = true;
+    const WT_Logical_Point corners[4] = {logical(t, x0, y0, ok), logical(t, x1, y0, ok), logical(t, x1, y1, ok),
+                                         logical(t, x0, y1, ok)};
+    if (!ok) return;
+    auto image = std::make_unique<WT_Image>(format == 12 ? WT_Type::PNG_Group4_Image : WT_Type::Image);
+    image->m_columns = uint16_t(columns);
+    image->m_rows = uint16_t(rows);
+    image->m_format = format;
+    image->m_identifier = id;
+    image->m_min = image->m_max = corners[0];
+    for (const WT_Logical_Point& c : corners) {
+      image->m_min = {std::min(image->m_min.m_x, c.m_x), std::min(image->m_min.m_y, c.m_y)};
+      image->m_max = {std::max(image->m_max.m_x, c.m_x), std::max(image->m_max.m_y, c.m_y)};
+    }
+    image->m_data = std::move(bytes);
+    add(nullptr, std::move(image));
+  }
+
+  void glyphs(const DWFXmlElement& e, const Affine& m) {
+    std::string text = e.attribute("UnicodeString");
+    if (text.compare(0, 2, "{}") == 0) text.erase(0, 2);
+    if (text.empty()) return;
+    uint32_t rgba = 0;
+    if (!brushColor(e, "Fill", "Glyphs.Fill", rgba, nullptr)) return;
+    const double size = std::strtod(e.attribute("FontRenderingEmSize", "0").c_str(), nullptr);
+    const double x = std::strtod(e.attribute("OriginX", "0").c_str(), nullptr);
+    const double y = std::strtod(e.attribute("OriginY", "0").c_str(), nullptr);
+    if (!std::isfinite(size) || !std::isfinite(x) || !std::isfinite(y) || size <= 0) return;
+    bool ok = true;
+    auto label = std::make_unique<WT_Text>();
+    label->m_position = logical(m, x, y, ok);
+    if (!ok) return;
+    label->m_string = widenW2dText(text);
+
+    auto font = std::make_unique<WT_Font_Object>();
+    // The font part's file name, unless it is an obfuscated (GUID) name that says nothing.
+    std::string uri = e.attribute("FontUri");
+    const size_t slash = uri.find_last_of("/\\");
+    if (slash != std::string::npos) uri.erase(0, slash + 1);
+    if (const size_t dot = uri.rfind('.'); dot != std::string::npos) uri.erase(dot);
+    const bool guid = uri.size() == 36 && std::count(uri.begin(), uri.end(), '-') == 4;
+    font->m_font.m_name = uri.empty() || guid ? u"Arial" : widenW2dText(uri);
+    const double height = std::min(size * m.scale() * kLogicalPerPageUnit, 2.0e9);
+    font->m_font.m_height = int32_t(std::lround(height));
+    // The base line's direction in logical coordinates (y up).
+    const double angle = std::atan2(-m.b, m.a);
+    const double turns = angle < 0 ? angle + 2 * kPi : angle;
+    font->m_font.m_rotation = uint16_t(int64_t(std::lround(turns / (2 * kPi) * 65536.0)) & 0xFFFF);
+    const std::string style = e.attribute("StyleSimulations");
+    font->m_font.m_bold = style.find("Bold") != std::string::npos;
+    font->m_font.m_italic = style.find("Italic") != std::string::npos;
+    font->m_font.m_fields_defined = kFontName | kFontHeight | kFontRotation | kFontStyle;
+    add(nullptr, std::move(font));
+    setColor(rgba);
+    // A glyph run is filled, not stroked: the width of an earlier stroke does not thicken it.
+    add([](WT_Rendition& r) { r.m_line_weight = 0; });
+    add(nullptr, std::move(label));
+  }
+
+  WT_XAML_File& m_file;
+  double m_pageHeight;
+  size_t m_budget = kMaxPagePoints;
+  std::map<std::string, const DWFXmlElement*> m_resources;
+  std::map<std::string, std::pair<int, std::vector<uint8_t>>> m_images;
+};
+
+WT_XAML_File::WT_XAML_File() = default;
+WT_XAML_File::~WT_XAML_File() = default;
+
+void WT_XAML_File::set_page_transform(const double transform[6], double pageWidth, double pageHeight, double scale) {
+  std::copy(transform, transform + 6, m_transform);
+  m_pageWidth = pageWidth;
+  m_pageHeight = pageHeight;
+  m_scale = scale;
+}
+
+WT_Result WT_XAML_File::open() {
+  if (file_mode() != File_Read || !m_xaml) return WT_Result::Toolkit_Usage_Error;
+  m_steps.clear();
+  try {
+    const std::vector<uint8_t> bytes = DWFCore::readAll(*m_xaml, kMaxStreamBytes);
+    std::unique_ptr<DWFXmlElement> root = DWFCore::parseXml(bytes);
+    if (root->name != "FixedPage" && root->name != "Canvas") return WT_Result::Not_A_DWF_File_Error;
+    const double height = std::strtod(root->attribute("Height", "0").c_str(), nullptr);
+    Builder builder(*this, std::isfinite(height) && height > 0 ? height : 0.0);
+    builder.walk(*root, Affine());
+  } catch (const DWFException&) {
+    m_steps.clear();
+    return WT_Result::Corrupt_File_Error;
+  } catch (const std::bad_alloc&) {
+    m_steps.clear();
+    return WT_Result::Out_Of_Memory_Error;
+  }
+  return WT_Result::Success;
+}
+
+WT_Result WT_XAML_File::close() {
+  m_steps.clear();
+  return WT_File::close();
+}
+
+bool WT_XAML_File::read_object(std::unique_ptr<WT_Object>& object) {
+  while (!m_steps.empty()) {
+    Step step = std::move(m_steps.front());
+    m_steps.pop_front();
+    if (step.apply) step.apply(rendition());
+    if (step.object) {
+      object = std::move(step.object);
+      return true;
+    }
+  }
+  return false;
+}

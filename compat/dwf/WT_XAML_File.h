@@ -1,0 +1,72 @@
+#pragma once
+// The reader of DWFx page graphics: an XPS fixed page (canvases, paths, glyph runs, image brushes)
+// reported as the same W2D objects as a W2D stream, so that one set of actions serves both. Page
+// coordinates (1/96 inch, y down) become logical points of kLogicalPerPageUnit each, y up. Images
+// and other parts the page names are opened through the materializer its user gives.
+
+#include <deque>
+#include <functional>
+
+#include "compat/dwf/WT_File.h"
+
+// Opens a package part for the XAML reader. Results: 0 found, 10 the part could not be read,
+// 15 a name that is not resolved, 17 no such part, 18 no output stream given.
+class WT_OpcResourceMaterializer {
+public:
+  virtual ~WT_OpcResourceMaterializer() = default;
+  virtual int getPartInputStream(const std::string& partName, std::unique_ptr<DWFCore::DWFInputStream>* stream) = 0;
+};
+
+// Hands out parts for writing; the readers never write into a package.
+class WT_OpcResourceSerializer {
+public:
+  virtual ~WT_OpcResourceSerializer() = default;
+  virtual int getPartOutputStream(const std::string& contentType, const std::string& partName) = 0;
+};
+
+class WT_XAML_File : public WT_File {
+public:
+  static constexpr int32_t kLogicalPerPageUnit = 100;
+  // Geometry a page may produce at most (points over all objects): flattened curves are bounded.
+  static constexpr size_t kMaxPagePoints = size_t(4) << 20;
+
+  WT_XAML_File();
+  ~WT_XAML_File() override;
+
+  // The streams stay the caller's and must outlive open().
+  void set_xaml_stream(DWFCore::DWFInputStream* stream) { m_xaml = stream; }
+  void set_w2d_extension_stream(DWFCore::DWFInputStream* stream) { m_extension = stream; }
+  void set_materializer(WT_OpcResourceMaterializer* materializer) { m_materializer = materializer; }
+  // The resource's 2D transform (a b c d tx ty) and the page's size and scale as the package states them.
+  void set_page_transform(const double transform[6], double pageWidth, double pageHeight, double scale);
+  // The part name of the page: image references are taken relative to its folder.
+  void set_page_part_name(const std::string& name) { m_pagePart = name; }
+
+  WT_Result open() override;
+  WT_Result close() override;
+
+  // Every step the page gives, in order, once open() succeeded (for the tests).
+  size_t pending_objects() const { return m_steps.size(); }
+
+protected:
+  bool read_object(std::unique_ptr<WT_Object>& object) override;
+
+private:
+  struct Step {
+    std::function<void(WT_Rendition&)> apply;
+    std::unique_ptr<WT_Object> object;
+  };
+  class Builder;
+  friend class Builder;
+
+  DWFCore::DWFInputStream* m_xaml = nullptr;
+  DWFCore::DWFInputStream* m_extension = nullptr;
+  WT_OpcResourceMaterializer* m_materializer = nullptr;
+  std::string m_pagePart;
+  double m_transform[6] = {1, 0, 0, 1, 0, 0};
+  double m_pageWidth = 0.0, m_pageHeight = 0.0, m_scale = 1.0;
+  std::deque<Step> m_steps;
+};
+
+// The pixel size of an encoded PNG or JPEG image; false for other data.
+bool imagePixelSize(const std::vector<uint8_t>& data, uint32_t& columns, uint32_t& rows, int& w2dFormat);

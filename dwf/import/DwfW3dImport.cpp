@@ -1,0 +1,738 @@
+// 3D streams of eModel sections: every W3D segment a block inserted into its parent's block, the
+// geometry of a segment in its block with the segment's matrix, colour and visibility.
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <set>
+
+#include "compat/dwf/W3dStream.h"
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/tables/OdDbViewTableRecord.h"
+#include "database/tables/OdDbViewportTable.h"
+#include "database/tables/OdDbViewportTableRecord.h"
+#include "dwf/import/DwfImporter.h"
+#include "entities/OdDb3dPolyline.h"
+#include "entities/OdDbArc.h"
+#include "entities/OdDbBlockReference.h"
+#include "entities/OdDbCircle.h"
+#include "entities/OdDbEllipse.h"
+#include "entities/OdDbLine.h"
+#include "entities/OdDbSpline.h"
+#include "entities/OdDbTrace.h"
+#include "entities/OdDbVertex.h"
+#include "entities/hatch/OdDbHatch.h"
+#include "entities/mesh/OdDbPolyFaceMesh.h"
+#include "geometry/OdGeCircArc3d.h"
+#include "geometry/OdGeKnotSequence.h"
+#include "geometry/tess/OdGeTess2.h"
+#include "runtime/OdError.h"
+#include "text/entities/OdDbText.h"
+
+namespace TD_DWF_IMPORT {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Segments nested deeper than this are damage, not a model.
+constexpr int kMaxSegmentDepth = 256;
+// The largest point number a face record holds.
+constexpr size_t kMaxFacePoint = 32767;
+
+enum : OdUInt32 { kFaceKind = 1, kLineKind = 4, kTextKind = 16 };
+
+OdGePoint3d point(const TK_Point3& p) { return OdGePoint3d(double(p.x), double(p.y), double(p.z)); }
+OdGeVector3d vector(const TK_Point3& p) { return OdGeVector3d(double(p.x), double(p.y), double(p.z)); }
+
+OdString w3dName(const std::string& text) { return OdString::fromAnsiText(text.c_str(), 45); }
+
+// Channels come from bytes: the small allowance keeps 127/255 at 127 rather than 126.
+OdUInt8 channel(float c) { return OdUInt8(OdInt64(double(c) * 255.0 + 1e-3) & 0xFF); }
+
+OdSmartPtr<OdDbBlockTableRecord> openBlock(const OdDbObjectId& id) {
+  return OdSmartPtr<OdDbBlockTableRecord>::cast(id.fetchObjectOrThrow(OdDb::kForWrite).get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Segments and attributes.
+
+class DD_TK_Open_Segment : public TK_Open_Segment {
+public:
+  explicit DD_TK_Open_Segment(DwfImporter* importer) : m_importer(importer) {}
+  TK_Status Execute(BStreamFileToolkit& tk) override {
+    tk.LogEntry(m_string);
+    DwfImporter& im = *m_importer;
+    W3dSegmentState* parent = im.currentW3dSegment;
+    if (parent && parent->depth >= kMaxSegmentDepth) throw DWFCore::DWFException("W3D segments nested too deeply");
+    OdDbDatabase* db = im.database.get();
+    OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::newInstance();
+    const OdString converted = w3dName(m_string);
+    OdString blockName = converted;
+    blockName.substituteChar(L'/', L'_');
+    blockName.substituteChar(L'\\', L'_');
+    blockName.substituteChar(L'?', L'_');
+    if (blockName.isEmpty()) blockName = OD_T("*U");
+    // A name already taken by another block gets a number, so each segment keeps a block of its own.
+    // The other characters a block name may not hold become '_' as in W2D names.
+    for (const OdChar c : {L'|', L'<', L'>', L'*', L'=', L'\'', L'"', L':', L';', L','})
+      if (blockName != OD_T("*U")) blockName.substituteChar(c, L'_');
+    if (blockName != OD_T("*U") && table->containsName(blockName)) blockName = nextFreeName(blockName, db->idOfBlockTable(), 1);
+    try {
+      block->setRecordName(blockName);
+    } catch (const OdError&) {
+      // A name the table still refuses makes the segment's block anonymous rather than failing the model.
+      block->setRecordName(OD_T("*U"));
+    }
+    const OdDbObjectId blockId = table->addRecord(block.get());
+    OdString key = converted.isEmpty() ? block->recordName() : converted;
+    // A segment named like one of its own ancestors may not replace the ancestor's state.
+    for (W3dSegmentState* s = parent; s; s = s->parent)
+      if (im.w3dSegments.count(key) && &im.w3dSegments[key] == s) {
+        key = block->recordName();
+        break;
+      }
+    W3dSegmentState state;
+    initW3dSegmentState(state, converted, parent);
+    state.blockId = blockId;
+    W3dSegmentState& stored = im.w3dSegments[key];
+    stored = state;
+    im.currentW3dSegment = &stored;
+    const bool library = converted.leading(17) == OD_T("_Include Library_") || converted.leading(15) == OD_T("_Style Library_");
+    if (!library) {
+      OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
+      reference->assignBlockRecord(blockId);
+      openBlock(parent ? parent->blockId : db->idOfModelSpace())->addEntity(reference.get());
+      if (parent) im.w3dIncludes[parent->blockId].insert(blockId);
+    }
+    return TK_Normal;
+  }
+
+private:
+  DwfImporter* m_importer;
+};
+
+class DD_TK_Close_Segment : public TK_Close_Segment {
+public:
+  explicit DD_TK_Close_Segment(DwfImporter* importer) : m_importer(importer) {}
+  TK_Status Execute(BStreamFileToolkit&) override {
+    // A close without an open segment changes nothing.
+    if (m_importer->currentW3dSegment) m_importer->currentW3dSegment = m_importer->currentW3dSegment->parent;
+    return TK_Normal;
+  }
+
+private:
+  DwfImporter* m_importer;
+};
+
+class DD_TK_Referenced_Segment : public TK_Referenced_Segment {
+public:
+  DD_TK_Referenced_Segment(unsigned char opcode, DwfImporter* importer) : TK_Referenced_Segment(opcode), m_importer(importer) {}
+  TK_Status Execute(BStreamFileToolkit& tk) override {
+    tk.LogEntry(m_string);
+    DwfImporter& im = *m_importer;
+    const auto it = im.w3dSegments.find(w3dName(m_string));
+    if (it == im.w3dSegments.end()) return TK_Normal;
+    const OdDbObjectId target = it->second.blockId;
+    const OdDbObjectId host = im.currentW3dSegment ? im.currentW3dSegment->blockId : im.database->idOfModelSpace();
+    // A block that would contain itself cannot be drawn.
+    if (im.w3dBlockReaches(target, host)) return TK_Normal;
+    OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
+    reference->assignBlockRecord(target);
+    if (im.addW3dEntity(reference.get(), 0) != eOk && im.currentW3dSegment)
+      transformOrExplode(openBlock(host).get(), reference.get(), im.currentW3dSegment->modellingMatrix);
+    im.w3dIncludes[host].insert(target);
+    return TK_Normal;
+  }
+
+private:
+  DwfImporter* m_importer;
+};
+
+class DD_TK_Matrix : public TK_Matrix {
+public:
+  DD_TK_Matrix(unsigned char opcode, DwfImporter* importer) : TK_Matrix(opcode), m_importer(importer) {}
+  TK_Status Execute(BStreamFileToolkit&) override {
+    W3dSegmentState* s = m_importer->currentW3dSegment;
+    if (!s || Opcode() != '%') return TK_Normal;
+    OdGeMatrix3d m;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) m(r, c) = double(m_matrix[4 * c + r]);
+    const OdGeMatrix3d before = s->modellingMatrix;
+    s->modellingMatrix = before * m;
+    // What the segment holds already was placed with the old matrix: it moves by the change.
+    OdGeMatrix3d inverse;
+    if (!before.invertInto(inverse, 1e-300)) return TK_Normal;
+    const OdGeMatrix3d change = s->modellingMatrix * inverse;
+    for (const OdDbObjectId& id : s->entityIds) {
+      OdDbEntityPtr entity = OdDbEntityPtr::cast(id.fetchObjectOrThrow(OdDb::kForWrite).get());
+      if (entity.isNull()) throw OdError_NotThatKindOfClass(nullptr, OdDbEntity::desc());
+      entity->applyTransform(change);
+    }
+    return TK_Normal;
+  }
+
+private:
+  DwfImporter* m_importer;
+};
+
+class DD_TK_Color_RGB : public TK_Color_RGB {
+public:
+  explicit DD_TK_Color_RGB(DwfImporter* importer) : m_importer(importer) {}
+  TK_Status Execute(BStreamFileToolkit&) override {
+    if (W3dSegmentState* s = m_importer->currentW3dSegment) {
+      s->color.setTrueColorRgb(channel(m_rgb[0]), channel(m_rgb[1]), channel(m_rgb[2]));
+      s->colorMask |= m_mask;
+    }
+    return TK_Normal;
+  }
+
+private:
+  DwfImporter* m_importer;
+};
+
+class DD_TK_Visibility : public TK_Visibility {
+public:
+  explicit DD_TK_Visibility(DwfImporter* importer) : m_importer(importer) {}
+  TK_Status Execute(BStreamFileToolkit&) override {
+    if (W3dSegmentState* s = m_importer->currentW3dSegment) {
+      s->visibilityMask = m_mask;
+      s->visibilityValue = m_value;
+    }
+    return TK_Normal;
+  }
+
+private:
+  DwfImporter* m_importer;
+};
+
+class DD_TK_Text_Font : public TK_Text_Font {
+public:
+  explicit DD_TK_Text_Font(DwfImporter* importer) : m_importer(importer) {}
+  TK_Status Execute(BStreamFileToolkit&) override {
+    m_importer->textStyles.w3dFontToW2dFont(*this);
+    if ((m_mask & Size) && m_importer->currentW3dSegment) m_importer->currentW3dSegment->textHeight = m_size;
+    return TK_Normal;
+  }
+
+private:
+  DwfImporter* m_importer;
+};
+
+class DD_TK_User_Options : public TK_User_Options {
+public:
+  TK_Status Execute(BStreamFileToolkit& tk) override {
+    tk.LogEntry(m_string);
+    return TK_Normal;
+  }
+};
+
+class DD_TK_Camera : public TK_Camera {
+public:
+  DD_TK_Camera(unsigned char opcode, DwfImporter* importer) : TK_Camera(opcode), m_importer(importer) {}
+  TK_Status Execute(BStreamFileToolkit&) override {
+    OdDbDatabase* db = m_importer->database.get();
+    for (float v : m_settings)
+      if (!std::isfinite(v)) return TK_Normal;
+    OdSmartPtr<OdDbAbstractViewTableRecord> record;
+    if (Opcode() == '}') {
+      OdDbViewportTablePtr table = OdDbViewportTablePtr::cast(db->idOfViewportTable().fetchObjectOrThrow(OdDb::kForRead).get());
+      if (table.isNull() || table->activeRecordId().isNull()) return TK_Normal;
+      record = OdSmartPtr<OdDbAbstractViewTableRecord>::cast(table->activeRecordId().fetchObjectOrThrow(OdDb::kForWrite).get());
+    } else {
+      OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(db->idOfViewTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+      const OdString name = w3dName(m_name);
+      if (name.isEmpty()) return TK_Normal;
+      if (table->containsName(name)) {
+        record = OdSmartPtr<OdDbAbstractViewTableRecord>::cast(table->lookupId(name).fetchObjectOrThrow(OdDb::kForWrite).get());
+      } else {
+        OdDbViewTableRecordPtr view = OdDbViewTableRecord::newInstance();
+        try {
+          view->setRecordName(name);
+        } catch (const OdError&) {
+          // A view whose name no record may hold is left out; the model is read on.
+          return TK_Normal;
+        }
+        table->addRecord(view.get());
+        record = view.get();
+      }
+    }
+    if (record.isNull()) return TK_Normal;
+    const OdGePoint3d position(m_settings[0], m_settings[1], m_settings[2]);
+    const OdGePoint3d target(m_settings[3], m_settings[4], m_settings[5]);
+    const OdGeVector3d up(m_settings[6], m_settings[7], m_settings[8]);
+    OdGeVector3d direction = position - target;
+    if (direction.length() <= 1e-10) direction = OdGeVector3d(0, 0, 1);
+    record->setTargetValue(target);
+    record->setViewDirectionValue(direction);
+    record->setCenterPointValue(OdGeFlatPoint(0.0, 0.0));
+    if (m_settings[9] > 0) record->setWidthValue(m_settings[9]);
+    if (m_settings[10] > 0) record->setHeightValue(m_settings[10]);
+    record->setPerspectiveOn(m_projection == 1);
+    // The twist turns the plane frame's y axis onto the camera's up vector.
+    const OdGePoint3d u = OdGePoint3d(up.x, up.y, up.z).transformBy(OdGeMatrix3d::worldToNormalFrame(direction.normal()));
+    if (std::hypot(u.x, u.y) > 1e-10) record->setViewTwistValue(std::atan2(-u.x, u.y));
+    return TK_Normal;
+  }
+
+private:
+  DwfImporter* m_importer;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Geometry.
+
+class DD_TK_Line : public TK_Line {
+public:
+  explicit DD_TK_Line(DwfImporter* importer) : m_importer(importer) {}
+  TK_Status Execute(BStreamFileToolkit&) override {
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->assignStartPoint(point(m_points[0]));
+    line->assignEndPoint(point(m_points[1]));
+    m_importer->addW3dEntity(line.get(), kLineKind);
+    return TK_Normal;
+  }
+
+private:
+  DwfImporter* m_importer;
+};
+
+class DD_TK_Polypoint : public TK_Polypoint {
+public:
+  DD_TK_Polypoint(unsigned char opcode, DwfImporter* importer) : TK_Polypoint(opcode), m_importer(importer) {}
+  TK_Status Execute(BStreamFileToolkit&) override {
+    if (m_points.empty()) return TK_Normal;
+    OdDb3dPolylinePtr polyline = OdDb3dPolyline::createObject();
+    for (const TK_Point3& p : m_points) {
+      OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertex::createObject();
+      vertex->assignPosition(point(p));
+      polyline->appendVertexEntity(vertex.get());
+    }
+    m_importer->addW3dEntity(polyline.get(), kLineKind);
+    if (Opcode() == 'G' && m_points.size() < 5) {
+      // A solid fills its corners in the order 0, 1, 3, 2: a polygon's fourth point is its corner 2,
+      // else the quadrilateral would be filled as a bow tie. A short polygon repeats its last point.
+      static const size_t kCornerOfPoint[4] = {0, 1, 3, 2};
+      OdDbSolidPtr solid = OdDbSolid::createObject();
+      for (size_t i = 0; i < 4; ++i)
+        solid->assignPointAt(OdUInt16(kCornerOfPoint[i]), point(m_points[std::min<size_t>(i, m_points.size() - 1)]));
+      m_importer->addW3dEntity(solid.get(), kFaceKind);
+    }
+    return TK_Normal;
+  }
+
+private:
+  DwfImporter* m_importer;
+};
+
+class DD_TK_Circle : public TK_Circle {
+public:
+  DD_TK_Circle(unsigned char opcode, DwfImporter* importer) : TK_Circle(opcode), m_importer(importer) {}
+  TK_Status Execute(BStreamFileToolkit&) override {
+    int status = 0;
+    OdGeCircArc3d arc;
+    try {
+      arc.set(point(m_start), point(m_middle), point(m_end), status);
+    } catch (const OdError&) {
+      status = 1;
+    }
+    if (status != 0) {
+      OdDbLinePtr line = OdDbLine::createObject();
+      line->assignStartPoint(point(m_start));
+      line->assignEndPoint(point(m_end));
+      m_importer->addW3dEntity(line.get(), kLineKind);
+      return TK_Normal;
+    }
+    if (Opcode() == 'C') {
+      OdDbCirclePtr circle = OdDbCircle::createObject();
+      circle->assignCenter(arc.center());
+      circle->assign2dNormal(arc.normal());
+      circle->assignRadius(arc.radius());
+      m_importer->addW3dEntity(circle.get(), kLineKind);
+    } else if (Opcode() == 'c') {
+      OdDbArcPtr entity = OdDbArc::createObject();
+      entity->assignCenter(arc.center());
+      entity->assign2dNormal(arc.normal());
+      entity->assignRadius(arc.radius());
+      OdGePoint3d r = OdGePoint3d(0, 0, 0) + arc.referenceVector();
+      const OdGePoint3d inPlane = r.transformBy(OdGeMatrix3d::worldToNormalFrame(arc.normal()));
+      entity->assignStartAngle(std::atan2(inPlane.y, inPlane.x));
+      entity->assignEndAngle(entity->fetchStartAngle() + arc.angleAtEnd());
+      m_importer->addW3dEntity(entity.get(), kLineKind);
+    }
+    return TK_Normal;
+  }
+
+private:
+  DwfImporter* m_importer;
+};
+
+class DD_TK_Ellipse : public TK_Ellipse {
+public:
+  DD_TK_Ellipse(unsigned char opcode, DwfImporter* importer) : TK_Ellipse(opcode), m_importer(importer) {}
+  TK_Status Execute(BStreamFileToolkit&) override {
+    const OdGeVector3d major = vector(m_major), minor = vector(m_minor);
+    const OdGeVector3d cross = major.crossProduct(minor);
+    if (major.length() <= 1e-10 || cross.length() <= 1e-10) return TK_Normal;
+    const double ratio = std::min(minor.length() / major.length(), 1.0);
+    const double start = double(m_start) * 2 * kPi, end = double(m_end) * 2 * kPi;
+    OdDbEllipsePtr ellipse = OdDbEllipse::createObject();
+    try {
+      if (Opcode() == 'E') ellipse->setFromCenterAxesRatio(point(m_center), cross.normal(), major, std::max(ratio, 1e-6), 0.0, 2 * kPi);
+      else ellipse->setFromCenterAxesRatio(point(m_center), cross.normal(), major, std::max(ratio, 1e-6), start, end);
+    } catch (const OdError&) {
+      return TK_Normal;
+    }
+    // An elliptical arc is drawn as such; a full ellipse is also filled.
+    m_importer->addW3dEntity(ellipse.get(), kLineKind);
+    if (Opcode() != 'E') return TK_Normal;
+    OdDbHatchPtr hatch = OdDbHatch::newInstance();
+    hatch->assignPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
+    hatch->assignNormal(cross.normal());
+    // The hatch follows the ellipse once both are in the segment's block.
+    m_importer->addW3dEntity(hatch.get(), kFaceKind);
+    hatch->assignAssociative(true);
+    OdArray<OdDbObjectId> ids;
+    ids.append(ellipse->ownId());
+    hatch->addLoopFromObjects(OdDbHatch::kOutermost, ids);
+    return TK_Normal;
+  }
+
+private:
+  DwfImporter* m_importer;
+};
+
+class DD_TK_NURBS_Curve : public TK_NURBS_Curve {
+public:
+  explicit DD_TK_NURBS_Curve(DwfImporter* importer) : m_importer(importer) {}
+  TK_Status Execute(BStreamFileToolkit&) override {
+    const size_t n = m_control_points.size();
+    if (m_degree < 1 || n < size_t(m_degree) + 1) return TK_Normal;
+    OdGePoint3dArray points;
+    for (const TK_Point3& p : m_control_points) points.append(point(p));
+    OdGeDoubleArray knots, weights;
+    if (!m_knots.empty()) {
+      for (float k : m_knots) knots.append(double(k));
+    } else {
+      // Without knots the curve is clamped and uniform.
+      const size_t count = n + size_t(m_degree) + 1;
+      for (size_t i = 0; i < count; ++i) {
+        const double k = i <= size_t(m_degree) ? 0.0 : i >= n ? 1.0 : double(i - size_t(m_degree)) / double(n - size_t(m_degree));
+        knots.append(k);
+      }
+    }
+    const bool rational = (m_options & 1) != 0;
+    if (rational)
+      for (float w : m_weights) weights.append(double(w));
+    OdDbSplinePtr spline = OdDbSpline::createObject();
+    try {
+      spline->assignNurbsData(m_degree, rational, false, false, points, OdGeKnotSequence(knots, 1e-9), weights, 1e-10, 1e-9);
+    } catch (const OdError&) {
+      return TK_Normal;
+    }
+    m_importer->addW3dEntity(spline.get(), kLineKind);
+    return TK_Normal;
+  }
+
+private:
+  DwfImporter* m_importer;
+};
+
+class DD_TK_Text : public TK_Text {
+public:
+  DD_TK_Text(unsigned char opcode, DwfImporter* importer) : TK_Text(opcode), m_importer(importer) {}
+  TK_Status Execute(BStreamFileToolkit&) override {
+    OdString text;
+    if (m_encoding == 4 || m_encoding == 5) {
+      std::u16string wide;
+      for (size_t i = 0; i + 1 < m_string.size(); i += 2)
+        wide.push_back(char16_t(OdUInt8(m_string[i]) | (OdUInt8(m_string[i + 1]) << 8)));
+      text = w2dString(wide);
+    } else {
+      text = w3dName(m_string);
+    }
+    OdDbTextPtr entity = OdDbText::createObject();
+    const W3dSegmentState* s = m_importer->currentW3dSegment;
+    if (s && std::isfinite(s->textHeight) && s->textHeight > 0) entity->setCharHeight(s->textHeight);
+    entity->setBasePoint(point(m_position));
+    entity->setPlainString(text);
+    m_importer->addW3dEntity(entity.get(), kTextKind);
+    return TK_Normal;
+  }
+
+private:
+  DwfImporter* m_importer;
+};
+
+class DD_TK_Shell : public TK_Shell {
+public:
+  explicit DD_TK_Shell(DwfImporter* importer) : m_importer(importer) {}
+  TK_Status Execute(BStreamFileToolkit&) override {
+    // A face record numbers its points in 16 bits: the points beyond cannot be named by a face.
+    const size_t usable = std::min(m_points.size(), kMaxFacePoint);
+    if (usable == 0) return TK_Normal;
+    OdDbPolyFaceMeshPtr mesh = OdDbPolyFaceMesh::createObject();
+    std::vector<OdGePoint3d> points;
+    for (size_t i = 0; i < usable; ++i) {
+      points.push_back(point(m_points[i]));
+      OdDbPolyFaceMeshVertexPtr vertex = OdDbPolyFaceMeshVertex::createObject();
+      vertex->assignPosition(points.back());
+      mesh->appendPolyFaceVertex(vertex.get());
+    }
+    const bool colors = !m_face_flags.empty();
+    size_t f = 0;
+    for (size_t g = 0; g < m_faces.size(); ++f) {
+      const OdInt32 n = m_faces[g];
+      // A face of no corners, or one that runs past the list, ends the list.
+      if (n <= 0 || size_t(n) > m_faces.size() - g - 1) break;
+      const size_t faceEntry = f;
+      auto newRecord = [&] {
+        OdDbFaceRecordPtr record = OdDbFaceRecord::createObject();
+        if (colors && faceEntry < m_face_flags.size() && (m_face_flags[faceEntry] & 1)) {
+          OdCmColor color;
+          const TK_Point3& c = m_face_colors[faceEntry];
+          color.setTrueColorRgb(channel(c.x), channel(c.y), channel(c.z));
+          record->setColorFrom(color, true);
+        }
+        return record;
+      };
+      std::vector<std::vector<OdInt32>> loops{{m_faces.begin() + std::ptrdiff_t(g) + 1, m_faces.begin() + std::ptrdiff_t(g) + 1 + n}};
+      g += size_t(n) + 1;
+      while (g < m_faces.size() && m_faces[g] < 0) {
+        const int64_t m = -int64_t(m_faces[g]);
+        if (uint64_t(m) > m_faces.size() - g - 1) break;
+        loops.emplace_back(m_faces.begin() + std::ptrdiff_t(g) + 1, m_faces.begin() + std::ptrdiff_t(g + 1 + size_t(m)));
+        g += size_t(m) + 1;
+        ++f;
+      }
+      bool valid = true;
+      for (const auto& loop : loops)
+        for (OdInt32 index : loop) valid = valid && index >= 0 && size_t(index) < usable;
+      if (!valid) continue;
+      if (n <= 4 && loops.size() == 1) {
+        OdDbFaceRecordPtr record = newRecord();
+        for (OdInt32 i = 0; i < n; ++i) record->assignVertexIndexAt(OdUInt16(i), OdInt16(loops[0][size_t(i)] + 1));
+        mesh->appendFaceRecord(record.get());
+        continue;
+      }
+      for (const auto& triangle : triangulate(points, loops)) {
+        OdDbFaceRecordPtr record = newRecord();
+        for (OdUInt16 i = 0; i < 3; ++i) record->assignVertexIndexAt(i, OdInt16(triangle[i] + 1));
+        mesh->appendFaceRecord(record.get());
+      }
+    }
+    m_importer->addW3dEntity(mesh.get(), kFaceKind);
+    return TK_Normal;
+  }
+
+private:
+  static std::vector<std::array<OdInt32, 3>> triangulate(const std::vector<OdGePoint3d>& points,
+                                                         const std::vector<std::vector<OdInt32>>& loops) {
+    std::vector<OdGePoint3d> outline;
+    for (OdInt32 i : loops[0]) outline.push_back(points[size_t(i)]);
+    const OdGeVector3d normal = polygonNormal(int(outline.size()), outline.data());
+    const OdGeMatrix3d toPlane =
+        normal.length() > 1e-10 ? OdGeMatrix3d::worldToNormalFrame(normal) : OdGeMatrix3d();
+    std::vector<OdGeFlatPoint> flat(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+      const OdGePoint3d p = OdGePoint3d(points[i]).transformBy(toPlane);
+      flat[i] = OdGeFlatPoint(p.x, p.y);
+    }
+    size_t corners = 0;
+    for (const auto& loop : loops) corners += loop.size();
+    OdGeTess2::OptimizedHolder holder(int(std::max<size_t>(3 * corners, 3)), int(std::max<size_t>(2 * loops.size(), 2)));
+    OdGeTess2::Contour* first = nullptr;
+    OdGeTess2::Contour* last = nullptr;
+    for (const auto& loop : loops) {
+      OdGeTess2::Contour* contour = OdGeTess2::Contour::create(flat.data(), true, holder);
+      for (OdInt32 i : loop) contour->addVertex(i);
+      if (!first) first = contour;
+      else last->nextContour = contour;
+      last = contour;
+    }
+    std::vector<std::array<OdInt32, 3>> triangles;
+    for (OdGeTess2::Contour* piece = first->tessellate(0, -1.0); piece; piece = piece->nextContour) {
+      OdGeTess2::Vertex* a0 = piece->firstVertex;
+      if (!a0) continue;
+      // Fanned from the first corner; the walk ends where it came back round.
+      for (OdGeTess2::Vertex* b = a0->next; b && b->next && b->next != a0; b = b->next)
+        triangles.push_back({a0->pointIndex, b->pointIndex, b->next->pointIndex});
+    }
+    return triangles;
+  }
+
+  DwfImporter* m_importer;
+};
+
+// The handlers that only read their opcode keep the toolkit's own classes.
+template <class T>
+void set(BStreamFileToolkit& tk, T* handler) {
+  tk.SetOpcodeHandler(handler->Opcode(), handler);
+}
+
+void registerHandlers(BStreamFileToolkit& tk, DwfImporter* im) {
+  set(tk, new TK_File_Info);
+  set(tk, new DD_TK_Open_Segment(im));
+  set(tk, new DD_TK_Close_Segment(im));
+  set(tk, new TK_Reopen_Segment);
+  for (unsigned char op : {'<', '{'}) set(tk, new DD_TK_Referenced_Segment(op, im));
+  set(tk, new TK_Instance);
+  set(tk, new TK_Clip_Rectangle);
+  set(tk, new TK_Clip_Region);
+  for (unsigned char op : {'>', '}'}) set(tk, new DD_TK_Camera(op, im));
+  set(tk, new DD_TK_Visibility(im));
+  set(tk, new TK_Color);
+  set(tk, new DD_TK_Color_RGB(im));
+  set(tk, new DD_TK_Matrix('%', im));
+  for (unsigned char op : {'P', 'p', '@', '*', '#', 'h'}) set(tk, new TK_Enumerated(op));
+  for (unsigned char op : {char(0x0E), '=', '+', ' '}) set(tk, new TK_Size(op));
+  set(tk, new DD_TK_Text_Font(im));
+  set(tk, new DD_TK_User_Options);
+  for (unsigned char op : {'C', 'c', '\\', 'w'}) set(tk, new DD_TK_Circle(op, im));
+  for (unsigned char op : {'E', 'e'}) set(tk, new DD_TK_Ellipse(op, im));
+  set(tk, new DD_TK_Line(im));
+  for (unsigned char op : {'G', 'L'}) set(tk, new DD_TK_Polypoint(op, im));
+  set(tk, new DD_TK_Shell(im));
+  set(tk, new TK_Mesh);
+  set(tk, new DD_TK_NURBS_Curve(im));
+  set(tk, new TK_NURBS_Surface);
+  for (unsigned char op : {'T', 'x'}) set(tk, new DD_TK_Text(op, im));
+}
+
+}  // namespace
+
+void initW3dSegmentState(W3dSegmentState& state, const OdString& name, W3dSegmentState* parent) {
+  state = W3dSegmentState();
+  state.name = name;
+  state.parent = parent;
+  if (parent) {
+    state.modellingMatrix = parent->modellingMatrix;
+    state.textHeight = parent->textHeight;
+    state.color = parent->color;
+    state.colorMask = parent->colorMask;
+    state.visibilityMask = parent->visibilityMask;
+    state.visibilityValue = parent->visibilityValue;
+    state.depth = parent->depth + 1;
+  }
+}
+
+OdGeVector3d polygonNormal(int n, const OdGePoint3d* p) {
+  OdGeVector3d a, b;
+  for (int i = 1; i + 1 < n; ++i) {
+    const OdGeVector3d c = (p[i + 1] - p[0]).crossProduct(p[i] - p[0]);
+    if (c.dot(a) >= 0) a += c;
+    else b += c;
+  }
+  const OdGeVector3d sum = a + b;
+  if (sum.length() > 1e-10) return sum.normal();
+  if (b.length() > 1e-10) return b.normal();
+  return OdGeVector3d();
+}
+
+void transformOrExplode(OdDbBlockTableRecord* block, OdDbBlockReference* reference, const OdGeMatrix3d& matrix) {
+  OdArray<OdDbObjectId> ids;
+  reference->explodeIntoOwner(block, &ids);
+  for (const OdDbObjectId& id : ids) {
+    OdDbEntityPtr part = OdDbEntityPtr::cast(id.fetchObjectOrThrow(OdDb::kForWrite).get());
+    if (part.isNull()) continue;
+    if (part->applyTransform(matrix) == eOk) continue;
+    if (OdDbBlockReferencePtr nested = OdDbBlockReferencePtr::cast(part.get()); !nested.isNull())
+      transformOrExplode(block, nested.get(), matrix);
+  }
+  if (reference->isDatabaseResident()) reference->setErasedState(true);
+}
+
+bool DwfImporter::w3dBlockReaches(const OdDbObjectId& from, const OdDbObjectId& to) const {
+  std::set<OdDbObjectId> seen;
+  std::vector<OdDbObjectId> pending{from};
+  while (!pending.empty()) {
+    const OdDbObjectId id = pending.back();
+    pending.pop_back();
+    if (id == to) return true;
+    if (!seen.insert(id).second) continue;
+    if (const auto it = w3dIncludes.find(id); it != w3dIncludes.end())
+      for (const OdDbObjectId& next : it->second) pending.push_back(next);
+  }
+  return false;
+}
+
+OdResult DwfImporter::addW3dEntity(OdDbEntity* entity, OdUInt32 kindBits) {
+  W3dSegmentState* s = currentW3dSegment;
+  // Geometry before the first segment goes to model space as it stands.
+  const OdDbObjectId blockId = s ? s->blockId : database->idOfModelSpace();
+  const OdDbObjectId id = openBlock(blockId)->addEntity(entity);
+  if (!s) return eOk;
+  s->entityIds.append(id);
+  if (kindBits & s->colorMask) entity->setColorFrom(s->color, true);
+  if (kindBits & s->visibilityMask) entity->setVisibilityState((kindBits & s->visibilityValue) ? 0 : 1, true);
+  return entity->applyTransform(s->modellingMatrix);
+}
+
+void DwfTextStyleList::w3dFontToW2dFont(const TK_Text_Font& font) {
+  WT_Font w2d;
+  if (font.m_mask & TK_Text_Font::Names) {
+    w2d.m_name = widenW2dText(font.m_names);
+    w2d.m_fields_defined |= kFontName;
+  }
+  if ((font.m_mask & TK_Text_Font::Rotation) && std::isfinite(font.m_rotation)) {
+    w2d.m_rotation = uint16_t(OdInt64(double(font.m_rotation) / 360.0 * 65536.0) & 0xFFFF);
+    w2d.m_fields_defined |= kFontRotation;
+  }
+  if ((font.m_mask & TK_Text_Font::Width_Scale) && std::isfinite(font.m_width_scale)) {
+    w2d.m_width_scale = uint16_t(std::clamp(double(font.m_width_scale) * 1024.0, 0.0, 65535.0));
+    w2d.m_fields_defined |= kFontWidthScale;
+  }
+  if ((font.m_mask & TK_Text_Font::Extra_Space) && std::isfinite(font.m_extra_space)) {
+    w2d.m_spacing = uint16_t(std::clamp(double(font.m_extra_space) * 1024.0 + 1.0, 0.0, 65535.0));
+    w2d.m_fields_defined |= kFontSpacing;
+  }
+  if (font.m_mask & (TK_Text_Font::Underline | TK_Text_Font::Transforms | TK_Text_Font::Overline)) {
+    if (font.m_mask & TK_Text_Font::Underline) w2d.m_flags |= 0x8;
+    if (font.m_mask & TK_Text_Font::Transforms) w2d.m_flags |= 0x4000;
+    if (font.m_mask & TK_Text_Font::Overline) w2d.m_flags |= 0x10;
+    w2d.m_fields_defined |= kFontFlags;
+  }
+  selectW2dFont(w2d);
+}
+
+OdUInt32 DwfImporter::importW3dSection(DWFToolkit::DWFSection& section, OdDbHostAppProgressMeter* meter, int pageCount) {
+  try {
+    section.loadDescriptor();
+  } catch (const DWFCore::DWFException&) {
+    // The section is read with what it has.
+  }
+  const std::vector<DWFToolkit::DWFResource*> resources = section.findResourcesByRole(DWFToolkit::kRoleGraphics3d);
+  if (resources.empty() || !dynamic_cast<DWFToolkit::DWFGraphicResource*>(resources.front())) return 3;
+  DWFToolkit::DWFResource& resource = *resources.front();
+  if (resource.mime == "application/x-w3d-s") return 5;
+  std::unique_ptr<DWFCore::DWFInputStream> input;
+  try {
+    input = section.package().extract(resource);
+  } catch (const DWFCore::DWFException&) {
+    return 3;
+  }
+  BStreamFileToolkit tk;
+  registerHandlers(tk, this);
+  ProgressMonitor monitor(input->available(), meter, pageCount);
+  DWFCore::DWFMonitoredInputStream monitored(input.get(), false, &monitor);
+  tk.SetReadStream(&monitored);
+  // Denormals in the stream's floats are kept as they are.
+  std::fenv_t environment;
+  std::feholdexcept(&environment);
+  try {
+    char buffer[16384];
+    while (monitored.available() > 0) {
+      const size_t got = monitored.read(buffer, sizeof buffer);
+      if (got == 0 || tk.ParseBuffer(buffer, int(got)) == TK_Complete) break;
+    }
+  } catch (...) {
+    std::fesetenv(&environment);
+    tk.SetReadStream(nullptr);
+    throw;
+  }
+  std::fesetenv(&environment);
+  tk.SetReadStream(nullptr);
+  return 0;
+}
+
+}  // namespace TD_DWF_IMPORT

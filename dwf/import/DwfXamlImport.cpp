@@ -1,0 +1,83 @@
+// DWFx page graphics: each fixed page of a page section read by the XAML reader, whose W2D objects
+// go to the same actions as a W2D stream's.
+
+#include "compat/dwf/WT_XAML_File.h"
+#include "dwf/import/DwfImporter.h"
+#include "dwf/import/DwfXamlAccess.h"
+
+namespace TD_DWF_IMPORT {
+
+int Access::getPartInputStream(const std::string& partName, std::unique_ptr<DWFCore::DWFInputStream>* stream) {
+  if (!stream) return 18;
+  std::string name = partName;
+  const bool dotted = name.compare(0, 2, "./") == 0;
+  if (!dotted && name.find('/') != std::string::npos) return 15;
+  if (dotted) name.erase(0, 2);
+  std::string beside;
+  if (!m_section.resources().empty()) {
+    const std::string& first = m_section.resources().front()->href;
+    const size_t slash = first.rfind('/');
+    beside = (slash == std::string::npos ? std::string() : first.substr(0, slash + 1)) + name;
+  }
+  DWFToolkit::DWFResource* found = m_section.findResourceByHREF(name);
+  if (!found && !beside.empty()) found = m_section.findResourceByHREF(beside);
+  try {
+    if (found) {
+      *stream = m_section.package().extract(*found);
+      return 0;
+    }
+    DWFToolkit::DWFPackageReader& package = m_section.package();
+    for (const std::string& part : {name, beside})
+      if (!part.empty() && package.hasPart(part)) {
+        *stream = std::make_unique<DWFCore::DWFBufferInputStream>(package.extractPart(part));
+        return 0;
+      }
+  } catch (const DWFCore::DWFException&) {
+    return 10;
+  }
+  return 17;
+}
+
+OdUInt32 DwfImporter::readXamlResources(DWFToolkit::DWFPackageReader& reader, DWFToolkit::DWFSection& section,
+                                        const char* role, double width, double height, OdInt32 units,
+                                        OdDbHostAppProgressMeter*, int, bool measure) {
+  measuring = measure;
+  suppressMetadata = false;
+  for (DWFToolkit::DWFResource* resource : section.findResourcesByRole(role)) {
+    WT_XAML_File file;
+    std::unique_ptr<DWFCore::DWFInputStream> extension;
+    try {
+      for (const auto& [type, target] : resource->relationships) {
+        if (type != DWFToolkit::kRelationshipGraphics2dExtension) continue;
+        if (DWFToolkit::DWFResource* w2x = section.findResourceByHREF(target)) extension = reader.extract(*w2x);
+        else if (reader.hasPart(target))
+          extension = std::make_unique<DWFCore::DWFBufferInputStream>(reader.extractPart(target));
+        break;
+      }
+      file.set_w2d_extension_stream(extension.get());
+      double transform[6] = {1, 0, 0, 1, 0, 0};
+      if (resource->transform.size() == 16) {
+        const std::vector<double>& t = resource->transform;
+        transform[0] = t[0], transform[1] = t[1], transform[2] = t[4], transform[3] = t[5];
+        transform[4] = t[12], transform[5] = t[13];
+      }
+      file.set_page_transform(transform, width, height, 1.0);
+      std::unique_ptr<DWFCore::DWFInputStream> input = reader.extract(*resource);
+      file.set_xaml_stream(input.get());
+      file.set_page_part_name(resource->href);
+      Access access(section, *resource);
+      file.set_materializer(&access);
+      if (!measure) {
+        mapper.setupPagePlot(width, height, units);
+        mapper.fitExtentsToPaper();
+        suppressMetadata = false;
+      }
+      runW2dReader(input.get(), file);
+    } catch (const DWFCore::DWFException&) {
+      // A damaged resource ends only its own reading.
+    }
+  }
+  return 0;
+}
+
+}  // namespace TD_DWF_IMPORT

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Writes the DWF fixtures of this folder: pages.dwfx (two fixed pages: outlines, filled
+polygons, a polygon with a hole, text in two fonts, an image) and model.dwf (an eModel section
+whose W3D stream holds nested segments, a shell, a polygon, circles and text)."""
+import struct, zipfile, zlib, os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+def png(w, h, pixel):
+    raw = b''.join(b'\x00' + b''.join(bytes(pixel(x, y)) for x in range(w)) for y in range(h))
+    def chunk(t, d):
+        return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+
+def fixed_page(body, w=1056, h=816):
+    return ('<FixedPage xmlns="http://schemas.microsoft.com/xps/2005/06" Width="%d" Height="%d" '
+            'xml:lang="en-US">%s</FixedPage>' % (w, h, body))
+
+page1 = fixed_page(
+    '<Path Data="M 48,48 L 1008,48 1008,768 48,768 Z" Stroke="#FF000000" StrokeThickness="3"/>'
+    '<Canvas RenderTransform="1,0,0,1,96,96">'
+    '<Path Data="M 0,0 L 320,0 320,240 0,240 Z M 40,40 L 280,40 280,200 40,200 Z" Fill="#FF6090C0"/>'
+    '<Path Data="M 0,0 L 320,0 320,240 0,240 Z" Stroke="#FF000000" StrokeThickness="2"/>'
+    '<Path Data="M 400,0 L 560,0 480,160 Z" Fill="#FFE04020" Stroke="#FF802010"/>'
+    '<Path Data="M 400,240 C 440,180 520,300 560,240" Stroke="#FF008000" StrokeThickness="2"/>'
+    '<Path Data="M 620,120 A 60,60 0 1 1 740,120 A 60,60 0 1 1 620,120 Z" Fill="#FFF0C000"/>'
+    '</Canvas>'
+    '<Glyphs OriginX="96" OriginY="440" FontRenderingEmSize="36" FontUri="/Resources/Arial.ttf" '
+    'UnicodeString="Ground floor" Fill="#FF000000"/>'
+    '<Glyphs OriginX="96" OriginY="500" FontRenderingEmSize="24" FontUri="/Resources/Courier.ttf" '
+    'UnicodeString="Scale 1:100" Fill="#FFC00000"/>'
+    '<Path Data="M 640,400 L 960,400 960,720 640,720 Z"><Path.Fill><ImageBrush ImageSource="../Resources/checks.png" '
+    'Viewbox="0,0,16,16" ViewboxUnits="Absolute" Viewport="640,400,320,320" ViewportUnits="Absolute"/></Path.Fill></Path>')
+page2 = fixed_page(
+    '<Path Data="M 96,96 L 960,720 M 96,720 L 960,96" Stroke="#FF0000FF" StrokeThickness="4"/>'
+    '<Glyphs OriginX="400" OriginY="420" FontRenderingEmSize="48" FontUri="/Resources/Arial.ttf" '
+    'UnicodeString="Page two" Fill="#FF000000"/>')
+
+checks = png(16, 16, lambda x, y: (40, 40, 40) if (x // 4 + y // 4) % 2 else (230, 230, 230))
+
+with zipfile.ZipFile(os.path.join(HERE, 'pages.dwfx'), 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('[Content_Types].xml',
+               '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+               '<Default Extension="fpage" ContentType="application/vnd.ms-package.xps-fixedpage+xml"/>'
+               '<Default Extension="png" ContentType="image/png"/></Types>')
+    z.writestr('_rels/.rels',
+               '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+               '<Relationship Type="http://schemas.microsoft.com/xps/2005/06/fixedrepresentation" '
+               'Target="/FixedDocumentSequence.fdseq" Id="R0"/></Relationships>')
+    z.writestr('FixedDocumentSequence.fdseq',
+               '<FixedDocumentSequence xmlns="http://schemas.microsoft.com/xps/2005/06">'
+               '<DocumentReference Source="/Documents/1/FixedDocument.fdoc"/></FixedDocumentSequence>')
+    z.writestr('Documents/1/FixedDocument.fdoc',
+               '<FixedDocument xmlns="http://schemas.microsoft.com/xps/2005/06">'
+               '<PageContent Source="Pages/1.fpage"/><PageContent Source="Pages/2.fpage"/></FixedDocument>')
+    z.writestr('Documents/1/Pages/1.fpage', page1)
+    z.writestr('Documents/1/Pages/2.fpage', page2)
+    z.writestr('Documents/1/Resources/checks.png', checks)
+
+# The W3D stream, in the forms the reader documents.
+class W3d:
+    def __init__(self):
+        self.b = b';; W3D V16.00 \n'
+    def op(self, c):
+        self.b += c.encode('latin-1'); return self
+    def u8(self, v):
+        self.b += bytes([v]); return self
+    def i32(self, v):
+        self.b += struct.pack('<i', v); return self
+    def f(self, *vs):
+        self.b += struct.pack('<%df' % len(vs), *vs); return self
+    def name(self, s):
+        s = s.encode('latin-1'); self.b += bytes([len(s)]) + s; return self
+
+w = W3d()
+w.op('(').name('house')
+w.op('~').i32(1).u8(200).u8(180).u8(140)
+# A box as a shell of six quadrilaterals.
+pts = [(0, 0, 0), (40, 0, 0), (40, 30, 0), (0, 30, 0), (0, 0, 20), (40, 0, 20), (40, 30, 20), (0, 30, 20)]
+faces = [[0, 3, 2, 1], [4, 5, 6, 7], [0, 1, 5, 4], [1, 2, 6, 5], [2, 3, 7, 6], [3, 0, 4, 7]]
+w.op('S').u8(0).i32(len(pts))
+for p in pts:
+    w.f(*p)
+flist = [v for face in faces for v in [4] + face]
+w.i32(len(flist))
+for v in flist:
+    w.i32(v)
+w.op('(').name('roof')
+w.op('%').f(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 20, 1)
+w.op('~').i32(1 | 4).u8(180).u8(40).u8(30)
+w.op('G').i32(4).f(0, 0, 0, 40, 0, 0, 40, 15, 12, 0, 15, 12)
+w.op('G').i32(4).f(0, 30, 0, 40, 30, 0, 40, 15, 12, 0, 15, 12)
+w.op(')')
+w.op('(').name('garden')
+w.op('~').i32(4).u8(0).u8(140).u8(0)
+w.op('C').f(60, 15, 0, 70, 25, 0, 80, 15, 0)
+w.op('c').f(50, -10, 0, 60, -20, 0, 70, -10, 0)
+w.op('L').i32(4).f(-10, -10, 0, 90, -10, 0, 90, 40, 0, -10, 40, 0)
+w.op('F').i32(2).i32(0).f(4.0).u8(0)
+w.op('T').f(0, -8, 0).i32(5).b += b'House'
+w.op(')')
+w.op(')')
+w.u8(0)
+stream = w.b
+
+manifest = ('<?xml version="1.0" encoding="UTF-8"?>\n<dwf:Manifest xmlns:dwf="DWF-Manifest:6.0" version="6.0">'
+            '<dwf:Sections><dwf:Section type="com.autodesk.dwf.eModel" name="model" title="Model" version="1.0">'
+            '<dwf:Toc><dwf:GraphicResource role="3d streaming graphics" mime="application/x-w3d" '
+            'href="model/model.w3d"/></dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>')
+path = os.path.join(HERE, 'model.dwf')
+with open(path, 'wb') as out:
+    out.write(b'(DWF V06.00)')
+with zipfile.ZipFile(path, 'a', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('manifest.xml', manifest)
+    z.writestr('model/model.w3d', stream)

@@ -1,0 +1,367 @@
+// DWFx pages: the XAML reader's objects, the part resolver, and whole packages imported.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "compat/dwf/DWFPackageReader.h"
+#include "compat/dwf/WT_XAML_File.h"
+#include "entities/OdDbRasterImage.h"
+#include "text/mtext/OdDbMText.h"
+#include "entities/OdDbRasterImageDef.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "dwf/import/DwfXamlAccess.h"
+#include "tests/dwf/DwfImportTestSupport.h"
+
+namespace dwf_page_graphics_test {
+
+// A real 3 x 2 PNG, red.
+const std::string kPng(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x03\x00\x00\x00\x02\x08\x02\x00"
+    "\x00\x00\x12\x16\xf1\x4d\x00\x00\x00\x10\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00\x41\x0c\x70\x16\x00\x41"
+    "\xd2\x05\xfb\x87\xf0\xb9\x48\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    73);
+
+std::string fixedPage(const std::string& body, int width = 800, int height = 600) {
+  return "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" xmlns:x=\"http://schemas.microsoft.com/"
+         "xps/2005/06/resourcedictionary-key\" Width=\"" +
+         std::to_string(width) + "\" Height=\"" + std::to_string(height) + "\" xml:lang=\"en-US\">" + body +
+         "</FixedPage>";
+}
+
+// Parts by name; a name the map lacks is missing.
+class MapMaterializer : public WT_OpcResourceMaterializer {
+public:
+  std::map<std::string, std::string> parts;
+  std::vector<std::string> asked;
+  int getPartInputStream(const std::string& name, std::unique_ptr<DWFCore::DWFInputStream>* stream) override {
+    asked.push_back(name);
+    const auto it = parts.find(name);
+    if (it == parts.end()) return 17;
+    *stream = std::make_unique<DWFCore::DWFBufferInputStream>(std::vector<uint8_t>(it->second.begin(), it->second.end()));
+    return 0;
+  }
+};
+
+struct ReadPage {
+  WT_Result opened = WT_Result::Success;
+  std::vector<WT_Type> types;
+  std::vector<std::unique_ptr<WT_Object>> objects;
+  std::vector<WT_Rendition> renditions;  // as each object was reported
+};
+
+// Collects every object the reader reports, with the rendition at that moment.
+WT_Result collect(WT_Object& object, WT_File& file);
+
+struct Collector {
+  ReadPage* page;
+};
+
+template <class T>
+std::unique_ptr<WT_Object> copyOf(const WT_Object& o) {
+  return std::make_unique<T>(static_cast<const T&>(o));
+}
+
+WT_Result collect(WT_Object& object, WT_File& file) {
+  auto* page = static_cast<ReadPage*>(file.user_data());
+  page->types.push_back(object.object_type());
+  page->renditions.push_back(file.rendition());
+  switch (object.object_type()) {
+    case WT_Type::Polyline: case WT_Type::Polygon: page->objects.push_back(copyOf<WT_Point_Set>(object)); break;
+    case WT_Type::Contour_Set: page->objects.push_back(copyOf<WT_Contour_Set>(object)); break;
+    case WT_Type::Text: page->objects.push_back(copyOf<WT_Text>(object)); break;
+    case WT_Type::Font: page->objects.push_back(copyOf<WT_Font_Object>(object)); break;
+    case WT_Type::Image: case WT_Type::PNG_Group4_Image: page->objects.push_back(copyOf<WT_Image>(object)); break;
+    default: page->objects.push_back(nullptr); break;
+  }
+  return object.process(file);
+}
+
+ReadPage readPage(const std::string& xaml, WT_OpcResourceMaterializer* parts = nullptr,
+                  const std::string& pagePart = "Documents/1/Pages/1.fpage") {
+  ReadPage page;
+  DWFCore::DWFBufferInputStream stream(std::vector<uint8_t>(xaml.begin(), xaml.end()));
+  WT_XAML_File file;
+  file.set_file_mode(WT_File::File_Read);
+  file.set_xaml_stream(&stream);
+  file.set_materializer(parts);
+  file.set_page_part_name(pagePart);
+  page.opened = file.open();
+  if (page.opened != WT_Result::Success) return page;
+  file.set_user_data(&page);
+  for (int t = 0; t < int(WT_Type::Count); ++t) file.set_action(WT_Type(t), collect);
+  while (file.get_next_object() == WT_Result::Success) {
+  }
+  file.close();
+  return page;
+}
+
+const WT_Point_Set& pointsAt(const ReadPage& page, size_t i) { return static_cast<const WT_Point_Set&>(*page.objects[i]); }
+
+TEST(DwfXamlReaderTest, PageElementsBecomeW2dObjects) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::vector<WT_Type> types;
+  };
+  const std::vector<Case> cases = {
+      {"a stroked open path is a polyline", "<Path Data=\"M 10,10 L 100,10 100,50\" Stroke=\"#FF000000\"/>",
+       {WT_Type::Polyline}},
+      {"a filled path is a polygon, its stroke a polyline after it",
+       "<Path Data=\"M 10,10 L 100,10 100,50 Z\" Fill=\"#FF00FF00\" Stroke=\"#FF0000FF\"/>",
+       {WT_Type::Polygon, WT_Type::Polyline}},
+      {"a filled path of two figures is a contour set",
+       "<Path Data=\"M 0,0 L 100,0 100,100 0,100 Z M 20,20 L 80,20 80,80 Z\" Fill=\"#FF808080\"/>",
+       {WT_Type::Contour_Set}},
+      {"a transparent brush paints nothing", "<Path Data=\"M 0,0 L 10,10\" Stroke=\"#00000000\"/>", {}},
+      {"a path without a brush paints nothing", "<Path Data=\"M 0,0 L 10,10\"/>", {}},
+      {"a glyph run is a font and a text",
+       "<Glyphs OriginX=\"20\" OriginY=\"40\" FontRenderingEmSize=\"12\" FontUri=\"/Resources/Arial.ttf\" "
+       "UnicodeString=\"Plan\" Fill=\"#FF000000\"/>",
+       {WT_Type::Font, WT_Type::Text}},
+      {"the element form of a geometry",
+       "<Path Stroke=\"#FF000000\"><Path.Data><PathGeometry><PathFigure StartPoint=\"0,0\" IsClosed=\"true\">"
+       "<PolyLineSegment Points=\"10,0 10,10\"/></PathFigure></PathGeometry></Path.Data></Path>",
+       {WT_Type::Polyline}},
+      {"a geometry and a brush from the page's resources",
+       "<FixedPage.Resources><ResourceDictionary><PathGeometry x:Key=\"g\" Figures=\"M 0,0 L 5,5 10,0 Z\"/>"
+       "<SolidColorBrush x:Key=\"b\" Color=\"#FFFF0000\"/></ResourceDictionary></FixedPage.Resources>"
+       "<Path Data=\"{StaticResource g}\" Fill=\"{StaticResource b}\"/>",
+       {WT_Type::Polygon}},
+      {"a canvas of opacity zero hides what it holds",
+       "<Canvas Opacity=\"0\"><Path Data=\"M 0,0 L 10,10\" Stroke=\"#FF000000\"/></Canvas>", {}},
+      {"unreadable numbers end the figure, not the page",
+       "<Path Data=\"M 0,0 L x,y\" Stroke=\"#FF000000\"/><Path Data=\"M 0,0 L 5,5\" Stroke=\"#FF000000\"/>",
+       {WT_Type::Polyline}},
+      {"coordinates beyond the logical range are dropped",
+       "<Path Data=\"M 0,0 L 1e300,0\" Stroke=\"#FF000000\"/>", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadPage page = readPage(fixedPage(c.body));
+    ASSERT_EQ(page.opened, WT_Result::Success);
+    EXPECT_EQ(page.types, c.types);
+  }
+}
+
+TEST(DwfXamlReaderTest, CoordinatesColoursAndFontsAreMapped) {
+  const std::string body =
+      "<Canvas RenderTransform=\"2,0,0,2,10,0\">"
+      "<Path Data=\"M 0,0 L 100,0 100,50 Z\" Fill=\"#80112233\" Stroke=\"#FF445566\" StrokeThickness=\"0.5\"/>"
+      "</Canvas>"
+      "<Glyphs OriginX=\"100\" OriginY=\"500\" FontRenderingEmSize=\"20\" RenderTransform=\"0,-1,1,0,0,0\" "
+      "FontUri=\"/Resources/0A1B2C3D-0000-1111-2222-333344445555.odttf\" UnicodeString=\"{}{x}\" Fill=\"#FF000000\"/>";
+  const ReadPage page = readPage(fixedPage(body, 800, 600));
+  ASSERT_EQ(page.types.size(), 4u);
+  // y turns up from the page's foot; 100 logical units per page unit.
+  const WT_Point_Set& polygon = pointsAt(page, 0);
+  ASSERT_EQ(polygon.count(), 3);
+  EXPECT_EQ(polygon.points()[0], (WT_Logical_Point{1000, 60000}));
+  EXPECT_EQ(polygon.points()[1], (WT_Logical_Point{21000, 60000}));
+  EXPECT_EQ(polygon.points()[2], (WT_Logical_Point{21000, 50000}));
+  EXPECT_TRUE(page.renditions[0].m_fill);
+  EXPECT_EQ(page.renditions[0].m_color, 0x80112233u);
+  // The closed stroke returns to its start; its width is scaled with the canvas.
+  const WT_Point_Set& outline = pointsAt(page, 1);
+  ASSERT_EQ(outline.count(), 4);
+  EXPECT_EQ(outline.points()[3], outline.points()[0]);
+  EXPECT_FALSE(page.renditions[1].m_fill);
+  EXPECT_EQ(page.renditions[1].m_color, 0xFF445566u);
+  EXPECT_EQ(page.renditions[1].m_line_weight, 100);
+  // An obfuscated font part says nothing of the face; the run is turned a quarter up.
+  const auto& font = static_cast<const WT_Font_Object&>(*page.objects[2]).m_font;
+  EXPECT_EQ(font.m_name, u"Arial");
+  EXPECT_EQ(font.m_height, 2000);
+  EXPECT_EQ(font.m_rotation, 16384);
+  const auto& text = static_cast<const WT_Text&>(*page.objects[3]);
+  EXPECT_EQ(text.m_string, u"{x}");
+  EXPECT_EQ(text.m_position, (WT_Logical_Point{50000, 70000}));
+}
+
+TEST(DwfXamlReaderTest, ImageBrushesBecomeImagesOfTheirParts) {
+  MapMaterializer parts;
+  parts.parts["./Documents/1/Resources/red.png"] = kPng;
+  parts.parts["./Documents/1/Pages/photo.jpg"] = "not a picture";
+  const std::string brush =
+      "<Path Data=\"M 10,10 L 40,10 40,30 10,30 Z\"><Path.Fill><ImageBrush ImageSource=\"%s\" "
+      "Viewbox=\"0,0,3,2\" ViewboxUnits=\"Absolute\" Viewport=\"10,10,30,20\" ViewportUnits=\"Absolute\"/>"
+      "</Path.Fill></Path>";
+  auto withSource = [&](const std::string& source) {
+    std::string b = brush;
+    b.replace(b.find("%s"), 2, source);
+    return b;
+  };
+  const ReadPage page = readPage(fixedPage(withSource("../Resources/red.png") + withSource("/Documents/1/Resources/red.png") +
+                                           withSource("photo.jpg") + withSource("missing.png")),
+                                 &parts, "Documents/1/Pages/1.fpage");
+  // The same part named two ways is one image shown twice; undecodable and missing parts give none.
+  ASSERT_EQ(page.types, (std::vector<WT_Type>{WT_Type::PNG_Group4_Image, WT_Type::PNG_Group4_Image}));
+  const auto& image = static_cast<const WT_Image&>(*page.objects[0]);
+  EXPECT_EQ(image.m_format, 12);
+  EXPECT_EQ(image.m_columns, 3);
+  EXPECT_EQ(image.m_rows, 2);
+  EXPECT_EQ(image.m_min, (WT_Logical_Point{1000, 57000}));
+  EXPECT_EQ(image.m_max, (WT_Logical_Point{4000, 59000}));
+  EXPECT_EQ(static_cast<const WT_Image&>(*page.objects[1]).m_identifier, image.m_identifier);
+  // Each part is asked for once, by its full name.
+  EXPECT_EQ(parts.asked, (std::vector<std::string>{"./Documents/1/Resources/red.png", "./Documents/1/Pages/photo.jpg",
+                                                   "./Documents/1/Pages/missing.png"}));
+}
+
+TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
+  struct Case {
+    const char* what;
+    std::string xaml;
+    WT_Result opened;
+  };
+  const std::vector<Case> cases = {
+      {"entity expansion",
+       "<?xml version=\"1.0\"?><!DOCTYPE FixedPage [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+       "<FixedPage Width=\"10\" Height=\"10\"><Glyphs UnicodeString=\"&b;\"/></FixedPage>",
+       WT_Result::Corrupt_File_Error},
+      {"an external entity",
+       "<?xml version=\"1.0\"?><!DOCTYPE FixedPage [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+       "<FixedPage Width=\"10\" Height=\"10\"><Glyphs UnicodeString=\"&e;\"/></FixedPage>",
+       WT_Result::Corrupt_File_Error},
+      {"not XML", "PK\x03\x04 garbage", WT_Result::Corrupt_File_Error},
+      {"another document", "<Manifest/>", WT_Result::Not_A_DWF_File_Error},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(readPage(c.xaml).opened, c.opened);
+  }
+  // Arcs of huge radius and many curves flatten to a bounded number of points.
+  std::string curves = "M 0,0";
+  for (int i = 0; i < 2000; ++i) curves += " A 1e6,1e6 0 1 1 " + std::to_string(i % 2 ? 0 : 10) + ",0 C 1,1 2,2 3,3";
+  const ReadPage page = readPage(fixedPage("<Path Data=\"" + curves + "\" Stroke=\"#FF000000\"/>"));
+  ASSERT_EQ(page.types, (std::vector<WT_Type>{WT_Type::Polyline}));
+  EXPECT_LE(size_t(pointsAt(page, 0).count()), size_t(2000) * (48 + 16) + 1);
+}
+
+// An XPS package of fixed pages with the parts given, each page part under Documents/1/Pages/.
+std::string xpsPackage(const std::vector<std::string>& pages, const std::vector<std::pair<std::string, std::string>>& parts) {
+  std::vector<std::pair<std::string, std::string>> entries = {
+      {"_rels/.rels",
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+       "Type=\"http://schemas.microsoft.com/xps/2005/06/fixedrepresentation\" Target=\"/FixedDocumentSequence.fdseq\" "
+       "Id=\"R0\"/></Relationships>"},
+      {"FixedDocumentSequence.fdseq",
+       "<FixedDocumentSequence xmlns=\"http://schemas.microsoft.com/xps/2005/06\"><DocumentReference "
+       "Source=\"/Documents/1/FixedDocument.fdoc\"/></FixedDocumentSequence>"}};
+  std::string document = "<FixedDocument xmlns=\"http://schemas.microsoft.com/xps/2005/06\">";
+  for (size_t i = 0; i < pages.size(); ++i) {
+    document += "<PageContent Source=\"Pages/" + std::to_string(i + 1) + ".fpage\"/>";
+    entries.push_back({"Documents/1/Pages/" + std::to_string(i + 1) + ".fpage", pages[i]});
+  }
+  entries.push_back({"Documents/1/FixedDocument.fdoc", document + "</FixedDocument>"});
+  entries.insert(entries.end(), parts.begin(), parts.end());
+  return dwftest::storedZip(entries);
+}
+
+TEST(DwfXamlAccessTest, PartNamesResolveAgainstTheSection) {
+  const std::string bytes = xpsPackage({fixedPage("")}, {{"Documents/1/Pages/image1.png", kPng},
+                                                         {"Documents/1/Pages/Resources/image2.png", kPng},
+                                                         {"Resources/image3.png", kPng}});
+  DWFCore::DWFBufferInputStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  DWFToolkit::DWFPackageReader reader(stream, "");
+  ASSERT_EQ(reader.sections().size(), 1u);
+  DWFToolkit::DWFSection& section = *reader.sections()[0];
+  TD_DWF_IMPORT::Access access(section, *section.resources()[0]);
+  struct Case {
+    const char* name;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {"./image1.png", 0}, {"image1.png", 0}, {"./Resources/image2.png", 0},
+      // A folder without the leading ./ is not resolved, even where the package has the part.
+      {"Resources/image3.png", 15}, {"Resources/image2.png", 15},
+      {"./missing.png", 17}, {"missing.png", 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<DWFCore::DWFInputStream> part;
+    EXPECT_EQ(access.getPartInputStream(c.name, &part), c.result);
+    if (c.result == 0) {
+      ASSERT_TRUE(part);
+      EXPECT_EQ(DWFCore::readAll(*part, 1000).size(), kPng.size());
+    }
+  }
+  EXPECT_EQ(access.getPartInputStream("./image1.png", nullptr), 18);
+  EXPECT_EQ(access.getPartOutputStream("image/png", "./new.png"), 0);
+}
+
+class DwfxImportTest : public dwftest::DwfImportFixture {};
+
+TEST_F(DwfxImportTest, FixedPagesBecomeLayoutsWithTheirGraphics) {
+  const std::string page1 = fixedPage(
+      "<Path Data=\"M 50,50 L 750,50 750,550 50,550 Z\" Stroke=\"#FF000000\" StrokeThickness=\"2\"/>"
+      "<Path Data=\"M 100,100 L 300,100 200,250 Z\" Fill=\"#FF0000FF\"/>"
+      "<Path Data=\"M 400,100 L 700,100 700,300 400,300 Z M 450,150 L 650,150 650,250 450,250 Z\" Fill=\"#FF00A000\"/>"
+      "<Glyphs OriginX=\"100\" OriginY=\"400\" FontRenderingEmSize=\"24\" FontUri=\"/Resources/Arial.ttf\" "
+      "UnicodeString=\"Ground floor\" Fill=\"#FF000000\"/>"
+      "<Glyphs OriginX=\"100\" OriginY=\"450\" FontRenderingEmSize=\"16\" FontUri=\"/Resources/Courier.ttf\" "
+      "UnicodeString=\"Scale 1:100\" Fill=\"#FFC00000\"/>"
+      "<Path Data=\"M 500,350 L 700,350 700,500 500,500 Z\"><Path.Fill><ImageBrush ImageSource=\"../Resources/red.png\" "
+      "Viewport=\"500,350,200,150\" ViewportUnits=\"Absolute\"/></Path.Fill></Path>");
+  const std::string page2 = fixedPage("<Path Data=\"M 10,10 L 790,590\" Stroke=\"#FF000000\"/>");
+  ASSERT_EQ(importBytes(xpsPackage({page1, page2}, {{"Documents/1/Resources/red.png", kPng}})), 0u);
+  std::map<std::string, std::vector<std::string>> blocks = entitiesByBlock();
+  std::vector<std::vector<std::string>> pages;
+  for (auto& [name, entities] : blocks)
+    if (name.rfind("*PAPER_SPACE", 0) == 0 && !entities.empty()) {
+      std::sort(entities.begin(), entities.end());
+      pages.push_back(entities);
+    }
+  std::sort(pages.begin(), pages.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  ASSERT_EQ(pages.size(), 2u);
+  const std::vector<std::string> first = {"AcDbHatch", "AcDbHatch", "AcDbMText", "AcDbMText", "AcDbPolyline",
+                                          "AcDbRasterImage", "AcDbViewport"};
+  std::vector<std::string> firstWithoutViewports = pages[0];
+  EXPECT_TRUE(std::includes(firstWithoutViewports.begin(), firstWithoutViewports.end(), first.begin(), first.end() - 1))
+      << ::testing::PrintToString(pages[0]);
+  EXPECT_NE(std::find(pages[1].begin(), pages[1].end(), "AcDbPolyline"), pages[1].end());
+  // The image's part is decoded into its definition.
+  size_t decoded = 0;
+  dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& entity) {
+    OdSmartPtr<OdDbRasterImage> raster = OdSmartPtr<OdDbRasterImage>::cast(entity.get());
+    if (raster.isNull()) return;
+    OdSmartPtr<OdDbRasterImageDef> definition =
+        OdSmartPtr<OdDbRasterImageDef>::cast(raster->definitionId().fetchObjectOrThrow(OdDb::kForRead).get());
+    ASSERT_FALSE(definition.isNull());
+    EXPECT_TRUE(definition->isImageLoaded());
+    OdGiRasterImagePtr image = definition->imageFor(false);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image->widthInPixels(), 3u);
+    EXPECT_EQ(image->heightInPixels(), 2u);
+    ++decoded;
+  });
+  EXPECT_EQ(decoded, 1u);
+  // Two fonts give two text styles besides the standard one.
+  EXPECT_GE(recordNames(m_db->idOfTextStyleTable()).size(), 3u);
+}
+
+TEST_F(DwfxImportTest, TextIsTakenAsWrittenNotAsFormatCodes) {
+  const std::string page = fixedPage(
+      "<Glyphs OriginX=\"100\" OriginY=\"100\" FontRenderingEmSize=\"12\" UnicodeString=\"{}C:\\Plans\\{A}\\P1\" "
+      "Fill=\"#FF000000\"/>");
+  ASSERT_EQ(importBytes(xpsPackage({page}, {})), 0u);
+  std::vector<std::string> contents;
+  dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& entity) {
+    OdSmartPtr<OdDbMText> text = OdSmartPtr<OdDbMText>::cast(entity.get());
+    if (!text.isNull()) contents.push_back(dwftest::narrow(text->rawContents()));
+  });
+  EXPECT_EQ(contents, (std::vector<std::string>{"C:\\\\Plans\\\\\\{A\\}\\\\P1"}));
+}
+
+TEST_F(DwfxImportTest, DamagedPagesEndOnlyThemselves) {
+  const std::string good = fixedPage("<Path Data=\"M 10,10 L 790,590\" Stroke=\"#FF000000\"/>");
+  ASSERT_EQ(importBytes(xpsPackage({"<FixedPage><Path", good}, {})), 0u);
+  size_t polylines = 0;
+  for (const auto& [name, entities] : entitiesByBlock())
+    polylines += size_t(std::count(entities.begin(), entities.end(), "AcDbPolyline"));
+  EXPECT_EQ(polylines, 1u);
+}
+
+}  // namespace dwf_page_graphics_test

@@ -1,0 +1,352 @@
+// W3D streams: the stream reader on its own, and eModel sections imported into blocks.
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "compat/dwf/W3dStream.h"
+#include "entities/OdDb3dPolyline.h"
+#include "entities/OdDbBlockReference.h"
+#include "entities/OdDbLine.h"
+#include "entities/OdDbTrace.h"
+#include "entities/mesh/OdDbPolyFaceMesh.h"
+#include "tests/dwf/DwfImportTestSupport.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace dwf_w3d_import_test {
+
+// A W3D stream as the tests write it.
+class W3d {
+public:
+  W3d() : m_bytes(";; W3D V16.00 \n") {}
+  W3d& op(char c) { return raw(std::string(1, c)); }
+  W3d& u8(int v) { return raw(std::string(1, char(v))); }
+  W3d& i32(std::int64_t v) { return raw(dwftest::i32(v)); }
+  W3d& f(float v) {
+    char b[4];
+    std::memcpy(b, &v, 4);
+    return raw(std::string(b, 4));
+  }
+  W3d& fs(std::initializer_list<float> values) {
+    for (float v : values) f(v);
+    return *this;
+  }
+  W3d& name(const std::string& n) { return u8(int(n.size())).raw(n); }
+  W3d& raw(const std::string& b) {
+    m_bytes += b;
+    return *this;
+  }
+  W3d& open(const std::string& n) { return op('(').name(n); }
+  W3d& close() { return op(')'); }
+  W3d& line(std::initializer_list<float> six) { return op('l').fs(six); }
+  W3d& matrix(std::initializer_list<float> sixteen) { return op('%').fs(sixteen); }
+  W3d& end() { return u8(0); }
+  const std::string& bytes() const { return m_bytes; }
+
+private:
+  std::string m_bytes;
+};
+
+std::string deflateZlib(const std::string& data) {
+  uLongf size = compressBound(uLong(data.size()));
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()), 9);
+  out.resize(size);
+  return out;
+}
+
+// Handlers that only note which opcodes were executed.
+template <class T>
+class Noting : public T {
+public:
+  template <class... A>
+  Noting(std::string* log, A... args) : T(args...), m_log(log) {}
+  TK_Status Execute(BStreamFileToolkit&) override {
+    *m_log += char(this->Opcode());
+    return TK_Normal;
+  }
+
+private:
+  std::string* m_log;
+};
+
+struct Parsed {
+  TK_Status last = TK_Normal;
+  std::string executed;
+};
+
+Parsed parse(const std::string& bytes, size_t chunk, size_t inflateLimit = BStreamFileToolkit::kMaxInflated) {
+  Parsed out;
+  BStreamFileToolkit tk;
+  tk.SetInflateLimit(inflateLimit);
+  tk.SetOpcodeHandler('(', new Noting<TK_Open_Segment>(&out.executed));
+  tk.SetOpcodeHandler(')', new Noting<TK_Close_Segment>(&out.executed));
+  tk.SetOpcodeHandler('l', new Noting<TK_Line>(&out.executed));
+  tk.SetOpcodeHandler('L', new Noting<TK_Polypoint>(&out.executed, 'L'));
+  tk.SetOpcodeHandler('S', new Noting<TK_Shell>(&out.executed));
+  for (size_t at = 0; at < bytes.size() && out.last == TK_Normal; at += chunk)
+    out.last = tk.ParseBuffer(bytes.data() + at, int(std::min(chunk, bytes.size() - at)));
+  return out;
+}
+
+TEST(W3dStreamTest, OpcodesAreReadWhateverTheBuffers) {
+  const W3d body = W3d().open("A").line({0, 0, 0, 1, 1, 1}).op('L').i32(3).fs({0, 0, 0, 1, 0, 0, 1, 1, 0}).close();
+  const std::string plain = W3d(body).end().bytes();
+  // The same opcodes, the second half deflated.
+  const std::string head = W3d().open("A").bytes();
+  const std::string tail = W3d().line({0, 0, 0, 1, 1, 1}).op('L').i32(3).fs({0, 0, 0, 1, 0, 0, 1, 1, 0}).close().end().bytes();
+  const std::string deflated = head + "Z" + deflateZlib(tail.substr(std::strlen(";; W3D V16.00 \n")));
+  for (const std::string* stream : {&plain, &deflated})
+    for (size_t chunk : {size_t(1), size_t(5), size_t(16384)}) {
+      SCOPED_TRACE(chunk);
+      const Parsed p = parse(*stream, chunk);
+      EXPECT_EQ(p.last, TK_Complete);
+      EXPECT_EQ(p.executed, "(lL)");
+    }
+}
+
+TEST(W3dStreamTest, DamagedStreamsEndWithAnError) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    TK_Status last;
+    std::string executed;
+  };
+  std::string bomb(4 << 20, ' ');
+  const std::vector<Case> cases = {
+      {"no header comment", "(\x01" "A)" + std::string(1, '\0'), TK_Error, ""},
+      {"an unknown opcode", W3d().open("A").op('\x7F').close().end().bytes(), TK_Error, "("},
+      {"a count past the limit", W3d().op('L').i32(0x7FFFFFFF).bytes(), TK_Error, ""},
+      {"a negative count", W3d().op('L').i32(-5).bytes(), TK_Error, ""},
+      {"2^31 points in a shell", W3d().op('S').u8(0).i32(std::int64_t(1) << 31).bytes(), TK_Error, ""},
+      // A count beyond the stream waits for data that never comes: nothing is read past the end.
+      {"a count beyond the stream", W3d().line({0, 0, 0, 1, 1, 1}).op('L').i32(1000).fs({1, 2, 3}).bytes(), TK_Normal, "l"},
+      {"a deflated run past its limit", W3d().raw("Z" + deflateZlib(bomb)).bytes(), TK_Error, ""},
+      {"damaged deflated data", W3d().raw("Z\x78\x9c\xff\xff\xff\xff").bytes(), TK_Error, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Parsed p = parse(c.bytes, 4096, 1 << 20);
+    EXPECT_EQ(p.last, c.last);
+    EXPECT_EQ(p.executed, c.executed);
+  }
+}
+
+// A package of one eModel section holding the stream.
+std::string modelPackage(const std::string& w3d, const std::string& mime = "application/x-w3d") {
+  const std::string manifest =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" version=\"6.0\">"
+      "<dwf:Sections><dwf:Section type=\"com.autodesk.dwf.eModel\" name=\"model\" title=\"Model\" version=\"1.0\">"
+      "<dwf:Toc><dwf:GraphicResource role=\"3d streaming graphics\" mime=\"" +
+      mime + "\" href=\"model/model.w3d\"/></dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>";
+  return "(DWF V06.00)" + dwftest::storedZip({{"manifest.xml", manifest}, {"model/model.w3d", w3d}});
+}
+
+class W3dImportTest : public dwftest::DwfImportFixture {
+protected:
+  template <class T>
+  std::vector<OdSmartPtr<T>> entitiesIn(const std::string& block) {
+    std::vector<OdSmartPtr<T>> found;
+    dbtest::forEachBlockEntity(m_db.get(), [&](const std::string& name, const OdDbObjectPtr& e) {
+      OdSmartPtr<T> t = OdSmartPtr<T>::cast(e.get());
+      if (name == block && !t.isNull()) found.push_back(t);
+    });
+    return found;
+  }
+};
+
+TEST_F(W3dImportTest, SegmentsBecomeNestedBlocks) {
+  const W3d stream = W3d()
+                         .open("A")
+                         .matrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1})
+                         .open("B")
+                         .matrix({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1})
+                         .line({1, 1, 0, 2, 1, 0})
+                         .close()
+                         .open("")
+                         .line({0, 0, 0, 0, 1, 0})
+                         .close()
+                         .close()
+                         .open("_Include Library_/parts/bolt")
+                         .line({0, 0, 0, 5, 0, 0})
+                         .close()
+                         // Names with characters a block name may not hold still make blocks.
+                         .open("Part<1>:2").line({0, 0, 0, 1, 0, 0}).close()
+                         .open("C")
+                         .op('<')
+                         .name("_Include Library_/parts/bolt")
+                         // C includes itself: a block that holds itself is never made.
+                         .op('<')
+                         .name("C")
+                         .close();
+  ASSERT_EQ(importBytes(modelPackage(W3d(stream).end().bytes())), 0u);
+  std::map<std::string, std::vector<std::string>> blocks = entitiesByBlock();
+  EXPECT_EQ(blocks["*MODEL_SPACE"],
+            (std::vector<std::string>{"AcDbBlockReference", "AcDbBlockReference", "AcDbBlockReference"}));
+  EXPECT_EQ(blocks["A"], (std::vector<std::string>{"AcDbBlockReference", "AcDbBlockReference"}));
+  EXPECT_EQ(blocks["B"], (std::vector<std::string>{"AcDbLine"}));
+  EXPECT_EQ(blocks["_INCLUDE LIBRARY__PARTS_BOLT"], (std::vector<std::string>{"AcDbLine"}));
+  EXPECT_EQ(blocks["C"], (std::vector<std::string>{"AcDbBlockReference"}));
+  EXPECT_EQ(blocks["PART_1__2"], (std::vector<std::string>{"AcDbLine"}));
+  // The line of B carries the matrices of A and B.
+  const auto lines = entitiesIn<OdDbLine>("B");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0]->fetchStartPoint().isEqualTo(OdGePoint3d(12, 2, 0)));
+  EXPECT_TRUE(lines[0]->fetchEndPoint().isEqualTo(OdGePoint3d(14, 2, 0)));
+  // The unnamed segment is an anonymous block.
+  size_t anonymous = 0;
+  for (const auto& [name, entities] : blocks)
+    if (name.rfind("*U", 0) == 0 && entities == std::vector<std::string>{"AcDbLine"}) ++anonymous;
+  EXPECT_EQ(anonymous, 1u);
+}
+
+TEST_F(W3dImportTest, AttributesApplyToTheSegmentsGeometry) {
+  const W3d stream = W3d()
+                         .open("S")
+                         .line({0, 0, 0, 1, 0, 0})
+                         .line({0, 0, 0, 0, 1, 0})
+                         // The matrix after two lines moves them too.
+                         .matrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 5, 0, 1})
+                         .op('~').i32(4).u8(255).u8(127).u8(0)
+                         .op('V').i32(1).i32(0)
+                         .line({0, 0, 0, 1, 1, 0})
+                         .op('G').i32(4).fs({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0})
+                         .op('c').fs({0, 0, 0, 1, 1, 0, 2, 2, 0})
+                         .op('S').u8(0).i32(6).fs({0, 0, 0, 2, 0, 0, 3, 1, 0, 2, 2, 0, 0, 2, 0, -1, 1, 0})
+                         .i32(7).i32(6).i32(0).i32(1).i32(2).i32(3).i32(4).i32(5)
+                         .close();
+  ASSERT_EQ(importBytes(modelPackage(W3d(stream).end().bytes())), 0u);
+  std::map<std::string, std::vector<std::string>> blocks = entitiesByBlock();
+  // Polygon: a 3D polyline and a solid; collinear arc points: a line.
+  EXPECT_EQ(blocks["S"], (std::vector<std::string>{"AcDbLine", "AcDbLine", "AcDbLine", "AcDb3dPolyline", "AcDbSolid",
+                                                   "AcDbLine", "AcDbPolyFaceMesh"}))
+      << ::testing::PrintToString(blocks["S"]);
+  const auto lines = entitiesIn<OdDbLine>("S");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(lines[0]->fetchStartPoint().isEqualTo(OdGePoint3d(5, 5, 0)));
+  EXPECT_TRUE(lines[1]->fetchEndPoint().isEqualTo(OdGePoint3d(5, 6, 0)));
+  // The colour reaches the line geometry that follows it; face geometry is hidden.
+  EXPECT_EQ(lines[2]->fetchColor().redByte(), 255);
+  EXPECT_EQ(lines[2]->fetchColor().greenByte(), 127);
+  // The solid fills the polygon, not the bow tie of its points taken as corners in order.
+  const auto solids = entitiesIn<OdDbSolid>("S");
+  ASSERT_EQ(solids.size(), 1u);
+  EXPECT_TRUE(solids[0]->pointAt(2).isEqualTo(OdGePoint3d(5, 6, 0)));
+  EXPECT_TRUE(solids[0]->pointAt(3).isEqualTo(OdGePoint3d(6, 6, 0)));
+  const auto meshes = entitiesIn<OdDbPolyFaceMesh>("S");
+  ASSERT_EQ(meshes.size(), 1u);
+  EXPECT_EQ(meshes[0]->numVertices(), 6);
+  // A face of six corners is four triangles.
+  EXPECT_EQ(meshes[0]->numFaces(), 4);
+  EXPECT_EQ(meshes[0]->effectiveVisibility(), 1);
+  EXPECT_EQ(lines[2]->effectiveVisibility(), 0);
+}
+
+TEST_F(W3dImportTest, ShellFacesAreKeptOrTriangulated) {
+  struct Case {
+    const char* what;
+    std::vector<int> faces;
+    int records;
+  };
+  const std::vector<Case> cases = {
+      {"a quadrilateral stays one face", {4, 0, 1, 2, 3}, 1},
+      {"a pentagon is three triangles", {5, 0, 1, 2, 3, 4}, 3},
+      {"a square with a square hole is the ring's triangles", {4, 0, 1, 2, 3, -4, 4, 5, 6, 7}, 8},
+      {"a face naming a point that does not exist is skipped", {3, 0, 1, 99, 3, 0, 1, 2}, 1},
+      {"a face running past the list ends it", {3, 0, 1, 2, 9, 0, 1}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    W3d stream = W3d().open("S").op('S').u8(0).i32(8).fs({0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0, 3, 3, 0, 7, 3, 0, 7, 7, 0, 3, 7, 0});
+    if (std::string(c.what).find("pentagon") != std::string::npos) {
+      stream = W3d().open("S").op('S').u8(0).i32(5).fs({0, 0, 0, 2, 0, 0, 3, 1, 0, 1, 3, 0, -1, 1, 0});
+    }
+    stream.i32(std::int64_t(c.faces.size()));
+    for (int v : c.faces) stream.i32(v);
+    stream.close().end();
+    ASSERT_EQ(importBytes(modelPackage(stream.bytes())), 0u);
+    const auto meshes = entitiesIn<OdDbPolyFaceMesh>("S");
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes[0]->numFaces(), c.records);
+  }
+}
+
+TEST_F(W3dImportTest, CamerasBecomeNamedViews) {
+  const W3d stream = W3d()
+                         .open("S")
+                         .op('>').u8(0).fs({0, 0, 10, 0, 0, 0, 0, 1, 0, 40, 30}).name("Front")
+                         // A name no view may hold is left out; the model is read on.
+                         .op('>').u8(1).fs({0, 0, 10, 0, 0, 0, 0, 1, 0, 40, 30}).name("a<b>")
+                         .line({0, 0, 0, 1, 1, 0})
+                         .close();
+  ASSERT_EQ(importBytes(modelPackage(W3d(stream).end().bytes())), 0u);
+  const std::vector<std::string> views = recordNames(m_db->idOfViewTable());
+  EXPECT_EQ(views, (std::vector<std::string>{"Front"}));
+  EXPECT_EQ(entitiesByBlock()["S"], (std::vector<std::string>{"AcDbLine"}));
+}
+
+TEST_F(W3dImportTest, SectionsThatCannotBeReadAreReported) {
+  const std::string stream = W3d().open("A").line({0, 0, 0, 1, 1, 1}).close().end().bytes();
+  EXPECT_EQ(importBytes(modelPackage(stream, "application/x-w3d-s")), 5u);
+  TearDown();
+  SetUp();
+  // A damaged stream keeps what came before the damage.
+  EXPECT_EQ(importBytes(modelPackage(W3d().open("A").line({0, 0, 0, 1, 1, 1}).op('\x7F').bytes())), 0u);
+  EXPECT_EQ(entitiesByBlock()["A"], (std::vector<std::string>{"AcDbLine"}));
+  TearDown();
+  SetUp();
+  // Segments nested without end stop at a depth no model needs; what came before stays.
+  W3d deep;
+  for (int i = 0; i < 1000; ++i) deep.open("N" + std::to_string(i));
+  EXPECT_EQ(importBytes(modelPackage(deep.bytes())), 0u);
+  const size_t blocks = recordNames(m_db->idOfBlockTable()).size();
+  EXPECT_GT(blocks, 200u);
+  EXPECT_LT(blocks, 300u);
+}
+
+}  // namespace dwf_w3d_import_test
+
+namespace dwf_fixture_files_test {
+
+class DwfFixtureFilesTest : public dwftest::DwfImportFixture {};
+
+// The fixtures of tests/data/dwf (made by its make_fixtures.py) import as what they hold.
+TEST_F(DwfFixtureFilesTest, FixturePackagesImport) {
+  struct Case {
+    const char* file;
+    std::vector<std::pair<std::string, std::string>> blockHolds;  // block, a class it holds
+  };
+  const std::vector<Case> cases = {
+      {"pages.dwfx", {}},
+      {"model.dwf",
+       {{"*MODEL_SPACE", "AcDbBlockReference"}, {"HOUSE", "AcDbPolyFaceMesh"}, {"ROOF", "AcDbSolid"},
+        {"GARDEN", "AcDbCircle"}, {"GARDEN", "AcDbArc"}, {"GARDEN", "AcDb3dPolyline"}, {"GARDEN", "AcDbText"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(importFile(std::string(RASTOVA_FIXTURE_DIR) + "/dwf/" + c.file), 0u);
+    std::map<std::string, std::vector<std::string>> blocks = entitiesByBlock();
+    for (const auto& [block, kind] : c.blockHolds)
+      EXPECT_NE(std::find(blocks[block].begin(), blocks[block].end(), kind), blocks[block].end()) << block << " " << kind;
+    if (std::string(c.file) == "pages.dwfx") {
+      // Two pages, each on a layout of its own with its graphics.
+      size_t pages = 0;
+      for (const auto& [block, entities] : blocks)
+        if (block.rfind("*PAPER_SPACE", 0) == 0 &&
+            std::find(entities.begin(), entities.end(), "AcDbMText") != entities.end())
+          ++pages;
+      EXPECT_EQ(pages, 2u);
+    }
+  }
+}
+
+}  // namespace dwf_fixture_files_test
