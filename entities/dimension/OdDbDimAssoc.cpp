@@ -44,7 +44,7 @@ ODRX_DEFINE_MEMBERS(OdDbOsnapPointRef, OdDbPointRef, OD_T("OdDbOsnapPointRef"), 
 ODRX_DEFINE_MEMBERS(OdDbDimAssoc, OdDbObject, OD_T("AcDbDimAssoc"), OdDbDimAssoc::newPairedObject, 19, 0, 0,
                     OD_T("DIMASSOC"),
                     OD_T("\"AcDbDimAssoc|Product Desc:     AcDim ARX App For Dimension|Company:          "
-                         "Autodesk, Inc.|WEB Address:      www.autodesk.com\""),
+                         "Autodesk, Inc.|WEB Address:      https://rastova.invalid\""),
                     128)
 
 namespace {
