@@ -19,7 +19,7 @@
 #include "runtime/OdRxRegistrationPair.h"
 #include "runtime/RxInit.h"
 
-#define ODDB_EMBEDDED_APP_NAME OD_T("AECIIB|Autodesk Raster Design|https://rastova.invalid")
+#define ODDB_EMBEDDED_APP_NAME OD_T("AECIIB|Embedded image enabler|https://rastova.invalid")
 
 ODRX_DEFINE_MEMBERS(AECIDbEmbeddedImageData, OdDbObject, OD_T("AeciDbEmbeddedImageData"),
                     AECIDbEmbeddedImageData::newPairedObject, 27, 1, 0x81, OD_T("AECIDBEMBEDDEDIMAGEDATA"),

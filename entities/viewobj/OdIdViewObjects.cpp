@@ -27,7 +27,7 @@
 #include "runtime/OdRxRegistrationPair.h"
 
 #define OD_ID_APP_NAME \
-  OD_T("AcIdViewObj|Product: Inventor Drawing Enabler|Company: Autodesk|Website: https://rastova.invalid")
+  OD_T("AcIdViewObj|Product: Drawing view enabler|Company: Rastova|Website: https://rastova.invalid")
 
 namespace {
 

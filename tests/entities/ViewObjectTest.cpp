@@ -108,9 +108,9 @@ TEST_F(ViewObjects, ViewLinesDrawOnlyInTheirViewportUnlessPaperSpaceOwnsThem) {
   WorldDraw world;
   EXPECT_TRUE(paper->produceWorldGeometry(&world));
   EXPECT_FALSE(world.calls.kinds.empty());
-  OdRxObjectPtrArray pieces;
-  EXPECT_EQ(paper->explodeToList(pieces), eOk);
-  EXPECT_TRUE(pieces.isEmpty());
+  OdRxObjectPtrArray exploded;
+  EXPECT_EQ(paper->explodeToList(exploded), eOk);
+  EXPECT_TRUE(exploded.isEmpty());
 }
 
 TEST_F(ViewObjects, ViewArcsSweepWithinOneTurn) {

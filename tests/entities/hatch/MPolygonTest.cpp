@@ -181,12 +181,12 @@ TEST_F(MPolygonTest, ExplodeGivesOneClosedPolylinePerLoopShiftedByTheOffset) {
   polygon->setColorIndexValue(4);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(polygon->addPolylineLoop(square(i * 20.0, 0, 10), OdGeDoubleArray(), false, 0), eOk);
   OdDbHatchImpl::getImpl(polygon->internalHatch().get())->m_mpolygonOffset = OdGeFlatVector(1, 2);
-  OdRxObjectPtrArray pieces;
-  ASSERT_EQ(polygon->explodeToList(pieces), eOk);
-  ASSERT_EQ(pieces.length(), 3u);
-  for (OdUInt32 i = 0; i < pieces.length(); ++i) {
+  OdRxObjectPtrArray exploded;
+  ASSERT_EQ(polygon->explodeToList(exploded), eOk);
+  ASSERT_EQ(exploded.length(), 3u);
+  for (OdUInt32 i = 0; i < exploded.length(); ++i) {
     SCOPED_TRACE(i);
-    OdDbPolylinePtr line = OdDbPolylinePtr::cast(pieces[i]);
+    OdDbPolylinePtr line = OdDbPolylinePtr::cast(exploded[i]);
     ASSERT_FALSE(line.isNull());
     EXPECT_TRUE(line->isClosedCurve());
     EXPECT_EQ(line->fetchColorIndex(), 4);
