@@ -39,6 +39,8 @@
 #include "entities/helix/OdDbHelix.h"
 #include "entities/ole/OdOleItemHandler.h"
 #include "entities/mesh/OdDbPolygonMesh.h"
+#include "entities/viewobj/OdIdViewObjects.h"
+#include "entities/embedded/OdEmbeddedImages.h"
 #include "gi/interfaces/OdGiDrawObjectForExplode.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
 #include "entities/OdDbModelerGeometryInterfaces.h"
@@ -87,6 +89,7 @@ constexpr OdRxRegistrationPair kEntitiesLibrary[] = {
     {registerEntityClasses, unregisterEntityClasses},
     ODRX_CLASS_REGISTRATION(OdDbSplinePE),
     ODRX_CLASS_REGISTRATION(OdDbHelix),
+    {odIdRegisterViewObjectClasses, odIdUnregisterViewObjectClasses},
     ODRX_CLASS_REGISTRATION(OdDbImage),
     ODRX_CLASS_REGISTRATION(OdDbRasterImage),
     ODRX_CLASS_REGISTRATION(OdDbRasterImageDef),
@@ -94,6 +97,7 @@ constexpr OdRxRegistrationPair kEntitiesLibrary[] = {
     ODRX_CLASS_REGISTRATION(OdDbRasterVariables),
     ODRX_CLASS_REGISTRATION(OdDbWipeout),
     ODRX_CLASS_REGISTRATION(OdDbWipeoutVariables),
+    {odDbRegisterEmbeddedImageClasses, odDbUnregisterEmbeddedImageClasses},
     ODRX_CLASS_REGISTRATION(OdDbBlkRefObjectContextData),
     ODRX_CLASS_REGISTRATION(OdModelerGeometry),
     ODRX_CLASS_REGISTRATION(OdModelerGeometryCreator),

@@ -1,4 +1,5 @@
 #include "entities/OdDbLine.h"
+#include "entities/OdDbLineImpl.h"
 
 #include <cmath>
 
@@ -13,25 +14,6 @@
 #include "geometry/OdGeExtents3d.h"
 #include "geometry/OdGePlane.h"
 #include "runtime/OdError.h"
-
-class OdDbLineImpl : public OdDb2dEntityImpl {
- public:
-  static OdDbLineImpl* getImpl(const OdDbLine* line) {
-    return static_cast<OdDbLineImpl*>(OdDbObjectImpl::getImpl(line));
-  }
-  OdResult transformPlane(const OdGeMatrix3d& xform) override {
-    m_start.transformBy(xform);
-    m_end.transformBy(xform);
-    return OdDb2dEntityImpl::transformPlane(xform);
-  }
-  void assignEndPoints(const OdGePoint3d& start, const OdGePoint3d& end) {
-    m_start = start;
-    m_end = end;
-  }
-
-  OdGePoint3d m_start;
-  OdGePoint3d m_end;
-};
 
 ODDB_DEFINE_MEMBERS(OdDbLine, OdDbLineImpl, OdDbCurve, OdDbCurve)
 

@@ -5,6 +5,7 @@
 #include "database/core/OdDbTextHooks.h"
 #include "database/entity/OdDbEntityHooks.h"
 #include "database/object/OdDbClassRegistration.h"
+#include "text/arctext/OdDbArcAlignedText.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextContextData.h"
@@ -12,6 +13,7 @@
 #include "text/fields/OdFieldEvaluatorModule.h"
 #include "text/mtext/MTextCodePages.h"
 #include "text/mtext/OdDbMText.h"
+#include "text/rtext/RText.h"
 #include "text/services/OdDbRootModule.h"
 
 namespace {
@@ -53,6 +55,8 @@ constexpr OdRxRegistrationPair kTextLibrary[] = {
     {odFieldEvaluatorModuleInit, odFieldEvaluatorModuleUninit},
     {registerTextClasses, unregisterTextClasses},
     {odDbRegisterTextContextDataClasses, odDbUnregisterTextContextDataClasses},
+    ODRX_CLASS_REGISTRATION(OdDbArcAlignedText),
+    ODRX_CLASS_REGISTRATION(RText),
     {installEntityHooks, restoreEntityHooks},
     {installTextHooks, removeTextHooks},
     {installExplodeMakers, removeExplodeMakers},

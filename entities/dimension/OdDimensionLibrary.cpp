@@ -9,6 +9,7 @@
 #include "entities/dimension/OdDbArcDimension.h"
 #include "entities/dimension/OdDbArrowBlockBuilder.h"
 #include "entities/dimension/OdDbDiametricDimension.h"
+#include "entities/dimension/OdDbBreakData.h"
 #include "entities/dimension/OdDbDimAssoc.h"
 #include "entities/dimension/OdDbDimensionContextData.h"
 #include "entities/dimension/OdDbDimensionRecomputePE.h"
@@ -67,6 +68,7 @@ void odDbRegisterDimensionLibrary() {
   OdDbDimensionRecomputePE::rxInit();
   odDbRegisterDimensionContextDataClasses();
   odDbRegisterDimAssocClasses();
+  odDbRegisterBreakClasses();
   OdDbDimension::desc()->addExtension(OdDbEvalWatcherPE::desc(), &dimensionWatcher());
   odDbInstallArrowBlockMaker(odDbMakeBuiltinArrowBlock);
 }
@@ -74,6 +76,7 @@ void odDbRegisterDimensionLibrary() {
 void odDbUnregisterDimensionLibrary() {
   odDbInstallArrowBlockMaker(nullptr);
   if (OdDbDimension::desc()) OdDbDimension::desc()->removeExtension(OdDbEvalWatcherPE::desc());
+  odDbUnregisterBreakClasses();
   odDbUnregisterDimAssocClasses();
   odDbUnregisterDimensionContextDataClasses();
   OdDbDimensionRecomputePE::rxUninit();

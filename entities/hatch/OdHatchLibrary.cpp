@@ -3,6 +3,7 @@
 #include "database/object/OdDbClassRegistration.h"
 #include "entities/OdDbBlockReferenceImpl.h"
 #include "entities/hatch/OdDbHatch.h"
+#include "entities/hatch/OdDbMPolygon.h"
 #include "entities/hatch/OdHatchXDataFiler.h"
 
 OdDbEntityPtr rebuildHatchFromReference(OdDbBlockReference* reference, const OdResBuf* acadData);
@@ -16,6 +17,7 @@ constexpr OdDbBuiltinClass kHatchClasses[] = {ODDB_BUILTIN_CLASS(OdDbHatch)};
 void odDbRegisterHatchLibrary() {
   registerBuiltinClasses(kHatchClasses);
   OdDbHatchPE::rxInit();
+  OdDbMPolygon::rxInit();
   HatchXDataFiler::registerClass();
   odDbInstallOldEntityRebuild(rebuildHatchFromReference);
 }
@@ -23,6 +25,7 @@ void odDbRegisterHatchLibrary() {
 void odDbUnregisterHatchLibrary() {
   odDbInstallOldEntityRebuild(nullptr);
   HatchXDataFiler::unregisterClass();
+  OdDbMPolygon::rxUninit();
   OdDbHatchPE::rxUninit();
   unregisterBuiltinClasses(kHatchClasses);
 }
