@@ -1,5 +1,17 @@
 #include "xref/OdXrefLibrary.h"
 
-void odDbRegisterXrefLibrary() {}
+#include "xref/OdDbGraph.h"
+#include "xref/OdDbXrefLoader.h"
+#include "xref/index/OdSiSpatialIndex.h"
 
-void odDbUnregisterXrefLibrary() {}
+void odDbRegisterXrefLibrary() {
+  odDbRegisterGraphClasses();
+  odSiRegisterSpatialIndexClass();
+  odDbInstallXrefLoader();
+}
+
+void odDbUnregisterXrefLibrary() {
+  odDbRemoveXrefLoader();
+  odSiUnregisterSpatialIndexClass();
+  odDbUnregisterGraphClasses();
+}
