@@ -508,6 +508,40 @@ OdResult loadXrefContents(OdDbBlockTableRecord* block) {
   return result;
 }
 
+void rebindXrefAfterLongTransaction(OdDbDatabase* referenced) {
+  if (!referenced) throw OdError(eNoDatabase);
+  const OdDbObjectId blockId = referenced->hostXrefBlockId();
+  OdDbDatabase* host = blockId.databasePtr();
+  if (!host) throw OdError(eNoDatabase);
+  XrefAttachment* previous = attachmentOf(referenced);
+  const int depth = previous ? previous->depth : 0;
+  // The ids keep one pair each: the old map's redirections go before the new map is filled, or
+  // the merge would open the host's copies in place of the referenced drawing's records.
+  releaseXrefRedirections(referenced);
+  host->beginTransactionScope();
+  try {
+    OdDbIdMappingPtr map = OdDbIdMappingImpl::createObject(referenced, host, 4, host->getVISRETAIN() ? 1 : 2, 0);
+    static_cast<OdDbIdMappingImpl*>(map.get())->setExtraId(blockId);
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForWrite).get());
+    mapRootObjects(*map);
+    mapXrefRegApps(*map);
+    if (!referenced->idOfPlotStyleNameDictionary(false).isNull()) mergePlotStyleNames(*map);
+    mapXrefMaterials(*map);
+    mapShapeTextStyles(*map, blockId);
+    cloneXrefLayers(*map);
+    translateCopiedReferences(*map);
+    resolveNestedXrefs(*map, block.get());
+    unmapSourceRootObjects(*map);
+    // The model space of the referenced drawing must never resolve to the host's.
+    map->removePair(referenced->idOfModelSpace());
+    attachIdMapping(referenced, map.get(), blockId, depth);
+    host->commitTransactionScope();
+  } catch (...) {
+    host->rollBackTransactionScope();
+    throw;
+  }
+}
+
 OdResult unloadXrefContents(OdDbBlockTableRecord* block) {
   if (!block) return eNullObjectPointer;
   BlockImpl* impl = BlockImpl::getImpl(block);

@@ -24,6 +24,11 @@ OdResult loadXrefContents(OdDbBlockTableRecord* block);
 // Detaches the referenced drawing and marks the reference unloaded; its redirections go with it.
 OdResult unloadXrefContents(OdDbBlockTableRecord* block);
 
+// Binds a referenced drawing to its host again after its contents were edited in place: the merge
+// steps of a load once more with a fresh map, without reading the file. Errors pass on after the
+// host's scope is rolled back.
+void rebindXrefAfterLongTransaction(OdDbDatabase* referenced);
+
 // Steps of the load (and of a rebind).
 // Nested references of the referenced drawing become external reference blocks of the host;
 // overlays and references back to the host map to the host's placeholder block.

@@ -97,7 +97,7 @@ TEST_P(CopyInto, CopiesEntitiesWithTheRecordsTheyNeed) {
   const OdDbObjectId walls = layerIdOf(m_target.get(), "WALLS");
   ASSERT_FALSE(walls.isNull());
   EXPECT_EQ(line->fetchLayerId(), walls);
-  if (c.targetHasWalls) EXPECT_EQ(walls, ownWalls);
+  if (c.targetHasWalls) { EXPECT_EQ(walls, ownWalls); }
   OdDbIdMapPair layerPair(layerIdOf(m_source.get(), "WALLS"));
   ASSERT_TRUE(map->lookUpPair(layerPair));
   EXPECT_EQ(layerPair.value, walls);

@@ -17,7 +17,7 @@ TEST_F(DatabaseVariables, ReadingCreatesNothingAndWritingCreatesTheVariable) {
   OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForRead));
   OdDbDictionaryPtr variables = OdDbDictionaryPtr::cast(named->openEntry(OdString("AcDbVariableDictionary")));
   const bool hadDictionary = !variables.isNull();
-  if (hadDictionary) EXPECT_TRUE(variables->entryId(name).isNull());
+  if (hadDictionary) { EXPECT_TRUE(variables->entryId(name).isNull()); }
   named = nullptr;
   variables = nullptr;
 

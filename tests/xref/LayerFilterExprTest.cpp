@@ -107,7 +107,7 @@ TEST_P(OlderFilter, BuildsTheExpressionText) {
   EXPECT_EQ(dbtest::narrow(expressionFromOlderFilter(c.filter)), std::string(c.expected));
   // What is built parses again.
   std::vector<OdLyAndExprImpl> list;
-  if (*c.expected) EXPECT_EQ(parseFilterExpression(expressionFromOlderFilter(c.filter), list), eOk);
+  if (*c.expected) { EXPECT_EQ(parseFilterExpression(expressionFromOlderFilter(c.filter), list), eOk); }
 }
 
 OdLyOlderFilter older(const char* names, const char* colors, const char* weights, OdUInt16 flags) {

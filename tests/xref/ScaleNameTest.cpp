@@ -26,7 +26,7 @@ TEST_P(DecoratedScaleName, RoundTrips) {
       splitDecoratedScaleName(made, OdString(c.reference ? "_XREF" : "_"), c.reference);
   EXPECT_EQ(dbtest::narrow(split.base), std::string(c.base));
   EXPECT_EQ(split.decorated, c.reference || c.n >= 2);
-  if (c.n >= 2) EXPECT_EQ(std::stoi(dbtest::narrow(split.digits)) + (c.reference ? 0 : 1), c.n);
+  if (c.n >= 2) { EXPECT_EQ(std::stoi(dbtest::narrow(split.digits)) + (c.reference ? 0 : 1), c.n); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, DecoratedScaleName,

@@ -200,7 +200,7 @@ TEST_P(XrefStoredPaths, NeverLeaveTheSearchedFolders) {
   OdDbBlockTableRecordPtr ref = blockNamed(host.get(), "REF");
   const OdResult result = OdDbBlockTableRecord::loadXrefContents(ref.get());
   EXPECT_EQ(result == eOk, c.loads) << stored;
-  if (!c.loads) EXPECT_EQ(result, eFileNotFound);
+  if (!c.loads) { EXPECT_EQ(result, eFileNotFound); }
   for (const std::string& searched : m_host.searched) {
     EXPECT_EQ(searched.find(".."), std::string::npos) << searched;
     EXPECT_NE(searched.front(), '/') << searched;
@@ -219,5 +219,28 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredPathCase{"url", "http://example.com/inside.dxf", false},
                       StoredPathCase{"empty", "", false}),
     [](const ::testing::TestParamInfo<StoredPathCase>& info) { return std::string(info.param.name); });
+
+}  // namespace xref_XrefLoadTest
+
+namespace xref_XrefLoadTest {
+
+TEST_F(XrefLoad, RebindingBringsLayersAddedToTheReferencedDrawing) {
+  write("walls.dxf", {{"WALLS", 0, 0, 10, 10}}, {});
+  write("host.dxf", {}, {{"WALLS", "walls.dxf", false, 0, 0}});
+  OdDbDatabasePtr host = open("host.dxf");
+  OdDbBlockTableRecordPtr walls = blockNamed(host.get(), "WALLS");
+  ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);
+  OdDbDatabasePtr referenced(walls->fetchXrefDatabase());
+  // An edit in place adds a layer to the referenced drawing; before the rebind it is not mapped.
+  releaseXrefRedirections(referenced.get());
+  ensureLayer(referenced.get(), "GLASS");
+  rebindXrefAfterLongTransaction(referenced.get());
+  EXPECT_TRUE(hasLayer(host.get(), "WALLS|GLASS"));
+  EXPECT_TRUE(hasLayer(host.get(), "WALLS|WALLS"));
+  ASSERT_NE(attachedXrefIdMapping(referenced.get()), nullptr);
+  OdDbIdMapPair space(referenced->idOfModelSpace());
+  EXPECT_FALSE(attachedXrefIdMapping(referenced.get())->lookUpPair(space) && !space.value.isNull());
+  EXPECT_EQ(entityCount(walls.get()), 1);
+}
 
 }  // namespace xref_XrefLoadTest
