@@ -2,6 +2,9 @@
 
 #include "xref/OdDbObjectCopying.h"
 
+#include "database/blocks/OdDbBlockBegin.h"
+#include "database/blocks/OdDbBlockEnd.h"
+
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbXlateFilerImpl.h"
 #include "database/object/OdDbIdMapping.h"
@@ -63,6 +66,12 @@ OdString recordNameOf(const OdDbObjectId& id) {
   OdDbObjectPtr object = id.fetchObject(OdDb::kForRead, true);
   OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::tryCast(object.get());
   return record.isNull() ? OdString() : record->recordName();
+}
+
+bool isBlockMarker(const OdDbObject* object) {
+  const OdRxClass* cls = object->classDescriptor();
+  return cls && ((OdDbBlockBegin::desc() && cls->isDerivedFromClass(OdDbBlockBegin::desc())) ||
+                 (OdDbBlockEnd::desc() && cls->isDerivedFromClass(OdDbBlockEnd::desc())));
 }
 
 bool isLayerRecord(const OdDbObject* object) {
@@ -234,6 +243,9 @@ void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) 
     OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(ownerObject.get());
     if (!record.isNull() && !table.isNull())
       attachCopiedRecord(record.get(), pair, table.get(), idMap);
+    else if (isBlockMarker(copy.get()))
+      // A block's begin and end markers belong to the record, not to its entity list.
+      copy->assignOwnerId(newOwner);
     else
       copy->attachToOwnerAfterCopy(pair, ownerObject.get(), idMap);
     if (pair.value != copy->ownId()) {

@@ -483,7 +483,12 @@ OdResult loadXrefContents(OdDbBlockTableRecord* block) {
     if (!system || !services) throw OdError(eNotInitializedYet);
     OdSmartPtr<OdStreamBuf> stream = system->createFileStream(found, kOdGenericRead, kShareDenyNone, kOpenExisting);
     referenced = services->readDrawingStream(stream.get(), false, false, OdString());
-    if (referenced.isNull()) throw OdError(eNoDatabase);
+    if (referenced.isNull()) {
+      // A host that reads no drawings itself: read it into a new database of the host's.
+      referenced = services->newDatabase(false, 0);
+      if (referenced.isNull()) throw OdError(eNoDatabase);
+      referenced->readDrawingStream(stream.get(), false, nullptr, OdString());
+    }
     OdDbIdMappingPtr map = OdDbIdMappingImpl::createObject(referenced.get(), host, 4, host->getVISRETAIN() ? 1 : 2, 0);
     static_cast<OdDbIdMappingImpl*>(map.get())->setExtraId(block->ownId());
     mergeIntoHost(*map, block);

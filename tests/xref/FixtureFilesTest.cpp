@@ -37,15 +37,15 @@ std::vector<DrawingFile> drawings() {
   std::vector<LineSpec> a = box("A", 0, 0, 20, 20);
   std::vector<LineSpec> b = box("B", 0, 0, 10, 10);
   return {
-      {"xref_host.dxf", host,
-       {{"WALLS", "xref_walls.dxf", false, 5, 5},
-        {"DOORS", "xref_doors.dxf", true, 70, 20},
-        {"MISSING", "xref_missing.dxf", false, 60, 5}}},
-      {"xref_walls.dxf", walls, {{"PIPES", "xref_pipes.dxf", false, 12, 10}}},
-      {"xref_pipes.dxf", pipes, {}},
-      {"xref_doors.dxf", doors, {}},
-      {"xref_cycle_a.dxf", a, {{"CYCLE_B", "xref_cycle_b.dxf", false, 30, 0}}},
-      {"xref_cycle_b.dxf", b, {{"CYCLE_A", "xref_cycle_a.dxf", false, 0, 15}}},
+      {"xref_host.dwg", host,
+       {{"WALLS", "xref_walls.dwg", false, 5, 5},
+        {"DOORS", "xref_doors.dwg", true, 70, 20},
+        {"MISSING", "xref_missing.dwg", false, 60, 5}}},
+      {"xref_walls.dwg", walls, {{"PIPES", "xref_pipes.dwg", false, 12, 10}}},
+      {"xref_pipes.dwg", pipes, {}},
+      {"xref_doors.dwg", doors, {}},
+      {"xref_cycle_a.dwg", a, {{"CYCLE_B", "xref_cycle_b.dwg", false, 30, 0}}},
+      {"xref_cycle_b.dwg", b, {{"CYCLE_A", "xref_cycle_a.dwg", false, 0, 15}}},
   };
 }
 
@@ -59,8 +59,8 @@ TEST_F(XrefFixtureFiles, DISABLED_Write) {
 }
 
 TEST_F(XrefFixtureFiles, HostLoadsItsReferencesNestedTwoDeep) {
-  if (!fs::exists(kFolder / "xref_host.dxf")) GTEST_SKIP() << "no fixtures in " << kFolder;
-  OdDbDatabasePtr host = dbtest::loadDrawingFile((kFolder / "xref_host.dxf").string(), &m_host);
+  if (!fs::exists(kFolder / "xref_host.dwg")) GTEST_SKIP() << "no fixtures in " << kFolder;
+  OdDbDatabasePtr host = dbtest::loadDrawingFile((kFolder / "xref_host.dwg").string(), &m_host);
   struct Expect {
     const char* block;
     OdResult result;
@@ -77,8 +77,8 @@ TEST_F(XrefFixtureFiles, HostLoadsItsReferencesNestedTwoDeep) {
 }
 
 TEST_F(XrefFixtureFiles, DrawingsThatReferenceEachOtherLoadWithOneReport) {
-  if (!fs::exists(kFolder / "xref_cycle_a.dxf")) GTEST_SKIP() << "no fixtures in " << kFolder;
-  OdDbDatabasePtr host = dbtest::loadDrawingFile((kFolder / "xref_cycle_a.dxf").string(), &m_host);
+  if (!fs::exists(kFolder / "xref_cycle_a.dwg")) GTEST_SKIP() << "no fixtures in " << kFolder;
+  OdDbDatabasePtr host = dbtest::loadDrawingFile((kFolder / "xref_cycle_a.dwg").string(), &m_host);
   OdDbBlockTableRecordPtr b = blockNamed(host.get(), "CYCLE_B");
   EXPECT_EQ(OdDbBlockTableRecord::loadXrefIfNeeded(b.get()), eOk);
   EXPECT_EQ(entityCount(b.get()), 5);

@@ -220,7 +220,8 @@ TEST_F(LayerFilters, ChildrenKnowTheirParentAndTheTreeCannotCloseOnItself) {
   // A child that outlives its parent no longer points at it.
   middle->addChildFilter(bottom.get());
   top = nullptr;
-  EXPECT_NE(middle->parentFilter(), nullptr);
+  EXPECT_EQ(middle->parentFilter(), nullptr);
+  EXPECT_EQ(bottom->parentFilter(), middle.get());
   middle = nullptr;
   EXPECT_EQ(bottom->parentFilter(), nullptr);
 }

@@ -107,13 +107,13 @@ inline OdDbObjectId addXref(OdDbDatabase* db, const XrefSpec& spec) {
   return blockId;
 }
 
-// Writes a drawing with the lines and references as DXF.
+// Writes a drawing with the lines and references as a DWG file.
 inline void writeDrawing(const std::filesystem::path& file, OdDbHostAppServices* host, const std::vector<LineSpec>& lines,
                          const std::vector<XrefSpec>& xrefs) {
   OdDbDatabasePtr db = host->newDatabase(true, 1);
   for (const LineSpec& line : lines) addLine(db.get(), line);
   for (const XrefSpec& xref : xrefs) addXref(db.get(), xref);
-  const std::string bytes = dbtest::writeDrawingBytes(db.get(), 1, 31);
+  const std::string bytes = dbtest::writeDrawingBytes(db.get(), 0, 23);
   std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "tests/xref/XrefFixtures.h"
@@ -64,12 +65,12 @@ class XrefLoad : public DatabaseModuleFixture {
 };
 
 TEST_F(XrefLoad, BringsTheReferencedDrawingsTwoLevelsDeep) {
-  write("pipes.dxf", {{"PIPES", 0, 0, 5, 0}}, {});
-  write("walls.dxf", {{"WALLS", 0, 0, 10, 10}}, {{"PIPES", "pipes.dxf", false, 1, 1}});
-  write("doors.dxf", {{"DOORS", 0, 0, 3, 3}}, {});
-  write("host.dxf", {{"0", 0, 0, 1, 0}},
-        {{"WALLS", "walls.dxf", false, 20, 0}, {"DOORS", "doors.dxf", true, 40, 0}});
-  OdDbDatabasePtr host = open("host.dxf");
+  write("pipes.dwg", {{"PIPES", 0, 0, 5, 0}}, {});
+  write("walls.dwg", {{"WALLS", 0, 0, 10, 10}}, {{"PIPES", "pipes.dwg", false, 1, 1}});
+  write("doors.dwg", {{"DOORS", 0, 0, 3, 3}}, {});
+  write("host.dwg", {{"0", 0, 0, 1, 0}},
+        {{"WALLS", "walls.dwg", false, 20, 0}, {"DOORS", "doors.dwg", true, 40, 0}});
+  OdDbDatabasePtr host = open("host.dwg");
 
   OdDbBlockTableRecordPtr walls = blockNamed(host.get(), "WALLS");
   ASSERT_FALSE(walls.isNull());
@@ -122,8 +123,8 @@ TEST_F(XrefLoad, BringsTheReferencedDrawingsTwoLevelsDeep) {
 }
 
 TEST_F(XrefLoad, AMissingFileIsReportedOnceAndNotTriedAgain) {
-  write("host.dxf", {{"0", 0, 0, 1, 0}}, {{"GONE", "gone.dxf", false, 0, 0}});
-  OdDbDatabasePtr host = open("host.dxf");
+  write("host.dwg", {{"0", 0, 0, 1, 0}}, {{"GONE", "gone.dwg", false, 0, 0}});
+  OdDbDatabasePtr host = open("host.dwg");
   OdDbBlockTableRecordPtr gone = blockNamed(host.get(), "GONE");
   EXPECT_EQ(OdDbBlockTableRecord::loadXrefIfNeeded(gone.get()), eFileNotFound);
   EXPECT_EQ(gone->xrefStatus(), 4);
@@ -135,9 +136,9 @@ TEST_F(XrefLoad, AMissingFileIsReportedOnceAndNotTriedAgain) {
 }
 
 TEST_F(XrefLoad, AReferenceBackToTheHostIsBrokenWithOneReport) {
-  write("a.dxf", {{"A", 0, 0, 1, 1}}, {{"B", "b.dxf", false, 5, 0}});
-  write("b.dxf", {{"B", 0, 0, 2, 2}}, {{"A", "a.dxf", false, 5, 0}});
-  OdDbDatabasePtr host = open("a.dxf");
+  write("a.dwg", {{"A", 0, 0, 1, 1}}, {{"B", "b.dwg", false, 5, 0}});
+  write("b.dwg", {{"B", 0, 0, 2, 2}}, {{"A", "a.dwg", false, 5, 0}});
+  OdDbDatabasePtr host = open("a.dwg");
   EXPECT_EQ(loadAll(host.get()), 1);
   EXPECT_EQ(m_host.countWarnings("circular"), 1);
   OdDbBlockTableRecordPtr b = blockNamed(host.get(), "B");
@@ -155,10 +156,10 @@ TEST_F(XrefLoad, AReferenceBackToTheHostIsBrokenWithOneReport) {
 }
 
 TEST_F(XrefLoad, ACycleAmongNestedReferencesIsBrokenWithOneReport) {
-  write("a.dxf", {{"A", 0, 0, 1, 1}}, {{"B", "b.dxf", false, 5, 0}});
-  write("b.dxf", {{"B", 0, 0, 2, 2}}, {{"C", "c.dxf", false, 5, 0}});
-  write("c.dxf", {{"C", 0, 0, 3, 3}}, {{"B", "b.dxf", false, 5, 0}});
-  OdDbDatabasePtr host = open("a.dxf");
+  write("a.dwg", {{"A", 0, 0, 1, 1}}, {{"B", "b.dwg", false, 5, 0}});
+  write("b.dwg", {{"B", 0, 0, 2, 2}}, {{"C", "c.dwg", false, 5, 0}});
+  write("c.dwg", {{"C", 0, 0, 3, 3}}, {{"B", "b.dwg", false, 5, 0}});
+  OdDbDatabasePtr host = open("a.dwg");
   EXPECT_EQ(loadAll(host.get()), 2);
   EXPECT_EQ(m_host.countWarnings("circular"), 1);
 }
@@ -168,13 +169,13 @@ TEST_F(XrefLoad, ChainsDeeperThanTheBoundStopLoading) {
   for (int n = 0; n < chain; ++n) {
     const std::string name = "L" + std::to_string(n);
     const std::string next = "L" + std::to_string(n + 1);
-    const std::string file = next + ".dxf";
+    const std::string file = next + ".dwg";
     if (n + 1 < chain)
-      write(name + ".dxf", {{"0", 0, 0, 1.0 + n, 0}}, {{next.c_str(), file.c_str(), false, 1, 0}});
+      write(name + ".dwg", {{"0", 0, 0, 1.0 + n, 0}}, {{next.c_str(), file.c_str(), false, 1, 0}});
     else
-      write(name + ".dxf", {{"0", 0, 0, 1.0 + n, 0}}, {});
+      write(name + ".dwg", {{"0", 0, 0, 1.0 + n, 0}}, {});
   }
-  OdDbDatabasePtr host = open("L0.dxf");
+  OdDbDatabasePtr host = open("L0.dwg");
   EXPECT_EQ(loadAll(host.get()), kMaxXrefNesting);
   EXPECT_EQ(m_host.countWarnings("too deeply"), 1);
 }
@@ -189,14 +190,14 @@ class XrefStoredPaths : public XrefLoad, public ::testing::WithParamInterface<St
 
 TEST_P(XrefStoredPaths, NeverLeaveTheSearchedFolders) {
   const StoredPathCase& c = GetParam();
-  writeDrawing(m_folder->path() / "outside.dxf", &m_host, {{"OUT", 0, 0, 1, 1}}, {});
-  writeDrawing(m_folder->path() / "inner" / "inside.dxf", &m_host, {{"IN", 0, 0, 1, 1}}, {});
+  writeDrawing(m_folder->path() / "outside.dwg", &m_host, {{"OUT", 0, 0, 1, 1}}, {});
+  writeDrawing(m_folder->path() / "inner" / "inside.dwg", &m_host, {{"IN", 0, 0, 1, 1}}, {});
   std::string stored = c.stored;
   const std::string marker = "{outside}";
   if (const std::size_t at = stored.find(marker); at != std::string::npos)
     stored.replace(at, marker.size(), m_folder->path().string());
-  writeDrawing(m_folder->path() / "inner" / "host.dxf", &m_host, {}, {{"REF", stored.c_str(), false, 0, 0}});
-  OdDbDatabasePtr host = dbtest::loadDrawingFile((m_folder->path() / "inner" / "host.dxf").string(), &m_host);
+  writeDrawing(m_folder->path() / "inner" / "host.dwg", &m_host, {}, {{"REF", stored.c_str(), false, 0, 0}});
+  OdDbDatabasePtr host = dbtest::loadDrawingFile((m_folder->path() / "inner" / "host.dwg").string(), &m_host);
   OdDbBlockTableRecordPtr ref = blockNamed(host.get(), "REF");
   const OdResult result = OdDbBlockTableRecord::loadXrefContents(ref.get());
   EXPECT_EQ(result == eOk, c.loads) << stored;
@@ -210,13 +211,13 @@ TEST_P(XrefStoredPaths, NeverLeaveTheSearchedFolders) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, XrefStoredPaths,
-    ::testing::Values(StoredPathCase{"beside", "inside.dxf", true},
-                      StoredPathCase{"parent", "..\\outside.dxf", false},
-                      StoredPathCase{"parent_forward", "../outside.dxf", false},
-                      StoredPathCase{"up_and_back", "..\\inner\\inside.dxf", true},
-                      StoredPathCase{"absolute_outside", "{outside}/outside.dxf", false},
-                      StoredPathCase{"drive", "C:\\drawings\\outside.dxf", false},
-                      StoredPathCase{"url", "http://example.com/inside.dxf", false},
+    ::testing::Values(StoredPathCase{"beside", "inside.dwg", true},
+                      StoredPathCase{"parent", "..\\outside.dwg", false},
+                      StoredPathCase{"parent_forward", "../outside.dwg", false},
+                      StoredPathCase{"up_and_back", "..\\inner\\inside.dwg", true},
+                      StoredPathCase{"absolute_outside", "{outside}/outside.dwg", false},
+                      StoredPathCase{"drive", "C:\\drawings\\outside.dwg", false},
+                      StoredPathCase{"url", "http://example.com/inside.dwg", false},
                       StoredPathCase{"empty", "", false}),
     [](const ::testing::TestParamInfo<StoredPathCase>& info) { return std::string(info.param.name); });
 
@@ -225,9 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
 namespace xref_XrefLoadTest {
 
 TEST_F(XrefLoad, RebindingBringsLayersAddedToTheReferencedDrawing) {
-  write("walls.dxf", {{"WALLS", 0, 0, 10, 10}}, {});
-  write("host.dxf", {}, {{"WALLS", "walls.dxf", false, 0, 0}});
-  OdDbDatabasePtr host = open("host.dxf");
+  write("walls.dwg", {{"WALLS", 0, 0, 10, 10}}, {});
+  write("host.dwg", {}, {{"WALLS", "walls.dwg", false, 0, 0}});
+  OdDbDatabasePtr host = open("host.dwg");
   OdDbBlockTableRecordPtr walls = blockNamed(host.get(), "WALLS");
   ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);
   OdDbDatabasePtr referenced(walls->fetchXrefDatabase());

@@ -116,12 +116,16 @@ class IndexImpl : public OdSiSpatialIndex {
       m_extents.includeExtents(box);
       return;
     }
+    // Extents set from nothing (or from a point) count as a growth of the root: the tolerance
+    // follows them, so a query after the first live insertion sees the scaled tolerance.
     if (!m_extents.isNonEmpty()) {
       m_extents.set(box.minPoint(), box.maxPoint());
       m_extents.makeCube(m_planar);
+      recomputeTolerance();
     } else if (m_extents.minPoint().distanceTo(m_extents.maxPoint()) <= m_tolerance.equalPoint()) {
       m_extents.includeExtents(box);
       m_extents.makeCube(m_planar);
+      recomputeTolerance();
     } else {
       // Each growth doubles one axis; an axis of no width cannot grow, so the growth is bounded.
       while (!fitsExtents(box))
