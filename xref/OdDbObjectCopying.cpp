@@ -3,9 +3,11 @@
 #include "xref/OdDbObjectCopying.h"
 
 #include "database/blocks/OdDbBlockBegin.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockEnd.h"
 
 #include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbEntity.h"
 #include "database/filers/OdDbXlateFilerImpl.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbIdMappingImpl.h"
@@ -183,6 +185,16 @@ void duplicateObjectsInto(OdDbDatabase* origin, const OdArray<OdDbObjectId>& ids
   }
   CopyScope scope(destination, firstUse);
   mapRootObjects(idMap);
+  if (origin && origin != destination) {
+    // Blocks and dimension styles brought along go into the destination's own tables.
+    const std::pair<OdDbObjectId, OdDbObjectId> tables[] = {
+        {origin->idOfBlockTable(), destination->idOfBlockTable()},
+        {origin->idOfDimStyleTable(), destination->idOfDimStyleTable()}};
+    for (const auto& [from, to] : tables) {
+      OdDbIdMapPair known(from);
+      if (!from.isNull() && !to.isNull() && !idMap.lookUpPair(known)) idMap.storePair(OdDbIdMapPair(from, to, 0, 1));
+    }
+  }
   for (OdUInt32 i = 0; i < ids.length(); ++i) {
     OdDbObjectPtr object = ids[i].fetchObject(OdDb::kForRead);
     if (object.isNull()) continue;
@@ -226,6 +238,7 @@ void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) 
       if (!source.isNull()) owner = source->recordedOwnerId();
     }
     OdDbObjectId newOwner;
+    bool ownerCopiedHere = false;
     if (databaseOf(owner) == destination) {
       newOwner = owner;
     } else {
@@ -236,6 +249,7 @@ void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) 
         continue;
       }
       newOwner = ownerPair.value;
+      ownerCopiedHere = ownerPair.flag1 != 0;
     }
     if (databaseOf(newOwner) != destination) throw OdError(eInvalidOwnerObject);
     OdDbObjectPtr ownerObject = newOwner.fetchObjectOrThrow(OdDb::kForWrite);
@@ -243,8 +257,11 @@ void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) 
     OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(ownerObject.get());
     if (!record.isNull() && !table.isNull())
       attachCopiedRecord(record.get(), pair, table.get(), idMap);
-    else if (isBlockMarker(copy.get()))
-      // A block's begin and end markers belong to the record, not to its entity list.
+    else if (isBlockMarker(copy.get()) ||
+             (ownerCopiedHere && OdDbEntity::desc() && copy->classDescriptor()->isDerivedFromClass(OdDbEntity::desc()) &&
+              !OdDbBlockTableRecord::tryCast(ownerObject.get()).isNull()))
+      // A block's begin and end markers belong to the record, not to its entity list; the entities
+      // of a block copied here are already in the copied record's list.
       copy->assignOwnerId(newOwner);
     else
       copy->attachToOwnerAfterCopy(pair, ownerObject.get(), idMap);
