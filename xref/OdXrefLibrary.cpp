@@ -1,5 +1,40 @@
 #include "xref/OdXrefLibrary.h"
 
-void odDbRegisterXrefLibrary() {}
+#include "database/filers/OdDbDeepCloneFiler.h"
+#include "database/filers/OdDbWblockCloneFiler.h"
+#include "xref/OdDbGraph.h"
+#include "xref/OdDbXrefLoader.h"
+#include "xref/OdLyLayerFilter.h"
+#include "xref/index/OdSiSpatialIndex.h"
 
-void odDbUnregisterXrefLibrary() {}
+namespace {
+// Copying between drawings asks its filers for their clone interfaces; when nothing below has
+// registered those classes, this library does, and removes only what it registered.
+bool g_registeredDeepCloneFiler = false;
+bool g_registeredWblockCloneFiler = false;
+}  // namespace
+
+void odDbRegisterXrefLibrary() {
+  if (!OdDbDeepCloneFiler::desc()) {
+    registerDeepCloneFilerClass();
+    g_registeredDeepCloneFiler = true;
+  }
+  if (!OdDbWblockCloneFiler::desc()) {
+    registerWblockCloneFilerClass();
+    g_registeredWblockCloneFiler = true;
+  }
+  odDbRegisterGraphClasses();
+  odSiRegisterSpatialIndexClass();
+  odLyRegisterLayerFilterClasses();
+  odDbInstallXrefLoader();
+}
+
+void odDbUnregisterXrefLibrary() {
+  odDbRemoveXrefLoader();
+  odLyUnregisterLayerFilterClasses();
+  odSiUnregisterSpatialIndexClass();
+  odDbUnregisterGraphClasses();
+  if (g_registeredWblockCloneFiler) unregisterWblockCloneFilerClass();
+  if (g_registeredDeepCloneFiler) unregisterDeepCloneFilerClass();
+  g_registeredWblockCloneFiler = g_registeredDeepCloneFiler = false;
+}

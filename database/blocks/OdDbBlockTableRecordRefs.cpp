@@ -6,6 +6,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/blocks/OdDbBlockTableRecordUndo.h"
+#include "database/blocks/OdDbXrefContentsLoader.h"
 #include "database/object/OdDbClassNames.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -193,9 +194,23 @@ OdResult OdDbBlockTableRecord::loadXrefIfNeeded(OdDbBlockTableRecord* record) {
   return loadXrefContents(record);
 }
 
-// The external drawings are read by the external-reference code; until it exists nothing is loaded
+namespace {
+OdDbXrefContentsLoaderFn g_xrefLoader = nullptr;
+OdDbXrefContentsUnloaderFn g_xrefUnloader = nullptr;
+}  // namespace
+
+void odDbSetXrefContentsLoader(OdDbXrefContentsLoaderFn loader, OdDbXrefContentsUnloaderFn unloader) {
+  g_xrefLoader = loader;
+  g_xrefUnloader = unloader;
+}
+OdDbXrefContentsLoaderFn odDbXrefContentsLoader() { return g_xrefLoader; }
+OdDbXrefContentsUnloaderFn odDbXrefContentsUnloader() { return g_xrefUnloader; }
+
+// The external drawings are read by the external-reference library; without it nothing is loaded
 // and the reference stays unresolved.
-OdResult OdDbBlockTableRecord::loadXrefContents(OdDbBlockTableRecord*) { return eNotImplementedYet; }
+OdResult OdDbBlockTableRecord::loadXrefContents(OdDbBlockTableRecord* record) {
+  return g_xrefLoader ? g_xrefLoader(record) : eNotImplementedYet;
+}
 
 OdString OdDbBlockTableRecord::pathName() const { return readImpl(this)->m_xrefPath.fileName(); }
 

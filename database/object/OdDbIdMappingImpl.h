@@ -30,6 +30,11 @@ class OdDbIdMappingImpl : public OdRxObjectImpl<OdDbIdMapping, OdDbIdMapping> {
   OdUInt32 duplicateRecordMode() const override { return m_duplicateRecordMode; }
 
   OdUInt8 flag() const { return m_flag; }
+  // The external reference block a load or rebind copies for (null for other copies).
+  void setExtraId(const OdDbObjectId& id) { m_extraId = id; }
+  void setOriginDatabase(OdDbDatabase* database) { m_origin = database; }
+  void setCloneContext(OdInt32 context) { m_cloneContext = context; }
+  void setDuplicateRecordMode(OdUInt32 mode) { m_duplicateRecordMode = mode; }
   // The stubs of the keys in the order they were first stored.
   const OdArray<OdDbIdStub*>& keyList() const { return m_keys; }
 

@@ -1,0 +1,247 @@
+// Loading external references: the referenced geometry, its layers in the host, nested references,
+// missing files, circular references, deep chains and paths that try to leave the folder.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/object/OdDbIdMapping.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "tests/xref/XrefFixtures.h"
+#include "xref/OdDbXrefLoader.h"
+
+namespace xref_XrefLoadTest {
+
+using namespace xreftest;
+namespace fs = std::filesystem;
+using Impl = OdDbBlockTableRecordImpl;
+
+class XrefLoad : public DatabaseModuleFixture {
+ protected:
+  void SetUp() override {
+    DatabaseModuleFixture::SetUp();
+    m_folder = std::make_unique<ScratchFolder>(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  void TearDown() override {
+    m_folder.reset();
+    DatabaseModuleFixture::TearDown();
+  }
+  fs::path at(const std::string& name) const { return m_folder->path() / name; }
+  void write(const std::string& name, const std::vector<LineSpec>& lines, const std::vector<XrefSpec>& xrefs) {
+    writeDrawing(at(name), &m_host, lines, xrefs);
+  }
+  OdDbDatabasePtr open(const std::string& name) { return dbtest::loadDrawingFile(at(name).string(), &m_host); }
+
+  // Loads every reference of the host that waits for it until none is left; the number loaded.
+  int loadAll(OdDbDatabase* host) {
+    int loaded = 0;
+    for (bool more = true; more;) {
+      more = false;
+      std::vector<OdDbObjectId> waiting;
+      OdDbSymbolTablePtr blocks = OdDbSymbolTable::castOrThrow(host->idOfBlockTable().fetchObjectOrThrow(OdDb::kForRead).get());
+      for (OdDbSymbolTableIteratorPtr it = blocks->makeIterator(); !it->isDone(); it->advance()) {
+        OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(it->openCurrent(OdDb::kForRead).get());
+        if (!block.isNull() && block->isExternalReference() && block->xrefStatus() != 1 &&
+            !Impl::getImpl(block.get())->stateBit(Impl::kStateLoadFailed) &&
+            !Impl::getImpl(block.get())->stateBit(Impl::kStateFileNotFound))
+          waiting.push_back(it->currentId());
+      }
+      for (const OdDbObjectId& id : waiting) {
+        OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(id.fetchObjectOrThrow(OdDb::kForRead).get());
+        if (OdDbBlockTableRecord::loadXrefIfNeeded(block.get()) == eOk && block->xrefStatus() == 1) {
+          ++loaded;
+          more = true;
+        }
+      }
+    }
+    return loaded;
+  }
+
+  OdStaticRxObject<FolderHost> m_host;
+  std::unique_ptr<ScratchFolder> m_folder;
+};
+
+TEST_F(XrefLoad, BringsTheReferencedDrawingsTwoLevelsDeep) {
+  write("pipes.dwg", {{"PIPES", 0, 0, 5, 0}}, {});
+  write("walls.dwg", {{"WALLS", 0, 0, 10, 10}}, {{"PIPES", "pipes.dwg", false, 1, 1}});
+  write("doors.dwg", {{"DOORS", 0, 0, 3, 3}}, {});
+  write("host.dwg", {{"0", 0, 0, 1, 0}},
+        {{"WALLS", "walls.dwg", false, 20, 0}, {"DOORS", "doors.dwg", true, 40, 0}});
+  OdDbDatabasePtr host = open("host.dwg");
+
+  OdDbBlockTableRecordPtr walls = blockNamed(host.get(), "WALLS");
+  ASSERT_FALSE(walls.isNull());
+  ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);
+  EXPECT_EQ(walls->xrefStatus(), 1);
+  ASSERT_NE(walls->fetchXrefDatabase(), nullptr);
+  EXPECT_EQ(walls->fetchXrefDatabase()->hostXrefBlockId(), walls->ownId());
+  EXPECT_EQ(entityCount(walls.get()), 2);  // the line and the reference to the pipes
+  EXPECT_TRUE(hasLayer(host.get(), "WALLS|WALLS"));
+  EXPECT_FALSE(hasLayer(host.get(), "WALLS|0"));
+
+  // The referenced drawing's line finds the host's dependent copy of its layer.
+  OdDbObjectIteratorPtr it = walls->makeEntityIterator();
+  OdDbEntityPtr line = OdDbEntityPtr::cast(it->openCurrent(OdDb::kForRead));
+  ASSERT_FALSE(line.isNull());
+  EXPECT_EQ(dbtest::narrow(line->fetchLayerName()), "WALLS|WALLS");
+  OdDbSymbolTableRecordPtr layer = OdDbSymbolTableRecord::castOrThrow(line->fetchLayerId().fetchObjectOrThrow(OdDb::kForRead).get());
+  EXPECT_TRUE(layer->isDependent());
+  EXPECT_EQ(layer->residentDatabase(), host.get());
+
+  // The nested reference became a reference of the host, which the nested insert reaches.
+  OdDbBlockTableRecordPtr pipes = blockNamed(host.get(), "PIPES");
+  ASSERT_FALSE(pipes.isNull());
+  EXPECT_TRUE(pipes->isExternalReference());
+  it->stepOnce();
+  OdDbBlockReferencePtr nestedInsert = OdDbBlockReference::tryCast(it->openCurrent(OdDb::kForRead).get());
+  ASSERT_FALSE(nestedInsert.isNull());
+  OdDbObjectPtr reached = nestedInsert->fetchBlockRecordId().fetchObjectOrThrow(OdDb::kForRead);
+  EXPECT_EQ(reached->ownId(), pipes->ownId());
+  ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(pipes.get()), eOk);
+  EXPECT_EQ(entityCount(pipes.get()), 1);
+  EXPECT_TRUE(hasLayer(host.get(), "PIPES|PIPES"));
+
+  OdDbBlockTableRecordPtr doors = blockNamed(host.get(), "DOORS");
+  ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(doors.get()), eOk);
+  EXPECT_EQ(entityCount(doors.get()), 1);
+  EXPECT_TRUE(m_host.warnings.empty()) << m_host.warnings.front();
+
+  // A loaded reference loads nothing again; an unloaded one drops its drawing and the redirections.
+  const int searches = m_host.searches;
+  EXPECT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);
+  EXPECT_EQ(m_host.searches, searches);
+  OdDbDatabasePtr referenced(walls->fetchXrefDatabase());
+  EXPECT_EQ(unloadXrefContents(walls.get()), eOk);
+  EXPECT_EQ(walls->xrefStatus(), 2);
+  EXPECT_EQ(walls->fetchXrefDatabase(), nullptr);
+  EXPECT_EQ(attachedXrefIdMapping(referenced.get()), nullptr);
+  EXPECT_EQ(OdDbBlockTableRecord::loadXrefIfNeeded(walls.get()), eOk);
+  EXPECT_EQ(walls->fetchXrefDatabase(), nullptr);
+}
+
+TEST_F(XrefLoad, AMissingFileIsReportedOnceAndNotTriedAgain) {
+  write("host.dwg", {{"0", 0, 0, 1, 0}}, {{"GONE", "gone.dwg", false, 0, 0}});
+  OdDbDatabasePtr host = open("host.dwg");
+  OdDbBlockTableRecordPtr gone = blockNamed(host.get(), "GONE");
+  EXPECT_EQ(OdDbBlockTableRecord::loadXrefIfNeeded(gone.get()), eFileNotFound);
+  EXPECT_EQ(gone->xrefStatus(), 4);
+  EXPECT_EQ(entityCount(gone.get()), 0);
+  const int searches = m_host.searches;
+  EXPECT_EQ(OdDbBlockTableRecord::loadXrefIfNeeded(gone.get()), eOk);
+  EXPECT_EQ(m_host.searches, searches);
+  EXPECT_EQ(m_host.countWarnings("not found"), 1);
+}
+
+TEST_F(XrefLoad, AReferenceBackToTheHostIsBrokenWithOneReport) {
+  write("a.dwg", {{"A", 0, 0, 1, 1}}, {{"B", "b.dwg", false, 5, 0}});
+  write("b.dwg", {{"B", 0, 0, 2, 2}}, {{"A", "a.dwg", false, 5, 0}});
+  OdDbDatabasePtr host = open("a.dwg");
+  EXPECT_EQ(loadAll(host.get()), 1);
+  EXPECT_EQ(m_host.countWarnings("circular"), 1);
+  OdDbBlockTableRecordPtr b = blockNamed(host.get(), "B");
+  EXPECT_EQ(entityCount(b.get()), 2);
+  // The insert of the host inside b reaches the empty placeholder.
+  OdDbObjectIteratorPtr it = b->makeEntityIterator();
+  it->stepOnce();
+  OdDbBlockReferencePtr back = OdDbBlockReference::tryCast(it->openCurrent(OdDb::kForRead).get());
+  ASSERT_FALSE(back.isNull());
+  OdDbBlockTableRecordPtr reached =
+      OdDbBlockTableRecord::castOrThrow(back->fetchBlockRecordId().fetchObjectOrThrow(OdDb::kForRead).get());
+  EXPECT_TRUE(reached->isAnonymous());
+  EXPECT_FALSE(reached->isExternalReference());
+  EXPECT_EQ(entityCount(reached.get()), 0);
+}
+
+TEST_F(XrefLoad, ACycleAmongNestedReferencesIsBrokenWithOneReport) {
+  write("a.dwg", {{"A", 0, 0, 1, 1}}, {{"B", "b.dwg", false, 5, 0}});
+  write("b.dwg", {{"B", 0, 0, 2, 2}}, {{"C", "c.dwg", false, 5, 0}});
+  write("c.dwg", {{"C", 0, 0, 3, 3}}, {{"B", "b.dwg", false, 5, 0}});
+  OdDbDatabasePtr host = open("a.dwg");
+  EXPECT_EQ(loadAll(host.get()), 2);
+  EXPECT_EQ(m_host.countWarnings("circular"), 1);
+}
+
+TEST_F(XrefLoad, ChainsDeeperThanTheBoundStopLoading) {
+  const int chain = kMaxXrefNesting + 8;
+  for (int n = 0; n < chain; ++n) {
+    const std::string name = "L" + std::to_string(n);
+    const std::string next = "L" + std::to_string(n + 1);
+    const std::string file = next + ".dwg";
+    if (n + 1 < chain)
+      write(name + ".dwg", {{"0", 0, 0, 1.0 + n, 0}}, {{next.c_str(), file.c_str(), false, 1, 0}});
+    else
+      write(name + ".dwg", {{"0", 0, 0, 1.0 + n, 0}}, {});
+  }
+  OdDbDatabasePtr host = open("L0.dwg");
+  EXPECT_EQ(loadAll(host.get()), kMaxXrefNesting);
+  EXPECT_EQ(m_host.countWarnings("too deeply"), 1);
+}
+
+struct StoredPathCase {
+  const char* name;
+  const char* stored;  // "{outside}" stands for the folder above the host's
+  bool loads;
+};
+
+class XrefStoredPaths : public XrefLoad, public ::testing::WithParamInterface<StoredPathCase> {};
+
+TEST_P(XrefStoredPaths, NeverLeaveTheSearchedFolders) {
+  const StoredPathCase& c = GetParam();
+  writeDrawing(m_folder->path() / "outside.dwg", &m_host, {{"OUT", 0, 0, 1, 1}}, {});
+  writeDrawing(m_folder->path() / "inner" / "inside.dwg", &m_host, {{"IN", 0, 0, 1, 1}}, {});
+  std::string stored = c.stored;
+  const std::string marker = "{outside}";
+  if (const std::size_t at = stored.find(marker); at != std::string::npos)
+    stored.replace(at, marker.size(), m_folder->path().string());
+  writeDrawing(m_folder->path() / "inner" / "host.dwg", &m_host, {}, {{"REF", stored.c_str(), false, 0, 0}});
+  OdDbDatabasePtr host = dbtest::loadDrawingFile((m_folder->path() / "inner" / "host.dwg").string(), &m_host);
+  OdDbBlockTableRecordPtr ref = blockNamed(host.get(), "REF");
+  const OdResult result = OdDbBlockTableRecord::loadXrefContents(ref.get());
+  EXPECT_EQ(result == eOk, c.loads) << stored;
+  if (!c.loads) { EXPECT_EQ(result, eFileNotFound); }
+  for (const std::string& searched : m_host.searched) {
+    EXPECT_EQ(searched.find(".."), std::string::npos) << searched;
+    EXPECT_NE(searched.front(), '/') << searched;
+    EXPECT_EQ(searched.find(':'), std::string::npos) << searched;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, XrefStoredPaths,
+    ::testing::Values(StoredPathCase{"beside", "inside.dwg", true},
+                      StoredPathCase{"parent", "..\\outside.dwg", false},
+                      StoredPathCase{"parent_forward", "../outside.dwg", false},
+                      StoredPathCase{"up_and_back", "..\\inner\\inside.dwg", true},
+                      StoredPathCase{"absolute_outside", "{outside}/outside.dwg", false},
+                      StoredPathCase{"drive", "C:\\drawings\\outside.dwg", false},
+                      StoredPathCase{"url", "http://example.com/inside.dwg", false},
+                      StoredPathCase{"empty", "", false}),
+    [](const ::testing::TestParamInfo<StoredPathCase>& info) { return std::string(info.param.name); });
+
+}  // namespace xref_XrefLoadTest
+
+namespace xref_XrefLoadTest {
+
+TEST_F(XrefLoad, RebindingBringsLayersAddedToTheReferencedDrawing) {
+  write("walls.dwg", {{"WALLS", 0, 0, 10, 10}}, {});
+  write("host.dwg", {}, {{"WALLS", "walls.dwg", false, 0, 0}});
+  OdDbDatabasePtr host = open("host.dwg");
+  OdDbBlockTableRecordPtr walls = blockNamed(host.get(), "WALLS");
+  ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);
+  OdDbDatabasePtr referenced(walls->fetchXrefDatabase());
+  // An edit in place adds a layer to the referenced drawing; before the rebind it is not mapped.
+  releaseXrefRedirections(referenced.get());
+  ensureLayer(referenced.get(), "GLASS");
+  rebindXrefAfterLongTransaction(referenced.get());
+  EXPECT_TRUE(hasLayer(host.get(), "WALLS|GLASS"));
+  EXPECT_TRUE(hasLayer(host.get(), "WALLS|WALLS"));
+  ASSERT_NE(attachedXrefIdMapping(referenced.get()), nullptr);
+  OdDbIdMapPair space(referenced->idOfModelSpace());
+  EXPECT_FALSE(attachedXrefIdMapping(referenced.get())->lookUpPair(space) && !space.value.isNull());
+  EXPECT_EQ(entityCount(walls.get()), 1);
+}
+
+}  // namespace xref_XrefLoadTest

@@ -1,0 +1,17 @@
+#pragma once
+// Database-level lookups other code uses: the variables of the variable dictionary and the UCS
+// origins kept for the six orthographic views.
+
+#include "database/header/OdDbDictionaryVar.h"
+#include "geometry/OdGePoint3d.h"
+#include "runtime/OdString.h"
+
+class OdDbDatabase;
+
+// The variable of the name, null when absent. With kForWrite a missing dictionary and a missing
+// variable are made. OdError_NotThatKindOfClass for entries of other classes.
+OdSmartPtr<OdDbDictionaryVar> variableDictionaryEntry(OdDbDatabase* database, const OdString& name, OdDb::OpenMode mode);
+// The origin of orthographic view 1 top, 2 bottom, 3 front, 4 back, 5 left, 6 right; OdError 5
+// for another code.
+OdGePoint3d ucsOriginForOrthoView(const OdDbDatabase* database, int viewCode);
+OdGePoint3d paperUcsOriginForOrthoView(const OdDbDatabase* database, int viewCode);

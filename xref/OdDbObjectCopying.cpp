@@ -1,0 +1,292 @@
+// Deep copies within a drawing and copies into another drawing, through an id map.
+
+#include "xref/OdDbObjectCopying.h"
+
+#include "database/blocks/OdDbBlockBegin.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockEnd.h"
+
+#include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/filers/OdDbXlateFilerImpl.h"
+#include "database/object/OdDbIdMapping.h"
+#include "database/object/OdDbIdMappingImpl.h"
+#include "database/core/OdDbXrefMerge.h"
+#include "runtime/OdError.h"
+#include "runtime/OdStaticRxObject.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableRecord.h"
+#include "database/tables/OdDbSymbolTableRecordImpl.h"
+
+namespace {
+
+OdDbIdMappingImpl& mapImpl(OdDbIdMapping& idMap) {
+  OdDbIdMappingImpl* impl = dynamic_cast<OdDbIdMappingImpl*>(&idMap);
+  if (!impl) throw OdError_NotThatKindOfClass(idMap.classDescriptor(), OdDbIdMappingImpl::desc());
+  return *impl;
+}
+
+OdDbDatabase* databaseOf(const OdDbObjectId& id) { return id.isNull() ? nullptr : id.databasePtr(); }
+
+// Rolls the destination back and passes the error on, unless the copy finished.
+class CopyScope {
+ public:
+  explicit CopyScope(OdDbDatabase* destination, bool begin) : m_destination(destination), m_open(begin) {
+    if (m_open) m_destination->beginTransactionScope();
+  }
+  ~CopyScope() {
+    if (m_open && m_destination->openTransactionCount() > 0) {
+      try {
+        m_destination->rollBackTransactionScope();
+      } catch (...) {
+      }
+    }
+  }
+  void commit() {
+    if (!m_open) return;
+    m_open = false;
+    m_destination->commitTransactionScope();
+  }
+  void release() { m_open = false; }
+
+ private:
+  OdDbDatabase* m_destination;
+  bool m_open;
+};
+
+void finishCopy(OdDbIdMapping& idMap, CopyScope& scope, bool deferred) {
+  if (deferred) {
+    // A later call with the same map finishes the copy and closes the scope.
+    scope.release();
+    return;
+  }
+  translateCopiedReferences(idMap);
+  scope.commit();
+}
+
+OdString recordNameOf(const OdDbObjectId& id) {
+  OdDbObjectPtr object = id.fetchObject(OdDb::kForRead, true);
+  OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::tryCast(object.get());
+  return record.isNull() ? OdString() : record->recordName();
+}
+
+bool isBlockMarker(const OdDbObject* object) {
+  const OdRxClass* cls = object->classDescriptor();
+  return cls && ((OdDbBlockBegin::desc() && cls->isDerivedFromClass(OdDbBlockBegin::desc())) ||
+                 (OdDbBlockEnd::desc() && cls->isDerivedFromClass(OdDbBlockEnd::desc())));
+}
+
+bool isLayerRecord(const OdDbObject* object) {
+  return object->classDescriptor() && object->classDescriptor()->className() == OdString(OD_T("AcDbLayerTableRecord"));
+}
+
+}  // namespace
+
+void attachCopiedRecord(OdDbSymbolTableRecord* copy, OdDbIdMapPair& idPair, OdDbSymbolTable* table, OdDbIdMapping& idMap) {
+  using RecordImpl = OdDbSymbolTableRecordImpl;
+  RecordImpl* impl = RecordImpl::getImpl(copy);
+  copy->upgradeToWrite();
+  OdString name = impl->nameValue();
+  OdDbObjectId xrefBlock;
+  idMap.extraId(xrefBlock);
+  const bool forReference = !xrefBlock.isNull() && idMap.cloneContext() == 4;
+  if (forReference) {
+    // A record of a reference nested in the referenced drawing keeps its own "nested|name".
+    if (name.indexOfChar(u'|') <= 0) {
+      const OdString blockName = recordNameOf(xrefBlock);
+      if (!blockName.isEmpty()) name = blockName + OD_T("|") + name;
+    }
+    impl->storeName(name);
+    impl->setXrefBlockIdRaw(xrefBlock);
+    impl->setFlagBit(RecordImpl::kDependent, true);
+    // Layers stay; the other records stay only when a kept record points at them.
+    impl->setFlagBit(RecordImpl::kResolved, isLayerRecord(copy));
+  }
+
+  const OdDbObjectId existing = name.isEmpty() ? OdDbObjectId() : table->lookupId(name);
+  if (existing.isNull() || existing == copy->ownId()) {
+    table->upgradeToWrite();
+    table->addRecord(copy);
+    return;
+  }
+  // The table keeps its record; references to the copy go to it.
+  idPair.value = existing;
+  if (forReference && idMap.duplicateRecordMode() == 2) {
+    // A reload with duplicate-record mode 2: the kept dependent record takes the copy's values.
+    OdDbObjectPtr kept = existing.fetchObject(OdDb::kForWrite);
+    OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::tryCast(kept.get());
+    if (!record.isNull() && RecordImpl::getImpl(record.get())->xrefBlockId() == xrefBlock) {
+      const OdDbObjectId keptOwner = record->recordedOwnerId();
+      record->copyContentsFrom(copy);
+      RecordImpl* keptImpl = RecordImpl::getImpl(record.get());
+      keptImpl->storeName(name);
+      keptImpl->setXrefBlockIdRaw(xrefBlock);
+      keptImpl->setFlagBit(RecordImpl::kDependent, true);
+      record->assignOwnerId(keptOwner);
+    }
+  }
+  OdDbDatabase* destination = idMap.destinationDatabase();
+  if (!destination) throw OdError(eNoDatabase);
+  copy->assignOwnerId(destination->ownId());
+  idPair.flag1 = 0;
+  idMap.storePair(idPair);
+}
+
+void duplicateObjects(OdDbDatabase* database, const OdArray<OdDbObjectId>& ids, const OdDbObjectId& ownerId,
+                      OdDbIdMapping& idMap, bool deferTranslation) {
+  if (!database) throw OdError(eNoDatabase);
+  if (ownerId.isNull()) throw OdError(eOwnerNotSet);
+  if (databaseOf(ownerId) != database) throw OdError(eWrongDatabase);
+  if (idMap.originDatabase() && idMap.originDatabase() != database) throw OdError(eWrongDatabase);
+  OdDbIdMappingImpl& impl = mapImpl(idMap);
+  const bool firstUse = !impl.originDatabase();
+  if (firstUse) {
+    impl.setDestinationDatabase(database);
+    impl.setOriginDatabase(database);
+  }
+  CopyScope scope(database, firstUse);
+  for (OdUInt32 i = 0; i < ids.length(); ++i) {
+    OdDbObjectPtr object = ids[i].fetchObject(OdDb::kForRead);
+    if (object.isNull()) continue;
+    OdDbObjectPtr owner = ownerId.fetchObjectOrThrow(OdDb::kForRead);
+    OdDbObjectPtr copy = object->makeDeepCopy(idMap, true);
+    if (!copy.isNull()) {
+      copy->assignOwnerId(ownerId);
+      continue;
+    }
+    OdDbIdMapPair pair(ids[i]);
+    if (idMap.lookUpPair(pair) && pair.flag1 && !pair.flag2 && !pair.value.isNull()) {
+      OdDbObjectPtr made = pair.value.fetchObject(OdDb::kForWrite);
+      if (!made.isNull()) made->assignOwnerId(ownerId);
+    }
+  }
+  finishCopy(idMap, scope, deferTranslation);
+}
+
+void duplicateObjectsInto(OdDbDatabase* origin, const OdArray<OdDbObjectId>& ids, const OdDbObjectId& ownerId,
+                          OdDbIdMapping& idMap, OdUInt32 duplicateRecordMode, bool deferTranslation) {
+  if (!origin) throw OdError(eNoDatabase);
+  if (ownerId.isNull()) throw OdError(eOwnerNotSet);
+  OdDbDatabase* ownerDatabase = databaseOf(ownerId);
+  OdDbIdMappingImpl& impl = mapImpl(idMap);
+  // A destination set before must be the owner's.
+  if (idMap.destinationDatabase() && idMap.destinationDatabase() != ownerDatabase) throw OdError(eWrongDatabase);
+  if (!ownerDatabase) throw OdError(eNoDatabase);
+  impl.setDestinationDatabase(ownerDatabase);
+  if (duplicateRecordMode != 1 && duplicateRecordMode != 2 && duplicateRecordMode != 4 && duplicateRecordMode != 5)
+    throw OdError(eInvalidInput);
+
+  OdDbDatabase* destination = ownerDatabase;
+  const bool firstUse = !impl.originDatabase();
+  if (firstUse) {
+    if (impl.cloneContext() == 8) impl.setCloneContext(11);
+    impl.setDuplicateRecordMode(duplicateRecordMode);
+    impl.setOriginDatabase(origin);
+  }
+  CopyScope scope(destination, firstUse);
+  mapRootObjects(idMap);
+  if (origin && origin != destination) {
+    // Blocks and dimension styles brought along go into the destination's own tables.
+    const std::pair<OdDbObjectId, OdDbObjectId> tables[] = {
+        {origin->idOfBlockTable(), destination->idOfBlockTable()},
+        {origin->idOfDimStyleTable(), destination->idOfDimStyleTable()}};
+    for (const auto& [from, to] : tables) {
+      OdDbIdMapPair known(from);
+      if (!from.isNull() && !to.isNull() && !idMap.lookUpPair(known)) idMap.storePair(OdDbIdMapPair(from, to, 0, 1));
+    }
+  }
+  for (OdUInt32 i = 0; i < ids.length(); ++i) {
+    OdDbObjectPtr object = ids[i].fetchObject(OdDb::kForRead);
+    if (object.isNull()) continue;
+    const OdDbObjectId sourceOwner = object->recordedOwnerId();
+    OdDbIdMapPair ownerPair(sourceOwner);
+    if (!sourceOwner.isNull() && (!idMap.lookUpPair(ownerPair) || ownerPair.value.isNull()))
+      idMap.storePair(OdDbIdMapPair(sourceOwner, ownerId, 0, 1));
+    OdDbObjectPtr owner = ownerId.fetchObjectOrThrow(OdDb::kForRead);
+    OdDbObjectPtr copy = object->makeWblockCopy(idMap, true);
+    if (!copy.isNull()) {
+      copy->assignOwnerId(ownerId);
+      continue;
+    }
+    OdDbIdMapPair pair(ids[i]);
+    if (idMap.lookUpPair(pair) && pair.flag1 && !pair.flag2 && !pair.value.isNull()) {
+      OdDbObjectPtr made = pair.value.fetchObject(OdDb::kForWrite);
+      if (!made.isNull()) made->assignOwnerId(ownerId);
+    }
+  }
+  finishCopy(idMap, scope, deferTranslation);
+}
+
+void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) {
+  OdDbDatabase* destination = idMap.destinationDatabase();
+  if (!destination) throw OdError(eNoDatabase);
+  // The walk adds pairs of its own; only those present at its start are attached.
+  std::vector<OdDbIdMapPair> pairs;
+  for (OdDbIdMappingIterPtr it = idMap.makeIterator(); !it->isExhausted(); it->advance()) {
+    OdDbIdMapPair pair;
+    it->currentPair(pair);
+    if (pair.flag1 && !pair.flag2 && !pair.value.isNull()) pairs.push_back(pair);
+  }
+  orphans.reserve(orphans.size() + pairs.size());
+  for (OdDbIdMapPair& pair : pairs) {
+    OdDbObjectPtr copy = pair.value.fetchObject(OdDb::kForWrite);
+    if (copy.isNull()) continue;
+    OdDbObjectId owner = copy->recordedOwnerId();
+    if (owner.isNull()) {
+      // Objects copied because a copy refers to them carry no owner yet: their source's owner is it.
+      OdDbObjectPtr source = pair.key.fetchObject(OdDb::kForRead);
+      if (!source.isNull()) owner = source->recordedOwnerId();
+    }
+    OdDbObjectId newOwner;
+    bool ownerCopiedHere = false;
+    if (databaseOf(owner) == destination) {
+      newOwner = owner;
+    } else {
+      OdDbIdMapPair ownerPair(owner);
+      if (owner.isNull() || !idMap.lookUpPair(ownerPair) || ownerPair.value.isNull()) {
+        orphans.push_back(copy);
+        idMap.storePair(OdDbIdMapPair(pair.key, OdDbObjectId(), 0, 1));
+        continue;
+      }
+      newOwner = ownerPair.value;
+      ownerCopiedHere = ownerPair.flag1 != 0;
+    }
+    if (databaseOf(newOwner) != destination) throw OdError(eInvalidOwnerObject);
+    OdDbObjectPtr ownerObject = newOwner.fetchObjectOrThrow(OdDb::kForWrite);
+    OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::tryCast(copy.get());
+    OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(ownerObject.get());
+    if (!record.isNull() && !table.isNull())
+      attachCopiedRecord(record.get(), pair, table.get(), idMap);
+    else if (isBlockMarker(copy.get()) ||
+             (ownerCopiedHere && OdDbEntity::desc() && copy->classDescriptor()->isDerivedFromClass(OdDbEntity::desc()) &&
+              !OdDbBlockTableRecord::tryCast(ownerObject.get()).isNull()))
+      // A block's begin and end markers belong to the record, not to its entity list; the entities
+      // of a block copied here are already in the copied record's list.
+      copy->assignOwnerId(newOwner);
+    else
+      copy->attachToOwnerAfterCopy(pair, ownerObject.get(), idMap);
+    if (pair.value != copy->ownId()) {
+      orphans.push_back(copy);
+      OdDbObjectPtr kept = pair.value.fetchObject(OdDb::kForRead);
+      if (kept.isNull() || !kept->flagTwoSet()) pair.flag1 = 0;
+    }
+    pair.flag2 = 1;
+    idMap.storePair(pair);
+  }
+}
+
+void translateCopiedReferences(OdDbIdMapping& idMap) {
+  std::vector<OdDbObjectPtr> orphans;
+  translateOwners(idMap, orphans);
+  OdStaticRxObject<OdDbXlateFilerImpl> filer(&idMap);
+  filer.setTranslateChangedOnly(true);
+  filer.translateAll(&idMap);
+  while (!orphans.empty()) {
+    OdDbObjectPtr orphan = orphans.back();
+    orphans.pop_back();
+    filer.translateObject(orphan.get());
+    const OdDbObjectId id = orphan->ownId();
+    orphan = nullptr;
+    OdDbObjectId(id).markPermanentlyErased();
+  }
+}

@@ -1,0 +1,569 @@
+// The loading of external references: the file search kept inside the searched folders, the merge
+// of the referenced drawing's records into the host, nested references and their cycles.
+
+#include "xref/OdDbXrefLoader.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/blocks/OdDbXrefContentsLoader.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbXrefMerge.h"
+#include "database/filers/OdDbIdRefFiler.h"
+#include "database/object/OdDbIdMapping.h"
+#include "database/object/OdDbIdMappingImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbLinetypeTableRecord.h"
+#include "database/tables/OdDbRegAppTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbSymbolTableRecordImpl.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
+#include "database/tables/OdError_DuplicateRecordName.h"
+#include "runtime/OdError.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdRxSystemServices.h"
+#include "runtime/OdStaticRxObject.h"
+#include "runtime/OdStreamBuf.h"
+#include "runtime/RxInit.h"
+#include "xref/OdDbGraph.h"
+#include "xref/OdDbObjectCopying.h"
+
+namespace {
+
+using BlockImpl = OdDbBlockTableRecordImpl;
+using RecordImpl = OdDbSymbolTableRecordImpl;
+
+constexpr OdUInt32 kShareDenyNone = 64;
+constexpr OdUInt32 kOpenExisting = 3;
+
+bool startsWithIgnoringCase(const OdString& text, const OdChar* prefix) {
+  const OdString head(prefix);
+  return text.getLength() >= head.getLength() && text.leading(head.getLength()).compareIgnoringCase(head) == 0;
+}
+
+OdDbSymbolTablePtr openTable(const OdDbObjectId& id, OdDb::OpenMode mode) {
+  return OdDbSymbolTable::castOrThrow(id.fetchObjectOrThrow(mode).get());
+}
+
+OdString blockNameOf(const OdDbBlockTableRecord* block) { return block->recordName(); }
+
+void warn(OdDbDatabase* host, const OdString& text) {
+  if (OdDbHostAppServices* services = host ? host->appServices() : nullptr) services->warnText(OdString(), text);
+}
+
+// A pair that maps a source record onto an existing destination record.
+void mapOnto(OdDbIdMapping& idMap, const OdDbObjectId& from, const OdDbObjectId& to) {
+  if (!from.isNull() && !to.isNull()) idMap.storePair(OdDbIdMapPair(from, to, 0, 1));
+}
+
+// Marks the linetypes or text styles a kept dependent record points at as kept too.
+template <const OdChar* ClassName>
+class XrefPurgeFiler : public OdIdFiler {
+ public:
+  void writeHardPointerRef(const OdDbObjectId& id) override {
+    if (id.isNull()) return;
+    OdDbObjectPtr object = id.fetchObject(OdDb::kForRead);
+    if (object.isNull() || !object->classDescriptor() || object->classDescriptor()->className() != OdString(ClassName))
+      return;
+    OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::tryCast(object.get());
+    if (record.isNull() || !record->isDependent()) return;
+    record->upgradeToWrite();
+    RecordImpl::getImpl(record.get())->setFlagBit(RecordImpl::kResolved, true);
+  }
+};
+constexpr OdChar kLinetypeClass[] = u"AcDbLinetypeTableRecord";
+
+// What a referenced drawing keeps of its load: the id map its redirected ids resolve through, and
+// how deep below the host drawing it was loaded. The drawing's link to its host holds it, and lets
+// it go before the drawing's ids are freed.
+class XrefAttachment : public OdRxObject {
+ public:
+  ODRX_DECLARE_MEMBERS(XrefAttachment);
+  OdDbIdMappingPtr map;
+  int depth = 0;
+};
+constexpr OdChar kTextStyleClass[] = u"AcDbTextStyleTableRecord";
+
+XrefAttachment* attachmentOf(const OdDbDatabase* referenced) {
+  if (!referenced || !XrefAttachment::desc()) return nullptr;
+  OdRxObject* held = referenced->impl()->m_xrefHostBlock.get();
+  return held && held->classDescriptor() == XrefAttachment::desc() ? static_cast<XrefAttachment*>(held) : nullptr;
+}
+
+}  // namespace
+
+ODRX_DEFINE_RTTI(XrefAttachment, OdRxObject, OD_T("OdDbXrefAttachment"))
+
+void odDbRegisterXrefAttachmentClass() { XrefAttachment::rxInit(); }
+void odDbUnregisterXrefAttachmentClass() { XrefAttachment::rxUninit(); }
+
+// ---------------------------------------------------------------------------------------------
+// Paths.
+
+OdString xrefSearchPath(const OdString& storedPath) {
+  if (storedPath.isEmpty() || storedPath.indexOfChar(OdChar(0)) >= 0) return OdString();
+  OdString path = storedPath;
+  path.stripTrailingSpaces();
+  path.stripLeadingSpaces();
+  if (path.isEmpty()) return OdString();
+  // Nothing is fetched from the network.
+  if (path.indexOfText(OD_T("://")) >= 0 || startsWithIgnoringCase(path, OD_T("http:")) ||
+      startsWithIgnoringCase(path, OD_T("https:")) || startsWithIgnoringCase(path, OD_T("ftp:")) ||
+      startsWithIgnoringCase(path, OD_T("file:")))
+    return OdString();
+  for (int i = 0; i < path.getLength(); ++i)
+    if (path.codeUnitAt(i) == u'/') path.setCharAt(i, u'\\');
+
+  bool bounded = path.codeUnitAt(0) == u'\\' || path.indexOfChar(u':') >= 0;
+  std::vector<OdString> parts;
+  int start = 0;
+  for (int i = 0; i <= path.getLength(); ++i) {
+    if (i < path.getLength() && path.codeUnitAt(i) != u'\\') continue;
+    const OdString part = path.substring(start, i - start);
+    start = i + 1;
+    if (part.isEmpty() || part == OdString(OD_T("."))) continue;
+    if (part == OdString(OD_T(".."))) bounded = true;
+    parts.push_back(part);
+  }
+  if (parts.empty()) return OdString();
+  OdString name = parts.back();
+  // A drive-relative name ("C:name") keeps what follows the drive.
+  const int colon = name.lastIndexOfChar(u':');
+  if (colon >= 0) name = name.substringFrom(colon + 1);
+  if (name.isEmpty() || name == OdString(OD_T(".."))) return OdString();
+  if (bounded) return name;
+  OdString joined;
+  for (std::size_t n = 0; n < parts.size(); ++n) {
+    if (n) joined += OD_T("\\");
+    joined += parts[n];
+  }
+  return joined;
+}
+
+namespace {
+
+// The file of a reference, found only through the host services' search of the safe form.
+OdString locateReference(OdDbDatabase* services, const OdString& storedPath, OdDbDatabase* searchDatabase) {
+  OdDbHostAppServices* host = services ? services->appServices() : nullptr;
+  if (!host) return OdString();
+  const OdString name = xrefSearchPath(storedPath);
+  if (name.isEmpty()) return OdString();
+  return host->locateFile(name, searchDatabase, 5);
+}
+
+bool samePathIgnoringCase(const OdString& a, const OdString& b) {
+  if (a.isEmpty() || b.isEmpty() || a.getLength() != b.getLength()) return false;
+  for (int i = 0; i < a.getLength(); ++i) {
+    OdChar x = a.codeUnitAt(i);
+    OdChar y = b.codeUnitAt(i);
+    if (x == u'/') x = u'\\';
+    if (y == u'/') y = u'\\';
+    if (x >= u'a' && x <= u'z') x = static_cast<OdChar>(x - 32);
+    if (y >= u'a' && y <= u'z') y = static_cast<OdChar>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Merge steps.
+
+OdDbObjectId newPlaceholderBlock(OdDbDatabase* host) {
+  if (!host) throw OdError(eNoDatabase);
+  OdDbSymbolTablePtr blocks = openTable(host->idOfBlockTable(), OdDb::kForWrite);
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
+  block->setRecordName(OdString(OD_T("*U")));
+  return blocks->addRecord(block.get());
+}
+
+void mapXrefRegApps(OdDbIdMapping& idMap) {
+  OdDbDatabase* source = idMap.originDatabase();
+  OdDbDatabase* host = idMap.destinationDatabase();
+  if (!source || !host) throw OdError(eNoDatabase);
+  OdDbSymbolTablePtr from = openTable(source->idOfRegAppTable(), OdDb::kForRead);
+  OdDbSymbolTablePtr to = openTable(host->idOfRegAppTable(), OdDb::kForRead);
+  for (OdDbSymbolTableIteratorPtr it = from->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbSymbolTableRecordPtr app = it->openCurrent(OdDb::kForRead);
+    if (app.isNull()) continue;
+    const OdString name = app->recordName();
+    OdDbObjectId target = to->lookupId(name);
+    if (target.isNull()) {
+      to->upgradeToWrite();
+      OdDbRegAppTableRecordPtr made = OdDbRegAppTableRecord::newInstance();
+      made->setRecordName(name);
+      target = to->addRecord(made.get());
+    }
+    mapOnto(idMap, it->currentId(), target);
+  }
+}
+
+void mapXrefMaterials(OdDbIdMapping& idMap) {
+  OdDbDatabase* source = idMap.originDatabase();
+  OdDbDatabase* host = idMap.destinationDatabase();
+  if (!source || !host) throw OdError(eNoDatabase);
+  OdDbDatabaseImpl* from = source->impl();
+  OdDbDatabaseImpl* to = host->impl();
+  mapOnto(idMap, from->m_byLayerMaterialId, to->m_byLayerMaterialId);
+  mapOnto(idMap, from->m_byBlockMaterialId, to->m_byBlockMaterialId);
+  mapOnto(idMap, from->m_globalMaterialId, to->m_globalMaterialId);
+}
+
+void mapShapeTextStyles(OdDbIdMapping& idMap, const OdDbObjectId& xrefBlockId) {
+  OdDbDatabase* source = idMap.originDatabase();
+  OdDbDatabase* host = idMap.destinationDatabase();
+  if (!source || !host) throw OdError(eNoDatabase);
+  std::map<OdString, OdDbObjectId> hostShapes;
+  OdDbSymbolTablePtr to = openTable(host->idOfTextStyleTable(), OdDb::kForRead);
+  for (OdDbSymbolTableIteratorPtr it = to->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::tryCast(it->openCurrent(OdDb::kForRead).get());
+    if (!style.isNull() && style->isShapeFile()) hostShapes.emplace(style->fontFileName(), it->currentId());
+  }
+  OdDbSymbolTablePtr from = openTable(source->idOfTextStyleTable(), OdDb::kForRead);
+  for (OdDbSymbolTableIteratorPtr it = from->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::tryCast(it->openCurrent(OdDb::kForRead).get());
+    if (style.isNull() || !style->isShapeFile()) continue;
+    auto found = hostShapes.find(style->fontFileName());
+    if (found == hostShapes.end()) continue;
+    mapOnto(idMap, it->currentId(), found->second);
+    OdDbObjectPtr hostStyle = found->second.fetchObject(OdDb::kForWrite);
+    OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::tryCast(hostStyle.get());
+    if (!record.isNull() && record->isDependent() && RecordImpl::getImpl(record.get())->xrefBlockId() == xrefBlockId)
+      RecordImpl::getImpl(record.get())->setFlagBit(RecordImpl::kResolved, true);
+  }
+}
+
+void cloneXrefLayers(OdDbIdMapping& idMap) {
+  OdDbDatabase* source = idMap.originDatabase();
+  OdDbDatabase* host = idMap.destinationDatabase();
+  if (!source || !host) throw OdError(eNoDatabase);
+  const OdDbObjectId hostLayers = host->idOfLayerTable();
+  OdDbSymbolTablePtr from = openTable(source->idOfLayerTable(), OdDb::kForRead);
+  std::vector<OdDbObjectId> ids;
+  for (OdDbSymbolTableIteratorPtr it = from->makeIterator(); !it->isDone(); it->advance()) ids.push_back(it->currentId());
+  for (const OdDbObjectId& id : ids) {
+    OdDbIdMapPair pair(id);
+    // "0" and "Defpoints" are mapped onto the host's own.
+    if (idMap.lookUpPair(pair) && !pair.value.isNull()) continue;
+    OdDbObjectPtr layer = id.fetchObject(OdDb::kForRead);
+    if (layer.isNull()) continue;
+    OdDbObjectPtr copy = layer->makeWblockCopy(idMap, true);
+    if (!copy.isNull()) copy->assignOwnerId(hostLayers);
+  }
+}
+
+void resolveNestedXrefs(OdDbIdMapping& idMap, OdDbBlockTableRecord* block) {
+  OdDbDatabase* referenced = idMap.originDatabase();
+  OdDbDatabase* host = block ? block->residentDatabase() : nullptr;
+  if (!referenced || !host) throw OdError(eNoDatabase);
+  BlockImpl* blockImpl = BlockImpl::getImpl(block);
+  OdDbSymbolTablePtr referencedBlocks = openTable(referenced->idOfBlockTable(), OdDb::kForRead);
+  OdDbSymbolTablePtr hostBlocks = openTable(host->idOfBlockTable(), OdDb::kForWrite);
+
+  OdDbObjectId placeholder;
+  auto placeholderBlockId = [&placeholder](OdDbDatabase* db) {
+    if (placeholder.isNull()) placeholder = newPlaceholderBlock(db);
+    return placeholder;
+  };
+  std::vector<OdDbObjectId> oldList = blockImpl->m_nestedXrefIds;
+  blockImpl->m_nestedXrefIds.clear();
+  std::vector<OdDbObjectId> remembered;
+
+  for (OdDbSymbolTableIteratorPtr it = referencedBlocks->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbBlockTableRecordPtr nested = OdDbBlockTableRecord::tryCast(it->openCurrent(OdDb::kForRead).get());
+    if (nested.isNull() || !nested->isExternalReference()) continue;
+    OdDbIdMapPair pair(it->currentId(), OdDbObjectId(), 1, 1);
+    if (nested->isOverlaidReference()) {
+      pair.value = placeholderBlockId(host);
+      idMap.storePair(pair);
+      continue;
+    }
+    const OdString nestedPath = nested->pathName();
+    const OdString found = locateReference(host, nestedPath, referenced);
+    if (samePathIgnoringCase(found, host->storedNameString())) {
+      pair.value = placeholderBlockId(host);
+      reportCircularReference(host->appServices(), OdString(OD_T("current drawing")), nested->recordName());
+      idMap.storePair(pair);
+      continue;
+    }
+    const OdString name = nested->recordName();
+    OdDbObjectId hostId = hostBlocks->lookupId(name);
+    OdDbBlockTableRecordPtr target;
+    if (hostId.isNull()) {
+      target = OdDbBlockTableRecord::newInstance();
+      target->setRecordName(name);
+      hostId = hostBlocks->addRecord(target.get());
+      BlockImpl* targetImpl = BlockImpl::getImpl(target.get());
+      targetImpl->setFlagBit(BlockImpl::kExternalReference, true);
+      targetImpl->setStateBit(BlockImpl::kStateUnloaded, nested->isUnloaded());
+    } else {
+      target = OdDbBlockTableRecord::tryCast(hostId.fetchObject(OdDb::kForWrite).get());
+      if (target.isNull() || !target->isExternalReference()) throw OdError_DuplicateRecordName(hostId);
+      oldList.erase(std::remove(oldList.begin(), oldList.end(), hostId), oldList.end());
+    }
+    pair.value = hostId;
+    if (target->pathName() != nestedPath && !found.isEmpty() && !target->fetchXrefDatabase()) {
+      // The path as seen from the referenced drawing's folder, for the host's search.
+      OdString stored = xrefSearchPath(nestedPath);
+      OdString located;
+      resolveXrefPath(stored, located, referenced, host);
+      if (!target->hasBlockReferences() || locateReference(host, target->pathName(), host).isEmpty())
+        target->setPathName(xrefSearchPath(stored));
+    }
+    if (nested->hasBlockReferences()) blockImpl->m_nestedXrefIds.push_back(hostId);
+    remembered.push_back(it->currentId());
+    idMap.storePair(pair);
+  }
+
+  // References that lead back round to this one are broken at the placeholder, reported once each.
+  OdDbXrefGraph graph;
+  OdDbXrefGraph::buildFromDatabase(host, graph);
+  if (graph.computeCycleNodes()) {
+    OdDbXrefGraphNode* node = graph.nodeForBlock(block->ownId());
+    if (node && !node->cycleOutgoing().isEmpty()) {
+      std::vector<OdDbObjectId> onCycle;
+      for (OdUInt32 i = 0; i < node->cycleOutgoing().length(); ++i) {
+        const OdDbXrefGraphNode* other = static_cast<const OdDbXrefGraphNode*>(node->cycleOutgoing()[i]);
+        onCycle.push_back(other->blockRecordId());
+        reportCircularReference(host->appServices(), node->blockName(), other->blockName());
+      }
+      for (const OdDbObjectId& key : remembered) {
+        if (onCycle.empty()) break;
+        OdDbIdMapPair pair(key);
+        if (!idMap.lookUpPair(pair)) continue;
+        auto at = std::find(onCycle.begin(), onCycle.end(), pair.value);
+        if (at == onCycle.end()) continue;
+        auto& nestedIds = blockImpl->m_nestedXrefIds;
+        nestedIds.erase(std::remove(nestedIds.begin(), nestedIds.end(), pair.value), nestedIds.end());
+        pair.value = placeholderBlockId(host);
+        idMap.storePair(pair);
+        onCycle.erase(at);
+      }
+    }
+  }
+
+  for (auto it = oldList.rbegin(); it != oldList.rend(); ++it) {
+    OdDbBlockTableRecordPtr old = OdDbBlockTableRecord::tryCast(it->fetchObject(OdDb::kForWrite).get());
+    if (!old.isNull() && !old->hasBlockReferences()) old->setErasedState(true);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attaching and releasing.
+
+OdDbIdMapping* attachedXrefIdMapping(const OdDbDatabase* referenced) {
+  XrefAttachment* attachment = attachmentOf(referenced);
+  return attachment ? attachment->map.get() : nullptr;
+}
+
+void releaseXrefRedirections(OdDbDatabase* referenced) {
+  if (!referenced) return;
+  OdDbIdMapping* map = attachedXrefIdMapping(referenced);
+  if (map) {
+    for (OdDbIdMappingIterPtr it = map->makeIterator(); !it->isExhausted(); it->advance()) {
+      OdDbIdMapPair pair;
+      it->currentPair(pair);
+      if (OdDbIdStub* stub = pair.key.stub()) stub->setFlags(OdDbIdStub::kRedirected, false);
+    }
+  }
+  if (attachmentOf(referenced)) referenced->impl()->m_xrefHostBlock = nullptr;
+}
+
+namespace {
+
+void attachIdMapping(OdDbDatabase* referenced, OdDbIdMapping* map, const OdDbObjectId& blockId, int depth) {
+  releaseXrefRedirections(referenced);
+  OdSmartPtr<XrefAttachment> attachment = OdRxObjectImpl<XrefAttachment>::createObject();
+  attachment->map = map;
+  attachment->depth = depth;
+  referenced->impl()->m_xrefHostBlock = OdRxObjectPtr(attachment.get());
+  referenced->impl()->m_xrefHostBlockId = blockId;
+  for (OdDbIdMappingIterPtr it = map->makeIterator(); !it->isExhausted(); it->advance()) {
+    OdDbIdMapPair pair;
+    it->currentPair(pair);
+    if (pair.value.isNull()) continue;
+    if (OdDbIdStub* stub = pair.key.stub()) stub->setFlags(OdDbIdStub::kRedirected, true);
+  }
+}
+
+// The merge of a freshly read referenced drawing into the host, inside the host's scope.
+void mergeIntoHost(OdDbIdMapping& map, OdDbBlockTableRecord* block) {
+  const OdDbObjectId blockId = block->ownId();
+  mapRootObjects(map);
+  mapXrefRegApps(map);
+  if (!map.originDatabase()->idOfPlotStyleNameDictionary(false).isNull()) mergePlotStyleNames(map);
+  mapXrefMaterials(map);
+  mapShapeTextStyles(map, blockId);
+  cloneXrefLayers(map);
+  translateCopiedReferences(map);
+  resolveNestedXrefs(map, block);
+  unmapSourceRootObjects(map);
+}
+
+void purgeUnkeptRecords(OdDbDatabase* host, const OdDbObjectId& blockId) {
+  OdStaticRxObject<XrefPurgeFiler<kLinetypeClass>> layerFiler;
+  OdStaticRxObject<XrefPurgeFiler<kTextStyleClass>> linetypeFiler;
+  purgeDependentRecords(host->idOfLayerTable(), blockId, &layerFiler);
+  purgeDependentRecords(host->idOfLinetypeTable(), blockId, &linetypeFiler);
+  purgeDependentRecords(host->idOfTextStyleTable(), blockId, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// How deep the reference lies below the host: one below the shallowest loaded reference that
+// nests it, 0 for a reference of the host itself.
+int nestingDepth(OdDbDatabase* host, const OdDbObjectId& blockId) {
+  int depth = 0;
+  bool nested = false;
+  OdDbSymbolTablePtr blocks = openTable(host->idOfBlockTable(), OdDb::kForRead);
+  for (OdDbSymbolTableIteratorPtr it = blocks->makeIterator(); !it->isDone(); it->advance()) {
+    if (it->currentId() == blockId) continue;
+    OdDbBlockTableRecordPtr parent = OdDbBlockTableRecord::tryCast(it->openCurrent(OdDb::kForRead).get());
+    if (parent.isNull() || !parent->isExternalReference()) continue;
+    XrefAttachment* attachment = attachmentOf(parent->fetchXrefDatabase());
+    if (!attachment) continue;
+    const std::vector<OdDbObjectId>& children = BlockImpl::getImpl(parent.get())->m_nestedXrefIds;
+    if (std::find(children.begin(), children.end(), blockId) == children.end()) continue;
+    if (!nested || attachment->depth + 1 < depth) depth = attachment->depth + 1;
+    nested = true;
+  }
+  return depth;
+}
+
+}  // namespace
+
+OdResult loadXrefContents(OdDbBlockTableRecord* block) {
+  if (!block) return eNullObjectPointer;
+  BlockImpl* impl = BlockImpl::getImpl(block);
+  block->requireReadable();
+  if (!impl->stateBit(BlockImpl::kStateUnloaded) && impl->xrefDatabase()) return eOk;
+  OdDbDatabase* host = block->residentDatabase();
+  if (!host) return eNoDatabase;
+  impl->setStateBit(BlockImpl::kStateUnloaded, false);
+  if (impl->xrefDatabase()) return eOk;
+
+  const OdString stored = block->pathName();
+  const int depth = nestingDepth(host, block->ownId());
+  if (depth >= kMaxXrefNesting) {
+    impl->setStateBit(BlockImpl::kStateLoadFailed, true);
+    OdString text;
+    text.printFormatted(OD_T("External reference \"%ls\" nests too deeply and is not loaded"),
+                        blockNameOf(block).wideChars());
+    warn(host, text);
+    return eInvalidInput;
+  }
+  const OdString found = locateReference(host, stored, host);
+  if (found.isEmpty()) {
+    impl->setStateBit(BlockImpl::kStateFileNotFound, true);
+    OdString text;
+    text.printFormatted(OD_T("External reference \"%ls\" not found: %ls"), blockNameOf(block).wideChars(),
+                        stored.wideChars());
+    warn(host, text);
+    return eFileNotFound;
+  }
+
+  OdResult result = eOk;
+  host->beginTransactionScope();
+  impl->setStateBit(BlockImpl::kStateFileNotFound, false);
+  OdDbDatabasePtr referenced;
+  try {
+    OdRxSystemServices* system = systemServices();
+    OdDbHostAppServices* services = host->appServices();
+    if (!system || !services) throw OdError(eNotInitializedYet);
+    OdSmartPtr<OdStreamBuf> stream = system->createFileStream(found, kOdGenericRead, kShareDenyNone, kOpenExisting);
+    referenced = services->readDrawingStream(stream.get(), false, false, OdString());
+    if (referenced.isNull()) {
+      // A host that reads no drawings itself: read it into a new database of the host's.
+      referenced = services->newDatabase(false, 0);
+      if (referenced.isNull()) throw OdError(eNoDatabase);
+      referenced->readDrawingStream(stream.get(), false, nullptr, OdString());
+    }
+    OdDbIdMappingPtr map = OdDbIdMappingImpl::createObject(referenced.get(), host, 4, host->getVISRETAIN() ? 1 : 2, 0);
+    static_cast<OdDbIdMappingImpl*>(map.get())->setExtraId(block->ownId());
+    mergeIntoHost(*map, block);
+    attachIdMapping(referenced.get(), map.get(), block->ownId(), depth);
+    block->setXrefDatabase(referenced.get());
+    if (host->getVISRETAIN()) purgeUnkeptRecords(host, block->ownId());
+    host->commitTransactionScope();
+  } catch (const OdError& error) {
+    try {
+      host->rollBackTransactionScope();
+    } catch (const OdError&) {
+    }
+    if (!referenced.isNull()) releaseXrefRedirections(referenced.get());
+    impl->setStateBit(BlockImpl::kStateLoadFailed, true);
+    if (error.code() == eFileNotFound) impl->setStateBit(BlockImpl::kStateFileNotFound, true);
+    result = error.code();
+    OdString text;
+    text.printFormatted(OD_T("External reference \"%ls\" could not be loaded: %ls"), blockNameOf(block).wideChars(),
+                        error.fullDescription().wideChars());
+    warn(host, text);
+  }
+  return result;
+}
+
+void rebindXrefAfterLongTransaction(OdDbDatabase* referenced) {
+  if (!referenced) throw OdError(eNoDatabase);
+  const OdDbObjectId blockId = referenced->hostXrefBlockId();
+  OdDbDatabase* host = blockId.databasePtr();
+  if (!host) throw OdError(eNoDatabase);
+  XrefAttachment* previous = attachmentOf(referenced);
+  const int depth = previous ? previous->depth : 0;
+  // The ids keep one pair each: the old map's redirections go before the new map is filled, or
+  // the merge would open the host's copies in place of the referenced drawing's records.
+  releaseXrefRedirections(referenced);
+  host->beginTransactionScope();
+  try {
+    OdDbIdMappingPtr map = OdDbIdMappingImpl::createObject(referenced, host, 4, host->getVISRETAIN() ? 1 : 2, 0);
+    static_cast<OdDbIdMappingImpl*>(map.get())->setExtraId(blockId);
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForWrite).get());
+    mapRootObjects(*map);
+    mapXrefRegApps(*map);
+    if (!referenced->idOfPlotStyleNameDictionary(false).isNull()) mergePlotStyleNames(*map);
+    mapXrefMaterials(*map);
+    mapShapeTextStyles(*map, blockId);
+    cloneXrefLayers(*map);
+    translateCopiedReferences(*map);
+    resolveNestedXrefs(*map, block.get());
+    unmapSourceRootObjects(*map);
+    // The model space of the referenced drawing must never resolve to the host's.
+    map->removePair(referenced->idOfModelSpace());
+    attachIdMapping(referenced, map.get(), blockId, depth);
+    host->commitTransactionScope();
+  } catch (...) {
+    host->rollBackTransactionScope();
+    throw;
+  }
+}
+
+OdResult unloadXrefContents(OdDbBlockTableRecord* block) {
+  if (!block) return eNullObjectPointer;
+  BlockImpl* impl = BlockImpl::getImpl(block);
+  block->requireReadable();
+  if (!impl->flagBit(BlockImpl::kExternalReference)) return eOk;
+  OdDbDatabasePtr referenced(impl->xrefDatabase());
+  if (!referenced.isNull()) releaseXrefRedirections(referenced.get());
+  block->setXrefDatabase(nullptr);
+  impl->setStateBit(BlockImpl::kStateUnloaded, true);
+  return eOk;
+}
+
+void odDbInstallXrefLoader() {
+  odDbRegisterXrefAttachmentClass();
+  odDbSetXrefContentsLoader(loadXrefContents, unloadXrefContents);
+}
+void odDbRemoveXrefLoader() {
+  odDbSetXrefContentsLoader(nullptr, nullptr);
+  odDbUnregisterXrefAttachmentClass();
+}
