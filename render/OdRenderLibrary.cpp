@@ -1,5 +1,54 @@
 #include "render/OdRenderLibrary.h"
 
-void odDbRegisterRenderLibrary() {}
+#include <iterator>
 
-void odDbUnregisterRenderLibrary() {}
+#include "database/core/OdDbRenderContentsHooks.h"
+#include "render/OdDbBackground.h"
+#include "render/OdDbLight.h"
+#include "render/OdDbMaterial.h"
+#include "render/OdDbRenderSettings.h"
+#include "render/OdDbSun.h"
+#include "render/OdDbVisualStyle.h"
+
+namespace {
+
+struct RenderClass {
+  void (*init)();
+  void (*uninit)();
+};
+
+// Parents before their children; removed in the opposite order.
+constexpr RenderClass kRenderClasses[] = {
+    {OdDbVisualStyle::rxInit, OdDbVisualStyle::rxUninit},
+    {OdDbMaterial::rxInit, OdDbMaterial::rxUninit},
+    {OdDbSun::rxInit, OdDbSun::rxUninit},
+    {OdDbLight::rxInit, OdDbLight::rxUninit},
+    {OdDbBackground::rxInit, OdDbBackground::rxUninit},
+#define OD_BACKGROUND_ROW(CLASS, ...) {CLASS::rxInit, CLASS::rxUninit},
+    OD_BACKGROUND_CLASSES(OD_BACKGROUND_ROW)
+#undef OD_BACKGROUND_ROW
+    {OdDbRenderSettings::rxInit, OdDbRenderSettings::rxUninit},
+    {OdDbMentalRayRenderSettings::rxInit, OdDbMentalRayRenderSettings::rxUninit},
+    {OdDbRenderEnvironment::rxInit, OdDbRenderEnvironment::rxUninit},
+    {OdDbRenderGlobal::rxInit, OdDbRenderGlobal::rxUninit},
+    {OdDbRenderEntry::rxInit, OdDbRenderEntry::rxUninit},
+};
+
+void addStandardRenderObjects(OdDbDatabase* database) {
+  ensureStandardVisualStyles(database);
+  addDefaultMaterialsToNewDrawing(database);
+}
+
+constexpr OdDbRenderContentsHooks kRenderContents = {addStandardRenderObjects};
+
+}  // namespace
+
+void odDbRegisterRenderLibrary() {
+  for (const RenderClass& entry : kRenderClasses) entry.init();
+  odDbInstallRenderContentsHooks(&kRenderContents);
+}
+
+void odDbUnregisterRenderLibrary() {
+  odDbInstallRenderContentsHooks(nullptr);
+  for (auto it = std::rbegin(kRenderClasses); it != std::rend(kRenderClasses); ++it) it->uninit();
+}

@@ -5,6 +5,7 @@
 
 #include "database/annotation/OdDbAnnotationScaleCollection.h"
 #include "database/core/OdDbDimRecomputeModule.h"
+#include "database/core/OdDbRenderContentsHooks.h"
 #include "database/objects/OdDbMlineStyle.h"
 
 #include "database/blocks/OdDbBlockTable.h"
@@ -210,6 +211,7 @@ void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 file
   if (!loading) {
     addStandardMlineStyle(db);
     createDefaultScaleList(db);
+    odDbRenderContentsHooks().addStandardRenderObjects(db);
   }
 
   // Undo starts recording only now that the root objects exist.

@@ -124,6 +124,8 @@ public:
 
   bool applyStyleType(OdInt32 type) override;
   OdInt32 styleType() const override { return m_type; }
+  // The type as a file holds it, without running its preset.
+  void storeStyleType(OdInt32 type) { m_type = type; }
 
   bool setPropertyValue(int id, const OdGiVariant* value, OdInt32 operation) override;
   bool setPropertyOperation(int id, OdInt32 operation) override;

@@ -90,9 +90,10 @@ TEST_F(InitialContentsTest, TablesAndDictionariesComeInTheirHandleOrder) {
   OdUInt64 expected = 1;
   for (const OdDbObjectId& id : tables) { EXPECT_EQ(handleOf(id), expected++); }
 
+  // The rendering objects add the materials and visual styles every new drawing carries.
   EXPECT_EQ(entriesOf(m_db->idOfNamedObjectsDictionary()),
-            (Names{"ACAD_GROUP", "ACAD_LAYOUT", "ACAD_MLINESTYLE", "ACAD_PLOTSETTINGS", "ACAD_PLOTSTYLENAME",
-                   "ACAD_SCALELIST"}));
+            (Names{"ACAD_GROUP", "ACAD_LAYOUT", "ACAD_MATERIAL", "ACAD_MLINESTYLE", "ACAD_PLOTSETTINGS",
+                   "ACAD_PLOTSTYLENAME", "ACAD_SCALELIST", "ACAD_VISUALSTYLE"}));
   EXPECT_EQ(m_db->idOfLayoutDictionary(), m_impl->m_layoutDictionaryId);
   EXPECT_EQ(m_db->idOfMlineStyleDictionary(), m_impl->m_mlineStyleDictionaryId);
 

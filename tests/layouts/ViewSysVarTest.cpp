@@ -212,17 +212,30 @@ TEST_F(ViewSysVarTest, AcceptedValuesReadBackAndAreAnnounced) {
 }
 
 TEST_F(ViewSysVarTest, PerspectiveNeedsAWireframeStyle) {
-  // A new drawing has no "Wireframe" visual style: the value is refused and the view stays.
+  // A drawing without a "Wireframe" visual style refuses the value and the view stays. The
+  // standard styles a new drawing may carry lose that entry first.
+  const OdDbObjectId stylesId = m_db->idOfVisualStyleDictionary(false);
+  if (!stylesId.isNull()) {
+    OdDbDictionaryPtr styles = OdDbDictionaryPtr::cast(stylesId.fetchObject(OdDb::kForWrite));
+    ASSERT_FALSE(styles.isNull());
+    styles->removeName(OdString(OD_T("Wireframe")));
+  }
   EXPECT_EQ(refusal([&] { set("PERSPECTIVE", int16(1)); }), "error 21");
   EXPECT_EQ(get("PERSPECTIVE")->int16Value(), 0);
   EXPECT_EQ(get("VIEWMODE")->int32Value() & 1, 0);
 
   {
-    OdDbDictionaryPtr named =
-        OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite));
-    ASSERT_FALSE(named.isNull());
-    OdDbDictionaryPtr styles = OdDbDictionary::createObject();
-    named->putEntry(OdString(OD_T("ACAD_VISUALSTYLE")), styles.get());
+    OdDbDictionaryPtr styles;
+    if (!stylesId.isNull()) {
+      styles = OdDbDictionaryPtr::cast(stylesId.fetchObject(OdDb::kForWrite));
+    } else {
+      OdDbDictionaryPtr named =
+          OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite));
+      ASSERT_FALSE(named.isNull());
+      styles = OdDbDictionary::createObject();
+      named->putEntry(OdString(OD_T("ACAD_VISUALSTYLE")), styles.get());
+    }
+    ASSERT_FALSE(styles.isNull());
     OdDbPlaceHolderPtr wireframe = OdDbPlaceHolder::newInstance();
     styles->putEntry(OdString(OD_T("Wireframe")), wireframe.get());
   }

@@ -1,0 +1,152 @@
+#include "render/OdDbBackground.h"
+
+#include "database/object/OdDbObjectImpl.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "gi/interfaces/OdGiGradientBackgroundTraits.h"
+#include "gi/interfaces/OdGiGroundPlaneBackgroundTraits.h"
+#include "gi/interfaces/OdGiImageBackgroundTraits.h"
+#include "gi/interfaces/OdGiSolidBackgroundTraits.h"
+#include "render/OdDbRenderRecordFiling.h"
+#include "runtime/OdError.h"
+
+namespace {
+
+template <class Record>
+class BackgroundImpl : public OdDbObjectImpl {
+ public:
+  Record m_record;
+};
+
+template <class Record>
+BackgroundImpl<Record>* implOf(const OdDbObject* object) {
+  return static_cast<BackgroundImpl<Record>*>(OdDbObjectImpl::getImpl(object));
+}
+
+#define OD_BACKGROUND_FILERS(CLASS, RECORD, FIELDS, KIND, NAME, DXF, VERSION, MAINTENANCE) \
+  OD_RECORD_FILERS(CLASS, RECORD, FIELDS)
+OD_BACKGROUND_CLASSES(OD_BACKGROUND_FILERS)
+#undef OD_BACKGROUND_FILERS
+
+template <class Traits>
+OdSmartPtr<Traits> traitsOf(OdGiDrawableTraits* traits) {
+  if (!traits) return OdSmartPtr<Traits>();
+  return OdSmartPtr<Traits>(static_cast<Traits*>(traits->queryInterface(Traits::desc())), kOdAdopt);
+}
+
+void applyTraits(const OdDbSolidBackgroundRecord& r, OdGiDrawableTraits* traits) {
+  if (auto t = traitsOf<OdGiSolidBackgroundTraits>(traits); !t.isNull()) t->setColorSolid(r.solidColor);
+}
+
+void applyTraits(const OdDbGradientBackgroundRecord& r, OdGiDrawableTraits* traits) {
+  auto t = traitsOf<OdGiGradientBackgroundTraits>(traits);
+  if (t.isNull()) return;
+  t->setColorTop(r.colorTop);
+  t->setColorMiddle(r.colorMiddle);
+  t->setColorBottom(r.colorBottom);
+  t->setHorizon(r.horizon);
+  t->setHeight(r.height);
+  t->setRotation(r.rotation);
+}
+
+void applyTraits(const OdDbImageBackgroundRecord& r, OdGiDrawableTraits* traits) {
+  auto t = traitsOf<OdGiImageBackgroundTraits>(traits);
+  if (t.isNull()) return;
+  t->setImageFilename(r.imageFileName);
+  t->setFitToScreen(r.fitToScreen);
+  t->setMaintainAspectRatio(r.maintainAspectRatio);
+  t->setUseTiling(r.useTiling);
+  t->setXOffset(r.xOffset);
+  t->setYOffset(r.yOffset);
+  t->setXScale(r.xScale);
+  t->setYScale(r.yScale);
+}
+
+void applyTraits(const OdDbGroundPlaneBackgroundRecord& r, OdGiDrawableTraits* traits) {
+  auto t = traitsOf<OdGiGroundPlaneBackgroundTraits>(traits);
+  if (t.isNull()) return;
+  const OdCmRawColor colors[6] = {r.color1, r.color2, r.color3, r.color4, r.color5, r.color6};
+  for (int i = 0; i < 6; ++i) t->setColor(i, colors[i]);
+}
+
+// The sky needs the sun's sky values, which the sun does not yet give: the traits stay as they are.
+void applyTraits(const OdDbSkyBackgroundRecord&, OdGiDrawableTraits*) {}
+
+}  // namespace
+
+ODDB_DEFINE_MEMBERS(OdDbBackground, OdDbObjectImpl, OdDbObject, OdDbObject)
+
+void OdDbBackground::rxInit() {
+  rxInitCheck(g_classDesc);
+  g_classDesc = createClassDescriptor(OD_T("AcDbBackground"), OdDbObject::desc(), nullptr, 0, 0, 0, OD_T(""),
+                                      OD_T(""), 0);
+}
+
+void OdDbBackground::rxUninit() {
+  rxUninitCheck(g_classDesc);
+  retireClassDescriptor(g_classDesc);
+  g_classDesc = nullptr;
+}
+
+#define OD_BACKGROUND_DEFINITION(CLASS, RECORD, FIELDS, KIND, NAME, DXF, VERSION, MAINTENANCE)                \
+  ODDB_DEFINE_MEMBERS(CLASS, BackgroundImpl<RECORD>, OdDbBackground, OdDbBackground)                          \
+  void CLASS::rxInit() {                                                                                      \
+    rxInitCheck(g_classDesc);                                                                                 \
+    g_classDesc = createClassDescriptor(OD_T(NAME), OdDbBackground::desc(), newPairedObject, VERSION,         \
+                                        MAINTENANCE, 4095, OD_T(DXF), OD_T("SCENEOE"), 128);                  \
+  }                                                                                                           \
+  void CLASS::rxUninit() {                                                                                    \
+    rxUninitCheck(g_classDesc);                                                                               \
+    retireClassDescriptor(g_classDesc);                                                                       \
+    g_classDesc = nullptr;                                                                                    \
+  }                                                                                                           \
+  CLASS##Ptr CLASS::newInstance() {                                                                           \
+    if (!desc()) throw OdError(eNotInitializedYet);                                                           \
+    OdRxObjectPtr made = desc()->createInstance();                                                            \
+    CLASS##Ptr object = CLASS##Ptr::cast(made.get());                                                         \
+    if (object.isNull())                                                                                      \
+      throw OdError_NotThatKindOfClass(made.isNull() ? nullptr : made->classDescriptor(), desc());            \
+    return object;                                                                                            \
+  }                                                                                                           \
+  const RECORD& CLASS::record() const {                                                                       \
+    requireReadable();                                                                                        \
+    return implOf<RECORD>(this)->m_record;                                                                    \
+  }                                                                                                           \
+  void CLASS::setRecord(const RECORD& record) {                                                               \
+    requireWritable();                                                                                        \
+    implOf<RECORD>(this)->m_record = record;                                                                  \
+  }                                                                                                           \
+  OdUInt32 CLASS::drawableKind() const {                                                                      \
+    requireReadable();                                                                                        \
+    return KIND;                                                                                              \
+  }                                                                                                           \
+  OdUInt32 CLASS::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {                                       \
+    applyTraits(record(), traits);                                                                            \
+    return 0;                                                                                                 \
+  }                                                                                                           \
+  OdResult CLASS::readDwgFields(OdDbDwgFiler* filer) {                                                        \
+    const OdResult status = OdDbObject::readDwgFields(filer);                                                 \
+    if (status != eOk) return status;                                                                         \
+    /* A newer class version than this one is kept as a proxy. */                                           \
+    if (filer->readInt32() > 1) return eMakeMeProxy;                                                          \
+    readDwg##CLASS(filer, implOf<RECORD>(this)->m_record);                                                    \
+    return eOk;                                                                                               \
+  }                                                                                                           \
+  void CLASS::writeDwgFields(OdDbDwgFiler* filer) const {                                                     \
+    OdDbObject::writeDwgFields(filer);                                                                        \
+    filer->writeInt32(1);                                                                                     \
+    writeDwg##CLASS(filer, implOf<RECORD>(this)->m_record);                                                   \
+  }                                                                                                           \
+  OdResult CLASS::readDxfFields(OdDbDxfFiler* filer) {                                                        \
+    const OdResult status = OdDbObject::readDxfFields(filer);                                                 \
+    if (status != eOk) return status;                                                                         \
+    if (!filer->isAtSubclassMarker(OdString(OD_T(NAME)))) return eOk;                                         \
+    return readDxf##CLASS(filer, implOf<RECORD>(this)->m_record);                                             \
+  }                                                                                                           \
+  void CLASS::writeDxfFields(OdDbDxfFiler* filer) const {                                                     \
+    OdDbObject::writeDxfFields(filer);                                                                        \
+    filer->writeString(100, OdString(OD_T(NAME)));                                                            \
+    writeDxf##CLASS(filer, implOf<RECORD>(this)->m_record);                                                   \
+  }
+
+OD_BACKGROUND_CLASSES(OD_BACKGROUND_DEFINITION)
+#undef OD_BACKGROUND_DEFINITION

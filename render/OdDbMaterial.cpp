@@ -1,0 +1,786 @@
+#include "render/OdDbMaterial.h"
+
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "gi/interfaces/OdGiMarbleTexture.h"
+#include "gi/interfaces/OdGiWoodTexture.h"
+#include "runtime/OdError.h"
+
+namespace {
+
+const OdChar* const kMarker = OD_T("AcDbMaterial");
+constexpr int kChannels = OdDbMaterial::kChannelCount;
+
+// The DXF groups of each channel's map, and its source when new.
+struct ChannelCodes {
+  const OdChar* name;
+  int blend, source, file, projection, tiling, autoTransform, transform;
+  OdInt32 newSource;
+};
+// clang-format off
+constexpr ChannelCodes kChannelCodes[kChannels] = {
+    {OD_T("DIFFUSE"),     42,  72, 3,  73,  74,  75, 43, 1},
+    {OD_T("SPECULAR"),    46,  77, 4,  78,  79, 170, 47, 1},
+    {OD_T("REFLECTION"),  48, 171, 6, 172, 173, 174, 49, 1},
+    {OD_T("OPACITY"),    141, 175, 7, 176, 177, 178, 142, 1},
+    {OD_T("BUMP"),       143, 179, 8, 270, 271, 272, 144, 1},
+    {OD_T("REFRACTION"), 146, 273, 9, 274, 275, 276, 147, 0},
+};
+// clang-format on
+
+class MaterialImpl : public OdDbObjectImpl {
+ public:
+  MaterialImpl() {
+    for (int i = 0; i < kChannels; ++i) {
+      m_filed[i].source = kChannelCodes[i].newSource;
+      m_live[i].source = kChannelCodes[i].newSource;
+    }
+  }
+  OdString m_name;
+  OdString m_description;
+  OdGiMaterialColor m_ambient, m_diffuse, m_specular;
+  double m_gloss = 0.5;
+  double m_opacity = 1.0;
+  double m_refractionIndex = 1.0;
+  double m_translucence = 0.0;
+  double m_selfIllumination = 0.0;
+  double m_reflectivity = 0.0;
+  OdInt32 m_mode = 0;
+  OdInt32 m_channelFlags = 127;
+  OdInt32 m_illuminationModel = 0;
+  double m_colorBleed = 100.0, m_indirectBump = 100.0, m_reflectance = 100.0, m_transmittance = 100.0;
+  bool m_twoSided = true;
+  OdInt32 m_luminanceMode = 0;
+  double m_luminance = 0.0;
+  bool m_anonymous = false;
+  OdInt32 m_globalIllumination = 3;
+  OdInt32 m_finalGather = 3;
+  bool m_advanced = false;
+  // The maps as the records carry them, and as the accessors and the drawing use them.
+  OdGiMaterialMapData m_filed[kChannels];
+  OdGiMaterialMapData m_live[kChannels];
+
+  void liveToFiled() {
+    for (int i = 0; i < kChannels; ++i) m_filed[i] = m_live[i];
+  }
+  void filedToLive() {
+    for (int i = 0; i < kChannels; ++i) m_live[i] = m_filed[i];
+  }
+};
+
+MaterialImpl* implOf(const OdDbMaterial* material) {
+  return static_cast<MaterialImpl*>(OdDbObjectImpl::getImpl(material));
+}
+
+bool isMemoryFiler(const OdDbFiler* filer) { return filer->kindOfFiler() != OdDbFiler::kFileFiler; }
+
+int checkedChannel(int channel) {
+  if (channel < 0 || channel >= kChannels) throw OdError_InvalidIndex();
+  return channel;
+}
+
+// A colour word from a file: only the methods a colour can have.
+OdCmRawColor checkedColorWord(OdUInt32 word) {
+  const OdUInt8 method = OdUInt8(word >> 24);
+  if (method < 0xC0 || method > 0xC8 || method == 0xC6) throw OdError(eInvalidInput);
+  return OdCmRawColor(word);
+}
+
+// Colours: method, factor and, for method 1 only, the word.
+
+void readColorDwg(OdDbDwgFiler* filer, OdGiMaterialColor& color) {
+  color.method = filer->readUInt8();
+  color.factor = filer->readDouble();
+  if (color.method == 1) color.color = checkedColorWord(OdUInt32(filer->readInt32()));
+}
+
+void writeColorDwg(OdDbDwgFiler* filer, const OdGiMaterialColor& color) {
+  filer->writeUInt8(color.method);
+  filer->writeDouble(color.factor);
+  if (color.method == 1) filer->writeInt32(OdInt32(color.color.rawValue()));
+}
+
+OdGiMaterialTexturePtr newTextureOfKind(OdInt32 kind) {
+  OdRxClass* cls = kind == 0 ? OdGiWoodTexture::desc() : kind == 1 ? OdGiMarbleTexture::desc() : nullptr;
+  if (kind != 0 && kind != 1) return OdGiMaterialTexturePtr();
+  if (!cls) throw OdError(eNotInitializedYet);
+  return OdGiMaterialTexturePtr::cast(cls->createInstance().get());
+}
+
+// The colours and reals of a wood or marble texture, in the order of their interfaces.
+struct TextureValues {
+  OdGiMaterialColor first, second;
+  double values[3] = {0.0, 0.0, 0.0};
+};
+
+bool textureValues(const OdGiMaterialTexture* texture, OdInt32& kind, TextureValues& out) {
+  if (auto wood = OdSmartPtr<OdGiWoodTexture>::cast(texture); !wood.isNull()) {
+    kind = 0;
+    out.first = wood->firstColor();
+    out.second = wood->secondColor();
+    out.values[0] = wood->firstValue();
+    out.values[1] = wood->secondValue();
+    out.values[2] = wood->thirdValue();
+    return true;
+  }
+  if (auto marble = OdSmartPtr<OdGiMarbleTexture>::cast(texture); !marble.isNull()) {
+    kind = 1;
+    out.first = marble->firstColor();
+    out.second = marble->secondColor();
+    out.values[0] = marble->firstValue();
+    out.values[1] = marble->secondValue();
+    return true;
+  }
+  return false;
+}
+
+void applyTextureValues(OdGiMaterialTexture* texture, const TextureValues& in) {
+  if (auto wood = OdSmartPtr<OdGiWoodTexture>::cast(texture); !wood.isNull()) {
+    wood->assignFirstColor(in.first);
+    wood->assignSecondColor(in.second);
+    wood->assignFirstValue(in.values[0]);
+    wood->assignSecondValue(in.values[1]);
+    wood->assignThirdValue(in.values[2]);
+  } else if (auto marble = OdSmartPtr<OdGiMarbleTexture>::cast(texture); !marble.isNull()) {
+    marble->assignFirstColor(in.first);
+    marble->assignSecondColor(in.second);
+    marble->assignFirstValue(in.values[0]);
+    marble->assignSecondValue(in.values[1]);
+  }
+}
+
+void readMapDwg(OdDbDwgFiler* filer, OdGiMaterialMapData& map) {
+  map.blendFactor = filer->readDouble();
+  map.mapper.projection = filer->readUInt8();
+  map.mapper.uTiling = filer->readUInt8();
+  map.mapper.vTiling = isMemoryFiler(filer) ? filer->readUInt8() : map.mapper.uTiling;
+  map.mapper.autoTransform = filer->readUInt8();
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column) map.mapper.transform.entry[row][column] = filer->readDouble();
+  map.source = filer->readUInt8();
+  if (map.source == OdGiMaterialMapData::kFile) {
+    map.fileName = filer->readString();
+  } else if (map.source == OdGiMaterialMapData::kProcedural) {
+    const OdInt16 kind = filer->readInt16();
+    map.texture = newTextureOfKind(kind);
+    if (map.texture.isNull()) return;
+    TextureValues values;
+    readColorDwg(filer, values.first);
+    readColorDwg(filer, values.second);
+    const int count = kind == 0 ? 3 : 2;
+    for (int i = 0; i < count; ++i) values.values[i] = filer->readDouble();
+    applyTextureValues(map.texture.get(), values);
+  }
+}
+
+void writeMapDwg(OdDbDwgFiler* filer, const OdGiMaterialMapData& map) {
+  filer->writeDouble(map.blendFactor);
+  filer->writeUInt8(OdUInt8(map.mapper.projection));
+  filer->writeUInt8(OdUInt8(map.mapper.uTiling));
+  if (isMemoryFiler(filer)) filer->writeUInt8(OdUInt8(map.mapper.vTiling));
+  filer->writeUInt8(OdUInt8(map.mapper.autoTransform));
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column) filer->writeDouble(map.mapper.transform.entry[row][column]);
+  filer->writeUInt8(OdUInt8(map.source));
+  if (map.source == OdGiMaterialMapData::kFile) {
+    filer->writeString(map.fileName);
+  } else if (map.source == OdGiMaterialMapData::kProcedural) {
+    OdInt32 kind = -1;
+    TextureValues values;
+    if (map.texture.isNull() || !textureValues(map.texture.get(), kind, values)) {
+      filer->writeInt16(-1);
+      return;
+    }
+    filer->writeInt16(OdInt16(kind));
+    writeColorDwg(filer, values.first);
+    writeColorDwg(filer, values.second);
+    const int count = kind == 0 ? 3 : 2;
+    for (int i = 0; i < count; ++i) filer->writeDouble(values.values[i]);
+  }
+}
+
+// DXF writing: groups equal to their defaults are left out.
+
+void writeMapDxf(OdDbDxfFiler* filer, const OdGiMaterialMapData& map, int channel) {
+  const ChannelCodes& codes = kChannelCodes[channel];
+  const OdInt32 version = filer->fileVersion();
+  if (map.blendFactor != 1.0) filer->writeDouble(codes.blend, map.blendFactor);
+  const bool sourceAlways = channel == OdDbMaterial::kDiffuse && version >= OdDb::kDwgVersionAC701a;
+  if (sourceAlways || map.source != codes.newSource) filer->writeInt16(codes.source, OdInt16(map.source));
+  if (!map.fileName.isEmpty()) filer->writeString(codes.file, map.fileName);
+  if (map.mapper.projection != 1) filer->writeInt16(codes.projection, OdInt16(map.mapper.projection));
+  if (isMemoryFiler(filer)) {
+    if (map.mapper.uTiling != map.mapper.vTiling || map.mapper.uTiling != 1) {
+      filer->writeInt16(codes.tiling, OdInt16(map.mapper.uTiling));
+      filer->writeInt16(codes.tiling, OdInt16(map.mapper.vTiling));
+    }
+  } else if (map.mapper.uTiling != 1) {
+    filer->writeInt16(codes.tiling, OdInt16(map.mapper.uTiling));
+  }
+  if (map.mapper.autoTransform != 1) filer->writeInt16(codes.autoTransform, OdInt16(map.mapper.autoTransform));
+  if (!map.mapper.transform.isEqualTo(OdGeMatrix3d())) {
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 4; ++column) filer->writeDouble(codes.transform, map.mapper.transform.entry[row][column]);
+  }
+  // Procedural textures: the diffuse one from version 26 in files, every channel's in memory.
+  const bool procedural = (channel == OdDbMaterial::kDiffuse && version > OdDb::kDwgVersionR2004) || isMemoryFiler(filer);
+  OdInt32 kind = -1;
+  TextureValues values;
+  if (!procedural || map.texture.isNull() || !textureValues(map.texture.get(), kind, values)) return;
+  if (isMemoryFiler(filer)) {
+    filer->writeBool(292, true);
+    filer->writeInt16(277, OdInt16(channel));
+  }
+  filer->writeInt16(277, OdInt16(kind));
+  if (kind == 0) {
+    filer->writeInt16(278, values.first.method);
+    filer->writeDouble(460, values.first.factor);
+    filer->writeInt32(95, OdInt32(values.first.color.rawValue()));
+    filer->writeInt16(279, values.second.method);
+    filer->writeDouble(461, values.second.factor);
+    filer->writeInt32(96, OdInt32(values.second.color.rawValue()));
+    filer->writeDouble(462, values.values[0]);
+    filer->writeDouble(463, values.values[1]);
+    filer->writeDouble(464, values.values[2]);
+  } else {
+    filer->writeUInt8(280, values.first.method);
+    filer->writeDouble(465, values.first.factor);
+    filer->writeInt32(97, OdInt32(values.first.color.rawValue()));
+    filer->writeUInt8(281, values.second.method);
+    filer->writeDouble(466, values.second.factor);
+    filer->writeInt32(98, OdInt32(values.second.color.rawValue()));
+    filer->writeDouble(466, values.values[0]);
+    filer->writeDouble(467, values.values[1]);
+  }
+}
+
+void writeColorDxf(OdDbDxfFiler* filer, const OdGiMaterialColor& color, int methodCode, int factorCode, int wordCode) {
+  if (color.method != 0) filer->writeInt16(methodCode, color.method);
+  if (color.factor != 1.0) filer->writeDouble(factorCode, color.factor);
+  if (color.method == 1) filer->writeInt32(wordCode, OdInt32(color.color.rawValue()));
+}
+
+// DXF reading, group by group.
+
+enum class Field { kBlend, kSource, kFile, kProjection, kTiling, kAutoTransform, kTransform };
+
+bool channelField(int code, int& channel, Field& field) {
+  for (int i = 0; i < kChannels; ++i) {
+    const ChannelCodes& c = kChannelCodes[i];
+    const std::pair<int, Field> fields[] = {{c.blend, Field::kBlend},       {c.source, Field::kSource},
+                                            {c.file, Field::kFile},         {c.projection, Field::kProjection},
+                                            {c.tiling, Field::kTiling},     {c.autoTransform, Field::kAutoTransform},
+                                            {c.transform, Field::kTransform}};
+    for (const auto& [fieldCode, kind] : fields) {
+      if (fieldCode == code) {
+        channel = i;
+        field = kind;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void readMapField(OdDbDxfFiler* filer, int code, OdGiMaterialMapData& map, Field field) {
+  switch (field) {
+    case Field::kBlend: map.blendFactor = filer->readDouble(); break;
+    case Field::kSource: map.source = filer->readInt16(); break;
+    case Field::kFile: map.fileName = filer->readString(); break;
+    case Field::kProjection: map.mapper.projection = filer->readInt16(); break;
+    case Field::kAutoTransform: map.mapper.autoTransform = filer->readInt16(); break;
+    case Field::kTiling: {
+      map.mapper.uTiling = filer->readInt16();
+      map.mapper.vTiling = map.mapper.uTiling;
+      if (!isMemoryFiler(filer) || filer->atDataSectionEnd()) break;
+      if (filer->nextGroupCode() == code) {
+        map.mapper.vTiling = filer->readInt16();
+      } else {
+        filer->replayCurrentItem();
+      }
+      break;
+    }
+    case Field::kTransform: {
+      double entries[16];
+      entries[0] = filer->readDouble();
+      int read = 1;
+      // The other fifteen must follow under the same code; a shorter run means identity.
+      while (read < 16 && !filer->atDataSectionEnd()) {
+        if (filer->nextGroupCode() != code) {
+          filer->replayCurrentItem();
+          break;
+        }
+        entries[read++] = filer->readDouble();
+      }
+      map.mapper.transform = OdGeMatrix3d();
+      if (read == 16)
+        for (int i = 0; i < 16; ++i) map.mapper.transform.entry[i / 4][i % 4] = entries[i];
+      break;
+    }
+  }
+}
+
+// The next item's value whatever its code; false at the end of the data.
+template <class Read>
+bool nextValue(OdDbDxfFiler* filer, Read read) {
+  if (filer->atDataSectionEnd()) return false;
+  filer->nextGroupCode();
+  read();
+  return true;
+}
+
+// A 292 block of a memory filer: channel, kind and the values by position.
+void readProceduralBlock(OdDbDxfFiler* filer, MaterialImpl* self) {
+  OdInt32 channel = -1, kind = -1;
+  if (!nextValue(filer, [&] { channel = filer->readInt16(); })) return;
+  if (filer->atDataSectionEnd()) return;
+  if (filer->nextGroupCode() != 277) {
+    filer->replayCurrentItem();
+    return;
+  }
+  kind = filer->readInt16();
+  if (kind == -1) return;
+  OdGiMaterialTexturePtr texture = newTextureOfKind(kind);
+  if (texture.isNull()) return;
+  TextureValues values;
+  auto color = [&](OdGiMaterialColor& c) {
+    return nextValue(filer, [&] { c.method = OdUInt8(filer->readInt16()); }) &&
+           nextValue(filer, [&] { c.factor = filer->readDouble(); }) &&
+           nextValue(filer, [&] { c.color = checkedColorWord(OdUInt32(filer->readInt32())); });
+  };
+  if (!color(values.first) || !color(values.second)) return;
+  const int count = kind == 0 ? 3 : 2;
+  for (int i = 0; i < count; ++i)
+    if (!nextValue(filer, [&] { values.values[i] = filer->readDouble(); })) return;
+  applyTextureValues(texture.get(), values);
+  // A channel outside the six names no map: the block is read and dropped.
+  if (channel >= 0 && channel < kChannels) self->m_filed[channel].texture = texture;
+}
+
+OdGiMaterialTexture* diffuseTextureOfKind(MaterialImpl* self, OdInt32 kind) {
+  OdGiMaterialTexture* texture = self->m_filed[OdDbMaterial::kDiffuse].texture.get();
+  OdInt32 held = -1;
+  TextureValues ignored;
+  if (!texture || !textureValues(texture, held, ignored) || held != kind) throw OdError(eNullObjectPointer);
+  return texture;
+}
+
+void setDiffuseTextureColor(MaterialImpl* self, OdInt32 kind, bool second, const OdGiMaterialColor& color) {
+  OdGiMaterialTexture* texture = diffuseTextureOfKind(self, kind);
+  OdInt32 held = -1;
+  TextureValues values;
+  textureValues(texture, held, values);
+  (second ? values.second : values.first) = color;
+  applyTextureValues(texture, values);
+}
+
+void setDiffuseTextureValue(MaterialImpl* self, OdInt32 kind, int index, double value) {
+  OdGiMaterialTexture* texture = diffuseTextureOfKind(self, kind);
+  OdInt32 held = -1;
+  TextureValues values;
+  textureValues(texture, held, values);
+  values.values[index] = value;
+  applyTextureValues(texture, values);
+}
+
+OdResult readDxfRecord(OdDbDxfFiler* filer, MaterialImpl* self) {
+  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  const bool memory = isMemoryFiler(filer);
+  const bool proceduralColors = filer->fileVersion() >= OdDb::kDwgVersionAC701a;
+  while (!filer->atDataSectionEnd()) {
+    const int code = filer->nextGroupCode();
+    switch (code) {
+      case 1: self->m_name = filer->readString(); continue;
+      case 2: self->m_description = filer->readString(); continue;
+      case 40: self->m_ambient.factor = filer->readDouble(); continue;
+      case 41: self->m_diffuse.factor = filer->readDouble(); continue;
+      case 45: self->m_specular.factor = filer->readDouble(); continue;
+      case 70: self->m_ambient.method = OdUInt8(filer->readInt16()); continue;
+      case 71: self->m_diffuse.method = OdUInt8(filer->readInt16()); continue;
+      case 76: self->m_specular.method = OdUInt8(filer->readInt16()); continue;
+      case 90: self->m_ambient.color = checkedColorWord(OdUInt32(filer->readInt32())); continue;
+      case 91: self->m_diffuse.color = checkedColorWord(OdUInt32(filer->readInt32())); continue;
+      case 92: self->m_specular.color = checkedColorWord(OdUInt32(filer->readInt32())); continue;
+      case 44: self->m_gloss = filer->readDouble(); continue;
+      case 140: self->m_opacity = filer->readDouble(); continue;
+      case 145: self->m_refractionIndex = filer->readDouble(); continue;
+      case 148: self->m_translucence = filer->readDouble(); continue;
+      case 149: self->m_selfIllumination = filer->readDouble(); continue;
+      case 468: self->m_reflectivity = filer->readDouble(); continue;
+      case 93: self->m_illuminationModel = filer->readInt32(); continue;
+      case 94: self->m_channelFlags = filer->readInt32(); continue;
+      case 282: self->m_mode = filer->readUInt8(); continue;
+      case 292:
+        if (memory) readProceduralBlock(filer, self);
+        continue;
+      case 277: {
+        const OdInt32 kind = filer->readInt16();
+        self->m_filed[OdDbMaterial::kDiffuse].texture = newTextureOfKind(kind);
+        continue;
+      }
+      case 278:
+      case 279:
+      case 280:
+      case 281: {
+        if (!proceduralColors) continue;
+        OdGiMaterialColor color;
+        color.method = OdUInt8(code >= 280 ? filer->readUInt8() : filer->readInt16());
+        nextValue(filer, [&] { color.factor = filer->readDouble(); });
+        nextValue(filer, [&] { color.color = checkedColorWord(OdUInt32(filer->readInt32())); });
+        setDiffuseTextureColor(self, code >= 280 ? 1 : 0, code == 279 || code == 281, color);
+        continue;
+      }
+      case 462: case 463: case 464: {
+        const double value = filer->readDouble();
+        setDiffuseTextureValue(self, 0, code - 462, value);
+        continue;
+      }
+      case 466: case 467: {
+        const double value = filer->readDouble();
+        setDiffuseTextureValue(self, 1, code - 466, value);
+        continue;
+      }
+      case 291: {
+        if (!memory) continue;
+        filer->replayCurrentItem();
+        nextValue(filer, [&] { self->m_advanced = filer->readBool(); });
+        nextValue(filer, [&] { self->m_colorBleed = filer->readDouble(); });
+        nextValue(filer, [&] { self->m_indirectBump = filer->readDouble(); });
+        nextValue(filer, [&] { self->m_reflectance = filer->readDouble(); });
+        nextValue(filer, [&] { self->m_transmittance = filer->readDouble(); });
+        nextValue(filer, [&] { self->m_twoSided = filer->readBool(); });
+        nextValue(filer, [&] { self->m_luminanceMode = filer->readInt16(); });
+        nextValue(filer, [&] { self->m_luminance = filer->readDouble(); });
+        nextValue(filer, [&] { self->m_anonymous = filer->readBool(); });
+        nextValue(filer, [&] { self->m_globalIllumination = filer->readInt16(); });
+        nextValue(filer, [&] { self->m_finalGather = filer->readInt16(); });
+        continue;
+      }
+      default: break;
+    }
+    int channel = 0;
+    Field field;
+    if (channelField(code, channel, field)) readMapField(filer, code, self->m_filed[channel], field);
+  }
+  return eOk;
+}
+
+}  // namespace
+
+const OdChar* materialChannelName(int channel) {
+  return channel >= 0 && channel < kChannels ? kChannelCodes[channel].name : nullptr;
+}
+
+ODDB_DEFINE_MEMBERS(OdDbMaterial, MaterialImpl, OdDbObject, OdDbObject)
+
+void OdDbMaterial::rxInit() {
+  rxInitCheck(g_classDesc);
+  g_classDesc = createClassDescriptor(kMarker, OdDbObject::desc(), newPairedObject, 23, 14, 0x481, OD_T("MATERIAL"),
+                                      OD_T("ObjectDBX Classes"), 128);
+}
+
+void OdDbMaterial::rxUninit() {
+  rxUninitCheck(g_classDesc);
+  retireClassDescriptor(g_classDesc);
+  g_classDesc = nullptr;
+}
+
+OdDbMaterialPtr OdDbMaterial::newInstance() {
+  if (!desc()) throw OdError(eNotInitializedYet);
+  OdRxObjectPtr made = desc()->createInstance();
+  OdDbMaterialPtr material = OdDbMaterialPtr::cast(made.get());
+  if (material.isNull()) throw OdError_NotThatKindOfClass(made.isNull() ? nullptr : made->classDescriptor(), desc());
+  return material;
+}
+
+OdResult OdDbMaterial::setName(const OdString& name) {
+  requireWritable();
+  MaterialImpl* self = implOf(this);
+  self->m_name = name;
+  OdDbDictionaryPtr owner = OdDbDictionaryPtr::cast(recordedOwnerId().fetchObject(OdDb::kForWrite).get());
+  if (owner.isNull()) return eOk;
+  const OdString key = owner->nameOf(ownId());
+  if (key.isEmpty() || key == name) return eOk;
+  return owner->renameEntry(key, name) ? eOk : eInvalidKey;
+}
+
+OdString OdDbMaterial::name() const {
+  requireReadable();
+  OdDbDictionaryPtr owner = OdDbDictionaryPtr::cast(recordedOwnerId().fetchObject(OdDb::kForRead).get());
+  if (!owner.isNull()) return owner->nameOf(ownId());
+  return implOf(this)->m_name;
+}
+
+#define OD_MATERIAL_VALUE_ARG(TYPE, ARG, GETTER, SETTER, MEMBER, ADVANCED) \
+  TYPE OdDbMaterial::GETTER() const {                             \
+    requireReadable();                                            \
+    return implOf(this)->MEMBER;                                  \
+  }                                                               \
+  void OdDbMaterial::SETTER(ARG value) {                         \
+    requireWritable();                                            \
+    implOf(this)->MEMBER = value;                                 \
+    if (ADVANCED) implOf(this)->m_advanced = true;                \
+  }
+
+#define OD_MATERIAL_VALUE(TYPE, GETTER, SETTER, MEMBER, ADVANCED) \
+  OD_MATERIAL_VALUE_ARG(TYPE, TYPE, GETTER, SETTER, MEMBER, ADVANCED)
+// clang-format off
+OD_MATERIAL_VALUE_ARG(OdString, const OdString&, description, setDescription, m_description, false)
+OD_MATERIAL_VALUE_ARG(OdGiMaterialColor, const OdGiMaterialColor&, ambient, setAmbient, m_ambient, false)
+OD_MATERIAL_VALUE_ARG(OdGiMaterialColor, const OdGiMaterialColor&, diffuse, setDiffuse, m_diffuse, false)
+OD_MATERIAL_VALUE_ARG(OdGiMaterialColor, const OdGiMaterialColor&, specular, setSpecular, m_specular, false)
+OD_MATERIAL_VALUE(double, glossFactor, setGlossFactor, m_gloss, false)
+OD_MATERIAL_VALUE(double, opacityPercentage, setOpacityPercentage, m_opacity, false)
+OD_MATERIAL_VALUE(double, refractionIndex, setRefractionIndex, m_refractionIndex, false)
+OD_MATERIAL_VALUE(double, translucence, setTranslucence, m_translucence, false)
+OD_MATERIAL_VALUE(double, selfIllumination, setSelfIllumination, m_selfIllumination, false)
+OD_MATERIAL_VALUE(double, reflectivity, setReflectivity, m_reflectivity, false)
+OD_MATERIAL_VALUE(OdInt32, mode, setMode, m_mode, false)
+OD_MATERIAL_VALUE(OdInt32, channelFlags, setChannelFlags, m_channelFlags, false)
+OD_MATERIAL_VALUE(OdInt32, illuminationModel, setIlluminationModel, m_illuminationModel, false)
+OD_MATERIAL_VALUE(double, colorBleedScale, setColorBleedScale, m_colorBleed, true)
+OD_MATERIAL_VALUE(double, indirectBumpScale, setIndirectBumpScale, m_indirectBump, true)
+OD_MATERIAL_VALUE(double, reflectanceScale, setReflectanceScale, m_reflectance, true)
+OD_MATERIAL_VALUE(double, transmittanceScale, setTransmittanceScale, m_transmittance, true)
+OD_MATERIAL_VALUE(bool, isTwoSided, setTwoSided, m_twoSided, true)
+OD_MATERIAL_VALUE(OdInt32, luminanceMode, setLuminanceMode, m_luminanceMode, true)
+OD_MATERIAL_VALUE(double, luminance, setLuminance, m_luminance, true)
+OD_MATERIAL_VALUE(bool, isAnonymous, setAnonymous, m_anonymous, true)
+OD_MATERIAL_VALUE(OdInt32, globalIllumination, setGlobalIllumination, m_globalIllumination, true)
+OD_MATERIAL_VALUE(OdInt32, finalGather, setFinalGather, m_finalGather, true)
+// clang-format on
+#undef OD_MATERIAL_VALUE
+#undef OD_MATERIAL_VALUE_ARG
+
+bool OdDbMaterial::hasAdvancedData() const {
+  requireReadable();
+  return implOf(this)->m_advanced;
+}
+
+OdGiMaterialMapData OdDbMaterial::map(int channel) const {
+  requireReadable();
+  return implOf(this)->m_live[checkedChannel(channel)];
+}
+
+void OdDbMaterial::setMap(int channel, const OdGiMaterialMapData& map) {
+  checkedChannel(channel);
+  requireWritable();
+  MaterialImpl* self = implOf(this);
+  self->m_live[channel] = map;
+  self->m_filed[channel] = self->m_live[channel];
+}
+
+OdResult OdDbMaterial::eraseRequestHook(bool erasing) {
+  if (erasing) {
+    if (OdDbDatabase* database = residentDatabase(); database && ownId() == database->getCMATERIAL())
+      return eObjectCanTBeErased;
+  }
+  return OdDbObject::eraseRequestHook(erasing);
+}
+
+OdResult OdDbMaterial::readDwgFields(OdDbDwgFiler* filer) {
+  const OdResult status = OdDbObject::readDwgFields(filer);
+  if (status != eOk) return status;
+  MaterialImpl* self = implOf(this);
+  self->m_name = filer->readString();
+  self->m_description = filer->readString();
+  readColorDwg(filer, self->m_ambient);
+  readColorDwg(filer, self->m_diffuse);
+  readMapDwg(filer, self->m_filed[kDiffuse]);
+  readColorDwg(filer, self->m_specular);
+  readMapDwg(filer, self->m_filed[kSpecular]);
+  self->m_gloss = filer->readDouble();
+  readMapDwg(filer, self->m_filed[kReflection]);
+  self->m_opacity = filer->readDouble();
+  readMapDwg(filer, self->m_filed[kOpacity]);
+  readMapDwg(filer, self->m_filed[kBump]);
+  self->m_refractionIndex = filer->readDouble();
+  readMapDwg(filer, self->m_filed[kRefraction]);
+  if (filer->fileVersion() > OdDb::kDwgVersionR2004) {
+    self->m_translucence = filer->readDouble();
+    self->m_selfIllumination = filer->readDouble();
+    self->m_reflectivity = filer->readDouble();
+    self->m_illuminationModel = filer->readInt32();
+    self->m_channelFlags = filer->readInt32();
+    self->m_mode = filer->readInt32();
+  }
+  if (isMemoryFiler(filer)) {
+    self->m_advanced = filer->readBool();
+    self->m_colorBleed = filer->readDouble();
+    self->m_indirectBump = filer->readDouble();
+    self->m_reflectance = filer->readDouble();
+    self->m_transmittance = filer->readDouble();
+    self->m_twoSided = filer->readBool();
+    self->m_luminanceMode = filer->readInt16();
+    self->m_luminance = filer->readDouble();
+    self->m_anonymous = filer->readBool();
+    self->m_globalIllumination = filer->readInt16();
+    self->m_finalGather = filer->readInt16();
+  }
+  self->filedToLive();
+  return eOk;
+}
+
+void OdDbMaterial::writeDwgFields(OdDbDwgFiler* filer) const {
+  OdDbObject::writeDwgFields(filer);
+  MaterialImpl* self = implOf(this);
+  self->liveToFiled();
+  filer->writeString(name());
+  filer->writeString(self->m_description);
+  writeColorDwg(filer, self->m_ambient);
+  writeColorDwg(filer, self->m_diffuse);
+  writeMapDwg(filer, self->m_filed[kDiffuse]);
+  writeColorDwg(filer, self->m_specular);
+  writeMapDwg(filer, self->m_filed[kSpecular]);
+  filer->writeDouble(self->m_gloss);
+  writeMapDwg(filer, self->m_filed[kReflection]);
+  filer->writeDouble(self->m_opacity);
+  writeMapDwg(filer, self->m_filed[kOpacity]);
+  writeMapDwg(filer, self->m_filed[kBump]);
+  filer->writeDouble(self->m_refractionIndex);
+  writeMapDwg(filer, self->m_filed[kRefraction]);
+  if (filer->fileVersion() > OdDb::kDwgVersionR2004) {
+    filer->writeDouble(self->m_translucence);
+    filer->writeDouble(self->m_selfIllumination);
+    filer->writeDouble(self->m_reflectivity);
+    filer->writeInt32(self->m_illuminationModel);
+    filer->writeInt32(self->m_channelFlags);
+    filer->writeInt32(self->m_mode);
+  }
+  if (isMemoryFiler(filer)) {
+    filer->writeBool(self->m_advanced);
+    filer->writeDouble(self->m_colorBleed);
+    filer->writeDouble(self->m_indirectBump);
+    filer->writeDouble(self->m_reflectance);
+    filer->writeDouble(self->m_transmittance);
+    filer->writeBool(self->m_twoSided);
+    filer->writeInt16(OdInt16(self->m_luminanceMode));
+    filer->writeDouble(self->m_luminance);
+    filer->writeBool(self->m_anonymous);
+    filer->writeInt16(OdInt16(self->m_globalIllumination));
+    filer->writeInt16(OdInt16(self->m_finalGather));
+  }
+}
+
+OdResult OdDbMaterial::readDxfFields(OdDbDxfFiler* filer) {
+  const OdResult status = OdDbObject::readDxfFields(filer);
+  if (status != eOk) return status;
+  MaterialImpl* self = implOf(this);
+  const OdResult result = readDxfRecord(filer, self);
+  if (result == eOk) self->filedToLive();
+  return result;
+}
+
+void OdDbMaterial::writeDxfFields(OdDbDxfFiler* filer) const {
+  OdDbObject::writeDxfFields(filer);
+  MaterialImpl* self = implOf(this);
+  self->liveToFiled();
+  const bool memory = isMemoryFiler(filer);
+  filer->writeString(100, OdString(kMarker));
+  filer->writeString(1, name());
+  if (!self->m_description.isEmpty()) filer->writeString(2, self->m_description);
+  writeColorDxf(filer, self->m_ambient, 70, 40, 90);
+  writeColorDxf(filer, self->m_diffuse, 71, 41, 91);
+  writeMapDxf(filer, self->m_filed[kDiffuse], kDiffuse);
+  if (self->m_gloss != 0.5) filer->writeDouble(44, self->m_gloss);
+  writeColorDxf(filer, self->m_specular, 76, 45, 92);
+  writeMapDxf(filer, self->m_filed[kSpecular], kSpecular);
+  writeMapDxf(filer, self->m_filed[kReflection], kReflection);
+  if (self->m_opacity != 1.0) filer->writeDouble(140, self->m_opacity);
+  writeMapDxf(filer, self->m_filed[kOpacity], kOpacity);
+  writeMapDxf(filer, self->m_filed[kBump], kBump);
+  if (self->m_refractionIndex != 1.0) filer->writeDouble(145, self->m_refractionIndex);
+  writeMapDxf(filer, self->m_filed[kRefraction], kRefraction);
+  if (filer->fileVersion() > OdDb::kDwgVersionR2004) {
+    if (self->m_translucence != 0.0) filer->writeDouble(148, self->m_translucence);
+    if (self->m_selfIllumination != 0.0) filer->writeDouble(149, self->m_selfIllumination);
+    if (self->m_reflectivity != 0.0) filer->writeDouble(468, self->m_reflectivity);
+    if (self->m_illuminationModel != 0) filer->writeInt32(93, self->m_illuminationModel);
+    if (self->m_channelFlags != 0) filer->writeInt32(94, self->m_channelFlags);
+    if (self->m_mode != 0) filer->writeUInt8(282, OdUInt8(self->m_mode));
+  }
+  if (!memory) return;
+  filer->writeBool(291, self->m_advanced);
+  filer->writeDouble(460, self->m_colorBleed);
+  filer->writeDouble(461, self->m_indirectBump);
+  filer->writeDouble(462, self->m_reflectance);
+  filer->writeDouble(463, self->m_transmittance);
+  filer->writeBool(290, self->m_twoSided);
+  filer->writeInt16(270, OdInt16(self->m_luminanceMode));
+  filer->writeDouble(464, self->m_luminance);
+  filer->writeBool(293, self->m_anonymous);
+  filer->writeInt16(272, OdInt16(self->m_globalIllumination));
+  filer->writeInt16(273, OdInt16(self->m_finalGather));
+}
+
+// The default materials.
+
+namespace {
+
+const OdChar* const kDefaultNames[3] = {OD_T("ByLayer"), OD_T("ByBlock"), OD_T("Global")};
+
+OdDbObjectId* defaultMaterialSlot(OdDbDatabaseImpl* impl, int index) {
+  OdDbObjectId* slots[3] = {&impl->m_byLayerMaterialId, &impl->m_byBlockMaterialId, &impl->m_globalMaterialId};
+  return slots[index];
+}
+
+bool missing(const OdDbObjectId& id) { return id.isNull() || id.isErasedOrMissing(); }
+
+OdDbDictionaryPtr materialDictionary(OdDbDatabase* database, OdDbDatabaseImpl* impl) {
+  OdDbDictionaryPtr named =
+      OdDbDictionaryPtr::cast(database->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForWrite).get());
+  if (named.isNull()) return OdDbDictionaryPtr();
+  const OdString key(OD_T("ACAD_MATERIAL"));
+  OdDbObjectId id = named->entryId(key);
+  if (missing(id)) {
+    OdDbDictionaryPtr made = OdDbDictionary::createObject();
+    id = named->putEntry(key, made.get());
+  }
+  impl->m_materialDictionaryId = id;
+  OdDbObjectPtr object = id.fetchObjectOrThrow(OdDb::kForWrite);
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(object.get());
+  if (dictionary.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionary::desc());
+  return dictionary;
+}
+
+}  // namespace
+
+void ensureDefaultMaterials(OdDbDatabase* database) {
+  if (!database) return;
+  OdDbDatabaseImpl* impl = database->impl();
+  OdDbDictionaryPtr materials = materialDictionary(database, impl);
+  if (materials.isNull()) return;
+  for (int i = 0; i < 3; ++i) {
+    const OdString name(kDefaultNames[i]);
+    OdDbObjectId id = materials->entryId(name);
+    if (missing(id)) {
+      OdDbMaterialPtr material = OdDbMaterial::newInstance();
+      material->setName(name);
+      id = materials->putEntry(name, material.get());
+    }
+    *defaultMaterialSlot(impl, i) = id;
+  }
+}
+
+void addDefaultMaterialsToNewDrawing(OdDbDatabase* database) {
+  OdDbDatabaseImpl* impl = database->impl();
+  OdDbDictionaryPtr materials = materialDictionary(database, impl);
+  if (materials.isNull()) return;
+  OdGiMaterialColor grey;
+  grey.color = OdCmRawColor(0xC2808080u);
+  for (int i = 0; i < 3; ++i) {
+    const OdString name(kDefaultNames[i]);
+    OdDbMaterialPtr material = OdDbMaterial::newInstance();
+    material->setName(name);
+    material->setAmbient(grey);
+    material->setDiffuse(grey);
+    material->setSpecular(grey);
+    *defaultMaterialSlot(impl, i) = materials->putEntry(name, material.get());
+  }
+  impl->header().CMATERIAL = impl->m_byLayerMaterialId;
+}

@@ -1,0 +1,272 @@
+#include "render/OdDbRenderSettings.h"
+
+#include "database/core/OdDbDatabase.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "database/objects/OdDbDictionary.h"
+#include "gi/interfaces/OdGiRenderSettingsTraits.h"
+#include "render/OdDbRenderRecordFiling.h"
+#include "runtime/OdError.h"
+
+namespace {
+
+// The object part and one record per class; the mental-ray part extends the settings part.
+class RenderSettingsImpl : public OdDbObjectImpl {
+ public:
+  OdDbRenderSettingsRecord m_settings;
+};
+class MentalRayImpl : public RenderSettingsImpl {
+ public:
+  OdDbMentalRaySettingsRecord m_mentalRay;
+};
+class EnvironmentImpl : public OdDbObjectImpl {
+ public:
+  OdDbRenderEnvironmentRecord m_record;
+};
+class GlobalImpl : public OdDbObjectImpl {
+ public:
+  OdDbRenderGlobalRecord m_record;
+};
+class EntryImpl : public OdDbObjectImpl {
+ public:
+  OdDbRenderEntryRecord m_record;
+};
+
+template <class Impl>
+Impl* implOf(const OdDbObject* object) {
+  return static_cast<Impl*>(OdDbObjectImpl::getImpl(object));
+}
+
+OD_RECORD_FILERS(Settings, OdDbRenderSettingsRecord, OD_RENDER_SETTINGS_FIELDS)
+OD_RECORD_FILERS(MentalRay, OdDbMentalRaySettingsRecord, OD_MENTAL_RAY_SETTINGS_FIELDS)
+OD_RECORD_FILERS(Environment, OdDbRenderEnvironmentRecord, OD_RENDER_ENVIRONMENT_FIELDS)
+OD_RECORD_FILERS(Global, OdDbRenderGlobalRecord, OD_RENDER_GLOBAL_FIELDS)
+OD_RECORD_FILERS(Entry, OdDbRenderEntryRecord, OD_RENDER_ENTRY_FIELDS)
+
+const OdChar* const kSettingsMarker = OD_T("AcDbRenderSettings");
+const OdChar* const kMentalRayMarker = OD_T("AcDbMentalRayRenderSettings");
+const OdChar* const kEnvironmentMarker = OD_T("AcDbRenderEnvironment");
+const OdChar* const kGlobalMarker = OD_T("AcDbRenderGlobal");
+const OdChar* const kEntryMarker = OD_T("AcDbRenderEntry");
+
+// The entry of the named-objects dictionary, made with a new object of the class when asked.
+template <class Object>
+OdDbObjectId namedEntry(OdDbDatabase* database, const OdChar* key, bool create) {
+  if (!database) return OdDbObjectId();
+  OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(database->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead));
+  if (named.isNull()) return OdDbObjectId();
+  const OdDbObjectId found = named->entryId(OdString(key));
+  if (!found.isNull() || !create) return found;
+  named->upgradeToWrite();
+  OdSmartPtr<Object> made = Object::newInstance();
+  return named->putEntry(OdString(key), made.get());
+}
+
+template <class Object>
+OdSmartPtr<Object> makeThrough(OdRxClass* descriptor) {
+  if (!descriptor) throw OdError(eNotInitializedYet);
+  OdRxObjectPtr made = descriptor->createInstance();
+  OdSmartPtr<Object> object = OdSmartPtr<Object>::cast(made.get());
+  if (object.isNull()) throw OdError_NotThatKindOfClass(made.isNull() ? nullptr : made->classDescriptor(), descriptor);
+  return object;
+}
+
+}  // namespace
+
+ODDB_DEFINE_MEMBERS(OdDbRenderSettings, RenderSettingsImpl, OdDbObject, OdDbObject)
+ODDB_DEFINE_MEMBERS(OdDbMentalRayRenderSettings, MentalRayImpl, OdDbRenderSettings, OdDbRenderSettings)
+ODDB_DEFINE_MEMBERS(OdDbRenderEnvironment, EnvironmentImpl, OdDbObject, OdDbObject)
+ODDB_DEFINE_MEMBERS(OdDbRenderGlobal, GlobalImpl, OdDbObject, OdDbObject)
+ODDB_DEFINE_MEMBERS(OdDbRenderEntry, EntryImpl, OdDbObject, OdDbObject)
+
+#define OD_RENDER_CLASS_GLUE(CLASS, MARKER, PARENT, DXF)                                                     \
+  void CLASS::rxInit() {                                                                                     \
+    rxInitCheck(g_classDesc);                                                                                \
+    g_classDesc = createClassDescriptor(MARKER, PARENT::desc(), newPairedObject, 27, 1, 1024, OD_T(DXF),     \
+                                        OD_T("SCENEOE"), 128);                                               \
+  }                                                                                                          \
+  void CLASS::rxUninit() {                                                                                   \
+    rxUninitCheck(g_classDesc);                                                                              \
+    retireClassDescriptor(g_classDesc);                                                                      \
+    g_classDesc = nullptr;                                                                                   \
+  }
+
+OD_RENDER_CLASS_GLUE(OdDbRenderSettings, kSettingsMarker, OdDbObject, "RENDERSETTINGS")
+OD_RENDER_CLASS_GLUE(OdDbMentalRayRenderSettings, kMentalRayMarker, OdDbRenderSettings, "MENTALRAYRENDERSETTINGS")
+OD_RENDER_CLASS_GLUE(OdDbRenderEnvironment, kEnvironmentMarker, OdDbObject, "RENDERENVIRONMENT")
+OD_RENDER_CLASS_GLUE(OdDbRenderGlobal, kGlobalMarker, OdDbObject, "RENDERGLOBAL")
+OD_RENDER_CLASS_GLUE(OdDbRenderEntry, kEntryMarker, OdDbObject, "RENDERENTRY")
+
+OdDbRenderSettingsPtr OdDbRenderSettings::newInstance() { return makeThrough<OdDbRenderSettings>(desc()); }
+OdDbMentalRayRenderSettingsPtr OdDbMentalRayRenderSettings::newInstance() {
+  return makeThrough<OdDbMentalRayRenderSettings>(desc());
+}
+OdDbRenderEnvironmentPtr OdDbRenderEnvironment::newInstance() { return makeThrough<OdDbRenderEnvironment>(desc()); }
+OdDbRenderGlobalPtr OdDbRenderGlobal::newInstance() { return makeThrough<OdDbRenderGlobal>(desc()); }
+OdDbRenderEntryPtr OdDbRenderEntry::newInstance() { return makeThrough<OdDbRenderEntry>(desc()); }
+
+OdDbObjectId OdDbMentalRayRenderSettings::activeIdForDatabase(OdDbDatabase* database, bool create) {
+  return namedEntry<OdDbMentalRayRenderSettings>(database, OD_T("ACAD_RENDER_ACTIVE_SETTINGS"), create);
+}
+OdDbObjectId OdDbRenderEnvironment::idForDatabase(OdDbDatabase* database, bool create) {
+  return namedEntry<OdDbRenderEnvironment>(database, OD_T("ACAD_RENDER_ENVIRONMENT"), create);
+}
+OdDbObjectId OdDbRenderGlobal::idForDatabase(OdDbDatabase* database, bool create) {
+  return namedEntry<OdDbRenderGlobal>(database, OD_T("ACAD_RENDER_GLOBAL"), create);
+}
+
+// Render settings.
+
+const OdDbRenderSettingsRecord& OdDbRenderSettings::settings() const {
+  requireReadable();
+  return implOf<RenderSettingsImpl>(this)->m_settings;
+}
+
+void OdDbRenderSettings::setSettings(const OdDbRenderSettingsRecord& record) {
+  requireWritable();
+  implOf<RenderSettingsImpl>(this)->m_settings = record;
+}
+
+bool OdDbRenderSettings::sameSettingsAs(const OdDbRenderSettings* other) const {
+  requireReadable();
+  if (!other) return false;
+  const OdDbRenderSettingsRecord& a = settings();
+  const OdDbRenderSettingsRecord& b = other->settings();
+  return a.name == b.name && a.description == b.description && a.displayIndex == b.displayIndex &&
+         a.materialsEnabled == b.materialsEnabled && a.textureSampling == b.textureSampling &&
+         a.backFacesEnabled == b.backFacesEnabled && a.shadowsEnabled == b.shadowsEnabled &&
+         a.previewImageFileName == b.previewImageFileName && a.diagnosticBackground == b.diagnosticBackground;
+}
+
+OdUInt32 OdDbRenderSettings::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
+  const OdUInt32 flags = OdDbObject::setDrawTraitsImpl(traits);
+  const OdDbRenderSettingsRecord& record = settings();
+  OdGiRenderSettingsTraits* target =
+      traits ? static_cast<OdGiRenderSettingsTraits*>(traits->queryInterface(OdGiRenderSettingsTraits::desc())) : nullptr;
+  if (!target) return flags;
+  OdSmartPtr<OdGiRenderSettingsTraits> held(target, kOdAdopt);
+  OdGiRenderSettingsTraitsData data = target->renderSettingsData();
+  data.materialEnabled = record.materialsEnabled;
+  data.textureSampling = record.textureSampling;
+  data.backFacesEnabled = record.backFacesEnabled;
+  data.shadowsEnabled = record.shadowsEnabled;
+  data.diagnosticBackgroundEnabled = record.diagnosticBackground;
+  target->setRenderSettingsData(data);
+  return flags;
+}
+
+OdResult OdDbRenderSettings::readDwgFields(OdDbDwgFiler* filer) {
+  const OdResult status = OdDbObject::readDwgFields(filer);
+  if (status != eOk) return status;
+  readDwgSettings(filer, implOf<RenderSettingsImpl>(this)->m_settings);
+  return eOk;
+}
+
+void OdDbRenderSettings::writeDwgFields(OdDbDwgFiler* filer) const {
+  OdDbObject::writeDwgFields(filer);
+  writeDwgSettings(filer, implOf<RenderSettingsImpl>(this)->m_settings);
+}
+
+OdResult OdDbRenderSettings::readDxfFields(OdDbDxfFiler* filer) {
+  const OdResult status = OdDbObject::readDxfFields(filer);
+  if (status != eOk) return status;
+  if (!filer->isAtSubclassMarker(OdString(kSettingsMarker))) return eOk;
+  return readDxfSettings(filer, implOf<RenderSettingsImpl>(this)->m_settings);
+}
+
+void OdDbRenderSettings::writeDxfFields(OdDbDxfFiler* filer) const {
+  OdDbObject::writeDxfFields(filer);
+  filer->writeString(100, OdString(kSettingsMarker));
+  writeDxfSettings(filer, implOf<RenderSettingsImpl>(this)->m_settings);
+}
+
+// Mental-ray settings: the settings part first.
+
+const OdDbMentalRaySettingsRecord& OdDbMentalRayRenderSettings::mentalRaySettings() const {
+  requireReadable();
+  return implOf<MentalRayImpl>(this)->m_mentalRay;
+}
+
+void OdDbMentalRayRenderSettings::setMentalRaySettings(const OdDbMentalRaySettingsRecord& record) {
+  requireWritable();
+  implOf<MentalRayImpl>(this)->m_mentalRay = record;
+}
+
+bool OdDbMentalRayRenderSettings::sameMentalRaySettingsAs(const OdDbMentalRayRenderSettings* other) const {
+  if (!sameSettingsAs(other)) return false;
+  OdDbMentalRaySettingsRecord a = mentalRaySettings();
+  OdDbMentalRaySettingsRecord b = other->mentalRaySettings();
+  a.classVersion = b.classVersion;
+#define OD_SAME_FIELD(KIND, CODE, NAME, VALUE) && a.NAME == b.NAME
+  return true OD_MENTAL_RAY_SETTINGS_FIELDS(OD_SAME_FIELD);
+#undef OD_SAME_FIELD
+}
+
+OdResult OdDbMentalRayRenderSettings::readDwgFields(OdDbDwgFiler* filer) {
+  const OdResult status = OdDbRenderSettings::readDwgFields(filer);
+  if (status != eOk) return status;
+  readDwgMentalRay(filer, implOf<MentalRayImpl>(this)->m_mentalRay);
+  return eOk;
+}
+
+void OdDbMentalRayRenderSettings::writeDwgFields(OdDbDwgFiler* filer) const {
+  OdDbRenderSettings::writeDwgFields(filer);
+  writeDwgMentalRay(filer, implOf<MentalRayImpl>(this)->m_mentalRay);
+}
+
+OdResult OdDbMentalRayRenderSettings::readDxfFields(OdDbDxfFiler* filer) {
+  const OdResult status = OdDbRenderSettings::readDxfFields(filer);
+  if (status != eOk) return status;
+  if (!filer->isAtSubclassMarker(OdString(kMentalRayMarker))) return eOk;
+  return readDxfMentalRay(filer, implOf<MentalRayImpl>(this)->m_mentalRay);
+}
+
+void OdDbMentalRayRenderSettings::writeDxfFields(OdDbDxfFiler* filer) const {
+  OdDbRenderSettings::writeDxfFields(filer);
+  filer->writeString(100, OdString(kMentalRayMarker));
+  writeDxfMentalRay(filer, implOf<MentalRayImpl>(this)->m_mentalRay);
+}
+
+// The plain records of the other three.
+
+#define OD_PLAIN_RECORD_OBJECT(CLASS, IMPL, RECORD, GETTER, SETTER, SUFFIX, MARKER)  \
+  const RECORD& CLASS::GETTER() const {                                             \
+    requireReadable();                                                              \
+    return implOf<IMPL>(this)->m_record;                                            \
+  }                                                                                 \
+  void CLASS::SETTER(const RECORD& record) {                                        \
+    requireWritable();                                                              \
+    implOf<IMPL>(this)->m_record = record;                                          \
+  }                                                                                 \
+  OdResult CLASS::readDwgFields(OdDbDwgFiler* filer) {                              \
+    const OdResult status = OdDbObject::readDwgFields(filer);                       \
+    if (status != eOk) return status;                                               \
+    readDwg##SUFFIX(filer, implOf<IMPL>(this)->m_record);                           \
+    return eOk;                                                                     \
+  }                                                                                 \
+  void CLASS::writeDwgFields(OdDbDwgFiler* filer) const {                           \
+    OdDbObject::writeDwgFields(filer);                                              \
+    writeDwg##SUFFIX(filer, implOf<IMPL>(this)->m_record);                          \
+  }                                                                                 \
+  OdResult CLASS::readDxfFields(OdDbDxfFiler* filer) {                              \
+    const OdResult status = OdDbObject::readDxfFields(filer);                       \
+    if (status != eOk) return status;                                               \
+    if (!filer->isAtSubclassMarker(OdString(MARKER))) return eOk;                   \
+    return readDxf##SUFFIX(filer, implOf<IMPL>(this)->m_record);                    \
+  }                                                                                 \
+  void CLASS::writeDxfFields(OdDbDxfFiler* filer) const {                           \
+    OdDbObject::writeDxfFields(filer);                                              \
+    filer->writeString(100, OdString(MARKER));                                      \
+    writeDxf##SUFFIX(filer, implOf<IMPL>(this)->m_record);                          \
+  }
+
+OD_PLAIN_RECORD_OBJECT(OdDbRenderEnvironment, EnvironmentImpl, OdDbRenderEnvironmentRecord, environment,
+                       setEnvironment, Environment, kEnvironmentMarker)
+OD_PLAIN_RECORD_OBJECT(OdDbRenderGlobal, GlobalImpl, OdDbRenderGlobalRecord, global, setGlobal, Global,
+                       kGlobalMarker)
+OD_PLAIN_RECORD_OBJECT(OdDbRenderEntry, EntryImpl, OdDbRenderEntryRecord, entry, setEntry, Entry, kEntryMarker)
+
+OdUInt32 OdDbRenderEnvironment::fogColorWord() const {
+  const OdDbRenderEnvironmentRecord& record = environment();
+  return 0xC2000000u | (OdUInt32(record.fogRed) << 16) | (OdUInt32(record.fogGreen) << 8) | record.fogBlue;
+}

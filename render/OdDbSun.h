@@ -1,0 +1,59 @@
+#pragma once
+// The sun of a drawing: whether it shines, its intensity, colour and shadows, and the local date
+// and time its position is worked out for. The position is not filed: it comes from the date and
+// time with the drawing's LATITUDE, LONGITUDE, TIMEZONE and NORTHDIRECTION, and is kept until one
+// of them changes. To the graphics system the sun is a distant light marked as sunlight.
+
+#include "database/color/OdCmColor.h"
+#include "database/object/OdDbClassGlue.h"
+#include "database/object/OdDbObject.h"
+#include "geometry/OdGeVector3d.h"
+#include "gi/interfaces/OdGiLightTraitsData.h"
+#include "runtime/OdJulianDateTime.h"
+
+class OdDbSun : public OdDbObject {
+  ODDB_DECLARE_MEMBERS(OdDbSun);
+
+ public:
+  static void rxInit();
+  static void rxUninit();
+  static OdSmartPtr<OdDbSun> newInstance();
+
+  bool isOn() const;
+  void setOn(bool on);
+  double intensity() const;
+  void setIntensity(double intensity);
+  OdCmColor sunColor() const;
+  void setSunColor(const OdCmColor& color);
+  OdGiShadowParameters shadowParameters() const;
+  void setShadowParameters(const OdGiShadowParameters& parameters);
+  OdJulianDateTime dateTime() const;
+  void setDateTime(const OdJulianDateTime& localTime);
+  bool isDaylightSaving() const;
+  void setDaylightSaving(bool on);
+
+  // Degrees; worked out again only when an input changed. They throw eNoDatabase for a sun that
+  // is not in a drawing.
+  double azimuth() const;
+  double altitude() const;
+  OdGeVector3d sunDirection() const;
+  // Degrees, from -180 to 180 and from -90 to 90; eInvalidInput outside, nothing changed. The
+  // value holds until an input of the position changes.
+  OdResult setAzimuth(double degrees);
+  OdResult setAltitude(double degrees);
+  // Stored as given, with the angles derived from it.
+  void setSunDirection(const OdGeVector3d& direction);
+
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
+  OdResult readDwgFields(OdDbDwgFiler* filer) override;
+  void writeDwgFields(OdDbDwgFiler* filer) const override;
+  OdResult readDxfFields(OdDbDxfFiler* filer) override;
+  void writeDxfFields(OdDbDxfFiler* filer) const override;
+
+ protected:
+  ~OdDbSun() override = default;
+};
+using OdDbSunPtr = OdSmartPtr<OdDbSun>;
+
+// A shadow map size a file may give: a power of two from 64 to 4096.
+bool isValidShadowMapSize(OdUInt32 size);
