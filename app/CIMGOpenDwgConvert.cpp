@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/AppText.h"
+#include "app/AttachedPictures.h"
 #include "app/CIMGOpenDwg.h"
 #include "app/CRastovaApp.h"
 #include "app/CIMGOpenDwgBackEnd.h"
@@ -212,6 +213,7 @@ int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& 
   }
   switchOffListedLayers(database.get(), offLayers);
   if (!selectLayout(database.get(), failureText)) return 0;
+  if (!metafileOutput()) loadAttachedPictures(database.get());
   OdSmartPtr<OdGiContextForDbDatabase> context = OdGiContextForDbDatabase::createInstance();
   context->bindDatabase(database.get(), true);
 
