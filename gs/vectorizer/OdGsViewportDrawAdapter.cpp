@@ -35,6 +35,11 @@ void OdGsViewportDrawAdapter::deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPo
   lowerLeft = upperRight = OdGeFlatPoint(0.0, 0.0);
 }
 
+double OdGsViewportDrawAdapter::visibleFieldHeight() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? view->effectiveFieldHeight() : 0.0;
+}
+
 OdGeMatrix3d OdGsViewportDrawAdapter::stackedModelMatrix() const { return geometry().stackedModelMatrix(); }
 OdGeMatrix3d OdGsViewportDrawAdapter::stackedInverseModelMatrix() const {
   return geometry().stackedInverseModelMatrix();
