@@ -17,7 +17,8 @@ int loadAttachedPictures(OdDbDatabase* database) {
     for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance()) {
       try {
         OdDbRasterImageDefPtr definition = OdDbRasterImageDefPtr::cast(it->openEntryObject(OdDb::kForRead).get());
-        if (definition.isNull() || definition->isImageLoaded()) continue;
+        // The file's loaded flag says nothing of a picture in memory; loading keeps one already there.
+        if (definition.isNull()) continue;
         if (definition->loadImage(false) == eOk) ++loaded;
       } catch (const OdError&) {
         // That picture stays unread; its image keeps its frame.

@@ -135,5 +135,8 @@ void OdGsViewportDrawAdapter::drawRasterInDeviceCoords(const OdGePoint3d& origin
                                                        OdUInt32 boundaryCount, const OdGeFlatPoint* boundary,
                                                        bool transparency, double brightness, double contrast,
                                                        double fade) {
-  m_g.drawDeviceRaster(origin, u, v, image, boundaryCount, boundary, transparency, brightness, contrast, fade);
+  // The picture's place comes in the drawable's own coordinates; the device stage takes eye ones.
+  const OdGeMatrix3d toEye = m_g.modelToView().modelToEyeTransform();
+  m_g.drawDeviceRaster(OdGeMatrix3d::transformPoint(toEye, origin), OdGeMatrix3d::transformVector(toEye, u), OdGeMatrix3d::transformVector(toEye, v),
+                       image, boundaryCount, boundary, transparency, brightness, contrast, fade);
 }
