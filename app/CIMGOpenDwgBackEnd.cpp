@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "app/CIMGOpenDwgBackEnd.h"
 #include "app/OutputPoints.h"
 #include "platform/gdiplus/GpGraphics.h"
+#include "platform/gdiplus/GpImage.h"
 #include "platform/gdiplus/GpPath.h"
 
 namespace {
@@ -49,6 +51,11 @@ std::vector<GpPointF> outputPolygon(OdInt32 count, const Point* points, int heig
 OdUInt32 CIMGOpenDwgBackEnd::mappedDrawColor(OdUInt32 color) const {
   color &= 0xFFFFFF;
   if (color == m_target.backgroundColorRef()) color = g_colorIndexPalette[m_target.backColor != 0 ? 0 : 7];
+  return modeColor(color);
+}
+
+OdUInt32 CIMGOpenDwgBackEnd::modeColor(OdUInt32 color) const {
+  color &= 0xFFFFFF;
   switch (m_target.backMode) {
     case 0:
       return color;
@@ -154,6 +161,41 @@ void CIMGOpenDwgBackEnd::fillWithBackground(OdInt32 count, const OdGePoint3d* po
   if (!m_target.graphics || count < 3 || !points) return;
   drawColor = m_target.backgroundColorRef();
   fillOutputPolygon(outputPolygon(count, points, m_target.height), drawColor);
+}
+
+void CIMGOpenDwgBackEnd::drawPicture(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                                     OdInt32 width, OdInt32 height, const OdUInt32* argb, OdInt32 clipCount,
+                                     const OdGePoint3d* clip) {
+  // Metafile output carries no pictures.
+  if (m_target.metafileOutput || !m_target.graphics || !argb || width <= 0 || height <= 0) return;
+  std::unique_ptr<GpImage> image = GpImage::fromArgb(width, height, argb);
+  if (!image) return;
+  // Device y runs up, the picture's rows and the output's down: the top-left corner is the start.
+  const double h = m_target.height;
+  const OdGePoint3d topLeft = origin + v * double(height);
+  // Device pixel i spans [i, i + 1]; output pixel i is centred on i.
+  const GpPointF start{float(topLeft.x - 0.5), float(h - topLeft.y - 0.5)};
+  const GpPointF alongRow{float(u.x), float(-u.y)};
+  const GpPointF downColumn{float(-v.x), float(v.y)};
+  GpPath region(GpPath::FillMode::kAlternate);
+  if (clipCount >= 3 && clip) {
+    std::vector<GpPointF> polygon;
+    polygon.reserve(std::size_t(clipCount));
+    for (OdInt32 i = 0; i < clipCount; ++i) polygon.push_back({float(clip[i].x - 0.5), float(h - clip[i].y - 0.5)});
+    region.addPolygon(polygon);
+  }
+  m_target.graphics->drawImageMapped(*image, start, alongRow, downColumn, region);
+}
+
+void CIMGOpenDwgBackEnd::fillShadedTriangle(const OdGePoint3d (&points)[3], const OdUInt32 (&colors)[3]) {
+  if (m_target.metafileOutput) return ExGdiOutputBackEnd::fillShadedTriangle(points, colors);
+  if (!m_target.graphics) return;
+  // A gradient may run through the background colour; its corners keep their colours.
+  const GpPointF corners[3] = {outputPixelF(points[0], m_target.height), outputPixelF(points[1], m_target.height),
+                               outputPixelF(points[2], m_target.height)};
+  const GpArgb shades[3] = {gpArgbFromColorRef(modeColor(colors[0])), gpArgbFromColorRef(modeColor(colors[1])),
+                            gpArgbFromColorRef(modeColor(colors[2]))};
+  m_target.graphics->fillShadedTriangle(corners, shades);
 }
 
 void CIMGOpenDwgBackEnd::drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) {

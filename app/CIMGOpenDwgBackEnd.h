@@ -22,11 +22,16 @@ class CIMGOpenDwgBackEnd : public ExGdiOutputBackEnd {
   void fillPolygon(OdInt32 count, const OdGePoint3d* points) override;
   void fillPointList(OdInt32 count, const GdiPoint* points) override;
   void fillWithBackground(OdInt32 count, const OdGePoint3d* points) override;
+  void drawPicture(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v, OdInt32 width,
+                   OdInt32 height, const OdUInt32* argb, OdInt32 clipCount, const OdGePoint3d* clip) override;
+  void fillShadedTriangle(const OdGePoint3d (&points)[3], const OdUInt32 (&colors)[3]) override;
   void drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) override;
   int resetClipToOutput() override;
 
   // The colour mode applied to a colour: contrast against the background, then grey or black.
   OdUInt32 mappedDrawColor(OdUInt32 color) const;
+  // The colour mode alone (no contrast rule): the colours of shaded fills.
+  OdUInt32 modeColor(OdUInt32 color) const;
   // The pen width in pixels of the raster polyline operations.
   float outputPenWidth() const;
   // The colour and the whole-pixel width (at least 1) of the metafile pens.

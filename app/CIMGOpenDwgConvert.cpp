@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/AppText.h"
+#include "app/AttachedPictures.h"
 #include "app/CIMGOpenDwg.h"
 #include "app/CRastovaApp.h"
 #include "app/CIMGOpenDwgBackEnd.h"
@@ -255,6 +256,7 @@ int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputN
     }
   } failureReport{*this, backEnd};
 
+  if (!metafileOutput()) loadAttachedPictures(database);
   OdSmartPtr<OdGiContextForDbDatabase> context = OdGiContextForDbDatabase::createInstance();
   context->bindDatabase(database, true);
 

@@ -25,6 +25,7 @@
 #include "geometry/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/raster/OdGiRasterImage.h"
 #include "gi/interfaces/OdGiViewportGeometry.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
@@ -392,9 +393,23 @@ void OdDbOle2Frame::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) 
   if (!geometry) return;
   const OdDbOle2FrameImpl* self = impl(this);
   const OdGePoint3d* c = self->m_corners;
-  if (!viewportDraw->isInteractiveDrag() && !self->m_handler.isNull())
-    geometry->drawOwnerDrawnInDeviceCoords(c[kLowerLeft], c[kLowerRight] - c[kLowerLeft], c[kUpperLeft] - c[kLowerLeft],
-                                           self->m_handler.get(), true, false);
+  if (!viewportDraw->isInteractiveDrag() && !self->m_handler.isNull()) {
+    // The handler's picture of the item fills the frame; without one the handler paints itself.
+    OdGiRasterImagePtr picture;
+    try {
+      picture = OdGiRasterImagePtr::cast(self->m_handler->presentationImage().get());
+    } catch (const OdError&) {
+      picture = nullptr;
+    }
+    if (!picture.isNull() && picture->widthInPixels() > 0 && picture->heightInPixels() > 0) {
+      const OdGeVector3d u = (c[kLowerRight] - c[kLowerLeft]) / static_cast<double>(picture->widthInPixels());
+      const OdGeVector3d v = (c[kUpperLeft] - c[kLowerLeft]) / static_cast<double>(picture->heightInPixels());
+      geometry->drawRasterInDeviceCoords(c[kLowerLeft], u, v, picture.get(), 0, nullptr, false, 50.0, 50.0, 0.0);
+    } else {
+      geometry->drawOwnerDrawnInDeviceCoords(c[kLowerLeft], c[kLowerRight] - c[kLowerLeft],
+                                             c[kUpperLeft] - c[kLowerLeft], self->m_handler.get(), true, false);
+    }
+  }
   const int setting = oleFrameSetting(residentDatabase());
   const OdGiContext* context = viewportDraw->drawContext();
   const bool frame = setting == 1 || (setting != 0 && !(context && context->plotGenerationFlag()));

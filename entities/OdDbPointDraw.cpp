@@ -149,12 +149,19 @@ void OdDbPoint::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) cons
   if (std::fabs(size) <= 1e-10) size = -5.0;
   if (size < 0.0) {
     // Relative to the viewport's height.
+    // The corners are device pixels: the view's own field height, carried into the model, is
+    // the height a percentage takes; pixels count only where the viewport does not know it.
     double height = 0.0;
     if (const OdGiViewport* viewport = viewportDraw->currentViewport()) {
-      OdGeFlatPoint lowerLeft, upperRight;
-      viewport->deviceCorners(lowerLeft, upperRight);
-      const OdGeVector3d up(0.0, upperRight.y - lowerLeft.y, 0.0);
-      height = OdGeMatrix3d::transformVector(viewport->eyeToModelMatrix(), up).length();
+      const double field = viewport->visibleFieldHeight();
+      if (field > 0.0 && std::isfinite(field)) {
+        height = OdGeMatrix3d::transformVector(viewport->eyeToModelMatrix(), OdGeVector3d(0.0, field, 0.0)).length();
+      } else {
+        OdGeFlatPoint lowerLeft, upperRight;
+        viewport->deviceCorners(lowerLeft, upperRight);
+        const OdGeVector3d up(0.0, upperRight.y - lowerLeft.y, 0.0);
+        height = OdGeMatrix3d::transformVector(viewport->eyeToModelMatrix(), up).length();
+      }
     }
     size = std::fabs(size) / 100.0 * height * 0.5;
   }

@@ -495,6 +495,7 @@ void OdDbRasterImage::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw
   const bool show = (impl->m_displayOptions & kShow) != 0;
   OdArray<OdGePoint3d> points;
   if (frame || show) frameVertices(points);
+  bool pictured = false;
   const auto drawFrame = [&] {
     geometry->drawPolylinePoints(static_cast<OdInt32>(points.length()), points.getPtr(), nullptr, -1);
   };
@@ -517,6 +518,7 @@ void OdDbRasterImage::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw
         const bool clip = (impl->m_displayOptions & kClip) != 0;
         if (clip && impl->m_inverted) impl->buildKeyholeBoundary(impl->m_keyhole);
         const OdArray<OdGeFlatPoint>& boundary = impl->m_inverted ? impl->m_keyhole : impl->m_clip;
+        pictured = true;
         geometry->drawRasterInDeviceCoords(impl->m_origin, impl->m_u, impl->m_v, image.get(),
                                            clip ? boundary.length() : 0, clip && !boundary.isEmpty() ? boundary.getPtr() : nullptr,
                                            (impl->m_displayOptions & kTransparent) != 0, impl->m_brightness,
@@ -525,6 +527,8 @@ void OdDbRasterImage::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw
     }
   }
   if (frame && setting != 2) drawFrame();
+  // A picture that is not there (its file missing or unreadable) still shows where it belongs.
+  else if (show && !pictured && !frame) drawFrame();
 }
 
 void OdDbRasterImage::auditObject(OdDbAuditInfo* auditInfo) {

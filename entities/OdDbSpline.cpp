@@ -8,6 +8,7 @@
 #include "database/entity/OdDbEntityImpl.h"
 #include "entities/OdDbSplineImpl.h"
 #include "entities/OdDbSplinePE.h"
+#include "geometry/OdGe_NurbCurve3dImpl.h"
 #include "geometry/OdGePlane.h"
 #include "geometry/OdGePointSetPlane.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -95,6 +96,37 @@ bool OdDbSplineImpl::assignDefinition(const OdDbSplineDefinition& d) {
   }
   markPlanarityStale();
   return true;
+}
+
+void OdDbSplineImpl::closeFitCurve(const OdDbSplineDefinition& d, const OdDbSplineDefinition& control) {
+  if (!d.closed || d.fitPoints.isEmpty() || m_curve.numFitPoints() < 2) return;
+  OdGe_NurbCurve3dImpl* impl = m_curve.nurbImpl();
+  if (!impl) return;
+  try {
+    const bool usable = control.degree >= 1 && control.degree <= 25 && knotsAscend(control.knots) &&
+                        control.controlPoints.size() >= 2 &&
+                        control.knots.size() == control.controlPoints.size() + static_cast<OdUInt32>(control.degree) + 1 &&
+                        (!control.rational || control.weights.size() == control.controlPoints.size());
+    if (usable) {
+      OdGePoint3dArray fit;
+      for (int i = 0; i < m_curve.numFitPoints(); ++i) {
+        OdGePoint3d p;
+        if (m_curve.getFitPointAt(i, p)) fit.push_back(p);
+      }
+      OdGeVector3d start, end;
+      bool startGiven = false, endGiven = false;
+      m_curve.getFitTangents(start, end, startGiven, endGiven);
+      OdGeTolerance tolerance;
+      m_curve.getFitTolerance(tolerance);
+      impl->setDefinitionAndFitData(control.degree, OdGeKnotSequence(control.knots, control.knotTolerance),
+                                    control.controlPoints, control.rational ? control.weights : OdGeDoubleArray(),
+                                    fit, start, end, startGiven, endGiven, false, tolerance);
+      return;
+    }
+    m_curve.convertToPeriodic();
+  } catch (const OdError&) {
+    // Too many fit points for the periodic system: the clamped closing stays.
+  }
 }
 
 void OdDbSplineImpl::updatePlanarity() {

@@ -95,6 +95,7 @@ bool readDwgData(OdDbSplineImpl* self, OdDbDwgFiler* filer) {
   if (!self->assignDefinition(d)) return false;
   if (scenario == 2 && (self->m_flags & OdDbSpline::kFitDataInUse)) applyKnotParam(self);
   if (scenario == 1 && (self->m_flags & OdDbSpline::kFitDefined)) applyKnotParam(self);
+  self->closeFitCurve(d, OdDbSplineDefinition());
   refreshEndsMeet(self, d);
   return true;
 }
@@ -247,7 +248,11 @@ OdResult OdDbSpline::readDxfFields(OdDbDxfFiler* filer) {
       default: self->readDxfGroupImpl(filer, code, nullptr); break;
     }
   }
+  if (d.weights.size() != d.controlPoints.size()) d.rational = false;
+  // A closed fit definition keeps the file's control points and knots beside its fit points.
+  OdDbSplineDefinition control;
   if (!d.fitPoints.isEmpty()) {
+    control = d;
     d.controlPoints.clear();
     d.knots.clear();
     d.weights.clear();
@@ -255,9 +260,9 @@ OdResult OdDbSpline::readDxfFields(OdDbDxfFiler* filer) {
     d.closed = (self->m_flags & kPeriodic) != 0;
     d.periodic = false;
   }
-  if (d.weights.size() != d.controlPoints.size()) d.rational = false;
   if (!ok || !self->assignDefinition(d)) return eInvalidInput;
   if (!d.fitPoints.isEmpty() || (self->m_flags & kFitDefined)) applyKnotParam(self);
+  self->closeFitCurve(d, control);
   refreshEndsMeet(self, d);
   // The file's own planarity stands in for working it out.
   self->m_status = static_cast<OdUInt8>((self->m_status & OdDbSplineImpl::kEndsMeet) |

@@ -65,6 +65,10 @@ class OdDbSplineImpl : public OdDbEntityImpl {
   // The curve of the definition (fit points win over control points); false, curve untouched, for
   // a definition no curve can have. Marks the planarity stale.
   bool assignDefinition(const OdDbSplineDefinition& d);
+  // A closed fit definition as a smooth closed curve, after the fit data are set: through the
+  // control points and knots the file gives with them (control, when they make a curve), else the
+  // periodic cubic through the fit points. Open or control-only definitions are left alone.
+  void closeFitCurve(const OdDbSplineDefinition& d, const OdDbSplineDefinition& control);
   // Fit points read or given: a point beyond 1e31 or a step beyond 1e16 answers false; a repeat of
   // the last point within 1e-10 is dropped.
   static bool appendFitPoint(OdGePoint3dArray& points, const OdGePoint3d& p);

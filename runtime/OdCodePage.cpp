@@ -97,6 +97,32 @@ OdChar codePageEscapeDigit(int id) { return escapeDigitOf(id); }
 void buildCodePageTable() {}
 void freeCodePageTable() {}
 
+namespace {
+
+OdChar foldedNameUnit(OdChar c) {
+  if (c == u'-') return u'_';
+  if (c >= u'A' && c <= u'Z') return OdChar(c - u'A' + u'a');
+  return c;
+}
+
+}  // namespace
+
+int codePageIdFromName(const OdChar* name, int length) {
+  if (!name || length <= 0) return 0;
+  // Blanks around the name (a DXF value may carry them) do not count.
+  while (length > 0 && name[0] == u' ') ++name, --length;
+  while (length > 0 && name[length - 1] == u' ') --length;
+  // The first id of a name wins ("undefined" is 0, not the unnamed id 43).
+  for (int id = 0; id < kCodePageCount; ++id) {
+    const OdChar* known = codePageTable[id].name;
+    if (!known) continue;
+    int i = 0;
+    while (i < length && known[i] && foldedNameUnit(name[i]) == foldedNameUnit(known[i])) ++i;
+    if (i == length && !known[i]) return id;
+  }
+  return 0;
+}
+
 int normalizeCodePageId(int id) { return (id < 0 || id >= kCodePageCount) ? 0 : id; }
 
 const OdCodePageDesc& codePageDescriptor(int id) { return codePageTable[normalizeCodePageId(id)]; }

@@ -44,6 +44,11 @@ extern const OdCodePageDesc codePageTable[kCodePageCount];
 void buildCodePageTable();
 void freeCodePageTable();
 
+// The id whose descriptor name the text names, ignoring case and taking "-" and "_" alike
+// ("ISO8859-1" and "iso8859_1", "MAC-ROMAN" and "mac_roman"); 0 when none does. Drawings, system
+// variables and fonts all name code pages through it.
+int codePageIdFromName(const OdChar* name, int length);
+
 // Ids above 44 become 0; the DOS-era double-byte ids become their Windows equivalents.
 int normalizeCodePageId(int id);
 const OdCodePageDesc& codePageDescriptor(int id);

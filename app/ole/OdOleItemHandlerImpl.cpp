@@ -6,6 +6,10 @@
 
 #include "app/ole/OdOleCompoundDocument.h"
 #include "runtime/OdError.h"
+#include "runtime/OdFlatMemStream.h"
+#include "runtime/OdRxDynamicLinker.h"
+#include "runtime/OdRxRasterServices.h"
+#include "runtime/RxInit.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdRxStaticModule.h"
 
@@ -131,6 +135,70 @@ std::vector<OdUInt8> OdOleItemHandlerImpl::cachedPresentation() const {
   const OdOleCompoundDocument document = documentOf(itemData());
   const std::optional<std::vector<std::uint8_t>> bytes = document.rootStream("\x02OlePres000");
   return bytes ? std::vector<OdUInt8>(bytes->begin(), bytes->end()) : std::vector<OdUInt8>();
+}
+
+namespace {
+
+// The bitmap of a presentation stream whose clipboard format is a device-independent bitmap, as
+// the bytes of a bitmap file; empty for any other content. The stream holds the format, the target
+// device, aspect, index, advise flags, a reserved word, the size in units and the data behind its size.
+std::vector<std::uint8_t> presentationBitmapFile(const std::vector<std::uint8_t>& bytes) {
+  constexpr std::uint32_t kDeviceIndependentBitmap = 8;
+  std::size_t at = 0;
+  auto word = [&](std::uint32_t& value) {
+    if (at > bytes.size() || bytes.size() - at < 4) return false;
+    value = u32(bytes, at);
+    at += 4;
+    return true;
+  };
+  std::uint32_t marker = 0, format = 0, deviceSize = 0, skipped = 0, size = 0;
+  if (!word(marker) || (marker != 0xFFFFFFFF && marker != 0xFFFFFFFE)) return {};
+  if (!word(format) || format != kDeviceIndependentBitmap) return {};
+  if (!word(deviceSize)) return {};
+  if (deviceSize >= 4) {
+    if (deviceSize - 4 > bytes.size() - at) return {};
+    at += deviceSize - 4;
+  }
+  for (int i = 0; i < 6; ++i)
+    if (!word(skipped)) return {};
+  if (!word(size) || size > bytes.size() - at || size < 40) return {};
+  const std::uint8_t* dib = bytes.data() + at;
+  const std::uint32_t headerSize = u32(bytes, at);
+  if (headerSize < 40 || headerSize > size) return {};
+  const std::uint32_t bitCount = std::uint32_t(dib[14]) | (std::uint32_t(dib[15]) << 8);
+  const std::uint32_t compression = u32(bytes, at + 16);
+  std::uint32_t colors = u32(bytes, at + 32);
+  if (colors == 0 && bitCount <= 8) colors = 1u << bitCount;
+  if (colors > 256) return {};
+  std::uint32_t masks = 0;
+  if (headerSize == 40 && (compression == 3 || compression == 6)) masks = compression == 3 ? 12 : 16;
+  const std::uint64_t offset = 14ull + headerSize + masks + 4ull * colors;
+  if (offset - 14 > size) return {};
+  std::vector<std::uint8_t> file(14, 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  const std::uint32_t total = 14 + size;
+  for (int i = 0; i < 4; ++i) file[2 + i] = static_cast<std::uint8_t>(total >> (8 * i));
+  for (int i = 0; i < 4; ++i) file[10 + i] = static_cast<std::uint8_t>(offset >> (8 * i));
+  file.insert(file.end(), dib, dib + size);
+  return file;
+}
+
+}  // namespace
+
+OdRxObjectPtr OdOleItemHandlerImpl::presentationImage() const {
+  std::vector<std::uint8_t> file = presentationBitmapFile(cachedPresentation());
+  if (file.empty()) return OdRxObjectPtr();
+  try {
+    OdRxModulePtr module = dynamicLinker()->loadApplication(OdString(OD_T("RxRasterServices")), true);
+    OdRxRasterServicesPtr services = OdRxRasterServicesPtr::cast(module.get());
+    if (services.isNull()) return OdRxObjectPtr();
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(file.data(), file.size());
+    return services->loadRasterImageFromStream(stream.get());
+  } catch (const OdError&) {
+    // An unreadable bitmap leaves the frame without its picture.
+    return OdRxObjectPtr();
+  }
 }
 
 OdRxObjectPtr createOleItemHandler() { return OdRxObjectImpl<OdOleItemHandlerImpl>::createObject(); }

@@ -29,6 +29,9 @@ class OdOleItemHandlerImpl : public OdOleItemSimplestHandler {
   OdString itemUserType() const override;
   // The cached presentation stream ("\2OlePres000") as stored, empty when there is none.
   std::vector<OdUInt8> cachedPresentation() const;
+  // The cached presentation's picture when it is a device-independent bitmap, decoded by the
+  // raster services; null for a metafile, another format, a damaged stream or missing services.
+  OdRxObjectPtr presentationImage() const override;
 
  private:
   void requireBytes() const;

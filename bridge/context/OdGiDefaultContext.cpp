@@ -26,6 +26,7 @@
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
 #include "text/fonts/OdTextIterator.h"
+#include "text/services/OdDbFontServices.h"
 
 ODRX_DEFINE_RTTI(OdGiDefaultContext, OdGiContext, OD_T("OdGiDefaultContext"))
 
@@ -136,6 +137,17 @@ void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bo
     properties.flags |= decorationFromStyle ? styleDecoration(style) : iteratorDecoration(it);
     const bool big = it.isBigFontCode() && bigFont;
     OdFont* used = big ? bigFont : font;
+    // A character the font lacks is drawn by an installed font that has it, at the font's height.
+    if (!big && !verticalPlacement && !used->definesCharacter(code)) {
+      if (OdFontPtr substitute = substituteFontForCharacter(code); !substitute.isNull()) {
+        const double r = h / fontHeight(substitute.get());
+        OdGeFlatVector advance;
+        emit(substitute.get(), code, matrices.font * OdGeMatrix3d::makeUniformScaling(r), properties, advance);
+        matrices.advance(false, advance.x * r, advance.y * r);
+        first = false;
+        continue;
+      }
+    }
     double shift = 0.0;
     if (verticalPlacement) {
       OdGeFlatVector box;

@@ -69,6 +69,7 @@ bool measureDrawable(OdGiContext* context, const OdGiDrawable* drawable, OdGeExt
   } hold;
   OdStaticRxObject<OdGiExtCalc> calc;
   calc.useGiContext(context);
+  calc.setSkipFrozenLayers(true);
   calc.drawNestedDrawable(drawable);
   OdGeExtents3d drawn;
   if (!calc.accumulatedExtents(drawn) || !drawn.isNonEmpty()) return false;

@@ -267,14 +267,10 @@ void convertCodePageSysVar(OdDbDatabase*, OdResBuf* value, OdInt32 direction) {
     return;
   }
   const OdString name = value->stringValue();
-  for (int id = 0; id < kCodePageCount; ++id) {
-    if (codePageTable[id].name && name.compareIgnoringCase(codePageTable[id].name) == 0) {
-      value->setTypeCode(5003);
-      value->setInt16Value(OdInt16(id));
-      return;
-    }
-  }
-  invalidInput();
+  const int id = name.compareIgnoringCase(OD_T("undefined")) == 0 ? 0 : codePageIdFromName(name.wideChars(), name.getLength());
+  if (id == 0 && name.compareIgnoringCase(OD_T("undefined")) != 0) invalidInput();
+  value->setTypeCode(5003);
+  value->setInt16Value(OdInt16(id));
 }
 
 void noOperation(OdDbDatabase*, OdResBuf*, OdInt32) {}

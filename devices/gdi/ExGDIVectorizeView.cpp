@@ -56,11 +56,13 @@ void ExGDIVectorizer::startViewPass() {
   d->pushClipRect(GdiPoint{std::min(r.minX, r.maxX), std::max(r.minY, r.maxY)},
                   GdiPoint{std::max(r.minX, r.maxX), std::min(r.minY, r.maxY)});
   m_clipPushed = d->attachedDc() != nullptr;
+  d->setInfiniteLineBounds(GdiRect{r.minX, r.minY, r.maxX, r.maxY});
 }
 
 void ExGDIVectorizer::finishViewPass() {
   ExGsGDIVectorizeDevice* d = device();
   if (d && m_clipPushed) d->popClip();
+  if (d) d->clearInfiniteLineBounds();
   m_clipPushed = false;
   OdGsBaseVectorizer::finishViewPass();
 }

@@ -39,6 +39,22 @@ class ExGdiOutputBackEnd : public OdRxObject {
   virtual void drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion) = 0;
   virtual void fillPolygon(OdInt32 count, const OdGePoint3d* points) = 0;
   virtual void fillPointList(OdInt32 count, const GdiPoint* points) = 0;
+  // A triangle whose colour runs between its corners' colours (COLORREF); an output that cannot
+  // shade fills it in the colour of its corners' blend.
+  virtual void fillShadedTriangle(const OdGePoint3d (&points)[3], const OdUInt32 (&colors)[3]) {
+    OdUInt32 r = 0, g = 0, b = 0;
+    for (OdUInt32 c : colors) r += c & 0xFF, g += (c >> 8) & 0xFF, b += (c >> 16) & 0xFF;
+    drawColor = (r / 3) | ((g / 3) << 8) | ((b / 3) << 16);
+    fillPolygon(3, points);
+  }
+  // A picture of width x height straight 0xAARRGGBB pixels, rows top down: its pixel (x, y) (y
+  // down from the top-left corner) covers the device point origin + x * u + (height - y) * v,
+  // so origin is its lower-left corner. Only the inside of the clip polygon (device points; the
+  // whole picture when it has fewer than 3) is painted. An output without pictures ignores it.
+  virtual void drawPicture(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v, OdInt32 width,
+                           OdInt32 height, const OdUInt32* argb, OdInt32 clipCount, const OdGePoint3d* clip) {
+    (void)origin, (void)u, (void)v, (void)width, (void)height, (void)argb, (void)clipCount, (void)clip;
+  }
   virtual void fillWithBackground(OdInt32 count, const OdGePoint3d* points) = 0;
   // Polygons given by their point counts; with clip set they intersect the clip.
   virtual void drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) = 0;

@@ -1,5 +1,6 @@
 #include "devices/gdi/ExGiGDIGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -521,6 +522,41 @@ void ExGiGDIGeometry::receivePolyline(OdInt32 count, const OdGePoint3d* points, 
     const OdGePoint3d side[4] = {points[i - 1], points[i], points[i] + *extrusion, points[i - 1] + *extrusion};
     emitPolylinePoints(4, side);
   }
+}
+
+bool ExGiGDIGeometry::clipLineToRect(const OdGePoint3d& a, const OdGePoint3d& b, double tMin, const GdiRect& rect,
+                                     OdGePoint3d& from, OdGePoint3d& to) {
+  const OdGeVector3d d = b - a;
+  if (!std::isfinite(d.x) || !std::isfinite(d.y) || (d.x == 0.0 && d.y == 0.0)) return false;
+  // A margin of a few pixels keeps the cut ends and wide pens outside the picture.
+  const double x0 = std::min(rect.left, rect.right) - 4.0, x1 = std::max(rect.left, rect.right) + 4.0;
+  const double y0 = std::min(rect.top, rect.bottom) - 4.0, y1 = std::max(rect.top, rect.bottom) + 4.0;
+  double lo = tMin, hi = std::numeric_limits<double>::infinity();
+  auto slab = [&](double origin, double step, double low, double high) {
+    if (step == 0.0) return origin >= low && origin <= high;
+    double t0 = (low - origin) / step, t1 = (high - origin) / step;
+    if (t0 > t1) std::swap(t0, t1);
+    lo = std::max(lo, t0);
+    hi = std::min(hi, t1);
+    return lo <= hi;
+  };
+  if (!slab(a.x, d.x, x0, x1) || !slab(a.y, d.y, y0, y1)) return false;
+  from = a + d * lo;
+  to = a + d * hi;
+  return true;
+}
+
+void ExGiGDIGeometry::receiveInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) {
+  OdGePoint3d ends[2];
+  if (m_hasInfiniteBounds &&
+      clipLineToRect(first, second, -std::numeric_limits<double>::infinity(), m_infiniteBounds, ends[0], ends[1]))
+    emitPolylinePoints(2, ends);
+}
+
+void ExGiGDIGeometry::receiveRay(const OdGePoint3d& first, const OdGePoint3d& second) {
+  OdGePoint3d ends[2];
+  if (m_hasInfiniteBounds && clipLineToRect(first, second, 0.0, m_infiniteBounds, ends[0], ends[1]))
+    emitPolylinePoints(2, ends);
 }
 
 void ExGiGDIGeometry::receivePolygon(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,

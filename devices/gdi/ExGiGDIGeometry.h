@@ -94,8 +94,19 @@ public:
                        const OdGeVector3d* extrusion, OdInt32 baseMarker) override;
   void receivePolygon(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
                       const OdGeVector3d* extrusion) override;
-  void receiveInfiniteLine(const OdGePoint3d&, const OdGePoint3d&) override {}
-  void receiveRay(const OdGePoint3d&, const OdGePoint3d&) override {}
+  // Construction lines and rays are cut to the current view's rectangle (with a small margin)
+  // and drawn as polylines; with no view rectangle set they draw nothing.
+  void receiveInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override;
+  void receiveRay(const OdGePoint3d& first, const OdGePoint3d& second) override;
+  void setInfiniteLineBounds(const GdiRect& rect) {
+    m_infiniteBounds = rect;
+    m_hasInfiniteBounds = true;
+  }
+  void clearInfiniteLineBounds() { m_hasInfiniteBounds = false; }
+  // The part of the line through a and b inside the bounds, for t from tMin on (tMin -infinity
+  // for a whole line, 0 for a ray from a); false when it misses them.
+  static bool clipLineToRect(const OdGePoint3d& a, const OdGePoint3d& b, double tMin, const GdiRect& rect,
+                             OdGePoint3d& from, OdGePoint3d& to);
   // Raster images placed by origin (lower-left corner) and one-pixel vectors u and v, in device
   // coordinates; the boundary is in image pixels (x right, y down), 2 points a rectangle.
   void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
@@ -155,6 +166,8 @@ private:
   GdiLogBrush m_penBrush;
   std::vector<GdiColorRef> m_palette;
   GdiRect m_deviceRect;
+  GdiRect m_infiniteBounds;
+  bool m_hasInfiniteBounds = false;
   GdiDC* m_hdc = nullptr;
   OdInt32 m_lineCap = 4, m_lineJoin = 5;
   OdInt32 m_plotLinetype = 0;

@@ -1,6 +1,7 @@
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
+#include "gi/interfaces/OdGiVertexData.h"
+#include "gi/raster/OdGiRasterImage.h"
 #include "runtime/OdCmRawColor.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
@@ -34,6 +37,102 @@ void guarded(ExGdiOutputBackEnd& backEnd, Draw&& draw) {
 }
 
 }  // namespace
+
+void ExGsGDIVectorizeDevicePDF::receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u,
+                                                   const OdGeVector3d& v, const OdGiRasterImage* image,
+                                                   const OdGeFlatPoint* boundary, OdUInt32 boundaryCount,
+                                                   bool transparency, double, double, double) {
+  if (!m_backEnd || !image) return;
+  const double det = u.x * v.y - u.y * v.x;
+  if (!std::isfinite(det) || std::fabs(det) <= 1e-12) return;
+  const OdUInt32 width = image->widthInPixels(), height = image->heightInPixels(), bpp = image->bitsPerPixel();
+  const OdUInt64 rowSize = image->rowByteSize();
+  if (width == 0 || height == 0 || bpp == 0 || bpp > 32 || rowSize < (OdUInt64(width) * bpp + 7) / 8) return;
+  if (rowSize * height > (OdUInt64(1) << 30)) throw OdError(eOutOfMemory);
+  std::vector<OdUInt8> copy;
+  const OdUInt8* rows = image->rowsPointer();
+  if (!rows) {
+    copy.resize(std::size_t(rowSize * height));
+    image->copyRows(copy.data(), 0, height);
+    rows = copy.data();
+  }
+  // Only as many pixels as the device shows (twice over) are taken from a large picture.
+  auto kept = [](OdUInt32 count, double devicePixels) {
+    const double limit = std::max(2.0 * devicePixels + 2.0, 1.0);
+    return count > limit ? std::max<OdUInt32>(1, OdUInt32(limit)) : count;
+  };
+  const OdUInt32 outW = kept(width, std::hypot(u.x, u.y) * width);
+  const OdUInt32 outH = kept(height, std::hypot(v.x, v.y) * height);
+  if (OdUInt64(outW) * outH > (OdUInt64(1) << 26)) return;
+
+  const OdUInt32 background = paletteEntry(0);
+  const OdUInt32 foreground = m_backEnd->drawColor & 0xFFFFFF;
+  auto luminance = [](OdUInt32 c) { return 30 * int(c & 0xFF) + 59 * int((c >> 8) & 0xFF) + 11 * int((c >> 16) & 0xFF); };
+  const int darkIndex = bpp == 1 && luminance(image->paletteColor(0)) > luminance(image->paletteColor(1)) ? 1 : 0;
+  // Straight ARGB of the picture's pixel (x, y from the top); 0 (clear) where nothing is painted.
+  auto argbOf = [](OdUInt32 colorRef) {
+    return 0xFF000000u | ((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) | ((colorRef >> 16) & 0xFF);
+  };
+  auto sample = [&](OdUInt32 x, OdUInt32 y) -> OdUInt32 {
+    const OdUInt8* row = rows + std::size_t(height - 1 - y) * std::size_t(rowSize);
+    switch (bpp) {
+      case 32: {
+        const OdUInt8* p = row + std::size_t(x) * 4;
+        if (transparency && p[3] == 0) return 0;
+        return 0xFF000000u | (OdUInt32(p[2]) << 16) | (OdUInt32(p[1]) << 8) | p[0];
+      }
+      case 24: {
+        const OdUInt8* p = row + std::size_t(x) * 3;
+        return 0xFF000000u | (OdUInt32(p[2]) << 16) | (OdUInt32(p[1]) << 8) | p[0];
+      }
+      case 16: {
+        const OdUInt32 w = OdUInt32(row[std::size_t(x) * 2]) | (OdUInt32(row[std::size_t(x) * 2 + 1]) << 8);
+        return 0xFF000000u | (((w >> 10) & 31) * 255 / 31 << 16) | (((w >> 5) & 31) * 255 / 31 << 8) |
+               ((w & 31) * 255 / 31);
+      }
+      default: {
+        if (bpp > 8) return 0;
+        const OdUInt64 bit = OdUInt64(x) * bpp;
+        const int shift = 8 - int(bit % 8) - int(bpp);
+        const int index = shift >= 0 ? (row[bit / 8] >> shift) & ((1 << bpp) - 1) : 0;
+        if (bpp == 1) {
+          // Two-colour pictures draw their dark pixels in the current colour.
+          if (index == darkIndex) return argbOf(foreground);
+          return transparency ? 0 : argbOf(background);
+        }
+        if (OdUInt32(index) >= image->paletteColorCount()) return 0;
+        if (index == image->optionalColorValue() && transparency) return 0;
+        const OdUInt32 c = image->paletteColor(index);
+        return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+      }
+    }
+  };
+  std::vector<OdUInt32> pixels(std::size_t(outW) * outH);
+  for (OdUInt32 y = 0; y < outH; ++y) {
+    const OdUInt32 sy = std::min<OdUInt32>(height - 1, OdUInt32((y + 0.5) * height / outH));
+    for (OdUInt32 x = 0; x < outW; ++x) {
+      const OdUInt32 sx = std::min<OdUInt32>(width - 1, OdUInt32((x + 0.5) * width / outW));
+      pixels[std::size_t(y) * outW + x] = sample(sx, sy);
+    }
+  }
+  // The clip boundary is in the picture's pixels (centres at whole numbers, y down).
+  const double H = height;
+  auto toDevice = [&](double x, double y) { return origin + u * x + v * (H - y); };
+  std::vector<OdGePoint3d> clip;
+  if (boundary && boundaryCount == 2) {
+    const OdGeFlatPoint& a = boundary[0];
+    const OdGeFlatPoint& b = boundary[1];
+    for (const OdGeFlatPoint& c : {a, OdGeFlatPoint(b.x, a.y), b, OdGeFlatPoint(a.x, b.y)})
+      clip.push_back(toDevice(c.x + 0.5, c.y + 0.5));
+  } else if (boundary && boundaryCount > 2) {
+    for (OdUInt32 i = 0; i < boundaryCount; ++i) clip.push_back(toDevice(boundary[i].x + 0.5, boundary[i].y + 0.5));
+  }
+  const OdGeVector3d pixelU = u * (double(width) / outW), pixelV = v * (double(height) / outH);
+  guarded(*m_backEnd, [&] {
+    m_backEnd->drawPicture(origin, pixelU, pixelV, OdInt32(outW), OdInt32(outH), pixels.data(), OdInt32(clip.size()),
+                           clip.empty() ? nullptr : clip.data());
+  });
+}
 
 OdGsViewImplPtr ExGsGDIVectorizeDevicePDF::createView() {
   return OdGsViewImplPtr(OdRxObjectImpl<ExGDIVectorizeViewPDF>::createObject().get());
@@ -224,6 +323,29 @@ void ExGsGDIVectorizeDevicePDF::emitFaceWithHoles(OdInt32 entryCount, const OdIn
   if (loop <= 0 || loop >= OdInt64(entryCount)) throw OdError(eInvalidIndex);
   if (loop + 1 < OdInt64(entryCount)) {
     OdGiGeometrySimplifier::emitFaceWithHoles(entryCount, entries, normal);
+    return;
+  }
+  if (const OdGiVertexData* data = currentVertexData(); data && data->trueColors && loop >= 3) {
+    // Shaded faces (gradient fills) go out as triangles of a fan with their corners' colours.
+    auto colorOf = [this](const OdCmRawColor& c) -> OdUInt32 {
+      const OdUInt32 word = c.rawValue();
+      const OdUInt32 method = word >> 24;
+      if (method == OdCmRawColor::kColorIndex || method == OdCmRawColor::kIndexedKeepsIndex)
+        return m_backEnd->colorOfIndex(OdUInt16(OdCmRawColor::colorIndex(word) & 0xFF));
+      return gdiRgb(int((word >> 16) & 0xFF), int((word >> 8) & 0xFF), int(word & 0xFF));
+    };
+    for (OdInt64 k = 1; k <= loop; ++k)
+      if (entries[k] < 0 || entries[k] >= vertexCount || !vertices) throw OdError(eInvalidIndex);
+    const OdInt32 first = entries[1];
+    const OdUInt32 savedColor = m_backEnd->drawColor;
+    for (OdInt64 k = 2; k < loop; ++k) {
+      const OdInt32 b = entries[k], c = entries[k + 1];
+      const OdGePoint3d corners[3] = {vertices[first], vertices[b], vertices[c]};
+      const OdUInt32 colors[3] = {colorOf(data->trueColors[first]), colorOf(data->trueColors[b]),
+                                  colorOf(data->trueColors[c])};
+      guarded(*m_backEnd, [&] { m_backEnd->fillShadedTriangle(corners, colors); });
+    }
+    m_backEnd->drawColor = savedColor;
     return;
   }
   std::vector<GdiPoint> face;

@@ -37,8 +37,10 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
 
   void receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
                        const OdGeVector3d* extrusion, OdInt32 baseMarker) override;
-  void receiveRasterImage(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdGiRasterImage*,
-                          const OdGeFlatPoint*, OdUInt32, bool, double, double, double) override {}
+  // Pictures go to the back end as pixels, no finer than about twice the device pixels they cover.
+  void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                          const OdGiRasterImage* image, const OdGeFlatPoint* boundary, OdUInt32 boundaryCount,
+                          bool transparency, double brightness, double contrast, double fade) override;
   void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override;
   void emitPolygonPoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal) override;
   void emitFaceWithHoles(OdInt32 entryCount, const OdInt32* entries, const OdGeVector3d* normal) override;

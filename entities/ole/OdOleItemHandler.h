@@ -35,6 +35,9 @@ class OdOleItemHandler : public OdGiSelfGdiDrawable {
   // The item's number in the drawing, from the drawing's OLE counter.
   virtual OdInt32 itemNumber() const = 0;
   virtual void assignItemNumber(OdInt32 number) = 0;
+  // The picture of the item's cached presentation (an OdGiRasterImage) where the handler can give
+  // one, else null; the frame draws it in place of a device-context painting.
+  virtual OdRxObjectPtr presentationImage() const { return OdRxObjectPtr(); }
 
   // A new handler through the registered class: OdError 254 while it is not registered.
   static OdOleItemHandlerPtr createHandler();

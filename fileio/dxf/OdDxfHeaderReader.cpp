@@ -310,12 +310,7 @@ void skipUnknownValue(OdDbCommonDxfFilerImpl* filer, int firstCode) {
 
 }  // namespace
 
-int dxfCodePageFromName(const OdString& name) {
-  for (int id = 0; id < kCodePageCount; ++id) {
-    if (codePageTable[id].name && name.compareIgnoringCase(codePageTable[id].name) == 0) return id;
-  }
-  return 0;
-}
+int dxfCodePageFromName(const OdString& name) { return codePageIdFromName(name.wideChars(), name.getLength()); }
 
 void dxfPrescanHeader(OdDbCommonDxfFilerImpl* filer, DxfHeaderScan& scan) {
   // Each turn takes at least one item, so the end of the file ends the scan with the filer's error.

@@ -20,6 +20,9 @@ public:
   virtual OdGeMatrix3d eyeToWorldMatrix() const;
   // The viewport's lower-left and upper-right corners in device units.
   virtual void deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const = 0;
+  // The height of what the viewport shows, in eye units (those of the model for an unscaled
+  // model transform); 0 when the viewport cannot tell.
+  virtual double visibleFieldHeight() const { return 0.0; }
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdGiViewport, OdRxObject, OD_T("OdGiViewport"))

@@ -2,6 +2,7 @@
 
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/interfaces/OdGiDrawable.h"
+#include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gi/stages/OdGiExtAccum.h"
 
@@ -32,9 +33,28 @@ void OdGiExtCalc::drawNestedDrawable(const OdGiDrawable* drawable) {
     return;
   }
   m_boxDeclared = false;
+  OdDbIdStub* const savedParent = m_parentLayer;
+  if (m_skipFrozen) assignLayer(nullptr);
   drawable->setDrawTraits(static_cast<OdGiSubEntityTraits*>(this));
+  if (m_skipFrozen) {
+    OdDbIdStub* layer = setTraits().layer;
+    if (layer) {
+      fetchLayerTraits(layer);
+      const OdUInt32 flags = currentLayerTraits().layerFlags;
+      if ((flags & kGiLayerZero) && m_parentLayer) layer = m_parentLayer;
+      if (layerFrozen(layer)) return;
+      m_parentLayer = layer;
+    }
+  }
   drawable->produceWorldGeometry(static_cast<OdGiWorldDraw*>(this));
+  m_parentLayer = savedParent;
   m_boxDeclared = false;
+}
+
+bool OdGiExtCalc::layerFrozen(OdDbIdStub* layer) {
+  if (!layer) return false;
+  fetchLayerTraits(layer);
+  return (currentLayerTraits().layerFlags & kGiLayerFrozen) != 0;
 }
 
 void OdGiExtCalc::declareDrawableBox(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) {

@@ -15,6 +15,9 @@ public:
   ~OdGiExtCalc() override;
 
   void useGiContext(OdGiContext* context) override;
+  // Drawables on frozen layers (an entity on layer "0" takes the layer of the block reference
+  // that draws it) add nothing.
+  void setSkipFrozenLayers(bool on) { m_skipFrozen = on; }
   // False while nothing was accumulated; callers preset the box to the empty box.
   bool accumulatedExtents(OdGeExtents3d& box) const;
 
@@ -30,6 +33,10 @@ public:
   void declareDrawableBox(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) override;
 
 private:
+  bool layerFrozen(OdDbIdStub* layer);
+
+  bool m_skipFrozen = false;
+  OdDbIdStub* m_parentLayer = nullptr;
   bool m_boxDeclared = false;
   bool m_budgetSpent = false;
   OdSmartPtr<OdGiExtAccum> m_accum;

@@ -35,6 +35,11 @@ void OdGsViewportDrawAdapter::deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPo
   lowerLeft = upperRight = OdGeFlatPoint(0.0, 0.0);
 }
 
+double OdGsViewportDrawAdapter::visibleFieldHeight() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? view->effectiveFieldHeight() : 0.0;
+}
+
 OdGeMatrix3d OdGsViewportDrawAdapter::stackedModelMatrix() const { return geometry().stackedModelMatrix(); }
 OdGeMatrix3d OdGsViewportDrawAdapter::stackedInverseModelMatrix() const {
   return geometry().stackedInverseModelMatrix();
@@ -130,5 +135,8 @@ void OdGsViewportDrawAdapter::drawRasterInDeviceCoords(const OdGePoint3d& origin
                                                        OdUInt32 boundaryCount, const OdGeFlatPoint* boundary,
                                                        bool transparency, double brightness, double contrast,
                                                        double fade) {
-  m_g.drawDeviceRaster(origin, u, v, image, boundaryCount, boundary, transparency, brightness, contrast, fade);
+  // The picture's place comes in the drawable's own coordinates; the device stage takes eye ones.
+  const OdGeMatrix3d toEye = m_g.modelToView().modelToEyeTransform();
+  m_g.drawDeviceRaster(OdGeMatrix3d::transformPoint(toEye, origin), OdGeMatrix3d::transformVector(toEye, u), OdGeMatrix3d::transformVector(toEye, v),
+                       image, boundaryCount, boundary, transparency, brightness, contrast, fade);
 }

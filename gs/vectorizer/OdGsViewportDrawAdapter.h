@@ -32,6 +32,7 @@ public:
   OdGeMatrix3d modelToEyeMatrix() const override;
   OdGeMatrix3d eyeToModelMatrix() const override;
   void deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const override;
+  double visibleFieldHeight() const override;
 
   // Geometry, as the vectorizer draws it.
   OdGeMatrix3d stackedModelMatrix() const override;

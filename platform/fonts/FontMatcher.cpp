@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 
 #include "platform/fonts/FontFace.h"
@@ -170,4 +171,57 @@ std::vector<FontFamilyMember> FontMatcher::enumerateFamily(const std::u16string&
     members.push_back(std::move(m));
   }
   return members;
+}
+
+namespace {
+
+// Every installed outline face, opened once, in the order substitutes are tried.
+const std::vector<std::shared_ptr<FontFace>>& substituteFaces() {
+  static std::once_flag once;
+  static std::vector<std::shared_ptr<FontFace>> faces;
+  std::call_once(once, [] {
+    FcObjectSet* objects = fc().objectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_OUTLINE, nullptr);
+    FcPattern* pattern = objects ? fc().patternCreate() : nullptr;
+    if (pattern) {
+      fc().patternAddBool(pattern, FC_OUTLINE, FcTrue);
+      if (FcFontSet* set = fc().fontList(config(), pattern, objects)) {
+        for (int i = 0; i < set->nfont; ++i) {
+          FcChar8* file = nullptr;
+          int index = 0;
+          if (fc().patternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+          fc().patternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+          if (auto face = FontFace::open(reinterpret_cast<const char*>(file), index)) faces.push_back(std::move(face));
+        }
+        fc().fontSetDestroy(set);
+      }
+      fc().patternDestroy(pattern);
+    }
+    if (objects) fc().objectSetDestroy(objects);
+    std::stable_sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) {
+      const bool ra = !a->isItalic() && a->weight() == 400, rb = !b->isItalic() && b->weight() == 400;
+      if (ra != rb) return ra;
+      if (a->familyName() != b->familyName()) return a->familyName() < b->familyName();
+      return a->filePath() < b->filePath();
+    });
+  });
+  return faces;
+}
+
+}  // namespace
+
+std::shared_ptr<FontFace> FontMatcher::faceCovering(char32_t code) {
+  if (!fontConfig()) return nullptr;
+  static std::mutex lock;
+  static std::map<char32_t, std::shared_ptr<FontFace>> answers;
+  std::lock_guard<std::mutex> guard(lock);
+  if (auto found = answers.find(code); found != answers.end()) return found->second;
+  std::shared_ptr<FontFace> chosen;
+  for (const auto& face : substituteFaces())
+    if (face->glyphIndex(code) != 0) {
+      chosen = face;
+      break;
+    }
+  // The answers stay few: one per distinct character a drawing's fonts lack.
+  if (answers.size() < 65536) answers.emplace(code, chosen);
+  return chosen;
 }

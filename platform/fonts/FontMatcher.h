@@ -37,4 +37,9 @@ class FontMatcher {
   // when the family is not installed.
   static std::vector<FontFamilyMember> enumerateFamily(const std::u16string& faceName,
                                                        std::uint8_t charSet);
+
+  // An installed face that has a glyph for the character, to stand in for a font that lacks it:
+  // upright regular faces first, then by family name, so the answer is the same on every run.
+  // Null when no installed face has it.
+  static std::shared_ptr<FontFace> faceCovering(char32_t code);
 };

@@ -36,6 +36,29 @@ struct GpGraphics::Impl {
   }
 };
 
+namespace {
+
+// A Cairo copy of the picture's pixels; null when Cairo cannot make it.
+cairo_surface_t* imageSurface(const GpImage& image) {
+  cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
+  if (cairo_surface_status(source) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(source);
+    return nullptr;
+  }
+  cairo_surface_flush(source);
+  unsigned char* data = cairo_image_surface_get_data(source);
+  const int stride = cairo_image_surface_get_stride(source);
+  for (int y = 0; y < image.height(); ++y) {
+    const std::uint32_t* in = image.premultipliedData() + static_cast<std::size_t>(y) * image.width();
+    auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+    for (int x = 0; x < image.width(); ++x) out[x] = in[x];
+  }
+  cairo_surface_mark_dirty(source);
+  return source;
+}
+
+}  // namespace
+
 GpGraphics::GpGraphics(GpBitmap& bitmap) : m_impl(std::make_unique<Impl>()) {
   if (!bitmap.ok()) return;
   m_impl->surface = cairo_image_surface_create_for_data(
@@ -104,6 +127,46 @@ GpStatus GpGraphics::fillRegion(GpArgb color, const GpPath& path) {
   return GpStatus::kOk;
 }
 
+GpStatus GpGraphics::fillShadedTriangle(const GpPointF (&corners)[3], const GpArgb (&colors)[3]) {
+  if (!m_impl->ok()) return GpStatus::kInvalidParameter;
+  for (const GpPointF& p : corners)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return GpStatus::kInvalidParameter;
+  const double cx = (corners[0].x + corners[1].x + corners[2].x) / 3.0;
+  const double cy = (corners[0].y + corners[1].y + corners[2].y) / 3.0;
+  // The shaded patch reaches a pixel beyond the triangle, so that every pixel centre the aliased
+  // fill takes has a colour; the fill itself keeps to the triangle.
+  cairo_pattern_t* mesh = cairo_pattern_create_mesh();
+  cairo_mesh_pattern_begin_patch(mesh);
+  for (int k = 0; k < 3; ++k) {
+    const double dx = corners[k].x - cx, dy = corners[k].y - cy;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const double grow = length > 0.0 ? (length + 1.5) / length : 1.0;
+    const double x = cx + dx * grow, y = cy + dy * grow;
+    if (k == 0) cairo_mesh_pattern_move_to(mesh, x, y);
+    else cairo_mesh_pattern_line_to(mesh, x, y);
+  }
+  for (int k = 0; k < 3; ++k) {
+    const GpArgb c = colors[k];
+    cairo_mesh_pattern_set_corner_color_rgba(mesh, unsigned(k), ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                                             (c & 0xFF) / 255.0, (c >> 24) / 255.0);
+  }
+  cairo_mesh_pattern_end_patch(mesh);
+  cairo_t* cr = m_impl->cr;
+  cairo_save(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_source(cr, mesh);
+  cairo_new_path(cr);
+  cairo_move_to(cr, corners[0].x, corners[0].y);
+  cairo_line_to(cr, corners[1].x, corners[1].y);
+  cairo_line_to(cr, corners[2].x, corners[2].y);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_pattern_destroy(mesh);
+  cairo_surface_flush(m_impl->surface);
+  return GpStatus::kOk;
+}
+
 GpStatus GpGraphics::setClip(const GpPath& path, CombineMode mode) {
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   cairo_t* cr = m_impl->cr;
@@ -127,20 +190,8 @@ GpStatus GpGraphics::drawImage(const GpImage& image, int dstX, int dstY, int dst
       static_cast<long long>(srcX) + srcWidth > image.width() ||
       static_cast<long long>(srcY) + srcHeight > image.height())
     return GpStatus::kInvalidParameter;
-  cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
-  if (cairo_surface_status(source) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(source);
-    return GpStatus::kOutOfMemory;
-  }
-  cairo_surface_flush(source);
-  unsigned char* data = cairo_image_surface_get_data(source);
-  const int stride = cairo_image_surface_get_stride(source);
-  for (int y = 0; y < image.height(); ++y) {
-    const std::uint32_t* in = image.premultipliedData() + static_cast<std::size_t>(y) * image.width();
-    auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-    for (int x = 0; x < image.width(); ++x) out[x] = in[x];
-  }
-  cairo_surface_mark_dirty(source);
+  cairo_surface_t* source = imageSurface(image);
+  if (!source) return GpStatus::kOutOfMemory;
 
   cairo_t* cr = m_impl->cr;
   cairo_save(cr);
@@ -158,6 +209,56 @@ GpStatus GpGraphics::drawImage(const GpImage& image, int dstX, int dstY, int dst
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_new_path(cr);
   cairo_rectangle(cr, dstX, dstY, dstWidth, dstHeight);
+  cairo_fill(cr);
+  cairo_pattern_destroy(pattern);
+  cairo_restore(cr);
+  cairo_surface_destroy(source);
+  cairo_surface_flush(m_impl->surface);
+  return GpStatus::kOk;
+}
+
+GpStatus GpGraphics::drawImageMapped(const GpImage& image, GpPointF origin, GpPointF u, GpPointF v,
+                                     const GpPath& region) {
+  if (!m_impl->ok() || image.width() <= 0 || image.height() <= 0) return GpStatus::kInvalidParameter;
+  const double det = double(u.x) * v.y - double(u.y) * v.x;
+  if (!std::isfinite(det) || std::fabs(det) < 1e-12 || !std::isfinite(origin.x) || !std::isfinite(origin.y))
+    return GpStatus::kInvalidParameter;
+  cairo_surface_t* source = imageSurface(image);
+  if (!source) return GpStatus::kOutOfMemory;
+  cairo_t* cr = m_impl->cr;
+  cairo_save(cr);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+  // The pattern matrix maps output to picture: the inverse of the placement.
+  cairo_matrix_t place;
+  cairo_matrix_init(&place, u.x, u.y, v.x, v.y, origin.x, origin.y);
+  cairo_matrix_t inverse = place;
+  if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) {
+    cairo_pattern_destroy(pattern);
+    cairo_restore(cr);
+    cairo_surface_destroy(source);
+    return GpStatus::kInvalidParameter;
+  }
+  cairo_pattern_set_matrix(pattern, &inverse);
+  // A picture drawn smaller than its pixels is averaged, a larger one interpolated.
+  const double scale = std::sqrt(std::fabs(det));
+  cairo_pattern_set_filter(pattern, scale < 1.0 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
+  cairo_set_source(cr, pattern);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  if (region.figures().empty()) {
+    cairo_new_path(cr);
+    const double w = image.width(), h = image.height();
+    const double corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    for (int k = 0; k < 4; ++k) {
+      double x = corners[k][0], y = corners[k][1];
+      cairo_matrix_transform_point(&place, &x, &y);
+      if (k == 0) cairo_move_to(cr, x, y);
+      else cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+  } else {
+    m_impl->addPath(region);
+  }
   cairo_fill(cr);
   cairo_pattern_destroy(pattern);
   cairo_restore(cr);

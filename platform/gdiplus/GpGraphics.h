@@ -35,12 +35,19 @@ class GpGraphics {
   GpStatus drawLine(GpArgb color, float width, float x1, float y1, float x2, float y2);
   // Fills a path made into a region: aliased, hard-edged, by the path's fill mode.
   GpStatus fillRegion(GpArgb color, const GpPath& path);
+  // Fills a triangle whose colour runs smoothly between the colours of its corners (Gouraud
+  // shading), aliased like a region; triangles that share an edge leave no gap between them.
+  GpStatus fillShadedTriangle(const GpPointF (&corners)[3], const GpArgb (&colors)[3]);
   // Combines the clip with the region of the path (aliased, as GDI+ regions are).
   GpStatus setClip(const GpPath& path, CombineMode mode);
   GpStatus resetClip();
   // The whole or a part of a picture stretched into a rectangle, under the clip.
   GpStatus drawImage(const GpImage& image, int dstX, int dstY, int dstWidth, int dstHeight,
                      int srcX, int srcY, int srcWidth, int srcHeight);
+  // A picture placed by an affine map: the picture's point (x, y) (pixels, y down from its
+  // top-left corner) lands on origin + x * u + y * v. Only the inside of the region is painted
+  // (the whole parallelogram when it is empty), under the clip.
+  GpStatus drawImageMapped(const GpImage& image, GpPointF origin, GpPointF u, GpPointF v, const GpPath& region);
 
  private:
   struct Impl;

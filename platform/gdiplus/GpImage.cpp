@@ -68,3 +68,20 @@ std::unique_ptr<GpImage> GpImage::load(const std::string& path, GpStatus* status
   fail(status, GpStatus::kOk);
   return image;
 }
+
+std::unique_ptr<GpImage> GpImage::fromArgb(int width, int height, const std::uint32_t* argb) {
+  if (!argb || width <= 0 || height <= 0 || width > 65535 || height > 65535 ||
+      std::uint64_t(width) * std::uint64_t(height) > kMaxPixels)
+    return nullptr;
+  std::unique_ptr<GpImage> image(new GpImage);
+  image->m_width = width;
+  image->m_height = height;
+  const std::size_t count = std::size_t(width) * std::size_t(height);
+  image->m_pixels.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t c = argb[i], a = c >> 24;
+    auto pre = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+    image->m_pixels[i] = (a << 24) | (pre((c >> 16) & 0xFF) << 16) | (pre((c >> 8) & 0xFF) << 8) | pre(c & 0xFF);
+  }
+  return image;
+}

@@ -17,6 +17,10 @@ class GpImage {
   // Decodes the file (a UTF-8 path). Null with the status in `status` when it fails.
   static std::unique_ptr<GpImage> load(const std::string& path, GpStatus* status = nullptr);
 
+  // A picture from straight (not premultiplied) 0xAARRGGBB words, rows top down with no padding;
+  // null when the size is empty or too large.
+  static std::unique_ptr<GpImage> fromArgb(int width, int height, const std::uint32_t* argb);
+
   int width() const { return m_width; }
   int height() const { return m_height; }
   // Premultiplied 0xAARRGGBB words, rows top down with no padding.

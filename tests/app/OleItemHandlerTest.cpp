@@ -12,6 +12,7 @@
 #include "app/CIMGOpenDwg.h"
 #include "app/ole/OdOleCompoundDocument.h"
 #include "app/ole/OdOleItemHandlerImpl.h"
+#include "gi/raster/OdGiRasterImage.h"
 #include "runtime/OdError.h"
 #include "runtime/OdMemoryStream.h"
 
@@ -122,6 +123,49 @@ Bytes compObj(const std::string& userType) {
   append32(b, static_cast<std::uint32_t>(userType.size() + 1));
   b.insert(b.end(), userType.begin(), userType.end());
   b.push_back(0);
+  return b;
+}
+
+// A presentation stream: the clipboard format, an empty target device, aspect, index, advise
+// flags, reserved, the size in units, then the data behind its size.
+Bytes presentationStream(std::uint32_t format, const Bytes& data) {
+  Bytes b;
+  append32(b, 0xFFFFFFFF);
+  append32(b, format);
+  append32(b, 4);  // no target device
+  for (std::uint32_t v : {1u, 0xFFFFFFFFu, 2u, 0u, 1000u, 500u}) append32(b, v);
+  append32(b, static_cast<std::uint32_t>(data.size()));
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
+// A device-independent bitmap of 24 bits a pixel, its rows from the bottom: the colours are
+// (red, green, blue) triples, the first row the top one.
+Bytes deviceIndependentBitmap(const std::vector<std::vector<std::uint32_t>>& topDown) {
+  const std::uint32_t height = static_cast<std::uint32_t>(topDown.size());
+  const std::uint32_t width = static_cast<std::uint32_t>(topDown[0].size());
+  const std::uint32_t rowSize = (width * 3 + 3) / 4 * 4;
+  Bytes b;
+  append32(b, 40);
+  append32(b, width);
+  append32(b, height);
+  b.push_back(1);
+  b.push_back(0);
+  b.push_back(24);
+  b.push_back(0);
+  append32(b, 0);  // no compression
+  append32(b, rowSize * height);
+  for (int i = 0; i < 4; ++i) append32(b, 0);
+  for (std::uint32_t y = height; y-- > 0;) {
+    Bytes row(rowSize, 0);
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint32_t rgb = topDown[y][x];
+      row[3 * x] = static_cast<std::uint8_t>(rgb);
+      row[3 * x + 1] = static_cast<std::uint8_t>(rgb >> 8);
+      row[3 * x + 2] = static_cast<std::uint8_t>(rgb >> 16);
+    }
+    b.insert(b.end(), row.begin(), row.end());
+  }
   return b;
 }
 
@@ -259,6 +303,65 @@ TEST_F(OleItemHandlerTest, DamagedDocumentsAreReadWithinTheirBytes) {
   for (std::size_t size = 0; size < good.size(); size += 97) {
     const OdOleCompoundDocument document(good.data(), size);
     EXPECT_FALSE(document.rootStream("\x01Ole").has_value() && size < 2048) << size;
+  }
+}
+
+
+// A presentation that is a device-independent bitmap gives its picture; a metafile, another
+// format, a cut or lying bitmap, or no presentation give none.
+TEST_F(OleItemHandlerTest, BitmapPresentationsGiveTheirPicture) {
+  const std::vector<std::vector<std::uint32_t>> colours = {{0xFF0000, 0x00FF00, 0x0000FF},
+                                                           {0xFFFFFF, 0x000000, 0x808080}};
+  const Bytes bitmap = deviceIndependentBitmap(colours);
+  Bytes cut = bitmap;
+  cut.resize(30);
+  Bytes lyingHeader = bitmap;
+  put32(lyingHeader, 0, 4000);  // a header larger than the bitmap
+  struct Case {
+    const char* label;
+    Bytes document;
+    bool picture;
+  };
+  const Case cases[] = {
+      {"bitmap", compoundDocument(0x316, {{"\x02OlePres000", presentationStream(8, bitmap)}}), true},
+      {"bitmap of an embedded item",
+       compoundDocument(0x1234, {{"\x01Ole", oleStream(false)}, {"\x02OlePres000", presentationStream(8, bitmap)}}),
+       true},
+      {"metafile", compoundDocument(0x315, {{"\x02OlePres000", presentationStream(3, Bytes(64, 1))}}), false},
+      {"enhanced metafile", compoundDocument(0x315, {{"\x02OlePres000", presentationStream(14, Bytes(64, 1))}}), false},
+      {"cut bitmap", compoundDocument(0x316, {{"\x02OlePres000", presentationStream(8, cut)}}), false},
+      {"header beyond the bitmap", compoundDocument(0x316, {{"\x02OlePres000", presentationStream(8, lyingHeader)}}),
+       false},
+      {"size beyond the stream",
+       compoundDocument(0x316, {{"\x02OlePres000", [&] {
+                                   Bytes b = presentationStream(8, bitmap);
+                                   put32(b, 36, 100000);
+                                   return b;
+                                 }()}}),
+       false},
+      {"no presentation", compoundDocument(0x1234, {{"\x01Ole", oleStream(false)}}), false},
+      {"not a compound document", Bytes(700, 0x41), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    OdSmartPtr<OdOleItemHandlerImpl> handler = handlerWith(c.document);
+    OdGiRasterImagePtr image = OdGiRasterImagePtr::cast(handler->presentationImage().get());
+    ASSERT_EQ(!image.isNull(), c.picture);
+    if (!c.picture) continue;
+    ASSERT_EQ(image->widthInPixels(), 3u);
+    ASSERT_EQ(image->heightInPixels(), 2u);
+    const OdUInt32 bpp = image->bitsPerPixel();
+    ASSERT_TRUE(bpp == 24 || bpp == 32) << bpp;
+    const OdUInt32 rowSize = image->rowByteSize();
+    std::vector<OdUInt8> rows(rowSize * 2);
+    image->copyRows(rows.data(), 0, 2);
+    // The picture's rows run from the bottom, each pixel blue, green, red.
+    for (std::uint32_t y = 0; y < 2; ++y)
+      for (std::uint32_t x = 0; x < 3; ++x) {
+        const OdUInt8* p = rows.data() + (1 - y) * rowSize + x * (bpp / 8);
+        const std::uint32_t rgb = (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
+        EXPECT_EQ(rgb, colours[y][x]) << x << "," << y;
+      }
   }
 }
 

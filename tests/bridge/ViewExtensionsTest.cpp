@@ -239,9 +239,9 @@ TEST_F(ViewExtensions, ExtentsWithoutSizeKeepTheFieldSize) {
   EXPECT_TRUE(near(gs->fetchFieldHeight(view.get()), viewHeight));
 }
 
-// Infinite lines and rays add nothing to the extents that zoom to extents frames; the finite
-// entities beside them are framed exactly, and with only infinite ones the limits stand.
-TEST_F(ViewExtensions, InfiniteLinesAndRaysDoNotWidenTheExtents) {
+// Infinite lines and rays count their base points in the extents that zoom to extents frames, and
+// nothing further along them; the finite entities beside them widen the box as usual.
+TEST_F(ViewExtensions, InfiniteLinesAndRaysCountTheirBasePoints) {
   OdDbBlockTableRecordPtr model(m_db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForWrite).get());
   OdDbRayPtr ray = OdDbRay::createObject();
   ray->assignBasePoint(OdGePoint3d(500, 500, 0));
@@ -255,15 +255,15 @@ TEST_F(ViewExtensions, InfiniteLinesAndRaysDoNotWidenTheExtents) {
   OdDbViewportTableRecordPtr record = activeRecord();
   OdGeBoundBlock3d box;
   ASSERT_TRUE(viewExtensionOf(record.get())->computeViewExtents(record.get(), box));
-  EXPECT_TRUE(near(box.highCorner().x - box.lowCorner().x, 12.0));  // the limits, 0,0 to 12,9
-  EXPECT_TRUE(near(box.highCorner().y - box.lowCorner().y, 9.0));
+  EXPECT_TRUE(near(box.highCorner().x - box.lowCorner().x, 800.0));  // (-300, 40) to (500, 500)
+  EXPECT_TRUE(near(box.highCorner().y - box.lowCorner().y, 460.0));
 
   addLine(OdGePoint3d(10, 20, 0), OdGePoint3d(110, 70, 0));
   OdDbAbstractViewportDataPtr pe = viewportDataOf(record.get());
   ASSERT_TRUE(pe->fitViewToExtents(record.get(), nullptr, 1.0));
-  EXPECT_TRUE(nearPoint(pe->fetchViewTarget(record.get()), OdGePoint3d(60, 45, 0)));
-  EXPECT_TRUE(near(pe->fetchFieldWidth(record.get()), 100.0));
-  EXPECT_TRUE(near(pe->fetchFieldHeight(record.get()), 50.0));
+  EXPECT_TRUE(nearPoint(pe->fetchViewTarget(record.get()), OdGePoint3d(100, 260, 0)));
+  EXPECT_TRUE(near(pe->fetchFieldWidth(record.get()), 800.0));
+  EXPECT_TRUE(near(pe->fetchFieldHeight(record.get()), 480.0));
 }
 
 TEST_F(ViewExtensions, EmptyModelSpaceFallsBackToLimits) {

@@ -25,8 +25,10 @@
 #include "entities/ole/OdOleItemHandler.h"
 #include "entities/ole/OdOleItemStreams.h"
 #include "geometry/OdGeMatrix3d.h"
+#include "gi/raster/OdGiRasterImage.h"
 #include "runtime/OdError.h"
 #include "runtime/OdMemoryStream.h"
+#include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdStaticRxObject.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -72,6 +74,31 @@ OdDbOle2FramePtr frameWithData(const Bytes& data) {
   frame->itemHandler()->loadItem(record.get());
   return frame;
 }
+
+// A picture of the given size in pixels.
+class SizedPicture : public OdGiRasterImage {
+ public:
+  OdUInt32 widthInPixels() const override { return width; }
+  OdUInt32 heightInPixels() const override { return height; }
+  OdUInt32 bitsPerPixel() const override { return 24; }
+  OdUInt32 width = 0, height = 0;
+};
+
+// A handler whose presentation is the picture of the size the test sets, or none.
+class PicturedHandler : public OdOleItemSimplestHandler {
+ public:
+  OdRxObjectPtr presentationImage() const override {
+    if (!s_picture) return OdRxObjectPtr();
+    OdSmartPtr<SizedPicture> picture = OdRxObjectImpl<SizedPicture>::createObject();
+    picture->width = s_width;
+    picture->height = s_height;
+    return OdRxObjectPtr(picture.get());
+  }
+  static bool s_picture;
+  static OdUInt32 s_width, s_height;
+};
+bool PicturedHandler::s_picture = false;
+OdUInt32 PicturedHandler::s_width = 0, PicturedHandler::s_height = 0;
 
 class OleFrameTest : public BlockFixture {};
 
@@ -302,6 +329,53 @@ TEST_F(OleFrameTest, FrameIsDrawnByOleframeAndPlotting) {
   OdDbOle2FrameCorners corners;
   OdDbOle2FramePtr::cast(copy.get())->fetchFrameCorners(corners);
   EXPECT_EQ(corners.upperRight, OdGePoint3d(10, 8, 0));
+}
+
+
+// A handler that gives the picture of its presentation has it drawn over the frame, one picture
+// pixel a share of the frame's sides; without a picture (or an empty one) nothing is drawn for it.
+TEST_F(OleFrameTest, TheHandlersPictureFillsTheFrame) {
+  OdRxClass* cls = OdOleItemHandler::desc();
+  struct Restore {
+    OdRxClass* cls;
+    OdPseudoConstructorType before;
+    ~Restore() { cls->setConstructorFunction(before); }
+  } restore{cls, cls->constructorFunction()};
+  cls->setConstructorFunction(+[]() -> OdRxObjectPtr {
+    return OdRxObjectPtr(OdRxObjectImpl<PicturedHandler>::createObject().get());
+  });
+  struct Case {
+    const char* name;
+    bool picture;
+    OdUInt32 width, height;
+    const char* drawn;  // null: no picture drawn
+  };
+  const Case cases[] = {
+      {"four by two", true, 4, 2, "raster (1,2,0) u=(1,0,0) v=(0,1,0) image clip=0 t=0 50/50/0"},
+      {"eight by one", true, 8, 1, "raster (1,2,0) u=(0.5,0,0) v=(0,2,0) image clip=0 t=0 50/50/0"},
+      {"empty picture", true, 0, 0, nullptr},
+      {"no picture", false, 0, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PicturedHandler::s_picture = c.picture;
+    PicturedHandler::s_width = c.width;
+    PicturedHandler::s_height = c.height;
+    OdDbOle2FramePtr frame = frameWithData({1, 2, 3});
+    ASSERT_NE(dynamic_cast<PicturedHandler*>(frame->itemHandler()), nullptr);
+    append(modelSpaceId(), frame.get());
+    drawtest::Recorder rec;
+    rec.context.database = m_db.get();
+    frame->produceViewportGeometry(&rec.viewport);
+    const std::vector<std::string> pictures = rec.log.only("raster");
+    if (c.drawn) {
+      EXPECT_EQ(pictures, std::vector<std::string>{c.drawn});
+    } else {
+      EXPECT_TRUE(pictures.empty());
+    }
+    // The frame's outline is drawn still.
+    EXPECT_EQ(rec.log.only("polyline").size(), 1u);
+  }
 }
 
 }  // namespace entities_ole_frame_test

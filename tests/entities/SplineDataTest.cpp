@@ -2,6 +2,7 @@
 // that carries its newer flags through older files, and its audit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "entities/OdDbSplinePE.h"
 #include "geometry/OdGeKnotSequence.h"
 #include "geometry/OdGeMatrix3d.h"
+#include "geometry/OdGeNurbCurve3d.h"
 #include "geometry/OdGePlane.h"
 #include "runtime/OdError.h"
 #include "runtime/OdStaticRxObject.h"
@@ -431,6 +433,102 @@ TEST_F(SplineData, ClosedFitSplinesOfDxfFilesAreClosedAsTheirDwgTwins) {
     if (c.closed) {
       expectSamePoints(fitPoints(spline.get()), fitPoints(twin.get()));
       expectSameCurve(spline.get(), twin.get(), {0.1, 0.4, 0.6, 0.9});
+    }
+  }
+}
+
+// A closed fit spline turns smoothly through its start: the direction leaving the start is the
+// direction arriving at the end, whether the fit points repeat the first or not, and whether the file
+// gives the control points and knots beside them or not. Given control data shape the curve.
+TEST_F(SplineData, ClosedFitSplinesHaveNoCornerAtTheirStart) {
+  const std::vector<OdGePoint3d> fit = {
+      OdGePoint3d(-1.135298664976644, -5.184552823386357, 0), OdGePoint3d(0.4973351706329325, -4.16938947688553, 0),
+      OdGePoint3d(1.721810547340114, -4.922912785628411, 0),  OdGePoint3d(2.266021825876639, -4.504288725215701, 0),
+      OdGePoint3d(0.8217688174527835, -6.628805831810213, 0), OdGePoint3d(-0.5387593788885294, -5.320605643020488, 0)};
+  const std::vector<double> knots = {0, 0, 0, 0, 1.9225113422958, 3.360265606758616, 4.046860115652172,
+                                     6.615797578603358, 8.503236241709848, 9.11509365122363, 9.11509365122363,
+                                     9.11509365122363, 9.11509365122363};
+  const std::vector<OdGePoint3d> control = {
+      OdGePoint3d(-1.135298664976644, -5.184552823386357, 0), OdGePoint3d(-1.476839932054117, -4.976346816997665, 0),
+      OdGePoint3d(0.6933965948434737, -3.272375518465274, 0), OdGePoint3d(1.433830295746211, -5.424947301661069, 0),
+      OdGePoint3d(3.018639792331153, -3.572852803680145, 0),  OdGePoint3d(0.5999523680431931, -8.242281734217539, 0),
+      OdGePoint3d(0.0724465206984408, -5.204275996902797, 0), OdGePoint3d(-1.026599927903641, -5.250816353234804, 0),
+      OdGePoint3d(-1.135298664976644, -5.184552823386357, 0)};
+  struct Case {
+    const char* name;
+    OdInt16 flags;
+    bool repeatFirst;  // the fit points end on the first again
+    bool withControl;  // the file's control points and knots come with the fit points
+  };
+  const Case cases[] = {
+      {"fit points only", 1024 | 32 | 8 | 2 | 1, false, false},
+      {"fit points ending on the first", 1024 | 32 | 8 | 2 | 1, true, false},
+      {"fit points ending on the first, with control data", 1024 | 32 | 8 | 2 | 1, true, true},
+      {"fit points with control data", 1024 | 32 | 8 | 2 | 1, false, true},
+      {"older form ending on the first", 8 | 2 | 1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject();
+    filer->writeString(100, OdString(OD_T("AcDbEntity")));
+    filer->writeString(100, OdString(OD_T("AcDbSpline")));
+    filer->writeInt16(70, c.flags);
+    filer->writeInt16(71, 3);
+    filer->writeInt16(72, static_cast<OdInt16>(c.withControl ? knots.size() : 0));
+    filer->writeInt16(73, static_cast<OdInt16>(c.withControl ? control.size() : 0));
+    filer->writeInt16(74, static_cast<OdInt16>(fit.size() + (c.repeatFirst ? 1 : 0)));
+    filer->writeDouble(42, 1e-9);
+    filer->writeDouble(43, 1e-10);
+    filer->writeDouble(44, 0);
+    if (c.withControl) {
+      for (double k : knots) filer->writeDouble(40, k);
+      for (const OdGePoint3d& p : control) filer->writePoint3d(10, p);
+    }
+    for (const OdGePoint3d& p : fit) filer->writePoint3d(11, p);
+    if (c.repeatFirst) filer->writePoint3d(11, fit.front());
+    filer->rewind();
+    OdDbSplinePtr spline = inModelSpace(OdDbSpline::createObject());
+    ASSERT_EQ(spline->readDxfFields(filer.get()), eOk);
+    EXPECT_TRUE(spline->isClosedCurve());
+    double startParam = 0, endParam = 0;
+    ASSERT_EQ(spline->fetchStartParam(startParam), eOk);
+    ASSERT_EQ(spline->fetchEndParam(endParam), eOk);
+    OdGePoint3d start, end;
+    ASSERT_EQ(spline->pointForParam(startParam, start), eOk);
+    ASSERT_EQ(spline->pointForParam(endParam, end), eOk);
+    EXPECT_TRUE(near(start, fit.front(), 1e-9)) << drawtest::pt(start);
+    EXPECT_TRUE(near(end, fit.front(), 1e-9)) << drawtest::pt(end);
+    OdGeVector3d leaving, arriving;
+    ASSERT_EQ(spline->firstDerivativeForParam(startParam, leaving), eOk);
+    ASSERT_EQ(spline->firstDerivativeForParam(endParam, arriving), eOk);
+    ASSERT_GT(leaving.length(), 1e-9);
+    ASSERT_GT(arriving.length(), 1e-9);
+    EXPECT_GT(leaving.normal().dot(arriving.normal()), 1 - 1e-6)
+        << "leaving " << drawtest::pt(OdGePoint3d() + leaving) << " arriving "
+        << drawtest::pt(OdGePoint3d() + arriving);
+    // The curve passes through every fit point.
+    std::vector<OdGePoint3d> samples;
+    for (int i = 0; i <= 4000; ++i) {
+      OdGePoint3d q;
+      ASSERT_EQ(spline->pointForParam(startParam + (endParam - startParam) * i / 4000.0, q), eOk);
+      samples.push_back(q);
+    }
+    for (const OdGePoint3d& p : fit) {
+      double nearest = 1e300;
+      for (const OdGePoint3d& q : samples) nearest = std::min(nearest, q.distanceTo(p));
+      EXPECT_LT(nearest, 1e-2) << drawtest::pt(p);
+    }
+    if (c.withControl) {
+      // The file's control data make the curve: it meets their curve at their parameters.
+      OdGePoint3dArray controlArray;
+      for (const OdGePoint3d& p : control) controlArray.push_back(p);
+      OdGeNurbCurve3d given(3, OdGeKnotSequence(static_cast<int>(knots.size()), knots.data()), controlArray,
+                            OdGeDoubleArray(), false);
+      for (double t : {1.0, 3.0, 5.0, 7.5}) {
+        OdGePoint3d mine;
+        ASSERT_EQ(spline->pointForParam(startParam + (endParam - startParam) * t / knots.back(), mine), eOk);
+        EXPECT_LT(mine.distanceTo(given.evalPoint(t)), 1e-6) << t;
+      }
     }
   }
 }

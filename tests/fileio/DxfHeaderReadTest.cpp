@@ -173,6 +173,19 @@ TEST_F(DxfHeaderReadTest, ValuesOfEveryKindReachTheirPlaces) {
   }
 }
 
+TEST_F(DxfHeaderReadTest, CodePagesInEitherSpelling) {
+  const std::pair<const char*, int> cases[] = {
+      {"ANSI_1252", 30}, {"MAC-ROMAN", 23}, {"mac_roman", 23}, {"ISO8859-1", 2}, {"ISO8859_2", 3}, {"dos866", 27},
+      {"nonsense", 0},
+  };
+  for (auto [name, id] : cases) {
+    SCOPED_TRACE(name);
+    fresh();
+    read(dxhtest::kEncodings[0], {{9, "$DWGCODEPAGE"}, {3, name}});
+    EXPECT_EQ(db->getDWGCODEPAGE(), id);
+  }
+}
+
 TEST_F(DxfHeaderReadTest, HeldValuesWaitInTheKeptValues) {
   for (Encoding e : dxhtest::kEncodings) {
     SCOPED_TRACE(dxhtest::nameOf(e));

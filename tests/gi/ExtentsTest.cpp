@@ -71,8 +71,11 @@ TEST_F(ExtentsTest, AccumulatorBoxesPerPrimitive) {
               g.receiveArc(OdGePoint3d(5, 5, 0), 1.0, z, OdGeVector3d(0, 1, 0), kPi / 2, 1, nullptr);
             }),
             "(4,5,0)-(5,6,0)");
+  // Construction lines and rays count their base point only.
   EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) { g.receiveInfiniteLine(OdGePoint3d(), OdGePoint3d(1, 1, 1)); }),
-            "none");
+            "(0,0,0)-(0,0,0)");
+  EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) { g.receiveRay(OdGePoint3d(3, 4, 5), OdGePoint3d(9, 9, 9)); }),
+            "(3,4,5)-(3,4,5)");
   const TenByTwentyImage image;
   EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) {
               g.receiveRasterImage(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), &image, nullptr, 0,

@@ -386,6 +386,20 @@ TEST(CodePage, BigFontNames) {
   for (auto [name, id] : cases) { EXPECT_EQ(bigFontCodePage(name), id) << (name ? std::u16string(name).size() : 0); }
 }
 
+TEST(CodePage, NamesInEitherSpelling) {
+  // Drawings write the names with "_" or "-" and in any case; unknown names are 0.
+  const std::pair<const char16_t*, int> cases[] = {
+      {u"ANSI_1252", 30}, {u"ansi_1252", 30}, {u"ANSI-1252", 30},  {u"ISO8859-1", 2},  {u"iso8859_1", 2},
+      {u"MAC-ROMAN", 23}, {u"Mac_Roman", 23}, {u" ANSI_1251 ", 29}, {u"undefined", 0}, {u"ANSI_125", 0},
+      {u"ANSI_12522", 0}, {u"latin", 0},      {u"", 0},
+  };
+  for (auto [name, id] : cases) {
+    const std::u16string text(name);
+    EXPECT_EQ(codePageIdFromName(text.c_str(), int(text.size())), id) << std::string(text.begin(), text.end());
+  }
+  EXPECT_EQ(codePageIdFromName(nullptr, 4), 0);
+}
+
 }  // namespace
 
 }  // namespace runtime_code_page_test

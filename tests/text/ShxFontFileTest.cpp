@@ -65,6 +65,33 @@ TEST_F(ShxFontFileTest, ShapeFontTablesAndQueries) {
   EXPECT_EQ(it.readNextCode(), 248);
 }
 
+TEST_F(ShxFontFileTest, AFontWithoutASpaceStillAdvancesByOne) {
+  // Vector byte 0x60 draws 6 units east, 0x40 four, 0x30 three; 0x02 lifts the pen.
+  struct Case {
+    const char* name;
+    std::vector<ShapeDef> shapes;
+    double advance;
+  };
+  const Case cases[] = {
+      {"own space", {{32, "space", {0x02, 0x40}}, {110, "n", {0x60}}}, 4.0},
+      {"width of n", {{110, "n", {0x60}}, {63, "question", {0x30}}}, 6.0},
+      {"two thirds of the height", {{65, "A", {0x30}}}, 10.0 * 2.0 / 3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<OdUInt8> bytes = shapeFontFile(c.shapes, 10, 2);
+    OdShxFontPtr font = loadShx(bytes);
+    ASSERT_FALSE(font.isNull());
+    OdGeFlatVector advance;
+    OdTextCharProperties properties;
+    RecordingGeometry geometry;
+    EXPECT_EQ(font->emitCharacterGeometry(u' ', advance, &geometry, properties), eOk);
+    EXPECT_NEAR(advance.x, c.advance, 1e-9);
+    // A blank draws nothing, not the question mark.
+    EXPECT_TRUE(geometry.rec.polylines.empty());
+  }
+}
+
 TEST_F(ShxFontFileTest, TestDataFontsGiveFiniteGlyphs) {
   for (const char* file : {"iso3098.shx", "kst32b.shx"}) {
     SCOPED_TRACE(file);

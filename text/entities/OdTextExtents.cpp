@@ -8,6 +8,7 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/OdFont.h"
 #include "text/fonts/OdTextIterator.h"
+#include "text/services/OdDbFontServices.h"
 
 namespace {
 
@@ -86,9 +87,24 @@ OdTextExtents measureTextExtents(const OdGiTextStyle& style, const OdChar* text,
     const OdUInt16 code = it.readNextCode();
     if (code == 0) break;
     OdFont* use = (it.isBigFontCode() && bigFont) ? bigFont : font;
+    // Characters the font lacks are measured in the font that draws them, at this font's height.
+    OdFontPtr substitute;
+    double unit = 1.0;
+    if (use == font && !style.isVertical() && !font->definesCharacter(code)) {
+      substitute = substituteFontForCharacter(code);
+      if (!substitute.isNull()) {
+        const double ascent = substitute->ascentHeight();
+        if (ascent > 1e-10 && font->ascentHeight() > 1e-10) unit = font->ascentHeight() / ascent;
+        use = substitute.get();
+      }
+    }
     box.reset();
     OdGeFlatVector advance;
     use->emitCharacterGeometry(code, advance, &box, properties);
+    if (unit != 1.0) {
+      box.minX *= unit, box.minY *= unit, box.maxX *= unit, box.maxY *= unit;
+      advance.x *= unit, advance.y *= unit;
+    }
     if (box.any) {
       const double corners[4][2] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.minX, box.maxY},
                                     {box.maxX, box.maxY}};

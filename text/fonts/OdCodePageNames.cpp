@@ -1,5 +1,6 @@
 #include "text/fonts/OdCodePageNames.h"
 
+#include "runtime/OdCodePage.h"
 #include "runtime/OdError.h"
 
 namespace {
@@ -20,10 +21,13 @@ constexpr int kDigitPages[] = {38, 41, 40, 42, 39};
 }  // namespace
 
 int codePageFromName(const OdString& name) {
+  // The engine's code page names, in either spelling; then the two names only fonts use.
+  const int id = codePageIdFromName(name.wideChars(), name.getLength());
+  if (id != 0 && id != 43) return id;
   OdString lower = name;
   lower.toLowerInPlace();
-  for (int id = kCodePageNameCount - 1; id >= 0; --id)
-    if (lower.compareWith(kNames[id]) == 0) return id;
+  if (lower.compareWith(kNames[43]) == 0) return 43;
+  if (lower.compareWith(kNames[45]) == 0) return 45;
   return 0;
 }
 

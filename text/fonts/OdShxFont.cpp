@@ -313,6 +313,22 @@ const OdShxGlyph* OdShxFont::glyphForLocked(OdUInt16 code, const OdTextCharPrope
     return nullptr;
   }
   CharEntry* entry = findEntry(code);
+  if (!entry && code == u' ') {
+    // A font without a space still leaves a word's width between words: that of its "n", or
+    // two thirds of its height.
+    if (!m_blank.valid) {
+      OdGeFlatVector width(m_above * 2.0 / 3.0, 0.0);
+      if (findEntry(u'n')) {
+        if (const OdShxGlyph* n = glyphForLocked(u'n', properties, forExtents, nullptr); n && n->advance.x > 0.0)
+          width = OdGeFlatVector(n->advance.x, 0.0);
+      }
+      m_blank.clearGeometry();
+      m_blank.boxMin = m_blank.boxMax = OdGeFlatPoint(0.0, 0.0);
+      m_blank.advance = width;
+      m_blank.valid = true;
+    }
+    return &m_blank;
+  }
   if (!entry) {
     code = u'?';
     entry = findEntry(code);

@@ -100,6 +100,8 @@ class OdShxFont : public OdFont {
   std::map<OdUInt16, CharEntry> m_table;
   double m_above = 0.0;
   double m_below = 0.0;
+  // The blank a font without a space character advances by.
+  OdShxGlyph m_blank;
   int m_modes = 0;
   int m_bigFontHeight = 0;
   int m_bigFontWidth = 0;

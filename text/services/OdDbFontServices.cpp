@@ -1,14 +1,18 @@
 #include "text/services/OdDbFontServices.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
+#include "platform/fonts/FontFace.h"
+#include "platform/fonts/FontMatcher.h"
 #include "database/core/OdDbDatabasePE.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "gi/interfaces/OdGiTextStyle.h"
+#include "runtime/OdCodePage.h"
 #include "runtime/OdError.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "runtime/OdRxSystemServices.h"
@@ -446,6 +450,14 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
       OdFontDescription asFace = description;
       asFace.typeface = style.fontName();
       asFace.fileName = OdString();
+      // A TrueType file that is not installed under its name ("arial.ttf") names its family as
+      // well: the installed fonts are asked for it, or for the family the set-up binds to it.
+      const OdString tail = upperTail(asFace.typeface);
+      if (tail == OdString(OD_T(".TTF")) || tail == OdString(OD_T(".TTC")) || tail == OdString(OD_T(".OTF"))) {
+        const OdString& file = asFace.typeface;
+        const int cut = std::max(file.lastIndexOfChar(u'\\'), file.lastIndexOfChar(u'/'));
+        asFace.typeface = OdString(file.c_str() + cut + 1, file.getLength() - cut - 1 - 4);
+      }
       const OdString file = host->trueTypeFontFile(asFace.typeface, asFace.isBold(), asFace.isItalic());
       OdFontPtr font = fonts.createTrueTypeFont(asFace, file);
       if (!font.isNull()) {
@@ -538,4 +550,31 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
     }
     fonts.addFont(key, style.font(), style.resolvedFontPath());
   }
+}
+
+OdFontPtr substituteFontForCharacter(OdUInt16 code) {
+  // Controls, blanks and the surrogate halves have no glyph of their own to borrow.
+  if (code <= 0x20 || (code >= 0x7F && code <= 0xA0) || (code >= 0xD800 && code <= 0xDFFF)) return OdFontPtr();
+  OdFontTable* fonts = fontTable();
+  if (!fonts) return OdFontPtr();
+  std::shared_ptr<FontFace> face = FontMatcher::faceCovering(code);
+  if (!face) return OdFontPtr();
+  std::vector<OdChar> units;
+  utf8ToWide(face->filePath().c_str(), static_cast<int>(face->filePath().size()), units);
+  const OdString path(units.data());
+  const OdString key = path + OD_T("_Substitute");
+  std::lock_guard<OdFontTable> guard(*fonts);
+  OdString cachedPath;
+  if (fonts->isCached(key)) return fonts->findFont(key, cachedPath);
+  OdFontDescription description;
+  description.typeface = OdString(face->familyName().c_str(), static_cast<int>(face->familyName().size()));
+  OdFontPtr font;
+  try {
+    font = fonts->createTrueTypeFont(description, path);
+  } catch (const OdError&) {
+    font = OdFontPtr();
+  }
+  // A font that cannot be made is remembered too, so it is not tried for every character.
+  fonts->addFont(key, font.get(), path);
+  return font;
 }

@@ -33,3 +33,8 @@ void reportFontSubstitution(const OdString& replacedName, OdDbHostAppServices* h
 void clearReportedFontNames();
 // The host services of a database (the base services for none).
 OdDbHostAppServices* hostServicesOf(OdDbDatabase* database);
+
+// A TrueType font of the installed fonts that draws the character, for a text whose own font lacks
+// it (Cyrillic, Chinese or accented letters in a stroke font of ASCII letters only); null when no
+// installed font has it. Each substitute font is made once and kept in the font table.
+OdFontPtr substituteFontForCharacter(OdUInt16 code);

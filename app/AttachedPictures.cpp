@@ -1,0 +1,31 @@
+#include "app/AttachedPictures.h"
+
+#include "database/core/OdDbDatabase.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/objects/OdDbDictionaryIterator.h"
+#include "entities/OdDbRasterImageDef.h"
+#include "runtime/OdError.h"
+
+int loadAttachedPictures(OdDbDatabase* database) {
+  if (!database) return 0;
+  int loaded = 0;
+  try {
+    const OdDbObjectId dictionaryId = OdDbRasterImageDef::imageDictionaryId(database);
+    if (dictionaryId.isNull()) return 0;
+    OdSmartPtr<OdDbDictionary> dictionary = OdSmartPtr<OdDbDictionary>::cast(dictionaryId.fetchObject(OdDb::kForRead).get());
+    if (dictionary.isNull()) return 0;
+    for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance()) {
+      try {
+        OdDbRasterImageDefPtr definition = OdDbRasterImageDefPtr::cast(it->openEntryObject(OdDb::kForRead).get());
+        // The file's loaded flag says nothing of a picture in memory; loading keeps one already there.
+        if (definition.isNull()) continue;
+        if (definition->loadImage(false) == eOk) ++loaded;
+      } catch (const OdError&) {
+        // That picture stays unread; its image keeps its frame.
+      }
+    }
+  } catch (const OdError&) {
+    // A damaged image dictionary leaves every picture unread.
+  }
+  return loaded;
+}
