@@ -9,9 +9,15 @@
 #include "entities/OdDb3dPolyline.h"
 #include "entities/OdDbVertex.h"
 #include "entities/solid/OdDb3dSolid.h"
+#include "entities/solid/OdDbSurface.h"
 #include "entities/solid/OdModelerService.h"
 #include "entities/solid/OdSurfaceProfiles.h"
+#include "gi/interfaces/OdGiCommonDraw.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldGeometry.h"
 #include "modeler/OdModelerModule.h"
+#include "runtime/OdMemoryStream.h"
+#include "tests/modeler/ModelerTestSupport.h"
 #include "runtime/OdRxDynamicLinker.h"
 #include "runtime/OdRxStaticModule.h"
 #include "runtime/OdStaticRxObject.h"
@@ -101,6 +107,55 @@ TEST_F(SolidOperationsTest, WireProfilesComeBackThroughTheModeler) {
   double length = 0.0;
   ASSERT_EQ(back->distanceForParam(2.0, length), eOk);
   EXPECT_NEAR(length, 2.0 + std::sqrt(5.0), 1e-9);
+}
+
+namespace {
+
+// What a drawing shows: curve pieces of every kind, counted.
+class CurveCount : public OdGiWorldGeometry {
+ public:
+  void drawPolylinePoints(OdInt32, const OdGePoint3d*, const OdGeVector3d*, OdInt32) override { ++pieces; }
+  void drawEllipticalArc(const OdGeEllipArc3d&, const OdGePoint3d*, OdInt32) override { ++pieces; }
+  void drawNurbsCurve(const OdGeNurbCurve3d&) override { ++pieces; }
+  void drawCircleByCenter(const OdGePoint3d&, double, const OdGeVector3d&) override { ++pieces; }
+  int pieces = 0;
+};
+
+class CountingDraw : public OdGiWorldDraw {
+ public:
+  OdGiWorldGeometry* worldGeometry() const override { return const_cast<OdStaticRxObject<CurveCount>*>(&geometry); }
+  OdGiGeometry* baseGeometry() const override { return worldGeometry(); }
+  OdGiSubEntityTraits* entityTraits() const override {
+    return const_cast<OdStaticRxObject<modelertest::RecordingTraits>*>(&traits);
+  }
+  OdInt32 regenerationKind() const override { return kGiRegenStandardDisplay; }
+  mutable OdStaticRxObject<CurveCount> geometry;
+  modelertest::Drawn drawn;
+  OdStaticRxObject<modelertest::RecordingTraits> traits{drawn};
+};
+
+}  // namespace
+
+// A surface draws its model's edges with its own pair of isoline counts.
+TEST_F(SolidOperationsTest, SurfacesDrawTheirIsolinePair) {
+  OdDb3dSolidPtr ball = OdDb3dSolid::createObject();
+  ball->makeFrustum(4, 2, 2, 1);
+  OdMemoryStreamPtr model = OdMemoryStream::createWithPageSize(2048);
+  ASSERT_EQ(ball->modelerGeometry()->writeModel(model.get(), 0, true), eOk);
+  auto drawnWith = [&](OdUInt16 u, OdUInt16 v) {
+    model->rewind();
+    OdDbSurfacePtr surface = OdDbSurface::createObject();
+    EXPECT_EQ(surface->readModelFromStream(model.get()), eOk);
+    surface->setUIsolineCount(u);
+    surface->setVIsolineCount(v);
+    OdStaticRxObject<CountingDraw> draw;
+    surface->produceWorldGeometryImpl(&draw);
+    return draw.geometry.pieces;
+  };
+  const int bare = drawnWith(0, 0);
+  const int dense = drawnWith(12, 12);
+  EXPECT_GT(bare, 0);
+  EXPECT_GT(dense, bare);
 }
 
 }  // namespace modeler_solid_operations_test
