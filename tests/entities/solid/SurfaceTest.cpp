@@ -687,6 +687,52 @@ TEST_F(SurfaceTest, PlaneSurfaceAndRegionShareTheirModel) {
   EXPECT_EQ(stored->storedLength(), sat.size());
 }
 
+// Forged counts and sizes end the read of the record, not the memory.
+TEST_F(SurfaceTest, ForgedRecordsAreBounded) {
+  struct Case {
+    const char* name;
+    OdInt32 sections;
+    OdInt32 profileCode;
+    OdInt32 bits;
+  };
+  const Case cases[] = {
+      {"huge section count", 0x3FFFFFFF, 19, 0},
+      {"negative section count", -4, 19, 0},
+      {"sections past the record", 1000, 19, 64},
+      {"curve record larger than any", 1, 19, 0x7FFFFFF0},
+      {"negative curve record", 1, 19, -8},
+      {"unknown profile kind", 1, 4000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbLoftedSurfacePtr source = OdDbLoftedSurface::createObject();
+    OdSmartPtr<OdDbRecordingDwgFiler> f = dwgFiler();
+    // The entity and surface parts as written, then the forged lofted part.
+    source->OdDbSurface::writeDwgFields(f.get());
+    writeMatrixDwg(f.get(), OdGeMatrix3d());
+    f->writeInt32(c.sections);
+    f->writeInt32(0);
+    f->writeBool(false);
+    for (int i = 0; i < 4; ++i) f->writeDouble(0.0);
+    for (int i = 0; i < 8; ++i) f->writeBool(false);
+    f->writeInt16(0);
+    f->writeInt32(c.profileCode);
+    f->writeInt32(c.bits);
+    f->rewind();
+    OdDbLoftedSurfacePtr read = OdDbLoftedSurface::createObject();
+    EXPECT_THROW(read->readDwgFields(f.get()), OdError);
+  }
+  // A lightweight polyline record claiming more vertices than its bits hold.
+  OdDbPolylinePtr pl = OdDbPolyline::createObject();
+  pl->insertVertexAt(0, OdGeFlatPoint(0, 0));
+  pl->insertVertexAt(1, OdGeFlatPoint(1, 0));
+  OdArray<OdUInt8> bytes;
+  writeCurveRecord(pl.get(), 77, bytes, OdDb::kDwgVersionR2013);
+  bytes.resize(4);
+  OdDbPolylinePtr back = OdDbPolyline::createObject();
+  EXPECT_THROW(readCurveRecord(back.get(), 77, bytes, OdDb::kDwgVersionR2013), OdError);
+}
+
 // Surfaces saved into drawings come back as themselves; a NURBS surface saved to a version that
 // does not know it travels as a plain surface with its round-trip record and is one again on
 // loading.
