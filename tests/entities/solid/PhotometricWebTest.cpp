@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "database/core/OdDbHostAppServices.h"
 #include "entities/solid/OdPhotometricWeb.h"
 #include "geometry/OdGePoint3d.h"
 #include "gi/interfaces/OdGiGeometry.h"
@@ -173,6 +174,23 @@ TEST_F(PhotometricWebTest, StraightWebIsDrawnToScale) {
   OdStaticRxObject<SegmentCount> smooth;
   web.drawWeb(smooth, 2.0, 4);
   EXPECT_EQ(smooth.segments, 0);
+}
+
+TEST_F(PhotometricWebTest, FileOnDiskLoadsThroughTheHost) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  const OdString path(std::string(RASTOVA_FIXTURE_DIR "/solid/bilateral.ies").c_str());
+  PhotometricWeb web;
+  ASSERT_TRUE(web.load(path, &host, nullptr));
+  EXPECT_EQ(web.symmetry(), PhotometricWeb::kBilateral);
+  EXPECT_EQ(web.horizontalAngles(), (std::vector<double>{0, 90, 180, 270}));
+  EXPECT_EQ(web.verticalAngles(), (std::vector<double>{0, 22.5, 45, 67.5, 90}));
+  EXPECT_EQ(web.peak(), 800.0);
+  ASSERT_EQ(web.rows().size(), 4u);
+  // The plane at 270 mirrors the one at 90.
+  EXPECT_EQ(web.rows()[3], web.rows()[1]);
+  EXPECT_EQ(web.rows()[2][1], 500.0 / 800.0);
+  PhotometricWeb missing;
+  EXPECT_FALSE(missing.load(OdString("no such web.ies"), &host, nullptr));
 }
 
 }  // namespace entities_solid_photometric_web_test

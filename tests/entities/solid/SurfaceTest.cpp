@@ -482,7 +482,9 @@ TEST_F(SurfaceTest, CurveRecordsCarryEachKind) {
     OdArray<OdUInt8> again;
     writeCurveRecord(back.get(), c.code, again, OdDb::kDwgVersionR2013);
     EXPECT_EQ(std::vector<OdUInt8>(again.begin(), again.end()), std::vector<OdUInt8>(bytes.begin(), bytes.end()));
-    if (c.code == 27) EXPECT_TRUE(bytes.isEmpty());
+    if (c.code == 27) {
+      EXPECT_TRUE(bytes.isEmpty());
+    }
   }
   // A line's nine doubles (bit-coded) end in 0xCC padding up to the word.
   OdArray<OdUInt8> lineBytes;
