@@ -94,6 +94,28 @@ class OdModelerGeometry : public OdRxObject {
     (void)plane;
     return eNotImplementedYet;
   }
+  // The model becomes the primitive, centred on the origin; nothing here.
+  virtual void makeBox(double xLength, double yLength, double zLength) {
+    (void)xLength, (void)yLength, (void)zLength;
+  }
+  virtual void makeFrustum(double height, double baseXRadius, double baseYRadius, double topXRadius) {
+    (void)height, (void)baseXRadius, (void)baseYRadius, (void)topXRadius;
+  }
+  virtual void makeSphere(double radius) { (void)radius; }
+  virtual void makeTorus(double majorRadius, double minorRadius) { (void)majorRadius, (void)minorRadius; }
+  virtual void makeWedge(double xLength, double yLength, double zLength) {
+    (void)xLength, (void)yLength, (void)zLength;
+  }
+  // The model combined with the other (0 union, 1 intersection, 2 subtraction); 3 here.
+  virtual OdResult booleanWith(int operation, OdModelerGeometry* other) {
+    (void)operation, (void)other;
+    return eNotImplementedYet;
+  }
+  // The sum of the lengths of the model's edges; 3 here.
+  virtual OdResult edgeLengthSum(double& length) const {
+    (void)length;
+    return eNotImplementedYet;
+  }
   // Remove the colour, material or mapper attributes of the model's faces and edges.
   virtual void dropColorAttributes() {}
   virtual void dropMaterialAttributes() {}
@@ -116,6 +138,8 @@ class OdModelerGeometryCreator : public OdRxObject {
     (void)modelStreamFlag;
     return eNotImplementedYet;
   }
+  // A new empty body of the modeler, for the modelling operations to fill; null here.
+  virtual OdModelerGeometryPtr createModelerGeometry() { return OdModelerGeometryPtr(); }
 };
 
 using OdModelerGeometryCreatorPtr = OdSmartPtr<OdModelerGeometryCreator>;

@@ -51,6 +51,9 @@ class OdDbSpline : public OdDbCurve {
   // A record that does not make a curve erases the spline and answers 88.
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
+  // The curve's own DWG fields, without the entity's; surfaces keep their profile curves so.
+  virtual OdResult readCurveDwgFields(OdDbDwgFiler* filer);
+  virtual void writeCurveDwgFields(OdDbDwgFiler* filer) const;
   // A record that does not make a curve answers 5; the loader drops it.
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   // Nothing for R12 and older.

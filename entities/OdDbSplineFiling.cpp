@@ -114,6 +114,10 @@ OdResult OdDbSpline::readDwgFields(OdDbDwgFiler* filer) {
   if (result != eOk) return result;
   const OdDbFiler::FilerKind kind = filer->kindOfFiler();
   if (kind == OdDbFiler::kIdXlateFiler || kind == OdDbFiler::kIdFiler || kind == OdDbFiler::kPurgeFiler) return eOk;
+  return OdDbSpline::readCurveDwgFields(filer);
+}
+
+OdResult OdDbSpline::readCurveDwgFields(OdDbDwgFiler* filer) {
   bool ok = false;
   try {
     ok = readDwgData(impl(this), filer);
@@ -131,6 +135,10 @@ void OdDbSpline::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
   const OdDbFiler::FilerKind kind = filer->kindOfFiler();
   if (kind == OdDbFiler::kIdXlateFiler || kind == OdDbFiler::kIdFiler || kind == OdDbFiler::kPurgeFiler) return;
+  OdDbSpline::writeCurveDwgFields(filer);
+}
+
+void OdDbSpline::writeCurveDwgFields(OdDbDwgFiler* filer) const {
   const OdDbSplineImpl* self = impl(this);
   const OdGeNurbCurve3d& c = self->m_curve;
   const bool hasFit = c.numFitPoints() > 0;

@@ -32,15 +32,15 @@ class OdModelerGeometryNRImpl : public OdModelerGeometry {
   // The rest of the body's operations.
   OdResult writeModelConst(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool modelStreamFlag) const;
   virtual bool bodyTransform(OdGeMatrix3d& matrix) const;
-  virtual void makeBox(double xLength, double yLength, double zLength);
-  virtual void makeFrustum(double height, double baseXRadius, double baseYRadius, double topXRadius);
-  virtual void makeSphere(double radius);
-  virtual void makeTorus(double majorRadius, double minorRadius);
-  virtual void makeWedge(double xLength, double yLength, double zLength);
+  void makeBox(double xLength, double yLength, double zLength) override;
+  void makeFrustum(double height, double baseXRadius, double baseYRadius, double topXRadius) override;
+  void makeSphere(double radius) override;
+  void makeTorus(double majorRadius, double minorRadius) override;
+  void makeWedge(double xLength, double yLength, double zLength) override;
   virtual bool hasTrueColor() const;
   virtual OdResult regionPlane(OdGePlane& plane) const;
   virtual OdInt32 bodyClassification() const;
-  virtual OdResult edgeLengthSum(double& length) const;
+  OdResult edgeLengthSum(double& length) const override;
   virtual OdResult clearModel();
   virtual bool isNullModel() const { return !m_model; }
   virtual OdResult flushCaches();

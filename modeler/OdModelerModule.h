@@ -29,7 +29,7 @@ class OdModelerGeometryCreatorImpl : public OdModelerGeometryCreator {
   virtual OdResult writeBodiesToStream(const OdArray<OdModelerGeometry*>& bodies, OdStreamBuf* stream,
                                        OdUInt32 typeAndVersion, bool modelStreamFlag);
   // A plain creator makes no bodies; the published one does.
-  virtual OdModelerGeometryPtr createModelerGeometry() { return OdModelerGeometryPtr(); }
+  OdModelerGeometryPtr createModelerGeometry() override { return OdModelerGeometryPtr(); }
 };
 
 class OdModelerGeometryCreatorABImpl : public OdModelerGeometryCreatorImpl {

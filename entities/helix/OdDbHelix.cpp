@@ -186,6 +186,16 @@ void OdDbHelix::regenerateCurve() {
 OdResult OdDbHelix::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbSpline::readDwgFields(filer);
   if (result != eOk) return result;
+  return readHelixDwgFields(filer);
+}
+
+OdResult OdDbHelix::readCurveDwgFields(OdDbDwgFiler* filer) {
+  const OdResult result = OdDbSpline::readCurveDwgFields(filer);
+  if (result != eOk) return result;
+  return readHelixDwgFields(filer);
+}
+
+OdResult OdDbHelix::readHelixDwgFields(OdDbDwgFiler* filer) {
   OdDbHelixImpl* self = implOf(this);
   self->m_major = filer->readInt32();
   self->m_maintenance = filer->readInt32();
@@ -203,6 +213,15 @@ OdResult OdDbHelix::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbHelix::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbSpline::writeDwgFields(filer);
+  writeHelixDwgFields(filer);
+}
+
+void OdDbHelix::writeCurveDwgFields(OdDbDwgFiler* filer) const {
+  OdDbSpline::writeCurveDwgFields(filer);
+  writeHelixDwgFields(filer);
+}
+
+void OdDbHelix::writeHelixDwgFields(OdDbDwgFiler* filer) const {
   const OdDbHelixImpl* self = implOf(this);
   filer->writeInt32(self->m_major);
   filer->writeInt32(self->m_maintenance);

@@ -47,6 +47,8 @@ class OdDbHelix : public OdDbSpline {
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
+  OdResult readCurveDwgFields(OdDbDwgFiler* filer) override;
+  void writeCurveDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   void writeDxfFields(OdDbDxfFiler* filer) const override;
   // 137 unless orthogonal with one scale; the curve is made again when the helix regenerates,
@@ -57,6 +59,10 @@ class OdDbHelix : public OdDbSpline {
 
  protected:
   ~OdDbHelix() override = default;
+
+ private:
+  OdResult readHelixDwgFields(OdDbDwgFiler* filer);
+  void writeHelixDwgFields(OdDbDwgFiler* filer) const;
 };
 
 // A new spline holding the helix's curve and common properties.

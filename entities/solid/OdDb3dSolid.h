@@ -31,6 +31,18 @@ class OdDb3dSolid : public OdDbEntity {
   OdInt32 currentModificationCount() const;
   OdDbObjectId historyId() const;
 
+  // Primitives centred on the origin (write check); they need the modeler, and without it the
+  // solid keeps its model.
+  void makeBox(double xLength, double yLength, double zLength);
+  void makeFrustum(double height, double xRadius, double yRadius, double topXRadius);
+  void makeSphere(double radius);
+  void makeTorus(double majorRadius, double minorRadius);
+  void makeWedge(double xLength, double yLength, double zLength);
+  // 0 union, 1 intersection, 2 subtraction with the other solid (both open for write); 5 for no
+  // other solid or another code; the modeler's answer otherwise.
+  OdResult booleanOperation(int operation, OdDb3dSolid* other);
+  OdResult edgeLengthSum(double& length) const;
+
  protected:
   ~OdDb3dSolid() override = default;
 };

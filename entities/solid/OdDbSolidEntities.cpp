@@ -141,6 +141,48 @@ OdDbObjectId OdDb3dSolid::historyId() const {
   return implOf<OdDb3dSolidImpl>(this)->m_historyId;
 }
 
+void OdDb3dSolid::makeBox(double x, double y, double z) {
+  requireWritable();
+  const double v[3] = {x, y, z};
+  modelImpl(this)->makePrimitive([](OdModelerGeometry* m, const double* a) { m->makeBox(a[0], a[1], a[2]); }, v);
+}
+
+void OdDb3dSolid::makeFrustum(double height, double xRadius, double yRadius, double topXRadius) {
+  requireWritable();
+  const double v[4] = {height, xRadius, yRadius, topXRadius};
+  modelImpl(this)->makePrimitive(
+      [](OdModelerGeometry* m, const double* a) { m->makeFrustum(a[0], a[1], a[2], a[3]); }, v);
+}
+
+void OdDb3dSolid::makeSphere(double radius) {
+  requireWritable();
+  modelImpl(this)->makePrimitive([](OdModelerGeometry* m, const double* a) { m->makeSphere(a[0]); }, &radius);
+}
+
+void OdDb3dSolid::makeTorus(double majorRadius, double minorRadius) {
+  requireWritable();
+  const double v[2] = {majorRadius, minorRadius};
+  modelImpl(this)->makePrimitive([](OdModelerGeometry* m, const double* a) { m->makeTorus(a[0], a[1]); }, v);
+}
+
+void OdDb3dSolid::makeWedge(double x, double y, double z) {
+  requireWritable();
+  const double v[3] = {x, y, z};
+  modelImpl(this)->makePrimitive([](OdModelerGeometry* m, const double* a) { m->makeWedge(a[0], a[1], a[2]); }, v);
+}
+
+OdResult OdDb3dSolid::booleanOperation(int operation, OdDb3dSolid* other) {
+  if (!other) return eInvalidInput;
+  requireWritable();
+  other->requireWritable();
+  return modelImpl(this)->booleanWith(operation, modelImpl(other));
+}
+
+OdResult OdDb3dSolid::edgeLengthSum(double& length) const {
+  requireReadable();
+  return modelImpl(this)->edgeLengthSum(length);
+}
+
 // ---- region
 
 OdResult OdDbRegion::readDwgFields(OdDbDwgFiler* filer) { return readModelDwg(this, filer); }

@@ -34,7 +34,7 @@ OdModelerGeometryPtr OdDbSolidModelImpl::makeModelerGeometry() { return createOn
 
 void OdDbSolidModelImpl::invalidateCaches() {
   m_isolineCache.clear();
-  m_silhouettes.clear();
+  m_silhouettes.reset();
   m_edgesModel = nullptr;
   m_hasWirePoint = false;
   m_fallbackWires.clear();
@@ -100,7 +100,7 @@ OdResult OdDbSolidModelImpl::readDwgModelerFields(OdDbDwgFiler* filer, OdDbObjec
             m_isolineCache.wires.push_back(wire);
           }
         }
-        m_silhouettes.clear();
+        m_silhouettes.reset();
         const OdInt32 s = filer->readInt32();
         if (s < 0) throw OdError(eObjectImproperlyRead);
         for (OdInt32 i = 0; i < s; ++i) {
@@ -148,6 +148,9 @@ void OdDbSolidModelImpl::writeDwgModelerFields(OdDbDwgFiler* filer, const OdDbOb
   if (!walksReferencesOnly(filer)) {
     if (m_modelInStorage) takeModelFromStorage(owner);
     auto* self = const_cast<OdDbSolidModelImpl*>(this);
+    // The saved keys follow the viewports as they are now.
+    if (filer->kindOfFiler() == OdDbFiler::kFileFiler && owner)
+      self->m_silhouettes.rekeyToViewports(owner->residentDatabase());
     bool written = false;
     if (filer->kindOfFiler() == OdDbFiler::kFileFiler && version > 29) {
       written = true;  // the model goes to the data storage before the save
@@ -155,12 +158,10 @@ void OdDbSolidModelImpl::writeDwgModelerFields(OdDbDwgFiler* filer, const OdDbOb
       OdModelerGeometryPtr model = m_modeler;
       written = writeModelerDataDwg(filer, model.get(), m_modelStreamFlag);
     }
-    (void)self;
     OdUInt32 w = 0, s = 0;
     if (written) {
       w = m_isolineCache.wires.size();
-      for (const wrSilhouette& silhouette : m_silhouettes)
-        if (silhouette.saved) ++s;
+      s = m_silhouettes.savedCount();
     }
     const bool wireframe = m_hasWirePoint || w > 0 || s > 0;
     filer->writeBool(wireframe);
@@ -302,7 +303,7 @@ OdResult OdDbSolidModelImpl::transformBy(const OdGeMatrix3d& xform) {
   OdModelerGeometryPtr model = ensureModelerGeometry();
   if (!model.isNull()) model->transformModel(xform);
   m_isolineCache.transform.multiplyFromLeft(xform);
-  for (wrSilhouette& s : m_silhouettes) s.transform.multiplyFromLeft(xform);
+  m_silhouettes.transformAll(xform);
   for (wrWire& w : m_fallbackWires)
     for (OdGePoint3d& p : w.points) p.transformBy(xform);
   ++m_modificationCount;
@@ -366,4 +367,57 @@ bool OdDbSolidModelImpl::drawForRegenerationKind(OdGiWorldDraw* worldDraw, OdInt
   const OdUInt32 flags = (kind == kGiRegenHideOrShade || kind == kGiRegenRender) ? kModelDrawShaded : drawFlags();
   drawModel(worldDraw, flags);
   return true;
+}
+
+// ---- modelling operations
+
+OdModelerGeometryPtr OdDbSolidModelImpl::workableModel() {
+  if (m_modelInStorage) takeModelFromStorage(nullptr);
+  OdModelerGeometryPtr model = ensureModelerGeometry();
+  if (!model.isNull() && !storedBody(model.get())) return model;
+  // A body that keeps bytes becomes the modeler's own when it has any.
+  if (!model.isNull()) {
+    if (auto* onDemand = OdSmartPtr<OdModelerGeometryOnDemand>::cast(model).get())
+      if (onDemand->storedLength() != 0) {
+        OdModelerGeometryPtr real = onDemand->materialize();
+        if (!real.isNull()) {
+          m_modeler = real;
+          return real;
+        }
+      }
+  }
+  OdRxClass* creatorClass = obtainModelerCreatorClass();
+  if (!creatorClass) return OdModelerGeometryPtr();
+  OdModelerGeometryCreatorPtr creator = OdModelerGeometryCreatorPtr::cast(creatorClass->createInstance());
+  if (creator.isNull()) return OdModelerGeometryPtr();
+  OdModelerGeometryPtr fresh = creator->createModelerGeometry();
+  if (!fresh.isNull()) m_modeler = fresh;
+  return fresh;
+}
+
+void OdDbSolidModelImpl::makePrimitive(void (*make)(OdModelerGeometry*, const double*), const double* values) {
+  invalidateCaches();
+  OdModelerGeometryPtr model = workableModel();
+  if (!model.isNull()) make(model.get(), values);
+  ++m_modificationCount;
+}
+
+OdResult OdDbSolidModelImpl::booleanWith(int operation, OdDbSolidModelImpl* other) {
+  if (!other || operation < 0 || operation > 2) return eInvalidInput;
+  OdModelerGeometryPtr model = workableModel();
+  OdModelerGeometryPtr operand = other->workableModel();
+  if (model.isNull() || operand.isNull()) return eNotApplicable;
+  invalidateCaches();
+  const OdResult result = model->booleanWith(operation, operand.get());
+  if (result == eOk) {
+    ++m_modificationCount;
+    other->invalidateCaches();
+  }
+  return result;
+}
+
+OdResult OdDbSolidModelImpl::edgeLengthSum(double& length) {
+  OdModelerGeometryPtr model = workableModel();
+  if (model.isNull()) return eNotApplicable;
+  return model->edgeLengthSum(length);
 }

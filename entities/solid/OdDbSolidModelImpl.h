@@ -38,6 +38,13 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   OdResult readDxfModelerFields(OdDbDxfFiler* filer, OdDbObject* owner);
   void writeDxfModelerFields(OdDbDxfFiler* filer) const;
 
+  // The modelling operations: the caches go, the modeler changes the body, the change is counted.
+  // A body that only keeps bytes is replaced by a new one of the modeler first; without a modeler
+  // the primitives change nothing and the others answer 4.
+  void makePrimitive(void (*make)(OdModelerGeometry*, const double*), const double* values);
+  OdResult booleanWith(int operation, OdDbSolidModelImpl* other);
+  OdResult edgeLengthSum(double& length);
+
   // 147 for degenerate axes, 137 for a matrix that is not a uniform scale; the caches follow.
   OdResult transformBy(const OdGeMatrix3d& xform);
 
@@ -62,7 +69,7 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
 
   bool m_hasWirePoint = false;
   OdGePoint3d m_wirePoint;
-  wrSilhouetteArray m_silhouettes;
+  wrSilhouetteCache m_silhouettes;
   ModelerWireCache m_isolineCache;
   OdModelerGeometryPtr m_edgesModel;
   OdInt32 m_changeGuidTail = 0;
@@ -74,6 +81,9 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
 
  protected:
   OdModelerGeometryPtr makeModelerGeometry() override;
+  // The held body when the modeler can work on it, else a new empty one of the modeler (held from
+  // then on), else null.
+  OdModelerGeometryPtr workableModel();
   // The model of a record whose bytes wait in the drawing's data storage, taken when first needed.
   void takeModelFromStorage(const OdDbObject* owner) const;
   void drawModel(OdGiWorldDraw* worldDraw, OdUInt32 flags) const;

@@ -5,6 +5,7 @@
 #include "entities/solid/OdDbBody.h"
 #include "entities/solid/OdDbRegion.h"
 #include "entities/solid/OdDbSubDMesh.h"
+#include "entities/solid/OdDbSurface.h"
 #include "entities/solid/OdModelerService.h"
 
 namespace {
@@ -18,9 +19,11 @@ void odDbRegisterSolidLibrary() {
   odRegisterModelerClasses();
   registerBuiltinClasses(kSolidClasses);
   OdDbSubDMesh::rxInit();
+  odRegisterSurfaceClasses();
 }
 
 void odDbUnregisterSolidLibrary() {
+  odUnregisterSurfaceClasses();
   OdDbSubDMesh::rxUninit();
   unregisterBuiltinClasses(kSolidClasses);
   odUnregisterModelerClasses();

@@ -1,6 +1,12 @@
 #include "entities/solid/OdSolidWires.h"
 
+#include <cmath>
+
+#include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "geometry/OdGeTolerance.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/OdCmRawColor.h"
@@ -102,8 +108,8 @@ void readWireDwg(wrWire& wire, OdDbDwgFiler* filer) {
 }
 
 void writeSilhouetteDwg(const wrSilhouette& s, OdDbDwgFiler* filer, const OdGeMatrix3d* matrix) {
-  if (filer->fileVersion() < 28) filer->writeInt32(static_cast<OdInt32>(s.viewportKey & 0xFFFFFFFFu));
-  else filer->writeInt64(static_cast<OdInt64>(s.viewportKey & 0xFFFFFFFFu));
+  if (filer->fileVersion() < 28) filer->writeInt32(s.viewportKey);
+  else filer->writeInt64(static_cast<OdInt64>(static_cast<OdUInt32>(s.viewportKey)));
   filer->writePoint3d(s.eyePoint);
   filer->writePoint3d(s.target);
   filer->writeVector3d(s.upVector);
@@ -115,8 +121,8 @@ void writeSilhouetteDwg(const wrSilhouette& s, OdDbDwgFiler* filer, const OdGeMa
 }
 
 void readSilhouetteDwg(wrSilhouette& s, OdDbDwgFiler* filer) {
-  if (filer->fileVersion() < 28) s.viewportKey = static_cast<OdUInt32>(filer->readInt32());
-  else s.viewportKey = static_cast<OdUInt64>(filer->readInt64()) & 0xFFFFFFFFu;
+  if (filer->fileVersion() < 28) s.viewportKey = filer->readInt32();
+  else s.viewportKey = static_cast<OdInt32>(static_cast<OdUInt32>(static_cast<OdUInt64>(filer->readInt64()) & 0xFFFFFFFFu));
   s.eyePoint = filer->readPoint3d();
   s.target = filer->readPoint3d();
   s.upVector = filer->readVector3d();
@@ -161,4 +167,116 @@ void drawWires(const wrWireArray& wires, const OdGeMatrix3d& matrix, OdGiWorldGe
     if (ownColor) traits->assignTrueColor(entityColor);
   }
   if (transformed) geometry.unstackMatrix();
+}
+
+// ---- the silhouette cache
+
+bool wrSilhouette::matchesView(const OdGeVector3d& viewDirection, const OdGeVector3d& upDirection,
+                               bool perspectiveView) const {
+  OdGeVector3d eye = eyePoint - target;
+  if (eye.length() <= geDefaultTolerance.equalVector()) return false;
+  eye = eye / eye.length();
+  const double upLength = upVector.length();
+  const OdGeVector3d up = upLength > 0.0 ? upVector / upLength : upVector;
+  auto near = [](const OdGeVector3d& a, const OdGeVector3d& b) {
+    return std::fabs(a.x - b.x) <= 1e-7 && std::fabs(a.y - b.y) <= 1e-7 && std::fabs(a.z - b.z) <= 1e-7;
+  };
+  return near(eye, viewDirection) && near(up, upDirection) && perspective == perspectiveView;
+}
+
+namespace {
+ActiveViewportsHook g_activeViewportsHook = nullptr;
+}  // namespace
+
+void setActiveViewportsHook(ActiveViewportsHook hook) { g_activeViewportsHook = hook; }
+
+void activeViewportsOf(OdDbDatabase* database, OdArray<OdDbObjectId>& viewports) {
+  viewports.clear();
+  if (!database) return;
+  if (database->currentSpaceId() != database->idOfModelSpace()) {
+    if (g_activeViewportsHook) g_activeViewportsHook(database, viewports);
+    return;
+  }
+  OdDbSymbolTablePtr table = OdDbSymbolTablePtr::cast(database->idOfViewportTable().fetchObject());
+  if (table.isNull()) return;
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(true, false); !it->isDone(); it->advance(true, false))
+    viewports.push_back(it->currentId());
+}
+
+void wrSilhouetteCache::reset() {
+  keysAsLoaded = true;
+  idsPending = true;
+  clear();
+}
+
+wrSilhouette* wrSilhouetteCache::findByViewportId(const OdDbObjectId& id) {
+  if (id.isNull()) return nullptr;
+  for (wrSilhouette& s : *this)
+    if (s.viewportId == id) return &s;
+  return nullptr;
+}
+
+wrSilhouette* wrSilhouetteCache::findByKey(OdInt32 key) {
+  for (wrSilhouette& s : *this)
+    if (s.viewportKey == key) return &s;
+  return nullptr;
+}
+
+void wrSilhouetteCache::resolveViewportIds(const OdArray<OdDbObjectId>& viewports) {
+  if (!idsPending) return;
+  idsPending = false;
+  for (OdUInt32 k = 0; k < viewports.size(); ++k)
+    if (wrSilhouette* s = findByKey(static_cast<OdInt32>(k))) s->viewportId = viewports[k];
+}
+
+void wrSilhouetteCache::resolveViewportIds(OdDbDatabase* database) {
+  if (!idsPending) return;
+  OdArray<OdDbObjectId> viewports;
+  activeViewportsOf(database, viewports);
+  resolveViewportIds(viewports);
+}
+
+void wrSilhouetteCache::clearKeys() {
+  for (wrSilhouette& s : *this) s.viewportKey = -1;
+}
+
+void wrSilhouetteCache::dropUnkeyed() {
+  wrSilhouetteArray kept;
+  for (const wrSilhouette& s : *this)
+    if (!s.hasNoKey()) kept.push_back(s);
+  static_cast<wrSilhouetteArray&>(*this) = kept;
+}
+
+void wrSilhouetteCache::rekeyToViewports(const OdArray<OdDbObjectId>& viewports) {
+  if (keysAsLoaded) return;
+  resolveViewportIds(viewports);
+  clearKeys();
+  for (OdUInt32 k = 0; k < viewports.size(); ++k)
+    if (wrSilhouette* s = findByViewportId(viewports[k])) s->viewportKey = static_cast<OdInt32>(k);
+  dropUnkeyed();
+}
+
+void wrSilhouetteCache::rekeyToViewports(OdDbDatabase* database) {
+  if (keysAsLoaded) return;
+  OdArray<OdDbObjectId> viewports;
+  activeViewportsOf(database, viewports);
+  rekeyToViewports(viewports);
+}
+
+OdUInt32 wrSilhouetteCache::savedCount() const {
+  OdUInt32 n = 0;
+  for (const wrSilhouette& s : *this)
+    if (s.saved) ++n;
+  return n;
+}
+
+void wrSilhouetteCache::transformAll(const OdGeMatrix3d& matrix) {
+  for (wrSilhouette& s : *this) s.transform.multiplyFromLeft(matrix);
+}
+
+void wrSilhouetteCache::setWireColor(OdUInt32 rawColor) {
+  for (wrSilhouette& s : *this) {
+    for (wrWire& w : s.wires) w.color = rawColor;
+    s.validated = true;
+  }
 }

@@ -9,9 +9,11 @@
 #include "geometry/OdGeMatrix3d.h"
 #include "geometry/OdGePoint3d.h"
 #include "geometry/OdGeVector3d.h"
+#include "database/object/OdDbObjectId.h"
 #include "runtime/OdArray.h"
 #include "runtime/OdTypes.h"
 
+class OdDbDatabase;
 class OdDbDwgFiler;
 class OdGiWorldGeometry;
 class OdGiSubEntityTraits;
@@ -39,17 +41,57 @@ struct wrWire {
 };
 using wrWireArray = OdArray<wrWire, OdObjectsAllocator<wrWire>>;
 
+// One viewport's silhouette: tied to the viewport by its id while the drawing is open and by its
+// position among the active space's viewports (its key) in the file.
 struct wrSilhouette {
-  OdUInt64 viewportKey = 0;
+  OdGeMatrix3d transform;
+  OdInt32 viewportKey = 0;  // -1: no viewport
+  OdDbObjectId viewportId;
   OdGePoint3d eyePoint;
   OdGePoint3d target;
   OdGeVector3d upVector;
   bool perspective = false;
-  bool saved = true;
-  OdGeMatrix3d transform;
   wrWireArray wires;
+  bool validated = false;
+  bool saved = true;
+
+  bool hasNoKey() const { return viewportKey == -1; }
+  // Whether it was made for a view of this direction, up direction and projection.
+  bool matchesView(const OdGeVector3d& viewDirection, const OdGeVector3d& upDirection, bool perspectiveView) const;
 };
 using wrSilhouetteArray = OdArray<wrSilhouette, OdObjectsAllocator<wrSilhouette>>;
+
+// The viewports of the drawing's active space in the order their keys count them. Model space
+// numbers the viewport table's records; a layout's numbering (its viewports that are on and
+// visible) is given by the library that knows layouts, through the hook.
+using ActiveViewportsHook = void (*)(OdDbDatabase* database, OdArray<OdDbObjectId>& viewports);
+void setActiveViewportsHook(ActiveViewportsHook hook);
+void activeViewportsOf(OdDbDatabase* database, OdArray<OdDbObjectId>& viewports);
+
+class wrSilhouetteCache : public wrSilhouetteArray {
+ public:
+  // No silhouette computed since the cache was made or reset: the keys are those read.
+  bool keysAsLoaded = true;
+  // The keys have not been turned into viewport ids yet.
+  bool idsPending = true;
+
+  void reset();
+  void noteSilhouetteComputed() { keysAsLoaded = false; }
+  wrSilhouette* findByViewportId(const OdDbObjectId& id);
+  wrSilhouette* findByKey(OdInt32 key);
+  // The viewport numbered k gives its id to the first entry keyed k; once.
+  void resolveViewportIds(const OdArray<OdDbObjectId>& viewports);
+  void resolveViewportIds(OdDbDatabase* database);
+  void clearKeys();
+  void dropUnkeyed();
+  // Before saving: the keys follow the viewports as they are now, and silhouettes of viewports
+  // gone are dropped. Nothing while the keys are still those read.
+  void rekeyToViewports(const OdArray<OdDbObjectId>& viewports);
+  void rekeyToViewports(OdDbDatabase* database);
+  OdUInt32 savedCount() const;
+  void transformAll(const OdGeMatrix3d& matrix);
+  void setWireColor(OdUInt32 rawColor);
+};
 
 struct ModelerWireCache {
   OdGeMatrix3d transform;

@@ -1,0 +1,430 @@
+#include "entities/solid/OdDbSurface.h"
+
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbRecordingFiler.h"
+#include "database/object/OdDbObjectXData.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/objects/OdDbXrecord.h"
+#include "database/xdata/OdBinaryData.h"
+#include "database/xdata/OdResBuf.h"
+#include "entities/solid/OdDbRegion.h"
+#include "entities/solid/OdDbSurfaceImpl.h"
+#include "gi/interfaces/OdGiCommonDraw.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "runtime/OdError.h"
+#include "runtime/OdMemoryStream.h"
+
+ODDB_DEFINE_MEMBERS(OdDbSurface, OdDbSurfaceImpl, OdDbEntity, OdDbEntity)
+ODDB_DEFINE_MEMBERS(OdDbNurbSurface, OdDbNurbSurfaceImpl, OdDbSurface, OdDbSurface)
+ODDB_DEFINE_MEMBERS(OdDbPlaneSurface, OdDbPlaneSurfaceImpl, OdDbSurface, OdDbSurface)
+
+namespace {
+
+OdDbSurfaceImpl* surfaceImpl(const OdDbObject* object) {
+  return static_cast<OdDbSurfaceImpl*>(OdDbObjectImpl::getImpl(object));
+}
+
+OdDbNurbSurfaceImpl* nurbsImpl(const OdDbObject* object) {
+  return static_cast<OdDbNurbSurfaceImpl*>(OdDbObjectImpl::getImpl(object));
+}
+
+bool walksReferencesOnly(const OdDbFiler* filer) {
+  const OdDbFiler::FilerKind kind = filer->kindOfFiler();
+  return kind == OdDbFiler::kIdXlateFiler || kind == OdDbFiler::kIdFiler || kind == OdDbFiler::kPurgeFiler;
+}
+
+template <class T>
+OdSmartPtr<T> createThrough() {
+  if (!T::desc()) throw OdError(eNotInitializedYet);
+  OdSmartPtr<T> made = OdSmartPtr<T>::cast(T::desc()->createInstance());
+  if (made.isNull()) throw OdError(eNotThatKindOfClass);
+  return made;
+}
+
+const OdChar* const kNurbsRoundTripKey = OD_T("AcadNurbSurfaceData");
+const OdChar* const kDecomposedType = OD_T("AcadModlrDecomposedType");
+const OdChar* const kDecomposedChecksum = OD_T("AcadModlrDecomposedChecksum");
+
+// The plain surface becomes a NURBS surface in its place: the record is copied at the file's
+// version (which has no NURBS part), the identity handed over.
+void turnIntoNurbs(OdDbObject* object, int version, bool typeSeen, bool checksumSeen,
+                   const OdBinaryData& data, const OdString& text) {
+  if (!object->residentDatabase()) return;
+  OdDbNurbSurfacePtr nurbs = OdDbNurbSurface::createObject();
+  OdSmartPtr<OdDbRecordingDwgFiler> copy = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler);
+  copy->setVersion(static_cast<OdDb::DwgVersion>(version));
+  copy->setDatabase(object->residentDatabase());
+  object->writeDwgFields(copy.get());
+  copy->rewind();
+  nurbs->readDwgFields(copy.get());
+  object->transferIdentityTo(nurbs.get(), true, true);
+  OdDbNurbSurfaceImpl* impl = nurbsImpl(nurbs.get());
+  impl->m_decomposedChecksumSeen = checksumSeen;
+  impl->m_decomposedTypeSeen = typeSeen;
+  impl->m_roundTripData = data;
+  impl->m_roundTripText = text;
+}
+
+}  // namespace
+
+// ---- matrices
+
+OdGeMatrix3d readMatrixDwg(OdDbDwgFiler* filer) {
+  OdGeMatrix3d m;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) m(r, c) = filer->readDouble();
+  return m;
+}
+
+void writeMatrixDwg(OdDbDwgFiler* filer, const OdGeMatrix3d& matrix) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) filer->writeDouble(matrix(r, c));
+}
+
+void writeMatrixDxf(OdDbDxfFiler* filer, int groupCode, const OdGeMatrix3d& matrix) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) filer->writeDouble(groupCode, matrix(r, c));
+}
+
+void readLenientMatrixDxf(OdDbDxfFiler* filer, int groupCode, OdGeMatrix3d& matrix) {
+  for (int i = 0; i < 16; ++i) {
+    if (filer->atDataSectionEnd()) return;
+    if (filer->nextGroupCode() != groupCode) return;  // that group is dropped
+    matrix(i / 4, i % 4) = filer->readDouble();
+  }
+}
+
+// ---- the surface base
+
+void OdDbSurface::rxInit() {
+  rxInitCheck(g_classDesc);
+  g_classDesc = createClassDescriptor(OD_T("AcDbSurface"), OdDbEntity::desc(), &newPairedObject, 26, 0, 0xFFF,
+                                      OD_T("SURFACE"), OD_T("ObjectDBX Classes"), 0x83);
+}
+
+void OdDbSurface::rxUninit() {
+  rxUninitCheck(g_classDesc);
+  retireClassDescriptor(g_classDesc);
+  g_classDesc = nullptr;
+}
+
+OdDbSurfacePtr OdDbSurface::createObject() { return createThrough<OdDbSurface>(); }
+
+OdResult OdDbSurface::readSurfaceDwg(OdDbDwgFiler* filer) {
+  OdDbEntity::readDwgFields(filer);
+  OdDbSurfaceImpl* impl = surfaceImpl(this);
+  const OdResult result = impl->readDwgModelerFields(filer, this);
+  if (result != eOk) return result;
+  if (walksReferencesOnly(filer)) return eOk;
+  // Sign-extended, as the record holds them.
+  impl->m_isolines[0] = static_cast<OdUInt32>(static_cast<OdInt32>(filer->readInt16()));
+  impl->m_isolines[1] = static_cast<OdUInt32>(static_cast<OdInt32>(filer->readInt16()));
+  return eOk;
+}
+
+void OdDbSurface::writeSurfaceDwg(OdDbDwgFiler* filer) const {
+  OdDbEntity::writeDwgFields(filer);
+  const OdDbSurfaceImpl* impl = surfaceImpl(this);
+  impl->writeDwgModelerFields(filer, this);
+  if (walksReferencesOnly(filer)) return;
+  filer->writeInt16(static_cast<OdInt16>(impl->m_isolines[0] & 0xFFFF));
+  filer->writeInt16(static_cast<OdInt16>(impl->m_isolines[1] & 0xFFFF));
+}
+
+OdResult OdDbSurface::readSurfaceDxf(OdDbDxfFiler* filer) {
+  OdResult result = OdDbEntity::readDxfFields(filer);
+  if (result != eOk) return result;
+  OdDbSurfaceImpl* impl = surfaceImpl(this);
+  result = impl->readDxfModelerFields(filer, this);
+  if (result != eOk) return result;
+  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbSurface")))) return eOk;
+  while (!filer->atDataSectionEnd()) {
+    switch (filer->nextGroupCode()) {
+      case 71:
+        impl->m_isolines[0] = static_cast<OdUInt32>(static_cast<OdInt32>(filer->readInt16()));
+        break;
+      case 72:
+        impl->m_isolines[1] = static_cast<OdUInt32>(static_cast<OdInt32>(filer->readInt16()));
+        break;
+      default:
+        break;
+    }
+  }
+  return eOk;
+}
+
+void OdDbSurface::writeSurfaceDxf(OdDbDxfFiler* filer) const {
+  OdDbEntity::writeDxfFields(filer);
+  const OdDbSurfaceImpl* impl = surfaceImpl(this);
+  impl->writeDxfModelerFields(filer);
+  filer->writeString(100, OdString(OD_T("AcDbSurface")));
+  filer->writeInt16(71, static_cast<OdInt16>(impl->m_isolines[0] & 0xFFFF));
+  filer->writeInt16(72, static_cast<OdInt16>(impl->m_isolines[1] & 0xFFFF));
+}
+
+OdResult OdDbSurface::readDwgFields(OdDbDwgFiler* filer) { return readSurfaceDwg(filer); }
+void OdDbSurface::writeDwgFields(OdDbDwgFiler* filer) const { writeSurfaceDwg(filer); }
+OdResult OdDbSurface::readDxfFields(OdDbDxfFiler* filer) { return readSurfaceDxf(filer); }
+void OdDbSurface::writeDxfFields(OdDbDxfFiler* filer) const {
+  // R12 has no such record.
+  if (filer->fileVersion() <= OdDb::kDwgVersionR12) return;
+  writeSurfaceDxf(filer);
+}
+
+bool OdDbSurface::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
+  requireReadable();
+  if (!worldDraw) return true;
+  const OdDbSurfaceImpl* impl = surfaceImpl(this);
+  const OdInt32 kind = worldDraw->regenerationKind();
+  if (kind == kGiRegenStandardDisplay) impl->drawWireframe(worldDraw);
+  else impl->drawForRegenerationKind(worldDraw, kind);
+  return true;
+}
+
+OdResult OdDbSurface::applyTransformDefault(const OdGeMatrix3d& xform) {
+  requireWritable();
+  const OdResult result = surfaceImpl(this)->transformBy(xform);
+  if (result == eOk) transformXDataPoints(this, xform);
+  return result;
+}
+
+OdResult OdDbSurface::explodeDefault(OdRxObjectPtrArray& entities) const {
+  requireReadable();
+  return surfaceImpl(this)->explodeModel(entities);
+}
+
+OdUInt16 OdDbSurface::uIsolineCount() const { return static_cast<OdUInt16>(surfaceImpl(this)->m_isolines[0] & 0xFFFF); }
+void OdDbSurface::setUIsolineCount(OdUInt16 count) { surfaceImpl(this)->m_isolines[0] = count; }
+OdUInt16 OdDbSurface::vIsolineCount() const { return static_cast<OdUInt16>(surfaceImpl(this)->m_isolines[1] & 0xFFFF); }
+void OdDbSurface::setVIsolineCount(OdUInt16 count) { surfaceImpl(this)->m_isolines[1] = count; }
+
+OdModelerGeometry* OdDbSurface::modelerGeometry() const {
+  requireReadable();
+  return surfaceImpl(this)->modelerGeometryObject();
+}
+
+OdResult OdDbSurface::assignModelerGeometry(OdModelerGeometry* model) {
+  requireWritable();
+  return surfaceImpl(this)->setModelerGeometry(model);
+}
+
+OdInt32 OdDbSurface::currentModificationCount() const { return surfaceImpl(this)->currentModificationCount(); }
+
+OdResult OdDbSurface::readModelFromStream(OdStreamBuf* stream) {
+  requireWritable();
+  if (!stream) return eInvalidInput;
+  OdDbSurfaceImpl* impl = surfaceImpl(this);
+  OdModelerGeometryPtr model = impl->ensureModelerGeometry();
+  if (model.isNull()) return eNotApplicable;
+  impl->invalidateCaches();
+  return model->readModel(stream, nullptr, true);
+}
+
+OdResult OdDbSurface::writeModelToStream(OdStreamBuf* stream) const {
+  requireReadable();
+  if (!stream) return eInvalidInput;
+  OdModelerGeometryPtr model = surfaceImpl(this)->ensureModelerGeometry();
+  if (model.isNull()) return eOk;
+  return model->writeModel(stream, 0, true);
+}
+
+// The load step of every surface: a plain surface whose round-trip record says it was a NURBS
+// surface becomes one again. The record stays in the dictionary.
+void OdDbSurfaceImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  OdDbSolidModelImpl::upgradeAfterLoad(object, format, version);
+  if (!object || object->classDescriptor()->isDerivedFromClass(OdDbNurbSurface::desc())) return;
+  if (object->extensionDictionaryId().isNull()) return;
+  OdResBufPtr chain;
+  try {
+    OdDbRoundTripReader reader(object);
+    if (!reader.hasContainer()) return;
+    chain = reader.chain();
+  } catch (const OdError&) {
+    return;
+  }
+  if (chain.isNull() || chain->typeCode() != 102 || chain->stringValue() != OdString(kNurbsRoundTripKey)) return;
+  bool typeSeen = false, checksumSeen = false;
+  OdInt32 type = 0;
+  OdString text;
+  OdBinaryData data;
+  for (OdResBufPtr item = chain->next(); !item.isNull(); item = item->next()) {
+    switch (item->typeCode()) {
+      case 1: text = item->stringValue(); break;
+      case 90:
+        if (typeSeen) type = item->int32Value();
+        break;
+      case 102:
+        if (item->stringValue() == OdString(kDecomposedType)) typeSeen = true;
+        else if (item->stringValue() == OdString(kDecomposedChecksum)) checksumSeen = true;
+        break;
+      case 310: data = item->binaryChunkValue(); break;
+      default: break;
+    }
+  }
+  if (typeSeen && type == 1) turnIntoNurbs(object, version, typeSeen, checksumSeen, data, text);
+}
+
+// ---- NURBS surface
+
+void OdDbNurbSurface::rxInit() {
+  rxInitCheck(g_classDesc);
+  g_classDesc = createClassDescriptor(OD_T("AcDbNurbSurface"), OdDbSurface::desc(), &newPairedObject, 29, 0, 0,
+                                      OD_T("NURBSURFACE"), OD_T("ObjectDBX Classes"), 0x83);
+}
+
+void OdDbNurbSurface::rxUninit() {
+  rxUninitCheck(g_classDesc);
+  retireClassDescriptor(g_classDesc);
+  g_classDesc = nullptr;
+}
+
+OdDbNurbSurfacePtr OdDbNurbSurface::createObject() { return createThrough<OdDbNurbSurface>(); }
+
+void OdDbNurbSurfaceImpl::clearNurbsFields() {
+  m_nurbsShortValue = 0;
+  m_nurbsFlag = false;
+  for (OdGeVector3d& v : m_nurbsVectors) v = OdGeVector3d();
+}
+
+OdResult OdDbNurbSurfaceImpl::readNurbsDwg(OdDbDwgFiler* filer) {
+  if (filer->fileVersion() < 30) {
+    clearNurbsFields();
+    return eOk;
+  }
+  m_nurbsShortValue = filer->readInt16();
+  m_nurbsFlag = filer->readBool();
+  for (OdGeVector3d& v : m_nurbsVectors) v = filer->readVector3d();
+  return eOk;
+}
+
+void OdDbNurbSurfaceImpl::writeNurbsDwg(OdDbDwgFiler* filer) const {
+  if (filer->fileVersion() < 30) return;
+  filer->writeInt16(m_nurbsShortValue);
+  filer->writeBool(m_nurbsFlag);
+  for (const OdGeVector3d& v : m_nurbsVectors) filer->writeVector3d(v);
+}
+
+OdResult OdDbNurbSurfaceImpl::readNurbsDxf(OdDbDxfFiler* filer) {
+  clearNurbsFields();
+  if (filer->fileVersion() < 30) return eOk;
+  while (!filer->atDataSectionEnd()) {
+    const int code = filer->nextGroupCode();
+    if (code == 170) m_nurbsShortValue = filer->readInt16();
+    else if (code == 290) m_nurbsFlag = filer->readBool();
+    else if (code >= 10 && code <= 13) m_nurbsVectors[code - 10] = filer->readVector3d();
+  }
+  return eOk;
+}
+
+void OdDbNurbSurfaceImpl::writeNurbsDxf(OdDbDxfFiler* filer) const {
+  if (filer->fileVersion() < 30) return;
+  filer->writeString(100, OdString(OD_T("AcDbNurbSurface")));
+  filer->writeBool(290, m_nurbsFlag);
+  filer->writeInt16(170, m_nurbsShortValue);
+  for (int i = 0; i < 4; ++i) filer->writeVector3d(10 + i, m_nurbsVectors[i]);
+}
+
+// Older versions do not know the class: a plain surface of the same model goes under this one's
+// handle, with the round-trip record that brings the NURBS surface back on loading.
+void OdDbNurbSurfaceImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  OdDbSurfaceImpl::downgradeForSave(object, format, version);
+  if (version >= 30 || !object || !object->residentDatabase()) return;
+  OdModelerGeometryPtr model = ensureModelerGeometry();
+  if (model.isNull()) return;
+  OdMemoryStreamPtr data = OdMemoryStream::createWithPageSize(2048);
+  if (model->writeModel(data.get(), 0, true) != eOk) return;
+  data->rewind();
+  OdDbSurfacePtr plain = OdDbSurface::createObject();
+  if (plain->readModelFromStream(data.get()) != eOk) return;
+  OdSmartPtr<OdDbXrecord> record = object->namedXrecordInExtensionDictionary(OdString(kOdDbRoundTripXrecordName));
+  if (record.isNull()) return;
+  OdResBufPtr head = OdResBuf::newWithString(102, OdString(kNurbsRoundTripKey));
+  OdResBufPtr last = head;
+  auto link = [&last](const OdResBufPtr& item) { last = last->linkNext(item.get()); };
+  link(OdResBuf::newWithInt32(90, static_cast<OdInt32>(m_roundTripData.size())));
+  OdResBufPtr binary = OdResBuf::createWithTypeCode(310);
+  binary->setBinaryChunkValue(m_roundTripData);
+  link(binary);
+  link(OdResBuf::newWithString(102, OdString(kDecomposedType)));
+  link(OdResBuf::newWithInt32(90, 1));
+  if (!m_roundTripText.isEmpty()) {
+    link(OdResBuf::newWithString(102, OdString(kDecomposedChecksum)));
+    link(OdResBuf::newWithString(1, m_roundTripText));
+  }
+  record->replaceItems(head.get());
+  object->transferIdentityTo(plain.get(), true, true);
+}
+
+OdResult OdDbNurbSurface::readDwgFields(OdDbDwgFiler* filer) {
+  readSurfaceDwg(filer);
+  if (walksReferencesOnly(filer)) return eOk;
+  return nurbsImpl(this)->readNurbsDwg(filer);
+}
+
+void OdDbNurbSurface::writeDwgFields(OdDbDwgFiler* filer) const {
+  writeSurfaceDwg(filer);
+  if (walksReferencesOnly(filer)) return;
+  nurbsImpl(this)->writeNurbsDwg(filer);
+}
+
+OdResult OdDbNurbSurface::readDxfFields(OdDbDxfFiler* filer) {
+  const OdResult result = readSurfaceDxf(filer);
+  if (result != eOk) return result;
+  if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbNurbSurface")))) {
+    nurbsImpl(this)->clearNurbsFields();
+    return eOk;
+  }
+  return nurbsImpl(this)->readNurbsDxf(filer);
+}
+
+void OdDbNurbSurface::writeDxfFields(OdDbDxfFiler* filer) const {
+  if (filer->fileVersion() <= OdDb::kDwgVersionR12) return;
+  writeSurfaceDxf(filer);
+  nurbsImpl(this)->writeNurbsDxf(filer);
+}
+
+// ---- plane surface
+
+void OdDbPlaneSurface::rxInit() {
+  rxInitCheck(g_classDesc);
+  g_classDesc = createClassDescriptor(OD_T("AcDbPlaneSurface"), OdDbSurface::desc(), &newPairedObject, 26, 0, 0xFFF,
+                                      OD_T("PLANESURFACE"), OD_T("ObjectDBX Classes"), 0x83);
+}
+
+void OdDbPlaneSurface::rxUninit() {
+  rxUninitCheck(g_classDesc);
+  retireClassDescriptor(g_classDesc);
+  g_classDesc = nullptr;
+}
+
+OdDbPlaneSurfacePtr OdDbPlaneSurface::createObject() { return createThrough<OdDbPlaneSurface>(); }
+
+OdResult OdDbPlaneSurface::createFromRegion(OdDbRegion* region) {
+  if (!region) return eInvalidInput;
+  region->requireReadable();
+  OdMemoryStreamPtr data = OdMemoryStream::createWithPageSize(2048);
+  OdModelerGeometry* model = region->modelerGeometry();
+  if (model) {
+    const OdResult written = model->writeModel(data.get(), 0, true);
+    if (written != eOk) return written;
+  }
+  data->rewind();
+  return readModelFromStream(data.get());
+}
+
+OdResult OdDbPlaneSurface::explodeDefault(OdRxObjectPtrArray& entities) const {
+  OdMemoryStreamPtr data = OdMemoryStream::createWithPageSize(2048);
+  const OdResult written = writeModelToStream(data.get());
+  if (written != eOk) return written;
+  data->rewind();
+  OdDbRegionPtr region = OdDbRegion::createObject();
+  OdModelerGeometryPtr model = region->modelerGeometry();
+  if (model.isNull()) return eNotApplicable;
+  const OdResult read = model->readModel(data.get(), nullptr, true);
+  if (read != eOk) return read;
+  region->assignModelerGeometry(model.get());
+  entities.push_back(OdRxObjectPtr(region.get()));
+  return eOk;
+}
