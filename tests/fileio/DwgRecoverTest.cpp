@@ -21,6 +21,7 @@
 #include "database/object/OdStubBTree.h"
 #include "database/objects/OdDbXrecord.h"
 #include "fileio/dwg/recover/OdDwgRecover.h"
+#include "database/entity/OdDbEntity.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdProxyStuff.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -454,6 +455,42 @@ TEST_P(DwgRecoverDamageOf, TruncatedHeaderVariables) {
   OdDbObjectPtr layer = m_db->getCLAYER().fetchObject();
   ASSERT_FALSE(layer.isNull());
   EXPECT_EQ(std::string(OdAnsiString(OdDbSymbolTableRecord::castOrThrow(layer.get())->recordName()).c_str()), "0");
+}
+
+// Every block's entities, in the order of its list, as "block handle: entity handle kind". The
+// kinds are the ordinary load's, with the hatches that R13 files keep as block references counted
+// as the references the recovery leaves.
+std::vector<std::string> entityChains(OdDbDatabase* db) {
+  std::vector<std::string> out;
+  const bool hatchesAsReferences = db->loadedFileVersion() < OdDb::kDwgVersionR14;
+  forEachTableRecord(db->idOfBlockTable(), [&](OdDbSymbolTableRecord* record) {
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record);
+    if (block.isNull()) return;
+    const std::string owner = summaryText(handleToText(record->ownId().handleValue()));
+    for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+      OdDbObjectPtr entity = it->openCurrent();
+      std::string kind = entity.isNull() ? "(none)" : summaryText(entity->classDescriptor()->dxfName());
+      if (hatchesAsReferences && kind == "HATCH") kind = "INSERT";
+      out.push_back(owner + ": " + summaryText(handleToText(it->currentId().handleValue())) + " " + kind);
+    }
+  });
+  return out;
+}
+
+// A map rebuilt from the objects must give each block the same entities in the same order: the
+// counts of kinds alone would not show entities swapped between blocks or a chain cut short and
+// filled from elsewhere.
+TEST_P(DwgRecoverDamageOf, RebuiltMapKeepsEveryBlocksEntityChain) {
+  OdDbDatabasePtr sound = read(m_sound, nullptr);
+  ASSERT_FALSE(sound.isNull());
+  const std::vector<std::string> expected = entityChains(sound.get());
+  sound = nullptr;
+  RecordingAuditInfo audit;
+  audit.assignFixMode(true);
+  OdDbDatabasePtr db = read(cutObjectMap(m_sound), &audit);
+  ASSERT_FALSE(db.isNull()) << audit.dump();
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(entityChains(db.get()), expected);
 }
 
 TEST_P(DwgRecoverDamageOf, LostClassesLocatorIsFoundAgain) {

@@ -226,7 +226,9 @@ constexpr KnownDifference kKnownDifferences[] = {
     {"example_r14.dxf", "block names differ; got *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *T *U *X BLOKO CIRKLO_PUNKTOJ "},
     {"example_r12.dxf", "block names differ; got *D *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *T *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *X BLOKO CIRKLO_PUNKTOJ "},
     // Both R13 files keep a hatch as a block reference with the hatch in its extended data, which
-    // the load turns back into a hatch; the DWG holds two block references fewer than the DXF.
+    // the load turns back into a hatch (handle 24F). The DWG also keeps the round-trip records of a
+    // table (4F2, "*T14") and an arc length dimension (399, "*X18"), which the load turns back into
+    // those entities; the DXF carries neither record, so they stay block references there.
     {"example_r13.dxf", ".blocks.*MODEL_SPACE.INSERT: expected 11\n got 13\n"},
 };
 
