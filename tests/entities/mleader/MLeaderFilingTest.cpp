@@ -8,6 +8,9 @@
 
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "runtime/OdStaticRxObject.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "database/objects/OdDbRoundTripXrecord.h"
 #include "database/objects/OdDbDictionary.h"
@@ -234,6 +237,14 @@ TEST_F(MLeaderFilingTest, NewerDataSurvivesOlderVersions) {
       {"line override to 2004", kLineOverride, OdDb::kDwgVersionR2004, true},
       {"line override to 2010", kLineOverride, OdDb::kDwgVersionR2010, false},
   };
+  // The round trip follows the host's SAVEROUNDTRIP setting.
+  OdStaticRxObject<OdDbHostAppServices> host;
+  host.setSaveRoundTrip(true);
+  m_db->impl()->setHostAppServices(&host);
+  struct Unhook {
+    OdDbDatabase* db;
+    ~Unhook() { db->impl()->setHostAppServices(nullptr); }
+  } unhook{m_db.get()};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OdDbMLeaderPtr leader = OdDbMLeader::createObject();
