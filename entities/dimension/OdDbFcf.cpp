@@ -25,6 +25,7 @@
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "entities/OdDb2dEntityImpl.h"
 #include "entities/OdDbEntityDrawSupport.h"
+#include "entities/OdDbEntitySaveReplacement.h"
 #include "entities/dimension/OdDbAnnotationAudit.h"
 #include "entities/dimension/OdDbDimension.h"
 #include "geometry/OdGeExtents3d.h"
@@ -37,6 +38,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/OdError.h"
+#include "text/mtext/MTextCodePages.h"
 #include "text/mtext/OdMTextIterator.h"
 
 namespace {
@@ -73,6 +75,19 @@ class OdDbFcfImpl : public DimStyleRef<OdDbEntityImpl> {
   void auditImpl(OdDbAuditInfo* auditInfo) override {
     OdDbObjectPtr object = m_id.fetchObject(OdDb::kForRead);
     auditAnnotationStyle(this, odDbKindCast<OdDbFcf>(object.get()), auditInfo);
+  }
+
+  // R12 has no frames: the pieces it draws take its place.
+  void downgradeForSave(OdDbObject* object, int format, int version) override {
+    DimStyleRef<OdDbEntityImpl>::downgradeForSave(object, format, version);
+    if (version > OdDb::kDwgVersionR12) return;
+    if (OdDbFcf* frame = odDbKindCast<OdDbFcf>(object)) buildSaveReplacement(frame, version, true);
+  }
+  // Files before Unicode carry the text in the code pages of its fonts.
+  OdString textForFile(const OdDbFcf* frame, const OdDbFiler* filer, int version) const {
+    if (version >= OdDb::kDwgVersionR2007 || filer->kindOfFiler() != OdDbFiler::kFileFiler || m_text.isEmpty())
+      return m_text;
+    return OdString(encodeMTextForCodePages(m_text, m_pDatabase, DimVarOverrides::fetchDimtxsty(m_dimStyleId, frame)));
   }
 
   // The placement from plan coordinates around the location into the frame's plane.
@@ -350,7 +365,7 @@ void OdDbFcf::writeDwgFields(OdDbDwgFiler* filer) const {
   filer->writePoint3d(impl->m_location);
   filer->writeVector3d(impl->m_direction);
   writeNormalizedExtrusion(filer, impl->m_normal);
-  filer->writeString(impl->m_text);
+  filer->writeString(impl->textForFile(this, filer, version));
   filer->writeHardPointerRef(impl->m_dimStyleId);
   if (filer->tracksReferences()) {
     OdDbObjectId textStyle;
@@ -396,7 +411,7 @@ void OdDbFcf::writeDxfFields(OdDbDxfFiler* filer) const {
   filer->writeString(100, OdString(kSubclass));
   filer->writeString(3, symbolRecordNameOfId(impl->m_dimStyleId));
   filer->writePoint3d(10, impl->m_location);
-  filer->writeString(1, impl->m_text);
+  filer->writeString(1, impl->textForFile(this, filer, entfile::versionOf(filer)));
   if (all || !impl->m_normal.isEqualTo(OdGeVector3d(0.0, 0.0, 1.0))) filer->writeVector3d(210, impl->m_normal);
   if (all || !impl->m_direction.isEqualTo(OdGeVector3d(1.0, 0.0, 0.0))) filer->writeVector3d(11, impl->m_direction);
 }

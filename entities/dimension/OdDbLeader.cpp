@@ -25,6 +25,7 @@
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "entities/OdDb2dEntityImpl.h"
 #include "entities/OdDbBlockReference.h"
+#include "entities/OdDbEntitySaveReplacement.h"
 #include "entities/OdDbFiledCounts.h"
 #include "entities/dimension/OdDbAnnotationAudit.h"
 #include "entities/dimension/OdDbDimStyleOverrides.h"
@@ -543,6 +544,29 @@ void OdDbLeaderImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   if (errors) {
     auditInfo->countFoundErrors(errors);
     if (fixing) auditInfo->countFixedErrors(errors);
+  }
+}
+
+void OdDbLeaderImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  OdDbEntityImpl::downgradeForSave(object, format, version);
+  OdDbLeader* leader = odDbKindCast<OdDbLeader>(object);
+  if (!leader) return;
+  // Before leaders existed: the pieces it draws take its place.
+  if (version < OdDb::kDwgVersionAC1012) {
+    buildSaveReplacement(leader, version, true);
+    return;
+  }
+  // Old readers know the leader's arrow only by name, in the DIMBLK or DIMBLK1 override text.
+  if (version <= OdDb::kDwgVersionR14) {
+    const OdDbObjectId arrow = DimVarOverrides::fetchDimldrblk(m_dimStyleId, leader);
+    if (arrow.isNull()) return;
+    OdString name = arrowNameOfBlock(arrow);
+    name.toUpperInPlace();
+    const bool changed = leader->changedFlagSet();
+    leader->upgradeToWrite();
+    const int code = DimVarOverrides::fetchDimsah(m_dimStyleId, leader) ? 6 : 5;
+    storeDimOverride(leader, code, OdResBuf::newWithString(1000, name).get());
+    setFlags(0x80, changed);
   }
 }
 

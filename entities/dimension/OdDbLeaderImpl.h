@@ -21,6 +21,7 @@ class OdDbLeaderImpl : public DimStyleRef<OdDbEntityImpl> {
   }
 
   void auditImpl(OdDbAuditInfo* auditInfo) override;
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
 
   // hookLineOn from the annotation kind, the path and the angle of the last segment.

@@ -5,6 +5,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/tables/OdDbLinetypeTable.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/dimension/OdDbArrowBlockBuilder.h"
@@ -19,6 +20,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/OdError.h"
+#include "text/attributes/OdDbAttribute.h"
 #include "text/mtext/OdDbMText.h"
 
 namespace {
@@ -78,10 +80,21 @@ void assignMarker(const DrawState& s, OdInt32 marker) {
 
 OdDbDatabase* databaseOf(const DrawState& s) { return s.entity->residentDatabase(); }
 
+// A ByBlock linetype is left to the traits in force, except when exploding or without a database.
+void assignLeaderLinetype(const DrawState& s, const OdDbObjectId& linetype) {
+  if (!s.traits || linetype.isNull()) return;
+  OdDbDatabase* db = databaseOf(s);
+  if (db && s.regenKind != kGiRegenForExplode) {
+    OdDbLinetypeTablePtr table = OdDbLinetypeTable::tryCast(db->idOfLinetypeTable().fetchObject().get());
+    if (!table.isNull() && table->byBlockIdRef() == linetype) return;
+  }
+  s.traits->assignLinetype(linetype.stub());
+}
+
 }  // namespace
 
 // The content as a temporary MText; null without text content.
-static OdDbMTextPtr odDbMLeaderContentMText(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& c) {
+OdDbMTextPtr odDbMLeaderContentMText(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& c) {
   const MLContent_Text* t = c.textContent();
   if (!t) return OdDbMTextPtr();
   const OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(entity);
@@ -171,7 +184,9 @@ bool textFrameCorners(const OdDbMText* m, OdGePoint3d corners[4]) {
   return true;
 }
 
-void drawTextFrame(const DrawState& s, const OdDbMText* m, double gap) {
+// The frame around the text, out by the gap; mask 0xF the closed frame, else its sides: 0x2 top,
+// 0x4 right, 0x8 bottom, 0x1 left.
+void drawTextFrame(const DrawState& s, const OdDbMText* m, double gap, unsigned mask = 0xF) {
   if (!(std::fabs(m->measuredWidth()) > 1e-100 && std::fabs(m->measuredHeight()) > 1e-100)) return;
   OdGePoint3d f[5];
   if (!textFrameCorners(m, f)) return;
@@ -188,7 +203,66 @@ void drawTextFrame(const DrawState& s, const OdDbMText* m, double gap) {
   f[2] += d2;
   f[3] -= d1;
   f[4] = f[0];
-  s.geometry->drawPolylinePoints(5, f, &normal, -1);
+  if (mask == 0xF) {
+    s.geometry->drawPolylinePoints(5, f, &normal, -1);
+    return;
+  }
+  const struct {
+    unsigned bit;
+    int from;
+  } sides[] = {{0x2, 0}, {0x4, 1}, {0x8, 2}, {0x1, 3}};
+  for (const auto& side : sides)
+    if (mask & side.bit) s.geometry->drawPolylinePoints(2, f + side.from, &normal, -1);
+}
+
+// Underlines for horizontal roots attached with an underline (5 and 8), and the top or bottom
+// edge of the frame for vertical roots attached there (10).
+void drawDecorations(const DrawState& s, const OdDbMText* m) {
+  const OdDbMLeaderAnnotContextImpl& c = *s.context;
+  const MLContent_Text* t = c.textContent();
+  if (!t) return;
+  OdGePoint3d corners[4];
+  const bool haveCorners = textFrameCorners(m, corners);
+  unsigned mask = 0;
+  bool underline[2] = {false, false};
+  OdGePoint3d lines[2][2];
+  const OdGeVector3d textDirection = m->xAxisDirection();
+  for (const MLeaderRoot& root : c.m_roots) {
+    if (root.attachmentDirection == 1) {
+      if (!haveCorners || (c.m_topAttachment != 10 && c.m_bottomAttachment != 10)) continue;
+      const OdGePoint3d top = corners[0] + (corners[1] - corners[0]) * 0.5;
+      const OdGePoint3d bottom = corners[3] + (corners[2] - corners[3]) * 0.5;
+      const bool atTop =
+          (root.connectionPoint - top).lengthSqrd() < (root.connectionPoint - bottom).lengthSqrd();
+      if (atTop && c.m_topAttachment == 10) mask |= 0x2;
+      if (!atTop && c.m_bottomAttachment == 10) mask |= 0x4;
+      continue;
+    }
+    const bool sameWay = !textDirection.isNegligible() && !root.direction.isNegligible() &&
+                         root.direction.isParallelTo(textDirection) &&
+                         root.direction.dot(textDirection) > 0.0;
+    const OdInt16 a = sameWay ? c.m_textLeftAttachment : c.m_textRightAttachment;
+    if (a != 5 && a != 8) continue;
+    const int slot = a == 5 ? 0 : 1;
+    underline[slot] = true;
+    lines[slot][0] = root.connectionPoint + root.direction * root.landingDistance;
+    lines[slot][1] =
+        root.connectionPoint + root.direction * (root.landingDistance + m->measuredWidth() + c.m_landingGap);
+  }
+  if (!underline[0] && !underline[1] && !mask) return;
+  if (s.traits) {
+    assignLeaderLinetype(s, (s.self->m_overrideFlags & kOverrideLeaderLinetype) ? s.self->m_leaderLinetypeId
+                                                                               : s.style.m_leaderLineTypeId);
+    const OdInt32 weight = (s.self->m_overrideFlags & kOverrideLeaderLineWeight) ? s.self->m_leaderLineWeight
+                                                                                 : s.style.m_leaderLineWeight;
+    if (weight != -2 || s.regenKind == kGiRegenForExplode) s.traits->assignLineWeight(weight);
+  }
+  assignMarker(s, 15002);
+  OdGeVector3d normal = t->m_normal.isNegligible() ? m->planeNormal() : t->m_normal;
+  for (int i = 0; i < 2; ++i)
+    if (underline[i]) s.geometry->drawPolylinePoints(2, lines[i], &normal, -1);
+  if (mask & 0x2) drawTextFrame(s, m, c.m_landingGap, 0x2);
+  if (mask & 0x4) drawTextFrame(s, m, c.m_landingGap, 0x8);
 }
 
 // The arrowhead block a line uses.
@@ -281,6 +355,19 @@ void drawSpline(const DrawState& s, const MLeaderRoot& root, OdArray<OdGePoint3d
   OdGeNurbCurve3d curve;
   curve.setFitData(fit, start, end, 0);
   s.geometry->drawNurbsCurve(curve);
+  OdDbDatabase* db = databaseOf(s);
+  if (s.regenKind == kGiRegenForExplode || !db || !db->getSPLFRAME()) return;
+  // SPLFRAME shows the control polygon too.
+  const int n = curve.numControlPoints();
+  if (n < 2) return;
+  OdGePoint3dArray control;
+  for (int i = 0; i < n; ++i) control.append(curve.controlPointAt(i));
+  if (s.traits) {
+    OdDbLinetypeTablePtr table = OdDbLinetypeTable::tryCast(db->idOfLinetypeTable().fetchObject().get());
+    const OdDbObjectId continuous = table.isNull() ? OdDbObjectId() : table->lookupId(OdString(OD_T("Continuous")));
+    if (!continuous.isNull()) s.traits->assignLinetype(continuous.stub());
+  }
+  s.geometry->drawPolylinePoints(n, control.getPtr(), nullptr, -1);
 }
 
 void drawLeaders(const DrawState& s) {
@@ -321,7 +408,7 @@ void drawLeaders(const DrawState& s) {
       assignColor(s, color);
       if (s.traits) {
         const OdDbObjectId linetype = (line.overrideFlags & kLineOverrideLinetype) ? line.linetypeId : styleLinetype;
-        if (!linetype.isNull()) s.traits->assignLinetype(linetype.stub());
+        assignLeaderLinetype(s, linetype);
         if (styleWeight != -2 || s.regenKind == kGiRegenForExplode) s.traits->assignLineWeight(styleWeight);
       }
       if (points.length() < 2) continue;
@@ -337,6 +424,36 @@ void drawLeaders(const DrawState& s) {
   }
 }
 
+// The attribute values of block content, placed by the content's block transform.
+void addBlockAttributes(const DrawState& s, OdDbBlockReference* ref) {
+  const MLContent_Block* b = s.context->blockContent();
+  if (!b) return;
+  const OdGeMatrix3d place = ref->blockTransform();
+  const bool explode = s.regenKind == kGiRegenForExplode;
+  for (const MLeaderBlockAttribute& value : s.self->m_blockAttributes) {
+    OdDbObjectPtr object = value.attributeDefinitionId.isNull() ? OdDbObjectPtr() : value.attributeDefinitionId.fetchObject();
+    if (object.isNull()) continue;
+    OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinitionPtr::cast(object.get());
+    if (definition.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbAttributeDefinition::desc());
+    OdDbAttributePtr attribute = OdDbAttribute::createObject();
+    OdDbDatabase* db = databaseOf(s);
+    if (db) attribute->applyDatabaseDefaults(db);
+    if (explode) {
+      attribute->copyTextProperties(definition.get(), OdGeMatrix3d());
+      attribute->applyTransform(place);
+    } else {
+      attribute->copyTextProperties(definition.get(), place);
+      // A mirrored content keeps its attribute texts readable unless the text runs backwards.
+      const bool negative = s.self->m_textDirectionNegative;
+      if ((b->m_scale.sx < -1e-10) != negative) attribute->setFlippedY(!attribute->isFlippedY());
+      if ((b->m_scale.sy < -1e-10) != negative) attribute->setFlippedX(!attribute->isFlippedX());
+    }
+    attribute->setPlainString(value.text);
+    if (db) attribute->recomputeAlignment(db);
+    ref->addAttribute(attribute.get());
+  }
+}
+
 void drawContent(const DrawState& s) {
   const OdDbMLeaderImpl* self = s.self;
   const OdDbMLeaderAnnotContextImpl& c = *s.context;
@@ -344,6 +461,7 @@ void drawContent(const DrawState& s) {
     OdDbBlockReferencePtr ref = odDbMLeaderContentBlock(s.entity, c, &s.style);
     if (ref.isNull()) return;
     ref->setColorFrom(resolved(ref->fetchColor(), s.drawnWith));
+    addBlockAttributes(s, ref.get());
     assignMarker(s, 15004);
     s.geometry->drawNestedDrawable(ref.get());
     return;
@@ -360,9 +478,16 @@ void drawContent(const DrawState& s) {
   s.geometry->drawNestedDrawable(m.get());
   assignColor(s, leaderColor(s));
   if (self->m_leaderLineType == 0 || c.textContent()->m_contents.isEmpty()) return;
+  if (!(std::fabs(m->measuredWidth()) > 1e-100 && std::fabs(m->measuredHeight()) > 1e-100)) return;
   if (self->m_enableFrameText) {
+    if (s.traits && s.regenKind == kGiRegenForExplode) {
+      s.traits->assignColorIndex(0);
+      s.traits->assignLineWeight(-2);
+    }
     assignMarker(s, 15002);
     drawTextFrame(s, m.get(), c.m_landingGap);
+  } else {
+    drawDecorations(s, m.get());
   }
 }
 

@@ -13,11 +13,14 @@
 #include "geometry/OdGeScale3d.h"
 #include "geometry/OdGeVector3d.h"
 #include "runtime/OdArray.h"
+#include "runtime/OdSmartPtr.h"
 #include "runtime/OdString.h"
 
 class OdDbDwgFiler;
 class OdDbDxfFiler;
 class OdDbMLeader;
+class OdDbMText;
+using OdDbMTextPtr = OdSmartPtr<OdDbMText>;
 class OdGiCommonDraw;
 
 // Bounds on what a file may ask for: real multileaders hold a handful of leaders with a few
@@ -227,6 +230,14 @@ class OdDbMLeaderImpl : public OdDbEntityImpl {
   // True when an annotative entity holds a record for the scale in force.
   bool hasCurrentScaleData(const OdDbMLeader* entity) const;
 
+  // Before a save to 2000-2010 files and after reading one: the data those files cannot hold
+  // goes to and comes back from the round-trip xrecord.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+  // Vertical attachment rewritten as the equivalent horizontal layout, and back.
+  void flattenVerticalAttachment(const OdDbMLeader* entity, OdDbMLeaderAnnotContextImpl& context);
+  void restoreVerticalAttachment(const OdDbMLeader* entity, OdDbMLeaderAnnotContextImpl& context);
+
   OdResult readDwgOwnFields(OdDbDwgFiler* filer);
   void writeDwgOwnFields(OdDbDwgFiler* filer) const;
   OdResult readDxfOwnFields(OdDbDxfFiler* filer);
@@ -265,3 +276,6 @@ class OdDbMLeaderImpl : public OdDbEntityImpl {
   OdArray<MLeaderArrowEntry> m_arrowEntries;
   OdArray<MLeaderBlockAttribute> m_blockAttributes;
 };
+
+// The text content of the context as a temporary MText; null without text content.
+OdDbMTextPtr odDbMLeaderContentMText(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& context);

@@ -7,6 +7,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "database/objects/OdDbDictionary.h"
 #include "database/xdata/OdResBuf.h"
+#include "database/xdata/OdXDataLookups.h"
 #include "entities/mleader/OdDbMLeaderImpl.h"
 #include "runtime/OdError.h"
 #include "runtime/RxInit.h"
@@ -150,6 +151,41 @@ OdDbObjectId OdDbMLeaderStyle::addToDatabase(OdDbDatabase* database, const OdStr
   OdDbObjectPtr object = database->idOfMLeaderStyleDictionary(true).fetchObjectOrThrow(OdDb::kForWrite);
   OdDbDictionaryPtr styles(object);  // OdError_NotThatKindOfClass for another class
   return styles->putEntry(name, this);
+}
+
+void OdDbMLeaderStyle::rename(const OdString& name) {
+  if (name.isEmpty() || !isValidStyleName(name)) throw OdError(eInvalidInput);
+  const OdDbObjectId ownerId = impl(this)->ownerIdFromStub();
+  if (ownerId.isNull()) throw OdError(eOwnerNotSet);
+  OdDbObjectPtr object = ownerId.fetchObject(OdDb::kForWrite);
+  OdDbDictionaryPtr owner = OdDbDictionaryPtr::cast(object.get());
+  if (owner.isNull()) throw OdError(eInvalidOwnerObject);
+  const OdString old = owner->nameOf(ownId());
+  if (old == name) return;
+  if (owner->hasName(name) || !owner->renameEntry(old, name)) throw OdError(eInvalidInput);
+}
+
+void ensureMLeaderVersionXData(OdDbObject* object) {
+  if (!object) return;
+  const OdString app(OD_T("ACAD_MLEADERVER"));
+  OdResBufPtr data = object->xDataFor(app);
+  if (!data.isNull()) {
+    OdResBufPtr value = data->next();
+    if (!value.isNull() && value->typeCode() == 1070 && value->int16Value() == 1) {
+      value->setInt16Value(2);
+      object->replaceXData(data.get());
+    }
+    return;
+  }
+  OdXDataLookups::registerApp(object->residentDatabase(), app);
+  OdResBufPtr chain = OdResBuf::newWithString(1001, app);
+  chain->linkNext(OdResBuf::newWithInt16(1070, 2).get());
+  object->replaceXData(chain.get());
+}
+
+void OdDbMLeaderStyle::beforeCloseHook() {
+  OdDbObject::beforeCloseHook();
+  if (!ownId().isNull() && isNewOrChanged()) ensureMLeaderVersionXData(this);
 }
 
 bool OdDbMLeaderStyle::isValidStyleName(const OdString& name) {

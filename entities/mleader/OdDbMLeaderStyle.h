@@ -79,6 +79,9 @@ class OdDbMLeaderStyleImpl : public OdDbObjectImpl, public OdDbMLeaderStyleValue
   void auditImpl(OdDbAuditInfo* auditInfo) override;
 };
 
+// Raises an "ACAD_MLEADERVER" mark of 1 to 2, or adds the mark 2 when the object has none.
+void ensureMLeaderVersionXData(OdDbObject* object);
+
 class OdDbMLeaderStyle : public OdDbObject {
  public:
   ODDB_DECLARE_MEMBERS(OdDbMLeaderStyle);
@@ -110,6 +113,12 @@ class OdDbMLeaderStyle : public OdDbObject {
   // The text style, linetype and lengths of the database (its own when none is given; OdError 122
   // without one).
   void applyDatabaseDefaults(OdDbDatabase* database = nullptr);
+  // Changes the key of the owner dictionary's entry: OdError 5 for an empty, invalid or taken
+  // name, 188 without an owner, 187 when the owner does not open for write.
+  void rename(const OdString& name);
+  // A new or changed style carries the "ACAD_MLEADERVER" mark, which tells readers of 2007
+  // files that the later properties were written.
+  void beforeCloseHook() override;
   // Puts the style into "ACAD_MLEADERSTYLE" under the name; OdError 5 for an empty name.
   OdDbObjectId addToDatabase(OdDbDatabase* database, const OdString& name);
   // At most 254 characters and none of <>/\":;*+?|,

@@ -17,7 +17,10 @@
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
 #include "devices/bitmap/OdGsBitmapVectorizeView.h"
 #include "devices/raster/ExRasterModule.h"
+#include "database/header/OdDimOverrides.h"
 #include "database/header/OdDimVarAccess.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "entities/dimension/OdDbLeaderImpl.h"
 #include "entities/dimension/OdDbFcf.h"
 #include "text/mtext/OdDbMText.h"
 #include "entities/dimension/OdDbLeader.h"
@@ -190,6 +193,49 @@ TEST_F(LeaderFrame, DwgRecordRoundTripsPerVersion) {
     EXPECT_TRUE(read->isSplinePath());
     EXPECT_FALSE(read->showsArrowhead());
     EXPECT_EQ(read->fetchDimensionStyleId(), l->fetchDimensionStyleId());
+  }
+}
+
+// Versions that know the leader's arrow only by name get it in the DIMBLK (DIMBLK1 with separate
+// arrows) override text; reading such a file turns the name back into the block.
+TEST_F(LeaderFrame, ArrowBlockTravelsByNameThroughOldVersions) {
+  OdDbBlockTableRecordPtr arrowBlock = OdDbBlockTableRecord::newInstance();
+  arrowBlock->setRecordName(OdString("MyArrow"));
+  OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite).get());
+  const OdDbObjectId arrowId = table->addRecord(arrowBlock.get());
+  table = nullptr;
+  struct Case {
+    const char* name;
+    OdDb::DwgVersion version;
+    bool separateArrows;
+    int code;  // where the name goes; 0: nowhere
+  } cases[] = {
+      {"R14", OdDb::kDwgVersionR14, false, 5},
+      {"R14 separate arrows", OdDb::kDwgVersionR14, true, 6},
+      {"R13", OdDb::kDwgVersionAC1012, false, 5},
+      {"R2000 keeps the block", OdDb::kDwgVersionR2000, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbLeaderPtr l = leader({P(0, 0), P(3, 4), P(8, 4)});
+    l->assignDimldrblk(arrowId);
+    if (c.separateArrows) l->assignDimsah(true);
+    OdDbLeaderImpl::getImpl(l.get())->downgradeForSave(l.get(), 0, c.version);
+    for (int code : {5, 6}) {
+      OdResBufPtr value = dimOverrideValueOf(code, l.get());
+      if (code != c.code) {
+        EXPECT_TRUE(value.isNull()) << code;
+        continue;
+      }
+      ASSERT_FALSE(value.isNull()) << code;
+      EXPECT_TRUE(value->stringValue() == OdString("MYARROW"));
+    }
+    if (!c.code) continue;
+    // The old file has no block override; the name brings the block back.
+    removeDimOverride(l.get(), 341);
+    EXPECT_TRUE(l->fetchDimldrblk().isNull());
+    OdDbLeaderImpl::getImpl(l.get())->upgradeAfterLoad(l.get(), 0, c.version);
+    EXPECT_EQ(l->fetchDimldrblk(), arrowId);
   }
 }
 

@@ -4,9 +4,17 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "database/filers/OdDbRecordingFiler.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "runtime/OdStaticRxObject.h"
 #include "database/filers/OdDwgFileStream.h"
+#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/objects/OdDbDictionary.h"
+#include "database/xdata/OdResBuf.h"
 #include "entities/mleader/OdDbMLeader.h"
 #include "entities/mleader/OdDbMLeaderImpl.h"
 #include "entities/mleader/OdDbMLeaderStyle.h"
@@ -154,6 +162,153 @@ TEST_F(MLeaderFilingTest, StyleLengthsFollowTheDrawingUnits) {
   EXPECT_EQ(style->fetch_textStyleId(), m_db->getTEXTSTYLE());
   EXPECT_TRUE(OdDbMLeaderStyle::isValidStyleName(OdString(OD_T("Callout 2"))));
   EXPECT_FALSE(OdDbMLeaderStyle::isValidStyleName(OdString(OD_T("A/B"))));
+}
+
+// The mark that tells a 2007 reader the later style properties follow.
+OdInt16 versionMark(const OdDbObject* object) {
+  OdResBufPtr data = object->xDataFor(OdString(OD_T("ACAD_MLEADERVER")));
+  if (data.isNull() || data->next().isNull()) return 0;
+  return data->next()->int16Value();
+}
+
+TEST_F(MLeaderFilingTest, StylesRenameInTheirDictionaryAndCarryTheVersionMark) {
+  OdDbObjectId ids[2];
+  const char* names[2] = {"First", "Second"};
+  for (int i = 0; i < 2; ++i) {
+    OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+    style->applyDatabaseDefaults(m_db.get());
+    ids[i] = style->addToDatabase(m_db.get(), OdString(names[i]));
+  }
+  // Closing a new style marks it.
+  OdDbMLeaderStylePtr first = OdDbMLeaderStyle::tryCast(ids[0].fetchObject(OdDb::kForWrite).get());
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(versionMark(first.get()), 2);
+  first->rename(OdString("Renamed"));
+  EXPECT_EQ(first->fetchName(), OdString("Renamed"));
+  OdDbDictionaryPtr styles = OdDbDictionaryPtr::cast(m_db->idOfMLeaderStyleDictionary(false).fetchObject().get());
+  ASSERT_FALSE(styles.isNull());
+  EXPECT_FALSE(styles->hasName(OdString("First")));
+  EXPECT_EQ(styles->entryId(OdString("Renamed")), ids[0]);
+  styles = nullptr;
+  for (const char* refused : {"", "Second", "A/B"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_THROW(first->rename(OdString(refused)), OdError);
+    EXPECT_EQ(first->fetchName(), OdString("Renamed"));
+  }
+  first = nullptr;
+  OdDbMLeaderStylePtr loose = OdDbMLeaderStyle::createObject();
+  EXPECT_THROW(loose->rename(OdString("X")), OdError);
+
+  // An old mark is raised; a later one is left alone.
+  struct Case {
+    OdInt16 before, after;
+  } cases[] = {{1, 2}, {2, 2}, {3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+    OdResBufPtr chain = OdResBuf::newWithString(1001, OdString(OD_T("ACAD_MLEADERVER")));
+    chain->linkNext(OdResBuf::newWithInt16(1070, c.before).get());
+    style->replaceXData(chain.get());
+    ensureMLeaderVersionXData(style.get());
+    EXPECT_EQ(versionMark(style.get()), c.after);
+  }
+}
+
+// The round-trip items of the entity; empty without the xrecord.
+std::vector<int> roundTripCodes(OdDbObject* object) {
+  std::vector<int> codes;
+  OdDbRoundTripReader reader(object);
+  for (OdResBufPtr item = reader.chain(); !item.isNull(); item = item->next()) codes.push_back(item->typeCode());
+  return codes;
+}
+
+TEST_F(MLeaderFilingTest, NewerDataSurvivesOlderVersions) {
+  enum Setup { kVertical, kPlain, kFlag295, kLineOverride };
+  struct Case {
+    const char* name;
+    Setup setup;
+    int version;
+    bool parked;
+  } cases[] = {
+      {"vertical attachment to 2007", kVertical, OdDb::kDwgVersionR2007, true},
+      {"plain multileader to 2007", kPlain, OdDb::kDwgVersionR2007, false},
+      {"flag 295 to 2010", kFlag295, OdDb::kDwgVersionR2010, true},
+      {"flag 295 to 2013", kFlag295, OdDb::kDwgVersionR2013, false},
+      {"line override to 2004", kLineOverride, OdDb::kDwgVersionR2004, true},
+      {"line override to 2010", kLineOverride, OdDb::kDwgVersionR2010, false},
+  };
+  // The round trip follows the host's SAVEROUNDTRIP setting.
+  OdStaticRxObject<OdDbHostAppServices> host;
+  host.setSaveRoundTrip(true);
+  m_db->impl()->setHostAppServices(&host);
+  struct Unhook {
+    OdDbDatabase* db;
+    ~Unhook() { db->impl()->setHostAppServices(nullptr); }
+  } unhook{m_db.get()};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMLeaderPtr leader = OdDbMLeader::createObject();
+    leader->applyDatabaseDefaults(m_db.get());
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    mleadertest::addRoot(self->m_context, OdGePoint3d(10, 5, 0), OdGeVector3d(1, 0, 0), 2.0,
+                         {OdGePoint3d(0, 0, 0), OdGePoint3d(4, 5, 0)});
+    auto* text = static_cast<MLContent_Text*>(self->m_context.setContentKind(kMLeaderMTextContent));
+    text->m_contents = OdString(OD_T("NOTE"));
+    text->m_location = OdGePoint3d(12, 7, 0);
+    text->m_direction = OdGeVector3d(1, 0, 0);
+    self->m_context.m_textHeight = 2.5;
+    self->m_context.m_landingGap = 0.5;
+    self->m_context.m_textLeftAttachment = 1;
+    self->m_context.m_textRightAttachment = 3;
+    self->m_landingLength = 4.0;
+    if (c.setup == kVertical) {
+      self->m_context.m_roots[0].attachmentDirection = 1;
+      self->m_context.m_bottomAttachment = 10;
+      self->m_textAttachmentDirection = 1;
+    }
+    if (c.setup == kFlag295) self->m_flag295 = true;
+    MLeaderLine& line = self->m_context.m_roots[0].lines[0];
+    if (c.setup == kLineOverride) {
+      line.overrideFlags = kLineOverrideColor | kLineOverrideArrowSize;
+      line.color.setColorIndexValue(3);
+      line.arrowSize = 1.25;
+    }
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+    space->addEntity(leader.get());
+    const std::string before = mleadertest::describeContext(self->m_context);
+
+    self->downgradeForSave(leader.get(), 0, c.version);
+    EXPECT_EQ(!roundTripCodes(leader.get()).empty(), c.parked);
+    if (c.setup == kVertical) {
+      // Written as the horizontal layout older readers understand.
+      EXPECT_EQ(self->m_context.m_textLeftAttachment, 5);
+      EXPECT_EQ(self->m_context.m_roots[0].landingDistance, 0.0);
+      EXPECT_TRUE(self->m_context.m_roots[0].connectionPoint.isEqualTo(OdGePoint3d(12, 5, 0)));
+    }
+    if (!c.parked) continue;
+    // What an older file cannot hold is lost on the way; the xrecord brings it back.
+    self->m_flag295 = false;
+    if (c.setup == kLineOverride) line = [&] {
+        MLeaderLine plain;
+        plain.vertices = line.vertices;
+        plain.lineIndex = line.lineIndex;
+        plain.rootIndex = line.rootIndex;
+        return plain;
+      }();
+    if (c.setup == kVertical) {
+      self->m_context.m_roots[0].attachmentDirection = 0;
+      self->m_context.m_bottomAttachment = 9;
+    }
+    self->upgradeAfterLoad(leader.get(), 0, c.version);
+    EXPECT_EQ(mleadertest::describeContext(self->m_context), before);
+    EXPECT_EQ(self->m_flag295, c.setup == kFlag295);
+    if (c.setup == kVertical) {
+      EXPECT_DOUBLE_EQ(self->m_landingLength, 4.0);
+    }
+    EXPECT_TRUE(roundTripCodes(leader.get()).empty());
+    // Loading also marks the entity with the version of its data.
+    EXPECT_EQ(versionMark(leader.get()), 2);
+  }
 }
 
 // A DWG record of the given root count and nothing else.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 #include "devices/bitmap/OdGsBitmapVectorizeView.h"
 #include "devices/raster/ExRasterModule.h"
 #include "entities/mleader/OdDbMLeader.h"
+#include "entities/mleader/OdDbMLeaderImpl.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "text/attributes/OdDbAttribute.h"
+#include "runtime/OdError.h"
 #include "runtime/OdFlatMemStream.h"
 #include "runtime/OdRxObjectImpl.h"
 #include "tests/bridge/context/GraphicsModules.h"
@@ -96,11 +101,21 @@ class MLeaderPictureTest : public DatabaseModuleFixture {
     DatabaseModuleFixture::TearDown();
   }
 
-  Picture draw(std::string bytes, const std::string& name) {
+  // The change runs on the loaded multileader (opened for write) before anything is drawn.
+  using Change = std::function<void(OdDbDatabase*, OdDbMLeaderImpl*)>;
+
+  Picture draw(std::string bytes, const std::string& name, const Change& change = {}) {
     m_entities.clear();
     m_context = nullptr;
     m_db = dbtest::newDatabase();
     m_db->readDrawingStream(OdFlatMemStream::createOver(bytes.data(), bytes.size()).get(), false, nullptr, OdString());
+    if (change) {
+      OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject());
+      for (OdSmartPtr<OdDbObjectIterator> it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+        OdDbMLeaderPtr leader = OdDbMLeader::tryCast(it->openCurrent(OdDb::kForWrite).get());
+        if (!leader.isNull()) change(m_db.get(), OdDbMLeaderImpl::getImpl(leader.get()));
+      }
+    }
     Picture picture;
     m_context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
     m_context->bindDatabase(m_db.get(), true);
@@ -194,6 +209,123 @@ TEST_F(MLeaderPictureTest, ArrowheadNeedsAFirstSegmentOfTwiceItsSize) {
   Picture large = draw(drawing("1", "12", "1", "X", "10\n0\n20\n-20\n30\n0\n10\n0\n20\n0\n30\n0\n"), "arrow12");
   EXPECT_FALSE(large.drawnAt(0.75, -15));
   EXPECT_TRUE(large.drawnAt(0, -19));
+}
+
+// A block "BAL" holding only an attribute definition at its origin, 3 high: the block alone
+// draws nothing, so whatever shows is the attribute value the multileader gives it.
+OdDbObjectId balloonBlock(OdDbDatabase* db, OdDbObjectId& definitionId) {
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
+  block->setRecordName(OdString("BAL"));
+  OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(db->idOfBlockTable().fetchObject(OdDb::kForWrite).get());
+  const OdDbObjectId blockId = table->addRecord(block.get());
+  table = nullptr;
+  OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+  definition->applyDatabaseDefaults(db);
+  definition->setTag(OdString("N"));
+  definition->setCharHeight(3.0);
+  definition->setPlainString(OdString("?"));
+  definitionId = block->addEntity(definition.get());
+  return blockId;
+}
+
+void useBlockContent(OdDbDatabase* db, OdDbMLeaderImpl* self, const char* value) {
+  OdDbObjectId definitionId;
+  const OdDbObjectId blockId = balloonBlock(db, definitionId);
+  auto* content = static_cast<MLContent_Block*>(self->m_context.setContentKind(kMLeaderBlockContent));
+  content->m_blockId = blockId;
+  content->m_location = OdGePoint3d(20, 0, 0);
+  content->m_scale = OdGeScale3d(1, 1, 1);
+  self->m_contentType = 1;
+  self->m_overrideFlags |= kOverrideBlockColor | kOverrideBlockRotation;
+  content->m_color.setColorIndexValue(7);
+  self->m_blockAttributes.clear();
+  if (!value) return;
+  MLeaderBlockAttribute attribute;
+  attribute.attributeDefinitionId = definitionId;
+  attribute.text = OdString(value);
+  attribute.uiIndex = 1;
+  self->m_blockAttributes.append(attribute);
+}
+
+TEST_F(MLeaderPictureTest, BlockContentShowsItsAttributeValues) {
+  struct Case {
+    const char* name;
+    const char* value;
+    bool shown;
+  } cases[] = {
+      {"block with value", "XYZ", true},
+      {"block without values", nullptr, false},
+      {"block with empty value", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture picture = draw(drawing("1", "3", "1", "HELLO"), c.name,
+                           [&](OdDbDatabase* db, OdDbMLeaderImpl* self) { useBlockContent(db, self, c.value); });
+    // The value sits on the block's origin at (20,0), 3 high; the leader still reaches the root.
+    EXPECT_EQ(picture.drawnIn(20.5, 0.5, 26, 2.5), c.shown);
+    EXPECT_TRUE(picture.drawnAt(8, -10));
+  }
+  // A value naming an object that is not an attribute definition is refused, not drawn as text.
+  try {
+    Picture picture = draw(drawing("1", "3", "1", "HELLO"), "block value of a layer",
+                           [](OdDbDatabase* db, OdDbMLeaderImpl* self) {
+                             useBlockContent(db, self, "XYZ");
+                             self->m_blockAttributes[0].attributeDefinitionId = db->idOfLayerTable();
+                           });
+    EXPECT_FALSE(picture.drawnIn(20.5, 0.5, 26, 2.5));
+  } catch (const OdError&) {
+  }
+}
+
+TEST_F(MLeaderPictureTest, UnderlinesAndFrameEdgesFollowTheAttachment) {
+  struct Case {
+    const char* name;
+    Change change;
+    double x, y;
+    bool drawn;
+  } cases[] = {
+      // The root moved below the text: an underline attachment draws from the landing's end
+      // along the text; another attachment draws nothing there.
+      {"underline", [](OdDbDatabase*, OdDbMLeaderImpl* self) {
+         self->m_context.m_roots[0].connectionPoint = OdGePoint3d(16, -5, 0);
+         self->m_context.m_textLeftAttachment = 8;
+       }, 24, -5, true},
+      {"underline of the middle line", [](OdDbDatabase*, OdDbMLeaderImpl* self) {
+         self->m_context.m_roots[0].connectionPoint = OdGePoint3d(16, -5, 0);
+         self->m_context.m_textLeftAttachment = 5;
+       }, 24, -5, true},
+      {"no underline", [](OdDbDatabase*, OdDbMLeaderImpl* self) {
+         self->m_context.m_roots[0].connectionPoint = OdGePoint3d(16, -5, 0);
+         self->m_context.m_textLeftAttachment = 1;
+       }, 24, -5, false},
+      // With the frame on, the whole frame is drawn in place of the underline.
+      {"frame over underline", [](OdDbDatabase*, OdDbMLeaderImpl* self) {
+         self->m_context.m_roots[0].connectionPoint = OdGePoint3d(16, -5, 0);
+         self->m_context.m_textLeftAttachment = 8;
+         self->m_enableFrameText = true;
+       }, 24, -5, false},
+      // A vertical root at the top with top attachment 10 draws the frame's top edge, out by
+      // the landing gap; its bottom edge stays away.
+      {"top edge", [](OdDbDatabase*, OdDbMLeaderImpl* self) {
+         MLeaderRoot& root = self->m_context.m_roots[0];
+         root.attachmentDirection = 1;
+         root.connectionPoint = OdGePoint3d(24, 3, 0);
+         self->m_context.m_topAttachment = 10;
+         self->m_context.m_landingGap = 2.0;
+       }, 23, 4, true},
+      {"no top edge", [](OdDbDatabase*, OdDbMLeaderImpl* self) {
+         MLeaderRoot& root = self->m_context.m_roots[0];
+         root.attachmentDirection = 1;
+         root.connectionPoint = OdGePoint3d(24, 3, 0);
+         self->m_context.m_topAttachment = 9;
+         self->m_context.m_landingGap = 2.0;
+       }, 23, 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture picture = draw(drawing("1", "3", "1", "HELLO"), c.name, c.change);
+    EXPECT_EQ(picture.drawnAt(c.x, c.y), c.drawn);
+  }
 }
 
 }  // namespace
