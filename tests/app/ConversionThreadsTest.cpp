@@ -150,8 +150,8 @@ TEST_F(ConversionThreadsTest, FolderBatchOnWorkersGivesTheFilesAndLogOfOneWorker
   settings.DXF = 1;
   settings.SubFolder = 1;
 
-  // A first batch fills the process's caches (a font found missing is not looked for again in a
-  // later batch), so that the batches compared meet the same caches.
+  // A first batch fills the process's caches (some fonts found missing are not looked for again in
+  // a later batch of the same process), so that the batches compared meet the same caches.
   runFolderBatch(settings, 1, m_folder / "warm");
   const BatchRun alone = runFolderBatch(settings, 1, m_folder / "out1");
   ASSERT_GE(alone.outcome.converted, 6) << alone.log << alone.errors;
