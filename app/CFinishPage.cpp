@@ -1,9 +1,18 @@
 #include "app/CFinishPage.h"
 
+#include <sched.h>
+
+#include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <new>
+#include <optional>
 #include <ostream>
+#include <sstream>
+#include <thread>
 
 #include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
@@ -15,11 +24,15 @@
 #include "platform/PosixFile.h"
 #include "runtime/OdError.h"
 #include "runtime/OdString.h"
+#include "runtime/ThreadsCounter.h"
 
 namespace {
 
 // Deeper folder trees than this are not walked (a file system bounds paths long before).
 constexpr int kMaxFolderDepth = 256;
+
+// More drawings in flight than this would hold more memory than they gain speed.
+constexpr long kMaxBatchWorkers = 64;
 
 void stripTrailingWhiteSpace(std::string& text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r' ||
@@ -169,12 +182,16 @@ std::string CFinishPage::recoveredNote(bool recovered, const std::string& normal
          (normalOpenError.empty() ? std::string("the normal open failed") : normalOpenError) + ")";
 }
 
-bool CFinishPage::convertOne(const std::string& drawingPath, std::string outputName) {
-  m_settings.services.clearMissingFonts();
-  m_settings.layoutOutcomes.clear();
-  m_settings.lastOpenRecovered = false;
-  m_settings.lastOpenError.clear();
-  m_settings.outputNames = &m_names;
+CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, const std::string& drawingPath,
+                                                    std::string outputName) {
+  DrawingReport result;
+  std::ostringstream log;
+  std::ostringstream errors;
+  converter.services.clearMissingFonts();
+  converter.layoutOutcomes.clear();
+  converter.lastOpenRecovered = false;
+  converter.lastOpenError.clear();
+  converter.outputNames = &m_names;
   std::string failure;
   bool converted = false;
   try {
@@ -182,15 +199,20 @@ bool CFinishPage::convertOne(const std::string& drawingPath, std::string outputN
     failure = notRegularFileProblem(drawingPath);
     // A drawing of a subfolder goes into the same subfolder of the output folder.
     const auto relative = m_relativeFolderOf.find(drawingPath);
-    if (failure.empty() && relative != m_relativeFolderOf.end() && !relative->second.empty())
+    if (failure.empty() && relative != m_relativeFolderOf.end() && !relative->second.empty()) {
+      const std::lock_guard<std::mutex> lock(m_folderMutex);
       failure = prepareOutputSubfolders(m_outputFolder, relative->second);
-    if (failure.empty()) converted = m_settings.convertOneDrawing(drawingPath, outputName, failure) != 0;
+    }
+    if (failure.empty()) converted = converter.convertOneDrawing(drawingPath, outputName, failure) != 0;
     FileStatus status;
-    if (converted && m_settings.layoutOutcomes.empty() && !(queryFileStatus(outputName, status) && status.isRegularFile)) {
+    if (converted && converter.layoutOutcomes.empty() && !(queryFileStatus(outputName, status) && status.isRegularFile)) {
       // Success is only reported for a file that is there.
       converted = false;
       failure = "the conversion reported the file " + outputName + ", which was not written";
     }
+  } catch (const std::bad_alloc& error) {
+    failure = error.what();
+    result.outOfMemory = true;
   } catch (const OdError& error) {
     failure = narrowText(error.fullDescription());
   } catch (const std::exception& error) {
@@ -198,14 +220,14 @@ bool CFinishPage::convertOne(const std::string& drawingPath, std::string outputN
   } catch (...) {
     failure = "an unknown error";
   }
-  m_settings.outputNames = nullptr;
-  const std::string recovered = recoveredNote(m_settings.lastOpenRecovered, m_settings.lastOpenError);
+  converter.outputNames = nullptr;
+  const std::string recovered = recoveredNote(converter.lastOpenRecovered, converter.lastOpenError);
   const auto renamed = m_renamed.find(drawingPath);
   const std::string renamedText = renamed == m_renamed.end() ? std::string() : renamed->second;
-  if (converted && !m_settings.layoutOutcomes.empty()) {
+  if (converted && !converter.layoutOutcomes.empty()) {
     // One line per layout: a layout that fails fails its own picture only.
     bool all = true;
-    for (const CIMGOpenDwg::LayoutOutcome& layout : m_settings.layoutOutcomes) {
+    for (const CIMGOpenDwg::LayoutOutcome& layout : converter.layoutOutcomes) {
       const std::string lost = lostPrimitivesNote(layout.failedPrimitives, layout.firstPrimitiveFailure);
       FileStatus status;
       std::string layoutFailure = layout.failure;
@@ -215,34 +237,124 @@ bool CFinishPage::convertOne(const std::string& drawingPath, std::string outputN
         layoutFailure = "the conversion reported the file " + layout.outputName + ", which was not written";
       }
       if (written) {
-        ++m_outcome.converted;
-        m_log << "Convert file " << drawingPath << " layout " << layout.layout << " => ... \tfile "
-              << layout.outputName << layout.note << recovered << lost << '\n';
+        ++result.converted;
+        log << "Convert file " << drawingPath << " layout " << layout.layout << " => ... \tfile "
+            << layout.outputName << layout.note << recovered << lost << '\n';
       } else {
         all = false;
-        ++m_outcome.failed;
-        m_log << "Convert file " << drawingPath << " layout " << layout.layout << " failed!" << recovered << lost << '\n';
-        m_errors << drawingPath << " layout " << layout.layout << ": "
-                 << (layoutFailure.empty() ? std::string("not converted") : layoutFailure) << '\n';
+        ++result.failed;
+        log << "Convert file " << drawingPath << " layout " << layout.layout << " failed!" << recovered << lost << '\n';
+        errors << drawingPath << " layout " << layout.layout << ": "
+               << (layoutFailure.empty() ? std::string("not converted") : layoutFailure) << '\n';
       }
     }
     converted = all;
   } else {
-    const std::string lost = lostPrimitivesNote(m_settings.failedPrimitives, m_settings.firstPrimitiveFailure);
+    const std::string lost = lostPrimitivesNote(converter.failedPrimitives, converter.firstPrimitiveFailure);
     if (converted) {
-      ++m_outcome.converted;
-      m_log << "Convert file " << drawingPath << " => ... \tfile " << outputName << renamedText << recovered << lost
-            << '\n';
+      ++result.converted;
+      log << "Convert file " << drawingPath << " => ... \tfile " << outputName << renamedText << recovered << lost
+          << '\n';
     } else {
-      ++m_outcome.failed;
-      m_log << "Convert file " << drawingPath << " failed!" << recovered << lost << '\n';
-      m_errors << drawingPath << ": " << (failure.empty() ? std::string("not converted") : failure) << '\n';
+      ++result.failed;
+      log << "Convert file " << drawingPath << " failed!" << recovered << lost << '\n';
+      errors << drawingPath << ": " << (failure.empty() ? std::string("not converted") : failure) << '\n';
     }
   }
-  const std::string& missing = m_settings.services.missingFonts();
-  if (!missing.empty()) m_log << "Can not find font " << missing << " in font path.\n";
+  const std::string& missing = converter.services.missingFonts();
+  if (!missing.empty()) log << "Can not find font " << missing << " in font path.\n";
+  result.log = log.str();
+  result.errors = errors.str();
+  result.allConverted = converted;
+  return result;
+}
+
+bool CFinishPage::report(const DrawingReport& drawing) {
+  m_outcome.converted += drawing.converted;
+  m_outcome.failed += drawing.failed;
+  m_log << drawing.log;
+  m_errors << drawing.errors;
   m_log.flush();
-  return converted;
+  return drawing.allConverted;
+}
+
+bool CFinishPage::convertOne(const std::string& drawingPath, std::string outputName) {
+  return report(convertWith(m_settings, drawingPath, std::move(outputName)));
+}
+
+int CFinishPage::batchWorkerCount(std::size_t drawings) const {
+  if (drawings < 2 || m_settings.SpaceType == 4 || m_settings.MemoryLimitMB > 0) return 1;
+  long count = m_settings.BatchWorkers;
+  if (count <= 0) {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    count = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+    if (count <= 0) count = static_cast<long>(std::thread::hardware_concurrency());
+  }
+  // Each worker holds a drawing and its picture: a bound whatever the setting says.
+  count = std::clamp<long>(count, 1, kMaxBatchWorkers);
+  return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count), drawings));
+}
+
+void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std::string>>& jobs, int workers) {
+  std::vector<std::unique_ptr<CIMGOpenDwg>> converters;
+  for (int i = 0; i < workers; ++i) {
+    std::unique_ptr<CIMGOpenDwg> converter = m_settings.makeBatchWorker();
+    if (!converter) break;
+    converters.push_back(std::move(converter));
+  }
+  if (converters.size() < 2) {
+    for (const auto& [drawing, base] : jobs) convertOne(drawing, base);
+    return;
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::optional<DrawingReport>> reports(jobs.size());
+  std::size_t next = 0;
+  int busy = 0;
+  // Set while a drawing that ran out of memory converts again on its own.
+  bool paused = false;
+  auto work = [&](CIMGOpenDwg& converter) {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return !paused || next >= jobs.size(); });
+      if (next >= jobs.size()) return;
+      const std::size_t index = next++;
+      ++busy;
+      lock.unlock();
+      DrawingReport drawing = convertWith(converter, jobs[index].first, jobs[index].second);
+      lock.lock();
+      --busy;
+      reports[index] = std::move(drawing);
+      changed.notify_all();
+    }
+  };
+  // The engine locks its shared structures while more than one thread uses it.
+  struct RunningThreads {
+    RunningThreads() { runningThreadsCounter().increment(); }
+    ~RunningThreads() { runningThreadsCounter().decrement(); }
+  } running;
+  std::vector<std::thread> threads;
+  for (const auto& converter : converters) threads.emplace_back(work, std::ref(*converter));
+  // This thread logs the drawings in list order as they come, and converts again alone what
+  // failed for memory that the other drawings in flight held.
+  for (std::size_t index = 0; index < jobs.size(); ++index) {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return reports[index].has_value(); });
+    DrawingReport drawing = std::move(*reports[index]);
+    if (drawing.outOfMemory) {
+      paused = true;
+      changed.wait(lock, [&] { return busy == 0; });
+      lock.unlock();
+      drawing = convertWith(*converters[0], jobs[index].first, jobs[index].second);
+      lock.lock();
+      paused = false;
+      changed.notify_all();
+    }
+    lock.unlock();
+    report(drawing);
+  }
+  for (std::thread& thread : threads) thread.join();
 }
 
 BatchOutcome CFinishPage::runBatchSilently() {
@@ -256,7 +368,12 @@ BatchOutcome CFinishPage::runBatchSilently() {
   } else {
     stripTrailingWhiteSpace(m_outputFolder);
     m_outputFolder = withFinalSlash(m_outputFolder);
-    for (const std::string& drawing : m_fileList) convertOne(drawing, outputBaseOf(drawing));
+    // Every base is claimed in list order before any drawing converts, so names do not depend on
+    // which worker finishes first.
+    std::vector<std::pair<std::string, std::string>> jobs;
+    jobs.reserve(m_fileList.size());
+    for (const std::string& drawing : m_fileList) jobs.emplace_back(drawing, outputBaseOf(drawing));
+    convertOnWorkers(jobs, batchWorkerCount(jobs.size()));
   }
   m_settings.closeMetafileDc();
   m_fileList.clear();

@@ -6,6 +6,7 @@
 
 #include <iosfwd>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -51,12 +52,32 @@ class CFinishPage {
   static std::string lostPrimitivesNote(int count, const std::string& firstError);
   // Converts one drawing and logs its line; any exception fails that drawing only.
   bool convertOne(const std::string& drawingPath, std::string outputName);
+  // How many drawings a folder batch of this many converts at once: BatchWorkers, or one per core
+  // the process may run on; one when the drawings share something while they convert (all layouts
+  // claim their names as they go, an explicit memory limit bounds the one drawing in flight) or the
+  // converter cannot make workers.
+  int batchWorkerCount(std::size_t drawings) const;
 
   const std::vector<std::string>& fileList() const { return m_fileList; }
   const std::string& postfix() const { return m_postfix; }
   const BatchOutcome& outcome() const { return m_outcome; }
 
  private:
+  // What one drawing's conversion logged and counted, kept until its turn in the log comes.
+  struct DrawingReport {
+    std::string log;
+    std::string errors;
+    int converted = 0;
+    int failed = 0;
+    bool allConverted = false;
+    // Memory ran out while other drawings were in flight: converted again alone.
+    bool outOfMemory = false;
+  };
+  DrawingReport convertWith(CIMGOpenDwg& converter, const std::string& drawingPath, std::string outputName);
+  bool report(const DrawingReport& drawing);
+  // The drawings with their output bases on the given number of workers, logged in list order.
+  void convertOnWorkers(const std::vector<std::pair<std::string, std::string>>& jobs, int workers);
+
   // The matches of the enabled types in one folder, entered as the prefix and the file name.
   void addFilesByPatternIn(const std::string& folder, const std::string& prefix, const std::string& relative);
   // Depth first through the subfolders; folders already walked (by device and inode) are skipped.
@@ -78,4 +99,6 @@ class CFinishPage {
   std::map<std::string, std::string> m_relativeFolderOf;
   BatchOutputNames m_names;
   std::map<std::string, std::string> m_renamed;
+  // Output subfolders are made by one worker at a time.
+  std::mutex m_folderMutex;
 };

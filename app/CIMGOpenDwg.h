@@ -240,6 +240,11 @@ class CIMGOpenDwg {
   // memory (0: half of the machine's).
   int ExpansionLimit = 2000000;
   int MemoryLimitMB = 0;
+  // Drawings of a folder batch converted at once (0 or less: one per core).
+  int BatchWorkers = 0;
+  // A converter of these settings for one worker of a folder batch; null for a converter of
+  // another kind, which cannot be copied and then converts its batch alone.
+  virtual std::unique_ptr<CIMGOpenDwg> makeBatchWorker() const;
   int finishPageReached = 0;
   std::vector<std::string> offLayers;
   int DWF = 0;

@@ -13,6 +13,7 @@
 #include <locale.h>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "app/CIMGOpenDwg.h"
@@ -45,6 +46,7 @@ struct CIMGOpenDwg::SettingsFileValues {
   int OutPixHeight = 0;
   int ExpansionLimit = 0;
   int MemoryLimitMB = 0;
+  int BatchWorkers = 0;
   int UseDefaultWidth = 0;
   std::array<double, kColorIndexCount> penWidths{};
   int UseTrueType = 0;
@@ -197,6 +199,7 @@ constexpr KeySpec kKeys[] = {
      Range::kAny},
     {Section::kOutputFormat, "MemoryLimitMB", &Values::MemoryLimitMB, nullptr, nullptr, kNoLimit, kNoLimit,
      Range::kAny},
+    {Section::kOutputFormat, "BatchWorkers", &Values::BatchWorkers, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
     {Section::kPenWidth, "Use Default Width", &Values::UseDefaultWidth, nullptr, nullptr, kNoLimit, kNoLimit,
      Range::kAny},
     {Section::kFontPath, "Use True Type", &Values::UseTrueType, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
@@ -400,6 +403,7 @@ CIMGOpenDwg::SettingsFileValues CIMGOpenDwg::captureSettings() const {
   v.OutPixHeight = OutPixHeight;
   v.ExpansionLimit = ExpansionLimit;
   v.MemoryLimitMB = MemoryLimitMB;
+  v.BatchWorkers = BatchWorkers;
   v.UseDefaultWidth = UseDefaultWidth;
   v.penWidths = penWidthTable;
   v.UseTrueType = UseTrueType;
@@ -435,6 +439,7 @@ void CIMGOpenDwg::applySettings(const SettingsFileValues& v) {
   OutPixHeight = v.OutPixHeight;
   ExpansionLimit = v.ExpansionLimit > 0 ? v.ExpansionLimit : ExpansionLimit;
   MemoryLimitMB = v.MemoryLimitMB;
+  BatchWorkers = v.BatchWorkers;
   UseDefaultWidth = v.UseDefaultWidth;
   penWidthTable = v.penWidths;
   UseTrueType = v.UseTrueType;
@@ -566,4 +571,16 @@ bool CIMGOpenDwg::writeSettingsFile(const std::string& path) const {
   if (!file) return false;
   const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
   return std::fclose(file.release()) == 0 && written;
+}
+
+std::unique_ptr<CIMGOpenDwg> CIMGOpenDwg::makeBatchWorker() const {
+  if (typeid(*this) != typeid(CIMGOpenDwg)) return nullptr;
+  auto worker = std::make_unique<CIMGOpenDwg>();
+  worker->applySettings(captureSettings());
+  // What the settings file does not carry.
+  worker->penPixelsPerMm = penPixelsPerMm;
+  worker->backgroundArgb = backgroundArgb;
+  worker->offLayers = offLayers;
+  worker->prepareMetafileDc();
+  return worker;
 }

@@ -66,8 +66,9 @@ OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* d
     std::vector<char> utf8;
     wideToUtf8(bare.c_str(), bare.getLength(), utf8);
     while (!utf8.empty() && utf8.back() == 0) utf8.pop_back();
-    m_missingFonts.append(utf8.data(), utf8.size());
-    m_missingFonts += ',';
+    // Each font once in a drawing's line, however many of its styles name it.
+    const std::string entry = std::string(utf8.data(), utf8.size()) + ',';
+    if (("," + m_missingFonts).find("," + entry) == std::string::npos) m_missingFonts += entry;
   }
   return OdString();
 }

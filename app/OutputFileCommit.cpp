@@ -15,14 +15,32 @@
 
 namespace {
 
-// Read by the signal handler: a path is published whole before the flag says so.
-char g_pending[4096];
-std::atomic<bool> g_hasPending{false};
+// Read by the signal handler: a path is published whole before its slot's flag says so. One slot
+// for each picture a batch may write at once (one per worker).
+constexpr std::size_t kPendingSlots = 64;
+constexpr std::size_t kPendingPathSize = 4096;
+struct PendingSlot {
+  char path[kPendingPathSize];
+  std::atomic<bool> taken{false};
+  std::atomic<bool> published{false};
+};
+PendingSlot g_pending[kPendingSlots];
 
 }  // namespace
 
 const char* OutputFileCommit::pendingPath() {
-  return g_hasPending.load(std::memory_order_acquire) ? g_pending : "";
+  for (PendingSlot& slot : g_pending)
+    if (slot.published.load(std::memory_order_acquire)) return slot.path;
+  return "";
+}
+
+void OutputFileCommit::removePendingFiles(bool& removedAny) {
+  removedAny = false;
+  for (PendingSlot& slot : g_pending)
+    if (slot.published.load(std::memory_order_acquire)) {
+      ::unlink(slot.path);
+      removedAny = true;
+    }
 }
 
 OutputFileCommit::OutputFileCommit(std::string finalPath) : m_final(std::move(finalPath)) {
@@ -31,7 +49,7 @@ OutputFileCommit::OutputFileCommit(std::string finalPath) : m_final(std::move(fi
   const std::string folder = slash == std::string::npos ? std::string() : m_final.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? m_final : m_final.substr(slash + 1);
   std::string pattern = folder + "." + name + ".XXXXXX";
-  if (pattern.size() >= sizeof g_pending) return;
+  if (pattern.size() >= kPendingPathSize) return;
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
@@ -48,8 +66,14 @@ OutputFileCommit::OutputFileCommit(std::string finalPath) : m_final(std::move(fi
   ::fchmod(fd, 0666 & ~mask);
   ::close(fd);
   m_temporary.assign(buffer.data());
-  std::memcpy(g_pending, m_temporary.c_str(), m_temporary.size() + 1);
-  g_hasPending.store(true, std::memory_order_release);
+  for (std::size_t i = 0; i < kPendingSlots; ++i) {
+    bool expected = false;
+    if (!g_pending[i].taken.compare_exchange_strong(expected, true, std::memory_order_acq_rel)) continue;
+    std::memcpy(g_pending[i].path, m_temporary.c_str(), m_temporary.size() + 1);
+    g_pending[i].published.store(true, std::memory_order_release);
+    m_slot = static_cast<int>(i);
+    break;
+  }
 }
 
 OutputFileCommit::~OutputFileCommit() {
@@ -59,7 +83,11 @@ OutputFileCommit::~OutputFileCommit() {
 }
 
 void OutputFileCommit::forget() {
-  g_hasPending.store(false, std::memory_order_release);
+  if (m_slot >= 0) {
+    g_pending[m_slot].published.store(false, std::memory_order_release);
+    g_pending[m_slot].taken.store(false, std::memory_order_release);
+    m_slot = -1;
+  }
   m_temporary.clear();
 }
 

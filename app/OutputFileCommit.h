@@ -24,12 +24,17 @@ class OutputFileCommit {
   // The reason a writer failed, for its failure text: the system's, or what the caller says.
   static std::string writeFailure(const std::string& fallback);
 
-  // The temporary file being written, for the signal handler: a fixed buffer, empty when none.
+  // A temporary file being written, for the signal handler: a fixed buffer, empty when none.
   static const char* pendingPath();
+  // Removes every temporary file being written (several when a batch runs on workers); only
+  // async-signal-safe calls.
+  static void removePendingFiles(bool& removedAny);
 
  private:
   void forget();
 
   std::string m_final;
   std::string m_temporary;
+  // The signal handler's slot of the temporary file, or -1.
+  int m_slot = -1;
 };

@@ -21,11 +21,11 @@ void writeText(const char* text) {
 }
 
 extern "C" void endBatch(int signal) {
-  const char* pending = OutputFileCommit::pendingPath();
-  if (pending[0]) ::unlink(pending);
+  bool removed = false;
+  OutputFileCommit::removePendingFiles(removed);
   writeText(signal == SIGINT ? "Conversion stopped by SIGINT" : signal == SIGTERM ? "Conversion stopped by SIGTERM"
                                                                                   : "Conversion stopped by SIGHUP");
-  writeText(pending[0] ? "; the picture being written was removed.\n" : ".\n");
+  writeText(removed ? "; the picture being written was removed.\n" : ".\n");
   ::_exit(1);
 }
 

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -63,5 +64,35 @@ void BM_ConvertSampleProcess(benchmark::State& state) {
   std::filesystem::remove_all(out);
 }
 BENCHMARK(BM_ConvertSampleProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One process of the converter on the folder of shared drawings (DWG and DXF, 800x600 PNG) with
+// the given number of workers (0: one per core): the wall time a folder batch takes.
+void BM_ConvertFolderProcess(benchmark::State& state) {
+  const std::string drawings = std::string(RASTOVA_TESTDATA_DIR) + "/drawings";
+  if (!std::filesystem::exists(drawings)) {
+    state.SkipWithError("no test drawings");
+    return;
+  }
+  const std::filesystem::path out = std::filesystem::temp_directory_path() / "rastova_bench_folder";
+  const std::filesystem::path settings = std::filesystem::temp_directory_path() / "rastova_bench_folder.qcf";
+  if (FILE* file = std::fopen(settings.c_str(), "w")) {
+    std::fprintf(file,
+                 "Begin InPutPage\nSubFolder :0\nDWG :1\nDXF :1\nEnd InPutPage\n"
+                 "Begin OutputFormatSetPage\nOutputType :3\nBackColor :7\nOutPutPx :1\nOutPixWidth :800\n"
+                 "OutPixHeight :600\nBatchWorkers :%d\nEnd OutputFormatSetPage\n",
+                 static_cast<int>(state.range(0)));
+    std::fclose(file);
+  }
+  state.SetLabel(state.range(0) == 0 ? "one worker per core" : std::to_string(state.range(0)) + " worker(s)");
+  for (auto _ : state) {
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    // Drawings that fail fail the exit status too: the time is what counts here.
+    bench::runProcess({RASTOVA_CONVERTER, "/D", drawings, "/O", out.string(), "/C", settings.string()});
+  }
+  std::filesystem::remove_all(out);
+  std::filesystem::remove(settings);
+}
+BENCHMARK(BM_ConvertFolderProcess)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

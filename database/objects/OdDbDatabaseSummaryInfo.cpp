@@ -2,6 +2,7 @@
 #include "database/objects/OdDbDatabaseSummaryInfo.h"
 
 #include <map>
+#include <mutex>
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -26,7 +27,14 @@ std::map<const OdDbDatabase*, OdDbDatabaseSummaryInfoPtr>& keptObjects() {
   return objects;
 }
 
+// Databases of different threads open and close side by side: the map is shared.
+std::mutex& keptObjectsMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 OdDbDatabaseSummaryInfo* keptOrCreated(OdDbDatabase* database) {
+  const std::lock_guard<std::mutex> lock(keptObjectsMutex());
   OdDbDatabaseSummaryInfoPtr& kept = keptObjects()[database];
   if (kept.isNull()) {
     kept = OdDbSummaryInfoImpl::createObject();
@@ -186,12 +194,23 @@ void applySummaryInfoUndo(OdDbDatabase* database, OdDbDwgFiler* undoFiler) {
 }
 
 OdDbDatabaseSummaryInfo* keptSummaryInfo(const OdDbDatabase* database) {
+  const std::lock_guard<std::mutex> lock(keptObjectsMutex());
   auto& objects = keptObjects();
   auto found = objects.find(database);
   return found == objects.end() ? nullptr : found->second.get();
 }
 
-void releaseSummaryInfo(const OdDbDatabase* database) { keptObjects().erase(database); }
+void releaseSummaryInfo(const OdDbDatabase* database) {
+  OdDbDatabaseSummaryInfoPtr released;
+  {
+    const std::lock_guard<std::mutex> lock(keptObjectsMutex());
+    auto& objects = keptObjects();
+    auto found = objects.find(database);
+    if (found == objects.end()) return;
+    released = found->second;
+    objects.erase(found);
+  }
+}
 
 void odDbRegisterSummaryInfoClasses() {
   OdDbDatabaseSummaryInfo::rxInit();

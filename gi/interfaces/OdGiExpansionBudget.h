@@ -21,8 +21,10 @@ class OdGiExpansionBudget {
   std::uint64_t limit() const { return m_limit; }
   std::uint64_t spent() const { return m_spent.load(std::memory_order_relaxed); }
 
-  // The budget in force, or null: drawing without one is unbounded.
-  static OdGiExpansionBudget* current() { return s_current.load(std::memory_order_acquire); }
+  // The budget in force on the calling thread, or null: drawing without one is unbounded. Each
+  // thread has its own, so that conversions side by side keep to their own budgets; threads that
+  // draw for a conversion put its budget in force.
+  static OdGiExpansionBudget* current() { return s_current; }
   // True unless a budget in force is spent.
   static bool spendCurrent() {
     OdGiExpansionBudget* budget = current();
@@ -32,8 +34,8 @@ class OdGiExpansionBudget {
   // Puts a budget in force for its lifetime.
   class Scope {
    public:
-    explicit Scope(OdGiExpansionBudget& budget) : m_previous(s_current.exchange(&budget)) {}
-    ~Scope() { s_current.store(m_previous); }
+    explicit Scope(OdGiExpansionBudget& budget) : m_previous(s_current) { s_current = &budget; }
+    ~Scope() { s_current = m_previous; }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
@@ -45,5 +47,5 @@ class OdGiExpansionBudget {
   const std::uint64_t m_limit;
   std::atomic<std::uint64_t> m_spent{0};
   std::atomic<bool> m_cut{false};
-  static inline std::atomic<OdGiExpansionBudget*> s_current{nullptr};
+  static inline thread_local OdGiExpansionBudget* s_current = nullptr;
 };

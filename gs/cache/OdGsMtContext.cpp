@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsModelRecord.h"
@@ -296,6 +298,7 @@ bool OdGsMtContext::run() {
   m_waiting = 0;
   m_active = threadCount();
   m_arguments.clear();
+  m_budget = OdGiExpansionBudget::current();
   for (OdUInt32 i = 0; i < threadCount(); ++i) m_arguments.push_back(WorkerArgument{this, i});
   // The drawing's database guards its objects for several drawing threads while the run lasts:
   // with its one-thread guards a block drawn on two workers at once comes out empty on one.
@@ -356,6 +359,8 @@ void OdGsMtContext::runWorker(void* argument) {
   OdGsMtContext& self = *a.context;
   if (a.index >= self.m_slots.size()) return;
   try {
+    std::optional<OdGiExpansionBudget::Scope> budget;
+    if (a.index > 0 && self.m_budget) budget.emplace(*self.m_budget);
     self.runThread(a.index);
   } catch (...) {
     std::lock_guard<std::mutex> hold(self.m_scheduling);

@@ -17,6 +17,7 @@
 #include "gs/cache/OdGsMtServices.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 
+class OdGiExpansionBudget;
 class OdGsBaseModel;
 class OdGsBaseVectorizeView;
 class OdGsContainerNode;
@@ -131,5 +132,7 @@ private:
     OdUInt32 index;
   };
   std::vector<WorkerArgument> m_arguments;
+  // The caller's drawing budget, put in force on every worker.
+  OdGiExpansionBudget* m_budget = nullptr;
 };
 using OdGsMtContextPtr = OdGsMtRef<OdGsMtContext>;

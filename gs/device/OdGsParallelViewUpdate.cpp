@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <optional>
 
+#include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/view/OdGsViewImpl.h"
 #include "platform/ThreadId.h"
@@ -242,7 +244,7 @@ void ParallelViewUpdate::updateViewGroupInParallel(std::size_t start, std::size_
     OdGsPoolWorkerThreadPtr worker = service ? service->newWorkerThread() : OdGsPoolWorkerThreadPtr();
     if (!worker) break;  // the pool ran dry: the rest runs here
     ids.push_back(worker->threadId());
-    items.push_back(WorkerItem{std::move(worker), m_views[start + k], unsigned(k), &m_device});
+    items.push_back(WorkerItem{std::move(worker), m_views[start + k], unsigned(k), &m_device, OdGiExpansionBudget::current()});
   }
   if (runningThreadsCounter().count() < 2) ids.push_back(platformCurrentThreadId());
   {
@@ -269,6 +271,8 @@ void ParallelViewUpdate::updateViewGroupInParallel(std::size_t start, std::size_
 unsigned ParallelViewUpdate::viewWorkerEntry(void* argument) {
   auto* item = static_cast<WorkerItem*>(argument);
   try {
+    std::optional<OdGiExpansionBudget::Scope> budget;
+    if (item->budget) budget.emplace(*item->budget);
     item->device->updateOneView(item->view, true);
   } catch (...) {
     // One view's failure leaves the others to finish.

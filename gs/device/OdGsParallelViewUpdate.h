@@ -12,6 +12,7 @@
 #include "gs/OdGsDCRect.h"
 #include "runtime/OdTypes.h"
 
+class OdGiExpansionBudget;
 class OdGsBaseVectorizeDevice;
 class OdGsViewImpl;
 
@@ -69,6 +70,8 @@ private:
     OdGsViewImpl* view = nullptr;
     unsigned position = 0;
     OdGsBaseVectorizeDevice* device = nullptr;
+    // The caller's drawing budget, put in force on the worker.
+    OdGiExpansionBudget* budget = nullptr;
   };
 
   bool groupViewsByOverlap();

@@ -223,6 +223,37 @@ TEST_F(BatchDriverTest, EqualNamesNeverOverwrite) {
   EXPECT_NE(log.find("\tfile " + out + "sub/deeper/ok.png\n"), std::string::npos) << log;
 }
 
+// How many drawings convert at once: the setting, bounded by the drawings; one where drawings of
+// a batch share what they claim or a memory limit bounds the one in flight.
+TEST_F(BatchDriverTest, WorkerCountFollowsTheSettingAndWhatTheDrawingsShare) {
+  struct Case {
+    int workers, spaceType, memoryLimit;
+    std::size_t drawings;
+    int expected;
+  };
+  const Case cases[] = {
+      {3, 0, 0, 10, 3}, {3, 0, 0, 2, 2}, {3, 0, 0, 1, 1},  {1000, 0, 0, 1000, 64},
+      {3, 4, 0, 10, 1}, {3, 0, 256, 10, 1}, {-5, 0, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.workers << " " << c.spaceType << " " << c.memoryLimit << " " << c.drawings);
+    CIMGOpenDwg settings;
+    settings.BatchWorkers = c.workers;
+    settings.SpaceType = c.spaceType;
+    settings.MemoryLimitMB = c.memoryLimit;
+    CFinishPage page(settings, m_log, m_errors);
+    EXPECT_EQ(page.batchWorkerCount(c.drawings), c.expected);
+  }
+  // One per core the process may run on, never more than the drawings.
+  CIMGOpenDwg settings;
+  CFinishPage page(settings, m_log, m_errors);
+  EXPECT_GE(page.batchWorkerCount(1000), 1);
+  EXPECT_LE(page.batchWorkerCount(2), 2);
+  // A converter of another kind cannot be copied into workers.
+  EXPECT_EQ(m_settings.makeBatchWorker(), nullptr);
+  EXPECT_NE(settings.makeBatchWorker(), nullptr);
+}
+
 TEST_F(BatchDriverTest, SearchFailuresAreReported) {
   m_settings.ConverFolder = m_folder / "absent";
   CFinishPage page(m_settings, m_log, m_errors);

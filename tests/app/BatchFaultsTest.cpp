@@ -16,12 +16,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/CRastovaApp.h"
+#include "app/OutputFileCommit.h"
 #include "tests/app/AppTestFolder.h"
 #include "tools/gen/DrawingGenerator.h"
 
@@ -167,6 +169,29 @@ TEST(BatchFaults, ASignalWhileAPictureIsWrittenRemovesItAndEndsTheBatch) {
     const std::vector<std::string> left = entriesOf(out);
     EXPECT_TRUE(left.empty()) << left.front();
   }
+}
+
+// Workers of a folder batch write several pictures at once: what a signal removes is every one of
+// them, and a picture committed or given up is no longer among them.
+TEST(BatchFaults, EveryPictureBeingWrittenIsKnownToTheSignalHandler) {
+  apptest::ScratchFolder folder;
+  bool removed = true;
+  OutputFileCommit::removePendingFiles(removed);
+  EXPECT_FALSE(removed);
+  {
+    OutputFileCommit kept(folder / "kept.png");
+    std::string reason;
+    ASSERT_TRUE(kept.commit(reason)) << reason;
+    std::vector<std::unique_ptr<OutputFileCommit>> writing;
+    for (const char* name : {"a.png", "b.png", "c.png"}) writing.push_back(std::make_unique<OutputFileCommit>(folder / name));
+    writing.erase(writing.begin() + 1);
+    ASSERT_EQ(apptest::filesUnder(folder.path()).size(), 3u);
+    OutputFileCommit::removePendingFiles(removed);
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(apptest::filesUnder(folder.path()), std::vector<std::string>{"kept.png"});
+  }
+  OutputFileCommit::removePendingFiles(removed);
+  EXPECT_FALSE(removed);
 }
 
 TEST(BatchFaults, InputsThatAreNoRegularFilesAreRefused) {

@@ -1,16 +1,20 @@
 // Conversions share nothing of their own: two drawings with different settings, converted side by
-// side in two threads of one process, give the same files as converted one after the other; and the
+// side in two threads of one process, give the same files as converted one after the other; a
+// folder batch on several workers gives the files, log and outcome of one worker; and the
 // program's one static module table makes every module it names.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/AppText.h"
+#include "app/CFinishPage.h"
 #include "app/CIMGOpenDwg.h"
 #include "app/OdEngineModules.h"
 #include "gi/interfaces/OdGiModule.h"
@@ -96,6 +100,77 @@ TEST_F(ConversionThreadsTest, SideBySideGivesTheSameFilesAsOneAfterTheOther) {
       ASSERT_EQ(together[i].rfind("failed", 0), std::string::npos) << together[i];
       EXPECT_EQ(apptest::readFile(together[i]), apptest::readFile(alone[i])) << jobs[i].drawing;
     }
+  }
+}
+
+struct BatchRun {
+  std::string log, errors;
+  BatchOutcome outcome;
+};
+
+// A folder batch of the settings with the given worker count into its own output folder; the
+// folder's name is taken out of the texts so that runs compare.
+BatchRun runFolderBatch(CIMGOpenDwg& settings, int workers, const std::string& outputFolder) {
+  settings.BatchWorkers = workers;
+  settings.OutputFolder = outputFolder;
+  fs::create_directories(outputFolder);
+  std::ostringstream log, errors;
+  CFinishPage page(settings, log, errors);
+  BatchRun run;
+  run.outcome = page.runBatchSilently();
+  run.log = log.str();
+  run.errors = errors.str();
+  for (std::string* text : {&run.log, &run.errors})
+    for (std::size_t at = text->find(outputFolder); at != std::string::npos; at = text->find(outputFolder, at))
+      text->replace(at, outputFolder.size(), "OUT");
+  return run;
+}
+
+// Drawings of both kinds, two of one name, one in a subfolder and one that is no drawing: every
+// worker count gives the same pictures byte for byte, the same lines in the same order and the
+// same outcome as one worker.
+TEST_F(ConversionThreadsTest, FolderBatchOnWorkersGivesTheFilesAndLogOfOneWorker) {
+  const std::pair<const char*, const char*> inputs[] = {
+      {"drawings/2000_Leader.dwg", "2000_Leader.dwg"},  {"drawings/2000_Leader.dxf", "2000_Leader.dxf"},
+      {"drawings/2000_Text.dwg", "2000_Text.dwg"},      {"drawings/2000_circle.dwg", "2000_circle.dwg"},
+      {"drawings/2004_HatchG.dwg", "sub/2004_HatchG.dwg"}, {"drawings/2000_entities-2d.dxf", "sub/deeper/e.dxf"},
+      {"drawings/2000_Spline.dwg", "sub/2000_Spline.dwg"},
+  };
+  for (const auto& [source, target] : inputs) {
+    const std::string path = std::string(RASTOVA_TESTDATA_DIR) + "/" + source;
+    if (!fs::exists(path)) GTEST_SKIP() << "no test drawing " << path;
+    apptest::writeFile(m_folder / (std::string("in/") + target), apptest::readFile(path));
+  }
+  apptest::writeFile(m_folder / "in/broken.dwg", "AC1015 and then nothing a drawing holds");
+
+  CIMGOpenDwg settings;
+  applyJob(settings, {"", 3, 7, 0, 320, 240, 0.25});
+  settings.ConverFolder = m_folder / "in";
+  settings.DWG = 1;
+  settings.DXF = 1;
+  settings.SubFolder = 1;
+
+  // A first batch fills the process's caches (some fonts found missing are not looked for again in
+  // a later batch of the same process), so that the batches compared meet the same caches.
+  runFolderBatch(settings, 1, m_folder / "warm");
+  const BatchRun alone = runFolderBatch(settings, 1, m_folder / "out1");
+  ASSERT_GE(alone.outcome.converted, 6) << alone.log << alone.errors;
+  EXPECT_EQ(alone.outcome.failed, 1) << alone.log;
+  std::vector<std::string> files = apptest::filesUnder(m_folder / "out1");
+  std::sort(files.begin(), files.end());
+  for (const int workers : {2, 5, 64}) {
+    SCOPED_TRACE(workers);
+    const std::string folder = m_folder / ("out" + std::to_string(workers));
+    const BatchRun together = runFolderBatch(settings, workers, folder);
+    EXPECT_EQ(together.log, alone.log);
+    EXPECT_EQ(together.errors, alone.errors);
+    EXPECT_EQ(together.outcome.converted, alone.outcome.converted);
+    EXPECT_EQ(together.outcome.failed, alone.outcome.failed);
+    std::vector<std::string> written = apptest::filesUnder(folder);
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, files);
+    for (const std::string& file : files)
+      EXPECT_EQ(apptest::readFile(folder + "/" + file), apptest::readFile(m_folder / ("out1/" + file))) << file;
   }
 }
 

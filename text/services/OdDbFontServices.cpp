@@ -466,7 +466,9 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
         found = true;
       }
     }
-    // e. The host's replacement.
+    // e. The host's replacement. Not kept in the cache: the next drawing looks for the font
+    // itself again, so that its host hears that the font is missing.
+    bool replacedByHost = false;
     if (!found) {
       OdString replaced;
       OdInt32 kind = 0;
@@ -492,10 +494,11 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
         style.assignResolvedFontPath(path);
         name = replaced;
         found = !font.isNull();
+        replacedByHost = found;
       }
     }
     if (found) {
-      cacheStyle(*this, key, style, database);
+      if (!replacedByHost) cacheStyle(*this, key, style, database);
       nameFont(style.font(), name);
     }
   }
