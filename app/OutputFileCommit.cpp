@@ -38,8 +38,7 @@ void OutputFileCommit::removePendingFiles(bool& removedAny) {
   removedAny = false;
   for (PendingSlot& slot : g_pending)
     if (slot.published.load(std::memory_order_acquire)) {
-      ::unlink(slot.path);
-      removedAny = true;
+      if (::unlink(slot.path) == 0) removedAny = true;
     }
 }
 
@@ -50,11 +49,28 @@ OutputFileCommit::OutputFileCommit(std::string finalPath) : m_final(std::move(fi
   const std::string name = slash == std::string::npos ? m_final : m_final.substr(slash + 1);
   std::string pattern = folder + "." + name + ".XXXXXX";
   if (pattern.size() >= kPendingPathSize) return;
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+  // The slot holds the name before the file exists, so a signal in between finds it: mkostemp
+  // makes the name in the slot's buffer and only then creates the file.
+  char* name_buffer = nullptr;
+  std::vector<char> own;
+  for (std::size_t i = 0; i < kPendingSlots; ++i) {
+    bool expected = false;
+    if (!g_pending[i].taken.compare_exchange_strong(expected, true, std::memory_order_acq_rel)) continue;
+    std::memcpy(g_pending[i].path, pattern.c_str(), pattern.size() + 1);
+    g_pending[i].published.store(true, std::memory_order_release);
+    m_slot = static_cast<int>(i);
+    name_buffer = g_pending[i].path;
+    break;
+  }
+  if (!name_buffer) {
+    own.assign(pattern.begin(), pattern.end());
+    own.push_back('\0');
+    name_buffer = own.data();
+  }
+  const int fd = ::mkostemp(name_buffer, O_CLOEXEC);
   if (fd < 0) {
     noteFileWriteFailure(errno);
+    forget();
     return;
   }
   // The picture gets the permissions any new file gets, not mkostemp's private ones.
@@ -65,15 +81,7 @@ OutputFileCommit::OutputFileCommit(std::string finalPath) : m_final(std::move(fi
   }();
   ::fchmod(fd, 0666 & ~mask);
   ::close(fd);
-  m_temporary.assign(buffer.data());
-  for (std::size_t i = 0; i < kPendingSlots; ++i) {
-    bool expected = false;
-    if (!g_pending[i].taken.compare_exchange_strong(expected, true, std::memory_order_acq_rel)) continue;
-    std::memcpy(g_pending[i].path, m_temporary.c_str(), m_temporary.size() + 1);
-    g_pending[i].published.store(true, std::memory_order_release);
-    m_slot = static_cast<int>(i);
-    break;
-  }
+  m_temporary.assign(name_buffer);
 }
 
 OutputFileCommit::~OutputFileCommit() {
