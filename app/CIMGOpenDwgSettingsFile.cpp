@@ -238,10 +238,10 @@ class SettingsReader {
       m_section = Section::kNone;
       return;
     }
-    for (const KeySpec& spec : kKeys) {
+    for (const KeySpec& entry : kKeys) {
       std::string value;
-      if (spec.section != m_section || !keyValue(text, spec.key, value)) continue;
-      keyLine(spec, value);
+      if (entry.section != m_section || !keyValue(text, entry.key, value)) continue;
+      keyLine(entry, value);
       return;
     }
     if (m_section == Section::kPenWidth) {
@@ -277,34 +277,34 @@ class SettingsReader {
     m_warnings.push_back(m_path + ":" + std::to_string(m_lineNumber) + ": " + text);
   }
 
-  void keyLine(const KeySpec& spec, const std::string& value) {
-    if (spec.text) {
-      m_values.*spec.text = value;
+  void keyLine(const KeySpec& entry, const std::string& value) {
+    if (entry.text) {
+      m_values.*entry.text = value;
       return;
     }
-    if (spec.real) {
+    if (entry.real) {
       double number = 0.0;
       if (!realValue(value, number)) {
-        warn(std::string(spec.key) + ": \"" + value + "\" is not a number; the value is ignored");
+        warn(std::string(entry.key) + ": \"" + value + "\" is not a number; the value is ignored");
         return;
       }
-      m_values.*spec.real = number;
+      m_values.*entry.real = number;
       return;
     }
     int number = 0;
     if (!integerValue(value, number)) {
-      warn(std::string(spec.key) + ": \"" + value + "\" is not a whole number; the value is ignored");
+      warn(std::string(entry.key) + ": \"" + value + "\" is not a whole number; the value is ignored");
       return;
     }
-    if (spec.range != Range::kAny && (number < spec.low || number > spec.high)) {
-      const std::string text = std::string(spec.key) + " " + integerText(number) + " lies outside " +
-                               integerText(spec.low) + " to " + integerText(spec.high);
-      if (spec.range == Range::kRefuse) refuse(text);
+    if (entry.range != Range::kAny && (number < entry.low || number > entry.high)) {
+      const std::string text = std::string(entry.key) + " " + integerText(number) + " lies outside " +
+                               integerText(entry.low) + " to " + integerText(entry.high);
+      if (entry.range == Range::kRefuse) refuse(text);
       else warn(text + "; the value is ignored");
       return;
     }
-    m_values.*spec.integer = number;
-    if (spec.integer == &Values::BackColor) m_values.backgroundArgb = CIMGOpenDwg::opaqueColorOfIndex(number);
+    m_values.*entry.integer = number;
+    if (entry.integer == &Values::BackColor) m_values.backgroundArgb = CIMGOpenDwg::opaqueColorOfIndex(number);
   }
 
   // Pixels per millimetre follow the resolution; without OutPutPx they give the output size, which

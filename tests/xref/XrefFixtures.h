@@ -77,32 +77,32 @@ inline OdDbObjectId ensureLayer(OdDbDatabase* db, const char* name) {
   return layers->addRecord(layer.get());
 }
 
-inline void addLine(OdDbDatabase* db, const LineSpec& spec) {
-  ensureLayer(db, spec.layer);
+inline void addLine(OdDbDatabase* db, const LineSpec& entry) {
+  ensureLayer(db, entry.layer);
   OdDbBlockTableRecordPtr space =
       OdDbBlockTableRecord::castOrThrow(modelSpaceId(db).fetchObjectOrThrow(OdDb::kForWrite).get());
   OdDbLinePtr line = OdDbLine::createObject();
-  line->assignStartPoint(OdGePoint3d(spec.x0, spec.y0, 0.0));
-  line->assignEndPoint(OdGePoint3d(spec.x1, spec.y1, 0.0));
+  line->assignStartPoint(OdGePoint3d(entry.x0, entry.y0, 0.0));
+  line->assignEndPoint(OdGePoint3d(entry.x1, entry.y1, 0.0));
   space->addEntity(line.get());
-  line->setLayerByName(OdString(spec.layer));
+  line->setLayerByName(OdString(entry.layer));
 }
 
 // An external reference block with its path and one reference to it in model space.
-inline OdDbObjectId addXref(OdDbDatabase* db, const XrefSpec& spec) {
+inline OdDbObjectId addXref(OdDbDatabase* db, const XrefSpec& entry) {
   using Impl = OdDbBlockTableRecordImpl;
   OdDbSymbolTablePtr blocks = OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
-  block->setRecordName(OdString(spec.block));
+  block->setRecordName(OdString(entry.block));
   const OdDbObjectId blockId = blocks->addRecord(block.get());
-  block->setPathName(OdString(spec.path));
+  block->setPathName(OdString(entry.path));
   Impl::getImpl(block.get())->setFlagBit(Impl::kExternalReference, true);
-  Impl::getImpl(block.get())->setFlagBit(Impl::kOverlaid, spec.overlay);
+  Impl::getImpl(block.get())->setFlagBit(Impl::kOverlaid, entry.overlay);
   OdDbBlockTableRecordPtr space =
       OdDbBlockTableRecord::castOrThrow(modelSpaceId(db).fetchObjectOrThrow(OdDb::kForWrite).get());
   OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
   reference->assignBlockRecord(blockId);
-  reference->assignPosition(OdGePoint3d(spec.x, spec.y, 0.0));
+  reference->assignPosition(OdGePoint3d(entry.x, entry.y, 0.0));
   space->addEntity(reference.get());
   return blockId;
 }
