@@ -4,7 +4,7 @@
 #include <system_error>
 #include <vector>
 
-#include "runtime/OdCodePage.h"
+#include "runtime/strings/OdCodePage.h"
 
 std::string narrowText(const OdString& text) {
   if (text.isEmpty()) return std::string();

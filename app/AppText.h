@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 std::string narrowText(const OdString& text);
 OdString wideText(const std::string& text);

@@ -1,10 +1,10 @@
 #include "app/AttachedPictures.h"
 
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryIterator.h"
-#include "entities/OdDbRasterImageDef.h"
-#include "runtime/OdError.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "entities/raster/OdDbRasterImageDef.h"
+#include "runtime/errors/OdError.h"
 
 int loadAttachedPictures(OdDbDatabase* database) {
   if (!database) return 0;

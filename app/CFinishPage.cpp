@@ -22,9 +22,9 @@
 #include "platform/DirectorySearch.h"
 #include "platform/PathLookup.h"
 #include "platform/PosixFile.h"
-#include "runtime/OdError.h"
-#include "runtime/OdString.h"
-#include "runtime/ThreadsCounter.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/threads/ThreadsCounter.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "platform/gdi/GdiMetafile.h"
 #include "platform/gdi/GdiMetafileDC.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxVariant.h"
-#include "runtime/OdRxStaticModule.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxVariant.h"
+#include "runtime/rx/OdRxStaticModule.h"
 
 namespace {
 

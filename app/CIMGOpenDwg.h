@@ -12,7 +12,7 @@
 
 #include "app/ImageRenderTarget.h"
 #include "app/MyServices.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 class OdDbDatabase;
 class GdiMetafileDC;

@@ -7,9 +7,9 @@
 #include "app/CIMGOpenDwg.h"
 #include "app/OutputNaming.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryIterator.h"
-#include "runtime/OdError.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "runtime/errors/OdError.h"
 
 std::vector<std::string> CIMGOpenDwg::collectLayoutNames(OdDbDatabase* database) {
   std::vector<std::string> names;

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 inline constexpr int kColorIndexCount = 256;
 

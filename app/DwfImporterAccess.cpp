@@ -1,9 +1,9 @@
 #include "app/DwfImporterAccess.h"
 
 #include "dwf/OdDwfImportModule.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdString.h"
-#include "runtime/RxInit.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/rx/RxInit.h"
 
 const OdChar* const kDwfImportModuleName = OD_T("RE_Doz7Ururiz");
 

@@ -11,12 +11,12 @@
 #include "database/core/OdDbDatabase.h"
 #include "app/OdEngineModules.h"
 #include "compat/clipper/OdGpcClipper.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxSystemServices.h"
-#include "runtime/OdStreamBuf.h"
-#include "runtime/RxInit.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/services/OdRxSystemServices.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/rx/RxInit.h"
 
 namespace hostpath {
 

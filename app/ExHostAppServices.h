@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "database/core/OdDbHostAppServices.h"
-#include "runtime/OdRxModule.h"
+#include "runtime/rx/OdRxModule.h"
 
 class OdRxSystemServices;
 

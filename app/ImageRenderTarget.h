@@ -6,7 +6,7 @@
 #include <array>
 
 #include "app/ColorIndexPalette.h"
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class GdiMetafileDC;
 class GpGraphics;

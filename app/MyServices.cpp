@@ -1,7 +1,7 @@
 #include "app/MyServices.h"
 
 #include "app/AppText.h"
-#include "runtime/OdCodePage.h"
+#include "runtime/strings/OdCodePage.h"
 
 using namespace hostpath;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/ExHostAppServices.h"
-#include "runtime/ExSystemServices.h"
+#include "runtime/services/ExSystemServices.h"
 
 class MyServices : public ExSystemServices, public ExHostAppServices {
  public:

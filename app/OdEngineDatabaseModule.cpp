@@ -7,7 +7,7 @@
 #include "bridge/view/OdBridgeViewExtensions.h"
 #include "database/core/OdDbDatabaseLibrary.h"
 #include "database/core/OdDbDatabaseModule.h"
-#include "entities/OdDbEntitiesLibrary.h"
+#include "entities/library/OdDbEntitiesLibrary.h"
 #include "entities/dimension/OdDimensionLibrary.h"
 #include "entities/hatch/OdHatchLibrary.h"
 #include "entities/mleader/OdMLeaderLibrary.h"

@@ -4,7 +4,7 @@
 // entities, layouts, fileio) and whose uninitialisation runs their exits in reverse. The converter,
 // the tests and the tools load the engine through it.
 
-#include "runtime/OdRxStaticModule.h"
+#include "runtime/rx/OdRxStaticModule.h"
 
 // The entry function of "TD_Db.dll" for a static module table.
 OdRxModule* createEngineModule(const OdString& moduleName);

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 struct OdHatchPatternBlock {
   const OdUInt8* data;

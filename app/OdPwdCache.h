@@ -2,9 +2,9 @@
 // The passwords of encrypted drawings accepted during this run, tried before the user is asked again.
 // Passwords are kept in memory only, for the life of the cache, and wiped when it goes.
 
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 // A walk over the cache's passwords in the order they were added; it sees passwords added while in
 // use.

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

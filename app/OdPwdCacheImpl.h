@@ -2,7 +2,7 @@
 // The password cache and its iterator.
 
 #include "app/OdPwdCache.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 // Overwrites the text's characters with zeros in place when this string alone holds them; a text
 // shared with other strings is left as it is.

@@ -1,8 +1,8 @@
 #pragma once
 // Small operations beside the host services and the database implementation.
 
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdTypes.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbDatabase;
 class OdDbDatabaseImpl;

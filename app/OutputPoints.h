@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 template <class Out, class Point, class Convert>
 std::vector<Out> convertedPoints(OdInt32 count, const Point* points, Convert convert) {

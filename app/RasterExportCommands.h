@@ -4,10 +4,10 @@
 // services; "bmpoutbg" does the same on a background colour the user types. The converter never
 // runs them; a host that loads the module runs them through the registered command stack.
 
-#include "runtime/OdEdCommand.h"
-#include "runtime/OdRxModule.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/OdString.h"
+#include "runtime/editor/OdEdCommand.h"
+#include "runtime/rx/OdRxModule.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/strings/OdString.h"
 
 class OdEdUserIO;
 

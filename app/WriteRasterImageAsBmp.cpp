@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/ExHostAppServices.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxSystemServices.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/services/OdRxSystemServices.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // Stores an image held in memory as an uncompressed Windows BMP file (file header, information
 // header, palette and rows as the image holds them), written through the engine's system services.
 
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 // What the writer reads of an image: the operations of the raster image interface it uses.
 class BmpImageSource {

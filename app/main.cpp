@@ -8,8 +8,8 @@
 #include "app/CRastovaApp.h"
 #include "app/SignalExit.h"
 #include "platform/ProcessHeap.h"
-#include "runtime/OdError.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/strings/OdString.h"
 
 int main(int argc, char** argv) {
   prepareProcessHeap();

@@ -5,13 +5,13 @@
 
 #include "app/OdEngineModules.h"
 #include "database/core/OdDbDatabase.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/ExSystemServices.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxStaticModule.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/OdString.h"
-#include "runtime/RxInit.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/services/ExSystemServices.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/rx/RxInit.h"
 
 namespace bench {
 

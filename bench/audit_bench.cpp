@@ -12,13 +12,13 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseModule.h"
 #include "database/object/OdDbAuditInfo.h"
-#include "entities/OdDbBlockReference.h"
-#include "runtime/ExSystemServices.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxStaticModule.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/OdString.h"
-#include "runtime/RxInit.h"
+#include "entities/blocks/OdDbBlockReference.h"
+#include "runtime/services/ExSystemServices.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Costs of the core building blocks every drawing load and render leans on.
 #include <benchmark/benchmark.h>
 
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/MtAllocator.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdString.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/memory/MtAllocator.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/strings/OdString.h"
 
 static void ArrayAppend(benchmark::State& state) {
   for (auto _ : state) {

@@ -7,8 +7,8 @@
 #include <numbers>
 #include <vector>
 
-#include "geometry/OdGeKnotSequence.h"
-#include "geometry/OdGeNurbCurve3d.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "geometry/hatch/OdGeHatchStrokes.h"
 #include "geometry/tess/OdGeTess2.h"
 

@@ -20,14 +20,14 @@
 #include "database/filers/OdDbAsciiDxfFilerImpl.h"
 #include "database/filers/OdDbBinaryDxfFilerImpl.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
-#include "runtime/ExSystemServices.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxStaticModule.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/OdString.h"
-#include "runtime/RxInit.h"
+#include "runtime/services/ExSystemServices.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "database/core/OdDbRequiredRecords.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "layouts/OdDbLayout.h"
-#include "runtime/OdRxRegistrationPair.h"
+#include "runtime/rx/OdRxRegistrationPair.h"
 
 namespace {
 

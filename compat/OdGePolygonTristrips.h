@@ -3,8 +3,8 @@
 // so that a self-crossing outline fills by the even-odd rule.
 
 #include "compat/OdGpc.h"
-#include "geometry/OdGeArrays.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeArrays.h"
+#include "geometry/math/OdGeMatrix3d.h"
 
 // The triangle strips of the polygon; the caller releases them with gpc_free_tristrip.
 gpc_tristrip polygonToTristrips(const OdGeFlatPoint* points, int count);

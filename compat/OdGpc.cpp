@@ -10,8 +10,8 @@
 
 #include "compat/OdGpcEngine.h"
 #include "geometry/tess/OdGeTess2.h"
-#include "runtime/OdError.h"
-#include "runtime/OdResult.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/errors/OdResult.h"
 
 namespace {
 

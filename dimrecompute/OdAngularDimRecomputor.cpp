@@ -11,11 +11,11 @@
 #include "entities/dimension/OdDb2LineAngularDimension.h"
 #include "entities/dimension/OdDb3PointAngularDimension.h"
 #include "entities/dimension/OdDbArcDimension.h"
-#include "entities/OdDbArc.h"
+#include "entities/curves/OdDbArc.h"
 #include "database/core/OdDbDatabase.h"
 #include "entities/dimension/OdDbDimensionContextData.h"
-#include "runtime/OdError.h"
-#include "runtime/OdUnitsFormatterText.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/strings/OdUnitsFormatterText.h"
 #include "text/mtext/OdDbMText.h"
 
 using namespace dimgeom;

@@ -8,8 +8,8 @@
 #include <numbers>
 #include <vector>
 
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 namespace dimgeom {
 

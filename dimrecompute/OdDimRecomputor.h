@@ -7,12 +7,12 @@
 #include "database/color/OdCmColor.h"
 #include "database/object/OdDbObjectId.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdString.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 class OdDbDimension;

@@ -3,7 +3,7 @@
 
 #include "dimrecompute/OdDimRecomputor.h"
 #include "entities/dimension/OdDbDimension.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 // The dimension as the kind a recomputor reads; OdError_NotThatKindOfClass for another class.
 template <class T>

@@ -6,11 +6,11 @@
 #include "dimrecompute/OdAlignedRecomputorEngine.h"
 #include "dimrecompute/OdDimGeom.h"
 #include "dimrecompute/OdDimRecomputors.h"
-#include "entities/OdDbLine.h"
+#include "entities/curves/OdDbLine.h"
 #include "entities/dimension/OdDbAlignedDimension.h"
 #include "entities/dimension/OdDbDimensionContextData.h"
 #include "entities/dimension/OdDbRotatedDimension.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
 using namespace dimgeom;

@@ -7,10 +7,10 @@
 #include "dimrecompute/OdDimGeom.h"
 #include "dimrecompute/OdDimRecomputors.h"
 #include "dimrecompute/OdRecomputorEngine.h"
-#include "entities/OdDbLine.h"
+#include "entities/curves/OdDbLine.h"
 #include "entities/dimension/OdDbDimensionContextData.h"
 #include "entities/dimension/OdDbOrdinateDimension.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
 using namespace dimgeom;

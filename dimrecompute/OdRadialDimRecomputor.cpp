@@ -7,12 +7,12 @@
 #include "dimrecompute/OdDimGeom.h"
 #include "dimrecompute/OdDimRecomputors.h"
 #include "dimrecompute/OdRadialRecomputorEngine.h"
-#include "entities/OdDbLine.h"
+#include "entities/curves/OdDbLine.h"
 #include "entities/dimension/OdDbDiametricDimension.h"
 #include "entities/dimension/OdDbDimensionContextData.h"
 #include "entities/dimension/OdDbRadialDimension.h"
 #include "entities/dimension/OdDbRadialDimensionLarge.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
 using namespace dimgeom;

@@ -7,7 +7,7 @@
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "dimrecompute/OdDimRecomputor.h"
 #include "dimrecompute/OdDimRecomputors.h"
-#include "entities/OdDbPoint.h"
+#include "entities/planar/OdDbPoint.h"
 #include "entities/dimension/OdDb2LineAngularDimension.h"
 #include "entities/dimension/OdDb3PointAngularDimension.h"
 #include "entities/dimension/OdDbAlignedDimension.h"
@@ -19,9 +19,9 @@
 #include "entities/dimension/OdDbRadialDimension.h"
 #include "entities/dimension/OdDbRadialDimensionLarge.h"
 #include "entities/dimension/OdDbRotatedDimension.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxStaticModule.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxStaticModule.h"
 #include "text/mtext/OdDbMText.h"
 
 namespace {

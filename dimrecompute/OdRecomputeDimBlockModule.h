@@ -5,8 +5,8 @@
 // position back.
 
 #include "entities/dimension/OdDbDimensionRecomputePE.h"
-#include "runtime/OdRxModule.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdRxModule.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 class OdDimRecomputor;
 class OdDbDimStyleTableRecord;

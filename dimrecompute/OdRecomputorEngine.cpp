@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "dimrecompute/OdDimGeom.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
 using namespace dimgeom;

@@ -4,11 +4,11 @@
 // position and direction, the lines the layout produces, and the plane's axes. Every coordinate is
 // in the dimension's plane. A builder keeps one on its stack for one rebuild.
 
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdTypes.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbMText;
 

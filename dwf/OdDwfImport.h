@@ -1,8 +1,8 @@
 #pragma once
 // An importer that turns one DWF file into the contents of a drawing database.
 
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdRxDictionary;
 

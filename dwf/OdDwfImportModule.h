@@ -2,7 +2,7 @@
 // The interface of the DWF import module: it hands out new importers.
 
 #include "dwf/OdDwfImport.h"
-#include "runtime/OdRxModule.h"
+#include "runtime/rx/OdRxModule.h"
 
 namespace TD_DWF_IMPORT {
 

@@ -2,7 +2,7 @@
 
 #include "database/filers/OdDbLoaderFactory.h"
 #include "fileio/OdDbFileWriting.h"
-#include "runtime/OdRxRegistrationPair.h"
+#include "runtime/rx/OdRxRegistrationPair.h"
 #include "fileio/dwg/OdDbLoadDispatch.h"
 #include "fileio/dwg/OdDwgClassRegistration.h"
 #include "fileio/dwg/OdDwgDataStorage.h"

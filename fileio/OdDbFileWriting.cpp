@@ -2,7 +2,7 @@
 
 #include "database/filers/OdDbDwgVersion.h"
 #include "fileio/dwg/OdDwgFileWriter.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "acis/file/File.h"
-#include "geometry/OdGeCurve3d.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/OdMemoryStream.h"
+#include "geometry/curves/OdGeCurve3d.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/streams/OdMemoryStream.h"
 
 namespace fuzz {
 

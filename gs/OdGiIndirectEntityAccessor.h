@@ -4,10 +4,10 @@
 // database, live sections and external references. The database side implements it and attaches
 // it to its drawing context's class as a protocol extension; views take it from their context.
 
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSharedPtr.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSharedPtr.h"
 
 class OdDbIdStub;
 class OdGiDrawable;

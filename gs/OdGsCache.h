@@ -1,7 +1,7 @@
 #pragma once
 // Cached graphics of a drawable.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGsCache : public OdRxObject {
 public:

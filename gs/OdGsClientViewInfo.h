@@ -1,7 +1,7 @@
 #pragma once
 // What a device is told about a view before it makes it: the viewport it shows and its flags.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbIdStub;
 

@@ -3,7 +3,7 @@
 // context over a database (in the bridge) answers it; layers below the bridge reach the context
 // only through this interface.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbDatabase;
 class OdDbIdStub;

@@ -3,7 +3,7 @@
 
 #include "gs/OdGsDCRect.h"
 #include "gs/OdGsView.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiContext;
 class OdGsModel;

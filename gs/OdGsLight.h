@@ -1,7 +1,7 @@
 #pragma once
 // A light of the graphics system.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGsLight : public OdRxObject {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // A set of drawables with cached graphics.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGsModel : public OdRxObject {
 public:

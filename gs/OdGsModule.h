@@ -1,8 +1,8 @@
 #pragma once
 // A graphics system module: makes devices, and tells its reactors about the views it makes.
 
-#include "runtime/OdRxModule.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxModule.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdGsDevice;
 class OdGsView;

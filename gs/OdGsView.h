@@ -1,8 +1,8 @@
 #pragma once
 // A view of a graphics device.
 
-#include "geometry/OdGeFlatPoint.h"
-#include "runtime/OdRxClass.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiDrawable;
 class OdGsModel;

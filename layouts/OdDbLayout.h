@@ -7,11 +7,11 @@
 
 #include "database/object/OdDbClassGlue.h"
 #include "database/object/OdDbObjectIterator.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
 #include "layouts/OdDbPlotSettings.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbLayout;
 class OdDbDictionary;

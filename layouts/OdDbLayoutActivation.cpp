@@ -8,8 +8,8 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryIterator.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbLayoutHooks.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -18,7 +18,7 @@
 #include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbLayoutManagerImpl.h"
 #include "layouts/OdDbPlotSettingsValidator.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 // invalidate them makes the lengths differ, and every reader refreshes them first.
 
 #include "database/tables/OdUCSInfo.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
 #include "layouts/OdDbPlotSettingsImpl.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbLayout;
 

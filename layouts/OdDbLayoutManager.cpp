@@ -3,8 +3,8 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "layouts/OdDbLayoutManagerImpl.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_MEMBERS(OdDbLayoutManager, OdRxObject, OD_T("OdDbLayoutManager"), OdDbLayoutManager::pseudoConstructor, 0,
                     0, 0, OD_T(""), OD_T(""), 0)

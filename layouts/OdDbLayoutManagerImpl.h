@@ -5,8 +5,8 @@
 
 #include "database/object/OdDbObjectId.h"
 #include "layouts/OdDbLayoutManager.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 

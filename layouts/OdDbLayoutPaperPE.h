@@ -3,7 +3,7 @@
 // extension, it may take over the paper, its border and its printable-area margins. Each operation
 // answers true when it drew that part itself; the sheet then skips its own drawing of it.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdDbLayout;
 class OdGiWorldDraw;

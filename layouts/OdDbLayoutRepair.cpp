@@ -7,14 +7,14 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryIterator.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "layouts/OdDbLayoutActivation.h"
 #include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbLayoutUpdater.h"
 #include "layouts/OdDbPlotSettingsValidator.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbLayoutViewSync.h"
 #include "layouts/OdDbViewport.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

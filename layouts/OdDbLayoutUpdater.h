@@ -6,7 +6,7 @@
 
 #include "database/core/OdDbDatabaseReactor.h"
 #include "layouts/OdDbLayout.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 class OdDbViewport;
 

@@ -1,6 +1,6 @@
 #include "layouts/OdDbLayoutsLibrary.h"
 
-#include "runtime/OdRxRegistrationPair.h"
+#include "runtime/rx/OdRxRegistrationPair.h"
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbLayoutHooks.h"

@@ -1,11 +1,11 @@
 #include "layouts/OdDbPlotSettings.h"
 
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdDbViewTable.h"
 #include "database/tables/OdDbViewTableRecord.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDwgCopyFilerForClone.h"
@@ -13,9 +13,9 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "layouts/OdDbPlotSettingsImpl.h"
 #include "layouts/OdDbPlotSettingsValidator.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/strings/OdString.h"
 
 ODRX_DEFINE_MEMBERS(OdDbPlotSettings, OdDbObject, OD_T("AcDbPlotSettings"), &OdDbPlotSettings::newPairedObject,
                     22, 42, 0x8000, OD_T("PLOTSETTINGS"), OD_T("ObjectDBX Classes"), 128)

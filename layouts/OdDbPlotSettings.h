@@ -5,7 +5,7 @@
 // (layouts/OdDbPlotSettingsImpl.h); the accessors here read them.
 
 #include "database/object/OdDbObject.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbPlotSettings;
 using OdDbPlotSettingsPtr = OdSmartPtr<OdDbPlotSettings>;

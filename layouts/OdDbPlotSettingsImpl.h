@@ -2,9 +2,9 @@
 // The fields of a plot settings object (lengths in millimetres unless said otherwise). The plot
 // settings validator writes them directly after its write check.
 
-#include "database/objects/OdDbFileDependencyLink.h"
+#include "database/nongraphical/OdDbFileDependencyLink.h"
 #include "database/object/OdDbObjectImpl.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDwgFiler;
 class OdDbDxfFiler;

@@ -1,10 +1,10 @@
 #include "layouts/OdDbPlotSettingsValidator.h"
 
-#include "database/objects/OdDbFileDependencyLink.h"
+#include "database/nongraphical/OdDbFileDependencyLink.h"
 #include "layouts/OdDbPlotSettingsValidatorImpl.h"
 #include "layouts/OdDbPlotSettingsValidatorPE.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdDbPlotSettingsValidator, OdRxObject, OD_T("OdDbPlotSettingsValidator"))
 ODRX_DEFINE_RTTI(OdDbPlotSettingsValidatorPE, OdRxObject, OD_T("OdDbPlotSettingsValidatorPE"))

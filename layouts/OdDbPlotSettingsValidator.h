@@ -3,12 +3,12 @@
 // window, view, scale, centring, plot style table), checks them against the device's media and
 // recomputes the derived paper data. One validator exists per process.
 
-#include "runtime/OdArray.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbPlotSettings;
 class OdDbDatabase;

@@ -10,7 +10,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdViInfo.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbPlotSettings.h"
 #include "layouts/OdDbPlotSettingsImpl.h"
@@ -18,7 +18,7 @@
 #include "layouts/OdDbPlotSettingsValidatorTables.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "layouts/OdDbPlotSettingsValidator.h"
 #include "layouts/OdPlotMediaEntry.h"
-#include "runtime/OdMutex.h"
+#include "runtime/threads/OdMutex.h"
 
 class OdDbPlotSettingsValidatorImpl : public OdDbPlotSettingsValidator {
  public:

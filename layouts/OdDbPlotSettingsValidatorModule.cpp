@@ -13,10 +13,10 @@
 #include "layouts/OdDbPlotSettingsValidator.h"
 #include "layouts/OdDbPlotSettingsValidatorTables.h"
 #include "platform/PathLookup.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxStaticModule.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/strings/OdString.h"
 
 namespace {
 

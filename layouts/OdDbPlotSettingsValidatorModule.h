@@ -4,7 +4,7 @@
 // the built-in "DWG To PDF.pc3" alone.
 
 #include "layouts/OdDbPlotSettingsValidatorPE.h"
-#include "runtime/OdRxModule.h"
+#include "runtime/rx/OdRxModule.h"
 
 class OdString;
 

@@ -3,11 +3,11 @@
 // plot style table files on disk. Attached to the OdDbPlotSettingsValidator class as an extension.
 
 #include "layouts/OdPlotMediaEntry.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbPlotSettingsValidatorPE : public OdRxObject {
  public:

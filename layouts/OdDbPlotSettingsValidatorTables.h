@@ -2,7 +2,7 @@
 // The fixed tables of the plot settings validator and its device extension.
 
 #include "layouts/OdPlotMediaEntry.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 struct OdPlotStandardScale {
   double numerator;    // paper units

@@ -4,9 +4,9 @@
 
 #include "database/object/OdDbObjectId.h"
 #include "database/tables/OdDbSymbolNameRanges.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbDatabase;
 

@@ -2,7 +2,7 @@
 // Switches the run-time locale to a code page while a name is checked. The locale is process-wide,
 // so every guard holds one process-wide lock from construction to destruction.
 
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class RecursiveLock;
 

@@ -4,8 +4,8 @@
 #include <cwctype>
 
 #include "layouts/OdDbSymbolNameLocaleGuard.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
 
 SymbolNameScanner::SymbolNameScanner(const OdString& name, int codePage)
     : m_start(name.c_str()), m_position(name.c_str()), m_length(name.getLength()), m_codePage(OdUInt32(codePage)) {

@@ -2,8 +2,8 @@
 // A cursor over a symbol name (layer, style, block, layout name...) read in the drawing's code
 // page, and the rewrites that the name checks share.
 
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class SymbolNameScanner {
  public:

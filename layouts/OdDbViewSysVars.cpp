@@ -16,7 +16,7 @@
 #include "database/core/OdRxEventImpl.h"
 #include "database/header/SysvarChangeGuard.h"
 #include "layouts/OdDbViewSysVarsImpl.h"
-#include "runtime/OdRxDictionary.h"
+#include "runtime/rx/OdRxDictionary.h"
 
 using namespace viewsysvar;
 

@@ -4,10 +4,10 @@
 // "ODDB_SYSVARDICT" after the header rows, replacing rows of the same name.
 
 #include "database/object/OdDbObjectId.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdTypes.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbDatabase;
 class OdResBuf;

@@ -5,10 +5,10 @@
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectId.h"
 #include "database/xdata/OdResBuf.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdError.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/errors/OdError.h"
 
 class OdDbDatabase;
 

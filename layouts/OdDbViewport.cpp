@@ -11,13 +11,13 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/header/OdDbHeaderVariables.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/tables/OdDbUCSTableRecord.h"
 #include "layouts/OdDbLayout.h"
 #include "gi/interfaces/OdGiToneOperatorParameters.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbViewport, OdDbViewportImpl, OdDbEntity, OdDbEntity)
 

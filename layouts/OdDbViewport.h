@@ -5,11 +5,11 @@
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/object/OdDbClassGlue.h"
 #include "database/entity/OdDbEntity.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeFlatVector.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdString.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/flat/OdGeFlatVector.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbViewport;
 class OdGiToneOperatorParameters;

@@ -9,8 +9,8 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/tables/OdDbLinetypeTable.h"
 #include "database/object/OdDbObjectXData.h"
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiToneOperatorParameters.h"
@@ -21,7 +21,7 @@
 #include "layouts/OdDbViewSysVarsImpl.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

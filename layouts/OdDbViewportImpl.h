@@ -4,10 +4,10 @@
 
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/tables/OdViInfo.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeFlatVector.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdString.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/flat/OdGeFlatVector.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbViewport;
 class OdGsView;

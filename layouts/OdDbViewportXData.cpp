@@ -6,24 +6,24 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/tables/OdDbLayerTable.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/xdata/OdDbXDataBlock.h"
 #include "database/xdata/OdDbXDataEntry.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdXDataIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/xdata/OdBinaryData.h"
 #include "database/xdata/OdError_InvalidResBuf.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
 #include "database/xdata/OdXDataLookups.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <limits>
 
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 struct OdPlotMediaEntry {
   OdString canonicalName;  // stored in plot settings, e.g. "ANSI_A_(8.50_x_11.00_Inches)"

@@ -1,6 +1,6 @@
 #include "layouts/OdPsPlotStyleImpl.h"
 
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 OdSmartPtr<OdPsPlotStyleImpl> OdPsPlotStyleImpl::createStyle() {
   return OdRxObjectImpl<OdPsPlotStyleImpl>::createObject();

@@ -2,9 +2,9 @@
 // A plot style: its names, description and plotting values.
 
 #include "layouts/OdPsPlotStyleValues.h"
-#include "runtime/OdPsPlotStyle.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/services/OdPsPlotStyle.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdPsPlotStyleImpl : public OdPsPlotStyle {
  public:

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdError.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "layouts/OdPsPlotStyleTableImpl.h"
-#include "runtime/OdPsPlotStyleServices.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/services/OdPsPlotStyleServices.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 class OdPsPlotStyleServicesImpl : public OdPsPlotStyleServices {
  public:

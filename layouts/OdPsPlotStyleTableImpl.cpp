@@ -1,9 +1,9 @@
 #include "layouts/OdPsPlotStyleTableImpl.h"
 
 #include "layouts/OdPsPlotStyleServicesImpl.h"
-#include "runtime/OdError.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <map>
 
 #include "layouts/OdPsPlotStyleImpl.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdPsPlotStyleTable.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/services/OdPsPlotStyleTable.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 struct OdPsNameLess {
   bool operator()(const OdString& a, const OdString& b) const { return a.compareIgnoringCase(b) < 0; }

@@ -5,14 +5,14 @@
 
 #include "acis/file/File.h"
 #include "acis/topology/Topology.h"
-#include "geometry/OdGeCurve3d.h"
-#include "geometry/OdGeEntityKind.h"
-#include "geometry/OdGeExternalBoundedSurface.h"
-#include "geometry/OdGePlane.h"
+#include "geometry/curves/OdGeCurve3d.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/surfaces/OdGeExternalBoundedSurface.h"
+#include "geometry/surfaces/OdGePlane.h"
 #include "modeler/brep/OdBrTraverser.h"
 #include "modeler/render/wrRenderSettings.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

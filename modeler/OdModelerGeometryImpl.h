@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "entities/OdDbModelerGeometryInterfaces.h"
+#include "entities/modeler/OdDbModelerGeometryInterfaces.h"
 #include "modeler/render/OdBrepRenderer.h"
 
 namespace ACIS {

@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "acis/file/File.h"
-#include "geometry/OdGeParamInterval.h"
+#include "geometry/math/OdGeParamInterval.h"
 #include "modeler/OdModelerGeometryImpl.h"
 #include "modeler/render/wrRenderSettings.h"
-#include "runtime/OdError.h"
-#include "runtime/OdMemoryStream.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxStaticModule.h"
-#include "runtime/OdStreamBuf.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdMemoryStream.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // The module "ModelerGeometry": registers the modeler bodies and the creator, and publishes the
 // creator's class under "OdModelerGeometryCreator".
 
-#include "entities/OdDbModelerGeometryInterfaces.h"
-#include "runtime/OdRxModule.h"
+#include "entities/modeler/OdDbModelerGeometryInterfaces.h"
+#include "runtime/rx/OdRxModule.h"
 
 struct wrRenderSettings;
 class OdGeParamInterval;

@@ -7,7 +7,7 @@
 #include "gi/interfaces/OdGiImageBackgroundTraits.h"
 #include "gi/interfaces/OdGiSolidBackgroundTraits.h"
 #include "render/OdDbRenderRecordFiling.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiDistantLightTraits.h"
 #include "gi/interfaces/OdGiPointLightTraits.h"
 #include "gi/interfaces/OdGiSpotLightTraits.h"
@@ -16,7 +16,7 @@
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "render/OdDbSun.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "database/color/OdCmColor.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbClassGlue.h"
-#include "geometry/OdGePoint3d.h"
+#include "geometry/math/OdGePoint3d.h"
 #include "gi/interfaces/OdGiLightTraitsData.h"
 
 class OdDbLight : public OdDbEntity {

@@ -6,10 +6,10 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "gi/interfaces/OdGiMarbleTexture.h"
 #include "gi/interfaces/OdGiWoodTexture.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "render/OdDbRenderFieldKinds.h"
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace odRenderFields {
 

@@ -4,9 +4,9 @@
 
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdJulianDateTime.h"
-#include "runtime/OdString.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/base/OdJulianDateTime.h"
+#include "runtime/strings/OdString.h"
 
 namespace odRenderFields {
 

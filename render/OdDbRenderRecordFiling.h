@@ -7,7 +7,7 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "render/OdDbRenderFieldKinds.h"
-#include "runtime/OdResult.h"
+#include "runtime/errors/OdResult.h"
 
 namespace odRenderFields {
 

@@ -3,10 +3,10 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "gi/interfaces/OdGiRenderSettingsTraits.h"
 #include "render/OdDbRenderRecordFiling.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

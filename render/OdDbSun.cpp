@@ -7,7 +7,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "gi/interfaces/OdGiDistantLightTraits.h"
 #include "render/OdDbSunPosition.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "database/color/OdCmColor.h"
 #include "database/object/OdDbClassGlue.h"
 #include "database/object/OdDbObject.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/interfaces/OdGiLightTraitsData.h"
-#include "runtime/OdJulianDateTime.h"
+#include "runtime/base/OdJulianDateTime.h"
 
 class OdDbSun : public OdDbObject {
   ODDB_DECLARE_MEMBERS(OdDbSun);

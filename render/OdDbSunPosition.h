@@ -4,8 +4,8 @@
 // common solar calculators (mean longitude and anomaly, equation of the centre, obliquity,
 // declination, equation of time, hour angle, refracted elevation, azimuth).
 
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdJulianDateTime.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/base/OdJulianDateTime.h"
 
 struct OdDbSunPosition {
   double azimuth = 0.0;   // degrees clockwise from north, -180 inclusive to 180 exclusive

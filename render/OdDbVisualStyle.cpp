@@ -8,11 +8,11 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryIterator.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "gi/interfaces/OdGiVisualStyleTraits.h"
 #include "gi/render/OdGiVisualStyleDataContainer.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "text/OdTextLibrary.h"
 
-#include "runtime/OdRxRegistrationPair.h"
+#include "runtime/rx/OdRxRegistrationPair.h"
 
 #include "database/core/OdDbTextHooks.h"
 #include "database/entity/OdDbEntityHooks.h"

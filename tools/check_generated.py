@@ -17,8 +17,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Each generator with the files it writes, relative to its output folder.
 GENERATORS = [
     ("tools/gen_case_table.py", ["platform/CaseMapTable.cpp"]),
-    ("tools/gen_codepage_tables.py", ["runtime/OdCodePageTable.cpp"]),
-    ("tools/gen_result_messages.py", ["runtime/OdResult.h", "runtime/OdResultMessages.cpp"]),
+    ("tools/gen_codepage_tables.py", ["runtime/strings/OdCodePageTable.cpp"]),
+    ("tools/gen_result_messages.py", ["runtime/errors/OdResult.h", "runtime/errors/OdResultMessages.cpp"]),
     ("tools/gen_hatch_patterns.py", ["app/OdHatchPatternSets.cpp"]),
 ]
 

@@ -3,8 +3,8 @@
 #include "xref/OdDbDatabaseVariables.h"
 
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbDictionary.h"
-#include "runtime/OdError.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

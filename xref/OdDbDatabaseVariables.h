@@ -3,8 +3,8 @@
 // origins kept for the six orthographic views.
 
 #include "database/header/OdDbDictionaryVar.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdString.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 

@@ -3,10 +3,10 @@
 // and its form for the external references of one drawing.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 class OdDbGraph;

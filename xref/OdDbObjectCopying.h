@@ -6,7 +6,7 @@
 
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdDbDatabase;
 class OdDbIdMapping;

@@ -2,7 +2,7 @@
 // The names a copied annotation scale takes when the destination holds a different scale of its
 // name: "1:2_XREF", "1:2_XREF(2)" for a loaded reference, "A", "A_1", "A_2" otherwise.
 
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 // The name for number n: reference style "%ls_XREF" below 2, else "%ls_XREF(%d)"; plain style the
 // base itself below 2, else "%ls_%d" with n - 1.

@@ -3,8 +3,8 @@
 // layers and standard records into the host, and letting its ids resolve to the host's records.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbBlockTableRecord;
 class OdDbDatabase;

@@ -6,7 +6,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
-#include "runtime/OdWildcardPattern.h"
+#include "runtime/strings/OdWildcardPattern.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/OdResult.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 class OdDbLayerTableRecord;

@@ -3,7 +3,7 @@
 // and the chain searches for the colour attributes.
 
 #include "acis/attrib/Attrib.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 namespace ACIS {
 

@@ -6,7 +6,7 @@
 
 #include "acis/attrib/ColorAttribs.h"
 #include "acis/file/AUXEnum.h"
-#include "runtime/OdAnsiString.h"
+#include "runtime/strings/OdAnsiString.h"
 
 namespace ACIS {
 

@@ -9,8 +9,8 @@
 #include "acis/attrib/Attrib.h"
 #include "acis/file/AUXLogical.h"
 #include "acis/geometry/CurveDef.h"
-#include "runtime/OdAnsiString.h"
-#include "runtime/OdArray.h"
+#include "runtime/strings/OdAnsiString.h"
+#include "runtime/containers/OdArray.h"
 
 namespace ACIS {
 

@@ -13,13 +13,13 @@
 #include "acis/geometry/AnalyticSurfaces.h"
 #include "acis/geometry/Curve.h"
 #include "acis/topology/Topology.h"
-#include "geometry/OdGeCurve3d.h"
-#include "geometry/OdGeParamInterval.h"
-#include "geometry/OdGePlane.h"
-#include "geometry/OdGePointSetPlane.h"
-#include "geometry/OdGeTorus.h"
-#include "runtime/OdDToStr.h"
-#include "runtime/OdMemoryStream.h"
+#include "geometry/curves/OdGeCurve3d.h"
+#include "geometry/math/OdGeParamInterval.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "geometry/surfaces/OdGePointSetPlane.h"
+#include "geometry/surfaces/OdGeTorus.h"
+#include "runtime/strings/OdDToStr.h"
+#include "runtime/streams/OdMemoryStream.h"
 
 namespace ACIS {
 

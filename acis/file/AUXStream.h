@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "acis/file/ABException.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGeParamInterval.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGeParamInterval.h"
 
 class OdStreamBuf;
 

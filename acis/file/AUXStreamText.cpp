@@ -8,7 +8,7 @@
 #include "acis/file/AUXLogical.h"
 #include "acis/file/AUXPointer.h"
 #include "acis/file/AcisText.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 namespace ACIS {
 

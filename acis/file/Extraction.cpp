@@ -9,8 +9,8 @@
 #include "acis/file/UnknownEntity.h"
 #include "acis/subtype/SubtypeObject.h"
 #include "acis/topology/Topology.h"
-#include "runtime/OdError.h"
-#include "runtime/OdMemoryStream.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdMemoryStream.h"
 
 namespace ACIS {
 

@@ -12,8 +12,8 @@
 #include "acis/file/EntityTypeMap.h"
 #include "acis/subtype/SubtypeObject.h"
 #include "acis/topology/Topology.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 namespace ACIS {
 

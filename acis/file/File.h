@@ -12,9 +12,9 @@
 
 #include "acis/file/AUXStream.h"
 #include "acis/file/OdIBr.h"
-#include "runtime/OdAnsiString.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/strings/OdAnsiString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdGeCurve3d;
 class OdStreamBuf;

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGeMatrix3d.h"
 
 class OdGeCurve2d;
 class OdGeCurve3d;

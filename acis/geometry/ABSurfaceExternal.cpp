@@ -1,9 +1,9 @@
 #include "acis/geometry/ABSurfaceExternal.h"
 
-#include "geometry/OdError_GeNotImplemted.h"
-#include "geometry/OdGeEntityKind.h"
-#include "geometry/OdGeSurface.h"
-#include "runtime/OdError.h"
+#include "geometry/entity/OdError_GeNotImplemted.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/surfaces/OdGeSurface.h"
+#include "runtime/errors/OdError.h"
 
 namespace ACIS {
 

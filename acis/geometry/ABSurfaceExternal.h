@@ -3,7 +3,7 @@
 // geometry-library equivalent: it holds one geometry-library surface and answers every query by
 // asking it.
 
-#include "geometry/OdIGeExternalSurface.h"
+#include "geometry/surfaces/OdIGeExternalSurface.h"
 
 namespace ACIS {
 

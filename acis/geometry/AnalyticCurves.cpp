@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "acis/nurbs/ABcNurbs.h"
-#include "geometry/OdGeEllipArc3dImpl.h"
-#include "geometry/OdGeLineSeg3d.h"
-#include "geometry/OdGeNurbCurve3d.h"
+#include "geometry/curves/OdGeEllipArc3dImpl.h"
+#include "geometry/curves/OdGeLineSeg3d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 
 namespace ACIS {
 

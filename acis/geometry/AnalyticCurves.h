@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "acis/geometry/Curve.h"
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeLine3d.h"
-#include "geometry/OdGeNurbCurve3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/curves/OdGeLine3d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 
 class OdGeLineSeg3d;
 class OdGeLinearEnt3d;

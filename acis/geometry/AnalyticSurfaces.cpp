@@ -3,17 +3,17 @@
 #include <cmath>
 
 #include "acis/nurbs/ABcNurbs.h"
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeCone.h"
-#include "geometry/OdGeCylinder.h"
-#include "geometry/OdGeEllipArc3dImpl.h"
-#include "geometry/OdGeEllipCone.h"
-#include "geometry/OdGeEllipCylinder.h"
-#include "geometry/OdGeEntityKind.h"
-#include "geometry/OdGeExternalBoundedSurface.h"
-#include "geometry/OdGeKnotSequence.h"
-#include "geometry/OdGeNurbCurve3d.h"
-#include "geometry/OdGeNurbSurface.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/surfaces/OdGeCone.h"
+#include "geometry/surfaces/OdGeCylinder.h"
+#include "geometry/curves/OdGeEllipArc3dImpl.h"
+#include "geometry/surfaces/OdGeEllipCone.h"
+#include "geometry/surfaces/OdGeEllipCylinder.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/surfaces/OdGeExternalBoundedSurface.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "geometry/surfaces/OdGeNurbSurface.h"
 
 namespace ACIS {
 

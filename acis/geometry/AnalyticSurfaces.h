@@ -6,9 +6,9 @@
 
 #include "acis/geometry/ABSurfaceExternal.h"
 #include "acis/geometry/AnalyticCurves.h"
-#include "geometry/OdGePlane.h"
-#include "geometry/OdGeSphere.h"
-#include "geometry/OdGeTorus.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "geometry/surfaces/OdGeSphere.h"
+#include "geometry/surfaces/OdGeTorus.h"
 
 class OdGeNurbSurface;
 

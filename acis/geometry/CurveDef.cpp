@@ -5,9 +5,9 @@
 #include "acis/file/AcisText.h"
 #include "acis/geometry/Curve.h"
 #include "acis/subtype/SubtypeObject.h"
-#include "geometry/OdGeCurve2dImpl.h"
-#include "geometry/OdGeKnotSequence.h"
-#include "geometry/OdGeNurbCurve2d.h"
+#include "geometry/curves/OdGeCurve2dImpl.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/nurbs/OdGeNurbCurve2d.h"
 
 namespace ACIS {
 

@@ -6,7 +6,7 @@
 
 #include "acis/file/AUXLogical.h"
 #include "acis/file/Entity.h"
-#include "geometry/OdGeParamInterval.h"
+#include "geometry/math/OdGeParamInterval.h"
 
 class OdGeCurve3d;
 class OdGeNurbCurve3d;

@@ -1,7 +1,7 @@
 #include "acis/geometry/SplineSurface.h"
 
 #include "acis/spline/SplSur.h"
-#include "geometry/OdGeExternalBoundedSurface.h"
+#include "geometry/surfaces/OdGeExternalBoundedSurface.h"
 
 namespace ACIS {
 

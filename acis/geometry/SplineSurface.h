@@ -6,7 +6,7 @@
 
 #include "acis/geometry/ABSurfaceExternal.h"
 #include "acis/geometry/Curve.h"
-#include "geometry/OdGeNurbSurface.h"
+#include "geometry/surfaces/OdGeNurbSurface.h"
 
 namespace ACIS {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "acis/geometry/AnalyticSurfaces.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 
 namespace ACIS {
 

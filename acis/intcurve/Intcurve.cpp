@@ -8,7 +8,7 @@
 #include "acis/file/AcisText.h"
 #include "acis/geometry/AnalyticSurfaces.h"
 #include "acis/topology/Topology.h"
-#include "geometry/OdGeSurfaceCurve2dTo3d.h"
+#include "geometry/surfaces/OdGeSurfaceCurve2dTo3d.h"
 
 namespace ACIS {
 

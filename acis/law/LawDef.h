@@ -5,7 +5,7 @@
 #include <string>
 
 #include "acis/geometry/CurveDef.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 
 namespace ACIS {
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/OdGeBoundBlock3d.h"
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeEllipArc3dImpl.h"
-#include "geometry/OdGeKnotSequence.h"
-#include "geometry/OdGeLine3d.h"
-#include "geometry/OdGeNurbCurve3d.h"
-#include "geometry/OdGeNurbSurface.h"
-#include "runtime/OdError.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/curves/OdGeEllipArc3dImpl.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/curves/OdGeLine3d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "geometry/surfaces/OdGeNurbSurface.h"
+#include "runtime/errors/OdError.h"
 
 namespace ACIS {
 

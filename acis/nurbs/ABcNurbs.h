@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGeParamInterval.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGeParamInterval.h"
 
 class OdGeEllipArc3d;
 class OdGeNurbCurve3d;

@@ -5,10 +5,10 @@
 #include "acis/geometry/AnalyticCurves.h"
 #include "acis/intcurve/IntcurSubtypes.h"
 #include "acis/parcur/ParCur.h"
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeEntityKind.h"
-#include "geometry/OdGeFlatMatrix.h"
-#include "geometry/OdGeLineSeg3d.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/flat/OdGeFlatMatrix.h"
+#include "geometry/curves/OdGeLineSeg3d.h"
 
 namespace ACIS {
 

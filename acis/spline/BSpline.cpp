@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "acis/file/AcisText.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace ACIS {
 

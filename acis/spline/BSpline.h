@@ -7,10 +7,10 @@
 
 #include "acis/file/AUXEnum.h"
 #include "acis/file/AUXStream.h"
-#include "geometry/OdGeKnotSequence.h"
-#include "geometry/OdGeNurbCurve2d.h"
-#include "geometry/OdGeNurbCurve3d.h"
-#include "geometry/OdGeNurbSurface.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/nurbs/OdGeNurbCurve2d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "geometry/surfaces/OdGeNurbSurface.h"
 
 namespace ACIS {
 

@@ -2,7 +2,7 @@
 // The discontinuity lists of spline surfaces and intcurves: three lists of parameter values.
 
 #include "acis/file/Entity.h"
-#include "geometry/OdGeArrays.h"
+#include "geometry/math/OdGeArrays.h"
 
 namespace ACIS {
 

@@ -4,7 +4,7 @@
 
 #include "acis/geometry/AnalyticCurves.h"
 #include "acis/splsur/RotationView.h"
-#include "geometry/OdGeExternalBoundedSurface.h"
+#include "geometry/surfaces/OdGeExternalBoundedSurface.h"
 
 namespace ACIS {
 

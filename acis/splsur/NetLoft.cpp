@@ -2,7 +2,7 @@
 
 #include "acis/geometry/AnalyticCurves.h"
 #include "acis/geometry/AnalyticSurfaces.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace ACIS {
 

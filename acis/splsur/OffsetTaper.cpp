@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "acis/geometry/AnalyticCurves.h"
-#include "geometry/OdGeKnotSequence.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
 
 namespace ACIS {
 

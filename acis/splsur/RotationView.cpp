@@ -4,12 +4,12 @@
 #include <limits>
 
 #include "acis/splsur/ExactSweepRotation.h"
-#include "geometry/OdError_GeNotImplemted.h"
-#include "geometry/OdGeEntityKind.h"
-#include "geometry/OdGeGlobalHooks.h"
-#include "geometry/OdGeLine3d.h"
-#include "geometry/OdGePlane.h"
-#include "runtime/OdError.h"
+#include "geometry/entity/OdError_GeNotImplemted.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/entity/OdGeGlobalHooks.h"
+#include "geometry/curves/OdGeLine3d.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "runtime/errors/OdError.h"
 
 namespace ACIS {
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "geometry/OdGeCurve3d.h"
-#include "geometry/OdIGeExternalSurface.h"
+#include "geometry/curves/OdGeCurve3d.h"
+#include "geometry/surfaces/OdIGeExternalSurface.h"
 
 namespace ACIS {
 

@@ -4,7 +4,7 @@
 
 #include "acis/geometry/AnalyticCurves.h"
 #include "acis/geometry/AnalyticSurfaces.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 
 namespace ACIS {
 

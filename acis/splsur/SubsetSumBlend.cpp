@@ -5,9 +5,9 @@
 
 #include "acis/geometry/AnalyticCurves.h"
 #include "acis/geometry/SplineSurface.h"
-#include "geometry/OdError_GeNotImplemted.h"
-#include "geometry/OdGeEntityKind.h"
-#include "geometry/OdGeExternalBoundedSurface.h"
+#include "geometry/entity/OdError_GeNotImplemted.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/surfaces/OdGeExternalBoundedSurface.h"
 
 namespace ACIS {
 

@@ -5,7 +5,7 @@
 
 #include "acis/blend/BlendGeometry.h"
 #include "acis/splsur/ExactSweepRotation.h"
-#include "geometry/OdIGeExternalSurface.h"
+#include "geometry/surfaces/OdIGeExternalSurface.h"
 
 namespace ACIS {
 

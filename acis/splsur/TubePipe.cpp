@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGePlane.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/surfaces/OdGePlane.h"
 
 namespace ACIS {
 

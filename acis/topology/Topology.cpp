@@ -5,8 +5,8 @@
 #include "acis/geometry/AnalyticCurves.h"
 #include "acis/geometry/AnalyticSurfaces.h"
 #include "acis/topology/Transform.h"
-#include "geometry/OdGeNurbCurve2d.h"
-#include "geometry/OdGeNurbCurve3d.h"
+#include "geometry/nurbs/OdGeNurbCurve2d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 
 namespace ACIS {
 

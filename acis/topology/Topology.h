@@ -8,8 +8,8 @@
 #include "acis/attrib/Attrib.h"
 #include "acis/file/AUXLogical.h"
 #include "acis/file/OdIBr.h"
-#include "geometry/OdGeArrays.h"
-#include "geometry/OdGeParamInterval.h"
+#include "geometry/math/OdGeArrays.h"
+#include "geometry/math/OdGeParamInterval.h"
 
 class OdGeCurve3d;
 class OdGeNurbCurve2d;

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "app/ole/OdOleCompoundDocument.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxRasterServices.h"
-#include "runtime/RxInit.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxStaticModule.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/services/OdRxRasterServices.h"
+#include "runtime/rx/RxInit.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxStaticModule.h"
 
 namespace {
 

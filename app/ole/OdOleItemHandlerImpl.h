@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "entities/ole/OdOleItemHandler.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "runtime/OdRxModule.h"
-#include "runtime/OdString.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/rx/OdRxModule.h"
+#include "runtime/strings/OdString.h"
 
 class OdOleItemHandlerImpl : public OdOleItemSimplestHandler {
  public:

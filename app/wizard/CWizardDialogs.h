@@ -7,7 +7,7 @@
 
 #include "app/wizard/CLabel.h"
 #include "platform/ui/Dialog.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class CPasswordDlg : public ui::Dialog {
  public:

@@ -5,7 +5,7 @@
 #include "app/wizard/WizardControls.h"
 #include "app/wizard/WizardPages.h"
 #include "platform/ui/CWizardSheet.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class CIMGOpenDwg;
 

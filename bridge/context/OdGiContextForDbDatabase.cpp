@@ -4,13 +4,13 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/tables/OdDbViewportTableRecord.h"
-#include "entities/OdDbRasterVariables.h"
+#include "entities/raster/OdDbRasterVariables.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/stages/OdPsPlotStyleValues.h"
 #include "gs/OdGsClientViewInfo.h"
@@ -18,10 +18,10 @@
 #include "layouts/OdPsPlotStyleImpl.h"
 #include "layouts/OdPsPlotStyleServicesImpl.h"
 #include "layouts/OdPsPlotStyleTableImpl.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/RxInit.h"
 
 ODRX_DEFINE_MEMBERS(OdGiContextForDbDatabase, OdGiDefaultContext, OD_T("OdGiContextForDbDatabase"),
                     &OdGiContextForDbDatabase::pseudoConstructor, 0, 0, 0, OD_T(""), OD_T(""), 0)

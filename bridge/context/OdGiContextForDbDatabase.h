@@ -7,8 +7,8 @@
 #include "bridge/context/OdGiDefaultContext.h"
 #include "database/core/OdDbDatabaseReactor.h"
 #include "gs/OdGsDatabaseContext.h"
-#include "runtime/OdPsPlotStyleTable.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/services/OdPsPlotStyleTable.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 class OdGsView;
 class OdGiContextualColors;

@@ -3,11 +3,11 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "gi/raster/OdGiRasterImage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxRasterServices.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/services/OdRxRasterServices.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 
 OdGiRasterImageLoaderForDbDatabase& OdGiRasterImageLoaderForDbDatabase::instance() {
   static OdStaticRxObject<OdGiRasterImageLoaderForDbDatabase> loader;

@@ -3,12 +3,12 @@
 #include "bridge/layout/ClippingBoundaryBuilder.h"
 
 #include "database/entity/OdDbEntity.h"
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeLineSeg2d.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/interfaces/OdGiPolyline.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 void ClippingBoundaryBuilder::Loops::reset() {
   loopCount = 0;

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "database/object/OdDbObjectId.h"
-#include "geometry/OdGePoint3d.h"
+#include "geometry/math/OdGePoint3d.h"
 #include "gi/conveyor/OdGiDeviation.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "gs/view/OdGsViewImpl.h"
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 class OdGsView;
 

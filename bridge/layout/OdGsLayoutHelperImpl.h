@@ -8,12 +8,12 @@
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/object/OdDbObjectId.h"
 #include "database/object/OdDbObjectReactor.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
 #include "gs/OdGsCache.h"
 #include "gs/OdGsLayoutHelper.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 class OdDbDatabase;
 class OdDbObject;

@@ -10,8 +10,8 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbObject.h"
 #include "bridge/layout/OdGsLayoutViews.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdDbGsLinkReactorMS, OdDbObjectReactor, OD_T("OdDbGsLinkReactorMS"))
 ODRX_DEFINE_RTTI(OdDbGsLinkReactor, OdDbGsLinkReactorMS, OD_T("OdDbGsLinkReactor"))

@@ -16,8 +16,8 @@
 #include "layouts/OdDbLayoutUpdater.h"
 #include "layouts/OdDbPlotSettingsValidator.h"
 #include "layouts/OdDbViewport.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxIterator.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxIterator.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "database/object/OdDbObjectId.h"
 #include "gs/OdGsLayoutHelper.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdGsDatabaseContext;
 class OdRxIterator;

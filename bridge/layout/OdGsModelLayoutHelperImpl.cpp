@@ -8,7 +8,7 @@
 #include "database/object/OdDbObject.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "bridge/layout/OdGsLayoutViews.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 void OdGsModelLayoutHelperImpl::adoptView(OdGsView* view) {
   m_core.forwardAdopt(view);

@@ -17,7 +17,7 @@
 #include "gs/OdGsClientViewInfo.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbViewport.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "bridge/view/OdAbstractViewPE.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbViewportTable.h"
-#include "geometry/OdGeBoundBlock3d.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "gs/OdGsLayoutHelper.h"
 #include "layouts/OdDbLayout.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 void zoomLayoutToExtents(const OdGsDCRect& outputRect, OdGsDevice* device, OdDbDatabase* database, bool exactFit) {
   if (!device || !database) throw OdError(eInvalidInput);

@@ -12,10 +12,10 @@
 #include "database/tables/OdDbAbstractViewTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbViewportTable.h"
-#include "geometry/OdGeBoundBlock3d.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbViewport.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "database/tables/OdDbLinetypeTableRecord.h"
 #include "gi/stages/OdGiLinetypeDash.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 void fillLinetypeDashes(const OdDbLinetypeTableRecord& record, double scale, OdGiLinetypeDashes& linetype) {
   linetype.length = record.patternLength() / scale;

@@ -4,10 +4,10 @@
 // layouts, header values, linetypes, text styles and objects by id. The database class carries an
 // implementation as its protocol extension for this interface.
 
-#include "runtime/OdArray.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdRxIterator.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxIterator.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbHostAppServices;
 class OdDbIdStub;

@@ -3,8 +3,8 @@
 // carries an implementation as its protocol extension for this interface; a null layer answers
 // the empty or false values, another class raises OdError_NotThatKindOfClass.
 
-#include "runtime/OdRxClass.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/strings/OdString.h"
 
 struct OdGiLinetypeDashes;
 

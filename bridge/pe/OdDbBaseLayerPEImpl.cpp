@@ -5,8 +5,8 @@
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLinetypeTableRecord.h"
 #include "gi/stages/OdGiLinetypeDash.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 

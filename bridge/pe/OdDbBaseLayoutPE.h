@@ -3,8 +3,8 @@
 // block. The layout class carries an implementation as its protocol extension for this interface;
 // every operation raises OdError_NotThatKindOfClass for an object that is no layout.
 
-#include "runtime/OdRxClass.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbIdStub;
 class OdGeExtents3d;

@@ -2,10 +2,10 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "geometry/OdGeExtents3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "layouts/OdDbLayout.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 

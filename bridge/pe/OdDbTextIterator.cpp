@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "gi/interfaces/OdGiTextStyle.h"
-#include "runtime/OdFont.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/services/OdFont.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "text/fonts/OdTextIterator.h"
 
 namespace {

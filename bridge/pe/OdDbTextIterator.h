@@ -3,8 +3,8 @@
 // can hold: it keeps its own copy of the text and references to the fonts, so it outlives the
 // caller's text and style.
 
-#include "runtime/OdRxClass.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/strings/OdString.h"
 
 class OdGiTextStyle;
 class OdTextIterator;

@@ -8,8 +8,8 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/object/OdDbAuditInfo.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbMlineStyle.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbMlineStyle.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/tables/OdDbLayerTable.h"
@@ -23,7 +23,7 @@
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

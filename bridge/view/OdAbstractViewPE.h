@@ -3,13 +3,13 @@
 // read and written through one interface. Every operation takes that object first.
 
 #include "database/object/OdDbObjectId.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeFlatVector.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdRxClass.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/flat/OdGeFlatVector.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdDbDatabase;
 class OdDbObject;

@@ -9,11 +9,11 @@
 #include "bridge/view/OdViewExtentsRules.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbObject.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gs/view/OdGsViewImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdAbstractViewPeForGsView, OdAbstractViewPE, OD_T("OdAbstractViewPeForGsView"))
 

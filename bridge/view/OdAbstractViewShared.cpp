@@ -12,8 +12,8 @@
 #include "bridge/view/OdViewCameraRules.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbObject.h"
-#include "geometry/OdGeBoundBlock3d.h"
-#include "runtime/OdError.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
+#include "runtime/errors/OdError.h"
 
 namespace odview {
 

@@ -11,7 +11,7 @@
 #include "layouts/OdDbPlotSettings.h"
 #include "layouts/OdDbViewSysVars.h"
 #include "layouts/OdDbViewport.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // The plot settings of a view, whether a viewport entity or plot settings hold them.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbAbstractPlotData : public OdRxObject {
 public:

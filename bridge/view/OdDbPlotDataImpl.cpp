@@ -5,7 +5,7 @@
 #include "bridge/view/OdViewCameraRules.h"
 #include "layouts/OdDbPlotSettings.h"
 #include "layouts/OdDbViewport.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdDbAbstractPlotDataForDbViewport, OdDbAbstractPlotData, OD_T("OdDbAbstractPlotDataForDbViewport"))
 ODRX_DEFINE_RTTI(OdDbAbstractPlotDataForDbPlotSettings, OdDbAbstractPlotData,

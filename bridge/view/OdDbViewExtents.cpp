@@ -14,8 +14,8 @@
 #include "gs/vectorizer/OdGiExtCalc.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbViewport.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 

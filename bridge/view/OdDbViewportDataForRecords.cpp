@@ -7,8 +7,8 @@
 #include "database/tables/OdDbAbstractViewTableRecord.h"
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/tables/OdDbViewportTableRecord.h"
-#include "geometry/OdGeBoundBlock3d.h"
-#include "runtime/OdError.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdDbAbstractViewportDataForAbstractViewTabRec, OdDbAbstractViewportData,
                  OD_T("OdDbAbstractViewportDataForAbstractViewTabRec"))

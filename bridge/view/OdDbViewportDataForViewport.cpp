@@ -10,7 +10,7 @@
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdDbAbstractViewportDataForDbViewport, OdDbAbstractViewportData,
                  OD_T("OdDbAbstractViewportDataForDbViewport"))

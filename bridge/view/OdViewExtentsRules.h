@@ -1,9 +1,9 @@
 #pragma once
 // Measuring what a view shows: the world box of drawables, and that box in a view's eye frame.
 
-#include "geometry/OdGeBoundBlock3d.h"
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 
 class OdGiContext;
 class OdGiDrawable;

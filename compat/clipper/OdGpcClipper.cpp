@@ -9,8 +9,8 @@
 #include <new>
 #include <vector>
 
-#include "runtime/OdError.h"
-#include "runtime/OdResult.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/errors/OdResult.h"
 
 namespace {
 using ClipperLib::cInt;

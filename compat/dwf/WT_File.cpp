@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "compat/dwf/DWFXml.h"
-#include "runtime/ColorIndexPalette.h"
+#include "runtime/base/ColorIndexPalette.h"
 
 using DWFCore::DWFException;
 

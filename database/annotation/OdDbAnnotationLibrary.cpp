@@ -4,8 +4,8 @@
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbContextDataObject.h"
 #include "database/entity/OdDbObjectContextManager.h"
-#include "runtime/OdRxRegistrationPair.h"
-#include "runtime/RxInit.h"
+#include "runtime/rx/OdRxRegistrationPair.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbObjectContextManager.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryIterator.h"
-#include "database/objects/OdDbScale.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "database/nongraphical/OdDbScale.h"
 #include "database/proxies/OdDbProxyObject.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdDbObjectContextCollection, OdRxObject, OD_T("OdDbObjectContextCollection"))
 ODRX_DEFINE_RTTI(OdDbObjectContextCollectionIterator, OdRxObject, OD_T("OdDbObjectContextCollectionIterator"))

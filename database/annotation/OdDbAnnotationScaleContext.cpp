@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "database/entity/OdDbAnnotationScale.h"
-#include "database/objects/OdDbScale.h"
-#include "database/objects/OdDbScaleImpl.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "database/nongraphical/OdDbScale.h"
+#include "database/nongraphical/OdDbScaleImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // iterators. The database's object context manager holds the collections by name.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbObject;
 

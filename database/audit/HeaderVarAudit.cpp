@@ -18,16 +18,16 @@
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/header/SysvarChangeGuard.h"
 #include "database/object/OdDbAuditInfo.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryIterator.h"
-#include "database/objects/OdDbMlineStyle.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "database/nongraphical/OdDbMlineStyle.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLinetypeTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/tables/OdDbUCSTableRecord.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // default straight into the header's storage (no setter, no notice, no undo).
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdCmColor;
 class OdDbAuditInfo;

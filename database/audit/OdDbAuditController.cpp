@@ -20,12 +20,12 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
-#include "database/objects/OdDbDictionary.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/RxInit.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

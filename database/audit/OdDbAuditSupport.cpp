@@ -6,8 +6,8 @@
 #include "database/object/OdDbObject.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdDbProxyObject.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 bool odDbIsOfNamedClass(const OdDbObject* object, const OdChar* className) {
   if (!object) return false;

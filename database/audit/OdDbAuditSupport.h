@@ -3,7 +3,7 @@
 // is of a class known by name, and the block record that a layout or a block reference names.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbObject;
 

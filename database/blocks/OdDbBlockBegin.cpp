@@ -16,7 +16,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDwgVersion.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbBlockEnd, OdDbEntityImpl, OdDbEntity, OdDbEntity)
 

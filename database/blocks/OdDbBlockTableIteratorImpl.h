@@ -1,7 +1,7 @@
 #pragma once
 // The position of a block table iterator: one of the two space blocks, or in the items.
 
-#include "database/objects/OdDbFixedPairIteratorImpl.h"
+#include "database/nongraphical/OdDbFixedPairIteratorImpl.h"
 
 class OdDbBlockTableImpl;
 class OdDbBlockTableIterator;

@@ -8,8 +8,8 @@
 #include "database/blocks/OdDbBlockTableRecordUndo.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdError_DuplicateRecordName.h"
@@ -17,8 +17,8 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbUndoFiler.h"
-#include "runtime/OdError.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/strings/OdString.h"
 
 ODDB_DEFINE_MEMBERS(OdDbBlockTableRecord, OdDbBlockTableRecordImpl, OdDbSymbolTableRecord, OdDbSymbolTableRecord)
 

@@ -6,8 +6,8 @@
 
 #include "database/object/OdDbClassGlue.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdArray.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/containers/OdArray.h"
 
 class OdEntityContainer;
 class OdDbDatabase;

@@ -8,15 +8,15 @@
 #include "database/object/OdDbClassNames.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/proxies/OdDbProxyEntity.h"
-#include "database/objects/OdDbSortentsTable.h"
+#include "database/nongraphical/OdDbSortentsTable.h"
 #include "database/blocks/OdDbBlockBegin.h"
 #include "database/blocks/OdDbBlockEnd.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 using Impl = OdDbBlockTableRecordImpl;
 

@@ -7,12 +7,12 @@
 #include "database/object/OdDbClassNames.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/entity/OdDbEntity.h"
-#include "database/objects/OdDbSortentsTable.h"
-#include "database/objects/OdDbSortentsTableIterator.h"
+#include "database/nongraphical/OdDbSortentsTable.h"
+#include "database/nongraphical/OdDbSortentsTableIterator.h"
 #include "database/filers/OdDbUndoFiler.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 using Impl = OdDbBlockTableRecordImpl;
 

@@ -7,18 +7,18 @@
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectIterator.h"
-#include "database/objects/OdDbSortentsTable.h"
-#include "database/objects/OdDbSortentsTableImpl.h"
-#include "geometry/OdGeExtents3d.h"
+#include "database/nongraphical/OdDbSortentsTable.h"
+#include "database/nongraphical/OdDbSortentsTableImpl.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiPathNode.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 using Impl = OdDbBlockTableRecordImpl;
 

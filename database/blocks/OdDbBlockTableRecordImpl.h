@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "database/objects/OdDbFileDependencyLink.h"
+#include "database/nongraphical/OdDbFileDependencyLink.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/blocks/OdEntityContainer.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdSmartPtr.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdGeExtents3d;
 

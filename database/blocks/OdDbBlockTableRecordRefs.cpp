@@ -13,7 +13,7 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbUndoFiler.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 using Impl = OdDbBlockTableRecordImpl;
 

@@ -11,7 +11,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/filers/OdDbUndoFiler.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 using Impl = OdDbBlockTableRecordImpl;
 

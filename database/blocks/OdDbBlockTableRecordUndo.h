@@ -1,7 +1,7 @@
 #pragma once
 // The block table record's own undo entries: the class, a 16-bit opcode and its data.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbBlockTableRecord;
 class OdDbObject;

@@ -2,7 +2,7 @@
 // The loading of the drawing an external reference block names. The database only asks for it;
 // the external-reference library installs the loader at its start and removes it at its stop.
 
-#include "runtime/OdResult.h"
+#include "runtime/errors/OdResult.h"
 
 class OdDbBlockTableRecord;
 

@@ -19,8 +19,8 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "runtime/OdError.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/strings/OdString.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFilerController.h"
 #include "platform/CaseMap.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdString.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

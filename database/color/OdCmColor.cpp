@@ -1,6 +1,6 @@
 #include "database/color/OdCmColor.h"
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

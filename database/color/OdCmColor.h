@@ -3,8 +3,8 @@
 // name of its colour book.
 
 #include "database/color/OdCmColorBase.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdString.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbFiler;
 class OdDbDwgFiler;

@@ -2,7 +2,7 @@
 // The colour interface: 24 operations, no data. Colour objects of other kinds implement it so that
 // OdCmColor can be built from and assigned from them.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdString;
 

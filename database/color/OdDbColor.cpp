@@ -6,7 +6,7 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_MEMBERS(OdDbColor, OdDbObject, OD_T("AcDbColor"), OdDbColor::newPairedObject, 23, 14, 0,
                     OD_T("DBCOLOR"), OD_T("ObjectDBX Classes"), 0x80)

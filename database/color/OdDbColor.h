@@ -3,7 +3,7 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/object/OdDbObject.h"
-#include "runtime/OdCmRawColor.h"
+#include "runtime/base/OdCmRawColor.h"
 
 class OdDbColor;
 using OdDbColorPtr = OdSmartPtr<OdDbColor>;

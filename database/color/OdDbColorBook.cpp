@@ -2,7 +2,7 @@
 
 #include "database/color/OdDbColor.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/entity/OdDbEntityImpl.h"
 
 OdDbObjectId findOrCreateColorEntry(OdDbDatabase* database, const OdString& combinedName,

@@ -3,8 +3,8 @@
 // combined text "BOOK$NAME", found, made and linked when an entity's colour is set.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdString.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 class OdDbEntityImpl;

@@ -3,8 +3,8 @@
 // registers it without a creation function, so no service can be made and encrypted drawings do not
 // open.
 
-#include "runtime/OdRxClass.h"
-#include "runtime/OdRxObject.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxObject.h"
 
 class OdCrypt : public OdRxObject {
  public:

@@ -6,7 +6,7 @@
 // conversion runs (OdDbDatabase::isImplFlagSet).
 
 #include "database/core/OdDbHostAppServices.h"
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbDatabaseImpl;
 

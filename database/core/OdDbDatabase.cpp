@@ -5,22 +5,22 @@
 #include "database/annotation/OdDbAnnotationScaleCollection.h"
 
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/objects/OdDbDatabaseSummaryInfo.h"
-#include "database/objects/OdDbLayerStateManager.h"
+#include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
+#include "database/nongraphical/OdDbLayerStateManager.h"
 
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbLayoutHooks.h"
 #include "database/header/OdDbDatabaseHeaderAccess.h"
 #include "database/header/OdDbSysVarHost.h"
 #include "database/core/OdDbDatabaseUndo.h"
-#include "database/objects/OdFileDependencyManagerImpl.h"
+#include "database/nongraphical/OdFileDependencyManagerImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/filers/OdDbUndoFiler.h"
-#include "runtime/OdCriticalSectionGuard.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
+#include "runtime/threads/OdCriticalSectionGuard.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
 
 namespace {
 

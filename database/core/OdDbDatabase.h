@@ -6,7 +6,7 @@
 #include "database/header/OdDbHeaderVariables.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabaseImpl;
 class OdDbDatabaseReactor;

@@ -3,7 +3,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbIdStub.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 bool odDbIsReadingFile(const OdDbDatabase* database) {
   const OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(database);

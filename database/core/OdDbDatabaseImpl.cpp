@@ -5,12 +5,12 @@
 #include "database/filers/OdDbFilerController.h"
 
 #include "database/object/OdDbIdStub.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxClassesDictionaryImpl.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdString.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxClassesDictionaryImpl.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/rx/RxInit.h"
 
 OdDbDatabaseImpl::OdDbDatabaseImpl() {
   // Undo: only the record-open bit, and no undo until the default contents or a load lower the

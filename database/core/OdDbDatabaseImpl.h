@@ -14,9 +14,9 @@
 #include "database/header/OdDbUnitsFormatterImpl.h"
 #include "database/header/OdDimensionInfo.h"
 #include "database/object/OdStubBTree.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdMutex.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/threads/OdMutex.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabaseReactor;
 class OdDbHostAppServices;

@@ -6,7 +6,7 @@
 #include "database/annotation/OdDbAnnotationScaleCollection.h"
 #include "database/core/OdDbDimRecomputeModule.h"
 #include "database/core/OdDbRenderContentsHooks.h"
-#include "database/objects/OdDbMlineStyle.h"
+#include "database/nongraphical/OdDbMlineStyle.h"
 
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -14,8 +14,8 @@
 #include "database/header/OdDbDatabaseHeaderAccess.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbLayoutHooks.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryWithDefault.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/tables/OdDbDimStyleTable.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbFontTable.h"
@@ -33,10 +33,10 @@
 #include "database/tables/OdDbViewTable.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxSystemServices.h"
-#include "runtime/OdString.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/services/OdRxSystemServices.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The initial contents of a database, for the loaders that know the source of the drawing.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbDatabase;
 

@@ -8,9 +8,9 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbLayoutHooks.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryIterator.h"
-#include "runtime/OdError.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "runtime/errors/OdError.h"
 
 OdDbDictionaryPtr odDbOpenLayoutDictionary(OdDbDatabase* database, bool create, OdDb::OpenMode mode) {
   const OdDbObjectId id = database->idOfLayoutDictionary(create);

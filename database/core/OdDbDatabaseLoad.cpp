@@ -20,8 +20,8 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 namespace {
 

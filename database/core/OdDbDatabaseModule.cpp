@@ -2,9 +2,9 @@
 
 #include "database/core/OdDbDatabaseModule.h"
 
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdString.h"
-#include "runtime/RxInit.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 
 #include "database/object/OdDbDwgClassMap.h"
-#include "runtime/OdRxModule.h"
-#include "runtime/OdRxRegistrationPair.h"
+#include "runtime/rx/OdRxModule.h"
+#include "runtime/rx/OdRxRegistrationPair.h"
 
 class OdDwgModule : public OdRxModule {
  public:

@@ -3,7 +3,7 @@
 #include "database/core/OdDbDatabasePE.h"
 
 #include "database/core/OdDbDatabase.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

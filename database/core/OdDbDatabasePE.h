@@ -2,8 +2,8 @@
 // The protocol extension of databases that the graphics side asks for a drawing's services and
 // name. The module attaches one static instance to the database class.
 
-#include "runtime/OdRxClass.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbHostAppServices;
 

@@ -1,6 +1,6 @@
 #include "database/core/OdDbDatabaseReactor.h"
 
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 ODRX_DEFINE_RTTI(OdDbDatabaseReactor, OdRxObject, OD_T("OdDbDatabaseReactor"))
 

@@ -4,7 +4,7 @@
 // order below is part of the interface and follows those lists.
 
 #include "database/header/OdDbVariableNotices.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdDbDatabase;
 class OdDbObject;

@@ -4,7 +4,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 #include "database/core/OdRxEvent.h"
 #include "database/core/OdRxEventImpl.h"
 

@@ -4,9 +4,9 @@
 
 #include "database/annotation/OdDbAnnotationScaleCollection.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
-#include "runtime/OdError.h"
-#include "runtime/OdString.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/strings/OdString.h"
 
 namespace {
 

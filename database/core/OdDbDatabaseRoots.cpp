@@ -3,7 +3,7 @@
 
 #include "database/entity/OdDbCurve.h"
 #include "database/entity/OdDbEntity.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 ODRX_DEFINE_MEMBERS(OdDbEntity, OdDbObject, OD_T("AcDbEntity"), nullConstructor, 19, 0, 0, OD_T(""),
                     OD_T(""), 0)

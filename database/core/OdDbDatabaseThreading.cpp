@@ -10,7 +10,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/core/OdDbTransactionReactor.h"
 #include "database/filers/OdDbUndoFiler.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdError.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/errors/OdError.h"
 
 struct OdDbTransactionReactorList {
   OdArray<OdDbTransactionReactor*> list;

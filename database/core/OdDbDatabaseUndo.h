@@ -3,7 +3,7 @@
 // current and paper-space UCS (opcodes 6 and 7), the dimension variable chain (5), USERS1 to USERS5 and BINDTYPE (268 to 273) and the
 // codes that carry nothing to restore.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbDatabase;
 class OdDbDwgFiler;

@@ -1,9 +1,9 @@
 #include "database/core/OdDbDimRecomputeModule.h"
 
 #include "database/core/OdDbHostAppServices.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/RxInit.h"
 
 bool loadDimRecomputeModule(OdDbHostAppServices* host) {
   const bool enabled = !host || host->dimBlockRecomputeEnabled();

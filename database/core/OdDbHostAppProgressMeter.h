@@ -1,7 +1,7 @@
 #pragma once
 // The progress meter interface through which the engine reports long operations to its host.
 
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 // Progress of a long operation. The host's own implementation prints; DefProgressMeter is silent.
 class OdDbHostAppProgressMeter {

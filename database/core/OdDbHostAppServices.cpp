@@ -9,12 +9,12 @@
 #include "database/core/OdRxEventImpl.h"
 #include "platform/fonts/FontFace.h"
 #include "platform/fonts/FontMatcher.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxSystemServices.h"
-#include "runtime/OdStreamBuf.h"
-#include "runtime/RxInit.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/services/OdRxSystemServices.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/rx/RxInit.h"
 
 ODRX_DEFINE_RTTI(OdDbBaseHostAppServices, OdRxObject, OD_T("OdDbBaseHostAppServices"))
 ODRX_DEFINE_RTTI(OdDbHostAppServices, OdDbBaseHostAppServices, OD_T("OdDbHostAppServices"))

@@ -10,12 +10,12 @@
 #include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/object/OdDbObjectId.h"
 #include "platform/Format.h"
-#include "runtime/OdMutex.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/threads/OdMutex.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdStreamBuf;
 class OdDbDatabase;

@@ -2,7 +2,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 OdDbHostAppServices& hostServicesFor(const OdDbDatabase* database) {
   if (database) {

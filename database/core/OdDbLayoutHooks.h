@@ -4,8 +4,8 @@
 // the layout operations raise OdError 254, a new or loaded database gets and repairs none.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdDbAnnotationScale;
 class OdDbDatabase;

@@ -13,16 +13,16 @@
 #include "database/core/OdDbRequiredRecords.h"
 #include "database/filers/OdDbIdRefFiler.h"
 #include "database/object/OdDbIdStub.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryImpl.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryImpl.h"
 #include "database/tables/OdDbLayerTable.h"
 #include "database/tables/OdDbLayerTableImpl.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLayerTableRecordImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 OdDbLoadNotices::OdDbLoadNotices(OdDbDatabase* database) : OdDbAuditInfo(true), m_database(database) {}
 

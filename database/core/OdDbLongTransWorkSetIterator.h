@@ -2,8 +2,8 @@
 // The iterator over the work set of a long transaction.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdDbLongTransWorkSetIterator : public OdRxObject {
  public:

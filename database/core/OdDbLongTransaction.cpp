@@ -3,8 +3,8 @@
 #include "database/core/OdDbLongTransactionImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODDB_DEFINE_MEMBERS(OdDbLongTransaction, OdDbLongTransactionImpl, OdDbObject, OdDbObject)
 

@@ -5,13 +5,13 @@
 #include "database/tables/OdDbAbstractViewTableRecord.h"
 #include "database/color/OdDbColor.h"
 #include "database/header/OdDbDictionaryVar.h"
-#include "database/objects/OdDbDictionaryWithDefault.h"
-#include "database/objects/OdDbFilter.h"
-#include "database/objects/OdDbLayerStateManager.h"
-#include "database/objects/OdDbLayerStateManagerReactor.h"
-#include "database/objects/OdDbScale.h"
-#include "database/objects/OdDbSpatialFilter.h"
-#include "database/objects/OdVLObject.h"
+#include "database/nongraphical/OdDbDictionaryWithDefault.h"
+#include "database/nongraphical/OdDbFilter.h"
+#include "database/nongraphical/OdDbLayerStateManager.h"
+#include "database/nongraphical/OdDbLayerStateManagerReactor.h"
+#include "database/nongraphical/OdDbScale.h"
+#include "database/nongraphical/OdDbSpatialFilter.h"
+#include "database/nongraphical/OdVLObject.h"
 
 void odDbRegisterViewBaseClasses() {
   OdDbAbstractViewTable::rxInit();

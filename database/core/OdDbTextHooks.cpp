@@ -1,6 +1,6 @@
 #include "database/core/OdDbTextHooks.h"
 
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 namespace {
 

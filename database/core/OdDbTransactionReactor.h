@@ -1,7 +1,7 @@
 #pragma once
 // Listener of a database's transactions.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdDbDatabase;
 class OdDbObject;

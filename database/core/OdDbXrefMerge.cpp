@@ -5,8 +5,8 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryIterator.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/tables/OdDbLayerTableRecord.h"
@@ -16,8 +16,8 @@
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFolderPath.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/services/OdFolderPath.h"
 
 namespace {
 

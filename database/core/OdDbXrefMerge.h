@@ -5,7 +5,7 @@
 // Pairs made here carry the flag bytes 0 and 1 (the copied mark clear).
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 class OdDbDwgFiler;

@@ -2,7 +2,7 @@
 // The event broadcaster's interface, published under "OdRxEvent": application-level notices reach
 // every attached event reactor through it.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdRxEventReactor;
 

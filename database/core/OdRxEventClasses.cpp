@@ -2,8 +2,8 @@
 
 #include "database/core/OdEditorImpl.h"
 
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/strings/OdString.h"
 
 ODRX_DEFINE_RTTI(OdRxEvent, OdRxObject, OD_T("OdRxEvent"))
 ODRX_DEFINE_RTTI(OdEditor, OdRxEvent, OD_T("OdEditor"))

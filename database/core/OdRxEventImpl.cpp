@@ -1,10 +1,10 @@
 #include "database/core/OdRxEventImpl.h"
 
 #include "database/core/OdEditorReactor.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdString.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/rx/RxInit.h"
 
 ODRX_DEFINE_RTTI(OdRxEventReactor, OdRxObject, OD_T("OdRxEventReactor"))
 ODRX_DEFINE_RTTI(OdEditorReactor, OdRxEventReactor, OD_T("OdEditorReactor"))

@@ -8,7 +8,7 @@
 
 #include "database/core/OdEditor.h"
 #include "database/core/OdRxEventReactor.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 #include "platform/RecursiveLock.h"
 
 class OdEditorReactor;

@@ -1,7 +1,7 @@
 #pragma once
 // A listener of the event broadcaster; every notice does nothing unless a reactor overrides it.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdDbDatabase;
 class OdString;

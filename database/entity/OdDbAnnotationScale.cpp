@@ -8,13 +8,13 @@
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/core/OdDbLayoutHooks.h"
 #include "database/header/OdDbDictionaryVar.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/header/OdDbDimensionVariables.h"
-#include "database/objects/OdDbScale.h"
+#include "database/nongraphical/OdDbScale.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbUndoFiler.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "database/annotation/OdDbAnnotationScaleCollection.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "database/annotation/OdDbObjectContext.h"
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 class OdDbDwgFiler;

@@ -2,7 +2,7 @@
 // Whether an object is annotative, and switching it: the setting lives in the object's extended
 // data of "AcadAnnotative" ("AnnotativeData" { format, flag [, secondary flag] }).
 
-#include "runtime/OdResult.h"
+#include "runtime/errors/OdResult.h"
 
 class OdDbObject;
 

@@ -5,8 +5,8 @@
 
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/object/OdDbObject.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdDbEntity;
 

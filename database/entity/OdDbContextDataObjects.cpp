@@ -4,7 +4,7 @@
 
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_MEMBERS(OdDbObjectContextData, OdDbObject, OD_T("OdDbObjectContextData"), nullptr, 0, 0, 0, OD_T(""),
                     OD_T(""), 0)

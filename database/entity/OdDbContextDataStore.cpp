@@ -11,9 +11,9 @@
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/filers/OdDbDwgFiler.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/proxies/OdDbProxyObject.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 const OdChar* const kAnnotationScalesCollection = OD_T("ACDB_ANNOTATIONSCALES");
 const OdChar* const kContextDataManagerEntry = OD_T("AcDbContextDataManager");

@@ -9,10 +9,10 @@
 
 #include "database/entity/OdDbContextDataHolder.h"
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbAnnotationScale;
 class OdDbDwgFiler;

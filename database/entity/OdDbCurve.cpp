@@ -6,9 +6,9 @@
 
 #include "database/entity/OdDbCurvePE.h"
 
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeTolerance.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeTolerance.h"
+#include "geometry/math/OdGeVector3d.h"
 
 bool OdDbCurve::isClosedCurve() const { return false; }
 bool OdDbCurve::isPeriodicCurve() const { return false; }

@@ -5,7 +5,7 @@
 // 3 "Not implemented yet" without one.
 
 #include "database/entity/OdDbEntity.h"
-#include "geometry/OdGeArrays.h"
+#include "geometry/math/OdGeArrays.h"
 
 class OdGePlane;
 class OdDbSpline;

@@ -1,6 +1,6 @@
 #include "database/entity/OdDbCurvePE.h"
 
-#include "runtime/OdResult.h"
+#include "runtime/errors/OdResult.h"
 
 ODRX_DEFINE_RTTI(OdDbCurvePE, OdRxObject, OD_T("OdDbCurvePE"))
 

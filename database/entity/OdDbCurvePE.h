@@ -4,7 +4,7 @@
 // run time. A curve class without one answers 3 "Not implemented yet" for them.
 
 #include "database/entity/OdDbCurve.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdDbCurvePE : public OdRxObject {
  public:

@@ -5,8 +5,8 @@
 
 #include "database/object/OdDbObject.h"
 #include "database/color/OdCmColor.h"
-#include "runtime/OdCmRawColor.h"
-#include "geometry/OdGeArrays.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "geometry/math/OdGeArrays.h"
 
 class OdDbEntityImpl;
 class OdDbBlockTableRecord;

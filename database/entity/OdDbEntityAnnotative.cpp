@@ -16,8 +16,8 @@
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryWithDefault.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityAnnotative.h"
 #include "database/entity/OdDbEntityImpl.h"
@@ -30,8 +30,8 @@
 #include "database/tables/OdDbRegAppTableRecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/xdata/OdXDataLookups.h"
-#include "database/objects/OdDbXrecord.h"
-#include "runtime/OdError.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "database/object/OdDbObjectId.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdTypes.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/base/OdTypes.h"
 
 class OdCmColor;
 class OdDbAnnotationScale;

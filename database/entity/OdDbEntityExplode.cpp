@@ -5,7 +5,7 @@
 #include "database/entity/OdDbEntityHooks.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -19,13 +19,13 @@
 #include "database/object/OdObjectHandle.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDwgFileSplitStream.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbDxfLoadController.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxClass.h"
 
 #include <algorithm>
 #include <cmath>

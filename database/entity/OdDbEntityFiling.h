@@ -3,9 +3,9 @@
 // codes of the DWG entity record, the compact record of the memory filers and the DXF layer fix-up.
 
 #include "database/object/OdDbObjectId.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbEntity;
 class OdDbEntityImpl;

@@ -1,6 +1,6 @@
 #include "database/entity/OdDbEntityHooks.h"
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

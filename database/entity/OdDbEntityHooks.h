@@ -5,8 +5,8 @@
 
 #include "database/entity/OdDbContextDataObject.h"
 #include "database/entity/OdDbEntity.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdResult.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/errors/OdResult.h"
 
 class OdDbAnnotationScale;
 class OdDbDwgFiler;

@@ -4,15 +4,15 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntity.h"
-#include "database/objects/OdDbField.h"
-#include "database/objects/OdDbHyperlinkCollectionImpl.h"
+#include "database/nongraphical/OdDbField.h"
+#include "database/nongraphical/OdDbHyperlinkCollectionImpl.h"
 #include "database/object/OdDbObject.h"
 #include "database/tables/OdDbRegAppTable.h"
 #include "database/tables/OdDbRegAppTableRecord.h"
 #include "database/object/OdError_WithId.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/xdata/OdXDataLookups.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 ODRX_DEFINE_RTTI(OdDbEntityHyperlinkPE, OdRxObject, OD_T("OdDbEntityHyperlinkPE"))
 

@@ -2,10 +2,10 @@
 // The protocol extension that reads an object's hyperlinks out of its "PE_URL" extended data and
 // writes a collection back. One shared instance serves entities, block records and fields.
 
-#include "database/objects/OdDbHyperlinkCollection.h"
+#include "database/nongraphical/OdDbHyperlinkCollection.h"
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdDbObject;
 

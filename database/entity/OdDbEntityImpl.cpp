@@ -11,18 +11,18 @@
 #include "database/color/OdDbColor.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/color/OdDbColorBook.h"
-#include "database/objects/OdDbDictionaryWithDefault.h"
+#include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityLookups.h"
 #include "database/core/OdDbHostAppServices.h"
-#include "database/objects/OdDbMaterialMapping.h"
+#include "database/nongraphical/OdDbMaterialMapping.h"
 #include "database/proxies/OdDbProxyGraphicsSaver.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 // ---------------------------------------------------------------------------------------------------
 // Database lookups.

@@ -5,9 +5,9 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/blocks/OdEntityContainerChainLinks.h"
 #include "database/entity/OdDbPlotStyleRef.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/strings/OdString.h"
 
 class OdCmColor;
 class OdDbEntity;

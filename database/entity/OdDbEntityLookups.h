@@ -4,8 +4,8 @@
 // database or the record is missing.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 class OdDbObject;

@@ -1,8 +1,8 @@
 #include "database/entity/OdDbEntityOverrule.h"
 
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "runtime/OdRxClassImpl.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/rx/OdRxClassImpl.h"
 
 ODRX_DEFINE_RTTI(OdDbTransformOverrule, OdRxOverrule, OD_T("OdDbTransformOverrule"))
 ODRX_DEFINE_RTTI(OdDbGripOverrule, OdRxOverrule, OD_T("OdDbGripOverrule"))

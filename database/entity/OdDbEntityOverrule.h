@@ -4,9 +4,9 @@
 // call in place of the entity's own default. Each base operation here passes the call to the next
 // overrule of the list, and the last one to the entity's default.
 
-#include "runtime/OdRxOverrule.h"
+#include "runtime/rx/OdRxOverrule.h"
 #include "database/entity/OdDbEntity.h"
-#include "geometry/OdGeArrays.h"
+#include "geometry/math/OdGeArrays.h"
 
 class OdGeVector3d;
 

@@ -13,13 +13,13 @@
 #include "database/entity/OdDbEntityLookups.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/tables/OdDbLayerTableRecordLineweights.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/xdata/OdError_InvalidResBuf.h"
 #include "database/xdata/OdDbXDataBlock.h"
 #include "database/xdata/OdDbXDataEntry.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDwgVersion.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

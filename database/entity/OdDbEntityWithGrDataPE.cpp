@@ -4,14 +4,14 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/proxies/OdDbProxyGraphicsSaver.h"
-#include "geometry/OdGeExtents3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/stages/OdGiFastExtCalc.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiContext.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 ODRX_DEFINE_MEMBERS(OdDbEntityWithGrDataPE, OdRxObject, OD_T("OdDbEntityWithGrDataPE"), nullptr, 0, 0, 0, OD_T(""),
                     OD_T(""), 0)

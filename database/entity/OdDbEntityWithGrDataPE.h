@@ -2,9 +2,9 @@
 // The protocol extension through which an entity with recorded graphics draws them: the entity
 // base's world drawing asks the entity's class for it and, when present, lets it draw the entity.
 
-#include "runtime/OdRxClass.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdResult.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/errors/OdResult.h"
 
 class OdDbEntity;
 class OdGiWorldDraw;

@@ -2,7 +2,7 @@
 // What an object that follows another (a dimension its style, a leader its annotation) hears of it:
 // a protocol extension attached to the follower's class, found through that class.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdDbObject;
 

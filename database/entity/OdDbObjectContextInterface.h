@@ -3,7 +3,7 @@
 // object's context data store under "ACDB_ANNOTATIONSCALES".
 
 #include "database/entity/OdDbContextDataObject.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbAnnotationScale;
 class OdDbObject;

@@ -2,8 +2,8 @@
 
 #include "database/entity/OdDbObjectContextManager.h"
 
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/strings/OdString.h"
 
 ODRX_DEFINE_MEMBERS(OdDbObjectContextManager, OdRxObject, OD_T("OdDbObjectContextManager"),
                     OdDbObjectContextManager::createObject, 0, 0, 0, OD_T(""), OD_T(""), 0)

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "database/annotation/OdDbObjectContext.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdDbObjectContextManager : public OdRxObject {
  public:

@@ -1,9 +1,9 @@
 #include "database/entity/OdDbPlotStyleRef.h"
 
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbDictionaryWithDefault.h"
+#include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/object/OdDbPlaceHolder.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // "ACAD_PLOTSTYLENAME" dictionary, and the translations between plot style names and ids.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 

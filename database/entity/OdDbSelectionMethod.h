@@ -1,7 +1,7 @@
 #pragma once
 // A way of selecting objects.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdDbSelectionMethod : public OdRxObject {
 public:

@@ -6,10 +6,10 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdRxEvent.h"
 #include "database/core/OdRxEventReactor.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/RxInit.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

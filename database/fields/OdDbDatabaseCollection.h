@@ -2,9 +2,9 @@
 // Every database that exists in the process, for any service that looks the collection up in the
 // system registry ("OdDbDatabaseCollection"). It listens to the created and destroyed notices.
 
-#include "runtime/OdRxClass.h"
-#include "runtime/OdRxIterator.h"
-#include "runtime/OdRxObject.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxIterator.h"
+#include "runtime/rx/OdRxObject.h"
 
 class OdDbDatabaseCollection : public OdRxObject {
  public:

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 namespace odfield {
 

@@ -1,6 +1,6 @@
 #include "database/fields/OdFieldVariant.h"
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 void OdFieldVariant::changeToAdded(OdInt32 type) {
   if (m_extType == type) return;

@@ -4,10 +4,10 @@
 // OdError_InvalidVariantType (68).
 
 #include "database/object/OdDbObjectId.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdVariant.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/containers/OdVariant.h"
 
 using OdFieldByteArray = OdArray<OdUInt8, OdMemoryAllocator<OdUInt8>>;
 

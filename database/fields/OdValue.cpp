@@ -8,11 +8,11 @@
 #include "database/fields/OdValueFormatting.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "runtime/OdDToStr.h"
-#include "runtime/OdError.h"
-#include "runtime/OdJulianDateTime.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdUnitsFormatterText.h"
+#include "runtime/strings/OdDToStr.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/base/OdJulianDateTime.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/strings/OdUnitsFormatterText.h"
 
 ODRX_DEFINE_RTTI(OdValue, OdRxObject, OD_T("OdValue"))
 ODRX_DEFINE_MEMBERS(OdFieldValue, OdValue, OD_T("OdFieldValue"),

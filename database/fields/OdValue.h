@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "database/object/OdDbObjectId.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/OdString.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDwgFiler;
 class OdDbDxfFiler;

@@ -12,10 +12,10 @@
 #include "platform/DatePicture.h"
 #include "platform/Format.h"
 #include "platform/TimeConv.h"
-#include "runtime/OdDToStr.h"
-#include "runtime/OdError.h"
-#include "runtime/OdJulianDateTime.h"
-#include "runtime/OdUnitsFormatterText.h"
+#include "runtime/strings/OdDToStr.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/base/OdJulianDateTime.h"
+#include "runtime/strings/OdUnitsFormatterText.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The pieces of value formatting that fields and evaluators share with the value itself.
 
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdValue;
 class OdGePoint3d;

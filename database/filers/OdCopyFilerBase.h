@@ -5,8 +5,8 @@
 // TFiler is OdDbDwgFiler or an interface derived from it; TStream is OdMemoryStreamImpl over
 // OdMemoryStreamDummyBase (plain storage) or OdStaticRxObject<OdMemoryStreamImpl<OdMemoryStream>>.
 
-#include "runtime/OdMemoryStreamImpl.h"
-#include "runtime/OdTypes.h"
+#include "runtime/streams/OdMemoryStreamImpl.h"
+#include "runtime/base/OdTypes.h"
 #include "database/filers/OdDbFiler.h"
 
 class OdDbDatabase;

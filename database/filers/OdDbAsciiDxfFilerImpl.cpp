@@ -15,10 +15,10 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/xdata/OdDxfGroupCodes.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdErrorContext.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/errors/OdErrorContext.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdDbAsciiDxfFilerImpl, OdDbCommonDxfFilerImpl, OD_T("OdDbAsciiDxfFilerImpl"))
 

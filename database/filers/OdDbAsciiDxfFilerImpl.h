@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
-#include "runtime/OdAnsiString.h"
+#include "runtime/strings/OdAnsiString.h"
 
 class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
  public:

@@ -4,10 +4,10 @@
 
 #include "database/xdata/OdBinaryData.h"
 #include "database/object/OdDbObject.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStreamBuf.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdWildcardPattern.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/strings/OdWildcardPattern.h"
 
 namespace {
 

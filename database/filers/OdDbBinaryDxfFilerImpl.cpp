@@ -10,9 +10,9 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/xdata/OdDxfGroupCodes.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdDbBinaryDxfFilerImpl, OdDbCommonDxfFilerImpl, OD_T("OdDbBinaryDxfFilerImpl"))
 

@@ -14,8 +14,8 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/xdata/OdXDataLookups.h"
 #include "database/filers/OdDbFilerController.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 ODRX_DEFINE_RTTI(OdDbCommonDxfFilerImpl, OdDbDxfFiler, OD_T("OdDbCommonDxfFilerImpl"))
 

@@ -1,9 +1,9 @@
 // The deep and wblock clone filers.
 #include "database/filers/OdDbDeepCloneFilerImpl.h"
 
-#include "runtime/OdError.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
 

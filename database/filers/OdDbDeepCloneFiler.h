@@ -3,7 +3,7 @@
 // object met on the way is recorded in the id map and queued, so that processing the queue clones
 // what the object owns. A wblock clone filer is one of these.
 
-#include "runtime/OdSmartPtr.h"
+#include "runtime/containers/OdSmartPtr.h"
 #include "database/filers/OdDbDwgFiler.h"
 
 class OdDbIdMapping;

@@ -4,7 +4,7 @@
 
 #include <unordered_set>
 
-#include "runtime/OdMemoryStreamImpl.h"
+#include "runtime/streams/OdMemoryStreamImpl.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/filers/OdCopyFilerBase.h"
 #include "database/filers/OdCopyFilerImpl.h"

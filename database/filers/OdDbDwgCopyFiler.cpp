@@ -1,8 +1,8 @@
 // The memory copy filers: the common forms compiled once.
 #include "database/filers/OdDbDwgCopyFiler.h"
 
-#include "runtime/OdError.h"
-#include "runtime/OdResult.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/errors/OdResult.h"
 
 OdString odReadMemoryImageChars(OdDbDwgFiler& filer, OdUInt32 count, OdUInt64 remaining) {
   if (count == 0) return OdString();

@@ -10,9 +10,9 @@
 // TBase supplies copyReadBytes, copyWriteBytes, copySeek, copyPosition and copyRemaining
 // (OdCopyFilerBase, OdCopyFilerImpl over it, or OdDbDwgFilerWithStreamBuf).
 
-#include "runtime/OdMemoryStreamImpl.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/streams/OdMemoryStreamImpl.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 #include "database/object/OdDbObjectId.h"
 #include "database/filers/OdCopyFilerBase.h"
 #include "database/filers/OdCopyFilerImpl.h"

@@ -3,7 +3,7 @@
 // id, so a copy never takes over what its source owns. Pointer references come back as stored.
 // Made on the stack for one copy: OdStaticRxObject<OdDbDwgCopyFilerForClone>.
 
-#include "runtime/OdMemoryStreamImpl.h"
+#include "runtime/streams/OdMemoryStreamImpl.h"
 #include "database/filers/OdCopyFilerBase.h"
 #include "database/filers/OdCopyFilerImpl.h"
 #include "database/filers/OdDbDwgCopyFiler.h"

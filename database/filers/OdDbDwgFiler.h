@@ -6,12 +6,12 @@
 #include "database/filers/OdDbFilerValueKinds.h"
 #include "database/object/OdDbObjectId.h"
 #include "database/object/OdObjectHandle.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeFlatVector.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "geometry/OdGeScale3d.h"
-#include "runtime/OdString.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/flat/OdGeFlatVector.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "geometry/math/OdGeScale3d.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDwgFiler : public OdDbFiler {
  public:

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "database/filers/OdDbDwgFiler.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 inline constexpr OdUInt32 kOdDbBytesReadPiece = 0x10000;
 

@@ -1,8 +1,8 @@
 // DWG filer base over an external byte stream.
 #include "database/filers/OdDbDwgFilerWithStreamBuf.h"
 
-#include "runtime/OdError.h"
-#include "runtime/OdResult.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/errors/OdResult.h"
 
 OdDbDwgFilerWithStreamBuf::OdDbDwgFilerWithStreamBuf(OdStreamBuf* stream, OdDbDatabase* database)
     : m_stream(stream), m_database(database) {}

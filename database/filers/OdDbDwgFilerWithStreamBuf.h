@@ -2,8 +2,8 @@
 // A DWG filer base over an external byte stream that it holds a reference to; the DWG copy filer puts
 // its value encoding on top (OdDbDwgCopyFiler<OdDbDwgFilerWithStreamBuf>).
 
-#include "runtime/OdStreamBuf.h"
-#include "runtime/OdTypes.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/base/OdTypes.h"
 #include "database/filers/OdDbDwgFiler.h"
 
 class OdDbDwgFilerWithStreamBuf : public OdDbDwgFiler {

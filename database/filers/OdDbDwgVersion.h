@@ -2,7 +2,7 @@
 // The version numbers every reader and writer tests. A version read from a file or a data block may be
 // any 32-bit value; the enumerators name the ones the engine knows.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 namespace OdDb {
 enum DwgVersion : OdInt32 {

@@ -3,8 +3,8 @@
 // names of old files. The DXF loader of the fileio library derives from the controller here.
 
 #include "database/filers/OdDbFilerController.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdDbDxfFiler;
 class OdDbDxfLoader;

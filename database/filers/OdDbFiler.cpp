@@ -4,8 +4,8 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFilerController.h"
-#include "runtime/OdError.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/strings/OdString.h"
 
 ODRX_DEFINE_RTTI(OdDbFiler, OdRxObject, OD_T("OdDbFiler"))
 

@@ -2,10 +2,10 @@
 // The filer root: what every DWG and DXF filer answers about itself. Objects test the kind and the
 // version to choose which fields pass.
 
-#include "runtime/OdRxClass.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdTypes.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/base/OdTypes.h"
 #include "database/filers/OdDbDwgVersion.h"
 
 class OdDbDatabase;

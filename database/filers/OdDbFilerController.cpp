@@ -6,9 +6,9 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbZombie.h"
 #include "database/object/OdStubBTree.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStreamBuf.h"
-#include "runtime/ThreadsCounter.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/threads/ThreadsCounter.h"
 
 ODRX_DEFINE_RTTI(OdDbFilerController, OdRxObject, OD_T("OdDbFilerController"))
 

@@ -3,15 +3,15 @@
 // the file version, the progress meter, the audit information of a recover and the queue of ids
 // still to be loaded. Every DWG and DXF loader derives from it.
 
-#include "runtime/OdArray.h"
-#include "runtime/OdMutex.h"
-#include "runtime/OdMutexAux.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/threads/OdMutex.h"
+#include "runtime/threads/OdMutexAux.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 #include "database/object/OdDbObjectId.h"
 #include "database/filers/OdDbDwgVersion.h"
 

@@ -4,7 +4,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbIdStub.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 constexpr OdUInt32 kHardReferenced = 0x40;

@@ -1,6 +1,6 @@
 #include "database/filers/OdDbLoaderFactory.h"
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

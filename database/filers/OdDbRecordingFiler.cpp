@@ -7,8 +7,8 @@
 
 #include "database/object/OdDbIdStub.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The undo recorder: record framing, marks and the backward replay.
 #include "database/filers/OdDbUndoFiler.h"
 
-#include "runtime/OdError.h"
-#include "runtime/OdMemoryStreamImpl.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdMemoryStreamImpl.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"

@@ -6,9 +6,9 @@
 // id (pointer-sized stub reference), the whole-state flag (1 byte), then either the object's DWG state
 // or a class record (class address, 16-bit opcode, the opcode's data).
 
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdStreamBuf.h"
-#include "runtime/OdTypes.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/base/OdTypes.h"
 #include "database/object/OdDbObjectId.h"
 #include "database/filers/OdDbDwgCopyFiler.h"
 #include "database/filers/OdDbDwgFilerWithStreamBuf.h"

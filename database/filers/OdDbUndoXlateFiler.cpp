@@ -1,7 +1,7 @@
 // Translation filer of undo replays.
 #include "database/filers/OdDbUndoXlateFiler.h"
 
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 OdDbUndoXlateFiler::OdDbUndoXlateFiler(OdDbDatabase* database) { setTargetDatabase(database); }
 

@@ -4,11 +4,11 @@
 
 #include <map>
 
-#include "runtime/OdMemoryStreamImpl.h"
+#include "runtime/streams/OdMemoryStreamImpl.h"
 #include "database/filers/OdCopyFilerBase.h"
 #include "database/filers/OdCopyFilerImpl.h"
 #include "database/filers/OdDbDwgCopyFiler.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdDbUndoXlateFiler;
 using OdDbUndoXlateFilerPtr = OdSmartPtr<OdDbUndoXlateFiler>;

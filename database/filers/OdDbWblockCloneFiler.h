@@ -2,7 +2,7 @@
 // The deep clone filer of a copy into another database: hard-owned and hard-referenced objects are
 // queued, soft-owned ones only recorded (they follow only when something else brings them).
 
-#include "runtime/OdSmartPtr.h"
+#include "runtime/containers/OdSmartPtr.h"
 #include "database/filers/OdDbDeepCloneFiler.h"
 
 class OdDbWblockCloneFiler;

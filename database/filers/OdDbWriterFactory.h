@@ -3,8 +3,8 @@
 // fileio library, which holds the DWG and DXF writers, installs its factory from its entry function
 // and removes it at its exit.
 
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbDatabase;
 class OdStreamBuf;

@@ -1,8 +1,8 @@
 // Translation of references after cloning.
 #include "database/filers/OdDbXlateFilerImpl.h"
 
-#include "runtime/OdError.h"
-#include "runtime/OdResult.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/errors/OdResult.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
 

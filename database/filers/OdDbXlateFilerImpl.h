@@ -2,7 +2,7 @@
 // The filer that points the references of fresh clones at the other clones of the same copy: each
 // clone writes its state into the filer and reads it back through translating readers.
 
-#include "runtime/OdMemoryStreamImpl.h"
+#include "runtime/streams/OdMemoryStreamImpl.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/filers/OdCopyFilerBase.h"
 #include "database/filers/OdCopyFilerImpl.h"

@@ -4,8 +4,8 @@
 
 #include "database/xdata/OdBinaryData.h"
 #include "database/xdata/OdError_InvalidResBuf.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 OdSmartPtr<OdDbXrecDxfFiler> OdDbXrecDxfFiler::createObject(OdDbXrecord* xrecord, OdDbDatabase* database) {
   return OdRxObjectImpl<OdDbXrecDxfFiler>::createObject(xrecord, database);

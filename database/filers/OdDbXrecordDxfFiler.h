@@ -2,8 +2,8 @@
 // A DXF filer over the items of one xrecord: reads take the xrecord's items in order, writes append
 // items to it at once. Objects that keep extra groups in an xrecord file them through it.
 
-#include "database/objects/OdDbXrecord.h"
-#include "database/objects/OdDbXrecordIterator.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecordIterator.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
 

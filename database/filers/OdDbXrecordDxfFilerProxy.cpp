@@ -1,8 +1,8 @@
 #include "database/filers/OdDbXrecordDxfFilerProxy.h"
 
 #include "database/xdata/OdDxfGroupCodes.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include "database/filers/OdDwgR21Stream.h"
 #include "database/filers/OdDwgStream.h"
 #include "database/filers/OdDxfRecordBytes.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 #include <cstddef>
 #include <cstring>

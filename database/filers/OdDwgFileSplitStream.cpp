@@ -3,7 +3,7 @@
 
 #include "database/object/OdDbIdStub.h"
 #include "database/filers/OdDbFilerController.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdDwgFileSplitStream, OdDwgFileStream, OD_T("OdDwgFileSplitStream"))
 

@@ -3,7 +3,7 @@
 // separate handle stream. The stream reads both as one: values come from the data part, references
 // from the handle part, relative handles against the object's own handle.
 
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "database/filers/OdDwgFileStream.h"
 
 class OdDwgFileSplitStream : public OdDwgFileStream {

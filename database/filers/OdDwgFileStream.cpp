@@ -5,7 +5,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdStubBTree.h"
 #include "database/filers/OdDbFilerController.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdDwgFileStream, OdDwgStream, OD_T("OdDwgFileStream"))
 

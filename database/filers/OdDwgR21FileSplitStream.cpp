@@ -1,8 +1,8 @@
 // DWG object stream of R2007 files: data, string stream, handles.
 #include "database/filers/OdDwgR21FileSplitStream.h"
 
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 ODRX_DEFINE_RTTI(OdDwgR21FileSplitStream, OdDwgFileSplitStream, OD_T("OdDwgR21FileSplitStream"))
 

@@ -1,7 +1,7 @@
 // DWG bit stream with UTF-16 texts.
 #include "database/filers/OdDwgR21Stream.h"
 
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdDwgR21Stream, OdDwgStream, OD_T("OdDwgR21Stream"))
 

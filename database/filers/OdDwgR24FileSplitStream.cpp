@@ -1,7 +1,7 @@
 // DWG object stream of R2010 and later files.
 #include "database/filers/OdDwgR24FileSplitStream.h"
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdDwgR24FileSplitStream, OdDwgR21FileSplitStream, OD_T("OdDwgR24FileSplitStream"))
 

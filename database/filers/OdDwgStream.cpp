@@ -5,8 +5,8 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbFilerController.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdDwgStream, OdDbDwgFiler, OD_T("OdDwgStream"))
 

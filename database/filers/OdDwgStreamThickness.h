@@ -4,7 +4,7 @@
 
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDwgFileSplitStream.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 double readDwgThickness(OdDbDwgFiler* filer);
 void writeDwgThickness(OdDbDwgFiler* filer, double thickness);

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/OdAnsiString.h"
-#include "runtime/OdError.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdAnsiString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/strings/OdString.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 // are the database and the file version, which a filer learns from its controller.
 
 #include "database/filers/OdDbDwgFiler.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 class OdFlatFiler;
 using OdFlatFilerPtr = OdSmartPtr<OdFlatFiler>;

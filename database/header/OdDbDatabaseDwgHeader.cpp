@@ -17,7 +17,7 @@
 #include "database/entity/OdDbEntityLookups.h"
 #include "database/tables/OdDbArrowBlocks.h"
 #include "database/tables/OdDbLayerTableRecordLineweights.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // Reader of a DWG file's header variables section (R13 and later) and the helpers that go with it.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 #include "database/xdata/OdResBuf.h"
 
 class OdDbDatabaseImpl;

@@ -1,7 +1,7 @@
 #pragma once
 // Replay of the undo records that the header-variable setters of a database write.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbDatabase;
 class OdDbDwgFiler;

@@ -4,15 +4,15 @@
 #include <limits>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/header/OdDbDictionaryVarImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "runtime/OdDToStr.h"
-#include "runtime/OdError.h"
-#include "runtime/OdErrorContext.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/strings/OdDToStr.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/errors/OdErrorContext.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_MEMBERS(OdDbDictionaryVar, OdDbObject, OD_T("AcDbDictionaryVar"), OdDbDictionaryVar::newPairedObject,
                     20, 0, 0, OD_T("DICTIONARYVAR"), OD_T("ObjectDBX Classes"), 128)

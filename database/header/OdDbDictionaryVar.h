@@ -3,8 +3,8 @@
 // dictionary under the variable's name, with typed conversions to and from the text.
 
 #include "database/object/OdDbObject.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "runtime/OdString.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDictionaryVar;
 using OdDbDictionaryVarPtr = OdSmartPtr<OdDbDictionaryVar>;

@@ -2,7 +2,7 @@
 // The implementation of a dictionary variable: the object part, a schema byte and the value.
 
 #include "database/object/OdDbObjectImpl.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDictionaryVar;
 

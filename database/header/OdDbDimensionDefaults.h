@@ -5,8 +5,8 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbObject;
 

@@ -24,7 +24,7 @@
 #include "database/header/SysvarChangeGuard.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbUndoFiler.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

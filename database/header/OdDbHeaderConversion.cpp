@@ -3,17 +3,17 @@
 // needs and the version stamp.
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
-#include "database/objects/OdDbVbaProject.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbVbaProject.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/filers/OdDbFilerController.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/tables/OdDbUCSTableRecord.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdError_InvalidResBuf.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

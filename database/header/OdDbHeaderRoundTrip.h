@@ -3,9 +3,9 @@
 // xrecords of the drawing itself, and the conversion that brings a loaded database to its current
 // form. Values go through the header setters, so they are checked and announced like any change.
 
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbDatabase;
 class OdDbDictionary;

@@ -8,18 +8,18 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDatabaseSummaryInfo.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/header/OdDbDictionaryVar.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdError_InvalidResBuf.h"
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbFilerController.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDatabaseSummaryInfo.h"
+#include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "database/entity/OdDbAnnotationScale.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/header/OdDbDictionaryVar.h"
 #include "database/header/OdDbDimensionDefaults.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/tables/OdDbSymbolTable.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/header/OdDimensionInfo.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 // DIMSTYLEDATA keys (the variables' DIMSTYLE group codes) in dimension-variable order.
 #define ODDB_RT_DIM_KEYS(K) \

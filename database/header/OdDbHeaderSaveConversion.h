@@ -5,10 +5,10 @@
 // host's SAVEROUNDTRIP is off; the after-load conversion takes the parked values back.
 
 #include "database/object/OdDbObjectId.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbDatabase;
 class OdDbDictionary;

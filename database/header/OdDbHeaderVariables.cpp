@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "runtime/OdRxSystemServices.h"
-#include "runtime/RxInit.h"
+#include "runtime/services/OdRxSystemServices.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

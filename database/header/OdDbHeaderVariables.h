@@ -15,14 +15,14 @@
 // (database/OdDbDimensionVariables.h) that the same kinds and rules serve.
 
 #include "database/object/OdDbObjectId.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "database/color/OdCmColor.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdJulianDateTime.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/base/OdJulianDateTime.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 // Stored type of each kind.
 using OdDbHvDouble = double;

@@ -20,10 +20,10 @@
 #include "database/xdata/OdError_InvalidResBuf.h"
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/xdata/OdResBuf.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdError.h"
-#include "runtime/OdJulianDateTime.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/base/OdJulianDateTime.h"
 
 namespace {
 

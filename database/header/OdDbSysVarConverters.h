@@ -5,7 +5,7 @@
 // turns the stored form into the outside form. The buffer is changed in place, and left as it was
 // when the conversion fails.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbDatabase;
 class OdResBuf;

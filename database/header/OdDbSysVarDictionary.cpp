@@ -11,10 +11,10 @@
 #include "database/header/OdDbSysVarTable.h"
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionaryImpl.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionaryImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

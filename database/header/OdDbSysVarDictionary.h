@@ -4,7 +4,7 @@
 // the system registry while the database module is initialised.
 
 #include "database/header/OdDbSysVarInfo.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdRxDictionary;
 class OdDbDatabase;

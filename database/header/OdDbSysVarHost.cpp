@@ -19,8 +19,8 @@
 #include "database/core/OdRxEventImpl.h"
 #include "database/header/SysvarChangeGuard.h"
 #include "database/filers/OdDbUndoFiler.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // each database implementation keeps. Their rows' callbacks check, notify through the event
 // broadcaster and store.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 struct OdDbSysVarRow;
 class OdDbDatabase;

@@ -2,9 +2,9 @@
 // One row of the system-variable dictionary: the callbacks that read, write and convert the value of
 // one variable. The value itself stays where it lives (header, host services, implementation).
 
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 class OdResBuf;

@@ -2,8 +2,8 @@
 // The units formatter of a drawing database: distances, angles, points and colours in the units
 // that the drawing's header variables choose.
 
-#include "runtime/OdRxClass.h"
-#include "runtime/OdUnitsFormatter.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/strings/OdUnitsFormatter.h"
 
 class OdDbUnitsFormatter : public OdUnitsFormatter {
  public:

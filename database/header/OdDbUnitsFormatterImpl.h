@@ -4,7 +4,7 @@
 // counted.
 
 #include "database/header/OdDbUnitsFormatter.h"
-#include "runtime/OdSharedPtr.h"
+#include "runtime/containers/OdSharedPtr.h"
 
 class OdDbDatabase;
 

@@ -3,11 +3,11 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/header/OdDbUnitsFormatterImpl.h"
 #include "database/xdata/OdResBuf.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "database/header/OdDbUnitsFormatter.h"
-#include "runtime/OdError.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdUnitsFormatterText.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/strings/OdUnitsFormatterText.h"
 
 OdString formatColorText(const OdCmColor& color) {
   OdString out;

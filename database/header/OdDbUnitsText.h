@@ -2,8 +2,8 @@
 // Text forms of the values users read and type, in the drawing's own units.
 
 #include "database/color/OdCmColor.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdString.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 class OdResBuf;

@@ -2,7 +2,7 @@
 // The legacy variables DIMFIT and DIMUNIT of old drawings and their successors DIMATFIT/DIMTMOVE and
 // DIMLUNIT/DIMFRAC. Indexes outside a table (negative ones included) give its fallback value.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 OdInt32 dimatfitFromDimfit(OdInt32 dimfit);
 OdInt32 dimtmoveFromDimfit(OdInt32 dimfit);

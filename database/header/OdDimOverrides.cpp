@@ -6,7 +6,7 @@
 #include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/xdata/OdError_InvalidResBuf.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 #include <type_traits>
 

@@ -7,8 +7,8 @@
 #include "database/header/OdDimensionInfo.h"
 #include "database/object/OdDbObjectId.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 class OdDbDimStyleTableRecord;

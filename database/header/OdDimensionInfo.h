@@ -4,8 +4,8 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/header/OdDbDimensionVariables.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbAuditInfo;
 class OdDbDatabase;

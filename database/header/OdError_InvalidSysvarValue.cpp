@@ -3,9 +3,9 @@
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "database/header/OdInvalidSysvarValueErrCtx.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxSystemServices.h"
-#include "runtime/RxInit.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/services/OdRxSystemServices.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

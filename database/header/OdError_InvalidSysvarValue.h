@@ -3,8 +3,8 @@
 // that nothing registers: code 5 "Invalid input" with a context that names the variable and says
 // what it requires.
 
-#include "runtime/OdError.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/strings/OdString.h"
 
 class OdError_InvalidSysvarValue : public OdError {
  public:

@@ -2,9 +2,9 @@
 // The contexts of a refused or unknown system variable. Each answers code 5 "Invalid input"; the
 // text says what the variable requires (the bounds decide the message) or which name is unknown.
 
-#include "runtime/OdErrorContext.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdErrorContext.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdResBuf;
 

@@ -1,7 +1,7 @@
 #include "database/header/SysvarChangeGuard.h"
 
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/header/OdError_InvalidSysvarValue.h"
 

@@ -3,7 +3,7 @@
 // database and the new value. Each check throws OdError_InvalidSysvarValue when the value fails.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 

@@ -5,8 +5,8 @@
 #include "database/object/OdDbObject.h"
 #include "database/filers/OdDbFiler.h"
 #include "database/filers/OdDbFilerController.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/rx/OdRxClass.h"
 
 struct OdAuditInfo::Record {
   bool displayChanged = false;

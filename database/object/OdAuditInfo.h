@@ -2,8 +2,8 @@
 // Where audits and recovery report what they find, and how many errors were found and fixed.
 // One object serves one audit (or one recovery with the audit that ends it) and is then destroyed.
 
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbObject;
 class OdDbObjectId;

@@ -2,7 +2,7 @@
 // The run-time members that every built-in database class declares; OdObjectWithImpl.h defines
 // them. Light on purpose: class headers include it.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdDbObjectImpl;
 

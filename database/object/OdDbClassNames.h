@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "runtime/OdRxClass.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/strings/OdString.h"
 
 // The class's name equals the text: compared in place when the descriptor keeps its text.
 inline bool classNameIs(const OdRxClass* cls, const OdChar* name) {

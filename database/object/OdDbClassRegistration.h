@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "database/object/OdDbClassTable.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 // The type numbers of the table's rows: kTypeOfOdDbLine is 19.
 enum OdDbBuiltinType : OdUInt16 {

@@ -1,7 +1,7 @@
 #include "database/object/OdDbDwgClassMap.h"
 
-#include "runtime/OdError.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/strings/OdString.h"
 
 namespace {
 OdDbDwgClassMap* g_currentMap = nullptr;

@@ -3,7 +3,7 @@
 // the index of their type number. The module object holds one map; while it exists the map is
 // the current one.
 
-#include "runtime/OdRxClassImpl.h"
+#include "runtime/rx/OdRxClassImpl.h"
 
 class OdRxModule;
 

@@ -9,9 +9,9 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/strings/OdString.h"
 
 ODRX_DEFINE_MEMBERS(OdDbIdBuffer, OdDbObject, OD_T("AcDbIdBuffer"), OdDbIdBuffer::newPairedObject, 20, 0, 0x8000,
                     OD_T("IDBUFFER"), OD_T("ObjectDBX Classes"), 0x80)

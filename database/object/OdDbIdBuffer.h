@@ -3,7 +3,7 @@
 
 #include "database/object/OdDbIdBufferIterator.h"
 #include "database/object/OdDbObject.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdDbIdBuffer;
 using OdDbIdBufferPtr = OdSmartPtr<OdDbIdBuffer>;

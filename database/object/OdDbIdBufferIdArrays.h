@@ -2,7 +2,7 @@
 // The counted id lists of DWG fields: an Int32 count, then that many soft-pointer references.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdDbDwgFiler;
 

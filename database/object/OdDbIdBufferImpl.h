@@ -2,7 +2,7 @@
 // The implementation of an id buffer: the object part, the ids, and a byte filed ahead of them.
 
 #include "database/object/OdDbObjectImpl.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdDbIdBuffer;
 

@@ -2,8 +2,8 @@
 // The iterator over the ids of an id buffer.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdDbIdBufferIterator : public OdRxObject {
  public:

@@ -4,7 +4,7 @@
 
 #include "database/object/OdDbIdMappingImpl.h"
 #include "database/object/OdDbIdStub.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

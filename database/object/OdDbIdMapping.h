@@ -3,8 +3,8 @@
 // in the source ids' stubs, so an id belongs to one mapping at a time.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdDbDatabase;
 

@@ -2,8 +2,8 @@
 // The id mapping and its iterator. The mapping keeps only the list of the stubs it touched.
 
 #include "database/object/OdDbIdMapping.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 class OdDbIdStub;
 

@@ -3,7 +3,7 @@
 
 #include "database/object/OdDbIdStub.h"
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

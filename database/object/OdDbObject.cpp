@@ -14,11 +14,11 @@
 #include "database/filers/OdDbFiler.h"
 #include "database/filers/OdDbUndoFiler.h"
 #include "database/filers/OdDbUndoXlateFiler.h"
-#include "runtime/OdAlloc.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdString.h"
+#include "runtime/memory/OdAlloc.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/strings/OdString.h"
 
 // The abstract root creates nothing when asked.
 ODRX_DEFINE_MEMBERS(OdDbObject, OdGiDrawable, OD_T("AcDbObject"), nullConstructor, 19, 0, 0, OD_T(""), OD_T(""), 0)

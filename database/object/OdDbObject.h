@@ -5,9 +5,9 @@
 #include <cstddef>
 
 #include "gi/interfaces/OdGiDrawable.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/containers/OdSmartPtr.h"
 #include "database/object/OdDbObjectId.h"
 
 class OdDbObjectImpl;

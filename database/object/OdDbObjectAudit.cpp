@@ -4,13 +4,13 @@
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
-#include "runtime/OdResult.h"
+#include "runtime/errors/OdResult.h"
 
 void OdDbObject::auditObject(OdDbAuditInfo* auditInfo) {
   if (auditInfo && auditInfo->fixErrors()) {

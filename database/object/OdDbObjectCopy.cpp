@@ -3,7 +3,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbIdStub.h"
@@ -19,10 +19,10 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbUndoFiler.h"
 #include "database/filers/OdDbWblockCloneFiler.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/strings/OdString.h"
 
 using Impl = OdDbObjectImpl;
 

@@ -3,7 +3,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 namespace OdDbCoreLink {
 

@@ -1,18 +1,18 @@
 // The extension dictionary, persistent reactors and fields of every object.
 
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryImpl.h"
-#include "database/objects/OdDbField.h"
-#include "database/objects/OdDbFieldList.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryImpl.h"
+#include "database/nongraphical/OdDbField.h"
+#include "database/nongraphical/OdDbFieldList.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
-#include "database/objects/OdDbXrecord.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxDictionaryIterator.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdString.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxDictionaryIterator.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/strings/OdString.h"
 
 #include "database/object/OdDbObjectExtDictSupport.h"
 

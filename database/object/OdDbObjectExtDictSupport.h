@@ -4,7 +4,7 @@
 
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdRxObject.h"
+#include "runtime/rx/OdRxObject.h"
 
 class OdDbObjectImpl;
 class OdString;

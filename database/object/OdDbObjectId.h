@@ -2,8 +2,8 @@
 // An object id: one pointer to the id stub of its handle. The null pointer is the null id. Ids hold no
 // reference to anything and are copied freely.
 
-#include "runtime/OdTypes.h"
-#include "runtime/OdResult.h"
+#include "runtime/base/OdTypes.h"
+#include "runtime/errors/OdResult.h"
 #include "database/object/OdObjectHandle.h"
 
 class OdDbIdStub;

@@ -7,9 +7,9 @@
 #include "database/object/OdDbObjectReactor.h"
 #include "database/object/OdDbStubLockTable.h"
 #include "gs/OdGsNode.h"
-#include "runtime/OdAlloc.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
+#include "runtime/memory/OdAlloc.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
 
 OdDbObjectImpl::OdDbObjectImpl() = default;
 

@@ -5,10 +5,10 @@
 #include <cstddef>
 
 #include "platform/Atomic.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdTypes.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/base/OdTypes.h"
 #include "database/object/OdDbObjectId.h"
 
 class OdDbObject;

@@ -2,6 +2,6 @@
 
 #include "database/object/OdDbObjectIterator.h"
 
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 ODRX_DEFINE_RTTI(OdDbObjectIterator, OdRxObject, OD_T("OdDbObjectIterator"))

@@ -2,8 +2,8 @@
 // The iterator over the entities of an entity list (block records, block references, polylines).
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdDbObject;
 

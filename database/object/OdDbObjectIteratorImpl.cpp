@@ -6,8 +6,8 @@
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/blocks/OdEntityContainerChainLinks.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 OdEntityContainerChainLinks* OdEntityContainerChainLinks::of(const OdDbObject* object) {
   if (!object) return nullptr;

@@ -7,7 +7,7 @@
 
 #include "database/object/OdDbObjectIterator.h"
 #include "database/object/OdLinkedArray.h"
-#include "runtime/OdMemoryAllocator.h"
+#include "runtime/memory/OdMemoryAllocator.h"
 
 using OdDbEntityIdList = OdLinkedArray<OdDbObjectId, OdMemoryAllocator<OdDbObjectId>>;
 

@@ -8,8 +8,8 @@
 #include "database/object/OdDbObjectOverrule.h"
 #include "database/object/OdDbStubLockTable.h"
 #include "database/object/OdError_WithId.h"
-#include "runtime/OdError.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/strings/OdString.h"
 
 namespace {
 

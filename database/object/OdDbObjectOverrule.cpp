@@ -1,7 +1,7 @@
 #include "database/object/OdDbObjectOverrule.h"
 
 #include "database/object/OdDbObject.h"
-#include "runtime/OdRxClassImpl.h"
+#include "runtime/rx/OdRxClassImpl.h"
 
 ODRX_DEFINE_RTTI(OdDbObjectOverrule, OdRxOverrule, OD_T("OdDbObjectOverrule"))
 ODRX_DEFINE_RTTI(OdDbPropertiesOverrule, OdRxOverrule, OD_T("OdDbPropertiesOverrule"))

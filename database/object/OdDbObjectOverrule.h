@@ -2,7 +2,7 @@
 // Overrules of database objects: while overruling is on, the first overrule of an object's class
 // handles open, close, erase and the copies in place of the object's own operations.
 
-#include "runtime/OdRxOverrule.h"
+#include "runtime/rx/OdRxOverrule.h"
 #include "database/object/OdDbObjectId.h"
 
 class OdDbObject;

@@ -1,7 +1,7 @@
 #pragma once
 // Transient reactor of database objects: in-memory listeners attached to one object.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 #include "database/object/OdDbObjectId.h"
 
 class OdDbObject;

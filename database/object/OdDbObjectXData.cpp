@@ -22,9 +22,9 @@
 #include "database/xdata/OdXDataLookups.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdError.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the DWG writer and DXF reader of the xdata block, the size check of files, the transformation of
 // xdata positions with an entity.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbObject;
 class OdDbObjectImpl;

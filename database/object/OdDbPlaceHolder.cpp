@@ -2,7 +2,7 @@
 
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 // Pairs with the plain object implementation: it keeps nothing beyond the common fields.
 ODDB_DEFINE_MEMBERS(OdDbPlaceHolder, OdDbObjectImpl, OdDbObject, OdDbObject)

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "database/object/OdDbIdStub.h"
-#include "runtime/ThreadsCounter.h"
+#include "runtime/threads/ThreadsCounter.h"
 
 OdDbStubLockTable::OdDbStubLockTable() : m_buckets(new Bucket[kBucketCount]) {}
 

@@ -3,8 +3,8 @@
 // address. Entries and their locks are made on first use and go away when their use count falls to 0;
 // the entry that each bucket holds in itself keeps its lock for the next stub.
 
-#include "runtime/OdMutex.h"
-#include "runtime/OdTypes.h"
+#include "runtime/threads/OdMutex.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbIdStub;
 

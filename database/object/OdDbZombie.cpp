@@ -3,7 +3,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseModule.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
@@ -20,11 +20,11 @@
 #include "database/filers/OdDbXrecordDxfFilerProxy.h"
 #include "database/filers/OdDwgR21FileSplitStream.h"
 #include "database/filers/OdDwgStream.h"
-#include "runtime/OdEdCommandContext.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/RxInit.h"
+#include "runtime/editor/OdEdCommandContext.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

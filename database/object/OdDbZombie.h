@@ -6,7 +6,7 @@
 
 #include "database/object/OdDbObject.h"
 #include "database/proxies/OdProxyStuff.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 
 class OdDbFilerController;
 class OdDbProxyEntityData;

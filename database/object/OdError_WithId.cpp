@@ -1,7 +1,7 @@
 #include "database/object/OdError_WithId.h"
 
 #include "database/object/OdDbIdStub.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 OdErrorContextWithId::OdErrorContextWithId(OdResult code, const OdDbObjectId& id, const OdString& className)
     : m_id(id), m_handle(id.isNull() ? OdObjectHandle() : id.stub()->handle()), m_code(code),

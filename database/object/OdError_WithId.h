@@ -2,9 +2,9 @@
 // The exception for a failure on a named object: the message names the class and the handle.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdError.h"
-#include "runtime/OdErrorContext.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/errors/OdErrorContext.h"
+#include "runtime/strings/OdString.h"
 
 class OdErrorContextWithId : public OdErrorContext {
  public:

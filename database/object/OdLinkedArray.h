@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstring>
 
-#include "runtime/OdAlloc.h"
-#include "runtime/OdError.h"
-#include "runtime/OdMemoryAllocator.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdTypes.h"
+#include "runtime/memory/OdAlloc.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/memory/OdMemoryAllocator.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/base/OdTypes.h"
 
 template <class T, class A = OdMemoryAllocator<T>>
 class OdLinkedArray {

@@ -1,6 +1,6 @@
 #include "database/object/OdObjectHandle.h"
 
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 namespace {
 

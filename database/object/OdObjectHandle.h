@@ -1,7 +1,7 @@
 #pragma once
 // The 64-bit handle that names an object within one database; 0 is the null handle.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdString;
 

@@ -16,8 +16,8 @@
 #include "database/object/OdDbClassGlue.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
-#include "runtime/OdAlloc.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/memory/OdAlloc.h"
+#include "runtime/rx/OdRxClass.h"
 
 // The out-of-memory exception of object creation.
 class OdBadAllocation : public std::bad_alloc {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "database/object/OdDbIdStub.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObject.h"
 
 OdDbIdStub* OdDbStubExtFactory::createStub(OdDbDatabase* database, OdObjectHandle handle) {
   return constructStubAt(::operator new(sizeof(OdDbIdStub)), database, handle);

@@ -6,7 +6,7 @@
 // many gaps, and neighbours are asked for together), else by an open-addressed table.
 
 #include "database/object/OdObjectHandle.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdDbIdStub;
 class OdDbDatabase;

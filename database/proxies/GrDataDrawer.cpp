@@ -6,12 +6,12 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntityHooks.h"
 #include "database/filers/OdDwgStream.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "gi/interfaces/OdGiContext.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 ODRX_DEFINE_MEMBERS(GrDataWorldDraw, OdGiWorldDraw, OD_T("GrDataWorldDraw"), nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0)
 

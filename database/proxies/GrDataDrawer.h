@@ -6,15 +6,15 @@
 #include <string>
 
 #include "database/object/OdDbObjectId.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 class OdDbEntity;

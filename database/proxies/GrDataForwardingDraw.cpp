@@ -12,7 +12,7 @@
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiVertexData.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 // ---------------------------------------------------------------------------------------------
 // The filer

@@ -7,14 +7,14 @@
 #include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbObjectXData.h"
 #include "database/object/OdDbZombie.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/proxies/OdDbProxyGraphicsSaver.h"
 #include "database/proxies/OdDbProxyEntityImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "runtime/OdError.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_MEMBERS(OdDbProxyEntity, OdDbEntity, OD_T("AcDbProxyEntity"), OdDbProxyEntity::newPairedObject, 0, 0, 0,
                     OD_T("ACAD_PROXY_ENTITY"), OD_T("ObjectDBX Classes"), 131)

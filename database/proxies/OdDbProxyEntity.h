@@ -5,7 +5,7 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "database/proxies/OdProxyStuff.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbProxyEntity;
 using OdDbProxyEntityPtr = OdSmartPtr<OdDbProxyEntity>;

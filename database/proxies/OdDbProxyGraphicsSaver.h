@@ -11,10 +11,10 @@
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 class OdDbDatabase;
 class OdDbEntity;

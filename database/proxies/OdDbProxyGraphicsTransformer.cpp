@@ -2,9 +2,9 @@
 #include "database/proxies/OdDbProxyGraphicsTransformer.h"
 
 #include "database/proxies/OdDbProxyGraphicsSaverR14.h"
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 OdGePoint3d OdGrDataTransformer::mapPoint(const OdGePoint3d& p) const { return OdGeMatrix3d::transformPoint(m_xform, p); }
 

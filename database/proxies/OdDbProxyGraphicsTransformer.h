@@ -4,7 +4,7 @@
 // are written untransformed.
 
 #include "database/proxies/OdDbProxyGraphicsSaver.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 
 class OdGrDataTransformer : public OdStaticRxObject<OdGrDataSaver> {
  public:

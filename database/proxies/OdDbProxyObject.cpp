@@ -9,9 +9,9 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxClassImpl.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxClassImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_MEMBERS(OdDbProxyObject, OdDbObject, OD_T("AcDbProxyObject"), OdDbProxyObject::newPairedObject, 0, 0, 0,
                     OD_T("ACAD_PROXY_OBJECT"), OD_T("ObjectDBX Classes"), 128)

@@ -4,7 +4,7 @@
 
 #include "database/object/OdDbObject.h"
 #include "database/proxies/OdProxyStuff.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbProxyObject;
 using OdDbProxyObjectPtr = OdSmartPtr<OdDbProxyObject>;

@@ -14,9 +14,9 @@
 #include "database/filers/OdDwgFileSplitStream.h"
 #include "database/filers/OdDwgR21FileSplitStream.h"
 #include "database/filers/OdDwgStream.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/strings/OdString.h"
 
 #include <algorithm>
 

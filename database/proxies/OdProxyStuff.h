@@ -4,11 +4,11 @@
 
 #include "database/xdata/OdBinaryData.h"
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdTypes.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbFiler;
 class OdDbDwgFiler;

@@ -4,9 +4,9 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 class OdDbAbstractViewTableRecord;
 using OdDbAbstractViewTableRecordPtr = OdSmartPtr<OdDbAbstractViewTableRecord>;

@@ -3,7 +3,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 OdDbObjectId lookupArrowBlock(OdDbDatabase* database, const OdString& arrowName) {
   if (!database) throw OdError(eNoDatabase);

@@ -11,13 +11,13 @@
 #include "database/core/OdDbTextHooks.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/object/OdDbObject.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "database/xdata/OdError_InvalidResBuf.h"
 #include "database/xdata/OdXDataLookups.h"
 #include "database/xdata/OdBinaryData.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The implementation of the dimension style table: the name index and a second id list.
 
 #include "database/tables/OdDbSymbolTableImpl.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdDbDimStyleTable;
 

@@ -11,8 +11,8 @@
 #include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODDB_DEFINE_MEMBERS(OdDbDimStyleTableRecord, OdDbDimStyleTableRecordImpl, OdDbSymbolTableRecord,
                     OdDbSymbolTableRecord)

@@ -5,7 +5,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/tables/OdDbSymbolTableImpl.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 // The plain table implementation: any record class is accepted.
 ODDB_DEFINE_MEMBERS(OdDbFontTable, OdDbSymbolTableImpl, OdDbSymbolTable, OdDbSymbolTable)

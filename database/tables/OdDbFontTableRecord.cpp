@@ -2,7 +2,7 @@
 
 #include "database/tables/OdDbFontTableRecordImpl.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbFontTableRecord, OdDbFontTableRecordImpl, OdDbSymbolTableRecord, OdDbSymbolTableRecord)
 

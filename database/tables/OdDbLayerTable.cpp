@@ -9,7 +9,7 @@
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLayerTableRecordImpl.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbLayerTable, OdDbLayerTableImpl, OdDbSymbolTable, OdDbSymbolTable)
 

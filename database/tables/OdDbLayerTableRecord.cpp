@@ -13,7 +13,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbLayerTableRecord, OdDbLayerTableRecordImpl, OdDbSymbolTableRecord, OdDbSymbolTableRecord)
 

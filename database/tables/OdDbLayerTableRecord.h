@@ -6,7 +6,7 @@
 #include "database/color/OdCmColor.h"
 #include "database/object/OdDbClassGlue.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbLayerTableRecord;
 using OdDbLayerTableRecordPtr = OdSmartPtr<OdDbLayerTableRecord>;

@@ -6,8 +6,8 @@
 #include "database/object/OdDbObjectId.h"
 #include "database/tables/OdDbLayerTableRecordImplTransparencyContainer.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbLayerTableRecord;
 class OdDbDatabase;

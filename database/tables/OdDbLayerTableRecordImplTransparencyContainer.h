@@ -2,8 +2,8 @@
 // The transparency a layer found in its extended data, kept so that drawing many entities on the
 // layer does not walk the extended data again.
 
-#include "runtime/OdRxObject.h"
-#include "runtime/OdTypes.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbLayerTableRecordImplTransparencyContainer : public OdRxObject {
  public:

@@ -3,9 +3,9 @@
 // the fix-up once the whole file is read.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class LinetypeDxfLoadResolver : public OdRxObject {
  public:

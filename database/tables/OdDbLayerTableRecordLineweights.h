@@ -2,7 +2,7 @@
 // The lineweight encodings a layer record files: the 5-bit index of DWG files from version 22 on,
 // and the 8-bit index of its round-trip data.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 namespace OdDbLayerLineweights {
 

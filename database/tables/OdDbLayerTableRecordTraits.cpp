@@ -5,20 +5,20 @@
 #include <cstring>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbLayerTableRecordImpl.h"
 #include "database/tables/OdDbRegAppTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
-#include "database/objects/OdDbXrecord.h"
-#include "database/objects/OdDbXrecordIterator.h"
-#include "database/objects/OdDbXrecordIteratorImpl.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecordIterator.h"
+#include "database/nongraphical/OdDbXrecordIteratorImpl.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/xdata/OdXDataLookups.h"
 #include "gi/interfaces/OdGiLayerTraits.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 using Impl = OdDbLayerTableRecordImpl;
 

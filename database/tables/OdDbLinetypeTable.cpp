@@ -19,8 +19,8 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODDB_DEFINE_MEMBERS(OdDbLinetypeTable, OdDbLinetypeTableImpl, OdDbSymbolTable, OdDbSymbolTable)
 

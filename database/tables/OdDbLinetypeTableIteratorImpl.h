@@ -1,7 +1,7 @@
 #pragma once
 // The position of a linetype table iterator: one of the two fixed records, or in the items.
 
-#include "database/objects/OdDbFixedPairIteratorImpl.h"
+#include "database/nongraphical/OdDbFixedPairIteratorImpl.h"
 
 class OdDbLinetypeTableImpl;
 class OdDbLinetypeTableIterator;

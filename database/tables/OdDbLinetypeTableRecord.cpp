@@ -14,7 +14,7 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/tables/OdDbLinetypeTableIterator.h"
 #include "database/tables/OdDbLinetypeTableRecordImpl.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/tables/OdDbSymbolTableImpl.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/tables/OdDbTextStyleTableRecordImpl.h"
@@ -23,8 +23,8 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "gi/interfaces/OdGiLinetypeTraits.h"
-#include "runtime/OdAnsiString.h"
-#include "runtime/OdError.h"
+#include "runtime/strings/OdAnsiString.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbLinetypeTableRecord, OdDbLinetypeTableRecordImpl, OdDbSymbolTableRecord,
                     OdDbSymbolTableRecord)

@@ -4,8 +4,8 @@
 
 #include "database/object/OdDbClassGlue.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
-#include "geometry/OdGeFlatVector.h"
-#include "runtime/OdString.h"
+#include "geometry/flat/OdGeFlatVector.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbLinetypeTableRecord;
 using OdDbLinetypeTableRecordPtr = OdSmartPtr<OdDbLinetypeTableRecord>;

@@ -3,7 +3,7 @@
 
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "gi/stages/OdGiLinetypeDash.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbLinetypeTableRecord;
 

@@ -6,7 +6,7 @@
 #include "database/tables/OdDbRegAppTableImpl.h"
 #include "database/tables/OdDbRegAppTableRecord.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbRegAppTable, OdDbRegAppTableImpl, OdDbSymbolTable, OdDbSymbolTable)
 

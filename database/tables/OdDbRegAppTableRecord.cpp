@@ -6,7 +6,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbRegAppTableRecord, OdDbRegAppTableRecordImpl, OdDbSymbolTableRecord,
                     OdDbSymbolTableRecord)

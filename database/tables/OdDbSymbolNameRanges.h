@@ -2,7 +2,7 @@
 // The UTF-16 codes allowed anywhere in a symbol name, one table for the name audit and the name
 // check.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 // An inclusive range of UTF-16 codes.
 struct OdSymbolNameRange {

@@ -15,8 +15,8 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFilerController.h"
-#include "runtime/OdError.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/strings/OdString.h"
 
 ODRX_DEFINE_MEMBERS(OdDbSymbolTable, OdDbObject, OD_T("AcDbSymbolTable"), nullConstructor, 0, 0, 0, OD_T(""),
                     OD_T(""), 0)

@@ -3,8 +3,8 @@
 // only and asks each record for its name when it needs one.
 
 #include "database/object/OdDbObject.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdDbSymbolTableRecord;
 class OdDbSymbolTableIterator;

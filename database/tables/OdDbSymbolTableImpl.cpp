@@ -13,8 +13,8 @@
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "platform/CaseMap.h"
-#include "runtime/OdBaseDictionaryImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/rx/OdBaseDictionaryImpl.h"
+#include "runtime/errors/OdError.h"
 
 bool lessnocase::operator()(const OdString& a, const OdString& b) const { return a.compareIgnoringCase(b) < 0; }
 bool lessnocase::equal(const OdString& a, const OdString& b) { return a.compareIgnoringCase(b) == 0; }

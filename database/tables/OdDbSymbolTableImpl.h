@@ -11,7 +11,7 @@
 
 #include "database/object/OdDbObjectId.h"
 #include "database/object/OdDbObjectImpl.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbSymbolTable;
 class OdDbSymbolTableRecord;

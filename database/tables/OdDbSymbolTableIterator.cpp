@@ -4,9 +4,9 @@
 
 #include "database/tables/OdDbSymbolTableIteratorImpl.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/strings/OdString.h"
 
 ODRX_DEFINE_MEMBERS(OdDbSymbolTableIterator, OdRxObject, OD_T("OdDbSymbolTableIterator"), nullConstructor, 0, 0,
                     0, OD_T(""), OD_T(""), 0)

@@ -3,9 +3,9 @@
 // records when asked.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdDbSymbolTableRecord;
 class OdDbSymbolTableIteratorImpl;

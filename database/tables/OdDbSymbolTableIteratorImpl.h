@@ -4,7 +4,7 @@
 #include "database/object/OdDbObjectId.h"
 #include "database/object/OdDbObject.h"
 #include "database/tables/OdDbSymbolTableImpl.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdDbSymbolTableIterator;
 class OdDbSymbolTableIteratorImpl;

@@ -8,7 +8,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_MEMBERS(OdDbSymbolTableRecord, OdDbObject, OD_T("AcDbSymbolTableRecord"),
                     OdDbSymbolTableRecord::newPairedObject, 0, 0, 0, OD_T("SYMBOL_TABLE_RECORD"),

@@ -3,9 +3,9 @@
 // external reference, the id of that reference's block.
 
 #include "database/object/OdDbObject.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbSymbolTableRecord : public OdDbObject {
  public:

@@ -7,13 +7,13 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbIdStub.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableImpl.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdError_DuplicateRecordName.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "database/object/OdDbObjectId.h"
 #include "database/object/OdDbObjectImpl.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbObject;
 class OdDbSymbolTableRecord;

@@ -5,7 +5,7 @@
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/tables/OdDbTextStyleTableRecordImpl.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbTextStyleTable, OdDbTextStyleTableImpl, OdDbSymbolTable, OdDbSymbolTable)
 

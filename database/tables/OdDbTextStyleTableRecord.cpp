@@ -18,8 +18,8 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "gi/interfaces/OdGiTextStyleTraits.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFont.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/services/OdFont.h"
 
 ODDB_DEFINE_MEMBERS(OdDbTextStyleTableRecord, OdDbTextStyleTableRecordImpl, OdDbSymbolTableRecord,
                     OdDbSymbolTableRecord)

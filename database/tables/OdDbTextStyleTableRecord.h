@@ -4,7 +4,7 @@
 
 #include "database/object/OdDbClassGlue.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbTextStyleTableRecord;
 class OdGiTextStyle;

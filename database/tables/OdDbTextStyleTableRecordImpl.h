@@ -2,7 +2,7 @@
 // The implementation of a text style record: the graphics style, the prior size and the counter of
 // changes.
 
-#include "database/objects/OdDbFileDependencyLink.h"
+#include "database/nongraphical/OdDbFileDependencyLink.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 

@@ -3,7 +3,7 @@
 #include "database/tables/OdDbUCSTableImpl.h"
 #include "database/tables/OdDbUCSTableRecord.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbUCSTable, OdDbUCSTableImpl, OdDbSymbolTable, OdDbSymbolTable)
 

@@ -3,8 +3,8 @@
 
 #include "database/object/OdDbClassGlue.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 class OdDbUCSTableRecord;
 using OdDbUCSTableRecordPtr = OdSmartPtr<OdDbUCSTableRecord>;

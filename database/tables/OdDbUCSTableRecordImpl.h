@@ -3,7 +3,7 @@
 
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/tables/OdUCSInfo.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdDbUCSTableRecord;
 

@@ -5,7 +5,7 @@
 #include "database/tables/OdDbVXTableImpl.h"
 #include "database/tables/OdDbVXTableRecord.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbVXTable, OdDbVXTableImpl, OdDbSymbolTable, OdDbSymbolTable)
 

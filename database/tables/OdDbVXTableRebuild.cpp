@@ -7,7 +7,7 @@
 #include "database/tables/OdDbSymbolTableImpl.h"
 #include "database/tables/OdDbVXTable.h"
 #include "database/tables/OdDbVXTableRecord.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

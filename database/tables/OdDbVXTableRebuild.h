@@ -4,7 +4,7 @@
 // The layout supplies its viewports; this part keeps the table and the records.
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdDbDatabase;
 

@@ -3,7 +3,7 @@
 #include "database/tables/OdDbViewTableImpl.h"
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbViewTable, OdDbViewTableImpl, OdDbAbstractViewTable, OdDbAbstractViewTable)
 

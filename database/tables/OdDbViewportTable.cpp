@@ -8,7 +8,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/tables/OdDbViewportTableImpl.h"
 #include "database/tables/OdDbViewportTableRecord.h"
@@ -17,7 +17,7 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFilerController.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbViewportTable, OdDbViewportTableImpl, OdDbSymbolTable, OdDbSymbolTable)
 

@@ -8,7 +8,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableImpl.h"
 #include "database/tables/OdDbViewportTable.h"
@@ -17,7 +17,7 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbViewportTableRecord, OdDbViewportTableRecordImpl, OdDbAbstractViewTableRecord,
                     OdDbAbstractViewTableRecord)

@@ -2,9 +2,9 @@
 // The user coordinate system kept by view, viewport and UCS records, viewport entities and layouts.
 
 #include "database/object/OdDbObjectId.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdTypes.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/base/OdTypes.h"
 
 struct OdUCSInfo {
   OdGePoint3d m_origin;

@@ -4,7 +4,7 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/tables/OdUCSInfo.h"
-#include "geometry/OdGeFlatPoint.h"
+#include "geometry/flat/OdGeFlatPoint.h"
 
 class OdDbObject;
 class OdDbAuditInfo;

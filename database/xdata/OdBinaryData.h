@@ -2,8 +2,8 @@
 // A shared, copy-on-write byte array: binary chunks, extended data and xrecord bytes. It is the
 // filers' byte array, so chunks pass between them without copying.
 
-#include "runtime/OdArray.h"
-#include "runtime/OdTypes.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/base/OdTypes.h"
 
 class OdBinaryData : public OdArray<OdUInt8> {
  public:

@@ -4,9 +4,9 @@
 #include "database/xdata/OdXDataBytes.h"
 #include "database/xdata/OdXDataIterator.h"
 #include "database/xdata/OdXDataLookups.h"
-#include "runtime/OdAnsiString.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
+#include "runtime/strings/OdAnsiString.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
 
 using namespace OdXDataBytes;
 

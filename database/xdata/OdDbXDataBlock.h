@@ -7,7 +7,7 @@
 
 #include "database/xdata/OdBinaryData.h"
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbXDataEntry;
 class OdDbDatabase;

@@ -9,8 +9,8 @@
 #include "database/xdata/OdXDataBytes.h"
 #include "database/xdata/OdXDataIteratorImpl.h"
 #include "database/xdata/OdXDataLookups.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 OdString OdDbXDataEntry::applicationName() {
   if (m_appName.isEmpty() && !m_appId.isNull()) m_appName = OdXDataLookups::regAppName(m_appId);

@@ -5,7 +5,7 @@
 
 #include "database/object/OdDbObjectId.h"
 #include "database/xdata/OdXDataIterator.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbXDataBlock;
 class OdDbDatabase;

@@ -1,7 +1,7 @@
 #pragma once
 // The failure of a result-buffer accessor used on a value of another kind: code 68.
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 class OdError_InvalidResBuf : public OdError {
  public:

@@ -11,11 +11,11 @@
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/xdata/OdXDataLookups.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdSelectionSet.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/containers/OdSelectionSet.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "database/object/OdDbObjectId.h"
 #include "database/object/OdObjectHandle.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSelectionSet.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSelectionSet.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdBinaryData;
 class OdCmColor;

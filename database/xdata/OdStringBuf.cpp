@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxSystemServices.h"
-#include "runtime/RxInit.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/services/OdRxSystemServices.h"
+#include "runtime/rx/RxInit.h"
 
 ODRX_DEFINE_RTTI(OdStringBuf, OdRxObject, OD_T("OdStringBuf"))
 

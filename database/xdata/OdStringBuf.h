@@ -1,11 +1,11 @@
 #pragma once
 // Reads a text stream line by line; the encoding comes from the byte-order mark at the start.
 
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdStreamBuf.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdStringBuf;
 using OdStringBufPtr = OdSmartPtr<OdStringBuf>;

@@ -10,9 +10,9 @@
 #include "database/xdata/OdXDataIteratorImpl.h"
 #include "database/xdata/OdXDataLookups.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 using namespace OdXDataBytes;
 

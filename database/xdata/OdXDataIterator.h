@@ -4,7 +4,7 @@
 
 #include "database/object/OdObjectHandle.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdBinaryData;
 class OdDbDatabase;

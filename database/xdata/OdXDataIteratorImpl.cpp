@@ -5,10 +5,10 @@
 #include "database/xdata/OdBinaryData.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "database/xdata/OdXDataBytes.h"
-#include "runtime/OdAnsiString.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxSystemServices.h"
-#include "runtime/RxInit.h"
+#include "runtime/strings/OdAnsiString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/services/OdRxSystemServices.h"
+#include "runtime/rx/RxInit.h"
 
 using namespace OdXDataBytes;
 

@@ -4,8 +4,8 @@
 // Every length read from the bytes is checked against the end before use.
 
 #include "database/object/OdObjectHandle.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdBinaryData;
 

@@ -6,7 +6,7 @@
 #include "database/tables/OdDbRegAppTableRecord.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

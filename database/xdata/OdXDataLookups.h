@@ -4,7 +4,7 @@
 
 #include "database/object/OdDbObjectId.h"
 #include "database/object/OdObjectHandle.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 

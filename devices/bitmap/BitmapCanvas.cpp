@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "gi/raster/OdGiRasterImage.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 OdInt32 roundPixelHalfUp(double value) {
   constexpr double kLimit = 1073741824.0;

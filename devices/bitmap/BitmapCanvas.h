@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/raster/OdGiRasterImage.h"
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 struct BitmapClipRect {
   OdInt32 x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive, buffer rows

@@ -6,9 +6,9 @@
 #include "gi/raster/OdGiRasterImageDesc.h"
 #include "gi/raster/OdRasterConvertPE.h"
 #include "gs/device/OdGsBaseModule.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxStaticModule.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxStaticModule.h"
 
 namespace {
 

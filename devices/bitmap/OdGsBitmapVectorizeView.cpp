@@ -9,8 +9,8 @@
 #include "gi/raster/OdGiRasterImageDesc.h"
 #include "gi/raster/OdRasterConvertPE.h"
 #include "compat/OdGpc.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdError.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

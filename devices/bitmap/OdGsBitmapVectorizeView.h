@@ -4,7 +4,7 @@
 
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 class OdGsBitmapVectorizeDevice;
 class OdGsBitmapVectorizeView;

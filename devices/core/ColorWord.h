@@ -1,8 +1,8 @@
 #pragma once
 // Readers of the parts of a colour word (method in the top byte, then red, green, blue).
 
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/base/OdTypes.h"
 
 inline constexpr OdUInt8 colorWordRed(OdUInt32 word) { return OdUInt8(word >> 16); }
 inline constexpr OdUInt8 colorWordGreen(OdUInt32 word) { return OdUInt8(word >> 8); }

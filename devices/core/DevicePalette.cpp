@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "runtime/ColorIndexPalette.h"
+#include "runtime/base/ColorIndexPalette.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The 256-colour tables handed to devices, one for dark and one for light backgrounds. Entries are
 // device colours: red in bits 0-7, green in bits 8-15, blue in bits 16-23.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 inline constexpr int kDevicePaletteSize = 256;
 

@@ -1,8 +1,8 @@
 #include "devices/core/DevicePoint.h"
 
 #include "devices/core/Rounding.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "runtime/OdError.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "runtime/errors/OdError.h"
 
 void toDevicePoints(const OdGeFlatPoint* first, OdUInt32 count, OdArray<DevicePoint>& result) {
   if (count != 0 && !first) raiseOdError(eInvalidInput);

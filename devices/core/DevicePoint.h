@@ -1,8 +1,8 @@
 #pragma once
 // An integer point in device units, and the conversion of point lists to device points.
 
-#include "runtime/OdArray.h"
-#include "runtime/OdTypes.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/base/OdTypes.h"
 
 struct OdGeFlatPoint;
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "devices/core/Rounding.h"
-#include "geometry/OdGeFlatExtents.h"
+#include "geometry/flat/OdGeFlatExtents.h"
 
 DeviceRect DeviceRect::fromExtents(const OdGeFlatExtents& extents) {
   return DeviceRect(roundToInt32Saturated(extents.minPoint().x), roundToInt32Saturated(extents.maxPoint().x),

@@ -1,7 +1,7 @@
 #pragma once
 // An integer rectangle in device units. Null when its maximum x is below its minimum x.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdGeFlatExtents;
 

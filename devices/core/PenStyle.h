@@ -1,7 +1,7 @@
 #pragma once
 // Which pen-making call a pen style needs.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 inline constexpr OdUInt32 kPenStyleMask = 0x0000000F;
 inline constexpr OdUInt32 kPenStyleUserDash = 7;

@@ -1,6 +1,6 @@
 #include "devices/core/PointOps.h"
 
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 
 OdGeFlatPoint& transformToFlat(OdGeFlatPoint& result, const OdGeMatrix3d& m, const OdGePoint3d& p) {
   OdGePoint3d moved;

@@ -2,10 +2,10 @@
 // Small point and vector operations of the device code. Each writes into the result the caller
 // gives and returns it.
 
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeFlatVector.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/flat/OdGeFlatVector.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 class OdGeMatrix3d;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Rounding of doubles to 32-bit device integers: half away from zero, then truncated.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 // Raises OdError 308 when the rounded value does not fit in 32 bits, and for a NaN.
 OdInt32 roundToInt32(double x);

@@ -4,7 +4,7 @@
 // object's interface query, the constructor throwing OdError_NotThatKindOfClass for another class
 // and OdSmartPtr<T>::cast giving null instead.
 
-#include "runtime/OdSmartPtr.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdDbEntity;
 class OdDbBlockReference;

@@ -3,8 +3,8 @@
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gs/view/OdGsViewImpl.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdError.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/errors/OdError.h"
 
 ExGDIVectorizeView::ExGDIVectorizeView() { m_vectorizer.attachView(this); }
 

@@ -3,7 +3,7 @@
 // geometry output and whose traits become the geometry's pens and brushes.
 
 #include "gs/device/OdGsBaseVectorizeView.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 class ExGsGDIVectorizeDevice;
 

@@ -7,7 +7,7 @@
 
 #include "devices/gdi/ExGDIVectorizeView.h"
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiTextStyle.h"

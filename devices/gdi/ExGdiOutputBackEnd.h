@@ -4,12 +4,12 @@
 // context. The devices own this interface; the converter implements it and hands it to the image
 // device as its property "OutputBackEnd" (the class is registered while "WinGDIIMG" is loaded).
 
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "platform/gdi/GdiTypes.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class ExGdiOutputBackEnd : public OdRxObject {
  public:

@@ -10,8 +10,8 @@
 #include "platform/gdi/GdiBrush.h"
 #include "platform/gdi/GdiDC.h"
 #include "platform/gdi/GdiPen.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdError.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

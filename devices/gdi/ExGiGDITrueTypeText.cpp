@@ -9,7 +9,7 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "platform/gdi/GdiDC.h"
 #include "platform/gdi/GdiFont.h"
-#include "runtime/OdFont.h"
+#include "runtime/services/OdFont.h"
 
 namespace {
 

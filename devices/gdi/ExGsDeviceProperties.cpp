@@ -3,11 +3,11 @@
 #include "devices/gdi/ExGdiOutputBackEnd.h"
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
 #include "gi/raster/OdGiRasterImage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionaryIterator.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxVariant.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionaryIterator.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxVariant.h"
+#include "runtime/strings/OdString.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // OdRxVariant objects: booleans, 16-bit or 32-bit integers; "WindowHDC" and "WindowHWND" are
 // 32-bit handle ids (ExGsHandleTable), never pointers.
 
-#include "runtime/OdRxDictionary.h"
+#include "runtime/rx/OdRxDictionary.h"
 
 class ExGsGDIVectorizeDevice;
 

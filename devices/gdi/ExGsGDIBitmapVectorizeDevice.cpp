@@ -7,8 +7,8 @@
 #include "gi/raster/OdGiRasterImage.h"
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/GdiMemoryDC.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

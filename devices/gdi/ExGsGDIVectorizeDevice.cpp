@@ -10,8 +10,8 @@
 #include "gi/interfaces/OdGiContext.h"
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/GdiMemoryDC.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ExGsGDIVectorizeDevice::ExGsGDIVectorizeDevice() : ExGsGDIVectorizeDevice(ExGsDeviceProperties::kWindowDevice) {}
 

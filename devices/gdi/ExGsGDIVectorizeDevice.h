@@ -9,7 +9,7 @@
 #include "devices/gdi/ExGiGDIGeometry.h"
 #include "devices/gdi/ExGsDeviceProperties.h"
 #include "gi/raster/OdGiRasterImage.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 
 class ExGdiOutputBackEnd;

@@ -11,9 +11,9 @@
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiVertexData.h"
 #include "gi/raster/OdGiRasterImage.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

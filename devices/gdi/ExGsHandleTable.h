@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class GdiDC;
 

@@ -3,9 +3,9 @@
 // broken into small convex polygons and round dots that a device client paints. The union of the
 // pieces is the wide line; they overlap where segments meet.
 
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdTypes.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/base/OdTypes.h"
 
 class OdExExtendedLineWeightStyleClient {
 public:

@@ -5,8 +5,8 @@
 
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/view/OdGsViewImpl.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "devices/gdi/ExGdiOutputBackEnd.h"
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
 #include "gs/device/OdGsBaseModule.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxStaticModule.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxStaticModule.h"
 
 namespace {
 

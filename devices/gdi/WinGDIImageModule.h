@@ -2,7 +2,7 @@
 // The module "WinGDIIMG": the converter's image device, whose output goes to the converter's own
 // picture, with its view.
 
-#include "runtime/OdRxModule.h"
+#include "runtime/rx/OdRxModule.h"
 
 class OdString;
 

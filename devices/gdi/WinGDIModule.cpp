@@ -4,8 +4,8 @@
 #include "devices/gdi/ExGsGDIBitmapVectorizeDevice.h"
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
 #include "gs/device/OdGsBaseModule.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxStaticModule.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxStaticModule.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The module "WinGDI.txv": the GDI device over a window's context and the GDI bitmap device, with
 // the GDI view.
 
-#include "runtime/OdRxModule.h"
+#include "runtime/rx/OdRxModule.h"
 
 class OdString;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "devices/raster/RasterTypes.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "devices/raster/OdExGiRasterImage.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 // Reads a BMP whose signature "BM" started at `start` and has just been read. Null for a
 // compression the reader does not know (above 3); OdError 5 "Invalid input" for a header whose

@@ -10,11 +10,11 @@
 #include "devices/raster/BmpCodec.h"
 #include "devices/raster/OdExGiRasterImage.h"
 #include "devices/raster/RasterTypes.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxStaticModule.h"
-#include "runtime/OdRxSystemServices.h"
-#include "runtime/RxInit.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/services/OdRxSystemServices.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

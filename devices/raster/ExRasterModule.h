@@ -4,8 +4,8 @@
 // through the codec library.
 
 #include "gi/raster/OdGiRasterImage.h"
-#include "runtime/OdRxRasterServices.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/services/OdRxRasterServices.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 class ExRasterModule : public OdRxRasterServices {
 public:

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 OdSmartPtr<OdExGiRasterImage> OdExGiRasterImage::createObject() {
   return OdRxObjectImpl<OdExGiRasterImage>::createObject();

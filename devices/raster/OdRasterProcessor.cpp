@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "devices/raster/RasterTypes.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxStaticModule.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxStaticModule.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // lists of (key, value) words ended by a key of 0, and the mapping of type codes to the codec
 // library's format numbers and save flags.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 // The code of a type name of up to four letters.
 constexpr OdUInt32 imageTypeCode(const char (&name)[5]) {

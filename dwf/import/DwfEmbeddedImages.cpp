@@ -6,14 +6,14 @@
 #include "database/core/OdRxEvent.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "dwf/import/DwfImportModule.h"
-#include "entities/OdDbRasterImageDefImpl.h"
+#include "entities/raster/OdDbRasterImageDefImpl.h"
 #include "gi/raster/OdGiRasterImage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxRasterServices.h"
-#include "runtime/OdRxSystemServices.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/services/OdRxRasterServices.h"
+#include "runtime/services/OdRxSystemServices.h"
+#include "runtime/rx/RxInit.h"
 
 namespace TD_DWF_IMPORT {
 

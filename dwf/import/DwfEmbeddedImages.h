@@ -3,9 +3,9 @@
 // that writes them beside a drawing when it is saved and forgets them with the drawing.
 
 #include "database/core/OdRxEventReactor.h"
-#include "entities/OdDbRasterImageDef.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdStreamBuf.h"
+#include "entities/raster/OdDbRasterImageDef.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 class OdDbRasterImageDefImpl;
 

@@ -8,15 +8,15 @@
 #include "entities/hatch/OdDbHatch.h"
 #include "database/entity/OdDbEntityHyperlinkPE.h"
 #include "database/object/OdAuditInfo.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbHyperlinkCollection.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbHyperlinkCollection.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLinetypeTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "dwf/import/DwfImporter.h"
-#include "entities/OdDbPolyline.h"
+#include "entities/polylines/OdDbPolyline.h"
 #include "layouts/OdDbLayout.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace TD_DWF_IMPORT {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "dwf/import/DwfImporter.h"
-#include "entities/OdDb2dPolyline.h"
-#include "entities/OdDbVertex.h"
+#include "entities/polylines/OdDb2dPolyline.h"
+#include "entities/polylines/OdDbVertex.h"
 #include "entities/hatch/OdDbHatch.h"
-#include "geometry/OdGeEllipArc2d.h"
+#include "geometry/curves/OdGeEllipArc2d.h"
 
 namespace {
 constexpr double kHalfPi = 1.5707963267948966;

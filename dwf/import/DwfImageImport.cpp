@@ -5,14 +5,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "dwf/import/DwfEmbeddedImages.h"
 #include "dwf/import/DwfImporter.h"
-#include "entities/OdDbRasterImage.h"
+#include "entities/raster/OdDbRasterImage.h"
 #include "gi/raster/OdGiRasterImage.h"
 #include "gi/raster/OdGiRasterImageDesc.h"
-#include "runtime/OdError.h"
-#include "runtime/OdMemoryStream.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdMemoryStream.h"
 
 namespace TD_DWF_IMPORT {
 

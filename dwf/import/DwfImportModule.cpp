@@ -2,15 +2,15 @@
 
 #include "dwf/import/DwfEmbeddedImages.h"
 #include "dwf/import/DwfImporter.h"
-#include "runtime/OdEdCommandContext.h"
-#include "runtime/OdError.h"
-#include "runtime/OdEdCommandStack.h"
-#include "runtime/OdEdUserIO.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxPropDesc.h"
-#include "runtime/OdRxStaticModule.h"
-#include "runtime/OdRxVariant.h"
-#include "runtime/RxInit.h"
+#include "runtime/editor/OdEdCommandContext.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/editor/OdEdCommandStack.h"
+#include "runtime/editor/OdEdUserIO.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxPropDesc.h"
+#include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/rx/OdRxVariant.h"
+#include "runtime/rx/RxInit.h"
 
 namespace TD_DWF_IMPORT {
 

@@ -3,8 +3,8 @@
 // "IMPORTS".
 
 #include "dwf/OdDwfImportModule.h"
-#include "runtime/OdEdCommand.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/editor/OdEdCommand.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace TD_DWF_IMPORT {
 

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "database/core/OdDbHostAppServices.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "dwf/import/DwfProperties.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxSystemServices.h"
-#include "runtime/OdRxVariant.h"
-#include "runtime/OdStreamBuf.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/services/OdRxSystemServices.h"
+#include "runtime/rx/OdRxVariant.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/rx/RxInit.h"
 
 namespace TD_DWF_IMPORT {
 

@@ -10,14 +10,14 @@
 #include "compat/dwf/WT_File.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppProgressMeter.h"
-#include "database/objects/OdDbGroup.h"
+#include "database/nongraphical/OdDbGroup.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "dwf/OdDwfImport.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/raster/OdGiRasterImage.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdRxDictionary.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxDictionary.h"
 
 class OdDbEntity;
 class OdDbHatch;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "dwf/import/DwfImporter.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbLayoutActivation.h"
 #include "layouts/OdDbPlotSettingsValidator.h"
 #include "layouts/OdDbViewport.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace TD_DWF_IMPORT {
 

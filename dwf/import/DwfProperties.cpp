@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxVariant.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxVariant.h"
 
 namespace TD_DWF_IMPORT {
 

@@ -2,8 +2,8 @@
 // The property set of one import: what the caller sets before it runs and what it finds.
 
 #include "database/core/OdDbDatabase.h"
-#include "runtime/OdRxDispatchImpl.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/rx/OdRxDispatchImpl.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 namespace TD_DWF_IMPORT {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "dwf/import/DwfImporter.h"
-#include "entities/OdDbArc.h"
-#include "entities/OdDbCircle.h"
-#include "entities/OdDbEllipse.h"
-#include "entities/OdDbPoint.h"
-#include "geometry/OdGeVector3d.h"
+#include "entities/curves/OdDbArc.h"
+#include "entities/curves/OdDbCircle.h"
+#include "entities/curves/OdDbEllipse.h"
+#include "entities/planar/OdDbPoint.h"
+#include "geometry/math/OdGeVector3d.h"
 
 namespace TD_DWF_IMPORT {
 

@@ -7,8 +7,8 @@
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "dwf/import/DwfImporter.h"
 #include "gi/interfaces/OdGiTextStyle.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFont.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/services/OdFont.h"
 #include "text/mtext/OdDbMText.h"
 
 namespace TD_DWF_IMPORT {

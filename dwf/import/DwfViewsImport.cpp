@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "database/objects/OdDbDatabaseSummaryInfo.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbSpatialFilter.h"
+#include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbSpatialFilter.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "dwf/import/DwfImporter.h"
-#include "entities/OdDbBlockReference.h"
+#include "entities/blocks/OdDbBlockReference.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbViewport.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace TD_DWF_IMPORT {
 

@@ -7,10 +7,10 @@
 #include "compat/dwf/WT_File.h"
 #include "dwf/underlay/OdDbUnderlayHost.h"
 #include "database/object/OdDbObjectId.h"
-#include "geometry/OdGeExtents3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/raster/OdGiRasterImage.h"
-#include "runtime/OdRxModule.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdRxModule.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 #include <map>
 

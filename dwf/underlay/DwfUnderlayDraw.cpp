@@ -10,7 +10,7 @@
 #include "dwf/import/DwfImporter.h"
 #include "dwf/underlay/DwfUnderlay.h"
 #include "entities/hatch/OdDbHatch.h"
-#include "geometry/OdGeEllipArc3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiContext.h"
@@ -18,9 +18,9 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiViewportGeometry.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFont.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/services/OdFont.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "dwf/import/DwfImporter.h"
 #include "dwf/underlay/DwfUnderlay.h"
 #include "gi/raster/OdGiRasterImageDesc.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 OdGiRasterImagePtr loadDwfUnderlayRaster(const WT_Image& image) {
   if (!TD_DWF_IMPORT::haveRasterServices())

@@ -7,13 +7,13 @@
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiViewportGeometry.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxStaticModule.h"
-#include "runtime/OdRxSystemServices.h"
-#include "runtime/OdStreamBuf.h"
-#include "runtime/RxInit.h"
-#include "runtime/OdRxDictionary.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/services/OdRxSystemServices.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/rx/RxInit.h"
+#include "runtime/rx/OdRxDictionary.h"
 
 ODRX_DEFINE_RTTI(DwfUnderlayFileImpl, OdDbUnderlayFile, OD_T("DwfUnderlayFileImpl"))
 ODRX_DEFINE_RTTI(DwfUnderlayItemImpl, OdDbUnderlayItem, OD_T("DwfUnderlayItemImpl"))

@@ -4,15 +4,15 @@
 // They are registered by whoever starts first (the underlay module when the definitions' library
 // has not done so).
 
-#include "geometry/OdGeArrays.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "geometry/math/OdGeArrays.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdGiWorldDraw;
 class OdGiViewportDraw;

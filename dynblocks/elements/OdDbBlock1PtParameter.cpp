@@ -7,7 +7,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "dynblocks/elements/OdDbDynBlockClassGlue.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbBlock1PtParameter, OdDbBlock1PtParameterImpl, OdDbBlockParameter, OdDbBlockParameter)
 ODDB_DEFINE_MEMBERS(OdDbBlockPointParameter, OdDbBlockPointParameterImpl, OdDbBlock1PtParameter, OdDbBlock1PtParameter)

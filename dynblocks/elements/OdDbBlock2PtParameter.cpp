@@ -8,7 +8,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "dynblocks/elements/OdDbDynBlockClassGlue.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbBlock2PtParameter, OdDbBlock2PtParameterImpl, OdDbBlockParameter, OdDbBlockParameter)
 ODDYN_DEFINE_REGISTRATION(OdDbBlock2PtParameter, OdDbBlockParameter, OD_T("AcDbBlock2PtParameter"),

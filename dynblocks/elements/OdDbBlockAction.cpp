@@ -13,7 +13,7 @@
 #include "dynblocks/elements/OdDbBlockRotationParameter.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
 #include "dynblocks/representation/OdDbBlockRepresentationContext.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbBlockAction, OdDbBlockActionImpl, OdDbBlockElement, OdDbBlockElement)
 ODDB_DEFINE_MEMBERS(OdDbBlockMoveAction, OdDbBlockMoveActionImpl, OdDbBlockAction, OdDbBlockAction)

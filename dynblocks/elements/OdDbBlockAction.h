@@ -7,7 +7,7 @@
 
 #include "database/object/OdDbObjectId.h"
 #include "dynblocks/elements/OdDbBlockElement.h"
-#include "geometry/OdGeFlatPoint.h"
+#include "geometry/flat/OdGeFlatPoint.h"
 
 class OdDbBlockRepresentationContext;
 class OdDbEvalGraph;

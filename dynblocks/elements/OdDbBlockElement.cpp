@@ -7,7 +7,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "dynblocks/graph/OdDbEvalContext.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbBlockElement, OdDbBlockElementImpl, OdDbEvalConnectable, OdDbEvalConnectable)
 ODDB_DEFINE_MEMBERS(OdDbBlockParameter, OdDbBlockParameterImpl, OdDbBlockElement, OdDbBlockElement)

@@ -4,9 +4,9 @@
 // override.
 
 #include "dynblocks/graph/OdDbEvalExpr.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 class OdDbBlockRepresentationContext;
 

@@ -7,8 +7,8 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
 #include "dynblocks/representation/OdDbBlockRepresentationContext.h"
-#include "geometry/OdGePlane.h"
-#include "runtime/OdError.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbBlockFlipParameter, OdDbBlockFlipParameterImpl, OdDbBlock2PtParameter, OdDbBlock2PtParameter)
 ODDB_DEFINE_MEMBERS(OdDbBlockFlipGrip, OdDbBlockFlipGripImpl, OdDbBlockGrip, OdDbBlockGrip)

@@ -5,7 +5,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "dynblocks/elements/OdDbDynBlockClassGlue.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbBlockGrip, OdDbBlockGripImpl, OdDbBlockElement, OdDbBlockElement)
 ODDYN_DEFINE_REGISTRATION(OdDbBlockGrip, OdDbBlockElement, OD_T("AcDbBlockGrip"), odDbDynBlockNoInstance, 25, 55, 0,

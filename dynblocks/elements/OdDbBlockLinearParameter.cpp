@@ -7,7 +7,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "dynblocks/elements/OdDbDynBlockClassGlue.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbBlockLinearParameter, OdDbBlockLinearParameterImpl, OdDbBlock2PtParameter, OdDbBlock2PtParameter)
 ODDB_DEFINE_MEMBERS(OdDbBlockPolarParameter, OdDbBlockPolarParameterImpl, OdDbBlock2PtParameter, OdDbBlock2PtParameter)

@@ -9,7 +9,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
 #include "dynblocks/representation/OdDbBlockRepresentationContext.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbBlockLookupAction, OdDbBlockLookupActionImpl, OdDbBlockAction, OdDbBlockAction)
 ODDB_DEFINE_MEMBERS(OdDbBlockLookUpParameter, OdDbBlockLookUpParameterImpl, OdDbBlock1PtParameter,

@@ -2,9 +2,9 @@
 // The values a distance or angle property may take: bounds, an increment grid counted from the
 // definition value, or a list. Kept inside its parameter's record.
 
-#include "runtime/OdArray.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdTypes.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbDwgFiler;
 class OdDbDxfFiler;

@@ -6,7 +6,7 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbBlockRotationParameter, OdDbBlockRotationParameterImpl, OdDbBlock2PtParameter,
                     OdDbBlock2PtParameter)

@@ -7,7 +7,7 @@
 #include "dynblocks/elements/OdDbBlockAction.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
 #include "dynblocks/representation/OdDbBlockRepresentationContext.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbBlockVisibilityParameter, OdDbBlockVisibilityParameterImpl, OdDbBlock1PtParameter,
                     OdDbBlock1PtParameter)

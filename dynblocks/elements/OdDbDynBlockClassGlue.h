@@ -2,8 +2,8 @@
 // Registration of the dynamic-block classes: every class with a record name belongs to the
 // application "ObjectDBX Classes"; abstract classes register a constructor that makes nothing.
 
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 OdRxObjectPtr odDbDynBlockNoInstance();
 

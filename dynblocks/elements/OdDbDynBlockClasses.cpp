@@ -2,7 +2,7 @@
 
 #include "database/object/OdObjectWithImpl.h"
 #include "dynblocks/elements/OdDbDynBlockClassGlue.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 OdRxObjectPtr odDbDynBlockNoInstance() { return OdRxObjectPtr(); }
 

@@ -1,6 +1,6 @@
 #include "dynblocks/graph/OdDbEvalContext.h"
 
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdDbEvalContext, OdRxObject, OD_T("OdDbEvalContext"))
 ODRX_DEFINE_RTTI(OdDbEvalContextIterator, OdRxObject, OD_T("OdDbEvalContextIterator"))

@@ -6,9 +6,9 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdError.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbEvalExpr, OdDbEvalExprImpl, OdDbObject, OdDbObject)
 ODDB_DEFINE_MEMBERS(OdDbEvalConnectable, OdDbEvalExprImpl, OdDbEvalExpr, OdDbEvalExpr)

@@ -7,8 +7,8 @@
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbEvalGraph;
 class OdDbEvalContext;

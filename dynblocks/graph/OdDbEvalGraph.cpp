@@ -4,9 +4,9 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "dynblocks/graph/OdDbEvalContext.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbEvalGraph, OdDbEvalGraphImpl, OdDbObject, OdDbObject)
 

@@ -9,7 +9,7 @@
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "dynblocks/graph/OdDbEvalExpr.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdDbEvalContext;
 

@@ -3,7 +3,7 @@
 #include "dynblocks/elements/OdDbDynBlockClasses.h"
 #include "dynblocks/graph/OdDbEvalContext.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
-#include "runtime/OdRxStaticModule.h"
+#include "runtime/rx/OdRxStaticModule.h"
 
 namespace {
 

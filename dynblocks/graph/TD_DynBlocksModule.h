@@ -2,7 +2,7 @@
 // The module "TD_DynBlocks": registers the dynamic-block classes with their record names while it
 // is loaded, so that the loaders make these objects by name and queries by class work.
 
-#include "runtime/OdRxModule.h"
+#include "runtime/rx/OdRxModule.h"
 
 class TD_DynBlocksModule : public OdRxModule {
  public:

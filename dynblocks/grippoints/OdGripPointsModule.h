@@ -4,7 +4,7 @@
 // for them; an entity class without one of its own is served by the extents-centre default.
 
 #include "database/entity/OdDbEntityOverrule.h"
-#include "runtime/OdRxModule.h"
+#include "runtime/rx/OdRxModule.h"
 
 // One grip at the centre of the extents; moving it moves the entity.
 class OdDbEntityGripPointsPE : public OdDbGripPointsPE {

@@ -7,17 +7,17 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbObjectIterator.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdXDataLookups.h"
 #include "dynblocks/elements/OdDbBlock1PtParameter.h"
 #include "dynblocks/elements/OdDbDynBlockClasses.h"
 #include "dynblocks/graph/OdDbEvalContext.h"
 #include "dynblocks/representation/OdDbDynBlockReference.h"
-#include "entities/OdDbBlockReference.h"
-#include "entities/OdDbBlockReferenceImpl.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "entities/blocks/OdDbBlockReference.h"
+#include "entities/blocks/OdDbBlockReferenceImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdDbBlockRepresentationContext, OdRxObject, OD_T("OdDbBlockRepresentationContext"))
 

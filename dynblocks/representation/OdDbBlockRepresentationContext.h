@@ -5,9 +5,9 @@
 
 #include "database/object/OdDbObjectId.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdDbBlockReference;
 class OdDbBlockTableRecord;

@@ -2,14 +2,14 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/xdata/OdXDataLookups.h"
 #include "dynblocks/graph/OdDbEvalContext.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
 #include "dynblocks/representation/OdDbBlockRepresentationContext.h"
-#include "entities/OdDbBlockReference.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "entities/blocks/OdDbBlockReference.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdDbDynBlockReferenceProperty, OdRxObject, OD_T("OdDbDynBlockReferenceProperty"))
 

@@ -8,9 +8,9 @@
 #include "database/object/OdDbObjectId.h"
 #include "database/xdata/OdResBuf.h"
 #include "dynblocks/elements/OdDbBlockElement.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdDbBlockReference;
 

@@ -8,12 +8,12 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntityLookups.h"
 #include "database/filers/OdDbDwgVersion.h"
-#include "entities/OdDbArc.h"
-#include "entities/OdDbCircle.h"
-#include "entities/OdDbLine.h"
-#include "entities/OdDbPolyline.h"
-#include "entities/OdDbTrace.h"
-#include "runtime/OdError.h"
+#include "entities/curves/OdDbArc.h"
+#include "entities/curves/OdDbCircle.h"
+#include "entities/curves/OdDbLine.h"
+#include "entities/polylines/OdDbPolyline.h"
+#include "entities/planar/OdDbTrace.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 class OdDbEntity;

@@ -4,8 +4,8 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "entities/OdDbFiledCounts.h"
-#include "runtime/OdError.h"
+#include "entities/library/OdDbFiledCounts.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "database/object/OdDbObject.h"
 #include "entities/dimension/OdDbDimAssoc.h"
-#include "geometry/OdGePoint3d.h"
+#include "geometry/math/OdGePoint3d.h"
 
 class OdDbBreakPointRef;
 using OdDbBreakPointRefPtr = OdSmartPtr<OdDbBreakPointRef>;

@@ -12,11 +12,11 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "entities/OdDb2dEntityImpl.h"
-#include "entities/OdDbFiledCounts.h"
+#include "entities/polylines/OdDb2dEntityImpl.h"
+#include "entities/library/OdDbFiledCounts.h"
 #include "entities/dimension/OdDbDimension.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 class OdDbDimAssocImpl : public OdDbObjectImpl {
  public:

@@ -7,8 +7,8 @@
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectId.h"
 #include "database/object/OdObjectHandle.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdArray.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/containers/OdArray.h"
 
 class OdDbDwgFiler;
 class OdDbDxfFiler;

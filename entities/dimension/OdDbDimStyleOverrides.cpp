@@ -11,7 +11,7 @@
 #include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbField.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbField.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "database/tables/OdDbDimStyleRoundTrip.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
@@ -29,8 +29,8 @@
 #include "entities/dimension/OdDbDimStyleOverrides.h"
 #include "entities/dimension/OdDbDimensionContextData.h"
 #include "entities/dimension/OdDbDimensionImpl.h"
-#include "geometry/OdGePlane.h"
-#include "runtime/OdError.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdDbDimension, OdDbEntity, OD_T("AcDbDimension"))
 

@@ -9,10 +9,10 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/header/OdDimVarAccess.h"
 #include "database/object/OdDbObjectId.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdString.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDimStyleTableRecord;
 class OdDbDimension;

@@ -11,8 +11,8 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/tables/OdDbArrowBlocks.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
-#include "entities/OdDbBlockReferenceNesting.h"
-#include "entities/OdDbPoint.h"
+#include "entities/blocks/OdDbBlockReferenceNesting.h"
+#include "entities/planar/OdDbPoint.h"
 #include "entities/dimension/OdDbDimStyleOverrides.h"
 #include "entities/dimension/OdDbDimension.h"
 #include "entities/dimension/OdDbDimensionContextData.h"
@@ -24,8 +24,8 @@
 #include "gi/interfaces/OdGiViewportGeometry.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/header/OdDimOverrides.h"
-#include "database/objects/OdDbScale.h"
-#include "entities/OdDbBlockReference.h"
+#include "database/nongraphical/OdDbScale.h"
+#include "entities/blocks/OdDbBlockReference.h"
 #include "entities/dimension/OdDb2LineAngularDimension.h"
 #include "entities/dimension/OdDb3PointAngularDimension.h"
 #include "entities/dimension/OdDbAlignedDimension.h"
@@ -20,7 +20,7 @@
 #include "entities/dimension/OdDbRadialDimension.h"
 #include "entities/dimension/OdDbRadialDimensionLarge.h"
 #include "entities/dimension/OdDbRotatedDimension.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 #define ODDB_DIM_CONTEXT_MEMBERS(ClassName, Parent, Name, DxfName)                                      \
   ODRX_DEFINE_MEMBERS(ClassName, Parent, OD_T(Name), odDbNewContextRecord<ClassName>, kContextRecordDwgVersion, \

@@ -5,9 +5,9 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/entity/OdDbContextDataObject.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
 
 class OdDbDimension;
 

@@ -6,11 +6,11 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "entities/dimension/OdDbDimStyleRef.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdString.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDimension;
 class OdDbDimensionObjectContextData;

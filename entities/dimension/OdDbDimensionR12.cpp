@@ -11,11 +11,11 @@
 #include "database/filers/OdDbFilerController.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
-#include "entities/OdDbPlanarR12Dxf.h"
+#include "entities/planar/OdDbPlanarR12Dxf.h"
 #include "entities/dimension/OdDbDimension.h"
 #include "entities/dimension/OdDbDimensionImpl.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

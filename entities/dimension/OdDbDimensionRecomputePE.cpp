@@ -1,6 +1,6 @@
 #include "entities/dimension/OdDbDimensionRecomputePE.h"
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdDbDimensionRecomputePE, OdRxObject, OD_T("OdDbDimensionRecomputePE"))
 

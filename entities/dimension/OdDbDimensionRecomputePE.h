@@ -3,8 +3,8 @@
 // attaches one implementation to each dimension kind's class; without the module a dimension keeps
 // the block its drawing holds.
 
-#include "runtime/OdRxClass.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDimension;
 class OdDbDimensionObjectContextData;

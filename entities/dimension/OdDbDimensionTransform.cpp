@@ -11,7 +11,7 @@
 #include "entities/dimension/OdDbDimension.h"
 #include "entities/dimension/OdDbDimensionContextData.h"
 #include "entities/dimension/OdDbDimensionImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

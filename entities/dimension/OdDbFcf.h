@@ -6,10 +6,10 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbClassGlue.h"
 #include "database/object/OdDbObjectId.h"
-#include "geometry/OdGeArrays.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdString.h"
+#include "geometry/math/OdGeArrays.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbFcf;
 using OdDbFcfPtr = OdSmartPtr<OdDbFcf>;

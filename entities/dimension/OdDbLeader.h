@@ -8,9 +8,9 @@
 #include "database/entity/OdDbCurve.h"
 #include "database/object/OdDbClassGlue.h"
 #include "database/object/OdDbObjectId.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdString.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbLeader;
 using OdDbLeaderPtr = OdSmartPtr<OdDbLeader>;

@@ -4,9 +4,9 @@
 
 #include "database/entity/OdDbEntityImpl.h"
 #include "entities/dimension/OdDbDimStyleRef.h"
-#include "geometry/OdGeArrays.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeArrays.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 class OdDbLeader;
 class OdDbDimStyleTableRecord;

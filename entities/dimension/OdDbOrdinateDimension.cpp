@@ -3,7 +3,7 @@
 
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "entities/OdDbPlanarR12Dxf.h"
+#include "entities/planar/OdDbPlanarR12Dxf.h"
 #include "entities/dimension/OdDbDimensionKindSupport.h"
 #include "entities/dimension/OdDbOrdinateDimension.h"
 

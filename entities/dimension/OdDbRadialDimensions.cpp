@@ -4,12 +4,12 @@
 
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "entities/OdDbPlanarR12Dxf.h"
+#include "entities/planar/OdDbPlanarR12Dxf.h"
 #include "entities/dimension/OdDbDiametricDimension.h"
 #include "entities/dimension/OdDbDimensionKindSupport.h"
 #include "entities/dimension/OdDbRadialDimension.h"
 #include "entities/dimension/OdDbRadialDimensionLarge.h"
-#include "geometry/OdGeTolerance.h"
+#include "geometry/math/OdGeTolerance.h"
 
 ODDB_DEFINE_MEMBERS(OdDbRadialDimension, OdDbRadialDimensionImpl, OdDbDimension, OdDbDimension)
 ODDB_DEFINE_MEMBERS(OdDbDiametricDimension, OdDbDiametricDimensionImpl, OdDbDimension, OdDbDimension)

@@ -5,9 +5,9 @@
 // definition.
 
 #include "database/object/OdDbObject.h"
-#include "entities/OdDbRasterImage.h"
-#include "entities/OdDbRasterImageDef.h"
-#include "runtime/OdStreamBuf.h"
+#include "entities/raster/OdDbRasterImage.h"
+#include "entities/raster/OdDbRasterImageDef.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 class AECIDbEmbeddedImageData : public OdDbObject {
  public:

@@ -5,10 +5,10 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/hatch/OdDbHatchImpl.h"
-#include "geometry/OdGeCircArc2d.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePlane.h"
-#include "runtime/OdError.h"
+#include "geometry/curves/OdGeCircArc2d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbHatch, OdDbHatchImpl, OdDbEntity, OdDbEntity)
 ODRX_DEFINE_MEMBERS(OdDbHatchPE, OdRxObject, OD_T("OdDbHatchPE"), nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0)

@@ -4,8 +4,8 @@
 
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbClassGlue.h"
-#include "geometry/OdGeArrays.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeArrays.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "geometry/hatch/OdHatchPatternLine.h"
 
 class OdDbHatch;

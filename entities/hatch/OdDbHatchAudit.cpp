@@ -5,7 +5,7 @@
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "entities/hatch/OdDbHatchImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

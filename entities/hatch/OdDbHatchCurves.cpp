@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "geometry/OdGeEllipArc2d.h"
-#include "geometry/OdGeEntityKind.h"
-#include "geometry/OdGeKnotSequence.h"
-#include "geometry/OdGeNurbCurve2d.h"
-#include "runtime/OdError.h"
+#include "geometry/curves/OdGeEllipArc2d.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/nurbs/OdGeNurbCurve2d.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

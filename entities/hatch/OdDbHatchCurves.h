@@ -2,8 +2,8 @@
 // The elliptical and spline edges of hatch loops, as the files carry them, and the curves that
 // stand for them in a loop.
 
-#include "geometry/OdGeArrays.h"
-#include "geometry/OdGeFlatPoint.h"
+#include "geometry/math/OdGeArrays.h"
+#include "geometry/flat/OdGeFlatPoint.h"
 
 class OdGeCurve2d;
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
-#include "entities/OdDbEntityDrawSupport.h"
-#include "entities/OdDbTrace.h"
+#include "entities/library/OdDbEntityDrawSupport.h"
+#include "entities/planar/OdDbTrace.h"
 #include "entities/hatch/OdDbHatchImpl.h"
-#include "geometry/OdGeFlatExtents.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/flat/OdGeFlatExtents.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
 #include "gi/interfaces/OdGiDrawObjectForExplode.h"
 #include "gi/interfaces/OdGiEdgeData.h"
@@ -16,8 +16,8 @@
 #include "gi/interfaces/OdGiViewportGeometry.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "entities/hatch/OdDbHatchImpl.h"
-#include "geometry/OdGeFlatExtents.h"
+#include "geometry/flat/OdGeFlatExtents.h"
 #include "geometry/hatch/OdGeHatchStrokes.h"
 #include "geometry/hatch/OdGePatternHatch.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

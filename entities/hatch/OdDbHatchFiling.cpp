@@ -11,13 +11,13 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
-#include "entities/OdDbFiledCounts.h"
+#include "entities/library/OdDbFiledCounts.h"
 #include "entities/hatch/OdDbHatchCurves.h"
 #include "entities/hatch/OdDbHatchImpl.h"
 #include "entities/hatch/OdHatchXDataFiler.h"
-#include "geometry/OdGeCircArc2d.h"
-#include "geometry/OdGeLineSeg2d.h"
-#include "runtime/OdError.h"
+#include "geometry/curves/OdGeCircArc2d.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

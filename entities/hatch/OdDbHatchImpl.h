@@ -4,13 +4,13 @@
 #include "database/color/OdCmColor.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "entities/hatch/OdDbHatch.h"
-#include "geometry/OdGeEntityKind.h"
-#include "geometry/OdGeFlatExtents.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeLineSeg2d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeSegmentChain2d.h"
-#include "geometry/OdGeTolerance.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/flat/OdGeFlatExtents.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/curves/OdGeSegmentChain2d.h"
+#include "geometry/math/OdGeTolerance.h"
 
 class OdGeFlatMatrix;
 class OdGeMatrix3d;

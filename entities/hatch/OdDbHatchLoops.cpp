@@ -3,18 +3,18 @@
 #include <cmath>
 
 #include "database/entity/OdDbEntity.h"
-#include "entities/OdDbArc.h"
-#include "entities/OdDbCircle.h"
-#include "entities/OdDbLine.h"
-#include "entities/OdDbPolyline.h"
+#include "entities/curves/OdDbArc.h"
+#include "entities/curves/OdDbCircle.h"
+#include "entities/curves/OdDbLine.h"
+#include "entities/polylines/OdDbPolyline.h"
 #include "entities/hatch/OdDbHatchImpl.h"
-#include "geometry/OdGeCircArc2d.h"
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeLineSeg3d.h"
-#include "geometry/OdGeFlatExtents.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePlane.h"
-#include "runtime/OdError.h"
+#include "geometry/curves/OdGeCircArc2d.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeLineSeg3d.h"
+#include "geometry/flat/OdGeFlatExtents.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "database/xdata/OdResBuf.h"
 #include "entities/hatch/OdDbHatchImpl.h"
 #include "entities/hatch/OdHatchPatternManager.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/RxInit.h"
-#include "runtime/OdRxSystemServices.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/RxInit.h"
+#include "runtime/services/OdRxSystemServices.h"
 
 namespace {
 

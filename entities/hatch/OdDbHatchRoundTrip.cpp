@@ -7,12 +7,12 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/xdata/OdResBuf.h"
-#include "entities/OdDbBlockReference.h"
+#include "entities/blocks/OdDbBlockReference.h"
 #include "entities/hatch/OdDbHatchImpl.h"
 #include "entities/hatch/OdHatchXDataFiler.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 

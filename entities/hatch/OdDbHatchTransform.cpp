@@ -6,11 +6,11 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbObjectXData.h"
-#include "entities/OdDbLine.h"
+#include "entities/curves/OdDbLine.h"
 #include "entities/hatch/OdDbHatchImpl.h"
-#include "geometry/OdGeFlatMatrix.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "runtime/OdError.h"
+#include "geometry/flat/OdGeFlatMatrix.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

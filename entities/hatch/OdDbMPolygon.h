@@ -6,8 +6,8 @@
 
 #include "database/entity/OdDbEntity.h"
 #include "entities/hatch/OdDbHatch.h"
-#include "geometry/OdGeArrays.h"
-#include "geometry/OdGeFlatPoint.h"
+#include "geometry/math/OdGeArrays.h"
+#include "geometry/flat/OdGeFlatPoint.h"
 
 class OdDbMPolygon;
 class OdDb2dPolyline;

@@ -6,11 +6,11 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDwgStreamThickness.h"
 #include "database/object/OdAuditInfo.h"
-#include "entities/OdDbFiledCounts.h"
+#include "entities/library/OdDbFiledCounts.h"
 #include "entities/hatch/OdDbHatchImpl.h"
 #include "entities/hatch/OdDbMPolygon.h"
 #include "entities/hatch/OdDbMPolygonImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

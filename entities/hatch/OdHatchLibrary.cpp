@@ -1,7 +1,7 @@
 #include "entities/hatch/OdHatchLibrary.h"
 
 #include "database/object/OdDbClassRegistration.h"
-#include "entities/OdDbBlockReferenceImpl.h"
+#include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "entities/hatch/OdDbHatch.h"
 #include "entities/hatch/OdDbMPolygon.h"
 #include "entities/hatch/OdHatchXDataFiler.h"

@@ -4,11 +4,11 @@
 // the converter implements.
 
 #include "geometry/hatch/OdHatchPatternLine.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbHostAppServices;
 

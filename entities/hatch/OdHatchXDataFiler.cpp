@@ -1,6 +1,6 @@
 #include "entities/hatch/OdHatchXDataFiler.h"
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdDbObjectXData.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "entities/OdDb2dEntityImpl.h"
-#include "entities/OdDbSplineImpl.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "runtime/OdError.h"
+#include "entities/polylines/OdDb2dEntityImpl.h"
+#include "entities/curves/OdDbSplineImpl.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/errors/OdError.h"
 
 class OdDbHelixImpl : public OdDbSplineImpl {
  public:

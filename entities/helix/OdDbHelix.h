@@ -3,9 +3,9 @@
 // point, axis, radius at the end, turns, turn height, handedness) when the helix is transformed.
 // Drawing and the curve queries are the spline's. Older file versions receive a plain spline.
 
-#include "entities/OdDbSpline.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "entities/curves/OdDbSpline.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 class OdDbHelix;
 using OdDbHelixPtr = OdSmartPtr<OdDbHelix>;

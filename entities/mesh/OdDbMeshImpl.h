@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "entities/OdDbHeavyPolylineImpl.h"
-#include "entities/OdDbVertexImpl.h"
+#include "entities/polylines/OdDbHeavyPolylineImpl.h"
+#include "entities/polylines/OdDbVertexImpl.h"
 #include "entities/mesh/OdDbPolyFaceMesh.h"
 #include "entities/mesh/OdDbPolygonMesh.h"
 

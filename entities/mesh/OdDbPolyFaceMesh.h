@@ -7,8 +7,8 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbClassGlue.h"
 #include "database/object/OdDbObjectIterator.h"
-#include "entities/OdDbVertex.h"
-#include "geometry/OdGePoint3d.h"
+#include "entities/polylines/OdDbVertex.h"
+#include "geometry/math/OdGePoint3d.h"
 
 class OdDbPolyFaceMesh;
 class OdDbPolyFaceMeshVertex;

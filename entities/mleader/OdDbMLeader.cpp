@@ -9,8 +9,8 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/mleader/OdDbMLeaderContextData.h"
 #include "entities/mleader/OdDbMLeaderImpl.h"
-#include "runtime/OdError.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/RxInit.h"
 
 ODDB_DEFINE_MEMBERS(OdDbMLeader, OdDbMLeaderImpl, OdDbEntity, OdDbEntity)
 

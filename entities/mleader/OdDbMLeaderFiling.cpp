@@ -5,7 +5,7 @@
 #include "database/filers/OdDwgStream.h"
 #include "entities/mleader/OdDbMLeader.h"
 #include "entities/mleader/OdDbMLeaderImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

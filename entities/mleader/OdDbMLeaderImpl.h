@@ -7,14 +7,14 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/entity/OdDbEntityImpl.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePlane.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeScale3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeScale3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDwgFiler;
 class OdDbDxfFiler;

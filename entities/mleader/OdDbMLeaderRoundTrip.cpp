@@ -5,13 +5,13 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgVersion.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "entities/mleader/OdDbMLeader.h"
 #include "entities/mleader/OdDbMLeaderImpl.h"
 #include "entities/mleader/OdDbMLeaderStyle.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxClass.h"
 #include "text/mtext/OdDbMText.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/xdata/OdXDataLookups.h"
 #include "entities/mleader/OdDbMLeaderImpl.h"
-#include "runtime/OdError.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/RxInit.h"
 
 ODDB_DEFINE_MEMBERS(OdDbMLeaderStyle, OdDbMLeaderStyleImpl, OdDbObject, OdDbObject)
 

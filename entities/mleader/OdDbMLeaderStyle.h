@@ -6,8 +6,8 @@
 #include "database/object/OdDbClassGlue.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
-#include "geometry/OdGeScale3d.h"
-#include "runtime/OdString.h"
+#include "geometry/math/OdGeScale3d.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 class OdDbMLeaderStyle;

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

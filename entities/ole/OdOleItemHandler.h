@@ -6,9 +6,9 @@
 // back to the simplest handler.
 
 #include "gi/interfaces/OdGiSelfGdiDrawable.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdStreamBuf.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbObjectId;
 class OdOleItemHandler;

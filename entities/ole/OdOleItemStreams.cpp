@@ -4,7 +4,7 @@
 
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 void OdOleDwgInStream::takeAll() {
   if (m_taken) return;

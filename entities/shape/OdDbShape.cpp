@@ -14,15 +14,15 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
-#include "entities/OdDb2dEntityImpl.h"
-#include "entities/OdDbEntityDrawSupport.h"
-#include "entities/OdDbPlanarR12Dxf.h"
-#include "geometry/OdGePlane.h"
+#include "entities/polylines/OdDb2dEntityImpl.h"
+#include "entities/library/OdDbEntityDrawSupport.h"
+#include "entities/planar/OdDbPlanarR12Dxf.h"
+#include "geometry/surfaces/OdGePlane.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 class OdDbShapeImpl : public OdDb2dEntityImpl {
  public:

@@ -5,7 +5,7 @@
 
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbClassGlue.h"
-#include "geometry/OdGePoint3d.h"
+#include "geometry/math/OdGePoint3d.h"
 
 class OdDbShape;
 using OdDbShapePtr = OdSmartPtr<OdDbShape>;

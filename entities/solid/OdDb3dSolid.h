@@ -4,7 +4,7 @@
 
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbClassGlue.h"
-#include "entities/OdDbModelerGeometryInterfaces.h"
+#include "entities/modeler/OdDbModelerGeometryInterfaces.h"
 
 class OdDb3dSolid;
 using OdDb3dSolidPtr = OdSmartPtr<OdDb3dSolid>;

@@ -5,10 +5,10 @@
 #include "entities/solid/OdDbBody.h"
 #include "entities/solid/OdDbRegion.h"
 #include "entities/solid/OdDbSolidEntitiesImpl.h"
-#include "geometry/OdGePlane.h"
+#include "geometry/surfaces/OdGePlane.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDb3dSolid, OdDb3dSolidImpl, OdDbEntity, OdDbEntity)
 ODDB_DEFINE_MEMBERS(OdDbRegion, OdDbRegionImpl, OdDbEntity, OdDbEntity)

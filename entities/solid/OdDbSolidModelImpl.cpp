@@ -3,15 +3,15 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "database/objects/OdDbDataStorage.h"
+#include "database/nongraphical/OdDbDataStorage.h"
 #include "entities/solid/OdModelerService.h"
 #include "entities/solid/OdSolidModelEdges.h"
-#include "geometry/OdGePlane.h"
+#include "geometry/surfaces/OdGePlane.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // entries that a drawing record carries, their DWG and DXF filing, and the drawing of the model
 // (through the modeler when one is loaded, else from the cached wires or the model's own edges).
 
-#include "entities/OdDbModelerGeometryImpl.h"
+#include "entities/modeler/OdDbModelerGeometryImpl.h"
 #include "entities/solid/OdSatFiling.h"
 #include "entities/solid/OdSolidWires.h"
 

@@ -4,13 +4,13 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/solid/OdDbSubDMeshImpl.h"
-#include "geometry/OdGeExtents3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiFaceData.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 #include <unordered_set>
 #include <vector>

@@ -4,7 +4,7 @@
 
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbClassGlue.h"
-#include "geometry/OdGeArrays.h"
+#include "geometry/math/OdGeArrays.h"
 
 class OdDbSubDMesh;
 using OdDbSubDMeshPtr = OdSmartPtr<OdDbSubDMesh>;

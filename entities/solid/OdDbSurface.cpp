@@ -5,16 +5,16 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/object/OdDbObjectXData.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdBinaryData.h"
 #include "database/xdata/OdResBuf.h"
 #include "entities/solid/OdDbRegion.h"
 #include "entities/solid/OdDbSurfaceImpl.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
-#include "runtime/OdError.h"
-#include "runtime/OdMemoryStream.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdMemoryStream.h"
 
 ODDB_DEFINE_MEMBERS(OdDbSurface, OdDbSurfaceImpl, OdDbEntity, OdDbEntity)
 ODDB_DEFINE_MEMBERS(OdDbNurbSurface, OdDbNurbSurfaceImpl, OdDbSurface, OdDbSurface)

@@ -6,10 +6,10 @@
 
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbClassGlue.h"
-#include "entities/OdDbModelerGeometryInterfaces.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "entities/modeler/OdDbModelerGeometryInterfaces.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 class OdDbSurface;
 class OdDbNurbSurface;

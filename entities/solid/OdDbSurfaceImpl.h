@@ -5,7 +5,7 @@
 #include "entities/solid/OdDbSolidModelImpl.h"
 #include "entities/solid/OdDbSurface.h"
 #include "database/xdata/OdBinaryData.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdDbSurfaceImpl : public OdDbSolidModelImpl {
  public:

@@ -7,8 +7,8 @@
 #include "entities/solid/OdDbSurface.h"
 #include "entities/solid/OdDbSurfaceImpl.h"
 #include "entities/solid/OdSurfaceProfiles.h"
-#include "geometry/OdGeTolerance.h"
-#include "runtime/OdError.h"
+#include "geometry/math/OdGeTolerance.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbLoftedSurface, OdDbLoftedSurfaceImpl, OdDbSurface, OdDbSurface)
 ODDB_DEFINE_MEMBERS(OdDbExtrudedSurface, OdDbExtrudedSurfaceImpl, OdDbSurface, OdDbSurface)

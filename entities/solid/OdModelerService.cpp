@@ -5,11 +5,11 @@
 #include <cstring>
 #include <mutex>
 
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

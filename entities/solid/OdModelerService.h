@@ -3,8 +3,8 @@
 // which keeps SAT or SAB bytes exactly as read and writes them back, and the on-demand body,
 // which turns its bytes into a real body of the modeler the first time the shape is needed.
 
-#include "entities/OdDbModelerGeometryInterfaces.h"
-#include "runtime/OdMemoryStream.h"
+#include "entities/modeler/OdDbModelerGeometryInterfaces.h"
+#include "runtime/streams/OdMemoryStream.h"
 
 // Model data larger than this is refused: no drawing holds a body that size, and a forged
 // length must not make the loader swallow the machine.

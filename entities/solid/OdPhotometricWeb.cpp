@@ -7,12 +7,12 @@
 
 #include "database/core/OdDbHostAppServices.h"
 #include "database/xdata/OdStringBuf.h"
-#include "geometry/OdGePoint3d.h"
+#include "geometry/math/OdGePoint3d.h"
 #include "gi/interfaces/OdGiGeometry.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxSystemServices.h"
-#include "runtime/OdStreamBuf.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/services/OdRxSystemServices.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

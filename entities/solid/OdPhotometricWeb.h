@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbDatabase;
 class OdDbHostAppServices;

@@ -6,9 +6,9 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "entities/solid/OdModelerService.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 const char kEmptyBodySat[] =
     "400 1 1 0\n"

@@ -3,9 +3,9 @@
 // and SAB data running raw through the filer), SAT text spread over DXF groups 1 and 3, the text
 // coding of file filers, and the text form of the change GUID.
 
-#include "entities/OdDbModelerGeometryInterfaces.h"
-#include "runtime/OdMemoryStream.h"
-#include "runtime/OdString.h"
+#include "entities/modeler/OdDbModelerGeometryInterfaces.h"
+#include "runtime/streams/OdMemoryStream.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDwgFiler;
 class OdDbDxfFiler;

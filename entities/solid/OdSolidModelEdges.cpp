@@ -5,11 +5,11 @@
 
 #include "acis/file/File.h"
 #include "acis/topology/Topology.h"
-#include "geometry/OdGeCurve3d.h"
-#include "geometry/OdGeEntityKind.h"
-#include "geometry/OdGeParamInterval.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "runtime/OdError.h"
+#include "geometry/curves/OdGeCurve3d.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/math/OdGeParamInterval.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
-#include "geometry/OdGeTolerance.h"
+#include "geometry/math/OdGeTolerance.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdError.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include <memory>
 
-#include "geometry/OdGeArrays.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeArrays.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdTypes.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbDatabase;
 class OdDbDwgFiler;

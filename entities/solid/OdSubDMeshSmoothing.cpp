@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 OdInt32 SubDEdgeList::findEdge(OdInt32 a, OdInt32 b, OdInt32 start) const {
   const OdInt32 n = static_cast<OdInt32>(pairs.size() / 2);

@@ -2,10 +2,10 @@
 // Catmull-Clark smoothing of a subdivision mesh's control mesh, with creased edges and open
 // boundaries, and the per-face traits carried through the steps.
 
-#include "geometry/OdGeArrays.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdTypes.h"
+#include "geometry/math/OdGeArrays.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbIdStub;
 

@@ -5,10 +5,10 @@
 // Polylines travel as ACIS wires and come back as polylines or splines.
 
 #include "database/entity/OdDbEntity.h"
-#include "entities/OdDbModelerGeometryInterfaces.h"
+#include "entities/modeler/OdDbModelerGeometryInterfaces.h"
 #include <string>
 
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdDb3dPolyline;
 class OdDbDwgFiler;

@@ -4,8 +4,8 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/table/OdTableLimits.h"
-#include "runtime/OdError.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/RxInit.h"
 
 ODDB_DEFINE_MEMBERS(OdDbCellStyleMap, OdDbCellStyleMapImpl, OdDbObject, OdDbObject)
 ODDB_DEFINE_MEMBERS(OdDbTableGeometry, OdDbTableGeometryImpl, OdDbObject, OdDbObject)

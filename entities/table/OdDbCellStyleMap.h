@@ -7,7 +7,7 @@
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "entities/table/OdTableFormat.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 class OdDbCellStyleMap;
 class OdDbTableGeometry;

@@ -5,10 +5,10 @@
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "entities/table/OdTableLimits.h"
-#include "runtime/OdError.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/RxInit.h"
 
 ODDB_DEFINE_MEMBERS(OdDbDataLink, OdDbDataLinkImpl, OdDbObject, OdDbObject)
 

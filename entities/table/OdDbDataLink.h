@@ -6,7 +6,7 @@
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "entities/table/OdTableData.h"
-#include "runtime/OdJulianDateTime.h"
+#include "runtime/base/OdJulianDateTime.h"
 
 class OdDbDataLink;
 using OdDbDataLinkPtr = OdSmartPtr<OdDbDataLink>;

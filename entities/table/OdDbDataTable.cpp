@@ -5,9 +5,9 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/table/OdTableLimits.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/RxInit.h"
 
 ODDB_DEFINE_MEMBERS(OdDbDataTable, OdDbDataTableImpl, OdDbObject, OdDbObject)
 

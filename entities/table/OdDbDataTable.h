@@ -5,11 +5,11 @@
 #include "database/object/OdDbClassGlue.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdObjectsAllocator.h"
-#include "runtime/OdString.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/memory/OdObjectsAllocator.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDataCell;
 class OdDbDataColumn;

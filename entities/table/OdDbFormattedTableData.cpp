@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "database/object/OdObjectWithImpl.h"
-#include "database/objects/OdDbField.h"
+#include "database/nongraphical/OdDbField.h"
 #include "entities/table/OdDbTableStyle.h"
 #include "entities/table/OdTableData.h"
 #include "entities/table/OdTableLimits.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdError.h"
-#include "runtime/RxInit.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/RxInit.h"
 
 ODDB_DEFINE_MEMBERS(OdDbFormattedTableData, OdDbFormattedTableDataImpl, OdDbLinkedTableData, OdDbLinkedTableData)
 

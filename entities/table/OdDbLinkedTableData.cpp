@@ -6,8 +6,8 @@
 #include "entities/table/OdDbTableStyle.h"
 #include "entities/table/OdTableData.h"
 #include "entities/table/OdTableLimits.h"
-#include "runtime/OdError.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/RxInit.h"
 
 ODDB_DEFINE_MEMBERS(OdDbLinkedData, OdDbLinkedDataImpl, OdDbObject, OdDbObject)
 ODDB_DEFINE_MEMBERS(OdDbLinkedTableData, OdDbLinkedTableDataImpl, OdDbLinkedData, OdDbLinkedData)

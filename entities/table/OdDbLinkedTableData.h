@@ -7,8 +7,8 @@
 #include "database/object/OdDbClassGlue.h"
 #include "database/object/OdDbObject.h"
 #include "entities/table/OdTableFormat.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDataLink;
 class OdDbField;

@@ -19,7 +19,7 @@
 #include "entities/table/OdTableLimits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "database/object/OdObjectHandle.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbTable, OdDbTableImpl, OdDbBlockReference, OdDbBlockReference)
 

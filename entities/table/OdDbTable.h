@@ -6,11 +6,11 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/object/OdDbClassGlue.h"
-#include "entities/OdDbBlockReference.h"
+#include "entities/blocks/OdDbBlockReference.h"
 #include "entities/table/OdTableFormat.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdArray.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/containers/OdArray.h"
 
 class OdDbTable;
 class OdDbTableContent;

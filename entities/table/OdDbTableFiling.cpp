@@ -12,7 +12,7 @@
 #include "entities/table/OdDbTable.h"
 #include "entities/table/OdDbTableImpl.h"
 #include "entities/table/OdTableLimits.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 using namespace odtable;
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "entities/OdDbBlockReferenceImpl.h"
+#include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "entities/table/OdDbTable.h"
 #include "entities/table/OdDbTableImpl.h"
-#include "geometry/OdGeLine3d.h"
-#include "geometry/OdGePlane.h"
-#include "runtime/OdError.h"
+#include "geometry/curves/OdGeLine3d.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "entities/OdDbBlockReferenceImpl.h"
+#include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "entities/table/OdDbFormattedTableData.h"
 #include "entities/table/OdTableLegacy.h"
 

@@ -9,7 +9,7 @@
 #include "entities/table/OdDbTableStyle.h"
 #include "entities/table/OdTableData.h"
 #include "entities/table/OdTableLimits.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 using namespace odtable;
 

@@ -10,9 +10,9 @@
 #include "entities/table/OdDbTableImpl.h"
 #include "entities/table/OdDbTableStyle.h"
 #include "entities/table/OdTableLimits.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryIterator.h"
-#include "runtime/OdError.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "runtime/errors/OdError.h"
 #include "text/attributes/OdDbAttribute.h"
 
 using namespace odtable;

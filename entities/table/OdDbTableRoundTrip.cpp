@@ -7,16 +7,16 @@
 #include "database/filers/OdDbDwgCopyFiler.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/header/OdDbHeaderSaveConversion.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "entities/table/OdDbCellStyleMap.h"
 #include "entities/table/OdDbTable.h"
 #include "entities/table/OdDbTableImpl.h"
 #include "entities/table/OdTableLimits.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 using namespace odtable;
 

@@ -12,14 +12,14 @@
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "entities/table/OdDbTableStyleImpl.h"
 #include "entities/table/OdTableLimits.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdError.h"
-#include "runtime/RxInit.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/RxInit.h"
 #include "text/entities/OdDbTextImpl.h"
 
 ODDB_DEFINE_MEMBERS(OdDbTableStyle, OdDbTableStyleImpl, OdDbObject, OdDbObject)

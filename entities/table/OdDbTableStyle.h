@@ -7,7 +7,7 @@
 #include "database/color/OdCmColor.h"
 #include "database/object/OdDbClassGlue.h"
 #include "database/object/OdDbObject.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 class OdDbTableStyle;

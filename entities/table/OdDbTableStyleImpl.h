@@ -4,7 +4,7 @@
 
 #include "database/object/OdDbObjectImpl.h"
 #include "entities/table/OdTableFormat.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbTableStyle;
 

@@ -5,14 +5,14 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/header/OdDbHeaderSaveConversion.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "entities/table/OdDbCellStyleMap.h"
 #include "entities/table/OdDbTableStyle.h"
 #include "entities/table/OdDbTableStyleImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

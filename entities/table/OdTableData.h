@@ -8,9 +8,9 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "entities/table/OdDbCellStyleMap.h"
 #include "entities/table/OdTableFormat.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdObjectsAllocator.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/memory/OdObjectsAllocator.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDwgFiler;
 class OdDbDxfFiler;

@@ -3,12 +3,12 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/object/OdDbObjectIterator.h"
-#include "database/objects/OdDbField.h"
+#include "database/nongraphical/OdDbField.h"
 #include "entities/table/OdDbDataLink.h"
 #include "entities/table/OdDbLinkedTableData.h"
 #include "entities/table/OdTableData.h"
 #include "entities/table/OdTableLimits.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "text/attributes/OdDbAttribute.h"
 
 namespace {

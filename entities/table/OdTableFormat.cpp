@@ -2,8 +2,8 @@
 
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdError.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdObjectsAllocator.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/memory/OdObjectsAllocator.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDwgFiler;
 class OdDbDxfFiler;

@@ -1,6 +1,6 @@
 #include "entities/table/OdTableLegacy.h"
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 OdTableVariant OdTableVariant::ofBool(bool value) {
   OdTableVariant v;

@@ -8,9 +8,9 @@
 #include "database/color/OdCmColor.h"
 #include "database/fields/OdValue.h"
 #include "database/object/OdDbObjectId.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 // One typed override value. A getter of the wrong kind raises OdError_InvalidVariantType.
 class OdTableVariant {

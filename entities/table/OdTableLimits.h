@@ -3,10 +3,10 @@
 // title blocks) hold a few thousand cells; a count beyond these comes from a damaged or hostile
 // file and is refused before anything is allocated for it.
 
-#include "runtime/OdError.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdTypes.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/base/OdTypes.h"
 
 namespace odtable {
 

@@ -4,14 +4,14 @@
 // id they hold, a complex entity of line, arc and circle lists, and two bookkeeping objects.
 
 #include "database/object/OdDbObject.h"
-#include "entities/OdDbArc.h"
-#include "entities/OdDbBlockReference.h"
-#include "entities/OdDbCircle.h"
-#include "entities/OdDbEllipse.h"
-#include "entities/OdDbLine.h"
-#include "entities/OdDbSpline.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "entities/curves/OdDbArc.h"
+#include "entities/blocks/OdDbBlockReference.h"
+#include "entities/curves/OdDbCircle.h"
+#include "entities/curves/OdDbEllipse.h"
+#include "entities/curves/OdDbLine.h"
+#include "entities/curves/OdDbSpline.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 class OdGiViewportGeometry;
 

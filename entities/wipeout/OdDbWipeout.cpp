@@ -5,14 +5,14 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "database/objects/OdDbDictionary.h"
-#include "entities/OdDbEntityDrawSupport.h"
-#include "entities/OdDbRasterImageImpl.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "entities/library/OdDbEntityDrawSupport.h"
+#include "entities/raster/OdDbRasterImageImpl.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 class OdDbWipeoutImpl : public OdDbRasterImageImpl {};
 

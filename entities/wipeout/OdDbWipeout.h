@@ -4,7 +4,7 @@
 // WIPEOUTFRAME switches. The switch is kept also in the object under "ACAD_WIPEOUT_VARS".
 
 #include "database/object/OdDbObject.h"
-#include "entities/OdDbRasterImage.h"
+#include "entities/raster/OdDbRasterImage.h"
 
 class OdDbWipeout;
 class OdDbWipeoutVariables;

@@ -11,8 +11,8 @@
 #include "fileio/dwg/r12/OdDwgR12FileLoader.h"
 #include "fileio/dwg/recover/OdDwgRecover.h"
 #include "fileio/dxf/OdDbDxfLoader.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 #include <cctype>
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/OdStreamBuf.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 void OdDwgAppInfo::initDefaults(OdUInt32 engineVersion) {
   const int part0 = int(engineVersion & 0xFF);

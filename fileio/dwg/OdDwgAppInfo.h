@@ -1,8 +1,8 @@
 #pragma once
 // The application-information record of R18 and later drawings, and the padding of paged output.
 
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdStreamBuf;
 

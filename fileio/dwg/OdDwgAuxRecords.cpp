@@ -2,10 +2,10 @@
 
 #include "fileio/dwg/OdDwgAuxRecords.h"
 
-#include "database/objects/OdDbDatabaseSummaryInfo.h"
+#include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "fileio/dwg/OdDwgBytes.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 namespace {
 

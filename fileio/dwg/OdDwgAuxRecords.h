@@ -3,8 +3,8 @@
 // position of a section stream: the auxiliary header, the summary information and the free-space
 // record. Most fields are only passed over. Errors of the stream propagate.
 
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbDatabase;
 class OdStreamBuf;

@@ -3,11 +3,11 @@
 // little-endian words from memory and from streams, the MC and MS numbers of the object map and the
 // object records, and UTF-16 texts.
 
-#include "runtime/OdArray.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStreamBuf.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 namespace dwgbytes {
 

@@ -2,9 +2,9 @@
 
 #include "database/filers/OdDbFilerController.h"
 #include "fileio/dwg/recover/OdDwgRecover.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/RxInit.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <set>
 
 #include "database/object/OdDbAuditInfo.h"
-#include "database/objects/OdDbDataStorageReader.h"
+#include "database/nongraphical/OdDbDataStorageReader.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
-#include "runtime/OdError.h"
-#include "runtime/OdMemoryStream.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdMemoryStream.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace OdDs {
 

@@ -6,14 +6,14 @@
 #include <map>
 #include <vector>
 
-#include "database/objects/OdDbDataStorage.h"
-#include "database/objects/OdDbDataStorageSchema.h"
-#include "runtime/OdAnsiString.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdStreamBuf.h"
+#include "database/nongraphical/OdDbDataStorage.h"
+#include "database/nongraphical/OdDbDataStorageSchema.h"
+#include "runtime/strings/OdAnsiString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 class OdDbDatabase;
 class OdDbAuditInfo;

@@ -2,9 +2,9 @@
 #include "fileio/dwg/OdDwgFileController.h"
 
 #include "fileio/dwg/OdDwgBytes.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // The controller of a DWG file: the section table of the file and the controller's byte texts.
 
 #include "database/filers/OdDbFilerController.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/strings/OdString.h"
 
 // Where the sections of an R13 to R15 file lie: one address and size per locator record number
 // (0 header variables, 1 classes, 2 object map, 3 to 5 further records; 4 is the template record).

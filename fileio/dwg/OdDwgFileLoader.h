@@ -5,11 +5,11 @@
 // its object reading and its main load.
 
 #include "fileio/dwg/OdDwgInController.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdStreamBuf.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/strings/OdString.h"
 
 #include <atomic>
 #include <memory>

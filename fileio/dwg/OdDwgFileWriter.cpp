@@ -28,11 +28,11 @@
 #include "fileio/dwg/OdDwgClassRegistration.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 const OdUInt8 kDwgHeaderSentinel[16] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
                                         0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};

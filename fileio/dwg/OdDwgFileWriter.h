@@ -10,8 +10,8 @@
 
 #include "database/xdata/OdBinaryData.h"
 #include "fileio/dwg/OdDwgFileController.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdDbIdStub;
 class OdDbObject;

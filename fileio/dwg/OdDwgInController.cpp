@@ -2,8 +2,8 @@
 #include "fileio/dwg/OdDwgInController.h"
 
 #include "fileio/dwg/OdDwgBytes.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 using dwgbytes::readU32;
 

@@ -2,7 +2,7 @@
 // A DWG controller that reads: it adds the preview images of the file.
 
 #include "fileio/dwg/OdDwgFileController.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdDwgInController : public OdDwgFileController {
  public:

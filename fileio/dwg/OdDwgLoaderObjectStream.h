@@ -3,8 +3,8 @@
 // generation. Object readers ask the filer's status after each reference; the bit streams keep none
 // (a failed read throws), so for them the status is always good.
 
-#include "runtime/OdResult.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 class OdDwgFileSplitStream;
 

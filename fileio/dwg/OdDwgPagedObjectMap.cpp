@@ -4,9 +4,9 @@
 #include "database/object/OdDbIdStub.h"
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/OdObjLoadResolver.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 // The object map (handles section) of every loader, read in pages from the current stream.
 

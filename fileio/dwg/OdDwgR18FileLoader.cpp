@@ -7,8 +7,8 @@
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/OdDwgDataStorage.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 using dwgbytes::needsRecovery;
 

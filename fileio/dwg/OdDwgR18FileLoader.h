@@ -6,9 +6,9 @@
 #include "database/filers/OdDbFilerController.h"
 #include "fileio/dwg/OdDwgFileLoader.h"
 #include "fileio/dwg/r18/OdDwgR18FileController.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdStreamBuf.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/strings/OdString.h"
 
 class OdDwgFileSplitStream;
 

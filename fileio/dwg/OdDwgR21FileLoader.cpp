@@ -5,8 +5,8 @@
 #include "fileio/dwg/OdDwgBytes.h"
 #include "database/filers/OdDwgR21FileSplitStream.h"
 #include "fileio/dwg/OdDwgLoaderObjectStream.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 using dwgbytes::needsRecovery;
 

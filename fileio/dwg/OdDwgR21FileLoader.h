@@ -6,8 +6,8 @@
 #include "database/filers/OdDbFilerController.h"
 #include "fileio/dwg/OdDwgFileLoader.h"
 #include "fileio/dwg/r21/OdDwgR21FileController.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 class OdDwgFileSplitStream;
 

@@ -4,9 +4,9 @@
 #include "database/object/OdDbObject.h"
 #include "database/filers/OdDwgR24FileSplitStream.h"
 #include "fileio/dwg/OdDwgLoaderObjectStream.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 OdSmartPtr<OdDwgR24FileLoader> OdDwgR24FileLoader::createObject() {
   return OdRxObjectImpl<OdDwgR24FileLoader>::createObject();

@@ -2,7 +2,7 @@
 // Version strings of drawing files ("AC1015", the DXF $ACADVER value) and the version numbers that
 // every reader branches on.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 // The version number of a zero-terminated version string, compared byte for byte with the known
 // strings; any other text (or a null pointer) gives 32766, "unknown".

@@ -7,8 +7,8 @@
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/filers/OdDbFilerController.h"
-#include "runtime/OdAlloc.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/memory/OdAlloc.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 #include <atomic>
 #include <new>

@@ -3,9 +3,9 @@
 // for an OdDbObject, a resolver has the database's current controller read the object at its
 // file position and answers the loaded object.
 
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdTypes.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/base/OdTypes.h"
 
 #include <atomic>
 #include <memory>

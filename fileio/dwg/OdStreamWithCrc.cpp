@@ -1,8 +1,8 @@
 // Checksum stream wrappers.
 #include "fileio/dwg/OdStreamWithCrc.h"
 
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 #include <array>
 

@@ -3,8 +3,8 @@
 // them. The loaders read the raw file through one, set the state before a checked area and test it
 // after the area's stored checksum.
 
-#include "runtime/OdStreamBuf.h"
-#include "runtime/OdTypes.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/base/OdTypes.h"
 
 // Wraps another stream (held by a counted reference) and passes every operation through to it.
 // Derived wrappers see each byte read or written through onBytes().

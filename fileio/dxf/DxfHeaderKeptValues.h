@@ -2,10 +2,10 @@
 // Header values of a DXF file held by the loader until the tables exist: the names of table records
 // and the view, snap and grid settings of the "*Active" viewport record.
 
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 struct DxfHeaderKeptValues {
   OdString currentLayerName;                // $CLAYER

@@ -4,7 +4,7 @@
 
 #include "database/core/OdDbDatabaseInitialContents.h"
 #include "database/core/OdDbLoadRepair.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "fileio/dxf/OdDxfHeaderReader.h"
 
 #include "database/core/OdRxEvent.h"
@@ -21,7 +21,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbDataStorageSchema.h"
+#include "database/nongraphical/OdDbDataStorageSchema.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/core/OdDbHostAppProgressMeter.h"
@@ -43,15 +43,15 @@
 #include "database/filers/OdDbBinaryDxfFilerImpl.h"
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "fileio/dxf/OdDbDxfProvisional.h"
-#include "runtime/OdAnsiString.h"
+#include "runtime/strings/OdAnsiString.h"
 #include "database/tables/OdError_DuplicateRecordName.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxStaticModule.h"
-#include "runtime/OdStreamBuf.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/rx/RxInit.h"
 
 ODRX_DEFINE_MEMBERS(OdDbDxfLoader, OdDbDxfLoadController, OD_T("OdDbDxfLoader"), OdDbDxfLoader::createWithoutFiler, 0, 0,
                     0, OD_T(""), OD_T(""), 0)

@@ -11,10 +11,10 @@
 #include "database/object/OdObjectHandle.h"
 #include "database/filers/OdDbDxfLoadController.h"
 #include "fileio/dxf/DxfHeaderKeptValues.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbCommonDxfFilerImpl;
 class OdDbDxfFiler;

@@ -3,7 +3,7 @@
 
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "fileio/dxf/OdDxfHeaderReader.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 void OdDbDxfLoader::prescanHeader(OdInt32& version, OdUInt64& handseed, OdUInt64& headerStart,
                                   OdUInt64& headerLine) {

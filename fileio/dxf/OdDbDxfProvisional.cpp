@@ -13,10 +13,10 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "fileio/dxf/OdDbDxfLoader.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdStreamBuf.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/rx/RxInit.h"
 
 class OdDbDxfBaseImpl : public OdDbEntityImpl {
  public:

@@ -4,8 +4,8 @@
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbMlineStyle.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbMlineStyle.h"
 #include "database/tables/OdDbArrowBlocks.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbLayerTableRecord.h"
@@ -19,7 +19,7 @@
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "fileio/dxf/DxfHeaderKeptValues.h"
 #include "fileio/dxf/OdDxfHeaderReader.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDatabaseSummaryInfo.h"
+#include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/header/OdInvalidSysvarValueErrCtx.h"
@@ -23,10 +23,10 @@
 #include "fileio/dxf/DxfHeaderKeptValues.h"
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "fileio/dxf/OdDxfHeaderVariables.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdJulianDateTime.h"
-#include "runtime/OdResult.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/base/OdJulianDateTime.h"
+#include "runtime/errors/OdResult.h"
 
 namespace {
 

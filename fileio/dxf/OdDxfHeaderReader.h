@@ -2,8 +2,8 @@
 // The work of the DXF loader's four header operations, as plain functions over a filer and a
 // database, so that the loader's members are thin and the steps can be driven on their own.
 
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbCommonDxfFilerImpl;
 class OdDbDatabase;

@@ -9,17 +9,17 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "database/objects/OdDbDatabaseSummaryInfo.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbArrowBlocks.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "fileio/dxf/OdDxfHeaderVariables.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdJulianDateTime.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/base/OdJulianDateTime.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "geometry/hatch/OdGeSwLnEventCatcherImpl.h"
 #include "geometry/hatch/OdGeSweepLine.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 // ---- stroke positions
 

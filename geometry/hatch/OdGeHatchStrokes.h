@@ -3,7 +3,7 @@
 // with its loop, cut by lines across the sweep axis at the positions the generator gives, keeping the
 // parts inside the hatch by the fill mode; or, in fill form, the inside covered with triangles.
 
-#include "geometry/OdGeLineSeg2d.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
 #include "geometry/hatch/SwLnTypes.h"
 
 // Positions along the sweep axis; HUGE_VAL when there is no further stroke.

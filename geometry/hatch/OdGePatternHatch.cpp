@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/OdGeFlatMatrix.h"
+#include "geometry/flat/OdGeFlatMatrix.h"
 #include "geometry/hatch/OdGeHatchStrokes.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 void OdHatchPatternLine::transformBy(const OdGeFlatMatrix& m) {
   OdGeFlatPoint base(basePoint.x, basePoint.y);

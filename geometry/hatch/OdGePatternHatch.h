@@ -2,10 +2,10 @@
 // Pattern hatching: each line family of a pattern cut against a boundary of 2d segments by the
 // hatch sweep, its dash pattern laid along every stroke, each dash handed to a taker.
 
-#include "geometry/OdGeLineSeg2d.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
 #include "geometry/hatch/OdHatchPatternLine.h"
 #include "geometry/hatch/SwLnTypes.h"
-#include "runtime/OdResult.h"
+#include "runtime/errors/OdResult.h"
 
 // Receives the dashes in boundary coordinates; false stops the whole generation.
 class OdGeHatchDashTaker {

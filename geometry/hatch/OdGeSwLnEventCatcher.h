@@ -1,9 +1,9 @@
 #pragma once
 // Receives every event of the sweep, before the engine changes the active edges for it.
 
-#include "geometry/OdGeFlatPoint.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class SwLnActiveEdges;
 class SwLnEventEdges;

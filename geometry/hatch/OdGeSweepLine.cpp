@@ -7,8 +7,8 @@
 
 #include "geometry/hatch/OdGeSwLnEventCatcher.h"
 #include "geometry/hatch/SwLnSweepSets.h"
-#include "runtime/OdError.h"
-#include "runtime/OdResult.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/errors/OdResult.h"
 
 // ---- the records of the sweep
 

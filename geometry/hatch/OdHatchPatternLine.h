@@ -1,7 +1,7 @@
 #pragma once
 // One family of parallel pattern lines, as pattern files define it and hatches keep it placed.
 
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdGeFlatMatrix;
 

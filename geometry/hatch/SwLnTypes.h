@@ -1,8 +1,8 @@
 #pragma once
 // Records of the hatch sweep: the segments swept, the tolerances, edge pairs and the fill output.
 
-#include "geometry/OdGeArrays.h"
-#include "runtime/OdTypes.h"
+#include "geometry/math/OdGeArrays.h"
+#include "runtime/base/OdTypes.h"
 
 // One sweep segment, its left end first; the slope is the largest double for a segment along the
 // sweep line, which then takes no part.

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 OdGeBandMatrix::OdGeBandMatrix(int size) : m_data(nullptr), m_size(size < 0 ? 0 : size) {
   if (m_size > 0) {

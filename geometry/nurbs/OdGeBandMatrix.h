@@ -2,7 +2,7 @@
 // Tridiagonal matrix for the open cubic interpolation: 3n - 2 values, row r holding its lower
 // neighbour, diagonal and upper neighbour side by side. The caller writes every entry.
 
-#include "geometry/OdGeArrays.h"
+#include "geometry/math/OdGeArrays.h"
 
 class OdGeBandMatrix {
  public:

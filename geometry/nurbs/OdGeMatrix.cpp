@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/OdError.h"
-#include "runtime/OdResult.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/errors/OdResult.h"
 
 OdGeMatrix::OdGeMatrix(int size) : m_size(size < 0 ? 0 : size) {
   // 128 MB of entries at most: the size comes from fit data.

@@ -1,7 +1,7 @@
 #pragma once
 // Dense square matrix of the periodic interpolation, row after row.
 
-#include "geometry/OdGeArrays.h"
+#include "geometry/math/OdGeArrays.h"
 
 class OdGeMatrix {
  public:

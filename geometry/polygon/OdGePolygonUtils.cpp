@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/OdGeLine2dImpl.h"
-#include "geometry/OdGeLine3d.h"
-#include "geometry/OdGeLineSeg2d.h"
-#include "geometry/OdGeLineSeg2dImpl.h"
-#include "geometry/OdGePlane.h"
+#include "geometry/curves/OdGeLine2dImpl.h"
+#include "geometry/curves/OdGeLine3d.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "geometry/curves/OdGeLineSeg2dImpl.h"
+#include "geometry/surfaces/OdGePlane.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // clipping by planes and half-planes, cutting into pieces by a line or plane, and clipping a segment
 // by a polygon. They do not validate that a polygon is simple.
 
-#include "geometry/OdGeArrays.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeArrays.h"
+#include "geometry/math/OdGeMatrix3d.h"
 
 class OdGeLineSeg2d;
 class OdGePlane;

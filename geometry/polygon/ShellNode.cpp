@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ShellNodePtr createShellNode() { return OdRxObjectImpl<ShellNode>::createObject(); }
 

@@ -3,9 +3,9 @@
 // vertex list and a face list: a positive count opens an outer face with that many vertex indexes, a
 // negative count (minus the number of indexes) is a hole of the face before it.
 
-#include "geometry/OdGeArrays.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
+#include "geometry/math/OdGeArrays.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 // One loop: its point indexes into the vertex output and the loops lying directly inside it.
 class ShellNode : public OdRxObject {

@@ -1,7 +1,7 @@
 #include "geometry/tess/OdGeTess.h"
 
 #include "geometry/tess/OdGeTessSteps.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

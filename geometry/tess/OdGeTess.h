@@ -3,9 +3,9 @@
 // contour a counted object chained through counted references and each vertex its own heap record.
 
 #include "geometry/tess/OdGeTessVertex.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdTypes.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/base/OdTypes.h"
 
 namespace OdGeTess {
 

@@ -4,9 +4,9 @@
 // joined to the outer ring by bridge edges, then every ring is cut along diagonals until it is convex.
 // Every record comes from the caller's holder and lives until the holder goes.
 
-#include "geometry/OdGeFlatPoint.h"
+#include "geometry/flat/OdGeFlatPoint.h"
 #include "geometry/tess/OdGeTessVertex.h"
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 namespace OdGeTess2 {
 

@@ -15,10 +15,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/OdGeLineSeg2dImpl.h"
-#include "geometry/OdGePoint3d.h"
+#include "geometry/curves/OdGeLineSeg2dImpl.h"
+#include "geometry/math/OdGePoint3d.h"
 #include "geometry/tess/OdGeTess2.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 namespace odGeTessSteps {
 

@@ -3,7 +3,7 @@
 // successor; the edges a tessellator makes (bridges, diagonals) carry 0. The owner supplies the point
 // array and whether it holds 2d points.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 template <class Contour>
 struct OdGeTessVertex {

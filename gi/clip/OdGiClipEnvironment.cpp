@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "gi/conveyor/OdGiConveyorGeometry.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace OdGiClip {
 

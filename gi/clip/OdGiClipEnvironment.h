@@ -12,13 +12,13 @@
 #include <cfloat>
 #include <vector>
 
-#include "geometry/OdGeArrays.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeFlatVector.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeTolerance.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdTypes.h"
+#include "geometry/math/OdGeArrays.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/flat/OdGeFlatVector.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeTolerance.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/base/OdTypes.h"
 
 class OdGiConveyorGeometry;
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "compat/OdGpc.h"
-#include "geometry/OdGeLineSeg2d.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePlane.h"
-#include "geometry/OdGePointSetPlane.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "geometry/surfaces/OdGePointSetPlane.h"
 #include "geometry/polygon/OdGePolygonUtils.h"
 #include "geometry/polygon/ShellNode.h"
 #include "gi/clip/OdGiOrthoPrismIntersectorImpl.h"

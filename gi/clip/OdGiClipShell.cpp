@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "compat/OdGpc.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePlane.h"
-#include "geometry/OdGePointSetPlane.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "geometry/surfaces/OdGePointSetPlane.h"
 #include "geometry/polygon/OdGePolygonUtils.h"
 #include "geometry/polygon/ShellNode.h"
 #include "gi/clip/OdGiOrthoPrismIntersectorImpl.h"
@@ -19,7 +19,7 @@
 #include "gi/interfaces/OdGiMapper.h"
 #include "gi/interfaces/OdGiVertexData.h"
 #include "gi/metafile/OdGiShellFaceList.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

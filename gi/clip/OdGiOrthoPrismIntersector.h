@@ -6,9 +6,9 @@
 // "OdGiOrthoPrismIntersector". Without boundary and limits it is bypassed: its sources point
 // straight at its destination.
 
-#include "geometry/OdGeArrays.h"
+#include "geometry/math/OdGeArrays.h"
 #include "gi/conveyor/OdGiConveyorNode.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdGiConveyorContext;
 class OdGiDeviation;

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/OdGeBoundBlock3d.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/raster/OdGiRasterImage.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_MEMBERS(OdGiOrthoPrismIntersector, OdGiConveyorNode, OD_T("OdGiOrthoPrismIntersector"),
                     OdGiOrthoPrismIntersectorImpl::pseudoConstructor, 0, 0, 0, OD_T(""), OD_T(""), 0)

@@ -8,7 +8,7 @@
 // the planar flag a shape may compare x and y alone. Shapes are not reference counted: a query
 // builds one on its stack or owns one through this base.
 
-#include "geometry/OdGeTolerance.h"
+#include "geometry/math/OdGeTolerance.h"
 
 class OdGeExtents3d;
 class OdGeMatrix3d;

@@ -1,7 +1,7 @@
 #pragma once
 // What conveyor stages ask of the vectorizer that drives them.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdGiContext;
 class OdGiSubEntityTraits;

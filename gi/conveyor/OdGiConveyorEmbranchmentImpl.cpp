@@ -1,15 +1,15 @@
 // The embranchment. Its own receiver is reached only while both outputs are connected; NURBS
 // curves and text may be simplified once here so that both receivers get the same pieces.
 
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeTolerance.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeTolerance.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/conveyor/OdGiConveyorEmbranchment.h"
 #include "gi/conveyor/OdGiConveyorNodeImpl.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/conveyor/OdGiConveyorConnector.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/conveyor/OdGiConveyorNodeImpl.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdGiConveyorNode, OdRxObject, OD_T("OdGiConveyorNode"))
 

@@ -3,7 +3,7 @@
 // No reference count: it lives as long as the object that contains it. Only forward declarations,
 // so that every stage and output can include it cheaply.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdGeMatrix3d;
 class OdGeEllipArc3d;

@@ -1,7 +1,7 @@
 #pragma once
 // The input and output sides that link conveyor stages, and the base of every stage.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiConveyorGeometry;
 class OdGiConveyorOutput;

@@ -1,7 +1,7 @@
 #pragma once
 // The largest distance allowed between a curve and its tessellation.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 struct OdGePoint3d;
 

@@ -1,13 +1,13 @@
 // The model section stage: to section space, the ortho clipper, back again.
 
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGeTolerance.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGeTolerance.h"
 #include "gi/conveyor/OdGiModelSection.h"
 #include "gi/conveyor/OdGiOrthoClipperImpl.h"
 #include "gi/conveyor/OdGiXformImpl.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 

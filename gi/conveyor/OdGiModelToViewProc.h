@@ -6,7 +6,7 @@
 // (model and eye coordinates) end at one output.
 
 #include "gi/conveyor/OdGiConveyorNode.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdGeMatrix3d;
 class OdGiConveyorContext;

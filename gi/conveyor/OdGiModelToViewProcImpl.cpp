@@ -8,17 +8,17 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/conveyor/OdGiDeviation.h"
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/conveyor/OdGiOrthoClipperImpl.h"
 #include "gi/conveyor/OdGiXformImpl.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 

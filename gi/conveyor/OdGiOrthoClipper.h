@@ -4,9 +4,9 @@
 // passes whole primitives that lie inside and hands those that cross on to the exact prism
 // intersector. Without outline and planes it is bypassed.
 
-#include "geometry/OdGeArrays.h"
+#include "geometry/math/OdGeArrays.h"
 #include "gi/conveyor/OdGiConveyorNode.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdGiConveyorContext;
 class OdGiDeviation;

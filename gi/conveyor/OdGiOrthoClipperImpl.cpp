@@ -6,9 +6,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "geometry/OdGeTolerance.h"
+#include "geometry/math/OdGeTolerance.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_MEMBERS(OdGiOrthoClipper, OdGiConveyorNode, OD_T("OdGiOrthoClipper"), OdGiOrthoClipperImpl::pseudoConstructor,
                     0, 0, 0, OD_T(""), OD_T(""), 0)

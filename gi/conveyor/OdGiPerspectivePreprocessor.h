@@ -4,7 +4,7 @@
 // straight; while disabled it is bypassed.
 
 #include "gi/conveyor/OdGiConveyorNode.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdGiDeviation;
 class OdGiConveyorContext;

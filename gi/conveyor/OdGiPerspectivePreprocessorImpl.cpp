@@ -4,7 +4,7 @@
 #include "gi/conveyor/OdGiConveyorNodeImpl.h"
 #include "gi/conveyor/OdGiPerspectivePreprocessor.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "geometry/OdGeBoundBlock3d.h"
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeNurbCurve3d.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/conveyor/OdGiXformImpl.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 OdGiTranslationXformImpl::OdGiTranslationXformImpl() = default;
 OdGiTranslationXformImpl::~OdGiTranslationXformImpl() = default;

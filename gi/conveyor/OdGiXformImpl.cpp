@@ -7,18 +7,18 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry/OdGeArrays.h"
-#include "geometry/OdGeBoundBlock3d.h"
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeNurbCurve3d.h"
-#include "geometry/OdGeParamInterval.h"
+#include "geometry/math/OdGeArrays.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "geometry/math/OdGeParamInterval.h"
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiFaceData.h"
 #include "gi/interfaces/OdGiVertexData.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_MEMBERS(OdGiXform, OdGiConveyorNode, OD_T("OdGiXform"), OdGiXformImpl::pseudoConstructor, 0, 0, 0,
                     OD_T(""), OD_T(""), 0)

@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/conveyor/OdGiConveyorNodeImpl.h"
 #include "gi/conveyor/OdGiXform.h"
-#include "runtime/OdCmRawColor.h"
+#include "runtime/base/OdCmRawColor.h"
 
 class OdDbIdStub;
 

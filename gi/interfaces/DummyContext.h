@@ -2,7 +2,7 @@
 // The graphics context used when there is no drawing: fixed answers, text services do nothing.
 
 #include "gi/interfaces/OdGiContext.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 class DummyContext : public OdStaticRxObject<OdGiContext> {
 public:

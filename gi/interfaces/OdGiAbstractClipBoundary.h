@@ -2,7 +2,7 @@
 // Base of the extra boundary descriptions passed beside a clip record
 // (OdGiGeometry::stackClipOutlineWithInverse). Plain objects owned by whoever made them.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdGiAbstractClipBoundary {
 public:

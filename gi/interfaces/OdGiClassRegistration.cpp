@@ -3,7 +3,7 @@
 
 #include "gi/interfaces/OdGiClassRegistration.h"
 
-#include "runtime/OdRxRegistrationPair.h"
+#include "runtime/rx/OdRxRegistrationPair.h"
 
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiContext.h"

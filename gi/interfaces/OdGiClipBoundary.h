@@ -2,10 +2,10 @@
 // A clip for the geometry that follows: a polygon in the clip plane, optionally limited by front
 // and back planes. Filled by the object that owns the clip (a block's spatial filter).
 
-#include "geometry/OdGeArrays.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeArrays.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 struct OdGiClipBoundary {
   OdGeVector3d normal{0.0, 0.0, 0.0};

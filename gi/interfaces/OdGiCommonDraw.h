@@ -1,7 +1,7 @@
 #pragma once
 // What world and viewport drawing contexts share.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiContext;
 class OdGiGeometry;

@@ -3,7 +3,7 @@
 // Only forward declarations here: the run time implements the fallback context without the
 // geometry or text libraries.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiDrawable;
 class OdGiCommonDraw;

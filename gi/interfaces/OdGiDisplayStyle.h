@@ -1,7 +1,7 @@
 #pragma once
 // How a drawing is shown: a view of visual style properties 25 to 27.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiDisplayStyle : public OdRxObject {
 public:

@@ -6,7 +6,7 @@
 // line per straight segment, an arc per curved one and a solid per wide straight one.
 
 #include "gi/interfaces/OdGiDrawObjectForExplode.h"
-#include "runtime/OdCmRawColor.h"
+#include "runtime/base/OdCmRawColor.h"
 
 class OdGiDrawObjectForExplodeGeometry : public OdGiDrawObjectForExplode {
  public:

@@ -2,8 +2,8 @@
 // Anything that can be drawn; its public drawing entries consult the class's drawing overrules.
 
 #include "gi/interfaces/OdGiDrawableOverrule.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdRxClassImpl.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/rx/OdRxClassImpl.h"
 
 class OdGiDrawableTraits;
 class OdGiWorldDraw;

@@ -1,7 +1,7 @@
 #pragma once
 // Overrule of the drawing operations of drawables.
 
-#include "runtime/OdRxOverrule.h"
+#include "runtime/rx/OdRxOverrule.h"
 
 class OdGiDrawable;
 class OdGiDrawableTraits;

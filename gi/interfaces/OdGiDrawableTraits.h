@@ -1,7 +1,7 @@
 #pragma once
 // Traits that a drawable sets before it draws.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiDrawableTraits : public OdRxObject {
 public:

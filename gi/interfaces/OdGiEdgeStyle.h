@@ -1,8 +1,8 @@
 #pragma once
 // How edges are shown: a view of visual style properties 7 to 24 and 53, and one plain integer.
 
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiVisualStyleColor;
 

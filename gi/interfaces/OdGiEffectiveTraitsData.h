@@ -4,7 +4,7 @@
 
 #include "gi/interfaces/OdGiMapper.h"
 #include "gi/interfaces/OdGiPathNode.h"
-#include "runtime/OdCmRawColor.h"
+#include "runtime/base/OdCmRawColor.h"
 
 class OdDbIdStub;
 class OdGiDrawable;

@@ -3,8 +3,8 @@
 // and live only for the drawing call. Faces are numbered in face-list order (holes do not count);
 // mesh faces row by row.
 
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbIdStub;
 struct OdGeVector3d;

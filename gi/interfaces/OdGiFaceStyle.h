@@ -1,8 +1,8 @@
 #pragma once
 // How faces are shown: a view of visual style properties 0 to 6.
 
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiVisualStyleColor;
 

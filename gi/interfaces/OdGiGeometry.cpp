@@ -1,6 +1,6 @@
 #include "gi/interfaces/OdGiGeometry.h"
 
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 
 ODRX_DEFINE_RTTI(OdGiGeometry, OdRxObject, OD_T("OdGiGeometry"))
 

@@ -3,7 +3,7 @@
 // collectors that listen to drawing (explode, recording, extents) override what they take.
 // Only forward declarations: the class is registered without the geometry library's types.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiDrawable;
 class OdGiPathNode;

@@ -3,7 +3,7 @@
 // (horizon), how high it is and how it is turned (degrees).
 
 #include "gi/interfaces/OdGiDrawableTraits.h"
-#include "runtime/OdCmRawColor.h"
+#include "runtime/base/OdCmRawColor.h"
 
 class OdGiGradientBackgroundTraits : public OdGiDrawableTraits {
 public:

@@ -2,7 +2,7 @@
 // Traits of a ground plane background: six colours (sky and ground, each in three bands).
 
 #include "gi/interfaces/OdGiDrawableTraits.h"
-#include "runtime/OdCmRawColor.h"
+#include "runtime/base/OdCmRawColor.h"
 
 class OdGiGroundPlaneBackgroundTraits : public OdGiDrawableTraits {
 public:

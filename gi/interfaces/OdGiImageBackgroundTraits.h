@@ -2,7 +2,7 @@
 // Traits of an image background.
 
 #include "gi/interfaces/OdGiDrawableTraits.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdGiImageBackgroundTraits : public OdGiDrawableTraits {
 public:

@@ -2,7 +2,7 @@
 // A texture from an image file (class "OdGiImageFileTexture", created through its class).
 
 #include "gi/interfaces/OdGiImageTexture.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdGiImageFileTexture : public OdGiImageTexture {
 public:

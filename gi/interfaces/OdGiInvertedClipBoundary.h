@@ -2,7 +2,7 @@
 // The extra boundary of an inverted clip: tells the clip stage to keep the outside of its polygon.
 // The polygon is shared with whoever handed it in (copy-on-write).
 
-#include "geometry/OdGeArrays.h"
+#include "geometry/math/OdGeArrays.h"
 #include "gi/interfaces/OdGiAbstractClipBoundary.h"
 
 class OdGiInvertedClipBoundary : public OdGiAbstractClipBoundary {

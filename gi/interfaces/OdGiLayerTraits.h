@@ -3,7 +3,7 @@
 // writes one field of an OdGiLayerTraitsData; this base keeps nothing.
 
 #include "gi/interfaces/OdGiDrawableTraits.h"
-#include "runtime/OdCmRawColor.h"
+#include "runtime/base/OdCmRawColor.h"
 
 class OdDbIdStub;
 

@@ -2,10 +2,10 @@
 // The records light traits hold. The first and second editions of a light kind share one record;
 // the second edition only exposes more of it. Fields without a known role are carried as they are.
 
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdString.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/strings/OdString.h"
 
 struct OdGiShadowParameters {
   bool shadowsOn = true;

@@ -1,8 +1,8 @@
 #pragma once
 // A material mapper: projection, tiling and automatic-transform codes and the mapper transform.
 
-#include "geometry/OdGeMatrix3d.h"
-#include "runtime/OdTypes.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/base/OdTypes.h"
 
 struct OdGiMapper {
   OdInt32 projection = 1;

@@ -1,7 +1,7 @@
 #pragma once
 // A colour of a material: how it applies (method), a factor, and the colour word.
 
-#include "runtime/OdCmRawColor.h"
+#include "runtime/base/OdCmRawColor.h"
 
 struct OdGiMaterialColor {
   OdUInt8 method = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // A texture of a material.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiMaterialTexture : public OdRxObject {
 public:

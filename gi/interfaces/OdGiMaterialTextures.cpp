@@ -3,8 +3,8 @@
 #include "gi/interfaces/OdGiImageFileTexture.h"
 #include "gi/interfaces/OdGiMarbleTexture.h"
 #include "gi/interfaces/OdGiWoodTexture.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

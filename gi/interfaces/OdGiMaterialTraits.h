@@ -6,7 +6,7 @@
 #include "gi/interfaces/OdGiMapper.h"
 #include "gi/interfaces/OdGiMaterialColor.h"
 #include "gi/interfaces/OdGiMaterialTexture.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 // The mapper part of a material map.
 using OdGiMapperSettings = OdGiMapper;

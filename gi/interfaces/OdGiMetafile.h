@@ -1,7 +1,7 @@
 #pragma once
 // Recorded drawing that can be played back.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiMetafile : public OdRxObject {
 public:

@@ -27,11 +27,11 @@
 #include "gi/stages/OdGiSelector.h"
 #include "gi/stages/OdGiSpatialFilter.h"
 #include "gi/stages/TextExtentsCache.h"
-#include "runtime/MtAllocatorBank.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxStaticModule.h"
-#include "runtime/RxInit.h"
+#include "runtime/memory/MtAllocatorBank.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

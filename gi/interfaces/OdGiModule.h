@@ -2,10 +2,10 @@
 // The graphics-interface module "TD_Gi.dll": while it runs, the conveyor stages and the other
 // implementation classes are registered, and the module-wide services they share exist.
 
-#include "geometry/OdGeArrays.h"
+#include "geometry/math/OdGeArrays.h"
 #include "gi/stages/OdGiLinetypeDash.h"
-#include "runtime/OdRxModule.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxModule.h"
+#include "runtime/strings/OdString.h"
 
 class MtAllocatorBank;
 

@@ -1,7 +1,7 @@
 #pragma once
 // One level of the path of nested drawables being drawn, seen from outside.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbIdStub;
 class OdGiDrawable;

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeLineSeg2d.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 ODRX_DEFINE_RTTI(OdGiPolyline, OdRxObject, OD_T("OdGiPolyline"))
 

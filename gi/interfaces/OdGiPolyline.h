@@ -2,7 +2,7 @@
 // A lightweight polyline as the conveyor sees it: vertices in a plane, with bulges, widths and a
 // thickness. Segment i runs from vertex i to vertex i + 1 (the last of a closed one to vertex 0).
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGeLineSeg2d;
 class OdGeCircArc2d;

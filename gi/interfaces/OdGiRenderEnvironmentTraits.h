@@ -2,7 +2,7 @@
 // Traits of a render environment: fog and the environment image.
 
 #include "gi/interfaces/OdGiDrawableTraits.h"
-#include "runtime/OdCmRawColor.h"
+#include "runtime/base/OdCmRawColor.h"
 
 class OdGiRenderEnvironmentTraits : public OdGiDrawableTraits {
 public:

@@ -2,7 +2,7 @@
 // Traits of render settings: the values a render settings object hands to a view, kept whole.
 
 #include "gi/interfaces/OdGiDrawableTraits.h"
-#include "runtime/OdCmRawColor.h"
+#include "runtime/base/OdCmRawColor.h"
 
 struct OdGiRenderSettingsTraitsData {
   bool materialEnabled = true;

@@ -1,7 +1,7 @@
 #pragma once
 // A drawable that draws itself on a device context.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiSelfGdiDrawable : public OdRxObject {
 public:

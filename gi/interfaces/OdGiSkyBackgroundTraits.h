@@ -1,9 +1,9 @@
 #pragma once
 // Traits of a sky background: the sky parameters its sun answers.
 
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/interfaces/OdGiDrawableTraits.h"
-#include "runtime/OdCmRawColor.h"
+#include "runtime/base/OdCmRawColor.h"
 
 struct OdGiSkyParameters {
   bool illumination = false;

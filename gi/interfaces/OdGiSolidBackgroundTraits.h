@@ -2,7 +2,7 @@
 // Traits of a solid background.
 
 #include "gi/interfaces/OdGiDrawableTraits.h"
-#include "runtime/OdCmRawColor.h"
+#include "runtime/base/OdCmRawColor.h"
 
 class OdGiSolidBackgroundTraits : public OdGiDrawableTraits {
 public:

@@ -4,7 +4,7 @@
 // overrides what it keeps. The getters answer what was set, not the resolved value.
 
 #include "gi/interfaces/OdGiDrawableTraits.h"
-#include "runtime/OdCmRawColor.h"
+#include "runtime/base/OdCmRawColor.h"
 
 class OdDbIdStub;
 struct OdGiMapper;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "runtime/OdError.h"
-#include "runtime/OdFontServices.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/services/OdFontServices.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/RxInit.h"
 
 OdGiTextStyle::OdGiTextStyle() = default;
 OdGiTextStyle::~OdGiTextStyle() = default;

@@ -3,10 +3,10 @@
 // loaded from them, the TrueType description, size, width factor, oblique angle, tracking and the
 // style flags. Fonts are found through the font services registered as "OdDbFontServices".
 
-#include "runtime/OdFont.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/services/OdFont.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbDatabase;
 

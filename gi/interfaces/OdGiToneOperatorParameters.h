@@ -3,8 +3,8 @@
 // setters of the three reals and of the second integer refuse values out of range (answer false
 // and keep the field).
 
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiToneOperatorParameters : public OdRxObject {
 public:

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiDrawable;
 

@@ -3,11 +3,11 @@
 // string or a named table of further values. Colours and tables live in containers that only
 // the variant refers to; every copy makes its own.
 
-#include "runtime/OdArray.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdGiVariant;
 using OdGiVariantPtr = OdSmartPtr<OdGiVariant>;

@@ -2,8 +2,8 @@
 // Per-vertex data of a mesh or shell; a null array is data not given. The arrays are the caller's
 // and live only for the drawing call.
 
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/base/OdTypes.h"
 
 struct OdGeVector3d;
 

@@ -2,7 +2,7 @@
 // The viewport a drawable is drawn in. Only forward declarations: the run time registers this class
 // without the geometry library, so the operations have no bodies here.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGeMatrix3d;
 struct OdGeFlatPoint;

@@ -2,7 +2,7 @@
 // Traits of a viewport.
 
 #include "gi/interfaces/OdGiDrawableTraits.h"
-#include "runtime/OdCmRawColor.h"
+#include "runtime/base/OdCmRawColor.h"
 
 class OdDbIdStub;
 class OdGiToneOperatorParameters;

@@ -2,8 +2,8 @@
 // A colour property of a visual style seen as a colour object: every operation works on the
 // property's colour word in place and leaves its operation code alone.
 
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdString.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/strings/OdString.h"
 
 class OdGiVariant;
 

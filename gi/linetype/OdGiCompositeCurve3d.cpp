@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/OdGeCurve3dImpl.h"
-#include "geometry/OdGeEntityKind.h"
-#include "runtime/OdError.h"
+#include "geometry/curves/OdGeCurve3dImpl.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // of a polyline through it. Its parameter runs through the sub-curves' intervals one after the
 // other, from 0.
 
-#include "geometry/OdGeCurve3d.h"
+#include "geometry/curves/OdGeCurve3d.h"
 
 class OdGiCompositeCurve3d : public OdGeCurve3d {
 public:

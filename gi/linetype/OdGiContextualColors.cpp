@@ -1,7 +1,7 @@
 #include "gi/linetype/OdGiContextualColors.h"
 
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

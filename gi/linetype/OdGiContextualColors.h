@@ -3,8 +3,8 @@
 // selects one of five built-in palettes. The value object keeps them; the redirection object answers
 // every query from another contextual colours object.
 
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiContextualColors : public OdRxObject {
 public:

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <memory>
 
-#include "geometry/OdGeCachingCurve3dImpl.h"
-#include "geometry/OdGeEntityKind.h"
-#include "geometry/OdGeLineSeg3d.h"
-#include "geometry/OdGeOffsetCurve3d.h"
-#include "geometry/OdGePolyline3d.h"
-#include "geometry/OdGePolyline3dImpl.h"
+#include "geometry/curves/OdGeCachingCurve3dImpl.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/curves/OdGeLineSeg3d.h"
+#include "geometry/curves/OdGeOffsetCurve3d.h"
+#include "geometry/curves/OdGePolyline3d.h"
+#include "geometry/curves/OdGePolyline3dImpl.h"
 #include "gi/linetype/OdGiDgLinetyperImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "gi/interfaces/OdGiDrawableTraits.h"
 #include "gi/linetype/OdGiLinetyper.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdGiDrawable;
 

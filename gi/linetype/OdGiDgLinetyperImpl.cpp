@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/linetype/OdGiLinetypeSupport.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdGiDgLinetypeTraits, OdGiDrawableTraits, OD_T("OdGiDgLinetypeTraits"))
 ODRX_DEFINE_MEMBERS(OdGiDgLinetyper, OdGiLinetyper, OD_T("OdGiDgLinetyper"), OdGiDgLinetyperImpl::pseudoConstructor,

@@ -5,7 +5,7 @@
 #include <list>
 #include <map>
 
-#include "geometry/OdGeExtents3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
 #include "gi/conveyor/OdGiXform.h"
 #include "gi/clip/OdGiOrthoPrismIntersector.h"

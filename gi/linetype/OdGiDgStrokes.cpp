@@ -7,12 +7,12 @@
 #include <numbers>
 #include <vector>
 
-#include "geometry/OdGeCachingCurve3dImpl.h"
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeCircArc3dImpl.h"
-#include "geometry/OdGeEllipArc3dImpl.h"
-#include "geometry/OdGeEntityKind.h"
-#include "geometry/OdGeOffsetCurve3d.h"
+#include "geometry/curves/OdGeCachingCurve3dImpl.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeCircArc3dImpl.h"
+#include "geometry/curves/OdGeEllipArc3dImpl.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/curves/OdGeOffsetCurve3d.h"
 #include "geometry/polygon/OdGePolygonUtils.h"
 #include "gi/linetype/OdGiDgLinetyperImpl.h"
 #include "gi/linetype/OdGiLinetypeSupport.h"

@@ -5,20 +5,20 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry/OdGeCircArc2d.h"
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeEntityKind.h"
-#include "geometry/OdGeLineSeg2d.h"
-#include "geometry/OdGePolyline3dImpl.h"
+#include "geometry/curves/OdGeCircArc2d.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "geometry/curves/OdGePolyline3dImpl.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiWorldDrawImpl.h"
 #include "gi/linetype/OdGiDgLinetyperImpl.h"
 #include "gi/linetype/OdGiLinetypeSupport.h"
 #include "gi/stages/OdGiExtAccum.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 

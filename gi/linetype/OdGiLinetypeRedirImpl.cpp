@@ -5,8 +5,8 @@
 
 #include "gi/conveyor/OdGiConveyorNodeImpl.h"
 #include "gi/linetype/OdGiLinetypeRedir.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Pieces the parts of the linetype stages share; not for outside use.
 
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeLineSeg3d.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeLineSeg3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/conveyor/OdGiDeviation.h"
 #include "gi/interfaces/OdGiEdgeData.h"

@@ -5,7 +5,7 @@
 // stage is skipped altogether. Created through the class "OdGiLinetyper".
 
 #include "gi/conveyor/OdGiConveyorNode.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdGiConveyorContext;
 class OdGiDeviation;

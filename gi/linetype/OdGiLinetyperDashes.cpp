@@ -7,21 +7,21 @@
 #include <numbers>
 #include <vector>
 
-#include "geometry/OdGeCachingCurve3dImpl.h"
-#include "geometry/OdGeCircArc3dImpl.h"
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeEllipArc3dImpl.h"
-#include "geometry/OdGeEntityKind.h"
-#include "geometry/OdGeLengthScaledCurve3d.h"
-#include "geometry/OdGeLineSeg2d.h"
-#include "geometry/OdGeNurbCurve3d.h"
-#include "geometry/OdGePolyline3d.h"
-#include "geometry/OdGePolyline3dImpl.h"
+#include "geometry/curves/OdGeCachingCurve3dImpl.h"
+#include "geometry/curves/OdGeCircArc3dImpl.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/curves/OdGeEllipArc3dImpl.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/curves/OdGeLengthScaledCurve3d.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "geometry/curves/OdGePolyline3d.h"
+#include "geometry/curves/OdGePolyline3dImpl.h"
 #include "gi/interfaces/OdGiPolyline.h"
 #include "gi/linetype/OdGiCompositeCurve3d.h"
 #include "gi/linetype/OdGiDgLinetyper.h"
 #include "gi/linetype/OdGiLinetypeSupport.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry/OdGeCachingCurve3d.h"
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeEntityKind.h"
-#include "geometry/OdGeLineSeg3d.h"
-#include "geometry/OdGeNurbCurve3d.h"
-#include "geometry/OdGeOffsetCurve3d.h"
-#include "geometry/OdGePlane.h"
-#include "geometry/OdGePointSetPlane.h"
-#include "geometry/OdGePolyline3d.h"
+#include "geometry/curves/OdGeCachingCurve3d.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/curves/OdGeLineSeg3d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "geometry/curves/OdGeOffsetCurve3d.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "geometry/surfaces/OdGePointSetPlane.h"
+#include "geometry/curves/OdGePolyline3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
@@ -24,8 +24,8 @@
 #include "gi/linetype/OdGiDgLinetyper.h"
 #include "gi/linetype/OdGiLinetypeSupport.h"
 #include "gi/stages/OdGiLinetypeApplierImpl.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_MEMBERS(OdGiLinetyper, OdGiConveyorNode, OD_T("OdGiLinetyper"), OdGiLinetyperImpl::pseudoConstructor, 0,
                     0, 0, OD_T(""), OD_T(""), 0)

@@ -11,9 +11,9 @@
 #include <map>
 #include <memory>
 
-#include "geometry/OdGeArrays.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeArrays.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/conveyor/OdGiConveyorNodeImpl.h"
 #include "gi/conveyor/OdGiConveyorPassThrough.h"
 #include "gi/interfaces/OdGiLinetypeTraits.h"
@@ -22,7 +22,7 @@
 #include "gi/linetype/OdGiLinetyper.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "gi/stages/OdGiLinetypeApplier.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 class OdGeCurve3d;
 class OdGiDrawable;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry/OdGeEntityKind.h"
-#include "geometry/OdGePolyline3dImpl.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/curves/OdGePolyline3dImpl.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/linetype/OdGiDgLinetyper.h"

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/conveyor/OdGiConveyorGeometry.h"
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/metafile/OdGiMetafileRecords.h"
-#include "runtime/IAllocator.h"
-#include "runtime/MtAllocatorBank.h"
-#include "runtime/OdError.h"
+#include "runtime/memory/IAllocator.h"
+#include "runtime/memory/MtAllocatorBank.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_MEMBERS(OdGiGeometryMetafile, OdRxObject, OD_T("OdGiGeometryMetafile"),
                     OdGiGeometryMetafile::pseudoConstructor, 0, 0, 0, OD_T(""), OD_T(""), 0)

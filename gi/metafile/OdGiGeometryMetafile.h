@@ -10,8 +10,8 @@
 #include <atomic>
 #include <new>
 
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class MtAllocatorBank;
 class OdGiConveyorGeometry;

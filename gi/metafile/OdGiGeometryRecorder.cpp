@@ -4,17 +4,17 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeEllipArc3dImpl.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeKnotSequence.h"
-#include "geometry/OdGeNurbCurve3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/curves/OdGeEllipArc3dImpl.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiFaceData.h"
 #include "gi/interfaces/OdGiMapper.h"
 #include "gi/interfaces/OdGiVertexData.h"
 #include "gi/metafile/OdGiShellFaceList.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 // ---------------------------------------------------------------------------------------------
 // Stream values.

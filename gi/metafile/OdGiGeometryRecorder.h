@@ -10,7 +10,7 @@
 // call's objects live, and is played within the same drawing call.
 
 #include "gi/conveyor/OdGiConveyorGeometry.h"
-#include "runtime/OdMemoryStreamImpl.h"
+#include "runtime/streams/OdMemoryStreamImpl.h"
 
 // Opcodes of the recording.
 enum OdGiRecordedCall : OdUInt32 {

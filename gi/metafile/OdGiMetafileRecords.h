@@ -7,11 +7,11 @@
 #include <new>
 #include <type_traits>
 
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiFaceData.h"
 #include "gi/interfaces/OdGiMapper.h"
@@ -19,7 +19,7 @@
 #include "gi/interfaces/OdGiVertexData.h"
 #include "gi/metafile/OdGiGeometryMetafile.h"
 #include "gi/raster/OdGiRasterImage.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 // Base of every record kind of the metafile: its memory comes from and goes back to slot 0.
 class CBaseRecord : public OdGiGeometryMetafile::Record {

@@ -5,7 +5,7 @@
 
 #include "gi/conveyor/OdGiConveyorNode.h"
 #include "gi/metafile/OdGiGeometryMetafile.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdGiConveyorContext;
 class OdGiDeviation;

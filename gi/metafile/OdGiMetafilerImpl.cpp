@@ -6,15 +6,15 @@
 #include <memory>
 #include <new>
 
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/metafile/OdGiRasterAdjustment.h"
 #include "gi/metafile/OdGiShellFaceList.h"
 #include "gi/raster/OdRasterProcessingServices.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_MEMBERS(OdGiMetafiler, OdGiConveyorNode, OD_T("OdGiMetafiler"), OdGiMetafilerImpl::pseudoConstructor, 0,
                     0, 0, OD_T(""), OD_T(""), 0)

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/conveyor/OdGiConveyorNodeImpl.h"
 #include "gi/metafile/OdGiMetafileRecords.h"
 #include "gi/metafile/OdGiMetafiler.h"

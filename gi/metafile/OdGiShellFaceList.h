@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "runtime/OdError.h"
-#include "runtime/OdTypes.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/base/OdTypes.h"
 
 struct OdGiShellItemCounts {
   OdInt64 edges = 0;  // the sum of the absolute loop counts

@@ -5,11 +5,11 @@
 // the replaying context's traits; the by-block recorder's set the traits that by-block values of
 // nested geometry resolve against.
 
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/metafile/OdGiMetafileRecords.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 class OdGiMetafiler;
 

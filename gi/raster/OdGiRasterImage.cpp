@@ -6,8 +6,8 @@
 
 #include "gi/raster/OdGiRasterImageDesc.h"
 #include "gi/raster/OdGiRasterImageWrapper.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 OdUInt64 odGiRowBytes(OdUInt64 width, OdUInt64 bitsPerPixel, OdUInt64 alignment) {
   // Widths and depths are 32-bit: the product fits 64 bits.

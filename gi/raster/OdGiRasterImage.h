@@ -1,7 +1,7 @@
 #pragma once
 // A raster image as the graphics interface reads it: size, depth, palette, rows and pixel layout.
 
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 // How a 32-bit colour value (a palette entry, or a pixel of an image without palette) holds its
 // channels: each is (word >> shift) & ((1 << bits) - 1).

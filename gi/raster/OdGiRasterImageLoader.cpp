@@ -5,10 +5,10 @@
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/raster/OdRasterConvertPE.h"
 #include "gi/raster/OdRasterProcessingServices.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

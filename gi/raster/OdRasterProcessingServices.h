@@ -3,9 +3,9 @@
 // ("RxRasterServices") are the run time's OdRxRasterServices.
 
 #include "gi/raster/OdGiRasterImage.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdRxModule.h"
-#include "runtime/OdRxRasterServices.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxModule.h"
+#include "runtime/services/OdRxRasterServices.h"
 
 class OdRasterProcessingServices : public OdRxModule {
 public:

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxRegistrationPair.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxRegistrationPair.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 // computes texture coordinates. An item holds the diffuse channel's entry; a render item adds one
 // entry per further textured channel.
 
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeFlatPoint.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
 #include "gi/interfaces/OdGiMaterialTraits.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiMapperItemEntry : public OdRxObject {
 public:

@@ -1,7 +1,7 @@
 #include "gi/render/OdGiMaterialItem.h"
 
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // Loaded texture pixels. The ready-made kind keeps an array of 0xAARRGGBB pixels and a width.
 
 #include "gi/render/OdGiTextureImage.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGiMaterialTextureData : public OdRxObject {
 public:

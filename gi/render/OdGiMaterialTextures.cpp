@@ -12,8 +12,8 @@
 #include "gi/raster/OdRasterConvertPE.h"
 #include "gi/render/OdGiMaterialTextureEntry.h"
 #include "gi/render/OdGiProceduralGenerator.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // three dimensions (permutation of 256, offset 4096, s-curve 3t^2 - 2t^3), two turbulence sums
 // and a fractional Brownian motion sum. The tables follow the C library's rand() after a seed.
 
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdGiNoiseGenerator : public OdRxObject {
 public:

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "gi/render/OdGiNoiseGenerator.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

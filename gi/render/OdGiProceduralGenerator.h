@@ -4,8 +4,8 @@
 
 #include "gi/interfaces/OdGiProceduralTexture.h"
 #include "gi/render/OdGiTextureImage.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxClass.h"
 
 // Ramp entries hold red in the low byte and blue in bits 16-23.
 struct OdGiColorRamp {

@@ -2,9 +2,9 @@
 // An image passed between the texture parts: 0xAARRGGBB pixels (blue in the low byte), row after
 // row without padding, and an opaque value of the rendering device passed on unchanged.
 
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdTypes.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/base/OdTypes.h"
 
 struct OdGiTextureImage {
   OdUInt32* pixels = nullptr;

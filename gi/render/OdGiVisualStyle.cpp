@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "gi/interfaces/OdGiVisualStyleColor.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "gi/render/OdGiVisualStyleDataContainer.h"
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 using Container = OdGiVisualStyleDataContainer;
 

@@ -6,7 +6,7 @@
 
 #include "gi/interfaces/OdGiVisualStyle.h"
 #include "gi/interfaces/OdGiVisualStyleColor.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 class OdGiVisualStyleDataContainer : public OdGiVisualStyle {
 public:

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGeNurbCurve3d.h"
-#include "geometry/OdGeParamInterval.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "geometry/math/OdGeParamInterval.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/conveyor/OdGiDeviation.h"
 #include "gi/interfaces/OdGiContext.h"
@@ -21,7 +21,7 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/raster/OdGiRasterImage.h"
 #include "gi/simplifier/OdGiSimplifierSupport.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/OdGeArrays.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeArrays.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/conveyor/OdGiConveyorGeometry.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdGiConveyorContext;
 class OdGiSubEntityTraits;

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeLineSeg2d.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGeParamInterval.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGeParamInterval.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/conveyor/OdGiDeviation.h"
 #include "gi/interfaces/OdGiContext.h"

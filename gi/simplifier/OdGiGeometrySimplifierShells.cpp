@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/polygon/OdGePolygonUtils.h"
 #include "geometry/tess/OdGeTess2.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
@@ -13,7 +13,7 @@
 #include "gi/interfaces/OdGiMapper.h"
 #include "gi/interfaces/OdGiVertexData.h"
 #include "gi/simplifier/OdGiSimplifierSupport.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 

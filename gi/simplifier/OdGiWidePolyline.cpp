@@ -4,11 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry/OdGeCircArc2d.h"
-#include "geometry/OdGeLineSeg2d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/curves/OdGeCircArc2d.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/interfaces/OdGiPolyline.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // accumulator: the outline corners of a wide straight segment, the mitre joins between wide
 // segments, and the two edges of a wide arc. Corners are in the polyline's plane coordinates.
 
-#include "geometry/OdGeArrays.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdTypes.h"
+#include "geometry/math/OdGeArrays.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/base/OdTypes.h"
 
 class OdGiPolyline;
 class OdGeLineSeg2d;

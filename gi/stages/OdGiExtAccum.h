@@ -4,7 +4,7 @@
 // the primitive arrives.
 
 #include "gi/conveyor/OdGiConveyorNode.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdGeExtents3d;
 class OdGiConveyorContext;

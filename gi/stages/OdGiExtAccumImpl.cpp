@@ -3,12 +3,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry/OdGeCircArc2d.h"
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeLineSeg2d.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGeParamInterval.h"
+#include "geometry/curves/OdGeCircArc2d.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGeParamInterval.h"
 #include "gi/conveyor/OdGiDeviation.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiEdgeData.h"
@@ -17,8 +17,8 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/raster/OdGiRasterImage.h"
 #include "gi/simplifier/OdGiWidePolyline.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_MEMBERS(OdGiExtAccum, OdGiConveyorNode, OD_T("OdGiExtAccum"), OdGiExtAccumImpl::pseudoConstructor, 0, 0,
                     0, OD_T(""), OD_T(""), 0)

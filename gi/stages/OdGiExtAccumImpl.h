@@ -2,7 +2,7 @@
 // The extents accumulator's implementation; built on the geometry simplifier, which turns NURBS
 // curves into polylines before they are measured.
 
-#include "geometry/OdGeExtents3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/conveyor/OdGiConveyorNodeImpl.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"

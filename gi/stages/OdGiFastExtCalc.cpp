@@ -3,12 +3,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry/OdGeCircArc2d.h"
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeLineSeg2d.h"
-#include "geometry/OdGeNurbCurve3d.h"
-#include "geometry/OdGeParamInterval.h"
+#include "geometry/curves/OdGeCircArc2d.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "geometry/math/OdGeParamInterval.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"

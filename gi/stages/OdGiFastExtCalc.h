@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "geometry/OdGeExtents3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/interfaces/OdGiWorldDrawImpl.h"
 
 class OdGiFastExtCalc : public OdGiTransformed<OdGiWorldDrawImpl> {

@@ -6,8 +6,8 @@
 // Coordinates are those received: x and y the drawing plane, a larger z nearer unless inverted.
 
 #include "gi/conveyor/OdGiConveyorNode.h"
-#include "geometry/OdGeArrays.h"
-#include "runtime/OdArray.h"
+#include "geometry/math/OdGeArrays.h"
+#include "runtime/containers/OdArray.h"
 
 class OdGiConveyorContext;
 class OdGiDeviation;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/OdGeExtents3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/conveyor/OdGiConveyorNodeImpl.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
@@ -15,8 +15,8 @@
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "gi/stages/OdGiHLRemover.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // nothing itself. Created through the class "OdGiLinetypeApplier".
 
 #include "gi/stages/OdGiLinetypeDash.h"
-#include "runtime/OdRxClass.h"
+#include "runtime/rx/OdRxClass.h"
 
 class OdGeCurve3d;
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "geometry/OdGeCurve3d.h"
+#include "geometry/curves/OdGeCurve3d.h"
 #include "gi/interfaces/OdGiModule.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_MEMBERS(OdGiLinetypeApplier, OdRxObject, OD_T("OdGiLinetypeApplier"),
                     OdGiLinetypeApplierImpl::pseudoConstructor, 0, 0, 0, OD_T(""), OD_T(""), 0)

@@ -1,7 +1,7 @@
 #pragma once
 // The pattern walker behind OdGiLinetypeApplier.
 
-#include "geometry/OdGeParamInterval.h"
+#include "geometry/math/OdGeParamInterval.h"
 #include "gi/stages/OdGiLinetypeApplier.h"
 
 class OdGiLinetypeApplierImpl : public OdGiLinetypeApplier {

@@ -2,10 +2,10 @@
 // One dash of a linetype pattern, and the pattern itself: the layout the graphics interface and
 // the linetype records share.
 
-#include "geometry/OdGeFlatVector.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "geometry/flat/OdGeFlatVector.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDbIdStub;
 

@@ -6,7 +6,7 @@
 
 #include "gi/conveyor/OdGiConveyorNode.h"
 #include "gi/stages/OdGiLinetypeDash.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdGiConveyorContext;
 class OdGiDeviation;

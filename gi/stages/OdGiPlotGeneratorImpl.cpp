@@ -6,17 +6,17 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeLineSeg2d.h"
-#include "geometry/OdGePolyline3d.h"
-#include "geometry/OdGeTolerance.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "geometry/curves/OdGePolyline3d.h"
+#include "geometry/math/OdGeTolerance.h"
 #include "geometry/hatch/OdGeHatchStrokes.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiVertexData.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_MEMBERS(OdGiPlotGenerator, OdGiConveyorNode, OD_T("OdGiPlotGenerator"),
                     OdGiPlotGeneratorImpl::pseudoConstructor, 0, 0, 0, OD_T(""), OD_T(""), 0)

@@ -2,13 +2,13 @@
 // The plot generator's stage object, with the outline geometry of wide lines (caps, joins, dots)
 // and the receivers that take linetype pieces and fill-pattern dashes.
 
-#include "geometry/OdGeArrays.h"
+#include "geometry/math/OdGeArrays.h"
 #include "gi/conveyor/OdGiConveyorNodeImpl.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "gi/stages/OdGiLinetypeApplierImpl.h"
 #include "gi/stages/OdGiPlotGenerator.h"
 #include "gi/stages/OdPsPlotStyleValues.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 // One line family of a fill pattern: lines at the angle through the base point, the next one
 // moved by the offset; dashes as a linetype (positive dash, negative gap), none = continuous.

@@ -5,8 +5,8 @@
 // end of a drawable none of whose pieces left the area. Mode 2 tests against an open fence.
 
 #include "gi/conveyor/OdGiConveyorNode.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "runtime/OdArray.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "runtime/containers/OdArray.h"
 
 class OdGiConveyorContext;
 class OdGiDeviation;

@@ -10,8 +10,8 @@
 #include "gi/interfaces/OdGiPathNode.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "gi/stages/OdGiSelectProc.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

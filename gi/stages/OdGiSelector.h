@@ -5,9 +5,9 @@
 // (class "OdGiSelector") reports every drawable that draws anything into it, once. They are meant
 // to be chained: detector, then selector.
 
-#include "geometry/OdGeFlatPoint.h"
+#include "geometry/flat/OdGeFlatPoint.h"
 #include "gi/conveyor/OdGiConveyorNode.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdGiConveyorContext;
 class OdGiDeviation;

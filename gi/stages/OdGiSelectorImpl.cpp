@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/OdGeTolerance.h"
+#include "geometry/math/OdGeTolerance.h"
 #include "gi/conveyor/OdGiConveyorConnector.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/conveyor/OdGiConveyorNodeImpl.h"
@@ -16,8 +16,8 @@
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "gi/stages/OdGiSelectProc.h"
 #include "gi/stages/OdGiSelector.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // boundary to the crossing output, outside to the outside output. It never cuts geometry.
 
 #include "gi/conveyor/OdGiConveyorNode.h"
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 
 class OdGiConveyorContext;
 class OdGiDeviation;

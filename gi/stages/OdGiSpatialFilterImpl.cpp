@@ -3,17 +3,17 @@
 
 #include <cmath>
 
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGeNurbCurve3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/conveyor/OdGiConveyorConnector.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/conveyor/OdGiConveyorNodeImpl.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdGiSpatialFilter.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

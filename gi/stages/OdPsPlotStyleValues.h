@@ -2,7 +2,7 @@
 // The values of one plot style, in the order the table files name them; the plot generator takes
 // them in memory.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 struct OdPsPlotStyleValues {
   OdUInt32 m_color = 0xC2FFFFFFu;  // true-colour white

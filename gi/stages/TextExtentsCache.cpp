@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/ThreadId.h"
-#include "runtime/ThreadsCounter.h"
+#include "runtime/threads/ThreadsCounter.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdString.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/strings/OdString.h"
 
 struct TextExtents {
   OdGePoint3d minPoint;

@@ -7,7 +7,7 @@
 #include "gs/cache/OdGsBlockReferenceNode.h"
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/model/OdGsBaseModel.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdGsBlockNode, OdGsNode, OD_T("OdGsBlockNode"))
 

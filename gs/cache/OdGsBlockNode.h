@@ -10,7 +10,7 @@
 #include "gs/OdGsNode.h"
 #include "gs/cache/OdGsLazyLock.h"
 #include "gs/model/OdGsSharedReferenceImpl.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdGiDrawable;
 class OdGsBlockReferenceNode;

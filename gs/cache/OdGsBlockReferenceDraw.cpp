@@ -6,7 +6,7 @@
 #include "gs/OdGiIndirectEntityAccessor.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/model/OdGsBaseModel.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 

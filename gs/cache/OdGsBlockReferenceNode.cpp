@@ -17,8 +17,8 @@
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/model/OdGsSharedReferenceImpl.h"
 #include "gs/view/OdGsViewImpl.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 ODRX_DEFINE_RTTI(OdGsBlockReferenceNode, OdGsEntityNode, OD_T("OdGsBlockReferenceNode"))
 

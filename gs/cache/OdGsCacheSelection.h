@@ -5,8 +5,8 @@
 // Children are selected from what the cache recorded of them for the view, without drawing again;
 // inside block references each block entity and attribute is judged on its own.
 
-#include "geometry/OdGeFlatPoint.h"
-#include "runtime/OdTypes.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "runtime/base/OdTypes.h"
 
 class OdGsBaseVectorizer;
 class SelectionReactor;

@@ -11,7 +11,7 @@
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 ODRX_DEFINE_RTTI(OdGsContainerNode, OdGsNode, OD_T("OdGsContainerNode"))
 

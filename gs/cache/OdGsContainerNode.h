@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "geometry/OdGeExtents3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gs/OdGsNode.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdGiDrawable;
 class OdGsEntityNode;

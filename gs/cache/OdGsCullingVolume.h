@@ -4,12 +4,12 @@
 // along it) or a frustum of up to six planes (bottom, right, top, left, near, far) whose normals
 // point inwards.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 // The bounding shape of something to draw.
 struct OdGsCullingPrimitive {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/OdGeExtents3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/metafile/OdGiGeometryMetafile.h"
 #include "gs/OdGsNode.h"

@@ -1,7 +1,7 @@
 #include "gs/cache/OdGsGeometryStateStack.h"
 
 #include "gi/interfaces/OdGiGeometry.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 std::unique_ptr<OdGsClipRecord> copyClipRecord(const OdGiClipBoundary& boundary,
                                                const OdGiAbstractClipBoundary* source) {

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiAbstractClipBoundary.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
 

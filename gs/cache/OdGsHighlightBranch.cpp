@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "gi/interfaces/OdGiDrawable.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 OdGsHighlightBranch::~OdGsHighlightBranch() = default;
 

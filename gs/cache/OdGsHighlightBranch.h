@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdDbIdStub;
 class OdGiDrawable;

@@ -8,8 +8,8 @@
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
-#include "runtime/OdError.h"
-#include "runtime/ThreadsCounter.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/threads/ThreadsCounter.h"
 
 ODRX_DEFINE_RTTI(OdGsLayerNode, OdGsNode, OD_T("OdGsLayerNode"))
 

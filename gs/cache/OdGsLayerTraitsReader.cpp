@@ -1,7 +1,7 @@
 #include "gs/cache/OdGsLayerTraitsReader.h"
 
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiViewport.h"

@@ -2,8 +2,8 @@
 
 #include "gi/render/OdGiLightTraitsImpl.h"
 #include "gs/cache/OdGsRegenContext.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 ODRX_DEFINE_RTTI(OdGsLightNode, OdGsEntityNode, OD_T("OdGsLightNode"))
 

@@ -9,7 +9,7 @@
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/view/OdGsViewImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdGsMInsertBlockNode, OdGsBlockReferenceNode, OD_T("OdGsMInsertBlockNode"))
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdTypes.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/base/OdTypes.h"
 
 class OdGsViewImpl;
 class OdDbIdStub;

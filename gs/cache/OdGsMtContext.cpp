@@ -16,9 +16,9 @@
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
-#include "runtime/OdError.h"
-#include "runtime/OdString.h"
-#include "runtime/ThreadsCounter.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/threads/ThreadsCounter.h"
 
 namespace {
 

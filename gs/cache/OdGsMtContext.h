@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "geometry/OdGeExtents3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gs/cache/OdGsMtServices.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "gs/cache/OdGsEntityNode.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 OdSmartPtr<OdRxThreadPoolService> g_pool;

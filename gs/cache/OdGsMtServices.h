@@ -9,9 +9,9 @@
 #include <mutex>
 #include <vector>
 
-#include "runtime/OdRxObject.h"
-#include "runtime/OdRxThreadPoolService.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/threads/OdRxThreadPoolService.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdGsEntityNode;
 

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <vector>
 
-#include "geometry/OdGeExtents3d.h"
-#include "runtime/OdTypes.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "runtime/base/OdTypes.h"
 
 class OdGiDrawable;
 class OdGsBlockNode;

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "geometry/OdGeExtents3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gs/cache/OdGsUpdateState.h"
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdGsBaseVectorizer;
 class OdGsViewImpl;

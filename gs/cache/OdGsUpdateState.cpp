@@ -5,7 +5,7 @@
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/model/OdGsSharedReferenceImpl.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
-#include "runtime/ThreadsCounter.h"
+#include "runtime/threads/ThreadsCounter.h"
 
 OdGsSharedDefinitionLink::OdGsSharedDefinitionLink(OdGsSharedDefinitionLink* parentLink,
                                                    OdGsSharedRefDefinition* shared)

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdGsGeometryStateStack;
 class OdGsNode;

@@ -3,8 +3,8 @@
 // orthographic view extruded along the view direction.
 // A perspective view is answered by the shape that meets everything.
 
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/clip/OdSiShape.h"
 
 class OdGsViewImpl;

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "gs/device/OdGsBaseVectorizeDevice.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxStaticModule.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/rx/RxInit.h"
 
 ODRX_DEFINE_RTTI(OdGsBaseModule, OdGsModule, OD_T("OdGsBaseModule"))
 

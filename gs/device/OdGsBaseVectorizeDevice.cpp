@@ -5,7 +5,7 @@
 #include "gs/device/OdGsBaseModule.h"
 #include "gs/device/OdGsParallelViewUpdate.h"
 #include "gs/device/OdGsTransientManagerImpl.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "gi/interfaces/DummyContext.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdGsBaseVectorizeDevice, OdGsDevice, OD_T("OdGsBaseVectorizeDevice"))
 

@@ -5,7 +5,7 @@
 
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 class OdGsBaseVectorizeView : public OdGsViewImpl {
 public:

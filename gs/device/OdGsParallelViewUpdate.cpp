@@ -10,7 +10,7 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/view/OdGsViewImpl.h"
 #include "platform/ThreadId.h"
-#include "runtime/ThreadsCounter.h"
+#include "runtime/threads/ThreadsCounter.h"
 
 namespace {
 

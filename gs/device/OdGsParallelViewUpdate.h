@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/OdGeFlatPoint.h"
+#include "geometry/flat/OdGeFlatPoint.h"
 #include "gs/OdGsDCRect.h"
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdGiExpansionBudget;
 class OdGsBaseVectorizeDevice;

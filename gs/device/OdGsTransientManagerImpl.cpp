@@ -6,7 +6,7 @@
 
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gs/cache/OdGiIndirectEntityAccessor.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsLayerNode.h"
@@ -15,7 +15,7 @@
 #include "gs/cache/OdGsMaterialNode.h"
 #include "gs/cache/OdGsModelRecord.h"
 #include "gs/view/OdGsViewImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdGsBaseModel, OdGsModel, OD_T("OdGsBaseModel"))
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gs/OdGsModel.h"
 #include "gs/cache/OdGsModelViewRecord.h"
 

@@ -5,14 +5,14 @@
 #include <atomic>
 #include <vector>
 
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gs/cache/OdGsMtServices.h"
 #include "gs/cache/OdGsReferenceImpl.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 // The geometry that several references of one block at one scale share: the block's entities
 // drawn once in the block's scaled space, with per view whether that drawing is valid and what it

@@ -9,7 +9,7 @@
 #include "gi/raster/OdGiRasterImageLoader.h"
 #include "gs/properties/OdGsProperties.h"
 #include "gs/properties/OdGsTraitsImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "gs/properties/OdGsPropertiesSupport.h"
 
 using gsprops::construct;

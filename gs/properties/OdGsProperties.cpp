@@ -9,7 +9,7 @@
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gs/properties/OdGsTraitsImpl.h"
 #include "gs/view/OdGsViewImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "gs/properties/OdGsPropertiesSupport.h"
 
 using gsprops::construct;

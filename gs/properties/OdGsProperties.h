@@ -6,17 +6,17 @@
 
 #include <memory>
 
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
 #include "gi/interfaces/OdGiRenderSettingsTraits.h"
 #include "gi/interfaces/OdGiSkyBackgroundTraits.h"
 #include "gi/interfaces/OdGiToneOperatorParameters.h"
 #include "gi/render/OdGiVisualStyleDataContainer.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbIdStub;
 class OdGiContext;

@@ -1,8 +1,8 @@
 #pragma once
 // Making the objects of registered classes, for the property objects' sources only.
 
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace gsprops {
 

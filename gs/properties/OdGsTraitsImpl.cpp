@@ -2,8 +2,8 @@
 
 #include "gi/render/OdGiLightTraitsImpl.h"
 
-#include "geometry/OdGeTolerance.h"
-#include "runtime/OdError.h"
+#include "geometry/math/OdGeTolerance.h"
+#include "runtime/errors/OdError.h"
 #include "gs/properties/OdGsPropertiesSupport.h"
 
 using gsprops::construct;

@@ -2,7 +2,7 @@
 // The traits objects the view properties hand to database objects to learn their values. Each is
 // made through its registered class.
 
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/interfaces/OdGiGradientBackgroundTraits.h"
 #include "gi/interfaces/OdGiGroundPlaneBackgroundTraits.h"
 #include "gi/interfaces/OdGiImageBackgroundTraits.h"
@@ -14,8 +14,8 @@
 #include "gi/interfaces/OdGiViewportTraits.h"
 #include "gi/render/OdGiVisualStyleDataContainer.h"
 #include "gi/interfaces/OdGiVisualStyleTraits.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 class OdDbIdStub;
 

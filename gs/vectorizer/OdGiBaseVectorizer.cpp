@@ -3,7 +3,7 @@
 #include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gi/interfaces/OdGiVertexData.h"
 
-#include "geometry/OdGePlane.h"
+#include "geometry/surfaces/OdGePlane.h"
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gi/conveyor/OdGiXform.h"
@@ -12,7 +12,7 @@
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/linetype/OdGiLinetyper.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 #include <cmath>
 

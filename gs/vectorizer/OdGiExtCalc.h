@@ -4,7 +4,7 @@
 // declares its box is told to stop (the abort queries answer true) until its nested drawing ends.
 // Construct one per measurement, give it the context, draw, read the box.
 
-#include "geometry/OdGeExtents3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
 
 class OdGiExtAccum;

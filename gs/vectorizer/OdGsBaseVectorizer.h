@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "geometry/OdGeExtents3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
 #include "gi/conveyor/OdGiOrthoClipper.h"
 #include "gs/cache/OdGsGeometryStateStack.h"

@@ -11,7 +11,7 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/properties/OdGsProperties.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdGsViewImpl, OdGsView, OD_T("OdGsViewImpl"))
 

@@ -5,17 +5,17 @@
 
 #include <vector>
 
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gs/OdGsClientViewInfo.h"
 #include "gs/OdGsDCRect.h"
 #include "gs/OdGsModule.h"
 #include "gs/OdGsView.h"
 #include "gs/model/OdGsBaseModel.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdGsBaseVectorizeDevice;
 class OdGsProperties;

@@ -2,12 +2,12 @@
 
 #include "modeler/OdModelerGeometryImpl.h"
 
-#include "geometry/OdGeCurve3d.h"
-#include "geometry/OdGeSurface.h"
-#include "geometry/OdGeEntityKind.h"
-#include "runtime/OdErrorContext.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdString.h"
+#include "geometry/curves/OdGeCurve3d.h"
+#include "geometry/surfaces/OdGeSurface.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "runtime/errors/OdErrorContext.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/strings/OdString.h"
 
 namespace {
 

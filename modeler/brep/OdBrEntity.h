@@ -7,9 +7,9 @@
 
 #include "acis/file/OdIBr.h"
 #include "database/object/OdDbObjectId.h"
-#include "entities/OdDbModelerGeometryInterfaces.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdError.h"
+#include "entities/modeler/OdDbModelerGeometryInterfaces.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/errors/OdError.h"
 
 class OdGeCurve3d;
 class OdGeSurface;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/OdGeCurve3d.h"
-#include "geometry/OdGeEntityKind.h"
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeNurbCurve3d.h"
-#include "geometry/OdGeSurface.h"
+#include "geometry/curves/OdGeCurve3d.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "geometry/surfaces/OdGeSurface.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "entities/OdDbModelerGeometryInterfaces.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "runtime/OdTypes.h"
+#include "entities/modeler/OdDbModelerGeometryInterfaces.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/base/OdTypes.h"
 
 class OdGiCommonDraw;
 class OdGiViewportDraw;

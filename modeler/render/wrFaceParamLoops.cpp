@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/OdGeCone.h"
-#include "geometry/OdGeCurve3d.h"
-#include "geometry/OdGeEntityKind.h"
-#include "geometry/OdGeExternalBoundedSurface.h"
-#include "geometry/OdGeSurface.h"
+#include "geometry/surfaces/OdGeCone.h"
+#include "geometry/curves/OdGeCurve3d.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/surfaces/OdGeExternalBoundedSurface.h"
+#include "geometry/surfaces/OdGeSurface.h"
 #include "modeler/brep/OdBrTraverser.h"
 
 namespace {

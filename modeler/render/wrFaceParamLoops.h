@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeParamInterval.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGeParamInterval.h"
 #include "modeler/brep/OdBrEntity.h"
 
 class OdGeSurface;

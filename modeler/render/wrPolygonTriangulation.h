@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "geometry/OdGeFlatPoint.h"
+#include "geometry/flat/OdGeFlatPoint.h"
 
 // loops: the outer loop and its holes, in any orientation (the largest one is the outer). The
 // output holds three indices per triangle into the loops' points numbered loop after loop. False

@@ -5,7 +5,7 @@
 #include <map>
 #include <tuple>
 
-#include "geometry/OdGeSurface.h"
+#include "geometry/surfaces/OdGeSurface.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "entities/OdDbModelerGeometryInterfaces.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
+#include "entities/modeler/OdDbModelerGeometryInterfaces.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
 #include "modeler/render/wrRenderSettings.h"
 
 class OdGiCommonDraw;

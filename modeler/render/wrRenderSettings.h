@@ -2,7 +2,7 @@
 // The render settings every body's renderer reads: one record for the process, with its defaults
 // from load time on.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 struct wrRenderSettings {
   OdUInt32 auxCount = 10000;

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "acis/file/Entity.h"
-#include "geometry/OdGeLineSeg3d.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/OdMemoryStream.h"
+#include "geometry/curves/OdGeLineSeg3d.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/streams/OdMemoryStream.h"
 #include "tests/support/DrawingCorpus.h"
 
 namespace acistest {

@@ -13,9 +13,9 @@
 #include "acis/geometry/CurveDef.h"
 #include "acis/geometry/SplineSurface.h"
 #include "acis/topology/Topology.h"
-#include "geometry/OdGeCurve3d.h"
-#include "geometry/OdGeNurbCurve3d.h"
-#include "geometry/OdGeSurface.h"
+#include "geometry/curves/OdGeCurve3d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "geometry/surfaces/OdGeSurface.h"
 
 namespace {
 

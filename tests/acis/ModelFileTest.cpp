@@ -13,7 +13,7 @@
 #include "acis/file/UnknownEntity.h"
 #include "acis/topology/Topology.h"
 #include "acis/topology/Transform.h"
-#include "runtime/OdFlatMemStream.h"
+#include "runtime/streams/OdFlatMemStream.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "acis/file/AUXLogical.h"
 #include "acis/file/AUXStreamBinary.h"
 #include "acis/file/AUXStreamText.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/OdMemoryStream.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/streams/OdMemoryStream.h"
 
 namespace {
 

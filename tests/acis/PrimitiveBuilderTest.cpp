@@ -12,9 +12,9 @@
 #include "acis/geometry/AnalyticSurfaces.h"
 #include "acis/geometry/Curve.h"
 #include "acis/topology/Topology.h"
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeLineSeg3d.h"
-#include "geometry/OdGeSurface.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeLineSeg3d.h"
+#include "geometry/surfaces/OdGeSurface.h"
 
 namespace {
 

@@ -28,13 +28,13 @@
 #include "acis/splsur/SkinHelix.h"
 #include "acis/splsur/SubsetSumBlend.h"
 #include "acis/splsur/TubePipe.h"
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeLineSeg3d.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGeNurbCurve3d.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/OdMemoryStream.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/curves/OdGeLineSeg3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/streams/OdMemoryStream.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/gdiplus/GpImage.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/app/AppTestFolder.h"
 #include "tests/support/SharedDrawings.h"
 

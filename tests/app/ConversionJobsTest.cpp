@@ -17,7 +17,7 @@
 #include "app/CRastovaApp.h"
 #include "app/InputChecks.h"
 #include "database/core/OdDbDatabase.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/app/AppTestFolder.h"
 #include "tests/support/SharedDrawings.h"
 

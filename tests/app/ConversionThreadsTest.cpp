@@ -18,9 +18,9 @@
 #include "app/CIMGOpenDwg.h"
 #include "app/OdEngineModules.h"
 #include "gi/interfaces/OdGiModule.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdString.h"
-#include "runtime/RxInit.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/rx/RxInit.h"
 #include "tests/app/AppTestFolder.h"
 
 namespace app_conversion_threads_test {

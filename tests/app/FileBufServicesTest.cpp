@@ -11,10 +11,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "runtime/ExSystemServices.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFileBuf.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/services/ExSystemServices.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFileBuf.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/TestText.h"
 
 namespace app_file_buf_services_test {

@@ -8,7 +8,7 @@
 
 #include "app/CIMGOpenDwg.h"
 #include "app/OdHatchPatternManager.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/app/AppTestFolder.h"
 #include "tests/support/TestText.h"
 

@@ -23,9 +23,9 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/xdata/OdResBuf.h"
 #include "tests/app/AppTestFolder.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 #include "tests/support/TestText.h"
 #include "tests/support/SharedDrawings.h"
 

@@ -8,7 +8,7 @@
 #include "app/CIMGOpenDwgBackEnd.h"
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpGraphics.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace app_image_back_end_test {
 

@@ -14,7 +14,7 @@
 #include "app/CIMGOpenDwg.h"
 #include "app/WriteRasterImageAsBmp.h"
 #include "compat/image/CxImage.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/app/AppTestFolder.h"
 
 namespace app_image_files_test {

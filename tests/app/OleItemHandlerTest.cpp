@@ -13,8 +13,8 @@
 #include "app/ole/OdOleCompoundDocument.h"
 #include "app/ole/OdOleItemHandlerImpl.h"
 #include "gi/raster/OdGiRasterImage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdMemoryStream.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdMemoryStream.h"
 
 namespace app_ole_item_handler_test {
 

@@ -9,8 +9,8 @@
 #include "app/OdPwdCache.h"
 #include "app/OdPwdCacheImpl.h"
 #include "database/core/OdCrypt.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace app_pwd_cache_test {

@@ -26,7 +26,7 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/model/OdGsBaseModel.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/bridge/context/GraphicsCorpusTest.h"
 #include "tests/gs/GsTestSupport.h"
 #include "tests/gs/GsViewDevice.h"

@@ -2,10 +2,10 @@
 // of real entities drawn through the builder.
 
 #include "bridge/layout/ClippingBoundaryBuilder.h"
-#include "entities/OdDbCircle.h"
+#include "entities/curves/OdDbCircle.h"
 #include "gi/interfaces/OdGiPolyline.h"
-#include "geometry/OdGeLineSeg2d.h"
-#include "runtime/OdError.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "runtime/errors/OdError.h"
 #include "tests/bridge/LayoutTestSupport.h"
 
 namespace bridge_clip_boundary_test {

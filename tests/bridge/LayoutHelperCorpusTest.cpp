@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryIterator.h"
-#include "runtime/OdError.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "runtime/errors/OdError.h"
 #include "tests/bridge/LayoutTestSupport.h"
 #include "tests/bridge/ViewTestSupport.h"
 #include "tests/support/DrawingCorpus.h"

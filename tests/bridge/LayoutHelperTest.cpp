@@ -4,10 +4,10 @@
 
 #include "database/core/OdDbHostAppServices.h"
 #include "database/xdata/OdResBuf.h"
-#include "entities/OdDbCircle.h"
+#include "entities/curves/OdDbCircle.h"
 #include "bridge/layout/OdLayoutZoom.h"
 #include "layouts/OdDbPlotSettingsImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/bridge/LayoutTestSupport.h"
 #include "tests/bridge/ViewTestSupport.h"
 

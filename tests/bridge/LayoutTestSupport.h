@@ -8,7 +8,7 @@
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "bridge/layout/OdGsLayoutViews.h"
 #include "gi/interfaces/OdGiModule.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/bridge/ViewTestSupport.h"
 
 namespace layouthelpertest {

@@ -2,7 +2,7 @@
 
 #include "bridge/view/OdDbPlotDataImpl.h"
 #include "layouts/OdDbPlotSettings.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/bridge/ViewTestSupport.h"
 
 namespace bridge_plot_data_test {

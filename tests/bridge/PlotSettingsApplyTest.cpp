@@ -3,7 +3,7 @@
 
 #include "bridge/layout/OdPlotSettingsApply.h"
 #include "layouts/OdDbPlotSettingsImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/bridge/LayoutTestSupport.h"
 #include "tests/bridge/ViewTestSupport.h"
 

@@ -4,10 +4,10 @@
 #include <numbers>
 
 #include "bridge/view/OdAbstractViewPeForGsView.h"
-#include "geometry/OdGeBoundBlock3d.h"
-#include "runtime/OdError.h"
-#include "entities/OdDbPoint.h"
-#include "entities/OdDbRay.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
+#include "runtime/errors/OdError.h"
+#include "entities/planar/OdDbPoint.h"
+#include "entities/curves/OdDbRay.h"
 #include "text/entities/OdDbText.h"
 #include "tests/bridge/ViewTestSupport.h"
 

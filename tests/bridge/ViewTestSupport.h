@@ -13,11 +13,11 @@
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
-#include "entities/OdDbLine.h"
+#include "entities/curves/OdDbLine.h"
 #include "gs/view/OdGsViewImpl.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbViewport.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace viewtest {

@@ -10,7 +10,7 @@
 #include "compat/OdGePolygonTristrips.h"
 #include "compat/OdGpc.h"
 #include "compat/OdGpcEngine.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace compat_gpc_stand_in_test {
 

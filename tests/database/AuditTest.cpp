@@ -11,9 +11,9 @@
 #include "ObjectProbe.h"
 #include "XrecordTestSupport.h"
 #include "database/object/OdDbAuditInfo.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/object/OdDbIdStub.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace database_audit_test {
 

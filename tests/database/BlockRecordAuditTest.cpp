@@ -4,11 +4,11 @@
 #include <functional>
 
 #include "BlockRecordTestSupport.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbSortentsTable.h"
-#include "database/objects/OdDbXrecord.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/RxInit.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbSortentsTable.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/RxInit.h"
 #include "database/blocks/OdDbBlockBegin.h"
 #include "database/blocks/OdDbBlockEnd.h"
 

@@ -2,11 +2,11 @@
 // point, an empty block, the draw order table and its refresh, and a block that shows itself.
 
 #include "BlockRecordTestSupport.h"
-#include "database/objects/OdDbSortentsTable.h"
-#include "entities/OdDbCircle.h"
-#include "entities/OdDbLine.h"
+#include "database/nongraphical/OdDbSortentsTable.h"
+#include "entities/curves/OdDbCircle.h"
+#include "entities/curves/OdDbLine.h"
 #include "gi/interfaces/OdGiPathNode.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace database_block_record_extents_test {
 

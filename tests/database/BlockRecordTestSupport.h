@@ -16,7 +16,7 @@
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbSymbolTable.h"
-#include "geometry/OdGeExtents3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 

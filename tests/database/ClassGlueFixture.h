@@ -13,11 +13,11 @@
 #include "database/object/OdDbObject.h"
 #include "gi/interfaces/OdGiClassRegistration.h"
 #include "layouts/OdDbPlotSettings.h"
-#include "runtime/ExSystemServices.h"
-#include "runtime/OdRxModule.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/OdString.h"
-#include "runtime/RxInit.h"
+#include "runtime/services/ExSystemServices.h"
+#include "runtime/rx/OdRxModule.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/rx/RxInit.h"
 #include "tests/support/TestText.h"
 
 namespace glue_test {

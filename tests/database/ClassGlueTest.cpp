@@ -13,9 +13,9 @@
 #include "ClassGlueFixture.h"
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 // Named, not anonymous: the glue defines more members than each probe uses.
 namespace glue_test {

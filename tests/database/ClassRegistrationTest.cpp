@@ -10,8 +10,8 @@
 #include "ClassGlueFixture.h"
 #include "database/object/OdDbClassTable.h"
 #include "database/object/OdDbPlaceHolder.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
 
 namespace database_class_registration_test {
 

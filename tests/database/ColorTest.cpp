@@ -10,8 +10,8 @@
 #include "database/object/OdDbObject.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace database_color_test {
 

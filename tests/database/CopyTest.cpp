@@ -8,12 +8,12 @@
 
 #include "ObjectProbe.h"
 #include "XrecordTestSupport.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/object/OdDbIdMappingImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/core/OdDbTransactionReactor.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/support/TestText.h"
 
 namespace database_copy_test {

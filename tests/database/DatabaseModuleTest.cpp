@@ -8,7 +8,7 @@
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/object/OdDbObject.h"
 #include "database/core/OdEditorImpl.h"
-#include "runtime/OdRxDictionary.h"
+#include "runtime/rx/OdRxDictionary.h"
 
 namespace database_database_module_test {
 

@@ -11,7 +11,7 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/TestText.h"
 
 namespace database_database_reactor_notify_test {

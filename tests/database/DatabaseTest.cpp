@@ -11,10 +11,10 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/object/OdDbIdStub.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/filers/OdDbUndoFiler.h"
-#include "runtime/OdRxDictionary.h"
+#include "runtime/rx/OdRxDictionary.h"
 #include "tests/support/TestText.h"
 
 namespace database_database_test {

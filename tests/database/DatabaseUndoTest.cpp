@@ -12,8 +12,8 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/filers/OdDbUndoFiler.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace database_database_undo_test {
 

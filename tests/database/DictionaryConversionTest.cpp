@@ -10,13 +10,13 @@
 #include "tests/support/TestText.h"
 #include "XrecordTestSupport.h"
 #include "database/object/OdDbAuditInfo.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryImpl.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbPlaceHolder.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace database_dictionary_conversion_test {
 

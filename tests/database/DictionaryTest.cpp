@@ -10,14 +10,14 @@
 #include "tests/support/TestText.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryImpl.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryImpl.h"
 #include "database/object/OdDbIdMappingImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/filers/OdDbWblockCloneFiler.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace database_dictionary_test {
 

@@ -9,11 +9,11 @@
 
 #include "SymbolTableFixture.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryImpl.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryImpl.h"
 #include "database/header/OdDbDictionaryVar.h"
 #include "database/header/OdDbDictionaryVarImpl.h"
-#include "database/objects/OdDbDictionaryWithDefault.h"
+#include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/filers/OdDbRecordingFiler.h"
 

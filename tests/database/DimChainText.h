@@ -7,7 +7,7 @@
 
 #include "database/xdata/OdBinaryData.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdAnsiString.h"
+#include "runtime/strings/OdAnsiString.h"
 
 namespace dimtest {
 

@@ -9,7 +9,7 @@
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace database_dim_style_record_test {

@@ -11,7 +11,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/header/OdDimensionInfo.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace database_dim_var_by_code_test {
 

@@ -21,8 +21,8 @@
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/core/OdRxEventImpl.h"
 #include "database/filers/OdDbUndoFiler.h"
-#include "runtime/OdErrorContext.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdErrorContext.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace database_dim_var_test {
 

@@ -7,7 +7,7 @@
 #include "database/filers/OdDbDwgFilerBytes.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/xdata/OdBinaryData.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace database_dwg_filer_bytes_test {

@@ -9,7 +9,7 @@
 #include "database/color/OdCmColor.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbContextDataObject.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 
 namespace database_entity_audit_test {

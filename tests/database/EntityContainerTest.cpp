@@ -17,8 +17,8 @@
 #include "database/blocks/OdEntityContainerChainLinks.h"
 #include "database/blocks/OdEntitySeqEndContainer.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/TestText.h"
 
 namespace database_entity_container_test {

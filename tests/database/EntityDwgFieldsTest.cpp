@@ -13,7 +13,7 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDwgFileSplitStream.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 namespace database_entity_dwg_fields_test {
 

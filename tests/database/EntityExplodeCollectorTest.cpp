@@ -4,19 +4,19 @@
 #include <functional>
 
 #include "EntityTestSupport.h"
-#include "entities/OdDb2dPolyline.h"
-#include "entities/OdDbArc.h"
-#include "entities/OdDbCircle.h"
-#include "entities/OdDbLine.h"
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "entities/polylines/OdDb2dPolyline.h"
+#include "entities/curves/OdDbArc.h"
+#include "entities/curves/OdDbCircle.h"
+#include "entities/curves/OdDbLine.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeAsR12.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace database_entity_explode_collector_test {
 

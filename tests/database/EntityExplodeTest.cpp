@@ -5,11 +5,11 @@
 #include "EntityTestSupport.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/xdata/OdResBuf.h"
-#include "entities/OdDbBlockReference.h"
-#include "entities/OdDbEntitySaveReplacement.h"
-#include "entities/OdDbLine.h"
+#include "entities/blocks/OdDbBlockReference.h"
+#include "entities/library/OdDbEntitySaveReplacement.h"
+#include "entities/curves/OdDbLine.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
-#include "geometry/OdGePoint3d.h"
+#include "geometry/math/OdGePoint3d.h"
 
 namespace database_entity_explode_test {
 

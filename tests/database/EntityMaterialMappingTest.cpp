@@ -7,7 +7,7 @@
 
 #include "tests/database/ResBufTestSupport.h"
 #include "EntityTestSupport.h"
-#include "database/objects/OdDbMaterialMapping.h"
+#include "database/nongraphical/OdDbMaterialMapping.h"
 #include "database/xdata/OdResBuf.h"
 
 namespace database_entity_material_mapping_test {

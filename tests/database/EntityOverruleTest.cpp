@@ -5,11 +5,11 @@
 
 #include "EntityTestSupport.h"
 #include "database/entity/OdDbEntityOverrule.h"
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxClassImpl.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxClassImpl.h"
 
 namespace database_entity_overrule_test {
 

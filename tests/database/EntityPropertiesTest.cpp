@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "EntityTestSupport.h"
-#include "database/objects/OdDbDictionaryWithDefault.h"
+#include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 
 namespace database_entity_properties_test {

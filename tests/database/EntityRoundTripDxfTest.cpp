@@ -11,8 +11,8 @@
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFlatMemStream.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFlatMemStream.h"
 
 namespace database_entity_round_trip_dxf_test {
 

@@ -8,7 +8,7 @@
 #include "tests/database/ResBufTestSupport.h"
 #include "EntityTestSupport.h"
 #include "database/color/OdDbColor.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbRegAppTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/xdata/OdError_InvalidResBuf.h"

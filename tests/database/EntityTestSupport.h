@@ -16,8 +16,8 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/blocks/OdEntityContainer.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace entitytest {
 

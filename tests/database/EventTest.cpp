@@ -12,8 +12,8 @@
 #include "database/core/OdEditorImpl.h"
 #include "database/core/OdEditorReactor.h"
 #include "database/core/OdRxEventImpl.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/support/TestText.h"
 
 namespace database_event_test {

@@ -7,14 +7,14 @@
 
 #include "ObjectProbe.h"
 #include "XrecordTestSupport.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryImpl.h"
-#include "database/objects/OdDbField.h"
-#include "database/objects/OdDbFieldList.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryImpl.h"
+#include "database/nongraphical/OdDbField.h"
+#include "database/nongraphical/OdDbFieldList.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbPlaceHolder.h"
-#include "database/objects/OdDbXrecord.h"
-#include "runtime/OdError.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/TestText.h"
 
 namespace database_extension_dictionary_test {

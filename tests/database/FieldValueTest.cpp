@@ -11,7 +11,7 @@
 #include "database/fields/OdValue.h"
 #include "database/fields/OdValueFormatting.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 

@@ -7,9 +7,9 @@
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbFileDependencyLink.h"
+#include "database/nongraphical/OdDbFileDependencyLink.h"
 #include "database/core/OdDbHostAppServices.h"
-#include "database/objects/OdFileDependencyManager.h"
+#include "database/nongraphical/OdFileDependencyManager.h"
 
 namespace database_file_dependency_test {
 

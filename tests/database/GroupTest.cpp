@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "SymbolTableFixture.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbGroup.h"
-#include "database/objects/OdDbGroupImpl.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbGroup.h"
+#include "database/nongraphical/OdDbGroupImpl.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbPlaceHolder.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "database/object/OdObjectHandle.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 #include "tests/support/TestText.h"
 
 namespace database_handle_test {

@@ -18,8 +18,8 @@
 #include "database/core/OdRxEventImpl.h"
 #include "database/header/SysvarChangeGuard.h"
 #include "database/filers/OdDbUndoFiler.h"
-#include "runtime/OdErrorContext.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdErrorContext.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace database_header_access_test {
 

@@ -5,10 +5,10 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
-#include "database/objects/OdDbVbaProject.h"
-#include "runtime/OdRxDictionary.h"
+#include "database/nongraphical/OdDbVbaProject.h"
+#include "runtime/rx/OdRxDictionary.h"
 
 namespace database_header_conversion_test {
 

@@ -9,8 +9,8 @@
 #include "database/core/OdDbConversionMeter.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/header/OdDbHeaderSaveConversion.h"
-#include "database/objects/OdDbXrecord.h"
-#include "runtime/OdStaticRxObject.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace database_header_save_conversion_meter_test {
 

@@ -6,14 +6,14 @@
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/header/OdDbDictionaryVar.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
 #include "database/header/OdDbHeaderSaveConversion.h"
 #include "database/core/OdDbHostAppServices.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace database_header_save_conversion_test {
 

@@ -18,7 +18,7 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "tests/support/AuditFindings.h"
 #include "database/tables/OdDbSymbolTable.h"
-#include "runtime/OdAnsiString.h"
+#include "runtime/strings/OdAnsiString.h"
 
 namespace database_header_var_audit_test {
 

@@ -13,8 +13,8 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/filers/OdDbUndoFiler.h"
 #include "database/header/OdDbDictionaryVar.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbScale.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbScale.h"
 
 namespace database_header_variable_annotation_scale_test {
 

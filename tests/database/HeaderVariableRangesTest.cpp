@@ -12,7 +12,7 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/filers/OdDbUndoFiler.h"
-#include "runtime/OdErrorContext.h"
+#include "runtime/errors/OdErrorContext.h"
 
 namespace database_header_variable_ranges_test {
 

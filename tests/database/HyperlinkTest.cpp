@@ -10,8 +10,8 @@
 #include "SymbolTableFixture.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityHyperlinkPE.h"
-#include "database/objects/OdDbHyperlinkCollectionImpl.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbHyperlinkCollectionImpl.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 
 namespace database_hyperlink_test {

@@ -8,7 +8,7 @@
 #include "database/object/OdDbIdMappingImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdStubBTree.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace database_id_mapping_test {
 

@@ -12,11 +12,11 @@
 #include "database/object/OdStubBTree.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "runtime/ExSystemServices.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/RxInit.h"
+#include "runtime/services/ExSystemServices.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 
 namespace database_object_filing_test {
 

@@ -10,7 +10,7 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdError_WithId.h"
 #include "database/object/OdStubBTree.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 namespace database_object_id_test {
 

@@ -16,9 +16,9 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbObjectReactor.h"
 #include "database/filers/OdDbDwgFiler.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/strings/OdString.h"
 
 namespace probe {
 

@@ -13,7 +13,7 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/header/OdDbDictionaryVar.h"
-#include "database/objects/OdDbDictionaryWithDefault.h"
+#include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/tables/OdDbDimStyleTable.h"
 #include "database/tables/OdDbDimStyleTableImpl.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
@@ -21,8 +21,8 @@
 #include "database/tables/OdDbFontTableRecord.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbIdStub.h"
-#include "database/objects/OdDbLayerStateManager.h"
-#include "database/objects/OdDbLayerStateManagerReactor.h"
+#include "database/nongraphical/OdDbLayerStateManager.h"
+#include "database/nongraphical/OdDbLayerStateManagerReactor.h"
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/tables/OdDbRegAppTable.h"
 #include "database/tables/OdDbRegAppTableImpl.h"
@@ -36,7 +36,7 @@
 #include "database/tables/OdDbViewTable.h"
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace database_other_tables_test {
 

@@ -4,10 +4,10 @@
 
 #include "EntityTestSupport.h"
 #include "database/color/OdDbColor.h"
-#include "database/objects/OdDbDictionaryWithDefault.h"
+#include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/entity/OdDbPlotStyleRef.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace database_plot_style_ref_test {
 

@@ -11,9 +11,9 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/proxies/OdDbProxyCopy.h"
 #include "database/proxies/OdDbProxyEntityImpl.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
-#include "entities/OdDbCircle.h"
+#include "entities/curves/OdDbCircle.h"
 
 namespace database_proxy_copy_test {
 

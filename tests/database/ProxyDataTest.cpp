@@ -13,7 +13,7 @@
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "runtime/OdRxDictionary.h"
+#include "runtime/rx/OdRxDictionary.h"
 
 namespace database_proxy_data_test {
 

@@ -10,14 +10,14 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/proxies/OdDbProxyGraphicsSaver.h"
 #include "database/proxies/OdDbProxyGraphicsSaverR14.h"
-#include "entities/OdDbLine.h"
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeKnotSequence.h"
-#include "geometry/OdGeNurbCurve3d.h"
+#include "entities/curves/OdDbLine.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
 #include "gi/interfaces/OdGiFaceData.h"
 #include "gi/interfaces/OdGiTextStyle.h"
-#include "runtime/OdMemoryStream.h"
+#include "runtime/streams/OdMemoryStream.h"
 
 namespace database_proxy_graphics_recorder_test {
 

@@ -20,12 +20,12 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/object/OdDbZombie.h"
-#include "database/objects/OdDbDictionary.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGeExtents3d.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiWorldDrawImpl.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/support/SharedDrawings.h"
 
 namespace database_proxy_graphics_test {

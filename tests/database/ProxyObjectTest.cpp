@@ -10,7 +10,7 @@
 #include "database/object/OdDbIdMapping.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdDbProxyObject.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 
 namespace database_proxy_object_test {
 

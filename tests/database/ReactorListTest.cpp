@@ -11,7 +11,7 @@
 #include "database/core/OdRxEvent.h"
 #include "database/core/OdRxEventImpl.h"
 #include "database/core/OdRxEventReactor.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace database_reactor_list_test {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "SymbolTableFixture.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryImpl.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryImpl.h"
 #include "database/object/OdDbPlaceHolder.h"
 
 namespace database_record_order_test {

@@ -7,9 +7,9 @@
 #include "database/color/OdCmColor.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "database/xdata/OdResBuf.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace database_res_buf_test {

@@ -9,11 +9,11 @@
 
 #include "database/xdata/OdResBuf.h"
 #include "database/xdata/OdXDataIterator.h"
-#include "runtime/ExSystemServices.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/OdString.h"
-#include "runtime/RxInit.h"
+#include "runtime/services/ExSystemServices.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/rx/RxInit.h"
 #include "tests/support/TestText.h"
 
 namespace rxtest {

@@ -10,10 +10,10 @@
 #include "tests/database/ResBufTestSupport.h"
 #include "ObjectProbe.h"
 #include "XrecordTestSupport.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
-#include "database/objects/OdDbXrecord.h"
-#include "runtime/OdError.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/TestText.h"
 
 namespace database_round_trip_test {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "SymbolTableFixture.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryIterator.h"
-#include "database/objects/OdDbScale.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "database/nongraphical/OdDbScale.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "runtime/OdFileBuf.h"
+#include "runtime/streams/OdFileBuf.h"
 #include "tests/support/SharedDrawings.h"
 
 namespace database_scale_object_test {

@@ -12,11 +12,11 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/entity/OdDbEntity.h"
-#include "database/objects/OdDbSortentsTable.h"
-#include "database/objects/OdDbSortentsTableImpl.h"
-#include "database/objects/OdDbSortentsTableIterator.h"
+#include "database/nongraphical/OdDbSortentsTable.h"
+#include "database/nongraphical/OdDbSortentsTableImpl.h"
+#include "database/nongraphical/OdDbSortentsTableIterator.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
 namespace database_sortents_table_test {

@@ -7,7 +7,7 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbStubLockTable.h"
 #include "database/object/OdStubBTree.h"
-#include "runtime/ThreadsCounter.h"
+#include "runtime/threads/ThreadsCounter.h"
 
 namespace database_stub_lock_test {
 

@@ -10,7 +10,7 @@
 
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdStubBTree.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace database_stub_tree_test {
 

@@ -10,10 +10,10 @@
 
 #include "SymbolTableFixture.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDatabaseSummaryInfo.h"
-#include "database/objects/OdDbSummaryInfoImpl.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
+#include "database/nongraphical/OdDbSummaryInfoImpl.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 
 namespace database_summary_info_test {

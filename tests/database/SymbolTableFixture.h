@@ -16,7 +16,7 @@
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/tables/OdError_DuplicateRecordName.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/TestText.h"
 
 namespace symtest {

@@ -10,7 +10,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbRecordingFiler.h"
 

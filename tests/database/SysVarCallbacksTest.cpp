@@ -15,9 +15,9 @@
 #include "database/header/OdDbSysVarDictionary.h"
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/xdata/OdResBuf.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdErrorContext.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/errors/OdErrorContext.h"
 
 namespace database_sys_var_callbacks_test {
 

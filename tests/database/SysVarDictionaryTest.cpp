@@ -10,8 +10,8 @@
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/xdata/OdResBuf.h"
 #include "layouts/OdDbViewSysVars.h"
-#include "runtime/OdErrorContext.h"
-#include "runtime/OdRxDictionary.h"
+#include "runtime/errors/OdErrorContext.h"
+#include "runtime/rx/OdRxDictionary.h"
 
 namespace database_sys_var_dictionary_test {
 

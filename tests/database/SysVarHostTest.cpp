@@ -20,10 +20,10 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/core/OdRxEventImpl.h"
 #include "database/filers/OdDbUndoFiler.h"
-#include "runtime/OdErrorContext.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxSystemServices.h"
+#include "runtime/errors/OdErrorContext.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/services/OdRxSystemServices.h"
 
 namespace database_sys_var_host_test {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "database/objects/OdDbTextFrame.h"
-#include "runtime/OdError.h"
+#include "database/nongraphical/OdDbTextFrame.h"
+#include "runtime/errors/OdError.h"
 
 namespace database_text_frame_test {
 

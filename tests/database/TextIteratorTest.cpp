@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "database/xdata/OdStringBuf.h"
-#include "runtime/ExSystemServices.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/RxInit.h"
+#include "runtime/services/ExSystemServices.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 
 namespace database_text_iterator_test {
 

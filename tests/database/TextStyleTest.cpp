@@ -20,13 +20,13 @@
 #include "database/tables/OdDbTextStyleTableImpl.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/tables/OdDbTextStyleTableRecordImpl.h"
-#include "database/objects/OdFileDependencyManager.h"
+#include "database/nongraphical/OdFileDependencyManager.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiTextStyleTraits.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace database_text_style_test {
 

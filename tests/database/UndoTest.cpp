@@ -4,7 +4,7 @@
 
 #include "database/core/OdDbTransactionReactor.h"
 #include "database/filers/OdDbUndoXlateFiler.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "database/filers/OdDbUndoFiler.h"
 
 namespace database_undo_test {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "SymbolTableFixture.h"
-#include "database/objects/OdDbVbaProject.h"
-#include "database/objects/OdDbVbaProjectImpl.h"
+#include "database/nongraphical/OdDbVbaProject.h"
+#include "database/nongraphical/OdDbVbaProjectImpl.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
 namespace database_vba_project_test {

@@ -20,8 +20,8 @@
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/TestText.h"
 
 namespace viewtest {

@@ -2,9 +2,9 @@
 
 #include "ViewRecordFixture.h"
 #include "database/object/OdDbObjectImpl.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/tables/OdDbViewTableRecordImpl.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 
 namespace database_view_record_test {
 

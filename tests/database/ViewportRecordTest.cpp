@@ -4,12 +4,12 @@
 
 #include "ViewRecordFixture.h"
 #include "database/tables/OdDbAbstractViewTableRecordImpl.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/object/OdDbObjectImpl.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/tables/OdDbSymbolTableImpl.h"
 #include "database/tables/OdDbViewportTableRecordImpl.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 
 namespace database_viewport_record_test {
 

@@ -7,8 +7,8 @@
 
 #include "SymbolTableFixture.h"
 #include "database/object/OdDbPlaceHolder.h"
-#include "database/objects/OdVLObject.h"
-#include "database/objects/OdVLObjectImpl.h"
+#include "database/nongraphical/OdVLObject.h"
+#include "database/nongraphical/OdVLObjectImpl.h"
 #include "database/filers/OdDbRecordingFiler.h"
 
 namespace database_vl_object_test {

@@ -18,8 +18,8 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/xdata/OdXDataIterator.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace database_x_data_test {

@@ -10,9 +10,9 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
-#include "database/objects/OdDbXrecordIterator.h"
+#include "database/nongraphical/OdDbXrecordIterator.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace xrectest {
 

@@ -7,7 +7,7 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbIdMappingImpl.h"
@@ -16,7 +16,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/core/OdDbXrefMerge.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace database_xref_merge_test {
 

@@ -7,7 +7,7 @@
 
 #include "devices/bitmap/BitmapCanvas.h"
 #include "devices/raster/OdExGiRasterImage.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace devices_bitmap_canvas_test {
 

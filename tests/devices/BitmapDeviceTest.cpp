@@ -10,7 +10,7 @@
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
 #include "devices/bitmap/OdGsBitmapVectorizeView.h"
 #include "devices/raster/OdRasterProcessor.h"
-#include "runtime/OdRxStaticModule.h"
+#include "runtime/rx/OdRxStaticModule.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace devices_bitmap_device_test {

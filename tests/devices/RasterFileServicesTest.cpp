@@ -11,11 +11,11 @@
 #include "devices/raster/BmpCodec.h"
 #include "devices/raster/ExRasterModule.h"
 #include "devices/raster/RasterTypes.h"
-#include "runtime/ExSystemServices.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/RxInit.h"
+#include "runtime/services/ExSystemServices.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 
 namespace devices_raster_file_services_test {
 

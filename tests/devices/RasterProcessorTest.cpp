@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "devices/raster/OdRasterProcessor.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace devices_raster_processor_test {
 

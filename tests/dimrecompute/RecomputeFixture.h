@@ -9,9 +9,9 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "dimrecompute/OdRecomputeDimBlockModule.h"
 #include "entities/dimension/OdDbDimension.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxStaticModule.h"
-#include "runtime/RxInit.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/rx/RxInit.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace recompute_test {

@@ -8,17 +8,17 @@
 
 #include "app/OdEngineModules.h"
 #include "app/DwfImporterAccess.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "dwf/OdDwfImport.h"
 #include "dwf/import/DwfImportModule.h"
 #include "dwf/underlay/DwfUnderlay.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxVariant.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxVariant.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace dwftest {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 namespace dwftest {
 

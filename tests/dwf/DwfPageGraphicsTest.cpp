@@ -8,9 +8,9 @@
 
 #include "compat/dwf/DWFPackageReader.h"
 #include "compat/dwf/WT_XAML_File.h"
-#include "entities/OdDbRasterImage.h"
+#include "entities/raster/OdDbRasterImage.h"
 #include "text/mtext/OdDbMText.h"
-#include "entities/OdDbRasterImageDef.h"
+#include "entities/raster/OdDbRasterImageDef.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "dwf/import/DwfXamlAccess.h"
 #include "tests/dwf/DwfImportTestSupport.h"

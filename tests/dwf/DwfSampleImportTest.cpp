@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "database/core/OdDbDatabase.h"
-#include "entities/OdDbRasterImage.h"
-#include "entities/OdDbRasterImageDef.h"
+#include "entities/raster/OdDbRasterImage.h"
+#include "entities/raster/OdDbRasterImageDef.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/dwf/DwfImportTestSupport.h"
 #include "tests/support/DrawingCorpus.h"

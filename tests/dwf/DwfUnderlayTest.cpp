@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "dwf/underlay/DwfUnderlay.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/RxInit.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/dwf/DwfImportTestSupport.h"
 #include "tests/entities/DrawRecordingFake.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "compat/dwf/W3dStream.h"
-#include "entities/OdDb3dPolyline.h"
-#include "entities/OdDbBlockReference.h"
-#include "entities/OdDbLine.h"
-#include "entities/OdDbTrace.h"
+#include "entities/polylines/OdDb3dPolyline.h"
+#include "entities/blocks/OdDbBlockReference.h"
+#include "entities/curves/OdDbLine.h"
+#include "entities/planar/OdDbTrace.h"
 #include "entities/mesh/OdDbPolyFaceMesh.h"
 #include "tests/dwf/DwfImportTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"

@@ -5,8 +5,8 @@
 
 #include "dynblocks/elements/OdDbDynBlockClasses.h"
 #include "dynblocks/graph/TD_DynBlocksModule.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/dynblocks/DynBlocksFixture.h"
 
 namespace dynblocks_registry_test {

@@ -14,14 +14,14 @@
 #include "entities/dimension/OdDb2LineAngularDimension.h"
 #include "entities/dimension/OdDb3PointAngularDimension.h"
 #include "entities/dimension/OdDbArcDimension.h"
-#include "entities/OdDbLine.h"
+#include "entities/curves/OdDbLine.h"
 #include "entities/dimension/OdDbAlignedDimension.h"
 #include "entities/dimension/OdDbDiametricDimension.h"
 #include "entities/dimension/OdDbOrdinateDimension.h"
 #include "entities/dimension/OdDbRadialDimension.h"
 #include "entities/dimension/OdDbRadialDimensionLarge.h"
 #include "entities/dimension/OdDbRotatedDimension.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/dynblocks/DynamicReferenceFixture.h"
 
 namespace dynblocks_dim_grip_test {

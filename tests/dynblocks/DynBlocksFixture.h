@@ -13,8 +13,8 @@
 #include "dynblocks/graph/OdDbEvalGraph.h"
 #include "dynblocks/graph/TD_DynBlocksModule.h"
 #include "dynblocks/grippoints/OdGripPointsModule.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/RxInit.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/RxInit.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace dyntest {

@@ -10,14 +10,14 @@
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/object/OdDbObjectIterator.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/xdata/OdXDataLookups.h"
 #include "dynblocks/elements/OdDbDynBlockClasses.h"
 #include "dynblocks/grippoints/OdGripPointsModule.h"
 #include "dynblocks/representation/OdDbBlockRepresentationContext.h"
 #include "dynblocks/representation/OdDbDynBlockReference.h"
-#include "entities/OdDbBlockReference.h"
-#include "entities/OdDbLine.h"
+#include "entities/blocks/OdDbBlockReference.h"
+#include "entities/curves/OdDbLine.h"
 #include "tests/dynblocks/DynBlocksFixture.h"
 
 namespace dyntest {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <numbers>
 
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "tests/dynblocks/DynamicReferenceFixture.h"
 
 namespace dynblocks_reference_test {

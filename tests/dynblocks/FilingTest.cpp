@@ -9,7 +9,7 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "dynblocks/elements/OdDbBlockGrip.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
-#include "geometry/OdGeFlatPoint.h"
+#include "geometry/flat/OdGeFlatPoint.h"
 #include "tests/dynblocks/DynBlocksFixture.h"
 
 namespace dynblocks_filing_test {

@@ -9,11 +9,11 @@
 #include <numbers>
 #include <vector>
 
-#include "entities/OdDbArc.h"
-#include "entities/OdDbCircle.h"
-#include "entities/OdDbPolyline.h"
-#include "entities/OdDbSpline.h"
-#include "entities/OdDbTrace.h"
+#include "entities/curves/OdDbArc.h"
+#include "entities/curves/OdDbCircle.h"
+#include "entities/polylines/OdDbPolyline.h"
+#include "entities/curves/OdDbSpline.h"
+#include "entities/planar/OdDbTrace.h"
 #include "entities/mesh/OdDbPolygonMesh.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "tests/dynblocks/DynamicReferenceFixture.h"

@@ -11,10 +11,10 @@
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/blocks/OdEntityContainer.h"
-#include "entities/OdDbBlockReference.h"
-#include "entities/OdDbBlockReferenceImpl.h"
-#include "entities/OdDbLine.h"
-#include "geometry/OdGeExtents3d.h"
+#include "entities/blocks/OdDbBlockReference.h"
+#include "entities/blocks/OdDbBlockReferenceImpl.h"
+#include "entities/curves/OdDbLine.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace brtest {

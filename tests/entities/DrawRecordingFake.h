@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "database/object/OdDbObject.h"
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiAbstractClipBoundary.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
 #include "gi/interfaces/DummyContext.h"
@@ -27,8 +27,8 @@
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiViewportGeometry.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/TestText.h"
 
 namespace drawtest {

@@ -10,7 +10,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/fileio/CorpusChecks.h"
 #include "tests/support/DrawingCorpus.h"
 

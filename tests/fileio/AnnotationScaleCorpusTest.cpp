@@ -9,7 +9,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/header/OdDbDictionaryVar.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "tests/fileio/CorpusChecks.h"
 #include "tests/support/DrawingCorpus.h"
 #include "tests/support/TestText.h"

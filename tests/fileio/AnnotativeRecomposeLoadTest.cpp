@@ -13,8 +13,8 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/xdata/OdResBuf.h"
-#include "entities/OdDbLine.h"
-#include "runtime/OdError.h"
+#include "entities/curves/OdDbLine.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/DxfTestSupport.h"
 
 namespace fileio_annotative_recompose_load_test {

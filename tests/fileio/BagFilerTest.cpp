@@ -5,7 +5,7 @@
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbBagFiler.h"
 

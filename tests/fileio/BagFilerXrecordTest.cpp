@@ -6,12 +6,12 @@
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/object/OdDbZombie.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbXrecordDxfFiler.h"
 #include "database/filers/OdDbXrecordDxfFilerProxy.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace fileio_bag_filer_xrecord_test {
 

@@ -12,7 +12,7 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
-#include "entities/OdDbBlockReference.h"
+#include "entities/blocks/OdDbBlockReference.h"
 #include "tests/fileio/CorpusChecks.h"
 #include "tests/support/DrawingCorpus.h"
 #include "tests/support/TestText.h"

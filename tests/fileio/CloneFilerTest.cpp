@@ -5,8 +5,8 @@
 #include <iterator>
 #include <vector>
 
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "database/object/OdDbIdMappingImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/OdError.h"
-#include "runtime/OdMemoryStream.h"
-#include "runtime/OdMemoryStreamImpl.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdMemoryStream.h"
+#include "runtime/streams/OdMemoryStreamImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "database/object/OdStubBTree.h"
 #include "database/filers/OdDbDwgCopyFiler.h"
 #include "database/filers/OdDbDwgCopyFilerForClone.h"

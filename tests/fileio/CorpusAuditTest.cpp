@@ -9,7 +9,7 @@
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/object/OdDbAuditInfo.h"
-#include "runtime/OdAnsiString.h"
+#include "runtime/strings/OdAnsiString.h"
 #include "tests/support/DrawingCorpus.h"
 
 namespace fileio_corpus_audit_test {

@@ -14,12 +14,12 @@
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/object/OdDbAuditInfo.h"
-#include "database/objects/OdDbDataStorage.h"
-#include "database/objects/OdDbDataStorageSchema.h"
+#include "database/nongraphical/OdDbDataStorage.h"
+#include "database/nongraphical/OdDbDataStorageSchema.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbBagFiler.h"
 #include "fileio/dwg/OdDwgDataStorage.h"
-#include "runtime/OdFlatMemStream.h"
+#include "runtime/streams/OdFlatMemStream.h"
 #include "tests/fileio/CorpusChecks.h"
 #include "tests/support/DrawingCorpus.h"
 

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
-#include "runtime/OdAnsiString.h"
+#include "runtime/strings/OdAnsiString.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 

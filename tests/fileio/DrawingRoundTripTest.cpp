@@ -7,7 +7,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgVersion.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 #include "tools/summary/DrawingSummary.h"

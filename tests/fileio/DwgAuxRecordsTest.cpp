@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "database/objects/OdDbDatabaseSummaryInfo.h"
+#include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "fileio/dwg/OdDwgAppInfo.h"
 #include "fileio/dwg/OdDwgAuxRecords.h"
 #include "database/filers/OdDwgStreamClasses.h"
 #include "fileio/dwg/OdDwgClassRegistration.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/OdMemoryStream.h"
-#include "runtime/OdRxDictionary.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/streams/OdMemoryStream.h"
+#include "runtime/rx/OdRxDictionary.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace fileio_dwg_aux_records_test {

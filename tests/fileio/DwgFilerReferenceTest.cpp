@@ -6,7 +6,7 @@
 #include "database/object/OdStubBTree.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace fileio_dwg_filer_reference_test {
 

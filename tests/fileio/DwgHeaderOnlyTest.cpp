@@ -13,8 +13,8 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbFilerController.h"
 #include "fileio/dwg/OdDbLoadDispatch.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/SharedDrawings.h"
 
 namespace fileio_dwg_header_only_test {

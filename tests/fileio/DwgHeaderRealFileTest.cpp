@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "database/core/OdDbDatabaseImpl.h"
-#include "runtime/OdFlatMemStream.h"
+#include "runtime/streams/OdFlatMemStream.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/SharedDrawings.h"
 

@@ -12,9 +12,9 @@
 #include "database/xdata/OdBinaryData.h"
 #include "database/xdata/OdResBuf.h"
 #include "fileio/dxf/OdDxfResBufDwgReader.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace fileio_dwg_header_tail_test {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fileio/dwg/OdDwgFileLoader.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFlatMemStream.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFlatMemStream.h"
 #include "tests/support/TestText.h"
 
 namespace fileio_dwg_load_controller_test {

@@ -16,7 +16,7 @@
 #include "fileio/dxf/OdDbDxfLoader.h"
 #include "fileio/dwg/OdDbLoadDispatch.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
-#include "runtime/OdFlatMemStream.h"
+#include "runtime/streams/OdFlatMemStream.h"
 #include "tests/support/SharedDrawings.h"
 
 namespace fileio_dwg_load_errors_test {

@@ -7,7 +7,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "fileio/dwg/OdDwgFileLoader.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace fileio_dwg_r14_arrow_names_test {

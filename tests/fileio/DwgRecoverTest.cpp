@@ -19,7 +19,7 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdStubBTree.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "fileio/dwg/recover/OdDwgRecover.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/proxies/OdDbProxyEntity.h"
@@ -29,8 +29,8 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
-#include "runtime/OdAnsiString.h"
-#include "runtime/OdFlatMemStream.h"
+#include "runtime/strings/OdAnsiString.h"
+#include "runtime/streams/OdFlatMemStream.h"
 #include "tools/summary/DrawingSummary.h"
 
 namespace fileio_dwg_recover_test {

@@ -12,8 +12,8 @@
 
 #include "database/filers/OdDwgStream.h"
 #include "database/filers/OdDwgR21Stream.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/TestText.h"
 
 namespace fileio_dwg_stream_bit_code_test {

@@ -5,9 +5,9 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDwgFileSplitStream.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace fileio_dwg_stream_database_test {

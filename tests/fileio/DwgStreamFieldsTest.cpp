@@ -8,7 +8,7 @@
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "database/filers/OdDwgStreamThickness.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace fileio_dwg_stream_fields_test {
 

@@ -14,8 +14,8 @@
 #include "database/filers/OdDwgFileSplitStream.h"
 #include "database/filers/OdDwgR21FileSplitStream.h"
 #include "database/filers/OdDwgR24FileSplitStream.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/TestText.h"
 
 namespace fileio_dwg_stream_split_test {

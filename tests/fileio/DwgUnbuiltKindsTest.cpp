@@ -10,7 +10,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbObjectIterator.h"
-#include "entities/OdDbBlockReference.h"
+#include "entities/blocks/OdDbBlockReference.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "tests/fileio/CorpusChecks.h"
 #include "tests/support/DatabaseTestEnvironment.h"

@@ -13,7 +13,7 @@
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "database/xdata/OdResBuf.h"
 #include "tests/support/DxfTestSupport.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/TestText.h"
 
 namespace fileio_dxf_ascii_filer_test {

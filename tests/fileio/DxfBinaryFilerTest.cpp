@@ -6,7 +6,7 @@
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DxfTestSupport.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/TestText.h"
 
 namespace fileio_dxf_binary_filer_test {

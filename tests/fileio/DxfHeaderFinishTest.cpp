@@ -19,7 +19,7 @@
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "fileio/dxf/DxfHeaderKeptValues.h"
 #include "fileio/dxf/OdDxfHeaderReader.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 

@@ -12,8 +12,8 @@
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFlatMemStream.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFlatMemStream.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 

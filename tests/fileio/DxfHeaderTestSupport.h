@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/DxfTestSupport.h"
 
 namespace dxhtest {

@@ -13,8 +13,8 @@
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectReactor.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdString.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/strings/OdString.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DxfTestSupport.h"
 

@@ -9,8 +9,8 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbObjectIterator.h"
-#include "entities/OdDbBlockReference.h"
-#include "runtime/OdError.h"
+#include "entities/blocks/OdDbBlockReference.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/DxfTestSupport.h"
 
 namespace fileio_dxf_r12_block_test {

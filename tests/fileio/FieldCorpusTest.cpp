@@ -14,9 +14,9 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbField.h"
-#include "database/objects/OdDbFieldList.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbField.h"
+#include "database/nongraphical/OdDbFieldList.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 #include "tests/support/SharedDrawings.h"

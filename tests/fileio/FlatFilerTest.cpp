@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "database/filers/OdFlatFiler.h"
-#include "runtime/OdError.h"
-#include "runtime/OdMemoryStream.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdMemoryStream.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/strings/OdString.h"
 #include "tests/support/TestText.h"
 
 namespace fileio_flat_filer_test {

@@ -11,7 +11,7 @@
 #include "database/tables/OdDbLinetypeTableRecord.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/filers/OdDbIdRefFiler.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace fileio_id_ref_filer_test {
 

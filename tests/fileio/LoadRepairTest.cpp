@@ -12,10 +12,10 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbObjectIterator.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbSymbolTable.h"
-#include "runtime/OdAnsiString.h"
-#include "runtime/OdFlatMemStream.h"
+#include "runtime/strings/OdAnsiString.h"
+#include "runtime/streams/OdFlatMemStream.h"
 #include "tests/support/AuditFindings.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 

@@ -10,7 +10,7 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbZombie.h"
 #include "database/object/OdStubBTree.h"
-#include "runtime/RxInit.h"
+#include "runtime/rx/RxInit.h"
 #include "tests/fileio/CorpusChecks.h"
 #include "tests/support/DrawingCorpus.h"
 #include "tests/support/TestText.h"

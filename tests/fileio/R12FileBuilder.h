@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fileio/dwg/OdStreamWithCrc.h"
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 namespace r12test {
 

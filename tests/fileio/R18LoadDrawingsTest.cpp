@@ -33,8 +33,8 @@
 #include "R21FileBuilder.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "platform/CaseMap.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdFlatMemStream.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/streams/OdFlatMemStream.h"
 
 namespace fileio_r18_load_drawings_test {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fileio/dwg/r18/OdDwgR18LzCodec.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace fileio_r18_lz_codec_test {
 

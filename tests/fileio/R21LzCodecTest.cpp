@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fileio/dwg/r21/OdDwgR21LzCodec.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace fileio_r21_lz_codec_test {
 

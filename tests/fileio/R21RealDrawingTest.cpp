@@ -11,11 +11,11 @@
 
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "fileio/dwg/r21/OdDwgR21FileController.h"
-#include "runtime/ExSystemServices.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/RxInit.h"
+#include "runtime/services/ExSystemServices.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 #include "tests/support/TestText.h"
 #include "tests/support/SharedDrawings.h"
 

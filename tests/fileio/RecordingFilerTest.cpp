@@ -7,10 +7,10 @@
 #include "database/object/OdStubBTree.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "runtime/ExSystemServices.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/RxInit.h"
+#include "runtime/services/ExSystemServices.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 #include "tests/support/TestText.h"
 
 namespace fileio_recording_filer_test {

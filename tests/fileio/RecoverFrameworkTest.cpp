@@ -11,10 +11,10 @@
 #include "tests/support/AuditFindings.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "fileio/dwg/recover/OdDbRecover.h"
-#include "runtime/OdAnsiString.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/OdMemoryStream.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/strings/OdAnsiString.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/streams/OdMemoryStream.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace fileio_recover_framework_test {
 

@@ -15,7 +15,7 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
-#include "runtime/OdFlatMemStream.h"
+#include "runtime/streams/OdFlatMemStream.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/ExSystemServices.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxStaticModule.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/RxInit.h"
+#include "runtime/services/ExSystemServices.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "app/OdEngineModules.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "geometry/OdGeMatrix3d.h"
-#include "runtime/OdError.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/errors/OdError.h"
 
 // Runs the statement and answers the code of the OdError it raises, or -1 when none is raised.
 template <class F>
@@ -31,8 +31,8 @@ inline void expectNear(const OdGeVector3d& a, const OdGeVector3d& b, double eps 
 
 #include <string>
 
-#include "geometry/OdError_GeNotImplemted.h"
-#include "runtime/OdString.h"
+#include "geometry/entity/OdError_GeNotImplemted.h"
+#include "runtime/strings/OdString.h"
 
 // The text of the not-implemented error the statement raises ("none" when it raises nothing).
 template <class F>

@@ -4,7 +4,7 @@
 
 #include "gi/conveyor/OdGiConveyorNode.h"
 #include "gi/linetype/OdGiContextualColors.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gi/GiTestSupport.h"
 
 namespace gi_contextual_colors_test {

@@ -4,19 +4,19 @@
 
 #include <numbers>
 
-#include "geometry/OdGeBoundBlock3d.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/conveyor/OdGiConveyorConnector.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
 #include "gi/conveyor/OdGiPerspectivePreprocessor.h"
 #include "gi/conveyor/OdGiXformImpl.h"
 #include "gi/stages/OdGiSpatialFilter.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "runtime/MtAllocator.h"
-#include "runtime/MtAllocatorBank.h"
-#include "runtime/MtEnhAllocator.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdError.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "runtime/memory/MtAllocator.h"
+#include "runtime/memory/MtAllocatorBank.h"
+#include "runtime/memory/MtEnhAllocator.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gi/GiTestSupport.h"
 
 namespace gi_conveyor_test {

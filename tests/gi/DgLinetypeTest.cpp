@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "gi/linetype/OdGiDgLinetyperImpl.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/gi/GiTestSupport.h"
 #include "tests/gi/LinetypeTestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/DummyContext.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace gi_dummy_context_test {
 

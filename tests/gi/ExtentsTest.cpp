@@ -4,9 +4,9 @@
 
 #include <numbers>
 
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
@@ -14,7 +14,7 @@
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdGiFastExtCalc.h"
 #include "gi/stages/OdGiSpatialFilter.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gi/GiTestSupport.h"
 
 namespace gi_extents_test {

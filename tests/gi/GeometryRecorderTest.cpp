@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeKnotSequence.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGeNurbCurve3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/clip/OdSiShape.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/metafile/OdGiGeometryRecorder.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gi/GiTestSupport.h"
 
 namespace gi_geometry_recorder_test {

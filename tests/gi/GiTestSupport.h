@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeNurbCurve3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/conveyor/OdGiConveyorGeometry.h"
 #include "gi/conveyor/OdGiDeviation.h"
@@ -21,9 +21,9 @@
 #include "gi/interfaces/OdGiModule.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiVertexData.h"
-#include "runtime/ExSystemServices.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/RxInit.h"
+#include "runtime/services/ExSystemServices.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 
 namespace gitest {
 

@@ -11,13 +11,13 @@
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gs/OdGsClassRegistration.h"
 #include "gs/OdGsDevice.h"
-#include "runtime/ExSystemServices.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/OdString.h"
-#include "runtime/RxInit.h"
+#include "runtime/services/ExSystemServices.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/rx/RxInit.h"
 
 namespace gi_graphics_classes_test {
 

@@ -5,12 +5,12 @@
 
 #include <numbers>
 
-#include "geometry/OdGeExtents3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiModule.h"
 #include "gi/interfaces/OdGiTextStyle.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace gi_interfaces_test {
 

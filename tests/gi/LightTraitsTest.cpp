@@ -4,8 +4,8 @@
 
 #include "gi/render/OdGiLightTraitsImpl.h"
 #include "gi/render/OdGiMaterialItem.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/gi/GiTestSupport.h"
 
 namespace gi_light_traits_test {

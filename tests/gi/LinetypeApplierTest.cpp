@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/OdGeLine3d.h"
-#include "geometry/OdGeLineSeg3d.h"
-#include "geometry/OdGeParamInterval.h"
-#include "geometry/OdGePolyline3d.h"
+#include "geometry/curves/OdGeLine3d.h"
+#include "geometry/curves/OdGeLineSeg3d.h"
+#include "geometry/math/OdGeParamInterval.h"
+#include "geometry/curves/OdGePolyline3d.h"
 #include "gi/conveyor/OdGiConveyorNode.h"
 #include "gi/stages/OdGiLinetypeApplier.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gi/GiTestSupport.h"
 #include "tests/gi/LinetypeTestSupport.h"
 

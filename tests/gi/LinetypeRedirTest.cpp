@@ -10,7 +10,7 @@
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiLinetypeTraits.h"
 #include "gi/linetype/OdGiLinetypeRedir.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gi/PipelineTestSupport.h"
 
 namespace gi_linetype_redir_test {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/OdGeCircArc2d.h"
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeLineSeg2d.h"
+#include "geometry/curves/OdGeCircArc2d.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiDrawable.h"

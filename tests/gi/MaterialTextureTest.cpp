@@ -5,7 +5,7 @@
 #include "gi/interfaces/OdGiImageFileTexture.h"
 #include "gi/interfaces/OdGiMarbleTexture.h"
 #include "gi/interfaces/OdGiWoodTexture.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gi/GiTestSupport.h"
 
 namespace gi_material_texture_test {

@@ -8,12 +8,12 @@
 #include <typeinfo>
 #include <vector>
 
-#include "geometry/OdGeKnotSequence.h"
-#include "geometry/OdGeNurbCurve3d.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/interfaces/OdGiMetafile.h"
 #include "gi/metafile/OdGiMetafilerImpl.h"
 #include "gi/metafile/OdGiRasterAdjustment.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gi/PipelineTestSupport.h"
 
 namespace gi_metafile_test {

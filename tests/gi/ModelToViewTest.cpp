@@ -6,7 +6,7 @@
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/conveyor/OdGiXform.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gi/PipelineTestSupport.h"
 
 namespace gi_model_to_view_test {

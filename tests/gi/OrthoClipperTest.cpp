@@ -4,10 +4,10 @@
 
 #include <cfloat>
 
-#include "geometry/OdGeBoundBlock3d.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
 #include "gi/conveyor/OdGiOrthoClipperImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gi/PipelineTestSupport.h"
 
 namespace gi_ortho_clipper_test {

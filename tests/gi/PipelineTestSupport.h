@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/metafile/OdGiTraitsRecorder.h"
 #include "gi/raster/OdGiRasterImage.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/gi/GiTestSupport.h"
 
 namespace pipetest {

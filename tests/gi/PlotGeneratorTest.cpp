@@ -9,7 +9,7 @@
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/stages/OdGiPlotGeneratorImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gi/PipelineTestSupport.h"
 
 namespace gi_plot_generator_test {

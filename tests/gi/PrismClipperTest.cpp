@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "geometry/OdGeBoundBlock3d.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "gi/clip/OdGiOrthoPrismIntersectorImpl.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiTextStyle.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gi/PipelineTestSupport.h"
 
 namespace gi_prism_clipper_test {

@@ -13,7 +13,7 @@
 #include "gi/render/OdGiMaterialTextureEntry.h"
 #include "gi/render/OdGiNoiseGenerator.h"
 #include "gi/render/OdGiProceduralGenerator.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gi/GiTestSupport.h"
 
 namespace gi_procedural_texture_test {

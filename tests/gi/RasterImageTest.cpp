@@ -11,8 +11,8 @@
 #include "gi/raster/OdGiRasterImageWrapper.h"
 #include "gi/raster/OdRasterConvertPE.h"
 #include "gi/raster/OdRasterProcessingServices.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/gi/GiTestSupport.h"
 
 namespace gi_raster_image_test {

@@ -6,7 +6,7 @@
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
 #include "gi/stages/OdGiSelectProc.h"
 #include "tests/gi/PipelineTestSupport.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace gi_selection_test {
 

@@ -10,7 +10,7 @@
 #include "gi/stages/OdGiSelectProc.h"
 #include "gi/stages/OdGiSelector.h"
 #include "tests/gi/PipelineTestSupport.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 void odGiSegmentClassCounts(int counts[3]);
 

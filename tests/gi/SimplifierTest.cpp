@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry/OdGeCircArc3d.h"
-#include "geometry/OdGeKnotSequence.h"
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "tests/gi/GiTestSupport.h"
 #include "tests/gi/LinetypeTestSupport.h"

@@ -6,7 +6,7 @@
 
 #include "gi/stages/TextExtentsCache.h"
 #include "platform/ThreadId.h"
-#include "runtime/ThreadsCounter.h"
+#include "runtime/threads/ThreadsCounter.h"
 #include "tests/gi/GiTestSupport.h"
 
 namespace gi_text_extents_cache_test {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "gi/render/OdGiMapperItem.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gi/GiTestSupport.h"
 
 namespace gi_texture_mapping_test {

@@ -7,8 +7,8 @@
 
 #include "gi/interfaces/OdGiVisualStyleColor.h"
 #include "gi/render/OdGiVisualStyleDataContainer.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/gi/GiTestSupport.h"
 
 namespace gi_visual_style_test {

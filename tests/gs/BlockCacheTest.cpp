@@ -21,7 +21,7 @@
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/model/OdGsSharedReferenceImpl.h"
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gs/BlockFixture.h"
 #include "tests/gs/GsTestSupport.h"
 #include "tests/gs/GsViewDevice.h"

@@ -9,7 +9,7 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/model/OdGsBaseModel.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gs/GsTestSupport.h"
 #include "tests/gs/SelectionPick.h"
 #include "tests/gs/GsViewDevice.h"

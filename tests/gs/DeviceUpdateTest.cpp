@@ -7,7 +7,7 @@
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gs/model/OdGsBaseModel.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace gs_device_update_test {

@@ -1,7 +1,7 @@
 // Measuring drawables: what they draw grows one world box; a declared box ends the drawing of
 // detail; layers hide nothing; pushed model transforms apply.
 
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gs/vectorizer/OdGiExtCalc.h"
 #include "tests/gs/GsTestSupport.h"
 

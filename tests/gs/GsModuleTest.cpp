@@ -6,10 +6,10 @@
 
 #include "gs/device/OdGsBaseModule.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/RxInit.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace gs_gs_module_test {

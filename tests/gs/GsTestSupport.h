@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/OdGeEllipArc3d.h"
-#include "geometry/OdGeNurbCurve3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/conveyor/OdGiConveyorGeometry.h"
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiClassRegistration.h"
@@ -25,10 +25,10 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
-#include "runtime/ExSystemServices.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/RxInit.h"
+#include "runtime/services/ExSystemServices.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 #include "tests/gi/GiTestSupport.h"
 
 namespace gstest {

@@ -7,7 +7,7 @@
 #include "gs/cache/OdGsLightNode.h"
 #include "gs/cache/OdGsModelRecord.h"
 #include "gs/model/OdGsBaseModel.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace gs_model_record_test {

@@ -21,7 +21,7 @@
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/model/OdGsSharedReferenceImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gs/BlockFixture.h"
 #include "tests/gs/GsTestSupport.h"
 #include "tests/gs/MtTestPool.h"

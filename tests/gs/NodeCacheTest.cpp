@@ -18,7 +18,7 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/model/OdGsBaseModel.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace gs_node_cache_test {

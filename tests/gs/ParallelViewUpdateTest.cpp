@@ -11,7 +11,7 @@
 
 #include "gs/device/OdGsParallelViewUpdate.h"
 #include "platform/ThreadId.h"
-#include "runtime/ThreadsCounter.h"
+#include "runtime/threads/ThreadsCounter.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace gs_parallel_view_update_test {

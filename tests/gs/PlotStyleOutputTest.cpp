@@ -4,7 +4,7 @@
 
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace gs_plot_style_output_test {

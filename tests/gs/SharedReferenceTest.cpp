@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gs/model/OdGsSharedReferenceImpl.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace gs_shared_reference_test {
 

@@ -6,7 +6,7 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsTransientManagerImpl.h"
 #include "gs/OdGsClientViewInfo.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace gs_transient_manager_test {

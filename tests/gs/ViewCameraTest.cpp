@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "gs/view/OdGsViewImpl.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace gs_view_camera_test {

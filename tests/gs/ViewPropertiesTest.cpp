@@ -12,7 +12,7 @@
 #include "gi/interfaces/OdGiVisualStyleTraits.h"
 #include "gs/properties/OdGsProperties.h"
 #include "gs/properties/OdGsTraitsImpl.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace gs_view_properties_test {

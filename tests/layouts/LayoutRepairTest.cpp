@@ -10,7 +10,7 @@
 
 #include "database/blocks/OdDbBlockTable.h"
 #include "layouts/OdDbLayoutActivation.h"
-#include "runtime/OdFlatMemStream.h"
+#include "runtime/streams/OdFlatMemStream.h"
 #include "tests/layouts/LayoutTestSupport.h"
 #include "tests/support/SharedDrawings.h"
 

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/object/OdDbObjectId.h"
 #include "layouts/OdDbPlotSettings.h"
 #include "layouts/OdDbPlotSettingsImpl.h"
@@ -17,7 +17,7 @@
 #include "layouts/OdDbPlotSettingsValidatorModule.h"
 #include "layouts/OdDbPlotSettingsValidatorPE.h"
 #include "layouts/OdDbPlotSettingsValidatorTables.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace layouts_plot_settings_validator_test {

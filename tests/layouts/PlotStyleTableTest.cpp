@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "layouts/OdPsPlotStyleServicesImpl.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/OdMemoryStream.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/streams/OdMemoryStream.h"
 
 namespace layouts_plot_style_table_test {
 

@@ -9,7 +9,7 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/tables/OdDbLayerTable.h"
 #include "database/tables/OdDbLayerTableRecord.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "tests/support/DatabaseTestEnvironment.h"

@@ -9,8 +9,8 @@
 #include "layouts/OdDbSymbolNameCheck.h"
 #include "layouts/OdDbSymbolNameLocaleGuard.h"
 #include "layouts/OdDbSymbolNameScanner.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace layouts_symbol_name_test {

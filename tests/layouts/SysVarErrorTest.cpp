@@ -6,8 +6,8 @@
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/header/OdInvalidSysvarValueErrCtx.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdErrorContext.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdErrorContext.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 

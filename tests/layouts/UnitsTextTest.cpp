@@ -7,7 +7,7 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/header/OdDbUnitsFormatter.h"
 #include "database/header/OdDbUnitsText.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace layouts_units_text_test {

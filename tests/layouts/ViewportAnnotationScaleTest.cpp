@@ -7,8 +7,8 @@
 #include <string>
 
 #include "database/entity/OdDbAnnotationScale.h"
-#include "database/objects/OdDbScale.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbScale.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "layouts/OdDbViewport.h"
 #include "tests/layouts/LayoutTestSupport.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "geometry/OdGePlane.h"
+#include "geometry/surfaces/OdGePlane.h"
 #include "modeler/brep/OdBrTraverser.h"
 #include "modeler/render/OdBrepRenderer.h"
 #include "tests/modeler/ModelerTestSupport.h"

@@ -7,12 +7,12 @@
 #include <fstream>
 
 #include "acis/file/File.h"
-#include "geometry/OdGePlane.h"
+#include "geometry/surfaces/OdGePlane.h"
 #include "modeler/OdModelerModule.h"
 #include "modeler/brep/OdBrTraverser.h"
 #include "modeler/render/wrRenderSettings.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/OdMemoryStream.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/streams/OdMemoryStream.h"
 #include "tests/modeler/ModelerTestSupport.h"
 
 namespace modeler_body_test {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "modeler/brep/OdBrTraverser.h"
-#include "runtime/OdFlatMemStream.h"
+#include "runtime/streams/OdFlatMemStream.h"
 
 namespace modelertest {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "app/OdEngineModules.h"
-#include "entities/OdDb3dPolyline.h"
-#include "entities/OdDbVertex.h"
+#include "entities/polylines/OdDb3dPolyline.h"
+#include "entities/polylines/OdDbVertex.h"
 #include "entities/solid/OdDb3dSolid.h"
 #include "entities/solid/OdDbSurface.h"
 #include "entities/solid/OdModelerService.h"
@@ -16,12 +16,12 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "modeler/OdModelerModule.h"
-#include "runtime/OdMemoryStream.h"
+#include "runtime/streams/OdMemoryStream.h"
 #include "tests/modeler/ModelerTestSupport.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdRxStaticModule.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/RxInit.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace modeler_solid_operations_test {

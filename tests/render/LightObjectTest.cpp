@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "render/OdDbLight.h"
 #include "tests/render/RenderObjectTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "gi/interfaces/OdGiWoodTexture.h"
 #include "render/OdDbMaterial.h"
 #include "tests/render/RenderObjectTestSupport.h"

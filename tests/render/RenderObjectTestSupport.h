@@ -6,7 +6,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbRecordingFiler.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 namespace rendertest {
 

@@ -2,7 +2,7 @@
 // comparisons and the named-objects entries.
 #include <gtest/gtest.h>
 
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "render/OdDbRenderSettings.h"
 #include "tests/render/RenderObjectTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "render/OdDbSunPosition.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace render_sun_position_test {
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryIterator.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "render/OdDbVisualStyle.h"
 #include "tests/render/RenderObjectTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"

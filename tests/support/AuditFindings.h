@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "database/object/OdDbAuditInfo.h"
-#include "runtime/OdAnsiString.h"
+#include "runtime/strings/OdAnsiString.h"
 
 class AuditFindings : public OdDbAuditInfo {
  public:

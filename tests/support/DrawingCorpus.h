@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/containers/OdSmartPtr.h"
 #include "tests/support/SharedDrawings.h"
 #include "tools/summary/SummaryJson.h"
 

@@ -10,9 +10,9 @@
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbAsciiDxfFilerImpl.h"
 #include "database/filers/OdDbBinaryDxfFilerImpl.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/OdMemoryStream.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/streams/OdMemoryStream.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace dxftest {
 

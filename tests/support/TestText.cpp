@@ -1,7 +1,7 @@
 #include "tests/support/TestText.h"
 
 #include "database/header/OdError_InvalidSysvarValue.h"
-#include "runtime/OdErrorContext.h"
+#include "runtime/errors/OdErrorContext.h"
 
 namespace dbtest {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/OdError.h"
-#include "runtime/OdString.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/strings/OdString.h"
 
 namespace dbtest {
 

@@ -8,8 +8,8 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/fields/OdFdFieldEngine.h"
-#include "database/objects/OdDbField.h"
-#include "runtime/OdStaticRxObject.h"
+#include "database/nongraphical/OdDbField.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 #include "text/fields/OdDiesel.h"

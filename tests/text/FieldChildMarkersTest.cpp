@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 #include "text/fields/OdFieldChildMarkers.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The field classes registered for one test when nothing else has registered them.
 
-#include "database/objects/OdDbField.h"
-#include "database/objects/OdDbFieldList.h"
+#include "database/nongraphical/OdDbField.h"
+#include "database/nongraphical/OdDbFieldList.h"
 
 namespace texttest {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "database/tables/OdDbTextStyleTableRecord.h"
-#include "runtime/OdCodePage.h"
+#include "runtime/strings/OdCodePage.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "text/entities/OdDbTextImpl.h"
 #include "text/fonts/OdCodePageNames.h"

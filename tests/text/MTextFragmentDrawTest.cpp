@@ -12,7 +12,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/text/FieldTestSupport.h"
 #include "tests/text/MTextTestSupport.h"

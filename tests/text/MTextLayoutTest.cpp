@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/OdGeExtents3d.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"

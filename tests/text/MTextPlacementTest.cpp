@@ -12,7 +12,7 @@
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
-#include "runtime/OdFont.h"
+#include "runtime/services/OdFont.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/text/MTextTestSupport.h"
 #include "tests/text/TextTestSupport.h"

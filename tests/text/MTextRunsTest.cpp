@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/OdCmRawColor.h"
+#include "runtime/base/OdCmRawColor.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 #include "tests/support/TestText.h"

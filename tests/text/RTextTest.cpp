@@ -11,7 +11,7 @@
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/object/OdDbObjectIterator.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "tests/support/DatabaseTestEnvironment.h"

@@ -14,7 +14,7 @@
 #include "database/tables/OdDbTextStyleTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "entities/shape/OdDbShape.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiWorldDraw.h"

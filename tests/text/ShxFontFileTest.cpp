@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "TextTestSupport.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "text/fonts/OdShxBigFont.h"
 #include "text/fonts/OdTextIterator.h"
 #include "text/services/OdFontTable.h"

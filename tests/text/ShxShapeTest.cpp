@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "TextTestSupport.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "text/fonts/OdShxBigFont.h"
 
 namespace text_shx_shape_test {

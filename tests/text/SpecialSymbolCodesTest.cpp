@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/OdError.h"
-#include "runtime/OdFont.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/services/OdFont.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "text/fonts/OdCodePageNames.h"
 #include "text/fonts/OdSpecialSymbols.h"
 

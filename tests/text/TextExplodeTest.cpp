@@ -13,7 +13,7 @@
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "text/entities/OdDbText.h"
 #include "text/mtext/OdDbMText.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TextTestSupport.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "text/fonts/MbcsTextReader.h"
 #include "text/fonts/OdCodePageNames.h"
 #include "text/fonts/OdSpecialSymbols.h"

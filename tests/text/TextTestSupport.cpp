@@ -5,10 +5,10 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbTextStyleTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
-#include "runtime/OdCodePage.h"
+#include "runtime/strings/OdCodePage.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "text/services/OdDbRootModule.h"
 
 namespace texttest {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 #include "xref/OdDbDatabaseVariables.h"

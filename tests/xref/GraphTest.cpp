@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "xref/OdDbGraph.h"
 
 namespace xref_GraphTest {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "database/filers/OdDbXrecordDxfFiler.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "tests/support/TestText.h"
 #include "tests/xref/XrefFixtures.h"
 #include "xref/OdLyLayerFilter.h"

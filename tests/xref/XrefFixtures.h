@@ -16,9 +16,9 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
-#include "entities/OdDbBlockReference.h"
-#include "entities/OdDbLine.h"
-#include "runtime/OdStaticRxObject.h"
+#include "entities/blocks/OdDbBlockReference.h"
+#include "entities/curves/OdDbLine.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 

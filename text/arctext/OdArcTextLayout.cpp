@@ -7,14 +7,14 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
-#include "entities/OdDbArc.h"
-#include "entities/OdDbEntityDrawSupport.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "entities/curves/OdDbArc.h"
+#include "entities/library/OdDbEntityDrawSupport.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "text/entities/OdDbTextImpl.h"
 
 namespace {

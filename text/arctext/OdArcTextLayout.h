@@ -2,10 +2,10 @@
 // The arc-aligned text's data and the layout that sets its characters along the arc.
 
 #include "database/entity/OdDbEntityImpl.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdString.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbArc;
 class OdDbDatabase;

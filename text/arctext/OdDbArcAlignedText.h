@@ -4,8 +4,8 @@
 // of the last layout are cached until the text or the arc changes.
 
 #include "database/entity/OdDbEntity.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 class OdDbArcAlignedText;
 using OdDbArcAlignedTextPtr = OdSmartPtr<OdDbArcAlignedText>;

@@ -2,12 +2,12 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "database/objects/OdDbField.h"
-#include "entities/OdDbBlockReference.h"
-#include "entities/OdDbEntityDrawSupport.h"
+#include "database/nongraphical/OdDbField.h"
+#include "entities/blocks/OdDbBlockReference.h"
+#include "entities/library/OdDbEntityDrawSupport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "text/attributes/OdDbAttributeImpl.h"
 
 ODDB_DEFINE_MEMBERS(OdDbAttribute, OdDbAttributeImpl, OdDbText, OdDbText)

@@ -5,9 +5,9 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbContextDataStore.h"
-#include "database/objects/OdDbField.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "runtime/OdError.h"
+#include "database/nongraphical/OdDbField.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/errors/OdError.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "text/attributes/OdDbAttributeImpl.h"
 #include "text/entities/OdDbTextContextData.h"

@@ -5,11 +5,11 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/object/OdObjectWithImpl.h"
-#include "database/objects/OdDbField.h"
+#include "database/nongraphical/OdDbField.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
-#include "geometry/OdGePlane.h"
-#include "runtime/OdError.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "runtime/errors/OdError.h"
 #include "text/entities/OdDbTextImpl.h"
 
 ODDB_DEFINE_MEMBERS(OdDbText, OdDbTextImpl, OdDbEntity, OdDbEntity)

@@ -3,7 +3,7 @@
 // attributes and their definitions together with the data of their embedded MText.
 
 #include "database/entity/OdDbContextDataObject.h"
-#include "geometry/OdGeFlatPoint.h"
+#include "geometry/flat/OdGeFlatPoint.h"
 #include "text/mtext/OdDbMTextContextData.h"
 
 class OdDbDwgFiler;

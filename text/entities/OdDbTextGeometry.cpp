@@ -6,7 +6,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
-#include "database/objects/OdDbField.h"
+#include "database/nongraphical/OdDbField.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "text/mtext/OdMTextIterator.h"
@@ -16,7 +16,7 @@
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "database/object/OdDbObjectXData.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextImpl.h"
 #include "text/entities/OdTextExtents.h"

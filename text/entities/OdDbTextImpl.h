@@ -1,11 +1,11 @@
 #pragma once
 // The data of the single-line text, shared with the entities built on it.
 
-#include "entities/OdDb2dEntityImpl.h"
-#include "geometry/OdGeFlatPoint.h"
+#include "entities/polylines/OdDb2dEntityImpl.h"
+#include "geometry/flat/OdGeFlatPoint.h"
 #include "gi/interfaces/OdGiTextStyle.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbText;
 class OdDbDatabase;

@@ -7,9 +7,9 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
-#include "database/objects/OdDbField.h"
-#include "database/objects/OdDbRoundTripXrecord.h"
-#include "runtime/OdAnsiString.h"
+#include "database/nongraphical/OdDbField.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
+#include "runtime/strings/OdAnsiString.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextImpl.h"
 #include "text/entities/OdDbTextStrike.h"

@@ -2,8 +2,8 @@
 // The check value of a string that the strike-through round trip stores: the sum over its code
 // units of (position + 1) x unit, positions from 0 (narrow text: signed bytes).
 
-#include "runtime/OdAnsiString.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdAnsiString.h"
+#include "runtime/strings/OdString.h"
 
 double wideTextChecksum(const OdString& text);
 double narrowTextChecksum(const OdAnsiString& text);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/OdGeFlatVector.h"
+#include "geometry/flat/OdGeFlatVector.h"
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gi/interfaces/OdGiTextStyle.h"
-#include "runtime/OdFont.h"
+#include "runtime/services/OdFont.h"
 #include "text/fonts/OdTextIterator.h"
 #include "text/services/OdDbFontServices.h"
 

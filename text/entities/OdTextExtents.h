@@ -3,8 +3,8 @@
 // last character, in drawing units (the style's height, width factor and oblique angle applied,
 // baseline start at the origin). A style without a font measures as nothing.
 
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdString.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/strings/OdString.h"
 
 class OdGiTextStyle;
 

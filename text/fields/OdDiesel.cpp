@@ -13,9 +13,9 @@
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "platform/DatePicture.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdError.h"
-#include "runtime/OdJulianDateTime.h"
-#include "runtime/OdUnitsFormatterText.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/base/OdJulianDateTime.h"
+#include "runtime/strings/OdUnitsFormatterText.h"
 
 namespace {
 

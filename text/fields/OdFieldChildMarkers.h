@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "database/objects/OdDbField.h"
+#include "database/nongraphical/OdDbField.h"
 #include "database/object/OdDbObjectId.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/strings/OdString.h"
 
 struct OdFieldCodePart {
   OdString code;

@@ -4,10 +4,10 @@
 #include <map>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbDatabaseSummaryInfo.h"
-#include "database/objects/OdDbField.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
+#include "database/nongraphical/OdDbField.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "text/fields/OdDiesel.h"
 
 namespace {

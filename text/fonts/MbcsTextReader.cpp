@@ -1,6 +1,6 @@
 #include "text/fonts/MbcsTextReader.h"
 
-#include "runtime/OdCodePage.h"
+#include "runtime/strings/OdCodePage.h"
 
 namespace {
 

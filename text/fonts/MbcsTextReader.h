@@ -2,8 +2,8 @@
 // Walks narrow text of a code page, keeping the two bytes of a double-byte character together and
 // reading "\U+XXXX" and "\M+nXXXX" escapes as one code each.
 
-#include "runtime/OdAnsiString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/strings/OdAnsiString.h"
+#include "runtime/base/OdTypes.h"
 
 struct MbcsTextReader {
   const OdUInt8* begin = nullptr;

@@ -1,7 +1,7 @@
 #include "text/fonts/OdCodePageNames.h"
 
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

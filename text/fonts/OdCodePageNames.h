@@ -1,7 +1,7 @@
 #pragma once
 // The 46 code page names by id, as drawings and system variables write them.
 
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 inline constexpr int kCodePageNameCount = 46;
 

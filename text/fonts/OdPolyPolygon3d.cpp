@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 void OdPolyPolygon3d::reserve(int n) {
   m_points.reserve(static_cast<unsigned>(std::max(n, 0)));

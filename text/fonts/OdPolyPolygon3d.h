@@ -1,8 +1,8 @@
 #pragma once
 // Several polylines in one point array: all points one after the other, and a count per polyline.
 
-#include "geometry/OdGeArrays.h"
-#include "runtime/OdTypes.h"
+#include "geometry/math/OdGeArrays.h"
+#include "runtime/base/OdTypes.h"
 
 class OdPolyPolygon3d {
  public:

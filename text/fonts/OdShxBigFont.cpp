@@ -3,9 +3,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/streams/OdStreamBuf.h"
 #include "text/fonts/ShxByteReader.h"
 
 namespace {

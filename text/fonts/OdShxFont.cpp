@@ -5,15 +5,15 @@
 #include <mutex>
 #include <string_view>
 
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/conveyor/OdGiConveyorGeometry.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFontDescription.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/services/OdFontDescription.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/streams/OdStreamBuf.h"
 #include "text/fonts/OdShxBigFont.h"
 #include "text/fonts/ShxByteReader.h"
 #include "text/fonts/ShxShapeInterpreter.h"

@@ -5,9 +5,9 @@
 
 #include <map>
 
-#include "runtime/OdFont.h"
-#include "runtime/OdMutex.h"
-#include "runtime/OdString.h"
+#include "runtime/services/OdFont.h"
+#include "runtime/threads/OdMutex.h"
+#include "runtime/strings/OdString.h"
 #include "text/fonts/OdShxGlyph.h"
 
 class ShxShapeInterpreter;

@@ -2,9 +2,9 @@
 // The geometry of one SHX character in one drawing variant, in shape units, and the handle that
 // carries the scale state and a scratch record through one text string.
 
-#include "geometry/OdGeFlatPoint.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
 #include "text/fonts/OdPolyPolygon3d.h"
 
 // Start, a point halfway along, end.

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "runtime/OdFont.h"
+#include "runtime/services/OdFont.h"
 
 namespace {
 

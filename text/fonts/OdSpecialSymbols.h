@@ -2,7 +2,7 @@
 // The codes under which a font keeps the degree, plus/minus and diameter signs, chosen by its
 // kind flags; a missing font counts as flags 0.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdFont;
 

@@ -3,7 +3,7 @@
 // double-byte code page that the digit n names). Tests read at most `available` units; -1 means
 // up to the terminating zero.
 
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 bool isUnicodeEscape(const OdChar* text, int available = -1);
 bool isCodePageEscape(const OdChar* text, int available = -1);

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFont.h"
-#include "runtime/OdRxSystemServices.h"
-#include "runtime/RxInit.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/services/OdFont.h"
+#include "runtime/services/OdRxSystemServices.h"
+#include "runtime/rx/RxInit.h"
 #include "text/fonts/OdCodePageNames.h"
 #include "text/fonts/OdShxBigFont.h"
 #include "text/fonts/OdSpecialSymbols.h"

@@ -3,9 +3,9 @@
 // decodes "\U+XXXX" and "\M+nXXXX", maps the special symbols onto the font's codes and finds the
 // double-byte codes of a big font. The text and the fonts are the caller's and must outlive it.
 
-#include "runtime/OdAnsiString.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdAnsiString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/strings/OdString.h"
 
 class OdFont;
 

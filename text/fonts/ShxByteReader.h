@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "runtime/OdError.h"
-#include "runtime/OdTypes.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/base/OdTypes.h"
 
 class ShxByteReader {
  public:

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <numbers>
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "text/fonts/OdShxBigFont.h"
 
 namespace {

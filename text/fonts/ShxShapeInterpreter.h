@@ -6,9 +6,9 @@
 #include <deque>
 #include <vector>
 
-#include "geometry/OdGeFlatPoint.h"
-#include "runtime/OdFont.h"
-#include "runtime/OdResult.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "runtime/services/OdFont.h"
+#include "runtime/errors/OdResult.h"
 
 class OdShxFont;
 struct OdShxGlyph;

@@ -5,10 +5,10 @@
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/RxInit.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/RxInit.h"
 #include "text/mtext/OdDbMTextImpl.h"
 
 namespace {

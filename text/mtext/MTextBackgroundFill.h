@@ -1,7 +1,7 @@
 #pragma once
 // The colour and fill traits of an MText's background frame.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdGiCommonDraw;
 class OdGiContext;

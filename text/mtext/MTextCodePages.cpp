@@ -4,7 +4,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
-#include "runtime/OdCodePage.h"
+#include "runtime/strings/OdCodePage.h"
 #include "text/entities/OdDbTextImpl.h"
 #include "text/fonts/OdTextIterator.h"
 #include "text/mtext/OdMTextIterator.h"

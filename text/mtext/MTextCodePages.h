@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "runtime/OdAnsiString.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdAnsiString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 class OdDbObjectId;

@@ -5,9 +5,9 @@
 #include "database/color/OdCmColor.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbClassGlue.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdString.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbMText;
 using OdDbMTextPtr = OdSmartPtr<OdDbMText>;

@@ -9,8 +9,8 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "database/objects/OdDbScale.h"
-#include "runtime/OdError.h"
+#include "database/nongraphical/OdDbScale.h"
+#include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
 ODRX_DEFINE_MEMBERS(OdDbMTextObjectContextData, OdDbObjectContextData, OD_T("AcDbMTextObjectContextData"),

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/objects/OdDbField.h"
-#include "runtime/OdError.h"
+#include "database/nongraphical/OdDbField.h"
+#include "runtime/errors/OdError.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "text/mtext/OdDbMText.h"

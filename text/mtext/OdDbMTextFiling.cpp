@@ -12,8 +12,8 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "runtime/OdError.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/errors/OdError.h"
 #include "text/entities/OdDbTextImpl.h"
 #include <algorithm>
 

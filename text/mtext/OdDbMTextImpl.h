@@ -5,11 +5,11 @@
 #include "database/color/OdCmColor.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/object/OdDbObjectId.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/interfaces/OdGiTextStyle.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/strings/OdString.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/OdGeExtents3d.h"
-#include "runtime/OdError.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 #include "text/mtext/OdDbMTextContextData.h"
 #include "text/mtext/OdDbMTextImpl.h"

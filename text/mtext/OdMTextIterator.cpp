@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFont.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/services/OdFont.h"
 #include "text/fonts/OdCodePageNames.h"
 
 namespace {

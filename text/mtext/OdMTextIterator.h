@@ -3,7 +3,7 @@
 // (backslash codes, braces, "%%" symbols, field markers) into runs of one formatting each and
 // fills the paragraph records that the \p codes set.
 
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 #include "text/fonts/OdTextIterator.h"
 #include "text/mtext/OdList.h"
 #include "text/mtext/TextProps.h"

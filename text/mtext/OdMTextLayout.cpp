@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFont.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/services/OdFont.h"
 #include "text/entities/OdDbTextStrike.h"
 #include "text/mtext/OdMTextIterator.h"
 #include "text/mtext/TextProps.h"

@@ -2,7 +2,7 @@
 // The horizontal layout of MText: contents to runs, runs to words and paragraphs, paragraphs to
 // lines wrapped at the reference width, lines placed by the attachment point into fragments.
 
-#include "runtime/OdArray.h"
+#include "runtime/containers/OdArray.h"
 #include "text/mtext/OdList.h"
 #include "text/mtext/OdDbMTextImpl.h"
 

@@ -6,10 +6,10 @@
 
 #include <deque>
 
-#include "geometry/OdGePoint3d.h"
+#include "geometry/math/OdGePoint3d.h"
 #include "gi/interfaces/OdGiTextStyle.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdString.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
 class OdGeVector3d;

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFont.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/services/OdFont.h"
 #include "text/entities/OdTextExtents.h"
 #include "text/mtext/TextProps.h"
 

@@ -4,8 +4,8 @@
 // its position, in its plane, at its rotation, height and text style.
 
 #include "database/entity/OdDbEntity.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 class RText;
 using RTextPtr = OdSmartPtr<RText>;

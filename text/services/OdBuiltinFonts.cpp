@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/OdFlatMemStream.h"
+#include "runtime/streams/OdFlatMemStream.h"
 
 namespace {
 

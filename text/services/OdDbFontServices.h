@@ -3,8 +3,8 @@
 // search, font map and replacement rules, fall back to the built-in fonts, report each
 // substitution once, and keep every resolved font in the font table's cache.
 
-#include "runtime/OdFontDescription.h"
-#include "runtime/OdFontServices.h"
+#include "runtime/services/OdFontDescription.h"
+#include "runtime/services/OdFontServices.h"
 
 class OdDbHostAppServices;
 

@@ -4,7 +4,7 @@
 // "OdDbFontServices"; its uninitialisation takes them down again. The database module acquires it
 // when it starts and releases it when it stops.
 
-#include "runtime/OdRxModule.h"
+#include "runtime/rx/OdRxModule.h"
 
 class OdDbRootModuleObject : public OdRxModule {
  public:

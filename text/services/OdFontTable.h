@@ -4,12 +4,12 @@
 
 #include <map>
 
-#include "runtime/OdFont.h"
-#include "runtime/OdFontDescription.h"
-#include "runtime/OdMutex.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
-#include "runtime/OdString.h"
+#include "runtime/services/OdFont.h"
+#include "runtime/services/OdFontDescription.h"
+#include "runtime/threads/OdMutex.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdFontTable : public OdRxObject {
  public:

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <mutex>
 
-#include "geometry/OdGeBoundBlock3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/conveyor/OdGiConveyorGeometry.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiFaceData.h"
@@ -13,13 +13,13 @@
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "platform/fonts/FontFace.h"
 #include "platform/fonts/FontMatcher.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFontServices.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/RxInit.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/services/OdFontServices.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

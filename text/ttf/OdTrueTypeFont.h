@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "runtime/OdFont.h"
-#include "runtime/OdFontDescription.h"
-#include "runtime/OdMutex.h"
+#include "runtime/services/OdFont.h"
+#include "runtime/services/OdFontDescription.h"
+#include "runtime/threads/OdMutex.h"
 #include "text/ttf/TtfGlyphCache.h"
 
 class FontFace;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/OdGeKnotSequence.h"
-#include "geometry/OdGeNurbCurve3d.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "geometry/polygon/OdGePolygonUtils.h"
 #include "platform/fonts/FontFace.h"
-#include "runtime/OdResult.h"
+#include "runtime/errors/OdResult.h"
 
 namespace {
 

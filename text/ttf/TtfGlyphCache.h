@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/OdGeArrays.h"
-#include "geometry/OdGeExtents3d.h"
-#include "runtime/OdResult.h"
-#include "runtime/OdTypes.h"
+#include "geometry/math/OdGeArrays.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/base/OdTypes.h"
 
 class FontFace;
 struct GlyphOutline;

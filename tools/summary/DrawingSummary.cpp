@@ -22,17 +22,17 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryIterator.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/blocks/OdEntityContainer.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
 #include "platform/CaseMap.h"
-#include "runtime/OdCodePage.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdCodePage.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/strings/OdString.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <memory>
 
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdSiSpatialIndex, OdRxObject, OD_T("OdSiSpatialIndex"))
 

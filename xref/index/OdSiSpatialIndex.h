@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "geometry/OdGeExtents3d.h"
-#include "geometry/OdGeTolerance.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGeTolerance.h"
 #include "gi/clip/OdSiShape.h"
-#include "runtime/OdRxClass.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 // An entry: the caller's object, held by address, never counted or copied.
 class OdSiEntity {

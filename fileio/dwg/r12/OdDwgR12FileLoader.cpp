@@ -22,10 +22,10 @@
 #include "database/tables/OdDbVXTableRecord.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
-#include "runtime/OdError.h"
-#include "runtime/RxInit.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/RxInit.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 #include <algorithm>
 

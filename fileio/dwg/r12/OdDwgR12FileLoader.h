@@ -11,7 +11,7 @@
 #include "fileio/dwg/OdDwgFileController.h"
 #include "fileio/dwg/r12/DwgR12FileInfo.h"
 #include "fileio/dwg/r12/OdR12DwgFiler.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 #include <set>
 #include <vector>

@@ -2,9 +2,9 @@
 // The entity coordinate systems of R12 records: points of circles, arcs, traces, solids and inserts
 // are stored in the frame of the entity's normal.
 
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 
 namespace r12frame {
 

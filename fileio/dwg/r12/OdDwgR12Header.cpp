@@ -5,8 +5,8 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
-#include "runtime/OdError.h"
-#include "runtime/OdJulianDateTime.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/base/OdJulianDateTime.h"
 
 #include <functional>
 #include <string_view>

@@ -11,9 +11,9 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
-#include "runtime/OdError.h"
-#include "runtime/RxInit.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/RxInit.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // repair, each table's own fields, and the standard records and header references settled once
 // all tables are in.
 #include "fileio/dwg/r12/OdDwgR12FileLoader.h"
-#include "database/objects/OdDbMlineStyle.h"
+#include "database/nongraphical/OdDbMlineStyle.h"
 
 #include "fileio/dwg/r12/OdDwgR12DimStyleFields.h"
 
@@ -13,7 +13,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/object/OdDbAuditInfo.h"
-#include "database/objects/OdDbDictionaryWithDefault.h"
+#include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/tables/OdDbArrowBlocks.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbDimStyleTableRecordImpl.h"
@@ -29,7 +29,7 @@
 #include "database/tables/OdDbVXTableRecord.h"
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/tables/OdDbViewportTableRecord.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 #include <cmath>
 

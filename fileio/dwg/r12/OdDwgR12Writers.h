@@ -5,9 +5,9 @@
 
 #include "database/object/OdDbObjectId.h"
 #include "fileio/dwg/r12/DwgR12FileInfo.h"
-#include "geometry/OdGePoint3d.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 #include <map>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/xdata/OdBinaryData.h"
 #include "fileio/dwg/r12/DwgR12FileInfo.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 #include <cstring>
 #include <vector>

@@ -7,8 +7,8 @@
 
 #include "database/object/OdDbObjectId.h"
 #include "database/xdata/OdResBuf.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 #include <functional>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "fileio/dwg/r12/OdR12DwgFiler.h"
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 #include <cstring>
 

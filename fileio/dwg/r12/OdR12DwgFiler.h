@@ -3,11 +3,11 @@
 // every read checked against the end of its buffer (OdError 46 past it). A real whose exponent
 // field is all zeros or all ones reads as 0.0.
 
-#include "geometry/OdGeFlatPoint.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
-#include "runtime/OdString.h"
-#include "runtime/OdTypes.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/base/OdTypes.h"
 
 class OdR12DwgFiler {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // One page of the page map of a paged DWG file, indexed by its page number.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 struct OdDwgPageMapEntry {
   OdInt32 pageNumber = 0;

@@ -2,7 +2,7 @@
 // Checksums of the paged DWG container: the Adler-style sums of its pages and the CRC-32 of its
 // header block.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 // Adler-32 sums continued from a seed (s1 = low half, s2 = high half). Drawing checksums start from
 // seed 0 or from an earlier checksum, never from 1.

@@ -5,10 +5,10 @@
 
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/r18/OdDwgR18Checksum.h"
-#include "runtime/OdAlloc.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFlatMemStream.h"
-#include "runtime/RxInit.h"
+#include "runtime/memory/OdAlloc.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/rx/RxInit.h"
 
 using namespace dwgbytes;
 

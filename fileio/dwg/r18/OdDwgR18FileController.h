@@ -8,9 +8,9 @@
 #include "fileio/dwg/r18/OdDwgR18FileSection.h"
 #include "fileio/dwg/r18/OdDwgR18HeaderData.h"
 #include "fileio/dwg/r18/OdDwgR18LzCodec.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 // Page types of the container.
 inline constexpr OdUInt32 kR18PageMapPageType = 0x41630E3B;

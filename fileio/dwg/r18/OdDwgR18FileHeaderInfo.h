@@ -1,7 +1,7 @@
 #pragma once
 // The plain fields of the first 0x80 bytes of a paged DWG file, for the loader to hand on.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 struct OdDwgR18FileHeaderInfo {
   char versionText[7] = {};  // zero-terminated

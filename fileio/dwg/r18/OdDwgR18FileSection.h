@@ -2,7 +2,7 @@
 // A named section of a paged DWG file, kept in the controller's section dictionary.
 
 #include "fileio/dwg/r18/OdDwgR18PagedStream.h"
-#include "runtime/OdString.h"
+#include "runtime/strings/OdString.h"
 
 class OdDwgR18FileSection;
 using OdDwgR18FileSectionPtr = OdSmartPtr<OdDwgR18FileSection>;

@@ -5,8 +5,8 @@
 
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/r18/OdStreamWithCrc32.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFlatMemStream.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFlatMemStream.h"
 
 namespace {
 

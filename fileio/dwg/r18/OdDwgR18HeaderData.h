@@ -1,7 +1,7 @@
 #pragma once
 // The masked header block at 0x80 of a paged DWG file: where the page map and the section map are.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 inline constexpr OdUInt32 kR18HeaderBlockOffset = 0x80;
 inline constexpr OdUInt32 kR18HeaderBlockSize = 0x6C;

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "runtime/OdAlloc.h"
-#include "runtime/OdError.h"
+#include "runtime/memory/OdAlloc.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // 0xBFFF bytes into the output already produced. One codec serves both directions; it keeps the
 // encoder's table between calls and is not for use by two threads at once.
 
-#include "runtime/OdArray.h"
-#include "runtime/OdTypes.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDwgR18LzCodec {
  public:

@@ -7,9 +7,9 @@
 #include "fileio/dwg/r18/OdDwgR18Checksum.h"
 #include "fileio/dwg/r18/OdDwgR18FileController.h"
 #include "fileio/dwg/r18/OdDwgR18FileSection.h"
-#include "runtime/OdAlloc.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/memory/OdAlloc.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 using namespace dwgbytes;
 

@@ -4,8 +4,8 @@
 // needed, and kept until the section is released.
 
 #include "fileio/dwg/r18/OdDwgR18SectionPage.h"
-#include "runtime/OdArray.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 class OdDwgR18FileController;
 

@@ -1,7 +1,7 @@
 #pragma once
 // One page of a section of the paged DWG container, in section order.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 struct OdDwgR18SectionPage {
   // Page-map number of the stored page; 0 for a range the file does not store, which reads as

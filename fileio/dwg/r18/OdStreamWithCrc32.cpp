@@ -2,7 +2,7 @@
 #include "fileio/dwg/r18/OdStreamWithCrc32.h"
 
 #include "fileio/dwg/r18/OdDwgR18Checksum.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdStreamWithCrc32, OdStreamWithCrc, OD_T("OdStreamWithCrc32"))
 

@@ -1,7 +1,7 @@
 #pragma once
 // Checksums of the R21 container: two CRC-64 flavours, their seed derivations and the page checksum.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 // Both CRCs take the bytes of each 8-byte block in 16-bit units from the last unit to the first,
 // then a 4-byte tail the same way, then the last bytes in order.

@@ -5,8 +5,8 @@
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/r21/OdDwgR21Crc.h"
 #include "fileio/dwg/r21/OdDwgR21Limits.h"
-#include "runtime/OdError.h"
-#include "runtime/OdFlatMemStream.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFlatMemStream.h"
 
 using dwgbytes::getU16;
 using dwgbytes::getU32;

@@ -9,7 +9,7 @@
 #include "fileio/dwg/r21/OdDwgR21LzCodec.h"
 #include "fileio/dwg/r21/OdDwgR21PageMapEntry.h"
 #include "fileio/dwg/r21/OdDwgR21ReedSolomon.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 class OdDwgR21FileController {
 public:

@@ -1,6 +1,6 @@
 #include "fileio/dwg/r21/OdDwgR21FileSection.h"
 
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdDwgR21FileSection, OdDwgR21PagedStream, OD_T("OdDwgR21FileSection"))
 

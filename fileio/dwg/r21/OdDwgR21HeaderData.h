@@ -1,7 +1,7 @@
 #pragma once
 // The 34 words of the decoded R21 file header, with the places the reader uses.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 struct OdDwgR21HeaderData {
   enum Field : int {

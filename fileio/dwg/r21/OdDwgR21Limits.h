@@ -1,7 +1,7 @@
 #pragma once
 // Bounds applied to sizes read from an R21 container before anything is allocated by them.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 // No page or system page of a real drawing comes near this.
 inline constexpr OdUInt64 kOdR21MaxPageBytes = OdUInt64(256) << 20;

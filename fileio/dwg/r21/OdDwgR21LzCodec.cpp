@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 class OdDwgR21LzCodec {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 // One page of the R21 page map; indexed by the absolute page id. A negative id marks free space.
 struct OdDwgR21PageMapEntry {

@@ -7,7 +7,7 @@
 #include "fileio/dwg/r21/OdDwgR21Crc.h"
 #include "fileio/dwg/r21/OdDwgR21FileController.h"
 #include "fileio/dwg/r21/OdDwgR21Limits.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdDwgR21PagedStream, OdStreamBuf, OD_T("OdDwgR21PagedStream"))
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fileio/dwg/r21/OdDwgR21SectionPage.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 class OdDwgR21FileController;
 

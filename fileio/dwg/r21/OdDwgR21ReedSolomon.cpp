@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 // A codeword as a polynomial: parity byte j is the coefficient of x^j and data byte i that of
 // x^(2t + i), which is what the shift-register encoder produces; stored, the data come first.

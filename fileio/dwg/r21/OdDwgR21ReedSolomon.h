@@ -1,7 +1,7 @@
 #pragma once
 // Reed-Solomon code over GF(256) used by the R21 container, with its column-interleaved page layout.
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 struct OdDwgR21ReedSolomon {
   static constexpr int kN = 255;

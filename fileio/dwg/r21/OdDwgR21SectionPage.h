@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "runtime/OdTypes.h"
+#include "runtime/base/OdTypes.h"
 
 // One page of an R21 section. A page with id 0 is a zero page: a range the file does not store,
 // read as zeros without a buffer.

@@ -5,8 +5,8 @@
 #include "database/filers/OdDbFilerController.h"
 #include "database/object/OdAuditInfo.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStreamBuf.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 OdDbHostAppServices& OdDbRecover::host() const {
   if (m_host) return *m_host;

@@ -14,8 +14,8 @@
 #include "database/object/OdDbObject.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "fileio/dwg/recover/OdObjRecoverResolver.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/recover/OdObjRecoverResolver.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "fileio/dwg/recover/OdObjRecoverResolver.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbPlaceHolder.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbDictionaryWithDefault.h"
-#include "database/objects/OdDbMlineStyle.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryWithDefault.h"
+#include "database/nongraphical/OdDbMlineStyle.h"
 #include "database/tables/OdDbDimStyleTable.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbLayerTable.h"
@@ -38,9 +38,9 @@
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

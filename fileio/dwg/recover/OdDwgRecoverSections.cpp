@@ -9,15 +9,15 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "database/object/OdObjectHandle.h"
-#include "database/objects/OdDbDictionaryWithDefault.h"
+#include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/object/OdDbPlaceHolder.h"
 #include "fileio/dwg/OdDwgLoaderObjectStream.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "fileio/dwg/recover/OdObjRecoverResolver.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdStaticRxObject.h"
-#include "runtime/RxInit.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "database/filers/OdDwgFileSplitStream.h"
 #include "fileio/dwg/OdDwgLoaderObjectStream.h"
-#include "runtime/OdRxObject.h"
-#include "runtime/OdSmartPtr.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
 
 class OdDbDatabase;
 class OdDwgRecover;

@@ -11,8 +11,8 @@
 #include "app/wizard/CWizardDialogs.h"
 #include "database/core/OdCrypt.h"
 #include "platform/ui/Edit.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/app/wizard/WizardTestSupport.h"
 
 namespace app_wizard_password_test {

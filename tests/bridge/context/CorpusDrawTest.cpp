@@ -9,7 +9,7 @@
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/stages/OdGiFastExtCalc.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/bridge/context/GraphicsCorpusTest.h"
 #include "tests/bridge/context/TextFixtures.h"
 #include "tests/support/DrawingCorpus.h"

@@ -4,7 +4,7 @@
 
 #include "bridge/context/OdGiDefaultContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/bridge/context/TextFixtures.h"
 
 namespace bridge_default_context_test {

@@ -5,9 +5,9 @@
 #include "app/OdEngineModules.h"
 #include "gi/interfaces/OdGiModule.h"
 #include "layouts/OdPsPlotStyleServicesImpl.h"
-#include "runtime/OdRxDynamicLinker.h"
-#include "runtime/OdString.h"
-#include "runtime/RxInit.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/rx/RxInit.h"
 
 namespace bridge_graphics_modules {
 

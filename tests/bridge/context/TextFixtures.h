@@ -4,17 +4,17 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/OdGeFlatVector.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "geometry/OdGePoint3d.h"
-#include "geometry/OdGeVector3d.h"
+#include "geometry/flat/OdGeFlatVector.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/math/OdGePoint3d.h"
+#include "geometry/math/OdGeVector3d.h"
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiWorldDrawImpl.h"
-#include "runtime/OdFont.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/services/OdFont.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace bridge_text_fixtures {
 

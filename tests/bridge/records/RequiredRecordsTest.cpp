@@ -6,7 +6,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbRequiredRecords.h"
 #include "database/filers/OdDbDwgVersion.h"
-#include "database/objects/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbLinetypeTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableImpl.h"

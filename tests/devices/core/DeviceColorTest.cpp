@@ -5,7 +5,7 @@
 #include "devices/core/ColorWord.h"
 #include "devices/core/DevicePalette.h"
 #include "devices/core/PenStyle.h"
-#include "runtime/ColorIndexPalette.h"
+#include "runtime/base/ColorIndexPalette.h"
 
 namespace common_device_color_test {
 

@@ -5,9 +5,9 @@
 #include "devices/core/DevicePoint.h"
 #include "devices/core/DeviceRect.h"
 #include "devices/core/PointOps.h"
-#include "geometry/OdGeFlatExtents.h"
-#include "geometry/OdGeMatrix3d.h"
-#include "runtime/OdError.h"
+#include "geometry/flat/OdGeFlatExtents.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/errors/OdError.h"
 
 namespace common_device_geometry_test {
 

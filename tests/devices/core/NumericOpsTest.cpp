@@ -7,7 +7,7 @@
 
 #include "devices/core/Rounding.h"
 #include "devices/core/ScalarTolerance.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace common_numeric_ops_test {
 

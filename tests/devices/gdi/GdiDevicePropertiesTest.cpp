@@ -7,10 +7,10 @@
 
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
 #include "devices/gdi/ExGsHandleTable.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionaryIterator.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxVariant.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionaryIterator.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxVariant.h"
 #include "tests/devices/gdi/GdiCanvas.h"
 #include "tests/gs/GsTestSupport.h"
 

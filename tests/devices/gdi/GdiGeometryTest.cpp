@@ -8,7 +8,7 @@
 
 #include "devices/gdi/ExGiGDIGeometry.h"
 #include "platform/gdi/GdiBrush.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/devices/gdi/GdiCanvas.h"
 
 namespace devices_gdi_gdi_geometry_test {

@@ -8,7 +8,7 @@
 #include "gi/raster/OdGiRasterImage.h"
 #include "gs/OdGsModule.h"
 #include "platform/gdi/GdiBitmap.h"
-#include "runtime/OdRxVariant.h"
+#include "runtime/rx/OdRxVariant.h"
 #include "tests/devices/gdi/GdiTestDrawables.h"
 #include "tests/gs/GsTestSupport.h"
 

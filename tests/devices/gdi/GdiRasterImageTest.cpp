@@ -7,8 +7,8 @@
 
 #include "devices/gdi/ExGiGDIGeometry.h"
 #include "gi/raster/OdGiRasterImage.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/devices/gdi/GdiCanvas.h"
 
 namespace devices_gdi_gdi_raster_image_test {

@@ -4,8 +4,8 @@
 // glyphs come from the platform. A context that measures texts, and a red TrueType label.
 
 #include "gi/interfaces/OdGiTextStyle.h"
-#include "runtime/OdFont.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/services/OdFont.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/devices/gdi/GdiTestDrawables.h"
 #include "tests/gs/GsTestSupport.h"
 

@@ -8,7 +8,7 @@
 
 #include "devices/gdi/ExGiGDIGeometry.h"
 #include "gi/interfaces/OdGiTextStyle.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/devices/gdi/GdiCanvas.h"
 #include "tests/devices/gdi/GdiTestText.h"
 

@@ -15,12 +15,12 @@
 #include "tests/devices/gdi/GdiTestText.h"
 #include "tests/gi/GiTestSupport.h"
 #include "tests/gs/GsTestSupport.h"
-#include "runtime/OdCmRawColor.h"
-#include "runtime/OdError.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/OdRxObjectImpl.h"
-#include "runtime/OdRxVariant.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/base/OdCmRawColor.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxVariant.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace devices_gdi_image_device_test {
 

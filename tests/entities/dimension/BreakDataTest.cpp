@@ -5,7 +5,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "entities/dimension/OdDbBreakData.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace entities_dimension_break_data_test {

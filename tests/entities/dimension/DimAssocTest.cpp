@@ -10,7 +10,7 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "entities/dimension/OdDbDimAssoc.h"
 #include "entities/dimension/OdDbRotatedDimension.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 #include "tests/support/AuditFindings.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 

@@ -18,8 +18,8 @@
 #include "entities/dimension/OdDbRadialDimension.h"
 #include "entities/dimension/OdDbRadialDimensionLarge.h"
 #include "entities/dimension/OdDbRotatedDimension.h"
-#include "runtime/OdRxDictionary.h"
-#include "runtime/RxInit.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/RxInit.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace entities_dimension_kinds_filing_test {

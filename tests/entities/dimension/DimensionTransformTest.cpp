@@ -10,12 +10,12 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
-#include "entities/OdDbLine.h"
-#include "entities/OdDbPoint.h"
+#include "entities/curves/OdDbLine.h"
+#include "entities/planar/OdDbPoint.h"
 #include "entities/dimension/OdDbDimensionImpl.h"
 #include "entities/dimension/OdDbRadialDimension.h"
 #include "entities/dimension/OdDbRotatedDimension.h"
-#include "geometry/OdGeMatrix3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace entities_dimension_transform_test {

@@ -6,9 +6,9 @@
 #include "database/filers/OdDwgFileStream.h"
 #include "entities/hatch/OdDbHatchCurves.h"
 #include "entities/hatch/OdDbHatchImpl.h"
-#include "geometry/OdGeCircArc2d.h"
-#include "geometry/OdGeLineSeg2d.h"
-#include "runtime/OdStaticRxObject.h"
+#include "geometry/curves/OdGeCircArc2d.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/entities/hatch/HatchTestSupport.h"
 #include "tests/support/DxfTestSupport.h"
 

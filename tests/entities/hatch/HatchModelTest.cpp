@@ -7,9 +7,9 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "entities/hatch/OdDbHatch.h"
-#include "geometry/OdGeCircArc2d.h"
-#include "geometry/OdGeLineSeg2d.h"
-#include "runtime/OdError.h"
+#include "geometry/curves/OdGeCircArc2d.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "runtime/errors/OdError.h"
 #include "tests/entities/hatch/HatchTestSupport.h"
 
 namespace entities_hatch_model_test {

@@ -8,7 +8,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "entities/hatch/OdDbHatch.h"
 #include "entities/hatch/OdHatchPatternManager.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace hatchtest {

@@ -7,10 +7,10 @@
 
 #include "database/core/OdDbHostAppServices.h"
 #include "entities/solid/OdPhotometricWeb.h"
-#include "geometry/OdGePoint3d.h"
+#include "geometry/math/OdGePoint3d.h"
 #include "gi/interfaces/OdGiGeometry.h"
-#include "runtime/OdMemoryStream.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/streams/OdMemoryStream.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace entities_solid_photometric_web_test {

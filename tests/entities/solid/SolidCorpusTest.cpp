@@ -16,7 +16,7 @@
 #include "entities/solid/OdModelerService.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
-#include "runtime/OdError.h"
+#include "runtime/errors/OdError.h"
 
 namespace entities_solid_corpus_test {
 

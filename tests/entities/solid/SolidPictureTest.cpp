@@ -14,7 +14,7 @@
 #include "devices/bitmap/OdGsBitmapVectorizeView.h"
 #include "devices/raster/ExRasterModule.h"
 #include "gi/stages/OdGiFastExtCalc.h"
-#include "runtime/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/bridge/context/GraphicsModules.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"

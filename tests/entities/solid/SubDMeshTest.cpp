@@ -11,8 +11,8 @@
 #include "entities/solid/OdDbSubDMesh.h"
 #include "entities/solid/OdDbSubDMeshImpl.h"
 #include "entities/solid/OdSubDMeshSmoothing.h"
-#include "geometry/OdGeExtents3d.h"
-#include "runtime/OdError.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "runtime/errors/OdError.h"
 #include "tests/entities/DrawRecordingFake.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 

@@ -11,7 +11,7 @@
 #include "entities/table/OdDbFormattedTableData.h"
 #include "entities/table/OdDbTableStyle.h"
 #include "entities/table/OdTableData.h"
-#include "runtime/OdCmRawColor.h"
+#include "runtime/base/OdCmRawColor.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace entities_table_content_test {

@@ -13,13 +13,13 @@
 #include "database/filers/OdDwgStream.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbLayerTableRecord.h"
-#include "entities/OdDbLine.h"
-#include "geometry/OdGeExtents3d.h"
+#include "entities/curves/OdDbLine.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "entities/table/OdDbTable.h"
 #include "entities/table/OdDbTableImpl.h"
 #include "entities/table/OdTableData.h"
-#include "runtime/OdError.h"
-#include "runtime/OdStaticRxObject.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/entities/table/TableTestSupport.h"
 
 namespace entities_table_entity_test {

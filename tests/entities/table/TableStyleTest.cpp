@@ -9,12 +9,12 @@
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/header/OdDbHeaderSaveConversion.h"
-#include "database/objects/OdDbDictionary.h"
-#include "database/objects/OdDbXrecord.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "entities/table/OdDbCellStyleMap.h"
 #include "entities/table/OdDbTableStyle.h"
 #include "entities/table/OdDbTableStyleImpl.h"
-#include "runtime/OdCmRawColor.h"
+#include "runtime/base/OdCmRawColor.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace entities_table_style_test {

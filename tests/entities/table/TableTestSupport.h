@@ -8,7 +8,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/object/OdDbObjectIterator.h"
-#include "entities/OdDbLine.h"
+#include "entities/curves/OdDbLine.h"
 #include "entities/table/OdDbTable.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 

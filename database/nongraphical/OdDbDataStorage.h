@@ -1,0 +1,79 @@
+#pragma once
+// What a drawing's data storage hands to the database and keeps there for the database's life: the
+// record streams filed by object handle (solid-model data), the record bytes those streams read in
+// place, the schemas, the schema value pairs and the search entries.
+
+#include <map>
+
+#include "database/xdata/OdBinaryData.h"
+#include "runtime/containers/OdArray.h"
+#include "runtime/threads/OdMutex.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/streams/OdStreamBuf.h"
+#include "runtime/base/OdTypes.h"
+
+class OdDbDatabase;
+
+namespace OdDs {
+
+class Schema;
+
+// Two values of a schema data segment; not interpreted.
+struct SchemaPair {
+  OdInt32 first = 0;
+  OdInt32 second = 0;
+};
+
+// One entry of the search segment; held as read, not interpreted.
+struct SearchEntry {
+  struct Group {
+    OdArray<OdInt64> items;
+    OdArray<OdInt64> values;
+  };
+  OdInt32 value = 0;
+  OdArray<OdInt64> values;
+  OdArray<Group> groups;
+};
+
+}  // namespace OdDs
+
+class OdDbDataStorage : public OdRxObject {
+ public:
+  // The store of the database; made on the first call with create set, null before that.
+  static OdDbDataStorage* of(OdDbDatabase* database, bool create);
+
+  // Keeps the bytes of an inline record and files a stream that reads them in place.
+  void addDataStorageRecord(OdUInt64 handle, const OdBinaryData& bytes);
+  // Files a stream under the handle, after any stream already filed under it.
+  void fileObjectDataStream(OdUInt64 handle, OdStreamBuf* stream);
+  // The first stream filed under the handle, taken out of the store; null when there is none.
+  OdStreamBufPtr takeObjectDataStream(OdUInt64 handle);
+  OdUInt32 objectDataStreamCount() const;
+  OdUInt32 objectDataStreamCount(OdUInt64 handle) const;
+  // Streams filed since the store was made, the ones taken out since included.
+  OdUInt32 filedObjectDataStreamCount() const { return m_filedStreams; }
+
+  void appendSchema(OdDs::Schema* schema);
+  void appendPair(const OdDs::SchemaPair& pair) { m_pairs.push_back(pair); }
+  void replaceSearchEntries(const OdArray<OdDs::SearchEntry>& entries) { m_searchEntries = entries; }
+
+  OdUInt32 schemaCount() const { return m_schemas.size(); }
+  OdDs::Schema* schemaAt(OdUInt32 index) const;
+  const OdArray<OdDs::SchemaPair>& pairs() const { return m_pairs; }
+  const OdArray<OdDs::SearchEntry>& searchEntries() const { return m_searchEntries; }
+
+ protected:
+  OdDbDataStorage() = default;
+  ~OdDbDataStorage() override;
+
+ private:
+  OdArray<OdRxObjectPtr> m_schemas;
+  OdArray<OdDs::SchemaPair> m_pairs;
+  OdArray<OdDs::SearchEntry> m_searchEntries;
+  // Each buffer is held on its own so that the streams over it stay valid.
+  OdArray<OdBinaryData> m_buffers;
+  std::multimap<OdUInt64, OdStreamBufPtr> m_streams;
+  mutable OdMutex m_dataLock;
+  OdUInt32 m_filedStreams = 0;
+};

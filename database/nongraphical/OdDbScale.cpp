@@ -1,0 +1,177 @@
+#include "database/nongraphical/OdDbScale.h"
+
+#include <cmath>
+
+#include "database/nongraphical/OdDbScaleImpl.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "runtime/errors/OdError.h"
+
+ODDB_DEFINE_MEMBERS(OdDbScale, OdDbScaleImpl, OdDbObject, OdDbObject)
+
+using Impl = OdDbScaleImpl;
+
+namespace {
+
+const OdChar* const kMarker = OD_T("AcDbScale");
+constexpr double kZeroUnits = 1e-10;
+
+Impl* impl(const OdDbScale* scale) { return Impl::getImpl(scale); }
+
+// NaN is not refused: only a value that compares not greater than zero is.
+void checkUnits(double units) {
+  if (units <= 0.0) throw OdError(eInvalidInput);
+}
+
+}  // namespace
+
+void OdDbScale::rxInit() {
+  rxInitCheck(g_classDesc);
+  g_classDesc = createClassDescriptor(kMarker, OdDbObject::desc(), newPairedObject, 27, 1, 0x481, OD_T("SCALE"),
+                                      OD_T("ObjectDBX Classes"), 128);
+}
+
+void OdDbScale::rxUninit() {
+  rxUninitCheck(g_classDesc);
+  retireClassDescriptor(g_classDesc);
+  g_classDesc = nullptr;
+}
+
+OdDbScalePtr OdDbScale::newInstance() {
+  if (!desc()) throw OdError(eNotInitializedYet);
+  OdRxObjectPtr made = desc()->createInstance();
+  OdDbScalePtr scale = OdDbScalePtr::cast(made.get());
+  if (scale.isNull()) throw OdError_NotThatKindOfClass(made.isNull() ? nullptr : made->classDescriptor(), desc());
+  return scale;
+}
+
+OdDbScalePtr createScaleObject() { return OdDbScale::newInstance(); }
+
+Impl* Impl::getImpl(const OdDbScale* scale) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(scale)); }
+
+OdString OdDbScale::scaleName() const {
+  requireReadable();
+  return impl(this)->m_scaleName;
+}
+
+void OdDbScale::setScaleName(const OdString& name) {
+  requireWritable();
+  impl(this)->m_scaleName = name;
+}
+
+double OdDbScale::paperUnits() const {
+  requireReadable();
+  return impl(this)->m_paperUnits;
+}
+
+// The value is checked before the write check, so that a refused value records no change.
+void OdDbScale::setPaperUnits(double units) {
+  checkUnits(units);
+  requireWritable();
+  impl(this)->m_paperUnits = units;
+}
+
+double OdDbScale::drawingUnits() const {
+  requireReadable();
+  return impl(this)->m_drawingUnits;
+}
+
+void OdDbScale::setDrawingUnits(double units) {
+  checkUnits(units);
+  requireWritable();
+  impl(this)->m_drawingUnits = units;
+}
+
+double OdDbScale::scaleFactor() const {
+  requireReadable();
+  const Impl* self = impl(this);
+  // Units read from a file are kept as read; a NaN drawing unit fails the test too.
+  if (!(std::fabs(self->m_drawingUnits) > kZeroUnits)) return 0.0;
+  return self->m_paperUnits / self->m_drawingUnits;
+}
+
+bool OdDbScale::isUnitScale() const {
+  requireReadable();
+  return impl(this)->m_isUnitScale;
+}
+
+void OdDbScale::setIsUnitScale(bool unitScale) {
+  requireWritable();
+  impl(this)->m_isUnitScale = unitScale;
+}
+
+bool OdDbScale::isTemporary() const {
+  requireReadable();
+  return impl(this)->m_isTemporary;
+}
+
+// DWG filing: no version gate of its own.
+
+OdResult OdDbScale::readDwgFields(OdDbDwgFiler* filer) {
+  requireWritable();
+  const OdResult status = OdDbObject::readDwgFields(filer);
+  if (status != eOk) return status;
+  Impl* self = impl(this);
+  self->m_isTemporary = filer->readInt16() == 1;
+  self->m_scaleName = filer->readString();
+  self->m_paperUnits = filer->readDouble();
+  self->m_drawingUnits = filer->readDouble();
+  self->m_isUnitScale = filer->readBool();
+  return eOk;
+}
+
+void OdDbScale::writeDwgFields(OdDbDwgFiler* filer) const {
+  requireReadable();
+  OdDbObject::writeDwgFields(filer);
+  const Impl* self = impl(this);
+  filer->writeInt16(0);
+  filer->writeString(self->m_scaleName);
+  filer->writeDouble(self->m_paperUnits);
+  filer->writeDouble(self->m_drawingUnits);
+  filer->writeBool(self->m_isUnitScale);
+}
+
+// DXF filing: the groups in any order until the end of the object's data.
+
+OdResult OdDbScale::readDxfFields(OdDbDxfFiler* filer) {
+  requireWritable();
+  const OdResult status = OdDbObject::readDxfFields(filer);
+  if (status != eOk) return status;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
+  Impl* self = impl(this);
+  while (!filer->atDataSectionEnd()) {
+    switch (filer->nextGroupCode()) {
+      case 70:
+        filer->readInt16();
+        break;
+      case 300:
+        self->m_scaleName = filer->readString();
+        break;
+      case 140:
+        self->m_paperUnits = filer->readDouble();
+        break;
+      case 141:
+        self->m_drawingUnits = filer->readDouble();
+        break;
+      case 290:
+        self->m_isUnitScale = filer->readBool();
+        break;
+      default:
+        break;
+    }
+  }
+  return eOk;
+}
+
+void OdDbScale::writeDxfFields(OdDbDxfFiler* filer) const {
+  requireReadable();
+  OdDbObject::writeDxfFields(filer);
+  const Impl* self = impl(this);
+  filer->writeString(100, OdString(kMarker));
+  filer->writeInt16(70, 0);
+  filer->writeString(300, self->m_scaleName);
+  filer->writeDouble(140, self->m_paperUnits);
+  filer->writeDouble(141, self->m_drawingUnits);
+  filer->writeBool(290, self->m_isUnitScale);
+}

@@ -1,0 +1,85 @@
+#include "database/filers/OdDbDwgFilerBytes.h"
+#include "database/nongraphical/OdDbVbaProject.h"
+
+#include <algorithm>
+
+#include "database/nongraphical/OdDbVbaProjectImpl.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "runtime/errors/OdError.h"
+
+ODDB_DEFINE_MEMBERS(OdDbVbaProject, OdDbVbaProjectImpl, OdDbObject, OdDbObject)
+
+using Impl = OdDbVbaProjectImpl;
+
+namespace {
+
+const OdChar* const kMarker = OD_T("AcDbVbaProject");
+// Later file versions keep the bytes in a section of their own.
+constexpr int kLastInlineVersion = 23;
+// DXF of these versions holds no record data for the project at all.
+constexpr int kLastSilentDxfVersion = 21;
+constexpr int kBinaryGroup = 310;
+
+bool bytesInline(const OdDbFiler* filer, int version) {
+  return version <= kLastInlineVersion || filer->kindOfFiler() != OdDbFiler::kFileFiler;
+}
+
+}  // namespace
+
+Impl::OdDbVbaProjectImpl() = default;
+Impl::~OdDbVbaProjectImpl() = default;
+
+Impl* Impl::getImpl(const OdDbVbaProject* project) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(project)); }
+
+OdDbVbaProjectPtr OdDbVbaProject::newInstance() {
+  if (!desc()) throw OdError(eNotInitializedYet);
+  return OdDbVbaProjectPtr::cast(desc()->createInstance());
+}
+
+OdResult OdDbVbaProject::readDwgFields(OdDbDwgFiler* filer) {
+  const OdResult status = OdDbObject::readDwgFields(filer);
+  if (status != eOk) return status;
+  Impl* impl = Impl::getImpl(this);
+  const OdInt32 count = filer->readInt32();
+  if (count < 0) throw OdError(eObjectImproperlyRead);
+  impl->m_data.clear();
+  // The file loader has no project section reader yet: data kept there stays out.
+  if (!bytesInline(filer, filerVersionFor(filer))) return eOk;
+  odDbReadBytesInPieces(filer, OdUInt32(count), impl->m_data);
+  return eOk;
+}
+
+void OdDbVbaProject::writeDwgFields(OdDbDwgFiler* filer) const {
+  OdDbObject::writeDwgFields(filer);
+  const Impl* impl = Impl::getImpl(this);
+  const OdUInt32 count = impl->m_data.length();
+  filer->writeInt32(OdInt32(count));
+  if (count && bytesInline(filer, filerVersionFor(filer))) filer->writeBytes(impl->m_data.getPtr(), count);
+}
+
+OdResult OdDbVbaProject::readDxfFields(OdDbDxfFiler* filer) {
+  const OdResult status = OdDbObject::readDxfFields(filer);
+  if (status != eOk) return status;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
+  Impl* impl = Impl::getImpl(this);
+  impl->m_data.clear();
+  while (!filer->atDataSectionEnd() && !filer->atNextObjectStart() && !filer->atXdataStart()) {
+    // Group 90 and the others are passed over: the chunks alone say how much there is.
+    if (filer->nextGroupCode() != kBinaryGroup) continue;
+    OdArray<OdUInt8> chunk;
+    filer->readBinaryChunk(chunk);
+    for (OdUInt32 i = 0; i < chunk.length(); ++i) impl->m_data.append(chunk[i]);
+  }
+  return eOk;
+}
+
+void OdDbVbaProject::writeDxfFields(OdDbDxfFiler* filer) const {
+  if (filerVersionFor(filer) <= kLastSilentDxfVersion) return;
+  OdDbObject::writeDxfFields(filer);
+  const Impl* impl = Impl::getImpl(this);
+  filer->writeString(100, OdString(kMarker));
+  filer->writeInt32(90, OdInt32(impl->m_data.length()));
+  filer->writeBinaryChunk(kBinaryGroup, impl->m_data.getPtr(), impl->m_data.length());
+}

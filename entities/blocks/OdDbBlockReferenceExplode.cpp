@@ -1,0 +1,210 @@
+// Exploding a block reference: copies of the block's entities placed by the block transform, into a
+// list or into the block that owns the reference.
+#include <cmath>
+
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/blocks/OdEntityContainer.h"
+#include "entities/curves/OdDbArc.h"
+#include "entities/blocks/OdDbBlockReference.h"
+#include "entities/blocks/OdDbBlockReferenceImpl.h"
+#include "entities/blocks/OdDbBlockReferenceNesting.h"
+#include "entities/curves/OdDbCircle.h"
+#include "entities/curves/OdDbEllipse.h"
+#include "runtime/errors/OdError.h"
+
+namespace {
+
+OdDbBlockReferenceImpl* impl(const OdDbBlockReference* object) { return OdDbBlockReferenceImpl::getImpl(object); }
+
+OdDbEntityPtr entityOf(const OdRxObjectPtr& object) {
+  OdDbObjectPtr o = OdDbObject::castFromRx(object.get());
+  OdDbEntity* e = blockref::entityOf(o.get());
+  return OdDbEntityPtr(e);
+}
+
+OdSmartPtr<OdDbBlockTableRecord> requireRecord(const OdDbBlockReferenceImpl* self) {
+  OdSmartPtr<OdDbBlockTableRecord> record = self->openBlockRecord();
+  if (record.isNull()) throw OdError(eNullObjectId);
+  return record;
+}
+
+}  // namespace
+
+// The entity itself transformed when the matrix keeps shapes and orientation, else a transformed
+// copy (circles and arcs that cannot take the matrix give ellipses).
+static OdResult transformEntityOrCopy(OdDbEntity* entity, const OdGeMatrix3d& xform, OdDbEntityPtr& result) {
+  if (blockref::isUniformOrthogonal(xform) && xform.determinantOf3x3() > 0.0) {
+    const OdResult r = entity->applyTransform(xform);
+    if (r == eOk) result = OdDbEntityPtr(entity);
+    return r;
+  }
+  OdDbEntityPtr copy;
+  const OdResult r = entity->transformedCopy(xform, copy);
+  if (r == eOk && !copy.isNull()) {
+    result = copy;
+    return eOk;
+  }
+  return r == eOk ? eCanNotExplodeEntity : r;
+}
+
+namespace {
+
+// A nested reference is folded into one reference when it can be, else exploded one level further
+// (guarded against blocks inside themselves); other entities are exploded and each piece placed.
+bool explodeAndTransform(OdDbEntity* entity, const OdGeMatrix3d& xform, OdRxObjectPtrArray& pieces) {
+  OdDbBlockReferencePtr nested = OdDbBlockReference::tryCast(entity);
+  OdRxObjectPtrArray parts;
+  OdSmartPtr<OdDbBlockTableRecord> record;
+  if (!nested.isNull()) {
+    OdDbEntityPtr folded;
+    if (nested->makeTransformedCopy(xform, folded) == eOk && !folded.isNull()) {
+      pieces.append(OdRxObjectPtr(folded.get()));
+      return true;
+    }
+    try {
+      record = impl(nested.get())->openBlockRecord();
+    } catch (const OdError&) {
+      return false;
+    }
+    if (record.isNull()) return false;
+  }
+  // The block stays marked while its pieces are placed, which may explode further.
+  BlockNestingGuard guard(record.get());
+  if (!nested.isNull()) {
+    if (!guard.entered() || nested->explodeToList(parts) != eOk) return false;
+  } else if (entity->explodeToList(parts) != eOk) {
+    return false;
+  }
+  if (parts.isEmpty()) return false;
+  OdRxObjectPtrArray placed;
+  for (const OdRxObjectPtr& part : parts) {
+    OdDbEntityPtr piece = entityOf(part);
+    if (piece.isNull()) return false;
+    OdDbEntityPtr result;
+    if (transformEntityOrCopy(piece.get(), xform, result) == eOk && !result.isNull()) {
+      placed.append(OdRxObjectPtr(result.get()));
+      continue;
+    }
+    if (!explodeAndTransform(piece.get(), xform, placed)) return false;
+  }
+  for (const OdRxObjectPtr& p : placed) pieces.append(p);
+  return true;
+}
+
+// Copies of the block's entities placed by the transform; the entities that could not be placed
+// are collected untransformed when the list is given, else dropped.
+void placeBlockEntities(const OdDbBlockTableRecord* record, const OdGeMatrix3d& xform, bool identity,
+                        OdRxObjectPtrArray& pieces, OdRxObjectPtrArray* unplaced) {
+  OdEntityContainer* entities = OdDbBlockTableRecordImpl::getImpl(record)->entityContainerPart();
+  for (OdDbObjectIteratorPtr it = entities->createEntityIterator(true, true); !it->isAtEnd(); it->stepOnce()) {
+    OdDbObjectPtr object = it->openCurrent(OdDb::kForRead);
+    OdDbEntity* entity = blockref::entityOf(object.get());
+    if (!entity) continue;
+    OdDbEntityPtr copy = entityOf(entity->cloneObject());
+    if (copy.isNull()) continue;
+    if (identity) {
+      pieces.append(OdRxObjectPtr(copy.get()));
+      continue;
+    }
+    OdDbEntityPtr result;
+    if (transformEntityOrCopy(copy.get(), xform, result) == eOk && !result.isNull()) {
+      pieces.append(OdRxObjectPtr(result.get()));
+      continue;
+    }
+    if (explodeAndTransform(copy.get(), xform, pieces)) continue;
+    if (unplaced) unplaced->append(OdRxObjectPtr(copy.get()));
+  }
+}
+
+}  // namespace
+
+OdResult OdDbBlockReference::explodeDefault(OdRxObjectPtrArray& entities) const {
+  requireReadable();
+  const OdDbBlockReferenceImpl* self = impl(this);
+  OdSmartPtr<OdDbBlockTableRecord> record = requireRecord(self);
+  if (!record->isExplodable()) return eCanNotExplodeEntity;
+  OdRxObjectPtrArray pieces;
+  try {
+    placeBlockEntities(record.get(), self->composeBlockTransform(), false, pieces, nullptr);
+  } catch (const OdError&) {
+    return eCanNotExplodeEntity;
+  }
+  if (pieces.isEmpty()) return eCanNotExplodeEntity;
+  for (const OdRxObjectPtr& piece : pieces) entities.append(piece);
+  return eOk;
+}
+
+OdResult OdDbBlockReference::explodeIntoOwner(OdDbBlockTableRecord* owner, OdArray<OdDbObjectId>* ids) const {
+  if (!owner) throw OdError(eNullObjectPointer);
+  requireReadable();
+  const OdDbBlockReferenceImpl* self = impl(this);
+  OdSmartPtr<OdDbBlockTableRecord> record = requireRecord(self);
+  if (!record->isExplodable()) return eCanNotExplodeEntity;
+  OdDbDatabase* source = self->m_pDatabase ? self->m_pDatabase : record->residentDatabase();
+  if (!source) throw OdError(eNoDatabase);
+  OdEntityContainer* blockEntities = OdDbBlockTableRecordImpl::getImpl(record.get())->entityContainerPart();
+  if (blockEntities->firstEntityId().isNull() && blockEntities->idList().isEmpty()) return eOk;
+
+  const OdGeMatrix3d b = self->composeBlockTransform();
+  const bool identity = b.isEqualTo(OdGeMatrix3d());
+  OdRxObjectPtrArray pieces, unplaced;
+  // Everything is made before anything is added, so a failure leaves the owner as it was.
+  placeBlockEntities(record.get(), b, identity, pieces, &unplaced);
+
+  OdDbBlockReferencePtr fallback;
+  OdSmartPtr<OdDbBlockTableRecord> fallbackBlock;
+  if (!unplaced.isEmpty()) {
+    // What takes no transform goes untransformed into a new anonymous block inserted with it.
+    fallbackBlock = OdDbBlockTableRecord::newInstance();
+    fallbackBlock->setRecordName(OdString(OD_T("*E")));
+    fallback = newInstance();
+    fallback->adoptPropertiesOf(this);
+  }
+  if (pieces.isEmpty() && fallback.isNull()) return eCanNotExplodeEntity;
+
+  OdDbDatabase* destination = owner->residentDatabase();
+  if (!fallback.isNull()) {
+    if (!destination) return eCanNotExplodeEntity;
+    OdDbObjectPtr tableObject = destination->idOfBlockTable().fetchObject(OdDb::kForWrite);
+    OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::tryCast(tableObject.get());
+    if (table.isNull()) return eCanNotExplodeEntity;
+    const OdDbObjectId blockId = table->addRecord(fallbackBlock.get());
+    OdEntityContainer* target = OdDbBlockTableRecordImpl::getImpl(fallbackBlock.get())->entityContainerPart();
+    for (const OdRxObjectPtr& p : unplaced) {
+      OdDbEntityPtr e = entityOf(p);
+      if (!e.isNull()) target->addEntity(e.get());
+    }
+    fallback->assignBlockRecord(blockId);
+    if (fallback->assignBlockTransform(b) != eOk) {
+      fallbackBlock->setErasedState(true);
+      fallback = nullptr;
+      if (pieces.isEmpty()) return eCanNotExplodeEntity;
+    } else {
+      pieces.append(OdRxObjectPtr(fallback.get()));
+    }
+  }
+  owner->requireWritable(true, true);
+  OdEntityContainer* target = OdDbBlockTableRecordImpl::getImpl(owner)->entityContainerPart();
+  for (const OdRxObjectPtr& p : pieces) {
+    OdDbEntityPtr e = entityOf(p);
+    if (e.isNull()) continue;
+    const OdDbObjectId id = target->addEntity(e.get());
+    if (ids && !id.isNull()) ids->append(id);
+  }
+  return eOk;
+}
+
+OdResult OdDbBlockReference::explodeIntoOwnerSpace() {
+  requireReadable();
+  if (ownId().isNull()) return eObjectNotInDatabase;
+  const OdGeScale3d s = impl(this)->m_scale;
+  const double x = std::fabs(s.sx), y = std::fabs(s.sy), z = std::fabs(s.sz);
+  if (std::fabs(x - y) > 1e-10 || std::fabs(y - z) > 1e-10 || std::fabs(x - z) > 1e-10) return eNotApplicable;
+  OdDbObjectPtr ownerObject = recordedOwnerId().fetchObject(OdDb::kForWrite);
+  OdSmartPtr<OdDbBlockTableRecord> owner = OdDbBlockTableRecord::tryCast(ownerObject.get());
+  if (owner.isNull()) return eInvalidOwnerObject;
+  return explodeIntoOwner(owner.get(), nullptr);
+}

@@ -1,0 +1,195 @@
+// After loading, a block reference that stands for a decomposed annotative object (an anonymous
+// block with one copy per annotation scale, each on a layer naming its scale) becomes that object
+// again, with one context data per scale. The step also gives annotative references their default
+// context and enters the reference in its block record's list of references.
+
+#include <cmath>
+#include <vector>
+
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "entities/blocks/OdDbContextDataBlockReference.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/entity/OdDbEntityAnnotative.h"
+#include "database/entity/OdDbObjectContextInterface.h"
+#include "database/header/OdDimVarAccess.h"
+#include "database/object/OdDbClassNames.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "database/proxies/OdDbProxyEntity.h"
+#include "database/xdata/OdResBuf.h"
+#include "entities/blocks/OdDbBlockReference.h"
+#include "entities/blocks/OdDbBlockReferenceImpl.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/errors/OdError.h"
+
+namespace {
+
+OdDbOldEntityRebuild g_oldEntityRebuild = nullptr;
+
+const OdChar* const kNonAnnotativeHatch = OD_T("AcadNonAnnoHatchDecomposition");
+
+OdDbEntityPtr openEntityForWrite(const OdDbObjectId& id) {
+  OdDbObjectPtr object = id.fetchObject(OdDb::kForWrite);
+  if (object.isNull()) return OdDbEntityPtr();
+  OdDbEntityPtr entity = OdDbEntityPtr::cast(object.get());
+  if (entity.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbEntity::desc());
+  return entity;
+}
+
+// Axis columns of unit length; the translation stays.
+OdGeMatrix3d withUnitAxes(const OdGeMatrix3d& m) {
+  OdGeMatrix3d out = m;
+  for (int column = 0; column < 3; ++column) {
+    const double length = std::sqrt(m(0, column) * m(0, column) + m(1, column) * m(1, column) + m(2, column) * m(2, column));
+    if (length <= 1e-300) continue;
+    for (int row = 0; row < 3; ++row) out(row, column) = m(row, column) / length;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::size_t findContextDataForScale(const std::vector<OdDbObjectContextDataPtr>& list, const OdDbAnnotationScale* scale) {
+  for (std::size_t n = 0; n < list.size(); ++n)
+    if (list[n]->isForContext(scale)) return n;
+  return list.size();
+}
+
+bool OdDbBlockReferenceImpl::isAnnotativeImpl() const {
+  try {
+    OdSmartPtr<OdDbBlockTableRecord> record = openBlockRecord();
+    return !record.isNull() && OdDbObjectImpl::getImpl(record.get())->isAnnotativeImpl();
+  } catch (const OdError&) {
+    return false;
+  }
+}
+
+void odDbInstallOldEntityRebuild(OdDbOldEntityRebuild rebuild) { g_oldEntityRebuild = rebuild; }
+
+void OdDbBlockReferenceImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  OdDbEntityImpl::upgradeAfterLoad(object, format, version);
+  OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(object);
+  if (reference.isNull()) return;
+
+  if (m_pXData) {
+    // Not while a damaged file is recovered: the recovery still walks the block's entities.
+    OdDbFilerController* controller =
+        m_pDatabase ? static_cast<OdDbFilerController*>(m_pDatabase->impl()->filerController().get()) : nullptr;
+    const bool recovering = controller && controller->currentAuditInfo();
+    if (g_oldEntityRebuild && !recovering) {
+      OdResBufPtr acad = xDataForApp(OdString(OD_T("ACAD")), 0);
+      OdDbEntityPtr rebuilt = acad.isNull() ? OdDbEntityPtr() : g_oldEntityRebuild(reference.get(), acad.get());
+      if (!rebuilt.isNull()) {
+        // The block that stood for the entity stays in the drawing, unused.
+        reference->transferIdentityTo(rebuilt.get(), false, true);
+        return;
+      }
+    }
+    OdResBufPtr marker = findDecompositionXData(this);
+    if (!marker.isNull() && recomposeAnnotative(reference.get(), marker.get(), format, version)) return;
+  }
+
+  if (m_pDatabase && m_pDatabase->impl()->filerController().isNull()) propagateLoadUpgrade(format, version);
+
+  if (isAnnotativeImpl()) {
+    OdDbObjectContextDataPtr data =
+        OdDbObjectContextInterface::defaultContextData(object, OdString(kAnnotationScalesCollection));
+    if (!data.isNull()) {
+      OdDbBlkRefObjectContextDataPtr own = OdDbBlkRefObjectContextDataPtr::cast(data.get());
+      if (own.isNull()) throw OdError_NotThatKindOfClass(data->classDescriptor(), OdDbBlkRefObjectContextData::desc());
+      own->assignContextScaleFactors(m_scale);
+      own->assignContextRotation(m_rotation);
+      own->assignContextPosition(ocsPosition());
+    } else {
+      OdSmartPtr<OdDbAnnotationScale> current = OdDbObjectContextInterface::currentAnnotationScale(object);
+      OdDbObjectContextInterface::addContext(object, current.get());
+    }
+  }
+
+  if (!m_id.isNull() && !m_registered) m_registered = registerWithBlock(true);
+}
+
+bool OdDbBlockReferenceImpl::recomposeAnnotative(OdDbBlockReference* reference, const OdResBuf* marker, int format,
+                                                 int version) {
+  OdDbObjectPtr blockObject = m_blockId.fetchObject(OdDb::kForWrite);
+  if (blockObject.isNull()) return false;
+  OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(blockObject.get());
+  if (block.isNull()) throw OdError_NotThatKindOfClass(blockObject->classDescriptor(), OdDbBlockTableRecord::desc());
+
+  std::vector<OdDbObjectId> ids;
+  for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) ids.push_back(it->currentId());
+
+  OdDbEntityPtr recomposed;
+  std::vector<OdDbObjectContextDataPtr> collected;
+  bool lastWasProxy = false;
+  for (const OdDbObjectId& id : ids) {
+    {
+      // Nested decompositions recompose first; the id may lead to another object afterwards.
+      OdDbEntityPtr first = openEntityForWrite(id);
+      if (first.isNull()) continue;
+      first->notifyStubOnce(format, version, nullptr);
+    }
+    OdDbEntityPtr entity = openEntityForWrite(id);
+    if (entity.isNull()) continue;
+    lastWasProxy = entity->supportsInterface(OdDbProxyEntity::desc());
+    OdDbObjectId homeLayer;
+    OdSmartPtr<OdDbAnnotationScale> scale = annotationScaleOfLayer(entity->fetchLayerId(), &homeLayer);
+    if (scale.isNull() || findContextDataForScale(collected, scale.get()) != collected.size()) continue;
+
+    if (recomposed.isNull()) {
+      OdRxObjectPtr copy = entity->cloneObject();
+      OdDbEntity* asEntity = copy.isNull() ? nullptr : OdDbEntityPtr::cast(copy.get()).get();
+      if (!asEntity) throw OdError_NotThatKindOfClass(copy.isNull() ? nullptr : copy->classDescriptor(), OdDbEntity::desc());
+      recomposed = asEntity;
+      if (!homeLayer.isNull()) recomposed->setLayerById(homeLayer, true, false);
+    }
+    if (lastWasProxy) break;
+
+    OdDbObjectContextDataPtr data = OdDbObjectContextInterface::contextDataFor(entity.get(), scale.get());
+    data = data.isNull() ? OdDbObjectContextInterface::createContextData(entity.get(), scale.get()) : data->duplicate();
+    data->setDefaultFlag(collected.empty());
+    collected.push_back(data);
+  }
+  if (recomposed.isNull()) return false;
+
+  // The reference leaves its decomposition block's list; the recomposed object, when it is a
+  // reference, enters the list of its own block.
+  registerWithBlock(false);
+  m_registered = false;
+  reference->transferIdentityTo(recomposed.get(), true, true);
+  OdDbBlockReferencePtr recomposedReference = OdDbBlockReference::tryCast(recomposed.get());
+  if (!recomposedReference.isNull()) {
+    OdDbBlockReferenceImpl* other = getImpl(recomposedReference.get());
+    other->m_registered = other->registerWithBlock(true);
+  }
+
+  if (!lastWasProxy) {
+    OdDbEntityImpl* target = OdDbEntityImpl::getImpl(recomposed.get());
+    target->resetScaleMap();
+    const OdString scales(kAnnotationScalesCollection);
+    for (const OdDbObjectContextDataPtr& data : collected)
+      target->contextDataStore()->addContextData(scales, data.get(), data->fetchDefaultFlag());
+    // Attributes take their share of the context data once that class is built. A recomposed
+    // dimension scales by its context data, not by its own DIMSCALE.
+    if (derivesFromClassNamed(recomposed.get(), OD_T("AcDbDimension"))) DimVarOverrides::assignDimscale(recomposed.get(), 0.0, false);
+    const OdString app = marker->stringValue();
+    OdResBufPtr dropped = OdResBuf::newWithString(1001, app);
+    recomposed->replaceXData(dropped.get());
+    if (app != OdString(kNonAnnotativeHatch)) OdDbAnnotativeObjectPE::setAnnotative(recomposed.get(), true);
+  }
+
+  block->setErasedState(true);
+
+  OdGeMatrix3d xform = composeBlockTransform();
+  if (!xform.isEqualTo(OdGeMatrix3d())) {
+    if (!blockref::isUniformOrthogonal(xform)) xform = withUnitAxes(xform);
+    recomposed->applyTransform(xform);
+  }
+  OdDbObjectImpl::getImpl(recomposed.get())->setFlags(kGraphicsChanged, false);
+  return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A block reference's data for one annotation scale: its position in the object coordinate
+// system, its rotation and its scale factors at that scale.
+
+#include "database/entity/OdDbContextDataObject.h"
+#include "geometry/math/OdGeScale3d.h"
+#include "geometry/math/OdGePoint3d.h"
+
+class OdDbBlkRefObjectContextData : public OdDbObjectContextData {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbBlkRefObjectContextData);
+
+  static OdSmartPtr<OdDbBlkRefObjectContextData> createObject();
+
+  OdGePoint3d fetchContextPosition() const { return m_position; }
+  void assignContextPosition(const OdGePoint3d& position) { m_position = position; }
+  double fetchContextRotation() const { return m_rotation; }
+  void assignContextRotation(double rotation) { m_rotation = rotation; }
+  OdGeScale3d fetchContextScaleFactors() const { return m_scale; }
+  void assignContextScaleFactors(const OdGeScale3d& scale) { m_scale = scale; }
+
+  OdDbObjectContextDataPtr duplicate() const override;
+  void copyRecordFrom(const OdDbObjectContextData& source) override;
+  // A block reference takes the position (back in world coordinates), rotation and scale factors.
+  void applyToEntity(OdDbEntity* entity) const override;
+
+ private:
+  OdGePoint3d m_position;
+  double m_rotation = 0.0;
+  OdGeScale3d m_scale;
+};
+
+using OdDbBlkRefObjectContextDataPtr = OdSmartPtr<OdDbBlkRefObjectContextData>;
+
+class OdDbAnnotationScale;
+class OdDbObject;
+
+// New context data for the context from a block reference's current values; null for any other
+// object (installed as the database's hook).
+OdDbObjectContextDataPtr referenceContextData(const OdDbObject* object, const OdDbAnnotationScale* context);

@@ -1,0 +1,248 @@
+#include "entities/curves/OdDbEllipse.h"
+#include "entities/curves/OdDbEllipseImpl.h"
+
+#include <cmath>
+#include <utility>
+
+#include "database/object/OdAuditInfo.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/object/OdDbObjectXData.h"
+#include "database/object/OdObjectWithImpl.h"
+#include "entities/polylines/OdDb2dEntityImpl.h"
+#include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDwgStreamThickness.h"
+#include "runtime/errors/OdError.h"
+
+using entfile::kTwoPi;
+
+ODDB_DEFINE_MEMBERS(OdDbEllipse, OdDbEllipseImpl, OdDbCurve, OdDbCurve)
+
+namespace {
+OdDbEllipseImpl* impl(const OdDbEllipse* e) { return OdDbEllipseImpl::getImpl(e); }
+bool ratioOutOfRange(double ratio) { return !(ratio <= 1.0000000001 && ratio >= 1e-6); }
+double angleFromParam(double t, double ratio) { return std::atan2(ratio * std::sin(t), std::cos(t)); }
+// The parameter of an angle, in the same turn as the angle.
+double paramFromAngle(double angle, double ratio) {
+  const double turns = std::floor(angle / kTwoPi);
+  const double a = angle - turns * kTwoPi;
+  double t = std::atan2(std::sin(a), ratio * std::cos(a));
+  if (t < 0.0) t += kTwoPi;
+  // Angles at 2pi stay at 2pi (and multiples map to themselves).
+  if (a > 0.0 && t == 0.0) t = kTwoPi;
+  return t + turns * kTwoPi;
+}
+}  // namespace
+
+OdDbEllipsePtr OdDbEllipse::createObject() {
+  if (!desc()) throw OdError(eNotInitializedYet);
+  return OdDbEllipsePtr(allocatePairedObject(), kOdAdopt);
+}
+
+OdGePoint3d OdDbEllipse::fetchCenter() const {
+  requireReadable();
+  return impl(this)->m_center;
+}
+
+OdGeVector3d OdDbEllipse::fetchNormal() const {
+  requireReadable();
+  return impl(this)->normal();
+}
+
+OdGeVector3d OdDbEllipse::fetchMajorAxisScaled() const {
+  requireReadable();
+  return impl(this)->m_major * impl(this)->m_majorRadius;
+}
+
+OdGeVector3d OdDbEllipse::fetchMinorAxisScaled() const {
+  requireReadable();
+  return impl(this)->m_minor * impl(this)->m_minorRadius;
+}
+
+double OdDbEllipse::fetchRadiusRatio() const {
+  requireReadable();
+  return impl(this)->ratio();
+}
+
+double OdDbEllipse::fetchStartAngle() const {
+  requireReadable();
+  double a = angleFromParam(impl(this)->m_start, impl(this)->ratio());
+  while (a < 0.0) a += kTwoPi;
+  return a;
+}
+
+double OdDbEllipse::fetchEndAngle() const {
+  const double start = fetchStartAngle();
+  const OdDbEllipseImpl* e = impl(this);
+  double a = angleFromParam(e->m_start + e->m_sweep, e->ratio());
+  // A full turn ends a full turn after the start.
+  if (std::fabs(e->m_sweep - kTwoPi) <= 1e-10) return start + kTwoPi;
+  while (a < start) a += kTwoPi;
+  return a;
+}
+
+void OdDbEllipse::setFromCenterAxesRatio(const OdGePoint3d& center, const OdGeVector3d& normal,
+                                         const OdGeVector3d& majorAxis, double ratio, double startAngle,
+                                         double endAngle) {
+  if (ratio > 1.0000000001 || !(ratio >= 1e-6)) throw OdError(eInvalidInput);
+  if (!(normal.dot(normal) >= 1e-12) || !(majorAxis.dot(majorAxis) >= 1e-12)) throw OdError(eInvalidInput);
+  const double cosine = normal.dot(majorAxis) / (normal.length() * majorAxis.length());
+  if (!(std::fabs(cosine) <= 1e-6)) throw OdError(eInvalidInput);
+  requireWritable();
+  if (!(std::fabs(endAngle - startAngle) >= 1e-7)) {
+    startAngle = 0.0;
+    endAngle = kTwoPi;
+  }
+  OdDbEllipseImpl* e = impl(this);
+  const double radius = majorAxis.length();
+  const double endParam = paramFromAngle(endAngle, ratio);
+  const double startParam = paramFromAngle(startAngle, ratio);
+  OdGeVector3d minor = normal.crossProduct(majorAxis);
+  minor = minor / minor.length();
+  e->m_center = center;
+  e->m_major = majorAxis / radius;
+  e->m_minor = minor;
+  e->m_majorRadius = radius;
+  e->m_minorRadius = radius * ratio;
+  e->setParams(startParam, endParam);
+}
+
+OdResult OdDbEllipse::readDwgFields(OdDbDwgFiler* filer) {
+  const OdResult result = OdDbEntity::readDwgFields(filer);
+  if (result != eOk) return result;
+  const OdGePoint3d center = filer->readPoint3d();
+  const OdGeVector3d major = filer->readVector3d();
+  OdGeVector3d normal;
+  readNormalizedExtrusion(filer, normal);
+  const double ratio = filer->readDouble();
+  const double start = filer->readDouble();
+  const double end = filer->readDouble();
+  OdDbEllipseImpl* e = impl(this);
+  normal = entfile::normalized(normal, filer, e);
+  if ((ratioOutOfRange(ratio) && !filerAuditInfo(filer)) || !e->setFromFile(center, major, normal, ratio, start, end)) {
+    // A record that cannot give an ellipse is dropped rather than kept with broken geometry.
+    if (!e->m_id.isNull()) setErasedState(true);
+    return eObjectImproperlyRead;
+  }
+  return eOk;
+}
+
+void OdDbEllipse::writeDwgFields(OdDbDwgFiler* filer) const {
+  OdDbEntity::writeDwgFields(filer);
+  const OdDbEllipseImpl* e = impl(this);
+  filer->writePoint3d(e->m_center);
+  filer->writeVector3d(e->m_major * e->m_majorRadius);
+  writeNormalizedExtrusion(filer, e->normal());
+  filer->writeDouble(e->ratio());
+  filer->writeDouble(e->m_start);
+  filer->writeDouble(e->m_start + e->m_sweep);
+}
+
+OdResult OdDbEllipse::readDxfFields(OdDbDxfFiler* filer) {
+  requireWritable();
+  const OdResult result = OdDbEntity::readDxfFields(filer);
+  if (result != eOk) return result;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbEllipse")))) return eOk;
+  OdDbEllipseImpl* e = impl(this);
+  OdGePoint3d center;
+  OdGeVector3d major(0.0, 0.0, 0.0), normal(0.0, 0.0, 1.0);
+  double ratio = 0.0, start = 0.0, end = 0.0;
+  while (!filer->atDataSectionEnd()) {
+    const int code = filer->nextGroupCode();
+    switch (code) {
+      case 10: center = filer->readPoint3d(); break;
+      case 11: major = filer->readVector3d(); break;
+      case 40: ratio = filer->readDouble(); break;
+      case 41: start = filer->readDouble(); break;
+      case 42: end = filer->readDouble(); break;
+      case 210: normal = entfile::normalized(filer->readVector3d(), filer, e); break;
+      default: e->readDxfGroupImpl(filer, code, nullptr); break;
+    }
+  }
+  if (ratioOutOfRange(ratio) && !filerAuditInfo(filer)) throw OdError(eInvalidInput);
+  if (!e->setFromFile(center, major, normal, ratio, start, end)) throw OdError(eInvalidInput);
+  return eOk;
+}
+
+void OdDbEllipse::writeDxfFields(OdDbDxfFiler* filer) const {
+  OdDbEntity::writeDxfFields(filer);
+  if (entfile::versionOf(filer) < OdDb::kDwgVersionAC1010) return;
+  const OdDbEllipseImpl* e = impl(this);
+  filer->writeString(100, OdString(OD_T("AcDbEllipse")));
+  filer->writePoint3d(10, e->m_center);
+  filer->writeVector3d(11, e->m_major * e->m_majorRadius, 16);
+  filer->writeVector3d(210, e->normal(), 16);
+  filer->writeDouble(40, e->ratio());
+  filer->writeDouble(41, e->m_start, 16);
+  filer->writeDouble(42, e->m_start + e->m_sweep, 16);
+}
+
+bool OdDbEllipse::liesInPlane() const { return true; }
+
+OdResult OdDbEllipse::applyTransformDefault(const OdGeMatrix3d& xform) {
+  requireWritable();
+  OdDbEllipseImpl* e = impl(this);
+  // The transformed radii vectors are conjugate semi-diameters of the new curve:
+  // P(t) = C + u cos t + v sin t.
+  OdGeVector3d u = e->m_major * e->m_majorRadius;
+  OdGeVector3d v = e->m_minor * e->m_minorRadius;
+  OdGeVector3d normal = e->normal();
+  u.transformBy(xform);
+  v.transformBy(xform);
+  normal.transformBy(xform);
+  if (!(u.length() > 1e-10) && !(v.length() > 1e-10)) throw OdError(eInvalidInput);
+
+  // Principal axes: the parameter t0 where |P - C| is extreme, tan 2t0 = 2 u.v / (u.u - v.v).
+  const double t0 = 0.5 * std::atan2(2.0 * u.dot(v), u.dot(u) - v.dot(v));
+  const double c = std::cos(t0), sn = std::sin(t0);
+  OdGeVector3d major = u * c + v * sn;
+  OdGeVector3d minor = v * c - u * sn;
+  double start = e->m_start - t0;
+  if (minor.length() > major.length() * 1.0000000001) {
+    // The second axis is the longer one: it leads, a quarter turn later.
+    const OdGeVector3d first = major;
+    major = minor;
+    minor = -first;
+    start -= kTwoPi / 4.0;
+  }
+  const double majorLength = major.length();
+  const double minorLength = minor.length();
+  e->m_center.transformBy(xform);
+  e->m_major = major / majorLength;
+  e->m_majorRadius = majorLength;
+  e->m_minorRadius = minorLength > 1e-10 ? minorLength : 0.0;
+  if (minorLength > 1e-10) {
+    e->m_minor = minor / minorLength;
+  } else {
+    // A collapsed minor axis keeps a direction in the transformed plane.
+    OdGeVector3d side = normal.crossProduct(e->m_major);
+    e->m_minor = side.length() > 1e-12 ? side / side.length() : e->m_major.perpendicular();
+  }
+  e->m_start = start;
+  transformXDataPoints(this, xform);
+  return eOk;
+}
+
+bool OdDbEllipse::isClosedCurve() const {
+  requireReadable();
+  return std::fabs(impl(this)->m_sweep - kTwoPi) <= 1e-10;
+}
+
+OdResult OdDbEllipse::fetchStartParam(double& param) const {
+  requireReadable();
+  param = impl(this)->m_start;
+  return eOk;
+}
+
+OdResult OdDbEllipse::fetchEndParam(double& param) const {
+  requireReadable();
+  param = impl(this)->m_start + impl(this)->m_sweep;
+  return eOk;
+}
+
+OdResult OdDbEllipse::pointForParam(double param, OdGePoint3d& point) const {
+  requireReadable();
+  point = impl(this)->pointAt(param);
+  return eOk;
+}

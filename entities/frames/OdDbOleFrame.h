@@ -1,0 +1,20 @@
+#pragma once
+// The older OLE frame entity ("OLEFRAME"): only the common entity data is filed; it draws through
+// the entity defaults.
+
+#include "database/object/OdDbClassGlue.h"
+#include "entities/frames/OdDbFrame.h"
+
+class OdDbOleFrame;
+using OdDbOleFramePtr = OdSmartPtr<OdDbOleFrame>;
+
+class OdDbOleFrame : public OdDbFrame {
+ public:
+  ODDB_DECLARE_MEMBERS(OdDbOleFrame);
+
+  // Through the registered class (OdError 254 when it is not registered).
+  static OdDbOleFramePtr createObject();
+
+ protected:
+  ~OdDbOleFrame() override = default;
+};

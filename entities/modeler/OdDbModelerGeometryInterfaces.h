@@ -1,0 +1,150 @@
+#pragma once
+// What the database needs of the solid modeler: the modeler geometry object (one body), the
+// creator a modeler module publishes, and the B-rep access object a fill points at a body. The
+// modeler itself lives in its own module; every operation here has a neutral answer so that a
+// body can implement only what it supports.
+
+#include "runtime/containers/OdArray.h"
+#include "runtime/errors/OdResult.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxObject.h"
+#include "runtime/containers/OdSmartPtr.h"
+
+class OdModelerGeometry;
+class OdStreamBuf;
+class OdGiCommonDraw;
+class OdGiViewportDraw;
+class OdGeMatrix3d;
+class OdGePlane;
+
+using OdRxObjectPtrArray = OdArray<OdRxObjectPtr, OdObjectsAllocator<OdRxObjectPtr>>;
+
+// A B-rep access object: what a fill points it at.
+class OdBrBrep {
+ public:
+  OdBrBrep() = default;
+  virtual ~OdBrBrep() = default;
+  // The model pointed at; null while the object is empty.
+  const OdModelerGeometry* model() const { return m_model; }
+  void setModel(const OdModelerGeometry* model) { m_model = model; }
+
+ private:
+  const OdModelerGeometry* m_model = nullptr;
+};
+
+// The type-and-version word of model data: the ACIS version in the low 24 bits, the kind in the
+// top 8 (1 SAT text, 2 SAB binary, 0 any).
+constexpr OdUInt32 kModelSatKind = 0x01000000u;
+constexpr OdUInt32 kModelSabKind = 0x02000000u;
+constexpr OdUInt32 kModelKindMask = 0xFF000000u;
+constexpr OdUInt32 kModelVersionMask = 0x00FFFFFFu;
+
+// Draw flags of drawWithFlags; the first one set decides.
+constexpr OdUInt32 kModelDrawEdges = 2;
+constexpr OdUInt32 kModelDrawWires = 1;
+constexpr OdUInt32 kModelDrawShaded = 4;
+constexpr OdUInt32 kModelDrawFaceEdgeWalk = 8;
+constexpr OdUInt32 kModelDrawIsolines = 0x10;
+
+class OdModelerGeometry : public OdRxObject {
+ public:
+  ODRX_DECLARE_MEMBERS(OdModelerGeometry);
+
+  // Points the B-rep access object at the model (empty without one); false on error.
+  virtual bool fillBrep(OdBrBrep& brep) const = 0;
+  // Replaces the model by one read from a SAT or SAB stream; the type-and-version word goes to
+  // the out parameter when one is given. A null stream only reports the word of the model held.
+  // 3 "Not implemented yet" here, for a modeler that reads none.
+  virtual OdResult readModel(OdStreamBuf* stream, OdUInt32* typeAndVersion, bool modelStreamFlag) {
+    (void)stream;
+    (void)typeAndVersion;
+    (void)modelStreamFlag;
+    return eNotImplementedYet;
+  }
+  // Writes the model as SAT text or SAB of the kind and version of the word (version 0: the
+  // model's own); 0 on success.
+  virtual OdResult writeModel(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool modelStreamFlag) {
+    (void)stream;
+    (void)typeAndVersion;
+    (void)modelStreamFlag;
+    return eNotImplementedYet;
+  }
+  // Draws the model by the draw flags above; isolines, when given, are the (u, v) counts, else the
+  // draw context's isoline count is used. True when nothing is left undrawn.
+  virtual bool drawWithFlags(OdGiCommonDraw* draw, OdUInt32 flags, const OdUInt32* isolines) {
+    (void)draw;
+    (void)flags;
+    (void)isolines;
+    return true;
+  }
+  // The silhouette of the model for the viewport's current view.
+  virtual void drawSilhouettes(OdGiViewportDraw* draw) { (void)draw; }
+  // FACETRES; the renderer derives its deviation from it.
+  virtual void setFacetResolution(double facetRes) { (void)facetRes; }
+  // Transforms the model; errors are swallowed.
+  virtual void transformModel(const OdGeMatrix3d& xform) { (void)xform; }
+  // New database entities made from the model (regions, bodies, curves); false when it cannot be
+  // broken up.
+  virtual bool entitiesFromModel(OdRxObjectPtrArray& entities) {
+    (void)entities;
+    return false;
+  }
+  // The plane of a planar model.
+  virtual OdResult modelPlane(OdGePlane& plane) const {
+    (void)plane;
+    return eNotImplementedYet;
+  }
+  // The model becomes the primitive, centred on the origin; nothing here.
+  virtual void makeBox(double xLength, double yLength, double zLength) {
+    (void)xLength, (void)yLength, (void)zLength;
+  }
+  virtual void makeFrustum(double height, double baseXRadius, double baseYRadius, double topXRadius) {
+    (void)height, (void)baseXRadius, (void)baseYRadius, (void)topXRadius;
+  }
+  virtual void makeSphere(double radius) { (void)radius; }
+  virtual void makeTorus(double majorRadius, double minorRadius) { (void)majorRadius, (void)minorRadius; }
+  virtual void makeWedge(double xLength, double yLength, double zLength) {
+    (void)xLength, (void)yLength, (void)zLength;
+  }
+  // The model combined with the other (0 union, 1 intersection, 2 subtraction); 3 here.
+  virtual OdResult booleanWith(int operation, OdModelerGeometry* other) {
+    (void)operation, (void)other;
+    return eNotImplementedYet;
+  }
+  // The sum of the lengths of the model's edges; 3 here.
+  virtual OdResult edgeLengthSum(double& length) const {
+    (void)length;
+    return eNotImplementedYet;
+  }
+  // Remove the colour, material or mapper attributes of the model's faces and edges.
+  virtual void dropColorAttributes() {}
+  virtual void dropMaterialAttributes() {}
+  virtual void dropMapperAttributes() {}
+};
+
+using OdModelerGeometryPtr = OdSmartPtr<OdModelerGeometry>;
+using OdModelerGeometryArray = OdArray<OdModelerGeometryPtr, OdObjectsAllocator<OdModelerGeometryPtr>>;
+
+// What a modeler module publishes, as a class in the service dictionary under
+// kModelerCreatorService: the maker of bodies from model data.
+class OdModelerGeometryCreator : public OdRxObject {
+ public:
+  ODRX_DECLARE_MEMBERS(OdModelerGeometryCreator);
+
+  // One body per body of the SAT or SAB stream, appended to the array.
+  virtual OdResult readBodiesFromStream(OdModelerGeometryArray& bodies, OdStreamBuf* stream, bool modelStreamFlag) {
+    (void)bodies;
+    (void)stream;
+    (void)modelStreamFlag;
+    return eNotImplementedYet;
+  }
+  // A new empty body of the modeler, for the modelling operations to fill; null here.
+  virtual OdModelerGeometryPtr createModelerGeometry() { return OdModelerGeometryPtr(); }
+};
+
+using OdModelerGeometryCreatorPtr = OdSmartPtr<OdModelerGeometryCreator>;
+
+#define kModelerCreatorService OD_T("OdModelerGeometryCreator")
+
+ODRX_DEFINE_RTTI_INLINE(OdModelerGeometry, OdRxObject, OD_T("OdModelerGeometry"))
+ODRX_DEFINE_RTTI_INLINE(OdModelerGeometryCreator, OdRxObject, OD_T("OdModelerGeometryCreator"))

@@ -1,0 +1,763 @@
+#include "geometry/curves/OdGeEllipArc3dImpl.h"
+
+#include <cmath>
+#include <memory>
+
+#include "geometry/curves/OdGeArcSampleStep.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
+#include "geometry/curves/OdGeCircArc3dImpl.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/entity/OdGeGlobalHooks.h"
+#include "geometry/curves/OdGeLine3d.h"
+#include "geometry/curves/OdGeLineSeg3dImpl.h"
+#include "geometry/curves/OdGeLinearEnt3dImpl.h"
+#include "geometry/surfaces/OdGePlanarEntImpl.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "runtime/errors/OdResult.h"
+
+namespace {
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+
+
+// Angle loops step by 2 pi; stored angles may be huge or not finite, so far-off values jump by
+// whole turns first and a step that no longer changes the value ends the loop.
+double raiseToAtLeast(double a, double floor) {
+  if (!std::isfinite(a) || !std::isfinite(floor)) return a;
+  if (floor - a > 1e6 * kTwoPi) a += std::floor((floor - a) / kTwoPi) * kTwoPi;
+  while (a < floor) {
+    const double next = a + kTwoPi;
+    if (next == a) break;
+    a = next;
+  }
+  return a;
+}
+
+double lowerToAtMost(double a, double ceiling) {
+  if (!std::isfinite(a) || !std::isfinite(ceiling)) return a;
+  if (a - ceiling > 1e6 * kTwoPi) a -= std::floor((a - ceiling) / kTwoPi) * kTwoPi;
+  while (a > ceiling) {
+    const double next = a - kTwoPi;
+    if (next == a) break;
+    a = next;
+  }
+  return a;
+}
+
+double reduceInto2Pi(double a) { return lowerToAtMost(raiseToAtLeast(a, 0.0), kTwoPi); }
+
+double angleInXY(const OdGeVector3d& r) { return geAxisX.angleAround(r, geAxisZ); }
+}  // namespace
+
+OdGeEllipArc3dImpl::OdGeEllipArc3dImpl(const OdGePoint3d& centre, const OdGeVector3d& majorAxis,
+                                       const OdGeVector3d& minorAxis, double majorRadius, double minorRadius) {
+  set(centre, majorAxis, minorAxis, majorRadius, minorRadius);
+}
+
+OdGeEllipArc3dImpl::OdGeEllipArc3dImpl(const OdGePoint3d& centre, const OdGeVector3d& majorAxis,
+                                       const OdGeVector3d& minorAxis, double majorRadius, double minorRadius,
+                                       double startAngle, double endAngle) {
+  double s = startAngle, e = endAngle;
+  if (e < s) std::swap(s, e);
+  if (e - s < 1e-6) e = s;
+  set(centre, majorAxis, minorAxis, majorRadius, minorRadius, s, e);
+}
+
+OdGeEllipArc3dImpl::OdGeEllipArc3dImpl(const OdGeCircArc3dImpl& arc) { setFromCircArc(arc); }
+
+bool OdGeEllipArc3dImpl::matchesKind(OdUInt32 kind) const {
+  return kind == OdGe::kEllipArc3d || OdGeCurve3dImpl::matchesKind(kind);
+}
+OdUInt32 OdGeEllipArc3dImpl::entityKind() const { return OdGe::kEllipArc3d; }
+OdGeEntity3dImpl* OdGeEllipArc3dImpl::copy() const { return new OdGeEllipArc3dImpl(*this); }
+
+bool OdGeEllipArc3dImpl::isEqualTo(const OdGeEntity3dImpl* other, const OdGeTolerance& tol) const {
+  if (!other || !other->matchesKind(OdGe::kEllipArc3d)) return false;
+  const auto* o = static_cast<const OdGeEllipArc3dImpl*>(other);
+  const double v = tol.vectorTolerance, p = tol.pointTolerance;
+  auto axesEqual = [v](const OdGeVector3d& a, const OdGeVector3d& b) {
+    return std::fabs(a.x - b.x) <= v && std::fabs(a.y - b.y) <= v && std::fabs(a.z - b.z) <= v;
+  };
+  return m_centre.isEqualTo(o->m_centre, tol) && axesEqual(m_majorAxis, o->m_majorAxis) &&
+         std::fabs(m_majorRadius - o->m_majorRadius) <= v && axesEqual(m_minorAxis, o->m_minorAxis) &&
+         std::fabs(m_minorRadius - o->m_minorRadius) <= v && std::fabs(m_startAngle - o->m_startAngle) <= p &&
+         std::fabs(m_sweep - o->m_sweep) <= p;
+}
+
+OdGeEntity3dImpl& OdGeEllipArc3dImpl::transformBy(const OdGeMatrix3d& m) {
+  m_centre.transformBy(m);
+  OdGeVector3d u = m_majorAxis * m_majorRadius, v = m_minorAxis * m_minorRadius;
+  u.transformBy(m);
+  v.transformBy(m);
+  if (u.lengthSqrd() < v.lengthSqrd()) {
+    const OdGeVector3d oldU = u;
+    u = v;
+    v = -oldU;
+    m_startAngle -= kHalfPi;
+    if (m_startAngle < 0.0) m_startAngle += kTwoPi;
+  }
+  m_majorAxis = u;
+  m_majorRadius = m_majorAxis.normalizeReturningLength(1e-300);
+  m_minorAxis = v;
+  m_minorRadius = m_minorAxis.normalizeReturningLength(1e-300);
+  return *this;
+}
+
+OdGeMatrix3d OdGeEllipArc3dImpl::normalisedFrame() const {
+  OdGeMatrix3d f;
+  f.setFromAxes(m_centre, m_majorAxis * m_majorRadius, m_minorAxis * m_minorRadius, normal());
+  return f;
+}
+
+double OdGeEllipArc3dImpl::paramOf(const OdGePoint3d& point, const OdGeTolerance&) const {
+  OdGeMatrix3d g = normalisedFrame();
+  g.invertInPlace();
+  OdGePoint3d q = point;
+  q.transformBy(g);
+  const OdGeVector3d r(q.x, q.y, 0.0);
+  if (r.isNegligible(geDefaultTolerance)) return m_startAngle;
+  double a = angleInXY(r);
+  a = raiseToAtLeast(a, m_startAngle);
+  return lowerToAtMost(a, m_startAngle + m_sweep);
+}
+
+bool OdGeEllipArc3dImpl::isOn(const OdGePoint3d& point, const OdGeTolerance& tol) const {
+  OdGePoint3d s, e;
+  startPoint(s);
+  endPoint(e);
+  if (point.isEqualTo(s, tol) || point.isEqualTo(e, tol)) return true;
+  const double t = paramOf(point, tol);
+  if (!(m_startAngle <= t && t <= m_startAngle + m_sweep)) return false;
+  return evalPoint(t).isEqualTo(point, tol);
+}
+
+void OdGeEllipArc3dImpl::getInterval(OdGeParamInterval& interval, OdGePoint3d& start, OdGePoint3d& end) const {
+  getInterval(interval);
+  startPoint(start);
+  endPoint(end);
+}
+
+void OdGeEllipArc3dImpl::getInterval(OdGeParamInterval& interval) const {
+  interval = OdGeParamInterval(m_startAngle, m_startAngle + m_sweep, 1e-12);
+}
+
+OdGeCurve3dImpl& OdGeEllipArc3dImpl::reverseParam() {
+  const double start = m_startAngle, end = m_startAngle + m_sweep;
+  m_majorAxis.negate();
+  setStartEndAngles(kPi - end, kPi - start);
+  return *this;
+}
+
+bool OdGeEllipArc3dImpl::setInterval(const OdGeParamInterval& interval) {
+  if (!interval.isBoundedBelow() || !interval.isBoundedAbove()) return false;
+  setStartEndAngles(interval.lowerLimit(), interval.upperLimit());
+  return true;
+}
+
+OdGeBoundBlock3d OdGeEllipArc3dImpl::orthoBoundBlock() const {
+  OdGeExtents3d ext;
+  addToExtents(ext);
+  return OdGeBoundBlock3d(ext.minPoint(), ext.maxPoint());
+}
+
+bool OdGeEllipArc3dImpl::isClosed(const OdGeTolerance& tol) const {
+  return tol.pointTolerance >= std::max(m_majorRadius, m_minorRadius) * std::fabs(m_sweep - kTwoPi);
+}
+
+bool OdGeEllipArc3dImpl::liesInPlane(OdGePlane& plane, const OdGeTolerance&) const {
+  carrierPlane(plane);
+  return true;
+}
+
+bool OdGeEllipArc3dImpl::liesOnLine(OdGeLine3d&, const OdGeTolerance&) const { return false; }
+
+bool OdGeEllipArc3dImpl::areaOf(double startParam, double endParam, double& value, const OdGeTolerance&) const {
+  const double a = endParam - startParam;
+  if (std::fabs(a) > kTwoPi) return false;
+  value = (a - std::sin(a)) * 0.5 * m_majorRadius * m_minorRadius;
+  return true;
+}
+
+bool OdGeEllipArc3dImpl::hasStartPoint(OdGePoint3d& point) const {
+  point = evalPoint(m_startAngle);
+  return true;
+}
+
+bool OdGeEllipArc3dImpl::hasEndPoint(OdGePoint3d& point) const {
+  point = evalPoint(m_startAngle + m_sweep);
+  return true;
+}
+
+OdGePoint3d OdGeEllipArc3dImpl::evalPoint(double param, int numDerivatives, OdGeVector3dArray& derivatives) const {
+  const OdGeVector3d u = m_majorAxis * m_majorRadius, v = m_minorAxis * m_minorRadius;
+  const double c = std::cos(param), s = std::sin(param);
+  if (numDerivatives >= 0) {
+    derivatives.resize(static_cast<unsigned>(numDerivatives));
+    for (int i = 0; i < numDerivatives; ++i) {
+      switch (i % 4) {
+        case 0: derivatives[i] = u * -s + v * c; break;
+        case 1: derivatives[i] = u * -c - v * s; break;
+        case 2: derivatives[i] = u * s - v * c; break;
+        default: derivatives[i] = u * c + v * s; break;
+      }
+    }
+  }
+  return m_centre + u * c + v * s;
+}
+
+OdGePoint3d OdGeEllipArc3dImpl::evalPoint(double param) const {
+  return m_centre + m_majorAxis * (m_majorRadius * std::cos(param)) + m_minorAxis * (m_minorRadius * std::sin(param));
+}
+
+void OdGeEllipArc3dImpl::appendSamplesByDeviation(double from, double to, double deviation, OdGePoint3dArray& points,
+                                                  OdGeDoubleArray* params) const {
+  const double span = to - from;
+  unsigned n = 0;
+  double step = 0.0;
+  if (m_majorRadius != 0.0) {
+    const double count = std::ceil(std::fabs(span) / arcSampleStep(deviation / m_majorRadius));
+    // A non-finite span or radius must not ask for an unbounded number of samples.
+    if (!(count >= 0.0) || count > 1e7) return;
+    n = static_cast<unsigned>(count);
+    if (n != 0) step = span / n;
+  }
+  const OdGeVector3d u = m_majorAxis * m_majorRadius, v = m_minorAxis * m_minorRadius;
+  const double cs = std::cos(step), ss = std::sin(step);
+  double c = std::cos(from), s = std::sin(from);
+  for (unsigned i = 0; i <= n; ++i) {
+    points.append(m_centre + u * c + v * s);
+    if (params) params->append(from + i * step);
+    const double nc = c * cs - s * ss;
+    s = s * cs + c * ss;
+    c = nc;
+  }
+}
+
+OdGePlane& OdGeEllipArc3dImpl::carrierPlane(OdGePlane& plane) const {
+  return plane.setOriginAndAxes(m_centre, m_majorAxis, m_minorAxis);
+}
+
+bool OdGeEllipArc3dImpl::hasEqualRadii(const OdGeTolerance& tol) const {
+  return std::fabs(m_majorAxis.dot(m_minorAxis)) <= tol.vectorTolerance &&
+         std::fabs(m_majorRadius - m_minorRadius) <= tol.pointTolerance;
+}
+
+OdGePoint3d OdGeEllipArc3dImpl::center() const { return m_centre; }
+double OdGeEllipArc3dImpl::semiMinorLength() const { return m_minorRadius; }
+double OdGeEllipArc3dImpl::semiMajorLength() const { return m_majorRadius; }
+OdGeVector3d OdGeEllipArc3dImpl::minorAxis() const { return m_minorAxis; }
+OdGeVector3d OdGeEllipArc3dImpl::majorAxis() const { return m_majorAxis; }
+
+OdGeVector3d OdGeEllipArc3dImpl::normal() const {
+  const OdGeVector3d n = m_majorAxis.crossProduct(m_minorAxis);
+  const double len = n.length();
+  if (len > 1e-300) return n / len;
+  return m_majorAxis.perpendicular();
+}
+
+double OdGeEllipArc3dImpl::angleAtStart() const { return m_startAngle; }
+double OdGeEllipArc3dImpl::angleAtEnd() const { return m_startAngle + m_sweep; }
+void OdGeEllipArc3dImpl::startPoint(OdGePoint3d& point) const { point = evalPoint(m_startAngle); }
+void OdGeEllipArc3dImpl::endPoint(OdGePoint3d& point) const { point = evalPoint(m_startAngle + m_sweep); }
+
+OdGeEllipArc3dImpl& OdGeEllipArc3dImpl::setCenter(const OdGePoint3d& centre) {
+  m_centre = centre;
+  return *this;
+}
+OdGeEllipArc3dImpl& OdGeEllipArc3dImpl::setMinorRadius(double radius) {
+  m_minorRadius = radius;
+  return *this;
+}
+OdGeEllipArc3dImpl& OdGeEllipArc3dImpl::setMajorRadius(double radius) {
+  m_majorRadius = radius;
+  return *this;
+}
+
+OdGeEllipArc3dImpl& OdGeEllipArc3dImpl::setAxes(const OdGeVector3d& majorAxis, const OdGeVector3d& minorAxis) {
+  m_majorAxis = majorAxis;
+  m_majorAxis.makeUnitLength(geDefaultTolerance);
+  m_minorAxis = minorAxis;
+  m_minorAxis.makeUnitLength(geDefaultTolerance);
+  return *this;
+}
+
+OdGeEllipArc3dImpl& OdGeEllipArc3dImpl::setStartEndAngles(double startAngle, double endAngle) {
+  m_startAngle = startAngle;
+  double e = endAngle;
+  e = raiseToAtLeast(e, startAngle);
+  m_sweep = e - startAngle;
+  return *this;
+}
+
+OdGeEllipArc3dImpl& OdGeEllipArc3dImpl::setFromCircArc(const OdGeCircArc3dImpl& arc) {
+  m_centre = arc.center();
+  const OdGeVector3d ref = arc.referenceVector();
+  m_majorAxis = ref.normal(geDefaultTolerance);
+  m_minorAxis = arc.normal().crossProduct(ref).normal(geDefaultTolerance);
+  m_majorRadius = m_minorRadius = arc.radius();
+  m_startAngle = arc.angleAtStart();
+  m_sweep = arc.angleAtEnd() - arc.angleAtStart();
+  return *this;
+}
+
+OdGeEllipArc3dImpl& OdGeEllipArc3dImpl::set(const OdGePoint3d& centre, const OdGeVector3d& majorAxis,
+                                            const OdGeVector3d& minorAxis, double majorRadius, double minorRadius,
+                                            double startAngle, double endAngle) {
+  m_centre = centre;
+  setAxes(majorAxis, minorAxis);
+  m_majorRadius = majorRadius;
+  m_minorRadius = minorRadius;
+  return setStartEndAngles(startAngle, endAngle);
+}
+
+OdGeEllipArc3dImpl& OdGeEllipArc3dImpl::set(const OdGePoint3d& centre, const OdGeVector3d& majorAxis,
+                                            const OdGeVector3d& minorAxis, double majorRadius, double minorRadius) {
+  return set(centre, majorAxis, minorAxis, majorRadius, minorRadius, 0.0, kTwoPi);
+}
+
+OdGeVector3d OdGeEllipArc3dImpl::tangentDirectionAt(double t) const {
+  OdGeVector3d d = m_minorAxis * (m_minorRadius * std::cos(t)) - m_majorAxis * (m_majorRadius * std::sin(t));
+  return d.makeUnitLength(geDefaultTolerance);
+}
+
+void OdGeEllipArc3dImpl::orthogonalizeAxes(const OdGeTolerance& tol, int& status) {
+  const double p = tol.pointTolerance, p2 = p * p;
+  const OdGeVector3d u0 = m_majorAxis * m_majorRadius, v0 = m_minorAxis * m_minorRadius;
+  OdGePoint3d startPt, endPt;
+  startPoint(startPt);
+  endPoint(endPt);
+  const bool closed = isClosed(geDefaultTolerance);
+  const double lu0 = u0.lengthSqrd(), lv0 = v0.lengthSqrd();
+  const OdGeVector3d n0 = u0.crossProduct(v0);
+  status = 13;
+  if (std::fabs(n0.lengthSqrd()) <= p2 * lu0 * lv0 || lu0 <= p2 || lv0 <= p2) return;
+  status = 0;
+  if (std::fabs(u0.dot(v0)) <= p) return;
+
+  OdGeVector3d u, v;
+  if (std::fabs(lu0 - lv0) <= p) {
+    u = (u0 + v0) * std::sqrt(0.5);
+    v = (u0 - v0) * std::sqrt(0.5);
+  } else {
+    const double k = 2.0 * u0.dot(v0) / (lu0 - lv0);
+    const double m = std::sqrt(k * k + 1.0);
+    const double c = std::sqrt(0.5 / m + 0.5), s = std::sqrt(1.0 - c * c);
+    const OdGeVector3d cand[4] = {v0 * c + u0 * s, v0 * c - u0 * s, v0 * s + u0 * c, v0 * s - u0 * c};
+    u = v = cand[0];
+    for (int i = 1; i < 4; ++i) {
+      if (cand[i].lengthSqrd() > u.lengthSqrd()) u = cand[i];
+      if (cand[i].lengthSqrd() < v.lengthSqrd()) v = cand[i];
+    }
+  }
+  if (v.lengthSqrd() > u.lengthSqrd()) std::swap(u, v);
+  OdGeVector3d n = u.crossProduct(v);
+  if (n0.length() > p && n.length() > p && n.dot(n0) < 0.0) {
+    v.negate();
+    n = u.crossProduct(v);
+  }
+  status = 13;
+  const double lu = u.lengthSqrd(), lv = v.lengthSqrd();
+  if (std::fabs(n.lengthSqrd()) <= p2 * lu * lv || lu <= p2 || lv <= p2) return;
+  int unitStatus = 0;
+  n.normalizeWithStatus(tol, unitStatus);
+  if (unitStatus != 0) return;
+
+  OdGeMatrix3d g;
+  g.setFromAxes(m_centre, u, v, n);
+  g.invertInPlace();
+  OdGePoint3d qs = startPt, qe = endPt;
+  qs.transformBy(g);
+  qe.transformBy(g);
+  double s = angleInXY(OdGeVector3d(qs.x, qs.y, 0.0));
+  double e = angleInXY(OdGeVector3d(qe.x, qe.y, 0.0));
+  if (s >= kTwoPi) s -= kTwoPi;
+  if (s < 0.0) {
+    s += kTwoPi;
+    e += kTwoPi;
+  }
+  m_majorRadius = u.length();
+  m_majorAxis = u / m_majorRadius;
+  m_minorRadius = v.length();
+  m_minorAxis = v / m_minorRadius;
+  m_startAngle = s;
+  m_sweep = closed ? kTwoPi : (s > e ? e + kTwoPi : e) - s;
+  status = 0;
+}
+
+void OdGeEllipArc3dImpl::orthogonalizeAxes(const OdGeTolerance& tol) {
+  int status = 0;
+  orthogonalizeAxes(tol, status);
+  if (status != 0) OdGeGlobalHooks::reportError(147);
+}
+
+void OdGeEllipArc3dImpl::addToExtents(OdGeExtents3d& extents) const {
+  const bool majorDegenerate = m_majorAxis.isNegligible(geDefaultTolerance) || std::fabs(m_majorRadius) <= 1e-10;
+  const bool minorDegenerate = m_minorAxis.isNegligible(geDefaultTolerance) || std::fabs(m_minorRadius) <= 1e-10;
+  if (majorDegenerate && minorDegenerate) {
+    extents.includePoint(m_centre);
+    return;
+  }
+  OdGeDoubleArray params;
+  if (majorDegenerate) {
+    params.append(kHalfPi);
+    params.append(-kHalfPi);
+  } else if (minorDegenerate) {
+    params.append(0.0);
+    params.append(kPi);
+  } else {
+    if (m_majorAxis.isParallelTo(m_minorAxis, geDefaultTolerance)) {
+      const double a = std::atan2(m_minorRadius, m_majorRadius);
+      params.append(a);
+      params.append(a + kPi);
+    } else {
+      axisExtremeParams(planeXYConstant, params);
+      axisExtremeParams(planeYZConstant, params);
+      axisExtremeParams(planeZXConstant, params);
+    }
+    if (std::fabs(m_sweep) < kTwoPi) {
+      params.append(m_startAngle);
+      params.append(m_startAngle + m_sweep);
+    }
+  }
+  for (unsigned i = 0; i < params.size(); ++i) {
+    if (i > 0 && params[i] == params[i - 1]) continue;
+    extents.includePoint(evalPoint(params[i]));
+  }
+}
+
+void OdGeEllipArc3dImpl::axisExtremeParams(const OdGePlane& plane, OdGeDoubleArray& params) const {
+  tangentParallelParams(plane.normal().crossProduct(normal()), params);
+}
+
+int OdGeEllipArc3dImpl::tangentParallelParams(const OdGeVector3d& direction, OdGeDoubleArray& params) const {
+  const double s0 = reduceInto2Pi(m_startAngle);
+  OdGeMatrix3d g;
+  g.setFromAxes(geOriginPoint, m_minorAxis * m_minorRadius, m_majorAxis * -m_majorRadius, -normal());
+  g.invertInPlace();
+  OdGeVector3d r = direction;
+  r.transformBy(g);
+  const double scale = std::max(m_majorRadius, m_minorRadius);
+  r.set(r.x * scale, r.y * scale, 0.0);
+  if (r.isNegligible(geDefaultTolerance)) return 147;
+  const double theta = angleInXY(r);
+  if (reduceInto2Pi(theta - s0) <= m_sweep) params.append(theta);
+  double theta2 = theta + kPi;
+  if (theta2 >= kTwoPi) theta2 -= kTwoPi;
+  if (reduceInto2Pi(theta2 - s0) <= m_sweep) params.append(theta2);
+  return 0;
+}
+
+int OdGeEllipArc3dImpl::solveQuadratic(double a, double b, double c, double& root1, double& root2) {
+  if (a == 0.0) {
+    if (b == 0.0) return c == 0.0 ? -3 : -2;
+    root1 = -c / b;
+    return -1;
+  }
+  const double d = b * b - 4.0 * a * c;
+  if (d == 0.0) {
+    root1 = root2 = -b / (2.0 * a);
+    return 1;
+  }
+  if (d < 0.0) {
+    root1 = -b * (0.5 / a);
+    root2 = std::sqrt(-d) * (0.5 / a);
+    return 0;
+  }
+  const double q = b >= 0.0 ? b + std::sqrt(d) : b - std::sqrt(d);
+  root1 = -0.5 * q / a;
+  root2 = c / (-0.5 * q);
+  return 2;
+}
+
+bool OdGeEllipArc3dImpl::intersectWith(const OdGeLinearEnt3dImpl* line, int& count, OdGePoint3d& p1,
+                                       OdGePoint3d& p2, const OdGeTolerance& tol) const {
+  count = 0;
+  p1 = p2 = OdGePoint3d();
+  if (!line) return false;
+  const double v = tol.vectorTolerance, p = tol.pointTolerance;
+  if (!(std::fabs(m_sweep) > 1e-10) || m_majorAxis.isNegligible(tol) || !(std::fabs(m_majorRadius) > v) ||
+      m_minorAxis.isNegligible(tol) || !(std::fabs(m_minorRadius) > v))
+    return false;
+  OdGeEllipArc3dImpl e(*this);
+  OdGeLine3dImpl l(line->basePoint(), line->storedDirection());
+  OdGePlane h;
+  carrierPlane(h);
+  OdGeMatrix3d k;
+  k.setToWorldToPlaneFrame(h);
+  e.transformBy(k);
+  l.transformBy(k);
+  const double a = e.semiMajorLength(), b = e.semiMinorLength();
+  OdGePoint3d pe = l.basePoint();
+  OdGePoint3d pf = pe + l.storedDirection();
+  pe.z = 0.0;
+  pf.z = 0.0;
+
+  auto accept = [&](const OdGePoint3d& candidate) {
+    if (!l.isOn(candidate, tol)) return;
+    if (count == 0)
+      p1 = candidate;
+    else
+      p2 = candidate;
+    ++count;
+  };
+  if (pe.isEqualTo(pf, tol)) {
+    if (e.isOn(pe, tol) && l.isOn(pe, tol)) {
+      count = 1;
+      p1 = pe;
+    }
+  } else if (std::fabs(pe.x - pf.x) <= p) {
+    const double x = pe.x;
+    if (-(a + p) <= x && x <= a + p) {
+      const double y = std::sqrt(std::max(0.0, a * a - x * x)) * b / a;
+      accept(OdGePoint3d(x, y, 0.0));
+      if (std::fabs(y) > p) accept(OdGePoint3d(x, -y, 0.0));
+    }
+  } else if (std::fabs(pe.y - pf.y) <= p) {
+    const double y = pe.y;
+    if (-(b + p) <= y && y <= b + p) {
+      const double x = std::fabs(std::sqrt(std::max(0.0, 1.0 - y * y / (b * b))) * a);
+      accept(OdGePoint3d(x, y, 0.0));
+      if (std::fabs(x) > p) accept(OdGePoint3d(-x, y, 0.0));
+    }
+  } else {
+    const double slope = (pe.y - pf.y) / (pe.x - pf.x);
+    const double c0 = pe.y - pe.x * slope;
+    double x1 = 0.0, x2 = 0.0;
+    const int roots = solveQuadratic(b * b / (a * a) + slope * slope, 2.0 * c0 * slope, c0 * c0 - b * b, x1, x2);
+    if (roots > 0) accept(OdGePoint3d(x1, slope * x1 + c0, 0.0));
+    if (roots == 2) accept(OdGePoint3d(x2, slope * x2 + c0, 0.0));
+  }
+  if (count == 2 && !e.isOn(p2, tol)) count = 1;
+  if (count >= 1 && !e.isOn(p1, tol)) {
+    --count;
+    p1 = count ? p2 : OdGePoint3d();
+  }
+  const OdGeMatrix3d back = k.inverse();
+  if (count >= 1) p1.transformBy(back);
+  if (count >= 2) p2.transformBy(back);
+  if (count < 2) p2 = OdGePoint3d();
+  return count > 0;
+}
+
+bool OdGeEllipArc3dImpl::isInside(const OdGePoint3d& point, const OdGeTolerance& tol) const {
+  const double d = point.distanceTo(m_centre);
+  if (d <= tol.pointTolerance) return true;
+  OdGePlane h;
+  carrierPlane(h);
+  if (!h.isOn(point, tol)) return false;
+  const OdGePoint3d q = evalPoint(paramOf(point, tol));
+  return q.distanceTo(m_centre) + tol.pointTolerance > d;
+}
+
+OdGeEntity3dImpl* OdGeEllipArc3dImpl::project(const OdGePlane& plane, const OdGeVector3d& direction,
+                                              const OdGeTolerance& tol) const {
+  const OdGePlanarEntImpl* target = plane.planarImpl();
+  if (!target) {
+    OdGeGlobalHooks::reportError(20);
+    return nullptr;
+  }
+  const OdGeLine3dImpl through(m_centre, direction);
+  OdGePoint3d hit;
+  if (!target->intersectWith(&through, hit, geDefaultTolerance)) {
+    OdGeGlobalHooks::reportError(148);
+    return nullptr;
+  }
+  auto proj = [&](const OdGePoint3d& p) { return p.projectAlongOntoPlane(plane, direction); };
+  OdGePoint3d ps, pe;
+  startPoint(ps);
+  endPoint(pe);
+  ps = proj(ps);
+  pe = proj(pe);
+  if (direction.isPerpendicularTo(normal(), tol)) {
+    OdGeDoubleArray params;
+    tangentParallelParams(direction, params);
+    if (params.size() == 0) return new OdGeLineSeg3dImpl(ps, pe);
+    const OdGePoint3d p0 = proj(evalPoint(params[0]));
+    if (params.size() == 1) {
+      if ((p0 - pe).length() <= (p0 - ps).length()) return new OdGeLineSeg3dImpl(ps, p0);
+      return new OdGeLineSeg3dImpl(p0, pe);
+    }
+    return new OdGeLineSeg3dImpl(p0, proj(evalPoint(params[1])));
+  }
+  const OdGePoint3d pc = proj(m_centre);
+  const OdGePoint3d a = proj(m_centre + m_majorAxis * m_majorRadius);
+  const OdGePoint3d b = proj(m_centre + m_minorAxis * m_minorRadius);
+  OdGeVector3d major, minor;
+  if ((b - pc).length() < (a - pc).length()) {
+    major = a - pc;
+    minor = b - pc;
+  } else {
+    major = b - pc;
+    minor = pc - a;
+  }
+  auto* result = new OdGeEllipArc3dImpl(pc, major, minor, major.length(), minor.length());
+  if (!isClosed(geDefaultTolerance)) {
+    double s = result->paramOf(ps, geDefaultTolerance), e = result->paramOf(pe, geDefaultTolerance);
+    if (s < 0.0) {
+      s += kTwoPi;
+      e += kTwoPi;
+    }
+    result->setStartEndAngles(s, e);
+  }
+  return result;
+}
+
+OdGeEntity3dImpl* OdGeEllipArc3dImpl::orthoProject(const OdGePlane& plane, const OdGeTolerance& tol) const {
+  return project(plane, plane.normal(), tol);
+}
+
+OdGePoint3d OdGeEllipArc3dImpl::nearestPointToPlane(const OdGePlanarEntImpl* plane, OdGePoint3d& pointOnPlane,
+                                                     const OdGeTolerance& tol) const {
+  pointOnPlane = OdGePoint3d();
+  if (!plane) {
+    OdGeGlobalHooks::reportError(20);
+    return OdGePoint3d();
+  }
+  const double v = tol.vectorTolerance, p = tol.pointTolerance;
+  const bool majorFlat = std::fabs(m_majorRadius) <= p, minorFlat = std::fabs(m_minorRadius) <= p;
+  if ((majorFlat && minorFlat) || plane->normal().isParallelTo(normal(), tol)) {
+    plane->footPointOf(m_centre, pointOnPlane);
+    return m_centre;
+  }
+  if (majorFlat || minorFlat) {
+    const OdGeVector3d half = v > m_minorRadius ? m_majorAxis * m_majorRadius : m_minorAxis * m_minorRadius;
+    const OdGeLineSeg3dImpl seg(m_centre - half, m_centre + half);
+    OdGePoint3d onSegment;
+    pointOnPlane = plane->closestPointToLine(&seg, onSegment, tol);
+    return onSegment;
+  }
+  OdGePoint3d startPt, endPt;
+  startPoint(startPt);
+  endPoint(endPt);
+  auto nearerEnd = [&]() {
+    const OdGePoint3d r =
+        std::fabs(plane->signedDistanceOf(endPt)) > std::fabs(plane->signedDistanceOf(startPt)) ? startPt : endPt;
+    plane->footPointOf(r, pointOnPlane);
+    return r;
+  };
+
+  const OdGeMatrix3d f = normalisedFrame();
+  OdGeMatrix3d g = f;
+  g.invertInPlace();
+  OdGePlane local(plane->originPoint(), plane->normal());
+  local.transformBy(g);
+  OdGePoint3d o;
+  local.footPointOf(geOriginPoint, o);
+  const OdGeVector3d d = OdGeVector3d(o.x, o.y, 0.0).normal(geDefaultTolerance);
+  OdGePoint3d q;
+  local.projectAlong(geOriginPoint, d, q, tol);
+  if (q.asVector().length() > 1.0) {
+    OdGePoint3d c(d.x, d.y, d.z);
+    c.transformBy(f);
+    plane->footPointOf(c, pointOnPlane);
+    const double a = (pointOnPlane - c).length();
+    const double ds = std::fabs(plane->signedDistanceOf(startPt));
+    const double de = std::fabs(plane->signedDistanceOf(endPt));
+    if (a <= ds && a <= de && isOn(c, tol)) return c;
+    return nearerEnd();
+  }
+  OdGeEllipArc3dImpl circle;
+  int count = 0;
+  OdGePoint3d c1, c2;
+  circle.intersectWith(local.planarImpl(), count, c1, c2, tol);
+  c1.transformBy(f);
+  c2.transformBy(f);
+  for (const OdGePoint3d& c : {c1, c2}) {
+    if (isOn(c, tol)) {
+      pointOnPlane = c;
+      return c;
+    }
+  }
+  return nearerEnd();
+}
+
+bool OdGeEllipArc3dImpl::intersectWith(const OdGePlanarEntImpl* plane, int& count, OdGePoint3d& p1, OdGePoint3d& p2,
+                                       const OdGeTolerance& tol) const {
+  count = 0;
+  p1 = p2 = OdGePoint3d();
+  if (!plane) return false;
+  const double p = tol.pointTolerance;
+  if (std::fabs(m_minorRadius) <= p || std::fabs(m_majorRadius) <= p) return false;
+  const OdGeMatrix3d f = normalisedFrame();
+  OdGeMatrix3d g = f;
+  g.invertInPlace();
+  OdGeEllipArc3dImpl e(*this);
+  e.transformBy(g);
+  OdGePlane local(plane->originPoint(), plane->normal());
+  local.transformBy(g);
+  if (local.normal().isParallelTo(e.normal(), tol)) return false;
+  OdGePlane carrier;
+  e.carrierPlane(carrier);
+  OdGePoint3d foot, footOnCarrier;
+  local.footPointOf(e.center(), foot);
+  carrier.footPointOf(foot, footOnCarrier);
+  const OdGeVector3d u = (footOnCarrier - e.center()).normal(geDefaultTolerance);
+  OdGePoint3d j;
+  local.projectAlong(e.center(), u, j, tol);
+  const double d = (j - e.center()).length();
+  if (d > 1.0) return false;
+  const double h = std::sqrt(1.0 - d * d);
+  const OdGeVector3d w = (j - e.center()).normal(geDefaultTolerance);
+  OdGeVector3d side = e.normal().crossProduct(w).normal(geDefaultTolerance);
+  OdGePoint3d a, b;
+  carrier.footPointOf(e.center(), a);
+  carrier.footPointOf(e.center() + side, b);
+  side = (b - a).normal(geDefaultTolerance);
+  OdGePoint3d candidates[2] = {j + side * h, j - side * h};
+  for (OdGePoint3d& c : candidates) {
+    c.transformBy(f);
+    if (!isOn(c, tol)) continue;
+    (count == 0 ? p1 : p2) = c;
+    ++count;
+  }
+  return count >= 1;
+}
+
+bool OdGeEllipArc3dImpl::projectedIntersectWith(const OdGeLinearEnt3d& line, const OdGeVector3d& direction,
+                                                int& count, OdGePoint3d& onArc1, OdGePoint3d& onArc2,
+                                                OdGePoint3d& onLine1, OdGePoint3d& onLine2,
+                                                const OdGeTolerance& tol) const {
+  count = 0;
+  onArc1 = onArc2 = onLine1 = onLine2 = OdGePoint3d();
+  const OdGePlane viewPlane(geOriginPoint, direction);
+  OdGeMatrix3d k;
+  k.setToWorldToPlaneFrame(viewPlane);
+  OdGePlane carrier;
+  carrierPlane(carrier);
+
+  const double span = line.length(0.0, 1.0, tol.pointTolerance);
+  OdGePoint3d segStart = line.basePoint();
+  OdGePoint3d segEnd = segStart + line.direction() * span;
+  segStart.transformBy(k);
+  segEnd.transformBy(k);
+
+  OdGeEllipArc3dImpl working(*this);
+  working.transformBy(k);
+  working.setStartEndAngles(0.0, kTwoPi);
+  const OdGePlane ground;
+  std::unique_ptr<OdGeEntity3dImpl> shadow(working.project(ground, OdGeVector3d(0.0, 0.0, -1.0)));
+  if (!shadow || !shadow->matchesKind(OdGe::kEllipArc3d)) return false;
+  const auto* flatEllipse = static_cast<const OdGeEllipArc3dImpl*>(shadow.get());
+
+  segStart.z = 0.0;
+  segEnd.z = 0.0;
+  const OdGeLine3dImpl flatLine(segStart, segEnd);
+  int found = 0;
+  OdGePoint3d crossings[2];
+  flatEllipse->intersectWith(&flatLine, found, crossings[0], crossings[1], tol);
+
+  const OdGeMatrix3d back = k.inverse();
+  for (int i = 0; i < found && i < 2; ++i) {
+    OdGePoint3d y = crossings[i];
+    y.transformBy(back);
+    OdGePoint3d moved;
+    if (carrier.projectAlong(y, direction, moved, tol)) y = moved;
+    const OdGePoint3d onLine = line.evalPoint(flatLine.paramOf(crossings[i], tol));
+    if (!isOn(y, tol) || !line.isOn(onLine, tol)) continue;
+    (count == 0 ? onArc1 : onArc2) = y;
+    (count == 0 ? onLine1 : onLine2) = onLine;
+    ++count;
+  }
+  return count >= 1;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Public handle of circular cones.
+
+#include "geometry/surfaces/OdGeSurface.h"
+
+class OdGeConeImpl;
+
+class OdGeCone : public OdGeSurface {
+ public:
+  OdGeCone(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double radius, const OdGeVector3d& axis,
+           const OdGeVector3d& refAxis, const OdGeParamInterval& height, double startAngle, double endAngle);
+  OdGeCone(const OdGeCone& other);
+  OdGeCone& operator=(const OdGeCone& other);
+
+  double baseRadius() const;
+  OdGePoint3d baseCenter() const;
+  void getAngles(double& start, double& end) const;
+  double halfAngle() const;
+  void getHalfAngle(double& cosAngle, double& sinAngle) const;
+  // sine / |cosine| of the half angle.
+  double halfAngleTangent() const;
+  void getHeight(OdGeParamInterval& height) const;
+  double heightAt(double u) const;
+  OdGeVector3d axisOfSymmetry() const;
+  OdGeVector3d refAxis() const;
+  OdGePoint3d apex() const;
+  bool isClosed() const;
+  bool isOuterNormal() const;
+  OdGeCone& setBaseRadius(double radius);
+  OdGeCone& setAngles(double start, double end);
+  OdGeCone& setHeightRange(const OdGeParamInterval& height);
+  OdGeCone& set(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double radius,
+                const OdGeVector3d& axis);
+  OdGeCone& set(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double radius,
+                const OdGeVector3d& axis, const OdGeVector3d& refAxis, const OdGeParamInterval& height,
+                double startAngle, double endAngle);
+
+  OdGeConeImpl* coneImpl() const;
+};

@@ -1,9 +1,0 @@
-#pragma once
-// Small-block allocator over pages of fixed-size blocks: freed blocks are reused.
-
-#include "runtime/TMtAllocator.h"
-
-class MtEnhAllocator : public TMtAllocator<EnhAllocator> {
- public:
-  void release(void* block) override;
-};

@@ -1,0 +1,21 @@
+#include "runtime/memory/OdAlloc.h"
+
+#include <cstdlib>
+#include <new>
+
+// The hooks of this system are the C run-time heap.
+void* allocateMemory(std::size_t bytes) { return std::malloc(bytes ? bytes : 1); }
+
+void* reallocateMemory(void* block, std::size_t newBytes, std::size_t) {
+  return std::realloc(block, newBytes ? newBytes : 1);
+}
+
+void freeMemory(void* block) { std::free(block); }
+
+void* kitAllocOrThrow(std::size_t bytes) {
+  void* p = allocateMemory(bytes);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+void kitOperatorDelete(void* block) { freeMemory(block); }

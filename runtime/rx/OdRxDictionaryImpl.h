@@ -1,0 +1,103 @@
+#pragma once
+// The engine's dictionary: items in index order plus an index array sorted by key.
+
+#include "runtime/rx/OdBaseDictionaryImpl.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/strings/OdString.h"
+
+#include "runtime/threads/OdMutexAux.h"
+
+class OdMutex;
+
+// One entry of an OdRxDictionaryImpl.
+struct OdRxDictionaryItemImpl {
+  OdString key;
+  OdRxObjectPtr value;   // null while the item is erased
+  OdInt32 nextFree;      // -1 live; else next erased item, -2 at the end
+  void clearValue() { value = nullptr; }
+
+  OdRxDictionaryItemImpl(const OdString& k, OdRxObjectPtr v, OdInt32 next)
+      : key(k), value(static_cast<OdRxObjectPtr&&>(v)), nextFree(next) {}
+  OdRxDictionaryItemImpl(const OdRxDictionaryItemImpl&) = default;
+  OdRxDictionaryItemImpl& operator=(const OdRxDictionaryItemImpl&) = default;
+  // Moves that cannot fail, so that growing the item array moves items instead of copying each
+  // key and value (thousands at start-up). A key here is a copy, so its block is shared or the
+  // empty one, and moving it hands the block over without allocating.
+  OdRxDictionaryItemImpl(OdRxDictionaryItemImpl&& other) noexcept
+      : key(static_cast<OdString&&>(other.key)),
+        value(static_cast<OdRxObjectPtr&&>(other.value)),
+        nextFree(other.nextFree) {}
+  OdRxDictionaryItemImpl& operator=(OdRxDictionaryItemImpl&& other) noexcept {
+    key = static_cast<OdString&&>(other.key);
+    value = static_cast<OdRxObjectPtr&&>(other.value);
+    nextFree = other.nextFree;
+    return *this;
+  }
+};
+
+// The two key orders: ordinal, or ignoring case.
+struct OdRxDictionaryKeyLess {
+  bool caseSensitive = true;
+  bool operator()(const OdString& a, const OdString& b) const;
+  // The key's first units as the order sees them: as they are, or raised.
+  OdDictionaryKeyPrefix prefixOf(const OdString& key) const;
+};
+
+class OdRxDictionaryImpl
+    : public OdRxDictionary,
+      private OdBaseDictionaryImpl<OdRxDictionaryItemImpl, OdRxDictionaryKeyLess> {
+  using Base = OdBaseDictionaryImpl<OdRxDictionaryItemImpl, OdRxDictionaryKeyLess>;
+
+public:
+  enum KeyOrder { kCaseSensitive, kCaseInsensitive };
+  // kAlwaysLocked enters its lock on every call; kLockedWhenThreaded only while two or more
+  // threads run, and makes its lock on first need.
+  enum LockKind { kAlwaysLocked, kLockedWhenThreaded };
+
+  explicit OdRxDictionaryImpl(KeyOrder order = kCaseSensitive,
+                              LockKind lock = kLockedWhenThreaded);
+  OdRxDictionaryImpl(const OdRxDictionaryImpl&) = delete;
+  OdRxDictionaryImpl& operator=(const OdRxDictionaryImpl&) = delete;
+
+  void reserveEntries(OdUInt32 count) override;
+  OdRxObjectPtr itemAtIndex(OdUInt32 index) const override;
+  OdRxObjectPtr itemByKey(const OdString& key) const override;
+  OdRxObjectPtr storeAtIndex(OdUInt32 index, OdRxObject* object) override;
+  OdRxObjectPtr storeByKey(const OdString& key, OdRxObject* object,
+                           OdUInt32* index = nullptr) override;
+  bool renameAtIndex(OdUInt32 index, const OdString& newKey) override;
+  OdRxObjectPtr removeAtIndex(OdUInt32 index) override;
+  OdRxObjectPtr removeByKey(const OdString& key) override;
+  bool hasIndex(OdUInt32 index) const override;
+  bool hasKey(const OdString& key) const override;
+  OdInt32 indexOfKey(const OdString& key) const override;
+  OdString keyAtIndex(OdUInt32 index) const override;
+  OdUInt32 entryCount() const override;
+  OdRxDictionaryIteratorPtr createIterator(int kind = kRxIterByKey) const override;
+  bool isCaseSensitive() const override;
+
+  // The dictionary's lock, under its own rule; iterators hold it for their whole life.
+  void enterLock() const;
+  void leaveLock() const;
+
+  // For iterators: lengths and entries of the two arrays (callers hold the lock).
+  using Item = OdRxDictionaryItemImpl;
+  OdUInt32 itemCount() const { return Base::itemCount(); }
+  const Item& itemAt(OdUInt32 index) const { return Base::itemAt(index); }
+  OdUInt32 sortedCount() const { return Base::sortedCount(); }
+  // The item index at a sorted position; OdError_InvalidIndex when it refers outside.
+  OdUInt32 sortedItemIndex(OdUInt32 position) const { return Base::sortedItemIndex(position); }
+  void ensureSorted() const override { Base::ensureSorted(); }
+
+protected:
+  ~OdRxDictionaryImpl() override;
+  // For dictionaries whose indexes name their items for good: removal leaves slots empty.
+  void keepIndexesOnRemoval() { Base::keepIndexesOnRemoval(); }
+
+private:
+  OdRxObjectPtr removeAt(OdUInt32 position);
+
+  LockKind m_lockKind;
+  mutable OdMutex* m_mutex = nullptr;  // kAlwaysLocked
+  mutable OdMutexAux m_auxMutex;       // kLockedWhenThreaded
+};

@@ -1,0 +1,15 @@
+#include "runtime/services/OdFont.h"
+
+ODRX_DEFINE_RTTI(OdFont, OdRxObject, OD_T("OdFont"))
+
+double OdFont::fullHeight() const { return descentDepth() + ascentHeight(); }
+double OdFont::interiorLeading() const { return 0.0; }
+double OdFont::underlineOffset(double height) const { return height * -0.2; }
+double OdFont::overlineOffset(double height) const { return height * 1.2; }
+bool OdFont::isShapeFont() const { return true; }
+double OdFont::meanCharacterWidth() const { return 0.0; }
+void OdFont::characterBox(OdUInt16, OdGeFlatVector&, OdGePoint3d*, OdGePoint3d*, const OdTextCharProperties&) {}
+OdInt32 OdFont::fontTableData(OdUInt32, OdUInt32, void*, OdUInt32) const { return -1; }
+bool OdFont::isVerticalFont() const { return false; }
+OdString OdFont::sourceFileName() const { return OdString(); }
+void OdFont::describeFont(OdFontDescription&) const {}

@@ -1,0 +1,456 @@
+// How block references and multi-inserts draw: the block transform and clip around the block,
+// the attributes after it, annotative references per viewport, unresolved external references as
+// a text, and the guards against blocks drawn inside themselves.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/entities/BlockReferenceTestSupport.h"
+#include "tests/entities/DrawRecordingFake.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
+#include "database/entity/OdDbContextDataStore.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/entity/OdDbEntityAnnotative.h"
+#include "database/nongraphical/OdDbFilter.h"
+#include "database/nongraphical/OdDbSpatialFilter.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
+#include "entities/blocks/OdDbBlockReferenceNesting.h"
+#include "entities/blocks/OdDbMInsertBlock.h"
+#include "entities/blocks/OdDbMInsertBlockImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/RxInit.h"
+
+namespace entities_block_reference_draw_test {
+
+using drawtest::Recorder;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+// Stands for the attribute class, which another library defines; used only while that class is
+// not registered (block references hold only attributes).
+class StandInAttribute : public OdDbEntity {
+ public:
+  ODRX_DECLARE_MEMBERS(StandInAttribute);
+  StandInAttribute() : OdDbEntity(new OdDbEntityImpl()) {}
+  static OdSmartPtr<StandInAttribute> create() {
+    return OdSmartPtr<StandInAttribute>(new StandInAttribute(), kOdAdopt);
+  }
+};
+ODRX_DEFINE_MEMBERS_LINKAGE(inline, StandInAttribute, OdDbEntity, OD_T("AcDbAttribute"), nullptr, 0, 0, 0,
+                            OD_T("ATTRIB"), OD_T(""), 0)
+
+}  // namespace
+
+class BlockReferenceDrawTest : public BlockFixture {
+ protected:
+  void SetUp() override {
+    BlockFixture::SetUp();
+    if (!classDictionary()->hasKey(OdString(OD_T("AcDbAttribute")))) {
+      StandInAttribute::rxInit();
+      m_ownAttributeClass = true;
+    }
+    if (!OdDbFilter::desc()) {
+      OdDbFilter::rxInit();
+      m_ownFilterClass = true;
+    }
+    if (!OdDbSpatialFilter::desc()) {
+      OdDbSpatialFilter::rxInit();
+      m_ownSpatialFilterClass = true;
+    }
+    m_block = makeBlock(OdString(OD_T("Unit")));
+    addLine(m_block, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+    rec.context.database = m_db.get();
+  }
+  void TearDown() override {
+    rec.context.database = nullptr;
+    m_db = nullptr;
+    if (m_ownSpatialFilterClass) OdDbSpatialFilter::rxUninit();
+    if (m_ownFilterClass) OdDbFilter::rxUninit();
+    if (m_ownAttributeClass) StandInAttribute::rxUninit();
+    BlockFixture::TearDown();
+  }
+
+  OdDbBlockReferencePtr reference(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
+    return open<OdDbBlockReference>(id, mode);
+  }
+  void addAttribute(const OdDbObjectId& referenceId) {
+    if (m_ownAttributeClass) {
+      reference(referenceId, OdDb::kForWrite)->addAttribute(StandInAttribute::create().get());
+      return;
+    }
+    OdSmartPtr<OdDbEntity> attribute = OdSmartPtr<OdDbEntity>::cast(
+        OdSmartPtr<OdRxClass>::cast(classDictionary()->itemByKey(OdString(OD_T("AcDbAttribute"))))->createInstance());
+    reference(referenceId, OdDb::kForWrite)->addAttribute(attribute.get());
+  }
+  // A spatial filter under "ACAD_FILTER" / "SPATIAL" of the reference's extension dictionary.
+  void addClip(const OdDbObjectId& referenceId, bool enabled, bool inverted) {
+    OdDbSpatialFilterPtr filter = OdDbSpatialFilter::newInstance();
+    OdGeFlatPointArray boundary;
+    boundary.append(OdGeFlatPoint(0, 0));
+    boundary.append(OdGeFlatPoint(2, 0));
+    boundary.append(OdGeFlatPoint(2, 2));
+    boundary.append(OdGeFlatPoint(0, 2));
+    filter->setDefinition(boundary, OdGeMatrix3d(), OdDbSpatialFilter::kNoClip, OdDbSpatialFilter::kNoClip, enabled);
+    filter->setInverted(inverted);
+    putFilterEntry(referenceId, OD_T("SPATIAL"), filter.get());
+  }
+  void putFilterEntry(const OdDbObjectId& referenceId, const OdChar* name, OdDbObject* object) {
+    OdDbBlockReferencePtr ref = reference(referenceId, OdDb::kForWrite);
+    ref->ensureExtensionDictionary();
+    OdSmartPtr<OdDbDictionary> extension = open<OdDbDictionary>(ref->extensionDictionaryId());
+    OdDbObjectId filtersId = extension->entryId(OdString(OD_T("ACAD_FILTER")));
+    if (filtersId.isNull()) filtersId = extension->putEntry(OdString(OD_T("ACAD_FILTER")), OdDbDictionary::createObject().get());
+    if (object) open<OdDbDictionary>(filtersId)->putEntry(OdString(name), object);
+  }
+
+  OdDbObjectId m_block;
+  Recorder rec;
+  bool m_ownAttributeClass = false;
+  bool m_ownFilterClass = false;
+  bool m_ownSpatialFilterClass = false;
+};
+
+TEST_F(BlockReferenceDrawTest, BlockIsDrawnUnderTheBlockTransformThenTheAttributes) {
+  const OdDbObjectId id = addReference(modelSpaceId(), m_block, OdGePoint3d(10, 5, 0), OdGeScale3d(2, 2, 2));
+  EXPECT_TRUE(reference(id)->produceWorldGeometry(&rec.world));
+  EXPECT_EQ(rec.log.stackOrder(), (Calls{"push (10,5,0)", "nested AcDbBlockTableRecord", "nested AcDbLine", "pop"}));
+  ASSERT_EQ(rec.log.stackedMatrices.size(), 1u);
+  EXPECT_TRUE(rec.log.stackedMatrices[0].isEqualTo(reference(id)->blockTransform()));
+  // The block's own entities draw in block coordinates.
+  EXPECT_EQ(rec.log.only("polyline"), Calls{"polyline (0,0,0) (1,0,0) n=(0,0,1) m=-1"});
+
+  addAttribute(id);
+  struct Case {
+    OdInt32 kind;
+    Calls order;
+  };
+  const std::string attribute = "nested AcDbAttribute";
+  const Case cases[] = {
+      {kGiRegenStandardDisplay,
+       {"push (10,5,0)", "nested AcDbBlockTableRecord", "nested AcDbLine", "pop", "attributesFollow", attribute}},
+      // Explode draws the block's contents only.
+      {kGiRegenForExplode, {"push (10,5,0)", "nested AcDbBlockTableRecord", "nested AcDbLine", "pop"}},
+  };
+  for (const Case& c : cases) {
+    Recorder r;
+    r.regeneration = c.kind;
+    r.context.database = m_db.get();
+    EXPECT_TRUE(reference(id)->produceWorldGeometry(&r.world));
+    EXPECT_EQ(r.log.stackOrder(), c.order) << "kind " << c.kind;
+  }
+
+  // Viewport drawing draws the same without telling that attributes follow.
+  Recorder vp;
+  vp.context.database = m_db.get();
+  vp.nestDrawables = false;
+  reference(id)->produceViewportGeometry(&vp.viewport);
+  EXPECT_EQ(vp.log.stackOrder(), (Calls{"push (10,5,0)", "nested AcDbBlockTableRecord", "pop", attribute}));
+}
+
+TEST_F(BlockReferenceDrawTest, AbortStopsTheAttributesBetweenAttributes) {
+  const OdDbObjectId id = addReference(modelSpaceId(), m_block);
+  for (int i = 0; i < 3; ++i) addAttribute(id);
+  rec.nestDrawables = false;
+  rec.abortAfterNested = 2;  // the block and one attribute
+  reference(id)->produceWorldGeometry(&rec.world);
+  EXPECT_EQ(rec.log.nested.size(), 2u);
+}
+
+TEST_F(BlockReferenceDrawTest, TinyTransformEntriesAreDrawnAsZero) {
+  const OdDbObjectId id = addReference(modelSpaceId(), m_block, OdGePoint3d(1e-21, 3.0, 1e-20));
+  ASSERT_EQ(reference(id)->blockTransform()(0, 3), 1e-21);
+  rec.nestDrawables = false;
+  reference(id)->produceWorldGeometry(&rec.world);
+  ASSERT_EQ(rec.log.stackedMatrices.size(), 1u);
+  const OdGeMatrix3d& drawn = rec.log.stackedMatrices[0];
+  EXPECT_EQ(drawn(0, 3), 0.0);
+  EXPECT_EQ(drawn(2, 3), 0.0);
+  EXPECT_EQ(drawn(1, 3), 3.0);
+  EXPECT_EQ(drawn(0, 0), 1.0);
+}
+
+TEST_F(BlockReferenceDrawTest, ClipIsPushedAfterTheTransformAndPoppedAfterTheAttributes) {
+  const OdDbObjectId plain = addReference(modelSpaceId(), m_block);
+  addClip(plain, true, false);
+  addAttribute(plain);
+  rec.nestDrawables = false;
+  EXPECT_TRUE(reference(plain)->produceWorldGeometry(&rec.world));
+  EXPECT_EQ(rec.log.stackOrder(), (Calls{"push (0,0,0)", "clip", "nested AcDbBlockTableRecord", "pop",
+                                         "attributesFollow", "nested AcDbAttribute", "unclip"}));
+  ASSERT_EQ(rec.log.clips.size(), 1u);
+  EXPECT_EQ(rec.log.clips[0].points.length(), 4u);
+  EXPECT_EQ(rec.log.extraKinds[0], -1);
+
+  // An inverted filter passes its stored polygon as an inverted boundary beside the record.
+  const OdDbObjectId inverted = addReference(modelSpaceId(), m_block);
+  addClip(inverted, true, true);
+  Recorder r;
+  r.nestDrawables = false;
+  reference(inverted)->produceWorldGeometry(&r.world);
+  EXPECT_EQ(r.log.stackOrder(), (Calls{"push (0,0,0)", "clip inverted", "nested AcDbBlockTableRecord", "pop", "unclip"}));
+  ASSERT_EQ(r.log.extraKinds.size(), 1u);
+  EXPECT_EQ(r.log.extraKinds[0], OdGiAbstractClipBoundary::kInvertedBoundary);
+  ASSERT_EQ(r.log.extraPolygons[0].length(), 4u);
+  EXPECT_EQ(r.log.extraPolygons[0][2].x, 2.0);
+  EXPECT_EQ(r.log.extraPolygons[0][2].y, 2.0);
+}
+
+TEST_F(BlockReferenceDrawTest, FailingBlockStillPopsClipAndTransform) {
+  const OdDbObjectId id = addReference(modelSpaceId(), m_block);
+  addClip(id, true, false);
+  rec.failNested = true;
+  EXPECT_THROW(reference(id)->produceWorldGeometry(&rec.world), OdError);
+  EXPECT_EQ(rec.log.stackOrder(), (Calls{"push (0,0,0)", "clip", "nested AcDbBlockTableRecord", "unclip", "pop"}));
+}
+
+TEST(InvertedClipBoundaryTest, CopiesShareThePolygon) {
+  OdGeFlatPointArray polygon;
+  polygon.append(OdGeFlatPoint(0, 0));
+  polygon.append(OdGeFlatPoint(1, 0));
+  polygon.append(OdGeFlatPoint(0, 1));
+  const OdGeFlatPoint* buffer = polygon.getPtr();
+  auto* original = new OdGiInvertedClipBoundary();
+  original->assignPoints(polygon);
+  polygon = OdGeFlatPointArray();  // the boundaries hold the buffer from here on
+  OdGiAbstractClipBoundary* copy = original->copyBoundary();
+  EXPECT_EQ(copy->boundaryKind(), OdGiAbstractClipBoundary::kInvertedBoundary);
+  EXPECT_EQ(static_cast<OdGiInvertedClipBoundary*>(copy)->points().getPtr(), buffer);
+  EXPECT_EQ(original->points().getPtr(), buffer);
+  delete original;
+  EXPECT_EQ(static_cast<OdGiInvertedClipBoundary*>(copy)->points()[2].y, 1.0);  // still alive
+  delete copy;  // the last holder frees the buffer (the sanitizer checks once)
+
+  OdGiAbstractClipBoundary base;
+  OdGiAbstractClipBoundary* baseCopy = base.copyBoundary();
+  EXPECT_EQ(baseCopy->boundaryKind(), OdGiAbstractClipBoundary::kBaseBoundary);
+  delete baseCopy;
+}
+
+TEST_F(BlockReferenceDrawTest, NoClipWithoutAnEnabledSpatialFilter) {
+  struct Case {
+    const char* what;
+    int setup;  // 0 no dictionary, 1 "ACAD_FILTER" without "SPATIAL", 2 a disabled filter
+  };
+  const Case cases[] = {{"no extension dictionary", 0}, {"no SPATIAL entry", 1}, {"disabled filter", 2}};
+  for (const Case& c : cases) {
+    const OdDbObjectId id = addReference(modelSpaceId(), m_block);
+    if (c.setup == 1) putFilterEntry(id, OD_T("SPATIAL"), nullptr);
+    if (c.setup == 2) addClip(id, false, false);
+    Recorder r;
+    r.nestDrawables = false;
+    reference(id)->produceWorldGeometry(&r.world);
+    EXPECT_EQ(r.log.stackOrder(), (Calls{"push (0,0,0)", "nested AcDbBlockTableRecord", "pop"})) << c.what;
+  }
+}
+
+TEST_F(BlockReferenceDrawTest, WrongObjectUnderTheFilterNameIsRefused) {
+  const OdDbObjectId id = addReference(modelSpaceId(), m_block);
+  putFilterEntry(id, OD_T("SPATIAL"), OdDbDictionary::createObject().get());
+  rec.nestDrawables = false;
+  EXPECT_THROW(reference(id)->produceWorldGeometry(&rec.world), OdError_NotThatKindOfClass);
+  // What was pushed is popped again.
+  EXPECT_EQ(rec.log.stackOrder(), (Calls{"push (0,0,0)", "pop"}));
+}
+
+TEST_F(BlockReferenceDrawTest, AnnotativeReferenceDrawsPerViewport) {
+  const OdDbObjectId id = addReference(modelSpaceId(), m_block, OdGePoint3d(4, 0, 0));
+  {
+    OdDbBlockReferencePtr ref = reference(id, OdDb::kForWrite);
+    OdDbEntityImpl* impl = OdDbEntityImpl::getImpl(ref.get());
+    impl->resetScaleMap();
+    OdRxObjectPtr scale = OdDbAnnotationScale::createScale(OdString(OD_T("1:1")));
+    impl->contextDataStore()->addContextData(OdString(kAnnotationScalesCollection), scale.get());
+    // A reference is annotative when its block is.
+    ASSERT_FALSE(impl->isAnnotativeImpl());
+    OdDbAnnotativeObjectPE::setAnnotativeXData(m_block.fetchObjectOrThrow(OdDb::kForWrite).get(), true);
+    ASSERT_TRUE(impl->isAnnotativeImpl());
+  }
+  struct Case {
+    OdInt32 kind;
+    bool result;
+    bool draws;
+  };
+  const Case cases[] = {{kGiRegenStandardDisplay, false, false}, {kGiRegenForExplode, false, false},
+                        {kGiRegenForExtents, true, true}};
+  for (const Case& c : cases) {
+    Recorder r;
+    r.regeneration = c.kind;
+    r.nestDrawables = false;
+    EXPECT_EQ(reference(id)->produceWorldGeometry(&r.world), c.result) << c.kind;
+    EXPECT_EQ(r.log.calls.empty(), !c.draws) << c.kind;
+  }
+  // The graphics system then asks the viewport drawing, which draws with the scale in force.
+  rec.nestDrawables = false;
+  reference(id)->produceViewportGeometry(&rec.viewport);
+  EXPECT_EQ(rec.log.stackOrder(), (Calls{"push (4,0,0)", "nested AcDbBlockTableRecord", "pop"}));
+
+}
+
+TEST_F(BlockReferenceDrawTest, UnresolvedExternalReferenceDrawsItsPlaceholderText) {
+  const OdDbObjectId xref = makeBlock(OdString(OD_T("Site")));
+  {
+    OdSmartPtr<OdDbBlockTableRecord> record = open<OdDbBlockTableRecord>(xref);
+    OdDbBlockTableRecordImpl* impl = OdDbBlockTableRecordImpl::getImpl(record.get());
+    impl->setFlagBit(OdDbBlockTableRecordImpl::kExternalReference, true);
+    impl->setFlagBit(OdDbBlockTableRecordImpl::kXrefReferenced, true);
+    record->setPathName(OdString(OD_T("plans/site.dwg")));
+  }
+  addLine(xref, OdGePoint3d(0, 0, 0), OdGePoint3d(5, 5, 0));
+  const OdDbObjectId id = addReference(modelSpaceId(), xref, OdGePoint3d(7, 8, 0));
+  ASSERT_GT(open<OdDbBlockTableRecord>(xref, OdDb::kForRead)->xrefStatus(), 3);
+
+  EXPECT_TRUE(reference(id)->produceWorldGeometry(&rec.world));
+  ASSERT_EQ(rec.log.calls.size(), 3u);
+  EXPECT_EQ(rec.log.calls[0], "push (7,8,0)");
+  EXPECT_EQ(rec.log.calls[1].rfind("text \"Xref plans/site.dwg\" (0,0,0) n=(0,0,1) dir=(1,0,0) len=-1 height=", 0), 0u)
+      << rec.log.calls[1];
+  EXPECT_EQ(rec.log.calls[2], "pop");
+  // The style is the drawing's current text style, with that style's height.
+  ASSERT_EQ(rec.log.textStyles.size(), 1u);
+  OdSmartPtr<OdDbTextStyleTableRecord> style = open<OdDbTextStyleTableRecord>(m_db->getTEXTSTYLE(), OdDb::kForWrite);
+  style->setTextHeight(2.5);
+  style = nullptr;
+  Recorder again;
+  reference(id)->produceWorldGeometry(&again.world);
+  ASSERT_EQ(again.log.textStyles.size(), 1u);
+  EXPECT_EQ(again.log.textStyles[0].textHeight(), 2.5);
+
+  Recorder exploding;
+  exploding.regeneration = kGiRegenForExplode;
+  reference(id)->produceWorldGeometry(&exploding.world);
+  EXPECT_EQ(exploding.log.calls, (Calls{"push (7,8,0)", "pop"}));
+}
+
+TEST_F(BlockReferenceDrawTest, BlockInsideItselfIsDrawnOnce) {
+  const OdDbObjectId self = makeBlock(OdString(OD_T("Loop")));
+  addLine(self, OdGePoint3d(0, 0, 0), OdGePoint3d(0, 1, 0));
+  addReference(self, self, OdGePoint3d(1, 0, 0));
+  const OdDbObjectId id = addReference(modelSpaceId(), self);
+  EXPECT_TRUE(reference(id)->produceWorldGeometry(&rec.world));
+  EXPECT_EQ(rec.log.only("polyline").size(), 1u);
+  EXPECT_LT(rec.log.nested.size(), 10u);
+  EXPECT_EQ(rec.log.only("push").size(), rec.log.only("pop").size());
+}
+
+TEST_F(BlockReferenceDrawTest, LongChainOfBlocksStopsAtTheNestingBound) {
+  // B0 holds a line and a reference to B1, B1 a line and a reference to B2, and so on.
+  const int chain = kMaxBlockNesting + 20;
+  std::vector<OdDbObjectId> blocks;
+  for (int i = 0; i < chain; ++i) {
+    blocks.push_back(makeBlock(OdString(("Chain" + std::to_string(i)).c_str())));
+    addLine(blocks.back(), OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
+  }
+  for (int i = 0; i + 1 < chain; ++i) addReference(blocks[i], blocks[i + 1]);
+  const OdDbObjectId id = addReference(modelSpaceId(), blocks[0]);
+  rec.maxNested = 100000;
+  EXPECT_TRUE(reference(id)->produceWorldGeometry(&rec.world));
+  EXPECT_EQ(rec.log.only("polyline").size(), static_cast<std::size_t>(kMaxBlockNesting));
+  EXPECT_EQ(rec.log.only("push").size(), rec.log.only("pop").size());
+}
+
+TEST_F(BlockReferenceDrawTest, OrientBlockToViewTurnsTheXAxisToTheViewHorizontal) {
+  const OdGeMatrix3d turned = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(5, 6, 0)) *
+                              OdGeMatrix3d::makeRotationMatrix(0.5, OdGeVector3d(0, 0, 1));
+  OdGeMatrix3d b = turned;
+  blockref::orientBlockToView(nullptr, b);
+  EXPECT_TRUE(brtest::near(b.axisX(), OdGeVector3d(1, 0, 0)));
+  EXPECT_TRUE(brtest::near(b.translation(), OdGeVector3d(5, 6, 0)));
+
+  // A view turned by 90 degrees: the block's x axis becomes horizontal in eye coordinates.
+  OdStaticRxObject<drawtest::FakeViewport> view;
+  view.modelToEye = OdGeMatrix3d::makeRotationMatrix(brtest::kPi / 2, OdGeVector3d(0, 0, 1));
+  b = turned;
+  blockref::orientBlockToView(&view, b);
+  EXPECT_TRUE(brtest::near(OdGeMatrix3d::transformVector(view.modelToEye * b, OdGeVector3d(1, 0, 0)),
+                           OdGeVector3d(1, 0, 0)));
+  EXPECT_TRUE(brtest::near(b.translation(), OdGeVector3d(5, 6, 0)));
+
+  // An x axis along the viewing direction is left alone.
+  OdGeMatrix3d upright = OdGeMatrix3d::makeRotationMatrix(brtest::kPi / 2, OdGeVector3d(0, 1, 0));
+  const OdGeMatrix3d before = upright;
+  blockref::orientBlockToView(nullptr, upright);
+  EXPECT_TRUE(upright.isEqualTo(before));
+}
+
+class MInsertDrawTest : public BlockReferenceDrawTest {
+ protected:
+  OdDbObjectId addArray(OdInt16 rows, OdInt16 columns, double rowSpacing, double columnSpacing,
+                        const OdGeScale3d& scale = OdGeScale3d()) {
+    OdDbMInsertBlockPtr array = OdDbMInsertBlock::createObject();
+    const OdDbObjectId id = append(modelSpaceId(), array.get());
+    array->assignBlockRecord(m_block);
+    array->assignScaleFactors(scale);
+    array->setRowCount(rows);
+    array->setColumnCount(columns);
+    array->setRowSpacing(rowSpacing);
+    array->setColumnSpacing(columnSpacing);
+    return id;
+  }
+};
+
+TEST_F(MInsertDrawTest, CopiesArePlacedRowByRowInBlockCoordinates) {
+  const OdDbObjectId id = addArray(2, 3, 5.0, 10.0, OdGeScale3d(2, 2, 1));
+  rec.nestDrawables = false;
+  EXPECT_TRUE(reference(id)->produceWorldGeometry(&rec.world));
+  Calls expected{"push (0,0,0)"};
+  for (const char* offset : {"(0,0,0)", "(5,0,0)", "(10,0,0)", "(0,2.5,0)", "(5,2.5,0)", "(10,2.5,0)"}) {
+    expected.push_back(std::string("push ") + offset);
+    expected.push_back("nested AcDbBlockTableRecord");
+    expected.push_back("pop");
+  }
+  expected.push_back("pop");
+  EXPECT_EQ(rec.log.stackOrder(), expected);
+}
+
+TEST_F(MInsertDrawTest, CountsBelowOneDrawOneCopyAndZeroScaleGivesNoNaN) {
+  const OdDbObjectId id = addArray(0, 0, 5.0, 10.0);
+  rec.nestDrawables = false;
+  reference(id)->produceWorldGeometry(&rec.world);
+  EXPECT_EQ(rec.log.nested.size(), 1u);
+
+  // A zero scale read from a file: the offsets stay finite.
+  const OdDbObjectId flat = addArray(1, 2, 0.0, 10.0);
+  OdDbMInsertBlockImpl::getImpl(reference(flat, OdDb::kForWrite).get())->m_scale = OdGeScale3d(0.0, 1.0, 1.0);
+  Recorder r;
+  r.nestDrawables = false;
+  reference(flat)->produceWorldGeometry(&r.world);
+  ASSERT_EQ(r.log.stackedMatrices.size(), 3u);
+  for (const OdGeMatrix3d& m : r.log.stackedMatrices)
+    for (const auto& row : m.entry)
+      for (double v : row) { EXPECT_TRUE(std::isfinite(v)); }
+}
+
+TEST_F(MInsertDrawTest, AttributesFollowAtEveryPlaceExceptForExplode) {
+  const OdDbObjectId id = addArray(1, 2, 0.0, 4.0);
+  addAttribute(id);
+  addClip(id, true, false);
+  rec.nestDrawables = false;
+  reference(id)->produceWorldGeometry(&rec.world);
+  EXPECT_EQ(rec.log.stackOrder(),
+            (Calls{"push (0,0,0)", "clip", "push (0,0,0)", "nested AcDbBlockTableRecord", "pop", "push (4,0,0)",
+                   "nested AcDbBlockTableRecord", "pop", "pop", "attributesFollow", "push (0,0,0)",
+                   "nested AcDbAttribute", "pop", "push (4,0,0)", "nested AcDbAttribute", "pop", "unclip"}));
+
+  Recorder exploding;
+  exploding.regeneration = kGiRegenForExplode;
+  exploding.nestDrawables = false;
+  reference(id)->produceWorldGeometry(&exploding.world);
+  EXPECT_TRUE(exploding.log.only("attributesFollow").empty());
+  EXPECT_EQ(exploding.log.only("nested").size(), 2u);
+}
+
+TEST_F(MInsertDrawTest, AbortStopsALargeArray) {
+  const OdDbObjectId id = addArray(30000, 30000, 1.0, 1.0);
+  rec.nestDrawables = false;
+  rec.abortAfterNested = 5;
+  reference(id)->produceWorldGeometry(&rec.world);
+  EXPECT_EQ(rec.log.nested.size(), 5u);
+  EXPECT_EQ(rec.log.only("push").size(), rec.log.only("pop").size());
+}
+
+}  // namespace entities_block_reference_draw_test

@@ -1,0 +1,478 @@
+// Block references: the block transform and the setters that feed it, transformation, extents of
+// nested references (with blocks that contain themselves), explode, and the list of references
+// kept by the block record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "database/object/OdDbAuditInfo.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "entities/curves/OdDbArc.h"
+#include "entities/curves/OdDbCircle.h"
+#include "entities/curves/OdDbEllipse.h"
+#include "entities/blocks/OdDbSequenceEnd.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "runtime/errors/OdError.h"
+#include "tests/entities/BlockReferenceTestSupport.h"
+
+namespace entities_block_reference_test {
+
+namespace {
+
+using brtest::kPi;
+using brtest::near;
+
+int codeOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const OdError& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+class BlockReferenceTest : public BlockFixture {};
+
+TEST_F(BlockReferenceTest, BlockTransformFromPlacementAndBasePoint) {
+  struct Case {
+    OdGePoint3d base, position;
+    OdGeScale3d scale;
+    double rotation;
+    OdGePoint3d blockPoint, world;
+  };
+  const Case cases[] = {
+      {{2, 3, 0}, {0, 0, 0}, {1, 1, 1}, 0.0, {0, 0, 0}, {-2, -3, 0}},
+      {{0, 0, 0}, {10, 0, 0}, {2, 2, 2}, kPi / 2, {1, 0, 0}, {10, 2, 0}},
+      {{1, 1, 0}, {5, 5, 0}, {-1, 2, 1}, 0.0, {2, 2, 0}, {4, 7, 0}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    const OdDbObjectId block = makeBlock(OdString(OD_T("B")) + OdString(std::to_string(n++).c_str()), c.base);
+    const OdDbObjectId id = addReference(modelSpaceId(), block, c.position, c.scale, c.rotation);
+    OdDbBlockReferencePtr ref = open<OdDbBlockReference>(id, OdDb::kForRead);
+    const OdGeMatrix3d b = ref->blockTransform();
+    EXPECT_TRUE(near(OdGeMatrix3d::transformPoint(b, c.blockPoint), c.world));
+    OdGeMatrix3d compound;
+    EXPECT_EQ(ref->compoundObjectTransform(compound), eOk);
+    EXPECT_TRUE(compound.isEqualTo(b));
+  }
+}
+
+TEST_F(BlockReferenceTest, BlockTransformRoundTripsIncludingMirror) {
+  const OdDbObjectId block = makeBlock(OdString(OD_T("B")), OdGePoint3d(1, 2, 0));
+  OdDbBlockReferencePtr ref = open<OdDbBlockReference>(addReference(modelSpaceId(), block));
+  const OdGeMatrix3d mirror = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(3, 4, 5)) *
+                              OdGeMatrix3d::makeRotationMatrix(0.3, OdGeVector3d(0, 0, 1)) *
+                              OdGeMatrix3d::makeAxisScaling(OdGeVector3d(-2, 2, 2));
+  ASSERT_EQ(ref->assignBlockTransform(mirror), eOk);
+  EXPECT_LT(ref->fetchScaleFactors().sx, 0.0);
+  EXPECT_TRUE(ref->blockTransform().isEqualTo(mirror));
+  // A sheared matrix is refused and changes nothing.
+  OdGeMatrix3d shear;
+  shear(0, 1) = 0.5;
+  const OdGeMatrix3d before = ref->blockTransform();
+  EXPECT_EQ(ref->assignBlockTransform(shear), eInvalidInput);
+  EXPECT_TRUE(ref->blockTransform().isEqualTo(before));
+}
+
+TEST_F(BlockReferenceTest, RotationIsNormalized) {
+  OdDbBlockReferencePtr ref = OdDbBlockReference::newInstance();
+  const struct {
+    double in, out;
+  } cases[] = {{-kPi / 2, 3 * kPi / 2}, {2e15, 0.0}, {2 * kPi, 2 * kPi}, {5 * kPi, kPi}, {0.5, 0.5}};
+  for (const auto& c : cases) {
+    ref->assignRotation(c.in);
+    EXPECT_TRUE(near(ref->fetchRotation(), c.out, 1e-12)) << c.in;
+  }
+}
+
+TEST_F(BlockReferenceTest, NormalKeepsTheOcsPosition) {
+  OdDbBlockReferencePtr ref = OdDbBlockReference::newInstance();
+  ref->assignPosition(OdGePoint3d(1, 2, 3));
+  ref->assignNormal(OdGeVector3d(0, 0, -1));
+  EXPECT_TRUE(near(ref->fetchPosition(), OdGePoint3d(-1, 2, -3)));
+  EXPECT_TRUE(near(ref->fetchNormal(), OdGeVector3d(0, 0, -1)));
+  ref->assignNormal(OdGeVector3d(0, 0, 5));
+  EXPECT_TRUE(near(ref->fetchPosition(), OdGePoint3d(1, 2, 3)));
+  EXPECT_NE(codeOf([&] { ref->assignNormal(OdGeVector3d(0, 0, 0)); }), 0);
+  EXPECT_TRUE(near(ref->fetchNormal(), OdGeVector3d(0, 0, 1)));
+}
+
+TEST_F(BlockReferenceTest, ScaleFactorsAreChecked) {
+  const OdDbObjectId free = makeBlock(OdString(OD_T("FREE")));
+  const OdDbObjectId uniform = makeBlock(OdString(OD_T("UNIFORM")));
+  open<OdDbBlockTableRecord>(uniform)->setBlockScaling(1);
+  struct Case {
+    bool uniformBlock;
+    OdGeScale3d scale;
+    int code;
+  };
+  const Case cases[] = {
+      {false, {1, 1e-16, 1}, eInvalidInput}, {false, {0, 1, 1}, eInvalidInput},   {false, {1, 1, 1e99}, eInvalidInput},
+      {false, {2, 3, 4}, 0},                 {true, {2, -2, 2}, 0},                {true, {2, 3, 2}, eCannotTransformByNonUniformScalingMatrix},
+      {false, {std::nan(""), 1, 1}, eInvalidInput},
+  };
+  for (const Case& c : cases) {
+    OdDbBlockReferencePtr ref = OdDbBlockReference::newInstance();
+    ref->assignBlockRecord(c.uniformBlock ? uniform : free);
+    const int code = codeOf([&] { ref->assignScaleFactors(c.scale); });
+    EXPECT_EQ(code, c.code) << c.scale.sx << " " << c.scale.sy << " " << c.scale.sz;
+    if (code != 0) {
+      EXPECT_EQ(ref->fetchScaleFactors(), OdGeScale3d(1, 1, 1));
+    }
+  }
+}
+
+TEST_F(BlockReferenceTest, TransformCarriesMirrorInXScale) {
+  const OdDbObjectId block = makeBlock(OdString(OD_T("B")));
+  struct Case {
+    OdGeScale3d before;
+    OdGeMatrix3d xform;
+    OdGeScale3d after;
+    double rotation;
+  };
+  const OdGeMatrix3d mirrorY = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(-1, 1, 1));
+  const Case cases[] = {
+      {{1, 1, 1}, mirrorY, {-1, 1, 1}, 0.0},
+      {{-1, 1, 1}, mirrorY, {1, 1, 1}, 0.0},
+      {{2, -3, 4}, OdGeMatrix3d::makeUniformScaling(2.0), {4, -6, 8}, 0.0},
+      {{1, 1, 1}, OdGeMatrix3d::makeUniformScaling(1.0 + 1e-9), {1, 1, 1}, 0.0},
+      {{1, 1, 1}, OdGeMatrix3d::makeRotationMatrix(kPi / 2, OdGeVector3d(0, 0, 1)), {1, 1, 1}, kPi / 2},
+  };
+  for (const Case& c : cases) {
+    OdDbBlockReferencePtr ref = open<OdDbBlockReference>(addReference(modelSpaceId(), block, OdGePoint3d(1, 0, 0), c.before));
+    ASSERT_EQ(ref->applyTransform(c.xform), eOk);
+    const OdGeScale3d s = ref->fetchScaleFactors();
+    EXPECT_TRUE(near(s.sx, c.after.sx) && near(s.sy, c.after.sy) && near(s.sz, c.after.sz))
+        << s.sx << " " << s.sy << " " << s.sz;
+    EXPECT_TRUE(near(ref->fetchRotation(), c.rotation, 1e-12)) << ref->fetchRotation();
+    EXPECT_TRUE(near(ref->fetchPosition(), OdGeMatrix3d::transformPoint(c.xform, OdGePoint3d(1, 0, 0))));
+  }
+  // Snapping to 1.0 is exact.
+  OdDbBlockReferencePtr ref = open<OdDbBlockReference>(addReference(modelSpaceId(), block));
+  ASSERT_EQ(ref->applyTransform(OdGeMatrix3d::makeUniformScaling(1.0 + 1e-9)), eOk);
+  EXPECT_EQ(ref->fetchScaleFactors().sx, 1.0);
+  // A non-uniform matrix is refused and nothing changes.
+  EXPECT_EQ(ref->applyTransform(OdGeMatrix3d::makeAxisScaling(OdGeVector3d(2, 1, 1))),
+            eCannotTransformByNonUniformScalingMatrix);
+  EXPECT_EQ(ref->fetchScaleFactors(), OdGeScale3d(1, 1, 1));
+  OdDbEntityPtr copy;
+  EXPECT_EQ(ref->transformedCopy(OdGeMatrix3d::makeAxisScaling(OdGeVector3d(2, 1, 1)), copy),
+            eCannotTransformByNonUniformScalingMatrix);
+  ASSERT_EQ(ref->transformedCopy(OdGeMatrix3d::makeUniformScaling(3.0), copy), eOk);
+  OdDbBlockReferencePtr copied = OdDbBlockReference::tryCast(copy.get());
+  ASSERT_FALSE(copied.isNull());
+  EXPECT_TRUE(near(copied->fetchScaleFactors().sx, 3.0));
+  EXPECT_EQ(copied->fetchBlockRecordId(), block);
+}
+
+TEST_F(BlockReferenceTest, PlaneNeedsTheBlock) {
+  OdDbBlockReferencePtr ref = OdDbBlockReference::newInstance();
+  OdGePlane plane;
+  OdInt32 planarity = 0;
+  EXPECT_EQ(ref->planeOf(plane, planarity), eNotApplicable);
+  ref->assignBlockRecord(makeBlock(OdString(OD_T("B"))));
+  ref->assignPosition(OdGePoint3d(0, 0, 7));
+  EXPECT_EQ(ref->planeOf(plane, planarity), eOk);
+  EXPECT_EQ(planarity, 1);
+}
+
+TEST_F(BlockReferenceTest, ExtentsOfNestedReferences) {
+  const OdDbObjectId inner = makeBlock(OdString(OD_T("INNER")));
+  addLine(inner, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
+  const OdDbObjectId outer = makeBlock(OdString(OD_T("OUTER")), OdGePoint3d(1, 0, 0));
+  addReference(outer, inner, OdGePoint3d(5, 5, 0), OdGeScale3d(2, 2, 2));
+  const OdDbObjectId id = addReference(modelSpaceId(), outer, OdGePoint3d(100, 0, 0), OdGeScale3d(1, 1, 1), kPi);
+  OdDbBlockReferencePtr ref = open<OdDbBlockReference>(id, OdDb::kForRead);
+  OdGeExtents3d box;
+  ASSERT_EQ(ref->geometricExtents(box), eOk);
+  // Inner line (0,0)-(1,1) lands at (5,5)-(7,7) in OUTER, less the base point (4,5)-(6,7), then
+  // rotated by pi about the insertion point (100,0).
+  EXPECT_TRUE(near(box.minPoint(), OdGePoint3d(94, -7, 0)));
+  EXPECT_TRUE(near(box.maxPoint(), OdGePoint3d(96, -5, 0)));
+  OdGeExtents3d exploded;
+  ASSERT_EQ(ref->extentsThroughExplode(exploded), eOk);
+  EXPECT_TRUE(near(exploded.minPoint(), box.minPoint()) && near(exploded.maxPoint(), box.maxPoint()));
+}
+
+TEST_F(BlockReferenceTest, ExternalReferencesGiveBlockExtentsUnlessTheirDrawingIsMissing) {
+  struct Case {
+    const char* what;
+    OdUInt8 flags;   // besides the external reference bit
+    OdUInt16 state;
+    int status;
+    bool blockExtents;
+  };
+  using Impl = OdDbBlockTableRecordImpl;
+  const Case cases[] = {
+      {"resolved", Impl::kXrefResolved, 0, 1, true},
+      {"unloaded", 0, Impl::kStateUnloaded, 2, true},
+      {"file not found", 0, Impl::kStateFileNotFound, 4, false},
+      {"unresolved", 0, 0, 5, false},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OdDbObjectId block = makeBlock(OdString(("XREF" + std::to_string(++number)).c_str()));
+    addLine(block, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
+    {
+      OdSmartPtr<OdDbBlockTableRecord> record = open<OdDbBlockTableRecord>(block);
+      Impl* impl = Impl::getImpl(record.get());
+      impl->setFlagBit(Impl::kExternalReference, true);
+      if (c.flags) impl->setFlagBit(c.flags, true);
+      if (c.state) impl->setStateBit(c.state, true);
+    }
+    OdDbBlockReferencePtr ref = open<OdDbBlockReference>(addReference(modelSpaceId(), block, OdGePoint3d(10, 0, 0)), OdDb::kForRead);
+    EXPECT_EQ(open<OdDbBlockTableRecord>(block, OdDb::kForRead)->xrefStatus(), c.status);
+    OdGeExtents3d box;
+    const OdResult result = ref->geometricExtents(box);
+    EXPECT_EQ(result == eOk && near(box.maxPoint(), OdGePoint3d(11, 1, 0)), c.blockExtents);
+  }
+}
+
+TEST_F(BlockReferenceTest, BlocksThatContainThemselvesStopTheWalk) {
+  // SELF holds a line and a reference to itself; LOOPA and LOOPB reference each other only.
+  const OdDbObjectId self = makeBlock(OdString(OD_T("SELF")));
+  addLine(self, OdGePoint3d(0, 0, 0), OdGePoint3d(2, 1, 0));
+  addReference(self, self, OdGePoint3d(10, 10, 0));
+  const OdDbObjectId a = makeBlock(OdString(OD_T("LOOPA")));
+  const OdDbObjectId b = makeBlock(OdString(OD_T("LOOPB")));
+  addReference(a, b, OdGePoint3d(), OdGeScale3d(), 0.5);
+  addReference(b, a);
+
+  OdDbBlockReferencePtr toSelf = open<OdDbBlockReference>(addReference(modelSpaceId(), self), OdDb::kForRead);
+  OdGeExtents3d box;
+  ASSERT_EQ(toSelf->geometricExtents(box), eOk);
+  // The reference inside the block adds nothing while the block is being measured.
+  EXPECT_TRUE(near(box.minPoint(), OdGePoint3d(0, 0, 0)));
+  EXPECT_TRUE(near(box.maxPoint(), OdGePoint3d(2, 1, 0)));
+  OdGeExtents3d exploded;
+  EXPECT_EQ(toSelf->extentsThroughExplode(exploded), eOk);
+  OdRxObjectPtrArray pieces;
+  EXPECT_EQ(toSelf->explodeToList(pieces), eOk);
+  EXPECT_EQ(pieces.length(), 2u);
+
+  OdDbBlockReferencePtr toLoop = open<OdDbBlockReference>(addReference(modelSpaceId(), a), OdDb::kForRead);
+  OdGeExtents3d none;
+  EXPECT_EQ(toLoop->geometricExtents(none), eInvalidExtents);
+  EXPECT_EQ(toLoop->extentsThroughExplode(none), eInvalidExtents);
+  // A non-uniform scale cannot fold the nested reference; exploding further meets the loop.
+  OdDbBlockReferencePtr skewed = open<OdDbBlockReference>(
+      addReference(modelSpaceId(), a, OdGePoint3d(), OdGeScale3d(1, 2, 1), 0.5), OdDb::kForRead);
+  OdRxObjectPtrArray loopPieces;
+  EXPECT_EQ(skewed->explodeToList(loopPieces), eCanNotExplodeEntity);
+  // The busy marks are all cleared again.
+  for (const OdDbObjectId& id : {self, a, b}) {
+    OdSmartPtr<OdDbBlockTableRecord> record = open<OdDbBlockTableRecord>(id, OdDb::kForRead);
+    EXPECT_FALSE(OdDbBlockTableRecordImpl::getImpl(record.get())->stateBit(OdDbBlockTableRecordImpl::kStateExtentsBusy));
+  }
+}
+
+TEST_F(BlockReferenceTest, ExtentsWithoutBlockAreInvalid) {
+  OdDbBlockReferencePtr ref = OdDbBlockReference::newInstance();
+  OdGeExtents3d box;
+  EXPECT_EQ(ref->geometricExtents(box), eInvalidExtents);
+  EXPECT_EQ(ref->extentsThroughExplode(box), eInvalidExtents);
+  ref->assignBlockRecord(makeBlock(OdString(OD_T("EMPTY"))));
+  EXPECT_EQ(ref->geometricExtents(box), eInvalidExtents);
+}
+
+class BlockReferenceExplode : public BlockFixture {
+ protected:
+  // A block with a line (0,0)-(1,0), a circle at (2,0) of radius 1 and an arc at (0,2) radius 1
+  // from 0 to pi/2.
+  OdDbObjectId shapes() {
+    const OdDbObjectId block = makeBlock(OdString(OD_T("SHAPES")));
+    addLine(block, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+    OdDbCirclePtr circle = OdDbCircle::createObject();
+    circle->assignCenter(OdGePoint3d(2, 0, 0));
+    circle->assignRadius(1.0);
+    append(block, circle.get());
+    OdDbArcPtr arc = OdDbArc::createObject();
+    arc->assignCenter(OdGePoint3d(0, 2, 0));
+    arc->assignRadius(1.0);
+    arc->assignStartAngle(0.0);
+    arc->assignEndAngle(kPi / 2);
+    append(block, arc.get());
+    return block;
+  }
+};
+
+TEST_F(BlockReferenceExplode, UniformScaleGivesTransformedEntities) {
+  OdDbBlockReferencePtr ref = open<OdDbBlockReference>(
+      addReference(modelSpaceId(), shapes(), OdGePoint3d(10, 0, 0), OdGeScale3d(2, 2, 2), kPi / 2), OdDb::kForRead);
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(ref->explodeToList(pieces), eOk);
+  ASSERT_EQ(pieces.length(), 3u);
+  OdDbLinePtr line = OdDbLinePtr::cast(pieces[0].get());
+  OdDbCirclePtr circle = OdDbCirclePtr::cast(pieces[1].get());
+  OdDbArcPtr arc = OdDbArcPtr::cast(pieces[2].get());
+  ASSERT_FALSE(line.isNull() || circle.isNull() || arc.isNull());
+  EXPECT_TRUE(near(line->fetchStartPoint(), OdGePoint3d(10, 0, 0)));
+  EXPECT_TRUE(near(line->fetchEndPoint(), OdGePoint3d(10, 2, 0)));
+  EXPECT_TRUE(near(circle->fetchCenter(), OdGePoint3d(10, 4, 0)));
+  EXPECT_TRUE(near(circle->fetchRadius(), 2.0));
+  EXPECT_TRUE(near(arc->fetchCenter(), OdGePoint3d(6, 0, 0)));
+  EXPECT_TRUE(near(arc->fetchStartAngle(), kPi / 2, 1e-9));
+  // The block's own entities are untouched and the pieces are new objects.
+  EXPECT_TRUE(line->ownId().isNull());
+  EXPECT_EQ(blockEntities(ref->fetchBlockRecordId()).size(), 3u);
+}
+
+TEST_F(BlockReferenceExplode, NonUniformScaleTurnsCirclesAndArcsIntoEllipses) {
+  OdDbBlockReferencePtr ref = open<OdDbBlockReference>(
+      addReference(modelSpaceId(), shapes(), OdGePoint3d(0, 0, 0), OdGeScale3d(2, 1, 1)), OdDb::kForRead);
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(ref->explodeToList(pieces), eOk);
+  ASSERT_EQ(pieces.length(), 3u);
+  OdDbLinePtr line = OdDbLinePtr::cast(pieces[0].get());
+  ASSERT_FALSE(line.isNull());
+  EXPECT_TRUE(near(line->fetchEndPoint(), OdGePoint3d(2, 0, 0)));
+  for (int i : {1, 2}) {
+    OdDbEllipsePtr ellipse = OdDbEllipsePtr::cast(pieces[i].get());
+    ASSERT_FALSE(ellipse.isNull()) << i;
+    EXPECT_TRUE(near(ellipse->fetchRadiusRatio(), 0.5, 1e-9));
+    EXPECT_TRUE(near(ellipse->fetchMajorAxisScaled().length(), 2.0, 1e-9));
+  }
+  OdDbEllipsePtr fromCircle = OdDbEllipsePtr::cast(pieces[1].get());
+  EXPECT_TRUE(near(fromCircle->fetchCenter(), OdGePoint3d(4, 0, 0)));
+  OdDbEllipsePtr fromArc = OdDbEllipsePtr::cast(pieces[2].get());
+  EXPECT_TRUE(near(fromArc->fetchCenter(), OdGePoint3d(0, 2, 0)));
+  OdGePoint3d end;
+  double endParam = 0.0;
+  ASSERT_EQ(fromArc->fetchEndParam(endParam), eOk);
+  ASSERT_EQ(fromArc->pointForParam(endParam, end), eOk);
+  EXPECT_TRUE(near(end, OdGePoint3d(0, 3, 0), 1e-9));
+}
+
+TEST_F(BlockReferenceExplode, NestedReferenceFoldsItsTransform) {
+  const OdDbObjectId inner = makeBlock(OdString(OD_T("INNER")));
+  addLine(inner, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  const OdDbObjectId outer = makeBlock(OdString(OD_T("OUTER")));
+  addReference(outer, inner, OdGePoint3d(1, 0, 0));
+  OdDbBlockReferencePtr ref = open<OdDbBlockReference>(
+      addReference(modelSpaceId(), outer, OdGePoint3d(0, 5, 0), OdGeScale3d(3, 3, 3)), OdDb::kForRead);
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(ref->explodeToList(pieces), eOk);
+  ASSERT_EQ(pieces.length(), 1u);
+  OdDbBlockReferencePtr nested = OdDbBlockReference::tryCast(pieces[0].get());
+  ASSERT_FALSE(nested.isNull());
+  EXPECT_TRUE(near(nested->fetchPosition(), OdGePoint3d(3, 5, 0)));
+  EXPECT_TRUE(near(nested->fetchScaleFactors().sx, 3.0));
+}
+
+TEST_F(BlockReferenceExplode, NotExplodableAndIntoOwner) {
+  const OdDbObjectId block = shapes();
+  const OdDbObjectId id = addReference(modelSpaceId(), block, OdGePoint3d(1, 1, 0));
+  OdDbBlockReferencePtr ref = open<OdDbBlockReference>(id, OdDb::kForRead);
+  const std::size_t before = blockEntities(modelSpaceId()).size();
+  OdSmartPtr<OdDbBlockTableRecord> owner = open<OdDbBlockTableRecord>(modelSpaceId());
+  OdArray<OdDbObjectId> ids;
+  ASSERT_EQ(ref->explodeIntoOwner(owner.get(), &ids), eOk);
+  owner = nullptr;
+  EXPECT_EQ(ids.length(), 3u);
+  EXPECT_EQ(blockEntities(modelSpaceId()).size(), before + 3);
+  OdDbLinePtr line = open<OdDbLine>(ids[0], OdDb::kForRead);
+  EXPECT_TRUE(near(line->fetchStartPoint(), OdGePoint3d(1, 1, 0)));
+  EXPECT_EQ(line->recordedOwnerId(), modelSpaceId());
+  EXPECT_EQ(codeOf([&] { ref->explodeIntoOwner(nullptr); }), eNullObjectPointer);
+
+  OdDbBlockReferencePtr loose = OdDbBlockReference::newInstance();
+  loose->assignBlockRecord(block);
+  EXPECT_EQ(loose->explodeIntoOwnerSpace(), eObjectNotInDatabase);
+
+  OdDbBlockTableRecordImpl::getImpl(open<OdDbBlockTableRecord>(block).get())->m_explodable = false;
+  OdRxObjectPtrArray pieces;
+  EXPECT_EQ(ref->explodeToList(pieces), eCanNotExplodeEntity);
+  EXPECT_TRUE(pieces.isEmpty());
+  EXPECT_EQ(ref->explodeIntoOwner(open<OdDbBlockTableRecord>(modelSpaceId()).get()), eCanNotExplodeEntity);
+}
+
+TEST_F(BlockReferenceExplode, WhatTakesNoTransformGoesIntoAnInsertedAnonymousBlock) {
+  // CYCLE holds a rotated reference to LOOP, which holds a reference back to CYCLE: under a
+  // non-uniform scale the nested reference neither folds nor explodes, so it is kept untransformed
+  // in a new "*E" block inserted with the reference's transform.
+  const OdDbObjectId cycle = makeBlock(OdString(OD_T("CYCLE")));
+  const OdDbObjectId loop = makeBlock(OdString(OD_T("LOOP")));
+  addReference(cycle, loop, OdGePoint3d(), OdGeScale3d(), 0.5);
+  addReference(loop, cycle);
+  addLine(cycle, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  OdDbBlockReferencePtr ref = open<OdDbBlockReference>(
+      addReference(modelSpaceId(), cycle, OdGePoint3d(3, 0, 0), OdGeScale3d(1, 2, 1)), OdDb::kForRead);
+  OdArray<OdDbObjectId> ids;
+  ASSERT_EQ(ref->explodeIntoOwner(open<OdDbBlockTableRecord>(modelSpaceId()).get(), &ids), eOk);
+  ASSERT_EQ(ids.length(), 2u);
+  OdDbLinePtr line = open<OdDbLine>(ids[0], OdDb::kForRead);
+  EXPECT_TRUE(near(line->fetchEndPoint(), OdGePoint3d(4, 0, 0)));
+  OdDbBlockReferencePtr inserted = open<OdDbBlockReference>(ids[1], OdDb::kForRead);
+  EXPECT_TRUE(inserted->blockTransform().isEqualTo(ref->blockTransform()));
+  OdSmartPtr<OdDbBlockTableRecord> anonymous = open<OdDbBlockTableRecord>(inserted->fetchBlockRecordId(), OdDb::kForRead);
+  EXPECT_EQ(anonymous->recordName().substring(0, 2), OdString(OD_T("*E")));
+  const std::vector<OdDbObjectId> kept = blockEntities(inserted->fetchBlockRecordId());
+  ASSERT_EQ(kept.size(), 1u);
+  OdDbBlockReferencePtr untouched = open<OdDbBlockReference>(kept[0], OdDb::kForRead);
+  EXPECT_EQ(untouched->fetchBlockRecordId(), loop);
+  EXPECT_TRUE(near(untouched->fetchRotation(), 0.5));
+}
+
+TEST_F(BlockReferenceTest, BlockRecordListsItsReferences) {
+  const OdDbObjectId first = makeBlock(OdString(OD_T("FIRST")));
+  const OdDbObjectId second = makeBlock(OdString(OD_T("SECOND")));
+  const OdDbObjectId id = addReference(modelSpaceId(), first);
+  auto listed = [&](const OdDbObjectId& block) {
+    const std::vector<OdDbObjectId> ids = open<OdDbBlockTableRecord>(block, OdDb::kForRead)->blockReferenceIds();
+    return std::count(ids.begin(), ids.end(), id);
+  };
+  EXPECT_EQ(listed(first), 1);
+  OdDbBlockReferencePtr ref = open<OdDbBlockReference>(id);
+  ref->assignBlockRecord(first);
+  EXPECT_EQ(listed(first), 1);
+  ref->assignBlockRecord(second);
+  EXPECT_EQ(listed(first), 0);
+  EXPECT_EQ(listed(second), 1);
+}
+
+TEST_F(BlockReferenceTest, AuditRepairsScaleAndMissingBlock) {
+  OdDbObjectId missing;
+  const OdDbObjectId id = addReference(modelSpaceId(), makeBlock(OdString(OD_T("GONE"))));
+  {
+    OdDbBlockReferencePtr ref = open<OdDbBlockReference>(id);
+    OdDbBlockReferenceImpl::getImpl(ref.get())->m_scale = OdGeScale3d(0, 1, 1e100);
+    OdDbBlockReferenceImpl::getImpl(ref.get())->m_blockId = missing;
+  }
+  OdDbAuditInfo audit(true);
+  open<OdDbBlockReference>(id)->auditObject(&audit);
+  EXPECT_EQ(audit.foundErrorTotal(), 2);
+  EXPECT_EQ(audit.fixedErrorTotal(), 2);
+  OdDbBlockReferencePtr ref = open<OdDbBlockReference>(id, OdDb::kForRead);
+  EXPECT_EQ(ref->fetchScaleFactors(), OdGeScale3d(1, 1, 1));
+  OdDbObjectPtr made = ref->fetchBlockRecordId().fetchObject();
+  ASSERT_FALSE(OdDbBlockTableRecord::tryCast(made.get()).isNull());
+}
+
+TEST_F(BlockReferenceTest, CopyContentsChecksTheSource) {
+  OdDbBlockReferencePtr target = OdDbBlockReference::newInstance();
+  EXPECT_EQ(codeOf([&] { target->copyContentsFrom(nullptr); }), eNullObjectPointer);
+  OdDbLinePtr line = OdDbLine::createObject();
+  EXPECT_EQ(codeOf([&] { target->copyContentsFrom(line.get()); }), eWrongObjectType);
+  OdDbBlockReferencePtr source = OdDbBlockReference::newInstance();
+  source->assignPosition(OdGePoint3d(4, 5, 6));
+  source->assignRotation(1.0);
+  target->copyContentsFrom(source.get());
+  EXPECT_TRUE(near(target->fetchPosition(), OdGePoint3d(4, 5, 6)));
+  EXPECT_TRUE(near(target->fetchRotation(), 1.0));
+}
+
+TEST_F(BlockReferenceTest, SequenceEndRefusesErase) {
+  OdDbSequenceEndPtr end = OdDbSequenceEnd::createObject();
+  m_db->addObjectToDatabase(end.get(), modelSpaceId());
+  EXPECT_EQ(end->setErasedState(true), eObjectCanTBeErased);
+  EXPECT_FALSE(end->isErasedChecked());
+  EXPECT_EQ(end->eraseRequestHook(false), eOk);
+}
+
+}  // namespace
+
+}  // namespace entities_block_reference_test

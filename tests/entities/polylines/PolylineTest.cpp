@@ -1,0 +1,508 @@
+// Lightweight, 2D and 3D polylines: segment kinds and vertex lists, the curve queries on straight
+// and bulged segments, transformation and explode, drawing, and the records that follow a POLYLINE
+// in DXF files, bad counts and nested records included.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/entities/DrawRecordingFake.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/filers/OdDwgStream.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "entities/polylines/OdDb2dPolyline.h"
+#include "entities/polylines/OdDb3dPolyline.h"
+#include "entities/curves/OdDbArc.h"
+#include "entities/library/OdDbFiledCounts.h"
+#include "entities/curves/OdDbLine.h"
+#include "entities/polylines/OdDbPolyline.h"
+#include "entities/polylines/OdDbPolylineImpl.h"
+#include "entities/polylines/OdDbVertex.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "tests/entities/BlockReferenceTestSupport.h"
+#include "tests/entities/PolylineTestSupport.h"
+
+namespace entities_polyline_test {
+
+namespace {
+
+using brtest::kPi;
+using brtest::near;
+using drawtest::Recorder;
+using Calls = std::vector<std::string>;
+
+struct Vertex {
+  double x, y, bulge;
+};
+
+OdDbPolylinePtr lightweight(std::initializer_list<Vertex> vertices, bool closed) {
+  OdDbPolylinePtr p = OdDbPolyline::createObject();
+  OdUInt32 i = 0;
+  for (const Vertex& v : vertices) p->insertVertexAt(i++, OdGeFlatPoint(v.x, v.y), v.bulge);
+  p->assignClosed(closed);
+  return p;
+}
+
+// The same chain as a 2D polyline; a control point (not part of the curve) leads.
+OdDb2dPolylinePtr heavy(std::initializer_list<Vertex> vertices, bool closed) {
+  OdDb2dPolylinePtr p = OdDb2dPolyline::createObject();
+  OdDb2dVertexPtr control = OdDb2dVertex::createObject();
+  control->assignFlags(0x10);
+  control->assignPosition(OdGePoint3d(50, 50, 0));
+  p->appendVertexEntity(control.get());
+  for (const Vertex& v : vertices) {
+    OdDb2dVertexPtr vertex = OdDb2dVertex::createObject();
+    vertex->assignPosition(OdGePoint3d(v.x, v.y, 0));
+    vertex->assignBulge(v.bulge);
+    p->appendVertexEntity(vertex.get());
+  }
+  if (closed) p->setPolylineClosed();
+  return p;
+}
+
+// A straight segment of length 2, then a counter-clockwise half circle of radius 1 about (3, 0).
+const std::initializer_list<Vertex> kLineThenArc = {{0, 0, 0}, {2, 0, 1}, {4, 0, 0}};
+// Two vertices 5 apart with bulge 1 on both: a full circle of radius 2.5.
+const std::initializer_list<Vertex> kDonut = {{0, 0, 1}, {5, 0, 1}};
+
+class Polylines : public BlockFixture {
+ protected:
+  Recorder rec;
+};
+
+}  // namespace
+
+TEST_F(Polylines, SegmentKindsAndVertexLists) {
+  struct Case {
+    const char* name;
+    std::initializer_list<Vertex> vertices;
+    bool closed;
+    std::vector<int> kinds;  // for indexes 0 .. n
+  };
+  const Case cases[] = {
+      {"closed single vertex", {{1, 1, 0}}, true, {OdDbPolyline::kPoint, OdDbPolyline::kEmpty}},
+      {"open line", {{0, 0, 0}, {1, 0, 0}}, false, {OdDbPolyline::kLine, OdDbPolyline::kPoint, OdDbPolyline::kEmpty}},
+      {"bulge and coincident", {{0, 0, 0.5}, {1, 0, 0}, {1, 0, 0}}, true,
+       {OdDbPolyline::kArc, OdDbPolyline::kCoincident, OdDbPolyline::kLine, OdDbPolyline::kEmpty}},
+      {"bulge at the noise level", {{0, 0, 1e-11}, {1, 0, 0}}, false,
+       {OdDbPolyline::kLine, OdDbPolyline::kPoint, OdDbPolyline::kEmpty}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbPolylinePtr p = lightweight(c.vertices, c.closed);
+    for (std::size_t i = 0; i < c.kinds.size(); ++i) { EXPECT_EQ(p->segmentKindAt(static_cast<OdUInt32>(i)), c.kinds[i]) << i; }
+  }
+
+  // Width lists grow with the constant width; insertion stores only widths that are there.
+  OdDbPolylinePtr p = lightweight({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, false);
+  p->assignConstantWidth(0.5);
+  p->assignWidthsAt(3, 1, 2);
+  double s = 0, e = 0;
+  p->fetchWidthsAt(1, s, e);
+  EXPECT_EQ(s, 0.5);
+  EXPECT_EQ(e, 0.5);
+  p->fetchWidthsAt(3, s, e);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(e, 2);
+  EXPECT_THROW(p->assignConstantWidth(-1), OdError);
+  p->fetchWidthsAt(3, s, e);
+  EXPECT_EQ(s, 1) << "a refused constant width changes nothing";
+  p->assignConstantWidth(0);
+  EXPECT_FALSE(p->hasWidth());
+
+  OdDbPolylinePtr q = OdDbPolyline::createObject();
+  q->insertVertexAt(0, OdGeFlatPoint(0, 0), 0, 0, 0);
+  EXPECT_FALSE(q->hasWidth());
+  q->insertVertexAt(0, OdGeFlatPoint(1, 0), 0, 1, 2);
+  q->fetchWidthsAt(0, s, e);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(e, 2);
+  EXPECT_THROW(q->insertVertexAt(5, OdGeFlatPoint(0, 0)), OdError_InvalidIndex);
+  EXPECT_THROW(q->fetchBulgeAt(2), OdError_InvalidIndex);
+}
+
+// The same queries answer alike for a lightweight and a 2D polyline of the same chain.
+TEST_F(Polylines, CurveQueriesOnStraightAndBulgedSegments) {
+  const double halfArc = 2 + kPi / 2;
+  struct PointCase {
+    double param;
+    OdResult result;
+    OdGePoint3d point;
+  };
+  struct Case {
+    const char* name;
+    std::initializer_list<Vertex> vertices;
+    bool closed;
+    double endParam, length, area;
+    std::vector<PointCase> points;
+  };
+  const Case cases[] = {
+      {"open", kLineThenArc, false, 2, 2 + kPi, kPi / 2,
+       {{0.5, eOk, {1, 0, 0}}, {1.5, eOk, {3, -1, 0}}, {2, eOk, {4, 0, 0}}, {2.5, eInvalidInput, {}},
+        // A negative parameter is refused; it must not reach vertex -1.
+        {-0.5, eInvalidInput, {}}}},
+      {"closed", kLineThenArc, true, 3, 6 + kPi, kPi / 2,
+       {{3, eOk, {0, 0, 0}}, {3.5, eInvalidInput, {}}}},
+      {"donut", kDonut, true, 2, 5 * kPi, kPi * 2.5 * 2.5, {{0.5, eOk, {2.5, -2.5, 0}}, {1.5, eOk, {2.5, 2.5, 0}}}},
+  };
+  for (const Case& c : cases) {
+    OdDbPolylinePtr lw = lightweight(c.vertices, c.closed);
+    OdDb2dPolylinePtr pl = heavy(c.vertices, c.closed);
+    const OdDbCurve* curves[] = {lw.get(), pl.get()};
+    for (const OdDbCurve* curve : curves) {
+      SCOPED_TRACE(std::string(c.name) + (curve == lw.get() ? " lightweight" : " 2D"));
+      double end = 0, length = 0, area = 0, param = 0;
+      ASSERT_EQ(curve->fetchEndParam(end), eOk);
+      EXPECT_EQ(end, c.endParam);
+      ASSERT_EQ(curve->distanceForParam(end, length), eOk);
+      EXPECT_NEAR(length, c.length, 1e-9);
+      ASSERT_EQ(curve->fetchArea(area), eOk);
+      EXPECT_NEAR(area, c.area, 1e-9);
+      ASSERT_EQ(curve->paramForDistance(c.length, param), eOk);
+      EXPECT_NEAR(param, c.endParam, 1e-9);
+      for (const PointCase& pc : c.points) {
+        OdGePoint3d point;
+        EXPECT_EQ(curve->pointForParam(pc.param, point), pc.result) << pc.param;
+        if (pc.result != eOk) continue;
+        EXPECT_TRUE(near(point, pc.point)) << pc.param << " " << drawtest::pt(point);
+        if (pc.param == c.endParam) continue;
+        ASSERT_EQ(curve->paramForPoint(pc.point, param), eOk) << pc.param;
+        EXPECT_NEAR(param, pc.param, 1e-9);
+      }
+    }
+  }
+
+  // The closing segment runs back over the first one.
+  OdGePoint3d onClosing;
+  ASSERT_EQ(lightweight(kLineThenArc, true)->pointForParam(2.5, onClosing), eOk);
+  EXPECT_TRUE(near(onClosing, OdGePoint3d(2, 0, 0)));
+
+  OdDbPolylinePtr lw = lightweight(kLineThenArc, false);
+  double value = 0;
+  EXPECT_EQ(lw->distanceForParam(1.5, value), eOk);
+  EXPECT_NEAR(value, halfArc, 1e-9);
+  EXPECT_EQ(lw->paramForDistance(halfArc, value), eOk);
+  EXPECT_NEAR(value, 1.5, 1e-9);
+  EXPECT_EQ(lw->paramForDistance(3 + kPi, value), eInvalidInput);
+  EXPECT_EQ(lw->distanceForParam(-0.5, value), eInvalidInput);
+  EXPECT_EQ(lw->paramForPoint(OdGePoint3d(1, 1, 0), value), eInvalidInput);
+  OdGeVector3d d;
+  ASSERT_EQ(lw->firstDerivativeForParam(1.5, d), eOk);
+  EXPECT_TRUE(near(d, OdGeVector3d(1, 0, 0))) << drawtest::vec(d);
+  EXPECT_EQ(lw->firstDerivativeForParam(-1, d), eInvalidInput);
+
+  // The half circle of the 2D polyline's own edge case: its end tangent points up.
+  OdDb2dPolylinePtr half = heavy({{0, 0, 1}, {2, 0, 0}}, false);
+  ASSERT_EQ(half->firstDerivativeForParam(1, d), eOk);
+  EXPECT_TRUE(near(d, OdGeVector3d(0, 1, 0))) << drawtest::vec(d);
+  OdGePoint3d point;
+  ASSERT_EQ(half->pointForParam(0.5, point), eOk);
+  EXPECT_TRUE(near(point, OdGePoint3d(1, -1, 0)));
+}
+
+TEST_F(Polylines, DistanceWalkAroundAClosedPolylineIsBounded) {
+  OdDb2dPolylinePtr donut = heavy(kDonut, true);
+  double param = 0;
+  // One and a half rounds, then a distance whose round-by-round walk would not end.
+  ASSERT_EQ(donut->paramForDistance(7.5 * kPi, param), eOk);
+  EXPECT_NEAR(param, 3, 1e-9);
+  ASSERT_EQ(donut->paramForDistance(1e300, param), eOk);
+  EXPECT_GT(param, 1e298);
+  // No length at all: no parameter for a positive distance.
+  OdDb2dPolylinePtr point = heavy({{1, 1, 0}, {1, 1, 0}}, true);
+  EXPECT_EQ(point->paramForDistance(1, param), eInvalidInput);
+  EXPECT_EQ(point->paramForDistance(-1, param), eInvalidInput);
+  // An open polyline does not wrap.
+  OdDb2dPolylinePtr open = heavy(kLineThenArc, false);
+  EXPECT_EQ(open->paramForDistance(100, param), eInvalidInput);
+}
+
+TEST_F(Polylines, TransformAndExplode) {
+  OdDbPolylinePtr p = lightweight({{0, 0, 0.5}, {2, 0, 0}, {1, 1, 0}}, true);
+  p->assignConstantWidth(0.25);
+  const OdGeMatrix3d mirror = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(-1, 1, 1));
+  ASSERT_EQ(p->applyTransformDefault(mirror), eOk);
+  EXPECT_EQ(p->fetchBulgeAt(0), -0.5);
+  OdGePoint3d v;
+  p->fetchPoint3dAt(1, v);
+  EXPECT_TRUE(near(v, OdGePoint3d(-2, 0, 0))) << drawtest::pt(v);
+  ASSERT_EQ(p->applyTransformDefault(OdGeMatrix3d::makeUniformScaling(2.0)), eOk);
+  EXPECT_EQ(p->fetchConstantWidth(), 0.5);
+  const OdGeMatrix3d squash = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(1, 2, 1));
+  EXPECT_EQ(p->applyTransformDefault(squash), eCannotTransformByNonUniformScalingMatrix);
+
+  struct Case {
+    const char* name;
+    std::initializer_list<Vertex> vertices;
+    bool closed;
+    int lines, arcs;
+  };
+  const Case cases[] = {
+      {"closed triangle with one bulge", {{0, 0, 0.5}, {2, 0, 0}, {1, 1, 0}}, true, 2, 1},
+      {"open triangle", {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}}, false, 2, 0},
+      {"single vertex", {{3, 4, 0}}, false, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbPolylinePtr lw = lightweight(c.vertices, c.closed);
+    lw->assignThickness(2);
+    OdRxObjectPtrArray pieces;
+    ASSERT_EQ(lw->explodeDefault(pieces), eOk);
+    int lines = 0, arcs = 0;
+    for (const OdRxObjectPtr& piece : pieces) {
+      if (OdDbLinePtr line = OdDbLinePtr::cast(piece.get()); !line.isNull()) {
+        ++lines;
+        EXPECT_EQ(line->fetchThickness(), 2);
+      }
+      if (OdDbArcPtr arc = OdDbArcPtr::cast(piece.get()); !arc.isNull()) {
+        ++arcs;
+        EXPECT_NEAR(arc->fetchRadius(), 1.25, 1e-9);
+      }
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(arcs, c.arcs);
+  }
+  OdRxObjectPtrArray none;
+  EXPECT_EQ(OdDbPolyline::createObject()->explodeDefault(none), eDegenerateGeometry);
+}
+
+TEST_F(Polylines, DrawingHandsThePolylineToThePipeline) {
+  rec.context.database = m_db.get();
+  OdDbPolylinePtr p = lightweight({{0, 0, 1}, {2, 0, 0}}, false);
+  p->assignConstantWidth(0.5);
+  m_db->setFILLMODE(false);
+  EXPECT_TRUE(p->produceWorldGeometry(&rec.world));
+  EXPECT_EQ(rec.log.calls, (Calls{"fill 2", "lwpolyline from=0 count=0 w=0.5 t=0 e=0 1:(0,0)w0.5/0.5 3:(2,0)w0.5/0.5"}));
+  rec.context.database = nullptr;
+}
+
+TEST_F(Polylines, SplineFitPolylineDrawsItsFrameBySplframe) {
+  struct Case {
+    const char* name;
+    OdUInt16 flags;
+    bool splframe;
+    std::size_t calls;
+  };
+  const Case cases[] = {
+      {"cubic, frame on", 0x04, true, 3},
+      {"cubic, frame off", 0x04, false, 1},
+      {"fit curve wins over spline fit", 0x06, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder r;
+    r.context.database = m_db.get();
+    m_db->setSPLFRAME(c.splframe);
+    OdDb2dPolylinePtr p = heavy({{0, 0, 0}, {1, 0, 0}}, true);
+    if (c.flags & 0x04) p->assignPolyKind(OdDb2dPolyline::kCubicSplinePoly);
+    if (c.flags & 0x02) p->assignPolyKind(OdDb2dPolyline::kFitCurvePoly);
+    if (c.flags == 0x06) { EXPECT_EQ(p->polyKind(), OdDb2dPolyline::kFitCurvePoly); }
+    EXPECT_TRUE(p->produceWorldGeometry(&r.world));
+    // The fitted vertices as a lightweight polyline (the control point left out), then the frame.
+    std::vector<std::string> drawn;
+    for (const std::string& call : r.log.calls)
+      if (call.rfind("fill", 0) != 0) drawn.push_back(call);
+    ASSERT_EQ(drawn.size(), c.calls);
+    EXPECT_EQ(drawn[0], "lwpolyline from=0 count=0 closed w=0 t=0 e=0 0:(0,0) 0:(1,0)");
+    if (c.calls == 3) {
+      EXPECT_EQ(drawn[1].rfind("linetype", 0), 0u) << drawn[1];
+      EXPECT_EQ(drawn[2], "polyline (50,50,0) (50,50,0) n=(0,0,1) m=-1");
+    }
+    r.context.database = nullptr;
+  }
+}
+
+TEST_F(Polylines, ThreeDPolylineQueries) {
+  OdDb3dPolylinePtr p = OdDb3dPolyline::createObject();
+  for (const OdGePoint3d& at : {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0)}) {
+    OdDb3dPolylineVertexPtr v = OdDb3dPolylineVertex::createObject();
+    v->assignPosition(at);
+    p->appendVertexEntity(v.get());
+  }
+  OdGeVector3d d;
+  ASSERT_EQ(p->firstDerivativeForParam(2, d), eOk);
+  EXPECT_TRUE(near(d, OdGeVector3d(0, 1, 0)));
+  ASSERT_EQ(p->secondDerivativeForParam(0.5, d), eOk);
+  EXPECT_TRUE(near(d, OdGeVector3d(0, 0, 0)));
+  double param = 0;
+  ASSERT_EQ(p->paramForPoint(OdGePoint3d(1, 0.25, 0), param), eOk);
+  EXPECT_NEAR(param, 1.25, 1e-12);
+  EXPECT_EQ(p->paramForDistance(2.5, param), eInvalidInput);
+  EXPECT_EQ(OdDb3dPolyline::createObject()->paramForPoint(OdGePoint3d(), param), eNullExtents);
+  OdDb3dPolylineVertexPtr v = OdDb3dPolylineVertex::createObject();
+  EXPECT_THROW(v->assignVertexType(3), OdError);
+}
+
+// ----- Files --------------------------------------------------------------------------------
+
+using pltest::dxf;
+using pltest::modelSpaceEntities;
+using pltest::vertexPositions;
+
+TEST_F(Polylines, OldDxfPolylineReadsItsVerticesUpToTheSequenceEnd) {
+  std::string bytes = dxf({"0", "SECTION", "2", "ENTITIES",
+                           "0", "POLYLINE", "8", "0", "66", "1", "40", "2.0", "70", "1",
+                           "0", "VERTEX", "8", "0", "10", "0", "20", "0",
+                           "0", "VERTEX", "8", "0", "10", "4", "20", "0", "42", "1",
+                           "0", "VERTEX", "8", "0", "10", "4", "20", "3", "40", "0.5", "41", "0.5",
+                           // The sequence end may come in any case.
+                           "0", "seqend", "8", "0",
+                           "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "1",
+                           "0", "ENDSEC", "0", "EOF"});
+  OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
+  const std::vector<OdDbObjectPtr> entities = modelSpaceEntities(db.get());
+  ASSERT_EQ(entities.size(), 2u);
+  OdDb2dPolylinePtr polyline = OdDb2dPolylinePtr::cast(entities[0].get());
+  ASSERT_FALSE(polyline.isNull());
+  EXPECT_TRUE(polyline->isClosedCurve());
+  const std::vector<OdGePoint3d> positions = vertexPositions(polyline.get());
+  ASSERT_EQ(positions.size(), 4u);
+  EXPECT_TRUE(near(positions[1], OdGePoint3d(4, 0, 0)));
+  EXPECT_TRUE(near(positions[2], OdGePoint3d(4, 3, 0)));
+  // Vertices without widths take the polyline's defaults (start 2, end 0).
+  OdDbPolylinePtr drawn = polyline->toLightweight();
+  double s = 0, e = 0;
+  drawn->fetchWidthsAt(0, s, e);
+  EXPECT_EQ(s, 2);
+  EXPECT_EQ(e, 0);
+  drawn->fetchWidthsAt(2, s, e);
+  EXPECT_EQ(s, 0.5);
+  EXPECT_EQ(drawn->fetchBulgeAt(1), 1);
+  EXPECT_FALSE(OdDbLinePtr::cast(entities[1].get()).isNull());
+}
+
+TEST_F(Polylines, OnlyVerticesAndTheSequenceEndFollowAPolyline) {
+  // A polyline record and a line among the vertices are passed over unread: the inner polyline
+  // does not read followers of its own, and the outer one keeps the vertices around them.
+  std::string bytes = dxf({"0", "SECTION", "2", "ENTITIES",
+                           "0", "POLYLINE", "8", "0", "66", "1",
+                           "0", "VERTEX", "8", "0", "10", "0", "20", "0",
+                           "0", "POLYLINE", "8", "0", "66", "1", "70", "8",
+                           "0", "VERTEX", "8", "0", "10", "1", "20", "0",
+                           "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "1",
+                           "0", "VERTEX", "8", "0", "10", "2", "20", "0",
+                           "0", "SEQEND", "8", "0",
+                           "0", "SEQEND", "8", "0",
+                           "0", "CIRCLE", "8", "0", "10", "0", "20", "0", "40", "1",
+                           "0", "ENDSEC", "0", "EOF"});
+  OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
+  const std::vector<OdDbObjectPtr> entities = modelSpaceEntities(db.get());
+  ASSERT_EQ(entities.size(), 2u);
+  OdDb2dPolylinePtr polyline = OdDb2dPolylinePtr::cast(entities[0].get());
+  ASSERT_FALSE(polyline.isNull());
+  EXPECT_EQ(vertexPositions(polyline.get()).size(), 3u);
+  EXPECT_EQ(entities[1]->classDescriptor()->className(), OdString(OD_T("AcDbCircle")));
+
+  // Without its sequence end the polyline is dropped; the rest of the file loads.
+  std::string unterminated = dxf({"0", "SECTION", "2", "ENTITIES",
+                                  "0", "POLYLINE", "8", "0", "66", "1",
+                                  "0", "VERTEX", "8", "0", "10", "0", "20", "0",
+                                  "0", "ENDSEC", "0", "EOF"});
+  OdDbDatabasePtr second = dbtest::loadDrawingBytes(unterminated);
+  for (const OdDbObjectPtr& entity : modelSpaceEntities(second.get()))
+    EXPECT_TRUE(OdDb2dPolylinePtr::cast(entity.get()).isNull());
+}
+
+TEST_F(Polylines, CountsFromFilesAreChecked) {
+  struct Case {
+    OdInt32 count;
+    bool accepted;
+  };
+  // A few bytes of stream hold a handful of items, never 2^31 - 1, and never a negative count.
+  const Case cases[] = {{3, true}, {-1, false}, {0x7FFFFFFF, false}, {-2147483647 - 1, false}};
+  for (const Case& c : cases) {
+    OdStaticRxObject<OdDwgStream> out;
+    out.openForWriting();
+    out.writeInt32(c.count);
+    for (int i = 0; i < 8; ++i) out.writeDouble(1.0);
+    OdStaticRxObject<OdDwgStream> in;
+    in.openForReading(out.bufferBytes(), out.bitPosition());
+    if (c.accepted) {
+      EXPECT_EQ(entfile::readDwgItemCount(&in, 2), static_cast<OdUInt32>(c.count));
+    } else {
+      EXPECT_THROW(entfile::readDwgItemCount(&in, 2), OdError) << c.count;
+    }
+  }
+
+  // A DXF count of 2^31 - 1 over two vertices reserves little and reads two vertices.
+  std::string bytes = dxf({"0", "SECTION", "2", "ENTITIES",
+                           "0", "LWPOLYLINE", "8", "0", "90", "2147483647", "70", "0",
+                           "10", "0", "20", "0", "42", "1e20", "10", "1", "20", "0",
+                           "0", "LWPOLYLINE", "8", "0", "90", "-5", "10", "0", "20", "0",
+                           "0", "ENDSEC", "0", "EOF"});
+  OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
+  const std::vector<OdDbObjectPtr> entities = modelSpaceEntities(db.get());
+  ASSERT_EQ(entities.size(), 2u);
+  OdDbPolylinePtr first = OdDbPolylinePtr::cast(entities[0].get());
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(first->fetchVertexCount(), 2u);
+  EXPECT_EQ(first->fetchBulgeAt(0), 0) << "a bulge of 1e16 or more is none";
+  // One vertex from a file is doubled.
+  EXPECT_EQ(OdDbPolylinePtr::cast(entities[1].get())->fetchVertexCount(), 2u);
+}
+
+namespace {
+
+// A DWG stream that says it is a file's, so the vertices take the compact form.
+class FileDwgStream : public OdDwgStream {
+ public:
+  FilerKind kindOfFiler() const override { return kFileFiler; }
+};
+
+}  // namespace
+
+// The lists of a lightweight polyline's DWG fields, more vertices than one block of the reservation
+// cap, and a record cut short among the vertices.
+TEST_F(Polylines, DwgFieldsReadEveryListAcrossTheReservationBlocks) {
+  const OdUInt32 n = entfile::kReserveCap + 905;
+  auto pointAt = [](OdUInt32 i) { return OdGeFlatPoint(double(i / 3) * 0.5, (i % 2) ? 1.25 : -3.0); };
+  auto bulgeAt = [](OdUInt32 i) { return i == 7 ? 2e16 : double(i % 5) * 0.125; };
+  OdStaticRxObject<FileDwgStream> out;
+  out.openForWriting();
+  out.writeInt16(0x10 | 0x20 | 0x400);
+  for (int list = 0; list < 4; ++list) out.writeInt32(static_cast<OdInt32>(n));
+  OdUInt64 cut = 0;
+  for (OdUInt32 i = 0; i < n; ++i) {
+    if (i == 0) {
+      out.writePoint2d(pointAt(0));
+    } else {
+      out.writeDefaultedDouble(pointAt(i).x, pointAt(i - 1).x);
+      out.writeDefaultedDouble(pointAt(i).y, pointAt(i - 1).y);
+    }
+    if (i == entfile::kReserveCap + 10) cut = out.bitPosition();
+  }
+  for (OdUInt32 i = 0; i < n; ++i) out.writeDouble(bulgeAt(i));
+  for (OdUInt32 i = 0; i < n; ++i) out.writeInt32(static_cast<OdInt32>(i) - 7);
+  for (OdUInt32 i = 0; i < n; ++i) {
+    out.writeDouble(double(i) * 0.01);
+    out.writeDouble(double(i) * 0.02);
+  }
+
+  OdStaticRxObject<FileDwgStream> in;
+  in.openForReading(out.bufferBytes(), out.bitPosition());
+  OdDbPolylinePtr read = OdDbPolylinePtr::cast(odDbReadRecordedPolyline(&in));
+  ASSERT_FALSE(read.isNull());
+  ASSERT_EQ(read->fetchVertexCount(), n);
+  OdUInt32 wrong = 0;
+  for (OdUInt32 i = 0; i < n; ++i) {
+    OdGeFlatPoint point;
+    read->fetchPoint2dAt(i, point);
+    double start = 0, end = 0;
+    read->fetchWidthsAt(i, start, end);
+    const double bulge = i == 7 ? 0.0 : bulgeAt(i);  // 1e16 or more is none
+    if (point.x != pointAt(i).x || point.y != pointAt(i).y || read->fetchBulgeAt(i) != bulge ||
+        read->fetchVertexIdentifierAt(i) != static_cast<OdInt32>(i) - 7 || start != double(i) * 0.01 ||
+        end != double(i) * 0.02)
+      ++wrong;
+  }
+  EXPECT_EQ(wrong, 0u);
+
+  OdStaticRxObject<FileDwgStream> shortIn;
+  shortIn.openForReading(out.bufferBytes(), cut);
+  EXPECT_THROW(odDbReadRecordedPolyline(&shortIn), OdError);
+}
+
+}  // namespace entities_polyline_test

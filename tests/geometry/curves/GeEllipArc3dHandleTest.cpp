@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/curves/OdGeEllipArc3dImpl.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/curves/OdGeLineSeg3d.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "runtime/errors/OdError.h"
+
+namespace geometry_ge_ellip_arc3d_handle_test {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+TEST(GeEllipArc3dHandle, ConstructionFromDataAndCircle) {
+  const OdGeEllipArc3d e(OdGePoint3d(1, 2, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 4.0, 2.0);
+  EXPECT_EQ(e.entityKind(), static_cast<OdUInt32>(OdGe::kEllipArc3d));
+  EXPECT_DOUBLE_EQ(e.semiMajorLength(), 4.0);
+  EXPECT_DOUBLE_EQ(e.semiMinorLength(), 2.0);
+  EXPECT_FALSE(e.hasEqualRadii());
+  EXPECT_TRUE(e.center().isEqualTo(OdGePoint3d(1, 2, 0)));
+  EXPECT_TRUE(e.evalPoint(kPi / 2).isEqualTo(OdGePoint3d(1, 4, 0)));
+
+  // From a circular arc: the same points at the same parameters.
+  const OdGeCircArc3d c(OdGePoint3d(0, 0, 1), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 3.0, 0.0, kPi);
+  const OdGeEllipArc3d fromCircle(c);
+  EXPECT_TRUE(fromCircle.hasEqualRadii());
+  for (double t : {0.0, 0.7, kPi / 2, kPi})
+    EXPECT_TRUE(fromCircle.evalPoint(t).isEqualTo(c.evalPoint(t))) << t;
+}
+
+TEST(GeEllipArc3dHandle, AssignmentCopiesInPlaceAndCopiesAreIndependent) {
+  OdGeEllipArc3d a(OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 2.0, 1.0);
+  const OdGeEllipArc3d b(OdGePoint3d(5, 0, 0), OdGeVector3d(0, 1, 0), OdGeVector3d(-1, 0, 0), 3.0, 1.5, 0.0, kPi);
+  const OdGeEllipArc3dImpl* before = a.ellipImpl();
+  a = b;
+  EXPECT_EQ(a.ellipImpl(), before);  // same implementation object, new contents
+  EXPECT_TRUE(a.isEqualTo(b));
+  OdGeEllipArc3d copy(a);
+  copy.setMinorRadius(0.5);
+  EXPECT_DOUBLE_EQ(copy.semiMinorLength(), 0.5);
+  EXPECT_DOUBLE_EQ(a.semiMinorLength(), 1.5);
+}
+
+TEST(GeEllipArc3dHandle, IntersectionsThroughTheHandles) {
+  const OdGeEllipArc3d e(OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 4.0, 2.0);
+  const OdGeLineSeg3d seg(OdGePoint3d(-10, 0, 0), OdGePoint3d(10, 0, 0));
+  int count = 0;
+  OdGePoint3d p1, p2;
+  ASSERT_TRUE(e.intersectWith(seg, count, p1, p2));
+  ASSERT_EQ(count, 2);
+  EXPECT_NEAR(std::fabs(p1.x), 4.0, 1e-9);
+  EXPECT_NEAR(std::fabs(p2.x), 4.0, 1e-9);
+
+  const OdGePlane cut(OdGePoint3d(0, 1, 0), OdGeVector3d(0, 1, 0));  // the line y = 1 in the ellipse's plane
+  ASSERT_TRUE(e.intersectWith(cut, count, p1, p2));
+  EXPECT_EQ(count, 2);
+  EXPECT_NEAR(p1.y, 1.0, 1e-9);
+}
+
+}  // namespace
+
+}  // namespace geometry_ge_ellip_arc3d_handle_test
