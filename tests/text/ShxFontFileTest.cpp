@@ -66,6 +66,7 @@ TEST_F(ShxFontFileTest, ShapeFontTablesAndQueries) {
 }
 
 TEST_F(ShxFontFileTest, AFontWithoutASpaceStillAdvancesByOne) {
+  // A no-break space the font lacks advances as its space does, without the question mark.
   // Vector byte 0x60 draws 6 units east, 0x40 four, 0x30 three; 0x02 lifts the pen.
   struct Case {
     const char* name;
@@ -82,13 +83,16 @@ TEST_F(ShxFontFileTest, AFontWithoutASpaceStillAdvancesByOne) {
     std::vector<OdUInt8> bytes = shapeFontFile(c.shapes, 10, 2);
     OdShxFontPtr font = loadShx(bytes);
     ASSERT_FALSE(font.isNull());
-    OdGeFlatVector advance;
-    OdTextCharProperties properties;
-    RecordingGeometry geometry;
-    EXPECT_EQ(font->emitCharacterGeometry(u' ', advance, &geometry, properties), eOk);
-    EXPECT_NEAR(advance.x, c.advance, 1e-9);
-    // A blank draws nothing, not the question mark.
-    EXPECT_TRUE(geometry.rec.polylines.empty());
+    for (OdChar blank : {OdChar(u' '), OdChar(0xA0)}) {
+      SCOPED_TRACE(int(blank));
+      OdGeFlatVector advance;
+      OdTextCharProperties properties;
+      RecordingGeometry geometry;
+      EXPECT_EQ(font->emitCharacterGeometry(blank, advance, &geometry, properties), eOk);
+      EXPECT_NEAR(advance.x, c.advance, 1e-9);
+      // A blank draws nothing, not the question mark.
+      EXPECT_TRUE(geometry.rec.polylines.empty());
+    }
   }
 }
 

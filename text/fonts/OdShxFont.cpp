@@ -313,6 +313,11 @@ const OdShxGlyph* OdShxFont::glyphForLocked(OdUInt16 code, const OdTextCharPrope
     return nullptr;
   }
   CharEntry* entry = findEntry(code);
+  if (!entry && code == 0xA0) {
+    // A no-break space ("\\~" in multi-line text) the font lacks is its space, not a missing glyph.
+    code = u' ';
+    entry = findEntry(code);
+  }
   if (!entry && code == u' ') {
     // A font without a space still leaves a word's width between words: that of its "n", or
     // two thirds of its height.
