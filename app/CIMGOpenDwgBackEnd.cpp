@@ -87,15 +87,19 @@ void CIMGOpenDwgBackEnd::drawPolyline(OdInt32 count, const OdGePoint3d* points) 
   const float width = outputPenWidth();
   const PixelPoint first = outputPixel(points[0], m_target.height);
   PixelPoint previous = first;
-  bool drawn = false;
+  std::vector<GpPointF>& ends = m_lineEnds;
+  ends.clear();
   for (OdInt32 i = 1; i < count; ++i) {
     const PixelPoint next = outputPixel(points[i], m_target.height);
     if (next == previous) continue;
-    m_target.graphics->drawLine(color, width, previous.x, previous.y, next.x, next.y);
+    ends.push_back(GpPointF{previous.x, previous.y});
+    ends.push_back(GpPointF{next.x, next.y});
     previous = next;
-    drawn = true;
   }
-  if (drawn) return;
+  if (!ends.empty()) {
+    m_target.graphics->drawLines(color, width, ends.data(), ends.size());
+    return;
+  }
   // A point, or a polyline that stays on one pixel (points arrive as two equal points), leaves a
   // small cross of the pen's width rather than nothing.
   m_target.graphics->drawLine(color, width, first.x, first.y, first.x, first.y - 0.1f);
@@ -109,10 +113,14 @@ void CIMGOpenDwgBackEnd::drawClosedPolyline(OdInt32 count, const OdGePoint3d* po
   if (!m_target.graphics || count <= 0 || !points) return;
   const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
   const float width = outputPenWidth();
+  std::vector<GpPointF>& ends = m_lineEnds;
+  ends.clear();
   for (OdInt32 i = 0; i < count; ++i) {
     const PixelPoint a = outputPixel(points[i], m_target.height), b = outputPixel(points[(i + 1) % count], m_target.height);
-    m_target.graphics->drawLine(color, width, a.x, a.y, b.x, b.y);
+    ends.push_back(GpPointF{a.x, a.y});
+    ends.push_back(GpPointF{b.x, b.y});
   }
+  m_target.graphics->drawLines(color, width, ends.data(), ends.size());
 }
 
 void CIMGOpenDwgBackEnd::drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion) {

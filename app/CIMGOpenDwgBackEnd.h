@@ -3,12 +3,16 @@
 // polygon fills, clips) is drawn into the conversion's render target, into the output bitmap's
 // graphics or the output metafile, in the colour mode and with the pen widths of the settings.
 
+#include <memory>
 #include <vector>
 
 #include "app/ImageRenderTarget.h"
 #include "devices/gdi/ExGdiOutputBackEnd.h"
+#include "platform/gdiplus/GpTypes.h"
 
-struct GpPointF;
+class GdiBrush;
+class GdiMetafileDC;
+class GdiPen;
 
 class CIMGOpenDwgBackEnd : public ExGdiOutputBackEnd {
  public:
@@ -57,6 +61,20 @@ class CIMGOpenDwgBackEnd : public ExGdiOutputBackEnd {
   void strokeOnMetafile(const std::vector<GdiPoint>& points, bool closed);
   void fillOnMetafile(const std::vector<GdiPoint>& points, OdUInt32 penColor, int penWidth);
   void fillWithPenOnMetafile(const std::vector<GdiPoint>& points);
+  void selectMetafilePen(OdUInt32 color, int width);
+  void selectMetafileBrush(OdUInt32 color);
 
   ImageRenderTarget m_target;
+  // The line ends of the polyline being drawn, kept between calls so that drawing allocates once.
+  std::vector<GpPointF> m_lineEnds;
+  // The pen and brush selected into the output metafile, and that metafile.
+  struct MetafileObjects {
+    GdiMetafileDC* dc = nullptr;
+    std::shared_ptr<GdiPen> pen;
+    OdUInt32 penColor = 0;
+    int penWidth = 0;
+    std::shared_ptr<GdiBrush> brush;
+    OdUInt32 brushColor = 0;
+  };
+  MetafileObjects m_metafileObjects;
 };

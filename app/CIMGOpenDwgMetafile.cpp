@@ -30,21 +30,6 @@ GdiPoint metafilePoint(const GdiPoint& p, int height) {
   return {p.x, std::int32_t(std::clamp<std::int64_t>(y, INT32_MIN, INT32_MAX))};
 }
 
-// Selects an object for the length of a scope and deletes it afterwards.
-class Selected {
- public:
-  Selected(GdiDC& dc, GdiHandle object) : m_dc(dc), m_previous(dc.selectObject(object)) {}
-  ~Selected() {
-    if (m_previous) m_dc.selectObject(m_previous);
-  }
-  Selected(const Selected&) = delete;
-  Selected& operator=(const Selected&) = delete;
-
- private:
-  GdiDC& m_dc;
-  GdiHandle m_previous;
-};
-
 template <class Point>
 std::vector<GdiPoint> metafilePoints(OdInt32 count, const Point* points, int height) {
   return convertedPoints<GdiPoint>(count, points, [height](const Point& p) { return metafilePoint(p, height); });
@@ -71,21 +56,49 @@ void CIMGOpenDwgBackEnd::penColorAndWidth(OdUInt32& color, int& width) const {
   width = pixels >= 1.0 && pixels < 1.0e6 ? int(pixels) : 1;
 }
 
+// The pen and brush stay selected from one primitive to the next: a metafile of many small fills
+// (text drawn as triangles) would otherwise hold a create, a select and a delete record for each.
+void CIMGOpenDwgBackEnd::selectMetafilePen(OdUInt32 color, int width) {
+  MetafileObjects& held = m_metafileObjects;
+  if (held.dc != m_target.metafile) held = MetafileObjects{m_target.metafile};
+  if (held.pen && held.penColor == color && held.penWidth == width) return;
+  std::shared_ptr<GdiPen> pen = GdiPen::create(gdi::PS_SOLID, width, color);
+  m_target.metafile->selectObject(pen);
+  held.pen = std::move(pen);
+  held.penColor = color;
+  held.penWidth = width;
+}
+
+void CIMGOpenDwgBackEnd::selectMetafileBrush(OdUInt32 color) {
+  MetafileObjects& held = m_metafileObjects;
+  if (held.dc != m_target.metafile) held = MetafileObjects{m_target.metafile};
+  if (held.brush && held.brushColor == color) return;
+  std::shared_ptr<GdiBrush> brush = GdiBrush::createSolid(color);
+  m_target.metafile->selectObject(brush);
+  held.brush = std::move(brush);
+  held.brushColor = color;
+}
+
 void CIMGOpenDwgBackEnd::strokeOnMetafile(const std::vector<GdiPoint>& points, bool closed) {
   if (!m_target.metafile) return;
   OdUInt32 color = 0;
   int width = 1;
   penColorAndWidth(color, width);
-  Selected pen(*m_target.metafile, GdiPen::create(gdi::PS_SOLID, width, color));
+  selectMetafilePen(color, width);
   strokePoints(*m_target.metafile, points, closed);
 }
 
 void CIMGOpenDwgBackEnd::fillOnMetafile(const std::vector<GdiPoint>& points, OdUInt32 penColor, int penWidth) {
   if (!m_target.metafile || points.size() < 3) return;
-  {
-    Selected pen(*m_target.metafile, GdiPen::create(gdi::PS_SOLID, penWidth, penColor));
-    strokePoints(*m_target.metafile, points, true);
+  selectMetafilePen(penColor, penWidth);
+  // One polygon record draws the outline with the pen and fills the inside (alternate rule) with
+  // the brush of the same colour, as the outline and a region fill would.
+  if (points.size() <= 0x7FFF) {
+    selectMetafileBrush(penColor);
+    const int count = int(points.size());
+    if (m_target.metafile->polyPolygon(points.data(), &count, 1)) return;
   }
+  strokePoints(*m_target.metafile, points, true);
   m_target.metafile->fillRgn(GdiRegion::createPolygon(points.data(), int(points.size()), gdi::ALTERNATE),
                             GdiBrush::createSolid(penColor));
 }

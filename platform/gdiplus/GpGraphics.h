@@ -6,6 +6,7 @@
 // Coordinates follow GDI+'s default pixel offset mode: pixel (x, y) has its centre at the integer
 // point (x, y), so a one-pixel horizontal line at an integer y covers exactly one row.
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/gdiplus/GpPath.h"
@@ -33,6 +34,8 @@ class GpGraphics {
   // A straight line with flat caps. The width is used as given for the geometry; a pen
   // narrower than one pixel is drawn one pixel wide, as GDI+ renders such pens on screen.
   GpStatus drawLine(GpArgb color, float width, float x1, float y1, float x2, float y2);
+  // Lines from ends[2k] to ends[2k + 1], each as drawLine draws it, with the pen set up once.
+  GpStatus drawLines(GpArgb color, float width, const GpPointF* ends, std::size_t count);
   // Fills a path made into a region: aliased, hard-edged, by the path's fill mode.
   GpStatus fillRegion(GpArgb color, const GpPath& path);
   // Fills a triangle whose colour runs smoothly between the colours of its corners (Gouraud

@@ -64,8 +64,8 @@ int drawnPixels(const GpImage& picture, std::uint32_t backgroundRgb = 0) {
   return drawn;
 }
 
-// LineTo records of a checked metafile: META_LINETO (0x0213) in a WMF, EMR_LINETO (54) in an EMF.
-int lineToRecords(const std::vector<std::uint8_t>& bits, bool windows) {
+// Records of one kind in a checked metafile (WMF function numbers, EMF record types).
+int metafileRecords(const std::vector<std::uint8_t>& bits, bool windows, std::uint32_t wmfKind, std::uint32_t emfKind) {
   auto u32 = [&](std::size_t at) {
     return std::uint32_t(bits[at]) | std::uint32_t(bits[at + 1]) << 8 | std::uint32_t(bits[at + 2]) << 16 |
            std::uint32_t(bits[at + 3]) << 24;
@@ -75,10 +75,22 @@ int lineToRecords(const std::vector<std::uint8_t>& bits, bool windows) {
     const std::uint32_t size = windows ? u32(at) * 2 : u32(at + 4);
     const std::uint32_t kind = windows ? (std::uint32_t(bits[at + 4]) | std::uint32_t(bits[at + 5]) << 8) : u32(at);
     if (size < 6) break;
-    count += kind == (windows ? 0x0213u : 54u) ? 1 : 0;
+    count += kind == (windows ? wmfKind : emfKind) ? 1 : 0;
     at += size;
   }
   return count;
+}
+
+// META_LINETO (0x0213) in a WMF, EMR_LINETO (54) in an EMF.
+int lineToRecords(const std::vector<std::uint8_t>& bits, bool windows) {
+  return metafileRecords(bits, windows, 0x0213, 54);
+}
+
+std::shared_ptr<GdiMetafile> readMetafile(const std::string& path, bool windows) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return windows ? GdiMetafile::fromWindowsBits(bytes.data(), bytes.size())
+                 : GdiMetafile::fromEnhancedBits(bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -189,13 +201,49 @@ TEST(ConversionCorpus, Metafiles) {
     const Job job = convert(drawing, folder.path(), settings);
     ASSERT_EQ(job.status, 0) << job.out << job.err;
     const std::string path = folder / (outputType == 5 ? "2000_circle.wmf" : "2000_circle.emf");
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::shared_ptr<GdiMetafile> metafile = outputType == 5
-                                                      ? GdiMetafile::fromWindowsBits(bytes.data(), bytes.size())
-                                                      : GdiMetafile::fromEnhancedBits(bytes.data(), bytes.size());
+    const std::shared_ptr<GdiMetafile> metafile = readMetafile(path, outputType == 5);
     ASSERT_TRUE(metafile);
     EXPECT_GT(lineToRecords(metafile->bits(), outputType == 5), 10) << "the circle's segments";
+  }
+}
+
+// Filled areas go to a metafile as one polygon record each, under a pen and a brush made once per
+// colour: a drawing of many small fills (text drawn as triangles) stays small.
+TEST(ConversionCorpus, MetafileFillsArePolygonsUnderSharedPensAndBrushes) {
+  apptest::ScratchFolder folder;
+  std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+  const int solids = 200;
+  for (int i = 0; i < solids; ++i) {
+    const std::string x = std::to_string(i % 20 * 3), y = std::to_string(i / 20 * 3), x2 = std::to_string(i % 20 * 3 + 2),
+                      y2 = std::to_string(i / 20 * 3 + 2);
+    // Two colours taking turns by rows: the pen and brush change ten times, not two hundred.
+    dxf += "0\nSOLID\n8\n0\n62\n" + std::to_string(i / 20 % 2 ? 1 : 5) + "\n10\n" + x + "\n20\n" + y + "\n11\n" + x2 +
+           "\n21\n" + y + "\n12\n" + x + "\n22\n" + y2 + "\n13\n" + x + "\n23\n" + y2 + "\n";
+  }
+  dxf += "0\nENDSEC\n0\nEOF\n";
+  const std::string drawing = folder / "solids.dxf";
+  apptest::writeFile(drawing, dxf);
+  struct Case {
+    int outputType;
+    std::uint32_t polygon, createPen, createBrush, fillRegion;
+  } cases[] = {
+      {5, 0x0324, 0x02FA, 0x02FC, 0x0228},  // META_POLYGON, META_CREATEPENINDIRECT, ..., META_FILLREGION
+      {6, 3, 38, 39, 71},                   // EMR_POLYGON, EMR_CREATEPEN, EMR_CREATEBRUSHINDIRECT, EMR_FILLRGN
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outputType);
+    const std::string settings = folder / "s.qcf";
+    apptest::writeFile(settings, settingsText(c.outputType, 0, 320, 200));
+    const Job job = convert(drawing, folder.path(), settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
+    const bool windows = c.outputType == 5;
+    const std::shared_ptr<GdiMetafile> metafile = readMetafile(folder / (windows ? "solids.wmf" : "solids.emf"), windows);
+    ASSERT_TRUE(metafile);
+    const std::vector<std::uint8_t>& bits = metafile->bits();
+    EXPECT_EQ(metafileRecords(bits, windows, c.polygon, c.polygon), solids);
+    EXPECT_EQ(metafileRecords(bits, windows, c.fillRegion, c.fillRegion), 0);
+    EXPECT_LE(metafileRecords(bits, windows, c.createPen, c.createPen), 12);
+    EXPECT_LE(metafileRecords(bits, windows, c.createBrush, c.createBrush), 12);
   }
 }
 

@@ -176,6 +176,86 @@ TEST(GpGraphics, AntiAliasedLinesFollowThePixelCentreConvention) {
   }
 }
 
+TEST(GpGraphics, LinesDrawnTogetherGiveThePixelsOfLinesDrawnOneByOne) {
+  // A polyline that turns sharply, crosses itself and runs back over its own segments, at
+  // fractional ends, opaque and translucent, aliased and smoothed.
+  std::vector<GpPointF> ends;
+  std::srand(7);
+  GpPointF previous{20.0f, 20.0f};
+  for (int i = 0; i < 60; ++i) {
+    const GpPointF next{2.0f + static_cast<float>(std::rand() % 3600) / 100.0f,
+                        2.0f + static_cast<float>(std::rand() % 3600) / 100.0f};
+    ends.push_back(previous);
+    ends.push_back(next);
+    ends.push_back(next);  // and back again
+    ends.push_back(previous);
+    previous = next;
+  }
+  struct Case {
+    const char* name;
+    GpArgb color;
+    float width;
+    GpGraphics::Smoothing smoothing;
+  } cases[] = {
+      {"hairline", kBlack, 0.3f, GpGraphics::Smoothing::kNone},
+      {"three pixels", 0xFF2040C0, 3.0f, GpGraphics::Smoothing::kNone},
+      {"odd width", kBlack, 4.6f, GpGraphics::Smoothing::kNone},
+      {"translucent", 0x80FF0000, 2.0f, GpGraphics::Smoothing::kNone},
+      {"anti-aliased", kBlack, 2.0f, GpGraphics::Smoothing::kAntiAlias},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GpBitmap together(40, 40), apart(40, 40);
+    GpGraphics g1(together), g2(apart);
+    for (GpGraphics* g : {&g1, &g2}) {
+      g->clear(kWhite);
+      g->setSmoothingMode(c.smoothing);
+    }
+    ASSERT_EQ(g1.drawLines(c.color, c.width, ends.data(), ends.size()), GpStatus::kOk);
+    for (std::size_t i = 0; i < ends.size(); i += 2)
+      ASSERT_EQ(g2.drawLine(c.color, c.width, ends[i].x, ends[i].y, ends[i + 1].x, ends[i + 1].y), GpStatus::kOk);
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) differing += together.pixel(x, y) != apart.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+  }
+  GpBitmap bitmap(4, 4);
+  GpGraphics graphics(bitmap);
+  const GpPointF odd[3] = {{0, 0}, {1, 1}, {2, 2}};
+  EXPECT_EQ(graphics.drawLines(kBlack, 1.0f, odd, 3), GpStatus::kInvalidParameter);
+  const GpPointF notFinite[2] = {{0, 0}, {NAN, 1}};
+  EXPECT_EQ(graphics.drawLines(kBlack, 1.0f, notFinite, 2), GpStatus::kInvalidParameter);
+}
+
+TEST(GpGraphics, LinesDrawnAgainAreDrawnWhenSomethingCameBetweenOrTheyBlend) {
+  const GpPointF ends[4] = {{1, 4}, {10, 4}, {5, 1}, {5, 8}};
+  const GpPath cover = polygon({{0, 0}, {12, 0}, {12, 12}, {0, 12}});
+  struct Case {
+    const char* name;
+    GpArgb color;
+    bool coverBetween;
+    GpArgb expected;  // at the crossing after the second drawing
+  } cases[] = {
+      {"covered between: drawn again", kBlack, true, kBlack},
+      {"translucent: blends twice", 0x80000000, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GpBitmap bitmap(12, 12);
+    GpGraphics graphics(bitmap);
+    graphics.clear(kWhite);
+    ASSERT_EQ(graphics.drawLines(c.color, 1.0f, ends, 4), GpStatus::kOk);
+    const GpArgb once = bitmap.pixel(3, 4);
+    if (c.coverBetween) ASSERT_EQ(graphics.fillRegion(kWhite, cover), GpStatus::kOk);
+    ASSERT_EQ(graphics.drawLines(c.color, 1.0f, ends, 4), GpStatus::kOk);
+    if (c.expected) {
+      EXPECT_EQ(bitmap.pixel(3, 4), c.expected);
+    } else {
+      EXPECT_LT(bitmap.pixel(3, 4) & 0xFF, once & 0xFF) << "the second pass darkens";
+    }
+  }
+}
+
 TEST(GpGraphics, RegionFillsAreHardEdgedAndEvenOdd) {
   GpBitmap bitmap(12, 12);
   GpGraphics graphics(bitmap);
