@@ -1,12 +1,18 @@
 #include "dynblocks/grippoints/OdGripPointsModule.h"
 
 #include "dynblocks/grippoints/OdDbDimGripPoints.h"
+#include "dynblocks/grippoints/OdGripPointsCommon.h"
+#include "dynblocks/grippoints/OdDbImageAndPolylineGripPoints.h"
 
 #include <cmath>
 #include <numbers>
 
 #include "database/entity/OdDbCurve.h"
+#include "entities/OdDb2dPolyline.h"
+#include "entities/OdDb3dPolyline.h"
 #include "entities/OdDbArc.h"
+#include "entities/OdDbRasterImage.h"
+#include "layouts/OdDbViewport.h"
 #include "entities/OdDbBlockReference.h"
 #include "entities/OdDbLine.h"
 #include "entities/OdDbMline.h"
@@ -34,27 +40,11 @@
 
 namespace {
 
+using odgrip::entityAs;
+using odgrip::isFiniteOffset;
+using odgrip::requireIndices;
+
 constexpr double kTiny = 1e-10;
-
-template <class T>
-T* entityAs(const OdDbEntity* entity) {
-  OdSmartPtr<T> typed = OdSmartPtr<T>::cast(entity);
-  if (typed.isNull()) throw OdError_NotThatKindOfClass(entity ? entity->classDescriptor() : nullptr, T::desc());
-  return const_cast<T*>(typed.get());
-}
-
-// Coordinates past the empty-extents marker cannot be told from no geometry at all, and a NaN or
-// infinite offset would spread into every point it touches: such moves are refused.
-constexpr double kLargestOffset = 1e20;
-bool isFiniteOffset(const OdGeVector3d& v) {
-  return std::fabs(v.x) < kLargestOffset && std::fabs(v.y) < kLargestOffset && std::fabs(v.z) < kLargestOffset;
-}
-
-// Every index names one of count items; checked before anything moves.
-void requireIndices(const OdGeIntArray& indices, long long count, int divisor = 1) {
-  for (int index : indices)
-    if (index < 0 || index / divisor >= count) throw OdError_InvalidIndex();
-}
 
 bool hasIndex(const OdGeIntArray& indices, int index) {
   for (int i : indices)
@@ -647,6 +637,10 @@ struct OdGripPointsModule::Extensions {
   OdStaticRxObject<OdDbOrdinateDimGripPointsPE> ordinateDimension;
   OdStaticRxObject<OdDb2LineAngularDimGripPointsPE> twoLineAngularDimension;
   OdStaticRxObject<OdDbArcDimGripPointsPE> arcDimension;
+  OdStaticRxObject<OdDbViewportGripPointsPE> viewport;
+  OdStaticRxObject<OdDb2dPolylineGripPointsPE> polyline2d;
+  OdStaticRxObject<OdDbRasterImageGripPointsPE> rasterImage;
+  OdStaticRxObject<OdDb3dPolylineGripPointsPE> polyline3d;
 };
 
 OdGripPointsModule::OdGripPointsModule() : m_extensions(new Extensions) {}
@@ -674,7 +668,11 @@ void OdGripPointsModule::uninitializeModule() { stopModule(); }
   X(OdDb3PointAngularDimension, threePointAngularDimension)  \
   X(OdDbOrdinateDimension, ordinateDimension)                \
   X(OdDb2LineAngularDimension, twoLineAngularDimension)      \
-  X(OdDbArcDimension, arcDimension)
+  X(OdDbArcDimension, arcDimension)                          \
+  X(OdDbViewport, viewport)                                  \
+  X(OdDb2dPolyline, polyline2d)                              \
+  X(OdDbRasterImage, rasterImage)                            \
+  X(OdDb3dPolyline, polyline3d)
 
 void OdGripPointsModule::startModule() {
   if (!OdDbEntity::desc() || !OdDbGripPointsPE::desc()) throw OdError(eNotInitializedYet);
