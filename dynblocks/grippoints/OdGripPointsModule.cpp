@@ -242,9 +242,9 @@ OdResult OdDbArcGripPointsPE::moveStretchPointsByIndex(OdDbEntity* entity, const
   return eOk;
 }
 
-OdResult OdDbArcGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snapMode, int, const OdGePoint3d&,
-                                             const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
-                                             OdGePoint3dArray& points) {
+OdResult OdDbArcGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snapMode, int,
+                                             const OdGePoint3d& pickPoint, const OdGePoint3d& lastPoint,
+                                             const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points) {
   const OdDbArc* arc = entityAs<OdDbArc>(entity);
   OdGePoint3dArray grips;
   const OdResult status = collectGripPoints(arc, grips);
@@ -283,6 +283,16 @@ OdResult OdDbArcGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snapM
       const OdGeVector3d u = inPlane.normal() * r;
       points.push_back(centre + u);
       points.push_back(centre - u);
+      break;
+    }
+    case 10: {
+      // Along the view direction, through the arc's curve operations when they are loaded.
+      OdGeMatrix3d eyeToWorld;
+      if (!worldToEye.invertInto(eyeToWorld, 1e-300)) break;
+      OdGeVector3d view(0, 0, 1);
+      view.transformBy(eyeToWorld);
+      OdGePoint3d nearest;
+      if (arc->nearestPointAlongDirection(pickPoint, view, false, nearest) == eOk) points.push_back(nearest);
       break;
     }
     case 9: {
