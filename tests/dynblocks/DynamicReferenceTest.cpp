@@ -381,6 +381,11 @@ TEST_F(DynamicReferenceTest, StateIsKeptPerReferenceAndBadValuesAreRefused) {
       OdSmartPtr<OdDbDictionary>::cast(cache->openEntry(OdString(OD_T("ACAD_ENHANCEDBLOCKDATA"))).get());
   ASSERT_FALSE(data.isNull());
   EXPECT_TRUE(data->hasName(OdString(std::to_string(width).c_str())));
+  // Beside them, the record naming the definition the representation stands for.
+  OdDbBlockRepresentationDataPtr repData =
+      OdDbBlockRepresentationDataPtr::cast(representation->openEntry(OdString(OD_T("AcDbRepData"))).get());
+  ASSERT_FALSE(repData.isNull());
+  EXPECT_EQ(repData->blockId(), m_definitionId);
 
   // A new view reads the stored value back through a fresh working graph.
   OdSmartPtr<OdDbBlockRepresentationContext> context = OdDbBlockRepresentationContext::contextOfReference(reference.get());
