@@ -11,6 +11,7 @@
 #include "dwf/import/DwfImportModule.h"
 #include "dynblocks/curves/OdCurveFunctionsModule.h"
 #include "dynblocks/graph/TD_DynBlocksModule.h"
+#include "dynblocks/grippoints/OdDbDynBlockReferenceGripPoints.h"
 #include "dynblocks/grippoints/OdGripPointsModule.h"
 #include "dwf/underlay/DwfUnderlay.h"
 #include "gs/device/OdGsBaseModule.h"
@@ -43,6 +44,7 @@ constinit const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("TD_DynBlocks"), createDynBlocksModule},
     {OD_T("GripPoints"), createGripPointsModule},
     {OD_T("OdCurveFunctions"), createCurveFunctionsModule},
+    {OD_T("ExDynamicBlocks"), createDynamicBlocksEditingModule},
     {OD_T("ModelerGeometry"), createModelerGeometryModule},
     {nullptr, nullptr},
 };

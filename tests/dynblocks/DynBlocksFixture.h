@@ -13,6 +13,7 @@
 #include "dynblocks/curves/OdCurveFunctionsModule.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
 #include "dynblocks/graph/TD_DynBlocksModule.h"
+#include "dynblocks/grippoints/OdDbDynBlockReferenceGripPoints.h"
 #include "dynblocks/grippoints/OdGripPointsModule.h"
 #include "runtime/OdRxDynamicLinker.h"
 #include "runtime/RxInit.h"
@@ -24,6 +25,7 @@ inline const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngin
                                                  {OD_T("TD_DynBlocks"), createDynBlocksModule},
                                                  {OD_T("GripPoints"), createGripPointsModule},
                                                  {OD_T("OdCurveFunctions"), createCurveFunctionsModule},
+                                                 {OD_T("ExDynamicBlocks"), createDynamicBlocksEditingModule},
                                                  {nullptr, nullptr}};
 
 // What the probes heard, in order: "eval 3", "start 3", "abort 3", "end 3", "edge 1>2" ...
@@ -74,6 +76,7 @@ inline bool startRuntime() {
 inline bool stopRuntime() {
   bool clean = true;
   try {
+    dynamicLinker()->dropModule(OdString(OD_T("ExDynamicBlocks")));
     dynamicLinker()->dropModule(OdString(OD_T("OdCurveFunctions")));
     dynamicLinker()->dropModule(OdString(OD_T("GripPoints")));
     dynamicLinker()->dropModule(OdString(OD_T("TD_DynBlocks")));
