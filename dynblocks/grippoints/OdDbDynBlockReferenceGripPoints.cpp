@@ -249,7 +249,11 @@ OdResult OdDbDynBlockReferenceGripPointsPE::moveGripData(OdDbEntity* entity, con
     if (!data->context) return eInvalidInput;
     OdDbBlockGrip* grip = data->grip.get();
     OdDbBlockRepresentationContext* context = data->context;
-    const OdGeVector3d drag = OdGeVector3d(offset).transformBy(reference->blockTransform().inverse());
+    // A reference squashed flat (a file may give it scale 0) has no way back into its block.
+    OdGeMatrix3d toBlock;
+    if (!reference->blockTransform().invertInto(toBlock, 1e-300)) return eInvalidInput;
+    const OdGeVector3d drag = OdGeVector3d(offset).transformBy(toBlock);
+    if (!isFiniteOffset(drag)) return eInvalidInput;
     return inTransactionScope(reference->residentDatabase(), [&] {
       grip->setUpdatedPosition(grip->updatedPosition() + drag);
       return runGripEvaluation(context, grip->nodeId());

@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "dynblocks/grippoints/OdDbDynBlockReferenceGripPoints.h"
+#include "entities/OdDbBlockReferenceImpl.h"
 #include "tests/dynblocks/DynamicReferenceFixture.h"
 #include "text/attributes/OdDbAttribute.h"
 
@@ -260,6 +261,20 @@ TEST_F(DynamicReferenceGripsTest, DynamicGripsThatDriveSomethingAreOfferedAndRes
   EXPECT_TRUE(shown[0].start.isEqualTo(OdGePoint3d(0, -3, 0), tolerance)) << shown[0].start.x << "," << shown[0].start.y;
   EXPECT_TRUE(shown[0].end.isEqualTo(OdGePoint3d(10, -3, 0), tolerance));
   EXPECT_TRUE(open<OdDbBlockReference>(m_referenceId)->fetchPosition().isEqualTo(OdGePoint3d(5, 5, 0)));
+
+  // A reference of scale 0, as a damaged file may hold, cannot take a drag back into its block.
+  OdDbBlockReferenceImpl::getImpl(open<OdDbBlockReference>(m_referenceId, OdDb::kForWrite).get())->m_scale =
+      OdGeScale3d(0, 0, 0);
+  {
+    Grips grips;
+    collect(m_referenceId, grips);
+    ASSERT_FALSE(grips.records.isEmpty());
+    ASSERT_FALSE(grips.data(0)->grip.isNull());
+    EXPECT_EQ(move(m_referenceId, grips.appData({0}), OdGeVector3d(0, 2, 0)), eInvalidInput);
+  }
+  shown = shownLines();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[1].start.isEqualTo(OdGePoint3d(12, 0, 0), tolerance)) << shown[1].start.x;
 }
 
 TEST_F(DynamicReferenceGripsTest, FlipGripsFlipWhenPickedAndVisibilityGripsOfferTheirStates) {
