@@ -96,7 +96,7 @@ OdDbObjectId copyBlock(OdDbBlockTableRecord* source) {
   if (!database) throw OdError(eNotApplicable);
   OdSmartPtr<OdDbBlockTable> table = castOrThrow<OdDbBlockTable>(database->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite));
   OdSmartPtr<OdDbBlockTableRecord> copy = OdDbBlockTableRecord::newInstance();
-  copy->setStoredName(OdString(OD_T("*U")));
+  copy->setRecordName(OdString(OD_T("*U")));
   const OdDbObjectId copyId = table->addRecord(copy.get());
   OdSmartPtr<OdDbObjectIterator> it = source->makeEntityIterator();
   for (; !it->isAtEnd(); it->stepOnce()) {

@@ -403,6 +403,33 @@ TEST_F(DynamicReferenceTest, StateIsKeptPerReferenceAndBadValuesAreRefused) {
   EXPECT_FALSE(p->setValue(OdResBuf::newWithString(1, OdString(OD_T("wide"))).get()));
 }
 
+// A reference that inserts the definition itself, as one left at its defaults does, gets an
+// anonymous block of its own when a property changes; the definition keeps its entities.
+TEST_F(DynamicReferenceTest, AReferenceOfTheDefinitionItselfGetsABlockOfItsOwn) {
+  const OdDbObjectId a = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  const OdDbObjectId b = addLine(OdGePoint3d(10, 0, 0), OdGePoint3d(10, 5, 0));
+  const OdInt32 width = addWidth();
+  auto move = make<OdDbBlockMoveAction>();
+  move->setSelectionSet(idsOf({b}));
+  linkDeltas(move.get(), width);
+  m_graph->linkNodes(width, addNode(move));
+  OdSmartPtr<OdDbBlockReference> reference = OdDbBlockReference::newInstance();
+  reference->assignBlockRecord(m_definitionId);
+  m_referenceId = open<OdDbBlockTableRecord>(m_db->idOfModelSpace(), OdDb::kForWrite)->addEntity(reference.get());
+  reference = nullptr;
+
+  ASSERT_TRUE(property("Width")->setValue(OdResBuf::newWithDouble(40, 13.0).get()));
+  const OdDbObjectId inserted = open<OdDbBlockReference>(m_referenceId)->fetchBlockRecordId();
+  EXPECT_NE(inserted, m_definitionId);
+  EXPECT_TRUE(open<OdDbBlockTableRecord>(inserted)->isAnonymous());
+  const std::vector<Shown> shown = shownLines();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[0].end.isEqualTo(OdGePoint3d(10, 0, 0)));
+  EXPECT_TRUE(shown[1].start.isEqualTo(OdGePoint3d(13, 0, 0), OdGeTolerance(1e-9, 1e-9))) << shown[1].start.x;
+  EXPECT_EQ(open<OdDbLine>(a)->fetchEndPoint(), OdGePoint3d(10, 0, 0));
+  EXPECT_EQ(open<OdDbLine>(b)->fetchStartPoint(), OdGePoint3d(10, 0, 0));
+}
+
 TEST_F(DynamicReferenceTest, OrdinaryBlocksAreNotDynamic) {
   addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
   insert();
