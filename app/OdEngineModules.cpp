@@ -9,7 +9,9 @@
 #include "devices/raster/OdRasterProcessor.h"
 #include "dimrecompute/OdRecomputeDimBlockModule.h"
 #include "dwf/import/DwfImportModule.h"
+#include "dynblocks/curves/OdCurveFunctionsModule.h"
 #include "dynblocks/graph/TD_DynBlocksModule.h"
+#include "dynblocks/grippoints/OdDbDynBlockReferenceGripPoints.h"
 #include "dynblocks/grippoints/OdGripPointsModule.h"
 #include "dwf/underlay/DwfUnderlay.h"
 #include "gs/device/OdGsBaseModule.h"
@@ -41,6 +43,8 @@ constinit const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("OdOleItemHandler"), createOleItemHandlerModule},
     {OD_T("TD_DynBlocks"), createDynBlocksModule},
     {OD_T("GripPoints"), createGripPointsModule},
+    {OD_T("OdCurveFunctions"), createCurveFunctionsModule},
+    {OD_T("ExDynamicBlocks"), createDynamicBlocksEditingModule},
     {OD_T("ModelerGeometry"), createModelerGeometryModule},
     {nullptr, nullptr},
 };

@@ -13,6 +13,13 @@ ODRX_DEFINE_RTTI(OdDbVisibilityOverrule, OdRxOverrule, OD_T("OdDbVisibilityOverr
 ODRX_DEFINE_RTTI(OdDbGeometryOverrule, OdRxOverrule, OD_T("OdDbGeometryOverrule"))
 ODRX_DEFINE_RTTI(OdDbGripPointsPE, OdRxObject, OD_T("OdDbGripPointsPE"))
 
+OdResult OdDbGripPointsPE::collectGripData(const OdDbEntity*, OdDbGripDataPtrArray&, double, int,
+                                           const OdGeVector3d&, int) {
+  return eNotImplementedYet;
+}
+OdResult OdDbGripPointsPE::moveGripData(OdDbEntity*, const OdDbVoidPtrArray&, const OdGeVector3d&, int) {
+  return eNotImplementedYet;
+}
 OdResult OdDbGripPointsPE::collectGripPoints(const OdDbEntity*, OdGePoint3dArray&) { return eNotImplementedYet; }
 OdResult OdDbGripPointsPE::moveGripPointsByIndex(OdDbEntity*, const OdGeIntArray&, const OdGeVector3d&) {
   return eNotImplementedYet;

@@ -4,11 +4,42 @@
 // call in place of the entity's own default. Each base operation here passes the call to the next
 // overrule of the list, and the last one to the entity's default.
 
+#include <memory>
+
 #include "runtime/rx/OdRxOverrule.h"
 #include "database/entity/OdDbEntity.h"
 #include "geometry/math/OdGeArrays.h"
+#include "geometry/math/OdGePoint3d.h"
 
 class OdGeVector3d;
+class OdGiViewportDraw;
+class OdDbIdStub;
+
+// One grip of a class that offers its grips as records: where it is, the class's own data given
+// back to it when the grip moves, and what a host's grip editor calls while the grip is worked.
+// A new record is all empty; the last handle frees it.
+struct OdDbGripDataRecord;
+using OdDbGripDataPtr = std::shared_ptr<OdDbGripDataRecord>;
+using OdDbGripDataPtrArray = OdArray<OdDbGripDataPtr>;
+using OdDbVoidPtrArray = OdArray<void*>;
+using OdDbGripHotGripFunc = OdResult (*)(OdDbGripDataRecord* record, OdDbIdStub* entityId, int flags);
+using OdDbGripViewportDrawFunc = void (*)(OdDbGripDataRecord* record, OdGiViewportDraw* draw, OdDbIdStub* entityId,
+                                          int drawStatus, const OdGePoint3d* point, int gripSize);
+using OdDbGripStatusFunc = void (*)(OdDbGripDataRecord* record, OdDbIdStub* entityId, int status);
+// Builds the grip's menu: the menu handle (null where the platform has none) and the function
+// called with the chosen entry's command id.
+using OdDbGripMenuFunc = OdResult (*)(OdDbGripDataPtrArray& records, void* first, void* second, void*& menu,
+                                      void (*&command)(unsigned int));
+struct OdDbGripDataRecord {
+  void* appData = nullptr;
+  OdRxClass* appDataClass = nullptr;
+  OdGePoint3d gripPoint;
+  OdDbGripHotGripFunc hotGripCallback = nullptr;
+  OdDbGripViewportDrawFunc viewportDrawCallback = nullptr;
+  OdDbGripStatusFunc statusCallback = nullptr;
+  OdInt32 flags = 0;
+  OdDbGripMenuFunc menuCallback = nullptr;
+};
 
 // The overrule lists of a class descriptor (slot numbers of the list heads).
 constexpr int kOdDbGeometryOverruleList = 3;
@@ -74,6 +105,12 @@ class OdDbGripPointsPE : public OdRxObject {
  public:
   ODRX_DECLARE_MEMBERS(OdDbGripPointsPE);
   // 3 ("Not implemented yet") unless a class answers; stretch points default to the grip points.
+  // Grip records are appended to the array.
+  virtual OdResult collectGripData(const OdDbEntity* entity, OdDbGripDataPtrArray& records, double viewUnitSize,
+                                   int gripSize, const OdGeVector3d& viewDirection, int flags);
+  // The appData of the records of the grips that move.
+  virtual OdResult moveGripData(OdDbEntity* entity, const OdDbVoidPtrArray& appData, const OdGeVector3d& offset,
+                                int flags);
   virtual OdResult collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points);
   virtual OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset);
   virtual OdResult collectStretchPoints(const OdDbEntity* entity, OdGePoint3dArray& points);

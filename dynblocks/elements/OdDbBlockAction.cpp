@@ -7,6 +7,7 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/xdata/OdXDataLookups.h"
 #include "dynblocks/elements/OdDbDynBlockClasses.h"
+#include "dynblocks/elements/OdDbDynBlockClassGlue.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdObjectWithImpl.h"
@@ -18,6 +19,9 @@
 ODDB_DEFINE_MEMBERS(OdDbBlockAction, OdDbBlockActionImpl, OdDbBlockElement, OdDbBlockElement)
 ODDB_DEFINE_MEMBERS(OdDbBlockMoveAction, OdDbBlockMoveActionImpl, OdDbBlockAction, OdDbBlockAction)
 ODDB_DEFINE_MEMBERS(OdDbBlockStretchAction, OdDbBlockStretchActionImpl, OdDbBlockAction, OdDbBlockAction)
+ODDB_DEFINE_MEMBERS(OdDbBlockPolarStretchAction, OdDbBlockPolarStretchActionImpl, OdDbBlockAction, OdDbBlockAction)
+ODDYN_DEFINE_ELEMENT_REGISTRATION(OdDbBlockPolarStretchAction, OdDbBlockAction, OD_T("AcDbBlockPolarStretchAction"),
+                                  OD_T("BLOCKPOLARSTRETCHACTION"))
 ODDB_DEFINE_MEMBERS(OdDbBlockActionWithBasePt, OdDbBlockActionWithBasePtImpl, OdDbBlockAction, OdDbBlockAction)
 ODDB_DEFINE_MEMBERS(OdDbBlockScaleAction, OdDbBlockScaleActionImpl, OdDbBlockActionWithBasePt,
                     OdDbBlockActionWithBasePt)
@@ -29,12 +33,16 @@ namespace {
 const OdChar* const kActionMarker = OD_T("AcDbBlockAction");
 const OdChar* const kMoveMarker = OD_T("AcDbBlockMoveAction");
 const OdChar* const kStretchMarker = OD_T("AcDbBlockStretchAction");
+const OdChar* const kPolarStretchMarker = OD_T("AcDbBlockPolarStretchAction");
 const OdChar* const kBasePtMarker = OD_T("AcDbBlockActionWithBasePt");
 const OdChar* const kScaleMarker = OD_T("AcDbBlockScaleAction");
 // The rotate action's record carries this marker, not its class name.
 const OdChar* const kRotateMarker = OD_T("AcDbBlockRotationAction");
 
 const OdDbConnectionPointSpec kDeltaLinks[] = {{OD_T("DeltaX"), 40}, {OD_T("DeltaY"), 40}};
+const OdDbConnectionPointSpec kPolarStretchLinks[] = {{OD_T("DeltaX"), 40}, {OD_T("DeltaY"), 40},
+                                                      {OD_T("Base"), 10},   {OD_T("End"), 10},
+                                                      {OD_T("UpdatedBase"), 10}, {OD_T("UpdatedEnd"), 10}};
 const OdDbConnectionPointSpec kScaleLinks[] = {
     {OD_T("BaseX"), 40}, {OD_T("BaseY"), 40}, {OD_T("Scale"), 40}, {OD_T("XScale"), 40}, {OD_T("YScale"), 40}};
 const OdDbConnectionPointSpec kRotateLinks[] = {{OD_T("BaseX"), 40}, {OD_T("BaseY"), 40}, {OD_T("DeltaRotation"), 40}};
@@ -52,6 +60,9 @@ OdDbBlockAngleOffsetActionImpl* offsetImpl(const OdDbBlockAction* a) {
 }
 OdDbBlockStretchActionImpl* stretchImpl(const OdDbBlockStretchAction* a) {
   return implOf<OdDbBlockStretchActionImpl>(a);
+}
+OdDbBlockPolarStretchActionImpl* polarStretchImpl(const OdDbBlockPolarStretchAction* a) {
+  return implOf<OdDbBlockPolarStretchActionImpl>(a);
 }
 OdDbBlockActionWithBasePtImpl* basePtImpl(const OdDbBlockActionWithBasePt* a) {
   return implOf<OdDbBlockActionWithBasePtImpl>(a);
@@ -654,6 +665,273 @@ void OdDbBlockStretchAction::writeDxfFields(OdDbDxfFiler* filer) const {
     for (OdInt32 index : entry.indices) filer->writeInt32(94, index);
   }
   self->writeDxfOffsetPart(filer);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Polar stretch action.
+
+OdDbBlockPolarStretchActionImpl::OdDbBlockPolarStretchActionImpl()
+    : OdDbBlockAngleOffsetActionImpl(kPolarStretchLinks, 6) {}
+
+bool OdDbBlockPolarStretchActionImpl::evaluate(const OdDbEvalContext* context) {
+  OdDbBlockParameterPtr driving = openDrivingParameter(OdDb::kForRead);
+  if (driving.isNull()) return false;
+  OdDbBlock2PtParameterPtr parameter = OdDbBlock2PtParameterPtr::cast(driving.get());
+  if (parameter.isNull())
+    throw OdError_NotThatKindOfClass(driving->classDescriptor(), OdDbBlock2PtParameter::desc());
+  if (parameter->updatedEndPoint().isEqualTo(parameter->currentEndPoint())) return true;
+  OdDbBlockRepresentationContext* representation = representationContextOf(context);
+  OdDbEvalGraphPtr graph = m_element ? m_element->owningGraph() : OdDbEvalGraphPtr();
+  auto openNode = [&graph](OdInt32 nodeId) -> OdDbBlockElementPtr {
+    if (graph.isNull()) return OdDbBlockElementPtr();
+    OdDbEvalExprPtr node = graph->nodeExpression(nodeId, OdDb::kForWrite);
+    return node.isNull() ? OdDbBlockElementPtr() : elementOf(node);
+  };
+  OdArray<OdDbObjectId> stretchIds;
+  for (const OdDbBlockStretchEntity& entry : m_stretchEntities) stretchIds.push_back(entry.entity);
+
+  if (!m_rotateOnlySet.isEmpty() || !m_stretchEntities.empty() || !m_stretchNodes.empty()) {
+    const double angle = parameter->updatedAngle() - parameter->currentAngle();
+    const OdGeMatrix3d rotation =
+        OdGeMatrix3d::makeRotationMatrix(angle, parameter->normal(), parameter->currentBasePoint());
+    if (!transformObjects(m_rotateOnlySet, representation, rotation)) return false;
+    if (!transformObjects(stretchIds, representation, rotation)) return false;
+    for (const OdDbBlockStretchNode& entry : m_stretchNodes) {
+      OdDbBlockElementPtr element = openNode(entry.nodeId);
+      if (element.isNull()) continue;
+      element->transformElementBy(rotation);
+      settleParameter(element.get());
+    }
+  }
+  if (m_stretchEntities.empty()) return true;
+
+  OdGeVector3d direction = parameter->updatedEndPoint() - parameter->currentBasePoint();
+  if (!(direction.length() > 1e-10)) throw OdError(eInvalidInput);
+  direction.makeUnitLength();
+  OdGeVector3d displacement =
+      direction * ((parameter->updatedDistance() - parameter->currentDistance()) * m_distanceMultiplier);
+  displacement.rotateAbout(m_effectiveAngleOffset, OdGeVector3d(0, 0, 1));
+  if (!representation) return false;
+  OdArray<OdSmartPtr<OdDbEntity>> entities;
+  if (!representation->mapEntities(stretchIds, entities)) return false;
+  for (unsigned i = 0; i < entities.size() && i < m_stretchEntities.size(); ++i)
+    if (!entities[i].isNull()) entities[i]->moveStretchPoints(m_stretchEntities[i].indices, displacement);
+  for (const OdDbBlockStretchNode& entry : m_stretchNodes) {
+    OdDbBlockElementPtr element = openNode(entry.nodeId);
+    if (element.isNull()) continue;
+    element->moveKeyPoints(entry.indices, displacement);
+    settleParameter(element.get());
+  }
+  return true;
+}
+
+void OdDbBlockPolarStretchAction::setDistanceMultiplier(double multiplier) {
+  requireWritable();
+  polarStretchImpl(this)->m_distanceMultiplier = multiplier;
+}
+void OdDbBlockPolarStretchAction::setAngleOffset(double angle) {
+  requireWritable();
+  polarStretchImpl(this)->m_angleOffset = polarStretchImpl(this)->m_effectiveAngleOffset = angle;
+}
+void OdDbBlockPolarStretchAction::setRotateOnlySet(const OdArray<OdDbObjectId>& ids) {
+  requireWritable();
+  polarStretchImpl(this)->m_rotateOnlySet = ids;
+}
+void OdDbBlockPolarStretchAction::addStretchEntity(const OdDbObjectId& entity, const OdArray<OdInt32>& indices) {
+  requireWritable();
+  polarStretchImpl(this)->m_stretchEntities.push_back({entity, indices});
+}
+void OdDbBlockPolarStretchAction::addStretchNode(OdInt32 nodeId, const OdArray<OdInt32>& indices) {
+  requireWritable();
+  polarStretchImpl(this)->m_stretchNodes.push_back({nodeId, indices});
+}
+void OdDbBlockPolarStretchAction::setExtraValues(OdInt8 count, OdInt32 first, OdInt32 second) {
+  requireWritable();
+  OdDbBlockPolarStretchActionImpl* self = polarStretchImpl(this);
+  self->m_kind = count;
+  self->m_extraValue1 = first;
+  self->m_extraValue2 = second;
+}
+
+OdResult OdDbBlockPolarStretchAction::readDwgFields(OdDbDwgFiler* filer) {
+  const OdResult status = OdDbBlockAction::readDwgFields(filer);
+  if (status != eOk) return status;
+  OdDbBlockPolarStretchActionImpl* self = polarStretchImpl(this);
+  readDwgLinks(filer, self->m_links, 0, 6);
+  self->m_stretchFrame.clear();
+  self->m_rotateOnlySet.clear();
+  self->m_stretchEntities.clear();
+  self->m_stretchNodes.clear();
+  const OdInt32 frame = checkedCount(filer->readInt32());
+  for (OdInt32 i = 0; i < frame; ++i) self->m_stretchFrame.push_back(filer->readPoint2d());
+  const OdInt32 rotated = checkedCount(filer->readInt32());
+  for (OdInt32 i = 0; i < rotated; ++i) self->m_rotateOnlySet.push_back(filer->readSoftPointerRef());
+  const OdInt32 entities = checkedCount(filer->readInt32());
+  for (OdInt32 i = 0; i < entities; ++i) {
+    OdDbBlockStretchEntity entry;
+    entry.entity = filer->readSoftPointerRef();
+    readIndexList(filer, entry.indices);
+    self->m_stretchEntities.push_back(entry);
+  }
+  const OdInt32 nodes = checkedCount(filer->readInt32());
+  for (OdInt32 i = 0; i < nodes; ++i) {
+    OdDbBlockStretchNode entry;
+    entry.nodeId = filer->readInt32();
+    readIndexList(filer, entry.indices);
+    self->m_stretchNodes.push_back(entry);
+  }
+  self->m_distanceMultiplier = filer->readDouble();
+  self->m_angleOffset = filer->readDouble();
+  self->m_effectiveAngleOffset =
+      filer->kindOfFiler() > OdDbFiler::kFileFiler ? filer->readDouble() : self->m_angleOffset;
+  self->m_kind = static_cast<OdInt8>(filer->readInt32());
+  if (self->m_kind == 1 || self->m_kind == 2) self->m_extraValue1 = filer->readInt32();
+  if (self->m_kind == 2) self->m_extraValue2 = filer->readInt32();
+  return eOk;
+}
+
+void OdDbBlockPolarStretchAction::writeDwgFields(OdDbDwgFiler* filer) const {
+  OdDbBlockAction::writeDwgFields(filer);
+  const OdDbBlockPolarStretchActionImpl* self = polarStretchImpl(this);
+  writeDwgLinks(filer, self->m_links, 0, 6);
+  filer->writeInt32(static_cast<OdInt32>(self->m_stretchFrame.size()));
+  for (const OdGeFlatPoint& point : self->m_stretchFrame) filer->writePoint2d(point);
+  filer->writeInt32(static_cast<OdInt32>(self->m_rotateOnlySet.size()));
+  for (const OdDbObjectId& id : self->m_rotateOnlySet) filer->writeSoftPointerRef(id);
+  filer->writeInt32(static_cast<OdInt32>(self->m_stretchEntities.size()));
+  for (const OdDbBlockStretchEntity& entry : self->m_stretchEntities) {
+    filer->writeSoftPointerRef(entry.entity);
+    writeIndexList(filer, entry.indices);
+  }
+  filer->writeInt32(static_cast<OdInt32>(self->m_stretchNodes.size()));
+  for (const OdDbBlockStretchNode& entry : self->m_stretchNodes) {
+    filer->writeInt32(entry.nodeId);
+    writeIndexList(filer, entry.indices);
+  }
+  filer->writeDouble(self->m_distanceMultiplier);
+  filer->writeDouble(self->m_angleOffset);
+  if (filer->kindOfFiler() > OdDbFiler::kFileFiler) filer->writeDouble(self->m_effectiveAngleOffset);
+  filer->writeInt32(self->m_kind);
+  if (self->m_kind == 1 || self->m_kind == 2) filer->writeInt32(self->m_extraValue1);
+  if (self->m_kind == 2) filer->writeInt32(self->m_extraValue2);
+}
+
+OdResult OdDbBlockPolarStretchAction::readDxfFields(OdDbDxfFiler* filer) {
+  const OdResult status = OdDbBlockAction::readDxfFields(filer);
+  if (status != eOk) return status;
+  if (!odDbAtOwnMarker(filer, kPolarStretchMarker)) return eBadDxfSequence;
+  OdDbBlockPolarStretchActionImpl* self = polarStretchImpl(this);
+  readDxfLinks(filer, self->m_links, 0, 6, 92, 301);
+  self->m_stretchFrame.clear();
+  self->m_rotateOnlySet.clear();
+  self->m_stretchEntities.clear();
+  self->m_stretchNodes.clear();
+  // A count group, whatever its code, then up to that many 76 indices.
+  auto readIndices = [filer](OdArray<OdInt32>& indices) {
+    if (filer->atDataSectionEnd()) return;
+    filer->nextGroupCode();
+    const int count = filer->readInt16();
+    readRun(filer, count, 76, [&] { indices.push_back(filer->readInt16()); });
+  };
+  // The next group's integer, whatever its code; 0 at the end of the record.
+  auto nextInt32 = [filer]() -> OdInt32 {
+    if (filer->atDataSectionEnd()) return 0;
+    filer->nextGroupCode();
+    return filer->readInt32();
+  };
+  while (!filer->atDataSectionEnd()) {
+    switch (filer->nextGroupCode()) {
+      case 72: {
+        const int count = filer->readInt16();
+        for (int k = 0; k < count && !filer->atDataSectionEnd(); ++k) {
+          if (filer->nextGroupCode() != 331) {
+            filer->replayCurrentItem();
+            break;
+          }
+          self->m_rotateOnlySet.push_back(filer->readObjectId());
+        }
+        break;
+      }
+      case 73: {
+        const int count = filer->readInt16();
+        for (int k = 0; k < count && !filer->atDataSectionEnd(); ++k) {
+          if (filer->nextGroupCode() != 1011) break;
+          self->m_stretchFrame.push_back(filer->readPoint2d());
+        }
+        break;
+      }
+      case 74: {
+        const int count = filer->readInt16();
+        for (int k = 0; k < count && !filer->atDataSectionEnd(); ++k) {
+          if (filer->nextGroupCode() != 332) {
+            filer->replayCurrentItem();
+            break;
+          }
+          OdDbBlockStretchEntity entry;
+          entry.entity = filer->readObjectId();
+          readIndices(entry.indices);
+          self->m_stretchEntities.push_back(entry);
+        }
+        break;
+      }
+      case 77:
+        self->m_kind = static_cast<OdInt8>(filer->readInt16());
+        if (self->m_kind == 1 || self->m_kind == 2) self->m_extraValue1 = nextInt32();
+        if (self->m_kind == 2) self->m_extraValue2 = nextInt32();
+        break;
+      case 78: {
+        const int count = filer->readInt16();
+        for (int k = 0; k < count && !filer->atDataSectionEnd(); ++k) {
+          if (filer->nextGroupCode() != 98) {
+            filer->replayCurrentItem();
+            break;
+          }
+          OdDbBlockStretchNode entry;
+          entry.nodeId = filer->readInt32();
+          readIndices(entry.indices);
+          self->m_stretchNodes.push_back(entry);
+        }
+        break;
+      }
+      case 140:
+        self->m_angleOffset = self->m_effectiveAngleOffset = filer->readDouble();
+        break;
+      case 141:
+        self->m_distanceMultiplier = filer->readDouble();
+        break;
+      default:
+        break;
+    }
+  }
+  return eOk;
+}
+
+void OdDbBlockPolarStretchAction::writeDxfFields(OdDbDxfFiler* filer) const {
+  OdDbBlockAction::writeDxfFields(filer);
+  const OdDbBlockPolarStretchActionImpl* self = polarStretchImpl(this);
+  filer->writeString(100, OdString(kPolarStretchMarker));
+  writeDxfLinks(filer, self->m_links, 0, 6, 92, 301);
+  filer->writeInt16(73, static_cast<OdInt16>(self->m_stretchFrame.size()));
+  for (const OdGeFlatPoint& point : self->m_stretchFrame) filer->writePoint2d(1011, point);
+  filer->writeInt16(72, static_cast<OdInt16>(self->m_rotateOnlySet.size()));
+  for (const OdDbObjectId& id : self->m_rotateOnlySet) filer->writeObjectId(331, id);
+  filer->writeInt16(74, static_cast<OdInt16>(self->m_stretchEntities.size()));
+  for (const OdDbBlockStretchEntity& entry : self->m_stretchEntities) {
+    filer->writeObjectId(332, entry.entity);
+    filer->writeInt16(75, static_cast<OdInt16>(entry.indices.size()));
+    for (OdInt32 index : entry.indices) filer->writeInt16(76, static_cast<OdInt16>(index));
+  }
+  filer->writeInt16(78, static_cast<OdInt16>(self->m_stretchNodes.size()));
+  for (const OdDbBlockStretchNode& entry : self->m_stretchNodes) {
+    filer->writeInt32(98, entry.nodeId);
+    filer->writeInt16(79, static_cast<OdInt16>(entry.indices.size()));
+    for (OdInt32 index : entry.indices) filer->writeInt16(76, static_cast<OdInt16>(index));
+  }
+  filer->writeDouble(141, self->m_distanceMultiplier);
+  filer->writeDouble(140, self->m_angleOffset);
+  filer->writeInt16(77, self->m_kind);
+  if (self->m_kind == 1 || self->m_kind == 2) filer->writeInt32(91, self->m_extraValue1);
+  if (self->m_kind == 2) filer->writeInt32(91, self->m_extraValue2);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -164,6 +164,43 @@ class OdDbBlockStretchAction : public OdDbBlockAction {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Polar stretch: follows a two-point parameter's end about its base; rotates one set, and rotates
+// then stretches another along the parameter's new direction.
+
+class OdDbBlockPolarStretchActionImpl : public OdDbBlockAngleOffsetActionImpl {
+ public:
+  OdDbBlockPolarStretchActionImpl();
+  bool requiresFollowUpUpdate() const override { return true; }
+  bool evaluate(const OdDbEvalContext* context) override;
+
+  OdArray<OdGeFlatPoint> m_stretchFrame;
+  OdArray<OdDbObjectId> m_rotateOnlySet;
+  std::vector<OdDbBlockStretchEntity> m_stretchEntities;
+  std::vector<OdDbBlockStretchNode> m_stretchNodes;
+};
+
+class OdDbBlockPolarStretchAction : public OdDbBlockAction {
+ public:
+  ODDB_DECLARE_MEMBERS(OdDbBlockPolarStretchAction);
+  static void rxInit();
+  static void rxUninit();
+  void setDistanceMultiplier(double multiplier);
+  void setAngleOffset(double angle);
+  void setRotateOnlySet(const OdArray<OdDbObjectId>& ids);
+  void addStretchEntity(const OdDbObjectId& entity, const OdArray<OdInt32>& indices);
+  void addStretchNode(OdInt32 nodeId, const OdArray<OdInt32>& indices);
+  // How many of the two extra values the record carries (0, 1 or 2).
+  void setExtraValues(OdInt8 count, OdInt32 first, OdInt32 second);
+  OdResult readDwgFields(OdDbDwgFiler* filer) override;
+  void writeDwgFields(OdDbDwgFiler* filer) const override;
+  OdResult readDxfFields(OdDbDxfFiler* filer) override;
+  void writeDxfFields(OdDbDxfFiler* filer) const override;
+
+ protected:
+  ~OdDbBlockPolarStretchAction() override = default;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Scale and rotate about a base point that is fixed or follows "BaseX" and "BaseY".
 
 class OdDbBlockActionWithBasePtImpl : public OdDbBlockActionImpl {

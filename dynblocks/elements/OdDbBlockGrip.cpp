@@ -82,6 +82,7 @@ void OdDbBlockGrip::setUpdatedPosition(const OdGePoint3d& point) {
 }
 
 OdGePoint3d OdDbBlockGrip::updatedPosition() const { return impl(this)->m_updatedPosition; }
+OdGePoint3d OdDbBlockGrip::currentPosition() const { return impl(this)->m_currentPosition; }
 
 OdGePoint3d OdDbBlockGrip::location() const {
   requireReadable();

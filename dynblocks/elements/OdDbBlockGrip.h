@@ -38,6 +38,8 @@ class OdDbBlockGrip : public OdDbBlockElement {
   void setPosition(const OdGePoint3d& point);
   void setUpdatedPosition(const OdGePoint3d& point);
   OdGePoint3d updatedPosition() const;
+  // Where the grip is now in the block definition.
+  OdGePoint3d currentPosition() const;
   OdGePoint3d location() const;
   void setLocation(const OdGePoint3d& point);
   // The drag since the last placement; the grip is then placed where it was dragged to.

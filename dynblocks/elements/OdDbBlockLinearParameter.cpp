@@ -6,6 +6,7 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "dynblocks/elements/OdDbDynBlockClassGlue.h"
+#include "dynblocks/elements/OdDbSlotGrip.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
 #include "runtime/errors/OdError.h"
 
@@ -13,6 +14,9 @@ ODDB_DEFINE_MEMBERS(OdDbBlockLinearParameter, OdDbBlockLinearParameterImpl, OdDb
 ODDB_DEFINE_MEMBERS(OdDbBlockPolarParameter, OdDbBlockPolarParameterImpl, OdDbBlock2PtParameter, OdDbBlock2PtParameter)
 ODDYN_DEFINE_ELEMENT_REGISTRATION(OdDbBlockLinearParameter, OdDbBlock2PtParameter, OD_T("AcDbBlockLinearParameter"),
                                   OD_T("BLOCKLINEARPARAMETER"))
+ODDB_DEFINE_MEMBERS(OdDbBlockXYParameter, OdDbBlockXYParameterImpl, OdDbBlock2PtParameter, OdDbBlock2PtParameter)
+ODDYN_DEFINE_ELEMENT_REGISTRATION(OdDbBlockXYParameter, OdDbBlock2PtParameter, OD_T("AcDbBlockXYParameter"),
+                                  OD_T("BLOCKXYPARAMETER"))
 ODDYN_DEFINE_ELEMENT_REGISTRATION(OdDbBlockPolarParameter, OdDbBlock2PtParameter, OD_T("AcDbBlockPolarParameter"),
                                   OD_T("BLOCKPOLARPARAMETER"))
 
@@ -20,6 +24,7 @@ namespace {
 
 const OdChar* const kLinearMarker = OD_T("AcDbBlockLinearParameter");
 const OdChar* const kPolarMarker = OD_T("AcDbBlockPolarParameter");
+const OdChar* const kXYMarker = OD_T("AcDbBlockXYParameter");
 constexpr double kTiny = 1e-10;
 
 template <class TImpl, class TPublic>
@@ -34,6 +39,7 @@ OdDbBlockLinearParameterImpl* linearImpl(const OdDbBlockLinearParameter* p) {
 OdDbBlockPolarParameterImpl* polarImpl(const OdDbBlockPolarParameter* p) {
   return implOf<OdDbBlockPolarParameterImpl>(p);
 }
+OdDbBlockXYParameterImpl* xyImpl(const OdDbBlockXYParameter* p) { return implOf<OdDbBlockXYParameterImpl>(p); }
 
 OdDbBlkParamPropertyDescriptor valueProperty(const OdString& display, const OdChar* connection,
                                              const OdString& description, bool primary, int unitKind,
@@ -65,19 +71,6 @@ OdDbBlkParamPropertyDescriptor originProperty() {
 
 bool named(const OdString& name, const OdChar* text) { return name == OdString(text); }
 
-// The grip of slot i through the owning graph; null when the slot is empty or names no node.
-template <class TGrip>
-OdSmartPtr<TGrip> gripAt(const OdDbBlock2PtParameterImpl* self, int slot, OdDb::OpenMode mode) {
-  if (self->m_gripNodeIds[slot] == 0 || !self->m_element) return OdSmartPtr<TGrip>();
-  OdDbEvalGraphPtr graph = self->m_element->owningGraph();
-  if (graph.isNull()) return OdSmartPtr<TGrip>();
-  OdDbEvalExprPtr node = graph->nodeExpression(self->m_gripNodeIds[slot], mode);
-  if (node.isNull()) return OdSmartPtr<TGrip>();
-  OdSmartPtr<TGrip> grip = OdSmartPtr<TGrip>::cast(node.get());
-  if (grip.isNull()) throw OdError_NotThatKindOfClass(node->classDescriptor(), TGrip::desc());
-  return grip;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -87,7 +80,7 @@ OdSmartPtr<TGrip> gripAt(const OdDbBlock2PtParameterImpl* self, int slot, OdDb::
 bool OdDbBlockLinearParameterImpl::evaluate(const OdDbEvalContext*) {
   const double definitionLength = (m_basePoint - m_endPoint).length();
   for (int slot = 0; slot < 2; ++slot) {
-    OdSmartPtr<OdDbBlockLinearGrip> grip = gripAt<OdDbBlockLinearGrip>(this, slot, OdDb::kForRead);
+    OdSmartPtr<OdDbBlockLinearGrip> grip = odDbSlotGrip<OdDbBlockLinearGrip>(this, slot, OdDb::kForRead);
     if (grip.isNull()) continue;
     const OdGeVector3d drag = grip->takeDisplacement();
     if (drag.isNegligible()) continue;
@@ -115,7 +108,7 @@ bool OdDbBlockLinearParameterImpl::evaluate(const OdDbEvalContext*) {
 void OdDbBlockLinearParameterImpl::updateDerivedValues() {
   OdDbBlock2PtParameterImpl::updateDerivedValues();
   for (int slot = 0; slot < 2; ++slot) {
-    OdSmartPtr<OdDbBlockLinearGrip> grip = gripAt<OdDbBlockLinearGrip>(this, slot, OdDb::kForRead);
+    OdSmartPtr<OdDbBlockLinearGrip> grip = odDbSlotGrip<OdDbBlockLinearGrip>(this, slot, OdDb::kForRead);
     if (grip.isNull()) continue;
     grip->setOrientation(slot == 0 ? m_updatedBasePoint - m_updatedEndPoint : m_updatedEndPoint - m_updatedBasePoint);
   }
@@ -226,7 +219,7 @@ bool OdDbBlockPolarParameterImpl::evaluate(const OdDbEvalContext*) {
   const OdGeVector3d zAxis(0, 0, 1);
   const OdGeVector3d xAxis(1, 0, 0);
   for (int slot : {1, 0}) {
-    OdDbBlockGripPtr grip = gripAt<OdDbBlockGrip>(this, slot, OdDb::kForWrite);
+    OdDbBlockGripPtr grip = odDbSlotGrip<OdDbBlockGrip>(this, slot, OdDb::kForWrite);
     if (grip.isNull()) continue;
     const OdGeVector3d drag = grip->takeDisplacement();
     if (drag.isNegligible()) continue;
@@ -395,4 +388,153 @@ void OdDbBlockPolarParameter::writeDxfFields(OdDbDxfFiler* filer) const {
   filer->writeDouble(140, self->m_value140);
   self->m_distanceSet.writeDxfRecord(filer, 96, 141, 175, 309);
   self->m_angleSet.writeDxfRecord(filer, 97, 145, 176, 410);
+}
+
+// ---------------------------------------------------------------------------------------------
+// XY parameter: both distances are kept non-negative whichever way the definition points lie.
+
+bool OdDbBlockXYParameterImpl::evaluate(const OdDbEvalContext*) {
+  const double sX = signX(), sY = signY();
+  const double refX = definitionX(), refY = definitionY();
+  for (int slot = 0; slot < 4; ++slot) {
+    OdDbBlockGripPtr grip = odDbSlotGrip<OdDbBlockGrip>(this, slot, OdDb::kForRead);
+    if (grip.isNull()) continue;
+    const OdGeVector3d drag = grip->takeDisplacement();
+    if (!(drag.length() > kTiny)) continue;
+    const double cX = m_updatedEndPoint.x - m_updatedBasePoint.x;
+    const double cY = m_updatedEndPoint.y - m_updatedBasePoint.y;
+    // Grips 1 and 3 hold the end x, grips 1 and 2 the end y.
+    const bool endX = slot == 1 || slot == 3;
+    const bool endY = slot == 1 || slot == 2;
+    const double dX = m_xSet.clampValue(sX * (endX ? cX + drag.x : cX - drag.x), refX) * sX;
+    const double dY = m_ySet.clampValue(sY * (endY ? cY + drag.y : cY - drag.y), refY) * sY;
+    if (endX)
+      m_updatedEndPoint.x = m_updatedBasePoint.x + dX;
+    else
+      m_updatedBasePoint.x = m_updatedEndPoint.x - dX;
+    if (endY)
+      m_updatedEndPoint.y = m_updatedBasePoint.y + dY;
+    else
+      m_updatedBasePoint.y = m_updatedEndPoint.y - dY;
+  }
+  updateDerivedValues();
+  return true;
+}
+
+void OdDbBlockXYParameterImpl::propertyDescriptions(OdDbBlkParamPropertyDescriptorArray& descriptions) const {
+  descriptions.push_back(valueProperty(m_xDistanceName, OD_T("UpdatedDistanceX"), m_xDistanceDescription, m_primary,
+                                       2, m_xSet, definitionX()));
+  descriptions.push_back(valueProperty(m_yDistanceName, OD_T("UpdatedDistanceY"), m_yDistanceDescription, m_primary,
+                                       2, m_ySet, definitionY()));
+  descriptions.push_back(originProperty());
+}
+
+OdResBufPtr OdDbBlockXYParameterImpl::propertyValue(const OdString& name, const OdGeMatrix3d& matrix) const {
+  const double scale = matrix.largestAxisScale();
+  if (named(name, OD_T("UpdatedDistanceX")))
+    return OdResBuf::newWithDouble(40, scale * signX() * (m_updatedEndPoint.x - m_updatedBasePoint.x));
+  if (named(name, OD_T("UpdatedDistanceY")))
+    return OdResBuf::newWithDouble(40, scale * signY() * (m_updatedEndPoint.y - m_updatedBasePoint.y));
+  if (named(name, OD_T("Origin"))) return OdResBuf::newWithPoint3d(11, m_basePoint);
+  return OdResBufPtr();
+}
+
+bool OdDbBlockXYParameterImpl::setPropertyValue(const OdString& name, const OdResBuf* value,
+                                                const OdGeMatrix3d& matrix) {
+  if (named(name, OD_T("Origin"))) return true;
+  const bool x = named(name, OD_T("UpdatedDistanceX"));
+  if ((!x && !named(name, OD_T("UpdatedDistanceY"))) || !value) return false;
+  const double wanted = value->doubleValue();
+  const double scale = matrix.largestAxisScale();
+  if (!(std::fabs(wanted) > kTiny) || !(scale > 0.0) || !std::isfinite(wanted / scale)) return false;
+  if (x)
+    m_updatedEndPoint.x = m_updatedBasePoint.x + m_xSet.clampValue(wanted / scale, definitionX()) * signX();
+  else
+    m_updatedEndPoint.y = m_updatedBasePoint.y + m_ySet.clampValue(wanted / scale, definitionY()) * signY();
+  return true;
+}
+
+OdDbBlockParamValueSet& OdDbBlockXYParameter::xValueSet() { return xyImpl(this)->m_xSet; }
+OdDbBlockParamValueSet& OdDbBlockXYParameter::yValueSet() { return xyImpl(this)->m_ySet; }
+
+OdResult OdDbBlockXYParameter::readDwgFields(OdDbDwgFiler* filer) {
+  const OdResult status = OdDbBlock2PtParameter::readDwgFields(filer);
+  if (status != eOk) return status;
+  OdDbBlockXYParameterImpl* self = xyImpl(this);
+  self->m_yDistanceName = filer->readString();
+  self->m_xDistanceName = filer->readString();
+  self->m_yDistanceDescription = filer->readString();
+  self->m_xDistanceDescription = filer->readString();
+  self->m_xPersistedReal = filer->readDouble();
+  self->m_yPersistedReal = filer->readDouble();
+  const OdResult sets = self->m_xSet.readDwgRecord(filer);
+  if (sets != eOk) return sets;
+  return self->m_ySet.readDwgRecord(filer);
+}
+
+void OdDbBlockXYParameter::writeDwgFields(OdDbDwgFiler* filer) const {
+  OdDbBlock2PtParameter::writeDwgFields(filer);
+  const OdDbBlockXYParameterImpl* self = xyImpl(this);
+  filer->writeString(self->m_yDistanceName);
+  filer->writeString(self->m_xDistanceName);
+  filer->writeString(self->m_yDistanceDescription);
+  filer->writeString(self->m_xDistanceDescription);
+  filer->writeDouble(self->m_xPersistedReal);
+  filer->writeDouble(self->m_yPersistedReal);
+  self->m_xSet.writeDwgRecord(filer);
+  self->m_ySet.writeDwgRecord(filer);
+}
+
+OdResult OdDbBlockXYParameter::readDxfFields(OdDbDxfFiler* filer) {
+  const OdResult status = OdDbBlock2PtParameter::readDxfFields(filer);
+  if (status != eOk) return status;
+  if (!odDbAtOwnMarker(filer, kXYMarker)) return eBadDxfSequence;
+  OdDbBlockXYParameterImpl* self = xyImpl(this);
+  while (!filer->atDataSectionEnd()) {
+    switch (filer->nextGroupCode()) {
+      case 140:
+        self->m_yPersistedReal = filer->readDouble();
+        break;
+      case 141:
+        self->m_xPersistedReal = filer->readDouble();
+        break;
+      case 305:
+        self->m_yDistanceName = filer->readString();
+        break;
+      case 306:
+        self->m_xDistanceName = filer->readString();
+        break;
+      case 307:
+        self->m_yDistanceDescription = filer->readString();
+        break;
+      case 308:
+        self->m_xDistanceDescription = filer->readString();
+        break;
+      case 309:
+        filer->replayCurrentItem();
+        self->m_ySet.readDxfRecord(filer, 97, 146, 176, 309);
+        break;
+      case 410:
+        filer->replayCurrentItem();
+        self->m_xSet.readDxfRecord(filer, 96, 142, 175, 410);
+        break;
+      default:
+        break;
+    }
+  }
+  return eOk;
+}
+
+void OdDbBlockXYParameter::writeDxfFields(OdDbDxfFiler* filer) const {
+  OdDbBlock2PtParameter::writeDxfFields(filer);
+  const OdDbBlockXYParameterImpl* self = xyImpl(this);
+  filer->writeString(100, OdString(kXYMarker));
+  filer->writeString(305, self->m_yDistanceName);
+  filer->writeString(306, self->m_xDistanceName);
+  filer->writeString(307, self->m_yDistanceDescription);
+  filer->writeString(308, self->m_xDistanceDescription);
+  filer->writeDouble(141, self->m_xPersistedReal);
+  filer->writeDouble(140, self->m_yPersistedReal);
+  self->m_ySet.writeDxfRecord(filer, 97, 146, 176, 309);
+  self->m_xSet.writeDxfRecord(filer, 96, 142, 175, 410);
 }

@@ -6,69 +6,7 @@
 
 OdRxObjectPtr odDbDynBlockNoInstance() { return OdRxObjectPtr(); }
 
-namespace {
-
-// The implementation a class of each kind pairs with.
-template <class Parent>
-struct ImplOf {
-  using Type = OdDbBlockParameterImpl;
-};
-template <>
-struct ImplOf<OdDbBlockElement> {
-  using Type = OdDbBlockElementImpl;
-};
-template <>
-struct ImplOf<OdDbBlockGrip> {
-  using Type = OdDbBlockGripImpl;
-};
-template <>
-struct ImplOf<OdDbEvalExpr> {
-  using Type = OdDbEvalExprImpl;
-};
-template <>
-struct ImplOf<OdDbObject> {
-  using Type = OdDbObjectImpl;
-};
-
-template <>
-struct ImplOf<OdDbBlockAction> {
-  using Type = OdDbBlockActionImpl;
-};
-template <>
-struct ImplOf<OdDbBlock1PtParameter> {
-  using Type = OdDbBlock1PtParameterImpl;
-};
-template <>
-struct ImplOf<OdDbBlock2PtParameter> {
-  using Type = OdDbBlock2PtParameterImpl;
-};
-template <>
-struct ImplOf<OdDbBlockConstraintParameter> {
-  using Type = OdDbBlock2PtParameterImpl;
-};
-template <>
-struct ImplOf<OdDbBlockLinearConstraintParameter> {
-  using Type = OdDbBlock2PtParameterImpl;
-};
-template <>
-struct ImplOf<OdDbBlockRepresentationData> {
-  using Type = OdDbObjectImpl;
-};
-
-}  // namespace
-
-#define ODDYN_DEFINE_CLASS(Name, Parent) ODDB_DEFINE_MEMBERS(Name, ImplOf<Parent>::Type, Parent, Parent)
-ODDYN_ABSTRACT_CLASSES(ODDYN_DEFINE_CLASS)
-ODDYN_PROXIED_CLASSES(ODDYN_DEFINE_CLASS)
-#undef ODDYN_DEFINE_CLASS
-
-// Until their own fields are read here, the records of these classes are kept whole as proxies.
-#define ODDYN_DEFINE_PROXY_READERS(Name, Parent)                   \
-  OdResult Name::readDwgFields(OdDbDwgFiler*) { return eMakeMeProxy; } \
-  OdResult Name::readDxfFields(OdDbDxfFiler*) { return eMakeMeProxy; }
-ODDYN_PROXIED_CLASSES(ODDYN_DEFINE_PROXY_READERS)
-#undef ODDYN_DEFINE_PROXY_READERS
-
+// The registration of every dynamic-block class that is not registered beside its own code.
 #define ABSTRACT(Name, Parent, ClassName, Version, Maintenance) \
   ODDYN_DEFINE_REGISTRATION(Name, Parent, OD_T(ClassName), odDbDynBlockNoInstance, Version, Maintenance, 0, OD_T(""), 0)
 #define CONCRETE(Name, Parent, ClassName, DxfName, Version, Maintenance, CustomFlags)                                \
@@ -93,7 +31,6 @@ CONCRETE(OdDbBlockRotateAction, OdDbBlockActionWithBasePt, "AcDbBlockRotateActio
 CONCRETE(OdDbBlockFlipParameter, OdDbBlock2PtParameter, "AcDbBlockFlipParameter", "BLOCKFLIPPARAMETER", 25, 55, 0)
 CONCRETE(OdDbBlockFlipGrip, OdDbBlockGrip, "AcDbBlockFlipGrip", "BLOCKFLIPGRIP", 25, 55, 0)
 CONCRETE(OdDbBlockFlipAction, OdDbBlockAction, "AcDbBlockFlipAction", "BLOCKFLIPACTION", 25, 55, 0)
-CONCRETE(OdDbBlockXYParameter, OdDbBlock2PtParameter, "AcDbBlockXYParameter", "BLOCKXYPARAMETER", 25, 55, 0)
 CONCRETE(OdDbBlockArrayAction, OdDbBlockAction, "AcDbBlockArrayAction", "BLOCKARRAYACTION", 25, 55, 0)
 CONCRETE(OdDbBlockLookUpParameter, OdDbBlock1PtParameter, "AcDbBlockLookupParameter", "BLOCKLOOKUPPARAMETER", 25, 55, 0)
 CONCRETE(OdDbBlockLookupGrip, OdDbBlockGrip, "AcDbBlockLookupGrip", "BLOCKLOOKUPGRIP", 25, 55, 0)
@@ -103,8 +40,6 @@ CONCRETE(OdDbBlockAlignmentParameter, OdDbBlock2PtParameter, "AcDbBlockAlignment
 CONCRETE(OdDbBlockVisibilityParameter, OdDbBlock1PtParameter, "AcDbBlockVisibilityParameter",
          "BLOCKVISIBILITYPARAMETER", 25, 55, 0)
 CONCRETE(OdDbBlockVisibilityGrip, OdDbBlockGrip, "AcDbBlockVisibilityGrip", "BLOCKVISIBILITYGRIP", 25, 55, 0)
-CONCRETE(OdDbBlockPolarStretchAction, OdDbBlockAction, "AcDbBlockPolarStretchAction", "BLOCKPOLARSTRETCHACTION", 25,
-         55, 0)
 CONCRETE(OdDbBlockRepresentationData, OdDbObject, "AcDbBlockRepresentationData", "ACDB_BLOCKREPRESENTATION_DATA", 25,
          58, 128)
 CONCRETE(OdDbDynamicBlockPurgePreventer, OdDbBlockRepresentationData, "AcDbDynamicBlockPurgePreventer",

@@ -1,6 +1,8 @@
 #include "dynblocks/grippoints/OdGripPointsModule.h"
 
 #include "dynblocks/grippoints/OdDbDimGripPoints.h"
+#include "dynblocks/grippoints/OdGripPointsCommon.h"
+#include "dynblocks/grippoints/OdDbImageAndPolylineGripPoints.h"
 
 #include <cmath>
 #include <numbers>
@@ -12,6 +14,10 @@
 #include "entities/mline/OdDbMline.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "entities/planar/OdDbTrace.h"
+#include "entities/polylines/OdDb2dPolyline.h"
+#include "entities/polylines/OdDb3dPolyline.h"
+#include "entities/raster/OdDbRasterImage.h"
+#include "layouts/OdDbViewport.h"
 #include "entities/mesh/OdDbPolygonMesh.h"
 #include "entities/dimension/OdDb2LineAngularDimension.h"
 #include "entities/dimension/OdDb3PointAngularDimension.h"
@@ -34,27 +40,11 @@
 
 namespace {
 
+using odgrip::entityAs;
+using odgrip::isFiniteOffset;
+using odgrip::requireIndices;
+
 constexpr double kTiny = 1e-10;
-
-template <class T>
-T* entityAs(const OdDbEntity* entity) {
-  OdSmartPtr<T> typed = OdSmartPtr<T>::cast(entity);
-  if (typed.isNull()) throw OdError_NotThatKindOfClass(entity ? entity->classDescriptor() : nullptr, T::desc());
-  return const_cast<T*>(typed.get());
-}
-
-// Coordinates past the empty-extents marker cannot be told from no geometry at all, and a NaN or
-// infinite offset would spread into every point it touches: such moves are refused.
-constexpr double kLargestOffset = 1e20;
-bool isFiniteOffset(const OdGeVector3d& v) {
-  return std::fabs(v.x) < kLargestOffset && std::fabs(v.y) < kLargestOffset && std::fabs(v.z) < kLargestOffset;
-}
-
-// Every index names one of count items; checked before anything moves.
-void requireIndices(const OdGeIntArray& indices, long long count, int divisor = 1) {
-  for (int index : indices)
-    if (index < 0 || index / divisor >= count) throw OdError_InvalidIndex();
-}
 
 bool hasIndex(const OdGeIntArray& indices, int index) {
   for (int i : indices)
@@ -252,9 +242,9 @@ OdResult OdDbArcGripPointsPE::moveStretchPointsByIndex(OdDbEntity* entity, const
   return eOk;
 }
 
-OdResult OdDbArcGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snapMode, int, const OdGePoint3d&,
-                                             const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
-                                             OdGePoint3dArray& points) {
+OdResult OdDbArcGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snapMode, int,
+                                             const OdGePoint3d& pickPoint, const OdGePoint3d& lastPoint,
+                                             const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points) {
   const OdDbArc* arc = entityAs<OdDbArc>(entity);
   OdGePoint3dArray grips;
   const OdResult status = collectGripPoints(arc, grips);
@@ -293,6 +283,16 @@ OdResult OdDbArcGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snapM
       const OdGeVector3d u = inPlane.normal() * r;
       points.push_back(centre + u);
       points.push_back(centre - u);
+      break;
+    }
+    case 10: {
+      // Along the view direction, through the arc's curve operations when they are loaded.
+      OdGeMatrix3d eyeToWorld;
+      if (!worldToEye.invertInto(eyeToWorld, 1e-300)) break;
+      OdGeVector3d view(0, 0, 1);
+      view.transformBy(eyeToWorld);
+      OdGePoint3d nearest;
+      if (arc->nearestPointAlongDirection(pickPoint, view, false, nearest) == eOk) points.push_back(nearest);
       break;
     }
     case 9: {
@@ -647,6 +647,10 @@ struct OdGripPointsModule::Extensions {
   OdStaticRxObject<OdDbOrdinateDimGripPointsPE> ordinateDimension;
   OdStaticRxObject<OdDb2LineAngularDimGripPointsPE> twoLineAngularDimension;
   OdStaticRxObject<OdDbArcDimGripPointsPE> arcDimension;
+  OdStaticRxObject<OdDbViewportGripPointsPE> viewport;
+  OdStaticRxObject<OdDb2dPolylineGripPointsPE> polyline2d;
+  OdStaticRxObject<OdDbRasterImageGripPointsPE> rasterImage;
+  OdStaticRxObject<OdDb3dPolylineGripPointsPE> polyline3d;
 };
 
 OdGripPointsModule::OdGripPointsModule() : m_extensions(new Extensions) {}
@@ -674,7 +678,11 @@ void OdGripPointsModule::uninitializeModule() { stopModule(); }
   X(OdDb3PointAngularDimension, threePointAngularDimension)  \
   X(OdDbOrdinateDimension, ordinateDimension)                \
   X(OdDb2LineAngularDimension, twoLineAngularDimension)      \
-  X(OdDbArcDimension, arcDimension)
+  X(OdDbArcDimension, arcDimension)                          \
+  X(OdDbViewport, viewport)                                  \
+  X(OdDb2dPolyline, polyline2d)                              \
+  X(OdDbRasterImage, rasterImage)                            \
+  X(OdDb3dPolyline, polyline3d)
 
 void OdGripPointsModule::startModule() {
   if (!OdDbEntity::desc() || !OdDbGripPointsPE::desc()) throw OdError(eNotInitializedYet);

@@ -1,4 +1,5 @@
 #include "dynblocks/representation/OdDbBlockRepresentationContext.h"
+#include "dynblocks/representation/OdDbBlockRepresentationData.h"
 
 #include <string>
 
@@ -29,6 +30,7 @@ const OdChar* const kArrayEditTag = OD_T("AcDbBlockArrayActionBEDITTag");
 const OdChar* const kRepresentation = OD_T("AcDbBlockRepresentation");
 const OdChar* const kAppDataCache = OD_T("AppDataCache");
 const OdChar* const kInstanceData = OD_T("ACAD_ENHANCEDBLOCKDATA");
+const OdChar* const kRepData = OD_T("AcDbRepData");
 const OdChar* const kHistory = OD_T("ACAD_ENHANCEDBLOCKHISTORY");
 
 template <class T>
@@ -94,7 +96,7 @@ OdDbObjectId copyBlock(OdDbBlockTableRecord* source) {
   if (!database) throw OdError(eNotApplicable);
   OdSmartPtr<OdDbBlockTable> table = castOrThrow<OdDbBlockTable>(database->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite));
   OdSmartPtr<OdDbBlockTableRecord> copy = OdDbBlockTableRecord::newInstance();
-  copy->setStoredName(OdString(OD_T("*U")));
+  copy->setRecordName(OdString(OD_T("*U")));
   const OdDbObjectId copyId = table->addRecord(copy.get());
   OdSmartPtr<OdDbObjectIterator> it = source->makeEntityIterator();
   for (; !it->isAtEnd(); it->stepOnce()) {
@@ -163,6 +165,16 @@ void OdDbBlockRepresentationContext::attachToReference(const OdDbDynBlockReferen
   OdSmartPtr<OdDbDictionary> cache = childDictionary(representation->ownId(), kAppDataCache);
   OdSmartPtr<OdDbDictionary> data = childDictionary(cache->ownId(), kInstanceData);
   instanceDataDictionaryId = data->ownId();
+  // The record that names the definition this representation stands for.
+  if (representation->entryId(OdString(kRepData)).isNull()) {
+    if (!OdDbBlockRepresentationData::desc()) throw OdError(eNotInitializedYet);
+    OdDbBlockRepresentationDataPtr repData =
+        OdDbBlockRepresentationDataPtr::cast(OdDbBlockRepresentationData::desc()->createInstance().get());
+    if (repData.isNull()) throw OdError(eNotInitializedYet);
+    repData->setBlockId(definitionBlockId);
+    castOrThrow<OdDbDictionary>(representation->ownId().fetchObjectOrThrow(OdDb::kForWrite))
+        ->putEntry(OdString(kRepData), repData.get());
+  }
 
   OdDbBlockReferenceImpl::getImpl(reference)->m_derivedObject = OdRxObjectPtr(this);
   if (definitionGraph) {

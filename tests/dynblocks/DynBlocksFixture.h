@@ -10,8 +10,10 @@
 #include "app/OdEngineModules.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdObjectWithImpl.h"
+#include "dynblocks/curves/OdCurveFunctionsModule.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
 #include "dynblocks/graph/TD_DynBlocksModule.h"
+#include "dynblocks/grippoints/OdDbDynBlockReferenceGripPoints.h"
 #include "dynblocks/grippoints/OdGripPointsModule.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
 #include "runtime/rx/RxInit.h"
@@ -22,6 +24,8 @@ namespace dyntest {
 inline const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule},
                                                  {OD_T("TD_DynBlocks"), createDynBlocksModule},
                                                  {OD_T("GripPoints"), createGripPointsModule},
+                                                 {OD_T("OdCurveFunctions"), createCurveFunctionsModule},
+                                                 {OD_T("ExDynamicBlocks"), createDynamicBlocksEditingModule},
                                                  {nullptr, nullptr}};
 
 // What the probes heard, in order: "eval 3", "start 3", "abort 3", "end 3", "edge 1>2" ...
@@ -72,6 +76,8 @@ inline bool startRuntime() {
 inline bool stopRuntime() {
   bool clean = true;
   try {
+    dynamicLinker()->dropModule(OdString(OD_T("ExDynamicBlocks")));
+    dynamicLinker()->dropModule(OdString(OD_T("OdCurveFunctions")));
     dynamicLinker()->dropModule(OdString(OD_T("GripPoints")));
     dynamicLinker()->dropModule(OdString(OD_T("TD_DynBlocks")));
     dynamicLinker()->dropModule(dbtest::moduleName());

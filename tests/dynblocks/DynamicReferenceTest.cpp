@@ -30,6 +30,16 @@ class DynamicReferenceTest : public dyntest::DynamicReferenceFixture {
     impl->m_distanceName = OdString(OD_T("Width"));
     return addNode(width);
   }
+  // A polar parameter from (0, 0) to (10, 0): distance "Reach", angle "Turn".
+  OdInt32 addReach() {
+    OdSmartPtr<OdDbBlockPolarParameter> polar = make<OdDbBlockPolarParameter>();
+    polar->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+    auto* impl = static_cast<OdDbBlockPolarParameterImpl*>(OdDbObjectImpl::getImpl(polar.get()));
+    impl->m_distanceName = OdString(OD_T("Reach"));
+    impl->m_angleName = OdString(OD_T("Turn"));
+    impl->m_angleReferencePoint = OdGePoint3d(10, 0, 0);
+    return addNode(polar);
+  }
   // Connections "DeltaX" and "DeltaY" of an action to the parameter's end point deltas.
   static void linkDeltas(OdDbBlockAction* action, OdInt32 parameter) {
     action->connectTo(OdString(OD_T("DeltaX")), parameter, OdString(OD_T("EndXDelta")));
@@ -108,6 +118,48 @@ TEST_F(DynamicReferenceTest, EachActionFamilyShapesTheRepresentationOnly) {
          t.m_graph->linkNodes(parameter, t.addNode(rotate));
        },
        "Angle", quarter, {{{0, 0, 0}, {0, 10, 0}}, {{10, 0, 0}, {10, 5, 0}}}},
+      {"a polar stretch stretches along the parameter when its distance grows",
+       [](DynamicReferenceTest& t, OdDbObjectId a, OdDbObjectId b) {
+         const OdInt32 reach = t.addReach();
+         auto stretch = make<OdDbBlockPolarStretchAction>();
+         stretch->setRotateOnlySet(idsOf({b}));
+         stretch->addStretchEntity(a, indices({1}));
+         t.m_graph->linkNodes(reach, t.addNode(stretch));
+       },
+       "Reach", 14.0, {{{0, 0, 0}, {14, 0, 0}}, {{10, 0, 0}, {10, 5, 0}}}},
+      {"a polar stretch with a multiplier stretches by part of the growth",
+       [](DynamicReferenceTest& t, OdDbObjectId a, OdDbObjectId) {
+         const OdInt32 reach = t.addReach();
+         auto stretch = make<OdDbBlockPolarStretchAction>();
+         stretch->addStretchEntity(a, indices({1}));
+         stretch->setDistanceMultiplier(0.5);
+         t.m_graph->linkNodes(reach, t.addNode(stretch));
+       },
+       "Reach", 14.0, {{{0, 0, 0}, {12, 0, 0}}, {{10, 0, 0}, {10, 5, 0}}}},
+      {"a polar stretch turns both sets when the angle changes",
+       [](DynamicReferenceTest& t, OdDbObjectId a, OdDbObjectId b) {
+         const OdInt32 reach = t.addReach();
+         auto stretch = make<OdDbBlockPolarStretchAction>();
+         stretch->setRotateOnlySet(idsOf({b}));
+         stretch->addStretchEntity(a, indices({1}));
+         t.m_graph->linkNodes(reach, t.addNode(stretch));
+       },
+       "Turn", quarter, {{{0, 0, 0}, {0, 10, 0}}, {{0, 10, 0}, {-5, 10, 0}}}},
+      {"an XY parameter's horizontal distance drives a stretch",
+       [](DynamicReferenceTest& t, OdDbObjectId a, OdDbObjectId b) {
+         auto xy = make<OdDbBlockXYParameter>();
+         xy->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 5, 0));
+         static_cast<OdDbBlockXYParameterImpl*>(OdDbObjectImpl::getImpl(xy.get()))->m_xDistanceName =
+             OdString(OD_T("Width"));
+         const OdInt32 parameter = t.addNode(xy);
+         auto stretch = make<OdDbBlockStretchAction>();
+         stretch->setSelectionSet(idsOf({a, b}));
+         stretch->addStretchEntity(a, indices({1}));
+         stretch->addStretchEntity(b, indices({0, 1}));
+         linkDeltas(stretch.get(), parameter);
+         t.m_graph->linkNodes(parameter, t.addNode(stretch));
+       },
+       "Width", 14.0, {{{0, 0, 0}, {14, 0, 0}}, {{14, 0, 0}, {14, 5, 0}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -329,6 +381,11 @@ TEST_F(DynamicReferenceTest, StateIsKeptPerReferenceAndBadValuesAreRefused) {
       OdSmartPtr<OdDbDictionary>::cast(cache->openEntry(OdString(OD_T("ACAD_ENHANCEDBLOCKDATA"))).get());
   ASSERT_FALSE(data.isNull());
   EXPECT_TRUE(data->hasName(OdString(std::to_string(width).c_str())));
+  // Beside them, the record naming the definition the representation stands for.
+  OdDbBlockRepresentationDataPtr repData =
+      OdDbBlockRepresentationDataPtr::cast(representation->openEntry(OdString(OD_T("AcDbRepData"))).get());
+  ASSERT_FALSE(repData.isNull());
+  EXPECT_EQ(repData->blockId(), m_definitionId);
 
   // A new view reads the stored value back through a fresh working graph.
   OdSmartPtr<OdDbBlockRepresentationContext> context = OdDbBlockRepresentationContext::contextOfReference(reference.get());
@@ -344,6 +401,33 @@ TEST_F(DynamicReferenceTest, StateIsKeptPerReferenceAndBadValuesAreRefused) {
   }
   // A value of the wrong kind is refused.
   EXPECT_FALSE(p->setValue(OdResBuf::newWithString(1, OdString(OD_T("wide"))).get()));
+}
+
+// A reference that inserts the definition itself, as one left at its defaults does, gets an
+// anonymous block of its own when a property changes; the definition keeps its entities.
+TEST_F(DynamicReferenceTest, AReferenceOfTheDefinitionItselfGetsABlockOfItsOwn) {
+  const OdDbObjectId a = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  const OdDbObjectId b = addLine(OdGePoint3d(10, 0, 0), OdGePoint3d(10, 5, 0));
+  const OdInt32 width = addWidth();
+  auto move = make<OdDbBlockMoveAction>();
+  move->setSelectionSet(idsOf({b}));
+  linkDeltas(move.get(), width);
+  m_graph->linkNodes(width, addNode(move));
+  OdSmartPtr<OdDbBlockReference> reference = OdDbBlockReference::newInstance();
+  reference->assignBlockRecord(m_definitionId);
+  m_referenceId = open<OdDbBlockTableRecord>(m_db->idOfModelSpace(), OdDb::kForWrite)->addEntity(reference.get());
+  reference = nullptr;
+
+  ASSERT_TRUE(property("Width")->setValue(OdResBuf::newWithDouble(40, 13.0).get()));
+  const OdDbObjectId inserted = open<OdDbBlockReference>(m_referenceId)->fetchBlockRecordId();
+  EXPECT_NE(inserted, m_definitionId);
+  EXPECT_TRUE(open<OdDbBlockTableRecord>(inserted)->isAnonymous());
+  const std::vector<Shown> shown = shownLines();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[0].end.isEqualTo(OdGePoint3d(10, 0, 0)));
+  EXPECT_TRUE(shown[1].start.isEqualTo(OdGePoint3d(13, 0, 0), OdGeTolerance(1e-9, 1e-9))) << shown[1].start.x;
+  EXPECT_EQ(open<OdDbLine>(a)->fetchEndPoint(), OdGePoint3d(10, 0, 0));
+  EXPECT_EQ(open<OdDbLine>(b)->fetchStartPoint(), OdGePoint3d(10, 0, 0));
 }
 
 TEST_F(DynamicReferenceTest, OrdinaryBlocksAreNotDynamic) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numbers>
 
 #include "database/filers/OdDbRecordingFiler.h"
@@ -185,3 +186,95 @@ TEST_F(LinearParameterTest, PolarEndGripMovesFreelyAndTheAngleIsAProperty) {
 }
 
 }  // namespace dynblocks_linear_test
+
+namespace dynblocks_xy_test {
+
+using dynblocks_linear_test::listOf;
+using dynblocks_linear_test::make;
+
+class XYParameterTest : public dyntest::DynBlocksFixture {};
+
+// Grips 0 to 3 stand at the base, the end, (base x, end y) and (end x, base y); each drag moves
+// only the coordinates its corner holds.
+TEST_F(XYParameterTest, CornerDragsMoveTheCoordinatesTheirCornerHolds) {
+  struct Case {
+    const char* what;
+    OdGePoint3d base, end;
+    int grip;
+    OdGeVector3d drag;
+    OdDbBlockParamValueSet xSet;
+    OdGePoint3d newBase, newEnd;
+  };
+  const Case cases[] = {
+      {"end grip", {0, 0, 0}, {10, 5, 0}, 1, {2, 1, 0}, {}, {0, 0, 0}, {12, 6, 0}},
+      {"base grip", {0, 0, 0}, {10, 5, 0}, 0, {1, 1, 0}, {}, {1, 1, 0}, {10, 5, 0}},
+      {"corner at base x and end y", {0, 0, 0}, {10, 5, 0}, 2, {1, 2, 0}, {}, {1, 0, 0}, {10, 7, 0}},
+      {"corner at end x and base y", {0, 0, 0}, {10, 5, 0}, 3, {2, 1, 0}, {}, {0, 1, 0}, {12, 5, 0}},
+      {"end left of and below the base", {10, 5, 0}, {0, 0, 0}, 1, {-2, -1, 0}, {}, {10, 5, 0}, {-2, -1, 0}},
+      {"horizontal distance snaps to the list", {0, 0, 0}, {10, 5, 0}, 1, {8, 0, 0}, listOf({4, 20}), {0, 0, 0},
+       {20, 5, 0}},
+      {"a drag nearer the definition keeps it", {0, 0, 0}, {10, 5, 0}, 1, {3, 0, 0}, listOf({4, 20}), {0, 0, 0},
+       {10, 5, 0}},
+      {"a negligible drag moves nothing", {0, 0, 0}, {10, 5, 0}, 1, {1e-11, 0, 0}, {}, {0, 0, 0}, {10, 5, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbEvalGraphPtr graph = OdDbEvalGraph::newInstance();
+    OdSmartPtr<OdDbBlockXYParameter> p = make<OdDbBlockXYParameter>();
+    p->setDefinitionPoints(c.base, c.end);
+    p->xValueSet() = c.xSet;
+    graph->insertNode(p.get());
+    OdSmartPtr<OdDbBlockXYGrip> grips[4];
+    for (int i = 0; i < 4; ++i) {
+      grips[i] = make<OdDbBlockXYGrip>();
+      const OdInt32 node = graph->insertNode(grips[i].get());
+      p->setGripNodeId(i, node);
+      graph->linkNodes(node, p->nodeId());
+    }
+    p->updateDerivedValues();
+    grips[c.grip]->setUpdatedPosition(grips[c.grip]->updatedPosition() + c.drag);
+    OdArray<OdInt32> start;
+    start.push_back(grips[c.grip]->nodeId());
+    ASSERT_TRUE(graph->runWithContext(nullptr, &start));
+    EXPECT_TRUE(p->updatedBasePoint().isEqualTo(c.newBase)) << p->updatedBasePoint().x << "," << p->updatedBasePoint().y;
+    EXPECT_TRUE(p->updatedEndPoint().isEqualTo(c.newEnd)) << p->updatedEndPoint().x << "," << p->updatedEndPoint().y;
+    // The dragged grip's position is taken, whether or not it moved the points.
+    EXPECT_EQ(grips[c.grip]->takeDisplacement().length(), 0.0);
+  }
+}
+
+TEST_F(XYParameterTest, DistancesAreNonNegativeScaledAndClamped) {
+  OdSmartPtr<OdDbBlockXYParameter> p = make<OdDbBlockXYParameter>();
+  p->setDefinitionPoints(OdGePoint3d(10, 5, 0), OdGePoint3d(0, 0, 0));
+  const OdGeMatrix3d twice = OdGeMatrix3d::makeUniformScaling(2);
+  EXPECT_DOUBLE_EQ(p->propertyValueTransformed(OdString(OD_T("UpdatedDistanceX")), twice)->doubleValue(), 20);
+  EXPECT_DOUBLE_EQ(p->propertyValue(OdString(OD_T("UpdatedDistanceY")))->doubleValue(), 5);
+  // 30 under a scale of 2 is 15 in the block: the end goes further left.
+  OdResBufPtr wide = OdResBuf::newWithDouble(40, 30);
+  ASSERT_TRUE(p->setPropertyValue(OdString(OD_T("UpdatedDistanceX")), twice, wide.get()));
+  EXPECT_TRUE(p->updatedEndPoint().isEqualTo(OdGePoint3d(-5, 0, 0)));
+  EXPECT_DOUBLE_EQ(p->propertyValueTransformed(OdString(OD_T("UpdatedDistanceX")), twice)->doubleValue(), 30);
+  // Too small, NaN, or of another name: refused; "Origin" is accepted and changes nothing.
+  const OdGeMatrix3d identity;
+  for (double bad : {0.0, 1e-11, std::numeric_limits<double>::quiet_NaN()}) {
+    OdResBufPtr value = OdResBuf::newWithDouble(40, bad);
+    EXPECT_FALSE(p->setPropertyValue(OdString(OD_T("UpdatedDistanceY")), identity, value.get()));
+  }
+  OdResBufPtr text = OdResBuf::newWithString(1, OdString(OD_T("wide")));
+  EXPECT_THROW(p->setPropertyValue(OdString(OD_T("UpdatedDistanceX")), identity, text.get()), OdError);
+  OdResBufPtr origin = OdResBuf::newWithPoint3d(11, OdGePoint3d(7, 7, 0));
+  EXPECT_TRUE(p->setPropertyValue(OdString(OD_T("Origin")), identity, origin.get()));
+  EXPECT_TRUE(p->updatedBasePoint().isEqualTo(OdGePoint3d(10, 5, 0)));
+  EXPECT_TRUE(p->updatedEndPoint().isEqualTo(OdGePoint3d(-5, 0, 0)));
+  // A list offers the definition distance beside its own values.
+  p->yValueSet() = listOf({2, 8});
+  OdDbBlkParamPropertyDescriptorArray properties;
+  p->propertyDescriptions(properties);
+  ASSERT_EQ(properties.size(), 3u);
+  EXPECT_EQ(properties[1].connectionName, OdString(OD_T("UpdatedDistanceY")));
+  ASSERT_EQ(properties[1].allowedValues.size(), 3u);
+  EXPECT_DOUBLE_EQ(properties[1].allowedValues[1]->doubleValue(), 5);
+  EXPECT_FALSE(properties[0].hasAllowedValues);
+}
+
+}  // namespace dynblocks_xy_test

@@ -1,0 +1,365 @@
+// While dynamic blocks are edited, a block reference offers its grips as records: the grips of its
+// dynamic block that drive something, the insertion point unless a grip sits on it, and the
+// attributes that may be moved. Dragging a dynamic grip reshapes the reference's representation;
+// flip grips flip when picked and visibility grips offer their states as menu entries.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "dynblocks/grippoints/OdDbDynBlockReferenceGripPoints.h"
+#include "entities/blocks/OdDbBlockReferenceImpl.h"
+#include "tests/dynblocks/DynamicReferenceFixture.h"
+#include "text/attributes/OdDbAttribute.h"
+
+namespace dynblocks_reference_grips_test {
+
+using dyntest::idsOf;
+using dyntest::make;
+using dyntest::open;
+
+// Grip records of one collection; their data is given up as a grip editor does when it is done.
+struct Grips {
+  OdDbGripDataPtrArray records;
+  ~Grips() {
+    for (const OdDbGripDataPtr& r : records)
+      if (r->statusCallback) r->statusCallback(r.get(), nullptr, 1);
+  }
+  const OdDbSBAppData* data(unsigned i) const { return static_cast<const OdDbSBAppData*>(records[i]->appData); }
+  OdDbVoidPtrArray appData(std::initializer_list<unsigned> which) const {
+    OdDbVoidPtrArray out;
+    for (unsigned i : which) out.push_back(records[i]->appData);
+    return out;
+  }
+
+  int m_plainBlocks = 0;
+};
+
+class DynamicReferenceGripsTest : public dyntest::DynamicReferenceFixture {
+ public:
+  void SetUp() override {
+    DynamicReferenceFixture::SetUp();
+    ASSERT_FALSE(dynamicLinker()->findOrLoadModule(OdString(OD_T("ExDynamicBlocks")), false).isNull());
+  }
+  void TearDown() override {
+    dynamicLinker()->dropModule(OdString(OD_T("ExDynamicBlocks")));
+    // The grip-point module puts the block reference's own extension back when it starts again.
+    dynamicLinker()->dropModule(OdString(OD_T("GripPoints")));
+    DynamicReferenceFixture::TearDown();
+  }
+
+  static OdSmartPtr<OdDbGripPointsPE> extensionOf(const OdDbEntity* entity) {
+    return OdSmartPtr<OdDbGripPointsPE>(
+        static_cast<OdDbGripPointsPE*>(entity->queryInterface(OdDbGripPointsPE::desc())), kOdAdopt);
+  }
+
+  void collect(const OdDbObjectId& id, Grips& grips) {
+    OdDbEntityPtr entity = open<OdDbEntity>(id);
+    ASSERT_EQ(extensionOf(entity.get())->collectGripData(entity.get(), grips.records, 1.0, 5, OdGeVector3d(0, 0, 1), 0),
+              eOk);
+  }
+
+  OdResult move(const OdDbObjectId& id, const OdDbVoidPtrArray& data, const OdGeVector3d& offset) {
+    OdDbEntityPtr entity = open<OdDbEntity>(id, OdDb::kForWrite);
+    return extensionOf(entity.get())->moveGripData(entity.get(), data, offset, 0);
+  }
+
+  // A reference of an ordinary block at (5, 5) with four attributes: shown at (6, 6), hidden at
+  // (7, 7), locked at (8, 8), shown at (9, 9).
+  OdDbObjectId plainReference() {
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::newInstance();
+    block->setRecordName(OdString(OD_T("PLAIN")) + OdString(std::to_string(++m_plainBlocks).c_str()));
+    const OdDbObjectId blockId =
+        open<OdDbBlockTable>(m_db->idOfBlockTable(), OdDb::kForWrite)->addRecord(block.get());
+    OdSmartPtr<OdDbBlockReference> reference = OdDbBlockReference::newInstance();
+    reference->assignBlockRecord(blockId);
+    reference->assignPosition(OdGePoint3d(5, 5, 0));
+    const OdDbObjectId id =
+        open<OdDbBlockTableRecord>(m_db->idOfModelSpace(), OdDb::kForWrite)->addEntity(reference.get());
+    reference = open<OdDbBlockReference>(id, OdDb::kForWrite);
+    for (int i = 0; i < 4; ++i) {
+      OdDbAttributePtr attribute = OdDbAttribute::createObject();
+      attribute->setBasePoint(OdGePoint3d(6 + i, 6 + i, 0));
+      attribute->setInvisible(i == 1);
+      attribute->setLockPositionInBlock(i == 2);
+      reference->addAttribute(attribute.get());
+    }
+    return id;
+  }
+
+  std::vector<OdGePoint3d> attributePoints(const OdDbObjectId& id) {
+    std::vector<OdGePoint3d> out;
+    OdSmartPtr<OdDbBlockReference> reference = open<OdDbBlockReference>(id);
+    for (OdDbObjectIteratorPtr it = reference->makeAttributeIterator(); !it->isAtEnd(); it->stepOnce())
+      out.push_back(OdDbAttributePtr::cast(it->openCurrent().get())->basePoint());
+    return out;
+  }
+
+  int m_plainBlocks = 0;
+};
+
+TEST_F(DynamicReferenceGripsTest, TheModuleSwapsTheBlockReferenceExtensionWhileItRuns) {
+  const OdDbObjectId id = plainReference();
+  OdSmartPtr<OdDbBlockReference> reference = open<OdDbBlockReference>(id);
+  OdGePoint3dArray points;
+  // The plain grip and stretch points are not offered while records are.
+  EXPECT_EQ(extensionOf(reference.get())->collectGripPoints(reference.get(), points), eNotImplementedYet);
+  EXPECT_EQ(extensionOf(reference.get())->collectStretchPoints(reference.get(), points), eNotImplementedYet);
+  EXPECT_TRUE(points.isEmpty());
+  ASSERT_NE(OdDbSBAppData::desc(), nullptr);
+  EXPECT_THROW(OdDbSBAppData::registerClass(), OdError);
+  EXPECT_EQ(OdDbSBAppData::desc()->createInstance()->classDescriptor(), OdDbSBAppData::desc());
+
+  dynamicLinker()->dropModule(OdString(OD_T("ExDynamicBlocks")));
+  EXPECT_EQ(OdDbSBAppData::desc(), nullptr);
+  EXPECT_TRUE(OdDbBlockReference::desc()->extensionFor(OdDbGripPointsPE::desc()).isNull());
+  EXPECT_THROW(OdDbSBAppData::unregisterClass(), OdError);
+}
+
+TEST_F(DynamicReferenceGripsTest, OrdinaryReferencesOfferTheInsertionPointAndTheirMovableAttributes) {
+  {
+    const OdDbObjectId id = plainReference();
+    Grips grips;
+    collect(id, grips);
+    ASSERT_EQ(grips.records.size(), 3u);
+    const OdGePoint3d expected[] = {{5, 5, 0}, {6, 6, 0}, {9, 9, 0}};
+    for (unsigned i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(grips.records[i]->gripPoint, expected[i]);
+      EXPECT_EQ(grips.records[i]->flags, 0x80);
+      EXPECT_EQ(grips.records[i]->appDataClass, OdDbSBAppData::desc());
+      EXPECT_TRUE(grips.data(i)->grip.isNull());
+      EXPECT_EQ(grips.data(i)->attributeIndex, static_cast<OdInt32>(i) - 1);
+    }
+    // Other entities and none at all.
+    OdDbEntityPtr reference = open<OdDbEntity>(id);
+    OdSmartPtr<OdDbGripPointsPE> pe = extensionOf(reference.get());
+    OdDbGripDataPtrArray none;
+    EXPECT_EQ(pe->collectGripData(nullptr, none, 1.0, 5, OdGeVector3d(0, 0, 1), 0), eInvalidInput);
+    OdDbLinePtr line = OdDbLine::createObject();
+    EXPECT_THROW(pe->collectGripData(line.get(), none, 1.0, 5, OdGeVector3d(0, 0, 1), 0), OdError);
+    EXPECT_TRUE(none.isEmpty());
+  }
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::initializer_list<unsigned> grips;
+    OdGeVector3d offset;
+    OdResult result;
+    OdGePoint3d position;
+    std::vector<OdGePoint3d> attributes;
+  };
+  const Case cases[] = {
+      {"the insertion grip carries every attribute along",
+       {0}, {1, 2, 0}, eOk, {6, 7, 0}, {{7, 8, 0}, {8, 9, 0}, {9, 10, 0}, {10, 11, 0}}},
+      {"an attribute grip moves that attribute only", {2}, {1, 0, 0}, eOk, {5, 5, 0},
+       {{6, 6, 0}, {7, 7, 0}, {8, 8, 0}, {10, 9, 0}}},
+      {"two grips at once move the whole reference", {0, 1}, {0, 3, 0}, eOk, {5, 8, 0},
+       {{6, 9, 0}, {7, 10, 0}, {8, 11, 0}, {9, 12, 0}}},
+      {"no grips move nothing", {}, {1, 1, 0}, eOk, {5, 5, 0}, {{6, 6, 0}, {7, 7, 0}, {8, 8, 0}, {9, 9, 0}}},
+      {"an offset that is not a number is refused", {0}, {nan, 0, 0}, eInvalidInput, {5, 5, 0},
+       {{6, 6, 0}, {7, 7, 0}, {8, 8, 0}, {9, 9, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OdDbObjectId id = plainReference();
+    Grips grips;
+    collect(id, grips);
+    ASSERT_EQ(grips.records.size(), 3u);
+    EXPECT_EQ(move(id, grips.appData(c.grips), c.offset), c.result);
+    EXPECT_TRUE(open<OdDbBlockReference>(id)->fetchPosition().isEqualTo(c.position));
+    const std::vector<OdGePoint3d> attributes = attributePoints(id);
+    ASSERT_EQ(attributes.size(), c.attributes.size());
+    for (std::size_t i = 0; i < attributes.size(); ++i)
+      EXPECT_TRUE(attributes[i].isEqualTo(c.attributes[i])) << i << ": " << attributes[i].x << "," << attributes[i].y;
+  }
+}
+
+TEST_F(DynamicReferenceGripsTest, DynamicGripsThatDriveSomethingAreOfferedAndReshapeTheReference) {
+  const OdDbObjectId a = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  const OdDbObjectId b = addLine(OdGePoint3d(10, 0, 0), OdGePoint3d(10, 5, 0));
+  // A width whose end grip moves b; its base grip drives nothing.
+  OdSmartPtr<OdDbBlockLinearParameter> width = make<OdDbBlockLinearParameter>();
+  width->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  static_cast<OdDbBlockLinearParameterImpl*>(OdDbObjectImpl::getImpl(width.get()))->m_distanceName =
+      OdString(OD_T("Width"));
+  const OdInt32 widthId = addNode(width);
+  OdInt32 widthGrips[2];
+  for (int slot = 0; slot < 2; ++slot) {
+    auto grip = make<OdDbBlockLinearGrip>();
+    grip->setLocation(OdGePoint3d(slot * 10.0, 0, 0));
+    grip->setPosition(OdGePoint3d(slot * 10.0, 0, 0));
+    widthGrips[slot] = addNode(grip);
+    width->setGripNodeId(slot, widthGrips[slot]);
+    m_graph->linkNodes(widthGrips[slot], widthId);
+  }
+  auto moveB = make<OdDbBlockMoveAction>();
+  moveB->setSelectionSet(idsOf({b}));
+  moveB->connectTo(OdString(OD_T("DeltaX")), widthId, OdString(OD_T("EndXDelta")));
+  moveB->connectTo(OdString(OD_T("DeltaY")), widthId, OdString(OD_T("EndYDelta")));
+  m_graph->linkNodes(widthId, addNode(moveB));
+  // A point at the base point whose grip moves a; it takes the insertion grip's place.
+  auto point = make<OdDbBlockPointParameter>();
+  const OdInt32 pointId = addNode(point);
+  auto pointGrip = make<OdDbBlockXYGrip>();
+  const OdInt32 pointGripId = addNode(pointGrip);
+  point->setGripNodeId(pointGripId);
+  m_graph->linkNodes(pointGripId, pointId);
+  auto moveA = make<OdDbBlockMoveAction>();
+  moveA->setSelectionSet(idsOf({a}));
+  moveA->connectTo(OdString(OD_T("DeltaX")), pointId, OdString(OD_T("XDelta")));
+  moveA->connectTo(OdString(OD_T("DeltaY")), pointId, OdString(OD_T("YDelta")));
+  m_graph->linkNodes(pointId, addNode(moveA));
+  insert();
+  {
+    OdSmartPtr<OdDbBlockReference> reference = open<OdDbBlockReference>(m_referenceId, OdDb::kForWrite);
+    reference->assignPosition(OdGePoint3d(5, 5, 0));
+    reference->assignRotation(std::numbers::pi / 2);
+  }
+
+  const OdGeTolerance tolerance(1e-9, 1e-9);
+  const OdInt32 offered[] = {widthGrips[1], pointGripId};
+  const OdGePoint3d where[] = {{5, 15, 0}, {5, 5, 0}};
+  {
+    Grips grips;
+    collect(m_referenceId, grips);
+    ASSERT_EQ(grips.records.size(), 2u);
+    for (unsigned i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_FALSE(grips.data(i)->grip.isNull());
+      EXPECT_EQ(grips.data(i)->grip->nodeId(), offered[i]);
+      EXPECT_TRUE(grips.records[i]->gripPoint.isEqualTo(where[i], tolerance))
+          << grips.records[i]->gripPoint.x << "," << grips.records[i]->gripPoint.y;
+      EXPECT_EQ(grips.records[i]->flags, 0x05);
+      EXPECT_EQ(grips.records[i]->hotGripCallback, nullptr);
+      EXPECT_EQ(grips.records[i]->menuCallback, nullptr);
+    }
+    // The reference is turned a quarter: a drag up the page pulls the width's end along +x.
+    EXPECT_EQ(move(m_referenceId, grips.appData({0}), OdGeVector3d(0, 2, 0)), eOk);
+  }
+  std::vector<Shown> shown = shownLines();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[0].start.isEqualTo(OdGePoint3d(0, 0, 0), tolerance));
+  EXPECT_TRUE(shown[1].start.isEqualTo(OdGePoint3d(12, 0, 0), tolerance)) << shown[1].start.x;
+  EXPECT_TRUE(shown[1].end.isEqualTo(OdGePoint3d(12, 5, 0), tolerance));
+  EXPECT_NEAR(property("Width")->value()->doubleValue(), 12.0, 1e-9);
+  EXPECT_EQ(open<OdDbLine>(b)->fetchStartPoint(), OdGePoint3d(10, 0, 0));
+  {
+    Grips grips;
+    collect(m_referenceId, grips);
+    ASSERT_EQ(grips.records.size(), 2u);
+    EXPECT_TRUE(grips.records[0]->gripPoint.isEqualTo(OdGePoint3d(5, 17, 0), tolerance))
+        << grips.records[0]->gripPoint.x << "," << grips.records[0]->gripPoint.y;
+    // Sideways on the page is along the block's -y: the point grip takes a with it.
+    EXPECT_EQ(move(m_referenceId, grips.appData({1}), OdGeVector3d(3, 0, 0)), eOk);
+  }
+  shown = shownLines();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[0].start.isEqualTo(OdGePoint3d(0, -3, 0), tolerance)) << shown[0].start.x << "," << shown[0].start.y;
+  EXPECT_TRUE(shown[0].end.isEqualTo(OdGePoint3d(10, -3, 0), tolerance));
+  EXPECT_TRUE(open<OdDbBlockReference>(m_referenceId)->fetchPosition().isEqualTo(OdGePoint3d(5, 5, 0)));
+
+  // A reference of scale 0, as a damaged file may hold, cannot take a drag back into its block.
+  OdDbBlockReferenceImpl::getImpl(open<OdDbBlockReference>(m_referenceId, OdDb::kForWrite).get())->m_scale =
+      OdGeScale3d(0, 0, 0);
+  {
+    Grips grips;
+    collect(m_referenceId, grips);
+    ASSERT_FALSE(grips.records.isEmpty());
+    ASSERT_FALSE(grips.data(0)->grip.isNull());
+    EXPECT_EQ(move(m_referenceId, grips.appData({0}), OdGeVector3d(0, 2, 0)), eInvalidInput);
+  }
+  shown = shownLines();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[1].start.isEqualTo(OdGePoint3d(12, 0, 0), tolerance)) << shown[1].start.x;
+}
+
+TEST_F(DynamicReferenceGripsTest, FlipGripsFlipWhenPickedAndVisibilityGripsOfferTheirStates) {
+  const OdDbObjectId a = addLine(OdGePoint3d(1, 0, 0), OdGePoint3d(10, 2, 0));
+  const OdDbObjectId b = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 5, 0));
+  auto flip = make<OdDbBlockFlipParameter>();
+  flip->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 10, 0));
+  flip->setFlipName(OdString(OD_T("Flip")));
+  const OdInt32 flipId = addNode(flip);
+  auto flipGrip = make<OdDbBlockFlipGrip>();
+  const OdInt32 flipGripId = addNode(flipGrip);
+  flip->setGripNodeId(0, flipGripId);
+  m_graph->linkNodes(flipGripId, flipId);
+  auto mirror = make<OdDbBlockFlipAction>();
+  mirror->setSelectionSet(idsOf({a}));
+  mirror->connectTo(OdString(OD_T("Flip")), flipId, OdString(OD_T("Flip")));
+  m_graph->linkNodes(flipId, addNode(mirror));
+  auto visibility = make<OdDbBlockVisibilityParameter>();
+  visibility->setVisibilityName(OdString(OD_T("Visibility")));
+  visibility->setControlledEntities(idsOf({b}));
+  // The second state hides b and the flip grip.
+  visibility->addState({OdString(OD_T("Shown")), idsOf({b}), idsOf({flipGrip->ownId()})});
+  visibility->addState({OdString(OD_T("Hidden")), {}, {}});
+  const OdInt32 visibilityId = addNode(visibility);
+  const OdInt32 visibilityGripId = addNode(make<OdDbBlockVisibilityGrip>());
+  visibility->setGripNodeId(visibilityGripId);
+  m_graph->linkNodes(visibilityGripId, visibilityId);
+  insert();
+
+  // Where in a collection the flip and the menu grips are; past the end when not there.
+  auto find = [](const Grips& grips, unsigned& flipAt, unsigned& menuAt) {
+    flipAt = menuAt = grips.records.size();
+    for (unsigned i = 0; i < grips.records.size(); ++i) {
+      if (grips.records[i]->hotGripCallback) flipAt = i;
+      if (grips.records[i]->menuCallback) menuAt = i;
+    }
+  };
+  Grips grips;
+  collect(m_referenceId, grips);
+  unsigned flipAt, menuAt;
+  find(grips, flipAt, menuAt);
+  ASSERT_LT(flipAt, grips.records.size());
+  ASSERT_LT(menuAt, grips.records.size());
+  EXPECT_EQ(grips.records[flipAt]->flags, 0x05);
+  EXPECT_EQ(grips.records[menuAt]->flags, 0x47);
+  EXPECT_EQ(grips.data(menuAt)->propertyName, OdString(OD_T("VisibilityState")));
+  ASSERT_EQ(grips.data(menuAt)->values.size(), 2u);
+  EXPECT_EQ(grips.data(menuAt)->values[0], OdString(OD_T("Shown")));
+  EXPECT_EQ(grips.data(menuAt)->values[1], OdString(OD_T("Hidden")));
+
+  // Each pick flips and asks for the grips again; the second brings the line back. A pick with
+  // bit 0 of the flags does nothing.
+  const OdGeTolerance tolerance(1e-9, 1e-9);
+  const OdGePoint3d flippedStarts[] = {{-1, 0, 0}, {1, 0, 0}};
+  for (const OdGePoint3d& start : flippedStarts) {
+    EXPECT_EQ(grips.records[flipAt]->hotGripCallback(grips.records[flipAt].get(), nullptr, 0), 316);
+    EXPECT_TRUE(shownLines()[0].start.isEqualTo(start, tolerance)) << shownLines()[0].start.x;
+  }
+  EXPECT_EQ(grips.records[flipAt]->hotGripCallback(grips.records[flipAt].get(), nullptr, 1), eOk);
+  EXPECT_TRUE(shownLines()[0].start.isEqualTo(OdGePoint3d(1, 0, 0), tolerance));
+
+  // Menu entry k + 1 chooses value k; 0 and entries past the end choose nothing. A state that
+  // does not display the flip grip takes it out of the grips.
+  struct Choice {
+    unsigned command;
+    bool shown;
+  };
+  const Choice choices[] = {{2, false}, {0, false}, {3, false}, {1, true}};
+  for (const Choice& c : choices) {
+    SCOPED_TRACE(c.command);
+    void* menu = reinterpret_cast<void*>(1);
+    void (*command)(unsigned int) = nullptr;
+    EXPECT_EQ(grips.records[menuAt]->menuCallback(grips.records, nullptr, nullptr, menu, command), eOk);
+    EXPECT_EQ(menu, nullptr);
+    ASSERT_NE(command, nullptr);
+    command(c.command);
+    EXPECT_EQ(shownLines()[1].visible, c.shown);
+    Grips again;
+    collect(m_referenceId, again);
+    unsigned againFlip, againMenu;
+    find(again, againFlip, againMenu);
+    EXPECT_EQ(againFlip < again.records.size(), c.shown);
+    EXPECT_LT(againMenu, again.records.size());
+  }
+  EXPECT_EQ(open<OdDbLine>(b)->effectiveVisibility(), 0);
+}
+
+}  // namespace dynblocks_reference_grips_test
