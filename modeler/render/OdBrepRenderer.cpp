@@ -11,6 +11,7 @@
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
 #include "modeler/brep/OdBrTraverser.h"
 #include "modeler/render/wrFaceParamLoops.h"
 #include "modeler/render/wrRenderCache.h"
@@ -401,13 +402,12 @@ bool OdBrepRendererImpl::drawBrep(OdGiCommonDraw* draw, OdUInt32 flags, const Od
 }
 
 bool OdBrepRendererImpl::drawSilhouettes(OdGiViewportDraw* draw) {
-  // Silhouettes of the cached triangles are not drawn yet; the cache is still made and dropped as
-  // a caller expects.
-  (void)draw;
   if (!m_brep || !brepInterfaceOf(*m_brep)) return false;
   const wrRenderSettings defaults{};
+  // An existing cache is used as it is; otherwise one is made for this call without drawing.
   if (!m_cache) wrRenderShaded(*m_brep, nullptr, m_settings ? *m_settings : defaults, &m_cache);
   if (!m_cache) return false;
+  m_cache->drawSilhouettes(draw);
   if (!m_cacheOn) m_cache.reset();
   return true;
 }

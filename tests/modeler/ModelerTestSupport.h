@@ -14,6 +14,9 @@
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiViewport.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiViewportGeometry.h"
 #include "modeler/OdModelerGeometryImpl.h"
 #include "modeler/render/wrRenderCache.h"
 #include "runtime/OdRxObjectImpl.h"
@@ -48,7 +51,7 @@ class RecordingTraits : public OdGiSubEntityTraits {
   OdInt32 m_marker = 0;
 };
 
-class RecordingGeometry : public OdGiGeometry {
+class RecordingGeometry : public OdGiViewportGeometry {
  public:
   RecordingGeometry(Drawn& drawn, RecordingTraits& traits) : m_drawn(drawn), m_traits(traits) {}
   void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, OdInt32) override {
@@ -87,6 +90,35 @@ class RecordingDrawBase : public OdGiCommonDraw {
 };
 
 using RecordingDraw = OdStaticRxObject<RecordingDrawBase>;
+
+// A viewport looking along -direction (the direction points from the target to the eye).
+class RecordingViewport : public OdGiViewport {
+ public:
+  OdGeMatrix3d modelToEyeMatrix() const override { return OdGeMatrix3d(); }
+  OdGeMatrix3d eyeToModelMatrix() const override { return OdGeMatrix3d(); }
+  void deviceCorners(OdGeFlatPoint&, OdGeFlatPoint&) const override {}
+  OdGeVector3d viewDirectionVector() const override { return direction; }
+  OdGeVector3d direction = OdGeVector3d(0, 0, 1);
+};
+
+class RecordingViewportDrawBase : public OdGiViewportDraw {
+ public:
+  RecordingViewportDrawBase() : m_traits(drawn), m_geometry(drawn, m_traits) {}
+  OdGiSubEntityTraits* entityTraits() const override { return const_cast<OdStaticRxObject<RecordingTraits>*>(&m_traits); }
+  OdGiViewportGeometry* viewportGeometry() const override {
+    return const_cast<OdStaticRxObject<RecordingGeometry>*>(&m_geometry);
+  }
+  OdGiViewport* currentViewport() const override { return const_cast<OdStaticRxObject<RecordingViewport>*>(&viewport); }
+  double tessellationDeviation(OdUInt32, const OdGePoint3d&) const override { return 0.001; }
+  Drawn drawn;
+  OdStaticRxObject<RecordingViewport> viewport;
+
+ private:
+  OdStaticRxObject<RecordingTraits> m_traits;
+  OdStaticRxObject<RecordingGeometry> m_geometry;
+};
+
+using RecordingViewportDraw = OdStaticRxObject<RecordingViewportDrawBase>;
 
 // A drawing body, without the module: the body's own class needs no registration to work.
 inline OdSmartPtr<OdModelerGeometryImpl> newBody() { return OdRxObjectImpl<OdModelerGeometryImpl>::createObject(); }
