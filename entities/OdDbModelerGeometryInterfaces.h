@@ -120,6 +120,13 @@ class OdModelerGeometry : public OdRxObject {
   virtual void dropColorAttributes() {}
   virtual void dropMaterialAttributes() {}
   virtual void dropMapperAttributes() {}
+  // The placement of the model's body; false when it has none (identity).
+  virtual bool queryThroughBrep(OdGeMatrix3d& matrix) const {
+    (void)matrix;
+    return false;
+  }
+  // Whether some face or edge of the model has a colour of its own in true-colour form.
+  virtual bool hasTrueColorSubentities() const { return false; }
 };
 
 using OdModelerGeometryPtr = OdSmartPtr<OdModelerGeometry>;

@@ -38,6 +38,8 @@ class OdModelerGeometryNRImpl : public OdModelerGeometry {
   void makeTorus(double majorRadius, double minorRadius) override;
   void makeWedge(double xLength, double yLength, double zLength) override;
   virtual bool hasTrueColor() const;
+  bool queryThroughBrep(OdGeMatrix3d& matrix) const override { return bodyTransform(matrix); }
+  bool hasTrueColorSubentities() const override { return hasTrueColor(); }
   virtual OdResult regionPlane(OdGePlane& plane) const;
   virtual OdInt32 bodyClassification() const;
   OdResult edgeLengthSum(double& length) const override;

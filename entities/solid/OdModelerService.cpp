@@ -243,6 +243,16 @@ void OdModelerGeometryOnDemand::drawSilhouettes(OdGiViewportDraw* draw) {
   if (!body.isNull()) body->drawSilhouettes(draw);
 }
 
+bool OdModelerGeometryOnDemand::queryThroughBrep(OdGeMatrix3d& matrix) const {
+  OdModelerGeometryPtr body = materialize();
+  return !body.isNull() && body->queryThroughBrep(matrix);
+}
+
+bool OdModelerGeometryOnDemand::hasTrueColorSubentities() const {
+  OdModelerGeometryPtr body = materialize();
+  return !body.isNull() && body->hasTrueColorSubentities();
+}
+
 void OdModelerGeometryOnDemand::setFacetResolution(double facetRes) {
   OdModelerGeometryPtr body = materialize();
   if (!body.isNull()) body->setFacetResolution(facetRes);

@@ -412,18 +412,38 @@ void wrFaceMesh::classifyEdges() {
   edgeFlags.pack(flags);
 }
 
-void wrRenderCache::transformBy(const OdGeMatrix3d& matrix) {
-  for (wrFaceMesh& face : faces) {
-    for (OdGePoint3d& p : face.points) p.transformBy(matrix);
-    for (OdGeVector3d& n : face.triangleNormals) n.transformBy(matrix);
+void wrRenderCache::transformBy(const OdGeMatrix3d& matrix) { transform.multiplyFromLeft(matrix); }
+
+namespace {
+
+// Pushes a cache's transform onto the geometry while its faces are drawn.
+class wrCacheTransformGuard {
+ public:
+  wrCacheTransformGuard(OdGiGeometry* geometry, const OdGeMatrix3d& matrix) : m_geometry(geometry) {
+    if (m_geometry && !matrix.isEqualTo(OdGeMatrix3d())) {
+      m_geometry->stackMatrix(matrix);
+      m_pushed = true;
+    }
   }
-}
+  ~wrCacheTransformGuard() {
+    if (m_pushed) m_geometry->unstackMatrix();
+  }
+  wrCacheTransformGuard(const wrCacheTransformGuard&) = delete;
+  wrCacheTransformGuard& operator=(const wrCacheTransformGuard&) = delete;
+
+ private:
+  OdGiGeometry* m_geometry;
+  bool m_pushed = false;
+};
+
+}  // namespace
 
 void wrRenderCache::drawSilhouettes(OdGiViewportDraw* draw) const {
   if (!draw) return;
   OdGiViewport* viewport = draw->currentViewport();
   OdGiGeometry* geometry = draw->baseGeometry();
   if (!viewport || !geometry) return;
+  wrCacheTransformGuard placed(geometry, transform);
   OdGeVector3d view = viewport->viewDirectionVector();
   view.transformBy(geometry->stackedInverseModelMatrix());
   OdGiSubEntityTraits* traits = draw->entityTraits();
@@ -469,6 +489,7 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
   out.faces.clear();
   out.droppedTriangles = 0;
   out.settings = settings;
+  out.transform.setToIdentity();
   OdGeMatrix3d transform;
   const bool transformed = brepBodyTransform(brep, transform);
   OdBrBrepFaceTraverser faces;
@@ -495,14 +516,14 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
       }
       mesh.planar = loops.kind() == wrSurfaceKind::kPlane;
       triangulateFace(loops, settings, mesh, budget, out.droppedTriangles);
-      if (transformed)
-        for (OdGePoint3d& p : mesh.points) p.transformBy(transform);
       mesh.classifyEdges();
       out.faces.push_back(std::move(mesh));
     } catch (...) {
       // A face whose loops fail is left out; the others still draw.
     }
   }
+  // The faces are made in the body's own coordinates; its placement applies when they are drawn.
+  if (transformed) out.transform.multiplyFromLeft(transform);
 }
 
 void wrRenderShaded(const OdBrBrep& brep, OdGiCommonDraw* draw, const wrRenderSettings& settings,
@@ -524,5 +545,6 @@ void wrRenderShaded(const OdBrBrep& brep, OdGiCommonDraw* draw, const wrRenderSe
     wrTessellateBrep(brep, settings, deviation, *cache);
   }
   if (!draw) return;
+  wrCacheTransformGuard placed(draw->baseGeometry(), cache->transform);
   for (const wrFaceMesh& mesh : cache->faces) drawMesh(mesh, draw);
 }

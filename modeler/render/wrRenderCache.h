@@ -80,8 +80,11 @@ class wrRenderCache {
  public:
   std::vector<wrFaceMesh> faces;
   wrRenderSettings settings;
+  // Applied to the faces when they are drawn: the body's placement, and what moved the body since.
+  OdGeMatrix3d transform;
   // Triangles left out because the body asked for more than the cap.
   OdUInt64 droppedTriangles = 0;
+  // transform := matrix x transform.
   void transformBy(const OdGeMatrix3d& matrix);
   OdUInt64 triangleCount() const;
   // The crease edges whose two triangles face opposite ways from the viewport's direction.

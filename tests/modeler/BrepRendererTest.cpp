@@ -285,6 +285,18 @@ TEST(BrepRenderer, SilhouetteCacheLivesOnlyWhileCachingIsOn) {
   renderer.drawBrep(&shaded, kBrepDrawShaded, nullptr);
   EXPECT_EQ(renderer.cache(), cache);
   EXPECT_EQ(shaded.drawn.triangles, cache->triangleCount());
+  EXPECT_EQ(shaded.drawn.pushes, 0);
+  // Moving the body twice by (1, 0, 0) moves the cached faces by (2, 0, 0) when they are replayed.
+  OdGeMatrix3d step;
+  step.setTranslation(OdGeVector3d(1, 0, 0));
+  renderer.transformCache(step);
+  renderer.transformCache(step);
+  EXPECT_TRUE(cache->transform.translation().isEqualTo(OdGeVector3d(2, 0, 0)));
+  RecordingDraw moved;
+  renderer.drawBrep(&moved, kBrepDrawShaded, nullptr);
+  EXPECT_EQ(moved.drawn.triangles, cache->triangleCount());
+  EXPECT_EQ(moved.drawn.pushes, 1);
+  EXPECT_EQ(moved.drawn.pops, 1);
   // A renderer without a B-rep has nothing to show.
   OdBrepRendererImpl empty;
   RecordingViewportDraw none;
