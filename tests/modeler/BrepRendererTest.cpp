@@ -57,6 +57,17 @@ TEST(BrepRenderer, EdgesCarryTheirMarkersAndLoopEdgesTheSame) {
   for (OdInt32 marker : loops.drawn.polylineMarkers) ++uses[marker];
   EXPECT_EQ(uses.size(), 12u);
   for (const auto& entry : uses) EXPECT_EQ(entry.second, 2) << entry.first;
+  // A cylinder's two circles: elliptical arcs once each in the edge walk, circles by their centre
+  // once per loop (cap and side) in the loop walk.
+  OdSmartPtr<OdModelerGeometryImpl> cylinder = newBody();
+  cylinder->makeFrustum(2, 1, 1, 1);
+  RecordingDraw edgeWalk, loopWalk;
+  cylinder->drawWithFlags(&edgeWalk, kBrepDrawEdges, nullptr);
+  cylinder->drawWithFlags(&loopWalk, kBrepDrawFaceEdges, nullptr);
+  EXPECT_EQ(edgeWalk.drawn.arcs, 2);
+  EXPECT_EQ(edgeWalk.drawn.circles, 0);
+  EXPECT_EQ(loopWalk.drawn.arcs, 0);
+  EXPECT_EQ(loopWalk.drawn.circles, 4);
 }
 
 // Isolines by surface kind: counts asked, lines drawn, and the markers of the faces.

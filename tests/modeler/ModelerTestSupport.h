@@ -28,13 +28,15 @@ struct Drawn {
   std::vector<std::vector<OdGePoint3d> > polylines;
   std::vector<OdInt32> polylineMarkers;
   int arcs = 0;
+  int circles = 0;       // by centre
+  int threePointArcs = 0;
   int nurbs = 0;
   int shells = 0;
   OdUInt64 triangles = 0;
   std::vector<OdInt32> markers;
   int pushes = 0;
   int pops = 0;
-  size_t calls() const { return polylines.size() + arcs + nurbs + shells; }
+  size_t calls() const { return polylines.size() + arcs + circles + threePointArcs + nurbs + shells; }
 };
 
 class RecordingTraits : public OdGiSubEntityTraits {
@@ -59,6 +61,10 @@ class RecordingGeometry : public OdGiViewportGeometry {
     m_drawn.polylineMarkers.push_back(m_traits.marker());
   }
   void drawEllipticalArc(const OdGeEllipArc3d&, const OdGePoint3d*, OdInt32) override { ++m_drawn.arcs; }
+  void drawCircleByCenter(const OdGePoint3d&, double, const OdGeVector3d&) override { ++m_drawn.circles; }
+  void drawArcBy3Points(const OdGePoint3d&, const OdGePoint3d&, const OdGePoint3d&, OdInt32) override {
+    ++m_drawn.threePointArcs;
+  }
   void drawNurbsCurve(const OdGeNurbCurve3d&) override { ++m_drawn.nurbs; }
   void drawShellFaces(OdInt32, const OdGePoint3d*, OdInt32 size, const OdInt32*, const OdGiEdgeData*,
                       const OdGiFaceData*, const OdGiVertexData*) override {
