@@ -145,6 +145,13 @@ class OdModelerGeometryCreator : public OdRxObject {
     (void)modelStreamFlag;
     return eNotImplementedYet;
   }
+  // One planar region per closed loop of the curve entities (taken in order, each starting where
+  // the last ended), appended to the array; 3 here.
+  virtual OdResult regionsFromCurves(const OdRxObjectPtrArray& curves, OdModelerGeometryArray& regions) {
+    (void)curves;
+    (void)regions;
+    return eNotImplementedYet;
+  }
   // A new empty body of the modeler, for the modelling operations to fill; null here.
   virtual OdModelerGeometryPtr createModelerGeometry() { return OdModelerGeometryPtr(); }
 };

@@ -1,0 +1,176 @@
+// Regions made from curve entities: the curves are chained in the order given, each closed loop
+// gives one planar region of the loop's area, and open or broken chains give none.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "app/OdEngineModules.h"
+#include "entities/OdDbArc.h"
+#include "entities/OdDbCircle.h"
+#include "entities/OdDbLine.h"
+#include "entities/OdDbPolyline.h"
+#include "modeler/OdModelerModule.h"
+#include "modeler/brep/OdBrTraverser.h"
+#include "runtime/OdRxDynamicLinker.h"
+#include "runtime/OdRxObjectImpl.h"
+#include "runtime/OdRxStaticModule.h"
+#include "runtime/RxInit.h"
+#include "tests/modeler/ModelerTestSupport.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace modeler_regions_from_curves_test {
+
+using namespace modelertest;
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule},
+                                          {OD_T("ModelerGeometry"), createModelerGeometryModule},
+                                          {nullptr, nullptr}};
+
+class RegionsFromCurvesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerStaticModuleTable(kModules);
+    ASSERT_TRUE(startObjectRuntime(&dbtest::services()));
+    m_module = dynamicLinker()->findOrLoadModule(OdString(OD_T("TD_Db.dll")), false);
+    ASSERT_FALSE(m_module.isNull());
+    m_modeler = dynamicLinker()->findOrLoadModule(OdString(OD_T("ModelerGeometry")), false);
+    ASSERT_FALSE(m_modeler.isNull());
+  }
+  void TearDown() override {
+    m_modeler = nullptr;
+    m_module = nullptr;
+    dynamicLinker()->dropModule(OdString(OD_T("ModelerGeometry")));
+    dynamicLinker()->dropModule(OdString(OD_T("TD_Db.dll")));
+    stopObjectRuntime();
+    registerStaticModuleTable(nullptr);
+  }
+  OdRxModulePtr m_module;
+  OdRxModulePtr m_modeler;
+};
+
+OdRxObjectPtr line(double x0, double y0, double x1, double y1, double z1 = 0.0) {
+  OdDbLinePtr l = OdDbLine::createObject();
+  l->assignStartPoint(OdGePoint3d(x0, y0, 0));
+  l->assignEndPoint(OdGePoint3d(x1, y1, z1));
+  return l;
+}
+
+OdRxObjectPtr circle(double x, double y, double r) {
+  OdDbCirclePtr c = OdDbCircle::createObject();
+  c->assignCenter(OdGePoint3d(x, y, 0));
+  c->assignRadius(r);
+  return c;
+}
+
+OdRxObjectPtr arc(double x, double y, double r, double from, double to) {
+  OdDbArcPtr a = OdDbArc::createObject();
+  a->assignCenter(OdGePoint3d(x, y, 0));
+  a->assignRadius(r);
+  a->assignStartAngle(from);
+  a->assignEndAngle(to);
+  return a;
+}
+
+OdRxObjectPtr emptyPolyline() { return OdDbPolyline::createObject(); }
+
+OdRxObjectPtr closedPolyline(const std::vector<OdGeFlatPoint>& points) {
+  OdDbPolylinePtr p = OdDbPolyline::createObject();
+  for (OdUInt32 i = 0; i < points.size(); ++i) p->insertVertexAt(i, points[i]);
+  p->assignClosed(true);
+  return p;
+}
+
+// The 2 x 3 rectangle from the origin, head to tail.
+std::vector<OdRxObjectPtr> rectangle() {
+  return {line(0, 0, 2, 0), line(2, 0, 2, 3), line(2, 3, 0, 3), line(0, 3, 0, 0)};
+}
+
+double regionArea(const OdModelerGeometryPtr& body) {
+  auto* impl = dynamic_cast<OdModelerGeometryNRImpl*>(body.get());
+  if (!impl) return -1.0;
+  OdBrBrep brep;
+  impl->fillBrep(brep);
+  wrRenderCache cache;
+  wrTessellateBrep(brep, wrRenderSettings(), 1e-4, cache);
+  return measure(cache, 1e-7).area;
+}
+
+}  // namespace
+
+TEST_F(RegionsFromCurvesTest, LoopsInOrderGiveRegionsOfTheirArea) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<OdRxObjectPtr>()> curves;
+    OdResult result;
+    std::vector<double> areas;  // of the regions, in order
+    double tolerance;
+  };
+  const Case cases[] = {
+      {"one circle", [] { return std::vector<OdRxObjectPtr>{circle(0, 0, 1)}; }, eOk, {kPi}, 2e-3},
+      {"rectangle", rectangle, eOk, {6.0}, 1e-9},
+      {"rectangle then circle",
+       [] {
+         auto c = rectangle();
+         c.push_back(circle(10, 10, 2));
+         return c;
+       },
+       eOk,
+       {6.0, 4 * kPi},
+       2e-3},
+      {"a line the wrong way round ends the chain",
+       [] { return std::vector<OdRxObjectPtr>{line(0, 0, 2, 0), line(2, 3, 2, 0), line(2, 3, 0, 3), line(0, 3, 0, 0)}; },
+       eOk,
+       {},
+       0},
+      {"an open chain", [] { return std::vector<OdRxObjectPtr>{line(0, 0, 2, 0), line(2, 0, 2, 3), line(2, 3, 0, 3)}; },
+       eOk, {}, 0},
+      {"an empty polyline inside the chain is passed over",
+       [] {
+         auto c = rectangle();
+         c.insert(c.begin() + 2, emptyPolyline());
+         return c;
+       },
+       eOk,
+       {6.0},
+       1e-9},
+      {"a closed polyline", [] { return std::vector<OdRxObjectPtr>{closedPolyline({{0, 0}, {4, 0}, {4, 1}, {0, 1}})}; },
+       eOk, {4.0}, 1e-9},
+      // A half disc: the arc across angle 0 keeps its sweep (from 270 to 90 degrees).
+      {"arc across angle 0",
+       [] { return std::vector<OdRxObjectPtr>{arc(0, 0, 1, 1.5 * kPi, 0.5 * kPi), line(0, 1, 0, -1)}; },
+       eOk,
+       {kPi / 2},
+       2e-3},
+      // The last line climbs out of the plane of the others.
+      {"not planar",
+       [] { return std::vector<OdRxObjectPtr>{line(0, 0, 2, 0), line(2, 0, 2, 3, 1), line(2, 3, 0, 0)}; },
+       eInvalidInput,
+       {},
+       0},
+      {"nothing", [] { return std::vector<OdRxObjectPtr>{}; }, eOk, {}, 0},
+  };
+  OdSmartPtr<OdModelerGeometryCreatorABImpl> made = OdRxObjectImpl<OdModelerGeometryCreatorABImpl>::createObject();
+  OdModelerGeometryCreatorABImpl& creator = *made;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdRxObjectPtrArray curves;
+    for (const OdRxObjectPtr& curve : c.curves()) curves.append(curve);
+    OdModelerGeometryArray regions;
+    EXPECT_EQ(creator.regionsFromCurves(curves, regions), c.result);
+    ASSERT_EQ(regions.size(), c.areas.size());
+    for (size_t i = 0; i < c.areas.size(); ++i) {
+      EXPECT_NEAR(regionArea(regions[i]), c.areas[i], c.tolerance * c.areas[i] + 1e-12) << i;
+      // One face with one loop: a region.
+      EXPECT_EQ(walk(*regions[i]).faces, 1) << i;
+      EXPECT_EQ(walk(*regions[i]).loops, 1) << i;
+    }
+  }
+}
+
+}  // namespace modeler_regions_from_curves_test
