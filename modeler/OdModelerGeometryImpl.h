@@ -25,6 +25,11 @@ class OdModelerGeometryNRImpl : public OdModelerGeometry {
   bool fillBrep(OdBrBrep& brep) const override;
   void transformModel(const OdGeMatrix3d& matrix) override;
   OdResult modelPlane(OdGePlane& plane) const override { return regionPlane(plane); }
+  // The model broken up: a region, surface or body per face model, a curve entity per wire or
+  // face-boundary curve, a point per free vertex, placed by the body's transform.
+  bool entitiesFromModel(OdRxObjectPtrArray& entities) override;
+  // A new entity for one face (1), edge (2) or vertex (3) of the model; 5 when none is made.
+  virtual OdResult subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const;
   void dropColorAttributes() override;
   void dropMaterialAttributes() override;
   void dropMapperAttributes() override;

@@ -10,7 +10,11 @@
 #include "entities/OdDbArc.h"
 #include "entities/OdDbCircle.h"
 #include "entities/OdDbLine.h"
+#include "entities/OdDbPoint.h"
 #include "entities/OdDbPolyline.h"
+#include "entities/solid/OdDb3dSolid.h"
+#include "entities/solid/OdDbRegion.h"
+#include "entities/solid/OdDbSurface.h"
 #include "modeler/OdModelerModule.h"
 #include "modeler/brep/OdBrTraverser.h"
 #include "runtime/OdRxDynamicLinker.h"
@@ -171,6 +175,84 @@ TEST_F(RegionsFromCurvesTest, LoopsInOrderGiveRegionsOfTheirArea) {
       EXPECT_EQ(walk(*regions[i]).loops, 1) << i;
     }
   }
+}
+
+// Breaking bodies up: a box's faces become six regions, a cylinder's caps regions and its side a
+// surface; a region breaks into its boundary curves; single edges and vertices become curves and
+// points, moved with the body.
+TEST_F(RegionsFromCurvesTest, BodiesBreakIntoEntitiesOfTheirKinds) {
+  auto count = [](const OdRxObjectPtrArray& entities, const OdRxClass* kind) {
+    int n = 0;
+    for (const OdRxObjectPtr& e : entities) n += e->supportsInterface(kind) ? 1 : 0;
+    return n;
+  };
+  OdDb3dSolidPtr box = OdDb3dSolid::createObject();
+  box->makeBox(1, 2, 3);
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(box->explodeToList(pieces), eOk);
+  EXPECT_EQ(pieces.size(), 6u);
+  EXPECT_EQ(count(pieces, OdDbRegion::desc()), 6);
+
+  OdDb3dSolidPtr cylinder = OdDb3dSolid::createObject();
+  cylinder->makeFrustum(4, 1, 1, 1);
+  pieces.clear();
+  ASSERT_EQ(cylinder->explodeToList(pieces), eOk);
+  EXPECT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(count(pieces, OdDbRegion::desc()), 2);
+  EXPECT_EQ(count(pieces, OdDbSurface::desc()), 1);
+
+  // A region: its loop's curves.
+  OdSmartPtr<OdModelerGeometryCreatorABImpl> creator = OdRxObjectImpl<OdModelerGeometryCreatorABImpl>::createObject();
+  OdRxObjectPtrArray loops;
+  for (const OdRxObjectPtr& curve : rectangle()) loops.append(curve);
+  loops.append(circle(10, 10, 2));
+  OdModelerGeometryArray regions;
+  ASSERT_EQ(creator->regionsFromCurves(loops, regions), eOk);
+  ASSERT_EQ(regions.size(), 2u);
+  OdRxObjectPtrArray lines, circles;
+  ASSERT_TRUE(regions[0]->entitiesFromModel(lines));
+  EXPECT_EQ(lines.size(), 4u);
+  EXPECT_EQ(count(lines, OdDbLine::desc()), 4);
+  ASSERT_TRUE(regions[1]->entitiesFromModel(circles));
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_EQ(count(circles, OdDbCircle::desc()), 1);
+  EXPECT_TRUE(OdSmartPtr<OdDbCircle>::cast(circles[0])->fetchCenter().isEqualTo(OdGePoint3d(10, 10, 0)));
+
+  // Single sub-entities of the cylinder, moved by (5, 0, 0).
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeFrustum(4, 1, 1, 1);
+  OdGeMatrix3d move;
+  move.setTranslation(OdGeVector3d(5, 0, 0));
+  body->transformModel(move);
+  const Counts counts = walk(*body);
+  struct Case {
+    OdInt32 kind, index;
+    OdResult result;
+    const OdRxClass* made;
+  };
+  const Case cases[] = {{2, 1, eOk, OdDbCircle::desc()},        {3, 1, eOk, OdDbPoint::desc()},
+                        {1, 1, eOk, nullptr},                    {2, counts.edges + 1, eInvalidIndex, nullptr},
+                        {3, counts.vertices + 1, eInvalidIndex, nullptr}, {4, 1, eInvalidInput, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + ":" + std::to_string(c.index));
+    OdRxObjectPtr made;
+    EXPECT_EQ(body->subentityToEntity(c.kind, c.index, made), c.result);
+    EXPECT_EQ(made.isNull(), c.result != eOk);
+    if (c.made) {
+      ASSERT_FALSE(made.isNull());
+      EXPECT_TRUE(made->supportsInterface(c.made));
+    }
+  }
+  OdRxObjectPtr edge;
+  ASSERT_EQ(body->subentityToEntity(2, 1, edge), eOk);
+  EXPECT_NEAR(OdSmartPtr<OdDbCircle>::cast(edge)->fetchCenter().x, 5.0, 1e-9);
+  OdRxObjectPtr vertex;
+  ASSERT_EQ(body->subentityToEntity(3, 1, vertex), eOk);
+  EXPECT_GT(OdSmartPtr<OdDbPoint>::cast(vertex)->fetchPosition().x, 3.0);
+  // An empty body breaks into nothing.
+  OdRxObjectPtrArray none;
+  EXPECT_FALSE(newBody()->entitiesFromModel(none));
+  EXPECT_TRUE(none.isEmpty());
 }
 
 }  // namespace modeler_regions_from_curves_test
