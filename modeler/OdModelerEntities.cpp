@@ -229,3 +229,83 @@ OdResult OdModelerGeometryNRImpl::subentityToEntity(OdInt32 kind, OdInt32 index,
     return eGeneralModelingFailure;
   }
 }
+
+OdResult OdModelerGeometryNRImpl::subentPathsByGsMarker(OdInt32 kind, OdInt32 marker,
+                                                        const OdArray<OdDbObjectId>& ids,
+                                                        OdArray<OdBrSubentPath>& paths) const {
+  try {
+    if (kind < 1 || kind > 3) return eWrongSubentityType;
+    if (marker < 5 || marker % 4 == 0 || ids.isEmpty()) return eInvalidInput;
+    auto append = [&](OdInt32 k, OdInt32 index) {
+      OdBrSubentPath path;
+      path.ids = ids;
+      path.kind = k;
+      path.index = index;
+      paths.append(path);
+    };
+    if (marker % 4 == kind) {
+      append(kind, (marker - kind) / 4);
+      return eOk;
+    }
+    if (kind != 1 || marker % 4 != 2) return eWrongSubentityType;
+    // The faces that use the edge, in model order.
+    if (!m_model) return eInvalidIndex;
+    OdBrBrep brep;
+    fillBrep(brep);
+    OdBrEdge edge;
+    OdBrSubentPath edgePath;
+    edgePath.kind = 2;
+    edgePath.index = (marker - 2) / 4;
+    if (edge.bindToPath(brep, edgePath) != 0) return eInvalidIndex;
+    OdBrEdgeLoopTraverser around;
+    if (around.attachToEdge(edge) != 0) return eOk;
+    for (; !around.atEnd(); around.advance()) {
+      const OdBrLoop loop = around.currentLoop();
+      if (loop.isUnbound()) return eWrongSubentityType;
+      OdBrFace face;
+      loop.owningFace(face);
+      OdBrBrepFaceTraverser faces;
+      if (faces.attachToBrep(brep) != 0) continue;
+      OdInt32 number = 1;
+      for (; !faces.atEnd(); faces.advance(), ++number)
+        if (faces.currentFace().sameElementAs(face)) append(1, number);
+    }
+    return eOk;
+  } catch (...) {
+    return eGeneralModelingFailure;
+  }
+}
+
+OdResult OdModelerGeometryNRImpl::gsMarkersOfSubentity(const OdBrSubentPath& path, OdArray<OdInt32>& markers) const {
+  try {
+    if (path.kind != 1 && path.kind != 2) return eWrongSubentityType;
+    if (!m_model) return eInvalidInput;
+    if (!m_model->recordBySubentityId(path.kind, path.index)) return eInvalidIndex;
+    OdArray<OdInt32> list;
+    list.append(4 * path.index + path.kind);
+    if (path.kind == 1) {
+      OdBrBrep brep;
+      fillBrep(brep);
+      OdBrFace face;
+      if (face.bindToPath(brep, path) != 0) return eInvalidIndex;
+      OdBrFaceLoopTraverser loops;
+      if (loops.attachToFace(face) == 0) {
+        for (; !loops.atEnd(); loops.advance()) {
+          const OdBrLoop loop = loops.currentLoop();
+          if (loop.isUnbound()) return eWrongSubentityType;
+          OdBrLoopEdgeTraverser along;
+          if (along.attachToLoop(loop) != 0) continue;
+          for (; !along.atEnd(); along.advance()) {
+            OdBrSubentPath edgePath;
+            if (along.currentEdge().subentityPathOf(edgePath) != 0) return eInvalidObjectId;
+            list.append(4 * edgePath.index + 2);
+          }
+        }
+      }
+    }
+    markers = list;
+    return eOk;
+  } catch (...) {
+    return eGeneralModelingFailure;
+  }
+}

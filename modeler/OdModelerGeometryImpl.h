@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "entities/OdDbModelerGeometryInterfaces.h"
+#include "modeler/brep/OdBrEntity.h"
 #include "modeler/render/OdBrepRenderer.h"
 
 namespace ACIS {
@@ -30,6 +31,12 @@ class OdModelerGeometryNRImpl : public OdModelerGeometry {
   bool entitiesFromModel(OdRxObjectPtrArray& entities) override;
   // A new entity for one face (1), edge (2) or vertex (3) of the model; 5 when none is made.
   virtual OdResult subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const;
+  // Graphics markers are 4 x index + kind (face 1, edge 2, vertex 3). The paths of the wanted kind
+  // a marker stands for (an edge's marker gives the faces that use the edge), and the markers of a
+  // face (its own, then one per coedge of its loops) or an edge.
+  virtual OdResult subentPathsByGsMarker(OdInt32 kind, OdInt32 marker, const OdArray<OdDbObjectId>& ids,
+                                         OdArray<OdBrSubentPath>& paths) const;
+  virtual OdResult gsMarkersOfSubentity(const OdBrSubentPath& path, OdArray<OdInt32>& markers) const;
   void dropColorAttributes() override;
   void dropMaterialAttributes() override;
   void dropMapperAttributes() override;
