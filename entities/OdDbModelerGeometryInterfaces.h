@@ -89,6 +89,12 @@ class OdModelerGeometry : public OdRxObject {
     (void)entities;
     return false;
   }
+  // A new entity for one face (kind 1), edge (2) or vertex (3) of the model, the index counted
+  // from 1 in model order; 3 here.
+  virtual OdResult subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const {
+    (void)kind, (void)index, (void)entity;
+    return eNotImplementedYet;
+  }
   // The plane of a planar model.
   virtual OdResult modelPlane(OdGePlane& plane) const {
     (void)plane;

@@ -30,7 +30,7 @@ class OdModelerGeometryNRImpl : public OdModelerGeometry {
   // face-boundary curve, a point per free vertex, placed by the body's transform.
   bool entitiesFromModel(OdRxObjectPtrArray& entities) override;
   // A new entity for one face (1), edge (2) or vertex (3) of the model; 5 when none is made.
-  virtual OdResult subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const;
+  OdResult subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const override;
   // Graphics markers are 4 x index + kind (face 1, edge 2, vertex 3). The paths of the wanted kind
   // a marker stands for (an edge's marker gives the faces that use the edge), and the markers of a
   // face (its own, then one per coedge of its loops) or an edge.

@@ -45,6 +45,8 @@ class OdDb3dSolid : public OdDbEntity {
   // other solid or another code; the modeler's answer otherwise.
   OdResult booleanOperation(int operation, OdDb3dSolid* other);
   OdResult edgeLengthSum(double& length) const;
+  // A new entity for face (kind 1), edge (2) or vertex (3) number index of the model, counted from 1.
+  OdResult subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const;
 
  protected:
   ~OdDb3dSolid() override = default;

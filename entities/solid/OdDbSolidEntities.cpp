@@ -199,6 +199,11 @@ OdResult OdDb3dSolid::edgeLengthSum(double& length) const {
   return modelImpl(this)->edgeLengthSum(length);
 }
 
+OdResult OdDb3dSolid::subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const {
+  requireReadable();
+  return modelImpl(this)->subentityToEntity(kind, index, entity);
+}
+
 // ---- region
 
 OdResult OdDbRegion::readDwgFields(OdDbDwgFiler* filer) { return readModelDwg(this, filer); }

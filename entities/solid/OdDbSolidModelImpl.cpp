@@ -653,6 +653,12 @@ OdResult OdDbSolidModelImpl::booleanWith(int operation, OdDbSolidModelImpl* othe
   return result;
 }
 
+OdResult OdDbSolidModelImpl::subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) {
+  OdModelerGeometryPtr model = workableModel();
+  if (model.isNull()) return eNotApplicable;
+  return model->subentityToEntity(kind, index, entity);
+}
+
 OdResult OdDbSolidModelImpl::edgeLengthSum(double& length) {
   OdModelerGeometryPtr model = workableModel();
   if (model.isNull()) return eNotApplicable;

@@ -46,6 +46,8 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   void makePrimitive(void (*make)(OdModelerGeometry*, const double*), const double* values);
   OdResult booleanWith(int operation, OdDbSolidModelImpl* other);
   OdResult edgeLengthSum(double& length);
+  // A new entity for one face (1), edge (2) or vertex (3) of the model; 4 without a modeler.
+  OdResult subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity);
 
   // 147 for degenerate axes, 137 for a matrix that is not a uniform scale; the caches follow.
   OdResult transformBy(const OdGeMatrix3d& xform);

@@ -248,6 +248,11 @@ bool OdModelerGeometryOnDemand::queryThroughBrep(OdGeMatrix3d& matrix) const {
   return !body.isNull() && body->queryThroughBrep(matrix);
 }
 
+OdResult OdModelerGeometryOnDemand::subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const {
+  OdModelerGeometryPtr body = materialize();
+  return body.isNull() ? eNotApplicable : body->subentityToEntity(kind, index, entity);
+}
+
 bool OdModelerGeometryOnDemand::hasTrueColorSubentities() const {
   OdModelerGeometryPtr body = materialize();
   return !body.isNull() && body->hasTrueColorSubentities();

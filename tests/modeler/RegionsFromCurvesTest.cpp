@@ -201,6 +201,12 @@ TEST_F(RegionsFromCurvesTest, BodiesBreakIntoEntitiesOfTheirKinds) {
   EXPECT_EQ(count(pieces, OdDbRegion::desc()), 2);
   EXPECT_EQ(count(pieces, OdDbSurface::desc()), 1);
 
+  // One face of the box through the solid: a region.
+  OdRxObjectPtr face;
+  ASSERT_EQ(box->subentityToEntity(1, 1, face), eOk);
+  EXPECT_TRUE(face->supportsInterface(OdDbRegion::desc()));
+  EXPECT_EQ(box->subentityToEntity(2, 1000, face), eInvalidIndex);
+
   // A region: its loop's curves.
   OdSmartPtr<OdModelerGeometryCreatorABImpl> creator = OdRxObjectImpl<OdModelerGeometryCreatorABImpl>::createObject();
   OdRxObjectPtrArray loops;
