@@ -1,5 +1,7 @@
 // Regions from curve entities: the curves are chained in the order given into closed loops, and
 // each loop becomes one planar region body.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <vector>
@@ -15,6 +17,9 @@
 #include "entities/OdDbSpline.h"
 #include "geometry/OdGeCircArc3d.h"
 #include "geometry/OdGeEllipArc3d.h"
+#include "geometry/OdGeEntityKind.h"
+#include "geometry/OdGeFlatPoint.h"
+#include "geometry/OdGeParamInterval.h"
 #include "geometry/OdGeKnotSequence.h"
 #include "geometry/OdGeLineSeg3d.h"
 #include "geometry/OdGeNurbCurve3d.h"
@@ -171,6 +176,53 @@ bool convertCurve(const OdRxObject* object, CurveStore& store, OdGePoint3d& star
   return false;
 }
 
+// More boundary pieces than this are not checked for crossings (the check is quadratic).
+constexpr size_t kMaxCrossingPieces = 4096;
+
+double cross(const OdGeFlatPoint& o, const OdGeFlatPoint& a, const OdGeFlatPoint& b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Whether the loop's boundary crosses itself: its curves sampled into pieces in the plane, and
+// any two pieces that are not neighbours crossing properly.
+bool loopCrossesItself(const std::vector<OdGeCurve3d*>& curves, const OdGePlane& plane) {
+  OdGePoint3d origin;
+  OdGeVector3d u, v;
+  plane.getCoordSystem(origin, u, v);
+  std::vector<OdGeFlatPoint> points;
+  for (const OdGeCurve3d* curve : curves) {
+    OdGeParamInterval interval;
+    curve->getInterval(interval);
+    if (!interval.hasBothBounds()) return false;
+    const int samples = curve->entityKind() == OdGe::kLineSeg3d ? 1 : 16;
+    for (int k = 0; k < samples; ++k) {
+      const double t = interval.lowerLimit() + (interval.upperLimit() - interval.lowerLimit()) * k / samples;
+      const OdGeVector3d d = curve->evalPoint(t) - origin;
+      points.push_back(OdGeFlatPoint(d.dot(u), d.dot(v)));
+    }
+    if (points.size() > kMaxCrossingPieces) return false;
+  }
+  const size_t n = points.size();
+  if (n < 4) return false;
+  double scale = 0.0;
+  for (const OdGeFlatPoint& p : points) scale = std::max({scale, std::fabs(p.x), std::fabs(p.y)});
+  const double tolerance = 1e-9 * std::max(scale * scale, 1e-12);
+  for (size_t i = 0; i < n; ++i) {
+    const OdGeFlatPoint& a = points[i];
+    const OdGeFlatPoint& b = points[(i + 1) % n];
+    for (size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;  // the closing piece meets the first
+      const OdGeFlatPoint& c = points[j];
+      const OdGeFlatPoint& d = points[(j + 1) % n];
+      const double d1 = cross(a, b, c), d2 = cross(a, b, d), d3 = cross(c, d, a), d4 = cross(c, d, b);
+      if (((d1 > tolerance && d2 < -tolerance) || (d1 < -tolerance && d2 > tolerance)) &&
+          ((d3 > tolerance && d4 < -tolerance) || (d3 < -tolerance && d4 > tolerance)))
+        return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 OdResult OdModelerGeometryCreatorImpl::regionsFromCurves(const OdRxObjectPtrArray& curves,
@@ -190,6 +242,8 @@ OdResult OdModelerGeometryCreatorImpl::regionsFromCurves(const OdRxObjectPtrArra
         if (working.empty() ||
             planeOfCurveLoop(working.curves().data(), static_cast<int>(working.curves().size()), plane) != 0)
           return eInvalidInput;
+        // A boundary that crosses itself bounds no region.
+        if (loopCrossesItself(working.curves(), plane)) return eInvalidInput;
         loops.push_back(std::move(working));
         newLoop = true;
       } else if (newLoop) {

@@ -158,6 +158,18 @@ TEST_F(RegionsFromCurvesTest, LoopsInOrderGiveRegionsOfTheirArea) {
        {},
        0},
       {"nothing", [] { return std::vector<OdRxObjectPtr>{}; }, eOk, {}, 0},
+      // A bow tie: its boundary crosses itself and bounds no region.
+      {"self-crossing",
+       [] { return std::vector<OdRxObjectPtr>{line(0, 0, 2, 2), line(2, 2, 2, 0), line(2, 0, 0, 2), line(0, 2, 0, 0)}; },
+       eInvalidInput,
+       {},
+       0},
+      // A circle cut through by a chord that runs past it: the arcs and lines cross.
+      {"arc crossed by its closing line",
+       [] { return std::vector<OdRxObjectPtr>{arc(0, 0, 1, 0, kPi), line(-1, 0, 0.5, 2), line(0.5, 2, 1, 0)}; },
+       eInvalidInput,
+       {},
+       0},
   };
   OdSmartPtr<OdModelerGeometryCreatorABImpl> made = OdRxObjectImpl<OdModelerGeometryCreatorABImpl>::createObject();
   OdModelerGeometryCreatorABImpl& creator = *made;
