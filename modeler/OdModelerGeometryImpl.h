@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "entities/modeler/OdDbModelerGeometryInterfaces.h"
+#include "modeler/brep/OdBrEntity.h"
 #include "modeler/render/OdBrepRenderer.h"
 
 namespace ACIS {
@@ -25,6 +26,17 @@ class OdModelerGeometryNRImpl : public OdModelerGeometry {
   bool fillBrep(OdBrBrep& brep) const override;
   void transformModel(const OdGeMatrix3d& matrix) override;
   OdResult modelPlane(OdGePlane& plane) const override { return regionPlane(plane); }
+  // The model broken up: a region, surface or body per face model, a curve entity per wire or
+  // face-boundary curve, a point per free vertex, placed by the body's transform.
+  bool entitiesFromModel(OdRxObjectPtrArray& entities) override;
+  // A new entity for one face (1), edge (2) or vertex (3) of the model; 5 when none is made.
+  OdResult subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const override;
+  // Graphics markers are 4 x index + kind (face 1, edge 2, vertex 3). The paths of the wanted kind
+  // a marker stands for (an edge's marker gives the faces that use the edge), and the markers of a
+  // face (its own, then one per coedge of its loops) or an edge.
+  virtual OdResult subentPathsByGsMarker(OdInt32 kind, OdInt32 marker, const OdArray<OdDbObjectId>& ids,
+                                         OdArray<OdBrSubentPath>& paths) const;
+  virtual OdResult gsMarkersOfSubentity(const OdBrSubentPath& path, OdArray<OdInt32>& markers) const;
   void dropColorAttributes() override;
   void dropMaterialAttributes() override;
   void dropMapperAttributes() override;
@@ -38,6 +50,8 @@ class OdModelerGeometryNRImpl : public OdModelerGeometry {
   void makeTorus(double majorRadius, double minorRadius) override;
   void makeWedge(double xLength, double yLength, double zLength) override;
   virtual bool hasTrueColor() const;
+  bool queryThroughBrep(OdGeMatrix3d& matrix) const override { return bodyTransform(matrix); }
+  bool hasTrueColorSubentities() const override { return hasTrueColor(); }
   virtual OdResult regionPlane(OdGePlane& plane) const;
   virtual OdInt32 bodyClassification() const;
   OdResult edgeLengthSum(double& length) const override;

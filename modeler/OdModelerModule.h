@@ -28,6 +28,7 @@ class OdModelerGeometryCreatorImpl : public OdModelerGeometryCreator {
   // The bodies' models merged into one stream.
   virtual OdResult writeBodiesToStream(const OdArray<OdModelerGeometry*>& bodies, OdStreamBuf* stream,
                                        OdUInt32 typeAndVersion, bool modelStreamFlag);
+  OdResult regionsFromCurves(const OdRxObjectPtrArray& curves, OdModelerGeometryArray& regions) override;
   // A plain creator makes no bodies; the published one does.
   OdModelerGeometryPtr createModelerGeometry() override { return OdModelerGeometryPtr(); }
 };

@@ -145,6 +145,9 @@ void NetSkinBaseCurve::read(File* file, AUXStreamIn& in) {
 
 void NetSkinBaseCurve::write(File* file, AUXStreamOut& out) {
   const int32_t v = out.version();
+  // A curve made without its curve (a closed loft with no guide) writes the null curve a read
+  // would give it, rather than failing the whole model.
+  if (!curve) curve = new Null_curveDef(file);
   if (v >= 21200) {
     out.writeLong(static_cast<int32_t>(sections.size()));
     for (NetSkinSection* section : sections) section->write(file, out);
@@ -153,7 +156,12 @@ void NetSkinBaseCurve::write(File* file, AUXStreamOut& out) {
     for (BS3_Curve* spline : bsplineCurves) spline->writeTo(out);
     if (v >= 21500) out.writeLong(curveTag);
   } else {
-    if (sections.empty()) throw OdError(eInvalidIndex);
+    // Older files hold one section; one with a null curve stands for none.
+    if (sections.empty()) {
+      sections.push_back(new NetSkinSection());
+      sections.back()->curve = new Null_curveDef(file);
+    }
+    if (!sections.front()->curve) sections.front()->curve = new Null_curveDef(file);
     sections.front()->write(file, out);
   }
   out.newLineIndent();

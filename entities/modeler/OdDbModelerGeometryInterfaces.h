@@ -89,6 +89,12 @@ class OdModelerGeometry : public OdRxObject {
     (void)entities;
     return false;
   }
+  // A new entity for one face (kind 1), edge (2) or vertex (3) of the model, the index counted
+  // from 1 in model order; 3 here.
+  virtual OdResult subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const {
+    (void)kind, (void)index, (void)entity;
+    return eNotImplementedYet;
+  }
   // The plane of a planar model.
   virtual OdResult modelPlane(OdGePlane& plane) const {
     (void)plane;
@@ -120,6 +126,13 @@ class OdModelerGeometry : public OdRxObject {
   virtual void dropColorAttributes() {}
   virtual void dropMaterialAttributes() {}
   virtual void dropMapperAttributes() {}
+  // The placement of the model's body; false when it has none (identity).
+  virtual bool queryThroughBrep(OdGeMatrix3d& matrix) const {
+    (void)matrix;
+    return false;
+  }
+  // Whether some face or edge of the model has a colour of its own in true-colour form.
+  virtual bool hasTrueColorSubentities() const { return false; }
 };
 
 using OdModelerGeometryPtr = OdSmartPtr<OdModelerGeometry>;
@@ -136,6 +149,13 @@ class OdModelerGeometryCreator : public OdRxObject {
     (void)bodies;
     (void)stream;
     (void)modelStreamFlag;
+    return eNotImplementedYet;
+  }
+  // One planar region per closed loop of the curve entities (taken in order, each starting where
+  // the last ended), appended to the array; 3 here.
+  virtual OdResult regionsFromCurves(const OdRxObjectPtrArray& curves, OdModelerGeometryArray& regions) {
+    (void)curves;
+    (void)regions;
     return eNotImplementedYet;
   }
   // A new empty body of the modeler, for the modelling operations to fill; null here.

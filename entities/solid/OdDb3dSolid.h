@@ -19,7 +19,10 @@ class OdDb3dSolid : public OdDbEntity {
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   void writeDxfFields(OdDbDxfFiler* filer) const override;
+  // The modeler's drawing; answers false, and the viewport drawing adds the silhouette of the
+  // view when DISPSILH is on.
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
+  void produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const override;
   // 147 for degenerate axes, 137 for a scale that is not uniform.
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
   OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
@@ -42,6 +45,8 @@ class OdDb3dSolid : public OdDbEntity {
   // other solid or another code; the modeler's answer otherwise.
   OdResult booleanOperation(int operation, OdDb3dSolid* other);
   OdResult edgeLengthSum(double& length) const;
+  // A new entity for face (kind 1), edge (2) or vertex (3) number index of the model, counted from 1.
+  OdResult subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const;
 
  protected:
   ~OdDb3dSolid() override = default;

@@ -19,7 +19,10 @@ class OdDbBody : public OdDbEntity {
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   void writeDxfFields(OdDbDxfFiler* filer) const override;
+  // The modeler's drawing; answers false, and the viewport drawing adds the silhouette of the
+  // view when DISPSILH is on.
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
+  void produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const override;
   // 147 for degenerate axes, 137 for a scale that is not uniform.
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
   OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;

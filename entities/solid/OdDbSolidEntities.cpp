@@ -53,14 +53,25 @@ void writeModelDxf(const OdDbEntity* entity, OdDbDxfFiler* filer) {
   modelImpl(entity)->writeDxfModelerFields(filer);
 }
 
+// Solids and bodies: the modeler's drawing, then the viewport's silhouette.
 bool drawModel(const OdDbEntity* entity, OdGiWorldDraw* worldDraw) {
   entity->requireReadable();
+  return modelImpl(entity)->worldDrawModeler(worldDraw, entity);
+}
+
+// Regions: the edges of their loops in the standard display; always done in the world drawing.
+bool drawModel(const OdDbRegion* region, OdGiWorldDraw* worldDraw) {
+  region->requireReadable();
   if (!worldDraw) return true;
-  const OdDbSolidModelImpl* impl = modelImpl(entity);
-  const OdInt32 kind = worldDraw->regenerationKind();
-  if (kind == kGiRegenStandardDisplay) impl->drawWireframe(worldDraw);
-  else impl->drawForRegenerationKind(worldDraw, kind);
+  const OdDbSolidModelImpl* impl = modelImpl(region);
+  if (worldDraw->regenerationKind() == kGiRegenStandardDisplay) impl->drawFacesAndEdges(worldDraw);
+  else impl->worldDrawModeler(worldDraw, region);
   return true;
+}
+
+void drawViewport(const OdDbEntity* entity, OdGiViewportDraw* viewportDraw) {
+  entity->requireReadable();
+  modelImpl(entity)->viewportDrawModeler(viewportDraw, entity);
 }
 
 OdResult transformModel(OdDbEntity* entity, const OdGeMatrix3d& xform) {
@@ -112,6 +123,11 @@ OdResult readModelDxfFields(OdDb3dSolid* solid, OdDbDxfFiler* filer) {
 ODDB_SOLID_COMMON(3dSolid)
 ODDB_SOLID_COMMON(Region)
 ODDB_SOLID_COMMON(Body)
+
+void OdDb3dSolid::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
+  drawViewport(this, viewportDraw);
+}
+void OdDbBody::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const { drawViewport(this, viewportDraw); }
 
 // ---- 3D solid
 
@@ -181,6 +197,11 @@ OdResult OdDb3dSolid::booleanOperation(int operation, OdDb3dSolid* other) {
 OdResult OdDb3dSolid::edgeLengthSum(double& length) const {
   requireReadable();
   return modelImpl(this)->edgeLengthSum(length);
+}
+
+OdResult OdDb3dSolid::subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const {
+  requireReadable();
+  return modelImpl(this)->subentityToEntity(kind, index, entity);
 }
 
 // ---- region

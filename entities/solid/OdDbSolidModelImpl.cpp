@@ -1,13 +1,19 @@
 #include "entities/solid/OdDbSolidModelImpl.h"
 
+#include <algorithm>
+
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/nongraphical/OdDbDataStorage.h"
+#include "entities/solid/OdGeomGrabber.h"
 #include "entities/solid/OdModelerService.h"
 #include "entities/solid/OdSolidModelEdges.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
+#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiViewport.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/errors/OdError.h"
@@ -338,15 +344,24 @@ const wrWireArray& OdDbSolidModelImpl::fallbackWires() const {
   return m_fallbackWires;
 }
 
-void OdDbSolidModelImpl::drawModel(OdGiWorldDraw* worldDraw, OdUInt32 flags) const {
+bool OdDbSolidModelImpl::modelerDraws(OdModelerGeometryPtr& model) const {
   if (m_modelInStorage) takeModelFromStorage(nullptr);
-  OdModelerGeometryPtr model = m_modeler;
-  OdGiWorldGeometry* geometry = worldDraw->worldGeometry();
-  const bool realBody = !model.isNull() && !storedBody(model.get());
-  if (realBody || (!model.isNull() && obtainModelerCreatorClass())) {
+  model = const_cast<OdDbSolidModelImpl*>(this)->ensureModelerGeometry();
+  if (model.isNull()) return false;
+  return !storedBody(model.get()) || obtainModelerCreatorClass() != nullptr;
+}
+
+void OdDbSolidModelImpl::drawModel(OdGiWorldDraw* worldDraw, OdUInt32 flags) const {
+  OdModelerGeometryPtr model;
+  if (modelerDraws(model)) {
     model->drawWithFlags(worldDraw, flags, isolineCounts());
     return;
   }
+  drawWithoutModeler(worldDraw);
+}
+
+void OdDbSolidModelImpl::drawWithoutModeler(OdGiWorldDraw* worldDraw) const {
+  OdGiWorldGeometry* geometry = worldDraw->worldGeometry();
   if (!geometry) return;
   // No modeler: the wires saved with the entity, else the edges of the model itself.
   if (!m_isolineCache.wires.isEmpty()) {
@@ -356,16 +371,238 @@ void OdDbSolidModelImpl::drawModel(OdGiWorldDraw* worldDraw, OdUInt32 flags) con
   drawWires(fallbackWires(), geIdentityMatrix, *geometry, worldDraw->entityTraits());
 }
 
+namespace {
+
+OdDbDatabase* databaseOf(const OdGiCommonDraw* draw) {
+  OdGiContext* context = draw ? draw->drawContext() : nullptr;
+  OdRxObject* drawn = context ? context->drawingDatabase() : nullptr;
+  if (!drawn) return nullptr;
+  // Another kind of database throws NotThatKindOfClass; the context keeps it alive.
+  return OdSmartPtr<OdDbDatabase>(drawn).get();
+}
+
+}  // namespace
+
+bool OdDbSolidModelImpl::cachedWiresStale(const OdDbEntity* entity) const {
+  if (entity && (entity->fetchColor().rawValue() >> 24) == 0xC2) return true;
+  if (m_modeler.isNull()) return false;
+  OdModelerGeometryPtr model;
+  // Without a modeler nothing could draw them anew.
+  if (!modelerDraws(model)) return false;
+  return model->hasTrueColorSubentities();
+}
+
+bool OdDbSolidModelImpl::drawCachedIsolines(OdGiWorldDraw* worldDraw, const OdDbEntity* entity, OdInt32 count) const {
+  ModelerWireCache& cache = const_cast<ModelerWireCache&>(m_isolineCache);
+  if (cache.isolineCount == -1) return false;
+  if (cache.wires.isEmpty()) return count == cache.isolineCount;
+  if (count != cache.isolineCount) return false;
+  if (!cache.validated) {
+    if (cachedWiresStale(entity)) return false;
+    cache.validated = true;
+  }
+  OdGiWorldGeometry* geometry = worldDraw->worldGeometry();
+  if (geometry) drawWires(cache.wires, cache.transform, *geometry, worldDraw->entityTraits());
+  return true;
+}
+
+void OdDbSolidModelImpl::drawIsolinesCached(OdGiWorldDraw* worldDraw, const OdDbEntity* entity, OdUInt32 flags,
+                                            bool useCache, bool transient) const {
+  OdModelerGeometryPtr model;
+  const bool drawable = modelerDraws(model);
+  const OdUInt32* pair = isolineCounts();
+  if (useCache) {
+    OdDbDatabase* db = databaseOf(worldDraw);
+    const OdUInt32 k = drawFlags();
+    const bool ownPair = k == kModelDrawIsolines && pair;
+    OdUInt32 raised[2] = {4, 4};
+    OdInt32 count = 4;
+    if (transient) {
+      if (ownPair) {
+        raised[0] = std::max<OdUInt32>(pair[0], 4);
+        raised[1] = std::max<OdUInt32>(pair[1], 4);
+        count = static_cast<OdInt32>(raised[0] + raised[1]);
+      } else if (db && db->getISOLINES() > 4) {
+        count = db->getISOLINES();
+      }
+    } else {
+      count = ownPair ? static_cast<OdInt32>(pair[0] + pair[1]) : (db ? db->getISOLINES() : 4);
+    }
+    const bool replayed = drawCachedIsolines(worldDraw, entity, count);
+    if (!drawable) {
+      // Without a modeler the model's own edges stand in for the edge pass (and for isolines that
+      // do not fit); the cache is left as read.
+      if (!replayed || m_isolineCache.wires.isEmpty())
+        if (OdGiWorldGeometry* geometry = worldDraw->worldGeometry())
+          drawWires(fallbackWires(), geIdentityMatrix, *geometry, worldDraw->entityTraits());
+      return;
+    }
+    if (!replayed) {
+      if (worldDraw->worldGeometry()) {
+        if (transient) {
+          wrWireArray scratch;
+          OdGeomWorldGrabber grabber(scratch, worldDraw);
+          model->drawWithFlags(&grabber, k, ownPair ? raised : nullptr);
+        } else {
+          ModelerWireCache& cache = const_cast<ModelerWireCache&>(m_isolineCache);
+          cache.isolineCount = count;
+          cache.wires.clear();
+          cache.transform.setToIdentity();
+          cache.validated = false;
+          OdGeomWorldGrabber grabber(cache.wires, worldDraw);
+          model->drawWithFlags(&grabber, k, pair);
+          OdGeMatrix3d placement;
+          if (model->queryThroughBrep(placement)) cache.transform.multiplyFromLeft(placement);
+        }
+      }
+    }
+  }
+  if (drawable) model->drawWithFlags(worldDraw, flags, pair);
+  else drawWithoutModeler(worldDraw);
+}
+
+void OdDbSolidModelImpl::drawFacesAndEdges(OdGiWorldDraw* worldDraw) const {
+  OdModelerGeometryPtr model;
+  if (modelerDraws(model)) model->drawWithFlags(worldDraw, kModelDrawFaceEdgeWalk, nullptr);
+  else drawWithoutModeler(worldDraw);
+}
+
+bool OdDbSolidModelImpl::worldDrawModeler(OdGiWorldDraw* worldDraw, const OdDbEntity* entity) const {
+  if (!worldDraw) return false;
+  if (m_modelInStorage) takeModelFromStorage(nullptr);
+  if (const_cast<OdDbSolidModelImpl*>(this)->ensureModelerGeometry().isNull()) return false;
+  OdDbDatabase* db = databaseOf(worldDraw);
+  auto shaded = [&]() {
+    OdModelerGeometryPtr model;
+    if (!modelerDraws(model)) {
+      drawWithoutModeler(worldDraw);
+      return;
+    }
+    if (db) model->setFacetResolution(db->getFACETRES());
+    model->drawWithFlags(worldDraw, kModelDrawShaded, nullptr);
+  };
+  switch (worldDraw->regenerationKind()) {
+    case kGiRegenStandardDisplay:
+      drawIsolinesCached(worldDraw, entity, kModelDrawEdges, true, false);
+      break;
+    case kGiRegenHideOrShade:
+    case kGiRegenRender:
+      shaded();
+      break;
+    case kGiRegenForExplode:
+      // The host's save-as mode is 0: shaded faces, unless there is no drawing.
+      if (!db) drawIsolinesCached(worldDraw, entity, kModelDrawFaceEdgeWalk, true, false);
+      else shaded();
+      break;
+    case kGiRegenForRecording:
+      // The host's proxy mode is on: the face and edge walk.
+      drawIsolinesCached(worldDraw, entity, kModelDrawFaceEdgeWalk, true, false);
+      break;
+    case kGiRegenForExtents:
+    // A plain world draw that names no kind (the extents calculators) measures the same wires;
+    // drawing nothing there would leave solids out of the extents.
+    case 0:
+      drawIsolinesCached(worldDraw, entity, kModelDrawEdges, true, true);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+bool OdDbSolidModelImpl::drawCachedSilhouettes(OdGiViewportDraw* draw, const OdDbEntity* entity) const {
+  if (!draw || m_modeler.isNull()) return true;
+  wrSilhouetteCache& cache = const_cast<wrSilhouetteCache&>(m_silhouettes);
+  OdDbIdStub* viewportRef = draw->drawnViewportRef();
+  if (!viewportRef) return false;
+  wrSilhouette* entry = cache.findByViewportId(OdDbObjectId(viewportRef));
+  if (!entry) return false;
+  OdGiViewport* viewport = draw->currentViewport();
+  if (!viewport) return false;
+  OdGeVector3d direction = viewport->viewDirectionVector();
+  OdGeVector3d up = viewport->upDirection();
+  if (direction.isNegligible()) return false;
+  direction.makeUnitLength();
+  if (!up.isNegligible()) up.makeUnitLength();
+  if (!entry->matchesView(direction, up, viewport->projectsInPerspective())) return false;
+  if (!entry->validated) {
+    if (cachedWiresStale(entity)) return false;
+    entry->validated = true;
+  }
+  if (OdGiViewportGeometry* geometry = draw->viewportGeometry())
+    drawWires(entry->wires, entry->transform, *geometry, draw->entityTraits());
+  return true;
+}
+
+void OdDbSolidModelImpl::viewportDrawModeler(OdGiViewportDraw* draw, const OdDbEntity* entity) const {
+  if (!draw) return;
+  OdModelerGeometryPtr model;
+  if (!modelerDraws(model)) return;
+  OdDbDatabase* db = databaseOf(draw);
+  const OdInt32 kind = draw->regenerationKind();
+  if (kind != kGiRegenStandardDisplay && kind != kGiRegenHideOrShade) return;
+  if (!db || !db->getDISPSILH()) return;
+  model->setFacetResolution(db->getFACETRES());
+  OdGiViewportGeometry* geometry = draw->viewportGeometry();
+  if (!geometry) return;
+  bool keep = true;
+  const OdGeMatrix3d inverse = geometry->stackedInverseModelMatrix();
+  if (!inverse.isEqualTo(geIdentityMatrix)) {
+    keep = false;
+    OdGePoint3d origin;
+    OdGeVector3d x, y, z;
+    inverse.getAxes(origin, x, y, z);
+    for (OdGeVector3d* axis : {&x, &y, &z})
+      if (!axis->isNegligible()) axis->makeUnitLength();
+    // A rotated or scaled instance: drawn each time, not cached.
+    if (!x.isEqualTo(OdGeVector3d(1, 0, 0)) || !y.isEqualTo(OdGeVector3d(0, 1, 0)) ||
+        !z.isEqualTo(OdGeVector3d(0, 0, 1))) {
+      model->drawSilhouettes(draw);
+      return;
+    }
+  }
+  wrSilhouetteCache& cache = const_cast<wrSilhouetteCache&>(m_silhouettes);
+  cache.resolveViewportIds(db);
+  if (drawCachedSilhouettes(draw, entity)) return;
+  cache.noteSilhouetteComputed();
+  OdDbIdStub* viewportRef = draw->drawnViewportRef();
+  wrSilhouette* entry = viewportRef ? cache.findByViewportId(OdDbObjectId(viewportRef)) : nullptr;
+  if (!entry && viewportRef) {
+    cache.append(wrSilhouette());
+    entry = &cache.last();
+  }
+  if (!entry) {
+    // A view with no viewport object to keep it for still shows the silhouette.
+    model->drawSilhouettes(draw);
+    return;
+  }
+  OdGiViewport* viewport = draw->currentViewport();
+  entry->validated = true;
+  entry->wires.clear();
+  entry->viewportId = OdDbObjectId(viewportRef);
+  if (viewport) {
+    entry->target = viewport->lookAtPoint();
+    entry->eyePoint = viewport->eyePoint();
+    entry->upVector = viewport->upDirection();
+    entry->perspective = viewport->projectsInPerspective();
+  }
+  entry->saved = keep;
+  entry->transform.setToIdentity();
+  model->queryThroughBrep(entry->transform);
+  OdGeomViewportGrabber grabber(entry->wires, draw);
+  model->drawSilhouettes(&grabber);
+}
+
 bool OdDbSolidModelImpl::drawWireframe(OdGiWorldDraw* worldDraw) const {
   if (!worldDraw) return true;
-  drawModel(worldDraw, drawFlags());
+  drawIsolinesCached(worldDraw, nullptr, kModelDrawEdges, true, false);
   return true;
 }
 
 bool OdDbSolidModelImpl::drawForRegenerationKind(OdGiWorldDraw* worldDraw, OdInt32 kind) const {
   if (!worldDraw) return true;
-  const OdUInt32 flags = (kind == kGiRegenHideOrShade || kind == kGiRegenRender) ? kModelDrawShaded : drawFlags();
-  drawModel(worldDraw, flags);
+  (void)kind;
+  worldDrawModeler(worldDraw, nullptr);
   return true;
 }
 
@@ -414,6 +651,12 @@ OdResult OdDbSolidModelImpl::booleanWith(int operation, OdDbSolidModelImpl* othe
     other->invalidateCaches();
   }
   return result;
+}
+
+OdResult OdDbSolidModelImpl::subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) {
+  OdModelerGeometryPtr model = workableModel();
+  if (model.isNull()) return eNotApplicable;
+  return model->subentityToEntity(kind, index, entity);
 }
 
 OdResult OdDbSolidModelImpl::edgeLengthSum(double& length) {

@@ -9,6 +9,8 @@
 #include "entities/solid/OdSolidWires.h"
 
 class OdDbObjectId;
+class OdDbEntity;
+class OdGiViewportDraw;
 
 struct OdModelerLinkedEntry {
   OdInt32 first = 0;
@@ -44,6 +46,8 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   void makePrimitive(void (*make)(OdModelerGeometry*, const double*), const double* values);
   OdResult booleanWith(int operation, OdDbSolidModelImpl* other);
   OdResult edgeLengthSum(double& length);
+  // A new entity for one face (1), edge (2) or vertex (3) of the model; 4 without a modeler.
+  OdResult subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity);
 
   // 147 for degenerate axes, 137 for a matrix that is not a uniform scale; the caches follow.
   OdResult transformBy(const OdGeMatrix3d& xform);
@@ -61,6 +65,21 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
 
   void downgradeForSave(OdDbObject* object, int format, int version) override;
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
+
+  // The drawing by regeneration kind: isolines from the cache (made anew through the modeler when
+  // they do not fit) and the edges for the standard display, shaded faces or the face walk for
+  // the others. Answers false so that the viewport drawing follows.
+  bool worldDrawModeler(OdGiWorldDraw* worldDraw, const OdDbEntity* entity) const;
+  // The silhouette of the view when DISPSILH is on, kept per viewport while the view holds.
+  void viewportDrawModeler(OdGiViewportDraw* draw, const OdDbEntity* entity) const;
+  // Every loop's edges (regions in the standard display).
+  void drawFacesAndEdges(OdGiWorldDraw* worldDraw) const;
+  void drawIsolinesCached(OdGiWorldDraw* worldDraw, const OdDbEntity* entity, OdUInt32 flags, bool useCache,
+                          bool transient) const;
+  bool drawCachedIsolines(OdGiWorldDraw* worldDraw, const OdDbEntity* entity, OdInt32 count) const;
+  bool drawCachedSilhouettes(OdGiViewportDraw* draw, const OdDbEntity* entity) const;
+  // Cached wires may not be replayed: the entity or a face or edge has a true colour.
+  bool cachedWiresStale(const OdDbEntity* entity) const;
 
   // Whether the model could be read for drawing without the modeler; false until first drawn.
   bool modelUnreadable() const { return m_modelUnreadable; }
@@ -87,6 +106,9 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   // The model of a record whose bytes wait in the drawing's data storage, taken when first needed.
   void takeModelFromStorage(const OdDbObject* owner) const;
   void drawModel(OdGiWorldDraw* worldDraw, OdUInt32 flags) const;
+  // The held body when a modeler can draw it.
+  bool modelerDraws(OdModelerGeometryPtr& model) const;
+  void drawWithoutModeler(OdGiWorldDraw* worldDraw) const;
 
  private:
   mutable bool m_modelInStorage = false;

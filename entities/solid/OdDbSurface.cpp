@@ -175,12 +175,7 @@ void OdDbSurface::writeDxfFields(OdDbDxfFiler* filer) const {
 
 bool OdDbSurface::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
-  if (!worldDraw) return true;
-  const OdDbSurfaceImpl* impl = surfaceImpl(this);
-  const OdInt32 kind = worldDraw->regenerationKind();
-  if (kind == kGiRegenStandardDisplay) impl->drawWireframe(worldDraw);
-  else impl->drawForRegenerationKind(worldDraw, kind);
-  return true;
+  return surfaceImpl(this)->worldDrawModeler(worldDraw, this);
 }
 
 OdResult OdDbSurface::applyTransformDefault(const OdGeMatrix3d& xform) {

@@ -243,6 +243,21 @@ void OdModelerGeometryOnDemand::drawSilhouettes(OdGiViewportDraw* draw) {
   if (!body.isNull()) body->drawSilhouettes(draw);
 }
 
+bool OdModelerGeometryOnDemand::queryThroughBrep(OdGeMatrix3d& matrix) const {
+  OdModelerGeometryPtr body = materialize();
+  return !body.isNull() && body->queryThroughBrep(matrix);
+}
+
+OdResult OdModelerGeometryOnDemand::subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const {
+  OdModelerGeometryPtr body = materialize();
+  return body.isNull() ? eNotApplicable : body->subentityToEntity(kind, index, entity);
+}
+
+bool OdModelerGeometryOnDemand::hasTrueColorSubentities() const {
+  OdModelerGeometryPtr body = materialize();
+  return !body.isNull() && body->hasTrueColorSubentities();
+}
+
 void OdModelerGeometryOnDemand::setFacetResolution(double facetRes) {
   OdModelerGeometryPtr body = materialize();
   if (!body.isNull()) body->setFacetResolution(facetRes);

@@ -50,6 +50,9 @@ class OdModelerGeometryOnDemand : public OdDummyModelerGeometry {
   bool fillBrep(OdBrBrep& brep) const override;
   bool drawWithFlags(OdGiCommonDraw* draw, OdUInt32 flags, const OdUInt32* isolines) override;
   void drawSilhouettes(OdGiViewportDraw* draw) override;
+  bool queryThroughBrep(OdGeMatrix3d& matrix) const override;
+  OdResult subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) const override;
+  bool hasTrueColorSubentities() const override;
   void setFacetResolution(double facetRes) override;
   void transformModel(const OdGeMatrix3d& xform) override;
   bool entitiesFromModel(OdRxObjectPtrArray& entities) override;

@@ -138,7 +138,7 @@ void readSilhouetteDwg(wrSilhouette& s, OdDbDwgFiler* filer) {
   }
 }
 
-void drawWires(const wrWireArray& wires, const OdGeMatrix3d& matrix, OdGiWorldGeometry& geometry,
+void drawWires(const wrWireArray& wires, const OdGeMatrix3d& matrix, OdGiGeometry& geometry,
                OdGiSubEntityTraits* traits) {
   const bool transformed = !matrix.isEqualTo(geIdentityMatrix);
   if (transformed) geometry.stackMatrix(matrix);
@@ -146,6 +146,7 @@ void drawWires(const wrWireArray& wires, const OdGeMatrix3d& matrix, OdGiWorldGe
   for (const wrWire& w : wires) {
     const bool ownColor = traits && (w.color >> 24) != 0xC8 && (w.color >> 24) != 0xC0 && (w.color >> 24) != 0xC1;
     if (ownColor) traits->assignTrueColor(OdCmRawColor(w.color));
+    if (traits) traits->assignSelectionMarker(1 - 4 * w.id);
     if (w.transform) geometry.stackMatrix(w.transform->matrix());
     const OdGePoint3d* p = w.points.isEmpty() ? nullptr : &w.points[0];
     switch (w.kind) {

@@ -15,6 +15,7 @@
 
 class OdDbDatabase;
 class OdDbDwgFiler;
+class OdGiGeometry;
 class OdGiWorldGeometry;
 class OdGiSubEntityTraits;
 
@@ -119,5 +120,5 @@ void readSilhouetteDwg(wrSilhouette& silhouette, OdDbDwgFiler* filer);
 
 // Draws the wires through the geometry, under the matrix (identity: none), each in its colour when
 // it has one.
-void drawWires(const wrWireArray& wires, const OdGeMatrix3d& matrix, OdGiWorldGeometry& geometry,
+void drawWires(const wrWireArray& wires, const OdGeMatrix3d& matrix, OdGiGeometry& geometry,
                OdGiSubEntityTraits* traits);

@@ -5,6 +5,8 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdGeMatrix3d;
+class OdGePoint3d;
+class OdGeVector3d;
 struct OdGeFlatPoint;
 
 class OdGiViewport : public OdRxObject {
@@ -23,6 +25,12 @@ public:
   // The height of what the viewport shows, in eye units (those of the model for an unscaled
   // model transform); 0 when the viewport cannot tell.
   virtual double visibleFieldHeight() const { return 0.0; }
+  // The camera in world coordinates; a plan view from +z here, views answer their own.
+  virtual OdGeVector3d viewDirectionVector() const;
+  virtual OdGeVector3d upDirection() const;
+  virtual OdGePoint3d eyePoint() const;
+  virtual OdGePoint3d lookAtPoint() const;
+  virtual bool projectsInPerspective() const { return false; }
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdGiViewport, OdRxObject, OD_T("OdGiViewport"))

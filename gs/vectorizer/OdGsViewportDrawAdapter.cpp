@@ -40,6 +40,33 @@ double OdGsViewportDrawAdapter::visibleFieldHeight() const {
   return view ? view->effectiveFieldHeight() : 0.0;
 }
 
+OdDbIdStub* OdGsViewportDrawAdapter::drawnViewportRef() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? view->viewInformation().viewportId : nullptr;
+}
+
+// Without a view: a plan view from +z.
+OdGeVector3d OdGsViewportDrawAdapter::viewDirectionVector() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? view->eyePoint() - view->lookAtPoint() : OdGiViewport::viewDirectionVector();
+}
+OdGeVector3d OdGsViewportDrawAdapter::upDirection() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? view->upDirection() : OdGiViewport::upDirection();
+}
+OdGePoint3d OdGsViewportDrawAdapter::eyePoint() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? view->eyePoint() : OdGiViewport::eyePoint();
+}
+OdGePoint3d OdGsViewportDrawAdapter::lookAtPoint() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? view->lookAtPoint() : OdGiViewport::lookAtPoint();
+}
+bool OdGsViewportDrawAdapter::projectsInPerspective() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view && view->usesPerspective();
+}
+
 OdGeMatrix3d OdGsViewportDrawAdapter::stackedModelMatrix() const { return geometry().stackedModelMatrix(); }
 OdGeMatrix3d OdGsViewportDrawAdapter::stackedInverseModelMatrix() const {
   return geometry().stackedInverseModelMatrix();

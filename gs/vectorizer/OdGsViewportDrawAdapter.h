@@ -27,12 +27,18 @@ public:
   OdGiViewport* currentViewport() const override { return const_cast<OdGsViewportDrawAdapter*>(this); }
   OdGiViewportGeometry* viewportGeometry() const override { return const_cast<OdGsViewportDrawAdapter*>(this); }
   OdGiGeometry* baseGeometry() const override { return viewportGeometry(); }
+  OdDbIdStub* drawnViewportRef() const override;
 
   // The viewport.
   OdGeMatrix3d modelToEyeMatrix() const override;
   OdGeMatrix3d eyeToModelMatrix() const override;
   void deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const override;
   double visibleFieldHeight() const override;
+  OdGeVector3d viewDirectionVector() const override;
+  OdGeVector3d upDirection() const override;
+  OdGePoint3d eyePoint() const override;
+  OdGePoint3d lookAtPoint() const override;
+  bool projectsInPerspective() const override;
 
   // Geometry, as the vectorizer draws it.
   OdGeMatrix3d stackedModelMatrix() const override;

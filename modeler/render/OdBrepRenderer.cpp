@@ -8,9 +8,11 @@
 #include "geometry/curves/OdGeEllipArc3d.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "geometry/surfaces/OdGeSurface.h"
+#include "geometry/math/OdGeParamInterval.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
 #include "modeler/brep/OdBrTraverser.h"
 #include "modeler/render/wrFaceParamLoops.h"
 #include "modeler/render/wrRenderCache.h"
@@ -164,6 +166,68 @@ void drawFreeEdges(const OdBrBrep& brep, OdGiCommonDraw* draw) {
   }
 }
 
+// The curve of a loop's coedge in the coedge's direction: circles as circles or 3-point arcs,
+// ellipses with the coedge's end points, lines between them, NURBS curves as they are.
+void drawCoedgeCurve(const OdBrLoopEdgeTraverser& along, const OdBrEdge& edge, OdGiGeometry* geometry) {
+  OdGePoint3d start, end;
+  const bool ends = edgeEndPoints(edge, start, end);
+  if (ends && !along.usesEdgeForwards()) std::swap(start, end);
+  switch (edge.curveKindCode()) {
+    case OdGe::kEllipArc3d: {
+      std::unique_ptr<OdGeCurve3d> curve(along.orientedCurveCopy());
+      if (!curve || !curve->isKindOf(OdGe::kEllipArc3d)) return;
+      const OdGeEllipArc3d& arc = static_cast<const OdGeEllipArc3d&>(*curve);
+      const bool closed = curve->isClosed();
+      if (arc.hasEqualRadii()) {
+        if (closed) {
+          geometry->drawCircleByCenter(arc.center(), arc.semiMinorLength(), arc.normal());
+          return;
+        }
+        if (!ends) return;
+        OdGeParamInterval interval;
+        arc.getInterval(interval);
+        double lower = interval.lowerLimit(), upper = interval.upperLimit();
+        // An interval given the other way round is read over the turn.
+        for (int turns = 0; upper < lower && turns < 64; ++turns) upper += 2 * kPi;
+        geometry->drawArcBy3Points(start, arc.evalPoint(0.5 * (lower + upper)), end, 0);
+        return;
+      }
+      if (closed || !ends) {
+        geometry->drawEllipticalArc(arc, nullptr, 0);
+        return;
+      }
+      const OdGePoint3d overrides[2] = {start, end};
+      geometry->drawEllipticalArc(arc, overrides, 0);
+      return;
+    }
+    case OdGe::kLineSeg3d: {
+      if (!ends) return;
+      const OdGePoint3d points[2] = {start, end};
+      geometry->drawPolylinePoints(2, points, nullptr, -1);
+      return;
+    }
+    case OdGe::kNurbCurve3d: {
+      std::unique_ptr<OdGeCurve3d> curve(along.orientedCurveCopy());
+      if (curve && curve->isKindOf(OdGe::kNurbCurve3d))
+        geometry->drawNurbsCurve(static_cast<const OdGeNurbCurve3d&>(*curve));
+      return;
+    }
+    default: {
+      std::unique_ptr<OdGeCurve3d> curve(edge.curveCopy());
+      if (curve) {
+        OdGePoint3dArray points;
+        curve->sampleOverInterval(nullptr, 0.0, points);
+        if (points.size() >= 2)
+          geometry->drawPolylinePoints(static_cast<OdInt32>(points.size()), points.getPtr(), nullptr, -1);
+        return;
+      }
+      OdGePoint3d points[2];
+      if (edgeEndPoints(edge, points[0], points[1])) geometry->drawPolylinePoints(2, points, nullptr, -1);
+      return;
+    }
+  }
+}
+
 void drawLoopEdges(const OdBrBrep& brep, OdGiCommonDraw* draw) {
   OdGiGeometry* geometry = draw->baseGeometry();
   if (!geometry) return;
@@ -187,7 +251,7 @@ void drawLoopEdges(const OdBrBrep& brep, OdGiCommonDraw* draw) {
         OdUInt32 raw = 0;
         const bool colored = colorOf(edge, raw);
         wrFaceColorGuard color(draw->entityTraits(), colored, raw);
-        drawEdgeCurve(edge, geometry);
+        drawCoedgeCurve(along, edge, geometry);
       }
     }
   }
@@ -401,13 +465,12 @@ bool OdBrepRendererImpl::drawBrep(OdGiCommonDraw* draw, OdUInt32 flags, const Od
 }
 
 bool OdBrepRendererImpl::drawSilhouettes(OdGiViewportDraw* draw) {
-  // Silhouettes of the cached triangles are not drawn yet; the cache is still made and dropped as
-  // a caller expects.
-  (void)draw;
   if (!m_brep || !brepInterfaceOf(*m_brep)) return false;
   const wrRenderSettings defaults{};
+  // An existing cache is used as it is; otherwise one is made for this call without drawing.
   if (!m_cache) wrRenderShaded(*m_brep, nullptr, m_settings ? *m_settings : defaults, &m_cache);
   if (!m_cache) return false;
+  m_cache->drawSilhouettes(draw);
   if (!m_cacheOn) m_cache.reset();
   return true;
 }

@@ -8,8 +8,12 @@
 #include "geometry/surfaces/OdGeSurface.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
+#include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiViewport.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
 #include "modeler/brep/OdBrTraverser.h"
+#include "runtime/errors/OdError.h"
 #include "modeler/render/wrFaceParamLoops.h"
 #include "modeler/render/wrPolygonTriangulation.h"
 
@@ -274,16 +278,205 @@ void drawMesh(const wrFaceMesh& mesh, OdGiCommonDraw* draw) {
     faceList.push_back(mesh.triangles[i + 1]);
     faceList.push_back(mesh.triangles[i + 2]);
   }
+  // The edge flags are the edges' visibilities: hidden inside smooth faces, shown at the face's
+  // boundary, silhouette where facets fold.
+  std::vector<OdUInt8> flags;
+  mesh.edgeFlags.unpack(flags);
+  OdGiEdgeData edges;
+  const bool withEdges = flags.size() == mesh.triangles.size();
+  if (withEdges) edges.visibilities = flags.data();
   geometry->drawShellFaces(static_cast<OdInt32>(mesh.points.size()), mesh.points.data(),
-                           static_cast<OdInt32>(faceList.size()), faceList.data(), nullptr, nullptr, nullptr);
+                           static_cast<OdInt32>(faceList.size()), faceList.data(), withEdges ? &edges : nullptr,
+                           nullptr, nullptr);
   if (traits && mesh.hasColor) traits->assignColorIndex(oldIndex);
 }
 
 }  // namespace
 
-void wrRenderCache::transformBy(const OdGeMatrix3d& matrix) {
-  for (wrFaceMesh& face : faces)
-    for (OdGePoint3d& p : face.points) p.transformBy(matrix);
+// ---- compact arrays
+
+void wrCompactIndexArray::reset(size_t size, OdUInt64 count) {
+  m_size = size;
+  m_width = size == 0 ? kEmpty : widthFor(count);
+  m_bytes.assign(size * (m_width == kEmpty ? 0 : bytesPer()), 0);
+}
+
+OdInt32 wrCompactIndexArray::at(size_t i) const {
+  if (i >= m_size) throw OdError(eInvalidIndex);
+  const OdUInt8* p = m_bytes.data() + i * bytesPer();
+  switch (m_width) {
+    case k8:
+      return p[0];
+    case k16:
+      return static_cast<OdInt32>(p[0] | (p[1] << 8));
+    default:
+      return static_cast<OdInt32>(static_cast<OdUInt32>(p[0]) | (static_cast<OdUInt32>(p[1]) << 8) |
+                                  (static_cast<OdUInt32>(p[2]) << 16) | (static_cast<OdUInt32>(p[3]) << 24));
+  }
+}
+
+void wrCompactIndexArray::set(size_t i, OdInt32 value) {
+  if (i >= m_size) throw OdError(eInvalidIndex);
+  OdUInt8* p = m_bytes.data() + i * bytesPer();
+  const OdUInt32 v = static_cast<OdUInt32>(value);
+  p[0] = static_cast<OdUInt8>(v);
+  if (m_width == k8) return;
+  p[1] = static_cast<OdUInt8>(v >> 8);
+  if (m_width == k16) return;
+  p[2] = static_cast<OdUInt8>(v >> 16);
+  p[3] = static_cast<OdUInt8>(v >> 24);
+}
+
+void wrCompactIndexArray::erase(size_t from, size_t n) {
+  if (from > m_size || n > m_size - from) throw OdError(eInvalidIndex);
+  const size_t w = bytesPer();
+  m_bytes.erase(m_bytes.begin() + static_cast<std::ptrdiff_t>(from * w),
+                m_bytes.begin() + static_cast<std::ptrdiff_t>((from + n) * w));
+  m_size -= n;
+}
+
+void wrPackedFlags::pack(const std::vector<OdUInt8>& flags) {
+  m_size = flags.size();
+  const bool twoBits = std::find(flags.begin(), flags.end(), OdUInt8(2)) != flags.end();
+  m_packing = twoBits ? kTwoBits : kOneBit;
+  m_bytes.assign(twoBits ? (m_size + 3) / 4 : (m_size + 7) / 8, 0);
+  for (size_t i = 0; i < m_size; ++i) {
+    if (twoBits)
+      m_bytes[i / 4] |= static_cast<OdUInt8>((flags[i] & 3) << (2 * (i % 4)));
+    else
+      m_bytes[i / 8] |= static_cast<OdUInt8>((flags[i] & 1) << (i % 8));
+  }
+}
+
+OdUInt8 wrPackedFlags::at(size_t i) const {
+  if (i >= m_size) throw OdError(eInvalidIndex);
+  if (m_packing == kTwoBits) return (m_bytes[i / 4] >> (2 * (i % 4))) & 3;
+  if (m_packing == kOneBit) return (m_bytes[i / 8] >> (i % 8)) & 1;
+  return 0;
+}
+
+void wrPackedFlags::unpack(std::vector<OdUInt8>& flags) const {
+  flags.resize(m_size);
+  for (size_t i = 0; i < m_size; ++i) flags[i] = at(i);
+}
+
+// ---- edges of the face's triangles
+
+void wrFaceMesh::classifyEdges() {
+  const size_t count = triangles.size() / 3;
+  triangleNormals.clear();
+  triangleNormals.reserve(planar ? 1 : count);
+  for (size_t t = 0; t < count; ++t) {
+    const OdGePoint3d& p = points.at(triangles[3 * t]);
+    const OdGePoint3d& q = points.at(triangles[3 * t + 1]);
+    const OdGePoint3d& r = points.at(triangles[3 * t + 2]);
+    OdGeVector3d normal;
+    if (!p.isEqualTo(q) && !q.isEqualTo(r) && !r.isEqualTo(p)) normal = (p - q).crossProduct(r - q);
+    // A plane face keeps the normal of its first triangle that has one.
+    if (planar) {
+      if (triangleNormals.empty() && !normal.isNegligible()) triangleNormals.push_back(normal);
+      continue;
+    }
+    triangleNormals.push_back(normal);
+  }
+  if (planar && triangleNormals.empty()) triangleNormals.push_back(OdGeVector3d());
+  // The triangles on each side of every edge, by its two corner indices.
+  const size_t edgeCount = 3 * count;
+  std::map<std::pair<OdInt32, OdInt32>, std::pair<OdInt32, OdInt32> > sides;
+  for (size_t e = 0; e < edgeCount; ++e) {
+    const size_t t = e / 3, k = e % 3;
+    const OdInt32 a = triangles[3 * t + k], b = triangles[3 * t + (k + 1) % 3];
+    auto& entry = sides.try_emplace(std::minmax(a, b), std::make_pair(-1, -1)).first->second;
+    if (entry.first < 0) entry.first = static_cast<OdInt32>(t);
+    else if (entry.second < 0) entry.second = static_cast<OdInt32>(t);
+  }
+  neighbours.reset(edgeCount, edgeCount);
+  std::vector<OdUInt8> flags(edgeCount, 0);
+  const OdGeTolerance tolerance{1e-8, 1e-8};
+  for (size_t e = 0; e < edgeCount; ++e) {
+    const size_t t = e / 3, k = e % 3;
+    const OdInt32 a = triangles[3 * t + k], b = triangles[3 * t + (k + 1) % 3];
+    const auto& entry = sides.find(std::minmax(a, b))->second;
+    if (entry.second < 0) {
+      flags[e] = 1;
+      continue;
+    }
+    const OdInt32 other = entry.first == static_cast<OdInt32>(t) ? entry.second : entry.first;
+    neighbours.set(e, other + 1);
+    const OdGeVector3d& n0 = triangleNormal(static_cast<size_t>(entry.first));
+    const OdGeVector3d& n1 = triangleNormal(static_cast<size_t>(entry.second));
+    const bool smooth = !n0.isNegligible(tolerance) && !n1.isNegligible(tolerance) &&
+                        n0.normal().isParallelTo(n1.normal(), tolerance);
+    flags[e] = smooth ? 0 : 2;
+  }
+  edgeFlags.pack(flags);
+}
+
+void wrRenderCache::transformBy(const OdGeMatrix3d& matrix) { transform.multiplyFromLeft(matrix); }
+
+namespace {
+
+// Pushes a cache's transform onto the geometry while its faces are drawn.
+class wrCacheTransformGuard {
+ public:
+  wrCacheTransformGuard(OdGiGeometry* geometry, const OdGeMatrix3d& matrix) : m_geometry(geometry) {
+    if (m_geometry && !matrix.isEqualTo(OdGeMatrix3d())) {
+      m_geometry->stackMatrix(matrix);
+      m_pushed = true;
+    }
+  }
+  ~wrCacheTransformGuard() {
+    if (m_pushed) m_geometry->unstackMatrix();
+  }
+  wrCacheTransformGuard(const wrCacheTransformGuard&) = delete;
+  wrCacheTransformGuard& operator=(const wrCacheTransformGuard&) = delete;
+
+ private:
+  OdGiGeometry* m_geometry;
+  bool m_pushed = false;
+};
+
+}  // namespace
+
+void wrRenderCache::drawSilhouettes(OdGiViewportDraw* draw) const {
+  if (!draw) return;
+  OdGiViewport* viewport = draw->currentViewport();
+  OdGiGeometry* geometry = draw->baseGeometry();
+  if (!viewport || !geometry) return;
+  wrCacheTransformGuard placed(geometry, transform);
+  OdGeVector3d view = viewport->viewDirectionVector();
+  view.transformBy(geometry->stackedInverseModelMatrix());
+  OdGiSubEntityTraits* traits = draw->entityTraits();
+  auto facing = [](double d) { return std::fabs(d) <= 1e-8 ? 0.0 : d; };
+  for (const wrFaceMesh& face : faces) {
+    const size_t edgeCount = std::min(face.triangles.size() / 3 * 3, face.edgeFlags.size());
+    if (face.neighbours.size() < edgeCount || face.triangleNormals.empty()) continue;
+    for (size_t e = 0; e < edgeCount; ++e) {
+      if (face.edgeFlags.at(e) != 2) continue;
+      const OdInt32 d = face.neighbours.at(e);
+      const size_t t = e / 3;
+      if (d <= 0 || static_cast<size_t>(d) > face.triangles.size() / 3) continue;
+      if (face.triangleNormals.size() != 1 && static_cast<size_t>(d) > face.triangleNormals.size()) continue;
+      const OdGeVector3d& normalA = face.triangleNormal(t);
+      const OdGeVector3d& normalB = face.triangleNormal(static_cast<size_t>(d - 1));
+      if (normalA.isNegligible() || normalB.isNegligible()) continue;
+      const double a = facing(view.dot(normalA)), b = facing(view.dot(normalB));
+      if ((a < 0.0) == (b < 0.0)) continue;
+      // The element's colour unless it has none (or is the foreground index).
+      const bool ownColor = traits && face.hasColor && face.rawColor != 0xC3000101u && (face.rawColor >> 24) != 0xC8;
+      OdCmRawColor saved;
+      if (ownColor) {
+        saved = traits->currentTrueColor();
+        traits->assignTrueColor(OdCmRawColor(face.rawColor));
+      }
+      if (traits) traits->assignSelectionMarker(face.marker);
+      const size_t k = e % 3;
+      const OdGePoint3d points[2] = {face.points.at(face.triangles[3 * t + k]),
+                                     face.points.at(face.triangles[3 * t + (k + 1) % 3])};
+      geometry->drawPolylinePoints(2, points, nullptr, -1);
+      if (ownColor) traits->assignTrueColor(saved);
+    }
+  }
 }
 
 OdUInt64 wrRenderCache::triangleCount() const {
@@ -296,6 +489,7 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
   out.faces.clear();
   out.droppedTriangles = 0;
   out.settings = settings;
+  out.transform.setToIdentity();
   OdGeMatrix3d transform;
   const bool transformed = brepBodyTransform(brep, transform);
   OdBrBrepFaceTraverser faces;
@@ -320,14 +514,16 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
         mesh.hasColor = face.fetchColor(mesh.rawColor);
       } catch (...) {
       }
+      mesh.planar = loops.kind() == wrSurfaceKind::kPlane;
       triangulateFace(loops, settings, mesh, budget, out.droppedTriangles);
-      if (transformed)
-        for (OdGePoint3d& p : mesh.points) p.transformBy(transform);
+      mesh.classifyEdges();
       out.faces.push_back(std::move(mesh));
     } catch (...) {
       // A face whose loops fail is left out; the others still draw.
     }
   }
+  // The faces are made in the body's own coordinates; its placement applies when they are drawn.
+  if (transformed) out.transform.multiplyFromLeft(transform);
 }
 
 void wrRenderShaded(const OdBrBrep& brep, OdGiCommonDraw* draw, const wrRenderSettings& settings,
@@ -349,5 +545,6 @@ void wrRenderShaded(const OdBrBrep& brep, OdGiCommonDraw* draw, const wrRenderSe
     wrTessellateBrep(brep, settings, deviation, *cache);
   }
   if (!draw) return;
+  wrCacheTransformGuard placed(draw->baseGeometry(), cache->transform);
   for (const wrFaceMesh& mesh : cache->faces) drawMesh(mesh, draw);
 }

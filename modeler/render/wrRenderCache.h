@@ -10,25 +10,85 @@
 #include "geometry/math/OdGePoint3d.h"
 #include "modeler/render/wrRenderSettings.h"
 
+#include "geometry/math/OdGeVector3d.h"
+
 class OdGiCommonDraw;
+class OdGiViewportDraw;
+
+// Indices stored in the narrowest of 8, 16 or 32 bits that holds the count they were sized for.
+class wrCompactIndexArray {
+ public:
+  enum Width : OdUInt8 { kEmpty = 0, k32 = 1, k16 = 2, k8 = 3 };
+  // Room for size entries of values up to count.
+  void reset(size_t size, OdUInt64 count);
+  size_t size() const { return m_size; }
+  Width width() const { return m_width; }
+  // Out of range raises InvalidIndex.
+  OdInt32 at(size_t i) const;
+  void set(size_t i, OdInt32 value);
+  // Removes the entries [from, from + n).
+  void erase(size_t from, size_t n);
+  static Width widthFor(OdUInt64 count) { return count <= 254 ? k8 : (count <= 65534 ? k16 : k32); }
+
+ private:
+  size_t bytesPer() const { return m_width == k8 ? 1 : (m_width == k16 ? 2 : 4); }
+  std::vector<OdUInt8> m_bytes;
+  size_t m_size = 0;
+  Width m_width = kEmpty;
+};
+
+// Edge flags 0 hidden, 1 boundary, 2 crease: two bits each when any is 2, else one bit each.
+class wrPackedFlags {
+ public:
+  enum Packing : OdUInt8 { kNone = 0, kTwoBits = 1, kOneBit = 2 };
+  void pack(const std::vector<OdUInt8>& flags);
+  void unpack(std::vector<OdUInt8>& flags) const;
+  size_t size() const { return m_size; }
+  Packing packing() const { return m_packing; }
+  size_t byteCount() const { return m_bytes.size(); }
+  // Past the end raises InvalidIndex.
+  OdUInt8 at(size_t i) const;
+
+ private:
+  std::vector<OdUInt8> m_bytes;
+  size_t m_size = 0;
+  Packing m_packing = kNone;
+};
 
 struct wrFaceMesh {
   OdInt32 marker = 0;
   bool hasColor = false;
   OdUInt32 rawColor = 0;
+  bool planar = false;
   std::vector<OdGePoint3d> points;
   // Three indices per triangle.
   std::vector<OdInt32> triangles;
+  // One per triangle; a plane face keeps one for all.
+  std::vector<OdGeVector3d> triangleNormals;
+  // Per triangle edge (from corner k to k + 1): the triangle across it + 1, 0 for none.
+  wrCompactIndexArray neighbours;
+  wrPackedFlags edgeFlags;
+
+  // Normals, neighbours and flags from the triangles.
+  void classifyEdges();
+  const OdGeVector3d& triangleNormal(size_t t) const {
+    return triangleNormals.size() == 1 ? triangleNormals[0] : triangleNormals.at(t);
+  }
 };
 
 class wrRenderCache {
  public:
   std::vector<wrFaceMesh> faces;
   wrRenderSettings settings;
+  // Applied to the faces when they are drawn: the body's placement, and what moved the body since.
+  OdGeMatrix3d transform;
   // Triangles left out because the body asked for more than the cap.
   OdUInt64 droppedTriangles = 0;
+  // transform := matrix x transform.
   void transformBy(const OdGeMatrix3d& matrix);
   OdUInt64 triangleCount() const;
+  // The crease edges whose two triangles face opposite ways from the viewport's direction.
+  void drawSilhouettes(OdGiViewportDraw* draw) const;
 };
 
 // Triangles one body may make; a model asking for more is cut off there.

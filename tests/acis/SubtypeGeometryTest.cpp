@@ -320,6 +320,8 @@ TEST(SubtypeGeometry, CarriedSurfacesTravelWithTheirSubtype) {
     std::function<ACIS::Spl_sur*(ACIS::File*)> make;
   } kinds[] = {
       {"loft", [](ACIS::File* f) { return new ACIS::Loft_spl_sur(f); }},
+      // Made without a guide curve: it still writes, with a null guide.
+      {"closed loft", [](ACIS::File* f) { return new ACIS::Cl_loft_spl_sur(f); }},
       {"skin", [](ACIS::File* f) { return new ACIS::Skin_spl_sur(f); }},
       {"net", [](ACIS::File* f) { return new ACIS::Net_spl_sur(f); }},
       {"sweep",

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "modeler/render/OdBrepRenderer.h"
+#include "runtime/errors/OdError.h"
 #include "tests/modeler/ModelerTestSupport.h"
 
 namespace modeler_brep_renderer_test {
@@ -56,6 +57,17 @@ TEST(BrepRenderer, EdgesCarryTheirMarkersAndLoopEdgesTheSame) {
   for (OdInt32 marker : loops.drawn.polylineMarkers) ++uses[marker];
   EXPECT_EQ(uses.size(), 12u);
   for (const auto& entry : uses) EXPECT_EQ(entry.second, 2) << entry.first;
+  // A cylinder's two circles: elliptical arcs once each in the edge walk, circles by their centre
+  // once per loop (cap and side) in the loop walk.
+  OdSmartPtr<OdModelerGeometryImpl> cylinder = newBody();
+  cylinder->makeFrustum(2, 1, 1, 1);
+  RecordingDraw edgeWalk, loopWalk;
+  cylinder->drawWithFlags(&edgeWalk, kBrepDrawEdges, nullptr);
+  cylinder->drawWithFlags(&loopWalk, kBrepDrawFaceEdges, nullptr);
+  EXPECT_EQ(edgeWalk.drawn.arcs, 2);
+  EXPECT_EQ(edgeWalk.drawn.circles, 0);
+  EXPECT_EQ(loopWalk.drawn.arcs, 0);
+  EXPECT_EQ(loopWalk.drawn.circles, 4);
 }
 
 // Isolines by surface kind: counts asked, lines drawn, and the markers of the faces.
@@ -206,6 +218,189 @@ TEST(BrepRenderer, FacesThatCannotBeDrawnArePassedOver) {
     EXPECT_EQ(edges.drawn.polylines.size(), 12u);
   } else {
     EXPECT_NE(read, eOk);
+  }
+}
+
+}  // namespace modeler_brep_renderer_test
+
+namespace modeler_brep_renderer_test {
+
+// Silhouettes: the crease edges of the cached triangles whose two triangles face opposite ways
+// from the view, drawn from each of the two. A cylinder standing on z seen from +x shows two lines along its height at y = -1
+// and y = 1; seen along its axis, and a box seen along an axis, show none.
+TEST(BrepRenderer, SilhouettesAreTheCreasesThatTurnAwayFromTheView) {
+  struct Case {
+    const char* name;
+    bool cylinder;
+    OdGeVector3d direction;
+    int lines;  // -1: two full-height lines at y = -1 and 1
+  };
+  const Case cases[] = {
+      {"cylinder from the side", true, OdGeVector3d(1, 0, 0), -1},
+      {"cylinder from the side, far", true, OdGeVector3d(250, 0, 0), -1},
+      {"cylinder along its axis", true, OdGeVector3d(0, 0, 1), 0},
+      {"box along z", false, OdGeVector3d(0, 0, 1), 0},
+      {"box along x", false, OdGeVector3d(1, 0, 0), 0},
+  };
+  for (const Case& c : cases) {
+    OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+    if (c.cylinder) body->makeFrustum(4, 1, 1, 1);
+    else body->makeBox(2, 3, 4);
+    RecordingViewportDraw draw;
+    draw.viewport.direction = c.direction;
+    ASSERT_TRUE(body->drawSilhouettesOf(&draw)) << c.name;
+    if (c.lines >= 0) {
+      EXPECT_EQ(static_cast<int>(draw.drawn.polylines.size()), c.lines) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(draw.drawn.polylines.empty()) << c.name;
+    double length[2] = {0.0, 0.0};
+    for (const auto& line : draw.drawn.polylines) {
+      ASSERT_EQ(line.size(), 2u) << c.name;
+      // Straight up the side, where the side turns away from the viewer.
+      EXPECT_NEAR(line[0].x, line[1].x, 1e-9) << c.name;
+      EXPECT_NEAR(line[0].y, line[1].y, 1e-9) << c.name;
+      EXPECT_NEAR(std::fabs(line[0].y), 1.0, 0.01) << c.name;
+      EXPECT_NEAR(line[0].x, 0.0, 0.14) << c.name;
+      length[line[0].y > 0] += line[0].distanceTo(line[1]);
+    }
+    // Each line comes once from each of its two triangles.
+    EXPECT_NEAR(length[0], 8.0, 1e-9) << c.name;
+    EXPECT_NEAR(length[1], 8.0, 1e-9) << c.name;
+    for (OdInt32 marker : draw.drawn.markers) EXPECT_EQ(marker % 4, 1) << c.name;
+  }
+}
+
+// The cache made for silhouettes goes with the call while caching is off; with caching on it
+// stays and the next shaded draw replays it instead of tessellating again.
+TEST(BrepRenderer, SilhouetteCacheLivesOnlyWhileCachingIsOn) {
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeFrustum(4, 1, 1, 1);
+  OdBrBrep brep;
+  ASSERT_TRUE(body->fillBrep(brep));
+  OdBrepRendererImpl renderer;
+  renderer.attachBrep(&brep);
+  RecordingViewportDraw side;
+  side.viewport.direction = OdGeVector3d(0, 1, 0);
+  EXPECT_TRUE(renderer.drawSilhouettes(&side));
+  EXPECT_FALSE(side.drawn.polylines.empty());
+  EXPECT_EQ(renderer.cache(), nullptr);
+  renderer.turnCacheOn();
+  RecordingViewportDraw again;
+  again.viewport.direction = OdGeVector3d(0, 1, 0);
+  EXPECT_TRUE(renderer.drawSilhouettes(&again));
+  EXPECT_EQ(again.drawn.polylines.size(), side.drawn.polylines.size());
+  const wrRenderCache* cache = renderer.cache();
+  ASSERT_NE(cache, nullptr);
+  RecordingDraw shaded;
+  renderer.drawBrep(&shaded, kBrepDrawShaded, nullptr);
+  EXPECT_EQ(renderer.cache(), cache);
+  EXPECT_EQ(shaded.drawn.triangles, cache->triangleCount());
+  EXPECT_EQ(shaded.drawn.pushes, 0);
+  // Moving the body twice by (1, 0, 0) moves the cached faces by (2, 0, 0) when they are replayed.
+  OdGeMatrix3d step;
+  step.setTranslation(OdGeVector3d(1, 0, 0));
+  renderer.transformCache(step);
+  renderer.transformCache(step);
+  EXPECT_TRUE(cache->transform.translation().isEqualTo(OdGeVector3d(2, 0, 0)));
+  RecordingDraw moved;
+  renderer.drawBrep(&moved, kBrepDrawShaded, nullptr);
+  EXPECT_EQ(moved.drawn.triangles, cache->triangleCount());
+  EXPECT_EQ(moved.drawn.pushes, 1);
+  EXPECT_EQ(moved.drawn.pops, 1);
+  // A renderer without a B-rep has nothing to show.
+  OdBrepRendererImpl empty;
+  RecordingViewportDraw none;
+  EXPECT_FALSE(empty.drawSilhouettes(&none));
+}
+
+// What the cache keeps per triangle edge: a plane face's inner edges are hidden and its outline
+// is a boundary; a curved face's inner edges are creases, each with the triangle across it.
+TEST(BrepRenderer, CachedEdgesAreClassifiedWithTheirNeighbours) {
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeFrustum(4, 1, 1, 1);
+  OdBrBrep brep;
+  ASSERT_TRUE(body->fillBrep(brep));
+  wrRenderCache cache;
+  wrTessellateBrep(brep, wrRenderSettings(), 1e-3, cache);
+  int planes = 0, curved = 0;
+  for (const wrFaceMesh& face : cache.faces) {
+    const size_t edges = face.triangles.size();
+    ASSERT_EQ(face.edgeFlags.size(), edges);
+    ASSERT_EQ(face.neighbours.size(), edges);
+    int counts[3] = {0, 0, 0};
+    for (size_t e = 0; e < edges; ++e) {
+      const OdUInt8 flag = face.edgeFlags.at(e);
+      ASSERT_LE(flag, 2);
+      ++counts[flag];
+      const OdInt32 across = face.neighbours.at(e);
+      EXPECT_EQ(across == 0, flag == 1) << e;
+      if (across == 0) continue;
+      // The triangle across names this one back.
+      const size_t t = e / 3, other = static_cast<size_t>(across - 1);
+      bool back = false;
+      for (size_t k = 0; k < 3; ++k) back = back || face.neighbours.at(3 * other + k) == static_cast<OdInt32>(t + 1);
+      EXPECT_TRUE(back) << e;
+    }
+    if (face.planar) {
+      ++planes;
+      EXPECT_EQ(face.triangleNormals.size(), 1u);
+      EXPECT_EQ(counts[2], 0);
+      EXPECT_EQ(face.edgeFlags.packing(), wrPackedFlags::kOneBit);
+    } else {
+      ++curved;
+      // Creases between the facets; the diagonals inside a facet are smooth.
+      EXPECT_GT(counts[2], 0);
+      EXPECT_GT(counts[0], 0);
+      EXPECT_EQ(face.edgeFlags.packing(), wrPackedFlags::kTwoBits);
+    }
+    EXPECT_GT(counts[1], 0);
+  }
+  EXPECT_EQ(planes, 2);
+  EXPECT_EQ(curved, 1);
+}
+
+TEST(BrepRenderer, CompactArraysPickTheirWidthAndPacking) {
+  struct WidthCase {
+    OdUInt64 count;
+    wrCompactIndexArray::Width width;
+  };
+  const WidthCase widths[] = {{0, wrCompactIndexArray::k8},      {254, wrCompactIndexArray::k8},
+                              {255, wrCompactIndexArray::k16},   {65534, wrCompactIndexArray::k16},
+                              {65535, wrCompactIndexArray::k32}, {5000000, wrCompactIndexArray::k32}};
+  for (const WidthCase& c : widths) {
+    wrCompactIndexArray array;
+    array.reset(3, c.count);
+    EXPECT_EQ(array.width(), c.width) << c.count;
+    const OdInt32 largest = static_cast<OdInt32>(c.count);
+    array.set(2, largest);
+    EXPECT_EQ(array.at(2), largest) << c.count;
+    EXPECT_EQ(array.at(0), 0);
+    EXPECT_THROW(array.at(3), OdError);
+    EXPECT_THROW(array.set(3, 1), OdError);
+    array.erase(0, 2);
+    EXPECT_EQ(array.size(), 1u);
+    EXPECT_EQ(array.at(0), largest);
+    EXPECT_THROW(array.erase(1, 1), OdError);
+  }
+  struct PackCase {
+    std::vector<OdUInt8> flags;
+    wrPackedFlags::Packing packing;
+    size_t bytes;
+  };
+  const PackCase packs[] = {{{1, 0, 2}, wrPackedFlags::kTwoBits, 1},
+                            {{1, 0, 1}, wrPackedFlags::kOneBit, 1},
+                            {{2, 1, 0, 2, 1}, wrPackedFlags::kTwoBits, 2},
+                            {{1, 1, 1, 1, 1, 1, 1, 1, 0}, wrPackedFlags::kOneBit, 2}};
+  for (const PackCase& c : packs) {
+    wrPackedFlags packed;
+    packed.pack(c.flags);
+    EXPECT_EQ(packed.packing(), c.packing);
+    EXPECT_EQ(packed.byteCount(), c.bytes);
+    std::vector<OdUInt8> back;
+    packed.unpack(back);
+    EXPECT_EQ(back, c.flags);
+    EXPECT_THROW(packed.at(c.flags.size()), OdError);
   }
 }
 

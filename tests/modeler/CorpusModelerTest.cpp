@@ -49,7 +49,7 @@ TEST_P(CorpusModels, EveryModelWalksTessellatesAndDraws) {
       OdGePlane plane;
       ASSERT_EQ(body->regionPlane(plane), eOk);
       for (const wrFaceMesh& face : cache.faces)
-        for (const OdGePoint3d& p : face.points) EXPECT_NEAR(plane.signedDistanceOf(p), 0.0, 1e-6);
+        for (OdGePoint3d p : face.points) EXPECT_NEAR(plane.signedDistanceOf(p.transformBy(cache.transform)), 0.0, 1e-6);
       // The drawings' regions are straight-edged: their area is that of the loop's vertex polygon.
       OdBrBrepFaceTraverser faces;
       ASSERT_EQ(faces.attachToBrep(brep), 0);

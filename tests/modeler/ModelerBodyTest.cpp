@@ -211,3 +211,73 @@ TEST(ModelerBody, OpenAndBrokenModelsAreReportedAndBounded) {
 }
 
 }  // namespace modeler_body_test
+
+namespace modeler_body_markers_test {
+
+using namespace modelertest;
+
+// Markers and paths of a box's sub-entities: a face's markers are its own and one per edge of its
+// loop; an edge's marker names that edge, or the two faces that share it.
+TEST(ModelerBody, MarkersAndPathsOfSubentities) {
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeBox(1, 2, 3);
+  OdArray<OdDbObjectId> ids;
+  ids.append(OdDbObjectId());
+  OdBrSubentPath face;
+  face.kind = 1;
+  face.index = 1;
+  OdArray<OdInt32> markers;
+  // A path names its entity; without one the edges have no paths to give their markers.
+  EXPECT_EQ(body->gsMarkersOfSubentity(face, markers), eInvalidObjectId);
+  face.ids = ids;
+  ASSERT_EQ(body->gsMarkersOfSubentity(face, markers), eOk);
+  ASSERT_EQ(markers.size(), 5u);
+  EXPECT_EQ(markers[0], 5);
+  for (unsigned i = 1; i < markers.size(); ++i) EXPECT_EQ(markers[i] % 4, 2) << i;
+  OdBrSubentPath vertex;
+  vertex.kind = 3;
+  vertex.index = 1;
+  EXPECT_EQ(body->gsMarkersOfSubentity(vertex, markers), eWrongSubentityType);
+  face.index = 7;
+  EXPECT_EQ(body->gsMarkersOfSubentity(face, markers), eInvalidIndex);
+
+  struct Case {
+    OdInt32 kind, marker;
+    bool withIds;
+    OdResult result;
+    std::vector<std::pair<OdInt32, OdInt32> > paths;  // (kind, index)
+  };
+  const Case cases[] = {
+      {2, 10, true, eOk, {{2, 2}}},
+      {3, 10, true, eWrongSubentityType, {}},
+      {2, 8, true, eInvalidInput, {}},
+      {2, 3, true, eInvalidInput, {}},
+      {2, 10, false, eInvalidInput, {}},
+      {0, 10, true, eWrongSubentityType, {}},
+      {1, 9, true, eOk, {{1, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.marker));
+    OdArray<OdBrSubentPath> paths;
+    EXPECT_EQ(body->subentPathsByGsMarker(c.kind, c.marker, c.withIds ? ids : OdArray<OdDbObjectId>(), paths),
+              c.result);
+    ASSERT_EQ(paths.size(), c.paths.size());
+    for (unsigned i = 0; i < paths.size(); ++i) {
+      EXPECT_EQ(paths[i].kind, c.paths[i].first);
+      EXPECT_EQ(paths[i].index, c.paths[i].second);
+      EXPECT_EQ(paths[i].ids.size(), 1u);
+    }
+  }
+  // The faces of edge 2: two, each using it in its markers.
+  OdArray<OdBrSubentPath> faces;
+  ASSERT_EQ(body->subentPathsByGsMarker(1, 10, ids, faces), eOk);
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_NE(faces[0].index, faces[1].index);
+  for (const OdBrSubentPath& f : faces) {
+    OdArray<OdInt32> own;
+    ASSERT_EQ(body->gsMarkersOfSubentity(f, own), eOk);
+    EXPECT_NE(std::find(own.begin(), own.end(), 10), own.end()) << f.index;
+  }
+}
+
+}  // namespace modeler_body_markers_test

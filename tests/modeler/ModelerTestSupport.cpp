@@ -77,9 +77,12 @@ MeshMeasure measure(const wrRenderCache& cache, double weldTolerance) {
   };
   for (const wrFaceMesh& face : cache.faces) {
     for (size_t i = 0; i + 2 < face.triangles.size(); i += 3) {
-      const OdGePoint3d& a = face.points[face.triangles[i]];
-      const OdGePoint3d& b = face.points[face.triangles[i + 1]];
-      const OdGePoint3d& c = face.points[face.triangles[i + 2]];
+      // Where the faces are drawn: under the cache's transform.
+      OdGePoint3d a = face.points[face.triangles[i]], b = face.points[face.triangles[i + 1]],
+                  c = face.points[face.triangles[i + 2]];
+      a.transformBy(cache.transform);
+      b.transformBy(cache.transform);
+      c.transformBy(cache.transform);
       result.area += 0.5 * (b - a).crossProduct(c - a).length();
       ++result.triangles;
       for (const OdGePoint3d* p : {&a, &b, &c}) {

@@ -14,6 +14,9 @@
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "gi/interfaces/OdGiViewport.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiViewportGeometry.h"
 #include "modeler/OdModelerGeometryImpl.h"
 #include "modeler/render/wrRenderCache.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -25,13 +28,15 @@ struct Drawn {
   std::vector<std::vector<OdGePoint3d> > polylines;
   std::vector<OdInt32> polylineMarkers;
   int arcs = 0;
+  int circles = 0;       // by centre
+  int threePointArcs = 0;
   int nurbs = 0;
   int shells = 0;
   OdUInt64 triangles = 0;
   std::vector<OdInt32> markers;
   int pushes = 0;
   int pops = 0;
-  size_t calls() const { return polylines.size() + arcs + nurbs + shells; }
+  size_t calls() const { return polylines.size() + arcs + circles + threePointArcs + nurbs + shells; }
 };
 
 class RecordingTraits : public OdGiSubEntityTraits {
@@ -48,7 +53,7 @@ class RecordingTraits : public OdGiSubEntityTraits {
   OdInt32 m_marker = 0;
 };
 
-class RecordingGeometry : public OdGiGeometry {
+class RecordingGeometry : public OdGiViewportGeometry {
  public:
   RecordingGeometry(Drawn& drawn, RecordingTraits& traits) : m_drawn(drawn), m_traits(traits) {}
   void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, OdInt32) override {
@@ -56,6 +61,10 @@ class RecordingGeometry : public OdGiGeometry {
     m_drawn.polylineMarkers.push_back(m_traits.marker());
   }
   void drawEllipticalArc(const OdGeEllipArc3d&, const OdGePoint3d*, OdInt32) override { ++m_drawn.arcs; }
+  void drawCircleByCenter(const OdGePoint3d&, double, const OdGeVector3d&) override { ++m_drawn.circles; }
+  void drawArcBy3Points(const OdGePoint3d&, const OdGePoint3d&, const OdGePoint3d&, OdInt32) override {
+    ++m_drawn.threePointArcs;
+  }
   void drawNurbsCurve(const OdGeNurbCurve3d&) override { ++m_drawn.nurbs; }
   void drawShellFaces(OdInt32, const OdGePoint3d*, OdInt32 size, const OdInt32*, const OdGiEdgeData*,
                       const OdGiFaceData*, const OdGiVertexData*) override {
@@ -87,6 +96,35 @@ class RecordingDrawBase : public OdGiCommonDraw {
 };
 
 using RecordingDraw = OdStaticRxObject<RecordingDrawBase>;
+
+// A viewport looking along -direction (the direction points from the target to the eye).
+class RecordingViewport : public OdGiViewport {
+ public:
+  OdGeMatrix3d modelToEyeMatrix() const override { return OdGeMatrix3d(); }
+  OdGeMatrix3d eyeToModelMatrix() const override { return OdGeMatrix3d(); }
+  void deviceCorners(OdGeFlatPoint&, OdGeFlatPoint&) const override {}
+  OdGeVector3d viewDirectionVector() const override { return direction; }
+  OdGeVector3d direction = OdGeVector3d(0, 0, 1);
+};
+
+class RecordingViewportDrawBase : public OdGiViewportDraw {
+ public:
+  RecordingViewportDrawBase() : m_traits(drawn), m_geometry(drawn, m_traits) {}
+  OdGiSubEntityTraits* entityTraits() const override { return const_cast<OdStaticRxObject<RecordingTraits>*>(&m_traits); }
+  OdGiViewportGeometry* viewportGeometry() const override {
+    return const_cast<OdStaticRxObject<RecordingGeometry>*>(&m_geometry);
+  }
+  OdGiViewport* currentViewport() const override { return const_cast<OdStaticRxObject<RecordingViewport>*>(&viewport); }
+  double tessellationDeviation(OdUInt32, const OdGePoint3d&) const override { return 0.001; }
+  Drawn drawn;
+  OdStaticRxObject<RecordingViewport> viewport;
+
+ private:
+  OdStaticRxObject<RecordingTraits> m_traits;
+  OdStaticRxObject<RecordingGeometry> m_geometry;
+};
+
+using RecordingViewportDraw = OdStaticRxObject<RecordingViewportDrawBase>;
 
 // A drawing body, without the module: the body's own class needs no registration to work.
 inline OdSmartPtr<OdModelerGeometryImpl> newBody() { return OdRxObjectImpl<OdModelerGeometryImpl>::createObject(); }

@@ -1,0 +1,276 @@
+// Regions made from curve entities: the curves are chained in the order given, each closed loop
+// gives one planar region of the loop's area, and open or broken chains give none.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "app/OdEngineModules.h"
+#include "entities/curves/OdDbArc.h"
+#include "entities/curves/OdDbCircle.h"
+#include "entities/curves/OdDbLine.h"
+#include "entities/planar/OdDbPoint.h"
+#include "entities/polylines/OdDbPolyline.h"
+#include "entities/solid/OdDb3dSolid.h"
+#include "entities/solid/OdDbRegion.h"
+#include "entities/solid/OdDbSurface.h"
+#include "modeler/OdModelerModule.h"
+#include "modeler/brep/OdBrTraverser.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/rx/RxInit.h"
+#include "tests/modeler/ModelerTestSupport.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+
+namespace modeler_regions_from_curves_test {
+
+using namespace modelertest;
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule},
+                                          {OD_T("ModelerGeometry"), createModelerGeometryModule},
+                                          {nullptr, nullptr}};
+
+class RegionsFromCurvesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerStaticModuleTable(kModules);
+    ASSERT_TRUE(startObjectRuntime(&dbtest::services()));
+    m_module = dynamicLinker()->findOrLoadModule(OdString(OD_T("TD_Db.dll")), false);
+    ASSERT_FALSE(m_module.isNull());
+    m_modeler = dynamicLinker()->findOrLoadModule(OdString(OD_T("ModelerGeometry")), false);
+    ASSERT_FALSE(m_modeler.isNull());
+  }
+  void TearDown() override {
+    m_modeler = nullptr;
+    m_module = nullptr;
+    dynamicLinker()->dropModule(OdString(OD_T("ModelerGeometry")));
+    dynamicLinker()->dropModule(OdString(OD_T("TD_Db.dll")));
+    stopObjectRuntime();
+    registerStaticModuleTable(nullptr);
+  }
+  OdRxModulePtr m_module;
+  OdRxModulePtr m_modeler;
+};
+
+OdRxObjectPtr line(double x0, double y0, double x1, double y1, double z1 = 0.0) {
+  OdDbLinePtr l = OdDbLine::createObject();
+  l->assignStartPoint(OdGePoint3d(x0, y0, 0));
+  l->assignEndPoint(OdGePoint3d(x1, y1, z1));
+  return l;
+}
+
+OdRxObjectPtr circle(double x, double y, double r) {
+  OdDbCirclePtr c = OdDbCircle::createObject();
+  c->assignCenter(OdGePoint3d(x, y, 0));
+  c->assignRadius(r);
+  return c;
+}
+
+OdRxObjectPtr arc(double x, double y, double r, double from, double to) {
+  OdDbArcPtr a = OdDbArc::createObject();
+  a->assignCenter(OdGePoint3d(x, y, 0));
+  a->assignRadius(r);
+  a->assignStartAngle(from);
+  a->assignEndAngle(to);
+  return a;
+}
+
+OdRxObjectPtr emptyPolyline() { return OdDbPolyline::createObject(); }
+
+OdRxObjectPtr closedPolyline(const std::vector<OdGeFlatPoint>& points) {
+  OdDbPolylinePtr p = OdDbPolyline::createObject();
+  for (OdUInt32 i = 0; i < points.size(); ++i) p->insertVertexAt(i, points[i]);
+  p->assignClosed(true);
+  return p;
+}
+
+// The 2 x 3 rectangle from the origin, head to tail.
+std::vector<OdRxObjectPtr> rectangle() {
+  return {line(0, 0, 2, 0), line(2, 0, 2, 3), line(2, 3, 0, 3), line(0, 3, 0, 0)};
+}
+
+double regionArea(const OdModelerGeometryPtr& body) {
+  auto* impl = dynamic_cast<OdModelerGeometryNRImpl*>(body.get());
+  if (!impl) return -1.0;
+  OdBrBrep brep;
+  impl->fillBrep(brep);
+  wrRenderCache cache;
+  wrTessellateBrep(brep, wrRenderSettings(), 1e-4, cache);
+  return measure(cache, 1e-7).area;
+}
+
+}  // namespace
+
+TEST_F(RegionsFromCurvesTest, LoopsInOrderGiveRegionsOfTheirArea) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<OdRxObjectPtr>()> curves;
+    OdResult result;
+    std::vector<double> areas;  // of the regions, in order
+    double tolerance;
+  };
+  const Case cases[] = {
+      {"one circle", [] { return std::vector<OdRxObjectPtr>{circle(0, 0, 1)}; }, eOk, {kPi}, 2e-3},
+      {"rectangle", rectangle, eOk, {6.0}, 1e-9},
+      {"rectangle then circle",
+       [] {
+         auto c = rectangle();
+         c.push_back(circle(10, 10, 2));
+         return c;
+       },
+       eOk,
+       {6.0, 4 * kPi},
+       2e-3},
+      {"a line the wrong way round ends the chain",
+       [] { return std::vector<OdRxObjectPtr>{line(0, 0, 2, 0), line(2, 3, 2, 0), line(2, 3, 0, 3), line(0, 3, 0, 0)}; },
+       eOk,
+       {},
+       0},
+      {"an open chain", [] { return std::vector<OdRxObjectPtr>{line(0, 0, 2, 0), line(2, 0, 2, 3), line(2, 3, 0, 3)}; },
+       eOk, {}, 0},
+      {"an empty polyline inside the chain is passed over",
+       [] {
+         auto c = rectangle();
+         c.insert(c.begin() + 2, emptyPolyline());
+         return c;
+       },
+       eOk,
+       {6.0},
+       1e-9},
+      {"a closed polyline", [] { return std::vector<OdRxObjectPtr>{closedPolyline({{0, 0}, {4, 0}, {4, 1}, {0, 1}})}; },
+       eOk, {4.0}, 1e-9},
+      // A half disc: the arc across angle 0 keeps its sweep (from 270 to 90 degrees).
+      {"arc across angle 0",
+       [] { return std::vector<OdRxObjectPtr>{arc(0, 0, 1, 1.5 * kPi, 0.5 * kPi), line(0, 1, 0, -1)}; },
+       eOk,
+       {kPi / 2},
+       2e-3},
+      // The last line climbs out of the plane of the others.
+      {"not planar",
+       [] { return std::vector<OdRxObjectPtr>{line(0, 0, 2, 0), line(2, 0, 2, 3, 1), line(2, 3, 0, 0)}; },
+       eInvalidInput,
+       {},
+       0},
+      {"nothing", [] { return std::vector<OdRxObjectPtr>{}; }, eOk, {}, 0},
+      // A bow tie: its boundary crosses itself and bounds no region.
+      {"self-crossing",
+       [] { return std::vector<OdRxObjectPtr>{line(0, 0, 2, 2), line(2, 2, 2, 0), line(2, 0, 0, 2), line(0, 2, 0, 0)}; },
+       eInvalidInput,
+       {},
+       0},
+      // A circle cut through by a chord that runs past it: the arcs and lines cross.
+      {"arc crossed by its closing line",
+       [] { return std::vector<OdRxObjectPtr>{arc(0, 0, 1, 0, kPi), line(-1, 0, 0.5, 2), line(0.5, 2, 1, 0)}; },
+       eInvalidInput,
+       {},
+       0},
+  };
+  OdSmartPtr<OdModelerGeometryCreatorABImpl> made = OdRxObjectImpl<OdModelerGeometryCreatorABImpl>::createObject();
+  OdModelerGeometryCreatorABImpl& creator = *made;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdRxObjectPtrArray curves;
+    for (const OdRxObjectPtr& curve : c.curves()) curves.append(curve);
+    OdModelerGeometryArray regions;
+    EXPECT_EQ(creator.regionsFromCurves(curves, regions), c.result);
+    ASSERT_EQ(regions.size(), c.areas.size());
+    for (size_t i = 0; i < c.areas.size(); ++i) {
+      EXPECT_NEAR(regionArea(regions[i]), c.areas[i], c.tolerance * c.areas[i] + 1e-12) << i;
+      // One face with one loop: a region.
+      EXPECT_EQ(walk(*regions[i]).faces, 1) << i;
+      EXPECT_EQ(walk(*regions[i]).loops, 1) << i;
+    }
+  }
+}
+
+// Breaking bodies up: a box's faces become six regions, a cylinder's caps regions and its side a
+// surface; a region breaks into its boundary curves; single edges and vertices become curves and
+// points, moved with the body.
+TEST_F(RegionsFromCurvesTest, BodiesBreakIntoEntitiesOfTheirKinds) {
+  auto count = [](const OdRxObjectPtrArray& entities, const OdRxClass* kind) {
+    int n = 0;
+    for (const OdRxObjectPtr& e : entities) n += e->supportsInterface(kind) ? 1 : 0;
+    return n;
+  };
+  OdDb3dSolidPtr box = OdDb3dSolid::createObject();
+  box->makeBox(1, 2, 3);
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(box->explodeToList(pieces), eOk);
+  EXPECT_EQ(pieces.size(), 6u);
+  EXPECT_EQ(count(pieces, OdDbRegion::desc()), 6);
+
+  OdDb3dSolidPtr cylinder = OdDb3dSolid::createObject();
+  cylinder->makeFrustum(4, 1, 1, 1);
+  pieces.clear();
+  ASSERT_EQ(cylinder->explodeToList(pieces), eOk);
+  EXPECT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(count(pieces, OdDbRegion::desc()), 2);
+  EXPECT_EQ(count(pieces, OdDbSurface::desc()), 1);
+
+  // One face of the box through the solid: a region.
+  OdRxObjectPtr face;
+  ASSERT_EQ(box->subentityToEntity(1, 1, face), eOk);
+  EXPECT_TRUE(face->supportsInterface(OdDbRegion::desc()));
+  EXPECT_EQ(box->subentityToEntity(2, 1000, face), eInvalidIndex);
+
+  // A region: its loop's curves.
+  OdSmartPtr<OdModelerGeometryCreatorABImpl> creator = OdRxObjectImpl<OdModelerGeometryCreatorABImpl>::createObject();
+  OdRxObjectPtrArray loops;
+  for (const OdRxObjectPtr& curve : rectangle()) loops.append(curve);
+  loops.append(circle(10, 10, 2));
+  OdModelerGeometryArray regions;
+  ASSERT_EQ(creator->regionsFromCurves(loops, regions), eOk);
+  ASSERT_EQ(regions.size(), 2u);
+  OdRxObjectPtrArray lines, circles;
+  ASSERT_TRUE(regions[0]->entitiesFromModel(lines));
+  EXPECT_EQ(lines.size(), 4u);
+  EXPECT_EQ(count(lines, OdDbLine::desc()), 4);
+  ASSERT_TRUE(regions[1]->entitiesFromModel(circles));
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_EQ(count(circles, OdDbCircle::desc()), 1);
+  EXPECT_TRUE(OdSmartPtr<OdDbCircle>::cast(circles[0])->fetchCenter().isEqualTo(OdGePoint3d(10, 10, 0)));
+
+  // Single sub-entities of the cylinder, moved by (5, 0, 0).
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeFrustum(4, 1, 1, 1);
+  OdGeMatrix3d move;
+  move.setTranslation(OdGeVector3d(5, 0, 0));
+  body->transformModel(move);
+  const Counts counts = walk(*body);
+  struct Case {
+    OdInt32 kind, index;
+    OdResult result;
+    const OdRxClass* made;
+  };
+  const Case cases[] = {{2, 1, eOk, OdDbCircle::desc()},        {3, 1, eOk, OdDbPoint::desc()},
+                        {1, 1, eOk, nullptr},                    {2, counts.edges + 1, eInvalidIndex, nullptr},
+                        {3, counts.vertices + 1, eInvalidIndex, nullptr}, {4, 1, eInvalidInput, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + ":" + std::to_string(c.index));
+    OdRxObjectPtr made;
+    EXPECT_EQ(body->subentityToEntity(c.kind, c.index, made), c.result);
+    EXPECT_EQ(made.isNull(), c.result != eOk);
+    if (c.made) {
+      ASSERT_FALSE(made.isNull());
+      EXPECT_TRUE(made->supportsInterface(c.made));
+    }
+  }
+  OdRxObjectPtr edge;
+  ASSERT_EQ(body->subentityToEntity(2, 1, edge), eOk);
+  EXPECT_NEAR(OdSmartPtr<OdDbCircle>::cast(edge)->fetchCenter().x, 5.0, 1e-9);
+  OdRxObjectPtr vertex;
+  ASSERT_EQ(body->subentityToEntity(3, 1, vertex), eOk);
+  EXPECT_GT(OdSmartPtr<OdDbPoint>::cast(vertex)->fetchPosition().x, 3.0);
+  // An empty body breaks into nothing.
+  OdRxObjectPtrArray none;
+  EXPECT_FALSE(newBody()->entitiesFromModel(none));
+  EXPECT_TRUE(none.isEmpty());
+}
+
+}  // namespace modeler_regions_from_curves_test
