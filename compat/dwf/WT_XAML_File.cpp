@@ -534,13 +534,46 @@ private:
         r.m_fill = false;
         r.m_line_weight = int32_t(std::lround(weight));
       });
+      const bool dashed = dashPattern(e, std::isfinite(thickness) && thickness > 0 ? thickness : 1.0, m);
       for (size_t i = 0; i < outlines.size(); ++i) {
         auto line = std::make_unique<WT_Point_Set>(WT_Type::Polyline);
         line->m_points = outlines[i];
         if (closed[i] && !(outlines[i].front() == outlines[i].back())) line->m_points.push_back(outlines[i].front());
         add(nullptr, std::move(line));
       }
+      if (dashed) add([](WT_Rendition& r) {
+        r.m_dash_pattern = WT_Dash_Pattern();
+        r.m_pattern_scale = 0.0;
+      });
     }
+  }
+
+  // The stroke's dashes (lengths in stroke thicknesses, an odd list repeated) as a W2D dash pattern
+  // whose scale is the pattern's length in logical units; false when the path is not dashed.
+  bool dashPattern(const DWFXmlElement& e, double thickness, const Affine& m) {
+    std::vector<double> lengths = DWFCore::parseNumberList(e.attribute("StrokeDashArray"));
+    if (lengths.empty() || lengths.size() > 64) return false;
+    if (lengths.size() % 2) lengths.insert(lengths.end(), lengths.begin(), lengths.end());
+    double sum = 0.0;
+    for (double v : lengths) {
+      if (!std::isfinite(v) || v < 0) return false;
+      sum += v;
+    }
+    const double length = sum * thickness * m.scale() * kLogicalPerPageUnit;
+    if (!(sum > 0.0) || !std::isfinite(length) || length < 1.0 || length > 1e9) return false;
+    WT_Dash_Pattern dash;
+    // Weights are shares of the pattern; equal patterns get equal numbers on every page.
+    uint64_t hash = 1469598103934665603ull ^ uint64_t(std::llround(length));
+    for (double v : lengths) {
+      dash.m_weights.push_back(int16_t(std::lround(v / sum * 10000.0)));
+      hash = (hash ^ uint16_t(dash.m_weights.back())) * 1099511628211ull;
+    }
+    dash.m_number = int32_t(0x10000 + (hash & 0x3FFFFFFF));
+    add([dash, length](WT_Rendition& r) {
+      r.m_dash_pattern = dash;
+      r.m_pattern_scale = length;
+    });
+    return true;
   }
 
   void imageBrush(const DWFXmlElement& brush, const DWFXmlElement& path, const Affine& m,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "entities/OdDbRasterImage.h"
 #include "text/mtext/OdDbMText.h"
 #include "entities/OdDbRasterImageDef.h"
+#include "database/entity/OdDbEntity.h"
+#include "geometry/OdGeExtents3d.h"
+#include "database/tables/OdDbLinetypeTableRecord.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "dwf/import/DwfXamlAccess.h"
 #include "tests/dwf/DwfImportTestSupport.h"
@@ -340,6 +344,49 @@ TEST_F(DwfxImportTest, FixedPagesBecomeLayoutsWithTheirGraphics) {
   EXPECT_EQ(decoded, 1u);
   // Two fonts give two text styles besides the standard one.
   EXPECT_GE(recordNames(m_db->idOfTextStyleTable()).size(), 3u);
+}
+
+// Dashed strokes take a linetype of their dashes, in proportion and a length of so many stroke
+// thicknesses; equal dashes share one linetype, solid strokes stay continuous.
+TEST_F(DwfxImportTest, DashedStrokesTakeLinetypesOfTheirDashes) {
+  const std::string page = fixedPage(
+      "<Path Data=\"M 10,10 L 790,10\" Stroke=\"#FF000000\" StrokeThickness=\"2\" StrokeDashArray=\"3 1\"/>"
+      "<Path Data=\"M 10,20 L 790,20\" Stroke=\"#FF000000\" StrokeThickness=\"2\" StrokeDashArray=\"3 1\"/>"
+      "<Path Data=\"M 10,30 L 790,30\" Stroke=\"#FF000000\" StrokeThickness=\"1\" StrokeDashArray=\"2\"/>"
+      "<Path Data=\"M 10,40 L 790,40\" Stroke=\"#FF000000\" StrokeDashArray=\"-1 2\"/>"
+      "<Path Data=\"M 10,50 L 790,50\" Stroke=\"#FF000000\"/>");
+  ASSERT_EQ(importBytes(xpsPackage({page}, {})), 0u);
+  struct Line {
+    double y;
+    int dashes;
+    double first, second, length;
+  };
+  std::vector<Line> lines;
+  dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+    OdDbEntityPtr entity = OdDbEntityPtr::cast(object.get());
+    if (entity.isNull() || object->classDescriptor()->className() != OD_T("AcDbPolyline")) return;
+    OdGeExtents3d box;
+    if (entity->geometricExtents(box) != eOk) return;
+    OdSmartPtr<OdDbLinetypeTableRecord> linetype =
+        OdSmartPtr<OdDbLinetypeTableRecord>::cast(entity->fetchLinetypeId().fetchObject().get());
+    ASSERT_FALSE(linetype.isNull());
+    const int n = linetype->numDashes();
+    lines.push_back({box.minPoint().y, n, n > 0 ? linetype->dashLengthAt(0) : 0.0,
+                     n > 1 ? linetype->dashLengthAt(1) : 0.0, linetype->patternLength()});
+  });
+  ASSERT_EQ(lines.size(), 5u);
+  std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.y > b.y; });
+  // Pages run downwards: the first path is the highest line.
+  EXPECT_EQ(lines[0].dashes, 2);
+  EXPECT_NEAR(lines[0].first / lines[0].length, 0.75, 1e-3);
+  EXPECT_NEAR(lines[0].second / lines[0].length, -0.25, 1e-3);
+  EXPECT_EQ(lines[1].length, lines[0].length);
+  // An odd list is repeated (dash, gap), each of one thickness of a stroke half as thick.
+  EXPECT_EQ(lines[2].dashes, 2);
+  EXPECT_NEAR(lines[2].length * 2.0, lines[0].length, lines[0].length * 1e-3);
+  // A negative length is no pattern.
+  EXPECT_EQ(lines[3].dashes, 0);
+  EXPECT_EQ(lines[4].dashes, 0);
 }
 
 TEST_F(DwfxImportTest, TextIsTakenAsWrittenNotAsFormatCodes) {
