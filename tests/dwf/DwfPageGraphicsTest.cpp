@@ -184,6 +184,60 @@ TEST(DwfXamlReaderTest, CoordinatesColoursAndFontsAreMapped) {
   EXPECT_EQ(text.m_position, (WT_Logical_Point{50000, 70000}));
 }
 
+// Clips keep what lies inside them: strokes are cut at the edge, fills cut to it, glyph runs that
+// start outside are left out; a clip inside a clip narrows it, one that cannot be read clips nothing.
+TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
+  using Points = std::vector<WT_Logical_Point>;
+  struct Case {
+    const char* what;
+    std::string body;
+    std::vector<Points> objects;  // points of each point set, page height 100 (y up from 10000)
+  };
+  const std::string square = "Clip=\"M 0,0 L 50,0 50,50 0,50 Z\"";
+  const std::vector<Case> cases = {
+      {"a stroke leaving the clip ends at its edge",
+       "<Canvas " + square + "><Path Data=\"M 10,10 L 100,10\" Stroke=\"#FF000000\"/></Canvas>",
+       {{{1000, 9000}, {5000, 9000}}}},
+      {"a stroke through the clip keeps its inner run",
+       "<Path " + square + " Data=\"M -10,20 L 100,20\" Stroke=\"#FF000000\"/>", {{{0, 8000}, {5000, 8000}}}},
+      {"a stroke that leaves and comes back is two runs",
+       "<Canvas " + square + "><Path Data=\"M 10,10 L 80,10 80,40 10,40\" Stroke=\"#FF000000\"/></Canvas>",
+       {{{1000, 9000}, {5000, 9000}}, {{5000, 6000}, {1000, 6000}}}},
+      {"a stroke outside draws nothing",
+       "<Canvas " + square + "><Path Data=\"M 60,60 L 90,90\" Stroke=\"#FF000000\"/></Canvas>", {}},
+      {"a fill is cut to the clip",
+       "<Canvas " + square + "><Path Data=\"M 25,25 L 75,25 75,75 25,75 Z\" Fill=\"#FF000000\"/></Canvas>",
+       {{{2500, 5000}, {2500, 7500}, {5000, 7500}, {5000, 5000}}}},
+      {"a clip within a clip narrows it",
+       "<Canvas " + square + "><Canvas Clip=\"M 20,0 L 90,0 90,90 20,90 Z\">"
+       "<Path Data=\"M 0,10 L 100,10\" Stroke=\"#FF000000\"/></Canvas></Canvas>",
+       {{{2000, 9000}, {5000, 9000}}}},
+      {"the clip moves with the canvas",
+       "<Canvas RenderTransform=\"1,0,0,1,10,0\" " + square + "><Path Data=\"M 0,10 L 100,10\" Stroke=\"#FF000000\"/>"
+       "</Canvas>",
+       {{{1000, 9000}, {6000, 9000}}}},
+      {"an unreadable clip clips nothing",
+       "<Canvas Clip=\"M x\"><Path Data=\"M 10,10 L 100,10\" Stroke=\"#FF000000\"/></Canvas>",
+       {{{1000, 9000}, {10000, 9000}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadPage page = readPage(fixedPage(c.body, 100, 100));
+    ASSERT_EQ(page.opened, WT_Result::Success);
+    std::vector<Points> got;
+    for (const auto& object : page.objects)
+      if (const auto* set = dynamic_cast<const WT_Point_Set*>(object.get()))
+        got.emplace_back(set->points(), set->points() + set->count());
+    EXPECT_EQ(got, c.objects);
+  }
+  const ReadPage glyphs = readPage(fixedPage(
+      "<Canvas " + square + "><Glyphs OriginX=\"60\" OriginY=\"20\" FontRenderingEmSize=\"5\" UnicodeString=\"out\" "
+      "Fill=\"#FF000000\"/><Glyphs OriginX=\"20\" OriginY=\"20\" FontRenderingEmSize=\"5\" UnicodeString=\"in\" "
+      "Fill=\"#FF000000\"/></Canvas>", 100, 100));
+  ASSERT_EQ(glyphs.types, (std::vector<WT_Type>{WT_Type::Font, WT_Type::Text}));
+  EXPECT_EQ(static_cast<const WT_Text&>(*glyphs.objects[1]).m_string, u"in");
+}
+
 TEST(DwfXamlReaderTest, ImageBrushesBecomeImagesOfTheirParts) {
   MapMaterializer parts;
   parts.parts["./Documents/1/Resources/red.png"] = kPng;
