@@ -182,6 +182,24 @@ TEST_F(UnderlayReferenceTest, DefinitionsLoadTheirItemOnce) {
   EXPECT_FALSE(pdf->loadFailed());
 }
 
+// The module of a kind is looked for once; a definition still finds the module that another
+// drawing's search attached after its own search came up empty.
+TEST_F(UnderlayReferenceTest, ModulesAttachedLaterAreFound) {
+  write("page.w2d", dwftest::w2dStream("L 0,0 100,50"));
+  OdRxClass* cls = OdDbDwfDefinition::desc();
+  OdRxObjectPtr host = cls->extensionFor(OdDbUnderlayHostPE::desc());
+  ASSERT_FALSE(host.isNull());
+  cls->removeExtension(OdDbUnderlayHostPE::desc());
+  odDbResetUnderlayModuleSearches();
+  OdSmartPtr<OdDbDwfDefinition> d = definition("page.w2d");
+  // The module is loaded already, so its search attaches nothing.
+  EXPECT_EQ(d->loadUnderlay(OdString()), eProtocolExtensionObjectIsBad);
+  EXPECT_EQ(d->loadUnderlay(OdString()), eProtocolExtensionObjectIsBad);
+  cls->addExtension(OdDbUnderlayHostPE::desc(), host.get());
+  EXPECT_EQ(d->loadUnderlay(OdString()), eOk);
+  EXPECT_TRUE(d->hasLoadedItem());
+}
+
 // A stored path is the drawing's: only its file name is searched when it would lead elsewhere.
 TEST_F(UnderlayReferenceTest, StoredPathsNeverLeaveTheSearchedFolders) {
   write("page.w2d", dwftest::w2dStream("L 0,0 100,50"));

@@ -1,5 +1,7 @@
 #include "xref/underlay/OdDbUnderlayDefinition.h"
 
+#include <mutex>
+
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -32,13 +34,16 @@ const OdChar* const kNoLoad = OD_T("NOLOAD");
 // The host's search kind for underlay documents.
 constexpr OdInt32 kUnderlaySearch = 9;
 
-// Each kind looks for its module once per process.
+// Each kind looks for its module once per process. Conversions side by side share the flags: a
+// search runs under the lock, so a drawing that comes while another's search runs waits for it.
+std::mutex g_moduleSearch;
 bool g_dwfModuleTried = false;
 bool g_dgnModuleTried = false;
 bool g_pdfModuleTried = false;
 
 // Tries the module once; true when this call tried it.
 bool tryModuleOnce(bool& tried, const OdString& moduleName) {
+  std::lock_guard<std::mutex> lock(g_moduleSearch);
   if (tried) return false;
   tried = true;
   if (!moduleName.isEmpty() && dynamicLinker()) dynamicLinker()->findOrLoadModule(moduleName, true);
@@ -93,7 +98,10 @@ class DgnDefinitionImpl : public OdDbUnderlayDefinitionImpl {
 class PdfDefinitionImpl : public OdDbUnderlayDefinitionImpl {
  public:
   bool loadKindModuleOnce() override {
-    if (g_pdfModuleTried) return false;
+    {
+      std::lock_guard<std::mutex> lock(g_moduleSearch);
+      if (g_pdfModuleTried) return false;
+    }
     OdRxSystemServices* services = systemServices();
     const OdString name = services ? services->moduleFileNameFor(OdString(OD_T("PdfModuleVI"))) : OdString();
     return tryModuleOnce(g_pdfModuleTried, name);
@@ -122,7 +130,10 @@ void removeNoLoadMarker(OdDbUnderlayDefinition* definition) {
 
 }  // namespace
 
-void odDbResetUnderlayModuleSearches() { g_dwfModuleTried = g_dgnModuleTried = g_pdfModuleTried = false; }
+void odDbResetUnderlayModuleSearches() {
+  std::lock_guard<std::mutex> lock(g_moduleSearch);
+  g_dwfModuleTried = g_dgnModuleTried = g_pdfModuleTried = false;
+}
 
 OdDbUnderlayDefinition::OdDbUnderlayDefinition(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 
@@ -219,7 +230,9 @@ OdResult OdDbUnderlayDefinition::loadUnderlay(const OdString& password) {
   OdRxClass* cls = classDescriptor();
   OdDbUnderlayHostPEPtr host = OdDbUnderlayHostPEPtr::cast(cls ? cls->extensionFor(OdDbUnderlayHostPE::desc()).get() : nullptr);
   if (host.isNull()) {
-    if (!impl->loadKindModuleOnce()) return eProtocolExtensionObjectIsBad;
+    // The class is asked again even when another drawing's search came first: that search may have
+    // attached the module meanwhile.
+    impl->loadKindModuleOnce();
     host = OdDbUnderlayHostPEPtr::cast(cls ? cls->extensionFor(OdDbUnderlayHostPE::desc()).get() : nullptr);
     if (host.isNull()) return eProtocolExtensionObjectIsBad;
   }
