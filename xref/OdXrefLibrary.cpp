@@ -6,6 +6,7 @@
 #include "xref/OdDbXrefLoader.h"
 #include "xref/OdLyLayerFilter.h"
 #include "xref/index/OdSiSpatialIndex.h"
+#include "xref/underlay/OdDbUnderlayReference.h"
 
 namespace {
 // Copying between drawings asks its filers for their clone interfaces; when nothing below has
@@ -27,9 +28,11 @@ void odDbRegisterXrefLibrary() {
   odSiRegisterSpatialIndexClass();
   odLyRegisterLayerFilterClasses();
   odDbInstallXrefLoader();
+  odDbRegisterUnderlayClasses();
 }
 
 void odDbUnregisterXrefLibrary() {
+  odDbUnregisterUnderlayClasses();
   odDbRemoveXrefLoader();
   odLyUnregisterLayerFilterClasses();
   odSiUnregisterSpatialIndexClass();

@@ -102,6 +102,91 @@ struct Figure {
   bool filled = true;
 };
 
+// An axis-parallel clip in logical coordinates.
+struct ClipBox {
+  double x0, y0, x1, y1;
+  bool empty() const { return !(x0 <= x1 && y0 <= y1); }
+  bool contains(const WT_Logical_Point& p) const { return p.m_x >= x0 && p.m_x <= x1 && p.m_y >= y0 && p.m_y <= y1; }
+};
+
+WT_Logical_Point roundedPoint(double x, double y) { return {int32_t(std::lround(x)), int32_t(std::lround(y))}; }
+
+// The polygon's part inside the box (one edge of the box after the other).
+std::vector<WT_Logical_Point> clipPolygon(const std::vector<WT_Logical_Point>& polygon, const ClipBox& box) {
+  std::vector<std::pair<double, double>> points;
+  for (const WT_Logical_Point& p : polygon) points.emplace_back(double(p.m_x), double(p.m_y));
+  for (int side = 0; side < 4 && !points.empty(); ++side) {
+    const auto inside = [&](const std::pair<double, double>& p) {
+      switch (side) {
+        case 0: return p.first >= box.x0;
+        case 1: return p.first <= box.x1;
+        case 2: return p.second >= box.y0;
+        default: return p.second <= box.y1;
+      }
+    };
+    const auto cut = [&](const std::pair<double, double>& a, const std::pair<double, double>& b) {
+      const double edge = side == 0 ? box.x0 : side == 1 ? box.x1 : side == 2 ? box.y0 : box.y1;
+      const double t = side < 2 ? (edge - a.first) / (b.first - a.first) : (edge - a.second) / (b.second - a.second);
+      return std::make_pair(a.first + t * (b.first - a.first), a.second + t * (b.second - a.second));
+    };
+    std::vector<std::pair<double, double>> out;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const auto& a = points[(i + points.size() - 1) % points.size()];
+      const auto& b = points[i];
+      if (inside(b)) {
+        if (!inside(a)) out.push_back(cut(a, b));
+        out.push_back(b);
+      } else if (inside(a)) {
+        out.push_back(cut(a, b));
+      }
+    }
+    points.swap(out);
+  }
+  std::vector<WT_Logical_Point> result;
+  for (const auto& p : points) result.push_back(roundedPoint(p.first, p.second));
+  return result;
+}
+
+// The runs of the polyline inside the box.
+std::vector<std::vector<WT_Logical_Point>> clipPolyline(const std::vector<WT_Logical_Point>& line,
+                                                        const ClipBox& box) {
+  std::vector<std::vector<WT_Logical_Point>> runs;
+  std::vector<WT_Logical_Point> run;
+  const auto flush = [&] {
+    if (run.size() >= 2) runs.push_back(std::move(run));
+    run.clear();
+  };
+  for (size_t i = 1; i < line.size(); ++i) {
+    const double ax = line[i - 1].m_x, ay = line[i - 1].m_y, dx = line[i].m_x - ax, dy = line[i].m_y - ay;
+    double t0 = 0.0, t1 = 1.0;
+    bool visible = true;
+    for (const auto& [p, q] : {std::make_pair(-dx, ax - box.x0), std::make_pair(dx, box.x1 - ax),
+                               std::make_pair(-dy, ay - box.y0), std::make_pair(dy, box.y1 - ay)}) {
+      if (p == 0.0) {
+        if (q < 0.0) visible = false;
+        continue;
+      }
+      const double t = q / p;
+      if (p < 0.0) t0 = std::max(t0, t);
+      else t1 = std::min(t1, t);
+    }
+    if (!visible || t0 > t1) {
+      flush();
+      continue;
+    }
+    const WT_Logical_Point from = t0 > 0.0 ? roundedPoint(ax + t0 * dx, ay + t0 * dy) : line[i - 1];
+    const WT_Logical_Point to = t1 < 1.0 ? roundedPoint(ax + t1 * dx, ay + t1 * dy) : line[i];
+    if (run.empty() || !(run.back() == from)) {
+      flush();
+      run.push_back(from);
+    }
+    run.push_back(to);
+    if (t1 < 1.0) flush();
+  }
+  flush();
+  return runs;
+}
+
 // The path mini-language (M, L, H, V, C, S, Q, T, A, Z and their relative forms, F fill rule);
 // curves are flattened into a bounded number of points.
 class GeometryParser {
@@ -357,14 +442,22 @@ public:
     if (m_budget == 0) return;
     collectResources(e);
     if (e.attribute("Opacity", "1") == "0") return;
-    if (e.name == "Canvas" || e.name == "FixedPage") {
-      const Affine m = elementTransform(e, "RenderTransform", "Canvas.RenderTransform").then(outer);
-      for (const auto& c : e.children) walk(*c, m);
-    } else if (e.name == "Path") {
-      path(e, elementTransform(e, "RenderTransform", "Path.RenderTransform").then(outer));
-    } else if (e.name == "Glyphs") {
-      glyphs(e, elementTransform(e, "RenderTransform", "Glyphs.RenderTransform").then(outer));
+    const char* property = e.name == "Path" ? "Path.RenderTransform"
+                           : e.name == "Glyphs" ? "Glyphs.RenderTransform" : "Canvas.RenderTransform";
+    const Affine m = elementTransform(e, "RenderTransform", property).then(outer);
+    // An element's clip is in its own coordinates and holds for what it draws and contains.
+    const size_t clips = m_clips.size();
+    pushClip(e, m);
+    if (m_clips.empty() || !m_clips.back().empty()) {
+      if (e.name == "Canvas" || e.name == "FixedPage") {
+        for (const auto& c : e.children) walk(*c, m);
+      } else if (e.name == "Path") {
+        path(e, m);
+      } else if (e.name == "Glyphs") {
+        glyphs(e, m);
+      }
     }
+    m_clips.resize(clips);
   }
 
 private:
@@ -397,6 +490,36 @@ private:
       return {};
     }
     return {int32_t(std::lround(lx)), int32_t(std::lround(ly))};
+  }
+
+  // The box of the element's clip geometry, narrowed by the clips around it. A clip that is not an
+  // upright rectangle clips to its box.
+  void pushClip(const DWFXmlElement& e, const Affine& m) {
+    std::string text = e.attribute("Clip");
+    if (text.empty()) return;
+    if (text[0] == '{') {
+      const DWFXmlElement* element = resource(text);
+      text = element && element->name == "PathGeometry" ? element->attribute("Figures") : std::string();
+    }
+    ClipBox box{1e300, 1e300, -1e300, -1e300};
+    bool ok = true, found = false;
+    for (const Figure& f : GeometryParser(text, m_budget).parse()) {
+      for (const PagePoint& p : f.points) {
+        found = true;
+        const WT_Logical_Point l = logical(m, p.x, p.y, ok);
+        if (!ok) return;
+        box = {std::min(box.x0, double(l.m_x)), std::min(box.y0, double(l.m_y)), std::max(box.x1, double(l.m_x)),
+               std::max(box.y1, double(l.m_y))};
+      }
+    }
+    // A clip that cannot be read clips nothing.
+    if (!found) return;
+    if (!m_clips.empty()) {
+      const ClipBox& around = m_clips.back();
+      box = {std::max(box.x0, around.x0), std::max(box.y0, around.y0), std::min(box.x1, around.x1),
+             std::min(box.y1, around.y1)};
+    }
+    m_clips.push_back(box);
   }
 
   std::vector<Figure> geometry(const DWFXmlElement& path) {
@@ -503,21 +626,24 @@ private:
     uint32_t rgba = 0;
     const DWFXmlElement* image = nullptr;
     if (brushColor(e, "Fill", "Path.Fill", rgba, &image)) {
-      std::vector<size_t> fills;
-      for (size_t i = 0; i < outlines.size(); ++i)
-        if (filled[i] && outlines[i].size() >= 3) fills.push_back(i);
+      std::vector<std::vector<WT_Logical_Point>> fills;
+      for (size_t i = 0; i < outlines.size(); ++i) {
+        if (!filled[i] || outlines[i].size() < 3) continue;
+        fills.push_back(m_clips.empty() ? outlines[i] : clipPolygon(outlines[i], m_clips.back()));
+        if (fills.back().size() < 3) fills.pop_back();
+      }
       if (!fills.empty()) {
         setColor(rgba);
         add([](WT_Rendition& r) { r.m_fill = true; });
         if (fills.size() == 1) {
           auto polygon = std::make_unique<WT_Point_Set>(WT_Type::Polygon);
-          polygon->m_points = outlines[fills[0]];
+          polygon->m_points = fills[0];
           add(nullptr, std::move(polygon));
         } else {
           auto contours = std::make_unique<WT_Contour_Set>();
-          for (size_t i : fills) {
-            contours->m_counts.push_back(int32_t(outlines[i].size()));
-            contours->m_points.insert(contours->m_points.end(), outlines[i].begin(), outlines[i].end());
+          for (const auto& fill : fills) {
+            contours->m_counts.push_back(int32_t(fill.size()));
+            contours->m_points.insert(contours->m_points.end(), fill.begin(), fill.end());
           }
           add(nullptr, std::move(contours));
         }
@@ -534,13 +660,54 @@ private:
         r.m_fill = false;
         r.m_line_weight = int32_t(std::lround(weight));
       });
+      const bool dashed = dashPattern(e, std::isfinite(thickness) && thickness > 0 ? thickness : 1.0, m);
       for (size_t i = 0; i < outlines.size(); ++i) {
-        auto line = std::make_unique<WT_Point_Set>(WT_Type::Polyline);
-        line->m_points = outlines[i];
-        if (closed[i] && !(outlines[i].front() == outlines[i].back())) line->m_points.push_back(outlines[i].front());
-        add(nullptr, std::move(line));
+        std::vector<WT_Logical_Point> points = outlines[i];
+        if (closed[i] && !(points.front() == points.back())) points.push_back(points.front());
+        std::vector<std::vector<WT_Logical_Point>> runs;
+        if (m_clips.empty())
+          runs.push_back(std::move(points));
+        else
+          runs = clipPolyline(points, m_clips.back());
+        for (auto& run : runs) {
+          auto line = std::make_unique<WT_Point_Set>(WT_Type::Polyline);
+          line->m_points = std::move(run);
+          add(nullptr, std::move(line));
+        }
       }
+      if (dashed) add([](WT_Rendition& r) {
+        r.m_dash_pattern = WT_Dash_Pattern();
+        r.m_pattern_scale = 0.0;
+      });
     }
+  }
+
+  // The stroke's dashes (lengths in stroke thicknesses, an odd list repeated) as a W2D dash pattern
+  // whose scale is the pattern's length in logical units; false when the path is not dashed.
+  bool dashPattern(const DWFXmlElement& e, double thickness, const Affine& m) {
+    std::vector<double> lengths = DWFCore::parseNumberList(e.attribute("StrokeDashArray"));
+    if (lengths.empty() || lengths.size() > 64) return false;
+    if (lengths.size() % 2) lengths.insert(lengths.end(), lengths.begin(), lengths.end());
+    double sum = 0.0;
+    for (double v : lengths) {
+      if (!std::isfinite(v) || v < 0) return false;
+      sum += v;
+    }
+    const double length = sum * thickness * m.scale() * kLogicalPerPageUnit;
+    if (!(sum > 0.0) || !std::isfinite(length) || length < 1.0 || length > 1e9) return false;
+    WT_Dash_Pattern dash;
+    // Weights are shares of the pattern; equal patterns get equal numbers on every page.
+    uint64_t hash = 1469598103934665603ull ^ uint64_t(std::llround(length));
+    for (double v : lengths) {
+      dash.m_weights.push_back(int16_t(std::lround(v / sum * 10000.0)));
+      hash = (hash ^ uint16_t(dash.m_weights.back())) * 1099511628211ull;
+    }
+    dash.m_number = int32_t(0x10000 + (hash & 0x3FFFFFFF));
+    add([dash, length](WT_Rendition& r) {
+      r.m_dash_pattern = dash;
+      r.m_pattern_scale = length;
+    });
+    return true;
   }
 
   void imageBrush(const DWFXmlElement& brush, const DWFXmlElement& path, const Affine& m,
@@ -621,7 +788,8 @@ private:
     bool ok = true;
     auto label = std::make_unique<WT_Text>();
     label->m_position = logical(m, x, y, ok);
-    if (!ok) return;
+    // A run that starts outside the clip is left out whole.
+    if (!ok || (!m_clips.empty() && !m_clips.back().contains(label->m_position))) return;
     label->m_string = widenW2dText(text);
 
     auto font = std::make_unique<WT_Font_Object>();
@@ -654,6 +822,8 @@ private:
   size_t m_budget = kMaxPagePoints;
   std::map<std::string, const DWFXmlElement*> m_resources;
   std::map<std::string, std::pair<int, std::vector<uint8_t>>> m_images;
+  // The clips of the elements being walked, each narrowed by those around it.
+  std::vector<ClipBox> m_clips;
 };
 
 WT_XAML_File::WT_XAML_File() = default;

@@ -649,6 +649,8 @@ bool OdGiBaseVectorizer::needsDrawing(OdUInt32 attributeFlags) {
 }
 
 bool OdGiBaseVectorizer::drawsUnder() {
+  // Geometry that is there only to be picked is not drawn: nothing here picks.
+  if (m_set.selectionWord & 0x100) return false;
   const OdGiEffectiveTraitsData& e = effectiveTraits();
   if (!(m_switches & kDrawOffLayers) && (e.flags & kGiTraitsLayerOff)) return false;
   if (!(m_switches & kDrawFrozenLayers) && (e.flags & kGiTraitsLayerFrozen)) return false;

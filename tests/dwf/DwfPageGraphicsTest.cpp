@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "entities/raster/OdDbRasterImage.h"
 #include "text/mtext/OdDbMText.h"
 #include "entities/raster/OdDbRasterImageDef.h"
+#include "database/entity/OdDbEntity.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "database/tables/OdDbLinetypeTableRecord.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "dwf/import/DwfXamlAccess.h"
 #include "tests/dwf/DwfImportTestSupport.h"
@@ -180,6 +184,60 @@ TEST(DwfXamlReaderTest, CoordinatesColoursAndFontsAreMapped) {
   EXPECT_EQ(text.m_position, (WT_Logical_Point{50000, 70000}));
 }
 
+// Clips keep what lies inside them: strokes are cut at the edge, fills cut to it, glyph runs that
+// start outside are left out; a clip inside a clip narrows it, one that cannot be read clips nothing.
+TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
+  using Points = std::vector<WT_Logical_Point>;
+  struct Case {
+    const char* what;
+    std::string body;
+    std::vector<Points> objects;  // points of each point set, page height 100 (y up from 10000)
+  };
+  const std::string square = "Clip=\"M 0,0 L 50,0 50,50 0,50 Z\"";
+  const std::vector<Case> cases = {
+      {"a stroke leaving the clip ends at its edge",
+       "<Canvas " + square + "><Path Data=\"M 10,10 L 100,10\" Stroke=\"#FF000000\"/></Canvas>",
+       {{{1000, 9000}, {5000, 9000}}}},
+      {"a stroke through the clip keeps its inner run",
+       "<Path " + square + " Data=\"M -10,20 L 100,20\" Stroke=\"#FF000000\"/>", {{{0, 8000}, {5000, 8000}}}},
+      {"a stroke that leaves and comes back is two runs",
+       "<Canvas " + square + "><Path Data=\"M 10,10 L 80,10 80,40 10,40\" Stroke=\"#FF000000\"/></Canvas>",
+       {{{1000, 9000}, {5000, 9000}}, {{5000, 6000}, {1000, 6000}}}},
+      {"a stroke outside draws nothing",
+       "<Canvas " + square + "><Path Data=\"M 60,60 L 90,90\" Stroke=\"#FF000000\"/></Canvas>", {}},
+      {"a fill is cut to the clip",
+       "<Canvas " + square + "><Path Data=\"M 25,25 L 75,25 75,75 25,75 Z\" Fill=\"#FF000000\"/></Canvas>",
+       {{{2500, 5000}, {2500, 7500}, {5000, 7500}, {5000, 5000}}}},
+      {"a clip within a clip narrows it",
+       "<Canvas " + square + "><Canvas Clip=\"M 20,0 L 90,0 90,90 20,90 Z\">"
+       "<Path Data=\"M 0,10 L 100,10\" Stroke=\"#FF000000\"/></Canvas></Canvas>",
+       {{{2000, 9000}, {5000, 9000}}}},
+      {"the clip moves with the canvas",
+       "<Canvas RenderTransform=\"1,0,0,1,10,0\" " + square + "><Path Data=\"M 0,10 L 100,10\" Stroke=\"#FF000000\"/>"
+       "</Canvas>",
+       {{{1000, 9000}, {6000, 9000}}}},
+      {"an unreadable clip clips nothing",
+       "<Canvas Clip=\"M x\"><Path Data=\"M 10,10 L 100,10\" Stroke=\"#FF000000\"/></Canvas>",
+       {{{1000, 9000}, {10000, 9000}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadPage page = readPage(fixedPage(c.body, 100, 100));
+    ASSERT_EQ(page.opened, WT_Result::Success);
+    std::vector<Points> got;
+    for (const auto& object : page.objects)
+      if (const auto* set = dynamic_cast<const WT_Point_Set*>(object.get()))
+        got.emplace_back(set->points(), set->points() + set->count());
+    EXPECT_EQ(got, c.objects);
+  }
+  const ReadPage glyphs = readPage(fixedPage(
+      "<Canvas " + square + "><Glyphs OriginX=\"60\" OriginY=\"20\" FontRenderingEmSize=\"5\" UnicodeString=\"out\" "
+      "Fill=\"#FF000000\"/><Glyphs OriginX=\"20\" OriginY=\"20\" FontRenderingEmSize=\"5\" UnicodeString=\"in\" "
+      "Fill=\"#FF000000\"/></Canvas>", 100, 100));
+  ASSERT_EQ(glyphs.types, (std::vector<WT_Type>{WT_Type::Font, WT_Type::Text}));
+  EXPECT_EQ(static_cast<const WT_Text&>(*glyphs.objects[1]).m_string, u"in");
+}
+
 TEST(DwfXamlReaderTest, ImageBrushesBecomeImagesOfTheirParts) {
   MapMaterializer parts;
   parts.parts["./Documents/1/Resources/red.png"] = kPng;
@@ -340,6 +398,49 @@ TEST_F(DwfxImportTest, FixedPagesBecomeLayoutsWithTheirGraphics) {
   EXPECT_EQ(decoded, 1u);
   // Two fonts give two text styles besides the standard one.
   EXPECT_GE(recordNames(m_db->idOfTextStyleTable()).size(), 3u);
+}
+
+// Dashed strokes take a linetype of their dashes, in proportion and a length of so many stroke
+// thicknesses; equal dashes share one linetype, solid strokes stay continuous.
+TEST_F(DwfxImportTest, DashedStrokesTakeLinetypesOfTheirDashes) {
+  const std::string page = fixedPage(
+      "<Path Data=\"M 10,10 L 790,10\" Stroke=\"#FF000000\" StrokeThickness=\"2\" StrokeDashArray=\"3 1\"/>"
+      "<Path Data=\"M 10,20 L 790,20\" Stroke=\"#FF000000\" StrokeThickness=\"2\" StrokeDashArray=\"3 1\"/>"
+      "<Path Data=\"M 10,30 L 790,30\" Stroke=\"#FF000000\" StrokeThickness=\"1\" StrokeDashArray=\"2\"/>"
+      "<Path Data=\"M 10,40 L 790,40\" Stroke=\"#FF000000\" StrokeDashArray=\"-1 2\"/>"
+      "<Path Data=\"M 10,50 L 790,50\" Stroke=\"#FF000000\"/>");
+  ASSERT_EQ(importBytes(xpsPackage({page}, {})), 0u);
+  struct Line {
+    double y;
+    int dashes;
+    double first, second, length;
+  };
+  std::vector<Line> lines;
+  dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+    OdDbEntityPtr entity = OdDbEntityPtr::cast(object.get());
+    if (entity.isNull() || object->classDescriptor()->className() != OD_T("AcDbPolyline")) return;
+    OdGeExtents3d box;
+    if (entity->geometricExtents(box) != eOk) return;
+    OdSmartPtr<OdDbLinetypeTableRecord> linetype =
+        OdSmartPtr<OdDbLinetypeTableRecord>::cast(entity->fetchLinetypeId().fetchObject().get());
+    ASSERT_FALSE(linetype.isNull());
+    const int n = linetype->numDashes();
+    lines.push_back({box.minPoint().y, n, n > 0 ? linetype->dashLengthAt(0) : 0.0,
+                     n > 1 ? linetype->dashLengthAt(1) : 0.0, linetype->patternLength()});
+  });
+  ASSERT_EQ(lines.size(), 5u);
+  std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.y > b.y; });
+  // Pages run downwards: the first path is the highest line.
+  EXPECT_EQ(lines[0].dashes, 2);
+  EXPECT_NEAR(lines[0].first / lines[0].length, 0.75, 1e-3);
+  EXPECT_NEAR(lines[0].second / lines[0].length, -0.25, 1e-3);
+  EXPECT_EQ(lines[1].length, lines[0].length);
+  // An odd list is repeated (dash, gap), each of one thickness of a stroke half as thick.
+  EXPECT_EQ(lines[2].dashes, 2);
+  EXPECT_NEAR(lines[2].length * 2.0, lines[0].length, lines[0].length * 1e-3);
+  // A negative length is no pattern.
+  EXPECT_EQ(lines[3].dashes, 0);
+  EXPECT_EQ(lines[4].dashes, 0);
 }
 
 TEST_F(DwfxImportTest, TextIsTakenAsWrittenNotAsFormatCodes) {

@@ -9,11 +9,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/ExHostAppServices.h"
 #include "dwf/underlay/DwfUnderlay.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
 #include "runtime/rx/RxInit.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/dwf/DwfImportTestSupport.h"
 #include "tests/entities/DrawRecordingFake.h"
@@ -276,11 +278,11 @@ TEST_F(DwfUnderlayTest, SharedSamplePageDraws) {
 TEST_F(DwfUnderlayTest, HostDrawingDrawsItsUnderlayPage) {
   const std::string sample = corpus::root() + "/drawings/ezdxf_underlay.dwf";
   if (!std::ifstream(sample)) GTEST_SKIP() << "the shared sample drawings are absent";
-  if (classDictionary()->itemByKey(OdString(OD_T("AcDbDwfReference"))).isNull())
-    GTEST_SKIP() << "DWF underlay references are not read by this build";
   fs::copy_file(sample, m_folder / "ezdxf_underlay.dwf");
   fs::copy_file(fs::path(RASTOVA_FIXTURE_DIR) / "dwf" / "underlay_host.dxf", m_folder / "underlay_host.dxf");
-  OdDbDatabasePtr host = dbtest::loadDrawingFile((m_folder / "underlay_host.dxf").string());
+  // The converter's own search finds the page beside the host drawing.
+  OdStaticRxObject<ExHostAppServices> services;
+  OdDbDatabasePtr host = dbtest::loadDrawingFile((m_folder / "underlay_host.dxf").string(), &services);
   ASSERT_FALSE(host.isNull());
   drawtest::Recorder recorder;
   recorder.context.database = host.get();
@@ -291,8 +293,18 @@ TEST_F(DwfUnderlayTest, HostDrawingDrawsItsUnderlayPage) {
     recorder.drawNested(entity.get());
   });
   EXPECT_EQ(references, 1);
-  EXPECT_FALSE(only(recorder.log.calls, "clip").empty());
-  EXPECT_FALSE(only(recorder.log.calls, "polyline").empty());
+  // The page is drawn inside the stored rectangle, at the reference's scale, then framed.
+  ASSERT_GE(recorder.log.clips.size(), 2u);
+  const OdGeFlatPointArray& clip = recorder.log.clips[0].points;
+  ASSERT_EQ(clip.size(), 2u);
+  EXPECT_EQ(clip[1].x, 2147480129.0);
+  EXPECT_EQ(clip[1].y, 7000.0);
+  ASSERT_FALSE(recorder.log.stackedMatrices.empty());
+  EXPECT_NEAR(recorder.log.stackedMatrices[0].largestAxisScale(), 0.01, 1e-12);
+  const std::vector<std::string> lines = only(recorder.log.calls, "polyline");
+  ASSERT_GT(lines.size(), 1u);
+  EXPECT_EQ(lines.back(), "polyline (2.14747e+09,0,0) (2.14747e+09,7000,0) (2.14748e+09,7000,0) (2.14748e+09,0,0) "
+                          "(2.14747e+09,0,0) n=none m=-1");
 }
 
 }  // namespace dwf_underlay_test

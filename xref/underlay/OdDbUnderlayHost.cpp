@@ -1,6 +1,7 @@
-#include "dwf/underlay/OdDbUnderlayHost.h"
+#include "xref/underlay/OdDbUnderlayHost.h"
 
 ODRX_DEFINE_RTTI(OdDbUnderlayItem, OdRxObject, OD_T("OdDbUnderlayItem"))
+ODRX_DEFINE_RTTI(OdDbDgnUnderlayItem, OdDbUnderlayItem, OD_T("OdDbDgnUnderlayItem"))
 ODRX_DEFINE_RTTI(OdDbUnderlayFile, OdRxObject, OD_T("OdDbUnderlayFile"))
 ODRX_DEFINE_RTTI(OdDbUnderlayHostPE, OdRxObject, OD_T("OdDbUnderlayHostPE"))
 
@@ -11,6 +12,7 @@ bool g_registered = false;
 bool registerUnderlayInterfaceClasses() {
   if (OdDbUnderlayItem::desc() || OdDbUnderlayFile::desc() || OdDbUnderlayHostPE::desc()) return false;
   OdDbUnderlayItem::rxInit();
+  OdDbDgnUnderlayItem::rxInit();
   OdDbUnderlayFile::rxInit();
   OdDbUnderlayHostPE::rxInit();
   g_registered = true;
@@ -21,6 +23,7 @@ void unregisterUnderlayInterfaceClasses() {
   if (!g_registered) return;
   OdDbUnderlayHostPE::rxUninit();
   OdDbUnderlayFile::rxUninit();
+  OdDbDgnUnderlayItem::rxUninit();
   OdDbUnderlayItem::rxUninit();
   g_registered = false;
 }

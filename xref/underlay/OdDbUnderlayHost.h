@@ -1,8 +1,8 @@
 #pragma once
 // The interfaces through which an underlay definition opens its document and a reference draws
 // one page of it: the host extension that opens files, the opened file and one of its items.
-// They are registered by whoever starts first (the underlay module when the definitions' library
-// has not done so).
+// They are registered by whoever starts first: the library of the underlay definitions, or the
+// underlay module when that library is not there.
 
 #include "geometry/math/OdGeArrays.h"
 #include "geometry/flat/OdGeFlatPoint.h"
@@ -66,6 +66,12 @@ public:
                                  const OdString& password) = 0;
 };
 using OdDbUnderlayItemPtr = OdSmartPtr<OdDbUnderlayItem>;
+
+// The item kind of DGN documents; no module here supplies one.
+class OdDbDgnUnderlayItem : public OdDbUnderlayItem {
+public:
+  ODRX_DECLARE_MEMBERS(OdDbDgnUnderlayItem);
+};
 
 class OdDbUnderlayFile : public OdRxObject {
 public:

@@ -1,0 +1,102 @@
+// What the converter's pictures show of a DWF underlay: its page (blue) and its frame (green, the
+// reference's colour) by the drawing's frame setting and the reference's on/off switch, beside a
+// red line of the host drawing. A hidden frame is drawn only to be picked, so it is not seen.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/CRastovaApp.h"
+#include "platform/gdiplus/GpImage.h"
+#include "tests/app/AppTestFolder.h"
+#include "tests/dwf/DwfImportTestSupport.h"
+
+namespace underlay_pictures_test {
+
+std::string lines(std::initializer_list<std::string> items) {
+  std::string text;
+  for (const std::string& item : items) text += item + "\n";
+  return text;
+}
+
+// A host drawing (AC1021) with a red line and a reference to page.w2d at 1/100, green.
+std::string hostDrawing(int frameSetting, int flags, const std::string& file) {
+  return lines({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1021", "9", "$HANDSEED", "5", "FFF", "9",
+                "$DWFFRAME", "280", std::to_string(frameSetting), "0", "ENDSEC", "0", "SECTION", "2", "CLASSES", "0",
+                "CLASS", "1", "DWFDEFINITION", "2", "AcDbDwfDefinition", "3", "ObjectDBX Classes", "90", "1153", "280",
+                "0", "281", "0", "0", "CLASS", "1", "DWFUNDERLAY", "2", "AcDbDwfReference", "3", "ObjectDBX Classes",
+                "90", "1153", "280", "0", "281", "1", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "LINE", "5",
+                "101", "100", "AcDbEntity", "8", "0", "62", "1", "100", "AcDbLine", "10", "-2", "20", "-2", "30", "0",
+                "11", "-2", "21", "12", "31", "0", "0", "DWFUNDERLAY", "5", "102", "100", "AcDbEntity", "8", "0", "62",
+                "3", "100", "AcDbUnderlayReference", "340", "201", "10", "0", "20", "0", "30", "0", "41", "0.01", "42",
+                "0.01", "43", "0.01", "280", std::to_string(flags), "0", "ENDSEC", "0", "SECTION", "2", "OBJECTS", "0",
+                "DICTIONARY", "5", "C", "330", "0", "100", "AcDbDictionary", "281", "1", "3", "ACAD_DWFDEFINITIONS",
+                "350", "200", "0", "DICTIONARY", "5", "200", "330", "C", "100", "AcDbDictionary", "281", "1", "3",
+                "page", "350", "201", "0", "DWFDEFINITION", "5", "201", "330", "200", "100", "AcDbUnderlayDefinition",
+                "1", file, "2", "1", "0", "ENDSEC", "0", "EOF"});
+}
+
+struct Inks {
+  bool red = false, green = false, blue = false;
+};
+
+Inks convert(const apptest::ScratchFolder& folder, const std::string& name, const std::string& dxf) {
+  const std::string settings = folder / "pictures.qcf";
+  apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                               "BackMode :0\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n"
+                               "End OutputFormatSetPage\n");
+  const std::string path = folder / (name + ".dxf");
+  apptest::writeFile(path, dxf);
+  CRastovaApp app;
+  std::ostringstream out, err;
+  app.setOutputStreams(out, err);
+  int status = -1;
+  app.settings.startKit();
+  app.runCommandLine({"/F", path, "/O", folder.path(), "/C", settings}, status);
+  app.settings.stopKit();
+  Inks inks;
+  EXPECT_EQ(status, 0) << out.str() << err.str();
+  std::unique_ptr<GpImage> image = GpImage::load(folder / (name + ".png"));
+  if (!image) return inks;
+  for (int i = 0; i < image->width() * image->height(); ++i) {
+    const std::uint32_t rgb = image->premultipliedData()[i] & 0xFFFFFF;
+    const int r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    inks.red |= r > 160 && g < 100 && b < 100;
+    inks.green |= g > 160 && r < 100 && b < 100;
+    inks.blue |= b > 160 && r < 100 && g < 100;
+  }
+  return inks;
+}
+
+TEST(UnderlayPictures, PageAndFrameBySettingAndSwitch) {
+  apptest::ScratchFolder folder;
+  // A blue line across the page, 10 by 5 units in the host.
+  apptest::writeFile(folder / "page.w2d", dwftest::w2dStream("(Color 0,0,255,255)L 0,0 1000,500"));
+  struct Case {
+    const char* name;
+    int frameSetting, flags;
+    const char* file;
+    bool page, green;  // green: the frame, or the texts that tell of a missing document
+  };
+  const Case cases[] = {
+      {"shown", 2, 0x0B, "page.w2d", true, true},
+      {"frameplotted", 1, 0x0B, "page.w2d", true, true},
+      {"framehidden", 0, 0x0B, "page.w2d", true, false},
+      {"underlayoff", 2, 0x09, "page.w2d", false, true},
+      {"missing", 2, 0x0B, "absent.w2d", false, true},
+      {"outside", 2, 0x0B, "../../page.w2d", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Inks inks = convert(folder, c.name, hostDrawing(c.frameSetting, c.flags, c.file));
+    EXPECT_TRUE(inks.red);
+    EXPECT_EQ(inks.blue, c.page);
+    EXPECT_EQ(inks.green, c.green);
+  }
+}
+
+}  // namespace underlay_pictures_test
