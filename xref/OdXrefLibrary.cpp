@@ -6,6 +6,7 @@
 #include "xref/OdDbXrefLoader.h"
 #include "xref/OdLyLayerFilter.h"
 #include "xref/index/OdSiSpatialIndex.h"
+#include "xref/section/OdSectionClasses.h"
 
 namespace {
 // Copying between drawings asks its filers for their clone interfaces; when nothing below has
@@ -26,11 +27,13 @@ void odDbRegisterXrefLibrary() {
   odDbRegisterGraphClasses();
   odSiRegisterSpatialIndexClass();
   odLyRegisterLayerFilterClasses();
+  odDbRegisterSectionClasses();
   odDbInstallXrefLoader();
 }
 
 void odDbUnregisterXrefLibrary() {
   odDbRemoveXrefLoader();
+  odDbUnregisterSectionClasses();
   odLyUnregisterLayerFilterClasses();
   odSiUnregisterSpatialIndexClass();
   odDbUnregisterGraphClasses();
