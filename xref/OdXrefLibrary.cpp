@@ -5,6 +5,7 @@
 #include "xref/OdDbGraph.h"
 #include "xref/OdDbXrefLoader.h"
 #include "xref/OdLyLayerFilter.h"
+#include "xref/index/OdIndexClasses.h"
 #include "xref/index/OdSiSpatialIndex.h"
 #include "xref/section/OdSectionClasses.h"
 
@@ -26,6 +27,7 @@ void odDbRegisterXrefLibrary() {
   }
   odDbRegisterGraphClasses();
   odSiRegisterSpatialIndexClass();
+  odDbRegisterIndexClasses();
   odLyRegisterLayerFilterClasses();
   odDbRegisterSectionClasses();
   odDbInstallXrefLoader();
@@ -35,6 +37,7 @@ void odDbUnregisterXrefLibrary() {
   odDbRemoveXrefLoader();
   odDbUnregisterSectionClasses();
   odLyUnregisterLayerFilterClasses();
+  odDbUnregisterIndexClasses();
   odSiUnregisterSpatialIndexClass();
   odDbUnregisterGraphClasses();
   if (g_registeredWblockCloneFiler) unregisterWblockCloneFilerClass();
