@@ -7,6 +7,7 @@
 #include "xref/section/OdDbSection.h"
 #include "xref/section/OdDbSectionManager.h"
 #include "xref/section/OdDbSectionViewStyle.h"
+#include "xref/section/OdGiSectionGeometryMap.h"
 #include "xref/section/OdDbSectionSettings.h"
 
 namespace {
@@ -30,8 +31,10 @@ constexpr SectionClass kSectionClasses[] = {
 
 void odDbRegisterSectionClasses() {
   for (const SectionClass& entry : kSectionClasses) entry.init();
+  odGiRegisterSectionGeometryClasses();
 }
 
 void odDbUnregisterSectionClasses() {
+  odGiUnregisterSectionGeometryClasses();
   for (auto it = std::rbegin(kSectionClasses); it != std::rend(kSectionClasses); ++it) it->uninit();
 }
