@@ -2,6 +2,7 @@
 
 #include "database/filers/OdDbDeepCloneFiler.h"
 #include "database/filers/OdDbWblockCloneFiler.h"
+#include "xref/OdDbCompoundObjectId.h"
 #include "xref/OdDbGraph.h"
 #include "xref/OdDbXrefLoader.h"
 #include "xref/OdLyLayerFilter.h"
@@ -26,6 +27,7 @@ void odDbRegisterXrefLibrary() {
     g_registeredWblockCloneFiler = true;
   }
   odDbRegisterGraphClasses();
+  odDbRegisterCompoundIdClasses();
   odSiRegisterSpatialIndexClass();
   odDbRegisterIndexClasses();
   odLyRegisterLayerFilterClasses();
@@ -39,6 +41,7 @@ void odDbUnregisterXrefLibrary() {
   odLyUnregisterLayerFilterClasses();
   odDbUnregisterIndexClasses();
   odSiUnregisterSpatialIndexClass();
+  odDbUnregisterCompoundIdClasses();
   odDbUnregisterGraphClasses();
   if (g_registeredWblockCloneFiler) unregisterWblockCloneFilerClass();
   if (g_registeredDeepCloneFiler) unregisterDeepCloneFilerClass();
