@@ -17,6 +17,8 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
+#include "database/objects/OdDbScale.h"
+#include "xref/OdDbScaleMerge.h"
 
 namespace {
 
@@ -228,6 +230,8 @@ void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) 
     if (pair.flag1 && !pair.flag2 && !pair.value.isNull()) pairs.push_back(pair);
   }
   orphans.reserve(orphans.size() + pairs.size());
+  const OdDbObjectId scaleListId = destination->idOfScaleListDictionary(false);
+  std::vector<OdDbIdMapPair> scalePairs;
   for (OdDbIdMapPair& pair : pairs) {
     OdDbObjectPtr copy = pair.value.fetchObject(OdDb::kForWrite);
     if (copy.isNull()) continue;
@@ -252,6 +256,11 @@ void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) 
       ownerCopiedHere = ownerPair.flag1 != 0;
     }
     if (databaseOf(newOwner) != destination) throw OdError(eInvalidOwnerObject);
+    if (!scaleListId.isNull() && newOwner == scaleListId) {
+      // Copies of scales are merged with the destination's list once all owners are known.
+      scalePairs.push_back(pair);
+      continue;
+    }
     OdDbObjectPtr ownerObject = newOwner.fetchObjectOrThrow(OdDb::kForWrite);
     OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::tryCast(copy.get());
     OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(ownerObject.get());
@@ -273,6 +282,7 @@ void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) 
     pair.flag2 = 1;
     idMap.storePair(pair);
   }
+  if (!scalePairs.empty()) mergeCopiedScales(scaleListId, scalePairs, idMap, orphans);
 }
 
 void translateCopiedReferences(OdDbIdMapping& idMap) {
