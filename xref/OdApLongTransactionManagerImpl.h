@@ -8,9 +8,23 @@
 
 #include "database/filers/OdDbXlateFilerImpl.h"
 #include "database/object/OdDbIdMapping.h"
+#include "xref/OdApLongTransactionManager.h"
 
-class OdApLongTransactionManagerImpl {
+class OdApLongTransactionManagerImpl : public OdApLongTransactionManager {
  public:
+  OdApLongTransactionManagerImpl();
+
+  OdResult takeOutForEditing(OdDbObjectId& transactionId, const OdArray<OdDbObjectId>& ids,
+                             const OdDbObjectId& destinationBlockId, OdDbIdMapping& errorMap,
+                             const OdDbObjectId& lockReferenceId = OdDbObjectId()) override;
+  OdResult putBackEdited(const OdDbObjectId& transactionId, OdDbIdMapping& errorMap, bool keepObjects = false) override;
+  OdResult cancelTransaction(const OdDbObjectId& transactionId, bool keepObjects = false) override;
+  OdDbObjectId activeTransactionOf(const OdDbDatabase* database) const override;
+  void attachReactor(OdApLongTransactionReactor* reactor) override;
+  void detachReactor(OdApLongTransactionReactor* reactor) override;
+  OdResult excludeClass(const OdRxClass* cls) override;
+  bool isClassExcluded(const OdRxClass* cls) const override;
+
   // Pairs ordered by key id; built on the stack (through OdStaticRxObject) for one put-back.
   class CombinedIdMapping : public OdDbIdMapping {
    public:
@@ -56,6 +70,14 @@ class OdApLongTransactionManagerImpl {
     const CombinedIdMapping* m_map;
     CombinedIdMapping::Pairs::const_iterator m_at;
   };
+
+ private:
+  bool isExcludedKind(const OdRxClass* cls) const;
+  void endTransaction(OdDbLongTransaction* transaction);
+  void swapBack(OdDbLongTransaction* transaction, OdDbIdMapping& putBackMap);
+
+  std::vector<OdApLongTransactionReactor*> m_reactors;
+  std::vector<const OdRxClass*> m_excludedClasses;
 };
 
 // A copy filer whose reference readers translate through the map in use. With owned swapping on,

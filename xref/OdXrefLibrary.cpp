@@ -2,6 +2,7 @@
 
 #include "database/filers/OdDbDeepCloneFiler.h"
 #include "database/filers/OdDbWblockCloneFiler.h"
+#include "xref/OdApLongTransactionManager.h"
 #include "xref/OdDbCompoundObjectId.h"
 #include "xref/OdDbGraph.h"
 #include "xref/OdDbXrefLoader.h"
@@ -32,11 +33,13 @@ void odDbRegisterXrefLibrary() {
   odDbRegisterIndexClasses();
   odLyRegisterLayerFilterClasses();
   odDbRegisterSectionClasses();
+  odapRegisterLongTransactionManager();
   odDbInstallXrefLoader();
 }
 
 void odDbUnregisterXrefLibrary() {
   odDbRemoveXrefLoader();
+  odapUnregisterLongTransactionManager();
   odDbUnregisterSectionClasses();
   odLyUnregisterLayerFilterClasses();
   odDbUnregisterIndexClasses();
