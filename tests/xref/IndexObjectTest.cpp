@@ -20,6 +20,7 @@
 #include "tests/support/TestText.h"
 #include "xref/index/OdDbLayerFilter.h"
 #include "xref/index/OdDbLayerIndex.h"
+#include "xref/index/OdDbSelectionSet.h"
 #include "xref/index/OdDbSpatialIndex.h"
 
 namespace xref_IndexObjectTest {
@@ -203,6 +204,43 @@ TEST_F(IndexObjects, LayerFiltersCheckTheirNamesAndFileWithBlockReferences) {
   EXPECT_EQ(filters->entryCount(), 3u);
   EXPECT_TRUE(filters->hasName(OdString("SPATIAL")));
   EXPECT_NE(filters->entryId(OdString("SPATIAL")), clip->ownId());
+}
+
+struct ClassCase {
+  OdRxClass* (*desc)();
+  const char* name;
+  const char* parent;
+  bool creates;
+  const char* dxfName;
+};
+
+TEST_F(IndexObjects, RegistersTheFilterAndSelectionClasses) {
+  const ClassCase cases[] = {
+      {&OdDbFilter::desc, "AcDbFilter", "AcDbObject", false, ""},
+      {&OdDbLayerFilter::desc, "AcDbLayerFilter", "AcDbFilter", true, "LAYER_FILTER"},
+      {&OdDbSelectionFilter::desc, "OdDbSelectionFilter", "OdRxObject", false, ""},
+      {&OdDbParametrizedSFilter::desc, "OdDbParametrizedSFilter", "OdDbSelectionFilter", false, ""},
+      {&OdDbSelectionSetIterator::desc, "OdDbSelectionSetIterator", "OdSelectionSetIterator", false, ""},
+      {&OdDbSelectionSet::desc, "OdDbSelectionSet", "OdSelectionSet", false, ""},
+  };
+  for (const ClassCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OdRxClass* cls = c.desc();
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(dbtest::narrow(cls->className()), c.name);
+    ASSERT_NE(cls->parentClass(), nullptr);
+    EXPECT_EQ(dbtest::narrow(cls->parentClass()->className()), c.parent);
+    // A class without creation has no constructor or one that makes nothing.
+    bool makes = false;
+    if (cls->constructorFunction()) {
+      try {
+        makes = !cls->createInstance().isNull();
+      } catch (const OdError&) {
+      }
+    }
+    EXPECT_EQ(makes, c.creates);
+    EXPECT_EQ(dbtest::narrow(cls->dxfName()), c.dxfName);
+  }
 }
 
 }  // namespace xref_IndexObjectTest

@@ -6,6 +6,7 @@
 #include "xref/index/OdDbIndex.h"
 #include "xref/index/OdDbLayerFilter.h"
 #include "xref/index/OdDbLayerIndex.h"
+#include "xref/index/OdDbSelectionSet.h"
 #include "xref/index/OdDbSpatialIndex.h"
 
 namespace {
@@ -23,6 +24,10 @@ constexpr IndexClass kIndexClasses[] = {
     {OdDbLayerFilter::rxInit, OdDbLayerFilter::rxUninit},
     {OdDbBlockIterator::rxInit, OdDbBlockIterator::rxUninit},
     {OdDbFilteredBlockIterator::rxInit, OdDbFilteredBlockIterator::rxUninit},
+    {OdDbSelectionFilter::rxInit, OdDbSelectionFilter::rxUninit},
+    {OdDbParametrizedSFilter::rxInit, OdDbParametrizedSFilter::rxUninit},
+    {OdDbSelectionSetIterator::rxInit, OdDbSelectionSetIterator::rxUninit},
+    {OdDbSelectionSet::rxInit, OdDbSelectionSet::rxUninit},
 };
 
 }  // namespace
