@@ -3,6 +3,8 @@
 #include "xref/OdDbDatabaseVariables.h"
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/filers/OdDbFilerController.h"
 #include "database/objects/OdDbDictionary.h"
 #include "runtime/OdError.h"
 
@@ -67,4 +69,11 @@ OdGePoint3d paperUcsOriginForOrthoView(const OdDbDatabase* database, int viewCod
     case 6: return database->getPUCSORGRIGHT();
     default: throw OdError(eInvalidInput);
   }
+}
+
+bool isLoadPending(const OdDbDatabase* database) {
+  if (!database || !database->impl()) return false;
+  const OdDbFilerController* controller =
+      dynamic_cast<const OdDbFilerController*>(database->impl()->filerController().get());
+  return controller && controller->pendingFlag();
 }
