@@ -2,6 +2,8 @@
 
 #include "xref/OdDbObjectCopying.h"
 
+#include <algorithm>
+
 #include "database/blocks/OdDbBlockBegin.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockEnd.h"
@@ -18,6 +20,8 @@
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/objects/OdDbScale.h"
+#include "database/objects/OdDbSortentsTable.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "xref/OdDbScaleMerge.h"
 
 namespace {
@@ -299,4 +303,35 @@ void translateCopiedReferences(OdDbIdMapping& idMap) {
     orphan = nullptr;
     OdDbObjectId(id).markPermanentlyErased();
   }
+}
+
+void copyDrawOrder(OdDbIdMapping& idMap, const OdDbObjectId& sourceBlockId, const OdDbObjectId& destinationBlockId) {
+  OdDbBlockTableRecordPtr source = OdDbBlockTableRecord::castOrThrow(sourceBlockId.fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbSortentsTablePtr sourceOrder = source->sortentsTable(false);
+  if (sourceOrder.isNull()) return;
+  OdArray<OdDbObjectId> order;
+  sourceOrder->collectDrawOrder(order);
+  std::vector<OdDbObjectId> stored;
+  for (OdDbObjectIteratorPtr it = source->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
+    stored.push_back(it->currentId());
+  // Only the stretch between the first and the last place where the orders differ matters.
+  const std::size_t n = std::min<std::size_t>(order.length(), stored.size());
+  std::size_t h = 0;
+  while (h < n && order[static_cast<OdUInt32>(h)] == stored[h]) ++h;
+  std::size_t k = h;
+  for (std::size_t i = h; i < n; ++i)
+    if (order[static_cast<OdUInt32>(i)] != stored[i]) k = i;
+  if (h >= k) return;
+  OdArray<OdDbObjectId> copies;
+  for (std::size_t i = h; i <= k; ++i) {
+    OdDbIdMapPair pair(order[static_cast<OdUInt32>(i)]);
+    if (!idMap.lookUpPair(pair) || pair.value.isNull()) continue;
+    OdDbObjectPtr copy = pair.value.fetchObject(OdDb::kForRead);
+    if (!copy.isNull() && copy->recordedOwnerId() == destinationBlockId) copies.push_back(pair.value);
+  }
+  if (copies.isEmpty()) return;
+  OdDbBlockTableRecordPtr destination =
+      OdDbBlockTableRecord::castOrThrow(destinationBlockId.fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbSortentsTablePtr destinationOrder = destination->sortentsTable(true);
+  if (!destinationOrder.isNull()) destinationOrder->reassignDrawSlots(copies);
 }

@@ -12,6 +12,7 @@
 #include "database/objects/OdDbDictionary.h"
 #include "database/objects/OdDbDictionaryIterator.h"
 #include "database/objects/OdDbScale.h"
+#include "database/objects/OdDbSortentsTable.h"
 #include "database/objects/OdDbXrecord.h"
 #include "tests/xref/XrefFixtures.h"
 #include "xref/OdDbObjectCopying.h"
@@ -166,6 +167,55 @@ TEST_F(Copying, RefusesBadRequestsWithTheirCodes) {
   EXPECT_EQ(modelSpaceEntities(m_target.get()).size(), 0u);
 }
 
+
+TEST_F(Copying, CarriesTheDrawOrderWhereItDepartsFromTheStoredOrder) {
+  addLine(m_source.get(), {"WALLS", 0, 5, 10, 5});
+  const std::vector<OdDbObjectId> sources = modelSpaceEntities(m_source.get());
+  ASSERT_EQ(sources.size(), 3u);
+  struct Case {
+    const char* name;
+    std::vector<int> reorder;  // entities given these draw positions among themselves, in order
+    std::vector<int> expected;  // the source order the copies end up in; empty: no table made
+  } cases[] = {
+      {"stored_order", {0, 1}, {}},
+      {"last_drawn_first", {2, 0}, {2, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_target = m_host.newDatabase(true, 1);
+    {
+      OdDbBlockTableRecordPtr space =
+          OdDbBlockTableRecord::castOrThrow(m_source->idOfModelSpace().fetchObjectOrThrow(OdDb::kForWrite).get());
+      OdArray<OdDbObjectId> slots;
+      for (int i : c.reorder) slots.push_back(sources[static_cast<std::size_t>(i)]);
+      space->sortentsTable(true)->reassignDrawSlots(slots);
+    }
+    OdArray<OdDbObjectId> ids;
+    for (const OdDbObjectId& id : sources) ids.push_back(id);
+    OdDbIdMappingPtr map = OdDbIdMapping::newInstance();
+    duplicateObjectsInto(m_source.get(), ids, m_target->idOfModelSpace(), *map, 1);
+    copyDrawOrder(*map, m_source->idOfModelSpace(), m_target->idOfModelSpace());
+
+    OdDbBlockTableRecordPtr target =
+        OdDbBlockTableRecord::castOrThrow(m_target->idOfModelSpace().fetchObjectOrThrow(OdDb::kForRead).get());
+    OdDbSortentsTablePtr order = target->sortentsTable(false);
+    if (c.expected.empty()) {
+      EXPECT_TRUE(order.isNull());
+      continue;
+    }
+    ASSERT_FALSE(order.isNull());
+    OdArray<OdDbObjectId> drawn;
+    order->collectDrawOrder(drawn);
+    std::vector<OdDbObjectId> want, got;
+    for (int i : c.expected) {
+      OdDbIdMapPair pair(sources[static_cast<std::size_t>(i)]);
+      ASSERT_TRUE(map->lookUpPair(pair));
+      want.push_back(pair.value);
+    }
+    for (OdUInt32 i = 0; i < drawn.length(); ++i) got.push_back(drawn[i]);
+    EXPECT_EQ(got, want);
+  }
+}
 
 // Copies of annotation scales join the destination's scale list without doubling its scales.
 struct IncomingScale {
