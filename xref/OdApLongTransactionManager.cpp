@@ -136,6 +136,14 @@ void eraseWorkSet(const Impl* impl, bool spareFlagged) {
   }
 }
 
+// Calls the reactors attached when the notice starts, skipping those detached meanwhile.
+template <class Call>
+void notifyReactors(const std::vector<OdApLongTransactionReactor*>& attached, Call call) {
+  const std::vector<OdApLongTransactionReactor*> snapshot = attached;
+  for (OdApLongTransactionReactor* reactor : snapshot)
+    if (std::find(attached.begin(), attached.end(), reactor) != attached.end()) call(reactor);
+}
+
 OdDbLongTransactionPtr openTransaction(const OdDbObjectId& id) {
   OdDbObjectPtr object = id.fetchObjectOrThrow(OdDb::kForWrite);
   OdDbLongTransactionPtr transaction = OdDbLongTransactionPtr::cast(object.get());
@@ -182,8 +190,7 @@ bool OdApLongTransactionManagerImpl::isExcludedKind(const OdRxClass* cls) const 
 }
 
 void OdApLongTransactionManagerImpl::endTransaction(OdDbLongTransaction* transaction) {
-  const std::vector<OdApLongTransactionReactor*> reactors = m_reactors;
-  for (OdApLongTransactionReactor* reactor : reactors) reactor->abortTransaction(*transaction);
+  notifyReactors(m_reactors, [&](OdApLongTransactionReactor* r) { r->abortTransaction(*transaction); });
   if (OdDbDatabase* db = transaction->residentDatabase()) db->setLongTransactionId(OdDbObjectId());
   transaction->setErasedState(true);
 }
@@ -246,12 +253,13 @@ OdResult OdApLongTransactionManagerImpl::takeOutForEditing(OdDbObjectId& transac
   try {
     transactionId = destination->addObjectToDatabase(transaction.get());
     bool vetoed = false;
-    const std::vector<OdApLongTransactionReactor*> reactors = m_reactors;
-    for (OdApLongTransactionReactor* reactor : reactors) {
-      reactor->beginTakeOut(*transaction, const_cast<OdArray<OdDbObjectId>&>(ids));
-      if (reactor->m_veto) vetoed = true;
-      reactor->m_veto = 0;
-    }
+    // Reactors get a list of their own: what they do to it changes nothing here.
+    OdArray<OdDbObjectId> told = ids;
+    notifyReactors(m_reactors, [&](OdApLongTransactionReactor* r) {
+      r->beginTakeOut(*transaction, told);
+      if (r->m_veto) vetoed = true;
+      r->m_veto = 0;
+    });
     if (vetoed) {
       destination->commitTransactionScope();
       endTransaction(transaction.get());
@@ -298,19 +306,17 @@ OdResult OdApLongTransactionManagerImpl::takeOutForEditing(OdDbObjectId& transac
     for (const OdDbIdMapPair& pair : pairsOf(map))
       if (pair.flag1 && !pair.value.isNull() && !impl->m_workSet.count(pair.value)) impl->m_workSet[pair.value] = 0;
 
-    for (OdApLongTransactionReactor* reactor : reactors) reactor->endTakeOut(*transaction);
+    notifyReactors(m_reactors, [&](OdApLongTransactionReactor* r) { r->endTakeOut(*transaction); });
     if (impl->m_transactionType == 1) impl->m_savedCurrentLayerId = destination->getCLAYER();
     destination->commitTransactionScope();
     return eOk;
   } catch (const OdError& e) {
-    const std::vector<OdApLongTransactionReactor*> reactors = m_reactors;
-    for (OdApLongTransactionReactor* reactor : reactors) reactor->abortTransaction(*transaction);
+    notifyReactors(m_reactors, [&](OdApLongTransactionReactor* r) { r->abortTransaction(*transaction); });
     destination->rollBackTransactionScope();
     if (destination->longTransactionId() == transactionId) destination->setLongTransactionId(OdDbObjectId());
     return e.code();
   } catch (...) {
-    const std::vector<OdApLongTransactionReactor*> reactors = m_reactors;
-    for (OdApLongTransactionReactor* reactor : reactors) reactor->abortTransaction(*transaction);
+    notifyReactors(m_reactors, [&](OdApLongTransactionReactor* r) { r->abortTransaction(*transaction); });
     destination->rollBackTransactionScope();
     if (destination->longTransactionId() == transactionId) destination->setLongTransactionId(OdDbObjectId());
     return eInvalidInput;
@@ -335,8 +341,7 @@ OdResult OdApLongTransactionManagerImpl::putBackEdited(const OdDbObjectId& trans
   (void)errorMap;
   OdDbLongTransactionPtr transaction = openTransaction(transactionId);
   Impl* impl = Impl::getImpl(transaction.get());
-  const std::vector<OdApLongTransactionReactor*> reactors = m_reactors;
-  for (OdApLongTransactionReactor* reactor : reactors) reactor->beginPutBack(*transaction);
+  notifyReactors(m_reactors, [&](OdApLongTransactionReactor* r) { r->beginPutBack(*transaction); });
   OdDbDatabase* destination = transaction->residentDatabase();
   OdDbDatabase* origin = databaseOf(impl->m_originBlockId);
 
@@ -374,7 +379,7 @@ OdResult OdApLongTransactionManagerImpl::putBackEdited(const OdDbObjectId& trans
     }
   }
   if (!keepObjects) eraseWorkSet(impl, false);
-  for (OdApLongTransactionReactor* reactor : reactors) reactor->endPutBack(*transaction);
+  notifyReactors(m_reactors, [&](OdApLongTransactionReactor* r) { r->endPutBack(*transaction); });
   if (impl->m_transactionType == 1 && origin) rebindXrefAfterLongTransaction(origin);
   restoreDrawOrder(impl->m_destinationBlockId);
   if (destination) destination->setLongTransactionId(OdDbObjectId());

@@ -21,6 +21,7 @@ class Recorder : public OdApLongTransactionReactor {
   void beginTakeOut(OdDbLongTransaction&, OdArray<OdDbObjectId>& ids) override {
     log.push_back("beginTakeOut " + std::to_string(ids.length()));
     if (veto) m_veto = 1;
+    if (detach) odapLongTransactionManager()->detachReactor(detach);
   }
   void endTakeOut(OdDbLongTransaction&) override { log.push_back("endTakeOut"); }
   void beginPutBack(OdDbLongTransaction&) override { log.push_back("beginPutBack"); }
@@ -28,6 +29,7 @@ class Recorder : public OdApLongTransactionReactor {
   void abortTransaction(OdDbLongTransaction&) override { log.push_back("abort"); }
 
   bool veto = false;
+  OdApLongTransactionReactor* detach = nullptr;  // detached by this reactor's first notice
   std::vector<std::string> log;
 };
 
@@ -177,6 +179,17 @@ TEST_F(LongTransaction, AVetoEndsTheTransactionAndAllReactorsHearTheAbort) {
   EXPECT_TRUE(m_manager->activeTransactionOf(m_db.get()).isNull());
   EXPECT_TRUE(transactionId.isNull() || transactionId.fetchObject().isNull());
   EXPECT_EQ(count(m_editId), 0);
+}
+
+TEST_F(LongTransaction, AReactorDetachedDuringANoticeHearsNoMore) {
+  OdStaticRxObject<Recorder> second;
+  m_manager->attachReactor(&second);
+  m_recorder.detach = &second;
+  OdDbObjectId transactionId;
+  ASSERT_EQ(takeOut(allLines(), transactionId), eOk);
+  EXPECT_TRUE(second.log.empty());
+  EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"beginTakeOut 3", "endTakeOut"}));
+  EXPECT_EQ(m_manager->cancelTransaction(transactionId), eOk);
 }
 
 TEST_F(LongTransaction, PutBackGivesTheSourceIdsTheEditedContent) {
