@@ -117,6 +117,12 @@ TEST_F(LongTransaction, RefusesBadRequestsBeforeCreatingAnything) {
   EXPECT_TRUE(errors->lookUpPair(named));
   EXPECT_TRUE(named.value.isNull());
 
+  // An entity that no longer opens.
+  OdArray<OdDbObjectId> erased;
+  erased.push_back(m_lines[1]);
+  m_lines[1].fetchObjectOrThrow(OdDb::kForWrite)->setErasedState(true);
+  EXPECT_EQ(takeOut(erased, transactionId), eAnObjectInEntitiesToMoveIsNotAnEntity);
+
   EXPECT_TRUE(m_manager->activeTransactionOf(m_db.get()).isNull());
   EXPECT_EQ(count(m_editId), 0);
   EXPECT_TRUE(m_recorder.log.empty());
