@@ -5,6 +5,8 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "runtime/errors/OdError.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/filers/OdDbFilerController.h"
 
 namespace {
 
@@ -67,4 +69,11 @@ OdGePoint3d paperUcsOriginForOrthoView(const OdDbDatabase* database, int viewCod
     case 6: return database->getPUCSORGRIGHT();
     default: throw OdError(eInvalidInput);
   }
+}
+
+bool isLoadPending(const OdDbDatabase* database) {
+  if (!database || !database->impl()) return false;
+  const OdDbFilerController* controller =
+      dynamic_cast<const OdDbFilerController*>(database->impl()->filerController().get());
+  return controller && controller->pendingFlag();
 }

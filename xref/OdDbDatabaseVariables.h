@@ -1,6 +1,6 @@
 #pragma once
-// Database-level lookups other code uses: the variables of the variable dictionary and the UCS
-// origins kept for the six orthographic views.
+// Database-level lookups other code uses: the variables of the variable dictionary, the UCS
+// origins kept for the six orthographic views and whether a load from file is still pending.
 
 #include "database/header/OdDbDictionaryVar.h"
 #include "geometry/math/OdGePoint3d.h"
@@ -15,3 +15,6 @@ OdSmartPtr<OdDbDictionaryVar> variableDictionaryEntry(OdDbDatabase* database, co
 // for another code.
 OdGePoint3d ucsOriginForOrthoView(const OdDbDatabase* database, int viewCode);
 OdGePoint3d paperUcsOriginForOrthoView(const OdDbDatabase* database, int viewCode);
+// True while the database holds the filer controller of the load it came from and that
+// controller's pending flag is set; false for a null database.
+bool isLoadPending(const OdDbDatabase* database);

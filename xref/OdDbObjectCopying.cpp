@@ -2,6 +2,8 @@
 
 #include "xref/OdDbObjectCopying.h"
 
+#include <algorithm>
+
 #include "database/blocks/OdDbBlockBegin.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockEnd.h"
@@ -17,6 +19,10 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
+#include "database/nongraphical/OdDbScale.h"
+#include "database/nongraphical/OdDbSortentsTable.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "xref/OdDbScaleMerge.h"
 
 namespace {
 
@@ -228,6 +234,8 @@ void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) 
     if (pair.flag1 && !pair.flag2 && !pair.value.isNull()) pairs.push_back(pair);
   }
   orphans.reserve(orphans.size() + pairs.size());
+  const OdDbObjectId scaleListId = destination->idOfScaleListDictionary(false);
+  std::vector<OdDbIdMapPair> scalePairs;
   for (OdDbIdMapPair& pair : pairs) {
     OdDbObjectPtr copy = pair.value.fetchObject(OdDb::kForWrite);
     if (copy.isNull()) continue;
@@ -252,6 +260,11 @@ void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) 
       ownerCopiedHere = ownerPair.flag1 != 0;
     }
     if (databaseOf(newOwner) != destination) throw OdError(eInvalidOwnerObject);
+    if (!scaleListId.isNull() && newOwner == scaleListId) {
+      // Copies of scales are merged with the destination's list once all owners are known.
+      scalePairs.push_back(pair);
+      continue;
+    }
     OdDbObjectPtr ownerObject = newOwner.fetchObjectOrThrow(OdDb::kForWrite);
     OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::tryCast(copy.get());
     OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(ownerObject.get());
@@ -273,6 +286,7 @@ void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) 
     pair.flag2 = 1;
     idMap.storePair(pair);
   }
+  if (!scalePairs.empty()) mergeCopiedScales(scaleListId, scalePairs, idMap, orphans);
 }
 
 void translateCopiedReferences(OdDbIdMapping& idMap) {
@@ -289,4 +303,35 @@ void translateCopiedReferences(OdDbIdMapping& idMap) {
     orphan = nullptr;
     OdDbObjectId(id).markPermanentlyErased();
   }
+}
+
+void copyDrawOrder(OdDbIdMapping& idMap, const OdDbObjectId& sourceBlockId, const OdDbObjectId& destinationBlockId) {
+  OdDbBlockTableRecordPtr source = OdDbBlockTableRecord::castOrThrow(sourceBlockId.fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbSortentsTablePtr sourceOrder = source->sortentsTable(false);
+  if (sourceOrder.isNull()) return;
+  OdArray<OdDbObjectId> order;
+  sourceOrder->collectDrawOrder(order);
+  std::vector<OdDbObjectId> stored;
+  for (OdDbObjectIteratorPtr it = source->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
+    stored.push_back(it->currentId());
+  // Only the stretch between the first and the last place where the orders differ matters.
+  const std::size_t n = std::min<std::size_t>(order.length(), stored.size());
+  std::size_t h = 0;
+  while (h < n && order[static_cast<OdUInt32>(h)] == stored[h]) ++h;
+  std::size_t k = h;
+  for (std::size_t i = h; i < n; ++i)
+    if (order[static_cast<OdUInt32>(i)] != stored[i]) k = i;
+  if (h >= k) return;
+  OdArray<OdDbObjectId> copies;
+  for (std::size_t i = h; i <= k; ++i) {
+    OdDbIdMapPair pair(order[static_cast<OdUInt32>(i)]);
+    if (!idMap.lookUpPair(pair) || pair.value.isNull()) continue;
+    OdDbObjectPtr copy = pair.value.fetchObject(OdDb::kForRead);
+    if (!copy.isNull() && copy->recordedOwnerId() == destinationBlockId) copies.push_back(pair.value);
+  }
+  if (copies.isEmpty()) return;
+  OdDbBlockTableRecordPtr destination =
+      OdDbBlockTableRecord::castOrThrow(destinationBlockId.fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbSortentsTablePtr destinationOrder = destination->sortentsTable(true);
+  if (!destinationOrder.isNull()) destinationOrder->reassignDrawSlots(copies);
 }

@@ -2,11 +2,15 @@
 
 #include "database/filers/OdDbDeepCloneFiler.h"
 #include "database/filers/OdDbWblockCloneFiler.h"
+#include "xref/OdApLongTransactionManager.h"
+#include "xref/OdDbCompoundObjectId.h"
 #include "xref/OdDbGraph.h"
 #include "xref/OdDbXrefLoader.h"
 #include "xref/OdLyLayerFilter.h"
+#include "xref/index/OdIndexClasses.h"
 #include "xref/index/OdSiSpatialIndex.h"
 #include "xref/underlay/OdDbUnderlayReference.h"
+#include "xref/section/OdSectionClasses.h"
 
 namespace {
 // Copying between drawings asks its filers for their clone interfaces; when nothing below has
@@ -25,8 +29,12 @@ void odDbRegisterXrefLibrary() {
     g_registeredWblockCloneFiler = true;
   }
   odDbRegisterGraphClasses();
+  odDbRegisterCompoundIdClasses();
   odSiRegisterSpatialIndexClass();
+  odDbRegisterIndexClasses();
   odLyRegisterLayerFilterClasses();
+  odDbRegisterSectionClasses();
+  odapRegisterLongTransactionManager();
   odDbInstallXrefLoader();
   odDbRegisterUnderlayClasses();
 }
@@ -34,8 +42,12 @@ void odDbRegisterXrefLibrary() {
 void odDbUnregisterXrefLibrary() {
   odDbUnregisterUnderlayClasses();
   odDbRemoveXrefLoader();
+  odapUnregisterLongTransactionManager();
+  odDbUnregisterSectionClasses();
   odLyUnregisterLayerFilterClasses();
+  odDbUnregisterIndexClasses();
   odSiUnregisterSpatialIndexClass();
+  odDbUnregisterCompoundIdClasses();
   odDbUnregisterGraphClasses();
   if (g_registeredWblockCloneFiler) unregisterWblockCloneFilerClass();
   if (g_registeredDeepCloneFiler) unregisterDeepCloneFilerClass();

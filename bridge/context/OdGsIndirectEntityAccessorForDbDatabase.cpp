@@ -21,6 +21,12 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/rx/RxInit.h"
+#include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "xref/section/OdDbSection.h"
+#include "xref/section/OdDbSectionManager.h"
+#include "xref/section/OdDbSectionSettings.h"
+#include "xref/section/OdGiSectionGeometryMap.h"
 
 namespace {
 
@@ -290,24 +296,69 @@ bool OdGsIndirectEntityAccessorForDbDatabase::isPlainCachedEntity(const OdRxObje
   }
 }
 
-// Sections are not part of this system's drawings: there is never a live section.
-OdDbIdStub* OdGsIndirectEntityAccessorForDbDatabase::liveSectionOfBlock(OdDbIdStub*, OdDbIdStub** settingsId) const {
+// The live section of the block's drawing, usable as a cutting plane: one with at least two
+// boundary vertices and a vertical direction.
+OdDbIdStub* OdGsIndirectEntityAccessorForDbDatabase::liveSectionOfBlock(OdDbIdStub* blockId, OdDbIdStub** settingsId) const {
   if (settingsId) *settingsId = nullptr;
-  return nullptr;
+  OdDbDatabase* db = OdDbObjectId(blockId).databaseOf();
+  if (!db || !OdDbSectionManager::desc()) return nullptr;
+  try {
+    OdDbSectionManagerPtr manager = OdDbSectionManagerPtr::cast(db->idOfSectionManager().fetchObject().get());
+    if (manager.isNull()) return nullptr;
+    const OdDbObjectId live = manager->liveSectionId();
+    if (live.isNull() || live.databaseOf() != db) return nullptr;
+    OdDbSectionPtr section = OdDbSectionPtr::cast(live.fetchObject().get());
+    if (section.isNull() || section->boundaryVertexCount() <= 1 || section->verticalDirection().isNegligible())
+      return nullptr;
+    if (settingsId) *settingsId = section->settingsId().stub();
+    return live.stub();
+  } catch (const OdError&) {
+    // A damaged manager or section cuts nothing; the drawing is still drawn.
+    return nullptr;
+  }
 }
 
-bool OdGsIndirectEntityAccessorForDbDatabase::isLiveSection(const OdRxObject*) const { return false; }
-
-bool OdGsIndirectEntityAccessorForDbDatabase::makeSectionGeometry(const OdRxObject*, const OdGiDrawable*,
-                                                                  const OdGeMatrix3d&, OdRxObjectPtr&, bool*) {
-  return false;
+bool OdGsIndirectEntityAccessorForDbDatabase::isLiveSection(const OdRxObject* object) const {
+  const OdDbSection* section = OdDbSection::tryCast(object);
+  return section && section->isLiveSectionEnabled();
 }
 
-OdRxObjectPtr OdGsIndirectEntityAccessorForDbDatabase::newSectionGeometryMap() { return OdRxObjectPtr(); }
+bool OdGsIndirectEntityAccessorForDbDatabase::makeSectionGeometry(const OdRxObject* sectionObject,
+                                                                  const OdGiDrawable* drawable,
+                                                                  const OdGeMatrix3d& transform, OdRxObjectPtr& result,
+                                                                  bool*) {
+  const OdDbSection* section = OdDbSection::tryCast(sectionObject);
+  const OdDbEntity* entity = as<OdDbEntity>(drawable);
+  if (!section || !entity) return false;
+  OdRxObjectPtrArray lists[5];
+  if (section->makeCutGeometry(entity, lists[0], lists[1], lists[2], lists[3], lists[4], true) != eOk) return false;
+  if (!transform.isEqualTo(OdGeMatrix3d())) {
+    for (OdRxObjectPtrArray& list : lists)
+      for (OdRxObjectPtr& item : list)
+        if (OdDbEntityPtr cut = OdDbEntityPtr::cast(item.get()); !cut.isNull()) cut->applyTransform(transform);
+  }
+  OdGiSectionGeometryPtr record = OdRxObjectImpl<OdGiSectionGeometry>::createObject();
+  for (int kind = 0; kind < 4; ++kind) record->geometry[kind] = lists[kind];
+  if (!lists[3].isEmpty()) {
+    OdDbSectionSettingsPtr settings = section->openSettings(OdDb::kForRead);
+    if (!settings.isNull()) {
+      record->firstTransparency = settings->firstTransparency(OdDbSectionSettings::kLiveSection, OdDbSectionSettings::kKindEight);
+      record->secondTransparency = settings->secondTransparency(OdDbSectionSettings::kLiveSection, OdDbSectionSettings::kKindEight);
+    }
+  }
+  result = record;
+  return true;
+}
 
-OdInt32 OdGsIndirectEntityAccessorForDbDatabase::classifyAgainstSection(const OdRxObject*,
-                                                                       const OdGeExtents3d&) const {
-  return -2;
+OdRxObjectPtr OdGsIndirectEntityAccessorForDbDatabase::newSectionGeometryMap() {
+  return OdRxObjectPtr(odGiNewSectionGeometryMap(this).get());
+}
+
+OdInt32 OdGsIndirectEntityAccessorForDbDatabase::classifyAgainstSection(const OdRxObject* object,
+                                                                       const OdGeExtents3d& extents) const {
+  const OdDbSection* section = OdDbSection::tryCast(object);
+  if (!section) return -2;
+  return section->classifyExtents(extents.minPoint(), extents.maxPoint());
 }
 
 OdDbIdStub* OdGsIndirectEntityAccessorForDbDatabase::hostXrefBlockId(const OdRxObject* database) const {

@@ -8,6 +8,12 @@
 
 #include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbIdMappingImpl.h"
+#include "database/annotation/OdDbAnnotationScaleCollection.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "database/nongraphical/OdDbScale.h"
+#include "database/nongraphical/OdDbSortentsTable.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "tests/xref/XrefFixtures.h"
 #include "xref/OdDbObjectCopying.h"
 
@@ -159,6 +165,221 @@ TEST_F(Copying, RefusesBadRequestsWithTheirCodes) {
   EXPECT_EQ(code([&] { duplicateObjects(m_source.get(), ids, m_target->idOfModelSpace(), *other); }), eWrongDatabase);
   EXPECT_EQ(code([&] { duplicateObjects(m_source.get(), ids, OdDbObjectId(), *other); }), eOwnerNotSet);
   EXPECT_EQ(modelSpaceEntities(m_target.get()).size(), 0u);
+}
+
+
+TEST_F(Copying, CarriesTheDrawOrderWhereItDepartsFromTheStoredOrder) {
+  addLine(m_source.get(), {"WALLS", 0, 5, 10, 5});
+  const std::vector<OdDbObjectId> sources = modelSpaceEntities(m_source.get());
+  ASSERT_EQ(sources.size(), 3u);
+  struct Case {
+    const char* name;
+    std::vector<int> reorder;  // entities given these draw positions among themselves, in order
+    std::vector<int> expected;  // the source order the copies end up in; empty: no table made
+  } cases[] = {
+      {"stored_order", {0, 1}, {}},
+      {"last_drawn_first", {2, 0}, {2, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_target = m_host.newDatabase(true, 1);
+    {
+      OdDbBlockTableRecordPtr space =
+          OdDbBlockTableRecord::castOrThrow(m_source->idOfModelSpace().fetchObjectOrThrow(OdDb::kForWrite).get());
+      OdArray<OdDbObjectId> slots;
+      for (int i : c.reorder) slots.push_back(sources[static_cast<std::size_t>(i)]);
+      space->sortentsTable(true)->reassignDrawSlots(slots);
+    }
+    OdArray<OdDbObjectId> ids;
+    for (const OdDbObjectId& id : sources) ids.push_back(id);
+    OdDbIdMappingPtr map = OdDbIdMapping::newInstance();
+    duplicateObjectsInto(m_source.get(), ids, m_target->idOfModelSpace(), *map, 1);
+    copyDrawOrder(*map, m_source->idOfModelSpace(), m_target->idOfModelSpace());
+
+    OdDbBlockTableRecordPtr target =
+        OdDbBlockTableRecord::castOrThrow(m_target->idOfModelSpace().fetchObjectOrThrow(OdDb::kForRead).get());
+    OdDbSortentsTablePtr order = target->sortentsTable(false);
+    if (c.expected.empty()) {
+      EXPECT_TRUE(order.isNull());
+      continue;
+    }
+    ASSERT_FALSE(order.isNull());
+    OdArray<OdDbObjectId> drawn;
+    order->collectDrawOrder(drawn);
+    std::vector<OdDbObjectId> want, got;
+    for (int i : c.expected) {
+      OdDbIdMapPair pair(sources[static_cast<std::size_t>(i)]);
+      ASSERT_TRUE(map->lookUpPair(pair));
+      want.push_back(pair.value);
+    }
+    for (OdUInt32 i = 0; i < drawn.length(); ++i) got.push_back(drawn[i]);
+    EXPECT_EQ(got, want);
+  }
+}
+
+// Copies of annotation scales join the destination's scale list without doubling its scales.
+struct IncomingScale {
+  const char* name;
+  double paper;
+  double drawing;
+  const char* expected;  // the name the copy ends up under
+  bool ontoExisting;     // maps onto the destination's scale of that name
+};
+
+struct ScaleMergeCase {
+  const char* label;
+  bool reference;  // the map loads an external reference
+  OdUInt32 mode;
+  std::vector<IncomingScale> scales;
+};
+
+class ScaleMerge : public Copying, public ::testing::WithParamInterface<ScaleMergeCase> {
+ protected:
+  static OdDbDictionaryPtr list(OdDbDatabase* db, OdDb::OpenMode mode = OdDb::kForRead) {
+    return OdDbDictionaryPtr::cast(db->idOfScaleListDictionary(true).fetchObjectOrThrow(mode));
+  }
+  static std::vector<OdDbObjectId> scalesNamed(OdDbDatabase* db, const char* name) {
+    std::vector<OdDbObjectId> ids;
+    OdDbDictionaryPtr scales = list(db);
+    for (OdDbDictionaryIteratorPtr it = scales->makeIterator(); !it->isDone(); it->advance()) {
+      OdDbScalePtr scale = OdDbScalePtr::cast(it->openEntryObject());
+      if (!scale.isNull() && scale->scaleName() == OdString(name)) ids.push_back(it->entryObjectId());
+    }
+    return ids;
+  }
+  static int entries(OdDbDatabase* db) {
+    int n = 0;
+    for (OdDbDictionaryIteratorPtr it = list(db)->makeIterator(); !it->isDone(); it->advance()) ++n;
+    return n;
+  }
+};
+
+TEST_P(ScaleMerge, MapsEqualScalesAndRenamesTheOthers) {
+  const ScaleMergeCase& c = GetParam();
+  const int before = entries(m_target.get());
+  const std::vector<OdDbObjectId> targetHalf = scalesNamed(m_target.get(), "1:2");
+  ASSERT_EQ(targetHalf.size(), 1u);
+  list(m_source.get());  // the source's default list
+  OdArray<OdDbObjectId> ids;
+  {
+    OdDbDictionaryPtr scales = list(m_source.get(), OdDb::kForWrite);
+    for (const IncomingScale& in : c.scales) {
+      OdDbScalePtr scale = OdDbScale::newInstance();
+      scale->setScaleName(OdString(in.name));
+      scale->setPaperUnits(in.paper);
+      scale->setDrawingUnits(in.drawing);
+      // Marks the copy apart from an equal scale of the destination.
+      scale->setIsUnitScale(true);
+      ids.push_back(scales->putEntry(OdString("*A"), scale.get()));
+    }
+  }
+  OdDbIdMappingPtr map = OdDbIdMapping::newInstance();
+  if (c.reference) {
+    OdDbIdMappingImpl* impl = dynamic_cast<OdDbIdMappingImpl*>(map.get());
+    ASSERT_NE(impl, nullptr);
+    impl->setExtraId(m_target->idOfModelSpace());
+  }
+  duplicateObjectsInto(m_source.get(), ids, m_target->idOfScaleListDictionary(false), *map, c.mode);
+
+  int added = 0;
+  for (std::size_t n = 0; n < c.scales.size(); ++n) {
+    const IncomingScale& in = c.scales[n];
+    SCOPED_TRACE(in.expected);
+    OdDbIdMapPair pair(ids[static_cast<unsigned>(n)]);
+    ASSERT_TRUE(map->lookUpPair(pair));
+    const std::vector<OdDbObjectId> found = scalesNamed(m_target.get(), in.expected);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(pair.value, found[0]);
+    OdDbScalePtr result = OdDbScalePtr::cast(pair.value.fetchObjectOrThrow(OdDb::kForRead));
+    EXPECT_EQ(result->recordedOwnerId(), m_target->idOfScaleListDictionary(false));
+    if (in.ontoExisting) {
+      EXPECT_EQ(pair.value, targetHalf[0]);
+      // Duplicate-record mode 2 puts the copy in the place of the scale it equals.
+      EXPECT_EQ(result->isUnitScale(), c.mode == 2);
+    } else {
+      ++added;
+      EXPECT_TRUE(result->isUnitScale());
+      EXPECT_FALSE(odDbAnnotationScaleNamed(m_target.get(), OdString(in.expected)).isNull());
+    }
+  }
+  EXPECT_EQ(entries(m_target.get()), before + added);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScaleMerge,
+    ::testing::Values(
+        ScaleMergeCase{"equal_scale_maps_onto_the_own", false, 1, {{"1:2", 1, 2, "1:2", true}}},
+        ScaleMergeCase{"equal_scale_replaces_the_own", false, 2, {{"1:2", 1, 2, "1:2", true}}},
+        ScaleMergeCase{"plain_names_count_on",
+                       false,
+                       1,
+                       {{"1:2", 1, 3, "1:2_1", false}, {"1:2", 1, 5, "1:2_2", false}, {"MINE", 1, 7, "MINE", false}}},
+        ScaleMergeCase{"reference_names_count_on",
+                       true,
+                       1,
+                       {{"1:2", 1, 3, "1:2_XREF", false}, {"1:2", 1, 5, "1:2_XREF(2)", false}}},
+        ScaleMergeCase{"decorated_name_starts_at_its_number", true, 1, {{"1:2_XREF(3)", 1, 3, "1:2_XREF(3)", false}}},
+        ScaleMergeCase{"huge_number_stays_bounded", true, 1,
+                       {{"1:2_XREF(99999999999999999999)", 1, 3, "1:2_XREF(1000000000)", false}}}),
+    [](const ::testing::TestParamInfo<ScaleMergeCase>& info) { return std::string(info.param.label); });
+
+TEST_F(ScaleMerge, ReplacingCandidateFoundUnderADecoratedName) {
+  // The destination holds 1:2 (1, 2) and 1:2_XREF (1, 3); an incoming 1:2 (1, 3) of a reference
+  // equals the second and, in mode 2, takes its place.
+  OdDbObjectId decorated;
+  {
+    OdDbScalePtr scale = OdDbScale::newInstance();
+    scale->setScaleName(OdString("1:2_XREF"));
+    scale->setPaperUnits(1);
+    scale->setDrawingUnits(3);
+    decorated = list(m_target.get(), OdDb::kForWrite)->putEntry(OdString("*A"), scale.get());
+  }
+  OdArray<OdDbObjectId> ids;
+  {
+    OdDbScalePtr scale = OdDbScale::newInstance();
+    scale->setScaleName(OdString("1:2"));
+    scale->setPaperUnits(1);
+    scale->setDrawingUnits(3);
+    scale->setIsUnitScale(true);
+    ids.push_back(list(m_source.get(), OdDb::kForWrite)->putEntry(OdString("*A"), scale.get()));
+  }
+  const int before = entries(m_target.get());
+  OdDbIdMappingPtr map = OdDbIdMapping::newInstance();
+  dynamic_cast<OdDbIdMappingImpl&>(*map).setExtraId(m_target->idOfModelSpace());
+  duplicateObjectsInto(m_source.get(), ids, m_target->idOfScaleListDictionary(false), *map, 2);
+  OdDbIdMapPair pair(ids[0]);
+  ASSERT_TRUE(map->lookUpPair(pair));
+  EXPECT_EQ(pair.value, decorated);
+  OdDbScalePtr result = OdDbScalePtr::cast(decorated.fetchObjectOrThrow(OdDb::kForRead));
+  EXPECT_TRUE(result->isUnitScale());
+  EXPECT_EQ(dbtest::narrow(result->scaleName()), "1:2_XREF");
+  EXPECT_EQ(entries(m_target.get()), before);
+}
+
+TEST_F(ScaleMerge, RefusesAListHoldingAnotherKindOfObject) {
+  {
+    OdDbXrecordPtr stray = OdDbXrecord::newInstance();
+    list(m_target.get(), OdDb::kForWrite)->putEntry(OdString("STRAY"), stray.get());
+  }
+  OdArray<OdDbObjectId> ids;
+  {
+    OdDbScalePtr scale = OdDbScale::newInstance();
+    scale->setScaleName(OdString("1:3"));
+    scale->setPaperUnits(1);
+    scale->setDrawingUnits(3);
+    ids.push_back(list(m_source.get(), OdDb::kForWrite)->putEntry(OdString("*A"), scale.get()));
+  }
+  const int before = entries(m_target.get());
+  OdDbIdMappingPtr map = OdDbIdMapping::newInstance();
+  int code = -1;
+  try {
+    duplicateObjectsInto(m_source.get(), ids, m_target->idOfScaleListDictionary(false), *map, 1);
+  } catch (const OdError& e) {
+    code = static_cast<int>(e.code());
+  }
+  EXPECT_EQ(code, eNotThatKindOfClass);
+  EXPECT_EQ(entries(m_target.get()), before);
+  EXPECT_TRUE(scalesNamed(m_target.get(), "1:3").empty());
 }
 
 }  // namespace xref_CopyTest

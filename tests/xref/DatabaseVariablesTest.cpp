@@ -1,8 +1,11 @@
-// The variable dictionary and the orthographic UCS origins.
+// The variable dictionary, the orthographic UCS origins and the pending load test.
 
 #include <gtest/gtest.h>
 
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/filers/OdDbFilerController.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 #include "xref/OdDbDatabaseVariables.h"
@@ -42,6 +45,23 @@ TEST_F(DatabaseVariables, OrthographicOriginsByViewCode) {
     EXPECT_THROW(ucsOriginForOrthoView(m_db.get(), code), OdError) << code;
     EXPECT_THROW(paperUcsOriginForOrthoView(m_db.get(), code), OdError) << code;
   }
+}
+
+class IdleController : public OdDbFilerController {
+ public:
+  OdDbObjectPtr readOneObject(OdUInt64) override { return OdDbObjectPtr(); }
+};
+
+TEST_F(DatabaseVariables, ALoadIsPendingOnlyWhileItsControllerSaysSo) {
+  EXPECT_FALSE(isLoadPending(nullptr));
+  EXPECT_FALSE(isLoadPending(m_db.get()));
+  OdStaticRxObject<IdleController> controller;
+  m_db->impl()->filerController() = OdRxObjectPtr(&controller);
+  EXPECT_FALSE(isLoadPending(m_db.get()));
+  controller.setPendingFlag(true);
+  EXPECT_TRUE(isLoadPending(m_db.get()));
+  m_db->impl()->filerController() = OdRxObjectPtr();
+  EXPECT_FALSE(isLoadPending(m_db.get()));
 }
 
 }  // namespace xref_DatabaseVariablesTest

@@ -1,0 +1,41 @@
+#include "xref/index/OdIndexClasses.h"
+
+#include <iterator>
+
+#include "xref/index/OdDbFilteredBlockIterator.h"
+#include "xref/index/OdDbIndex.h"
+#include "xref/index/OdDbLayerFilter.h"
+#include "xref/index/OdDbLayerIndex.h"
+#include "xref/index/OdDbSelectionSet.h"
+#include "xref/index/OdDbSpatialIndex.h"
+
+namespace {
+
+struct IndexClass {
+  void (*init)();
+  void (*uninit)();
+};
+
+// Parents before their children.
+constexpr IndexClass kIndexClasses[] = {
+    {OdDbIndex::rxInit, OdDbIndex::rxUninit},
+    {OdDbSpatialIndex::rxInit, OdDbSpatialIndex::rxUninit},
+    {OdDbLayerIndex::rxInit, OdDbLayerIndex::rxUninit},
+    {OdDbLayerFilter::rxInit, OdDbLayerFilter::rxUninit},
+    {OdDbBlockIterator::rxInit, OdDbBlockIterator::rxUninit},
+    {OdDbFilteredBlockIterator::rxInit, OdDbFilteredBlockIterator::rxUninit},
+    {OdDbSelectionFilter::rxInit, OdDbSelectionFilter::rxUninit},
+    {OdDbParametrizedSFilter::rxInit, OdDbParametrizedSFilter::rxUninit},
+    {OdDbSelectionSetIterator::rxInit, OdDbSelectionSetIterator::rxUninit},
+    {OdDbSelectionSet::rxInit, OdDbSelectionSet::rxUninit},
+};
+
+}  // namespace
+
+void odDbRegisterIndexClasses() {
+  for (const IndexClass& entry : kIndexClasses) entry.init();
+}
+
+void odDbUnregisterIndexClasses() {
+  for (auto it = std::rbegin(kIndexClasses); it != std::rend(kIndexClasses); ++it) it->uninit();
+}
