@@ -341,7 +341,14 @@ OdResult restoreFromProxy(OdDbObject* proxy, OdDbFilerController* controller) {
   if (!block || block->m_realClass.isNull()) return eOk;
   if ((block->m_storedVersion & 0xFFFF) >= 32) return eOk;
   const OdString className = block->m_realClass->className();
-  OdRxObjectPtr made = createObjectByClassName(className);
+  // A class that makes no object (an abstract one, as the dimension base of old files' proxies)
+  // has nothing to restore into: the proxy stays.
+  OdRxObjectPtr made;
+  try {
+    made = createObjectByClassName(className);
+  } catch (const OdError&) {
+    return eOk;
+  }
   if (made.isNull()) return eOk;
   OdDbObjectPtr object = OdDbObjectPtr::cast(made.get());
   if (object.isNull()) throw OdError(eNotThatKindOfClass);

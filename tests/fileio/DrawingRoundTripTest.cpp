@@ -33,10 +33,35 @@ OdDbDatabasePtr tryLoad(std::string& bytes, std::string& error) {
   return OdDbDatabasePtr();
 }
 
+// Files older than R2004 have no table entity: a table goes out as the block reference it is made
+// of. The summary of the database written counts its tables as references then.
+SummaryJson withTablesAsReferences(const SummaryJson& summary) {
+  const SummaryJson* blocks = summary.find("blocks");
+  if (!blocks || blocks->kind() != SummaryJson::Kind::kObject) return summary;
+  SummaryJson changed = SummaryJson::object();
+  for (const auto& [name, counts] : blocks->members()) {
+    const SummaryJson* tables = counts.find("ACAD_TABLE");
+    if (!tables || counts.kind() != SummaryJson::Kind::kObject) {
+      changed.set(name, counts);
+      continue;
+    }
+    SummaryJson block = SummaryJson::object();
+    for (const auto& [kind, count] : counts.members())
+      if (kind != "ACAD_TABLE") block.set(kind, count);
+    const SummaryJson* inserts = counts.find("INSERT");
+    block.set("INSERT", SummaryJson::number((inserts ? inserts->asNumber() : 0) + tables->asNumber()));
+    changed.set(name, block);
+  }
+  SummaryJson out = summary;
+  out.set("blocks", changed);
+  return out;
+}
+
 // Writes the database as the kind in the version, reads the file again and compares the summaries:
 // one line per difference (or per failure).
 std::vector<std::string> roundTripDifferences(OdDbDatabase* db, int kind, int version) {
   SummaryJson before = summarizeDrawing(db, "");
+  if (version < OdDb::kDwgVersionR2004) before = withTablesAsReferences(before);
   std::string written;
   try {
     written = dbtest::writeDrawingBytes(db, kind, version);
@@ -77,6 +102,21 @@ TEST_P(DrawingRoundTrip, WrittenAndReadAgainGivesTheSameSummary) {
   if (version != OdDb::kDwgVersionR2000) GTEST_SKIP() << drawing.file << " is not of R2000";
   for (const std::string& line : roundTripDifferences(db.get(), kDwg, version))
     ADD_FAILURE() << drawing.file << ": " << line;
+}
+
+// R12 and older DWG drawings written as R2000 DWG files load again: the proxies that their
+// dimensions load as name an abstract class, which restores nothing and leaves the proxy.
+TEST_P(DrawingRoundTrip, OldDrawingsWrittenAsR2000LoadAgain) {
+  const corpus::Drawing& drawing = GetParam();
+  if (!drawing.isDwg()) GTEST_SKIP() << drawing.file << " is no DWG file";
+  OdDbDatabasePtr db = loadShared(drawing);
+  if (db.isNull()) GTEST_SKIP() << drawing.file << " does not load";
+  if (db->loadedFileVersion() > OdDb::kDwgVersionR12) GTEST_SKIP() << drawing.file << " is newer than R12";
+  std::string written = dbtest::writeDrawingBytes(db.get(), kDwg, OdDb::kDwgVersionR2000);
+  std::string error;
+  OdDbDatabasePtr again = tryLoad(written, error);
+  ASSERT_FALSE(again.isNull()) << drawing.file << ": the written file does not load (" << error << ")";
+  EXPECT_EQ(again->loadedFileVersion(), OdDb::kDwgVersionR2000);
 }
 
 // What a DXF file cannot carry, by the summary line it leaves: the shared drawings name shape fonts
