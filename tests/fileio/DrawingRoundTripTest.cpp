@@ -104,19 +104,25 @@ TEST_P(DrawingRoundTrip, WrittenAndReadAgainGivesTheSameSummary) {
     ADD_FAILURE() << drawing.file << ": " << line;
 }
 
-// R12 and older DWG drawings written as R2000 DWG files load again: the proxies that their
-// dimensions load as name an abstract class, which restores nothing and leaves the proxy.
-TEST_P(DrawingRoundTrip, OldDrawingsWrittenAsR2000LoadAgain) {
+// R12 and older DWG drawings written as R2000 DWG files read again with their records. The proxies
+// that their dimensions and shapes load as do not restore (an abstract class, or the old file's own
+// record body) and stay proxies, in their place in the entity chain of their block; read again
+// they count as proxies rather than under the old record names. The shape-file style has no name
+// in those files and gets none in the R2000 file.
+TEST_P(DrawingRoundTrip, OldDrawingsWrittenAsR2000ReadAgain) {
   const corpus::Drawing& drawing = GetParam();
   if (!drawing.isDwg()) GTEST_SKIP() << drawing.file << " is no DWG file";
   OdDbDatabasePtr db = loadShared(drawing);
   if (db.isNull()) GTEST_SKIP() << drawing.file << " does not load";
   if (db->loadedFileVersion() > OdDb::kDwgVersionR12) GTEST_SKIP() << drawing.file << " is newer than R12";
-  std::string written = dbtest::writeDrawingBytes(db.get(), kDwg, OdDb::kDwgVersionR2000);
-  std::string error;
-  OdDbDatabasePtr again = tryLoad(written, error);
-  ASSERT_FALSE(again.isNull()) << drawing.file << ": the written file does not load (" << error << ")";
-  EXPECT_EQ(again->loadedFileVersion(), OdDb::kDwgVersionR2000);
+  const std::string known[] = {".SHAPE: missing", ".DIMENSION: missing", ".ACAD_PROXY_ENTITY: not expected",
+                               ".textstyles.$TEMP_REC1: missing"};
+  for (const std::string& line : roundTripDifferences(db.get(), kDwg, OdDb::kDwgVersionR2000)) {
+    bool expected = false;
+    for (const std::string& k : known)
+      expected = expected || (line.size() >= k.size() && line.compare(line.size() - k.size(), k.size(), k) == 0);
+    if (!expected) ADD_FAILURE() << drawing.file << ": " << line;
+  }
 }
 
 // What a DXF file cannot carry, by the summary line it leaves: the shared drawings name shape fonts
