@@ -4,6 +4,7 @@
 // the header goes out.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,44 @@ TEST_F(DrawingWrite, ANewDatabaseWrittenReadsAgain) {
     ASSERT_FALSE(db.isNull());
     db->createInitialContents(0);
     for (const std::string& line : roundTripDifferences(db.get(), c.kind, c.version)) ADD_FAILURE() << line;
+  }
+}
+
+// The sections of a written DXF file as the loader takes them: R12 files have no CLASSES and no
+// OBJECTS section; later ones open their OBJECTS section with the root dictionary, whose handle the
+// loader takes for it. Binary files start with their sentinel.
+TEST_F(DrawingWrite, DxfSectionsAreThoseOfTheVersion) {
+  struct Case {
+    const char* what;
+    int kind;
+    int version;
+    bool classesAndObjects;
+  };
+  const Case cases[] = {
+      {"R12", kDxf, OdDb::kDwgVersionR12, false},
+      {"R2000", kDxf, OdDb::kDwgVersionR2000, true},
+      {"binary R2013", kBinaryDxf, OdDb::kDwgVersionR2013, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbDatabasePtr db = dbtest::newDatabase();
+    ASSERT_FALSE(db.isNull());
+    db->createInitialContents(0);
+    const std::string written = dbtest::writeDrawingBytes(db.get(), c.kind, c.version);
+    if (c.kind == kBinaryDxf) EXPECT_EQ(written.compare(0, 22, std::string("AutoCAD Binary DXF\r\n\x1a\0", 22)), 0);
+    const auto has = [&](const char* text) { return written.find(text) != std::string::npos; };
+    EXPECT_EQ(has("CLASSES"), c.classesAndObjects);
+    EXPECT_EQ(has("OBJECTS"), c.classesAndObjects);
+    EXPECT_TRUE(has("ENTITIES") && has("BLOCKS") && has("TABLES") && has("HEADER") && has("EOF"));
+    if (c.kind != kDxf || !c.classesAndObjects) continue;
+    // The first record after the OBJECTS section's name, and its handle.
+    const std::size_t objects = written.find("OBJECTS\r\n");
+    ASSERT_NE(objects, std::string::npos);
+    std::string rest = written.substr(objects);
+    char handleText[24];
+    std::snprintf(handleText, sizeof handleText, "%llX",
+                  static_cast<unsigned long long>(OdUInt64(db->idOfNamedObjectsDictionary().handleValue())));
+    EXPECT_EQ(rest.find("  0\r\nDICTIONARY\r\n  5\r\n" + std::string(handleText) + "\r\n"), std::string("OBJECTS\r\n").size());
   }
 }
 
